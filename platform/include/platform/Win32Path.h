@@ -1,0 +1,37 @@
+#pragma once
+// Path helpers: paths from the product may use '\' and '/' alike; the file system wants '/' and
+// exact case.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline bool IsPathSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// Every '\' turned into '/'.
+std::string SlashPath(std::string_view path);
+
+// The path as it exists on disk: '\' mapped to '/', and every component that does not exist as
+// written replaced by the one entry of its folder whose name equals it ignoring case (the first
+// in name order when several do). Components that match nothing are kept as written, so the
+// result also serves to create a new file.
+std::string ResolvePath(std::string_view path);
+std::string ResolvePath(std::wstring_view path);
+
+// Split at the last '\' or '/': the folder with its separator, and the name after it.
+std::wstring PathFolder(std::wstring_view path);
+std::wstring PathFileName(std::wstring_view path);
+
+// open(2) of a resolved path, always O_CLOEXEC. -1 with errno on failure.
+int OpenFile(std::string_view path, int flags, int mode = 0644);
+// fopen with a C mode ("rb", "wb+", "ab", ...) over OpenFile.
+FILE* OpenStream(std::string_view path, const char* mode);
+
+// The per-user runtime folder (mode 0700, owned by the user) where named objects and the
+// cross-process link live: $KQ_RUNTIME_DIR, else $XDG_RUNTIME_DIR/virlo, else /tmp/virlo-<uid>.
+// Empty when it cannot be made safe.
+std::string RuntimeFolder();
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "peer/Frame.h"
+#include "peer/PeerConnection.h"
+
+namespace kqpeer {
+
+class Listener;
+
+// Waits in tests are generous: they end early when the awaited event happens.
+constexpr std::chrono::milliseconds kPeerWait{10000};
+
+// A scripted frame server on 127.0.0.1 at an ephemeral port. It records every frame its clients
+// send, answers each from a script keyed by message id, and sends frames and faults on cue.
+// Handlers run on the connection's reader thread; they reply through the connection they get.
+class FramePeer {
+ public:
+  using Handler = std::function<void(PeerConnection&, const Frame& request)>;
+  enum class AcceptMode {
+    Serve,       // read, record, answer
+    CloseAtOnce, // FIN right after accepting
+    Silent,      // accept, then never read nor write
+  };
+  struct Received {
+    size_t connection;
+    Frame frame;
+  };
+
+  FramePeer();
+  ~FramePeer();
+  FramePeer(const FramePeer&) = delete;
+  FramePeer& operator=(const FramePeer&) = delete;
+
+  uint16_t Port() const;
+
+  // Script. A handler replaces any earlier script of its id; the default handler takes the ids
+  // that have none (without one, such requests are recorded and not answered).
+  void On(uint32_t id, Handler handler);
+  void OnAny(Handler handler);
+  // Every request of the id is answered with these frames, in order.
+  void Answer(uint32_t id, std::vector<OutFrame> frames);
+  void SetAcceptMode(AcceptMode mode);  // for connections accepted from now on
+
+  // On cue, to the connection with that index (accept order, from 0), which must exist.
+  void Push(OutFrame frame, size_t connection = 0);
+
+  // Waits until the connection with that index was accepted; nullptr on time-out.
+  PeerConnection* WaitForConnection(size_t index = 0, std::chrono::milliseconds timeout = kPeerWait);
+  // Waits for the nth (from 1) frame with that id from any connection.
+  std::optional<Frame> WaitFor(uint32_t id, size_t nth = 1, std::chrono::milliseconds timeout = kPeerWait);
+  // Waits until that many frames in all were received.
+  bool WaitForCount(size_t count, std::chrono::milliseconds timeout = kPeerWait);
+
+  std::vector<Received> Frames() const;
+  size_t ConnectionCount() const;
+
+ private:
+  void Accept(int fd);
+  void Dispatch(PeerConnection& connection, const Frame& frame);
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Received> received_;
+  std::vector<std::unique_ptr<PeerConnection>> connections_;
+  std::map<uint32_t, Handler> handlers_;
+  Handler fallback_;
+  AcceptMode mode_ = AcceptMode::Serve;
+  std::unique_ptr<Listener> listener_;  // last: it calls Accept until destroyed
+};
+
+}  // namespace kqpeer

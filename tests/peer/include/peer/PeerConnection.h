@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "peer/Frame.h"
+
+namespace kqpeer {
+
+class Signal;
+
+// One accepted client of the frame peer. A reader thread assembles the client's frames and hands
+// each to the peer; a writer thread sends queued frames in order, with their faults. Everything
+// queued runs in queue order, so a close queued after a push happens after that push is out.
+class PeerConnection {
+ public:
+  using OnFrame = std::function<void(PeerConnection&, const Frame&)>;
+  enum class Mode { Serve, Silent };  // Silent: never reads, never writes
+
+  PeerConnection(int fd, size_t index, Mode mode, OnFrame onFrame);
+  ~PeerConnection();
+  PeerConnection(const PeerConnection&) = delete;
+  PeerConnection& operator=(const PeerConnection&) = delete;
+
+  size_t Index() const { return index_; }
+
+  void Send(OutFrame frame);
+  void Close();  // FIN once everything queued is out
+  void Reset();  // RST once everything queued is out
+  // Waits until the client ended its side (end of stream or error). False on time-out.
+  bool WaitClientGone(std::chrono::milliseconds timeout);
+  // Bytes of an unfinished frame held when the client ended its side.
+  size_t UnfinishedBytes() const;
+  // True when the client announced a body above kMaxIncomingBody (the peer then closed).
+  bool SawOversized() const;
+
+ private:
+  struct Queued {
+    OutFrame frame;
+    std::chrono::steady_clock::time_point due;
+    enum class Action { Send, Close, Reset } action;
+  };
+
+  void Enqueue(Queued q);
+  void ReadLoop();
+  void WriteLoop();
+  bool WriteFrame(const OutFrame& frame);  // false once the connection is closed
+  void CloseOutput(bool reset);
+  void MarkClientGone(size_t unfinished, bool oversized);
+
+  int fd_;
+  const size_t index_;
+  OnFrame onFrame_;
+  std::unique_ptr<Signal> stop_;      // the owner ends the connection
+  std::atomic<bool> resetWanted_{false};  // the writer asks the reader to close abortively
+  uint32_t nextSeq_ = 0;           // writer thread only
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Queued> queue_;
+  bool stopping_ = false;
+  bool clientGone_ = false;
+  size_t unfinished_ = 0;
+  bool oversized_ = false;
+
+  std::thread reader_;
+  std::thread writer_;
+};
+
+}  // namespace kqpeer

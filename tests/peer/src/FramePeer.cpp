@@ -1,0 +1,120 @@
+#include "peer/FramePeer.h"
+
+#include <cstdlib>
+
+#include "Listener.h"
+
+namespace kqpeer {
+
+FramePeer::FramePeer() : listener_(std::make_unique<Listener>([this](int fd) { Accept(fd); })) {}
+
+FramePeer::~FramePeer() {
+  listener_.reset();
+  // Connections end before the script they call into.
+  std::vector<std::unique_ptr<PeerConnection>> connections;
+  {
+    std::lock_guard lock(mutex_);
+    connections.swap(connections_);
+  }
+  connections.clear();
+}
+
+uint16_t FramePeer::Port() const { return listener_->Port(); }
+
+void FramePeer::On(uint32_t id, Handler handler) {
+  std::lock_guard lock(mutex_);
+  handlers_[id] = std::move(handler);
+}
+
+void FramePeer::OnAny(Handler handler) {
+  std::lock_guard lock(mutex_);
+  fallback_ = std::move(handler);
+}
+
+void FramePeer::Answer(uint32_t id, std::vector<OutFrame> frames) {
+  On(id, [frames = std::move(frames)](PeerConnection& c, const Frame&) {
+    for (const OutFrame& f : frames) c.Send(f);
+  });
+}
+
+void FramePeer::SetAcceptMode(AcceptMode mode) {
+  std::lock_guard lock(mutex_);
+  mode_ = mode;
+}
+
+void FramePeer::Push(OutFrame frame, size_t connection) {
+  PeerConnection* c = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    if (connection >= connections_.size()) std::abort();  // a test bug: no such client
+    c = connections_[connection].get();
+  }
+  c->Send(std::move(frame));
+}
+
+PeerConnection* FramePeer::WaitForConnection(size_t index, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  if (!changed_.wait_for(lock, timeout, [&] { return connections_.size() > index; })) return nullptr;
+  return connections_[index].get();
+}
+
+std::optional<Frame> FramePeer::WaitFor(uint32_t id, size_t nth, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  std::optional<Frame> found;
+  changed_.wait_for(lock, timeout, [&] {
+    size_t seen = 0;
+    for (const Received& r : received_) {
+      if (r.frame.id == id && ++seen == nth) {
+        found = r.frame;
+        return true;
+      }
+    }
+    return false;
+  });
+  return found;
+}
+
+bool FramePeer::WaitForCount(size_t count, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return received_.size() >= count; });
+}
+
+std::vector<FramePeer::Received> FramePeer::Frames() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+size_t FramePeer::ConnectionCount() const {
+  std::lock_guard lock(mutex_);
+  return connections_.size();
+}
+
+void FramePeer::Accept(int fd) {
+  PeerConnection* c = nullptr;
+  AcceptMode mode;
+  {
+    std::lock_guard lock(mutex_);
+    mode = mode_;
+    auto connMode = mode == AcceptMode::Silent ? PeerConnection::Mode::Silent : PeerConnection::Mode::Serve;
+    connections_.push_back(std::make_unique<PeerConnection>(
+        fd, connections_.size(), connMode,
+        [this](PeerConnection& conn, const Frame& frame) { Dispatch(conn, frame); }));
+    c = connections_.back().get();
+  }
+  if (mode == AcceptMode::CloseAtOnce) c->Close();
+  changed_.notify_all();
+}
+
+void FramePeer::Dispatch(PeerConnection& connection, const Frame& frame) {
+  Handler handler;
+  {
+    std::lock_guard lock(mutex_);
+    received_.push_back({connection.Index(), frame});
+    auto it = handlers_.find(frame.id);
+    handler = it != handlers_.end() ? it->second : fallback_;
+  }
+  changed_.notify_all();
+  if (handler) handler(connection, frame);
+}
+
+}  // namespace kqpeer

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+#include "Signal.h"
+
+namespace kqpeer {
+
+// Listens on 127.0.0.1 at an ephemeral port and hands each accepted socket to a callback on its
+// own thread, until destroyed.
+class Listener {
+ public:
+  using OnAccept = std::function<void(int fd)>;
+
+  explicit Listener(OnAccept onAccept);
+  ~Listener();
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+
+  uint16_t Port() const { return port_; }
+
+ private:
+  void Run();
+
+  OnAccept onAccept_;
+  Signal stop_;
+  uint16_t port_ = 0;
+  int fd_;
+  std::thread thread_;
+};
+
+}  // namespace kqpeer
