@@ -167,6 +167,21 @@ TEST(FramePeer, QueuedFramesKeepTheirOrderAndWithheldOnesNeverLeave) {
   EXPECT_EQ(got.bytes, EncodeFrame(kNotify, "late", 0) + EncodeFrame(kNotify, "after", 1));
 }
 
+TEST(FramePeer, DestructionInterruptsDelayedAndBlockedSends) {
+  {
+    FramePeer peer;
+    TestClient reader(peer.Port());
+    PeerConnection* c = peer.WaitForConnection();
+    ASSERT_NE(c, nullptr);
+    c->Send(OutFrame::Make(kNotify, "").Delay(std::chrono::hours(1)));
+    // The client never reads this one, so the writer ends up waiting for room in the socket.
+    TestClient stuck(peer.Port());
+    PeerConnection* s = peer.WaitForConnection(1);
+    ASSERT_NE(s, nullptr);
+    s->Send(OutFrame::Make(kNotify, std::string(16u << 20, 'z')));
+  }  // must return although neither send can finish
+}
+
 TEST(FramePeer, CloseAtOnceEndsTheStreamRightAfterAccepting) {
   FramePeer peer;
   peer.SetAcceptMode(FramePeer::AcceptMode::CloseAtOnce);

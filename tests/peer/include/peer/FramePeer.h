@@ -13,13 +13,11 @@
 
 #include "peer/Frame.h"
 #include "peer/PeerConnection.h"
+#include "peer/PeerWait.h"
 
 namespace kqpeer {
 
 class Listener;
-
-// Waits in tests are generous: they end early when the awaited event happens.
-constexpr std::chrono::milliseconds kPeerWait{10000};
 
 // A scripted frame server on 127.0.0.1 at an ephemeral port. It records every frame its clients
 // send, answers each from a script keyed by message id, and sends frames and faults on cue.

@@ -1,0 +1,222 @@
+#include "peer/HttpPeer.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "HttpMessage.h"
+#include "Listener.h"
+#include "Signal.h"
+#include "Socket.h"
+
+namespace kqpeer {
+namespace {
+
+constexpr uintmax_t kMaxServedFile = 64u << 20;
+
+enum class ReadResult { Ok, Malformed, Gone };
+
+// Reads one request: head, then a Content-Length or chunked body. Answers "Expect: 100-continue"
+// so clients that wait for it do not stall.
+ReadResult ReadRequest(int fd, const Signal& stop, HttpRequest& request) {
+  std::string data;
+  char buffer[16384];
+  size_t headEnd = std::string::npos;
+  while ((headEnd = data.find("\r\n\r\n")) == std::string::npos) {
+    if (data.size() > kMaxHttpHead) return ReadResult::Malformed;
+    long n = RecvSome(fd, buffer, sizeof buffer, stop);
+    if (n <= 0) return ReadResult::Gone;
+    data.append(buffer, static_cast<size_t>(n));
+  }
+  if (headEnd > kMaxHttpHead) return ReadResult::Malformed;
+  if (!ParseHttpHead(std::string_view(data).substr(0, headEnd), request)) return ReadResult::Malformed;
+  data.erase(0, headEnd + 4);
+
+  if (request.Header("expect") == "100-continue" &&
+      !SendAll(fd, request.version + " 100 Continue\r\n\r\n", stop)) {
+    return ReadResult::Gone;
+  }
+  const bool chunked = request.Header("transfer-encoding").find("chunked") != std::string::npos;
+  size_t length = 0;
+  if (!chunked && !request.Header("content-length").empty()) {
+    const std::string text = request.Header("content-length");
+    if (text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9) return ReadResult::Malformed;
+    length = std::stoul(text);
+    if (length > kMaxHttpBody) return ReadResult::Malformed;
+  }
+  for (;;) {
+    if (chunked) {
+      ChunkState state = DecodeChunked(data, request.body);
+      if (state == ChunkState::Complete) return ReadResult::Ok;
+      if (state == ChunkState::Malformed) return ReadResult::Malformed;
+    } else if (data.size() >= length) {
+      request.body = data.substr(0, length);
+      return ReadResult::Ok;
+    }
+    long n = RecvSome(fd, buffer, sizeof buffer, stop);
+    if (n <= 0) return ReadResult::Gone;
+    data.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+// Ends the connection with FIN and waits for the client to close, so unread request bytes
+// cannot turn the close into a reset that destroys the response in flight.
+void FinishConnection(int fd, const Signal& stop) {
+  shutdown(fd, SHUT_WR);
+  char buffer[4096];
+  while (RecvSome(fd, buffer, sizeof buffer, stop) > 0) {
+  }
+  close(fd);
+}
+
+}  // namespace
+
+HttpResponse HttpResponse::Status(int status) {
+  HttpResponse r;
+  r.status = status;
+  r.contentType = "text/plain; charset=utf-8";
+  r.body = std::to_string(status) + "\n";
+  return r;
+}
+
+HttpResponse HttpResponse::Page(std::string body, std::string contentType) {
+  HttpResponse r;
+  r.body = std::move(body);
+  r.contentType = std::move(contentType);
+  return r;
+}
+
+HttpResponse& HttpResponse::Delay(std::chrono::milliseconds d) {
+  delay = d;
+  return *this;
+}
+
+HttpResponse& HttpResponse::Truncate(size_t bodyBytesSent) {
+  sendOnly = bodyBytesSent;
+  return *this;
+}
+
+HttpPeer::HttpPeer()
+    : stop_(std::make_unique<Signal>()), listener_(std::make_unique<Listener>([this](int fd) { Accept(fd); })) {}
+
+HttpPeer::~HttpPeer() {
+  listener_.reset();
+  stop_->Fire();
+  for (Worker& w : workers_) w.thread.join();
+}
+
+uint16_t HttpPeer::Port() const { return listener_->Port(); }
+
+std::string HttpPeer::Url(std::string_view path) const {
+  return "http://127.0.0.1:" + std::to_string(Port()) + std::string(path);
+}
+
+void HttpPeer::ServeFolder(std::filesystem::path folder) {
+  std::lock_guard lock(mutex_);
+  folder_ = std::move(folder);
+}
+
+void HttpPeer::Page(const std::string& path, HttpResponse response) {
+  On(path, [response = std::move(response)](const HttpRequest&) { return response; });
+}
+
+void HttpPeer::On(const std::string& path, Handler handler) {
+  std::lock_guard lock(mutex_);
+  handlers_[path] = std::move(handler);
+}
+
+std::vector<HttpRequest> HttpPeer::Requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+std::optional<HttpRequest> HttpPeer::WaitForRequest(std::string_view path, size_t nth,
+                                                    std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  std::optional<HttpRequest> found;
+  changed_.wait_for(lock, timeout, [&] {
+    size_t seen = 0;
+    for (const HttpRequest& r : requests_) {
+      if (r.path == path && ++seen == nth) {
+        found = r;
+        return true;
+      }
+    }
+    return false;
+  });
+  return found;
+}
+
+void HttpPeer::Accept(int fd) {
+  // Only the listener thread touches the worker list until the destructor joins them all.
+  workers_.remove_if([](Worker& w) {
+    if (!w.done) return false;
+    w.thread.join();
+    return true;
+  });
+  Worker& w = workers_.emplace_back();
+  w.thread = std::thread([this, fd, &w] {
+    Serve(fd);
+    w.done = true;
+  });
+}
+
+void HttpPeer::Serve(int fd) {
+  HttpRequest request;
+  ReadResult read = ReadRequest(fd, *stop_, request);
+  if (read == ReadResult::Gone) {
+    close(fd);
+    return;
+  }
+  HttpResponse response = HttpResponse::Status(400);
+  if (read == ReadResult::Ok) {
+    {
+      std::lock_guard lock(mutex_);
+      requests_.push_back(request);
+    }
+    changed_.notify_all();
+    response = Answer(request);
+  }
+  if (response.delay.count() > 0 && !stop_->SleepFor(response.delay)) {
+    close(fd);
+    return;
+  }
+  const bool withBody = request.method != "HEAD";
+  std::string out = FormatResponseHead(response, true);
+  if (withBody) out.append(response.body, 0, std::min(response.sendOnly, response.body.size()));
+  SendAll(fd, out, *stop_);
+  FinishConnection(fd, *stop_);
+}
+
+HttpResponse HttpPeer::Answer(const HttpRequest& request) {
+  Handler handler;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = handlers_.find(request.path);
+    if (it != handlers_.end()) handler = it->second;
+  }
+  return handler ? handler(request) : FromFolder(request.path);
+}
+
+HttpResponse HttpPeer::FromFolder(const std::string& path) const {
+  std::filesystem::path folder;
+  {
+    std::lock_guard lock(mutex_);
+    folder = folder_;
+  }
+  if (folder.empty()) return HttpResponse::Status(404);
+  std::filesystem::path relative = std::filesystem::path(path).relative_path().lexically_normal();
+  if (relative.empty() || *relative.begin() == "..") return HttpResponse::Status(404);
+  std::error_code ec;
+  const std::filesystem::path file = folder / relative;
+  if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) > kMaxServedFile) {
+    return HttpResponse::Status(404);
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return HttpResponse::Status(404);
+  return HttpResponse::Page(std::string(std::istreambuf_iterator<char>(in), {}), ContentTypeFor(file.string()));
+}
+
+}  // namespace kqpeer
