@@ -79,8 +79,9 @@ TEST(FramePeer, PushesOnCueToTheChosenConnection) {
   TestClient second(peer.Port());
   ASSERT_NE(peer.WaitForConnection(1), nullptr);
 
-  peer.Push(OutFrame::Make(kNotify, "to second"), 1);
-  peer.Push(OutFrame::Make(kNotify, "to first").Seq(41), 0);
+  ASSERT_TRUE(peer.Push(OutFrame::Make(kNotify, "to second"), 1));
+  ASSERT_TRUE(peer.Push(OutFrame::Make(kNotify, "to first").Seq(41), 0));
+  EXPECT_FALSE(peer.Push(OutFrame::Make(kNotify, "to nobody"), 2));
 
   auto a = first.ReadFrame();
   auto b = second.ReadFrame();

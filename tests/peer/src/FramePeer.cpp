@@ -1,7 +1,5 @@
 #include "peer/FramePeer.h"
 
-#include <cstdlib>
-
 #include "Listener.h"
 
 namespace kqpeer {
@@ -10,13 +8,9 @@ FramePeer::FramePeer() : listener_(std::make_unique<Listener>([this](int fd) { A
 
 FramePeer::~FramePeer() {
   listener_.reset();
-  // Connections end before the script they call into.
-  std::vector<std::unique_ptr<PeerConnection>> connections;
-  {
-    std::lock_guard lock(mutex_);
-    connections.swap(connections_);
-  }
-  connections.clear();
+  // Connection threads end before the script they call into; the list itself stays whole, so a
+  // handler that is running may still look connections up. Nothing adds to it any more.
+  for (auto& c : connections_) c->Stop();
 }
 
 uint16_t FramePeer::Port() const { return listener_->Port(); }
@@ -42,14 +36,15 @@ void FramePeer::SetAcceptMode(AcceptMode mode) {
   mode_ = mode;
 }
 
-void FramePeer::Push(OutFrame frame, size_t connection) {
+bool FramePeer::Push(OutFrame frame, size_t connection) {
   PeerConnection* c = nullptr;
   {
     std::lock_guard lock(mutex_);
-    if (connection >= connections_.size()) std::abort();  // a test bug: no such client
+    if (connection >= connections_.size()) return false;
     c = connections_[connection].get();
   }
   c->Send(std::move(frame));
+  return true;
 }
 
 PeerConnection* FramePeer::WaitForConnection(size_t index, std::chrono::milliseconds timeout) {

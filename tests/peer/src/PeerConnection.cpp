@@ -14,22 +14,28 @@ PeerConnection::PeerConnection(int fd, size_t index, Mode mode, OnFrame onFrame)
     : fd_(fd),
       index_(index),
       onFrame_(std::move(onFrame)),
-      stop_(std::make_unique<Signal>()) {
+      stop_(std::make_unique<Signal>()),
+      readerWake_(std::make_unique<Signal>()) {
   if (mode == Mode::Silent) return;
   reader_ = std::thread([this] { ReadLoop(); });
   writer_ = std::thread([this] { WriteLoop(); });
 }
 
 PeerConnection::~PeerConnection() {
+  Stop();
+  if (fd_ >= 0) close(fd_);
+}
+
+void PeerConnection::Stop() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   changed_.notify_all();
   stop_->Fire();
+  readerWake_->Fire();
   if (writer_.joinable()) writer_.join();
   if (reader_.joinable()) reader_.join();
-  if (fd_ >= 0) close(fd_);
 }
 
 void PeerConnection::Send(OutFrame frame) {
@@ -79,7 +85,7 @@ void PeerConnection::ReadLoop() {
   std::vector<Frame> frames;
   char buffer[16384];
   for (;;) {
-    long n = RecvSome(fd_, buffer, sizeof buffer, *stop_);
+    long n = RecvSome(fd_, buffer, sizeof buffer, *readerWake_);
     if (stop_->Fired()) return;
     if (n > 0) {
       frames.clear();
@@ -92,7 +98,7 @@ void PeerConnection::ReadLoop() {
       return;
     }
     if (resetWanted_) {
-      // Only this thread may close the socket: the writer shut our reading side to wake us.
+      // Only this thread may close the socket: the writer no longer touches it.
       linger hard{1, 0};
       setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
       close(fd_);
@@ -146,7 +152,7 @@ bool PeerConnection::WriteFrame(const OutFrame& frame) {
 void PeerConnection::CloseOutput(bool reset) {
   if (reset) {
     resetWanted_ = true;
-    shutdown(fd_, SHUT_RD);
+    readerWake_->Fire();
   } else {
     // FIN only: the reader goes on draining, so unread client bytes cannot turn the close into RST.
     shutdown(fd_, SHUT_WR);

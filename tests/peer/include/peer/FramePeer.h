@@ -50,8 +50,8 @@ class FramePeer {
   void Answer(uint32_t id, std::vector<OutFrame> frames);
   void SetAcceptMode(AcceptMode mode);  // for connections accepted from now on
 
-  // On cue, to the connection with that index (accept order, from 0), which must exist.
-  void Push(OutFrame frame, size_t connection = 0);
+  // On cue, to the connection with that index (accept order, from 0); false when there is none.
+  bool Push(OutFrame frame, size_t connection = 0);
 
   // Waits until the connection with that index was accepted; nullptr on time-out.
   PeerConnection* WaitForConnection(size_t index = 0, std::chrono::milliseconds timeout = kPeerWait);

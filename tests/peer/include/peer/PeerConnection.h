@@ -35,7 +35,11 @@ class PeerConnection {
   void Send(OutFrame frame);
   void Close();  // FIN once everything queued is out
   void Reset();  // RST once everything queued is out
-  // Waits until the client ended its side (end of stream or error). False on time-out.
+  // Ends both threads now, dropping what is queued; the object stays valid. For the owner, never
+  // from a handler.
+  void Stop();
+  // Waits until the client ended its side (end of stream or error), or the peer reset the
+  // connection. False on time-out.
   bool WaitClientGone(std::chrono::milliseconds timeout);
   // Bytes of an unfinished frame held when the client ended its side.
   size_t UnfinishedBytes() const;
@@ -59,8 +63,9 @@ class PeerConnection {
   int fd_;
   const size_t index_;
   OnFrame onFrame_;
-  std::unique_ptr<Signal> stop_;      // the owner ends the connection
-  std::atomic<bool> resetWanted_{false};  // the writer asks the reader to close abortively
+  std::unique_ptr<Signal> stop_;        // the owner ends the connection
+  std::unique_ptr<Signal> readerWake_;  // fired with stop_, or by the writer for an abortive close
+  std::atomic<bool> resetWanted_{false};
   uint32_t nextSeq_ = 0;           // writer thread only
 
   mutable std::mutex mutex_;
