@@ -1,5 +1,7 @@
 #include "TestClient.h"
 
+#include "peer/FrameAssembler.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>

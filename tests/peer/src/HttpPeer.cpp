@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "HttpMessage.h"
+#include "HttpCodec.h"
 #include "Listener.h"
 #include "Signal.h"
 #include "Socket.h"
@@ -72,31 +72,6 @@ void FinishConnection(int fd, const Signal& stop) {
 }
 
 }  // namespace
-
-HttpResponse HttpResponse::Status(int status) {
-  HttpResponse r;
-  r.status = status;
-  r.contentType = "text/plain; charset=utf-8";
-  r.body = std::to_string(status) + "\n";
-  return r;
-}
-
-HttpResponse HttpResponse::Page(std::string body, std::string contentType) {
-  HttpResponse r;
-  r.body = std::move(body);
-  r.contentType = std::move(contentType);
-  return r;
-}
-
-HttpResponse& HttpResponse::Delay(std::chrono::milliseconds d) {
-  delay = d;
-  return *this;
-}
-
-HttpResponse& HttpResponse::Truncate(size_t bodyBytesSent) {
-  sendOnly = bodyBytesSent;
-  return *this;
-}
 
 HttpPeer::HttpPeer()
     : stop_(std::make_unique<Signal>()), listener_(std::make_unique<Listener>([this](int fd) { Accept(fd); })) {}

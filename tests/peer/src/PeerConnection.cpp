@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "Signal.h"
+#include "peer/FrameAssembler.h"
 #include "Socket.h"
 
 namespace kqpeer {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "peer/Frame.h"
+#include "peer/OutFrame.h"
 #include "peer/PeerConnection.h"
 #include "peer/PeerWait.h"
 

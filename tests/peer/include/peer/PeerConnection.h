@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "peer/Frame.h"
+#include "peer/OutFrame.h"
 
 namespace kqpeer {
 

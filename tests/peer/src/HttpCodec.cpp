@@ -1,4 +1,4 @@
-#include "HttpMessage.h"
+#include "HttpCodec.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,11 +45,6 @@ int HexDigit(char c) {
 }
 
 }  // namespace
-
-std::string HttpRequest::Header(const std::string& lowerName) const {
-  auto it = headers.find(lowerName);
-  return it == headers.end() ? std::string() : it->second;
-}
 
 bool ParseHttpHead(std::string_view head, HttpRequest& request) {
   size_t lineEnd = head.find("\r\n");

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "peer/HttpPeer.h"
+#include "peer/HttpTypes.h"
 
 namespace kqpeer {
 
