@@ -1,0 +1,147 @@
+// The drawing device: a cairo ARGB32 back buffer the size of the window, the opened ".pk" packs,
+// textures, text (pango) and clipping. It never touches a window system: the owner of the window
+// registers a presenter that receives the finished back buffer after every Delivery_Paint.
+//
+// Pack layout (".pk"): a ZIP file; each picture is one entry named by its path with backslashes
+// ("Skin\0.png", PNG/JPEG/BMP/GIF). A picture with several frames is a horizontal strip of equal
+// frames, and beside it an entry with the same name plus ".ani" holds "key=value" lines:
+// "frames=N" (2..256), optionally "fps=F" (default 10) and "loop=0|1" (default 1). Names are
+// matched ignoring case and slash direction; the packs opened first win.
+#pragma once
+
+#include "kite2d/Kite2DTypes.h"
+
+#include <cairo.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+class Kite2DTexture;
+class Kite2DSprite;
+namespace kite2d {
+class Kite2DPack;
+class Kite2DTextRenderer;
+}  // namespace kite2d
+
+typedef Kite2DTexture* HTEXTURE;
+
+class Kite2DDevice {
+public:
+    // Receives the finished frame: BGRA premultiplied rows of stride bytes.
+    using Presenter = std::function<void(const unsigned char* pixels, int width, int height, int stride)>;
+
+    Kite2DDevice();
+    ~Kite2DDevice();
+    Kite2DDevice(const Kite2DDevice&) = delete;
+    Kite2DDevice& operator=(const Kite2DDevice&) = delete;
+
+    // window is kept as the master handle only; 1 on success.
+    int System_Initialize(void* window, int width = 1024, int height = 738);
+    int System_Resize(int width, int height);
+    void System_SetPresenter(Presenter presenter);
+    void* System_GetWindow() const { return m_window; }
+    int System_GetWidth() const;
+    int System_GetHeight() const;
+    // Starts a frame: clears the back buffer, resets clipping and advances the frame timer.
+    void System_BeginScene();
+    // Ends a frame and hands it to the presenter.
+    void System_EndScene();
+    cairo_surface_t* System_GetBackBuffer() const { return m_backBuffer; }
+    cairo_t* System_GetCairo() const { return m_cr; }
+
+    // Opens a pack for later loads by name; 1 when opened.
+    int Resource_LoadZIP(const wchar_t* path);
+    // 1 when a picture of that name is in one of the opened packs.
+    int Resource_Exists(const wchar_t* name) const;
+    // Names (lower case, backslashes) of every entry of the opened packs.
+    std::vector<std::string> Resource_List() const;
+
+    // Pack pictures by name (cached; shared), else a loose picture file; 1 and *sprite on success.
+    int System_LoadSprite(const wchar_t* name, Kite2DSprite** sprite);
+    // A sprite over a texture the caller owns (release the sprite before the texture).
+    int System_LoadSprite(HTEXTURE texture, Kite2DSprite** sprite);
+
+    HTEXTURE Texture_Create(int width, int height);
+    // A picture by pack name or file path as a texture of the caller's (Texture_Release it).
+    HTEXTURE Texture_Load(const wchar_t* nameOrPath);
+    // Pixels of the texture: width x height x 4 bytes, blue, green, red, alpha, rows back to back.
+    unsigned char* Texture_Lock(HTEXTURE texture);
+    void Texture_Unlock(HTEXTURE texture);
+    void Texture_Release(HTEXTURE texture);
+    int Texture_Width(HTEXTURE texture) const;
+    int Texture_Height(HTEXTURE texture) const;
+
+    // Seconds between the last two frames (System_BeginScene), 0 before the second frame.
+    float Timer_GetDelta() const { return m_delta; }
+    // Uniform in [min, max]; the bounds are swapped when min > max.
+    int Random_Int(int min, int max);
+    float Random_Float(float min, float max);
+
+    void Render_Fill(int left, int top, int right, int bottom, K2DCOLOR color);
+    void Render_Fill(const Kite2DRect& rect, K2DCOLOR color);
+    // A frame of width pixels inside the rectangle.
+    void Render_Box(const Kite2DRect& rect, K2DCOLOR color, int width = 1);
+    // Pixel height of later texts; flags bit 0: bold.
+    void Render_SetTextConfig(int size, int flags = 0);
+    int Render_GetTextSize() const { return m_textSize; }
+    // Draws text in the rectangle with K2D_DT_* format bits; with K2D_DT_CALCRECT draws nothing
+    // and sets right/bottom to the text's extent. Returns the text height.
+    int Render_Text(const wchar_t* text, Kite2DRect* rect, unsigned format, K2DCOLOR color);
+    template <class R>
+    int Render_Text(const wchar_t* text, R* rect, unsigned format, K2DCOLOR color) {
+        Kite2DRect r(*rect);
+        int h = Render_Text(text, &r, format, color);
+        r.CopyTo(rect);
+        return h;
+    }
+    // Width and height of a single-line text at the given size.
+    Kite2DPoint Render_MeasureText(const std::wstring& text, int size, int wrapWidth = -1);
+    void Render_GetClipping(Kite2DRect* rect) const { *rect = m_clip; }
+    template <class R>
+    void Render_GetClipping(R* rect) const { m_clip.CopyTo(rect); }
+    // nullptr: the whole back buffer.
+    void Render_SetClipping(const Kite2DRect* rect);
+    template <class R>
+    void Render_SetClipping(const R* rect) {
+        if (!rect) return Render_SetClipping(static_cast<const Kite2DRect*>(nullptr));
+        Kite2DRect r(*rect);
+        Render_SetClipping(&r);
+    }
+
+    // Text put on the clipboard by the edits; the window owner may connect it to the system's.
+    using ClipboardGet = std::function<std::wstring()>;
+    using ClipboardSet = std::function<void(const std::wstring&)>;
+    void System_SetClipboard(ClipboardGet get, ClipboardSet set);
+    std::wstring Clipboard_Get() const;
+    void Clipboard_Set(const std::wstring& text);
+
+private:
+    std::shared_ptr<Kite2DTexture> LoadPicture(const wchar_t* nameOrPath, bool cache);
+    std::shared_ptr<Kite2DTexture> ReadPackPicture(const std::string& key);
+    void ReadFrames(const std::string& key, Kite2DTexture& texture);
+    void CreateBackBuffer(int width, int height);
+    friend class Kite2DSprite;
+    std::shared_ptr<Kite2DTexture> Shared(HTEXTURE texture) const;
+
+    void* m_window = nullptr;
+    cairo_surface_t* m_backBuffer = nullptr;
+    cairo_t* m_cr = nullptr;
+    Kite2DRect m_clip;
+    Presenter m_presenter;
+    std::vector<std::unique_ptr<kite2d::Kite2DPack>> m_packs;
+    std::map<std::string, std::shared_ptr<Kite2DTexture>> m_pictures;  // by NameKey
+    std::map<HTEXTURE, std::shared_ptr<Kite2DTexture>> m_owned;        // handed-out textures
+    std::unique_ptr<kite2d::Kite2DTextRenderer> m_text;
+    int m_textSize = 12;
+    int m_textFlags = 0;
+    std::mt19937 m_random;
+    double m_lastFrame = -1;
+    float m_delta = 0;
+    ClipboardGet m_clipGet;
+    ClipboardSet m_clipSet;
+    std::wstring m_clipboard;
+};

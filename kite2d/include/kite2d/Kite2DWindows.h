@@ -1,0 +1,190 @@
+// The window tree. Every panel and control derives from Kite2DWindows and overrides the virtual
+// operations below, which keep this slot order; an override calls the base version first.
+//
+// Rectangles are device pixels (not relative to the parent). Children are drawn after their
+// parent, in creation order, so later ones lie above earlier ones. A window is shown and enabled
+// once created; hidden windows and their children are neither drawn nor hit, disabled windows and
+// their children take no mouse input (the pointer goes through to what lies below).
+//
+// Ownership: the tree does not delete ordinary children (panels keep them as members or delete
+// them themselves); a window being destroyed unlinks itself from its parent and its children. List
+// boxes and list controls own the rows given to them.
+//
+// Input: the root routes the deliveries. Mouse input goes to the topmost window under the point
+// (or the window that captured the mouse with a button down); a left button released over the
+// window it was pressed on is a click, reported to the parent's OnLButtonClk with the window's id
+// and the point packed as (y << 16) | (x & 0xFFFF). OnLButtonClk, OnRButtonClk, OnEditChange,
+// OnVScroll and OnHScroll pass on to the parent unless overridden. Keys and characters go to the
+// active window and up its parents until a handler returns non-zero. A button press activates the
+// window under the pointer; activation changes call OnActive(0) on each window that stops holding
+// the active window (itself or within) and OnActive(1) on each that starts.
+#pragma once
+
+#include "kite2d/Kite2DTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+class Kite2DDevice;
+
+class Kite2DWindows {
+public:
+    Kite2DWindows();
+    Kite2DWindows(const Kite2DWindows&) = delete;
+    Kite2DWindows& operator=(const Kite2DWindows&) = delete;
+
+    virtual ~Kite2DWindows();
+    virtual int OnCreate();
+    virtual int OnPaint();
+    virtual int OnPaintTop();
+    virtual int OnTimer(unsigned int id);
+    virtual int OnActive(int active);
+    virtual int OnShowWindow(int show);
+    // The root's Delivery_SetCursor returns the value of the window under the pointer; -1 asks the
+    // window owner to hide the pointer, 0 leaves the arrow.
+    virtual int OnSetCursor();
+    virtual int OnMoveWindow();
+    virtual int OnMouseMove(Kite2DPoint point);
+    virtual int OnMouseLeave();
+    virtual int OnMouseWheel(int delta, Kite2DPoint point);
+    virtual int OnLButtonDown(Kite2DPoint point);
+    virtual int OnLButtonUp(Kite2DPoint point);
+    virtual int OnLButtonDblClk(Kite2DPoint point);
+    virtual int OnLButtonClk(unsigned int id, intptr_t param);
+    virtual int OnEditChange(unsigned int id);
+    virtual int OnRButtonDown(Kite2DPoint point);
+    virtual int OnRButtonUp(Kite2DPoint point);
+    virtual int OnRButtonClk(unsigned int id, intptr_t param);
+    virtual int OnVScroll(unsigned int id, int position);
+    virtual int OnHScroll(unsigned int id, int position);
+    virtual int OnKeyDown(unsigned int key);
+    virtual int OnKeyUp(unsigned int key);
+    virtual int OnChar(wchar_t ch);
+    virtual int OnIMEComPosition();
+    // The tree's lock; the base takes this window's own recursive mutex.
+    virtual void RenderLock();
+    virtual void RenderUnLock();
+
+    // Tree.
+    // Appends this window to parent (no parent: this is the root of a tree) and runs OnCreate; a
+    // null device takes the parent's. 1 on success, 0 when already created or without any device.
+    int Create(Kite2DWindows* parent, Kite2DDevice* device = nullptr);
+    bool IsNull() const { return !m_created; }
+    Kite2DWindows* GetParent() const { return m_parent; }
+    Kite2DWindows* GetAncestor();
+    Kite2DDevice* GetKite2DEV() const { return m_device; }
+    unsigned int GetIDItem() const { return m_id; }
+    const std::vector<Kite2DWindows*>& GetChildren() const { return m_children; }
+    void SetMasterHwnd(void* window) { m_master = window; }
+    void* GetMasterHwnd();
+    // Reorders the children with a stable sort by less(a, b).
+    void Sort(const std::function<bool(Kite2DWindows*, Kite2DWindows*)>& less);
+
+    // Place and state.
+    void MoveWindow(int x, int y, int width, int height);
+    void MoveWindow(const Kite2DRect& rect);
+    template <class R>
+    void MoveWindow(const R& r) { MoveWindow(Kite2DRect(r)); }
+    void SetWindowPos(int left, int top, int right, int bottom);
+    const Kite2DRect& GetWindowRect() const { return m_rect; }
+    template <class R>
+    void GetWindowRect(R* out) const { m_rect.CopyTo(out); }
+    void ShowWindow(int show);
+    bool IsShowWindow() const { return m_shown; }
+    // Shown and every parent shown.
+    bool IsVisible() const;
+    void AllChildShow(int show);
+    void EnableWindow(int enable);
+    bool IsEnableWindow() const { return m_enabled; }
+
+    // Activation (focus).
+    void ActiveWindow(int active);
+    void SetWndActive(Kite2DWindows* window);
+    Kite2DWindows* GetActiveWindow();
+    bool IsActiveWindow();
+    bool IsActiveChild();
+    // Mouse capture: the captured window gets every mouse message until released.
+    void SetCapture();
+    void ReleaseCapture();
+    bool IsHover();
+    bool IsPressed();
+    // Modifier keys as last delivered.
+    bool IsShiftDown();
+    bool IsCtrlDown();
+
+    // Deliveries, called on the root by the window owner. Each runs under RenderLock.
+    int Delivery_Paint();
+    int Delivery_Timer(unsigned int id);
+    int Delivery_SetCursor();
+    int Delivery_LButtonDown(Kite2DPoint point);
+    int Delivery_LButtonUp(Kite2DPoint point);
+    int Delivery_LButtonDblClk(Kite2DPoint point);
+    int Delivery_RButtonDown(Kite2DPoint point);
+    int Delivery_RButtonUp(Kite2DPoint point);
+    int Delivery_MouseMove(Kite2DPoint point);
+    int Delivery_MouseLeave();
+    int Delivery_MouseWheel(int delta, Kite2DPoint point);
+    int Delivery_KeyDown(unsigned int key);
+    int Delivery_KeyUp(unsigned int key);
+    int Delivery_IMEChar(wchar_t ch);
+    int Delivery_IMEStartComPosition();
+    template <class P>
+    int Delivery_LButtonDown(const P& p) { return Delivery_LButtonDown(Kite2DPoint{p.x, p.y}); }
+    template <class P>
+    int Delivery_LButtonUp(const P& p) { return Delivery_LButtonUp(Kite2DPoint{p.x, p.y}); }
+    template <class P>
+    int Delivery_MouseMove(const P& p) { return Delivery_MouseMove(Kite2DPoint{p.x, p.y}); }
+
+    // Topmost shown, enabled window at the point within this subtree, or null.
+    Kite2DWindows* HitTest(Kite2DPoint point);
+
+protected:
+    // Children are painted and hit only inside this window (lists that scroll their rows).
+    void SetClipChildren(bool clip) { m_clipChildren = clip; }
+    // Paints this window and its children (list boxes paint only the rows in view).
+    virtual void PaintTree();
+    void PaintChildren();
+    // Unlinks a child without deleting it.
+    void RemoveChild(Kite2DWindows* child);
+    static Kite2DPoint PointFromParam(intptr_t param);
+    static intptr_t ParamFromPoint(Kite2DPoint point);
+
+private:
+    struct InputState;
+    InputState& Input();
+    void PaintTopTree();
+    void TimerTree(unsigned int id);
+    void ForgetInput(Kite2DWindows* window);
+    void SetHover(Kite2DWindows* window);
+    bool Contains(const Kite2DWindows* window) const;
+    template <class F>
+    int Bubble(Kite2DWindows* from, F call);
+    void ChangeActive(Kite2DWindows* window);
+
+    unsigned int m_id;
+    bool m_created = false;
+    bool m_shown = true;
+    bool m_enabled = true;
+    bool m_clipChildren = false;
+    Kite2DRect m_rect;
+    Kite2DWindows* m_parent = nullptr;
+    Kite2DDevice* m_device = nullptr;
+    void* m_master = nullptr;
+    std::vector<Kite2DWindows*> m_children;
+    std::recursive_mutex m_lock;
+    InputState* m_input = nullptr;  // root only
+};
+
+// RAII form of RenderLock/RenderUnLock on a window.
+class Kite2DRenderLock {
+public:
+    explicit Kite2DRenderLock(Kite2DWindows* window) : m_window(window) { m_window->RenderLock(); }
+    ~Kite2DRenderLock() { m_window->RenderUnLock(); }
+    Kite2DRenderLock(const Kite2DRenderLock&) = delete;
+    Kite2DRenderLock& operator=(const Kite2DRenderLock&) = delete;
+
+private:
+    Kite2DWindows* m_window;
+};

@@ -1,0 +1,308 @@
+#include "kite2d/Kite2DDevice.h"
+
+#include "Kite2DFiles.h"
+#include "Kite2DPack.h"
+#include "Kite2DText.h"
+#include "Kite2DTextRenderer.h"
+#include "Kite2DTexture.h"
+#include "kite2d/Kite2DSprite.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+
+using kite2d::Kite2DPack;
+
+namespace {
+
+constexpr int kMaxBufferSide = 16384;
+constexpr size_t kMaxFileBytes = 64u << 20;
+
+double NowSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SetSource(cairo_t* cr, K2DCOLOR c) {
+    cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                          ((c >> 24) & 0xFF) / 255.0);
+}
+
+}  // namespace
+
+Kite2DDevice::Kite2DDevice() : m_text(new kite2d::Kite2DTextRenderer), m_random(std::random_device{}()) {}
+
+Kite2DDevice::~Kite2DDevice() {
+    if (m_cr) cairo_destroy(m_cr);
+    if (m_backBuffer) cairo_surface_destroy(m_backBuffer);
+}
+
+void Kite2DDevice::CreateBackBuffer(int width, int height) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    if (m_cr) cairo_destroy(m_cr);
+    if (m_backBuffer) cairo_surface_destroy(m_backBuffer);
+    m_backBuffer = surface;
+    m_cr = cr;
+    m_clip = Kite2DRect(0, 0, width, height);
+}
+
+int Kite2DDevice::System_Initialize(void* window, int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxBufferSide || height > kMaxBufferSide) return 0;
+    m_window = window;
+    CreateBackBuffer(width, height);
+    return cairo_surface_status(m_backBuffer) == CAIRO_STATUS_SUCCESS ? 1 : 0;
+}
+
+int Kite2DDevice::System_Resize(int width, int height) {
+    if (!m_backBuffer || width <= 0 || height <= 0 || width > kMaxBufferSide || height > kMaxBufferSide)
+        return 0;
+    if (width == System_GetWidth() && height == System_GetHeight()) return 1;
+    CreateBackBuffer(width, height);
+    return 1;
+}
+
+int Kite2DDevice::System_GetWidth() const {
+    return m_backBuffer ? cairo_image_surface_get_width(m_backBuffer) : 0;
+}
+
+int Kite2DDevice::System_GetHeight() const {
+    return m_backBuffer ? cairo_image_surface_get_height(m_backBuffer) : 0;
+}
+
+void Kite2DDevice::System_SetPresenter(Presenter presenter) { m_presenter = std::move(presenter); }
+
+void Kite2DDevice::System_BeginScene() {
+    double now = NowSeconds();
+    m_delta = m_lastFrame < 0 ? 0.0f : static_cast<float>(now - m_lastFrame);
+    m_lastFrame = now;
+    if (!m_cr) return;
+    Render_SetClipping(static_cast<const Kite2DRect*>(nullptr));
+    cairo_save(m_cr);
+    cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(m_cr, 0, 0, 0, 1);
+    cairo_paint(m_cr);
+    cairo_restore(m_cr);
+}
+
+void Kite2DDevice::System_EndScene() {
+    if (!m_backBuffer) return;
+    cairo_surface_flush(m_backBuffer);
+    if (m_presenter)
+        m_presenter(cairo_image_surface_get_data(m_backBuffer), System_GetWidth(), System_GetHeight(),
+                    cairo_image_surface_get_stride(m_backBuffer));
+}
+
+int Kite2DDevice::Resource_LoadZIP(const wchar_t* path) {
+    if (!path) return 0;
+    Kite2DPack* pack = Kite2DPack::Open(kite2d::ResolvePath(path));
+    if (!pack) return 0;
+    m_packs.emplace_back(pack);
+    return 1;
+}
+
+int Kite2DDevice::Resource_Exists(const wchar_t* name) const {
+    if (!name) return 0;
+    std::string key = kite2d::NameKey(std::wstring(name));
+    for (const auto& pack : m_packs)
+        if (pack->Contains(key)) return 1;
+    return 0;
+}
+
+std::vector<std::string> Kite2DDevice::Resource_List() const {
+    std::vector<std::string> names;
+    for (const auto& pack : m_packs) {
+        std::vector<std::string> keys = pack->Keys();
+        names.insert(names.end(), keys.begin(), keys.end());
+    }
+    return names;
+}
+
+void Kite2DDevice::ReadFrames(const std::string& key, Kite2DTexture& texture) {
+    std::vector<unsigned char> bytes;
+    for (const auto& pack : m_packs)
+        if (pack->Read(key + ".ani", bytes)) break;
+    if (bytes.empty() || bytes.size() > 4096) return;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    int frames = 1;
+    while (std::getline(in, line)) {
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string name = line.substr(0, eq);
+        double value = std::strtod(line.c_str() + eq + 1, nullptr);
+        if (name == "frames" && value >= 2 && value <= 256) frames = static_cast<int>(value);
+        if (name == "fps" && value > 0 && value <= 1000) texture.fps = static_cast<float>(value);
+        if (name == "loop") texture.loop = value != 0;
+    }
+    // The strip must divide into whole frames; otherwise the picture stays a single frame.
+    if (texture.Width() % frames == 0) texture.frames = frames;
+}
+
+std::shared_ptr<Kite2DTexture> Kite2DDevice::ReadPackPicture(const std::string& key) {
+    std::vector<unsigned char> bytes;
+    for (const auto& pack : m_packs) {
+        if (!pack->Contains(key)) continue;
+        if (!pack->Read(key, bytes)) return nullptr;
+        cairo_surface_t* surface = kite2d::DecodePicture(bytes);
+        if (!surface) return nullptr;
+        auto texture = std::make_shared<Kite2DTexture>(surface);
+        ReadFrames(key, *texture);
+        return texture;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Kite2DTexture> Kite2DDevice::LoadPicture(const wchar_t* nameOrPath, bool cache) {
+    if (!nameOrPath || !*nameOrPath) return nullptr;
+    std::string key = kite2d::NameKey(std::wstring(nameOrPath));
+    if (cache) {
+        auto it = m_pictures.find(key);
+        if (it != m_pictures.end()) return it->second;
+    }
+    std::shared_ptr<Kite2DTexture> texture = ReadPackPicture(key);
+    if (!texture) {
+        std::vector<unsigned char> bytes;
+        if (!kite2d::ReadWholeFile(kite2d::ResolvePath(nameOrPath), kMaxFileBytes, bytes)) return nullptr;
+        cairo_surface_t* surface = kite2d::DecodePicture(bytes);
+        if (!surface) return nullptr;
+        texture = std::make_shared<Kite2DTexture>(surface);
+    }
+    // Loose files (downloaded avatars) change under the same name, so only pack pictures stay.
+    if (cache && Resource_Exists(nameOrPath)) m_pictures[key] = texture;
+    return texture;
+}
+
+int Kite2DDevice::System_LoadSprite(const wchar_t* name, Kite2DSprite** sprite) {
+    if (!sprite) return 0;
+    *sprite = nullptr;
+    std::shared_ptr<Kite2DTexture> texture = LoadPicture(name, true);
+    if (!texture) return 0;
+    *sprite = new Kite2DSprite(this, texture, 0, 0, texture->Width() / texture->frames, texture->Height());
+    return 1;
+}
+
+int Kite2DDevice::System_LoadSprite(HTEXTURE texture, Kite2DSprite** sprite) {
+    if (!sprite) return 0;
+    *sprite = Kite2DSprite::GetInstance2(this, texture);
+    return *sprite ? 1 : 0;
+}
+
+std::shared_ptr<Kite2DTexture> Kite2DDevice::Shared(HTEXTURE texture) const {
+    auto it = m_owned.find(texture);
+    return it == m_owned.end() ? nullptr : it->second;
+}
+
+HTEXTURE Kite2DDevice::Texture_Create(int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxBufferSide || height > kMaxBufferSide) return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    auto texture = std::make_shared<Kite2DTexture>(surface);
+    m_owned[texture.get()] = texture;
+    return texture.get();
+}
+
+HTEXTURE Kite2DDevice::Texture_Load(const wchar_t* nameOrPath) {
+    std::shared_ptr<Kite2DTexture> texture = LoadPicture(nameOrPath, false);
+    if (!texture) return nullptr;
+    m_owned[texture.get()] = texture;
+    return texture.get();
+}
+
+unsigned char* Kite2DDevice::Texture_Lock(HTEXTURE texture) {
+    if (!Shared(texture)) return nullptr;
+    cairo_surface_flush(texture->Surface());
+    return cairo_image_surface_get_data(texture->Surface());
+}
+
+void Kite2DDevice::Texture_Unlock(HTEXTURE texture) {
+    if (!Shared(texture)) return;
+    cairo_surface_mark_dirty(texture->Surface());
+    texture->Touch();
+}
+
+void Kite2DDevice::Texture_Release(HTEXTURE texture) { m_owned.erase(texture); }
+
+int Kite2DDevice::Texture_Width(HTEXTURE texture) const {
+    return Shared(texture) ? texture->Width() : 0;
+}
+
+int Kite2DDevice::Texture_Height(HTEXTURE texture) const {
+    return Shared(texture) ? texture->Height() : 0;
+}
+
+int Kite2DDevice::Random_Int(int min, int max) {
+    if (min > max) std::swap(min, max);
+    return std::uniform_int_distribution<int>(min, max)(m_random);
+}
+
+float Kite2DDevice::Random_Float(float min, float max) {
+    if (min > max) std::swap(min, max);
+    return std::uniform_real_distribution<float>(min, max)(m_random);
+}
+
+void Kite2DDevice::Render_Fill(int left, int top, int right, int bottom, K2DCOLOR color) {
+    if (!m_cr || right <= left || bottom <= top) return;
+    SetSource(m_cr, color);
+    cairo_rectangle(m_cr, left, top, right - left, bottom - top);
+    cairo_fill(m_cr);
+}
+
+void Kite2DDevice::Render_Fill(const Kite2DRect& rect, K2DCOLOR color) {
+    Render_Fill(rect.left, rect.top, rect.right, rect.bottom, color);
+}
+
+void Kite2DDevice::Render_Box(const Kite2DRect& rect, K2DCOLOR color, int width) {
+    if (width <= 0) return;
+    Render_Fill(rect.left, rect.top, rect.right, rect.top + width, color);
+    Render_Fill(rect.left, rect.bottom - width, rect.right, rect.bottom, color);
+    Render_Fill(rect.left, rect.top + width, rect.left + width, rect.bottom - width, color);
+    Render_Fill(rect.right - width, rect.top + width, rect.right, rect.bottom - width, color);
+}
+
+void Kite2DDevice::Render_SetTextConfig(int size, int flags) {
+    m_textSize = size > 0 && size <= 512 ? size : 12;
+    m_textFlags = flags;
+}
+
+int Kite2DDevice::Render_Text(const wchar_t* text, Kite2DRect* rect, unsigned format, K2DCOLOR color) {
+    if (!text || !rect) return 0;
+    std::string utf8 = kite2d::ToUtf8(text);
+    if (format & K2D_DT_CALCRECT) {
+        bool wrap = (format & K2D_DT_WORDBREAK) && !(format & K2D_DT_SINGLELINE) && rect->Width() > 0;
+        Kite2DPoint size = m_text->Measure(utf8, m_textSize, m_textFlags, wrap ? rect->Width() : -1);
+        rect->right = rect->left + size.x;
+        rect->bottom = rect->top + size.y;
+        return size.y;
+    }
+    if (!m_cr) return 0;
+    return m_text->Draw(m_cr, utf8, *rect, format, color, m_textSize, m_textFlags);
+}
+
+Kite2DPoint Kite2DDevice::Render_MeasureText(const std::wstring& text, int size, int wrapWidth) {
+    return m_text->Measure(kite2d::ToUtf8(text), size, 0, wrapWidth);
+}
+
+void Kite2DDevice::Render_SetClipping(const Kite2DRect* rect) {
+    if (!m_cr) return;
+    Kite2DRect whole(0, 0, System_GetWidth(), System_GetHeight());
+    m_clip = rect ? rect->Intersect(whole) : whole;
+    cairo_reset_clip(m_cr);
+    cairo_rectangle(m_cr, m_clip.left, m_clip.top, m_clip.Width(), m_clip.Height());
+    cairo_clip(m_cr);
+}
+
+void Kite2DDevice::System_SetClipboard(ClipboardGet get, ClipboardSet set) {
+    m_clipGet = std::move(get);
+    m_clipSet = std::move(set);
+}
+
+std::wstring Kite2DDevice::Clipboard_Get() const { return m_clipGet ? m_clipGet() : m_clipboard; }
+
+void Kite2DDevice::Clipboard_Set(const std::wstring& text) {
+    m_clipboard = text;
+    if (m_clipSet) m_clipSet(text);
+}

@@ -1,0 +1,61 @@
+#include "Kite2DTexture.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+namespace kite2d {
+
+namespace {
+
+void OnSize(GdkPixbufLoader* loader, int width, int height, gpointer tooLarge) {
+    // An oversized picture is shrunk to one pixel by the loader and refused afterwards.
+    if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
+        *static_cast<bool*>(tooLarge) = true;
+        gdk_pixbuf_loader_set_size(loader, 1, 1);
+    }
+}
+
+cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
+    int w = gdk_pixbuf_get_width(pixbuf);
+    int h = gdk_pixbuf_get_height(pixbuf);
+    int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels < 3) return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
+    int srcStride = gdk_pixbuf_get_rowstride(pixbuf);
+    unsigned char* dst = cairo_image_surface_get_data(surface);
+    int dstStride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+        const guchar* s = src + static_cast<size_t>(y) * srcStride;
+        uint32_t* d = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * dstStride);
+        for (int x = 0; x < w; ++x, s += channels) {
+            uint32_t a = alpha ? s[3] : 255;
+            uint32_t r = (s[0] * a + 127) / 255, g = (s[1] * a + 127) / 255, b = (s[2] * a + 127) / 255;
+            d[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+}  // namespace
+
+cairo_surface_t* DecodePicture(const std::vector<unsigned char>& bytes) {
+    if (bytes.empty()) return nullptr;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    bool tooLarge = false;
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSize), &tooLarge);
+    bool ok = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr);
+    ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
+    cairo_surface_t* surface = nullptr;
+    GdkPixbuf* pixbuf = ok && !tooLarge ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (pixbuf) surface = SurfaceFromPixbuf(pixbuf);
+    g_object_unref(loader);
+    return surface;
+}
+
+}  // namespace kite2d

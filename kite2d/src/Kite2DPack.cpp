@@ -1,0 +1,48 @@
+#include "Kite2DPack.h"
+
+#include "Kite2DText.h"
+
+namespace kite2d {
+
+Kite2DPack::~Kite2DPack() {
+    if (m_zip) unzClose(m_zip);
+}
+
+Kite2DPack* Kite2DPack::Open(const std::string& path) {
+    unzFile zip = unzOpen64(path.c_str());
+    if (!zip) return nullptr;
+    Kite2DPack* pack = new Kite2DPack;
+    pack->m_zip = zip;
+    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+        char name[1024];
+        unz_file_info info;
+        if (unzGetCurrentFileInfo(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK)
+            continue;
+        Entry entry;
+        if (unzGetFilePos(zip, &entry.pos) != UNZ_OK) continue;
+        entry.size = info.uncompressed_size;
+        pack->m_index.emplace(NameKey(std::string(name)), entry);
+    }
+    return pack;
+}
+
+bool Kite2DPack::Read(const std::string& key, std::vector<unsigned char>& out) {
+    auto it = m_index.find(key);
+    if (it == m_index.end() || it->second.size > kMaxEntryBytes) return false;
+    if (unzGoToFilePos(m_zip, &it->second.pos) != UNZ_OK) return false;
+    if (unzOpenCurrentFile(m_zip) != UNZ_OK) return false;
+    out.resize(it->second.size);
+    int got = out.empty() ? 0 : unzReadCurrentFile(m_zip, out.data(), static_cast<unsigned>(out.size()));
+    // unzCloseCurrentFile checks the CRC once the whole entry has been read.
+    int crc = unzCloseCurrentFile(m_zip);
+    return got == static_cast<int>(out.size()) && crc == UNZ_OK;
+}
+
+std::vector<std::string> Kite2DPack::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(m_index.size());
+    for (const auto& [key, entry] : m_index) keys.push_back(key);
+    return keys;
+}
+
+}  // namespace kite2d

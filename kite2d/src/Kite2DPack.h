@@ -1,0 +1,34 @@
+// One opened ".pk" resource pack: a ZIP file whose entries are looked up by name ignoring case.
+#pragma once
+
+#include <minizip/unzip.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kite2d {
+
+class Kite2DPack {
+public:
+    ~Kite2DPack();
+    // Opens the ZIP and indexes its entries; nullptr when it is not a readable ZIP.
+    static Kite2DPack* Open(const std::string& path);
+    bool Contains(const std::string& key) const { return m_index.count(key) != 0; }
+    // Reads one entry by its NameKey; false when missing, damaged or larger than the limit.
+    bool Read(const std::string& key, std::vector<unsigned char>& out);
+    std::vector<std::string> Keys() const;
+
+    static constexpr unsigned long kMaxEntryBytes = 64u << 20;
+
+private:
+    struct Entry {
+        unz_file_pos pos;
+        unsigned long size;
+    };
+    Kite2DPack() = default;
+    unzFile m_zip = nullptr;
+    std::map<std::string, Entry> m_index;
+};
+
+}  // namespace kite2d

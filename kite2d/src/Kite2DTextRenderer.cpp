@@ -1,0 +1,86 @@
+#include "Kite2DTextRenderer.h"
+
+namespace kite2d {
+
+namespace {
+// The product's texts ask for this family; the project's fontconfig file maps it to an installed
+// CJK font.
+const char* const kFamily = "微软雅黑";
+}  // namespace
+
+Kite2DTextRenderer::Kite2DTextRenderer() {
+    m_context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    pango_cairo_context_set_font_options(m_context, options);
+    cairo_font_options_destroy(options);
+    m_layout = pango_layout_new(m_context);
+    m_font = pango_font_description_new();
+    pango_font_description_set_family(m_font, kFamily);
+}
+
+Kite2DTextRenderer::~Kite2DTextRenderer() {
+    pango_font_description_free(m_font);
+    g_object_unref(m_layout);
+    g_object_unref(m_context);
+}
+
+void Kite2DTextRenderer::Prepare(const std::string& utf8, int size, int flags, int wrapWidth,
+                                 unsigned format) {
+    if (size != m_size || flags != m_flags) {
+        m_size = size;
+        m_flags = flags;
+        pango_font_description_set_absolute_size(m_font, (size > 0 ? size : 12) * PANGO_SCALE);
+        pango_font_description_set_weight(m_font, (flags & 1) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_layout_set_font_description(m_layout, m_font);
+    }
+    pango_layout_set_single_paragraph_mode(m_layout, (format & K2D_DT_SINGLELINE) != 0);
+    bool ellipsis = (format & K2D_DT_END_ELLIPSIS) != 0 && wrapWidth > 0;
+    pango_layout_set_ellipsize(m_layout, ellipsis ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
+    pango_layout_set_width(m_layout, wrapWidth > 0 ? wrapWidth * PANGO_SCALE : -1);
+    pango_layout_set_wrap(m_layout, PANGO_WRAP_WORD_CHAR);
+    PangoAlignment align = (format & K2D_DT_CENTER) ? PANGO_ALIGN_CENTER
+                           : (format & K2D_DT_RIGHT) ? PANGO_ALIGN_RIGHT
+                                                     : PANGO_ALIGN_LEFT;
+    pango_layout_set_alignment(m_layout, align);
+    pango_layout_set_text(m_layout, utf8.data(), static_cast<int>(utf8.size()));
+}
+
+Kite2DPoint Kite2DTextRenderer::Measure(const std::string& utf8, int size, int flags, int wrapWidth) {
+    Prepare(utf8, size, flags, wrapWidth, wrapWidth > 0 ? static_cast<unsigned>(K2D_DT_WORDBREAK) : 0u);
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(m_layout, &w, &h);
+    return {w, h};
+}
+
+int Kite2DTextRenderer::LineHeight(int size, int flags) { return Measure("Ag", size, flags, -1).y; }
+
+int Kite2DTextRenderer::Draw(cairo_t* cr, const std::string& utf8, const Kite2DRect& rect,
+                             unsigned format, K2DCOLOR color, int size, int flags) {
+    // Without wrapping, alignment still needs the box width: pango aligns within the layout width,
+    // so the text is placed by hand from its measured width.
+    bool wrap = (format & K2D_DT_WORDBREAK) && !(format & K2D_DT_SINGLELINE);
+    bool ellipsis = (format & K2D_DT_END_ELLIPSIS) != 0;
+    int boxWidth = rect.Width();
+    Prepare(utf8, size, flags, (wrap || ellipsis) ? boxWidth : -1, format);
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(m_layout, &w, &h);
+    double x = rect.left;
+    if (!wrap && !ellipsis) {
+        if (format & K2D_DT_CENTER) x += (boxWidth - w) / 2;
+        else if (format & K2D_DT_RIGHT) x += boxWidth - w;
+    }
+    double y = rect.top;
+    if (format & K2D_DT_VCENTER) y += (rect.Height() - h) / 2;
+    else if (format & K2D_DT_BOTTOM) y += rect.Height() - h;
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                          (color & 0xFF) / 255.0, ((color >> 24) & 0xFF) / 255.0);
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, m_layout);
+    cairo_restore(cr);
+    return h;
+}
+
+}  // namespace kite2d

@@ -1,0 +1,412 @@
+#include "kite2d/Kite2DWindows.h"
+
+#include "kite2d/Kite2DDevice.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+std::atomic<unsigned int> g_nextId{1000};
+}
+
+struct Kite2DWindows::InputState {
+    Kite2DWindows* active = nullptr;
+    Kite2DWindows* hover = nullptr;
+    Kite2DWindows* capture = nullptr;
+    Kite2DWindows* pressedL = nullptr;
+    Kite2DWindows* pressedR = nullptr;
+    bool shift = false;
+    bool ctrl = false;
+};
+
+Kite2DWindows::Kite2DWindows() : m_id(g_nextId++) {}
+
+Kite2DWindows::~Kite2DWindows() {
+    Kite2DWindows* root = GetAncestor();
+    if (root != this && root->m_input) root->ForgetInput(this);
+    for (Kite2DWindows* child : m_children) child->m_parent = nullptr;
+    m_children.clear();
+    if (m_parent) m_parent->RemoveChild(this);
+    delete m_input;
+}
+
+int Kite2DWindows::OnCreate() { return 1; }
+int Kite2DWindows::OnPaint() { return 0; }
+int Kite2DWindows::OnPaintTop() { return 0; }
+int Kite2DWindows::OnTimer(unsigned int) { return 0; }
+int Kite2DWindows::OnActive(int) { return 0; }
+int Kite2DWindows::OnShowWindow(int) { return 0; }
+int Kite2DWindows::OnSetCursor() { return 0; }
+int Kite2DWindows::OnMoveWindow() { return 0; }
+int Kite2DWindows::OnMouseMove(Kite2DPoint) { return 0; }
+int Kite2DWindows::OnMouseLeave() { return 0; }
+int Kite2DWindows::OnMouseWheel(int, Kite2DPoint) { return 0; }
+int Kite2DWindows::OnLButtonDown(Kite2DPoint) { return 0; }
+int Kite2DWindows::OnLButtonUp(Kite2DPoint) { return 0; }
+int Kite2DWindows::OnLButtonDblClk(Kite2DPoint) { return 0; }
+int Kite2DWindows::OnLButtonClk(unsigned int id, intptr_t param) {
+    return m_parent ? m_parent->OnLButtonClk(id, param) : 0;
+}
+int Kite2DWindows::OnEditChange(unsigned int id) { return m_parent ? m_parent->OnEditChange(id) : 0; }
+int Kite2DWindows::OnRButtonDown(Kite2DPoint) { return 0; }
+int Kite2DWindows::OnRButtonUp(Kite2DPoint) { return 0; }
+int Kite2DWindows::OnRButtonClk(unsigned int id, intptr_t param) {
+    return m_parent ? m_parent->OnRButtonClk(id, param) : 0;
+}
+int Kite2DWindows::OnVScroll(unsigned int id, int position) {
+    return m_parent ? m_parent->OnVScroll(id, position) : 0;
+}
+int Kite2DWindows::OnHScroll(unsigned int id, int position) {
+    return m_parent ? m_parent->OnHScroll(id, position) : 0;
+}
+int Kite2DWindows::OnKeyDown(unsigned int) { return 0; }
+int Kite2DWindows::OnKeyUp(unsigned int) { return 0; }
+int Kite2DWindows::OnChar(wchar_t) { return 0; }
+int Kite2DWindows::OnIMEComPosition() { return 0; }
+void Kite2DWindows::RenderLock() { m_lock.lock(); }
+void Kite2DWindows::RenderUnLock() { m_lock.unlock(); }
+
+int Kite2DWindows::Create(Kite2DWindows* parent, Kite2DDevice* device) {
+    if (m_created || parent == this) return 0;
+    if (!device && parent) device = parent->m_device;
+    if (!device) return 0;
+    m_device = device;
+    m_parent = parent;
+    if (parent) parent->m_children.push_back(this);
+    else if (!m_input) m_input = new InputState;
+    m_created = true;
+    OnCreate();
+    return 1;
+}
+
+Kite2DWindows* Kite2DWindows::GetAncestor() {
+    Kite2DWindows* w = this;
+    while (w->m_parent) w = w->m_parent;
+    return w;
+}
+
+void* Kite2DWindows::GetMasterHwnd() { return GetAncestor()->m_master; }
+
+Kite2DWindows::InputState& Kite2DWindows::Input() {
+    Kite2DWindows* root = GetAncestor();
+    if (!root->m_input) root->m_input = new InputState;
+    return *root->m_input;
+}
+
+void Kite2DWindows::Sort(const std::function<bool(Kite2DWindows*, Kite2DWindows*)>& less) {
+    if (less) std::stable_sort(m_children.begin(), m_children.end(), less);
+}
+
+void Kite2DWindows::RemoveChild(Kite2DWindows* child) {
+    auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (it != m_children.end()) m_children.erase(it);
+    child->m_parent = nullptr;
+}
+
+bool Kite2DWindows::Contains(const Kite2DWindows* window) const {
+    for (const Kite2DWindows* w = window; w; w = w->m_parent)
+        if (w == this) return true;
+    return false;
+}
+
+void Kite2DWindows::ForgetInput(Kite2DWindows* window) {
+    InputState& in = *m_input;
+    for (Kite2DWindows** p : {&in.active, &in.hover, &in.capture, &in.pressedL, &in.pressedR})
+        if (*p && window->Contains(*p)) *p = nullptr;
+}
+
+void Kite2DWindows::MoveWindow(int x, int y, int width, int height) {
+    m_rect = Kite2DRect(x, y, x + width, y + height);
+    OnMoveWindow();
+}
+
+void Kite2DWindows::MoveWindow(const Kite2DRect& rect) {
+    m_rect = rect;
+    OnMoveWindow();
+}
+
+void Kite2DWindows::SetWindowPos(int left, int top, int right, int bottom) {
+    MoveWindow(Kite2DRect(left, top, right, bottom));
+}
+
+bool Kite2DWindows::IsVisible() const {
+    for (const Kite2DWindows* w = this; w; w = w->m_parent)
+        if (!w->m_shown) return false;
+    return true;
+}
+
+void Kite2DWindows::ShowWindow(int show) {
+    bool shown = show != 0;
+    if (shown == m_shown) return;
+    m_shown = shown;
+    if (!shown) {
+        InputState& in = Input();
+        if (in.hover && Contains(in.hover)) SetHover(nullptr);
+        if (in.capture && Contains(in.capture)) in.capture = nullptr;
+        if (in.active && Contains(in.active)) ChangeActive(nullptr);
+    }
+    OnShowWindow(show ? 1 : 0);
+}
+
+void Kite2DWindows::AllChildShow(int show) {
+    for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->ShowWindow(show);
+}
+
+void Kite2DWindows::EnableWindow(int enable) {
+    m_enabled = enable != 0;
+    if (!m_enabled) {
+        InputState& in = Input();
+        if (in.capture && Contains(in.capture)) in.capture = nullptr;
+    }
+}
+
+void Kite2DWindows::ActiveWindow(int active) {
+    if (active) ChangeActive(this);
+    else if (IsActiveWindow()) ChangeActive(nullptr);
+}
+
+void Kite2DWindows::SetWndActive(Kite2DWindows* window) { ChangeActive(window); }
+
+Kite2DWindows* Kite2DWindows::GetActiveWindow() { return Input().active; }
+
+bool Kite2DWindows::IsActiveWindow() { return Input().active == this; }
+
+bool Kite2DWindows::IsActiveChild() {
+    Kite2DWindows* active = Input().active;
+    return active && Contains(active);
+}
+
+void Kite2DWindows::ChangeActive(Kite2DWindows* window) {
+    InputState& in = Input();
+    Kite2DWindows* old = in.active;
+    if (old == window) return;
+    in.active = window;
+    std::vector<Kite2DWindows*> losing, gaining;
+    for (Kite2DWindows* w = old; w; w = w->m_parent)
+        if (!window || !w->Contains(window)) losing.push_back(w);
+    for (Kite2DWindows* w = window; w; w = w->m_parent)
+        if (!old || !w->Contains(old)) gaining.push_back(w);
+    // A handler may move the activation again; the later change then owns the notifications.
+    for (Kite2DWindows* w : losing) {
+        if (in.active != window) return;
+        w->OnActive(0);
+    }
+    for (Kite2DWindows* w : gaining) {
+        if (in.active != window) return;
+        w->OnActive(1);
+    }
+}
+
+void Kite2DWindows::SetCapture() { Input().capture = this; }
+
+void Kite2DWindows::ReleaseCapture() {
+    InputState& in = Input();
+    if (in.capture == this) in.capture = nullptr;
+}
+
+bool Kite2DWindows::IsHover() { return Input().hover == this; }
+bool Kite2DWindows::IsPressed() { return Input().pressedL == this; }
+bool Kite2DWindows::IsShiftDown() { return Input().shift; }
+bool Kite2DWindows::IsCtrlDown() { return Input().ctrl; }
+
+Kite2DPoint Kite2DWindows::PointFromParam(intptr_t param) {
+    return {static_cast<int16_t>(param & 0xFFFF), static_cast<int16_t>((param >> 16) & 0xFFFF)};
+}
+
+intptr_t Kite2DWindows::ParamFromPoint(Kite2DPoint p) {
+    return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(p.y)) << 16) |
+                                 static_cast<uint16_t>(p.x));
+}
+
+Kite2DWindows* Kite2DWindows::HitTest(Kite2DPoint p) {
+    if (!m_shown || !m_enabled) return nullptr;
+    if (!m_clipChildren || m_rect.Contains(p.x, p.y)) {
+        for (size_t i = m_children.size(); i-- > 0;)
+            if (Kite2DWindows* hit = m_children[i]->HitTest(p)) return hit;
+    }
+    return m_rect.Contains(p.x, p.y) ? this : nullptr;
+}
+
+void Kite2DWindows::PaintTree() {
+    if (!m_shown) return;
+    Kite2DRect clip;
+    m_device->Render_GetClipping(&clip);
+    OnPaint();
+    Kite2DRect after;
+    m_device->Render_GetClipping(&after);
+    // A window that leaves its clipping changed must not cut its siblings.
+    if (after.left != clip.left || after.top != clip.top || after.right != clip.right || after.bottom != clip.bottom)
+        m_device->Render_SetClipping(&clip);
+    PaintChildren();
+}
+
+void Kite2DWindows::PaintChildren() {
+    if (m_children.empty()) return;
+    Kite2DRect saved;
+    if (m_clipChildren) {
+        m_device->Render_GetClipping(&saved);
+        Kite2DRect inner = saved.Intersect(m_rect);
+        if (inner.IsEmpty()) return;
+        m_device->Render_SetClipping(&inner);
+    }
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        Kite2DWindows* child = m_children[i];
+        if (m_clipChildren && child->m_rect.Intersect(m_rect).IsEmpty()) continue;
+        child->PaintTree();
+    }
+    if (m_clipChildren) m_device->Render_SetClipping(&saved);
+}
+
+void Kite2DWindows::PaintTopTree() {
+    if (!m_shown) return;
+    OnPaintTop();
+    for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->PaintTopTree();
+}
+
+void Kite2DWindows::TimerTree(unsigned int id) {
+    OnTimer(id);
+    for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->TimerTree(id);
+}
+
+void Kite2DWindows::SetHover(Kite2DWindows* window) {
+    InputState& in = Input();
+    if (in.hover == window) return;
+    Kite2DWindows* old = in.hover;
+    in.hover = window;
+    if (old) old->OnMouseLeave();
+}
+
+template <class F>
+int Kite2DWindows::Bubble(Kite2DWindows* from, F call) {
+    for (Kite2DWindows* w = from ? from : this; w; w = w->m_parent)
+        if (call(w)) return 1;
+    return 0;
+}
+
+int Kite2DWindows::Delivery_Paint() {
+    Kite2DRenderLock lock(this);
+    if (!m_created) return 0;
+    m_device->System_BeginScene();
+    PaintTree();
+    PaintTopTree();
+    m_device->System_EndScene();
+    return 1;
+}
+
+int Kite2DWindows::Delivery_Timer(unsigned int id) {
+    Kite2DRenderLock lock(this);
+    if (!m_created) return 0;
+    TimerTree(id);
+    return 1;
+}
+
+int Kite2DWindows::Delivery_SetCursor() {
+    Kite2DRenderLock lock(this);
+    Kite2DWindows* hover = Input().hover;
+    return hover ? hover->OnSetCursor() : 0;
+}
+
+int Kite2DWindows::Delivery_MouseMove(Kite2DPoint p) {
+    Kite2DRenderLock lock(this);
+    Kite2DWindows* hit = HitTest(p);
+    SetHover(hit);
+    InputState& in = Input();
+    Kite2DWindows* target = in.capture ? in.capture : hit;
+    return target ? target->OnMouseMove(p) : 0;
+}
+
+int Kite2DWindows::Delivery_MouseLeave() {
+    Kite2DRenderLock lock(this);
+    SetHover(nullptr);
+    return 1;
+}
+
+int Kite2DWindows::Delivery_LButtonDown(Kite2DPoint p) {
+    Kite2DRenderLock lock(this);
+    Kite2DWindows* hit = HitTest(p);
+    if (!hit) return 0;
+    SetHover(hit);
+    ChangeActive(hit);
+    InputState& in = Input();
+    // The activation handlers may have hidden or destroyed what was hit.
+    if (HitTest(p) != hit) return 0;
+    in.capture = hit;
+    in.pressedL = hit;
+    return hit->OnLButtonDown(p);
+}
+
+int Kite2DWindows::Delivery_LButtonUp(Kite2DPoint p) {
+    Kite2DRenderLock lock(this);
+    InputState& in = Input();
+    Kite2DWindows* target = in.capture ? in.capture : HitTest(p);
+    in.capture = nullptr;
+    if (!target) {
+        in.pressedL = nullptr;
+        return 0;
+    }
+    int rc = target->OnLButtonUp(p);
+    Kite2DWindows* pressed = in.pressedL;  // cleared if the handler destroyed it
+    in.pressedL = nullptr;
+    if (pressed == target && HitTest(p) == target && target->m_parent)
+        target->m_parent->OnLButtonClk(target->m_id, ParamFromPoint(p));
+    return rc;
+}
+
+int Kite2DWindows::Delivery_LButtonDblClk(Kite2DPoint p) {
+    Kite2DRenderLock lock(this);
+    Kite2DWindows* hit = HitTest(p);
+    return hit ? hit->OnLButtonDblClk(p) : 0;
+}
+
+int Kite2DWindows::Delivery_RButtonDown(Kite2DPoint p) {
+    Kite2DRenderLock lock(this);
+    Kite2DWindows* hit = HitTest(p);
+    Input().pressedR = hit;
+    return hit ? hit->OnRButtonDown(p) : 0;
+}
+
+int Kite2DWindows::Delivery_RButtonUp(Kite2DPoint p) {
+    Kite2DRenderLock lock(this);
+    Kite2DWindows* hit = HitTest(p);
+    if (!hit) return 0;
+    int rc = hit->OnRButtonUp(p);
+    InputState& in = Input();
+    Kite2DWindows* pressed = in.pressedR;
+    in.pressedR = nullptr;
+    if (pressed == hit && HitTest(p) == hit && hit->m_parent)
+        hit->m_parent->OnRButtonClk(hit->m_id, ParamFromPoint(p));
+    return rc;
+}
+
+int Kite2DWindows::Delivery_MouseWheel(int delta, Kite2DPoint p) {
+    Kite2DRenderLock lock(this);
+    Kite2DWindows* hover = Input().hover;
+    if (!hover) return 0;
+    return Bubble(hover, [&](Kite2DWindows* w) { return w->OnMouseWheel(delta, p); });
+}
+
+int Kite2DWindows::Delivery_KeyDown(unsigned int key) {
+    Kite2DRenderLock lock(this);
+    InputState& in = Input();
+    if (key == K2D_VK_SHIFT) in.shift = true;
+    if (key == K2D_VK_CONTROL) in.ctrl = true;
+    return Bubble(in.active, [&](Kite2DWindows* w) { return w->OnKeyDown(key); });
+}
+
+int Kite2DWindows::Delivery_KeyUp(unsigned int key) {
+    Kite2DRenderLock lock(this);
+    InputState& in = Input();
+    if (key == K2D_VK_SHIFT) in.shift = false;
+    if (key == K2D_VK_CONTROL) in.ctrl = false;
+    return Bubble(in.active, [&](Kite2DWindows* w) { return w->OnKeyUp(key); });
+}
+
+int Kite2DWindows::Delivery_IMEChar(wchar_t ch) {
+    Kite2DRenderLock lock(this);
+    return Bubble(Input().active, [&](Kite2DWindows* w) { return w->OnChar(ch); });
+}
+
+int Kite2DWindows::Delivery_IMEStartComPosition() {
+    Kite2DRenderLock lock(this);
+    return Bubble(Input().active, [&](Kite2DWindows* w) { return w->OnIMEComPosition(); });
+}

@@ -1,0 +1,220 @@
+#include "Kite2DTestSupport.h"
+#include "kite2d/Kite2DSprite.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/stat.h>
+
+using namespace k2dtest;
+
+namespace {
+
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(1, device.System_Initialize(nullptr, 200, 120)); }
+    Kite2DDevice device;
+    TempDir dir;
+};
+
+TEST_F(DeviceTest, InitializeAndResizeKeepValidSizesOnly) {
+    struct Case {
+        int w, h, rc, expectW, expectH;
+    } cases[] = {
+        {320, 240, 1, 320, 240}, {0, 240, 0, 320, 240}, {320, -1, 0, 320, 240},
+        {100000, 10, 0, 320, 240}, {1, 1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.rc, device.System_Resize(c.w, c.h)) << c.w << "x" << c.h;
+        EXPECT_EQ(c.expectW, device.System_GetWidth());
+        EXPECT_EQ(c.expectH, device.System_GetHeight());
+    }
+    Kite2DDevice fresh;
+    EXPECT_EQ(0, fresh.System_Resize(10, 10));  // nothing to resize before initialisation
+    EXPECT_EQ(0, fresh.System_Initialize(nullptr, 0, 10));
+}
+
+TEST_F(DeviceTest, PackPicturesLoadByNameIgnoringCaseAndSlashes) {
+    std::string pack = dir.File("Btn.pk");
+    ASSERT_TRUE(WritePack(pack, {{"Btn\\ok_btn.png", FlatPng(12, 7, 0xFF00FF00)},
+                                 {"GameCQ/bu_btn_forbid.png", FlatPng(5, 5, 0xFFFF0000)}}));
+    ASSERT_EQ(1, device.Resource_LoadZIP(std::wstring(pack.begin(), pack.end()).c_str()));
+    const wchar_t* found[] = {L"Btn\\ok_btn.png", L"btn/OK_BTN.PNG", L"BTN\\Ok_Btn.png", L"GAMECQ\\bu_btn_forbid.png"};
+    for (const wchar_t* name : found) {
+        Kite2DSprite* sprite = nullptr;
+        EXPECT_EQ(1, device.System_LoadSprite(name, &sprite)) << name;
+        ASSERT_NE(nullptr, sprite);
+        sprite->Release();
+    }
+    Kite2DSprite* sprite = nullptr;
+    ASSERT_EQ(1, device.System_LoadSprite(L"btn\\ok_btn.png", &sprite));
+    EXPECT_EQ(12, sprite->GetWidth());
+    EXPECT_EQ(7, sprite->GetHeight());
+    sprite->Release();
+    const wchar_t* missing[] = {L"Btn\\missing.png", L"", L"ok_btn.png"};
+    for (const wchar_t* name : missing) {
+        Kite2DSprite* none = reinterpret_cast<Kite2DSprite*>(1);
+        EXPECT_EQ(0, device.System_LoadSprite(name, &none)) << name;
+        EXPECT_EQ(nullptr, none);
+    }
+}
+
+TEST_F(DeviceTest, BrokenPacksAndPicturesAreRefused) {
+    ASSERT_TRUE(WriteFile(dir.File("junk.pk"), Bytes(100, 0x42)));
+    std::string junk = dir.File("junk.pk");
+    EXPECT_EQ(0, device.Resource_LoadZIP(std::wstring(junk.begin(), junk.end()).c_str()));
+    EXPECT_EQ(0, device.Resource_LoadZIP(L"/nonexistent/x.pk"));
+    EXPECT_EQ(0, device.Resource_LoadZIP(nullptr));
+    std::string pack = dir.File("bad.pk");
+    ASSERT_TRUE(WritePack(pack, {{"Pic\\notapng.png", Bytes(64, 0x11)}}));
+    ASSERT_EQ(1, device.Resource_LoadZIP(std::wstring(pack.begin(), pack.end()).c_str()));
+    Kite2DSprite* sprite = nullptr;
+    EXPECT_EQ(0, device.System_LoadSprite(L"Pic\\notapng.png", &sprite));
+    EXPECT_EQ(nullptr, device.Texture_Load(L"Pic\\notapng.png"));
+}
+
+TEST_F(DeviceTest, LooseFilesLoadByWindowsStylePathIgnoringCase) {
+    ASSERT_EQ(0, mkdir(dir.File("Resources").c_str(), 0700));
+    ASSERT_EQ(0, mkdir(dir.File("Resources/tmpAni").c_str(), 0700));
+    ASSERT_TRUE(WriteFile(dir.File("Resources/tmpAni/1_2_0.png"), FlatPng(8, 4, 0xFF0000FF)));
+    std::string winPath = dir.Path() + "\\resources\\TMPANI\\1_2_0.png";
+    HTEXTURE texture = device.Texture_Load(std::wstring(winPath.begin(), winPath.end()).c_str());
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(8, device.Texture_Width(texture));
+    EXPECT_EQ(4, device.Texture_Height(texture));
+    Kite2DSprite* sprite = nullptr;
+    ASSERT_EQ(1, device.System_LoadSprite(texture, &sprite));
+    Clear(device, 0xFF000000);
+    sprite->Draw(3, 3);
+    EXPECT_EQ(0xFF0000FFu, PixelAt(device, 3, 3));
+    sprite->Release();
+    device.Texture_Release(texture);
+    std::string gap = dir.File("Resources/tmpAni/1_2_1.png");
+    EXPECT_EQ(nullptr, device.Texture_Load(std::wstring(gap.begin(), gap.end()).c_str()));
+}
+
+TEST_F(DeviceTest, TextureLockTakesBlueGreenRedAlphaRowsBackToBack) {
+    const int w = 5, h = 3;
+    HTEXTURE texture = device.Texture_Create(w, h);
+    ASSERT_NE(nullptr, texture);
+    unsigned char* bits = device.Texture_Lock(texture);
+    ASSERT_NE(nullptr, bits);
+    std::memset(bits, 0, w * h * 4);
+    unsigned char* p = bits + (1 * w + 3) * 4;  // pixel (3, 1)
+    p[0] = 0x10;                                // blue
+    p[1] = 0x20;                                // green
+    p[2] = 0x30;                                // red
+    p[3] = 0xFF;                                // alpha
+    unsigned char* last = bits + (w * h - 1) * 4;  // pixel (4, 2): rows have no padding
+    last[0] = 0xFF;
+    last[3] = 0xFF;
+    device.Texture_Unlock(texture);
+    Kite2DSprite* sprite = Kite2DSprite::GetInstance2(&device, texture);
+    ASSERT_NE(nullptr, sprite);
+    Clear(device, 0xFF000000);
+    sprite->Draw(10, 20);
+    EXPECT_EQ(0xFF302010u, PixelAt(device, 13, 21));
+    EXPECT_EQ(0xFF0000FFu, PixelAt(device, 14, 22));
+    EXPECT_EQ(0xFF000000u, PixelAt(device, 12, 21));
+    sprite->Release();
+    device.Texture_Release(texture);
+    EXPECT_EQ(nullptr, device.Texture_Lock(texture));
+    EXPECT_EQ(0, device.Texture_Width(texture));
+    EXPECT_EQ(nullptr, device.Texture_Create(0, 5));
+}
+
+TEST_F(DeviceTest, RandomIntStaysInBoundsInEitherOrder) {
+    struct Case {
+        int a, b, lo, hi;
+    } cases[] = {{100, 824, 100, 824}, {824, 100, 100, 824}, {7, 7, 7, 7}, {0, 31, 0, 31}};
+    for (const Case& c : cases)
+        for (int i = 0; i < 200; ++i) {
+            int v = device.Random_Int(c.a, c.b);
+            ASSERT_GE(v, c.lo);
+            ASSERT_LE(v, c.hi);
+        }
+}
+
+TEST_F(DeviceTest, ClippingLimitsFillsAndIsRestored) {
+    Clear(device, 0xFF000000);
+    Kite2DRect clip(10, 10, 50, 40);
+    device.Render_SetClipping(&clip);
+    Kite2DRect got;
+    device.Render_GetClipping(&got);
+    EXPECT_EQ(10, got.left);
+    EXPECT_EQ(40, got.bottom);
+    device.Render_Fill(0, 0, 200, 120, 0xFFFFFFFF);
+    EXPECT_EQ(0xFFFFFFFFu, PixelAt(device, 10, 10));
+    EXPECT_EQ(0xFFFFFFFFu, PixelAt(device, 49, 39));
+    EXPECT_EQ(0xFF000000u, PixelAt(device, 50, 39));
+    EXPECT_EQ(0xFF000000u, PixelAt(device, 9, 10));
+    device.Render_SetClipping(static_cast<const Kite2DRect*>(nullptr));
+    device.Render_GetClipping(&got);
+    EXPECT_EQ(200, got.right);
+    device.Render_Fill(Kite2DRect(60, 60, 70, 70), 0xFF00FF00);
+    EXPECT_EQ(0xFF00FF00u, PixelAt(device, 65, 65));
+    Kite2DRect outside(-50, -50, 500, 500);  // clipped to the back buffer
+    device.Render_SetClipping(&outside);
+    device.Render_GetClipping(&got);
+    EXPECT_EQ(0, got.left);
+    EXPECT_EQ(120, got.bottom);
+}
+
+TEST_F(DeviceTest, BoxDrawsOnlyTheFrame) {
+    Clear(device, 0xFF000000);
+    device.Render_Box(Kite2DRect(10, 10, 30, 20), 0xFFFFFFFF);
+    EXPECT_EQ(0xFFFFFFFFu, PixelAt(device, 10, 10));
+    EXPECT_EQ(0xFFFFFFFFu, PixelAt(device, 29, 19));
+    EXPECT_EQ(0xFFFFFFFFu, PixelAt(device, 20, 19));
+    EXPECT_EQ(0xFF000000u, PixelAt(device, 20, 15));
+    EXPECT_EQ(0xFF000000u, PixelAt(device, 30, 20));
+}
+
+TEST_F(DeviceTest, MeasuredTextMatchesWhereItIsDrawn) {
+    struct Case {
+        const wchar_t* text;
+        unsigned format;
+    } cases[] = {
+        {L"参与游戏人数: 12", K2D_DT_CENTER},
+        {L"Virlo 微软雅黑", K2D_DT_LEFT},
+        {L"剩余时间: 0", K2D_DT_RIGHT},
+    };
+    device.Render_SetTextConfig(20, 0);
+    for (const Case& c : cases) {
+        Kite2DRect measure(0, 0, 0, 0);
+        int h = device.Render_Text(c.text, &measure, K2D_DT_CALCRECT, 0);
+        ASSERT_GT(measure.Width(), 10) << c.format;
+        ASSERT_GT(h, 10);
+        EXPECT_EQ(h, measure.Height());
+        Clear(device, 0xFF000000);
+        Kite2DRect box(10, 30, 190, 30 + h);
+        device.Render_Text(c.text, &box, c.format, 0xFFFFFFFF);
+        Kite2DRect ink = InkBox(device, 0xFF000000);
+        ASSERT_FALSE(ink.IsEmpty());
+        int expectLeft = c.format == K2D_DT_CENTER ? 10 + (180 - measure.Width()) / 2
+                         : c.format == K2D_DT_RIGHT ? 190 - measure.Width()
+                                                    : 10;
+        EXPECT_GE(ink.left, expectLeft - 1) << c.format;
+        EXPECT_LE(ink.right, expectLeft + measure.Width() + 1) << c.format;
+        EXPECT_GE(ink.top, 30);
+        EXPECT_LE(ink.bottom, 30 + h + 1);
+    }
+}
+
+TEST_F(DeviceTest, TextWrapsAtTheRectangleWidthWithWordBreak) {
+    device.Render_SetTextConfig(16, 0);
+    const wchar_t* text = L"确定要压满一百万游戏币么？确定要压满一百万游戏币么？";
+    Kite2DRect single(0, 0, 0, 0);
+    device.Render_Text(text, &single, K2D_DT_CALCRECT, 0);
+    Kite2DRect wrapped(0, 0, 100, 0);
+    device.Render_Text(text, &wrapped, K2D_DT_CALCRECT | K2D_DT_WORDBREAK, 0);
+    EXPECT_LE(wrapped.Width(), 100);
+    EXPECT_GE(wrapped.Height(), 3 * single.Height());
+    Kite2DRect bigger(0, 0, 0, 0);
+    device.Render_SetTextConfig(32, 0);
+    device.Render_Text(text, &bigger, K2D_DT_CALCRECT, 0);
+    EXPECT_GT(bigger.Height(), single.Height());
+    EXPECT_GT(bigger.Width(), single.Width());
+}
+
+}  // namespace

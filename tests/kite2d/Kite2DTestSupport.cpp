@@ -1,0 +1,116 @@
+#include "Kite2DTestSupport.h"
+
+#include <cairo.h>
+#include <minizip/zip.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace k2dtest {
+
+namespace {
+
+// Text in the tests is drawn with the project's font set-up, never the machine's.
+const bool g_fontsPinned = [] {
+    setenv("FONTCONFIG_FILE", KITE2D_TEST_FONTCONFIG, 1);
+    return true;
+}();
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<Bytes*>(closure)->insert(static_cast<Bytes*>(closure)->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void SetColour(cairo_t* cr, uint32_t c) {
+    cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                          ((c >> 24) & 0xFF) / 255.0);
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+    (void)g_fontsPinned;
+    std::string pattern = (std::filesystem::temp_directory_path() / "kite2d-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    m_path = mkdtemp(buf.data()) ? buf.data() : "";
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+}
+
+Bytes StripPng(int frameWidth, int height, const std::vector<uint32_t>& colours) {
+    int n = static_cast<int>(colours.size());
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frameWidth * n, height);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    for (int i = 0; i < n; ++i) {
+        SetColour(cr, colours[i]);
+        cairo_rectangle(cr, i * frameWidth, 0, frameWidth, height);
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    Bytes out;
+    cairo_surface_write_to_png_stream(s, AppendBytes, &out);
+    cairo_surface_destroy(s);
+    return out;
+}
+
+Bytes FlatPng(int width, int height, uint32_t argb) { return StripPng(width, height, {argb}); }
+
+bool WritePack(const std::string& path, const std::vector<std::pair<std::string, Bytes>>& entries) {
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip) return false;
+    bool ok = true;
+    for (const auto& [name, bytes] : entries) {
+        ok = ok && zipOpenNewFileInZip64(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                         Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
+        ok = ok && zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
+        ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+bool WriteFile(const std::string& path, const Bytes& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+uint32_t PixelAt(Kite2DDevice& device, int x, int y) {
+    cairo_surface_t* s = device.System_GetBackBuffer();
+    cairo_surface_flush(s);
+    const unsigned char* row = cairo_image_surface_get_data(s) + static_cast<size_t>(y) * cairo_image_surface_get_stride(s);
+    return reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+Kite2DRect InkBox(Kite2DDevice& device, uint32_t background) {
+    int w = device.System_GetWidth(), h = device.System_GetHeight();
+    Kite2DRect box(w, h, 0, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (PixelAt(device, x, y) != background) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+    return box.IsEmpty() ? Kite2DRect() : box;
+}
+
+void Clear(Kite2DDevice& device, uint32_t argb) {
+    cairo_t* cr = device.System_GetCairo();
+    cairo_save(cr);
+    cairo_reset_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    SetColour(cr, argb);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    device.Render_SetClipping(static_cast<const Kite2DRect*>(nullptr));
+}
+
+}  // namespace k2dtest

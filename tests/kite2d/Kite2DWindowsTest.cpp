@@ -1,0 +1,289 @@
+#include "Kite2DTestSupport.h"
+#include "kite2d/Kite2DWindows.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace k2dtest;
+using ::testing::ElementsAre;
+
+namespace {
+
+// A window that records every operation it receives, and whether the root's lock was held then.
+class Probe : public Kite2DWindows {
+public:
+    Probe(std::string name, std::vector<std::string>* log, int* lockDepth, bool* unlockedCall)
+        : m_name(std::move(name)), m_log(log), m_depth(lockDepth), m_unlocked(unlockedCall) {}
+    ~Probe() override = default;
+
+    int OnCreate() override { return Note("create"); }
+    int OnPaint() override { return Note("paint"); }
+    int OnPaintTop() override { return Note("top"); }
+    int OnTimer(unsigned int id) override { return Note("timer" + std::to_string(id)); }
+    int OnActive(int active) override { return Note("active" + std::to_string(active)); }
+    int OnShowWindow(int show) override { return Note("show" + std::to_string(show)); }
+    int OnMoveWindow() override { return Note("move"); }
+    int OnMouseMove(Kite2DPoint) override { return Note("mousemove"); }
+    int OnMouseLeave() override { return Note("leave"); }
+    int OnMouseWheel(int delta, Kite2DPoint) override { return Note("wheel" + std::to_string(delta)) * handles; }
+    int OnLButtonDown(Kite2DPoint) override { return Note("down"); }
+    int OnLButtonUp(Kite2DPoint) override { return Note("up"); }
+    int OnLButtonDblClk(Kite2DPoint) override { return Note("dblclk"); }
+    int OnLButtonClk(unsigned int id, intptr_t param) override {
+        Note("clk" + std::to_string(id));
+        clickParam = param;
+        return Kite2DWindows::OnLButtonClk(id, param);
+    }
+    int OnRButtonClk(unsigned int id, intptr_t) override { return Note("rclk" + std::to_string(id)); }
+    int OnKeyDown(unsigned int key) override { return Note("key" + std::to_string(key)) * handles; }
+    int OnChar(wchar_t ch) override { return Note("char" + std::to_string(ch)) * handles; }
+    int OnIMEComPosition() override { return Note("ime"); }
+    int OnSetCursor() override { return Note("cursor") * cursor; }
+    void RenderLock() override {
+        Kite2DWindows::RenderLock();
+        ++*m_depth;
+    }
+    void RenderUnLock() override {
+        --*m_depth;
+        Kite2DWindows::RenderUnLock();
+    }
+
+    int handles = 0;
+    int cursor = 1;
+    intptr_t clickParam = 0;
+
+private:
+    int Note(const std::string& what) {
+        m_log->push_back(m_name + ":" + what);
+        if (*m_depth <= 0) *m_unlocked = true;
+        return 1;
+    }
+    std::string m_name;
+    std::vector<std::string>* m_log;
+    int* m_depth;
+    bool* m_unlocked;
+};
+
+class WindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(1, device.System_Initialize(nullptr, 300, 200));
+        ASSERT_TRUE(root.IsNull());
+        RenderLockHeld([&] { ASSERT_EQ(1, root.Create(nullptr, &device)); });
+        root.MoveWindow(0, 0, 300, 200);
+        ASSERT_EQ(1, a.Create(&root));
+        a.MoveWindow(10, 10, 100, 100);
+        ASSERT_EQ(1, b.Create(&root));
+        b.MoveWindow(50, 50, 100, 100);  // overlaps a, created later: above it
+        ASSERT_EQ(1, a1.Create(&a));
+        a1.MoveWindow(20, 20, 20, 20);
+        log.clear();
+        unlocked = false;  // set-up ran outside any delivery
+    }
+    template <class F>
+    void RenderLockHeld(F f) {
+        ++depth;
+        f();
+        --depth;
+    }
+    std::vector<std::string> log;
+    int depth = 0;
+    bool unlocked = false;
+    Kite2DDevice device;
+    Probe root{"root", &log, &depth, &unlocked};
+    Probe a{"a", &log, &depth, &unlocked};
+    Probe b{"b", &log, &depth, &unlocked};
+    Probe a1{"a1", &log, &depth, &unlocked};
+};
+
+TEST_F(WindowsTest, CreateLinksTheTreeAndIdsAreDistinct) {
+    EXPECT_FALSE(root.IsNull());
+    EXPECT_EQ(&root, a.GetParent());
+    EXPECT_EQ(&a, a1.GetParent());
+    EXPECT_EQ(&root, a1.GetAncestor());
+    EXPECT_EQ(&device, a1.GetKite2DEV());
+    EXPECT_NE(a.GetIDItem(), b.GetIDItem());
+    EXPECT_NE(a1.GetIDItem(), b.GetIDItem());
+    EXPECT_EQ(0, a.Create(&root));  // only once
+    Probe orphan{"orphan", &log, &depth, &unlocked};
+    EXPECT_EQ(0, orphan.Create(nullptr, nullptr));  // a root needs a device
+    EXPECT_TRUE(orphan.IsNull());
+    int master = 0;
+    root.SetMasterHwnd(&master);
+    EXPECT_EQ(&master, a1.GetMasterHwnd());
+}
+
+TEST_F(WindowsTest, PaintGoesParentFirstInCreationOrderThenTopPass) {
+    b.ShowWindow(0);
+    log.clear();
+    unlocked = false;
+    root.Delivery_Paint();
+    EXPECT_THAT(log, ElementsAre("root:paint", "a:paint", "a1:paint", "root:top", "a:top", "a1:top"));
+    EXPECT_FALSE(unlocked);
+    EXPECT_EQ(0, depth);
+}
+
+TEST_F(WindowsTest, TimerReachesEveryWindowHiddenOnesToo) {
+    a.ShowWindow(0);
+    log.clear();
+    unlocked = false;
+    root.Delivery_Timer(1000);
+    EXPECT_THAT(log, ElementsAre("root:timer1000", "a:timer1000", "a1:timer1000", "b:timer1000"));
+    EXPECT_FALSE(unlocked);
+}
+
+TEST_F(WindowsTest, EveryDeliveryRunsUnderTheRootLockAndReleasesIt) {
+    std::vector<std::function<void()>> deliveries = {
+        [&] { root.Delivery_Paint(); },
+        [&] { root.Delivery_Timer(20); },
+        [&] { root.Delivery_MouseMove(Kite2DPoint{30, 30}); },
+        [&] { root.Delivery_SetCursor(); },
+        [&] { root.Delivery_LButtonDown(Kite2DPoint{30, 30}); },
+        [&] { root.Delivery_LButtonUp(Kite2DPoint{30, 30}); },
+        [&] { root.Delivery_LButtonDblClk(Kite2DPoint{30, 30}); },
+        [&] { root.Delivery_RButtonDown(Kite2DPoint{30, 30}); },
+        [&] { root.Delivery_RButtonUp(Kite2DPoint{30, 30}); },
+        [&] { root.Delivery_MouseWheel(120, Kite2DPoint{30, 30}); },
+        [&] { root.Delivery_KeyDown(13); },
+        [&] { root.Delivery_KeyUp(13); },
+        [&] { root.Delivery_IMEChar(L'好'); },
+        [&] { root.Delivery_IMEStartComPosition(); },
+        [&] { root.Delivery_MouseLeave(); },
+    };
+    for (size_t i = 0; i < deliveries.size(); ++i) {
+        log.clear();
+        deliveries[i]();
+        EXPECT_FALSE(unlocked) << "delivery " << i;
+        EXPECT_EQ(0, depth) << "delivery " << i;
+    }
+}
+
+TEST_F(WindowsTest, ClickReachesTheParentWithTheControlId) {
+    root.Delivery_LButtonDown(Kite2DPoint{25, 25});  // a1 lies inside a
+    root.Delivery_LButtonUp(Kite2DPoint{26, 27});
+    EXPECT_THAT(log, ElementsAre("a1:active1", "a:active1", "root:active1", "a1:down", "a1:up",
+                                 "a:clk" + std::to_string(a1.GetIDItem()), "root:clk" + std::to_string(a1.GetIDItem())));
+    EXPECT_EQ((27 << 16) | 26, a.clickParam);
+}
+
+TEST_F(WindowsTest, LaterSiblingsLieAboveAndHiddenOrDisabledOnesLetClicksThrough) {
+    struct Case {
+        int hideB, disableB;
+        Kite2DWindows* expect;
+    } cases[] = {{0, 0, &b}, {1, 0, &a}, {0, 1, &a}};
+    for (const Case& c : cases) {
+        b.ShowWindow(!c.hideB);
+        b.EnableWindow(!c.disableB);
+        EXPECT_EQ(c.expect, root.HitTest(Kite2DPoint{60, 60}));
+    }
+    b.ShowWindow(1);
+    b.EnableWindow(1);
+    a.EnableWindow(0);  // a disabled parent takes its children out too
+    EXPECT_EQ(&root, root.HitTest(Kite2DPoint{25, 25}));
+    a.EnableWindow(1);
+    a.ShowWindow(0);
+    EXPECT_EQ(&root, root.HitTest(Kite2DPoint{25, 25}));
+    EXPECT_EQ(nullptr, root.HitTest(Kite2DPoint{400, 25}));
+}
+
+TEST_F(WindowsTest, ReleaseOutsideOrOnAnotherWindowIsNoClick) {
+    root.Delivery_LButtonDown(Kite2DPoint{25, 25});
+    root.Delivery_MouseMove(Kite2DPoint{250, 180});  // captured: still goes to a1
+    root.Delivery_LButtonUp(Kite2DPoint{250, 180});
+    EXPECT_THAT(log, ::testing::Contains("a1:mousemove"));
+    EXPECT_THAT(log, ::testing::Contains("a1:up"));
+    for (const std::string& line : log) EXPECT_EQ(std::string::npos, line.find("clk")) << line;
+    log.clear();
+    root.Delivery_LButtonUp(Kite2DPoint{25, 25});  // an up without a down
+    for (const std::string& line : log) EXPECT_EQ(std::string::npos, line.find("clk")) << line;
+}
+
+TEST_F(WindowsTest, HiddenWindowGetsNoClickEvenIfHiddenWhilePressed) {
+    root.Delivery_LButtonDown(Kite2DPoint{25, 25});
+    a1.ShowWindow(0);
+    log.clear();
+    root.Delivery_LButtonUp(Kite2DPoint{25, 25});
+    for (const std::string& line : log) EXPECT_EQ(std::string::npos, line.find("clk")) << line;
+}
+
+TEST_F(WindowsTest, KeysGoToTheActiveWindowAndBubbleUntilHandled) {
+    a1.ActiveWindow(1);
+    EXPECT_TRUE(a1.IsActiveWindow());
+    EXPECT_TRUE(a.IsActiveChild());
+    EXPECT_FALSE(b.IsActiveChild());
+    log.clear();
+    a.handles = 1;
+    root.Delivery_KeyDown(13);
+    EXPECT_THAT(log, ElementsAre("a1:key13", "a:key13"));
+    log.clear();
+    root.Delivery_IMEChar(L'好');
+    EXPECT_THAT(log, ElementsAre("a1:char" + std::to_string(L'好'), "a:char" + std::to_string(L'好')));
+    log.clear();
+    b.ActiveWindow(1);
+    EXPECT_THAT(log, ElementsAre("a1:active0", "a:active0", "b:active1"));
+}
+
+TEST_F(WindowsTest, HidingOrDestroyingTheActiveWindowDropsTheActivation) {
+    a1.ActiveWindow(1);
+    log.clear();
+    a.ShowWindow(0);
+    EXPECT_THAT(log, ElementsAre("a1:active0", "a:active0", "root:active0", "a:show0"));
+    EXPECT_EQ(nullptr, root.GetActiveWindow());
+    a.ShowWindow(1);
+    {
+        Probe temp{"temp", &log, &depth, &unlocked};
+        temp.Create(&b);
+        temp.MoveWindow(60, 60, 10, 10);
+        temp.ActiveWindow(1);
+        root.Delivery_LButtonDown(Kite2DPoint{62, 62});
+    }
+    EXPECT_EQ(nullptr, root.GetActiveWindow());
+    EXPECT_EQ(1u, b.GetChildren().size() + 1);
+    log.clear();
+    root.Delivery_LButtonUp(Kite2DPoint{62, 62});  // the pressed window is gone: nothing breaks
+    root.Delivery_KeyDown(65);
+    EXPECT_THAT(log, ElementsAre("b:up", "root:key65"));
+}
+
+TEST_F(WindowsTest, HoverChangeSendsMouseLeaveAndWheelBubbles) {
+    root.Delivery_MouseMove(Kite2DPoint{25, 25});
+    root.Delivery_MouseMove(Kite2DPoint{120, 120});
+    EXPECT_THAT(log, ElementsAre("a1:mousemove", "a1:leave", "b:mousemove"));
+    log.clear();
+    root.handles = 1;
+    root.Delivery_MouseWheel(-120, Kite2DPoint{0, 0});
+    EXPECT_THAT(log, ElementsAre("b:wheel-120", "root:wheel-120"));
+    log.clear();
+    EXPECT_EQ(1, root.Delivery_SetCursor());
+    b.cursor = -1;
+    EXPECT_EQ(-1, root.Delivery_SetCursor());
+    root.Delivery_MouseLeave();
+    EXPECT_THAT(log, ElementsAre("b:cursor", "b:cursor", "b:leave"));
+}
+
+TEST_F(WindowsTest, ShowMoveAndSortOperations) {
+    root.AllChildShow(0);
+    EXPECT_THAT(log, ElementsAre("a:show0", "b:show0"));
+    EXPECT_FALSE(a1.IsVisible());
+    EXPECT_TRUE(a1.IsShowWindow());
+    log.clear();
+    a.ShowWindow(0);  // no change, no call
+    EXPECT_TRUE(log.empty());
+    a.SetWindowPos(1, 2, 30, 40);
+    EXPECT_THAT(log, ElementsAre("a:move"));
+    EXPECT_EQ(29, a.GetWindowRect().Width());
+    root.Sort([&](Kite2DWindows* x, Kite2DWindows* y) { return x == &b && y != &b; });
+    EXPECT_EQ(&b, root.GetChildren()[0]);
+    EXPECT_EQ(&a, root.GetChildren()[1]);
+}
+
+TEST_F(WindowsTest, RightClickIsReported) {
+    root.Delivery_RButtonDown(Kite2DPoint{120, 120});
+    root.Delivery_RButtonUp(Kite2DPoint{121, 121});
+    EXPECT_THAT(log, ::testing::Contains("root:rclk" + std::to_string(b.GetIDItem())));
+}
+
+}  // namespace
