@@ -1,0 +1,95 @@
+#include "common/Utilities.h"
+
+#include "platform/Win32.h"
+
+#include <cstdio>
+#include <cwchar>
+
+namespace {
+
+bool CopyPart(wchar_t (&field)[260], const std::wstring& part) {
+    if (part.size() >= 260) {
+        return false;
+    }
+    std::wmemcpy(field, part.c_str(), part.size() + 1);
+    return true;
+}
+
+bool EmptyPath(const wchar_t* path) { return path == nullptr || path[0] == 0; }
+
+// Closes the file when the scope ends.
+class FileCloser {
+public:
+    explicit FileCloser(FILE* file) : file_(file) {}
+    ~FileCloser() {
+        if (file_ != nullptr) {
+            std::fclose(file_);
+        }
+    }
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+
+private:
+    FILE* file_;
+};
+
+}  // namespace
+
+int SplitModulePath(ModulePathParts* out, const wchar_t* path) {
+    if (out == nullptr) {
+        return 0;
+    }
+    wchar_t own[MAX_PATH + 1] = {};
+    if (path == nullptr) {
+        GetModuleFileNameW(nullptr, own, MAX_PATH);
+        path = own;
+    }
+    const std::wstring folder = platform::PathFolder(path);
+    const std::wstring fileName = platform::PathFileName(path);
+    const size_t dot = fileName.rfind(L'.');
+    const std::wstring baseName = dot == std::wstring::npos ? fileName : fileName.substr(0, dot);
+    const std::wstring extension = dot == std::wstring::npos ? std::wstring() : fileName.substr(dot + 1);
+    const bool fits = CopyPart(out->folder, folder) && CopyPart(out->fileName, fileName) &&
+                      CopyPart(out->baseName, baseName) && CopyPart(out->extension, extension);
+    return fits ? 1 : 0;
+}
+
+int FileExists(const wchar_t* path) {
+    if (EmptyPath(path)) {
+        return 0;
+    }
+    const DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ? 1 : 0;
+}
+
+int ReadFileBytes(const wchar_t* path, void* buffer, int* count, int offset) {
+    if (EmptyPath(path) || buffer == nullptr || count == nullptr || *count <= 0 || offset < 0) {
+        return 0;
+    }
+    FILE* file = _wfopen(path, L"rb");
+    if (file == nullptr) {
+        return 0;
+    }
+    FileCloser closer(file);
+    if (std::fseek(file, 0, SEEK_END) != 0) {
+        return 0;
+    }
+    const long size = std::ftell(file);
+    if (size < offset || std::fseek(file, offset, SEEK_SET) != 0) {
+        return 0;
+    }
+    *count = static_cast<int>(std::fread(buffer, 1, static_cast<size_t>(*count), file));
+    return 1;
+}
+
+int WriteFileBytes(const wchar_t* path, const void* data, int length) {
+    if (EmptyPath(path) || data == nullptr || length <= 0) {
+        return 0;
+    }
+    FILE* file = _wfopen(path, L"wb+");
+    if (file == nullptr) {
+        return 0;
+    }
+    FileCloser closer(file);
+    return std::fwrite(data, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length) ? 1 : 0;
+}
