@@ -1,0 +1,249 @@
+// Child processes: posix_spawn with the command line split the Windows way.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "CommandLine.h"
+#include "platform/KernelObject.h"
+#include "platform/Win32File.h"
+#include "platform/Win32Kernel.h"
+#include "platform/Win32Text.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+class ProcessObject final : public KernelObject {
+public:
+    explicit ProcessObject(pid_t pid) : pid_(pid) {}
+
+    bool TryAcquire(DWORD, bool* abandoned) override
+    {
+        *abandoned = false;
+        return finished_;
+    }
+
+    // Under the kernel lock.
+    void Finish(DWORD exitCode)
+    {
+        exitCode_ = terminated_ ? terminateCode_ : exitCode;
+        finished_ = true;
+        WakeWaiters();
+    }
+
+    // Under the kernel lock: the code TerminateProcess asked for; false once the child has ended.
+    bool MarkTerminated(DWORD code)
+    {
+        if (finished_)
+            return false;
+        terminated_ = true;
+        terminateCode_ = code;
+        return true;
+    }
+
+    pid_t Pid() const { return pid_; }
+    DWORD ExitCode() const { return finished_ ? exitCode_ : STILL_ACTIVE; }
+
+private:
+    const pid_t pid_;
+    bool finished_ = false;
+    bool terminated_ = false;
+    DWORD terminateCode_ = 0;
+    DWORD exitCode_ = 0;
+};
+
+// Reaps the child and signals its handle; a signal death reads as 128 + the signal number.
+void WatchChild(std::shared_ptr<ProcessObject> process)
+{
+    int status = 0;
+    pid_t result;
+    do {
+        result = waitpid(process->Pid(), &status, 0);
+    } while (result < 0 && errno == EINTR);
+    DWORD code = 0;
+    if (result > 0 && WIFEXITED(status))
+        code = static_cast<DWORD>(WEXITSTATUS(status));
+    else if (result > 0 && WIFSIGNALED(status))
+        code = 128u + static_cast<DWORD>(WTERMSIG(status));
+    std::lock_guard<std::mutex> guard(KernelLock());
+    process->Finish(code);
+}
+
+bool IsExecutableFile(const std::string& path)
+{
+    struct stat info{};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+std::string OwnFolder()
+{
+    char path[MAX_PATH * 4];
+    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string own(path, length);
+    size_t slash = own.rfind('/');
+    return slash == std::string::npos ? std::string() : own.substr(0, slash + 1);
+}
+
+// A program name without a folder is looked for beside the own program, in the current folder,
+// then on PATH, as Windows looks for it.
+std::string FindProgram(const std::wstring& name)
+{
+    std::string narrow = ToUtf8(name);
+    if (narrow.empty())
+        return {};
+    if (name.find_first_of(L"\\/") != std::wstring::npos)
+        return ResolvePath(narrow);
+    std::vector<std::string> folders{OwnFolder(), "./"};
+    if (const char* path = getenv("PATH")) {
+        std::string all = path;
+        for (size_t start = 0; start <= all.size();) {
+            size_t end = all.find(':', start);
+            if (end == std::string::npos)
+                end = all.size();
+            if (end > start)
+                folders.push_back(all.substr(start, end - start) + "/");
+            start = end + 1;
+        }
+    }
+    for (const std::string& folder : folders) {
+        if (folder.empty())
+            continue;
+        std::string candidate = ResolvePath(folder + narrow);
+        if (IsExecutableFile(candidate))
+            return candidate;
+    }
+    return ResolvePath(narrow);
+}
+
+// The parent's environment with the exact command line added for the child.
+std::vector<std::string> ChildEnvironment(const std::wstring& commandLine)
+{
+    std::vector<std::string> environment;
+    const size_t nameLength = std::strlen(kCommandLineVariable);
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        bool ours = std::strncmp(*entry, kCommandLineVariable, nameLength) == 0 && (*entry)[nameLength] == '=';
+        if (!ours)
+            environment.emplace_back(*entry);
+    }
+    environment.push_back(std::string(kCommandLineVariable) + "=" + ToUtf8(commandLine));
+    return environment;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (auto& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Spawns `program`; 0 or an errno value.
+int Spawn(const std::string& program, std::vector<std::string>& arguments, std::vector<std::string>& environment,
+          const std::string& folder, pid_t* pid)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The child gets standard input, output and error only, whatever the product opened.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigfillset(&defaults);
+    sigset_t none;
+    sigemptyset(&none);
+    // The layer ignores SIGPIPE; a child starts with every signal at its default and none blocked.
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    std::vector<char*> argv = Pointers(arguments);
+    std::vector<char*> envp = Pointers(environment);
+    int error = posix_spawn(pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return error;
+}
+
+}  // namespace
+}  // namespace platform
+
+BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
+                    DWORD, LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW,
+                    LPPROCESS_INFORMATION processInformation)
+{
+    using namespace platform;
+    if ((applicationName == nullptr && commandLine == nullptr) || environment != nullptr || processInformation == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::wstring line = commandLine != nullptr ? std::wstring(commandLine) : BuildCommandLine({applicationName});
+    std::vector<std::wstring> wideArguments = SplitCommandLine(line);
+    std::string program = FindProgram(applicationName != nullptr ? std::wstring(applicationName) : wideArguments[0]);
+    if (program.empty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    std::vector<std::string> arguments;
+    for (const auto& argument : wideArguments)
+        arguments.push_back(ToUtf8(argument));
+    std::vector<std::string> childEnvironment = ChildEnvironment(line);
+    std::string folder = currentDirectory != nullptr ? ResolvePath(std::wstring_view(currentDirectory)) : std::string();
+
+    pid_t pid = 0;
+    int error = Spawn(program, arguments, childEnvironment, folder, &pid);
+    if (error != 0) {
+        SetLastError(Win32ErrorFromErrno(error));
+        return FALSE;
+    }
+    auto process = std::make_shared<ProcessObject>(pid);
+    std::thread(WatchChild, process).detach();
+    processInformation->hProcess = AddHandle(process);
+    processInformation->hThread = AddHandle(process);  // the main thread ends with the process
+    processInformation->dwProcessId = static_cast<DWORD>(pid);
+    processInformation->dwThreadId = static_cast<DWORD>(pid);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode)
+{
+    auto process = platform::LookupHandleAs<platform::ProcessObject>(handle);
+    if (!process || exitCode == nullptr) {
+        SetLastError(process ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> guard(platform::KernelLock());
+    *exitCode = process->ExitCode();
+    return TRUE;
+}
+
+BOOL TerminateProcess(HANDLE handle, UINT exitCode)
+{
+    auto process = platform::LookupHandleAs<platform::ProcessObject>(handle);
+    if (!process) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    {
+        std::lock_guard<std::mutex> guard(platform::KernelLock());
+        if (!process->MarkTerminated(exitCode)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+    }
+    // The child is not reaped before the watcher has run, so the pid cannot have been reused.
+    kill(process->Pid(), SIGKILL);
+    return TRUE;
+}

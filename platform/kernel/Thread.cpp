@@ -1,0 +1,203 @@
+// Threads as kernel objects: the handle is signalled when the thread has ended.
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <ctime>
+
+#include "MutexObject.h"
+#include "platform/KernelObject.h"
+#include "platform/Win32Kernel.h"
+
+namespace platform {
+namespace {
+
+class ThreadObject final : public KernelObject {
+public:
+    ThreadObject(LPTHREAD_START_ROUTINE start, LPVOID parameter, bool suspended)
+        : start_(start), parameter_(parameter), suspendCount_(suspended ? 1 : 0) {}
+
+    bool TryAcquire(DWORD, bool* abandoned) override
+    {
+        *abandoned = false;
+        return finished_;
+    }
+
+    // Runs on the new thread: waits while suspended, runs the routine, then signals the end.
+    void Run()
+    {
+        {
+            std::unique_lock<std::mutex> lock(KernelLock());
+            threadId_ = CurrentThreadId();
+            started_.notify_all();
+            started_.wait(lock, [this] { return suspendCount_ == 0; });
+        }
+        DWORD code = start_(parameter_);
+        AbandonOwnedMutexes();
+        std::lock_guard<std::mutex> guard(KernelLock());
+        exitCode_ = code;
+        finished_ = true;
+        WakeWaiters();
+    }
+
+    // Under the kernel lock.
+    DWORD WaitForId(std::unique_lock<std::mutex>& lock)
+    {
+        started_.wait(lock, [this] { return threadId_ != 0; });
+        return threadId_;
+    }
+
+    // Under the kernel lock: the previous suspend count.
+    DWORD Resume()
+    {
+        DWORD previous = suspendCount_;
+        if (suspendCount_ > 0 && --suspendCount_ == 0)
+            started_.notify_all();
+        return previous;
+    }
+
+    DWORD ExitCode() const { return finished_ ? exitCode_ : STILL_ACTIVE; }
+
+private:
+    LPTHREAD_START_ROUTINE start_;
+    LPVOID parameter_;
+    DWORD suspendCount_;
+    DWORD threadId_ = 0;
+    DWORD exitCode_ = 0;
+    bool finished_ = false;
+    std::condition_variable started_;
+};
+
+void* ThreadEntry(void* argument)
+{
+    auto* holder = static_cast<std::shared_ptr<ThreadObject>*>(argument);
+    std::shared_ptr<ThreadObject> thread = std::move(*holder);
+    delete holder;
+    thread->Run();
+    return nullptr;
+}
+
+// The stack size asked for, within what pthreads accepts, rounded up to whole pages.
+size_t StackSize(SIZE_T requested)
+{
+    size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t minimum = static_cast<size_t>(PTHREAD_STACK_MIN);
+    size_t size = requested < minimum ? minimum : requested;
+    return (size + page - 1) / page * page;
+}
+
+}  // namespace
+}  // namespace platform
+
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD creationFlags, LPDWORD threadId)
+{
+    using namespace platform;
+    if (start == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto thread = std::make_shared<ThreadObject>(start, parameter, (creationFlags & CREATE_SUSPENDED) != 0);
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    if (stackSize != 0)
+        pthread_attr_setstacksize(&attributes, StackSize(stackSize));
+    pthread_t id;
+    auto* holder = new std::shared_ptr<ThreadObject>(thread);
+    int error = pthread_create(&id, &attributes, ThreadEntry, holder);
+    pthread_attr_destroy(&attributes);
+    if (error != 0) {
+        delete holder;
+        SetLastError(error == EAGAIN ? ERROR_NOT_ENOUGH_MEMORY : Win32ErrorFromErrno(error));
+        return nullptr;
+    }
+    if (threadId != nullptr) {
+        std::unique_lock<std::mutex> lock(KernelLock());
+        *threadId = thread->WaitForId(lock);
+    }
+    return AddHandle(thread);
+}
+
+namespace {
+
+struct BeginThreadArguments {
+    unsigned (*start)(void*);
+    void* parameter;
+};
+
+DWORD BeginThreadEntry(LPVOID argument)
+{
+    BeginThreadArguments arguments = *static_cast<BeginThreadArguments*>(argument);
+    delete static_cast<BeginThreadArguments*>(argument);
+    return arguments.start(arguments.parameter);
+}
+
+}  // namespace
+
+uintptr_t _beginthreadex(void*, unsigned stackSize, unsigned (*start)(void*), void* parameter, unsigned initFlags,
+                         unsigned* threadId)
+{
+    if (start == nullptr)
+        return 0;
+    auto* arguments = new BeginThreadArguments{start, parameter};
+    DWORD id = 0;
+    HANDLE handle = CreateThread(nullptr, stackSize, BeginThreadEntry, arguments, initFlags, &id);
+    if (handle == nullptr) {
+        delete arguments;
+        return 0;
+    }
+    if (threadId != nullptr)
+        *threadId = id;
+    return reinterpret_cast<uintptr_t>(handle);
+}
+
+DWORD ResumeThread(HANDLE handle)
+{
+    auto thread = platform::LookupHandleAs<platform::ThreadObject>(handle);
+    if (!thread) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return static_cast<DWORD>(-1);
+    }
+    std::lock_guard<std::mutex> guard(platform::KernelLock());
+    return thread->Resume();
+}
+
+BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode)
+{
+    auto thread = platform::LookupHandleAs<platform::ThreadObject>(handle);
+    if (!thread || exitCode == nullptr) {
+        SetLastError(thread ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> guard(platform::KernelLock());
+    *exitCode = thread->ExitCode();
+    return TRUE;
+}
+
+DWORD GetCurrentThreadId() { return platform::CurrentThreadId(); }
+
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+
+void Sleep(DWORD milliseconds)
+{
+    if (milliseconds == 0) {
+        sched_yield();
+        return;
+    }
+    if (milliseconds == INFINITE) {
+        for (;;)
+            pause();
+    }
+    timespec remaining{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+    }
+}
+
+BOOL SwitchToThread()
+{
+    sched_yield();
+    return TRUE;
+}

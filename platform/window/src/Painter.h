@@ -1,0 +1,27 @@
+#pragma once
+// Invalid regions and window DCs. Children draw into their top-level window's surface after
+// their parent, so invalidating a window also invalidates the children it covers.
+
+#include <cairo.h>
+
+#include "Window.h"
+
+namespace platform::window {
+
+class Painter {
+public:
+    // Window tree lock held by the caller. A null rectangle means the whole client area.
+    static void invalidateRect(Window* window, const RECT* rect, bool erase);
+    static void invalidateRegion(Window* window, const cairo_region_t* region, bool erase);
+    static void validate(Window* window, const RECT* rect);
+    // A top-level window's client size changed: give it a surface of the new size.
+    static void resizeSurface(Window* top);
+
+    static HDC beginPaint(HWND hwnd, PAINTSTRUCT* paint);
+    static void endPaint(HWND hwnd, const PAINTSTRUCT* paint);
+    static HDC getDc(HWND hwnd);
+    static bool releaseDc(HDC hdc);
+    static bool fillBackground(HWND hwnd, HDC hdc);
+};
+
+}  // namespace platform::window

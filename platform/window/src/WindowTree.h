@@ -1,0 +1,68 @@
+#pragma once
+// Every window and window class of the process, under one lock. Window procedures are always
+// called with the lock released.
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "Window.h"
+
+namespace platform::window {
+
+class WindowBackend;
+
+class WindowTree {
+public:
+    static WindowTree& instance();
+
+    std::recursive_mutex& mutex() { return mutex_; }
+
+    // Lock held by the caller.
+    Window* find(HWND hwnd);
+    Window* top(Window* window);
+    std::vector<Window*> topLevels();
+    std::shared_ptr<WindowClass> findClass(LPCWSTR name);
+    // Client origin of `window` in the coordinates of its top-level window's client area.
+    POINT originInTop(Window* window);
+    POINT screenOrigin(Window* window);
+    // Visible here means itself and all its ancestors visible.
+    bool reallyVisible(Window* window);
+
+    HWND add(std::unique_ptr<Window> window);
+    void remove(HWND hwnd);
+    ATOM registerClass(const WNDCLASSEXW& wc);
+    bool unregisterClass(LPCWSTR name);
+
+    static bool isLocal(HWND hwnd);
+    static bool isLocalProcessHandle(HWND hwnd);
+
+    // Window procedure call on the calling thread.
+    LRESULT callProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // SendMessageW: direct on the owner thread, queued from others, over the link to other processes.
+    LRESULT send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // Runs `call` on the owner thread of `hwnd` (directly when that is the calling thread).
+    LRESULT onOwner(HWND hwnd, const std::function<LRESULT()>& call);
+
+    HWND firstToPaint(const std::vector<HWND>& candidates);
+    void destroyWindowsOfThread(DWORD threadId);
+
+    WindowBackend* backend();
+    void setBackend(WindowBackend* backend);
+
+private:
+    std::recursive_mutex mutex_;
+    std::unordered_map<HWND, std::unique_ptr<Window>> windows_;
+    std::vector<HWND> topOrder_;
+    std::vector<std::shared_ptr<WindowClass>> classes_;
+    uint32_t nextSerial_ = 1;
+    ATOM nextAtom_ = 0xC000;
+    WindowBackend* backend_ = nullptr;
+};
+
+// Helpers shared by the API files.
+bool EqualsIgnoringCase(const std::wstring& a, LPCWSTR b);
+bool IsAtom(LPCWSTR name);
+
+}  // namespace platform::window
