@@ -71,11 +71,21 @@ void Kite2DSprite::FillPath(cairo_t* cr) const {
     }
 }
 
+cairo_surface_t* Kite2DSprite::FrameSurface() {
+    cairo_surface_t* source = Source();
+    if (m_x == 0 && m_y == 0 && m_frames == 1 && m_width == m_texture->Width() && m_height == m_texture->Height())
+        return cairo_surface_reference(source);
+    return cairo_surface_create_for_rectangle(source, m_x + m_frame * m_width, m_y, m_width, m_height);
+}
+
 void Kite2DSprite::Paint(cairo_t* cr) {
-    float frameX = m_x + m_frame * m_width;
-    cairo_set_source_surface(cr, Source(), -frameX, -m_y);
+    // Edges are padded so that a stretched or turned picture does not fade out at its border.
+    cairo_surface_t* frame = FrameSurface();
+    cairo_set_source_surface(cr, frame, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_rectangle(cr, 0, 0, m_width, m_height);
     FillPath(cr);
+    cairo_surface_destroy(frame);
 }
 
 void Kite2DSprite::HotSpot(float* hx, float* hy) const {
@@ -131,8 +141,7 @@ void Kite2DSprite::DrawTiled(const Kite2DRect& rect) {
     cairo_t* cr = m_device->System_GetCairo();
     if (!cr || rect.IsEmpty() || m_width < 1 || m_height < 1) return;
     // The tile is the current frame alone, so a strip or a region tiles correctly.
-    cairo_surface_t* tile = cairo_surface_create_for_rectangle(Source(), m_x + m_frame * m_width, m_y,
-                                                               m_width, m_height);
+    cairo_surface_t* tile = FrameSurface();
     cairo_save(cr);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);

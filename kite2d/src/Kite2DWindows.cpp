@@ -94,7 +94,15 @@ Kite2DWindows::InputState& Kite2DWindows::Input() {
 }
 
 void Kite2DWindows::Sort(const std::function<bool(Kite2DWindows*, Kite2DWindows*)>& less) {
-    if (less) std::stable_sort(m_children.begin(), m_children.end(), less);
+    if (!less) return;
+    auto parts = std::stable_partition(m_children.begin(), m_children.end(),
+                                       [](Kite2DWindows* w) { return !w->m_part; });
+    std::stable_sort(m_children.begin(), parts, less);
+}
+
+void Kite2DWindows::BringToTop(Kite2DWindows* child) {
+    auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (it != m_children.end()) std::rotate(it, it + 1, m_children.end());
 }
 
 void Kite2DWindows::RemoveChild(Kite2DWindows* child) {
@@ -206,6 +214,16 @@ void Kite2DWindows::ReleaseCapture() {
 
 bool Kite2DWindows::IsHover() { return Input().hover == this; }
 bool Kite2DWindows::IsPressed() { return Input().pressedL == this; }
+bool Kite2DWindows::IsHoverChild() {
+    Kite2DWindows* hover = Input().hover;
+    return hover && Contains(hover);
+}
+
+bool Kite2DWindows::IsPressedChild() {
+    Kite2DWindows* pressed = Input().pressedL;
+    return pressed && Contains(pressed);
+}
+
 bool Kite2DWindows::IsShiftDown() { return Input().shift; }
 bool Kite2DWindows::IsCtrlDown() { return Input().ctrl; }
 

@@ -68,6 +68,8 @@ private:
     Kite2DSprite(Kite2DDevice* device, std::shared_ptr<Kite2DTexture> texture, float x, float y, float w,
                  float h);
     cairo_surface_t* Source();
+    // The current frame's pixels (a new reference the caller destroys).
+    cairo_surface_t* FrameSurface();
     // Draws the current frame into the unit box (0,0)-(width,height) of the current matrix.
     void Paint(cairo_t* cr);
     void HotSpot(float* hx, float* hy) const;

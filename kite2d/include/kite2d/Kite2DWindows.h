@@ -79,8 +79,11 @@ public:
     const std::vector<Kite2DWindows*>& GetChildren() const { return m_children; }
     void SetMasterHwnd(void* window) { m_master = window; }
     void* GetMasterHwnd();
-    // Reorders the children with a stable sort by less(a, b).
+    // Reorders the children with a stable sort by less(a, b); a control's own parts (a list's
+    // scroll bar) are left out of the sort and stay on top.
     void Sort(const std::function<bool(Kite2DWindows*, Kite2DWindows*)>& less);
+    // Moves a child to the end of its siblings: drawn last, hit first.
+    void BringToTop(Kite2DWindows* child);
 
     // Place and state.
     void MoveWindow(int x, int y, int width, int height);
@@ -110,6 +113,9 @@ public:
     void ReleaseCapture();
     bool IsHover();
     bool IsPressed();
+    // The pointer is over this window or one inside it / the button went down there.
+    bool IsHoverChild();
+    bool IsPressedChild();
     // Modifier keys as last delivered.
     bool IsShiftDown();
     bool IsCtrlDown();
@@ -143,6 +149,9 @@ public:
 protected:
     // Children are painted and hit only inside this window (lists that scroll their rows).
     void SetClipChildren(bool clip) { m_clipChildren = clip; }
+    // Marks a child window as a part of this control rather than content (kept out of Sort).
+    void SetPart(Kite2DWindows* child) { child->m_part = true; }
+    bool IsPart() const { return m_part; }
     // Paints this window and its children (list boxes paint only the rows in view).
     virtual void PaintTree();
     void PaintChildren();
@@ -168,6 +177,7 @@ private:
     bool m_shown = true;
     bool m_enabled = true;
     bool m_clipChildren = false;
+    bool m_part = false;
     Kite2DRect m_rect;
     Kite2DWindows* m_parent = nullptr;
     Kite2DDevice* m_device = nullptr;

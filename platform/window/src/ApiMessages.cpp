@@ -88,8 +88,7 @@ void PostQuitMessage(int exitCode)
 
 BOOL WaitMessage()
 {
-    MSG msg;
-    MessageQueue::current()->retrieve(&msg, nullptr, 0, 0, PM_NOREMOVE, true);
+    MessageQueue::current()->waitForWork();
     return TRUE;
 }
 
@@ -119,12 +118,28 @@ DWORD GetQueueStatus(UINT)
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD)
 {
     auto queue = MessageQueue::current();
-    if (count >= MAXIMUM_WAIT_OBJECTS) return WAIT_FAILED;
-    if (queue->hasInput()) return WAIT_OBJECT_0 + count;
+    if (count >= MAXIMUM_WAIT_OBJECTS || (count && !handles)) return WAIT_FAILED;
     std::vector<HANDLE> all(handles, handles + count);
     all.push_back(queue->wakeEvent());
-    DWORD result = WaitForMultipleObjects(count + 1, all.data(), waitAll, milliseconds);
-    return result;
+    ULONGLONG deadline = milliseconds == INFINITE ? 0 : GetTickCount64() + milliseconds;
+    for (;;) {
+        if (queue->hasWork()) return WAIT_OBJECT_0 + count;
+        // Timers do not signal the event, so sleep no longer than until the next one.
+        int timer = queue->nextTimerTimeoutMs();
+        DWORD slice = milliseconds;
+        if (milliseconds != INFINITE) {
+            ULONGLONG now = GetTickCount64();
+            slice = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+        }
+        if (timer >= 0) slice = std::min<DWORD>(slice, static_cast<DWORD>(timer));
+        DWORD result = WaitForMultipleObjects(count + 1, all.data(), waitAll, slice);
+        if (result == WAIT_OBJECT_0 + count) continue;
+        if (result == WAIT_TIMEOUT) {
+            if (milliseconds != INFINITE && GetTickCount64() >= deadline) return queue->hasWork() ? WAIT_OBJECT_0 + count : WAIT_TIMEOUT;
+            continue;
+        }
+        return result;
+    }
 }
 
 UINT RegisterWindowMessageW(LPCWSTR name)

@@ -3,6 +3,7 @@
 // gets it.
 
 #include <map>
+#include <string>
 
 #include "platform/Win32WindowTypes.h"
 

@@ -10,6 +10,7 @@
 
 #include "WindowTree.h"
 #include "platform/Win32Kernel.h"
+#include "platform/Win32Window.h"
 
 namespace platform::window {
 
@@ -363,6 +364,15 @@ bool MessageQueue::retrieve(MSG* msg, HWND filter, UINT first, UINT last, UINT r
             return true;
         }
         if (!wait) return false;
+        g_main_context_iteration(context_, TRUE);
+    }
+}
+
+void MessageQueue::waitForWork()
+{
+    for (;;) {
+        drainWake();
+        if (hasWork()) return;
         g_main_context_iteration(context_, TRUE);
     }
 }

@@ -60,6 +60,11 @@ public:
     // GetMessage/PeekMessage. `wait` blocks until a message matches.
     bool retrieve(MSG* msg, HWND filter, UINT first, UINT last, UINT remove, bool wait);
     bool hasInput();
+    // Something to retrieve or handle: posted, sent, quit, paint or a due timer.
+    bool hasWork();
+    int nextTimerTimeoutMs();
+    // Blocks (running the thread's GLib context) until hasWork().
+    void waitForWork();
     DWORD lastMessageTime() const { return lastTime_; }
 
     UINT_PTR setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
@@ -74,6 +79,9 @@ public:
     HANDLE wakeEvent();
     void shutDown();
 
+    // The GLib source that wakes the thread's context; public for GLib's C callbacks.
+    struct Source;
+
 private:
     struct Timer {
         HWND hwnd;
@@ -82,16 +90,12 @@ private:
         TIMERPROC proc;
         std::chrono::steady_clock::time_point due;
     };
-    struct Source;
-
     static bool matches(const MSG& msg, HWND filter, UINT first, UINT last);
-    bool hasWork();
     void drainWake();
     bool takePosted(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
     bool takeQuit(MSG* msg, UINT first, UINT last, bool remove);
     bool takePaint(MSG* msg, HWND filter, UINT first, UINT last);
     bool takeTimer(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
-    int nextTimerTimeoutMs();
     void runSent(const std::shared_ptr<SentMessage>& sent);
     void finish(const std::shared_ptr<SentMessage>& sent, LRESULT result);
     void stamp(MSG* msg);

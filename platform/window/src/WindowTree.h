@@ -2,6 +2,7 @@
 // Every window and window class of the process, under one lock. Window procedures are always
 // called with the lock released.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>

@@ -1,0 +1,32 @@
+// A button: background picture, then the state picture (normal, hover, pressed; the pressed one
+// also while disabled), then an optional text. Without any picture it is an invisible click area.
+// A click reaches the parent's OnLButtonClk with the button's id.
+#pragma once
+
+#include "kite2d/Kite2DPicture.h"
+#include "kite2d/Kite2DWindows.h"
+
+class Kite2DButton : public Kite2DWindows {
+public:
+    Kite2DButton();
+    ~Kite2DButton() override;
+    int OnPaint() override;
+
+    // Null or "" leaves a state without picture.
+    void SetBtnPic(const wchar_t* normal, const wchar_t* hover, const wchar_t* pressed) {
+        m_states.Set(GetKite2DEV(), normal, hover, pressed);
+    }
+    int SetBgPic(const wchar_t* name) { return m_background.SetPic(GetKite2DEV(), name); }
+    void SetBgColor(K2DCOLOR color) { m_background.SetColor(color); }
+    // Disabled: shown with the third picture and takes no clicks.
+    void SetEnable(int enable) { EnableWindow(enable); }
+    int GetEnable() const { return IsEnableWindow() ? 1 : 0; }
+    void SetText(const wchar_t* text) { m_caption.SetText(text); }
+    void SetTextColor(K2DCOLOR color) { m_caption.SetColor(color); }
+    void SetTextHeight(int pixels) { m_caption.SetHeight(pixels); }
+
+private:
+    Kite2DBackground m_background;
+    Kite2DStatePictures m_states;
+    Kite2DCaption m_caption;
+};

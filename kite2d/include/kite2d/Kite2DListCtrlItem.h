@@ -1,0 +1,19 @@
+// A cell of a Kite2DListCtrl grid: background, then a frame picture by state (normal, hover,
+// pressed) drawn over the cell and its children.
+#pragma once
+
+#include "kite2d/Kite2DListItem.h"
+
+class Kite2DListCtrlItem : public Kite2DListItem {
+public:
+    ~Kite2DListCtrlItem() override;
+    void SetBtnPic(const wchar_t* normal, const wchar_t* hover, const wchar_t* pressed) {
+        m_states.Set(GetKite2DEV(), normal, hover, pressed);
+    }
+
+protected:
+    void PaintTree() override;
+
+private:
+    Kite2DStatePictures m_states;
+};

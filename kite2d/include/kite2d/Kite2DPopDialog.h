@@ -1,0 +1,13 @@
+// A pop-up panel: it takes the activation when shown and hides itself as soon as neither it nor
+// one of its children holds the activation any more (a click elsewhere closes it).
+#pragma once
+
+#include "kite2d/Kite2DDialog.h"
+
+class Kite2DPopDialog : public Kite2DDialog {
+public:
+    ~Kite2DPopDialog() override;
+    int OnTimer(unsigned int id) override;
+    int OnActive(int active) override;
+    int OnShowWindow(int show) override;
+};

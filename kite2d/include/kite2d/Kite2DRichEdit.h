@@ -1,0 +1,104 @@
+// A multi-line edit of text runs mixed with inline pictures (emoticons by picture name), wrapped
+// at its width. Content is read back piece by piece: GetContent(i, &type) gives text runs as type
+// 0 and pictures as type 1 with the name they were added under. An optional header ("name" shown
+// as "name：") leads the content, is not editable and stands at the start of the first piece.
+// Editing (unless read-only): characters, Backspace, Delete, arrows, Home/End, Ctrl+V; each change
+// is reported to the parent's OnEditChange; Enter passes on to the parent.
+#pragma once
+
+#include "kite2d/Kite2DPicture.h"
+#include "kite2d/Kite2DWindows.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Kite2DRichEdit : public Kite2DWindows {
+public:
+    ~Kite2DRichEdit() override;
+    int OnPaint() override;
+    int OnLButtonDown(Kite2DPoint point) override;
+    int OnKeyDown(unsigned int key) override;
+    int OnChar(wchar_t ch) override;
+    int OnIMEComPosition() override;
+
+    void AddText(const wchar_t* text);
+    void AddImage(const wchar_t* pictureName);
+    // Removes the content (the header stays).
+    void SetEmpty();
+    // Lays the content out again at the current width.
+    void Refresh();
+    // locked: 1 the header can only be replaced by another SetHeader (the private-chat target).
+    void SetHeader(const wchar_t* name, int locked);
+    const wchar_t* GetHeader() const { return m_header.c_str(); }
+    // The index-th piece, or null past the last; *type 0 text, 1 picture name.
+    const wchar_t* GetContent(int index, int* type);
+
+    void SetTextColor(K2DCOLOR color) { m_color = color; }
+    K2DCOLOR GetTextColor() const { return m_color; }
+    void SetTextHeight(int pixels);
+    int GetTextHeight() const { return m_height; }
+    void SetReadOnly(int on) { m_readOnly = on != 0; }
+    // 0: content may draw outside the window (rows that grow after their layout).
+    void SetClipDraw(int on) { m_clip = on != 0; }
+    void SetBgColor(K2DCOLOR color) { m_background.SetColor(color); }
+    int SetBgPic(const wchar_t* name) { return m_background.SetPic(GetKite2DEV(), name); }
+    void SetMargin(int left, int top, int right, int bottom) { m_margin = Kite2DRect(left, top, right, bottom); }
+    // Pieces of content at most (characters and pictures; 1 .. kMaxAtoms).
+    void SetMaxLength(int atoms);
+    void SetLineSpace(int pixels) { m_lineSpace = pixels >= 0 ? pixels : 0; }
+
+    // Widest line when nothing wraps; *height receives that layout's height.
+    int GetMaxWidth(int* height = nullptr);
+    // Height of the content wrapped at width pixels.
+    int GetHeightLimitWidth(int width);
+    // Height of the content as laid out at the current width.
+    int GetContentHeight();
+    int GetCaret() const { return m_caret; }
+
+    static constexpr int kMaxAtoms = 20000;
+
+private:
+    struct Atom {
+        wchar_t ch = 0;
+        std::wstring image;  // non-empty: a picture
+    };
+    struct Placed {
+        int x, y, w, h, line;
+    };
+    struct Layout {
+        std::vector<Placed> atoms;  // one per displayed atom (header first)
+        std::vector<int> lineTops, lineHeights;
+        int width = 0, height = 0;
+    };
+    std::vector<Atom> Displayed() const;
+    int HeaderLength() const;
+    Layout Lay(int width);
+    int AtomWidth(const Atom& a, int* height);
+    Kite2DSprite* Picture(const std::wstring& name);
+    const Layout& Current();
+    void Insert(const std::vector<Atom>& atoms, bool notify);
+    void Changed();
+    int TextLineHeight();
+
+    std::vector<Atom> m_atoms;
+    std::wstring m_header;
+    bool m_headerLocked = false;
+    int m_caret = 0;  // in m_atoms
+    int m_maxAtoms = kMaxAtoms;
+    K2DCOLOR m_color = 0xFF000000;
+    int m_height = 12;
+    int m_lineSpace = 2;
+    bool m_readOnly = false;
+    bool m_clip = true;
+    Kite2DRect m_margin;
+    Kite2DBackground m_background;
+    std::map<std::wstring, std::unique_ptr<Kite2DPicture>> m_pictures;
+    std::map<wchar_t, int> m_charWidths;  // at m_height
+    Layout m_layout;
+    int m_layoutWidth = -1;
+    bool m_dirty = true;
+    std::vector<std::pair<int, std::wstring>> m_pieces;
+    bool m_piecesDirty = true;
+};

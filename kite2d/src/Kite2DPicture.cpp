@@ -1,0 +1,76 @@
+#include "kite2d/Kite2DPicture.h"
+
+#include "kite2d/Kite2DDevice.h"
+#include "kite2d/Kite2DSprite.h"
+
+Kite2DPicture::~Kite2DPicture() { Drop(); }
+
+void Kite2DPicture::Drop() {
+    if (m_sprite) m_sprite->Release();
+    m_sprite = nullptr;
+    m_tried = false;
+}
+
+int Kite2DPicture::Set(Kite2DDevice* device, const wchar_t* name) {
+    std::wstring next = name ? name : L"";
+    // The same name again keeps a loaded picture and retries a missing one (a download may have
+    // finished since).
+    if (next != m_name || !m_sprite) {
+        Drop();
+        m_name = next;
+    }
+    return Get(device) ? 1 : 0;
+}
+
+Kite2DSprite* Kite2DPicture::Get(Kite2DDevice* device) {
+    if (m_sprite || m_tried || m_name.empty() || !device) return m_sprite;
+    m_tried = true;
+    device->System_LoadSprite(m_name.c_str(), &m_sprite);
+    return m_sprite;
+}
+
+void Kite2DPicture::DrawStretched(Kite2DDevice* device, const Kite2DRect& rect) {
+    if (Kite2DSprite* sprite = Get(device))
+        sprite->DrawStretch2(static_cast<float>(rect.left), static_cast<float>(rect.top),
+                             static_cast<float>(rect.Width()), static_cast<float>(rect.Height()));
+}
+
+void Kite2DBackground::Paint(Kite2DDevice* device, const Kite2DRect& rect) {
+    if (!device) return;
+    if (m_color >> 24) device->Render_Fill(rect, m_color);
+    m_picture.DrawStretched(device, rect);
+}
+
+void Kite2DCaption::Paint(Kite2DDevice* device, const Kite2DRect& rect) const {
+    if (!device || m_text.empty()) return;
+    int saved = device->Render_GetTextSize();
+    device->Render_SetTextConfig(m_height, 0);
+    unsigned format = m_align;
+    if (!(format & K2D_DT_SINGLELINE)) format |= K2D_DT_WORDBREAK;
+    Kite2DRect r = rect;
+    device->Render_Text(m_text.c_str(), &r, format, m_color);
+    device->Render_SetTextConfig(saved, 0);
+}
+
+int Kite2DCaption::WidthAt(Kite2DDevice* device, int textHeight) const {
+    if (!device || m_text.empty()) return 0;
+    return device->Render_MeasureText(m_text, textHeight > 0 ? textHeight : m_height).x;
+}
+
+int Kite2DCaption::HeightAt(Kite2DDevice* device, int width) const {
+    if (!device || m_text.empty()) return 0;
+    return device->Render_MeasureText(m_text, m_height, width > 0 ? width : -1).y;
+}
+
+void Kite2DStatePictures::Set(Kite2DDevice* device, const wchar_t* normal, const wchar_t* hover,
+                              const wchar_t* pressed) {
+    m_normal.Set(device, normal);
+    m_hover.Set(device, hover);
+    m_pressed.Set(device, pressed);
+}
+
+void Kite2DStatePictures::Paint(Kite2DDevice* device, const Kite2DRect& rect, bool enabled, bool hover,
+                                bool pressed) {
+    Kite2DPicture& picture = !enabled || (pressed && hover) ? m_pressed : hover ? m_hover : m_normal;
+    picture.DrawStretched(device, rect);
+}

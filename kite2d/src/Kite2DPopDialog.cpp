@@ -1,0 +1,21 @@
+#include "kite2d/Kite2DPopDialog.h"
+
+Kite2DPopDialog::~Kite2DPopDialog() = default;
+
+int Kite2DPopDialog::OnTimer(unsigned int id) {
+    Kite2DDialog::OnTimer(id);
+    if (IsShowWindow() && !IsActiveChild()) ShowWindow(0);
+    return 1;
+}
+
+int Kite2DPopDialog::OnActive(int active) {
+    Kite2DDialog::OnActive(active);
+    if (!active && IsShowWindow() && !IsActiveChild()) ShowWindow(0);
+    return 1;
+}
+
+int Kite2DPopDialog::OnShowWindow(int show) {
+    Kite2DDialog::OnShowWindow(show);
+    if (show && !IsActiveChild()) ActiveWindow(1);
+    return 1;
+}

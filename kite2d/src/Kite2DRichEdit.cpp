@@ -1,0 +1,307 @@
+#include "kite2d/Kite2DRichEdit.h"
+
+#include "kite2d/Kite2DDevice.h"
+#include "kite2d/Kite2DSprite.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+constexpr wchar_t kPaste = 22, kBackspace = 8;
+const wchar_t kHeaderMark[] = L"：";
+}  // namespace
+
+Kite2DRichEdit::~Kite2DRichEdit() = default;
+
+void Kite2DRichEdit::Changed() {
+    m_dirty = m_piecesDirty = true;
+}
+
+void Kite2DRichEdit::Insert(const std::vector<Atom>& atoms, bool notify) {
+    bool changed = false;
+    for (const Atom& a : atoms) {
+        if (static_cast<int>(m_atoms.size()) >= m_maxAtoms) break;
+        m_atoms.insert(m_atoms.begin() + m_caret, a);
+        ++m_caret;
+        changed = true;
+    }
+    if (!changed) return;
+    Changed();
+    if (notify && GetParent()) GetParent()->OnEditChange(GetIDItem());
+}
+
+void Kite2DRichEdit::AddText(const wchar_t* text) {
+    std::vector<Atom> atoms;
+    for (const wchar_t* p = text; p && *p; ++p)
+        if (*p >= 0x20 || *p == L'\n') atoms.push_back(Atom{*p, {}});
+    m_caret = static_cast<int>(m_atoms.size());
+    Insert(atoms, false);
+}
+
+void Kite2DRichEdit::AddImage(const wchar_t* pictureName) {
+    if (!pictureName || !*pictureName) return;
+    m_caret = static_cast<int>(m_atoms.size());
+    Insert({Atom{0, pictureName}}, false);
+}
+
+void Kite2DRichEdit::SetEmpty() {
+    m_atoms.clear();
+    m_caret = 0;
+    Changed();
+}
+
+void Kite2DRichEdit::Refresh() {
+    m_dirty = true;
+    Current();
+}
+
+void Kite2DRichEdit::SetHeader(const wchar_t* name, int locked) {
+    m_header = name ? name : L"";
+    m_headerLocked = locked != 0;
+    Changed();
+}
+
+void Kite2DRichEdit::SetTextHeight(int pixels) {
+    if (pixels <= 0 || pixels > 512 || pixels == m_height) return;
+    m_height = pixels;
+    m_charWidths.clear();
+    Changed();
+}
+
+void Kite2DRichEdit::SetMaxLength(int atoms) { m_maxAtoms = std::clamp(atoms, 1, kMaxAtoms); }
+
+int Kite2DRichEdit::HeaderLength() const {
+    return m_header.empty() ? 0 : static_cast<int>(m_header.size() + wcslen(kHeaderMark));
+}
+
+std::vector<Kite2DRichEdit::Atom> Kite2DRichEdit::Displayed() const {
+    std::vector<Atom> shown;
+    shown.reserve(HeaderLength() + m_atoms.size());
+    if (!m_header.empty())
+        for (wchar_t ch : m_header + kHeaderMark) shown.push_back(Atom{ch, {}});
+    shown.insert(shown.end(), m_atoms.begin(), m_atoms.end());
+    return shown;
+}
+
+const wchar_t* Kite2DRichEdit::GetContent(int index, int* type) {
+    if (m_piecesDirty) {
+        m_pieces.clear();
+        for (const Atom& a : Displayed()) {
+            if (!a.image.empty()) m_pieces.emplace_back(1, a.image);
+            else if (!m_pieces.empty() && m_pieces.back().first == 0) m_pieces.back().second += a.ch;
+            else m_pieces.emplace_back(0, std::wstring(1, a.ch));
+        }
+        m_piecesDirty = false;
+    }
+    if (index < 0 || index >= static_cast<int>(m_pieces.size())) return nullptr;
+    if (type) *type = m_pieces[index].first;
+    return m_pieces[index].second.c_str();
+}
+
+Kite2DSprite* Kite2DRichEdit::Picture(const std::wstring& name) {
+    std::unique_ptr<Kite2DPicture>& picture = m_pictures[name];
+    if (!picture) {
+        picture = std::make_unique<Kite2DPicture>();
+        picture->Set(GetKite2DEV(), name.c_str());
+    }
+    return picture->Get(GetKite2DEV());
+}
+
+int Kite2DRichEdit::TextLineHeight() {
+    return GetKite2DEV() ? GetKite2DEV()->Render_MeasureText(L"Ag", m_height).y : m_height;
+}
+
+int Kite2DRichEdit::AtomWidth(const Atom& a, int* height) {
+    if (!a.image.empty()) {
+        Kite2DSprite* sprite = Picture(a.image);
+        *height = sprite ? static_cast<int>(sprite->GetHeight()) : 0;
+        return sprite ? static_cast<int>(sprite->GetWidth()) : 0;
+    }
+    *height = 0;
+    if (a.ch == L'\n' || !GetKite2DEV()) return 0;
+    auto it = m_charWidths.find(a.ch);
+    if (it != m_charWidths.end()) return it->second;
+    int w = GetKite2DEV()->Render_MeasureText(std::wstring(1, a.ch), m_height).x;
+    m_charWidths[a.ch] = w;
+    return w;
+}
+
+Kite2DRichEdit::Layout Kite2DRichEdit::Lay(int width) {
+    Layout l;
+    int textH = TextLineHeight();
+    int x = 0, line = 0, lineH = textH;
+    std::vector<Atom> shown = Displayed();
+    l.atoms.reserve(shown.size());
+    auto newLine = [&] {
+        l.lineHeights.push_back(lineH);
+        ++line;
+        x = 0;
+        lineH = textH;
+    };
+    for (const Atom& a : shown) {
+        int h = 0;
+        int w = AtomWidth(a, &h);
+        if (width > 0 && x > 0 && x + w > width) newLine();
+        l.atoms.push_back(Placed{x, 0, w, h > 0 ? h : textH, line});
+        lineH = std::max(lineH, h);
+        x += w;
+        l.width = std::max(l.width, x);
+        if (a.image.empty() && a.ch == L'\n') newLine();
+    }
+    l.lineHeights.push_back(lineH);
+    int y = 0;
+    for (int h : l.lineHeights) {
+        l.lineTops.push_back(y);
+        y += h + m_lineSpace;
+    }
+    l.height = y - m_lineSpace;
+    // Everything in a line stands on its bottom.
+    for (Placed& p : l.atoms) p.y = l.lineTops[p.line] + l.lineHeights[p.line] - p.h;
+    return l;
+}
+
+const Kite2DRichEdit::Layout& Kite2DRichEdit::Current() {
+    int width = GetWindowRect().Width() - m_margin.left - m_margin.right;
+    if (m_dirty || width != m_layoutWidth) {
+        m_layout = Lay(std::max(1, width));
+        m_layoutWidth = width;
+        m_dirty = false;
+    }
+    return m_layout;
+}
+
+int Kite2DRichEdit::GetMaxWidth(int* height) {
+    Layout l = Lay(0);
+    if (height) *height = l.height;
+    return l.width;
+}
+
+int Kite2DRichEdit::GetHeightLimitWidth(int width) { return Lay(std::max(1, width)).height; }
+
+int Kite2DRichEdit::GetContentHeight() { return Current().height; }
+
+int Kite2DRichEdit::OnPaint() {
+    Kite2DDevice* device = GetKite2DEV();
+    const Kite2DRect& r = GetWindowRect();
+    m_background.Paint(device, r);
+    const Layout& l = Current();
+    Kite2DRect saved;
+    device->Render_GetClipping(&saved);
+    if (m_clip) {
+        Kite2DRect clip = saved.Intersect(r);
+        device->Render_SetClipping(&clip);
+    }
+    int ox = r.left + m_margin.left, oy = r.top + m_margin.top;
+    int saveSize = device->Render_GetTextSize();
+    device->Render_SetTextConfig(m_height, 0);
+    std::vector<Atom> shown = Displayed();
+    // Characters of one line are drawn together; pictures one by one.
+    size_t i = 0;
+    while (i < shown.size()) {
+        const Placed& p = l.atoms[i];
+        if (!shown[i].image.empty()) {
+            if (Kite2DSprite* sprite = Picture(shown[i].image))
+                sprite->Draw(static_cast<float>(ox + p.x), static_cast<float>(oy + p.y));
+            ++i;
+            continue;
+        }
+        std::wstring run;
+        size_t j = i;
+        for (; j < shown.size() && shown[j].image.empty() && l.atoms[j].line == p.line; ++j)
+            if (shown[j].ch != L'\n') run += shown[j].ch;
+        Kite2DRect box(ox + p.x, oy + p.y, INT_MAX / 2, oy + p.y + p.h);
+        device->Render_Text(run.c_str(), &box, K2D_DT_SINGLELINE, m_color);
+        i = j;
+    }
+    if (IsActiveWindow() && !m_readOnly) {
+        size_t at = HeaderLength() + m_caret;
+        int cx = 0, cy = l.lineTops.empty() ? 0 : l.lineTops.back(), ch = TextLineHeight();
+        if (at < l.atoms.size()) {
+            cx = l.atoms[at].x;
+            cy = l.lineTops[l.atoms[at].line];
+            ch = l.lineHeights[l.atoms[at].line];
+        } else if (!l.atoms.empty()) {
+            const Placed& last = l.atoms.back();
+            bool newline = shown.back().image.empty() && shown.back().ch == L'\n';
+            cx = newline ? 0 : last.x + last.w;
+            cy = newline ? l.lineTops.back() : l.lineTops[last.line];
+            ch = newline ? l.lineHeights.back() : l.lineHeights[last.line];
+        }
+        device->Render_Fill(ox + cx, oy + cy, ox + cx + 1, oy + cy + ch, m_color | 0xFF000000);
+    }
+    device->Render_SetTextConfig(saveSize, 0);
+    if (m_clip) device->Render_SetClipping(&saved);
+    return 1;
+}
+
+int Kite2DRichEdit::OnLButtonDown(Kite2DPoint point) {
+    Kite2DWindows::OnLButtonDown(point);
+    const Layout& l = Current();
+    const Kite2DRect& r = GetWindowRect();
+    int x = point.x - r.left - m_margin.left, y = point.y - r.top - m_margin.top;
+    int line = 0;
+    while (line + 1 < static_cast<int>(l.lineTops.size()) && y >= l.lineTops[line + 1]) ++line;
+    int header = HeaderLength();
+    int best = static_cast<int>(m_atoms.size());
+    for (size_t i = header; i < l.atoms.size(); ++i) {
+        const Placed& p = l.atoms[i];
+        if (p.line == line && x < p.x + p.w / 2) {
+            best = static_cast<int>(i) - header;
+            break;
+        }
+        if (p.line > line) {
+            best = static_cast<int>(i) - header - 1;
+            break;
+        }
+    }
+    m_caret = std::clamp(best, 0, static_cast<int>(m_atoms.size()));
+    return 1;
+}
+
+int Kite2DRichEdit::OnKeyDown(unsigned int key) {
+    Kite2DWindows::OnKeyDown(key);
+    int n = static_cast<int>(m_atoms.size());
+    switch (key) {
+    case K2D_VK_LEFT: m_caret = std::max(0, m_caret - 1); return 1;
+    case K2D_VK_RIGHT: m_caret = std::min(n, m_caret + 1); return 1;
+    case K2D_VK_HOME: m_caret = 0; return 1;
+    case K2D_VK_END: m_caret = n; return 1;
+    case K2D_VK_DELETE:
+        if (m_readOnly || m_caret >= n) return 1;
+        m_atoms.erase(m_atoms.begin() + m_caret);
+        Changed();
+        if (GetParent()) GetParent()->OnEditChange(GetIDItem());
+        return 1;
+    default: return 0;
+    }
+}
+
+int Kite2DRichEdit::OnChar(wchar_t ch) {
+    Kite2DWindows::OnChar(ch);
+    if (ch == kBackspace) {
+        if (m_readOnly) return 1;
+        if (m_caret > 0) {
+            m_atoms.erase(m_atoms.begin() + --m_caret);
+            Changed();
+            if (GetParent()) GetParent()->OnEditChange(GetIDItem());
+        } else if (!m_headerLocked && !m_header.empty()) {
+            m_header.clear();
+            Changed();
+        }
+        return 1;
+    }
+    if (ch == kPaste) {
+        if (m_readOnly) return 1;
+        std::wstring text = GetKite2DEV()->Clipboard_Get();
+        std::vector<Atom> atoms;
+        for (wchar_t c : text)
+            if (c >= 0x20 && static_cast<int>(atoms.size()) < kMaxAtoms) atoms.push_back(Atom{c, {}});
+        Insert(atoms, true);
+        return 1;
+    }
+    if (ch < 0x20 || ch == 0x7F) return 0;
+    if (!m_readOnly) Insert({Atom{ch, {}}}, true);
+    return 1;
+}
+
+int Kite2DRichEdit::OnIMEComPosition() { return 1; }

@@ -1,0 +1,423 @@
+#include "Kite2DTestSupport.h"
+#include "kite2d/Kite2D.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+using namespace k2dtest;
+using ::testing::ElementsAre;
+
+namespace {
+
+constexpr uint32_t kBack = 0xFF101010;
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kGreen = 0xFF00FF00;
+constexpr uint32_t kBlue = 0xFF0000FF;
+
+// The root panel of the tests: records what its children report.
+class Panel : public Kite2DDialog {
+public:
+    int OnLButtonClk(unsigned int id, intptr_t) override {
+        clicks.push_back(id);
+        return 1;
+    }
+    int OnEditChange(unsigned int id) override {
+        edits.push_back(id);
+        return 1;
+    }
+    int OnKeyDown(unsigned int key) override {
+        keys.push_back(key);
+        return 1;
+    }
+    int OnVScroll(unsigned int id, int pos) override {
+        scrolls.push_back(pos);
+        return Kite2DDialog::OnVScroll(id, pos);
+    }
+    std::vector<unsigned int> clicks, edits, keys;
+    std::vector<int> scrolls;
+};
+
+class Row : public Kite2DListBoxItem {
+public:
+    explicit Row(int* deleted = nullptr) : m_deleted(deleted) {}
+    ~Row() override {
+        if (m_deleted) ++*m_deleted;
+    }
+
+private:
+    int* m_deleted;
+};
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(1, device.System_Initialize(nullptr, 400, 300));
+        std::string pack = dir.File("Btn.pk");
+        ASSERT_TRUE(WritePack(pack, {{"Btn\\n.png", FlatPng(10, 10, kRed)},
+                                     {"Btn\\h.png", FlatPng(10, 10, kGreen)},
+                                     {"Btn\\p.png", FlatPng(10, 10, kBlue)},
+                                     {"FaceSmall\\1.png", FlatPng(30, 30, kGreen)}}));
+        ASSERT_EQ(1, device.Resource_LoadZIP(std::wstring(pack.begin(), pack.end()).c_str()));
+        ASSERT_EQ(1, panel.Create(nullptr, &device));
+        panel.MoveWindow(0, 0, 400, 300);
+        panel.SetBgColor(kBack);
+    }
+    void Click(int x, int y) {
+        panel.Delivery_LButtonDown(Kite2DPoint{x, y});
+        panel.Delivery_LButtonUp(Kite2DPoint{x, y});
+    }
+    void Type(const std::wstring& text) {
+        for (wchar_t ch : text) panel.Delivery_IMEChar(ch);
+    }
+    Kite2DDevice device;
+    TempDir dir;
+    Panel panel;
+};
+
+TEST_F(ControlsTest, ButtonShowsItsStatesAndReportsClicksOnlyWhenEnabled) {
+    Kite2DButton button;
+    button.Create(&panel);
+    button.MoveWindow(100, 100, 40, 20);
+    button.SetBtnPic(L"Btn\\n.png", L"Btn\\h.png", L"Btn\\p.png");
+    panel.Delivery_Paint();
+    EXPECT_EQ(kRed, PixelAt(device, 110, 110));
+    panel.Delivery_MouseMove(Kite2DPoint{110, 110});
+    panel.Delivery_Paint();
+    EXPECT_EQ(kGreen, PixelAt(device, 110, 110));
+    panel.Delivery_LButtonDown(Kite2DPoint{110, 110});
+    panel.Delivery_Paint();
+    EXPECT_EQ(kBlue, PixelAt(device, 110, 110));
+    panel.Delivery_LButtonUp(Kite2DPoint{110, 110});
+    EXPECT_THAT(panel.clicks, ElementsAre(button.GetIDItem()));
+    button.SetEnable(0);
+    EXPECT_EQ(0, button.GetEnable());
+    panel.Delivery_Paint();
+    EXPECT_EQ(kBlue, PixelAt(device, 110, 110));  // disabled look
+    Click(110, 110);
+    EXPECT_EQ(1u, panel.clicks.size());
+    button.SetEnable(1);
+    button.ShowWindow(0);
+    Click(110, 110);
+    EXPECT_EQ(1u, panel.clicks.size());
+}
+
+TEST_F(ControlsTest, ButtonWithoutPicturesIsAnInvisibleClickArea) {
+    Kite2DButton area;
+    area.Create(&panel);
+    area.MoveWindow(10, 10, 50, 50);
+    panel.Delivery_Paint();
+    EXPECT_EQ(kBack, PixelAt(device, 30, 30));
+    Click(30, 30);
+    EXPECT_THAT(panel.clicks, ElementsAre(area.GetIDItem()));
+}
+
+TEST_F(ControlsTest, StaticDrawsPictureAndTextAndMeasures) {
+    Kite2DStatic label;
+    label.Create(&panel);
+    label.MoveWindow(20, 20, 120, 40);
+    EXPECT_EQ(1, label.SetBgPic(L"btn/N.png"));
+    EXPECT_EQ(0, label.SetBgPic(L"Btn\\none.png"));
+    label.SetBgPic(L"Btn\\n.png");
+    panel.Delivery_Paint();
+    EXPECT_EQ(kRed, PixelAt(device, 139, 59));  // stretched over the whole static
+    Kite2DStatic text;
+    text.Create(&panel);
+    text.MoveWindow(200, 100, 150, 60);
+    text.SetText(L"押注人数押注人数押注人数");
+    text.SetTextColor(0xFFFFFFFF);
+    text.SetTextHeight(16);
+    panel.Delivery_Paint();
+    Kite2DRect ink = InkBox(device, kBack);
+    EXPECT_GE(ink.left, 20);
+    EXPECT_GE(ink.right, 300);  // text drawn in the second static
+    int one = text.GetWidthLimitHeight(16);
+    EXPECT_GT(one, 150);
+    EXPECT_GT(text.GetHeightLimitWidth(60), text.GetHeightLimitWidth(400));
+}
+
+TEST_F(ControlsTest, PopDialogHidesWhenTheActivationLeavesIt) {
+    Kite2DPopDialog pop;
+    pop.Create(&panel);
+    pop.MoveWindow(50, 50, 100, 100);
+    pop.ShowWindow(0);
+    Kite2DButton inside;
+    inside.Create(&pop);
+    inside.MoveWindow(60, 60, 20, 20);
+    pop.ShowWindow(1);
+    EXPECT_TRUE(pop.IsActiveWindow());
+    Click(65, 65);  // a child of the pop-up: it stays
+    EXPECT_TRUE(pop.IsShowWindow());
+    panel.Delivery_Timer(10);
+    EXPECT_TRUE(pop.IsShowWindow());
+    Click(300, 250);  // elsewhere
+    EXPECT_FALSE(pop.IsShowWindow());
+    pop.ShowWindow(1);
+    panel.SetWndActive(&panel);
+    EXPECT_FALSE(pop.IsShowWindow());
+}
+
+TEST_F(ControlsTest, LineEditTypingCaretSelectionAndClipboard) {
+    Kite2DLineEdit edit;
+    edit.Create(&panel);
+    edit.MoveWindow(10, 10, 200, 24);
+    Click(15, 15);
+    ASSERT_TRUE(edit.IsActiveWindow());
+    Type(L"abc好");
+    EXPECT_STREQ(L"abc好", edit.GetText());
+    EXPECT_EQ(4, edit.GetCaret());
+    panel.Delivery_KeyDown(K2D_VK_LEFT);
+    panel.Delivery_KeyDown(K2D_VK_LEFT);
+    Type(L"X");
+    EXPECT_STREQ(L"abXc好", edit.GetText());
+    Type(std::wstring(1, wchar_t(8)));  // backspace
+    EXPECT_STREQ(L"abc好", edit.GetText());
+    panel.Delivery_KeyDown(K2D_VK_DELETE);
+    EXPECT_STREQ(L"ab好", edit.GetText());
+    panel.Delivery_KeyDown(K2D_VK_SHIFT);
+    panel.Delivery_KeyDown(K2D_VK_HOME);
+    panel.Delivery_KeyUp(K2D_VK_SHIFT);
+    int start = -1, end = -1;
+    edit.GetSel(&start, &end);
+    EXPECT_EQ(0, start);
+    EXPECT_EQ(2, end);
+    Type(std::wstring(1, wchar_t(24)));  // cut
+    EXPECT_STREQ(L"好", edit.GetText());
+    panel.Delivery_KeyDown(K2D_VK_END);
+    Type(std::wstring(1, wchar_t(22)));  // paste
+    EXPECT_STREQ(L"好ab", edit.GetText());
+    EXPECT_EQ(9u, panel.edits.size());  // every change reported: 5 typed, 2 deleted, cut, paste
+    EXPECT_EQ(edit.GetIDItem(), panel.edits.back());
+    panel.Delivery_KeyDown(13);  // Enter is the parent's
+    EXPECT_THAT(panel.keys, ElementsAre(K2D_VK_SHIFT, 13u));  // keys the edit does not use
+}
+
+TEST_F(ControlsTest, LineEditLimitsAndNumbers) {
+    Kite2DLineEdit edit;
+    edit.Create(&panel);
+    edit.MoveWindow(10, 10, 200, 24);
+    edit.SetNumberOnly(1);
+    edit.SetMaxLength(7);
+    edit.ActiveWindow(1);
+    Type(L"12a3b456789");
+    EXPECT_STREQ(L"1234567", edit.GetText());
+    edit.SetReadOnly(1);
+    Type(L"9");
+    EXPECT_STREQ(L"1234567", edit.GetText());
+    struct Case {
+        const wchar_t* text;
+        int number;
+    } cases[] = {{L"123", 123}, {L"", 0}, {L"0010", 10}, {L"99999999999", INT_MAX}};
+    Kite2DLineEdit plain;
+    plain.Create(&panel);
+    for (const Case& c : cases) {
+        plain.SetText(c.text);
+        EXPECT_EQ(c.number, plain.GetTextAsInt()) << c.number;
+    }
+    plain.SetText(L"-5");
+    EXPECT_EQ(-5, plain.GetTextAsInt());
+    edit.SetText(L"x1y2");  // the digits-only rule holds for set texts too
+    EXPECT_STREQ(L"12", edit.GetText());
+}
+
+TEST_F(ControlsTest, RichEditKeepsTextAndPicturesAsPieces) {
+    Kite2DRichEdit rich;
+    rich.Create(&panel);
+    rich.MoveWindow(10, 100, 200, 60);
+    rich.SetHeader(L"小明", 1);
+    rich.AddText(L"你好");
+    rich.AddImage(L"FaceSmall\\1.png");
+    rich.AddText(L"!");
+    rich.Refresh();
+    std::vector<std::pair<int, std::wstring>> pieces;
+    int type = -1;
+    for (int i = 0; const wchar_t* piece = rich.GetContent(i, &type); ++i) pieces.emplace_back(type, piece);
+    EXPECT_THAT(pieces, ElementsAre(std::make_pair(0, std::wstring(L"小明：你好")),
+                                    std::make_pair(1, std::wstring(L"FaceSmall\\1.png")),
+                                    std::make_pair(0, std::wstring(L"!"))));
+    EXPECT_STREQ(L"小明", rich.GetHeader());
+    rich.ActiveWindow(1);
+    Type(L"吗");
+    EXPECT_STREQ(L"!吗", rich.GetContent(2, &type));
+    for (int i = 0; i < 10; ++i) Type(std::wstring(1, wchar_t(8)));  // the locked header stays
+    EXPECT_STREQ(L"小明：", rich.GetContent(0, &type));
+    EXPECT_EQ(nullptr, rich.GetContent(1, &type));
+    rich.SetEmpty();
+    rich.SetHeader(L"", 0);
+    EXPECT_EQ(nullptr, rich.GetContent(0, &type));
+    rich.SetTextHeight(20);
+    for (int i = 0; i < 6; ++i) {
+        rich.AddText(L"礼物赠送给主播");
+        rich.AddImage(L"FaceSmall\\1.png");
+    }
+    int height = 0;
+    int widest = rich.GetMaxWidth(&height);
+    EXPECT_GT(widest, 6 * 30);
+    EXPECT_GE(height, 30);
+    EXPECT_GT(rich.GetHeightLimitWidth(120), 3 * height);
+    EXPECT_GE(rich.GetHeightLimitWidth(120), rich.GetHeightLimitWidth(240));
+    panel.Delivery_Paint();
+    Kite2DRect ink = InkBox(device, kBack);  // the long content stays inside the edit
+    EXPECT_FALSE(ink.IsEmpty());
+    EXPECT_GE(ink.left, 10);
+    EXPECT_LE(ink.right, 210);
+    EXPECT_GE(ink.top, 100);
+    EXPECT_LE(ink.bottom, 160);
+}
+
+TEST_F(ControlsTest, ListBoxFindDeleteRefreshAndLimit) {
+    Kite2DListBox list;
+    list.Create(&panel);
+    list.MoveWindow(0, 0, 200, 100);
+    list.SetItemInterval(5, 2);
+    int deleted = 0;
+    std::vector<Row*> rows;
+    for (int i = 0; i < 4; ++i) {
+        Row* row = new Row(&deleted);
+        ASSERT_EQ(1, list.PushBack(row));
+        row->SetFindKey("user" + std::to_string(i));
+        row->SetHeight(20 + i);
+        rows.push_back(row);
+    }
+    list.Refresh();
+    EXPECT_EQ(Kite2DRect(5, 0, 195, 20).top, rows[0]->GetWindowRect().top);
+    EXPECT_EQ(5, rows[0]->GetWindowRect().left);
+    EXPECT_EQ(190, rows[0]->GetWindowRect().Width());
+    EXPECT_EQ(22, rows[1]->GetWindowRect().top);
+    EXPECT_EQ(45, rows[2]->GetWindowRect().top);
+    EXPECT_EQ(rows[2], list.Find("user2"));
+    EXPECT_EQ(nullptr, list.Find("nobody"));
+    EXPECT_EQ(1, list.DelItem("user1"));
+    EXPECT_EQ(0, list.DelItem("user1"));
+    EXPECT_EQ(1, deleted);
+    list.Refresh();
+    EXPECT_EQ(22, rows[2]->GetWindowRect().top);
+    list.SetLimitLine(2);
+    list.PushBack(new Row(&deleted));  // 4 rows: the two oldest go
+    EXPECT_EQ(3, deleted);
+    EXPECT_EQ(2, list.GetItemCount());
+    EXPECT_EQ(nullptr, list.Find("user0"));
+    list.DelItemAll();
+    EXPECT_EQ(5, deleted);
+    EXPECT_EQ(0, list.GetItemCount());
+}
+
+TEST_F(ControlsTest, ListBoxAutoScrollFollowsTheEndUntilTheUserScrollsUp) {
+    Kite2DListBox list;
+    list.Create(&panel);
+    list.MoveWindow(0, 0, 200, 100);
+    list.SetAutoScroll(1);
+    std::vector<Row*> rows;
+    for (int i = 0; i < 10; ++i) {
+        rows.push_back(new Row);
+        list.PushBack(rows.back());
+        rows.back()->SetHeight(30);
+        list.Refresh();
+    }
+    EXPECT_EQ(200, list.GetScrollPos());
+    EXPECT_EQ(70, rows[9]->GetWindowRect().top);  // the last row ends at the bottom
+    EXPECT_EQ(189, rows[9]->GetWindowRect().Width());  // the scroll bar takes its strip
+    // A row scrolled out of view is neither hit nor drawn.
+    EXPECT_NE(rows[0], panel.HitTest(Kite2DPoint{50, rows[0]->GetWindowRect().top + 5}));
+    panel.Delivery_MouseMove(Kite2DPoint{50, 50});
+    panel.Delivery_MouseWheel(120, Kite2DPoint{50, 50});
+    EXPECT_EQ(160, list.GetScrollPos());
+    EXPECT_EQ(0, list.IsAutoScroll());
+    list.PushBack(new Row);
+    list.Refresh();
+    EXPECT_EQ(160, list.GetScrollPos());  // stays where the user put it
+    for (int i = 0; i < 5; ++i) panel.Delivery_MouseWheel(-120, Kite2DPoint{50, 50});
+    EXPECT_EQ(1, list.IsAutoScroll());
+    // Sorting the rows leaves the list's own scroll bar out of the predicate.
+    list.Sort([](Kite2DWindows* a, Kite2DWindows* b) {
+        EXPECT_NE(nullptr, dynamic_cast<Kite2DListBoxItem*>(a));
+        EXPECT_NE(nullptr, dynamic_cast<Kite2DListBoxItem*>(b));
+        return a > b;
+    });
+}
+
+TEST_F(ControlsTest, ListCtrlLaysCellsOutInAGridAndFramesTheHoveredCell) {
+    Kite2DListCtrl grid;
+    grid.Create(&panel);
+    grid.MoveWindow(10, 10, 300, 200);
+    grid.SetItemSize(60, 40);
+    grid.SetItemInterval(6, 4);
+    grid.SetEdge(3, 2, 0, 0);
+    grid.SetColumn(3);
+    std::vector<Kite2DListCtrlItem*> cells;
+    for (int i = 0; i < 5; ++i) {
+        cells.push_back(new Kite2DListCtrlItem);
+        ASSERT_EQ(1, grid.AddItem(cells.back()));
+        cells.back()->SetFindKey(std::to_string(100 + i));
+        cells.back()->SetBtnPic(L"", L"Btn\\h.png", L"");
+    }
+    grid.Refresh();
+    struct Case {
+        int index, left, top;
+    } cases[] = {{0, 13, 12}, {1, 79, 12}, {2, 145, 12}, {3, 13, 56}, {4, 79, 56}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.left, cells[c.index]->GetWindowRect().left) << c.index;
+        EXPECT_EQ(c.top, cells[c.index]->GetWindowRect().top) << c.index;
+        EXPECT_EQ(60, cells[c.index]->GetWindowRect().Width());
+    }
+    EXPECT_EQ(cells[4], grid.Find("104"));
+    panel.Delivery_MouseMove(Kite2DPoint{85, 60});
+    panel.Delivery_Paint();
+    EXPECT_EQ(kGreen, PixelAt(device, 85, 60));
+    EXPECT_EQ(kBack, PixelAt(device, 20, 60));  // only the hovered cell has a frame
+    Click(85, 60);
+    EXPECT_THAT(panel.clicks, ElementsAre(cells[4]->GetIDItem()));
+}
+
+TEST_F(ControlsTest, ProgressBarCoversItsShareOfA64BitRange) {
+    Kite2DProgressCtrl progress;
+    progress.Create(&panel);
+    progress.MoveWindow(0, 200, 200, 10);
+    struct Case {
+        int64_t min, max, pos;
+        int width;
+    } cases[] = {
+        {0, 600, 300, 100},  {0, 600, 0, 0},    {0, 600, 900, 200},
+        {0, 600, -5, 0},     {10, 10, 10, 0},   {INT64_MIN, INT64_MAX, 0, 100},
+        {0, 8000000000LL, 2000000000LL, 50},
+    };
+    for (const Case& c : cases) {
+        progress.SetRange(c.min, c.max);
+        progress.SetPos(c.pos);
+        EXPECT_EQ(c.width, progress.GetBarWidth()) << c.pos;
+    }
+    progress.SetRange(0, 100);
+    progress.SetPos(30);
+    progress.SetBgColor(0xFFFFFFFF);
+    progress.SetBarColor(kRed);
+    panel.Delivery_Paint();
+    EXPECT_EQ(kRed, PixelAt(device, 59, 205));
+    EXPECT_EQ(0xFFFFFFFFu, PixelAt(device, 61, 205));
+}
+
+TEST_F(ControlsTest, ScrollBarStepsPagesAndDragsAndReportsToItsParent) {
+    Kite2DScrollBar bar;
+    bar.Create(&panel);
+    bar.MoveWindow(380, 0, 12, 200);
+    bar.SetRange(1000);
+    bar.SetPage(100);
+    bar.SetLineStep(10);
+    Click(385, 195);  // down arrow
+    EXPECT_EQ(10, bar.GetPos());
+    Click(385, 5);  // up arrow
+    EXPECT_EQ(0, bar.GetPos());
+    Click(385, 150);  // track below the thumb: a page
+    EXPECT_EQ(100, bar.GetPos());
+    Kite2DScrollBar::Layout l = bar.GetLayout();
+    int grab = (l.thumbStart + l.thumbEnd) / 2;
+    panel.Delivery_LButtonDown(Kite2DPoint{385, grab});
+    panel.Delivery_MouseMove(Kite2DPoint{385, 400});  // far below: clamped at the end
+    panel.Delivery_LButtonUp(Kite2DPoint{385, 400});
+    EXPECT_EQ(1000, bar.GetPos());
+    EXPECT_THAT(panel.scrolls, ElementsAre(10, 0, 100, 1000));
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include "ChildProcess.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+ChildProcess::~ChildProcess()
+{
+    CloseInput();
+    if (output_ >= 0)
+        close(output_);
+    if (info_.hProcess != nullptr) {
+        Wait();
+        CloseHandle(info_.hProcess);
+        CloseHandle(info_.hThread);
+    }
+}
+
+bool ChildProcess::Start(const std::wstring& commandLine)
+{
+    int toChild[2], fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
+        return false;
+    // The child inherits standard input and output, so they are the pipes while it starts.
+    int savedInput = fcntl(0, F_DUPFD_CLOEXEC, 3);
+    int savedOutput = fcntl(1, F_DUPFD_CLOEXEC, 3);
+    dup2(toChild[0], 0);
+    dup2(fromChild[1], 1);
+    std::wstring line = commandLine;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_);
+    dup2(savedInput, 0);
+    dup2(savedOutput, 1);
+    close(savedInput);
+    close(savedOutput);
+    close(toChild[0]);
+    close(fromChild[1]);
+    input_ = toChild[1];
+    output_ = fromChild[0];
+    return started != FALSE;
+}
+
+std::string ChildProcess::ReadLine()
+{
+    std::string line;
+    char c;
+    while (read(output_, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
+}
+
+void ChildProcess::CloseInput()
+{
+    if (input_ >= 0)
+        close(input_);
+    input_ = -1;
+}
+
+DWORD ChildProcess::Wait()
+{
+    CloseInput();
+    DWORD code = 0;
+    if (WaitForSingleObject(info_.hProcess, INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(info_.hProcess, &code))
+        return 0xFFFFFFFF;
+    return code;
+}

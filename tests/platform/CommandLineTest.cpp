@@ -1,0 +1,137 @@
+// The Windows command-line rules, and child processes that see the exact line they were given.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "ChildProcess.h"
+#include "platform/Win32.h"
+
+namespace {
+
+std::vector<std::wstring> Split(const wchar_t* line)
+{
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(line, &count);
+    std::vector<std::wstring> result(argv, argv + count);
+    EXPECT_EQ(argv[count], nullptr);
+    LocalFree(argv);
+    return result;
+}
+
+struct SplitCase {
+    const wchar_t* line;
+    std::vector<std::wstring> arguments;
+};
+
+TEST(CommandLineToArgvW, SplitsTheWindowsWay)
+{
+    const SplitCase cases[] = {
+        {L"prog", {L"prog"}},
+        {L"prog  a\tb  ", {L"prog", L"a", L"b"}},
+        {L"\"C:\\Program Files\\x.exe\" a", {L"C:\\Program Files\\x.exe", L"a"}},
+        // The program name takes no escapes: a backslash before its closing quote stays.
+        {L"\"c:\\dir\\\" a", {L"c:\\dir\\", L"a"}},
+        {L"prog \"abc\" d e", {L"prog", L"abc", L"d", L"e"}},
+        {L"prog a\\\\\\b d\"e f\"g h", {L"prog", L"a\\\\\\b", L"de fg", L"h"}},
+        {L"prog a\\\\\\\"b c d", {L"prog", L"a\\\"b", L"c", L"d"}},
+        {L"prog a\\\\\\\\\"b c\" d e", {L"prog", L"a\\\\b c", L"d", L"e"}},
+        {L"prog a\"b\"\" c d", {L"prog", L"ab\" c d"}},
+        {L"prog \"\" x", {L"prog", L"", L"x"}},
+        {L"prog \"unterminated arg", {L"prog", L"unterminated arg"}},
+        {L"prog C:\\path\\ \"D:\\a b\\\\\"", {L"prog", L"C:\\path\\", L"D:\\a b\\"}},
+        {L"prog 中文 \"带 空格\"", {L"prog", L"中文", L"带 空格"}},
+    };
+    for (const SplitCase& c : cases)
+        EXPECT_EQ(Split(c.line), c.arguments) << platform::ToUtf8(c.line);
+}
+
+TEST(CommandLineToArgvW, AnEmptyLineGivesTheProgramPath)
+{
+    wchar_t path[MAX_PATH * 4];
+    GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+    EXPECT_EQ(Split(L""), std::vector<std::wstring>{path});
+    int count = 0;
+    EXPECT_EQ(CommandLineToArgvW(L"x", nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    (void)count;
+}
+
+TEST(CommandLine, QuotingSplitsBackToTheSameArguments)
+{
+    const std::vector<std::wstring> argv = {
+        L"/opt/My Programs/KQAVClient.exe", L"", L"plain", L"two words", L"tab\there", L"quote\"inside",
+        L"ends with backslash\\", L"\\\\server\\share\\", L"\\\"", L"\"", L"a\\\\\"b", L"房间 标题", L"trailing \\\\",
+    };
+    std::wstring line = platform::BuildCommandLine(argv);
+    EXPECT_EQ(platform::SplitCommandLine(line), argv) << platform::ToUtf8(line);
+    EXPECT_EQ(platform::QuoteArgument(L"plain"), L"plain");
+    EXPECT_EQ(platform::QuoteArgument(L"a b\\"), L"\"a b\\\\\"");
+}
+
+TEST(CommandLine, OwnLineDescribesOwnArguments)
+{
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::wstring> argv;
+    for (size_t start = 0; start < all.size();) {
+        size_t end = all.find('\0', start);
+        argv.push_back(platform::ToWide(all.substr(start, end - start)));
+        start = end + 1;
+    }
+    EXPECT_EQ(Split(GetCommandLineW()), argv);
+}
+
+TEST(CreateProcessW, TheChildSeesTheExactCommandLine)
+{
+    const std::wstring line = L"PlatformChild.exe   command-line  \"a b\"  c\\\\d \"e\\\"f\" \"\"  中文\t end";
+    ChildProcess child;
+    ASSERT_TRUE(child.Start(line));
+    EXPECT_EQ(child.ReadLine(), platform::ToUtf8(line));
+    EXPECT_EQ(child.Wait(), 0u) << "bit 1: split differs from argv; bit 2: the hand-over variable stayed";
+}
+
+TEST(CreateProcessW, TheChildGetsNoDescriptorButStandardOnes)
+{
+    int leaky = open("/dev/null", O_RDONLY);  // deliberately without close-on-exec
+    ASSERT_GE(leaky, 0);
+    ChildProcess child;
+    ASSERT_TRUE(child.Start(L"PlatformChild.exe descriptors"));
+    EXPECT_EQ(child.Wait(), 0u);
+    close(leaky);
+}
+
+TEST(CreateProcessW, ReportsTheExitCodeOfExitProcess)
+{
+    ChildProcess child;
+    ASSERT_TRUE(child.Start(L"PlatformChild.exe exit 7"));
+    EXPECT_EQ(child.Wait(), 7u);
+}
+
+TEST(CreateProcessW, FailsForAMissingProgram)
+{
+    std::wstring line = L"NoSuchProgram.exe a";
+    PROCESS_INFORMATION info{};
+    STARTUPINFOW startup{};
+    EXPECT_FALSE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(Module, FileNameIsTheProgramAndTruncatesAsWindows)
+{
+    wchar_t path[MAX_PATH * 4];
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+    ASSERT_GT(length, 0u);
+    std::wstring own(path, length);
+    EXPECT_EQ(platform::PathFileName(own), L"platform_test");
+    wchar_t small[5];
+    EXPECT_EQ(GetModuleFileNameW(nullptr, small, 5), 5u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(std::wstring(small), own.substr(0, 4));
+    char narrow[MAX_PATH * 4];
+    EXPECT_EQ(GetModuleFileNameA(nullptr, narrow, sizeof narrow), platform::ToUtf8(own).size());
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// Paths with backslashes and the wrong case find the files; every descriptor is close-on-exec.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+
+#include "platform/Win32.h"
+
+namespace {
+
+bool CloseOnExec(int fd) { return (fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0; }
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// A folder of its own per test: <tmp>/Button/Normal.PNG and <tmp>/Sub Dir/Deep/file.TXT.
+class FileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kq-platform-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        wroot_ = platform::ToWide(root_);
+        mkdir((root_ + "/Button").c_str(), 0755);
+        mkdir((root_ + "/Sub Dir").c_str(), 0755);
+        mkdir((root_ + "/Sub Dir/Deep").c_str(), 0755);
+        std::ofstream(root_ + "/Button/Normal.PNG") << "png";
+        std::ofstream(root_ + "/Sub Dir/Deep/file.TXT") << "text";
+    }
+
+    void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+
+    std::wstring Windows(const std::wstring& relative) const { return wroot_ + L"\\" + relative; }
+
+    std::string root_;
+    std::wstring wroot_;
+};
+
+TEST_F(FileTest, ResolvesBackslashesAndCase)
+{
+    struct Case {
+        std::string given;
+        std::string expected;
+    } cases[] = {
+        {root_ + "\\button\\normal.png", root_ + "/Button/Normal.PNG"},
+        {root_ + "\\SUB DIR\\deep\\FILE.txt", root_ + "/Sub Dir/Deep/file.TXT"},
+        {root_ + "/Button/Normal.PNG", root_ + "/Button/Normal.PNG"},
+        // A new name keeps its spelling below the folder that exists in another case.
+        {root_ + "\\BUTTON\\new.txt", root_ + "/Button/new.txt"},
+        {root_ + "\\missing\\Button", root_ + "/missing/Button"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::ResolvePath(c.given), c.expected) << c.given;
+    EXPECT_EQ(platform::PathFolder(L"a\\b/c.png"), L"a\\b/");
+    EXPECT_EQ(platform::PathFileName(L"a\\b/c.png"), L"c.png");
+}
+
+TEST_F(FileTest, OpensAndCreatesThroughWindowsPaths)
+{
+    FILE* file = _wfopen(Windows(L"BUTTON\\NORMAL.png").c_str(), L"rb");
+    ASSERT_NE(file, nullptr);
+    char buffer[8] = {};
+    EXPECT_EQ(fread(buffer, 1, sizeof buffer, file), 3u);
+    EXPECT_STREQ(buffer, "png");
+    EXPECT_TRUE(CloseOnExec(fileno(file)));
+    fclose(file);
+
+    FILE* created = nullptr;
+    ASSERT_EQ(_wfopen_s(&created, Windows(L"button\\Made.txt").c_str(), L"wb+"), 0);
+    fputs("made", created);
+    EXPECT_TRUE(CloseOnExec(fileno(created)));
+    fclose(created);
+    EXPECT_EQ(ReadAll(root_ + "/Button/Made.txt"), "made");
+
+    FILE* narrow = nullptr;
+    ASSERT_EQ(fopen_s(&narrow, (root_ + "\\sub dir\\deep\\file.txt").c_str(), "rb"), 0);
+    EXPECT_TRUE(CloseOnExec(fileno(narrow)));
+    fclose(narrow);
+    EXPECT_EQ(_wfopen(Windows(L"nothing\\here.txt").c_str(), L"rb"), nullptr);
+
+    int fd = platform::OpenFile(root_ + "\\BUTTON\\normal.PNG", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(CloseOnExec(fd));
+    close(fd);
+}
+
+TEST_F(FileTest, FindListsAFolderIgnoringCase)
+{
+    std::ofstream(root_ + "/Button/second.png") << "";
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(Windows(L"BUTTON\\*.*").c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    std::set<std::wstring> names;
+    do {
+        names.insert(data.cFileName);
+        bool folder = std::wstring(data.cFileName) == L"." || std::wstring(data.cFileName) == L"..";
+        if (folder)
+            EXPECT_EQ(data.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+        else
+            EXPECT_EQ(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    } while (FindNextFileW(find, &data));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+    EXPECT_TRUE(FindClose(find));
+    EXPECT_EQ(names, (std::set<std::wstring>{L".", L"..", L"Normal.PNG", L"second.png"}));
+
+    WIN32_FIND_DATAA narrow;
+    find = FindFirstFileA((root_ + "\\button\\N*.PNG").c_str(), &narrow);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    EXPECT_STREQ(narrow.cFileName, "Normal.PNG");
+    EXPECT_EQ(narrow.nFileSizeLow, 3u);
+    EXPECT_FALSE(FindNextFileA(find, &narrow));
+    FindClose(find);
+
+    EXPECT_EQ(FindFirstFileW(Windows(L"Button\\*.gif").c_str(), &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(FileTest, FolderAndFileFunctionsReportWindowsErrors)
+{
+    EXPECT_EQ(GetFileAttributesW(Windows(L"sub dir").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_EQ(GetFileAttributesW(Windows(L"none").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_TRUE(PathFileExistsW(Windows(L"button\\normal.png").c_str()));
+
+    EXPECT_FALSE(CreateDirectoryW(Windows(L"BUTTON").c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_FALSE(CreateDirectoryW(Windows(L"no\\such\\folder").c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    EXPECT_FALSE(RemoveDirectoryW(Windows(L"sub dir").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
+    EXPECT_FALSE(DeleteFileW(Windows(L"Button").c_str()));
+
+    // A copied program stays runnable; an existing target is kept when asked.
+    chmod((root_ + "/Button/Normal.PNG").c_str(), 0755);
+    ASSERT_TRUE(CopyFileW(Windows(L"button\\normal.png").c_str(), Windows(L"Button\\copy.png").c_str(), FALSE));
+    struct stat info{};
+    ASSERT_EQ(stat((root_ + "/Button/copy.png").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    EXPECT_EQ(ReadAll(root_ + "/Button/copy.png"), "png");
+    EXPECT_FALSE(CopyFileW(Windows(L"button\\normal.png").c_str(), Windows(L"Button\\copy.png").c_str(), TRUE));
+    EXPECT_FALSE(MoveFileW(Windows(L"button\\normal.png").c_str(), Windows(L"Button\\copy.png").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_TRUE(DeleteFileW(Windows(L"BUTTON\\COPY.PNG").c_str()));
+    EXPECT_FALSE(PathFileExistsW(Windows(L"button\\copy.png").c_str()));
+}
+
+TEST_F(FileTest, FileHandlesReadWriteAndSeek)
+{
+    HANDLE file = CreateFileW(Windows(L"button\\data.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file, "0123456789", 10, &written, nullptr));
+    EXPECT_EQ(written, 10u);
+    EXPECT_EQ(GetFileSize(file, nullptr), 10u);
+    EXPECT_EQ(SetFilePointer(file, 4, nullptr, FILE_BEGIN), 4u);
+    char buffer[16] = {};
+    DWORD read = 0;
+    ASSERT_TRUE(ReadFile(file, buffer, sizeof buffer, &read, nullptr));
+    EXPECT_EQ(std::string(buffer, read), "456789");
+    CloseHandle(file);
+
+    EXPECT_EQ(CreateFileW(Windows(L"button\\data.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+}
+
+TEST(Folders, TempAndCurrentFollowTheWindowsForms)
+{
+    wchar_t temp[MAX_PATH];
+    DWORD length = GetTempPathW(MAX_PATH, temp);
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(temp[length - 1], L'/');
+    wchar_t tiny[2];
+    DWORD needed = GetCurrentDirectoryW(2, tiny);
+    wchar_t current[MAX_PATH * 4];
+    EXPECT_EQ(GetCurrentDirectoryW(MAX_PATH * 4, current) + 1, needed);
+}
+
+TEST(CloseOnExec, EveryDescriptorTheLayerOpensForNamedMutexesAndSockets)
+{
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, (L"kq-test cloexec " + std::to_wstring(getpid())).c_str());
+    ASSERT_NE(mutex, nullptr);
+    SOCKET s = platform::OpenSocket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_NE(s, INVALID_SOCKET);
+    EXPECT_TRUE(CloseOnExec(s));
+    closesocket(s);
+
+    std::string folder = platform::RuntimeFolder();
+    int seen = 0;
+    DIR* directory = opendir("/proc/self/fd");
+    while (dirent* entry = readdir(directory)) {
+        char target[4096] = {};
+        std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        if (readlink(link.c_str(), target, sizeof target - 1) > 0 && std::string(target).rfind(folder, 0) == 0) {
+            ++seen;
+            EXPECT_TRUE(CloseOnExec(std::atoi(entry->d_name))) << target;
+        }
+    }
+    closedir(directory);
+    EXPECT_GE(seen, 2);
+    CloseHandle(mutex);
+}
+
+}  // namespace
