@@ -51,10 +51,8 @@ HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL ini
 BOOL SetEvent(HANDLE event)
 {
     auto object = platform::LookupHandleAs<platform::EventObject>(event);
-    if (!object) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!object)
         return FALSE;
-    }
     std::lock_guard<std::mutex> guard(platform::KernelLock());
     object->Set();
     return TRUE;
@@ -63,10 +61,8 @@ BOOL SetEvent(HANDLE event)
 BOOL ResetEvent(HANDLE event)
 {
     auto object = platform::LookupHandleAs<platform::EventObject>(event);
-    if (!object) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!object)
         return FALSE;
-    }
     std::lock_guard<std::mutex> guard(platform::KernelLock());
     object->Reset();
     return TRUE;

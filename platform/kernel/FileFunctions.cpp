@@ -157,8 +157,10 @@ template <typename Data, typename Char>
 BOOL FindNext(HANDLE find, Data* data)
 {
     auto search = LookupHandleAs<FindObject>(find);
-    if (!search || data == nullptr) {
-        SetLastError(search ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    if (!search)
+        return FALSE;
+    if (data == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     const FoundEntry* entry = search->Next();
@@ -329,10 +331,8 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES,
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID)
 {
     auto object = LookupHandleAs<FileObject>(file);
-    if (!object) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!object)
         return FALSE;
-    }
     ssize_t got;
     do {
         got = ::read(object->Fd(), buffer, toRead);
@@ -345,10 +345,8 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID)
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPVOID)
 {
     auto object = LookupHandleAs<FileObject>(file);
-    if (!object) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!object)
         return FALSE;
-    }
     DWORD done = 0;
     while (done < toWrite) {
         ssize_t put = ::write(object->Fd(), static_cast<const char*>(buffer) + done, toWrite - done);
@@ -366,8 +364,10 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPVO
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD moveMethod)
 {
     auto object = LookupHandleAs<FileObject>(file);
-    if (!object || moveMethod > FILE_END) {
-        SetLastError(object ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    if (!object)
+        return INVALID_SET_FILE_POINTER;
+    if (moveMethod > FILE_END) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }
     off_t offset = distanceHigh != nullptr
@@ -389,8 +389,10 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh)
 {
     auto object = LookupHandleAs<FileObject>(file);
     struct stat info{};
-    if (!object || fstat(object->Fd(), &info) != 0) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!object)
+        return INVALID_FILE_SIZE;
+    if (fstat(object->Fd(), &info) != 0) {
+        Fail(errno);
         return INVALID_FILE_SIZE;
     }
     auto size = static_cast<uint64_t>(info.st_size);
@@ -403,10 +405,8 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh)
 BOOL FlushFileBuffers(HANDLE file)
 {
     auto object = LookupHandleAs<FileObject>(file);
-    if (!object) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!object)
         return FALSE;
-    }
     return fsync(object->Fd()) == 0 ? TRUE : Fail(errno);
 }
 
@@ -440,11 +440,7 @@ BOOL FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA data) { return FindNext<WIN32
 
 BOOL FindClose(HANDLE find)
 {
-    if (!LookupHandleAs<FindObject>(find)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    return CloseHandle(find);
+    return LookupHandleAs<FindObject>(find) ? CloseHandle(find) : FALSE;
 }
 
 DWORD GetFileAttributesW(LPCWSTR path) { return GetAttributes(Resolved(path)); }

@@ -85,6 +85,8 @@ void KernelObject::WakeWaiters()
         waiter->Wake();
 }
 
+void SetInvalidHandleError() { t_lastError = ERROR_INVALID_HANDLE; }
+
 HANDLE AddHandle(ObjectPtr object)
 {
     HandleTable& table = Table();

@@ -181,10 +181,8 @@ HANDLE OpenMutexW(DWORD, BOOL, LPCWSTR name)
 BOOL ReleaseMutex(HANDLE handle)
 {
     auto mutex = platform::LookupHandleAs<platform::MutexObject>(handle);
-    if (!mutex) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!mutex)
         return FALSE;
-    }
     std::lock_guard<std::mutex> guard(platform::KernelLock());
     if (!mutex->Release(platform::CurrentThreadId())) {
         SetLastError(ERROR_NOT_OWNER);

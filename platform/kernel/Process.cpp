@@ -220,8 +220,10 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
 BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode)
 {
     auto process = platform::LookupHandleAs<platform::ProcessObject>(handle);
-    if (!process || exitCode == nullptr) {
-        SetLastError(process ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    if (!process)
+        return FALSE;
+    if (exitCode == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     std::lock_guard<std::mutex> guard(platform::KernelLock());
@@ -232,10 +234,8 @@ BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode)
 BOOL TerminateProcess(HANDLE handle, UINT exitCode)
 {
     auto process = platform::LookupHandleAs<platform::ProcessObject>(handle);
-    if (!process) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!process)
         return FALSE;
-    }
     {
         std::lock_guard<std::mutex> guard(platform::KernelLock());
         if (!process->MarkTerminated(exitCode)) {

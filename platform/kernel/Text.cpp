@@ -7,9 +7,15 @@
 
 namespace {
 
-bool IsKnownCodePage(UINT codePage)
+// The argument checks both directions share; false with ERROR_INVALID_PARAMETER.
+bool ValidArguments(UINT codePage, const void* source, int sourceLength, const void* dest, int destSize)
 {
-    return codePage == CP_ACP || codePage == CP_OEMCP || codePage == CP_THREAD_ACP || codePage == CP_UTF8;
+    bool known = codePage == CP_ACP || codePage == CP_OEMCP || codePage == CP_THREAD_ACP || codePage == CP_UTF8;
+    if (known && source != nullptr && sourceLength != 0 && sourceLength >= -1 && destSize >= 0 &&
+        (destSize == 0 || dest != nullptr))
+        return true;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
 }
 
 // Copies the converted text with the Windows rules for the destination size.
@@ -65,11 +71,8 @@ std::u16string ToUtf16(std::wstring_view wide)
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLength, LPWSTR dest, int destSize)
 {
-    if (!IsKnownCodePage(codePage) || source == nullptr || sourceLength == 0 || sourceLength < -1 || destSize < 0 ||
-        (destSize > 0 && dest == nullptr)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!ValidArguments(codePage, source, sourceLength, dest, destSize))
         return 0;
-    }
     size_t length = sourceLength == -1 ? std::strlen(source) + 1 : static_cast<size_t>(sourceLength);
     bool invalid = false;
     std::wstring converted = platform::DecodeUtf8(std::string_view(source, length), &invalid);
@@ -83,11 +86,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLen
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength, LPSTR dest, int destSize,
                         LPCSTR, LPBOOL usedDefaultChar)
 {
-    if (!IsKnownCodePage(codePage) || source == nullptr || sourceLength == 0 || sourceLength < -1 || destSize < 0 ||
-        (destSize > 0 && dest == nullptr)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!ValidArguments(codePage, source, sourceLength, dest, destSize))
         return 0;
-    }
     size_t length = sourceLength == -1 ? std::wcslen(source) + 1 : static_cast<size_t>(sourceLength);
     bool invalid = false;
     std::string converted = platform::EncodeUtf8(std::wstring_view(source, length), &invalid);

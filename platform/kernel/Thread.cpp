@@ -157,10 +157,8 @@ uintptr_t _beginthreadex(void*, unsigned stackSize, unsigned (*start)(void*), vo
 DWORD ResumeThread(HANDLE handle)
 {
     auto thread = platform::LookupHandleAs<platform::ThreadObject>(handle);
-    if (!thread) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!thread)
         return static_cast<DWORD>(-1);
-    }
     std::lock_guard<std::mutex> guard(platform::KernelLock());
     return thread->Resume();
 }
@@ -168,8 +166,10 @@ DWORD ResumeThread(HANDLE handle)
 BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode)
 {
     auto thread = platform::LookupHandleAs<platform::ThreadObject>(handle);
-    if (!thread || exitCode == nullptr) {
-        SetLastError(thread ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    if (!thread)
+        return FALSE;
+    if (exitCode == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     std::lock_guard<std::mutex> guard(platform::KernelLock());

@@ -53,11 +53,20 @@ private:
 
 using ObjectPtr = std::shared_ptr<KernelObject>;
 
+void SetInvalidHandleError();
+
 // The handle table. Handles are never 0 or INVALID_HANDLE_VALUE and are not reused soon.
 HANDLE AddHandle(ObjectPtr object);
 ObjectPtr LookupHandle(HANDLE handle);
+// The object when the handle names one of type T; otherwise null with ERROR_INVALID_HANDLE.
 template <typename T>
-std::shared_ptr<T> LookupHandleAs(HANDLE handle) { return std::dynamic_pointer_cast<T>(LookupHandle(handle)); }
+std::shared_ptr<T> LookupHandleAs(HANDLE handle)
+{
+    auto object = std::dynamic_pointer_cast<T>(LookupHandle(handle));
+    if (!object)
+        SetInvalidHandleError();
+    return object;
+}
 // Removes the handle; the object lives on while other handles or users hold it.
 bool RemoveHandle(HANDLE handle);
 

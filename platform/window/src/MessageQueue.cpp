@@ -352,10 +352,8 @@ bool MessageQueue::retrieve(MSG* msg, HWND filter, UINT first, UINT last, UINT r
 {
     bool removing = (remove & PM_REMOVE) != 0;
     for (;;) {
-        if (!wait) {
-            while (g_main_context_iteration(context_, FALSE)) {
-            }
-        }
+        // One turn of the context lets a toolkit's pending events in without waiting.
+        if (!wait) g_main_context_iteration(context_, FALSE);
         drainWake();
         handleIncomingSends();
         if (takePosted(msg, filter, first, last, removing) || takeQuit(msg, first, last, removing) ||
