@@ -1,0 +1,175 @@
+#include "TestWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace testwin {
+
+namespace {
+
+std::mutex g_handlersMutex;
+std::map<HWND, Handler> g_handlers;
+thread_local Handler* t_pending = nullptr;
+
+LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    Log().add(Logged{hwnd, msg, wParam, lParam, GetCurrentThreadId()});
+    Handler handler;
+    {
+        std::lock_guard<std::mutex> lock(g_handlersMutex);
+        if (msg == WM_NCCREATE && t_pending) g_handlers[hwnd] = *t_pending;
+        auto it = g_handlers.find(hwnd);
+        if (it != g_handlers.end()) handler = it->second;
+    }
+    if (handler) {
+        if (auto result = handler(hwnd, msg, wParam, lParam)) return *result;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+const wchar_t* ClassFor(const Options& o)
+{
+    static std::mutex mutex;
+    static std::map<std::tuple<UINT, HBRUSH, HCURSOR>, std::wstring> names;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto key = std::make_tuple(o.classStyle, o.background, o.cursor);
+    auto it = names.find(key);
+    if (it != names.end()) return it->second.c_str();
+    std::wstring name = L"TestWindow" + std::to_wstring(names.size());
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = o.classStyle;
+    wc.lpfnWndProc = Proc;
+    wc.cbWndExtra = 16;
+    wc.hbrBackground = o.background;
+    wc.hCursor = o.cursor;
+    wc.lpszClassName = name.c_str();
+    EXPECT_NE(RegisterClassExW(&wc), 0);
+    return names.emplace(key, name).first->second.c_str();
+}
+
+}  // namespace
+
+void MessageLog::add(const Logged& entry)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.push_back(entry);
+}
+
+std::vector<Logged> MessageLog::all()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return entries_;
+}
+
+std::vector<UINT> MessageLog::only(std::initializer_list<UINT> messages, HWND hwnd)
+{
+    std::vector<UINT> result;
+    for (const Logged& e : all()) {
+        if (hwnd && e.hwnd != hwnd) continue;
+        for (UINT m : messages) {
+            if (e.message == m) result.push_back(m);
+        }
+    }
+    return result;
+}
+
+std::vector<Logged> MessageLog::of(UINT message, HWND hwnd)
+{
+    std::vector<Logged> result;
+    for (const Logged& e : all()) {
+        if (e.message == message && (!hwnd || e.hwnd == hwnd)) result.push_back(e);
+    }
+    return result;
+}
+
+void MessageLog::clear()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.clear();
+}
+
+MessageLog& Log()
+{
+    static MessageLog log;
+    return log;
+}
+
+HWND Make(const Options& o, Handler handler)
+{
+    Handler own = std::move(handler);
+    t_pending = &own;
+    HWND hwnd = CreateWindowExW(o.exStyle, ClassFor(o), o.title, o.style, o.rect.left, o.rect.top,
+                                o.rect.right - o.rect.left, o.rect.bottom - o.rect.top, o.parent,
+                                reinterpret_cast<HMENU>(o.id), nullptr, nullptr);
+    t_pending = nullptr;
+    return hwnd;
+}
+
+HWND MakeChild(HWND parent, RECT rect, Handler handler, DWORD extraStyle)
+{
+    Options o;
+    o.style = WS_CHILD | WS_VISIBLE | extraStyle;
+    o.parent = parent;
+    o.rect = rect;
+    return Make(o, std::move(handler));
+}
+
+void PumpUntil(const std::function<bool()>& done)
+{
+    MSG msg;
+    while (!done()) {
+        // Sent messages are handled inside PeekMessage; waiting wakes for them as for posts.
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            WaitMessage();
+            continue;
+        }
+        ASSERT_NE(msg.message, static_cast<UINT>(WM_QUIT)) << "message loop ended early";
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void PumpPending()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        DispatchMessageW(&msg);
+    }
+}
+
+WindowThread::WindowThread(Handler handler) : handler_(std::move(handler))
+{
+    ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr);
+    WaitForSingleObject(ready_, INFINITE);
+}
+
+WindowThread::~WindowThread()
+{
+    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    CloseHandle(ready_);
+}
+
+DWORD WindowThread::run(void* p)
+{
+    auto* self = static_cast<WindowThread*>(p);
+    Options o;
+    o.style = WS_POPUP;
+    self->hwnd_ = Make(o, self->handler_);
+    self->threadId_ = GetCurrentThreadId();
+    SetEvent(self->ready_);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+    DestroyWindow(self->hwnd_);
+    return 0;
+}
+
+}  // namespace testwin
