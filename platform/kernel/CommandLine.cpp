@@ -106,11 +106,13 @@ void Store(int argc, char** argv)
 {
     std::vector<std::wstring> arguments = WideArguments(argc, argv);
     std::wstring line;
-    if (!TakeInheritedLine(arguments, &line))
-        line = BuildCommandLine(arguments);
+    bool exact = TakeInheritedLine(arguments, &line);
     CommandLineState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
-    state.line = line;
+    // A later Initialise from main keeps the exact line taken before main when it still fits.
+    if (!exact && state.initialised && SplitCommandLine(state.line) == arguments)
+        return;
+    state.line = exact ? line : BuildCommandLine(arguments);
     state.initialised = true;
 }
 

@@ -220,6 +220,11 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
             SetLastError(ERROR_INVALID_HANDLE);
             return WAIT_FAILED;
         }
+        // Windows refuses the same object twice in a wait-all; here it could never be satisfied.
+        if (waitAll && std::find(objects.begin(), objects.end(), object) != objects.end()) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return WAIT_FAILED;
+        }
         objects.push_back(std::move(object));
     }
     return platform::WaitForObjects(objects, waitAll != FALSE, milliseconds);

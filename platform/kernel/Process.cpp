@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -113,14 +114,27 @@ std::string FindProgram(const std::wstring& name)
             start = end + 1;
         }
     }
+    // "Name" also finds "Name.exe", as Windows adds the extension.
+    bool hasExtension = narrow.find('.') != std::string::npos;
     for (const std::string& folder : folders) {
-        if (folder.empty())
-            continue;
-        std::string candidate = ResolvePath(folder + narrow);
-        if (IsExecutableFile(candidate))
-            return candidate;
+        for (const std::string& file : {narrow, narrow + ".exe"}) {
+            if (folder.empty() || (hasExtension && file != narrow))
+                continue;
+            std::string candidate = ResolvePath(folder + file);
+            if (IsExecutableFile(candidate))
+                return candidate;
+        }
     }
     return ResolvePath(narrow);
+}
+
+// The program is found from the parent's folder even when the child starts in another one.
+std::string Absolute(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    char folder[PATH_MAX];
+    return getcwd(folder, sizeof folder) ? std::string(folder) + "/" + path : path;
 }
 
 // The parent's environment with the exact command line added for the child.
@@ -190,7 +204,7 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
     }
     std::wstring line = commandLine != nullptr ? std::wstring(commandLine) : BuildCommandLine({applicationName});
     std::vector<std::wstring> wideArguments = SplitCommandLine(line);
-    std::string program = FindProgram(applicationName != nullptr ? std::wstring(applicationName) : wideArguments[0]);
+    std::string program = Absolute(FindProgram(applicationName != nullptr ? std::wstring(applicationName) : wideArguments[0]));
     if (program.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;

@@ -11,6 +11,9 @@
 
 namespace {
 
+// A function of the test program itself, for its module handle.
+int ReadLineOfNothing() { return 0; }
+
 std::vector<std::wstring> Split(const wchar_t* line)
 {
     int count = 0;
@@ -93,6 +96,34 @@ TEST(CreateProcessW, TheChildSeesTheExactCommandLine)
     EXPECT_EQ(child.Wait(), 0u) << "bit 1: split differs from argv; bit 2: the hand-over variable stayed";
 }
 
+TEST(CreateProcessW, FindsTheProgramWithoutExtensionAndFromAnotherFolder)
+{
+    std::wstring line = L"PlatformChild exit 3";
+    PROCESS_INFORMATION info{};
+    STARTUPINFOW startup{};
+    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, L"/", &startup, &info));
+    ASSERT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+    EXPECT_EQ(code, 3u);
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+}
+
+TEST(CommandLine, InitialiseFromMainKeepsTheLine)
+{
+    std::wstring before = GetCommandLineW();
+    std::vector<std::string> texts;
+    for (const std::wstring& argument : Split(before.c_str()))
+        texts.push_back(platform::ToUtf8(argument));
+    std::vector<char*> argv;
+    for (auto& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    platform::Initialise(static_cast<int>(texts.size()), argv.data());
+    EXPECT_EQ(std::wstring(GetCommandLineW()), before);
+}
+
 TEST(CreateProcessW, TheChildGetsNoDescriptorButStandardOnes)
 {
     int leaky = open("/dev/null", O_RDONLY);  // deliberately without close-on-exec
@@ -132,6 +163,18 @@ TEST(Module, FileNameIsTheProgramAndTruncatesAsWindows)
     EXPECT_EQ(std::wstring(small), own.substr(0, 4));
     char narrow[MAX_PATH * 4];
     EXPECT_EQ(GetModuleFileNameA(nullptr, narrow, sizeof narrow), platform::ToUtf8(own).size());
+    EXPECT_EQ(GetModuleHandleW(nullptr), platform::ModuleOfAddress(reinterpret_cast<const void*>(&ReadLineOfNothing)));
+}
+
+TEST(Module, ALibraryHandleNamesTheLibrary)
+{
+    HMODULE libc = platform::ModuleOfAddress(reinterpret_cast<const void*>(&fopen));
+    ASSERT_NE(libc, nullptr);
+    EXPECT_EQ(GetModuleHandleW(L"libc.so.6"), libc);
+    wchar_t path[MAX_PATH * 4];
+    ASSERT_GT(GetModuleFileNameW(libc, path, MAX_PATH * 4), 0u);
+    EXPECT_EQ(platform::PathFileName(path).rfind(L"libc.so", 0), 0u) << platform::ToUtf8(path);
+    EXPECT_EQ(GetModuleHandleW(L"NotLoaded.dll"), nullptr);
 }
 
 }  // namespace

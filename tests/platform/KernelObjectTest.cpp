@@ -123,6 +123,12 @@ TEST(Waits, BadHandlesAndArgumentsFail)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     EXPECT_FALSE(SetEvent(event));
     EXPECT_EQ(WaitForMultipleObjects(0, nullptr, FALSE, 0), WAIT_FAILED);
+
+    HANDLE twice[2] = {CreateEventW(nullptr, FALSE, TRUE, nullptr), nullptr};
+    twice[1] = twice[0];
+    EXPECT_EQ(WaitForMultipleObjects(2, twice, TRUE, INFINITE), WAIT_FAILED);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    CloseHandle(twice[0]);
 }
 
 DWORD ReportOwnId(LPVOID parameter)
