@@ -1,0 +1,114 @@
+#include "VAudioOutput.h"
+
+#include <RtAudio.h>
+
+#include <cstring>
+
+#include "VAudioControlThread.h"
+#include "VLog.h"
+#include "VPlaybackVolume.h"
+
+std::atomic<bool> VAudioOutput::s_deviceFailed{false};
+
+namespace {
+
+// The library plays through PulseAudio; asking for it by name keeps RtAudio from trying a
+// JACK server first.
+constexpr RtAudio::Api kSoundApi = RtAudio::LINUX_PULSE;
+
+void onSoundError(RtAudioError::Type type, const std::string& message)
+{
+    VLOG_WARN("VAudioOutput::onSoundError", "sound output: %s", message.c_str());
+    if (type != RtAudioError::WARNING && type != RtAudioError::DEBUG_WARNING)
+        VAudioOutput::markDeviceFailed();
+}
+
+}  // namespace
+
+VAudioOutput::VAudioOutput(VAudioControlThread* queue) : m_queue(queue) {}
+
+VAudioOutput::~VAudioOutput()
+{
+    stop();
+    std::lock_guard<std::mutex> guard(m_streamMutex);
+    try {
+        m_audio.reset();
+    } catch (const std::exception&) {
+        // closing a broken stream is not worth reporting
+    }
+}
+
+int VAudioOutput::countOutputDevices()
+{
+    try {
+        RtAudio audio(kSoundApi);
+        int count = 0;
+        unsigned devices = audio.getDeviceCount();
+        for (unsigned i = 0; i < devices; ++i) {
+            if (audio.getDeviceInfo(i).outputChannels > 0)
+                ++count;
+        }
+        return count;
+    } catch (const RtAudioError& error) {
+        error.printMessage();
+    } catch (const std::exception&) {
+    }
+    return 0;
+}
+
+bool VAudioOutput::open(int channels, int sampleRate, int bufferFrames)
+{
+    if (countOutputDevices() == 0)
+        return false;
+    std::lock_guard<std::mutex> guard(m_streamMutex);
+    m_channels = channels;
+    m_bufferFrames = bufferFrames;
+    try {
+        m_audio = std::make_unique<RtAudio>(kSoundApi);
+        RtAudio::StreamParameters parameters;
+        parameters.deviceId = m_audio->getDefaultOutputDevice();
+        parameters.nChannels = unsigned(channels);
+        parameters.firstChannel = 0;
+        unsigned frames = unsigned(bufferFrames);
+        m_audio->openStream(&parameters, nullptr, RTAUDIO_SINT16, unsigned(sampleRate), &frames,
+                            &VAudioOutput::outputCallback, this, nullptr, &onSoundError);
+        m_audio->startStream();
+        return true;
+    } catch (const RtAudioError& error) {
+        error.printMessage();
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
+void VAudioOutput::stop()
+{
+    std::lock_guard<std::mutex> guard(m_streamMutex);
+    try {
+        if (m_audio && m_audio->isStreamOpen() && m_audio->isStreamRunning())
+            m_audio->stopStream();
+    } catch (const RtAudioError& error) {
+        error.printMessage();
+    } catch (const std::exception&) {
+    }
+}
+
+int VAudioOutput::outputCallback(void* output, void*, unsigned frames, double, unsigned, void* userData)
+{
+    static_cast<VAudioOutput*>(userData)->fill(static_cast<uint8_t*>(output), frames);
+    return 0;
+}
+
+// A packet plays only when it is exactly one device buffer; anything else is silence, but it
+// still moves the audio clock.
+void VAudioOutput::fill(uint8_t* output, unsigned frames)
+{
+    MString samples = m_queue->takeAudioPacket();
+    size_t bufferBytes = size_t(frames) * 2 * size_t(m_channels);
+    if (samples.length() == bufferBytes) {
+        std::memcpy(output, samples.data(), bufferBytes);
+        applyVolume(output, bufferBytes, 1, playbackVolume());
+    } else {
+        std::memset(output, 0, bufferBytes);
+    }
+}

@@ -1,0 +1,81 @@
+#include "VControlThread.h"
+
+#include "VLog.h"
+
+VControlThread::VControlThread() : m_audioControl(std::make_unique<VAudioControlThread>()) {}
+
+VControlThread::~VControlThread()
+{
+    stop();
+    waitForExit();
+}
+
+void VControlThread::setFrameCallback(VFrameCallback callback, void* userData)
+{
+    VLocker guard(m_deliveryLock);
+    m_frameCallback = callback;
+    m_userData = userData;
+}
+
+void VControlThread::addVideoPacket(std::unique_ptr<Packet> packet)
+{
+    VLocker guard(m_lock);
+    if (m_queue.size() < kMaxFrames)
+        m_queue.push_back(std::move(packet));
+}
+
+size_t VControlThread::queuedFrames()
+{
+    VLocker guard(m_lock);
+    return m_queue.size();
+}
+
+void VControlThread::reset()
+{
+    m_audioControl->reset();
+    {
+        VLocker guard(m_lock);
+        m_queue.clear();
+    }
+    clearStop();
+    VLOG_TRACE("VControlThread::reset", "control thread reset OK.");
+}
+
+int VControlThread::run()
+{
+    while (!isStopRequested()) {
+        std::deque<std::unique_ptr<Packet>> batch;
+        {
+            VLocker guard(m_lock);
+            batch.swap(m_queue);
+        }
+        if (batch.empty()) {
+            waitForStop(1);
+            continue;
+        }
+        for (std::unique_ptr<Packet>& packet : batch) {
+            if (!waitForClock(packet->pts))
+                break;
+            release(*packet);
+        }
+    }
+    VLOG_TRACE("VControlThread::run", "VControlThread exit normally.");
+    return 0;
+}
+
+// Waits in steps of at most 1 ms until the audio clock reaches pts; false on a stop request.
+bool VControlThread::waitForClock(int32_t pts)
+{
+    while (m_audioControl->audioClock() < pts) {
+        if (waitForStop(1))
+            return false;
+    }
+    return !isStopRequested();
+}
+
+void VControlThread::release(Packet& packet)
+{
+    VLocker guard(m_deliveryLock);
+    if (m_frameCallback && packet.image)
+        m_frameCallback(packet.image.release(), m_userData);  // the packet is deleted next: hand its image on
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+
+#include "Packet.h"
+#include "VAudioControlThread.h"
+#include "VImage.h"
+#include "VLock.h"
+#include "VThread.h"
+
+// Holds decoded video frames and releases each to the frame callback once the audio clock
+// has reached its presentation time, so picture and sound stay together.
+class VControlThread : public VThread {
+public:
+    static constexpr size_t kMaxFrames = 31;
+
+    VControlThread();
+    ~VControlThread() override;
+
+    // Also waits for a delivery in progress, so after a change no frame reaches the old callback.
+    void setFrameCallback(VFrameCallback callback, void* userData);
+    VAudioControlThread* audioControl() { return m_audioControl.get(); }
+    // Queues the frame, or drops it when kMaxFrames already wait.
+    void addVideoPacket(std::unique_ptr<Packet> packet);
+    size_t queuedFrames();
+    // Drops every held frame and the audio, sets the audio clock to 0 and allows a new start.
+    void reset();
+
+protected:
+    int run() override;
+
+private:
+    bool waitForClock(int32_t pts);
+    void release(Packet& packet);
+
+    std::deque<std::unique_ptr<Packet>> m_queue;
+    VLock m_lock;          // guards the queue
+    VLock m_deliveryLock;  // held while a frame is delivered; guards the callback
+    VFrameCallback m_frameCallback = nullptr;
+    void* m_userData = nullptr;
+    std::unique_ptr<VAudioControlThread> m_audioControl;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// One RGB24 frame: red, green, blue per pixel, rows top to bottom with no padding.
+struct VImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t size = 0;  // bytes of data: width * height * 3
+    std::vector<uint8_t> data;
+};
+
+// Takes ownership of the image.
+using VFrameCallback = void (*)(VImage* image, void* userData);

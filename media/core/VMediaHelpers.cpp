@@ -1,0 +1,72 @@
+#include "VMediaHelpers.h"
+
+#include <cstdio>
+
+AVFrame* allocPicture(AVPixelFormat format, int width, int height)
+{
+    AVFrame* frame = av_frame_alloc();
+    if (!frame)
+        return nullptr;
+    frame->format = format;
+    frame->width = width;
+    frame->height = height;
+    if (av_frame_get_buffer(frame, 32) < 0)
+        av_frame_free(&frame);
+    return frame;
+}
+
+AVFrame* allocAudioFrame(AVSampleFormat format, uint64_t channelLayout, int sampleRate, int samples)
+{
+    AVFrame* frame = av_frame_alloc();
+    if (!frame) {
+        std::fprintf(stderr, "Error allocating an audio frame\n");
+        return nullptr;
+    }
+    frame->format = format;
+    frame->sample_rate = sampleRate;
+    frame->nb_samples = samples;
+    if (av_channel_layout_from_mask(&frame->ch_layout, channelLayout) < 0) {
+        std::fprintf(stderr, "Error allocating an audio frame\n");
+        av_frame_free(&frame);
+        return nullptr;
+    }
+    if (samples > 0 && av_frame_get_buffer(frame, 0) < 0) {
+        std::fprintf(stderr, "Error allocating an audio buffer\n");
+        av_frame_free(&frame);
+    }
+    return frame;
+}
+
+int findStreamIndex(AVMediaType type, const AVFormatContext* context)
+{
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        if (context->streams[i]->codecpar->codec_type == type)
+            return int(i);
+    }
+    return -1;
+}
+
+const AVCodec* openDecoder(AVCodecContext* context)
+{
+    const AVCodec* codec = avcodec_find_decoder(context->codec_id);
+    if (!codec || avcodec_open2(context, codec, nullptr) < 0)
+        return nullptr;
+    return codec;
+}
+
+AVCodecContext* openStreamDecoder(const AVStream* stream)
+{
+    AVCodecGuard context(avcodec_alloc_context3(nullptr));
+    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
+        return nullptr;
+    context->pkt_timebase = stream->time_base;
+    if (!openDecoder(context.get()))
+        return nullptr;
+    return context.release();
+}
+
+const char* ffErrorText(int code, char* buffer, size_t size)
+{
+    av_strerror(code, buffer, size);
+    return buffer;
+}

@@ -1,0 +1,303 @@
+#include "VPlaySession.h"
+
+#include "VAudioOutput.h"
+#include "VControlThread.h"
+#include "VLog.h"
+#include "VVideoPlayer.h"
+#include "common/LogWriter.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+namespace {
+
+constexpr const char* kFunction = "VVideoPlayer::service";
+
+// Stream times travel as their low 32 bits (milliseconds for RTMP).
+int32_t low32(int64_t value)
+{
+    return value == AV_NOPTS_VALUE ? 0 : int32_t(uint32_t(uint64_t(value)));
+}
+
+AVChannelLayout layoutOf(const AVChannelLayout& given)
+{
+    AVChannelLayout layout{};
+    if (given.order == AV_CHANNEL_ORDER_NATIVE)
+        av_channel_layout_copy(&layout, &given);
+    else
+        av_channel_layout_default(&layout, given.nb_channels);
+    return layout;
+}
+
+}  // namespace
+
+VPlaySession::VPlaySession(VVideoPlayer& player, VControlThread& control, const MString& url, bool patient)
+    : m_player(player), m_control(control), m_url(url.bytes().c_str()), m_patient(patient)
+{
+}
+
+bool VPlaySession::open()
+{
+    return openInput() && findStreams() && openDecoders() && setUpAudioConversion() && openSoundOutput();
+}
+
+void VPlaySession::armDeadline(int ms)
+{
+    m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+}
+
+// Ends a blocked open or read when the player is stopped or the server has gone silent.
+int VPlaySession::interrupt(void* opaque)
+{
+    auto* session = static_cast<VPlaySession*>(opaque);
+    return session->m_player.isStopRequested() || std::chrono::steady_clock::now() > session->m_deadline;
+}
+
+bool VPlaySession::openInput()
+{
+    AVFormatContext* context = avformat_alloc_context();
+    if (!context) {
+        VLOG_ERROR(kFunction, "can not allocate the input of %s", m_url.c_str());
+        return false;
+    }
+    context->interrupt_callback = AVIOInterruptCB{&VPlaySession::interrupt, this};
+    context->max_analyze_duration = m_patient ? kPatientAnalyseMicroseconds : kQuickAnalyseMicroseconds;
+    context->probesize = m_patient ? kPatientProbeBytes : kQuickProbeBytes;
+    // Low-latency live play; these belong to the RTMP protocol, so they go in at the open.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "rtmp_buffer", "100", 0);
+    av_dict_set(&options, "rtmp_live", "live", 0);
+    armDeadline(VVideoPlayer::kOpenTimeoutMs);
+    int result = avformat_open_input(&context, m_url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (result < 0) {  // FFmpeg has freed the context
+        char text[128];
+        VLOG_ERROR(kFunction, "can not open %s(%s)", m_url.c_str(), ffErrorText(result, text, sizeof text));
+        return false;
+    }
+    m_input.reset(context);
+    if (!findStreamInfo())
+        return false;
+    av_dump_format(context, -1, m_url.c_str(), 0);
+    return true;
+}
+
+bool VPlaySession::findStreamInfo()
+{
+    armDeadline(VVideoPlayer::kOpenTimeoutMs);
+    if (avformat_find_stream_info(m_input.get(), nullptr) < 0) {
+        VLOG_ERROR(kFunction, "can not find stream %s info", m_url.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool VPlaySession::findStreams()
+{
+    m_videoIndex = findStreamIndex(AVMEDIA_TYPE_VIDEO, m_input.get());
+    m_audioIndex = findStreamIndex(AVMEDIA_TYPE_AUDIO, m_input.get());
+    m_missedAStream = (m_videoIndex < 0) != (m_audioIndex < 0);
+    if (m_videoIndex < 0) {
+        VLOG_ERROR(kFunction, "%s no video channel", m_url.c_str());
+        return false;
+    }
+    if (m_audioIndex < 0) {
+        VLOG_ERROR(kFunction, "%s no audio channel", m_url.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool VPlaySession::openDecoders()
+{
+    m_video.reset(openStreamDecoder(m_input->streams[m_videoIndex]));
+    if (!m_video) {
+        VLOG_ERROR(kFunction, "%s video decoder can not be opened", m_url.c_str());
+        return false;
+    }
+    m_audio.reset(openStreamDecoder(m_input->streams[m_audioIndex]));
+    if (!m_audio) {
+        VLOG_ERROR(kFunction, "find audio codec error");
+        return false;
+    }
+    if (m_video->width <= 0 || m_video->height <= 0 || m_video->width > kMaxPictureSide ||
+        m_video->height > kMaxPictureSide) {
+        VLOG_ERROR(kFunction, "%s picture size %dx%d out of range", m_url.c_str(), m_video->width, m_video->height);
+        return false;
+    }
+    m_scaler.reset(sws_getCachedContext(nullptr, m_video->width, m_video->height, m_video->pix_fmt, m_video->width,
+                                        m_video->height, AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!m_scaler) {
+        VLOG_ERROR(kFunction, "sws_getCachedContext failed");
+        return false;
+    }
+    m_decoded.reset(av_frame_alloc());
+    if (!m_decoded) {
+        VLOG_ERROR(kFunction, "can not allocate a frame");
+        return false;
+    }
+    return true;
+}
+
+// Device buffers match the decoder's frames (AAC: 1,024 samples) so that every decoded frame
+// fills exactly one buffer; without a fixed frame size, 2,048 frames for mono, 1,024 for stereo.
+bool VPlaySession::setUpAudioConversion()
+{
+    m_channels = m_audio->ch_layout.nb_channels;
+    int rate = m_audio->sample_rate;
+    if (m_channels < 1 || m_channels > 2 || rate < 8000 || rate > 192000) {
+        VLOG_ERROR(kFunction, "%s audio of %d channels at %d Hz not supported", m_url.c_str(), m_channels, rate);
+        return false;
+    }
+    m_bufferFrames = m_audio->frame_size > 0 && m_audio->frame_size <= 8192 ? m_audio->frame_size
+                                                                           : (m_channels == 1 ? 2048 : 1024);
+    AVChannelLayout layout = layoutOf(m_audio->ch_layout);
+    SwrContext* resampler = nullptr;
+    int result = swr_alloc_set_opts2(&resampler, &layout, AV_SAMPLE_FMT_S16, rate, &layout, m_audio->sample_fmt,
+                                     rate, 0, nullptr);
+    m_resampler.reset(resampler);
+    if (result < 0 || swr_init(resampler) < 0) {
+        VLOG_ERROR(kFunction, "%s audio resampler can not be set up", m_url.c_str());
+        av_channel_layout_uninit(&layout);
+        return false;
+    }
+    m_samples.reset(allocAudioFrame(AV_SAMPLE_FMT_S16, layout.u.mask, rate, m_bufferFrames));
+    av_channel_layout_uninit(&layout);
+    if (!m_samples) {
+        VLOG_ERROR(kFunction, "can not allocate the audio output frame");
+        return false;
+    }
+    return true;
+}
+
+bool VPlaySession::openSoundOutput()
+{
+    if (!m_player.openAudioOutput(m_channels, m_audio->sample_rate, m_bufferFrames)) {
+        VLOG_ERROR(kFunction, "init audio device error.");
+        return false;
+    }
+    return true;
+}
+
+void VPlaySession::play()
+{
+    AVPacketGuard packet(av_packet_alloc());
+    if (!packet) {
+        VLOG_ERROR(kFunction, "can not allocate a packet");
+        return;
+    }
+    int consecutiveErrors = 0;
+    while (!m_player.isStopRequested() && !VAudioOutput::deviceFailed()) {
+        armDeadline(VVideoPlayer::kReadTimeoutMs);
+        int result = av_read_frame(m_input.get(), packet.get());
+        if (result < 0) {
+            char text[128];
+            ffErrorText(result, text, sizeof text);
+            if (!retryRead(result, ++consecutiveErrors)) {
+                VLOG_ERROR(kFunction, "VVideoPlayer av_read_frame error(%s)", text);
+                break;
+            }
+            VLOG_ERROR(kFunction, "VVideoPlayerThread av_read_frame error, but IO is normal, continue..errCode=%d(%s)",
+                       result, text);
+            m_player.waitForStop(1);
+            continue;
+        }
+        consecutiveErrors = 0;
+        if (packet->stream_index == m_videoIndex)
+            decodeVideo(packet.get());
+        else if (packet->stream_index == m_audioIndex)
+            decodeAudio(packet.get());
+        av_packet_unref(packet.get());
+    }
+    if (VAudioOutput::deviceFailed()) {
+        WriteLogLine(L"device error, no output device");
+        VLOG_TRACE(kFunction, "device error, no output device");
+    }
+}
+
+// End of stream, a stop, a time-out or a broken connection end the attempt; anything else is
+// tried again a few times, so a dropped server never makes the loop spin.
+bool VPlaySession::retryRead(int error, int consecutiveErrors) const
+{
+    if (error == AVERROR_EOF || error == AVERROR_EXIT || consecutiveErrors > kMaxReadRetries)
+        return false;
+    const AVIOContext* io = m_input->pb;
+    return !(io && (io->error < 0 || io->eof_reached));
+}
+
+void VPlaySession::decodeVideo(const AVPacket* packet)
+{
+    bool pictured = false;
+    if (avcodec_send_packet(m_video.get(), packet) >= 0) {
+        while (avcodec_receive_frame(m_video.get(), m_decoded.get()) >= 0) {
+            queueImage(m_decoded.get());
+            av_frame_unref(m_decoded.get());
+            pictured = true;
+        }
+    }
+    if (!pictured)
+        VLOG_ERROR(kFunction, "VVideoPlayer avcodec_decode_video2 error.");
+}
+
+// Scales straight into the frame's own buffer: one conversion, no further copy.
+void VPlaySession::queueImage(const AVFrame* frame)
+{
+    int width = frame->width;
+    int height = frame->height;
+    if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide)
+        return;
+    m_scaler.reset(sws_getCachedContext(m_scaler.release(), width, height, AVPixelFormat(frame->format), width,
+                                        height, AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!m_scaler) {
+        VLOG_ERROR(kFunction, "sws_getCachedContext failed");
+        return;
+    }
+    auto image = std::make_unique<VImage>();
+    image->width = width;
+    image->height = height;
+    image->size = width * height * 3;
+    image->data.resize(size_t(image->size));
+    uint8_t* planes[4] = {image->data.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {width * 3, 0, 0, 0};
+    sws_scale(m_scaler.get(), frame->data, frame->linesize, 0, height, planes, strides);
+
+    auto packet = std::make_unique<Packet>();
+    packet->image = std::move(image);
+    packet->duration = low32(frame->pkt_duration);
+    // The decoder hands pictures out in display order; the picture's own time, not that of the
+    // packet just sent, is the one to show it at.
+    packet->pts = low32(frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts);
+    m_control.addVideoPacket(std::move(packet));
+}
+
+void VPlaySession::decodeAudio(const AVPacket* packet)
+{
+    int result = avcodec_send_packet(m_audio.get(), packet);
+    if (result < 0) {
+        char text[1024];
+        VLOG_WARN(kFunction, "audio packet dropped: %s", ffErrorText(result, text, sizeof text));
+        return;
+    }
+    while (avcodec_receive_frame(m_audio.get(), m_decoded.get()) >= 0) {
+        queueSamples(m_decoded.get());
+        av_frame_unref(m_decoded.get());
+    }
+}
+
+// Only the samples converted now are queued, never what an earlier frame left in the buffer.
+void VPlaySession::queueSamples(const AVFrame* frame)
+{
+    if (frame->nb_samples <= 0 || frame->format != m_audio->sample_fmt ||
+        frame->ch_layout.nb_channels != m_channels || frame->sample_rate != m_audio->sample_rate)
+        return;
+    int converted = swr_convert(m_resampler.get(), m_samples->data, m_bufferFrames,
+                                const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+    if (converted <= 0)
+        return;
+    auto packet = std::make_unique<Packet>();
+    packet->data = MString(m_samples->data[0], size_t(converted) * size_t(m_channels) * 2);
+    packet->pts = low32(frame->pts);
+    m_control.audioControl()->addAudioPacket(std::move(packet));
+}

@@ -1,0 +1,97 @@
+#include "VThread.h"
+
+#include <chrono>
+#include <system_error>
+
+VThread::VThread() = default;
+
+VThread::~VThread()
+{
+    // Owners stop and wait before deleting; this only reaps the finished thread.
+    joinFinished();
+}
+
+bool VThread::start()
+{
+    joinFinished();
+    std::lock_guard<std::mutex> guard(m_stateMutex);
+    m_running.store(true);
+    try {
+        m_thread = std::thread(&VThread::entry, this);
+    } catch (const std::system_error&) {
+        m_running.store(false);
+        m_stateChanged.notify_all();
+        return false;
+    }
+    return true;
+}
+
+void VThread::entry()
+{
+    run();
+    std::lock_guard<std::mutex> guard(m_stateMutex);
+    m_running.store(false);
+    m_stateChanged.notify_all();
+}
+
+void VThread::stop()
+{
+    std::lock_guard<std::mutex> guard(m_stateMutex);
+    m_stop.store(true);
+    m_stateChanged.notify_all();
+}
+
+bool VThread::waitForExit()
+{
+    {
+        std::unique_lock<std::mutex> guard(m_stateMutex);
+        m_stateChanged.wait(guard, [this] { return !m_running.load(); });
+    }
+    joinFinished();
+    return true;
+}
+
+void VThread::joinFinished()
+{
+    std::thread finished;
+    {
+        std::unique_lock<std::mutex> guard(m_stateMutex);
+        m_stateChanged.wait(guard, [this] { return !m_running.load(); });
+        finished = std::move(m_thread);
+    }
+    if (finished.joinable())
+        finished.join();
+}
+
+bool VThread::waitForStop(int ms)
+{
+    std::unique_lock<std::mutex> guard(m_stateMutex);
+    return m_stateChanged.wait_for(guard, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
+}
+
+void VThread::setErrorCallback(VThreadErrorCallback callback, void* userData)
+{
+    m_userData.store(userData);
+    m_errorCallback.store(callback);
+}
+
+void VThread::reportError(const MString& message)
+{
+    if (VThreadErrorCallback callback = m_errorCallback.load())
+        callback(message, m_userData.load());
+}
+
+int VThread::run()
+{
+    return 0;
+}
+
+void VThread::sleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void VThread::sleepSeconds(int seconds)
+{
+    sleepMs(seconds * 1000);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "MString.h"
+#include "VThread.h"
+
+class VAudioOutput;
+class VControlThread;
+
+// Plays one RTMP stream: decodes its video to RGB24 frames for the pacing thread and its audio
+// to 16-bit samples for the sound output, and starts a new attempt after every end or failure
+// until it is stopped.
+class VVideoPlayer : public VThread {
+public:
+    // Bounds on a blocked network call: a silent or vanished server ends the attempt.
+    static constexpr int kOpenTimeoutMs = 5000;
+    static constexpr int kReadTimeoutMs = 3000;
+    // Pause between attempts.
+    static constexpr int kRetryPauseMs = 1000;
+
+    VVideoPlayer();
+    ~VVideoPlayer() override;
+
+    void setUrl(const MString& url) { m_url = url; }
+    void setControlThread(VControlThread* controlThread) { m_controlThread = controlThread; }
+    VControlThread* controlThread() const { return m_controlThread; }
+
+    // One play attempt: 0 when it ended normally, -1 when it could not be set up.
+    int service();
+    bool openAudioOutput(int channels, int sampleRate, int bufferFrames);
+    // Stops the sound output; also called by the stopper while an attempt may run.
+    void closeAudioOutput();
+
+protected:
+    int run() override;
+
+private:
+    void attempt();
+    void restartControlThread();
+
+    MString m_url;
+    VControlThread* m_controlThread = nullptr;  // not owned
+    std::mutex m_outputMutex;                   // guards m_output against the stopper
+    std::unique_ptr<VAudioOutput> m_output;
+    bool m_patientProbe = false;  // the last attempt saw only audio or only video
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+// The media library's exported class. The owner derives from it, overrides OnVideoFrame and
+// drives publishing and playing through it, one call at a time. Results on this interface are
+// 1 for success, 0 for failure.
+
+#define VIDLINK_API __attribute__((visibility("default")))
+
+class Vidlink_Impl;
+
+class VIDLINK_API Vidlink {
+public:
+    Vidlink();
+    // Stop playing before the derived object goes: its OnVideoFrame is gone first.
+    virtual ~Vidlink();
+    // A copy drives the same implementation as the original; the original keeps ownership,
+    // so a copy must not outlive it.
+    Vidlink(const Vidlink& other);
+    Vidlink& operator=(const Vidlink& other);
+
+    // One RGB24 frame (red, green, blue; rows top to bottom, width * 3 bytes each) and the
+    // media status word. Runs on a library thread; `rgb24` is valid only during the call.
+    virtual int OnVideoFrame(const char* rgb24, int width, int height, int status) = 0;
+
+    // Plays the RTMP stream at `url`, replacing a playback in progress. Always 1.
+    int VRecvStart(const char* url);
+    // Ends the playback without waiting for its threads; no frame of it is delivered once this
+    // has returned. Always 1.
+    int VRecvStop();
+    // Playback volume 0..100 (clamped); 100 until first set. Always 1.
+    int SetVolume(int volume);
+
+private:
+    Vidlink_Impl* m_impl;
+    bool m_ownsImpl;
+};
+
+// Flags of the media status word passed with every frame.
+enum VidlinkStatus {
+    VIDLINK_CAMERA_OPEN_FAILED = 0x001,
+    VIDLINK_CAMERA_ERROR = 0x002,
+    VIDLINK_MICROPHONE_FAILED = 0x100,
+};

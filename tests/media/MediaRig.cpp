@@ -1,0 +1,283 @@
+#include "MediaRig.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+constexpr auto kReadyLimit = std::chrono::seconds(10);
+
+std::vector<std::string> mergedEnvironment(const std::map<std::string, std::string>& overrides)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry(*e);
+        if (!overrides.count(entry.substr(0, entry.find('='))))
+            env.push_back(entry);
+    }
+    for (const auto& [name, value] : overrides)
+        env.push_back(name + "=" + value);
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> out;
+    for (std::string& s : strings)
+        out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+uint16_t freePort()
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    uint16_t port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
+}
+
+bool connects(const sockaddr* address, socklen_t length)
+{
+    int fd = socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    bool ok = connect(fd, address, length) == 0;
+    close(fd);
+    return ok;
+}
+
+// Servers say nothing when they are ready, so readiness is a connection that succeeds.
+bool waitUntilAccepting(ChildProcess& process, const sockaddr* address, socklen_t length)
+{
+    auto limit = std::chrono::steady_clock::now() + kReadyLimit;
+    while (std::chrono::steady_clock::now() < limit) {
+        if (connects(address, length))
+            return true;
+        if (!process.alive())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+ChildProcess::~ChildProcess()
+{
+    kill(SIGKILL);
+}
+
+bool ChildProcess::start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                         const std::filesystem::path& outputFile)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int pipeFds[2] = {-1, -1};
+    if (outputFile.empty()) {
+        if (pipe2(pipeFds, O_CLOEXEC) != 0)
+            return false;
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    }
+    posix_spawn_file_actions_addopen(&actions, 2, (outputFile.empty() ? std::filesystem::path("/dev/null") : outputFile).c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
+    std::vector<std::string> args = argv;
+    std::vector<std::string> environment = mergedEnvironment(env);
+    int result = posix_spawnp(&m_pid, args[0].c_str(), &actions, nullptr, pointers(args).data(),
+                              pointers(environment).data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (pipeFds[1] >= 0)
+        close(pipeFds[1]);
+    m_outputPipe = pipeFds[0];
+    if (result != 0)
+        m_pid = -1;
+    return result == 0;
+}
+
+bool ChildProcess::alive()
+{
+    if (m_pid <= 0)
+        return false;
+    if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+        m_pid = -1;
+        return false;
+    }
+    return true;
+}
+
+void ChildProcess::kill(int signal)
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, signal);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+    if (m_outputPipe >= 0) {
+        close(m_outputPipe);
+        m_outputPipe = -1;
+    }
+}
+
+bool ChildProcess::readOutput(void* buffer, size_t bytes)
+{
+    auto* at = static_cast<uint8_t*>(buffer);
+    while (bytes > 0) {
+        ssize_t got = read(m_outputPipe, at, bytes);
+        if (got <= 0)
+            return false;
+        at += got;
+        bytes -= size_t(got);
+    }
+    return true;
+}
+
+bool RtmpServer::start()
+{
+    uint16_t port = m_port;
+    for (int tries = 0; tries < 5; ++tries) {
+        if (startOnPort(port ? port : freePort()))
+            return true;
+        if (m_port)  // a restart keeps its port: players come back to the same address
+            return false;
+    }
+    return false;
+}
+
+bool RtmpServer::startOnPort(uint16_t port)
+{
+    std::string config = readFile(std::filesystem::path(KQ_MEDIA_RIGS_DIR) / "nginx-rtmp.conf.in");
+    config = std::regex_replace(config, std::regex("@DIR@"), m_dir.path().string());
+    config = std::regex_replace(config, std::regex("@PORT@"), std::to_string(port));
+    std::filesystem::path configPath = m_dir.path() / "nginx.conf";
+    std::ofstream(configPath) << config;
+    m_process = std::make_unique<ChildProcess>();
+    if (!m_process->start({"nginx", "-c", configPath.string(), "-p", m_dir.path().string() + "/"}, {},
+                          m_dir.path() / "nginx.out"))
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (!waitUntilAccepting(*m_process, reinterpret_cast<sockaddr*>(&address), sizeof address)) {
+        m_process.reset();
+        return false;
+    }
+    m_port = port;
+    return true;
+}
+
+void RtmpServer::kill()
+{
+    m_process.reset();
+}
+
+std::string RtmpServer::url(const std::string& stream) const
+{
+    return "rtmp://127.0.0.1:" + std::to_string(m_port) + "/live/" + stream;
+}
+
+bool SoundServer::start()
+{
+    std::filesystem::path runtime = m_dir.path() / "runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    std::string config = (std::filesystem::path(KQ_MEDIA_RIGS_DIR) / "pulse-test.pa").string();
+    if (!m_process.start({"pulseaudio", "-n", "-F", config, "--exit-idle-time=-1", "--daemonize=no",
+                          "--log-target=file:" + (m_dir.path() / "pulse.log").string()},
+                         {{"XDG_RUNTIME_DIR", runtime.string()}, {"HOME", m_dir.path().string()}},
+                         m_dir.path() / "pulse.out"))
+        return false;
+    std::string socketPath = (runtime / "pulse" / "native").string();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.size() >= sizeof address.sun_path)
+        return false;
+    std::strcpy(address.sun_path, socketPath.c_str());
+    if (!waitUntilAccepting(m_process, reinterpret_cast<sockaddr*>(&address), sizeof address))
+        return false;
+    setenv("PULSE_SERVER", ("unix:" + socketPath).c_str(), 1);
+    return true;
+}
+
+bool Publisher::start(const std::string& url, int width, int height, int seconds)
+{
+    std::string video = "nullsrc=s=" + std::to_string(width) + "x" + std::to_string(height) +
+                        ":r=25,geq=lum='16+mod(N,16)*13':cb=128:cr=128";
+    return m_process.start({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
+                            video, "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100", "-t",
+                            std::to_string(seconds), "-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency",
+                            "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2", "-b:a", "96k", "-f", "flv",
+                            url},
+                           {}, m_dir.path() / "ffmpeg.out");
+}
+
+bool MonitorRecorder::start()
+{
+    return m_process.start({"parec", "-d", "nullsink.monitor", "--raw", "--format=s16le",
+                            "--rate=" + std::to_string(kRate), "--channels=" + std::to_string(kChannels),
+                            "--latency-msec=20"},
+                           {}, {});
+}
+
+std::vector<int16_t> MonitorRecorder::record(int ms)
+{
+    std::vector<int16_t> samples(size_t(kRate) * kChannels * size_t(ms) / 1000);
+    if (!m_process.readOutput(samples.data(), samples.size() * sizeof(int16_t)))
+        samples.clear();
+    return samples;
+}
+
+int greyStep(uint8_t grey)
+{
+    return int(std::lround(grey / (13.0 * 255.0 / 219.0))) & 15;
+}
+
+int peakOf(const std::vector<int16_t>& samples)
+{
+    int peak = 0;
+    for (int16_t s : samples)
+        peak = std::max(peak, std::abs(int(s)));
+    return peak;
+}
+
+std::string readLogAscii(const std::filesystem::path& file)
+{
+    std::string bytes = readFile(file);
+    std::string text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        if (bytes[i + 1] == 0 && bytes[i] != 0)
+            text.push_back(bytes[i]);
+    }
+    return text;
+}

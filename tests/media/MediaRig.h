@@ -1,0 +1,93 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ScratchDir.h"
+
+// A program started by a test, ended (by its own pid) when the object goes.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Output goes to `outputFile`, or into a pipe read with readOutput() when it is empty.
+    bool start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+               const std::filesystem::path& outputFile);
+    bool alive();
+    void kill(int signal);
+    // Reads exactly `bytes` from the program's output pipe; false when it ends first.
+    bool readOutput(void* buffer, size_t bytes);
+
+private:
+    pid_t m_pid = -1;
+    int m_outputPipe = -1;
+};
+
+// nginx with the RTMP module on a free loopback port, in a folder of its own.
+class RtmpServer {
+public:
+    bool start();
+    // Ends the server the hard way, as a crash or a pulled cable would.
+    void kill();
+    std::string url(const std::string& stream) const;
+    uint16_t port() const { return m_port; }
+
+private:
+    bool startOnPort(uint16_t port);
+
+    ScratchDir m_dir;
+    uint16_t m_port = 0;
+    std::unique_ptr<ChildProcess> m_process;
+};
+
+// A PulseAudio server with a null sink and a sine source, in a private runtime folder; this
+// process's sound clients talk to it from start() on.
+class SoundServer {
+public:
+    bool start();
+
+private:
+    ScratchDir m_dir;
+    ChildProcess m_process;
+};
+
+// The ffmpeg command publishing a generated stream: video of the given size whose luma steps
+// with the frame number (16 steps, then again), and a 440 Hz tone in stereo.
+class Publisher {
+public:
+    bool start(const std::string& url, int width, int height, int seconds);
+    void stop() { m_process.kill(9); }
+
+private:
+    ScratchDir m_dir;
+    ChildProcess m_process;
+};
+
+// Records what the null sink plays, through its monitor.
+class MonitorRecorder {
+public:
+    static constexpr int kRate = 44100;
+    static constexpr int kChannels = 2;
+
+    bool start();
+    // The next `ms` milliseconds of samples, interleaved.
+    std::vector<int16_t> record(int ms);
+
+private:
+    ChildProcess m_process;
+};
+
+// The step index (0..15) that the publisher's luma ramp puts in a grey picture.
+int greyStep(uint8_t grey);
+int peakOf(const std::vector<int16_t>& samples);
+// The UTF-16LE log file's text with its ASCII characters only.
+std::string readLogAscii(const std::filesystem::path& file);

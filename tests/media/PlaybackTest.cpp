@@ -1,0 +1,219 @@
+// Streams published by the ffmpeg command to nginx-rtmp, played through the exported class
+// with sound going to a PulseAudio null sink.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "MediaRig.h"
+#include "Vidlink.h"
+
+namespace {
+
+// Generous bounds that only turn a hang into a failure; nothing here measures time.
+constexpr auto kPatience = std::chrono::seconds(20);
+
+struct Frame {
+    int width;
+    int height;
+    int step;  // the publisher's luma step seen at the picture's centre
+    int status;
+    bool grey;
+};
+
+class RecordingClient : public Vidlink {
+public:
+    int OnVideoFrame(const char* rgb24, int width, int height, int status) override
+    {
+        const auto* pixels = reinterpret_cast<const uint8_t*>(rgb24);
+        // Touch the last byte too: the whole width * height * 3 must be there.
+        const uint8_t* centre = pixels + (size_t(height / 2) * size_t(width) + size_t(width / 2)) * 3;
+        volatile uint8_t last = pixels[size_t(width) * size_t(height) * 3 - 1];
+        (void)last;
+        bool grey = std::abs(centre[0] - centre[1]) < 8 && std::abs(centre[1] - centre[2]) < 8;
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_frames.push_back({width, height, greyStep(centre[1]), status, grey});
+        m_changed.notify_all();
+        return 0;
+    }
+
+    // Waits until the frames seen so far satisfy `done`; false when that never happens.
+    bool waitFor(const std::function<bool(const std::vector<Frame>&)>& done)
+    {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        return m_changed.wait_for(guard, kPatience, [&] { return done(m_frames); });
+    }
+    bool waitForFrames(size_t count)
+    {
+        return waitFor([count](const std::vector<Frame>& f) { return f.size() >= count; });
+    }
+    std::vector<Frame> frames()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_frames;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Frame> m_frames;
+};
+
+class PlaybackTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_sound.start());
+        ASSERT_TRUE(m_rtmp.start());
+    }
+    void TearDown() override { m_client.VRecvStop(); }
+
+    SoundServer m_sound;
+    RtmpServer m_rtmp;
+    RecordingClient m_client;
+};
+
+TEST_F(PlaybackTest, FramesArriveInOrderAtTheStreamSize)
+{
+    Publisher publisher;
+    ASSERT_TRUE(publisher.start(m_rtmp.url("order"), 160, 120, 20));
+    EXPECT_EQ(m_client.VRecvStart(m_rtmp.url("order").c_str()), 1);
+    ASSERT_TRUE(m_client.waitForFrames(40));
+
+    std::vector<Frame> frames = m_client.frames();
+    for (const Frame& f : frames) {
+        EXPECT_EQ(f.width, 160);
+        EXPECT_EQ(f.height, 120);
+        EXPECT_EQ(f.status, 0);
+        EXPECT_TRUE(f.grey);
+    }
+    // Each frame is a step or a few ahead of the one before (modulo the ramp's 16 steps).
+    for (size_t i = 1; i < frames.size(); ++i) {
+        int advance = (frames[i].step - frames[i - 1].step + 16) % 16;
+        EXPECT_GE(advance, 1) << "frame " << i;
+        EXPECT_LE(advance, 4) << "frame " << i;
+    }
+}
+
+TEST_F(PlaybackTest, SecondStartReplacesTheFirst)
+{
+    Publisher first;
+    Publisher second;
+    ASSERT_TRUE(first.start(m_rtmp.url("first"), 160, 120, 20));
+    ASSERT_TRUE(second.start(m_rtmp.url("second"), 176, 144, 20));
+    m_client.VRecvStart(m_rtmp.url("first").c_str());
+    ASSERT_TRUE(m_client.waitForFrames(5));
+
+    EXPECT_EQ(m_client.VRecvStart(m_rtmp.url("second").c_str()), 1);
+    size_t switchedAt = m_client.frames().size();
+    ASSERT_TRUE(m_client.waitForFrames(switchedAt + 10));
+    std::vector<Frame> frames = m_client.frames();
+    for (size_t i = switchedAt; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i].width, 176) << "a frame of the first stream after the switch";
+}
+
+TEST_F(PlaybackTest, StopsAndStartsAgain)
+{
+    Publisher publisher;
+    ASSERT_TRUE(publisher.start(m_rtmp.url("again"), 160, 120, 20));
+    for (int round = 0; round < 3; ++round) {
+        size_t before = m_client.frames().size();
+        EXPECT_EQ(m_client.VRecvStart(m_rtmp.url("again").c_str()), 1);
+        ASSERT_TRUE(m_client.waitForFrames(before + 5)) << "round " << round;
+        EXPECT_EQ(m_client.VRecvStop(), 1);
+    }
+    EXPECT_EQ(m_client.VRecvStop(), 1);  // without a playback
+}
+
+TEST_F(PlaybackTest, RecoversWhenTheServerComesBack)
+{
+    Publisher before;
+    ASSERT_TRUE(before.start(m_rtmp.url("drop"), 160, 120, 20));
+    m_client.VRecvStart(m_rtmp.url("drop").c_str());
+    ASSERT_TRUE(m_client.waitForFrames(5));
+
+    m_rtmp.kill();
+    before.stop();
+    ASSERT_TRUE(m_rtmp.start());
+    Publisher after;  // a different size tells the new connection's frames apart
+    ASSERT_TRUE(after.start(m_rtmp.url("drop"), 176, 144, 20));
+    EXPECT_TRUE(m_client.waitFor([](const std::vector<Frame>& frames) {
+        return !frames.empty() && frames.back().width == 176;
+    }));
+}
+
+// Samples on the null sink's monitor, 100 ms at a time, until `settled` holds for one chunk;
+// then the next few chunks are returned for checking.
+std::vector<int> settledPeaks(MonitorRecorder& monitor, const std::function<bool(int)>& settled)
+{
+    auto limit = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < limit) {
+        std::vector<int16_t> chunk = monitor.record(100);
+        if (chunk.empty())
+            return {};
+        if (settled(peakOf(chunk))) {
+            std::vector<int> peaks;
+            for (int i = 0; i < 4; ++i)
+                peaks.push_back(peakOf(monitor.record(100)));
+            return peaks;
+        }
+    }
+    return {};
+}
+
+TEST_F(PlaybackTest, VolumeScalesWhatIsPlayed)
+{
+    Publisher publisher;
+    ASSERT_TRUE(publisher.start(m_rtmp.url("tone"), 160, 120, 30));
+    MonitorRecorder monitor;
+    ASSERT_TRUE(monitor.start());
+    m_client.VRecvStart(m_rtmp.url("tone").c_str());
+    ASSERT_TRUE(m_client.waitForFrames(5));
+
+    // The tone of the sine source is about an eighth of full scale.
+    std::vector<int> full = settledPeaks(monitor, [](int peak) { return peak > 2000; });
+    ASSERT_EQ(full.size(), 4u);
+    int fullPeak = *std::min_element(full.begin(), full.end());
+    for (int peak : full)
+        EXPECT_NEAR(peak, fullPeak, fullPeak / 10);
+
+    m_client.SetVolume(50);
+    std::vector<int> half = settledPeaks(monitor, [&](int peak) { return peak > 0 && peak < fullPeak * 3 / 4; });
+    ASSERT_EQ(half.size(), 4u);
+    for (int peak : half)
+        EXPECT_NEAR(peak, fullPeak / 2, fullPeak / 10);
+
+    m_client.SetVolume(0);
+    std::vector<int> silent = settledPeaks(monitor, [](int peak) { return peak == 0; });
+    ASSERT_EQ(silent.size(), 4u);
+    for (int peak : silent)
+        EXPECT_EQ(peak, 0);
+}
+
+TEST(PlaybackWithoutSoundTest, NoOutputDeviceIsLoggedAndNothingPlays)
+{
+    setenv("PULSE_SERVER", "unix:/nonexistent/pulse/native", 1);
+    RtmpServer rtmp;
+    ASSERT_TRUE(rtmp.start());
+    Publisher publisher;
+    ASSERT_TRUE(publisher.start(rtmp.url("mute"), 160, 120, 20));
+    RecordingClient client;
+    client.VRecvStart(rtmp.url("mute").c_str());
+
+    auto limit = std::chrono::steady_clock::now() + kPatience;
+    std::string log;
+    // The log file is the only witness; it is read again until the line shows.
+    while (log.find("no audio output device") == std::string::npos && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        log = readLogAscii("Vidlink.log");
+    }
+    EXPECT_NE(log.find("Vidlink_Impl::VRecvStart Addr:" + rtmp.url("mute")), std::string::npos) << log;
+    EXPECT_NE(log.find("no audio output device"), std::string::npos) << log;
+    client.VRecvStop();
+    EXPECT_TRUE(client.frames().empty());
+}
+
+}  // namespace
