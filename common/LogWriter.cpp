@@ -1,5 +1,7 @@
 #include "common/LogWriter.h"
 
+#include "common/ScopedLock.h"
+
 #include "platform/Win32.h"
 
 #include <cstdarg>
@@ -29,14 +31,6 @@ LogState& State() {
     return state;
 }
 
-class LogLock {
-public:
-    LogLock() { EnterCriticalSection(&State().lock); }
-    ~LogLock() { LeaveCriticalSection(&State().lock); }
-    LogLock(const LogLock&) = delete;
-    LogLock& operator=(const LogLock&) = delete;
-};
-
 // UTF-16LE bytes of the line, cut at `maxUnits` without splitting a surrogate pair.
 std::string EncodeUtf16Le(const wchar_t* text, size_t maxUnits) {
     std::u16string units = platform::ToUtf16(text);
@@ -56,7 +50,7 @@ std::string EncodeUtf16Le(const wchar_t* text, size_t maxUnits) {
 
 void WriteLine(const wchar_t* function, int line, const wchar_t* format, va_list args) {
     LogState& state = State();
-    LogLock lock;
+    ScopedLock lock(&state.lock);
     if (state.path[0] == 0) {
         return;
     }
@@ -91,7 +85,7 @@ void WriteLine(const wchar_t* function, int line, const wchar_t* format, va_list
 
 void OpenLogFile(const char* path) {
     LogState& state = State();
-    LogLock lock;
+    ScopedLock lock(&state.lock);
     if (path == nullptr || std::strlen(path) >= kPathBytes) {
         state.path[0] = 0;
         return;

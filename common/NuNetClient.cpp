@@ -2,6 +2,7 @@
 
 #include "common/FrameAssembler.h"
 #include "common/MessageFrame.h"
+#include "common/ScopedLock.h"
 #include "SocketWait.h"
 
 #include "platform/Win32.h"
@@ -26,22 +27,10 @@ void StartWinsockOnce() {
     });
 }
 
-class Lock {
-public:
-    explicit Lock(CRITICAL_SECTION* section) : section_(section) { EnterCriticalSection(section_); }
-    ~Lock() { LeaveCriticalSection(section_); }
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-
-private:
-    CRITICAL_SECTION* section_;
-};
-
 }  // namespace
 
 struct NuNetClient_Impl {
-    std::atomic<int32_t> running{0};
-    std::atomic<int32_t> stopped{1};
+    std::atomic<int32_t> running{0};  // the receive thread is to go on
     std::atomic<SOCKET> socket{INVALID_SOCKET};
     HANDLE replyEvent = nullptr;    // auto-reset: the awaited reply was copied, or the wait must end
     HANDLE stoppedEvent = nullptr;  // manual-reset: no receive thread runs
@@ -149,12 +138,11 @@ int NuNetClient::NetConnect(const std::string& address, int port, int* error) {
     impl_->socket = s;
     impl_->frames.Reset();
     impl_->running = 1;
-    impl_->stopped = 0;
+    impl_->threadId = 0;
     ResetEvent(impl_->stoppedEvent);
     HANDLE thread = CreateThread(nullptr, 0, &NuNetClient::ThreadRecvProcEntry, this, 0, nullptr);
     if (thread == nullptr) {
         impl_->running = 0;
-        impl_->stopped = 1;
         SetEvent(impl_->stoppedEvent);
         impl_->CloseSocket();
         *code = kErrConnectFailed;
@@ -169,7 +157,6 @@ void NuNetClient::NetClose() {
     if (impl_->threadId != GetCurrentThreadId()) {
         WaitForSingleObject(impl_->stoppedEvent, kStopWaitMs);
     }
-    impl_->stopped = 1;
     impl_->CloseSocket();
 }
 
@@ -213,7 +200,7 @@ int NuNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint3
     }
     const std::string frame = BuildFrame(id, body, g_sendAndWaitSequence.fetch_add(1));
     {
-        Lock lock(&impl_->lock);
+        ScopedLock lock(&impl_->lock);
         impl_->awaitedId = awaitedId;
         impl_->reply.clear();
         impl_->lostError = 0;
@@ -221,7 +208,7 @@ int NuNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint3
     }
     if (!SendWhole(frame)) {
         {
-            Lock lock(&impl_->lock);
+            ScopedLock lock(&impl_->lock);
             impl_->awaitedId = 0;
         }
         NetClose();
@@ -229,7 +216,7 @@ int NuNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint3
         return 0;
     }
     const DWORD waited = WaitForSingleObject(impl_->replyEvent, impl_->replyTimeoutMs);
-    Lock lock(&impl_->lock);
+    ScopedLock lock(&impl_->lock);
     impl_->awaitedId = 0;
     if (waited == WAIT_OBJECT_0 && impl_->lostError != 0) {
         *code = impl_->lostError;
@@ -296,7 +283,7 @@ int NuNetClient::ReceiveLoop(SOCKET s) {
 void NuNetClient::DeliverFrame(uint32_t id, const unsigned char* body, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(body), size);
     {
-        Lock lock(&impl_->lock);
+        ScopedLock lock(&impl_->lock);
         if (impl_->awaitedId != 0 && impl_->awaitedId == id) {
             impl_->reply.swap(bytes);
             impl_->awaitedId = 0;  // a second frame of the same id is not a reply any more
@@ -310,7 +297,7 @@ void NuNetClient::DeliverFrame(uint32_t id, const unsigned char* body, size_t si
 void NuNetClient::EndReceiveThread(SOCKET s, int error) {
     impl_->CloseSocketIfCurrent(s);
     {
-        Lock lock(&impl_->lock);
+        ScopedLock lock(&impl_->lock);
         if (impl_->awaitedId != 0) {
             // A caller still waits: end its wait now instead of at its time-out.
             impl_->awaitedId = 0;
@@ -318,7 +305,6 @@ void NuNetClient::EndReceiveThread(SOCKET s, int error) {
             SetEvent(impl_->replyEvent);
         }
     }
-    impl_->stopped = 1;
     impl_->running = 0;
     if (error != 0) {
         OnError(error);
