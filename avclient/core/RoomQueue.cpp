@@ -1,0 +1,63 @@
+#include "core/RoomQueue.h"
+
+void RoomQueue::PostCommand(uint32_t code, const std::string& body) {
+    Append(QueuedMessage{1, 0, code, body});
+}
+
+void RoomQueue::PostServerMessage(uint32_t id, const std::string& body) {
+    Append(QueuedMessage{1, 1, id, body});
+}
+
+void RoomQueue::Append(QueuedMessage item) {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        shared_.push_back(std::move(item));
+        queued_ = true;
+    }
+    signalled_.notify_one();
+}
+
+void RoomQueue::SignalDisconnect() {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        disconnected_ = true;
+    }
+    signalled_.notify_one();
+}
+
+void RoomQueue::Stop() {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        stopped_ = true;
+    }
+    signalled_.notify_all();
+}
+
+RoomQueue::Wake RoomQueue::Wait(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> guard(lock_);
+    signalled_.wait_for(guard, timeout, [this] { return stopped_ || disconnected_ || queued_; });
+    if (stopped_) {
+        return Wake::Stop;
+    }
+    if (disconnected_) {
+        disconnected_ = false;
+        return Wake::Disconnect;
+    }
+    queued_ = false;
+    return Wake::Queued;
+}
+
+void RoomQueue::TakeAll(std::list<QueuedMessage>* batch) {
+    std::lock_guard<std::mutex> guard(lock_);
+    batch->splice(batch->end(), shared_);
+}
+
+void RoomQueue::PurgeServerMessages() {
+    std::lock_guard<std::mutex> guard(lock_);
+    shared_.remove_if([](const QueuedMessage& item) { return item.fromSocket != 0; });
+}
+
+bool RoomQueue::Pause(std::chrono::milliseconds duration) {
+    std::unique_lock<std::mutex> guard(lock_);
+    return !signalled_.wait_for(guard, duration, [this] { return stopped_; });
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Everything that reaches the worker thread goes through this queue: panel commands (from any
+// thread) and unsolicited server messages (from the window thread). It also carries the two
+// wake-ups of the worker: something was queued, or the room connection was lost.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <list>
+#include <mutex>
+#include <string>
+
+struct QueuedMessage {
+    int32_t valid = 1;       // 0: skip this server message (it came from a server left behind)
+    int32_t fromSocket = 0;  // 1 server message, 0 panel command
+    uint32_t id = 0;         // message id or command code
+    std::string body;
+};
+
+class RoomQueue {
+public:
+    enum class Wake {
+        Queued,      // something was queued, or the wait timed out
+        Disconnect,  // the room connection was lost
+        Stop,        // the worker is to end
+    };
+
+    void PostCommand(uint32_t code, const std::string& body);
+    void PostServerMessage(uint32_t id, const std::string& body);
+    void SignalDisconnect();
+    // Ends every wait from now on with Wake::Stop.
+    void Stop();
+
+    // Waits at most `timeout` for a wake-up; each signal wakes one wait (auto-reset). A lost
+    // connection wins over queued items, so the reconnect is not held up by a busy queue.
+    Wake Wait(std::chrono::milliseconds timeout);
+
+    // Moves every waiting item, oldest first, to the end of `batch`.
+    void TakeAll(std::list<QueuedMessage>* batch);
+
+    // Erases the waiting server messages; panel commands stay.
+    void PurgeServerMessages();
+
+    // An interruptible pause: true when it ran out, false when Stop() ended it.
+    bool Pause(std::chrono::milliseconds duration);
+
+private:
+    void Append(QueuedMessage item);
+
+    std::mutex lock_;
+    std::condition_variable signalled_;
+    std::list<QueuedMessage> shared_;
+    bool queued_ = false;
+    bool disconnected_ = false;
+    bool stopped_ = false;
+};

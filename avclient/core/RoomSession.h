@@ -1,0 +1,89 @@
+#pragma once
+// The room window's operations with the room service: room and table entry, the requests that
+// entry sends, the heart-beat, and the notifications that keep the tables' state. Everything
+// here runs on the worker thread, one exchange at a time.
+
+#include "core/RoomExchange.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct ClientState;
+class MediaClient;
+class NetEventTarget;
+class NotificationDispatch;
+class PictureQueue;
+class RootPanel;
+class WndNetClient;
+
+class RoomSession {
+public:
+    // Bound on consecutive table-entry redirects to other room servers.
+    static constexpr int kMaxRedirects = 3;
+    // Bound on the pages of one anchor list.
+    static constexpr uint32_t kMaxAnchorPages = 200;
+
+    RoomSession(ClientState& state, RootPanel& panel, WndNetClient& net, NetEventTarget* target,
+                PictureQueue& pictures, MediaClient& media);
+
+    // Drops the queued server messages of a connection that a redirect leaves (set by the worker).
+    void SetServerMessagePurge(std::function<void()> purge) { purgeServerMessages_ = std::move(purge); }
+    // The platform web server, prefix of the payment, exchange and anchor page addresses.
+    void SetWebServer(std::wstring address) { webServer_ = std::move(address); }
+
+    // Connects the room connection, reporting to the room window.
+    int Connect(const std::wstring& address, int port, int* error);
+
+    // Room and table entry.
+    int Room_EnterReq(const std::string& account, const std::string& certificate);
+    int Room_TableEnterReq(const std::string& anchorAccount);
+    int Room_EnterRetry();
+    int Room_TableStatusNtf(const std::string& body);
+    int Room_TableCCUNtf(const std::string& body);
+    int Room_TableEnterNtf(const std::string& body);
+    int ShowGamePanel(int anchorView);
+
+    int Room_HeartBeat();
+
+    // The lists and terms the entry asks for.
+    int Room_PropDictReq();
+    int Room_PropListReq(const std::string& account);
+    int Room_AnchorListReq();
+    int Room_CollectAnchorListReq();
+    int Room_FeipingStatReq();
+    int Room_FollowerStatReq();
+    int Room_TimeGiftReq();
+    int Room_CardConfigGet();
+    int Room_GetMotoringConfig();
+    int Room_GetMotoringList();
+    int Room_RedPacketRule();
+    int Room_PayTableStatReq(const std::string& unused);
+    int GameFull_RuleList(const std::string& unused);
+
+    // Puts this Part's notification handlers into the dispatch table.
+    void RegisterNotifications(NotificationDispatch& dispatch);
+
+private:
+    int EnterAsGuest(const std::string& account);
+    int EnterAsMember(const std::string& account, const std::string& certificate);
+    void SetWebAddresses();
+    void LogRoleAndFetchConfigs();
+    int Redirect(const std::string& anchorAccount, const std::string& address, int port);
+    void EnterChosenTable(const std::string& anchorAccount);
+    void ApplyPaySeatAvatar(int seat, const std::wstring& nickname, const std::string& avatarUtf8);
+    int RequestAnchorPage(uint32_t pageNo, uint32_t pageSize, uint32_t* nextPage);
+
+    ClientState& state_;
+    RootPanel& panel_;
+    RoomExchange exchange_;
+    NetEventTarget* target_;
+    PictureQueue& pictures_;
+    MediaClient& media_;
+    std::function<void()> purgeServerMessages_;
+    std::wstring webServer_ = L"http://127.0.0.1";
+    int redirectDepth_ = 0;
+    uint32_t tableStateCount_ = 0;
+    int32_t heartBeatCounter_ = 0;
+    bool heartBeatStarted_ = false;
+};

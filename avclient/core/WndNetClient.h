@@ -1,0 +1,94 @@
+#pragma once
+// The room client's TCP client for request/reply servers whose other messages belong to a window
+// (the room server, and the hall server during the developer sign-in). One receive thread per
+// connection hands the awaited reply to the waiting caller and everything else to the target.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class NetEventTarget;
+
+class WndNetClient {
+public:
+    // Failure codes, each naming the site that fails.
+    static constexpr int kErrSocketCreate = -241;
+    static constexpr int kErrNonBlocking = -247;
+    static constexpr int kErrConnectWait = -276;
+    static constexpr int kErrConnectFailed = -271;
+    static constexpr int kErrSendNotConnected = -322;
+    static constexpr int kErrSendIncomplete = -337;
+    static constexpr int kErrNotConnected = -350;
+    static constexpr int kErrExchangeIncomplete = -375;
+    static constexpr int kErrReplyTimeout = -392;
+    static constexpr int kErrWaitFailed = -400;
+    static constexpr int kErrSelect = -110;
+    static constexpr int kErrClosedInHeader = -129;
+    static constexpr int kErrBodyTooLong = -137;
+    static constexpr int kErrClosedInBody = -175;
+
+    static constexpr uint32_t kDefaultReplyTimeoutMs = 90000;
+    static constexpr uint32_t kConnectTimeoutMs = 20000;
+
+    WndNetClient();
+    ~WndNetClient();
+    WndNetClient(const WndNetClient&) = delete;
+    WndNetClient& operator=(const WndNetClient&) = delete;
+
+    // Connects to a dotted IPv4 address; 1, or 0 with the code in *error. The target (may be null:
+    // unawaited frames are then dropped and errors unreported) is kept even when the connect fails.
+    int NetConnect(NetEventTarget* target, const std::wstring& address, int port, int* error);
+
+    // Sends one frame without waiting for an answer; 1, or 0 with the code in *error.
+    int NetSendEvent(uint32_t id, const std::string& body, int* error);
+
+    // Sends one frame and waits for the frame whose id is `awaitedId`: 1 with its body in *reply,
+    // or 0 with the code in *error (written only on failure). A connection that ends during the
+    // wait ends the wait with the receive thread's code. One call at a time.
+    int NetSendAndRecvEvent(uint32_t id, const std::string& body, uint32_t awaitedId, std::string* reply,
+                            int* error);
+
+    // Stops the receive thread without a report; it closes its socket as it leaves.
+    void NetClose();
+
+    // Breaks the connection as if it had failed: the receive thread leaves with kErrSelect and
+    // reports it to the target.
+    void CloseSocket();
+
+    // The first network adapter's address as "%02X-%02X-%02X-%02X-%02X-%02X"; 0 for a null text,
+    // a size below 18, or no adapter.
+    static int GetMacAddress(char* text, int size);
+
+    void SetReplyTimeout(uint32_t milliseconds) { replyTimeoutMs_ = milliseconds; }
+
+private:
+    int OpenSocket(const std::string& address, int port, int* error);
+    bool SendWhole(const std::string& frame);
+    void ReceiveThread(int socket);
+    int ReceiveLoop(int socket);
+    void DeliverFrame(uint32_t id, std::string body);
+    void EndConnection(int socket, int error);
+    void Wake();
+
+    std::atomic<bool> run_{false};
+    std::atomic<bool> broken_{false};
+    std::atomic<int> socket_{-1};
+    int wakeFd_ = -1;  // eventfd: ends the receive thread's wait at once
+    std::thread thread_;
+    std::atomic<NetEventTarget*> target_{nullptr};
+    uint32_t replyTimeoutMs_ = kDefaultReplyTimeoutMs;
+
+    std::mutex sendLock_;  // one frame at a time, and no close while one goes out
+
+    // The single reply slot.
+    std::mutex lock_;
+    std::condition_variable replied_;
+    bool stopped_ = true;
+    uint32_t awaitedId_ = 0;
+    bool replyReady_ = false;
+    int endError_ = 0;  // set when the connection ended during a wait
+    std::string replyBuffer_;
+};

@@ -1,0 +1,62 @@
+#include "RecordingPanel.h"
+
+std::vector<PanelCall> RecordingPanel::Calls() const {
+    std::lock_guard<std::mutex> guard(callsLock_);
+    return calls_;
+}
+
+std::vector<std::string> RecordingPanel::ArgsOf(const std::string& name) const {
+    std::lock_guard<std::mutex> guard(callsLock_);
+    std::vector<std::string> found;
+    for (const PanelCall& call : calls_) {
+        if (call.name == name) {
+            found.push_back(call.args);
+        }
+    }
+    return found;
+}
+
+size_t RecordingPanel::CountOf(const std::string& name) const { return ArgsOf(name).size(); }
+
+std::optional<std::string> RecordingPanel::WaitFor(const std::string& name, size_t nth,
+                                                   std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> guard(callsLock_);
+    std::optional<std::string> found;
+    called_.wait_for(guard, timeout, [&] {
+        size_t seen = 0;
+        for (const PanelCall& call : calls_) {
+            if (call.name == name && ++seen == nth) {
+                found = call.args;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+bool RecordingPanel::WaitForCall(const std::string& name, const std::string& args,
+                                 std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> guard(callsLock_);
+    return called_.wait_for(guard, timeout, [&] {
+        for (const PanelCall& call : calls_) {
+            if (call.name == name && call.args == args) {
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+void RecordingPanel::Clear() {
+    std::lock_guard<std::mutex> guard(callsLock_);
+    calls_.clear();
+}
+
+void RecordingPanel::Record(const char* name, std::string args) {
+    {
+        std::lock_guard<std::mutex> guard(callsLock_);
+        calls_.push_back(PanelCall{name, std::move(args), std::this_thread::get_id()});
+    }
+    called_.notify_all();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The room client's core wired as the room window wires it, with a recording root panel and
+// fakes for the media library, the downloader and the hall, pointed at a scripted room service.
+
+#include "core/ClientState.h"
+#include "core/CommandDispatch.h"
+#include "core/NotificationDispatch.h"
+#include "core/RoomNetHandlers.h"
+#include "core/RoomQueue.h"
+#include "core/RoomSession.h"
+#include "core/RoomWorker.h"
+#include "core/UserSettings.h"
+#include "core/WndNetClient.h"
+
+#include "Fakes.h"
+#include "RecordingPanel.h"
+#include "../common/TempFolder.h"
+
+#include <atomic>
+#include <memory>
+
+class RoomClientRig {
+public:
+    RoomClientRig() {
+        net.SetReplyTimeout(5000);
+        session.RegisterNotifications(notifications);
+        state.windowAlive = 1;
+        state.roomServerAddress = L"127.0.0.1";
+    }
+    ~RoomClientRig() {
+        if (worker) {
+            worker->Stop();
+        }
+        net.NetClose();
+    }
+
+    // Sets up a member (or guest) start-up against the room service on `port`.
+    void StartUp(uint16_t port, const std::string& account, int guest = 0, const std::string& visitAnchor = "") {
+        state.roomServerPort = port;
+        state.account = account;
+        state.certificate = std::string("CERT\0\x01", 6);
+        state.guest = guest;
+        state.visitAnchor = visitAnchor;
+        if (guest) {
+            state.nickname = L"游客甲";
+        }
+    }
+
+    RoomWorker& Worker() {
+        if (!worker) {
+            worker = std::make_unique<RoomWorker>(RoomWorkerParts{state, panel, session, queue, media, pictures,
+                                                                  hall, settings, commands, notifications});
+        }
+        return *worker;
+    }
+
+    ClientState state;
+    RecordingPanel panel;
+    FakeMedia media{state};
+    FakePictures pictures;
+    FakeHall hall{state};
+    RoomQueue queue;
+    std::atomic<int> jackpotErrors{0};
+    RoomNetHandlers handlers{queue, panel, [this] { ++jackpotErrors; }};
+    WndNetClient net;
+    RoomSession session{state, panel, net, &handlers, pictures, media};
+    TempFolder folder;
+    UserSettings settings{folder.Wide(), L"KQAVClient"};
+    CommandDispatch commands;
+    NotificationDispatch notifications;
+    std::unique_ptr<RoomWorker> worker;
+};

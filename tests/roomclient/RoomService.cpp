@@ -1,0 +1,151 @@
+#include "RoomService.h"
+
+#include "kqprotocol/MessageIds.h"
+#include "kqprotocol/Schemas.h"
+#include "KQPAVRoom.pb.h"
+
+#include <memory>
+
+using namespace KQAVRProtocol;
+using kqpeer::Frame;
+using kqpeer::OutFrame;
+using kqpeer::PeerConnection;
+
+namespace {
+
+void Reply(kqpeer::FramePeer& peer, uint32_t requestId, const google::protobuf::MessageLite& reply,
+           const CannedRoom& room) {
+    const auto refused = room.refusals.find(requestId);
+    const std::string body = refused != room.refusals.end()
+                                 ? ResultOnly(kqid::ReplyIdOf(requestId), refused->second)
+                                 : reply.SerializeAsString();
+    peer.Answer(requestId, {OutFrame::ReplyTo(requestId, body)});
+}
+
+KQAVRoomEnterAck MemberEnter(const CannedRoom& room) {
+    KQAVRoomEnterAck reply;
+    reply.set_result(0);
+    KQAVPlayerBaseInfo* player = reply.mutable_playerinfo();
+    player->set_username(room.account);
+    player->set_nickname(room.nickname);
+    player->set_avataurl(room.avatarUrl);
+    player->set_sex(1);
+    player->set_type(room.userType);
+    player->set_coins(room.coins);
+    KQAVPlayerBaseInfo::LevelInfo* level = player->add_levelinfo();
+    level->set_type(1);
+    level->set_level(3);
+    level->set_next_level_value(300);
+    level->set_next_level_need(50);
+    return reply;
+}
+
+KQAVRoomGetAnchorListAck AnchorList(const CannedRoom& room) {
+    KQAVRoomGetAnchorListAck reply;
+    reply.set_result(0);
+    for (const CannedAnchor& anchor : room.anchors) {
+        KQAVAnchorBaseInfo* info = reply.add_anchors();
+        info->set_username(anchor.account);
+        info->set_nickname(anchor.nickname);
+        info->set_picture("");
+        info->set_tableseq(anchor.tableSeq);
+        info->set_bcurrent(false);
+        info->set_startime("");
+        info->set_endtime("");
+        info->set_bonline(true);
+        info->set_anchortype(anchor.anchorType);
+        info->set_wealth_level(2);
+        info->set_next_level_wealth(100);
+        info->set_next_level_need(10);
+    }
+    reply.set_pageno(1);
+    reply.set_pagecount(1);
+    return reply;
+}
+
+KQAVRoomPropsCfgAck PropDictionary() {
+    KQAVRoomPropsCfgAck reply;
+    reply.set_result(0);
+    KQAVRoomPropsCfgAck::PropsCfg* rose = reply.add_config();
+    rose->set_name("玫瑰");
+    rose->set_goods_id(3001);
+    rose->set_goods_unit("朵");
+    rose->set_display(1);
+    rose->set_expire_time(0);
+    rose->set_imageurl("http://127.0.0.1/rose.png");
+    rose->set_goods_type(1);
+    rose->set_detail("");
+    rose->set_unit_price(10);
+    return reply;
+}
+
+template <typename Reply>
+Reply Empty() {
+    Reply reply;
+    reply.set_result(0);
+    return reply;
+}
+
+}  // namespace
+
+std::string ResultOnly(uint32_t replyId, int32_t result) {
+    std::unique_ptr<google::protobuf::Message> reply = kqprotocol::NewMessageForId(replyId);
+    const google::protobuf::FieldDescriptor* field = reply->GetDescriptor()->FindFieldByName("result");
+    reply->GetReflection()->SetInt32(reply.get(), field, result);
+    return reply->SerializePartialAsString();
+}
+
+std::vector<uint32_t> ReceivedIds(const kqpeer::FramePeer& peer) {
+    std::vector<uint32_t> ids;
+    for (const auto& received : peer.Frames()) {
+        ids.push_back(received.frame.id);
+    }
+    return ids;
+}
+
+void ServeCannedRoom(kqpeer::FramePeer& peer, const CannedRoom& room) {
+    Reply(peer, kqid::KQAVRoomEnterReq, MemberEnter(room), room);
+    Reply(peer, kqid::KQAVRoomGuestEnterReq, Empty<KQAVRoomGuestEnterAck>(), room);
+    Reply(peer, kqid::KQAVRoomHeartBeatReq, Empty<KQAVRoomHeartBeatAck>(), room);
+    Reply(peer, kqid::KQAVRoomPropsCfgReq, PropDictionary(), room);
+    KQAVRoomPropsListAck held = Empty<KQAVRoomPropsListAck>();
+    KQAVRoomPropsListAck::PropsInfo* roses = held.add_infos();
+    roses->set_goods_id(3001);
+    roses->set_goods_count(7);
+    Reply(peer, kqid::KQAVRoomPropsListReq, held, room);
+    Reply(peer, kqid::KQAVRoomGetAnchorListReq, AnchorList(room), room);
+    KQAVRoomCollectAnchorAck favourites = Empty<KQAVRoomCollectAnchorAck>();
+    for (const auto& [account, flag] : room.favourites) {
+        KQAVRoomCollectAnchorAck::AnchorInfo* info = favourites.add_info();
+        info->set_anchor(account);
+        info->set_flag(flag);
+    }
+    Reply(peer, kqid::KQAVRoomCollectAnchorReq, favourites, room);
+    KQAVRoomGetFeipingStatAck flyScreen = Empty<KQAVRoomGetFeipingStatAck>();
+    flyScreen.set_free_times(3);
+    flyScreen.set_unit_price(100);
+    flyScreen.set_limit_level(2);
+    Reply(peer, kqid::KQAVRoomGetFeipingStatReq, flyScreen, room);
+    KQAVRoomGetFollowerStatAck follower = Empty<KQAVRoomGetFollowerStatAck>();
+    follower.set_free_times(1);
+    follower.set_unit_price(50);
+    follower.set_limit_level(1);
+    Reply(peer, kqid::KQAVRoomGetFollowerStatReq, follower, room);
+    KQAVRoomRQGiftStatExAck timedGift = Empty<KQAVRoomRQGiftStatExAck>();
+    timedGift.set_current_process(10);
+    timedGift.set_speedup_val(2);
+    timedGift.set_bcontinue(true);
+    Reply(peer, kqid::KQAVRoomRQGiftStatExReq, timedGift, room);
+    Reply(peer, kqid::KQAVRoomCardCfgReq, Empty<KQAVRoomCardCfgAck>(), room);
+    Reply(peer, kqid::KQAVRoomMountsCategoryReq, Empty<KQAVRoomMountsCategoryAck>(), room);
+    Reply(peer, kqid::KQAVRoomMountsListReq, Empty<KQAVRoomMountsListAck>(), room);
+    KQAVRoomRedEnvelopsRuleAck rule = Empty<KQAVRoomRedEnvelopsRuleAck>();
+    rule.set_count(5);
+    rule.set_max_grab_times(3);
+    Reply(peer, kqid::KQAVRoomRedEnvelopsRuleReq, rule, room);
+    Reply(peer, kqid::KQAVRoomSofaStatExReq, Empty<KQAVRoomSofaStatExAck>(), room);
+    KQAVRoomJoinTableExAck table = Empty<KQAVRoomJoinTableExAck>();
+    table.set_is_anchor(room.userType != 0);
+    table.set_status(room.tableStatus);
+    Reply(peer, kqid::KQAVRoomJoinTableExReq, table, room);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// A small canned room for the scripted peer: answers every request that the room entry and the
+// table entry send, with a few anchors, props and favourites.
+
+#include "peer/FramePeer.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct CannedAnchor {
+    std::string account;
+    std::string nickname;  // UTF-8
+    std::string tableSeq;
+    int32_t anchorType = 1;
+};
+
+struct CannedRoom {
+    std::string account = "alice";
+    std::string nickname = "爱丽丝";
+    uint32_t userType = 0;
+    int64_t coins = 5000;
+    std::string avatarUrl;
+    std::vector<CannedAnchor> anchors = {
+        {"anchor001", "主播一", "T1", 1}, {"anchor002", "主播二", "T2", 1}, {"recept01", "招待", "T9", 2}};
+    std::vector<std::pair<std::string, int32_t>> favourites = {{"anchor002", 2}};
+    int32_t tableStatus = 0;
+    // Requests answered with this non-zero result instead.
+    std::map<uint32_t, int32_t> refusals;
+};
+
+// Scripts `peer` to play the room service with `room`.
+void ServeCannedRoom(kqpeer::FramePeer& peer, const CannedRoom& room);
+
+// A reply body carrying only a result.
+std::string ResultOnly(uint32_t replyId, int32_t result);
+
+// The ids of every frame the peer received, in arrival order.
+std::vector<uint32_t> ReceivedIds(const kqpeer::FramePeer& peer);
