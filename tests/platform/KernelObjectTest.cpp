@@ -261,6 +261,10 @@ TEST(Time, ClocksMoveForwardAndAgree)
     ASSERT_TRUE(QueryPerformanceCounter(&after));
     EXPECT_GT(after.QuadPart, before.QuadPart);
     EXPECT_GE(GetTickCount64(), ticks);
+    LARGE_INTEGER split;
+    split.QuadPart = 0x100000002LL;
+    EXPECT_EQ(split.LowPart, 2u);
+    EXPECT_EQ(split.HighPart, 1);
 
     SYSTEMTIME local{};
     GetLocalTime(&local);
