@@ -214,6 +214,8 @@ HTEXTURE Kite2DDevice::Texture_Load(const wchar_t* nameOrPath) {
 
 unsigned char* Kite2DDevice::Texture_Lock(HTEXTURE texture) {
     if (!Shared(texture)) return nullptr;
+    // Callers write rows back to back; an ARGB32 row is always width x 4 bytes, checked anyway.
+    if (cairo_image_surface_get_stride(texture->Surface()) != texture->Width() * 4) return nullptr;
     cairo_surface_flush(texture->Surface());
     return cairo_image_surface_get_data(texture->Surface());
 }

@@ -100,10 +100,8 @@ void Kite2DListBase::Refresh() {
 }
 
 void Kite2DListBase::SetScrollPos(int offset) {
-    int maxOffset = std::max(0, m_content - GetWindowRect().Height());
-    int next = std::clamp(offset, 0, maxOffset);
-    if (next == m_offset) return;
-    m_offset = next;
+    // Refresh keeps the offset inside the content, which is known only after the layout.
+    m_offset = std::max(0, offset);
     Refresh();
 }
 

@@ -339,6 +339,45 @@ TEST_F(ControlsTest, ListBoxAutoScrollFollowsTheEndUntilTheUserScrollsUp) {
     });
 }
 
+// A panel that narrows the clipping in its paint and leaves it so.
+class Clipper : public Kite2DDialog {
+public:
+    int OnPaint() override {
+        Kite2DRect tiny(0, 0, 1, 1);
+        GetKite2DEV()->Render_SetClipping(&tiny);
+        return Kite2DDialog::OnPaint();
+    }
+};
+
+TEST_F(ControlsTest, PaintKeepsClippingPerWindowAndListsClipTheirRows) {
+    Clipper clipper;
+    clipper.Create(&panel);
+    clipper.MoveWindow(0, 0, 10, 10);
+    Kite2DDialog after;
+    after.Create(&panel);
+    after.MoveWindow(300, 0, 50, 50);
+    after.SetBgColor(kRed);
+    Kite2DListBox list;
+    list.Create(&panel);
+    list.MoveWindow(100, 100, 150, 60);
+    std::vector<Row*> rows;
+    for (int i = 0; i < 6; ++i) {
+        rows.push_back(new Row);
+        list.PushBack(rows.back());
+        rows.back()->SetHeight(30);
+        rows.back()->SetBgColor(kGreen);
+    }
+    list.SetScrollPos(45);
+    list.Refresh();
+    ASSERT_EQ(55, rows[0]->GetWindowRect().top);  // scrolled half out above the list
+    panel.Delivery_Paint();
+    EXPECT_EQ(kRed, PixelAt(device, 320, 20));  // the sibling after the clipper still paints
+    EXPECT_EQ(kBack, PixelAt(device, 120, 90));  // the row's part above the list is cut
+    EXPECT_EQ(kGreen, PixelAt(device, 120, 100));
+    EXPECT_EQ(kBack, PixelAt(device, 120, 165));
+    EXPECT_NE(static_cast<Kite2DWindows*>(rows[0]), panel.HitTest(Kite2DPoint{120, 90}));
+}
+
 TEST_F(ControlsTest, ListCtrlLaysCellsOutInAGridAndFramesTheHoveredCell) {
     Kite2DListCtrl grid;
     grid.Create(&panel);

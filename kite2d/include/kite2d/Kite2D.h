@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kite2d/Kite2DButton.h"
+#include "kite2d/Kite2DCaption.h"
 #include "kite2d/Kite2DDevice.h"
 #include "kite2d/Kite2DDialog.h"
 #include "kite2d/Kite2DLineEdit.h"
@@ -9,6 +10,7 @@
 #include "kite2d/Kite2DListBoxItem.h"
 #include "kite2d/Kite2DListCtrl.h"
 #include "kite2d/Kite2DListCtrlItem.h"
+#include "kite2d/Kite2DPicture.h"
 #include "kite2d/Kite2DPopDialog.h"
 #include "kite2d/Kite2DProgressCtrl.h"
 #include "kite2d/Kite2DRichEdit.h"

@@ -3,6 +3,7 @@
 // A click reaches the parent's OnLButtonClk with the button's id.
 #pragma once
 
+#include "kite2d/Kite2DCaption.h"
 #include "kite2d/Kite2DPicture.h"
 #include "kite2d/Kite2DWindows.h"
 

@@ -1,6 +1,7 @@
 // A progress bar over a 64-bit range: background, a bar for the position, then a text.
 #pragma once
 
+#include "kite2d/Kite2DCaption.h"
 #include "kite2d/Kite2DPicture.h"
 #include "kite2d/Kite2DWindows.h"
 

@@ -1,6 +1,7 @@
 // A label: background colour and picture, then its text.
 #pragma once
 
+#include "kite2d/Kite2DCaption.h"
 #include "kite2d/Kite2DPicture.h"
 #include "kite2d/Kite2DWindows.h"
 

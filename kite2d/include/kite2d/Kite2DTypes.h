@@ -9,6 +9,11 @@ typedef uint32_t K2DCOLOR;  // 0xAARRGGBB
 struct Kite2DPoint {
     int x = 0;
     int y = 0;
+
+    Kite2DPoint() = default;
+    Kite2DPoint(int px, int py) : x(px), y(py) {}
+    template <class P>
+    Kite2DPoint(const P& p) : x(p.x), y(p.y) {}
 };
 
 struct Kite2DRect {

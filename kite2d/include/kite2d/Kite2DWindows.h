@@ -136,12 +136,6 @@ public:
     int Delivery_KeyUp(unsigned int key);
     int Delivery_IMEChar(wchar_t ch);
     int Delivery_IMEStartComPosition();
-    template <class P>
-    int Delivery_LButtonDown(const P& p) { return Delivery_LButtonDown(Kite2DPoint{p.x, p.y}); }
-    template <class P>
-    int Delivery_LButtonUp(const P& p) { return Delivery_LButtonUp(Kite2DPoint{p.x, p.y}); }
-    template <class P>
-    int Delivery_MouseMove(const P& p) { return Delivery_MouseMove(Kite2DPoint{p.x, p.y}); }
 
     // Topmost shown, enabled window at the point within this subtree, or null.
     Kite2DWindows* HitTest(Kite2DPoint point);

@@ -1,0 +1,24 @@
+#include "kite2d/Kite2DCaption.h"
+
+#include "kite2d/Kite2DDevice.h"
+
+void Kite2DCaption::Paint(Kite2DDevice* device, const Kite2DRect& rect) const {
+    if (!device || m_text.empty()) return;
+    int saved = device->Render_GetTextSize();
+    device->Render_SetTextConfig(m_height, 0);
+    unsigned format = m_align;
+    if (!(format & K2D_DT_SINGLELINE)) format |= K2D_DT_WORDBREAK;
+    Kite2DRect r = rect;
+    device->Render_Text(m_text.c_str(), &r, format, m_color);
+    device->Render_SetTextConfig(saved, 0);
+}
+
+int Kite2DCaption::WidthAt(Kite2DDevice* device, int textHeight) const {
+    if (!device || m_text.empty()) return 0;
+    return device->Render_MeasureText(m_text, textHeight > 0 ? textHeight : m_height).x;
+}
+
+int Kite2DCaption::HeightAt(Kite2DDevice* device, int width) const {
+    if (!device || m_text.empty()) return 0;
+    return device->Render_MeasureText(m_text, m_height, width > 0 ? width : -1).y;
+}
