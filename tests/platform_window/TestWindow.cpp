@@ -10,7 +10,30 @@ namespace {
 
 std::mutex g_handlersMutex;
 std::map<HWND, Handler> g_handlers;
+std::vector<HWND> g_made;
 thread_local Handler* t_pending = nullptr;
+
+// Handlers capture the test's locals, so every window a test made goes with the test.
+class Cleanup : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        std::vector<HWND> made;
+        {
+            std::lock_guard<std::mutex> lock(g_handlersMutex);
+            made.swap(g_made);
+        }
+        for (HWND h : made) {
+            if (IsWindow(h)) DestroyWindow(h);
+        }
+        std::lock_guard<std::mutex> lock(g_handlersMutex);
+        g_handlers.clear();
+    }
+};
+
+const bool g_cleanupInstalled = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Cleanup);
+    return true;
+}();
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -104,6 +127,8 @@ HWND Make(const Options& o, Handler handler)
                                 o.rect.right - o.rect.left, o.rect.bottom - o.rect.top, o.parent,
                                 reinterpret_cast<HMENU>(o.id), nullptr, nullptr);
     t_pending = nullptr;
+    std::lock_guard<std::mutex> lock(g_handlersMutex);
+    if (hwnd) g_made.push_back(hwnd);
     return hwnd;
 }
 
@@ -122,7 +147,7 @@ void PumpUntil(const std::function<bool()>& done)
     while (!done()) {
         // Sent messages are handled inside PeekMessage; waiting wakes for them as for posts.
         if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            WaitMessage();
+            if (!done()) WaitMessage();
             continue;
         }
         ASSERT_NE(msg.message, static_cast<UINT>(WM_QUIT)) << "message loop ended early";
