@@ -7,7 +7,7 @@
 #include <climits>
 
 namespace {
-constexpr wchar_t kPaste = 22, kBackspace = 8;
+constexpr wchar_t kSelectAll = 1, kCopy = 3, kPaste = 22, kCut = 24, kBackspace = 8;
 const wchar_t kHeaderMark[] = L"：";
 }  // namespace
 
@@ -17,17 +17,56 @@ void Kite2DRichEdit::Changed() {
     m_dirty = m_piecesDirty = true;
 }
 
+void Kite2DRichEdit::Notify() {
+    if (GetParent()) GetParent()->OnEditChange(GetIDItem());
+}
+
+void Kite2DRichEdit::SetSel(int start, int end) {
+    int n = static_cast<int>(m_atoms.size());
+    m_anchor = std::clamp(start, 0, n);
+    m_caret = std::clamp(end, 0, n);
+}
+
+void Kite2DRichEdit::GetSel(int* start, int* end) const {
+    *start = std::min(m_anchor, m_caret);
+    *end = std::max(m_anchor, m_caret);
+}
+
+bool Kite2DRichEdit::DeleteSelection() {
+    int start, end;
+    GetSel(&start, &end);
+    if (start == end) return false;
+    m_atoms.erase(m_atoms.begin() + start, m_atoms.begin() + end);
+    m_caret = m_anchor = start;
+    Changed();
+    return true;
+}
+
+std::wstring Kite2DRichEdit::SelectedText() const {
+    int start, end;
+    GetSel(&start, &end);
+    std::wstring text;
+    for (int i = start; i < end; ++i) text += m_atoms[i].image.empty() ? std::wstring(1, m_atoms[i].ch) : m_atoms[i].image;
+    return text;
+}
+
+void Kite2DRichEdit::MoveCaret(int to) {
+    m_caret = std::clamp(to, 0, static_cast<int>(m_atoms.size()));
+    if (!IsShiftDown()) m_anchor = m_caret;
+}
+
 void Kite2DRichEdit::Insert(const std::vector<Atom>& atoms, bool notify) {
-    bool changed = false;
+    bool changed = notify && DeleteSelection();
     for (const Atom& a : atoms) {
         if (static_cast<int>(m_atoms.size()) >= m_maxAtoms) break;
         m_atoms.insert(m_atoms.begin() + m_caret, a);
         ++m_caret;
         changed = true;
     }
+    m_anchor = m_caret;
     if (!changed) return;
     Changed();
-    if (notify && GetParent()) GetParent()->OnEditChange(GetIDItem());
+    if (notify) Notify();
 }
 
 void Kite2DRichEdit::AddText(const wchar_t* text) {
@@ -46,7 +85,7 @@ void Kite2DRichEdit::AddImage(const wchar_t* pictureName) {
 
 void Kite2DRichEdit::SetEmpty() {
     m_atoms.clear();
-    m_caret = 0;
+    m_caret = m_anchor = 0;
     Changed();
 }
 
@@ -195,6 +234,14 @@ int Kite2DRichEdit::OnPaint() {
     int saveSize = device->Render_GetTextSize();
     device->Render_SetTextConfig(m_height, 0);
     std::vector<Atom> shown = Displayed();
+    int selStart, selEnd;
+    GetSel(&selStart, &selEnd);
+    for (int i = selStart; i < selEnd && IsActiveWindow(); ++i) {
+        const Placed& p = l.atoms[HeaderLength() + i];
+        int top = l.lineTops[p.line];
+        device->Render_Fill(ox + p.x, oy + top, ox + p.x + std::max(p.w, 3), oy + top + l.lineHeights[p.line],
+                            0x803399FF);
+    }
     // Characters of one line are drawn together; pictures one by one.
     size_t i = 0;
     while (i < shown.size()) {
@@ -234,27 +281,30 @@ int Kite2DRichEdit::OnPaint() {
     return 1;
 }
 
-int Kite2DRichEdit::OnLButtonDown(Kite2DPoint point) {
-    Kite2DWindows::OnLButtonDown(point);
+int Kite2DRichEdit::IndexAt(Kite2DPoint point) {
     const Layout& l = Current();
     const Kite2DRect& r = GetWindowRect();
     int x = point.x - r.left - m_margin.left, y = point.y - r.top - m_margin.top;
     int line = 0;
     while (line + 1 < static_cast<int>(l.lineTops.size()) && y >= l.lineTops[line + 1]) ++line;
     int header = HeaderLength();
-    int best = static_cast<int>(m_atoms.size());
     for (size_t i = header; i < l.atoms.size(); ++i) {
         const Placed& p = l.atoms[i];
-        if (p.line == line && x < p.x + p.w / 2) {
-            best = static_cast<int>(i) - header;
-            break;
-        }
-        if (p.line > line) {
-            best = static_cast<int>(i) - header - 1;
-            break;
-        }
+        if (p.line == line && x < p.x + p.w / 2) return static_cast<int>(i) - header;
+        if (p.line > line) return std::max(0, static_cast<int>(i) - header - 1);
     }
-    m_caret = std::clamp(best, 0, static_cast<int>(m_atoms.size()));
+    return static_cast<int>(m_atoms.size());
+}
+
+int Kite2DRichEdit::OnLButtonDown(Kite2DPoint point) {
+    Kite2DWindows::OnLButtonDown(point);
+    MoveCaret(IndexAt(point));
+    return 1;
+}
+
+int Kite2DRichEdit::OnMouseMove(Kite2DPoint point) {
+    Kite2DWindows::OnMouseMove(point);
+    if (IsPressed()) m_caret = IndexAt(point);
     return 1;
 }
 
@@ -262,15 +312,18 @@ int Kite2DRichEdit::OnKeyDown(unsigned int key) {
     Kite2DWindows::OnKeyDown(key);
     int n = static_cast<int>(m_atoms.size());
     switch (key) {
-    case K2D_VK_LEFT: m_caret = std::max(0, m_caret - 1); return 1;
-    case K2D_VK_RIGHT: m_caret = std::min(n, m_caret + 1); return 1;
-    case K2D_VK_HOME: m_caret = 0; return 1;
-    case K2D_VK_END: m_caret = n; return 1;
+    case K2D_VK_LEFT: MoveCaret(m_caret - 1); return 1;
+    case K2D_VK_RIGHT: MoveCaret(m_caret + 1); return 1;
+    case K2D_VK_HOME: MoveCaret(0); return 1;
+    case K2D_VK_END: MoveCaret(n); return 1;
     case K2D_VK_DELETE:
-        if (m_readOnly || m_caret >= n) return 1;
-        m_atoms.erase(m_atoms.begin() + m_caret);
-        Changed();
-        if (GetParent()) GetParent()->OnEditChange(GetIDItem());
+        if (m_readOnly) return 1;
+        if (!DeleteSelection()) {
+            if (m_caret >= n) return 1;
+            m_atoms.erase(m_atoms.begin() + m_caret);
+            Changed();
+        }
+        Notify();
         return 1;
     default: return 0;
     }
@@ -278,30 +331,46 @@ int Kite2DRichEdit::OnKeyDown(unsigned int key) {
 
 int Kite2DRichEdit::OnChar(wchar_t ch) {
     Kite2DWindows::OnChar(ch);
-    if (ch == kBackspace) {
+    switch (ch) {
+    case kSelectAll:
+        SetSel(0, static_cast<int>(m_atoms.size()));
+        return 1;
+    case kCopy:
+        if (m_caret != m_anchor) GetKite2DEV()->Clipboard_Set(SelectedText());
+        return 1;
+    case kCut:
+        if (m_caret == m_anchor || m_readOnly) return 1;
+        GetKite2DEV()->Clipboard_Set(SelectedText());
+        DeleteSelection();
+        Notify();
+        return 1;
+    case kPaste: {
         if (m_readOnly) return 1;
-        if (m_caret > 0) {
+        std::vector<Atom> atoms;
+        for (wchar_t c : GetKite2DEV()->Clipboard_Get())
+            if (c >= 0x20 && static_cast<int>(atoms.size()) < kMaxAtoms) atoms.push_back(Atom{c, {}});
+        Insert(atoms, true);
+        return 1;
+    }
+    case kBackspace:
+        if (m_readOnly) return 1;
+        if (DeleteSelection()) {
+            Notify();
+        } else if (m_caret > 0) {
             m_atoms.erase(m_atoms.begin() + --m_caret);
+            m_anchor = m_caret;
             Changed();
-            if (GetParent()) GetParent()->OnEditChange(GetIDItem());
+            Notify();
         } else if (!m_headerLocked && !m_header.empty()) {
             m_header.clear();
             Changed();
         }
         return 1;
-    }
-    if (ch == kPaste) {
-        if (m_readOnly) return 1;
-        std::wstring text = GetKite2DEV()->Clipboard_Get();
-        std::vector<Atom> atoms;
-        for (wchar_t c : text)
-            if (c >= 0x20 && static_cast<int>(atoms.size()) < kMaxAtoms) atoms.push_back(Atom{c, {}});
-        Insert(atoms, true);
+    default:
+        if (ch < 0x20 || ch == 0x7F) return 0;
+        if (!m_readOnly) Insert({Atom{ch, {}}}, true);
         return 1;
     }
-    if (ch < 0x20 || ch == 0x7F) return 0;
-    if (!m_readOnly) Insert({Atom{ch, {}}}, true);
-    return 1;
 }
 
 int Kite2DRichEdit::OnIMEComPosition() { return 1; }

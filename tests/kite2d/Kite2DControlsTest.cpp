@@ -268,6 +268,36 @@ TEST_F(ControlsTest, RichEditKeepsTextAndPicturesAsPieces) {
     EXPECT_LE(ink.bottom, 160);
 }
 
+TEST_F(ControlsTest, RichEditSelectsCopiesCutsAndPastes) {
+    Kite2DRichEdit rich;
+    rich.Create(&panel);
+    rich.MoveWindow(10, 100, 300, 60);
+    rich.ActiveWindow(1);
+    Type(L"你好ab");
+    panel.Delivery_KeyDown(K2D_VK_SHIFT);
+    panel.Delivery_KeyDown(K2D_VK_LEFT);
+    panel.Delivery_KeyDown(K2D_VK_LEFT);
+    panel.Delivery_KeyUp(K2D_VK_SHIFT);
+    int start = -1, end = -1;
+    rich.GetSel(&start, &end);
+    EXPECT_EQ(2, start);
+    EXPECT_EQ(4, end);
+    Type(std::wstring(1, wchar_t(3)));  // copy
+    EXPECT_EQ(L"ab", device.Clipboard_Get());
+    Type(L"X");  // typing replaces the selection
+    int type = -1;
+    EXPECT_STREQ(L"你好X", rich.GetContent(0, &type));
+    Type(std::wstring(1, wchar_t(22)));  // paste
+    EXPECT_STREQ(L"你好Xab", rich.GetContent(0, &type));
+    rich.AddImage(L"FaceSmall\\1.png");
+    Type(std::wstring(1, wchar_t(1)));   // select all
+    Type(std::wstring(1, wchar_t(24)));  // cut: pictures go as their names
+    EXPECT_EQ(L"你好XabFaceSmall\\1.png", device.Clipboard_Get());
+    EXPECT_EQ(nullptr, rich.GetContent(0, &type));
+    EXPECT_FALSE(panel.edits.empty());
+    EXPECT_EQ(rich.GetIDItem(), panel.edits.back());
+}
+
 TEST_F(ControlsTest, ListBoxFindDeleteRefreshAndLimit) {
     Kite2DListBox list;
     list.Create(&panel);

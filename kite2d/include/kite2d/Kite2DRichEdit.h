@@ -2,8 +2,10 @@
 // at its width. Content is read back piece by piece: GetContent(i, &type) gives text runs as type
 // 0 and pictures as type 1 with the name they were added under. An optional header ("name" shown
 // as "name：") leads the content, is not editable and stands at the start of the first piece.
-// Editing (unless read-only): characters, Backspace, Delete, arrows, Home/End, Ctrl+V; each change
-// is reported to the parent's OnEditChange; Enter passes on to the parent.
+// Editing (unless read-only): characters, Backspace, Delete, arrows and Home/End (with Shift they
+// select, as does dragging), Ctrl+A, C, X, V as their control characters (pictures are copied as
+// their names); each change is reported to the parent's OnEditChange; Enter passes on to the
+// parent.
 #pragma once
 
 #include "kite2d/Kite2DPicture.h"
@@ -18,6 +20,7 @@ class Kite2DRichEdit : public Kite2DWindows {
 public:
     ~Kite2DRichEdit() override;
     int OnPaint() override;
+    int OnMouseMove(Kite2DPoint point) override;
     int OnLButtonDown(Kite2DPoint point) override;
     int OnKeyDown(unsigned int key) override;
     int OnChar(wchar_t ch) override;
@@ -56,6 +59,9 @@ public:
     // Height of the content as laid out at the current width.
     int GetContentHeight();
     int GetCaret() const { return m_caret; }
+    // Selected pieces of content [start, end) counted in characters and pictures.
+    void SetSel(int start, int end);
+    void GetSel(int* start, int* end) const;
 
     static constexpr int kMaxAtoms = 20000;
 
@@ -79,6 +85,11 @@ private:
     Kite2DSprite* Picture(const std::wstring& name);
     const Layout& Current();
     void Insert(const std::vector<Atom>& atoms, bool notify);
+    bool DeleteSelection();
+    void Notify();
+    std::wstring SelectedText() const;
+    void MoveCaret(int to);
+    int IndexAt(Kite2DPoint point);
     void Changed();
     int TextLineHeight();
 
@@ -86,6 +97,7 @@ private:
     std::wstring m_header;
     bool m_headerLocked = false;
     int m_caret = 0;  // in m_atoms
+    int m_anchor = 0;
     int m_maxAtoms = kMaxAtoms;
     K2DCOLOR m_color = 0xFF000000;
     int m_height = 12;
