@@ -144,6 +144,8 @@ TEST_F(RoomWorkerTest, ARedirectDropsTheOldServersMessagesAndKeepsPanelCommands)
     EXPECT_EQ(0u, rig_.panel.CountOf("SetTableUserCount"));
     EXPECT_EQ("T1", rig_.state.currentTable);
     EXPECT_EQ(1u, second.ConnectionCount());
+    rig_.Worker().Stop();
+    rig_.net.NetClose();
 }
 
 TEST_F(RoomWorkerTest, RedirectsAreBounded) {
