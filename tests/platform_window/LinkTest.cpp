@@ -1,0 +1,185 @@
+// Two processes of the same user find each other's windows and exchange WM_COPYDATA and
+// WM_CLOSE synchronously; other users are turned away.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "TestWindow.h"
+#include "platform/Win32Path.h"
+
+extern char** environ;
+
+using namespace testwin;
+
+namespace {
+
+constexpr WPARAM kAskForReply = 2;
+constexpr WPARAM kReply = 0x8000002;
+constexpr WPARAM kExitNow = 9;
+
+// One private runtime folder for this test process, set before the layer first asks for it.
+const std::string& RuntimeDir()
+{
+    static const std::string dir = [] {
+        char pattern[] = "/tmp/window-link-XXXXXX";
+        std::string made = mkdtemp(pattern);
+        setenv("KQ_RUNTIME_DIR", made.c_str(), 1);
+        return made;
+    }();
+    static const bool removedAtExit = [] {
+        // After the layer's own exit handler has taken the socket away.
+        return std::atexit([] { rmdir(dir.c_str()); }) == 0;
+    }();
+    (void)removedAtExit;
+    return dir;
+}
+
+class Peer {
+public:
+    explicit Peer(std::vector<std::string> args)
+    {
+        int fds[2];
+        EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        std::vector<char*> argv{const_cast<char*>(LINK_PEER_PATH)};
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(posix_spawn(&pid_, LINK_PEER_PATH, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        out_ = fds[0];
+    }
+    ~Peer()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            wait();
+        }
+        close(out_);
+    }
+    // Blocks until the peer's window exists.
+    bool ready()
+    {
+        char line[6] = {};
+        return read(out_, line, 6) == 6 && std::string(line, 6) == "ready\n";
+    }
+    int wait()
+    {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+std::wstring Wide(const std::string& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
+
+LRESULT SendBytes(HWND to, WPARAM kind, std::string bytes)
+{
+    COPYDATASTRUCT cds{0, static_cast<DWORD>(bytes.size()), bytes.data()};
+    return SendMessageW(to, WM_COPYDATA, kind, reinterpret_cast<LPARAM>(&cds));
+}
+
+class Link : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(RuntimeDir().empty());
+        ASSERT_EQ(platform::RuntimeFolder(), RuntimeDir());
+        callerTitle = "link-caller-" + std::to_string(getpid());
+        peerTitle = "link-peer-" + std::to_string(getpid());
+        Options o;
+        o.style = WS_POPUP;
+        std::wstring title = Wide(callerTitle);
+        o.title = title.c_str();
+        caller = Make(o, [this](HWND, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+            if (m != WM_COPYDATA) return std::nullopt;
+            auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(l);
+            received.emplace_back(w, std::string(static_cast<const char*>(cds->lpData), cds->cbData));
+            return 55;
+        });
+    }
+
+    std::string callerTitle;
+    std::string peerTitle;
+    HWND caller = nullptr;
+    std::vector<std::pair<WPARAM, std::string>> received;
+};
+
+}  // namespace
+
+TEST_F(Link, CopyDataBothWaysWithTheReplySentFromInsideTheHandler)
+{
+    Peer peer({"serve", peerTitle});
+    ASSERT_TRUE(peer.ready());
+    HWND remote = FindWindowW(nullptr, Wide(peerTitle).c_str());
+    ASSERT_NE(remote, nullptr);
+    DWORD remotePid = 0;
+    GetWindowThreadProcessId(remote, &remotePid);
+    EXPECT_NE(remotePid, GetCurrentProcessId());
+    EXPECT_EQ(FindWindowW(L"LinkPeerClass", Wide(peerTitle).c_str()), remote);
+    EXPECT_EQ(FindWindowW(L"OtherClass", Wide(peerTitle).c_str()), nullptr);
+    EXPECT_TRUE(IsWindow(remote));
+
+    // The peer answers by sending to us while we wait; our handler's 55 comes back inside its answer.
+    EXPECT_EQ(SendBytes(remote, kAskForReply, callerTitle), 1055);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].first, kReply);
+    EXPECT_EQ(received[0].second, std::string("hello back", 11));
+
+    // Messages whose parameters would be pointers in our process do not travel.
+    EXPECT_EQ(SendMessageW(remote, WM_USER, 1, 2), 0);
+
+    SendMessageW(remote, WM_CLOSE, 0, 0);
+    EXPECT_EQ(peer.wait(), 0);
+    EXPECT_FALSE(IsWindow(remote));
+    EXPECT_EQ(FindWindowW(nullptr, Wide(peerTitle).c_str()), nullptr);
+    EXPECT_EQ(SendBytes(remote, kAskForReply, callerTitle), 0);
+}
+
+TEST_F(Link, SendToAProcessThatEndsInTheHandlerReturnsZero)
+{
+    Peer peer({"serve", peerTitle});
+    ASSERT_TRUE(peer.ready());
+    HWND remote = FindWindowW(nullptr, Wide(peerTitle).c_str());
+    ASSERT_NE(remote, nullptr);
+    DWORD remotePid = 0;
+    GetWindowThreadProcessId(remote, &remotePid);
+    EXPECT_EQ(SendBytes(remote, kExitNow, "bye"), 0);
+    EXPECT_EQ(peer.wait(), 0);
+    // It left its socket behind; the next search clears it away.
+    std::string socket = RuntimeDir() + "/window-" + std::to_string(remotePid) + ".sock";
+    EXPECT_EQ(access(socket.c_str(), F_OK), 0);
+    EXPECT_EQ(FindWindowW(nullptr, Wide(peerTitle).c_str()), nullptr);
+    EXPECT_NE(access(socket.c_str(), F_OK), 0);
+}
+
+TEST_F(Link, AnotherUsersProcessIsTurnedAway)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a process as another user";
+    std::string socket = RuntimeDir() + "/window-" + std::to_string(getpid()) + ".sock";
+    // Open the folder and socket up, so that only the peer check stands in the way.
+    ASSERT_EQ(chmod(RuntimeDir().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(socket.c_str(), 0777), 0);
+    Peer probe({"probe-as", "65534", socket});
+    int result = probe.wait();
+    chmod(RuntimeDir().c_str(), 0700);
+    chmod(socket.c_str(), 0600);
+    EXPECT_EQ(result, 0) << "1: the link talked to another user; 2: could not connect";
+}
