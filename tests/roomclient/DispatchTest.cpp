@@ -40,19 +40,28 @@ protected:
 TEST_F(DispatchTest, NotificationsGoToTheirHandlerOrToEveryGameInOrder) {
     struct Case {
         uint32_t id;
-        std::vector<std::string> seen;
+        bool room;
+        bool games;
     };
     const std::vector<Case> cases = {
-        {0x010E0104, {"room body"}},
-        {0x080E0051, {}},  // the refresh reply is dropped
-        {0x010E0121, {"DS ntf 17694993", "GB ntf 17694993"}},
-        {0x01220101, {"DS ntf 35782913", "GB ntf 35782913"}},
-        {0x080E0001, {"DS ntf 135135233", "GB ntf 135135233"}},
+        {0x010E0104, true, false},
+        {0x080E0051, false, false},  // the refresh reply is dropped
+        {0x010E0121, false, true},   // of the room range, but not named
+        {0x01220101, false, true},
+        {0x080E0001, false, true},   // a stray reply
     };
     for (const Case& c : cases) {
         seen_.clear();
         notifications_.Dispatch(c.id, "body");
-        EXPECT_EQ(c.seen, seen_) << std::hex << c.id;
+        std::vector<std::string> expected;
+        if (c.room) {
+            expected.push_back("room body");
+        }
+        if (c.games) {
+            expected.push_back("DS ntf " + std::to_string(c.id));
+            expected.push_back("GB ntf " + std::to_string(c.id));
+        }
+        EXPECT_EQ(expected, seen_) << std::hex << c.id;
     }
 }
 
