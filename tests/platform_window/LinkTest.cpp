@@ -116,6 +116,15 @@ protected:
         });
     }
 
+    // Waits for the peer's window and finds it from here.
+    void findPeer(Peer& peer, HWND* remote, DWORD* remotePid)
+    {
+        ASSERT_TRUE(peer.ready());
+        *remote = FindWindowW(nullptr, Wide(peerTitle).c_str());
+        ASSERT_NE(*remote, nullptr);
+        GetWindowThreadProcessId(*remote, remotePid);
+    }
+
     std::string callerTitle;
     std::string peerTitle;
     HWND caller = nullptr;
@@ -127,11 +136,9 @@ protected:
 TEST_F(Link, CopyDataBothWaysWithTheReplySentFromInsideTheHandler)
 {
     Peer peer({"serve", peerTitle});
-    ASSERT_TRUE(peer.ready());
-    HWND remote = FindWindowW(nullptr, Wide(peerTitle).c_str());
-    ASSERT_NE(remote, nullptr);
+    HWND remote = nullptr;
     DWORD remotePid = 0;
-    GetWindowThreadProcessId(remote, &remotePid);
+    ASSERT_NO_FATAL_FAILURE(findPeer(peer, &remote, &remotePid));
     EXPECT_NE(remotePid, GetCurrentProcessId());
     EXPECT_EQ(FindWindowW(L"LinkPeerClass", Wide(peerTitle).c_str()), remote);
     EXPECT_EQ(FindWindowW(L"OtherClass", Wide(peerTitle).c_str()), nullptr);
@@ -156,11 +163,9 @@ TEST_F(Link, CopyDataBothWaysWithTheReplySentFromInsideTheHandler)
 TEST_F(Link, SendToAProcessThatEndsInTheHandlerReturnsZero)
 {
     Peer peer({"serve", peerTitle});
-    ASSERT_TRUE(peer.ready());
-    HWND remote = FindWindowW(nullptr, Wide(peerTitle).c_str());
-    ASSERT_NE(remote, nullptr);
+    HWND remote = nullptr;
     DWORD remotePid = 0;
-    GetWindowThreadProcessId(remote, &remotePid);
+    ASSERT_NO_FATAL_FAILURE(findPeer(peer, &remote, &remotePid));
     EXPECT_EQ(SendBytes(remote, kExitNow, "bye"), 0);
     EXPECT_EQ(peer.wait(), 0);
     // It left its socket behind; the next search clears it away.
