@@ -4,13 +4,11 @@
 
 void Kite2DCaption::Paint(Kite2DDevice* device, const Kite2DRect& rect) const {
     if (!device || m_text.empty()) return;
-    int saved = device->Render_GetTextSize();
-    device->Render_SetTextConfig(m_height, 0);
+    Kite2DTextConfigScope text(device, m_height);
     unsigned format = m_align;
     if (!(format & K2D_DT_SINGLELINE)) format |= K2D_DT_WORDBREAK;
     Kite2DRect r = rect;
     device->Render_Text(m_text.c_str(), &r, format, m_color);
-    device->Render_SetTextConfig(saved, 0);
 }
 
 int Kite2DCaption::WidthAt(Kite2DDevice* device, int textHeight) const {

@@ -189,12 +189,8 @@ int Kite2DLineEdit::OnPaint() {
     int caretX = XOf(m_caret);
     if (caretX - m_scroll > area.Width() - 1) m_scroll = caretX - area.Width() + 1;
     if (caretX < m_scroll) m_scroll = caretX;
-    Kite2DRect saved;
-    device->Render_GetClipping(&saved);
-    Kite2DRect clip = saved.Intersect(area);
-    device->Render_SetClipping(&clip);
-    int saveSize = device->Render_GetTextSize();
-    device->Render_SetTextConfig(m_height, 0);
+    Kite2DClipScope clip(device, area);
+    Kite2DTextConfigScope text(device, m_height);
     unsigned format = K2D_DT_LEFT | K2D_DT_VCENTER | K2D_DT_SINGLELINE;
     if (m_text.empty() && !active && !m_defaultText.empty()) {
         Kite2DRect r = area;
@@ -213,7 +209,5 @@ int Kite2DLineEdit::OnPaint() {
             device->Render_Fill(area.left + caretX - m_scroll, top, area.left + caretX - m_scroll + 1, top + lineH,
                                 m_color | 0xFF000000);
     }
-    device->Render_SetTextConfig(saveSize, 0);
-    device->Render_SetClipping(&saved);
     return 1;
 }

@@ -2,14 +2,28 @@
 
 #include "Kite2DText.h"
 
+#include <cstdio>
+
 namespace kite2d {
+
+namespace {
+
+// The pack stays open while the program runs; programs it starts must not inherit it.
+voidpf ZCALLBACK OpenCloseOnExec(voidpf, const void* filename, int) {
+    return filename ? std::fopen(static_cast<const char*>(filename), "rbe") : nullptr;
+}
+
+}  // namespace
 
 Kite2DPack::~Kite2DPack() {
     if (m_zip) unzClose(m_zip);
 }
 
 Kite2DPack* Kite2DPack::Open(const std::string& path) {
-    unzFile zip = unzOpen64(path.c_str());
+    zlib_filefunc64_def files;
+    fill_fopen64_filefunc(&files);
+    files.zopen64_file = OpenCloseOnExec;
+    unzFile zip = unzOpen2_64(path.c_str(), &files);
     if (!zip) return nullptr;
     Kite2DPack* pack = new Kite2DPack;
     pack->m_zip = zip;

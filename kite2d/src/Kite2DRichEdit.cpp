@@ -224,15 +224,10 @@ int Kite2DRichEdit::OnPaint() {
     const Kite2DRect& r = GetWindowRect();
     m_background.Paint(device, r);
     const Layout& l = Current();
-    Kite2DRect saved;
-    device->Render_GetClipping(&saved);
-    if (m_clip) {
-        Kite2DRect clip = saved.Intersect(r);
-        device->Render_SetClipping(&clip);
-    }
+    // Without clipping the scope keeps the whole current clipping.
+    Kite2DClipScope clip(device, m_clip ? r : Kite2DRect(INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2));
     int ox = r.left + m_margin.left, oy = r.top + m_margin.top;
-    int saveSize = device->Render_GetTextSize();
-    device->Render_SetTextConfig(m_height, 0);
+    Kite2DTextConfigScope text(device, m_height);
     std::vector<Atom> shown = Displayed();
     int selStart, selEnd;
     GetSel(&selStart, &selEnd);
@@ -276,8 +271,6 @@ int Kite2DRichEdit::OnPaint() {
         }
         device->Render_Fill(ox + cx, oy + cy, ox + cx + 1, oy + cy + ch, m_color | 0xFF000000);
     }
-    device->Render_SetTextConfig(saveSize, 0);
-    if (m_clip) device->Render_SetClipping(&saved);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 namespace {
 std::atomic<unsigned int> g_nextId{1000};
@@ -260,19 +261,13 @@ void Kite2DWindows::PaintTree() {
 
 void Kite2DWindows::PaintChildren() {
     if (m_children.empty()) return;
-    Kite2DRect saved;
-    if (m_clipChildren) {
-        m_device->Render_GetClipping(&saved);
-        Kite2DRect inner = saved.Intersect(m_rect);
-        if (inner.IsEmpty()) return;
-        m_device->Render_SetClipping(&inner);
-    }
+    std::optional<Kite2DClipScope> clip;
+    if (m_clipChildren) clip.emplace(m_device, m_rect);
     for (size_t i = 0; i < m_children.size(); ++i) {
         Kite2DWindows* child = m_children[i];
         if (m_clipChildren && child->m_rect.Intersect(m_rect).IsEmpty()) continue;
         child->PaintTree();
     }
-    if (m_clipChildren) m_device->Render_SetClipping(&saved);
 }
 
 void Kite2DWindows::PaintTopTree() {

@@ -88,6 +88,7 @@ public:
     // Pixel height of later texts; flags bit 0: bold.
     void Render_SetTextConfig(int size, int flags = 0);
     int Render_GetTextSize() const { return m_textSize; }
+    int Render_GetTextFlags() const { return m_textFlags; }
     // Draws text in the rectangle with K2D_DT_* format bits; with K2D_DT_CALCRECT draws nothing
     // and sets right/bottom to the text's extent. Returns the text height.
     int Render_Text(const wchar_t* text, Kite2DRect* rect, unsigned format, K2DCOLOR color);
@@ -144,4 +145,38 @@ private:
     ClipboardGet m_clipGet;
     ClipboardSet m_clipSet;
     std::wstring m_clipboard;
+};
+
+// Sets the device's text configuration for a scope and puts the caller's back afterwards, so a
+// control drawing its text leaves the panel's configuration as it found it.
+class Kite2DTextConfigScope {
+public:
+    Kite2DTextConfigScope(Kite2DDevice* device, int size, int flags = 0)
+        : m_device(device), m_size(device->Render_GetTextSize()), m_flags(device->Render_GetTextFlags()) {
+        device->Render_SetTextConfig(size, flags);
+    }
+    ~Kite2DTextConfigScope() { m_device->Render_SetTextConfig(m_size, m_flags); }
+    Kite2DTextConfigScope(const Kite2DTextConfigScope&) = delete;
+    Kite2DTextConfigScope& operator=(const Kite2DTextConfigScope&) = delete;
+
+private:
+    Kite2DDevice* m_device;
+    int m_size, m_flags;
+};
+
+// Narrows the clipping to a rectangle for a scope and restores the previous clipping afterwards.
+class Kite2DClipScope {
+public:
+    Kite2DClipScope(Kite2DDevice* device, const Kite2DRect& rect) : m_device(device) {
+        device->Render_GetClipping(&m_saved);
+        Kite2DRect inner = m_saved.Intersect(rect);
+        device->Render_SetClipping(&inner);
+    }
+    ~Kite2DClipScope() { m_device->Render_SetClipping(&m_saved); }
+    Kite2DClipScope(const Kite2DClipScope&) = delete;
+    Kite2DClipScope& operator=(const Kite2DClipScope&) = delete;
+
+private:
+    Kite2DDevice* m_device;
+    Kite2DRect m_saved;
 };
