@@ -1,0 +1,70 @@
+#pragma once
+// The connection to the jackpot service: a thread of its own connects to the address in
+// "config.xml", logs in with the account and certificate, and waits until the connection fails
+// (or the room connection does); a second later it starts over. The service's three
+// notifications go straight from the receive thread to the root panel.
+
+#include "common/NuNetClient.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct ClientState;
+class RootPanel;
+
+struct JackpotEndpoint {
+    std::string address;
+    int port = 0;
+};
+
+// Reads config -> handsel -> ipaddr and port; false when the file, an element or an attribute
+// is missing or the port is not a TCP port.
+bool ReadJackpotConfig(const std::string& path, JackpotEndpoint* out);
+
+class JackpotLink : public NuNetClient {
+public:
+    static constexpr std::chrono::milliseconds kRetryPause{1000};
+
+    JackpotLink(const ClientState& state, RootPanel& panel);
+    ~JackpotLink() override;
+
+    // Starts the jackpot thread with the configuration file beside the program.
+    void Start(const std::string& configPath);
+    // Ends the thread (the program never does; tests do).
+    void Stop();
+    // The jackpot error event: the connection (or the room connection) failed.
+    void SignalError();
+
+    int Handsel(const std::string& address, int port);
+    int Handsel_Login();
+
+    int Reserved() override { return 1; }
+    int OnRecv(uint32_t id, const std::string& body) override;
+    int OnError(int error) override;
+
+    void SetRetryPause(std::chrono::milliseconds pause) { retryPause_ = pause; }
+
+private:
+    void HandselThreadProc(std::string configPath);
+    // Waits for the error event; false when stopped.
+    bool WaitError();
+    bool PauseBeforeRetry();
+    void Handsel_ProgressNtf(const std::string& body);
+    void Handsel_WinningNtf(const std::string& body);
+    void Handsel_ResultNtf(const std::string& body);
+
+    const ClientState& state_;
+    RootPanel& panel_;
+    std::thread thread_;
+    std::mutex lock_;
+    std::condition_variable signalled_;
+    bool error_ = false;
+    bool stopped_ = false;
+    std::atomic<int32_t> resultsSinceLogin_{0};
+    std::chrono::milliseconds retryPause_ = kRetryPause;
+};
