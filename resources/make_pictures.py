@@ -30,9 +30,9 @@ def font(size):
     return _fonts[size]
 
 
-def parse_numbers(spec):
+def parse_numbers(text):
     values = []
-    for part in spec.split(","):
+    for part in text.split(","):
         part = part.strip()
         if not part:
             continue
