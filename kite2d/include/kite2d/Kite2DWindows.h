@@ -15,7 +15,9 @@
 // window it was pressed on is a click, reported to the parent's OnLButtonClk with the window's id
 // and the point packed as (y << 16) | (x & 0xFFFF). OnLButtonClk, OnRButtonClk, OnEditChange,
 // OnVScroll and OnHScroll pass on to the parent unless overridden. Keys and characters go to the
-// active window and up its parents until a handler returns non-zero. A button press activates the
+// active window and up its parents until a handler returns non-zero. The wheel goes the same way
+// from the window under the pointer as last seen by Delivery_MouseMove (its point is passed on
+// unchanged: the room window gives screen coordinates there). A button press activates the
 // window under the pointer; activation changes call OnActive(0) on each window that stops holding
 // the active window (itself or within) and OnActive(1) on each that starts.
 #pragma once
