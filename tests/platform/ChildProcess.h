@@ -20,6 +20,7 @@ public:
     void CloseInput();
     // Waits for the end and returns the exit code.
     DWORD Wait();
+    HANDLE Process() const { return info_.hProcess; }
 
 private:
     PROCESS_INFORMATION info_{};

@@ -141,6 +141,21 @@ TEST(CreateProcessW, ReportsTheExitCodeOfExitProcess)
     EXPECT_EQ(child.Wait(), 7u);
 }
 
+TEST(CreateProcessW, TerminateProcessEndsTheChildWithTheGivenCode)
+{
+    ChildProcess child;
+    ASSERT_TRUE(child.Start(L"PlatformChild.exe hold-mutex \"kq-test terminate " + std::to_wstring(getpid()) + L"\""));
+    ASSERT_EQ(child.ReadLine(), "ready");
+    DWORD code = 0;
+    ASSERT_TRUE(GetExitCodeProcess(child.Process(), &code));
+    EXPECT_EQ(code, static_cast<DWORD>(STILL_ACTIVE));
+    EXPECT_TRUE(TerminateProcess(child.Process(), 9));
+    ASSERT_EQ(WaitForSingleObject(child.Process(), INFINITE), WAIT_OBJECT_0);
+    ASSERT_TRUE(GetExitCodeProcess(child.Process(), &code));
+    EXPECT_EQ(code, 9u);
+    EXPECT_FALSE(TerminateProcess(child.Process(), 1)) << "it has ended already";
+}
+
 TEST(CreateProcessW, FailsForAMissingProgram)
 {
     std::wstring line = L"NoSuchProgram.exe a";
