@@ -297,7 +297,7 @@ int Kite2DWindows::Bubble(Kite2DWindows* from, F call) {
 }
 
 int Kite2DWindows::Delivery_Paint() {
-    Kite2DRenderLock lock(this);
+    Kite2DRenderLock lock(GetAncestor());
     if (!m_created) return 0;
     m_device->System_BeginScene();
     PaintTree();
@@ -307,20 +307,20 @@ int Kite2DWindows::Delivery_Paint() {
 }
 
 int Kite2DWindows::Delivery_Timer(unsigned int id) {
-    Kite2DRenderLock lock(this);
+    Kite2DRenderLock lock(GetAncestor());
     if (!m_created) return 0;
     TimerTree(id);
     return 1;
 }
 
 int Kite2DWindows::Delivery_SetCursor() {
-    Kite2DRenderLock lock(this);
+    Kite2DRenderLock lock(GetAncestor());
     Kite2DWindows* hover = Input().hover;
     return hover ? hover->OnSetCursor() : 0;
 }
 
 int Kite2DWindows::Delivery_MouseMove(Kite2DPoint p) {
-    Kite2DRenderLock lock(this);
+    Kite2DRenderLock lock(GetAncestor());
     Kite2DWindows* hit = HitTest(p);
     SetHover(hit);
     InputState& in = Input();
@@ -329,13 +329,13 @@ int Kite2DWindows::Delivery_MouseMove(Kite2DPoint p) {
 }
 
 int Kite2DWindows::Delivery_MouseLeave() {
-    Kite2DRenderLock lock(this);
+    Kite2DRenderLock lock(GetAncestor());
     SetHover(nullptr);
     return 1;
 }
 
 int Kite2DWindows::Delivery_LButtonDown(Kite2DPoint p) {
-    Kite2DRenderLock lock(this);
+    Kite2DRenderLock lock(GetAncestor());
     Kite2DWindows* hit = HitTest(p);
     if (!hit) return 0;
     SetHover(hit);
@@ -349,7 +349,7 @@ int Kite2DWindows::Delivery_LButtonDown(Kite2DPoint p) {
 }
 
 int Kite2DWindows::Delivery_LButtonUp(Kite2DPoint p) {
-    Kite2DRenderLock lock(this);
+    Kite2DRenderLock lock(GetAncestor());
     InputState& in = Input();
     Kite2DWindows* target = in.capture ? in.capture : HitTest(p);
     in.capture = nullptr;
@@ -366,20 +366,20 @@ int Kite2DWindows::Delivery_LButtonUp(Kite2DPoint p) {
 }
 
 int Kite2DWindows::Delivery_LButtonDblClk(Kite2DPoint p) {
-    Kite2DRenderLock lock(this);
+    Kite2DRenderLock lock(GetAncestor());
     Kite2DWindows* hit = HitTest(p);
     return hit ? hit->OnLButtonDblClk(p) : 0;
 }
 
 int Kite2DWindows::Delivery_RButtonDown(Kite2DPoint p) {
-    Kite2DRenderLock lock(this);
+    Kite2DRenderLock lock(GetAncestor());
     Kite2DWindows* hit = HitTest(p);
     Input().pressedR = hit;
     return hit ? hit->OnRButtonDown(p) : 0;
 }
 
 int Kite2DWindows::Delivery_RButtonUp(Kite2DPoint p) {
-    Kite2DRenderLock lock(this);
+    Kite2DRenderLock lock(GetAncestor());
     Kite2DWindows* hit = HitTest(p);
     if (!hit) return 0;
     int rc = hit->OnRButtonUp(p);
@@ -392,14 +392,14 @@ int Kite2DWindows::Delivery_RButtonUp(Kite2DPoint p) {
 }
 
 int Kite2DWindows::Delivery_MouseWheel(int delta, Kite2DPoint p) {
-    Kite2DRenderLock lock(this);
+    Kite2DRenderLock lock(GetAncestor());
     Kite2DWindows* hover = Input().hover;
     if (!hover) return 0;
     return Bubble(hover, [&](Kite2DWindows* w) { return w->OnMouseWheel(delta, p); });
 }
 
 int Kite2DWindows::Delivery_KeyDown(unsigned int key) {
-    Kite2DRenderLock lock(this);
+    Kite2DRenderLock lock(GetAncestor());
     InputState& in = Input();
     if (key == K2D_VK_SHIFT) in.shift = true;
     if (key == K2D_VK_CONTROL) in.ctrl = true;
@@ -407,7 +407,7 @@ int Kite2DWindows::Delivery_KeyDown(unsigned int key) {
 }
 
 int Kite2DWindows::Delivery_KeyUp(unsigned int key) {
-    Kite2DRenderLock lock(this);
+    Kite2DRenderLock lock(GetAncestor());
     InputState& in = Input();
     if (key == K2D_VK_SHIFT) in.shift = false;
     if (key == K2D_VK_CONTROL) in.ctrl = false;
@@ -415,11 +415,11 @@ int Kite2DWindows::Delivery_KeyUp(unsigned int key) {
 }
 
 int Kite2DWindows::Delivery_IMEChar(wchar_t ch) {
-    Kite2DRenderLock lock(this);
+    Kite2DRenderLock lock(GetAncestor());
     return Bubble(Input().active, [&](Kite2DWindows* w) { return w->OnChar(ch); });
 }
 
 int Kite2DWindows::Delivery_IMEStartComPosition() {
-    Kite2DRenderLock lock(this);
+    Kite2DRenderLock lock(GetAncestor());
     return Bubble(Input().active, [&](Kite2DWindows* w) { return w->OnIMEComPosition(); });
 }

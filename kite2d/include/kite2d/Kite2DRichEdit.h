@@ -35,7 +35,8 @@ public:
     // locked: 1 the header can only be replaced by another SetHeader (the private-chat target).
     void SetHeader(const wchar_t* name, int locked);
     const wchar_t* GetHeader() const { return m_header.c_str(); }
-    // The index-th piece, or null past the last; *type 0 text, 1 picture name.
+    // The index-th piece, or null past the last; *type 0 text, 1 picture name. The text stays valid
+    // until the content changes.
     const wchar_t* GetContent(int index, int* type);
 
     void SetTextColor(K2DCOLOR color) { m_color = color; }
