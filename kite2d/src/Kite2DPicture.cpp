@@ -50,6 +50,7 @@ void Kite2DStatePictures::Set(Kite2DDevice* device, const wchar_t* normal, const
 
 void Kite2DStatePictures::Paint(Kite2DDevice* device, const Kite2DRect& rect, bool enabled, bool hover,
                                 bool pressed) {
-    Kite2DPicture& picture = !enabled || (pressed && hover) ? m_pressed : hover ? m_hover : m_normal;
-    picture.DrawStretched(device, rect);
+    Kite2DPicture& state = !enabled || (pressed && hover) ? m_pressed : hover ? m_hover : m_normal;
+    // A state given no picture shows the normal one.
+    (state.Empty() ? m_normal : state).DrawStretched(device, rect);
 }

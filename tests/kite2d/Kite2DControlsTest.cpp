@@ -105,6 +105,19 @@ TEST_F(ControlsTest, ButtonShowsItsStatesAndReportsClicksOnlyWhenEnabled) {
     EXPECT_EQ(1u, panel.clicks.size());
 }
 
+TEST_F(ControlsTest, ButtonStateWithoutPictureShowsTheNormalOne) {
+    Kite2DButton button;
+    button.Create(&panel);
+    button.MoveWindow(100, 100, 40, 20);
+    button.SetBtnPic(L"Btn\\n.png", L"", nullptr);
+    panel.Delivery_MouseMove(Kite2DPoint{110, 110});
+    panel.Delivery_Paint();
+    EXPECT_EQ(kRed, PixelAt(device, 110, 110));
+    button.SetEnable(0);
+    panel.Delivery_Paint();
+    EXPECT_EQ(kRed, PixelAt(device, 110, 110));
+}
+
 TEST_F(ControlsTest, ButtonWithoutPicturesIsAnInvisibleClickArea) {
     Kite2DButton area;
     area.Create(&panel);

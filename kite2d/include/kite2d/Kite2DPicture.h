@@ -47,6 +47,7 @@ private:
 };
 
 // Normal, hover and pressed pictures of a clickable window; the third also shows while disabled.
+// A state without a picture shows the normal one.
 class Kite2DStatePictures {
 public:
     void Set(Kite2DDevice* device, const wchar_t* normal, const wchar_t* hover, const wchar_t* pressed);
