@@ -1,5 +1,7 @@
 #include "VPlayManager.h"
 
+#include <cstdlib>
+
 #include "VControlThread.h"
 #include "VLog.h"
 #include "VVideoPlayer.h"
@@ -39,7 +41,12 @@ int VPlayManagerUnit::run()
 
 VPlayManager* VPlayManager::instance()
 {
-    static VPlayManager* const manager = new VPlayManager();  // lives until the process ends
+    // Lives until the process ends, and lets the playbacks it is ending finish first: they are
+    // stopped already and end within moments.
+    static VPlayManager* const manager = [] {
+        std::atexit([] { instance()->waitForIdle(); });
+        return new VPlayManager();
+    }();
     return manager;
 }
 

@@ -230,16 +230,47 @@ bool SoundServer::start()
     return true;
 }
 
-bool Publisher::start(const std::string& url, int width, int height, int seconds)
+bool Publisher::start(const std::string& url, int width, int height, int seconds, bool withAudio)
 {
     std::string video = "nullsrc=s=" + std::to_string(width) + "x" + std::to_string(height) +
                         ":r=25,geq=lum='16+mod(N,16)*13':cb=128:cr=128";
-    return m_process.start({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-                            video, "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100", "-t",
-                            std::to_string(seconds), "-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency",
-                            "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2", "-b:a", "96k", "-f", "flv",
-                            url},
-                           {}, m_dir.path() / "ffmpeg.out");
+    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re",
+                                     "-f", "lavfi", "-i", video};
+    if (withAudio)
+        argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100"});
+    argv.insert(argv.end(), {"-t", std::to_string(seconds), "-c:v", "libx264", "-preset", "ultrafast", "-tune",
+                             "zerolatency", "-g", "25", "-pix_fmt", "yuv420p"});
+    if (withAudio)
+        argv.insert(argv.end(), {"-c:a", "aac", "-ac", "2", "-b:a", "96k"});
+    argv.insert(argv.end(), {"-f", "flv", url});
+    return m_process.start(argv, {}, m_dir.path() / "ffmpeg.out");
+}
+
+SilentServer::SilentServer()
+{
+    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(m_listener, 4) == 0 &&
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        m_port = ntohs(address.sin_port);
+}
+
+SilentServer::~SilentServer()
+{
+    if (m_accepted >= 0)
+        close(m_accepted);
+    close(m_listener);
+}
+
+bool SilentServer::acceptOne()
+{
+    if (m_accepted >= 0)
+        close(m_accepted);
+    m_accepted = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    return m_accepted >= 0;
 }
 
 bool MonitorRecorder::start()

@@ -61,15 +61,30 @@ private:
 };
 
 // The ffmpeg command publishing a generated stream: video of the given size whose luma steps
-// with the frame number (16 steps, then again), and a 440 Hz tone in stereo.
+// with the frame number (16 steps, then again), and (unless left out) a 440 Hz tone in stereo.
 class Publisher {
 public:
-    bool start(const std::string& url, int width, int height, int seconds);
+    bool start(const std::string& url, int width, int height, int seconds, bool withAudio = true);
     void stop() { m_process.kill(9); }
 
 private:
     ScratchDir m_dir;
     ChildProcess m_process;
+};
+
+// A TCP listener on loopback that takes connections and never says a word.
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    uint16_t port() const { return m_port; }
+    // Blocks until a client has connected.
+    bool acceptOne();
+
+private:
+    int m_listener = -1;
+    int m_accepted = -1;
+    uint16_t m_port = 0;
 };
 
 // Records what the null sink plays, through its monitor.
