@@ -7,6 +7,8 @@
 
 #include "KQPAVRoom.pb.h"
 
+#include <google/protobuf/stubs/logging.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -30,6 +32,12 @@ void ParseBody(uint32_t id, const unsigned char* body, size_t size) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Bodies that miss required fields are the common case here, not news.
+    google::protobuf::SetLogHandler(nullptr);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
