@@ -41,7 +41,10 @@ int SplitModulePath(ModulePathParts* out, const wchar_t* path) {
     }
     wchar_t own[MAX_PATH + 1] = {};
     if (path == nullptr) {
-        GetModuleFileNameW(nullptr, own, MAX_PATH);
+        const DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) {
+            return 0;  // a cut path would name another file
+        }
         path = own;
     }
     const std::wstring folder = platform::PathFolder(path);

@@ -38,7 +38,7 @@ struct ModulePathParts {
 };
 
 // Splits `path` (or, when null, the program's own path) at the last '\' or '/'. 0 for a null
-// record or when a part does not fit its field.
+// record, an own path longer than MAX_PATH - 1, or a part that does not fit its field.
 int SplitModulePath(ModulePathParts* out, const wchar_t* path = nullptr);
 
 // 1 when the path names something that exists and is not a directory.
