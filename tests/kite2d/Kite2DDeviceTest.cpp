@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 
 using namespace k2dtest;
@@ -71,6 +73,67 @@ TEST_F(DeviceTest, BrokenPacksAndPicturesAreRefused) {
     Kite2DSprite* sprite = nullptr;
     EXPECT_EQ(0, device.System_LoadSprite(L"Pic\\notapng.png", &sprite));
     EXPECT_EQ(nullptr, device.Texture_Load(L"Pic\\notapng.png"));
+}
+
+TEST_F(DeviceTest, TruncatedOrDamagedPacksNeverYieldBrokenPictures) {
+    std::string whole = dir.File("whole.pk");
+    ASSERT_TRUE(WritePack(whole, {{"Pic\\a.png", FlatPng(40, 30, 0xFF00FF00)},
+                                  {"Pic\\b.png", FlatPng(20, 10, 0xFFFF0000)}}));
+    std::ifstream in(whole, std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 100u);
+    // Cut short at some places, or whole with bytes of the first picture overwritten.
+    struct Case {
+        size_t cut, damageAt;
+    } cases[] = {{10, 0}, {40, 0}, {bytes.size() / 2, 0}, {bytes.size() - 30, 0}, {bytes.size() - 1, 0},
+                 {bytes.size(), 60}, {bytes.size(), 90}};
+    for (const Case& c : cases) {
+        size_t cut = c.cut;
+        Bytes damaged(bytes.begin(), bytes.begin() + cut);
+        for (size_t k = c.damageAt; c.damageAt && k < c.damageAt + 8; ++k) damaged[k] ^= 0x5A;
+        std::string path = dir.File("cut" + std::to_string(cut) + "_" + std::to_string(c.damageAt) + ".pk");
+        ASSERT_TRUE(WriteFile(path, damaged));
+        Kite2DDevice fresh;
+        ASSERT_EQ(1, fresh.System_Initialize(nullptr, 50, 50));
+        fresh.Resource_LoadZIP(std::wstring(path.begin(), path.end()).c_str());
+        if (c.damageAt) {  // the index is whole: the damaged picture is refused, the other loads
+            Kite2DSprite* sprite = nullptr;
+            EXPECT_EQ(0, fresh.System_LoadSprite(L"Pic\\a.png", &sprite)) << c.damageAt;
+            EXPECT_EQ(1, fresh.System_LoadSprite(L"Pic\\b.png", &sprite)) << c.damageAt;
+            if (sprite) sprite->Release();
+        }
+        for (const wchar_t* name : {L"Pic\\a.png", L"Pic\\b.png"}) {
+            Kite2DSprite* sprite = nullptr;
+            if (fresh.System_LoadSprite(name, &sprite)) {
+                EXPECT_GT(sprite->GetWidth(), 0) << cut;
+                sprite->Draw(0, 0);
+                sprite->Release();
+            }
+        }
+    }
+}
+
+TEST_F(DeviceTest, FrameDescriptionsOutOfBoundsLeaveOneFrame) {
+    struct Case {
+        const char* ani;
+        int frames;
+    } cases[] = {{"frames=4\n", 4}, {"frames=0\n", 1}, {"frames=-3\n", 1}, {"frames=100000\n", 1},
+                 {"frames=abc\n", 1}, {"frames=3\n", 1} /* 40 is no multiple of 3 */, {"", 1}};
+    int i = 0;
+    for (const Case& c : cases) {
+        std::string pack = dir.File("ani" + std::to_string(i++) + ".pk");
+        std::string ani = c.ani;
+        ASSERT_TRUE(WritePack(pack, {{"Gift\\x.png", FlatPng(40, 10, 0xFF0000FF)},
+                                     {"Gift\\x.png.ani", Bytes(ani.begin(), ani.end())}}));
+        Kite2DDevice fresh;
+        ASSERT_EQ(1, fresh.System_Initialize(nullptr, 50, 50));
+        ASSERT_EQ(1, fresh.Resource_LoadZIP(std::wstring(pack.begin(), pack.end()).c_str()));
+        Kite2DSprite* sprite = nullptr;
+        ASSERT_EQ(1, fresh.System_LoadSprite(L"Gift\\x.png", &sprite));
+        EXPECT_EQ(c.frames, sprite->GetFrames()) << c.ani;
+        EXPECT_EQ(40 / c.frames, sprite->GetWidth()) << c.ani;
+        sprite->Release();
+    }
 }
 
 TEST_F(DeviceTest, LooseFilesLoadByWindowsStylePathIgnoringCase) {
