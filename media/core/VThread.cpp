@@ -85,13 +85,3 @@ int VThread::run()
 {
     return 0;
 }
-
-void VThread::sleepMs(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-void VThread::sleepSeconds(int seconds)
-{
-    sleepMs(seconds * 1000);
-}

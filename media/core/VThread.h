@@ -31,9 +31,6 @@ public:
     // Waits up to ms milliseconds or until stop() is called; true when a stop was requested.
     bool waitForStop(int ms);
 
-    static void sleepMs(int ms);
-    static void sleepSeconds(int seconds);
-
 protected:
     virtual int run();
     // Lets a finished worker be started again.

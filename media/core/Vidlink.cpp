@@ -31,6 +31,26 @@ Vidlink& Vidlink::operator=(const Vidlink& other)
         return 0;                                                                                \
     }
 
+int Vidlink::GetCAMList(int index, char* name)
+{
+    VIDLINK_FORWARD(GetCAMList(index, name))
+}
+
+int Vidlink::GetMICList(int index, char* name)
+{
+    VIDLINK_FORWARD(GetMICList(index, name))
+}
+
+int Vidlink::VSendStart(const char* url, const char* cameraName, int micIndex, int quality, int frameRateLevel)
+{
+    VIDLINK_FORWARD(VSendStart(url, cameraName, micIndex, quality, frameRateLevel))
+}
+
+int Vidlink::VSendStop()
+{
+    VIDLINK_FORWARD(VSendStop())
+}
+
 int Vidlink::VRecvStart(const char* url)
 {
     VIDLINK_FORWARD(VRecvStart(url))

@@ -39,6 +39,31 @@ void Vidlink_Impl::handOverPlayback()
     m_controlThread = nullptr;
 }
 
+// Device lists and publishing come with the capture side; until then there are no devices and
+// a publication fails the way a missing camera and microphone fail.
+int Vidlink_Impl::GetCAMList(int, char*)
+{
+    return 0;
+}
+
+int Vidlink_Impl::GetMICList(int, char*)
+{
+    return 0;
+}
+
+int Vidlink_Impl::VSendStart(const char* url, const char*, int, int, int)
+{
+    clearStatus();
+    WriteLogLine(L"Vidlink_Impl::VSendStart Addr:%S publishing not available", url ? url : "");
+    addStatus(VIDLINK_CAMERA_OPEN_FAILED | VIDLINK_MICROPHONE_FAILED);
+    return 1;
+}
+
+int Vidlink_Impl::VSendStop()
+{
+    return 1;
+}
+
 int Vidlink_Impl::VRecvStart(const char* url)
 {
     if (m_playing == 1)

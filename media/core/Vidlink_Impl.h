@@ -18,6 +18,10 @@ public:
     Vidlink_Impl(const Vidlink_Impl&) = delete;
     Vidlink_Impl& operator=(const Vidlink_Impl&) = delete;
 
+    int GetCAMList(int index, char* name);
+    int GetMICList(int index, char* name);
+    int VSendStart(const char* url, const char* cameraName, int micIndex, int quality, int frameRateLevel);
+    int VSendStop();
     int VRecvStart(const char* url);
     int VRecvStop();
     int SetVolume(int volume);

@@ -194,6 +194,30 @@ TEST_F(PlaybackTest, VolumeScalesWhatIsPlayed)
         EXPECT_EQ(peak, 0);
 }
 
+TEST_F(PlaybackTest, StatusWordOfTheLastPublicationTravelsWithPlayedFrames)
+{
+    // Publishing cannot open a camera or a microphone in this build; the word says so.
+    EXPECT_EQ(m_client.VSendStart(m_rtmp.url("own").c_str(), "none", -1, 0, 0), 1);
+    Publisher publisher;
+    ASSERT_TRUE(publisher.start(m_rtmp.url("status"), 160, 120, 20));
+    m_client.VRecvStart(m_rtmp.url("status").c_str());
+    ASSERT_TRUE(m_client.waitForFrames(3));
+    for (const Frame& f : m_client.frames())
+        EXPECT_EQ(f.status, VIDLINK_CAMERA_OPEN_FAILED | VIDLINK_MICROPHONE_FAILED);
+    EXPECT_EQ(m_client.VSendStop(), 1);
+}
+
+TEST(DeviceListTest, IndexesOutsideTheListLeaveTheBufferAlone)
+{
+    RecordingClient client;
+    for (int index : {-1, 0, 1, 99}) {
+        char name[260] = "untouched";
+        EXPECT_EQ(client.GetCAMList(index, name), 0) << index;
+        EXPECT_EQ(client.GetMICList(index, name), 0) << index;
+        EXPECT_STREQ(name, "untouched");
+    }
+}
+
 TEST(PlaybackWithoutSoundTest, NoOutputDeviceIsLoggedAndNothingPlays)
 {
     setenv("PULSE_SERVER", "unix:/nonexistent/pulse/native", 1);

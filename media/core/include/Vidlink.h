@@ -22,6 +22,17 @@ public:
     // media status word. Runs on a library thread; `rgb24` is valid only during the call.
     virtual int OnVideoFrame(const char* rgb24, int width, int height, int status) = 0;
 
+    // The index-th camera's or microphone's name (UTF-8, with its zero) into `name`, which holds
+    // 260 bytes; 1 when there is such a device, else 0 and `name` is left alone.
+    // This build lists no devices yet.
+    int GetCAMList(int index, char* name);
+    int GetMICList(int index, char* name);
+    // Publishes camera and microphone to `url`. Always 1: failures show in the status word.
+    // This build cannot publish yet: it reports the camera and the microphone as failed.
+    int VSendStart(const char* url, const char* cameraName, int micIndex, int quality, int frameRateLevel);
+    // Stops publishing. Always 1.
+    int VSendStop();
+
     // Plays the RTMP stream at `url`, replacing a playback in progress. Always 1.
     int VRecvStart(const char* url);
     // Ends the playback without waiting for its threads; no frame of it is delivered once this
