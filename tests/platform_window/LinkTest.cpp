@@ -2,19 +2,15 @@
 // WM_CLOSE synchronously; other users are turned away.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "ChildProcess.h"
 #include "TestWindow.h"
 #include "platform/Win32Path.h"
-
-extern char** environ;
 
 using namespace testwin;
 
@@ -40,50 +36,6 @@ const std::string& RuntimeDir()
     (void)removedAtExit;
     return dir;
 }
-
-class Peer {
-public:
-    explicit Peer(std::vector<std::string> args)
-    {
-        int fds[2];
-        EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        std::vector<char*> argv{const_cast<char*>(LINK_PEER_PATH)};
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&pid_, LINK_PEER_PATH, &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        out_ = fds[0];
-    }
-    ~Peer()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            wait();
-        }
-        close(out_);
-    }
-    // Blocks until the peer's window exists.
-    bool ready()
-    {
-        char line[6] = {};
-        return read(out_, line, 6) == 6 && std::string(line, 6) == "ready\n";
-    }
-    int wait()
-    {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-};
 
 std::wstring Wide(const std::string& s)
 {
@@ -117,9 +69,9 @@ protected:
     }
 
     // Waits for the peer's window and finds it from here.
-    void findPeer(Peer& peer, HWND* remote, DWORD* remotePid)
+    void findPeer(ChildProcess& peer, HWND* remote, DWORD* remotePid)
     {
-        ASSERT_TRUE(peer.ready());
+        ASSERT_TRUE(peer.await("ready"));
         *remote = FindWindowW(nullptr, Wide(peerTitle).c_str());
         ASSERT_NE(*remote, nullptr);
         GetWindowThreadProcessId(*remote, remotePid);
@@ -135,7 +87,7 @@ protected:
 
 TEST_F(Link, CopyDataBothWaysWithTheReplySentFromInsideTheHandler)
 {
-    Peer peer({"serve", peerTitle});
+    ChildProcess peer({LINK_PEER_PATH, "serve", peerTitle});
     HWND remote = nullptr;
     DWORD remotePid = 0;
     ASSERT_NO_FATAL_FAILURE(findPeer(peer, &remote, &remotePid));
@@ -162,7 +114,7 @@ TEST_F(Link, CopyDataBothWaysWithTheReplySentFromInsideTheHandler)
 
 TEST_F(Link, SendToAProcessThatEndsInTheHandlerReturnsZero)
 {
-    Peer peer({"serve", peerTitle});
+    ChildProcess peer({LINK_PEER_PATH, "serve", peerTitle});
     HWND remote = nullptr;
     DWORD remotePid = 0;
     ASSERT_NO_FATAL_FAILURE(findPeer(peer, &remote, &remotePid));
@@ -182,7 +134,7 @@ TEST_F(Link, AnotherUsersProcessIsTurnedAway)
     // Open the folder and socket up, so that only the peer check stands in the way.
     ASSERT_EQ(chmod(RuntimeDir().c_str(), 0755), 0);
     ASSERT_EQ(chmod(socket.c_str(), 0777), 0);
-    Peer probe({"probe-as", "65534", socket});
+    ChildProcess probe({LINK_PEER_PATH, "probe-as", "65534", socket}, {}, false);
     int result = probe.wait();
     chmod(RuntimeDir().c_str(), 0700);
     chmod(socket.c_str(), 0600);

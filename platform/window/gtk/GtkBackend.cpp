@@ -1,0 +1,472 @@
+#include "GtkBackend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "GtkText.h"
+#include "KeyMap.h"
+#include "platform/Win32Gtk.h"
+#include "platform/Win32Kernel.h"
+#include "platform/Win32Window.h"
+#include "platform/Win32WindowCairo.h"
+
+namespace platform::window {
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+bool sameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+WPARAM keysOf(guint state)
+{
+    WPARAM keys = 0;
+    if (state & GDK_BUTTON1_MASK) keys |= MK_LBUTTON;
+    if (state & GDK_BUTTON2_MASK) keys |= MK_MBUTTON;
+    if (state & GDK_BUTTON3_MASK) keys |= MK_RBUTTON;
+    if (state & GDK_SHIFT_MASK) keys |= MK_SHIFT;
+    if (state & GDK_CONTROL_MASK) keys |= MK_CONTROL;
+    return keys;
+}
+
+// Messages and key flags of GDK buttons 1 (left), 2 (middle) and 3 (right).
+bool buttonMessage(guint button, bool down, UINT* message, WPARAM* key)
+{
+    switch (button) {
+    case 1: *message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; *key = MK_LBUTTON; return true;
+    case 2: *message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; *key = MK_MBUTTON; return true;
+    case 3: *message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; *key = MK_RBUTTON; return true;
+    default: return false;
+    }
+}
+
+const char* cursorName(HCURSOR cursor)
+{
+    switch (reinterpret_cast<ULONG_PTR>(cursor)) {
+    case 32513: return "text";
+    case 32514: return "wait";
+    case 32515: return "crosshair";
+    case 32516: return "n-resize";
+    case 32642: return "nwse-resize";
+    case 32643: return "nesw-resize";
+    case 32644: return "ew-resize";
+    case 32645: return "ns-resize";
+    case 32646: return "move";
+    case 32648: return "not-allowed";
+    case 32649: return "pointer";
+    case 32650: return "progress";
+    case 32651: return "help";
+    default: return "default";
+    }
+}
+
+GdkWindowEdge edgeOf(int hitTest)
+{
+    switch (hitTest) {
+    case HTLEFT: return GDK_WINDOW_EDGE_WEST;
+    case HTRIGHT: return GDK_WINDOW_EDGE_EAST;
+    case HTTOP: return GDK_WINDOW_EDGE_NORTH;
+    case HTTOPLEFT: return GDK_WINDOW_EDGE_NORTH_WEST;
+    case HTTOPRIGHT: return GDK_WINDOW_EDGE_NORTH_EAST;
+    case HTBOTTOM: return GDK_WINDOW_EDGE_SOUTH;
+    case HTBOTTOMLEFT: return GDK_WINDOW_EDGE_SOUTH_WEST;
+    default: return GDK_WINDOW_EDGE_SOUTH_EAST;
+    }
+}
+
+// A control character for keys that type one but that input methods leave alone.
+wchar_t controlCharOf(guint keyval, guint state)
+{
+    switch (keyval) {
+    case GDK_KEY_BackSpace: return 8;
+    case GDK_KEY_Tab: return 9;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter: return 13;
+    case GDK_KEY_Escape: return 27;
+    default: break;
+    }
+    gunichar c = gdk_keyval_to_unicode(keyval);
+    if ((state & GDK_CONTROL_MASK) && c >= 'a' && c <= 'z') return static_cast<wchar_t>(c - 'a' + 1);
+    if ((state & GDK_CONTROL_MASK) && c >= 'A' && c <= 'Z') return static_cast<wchar_t>(c - 'A' + 1);
+    return 0;
+}
+
+RECT toRect(const GdkRectangle& r)
+{
+    return RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+}  // namespace
+
+GtkBackend::GtkBackend() : threadId_(GetCurrentThreadId()) {}
+
+GtkBackend::~GtkBackend()
+{
+    for (auto& [hwnd, top] : tops_) {
+        gtk_widget_destroy(top->window);
+        g_object_unref(top->im);
+        delete top;
+    }
+}
+
+GtkBackend::TopLevel* GtkBackend::find(HWND hwnd)
+{
+    auto it = tops_.find(hwnd);
+    return it == tops_.end() ? nullptr : it->second;
+}
+
+void GtkBackend::create(const TopLevelInfo& info)
+{
+    auto* top = new TopLevel;
+    top->hwnd = info.hwnd;
+    top->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    top->area = gtk_drawing_area_new();
+    gtk_widget_set_can_focus(top->area, TRUE);
+    gtk_widget_add_events(top->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                         GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
+                                         GDK_KEY_RELEASE_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_ENTER_NOTIFY_MASK);
+    gtk_container_add(GTK_CONTAINER(top->window), top->area);
+    top->im = gtk_im_multicontext_new();
+    tops_[info.hwnd] = top;
+    if (TopLevel* owner = find(info.owner)) gtk_window_set_transient_for(GTK_WINDOW(top->window), GTK_WINDOW(owner->window));
+    setStyle(info.hwnd, info.style, info.exStyle);
+    setTopmost(info.hwnd, (info.exStyle & WS_EX_TOPMOST) != 0);
+    setTitle(info.hwnd, info.title);
+    connectSignals(top);
+    gtk_widget_realize(top->window);
+    gtk_im_context_set_client_window(top->im, gtk_widget_get_window(top->area));
+    place(info.hwnd, info.rect);
+}
+
+void GtkBackend::connectSignals(TopLevel* top)
+{
+    g_signal_connect(top->area, "draw", G_CALLBACK(onDraw), top);
+    g_signal_connect(top->area, "button-press-event", G_CALLBACK(onButton), top);
+    g_signal_connect(top->area, "button-release-event", G_CALLBACK(onButton), top);
+    g_signal_connect(top->area, "motion-notify-event", G_CALLBACK(onMotion), top);
+    g_signal_connect(top->area, "scroll-event", G_CALLBACK(onScroll), top);
+    g_signal_connect(top->area, "leave-notify-event", G_CALLBACK(onLeave), top);
+    g_signal_connect(top->window, "key-press-event", G_CALLBACK(onKey), top);
+    g_signal_connect(top->window, "key-release-event", G_CALLBACK(onKey), top);
+    g_signal_connect(top->window, "focus-in-event", G_CALLBACK(onFocus), top);
+    g_signal_connect(top->window, "focus-out-event", G_CALLBACK(onFocus), top);
+    g_signal_connect(top->window, "configure-event", G_CALLBACK(onConfigure), top);
+    g_signal_connect(top->window, "delete-event", G_CALLBACK(onDelete), top);
+    g_signal_connect(top->window, "window-state-event", G_CALLBACK(onWindowState), top);
+    g_signal_connect(top->im, "commit", G_CALLBACK(onCommit), top);
+    g_signal_connect(top->im, "preedit-start", G_CALLBACK(onPreeditStart), top);
+    g_signal_connect(top->im, "preedit-end", G_CALLBACK(onPreeditEnd), top);
+}
+
+void GtkBackend::destroy(HWND hwnd)
+{
+    TopLevel* top = find(hwnd);
+    if (!top) return;
+    if (pointerTop_ == top) pointerTop_ = nullptr;
+    tops_.erase(hwnd);
+    g_signal_handlers_disconnect_by_data(top->im, top);
+    gtk_im_context_set_client_window(top->im, nullptr);
+    g_object_unref(top->im);
+    gtk_widget_destroy(top->window);
+    delete top;
+}
+
+void GtkBackend::show(HWND hwnd, int command)
+{
+    TopLevel* top = find(hwnd);
+    if (!top) return;
+    switch (command) {
+    case SW_HIDE: gtk_widget_hide(top->window); break;
+    case SW_MINIMIZE: gtk_window_iconify(GTK_WINDOW(top->window)); break;
+    case SW_RESTORE: gtk_window_deiconify(GTK_WINDOW(top->window)); break;
+    default: gtk_widget_show_all(top->window); break;
+    }
+}
+
+void GtkBackend::place(HWND hwnd, const RECT& rect)
+{
+    TopLevel* top = find(hwnd);
+    if (!top) return;
+    top->placing = rect;
+    gtk_window_move(GTK_WINDOW(top->window), rect.left, rect.top);
+    gtk_window_resize(GTK_WINDOW(top->window), std::clamp<int>(rect.right - rect.left, 1, kMaxSide),
+                      std::clamp<int>(rect.bottom - rect.top, 1, kMaxSide));
+}
+
+void GtkBackend::setTitle(HWND hwnd, const std::wstring& title)
+{
+    if (TopLevel* top = find(hwnd)) gtk_window_set_title(GTK_WINDOW(top->window), ToUtf8(title).c_str());
+}
+
+void GtkBackend::setStyle(HWND hwnd, DWORD style, DWORD exStyle)
+{
+    TopLevel* top = find(hwnd);
+    if (!top) return;
+    // Windows without a caption draw their own frame; the window manager's goes away.
+    gtk_window_set_decorated(GTK_WINDOW(top->window), (style & WS_CAPTION) == WS_CAPTION);
+    bool noTaskbar = (exStyle & WS_EX_TOOLWINDOW) && !(exStyle & WS_EX_APPWINDOW);
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(top->window), noTaskbar);
+}
+
+void GtkBackend::setTopmost(HWND hwnd, bool topmost)
+{
+    if (TopLevel* top = find(hwnd)) gtk_window_set_keep_above(GTK_WINDOW(top->window), topmost);
+}
+
+void GtkBackend::activate(HWND hwnd)
+{
+    if (TopLevel* top = find(hwnd)) gtk_window_present(GTK_WINDOW(top->window));
+}
+
+void GtkBackend::present(HWND hwnd, const RECT& dirty)
+{
+    if (TopLevel* top = find(hwnd)) {
+        gtk_widget_queue_draw_area(top->area, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+    }
+}
+
+void GtkBackend::setCursor(HCURSOR cursor)
+{
+    cursor_ = cursor;
+    if (!pointerTop_) return;
+    GdkWindow* window = gtk_widget_get_window(pointerTop_->area);
+    GdkCursor* gdkCursor = gdk_cursor_new_from_name(gdk_window_get_display(window), cursorName(cursor));
+    gdk_window_set_cursor(window, gdkCursor);
+    if (gdkCursor) g_object_unref(gdkCursor);
+}
+
+void GtkBackend::beginMove(HWND hwnd)
+{
+    TopLevel* top = find(hwnd);
+    if (!top || lastPress_.button == 0) return;
+    top->placing.reset();
+    gtk_window_begin_move_drag(GTK_WINDOW(top->window), lastPress_.button, static_cast<int>(lastPress_.rootX),
+                               static_cast<int>(lastPress_.rootY), lastPress_.time);
+}
+
+void GtkBackend::beginResize(HWND hwnd, int hitTest)
+{
+    TopLevel* top = find(hwnd);
+    if (!top || lastPress_.button == 0) return;
+    top->placing.reset();
+    gtk_window_begin_resize_drag(GTK_WINDOW(top->window), edgeOf(hitTest), lastPress_.button,
+                                 static_cast<int>(lastPress_.rootX), static_cast<int>(lastPress_.rootY),
+                                 lastPress_.time);
+}
+
+GdkMonitor* GtkBackend::monitorAt(int index)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+    if (!primary) primary = gdk_display_get_monitor(display, 0);
+    if (index == 0) return primary;
+    // The primary monitor comes first; the others follow in the display's order.
+    for (int i = 0, seen = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+        GdkMonitor* m = gdk_display_get_monitor(display, i);
+        if (m == primary) continue;
+        if (++seen == index) return m;
+    }
+    return nullptr;
+}
+
+int GtkBackend::monitorCount()
+{
+    return gdk_display_get_n_monitors(gdk_display_get_default());
+}
+
+bool GtkBackend::monitorRects(int index, RECT* monitor, RECT* work)
+{
+    GdkMonitor* m = monitorAt(index);
+    if (!m) return false;
+    GdkRectangle geometry;
+    GdkRectangle workArea;
+    gdk_monitor_get_geometry(m, &geometry);
+    gdk_monitor_get_workarea(m, &workArea);
+    *monitor = toRect(geometry);
+    *work = toRect(workArea);
+    return true;
+}
+
+bool GtkBackend::cursorPos(POINT* point)
+{
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) return false;
+    int x = 0;
+    int y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    *point = POINT{x, y};
+    return true;
+}
+
+bool GtkBackend::registerHotKey(HWND hwnd, int id, UINT modifiers, UINT vk)
+{
+    return hotKeys_.add(hwnd, id, modifiers, vk);
+}
+
+void GtkBackend::unregisterHotKey(HWND hwnd, int id)
+{
+    hotKeys_.remove(hwnd, id);
+}
+
+gboolean GtkBackend::onDraw(GtkWidget*, cairo_t* cr, TopLevel* top)
+{
+    cairo_surface_t* surface = WindowSurface(top->hwnd);
+    if (!surface) return FALSE;
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(surface);
+    return TRUE;
+}
+
+gboolean GtkBackend::onButton(GtkWidget* area, GdkEventButton* event, TopLevel* top)
+{
+    // Double clicks are the layer's business; GDK's own 2- and 3-press events are dropped.
+    if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
+    bool down = event->type == GDK_BUTTON_PRESS;
+    UINT message;
+    WPARAM key;
+    if (!buttonMessage(event->button, down, &message, &key)) return FALSE;
+    auto* self = static_cast<GtkBackend*>(GetWindowBackend());
+    if (down) {
+        self->lastPress_ = Press{static_cast<int>(event->button), event->x_root, event->y_root, event->time};
+        gtk_widget_grab_focus(area);
+    }
+    WPARAM keys = keysOf(event->state);
+    keys = down ? (keys | key) : (keys & ~key);
+    InputMouse(top->hwnd, message, static_cast<int>(std::floor(event->x)), static_cast<int>(std::floor(event->y)),
+               keys, event->time);
+    return TRUE;
+}
+
+gboolean GtkBackend::onMotion(GtkWidget*, GdkEventMotion* event, TopLevel* top)
+{
+    auto* self = static_cast<GtkBackend*>(GetWindowBackend());
+    if (self->pointerTop_ != top) {
+        self->pointerTop_ = top;
+        self->setCursor(self->cursor_);
+    }
+    int x = static_cast<int>(std::floor(event->x));
+    int y = static_cast<int>(std::floor(event->y));
+    if (x == top->lastX && y == top->lastY) return TRUE;  // the platform reports moves only
+    top->lastX = x;
+    top->lastY = y;
+    InputMouse(top->hwnd, WM_MOUSEMOVE, x, y, keysOf(event->state), event->time);
+    return TRUE;
+}
+
+gboolean GtkBackend::onScroll(GtkWidget*, GdkEventScroll* event, TopLevel* top)
+{
+    int delta = 0;
+    if (event->direction == GDK_SCROLL_UP) delta = WHEEL_DELTA;
+    if (event->direction == GDK_SCROLL_DOWN) delta = -WHEEL_DELTA;
+    if (event->direction == GDK_SCROLL_SMOOTH) delta = static_cast<int>(std::lround(-event->delta_y * WHEEL_DELTA));
+    if (delta == 0) return FALSE;
+    InputMouseWheel(top->hwnd, static_cast<int>(event->x), static_cast<int>(event->y), delta, keysOf(event->state));
+    return TRUE;
+}
+
+gboolean GtkBackend::onLeave(GtkWidget*, GdkEventCrossing* event, TopLevel* top)
+{
+    if (event->mode != GDK_CROSSING_NORMAL) return FALSE;
+    top->lastX = top->lastY = -1;
+    InputMouseExit(top->hwnd);
+    return FALSE;
+}
+
+gboolean GtkBackend::onKey(GtkWidget*, GdkEventKey* event, TopLevel* top)
+{
+    bool down = event->type == GDK_KEY_PRESS;
+    UINT vk = VirtualKeyOf(event->keyval);
+    if (vk) InputKey(top->hwnd, vk, down, event->hardware_keycode > 8 ? event->hardware_keycode - 8 : 0);
+    top->typing = down;
+    bool taken = gtk_im_context_filter_keypress(top->im, event);
+    top->typing = false;
+    if (!down || taken) return TRUE;
+    if (wchar_t control = controlCharOf(event->keyval, event->state)) {
+        InputText(top->hwnd, std::wstring(1, control), false);
+    } else if (gunichar c = gdk_keyval_to_unicode(event->keyval); c >= 0x20 && !(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) {
+        InputText(top->hwnd, std::wstring(1, static_cast<wchar_t>(c)), false);
+    }
+    return TRUE;
+}
+
+void GtkBackend::onCommit(GtkIMContext*, const char* text, TopLevel* top)
+{
+    std::wstring wide = FromUtf8(text);
+    // A character typed straight through is WM_CHAR; composed text comes as WM_IME_CHAR.
+    bool composed = top->inPreedit || !top->typing || wide.size() > 1;
+    InputText(top->hwnd, wide, composed);
+}
+
+void GtkBackend::onPreeditStart(GtkIMContext*, TopLevel* top)
+{
+    top->inPreedit = true;
+}
+
+void GtkBackend::onPreeditEnd(GtkIMContext*, TopLevel* top)
+{
+    top->inPreedit = false;
+}
+
+gboolean GtkBackend::onFocus(GtkWidget*, GdkEventFocus* event, TopLevel* top)
+{
+    if (event->in) {
+        gtk_im_context_focus_in(top->im);
+    } else {
+        gtk_im_context_focus_out(top->im);
+    }
+    InputActivate(top->hwnd, event->in != 0);
+    return FALSE;
+}
+
+gboolean GtkBackend::onConfigure(GtkWidget* window, GdkEventConfigure* event, TopLevel* top)
+{
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
+    RECT rect{x, y, x + event->width, y + event->height};
+    // Until the window manager has carried out what the layer asked, its interim reports are not news.
+    if (top->placing) {
+        if (sameRect(rect, *top->placing)) top->placing.reset();
+        return FALSE;
+    }
+    InputPlaced(top->hwnd, rect);
+    return FALSE;
+}
+
+gboolean GtkBackend::onDelete(GtkWidget*, GdkEvent*, TopLevel* top)
+{
+    InputCloseRequest(top->hwnd);
+    return TRUE;  // the window goes when the program destroys it
+}
+
+gboolean GtkBackend::onWindowState(GtkWidget*, GdkEventWindowState* event, TopLevel* top)
+{
+    if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
+        InputStateChanged(top->hwnd, (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) ? SIZE_MINIMIZED
+                                                                                              : SIZE_RESTORED);
+    }
+    return FALSE;
+}
+
+bool StartGtk()
+{
+    static GtkBackend* backend = nullptr;
+    if (backend) return true;
+    g_setenv("GDK_BACKEND", "x11", TRUE);
+    gdk_set_allowed_backends("x11");
+    // This thread's queue first, so that it owns the default main context GTK runs in.
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    if (!gtk_init_check(nullptr, nullptr)) return false;
+    backend = new GtkBackend;
+    SetWindowBackend(backend);
+    return true;
+}
+
+}  // namespace platform::window

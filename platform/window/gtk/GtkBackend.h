@@ -1,0 +1,85 @@
+#pragma once
+// The GTK 3 back end: each top-level window is a GtkWindow holding one drawing area that shows
+// the window's surface and feeds mouse, keys and input-method text to the layer.
+
+#include <gtk/gtk.h>
+
+#include <map>
+#include <optional>
+
+#include "HotKeyGrabber.h"
+#include "platform/Win32WindowBackend.h"
+
+namespace platform::window {
+
+class GtkBackend : public WindowBackend {
+public:
+    GtkBackend();
+    ~GtkBackend() override;
+
+    void create(const TopLevelInfo& info) override;
+    void destroy(HWND hwnd) override;
+    void show(HWND hwnd, int command) override;
+    void place(HWND hwnd, const RECT& screenRect) override;
+    void setTitle(HWND hwnd, const std::wstring& title) override;
+    void setStyle(HWND hwnd, DWORD style, DWORD exStyle) override;
+    void setTopmost(HWND hwnd, bool topmost) override;
+    void activate(HWND hwnd) override;
+    void present(HWND hwnd, const RECT& dirty) override;
+    void setCursor(HCURSOR cursor) override;
+    void beginMove(HWND hwnd) override;
+    void beginResize(HWND hwnd, int hitTest) override;
+    int monitorCount() override;
+    bool monitorRects(int index, RECT* monitor, RECT* work) override;
+    bool cursorPos(POINT* point) override;
+    bool registerHotKey(HWND hwnd, int id, UINT modifiers, UINT vk) override;
+    void unregisterHotKey(HWND hwnd, int id) override;
+    int messageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) override;
+    DWORD threadId() override { return threadId_; }
+
+private:
+    struct TopLevel {
+        HWND hwnd = nullptr;
+        GtkWidget* window = nullptr;
+        GtkWidget* area = nullptr;
+        GtkIMContext* im = nullptr;
+        std::optional<RECT> placing;  // asked of the window manager, not yet confirmed
+        bool inPreedit = false;
+        bool typing = false;  // inside a key press handed to the input method
+        int lastX = -1;
+        int lastY = -1;
+    };
+    struct Press {
+        int button = 0;
+        double rootX = 0;
+        double rootY = 0;
+        guint32 time = 0;
+    };
+
+    TopLevel* find(HWND hwnd);
+    void connectSignals(TopLevel* top);
+    GdkMonitor* monitorAt(int index);
+
+    static gboolean onDraw(GtkWidget*, cairo_t* cr, TopLevel* top);
+    static gboolean onButton(GtkWidget*, GdkEventButton* event, TopLevel* top);
+    static gboolean onMotion(GtkWidget*, GdkEventMotion* event, TopLevel* top);
+    static gboolean onScroll(GtkWidget*, GdkEventScroll* event, TopLevel* top);
+    static gboolean onLeave(GtkWidget*, GdkEventCrossing* event, TopLevel* top);
+    static gboolean onKey(GtkWidget*, GdkEventKey* event, TopLevel* top);
+    static gboolean onFocus(GtkWidget*, GdkEventFocus* event, TopLevel* top);
+    static gboolean onConfigure(GtkWidget*, GdkEventConfigure* event, TopLevel* top);
+    static gboolean onDelete(GtkWidget*, GdkEvent*, TopLevel* top);
+    static gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, TopLevel* top);
+    static void onCommit(GtkIMContext*, const char* text, TopLevel* top);
+    static void onPreeditStart(GtkIMContext*, TopLevel* top);
+    static void onPreeditEnd(GtkIMContext*, TopLevel* top);
+
+    DWORD threadId_;
+    std::map<HWND, TopLevel*> tops_;
+    TopLevel* pointerTop_ = nullptr;
+    HCURSOR cursor_ = nullptr;
+    Press lastPress_;
+    HotKeyGrabber hotKeys_;
+};
+
+}  // namespace platform::window

@@ -1,0 +1,33 @@
+#pragma once
+// A child process for the tests, its standard output read line by line.
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace testwin {
+
+class ChildProcess {
+public:
+    // `args[0]` is looked up in PATH; `extraEnv` entries ("NAME=value") go before the inherited ones.
+    explicit ChildProcess(std::vector<std::string> args, const std::vector<std::string>& extraEnv = {},
+                          bool readOutput = true);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // The next line, without its newline; empty at the end of the output.
+    std::string line();
+    // Reads lines until `expected` comes; false when the output ends first.
+    bool await(const std::string& expected);
+    // The exit code, -1 when it did not exit normally.
+    int wait();
+
+private:
+    pid_t pid_ = -1;
+    FILE* out_ = nullptr;
+};
+
+}  // namespace testwin
