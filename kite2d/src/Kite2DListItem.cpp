@@ -1,22 +1,9 @@
 #include "kite2d/Kite2DListItem.h"
 
-#include "kite2d/Kite2DListBoxItem.h"
-#include "kite2d/Kite2DListCtrlItem.h"
 
 Kite2DListItem::~Kite2DListItem() = default;
 
 int Kite2DListItem::OnPaint() {
     m_background.Paint(GetKite2DEV(), GetWindowRect());
     return 1;
-}
-
-Kite2DListBoxItem::~Kite2DListBoxItem() = default;
-
-Kite2DListCtrlItem::~Kite2DListCtrlItem() = default;
-
-void Kite2DListCtrlItem::PaintTree() {
-    if (!IsShowWindow()) return;
-    Kite2DListItem::PaintTree();
-    // The frame follows the pointer over the cell's children too (the avatar button of a cell).
-    m_states.Paint(GetKite2DEV(), GetWindowRect(), IsEnableWindow(), IsHoverChild(), IsPressedChild());
 }

@@ -34,23 +34,3 @@ void Kite2DPicture::DrawStretched(Kite2DDevice* device, const Kite2DRect& rect) 
         sprite->DrawStretch2(static_cast<float>(rect.left), static_cast<float>(rect.top),
                              static_cast<float>(rect.Width()), static_cast<float>(rect.Height()));
 }
-
-void Kite2DBackground::Paint(Kite2DDevice* device, const Kite2DRect& rect) {
-    if (!device) return;
-    if (m_color >> 24) device->Render_Fill(rect, m_color);
-    m_picture.DrawStretched(device, rect);
-}
-
-void Kite2DStatePictures::Set(Kite2DDevice* device, const wchar_t* normal, const wchar_t* hover,
-                              const wchar_t* pressed) {
-    m_normal.Set(device, normal);
-    m_hover.Set(device, hover);
-    m_pressed.Set(device, pressed);
-}
-
-void Kite2DStatePictures::Paint(Kite2DDevice* device, const Kite2DRect& rect, bool enabled, bool hover,
-                                bool pressed) {
-    Kite2DPicture& state = !enabled || (pressed && hover) ? m_pressed : hover ? m_hover : m_normal;
-    // A state given no picture shows the normal one.
-    (state.Empty() ? m_normal : state).DrawStretched(device, rect);
-}

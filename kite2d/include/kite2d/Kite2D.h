@@ -1,6 +1,7 @@
 // Everything of Kite2D in one include.
 #pragma once
 
+#include "kite2d/Kite2DBackground.h"
 #include "kite2d/Kite2DButton.h"
 #include "kite2d/Kite2DCaption.h"
 #include "kite2d/Kite2DDevice.h"
@@ -16,6 +17,7 @@
 #include "kite2d/Kite2DRichEdit.h"
 #include "kite2d/Kite2DScrollBar.h"
 #include "kite2d/Kite2DSprite.h"
+#include "kite2d/Kite2DStatePictures.h"
 #include "kite2d/Kite2DStatic.h"
 #include "kite2d/Kite2DTypes.h"
 #include "kite2d/Kite2DWindows.h"

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "kite2d/Kite2DCaption.h"
+#include "kite2d/Kite2DBackground.h"
+#include "kite2d/Kite2DStatePictures.h"
 #include "kite2d/Kite2DPicture.h"
 #include "kite2d/Kite2DWindows.h"
 

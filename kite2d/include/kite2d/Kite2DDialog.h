@@ -1,6 +1,7 @@
 // A panel: a window with a background colour and picture under its children.
 #pragma once
 
+#include "kite2d/Kite2DBackground.h"
 #include "kite2d/Kite2DPicture.h"
 #include "kite2d/Kite2DWindows.h"
 

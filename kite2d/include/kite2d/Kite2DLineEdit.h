@@ -4,6 +4,7 @@
 // parent's OnEditChange with the edit's id; Enter and unknown keys pass on to the parent.
 #pragma once
 
+#include "kite2d/Kite2DBackground.h"
 #include "kite2d/Kite2DPicture.h"
 #include "kite2d/Kite2DWindows.h"
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kite2d/Kite2DListItem.h"
+#include "kite2d/Kite2DBackground.h"
 #include "kite2d/Kite2DPicture.h"
 #include "kite2d/Kite2DScrollBar.h"
 #include "kite2d/Kite2DWindows.h"

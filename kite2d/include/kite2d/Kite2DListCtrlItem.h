@@ -2,6 +2,8 @@
 // pressed) drawn over the cell and its children.
 #pragma once
 
+#include "kite2d/Kite2DBackground.h"
+#include "kite2d/Kite2DStatePictures.h"
 #include "kite2d/Kite2DListItem.h"
 
 class Kite2DListCtrlItem : public Kite2DListItem {

@@ -1,6 +1,7 @@
 // What list rows and grid cells have in common: a find key and a background.
 #pragma once
 
+#include "kite2d/Kite2DBackground.h"
 #include "kite2d/Kite2DPicture.h"
 #include "kite2d/Kite2DWindows.h"
 

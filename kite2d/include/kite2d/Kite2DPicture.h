@@ -31,29 +31,3 @@ private:
     Kite2DSprite* m_sprite = nullptr;
     bool m_tried = false;
 };
-
-// Background of a control: a colour (0: none) under an optional picture stretched over the window.
-class Kite2DBackground {
-public:
-    void SetColor(K2DCOLOR color) { m_color = color; }
-    K2DCOLOR GetColor() const { return m_color; }
-    int SetPic(Kite2DDevice* device, const wchar_t* name) { return m_picture.Set(device, name); }
-    Kite2DPicture& Picture() { return m_picture; }
-    void Paint(Kite2DDevice* device, const Kite2DRect& rect);
-
-private:
-    K2DCOLOR m_color = 0;
-    Kite2DPicture m_picture;
-};
-
-// Normal, hover and pressed pictures of a clickable window; the third also shows while disabled.
-// A state without a picture shows the normal one.
-class Kite2DStatePictures {
-public:
-    void Set(Kite2DDevice* device, const wchar_t* normal, const wchar_t* hover, const wchar_t* pressed);
-    bool Empty() const { return m_normal.Empty() && m_hover.Empty() && m_pressed.Empty(); }
-    void Paint(Kite2DDevice* device, const Kite2DRect& rect, bool enabled, bool hover, bool pressed);
-
-private:
-    Kite2DPicture m_normal, m_hover, m_pressed;
-};

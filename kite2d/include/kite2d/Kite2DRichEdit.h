@@ -8,6 +8,7 @@
 // parent.
 #pragma once
 
+#include "kite2d/Kite2DBackground.h"
 #include "kite2d/Kite2DPicture.h"
 #include "kite2d/Kite2DWindows.h"
 

@@ -1,0 +1,3 @@
+#include "kite2d/Kite2DListBoxItem.h"
+
+Kite2DListBoxItem::~Kite2DListBoxItem() = default;
