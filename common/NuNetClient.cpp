@@ -3,7 +3,7 @@
 #include "common/FrameAssembler.h"
 #include "common/MessageFrame.h"
 #include "common/ScopedLock.h"
-#include "SocketWait.h"
+#include "common/SocketIo.h"
 
 #include "platform/Win32.h"
 
@@ -160,32 +160,6 @@ void NuNetClient::NetClose() {
     impl_->CloseSocket();
 }
 
-bool NuNetClient::SendWhole(const std::string& frame) {
-    const SOCKET s = impl_->socket;
-    const uint64_t deadline = GetTickCount64() + impl_->sendTimeoutMs;
-    size_t sent = 0;
-    while (sent < frame.size()) {
-        const int count = send(s, frame.data() + sent, static_cast<int>(frame.size() - sent), 0);
-        if (count > 0) {
-            sent += static_cast<size_t>(count);
-            continue;
-        }
-        const int code = WSAGetLastError();
-        if (count == 0 || (code != WSAEWOULDBLOCK && code != WSAEINTR)) {
-            return false;
-        }
-        const uint64_t now = GetTickCount64();
-        if (now >= deadline) {
-            return false;
-        }
-        if (WaitSocket(s, SocketWaitFor::Write, static_cast<uint32_t>(deadline - now)) < 0 &&
-            WSAGetLastError() != WSAEINTR) {
-            return false;
-        }
-    }
-    return true;
-}
-
 int NuNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint32_t awaitedId, std::string* reply,
                                      int* error) {
     int local = 0;
@@ -194,7 +168,7 @@ int NuNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint3
         *code = kErrNotConnected;
         return 0;
     }
-    if (body.size() > 0x7FFFFFF0u) {
+    if (body.size() > UINT32_MAX - kFrameHeaderSize) {
         *code = kErrSendIncomplete;
         return 0;
     }
@@ -206,7 +180,7 @@ int NuNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint3
         impl_->lostError = 0;
         ResetEvent(impl_->replyEvent);
     }
-    if (!SendWhole(frame)) {
+    if (!SendWhole(impl_->socket, frame, impl_->sendTimeoutMs)) {
         {
             ScopedLock lock(&impl_->lock);
             impl_->awaitedId = 0;

@@ -67,7 +67,6 @@ private:
     int ReceiveLoop(int socket);
     void DeliverFrame(uint32_t id, const unsigned char* body, size_t size);
     void EndReceiveThread(int socket, int error);
-    bool SendWhole(const std::string& frame);
 
     NuNetClient_Impl* impl_;
 };
