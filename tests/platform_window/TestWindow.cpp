@@ -41,7 +41,8 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     Handler handler;
     {
         std::lock_guard<std::mutex> lock(g_handlersMutex);
-        if (msg == WM_NCCREATE && t_pending) g_handlers[hwnd] = *t_pending;
+        // The first message (WM_GETMINMAXINFO for top-level windows) attaches the handler.
+        if (t_pending && !g_handlers.count(hwnd)) g_handlers[hwnd] = *t_pending;
         auto it = g_handlers.find(hwnd);
         if (it != g_handlers.end()) handler = it->second;
     }

@@ -24,8 +24,10 @@ TEST(Windows, CreationSendsItsMessagesInOrder)
     o.title = L"Creation";
     HWND hwnd = Make(o);
     ASSERT_TRUE(hwnd);
-    EXPECT_EQ(Log().only({WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}, hwnd),
-              (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}));
+    EXPECT_EQ(Log().only({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW},
+                         hwnd),
+              (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
+                                 WM_SHOWWINDOW}));
     EXPECT_EQ(Log().of(WM_SIZE, hwnd).at(0).lParam, MAKELPARAM(100, 50));
     wchar_t text[32];
     EXPECT_EQ(GetWindowTextW(hwnd, text, 32), 8);
@@ -187,8 +189,16 @@ TEST(Windows, MinMaxInfoBoundsSizeAndMaximiseFillsTheWorkArea)
         info->ptMinTrackSize = POINT{120, 80};
         return 0;
     });
-    SetWindowPos(hwnd, nullptr, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER);
+    o.rect = RECT{0, 0, 10, 10};
+    HWND small = Make(o, [](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+        if (m == WM_GETMINMAXINFO) reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = POINT{40, 30};
+        return std::nullopt;
+    });
     RECT r;
+    GetClientRect(small, &r);
+    EXPECT_EQ(r.right, 40) << "held to the limits from creation on";
+    EXPECT_EQ(r.bottom, 30);
+    SetWindowPos(hwnd, nullptr, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER);
     GetWindowRect(hwnd, &r);
     EXPECT_EQ(r.right - r.left, 120);
     EXPECT_EQ(r.bottom - r.top, 80);

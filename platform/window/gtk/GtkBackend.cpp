@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "GtkText.h"
+#include "platform/Win32Text.h"
 #include "KeyMap.h"
 #include "platform/Win32Gtk.h"
 #include "platform/Win32Kernel.h"
@@ -198,7 +198,7 @@ void GtkBackend::place(HWND hwnd, const RECT& rect)
 
 void GtkBackend::setTitle(HWND hwnd, const std::wstring& title)
 {
-    if (TopLevel* top = find(hwnd)) gtk_window_set_title(GTK_WINDOW(top->window), ToUtf8(title).c_str());
+    if (TopLevel* top = find(hwnd)) gtk_window_set_title(GTK_WINDOW(top->window), platform::ToUtf8(title).c_str());
 }
 
 void GtkBackend::setStyle(HWND hwnd, DWORD style, DWORD exStyle)
@@ -334,6 +334,7 @@ gboolean GtkBackend::onButton(GtkWidget* area, GdkEventButton* event, TopLevel* 
     auto* self = static_cast<GtkBackend*>(GetWindowBackend());
     if (down) {
         self->lastPress_ = Press{static_cast<int>(event->button), event->x_root, event->y_root, event->time};
+        top->placing.reset();  // the user acts on the window as it is now
         gtk_widget_grab_focus(area);
     }
     WPARAM keys = keysOf(event->state);
@@ -397,7 +398,7 @@ gboolean GtkBackend::onKey(GtkWidget*, GdkEventKey* event, TopLevel* top)
 
 void GtkBackend::onCommit(GtkIMContext*, const char* text, TopLevel* top)
 {
-    std::wstring wide = FromUtf8(text);
+    std::wstring wide = platform::ToWide(text ? text : "");
     // A character typed straight through is WM_CHAR; composed text comes as WM_IME_CHAR.
     bool composed = top->inPreedit || !top->typing || wide.size() > 1;
     InputText(top->hwnd, wide, composed);
@@ -430,10 +431,15 @@ gboolean GtkBackend::onConfigure(GtkWidget* window, GdkEventConfigure* event, To
     int y = 0;
     gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
     RECT rect{x, y, x + event->width, y + event->height};
-    // Until the window manager has carried out what the layer asked, its interim reports are not news.
+    // Until the window manager has given the size the layer asked for, its interim reports are not
+    // news; where it then put the window (a frame may shift it) is.
     if (top->placing) {
-        if (sameRect(rect, *top->placing)) top->placing.reset();
-        return FALSE;
+        bool sized = rect.right - rect.left == top->placing->right - top->placing->left &&
+                     rect.bottom - rect.top == top->placing->bottom - top->placing->top;
+        if (!sized) return FALSE;
+        bool asked = sameRect(rect, *top->placing);
+        top->placing.reset();
+        if (asked) return FALSE;
     }
     InputPlaced(top->hwnd, rect);
     return FALSE;

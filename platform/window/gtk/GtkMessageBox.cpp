@@ -3,7 +3,7 @@
 #include <glib.h>
 
 #include "GtkBackend.h"
-#include "GtkText.h"
+#include "platform/Win32Text.h"
 #include "platform/Win32Kernel.h"
 #include "platform/Win32Window.h"
 
@@ -67,8 +67,8 @@ int GtkBackend::messageBox(HWND owner, const std::wstring& text, const std::wstr
     TopLevel* top = find(GetAncestor(owner, GA_ROOT));
     Buttons buttons = buttonsOf(type);
     GtkWidget* dialog = gtk_message_dialog_new(top ? GTK_WINDOW(top->window) : nullptr, GTK_DIALOG_MODAL,
-                                               kindOf(type), GTK_BUTTONS_NONE, "%s", ToUtf8(text).c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(caption).c_str());
+                                               kindOf(type), GTK_BUTTONS_NONE, "%s", platform::ToUtf8(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), platform::ToUtf8(caption).c_str());
     if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     for (int i = 0; i < buttons.count; ++i) {
         gtk_dialog_add_button(GTK_DIALOG(dialog), g_dgettext("gtk30", buttons.labels[i]), buttons.ids[i]);

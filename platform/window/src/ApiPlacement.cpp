@@ -23,20 +23,6 @@ bool equalRect(const RECT& a, const RECT& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-MINMAXINFO minMaxInfo(HWND hwnd)
-{
-    RECT monitor;
-    RECT work;
-    WindowMonitor(hwnd, &monitor, &work);
-    MINMAXINFO info{};
-    info.ptMaxSize = POINT{work.right - work.left, work.bottom - work.top};
-    info.ptMaxPosition = POINT{0, 0};
-    info.ptMinTrackSize = POINT{1, 1};
-    info.ptMaxTrackSize = POINT{monitor.right - monitor.left, monitor.bottom - monitor.top};
-    SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    return info;
-}
-
 // Moves and sizes a window and tells it. `byWindowManager` when the back end reports a change.
 void applyRect(HWND hwnd, RECT rect, bool byWindowManager)
 {
@@ -156,7 +142,7 @@ void minimize(HWND hwnd)
 
 void maximize(HWND hwnd)
 {
-    MINMAXINFO info = minMaxInfo(hwnd);
+    MINMAXINFO info = QueryMinMaxInfo(hwnd);
     RECT monitor;
     RECT work;
     WindowMonitor(hwnd, &monitor, &work);
@@ -254,9 +240,9 @@ BOOL setWindowPosNow(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, 
         }
     }
     if (!(flags & SWP_NOSIZE) && topLevel) {
-        MINMAXINFO info = minMaxInfo(hwnd);
-        cx = std::clamp<int>(cx, info.ptMinTrackSize.x, std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
-        cy = std::clamp<int>(cy, info.ptMinTrackSize.y, std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
+        SIZE size = ClampToTracking(QueryMinMaxInfo(hwnd), cx, cy);
+        cx = size.cx;
+        cy = size.cy;
     }
     RECT next = rect;
     if (!(flags & SWP_NOMOVE)) {

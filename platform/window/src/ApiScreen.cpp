@@ -6,6 +6,7 @@
 #include "Backend.h"
 #include "Screen.h"
 #include "WindowTree.h"
+#include "platform/Win32Text.h"
 #include "platform/Win32Window.h"
 
 using namespace platform::window;
@@ -63,6 +64,26 @@ void WindowMonitor(HWND hwnd, RECT* monitor, RECT* work)
     GetWindowRect(hwnd, &rect);
     int index = monitorAt(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
     monitorRects(std::max(index, 0), monitor, work);
+}
+
+MINMAXINFO QueryMinMaxInfo(HWND hwnd)
+{
+    RECT monitor;
+    RECT work;
+    WindowMonitor(hwnd, &monitor, &work);
+    MINMAXINFO info{};
+    info.ptMaxSize = POINT{work.right - work.left, work.bottom - work.top};
+    info.ptMaxPosition = POINT{0, 0};
+    info.ptMinTrackSize = POINT{1, 1};
+    info.ptMaxTrackSize = POINT{monitor.right - monitor.left, monitor.bottom - monitor.top};
+    SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return info;
+}
+
+SIZE ClampToTracking(const MINMAXINFO& info, int cx, int cy)
+{
+    return SIZE{std::clamp<LONG>(cx, info.ptMinTrackSize.x, std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x)),
+                std::clamp<LONG>(cy, info.ptMinTrackSize.y, std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y))};
 }
 
 }  // namespace platform::window
@@ -152,7 +173,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
         CallOnThread(backend->threadId(), [&] { answer = backend->messageBox(owner, body, title, type); });
         return answer;
     }
-    std::fprintf(stderr, "%ls: %ls\n", title.c_str(), body.c_str());
+    std::fprintf(stderr, "%s: %s\n", platform::ToUtf8(title).c_str(), platform::ToUtf8(body).c_str());
     return defaultButton(type);
 }
 

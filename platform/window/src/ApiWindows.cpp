@@ -7,6 +7,7 @@
 #include "MessageQueue.h"
 #include "HotKeys.h"
 #include "Painter.h"
+#include "Screen.h"
 #include "WindowLink.h"
 #include "WindowTree.h"
 #include "platform/Win32Kernel.h"
@@ -40,9 +41,27 @@ RECT initialRect(DWORD style, int x, int y, int width, int height)
     return RECT{x, y, x + width, y + height};
 }
 
-// Sends the creation messages; false when the window refused to be created.
-bool runCreation(HWND hwnd, CREATESTRUCTW& cs)
+// A new top-level window learns its size limits first and is held to them.
+void applyMinMax(HWND hwnd, CREATESTRUCTW& cs)
 {
+    SIZE size = ClampToTracking(QueryMinMaxInfo(hwnd), cs.cx, cs.cy);
+    int cx = size.cx;
+    int cy = size.cy;
+    if (cx == cs.cx && cy == cs.cy) return;
+    cs.cx = cx;
+    cs.cy = cy;
+    Lock lock(tree().mutex());
+    if (Window* w = tree().find(hwnd)) {
+        w->rect.right = w->rect.left + cx;
+        w->rect.bottom = w->rect.top + cy;
+        Painter::resizeSurface(w);
+    }
+}
+
+// Sends the creation messages; false when the window refused to be created.
+bool runCreation(HWND hwnd, CREATESTRUCTW& cs, bool topLevel)
+{
+    if (topLevel) applyMinMax(hwnd, cs);
     auto param = reinterpret_cast<LPARAM>(&cs);
     if (!SendMessageW(hwnd, WM_NCCREATE, 0, param)) return false;
     RECT rect{cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy};
@@ -272,7 +291,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         cs.x = r.left;
         cs.y = r.top;
     }
-    if (!runCreation(hwnd, cs)) {
+    if (!runCreation(hwnd, cs, topLevel)) {
         DestroyWindow(hwnd);
         return nullptr;
     }

@@ -82,11 +82,6 @@ MessageQueue::~MessageQueue()
 {
     g_source_destroy(&source_->base);
     g_source_unref(&source_->base);
-    if (ownsDefaultContext_) {
-        g_main_context_release(context_);
-    } else if (g_main_context_get_thread_default() == context_) {
-        g_main_context_pop_thread_default(context_);
-    }
     g_main_context_unref(context_);
     if (wakeEvent_) CloseHandle(wakeEvent_);
     close(wakeFd_);
@@ -117,6 +112,12 @@ bool MessageQueue::isCurrentThread() const
 void MessageQueue::shutDown()
 {
     WindowTree::instance().destroyWindowsOfThread(threadId_);
+    // Still on the queue's own thread: hand its context back here, whoever drops the queue last.
+    if (ownsDefaultContext_) {
+        g_main_context_release(context_);
+    } else if (g_main_context_get_thread_default() == context_) {
+        g_main_context_pop_thread_default(context_);
+    }
     std::deque<std::shared_ptr<SentMessage>> pending;
     {
         std::lock_guard<std::mutex> lock(mutex_);
