@@ -1,5 +1,7 @@
 #include "Formatter.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +10,9 @@
 
 namespace platform {
 namespace {
+
+// Widths and precisions beyond this are capped rather than allowed to exhaust memory.
+constexpr int kMaxField = 100000;
 
 enum class Size { Default, Char, Short, Long32, Long64, Pointer, LongDouble };
 enum class TextWidth { Natural, Narrow, Wide };
@@ -66,11 +71,12 @@ private:
             else break;
         }
         if (*p == '*') {
-            spec->width = va_arg(args_, int);
-            if (spec->width < 0) {
+            int width = va_arg(args_, int);
+            if (width < 0) {
                 spec->left = true;
-                spec->width = -spec->width;
+                width = width == INT_MIN ? kMaxField : -width;
             }
+            spec->width = std::min(width, kMaxField);
             ++p;
         } else {
             p = ReadNumber(p, &spec->width);
@@ -79,9 +85,8 @@ private:
             ++p;
             spec->precision = 0;
             if (*p == '*') {
-                spec->precision = va_arg(args_, int);
-                if (spec->precision < 0)
-                    spec->precision = -1;
+                int precision = va_arg(args_, int);
+                spec->precision = precision < 0 ? -1 : std::min(precision, kMaxField);
                 ++p;
             } else {
                 p = ReadNumber(p, &spec->precision);
@@ -94,8 +99,7 @@ private:
     {
         *value = 0;
         while (*p >= '0' && *p <= '9') {
-            if (*value < 100000)  // a width beyond reason is capped, not overflowed
-                *value = *value * 10 + (*p - '0');
+            *value = std::min(*value * 10 + (*p - '0'), kMaxField);
             ++p;
         }
         return p;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <unordered_map>
 
 #include "platform/Win32Kernel.h"

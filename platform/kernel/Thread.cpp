@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <ctime>
 
 #include "MutexObject.h"

@@ -46,6 +46,13 @@ TEST(Format, WideTextFollowsTheWindowsRules)
         EXPECT_EQ(c.actual, c.expected);
 }
 
+TEST(Format, HugeFieldsAreCapped)
+{
+    EXPECT_EQ(FormatW(L"%*d", INT_MAX, 1).size(), 100000u);
+    EXPECT_EQ(FormatW(L"%.*d", INT_MAX, 1).size(), 100000u);
+    EXPECT_EQ(FormatA("%99999999999d", 1).size(), 100000u);
+}
+
 TEST(Format, NarrowTextMirrorsTheRules)
 {
     EXPECT_EQ(FormatA("%s|%S|%c|%C", "窄", L"宽", 'a', L'中'), "窄|宽|a|中");

@@ -4,7 +4,6 @@
 // one handle table. All waitable state is guarded by one process-wide kernel lock, so a wait on
 // several objects sees them consistently and takes them at once.
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <vector>
