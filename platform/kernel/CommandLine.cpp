@@ -95,7 +95,6 @@ bool TakeInheritedLine(const std::vector<std::wstring>& arguments, std::wstring*
     if (inherited == nullptr)
         return false;
     std::wstring candidate = ToWide(inherited);
-    unsetenv(kCommandLineVariable);
     if (SplitCommandLine(candidate) != arguments)
         return false;
     *line = candidate;

@@ -93,7 +93,23 @@ TEST(CreateProcessW, TheChildSeesTheExactCommandLine)
     ChildProcess child;
     ASSERT_TRUE(child.Start(line));
     EXPECT_EQ(child.ReadLine(), platform::ToUtf8(line));
-    EXPECT_EQ(child.Wait(), 0u) << "bit 1: split differs from argv; bit 2: the hand-over variable stayed";
+    EXPECT_EQ(child.Wait(), 0u) << "1: argument count differs, 2: an argument differs";
+}
+
+TEST(CreateProcessW, ALineLeftInTheEnvironmentIsIgnoredWhenItDoesNotFit)
+{
+    // A descendant started some other way inherits the hand-over variable of its parent.
+    wchar_t own[MAX_PATH * 4];
+    DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH * 4);
+    std::string program = platform::ToUtf8(platform::PathFolder(std::wstring(own, length))) + "PlatformChild.exe";
+    setenv("KQ_PLATFORM_COMMAND_LINE", "PlatformChild.exe command-line stale", 1);
+    FILE* pipe = popen(("'" + program + "' command-line 'a b'").c_str(), "r");
+    unsetenv("KQ_PLATFORM_COMMAND_LINE");
+    ASSERT_NE(pipe, nullptr);
+    char line[4096] = {};
+    ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
+    EXPECT_EQ(std::string(line), program + " command-line \"a b\"\n");
+    EXPECT_EQ(pclose(pipe), 0);
 }
 
 TEST(CreateProcessW, FindsTheProgramWithoutExtensionAndFromAnotherFolder)

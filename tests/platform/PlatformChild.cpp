@@ -41,7 +41,7 @@ int HoldMutex(const wchar_t* name)
     return 0;
 }
 
-// Prints the command line; exit code 0 when its split equals argv and the hand-over variable is gone.
+// Prints the command line; exit code 0 when its split equals argv.
 int ShowCommandLine(int argc, char** argv)
 {
     std::string line = platform::ToUtf8(GetCommandLineW());
@@ -53,8 +53,6 @@ int ShowCommandLine(int argc, char** argv)
     for (int i = 0; code == 0 && i < argc; ++i)
         code = platform::ToUtf8(split[i]) == argv[i] ? 0 : 2;
     LocalFree(split);
-    if (getenv("KQ_PLATFORM_COMMAND_LINE") != nullptr)
-        code |= 4;
     return code;
 }
 
