@@ -37,6 +37,7 @@ struct NuNetClient_Impl {
     CRITICAL_SECTION lock;
     uint32_t awaitedId = 0;  // guarded by lock
     std::string reply;       // guarded by lock
+    bool replied = false;    // guarded by lock: `reply` holds the awaited reply
     int lostError = 0;       // guarded by lock: the connection ended while a caller waited
     uint32_t replyTimeoutMs = NuNetClient::kDefaultReplyTimeoutMs;
     uint32_t sendTimeoutMs = NuNetClient::kDefaultSendTimeoutMs;
@@ -177,6 +178,7 @@ int NuNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint3
         ScopedLock lock(&impl_->lock);
         impl_->awaitedId = awaitedId;
         impl_->reply.clear();
+        impl_->replied = false;
         impl_->lostError = 0;
         ResetEvent(impl_->replyEvent);
     }
@@ -192,18 +194,20 @@ int NuNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint3
     const DWORD waited = WaitForSingleObject(impl_->replyEvent, impl_->replyTimeoutMs);
     ScopedLock lock(&impl_->lock);
     impl_->awaitedId = 0;
-    if (waited == WAIT_OBJECT_0 && impl_->lostError != 0) {
-        *code = impl_->lostError;
-        return 0;
-    }
-    if (waited == WAIT_OBJECT_0) {
+    // A reply that came between the time-out and this lock is still the caller's.
+    if (impl_->replied) {
         if (reply != nullptr) {
             reply->swap(impl_->reply);
         }
         impl_->reply.clear();
+        impl_->replied = false;
         return 1;
     }
-    *code = waited == WAIT_TIMEOUT ? kErrReplyTimeout : kErrWaitFailed;
+    if (impl_->lostError != 0) {
+        *code = impl_->lostError;
+    } else {
+        *code = waited == WAIT_TIMEOUT ? kErrReplyTimeout : kErrWaitFailed;
+    }
     return 0;
 }
 
@@ -260,6 +264,7 @@ void NuNetClient::DeliverFrame(uint32_t id, const unsigned char* body, size_t si
         ScopedLock lock(&impl_->lock);
         if (impl_->awaitedId != 0 && impl_->awaitedId == id) {
             impl_->reply.swap(bytes);
+            impl_->replied = true;
             impl_->awaitedId = 0;  // a second frame of the same id is not a reply any more
             SetEvent(impl_->replyEvent);
             return;
