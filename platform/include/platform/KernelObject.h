@@ -34,7 +34,7 @@ public:
     // owner ended without releasing it. Objects that cannot be waited on return false.
     virtual bool TryAcquire(DWORD threadId, bool* abandoned) = 0;
     // Under the kernel lock: gives back what TryAcquire took (a wait-all that could not take all).
-    virtual void UndoAcquire(DWORD threadId, bool abandoned) {}
+    virtual void UndoAcquire(DWORD /*threadId*/, bool /*abandoned*/) {}
     // True while the object can change without announcing it (a mutex held by another process):
     // waiters then look again every millisecond.
     virtual bool NeedsPolling() const { return false; }
