@@ -19,7 +19,8 @@ bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 struct CommandLineState {
     std::mutex lock;
     bool initialised = false;
-    std::wstring line;
+    // Each line stays allocated for the life of the process: GetCommandLineW hands out its text.
+    const std::wstring* line = nullptr;
 };
 
 CommandLineState& State()
@@ -109,9 +110,9 @@ void Store(int argc, char** argv)
     CommandLineState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     // A later Initialise from main keeps the exact line taken before main when it still fits.
-    if (!exact && state.initialised && SplitCommandLine(state.line) == arguments)
+    if (!exact && state.initialised && SplitCommandLine(*state.line) == arguments)
         return;
-    state.line = exact ? line : BuildCommandLine(arguments);
+    state.line = new std::wstring(exact ? line : BuildCommandLine(arguments));
     state.initialised = true;
 }
 
@@ -215,11 +216,11 @@ LPWSTR GetCommandLineW()
     {
         std::lock_guard<std::mutex> guard(state.lock);
         if (state.initialised)
-            return state.line.data();
+            return const_cast<LPWSTR>(state.line->c_str());
     }
     platform::StoreFromProc();
     std::lock_guard<std::mutex> guard(state.lock);
-    return state.line.data();
+    return const_cast<LPWSTR>(state.line->c_str());
 }
 
 LPWSTR* CommandLineToArgvW(LPCWSTR commandLine, int* argc)
