@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "CommandLine.h"
+#include "EndingObject.h"
 #include "platform/KernelObject.h"
 #include "platform/Win32File.h"
 #include "platform/Win32Kernel.h"
@@ -22,28 +23,17 @@ extern char** environ;
 namespace platform {
 namespace {
 
-class ProcessObject final : public KernelObject {
+class ProcessObject final : public EndingObject {
 public:
     explicit ProcessObject(pid_t pid) : pid_(pid) {}
 
-    bool TryAcquire(DWORD, bool* abandoned) override
-    {
-        *abandoned = false;
-        return finished_;
-    }
-
     // Under the kernel lock.
-    void Finish(DWORD exitCode)
-    {
-        exitCode_ = terminated_ ? terminateCode_ : exitCode;
-        finished_ = true;
-        WakeWaiters();
-    }
+    void Finish(DWORD exitCode) { End(terminated_ ? terminateCode_ : exitCode); }
 
     // Under the kernel lock: the code TerminateProcess asked for; false once the child has ended.
     bool MarkTerminated(DWORD code)
     {
-        if (finished_)
+        if (Ended())
             return false;
         terminated_ = true;
         terminateCode_ = code;
@@ -51,14 +41,11 @@ public:
     }
 
     pid_t Pid() const { return pid_; }
-    DWORD ExitCode() const { return finished_ ? exitCode_ : STILL_ACTIVE; }
 
 private:
     const pid_t pid_;
-    bool finished_ = false;
     bool terminated_ = false;
     DWORD terminateCode_ = 0;
-    DWORD exitCode_ = 0;
 };
 
 // Reaps the child and signals its handle; a signal death reads as 128 + the signal number.
@@ -233,16 +220,7 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
 
 BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode)
 {
-    auto process = platform::LookupHandleAs<platform::ProcessObject>(handle);
-    if (!process)
-        return FALSE;
-    if (exitCode == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    std::lock_guard<std::mutex> guard(platform::KernelLock());
-    *exitCode = process->ExitCode();
-    return TRUE;
+    return platform::ReadExitCode<platform::ProcessObject>(handle, exitCode);
 }
 
 BOOL TerminateProcess(HANDLE handle, UINT exitCode)

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <ctime>
 
+#include "EndingObject.h"
 #include "MutexObject.h"
 #include "platform/KernelObject.h"
 #include "platform/Win32Kernel.h"
@@ -15,16 +16,10 @@
 namespace platform {
 namespace {
 
-class ThreadObject final : public KernelObject {
+class ThreadObject final : public EndingObject {
 public:
     ThreadObject(LPTHREAD_START_ROUTINE start, LPVOID parameter, bool suspended)
         : start_(start), parameter_(parameter), suspendCount_(suspended ? 1 : 0) {}
-
-    bool TryAcquire(DWORD, bool* abandoned) override
-    {
-        *abandoned = false;
-        return finished_;
-    }
 
     // Runs on the new thread: waits while suspended, runs the routine, then signals the end.
     void Run()
@@ -38,9 +33,7 @@ public:
         DWORD code = start_(parameter_);
         AbandonOwnedMutexes();
         std::lock_guard<std::mutex> guard(KernelLock());
-        exitCode_ = code;
-        finished_ = true;
-        WakeWaiters();
+        End(code);
     }
 
     // Under the kernel lock.
@@ -59,15 +52,11 @@ public:
         return previous;
     }
 
-    DWORD ExitCode() const { return finished_ ? exitCode_ : STILL_ACTIVE; }
-
 private:
     LPTHREAD_START_ROUTINE start_;
     LPVOID parameter_;
     DWORD suspendCount_;
     DWORD threadId_ = 0;
-    DWORD exitCode_ = 0;
-    bool finished_ = false;
     std::condition_variable started_;
 };
 
@@ -166,16 +155,7 @@ DWORD ResumeThread(HANDLE handle)
 
 BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode)
 {
-    auto thread = platform::LookupHandleAs<platform::ThreadObject>(handle);
-    if (!thread)
-        return FALSE;
-    if (exitCode == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    std::lock_guard<std::mutex> guard(platform::KernelLock());
-    *exitCode = thread->ExitCode();
-    return TRUE;
+    return platform::ReadExitCode<platform::ThreadObject>(handle, exitCode);
 }
 
 DWORD GetCurrentThreadId() { return platform::CurrentThreadId(); }
