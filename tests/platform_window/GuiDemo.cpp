@@ -1,6 +1,6 @@
 // A small program on the GTK back end for the Xvfb test: a red frame with a blue pad that turns
 // green when clicked, and a band along the bottom that turns yellow once "中文" has been typed.
-// It reports what it receives on standard output, one line each.
+// It reports what it receives on standard output, one line each; F2 asks a question in a message box.
 #include <cstdio>
 #include <string>
 
@@ -61,7 +61,18 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         Fill(hwnd, 1, 0, 0, &kBand, TypedChinese() ? 1 : 0.2, TypedChinese() ? 1 : 0.2, TypedChinese() ? 0 : 0.2);
         return 0;
-    case WM_KEYDOWN: Say("key " + std::to_string(wParam)); return 0;
+    case WM_KEYDOWN:
+        Say("key " + std::to_string(wParam));
+        if (wParam == VK_F1 + 1) {
+            int answer = MessageBoxW(hwnd, L"问一下", L"Demo Box", MB_YESNO | MB_ICONQUESTION);
+            Say("box " + std::to_string(answer));
+        }
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        Say("dblclick " + std::to_string(GET_X_LPARAM(lParam)) + " " + std::to_string(GET_Y_LPARAM(lParam)));
+        return 0;
+    case WM_MOUSEWHEEL: Say("wheel " + std::to_string(GET_WHEEL_DELTA_WPARAM(wParam))); return 0;
+    case WM_HOTKEY: Say("hotkey " + std::to_string(wParam)); return 0;
     case WM_CHAR: {
         g_typed.push_back(static_cast<wchar_t>(wParam));
         char utf8[8] = {};
@@ -97,6 +108,7 @@ int main()
                                  nullptr, nullptr, nullptr, nullptr);
     CreateWindowExW(0, L"GuiDemoPad", L"", WS_CHILD | WS_VISIBLE, 20, 20, 120, 120, frame, nullptr, nullptr, nullptr);
     SetFocus(frame);
+    if (!RegisterHotKey(frame, 1, MOD_ALT, 'Q')) Say("no hot key");
     UpdateWindow(frame);
     Say("ready");
     MSG msg;

@@ -1,5 +1,6 @@
-// End to end under Xvfb: a program on the GTK back end gets clicks, keys and typed Chinese text
-// from xdotool, and the screenshot helper's PNG shows what it drew.
+// End to end under Xvfb: a program on the GTK back end gets clicks, a double click, the wheel,
+// keys, typed Chinese text and a hot key from xdotool, answers a message box, and the screenshot
+// helper's PNG shows what it drew.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -27,7 +28,7 @@ uint32_t PixelAt(cairo_surface_t* png, int x, int y)
 
 }  // namespace
 
-TEST(Gui, ClicksKeysAndChineseTextReachTheWindowAndTheShotShowsThem)
+TEST(Gui, MouseKeysChineseTextHotKeyAndMessageBoxUnderXvfb)
 {
     ChildProcess xvfb({"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
     std::string number = xvfb.line();
@@ -50,6 +51,24 @@ TEST(Gui, ClicksKeysAndChineseTextReachTheWindowAndTheShotShowsThem)
     EXPECT_TRUE(demo.await("char a"));
     EXPECT_TRUE(demo.await("char 中"));
     EXPECT_TRUE(demo.await("char 文"));
+
+    ASSERT_EQ(RunOn({"xdotool", "mousemove", "--window", window, "200", "100", "click", "--repeat", "2", "--delay", "80", "1"},
+                    display),
+              0);
+    EXPECT_TRUE(demo.await("dblclick 200 100"));
+    ASSERT_EQ(RunOn({"xdotool", "click", "5"}, display), 0);
+    EXPECT_TRUE(demo.await("wheel -120"));
+    ASSERT_EQ(RunOn({"xdotool", "key", "alt+q"}, display), 0);
+    EXPECT_TRUE(demo.await("hotkey 1")) << "the hot key is grabbed on the root window";
+
+    // A message box runs modally; Return takes its default button (Yes).
+    ASSERT_EQ(RunOn({"xdotool", "windowfocus", "--sync", window, "key", "F2"}, display), 0);
+    EXPECT_TRUE(demo.await("key 113"));
+    ChildProcess box({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Demo Box$"}, {"DISPLAY=" + display});
+    std::string boxWindow = box.line();
+    ASSERT_FALSE(boxWindow.empty());
+    ASSERT_EQ(RunOn({"xdotool", "windowfocus", "--sync", boxWindow, "key", "Return"}, display), 0);
+    EXPECT_TRUE(demo.await("box 6"));
 
     // The last paint reaches the X server a moment after the program drew it: take shots until
     // the band shows it, a bounded number of times.

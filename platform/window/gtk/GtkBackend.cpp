@@ -383,7 +383,13 @@ gboolean GtkBackend::onKey(GtkWidget*, GdkEventKey* event, TopLevel* top)
 {
     bool down = event->type == GDK_KEY_PRESS;
     UINT vk = VirtualKeyOf(event->keyval);
-    if (vk) InputKey(top->hwnd, vk, down, event->hardware_keycode > 8 ? event->hardware_keycode - 8 : 0);
+    // The modifier state GDK reports is from before this event; a modifier key's own press counts.
+    UINT modifiers = ((event->state & GDK_MOD1_MASK) ? MOD_ALT : 0) |
+                     ((event->state & GDK_CONTROL_MASK) ? MOD_CONTROL : 0) |
+                     ((event->state & GDK_SHIFT_MASK) ? MOD_SHIFT : 0);
+    UINT own = vk == VK_MENU ? MOD_ALT : vk == VK_CONTROL ? MOD_CONTROL : vk == VK_SHIFT ? MOD_SHIFT : 0;
+    modifiers = down ? (modifiers | own) : (modifiers & ~own);
+    if (vk) InputKey(top->hwnd, vk, down, event->hardware_keycode > 8 ? event->hardware_keycode - 8 : 0, modifiers);
     top->typing = down;
     bool taken = gtk_im_context_filter_keypress(top->im, event);
     top->typing = false;

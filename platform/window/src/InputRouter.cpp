@@ -303,7 +303,7 @@ HWND InputRouter::keyTarget(HWND top)
     return focus_ && within(WindowTree::instance(), focus_, top) ? focus_ : top;
 }
 
-void InputRouter::key(HWND top, UINT vk, bool down, UINT scanCode)
+void InputRouter::key(HWND top, UINT vk, bool down, UINT scanCode, UINT modifiers)
 {
     bool wasDown;
     bool alt;
@@ -311,6 +311,9 @@ void InputRouter::key(HWND top, UINT vk, bool down, UINT scanCode)
     {
         Lock lock(treeMutex());
         vk &= 0xFF;
+        keysDown_[VK_MENU] = (modifiers & MOD_ALT) != 0;
+        keysDown_[VK_CONTROL] = (modifiers & MOD_CONTROL) != 0;
+        keysDown_[VK_SHIFT] = (modifiers & MOD_SHIFT) != 0;
         wasDown = keysDown_[vk];
         keysDown_[vk] = down;
         alt = keysDown_[VK_MENU];
@@ -368,9 +371,9 @@ void InputMouseExit(HWND top)
 {
     InputRouter::instance().exit(top);
 }
-void InputKey(HWND top, UINT vk, bool down, UINT scanCode)
+void InputKey(HWND top, UINT vk, bool down, UINT scanCode, UINT modifiers)
 {
-    InputRouter::instance().key(top, vk, down, scanCode);
+    InputRouter::instance().key(top, vk, down, scanCode, modifiers);
 }
 void InputText(HWND top, const std::wstring& text, bool fromInputMethod)
 {

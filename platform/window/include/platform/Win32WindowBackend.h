@@ -66,8 +66,10 @@ void InputMouse(HWND top, UINT message, int x, int y, WPARAM keys, DWORD time);
 void InputMouseWheel(HWND top, int x, int y, int delta, WPARAM keys);
 // The pointer left the top-level window.
 void InputMouseExit(HWND top);
-// A key, as a virtual-key code, goes to the focus window inside `top`.
-void InputKey(HWND top, UINT vk, bool down, UINT scanCode);
+// A key, as a virtual-key code, goes to the focus window inside `top`. `modifiers` (MOD_ALT,
+// MOD_CONTROL, MOD_SHIFT) are those held as the display saw it, so a release lost to another
+// client's grab cannot leave one stuck.
+void InputKey(HWND top, UINT vk, bool down, UINT scanCode, UINT modifiers);
 // Typed text: WM_CHAR per character, or WM_IME_CHAR for text composed by an input method.
 void InputText(HWND top, const std::wstring& text, bool fromInputMethod);
 // The top-level window gained or lost the keyboard focus of the desktop.
