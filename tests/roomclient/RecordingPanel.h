@@ -1,9 +1,9 @@
 #pragma once
 // A root panel that records every call with its arguments and thread, holds the render lock
 // during each call as the real panel does, keeps the values the core reads back, and lets a test
-// wait for a call.
+// wait for a call. As the root of a 2D tree it records the timer ticks it is handed.
 
-#include "core/RootPanel.h"
+#include "core/RoomRootWindow.h"
 
 #include "common/Utilities.h"
 
@@ -22,8 +22,15 @@ struct PanelCall {
     std::thread::id thread;
 };
 
-class RecordingPanel : public RootPanel {
+class RecordingPanel : public RoomRootWindow {
 public:
+    void RenderLock() override { renderLock_.lock(); }
+    void RenderUnLock() override { renderLock_.unlock(); }
+    int OnTimer(unsigned int id) override {
+        Record("OnTimer", std::to_string(id));
+        return 1;
+    }
+
     std::vector<PanelCall> Calls() const;
     // Arguments of every call of that name, in call order.
     std::vector<std::string> ArgsOf(const std::string& name) const;
@@ -36,7 +43,6 @@ public:
                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
     void Clear();
 
-    std::recursive_mutex& RenderLock() { return renderLock_; }
 
     void AddCamera(int index, const std::wstring& name) override {
         std::lock_guard<std::recursive_mutex> render(renderLock_);

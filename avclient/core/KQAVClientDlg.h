@@ -1,0 +1,101 @@
+#pragma once
+// The room client's one top-level window. It owns the connections, the downloader, the worker
+// and the 2D device, hands painting, timers and input to the 2D tree under its root panel, and is
+// where the threads meet: the connection's receive thread and the download thread reach it with
+// SendMessageW, the panels queue commands for the worker through it.
+
+#include "core/CommandDispatch.h"
+#include "core/HallLink.h"
+#include "core/JackpotLink.h"
+#include "core/MediaBinding.h"
+#include "core/MessageDispatch.h"
+#include "core/NetEventTarget.h"
+#include "core/NotificationDispatch.h"
+#include "core/RoomNetHandlers.h"
+#include "core/RoomQueue.h"
+#include "core/RoomSession.h"
+#include "core/RoomWorker.h"
+#include "core/UrlFileDownload.h"
+#include "core/UserSettings.h"
+#include "core/WndNetClient.h"
+
+#include "kite2d/Kite2DDevice.h"
+
+#include "platform/Win32Window.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct ClientState;
+class MediaLibrary;
+class RoomRootWindow;
+
+class KQAVClientDlg : public MessageDispatch, public NetEventTarget, public DownloadSink {
+public:
+    // The fifteen window timers; each id is its period in milliseconds (0: the system minimum).
+    static constexpr unsigned kTimerIds[] = {0, 10, 20, 30, 50, 100, 200, 300, 500, 1000, 2000, 3000, 5000, 10000, 20000};
+
+    struct Environment {
+        ClientState& state;
+        RoomRootWindow& root;
+        MediaLibrary& media;
+        std::wstring programFolder;  // ends with a separator
+        std::wstring programBaseName;
+        HWND tipWindow = nullptr;
+        // Ends the process; the room window's end is the program's end.
+        std::function<void(int)> endProcess;
+    };
+
+    explicit KQAVClientDlg(Environment environment);
+    ~KQAVClientDlg() override;
+    KQAVClientDlg(const KQAVClientDlg&) = delete;
+    KQAVClientDlg& operator=(const KQAVClientDlg&) = delete;
+
+    // Creates the window (running its set-up); null on failure.
+    HWND Create(int x, int y, int width, int height);
+    HWND Handle() const { return hwnd_; }
+
+    // Any thread: queue a panel command for the worker.
+    void PostCommand(uint32_t code, const std::string& body) override;
+
+    // The room connection's receive thread and the download thread: forwarded to the window's
+    // thread with SendMessageW.
+    void OnNetMessage(uint32_t id, const std::string* body) override;
+    void OnNetDisconnect(int error) override;
+    void OnDownloadDone(int type, const DownloadResult& result) override;
+
+    RoomWorker& Worker() { return worker_; }
+    WndNetClient& RoomConnection() { return net_; }
+    JackpotLink& Jackpot() { return jackpot_; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnCreate();
+    void OnTimer(unsigned id);
+    void OnKeyDown(unsigned key);
+    void OnKeyUp(unsigned key);
+    void OnDownloadDoneMessage(int type, const DownloadResult& result);
+    void OnGetMinMaxInfo();
+    void StartThreads();
+    void Present(const unsigned char* pixels, int width, int height, int stride);
+
+    Environment env_;
+    HWND hwnd_ = nullptr;
+    RoomQueue queue_;
+    JackpotLink jackpot_;
+    RoomNetHandlers handlers_;
+    WndNetClient net_;
+    UrlFileDownload downloader_;
+    MediaBinding media_;
+    RoomSession session_;
+    HallLink hall_;
+    UserSettings settings_;
+    CommandDispatch commands_;
+    NotificationDispatch notifications_;
+    RoomWorker worker_;
+    Kite2DDevice device_;
+    int controlKey_ = 0;
+    bool threadsStarted_ = false;
+};
