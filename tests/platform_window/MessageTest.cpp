@@ -215,3 +215,35 @@ TEST(Messages, ThreadMessagesAndReplyMessage)
     EXPECT_EQ(msg.hwnd, nullptr);
     EXPECT_EQ(msg.lParam, 4);
 }
+
+// MsgWaitForMultipleObjects wakes for its handles, for messages posted from elsewhere and for
+// timers that fall due.
+TEST(Messages, MsgWaitWakesForHandlesMessagesAndTimers)
+{
+    HWND hwnd = MainWindow();
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 0, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));
+    SetEvent(event);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+    ResetEvent(event);
+
+    struct Job {
+        HWND target;
+    } job{hwnd};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* p) -> DWORD {
+            PostMessageW(static_cast<Job*>(p)->target, kPosted, 0, 0);
+            return 0;
+        },
+        &job, 0, nullptr);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0 + 1);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    PumpPending();
+
+    SetTimer(hwnd, 4, 10, nullptr);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0 + 1);
+    KillTimer(hwnd, 4);
+    CloseHandle(event);
+}

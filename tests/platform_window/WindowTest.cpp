@@ -227,3 +227,30 @@ TEST(Windows, CloseByDefaultDestroys)
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(Log().only({WM_CLOSE, WM_DESTROY}, hwnd), (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
 }
+
+TEST(Windows, PointsFindTheTopmostVisibleWindowAndChildrenChangeParents)
+{
+    Options o;
+    o.rect = RECT{1000, 500, 1200, 600};
+    HWND top = Make(o);
+    HWND a = MakeChild(top, RECT{10, 10, 60, 60});
+    HWND b = MakeChild(top, RECT{100, 10, 150, 60});
+    HWND inner = MakeChild(a, RECT{5, 5, 20, 20});
+    EXPECT_EQ(WindowFromPoint(POINT{1016, 516}), inner);
+    EXPECT_EQ(WindowFromPoint(POINT{1040, 540}), a);
+    EXPECT_EQ(WindowFromPoint(POINT{1190, 590}), top);
+    EXPECT_EQ(ChildWindowFromPoint(top, POINT{105, 15}), b);
+    ShowWindow(a, SW_HIDE);
+    EXPECT_EQ(WindowFromPoint(POINT{1016, 516}), top);
+
+    EXPECT_EQ(SetParent(inner, b), a);
+    EXPECT_EQ(GetParent(inner), b);
+    EXPECT_EQ(GetWindow(b, GW_CHILD), inner);
+    EXPECT_EQ(GetWindow(a, GW_CHILD), nullptr);
+    EXPECT_EQ(WindowFromPoint(POINT{1106, 516}), inner);
+    EXPECT_EQ(SetParent(b, inner), nullptr) << "a window cannot move under its own child";
+    POINT p{0, 0};
+    MapWindowPoints(inner, top, &p, 1);
+    EXPECT_EQ(p.x, 105);
+    EXPECT_EQ(p.y, 15);
+}

@@ -185,14 +185,28 @@ bool awaitReply(int fd, int64_t* value)
     return true;
 }
 
+// Questions about windows are answered by the peer's link thread, not by its window procedures,
+// so a peer that hangs must not hang us: they get a time limit. Sends wait as long as the
+// handler runs, as SendMessage does.
+constexpr int kQuestionTimeoutSeconds = 5;
+
 LRESULT call(pid_t pid, uint32_t kind, const Writer& body)
 {
     int fd = connectTo(pid);
     if (fd < 0) return 0;
     int64_t value = 0;
-    if (!sendRequest(fd, kind, body) || !awaitReply(fd, &value)) value = 0;
+    bool answered = false;
+    if (sendRequest(fd, kind, body)) {
+        if (kind == kSend) {
+            answered = awaitReply(fd, &value);
+        } else {
+            timeval timeout{kQuestionTimeoutSeconds, 0};
+            setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+            answered = readAll(fd, &value, sizeof value);
+        }
+    }
     close(fd);
-    return static_cast<LRESULT>(value);
+    return answered ? static_cast<LRESULT>(value) : 0;
 }
 
 pid_t processOf(HWND hwnd)
