@@ -2,10 +2,12 @@
 
 #include "core/ClientState.h"
 #include "core/PictureQueue.h"
-#include "core/RoomRootWindow.h"
+#include "core/RootPanel.h"
 #include "core/TextValues.h"
 
 #include "common/LogWriter.h"
+
+#include "kite2d/Kite2DWindows.h"
 
 #include "platform/Win32WindowCairo.h"
 
@@ -118,7 +120,7 @@ LRESULT CALLBACK KQAVClientDlg::WindowProc(HWND hwnd, UINT message, WPARAM wPara
 }
 
 LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    RoomRootWindow& root = env_.root;
+    Kite2DWindows& tree = env_.tree;
     switch (message) {
         case WM_CREATE:
             return OnCreate();
@@ -129,13 +131,13 @@ LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             DestroyWindow(hwnd_);
             return 0;
         case WM_DESTROY:
-            settings_.Save(env_.state, root);
+            settings_.Save(env_.state, env_.root);
             env_.endProcess(0);
             return 0;
         case WM_SIZE:
             if (wParam != SIZE_MINIMIZED) {
                 device_.System_Resize(LOWORD(lParam), HIWORD(lParam));
-                root.MoveWindow(0, 0, LOWORD(lParam), HIWORD(lParam));
+                tree.MoveWindow(0, 0, LOWORD(lParam), HIWORD(lParam));
             }
             return 0;
         case WM_TIMER:
@@ -145,31 +147,31 @@ LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             OnGetMinMaxInfo();
             return DefWindowProcW(hwnd_, message, wParam, lParam);
         case WM_SETCURSOR:
-            root.Delivery_SetCursor();
+            tree.Delivery_SetCursor();
             return 1;
         case WM_LBUTTONDOWN:
-            root.Delivery_LButtonDown(PointOf(lParam));
+            tree.Delivery_LButtonDown(PointOf(lParam));
             return 0;
         case WM_LBUTTONUP:
-            root.Delivery_LButtonUp(PointOf(lParam));
+            tree.Delivery_LButtonUp(PointOf(lParam));
             return 0;
         case WM_LBUTTONDBLCLK:
-            root.Delivery_LButtonDblClk(PointOf(lParam));
+            tree.Delivery_LButtonDblClk(PointOf(lParam));
             return 0;
         case WM_RBUTTONDOWN:
-            root.Delivery_RButtonDown(PointOf(lParam));
+            tree.Delivery_RButtonDown(PointOf(lParam));
             return 0;
         case WM_RBUTTONUP:
-            root.Delivery_RButtonUp(PointOf(lParam));
+            tree.Delivery_RButtonUp(PointOf(lParam));
             return 0;
         case WM_MOUSEMOVE:
-            root.Delivery_MouseMove(PointOf(lParam));
+            tree.Delivery_MouseMove(PointOf(lParam));
             return 0;
         case WM_MOUSELEAVE:
-            root.Delivery_MouseLeave();
+            tree.Delivery_MouseLeave();
             return 0;
         case WM_MOUSEWHEEL:
-            root.Delivery_MouseWheel(GET_WHEEL_DELTA_WPARAM(wParam), PointOf(lParam));
+            tree.Delivery_MouseWheel(GET_WHEEL_DELTA_WPARAM(wParam), PointOf(lParam));
             return 1;
         case WM_KEYDOWN:
             OnKeyDown(static_cast<unsigned>(wParam));
@@ -179,10 +181,10 @@ LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return DefWindowProcW(hwnd_, message, wParam, lParam);
         case WM_CHAR:
         case WM_IME_CHAR:
-            root.Delivery_IMEChar(static_cast<wchar_t>(wParam));
+            tree.Delivery_IMEChar(static_cast<wchar_t>(wParam));
             return 0;
         case WM_IME_STARTCOMPOSITION:
-            root.Delivery_IMEStartComPosition();
+            tree.Delivery_IMEStartComPosition();
             return 0;
         case WM_NET_DISCONNECT:
             handlers_.OnNetDisconnect(static_cast<int>(static_cast<intptr_t>(wParam)));
@@ -202,7 +204,7 @@ LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT KQAVClientDlg::OnCreate() {
     ClientState& state = env_.state;
-    RoomRootWindow& root = env_.root;
+    RootPanel& root = env_.root;
     device_.System_SetPresenter(
         [this](const unsigned char* pixels, int width, int height, int stride) { Present(pixels, width, height, stride); });
     if (!device_.System_Initialize(hwnd_)) {
@@ -213,9 +215,9 @@ LRESULT KQAVClientDlg::OnCreate() {
     for (const wchar_t* pack : kResourcePacks) {
         device_.Resource_LoadZIP((env_.programFolder + pack).c_str());
     }
-    root.SetMasterHwnd(hwnd_);
+    env_.tree.SetMasterHwnd(hwnd_);
     root.SetMessageDispatch(this);
-    root.Create(nullptr, &device_);
+    env_.tree.Create(nullptr, &device_);
     root.ClearRoomState();
     SetWindowTextW(hwnd_, state.caption.c_str());
     state.pkRunning = 0;
@@ -255,9 +257,9 @@ void KQAVClientDlg::OnTimer(unsigned id) {
     // Re-armed only after the work, so a slow paint delays its next tick instead of piling up.
     KillTimer(hwnd_, id);
     if (id == 0) {
-        env_.root.Delivery_Paint();
+        env_.tree.Delivery_Paint();
     }
-    env_.root.Delivery_Timer(id);
+    env_.tree.Delivery_Timer(id);
     SetTimer(hwnd_, id, id, nullptr);
 }
 
@@ -268,14 +270,14 @@ void KQAVClientDlg::OnKeyDown(unsigned key) {
     if (controlKey_ && key == VK_F1) {
         net_.CloseSocket();
     }
-    env_.root.Delivery_KeyDown(key);
+    env_.tree.Delivery_KeyDown(key);
 }
 
 void KQAVClientDlg::OnKeyUp(unsigned key) {
     if (key == VK_CONTROL) {
         controlKey_ = 0;
     }
-    env_.root.Delivery_KeyUp(key);
+    env_.tree.Delivery_KeyUp(key);
 }
 
 void KQAVClientDlg::OnGetMinMaxInfo() {
@@ -314,7 +316,7 @@ void KQAVClientDlg::OnDownloadDone(int type, const DownloadResult& result) {
 }
 
 void KQAVClientDlg::OnDownloadDoneMessage(int type, const DownloadResult& result) {
-    RoomRootWindow& root = env_.root;
+    RootPanel& root = env_.root;
     const std::string key = AnsiFromWide(result.key);
     switch (type) {
         case kPictureAnchor:

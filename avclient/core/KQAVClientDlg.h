@@ -29,7 +29,8 @@
 
 struct ClientState;
 class MediaLibrary;
-class RoomRootWindow;
+class Kite2DWindows;
+class RootPanel;
 
 class KQAVClientDlg : public MessageDispatch, public NetEventTarget, public DownloadSink {
 public:
@@ -38,7 +39,8 @@ public:
 
     struct Environment {
         ClientState& state;
-        RoomRootWindow& root;
+        Kite2DWindows& tree;  // the root of the 2D tree: deliveries go here
+        RootPanel& root;      // the same root panel: its operations
         MediaLibrary& media;
         std::wstring programFolder;  // ends with a separator
         std::wstring programBaseName;

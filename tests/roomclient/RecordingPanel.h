@@ -3,7 +3,9 @@
 // during each call as the real panel does, keeps the values the core reads back, and lets a test
 // wait for a call. As the root of a 2D tree it records the timer ticks it is handed.
 
-#include "core/RoomRootWindow.h"
+#include "core/RootPanel.h"
+
+#include "kite2d/Kite2DWindows.h"
 
 #include "common/Utilities.h"
 
@@ -22,7 +24,7 @@ struct PanelCall {
     std::thread::id thread;
 };
 
-class RecordingPanel : public RoomRootWindow {
+class RecordingPanel : public Kite2DWindows, public RootPanel {
 public:
     void RenderLock() override { renderLock_.lock(); }
     void RenderUnLock() override { renderLock_.unlock(); }

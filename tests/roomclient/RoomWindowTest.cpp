@@ -71,7 +71,7 @@ protected:
 
     void Open() {
         dialog_ = std::make_unique<KQAVClientDlg>(KQAVClientDlg::Environment{
-            state_, panel_, library_, folder_.Wide(), L"KQAVClient", nullptr, [this](int code) { ended_.push_back(code); }});
+            state_, panel_, panel_, library_, folder_.Wide(), L"KQAVClient", nullptr, [this](int code) { ended_.push_back(code); }});
         ASSERT_NE(nullptr, dialog_->Create(0, 0, 1022, 736));
     }
 
