@@ -37,6 +37,18 @@ TEST(Messages, PostedMessagesArriveInOrderAndQuitComesLast)
     EXPECT_EQ(msg.wParam, 7u);
 }
 
+TEST(Messages, AQueueNobodyReadsStopsTakingPosts)
+{
+    HWND hwnd = MainWindow();
+    int accepted = 0;
+    while (accepted < 20000 && PostMessageW(hwnd, kPosted, 0, 0)) ++accepted;
+    EXPECT_EQ(accepted, 10000);
+    EXPECT_EQ(GetLastError(), 1816u);  // ERROR_NOT_ENOUGH_QUOTA
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_TRUE(PostMessageW(hwnd, kPosted, 0, 0)) << "room again once one is read";
+}
+
 TEST(Messages, PeekHonoursFiltersAndRemoval)
 {
     HWND a = MainWindow();

@@ -25,6 +25,10 @@ class Cleanup : public ::testing::EmptyTestEventListener {
         for (HWND h : made) {
             if (IsWindow(h)) DestroyWindow(h);
         }
+        // What a test left in the queue is not the next test's business.
+        MSG msg;
+        for (int i = 0; i < 20000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        }
         std::lock_guard<std::mutex> lock(g_handlersMutex);
         g_handlers.clear();
     }

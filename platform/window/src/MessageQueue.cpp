@@ -29,6 +29,9 @@ struct QueueHolder {
 };
 thread_local QueueHolder t_holder;
 
+constexpr size_t kMaxPosted = 10000;
+constexpr DWORD kErrorNotEnoughQuota = 1816;
+
 DWORD nowMs()
 {
     return GetTickCount();
@@ -163,6 +166,11 @@ bool MessageQueue::post(const MSG& msg)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!alive_) return false;
+        // A thread that stopped reading its queue must not grow it without end.
+        if (posted_.size() >= kMaxPosted) {
+            SetLastError(kErrorNotEnoughQuota);
+            return false;
+        }
         posted_.push_back(msg);
         stamp(&posted_.back());
     }

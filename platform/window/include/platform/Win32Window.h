@@ -91,9 +91,13 @@ UINT GetDoubleClickTime();
 BOOL RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT vk);
 BOOL UnregisterHotKey(HWND hwnd, int id);
 
-// Messages.
+// Messages. A thread's queue holds at most 10000 posted messages; PostMessageW fails beyond that.
+// Across processes only SendMessageW of WM_COPYDATA, WM_CLOSE and WM_NULL travels (to windows
+// found with FindWindowW); PostMessageW to another process's window fails.
 BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg);
+// Typed characters already arrive as WM_CHAR (and composed text as WM_IME_CHAR, which
+// DefWindowProcW turns into WM_CHAR), so this adds nothing to the queue.
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageW(const MSG* msg);
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
