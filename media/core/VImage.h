@@ -9,6 +9,7 @@ struct VImage {
     int32_t height = 0;
     int32_t size = 0;  // bytes of data: width * height * 3
     std::vector<uint8_t> data;
+    int32_t pts = 0;  // presentation time in the stream's time base, for whoever measures pacing
 };
 
 // Takes ownership of the image.

@@ -60,6 +60,9 @@ AVCodecContext* openStreamDecoder(const AVStream* stream)
     if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
         return nullptr;
     context->pkt_timebase = stream->time_base;
+    // Frame threads would hold each picture back by a frame per thread, and cost more in all
+    // than one thread does for the picture sizes played here.
+    context->thread_count = 1;
     if (!openDecoder(context.get()))
         return nullptr;
     return context.release();

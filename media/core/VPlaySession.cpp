@@ -269,6 +269,7 @@ void VPlaySession::queueImage(const AVFrame* frame)
     // The decoder hands pictures out in display order; the picture's own time, not that of the
     // packet just sent, is the one to show it at.
     packet->pts = low32(frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts);
+    packet->image->pts = packet->pts;
     m_control.addVideoPacket(std::move(packet));
 }
 

@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +134,14 @@ bool ChildProcess::alive()
         m_pid = -1;
         return false;
     }
+    return true;
+}
+
+bool ChildProcess::waitWithUsage(int* status, struct rusage* usage)
+{
+    if (m_pid <= 0 || wait4(m_pid, status, 0, usage) != m_pid)
+        return false;
+    m_pid = -1;
     return true;
 }
 

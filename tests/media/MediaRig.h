@@ -23,6 +23,8 @@ public:
     bool start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                const std::filesystem::path& outputFile);
     bool alive();
+    // Waits for the program to end; its exit status and the CPU it used.
+    bool waitWithUsage(int* status, struct rusage* usage);
     void kill(int signal);
     // Reads exactly `bytes` from the program's output pipe; false when it ends first.
     bool readOutput(void* buffer, size_t bytes);

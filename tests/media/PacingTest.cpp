@@ -9,14 +9,12 @@
 
 namespace {
 
-// Frames carry their presentation time as their width, so a released image says which it was.
 std::unique_ptr<Packet> frame(int32_t pts)
 {
     auto packet = std::make_unique<Packet>();
     packet->pts = pts;
     packet->image = std::make_unique<VImage>();
-    packet->image->width = pts;
-    packet->image->height = 1;
+    packet->image->pts = pts;
     return packet;
 }
 
@@ -62,7 +60,7 @@ protected:
         auto* self = static_cast<PacingTest*>(user);
         std::unique_ptr<VImage> owned(image);
         std::lock_guard<std::mutex> guard(self->m_mutex);
-        self->m_releases.push_back({owned->width, self->m_control.audioControl()->audioClock()});
+        self->m_releases.push_back({owned->pts, self->m_control.audioControl()->audioClock()});
         self->m_changed.notify_all();
     }
 
