@@ -18,6 +18,9 @@ public:
     std::wstring messageBoxCaption;
     bool grantHotKeys = true;
     DWORD thread = GetCurrentThreadId();
+    HWND caretTop = nullptr;
+    RECT caretRect{};
+    bool caretVisible = false;
 
     void create(const platform::window::TopLevelInfo&) override { calls.push_back("create"); }
     void destroy(HWND) override { calls.push_back("destroy"); }
@@ -42,6 +45,12 @@ public:
     bool cursorPos(POINT*) override { return false; }
     bool registerHotKey(HWND, int, UINT, UINT) override { return grantHotKeys; }
     void unregisterHotKey(HWND, int id) override { calls.push_back("unhotkey " + std::to_string(id)); }
+    void setCaret(HWND hwnd, const RECT& rect, bool visible) override
+    {
+        caretTop = hwnd;
+        caretRect = rect;
+        caretVisible = visible;
+    }
     int messageBox(HWND, const std::wstring&, const std::wstring& caption, UINT) override
     {
         messageBoxCaption = caption;

@@ -319,3 +319,28 @@ TEST_F(Input, MonitorsAndMessageBoxesComeFromTheBackEnd)
     EXPECT_EQ(MessageBoxW(top, L"text", nullptr, MB_OKCANCEL), IDCANCEL);
     EXPECT_EQ(backend.messageBoxCaption, L"Error");
 }
+
+TEST_F(Input, TheCaretIsShownWhereItsWindowPutsItAndGoesWithIt)
+{
+    ASSERT_TRUE(CreateCaret(left, nullptr, 2, 16));
+    EXPECT_FALSE(backend.caretVisible) << "created hidden";
+    EXPECT_TRUE(ShowCaret(left));
+    SetCaretPos(3, 4);
+    EXPECT_EQ(backend.caretTop, top);
+    EXPECT_TRUE(backend.caretVisible);
+    EXPECT_EQ(backend.caretRect.left, 13) << "in the top-level window's coordinates";
+    EXPECT_EQ(backend.caretRect.top, 14);
+    EXPECT_EQ(backend.caretRect.bottom, 30);
+    HideCaret(left);
+    HideCaret(left);
+    ShowCaret(left);
+    EXPECT_FALSE(backend.caretVisible) << "hiding nests";
+    ShowCaret(left);
+    EXPECT_TRUE(backend.caretVisible);
+    POINT p;
+    GetCaretPos(&p);
+    EXPECT_EQ(p.x, 3);
+    DestroyWindow(left);
+    EXPECT_FALSE(backend.caretVisible);
+    EXPECT_FALSE(SetCaretPos(1, 1)) << "the caret went with its window";
+}

@@ -101,10 +101,14 @@ RECT toRect(const GdkRectangle& r)
 
 }  // namespace
 
-GtkBackend::GtkBackend() : threadId_(GetCurrentThreadId()) {}
+GtkBackend::GtkBackend() : threadId_(GetCurrentThreadId())
+{
+    blinkSource_ = g_timeout_add(GetCaretBlinkTime(), onBlink, this);
+}
 
 GtkBackend::~GtkBackend()
 {
+    g_source_remove(blinkSource_);
     for (auto& [hwnd, top] : tops_) {
         gtk_widget_destroy(top->window);
         g_object_unref(top->im);
@@ -312,6 +316,33 @@ void GtkBackend::unregisterHotKey(HWND hwnd, int id)
     hotKeys_.remove(hwnd, id);
 }
 
+void GtkBackend::setCaret(HWND hwnd, const RECT& rect, bool visible)
+{
+    TopLevel* top = find(hwnd);
+    if (!top) return;
+    redrawCaret(top);
+    top->caret = rect;
+    top->caretVisible = visible;
+    blinkOn_ = true;
+    redrawCaret(top);
+    GdkRectangle spot{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    gtk_im_context_set_cursor_location(top->im, &spot);
+}
+
+void GtkBackend::redrawCaret(TopLevel* top)
+{
+    const RECT& r = top->caret;
+    if (top->caretVisible) gtk_widget_queue_draw_area(top->area, r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+gboolean GtkBackend::onBlink(gpointer p)
+{
+    auto* self = static_cast<GtkBackend*>(p);
+    self->blinkOn_ = !self->blinkOn_;
+    for (auto& [hwnd, top] : self->tops_) self->redrawCaret(top);
+    return G_SOURCE_CONTINUE;
+}
+
 gboolean GtkBackend::onDraw(GtkWidget*, cairo_t* cr, TopLevel* top)
 {
     cairo_surface_t* surface = WindowSurface(top->hwnd);
@@ -320,6 +351,15 @@ gboolean GtkBackend::onDraw(GtkWidget*, cairo_t* cr, TopLevel* top)
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_paint(cr);
     cairo_surface_destroy(surface);
+    // The caret is drawn over the window, inverting what is under it, never into its surface.
+    auto* self = static_cast<GtkBackend*>(GetWindowBackend());
+    if (top->caretVisible && self->blinkOn_) {
+        const RECT& r = top->caret;
+        cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        cairo_fill(cr);
+    }
     return TRUE;
 }
 

@@ -34,6 +34,7 @@ public:
     bool cursorPos(POINT* point) override;
     bool registerHotKey(HWND hwnd, int id, UINT modifiers, UINT vk) override;
     void unregisterHotKey(HWND hwnd, int id) override;
+    void setCaret(HWND hwnd, const RECT& rect, bool visible) override;
     int messageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) override;
     DWORD threadId() override { return threadId_; }
 
@@ -48,6 +49,8 @@ private:
         bool typing = false;  // inside a key press handed to the input method
         int lastX = -1;
         int lastY = -1;
+        RECT caret{};
+        bool caretVisible = false;
     };
     struct Press {
         int button = 0;
@@ -73,6 +76,8 @@ private:
     static void onCommit(GtkIMContext*, const char* text, TopLevel* top);
     static void onPreeditStart(GtkIMContext*, TopLevel* top);
     static void onPreeditEnd(GtkIMContext*, TopLevel* top);
+    static gboolean onBlink(gpointer self);
+    void redrawCaret(TopLevel* top);
 
     DWORD threadId_;
     std::map<HWND, TopLevel*> tops_;
@@ -80,6 +85,8 @@ private:
     HCURSOR cursor_ = nullptr;
     Press lastPress_;
     HotKeyGrabber hotKeys_;
+    guint blinkSource_ = 0;
+    bool blinkOn_ = true;
 };
 
 }  // namespace platform::window

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Backend.h"
+#include "Caret.h"
 #include "InputRouter.h"
 #include "MessageQueue.h"
 #include "HotKeys.h"
@@ -131,6 +132,7 @@ BOOL destroyNow(HWND hwnd)
     HWND focus = InputRouter::instance().focus();
     if (focus && (focus == hwnd || IsChild(hwnd, focus))) InputRouter::instance().setFocus(nullptr);
     ForgetHotKeys(hwnd);
+    ForgetCaret(hwnd);
     sendDestroy(hwnd);
     if (topLevel) WithBackend([&](WindowBackend& b) { b.destroy(hwnd); });
     sendNcDestroyAndRemove(hwnd);

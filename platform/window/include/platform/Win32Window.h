@@ -87,6 +87,17 @@ SHORT GetKeyState(int vk);
 SHORT GetAsyncKeyState(int vk);
 UINT GetDoubleClickTime();
 
+// The caret: one per process, created hidden; ShowCaret/HideCaret nest. The display draws it over
+// the window (blinking) and places input-method candidate windows at it. `bitmap` is ignored:
+// the caret is a solid block of width x height.
+BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height);
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND hwnd);
+BOOL HideCaret(HWND hwnd);
+BOOL SetCaretPos(int x, int y);
+BOOL GetCaretPos(LPPOINT point);
+UINT GetCaretBlinkTime();
+
 // Hot keys.
 BOOL RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT vk);
 BOOL UnregisterHotKey(HWND hwnd, int id);

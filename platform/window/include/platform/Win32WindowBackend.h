@@ -44,6 +44,9 @@ public:
     virtual bool cursorPos(POINT* point) = 0;
     virtual bool registerHotKey(HWND hwnd, int id, UINT modifiers, UINT vk) = 0;
     virtual void unregisterHotKey(HWND hwnd, int id) = 0;
+    // The caret of the top-level window `hwnd` (client coordinates of it); drawn over the
+    // window while `visible`, and where input-method candidates go.
+    virtual void setCaret(HWND hwnd, const RECT& rect, bool visible) = 0;
     // Shows a modal message box and returns the button pressed (IDOK, IDCANCEL, ...).
     virtual int messageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) = 0;
     // The thread that runs the back end's calls.

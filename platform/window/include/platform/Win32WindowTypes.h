@@ -12,6 +12,8 @@ struct HBRUSH__;
 typedef HBRUSH__* HBRUSH;
 struct HDC__;
 typedef HDC__* HDC;
+struct HBITMAP__;
+typedef HBITMAP__* HBITMAP;
 struct HMONITOR__;
 typedef HMONITOR__* HMONITOR;
 typedef WORD ATOM;
