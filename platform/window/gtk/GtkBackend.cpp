@@ -132,7 +132,12 @@ void GtkBackend::create(const TopLevelInfo& info)
     gtk_widget_add_events(top->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                          GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
                                          GDK_KEY_RELEASE_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_ENTER_NOTIFY_MASK);
-    gtk_container_add(GTK_CONTAINER(top->window), top->area);
+    GtkWidget* overlay = gtk_overlay_new();
+    top->widgets = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(overlay), top->area);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), top->widgets);
+    gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), top->widgets, TRUE);
+    gtk_container_add(GTK_CONTAINER(top->window), overlay);
     top->im = gtk_im_multicontext_new();
     tops_[info.hwnd] = top;
     if (TopLevel* owner = find(info.owner)) gtk_window_set_transient_for(GTK_WINDOW(top->window), GTK_WINDOW(owner->window));
@@ -504,6 +509,18 @@ gboolean GtkBackend::onWindowState(GtkWidget*, GdkEventWindowState* event, TopLe
                                                                                               : SIZE_RESTORED);
     }
     return FALSE;
+}
+
+GtkFixed* GtkBackend::widgetLayer(HWND hwnd)
+{
+    TopLevel* top = find(GetAncestor(hwnd, GA_ROOT));
+    return top ? GTK_FIXED(top->widgets) : nullptr;
+}
+
+GtkFixed* WidgetLayer(HWND top)
+{
+    auto* backend = dynamic_cast<GtkBackend*>(GetWindowBackend());
+    return backend ? backend->widgetLayer(top) : nullptr;
 }
 
 bool StartGtk()

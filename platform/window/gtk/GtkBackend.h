@@ -37,12 +37,14 @@ public:
     void setCaret(HWND hwnd, const RECT& rect, bool visible) override;
     int messageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) override;
     DWORD threadId() override { return threadId_; }
+    GtkFixed* widgetLayer(HWND top);
 
 private:
     struct TopLevel {
         HWND hwnd = nullptr;
         GtkWidget* window = nullptr;
         GtkWidget* area = nullptr;
+        GtkWidget* widgets = nullptr;  // a GtkFixed over the area for hosted widgets
         GtkIMContext* im = nullptr;
         std::optional<RECT> placing;  // asked of the window manager, not yet confirmed
         bool inPreedit = false;
