@@ -1,0 +1,84 @@
+// Measures the CPU time a room client sitting in a quiet room uses: the room window (headless,
+// with its timers and painting), the worker and the connections, against the canned room.
+// Prints the share of one core; the goal is under 5 %. Usage: roomclient_idle_cpu [seconds]
+#include "core/ClientState.h"
+#include "core/KQAVClientDlg.h"
+#include "core/LeastRootPanel.h"
+#include "core/MediaLibrary.h"
+
+#include "RoomService.h"
+#include "../common/TempFolder.h"
+
+#include "kqprotocol/MessageIds.h"
+
+#include "platform/Win32Kernel.h"
+#include "platform/Win32Window.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+class NoMedia : public MediaLibrary {
+public:
+    int GetCAMList(int, char*) override { return 0; }
+    int GetMICList(int, char*) override { return 0; }
+    int VSendStart(const char*, const char*, int, int, int) override { return 1; }
+    int VSendStop() override { return 1; }
+    int VRecvStart(const char*) override { return 1; }
+    int VRecvStop() override { return 1; }
+    int SetVolume(int) override { return 1; }
+};
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Handles window messages until `deadline`.
+void Pump(std::chrono::steady_clock::time_point deadline) {
+    while (std::chrono::steady_clock::now() < deadline) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    kqpeer::FramePeer peer;
+    ServeCannedRoom(peer, CannedRoom{});
+    TempFolder folder;
+    ClientState state;
+    state.developer = 1;
+    state.account = "alice";
+    state.roomServerAddress = L"127.0.0.1";
+    state.roomServerPort = peer.Port();
+    state.visitAnchor = "anchor001";
+    LeastRootPanel panel;
+    NoMedia media;
+    KQAVClientDlg room(KQAVClientDlg::Environment{state, panel, panel, media, folder.Wide(), L"KQAVClient", nullptr,
+                                                  [](int) {}});
+    if (room.Create(0, 0, 1024, 738) == nullptr || !peer.WaitFor(kqid::KQAVRoomHeartBeatReq, 5)) {
+        std::fprintf(stderr, "the client did not enter the room\n");
+        return 1;
+    }
+    // Let the start settle, then measure.
+    Pump(std::chrono::steady_clock::now() + std::chrono::seconds(1));
+    const double cpuBefore = CpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    Pump(wallBefore + std::chrono::seconds(seconds));
+    const double cpu = CpuSeconds() - cpuBefore;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    std::printf("idle room client: %.2f %% of one core over %.1f s (goal: under 5 %%)\n", 100.0 * cpu / wall, wall);
+    DestroyWindow(room.Handle());
+    return 0;
+}
