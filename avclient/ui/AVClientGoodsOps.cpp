@@ -1,0 +1,225 @@
+// Root operations: props, chat rows, gift animations, red packets, cards, cars and car seats. The
+// chat, gift, card and car panels join later; the room state and the animations are kept here.
+#include "ui/AVClientMainDlg.h"
+
+#include "ui/AniRendering.h"
+#include "ui/RoomState.h"
+
+#include <algorithm>
+
+namespace {
+
+// Gifts whose arrival plays a big animation of their own.
+constexpr int kBigGifts[] = {3014, 3015, 3020, 3021, 3024, 3025, 3026, 5001, 5002, 5003};
+
+template <class F>
+void OnProp(int goodsId, F&& change) {
+    auto it = g_RoomState.propDict.find(goodsId);
+    if (it != g_RoomState.propDict.end()) change(it->second);
+}
+
+bool IsAnimatedCount(int count) {
+    return std::find(std::begin(AniRendering::kCounts), std::end(AniRendering::kCounts), count) !=
+           std::end(AniRendering::kCounts);
+}
+
+}  // namespace
+
+void AVClientMainDlg::SetPropDict(int goodsId, int goodsType, int display, int unitPrice, const std::wstring& name,
+                                  const std::wstring& unit) {
+    Locked([&] {
+        PropEntry& p = g_RoomState.propDict[goodsId];
+        p.changed = 1;
+        p.goodsId = goodsId;
+        p.goodsType = goodsType;
+        p.unitPrice = unitPrice;
+        p.count = 0;
+        p.display = display;
+        p.name = name;
+        p.unit = unit;
+    });
+}
+
+void AVClientMainDlg::SetPropCount(int goodsId, int64_t count) {
+    Locked([&] { OnProp(goodsId, [&](PropEntry& p) { p.count = count; }); });
+}
+
+void AVClientMainDlg::SetPropPicture(int goodsId, const std::wstring& file) {
+    Locked([&] {
+        OnProp(goodsId, [&](PropEntry& p) {
+            p.changed = 1;
+            p.pictureFile = file;
+        });
+    });
+}
+
+void AVClientMainDlg::RefreshPropPanel() {
+    Locked([] {});
+}
+
+void AVClientMainDlg::SetTimeGiftProcess(int progress, int speedUp, int continueFlag) {
+    Locked([&] {
+        OnProp(3333, [&](PropEntry& p) {
+            p.changed = 1;
+            p.timedProcess = progress;
+            p.timedSpeedup = speedUp;
+            p.timedContinue = continueFlag;
+        });
+    });
+}
+
+void AVClientMainDlg::SetPropState(int goodsId, int, int64_t total, int continueFlag) {
+    Locked([&] {
+        OnProp(goodsId, [&](PropEntry& p) {
+            p.changed = 1;
+            p.count = total;
+            p.timedContinue = continueFlag;
+        });
+    });
+}
+
+void AVClientMainDlg::AddChatWelcome(const std::string&) { Locked([] {}); }
+void AVClientMainDlg::AddChatNotice(const std::wstring&) { Locked([] {}); }
+void AVClientMainDlg::AddChatPublic(const std::string&, const std::wstring&, int, const std::string&) { Locked([] {}); }
+void AVClientMainDlg::AddChatPrivate(const std::string&, const std::wstring&, const std::string&, const std::wstring&,
+                                     int, const std::string&) {
+    Locked([] {});
+}
+void AVClientMainDlg::AddChatRedPacketSchedule(const std::wstring&, int64_t, int, int64_t, int) { Locked([] {}); }
+void AVClientMainDlg::AddChatSeatIncome(const std::wstring&, int, int, int) { Locked([] {}); }
+void AVClientMainDlg::AddChatSeatKick(const std::wstring&, const std::wstring&) { Locked([] {}); }
+void AVClientMainDlg::AddChatRedDiamond(const std::string&, int) { Locked([] {}); }
+void AVClientMainDlg::AddChatRedPacketBack(int64_t) { Locked([] {}); }
+void AVClientMainDlg::AddChatCardObtained(int, const std::wstring&) { Locked([] {}); }
+void AVClientMainDlg::AddChatTaxiOpened(const std::wstring&) { Locked([] {}); }
+void AVClientMainDlg::AddChatTaxiClosed(const std::wstring&) { Locked([] {}); }
+void AVClientMainDlg::AddChatTaxiJoined(const std::wstring&, const std::wstring&) { Locked([] {}); }
+void AVClientMainDlg::AddChatTaxiKicked(const std::wstring&, const std::wstring&) { Locked([] {}); }
+
+void AVClientMainDlg::AddGiftMessage(const std::wstring& text, int giftId, int count, int) {
+    Locked([&] {
+        if (std::find(std::begin(kBigGifts), std::end(kBigGifts), giftId) != std::end(kBigGifts)) {
+            if (giftId == 3026) giftId = 3025;
+            m_aniRendering->AddGiftAni(text, static_cast<uint16_t>(giftId), static_cast<uint16_t>(count));
+        } else if (IsAnimatedCount(count)) {
+            m_aniRendering->AddCountAni(text, static_cast<uint16_t>(giftId), static_cast<uint16_t>(count));
+        } else {
+            return;
+        }
+        m_aniRendering->ShowWindow(1);
+    });
+}
+
+void AVClientMainDlg::SetChatLimit(int seconds) {
+    Locked([&] {
+        g_RoomState.chatIntervalSeconds = seconds;
+        g_RoomState.chatIntervalRemaining = seconds;
+    });
+}
+
+void AVClientMainDlg::SetChatBanSeconds(int) { Locked([] {}); }
+
+void AVClientMainDlg::ShowRedDiamondNotice(const std::string&, const std::string&, int count) {
+    Locked([&] {
+        if (count == 25) m_stand.redDiamondNotice->ShowWindow(1);
+    });
+}
+
+void AVClientMainDlg::SetAnchorLive(int live) {
+    Locked([&] { g_RoomState.anchorLive = live; });
+}
+
+void AVClientMainDlg::SetRedPacketRule(int, int grabLimit) {
+    Locked([&] {
+        g_RoomState.redPacketMaxGrabTimes = grabLimit;
+        g_RoomState.redPacketGrabTimesLeft = grabLimit;
+    });
+}
+
+void AVClientMainDlg::ShowRedPacket(const std::wstring&, int packets, int64_t, int lifetimeSeconds, int kind) {
+    Locked([&] {
+        RoomState& s = g_RoomState;
+        const int bank = kind == 0 ? 0 : 1;
+        if (bank) s.redPacketGrabTimesLeft = s.redPacketMaxGrabTimes;
+        s.redPacketLiveMs = lifetimeSeconds * 1000;
+        const int shown = std::clamp(packets, 0, kRedPacketBank);
+        for (int i = 0; i < shown; ++i) m_stand.redPackets[bank][i]->ShowWindow(1);
+        ScatterRedPackets();
+    });
+}
+
+void AVClientMainDlg::SetRedPacketGrabbed(int64_t, int grabsLeft, int kind) {
+    Locked([&] {
+        const int bank = kind == 0 ? 0 : 1;
+        if (bank) g_RoomState.redPacketGrabTimesLeft = grabsLeft;
+        if (grabsLeft <= 0)
+            for (Kite2DWindows* button : m_stand.redPackets[bank]) button->ShowWindow(0);
+    });
+}
+
+void AVClientMainDlg::AddChatRedPacketGrab(const std::wstring&, int index, int64_t, int kind) {
+    Locked([&] {
+        if (index >= 0 && index < kRedPacketBank) m_stand.redPackets[kind == 0 ? 0 : 1][index]->ShowWindow(0);
+    });
+}
+
+void AVClientMainDlg::ClearCardConfig() {
+    Locked([] { g_RoomState.cardConfig.clear(); });
+}
+
+void AVClientMainDlg::SetCardConfig(int categoryId, int cardId) {
+    Locked([&] { g_RoomState.cardConfig[categoryId][cardId] = 0; });
+}
+
+void AVClientMainDlg::SetUserCards(int cardId, int count, int newFlag) {
+    Locked([&] {
+        for (auto& [category, cards] : g_RoomState.cardConfig) {
+            auto it = cards.find(cardId);
+            if (it == cards.end()) continue;
+            it->second += count;
+            if (newFlag) g_RoomState.newCards.push_back(cardId);
+            return;
+        }
+    });
+}
+
+void AVClientMainDlg::ClearMotoringConfig() {
+    Locked([] { g_RoomState.motoringConfig.clear(); });
+}
+
+void AVClientMainDlg::SetMotoringConfig(int categoryId, int mountsTypeId, int seatCount, int price) {
+    Locked([&] {
+        MotoringType& type = g_RoomState.motoringConfig[categoryId][mountsTypeId];
+        type.loads = seatCount;
+        type.costCoins = price;
+    });
+}
+
+void AVClientMainDlg::SetMotoringList(int categoryId, int mountsTypeId, int mountsId, bool used) {
+    Locked([&] {
+        auto category = g_RoomState.motoringConfig.find(categoryId);
+        if (category == g_RoomState.motoringConfig.end()) return;
+        auto type = category->second.find(mountsTypeId);
+        if (type == category->second.end()) return;
+        type->second.ownedCars.push_back(OwnedCar{mountsId, used ? 1 : 0});
+    });
+}
+
+void AVClientMainDlg::ClearMountsEnter() {
+    Locked([] { g_RoomState.mountsEnterQueue.clear(); });
+}
+
+void AVClientMainDlg::AddMountsEnter(int categoryId, int mountsTypeId, const std::wstring& nickname) {
+    Locked([&] { g_RoomState.mountsEnterQueue.push_back(MountsEnterEntry{nickname, categoryId, mountsTypeId}); });
+}
+
+void AVClientMainDlg::ClearTransportPark() { Locked([] {}); }
+void AVClientMainDlg::SetTransportTaxi(int, int, int, int, const std::string&, const std::wstring&, int, int) {
+    Locked([] {});
+}
+void AVClientMainDlg::TransportTaxiLeave(int) { Locked([] {}); }
+void AVClientMainDlg::TransportTaxiOpen(int, std::wstring*) { Locked([] {}); }
+void AVClientMainDlg::TransportTaxiClose(int, std::wstring*) { Locked([] {}); }
+void AVClientMainDlg::SetTransportTaxiSeat(int, int, const std::wstring&, const std::wstring&, int) { Locked([] {}); }
+void AVClientMainDlg::TransportTaxiStandUp(int, int, int) { Locked([] {}); }
+void AVClientMainDlg::SetTransportTaxiAvatar(int, int, const std::wstring&, const std::wstring&) { Locked([] {}); }

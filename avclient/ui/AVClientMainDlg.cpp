@@ -1,0 +1,271 @@
+#include "ui/AVClientMainDlg.h"
+
+#include "ui/AniMotoring.h"
+#include "ui/AniRendering.h"
+#include "ui/AniSonDice.h"
+#include "ui/PanelVideo.h"
+#include "ui/RoomNotices.h"
+#include "ui/RoomPanels.h"
+#include "ui/RoomState.h"
+#include "ui/ToolbarPopups.h"
+
+#include "common/Utilities.h"
+#include "kite2d/Kite2DDevice.h"
+#include "platform/Win32Window.h"
+#include "platform/Win32WindowTypes.h"
+
+AVClientMainDlg::AVClientMainDlg() { g_RoomState.inRoom = 0; }
+
+AVClientMainDlg::~AVClientMainDlg() = default;
+
+void AVClientMainDlg::RenderLock() { Kite2DDialog::RenderLock(); }
+void AVClientMainDlg::RenderUnLock() { Kite2DDialog::RenderUnLock(); }
+int AVClientMainDlg::OnPaint() { return Kite2DDialog::OnPaint(); }
+int AVClientMainDlg::OnShowWindow(int) { return 1; }
+
+Kite2DWindows* AVClientMainDlg::StandIn(bool shown) { return m_children.Add<Kite2DDialog>(this, shown); }
+
+int AVClientMainDlg::OnCreate() {
+    Kite2DDialog::OnCreate();
+    SetBgColor(0xFFFF0000);
+    SetBgPic(L"Skin\\0.png");
+    g_RoomSettings.SkinID = 0;
+    g_RoomState.gameRunning = 0;
+    g_RoomState.anchorLive = 0;
+    g_RoomState.gameKind = 0;
+    g_RoomState.coinAnimationMs = 0;
+    g_RoomState.tableNoticePending = 0;
+    m_titleBar.Create(this);
+    m_stand.gameDS = StandIn();
+    m_stand.gameYJD = StandIn();
+    m_stand.gameGopherbash = StandIn();
+    m_stand.gameFull = StandIn();
+    CreatePanels();
+    m_loadingPicture->ShowWindow(1);
+    m_loadingText->ShowWindow(1);
+    m_titleBar.HideAll();
+    m_titleBar.ShowFrameButtons();
+    CreateLatePanels();
+    return 1;
+}
+
+void AVClientMainDlg::CreatePanels() {
+    OwnedChildren& c = m_children;
+    Stands& s = m_stand;
+    s.gifts = StandIn(true);
+    s.gameCQ = StandIn();
+    m_video = c.Add<PanelVideo>(this, true);
+    s.handselProgress = StandIn();
+    m_handselDetail = c.Button(this, L"CJ\\progress_detail_btn.png", L"CJ\\progress_detail_btn_hover.png",
+                               L"CJ\\progress_detail_btn_active.png", false);
+    m_handselPercent = c.Text(this, L"100%", 0xFFFFFFFF, 1, false);
+    s.paySeatsBig = StandIn();
+    s.chat = StandIn(true);
+    m_loadingPicture = c.Picture(this, L"Animation\\loading_wait.png", false);
+    m_loadingText = c.Text(this, L"资源加载中", 0x9F000000, 1, false);
+    s.topPlayers = StandIn();
+    s.players = StandIn();
+    for (int bank : {1, 0})
+        for (int i = 0; i < kRedPacketBank; ++i) s.redPackets[bank][i] = c.Add<Kite2DButton>(this, false);
+    for (Kite2DWindows** p : {&s.toolPresent, &s.helpPK, &s.helpDS, &s.helpYJD, &s.helpGopherbash, &s.helpFull,
+                              &s.helpCQ, &s.helpToolPresent, &s.redPacketHelp, &s.redPacketSetting,
+                              &s.handselGrabState, &s.handselHelp, &s.handselNotice, &s.handselMyAward,
+                              &s.handselResult, &s.payment, &s.paySeatRemind})
+        *p = StandIn();
+    m_aniRendering = c.Add<AniRendering>(this, false);
+    m_dice = c.Add<AniSonDice>(this, false);
+    s.helpAnchorPanel = StandIn();
+    s.helpAnchorList = StandIn();
+    m_motoring = c.Add<AniMotoring>(this, false);
+    for (Kite2DWindows** p : {&s.newCardNotice, &s.redDiamondNotice, &s.cardBag, &s.motoring}) *p = StandIn();
+    m_carList = c.Button(this, L"TransportTaxi\\auto_list_spread_btn.png", L"TransportTaxi\\auto_list_spread_btn_hover.png",
+                         L"TransportTaxi\\auto_list_packup_btn_active.png", false);
+    s.transportPark = StandIn();
+    s.anchorList = StandIn();
+    m_skinPicker = c.Add<SelectSkin>(this, false);
+    s.paySeatRemind2 = StandIn();
+    s.userCard = StandIn();
+    s.waiting = StandIn();
+    m_netDisconnect = c.Add<NetDisconnect>(this, false);
+    m_netRetry = c.Add<NetConnectRetry>(this, false);
+}
+
+void AVClientMainDlg::CreateLatePanels() {
+    OwnedChildren& c = m_children;
+    m_guestHelp = c.Add<RegisterGuestHelp>(this, false);
+    m_leave = c.Add<LeaveClientDetention>(this, false);
+    m_notice = c.Add<NoticePopDlg>(this, false);
+    m_bulletin = c.Add<SysNoticeDlg>(this, false);
+    m_stand.seatTip = StandIn();
+    m_stand.seatKick = StandIn();
+    m_stand.taxiKick = StandIn();
+    m_stand.payment2 = StandIn();
+}
+
+int AVClientMainDlg::OnMoveWindow() {
+    if (!IsNull()) LayoutChildren();
+    return 1;
+}
+
+void AVClientMainDlg::PlaceVideoArea(const Kite2DRect& v) {
+    m_video->SetWindowPos(v.left, v.top, v.right, v.bottom);
+    m_stand.handselProgress->SetWindowPos(v.left, v.top - 9, v.right, v.top - 1);
+    m_handselDetail->MoveWindow((v.left + v.right - 196) / 2, v.top, 195, 43);
+    m_handselPercent->MoveWindow((v.left + v.right - 196) / 2, v.top + 3, 160, 30);
+}
+
+void AVClientMainDlg::LayoutChildren() {
+    const Kite2DRect R = GetWindowRect();
+    const int left = R.left, top = R.top, right = R.right, bottom = R.bottom;
+    const Stands& s = m_stand;
+    m_aniRendering->MoveWindow(R);
+    m_dice->MoveWindow(R);
+    m_titleBar.Layout(Kite2DRect(left, top, right, top + 40));
+    s.helpAnchorList->MoveWindow(left + 350, top + 40, 260, 175);
+    s.helpAnchorPanel->MoveWindow(left + 130, top + 70, 218, 138);
+    m_carList->MoveWindow(left + 340, bottom - 25, 170, 24);
+    s.toolPresent->SetWindowPos(left + 156, top + 70, left + 692, top + 490);
+
+    if (!g_RoomState.gameRunning) {
+        PlaceVideoArea(Kite2DRect(left + 184, top + 50, left + 664, top + 440));
+        s.gifts->SetWindowPos(left + 184, top + 440, left + 664, top + 600);
+        s.paySeatsBig->SetWindowPos(left + 184, top + 612, left + 664, bottom - 20);
+        s.chat->SetWindowPos(left + 668, top + 40, right, bottom);
+    } else if (g_RoomState.gameKind < 100) {
+        PlaceVideoArea(Kite2DRect(right - 400, top + 50, right, top + 380));
+        s.gifts->SetWindowPos(right - 400, top + 378, right, top + 468);
+        s.chat->SetWindowPos(right - 400, top + 471, right, bottom);
+    } else {
+        PlaceVideoArea(Kite2DRect(left + 2, top + 50, left + 484, top + 440));
+        s.gifts->SetWindowPos(left + 2, top + 449, left + 484, top + 609);
+        s.paySeatsBig->SetWindowPos(left + 2, top + 610, left + 484, bottom - 20);
+        s.chat->SetWindowPos(left + 488, top + 200, right, bottom);
+        m_carList->MoveWindow(left + 160, bottom - 25, 170, 24);
+    }
+
+    auto centreX = [&](Kite2DWindows* w, int width, int height, int y, int shift = 0) {
+        w->MoveWindow((left + right - width) / 2 - shift, y, width, height);
+    };
+    centreX(s.handselHelp, 498, 418, top + 180);
+    centreX(s.handselGrabState, 124, 110, top + 70, 270);
+    centreX(s.handselNotice, 389, 71, top + 80);
+    centreX(s.handselMyAward, 356, 403, top + 150);
+    centreX(s.handselResult, 439, 321, top + 150);
+    centreX(m_bulletin, 449, 35, top + 120);
+
+    for (Kite2DWindows* game : {s.gameDS, s.gameYJD, s.gameGopherbash, s.gameCQ})
+        game->SetWindowPos(left, top + 40, right - 403, bottom);
+    s.gameFull->SetWindowPos(left + 488, top + 40, right, top + 200);
+    m_loadingPicture->MoveWindow((right - left) / 2 - 250, (bottom - top) / 2 - 250, 500, 200);
+    m_loadingText->SetWindowPos(left + 100, bottom - 200, right - 100, bottom - 174);
+    s.topPlayers->SetWindowPos(left, top + 40, left + 180, top + 253);
+    s.players->SetWindowPos(left, top + 257, left + 180, bottom - 5);
+    for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{m_motoring, s.waiting, m_netDisconnect, m_netRetry,
+                                                                  m_guestHelp, m_leave})
+        w->SetWindowPos(left, top + 40, right, bottom);
+    s.anchorList->SetWindowPos(left + 1, top + 40, right - 1, bottom - 1);
+    s.transportPark->SetWindowPos(left + 1, bottom - 346, right - 1, bottom - 1);
+    m_skinPicker->MoveWindow(right - 261, top + 40, 260, 360);
+    s.userCard->MoveWindow(right - 328, top + 40, 327, 180);
+
+    auto centre = [&](Kite2DWindows* w, int width, int height, int dx = 0, int dy = 0) {
+        w->MoveWindow((left + right - width) / 2 + dx, (top + bottom - height) / 2 + dy, width, height);
+    };
+    centre(m_notice, 200, 150);
+    centre(s.cardBag, 860, 506);
+    centre(s.motoring, 860, 506);
+    centre(s.newCardNotice, 341, 444);
+    const Kite2DRect& card = s.newCardNotice->GetWindowRect();
+    s.redDiamondNotice->MoveWindow(card.left - 154, card.top + 158, 421, 154);
+    ScatterRedPackets();
+}
+
+void AVClientMainDlg::ScatterRedPackets() {
+    const Kite2DRect& R = GetWindowRect();
+    Kite2DDevice* device = GetKite2DEV();
+    for (auto& bank : m_stand.redPackets)
+        for (Kite2DWindows* button : bank) {
+            const int x = device->Random_Int(R.left + 100, R.right - 200);
+            const int y = device->Random_Int(R.top + 100, R.bottom - 200);
+            button->SetWindowPos(x, y, x + 50, y + 50);
+        }
+}
+
+void AVClientMainDlg::ShowCentred(Kite2DWindows* popup, int width, int height) {
+    const Kite2DRect& R = GetWindowRect();
+    popup->MoveWindow((R.left + R.right - width) / 2, (R.top + R.bottom - height) / 2, width, height);
+    popup->ShowWindow(1);
+}
+
+int AVClientMainDlg::OnTimer(unsigned int id) {
+    if (id == 1000) OnCoinTimer();
+    else if (id == 100) OnTickTimer();
+    return 1;
+}
+
+void AVClientMainDlg::OnCoinTimer() {
+    RoomState& s = g_RoomState;
+    if (s.chatBanRemaining > 0) --s.chatBanRemaining;
+    else if (s.chatIntervalRemaining > 0) --s.chatIntervalRemaining;
+    m_titleBar.coinText->SetText(s.selfIsGuest ? L"0" : FormatMoney(s.selfCoins));
+}
+
+void AVClientMainDlg::OnTickTimer() {
+    RoomState& s = g_RoomState;
+    s.coinAnimationMs -= 100;
+    m_titleBar.ShowCoinAnimation(s.coinAnimationMs > 0);
+    if (!s.newCards.empty() && !m_stand.newCardNotice->IsShowWindow()) {
+        s.newCards.pop_front();
+        m_stand.newCardNotice->ShowWindow(1);
+    }
+    const bool detail = s.handselDetailTicks > 0;
+    if (detail) --s.handselDetailTicks;
+    m_handselDetail->ShowWindow(detail);
+    m_handselPercent->ShowWindow(detail);
+}
+
+int AVClientMainDlg::OnLButtonClk(unsigned int id, intptr_t) {
+    if (m_titleBar.OnClick(id)) return 1;
+    PanelTitleBar& t = m_titleBar;
+    if (id == t.anchorListDown->GetIDItem()) OpenAnchorList();
+    else if (id == t.anchorListUp->GetIDItem()) CloseAnchorList();
+    else if (id == t.skin->GetIDItem()) m_skinPicker->ShowWindow(1);
+    else if (id == t.avatar->GetIDItem() || id == t.anchorInfo->GetIDItem()) m_stand.userCard->ShowWindow(1);
+    else if (id == t.close->GetIDItem()) OnCloseClick();
+    else if (id == m_skinPicker->GetIDItem()) ApplySkin();
+    else if (id == m_carList->GetIDItem()) m_stand.transportPark->ShowWindow(1);
+    else if (id == m_handselDetail->GetIDItem()) m_stand.handselHelp->ShowWindow(1);
+    return 1;
+}
+
+void AVClientMainDlg::OpenAnchorList() {
+    m_titleBar.anchorListDown->ShowWindow(0);
+    m_titleBar.anchorListUp->ShowWindow(1);
+    g_RoomSettings.NewPlayerHelp |= 1;
+    m_stand.helpAnchorList->ShowWindow(0);
+    m_stand.anchorList->ShowWindow(1);
+}
+
+void AVClientMainDlg::CloseAnchorList() {
+    m_titleBar.anchorListDown->ShowWindow(1);
+    m_titleBar.anchorListUp->ShowWindow(0);
+    m_stand.anchorList->ShowWindow(0);
+}
+
+void AVClientMainDlg::OnCloseClick() {
+    if (g_RoomSettings.developerMode) SendMessageW(static_cast<HWND>(GetMasterHwnd()), WM_SYSCOMMAND, SC_CLOSE, 0);
+    else m_leave->ShowWindow(1);
+}
+
+void AVClientMainDlg::ApplySkin() { SetBgPic(roomui::Pic(L"Skin\\", g_RoomSettings.SkinID).c_str()); }
+
+std::unique_ptr<AVClientMainDlg> CreateRoomRootPanel(Kite2DDevice* device, void* master, MessageDispatch* dispatch) {
+    auto root = std::make_unique<AVClientMainDlg>();
+    root->SetMasterHwnd(master);
+    root->SetMessageDispatch(dispatch);
+    root->Create(nullptr, device);
+    root->ClearRoomState();
+    Kite2DRenderLock lock(root.get());
+    root->MoveWindow(0, 0, device->System_GetWidth(), device->System_GetHeight());
+    return root;
+}

@@ -1,0 +1,307 @@
+// Root operations: room entry, loading, video, own user, table, settings and notices.
+#include "ui/AVClientMainDlg.h"
+
+#include "ui/AniMotoring.h"
+#include "ui/AniRendering.h"
+#include "ui/PanelVideo.h"
+#include "ui/RoomNotices.h"
+#include "ui/RoomPanels.h"
+#include "ui/RoomState.h"
+
+#include "common/Utilities.h"
+
+void AVClientMainDlg::SetMessageDispatch(MessageDispatch* dispatch) { roomui::SetMessageDispatch(dispatch); }
+
+void AVClientMainDlg::ClearRoomState() {
+    Locked([] {
+        RoomState& s = g_RoomState;
+        s.selfAccount.clear();
+        s.selfNickName.clear();
+        s.currentTable.clear();
+        s.targetAccount.clear();
+        s.targetNickName.clear();
+        s.anchors.clear();
+        s.propDict.clear();
+        s.selfCoins = 0;
+    });
+}
+
+void AVClientMainDlg::SetLoadingText(const std::wstring& text) {
+    Locked([&] { m_loadingText->SetText(text.c_str()); });
+}
+
+void AVClientMainDlg::ShowRequestWaiting(int show) {
+    Locked([&] {
+        m_stand.waiting->ShowWindow(show);
+        if (!show) m_stand.motoring->ShowWindow(0);
+        m_titleBar.skin->SetEnable(!show);
+        m_titleBar.anchorListUp->SetEnable(!show);
+    });
+}
+
+void AVClientMainDlg::ShowNetDisconnect(int) {
+    Locked([&] {
+        g_RoomState.inRoom = 0;
+        AllChildShow(0);
+        m_titleBar.HideAll();
+        m_titleBar.ShowFrameButtons();
+        m_netDisconnect->ShowWindow(1);
+    });
+}
+
+void AVClientMainDlg::SetDisconnectError(int error) {
+    Locked([&] { g_RoomSettings.disconnectError = error; });
+}
+
+void AVClientMainDlg::ShowNetConnectRetry(int) {
+    Locked([&] { m_netRetry->ShowWindow(1); });
+}
+
+void AVClientMainDlg::ShowRegisterGuestHelp(int show) {
+    Locked([&] { m_guestHelp->ShowWindow(show); });
+}
+
+void AVClientMainDlg::ShowRoom(int ownTable, int secondFlag, int gameFlag, int gameType) {
+    Locked([&] {
+        RoomState& s = g_RoomState;
+        s.gameRunning = gameFlag;
+        s.gameKind = gameType;
+        s.inRoom = 1;
+        s.selfIsAnchor = ownTable;
+        s.selfIsReceptionist = secondFlag;
+        AllChildShow(0);
+        m_titleBar.HideAll();
+        m_titleBar.ShowFrameButtons();
+        m_titleBar.ShowAnchorListButton();
+        m_titleBar.ShowUserInfo();
+        m_titleBar.PlaceLogo(!ownTable && !secondFlag);
+        m_stand.chat->AllChildShow(0);
+        m_stand.chat->ShowWindow(1);
+        m_stand.gifts->AllChildShow(0);
+        m_stand.gifts->ShowWindow(1);
+        m_stand.paySeatsBig->ShowWindow(gameFlag && gameType < 100 ? 0 : 1);
+        m_video->HideControls();
+        m_video->ShowWindow(1);
+        m_video->ShowControls(ownTable);
+        m_stand.topPlayers->ShowWindow(gameFlag ? 0 : 1);
+        m_stand.players->ShowWindow(gameFlag ? 0 : 1);
+        if (gameFlag) {
+            m_stand.helpAnchorPanel->ShowWindow(0);
+            m_stand.helpAnchorList->ShowWindow(0);
+        } else if (!(g_RoomSettings.NewPlayerHelp & 1)) {
+            m_stand.helpAnchorList->ShowWindow(1);
+        }
+        if (s.tableNoticePending) {
+            m_notice->SetNotice(s.tableNoticeTitle, s.tableNoticeText);
+            m_notice->ShowWindow(1);
+            s.tableNoticePending = 0;
+        }
+        s.globalRanking.clear();
+        s.currentRanking.clear();
+        m_motoring->ShowWindow(1);
+        if (s.systemNoticeSeconds > 0) m_bulletin->ShowWindow(1);
+        m_carList->ShowWindow(1);
+        m_stand.handselProgress->ShowWindow(1);
+        LayoutChildren();
+        m_aniRendering->StopAll();
+    });
+}
+
+void AVClientMainDlg::SetVIPRoomStatus(const std::string&, int, int, int) {
+    Locked([] {});
+}
+
+void AVClientMainDlg::ShowLiveStartDlg(int show) {
+    Locked([&] { m_video->ShowLiveStart(show); });
+}
+
+void AVClientMainDlg::ShowLiveStopButton(int show) {
+    Locked([&] { m_video->ShowFinishButton(show); });
+}
+
+void AVClientMainDlg::ClearVideo() {
+    Locked([&] {
+        g_RoomState.flyScreenQueue.clear();
+        m_video->ClearDisplay();
+    });
+}
+
+void AVClientMainDlg::ShowVideoLoading() {
+    Locked([&] { m_video->ShowLoading(); });
+}
+
+void AVClientMainDlg::UpdateVideoFrame(const char* rgb24, int width, int height, int status) {
+    Locked([&] {
+        m_video->UpdateFrame(reinterpret_cast<const unsigned char*>(rgb24), width, height, static_cast<unsigned>(status));
+    });
+}
+
+void AVClientMainDlg::SetSelfAccount(const std::string& account, int guest) {
+    Locked([&] {
+        g_RoomState.selfAccount = account;
+        g_RoomState.selfIsGuest = guest;
+    });
+}
+
+void AVClientMainDlg::SetSelfNickName(const std::wstring& nickname) {
+    Locked([&] {
+        g_RoomState.selfNickName = nickname;
+        m_titleBar.nickName->SetText(nickname.c_str());
+    });
+}
+
+void AVClientMainDlg::SetSelfAvatar(const std::wstring& file) {
+    Locked([&] {
+        m_titleBar.avatar->SetBgPic(file.c_str());
+        g_RoomState.selfAvatarFile = file;
+    });
+}
+
+void AVClientMainDlg::SetSelfLevel(int level, int64_t levelValue, int64_t nextLevelNeed) {
+    Locked([&] {
+        g_RoomState.selfLevel = level;
+        g_RoomState.selfLevelValue = levelValue;
+        g_RoomState.selfNextLevelNeed = nextLevelNeed;
+    });
+}
+
+void AVClientMainDlg::SetSelfCoins(int64_t coins) {
+    Locked([&] {
+        g_RoomState.selfCoins = coins;
+        m_titleBar.coinText->SetText(g_RoomState.selfIsGuest ? L"0" : FormatMoney(coins));
+    });
+}
+
+void AVClientMainDlg::StartCoinAnimation(int) {
+    Locked([] { g_RoomState.coinAnimationMs = 1000; });
+}
+
+void AVClientMainDlg::SetSelfHasFamily(int has) {
+    Locked([&] { g_RoomState.selfHasFamily = has; });
+}
+
+void AVClientMainDlg::SetSelfFamily(int, const std::wstring&, int medalId, int, int familyState) {
+    Locked([&] {
+        g_RoomState.selfFamilyMedalId = medalId;
+        g_RoomState.selfFamilyStat = familyState;
+    });
+}
+
+void AVClientMainDlg::SetSelfFamilyRank(int titleId, int, int64_t contribution) {
+    Locked([&] {
+        g_RoomState.selfFamilyTitleId = titleId;
+        g_RoomState.selfFamilyContributions = contribution;
+    });
+}
+
+void AVClientMainDlg::SetCurrentTable(const std::string& anchorAccount) {
+    Locked([&] {
+        RoomState& s = g_RoomState;
+        s.currentTable = anchorAccount;
+        auto it = s.anchors.find(anchorAccount);
+        if (it == s.anchors.end()) return;
+        const AnchorEntry& a = it->second;
+        s.currentAnchorName = a.nickName;
+        m_video->SetAnchorName(a.nickName);
+        m_video->SetAnchorLevel(a.wealthLevel);
+        m_video->SetAnchorFamily(a.hasFamily, a.familyMedalId, a.familyTitleId, a.familyStat);
+    });
+}
+
+void AVClientMainDlg::SetTargetUser(const std::string& account) {
+    Locked([&] {
+        RoomState& s = g_RoomState;
+        s.targetAccount = account;
+        auto it = s.anchors.find(account);
+        if (it != s.anchors.end()) s.targetNickName = it->second.nickName;
+    });
+}
+
+void AVClientMainDlg::SetTableNotice(const std::wstring& title, const std::wstring& text) {
+    Locked([&] {
+        g_RoomState.tableNoticePending = 1;
+        g_RoomState.tableNoticeTitle = title;
+        g_RoomState.tableNoticeText = text;
+    });
+}
+
+void AVClientMainDlg::ShowSystemNotice(int seconds, const std::wstring& text) {
+    Locked([&] {
+        g_RoomState.systemNoticeSeconds = seconds;
+        g_RoomState.systemNoticeText = text;
+        // Shown again so the new text is measured.
+        m_bulletin->ShowWindow(0);
+        m_bulletin->ShowWindow(1);
+    });
+}
+
+void AVClientMainDlg::SetPaymentUrl(const std::wstring& address) {
+    Locked([&] { g_RoomState.paymentUrl = address; });
+}
+
+void AVClientMainDlg::SetExchangeUrl(const std::wstring& address) {
+    Locked([&] { g_RoomState.exchangeUrl = address; });
+}
+
+void AVClientMainDlg::SetFlyScreenAvatar(const std::wstring& key, const std::wstring& file) {
+    Locked([&] { g_RoomState.flyScreenAvatars.emplace(key, file); });
+}
+
+void AVClientMainDlg::SetSkinID(int id) {
+    Locked([&] {
+        g_RoomSettings.SkinID = id;
+        ApplySkin();
+    });
+}
+
+void AVClientMainDlg::GetSkinID(int* id) {
+    Locked([&] { *id = g_RoomSettings.SkinID; });
+}
+
+void AVClientMainDlg::SetNewPlayerHelp(int flag) {
+    Locked([&] { g_RoomSettings.NewPlayerHelp = flag; });
+}
+
+void AVClientMainDlg::GetNewPlayerHelp(int* flag) {
+    Locked([&] { *flag = g_RoomSettings.NewPlayerHelp; });
+}
+
+void AVClientMainDlg::SetChatTextHeight(int height) {
+    Locked([&] { g_RoomSettings.ChatTextHeight = height; });
+}
+
+void AVClientMainDlg::GetChatTextHeight(int* height) {
+    Locked([&] { *height = g_RoomSettings.ChatTextHeight; });
+}
+
+void AVClientMainDlg::SetChatTextColor(uint32_t color) {
+    Locked([&] { g_RoomSettings.ChatTextColor = color; });
+}
+
+void AVClientMainDlg::GetChatTextColor(uint32_t* color) {
+    Locked([&] { *color = g_RoomSettings.ChatTextColor; });
+}
+
+void AVClientMainDlg::SetCameraID(int id) {
+    Locked([&] { g_RoomSettings.CameraID = id; });
+}
+
+void AVClientMainDlg::SetAudioInputID(int id) {
+    Locked([&] { g_RoomSettings.AudioInputID = id; });
+}
+
+void AVClientMainDlg::AddCamera(int index, const std::wstring& name) {
+    Locked([&] { g_RoomState.cameras.emplace(index, name); });
+}
+
+void AVClientMainDlg::AddAudioInput(int index, const std::wstring& name) {
+    Locked([&] { g_RoomState.audioInputs.emplace(index, name); });
+}
+
+void AVClientMainDlg::SetDeveloperMode(int developer) {
+    Locked([&] { g_RoomSettings.developerMode = developer; });
+}
+
+void AVClientMainDlg::SetTableUserCount(int count) {
+    Locked([&] { g_RoomState.tableUserCount = count; });
+}

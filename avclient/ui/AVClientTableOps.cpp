@@ -1,0 +1,304 @@
+// Root operations: anchors, favourites, fly-screen and follower terms, paid seats, PK, rankings
+// and viewers. The seat, PK, ranking and viewer panels join later; the room state is kept here.
+#include "ui/AVClientMainDlg.h"
+
+#include "ui/AniRendering.h"
+#include "ui/PanelVideo.h"
+#include "ui/RoomState.h"
+
+#include "common/Utilities.h"
+
+#include <algorithm>
+
+namespace {
+
+// Runs `change` on the anchor of that account, marking it changed when asked.
+template <class F>
+void OnAnchor(const std::string& account, bool markChanged, F&& change) {
+    auto it = g_RoomState.anchors.find(account);
+    if (it == g_RoomState.anchors.end()) return;
+    change(it->second);
+    if (markChanged) it->second.changed = 1;
+}
+
+}  // namespace
+
+void AVClientMainDlg::QueueLevelUp(const std::wstring& nickname, int level, int kind) {
+    std::string narrow;
+    WideToAnsi(nickname, &narrow);
+    m_aniRendering->AddLevelUpAni(narrow, level, kind);
+    m_aniRendering->ShowWindow(1);
+}
+
+void AVClientMainDlg::UpdateAnchor(const std::string& account, const std::wstring& nickname, int wealthLevel,
+                                   int64_t nextLevelValue, int64_t nextLevelNeed) {
+    Locked([&] {
+        auto [it, inserted] = g_RoomState.anchors.try_emplace(account);
+        AnchorEntry& a = it->second;
+        if (!inserted) {
+            a.tableStatus = 0;
+            a.userCount = 0;
+            std::fill(std::begin(a.rqValues), std::end(a.rqValues), 0);
+            a.hasFamily = 0;
+        }
+        a.account = account;
+        a.nickName = nickname;
+        a.wealthLevel = wealthLevel;
+        a.nextLevelWealth = nextLevelValue;
+        a.nextLevelNeed = nextLevelNeed;
+        a.changed = 1;
+    });
+}
+
+void AVClientMainDlg::RemoveAnchor(const std::string& account) {
+    Locked([&] { g_RoomState.anchors.erase(account); });
+}
+
+void AVClientMainDlg::SetAnchorPicture(const std::string& account, const std::wstring& file) {
+    Locked([&] { OnAnchor(account, true, [&](AnchorEntry& a) { a.pictureFile = file; }); });
+}
+
+void AVClientMainDlg::SetAnchorUserCount(const std::string& account, int count) {
+    Locked([&] { OnAnchor(account, true, [&](AnchorEntry& a) { a.userCount = count; }); });
+}
+
+void AVClientMainDlg::SetAnchorTableStatus(const std::string& account, int liveState, int gameType) {
+    Locked([&] {
+        OnAnchor(account, true, [&](AnchorEntry& a) {
+            a.tableStatus = liveState;
+            a.tableGameKind = gameType;
+        });
+    });
+}
+
+void AVClientMainDlg::SetAnchorCurrent(const std::string& account, int current) {
+    Locked([&] { OnAnchor(account, true, [&](AnchorEntry& a) { a.current = current; }); });
+}
+
+void AVClientMainDlg::SetAnchorKind(const std::string& account, int anchorType) {
+    Locked([&] { OnAnchor(account, true, [&](AnchorEntry& a) { a.anchorType = anchorType; }); });
+}
+
+void AVClientMainDlg::SetAnchorLevel(const std::string& account, int level, int64_t nextLevelValue,
+                                     int64_t nextLevelNeed) {
+    Locked([&] {
+        OnAnchor(account, true, [&](AnchorEntry& a) {
+            if (a.wealthLevel != level) QueueLevelUp(a.nickName, level, 4);
+            a.wealthLevel = level;
+            a.nextLevelWealth = nextLevelValue;
+            a.nextLevelNeed = nextLevelNeed;
+        });
+        if (account == g_RoomState.currentTable && g_RoomState.anchors.count(account)) m_video->SetAnchorLevel(level);
+    });
+}
+
+void AVClientMainDlg::SetAnchorInfoText(const std::string& account, const std::wstring& pageAddress) {
+    Locked([&] { OnAnchor(account, false, [&](AnchorEntry& a) { a.infoText = pageAddress; }); });
+}
+
+void AVClientMainDlg::SetAnchorHasFamily(const std::string& account, int has) {
+    Locked([&] { OnAnchor(account, false, [&](AnchorEntry& a) { a.hasFamily = has; }); });
+}
+
+void AVClientMainDlg::SetAnchorFamily(const std::string& account, int, const std::wstring&, int medalId, int,
+                                      int familyState) {
+    Locked([&] {
+        OnAnchor(account, false, [&](AnchorEntry& a) {
+            a.familyMedalId = medalId;
+            a.familyStat = familyState;
+        });
+    });
+}
+
+void AVClientMainDlg::SetAnchorFamilyTitle(const std::string& account, int titleId, int, int64_t) {
+    Locked([&] { OnAnchor(account, false, [&](AnchorEntry& a) { a.familyTitleId = titleId; }); });
+}
+
+void AVClientMainDlg::SetAnchorRQInfo(const std::string& account, int weekPopularity, int weekPlace, int lastWeekPlace) {
+    Locked([&] {
+        OnAnchor(account, true, [&](AnchorEntry& a) {
+            a.rqValues[0] = weekPopularity;
+            a.rqValues[1] = weekPlace;
+            a.rqValues[2] = lastWeekPlace;
+        });
+    });
+}
+
+void AVClientMainDlg::SetAnchorDiamondInfo(const std::string& account, int weekDiamonds, int weekPlace,
+                                           int lastWeekPlace) {
+    Locked([&] {
+        OnAnchor(account, true, [&](AnchorEntry& a) {
+            a.diamondValues[0] = weekDiamonds;
+            a.diamondValues[1] = weekPlace;
+            a.diamondValues[2] = lastWeekPlace;
+        });
+    });
+}
+
+void AVClientMainDlg::ClearFavoriteAnchors() {
+    Locked([] { g_RoomState.favoriteAnchors.clear(); });
+}
+
+void AVClientMainDlg::SetFavoriteAnchors(const std::string& account, int flag) {
+    Locked([&] {
+        if (g_RoomState.anchors.count(account)) g_RoomState.favoriteAnchors.emplace(account, flag);
+    });
+}
+
+void AVClientMainDlg::SetFlyScreenPrice(int unitPrice, int levelLimit) {
+    Locked([&] {
+        g_RoomState.flyScreenPrice = unitPrice;
+        g_RoomState.flyScreenLevelLimit = levelLimit;
+    });
+}
+
+void AVClientMainDlg::SetFlyScreenFreeTimes(int count) {
+    Locked([&] { g_RoomState.flyScreenFreeTimes = count; });
+}
+
+void AVClientMainDlg::AddFlyScreen(const std::wstring& senderNickname, const std::string& richText) {
+    Locked([&] { g_RoomState.flyScreenQueue.push_back(FlyScreenEntry{senderNickname, richText}); });
+}
+
+void AVClientMainDlg::SetFollowerPrice(int unitPrice, int levelLimit) {
+    Locked([&] {
+        g_RoomState.followerPrice = unitPrice;
+        g_RoomState.followerLevelLimit = levelLimit;
+    });
+}
+
+void AVClientMainDlg::SetFollowerFreeTimes(int count) {
+    Locked([&] { g_RoomState.followerFreeTimes = count; });
+}
+
+void AVClientMainDlg::AddFollowerChat(const std::string&) {
+    Locked([] {});
+}
+
+void AVClientMainDlg::ClearPayTables() {
+    Locked([] {});
+}
+
+void AVClientMainDlg::SetSelfSeated(int seated) {
+    Locked([&] {
+        g_RoomState.selfSeated = seated;
+        if (!seated) g_RoomState.selfSeatIndex = -1;
+    });
+}
+
+void AVClientMainDlg::GetSelfSeated(int* seated) {
+    Locked([&] { *seated = g_RoomState.selfSeated; });
+}
+
+void AVClientMainDlg::LightenPaySeat(int) {
+    Locked([] {});
+}
+
+void AVClientMainDlg::SetPaySeat(int seat, int, int, int, const std::wstring&) {
+    Locked([&] {
+        if (seat >= 0 && seat <= 4) g_RoomState.selfSeatIndex = seat;
+    });
+}
+
+void AVClientMainDlg::SetPaySeatAvatar(int, const std::wstring&) {
+    Locked([] {});
+}
+
+void AVClientMainDlg::SetPKStarted(int anchorControl) {
+    Locked([&] { m_video->ShowPKStart(anchorControl); });
+}
+
+void AVClientMainDlg::SetPKPaused(int anchorControl) {
+    Locked([&] { m_video->ShowPKPause(anchorControl); });
+}
+
+void AVClientMainDlg::SetPKActor(int, const std::wstring&, const std::wstring&) {
+    Locked([] {});
+}
+
+void AVClientMainDlg::SetPKEndCountdown(int anchorControl, int seconds) {
+    Locked([&] { m_video->ShowPKStopCountdown(anchorControl, seconds); });
+}
+
+void AVClientMainDlg::SetPKEnded(int anchorControl, int gameFlag) {
+    Locked([&] { m_video->ShowPKOver(anchorControl, gameFlag); });
+}
+
+void AVClientMainDlg::ClearCurrentRanking() {
+    Locked([] { g_RoomState.currentRanking.clear(); });
+}
+
+void AVClientMainDlg::AddCurrentRanking(const std::string& account, const std::wstring& nickname, unsigned level,
+                                        uint64_t contribution) {
+    Locked([&] {
+        g_RoomState.currentRanking.push_back(
+            RankingRow{account, nickname, static_cast<int32_t>(level), static_cast<int64_t>(contribution)});
+    });
+}
+
+void AVClientMainDlg::RefreshTopPlayerList() {
+    Locked([] {
+        std::vector<RankingRow>& rows = g_RoomState.currentRanking;
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const RankingRow& a, const RankingRow& b) { return a.contributions > b.contributions; });
+    });
+}
+
+void AVClientMainDlg::ClearGlobalRanking() {
+    Locked([] { g_RoomState.globalRanking.clear(); });
+}
+
+void AVClientMainDlg::AddGlobalRanking(const std::string& account, const std::wstring& nickname, int, unsigned level,
+                                       uint64_t contribution) {
+    Locked([&] {
+        g_RoomState.globalRanking.push_back(
+            RankingRow{account, nickname, static_cast<int32_t>(level), static_cast<int64_t>(contribution)});
+    });
+}
+
+void AVClientMainDlg::EndRankingUpdate() {
+    Locked([] {});
+}
+
+void AVClientMainDlg::AddPlayer(const std::string& account, const std::wstring& nickname, int level) {
+    Locked([&] {
+        if (!g_RoomState.players.count(account))
+            g_RoomState.players.emplace(account, std::make_unique<PlayerEntry>(PlayerEntry{account, nickname, level}));
+    });
+}
+
+void AVClientMainDlg::RemovePlayer(const std::string& account) {
+    Locked([&] { g_RoomState.players.erase(account); });
+}
+
+void AVClientMainDlg::UpdatePlayer(const std::string& account, const std::wstring& nickname, int level) {
+    Locked([&] {
+        QueueLevelUp(nickname, level, 3);
+        auto it = g_RoomState.players.find(account);
+        if (it != g_RoomState.players.end()) it->second->level = level;
+    });
+}
+
+void AVClientMainDlg::SetPlayerNewbie(const std::string&, int) {
+    Locked([] {});
+}
+
+void AVClientMainDlg::SetPlayerNewRich(const std::string&, int) {
+    Locked([] {});
+}
+
+void AVClientMainDlg::SetPlayerHasFamily(const std::string&, int) {
+    Locked([] {});
+}
+
+void AVClientMainDlg::SetPlayerFamily(const std::string&, int, const std::wstring&, int, int, int) {
+    Locked([] {});
+}
+
+void AVClientMainDlg::SetPlayerFamilyRank(const std::string&, int, int, int64_t) {
+    Locked([] {});
+}
+
+void AVClientMainDlg::ClearPlayers() {
+    Locked([] { g_RoomState.players.clear(); });
+}

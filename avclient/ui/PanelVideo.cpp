@@ -1,0 +1,255 @@
+#include "ui/PanelVideo.h"
+
+#include "ui/AVClientMainDlg.h"
+#include "ui/RoomPanels.h"
+#include "ui/RoomState.h"
+#include "ui/ToolbarPopups.h"
+#include "ui/VideoDisplayDlg.h"
+#include "ui/VideoLiveStartDlg.h"
+#include "ui/VolumeSet.h"
+
+#include "PtInner.pb.h"
+
+namespace {
+
+AVClientMainDlg* Root(Kite2DWindows* panel) { return dynamic_cast<AVClientMainDlg*>(panel->GetAncestor()); }
+
+}  // namespace
+
+PanelVideo::~PanelVideo() = default;
+
+int PanelVideo::OnCreate() {
+    Kite2DDialog::OnCreate();
+    OwnedChildren& c = m_children;
+    m_backdrop = c.Add<Kite2DStatic>(this, true);
+    m_backdrop->SetBgColor(0x33000000);
+    m_avatar = c.Add<Kite2DButton>(this, true);
+    m_avatar->SetBgPic(L"Pic\\anchor_avatar_default.png");
+    m_anchorInfo = c.Button(this, L"Btn\\anchorinfo_btn_normal.png", L"Btn\\anchorinfo_btn_hover.png",
+                            L"Btn\\anchorinfo_btn_hover.png");
+    m_level = c.Add<Kite2DStatic>(this, true);
+    m_name = c.Text(this, L"主播房间名称", 0xFFFFFB88, 0);
+    m_familyTitle = c.Picture(this, L"Vip\\family_position_1.png");
+    m_familyIcon = c.Add<Kite2DButton>(this, false);
+    m_familyIcon->SetBgPic(L"Vip\\family_ico_20.png");
+    m_display = c.Add<VideoDisplayDlg>(this, false);
+    m_liveStart = c.Add<VideoLiveStartDlg>(this, true);
+    m_finish = c.Button(this, L"Btn\\video_finish_button.png", L"Btn\\video_finish_button_active.png",
+                        L"Btn\\video_finish_button_hover.png", false);
+    m_volume = c.Add<VolumeSet>(this, false);
+    // The PK display, anchor card, PK chooser and favourites join with the anchor panels.
+    m_pkDisplay = c.Add<Kite2DDialog>(this, true);
+    m_appButton = c.Button(this, L"Btn\\avapp_button.png", L"Btn\\avapp_button_hover.png", L"Btn\\avapp_button_active.png");
+    m_shareButton = c.Button(this, L"Btn\\share_btn.png", L"Btn\\share_btn_hover.png", L"Btn\\share_btn_active.png");
+    m_favButton = c.Button(this, L"Btn\\favorites_btn.png", L"Btn\\favorites_btn_hover.png", L"Btn\\favorites_btn_active.png");
+    m_viewerButton = c.Button(this, L"Btn\\user_btn.png", L"Btn\\user_btn_hover.png", L"Btn\\user_btn_active.png");
+    m_rankButton = c.Button(this, L"Btn\\bangdan_btn.png", L"Btn\\bangdan_btn_hover.png", L"Btn\\bangdan_btn_active.png",
+                            false);
+    m_appBox = c.Add<SelectGameBox>(this, false);
+    m_anchorCard = c.Add<Kite2DDialog>(this, false);
+    m_pkChooser = c.Add<Kite2DDialog>(this, false);
+    m_share = c.Add<SelectShare>(this, false);
+    m_favourites = c.Add<Kite2DDialog>(this, false);
+    return 1;
+}
+
+int PanelVideo::OnMoveWindow() {
+    LayoutControls();
+    return 1;
+}
+
+void PanelVideo::LayoutControls() {
+    const Kite2DRect& P = GetWindowRect();
+    const int l = P.left, t = P.top, r = P.right, b = P.bottom;
+    m_backdrop->MoveWindow(P);
+    m_avatar->MoveWindow(l, t, 42, 32);
+    m_anchorInfo->MoveWindow(l + 42, t, 14, 32);
+    m_level->MoveWindow(l + 60, t + 5, 22, 20);
+    int nameX = l + 85;
+    if (m_familyIcon->IsShowWindow() && m_familyTitle->IsShowWindow()) {
+        m_familyIcon->MoveWindow(l + 85, t + 4, 21, 22);
+        m_familyTitle->MoveWindow(l + 102, t + 6, 44, 17);
+        nameX = l + 152;
+    } else if (m_familyIcon->IsShowWindow()) {
+        m_familyIcon->MoveWindow(l + 85, t + 4, 19, 22);
+        nameX = l + 106;
+    }
+    m_name->MoveWindow(nameX, t + 4, 300, 20);
+    m_display->SetWindowPos(l, t + 32, r, b);
+    m_liveStart->MoveWindow((l + r - 340) / 2, (t + b - 258) / 2 + 20, 340, 258);
+    m_finish->MoveWindow((l + r - 180) / 2, (t + b - 56) / 2, 180, 56);
+    m_volume->MoveWindow(r - 32, (t + b - 156) / 2, 30, 156);
+    m_appBox->MoveWindow(r - 260, t + 32, 260, 150);
+    m_share->MoveWindow(r - 260, t + 32, 260, 80);
+    m_favourites->MoveWindow(r - 330, t + 32, 330, 200);
+    m_anchorCard->MoveWindow(l, t + 32, 340, 251);
+    m_pkChooser->SetWindowPos(l, t + 32, r, t + 420);
+    m_pkDisplay->SetWindowPos(l, t + 32, r, t + 72);
+    if (g_RoomState.gameRunning) {
+        Kite2DButton* order[5] = {m_rankButton, m_viewerButton, m_appButton, m_shareButton, m_favButton};
+        for (int i = 0; i < 5; ++i) order[i]->MoveWindow(r - 40 * (i + 1), t, 40, 32);
+    } else {
+        Kite2DButton* order[3] = {m_appButton, m_shareButton, m_favButton};
+        for (int i = 0; i < 3; ++i) order[i]->MoveWindow(r - 40 * (i + 1), t, 40, 32);
+    }
+}
+
+void PanelVideo::HideControls() {
+    for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{
+             m_backdrop, m_avatar, m_anchorInfo, m_level, m_name, m_display, m_liveStart, m_finish, m_volume,
+             m_pkDisplay, m_appButton, m_shareButton, m_favButton, m_viewerButton, m_rankButton, m_appBox,
+             m_anchorCard, m_pkChooser, m_share})
+        w->ShowWindow(0);
+}
+
+void PanelVideo::ShowControls(int selfIsAnchor) {
+    for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{m_backdrop, m_avatar, m_anchorInfo, m_level, m_name,
+                                                                  m_volume, m_display, m_shareButton, m_appButton})
+        w->ShowWindow(1);
+    m_favButton->ShowWindow(selfIsAnchor ? 0 : 1);
+    m_viewerButton->ShowWindow(g_RoomState.gameRunning ? 1 : 0);
+    m_rankButton->ShowWindow(g_RoomState.gameRunning ? 1 : 0);
+    LayoutControls();
+}
+
+void PanelVideo::ShowLiveStart(int show) { m_liveStart->ShowWindow(show); }
+void PanelVideo::ShowFinishButton(int show) { m_finish->ShowWindow(show); }
+void PanelVideo::SetAnchorName(const std::wstring& name) { m_name->SetText(name.c_str()); }
+void PanelVideo::SetAnchorLevel(int level) { m_level->SetBgPic(roomui::Pic(L"Vip\\a_level_", level).c_str()); }
+
+void PanelVideo::SetAnchorFamily(int hasFamily, int medalId, int titleId, int stat) {
+    if (hasFamily) {
+        m_familyIcon->SetBgPic(roomui::Pic(stat == 1 ? L"Vip\\family_ico_" : L"Vip\\dis_family_ico_", medalId).c_str());
+        m_familyIcon->ShowWindow(1);
+        m_familyTitle->SetBgPic(roomui::Pic(L"Vip\\family_position_", titleId).c_str());
+        m_familyTitle->ShowWindow(titleId > 0 ? 1 : 0);
+    } else {
+        m_familyIcon->ShowWindow(0);
+        m_familyTitle->ShowWindow(0);
+    }
+    LayoutControls();
+}
+
+int PanelVideo::ClearDisplay() { return m_display->Clear(); }
+int PanelVideo::ShowLoading() { return m_display->ShowLoading(); }
+int PanelVideo::UpdateFrame(const unsigned char* pixels, int width, int height, unsigned int status) {
+    return m_display->UpdateFrame(pixels, width, height, status);
+}
+
+void PanelVideo::ShowPKStart(int) {
+    m_pkDisplay->ShowWindow(1);
+    m_appButton->ShowWindow(0);
+}
+
+void PanelVideo::ShowPKPause(int) {
+    m_pkDisplay->ShowWindow(1);
+    m_appButton->ShowWindow(0);
+}
+
+void PanelVideo::ShowPKStopCountdown(int, int) {
+    m_pkDisplay->ShowWindow(1);
+    m_appButton->ShowWindow(0);
+}
+
+void PanelVideo::ShowPKOver(int first, int second) {
+    if (!second) m_pkDisplay->ShowWindow(1);
+    m_appButton->ShowWindow(first && !second ? 1 : 0);
+}
+
+int PanelVideo::OnTimer(unsigned int id) {
+    if (id == 300) {
+        auto it = g_RoomState.anchors.find(g_RoomState.currentTable);
+        if (it != g_RoomState.anchors.end() && !it->second.pictureFile.empty() && it->second.pictureFile != m_avatarFile) {
+            m_avatarFile = it->second.pictureFile;
+            m_avatar->SetBgPic(m_avatarFile.c_str());
+        }
+        // The finish button shows its picture only while the pointer is over the video.
+        const bool near = IsHoverChild();
+        m_finish->SetBtnPic(near ? L"Btn\\video_finish_button.png" : L"", L"Btn\\video_finish_button_active.png",
+                            L"Btn\\video_finish_button_hover.png");
+        if (m_display->IsShowWindow()) m_volume->SetShown(near ? 100 : 0);
+    } else if (id == 20) {
+        m_appButton->SetEnable(!m_appBox->IsShowWindow());
+        m_shareButton->SetEnable(!m_share->IsShowWindow());
+        m_favButton->SetEnable(!m_favourites->IsShowWindow());
+    }
+    return 1;
+}
+
+void PanelVideo::StopLive() {
+    m_liveStart->ShowWindow(0);
+    m_finish->ShowWindow(0);
+    roomui::PostCommand(this, kLiveStopCommand);
+}
+
+int PanelVideo::OnLButtonClk(unsigned int id, intptr_t) {
+    AVClientMainDlg* root = Root(this);
+    if (id == m_finish->GetIDItem()) {
+        StopLive();
+    } else if (id == m_appButton->GetIDItem()) {
+        m_appButton->SetEnable(0);
+        m_appBox->ShowWindow(1);
+    } else if (id == m_appBox->GetIDItem()) {
+        OnAppBoxChoice(m_appBox->GetSelected());
+    } else if (root && id == m_viewerButton->GetIDItem()) {
+        const Kite2DRect& b = m_viewerButton->GetWindowRect();
+        root->Panels().players->ShowWindow(1);
+        root->Panels().players->MoveWindow(GetWindowRect().right - 180, b.bottom, 180, 298);
+    } else if (root && id == m_rankButton->GetIDItem()) {
+        const Kite2DRect& b = m_rankButton->GetWindowRect();
+        root->Panels().topPlayers->ShowWindow(1);
+        root->Panels().topPlayers->MoveWindow(GetWindowRect().right - 152, b.bottom, 152, 298);
+    } else if (id == m_anchorInfo->GetIDItem() || id == m_avatar->GetIDItem()) {
+        m_anchorCard->ShowWindow(1);
+    } else if (id == m_shareButton->GetIDItem()) {
+        m_shareButton->SetEnable(0);
+        m_share->ShowWindow(1);
+    } else if (id == m_favButton->GetIDItem()) {
+        m_favButton->SetEnable(0);
+        m_favourites->ShowWindow(1);
+    } else if (id == m_familyIcon->GetIDItem()) {
+        roomui::PostCommand(this, kFamilyPageCommand);
+    }
+    return 1;
+}
+
+void PanelVideo::OnAppBoxChoice(int choice) {
+    AVClientMainDlg* root = Root(this);
+    if (!root) return;
+    const AVClientMainDlg::Stands& p = root->Panels();
+    const RoomState& s = g_RoomState;
+    if (choice == 5 || choice == 6 || !s.selfIsAnchor || s.gameRunning || choice < 0) {
+        switch (choice) {
+        case 0: root->ShowCentred(p.helpPK, 362, 394); break;
+        case 3: root->ShowCentred(p.helpDS, 495, 219); break;
+        case 4: root->ShowCentred(p.helpYJD, 442, 333); break;
+        case 6: root->ShowCentred(p.helpGopherbash, 426, 455); break;
+        case 5: root->ShowCentred(p.helpCQ, 463, 401); break;
+        case 101: root->ShowCentred(p.helpFull, 310, 411); break;
+        case -1:
+            if (s.anchorLive && s.selfIsAnchor) {
+                root->ShowCentred(p.redPacketSetting, 430, 335);
+                root->ShowCentred(p.payment, 236, 113);
+                p.payment->ShowWindow(0);
+            } else {
+                root->ShowCentred(p.redPacketHelp, 346, 200);
+            }
+            break;
+        default: break;
+        }
+        if (choice != 8001) return;
+    } else if (choice == 0) {
+        m_pkChooser->ShowWindow(1);
+        return;
+    } else if (choice == 3 || choice == 4 || choice == 101) {
+        PtInner::CreateGame message;
+        message.set_gametype(choice);
+        std::string body;
+        if (message.SerializeToString(&body)) roomui::PostCommand(this, kCreateGameCommand, body);
+        return;
+    } else if (choice == 8001 && s.selfIsReceptionist) {
+        p.toolPresent->ShowWindow(1);
+        return;
+    }
+    if (choice == 8001) root->ShowCentred(p.helpToolPresent, 454, 320);
+}

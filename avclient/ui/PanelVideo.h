@@ -1,0 +1,91 @@
+#pragma once
+// The video area: the anchor bar (avatar, info button, wealth level, family marks, room name),
+// the video display, the toolbar buttons and their pop-ups, live start, finish and volume.
+
+#include "ui/OwnedChildren.h"
+
+#include "kite2d/Kite2DDialog.h"
+
+#include <string>
+
+class VideoDisplayDlg;
+class VideoLiveStartDlg;
+class VolumeSet;
+class SelectGameBox;
+class SelectShare;
+
+class PanelVideo : public Kite2DDialog {
+public:
+    static constexpr uint32_t kLiveStopCommand = 7;
+    static constexpr uint32_t kFamilyPageCommand = 0x2006;
+    static constexpr uint32_t kCreateGameCommand = 14;
+
+    ~PanelVideo() override;
+    int OnCreate() override;
+    int OnTimer(unsigned int id) override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+
+    void HideControls();
+    void ShowControls(int selfIsAnchor);
+    void LayoutControls();
+    void ShowLiveStart(int show);
+    void ShowFinishButton(int show);
+    void SetAnchorName(const std::wstring& name);
+    void SetAnchorLevel(int level);
+    void SetAnchorFamily(int hasFamily, int medalId, int titleId, int stat);
+    int ClearDisplay();
+    int ShowLoading();
+    int UpdateFrame(const unsigned char* pixels, int width, int height, unsigned int status);
+    void ShowPKStart(int anchor);
+    void ShowPKPause(int anchor);
+    void ShowPKStopCountdown(int anchor, int seconds);
+    void ShowPKOver(int first, int second);
+    void StopLive();
+    void OnAppBoxChoice(int choice);
+
+    VideoDisplayDlg* Display() const { return m_display; }
+    VideoLiveStartDlg* LiveStart() const { return m_liveStart; }
+    VolumeSet* Volume() const { return m_volume; }
+    SelectGameBox* AppBox() const { return m_appBox; }
+    SelectShare* ShareMenu() const { return m_share; }
+    Kite2DButton* FinishButton() const { return m_finish; }
+    Kite2DButton* AppBoxButton() const { return m_appButton; }
+    Kite2DButton* ShareButton() const { return m_shareButton; }
+    Kite2DButton* FavouritesButton() const { return m_favButton; }
+    Kite2DButton* ViewerButton() const { return m_viewerButton; }
+    Kite2DButton* RankingButton() const { return m_rankButton; }
+    Kite2DStatic* Level() const { return m_level; }
+    Kite2DStatic* Name() const { return m_name; }
+    Kite2DStatic* FamilyTitle() const { return m_familyTitle; }
+    Kite2DButton* FamilyIcon() const { return m_familyIcon; }
+    Kite2DWindows* PKDisplay() const { return m_pkDisplay; }
+    Kite2DWindows* PKChooser() const { return m_pkChooser; }
+    Kite2DWindows* AnchorCard() const { return m_anchorCard; }
+
+private:
+    Kite2DStatic* m_backdrop = nullptr;
+    Kite2DButton* m_avatar = nullptr;
+    Kite2DButton* m_anchorInfo = nullptr;
+    Kite2DStatic* m_level = nullptr;
+    Kite2DStatic* m_name = nullptr;
+    Kite2DStatic* m_familyTitle = nullptr;
+    Kite2DButton* m_familyIcon = nullptr;
+    VideoDisplayDlg* m_display = nullptr;
+    VideoLiveStartDlg* m_liveStart = nullptr;
+    Kite2DButton* m_finish = nullptr;
+    VolumeSet* m_volume = nullptr;
+    Kite2DWindows* m_pkDisplay = nullptr;
+    Kite2DButton* m_appButton = nullptr;
+    Kite2DButton* m_shareButton = nullptr;
+    Kite2DButton* m_favButton = nullptr;
+    Kite2DButton* m_viewerButton = nullptr;
+    Kite2DButton* m_rankButton = nullptr;
+    SelectGameBox* m_appBox = nullptr;
+    Kite2DWindows* m_anchorCard = nullptr;
+    Kite2DWindows* m_pkChooser = nullptr;
+    SelectShare* m_share = nullptr;
+    Kite2DWindows* m_favourites = nullptr;
+    std::wstring m_avatarFile;
+    OwnedChildren m_children;
+};

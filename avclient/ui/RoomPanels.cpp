@@ -1,0 +1,55 @@
+#include "ui/RoomPanels.h"
+
+#include "ui/RoomState.h"
+
+#include "common/Utilities.h"
+#include "core/MessageDispatch.h"
+#include "kite2d/Kite2DDevice.h"
+#include "kite2d/Kite2DSprite.h"
+#include "kite2d/Kite2DWindows.h"
+
+RoomState g_RoomState;
+RoomSettings g_RoomSettings;
+
+namespace roomui {
+namespace {
+
+MessageDispatch* g_dispatch = nullptr;
+
+std::wstring& Folder() {
+    static std::wstring folder;
+    return folder;
+}
+
+}  // namespace
+
+void SetMessageDispatch(MessageDispatch* dispatch) { g_dispatch = dispatch; }
+
+int PostCommand(Kite2DWindows* from, uint32_t code, const std::string& body) {
+    if (!g_dispatch || !from || !from->GetMasterHwnd()) return 0;
+    g_dispatch->PostCommand(code, body);
+    return 1;
+}
+
+const std::wstring& ProgramFolder() {
+    std::wstring& folder = Folder();
+    if (folder.empty()) {
+        ModulePathParts parts{};
+        if (SplitModulePath(&parts)) folder = parts.folder;
+    }
+    return folder;
+}
+
+void SetProgramFolder(const std::wstring& folder) { Folder() = folder; }
+
+std::wstring Pic(const wchar_t* prefix, long long number, const wchar_t* suffix) {
+    return prefix + std::to_wstring(number) + suffix;
+}
+
+void AdvanceSprite(Kite2DSprite* sprite, Kite2DDevice* device) {
+    if (!sprite || !sprite->IsAnimation()) return;
+    if (sprite->IsPlaying()) sprite->UpdateFrame(device->Timer_GetDelta());
+    else sprite->Play();
+}
+
+}  // namespace roomui

@@ -1,0 +1,30 @@
+#pragma once
+// Process-wide values of the room window's panels: the command queue every panel posts to, the
+// program folder the loose animation files are read from, and the room state's one instance.
+
+#include <cstdint>
+#include <string>
+
+class Kite2DDevice;
+class Kite2DSprite;
+class Kite2DWindows;
+class MessageDispatch;
+
+namespace roomui {
+
+void SetMessageDispatch(MessageDispatch* dispatch);
+// Posts (code, body) to the worker while `from` belongs to a tree with a master window; 1 when
+// posted.
+int PostCommand(Kite2DWindows* from, uint32_t code, const std::string& body = std::string());
+
+// The program folder with a trailing separator; taken from the program file unless set.
+const std::wstring& ProgramFolder();
+void SetProgramFolder(const std::wstring& folder);
+
+// Decimal text of a number inside a picture name ("Vip\level_" + 12 + ".png").
+std::wstring Pic(const wchar_t* prefix, long long number, const wchar_t* suffix = L".png");
+
+// Moves an animated sprite on by the device's frame time, starting it when it stands.
+void AdvanceSprite(Kite2DSprite* sprite, Kite2DDevice* device);
+
+}  // namespace roomui

@@ -1,0 +1,98 @@
+#include "ui/VideoDisplayDlg.h"
+
+VideoDisplayDlg::~VideoDisplayDlg() {
+    ReleaseTexture();
+    if (m_spinnerBg) m_spinnerBg->Release();
+    if (m_spinnerBar) m_spinnerBar->Release();
+}
+
+int VideoDisplayDlg::OnCreate() {
+    Kite2DDialog::OnCreate();
+    SetBgPic(L"Pic\\video-wrap.png");
+    // The fly-screen messages run over the picture; their layer joins with the chat panels.
+    m_flyScreen = m_children.Add<Kite2DDialog>(this, true);
+    m_statusText = m_children.Text(this, L"错误", 0xFFFF0000, 1, false);
+    m_statusText->SetBgColor(0xFF000000);
+    GetKite2DEV()->System_LoadSprite(L"Pic\\loading_bg.png", &m_spinnerBg);
+    GetKite2DEV()->System_LoadSprite(L"Pic\\loading_bar.png", &m_spinnerBar);
+    if (m_spinnerBg) m_spinnerBg->SetAlignment(K2D_ALIGN_CENTER);
+    if (m_spinnerBar) m_spinnerBar->SetAlignment(K2D_ALIGN_CENTER);
+    return 1;
+}
+
+int VideoDisplayDlg::OnMoveWindow() {
+    const Kite2DRect& r = GetWindowRect();
+    m_flyScreen->MoveWindow(r);
+    m_statusText->SetWindowPos(r.left, r.bottom - 65, r.right, r.bottom - 30);
+    return 1;
+}
+
+int VideoDisplayDlg::UpdateFrame(const unsigned char* pixels, int width, int height, unsigned int status) {
+    if (IsNull() || !pixels) return 0;
+    if (width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide) return 0;
+    if (status) {
+        m_statusText->SetText(L"音频输入设备不可用,初始化失败!");
+        m_statusText->ShowWindow(1);
+    } else {
+        m_statusText->ShowWindow(0);
+    }
+    Kite2DDevice* device = GetKite2DEV();
+    if (!m_texture || device->Texture_Width(m_texture) != width || device->Texture_Height(m_texture) != height) {
+        ReleaseTexture();
+        m_texture = device->Texture_Create(width, height);
+        if (!m_texture) return 0;
+        m_sprite = Kite2DSprite::GetInstance2(device, m_texture);
+    }
+    unsigned char* out = device->Texture_Lock(m_texture);
+    if (out) {
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+        for (size_t i = 0; i < count; ++i, pixels += 3, out += 4) {
+            out[0] = pixels[2];
+            out[1] = pixels[1];
+            out[2] = pixels[0];
+            out[3] = 255;
+        }
+        device->Texture_Unlock(m_texture);
+    }
+    m_hasFrame = true;
+    m_loading = false;
+    return 1;
+}
+
+int VideoDisplayDlg::Clear() {
+    if (IsNull()) return 0;
+    m_hasFrame = false;
+    m_loading = false;
+    m_flyScreen->AllChildShow(0);
+    m_statusText->ShowWindow(0);
+    return 1;
+}
+
+int VideoDisplayDlg::ShowLoading() {
+    if (IsNull()) return 0;
+    m_loading = true;
+    return 1;
+}
+
+int VideoDisplayDlg::OnPaint() {
+    Kite2DDialog::OnPaint();
+    const Kite2DRect& r = GetWindowRect();
+    if (m_hasFrame && m_sprite) {
+        m_sprite->SetColor(m_statusText->IsShowWindow() ? 0xFF0000FF : 0xFFFFFFFF);
+        m_sprite->DrawStretch2(r.left, r.top, r.Width(), r.Height());
+    }
+    if (m_loading) {
+        const float cx = (r.left + r.right) / 2.0f, cy = (r.top + r.bottom) / 2.0f;
+        if (m_spinnerBg) m_spinnerBg->Draw(cx, cy);
+        m_angle += 0.04f;
+        if (m_spinnerBar) m_spinnerBar->DrawEx(cx, cy, m_angle, 1.0f, 1.0f);
+    }
+    return 1;
+}
+
+void VideoDisplayDlg::ReleaseTexture() {
+    if (m_sprite) m_sprite->Release();
+    m_sprite = nullptr;
+    if (m_texture) GetKite2DEV()->Texture_Release(m_texture);
+    m_texture = nullptr;
+}

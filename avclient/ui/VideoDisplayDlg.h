@@ -1,0 +1,45 @@
+#pragma once
+// Draws the decoded video frames from one texture, with a loading spinner and a status line, and
+// hosts the fly-screen layer over the picture.
+
+#include "ui/OwnedChildren.h"
+
+#include "kite2d/Kite2DDevice.h"
+#include "kite2d/Kite2DDialog.h"
+#include "kite2d/Kite2DSprite.h"
+#include "kite2d/Kite2DStatic.h"
+
+class VideoDisplayDlg : public Kite2DDialog {
+public:
+    // Frames above this many pixels on either side are refused as damaged.
+    static constexpr int kMaxFrameSide = 4096;
+
+    ~VideoDisplayDlg() override;
+    int OnCreate() override;
+    int OnPaint() override;
+    int OnMoveWindow() override;
+
+    // RGB24 rows top to bottom; 0 when not created, without pixels or with a size out of bounds.
+    int UpdateFrame(const unsigned char* pixels, int width, int height, unsigned int status);
+    int Clear();
+    int ShowLoading();
+
+    bool HasFrame() const { return m_hasFrame; }
+    bool IsLoading() const { return m_loading; }
+    HTEXTURE Texture() const { return m_texture; }
+    Kite2DStatic* StatusText() const { return m_statusText; }
+
+private:
+    void ReleaseTexture();
+
+    bool m_hasFrame = false;
+    HTEXTURE m_texture = nullptr;
+    Kite2DSprite* m_sprite = nullptr;
+    Kite2DStatic* m_statusText = nullptr;
+    Kite2DWindows* m_flyScreen = nullptr;
+    bool m_loading = false;
+    float m_angle = 0;
+    Kite2DSprite* m_spinnerBar = nullptr;
+    Kite2DSprite* m_spinnerBg = nullptr;
+    OwnedChildren m_children;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// The anchor's live-start panel: camera, microphone, picture quality and frame rate, and the
+// start button, which posts the choice to the worker.
+
+#include "ui/OwnedChildren.h"
+
+#include "kite2d/Kite2DDialog.h"
+
+#include <map>
+#include <string>
+
+class VideoLiveStartDlg : public Kite2DDialog {
+public:
+    static constexpr uint32_t kCommand = 6;
+
+    ~VideoLiveStartDlg() override;
+    int OnCreate() override;
+    int OnShowWindow(int show) override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+
+    void RefreshDevices();
+    void StartLive();
+
+    Kite2DStatic* CameraName() const { return m_cameraName; }
+    Kite2DStatic* AudioName() const { return m_audioName; }
+    Kite2DButton* StartButton() const { return m_start; }
+    Kite2DButton* CameraPrev() const { return m_cameraPrev; }
+    Kite2DButton* CameraNext() const { return m_cameraNext; }
+    Kite2DButton* AudioPrev() const { return m_audioPrev; }
+    Kite2DButton* AudioNext() const { return m_audioNext; }
+    Kite2DButton* Quality(int i) const { return m_quality[i]; }
+    Kite2DButton* FrameRate(int i) const { return m_frameRate[i]; }
+
+private:
+    static int FirstDisabled(Kite2DButton* const (&group)[4], int none);
+    static void Choose(Kite2DButton* const (&group)[4], unsigned int id);
+
+    Kite2DStatic* m_cameraName = nullptr;
+    Kite2DStatic* m_audioName = nullptr;
+    Kite2DButton* m_cameraPrev = nullptr;
+    Kite2DButton* m_cameraNext = nullptr;
+    Kite2DButton* m_audioPrev = nullptr;
+    Kite2DButton* m_audioNext = nullptr;
+    Kite2DButton* m_start = nullptr;
+    Kite2DButton* m_quality[4] = {};
+    Kite2DButton* m_frameRate[4] = {};
+    OwnedChildren m_children;
+};

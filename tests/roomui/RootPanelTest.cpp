@@ -1,0 +1,450 @@
+#include "RoomUiRig.h"
+
+#include "ui/AniRendering.h"
+#include "ui/KQLevelUpDlg.h"
+#include "ui/PanelVideo.h"
+#include "ui/RoomNotices.h"
+#include "ui/VideoDisplayDlg.h"
+
+#include "common/Utilities.h"
+#include "kite2d/Kite2DRichEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+::testing::AssertionResult SameRect(const Kite2DRect& got, const Kite2DRect& want) {
+    if (got.left == want.left && got.top == want.top && got.right == want.right && got.bottom == want.bottom)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << got.left << "," << got.top << "," << got.right << "," << got.bottom
+                                         << ") instead of (" << want.left << "," << want.top << "," << want.right
+                                         << "," << want.bottom << ")";
+}
+
+std::wstring Text(const Kite2DStatic* label) { return label->GetText(); }
+
+TEST(RootPanelBeforeCreation, EveryOperationChangesNothing) {
+    RoomUiRig rig(false);
+    AVClientMainDlg panel;
+    g_RoomState.selfCoins = 7;
+    g_RoomSettings.SkinID = 3;
+    panel.SetSelfCoins(99);
+    panel.SetSelfAccount("me", 1);
+    panel.UpdateAnchor("a", L"A", 1, 2, 3);
+    panel.SetPropDict(1, 2, 3, 4, L"n", L"u");
+    panel.AddCamera(0, L"cam");
+    panel.SetChatLimit(5);
+    panel.ShowRoom(1, 0, 1, 3);
+    panel.ClearRoomState();
+    panel.UpdateVideoFrame("\xff\0\0", 1, 1, 0);
+    panel.SetSkinID(9);
+    int skin = -5;
+    panel.GetSkinID(&skin);
+    int seated = -5;
+    panel.GetSelfSeated(&seated);
+
+    EXPECT_EQ(7, g_RoomState.selfCoins);
+    EXPECT_TRUE(g_RoomState.selfAccount.empty());
+    EXPECT_TRUE(g_RoomState.anchors.empty());
+    EXPECT_TRUE(g_RoomState.propDict.empty());
+    EXPECT_TRUE(g_RoomState.cameras.empty());
+    EXPECT_EQ(0, g_RoomState.chatIntervalRemaining);
+    EXPECT_EQ(0, g_RoomState.inRoom);
+    EXPECT_EQ(3, g_RoomSettings.SkinID);
+    EXPECT_EQ(-5, skin);
+    EXPECT_EQ(-5, seated);
+}
+
+struct LayoutCase {
+    const char* name;
+    int gameRunning, gameKind;
+    Kite2DRect video, gifts, seats, chat, carList;
+};
+
+class RootLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(RootLayout, RoomKindPlacesTheAreas) {
+    const LayoutCase& c = GetParam();
+    RoomUiRig rig;
+    rig.root->ShowRoom(0, 0, c.gameRunning, c.gameKind);
+    const AVClientMainDlg::Stands& p = rig.root->Panels();
+    EXPECT_TRUE(SameRect(rig.root->Video()->GetWindowRect(), c.video));
+    EXPECT_TRUE(SameRect(p.gifts->GetWindowRect(), c.gifts));
+    EXPECT_TRUE(SameRect(p.paySeatsBig->GetWindowRect(), c.seats));
+    EXPECT_TRUE(SameRect(p.chat->GetWindowRect(), c.chat));
+    EXPECT_TRUE(SameRect(rig.root->CarListButton()->GetWindowRect(), c.carList));
+    const Kite2DRect& v = c.video;
+    EXPECT_TRUE(SameRect(p.handselProgress->GetWindowRect(), Kite2DRect(v.left, v.top - 9, v.right, v.top - 1)));
+    EXPECT_EQ((v.left + v.right - 196) / 2, rig.root->HandselDetailButton()->GetWindowRect().left);
+    // Places that do not depend on the game.
+    EXPECT_TRUE(SameRect(p.players->GetWindowRect(), Kite2DRect(0, 257, 180, 733)));
+    EXPECT_TRUE(SameRect(rig.root->Disconnected()->GetWindowRect(), Kite2DRect(0, 40, 1024, 738)));
+    EXPECT_TRUE(SameRect(p.gameDS->GetWindowRect(), Kite2DRect(0, 40, 621, 738)));
+    EXPECT_TRUE(SameRect(rig.root->TitleBar().close->GetWindowRect(), Kite2DRect(1002, 0, 1024, 20)));
+    // The bulletin is centred at top + 120, the notice pop-up on the window.
+    EXPECT_TRUE(SameRect(rig.root->Bulletin()->GetWindowRect(), Kite2DRect(287, 120, 736, 155)));
+    EXPECT_TRUE(SameRect(rig.root->NoticePopup()->GetWindowRect(), Kite2DRect(412, 294, 612, 444)));
+    for (const auto& bank : p.redPackets)
+        for (Kite2DWindows* button : bank) {
+            const Kite2DRect& r = button->GetWindowRect();
+            EXPECT_TRUE(r.left >= 100 && r.left <= 824 && r.top >= 100 && r.top <= 538 && r.Width() == 50);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RootLayout,
+    ::testing::Values(LayoutCase{"NoGame", 0, 0, {184, 50, 664, 440}, {184, 440, 664, 600}, {184, 612, 664, 718},
+                                 {668, 40, 1024, 738}, {340, 713, 510, 737}},
+                      LayoutCase{"Kind99", 1, 99, {624, 50, 1024, 380}, {624, 378, 1024, 468}, {184, 612, 664, 718},
+                                 {624, 471, 1024, 738}, {340, 713, 510, 737}},
+                      LayoutCase{"Kind100", 1, 100, {2, 50, 484, 440}, {2, 449, 484, 609}, {2, 610, 484, 718},
+                                 {488, 200, 1024, 738}, {160, 713, 330, 737}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+// What ShowRoom leaves visible, as one comparable picture of the tree.
+std::vector<bool> VisibleChildren(AVClientMainDlg& root) {
+    std::vector<bool> shown;
+    for (Kite2DWindows* child : root.GetChildren()) shown.push_back(child->IsShowWindow());
+    return shown;
+}
+
+TEST(RootPanelShowRoom, TwiceGivesTheSameScreenAndTheNoticeOnce) {
+    RoomUiRig rig;
+    EXPECT_TRUE(rig.root->LoadingPicture()->IsShowWindow());
+    rig.root->SetTableNotice(L"公告", L"今晚八点");
+    rig.root->ShowRoom(0, 0, 0, 0);
+    EXPECT_TRUE(rig.root->NoticePopup()->IsShowWindow());
+    EXPECT_EQ(L"公告", Text(rig.root->NoticePopup()->Title()));
+    EXPECT_EQ(0, g_RoomState.tableNoticePending);
+    EXPECT_EQ(1, g_RoomState.inRoom);
+    EXPECT_FALSE(rig.root->LoadingPicture()->IsShowWindow());
+    const std::vector<bool> first = VisibleChildren(*rig.root);
+
+    rig.root->ShowRoom(0, 0, 0, 0);
+    EXPECT_FALSE(rig.root->NoticePopup()->IsShowWindow());
+    std::vector<bool> second = VisibleChildren(*rig.root);
+    // Only the notice differs: it was pending the first time only.
+    size_t noticeAt = 0;
+    for (size_t i = 0; i < rig.root->GetChildren().size(); ++i)
+        if (rig.root->GetChildren()[i] == rig.root->NoticePopup()) noticeAt = i;
+    second[noticeAt] = true;
+    EXPECT_EQ(first, second);
+
+    // A viewer's logo moves right; the anchor's stays at the edge.
+    EXPECT_EQ(60, rig.root->TitleBar().logo->GetWindowRect().left);
+    rig.root->ShowRoom(1, 0, 0, 0);
+    EXPECT_EQ(0, rig.root->TitleBar().logo->GetWindowRect().left);
+    EXPECT_FALSE(rig.root->Video()->FavouritesButton()->IsShowWindow());
+}
+
+TEST(RootPanelShowRoom, StopsTheGiftAnimationsAndEmptiesTheRankings) {
+    RoomUiRig rig;
+    rig.root->AddGiftMessage(L"a赠送给<b>", 5003, 2, 0);
+    rig.root->AddCurrentRanking("u", L"U", 1, 5);
+    rig.root->AddGlobalRanking("u", L"U", 1, 1, 5);
+    ASSERT_EQ(2u, rig.root->Animations()->QueueLength());
+    rig.root->ShowRoom(0, 0, 0, 0);
+    EXPECT_EQ(0u, rig.root->Animations()->QueueLength());
+    EXPECT_FALSE(rig.root->Animations()->IsShowWindow());
+    EXPECT_TRUE(g_RoomState.currentRanking.empty());
+    EXPECT_TRUE(g_RoomState.globalRanking.empty());
+}
+
+TEST(RootPanelTimers, CountdownsRunOnTheirOwnTimers) {
+    RoomUiRig rig;
+    rig.root->SetChatLimit(5);
+    g_RoomState.chatBanRemaining = 2;
+    rig.Timer(100, 3);  // other timers leave the countdowns alone
+    rig.Timer(0);
+    EXPECT_EQ(2, g_RoomState.chatBanRemaining);
+    rig.Timer(1000, 2);
+    EXPECT_EQ(0, g_RoomState.chatBanRemaining);
+    EXPECT_EQ(5, g_RoomState.chatIntervalRemaining);  // only after the ban has run out
+    rig.Timer(1000, 7);
+    EXPECT_EQ(0, g_RoomState.chatIntervalRemaining);
+    rig.root->SetChatLimit(5);
+    EXPECT_EQ(5, g_RoomState.chatIntervalRemaining);
+
+    rig.root->ShowRoom(0, 0, 0, 0);
+    rig.root->StartCoinAnimation(10);
+    rig.Timer(100);
+    EXPECT_TRUE(rig.root->TitleBar().coinAnimation->IsShowWindow());
+    rig.Timer(100, 9);
+    EXPECT_FALSE(rig.root->TitleBar().coinAnimation->IsShowWindow());
+
+    g_RoomState.handselDetailTicks = 2;
+    rig.Timer(100, 2);
+    EXPECT_TRUE(rig.root->HandselDetailButton()->IsShowWindow());
+    rig.Timer(100);
+    EXPECT_FALSE(rig.root->HandselDetailButton()->IsShowWindow());
+}
+
+TEST(RootPanelTimers, CoinTextFollowsTheBalanceButShowsNothingToAGuest) {
+    RoomUiRig rig;
+    rig.root->SetSelfCoins(123456);
+    EXPECT_EQ(std::wstring(FormatMoney(123456)), Text(rig.root->TitleBar().coinText));
+    rig.root->SetSelfAccount("guest", 1);
+    rig.root->SetSelfCoins(500);
+    EXPECT_EQ(500, g_RoomState.selfCoins);
+    EXPECT_EQ(L"0", Text(rig.root->TitleBar().coinText));
+    rig.root->SetSelfAccount("me", 0);
+    rig.Timer(1000);
+    EXPECT_EQ(std::wstring(FormatMoney(500)), Text(rig.root->TitleBar().coinText));
+}
+
+TEST(RootPanelTimers, NewCardsAreShownOneAtATime) {
+    RoomUiRig rig;
+    rig.root->SetCardConfig(2, 7);
+    rig.root->SetCardConfig(1, 7);
+    rig.root->SetUserCards(7, 1, 1);
+    rig.root->SetUserCards(7, 1, 1);
+    rig.root->SetUserCards(99, 1, 1);  // in no category: no notice
+    EXPECT_EQ(2, g_RoomState.cardConfig[1][7]);
+    EXPECT_EQ(0, g_RoomState.cardConfig[2][7]);
+    ASSERT_EQ(2u, g_RoomState.newCards.size());
+    rig.Timer(100);
+    EXPECT_TRUE(rig.root->Panels().newCardNotice->IsShowWindow());
+    rig.Timer(100);
+    EXPECT_EQ(1u, g_RoomState.newCards.size());  // waits while the notice shows
+}
+
+TEST(RootPanelState, AnchorsKeepAndResetTheirFieldsAsTheListSays) {
+    RoomUiRig rig;
+    rig.root->UpdateAnchor("a", L"主播", 3, 100, 50);
+    rig.root->SetAnchorCurrent("a", 1);
+    rig.root->SetAnchorKind("a", 3);
+    rig.root->SetAnchorPicture("a", L"/tmp/a.png");
+    rig.root->SetAnchorUserCount("a", 40);
+    rig.root->SetAnchorTableStatus("a", 1, 5);
+    rig.root->SetAnchorRQInfo("a", 1, 2, 3);
+    rig.root->SetAnchorHasFamily("a", 1);
+    rig.root->SetAnchorUserCount("nobody", 4);
+    g_RoomState.anchors["a"].changed = 0;
+    rig.root->SetAnchorInfoText("a", L"http://x");
+    EXPECT_EQ(0, g_RoomState.anchors["a"].changed);  // the page address does not mark it
+
+    rig.root->UpdateAnchor("a", L"新名", 4, 200, 10);
+    const AnchorEntry& a = g_RoomState.anchors.at("a");
+    EXPECT_EQ(1, a.changed);
+    EXPECT_EQ(L"新名", a.nickName);
+    EXPECT_EQ(1, a.current);
+    EXPECT_EQ(3, a.anchorType);
+    EXPECT_EQ(5, a.tableGameKind);
+    EXPECT_EQ(L"/tmp/a.png", a.pictureFile);
+    EXPECT_EQ(L"http://x", a.infoText);
+    EXPECT_EQ(0, a.userCount);
+    EXPECT_EQ(0, a.tableStatus);
+    EXPECT_EQ(0, a.rqValues[0]);
+    EXPECT_EQ(0, a.hasFamily);
+    EXPECT_EQ(1u, g_RoomState.anchors.size());
+
+    rig.root->SetFavoriteAnchors("a", 2);
+    rig.root->SetFavoriteAnchors("a", 1);
+    rig.root->SetFavoriteAnchors("missing", 2);
+    EXPECT_EQ((std::map<std::string, int32_t>{{"a", 2}}), g_RoomState.favoriteAnchors);
+
+    rig.root->SetTargetUser("missing");
+    EXPECT_EQ("missing", g_RoomState.targetAccount);
+    rig.root->SetTargetUser("a");
+    EXPECT_EQ(L"新名", g_RoomState.targetNickName);
+    rig.root->SetCurrentTable("a");
+    EXPECT_EQ(L"新名", g_RoomState.currentAnchorName);
+    EXPECT_EQ(L"新名", Text(rig.root->Video()->Name()));
+
+    rig.root->ClearRoomState();
+    EXPECT_TRUE(g_RoomState.anchors.empty());
+    EXPECT_TRUE(g_RoomState.currentTable.empty());
+}
+
+TEST(RootPanelState, AnAnchorLevelChangeQueuesOneLevelUpBeforeStoring) {
+    RoomUiRig rig;
+    rig.root->UpdateAnchor("a", L"主播", 3, 0, 0);
+    rig.root->UpdateAnchor("b", L"别人", 3, 0, 0);
+    rig.root->SetCurrentTable("a");
+    rig.root->SetAnchorLevel("a", 3, 1, 1);
+    EXPECT_EQ(0u, rig.root->Animations()->QueueLength());
+    rig.root->SetAnchorLevel("a", 4, 1, 1);
+    EXPECT_EQ(1u, rig.root->Animations()->QueueLength());
+    EXPECT_TRUE(rig.root->Animations()->IsShowWindow());
+    EXPECT_EQ(4, g_RoomState.anchors["a"].wealthLevel);
+    rig.root->SetAnchorLevel("b", 9, 1, 1);
+    EXPECT_EQ(2u, rig.root->Animations()->QueueLength());
+
+    rig.Timer(30);
+    EXPECT_EQ(4, rig.root->Animations()->CurrentKind());
+    EXPECT_TRUE(rig.root->Animations()->AnchorLevelUp()->IsShowWindow());
+}
+
+TEST(RootPanelState, PlayersRankingsSeatsAndCars) {
+    RoomUiRig rig;
+    rig.root->AddPlayer("u", L"first", 1);
+    rig.root->AddPlayer("u", L"second", 5);
+    EXPECT_EQ(L"first", g_RoomState.players.at("u")->nickName);
+    rig.root->UpdatePlayer("u", L"whatever", 8);
+    EXPECT_EQ(8, g_RoomState.players.at("u")->level);
+    EXPECT_EQ(1u, rig.root->Animations()->QueueLength());  // every level change of a viewer plays
+    rig.root->RemovePlayer("u");
+    rig.root->AddPlayer("v", L"v", 1);
+    rig.root->ClearPlayers();
+    EXPECT_TRUE(g_RoomState.players.empty());
+
+    for (int64_t c : {5, 9, 5}) rig.root->AddCurrentRanking("u" + std::to_string(c), L"", 1, c);
+    g_RoomState.currentRanking[0].userName = "first5";
+    rig.root->RefreshTopPlayerList();
+    ASSERT_EQ(3u, g_RoomState.currentRanking.size());
+    EXPECT_EQ(9, g_RoomState.currentRanking[0].contributions);
+    EXPECT_EQ("first5", g_RoomState.currentRanking[1].userName);
+
+    g_RoomState.selfSeatIndex = 3;
+    rig.root->SetSelfSeated(1);
+    EXPECT_EQ(3, g_RoomState.selfSeatIndex);
+    rig.root->SetSelfSeated(0);
+    EXPECT_EQ(-1, g_RoomState.selfSeatIndex);
+    rig.root->SetPaySeat(5, 1, 1, 1, L"x");
+    EXPECT_EQ(-1, g_RoomState.selfSeatIndex);
+
+    rig.root->SetMotoringList(1, 2, 10, true);
+    EXPECT_TRUE(g_RoomState.motoringConfig.empty());
+    rig.root->SetMotoringConfig(1, 2, 4, 100);
+    rig.root->SetMotoringList(1, 2, 10, true);
+    rig.root->SetMotoringConfig(1, 2, 6, 200);
+    const MotoringType& car = g_RoomState.motoringConfig[1][2];
+    EXPECT_EQ(6, car.loads);
+    ASSERT_EQ(1u, car.ownedCars.size());
+    EXPECT_EQ(10, car.ownedCars[0].mountsId);
+
+    rig.root->AddCamera(0, L"first");
+    rig.root->AddCamera(0, L"second");
+    EXPECT_EQ(L"first", g_RoomState.cameras[0]);
+    rig.root->SetFlyScreenAvatar(L"n", L"a.png");
+    rig.root->SetFlyScreenAvatar(L"n", L"b.png");
+    EXPECT_EQ(L"a.png", g_RoomState.flyScreenAvatars[L"n"]);
+}
+
+TEST(RootPanelState, PropsKeepTheirPictureWhenConfiguredAgain) {
+    RoomUiRig rig;
+    rig.root->SetPropDict(3333, 1, 1, 10, L"计时", L"个");
+    rig.root->SetPropCount(3333, 7);
+    rig.root->SetPropPicture(3333, L"p.png");
+    rig.root->SetTimeGiftProcess(3, 4, 1);
+    rig.root->SetPropDict(3333, 2, 1, 20, L"计时", L"个");
+    const PropEntry& p = g_RoomState.propDict.at(3333);
+    EXPECT_EQ(0, p.count);
+    EXPECT_EQ(L"p.png", p.pictureFile);
+    EXPECT_EQ(3, p.timedProcess);
+    rig.root->SetPropState(3333, 1, 50, 0);
+    EXPECT_EQ(50, g_RoomState.propDict.at(3333).count);
+    rig.root->SetPropCount(42, 1);
+    EXPECT_EQ(1u, g_RoomState.propDict.size());
+}
+
+TEST(RootPanelState, RedPacketBanksShowAndHide) {
+    RoomUiRig rig;
+    const AVClientMainDlg::Stands& p = rig.root->Panels();
+    rig.root->SetRedPacketRule(10, 3);
+    g_RoomState.redPacketGrabTimesLeft = 1;
+    rig.root->ShowRedPacket(L"", 4, 100, 20, 0);
+    EXPECT_EQ(1, g_RoomState.redPacketGrabTimesLeft);
+    EXPECT_EQ(20000, g_RoomState.redPacketLiveMs);
+    EXPECT_TRUE(p.redPackets[0][3]->IsShowWindow());
+    EXPECT_FALSE(p.redPackets[0][4]->IsShowWindow());
+    rig.root->ShowRedPacket(L"", 2, 100, 20, 1);
+    EXPECT_EQ(3, g_RoomState.redPacketGrabTimesLeft);
+    rig.root->AddChatRedPacketGrab(L"x", 2, 5, 0);
+    rig.root->AddChatRedPacketGrab(L"x", 100, 5, 0);
+    EXPECT_FALSE(p.redPackets[0][2]->IsShowWindow());
+    rig.root->SetRedPacketGrabbed(5, 2, 0);
+    EXPECT_TRUE(p.redPackets[0][0]->IsShowWindow());
+    rig.root->SetRedPacketGrabbed(5, 0, 0);
+    EXPECT_FALSE(p.redPackets[0][0]->IsShowWindow());
+    EXPECT_TRUE(p.redPackets[1][0]->IsShowWindow());
+    rig.root->ShowRedPacket(L"", 1000, 100, 20, 0);  // more than a bank holds
+    EXPECT_TRUE(p.redPackets[0][99]->IsShowWindow());
+}
+
+TEST(RootPanelNotices, DisconnectShowsTheErrorAndHidesTheRoom) {
+    RoomUiRig rig;
+    rig.root->ShowRoom(0, 0, 0, 0);
+    rig.root->SetDisconnectError(10054);
+    rig.root->ShowNetDisconnect(0);
+    EXPECT_EQ(0, g_RoomState.inRoom);
+    EXPECT_TRUE(rig.root->Disconnected()->IsShowWindow());
+    EXPECT_FALSE(rig.root->Video()->IsShowWindow());
+    EXPECT_EQ(L"网络连接已断开，错误号：10054", Text(rig.root->Disconnected()->Text()));
+    EXPECT_TRUE(rig.root->TitleBar().close->IsShowWindow());
+    EXPECT_FALSE(rig.root->TitleBar().nickName->IsShowWindow());
+    rig.root->ShowRoom(0, 0, 0, 0);
+    EXPECT_FALSE(rig.root->Disconnected()->IsShowWindow());
+}
+
+TEST(RootPanelNotices, BulletinCountsDownAndItsCloseDiscardsTheRest) {
+    RoomUiRig rig;
+    rig.root->ShowSystemNotice(2, L"维护通知");
+    SysNoticeDlg* bulletin = rig.root->Bulletin();
+    EXPECT_TRUE(bulletin->IsShowWindow());
+    const int start = bulletin->ScrollPosition();
+    EXPECT_EQ(449, start);
+    rig.Timer(0, 3);
+    EXPECT_EQ(start - 3, bulletin->ScrollPosition());
+    rig.Timer(1000, 2);
+    EXPECT_TRUE(bulletin->IsShowWindow());
+    rig.Timer(1000);
+    EXPECT_FALSE(bulletin->IsShowWindow());
+
+    rig.root->ShowSystemNotice(30, L"again");
+    bulletin->OnLButtonClk(bulletin->CloseButton()->GetIDItem(), 0);
+    rig.root->ShowRoom(0, 0, 0, 0);
+    EXPECT_FALSE(bulletin->IsShowWindow());
+}
+
+TEST(RootPanelNotices, GuestSignInPostsTheSignUpCommand) {
+    RoomUiRig rig;
+    rig.root->ShowRegisterGuestHelp(1);
+    RegisterGuestHelp* help = rig.root->GuestHelp();
+    ASSERT_TRUE(help->IsShowWindow());
+    help->OnLButtonClk(help->SignInButton()->GetIDItem(), 0);
+    EXPECT_FALSE(help->IsShowWindow());
+    ASSERT_EQ(1u, rig.commands.Posted().size());
+    EXPECT_EQ(0x2005u, rig.commands.Posted()[0].first);
+    EXPECT_TRUE(rig.commands.Posted()[0].second.empty());
+}
+
+TEST(RootPanelNotices, CloseAsksBeforeLeavingOutsideDeveloperMode) {
+    RoomUiRig rig;
+    rig.root->OnLButtonClk(rig.root->TitleBar().close->GetIDItem(), 0);
+    EXPECT_TRUE(rig.root->LeaveConfirm()->IsShowWindow());
+    rig.root->LeaveConfirm()->OnLButtonClk(rig.root->LeaveConfirm()->StayButton()->GetIDItem(), 0);
+    EXPECT_FALSE(rig.root->LeaveConfirm()->IsShowWindow());
+}
+
+TEST(RootPanelLock, OperationsFromOtherThreadsWaitForTheDeliveries) {
+    RoomUiRig rig;
+    rig.root->ShowRoom(0, 0, 0, 0);
+    std::atomic<bool> stop{false};
+    // The media thread's frames and the worker's updates against the window's paints and timers.
+    std::thread media([&] {
+        std::vector<char> frame(64 * 48 * 3, '\x40');
+        while (!stop) rig.root->UpdateVideoFrame(frame.data(), 64, 48, 0);
+    });
+    std::thread worker([&] {
+        for (int i = 0; i < 300; ++i) {
+            rig.root->UpdateAnchor("a" + std::to_string(i % 7), L"n", i, 0, 0);
+            rig.root->AddGiftMessage(L"g", 3020, 1, 0);
+            rig.root->ShowRoom(0, 0, i % 2, 100);
+        }
+    });
+    for (int i = 0; i < 100; ++i) {
+        rig.PaintAndSample(0, 0);
+        rig.Timer(30);
+        rig.Timer(1000);
+    }
+    worker.join();
+    stop = true;
+    media.join();
+    EXPECT_EQ(7u, g_RoomState.anchors.size());
+}
+
+}  // namespace

@@ -1,0 +1,321 @@
+#include "RoomUiRig.h"
+
+#include "ui/PanelVideo.h"
+#include "ui/ToolbarPopups.h"
+#include "ui/VideoDisplayDlg.h"
+#include "ui/VideoLiveStartDlg.h"
+#include "ui/VolumeSet.h"
+
+#include "PtInner.pb.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<char> Rgb24(int width, int height, unsigned char r, unsigned char g, unsigned char b) {
+    std::vector<char> frame(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < frame.size(); i += 3) {
+        frame[i] = static_cast<char>(r);
+        frame[i + 1] = static_cast<char>(g);
+        frame[i + 2] = static_cast<char>(b);
+    }
+    return frame;
+}
+
+class VideoRoom : public ::testing::Test {
+protected:
+    void SetUp() override { rig.root->ShowRoom(0, 0, 0, 0); }
+    VideoDisplayDlg* Display() { return rig.root->Video()->Display(); }
+    // A point in the middle of the display.
+    Kite2DPoint Middle() {
+        const Kite2DRect& r = Display()->GetWindowRect();
+        return Kite2DPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    std::vector<int> PostedVolumes() {
+        std::vector<int> values;
+        for (const auto& [code, body] : rig.commands.Posted()) {
+            EXPECT_EQ(VolumeSet::kCommand, code);
+            PtInner::VolumeSetValue v;
+            EXPECT_TRUE(v.ParseFromString(body));
+            values.push_back(v.val());
+        }
+        return values;
+    }
+    RoomUiRig rig;
+};
+
+struct ColourCase {
+    unsigned char r, g, b;
+    uint32_t argb;
+};
+
+TEST_F(VideoRoom, TestPatternKeepsItsColours) {
+    for (const ColourCase& c : {ColourCase{255, 0, 0, 0xFFFF0000}, ColourCase{0, 255, 0, 0xFF00FF00},
+                                ColourCase{0, 0, 255, 0xFF0000FF}, ColourCase{0x12, 0x34, 0x56, 0xFF123456}}) {
+        const std::vector<char> frame = Rgb24(32, 24, c.r, c.g, c.b);
+        rig.root->UpdateVideoFrame(frame.data(), 32, 24, 0);
+        const unsigned char* texel = rig.device.Texture_Lock(Display()->Texture());
+        EXPECT_EQ(c.b, texel[0]);
+        EXPECT_EQ(c.g, texel[1]);
+        EXPECT_EQ(c.r, texel[2]);
+        EXPECT_EQ(255, texel[3]);
+        rig.device.Texture_Unlock(Display()->Texture());
+        EXPECT_EQ(c.argb, rig.PaintAndSample(Middle().x, Middle().y));
+    }
+}
+
+TEST_F(VideoRoom, RowsStayTopToBottom) {
+    std::vector<char> frame = Rgb24(4, 2, 255, 0, 0);
+    for (int i = 12; i < 24; i += 3) frame[i] = 0, frame[i + 2] = static_cast<char>(255);  // bottom row blue
+    rig.root->UpdateVideoFrame(frame.data(), 4, 2, 0);
+    const Kite2DRect& r = Display()->GetWindowRect();
+    EXPECT_EQ(0xFFFF0000u, rig.PaintAndSample(Middle().x, r.top + 5));
+    EXPECT_EQ(0xFF0000FFu, rig.PaintAndSample(Middle().x, r.bottom - 5));
+}
+
+TEST_F(VideoRoom, ANewSizeMakesANewTexture) {
+    const std::vector<char> small = Rgb24(16, 16, 255, 0, 0);
+    rig.root->UpdateVideoFrame(small.data(), 16, 16, 0);
+    HTEXTURE first = Display()->Texture();
+    rig.root->UpdateVideoFrame(small.data(), 16, 16, 0);
+    EXPECT_EQ(first, Display()->Texture());
+    const std::vector<char> big = Rgb24(64, 32, 0, 0, 255);
+    rig.root->UpdateVideoFrame(big.data(), 64, 32, 0);
+    EXPECT_EQ(64, rig.device.Texture_Width(Display()->Texture()));
+    EXPECT_EQ(32, rig.device.Texture_Height(Display()->Texture()));
+    EXPECT_EQ(0xFF0000FFu, rig.PaintAndSample(Middle().x, Middle().y));
+}
+
+TEST_F(VideoRoom, FramesOutOfBoundsOrWithoutPixelsChangeNothing) {
+    const std::vector<char> frame = Rgb24(8, 8, 255, 0, 0);
+    rig.root->UpdateVideoFrame(frame.data(), 8, 8, 0);
+    HTEXTURE texture = Display()->Texture();
+    struct Size {
+        int w, h;
+    };
+    for (Size s : {Size{0, 8}, Size{8, -1}, Size{VideoDisplayDlg::kMaxFrameSide + 1, 8}, Size{8, 100000}}) {
+        EXPECT_EQ(0, Display()->UpdateFrame(reinterpret_cast<const unsigned char*>(frame.data()), s.w, s.h, 0));
+        EXPECT_EQ(texture, Display()->Texture());
+    }
+    EXPECT_EQ(0, Display()->UpdateFrame(nullptr, 8, 8, 0));
+    EXPECT_EQ(texture, Display()->Texture());
+}
+
+TEST_F(VideoRoom, AStatusWordShowsItsLineOverABlueTintedPicture) {
+    const std::vector<char> frame = Rgb24(16, 16, 255, 255, 255);
+    rig.root->UpdateVideoFrame(frame.data(), 16, 16, 2);
+    ASSERT_TRUE(Display()->StatusText()->IsShowWindow());
+    EXPECT_EQ(std::wstring(L"音频输入设备不可用,初始化失败!"), Display()->StatusText()->GetText());
+    EXPECT_EQ(0xFF0000FFu, rig.PaintAndSample(Middle().x, Middle().y));
+    rig.root->UpdateVideoFrame(frame.data(), 16, 16, 0);
+    EXPECT_FALSE(Display()->StatusText()->IsShowWindow());
+    EXPECT_EQ(0xFFFFFFFFu, rig.PaintAndSample(Middle().x, Middle().y));
+}
+
+TEST_F(VideoRoom, LoadingStopsAtTheFirstFrameAndClearKeepsTheTexture) {
+    rig.root->ShowVideoLoading();
+    EXPECT_TRUE(Display()->IsLoading());
+    const std::vector<char> frame = Rgb24(8, 8, 1, 2, 3);
+    rig.root->UpdateVideoFrame(frame.data(), 8, 8, 0);
+    EXPECT_FALSE(Display()->IsLoading());
+    EXPECT_TRUE(Display()->HasFrame());
+    rig.root->AddFlyScreen(L"n", "x");
+    rig.root->ClearVideo();
+    EXPECT_FALSE(Display()->HasFrame());
+    EXPECT_NE(nullptr, Display()->Texture());
+    EXPECT_TRUE(g_RoomState.flyScreenQueue.empty());
+}
+
+TEST_F(VideoRoom, VolumeDragWheelAndMutePostTheVolume) {
+    VolumeSet* volume = rig.root->Video()->Volume();
+    EXPECT_EQ(80, g_RoomState.volume);
+    const Kite2DRect& r = volume->GetWindowRect();
+    const int x = r.left + 15, y = r.top + 60;
+    volume->OnLButtonDown(Kite2DPoint(x, y));
+    volume->OnMouseMove(Kite2DPoint(x, y - 10));
+    volume->OnMouseMove(Kite2DPoint(x, y - 50));  // past the top of the track
+    volume->OnLButtonUp(Kite2DPoint(x, y - 50));
+    volume->OnMouseMove(Kite2DPoint(x, y + 50));  // no longer dragging
+    volume->OnMouseWheel(-120, Kite2DPoint(x, y));
+    volume->OnMouseWheel(120, Kite2DPoint(x, y));
+    volume->OnLButtonDown(Kite2DPoint(x, y));
+    volume->OnMouseMove(Kite2DPoint(x, y + 500));  // below the bottom
+    volume->OnMouseLeave();
+    EXPECT_EQ((std::vector<int>{90, 100, 95, 100, 0}), PostedVolumes());
+    rig.commands.Clear();
+
+    volume->OnMouseWheel(120, Kite2DPoint(x, y));
+    volume->OnLButtonClk(volume->VolumeButton()->GetIDItem(), 0);
+    EXPECT_TRUE(volume->MuteButton()->IsShowWindow());
+    EXPECT_FALSE(volume->VolumeButton()->IsShowWindow());
+    EXPECT_EQ(5, g_RoomState.volume);  // muting keeps the level
+    volume->OnLButtonClk(volume->MuteButton()->GetIDItem(), 0);
+    volume->OnLButtonClk(volume->VolumeButton()->GetIDItem(), 0);
+    volume->OnMouseWheel(120, Kite2DPoint(x, y));  // the wheel unmutes
+    EXPECT_TRUE(volume->VolumeButton()->IsShowWindow());
+    EXPECT_EQ((std::vector<int>{5, 0, 5, 0, 10}), PostedVolumes());
+}
+
+TEST_F(VideoRoom, VolumeShowsWhileThePointerIsOverTheVideo) {
+    VolumeSet* volume = rig.root->Video()->Volume();
+    rig.root->Delivery_MouseMove(Middle());
+    rig.Timer(300);
+    EXPECT_TRUE(volume->IsShowWindow());
+    rig.root->Delivery_MouseMove(Kite2DPoint(900, 700));
+    rig.Timer(300);
+    EXPECT_FALSE(volume->IsShowWindow());
+}
+
+PtInner::LiveStart PostedLiveStart(const RoomUiRig& rig) {
+    PtInner::LiveStart message;
+    const auto posted = rig.commands.Posted();
+    EXPECT_EQ(1u, posted.size());
+    if (posted.empty()) return message;
+    EXPECT_EQ(VideoLiveStartDlg::kCommand, posted.back().first);
+    EXPECT_TRUE(message.ParseFromString(posted.back().second));
+    return message;
+}
+
+TEST_F(VideoRoom, LiveStartSendsTheDefaultChoice) {
+    rig.root->AddCamera(0, L"cam0");
+    rig.root->SetCameraID(0);
+    rig.root->ShowLiveStartDlg(1);
+    VideoLiveStartDlg* live = rig.root->Video()->LiveStart();
+    live->OnLButtonClk(live->StartButton()->GetIDItem(), 0);
+    const PtInner::LiveStart m = PostedLiveStart(rig);
+    EXPECT_EQ(0, m.cameraid());
+    EXPECT_EQ(0, m.ainputid());
+    EXPECT_EQ(1, m.level());
+    EXPECT_EQ(0, m.framerate());
+    EXPECT_FALSE(live->IsShowWindow());
+}
+
+TEST_F(VideoRoom, LiveStartCyclesDevicesAndKeepsOneChoicePerGroup) {
+    for (int i = 0; i < 3; ++i) rig.root->AddCamera(i, L"cam" + std::to_wstring(i));
+    rig.root->AddAudioInput(0, L"自动选择");
+    rig.root->AddAudioInput(1, L"mic");
+    rig.root->ShowLiveStartDlg(1);
+    VideoLiveStartDlg* live = rig.root->Video()->LiveStart();
+    EXPECT_EQ(std::wstring(L"1: cam0"), live->CameraName()->GetText());
+    live->OnLButtonClk(live->CameraPrev()->GetIDItem(), 0);
+    EXPECT_EQ(2, g_RoomSettings.CameraID);
+    EXPECT_EQ(std::wstring(L"3: cam2"), live->CameraName()->GetText());
+    live->OnLButtonClk(live->CameraNext()->GetIDItem(), 0);
+    EXPECT_EQ(0, g_RoomSettings.CameraID);
+    live->OnLButtonClk(live->AudioNext()->GetIDItem(), 0);
+    EXPECT_EQ(std::wstring(L"2: mic"), live->AudioName()->GetText());
+    live->OnLButtonClk(live->Quality(3)->GetIDItem(), 0);
+    live->OnLButtonClk(live->FrameRate(2)->GetIDItem(), 0);
+    EXPECT_TRUE(live->Quality(1)->GetEnable());
+    live->OnLButtonClk(live->StartButton()->GetIDItem(), 0);
+    const PtInner::LiveStart m = PostedLiveStart(rig);
+    EXPECT_EQ(0, m.cameraid());
+    EXPECT_EQ(1, m.ainputid());
+    EXPECT_EQ(3, m.level());
+    EXPECT_EQ(2, m.framerate());
+}
+
+TEST_F(VideoRoom, WithoutCamerasTheLineStaysAndTheChoiceFallsBack) {
+    rig.root->SetCameraID(4);
+    rig.root->ShowLiveStartDlg(0);
+    rig.root->ShowLiveStartDlg(1);
+    EXPECT_EQ(std::wstring(L"无摄像头"), rig.root->Video()->LiveStart()->CameraName()->GetText());
+    EXPECT_EQ(0, g_RoomSettings.CameraID);
+}
+
+TEST_F(VideoRoom, FinishButtonStopsTheLive) {
+    rig.root->ShowLiveStopButton(1);
+    PanelVideo* video = rig.root->Video();
+    video->OnLButtonClk(video->FinishButton()->GetIDItem(), 0);
+    EXPECT_FALSE(video->FinishButton()->IsShowWindow());
+    ASSERT_EQ(1u, rig.commands.Posted().size());
+    EXPECT_EQ(7u, rig.commands.Posted()[0].first);
+}
+
+struct AppBoxCase {
+    const char* name;
+    int selfIsAnchor, gameRunning, anchorLive, choice;
+    uint32_t postedGame;  // 0: nothing posted
+    Kite2DWindows* AVClientMainDlg::Stands::*shown;
+};
+
+class AppBoxChoice : public ::testing::TestWithParam<AppBoxCase> {};
+
+TEST_P(AppBoxChoice, OpensTheRightThing) {
+    const AppBoxCase& c = GetParam();
+    RoomUiRig rig;
+    rig.root->ShowRoom(c.selfIsAnchor, 0, c.gameRunning, 100);
+    rig.root->SetAnchorLive(c.anchorLive);
+    rig.root->Video()->OnAppBoxChoice(c.choice);
+    const auto posted = rig.commands.Posted();
+    if (c.postedGame) {
+        ASSERT_EQ(1u, posted.size());
+        EXPECT_EQ(PanelVideo::kCreateGameCommand, posted[0].first);
+        PtInner::CreateGame game;
+        ASSERT_TRUE(game.ParseFromString(posted[0].second));
+        EXPECT_EQ(static_cast<int>(c.postedGame), game.gametype());
+    } else {
+        EXPECT_TRUE(posted.empty());
+    }
+    if (c.shown) {
+        EXPECT_TRUE((rig.root->Panels().*c.shown)->IsShowWindow());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, AppBoxChoice,
+    ::testing::Values(AppBoxCase{"AnchorDice", 1, 0, 0, 3, 3, nullptr},
+                      AppBoxCase{"AnchorGiftAccumulation", 1, 0, 0, 101, 101, nullptr},
+                      AppBoxCase{"AnchorFingerGuessGetsHelp", 1, 0, 0, 5, 0, &AVClientMainDlg::Stands::helpCQ},
+                      AppBoxCase{"AnchorWhackAMoleGetsHelp", 1, 0, 0, 6, 0, &AVClientMainDlg::Stands::helpGopherbash},
+                      AppBoxCase{"ViewerDiceGetsHelp", 0, 0, 0, 3, 0, &AVClientMainDlg::Stands::helpDS},
+                      AppBoxCase{"AnchorDuringGameGetsHelp", 1, 1, 0, 4, 0, &AVClientMainDlg::Stands::helpYJD},
+                      AppBoxCase{"ViewerRedPacketHelp", 0, 0, 1, -1, 0, &AVClientMainDlg::Stands::redPacketHelp},
+                      AppBoxCase{"LiveRedPacketSetting", 1, 0, 1, -1, 0, &AVClientMainDlg::Stands::redPacketSetting},
+                      AppBoxCase{"CoinToolHelp", 1, 0, 0, 8001, 0, &AVClientMainDlg::Stands::helpToolPresent}),
+    [](const ::testing::TestParamInfo<AppBoxCase>& info) { return info.param.name; });
+
+TEST(ToolbarPopups, ShareMenuClosesAndPostsItsService) {
+    RoomUiRig rig;
+    rig.root->ShowRoom(0, 0, 0, 0);
+    SelectShare* share = rig.root->Video()->ShareMenu();
+    share->ShowWindow(1);
+    share->OnLButtonClk(share->Button(2)->GetIDItem(), 0);
+    EXPECT_FALSE(share->IsShowWindow());
+    share->ShowWindow(1);
+    share->OnLButtonClk(9999, 0);
+    EXPECT_FALSE(share->IsShowWindow());
+    ASSERT_EQ(1u, rig.commands.Posted().size());
+    EXPECT_EQ(0x2002u, rig.commands.Posted()[0].first);
+}
+
+TEST(ToolbarPopups, SkinPickerMarksTheChoiceAndTheRootAppliesIt) {
+    RoomUiRig rig;
+    SelectSkin* picker = rig.root->SkinPicker();
+    rig.root->OnLButtonClk(rig.root->TitleBar().skin->GetIDItem(), 0);
+    ASSERT_TRUE(picker->IsShowWindow());
+    EXPECT_FALSE(picker->Skin(0)->GetEnable());
+    picker->OnLButtonClk(picker->Skin(5)->GetIDItem(), 0);
+    EXPECT_EQ(5, g_RoomSettings.SkinID);
+    EXPECT_FALSE(picker->IsShowWindow());
+    int skin = -1;
+    rig.root->GetSkinID(&skin);
+    EXPECT_EQ(5, skin);
+    picker->ShowWindow(1);
+    for (int i = 0; i < SelectSkin::kSkins; ++i) EXPECT_EQ(i != 5, picker->Skin(i)->GetEnable() != 0) << i;
+}
+
+TEST(ToolbarPopups, AppBoxStaysOpenOnItsBackgroundAndReportsAButton) {
+    RoomUiRig rig;
+    rig.root->ShowRoom(0, 0, 0, 0);
+    SelectGameBox* box = rig.root->Video()->AppBox();
+    box->ShowWindow(1);
+    box->OnLButtonClk(box->GetIDItem(), 0);
+    EXPECT_TRUE(box->IsShowWindow());
+    box->OnLButtonClk(box->App(2)->GetIDItem(), 0);
+    EXPECT_FALSE(box->IsShowWindow());
+    EXPECT_EQ(4, box->GetSelected());
+    EXPECT_TRUE(rig.root->Panels().helpYJD->IsShowWindow());  // a viewer gets the help
+}
+
+}  // namespace
