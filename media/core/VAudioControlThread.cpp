@@ -20,12 +20,17 @@ void VAudioControlThread::addAudioPacket(std::unique_ptr<Packet> packet)
 
 MString VAudioControlThread::takeAudioPacket()
 {
-    VLocker guard(m_lock);
-    if (m_queue.empty())
-        return MString();
-    std::unique_ptr<Packet> packet = std::move(m_queue.front());
-    m_queue.pop_front();
-    m_audioClock.store(packet->pts);
+    std::unique_ptr<Packet> packet;
+    {
+        VLocker guard(m_lock);
+        if (m_queue.empty())
+            return MString();
+        packet = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_audioClock.store(packet->pts);
+    }
+    if (m_clockListener)
+        m_clockListener->wake();
     return std::move(packet->data);
 }
 

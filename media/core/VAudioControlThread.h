@@ -17,6 +17,8 @@ public:
 
     ~VAudioControlThread() override;
 
+    // The thread woken whenever the clock moves (the pacing thread).
+    void setClockListener(VThread* listener) { m_clockListener = listener; }
     void addAudioPacket(std::unique_ptr<Packet> packet);
     // The oldest packet's samples, advancing the clock to its time; empty when none wait.
     MString takeAudioPacket();
@@ -29,4 +31,5 @@ private:
     std::deque<std::unique_ptr<Packet>> m_queue;
     VLock m_lock;
     std::atomic<int32_t> m_audioClock{0};
+    VThread* m_clockListener = nullptr;
 };

@@ -2,7 +2,10 @@
 
 #include "VLog.h"
 
-VControlThread::VControlThread() : m_audioControl(std::make_unique<VAudioControlThread>()) {}
+VControlThread::VControlThread() : m_audioControl(std::make_unique<VAudioControlThread>())
+{
+    m_audioControl->setClockListener(this);
+}
 
 VControlThread::~VControlThread()
 {
@@ -19,9 +22,13 @@ void VControlThread::setFrameCallback(VFrameCallback callback, void* userData)
 
 void VControlThread::addVideoPacket(std::unique_ptr<Packet> packet)
 {
-    VLocker guard(m_lock);
-    if (m_queue.size() < kMaxFrames)
+    {
+        VLocker guard(m_lock);
+        if (m_queue.size() >= kMaxFrames)
+            return;
         m_queue.push_back(std::move(packet));
+    }
+    wake();
 }
 
 size_t VControlThread::queuedFrames()
@@ -44,13 +51,14 @@ void VControlThread::reset()
 int VControlThread::run()
 {
     while (!isStopRequested()) {
+        uint64_t seen = wakeCount();
         std::deque<std::unique_ptr<Packet>> batch;
         {
             VLocker guard(m_lock);
             batch.swap(m_queue);
         }
         if (batch.empty()) {
-            waitForStop(1);
+            waitForWake(seen, kIdleWaitMs);
             continue;
         }
         for (std::unique_ptr<Packet>& packet : batch) {
@@ -63,14 +71,16 @@ int VControlThread::run()
     return 0;
 }
 
-// Waits in steps of at most 1 ms until the audio clock reaches pts; false on a stop request.
+// Waits until the audio clock reaches pts; false on a stop request.
 bool VControlThread::waitForClock(int32_t pts)
 {
-    while (m_audioControl->audioClock() < pts) {
-        if (waitForStop(1))
+    for (;;) {
+        uint64_t seen = wakeCount();
+        if (m_audioControl->audioClock() >= pts)
+            return !isStopRequested();
+        if (waitForWake(seen, kClockWaitMs))
             return false;
     }
-    return !isStopRequested();
 }
 
 void VControlThread::release(Packet& packet)

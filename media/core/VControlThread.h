@@ -14,6 +14,9 @@
 class VControlThread : public VThread {
 public:
     static constexpr size_t kMaxFrames = 31;
+    // New frames and a moving audio clock wake the thread; these bound a wait all the same.
+    static constexpr int kIdleWaitMs = 20;
+    static constexpr int kClockWaitMs = 10;
 
     VControlThread();
     ~VControlThread() override;

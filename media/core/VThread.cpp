@@ -69,6 +69,26 @@ bool VThread::waitForStop(int ms)
     return m_stateChanged.wait_for(guard, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
 }
 
+void VThread::wake()
+{
+    std::lock_guard<std::mutex> guard(m_stateMutex);
+    ++m_wakeups;
+    m_stateChanged.notify_all();
+}
+
+uint64_t VThread::wakeCount()
+{
+    std::lock_guard<std::mutex> guard(m_stateMutex);
+    return m_wakeups;
+}
+
+bool VThread::waitForWake(uint64_t seen, int ms)
+{
+    std::unique_lock<std::mutex> guard(m_stateMutex);
+    m_stateChanged.wait_for(guard, std::chrono::milliseconds(ms), [&] { return m_stop.load() || m_wakeups != seen; });
+    return m_stop.load();
+}
+
 void VThread::setErrorCallback(VThreadErrorCallback callback, void* userData)
 {
     m_userData.store(userData);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -31,6 +32,15 @@ public:
     // Waits up to ms milliseconds or until stop() is called; true when a stop was requested.
     bool waitForStop(int ms);
 
+    // Tells the thread that something it may be waiting for has changed.
+    void wake();
+    // Counts wake() calls: read it before looking at the condition, then wait with it, and no
+    // wake-up in between is lost.
+    uint64_t wakeCount();
+    // Waits up to ms milliseconds, until stop() or until wake() has been called since `seen`;
+    // true when a stop was requested.
+    bool waitForWake(uint64_t seen, int ms);
+
 protected:
     virtual int run();
     // Lets a finished worker be started again.
@@ -48,5 +58,6 @@ private:
 
     std::mutex m_stateMutex;  // guards the wake-ups below and m_thread
     std::condition_variable m_stateChanged;
+    uint64_t m_wakeups = 0;
     std::thread m_thread;
 };
