@@ -1,0 +1,146 @@
+#include "core/ClientState.h"
+#include "core/DeveloperSignIn.h"
+
+#include "RoomService.h"
+
+#include "kqprotocol/MessageIds.h"
+#include "KQPHall2Client.pb.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kqpeer::FramePeer;
+using kqpeer::OutFrame;
+using namespace KQPHall2Client;
+
+TEST(DeveloperConfigTest, TheShippedFileHoldsTheTwentyFourAccounts) {
+    DeveloperConfig config;
+    ASSERT_TRUE(ReadDeveloperConfig(KQ_DEVELOPER_ACCOUNTS, &config));
+    ASSERT_EQ(24u, config.accounts.size());
+    EXPECT_EQ(1098, config.accounts.front().buttonId);
+    EXPECT_EQ("guest001", config.accounts.front().account);
+    EXPECT_EQ("9E07B3D25A18C6F40B7E29D3A61C85F0", config.accounts.front().digest);
+    EXPECT_EQ(1122, config.accounts.back().buttonId);
+    EXPECT_EQ(L"Anchor008", config.accounts.back().caption);
+    EXPECT_EQ("C35F08A7E2B91D46F0A3C78E15B2D964", config.accounts.back().digest);
+    EXPECT_EQ(20001, config.testHallPort);
+    EXPECT_EQ(20701, config.testRoomPort);
+    EXPECT_EQ(20004, config.productionHallPort);
+}
+
+class DeveloperSignInTest : public testing::Test {
+protected:
+    DeveloperSignInTest() {
+        config_.testHall = L"127.0.0.1";
+        config_.testHallPort = hall_.Port();
+        config_.testRoom = L"127.0.0.1";
+        config_.testRoomPort = 20701;
+        config_.productionHall = L"127.0.0.1";
+        config_.productionHallPort = production_.Port();
+        config_.accounts = {{1098, L"Guest01", "guest001", "9E07B3D25A18C6F40B7E29D3A61C85F0"}};
+    }
+
+    void AnswerHall(FramePeer& hall, int32_t loginResult, int32_t roomResult) {
+        KQPUserLoginAck login;
+        login.set_result(loginResult);
+        login.set_cert(std::string("CE\0RT", 5));
+        login.set_nickname("开发者");
+        hall.Answer(kqid::KQPUserLoginReq, {OutFrame::ReplyTo(kqid::KQPUserLoginReq, login.SerializeAsString())});
+        KQPUserGetRoomInfoAck room;
+        room.set_result(roomResult);
+        room.set_ipaddr("10.1.2.3");
+        room.set_port(20799);
+        hall.Answer(kqid::KQPUserGetRoomInfoReq, {OutFrame::ReplyTo(kqid::KQPUserGetRoomInfoReq, room.SerializeAsString())});
+    }
+
+    DeveloperSignIn& SignIn() {
+        signIn_ = std::make_unique<DeveloperSignIn>(state_, config_, [this](const std::wstring& text, const std::wstring& caption) {
+            failures_.push_back(text + L"|" + caption);
+        });
+        signIn_->SetReplyTimeout(5000);
+        signIn_->Open();
+        return *signIn_;
+    }
+
+    FramePeer hall_;
+    FramePeer production_;
+    DeveloperConfig config_;
+    ClientState state_;
+    std::vector<std::wstring> failures_;
+    std::unique_ptr<DeveloperSignIn> signIn_;
+};
+
+TEST_F(DeveloperSignInTest, AnAccountButtonLogsInAndFindsTheRoomServer) {
+    AnswerHall(hall_, 0, 0);
+    DeveloperSignIn& signIn = SignIn();
+    EXPECT_EQ(1, state_.developer);
+    EXPECT_EQ(L"澜果视频娱乐平台", state_.caption);
+    EXPECT_EQ(20701, state_.roomServerPort);
+    signIn.SetGuest(true);
+    ASSERT_EQ(1, signIn.ChooseAccount(1098));
+    EXPECT_TRUE(failures_.empty());
+
+    KQPUserLoginReq login;
+    ASSERT_TRUE(login.ParseFromString(hall_.WaitFor(kqid::KQPUserLoginReq)->body));
+    EXPECT_EQ(0, login.type());
+    EXPECT_EQ("guest001", login.username());
+    EXPECT_EQ("9E07B3D25A18C6F40B7E29D3A61C85F0", login.password());
+    KQPUserGetRoomInfoReq room;
+    ASSERT_TRUE(room.ParseFromString(hall_.WaitFor(kqid::KQPUserGetRoomInfoReq)->body));
+    EXPECT_EQ(4, room.type());
+    EXPECT_EQ(0, room.level());
+
+    EXPECT_EQ(1, state_.guest);
+    EXPECT_EQ("guest001", state_.account);
+    EXPECT_EQ(std::string("CE\0RT", 5), state_.certificate);
+    EXPECT_EQ(L"开发者", state_.nickname);
+    EXPECT_EQ(L"10.1.2.3", state_.roomServerAddress);
+    EXPECT_EQ(20799, state_.roomServerPort);
+    // The hall connection is not kept.
+    EXPECT_TRUE(hall_.WaitForConnection(0)->WaitClientGone(std::chrono::seconds(10)));
+}
+
+TEST_F(DeveloperSignInTest, TheEnvironmentBoxSwitchesHallsBackAndForth) {
+    AnswerHall(production_, 0, 0);
+    DeveloperSignIn& signIn = SignIn();
+    signIn.SetProduction(true);
+    signIn.SetProduction(false);
+    signIn.SetProduction(true);
+    ASSERT_EQ(1, signIn.ChooseAccount(1098));
+    EXPECT_EQ(1u, production_.ConnectionCount());
+    EXPECT_EQ(0u, hall_.ConnectionCount());
+}
+
+struct Failure {
+    int32_t loginResult;
+    int32_t roomResult;
+    const wchar_t* shown;
+};
+
+class DeveloperSignInFailures : public DeveloperSignInTest, public testing::WithParamInterface<Failure> {};
+
+TEST_P(DeveloperSignInFailures, EachFailureShowsItsBox) {
+    AnswerHall(hall_, GetParam().loginResult, GetParam().roomResult);
+    EXPECT_EQ(0, SignIn().ChooseAccount(1098));
+    EXPECT_EQ((std::vector<std::wstring>{GetParam().shown}), failures_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, DeveloperSignInFailures,
+                         testing::Values(Failure{3, 0, L"Result Failed.|登陆失败"},
+                                         Failure{0, 9, L"Result Failed.|登陆失败"}));
+
+TEST_F(DeveloperSignInTest, AMissingOrUnreachableHallShowsItsBox) {
+    config_.testHallPort = 0;
+    EXPECT_EQ(0, SignIn().ChooseAccount(1098));
+    uint16_t gone = 0;
+    {
+        FramePeer closed;
+        gone = closed.Port();
+    }
+    config_.testHallPort = gone;
+    EXPECT_EQ(0, SignIn().ChooseAccount(1098));
+    EXPECT_EQ((std::vector<std::wstring>{L"大厅服务IP或者端口错误|错误", L"连接服务器失败|错误"}), failures_);
+}
+
+}  // namespace
