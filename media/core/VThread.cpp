@@ -1,5 +1,7 @@
 #include "VThread.h"
 
+#include "VLog.h"
+
 #include <chrono>
 #include <system_error>
 
@@ -28,7 +30,11 @@ bool VThread::start()
 
 void VThread::entry()
 {
-    run();
+    try {
+        run();
+    } catch (const std::exception& error) {  // a worker's failure must not end the process
+        VLOG_ERROR("VThread::entry", "worker ended by an exception: %s", error.what());
+    }
     std::lock_guard<std::mutex> guard(m_stateMutex);
     m_running.store(false);
     m_stateChanged.notify_all();

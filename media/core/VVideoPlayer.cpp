@@ -1,6 +1,7 @@
 #include "VVideoPlayer.h"
 
 #include <mutex>
+#include <new>
 
 #include "VAudioOutput.h"
 #include "VControlThread.h"
@@ -49,7 +50,14 @@ void VVideoPlayer::attempt()
         m_output = std::make_unique<VAudioOutput>(m_controlThread->audioControl());
     }
     restartControlThread();
-    if (service() != 0) {
+    int result;
+    try {
+        result = service();
+    } catch (const std::bad_alloc&) {  // out of memory for a picture or a buffer: try again later
+        VLOG_ERROR("VVideoPlayer::run", "out of memory");
+        result = -1;
+    }
+    if (result != 0) {
         VLOG_ERROR("VVideoPlayer::run", "VVideoPlayer service exist error.");
         reportError("internal error");
     } else {
