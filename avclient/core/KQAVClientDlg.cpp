@@ -28,6 +28,7 @@ constexpr const wchar_t* kResourcePacks[] = {
     L"Resources/SysNotice.pk",   L"Resources/TransportTaxi.pk", L"Resources/Card.pk",   L"Resources/Motoring.pk",
     L"Resources/Volume.pk"};
 
+constexpr uint32_t kCommandCloseTips = 19;
 constexpr int kTipWidth = 275;
 constexpr int kTipHeight = 178;
 // A car-seat picture key: two numbers and a word, the word at most this long.
@@ -79,6 +80,14 @@ KQAVClientDlg::KQAVClientDlg(Environment environment)
       worker_(RoomWorkerParts{env_.state, env_.root, session_, queue_, media_, downloader_, hall_, settings_,
                               commands_, notifications_}) {
     session_.RegisterNotifications(notifications_);
+    session_.RegisterCommands(commands_);
+    // The tip window's close: its list of anchors gone live is emptied and the window hidden.
+    commands_.Set(kCommandCloseTips, [this](const std::string&) {
+        env_.state.wentLiveTips.Clear();
+        if (env_.tipWindow != nullptr) {
+            ShowWindow(env_.tipWindow, SW_HIDE);
+        }
+    });
 }
 
 KQAVClientDlg::~KQAVClientDlg() {

@@ -10,6 +10,7 @@
 #include <string>
 
 struct ClientState;
+class CommandDispatch;
 class MediaClient;
 class NetEventTarget;
 class NotificationDispatch;
@@ -61,8 +62,15 @@ public:
     int Room_PayTableStatReq(const std::string& unused);
     int GameFull_RuleList(const std::string& unused);
 
-    // Puts this Part's notification handlers into the dispatch table.
+    // Live video.
+    int Room_VideoLiveStart(const std::string& payload);
+    int Room_VideoLiveStop();
+    int Room_RTMPLiveStartNtf(const std::string& body);
+    int Room_RTMPLiveStopNtf(const std::string& body);
+
+    // Puts the operations into the dispatch tables.
     void RegisterNotifications(NotificationDispatch& dispatch);
+    void RegisterCommands(CommandDispatch& dispatch);
 
 private:
     int EnterAsGuest(const std::string& account);

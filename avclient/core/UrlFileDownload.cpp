@@ -131,7 +131,7 @@ void UrlFileDownload::DownLoadImage() {
 
 bool UrlFileDownload::Fetch(const std::string& url, const std::wstring& path) {
     const std::string file = AnsiFromWide(path);
-    FILE* out = std::fopen(file.c_str(), "wb+");
+    FILE* out = std::fopen(file.c_str(), "wb+e");
     if (out == nullptr) {
         WriteLogLineTagged(L"UrlFileDownload", __LINE__, L"fopen %S Error!", file.c_str());
         return false;

@@ -24,6 +24,7 @@ public:
     RoomClientRig() {
         net.SetReplyTimeout(5000);
         session.RegisterNotifications(notifications);
+        session.RegisterCommands(commands);
         state.windowAlive = 1;
         state.roomServerAddress = L"127.0.0.1";
     }
