@@ -16,7 +16,9 @@
 
 AVClientMainDlg::AVClientMainDlg() { g_RoomState.inRoom = 0; }
 
-AVClientMainDlg::~AVClientMainDlg() = default;
+AVClientMainDlg::~AVClientMainDlg() {
+    if (roomui::RootWindow() == this) roomui::SetRootWindow(nullptr);
+}
 
 void AVClientMainDlg::RenderLock() { Kite2DDialog::RenderLock(); }
 void AVClientMainDlg::RenderUnLock() { Kite2DDialog::RenderUnLock(); }
@@ -27,6 +29,7 @@ Kite2DWindows* AVClientMainDlg::StandIn(bool shown) { return m_children.Add<Kite
 
 int AVClientMainDlg::OnCreate() {
     Kite2DDialog::OnCreate();
+    roomui::SetRootWindow(this);
     SetBgColor(0xFFFF0000);
     SetBgPic(L"Skin\\0.png");
     g_RoomSettings.SkinID = 0;
@@ -103,6 +106,8 @@ void AVClientMainDlg::CreateLatePanels() {
 }
 
 int AVClientMainDlg::OnMoveWindow() {
+    // The window thread resizes while the worker may be changing panels.
+    Kite2DRenderLock lock(this);
     if (!IsNull()) LayoutChildren();
     return 1;
 }

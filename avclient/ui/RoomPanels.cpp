@@ -15,6 +15,7 @@ namespace roomui {
 namespace {
 
 MessageDispatch* g_dispatch = nullptr;
+Kite2DWindows* g_root = nullptr;
 
 std::wstring& Folder() {
     static std::wstring folder;
@@ -30,6 +31,9 @@ int PostCommand(Kite2DWindows* from, uint32_t code, const std::string& body) {
     g_dispatch->PostCommand(code, body);
     return 1;
 }
+
+void SetRootWindow(Kite2DWindows* root) { g_root = root; }
+Kite2DWindows* RootWindow() { return g_root; }
 
 const std::wstring& ProgramFolder() {
     std::wstring& folder = Folder();

@@ -17,6 +17,10 @@ void SetMessageDispatch(MessageDispatch* dispatch);
 // posted.
 int PostCommand(Kite2DWindows* from, uint32_t code, const std::string& body = std::string());
 
+// The room window's root panel while it exists: the room state is kept under its render lock.
+void SetRootWindow(Kite2DWindows* root);
+Kite2DWindows* RootWindow();
+
 // The program folder with a trailing separator; taken from the program file unless set.
 const std::wstring& ProgramFolder();
 void SetProgramFolder(const std::wstring& folder);
