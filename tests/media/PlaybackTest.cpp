@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -216,6 +217,21 @@ TEST(DeviceListTest, IndexesOutsideTheListLeaveTheBufferAlone)
         EXPECT_EQ(client.GetMICList(index, name), 0) << index;
         EXPECT_STREQ(name, "untouched");
     }
+}
+
+TEST(FacadeLogTest, FirstClientNamesTheLogAndStopWithoutPlaybackLogsBothLines)
+{
+    RecordingClient client;
+    RecordingClient second;  // leaves the file alone
+    EXPECT_EQ(client.VRecvStop(), 1);
+    std::ifstream file("Vidlink.log", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    std::string log = readLogAscii("Vidlink.log");
+    size_t first = log.find("Vidlink_Impl::VRecvStop\r\n");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find("Vidlink_Impl::VRecvStop Success.\r\n", first), std::string::npos) << log;
 }
 
 TEST(PlaybackWithoutSoundTest, NoOutputDeviceIsLoggedAndNothingPlays)
