@@ -5,6 +5,7 @@
 #include "core/ClientState.h"
 #include "core/HallReport.h"
 #include "core/MediaClient.h"
+#include "core/MediaLibrary.h"
 #include "core/PictureQueue.h"
 
 #include "common/Utilities.h"
@@ -101,4 +102,16 @@ public:
 
 private:
     const ClientState& state_;
+};
+
+// A media library without devices that accepts everything.
+class SilentMediaLibrary : public MediaLibrary {
+public:
+    int GetCAMList(int, char*) override { return 0; }
+    int GetMICList(int, char*) override { return 0; }
+    int VSendStart(const char*, const char*, int, int, int) override { return 1; }
+    int VSendStop() override { return 1; }
+    int VRecvStart(const char*) override { return 1; }
+    int VRecvStop() override { return 1; }
+    int SetVolume(int) override { return 1; }
 };

@@ -6,7 +6,9 @@
 #include "core/LeastRootPanel.h"
 #include "core/MediaLibrary.h"
 
+#include "Fakes.h"
 #include "RoomService.h"
+#include "WindowPump.h"
 #include "../common/TempFolder.h"
 
 #include "kqprotocol/MessageIds.h"
@@ -22,32 +24,10 @@
 
 namespace {
 
-class NoMedia : public MediaLibrary {
-public:
-    int GetCAMList(int, char*) override { return 0; }
-    int GetMICList(int, char*) override { return 0; }
-    int VSendStart(const char*, const char*, int, int, int) override { return 1; }
-    int VSendStop() override { return 1; }
-    int VRecvStart(const char*) override { return 1; }
-    int VRecvStop() override { return 1; }
-    int SetVolume(int) override { return 1; }
-};
-
 double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Handles window messages until `deadline`.
-void Pump(std::chrono::steady_clock::time_point deadline) {
-    while (std::chrono::steady_clock::now() < deadline) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            DispatchMessageW(&message);
-        }
-    }
 }
 
 }  // namespace
@@ -64,7 +44,7 @@ int main(int argc, char** argv) {
     state.roomServerPort = peer.Port();
     state.visitAnchor = "anchor001";
     LeastRootPanel panel;
-    NoMedia media;
+    SilentMediaLibrary media;
     KQAVClientDlg room(KQAVClientDlg::Environment{state, panel, panel, media, folder.Wide(), L"KQAVClient", nullptr,
                                                   [](int) {}});
     if (room.Create(0, 0, 1024, 738) == nullptr || !peer.WaitFor(kqid::KQAVRoomHeartBeatReq, 5)) {
@@ -72,10 +52,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Let the start settle, then measure.
-    Pump(std::chrono::steady_clock::now() + std::chrono::seconds(1));
+    PumpUntil([] { return false; }, std::chrono::seconds(1));
     const double cpuBefore = CpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
-    Pump(wallBefore + std::chrono::seconds(seconds));
+    PumpUntil([] { return false; }, std::chrono::seconds(seconds));
     const double cpu = CpuSeconds() - cpuBefore;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     std::printf("idle room client: %.2f %% of one core over %.1f s (goal: under 5 %%)\n", 100.0 * cpu / wall, wall);

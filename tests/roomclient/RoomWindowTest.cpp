@@ -3,9 +3,11 @@
 #include "core/MediaLibrary.h"
 #include "core/PictureQueue.h"
 
+#include "Fakes.h"
 #include "RecordingPanel.h"
 #include "RoomService.h"
 #include "StandInHall.h"
+#include "WindowPump.h"
 #include "../common/TempFolder.h"
 
 #include "kqprotocol/MessageIds.h"
@@ -20,35 +22,6 @@
 namespace {
 
 using kqpeer::FramePeer;
-using std::chrono::steady_clock;
-
-class SilentLibrary : public MediaLibrary {
-public:
-    int GetCAMList(int, char*) override { return 0; }
-    int GetMICList(int, char*) override { return 0; }
-    int VSendStart(const char*, const char*, int, int, int) override { return 1; }
-    int VSendStop() override { return 1; }
-    int VRecvStart(const char*) override { return 1; }
-    int VRecvStop() override { return 1; }
-    int SetVolume(int) override { return 1; }
-};
-
-// Handles this thread's window messages until `done` holds.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(10)) {
-    const auto end = steady_clock::now() + limit;
-    while (!done()) {
-        if (steady_clock::now() > end) {
-            return false;
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-    return true;
-}
 
 class RoomWindowTest : public testing::Test {
 protected:
@@ -87,7 +60,7 @@ protected:
     TempFolder folder_;
     ClientState state_;
     RecordingPanel panel_;
-    SilentLibrary library_;
+    SilentMediaLibrary library_;
     HallStartupInfo member_;
     std::vector<int> ended_;
     std::unique_ptr<KQAVClientDlg> dialog_;
