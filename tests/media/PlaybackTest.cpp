@@ -130,6 +130,20 @@ TEST_F(PlaybackTest, StopsAndStartsAgain)
     EXPECT_EQ(m_client.VRecvStop(), 1);  // without a playback
 }
 
+TEST_F(PlaybackTest, StopReturnsWhileThePlayerIsBlockedOnASilentServer)
+{
+    SilentServer silent;
+    std::string url = "rtmp://127.0.0.1:" + std::to_string(silent.port()) + "/live/x";
+    m_client.VRecvStart(url.c_str());
+    ASSERT_TRUE(silent.acceptOne());  // the player waits for a handshake that never comes
+    EXPECT_EQ(m_client.VRecvStop(), 1);
+    // The next playback does not wait for the old one either.
+    Publisher publisher;
+    ASSERT_TRUE(publisher.start(m_rtmp.url("next"), 160, 120, 20));
+    m_client.VRecvStart(m_rtmp.url("next").c_str());
+    EXPECT_TRUE(m_client.waitForFrames(3));
+}
+
 TEST_F(PlaybackTest, RecoversWhenTheServerComesBack)
 {
     Publisher before;
