@@ -25,7 +25,12 @@ void AVClientMainDlg::RenderUnLock() { Kite2DDialog::RenderUnLock(); }
 int AVClientMainDlg::OnPaint() { return Kite2DDialog::OnPaint(); }
 int AVClientMainDlg::OnShowWindow(int) { return 1; }
 
-Kite2DWindows* AVClientMainDlg::StandIn(bool shown) { return m_children.Add<Kite2DDialog>(this, shown); }
+Kite2DWindows* AVClientMainDlg::StandIn(bool shown) {
+    // Empty until its panel joins; it lets the pointer through to what lies below.
+    Kite2DWindows* panel = m_children.Add<Kite2DDialog>(this, shown);
+    panel->EnableWindow(0);
+    return panel;
+}
 
 int AVClientMainDlg::OnCreate() {
     Kite2DDialog::OnCreate();

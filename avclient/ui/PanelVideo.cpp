@@ -165,8 +165,11 @@ int PanelVideo::OnTimer(unsigned int id) {
         }
         // The finish button shows its picture only while the pointer is over the video.
         const bool near = IsHoverChild();
-        m_finish->SetBtnPic(near ? L"Btn\\video_finish_button.png" : L"", L"Btn\\video_finish_button_active.png",
-                            L"Btn\\video_finish_button_hover.png");
+        if (near != m_finishNear) {
+            m_finishNear = near;
+            m_finish->SetBtnPic(near ? L"Btn\\video_finish_button.png" : L"", L"Btn\\video_finish_button_active.png",
+                                L"Btn\\video_finish_button_hover.png");
+        }
         if (m_display->IsShowWindow()) m_volume->SetShown(near ? 100 : 0);
     } else if (id == 20) {
         m_appButton->SetEnable(!m_appBox->IsShowWindow());

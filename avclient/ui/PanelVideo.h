@@ -87,5 +87,6 @@ private:
     SelectShare* m_share = nullptr;
     Kite2DWindows* m_favourites = nullptr;
     std::wstring m_avatarFile;
+    bool m_finishNear = true;
     OwnedChildren m_children;
 };
