@@ -1,7 +1,7 @@
 // One paint of the whole room window (title bar, every panel, the video display with a new
 // 640 x 480 frame from the media library each time) against a plain cairo loop that draws the
 // irreducible part of the same frame: the skin background and the frame converted and stretched
-// over the video rectangle. Prints the cost of each paint and the ratio.
+// over the video rectangle. The two lines of the report give the cost of each paint.
 
 #include "RoomUiRig.h"
 
@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -76,28 +75,6 @@ void RawCairoPaint(benchmark::State& state) {
 BENCHMARK(RoomPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawCairoPaint)->Unit(benchmark::kMillisecond);
 
-class TimeKeeper : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                if (run.run_name.function_name == "RoomPaint") room = run.GetAdjustedRealTime();
-                if (run.run_name.function_name == "RawCairoPaint") raw = run.GetAdjustedRealTime();
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double room = 0, raw = 0;
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    TimeKeeper keeper;
-    benchmark::RunSpecifiedBenchmarks(&keeper);
-    if (keeper.room > 0 && keeper.raw > 0)
-        std::printf("room paint %.3f ms, raw cairo %.3f ms, ratio %.2f\n", keeper.room, keeper.raw,
-                    keeper.room / keeper.raw);
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
