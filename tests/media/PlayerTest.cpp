@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "MediaRig.h"
@@ -104,6 +105,25 @@ TEST_F(PlayerTest, DroppedConnectionEndsTheAttemptAndTheNextOneStarts)
     // to connect and report it.
     EXPECT_TRUE(waitFor([this] { return !m_errors.empty(); }));
     EXPECT_EQ(m_errors.front(), "internal error");
+}
+
+// A server whose publisher has gone sends nothing and never ends the stream; only the read
+// time-out ends the attempt.
+TEST_F(PlayerTest, GonePublisherEndsTheAttemptByTimeOut)
+{
+    SoundServer sound;
+    ASSERT_TRUE(sound.start());
+    RtmpServer rtmp;
+    ASSERT_TRUE(rtmp.start());
+    auto publisher = std::make_unique<Publisher>();
+    ASSERT_TRUE(publisher->start(rtmp.url("gone"), 160, 120, 30));
+    m_player.setUrl(rtmp.url("gone").c_str());
+    ASSERT_TRUE(m_player.start());
+    ASSERT_TRUE(waitFor([this] { return m_frames >= 5; }));
+
+    publisher.reset();
+    // Only a later attempt can report that it found no stream.
+    EXPECT_TRUE(waitFor([this] { return !m_errors.empty(); }));
 }
 
 TEST_F(PlayerTest, StopEndsAnAttemptBlockedOnASilentServer)
