@@ -22,6 +22,8 @@ constexpr uint32_t kCommandLiveStart = 6;
 constexpr uint32_t kCommandLiveStop = 7;
 constexpr uint32_t kCommandLiveRestart = 0x1001;
 constexpr uint32_t kCommandPlayAgain = 0x1002;
+constexpr uint32_t kCommandFavourites = 17;
+constexpr uint32_t kCommandRefreshAnchors = 28;
 
 }  // namespace
 
@@ -33,6 +35,8 @@ void RoomSession::RegisterCommands(CommandDispatch& dispatch) {
         Room_VideoLiveStart(body);
     });
     dispatch.Set(kCommandPlayAgain, [this](const std::string&) { media_.StartVideoRecv(); });
+    dispatch.Set(kCommandFavourites, [this](const std::string& body) { Room_CollectAnchorListOpt(body); });
+    dispatch.Set(kCommandRefreshAnchors, [this](const std::string&) { Room_AnchorStatusRefresh(); });
 }
 
 int RoomSession::Room_VideoLiveStart(const std::string& payload) {

@@ -37,6 +37,8 @@ PropDictEntry PropEntryOf(const KQAVRoomPropsCfgAck::PropsCfg& config) {
     return entry;
 }
 
+}  // namespace
+
 AnchorRecord AnchorRecordOf(const KQAVAnchorBaseInfo& info) {
     AnchorRecord record;
     record.userName = info.username();
@@ -50,8 +52,6 @@ AnchorRecord AnchorRecordOf(const KQAVAnchorBaseInfo& info) {
     record.nextLevelNeed = info.next_level_need();
     return record;
 }
-
-}  // namespace
 
 int RoomSession::Room_PropDictReq() {
     KQAVRoomPropsCfgReq request;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+struct AnchorRecord;
 struct ClientState;
 class CommandDispatch;
 class MediaClient;
@@ -17,6 +18,13 @@ class NotificationDispatch;
 class PictureQueue;
 class RootPanel;
 class WndNetClient;
+
+namespace KQAVRProtocol {
+class KQAVAnchorBaseInfo;
+}
+
+// An anchor record as the list and its update notification build it.
+AnchorRecord AnchorRecordOf(const KQAVRProtocol::KQAVAnchorBaseInfo& info);
 
 class RoomSession {
 public:
@@ -62,6 +70,11 @@ public:
     int Room_PayTableStatReq(const std::string& unused);
     int GameFull_RuleList(const std::string& unused);
 
+    // Anchors and favourites.
+    int Room_AnchorListNtf(const std::string& body);
+    int Room_AnchorStatusRefresh();
+    int Room_CollectAnchorListOpt(const std::string& payload);
+
     // Live video.
     int Room_VideoLiveStart(const std::string& payload);
     int Room_VideoLiveStop();
@@ -92,6 +105,7 @@ private:
     std::wstring webServer_ = L"http://127.0.0.1";
     int redirectDepth_ = 0;
     uint32_t tableStateCount_ = 0;
+    uint32_t lastRefreshTick_ = 0;  // of the last anchor-state refresh sent
     int32_t heartBeatCounter_ = 0;
     bool heartBeatStarted_ = false;
 };
