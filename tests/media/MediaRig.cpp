@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/resource.h>
@@ -98,32 +98,36 @@ ChildProcess::~ChildProcess()
     kill(SIGKILL);
 }
 
+// fork and exec rather than posix_spawn, so that the child can ask to die with the test: a
+// test that crashes must not leave servers behind.
 bool ChildProcess::start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                          const std::filesystem::path& outputFile)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
     int pipeFds[2] = {-1, -1};
-    if (outputFile.empty()) {
-        if (pipe2(pipeFds, O_CLOEXEC) != 0)
-            return false;
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    }
-    posix_spawn_file_actions_addopen(&actions, 2, (outputFile.empty() ? std::filesystem::path("/dev/null") : outputFile).c_str(),
-                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (outputFile.empty() && pipe2(pipeFds, O_CLOEXEC) != 0)
+        return false;
     std::vector<std::string> args = argv;
     std::vector<std::string> environment = mergedEnvironment(env);
-    int result = posix_spawnp(&m_pid, args[0].c_str(), &actions, nullptr, pointers(args).data(),
-                              pointers(environment).data());
-    posix_spawn_file_actions_destroy(&actions);
+    std::vector<char*> argPointers = pointers(args);
+    std::vector<char*> envPointers = pointers(environment);
+    std::string errorFile = outputFile.empty() ? std::string("/dev/null") : outputFile.string();
+    pid_t parent = getpid();
+    m_pid = fork();
+    if (m_pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        int out = outputFile.empty() ? pipeFds[1] : open(outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(127);
+        execvpe(argPointers[0], argPointers.data(), envPointers.data());
+        _exit(127);
+    }
     if (pipeFds[1] >= 0)
         close(pipeFds[1]);
     m_outputPipe = pipeFds[0];
-    if (result != 0)
-        m_pid = -1;
-    return result == 0;
+    return m_pid > 0;
 }
 
 bool ChildProcess::alive()
