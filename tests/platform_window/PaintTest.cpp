@@ -142,14 +142,18 @@ TEST(Paint, UpdateWindowPaintsNowAndHiddenWindowsNever)
     Options o;
     o.style = WS_POPUP;
     HWND hidden = Make(o, Filler(0, 1, 0));
+    HWND child = MakeChild(hidden, RECT{0, 0, 10, 10}, Filler(0, 0, 1));
     InvalidateRect(hidden, nullptr, TRUE);
+    InvalidateRect(child, nullptr, TRUE);
     PumpPending();
     EXPECT_TRUE(Log().of(WM_PAINT, hidden).empty());
+    EXPECT_TRUE(Log().of(WM_PAINT, child).empty()) << "visible itself, but inside a hidden window";
     ShowWindow(hidden, SW_SHOWNA);
     UpdateWindow(hidden);
     EXPECT_EQ(Log().of(WM_PAINT, hidden).size(), 1u);
     PumpPending();
     EXPECT_EQ(Log().of(WM_PAINT, hidden).size(), 1u) << "valid after painting";
+    EXPECT_EQ(Log().of(WM_PAINT, child).size(), 1u) << "shown with its parent";
 }
 
 TEST(Paint, ResizingKeepsTheSurfaceInStepWithTheClientArea)

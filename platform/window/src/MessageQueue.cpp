@@ -16,8 +16,16 @@ namespace platform::window {
 
 namespace {
 
-std::mutex g_queuesMutex;
-std::map<DWORD, std::weak_ptr<MessageQueue>> g_queues;
+// Threads may still end while the process exits, so the registry is never destroyed.
+struct Registry {
+    std::mutex mutex;
+    std::map<DWORD, std::weak_ptr<MessageQueue>> queues;
+};
+Registry& registry()
+{
+    static Registry* r = new Registry;
+    return *r;
+}
 
 // Ends the thread's queue when the thread ends.
 struct QueueHolder {
@@ -94,17 +102,17 @@ std::shared_ptr<MessageQueue> MessageQueue::current()
 {
     if (!t_holder.queue) {
         t_holder.queue = std::make_shared<MessageQueue>();
-        std::lock_guard<std::mutex> lock(g_queuesMutex);
-        g_queues[t_holder.queue->threadId()] = t_holder.queue;
+        std::lock_guard<std::mutex> lock(registry().mutex);
+        registry().queues[t_holder.queue->threadId()] = t_holder.queue;
     }
     return t_holder.queue;
 }
 
 std::shared_ptr<MessageQueue> MessageQueue::forThread(DWORD threadId)
 {
-    std::lock_guard<std::mutex> lock(g_queuesMutex);
-    auto it = g_queues.find(threadId);
-    return it == g_queues.end() ? nullptr : it->second.lock();
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    auto it = registry().queues.find(threadId);
+    return it == registry().queues.end() ? nullptr : it->second.lock();
 }
 
 bool MessageQueue::isCurrentThread() const
@@ -130,8 +138,8 @@ void MessageQueue::shutDown()
         timers_.clear();
     }
     for (auto& sent : pending) finish(sent, 0);
-    std::lock_guard<std::mutex> lock(g_queuesMutex);
-    g_queues.erase(threadId_);
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    registry().queues.erase(threadId_);
 }
 
 void MessageQueue::wake()

@@ -103,7 +103,7 @@ HDC makeDc(Window* w, const cairo_region_t* clip)
 
 void Painter::invalidateRegion(Window* w, const cairo_region_t* region, bool erase)
 {
-    if (!w || w->destroying || !(w->style & WS_VISIBLE)) return;
+    if (!w || w->destroying || !tree().reallyVisible(w)) return;
     cairo_rectangle_int_t box = clientBox(w);
     cairo_region_t* r = region ? cairo_region_copy(region) : cairo_region_create_rectangle(&box);
     cairo_region_intersect_rectangle(r, &box);
