@@ -60,9 +60,8 @@ void applyMinMax(HWND hwnd, CREATESTRUCTW& cs)
 }
 
 // Sends the creation messages; false when the window refused to be created.
-bool runCreation(HWND hwnd, CREATESTRUCTW& cs, bool topLevel)
+bool runCreation(HWND hwnd, CREATESTRUCTW& cs)
 {
-    if (topLevel) applyMinMax(hwnd, cs);
     auto param = reinterpret_cast<LPARAM>(&cs);
     if (!SendMessageW(hwnd, WM_NCCREATE, 0, param)) return false;
     RECT rect{cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy};
@@ -272,28 +271,25 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         }
         hwnd = tree().add(std::move(w));
     }
-    RECT rect;
-    GetWindowRect(hwnd, &rect);
+    CREATESTRUCTW cs{param, instance, menu, parent, 0, 0, 0, 0, static_cast<LONG>(style), windowName, className, exStyle};
+    {
+        Lock lock(tree().mutex());
+        const RECT& r = tree().find(hwnd)->rect;  // parent's client coordinates, or the screen's
+        cs.x = r.left;
+        cs.y = r.top;
+        cs.cx = r.right - r.left;
+        cs.cy = r.bottom - r.top;
+    }
     if (topLevel) {
+        applyMinMax(hwnd, cs);
+        RECT rect{cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy};
         WithBackend([&](WindowBackend& b) {
             b.create(TopLevelInfo{hwnd, style & ~WS_VISIBLE, exStyle, rect, windowName ? windowName : L"",
                                   GetWindow(hwnd, GW_OWNER)});
         });
         WindowLink::instance().start();
     }
-    CREATESTRUCTW cs{param, instance, menu, parent, static_cast<int>(rect.bottom - rect.top),
-                     static_cast<int>(rect.right - rect.left), y == CW_USEDEFAULT ? 0 : static_cast<int>(rect.top),
-                     static_cast<int>(rect.left), static_cast<LONG>(style), windowName, className, exStyle};
-    if (!topLevel) {
-        RECT r;
-        {
-            Lock lock(tree().mutex());
-            r = tree().find(hwnd)->rect;
-        }
-        cs.x = r.left;
-        cs.y = r.top;
-    }
-    if (!runCreation(hwnd, cs, topLevel)) {
+    if (!runCreation(hwnd, cs)) {
         DestroyWindow(hwnd);
         return nullptr;
     }
