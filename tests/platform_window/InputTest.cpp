@@ -2,6 +2,8 @@
 // keys and text, the wheel, cursors, caption drags and hot keys.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "FakeBackend.h"
 #include "TestWindow.h"
 
@@ -343,4 +345,35 @@ TEST_F(Input, TheCaretIsShownWhereItsWindowPutsItAndGoesWithIt)
     DestroyWindow(left);
     EXPECT_FALSE(backend.caretVisible);
     EXPECT_FALSE(SetCaretPos(1, 1)) << "the caret went with its window";
+}
+
+// What a program does to its top-level window reaches the display; children stay the layer's own.
+TEST_F(Input, TopLevelChangesReachTheDisplayAndChildChangesDoNot)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        const char* call;
+    };
+    std::vector<Case> cases = {
+        {"title", [&] { SetWindowTextW(top, L"new title"); }, "title"},
+        {"topmost", [&] { SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }, "topmost"},
+        {"not topmost", [&] { SetWindowPos(top, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }, "not topmost"},
+        {"move", [&] { MoveWindow(top, 10, 10, 300, 200, TRUE); }, "place"},
+        {"minimise", [&] { ShowWindow(top, SW_MINIMIZE); }, "show 6"},
+        {"restore", [&] { ShowWindow(top, SW_RESTORE); }, "show 9"},
+        {"hide", [&] { ShowWindow(top, SW_HIDE); }, "show 0"},
+        {"style", [&] { SetWindowLongPtrW(top, GWL_EXSTYLE, WS_EX_TOOLWINDOW); }, "style"},
+        {"foreground", [&] { SetForegroundWindow(left); }, "activate"},
+    };
+    for (const Case& c : cases) {
+        backend.calls.clear();
+        c.act();
+        EXPECT_TRUE(backend.called(c.call)) << c.name;
+    }
+    backend.calls.clear();
+    SetWindowTextW(left, L"child");
+    MoveWindow(left, 0, 0, 5, 5, TRUE);
+    ShowWindow(left, SW_HIDE);
+    EXPECT_TRUE(backend.calls.empty());
 }
