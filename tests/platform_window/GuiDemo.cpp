@@ -1,8 +1,10 @@
 // A small program on the GTK back end for the Xvfb test: a red frame with a blue pad that turns
 // green when clicked, and a band along the bottom that turns yellow once "中文" has been typed.
-// It reports what it receives on standard output, one line each; F2 asks a question in a message box.
+// It reports what it receives on standard output, one line each; F2 asks a question in a message box,
+// F3 has another thread ask one.
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/Win32Gtk.h"
 #include "platform/Win32Window.h"
@@ -66,6 +68,13 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (wParam == VK_F1 + 1) {
             int answer = MessageBoxW(hwnd, L"问一下", L"Demo Box", MB_YESNO | MB_ICONQUESTION);
             Say("box " + std::to_string(answer));
+        }
+        if (wParam == VK_F1 + 2) {
+            // A message box asked for by another thread runs on the GUI thread.
+            std::thread([] {
+                int answer = MessageBoxW(nullptr, L"从线程", L"Thread Box", MB_OKCANCEL);
+                Say("thread box " + std::to_string(answer));
+            }).detach();
         }
         return 0;
     case WM_LBUTTONDBLCLK:

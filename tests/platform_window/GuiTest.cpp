@@ -70,6 +70,15 @@ TEST(Gui, MouseKeysChineseTextHotKeyAndMessageBoxUnderXvfb)
     ASSERT_EQ(RunOn({"xdotool", "windowfocus", "--sync", boxWindow, "key", "Return"}, display), 0);
     EXPECT_TRUE(demo.await("box 6"));
 
+    // Asked for from another thread; closing it with Escape answers Cancel.
+    ASSERT_EQ(RunOn({"xdotool", "windowfocus", "--sync", window, "key", "F3"}, display), 0);
+    ChildProcess threadBox({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Thread Box$"},
+                           {"DISPLAY=" + display});
+    std::string threadBoxWindow = threadBox.line();
+    ASSERT_FALSE(threadBoxWindow.empty());
+    ASSERT_EQ(RunOn({"xdotool", "windowfocus", "--sync", threadBoxWindow, "key", "Escape"}, display), 0);
+    EXPECT_TRUE(demo.await("thread box 2"));
+
     // The last paint reaches the X server a moment after the program drew it: take shots until
     // the band shows it, a bounded number of times.
     std::string shot = ::testing::TempDir() + "window-layer-demo.png";
