@@ -46,7 +46,7 @@ TEST(Messages, AQueueNobodyReadsStopsTakingPosts)
     EXPECT_EQ(GetLastError(), 1816u);  // ERROR_NOT_ENOUGH_QUOTA
     MSG msg;
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_TRUE(PostMessageW(hwnd, kPosted, 0, 0)) << "room again once one is read";
+    EXPECT_TRUE(PostMessageW(hwnd, kPosted, 0, 0)) << "space again once one is read";
 }
 
 TEST(Messages, PeekHonoursFiltersAndRemoval)

@@ -45,7 +45,7 @@ TEST(Timers, SameIdOnTwoWindowsAreTwoTimers)
     EXPECT_EQ(ticks[a], before);
 }
 
-// The room window re-arms and kills its timers from inside WM_TIMER.
+// Programs re-arm and kill their timers from inside WM_TIMER.
 TEST(Timers, ReArmedAndKilledInsideTheirOwnHandler)
 {
     std::map<UINT_PTR, int> ticks;
