@@ -7,14 +7,11 @@
 #include "VAudioControlThread.h"
 #include "VLog.h"
 #include "VPlaybackVolume.h"
+#include "VSoundApi.h"
 
 std::atomic<bool> VAudioOutput::s_deviceFailed{false};
 
 namespace {
-
-// The library plays through PulseAudio; asking for it by name keeps RtAudio from trying a
-// JACK server first.
-constexpr RtAudio::Api kSoundApi = RtAudio::LINUX_PULSE;
 
 void onSoundError(RtAudioError::Type type, const std::string& message)
 {

@@ -42,9 +42,12 @@ void VThread::entry()
 
 void VThread::stop()
 {
-    std::lock_guard<std::mutex> guard(m_stateMutex);
-    m_stop.store(true);
-    m_stateChanged.notify_all();
+    {
+        std::lock_guard<std::mutex> guard(m_stateMutex);
+        m_stop.store(true);
+        m_stateChanged.notify_all();
+    }
+    interruptWork();
 }
 
 bool VThread::waitForExit()
@@ -111,3 +114,5 @@ int VThread::run()
 {
     return 0;
 }
+
+void VThread::interruptWork() {}

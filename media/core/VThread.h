@@ -43,6 +43,9 @@ public:
 
 protected:
     virtual int run();
+    // Called by stop() once the flag is set: a worker blocked in a call that cannot see the
+    // flag (a socket read) makes that call return here.
+    virtual void interruptWork();
     // Lets a finished worker be started again.
     void clearStop() { m_stop.store(false); }
     void reportError(const MString& message);

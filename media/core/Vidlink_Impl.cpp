@@ -1,10 +1,19 @@
 #include "Vidlink_Impl.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "MString.h"
+#include "VAVQueue.h"
+#include "VAudioCapture.h"
+#include "VCameraCaptureThread.h"
 #include "VControlThread.h"
+#include "VDeviceLists.h"
+#include "VEncoderThread.h"
+#include "VRtmpSendThread.h"
 #include "VPlayManager.h"
 #include "VPlaybackVolume.h"
 #include "VVideoPlayer.h"
@@ -12,8 +21,43 @@
 #include "common/LogWriter.h"
 
 namespace {
+
 std::atomic<uint32_t> g_status{0};
+
+// Copies a device name into the caller's fixed buffer, cut short (never inside a UTF-8
+// character) when it would not fit.
+void copyName(const MString& name, char* buffer)
+{
+    size_t length = std::min(name.length(), Vidlink_Impl::kNameBufferSize - 1);
+    while (length > 0 && length < name.length() && (uint8_t(name.data()[length]) & 0xC0) == 0x80)
+        --length;
+    std::memcpy(buffer, name.data(), length);
+    buffer[length] = '\0';
 }
+
+// A write to a peer that has gone raises SIGPIPE, which would end the whole program; the
+// failed write is handled as an error instead. A handler the program set stays.
+void ignoreBrokenPipes()
+{
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+        current.sa_handler == SIG_DFL)
+        signal(SIGPIPE, SIG_IGN);
+}
+
+// Stops a worker and waits for it; the field is cleared.
+template <typename Worker>
+void endWorker(Worker*& worker)
+{
+    if (!worker)
+        return;
+    worker->stop();
+    worker->waitForExit();
+    delete worker;
+    worker = nullptr;
+}
+
+}  // namespace
 
 Vidlink_Impl::Vidlink_Impl(Vidlink* owner) : m_owner(owner)
 {
@@ -24,6 +68,8 @@ Vidlink_Impl::Vidlink_Impl(Vidlink* owner) : m_owner(owner)
 
 Vidlink_Impl::~Vidlink_Impl()
 {
+    if (m_encoderThread || m_cameraThread || m_sendThread || m_audioCapture)
+        VSendStop();
     if (m_player || m_controlThread)
         handOverPlayback();
 }
@@ -39,28 +85,78 @@ void Vidlink_Impl::handOverPlayback()
     m_controlThread = nullptr;
 }
 
-// Device lists and publishing come with the capture side; until then there are no devices and
-// a publication fails the way a missing camera and microphone fail.
-int Vidlink_Impl::GetCAMList(int, char*)
+int Vidlink_Impl::GetCAMList(int index, char* name)
 {
-    return 0;
+    std::vector<VCameraInfo> cameras = BuildCameraList();
+    if (!name || index < 0 || size_t(index) >= cameras.size())
+        return 0;
+    copyName(cameras[size_t(index)].name, name);
+    return 1;
 }
 
-int Vidlink_Impl::GetMICList(int, char*)
+int Vidlink_Impl::GetMICList(int index, char* name)
 {
-    return 0;
+    std::map<int, MString> microphones = BuildMicrophoneList();
+    int counted = 0;
+    const MString* chosen = nullptr;
+    for (const auto& [number, micName] : microphones) {
+        WriteLogLine(L"MicId:%d Name:%S", number, micName.data());
+        if (counted++ == index)
+            chosen = &micName;
+    }
+    if (!name || !chosen)
+        return 0;
+    copyName(*chosen, name);
+    return 1;
 }
 
-int Vidlink_Impl::VSendStart(const char* url, const char*, int, int, int)
+// Two passes as the room client expects: the first publication is replaced at once by the
+// second, and only the second's workers remain.
+int Vidlink_Impl::VSendStart(const char* url, const char* cameraName, int micIndex, int quality, int frameRateLevel)
 {
     clearStatus();
-    WriteLogLine(L"Vidlink_Impl::VSendStart Addr:%S publishing not available", url ? url : "");
-    addStatus(VIDLINK_CAMERA_OPEN_FAILED | VIDLINK_MICROPHONE_FAILED);
+    ignoreBrokenPipes();
+    for (int pass = 0; pass < 2; ++pass) {
+        VSendStop();
+        startPublishing(url, cameraName, micIndex, quality, frameRateLevel);
+    }
     return 1;
+}
+
+void Vidlink_Impl::startPublishing(const char* url, const char* cameraName, int micIndex, int quality,
+                                   int frameRateLevel)
+{
+    m_encoderThread = new VEncoderThread();
+    m_encoderThread->setQuality(quality);
+    m_encoderThread->setFrameRateLevel(frameRateLevel);
+    m_encoderThread->start();
+
+    m_cameraThread = new VCameraCaptureThread();
+    m_cameraThread->setErrorCallback(&ReportCameraError, this);
+    m_cameraThread->setFrameCallback(&DeliverImage, this);
+    m_cameraThread->setDevice(cameraName);
+    m_cameraThread->setFrameInterval(1000 / VEncoderThread::frameRate(frameRateLevel) - 1);
+    m_cameraThread->setEncoderThread(m_encoderThread);
+    m_cameraThread->start();
+
+    m_sendThread = new VRtmpSendThread();
+    m_sendThread->setUrl(MString(url ? url : ""));
+    m_sendThread->start();
+
+    m_audioCapture = new VAudioCapture();
+    if (m_audioCapture->startCapture(96000, 44100, 2, micIndex) == -1)
+        addStatus(VIDLINK_MICROPHONE_FAILED);
 }
 
 int Vidlink_Impl::VSendStop()
 {
+    endWorker(m_cameraThread);
+    endWorker(m_encoderThread);
+    endWorker(m_sendThread);
+    if (m_audioCapture)
+        m_audioCapture->stopCapture();
+    endWorker(m_audioCapture);
+    VAVQueue::destroyInstance();
     return 1;
 }
 
@@ -114,6 +210,11 @@ void Vidlink_Impl::addStatus(uint32_t flags)
 void Vidlink_Impl::clearStatus()
 {
     g_status.store(0);
+}
+
+void ReportCameraError(const MString& text, void*)
+{
+    Vidlink_Impl::addStatus(text == MString("camera init error.") ? VIDLINK_CAMERA_OPEN_FAILED : VIDLINK_CAMERA_ERROR);
 }
 
 void DeliverImage(VImage* image, void* impl)

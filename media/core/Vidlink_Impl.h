@@ -5,12 +5,17 @@
 
 #include "VImage.h"
 
+class MString;
 class Vidlink;
+class VAudioCapture;
+class VCameraCaptureThread;
 class VControlThread;
+class VEncoderThread;
+class VRtmpSendThread;
 class VVideoPlayer;
 
-// The work behind one Vidlink: the threads of the current playback, and the frame delivery to
-// the owner.
+// The work behind one Vidlink: the threads of the current publication and playback, and the
+// frame delivery to the owner.
 class Vidlink_Impl {
 public:
     explicit Vidlink_Impl(Vidlink* owner);
@@ -28,6 +33,9 @@ public:
 
     int NotifyFrame(const char* data, int width, int height, int status);
 
+    // Device names are copied into the caller's buffer of this many bytes, zero included.
+    static constexpr size_t kNameBufferSize = 260;
+
     // The process-wide media status word.
     static uint32_t status();
     static void addStatus(uint32_t flags);
@@ -35,12 +43,20 @@ public:
 
 private:
     void handOverPlayback();
+    void startPublishing(const char* url, const char* cameraName, int micIndex, int quality, int frameRateLevel);
 
     Vidlink* const m_owner;
     int32_t m_playing = 0;
+    VEncoderThread* m_encoderThread = nullptr;
+    VCameraCaptureThread* m_cameraThread = nullptr;
+    VRtmpSendThread* m_sendThread = nullptr;
+    VAudioCapture* m_audioCapture = nullptr;
     VVideoPlayer* m_player = nullptr;
     VControlThread* m_controlThread = nullptr;
 };
+
+// The camera thread's error report: "camera init error." adds 0x001, any other text 0x002.
+void ReportCameraError(const MString& text, void* impl);
 
 // Hands the image to the implementation's owner with the status word, then deletes it.
 void DeliverImage(VImage* image, void* impl);
