@@ -28,6 +28,7 @@ constexpr const wchar_t* kResourcePacks[] = {
     L"Resources/SysNotice.pk",   L"Resources/TransportTaxi.pk", L"Resources/Card.pk",   L"Resources/Motoring.pk",
     L"Resources/Volume.pk"};
 
+constexpr uint32_t kCommandGoFromTips = 18;
 constexpr uint32_t kCommandCloseTips = 19;
 constexpr int kTipWidth = 275;
 constexpr int kTipHeight = 178;
@@ -81,12 +82,12 @@ KQAVClientDlg::KQAVClientDlg(Environment environment)
                               commands_, notifications_}) {
     session_.RegisterNotifications(notifications_);
     session_.RegisterCommands(commands_);
-    // The tip window's close: its list of anchors gone live is emptied and the window hidden.
-    commands_.Set(kCommandCloseTips, [this](const std::string&) {
-        env_.state.wentLiveTips.Clear();
-        if (env_.tipWindow != nullptr) {
-            ShowWindow(env_.tipWindow, SW_HIDE);
-        }
+    // The tip window's buttons: its list of anchors gone live is emptied and the window hidden;
+    // "go" then moves to the anchor's table.
+    commands_.Set(kCommandCloseTips, [this](const std::string&) { CloseTips(); });
+    commands_.Set(kCommandGoFromTips, [this](const std::string& body) {
+        CloseTips();
+        session_.Room_AnchorSelect(body);
     });
 }
 
@@ -308,6 +309,13 @@ void KQAVClientDlg::Present(const unsigned char* pixels, int width, int height, 
         cairo_surface_destroy(frame);
     }
     ReleaseDC(hwnd_, dc);
+}
+
+void KQAVClientDlg::CloseTips() {
+    env_.state.wentLiveTips.Clear();
+    if (env_.tipWindow != nullptr) {
+        ShowWindow(env_.tipWindow, SW_HIDE);
+    }
 }
 
 void KQAVClientDlg::PostCommand(uint32_t code, const std::string& body) { queue_.PostCommand(code, body); }

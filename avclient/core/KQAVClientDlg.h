@@ -81,6 +81,7 @@ private:
     void OnDownloadDoneMessage(int type, const DownloadResult& result);
     void OnGetMinMaxInfo();
     void StartThreads();
+    void CloseTips();
     void Present(const unsigned char* pixels, int width, int height, int stride);
 
     Environment env_;

@@ -3,9 +3,7 @@
 #include "core/RoomSession.h"
 
 #include "core/ClientState.h"
-#include "core/CommandDispatch.h"
 #include "core/MediaClient.h"
-#include "core/NotificationDispatch.h"
 #include "core/RootPanel.h"
 
 #include "common/Utilities.h"
@@ -15,29 +13,6 @@
 #include "PtInner.pb.h"
 
 using namespace KQAVRProtocol;
-
-namespace {
-
-constexpr uint32_t kCommandLiveStart = 6;
-constexpr uint32_t kCommandLiveStop = 7;
-constexpr uint32_t kCommandLiveRestart = 0x1001;
-constexpr uint32_t kCommandPlayAgain = 0x1002;
-constexpr uint32_t kCommandFavourites = 17;
-constexpr uint32_t kCommandRefreshAnchors = 28;
-
-}  // namespace
-
-void RoomSession::RegisterCommands(CommandDispatch& dispatch) {
-    dispatch.Set(kCommandLiveStart, [this](const std::string& body) { Room_VideoLiveStart(body); });
-    dispatch.Set(kCommandLiveStop, [this](const std::string&) { Room_VideoLiveStop(); });
-    dispatch.Set(kCommandLiveRestart, [this](const std::string& body) {
-        Room_VideoLiveStop();
-        Room_VideoLiveStart(body);
-    });
-    dispatch.Set(kCommandPlayAgain, [this](const std::string&) { media_.StartVideoRecv(); });
-    dispatch.Set(kCommandFavourites, [this](const std::string& body) { Room_CollectAnchorListOpt(body); });
-    dispatch.Set(kCommandRefreshAnchors, [this](const std::string&) { Room_AnchorStatusRefresh(); });
-}
 
 int RoomSession::Room_VideoLiveStart(const std::string& payload) {
     PtInner::LiveStart choice;

@@ -5,7 +5,6 @@
 #include "core/ClientState.h"
 #include "core/MediaClient.h"
 #include "core/NetEventTarget.h"
-#include "core/NotificationDispatch.h"
 #include "core/PictureQueue.h"
 #include "core/RootPanel.h"
 #include "core/TextValues.h"
@@ -37,15 +36,6 @@ RoomSession::RoomSession(ClientState& state, RootPanel& panel, WndNetClient& net
 
 int RoomSession::Connect(const std::wstring& address, int port, int* error) {
     return exchange_.Net().NetConnect(target_, address, port, error);
-}
-
-void RoomSession::RegisterNotifications(NotificationDispatch& dispatch) {
-    dispatch.Set(kqid::KQAVRoomStatusNtf, [this](const std::string& body) { Room_TableStatusNtf(body); });
-    dispatch.Set(kqid::KQAVRoomTableCCUNtf, [this](const std::string& body) { Room_TableCCUNtf(body); });
-    dispatch.Set(kqid::KQAVRoomJoinTableNtf, [this](const std::string& body) { Room_TableEnterNtf(body); });
-    dispatch.Set(kqid::KQAVRoomAnchorUptNtf, [this](const std::string& body) { Room_AnchorListNtf(body); });
-    dispatch.Set(kqid::KQAVRoomStartRtmpNtf, [this](const std::string& body) { Room_RTMPLiveStartNtf(body); });
-    dispatch.Set(kqid::KQAVRoomStopRtmpNtf, [this](const std::string& body) { Room_RTMPLiveStopNtf(body); });
 }
 
 int RoomSession::Room_EnterReq(const std::string& account, const std::string& certificate) {

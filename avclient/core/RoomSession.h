@@ -75,6 +75,13 @@ public:
     int Room_AnchorStatusRefresh();
     int Room_CollectAnchorListOpt(const std::string& payload);
 
+    // Moving to another anchor's table.
+    int Room_AnchorSelect(const std::string& payload);
+    int Room_AnchorVIPCheck(const std::string& payload);
+    int Room_UserVIPStatusReq(const std::string& account, const std::string& anchorAccount,
+                              const std::string& tableSeq);
+    int Room_VIPAnchorEnter(const std::string& payload);
+
     // Live video.
     int Room_VideoLiveStart(const std::string& payload);
     int Room_VideoLiveStop();
@@ -92,6 +99,8 @@ private:
     void LogRoleAndFetchConfigs();
     int Redirect(const std::string& anchorAccount, const std::string& address, int port);
     void EnterChosenTable(const std::string& anchorAccount);
+    void SwitchToTable(const std::string& anchorAccount);
+    void EndSwitch();
     void ApplyPaySeatAvatar(int seat, const std::wstring& nickname, const std::string& avatarUtf8);
     int RequestAnchorPage(uint32_t pageNo, uint32_t pageSize, uint32_t* nextPage);
 

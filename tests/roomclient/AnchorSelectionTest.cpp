@@ -1,0 +1,122 @@
+#include "RoomClientRig.h"
+#include "RoomService.h"
+
+#include "kqprotocol/MessageIds.h"
+#include "KQPAVRoom.pb.h"
+#include "PtInner.pb.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kqpeer::FramePeer;
+using kqpeer::OutFrame;
+namespace id = kqid;
+
+std::string Select(const std::string& anchor) {
+    PtInner::AnchorSelect choice;
+    choice.set_anchorname(anchor);
+    return choice.SerializeAsString();
+}
+
+std::string VIPEnter(const std::string& anchor, int ticket, int count) {
+    PtInner::VIPAnchorEnter enter;
+    enter.set_anchorname(anchor);
+    enter.set_ticketcostid(ticket);
+    enter.set_ticketcostnum(count);
+    return enter.SerializeAsString();
+}
+
+class AnchorSelectionTest : public testing::Test {
+protected:
+    void Enter(uint32_t userType = 0) {
+        room_.userType = userType;
+        room_.account = userType ? "anchor002" : "alice";
+        ServeCannedRoom(peer_, room_);
+        rig_.StartUp(peer_.Port(), room_.account, 0, "anchor001");
+        rig_.Worker().Start();
+        ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 5));
+    }
+
+    size_t TableEntries() {
+        size_t count = 0;
+        for (const uint32_t received : ReceivedIds(peer_)) {
+            count += received == id::KQAVRoomJoinTableExReq ? 1 : 0;
+        }
+        return count;
+    }
+
+    void AnswerVIP(int32_t status) {
+        KQAVRProtocol::KQAVRoomVIPRoomStatusAck reply;
+        reply.set_result(0);
+        auto* info = reply.mutable_info();
+        info->set_status(status);
+        info->set_ticket_id(3001);
+        info->set_ticket_demands(3);
+        info->set_ticket_holding(7);
+        peer_.Answer(id::KQAVRoomVIPRoomStatusReq, {OutFrame::ReplyTo(id::KQAVRoomVIPRoomStatusReq, reply.SerializeAsString())});
+    }
+
+    FramePeer peer_;
+    CannedRoom room_;
+    RoomClientRig rig_;
+};
+
+TEST_F(AnchorSelectionTest, AViewerMovesToAnotherTableButNotToItsOwnOrAnUnknownOne) {
+    Enter();
+    rig_.queue.PostCommand(4, Select("anchor001"));  // the table the viewer sits at
+    rig_.queue.PostCommand(4, Select("nobody"));
+    rig_.queue.PostCommand(4, Select("anchor002"));
+    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomJoinTableExReq, 2));
+    ASSERT_TRUE(rig_.panel.WaitFor("ShowRequestWaiting", 4));
+    EXPECT_EQ((std::vector<std::string>{"1", "0", "1", "0"}), rig_.panel.ArgsOf("ShowRequestWaiting"));
+    EXPECT_EQ("anchor002", rig_.state.currentAnchor);
+    EXPECT_EQ("T2", rig_.state.currentTable);
+    EXPECT_EQ((std::vector<std::string>{"StopVideoRecv"}), rig_.media.log.Entries());
+    EXPECT_EQ(2u, TableEntries());
+}
+
+TEST_F(AnchorSelectionTest, AVIPRoomEnteredBeforeIsWalkedIntoWithoutSpendingTickets) {
+    Enter();
+    AnswerVIP(1);
+    rig_.queue.PostCommand(9, Select("anchor002"));
+    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomJoinTableExReq, 2));
+    KQAVRProtocol::KQAVRoomVIPRoomStatusReq asked;
+    ASSERT_TRUE(asked.ParseFromString(peer_.WaitFor(id::KQAVRoomVIPRoomStatusReq)->body));
+    EXPECT_EQ("alice", asked.username());
+    EXPECT_EQ("T2", asked.tableseq());
+    ASSERT_TRUE(rig_.panel.WaitForCall("ShowRequestWaiting", "0"));
+    EXPECT_EQ(7, rig_.state.propMap.at(3001).heldCount);
+    EXPECT_EQ(0u, rig_.panel.CountOf("SetVIPRoomStatus"));
+}
+
+TEST_F(AnchorSelectionTest, AFirstVIPVisitAsksForTicketsAndSpendsThemOnlyWhenHeld) {
+    Enter();
+    AnswerVIP(0);
+    rig_.queue.PostCommand(9, Select("anchor002"));
+    ASSERT_TRUE(rig_.panel.WaitForCall("SetVIPRoomStatus", "anchor002,3001,7,3"));
+    rig_.queue.PostCommand(5, VIPEnter("anchor002", 3001, 3));
+    rig_.queue.PostCommand(5, VIPEnter("anchor002", 3001, 5));  // 4 held: nothing spent
+    rig_.queue.PostCommand(5, VIPEnter("anchor002", 4444, 1));  // not in the dictionary
+    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomJoinTableExReq, 4));
+    ASSERT_TRUE(rig_.panel.WaitFor("ShowRequestWaiting", 8));
+    EXPECT_EQ(4, rig_.state.propMap.at(3001).heldCount);
+    EXPECT_EQ("3001,4", rig_.panel.ArgsOf("SetPropCount").back());
+}
+
+TEST_F(AnchorSelectionTest, AnAnchorStaysAtItsOwnTable) {
+    Enter(1);
+    rig_.queue.PostCommand(4, Select("anchor001"));
+    rig_.queue.PostCommand(5, VIPEnter("anchor001", 3001, 1));
+    rig_.queue.PostCommand(9, Select("anchor001"));
+    // A notification queued behind them shows they were handled.
+    KQAVRProtocol::KQAVRoomTableCCUNtf marker;
+    marker.set_tableseq("T9");
+    marker.set_usercount(77);
+    peer_.Push(OutFrame::Make(id::KQAVRoomTableCCUNtf, marker.SerializeAsString()));
+    ASSERT_TRUE(rig_.panel.WaitForCall("SetTableUserCount", "77"));
+    EXPECT_EQ(0u, rig_.panel.CountOf("ShowRequestWaiting"));
+    EXPECT_EQ(1u, TableEntries());
+}
+
+}  // namespace
