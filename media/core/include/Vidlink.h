@@ -23,14 +23,19 @@ public:
     virtual int OnVideoFrame(const char* rgb24, int width, int height, int status) = 0;
 
     // The index-th camera's or microphone's name (UTF-8, with its zero) into `name`, which holds
-    // 260 bytes; 1 when there is such a device, else 0 and `name` is left alone.
-    // This build lists no devices yet.
+    // 260 bytes (a longer name is cut short); 1 when there is such a device, else 0 and `name`
+    // is left alone. Cameras are the video capture devices; microphones count from 0 among the
+    // sound devices that can record.
     int GetCAMList(int index, char* name);
     int GetMICList(int index, char* name);
-    // Publishes camera and microphone to `url`. Always 1: failures show in the status word.
-    // This build cannot publish yet: it reports the camera and the microphone as failed.
+    // Publishes camera and microphone to `url`, replacing a publication in progress; micIndex -1
+    // is the default input. quality 0..3 and frameRateLevel 0..3 (15 to 12 frames a second)
+    // pick the encoding. Preview frames of the camera reach OnVideoFrame. Always 1: failures
+    // show in the status word. A write to a closed connection does not raise SIGPIPE: when it
+    // is at its default, VSendStart sets it to ignored.
     int VSendStart(const char* url, const char* cameraName, int micIndex, int quality, int frameRateLevel);
-    // Stops publishing. Always 1.
+    // Stops publishing and waits for its threads, also against a server that has gone silent.
+    // Always 1.
     int VSendStop();
 
     // Plays the RTMP stream at `url`, replacing a playback in progress. Always 1.
