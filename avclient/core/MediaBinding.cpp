@@ -102,3 +102,8 @@ int MediaBinding::StopVideoRecv() {
     WriteLogLine(L"[@@关闭视频接收]成功");
     return 1;
 }
+
+int MediaBinding::SetPlaybackVolume(int volume) {
+    library_.SetVolume(volume);
+    return 1;
+}

@@ -20,6 +20,7 @@ public:
     int StopVideoShare() override;
     int StartVideoRecv() override;
     int StopVideoRecv() override;
+    int SetPlaybackVolume(int volume) override;
 
 private:
     ClientState& state_;

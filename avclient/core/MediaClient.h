@@ -10,5 +10,7 @@ public:
     virtual int StopVideoShare() = 0;
     virtual int StartVideoRecv() = 0;
     virtual int StopVideoRecv() = 0;
+    // The playback volume, 0 to 100.
+    virtual int SetPlaybackVolume(int volume) = 0;
     virtual ~MediaClient() = default;
 };

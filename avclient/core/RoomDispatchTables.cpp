@@ -15,8 +15,10 @@ constexpr uint32_t kCommandVIPEnter = 5;
 constexpr uint32_t kCommandLiveStart = 6;
 constexpr uint32_t kCommandLiveStop = 7;
 constexpr uint32_t kCommandVIPCheck = 9;
+constexpr uint32_t kCommandGameChips = 16;
 constexpr uint32_t kCommandFavourites = 17;
 constexpr uint32_t kCommandRefreshAnchors = 28;
+constexpr uint32_t kCommandVolume = 29;
 constexpr uint32_t kCommandLiveRestart = 0x1001;
 constexpr uint32_t kCommandPlayAgain = 0x1002;
 
@@ -35,6 +37,8 @@ void RoomSession::RegisterCommands(CommandDispatch& dispatch) {
     dispatch.Set(kCommandVIPCheck, [this](const std::string& body) { Room_AnchorVIPCheck(body); });
     dispatch.Set(kCommandFavourites, [this](const std::string& body) { Room_CollectAnchorListOpt(body); });
     dispatch.Set(kCommandRefreshAnchors, [this](const std::string&) { Room_AnchorStatusRefresh(); });
+    dispatch.Set(kCommandGameChips, [this](const std::string& body) { Room_GameChipUpdate(body); });
+    dispatch.Set(kCommandVolume, [this](const std::string& body) { Room_VolumeSet(body); });
 }
 
 void RoomSession::RegisterNotifications(NotificationDispatch& dispatch) {

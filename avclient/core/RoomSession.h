@@ -82,6 +82,10 @@ public:
                               const std::string& tableSeq);
     int Room_VIPAnchorEnter(const std::string& payload);
 
+    // Volume and a balance learnt by a panel.
+    int Room_VolumeSet(const std::string& payload);
+    int Room_GameChipUpdate(const std::string& payload);
+
     // Live video.
     int Room_VideoLiveStart(const std::string& payload);
     int Room_VideoLiveStop();

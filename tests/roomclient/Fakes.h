@@ -59,12 +59,13 @@ public:
     int StopVideoShare() override { return Note("StopVideoShare"); }
     int StartVideoRecv() override { return Note("StartVideoRecv"); }
     int StopVideoRecv() override { return Note("StopVideoRecv"); }
+    int SetPlaybackVolume(int volume) override { return Note("SetPlaybackVolume " + std::to_string(volume)); }
 
     CallLog log;
 
 private:
-    int Note(const char* name) {
-        log.Add(name);
+    int Note(std::string name) {
+        log.Add(std::move(name));
         return 1;
     }
     ClientState& state_;

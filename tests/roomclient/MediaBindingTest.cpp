@@ -102,7 +102,8 @@ TEST_F(MediaBindingTest, PlayingSetsTheVolumeFirstEvenWhenTheStreamFails) {
     EXPECT_EQ(0, binding_.StartVideoRecv());
     EXPECT_EQ(1, binding_.StopVideoRecv());
     EXPECT_EQ(1, binding_.StopVideoShare());
-    EXPECT_EQ((std::vector<std::string>{"SetVolume 80", "VRecvStart rtmp://x/y", "VRecvStop", "VSendStop"}),
+    EXPECT_EQ(1, binding_.SetPlaybackVolume(40));
+    EXPECT_EQ((std::vector<std::string>{"SetVolume 80", "VRecvStart rtmp://x/y", "VRecvStop", "VSendStop", "SetVolume 40"}),
               library_.calls);
 }
 
