@@ -1,7 +1,8 @@
 #pragma once
-// The room window's operations with the room service: room and table entry, the requests that
-// entry sends, the heart-beat, and the notifications that keep the tables' state. Everything
-// here runs on the worker thread, one exchange at a time.
+// The room window's operations with the room service: room and table entry with the requests
+// they send, the heart-beat, table choice and VIP rooms, anchors and favourites, live video,
+// and the notifications that keep them current. Everything here runs on the worker thread, one
+// exchange at a time; further operations join the two dispatch tables the same way.
 
 #include "core/RoomExchange.h"
 
