@@ -1,0 +1,80 @@
+// The window buttons against a real window of the platform layer (no display needed): what they
+// send to the room window and which of maximise and restore shows.
+#include "RoomUiRig.h"
+
+#include "ui/RoomNotices.h"
+
+#include "platform/Win32Window.h"
+#include "platform/Win32WindowTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<WPARAM> g_commands;
+
+LRESULT CALLBACK RoomWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SYSCOMMAND) g_commands.push_back(wParam & 0xFFF0);
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) return 0;  // the window stays for the test
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class WindowButtons : public ::testing::Test {
+protected:
+    WindowButtons() {
+        g_commands.clear();
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &RoomWindowProc;
+        windowClass.lpszClassName = L"RoomUiTestWindow";
+        RegisterClassExW(&windowClass);
+        hwnd = CreateWindowExW(0, L"RoomUiTestWindow", L"", WS_POPUP, 0, 0, 1024, 738, nullptr, nullptr, nullptr,
+                               nullptr);
+        rig.root->SetMasterHwnd(hwnd);
+    }
+    ~WindowButtons() override {
+        rig.root->SetMasterHwnd(nullptr);
+        if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    }
+    void Click(Kite2DWindows* control) { rig.root->OnLButtonClk(control->GetIDItem(), 0); }
+    RoomUiRig rig;
+    HWND hwnd = nullptr;
+};
+
+TEST_F(WindowButtons, MaximiseAndRestoreToggleTheWindow) {
+    ASSERT_NE(nullptr, hwnd);
+    PanelTitleBar& bar = rig.root->TitleBar();
+    EXPECT_TRUE(bar.maximise->IsShowWindow());
+    EXPECT_FALSE(bar.restore->IsShowWindow());
+    Click(bar.minimise);
+    Click(bar.maximise);
+    EXPECT_TRUE(bar.restore->IsShowWindow());
+    EXPECT_FALSE(bar.maximise->IsShowWindow());
+    ASSERT_EQ(2u, g_commands.size());
+    EXPECT_EQ(static_cast<WPARAM>(SC_MINIMIZE), g_commands[0]);
+    EXPECT_EQ(static_cast<WPARAM>(SC_MAXIMIZE), g_commands[1]);
+
+    ShowWindow(hwnd, SW_MAXIMIZE);
+    ASSERT_TRUE(IsZoomed(hwnd));
+    rig.root->ShowRoom(0, 0, 0, 0);  // the frame buttons follow the window's state
+    EXPECT_TRUE(bar.restore->IsShowWindow());
+    EXPECT_FALSE(bar.maximise->IsShowWindow());
+    Click(bar.restore);
+    EXPECT_EQ(static_cast<WPARAM>(SC_RESTORE), g_commands.back());
+    EXPECT_TRUE(bar.maximise->IsShowWindow());
+}
+
+TEST_F(WindowButtons, CloseLeavesAtOnceOnlyInDeveloperMode) {
+    Click(rig.root->TitleBar().close);
+    EXPECT_TRUE(g_commands.empty());
+    rig.root->LeaveConfirm()->OnLButtonClk(rig.root->LeaveConfirm()->LeaveButton()->GetIDItem(), 0);
+    ASSERT_EQ(1u, g_commands.size());
+    EXPECT_EQ(static_cast<WPARAM>(SC_CLOSE), g_commands[0]);
+    rig.root->SetDeveloperMode(1);
+    Click(rig.root->TitleBar().close);
+    EXPECT_EQ(2u, g_commands.size());
+}
+
+}  // namespace
