@@ -6,6 +6,7 @@
 
 #include "kqprotocol/MessageIds.h"
 #include "KQPAVRoom.pb.h"
+#include "PtInner.pb.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -160,6 +161,29 @@ TEST_F(RoomWorkerTest, RedirectsAreBounded) {
     ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 5));
     EXPECT_EQ(static_cast<size_t>(RoomSession::kMaxRedirects) + 1, peer_.ConnectionCount());
     EXPECT_EQ("", rig_.state.currentTable);
+}
+
+TEST_F(RoomWorkerTest, ARedirectToAServerThatIsGoneReconnectsToTheStartUpServer) {
+    uint16_t gone = 0;
+    {
+        FramePeer closed;
+        gone = closed.Port();
+    }
+    KQAVRProtocol::KQAVRoomJoinTableExAck moved;
+    moved.set_result(1);
+    moved.mutable_roominfo()->set_ipaddr("127.0.0.1");
+    moved.mutable_roominfo()->set_port(gone);
+    ServeCannedRoom(peer_, room_);
+    peer_.Answer(id::KQAVRoomJoinTableExReq, {OutFrame::ReplyTo(id::KQAVRoomJoinTableExReq, moved.SerializeAsString())});
+    rig_.StartUp(peer_.Port(), "alice");
+    rig_.Worker().Start();
+    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 5));
+    PtInner::AnchorSelect choice;
+    choice.set_anchorname("anchor002");
+    rig_.queue.PostCommand(4, choice.SerializeAsString());
+    ASSERT_TRUE(peer_.WaitForConnection(1));
+    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomEnterReq, 2));
+    EXPECT_TRUE(rig_.panel.WaitForCall("ShowNetConnectRetry", "1"));
 }
 
 TEST_F(RoomWorkerTest, BreakingTheConnectionByKeyLeadsBackIntoTheRoom) {
