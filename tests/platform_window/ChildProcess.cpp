@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -33,7 +34,7 @@ ChildProcess::ChildProcess(std::vector<std::string> args, const std::vector<std:
     posix_spawn_file_actions_destroy(&actions);
     if (readOutput) {
         close(fds[1]);
-        out_ = fdopen(fds[0], "r");
+        out_ = fds[0];
     }
 }
 
@@ -43,16 +44,34 @@ ChildProcess::~ChildProcess()
         kill(pid_, SIGTERM);
         wait();
     }
-    if (out_) fclose(out_);
+    if (out_ >= 0) close(out_);
 }
 
 std::string ChildProcess::line()
 {
-    char buffer[512];
-    if (!out_ || !fgets(buffer, sizeof buffer, out_)) return {};
-    std::string s(buffer);
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    return s;
+    // A child that stops talking must fail the test, not hang it: each line has a deadline.
+    constexpr int kLineMs = 20000;
+    for (;;) {
+        size_t end = pending_.find('\n');
+        if (end != std::string::npos) {
+            std::string l = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            return l;
+        }
+        if (out_ < 0) return {};
+        pollfd p{out_, POLLIN, 0};
+        if (poll(&p, 1, kLineMs) <= 0) return {};
+        char buffer[512];
+        ssize_t n = read(out_, buffer, sizeof buffer);
+        if (n <= 0) {
+            std::string rest;
+            rest.swap(pending_);
+            close(out_);
+            out_ = -1;
+            return rest;
+        }
+        pending_.append(buffer, static_cast<size_t>(n));
+    }
 }
 
 bool ChildProcess::await(const std::string& expected)

@@ -3,7 +3,6 @@
 
 #include <sys/types.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,7 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // The next line, without its newline; empty at the end of the output.
+    // The next line, without its newline; empty at the end of the output or after 20 s of silence.
     std::string line();
     // Reads lines until `expected` comes; false when the output ends first.
     bool await(const std::string& expected);
@@ -27,7 +26,8 @@ public:
 
 private:
     pid_t pid_ = -1;
-    FILE* out_ = nullptr;
+    int out_ = -1;
+    std::string pending_;
 };
 
 }  // namespace testwin

@@ -16,6 +16,8 @@ namespace {
 
 int RunOn(std::vector<std::string> args, const std::string& display)
 {
+    // xdotool's --sync waits for ever when the window never comes.
+    args.insert(args.begin(), {"timeout", "20"});
     ChildProcess p(std::move(args), {"DISPLAY=" + display}, false);
     return p.wait();
 }
@@ -37,7 +39,7 @@ TEST(Gui, MouseKeysChineseTextHotKeyAndMessageBoxUnderXvfb)
 
     ChildProcess demo({GUI_DEMO_PATH}, {"DISPLAY=" + display, "GTK_IM_MODULE=gtk-im-context-simple"});
     ASSERT_TRUE(demo.await("ready"));
-    ChildProcess search({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Window Layer Demo$"},
+    ChildProcess search({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Window Layer Demo$"},
                    {"DISPLAY=" + display});
     std::string window = search.line();
     ASSERT_FALSE(window.empty());
@@ -64,7 +66,7 @@ TEST(Gui, MouseKeysChineseTextHotKeyAndMessageBoxUnderXvfb)
     // A message box runs modally; Return takes its default button (Yes).
     ASSERT_EQ(RunOn({"xdotool", "windowfocus", "--sync", window, "key", "F2"}, display), 0);
     EXPECT_TRUE(demo.await("key 113"));
-    ChildProcess box({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Demo Box$"}, {"DISPLAY=" + display});
+    ChildProcess box({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Demo Box$"}, {"DISPLAY=" + display});
     std::string boxWindow = box.line();
     ASSERT_FALSE(boxWindow.empty());
     ASSERT_EQ(RunOn({"xdotool", "windowfocus", "--sync", boxWindow, "key", "Return"}, display), 0);
@@ -72,7 +74,7 @@ TEST(Gui, MouseKeysChineseTextHotKeyAndMessageBoxUnderXvfb)
 
     // Asked for from another thread; closing it with Escape answers Cancel.
     ASSERT_EQ(RunOn({"xdotool", "windowfocus", "--sync", window, "key", "F3"}, display), 0);
-    ChildProcess threadBox({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Thread Box$"},
+    ChildProcess threadBox({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Thread Box$"},
                            {"DISPLAY=" + display});
     std::string threadBoxWindow = threadBox.line();
     ASSERT_FALSE(threadBoxWindow.empty());
