@@ -10,10 +10,13 @@
 
 namespace {
 
+constexpr uint32_t kCommandPublicChat = 1;
+constexpr uint32_t kCommandPrivateChat = 2;
 constexpr uint32_t kCommandAnchorSelect = 4;
 constexpr uint32_t kCommandVIPEnter = 5;
 constexpr uint32_t kCommandLiveStart = 6;
 constexpr uint32_t kCommandLiveStop = 7;
+constexpr uint32_t kCommandChatBan = 8;
 constexpr uint32_t kCommandVIPCheck = 9;
 constexpr uint32_t kCommandGameChips = 16;
 constexpr uint32_t kCommandFavourites = 17;
@@ -25,6 +28,9 @@ constexpr uint32_t kCommandPlayAgain = 0x1002;
 }  // namespace
 
 void RoomSession::RegisterCommands(CommandDispatch& dispatch) {
+    dispatch.Set(kCommandPublicChat, [this](const std::string& body) { Room_ChatPublicReq(body); });
+    dispatch.Set(kCommandPrivateChat, [this](const std::string& body) { Room_ChatPrivateReq(body); });
+    dispatch.Set(kCommandChatBan, [this](const std::string& body) { Room_ChatBannedReq(body); });
     dispatch.Set(kCommandLiveStart, [this](const std::string& body) { Room_VideoLiveStart(body); });
     dispatch.Set(kCommandLiveStop, [this](const std::string&) { Room_VideoLiveStop(); });
     dispatch.Set(kCommandLiveRestart, [this](const std::string& body) {
@@ -42,6 +48,9 @@ void RoomSession::RegisterCommands(CommandDispatch& dispatch) {
 }
 
 void RoomSession::RegisterNotifications(NotificationDispatch& dispatch) {
+    dispatch.Set(kqid::KQAVRoomPubChatNtf, [this](const std::string& body) { Room_ChatPublicNtf(body); });
+    dispatch.Set(kqid::KQAVRoomPriChatNtf, [this](const std::string& body) { Room_ChatPrivateNtf(body); });
+    dispatch.Set(kqid::KQAVRoomChatCtrlNtf, [this](const std::string& body) { Room_ChatCtrlNtf(body); });
     dispatch.Set(kqid::KQAVRoomStatusNtf, [this](const std::string& body) { Room_TableStatusNtf(body); });
     dispatch.Set(kqid::KQAVRoomTableCCUNtf, [this](const std::string& body) { Room_TableCCUNtf(body); });
     dispatch.Set(kqid::KQAVRoomJoinTableNtf, [this](const std::string& body) { Room_TableEnterNtf(body); });

@@ -76,6 +76,14 @@ public:
     int Room_AnchorStatusRefresh();
     int Room_CollectAnchorListOpt(const std::string& payload);
 
+    // Chat.
+    int Room_ChatPublicReq(const std::string& payload);
+    int Room_ChatPrivateReq(const std::string& payload);
+    int Room_ChatBannedReq(const std::string& payload);
+    int Room_ChatPublicNtf(const std::string& body);
+    int Room_ChatPrivateNtf(const std::string& body);
+    int Room_ChatCtrlNtf(const std::string& body);
+
     // Moving to another anchor's table.
     int Room_AnchorSelect(const std::string& payload);
     int Room_AnchorVIPCheck(const std::string& payload);
@@ -105,6 +113,8 @@ private:
     int Redirect(const std::string& anchorAccount, const std::string& address, int port);
     void EnterChosenTable(const std::string& anchorAccount);
     void SwitchToTable(const std::string& anchorAccount);
+    // A guest is stopped before member-only requests: the register reminder, nothing sent.
+    bool StopsGuest();
     void EndSwitch();
     void ApplyPaySeatAvatar(int seat, const std::wstring& nickname, const std::string& avatarUtf8);
     int RequestAnchorPage(uint32_t pageNo, uint32_t pageSize, uint32_t* nextPage);

@@ -1,0 +1,117 @@
+#include "RoomClientRig.h"
+#include "RoomService.h"
+
+#include "kqprotocol/MessageIds.h"
+#include "KQPAVRoom.pb.h"
+#include "PtInner.pb.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kqpeer::FramePeer;
+using kqpeer::OutFrame;
+namespace id = kqid;
+using namespace KQAVRProtocol;
+
+std::string PrivateLine() {
+    PtInner::ChatMsgContent line;
+    line.set_username_src("alice");
+    line.set_username_dst("anchor001");
+    line.set_fontcolor("FF0000");
+    line.set_fontsize(12);
+    return line.SerializeAsString();
+}
+
+class ChatTest : public testing::Test {
+protected:
+    void Enter(int guest) {
+        ServeCannedRoom(peer_, room_);
+        peer_.Answer(id::KQAVRoomPubChatReq, {OutFrame::ReplyTo(id::KQAVRoomPubChatReq, ResultOnly(id::KQAVRoomPubChatAck, 0)),
+                                              OutFrame::ReplyTo(id::KQAVRoomPubChatReq, ResultOnly(id::KQAVRoomPubChatAck, 0))});
+        peer_.Answer(id::KQAVRoomPriChatReq, {OutFrame::ReplyTo(id::KQAVRoomPriChatReq, ResultOnly(id::KQAVRoomPriChatAck, 0))});
+        peer_.Answer(id::KQAVRoomChatCtrlReq, {OutFrame::ReplyTo(id::KQAVRoomChatCtrlReq, ResultOnly(id::KQAVRoomChatCtrlAck, 0))});
+        rig_.StartUp(peer_.Port(), guest ? "guest001" : "alice", guest);
+        rig_.Worker().Start();
+        ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 5));
+    }
+
+    FramePeer peer_;
+    CannedRoom room_;
+    RoomClientRig rig_;
+};
+
+TEST_F(ChatTest, ChatRequestsCarryTheLineUnchangedWithTheirFixedTypeAndWait) {
+    Enter(0);
+    rig_.queue.PostCommand(1, "opaque line");
+    rig_.queue.PostCommand(2, "\xFF\xFF");  // a private line that does not parse is not sent
+    rig_.queue.PostCommand(2, PrivateLine());
+    PtInner::PlayerChatBanned banned;
+    banned.set_username("noisy");
+    rig_.queue.PostCommand(8, banned.SerializeAsString());
+    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomChatCtrlReq));
+
+    KQAVRoomPubChatReq pub;
+    ASSERT_TRUE(pub.ParseFromString(peer_.WaitFor(id::KQAVRoomPubChatReq)->body));
+    EXPECT_TRUE(pub.has_faceid());
+    EXPECT_EQ(0, pub.type());
+    EXPECT_EQ(0, pub.faceid());
+    EXPECT_EQ("opaque line", pub.content());
+    KQAVRoomPriChatReq pri;
+    ASSERT_TRUE(pri.ParseFromString(peer_.WaitFor(id::KQAVRoomPriChatReq)->body));
+    EXPECT_EQ(1, pri.type());
+    EXPECT_TRUE(pri.has_faceid());
+    EXPECT_EQ("anchor001", pri.touser());
+    EXPECT_EQ(PrivateLine(), pri.content());
+    KQAVRoomChatCtrlReq ban;
+    ASSERT_TRUE(ban.ParseFromString(peer_.WaitFor(id::KQAVRoomChatCtrlReq)->body));
+    EXPECT_EQ("noisy", ban.username());
+    EXPECT_EQ(1800u, ban.seconds());
+    ASSERT_TRUE(rig_.panel.WaitFor("SetChatLimit", 2));
+    EXPECT_EQ((std::vector<std::string>{"5", "1"}), rig_.panel.ArgsOf("SetChatLimit"));
+    size_t privates = 0;
+    for (const uint32_t received : ReceivedIds(peer_)) {
+        privates += received == id::KQAVRoomPriChatReq ? 1 : 0;
+    }
+    EXPECT_EQ(1u, privates);
+}
+
+TEST_F(ChatTest, LinesAndTheBanComeBackToTheChatPanel) {
+    Enter(0);
+    KQAVRoomPubChatNtf pub;
+    pub.set_from_username("bob");
+    pub.set_from_nickname("鲍勃");
+    pub.set_type(0);
+    pub.set_faceid(0);
+    pub.set_content("line one");
+    pub.set_curtime(1700000000);
+    KQAVRoomPriChatNtf pri;
+    pri.set_from_username("carol");
+    pri.set_from_nickname("卡罗");
+    pri.set_type(1);
+    pri.set_faceid(0);
+    pri.set_content("line two");
+    pri.set_curtime(1700000001);
+    KQAVRoomChatCtrlNtf ban;
+    ban.set_username("alice");
+    ban.set_nickname("爱丽丝");
+    ban.set_seconds(60);
+    peer_.Push(OutFrame::Make(id::KQAVRoomPubChatNtf, pub.SerializeAsString()));
+    peer_.Push(OutFrame::Make(id::KQAVRoomPriChatNtf, pri.SerializeAsString()));
+    peer_.Push(OutFrame::Make(id::KQAVRoomChatCtrlNtf, ban.SerializeAsString()));
+    ASSERT_TRUE(rig_.panel.WaitFor("SetChatBanSeconds"));
+    EXPECT_EQ((std::vector<std::string>{"bob,鲍勃,1700000000,line one"}), rig_.panel.ArgsOf("AddChatPublic"));
+    EXPECT_EQ((std::vector<std::string>{"carol,卡罗,alice,爱丽丝,1700000001,line two"}), rig_.panel.ArgsOf("AddChatPrivate"));
+    EXPECT_EQ((std::vector<std::string>{"60"}), rig_.panel.ArgsOf("SetChatBanSeconds"));
+}
+
+TEST_F(ChatTest, AGuestIsRemindedToRegisterAndSendsNothing) {
+    Enter(1);
+    const size_t before = ReceivedIds(peer_).size();
+    rig_.queue.PostCommand(1, "hi");
+    rig_.queue.PostCommand(2, PrivateLine());
+    ASSERT_TRUE(rig_.panel.WaitFor("ShowRegisterGuestHelp", 2));
+    EXPECT_EQ(before, ReceivedIds(peer_).size());
+}
+
+}  // namespace
