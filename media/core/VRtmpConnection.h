@@ -13,7 +13,7 @@ struct RTMP;
 class VRtmpConnection {
 public:
     // A silent peer fails a read or write after this long.
-    static constexpr int kTimeoutSeconds = 10;
+    static constexpr int kTimeoutSeconds = 30;
 
     explicit VRtmpConnection(const MString& url);
     ~VRtmpConnection();

@@ -85,13 +85,23 @@ bool waitUntilAccepting(ChildProcess& process, const sockaddr* address, socklen_
     return false;
 }
 
+}  // namespace
+
 std::string readFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-}  // namespace
+int runToEnd(const std::vector<std::string>& argv, const std::filesystem::path& outputFile)
+{
+    ChildProcess process;
+    int status = 0;
+    struct rusage usage {};
+    if (!process.start(argv, {}, outputFile) || !process.waitWithUsage(&status, &usage))
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 ChildProcess::~ChildProcess()
 {

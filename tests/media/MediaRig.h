@@ -103,6 +103,10 @@ private:
     ChildProcess m_process;
 };
 
+// Runs a program to its end with its output (both streams) in the file; its exit code, or -1.
+int runToEnd(const std::vector<std::string>& argv, const std::filesystem::path& outputFile);
+std::string readFile(const std::filesystem::path& path);
+
 // The step index (0..15) that the publisher's luma ramp puts in a grey picture.
 int greyStep(uint8_t grey);
 int peakOf(const std::vector<int16_t>& samples);
