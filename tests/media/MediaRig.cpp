@@ -256,7 +256,7 @@ bool SoundServer::start()
 bool Publisher::start(const std::string& url, int width, int height, int seconds, bool withAudio)
 {
     std::string video = "nullsrc=s=" + std::to_string(width) + "x" + std::to_string(height) +
-                        ":r=25,geq=lum='16+mod(N,16)*13':cb=128:cr=128";
+                        ":r=25,geq=lum='16+13*if(lt(Y,H/4),mod(floor(N/16),16),mod(N,16))':cb=128:cr=128";
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re",
                                      "-f", "lavfi", "-i", video};
     if (withAudio)

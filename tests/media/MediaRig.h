@@ -62,8 +62,10 @@ private:
     ChildProcess m_process;
 };
 
-// The ffmpeg command publishing a generated stream: video of the given size whose luma steps
-// with the frame number (16 steps, then again), and (unless left out) a 440 Hz tone in stereo.
+// The ffmpeg command publishing a generated grey stream of the given size that counts its frames
+// in two luma digits: below the top quarter the frame number's low digit (16 steps, then
+// again), in the top quarter its high digit, so frame numbers repeat only after 256 frames.
+// With it (unless left out) a 440 Hz tone in stereo.
 class Publisher {
 public:
     bool start(const std::string& url, int width, int height, int seconds, bool withAudio = true);
@@ -107,7 +109,7 @@ private:
 int runToEnd(const std::vector<std::string>& argv, const std::filesystem::path& outputFile);
 std::string readFile(const std::filesystem::path& path);
 
-// The step index (0..15) that the publisher's luma ramp puts in a grey picture.
+// The digit (0..15) that the publisher's luma ramp puts in a grey picture.
 int greyStep(uint8_t grey);
 int peakOf(const std::vector<int16_t>& samples);
 // The UTF-16LE log file's text with its ASCII characters only.

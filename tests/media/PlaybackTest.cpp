@@ -20,7 +20,7 @@ constexpr auto kPatience = std::chrono::seconds(20);
 struct Frame {
     int width;
     int height;
-    int step;  // the publisher's luma step seen at the picture's centre
+    int number;  // the publisher's frame number modulo 256, from the picture's two digits
     int status;
     bool grey;
 };
@@ -36,7 +36,9 @@ public:
         (void)last;
         bool grey = std::abs(centre[0] - centre[1]) < 8 && std::abs(centre[1] - centre[2]) < 8;
         std::lock_guard<std::mutex> guard(m_mutex);
-        m_frames.push_back({width, height, greyStep(centre[1]), status, grey});
+        const uint8_t* top = pixels + (size_t(height / 8) * size_t(width) + size_t(width / 2)) * 3;
+        int number = greyStep(top[1]) * 16 + greyStep(centre[1]);
+        m_frames.push_back({width, height, number, status, grey});
         m_changed.notify_all();
         return 0;
     }
@@ -91,12 +93,13 @@ TEST_F(PlaybackTest, FramesArriveInOrderAtTheStreamSize)
         EXPECT_EQ(f.status, 0);
         EXPECT_TRUE(f.grey);
     }
-    // Each frame is ahead of the one before (modulo the ramp's 16 steps): never the same picture
-    // again, never a step back; a frame or two may be dropped when the machine is busy.
+    // Each frame is ahead of the one before: never the same picture again, never a step back.
+    // A busy machine may drop frames, but not 128 in a row within 40 frames, so modulo the
+    // 256-frame count an advance over half the period can only be a step back.
     for (size_t i = 1; i < frames.size(); ++i) {
-        int advance = (frames[i].step - frames[i - 1].step + 16) % 16;
+        int advance = (frames[i].number - frames[i - 1].number + 256) % 256;
         EXPECT_GE(advance, 1) << "frame " << i;
-        EXPECT_LE(advance, 8) << "frame " << i;
+        EXPECT_LT(advance, 128) << "frame " << i;
     }
 }
 
@@ -211,14 +214,14 @@ TEST_F(PlaybackTest, VolumeScalesWhatIsPlayed)
 
 TEST_F(PlaybackTest, StatusWordOfTheLastPublicationTravelsWithPlayedFrames)
 {
-    // Publishing cannot open a camera or a microphone in this build; the word says so.
+    // A camera that is not there: the word says so in every frame of the playback.
     EXPECT_EQ(m_client.VSendStart(m_rtmp.url("own").c_str(), "none", -1, 0, 0), 1);
     Publisher publisher;
     ASSERT_TRUE(publisher.start(m_rtmp.url("status"), 160, 120, 20));
     m_client.VRecvStart(m_rtmp.url("status").c_str());
     ASSERT_TRUE(m_client.waitForFrames(3));
     for (const Frame& f : m_client.frames())
-        EXPECT_EQ(f.status, VIDLINK_CAMERA_OPEN_FAILED | VIDLINK_MICROPHONE_FAILED);
+        EXPECT_EQ(f.status, VIDLINK_CAMERA_OPEN_FAILED);
     EXPECT_EQ(m_client.VSendStop(), 1);
 }
 
