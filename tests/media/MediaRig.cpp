@@ -93,6 +93,26 @@ std::string readFile(const std::filesystem::path& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+double cpuSeconds(const rusage& usage)
+{
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double runForCpu(const std::vector<std::string>& argv, const std::filesystem::path& outputFile, long* maxResidentKiB)
+{
+    ChildProcess child;
+    if (!child.start(argv, {}, outputFile))
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (!child.waitWithUsage(&status, &usage) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    if (maxResidentKiB)
+        *maxResidentKiB = usage.ru_maxrss;
+    return cpuSeconds(usage);
+}
+
 int runToEnd(const std::vector<std::string>& argv, const std::filesystem::path& outputFile)
 {
     ChildProcess process;

@@ -105,6 +105,11 @@ private:
     ChildProcess m_process;
 };
 
+// User and system CPU seconds of a usage record.
+double cpuSeconds(const struct rusage& usage);
+// Runs a program to its end; its CPU seconds (and peak memory), or -1 when it failed.
+double runForCpu(const std::vector<std::string>& argv, const std::filesystem::path& outputFile,
+                 long* maxResidentKiB = nullptr);
 // Runs a program to its end with its output (both streams) in the file; its exit code, or -1.
 int runToEnd(const std::vector<std::string>& argv, const std::filesystem::path& outputFile);
 std::string readFile(const std::filesystem::path& path);

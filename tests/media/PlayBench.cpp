@@ -19,30 +19,11 @@ namespace {
 
 constexpr int kClipSeconds = 10;
 
-double cpuSeconds(const rusage& usage)
-{
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 double selfCpu()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return cpuSeconds(usage);
-}
-
-// Runs a command to its end; its CPU time in seconds, or -1.
-double childCpu(const std::vector<std::string>& argv, const std::filesystem::path& output)
-{
-    ChildProcess child;
-    if (!child.start(argv, {}, output))
-        return -1;
-    int status = 0;
-    rusage usage{};
-    if (child.waitWithUsage(&status, &usage) && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        return cpuSeconds(usage);
-    return -1;
 }
 
 struct Release {
@@ -88,7 +69,7 @@ int main()
     }
     // The clip the product typically plays: 640x480 at 25 fps with stereo AAC.
     std::string clip = (dir.path() / "clip.flv").string();
-    if (childCpu({"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=640x480:rate=25",
+    if (runForCpu({"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=640x480:rate=25",
                   "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100", "-t", std::to_string(kClipSeconds),
                   "-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac",
                   "2", "-b:a", "96k", clip},
@@ -96,10 +77,10 @@ int main()
         std::fprintf(stderr, "clip could not be made\n");
         return 1;
     }
-    double baseline = childCpu({"ffmpeg", "-nostdin", "-loglevel", "error", "-threads", "1", "-i", clip, "-f", "null",
+    double baseline = runForCpu({"ffmpeg", "-nostdin", "-loglevel", "error", "-threads", "1", "-i", clip, "-f", "null",
                                 "-"},
                                dir.path() / "null.out");
-    double baselineRgb = childCpu({"ffmpeg", "-nostdin", "-loglevel", "error", "-threads", "1", "-i", clip,
+    double baselineRgb = runForCpu({"ffmpeg", "-nostdin", "-loglevel", "error", "-threads", "1", "-i", clip,
                                    "-sws_flags", "bicubic", "-pix_fmt", "rgb24", "-c:a", "pcm_s16le", "-f", "null",
                                    "-"},
                                   dir.path() / "null-rgb.out");
