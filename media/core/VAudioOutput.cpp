@@ -1,3 +1,4 @@
+#include <chrono>
 #include "VAudioOutput.h"
 
 #include <RtAudio.h>
@@ -67,8 +68,12 @@ bool VAudioOutput::open(int channels, int sampleRate, int bufferFrames)
         parameters.nChannels = unsigned(channels);
         parameters.firstChannel = 0;
         unsigned frames = unsigned(bufferFrames);
+        RtAudio::StreamOptions opts;
+        const char* nb = getenv("DBG_NB");
+        opts.numberOfBuffers = nb ? unsigned(atoi(nb)) : 0;
+        if (getenv("DBG_MIN")) opts.flags = RTAUDIO_MINIMIZE_LATENCY;
         m_audio->openStream(&parameters, nullptr, RTAUDIO_SINT16, unsigned(sampleRate), &frames,
-                            &VAudioOutput::outputCallback, this, nullptr, &onSoundError);
+                            &VAudioOutput::outputCallback, this, &opts, &onSoundError);
         m_audio->startStream();
         return true;
     } catch (const RtAudioError& error) {

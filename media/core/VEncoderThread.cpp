@@ -57,6 +57,12 @@ void VEncoderThread::addImage(std::unique_ptr<VImage> image)
     wake();
 }
 
+size_t VEncoderThread::pendingImages()
+{
+    VLocker guard(m_lock);
+    return m_images.size();
+}
+
 int VEncoderThread::run()
 {
     auto encoder = std::make_unique<VH264Encoder>();

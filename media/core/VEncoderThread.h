@@ -30,6 +30,7 @@ public:
     void setFrameRateLevel(int level) { m_frameRateLevel = level; }
     // Called on the camera thread; takes ownership.
     void addImage(std::unique_ptr<VImage> image);
+    size_t pendingImages();
 
 protected:
     int run() override;

@@ -2,8 +2,10 @@
 // real output.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "VAVQueue.h"
@@ -155,6 +157,39 @@ TEST_F(H264FixtureTest, MuxerSendsTheHeaderOnceAndOneTagPerUnit)
     ASSERT_FALSE(interTags.empty());
     for (const MString& tag : interTags)
         EXPECT_EQ(uint8_t(tag.data()[0]), 0x27);
+}
+
+TEST(EncoderThreadTest, KeepsSixteenWaitingImagesAndEncodesThemAll)
+{
+    VAVQueue::destroyInstance();
+    VEncoderThread encoder;
+    for (int i = 0; i < 17; ++i) {
+        auto image = std::make_unique<VImage>();
+        image->width = 480;
+        image->height = 360;
+        image->size = 480 * 360 * 3;
+        image->data.assign(size_t(image->size), uint8_t(i * 10));
+        encoder.addImage(std::move(image));
+    }
+    EXPECT_EQ(encoder.pendingImages(), 16u) << "the 17th is dropped";
+    ASSERT_TRUE(encoder.start());
+    // The encoder says nothing when it is done; its output in the queue is what shows it.
+    std::vector<std::unique_ptr<VAVPacket>> packets;
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (packets.size() < 17 && std::chrono::steady_clock::now() < limit) {
+        for (auto& p : VAVQueue::instance()->takeAll())
+            packets.push_back(std::move(p));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    encoder.stop();
+    encoder.waitForExit();
+    ASSERT_EQ(packets.size(), 17u) << "the sequence header and one packet per image";
+    EXPECT_EQ(typesOf(packets[0]->data), (std::vector<int>{VH264Nal::Sps, VH264Nal::Pps}));
+    for (size_t i = 1; i < packets.size(); ++i) {
+        EXPECT_EQ(packets[i]->type, VAVPacket::Video);
+        EXPECT_EQ(packets[i]->timestamp, i == 1 ? 0 : int64_t(i) * 66) << "one step of 1000/15 ms per image";
+    }
+    VAVQueue::destroyInstance();
 }
 
 TEST(MuxerTest, SplitsAtBothStartCodesAndWaitsForAUsableSps)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <cstring>
 #include <future>
@@ -267,6 +268,30 @@ TEST_F(PublishTest, StopReturnsWhileTheServerSaysNothing)
     auto stopped = std::async(std::launch::async, [this] { return m_client.VSendStop(); });
     ASSERT_EQ(stopped.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(stopped.get(), 1);
+}
+
+void keepHandler(int) {}
+
+TEST_F(PublishTest, BrokenPipesCannotEndTheProgram)
+{
+    struct Case {
+        const char* what;
+        void (*before)(int);
+        void (*after)(int);
+    };
+    const std::vector<Case> cases = {
+        {"the default (ending the program) becomes ignored", SIG_DFL, SIG_IGN},
+        {"a handler of the program's own stays", &keepHandler, &keepHandler},
+    };
+    for (const Case& c : cases) {
+        signal(SIGPIPE, c.before);
+        m_client.VSendStart(m_rtmp.url("pipe").c_str(), "No Such Camera", 99, 0, 0);
+        m_client.VSendStop();
+        struct sigaction now {};
+        sigaction(SIGPIPE, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, c.after) << c.what;
+    }
+    signal(SIGPIPE, SIG_DFL);
 }
 
 TEST_F(PublishTest, MicrophonesAreTheSoundServersInputs)
