@@ -1,0 +1,213 @@
+#include "platform/Win32Image.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <string>
+
+#include "GdiObject.h"
+#include "platform/Win32Path.h"
+
+using namespace platform::gdi;
+
+namespace {
+
+// Pictures larger than this are refused rather than decoded into gigabytes.
+constexpr int kMaxSide = 16384;
+
+// The pixbuf's pixels as a bitmap, straight alpha kept; opaque when it has none.
+HBITMAP bitmapFromPixbuf(GdkPixbuf* pixbuf)
+{
+    int w = gdk_pixbuf_get_width(pixbuf);
+    int h = gdk_pixbuf_get_height(pixbuf);
+    int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    if (w > kMaxSide || h > kMaxSide || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels < 3) return nullptr;
+    Bitmap* b = NewBitmap(w, h);
+    if (!b) return nullptr;
+    cairo_surface_flush(b->surface);
+    unsigned char* to = cairo_image_surface_get_data(b->surface);
+    int toStride = cairo_image_surface_get_stride(b->surface);
+    const guchar* from = gdk_pixbuf_read_pixels(pixbuf);
+    int fromStride = gdk_pixbuf_get_rowstride(pixbuf);
+    bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    for (int y = 0; y < h; ++y) {
+        const guchar* s = from + y * fromStride;
+        unsigned char* d = to + y * toStride;
+        for (int x = 0; x < w; ++x, s += channels, d += 4) {
+            d[0] = s[2];
+            d[1] = s[1];
+            d[2] = s[0];
+            d[3] = alpha ? s[3] : 255;
+        }
+    }
+    cairo_surface_mark_dirty(b->surface);
+    return static_cast<HBITMAP>(Register(b));
+}
+
+}  // namespace
+
+CImage::~CImage()
+{
+    Destroy();
+}
+
+HRESULT CImage::Load(LPCWSTR path)
+{
+    if (!path || !*path) return E_FAIL;
+    std::string file = platform::ResolvePath(std::wstring_view(path));
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(file.c_str(), nullptr);  // the first frame of a GIF
+    if (!pixbuf) return E_FAIL;
+    HBITMAP bitmap = bitmapFromPixbuf(pixbuf);
+    bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    g_object_unref(pixbuf);
+    if (!bitmap) return E_FAIL;
+    Destroy();
+    bitmap_ = bitmap;
+    alpha_ = alpha;
+    return S_OK;
+}
+
+HRESULT CImage::Load(const void* bytes, size_t length)
+{
+    if (!bytes || length == 0) return E_FAIL;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    bool ok = gdk_pixbuf_loader_write(loader, static_cast<const guchar*>(bytes), length, nullptr);
+    ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
+    GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    HBITMAP bitmap = pixbuf ? bitmapFromPixbuf(pixbuf) : nullptr;
+    bool alpha = pixbuf && gdk_pixbuf_get_has_alpha(pixbuf);
+    g_object_unref(loader);
+    if (!bitmap) return E_FAIL;
+    Destroy();
+    bitmap_ = bitmap;
+    alpha_ = alpha;
+    return S_OK;
+}
+
+BOOL CImage::Create(int width, int height, int bitsPerPixel, DWORD flags)
+{
+    if (bitsPerPixel != 32) return FALSE;
+    HBITMAP bitmap = CreateCompatibleBitmap(nullptr, width, height < 0 ? -height : height);
+    if (!bitmap) return FALSE;
+    Destroy();
+    bitmap_ = bitmap;
+    alpha_ = (flags & createAlphaChannel) != 0;
+    return TRUE;
+}
+
+void CImage::Destroy()
+{
+    if (dc_) {
+        DeleteDC(dc_);
+        dc_ = nullptr;
+        dcUsers_ = 0;
+    }
+    if (bitmap_) DeleteObject(bitmap_);
+    bitmap_ = nullptr;
+    alpha_ = false;
+}
+
+void CImage::Attach(HBITMAP bitmap)
+{
+    Destroy();
+    bitmap_ = bitmap;
+    alpha_ = false;
+}
+
+HBITMAP CImage::Detach()
+{
+    if (dc_) {
+        DeleteDC(dc_);
+        dc_ = nullptr;
+        dcUsers_ = 0;
+    }
+    HBITMAP bitmap = bitmap_;
+    bitmap_ = nullptr;
+    alpha_ = false;
+    return bitmap;
+}
+
+int CImage::GetWidth() const
+{
+    cairo_surface_t* s = BitmapSurface(bitmap_);
+    return s ? cairo_image_surface_get_width(s) : 0;
+}
+
+int CImage::GetHeight() const
+{
+    cairo_surface_t* s = BitmapSurface(bitmap_);
+    return s ? cairo_image_surface_get_height(s) : 0;
+}
+
+int CImage::GetBPP() const
+{
+    return bitmap_ ? (alpha_ ? 32 : 24) : 0;
+}
+
+int CImage::GetPitch() const
+{
+    cairo_surface_t* s = BitmapSurface(bitmap_);
+    return s ? cairo_image_surface_get_stride(s) : 0;
+}
+
+void* CImage::GetBits()
+{
+    cairo_surface_t* s = BitmapSurface(bitmap_);
+    if (!s) return nullptr;
+    cairo_surface_flush(s);
+    return cairo_image_surface_get_data(s);
+}
+
+HDC CImage::GetDC() const
+{
+    if (!bitmap_) return nullptr;
+    if (!dc_) {
+        dc_ = CreateCompatibleDC(nullptr);
+        SelectObject(dc_, bitmap_);
+    }
+    ++dcUsers_;
+    return dc_;
+}
+
+void CImage::ReleaseDC() const
+{
+    if (dcUsers_ == 0 || --dcUsers_ > 0) return;
+    DeleteDC(dc_);
+    dc_ = nullptr;
+}
+
+BOOL CImage::Draw(HDC dst, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                  int srcHeight) const
+{
+    HDC src = GetDC();
+    if (!src) return FALSE;
+    BOOL ok;
+    if (alpha_) {
+        ok = AlphaBlend(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight,
+                        BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+    } else {
+        ok = StretchBlt(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, SRCCOPY);
+    }
+    ReleaseDC();
+    return ok;
+}
+
+BOOL CImage::Draw(HDC dst, const RECT& d, const RECT& s) const
+{
+    return Draw(dst, d.left, d.top, d.right - d.left, d.bottom - d.top, s.left, s.top, s.right - s.left,
+                s.bottom - s.top);
+}
+
+BOOL CImage::Draw(HDC dst, int x, int y, int width, int height) const
+{
+    return Draw(dst, x, y, width, height, 0, 0, GetWidth(), GetHeight());
+}
+
+BOOL CImage::Draw(HDC dst, const RECT& d) const
+{
+    return Draw(dst, d.left, d.top, d.right - d.left, d.bottom - d.top);
+}
+
+BOOL CImage::Draw(HDC dst, int x, int y) const
+{
+    return Draw(dst, x, y, GetWidth(), GetHeight());
+}

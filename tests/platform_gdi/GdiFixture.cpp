@@ -1,0 +1,64 @@
+#include "GdiFixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace gditest {
+
+void PinFonts()
+{
+    setenv("FONTCONFIG_FILE", KQ_FONTS_CONF, 1);
+}
+
+namespace {
+// Before the first test touches pango.
+const bool kPinned = (PinFonts(), true);
+}  // namespace
+
+Canvas::Canvas(int width, int height)
+    : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr)),
+      bitmap_(CreateCompatibleBitmap(nullptr, width, height)), previous_(SelectObject(dc_, bitmap_))
+{
+    clear();
+}
+
+Canvas::~Canvas()
+{
+    SelectObject(dc_, previous_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+}
+
+uint32_t Canvas::at(int x, int y) const
+{
+    cairo_surface_t* s = platform::gdi::BitmapSurface(bitmap_);
+    cairo_surface_flush(s);
+    auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    return reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+RECT Canvas::ink() const
+{
+    RECT box{width_, height_, 0, 0};
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            if (at(x, y) == 0xFFFFFFFFu) continue;
+            box.left = std::min<LONG>(box.left, x);
+            box.top = std::min<LONG>(box.top, y);
+            box.right = std::max<LONG>(box.right, x + 1);
+            box.bottom = std::max<LONG>(box.bottom, y + 1);
+        }
+    }
+    if (box.right == 0) box = RECT{};
+    return box;
+}
+
+void Canvas::clear(COLORREF color)
+{
+    HBRUSH brush = CreateSolidBrush(color);
+    RECT all{0, 0, width_, height_};
+    FillRect(dc_, &all, brush);
+    DeleteObject(brush);
+}
+
+}  // namespace gditest

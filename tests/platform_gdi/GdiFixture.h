@@ -1,0 +1,36 @@
+#pragma once
+// An offscreen canvas for the drawing tests: a memory DC with a white bitmap selected, and a
+// pixel reader. The project's font configuration is pinned before any font is looked up.
+
+#include <cstdint>
+
+#include "platform/Win32Gdi.h"
+
+namespace gditest {
+
+void PinFonts();
+
+class Canvas {
+public:
+    Canvas(int width, int height);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    HDC dc() const { return dc_; }
+    // The pixel as 0xAARRGGBB.
+    uint32_t at(int x, int y) const;
+    // The box of pixels that differ from white: left, top, right, bottom (exclusive); empty when none.
+    RECT ink() const;
+    void clear(COLORREF color = RGB(255, 255, 255));
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    int width_;
+    int height_;
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ previous_;
+};
+
+}  // namespace gditest
