@@ -1,4 +1,3 @@
-#include <chrono>
 #include "VAudioOutput.h"
 
 #include <RtAudio.h>
@@ -13,6 +12,11 @@
 std::atomic<bool> VAudioOutput::s_deviceFailed{false};
 
 namespace {
+
+// The sound server's default target of about two seconds makes it ask for audio in bursts of
+// several buffers, and the audio clock, which moves with every buffer taken, jumps with them.
+// Four buffers keep each request to about one buffer with enough in hand not to run dry.
+constexpr unsigned kDeviceBuffers = 4;
 
 void onSoundError(RtAudioError::Type type, const std::string& message)
 {
@@ -67,13 +71,11 @@ bool VAudioOutput::open(int channels, int sampleRate, int bufferFrames)
         parameters.deviceId = m_audio->getDefaultOutputDevice();
         parameters.nChannels = unsigned(channels);
         parameters.firstChannel = 0;
+        RtAudio::StreamOptions options;
+        options.numberOfBuffers = kDeviceBuffers;
         unsigned frames = unsigned(bufferFrames);
-        RtAudio::StreamOptions opts;
-        const char* nb = getenv("DBG_NB");
-        opts.numberOfBuffers = nb ? unsigned(atoi(nb)) : 0;
-        if (getenv("DBG_MIN")) opts.flags = RTAUDIO_MINIMIZE_LATENCY;
         m_audio->openStream(&parameters, nullptr, RTAUDIO_SINT16, unsigned(sampleRate), &frames,
-                            &VAudioOutput::outputCallback, this, &opts, &onSoundError);
+                            &VAudioOutput::outputCallback, this, &options, &onSoundError);
         m_audio->startStream();
         return true;
     } catch (const RtAudioError& error) {

@@ -24,11 +24,33 @@ void VControlThread::addVideoPacket(std::unique_ptr<Packet> packet)
 {
     {
         VLocker guard(m_lock);
-        if (m_queue.size() >= kMaxFrames)
+        if (m_queue.size() >= kMaxFrames) {
+            keepSpareImage(std::move(packet->image));
             return;
+        }
         m_queue.push_back(std::move(packet));
     }
     wake();
+}
+
+std::unique_ptr<VImage> VControlThread::takeSpareImage()
+{
+    {
+        VLocker guard(m_lock);
+        if (!m_spareImages.empty()) {
+            std::unique_ptr<VImage> image = std::move(m_spareImages.back());
+            m_spareImages.pop_back();
+            return image;
+        }
+    }
+    return std::make_unique<VImage>();
+}
+
+// As many as can be in use at once: every queued frame, one being converted, one being delivered.
+void VControlThread::keepSpareImage(std::unique_ptr<VImage> image)
+{
+    if (image && m_spareImages.size() < kMaxFrames + 2)
+        m_spareImages.push_back(std::move(image));
 }
 
 size_t VControlThread::queuedFrames()
@@ -66,6 +88,9 @@ int VControlThread::run()
                 break;
             release(*packet);
         }
+        VLocker guard(m_lock);
+        for (std::unique_ptr<Packet>& packet : batch)
+            keepSpareImage(std::move(packet->image));
     }
     VLOG_TRACE("VControlThread::run", "VControlThread exit normally.");
     return 0;
@@ -87,5 +112,5 @@ void VControlThread::release(Packet& packet)
 {
     VLocker guard(m_deliveryLock);
     if (m_frameCallback && packet.image)
-        m_frameCallback(packet.image.release(), m_userData);  // the packet is deleted next: hand its image on
+        m_frameCallback(new VImage(*packet.image), m_userData);  // the callee owns the copy
 }

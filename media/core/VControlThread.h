@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "Packet.h"
 #include "VAudioControlThread.h"
@@ -26,6 +27,10 @@ public:
     VAudioControlThread* audioControl() { return m_audioControl.get(); }
     // Queues the frame, or drops it when kMaxFrames already wait.
     void addVideoPacket(std::unique_ptr<Packet> packet);
+    // A picture for the player to convert the next frame into: one whose frame has been
+    // delivered or dropped, or a new one. Reused pictures keep the heap from growing and
+    // shrinking by a whole frame at every frame.
+    std::unique_ptr<VImage> takeSpareImage();
     size_t queuedFrames();
     // Drops every held frame and the audio, sets the audio clock to 0 and allows a new start.
     void reset();
@@ -36,9 +41,11 @@ protected:
 private:
     bool waitForClock(int32_t pts);
     void release(Packet& packet);
+    void keepSpareImage(std::unique_ptr<VImage> image);  // m_lock held
 
     std::deque<std::unique_ptr<Packet>> m_queue;
-    VLock m_lock;          // guards the queue
+    std::vector<std::unique_ptr<VImage>> m_spareImages;
+    VLock m_lock;          // guards the queue and the spare pictures
     VLock m_deliveryLock;  // held while a frame is delivered; guards the callback
     VFrameCallback m_frameCallback = nullptr;
     void* m_userData = nullptr;

@@ -241,7 +241,7 @@ void VPlaySession::decodeVideo(const AVPacket* packet)
         VLOG_ERROR(kFunction, "VVideoPlayer avcodec_decode_video2 error.");
 }
 
-// Scales straight into the frame's own buffer: one conversion, no further copy.
+// Converts straight into the picture that is queued: one conversion, no further copy here.
 void VPlaySession::queueImage(const AVFrame* frame)
 {
     int width = frame->width;
@@ -254,11 +254,11 @@ void VPlaySession::queueImage(const AVFrame* frame)
         VLOG_ERROR(kFunction, "sws_getCachedContext failed");
         return;
     }
-    auto image = std::make_unique<VImage>();
+    std::unique_ptr<VImage> image = m_control.takeSpareImage();
     image->width = width;
     image->height = height;
     image->size = width * height * 3;
-    image->data.resize(size_t(image->size));
+    image->data.resize(size_t(image->size));  // a reused picture of this size stays as it is
     uint8_t* planes[4] = {image->data.data(), nullptr, nullptr, nullptr};
     int strides[4] = {width * 3, 0, 0, 0};
     sws_scale(m_scaler.get(), frame->data, frame->linesize, 0, height, planes, strides);

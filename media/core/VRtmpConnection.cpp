@@ -85,9 +85,16 @@ void VRtmpConnection::close()
 {
     if (!m_rtmp)
         return;
+    bool interrupted;
     {
         std::lock_guard<std::mutex> guard(m_socketMutex);
         m_socket = -1;
+        interrupted = m_interrupted;
+    }
+    // A cut connection says no goodbye: librtmp would write its closing messages into it.
+    if (interrupted && m_rtmp->m_sb.sb_socket >= 0) {
+        ::close(m_rtmp->m_sb.sb_socket);
+        m_rtmp->m_sb.sb_socket = -1;
     }
     RTMP_Close(m_rtmp);
     RTMP_Free(m_rtmp);

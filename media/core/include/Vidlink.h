@@ -11,7 +11,8 @@ class Vidlink_Impl;
 class VIDLINK_API Vidlink {
 public:
     Vidlink();
-    // Stop playing before the derived object goes: its OnVideoFrame is gone first.
+    // Stop publishing and playing before the derived object goes: its OnVideoFrame is gone
+    // first. (What still runs is stopped here, but a frame may meet the half-destroyed object.)
     virtual ~Vidlink();
     // A copy drives the same implementation as the original; the original keeps ownership,
     // so a copy must not outlive it.
