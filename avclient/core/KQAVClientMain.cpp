@@ -2,9 +2,11 @@
 // room window, the guest flag and, optionally, the anchor to visit.
 #include "core/ClientState.h"
 #include "core/KQAVClientDlg.h"
-#include "core/LeastRootPanel.h"
 #include "core/StartupCommand.h"
+#include "core/TextValues.h"
 #include "core/VidlinkLibrary.h"
+#include "ui/AVClientMainDlg.h"
+#include "ui/RightBottomTipDlg.h"
 
 #include "common/LogWriter.h"
 #include "common/Utilities.h"
@@ -13,43 +15,29 @@
 #include "platform/Win32Kernel.h"
 #include "platform/Win32Window.h"
 
+#include <cstdlib>
+
 namespace {
 
-constexpr wchar_t kTipClass[] = L"KQAVRightBottomTip";
-constexpr int kTipWidth = 275;
-constexpr int kTipHeight = 178;
-
-LRESULT CALLBACK TipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-// The lower-right tip window: hidden, top-most; the room window places it.
-HWND CreateTipWindow() {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &TipProc;
-    windowClass.lpszClassName = kTipClass;
-    RegisterClassExW(&windowClass);
-    const HWND tip = CreateWindowExW(WS_EX_APPWINDOW, kTipClass, L"", WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0,
-                                     265, 168, nullptr, nullptr, nullptr, nullptr);
-    if (tip != nullptr) {
-        ShowWindow(tip, SW_HIDE);
-        SetWindowPos(tip, HWND_TOPMOST, 0, 0, kTipWidth, kTipHeight, SWP_NOMOVE);
-    }
-    return tip;
+// The fonts the panels name (微软雅黑, 宋体) resolve through the configuration shipped beside the
+// program, unless the caller chose another.
+void UseShippedFontConfig(const std::wstring& programFolder) {
+    setenv("FONTCONFIG_FILE", (AnsiFromWide(programFolder) + "fonts.conf").c_str(), 0);
 }
 
 int RunRoomClient() {
-    platform::window::StartGtk();
-    const HWND tip = CreateTipWindow();
-    if (tip == nullptr) {
-        return -1;
-    }
     ModulePathParts self{};
     SplitModulePath(&self);
-    LeastRootPanel panel;
+    UseShippedFontConfig(self.folder);
+    platform::window::StartGtk();
+    RightBottomTipDlg tip(g_clientState.wentLiveTips, self.folder);
+    const HWND tipHwnd = tip.Create();
+    if (tipHwnd == nullptr) {
+        return -1;
+    }
+    AVClientMainDlg panel;
     VidlinkLibrary media(panel);
-    KQAVClientDlg room(KQAVClientDlg::Environment{g_clientState, panel, panel, media, self.folder, self.baseName, tip,
+    KQAVClientDlg room(KQAVClientDlg::Environment{g_clientState, panel, panel, media, self.folder, self.baseName, tipHwnd,
                                                   [](int code) { ExitProcess(static_cast<UINT>(code)); }});
     const HWND hwnd = room.Create(0, 0, 1022, 736);
     if (hwnd == nullptr) {

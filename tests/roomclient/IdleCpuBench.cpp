@@ -1,10 +1,10 @@
 // Measures the CPU time a room client sitting in a quiet room uses: the room window (headless,
-// with its timers and painting), the worker and the connections, against the canned room.
+// with its timers and painting the full root panel), the worker and the connections, against the canned room.
 // Prints the share of one core; the goal is under 5 %. Usage: roomclient_idle_cpu [seconds]
 #include "core/ClientState.h"
 #include "core/KQAVClientDlg.h"
-#include "core/LeastRootPanel.h"
 #include "core/MediaLibrary.h"
+#include "ui/AVClientMainDlg.h"
 
 #include "Fakes.h"
 #include "RoomService.h"
@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -36,14 +37,17 @@ int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     kqpeer::FramePeer peer;
     ServeCannedRoom(peer, CannedRoom{});
+    // The program folder holds the product's pictures, as the installed program's does.
     TempFolder folder;
+    std::filesystem::create_directory_symlink(KQ_PRODUCT_BIN "/Resources", folder.Path() / "Resources");
+    setenv("FONTCONFIG_FILE", KQ_PRODUCT_BIN "/fonts.conf", 1);
     ClientState state;
     state.developer = 1;
     state.account = "alice";
     state.roomServerAddress = L"127.0.0.1";
     state.roomServerPort = peer.Port();
     state.visitAnchor = "anchor001";
-    LeastRootPanel panel;
+    AVClientMainDlg panel;
     SilentMediaLibrary media;
     KQAVClientDlg room(KQAVClientDlg::Environment{state, panel, panel, media, folder.Wide(), L"KQAVClient", nullptr,
                                                   [](int) {}});
