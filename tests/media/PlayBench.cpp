@@ -106,10 +106,15 @@ int main()
     rusage ignored{};
     publish.waitWithUsage(&status, &ignored);  // the clip has been sent
     {
-        // The frames still on their way, or what of them comes within a few seconds.
+        // The frames still held behind the audio come out as the queued audio plays: wait while
+        // they keep coming.
         std::unique_lock<std::mutex> guard(recorder.mutex);
-        recorder.changed.wait_for(guard, std::chrono::seconds(3),
-                                  [&] { return recorder.releases.size() >= size_t(clipFrames); });
+        size_t seen;
+        do {
+            seen = recorder.releases.size();
+        } while (seen < size_t(clipFrames) &&
+                 recorder.changed.wait_for(guard, std::chrono::seconds(2),
+                                           [&] { return recorder.releases.size() != seen; }));
     }
     player.stop();
     player.closeAudioOutput();
