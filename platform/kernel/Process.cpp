@@ -1,5 +1,8 @@
 // Child processes: posix_spawn with the command line split the Windows way.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -46,6 +49,32 @@ private:
     const pid_t pid_;
     bool terminated_ = false;
     DWORD terminateCode_ = 0;
+};
+
+// A process this one did not start, held by a pidfd so that a reused pid is never signalled. It
+// is signalled once the process has ended, which is seen by polling the pidfd.
+class OpenedProcessObject final : public KernelObject {
+public:
+    explicit OpenedProcessObject(int pidfd) : pidfd_(pidfd) {}
+    ~OpenedProcessObject() override { close(pidfd_); }
+
+    bool TryAcquire(DWORD, bool*) override
+    {
+        pollfd p{pidfd_, POLLIN, 0};
+        return poll(&p, 1, 0) == 1;
+    }
+    bool NeedsPolling() const override { return true; }
+
+    bool Kill()
+    {
+        if (syscall(SYS_pidfd_send_signal, pidfd_, SIGKILL, nullptr, 0) == 0)
+            return true;
+        SetLastError(errno == ESRCH ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(errno));
+        return false;
+    }
+
+private:
+    const int pidfd_;
 };
 
 // Reaps the child and signals its handle; a signal death reads as 128 + the signal number.
@@ -225,6 +254,8 @@ BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode)
 
 BOOL TerminateProcess(HANDLE handle, UINT exitCode)
 {
+    if (auto other = std::dynamic_pointer_cast<platform::OpenedProcessObject>(platform::LookupHandle(handle)))
+        return other->Kill() ? TRUE : FALSE;
     auto process = platform::LookupHandleAs<platform::ProcessObject>(handle);
     if (!process)
         return FALSE;
@@ -238,4 +269,19 @@ BOOL TerminateProcess(HANDLE handle, UINT exitCode)
     // The child is not reaped before the watcher has run, so the pid cannot have been reused.
     kill(process->Pid(), SIGKILL);
     return TRUE;
+}
+
+HANDLE OpenProcess(DWORD, BOOL, DWORD processId)
+{
+    if (processId == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(processId), 0));
+    if (pidfd < 0) {
+        SetLastError(errno == ESRCH ? ERROR_INVALID_PARAMETER : platform::Win32ErrorFromErrno(errno));
+        return nullptr;
+    }
+    fcntl(pidfd, F_SETFD, FD_CLOEXEC);
+    return platform::AddHandle(std::make_shared<platform::OpenedProcessObject>(pidfd));
 }

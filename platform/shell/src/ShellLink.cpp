@@ -1,0 +1,145 @@
+// The shell-link object and the little COM it is reached through.
+
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "DesktopEntry.h"
+#include "ShellFolders.h"
+#include "platform/Win32Path.h"
+#include "platform/Win32Process.h"
+#include "platform/Win32Shell.h"
+#include "platform/Win32Text.h"
+
+const CLSID CLSID_ShellLink = {0x6b3c1f10, 0x52a4, 0x4d0e, {0x9a, 0x61, 0x1c, 0x2d, 0x30, 0x4e, 0x71, 0x01}};
+const IID IID_IShellLinkW = {0x6b3c1f10, 0x52a4, 0x4d0e, {0x9a, 0x61, 0x1c, 0x2d, 0x30, 0x4e, 0x71, 0x02}};
+const IID IID_IPersistFile = {0x6b3c1f10, 0x52a4, 0x4d0e, {0x9a, 0x61, 0x1c, 0x2d, 0x30, 0x4e, 0x71, 0x03}};
+
+namespace {
+
+bool same(const GUID& a, const GUID& b)
+{
+    return memcmp(&a, &b, sizeof a) == 0;
+}
+
+HRESULT copyOut(const std::wstring& value, LPWSTR out, int count)
+{
+    if (!out || count <= 0) return E_INVALIDARG;
+    wcsncpy(out, value.c_str(), count - 1);
+    out[count - 1] = 0;
+    return value.size() < static_cast<size_t>(count) ? S_OK : S_FALSE;
+}
+
+// One object answering both interfaces, counted by references.
+class ShellLink final : public IShellLinkW, public IPersistFile {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (!out) return E_POINTER;
+        if (same(iid, IID_IShellLinkW)) {
+            *out = static_cast<IShellLinkW*>(this);
+        } else if (same(iid, IID_IPersistFile)) {
+            *out = static_cast<IPersistFile*>(this);
+        } else {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++references_; }
+    ULONG Release() override
+    {
+        ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT SetPath(LPCWSTR path) override
+    {
+        if (!path) return E_INVALIDARG;
+        entry_.target = platform::ResolvePath(std::wstring_view(path));
+        return S_OK;
+    }
+    HRESULT GetPath(LPWSTR path, int count, void*, DWORD) override
+    {
+        return copyOut(platform::ToWide(entry_.target), path, count);
+    }
+    HRESULT SetArguments(LPCWSTR arguments) override
+    {
+        entry_.arguments.clear();
+        if (!arguments) return S_OK;
+        // The arguments as the Windows rules split them after a program name.
+        std::vector<std::wstring> split = platform::SplitCommandLine(std::wstring(L"x ") + arguments);
+        for (size_t i = 1; i < split.size(); ++i) entry_.arguments.push_back(platform::ToUtf8(split[i]));
+        return S_OK;
+    }
+    HRESULT GetArguments(LPWSTR arguments, int count) override
+    {
+        std::wstring joined;
+        for (const std::string& a : entry_.arguments) {
+            if (!joined.empty()) joined += L' ';
+            joined += platform::QuoteArgument(platform::ToWide(a));
+        }
+        return copyOut(joined, arguments, count);
+    }
+    HRESULT SetWorkingDirectory(LPCWSTR folder) override
+    {
+        entry_.folder = folder ? platform::ResolvePath(std::wstring_view(folder)) : std::string();
+        return S_OK;
+    }
+    HRESULT GetWorkingDirectory(LPWSTR folder, int count) override
+    {
+        return copyOut(platform::ToWide(entry_.folder), folder, count);
+    }
+    HRESULT SetDescription(LPCWSTR description) override
+    {
+        entry_.comment = description ? platform::ToUtf8(description) : std::string();
+        return S_OK;
+    }
+    HRESULT SetIconLocation(LPCWSTR path, int) override
+    {
+        entry_.icon = path ? platform::ResolvePath(std::wstring_view(path)) : std::string();
+        return S_OK;
+    }
+
+    HRESULT Save(LPCWSTR path, BOOL) override
+    {
+        if (!path || entry_.target.empty()) return E_INVALIDARG;
+        std::string file = platform::shell::LinkFile(path);
+        std::wstring name = platform::PathFileName(path);
+        if (size_t dot = name.rfind(L'.'); dot != std::wstring::npos) name.resize(dot);
+        entry_.name = platform::ToUtf8(name);
+        return platform::shell::WriteDesktopEntry(file, entry_) ? S_OK : E_FAIL;
+    }
+    HRESULT Load(LPCWSTR path, DWORD) override
+    {
+        if (!path) return E_INVALIDARG;
+        return platform::shell::ReadDesktopEntry(platform::shell::LinkFile(path), &entry_) ? S_OK : E_FAIL;
+    }
+
+private:
+    ~ShellLink() = default;
+    std::atomic<ULONG> references_{1};
+    platform::shell::DesktopEntry entry_;
+};
+
+}  // namespace
+
+HRESULT CoInitialize(void*)
+{
+    return S_OK;
+}
+
+void CoUninitialize() {}
+
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown*, DWORD, REFIID iid, void** out)
+{
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!same(clsid, CLSID_ShellLink)) return E_NOINTERFACE;
+    auto* link = new ShellLink();
+    HRESULT result = link->QueryInterface(iid, out);
+    static_cast<IShellLinkW*>(link)->Release();
+    return result;
+}

@@ -1,0 +1,297 @@
+// Shell stand-ins in a temporary home: links, the uninstall entry, spawned programs and their
+// exact command lines, the process snapshot and ending a process found in it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/Win32Kernel.h"
+#include "platform/Win32Shell.h"
+#include "platform/Win32Text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home_ = fs::temp_directory_path() / ("shell-home-" + std::to_string(getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(home_);
+        fs::create_directories(home_ / "bin");
+        setenv("HOME", home_.c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_DATA_HOME");
+        echo_ = (home_ / "echo.txt").string();
+        setenv("KQ_ECHO_FILE", echo_.c_str(), 1);
+        // The program under a name longer than the kernel's 15-character process name.
+        program_ = (home_ / "bin" / "KQLongProgramNameForTests.exe").string();
+        fs::copy_file(ECHO_PROGRAM_PATH, program_);
+    }
+    void TearDown() override
+    {
+        if (running_) {
+            TerminateProcess(running_, 0);
+            WaitForSingleObject(running_, INFINITE);
+            CloseHandle(running_);
+        }
+        fs::remove_all(home_);
+    }
+
+    std::string echoed() const
+    {
+        std::ifstream in(echo_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // ShellExecuteExW, waiting for the started process unless it is to keep running.
+    bool run(const std::wstring& file, const wchar_t* parameters, const wchar_t* folder, bool keep = false)
+    {
+        SHELLEXECUTEINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = SEE_MASK_NOCLOSEPROCESS;
+        info.lpVerb = L"open";
+        info.lpFile = file.c_str();
+        info.lpParameters = parameters;
+        info.lpDirectory = folder;
+        info.nShow = 5;
+        if (!ShellExecuteExW(&info)) return false;
+        EXPECT_GT(reinterpret_cast<ULONG_PTR>(info.hInstApp), 32u);
+        if (keep) {
+            running_ = info.hProcess;
+            return true;
+        }
+        EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+        CloseHandle(info.hProcess);
+        return true;
+    }
+
+    std::wstring wide(const fs::path& p) const { return platform::ToWide(p.string()); }
+
+    fs::path home_;
+    std::string echo_;
+    std::string program_;
+    HANDLE running_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Shell, FoldersFollowTheXdgSettings)
+{
+    wchar_t path[MAX_PATH];
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_DESKTOP, FALSE));
+    EXPECT_EQ(std::wstring(path), wide(home_ / "Desktop"));
+
+    fs::create_directories(home_ / ".config");
+    std::ofstream(home_ / ".config" / "user-dirs.dirs") << "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/桌面\"\n";
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_DESKTOP, TRUE));
+    EXPECT_EQ(std::wstring(path), wide(home_ / "桌面"));
+    EXPECT_TRUE(fs::is_directory(home_ / "桌面"));
+
+    char narrow[MAX_PATH];
+    ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, narrow, CSIDL_PROGRAMS, TRUE));
+    EXPECT_EQ(std::string(narrow), (home_ / ".local/share/applications").string());
+    EXPECT_TRUE(fs::is_directory(narrow));
+    EXPECT_FALSE(SHGetSpecialFolderPathW(nullptr, path, 0x7777, FALSE));
+}
+
+TEST_F(Shell, LinkIsWrittenAsDesktopFileAndReadBack)
+{
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    IShellLinkW* link = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                               reinterpret_cast<void**>(&link)),
+              S_OK);
+    IPersistFile* file = nullptr;
+    ASSERT_EQ(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)), S_OK);
+    std::wstring target = wide(home_) + L"\\bin\\KQLongProgramNameForTests.exe";  // as the product writes it
+    link->SetPath(target.c_str());
+    link->SetWorkingDirectory((wide(home_) + L"\\bin\\").c_str());
+    link->SetArguments(L"start \"two words\" 100%");
+    fs::create_directories(home_ / "Desktop");
+    std::wstring linkPath = wide(home_) + L"\\Desktop\\澜果视频秀.lnk";
+    ASSERT_EQ(file->Save(linkPath.c_str(), TRUE), S_OK);
+    file->Release();
+    link->Release();
+    ASSERT_TRUE(fs::exists(home_ / "Desktop" / "澜果视频秀.desktop"));
+    std::ifstream desktop(home_ / "Desktop" / "澜果视频秀.desktop");
+    std::string text((std::istreambuf_iterator<char>(desktop)), {});
+    EXPECT_NE(text.find("Name=澜果视频秀"), std::string::npos) << text;
+    EXPECT_NE(text.find("Type=Application"), std::string::npos) << text;
+
+    ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile,
+                               reinterpret_cast<void**>(&file)),
+              S_OK);
+    ASSERT_EQ(file->Load(linkPath.c_str(), STGM_READ), S_OK);
+    ASSERT_EQ(file->QueryInterface(IID_IShellLinkW, reinterpret_cast<void**>(&link)), S_OK);
+    wchar_t value[MAX_PATH];
+    link->GetPath(value, MAX_PATH, nullptr, 0);
+    EXPECT_EQ(std::wstring(value), platform::ToWide(program_));
+    link->GetWorkingDirectory(value, MAX_PATH);
+    EXPECT_EQ(std::wstring(value), wide(home_ / "bin") + L"/");
+    link->GetArguments(value, MAX_PATH);
+    EXPECT_EQ(std::wstring(value), L"start \"two words\" 100%");
+    link->Release();
+    file->Release();
+    CoUninitialize();
+
+    // Opening the link starts its target in its folder.
+    ASSERT_TRUE(run(linkPath, nullptr, nullptr));
+    EXPECT_EQ(echoed(), "\"" + program_ + "\" start \"two words\" 100%");
+}
+
+TEST_F(Shell, UninstallEntryRoundTripsThroughItsKeyFile)
+{
+    const char* uninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    HKEY parent = nullptr, entry = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, uninstall, 0, KEY_SET_VALUE, &parent), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyA(parent, "澜果娱乐平台", &entry), ERROR_SUCCESS);
+    const struct {
+        const char* name;
+        std::string value;
+    } values[] = {{"DisplayName", "澜果娱乐平台"},
+                  {"UninstallString", (home_ / "Virlo_Entertainment" / "KQUnInstall.exe").string()},
+                  {"Publisher", "a = b [c] \\ d"}};
+    for (const auto& v : values) {
+        ASSERT_EQ(RegSetValueExA(entry, v.name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.value.c_str()),
+                                 static_cast<DWORD>(v.value.size() + 1)),
+                  ERROR_SUCCESS);
+    }
+    RegCloseKey(entry);
+    RegCloseKey(parent);
+    EXPECT_TRUE(fs::exists(home_ / ".config/kq-registry/HKLM/SOFTWARE/Microsoft/Windows/CurrentVersion/Uninstall" /
+                           "澜果娱乐平台" / "values"));
+
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE,
+                            L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\澜果娱乐平台", 0, KEY_READ,
+                            &entry),
+              ERROR_SUCCESS);
+    for (const auto& v : values) {
+        wchar_t data[MAX_PATH];
+        DWORD size = sizeof data, type = 0;
+        ASSERT_EQ(RegQueryValueExW(entry, platform::ToWide(v.name).c_str(), nullptr, &type,
+                                   reinterpret_cast<BYTE*>(data), &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+        EXPECT_EQ(platform::ToUtf8(data), v.value);
+        EXPECT_EQ(size, (wcslen(data) + 1) * sizeof(wchar_t));
+    }
+    DWORD small = 2;
+    wchar_t tiny[1];
+    EXPECT_EQ(RegQueryValueExW(entry, L"DisplayName", nullptr, nullptr, reinterpret_cast<BYTE*>(tiny), &small),
+              ERROR_MORE_DATA);
+    RegCloseKey(entry);
+
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, uninstall, 0, KEY_SET_VALUE, &parent), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyA(parent, "澜果娱乐平台"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyA(parent, "..\\..\\x"), ERROR_INVALID_PARAMETER);
+    RegCloseKey(parent);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE,
+                            L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\澜果娱乐平台", 0, KEY_READ,
+                            &entry),
+              ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(Shell, ProgramReceivesItsExactCommandLine)
+{
+    const struct {
+        const wchar_t* parameters;
+        std::string tail;
+    } cases[] = {{L"start", " start"},
+                 {L"qatest  \"a b\"  c\\\\\"d", " qatest  \"a b\"  c\\\\\"d"},
+                 {nullptr, ""}};
+    for (const auto& c : cases) {
+        fs::remove(echo_);
+        ASSERT_TRUE(run(platform::ToWide(program_), c.parameters, wide(home_).c_str()));
+        EXPECT_EQ(echoed(), "\"" + program_ + "\"" + c.tail);
+    }
+    // A name relative to the folder given, written the Windows way.
+    fs::remove(echo_);
+    ASSERT_TRUE(run(L"bin\\KQLongProgramNameForTests.exe", L"start", wide(home_).c_str()));
+    EXPECT_EQ(echoed(), "\"" + program_ + "\" start");
+}
+
+TEST_F(Shell, OnlyWebAddressesGoToTheBrowser)
+{
+    std::string opener = (home_ / "bin" / "xdg-open").string();
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$*\" > \"$KQ_ECHO_FILE\"\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    std::string path = (home_ / "bin").string() + ":" + getenv("PATH");
+    setenv("PATH", path.c_str(), 1);
+
+    ASSERT_TRUE(run(L"https://example.com/pay?id=1&x=2", nullptr, nullptr));
+    EXPECT_EQ(echoed(), "https://example.com/pay?id=1&x=2");
+    fs::remove(echo_);
+    for (const wchar_t* refused : {L"file:///etc/passwd", L"javascript:alert(1)", L"ftp://example.com/",
+                                   L"http://a\nb"}) {
+        EXPECT_LE(reinterpret_cast<ULONG_PTR>(ShellExecuteW(nullptr, L"open", refused, nullptr, nullptr, 5)), 32u);
+    }
+    EXPECT_LE(reinterpret_cast<ULONG_PTR>(ShellExecuteW(nullptr, L"open", L"/no/such/program", nullptr, nullptr, 5)),
+              32u);
+    EXPECT_FALSE(fs::exists(echo_));
+}
+
+TEST_F(Shell, SnapshotFindsProcessByLongNameAndItIsEnded)
+{
+    ASSERT_TRUE(run(platform::ToWide(program_), L"wait", nullptr, true));
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    ASSERT_NE(snapshot, INVALID_HANDLE_VALUE);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    ASSERT_TRUE(Process32FirstW(snapshot, &entry));
+    EXPECT_EQ(entry.th32ProcessID, 0u) << "the idle process comes first";
+    DWORD found = 0, own = 0;
+    while (Process32NextW(snapshot, &entry)) {
+        if (wcscmp(entry.szExeFile, L"KQLongProgramNameForTests.exe") == 0) found = entry.th32ProcessID;
+        if (entry.th32ProcessID == static_cast<DWORD>(getpid())) own = entry.th32ProcessID;
+    }
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+    CloseHandle(snapshot);
+    ASSERT_NE(found, 0u);
+    EXPECT_NE(own, 0u);
+
+    HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, found);
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    ASSERT_TRUE(TerminateProcess(process, 0));
+    EXPECT_EQ(WaitForSingleObject(process, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(running_, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(process);
+    EXPECT_EQ(OpenProcess(PROCESS_ALL_ACCESS, FALSE, 0), nullptr);
+}
+
+TEST(MachineIdentity, UuidComesFromTheMachineIdAndTheMacFromAnAdapter)
+{
+    std::string id;
+    std::ifstream("/etc/machine-id") >> id;
+    std::wstring uuid = platform::shell::MachineUuid();
+    if (id.size() == 32) {
+        ASSERT_EQ(uuid.size(), 36u);
+        std::string expected;
+        for (char c : id) expected += static_cast<char>(toupper(c));
+        expected.insert(20, "-").insert(16, "-").insert(12, "-").insert(8, "-");
+        EXPECT_EQ(platform::ToUtf8(uuid), expected);
+    }
+    BYTE mac[6];
+    if (platform::shell::FirstAdapterMac(mac)) {
+        char text[18];
+        snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+        bool listed = false;
+        for (const auto& e : fs::directory_iterator("/sys/class/net")) {
+            std::string address;
+            std::ifstream(e.path() / "address") >> address;
+            listed |= address == text;
+        }
+        EXPECT_TRUE(listed) << text;
+    }
+}
