@@ -15,7 +15,7 @@
 #include "core/RoomQueue.h"
 #include "core/RoomSession.h"
 #include "core/RoomWorker.h"
-#include "core/UrlFileDownload.h"
+#include "common/UrlFileDownload.h"
 #include "core/UserSettings.h"
 #include "core/WndNetClient.h"
 

@@ -2,7 +2,7 @@
 // Where the room operations queue picture downloads; the finished file comes back to the room
 // window as WM_DOWNLOAD_DONE with the task's type and key.
 
-#include <string>
+#include "common/PictureQueue.h"
 
 // Task types, each with the panel setter that receives the picture.
 enum PictureTaskType {
@@ -13,12 +13,4 @@ enum PictureTaskType {
     kPicturePaySeat = 4,
     kPictureFlyScreen = 5,
     kPictureTaxiSeat = 6,
-};
-
-class PictureQueue {
-public:
-    // Starts the download thread with its cache folder (a folder name under the resources).
-    virtual int Start(const std::wstring& folderName) = 0;
-    virtual void AddTask(int type, const std::wstring& key, const std::wstring& url) = 0;
-    virtual ~PictureQueue() = default;
 };

@@ -1,4 +1,4 @@
-#include "core/UrlFileDownload.h"
+#include "common/UrlFileDownload.h"
 
 #include "peer/HttpPeer.h"
 #include "../common/TempFolder.h"

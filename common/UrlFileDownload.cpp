@@ -1,6 +1,4 @@
-#include "core/UrlFileDownload.h"
-
-#include "core/TextValues.h"
+#include "common/UrlFileDownload.h"
 
 #include "common/LogWriter.h"
 #include "common/Utilities.h"
@@ -60,15 +58,20 @@ UrlFileDownload::UrlFileDownload(DownloadSink* sink, std::wstring resourcesFolde
 UrlFileDownload::~UrlFileDownload() { Stop(); }
 
 std::wstring UrlFileDownload::CacheFileName(const std::wstring& url) {
-    const std::string ansi = AnsiFromWide(url);
+    std::string ansi;
+    WideToAnsi(url, &ansi);
     wchar_t digest[33] = {};
     Md5HexUpper(ansi.data(), static_cast<int>(ansi.size()), digest);
-    return std::wstring(digest) + WideFromAnsi(ExtensionOf(ansi));
+    std::wstring extension;
+    AnsiToWide(ExtensionOf(ansi), &extension);
+    return std::wstring(digest) + extension;
 }
 
 int UrlFileDownload::Start(const std::wstring& folderName) {
     folder_ = resourcesFolder_ + folderName;
-    const std::filesystem::path folder(AnsiFromWide(folder_));
+    std::string folderText;
+    WideToAnsi(folder_, &folderText);
+    const std::filesystem::path folder(folderText);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -116,7 +119,9 @@ void UrlFileDownload::DownLoadImage() {
             auto cached = cache_.find(name);
             if (cached == cache_.end()) {
                 const std::wstring path = folder_ + name;
-                if (!Fetch(AnsiFromWide(task.url), path)) {
+                std::string url;
+                WideToAnsi(task.url, &url);
+                if (!Fetch(url, path)) {
                     continue;
                 }
                 cached = cache_.emplace(name, path).first;
@@ -130,7 +135,8 @@ void UrlFileDownload::DownLoadImage() {
 }
 
 bool UrlFileDownload::Fetch(const std::string& url, const std::wstring& path) {
-    const std::string file = AnsiFromWide(path);
+    std::string file;
+    WideToAnsi(path, &file);
     FILE* out = std::fopen(file.c_str(), "wb+e");
     if (out == nullptr) {
         WriteLogLineTagged(L"UrlFileDownload", __LINE__, L"fopen %S Error!", file.c_str());

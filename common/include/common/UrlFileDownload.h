@@ -4,7 +4,7 @@
 // before in this run is answered from the cache at once. Only a whole answer with a 2xx status
 // is kept: a failed, refused or oversized fetch leaves no file and reports nothing.
 
-#include "core/PictureQueue.h"
+#include "common/PictureQueue.h"
 
 #include <condition_variable>
 #include <cstddef>
