@@ -8,7 +8,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <fstream>
 #include <mutex>
+#include <regex>
+#include <sstream>
 #include <vector>
 
 #include "MediaRig.h"
@@ -47,6 +50,20 @@ struct Recorder {
         self->changed.notify_all();
     }
 };
+
+// The last frame count in an output of the ffmpeg command's progress lines, or 0.
+int framesReported(const std::filesystem::path& output)
+{
+    std::ifstream in(output);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string all = text.str();
+    static const std::regex frameCount("frame= *([0-9]+)");
+    int frames = 0;
+    for (auto it = std::sregex_iterator(all.begin(), all.end(), frameCount); it != std::sregex_iterator(); ++it)
+        frames = std::stoi((*it)[1].str());
+    return frames;
+}
 
 int percentile(std::vector<int32_t> values, double p)
 {
@@ -102,9 +119,23 @@ int main()
     auto started = std::chrono::steady_clock::now();
     control.start();
     player.start();
+    {
+        std::unique_lock<std::mutex> guard(recorder.mutex);
+        recorder.changed.wait_for(guard, std::chrono::seconds(10), [&] { return !recorder.releases.empty(); });
+    }
+    // The same live stream read by the ffmpeg command with the player's conversions, at the same
+    // time: network reads and waits as the player has them. It ends when the stream falls silent.
+    ChildProcess liveReader;
+    liveReader.start({"ffmpeg", "-nostdin", "-loglevel", "error", "-stats", "-threads", "1", "-rw_timeout", "2000000",
+                      "-i", url, "-sws_flags", "bicubic", "-pix_fmt", "rgb24", "-c:a", "pcm_s16le", "-f", "null", "-"},
+                     {}, dir.path() / "live-rgb.out");
     int status = 0;
     rusage ignored{};
     publish.waitWithUsage(&status, &ignored);  // the clip has been sent
+    rusage liveUsage{};
+    liveReader.waitWithUsage(&status, &liveUsage);  // ends with a read time-out, not an end of file
+    double liveCpu = cpuSeconds(liveUsage);
+    int liveFrames = framesReported(dir.path() / "live-rgb.out");
     {
         // The frames still held behind the audio come out as the queued audio plays: wait while
         // they keep coming.
@@ -139,6 +170,11 @@ int main()
                 baseline > 0 ? perFrame / (baseline / clipFrames * 1000) : 0);
     std::printf("CPU per frame, ffmpeg rgb24 %.3f ms  (ratio %.2f)\n", baselineRgb / clipFrames * 1000,
                 baselineRgb > 0 ? perFrame / (baselineRgb / clipFrames * 1000) : 0);
+    double livePerFrame = liveFrames > 0 ? liveCpu / liveFrames * 1000 : 0;
+    std::printf("CPU per frame, ffmpeg rgb24 reading the same RTMP stream  %.3f ms over %d frames  (ratio %.2f)\n",
+                livePerFrame, liveFrames, livePerFrame > 0 ? perFrame / livePerFrame : 0);
+    std::printf("  (the first two read the clip from a file; the player and the third read it live, the player\n"
+                "   also plays the audio and paces the frames on a thread of its own)\n");
     std::printf("A/V gap at release          p50 %d ms, p95 %d ms, max %d ms  (goal p95 <= 40)\n",
                 percentile(gaps, 0.5), percentile(gaps, 0.95), percentile(gaps, 1.0));
     std::printf("time to first frame         %.0f ms\n", firstFrameMs);
