@@ -78,7 +78,7 @@ protected:
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::filesystem::path out = m_dir.path() / ("probe" + std::to_string(m_runs++));
             int code = runToEnd({"ffprobe", "-v", "error", "-rw_timeout", "10000000", "-show_entries",
-                                 "stream=codec_type,codec_name,profile,width,height,sample_rate,channels",
+                                 "stream=codec_type,codec_name,profile,level,width,height,sample_rate,channels",
                                  "-of", "default=nw=1", url},
                                 out);
             std::string text = readFile(out);
@@ -133,7 +133,7 @@ TEST_F(PublishTest, IndependentReadersSeeH264AndAacThatDecodeCleanly)
 
     std::string described = probe(url);
     ASSERT_FALSE(described.empty()) << "ffprobe never read the stream";
-    for (const char* expected : {"codec_name=h264", "profile=Main", "width=480", "height=360", "codec_name=aac",
+    for (const char* expected : {"codec_name=h264", "profile=Main", "level=21", "width=480", "height=360", "codec_name=aac",
                                  "profile=LC", "sample_rate=44100", "channels=2"})
         EXPECT_NE(described.find(expected), std::string::npos) << expected << " in\n" << described;
 
