@@ -29,8 +29,9 @@ public:
     // sound devices that can record.
     int GetCAMList(int index, char* name);
     int GetMICList(int index, char* name);
-    // Publishes camera and microphone to `url`, replacing a publication in progress; micIndex -1
-    // is the default input. quality 0..3 and frameRateLevel 0..3 (15 to 12 frames a second)
+    // Publishes camera and microphone to `url`, replacing a publication in progress. cameraName
+    // is a name from GetCAMList, or "lavfi:<filter graph>" for a generated picture in place of
+    // a camera; micIndex -1 is the default input. quality 0..3 and frameRateLevel 0..3 (15 to 12 frames a second)
     // pick the encoding. Preview frames of the camera reach OnVideoFrame. Always 1: failures
     // show in the status word. A write to a closed connection does not raise SIGPIPE: when it
     // is at its default, VSendStart sets it to ignored.
