@@ -18,8 +18,15 @@ constexpr uint32_t kCommandLiveStart = 6;
 constexpr uint32_t kCommandLiveStop = 7;
 constexpr uint32_t kCommandChatBan = 8;
 constexpr uint32_t kCommandVIPCheck = 9;
+constexpr uint32_t kCommandPkStart = 10;
+constexpr uint32_t kCommandPkPause = 11;
+constexpr uint32_t kCommandPkContinue = 12;
+constexpr uint32_t kCommandPkPrepareStop = 13;
 constexpr uint32_t kCommandGameChips = 16;
 constexpr uint32_t kCommandFavourites = 17;
+constexpr uint32_t kCommandRedPacketMake = 20;
+constexpr uint32_t kCommandRedPacketGrab = 21;
+constexpr uint32_t kCommandGiftBoxGrab = 22;
 constexpr uint32_t kCommandRefreshAnchors = 28;
 constexpr uint32_t kCommandVolume = 29;
 constexpr uint32_t kCommandLiveRestart = 0x1001;
@@ -45,6 +52,13 @@ void RoomSession::RegisterCommands(CommandDispatch& dispatch) {
     dispatch.Set(kCommandRefreshAnchors, [this](const std::string&) { Room_AnchorStatusRefresh(); });
     dispatch.Set(kCommandGameChips, [this](const std::string& body) { Room_GameChipUpdate(body); });
     dispatch.Set(kCommandVolume, [this](const std::string& body) { Room_VolumeSet(body); });
+    dispatch.Set(kCommandPkStart, [this](const std::string& body) { Room_PKAnchorStart(body); });
+    dispatch.Set(kCommandPkPause, [this](const std::string&) { Room_PKAnchorPause(); });
+    dispatch.Set(kCommandPkContinue, [this](const std::string&) { Room_PKAnchorContinue(); });
+    dispatch.Set(kCommandPkPrepareStop, [this](const std::string&) { Room_PKAnchorPrepareStop(); });
+    dispatch.Set(kCommandRedPacketMake, [this](const std::string& body) { Room_RedPacketMake(body); });
+    dispatch.Set(kCommandRedPacketGrab, [this](const std::string& body) { Room_RedPacketGrab(body); });
+    dispatch.Set(kCommandGiftBoxGrab, [this](const std::string& body) { Room_GiftBoxGrab(body); });
 }
 
 void RoomSession::RegisterNotifications(NotificationDispatch& dispatch) {
@@ -57,5 +71,13 @@ void RoomSession::RegisterNotifications(NotificationDispatch& dispatch) {
     dispatch.Set(kqid::KQAVRoomAnchorUptNtf, [this](const std::string& body) { Room_AnchorListNtf(body); });
     dispatch.Set(kqid::KQAVRoomStartRtmpNtf, [this](const std::string& body) { Room_RTMPLiveStartNtf(body); });
     dispatch.Set(kqid::KQAVRoomStopRtmpNtf, [this](const std::string& body) { Room_RTMPLiveStopNtf(body); });
+    dispatch.Set(kqid::KQAVRoomPKStatusNtf, [this](const std::string& body) { Room_PKAnchorStatusNtf(body); });
+    dispatch.Set(kqid::KQAVRoomRedEnvelopsPrevNtf, [this](const std::string& body) { Room_RedPacketNewTipNtf(body); });
+    dispatch.Set(kqid::KQAVRoomRedEnvelopsGiveNtf, [this](const std::string& body) { Room_RedPacketGenerateNtf(body); });
+    dispatch.Set(kqid::KQAVRoomRedEnvelopsGrabNtf, [this](const std::string& body) { Room_RedPacketGrabNtf(body); });
+    dispatch.Set(kqid::KQAVRoomRedEnvelopsBackNtf, [this](const std::string& body) { Room_RedPacketBackNtf(body); });
+    dispatch.Set(kqid::KQAVRoomSysGiftBoxPrevNtf, [this](const std::string& body) { Room_GiftBoxNewTipNtf(body); });
+    dispatch.Set(kqid::KQAVRoomSysGiftBoxGiveNtf, [this](const std::string& body) { Room_GiftBoxGenerateNtf(body); });
+    dispatch.Set(kqid::KQAVRoomSysGiftBoxGrabNtf, [this](const std::string& body) { Room_GiftBoxGrabNtf(body); });
 }
 

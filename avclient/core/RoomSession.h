@@ -101,6 +101,25 @@ public:
     int Room_RTMPLiveStartNtf(const std::string& body);
     int Room_RTMPLiveStopNtf(const std::string& body);
 
+    // Red packets and gift boxes.
+    int Room_RedPacketMake(const std::string& payload);
+    int Room_RedPacketGrab(const std::string& payload);
+    int Room_GiftBoxGrab(const std::string& payload);
+    int Room_RedPacketNewTipNtf(const std::string& body);
+    int Room_RedPacketGenerateNtf(const std::string& body);
+    int Room_RedPacketGrabNtf(const std::string& body);
+    int Room_RedPacketBackNtf(const std::string& body);
+    int Room_GiftBoxNewTipNtf(const std::string& body);
+    int Room_GiftBoxGenerateNtf(const std::string& body);
+    int Room_GiftBoxGrabNtf(const std::string& body);
+
+    // The anchor's PK contest.
+    int Room_PKAnchorStart(const std::string& payload);
+    int Room_PKAnchorPause();
+    int Room_PKAnchorContinue();
+    int Room_PKAnchorPrepareStop();
+    int Room_PKAnchorStatusNtf(const std::string& body);
+
     // Puts the operations into the dispatch tables.
     void RegisterNotifications(NotificationDispatch& dispatch);
     void RegisterCommands(CommandDispatch& dispatch);
@@ -117,6 +136,7 @@ private:
     bool StopsGuest();
     void EndSwitch();
     void ApplyPaySeatAvatar(int seat, const std::wstring& nickname, const std::string& avatarUtf8);
+    void ShowPkState(int32_t status, int32_t leftSeconds);
     int RequestAnchorPage(uint32_t pageNo, uint32_t pageSize, uint32_t* nextPage);
 
     ClientState& state_;
