@@ -1,0 +1,77 @@
+#include "Control.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace platform::controls {
+
+namespace {
+std::mutex g_clipboardMutex;
+std::wstring g_clipboard;
+}  // namespace
+
+void SetClipboardText(const std::wstring& text)
+{
+    std::lock_guard<std::mutex> lock(g_clipboardMutex);
+    g_clipboard = text;
+}
+
+std::wstring ClipboardText()
+{
+    std::lock_guard<std::mutex> lock(g_clipboardMutex);
+    return g_clipboard;
+}
+
+void Notify(HWND control, WORD code)
+{
+    HWND parent = GetParent(control);
+    if (!parent) return;
+    SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
+}
+
+bool HandleFont(HWND control, HFONT* font, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (msg == WM_SETFONT) {
+        *font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam)) InvalidateRect(control, nullptr, TRUE);
+        return true;
+    }
+    if (msg == WM_GETFONT) {
+        *result = reinterpret_cast<LRESULT>(*font);
+        return true;
+    }
+    return false;
+}
+
+HFONT FontOf(HFONT font)
+{
+    return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+HBRUSH ParentBrush(HWND control, UINT message, HDC dc, int fallbackColour)
+{
+    HWND parent = GetParent(control);
+    LRESULT answer = parent ? SendMessageW(parent, message, reinterpret_cast<WPARAM>(dc),
+                                           reinterpret_cast<LPARAM>(control))
+                            : 0;
+    return answer ? reinterpret_cast<HBRUSH>(answer) : GetSysColorBrush(fallbackColour);
+}
+
+BufferedPaint::BufferedPaint(HWND hwnd) : hwnd_(hwnd), window_(BeginPaint(hwnd, &paint_))
+{
+    GetClientRect(hwnd, &client_);
+    memory_ = CreateCompatibleDC(window_);
+    bitmap_ = CreateCompatibleBitmap(window_, std::max<LONG>(1, client_.right), std::max<LONG>(1, client_.bottom));
+    previous_ = SelectObject(memory_, bitmap_);
+}
+
+BufferedPaint::~BufferedPaint()
+{
+    BitBlt(window_, 0, 0, client_.right, client_.bottom, memory_, 0, 0, SRCCOPY);
+    SelectObject(memory_, previous_);
+    DeleteObject(bitmap_);
+    DeleteDC(memory_);
+    EndPaint(hwnd_, &paint_);
+}
+
+}  // namespace platform::controls
