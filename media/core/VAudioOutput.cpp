@@ -15,8 +15,9 @@ namespace {
 
 // The sound server's default target of about two seconds makes it ask for audio in bursts of
 // several buffers, and the audio clock, which moves with every buffer taken, jumps with them.
-// Four buffers keep each request to about one buffer with enough in hand not to run dry.
-constexpr unsigned kDeviceBuffers = 4;
+// Three buffers, the depth the sound library gives DirectSound by default, keep each request
+// to one buffer with two more in hand against running dry.
+constexpr unsigned kDeviceBuffers = 3;
 
 void onSoundError(RtAudioError::Type type, const std::string& message)
 {

@@ -61,6 +61,7 @@ protected:
         std::unique_ptr<VImage> owned(image);
         std::lock_guard<std::mutex> guard(self->m_mutex);
         self->m_releases.push_back({owned->pts, self->m_control.audioControl()->audioClock()});
+        self->m_delivered.push_back(std::move(owned));
         self->m_changed.notify_all();
     }
 
@@ -68,6 +69,7 @@ protected:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Release> m_releases;
+    std::vector<std::unique_ptr<VImage>> m_delivered;  // what the callee was given, kept
 };
 
 TEST_F(PacingTest, LateFramesGoAtOnceAndNoFrameGoesEarly)
@@ -90,6 +92,37 @@ TEST_F(PacingTest, LateFramesGoAtOnceAndNoFrameGoesEarly)
         EXPECT_EQ(released[i].pts, (std::vector<int32_t>{400, 480, 520, 600})[i]);
         EXPECT_GE(released[i].clock, released[i].pts) << "released before its time";
     }
+}
+
+// The queued pictures go back to the player for later frames, so the callee must get a
+// picture of its own that a later frame cannot overwrite.
+TEST_F(PacingTest, TheCalleeOwnsACopyThatLaterFramesLeaveAlone)
+{
+    playAudioAt(200);
+    std::unique_ptr<Packet> first = frame(100);
+    first->image->width = 1;
+    first->image->height = 1;
+    first->image->size = 3;
+    first->image->data = {10, 20, 30};
+    const VImage* queued = first->image.get();
+    m_control.addVideoPacket(std::move(first));
+    ASSERT_TRUE(m_control.start());
+    waitForReleases(1);
+
+    std::unique_ptr<VImage> reused = m_control.takeSpareImage();
+    reused->data.assign({7, 7, 7});
+    reused->pts = 150;
+    auto second = frame(150);
+    second->image = std::move(reused);
+    m_control.addVideoPacket(std::move(second));
+    waitForReleases(2);
+
+    std::lock_guard<std::mutex> guard(m_mutex);
+    EXPECT_NE(m_delivered[0].get(), queued);
+    EXPECT_EQ(m_delivered[0]->data, (std::vector<uint8_t>{10, 20, 30}));
+    EXPECT_EQ(m_delivered[0]->width, 1);
+    EXPECT_EQ(m_delivered[0]->size, 3);
+    EXPECT_EQ(m_delivered[1]->data, (std::vector<uint8_t>{7, 7, 7}));
 }
 
 TEST_F(PacingTest, FramesBeyondTheQueueLimitAreDiscarded)

@@ -32,6 +32,7 @@ double selfCpu()
 struct Release {
     std::chrono::steady_clock::time_point at;
     int32_t gapMs;  // audio clock minus the frame's time when it was released
+    int32_t pts;
 };
 
 struct Recorder {
@@ -43,10 +44,11 @@ struct Recorder {
     static void onFrame(VImage* image, void* user)
     {
         auto* self = static_cast<Recorder*>(user);
-        int32_t gap = self->control->audioControl()->audioClock() - image->pts;
+        int32_t pts = image->pts;
+        int32_t gap = self->control->audioControl()->audioClock() - pts;
         delete image;
         std::lock_guard<std::mutex> guard(self->mutex);
-        self->releases.push_back({std::chrono::steady_clock::now(), gap});
+        self->releases.push_back({std::chrono::steady_clock::now(), gap, pts});
         self->changed.notify_all();
     }
 };
@@ -164,7 +166,12 @@ int main()
     getrusage(RUSAGE_SELF, &self);
 
     double perFrame = frames ? cpu / double(frames) * 1000 : 0;
-    std::printf("frames played               %zu of %d\n", frames, clipFrames);
+    // Frames the player dropped show as holes in the released times (40 ms apart in the clip).
+    int missing = 0;
+    for (size_t i = 1; i < frames; ++i)
+        missing += std::max(0, (recorder.releases[i].pts - recorder.releases[i - 1].pts) / 40 - 1);
+    std::printf("frames played               %zu of %d  (from %d ms of the clip; %d dropped on the way)\n", frames,
+                clipFrames, frames ? recorder.releases.front().pts : 0, missing);
     std::printf("CPU per frame, player       %.3f ms\n", perFrame);
     std::printf("CPU per frame, ffmpeg null  %.3f ms  (ratio %.2f, goal <= 1.10)\n", baseline / clipFrames * 1000,
                 baseline > 0 ? perFrame / (baseline / clipFrames * 1000) : 0);
