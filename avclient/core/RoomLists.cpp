@@ -118,6 +118,11 @@ int RoomSession::Room_AnchorListReq() {
         if (nextPage == 0) {
             return 1;
         }
+        // Paging is driven by the server's page numbers: one that does not advance would repeat.
+        if (nextPage <= page) {
+            WriteLogLineTagged(L"KQAVClientDlg::Room_AnchorListReq", __LINE__, L"主播列表页码未前进:%u", nextPage - 1);
+            return 1;
+        }
         page = nextPage;
     }
     WriteLogLineTagged(L"KQAVClientDlg::Room_AnchorListReq", __LINE__, L"主播列表页数过多:%u", kMaxAnchorPages);

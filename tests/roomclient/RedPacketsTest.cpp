@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using kqpeer::OutFrame;
@@ -60,7 +62,9 @@ TEST_F(RedPacketsTest, MakingAPacketSendsTheCoinsAndTakesTheLeftBalanceOnlyWhenG
     }
     EXPECT_EQ((std::vector<int32_t>{100, 200, 500}), coins);
     // The refusal and the reply without a balance leave the entry's balance as it was.
-    EXPECT_EQ((std::vector<std::string>{"4500"}), rig_.panel.ArgsOf("SetSelfCoins"));
+    const std::vector<std::string> balances = rig_.panel.ArgsOf("SetSelfCoins");
+    EXPECT_EQ("4500", balances.back());
+    EXPECT_EQ(0, std::count(balances.begin(), balances.end(), "0"));
     EXPECT_TRUE(Contains(Log(), "请求包红包失败 Ret:7"));
 }
 
@@ -97,7 +101,9 @@ TEST_P(GrabTest, AGrabSendsTheIndexShowsTheResultAndTakesTheTotalOnlyWhenGiven) 
     EXPECT_EQ((std::vector<int32_t>{4, 5, 99}), indexes);
     const std::string kind = std::to_string(grab.kind);
     EXPECT_EQ((std::vector<std::string>{"30,2," + kind, "70,0," + kind}), rig_.panel.ArgsOf("SetRedPacketGrabbed"));
-    EXPECT_EQ((std::vector<std::string>{"5100"}), rig_.panel.ArgsOf("SetSelfCoins"));
+    const std::vector<std::string> balances = rig_.panel.ArgsOf("SetSelfCoins");
+    EXPECT_EQ("5100", balances.back());
+    EXPECT_EQ(0, std::count(balances.begin(), balances.end(), "0"));
     EXPECT_TRUE(Contains(Log(), grab.refusalLog));
 }
 
@@ -152,6 +158,7 @@ std::string Grabbed(const std::string& nickname, int32_t index, int32_t coins) {
 
 TEST_F(RedPacketsTest, NotificationsReachThePanelInOrderWithTheirKind) {
     Enter();
+    rig_.panel.Clear();  // the table entry's own packet rule
     const OutFrame frames[] = {
         OutFrame::Make(id::KQAVRoomRedEnvelopsPrevNtf,
                        Announcement<KQAVRoomRedEnvelopsPrevNtf>("鲍勃", 12, 1200, 1700000000)),

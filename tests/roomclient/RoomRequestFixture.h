@@ -1,5 +1,5 @@
 #pragma once
-// A member (or guest) in the canned room with the worker running, a log file of its own, and
+// A member (or guest) at the first anchor's table of the canned room with the worker running, a log file of its own, and
 // scripted replies for the requests a test sends: every request of an id gets the next of its
 // reply bodies (the last one repeats).
 
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -30,11 +31,18 @@ protected:
         OpenLogFile(logPath_.c_str());
     }
 
-    void Enter(int guest = 0) {
+    // `script` may replace the canned room's answers before the client starts.
+    // Without `atTable` the client stays in the room's entry and the test waits for what it needs.
+    void Enter(int guest = 0, const std::function<void()>& script = {}, bool atTable = true) {
         ServeCannedRoom(peer_, room_);
-        rig_.StartUp(peer_.Port(), guest ? "guest001" : room_.account, guest);
+        if (script) {
+            script();
+        }
+        rig_.StartUp(peer_.Port(), guest ? "guest001" : room_.account, guest, atTable ? "anchor001" : "");
         rig_.Worker().Start();
-        ASSERT_TRUE(peer_.WaitFor(kqid::KQAVRoomHeartBeatReq, 1));
+        if (atTable) {
+            ASSERT_TRUE(rig_.panel.WaitFor("ShowRoom"));
+        }
     }
 
     // Scripts the replies to the requests of `requestId`, in order.

@@ -1,0 +1,78 @@
+#include "RoomRequestFixture.h"
+
+#include "core/RoomSession.h"
+
+#include "kqprotocol/MessageIds.h"
+#include "KQPAVRoom.pb.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+namespace id = kqid;
+using namespace KQAVRProtocol;
+
+struct PagingCase {
+    const char* name;
+    // The page number and page count a reply names for the page asked.
+    std::function<std::pair<uint32_t, uint32_t>(uint32_t asked)> reply;
+    std::vector<uint32_t> expectedPages;
+    const char* logLine;  // null: nothing to look for
+};
+
+std::vector<uint32_t> Pages(uint32_t first, uint32_t last) {
+    std::vector<uint32_t> pages;
+    for (uint32_t page = first; page <= last; ++page) {
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+class AnchorPagingTest : public RoomRequestFixture, public testing::WithParamInterface<PagingCase> {};
+
+TEST_P(AnchorPagingTest, TheListStopsWhenThePageNumberStallsOrThePagesRunTooLong) {
+    const PagingCase& paging = GetParam();
+    Enter(0, [&] {
+        peer_.On(id::KQAVRoomGetAnchorListReq, [&paging](kqpeer::PeerConnection& connection, const kqpeer::Frame& frame) {
+            KQAVRoomGetAnchorListReq request;
+            request.ParseFromString(frame.body);
+            const auto [pageNo, pageCount] = paging.reply(request.pageno());
+            KQAVRoomGetAnchorListAck reply;
+            reply.set_result(0);
+            reply.set_pageno(pageNo);
+            if (pageCount != 0) {
+                reply.set_pagecount(pageCount);
+            }
+            connection.Send(kqpeer::OutFrame::ReplyTo(id::KQAVRoomGetAnchorListReq, reply.SerializeAsString()));
+        });
+    }, false);
+    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomCollectAnchorReq));  // the list is over
+    std::vector<uint32_t> asked;
+    for (const std::string& body : Bodies(id::KQAVRoomGetAnchorListReq)) {
+        KQAVRoomGetAnchorListReq request;
+        ASSERT_TRUE(request.ParseFromString(body));
+        EXPECT_EQ(50u, request.pagesize());
+        asked.push_back(request.pageno());
+    }
+    EXPECT_EQ(paging.expectedPages, asked);
+    if (paging.logLine != nullptr) {
+        EXPECT_NE(std::string::npos, Log().find(paging.logLine)) << Log();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, AnchorPagingTest,
+    testing::Values(
+        PagingCase{"ThreePages", [](uint32_t asked) { return std::make_pair(asked, 3u); }, Pages(1, 3), nullptr},
+        PagingCase{"NoPageCount", [](uint32_t asked) { return std::make_pair(asked, 0u); }, Pages(1, 1), nullptr},
+        PagingCase{"RepeatedPageOne", [](uint32_t) { return std::make_pair(1u, 3u); }, Pages(1, 2),
+                   "主播列表页码未前进:1"},
+        PagingCase{"SkippingAhead", [](uint32_t asked) { return std::make_pair(asked * 4, 9u); },
+                   (std::vector<uint32_t>{1, 5}), nullptr},
+        PagingCase{"EndlessPages", [](uint32_t asked) { return std::make_pair(asked, 0xFFFFFFFFu); },
+                   Pages(1, RoomSession::kMaxAnchorPages), "主播列表页数过多"}),
+    [](const testing::TestParamInfo<PagingCase>& info) { return info.param.name; });
+
+}  // namespace
