@@ -27,6 +27,7 @@ constexpr uint32_t kCommandFavourites = 17;
 constexpr uint32_t kCommandRedPacketMake = 20;
 constexpr uint32_t kCommandRedPacketGrab = 21;
 constexpr uint32_t kCommandGiftBoxGrab = 22;
+constexpr uint32_t kCommandPaySeatKick = 24;
 constexpr uint32_t kCommandRefreshAnchors = 28;
 constexpr uint32_t kCommandVolume = 29;
 constexpr uint32_t kCommandLiveRestart = 0x1001;
@@ -59,6 +60,7 @@ void RoomSession::RegisterCommands(CommandDispatch& dispatch) {
     dispatch.Set(kCommandRedPacketMake, [this](const std::string& body) { Room_RedPacketMake(body); });
     dispatch.Set(kCommandRedPacketGrab, [this](const std::string& body) { Room_RedPacketGrab(body); });
     dispatch.Set(kCommandGiftBoxGrab, [this](const std::string& body) { Room_GiftBoxGrab(body); });
+    dispatch.Set(kCommandPaySeatKick, [this](const std::string& body) { Room_PayTableKickReq(body); });
 }
 
 void RoomSession::RegisterNotifications(NotificationDispatch& dispatch) {
@@ -79,5 +81,10 @@ void RoomSession::RegisterNotifications(NotificationDispatch& dispatch) {
     dispatch.Set(kqid::KQAVRoomSysGiftBoxPrevNtf, [this](const std::string& body) { Room_GiftBoxNewTipNtf(body); });
     dispatch.Set(kqid::KQAVRoomSysGiftBoxGiveNtf, [this](const std::string& body) { Room_GiftBoxGenerateNtf(body); });
     dispatch.Set(kqid::KQAVRoomSysGiftBoxGrabNtf, [this](const std::string& body) { Room_GiftBoxGrabNtf(body); });
+    dispatch.Set(kqid::KQAVRoomSofaOpenExNtf, [this](const std::string& body) { Room_PayTableLightenNtf(body); });
+    dispatch.Set(kqid::KQAVRoomSofaGrabExNtf, [this](const std::string& body) { Room_PayTableGrabNtf(body); });
+    dispatch.Set(kqid::KQAVRoomSofaKickoffExNtf, [this](const std::string& body) { Room_PayTableKickNtf(body); });
+    dispatch.Set(kqid::KQAVRoomSofaLeaveExNtf, [this](const std::string& body) { Room_PayTableLeaveNtf(body); });
+    dispatch.Set(kqid::KQAVRoomSofaIncomeExNtf, [this](const std::string& body) { Room_PayTableIncomeNtf(body); });
 }
 

@@ -329,8 +329,10 @@ int RoomSession::Room_PayTableStatReq(const std::string&) {
         const std::wstring nickname = WideFromUtf8(info.nickname());
         WriteLogLine(L"--Index:%d State:%d Type:%d LeftTime:%d KickCoin:%d NN:%s", seat, info.stat(), info.type(),
                      info.lefttime(), info.cost_coins(), nickname.c_str());
-        panel_.SetPaySeat(seat, info.stat(), info.lefttime(), info.cost_coins(), nickname);
-        ApplyPaySeatAvatar(seat, nickname, info.avatar());
+        if (PaySeatInRange(seat, L"KQAVClientDlg::Room_PayTableStatReq")) {
+            panel_.SetPaySeat(seat, info.stat(), info.lefttime(), info.cost_coins(), nickname);
+            ApplyPaySeatAvatar(seat, nickname, info.avatar());
+        }
         ++seat;
     }
     return 1;

@@ -33,6 +33,8 @@ public:
     static constexpr int kMaxRedirects = 3;
     // Bound on the pages of one anchor list.
     static constexpr uint32_t kMaxAnchorPages = 200;
+    // The pay seats of a table.
+    static constexpr int kPaySeats = 5;
 
     RoomSession(ClientState& state, RootPanel& panel, WndNetClient& net, NetEventTarget* target,
                 PictureQueue& pictures, MediaClient& media);
@@ -120,6 +122,14 @@ public:
     int Room_PKAnchorPrepareStop();
     int Room_PKAnchorStatusNtf(const std::string& body);
 
+    // Pay seats.
+    int Room_PayTableKickReq(const std::string& payload);
+    int Room_PayTableLightenNtf(const std::string& body);
+    int Room_PayTableGrabNtf(const std::string& body);
+    int Room_PayTableKickNtf(const std::string& body);
+    int Room_PayTableLeaveNtf(const std::string& body);
+    int Room_PayTableIncomeNtf(const std::string& body);
+
     // Puts the operations into the dispatch tables.
     void RegisterNotifications(NotificationDispatch& dispatch);
     void RegisterCommands(CommandDispatch& dispatch);
@@ -135,6 +145,8 @@ private:
     // A guest is stopped before member-only requests: the register reminder, nothing sent.
     bool StopsGuest();
     void EndSwitch();
+    // Logs a seat index outside the table's seats; false for it.
+    bool PaySeatInRange(int32_t seat, const wchar_t* operation);
     void ApplyPaySeatAvatar(int seat, const std::wstring& nickname, const std::string& avatarUtf8);
     void ShowPkState(int32_t status, int32_t leftSeconds);
     int RequestAnchorPage(uint32_t pageNo, uint32_t pageSize, uint32_t* nextPage);
