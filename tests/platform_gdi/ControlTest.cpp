@@ -238,3 +238,48 @@ TEST_F(Controls, StaticNotifiesOnlyWithItsStyleAndProgressKeepsItsRange)
     EXPECT_NE(px(100, 20), 0xFF06B025u) << "empty half";
     cairo_surface_destroy(s);
 }
+
+TEST_F(Controls, ComboBoxNotifiesInWindowsOrder)
+{
+    HWND combo = make(WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL, 50, L"", RECT{10, 10, 160, 34});
+    for (const wchar_t* s : {L"北京", L"上海", L"广州"}) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, 1, 0), 1);
+    EXPECT_EQ(text(combo), L"上海");
+    EXPECT_TRUE(codes(50).empty()) << "program changes are silent";
+
+    // Open, pick the third row with the mouse.
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    HWND list = GetCapture();
+    ASSERT_NE(list, nullptr);
+    RECT row;
+    GetClientRect(list, &row);
+    int rowHeight = (row.bottom - 2) / 3;
+    SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(5, 1 + 2 * rowHeight + rowHeight / 2));
+    EXPECT_EQ(codes(50), (std::vector<int>{CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(text(combo), L"广州");
+    EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+
+    // Open and give up by pressing outside.
+    g_commands.clear();
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    SendMessageW(GetCapture(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-20, -20));
+    EXPECT_EQ(codes(50), (std::vector<int>{CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}));
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+
+    // Typing into the edit child.
+    g_commands.clear();
+    HWND edit = GetDlgItem(combo, kComboEditId);
+    ASSERT_NE(edit, nullptr);
+    SendMessageW(edit, WM_CHAR, L'x', 1);
+    EXPECT_EQ(codes(50), (std::vector<int>{CBN_EDITUPDATE, CBN_EDITCHANGE}));
+    EXPECT_EQ(text(combo), L"x") << "typing replaced the selected text";
+
+    EXPECT_EQ(SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"上海")), 1);
+    EXPECT_EQ(SendMessageW(combo, CB_FINDSTRING, 1, reinterpret_cast<LPARAM>(L"北")), 0) << "wraps around";
+    EXPECT_EQ(SendMessageW(combo, CB_GETLBTEXTLEN, 7, 0), CB_ERR);
+    EXPECT_EQ(SendMessageW(combo, CB_DELETESTRING, 2, 0), 2);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+}

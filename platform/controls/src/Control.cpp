@@ -48,6 +48,17 @@ HFONT FontOf(HFONT font)
     return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
+int FontHeight(HFONT font)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, FontOf(font));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return tm.tmHeight;
+}
+
 HBRUSH ParentBrush(HWND control, UINT message, HDC dc, int fallbackColour)
 {
     HWND parent = GetParent(control);

@@ -38,6 +38,8 @@ void Notify(HWND control, WORD code);
 bool HandleFont(HWND control, HFONT* font, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 // The control's font (WM_SETFONT), or the default GUI font.
 HFONT FontOf(HFONT font);
+// The cell height of FontOf(font).
+int FontHeight(HFONT font);
 // The brush the parent answers to WM_CTLCOLORxxx with, or the system colour given.
 HBRUSH ParentBrush(HWND control, UINT message, HDC dc, int fallbackColour);
 // Paints through a memory DC and copies it to the window in one piece.

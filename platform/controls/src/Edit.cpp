@@ -276,16 +276,7 @@ private:
         return size.cx;
     }
 
-    int lineHeight() const
-    {
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, FontOf(font_));
-        TEXTMETRICW tm{};
-        GetTextMetricsW(dc, &tm);
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        return tm.tmHeight;
-    }
+    int lineHeight() const { return FontHeight(font_); }
 
     // The character boundary nearest to client x.
     size_t hit(int x) const

@@ -9,6 +9,8 @@ WNDPROC ButtonProc();
 WNDPROC EditProc();
 WNDPROC StaticProc();
 WNDPROC ProgressProc();
+WNDPROC ComboBoxProc();
+WNDPROC ComboListProc();
 }  // namespace platform::controls
 
 void RegisterStandardControls()
@@ -24,6 +26,8 @@ void RegisterStandardControls()
             {WC_EDITW, platform::controls::EditProc(), LoadCursorW(nullptr, IDC_IBEAM)},
             {WC_STATICW, platform::controls::StaticProc(), LoadCursorW(nullptr, IDC_ARROW)},
             {PROGRESS_CLASSW, platform::controls::ProgressProc(), LoadCursorW(nullptr, IDC_ARROW)},
+            {WC_COMBOBOXW, platform::controls::ComboBoxProc(), LoadCursorW(nullptr, IDC_ARROW)},
+            {L"ComboLBox", platform::controls::ComboListProc(), LoadCursorW(nullptr, IDC_ARROW)},
         };
         for (const auto& c : classes) {
             WNDCLASSW wc{};

@@ -1,0 +1,389 @@
+// COMBOBOX: a list of texts with a current selection, an edit child (CBS_DROPDOWN) or a
+// drawn face (CBS_DROPDOWNLIST), and a pop-up drop list. Picking from the list notifies
+// CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE in that order; cancelling CBN_SELENDCANCEL, CBN_CLOSEUP.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Control.h"
+
+namespace platform::controls {
+
+namespace {
+
+const wchar_t* kListClass = L"ComboLBox";
+
+struct Item {
+    std::wstring text;
+    LPARAM data = 0;
+};
+
+int itemHeight(HFONT font)
+{
+    return FontHeight(font) + 4;
+}
+
+}  // namespace
+
+class ComboBox {
+public:
+    explicit ComboBox(HWND hwnd) : hwnd_(hwnd) {}
+
+    bool handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
+    {
+        if (HandleFont(hwnd_, &font_, msg, wParam, lParam, result)) {
+            if (msg == WM_SETFONT && edit_) SendMessageW(edit_, WM_SETFONT, wParam, lParam);
+            return true;
+        }
+        switch (msg) {
+        case WM_CREATE: create(); return false;
+        case WM_DESTROY:
+            if (list_) DestroyWindow(list_);
+            list_ = nullptr;
+            return false;
+        case WM_PAINT: paint(); return true;
+        case WM_ERASEBKGND: *result = 1; return true;
+        case WM_COMMAND: fromEdit(HIWORD(wParam)); return true;
+        case WM_SETTEXT:
+            if (edit_) SetWindowTextW(edit_, reinterpret_cast<LPCWSTR>(lParam));
+            return false;
+        case WM_GETTEXT:
+            if (!edit_) return false;
+            *result = GetWindowTextW(edit_, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
+            return true;
+        case WM_GETTEXTLENGTH:
+            if (!edit_) return false;
+            *result = GetWindowTextLengthW(edit_);
+            return true;
+        case WM_LBUTTONDOWN:
+            SetFocus(edit_ ? edit_ : hwnd_);
+            showList(!list_);
+            return true;
+        case WM_SETFOCUS:
+            if (edit_) {
+                SetFocus(edit_);
+            } else {
+                Notify(hwnd_, CBN_SETFOCUS);
+            }
+            return true;
+        case WM_KILLFOCUS:
+            if (!edit_) Notify(hwnd_, CBN_KILLFOCUS);
+            return true;
+        case WM_KEYDOWN: key(static_cast<UINT>(wParam)); return true;
+        case CB_ADDSTRING: *result = insert(-1, lParam); return true;
+        case CB_INSERTSTRING: *result = insert(static_cast<int>(wParam), lParam); return true;
+        case CB_DELETESTRING: *result = erase(static_cast<int>(wParam)); return true;
+        case CB_RESETCONTENT:
+            items_.clear();
+            select(-1);
+            return true;
+        case CB_GETCOUNT: *result = static_cast<LRESULT>(items_.size()); return true;
+        case CB_GETCURSEL: *result = selected_; return true;
+        case CB_SETCURSEL:
+            *result = valid(static_cast<int>(wParam)) ? static_cast<int>(wParam) : CB_ERR;
+            select(*result);
+            return true;
+        case CB_GETLBTEXT:
+            *result = copyText(static_cast<int>(wParam), reinterpret_cast<LPWSTR>(lParam));
+            return true;
+        case CB_GETLBTEXTLEN:
+            *result = valid(static_cast<int>(wParam)) ? static_cast<LRESULT>(items_[wParam].text.size()) : CB_ERR;
+            return true;
+        case CB_GETITEMDATA: *result = valid(static_cast<int>(wParam)) ? items_[wParam].data : CB_ERR; return true;
+        case CB_SETITEMDATA:
+            if (!valid(static_cast<int>(wParam))) {
+                *result = CB_ERR;
+                return true;
+            }
+            items_[wParam].data = lParam;
+            return true;
+        case CB_FINDSTRING:
+        case CB_FINDSTRINGEXACT:
+            *result = find(static_cast<int>(wParam), reinterpret_cast<LPCWSTR>(lParam), msg == CB_FINDSTRINGEXACT);
+            return true;
+        case CB_SELECTSTRING:
+            *result = find(static_cast<int>(wParam), reinterpret_cast<LPCWSTR>(lParam), false);
+            if (*result != CB_ERR) select(static_cast<int>(*result));
+            return true;
+        case CB_SHOWDROPDOWN: showList(wParam != 0); *result = TRUE; return true;
+        case CB_GETDROPPEDSTATE: *result = list_ != nullptr; return true;
+        case CB_LIMITTEXT:
+            if (edit_) SendMessageW(edit_, EM_LIMITTEXT, wParam, 0);
+            *result = TRUE;
+            return true;
+        default: return false;
+        }
+    }
+
+    // From the drop list: an item picked (index) or the list given up (-1).
+    void listEnded(int index)
+    {
+        if (index >= 0 && valid(index)) {
+            Notify(hwnd_, CBN_SELENDOK);
+            bool changed = index != selected_;
+            closeList();
+            select(index);
+            if (changed) Notify(hwnd_, CBN_SELCHANGE);
+        } else {
+            Notify(hwnd_, CBN_SELENDCANCEL);
+            closeList();
+        }
+    }
+
+    int hot() const { return hot_; }
+    void setHot(int index)
+    {
+        hot_ = index;
+        if (list_) InvalidateRect(list_, nullptr, TRUE);
+    }
+    const std::vector<Item>& items() const { return items_; }
+    HFONT font() const { return font_; }
+
+private:
+    bool valid(int index) const { return index >= 0 && index < static_cast<int>(items_.size()); }
+    bool isDropList() const { return (GetWindowLongW(hwnd_, GWL_STYLE) & 3) == CBS_DROPDOWNLIST; }
+
+    void create()
+    {
+        if (isDropList()) return;
+        RECT r;
+        GetClientRect(hwnd_, &r);
+        DWORD autoScroll = GetWindowLongW(hwnd_, GWL_STYLE) & CBS_AUTOHSCROLL ? ES_AUTOHSCROLL : 0;
+        edit_ = CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | autoScroll, 2, 2, r.right - r.bottom - 2,
+                                r.bottom - 4, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboEditId)),
+                                nullptr, nullptr);
+    }
+
+    // The edit child's notifications become the combo box's.
+    void fromEdit(WORD code)
+    {
+        switch (code) {
+        case EN_UPDATE: if (!quiet_) Notify(hwnd_, CBN_EDITUPDATE); break;
+        case EN_CHANGE: if (!quiet_) Notify(hwnd_, CBN_EDITCHANGE); break;
+        case EN_SETFOCUS: Notify(hwnd_, CBN_SETFOCUS); break;
+        case EN_KILLFOCUS:
+            if (list_) listEnded(-1);
+            Notify(hwnd_, CBN_KILLFOCUS);
+            break;
+        default: break;
+        }
+    }
+
+    int insert(int at, LPARAM text)
+    {
+        if (!text) return CB_ERR;
+        int index = at < 0 || at > static_cast<int>(items_.size()) ? static_cast<int>(items_.size()) : at;
+        items_.insert(items_.begin() + index, Item{reinterpret_cast<LPCWSTR>(text), 0});
+        if (selected_ >= index) ++selected_;
+        return index;
+    }
+
+    int erase(int index)
+    {
+        if (!valid(index)) return CB_ERR;
+        items_.erase(items_.begin() + index);
+        if (selected_ == index) select(-1);
+        else if (selected_ > index) --selected_;
+        return static_cast<int>(items_.size());
+    }
+
+    LRESULT copyText(int index, LPWSTR out)
+    {
+        if (!valid(index) || !out) return CB_ERR;
+        std::copy(items_[index].text.begin(), items_[index].text.end(), out);
+        out[items_[index].text.size()] = 0;
+        return static_cast<LRESULT>(items_[index].text.size());
+    }
+
+    int find(int after, LPCWSTR text, bool exact) const
+    {
+        if (!text) return CB_ERR;
+        size_t n = wcslen(text);
+        int count = static_cast<int>(items_.size());
+        for (int k = 1; k <= count; ++k) {
+            int i = (after + k + count) % count;  // after -1 starts at 0
+            const std::wstring& t = items_[i].text;
+            bool match = exact ? wcscasecmp(t.c_str(), text) == 0 : wcsncasecmp(t.c_str(), text, n) == 0;
+            if (match) return i;
+        }
+        return CB_ERR;
+    }
+
+    // Selection changed by program or pick: the edit shows the item's text, silently.
+    void select(int index)
+    {
+        selected_ = valid(index) ? index : -1;
+        if (edit_) {
+            quiet_ = true;
+            SetWindowTextW(edit_, selected_ >= 0 ? items_[selected_].text.c_str() : L"");
+            SendMessageW(edit_, EM_SETSEL, 0, -1);
+            quiet_ = false;
+        }
+        InvalidateRect(hwnd_, nullptr, TRUE);
+    }
+
+    void key(UINT vk)
+    {
+        if (vk == VK_DOWN || vk == VK_UP) {
+            int next = std::clamp(selected_ + (vk == VK_DOWN ? 1 : -1), 0, static_cast<int>(items_.size()) - 1);
+            if (list_) {
+                setHot(next);
+            } else if (next != selected_ && valid(next)) {
+                select(next);
+                Notify(hwnd_, CBN_SELCHANGE);
+            }
+        } else if (vk == VK_RETURN && list_) {
+            listEnded(hot_);
+        } else if (vk == VK_ESCAPE && list_) {
+            listEnded(-1);
+        } else if (vk == VK_F4) {
+            showList(!list_);
+        }
+    }
+
+    void showList(bool show)
+    {
+        if (show == (list_ != nullptr)) return;
+        if (!show) {
+            closeList();
+            return;
+        }
+        Notify(hwnd_, CBN_DROPDOWN);
+        RECT r;
+        GetWindowRect(hwnd_, &r);
+        int height = std::max<int>(1, static_cast<int>(std::min<size_t>(items_.size(), 8))) * itemHeight(font_) + 2;
+        list_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kListClass, L"", WS_POPUP | WS_BORDER, r.left,
+                                r.bottom, r.right - r.left, height, GetAncestor(hwnd_, GA_ROOT), nullptr, nullptr,
+                                reinterpret_cast<LPVOID>(hwnd_));
+        hot_ = selected_;
+        ShowWindow(list_, SW_SHOWNOACTIVATE);
+        SetCapture(list_);
+    }
+
+    void closeList()
+    {
+        if (!list_) return;
+        HWND list = list_;
+        list_ = nullptr;
+        if (GetCapture() == list) ReleaseCapture();
+        DestroyWindow(list);
+        Notify(hwnd_, CBN_CLOSEUP);
+    }
+
+    void paint()
+    {
+        BufferedPaint p(hwnd_);
+        HDC dc = p.dc();
+        RECT r = p.client();
+        FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+        RECT arrow{r.right - r.bottom, r.top + 1, r.right - 1, r.bottom - 1};
+        FillRect(dc, &arrow, GetSysColorBrush(COLOR_BTNFACE));
+        int cx = (arrow.left + arrow.right) / 2, cy = (arrow.top + arrow.bottom) / 2;
+        for (int i = 0; i < 4; ++i) {
+            RECT row{cx - 3 + i, cy - 2 + i, cx + 4 - i, cy - 1 + i};
+            FillRect(dc, &row, GetSysColorBrush(COLOR_BTNTEXT));
+        }
+        if (!edit_ && selected_ >= 0) {
+            HGDIOBJ old = SelectObject(dc, FontOf(font_));
+            SetBkMode(dc, TRANSPARENT);
+            RECT text{r.left + 4, r.top, arrow.left, r.bottom};
+            DrawTextW(dc, items_[selected_].text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+            SelectObject(dc, old);
+        }
+    }
+
+    HWND hwnd_;
+    HWND edit_ = nullptr;
+    HWND list_ = nullptr;
+    HFONT font_ = nullptr;
+    std::vector<Item> items_;
+    int selected_ = -1;
+    int hot_ = -1;
+    bool quiet_ = false;
+};
+
+// The drop list: rows of the combo box's items; a release on a row picks it, a press outside
+// gives the list up.
+class ComboList {
+public:
+    explicit ComboList(HWND hwnd) : hwnd_(hwnd) {}
+
+    bool handle(UINT msg, WPARAM, LPARAM lParam, LRESULT* result)
+    {
+        switch (msg) {
+        case WM_CREATE:
+            combo_ = static_cast<HWND>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+            return false;
+        case WM_PAINT: paint(); return true;
+        case WM_ERASEBKGND: *result = 1; return true;
+        case WM_MOUSEMOVE:
+            if (ComboBox* c = owner(); c && rowAt(lParam) != c->hot()) c->setHot(rowAt(lParam));
+            return true;
+        case WM_LBUTTONDOWN:
+            if (ComboBox* c = owner(); c && !inside(lParam)) c->listEnded(-1);
+            return true;
+        case WM_LBUTTONUP:
+            if (ComboBox* c = owner(); c && inside(lParam) && rowAt(lParam) >= 0) c->listEnded(rowAt(lParam));
+            return true;
+        default: return false;
+        }
+    }
+
+private:
+    ComboBox* owner() const { return IsWindow(combo_) ? StateOf<ComboBox>(combo_) : nullptr; }
+
+    bool inside(LPARAM lParam) const
+    {
+        RECT r;
+        GetClientRect(hwnd_, &r);
+        return PtInRect(&r, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    }
+
+    int rowAt(LPARAM lParam) const
+    {
+        ComboBox* c = owner();
+        if (!c || !inside(lParam)) return -1;
+        int row = (GET_Y_LPARAM(lParam) - 1) / itemHeight(c->font());
+        return row < static_cast<int>(c->items().size()) ? row : -1;
+    }
+
+    void paint()
+    {
+        BufferedPaint p(hwnd_);
+        HDC dc = p.dc();
+        RECT r = p.client();
+        FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+        ComboBox* c = owner();
+        if (!c) return;
+        HGDIOBJ old = SelectObject(dc, FontOf(c->font()));
+        SetBkMode(dc, TRANSPARENT);
+        int h = itemHeight(c->font());
+        for (size_t i = 0; i < c->items().size(); ++i) {
+            RECT row{r.left + 1, r.top + 1 + static_cast<int>(i) * h, r.right - 1, r.top + 1 + static_cast<int>(i + 1) * h};
+            bool hot = static_cast<int>(i) == c->hot();
+            if (hot) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+            SetTextColor(dc, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+            RECT text{row.left + 3, row.top, row.right, row.bottom};
+            DrawTextW(dc, c->items()[i].text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+        }
+        SelectObject(dc, old);
+    }
+
+    HWND hwnd_;
+    HWND combo_ = nullptr;
+};
+
+WNDPROC ComboBoxProc()
+{
+    return ControlProc<ComboBox>;
+}
+
+WNDPROC ComboListProc()
+{
+    return ControlProc<ComboList>;
+}
+
+}  // namespace platform::controls
