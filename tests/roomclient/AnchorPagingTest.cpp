@@ -76,3 +76,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PagingCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// The anchor page of an update carries the password digest because the page expects it; the log
+// must never hold it.
+TEST_F(RoomRequestFixture, AnAnchorUpdateHandsThePageAddressOnButNeverLogsTheDigest) {
+    const std::wstring digest = L"0123456789ABCDEF0123456789ABCDEF";
+    Enter(0, [&] { rig_.state.passwordDigest = digest; });
+    for (const int32_t type : {1, 3}) {
+        KQAVRProtocol::KQAVRoomAnchorUptNtf notice;
+        notice.set_type(type);
+        KQAVRProtocol::KQAVAnchorBaseInfo* info = notice.add_anchors();
+        info->set_username("anchor00" + std::to_string(type));
+        info->set_nickname("新主播");
+        info->set_picture("");
+        info->set_tableseq("T7");
+        info->set_bcurrent(false);
+        info->set_startime("");
+        info->set_endtime("");
+        info->set_bonline(true);
+        info->set_anchortype(1);
+        info->set_wealth_level(2);
+        info->set_next_level_wealth(100);
+        info->set_next_level_need(10);
+        ASSERT_TRUE(peer_.Push(kqpeer::OutFrame::Make(id::KQAVRoomAnchorUptNtf, notice.SerializeAsString())));
+    }
+    ASSERT_TRUE(rig_.panel.WaitFor("SetAnchorInfoText", 5));  // three from the list, two from the updates
+    EXPECT_NE(std::string::npos, rig_.panel.ArgsOf("SetAnchorInfoText").back().find("&s2=0123456789ABCDEF"));
+    const std::string log = Log();
+    EXPECT_NE(std::string::npos, log.find("[通知]主播列表操作:3"));
+    EXPECT_EQ(std::string::npos, log.find("0123456789ABCDEF")) << log;
+}
+
+}  // namespace
