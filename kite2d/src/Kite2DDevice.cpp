@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 using kite2d::Kite2DPack;
@@ -45,6 +46,7 @@ void Kite2DDevice::CreateBackBuffer(int width, int height) {
     m_backBuffer = surface;
     m_cr = cr;
     m_clip = Kite2DRect(0, 0, width, height);
+    m_presented.clear();
 }
 
 int Kite2DDevice::System_Initialize(void* window, int width, int height) {
@@ -70,7 +72,10 @@ int Kite2DDevice::System_GetHeight() const {
     return m_backBuffer ? cairo_image_surface_get_height(m_backBuffer) : 0;
 }
 
-void Kite2DDevice::System_SetPresenter(Presenter presenter) { m_presenter = std::move(presenter); }
+void Kite2DDevice::System_SetPresenter(Presenter presenter) {
+    m_presenter = std::move(presenter);
+    m_presented.clear();
+}
 
 void Kite2DDevice::System_BeginScene() {
     double now = NowSeconds();
@@ -88,9 +93,19 @@ void Kite2DDevice::System_BeginScene() {
 void Kite2DDevice::System_EndScene() {
     if (!m_backBuffer) return;
     cairo_surface_flush(m_backBuffer);
-    if (m_presenter)
+    if (m_presenter && FrameChanged())
         m_presenter(cairo_image_surface_get_data(m_backBuffer), System_GetWidth(), System_GetHeight(),
                     cairo_image_surface_get_stride(m_backBuffer));
+}
+
+// A quiet window paints the same frame at every tick; comparing costs one read of the frame, while
+// presenting costs copies into the window system.
+bool Kite2DDevice::FrameChanged() {
+    const unsigned char* pixels = cairo_image_surface_get_data(m_backBuffer);
+    const size_t size = static_cast<size_t>(cairo_image_surface_get_stride(m_backBuffer)) * System_GetHeight();
+    if (m_presented.size() == size && std::memcmp(m_presented.data(), pixels, size) == 0) return false;
+    m_presented.assign(pixels, pixels + size);
+    return true;
 }
 
 int Kite2DDevice::Resource_LoadZIP(const wchar_t* path) {

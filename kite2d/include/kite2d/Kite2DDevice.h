@@ -31,7 +31,8 @@ typedef Kite2DTexture* HTEXTURE;
 
 class Kite2DDevice {
 public:
-    // Receives the finished frame: BGRA premultiplied rows of stride bytes.
+    // Receives the finished frame: BGRA premultiplied rows of stride bytes. A frame equal to the
+    // one presented before is not presented again.
     using Presenter = std::function<void(const unsigned char* pixels, int width, int height, int stride)>;
 
     Kite2DDevice();
@@ -125,6 +126,7 @@ private:
     std::shared_ptr<Kite2DTexture> ReadPackPicture(const std::string& key);
     void ReadFrames(const std::string& key, Kite2DTexture& texture);
     void CreateBackBuffer(int width, int height);
+    bool FrameChanged();
     friend class Kite2DSprite;
     std::shared_ptr<Kite2DTexture> Shared(HTEXTURE texture) const;
 
@@ -133,6 +135,7 @@ private:
     cairo_t* m_cr = nullptr;
     Kite2DRect m_clip;
     Presenter m_presenter;
+    std::vector<unsigned char> m_presented;  // the last presented frame; empty: present the next one
     std::vector<std::unique_ptr<kite2d::Kite2DPack>> m_packs;
     std::map<std::string, std::shared_ptr<Kite2DTexture>> m_pictures;  // by NameKey
     std::map<HTEXTURE, std::shared_ptr<Kite2DTexture>> m_owned;        // handed-out textures
