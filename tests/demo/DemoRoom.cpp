@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 extern char** environ;
@@ -48,8 +49,12 @@ constexpr ChatLine kChat[] = {
 };
 
 // The room client in a process group of its own, so a Ctrl+C reaches only the demo, which then
-// ends the client the way the hall does.
+// ends the client the way the hall does. It runs in the demo's own folder, where its logs go.
 pid_t StartClient(const char* program) {
+    const std::string folder = std::filesystem::canonical("/proc/self/exe").parent_path().string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none;
@@ -61,8 +66,9 @@ pid_t StartClient(const char* program) {
                           const_cast<char*>(kCaptionText), const_cast<char*>("0"), const_cast<char*>(kVisitAnchor),
                           nullptr};
     pid_t child = -1;
-    const int error = posix_spawn(&child, program, nullptr, &attributes, argv, environ);
+    const int error = posix_spawn(&child, program, &actions, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? child : -1;
 }
 
