@@ -1,0 +1,38 @@
+#pragma once
+// The browser host: a child window class whose rectangle a WebKitWebView covers. GTK only (the
+// view is a real widget in the top-level window's widget layer); use on the GUI thread after
+// StartGtk.
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Win32WindowTypes.h"
+
+namespace platform::browser {
+
+constexpr const wchar_t* kBrowserClass = L"KQWebBrowserHost";
+
+// Registers kBrowserClass once. False without GTK.
+bool RegisterBrowserClass();
+
+enum class LoadState { Started, Committed, Finished, Failed };
+
+struct BrowserEvents {
+    // A link or script asked for a new window: its address. The view itself stays as it is.
+    std::function<void(const std::wstring& address)> newWindow;
+    std::function<void(LoadState state, const std::wstring& address)> load;
+};
+void SetBrowserEvents(HWND host, BrowserEvents events);
+
+using Headers = std::vector<std::pair<std::wstring, std::wstring>>;
+// Loads the address with extra request headers. False for an unknown host window.
+bool Navigate(HWND host, const std::wstring& address, const Headers& headers = {});
+// POSTs the form fields "a=1&b=2" (already URL-encoded) to the address by loading a page whose
+// form submits itself.
+bool PostForm(HWND host, const std::wstring& address, const std::string& fields);
+// The address shown now.
+std::wstring CurrentAddress(HWND host);
+
+}  // namespace platform::browser

@@ -1,0 +1,209 @@
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/Win32Browser.h"
+#include "platform/Win32Gtk.h"
+#include "platform/Win32Text.h"
+#include "platform/Win32Window.h"
+
+namespace platform::browser {
+
+namespace {
+
+constexpr const wchar_t* kHostProperty = L"kq.browser.host";
+
+struct Host {
+    HWND hwnd = nullptr;
+    GtkWidget* view = nullptr;
+    BrowserEvents events;
+};
+
+Host* hostOf(HWND hwnd)
+{
+    return static_cast<Host*>(GetPropW(hwnd, kHostProperty));
+}
+
+// Keeps the view over the host's rectangle, in the top-level window's client coordinates.
+void place(Host* host)
+{
+    HWND top = GetAncestor(host->hwnd, GA_ROOT);
+    GtkFixed* layer = window::WidgetLayer(top);
+    if (!layer || !host->view) return;
+    POINT origin{0, 0};
+    MapWindowPoints(host->hwnd, top, &origin, 1);
+    RECT client;
+    GetClientRect(host->hwnd, &client);
+    if (!gtk_widget_get_parent(host->view)) {
+        gtk_fixed_put(layer, host->view, origin.x, origin.y);
+    } else {
+        gtk_fixed_move(layer, host->view, origin.x, origin.y);
+    }
+    gtk_widget_set_size_request(host->view, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
+    gtk_widget_set_visible(host->view, IsWindowVisible(host->hwnd));
+}
+
+std::wstring uriOf(WebKitWebView* view)
+{
+    const gchar* uri = webkit_web_view_get_uri(view);
+    return uri ? ToWide(uri) : std::wstring();
+}
+
+void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+{
+    auto* host = static_cast<Host*>(data);
+    if (!host->events.load) return;
+    switch (event) {
+    case WEBKIT_LOAD_STARTED: host->events.load(LoadState::Started, uriOf(view)); break;
+    case WEBKIT_LOAD_COMMITTED: host->events.load(LoadState::Committed, uriOf(view)); break;
+    case WEBKIT_LOAD_FINISHED: host->events.load(LoadState::Finished, uriOf(view)); break;
+    default: break;
+    }
+}
+
+gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer data)
+{
+    auto* host = static_cast<Host*>(data);
+    if (host->events.load) host->events.load(LoadState::Failed, uri ? ToWide(uri) : std::wstring());
+    return FALSE;
+}
+
+GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data)
+{
+    auto* host = static_cast<Host*>(data);
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (uri && host->events.newWindow) host->events.newWindow(ToWide(uri));
+    return nullptr;  // no second view: the host decides what a new window means
+}
+
+std::string escapeHtml(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string decodeField(const std::string& text)
+{
+    gchar* plus = g_strdup(text.c_str());
+    for (gchar* p = plus; *p; ++p) {
+        if (*p == '+') *p = ' ';
+    }
+    gchar* decoded = g_uri_unescape_string(plus, nullptr);
+    g_free(plus);
+    std::string out = decoded ? decoded : "";
+    g_free(decoded);
+    return out;
+}
+
+LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    Host* host = hostOf(hwnd);
+    switch (msg) {
+    case WM_CREATE: {
+        auto* h = new Host();
+        h->hwnd = hwnd;
+        h->view = webkit_web_view_new();
+        g_object_ref_sink(h->view);
+        g_signal_connect(h->view, "load-changed", G_CALLBACK(onLoadChanged), h);
+        g_signal_connect(h->view, "load-failed", G_CALLBACK(onLoadFailed), h);
+        g_signal_connect(h->view, "create", G_CALLBACK(onCreate), h);
+        SetPropW(hwnd, kHostProperty, h);
+        place(h);
+        return 0;
+    }
+    case WM_SIZE:
+    case WM_MOVE:
+    case WM_SHOWWINDOW:
+    case WM_WINDOWPOSCHANGED:
+        if (host) place(host);
+        break;
+    case WM_DESTROY:
+        if (host) {
+            RemovePropW(hwnd, kHostProperty);
+            g_signal_handlers_disconnect_by_data(host->view, host);
+            if (GtkWidget* parent = gtk_widget_get_parent(host->view)) gtk_container_remove(GTK_CONTAINER(parent), host->view);
+            g_object_unref(host->view);
+            delete host;
+        }
+        break;
+    default: break;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+bool RegisterBrowserClass()
+{
+    static const bool registered = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = HostProc;
+        wc.lpszClassName = kBrowserClass;
+        wc.style = CS_GLOBALCLASS;
+        return RegisterClassW(&wc) != 0;
+    }();
+    return registered;
+}
+
+void SetBrowserEvents(HWND hwnd, BrowserEvents events)
+{
+    if (Host* host = hostOf(hwnd)) host->events = std::move(events);
+}
+
+bool Navigate(HWND hwnd, const std::wstring& address, const Headers& headers)
+{
+    Host* host = hostOf(hwnd);
+    if (!host) return false;
+    WebKitURIRequest* request = webkit_uri_request_new(ToUtf8(address).c_str());
+    SoupMessageHeaders* extra = webkit_uri_request_get_http_headers(request);
+    for (const auto& [name, value] : headers) {
+        if (extra) soup_message_headers_append(extra, ToUtf8(name).c_str(), ToUtf8(value).c_str());
+    }
+    webkit_web_view_load_request(WEBKIT_WEB_VIEW(host->view), request);
+    g_object_unref(request);
+    return true;
+}
+
+bool PostForm(HWND hwnd, const std::wstring& address, const std::string& fields)
+{
+    Host* host = hostOf(hwnd);
+    if (!host) return false;
+    std::string html = "<!DOCTYPE html><html><body><form id=\"f\" method=\"post\" action=\"" +
+                       escapeHtml(ToUtf8(address)) + "\">";
+    size_t start = 0;
+    while (start < fields.size()) {
+        size_t end = fields.find('&', start);
+        if (end == std::string::npos) end = fields.size();
+        std::string pair = fields.substr(start, end - start);
+        size_t eq = pair.find('=');
+        std::string name = decodeField(pair.substr(0, eq));
+        std::string value = eq == std::string::npos ? std::string() : decodeField(pair.substr(eq + 1));
+        if (!name.empty()) {
+            html += "<input type=\"hidden\" name=\"" + escapeHtml(name) + "\" value=\"" + escapeHtml(value) + "\">";
+        }
+        start = end + 1;
+    }
+    html += "</form><script>document.getElementById('f').submit();</script></body></html>";
+    webkit_web_view_load_html(WEBKIT_WEB_VIEW(host->view), html.c_str(), "about:blank");
+    return true;
+}
+
+std::wstring CurrentAddress(HWND hwnd)
+{
+    Host* host = hostOf(hwnd);
+    return host ? uriOf(WEBKIT_WEB_VIEW(host->view)) : std::wstring();
+}
+
+}  // namespace platform::browser

@@ -1,0 +1,81 @@
+// End to end under Xvfb: a dialog with buttons, check boxes, an edit taking typed Chinese text, a
+// combo box and a web view showing a page of the scripted HTTP peer, then POSTing the form.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "peer/HttpPeer.h"
+
+using kqpeer::HttpPeer;
+using kqpeer::HttpResponse;
+using testwin::ChildProcess;
+
+namespace {
+
+int RunOn(std::vector<std::string> args, const std::string& display)
+{
+    args.insert(args.begin(), {"timeout", "20"});
+    ChildProcess p(std::move(args), {"DISPLAY=" + display}, false);
+    return p.wait();
+}
+
+uint32_t PixelAt(cairo_surface_t* png, int x, int y)
+{
+    auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png));
+    return row[x] & 0xFFFFFF;
+}
+
+}  // namespace
+
+TEST(BrowserGui, DialogControlsAndWebViewPostUnderXvfb)
+{
+    HttpPeer http;
+    http.Page("/page", HttpResponse::Page("<html><body style='margin:0;background:#00ff00'>page</body></html>"));
+    http.Page("/submit", HttpResponse::Page("<html><body style='margin:0;background:#0000ff'>done</body></html>"));
+
+    ChildProcess xvfb({"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+    std::string display = ":" + xvfb.line();
+    ASSERT_NE(display, ":") << "Xvfb did not start";
+    ChildProcess demo({BROWSER_DEMO_PATH, http.Url("/page"), http.Url("/submit")},
+                      {"DISPLAY=" + display, "GTK_IM_MODULE=gtk-im-context-simple", "FONTCONFIG_FILE=" KQ_FONTS_CONF,
+                       "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1"});
+    ASSERT_TRUE(demo.await("ready"));
+    ASSERT_TRUE(demo.await("loaded"));
+    auto page = http.WaitForRequest("/page");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->Header("x-demo"), "1") << "extra request headers are sent";
+
+    ChildProcess search({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Dialog Demo$"},
+                        {"DISPLAY=" + display});
+    std::string window = search.line();
+    ASSERT_FALSE(window.empty());
+    ASSERT_EQ(RunOn({"xdotool", "windowfocus", "--sync", window}, display), 0);
+    // A click into the edit takes the keyboard back from the web view.
+    ASSERT_EQ(RunOn({"xdotool", "mousemove", "--window", window, "60", "23", "click", "1"}, display), 0);
+    ASSERT_EQ(RunOn({"xdotool", "type", "中文"}, display), 0);
+    EXPECT_TRUE(demo.await("edit 中"));
+    ASSERT_TRUE(demo.await("posted"));
+    auto post = http.WaitForRequest("/submit");
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->method, "POST");
+    EXPECT_EQ(post->body, "name=%E4%B8%AD%E6%96%87&remember=1");
+
+    std::string shot = ::testing::TempDir() + "dialog-demo.png";
+    cairo_surface_t* png = nullptr;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (png) cairo_surface_destroy(png);
+        ASSERT_EQ(RunOn({SHOT_SCRIPT, "--display", display, "--title", "^Dialog Demo$", "--out", shot}, display), 0);
+        png = cairo_image_surface_create_from_png(shot.c_str());
+        ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+        if (PixelAt(png, 300, 300) == 0x0000FF) break;
+    }
+    EXPECT_EQ(PixelAt(png, 300, 300), 0x0000FFu) << "the web view shows the answer to the POST";
+    EXPECT_EQ(PixelAt(png, 630, 80), 0xF0F0F0u) << "dialog face";
+    EXPECT_EQ(PixelAt(png, 16, 57), 0x000000u) << "the first check box is checked";
+    EXPECT_EQ(PixelAt(png, 146, 57), 0xFFFFFFu) << "the second is not";
+    cairo_surface_destroy(png);
+}
