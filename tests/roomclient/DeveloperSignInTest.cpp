@@ -1,10 +1,13 @@
 #include "core/ClientState.h"
 #include "core/DeveloperSignIn.h"
+#include "core/DeveloperSignInDlg.h"
 
 #include "RoomService.h"
 
 #include "kqprotocol/MessageIds.h"
 #include "KQPHall2Client.pb.h"
+
+#include "platform/Win32Window.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +144,92 @@ TEST_F(DeveloperSignInTest, AMissingOrUnreachableHallShowsItsBox) {
     config_.testHallPort = gone;
     EXPECT_EQ(0, SignIn().ChooseAccount(1098));
     EXPECT_EQ((std::vector<std::wstring>{L"大厅服务IP或者端口错误|错误", L"连接服务器失败|错误"}), failures_);
+}
+
+// The dialog over the same scripted hall, driven through its controls' messages.
+class DeveloperSignInDlgTest : public DeveloperSignInTest {
+protected:
+    HWND CreateDialog() {
+        dialog_ = std::make_unique<KQAVClientUserSelectDlg>(
+            state_, config_,
+            [this](HWND owner, const std::wstring& text, const std::wstring& caption) {
+                owners_.push_back(owner);
+                failures_.push_back(text + L"|" + caption);
+            },
+            [this](int code) { exits_.push_back(code); });
+        dialog_->SetReplyTimeout(5000);
+        return dialog_->Create();
+    }
+
+    static void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+    // Runs the dialog's loop as the program does; true once the dialog has ended it.
+    static bool LoopEnds() {
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            DispatchMessageW(&message);
+        }
+        return message.message == WM_QUIT && message.wParam == 0;
+    }
+
+    std::unique_ptr<KQAVClientUserSelectDlg> dialog_;
+    std::vector<HWND> owners_;
+    std::vector<int> exits_;
+};
+
+TEST_F(DeveloperSignInDlgTest, AnAccountButtonSignsInWithTheChosenBoxesAndEndsTheDialog) {
+    AnswerHall(hall_, 0, 0);
+    config_.accounts.push_back({1106, L"Anchor001", "anchor001", "C35F08A7E2B91D46F0A3C78E15B2D964"});
+    const HWND dialog = CreateDialog();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(1, state_.developer);
+    wchar_t caption[32] = {};
+    GetDlgItemTextW(dialog, 1106, caption, 32);
+    EXPECT_STREQ(L"Anchor001", caption);
+    GetDlgItemTextW(dialog, KQAVClientUserSelectDlg::kGuestBox, caption, 32);
+    EXPECT_STREQ(L"游客模式", caption);
+    EXPECT_EQ(nullptr, GetDlgItem(dialog, 1099)) << "no button without an account";
+
+    Click(dialog, KQAVClientUserSelectDlg::kGuestBox);
+    // Production on and off again: back at the test hall.
+    Click(dialog, KQAVClientUserSelectDlg::kProductionBox);
+    Click(dialog, KQAVClientUserSelectDlg::kProductionBox);
+    Click(dialog, 1106);
+
+    KQPUserLoginReq login;
+    ASSERT_TRUE(login.ParseFromString(hall_.WaitFor(kqid::KQPUserLoginReq)->body));
+    EXPECT_EQ("anchor001", login.username());
+    EXPECT_EQ("C35F08A7E2B91D46F0A3C78E15B2D964", login.password());
+    EXPECT_EQ(0u, production_.ConnectionCount());
+    EXPECT_TRUE(failures_.empty());
+    EXPECT_EQ(1, state_.guest);
+    EXPECT_EQ("anchor001", state_.account);
+    EXPECT_EQ(L"10.1.2.3", state_.roomServerAddress);
+    EXPECT_EQ(20799, state_.roomServerPort);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_TRUE(LoopEnds());
+    EXPECT_TRUE(exits_.empty());
+}
+
+TEST_F(DeveloperSignInDlgTest, ARefusedLoginShowsItsBoxOverTheDialog) {
+    AnswerHall(hall_, 3, 0);
+    const HWND dialog = CreateDialog();
+    ASSERT_NE(nullptr, dialog);
+    Click(dialog, 1098);
+    EXPECT_EQ((std::vector<std::wstring>{L"Result Failed.|登陆失败"}), failures_);
+    EXPECT_EQ((std::vector<HWND>{dialog}), owners_);
+    EXPECT_TRUE(LoopEnds());
+}
+
+TEST_F(DeveloperSignInDlgTest, TheCloseBoxEndsTheProgramWithoutSigningIn) {
+    const HWND dialog = CreateDialog();
+    ASSERT_NE(nullptr, dialog);
+    SendMessageW(dialog, WM_CLOSE, 0, 0);
+    EXPECT_EQ((std::vector<int>{0}), exits_);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_TRUE(LoopEnds());
+    EXPECT_EQ(0u, hall_.ConnectionCount());
+    EXPECT_TRUE(state_.account.empty());
 }
 
 }  // namespace
