@@ -22,16 +22,22 @@ constexpr uint32_t kCommandPkStart = 10;
 constexpr uint32_t kCommandPkPause = 11;
 constexpr uint32_t kCommandPkContinue = 12;
 constexpr uint32_t kCommandPkPrepareStop = 13;
+constexpr uint32_t kCommandGameCreate = 14;
+constexpr uint32_t kCommandGameDestroy = 15;
 constexpr uint32_t kCommandGameChips = 16;
 constexpr uint32_t kCommandFavourites = 17;
 constexpr uint32_t kCommandRedPacketMake = 20;
 constexpr uint32_t kCommandRedPacketGrab = 21;
 constexpr uint32_t kCommandGiftBoxGrab = 22;
 constexpr uint32_t kCommandPaySeatKick = 24;
+constexpr uint32_t kCommandFlyScreen = 25;
+constexpr uint32_t kCommandFollowerChat = 26;
 constexpr uint32_t kCommandRefreshAnchors = 28;
 constexpr uint32_t kCommandVolume = 29;
 constexpr uint32_t kCommandLiveRestart = 0x1001;
 constexpr uint32_t kCommandPlayAgain = 0x1002;
+constexpr uint32_t kCommandGiveCoinsPlayer = 0x8404;
+constexpr uint32_t kCommandFingerGuessPlayer = 0x8888;
 
 }  // namespace
 
@@ -61,6 +67,12 @@ void RoomSession::RegisterCommands(CommandDispatch& dispatch) {
     dispatch.Set(kCommandRedPacketGrab, [this](const std::string& body) { Room_RedPacketGrab(body); });
     dispatch.Set(kCommandGiftBoxGrab, [this](const std::string& body) { Room_GiftBoxGrab(body); });
     dispatch.Set(kCommandPaySeatKick, [this](const std::string& body) { Room_PayTableKickReq(body); });
+    dispatch.Set(kCommandFlyScreen, [this](const std::string& body) { Room_FeipingShowReq(body); });
+    dispatch.Set(kCommandFollowerChat, [this](const std::string& body) { Room_FollowerShowReq(body); });
+    dispatch.Set(kCommandGameCreate, [this](const std::string& body) { Room_CreateGame(body); });
+    dispatch.Set(kCommandGameDestroy, [this](const std::string&) { Room_DestroyGame(); });
+    dispatch.Set(kCommandFingerGuessPlayer, [this](const std::string& body) { GameCQ_SelectPlayer(body); });
+    dispatch.Set(kCommandGiveCoinsPlayer, [this](const std::string& body) { GameGB_SelPlayer(body); });
 }
 
 void RoomSession::RegisterNotifications(NotificationDispatch& dispatch) {
@@ -86,5 +98,11 @@ void RoomSession::RegisterNotifications(NotificationDispatch& dispatch) {
     dispatch.Set(kqid::KQAVRoomSofaKickoffExNtf, [this](const std::string& body) { Room_PayTableKickNtf(body); });
     dispatch.Set(kqid::KQAVRoomSofaLeaveExNtf, [this](const std::string& body) { Room_PayTableLeaveNtf(body); });
     dispatch.Set(kqid::KQAVRoomSofaIncomeExNtf, [this](const std::string& body) { Room_PayTableIncomeNtf(body); });
+    dispatch.Set(kqid::KQAVRoomUserListNtf, [this](const std::string& body) { Room_PlayerListNtf(body); });
+    dispatch.Set(kqid::KQAVRoomUserContributionNtf, [this](const std::string& body) { Room_UserContrListNtf(body); });
+    dispatch.Set(kqid::KQAVRoomDoFeipingNtf, [this](const std::string& body) { Room_FeipingShowNtf(body); });
+    dispatch.Set(kqid::KQAVRoomFollowerChatNtf, [this](const std::string& body) { Room_FollowerShowNtf(body); });
+    dispatch.Set(kqid::KQAVRoomCreateGameNtf, [this](const std::string& body) { Room_CreateGameNtf(body); });
+    dispatch.Set(kqid::KQAVRoomDestroyGameNtf, [this](const std::string& body) { Room_DestroyGameNtf(body); });
 }
 

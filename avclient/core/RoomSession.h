@@ -130,6 +130,24 @@ public:
     int Room_PayTableLeaveNtf(const std::string& body);
     int Room_PayTableIncomeNtf(const std::string& body);
 
+    // The player list and the contribution rankings.
+    int Room_PlayerListNtf(const std::string& body);
+    int Room_UserContrListNtf(const std::string& body);
+
+    // Fly-screen and follower messages.
+    int Room_FeipingShowReq(const std::string& payload);
+    int Room_FeipingShowNtf(const std::string& body);
+    int Room_FollowerShowReq(const std::string& payload);
+    int Room_FollowerShowNtf(const std::string& body);
+
+    // The table's mini-game and the players its panels choose.
+    int Room_CreateGame(const std::string& payload);
+    int Room_DestroyGame();
+    int Room_CreateGameNtf(const std::string& body);
+    int Room_DestroyGameNtf(const std::string& body);
+    int GameCQ_SelectPlayer(const std::string& payload);
+    int GameGB_SelPlayer(const std::string& payload);
+
     // Puts the operations into the dispatch tables.
     void RegisterNotifications(NotificationDispatch& dispatch);
     void RegisterCommands(CommandDispatch& dispatch);
@@ -149,6 +167,8 @@ private:
     bool PaySeatInRange(int32_t seat, const wchar_t* operation);
     void ApplyPaySeatAvatar(int seat, const std::wstring& nickname, const std::string& avatarUtf8);
     void ShowPkState(int32_t status, int32_t leftSeconds);
+    // The room view with or without the game, for the anchor's own table or a viewer's.
+    void ShowGameRoomView(int gameFlag);
     int RequestAnchorPage(uint32_t pageNo, uint32_t pageSize, uint32_t* nextPage);
 
     ClientState& state_;

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,17 @@ protected:
             }
         }
         return bodies;
+    }
+
+    // The panel calls of those names so far, each as "Name(args)", in order.
+    std::vector<std::string> CallsOf(const std::set<std::string>& names) const {
+        std::vector<std::string> calls;
+        for (const PanelCall& call : rig_.panel.Calls()) {
+            if (names.count(call.name) != 0) {
+                calls.push_back(call.name + "(" + call.args + ")");
+            }
+        }
+        return calls;
     }
 
     // The log so far as UTF-8 (it is written as UTF-16LE).

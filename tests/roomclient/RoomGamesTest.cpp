@@ -1,0 +1,81 @@
+#include "RoomRequestFixture.h"
+
+#include "kqprotocol/MessageIds.h"
+#include "KQPAVRoom.pb.h"
+#include "PtInner.pb.h"
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+using kqpeer::OutFrame;
+namespace id = kqid;
+using namespace KQAVRProtocol;
+
+using RoomGamesTest = RoomRequestFixture;
+
+TEST_F(RoomGamesTest, OpeningAndClosingSendTheChoiceAndChangeNothingLocally) {
+    Replies(id::KQAVRoomCreateGameReq, {ResultOnly(ReplyIdOfRequest(id::KQAVRoomCreateGameReq), 3),
+                                        ResultOnly(ReplyIdOfRequest(id::KQAVRoomCreateGameReq), 0)});
+    Replies(id::KQAVRoomDestroyGameReq, {ResultOnly(ReplyIdOfRequest(id::KQAVRoomDestroyGameReq), 0)});
+    Enter();
+    rig_.panel.Clear();
+    PtInner::CreateGame choice;
+    choice.set_gametype(5);
+    rig_.queue.PostCommand(14, choice.SerializeAsString());
+    rig_.queue.PostCommand(14, choice.SerializeAsString());
+    rig_.queue.PostCommand(14, "\x08");  // does not parse: nothing sent
+    rig_.queue.PostCommand(15, "ignored");
+    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomDestroyGameReq).has_value());
+    const std::vector<std::string> opened = Bodies(id::KQAVRoomCreateGameReq);
+    ASSERT_EQ(2u, opened.size());
+    KQAVRoomCreateGameReq request;
+    ASSERT_TRUE(request.ParseFromString(opened[0]));
+    EXPECT_EQ(5, request.gametype());
+    KQAVRoomDestroyGameReq closing;
+    ASSERT_TRUE(closing.ParseFromString(Bodies(id::KQAVRoomDestroyGameReq).at(0)));
+    EXPECT_TRUE(closing.has_rev());
+    EXPECT_EQ(0u, rig_.panel.CountOf("ShowRoom"));
+    EXPECT_NE(std::string::npos, Log().find("创建游戏失败 Ret:3"));
+}
+
+TEST_F(RoomGamesTest, NotificationsSwitchTheViewerViewAndShowOnlyKnownPanels) {
+    Enter();
+    rig_.panel.Clear();
+    const auto opened = [](int32_t type) {
+        KQAVRoomCreateGameNtf notice;
+        notice.set_gametype(type);
+        return OutFrame::Make(id::KQAVRoomCreateGameNtf, notice.SerializeAsString());
+    };
+    PtInner::GameCQSelectPlayer opponent;
+    opponent.set_username("u1");
+    opponent.set_nickname("甲");
+    PtInner::GameGBSelPlayer receiver;
+    receiver.set_id(4000000000u);  // beyond the panel's ids: dropped
+    receiver.set_nickname("乙");
+    ASSERT_TRUE(peer_.Push(opened(4)));
+    ASSERT_TRUE(peer_.Push(opened(42)));
+    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomDestroyGameNtf, KQAVRoomDestroyGameNtf().SerializeAsString())));
+    ASSERT_TRUE(rig_.panel.WaitForCall("ShowRoom", "0,0,0,42"));
+    rig_.queue.PostCommand(0x8888, opponent.SerializeAsString());
+    rig_.queue.PostCommand(0x8404, receiver.SerializeAsString());
+    receiver.set_id(7);
+    rig_.queue.PostCommand(0x8404, receiver.SerializeAsString());
+    ASSERT_TRUE(rig_.panel.WaitFor("AddToolPresentPlayer"));
+    EXPECT_EQ((std::vector<std::string>{
+                  "ShowRoom(0,0,1,4)",
+                  "ShowGameYJD(0)",
+                  "ShowRoom(0,0,1,42)",
+                  "ShowRoom(0,0,0,42)",
+                  "SetGameCQPlayer(u1,甲)",
+                  "AddToolPresentPlayer(7,乙)",
+              }),
+              CallsOf({"ShowRoom", "ShowGameYJD", "ShowGameDS", "ShowGameCQ", "ShowGameGopherbash", "ShowGameFull",
+                       "SetGameCQPlayer", "AddToolPresentPlayer"}));
+    EXPECT_EQ(42, rig_.state.gameType);
+    EXPECT_EQ(0, rig_.state.gameRunning);
+    EXPECT_NE(std::string::npos, Log().find("id out of range:4000000000"));
+}
+
+}  // namespace
