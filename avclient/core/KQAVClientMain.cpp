@@ -1,6 +1,7 @@
 // The room client program: started by the hall with the hall's window title, the caption of the
 // room window, the guest flag and, optionally, the anchor to visit.
 #include "core/ClientState.h"
+#include "core/DeveloperSignInDlg.h"
 #include "core/KQAVClientDlg.h"
 #include "core/StartupCommand.h"
 #include "core/TextValues.h"
@@ -52,6 +53,39 @@ int RunRoomClient() {
     return static_cast<int>(message.wParam);
 }
 
+// Every failure of the developer sign-in ends the program after its box.
+void FailAndExit(HWND owner, const std::wstring& text, const std::wstring& caption) {
+    MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK);
+    ExitProcess(0);
+}
+
+// Fills the client state the hall would have handed over; returns when the dialog is gone.
+int RunDeveloperSignIn(int show) {
+    ModulePathParts self{};
+    SplitModulePath(&self);
+    UseShippedFontConfig(self.folder);
+    platform::window::StartGtk();
+    DeveloperConfig config;
+    if (!ReadDeveloperConfig(AnsiFromWide(self.folder) + "DeveloperAccounts.xml", &config)) {
+        FailAndExit(nullptr, L"大厅服务IP或者端口错误", L"错误");
+    }
+    KQAVClientUserSelectDlg dialog(g_clientState, std::move(config), FailAndExit,
+                                   [](int code) { ExitProcess(static_cast<UINT>(code)); });
+    const HWND hwnd = dialog.Create();
+    if (hwnd == nullptr) {
+        return -1;
+    }
+    ShowWindow(hwnd, show);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (!IsDialogMessageW(hwnd, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return static_cast<int>(message.wParam);
+}
+
 }  // namespace
 
 int main() {
@@ -62,8 +96,12 @@ int main() {
     std::vector<std::wstring> tokens;
     SplitCommandLine(&tokens);
     const StartupCommand command = ParseStartupCommand(tokens);
+    if (command.form == StartupCommand::Form::Developer) {
+        // No mutex: several developer instances may run at once.
+        RunDeveloperSignIn(SW_SHOWDEFAULT);
+        return RunRoomClient();
+    }
     if (command.form != StartupCommand::Form::Room) {
-        // The developer sign-in is not part of this build: its form is refused like any other.
         return 0;
     }
     state.hallTitle = command.hallTitle;
