@@ -104,5 +104,9 @@ void RoomSession::RegisterNotifications(NotificationDispatch& dispatch) {
     dispatch.Set(kqid::KQAVRoomFollowerChatNtf, [this](const std::string& body) { Room_FollowerShowNtf(body); });
     dispatch.Set(kqid::KQAVRoomCreateGameNtf, [this](const std::string& body) { Room_CreateGameNtf(body); });
     dispatch.Set(kqid::KQAVRoomDestroyGameNtf, [this](const std::string& body) { Room_DestroyGameNtf(body); });
+    dispatch.Set(kqid::KQAVRoomAnchorLevelInfoNtf, [this](const std::string& body) { Room_AnchorLevelInfoNtf(body); });
+    dispatch.Set(kqid::KQAVRoomAnchorRQInfoNtf, [this](const std::string& body) { Room_AnchorRQInfoNtf(body); });
+    dispatch.Set(kqid::KQAVRoomAnchorDiamondInfoNtf, [this](const std::string& body) { Room_AnchorRedInfoNtf(body); });
+    dispatch.Set(kqid::KQAVRoomDiamondGiftNtf, [this](const std::string& body) { Room_AnchorRedIncreNtf(body); });
 }
 

@@ -148,6 +148,12 @@ public:
     int GameCQ_SelectPlayer(const std::string& payload);
     int GameGB_SelPlayer(const std::string& payload);
 
+    // Anchor level, popularity and red diamonds.
+    int Room_AnchorLevelInfoNtf(const std::string& body);
+    int Room_AnchorRQInfoNtf(const std::string& body);
+    int Room_AnchorRedInfoNtf(const std::string& body);
+    int Room_AnchorRedIncreNtf(const std::string& body);
+
     // Puts the operations into the dispatch tables.
     void RegisterNotifications(NotificationDispatch& dispatch);
     void RegisterCommands(CommandDispatch& dispatch);

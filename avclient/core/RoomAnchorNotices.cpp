@@ -1,0 +1,81 @@
+// An anchor's wealth level, weekly popularity and red diamonds, and red diamonds given to an
+// anchor: the notifications that keep the room window's anchor records and notices current.
+#include "core/RoomSession.h"
+
+#include "core/AnchorRecord.h"
+#include "core/ClientState.h"
+#include "core/NoticeParse.h"
+#include "core/RootPanel.h"
+#include "core/TextValues.h"
+
+#include "KQPAVRoom.pb.h"
+
+#include <algorithm>
+#include <limits>
+
+using namespace KQAVRProtocol;
+
+namespace {
+
+// The account of the first anchor (in account order) at that table; nullptr when none is.
+const std::string* AnchorAtTable(const ClientState& state, const std::string& tableSeq) {
+    for (const auto& [account, record] : state.anchorMap) {
+        if (record.tableSeq == tableSeq) {
+            return &account;
+        }
+    }
+    return nullptr;
+}
+
+// The server's unsigned values held to the panel's signed ones, so a huge one never turns negative.
+int64_t Held64(uint64_t value) {
+    return static_cast<int64_t>(std::min<uint64_t>(value, std::numeric_limits<int64_t>::max()));
+}
+
+int HeldInt(uint32_t value) {
+    return static_cast<int>(std::min<uint32_t>(value, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+int RoomSession::Room_AnchorLevelInfoNtf(const std::string& body) {
+    return HandleParsed<KQAVRoomAnchorLevelInfoNtf>(
+        body, L"KQAVClientDlg::Room_AnchorLevelInfoNtf", L"ParseFromString failed.", [&](const auto& notice) {
+            if (const std::string* account = AnchorAtTable(state_, notice.tableseq())) {
+                panel_.SetAnchorLevel(*account, HeldInt(notice.level()), Held64(notice.next_level_value()),
+                                      Held64(notice.next_level_need()));
+            }
+        });
+}
+
+int RoomSession::Room_AnchorRQInfoNtf(const std::string& body) {
+    return HandleParsed<KQAVRoomAnchorRQInfoNtf>(
+        body, L"KQAVClientDlg::Room_AnchorRQInfoNtf", L"ParseFromString failed.", [&](const auto& notice) {
+            if (const std::string* account = AnchorAtTable(state_, notice.tableseq())) {
+                panel_.SetAnchorRQInfo(*account, notice.this_week_rq(), notice.this_week_rq_place(),
+                                       notice.last_week_rq_place());
+            }
+        });
+}
+
+int RoomSession::Room_AnchorRedInfoNtf(const std::string& body) {
+    return HandleParsed<KQAVRoomAnchorDiamondInfoNtf>(
+        body, L"KQAVClientDlg::Room_AnchorRedInfoNtf", L"ParseFromString failed.", [&](const auto& notice) {
+            if (const std::string* account = AnchorAtTable(state_, notice.tableseq())) {
+                panel_.SetAnchorDiamondInfo(*account, notice.this_week_rq(), notice.this_week_rq_place(),
+                                            notice.last_week_rq_place());
+            }
+        });
+}
+
+int RoomSession::Room_AnchorRedIncreNtf(const std::string& body) {
+    return HandleParsed<KQAVRoomDiamondGiftNtf>(
+        body, L"KQAVClientDlg::Room_AnchorRedIncreNtf", L"ParseFromString failed.", [&](const auto& notice) {
+            WriteLogLine(L"[通知]红钻增加通知");
+            WriteLogLine(L"--diamond_id:%d,increcount:%d,rq_count:%d,from_nick:%s,to_nick:%s", notice.diamond_id(),
+                         notice.increcount(), notice.rq_count(), WideFromUtf8(notice.from_nickname()).c_str(),
+                         WideFromUtf8(notice.to_nickname()).c_str());
+            panel_.ShowRedDiamondNotice(notice.from_nickname(), notice.to_nickname(), notice.rq_count());
+            panel_.AddChatRedDiamond(notice.to_nickname(), notice.increcount());
+        });
+}
