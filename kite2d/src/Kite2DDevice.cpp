@@ -83,15 +83,29 @@ void Kite2DDevice::System_BeginScene() {
     m_lastFrame = now;
     if (!m_cr) return;
     Render_SetClipping(static_cast<const Kite2DRect*>(nullptr));
+    m_clearPending = true;
+}
+
+void Kite2DDevice::ClearIfPending() const {
+    if (!m_clearPending || !m_cr) return;
+    m_clearPending = false;
     cairo_save(m_cr);
+    cairo_reset_clip(m_cr);
     cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(m_cr, 0, 0, 0, 1);
     cairo_paint(m_cr);
     cairo_restore(m_cr);
 }
 
+bool Kite2DDevice::CoversBuffer(int left, int top, int right, int bottom) const {
+    const int width = System_GetWidth(), height = System_GetHeight();
+    const bool wholeClip = m_clip.left == 0 && m_clip.top == 0 && m_clip.right == width && m_clip.bottom == height;
+    return wholeClip && left <= 0 && top <= 0 && right >= width && bottom >= height;
+}
+
 void Kite2DDevice::System_EndScene() {
     if (!m_backBuffer) return;
+    ClearIfPending();
     cairo_surface_flush(m_backBuffer);
     if (m_presenter && FrameChanged())
         m_presenter(cairo_image_surface_get_data(m_backBuffer), System_GetWidth(), System_GetHeight(),
@@ -154,12 +168,12 @@ void Kite2DDevice::ReadFrames(const std::string& key, Kite2DTexture& texture) {
     if (texture.Width() % frames == 0) texture.frames = frames;
 }
 
-std::shared_ptr<Kite2DTexture> Kite2DDevice::ReadPackPicture(const std::string& key) {
+std::shared_ptr<Kite2DTexture> Kite2DDevice::ReadPackPicture(const std::string& key, bool opaqueFormat) {
     std::vector<unsigned char> bytes;
     for (const auto& pack : m_packs) {
         if (!pack->Contains(key)) continue;
         if (!pack->Read(key, bytes)) return nullptr;
-        cairo_surface_t* surface = kite2d::DecodePicture(bytes);
+        cairo_surface_t* surface = kite2d::DecodePicture(bytes, opaqueFormat);
         if (!surface) return nullptr;
         auto texture = std::make_shared<Kite2DTexture>(surface);
         ReadFrames(key, *texture);
@@ -175,11 +189,12 @@ std::shared_ptr<Kite2DTexture> Kite2DDevice::LoadPicture(const wchar_t* nameOrPa
         auto it = m_pictures.find(key);
         if (it != m_pictures.end()) return it->second;
     }
-    std::shared_ptr<Kite2DTexture> texture = ReadPackPicture(key);
+    // Cached pictures feed sprites, which only read them; textures stay ARGB32 for Texture_Lock.
+    std::shared_ptr<Kite2DTexture> texture = ReadPackPicture(key, cache);
     if (!texture) {
         std::vector<unsigned char> bytes;
         if (!kite2d::ReadWholeFile(kite2d::ResolvePath(nameOrPath), kMaxFileBytes, bytes)) return nullptr;
-        cairo_surface_t* surface = kite2d::DecodePicture(bytes);
+        cairo_surface_t* surface = kite2d::DecodePicture(bytes, cache);
         if (!surface) return nullptr;
         texture = std::make_shared<Kite2DTexture>(surface);
     }
@@ -263,6 +278,9 @@ float Kite2DDevice::Random_Float(float min, float max) {
 
 void Kite2DDevice::Render_Fill(int left, int top, int right, int bottom, K2DCOLOR color) {
     if (!m_cr || right <= left || bottom <= top) return;
+    // An opaque fill over the whole buffer hides whatever the clear would have left.
+    if (m_clearPending && (color >> 24) == 0xFF && CoversBuffer(left, top, right, bottom)) m_clearPending = false;
+    ClearIfPending();
     SetSource(m_cr, color);
     cairo_rectangle(m_cr, left, top, right - left, bottom - top);
     cairo_fill(m_cr);
@@ -296,6 +314,7 @@ int Kite2DDevice::Render_Text(const wchar_t* text, Kite2DRect* rect, unsigned fo
         return size.y;
     }
     if (!m_cr) return 0;
+    ClearIfPending();
     return m_text->Draw(m_cr, utf8, *rect, format, color, m_textSize, m_textFlags);
 }
 

@@ -14,13 +14,27 @@ void OnSize(GdkPixbufLoader* loader, int width, int height, gpointer tooLarge) {
     }
 }
 
-cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
+bool AllOpaque(GdkPixbuf* pixbuf, int w, int h, int channels) {
+    if (!gdk_pixbuf_get_has_alpha(pixbuf)) return true;
+    const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < h; ++y) {
+        const guchar* s = src + static_cast<size_t>(y) * stride + 3;
+        for (int x = 0; x < w; ++x, s += channels)
+            if (*s != 255) return false;
+    }
+    return true;
+}
+
+cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf, bool opaqueFormat) {
     int w = gdk_pixbuf_get_width(pixbuf);
     int h = gdk_pixbuf_get_height(pixbuf);
     int channels = gdk_pixbuf_get_n_channels(pixbuf);
     bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels < 3) return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels < 3 || (alpha && channels < 4)) return nullptr;
+    // The alpha byte is still written as 255, so readers of the pixels see the same bytes either way.
+    bool rgb = opaqueFormat && AllOpaque(pixbuf, w, h, channels);
+    cairo_surface_t* surface = cairo_image_surface_create(rgb ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
@@ -44,7 +58,7 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
 
 }  // namespace
 
-cairo_surface_t* DecodePicture(const std::vector<unsigned char>& bytes) {
+cairo_surface_t* DecodePicture(const std::vector<unsigned char>& bytes, bool opaqueFormat) {
     if (bytes.empty()) return nullptr;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     bool tooLarge = false;
@@ -53,7 +67,7 @@ cairo_surface_t* DecodePicture(const std::vector<unsigned char>& bytes) {
     ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
     cairo_surface_t* surface = nullptr;
     GdkPixbuf* pixbuf = ok && !tooLarge ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    if (pixbuf) surface = SurfaceFromPixbuf(pixbuf);
+    if (pixbuf) surface = SurfaceFromPixbuf(pixbuf, opaqueFormat);
     g_object_unref(loader);
     return surface;
 }

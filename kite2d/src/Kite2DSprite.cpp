@@ -47,13 +47,15 @@ cairo_surface_t* Kite2DSprite::Source() {
     const unsigned char* s = cairo_image_surface_get_data(src);
     unsigned char* d = cairo_image_surface_get_data(m_tinted);
     int ss = cairo_image_surface_get_stride(src), ds = cairo_image_surface_get_stride(m_tinted);
+    // An opaque (RGB24) picture leaves its top byte undefined to cairo; the tinted copy is ARGB32.
+    uint32_t opaque = cairo_image_surface_get_format(src) == CAIRO_FORMAT_RGB24 ? 0xFF000000u : 0;
     for (int y = 0; y < h; ++y) {
         const uint32_t* sp = reinterpret_cast<const uint32_t*>(s + static_cast<size_t>(y) * ss);
         uint32_t* dp = reinterpret_cast<uint32_t*>(d + static_cast<size_t>(y) * ds);
         for (int x = 0; x < w; ++x) {
             uint32_t p = sp[x];
             uint32_t r = ((p >> 16) & 0xFF) * tr / 255, g = ((p >> 8) & 0xFF) * tg / 255, b = (p & 0xFF) * tb / 255;
-            dp[x] = (p & 0xFF000000) | (r << 16) | (g << 8) | b;
+            dp[x] = (p & 0xFF000000) | opaque | (r << 16) | (g << 8) | b;
         }
     }
     cairo_surface_mark_dirty(m_tinted);

@@ -51,8 +51,14 @@ public:
     void System_BeginScene();
     // Ends a frame and hands it to the presenter.
     void System_EndScene();
-    cairo_surface_t* System_GetBackBuffer() const { return m_backBuffer; }
-    cairo_t* System_GetCairo() const { return m_cr; }
+    cairo_surface_t* System_GetBackBuffer() const {
+        ClearIfPending();
+        return m_backBuffer;
+    }
+    cairo_t* System_GetCairo() const {
+        ClearIfPending();
+        return m_cr;
+    }
 
     // Opens a pack for later loads by name; 1 when opened.
     int Resource_LoadZIP(const wchar_t* path);
@@ -123,16 +129,21 @@ public:
 
 private:
     std::shared_ptr<Kite2DTexture> LoadPicture(const wchar_t* nameOrPath, bool cache);
-    std::shared_ptr<Kite2DTexture> ReadPackPicture(const std::string& key);
+    std::shared_ptr<Kite2DTexture> ReadPackPicture(const std::string& key, bool opaqueFormat);
     void ReadFrames(const std::string& key, Kite2DTexture& texture);
     void CreateBackBuffer(int width, int height);
     bool FrameChanged();
+    void ClearIfPending() const;
+    bool CoversBuffer(int left, int top, int right, int bottom) const;
     friend class Kite2DSprite;
     std::shared_ptr<Kite2DTexture> Shared(HTEXTURE texture) const;
 
     void* m_window = nullptr;
     cairo_surface_t* m_backBuffer = nullptr;
     cairo_t* m_cr = nullptr;
+    // The frame's black clear waits for the first drawing: when that is an opaque fill of the whole
+    // buffer, the clear is skipped (a quiet window repaints every tick; the clear was a full write).
+    mutable bool m_clearPending = false;
     Kite2DRect m_clip;
     Presenter m_presenter;
     std::vector<unsigned char> m_presented;  // the last presented frame; empty: present the next one
