@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint32_t kCommandPublicChat = 1;
 constexpr uint32_t kCommandPrivateChat = 2;
+constexpr uint32_t kCommandPresentGift = 3;
 constexpr uint32_t kCommandAnchorSelect = 4;
 constexpr uint32_t kCommandVIPEnter = 5;
 constexpr uint32_t kCommandLiveStart = 6;
@@ -36,6 +37,7 @@ constexpr uint32_t kCommandRefreshAnchors = 28;
 constexpr uint32_t kCommandVolume = 29;
 constexpr uint32_t kCommandLiveRestart = 0x1001;
 constexpr uint32_t kCommandPlayAgain = 0x1002;
+constexpr uint32_t kCommandTimedGiftPresent = 0x8405;
 constexpr uint32_t kCommandGiveCoinsPlayer = 0x8404;
 constexpr uint32_t kCommandFingerGuessPlayer = 0x8888;
 
@@ -67,6 +69,8 @@ void RoomSession::RegisterCommands(CommandDispatch& dispatch) {
     dispatch.Set(kCommandRedPacketGrab, [this](const std::string& body) { Room_RedPacketGrab(body); });
     dispatch.Set(kCommandGiftBoxGrab, [this](const std::string& body) { Room_GiftBoxGrab(body); });
     dispatch.Set(kCommandPaySeatKick, [this](const std::string& body) { Room_PayTableKickReq(body); });
+    dispatch.Set(kCommandPresentGift, [this](const std::string& body) { Room_PresentGiftReq(body); });
+    dispatch.Set(kCommandTimedGiftPresent, [this](const std::string& body) { Room_TimeGiftPresent(body); });
     dispatch.Set(kCommandFlyScreen, [this](const std::string& body) { Room_FeipingShowReq(body); });
     dispatch.Set(kCommandFollowerChat, [this](const std::string& body) { Room_FollowerShowReq(body); });
     dispatch.Set(kCommandGameCreate, [this](const std::string& body) { Room_CreateGame(body); });
@@ -98,6 +102,12 @@ void RoomSession::RegisterNotifications(NotificationDispatch& dispatch) {
     dispatch.Set(kqid::KQAVRoomSofaKickoffExNtf, [this](const std::string& body) { Room_PayTableKickNtf(body); });
     dispatch.Set(kqid::KQAVRoomSofaLeaveExNtf, [this](const std::string& body) { Room_PayTableLeaveNtf(body); });
     dispatch.Set(kqid::KQAVRoomSofaIncomeExNtf, [this](const std::string& body) { Room_PayTableIncomeNtf(body); });
+    dispatch.Set(kqid::KQAVRoomGiftNtf, [this](const std::string& body) { Room_PresentGiftNtf(body); });
+    dispatch.Set(kqid::KQAVRoomRQGiftStatExNtf, [this](const std::string& body) { Room_TimeGiftCurrentProcessNtf(body); });
+    dispatch.Set(kqid::KQAVRoomRQGiftNtf, [this](const std::string& body) { Room_TimeGiftNtf(body); });
+    dispatch.Set(kqid::KQAVRoomCoinsAccuNtf, [this](const std::string& body) { Room_CoinsAccuNtf(body); });
+    dispatch.Set(kqid::KQAVRoomCardObtainNtf, [this](const std::string& body) { Room_CardObtainNtf(body); });
+    dispatch.Set(kqid::KQAVRoomGoodsObtainNtf, [this](const std::string& body) { Room_CardPartNtf(body); });
     dispatch.Set(kqid::KQAVRoomUserListNtf, [this](const std::string& body) { Room_PlayerListNtf(body); });
     dispatch.Set(kqid::KQAVRoomUserContributionNtf, [this](const std::string& body) { Room_UserContrListNtf(body); });
     dispatch.Set(kqid::KQAVRoomDoFeipingNtf, [this](const std::string& body) { Room_FeipingShowNtf(body); });

@@ -130,6 +130,18 @@ public:
     int Room_PayTableLeaveNtf(const std::string& body);
     int Room_PayTableIncomeNtf(const std::string& body);
 
+    // Gifts, the timed gift and coins added by the service.
+    int Room_PresentGiftReq(const std::string& payload);
+    int Room_PresentGiftNtf(const std::string& body);
+    int Room_TimeGiftPresent(const std::string& payload);
+    int Room_TimeGiftCurrentProcessNtf(const std::string& body);
+    int Room_TimeGiftNtf(const std::string& body);
+    int Room_CoinsAccuNtf(const std::string& body);
+
+    // Cards and card parts.
+    int Room_CardObtainNtf(const std::string& body);
+    void Room_CardPartNtf(const std::string& body);
+
     // The player list and the contribution rankings.
     int Room_PlayerListNtf(const std::string& body);
     int Room_UserContrListNtf(const std::string& body);
