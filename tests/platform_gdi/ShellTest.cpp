@@ -32,8 +32,10 @@ protected:
         unsetenv("XDG_DATA_HOME");
         echo_ = (home_ / "echo.txt").string();
         setenv("KQ_ECHO_FILE", echo_.c_str(), 1);
-        // The program under a name longer than the kernel's 15-character process name.
-        program_ = (home_ / "bin" / "KQLongProgramNameForTests.exe").string();
+        // The program under a name longer than the kernel's 15-character process name, and of this
+        // test process alone: tests running at the same time must not find each other's children.
+        name_ = "KQLongProgramNameForTests" + std::to_string(getpid()) + ".exe";
+        program_ = (home_ / "bin" / name_).string();
         fs::copy_file(ECHO_PROGRAM_PATH, program_);
     }
     void TearDown() override
@@ -80,6 +82,7 @@ protected:
 
     fs::path home_;
     std::string echo_;
+    std::string name_;
     std::string program_;
     HANDLE running_ = nullptr;
 };
@@ -114,7 +117,7 @@ TEST_F(Shell, LinkIsWrittenAsDesktopFileAndReadBack)
               S_OK);
     IPersistFile* file = nullptr;
     ASSERT_EQ(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)), S_OK);
-    std::wstring target = wide(home_) + L"\\bin\\KQLongProgramNameForTests.exe";  // as the product writes it
+    std::wstring target = wide(home_) + L"\\bin\\" + platform::ToWide(name_);  // as the product writes it
     link->SetPath(target.c_str());
     link->SetWorkingDirectory((wide(home_) + L"\\bin\\").c_str());
     link->SetArguments(L"start \"two words\" 100%");
@@ -217,7 +220,7 @@ TEST_F(Shell, ProgramReceivesItsExactCommandLine)
     }
     // A name relative to the folder given, written the Windows way.
     fs::remove(echo_);
-    ASSERT_TRUE(run(L"bin\\KQLongProgramNameForTests.exe", L"start", wide(home_).c_str()));
+    ASSERT_TRUE(run(platform::ToWide("bin\\" + name_), L"start", wide(home_).c_str()));
     EXPECT_EQ(echoed(), "\"" + program_ + "\" start");
 }
 
@@ -252,7 +255,7 @@ TEST_F(Shell, SnapshotFindsProcessByLongNameAndItIsEnded)
     EXPECT_EQ(entry.th32ProcessID, 0u) << "the idle process comes first";
     DWORD found = 0, own = 0;
     while (Process32NextW(snapshot, &entry)) {
-        if (wcscmp(entry.szExeFile, L"KQLongProgramNameForTests.exe") == 0) found = entry.th32ProcessID;
+        if (platform::ToUtf8(entry.szExeFile) == name_) found = entry.th32ProcessID;
         if (entry.th32ProcessID == static_cast<DWORD>(getpid())) own = entry.th32ProcessID;
     }
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
