@@ -8,28 +8,14 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "XvfbTools.h"
 #include "peer/HttpPeer.h"
 
 using kqpeer::HttpPeer;
 using kqpeer::HttpResponse;
 using testwin::ChildProcess;
-
-namespace {
-
-int RunOn(std::vector<std::string> args, const std::string& display)
-{
-    args.insert(args.begin(), {"timeout", "20"});
-    ChildProcess p(std::move(args), {"DISPLAY=" + display}, false);
-    return p.wait();
-}
-
-uint32_t PixelAt(cairo_surface_t* png, int x, int y)
-{
-    auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png));
-    return row[x] & 0xFFFFFF;
-}
-
-}  // namespace
+using testwin::PixelAt;
+using testwin::RunOn;
 
 TEST(BrowserGui, DialogControlsAndWebViewPostUnderXvfb)
 {
