@@ -1,9 +1,9 @@
 // The shell-link object and the little COM it is reached through.
 
-#include <atomic>
 #include <cstring>
 #include <string>
 
+#include "ComObject.h"
 #include "DesktopEntry.h"
 #include "ShellFolders.h"
 #include "platform/Win32Path.h"
@@ -16,11 +16,6 @@ const IID IID_IShellLinkW = {0x6b3c1f10, 0x52a4, 0x4d0e, {0x9a, 0x61, 0x1c, 0x2d
 const IID IID_IPersistFile = {0x6b3c1f10, 0x52a4, 0x4d0e, {0x9a, 0x61, 0x1c, 0x2d, 0x30, 0x4e, 0x71, 0x03}};
 
 namespace {
-
-bool same(const GUID& a, const GUID& b)
-{
-    return memcmp(&a, &b, sizeof a) == 0;
-}
 
 HRESULT copyOut(const std::wstring& value, LPWSTR out, int count)
 {
@@ -36,9 +31,9 @@ public:
     HRESULT QueryInterface(REFIID iid, void** out) override
     {
         if (!out) return E_POINTER;
-        if (same(iid, IID_IShellLinkW)) {
+        if (iid == IID_IShellLinkW) {
             *out = static_cast<IShellLinkW*>(this);
-        } else if (same(iid, IID_IPersistFile)) {
+        } else if (iid == IID_IPersistFile) {
             *out = static_cast<IPersistFile*>(this);
         } else {
             *out = nullptr;
@@ -47,13 +42,8 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override
-    {
-        ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
+    ULONG AddRef() override { return references_.add(); }
+    ULONG Release() override { return references_.release(this); }
 
     HRESULT SetPath(LPCWSTR path) override
     {
@@ -119,25 +109,19 @@ public:
     }
 
 private:
+    friend class platform::com::ReferenceCount<ShellLink>;
     ~ShellLink() = default;
-    std::atomic<ULONG> references_{1};
+    platform::com::ReferenceCount<ShellLink> references_;
     platform::shell::DesktopEntry entry_;
 };
 
 }  // namespace
 
-HRESULT CoInitialize(void*)
-{
-    return S_OK;
-}
-
-void CoUninitialize() {}
-
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown*, DWORD, REFIID iid, void** out)
 {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (!same(clsid, CLSID_ShellLink)) return E_NOINTERFACE;
+    if (clsid != CLSID_ShellLink) return E_NOINTERFACE;
     auto* link = new ShellLink();
     HRESULT result = link->QueryInterface(iid, out);
     static_cast<IShellLinkW*>(link)->Release();

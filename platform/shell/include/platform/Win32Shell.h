@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/Win32Com.h"
 #include "platform/Win32Process.h"
 #include "platform/Win32Types.h"
 
@@ -72,27 +73,7 @@ BOOL Process32NextW(HANDLE snapshot, LPPROCESSENTRY32W entry);
 BOOL SHGetSpecialFolderPathW(HWND hwnd, LPWSTR path, int csidl, BOOL create);
 BOOL SHGetSpecialFolderPathA(HWND hwnd, LPSTR path, int csidl, BOOL create);
 
-// COM as far as shell links need it.
-typedef struct _GUID {
-    DWORD Data1;
-    WORD Data2;
-    WORD Data3;
-    BYTE Data4[8];
-} GUID, IID, CLSID;
-typedef const GUID& REFIID;
-typedef const GUID& REFCLSID;
-#define CLSCTX_INPROC_SERVER 0x1
-#define STGM_READ 0x00000000
-
-struct IUnknown {
-    virtual HRESULT QueryInterface(REFIID iid, void** out) = 0;
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
-
-protected:
-    ~IUnknown() = default;
-};
-
+// Shell links through COM (see Win32Com.h).
 // A link saved as "name.lnk" is written as "name.desktop" beside it (the file desktops read);
 // loading a ".lnk" name reads that file.
 struct IPersistFile : IUnknown {
@@ -120,8 +101,6 @@ protected:
 extern const CLSID CLSID_ShellLink;
 extern const IID IID_IShellLinkW;
 extern const IID IID_IPersistFile;
-HRESULT CoInitialize(void* reserved);
-void CoUninitialize();
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** out);
 
 // The registry, only as far as the uninstall entry needs it: each key is a folder under
