@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/Win32WindowBackend.h"
+
 namespace platform::controls {
 
 namespace {
@@ -10,14 +12,26 @@ std::mutex g_clipboardMutex;
 std::wstring g_clipboard;
 }  // namespace
 
+// The display's clipboard when there is one (on its own thread), else the process's own.
 void SetClipboardText(const std::wstring& text)
 {
+    bool shared = false;
+    if (window::WindowBackend* backend = window::GetWindowBackend()) {
+        window::CallOnThread(backend->threadId(), [&] { shared = backend->setClipboardText(text); });
+    }
+    if (shared) return;
     std::lock_guard<std::mutex> lock(g_clipboardMutex);
     g_clipboard = text;
 }
 
 std::wstring ClipboardText()
 {
+    std::wstring text;
+    bool shared = false;
+    if (window::WindowBackend* backend = window::GetWindowBackend()) {
+        window::CallOnThread(backend->threadId(), [&] { shared = backend->clipboardText(&text); });
+    }
+    if (shared) return text;
     std::lock_guard<std::mutex> lock(g_clipboardMutex);
     return g_clipboard;
 }

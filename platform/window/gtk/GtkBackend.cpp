@@ -511,6 +511,26 @@ gboolean GtkBackend::onWindowState(GtkWidget*, GdkEventWindowState* event, TopLe
     return FALSE;
 }
 
+void GtkBackend::setShape(HWND hwnd, const cairo_region_t* shape)
+{
+    TopLevel* top = find(hwnd);
+    if (!top) return;
+    // Both the drawing and the pointer keep to the shape, so clicks in a cut corner reach what is below.
+    gtk_widget_shape_combine_region(top->window, const_cast<cairo_region_t*>(shape));
+    gtk_widget_input_shape_combine_region(top->window, const_cast<cairo_region_t*>(shape));
+}
+
+bool GtkBackend::setClipboardText(const std::wstring& text)
+{
+    return clipboard_.set(text);
+}
+
+bool GtkBackend::clipboardText(std::wstring* text)
+{
+    *text = clipboard_.get();
+    return true;
+}
+
 GtkFixed* GtkBackend::widgetLayer(HWND hwnd)
 {
     TopLevel* top = find(GetAncestor(hwnd, GA_ROOT));

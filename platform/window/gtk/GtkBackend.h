@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "DesktopClipboard.h"
 #include "HotKeyGrabber.h"
 #include "platform/Win32WindowBackend.h"
 
@@ -35,6 +36,9 @@ public:
     bool registerHotKey(HWND hwnd, int id, UINT modifiers, UINT vk) override;
     void unregisterHotKey(HWND hwnd, int id) override;
     void setCaret(HWND hwnd, const RECT& rect, bool visible) override;
+    void setShape(HWND hwnd, const cairo_region_t* shape) override;
+    bool setClipboardText(const std::wstring& text) override;
+    bool clipboardText(std::wstring* text) override;
     int messageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) override;
     DWORD threadId() override { return threadId_; }
     GtkFixed* widgetLayer(HWND top);
@@ -87,6 +91,7 @@ private:
     HCURSOR cursor_ = nullptr;
     Press lastPress_;
     HotKeyGrabber hotKeys_;
+    DesktopClipboard clipboard_;
     guint blinkSource_ = 0;
     bool blinkOn_ = true;
 };

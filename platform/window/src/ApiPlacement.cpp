@@ -392,10 +392,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT point)
     if (!w || point.x < 0 || point.y < 0 || point.x >= w->width() || point.y >= w->height()) return nullptr;
     for (HWND h : w->children) {
         Window* c = tree().find(h);
-        if (c && point.x >= c->rect.left && point.x < c->rect.right && point.y >= c->rect.top &&
-            point.y < c->rect.bottom) {
-            return h;
-        }
+        if (c && c->holds(point)) return h;
     }
     return parent;
 }
@@ -404,10 +401,7 @@ HWND WindowFromPoint(POINT point)
 {
     Lock lock(tree().mutex());
     for (Window* t : tree().topLevels()) {
-        if (!tree().reallyVisible(t) || point.x < t->rect.left || point.x >= t->rect.right || point.y < t->rect.top ||
-            point.y >= t->rect.bottom) {
-            continue;
-        }
+        if (!tree().reallyVisible(t) || !t->holds(point)) continue;
         POINT p{point.x - t->rect.left, point.y - t->rect.top};
         HWND hwnd = t->handle;
         for (HWND child = ChildWindowFromPoint(hwnd, p); child && child != hwnd; child = ChildWindowFromPoint(hwnd, p)) {

@@ -207,7 +207,7 @@ HWND InputRouter::childAt(HWND top, POINT p)
         for (HWND h : w->children) {
             Window* c = tree.find(h);
             if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
-            if (p.x >= c->rect.left && p.x < c->rect.right && p.y >= c->rect.top && p.y < c->rect.bottom) {
+            if (c->holds(p)) {
                 next = c;
                 break;
             }
@@ -248,11 +248,16 @@ void InputRouter::mouse(HWND top, UINT message, int x, int y, WPARAM keys, DWORD
         if (!t) return;
         screen = POINT{t->rect.left + x, t->rect.top + y};
         lastScreen_ = screen;
-        hit = childAt(top, POINT{x, y});
         captured = capture_;
+        // Outside the window's shape the pointer is over nothing of ours.
+        hit = !t->shape || cairo_region_contains_point(t->shape, x, y) ? childAt(top, POINT{x, y}) : nullptr;
         if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) keysDown_[VK_LBUTTON] = message == WM_LBUTTONDOWN;
         if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP) keysDown_[VK_RBUTTON] = message == WM_RBUTTONDOWN;
         if (message == WM_MBUTTONDOWN || message == WM_MBUTTONUP) keysDown_[VK_MBUTTON] = message == WM_MBUTTONDOWN;
+    }
+    if (!hit && !captured) {
+        changeHover(nullptr);
+        return;
     }
     LPARAM screenParam = MAKELPARAM(screen.x, screen.y);
     LRESULT hitTest = HTCLIENT;

@@ -44,15 +44,27 @@ void subtractRect(cairo_region_t* region, const RECT& r, int dx, int dy)
 }
 
 // The part of the window's client area that can be drawn, in its client coordinates.
+// Keeps of `region` (coordinates `dx`, `dy` off the window's own) what lies on the window's shape.
+void intersectShape(cairo_region_t* region, Window* w, int dx, int dy)
+{
+    if (!w->shape) return;
+    cairo_region_t* shape = cairo_region_copy(w->shape);
+    cairo_region_translate(shape, dx, dy);
+    cairo_region_intersect(region, shape);
+    cairo_region_destroy(shape);
+}
+
 cairo_region_t* drawableRegion(Window* w)
 {
     cairo_rectangle_int_t box = clientBox(w);
     cairo_region_t* region = cairo_region_create_rectangle(&box);
+    intersectShape(region, w, 0, 0);
     POINT origin = tree().originInTop(w);
     for (Window* a = w->parent ? tree().find(w->parent) : nullptr; a; a = a->parent ? tree().find(a->parent) : nullptr) {
         POINT ao = tree().originInTop(a);
         cairo_rectangle_int_t abox{ao.x - origin.x, ao.y - origin.y, a->width(), a->height()};
         cairo_region_intersect_rectangle(region, &abox);
+        intersectShape(region, a, ao.x - origin.x, ao.y - origin.y);
     }
     if (w->style & WS_CLIPCHILDREN) {
         for (HWND h : w->children) {
@@ -250,6 +262,39 @@ bool Painter::fillBackground(HWND hwnd, HDC hdc)
         return true;
     }
     return g_brushFiller && g_brushFiller(cr, brush, &client);
+}
+
+bool SetWindowShape(HWND hwnd, const cairo_region_t* shape, bool redraw)
+{
+    HWND top;
+    cairo_region_t* topShape = nullptr;
+    {
+        Lock lock(tree().mutex());
+        Window* w = tree().find(hwnd);
+        if (!w) return false;
+        if (w->shape) cairo_region_destroy(w->shape);
+        w->shape = shape ? cairo_region_copy(shape) : nullptr;
+        top = w->parent ? nullptr : hwnd;
+        if (top && shape) topShape = cairo_region_copy(shape);
+        // What the old shape hid shows now, and what the new one hides is the parent's again.
+        if (redraw) {
+            if (Window* p = w->parent ? tree().find(w->parent) : nullptr) {
+                Painter::invalidateRect(p, &w->rect, true);
+            } else {
+                Painter::invalidateRect(w, nullptr, true);
+            }
+        }
+    }
+    if (top) WithBackend([&](WindowBackend& b) { b.setShape(top, topShape); });
+    if (topShape) cairo_region_destroy(topShape);
+    return true;
+}
+
+cairo_region_t* WindowShape(HWND hwnd)
+{
+    Lock lock(tree().mutex());
+    Window* w = tree().find(hwnd);
+    return w && w->shape ? cairo_region_copy(w->shape) : nullptr;
 }
 
 cairo_t* WindowDcCairo(HDC hdc)

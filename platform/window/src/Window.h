@@ -57,15 +57,26 @@ struct Window {
     RECT restoreRect{};
 
     cairo_surface_t* surface = nullptr;  // top-level windows only
+    // SetWindowRgn: only this part of the window is drawn and takes the mouse (window
+    // coordinates); null for the whole rectangle.
+    cairo_region_t* shape = nullptr;
 
     bool isTopLevel() const { return (style & WS_CHILD) == 0 || parent == nullptr; }
     LONG width() const { return rect.right - rect.left; }
     LONG height() const { return rect.bottom - rect.top; }
+    // The point, in the parent's client coordinates (the screen's for a top-level window), lies
+    // on the window: inside its rectangle and its shape.
+    bool holds(POINT p) const
+    {
+        if (p.x < rect.left || p.x >= rect.right || p.y < rect.top || p.y >= rect.bottom) return false;
+        return !shape || cairo_region_contains_point(shape, p.x - rect.left, p.y - rect.top);
+    }
 
     ~Window()
     {
         if (update) cairo_region_destroy(update);
         if (surface) cairo_surface_destroy(surface);
+        if (shape) cairo_region_destroy(shape);
     }
 };
 

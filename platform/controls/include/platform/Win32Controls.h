@@ -151,7 +151,8 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 #define PBM_SETBARCOLOR (WM_USER + 9)
 
 namespace platform::controls {
-// The process's own clipboard text, shared by the edits (cut, copy, paste).
+// The clipboard text of the edits (cut, copy, paste): the desktop's clipboard, shared with other
+// programs, while a display back end runs; the process's own without one. Any thread.
 void SetClipboardText(const std::wstring& text);
 std::wstring ClipboardText();
 }  // namespace platform::controls

@@ -3,6 +3,8 @@
 // standing in for a display) calls. Without a back end every window lives headless: it has its
 // surface, messages, timers and input, but nothing is shown.
 
+#include <cairo.h>
+
 #include <functional>
 #include <string>
 
@@ -47,6 +49,12 @@ public:
     // The caret of the top-level window `hwnd` (client coordinates of it); drawn over the
     // window while `visible`, and where input-method candidates go.
     virtual void setCaret(HWND hwnd, const RECT& rect, bool visible) = 0;
+    // The window's visible and input shape (client coordinates); null for its whole rectangle.
+    virtual void setShape(HWND, const cairo_region_t*) {}
+    // The desktop's clipboard, shared with other programs. False when the back end keeps none, so
+    // that the layer keeps the text itself; a clipboard without text reads as empty.
+    virtual bool setClipboardText(const std::wstring&) { return false; }
+    virtual bool clipboardText(std::wstring*) { return false; }
     // Shows a modal message box and returns the button pressed (IDOK, IDCANCEL, ...).
     virtual int messageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) = 0;
     // The thread that runs the back end's calls.

@@ -19,6 +19,13 @@ HWND WindowDcWindow(HDC hdc);
 // the caller releases with cairo_surface_destroy. Null for an unknown window.
 cairo_surface_t* WindowSurface(HWND hwnd);
 
+// The window's shape (what SetWindowRgn gives it), in window coordinates: only that part is drawn
+// and takes the mouse; a top-level window's shape is also its shape on the display. Null gives the
+// whole rectangle back. The window keeps its own copy. `redraw` repaints what changed.
+bool SetWindowShape(HWND hwnd, const cairo_region_t* shape, bool redraw);
+// A copy of the shape the caller destroys, or null when the window has none.
+cairo_region_t* WindowShape(HWND hwnd);
+
 // Fills `rect` with a class background brush that is not a system colour (COLOR_x + 1). Set by
 // the drawing layer that owns brushes; returns FALSE when it does not know the brush.
 typedef BOOL (*BrushFiller)(cairo_t* cr, HBRUSH brush, const RECT* rect);

@@ -1,0 +1,143 @@
+// Window regions: a child with a round-rectangle region is drawn and hit only inside it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "TestWindow.h"
+#include "platform/Win32WindowBackend.h"
+#include "platform/Win32WindowCairo.h"
+#include "platform/Win32WindowRegion.h"
+
+using namespace testwin;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+
+uint32_t Pixel(HWND top, int x, int y)
+{
+    cairo_surface_t* s = platform::window::WindowSurface(top);
+    cairo_surface_flush(s);
+    auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+    uint32_t value = row[x];
+    cairo_surface_destroy(s);
+    return value;
+}
+
+// A rectangle with corners of radius r, built row by row from plain rectangles.
+HRGN RoundRegion(int width, int height, int r)
+{
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    for (int y = 0; y < height; ++y) {
+        int dy = y < r ? r - y : y >= height - r ? y - (height - 1 - r) : 0;
+        int inset = dy ? r - static_cast<int>(std::sqrt(static_cast<double>(r * r - dy * dy))) : 0;
+        HRGN row = CreateRectRgn(inset, y, width - inset, y + 1);
+        CombineRgn(region, region, row, RGN_OR);
+        DeleteObject(row);
+    }
+    return region;
+}
+
+// Fills its whole client rectangle red on every paint.
+std::optional<LRESULT> RedPainter(HWND hwnd, UINT msg, WPARAM, LPARAM)
+{
+    if (msg != WM_PAINT) return std::nullopt;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &r, red);
+    DeleteObject(red);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+class Region : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Options o;
+        o.rect = RECT{0, 0, 200, 120};
+        o.background = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        top_ = Make(o);
+        child_ = MakeChild(top_, RECT{20, 10, 120, 70}, RedPainter);
+        Log().clear();
+    }
+
+    void click(int x, int y)
+    {
+        platform::window::InputMouse(top_, WM_LBUTTONDOWN, x, y, MK_LBUTTON, 1000);
+        platform::window::InputMouse(top_, WM_LBUTTONUP, x, y, 0, 1010);
+        PumpPending();
+    }
+
+    HWND top_ = nullptr;
+    HWND child_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Region, PaintingKeepsInsideTheRegionAndTheCutCornersShowTheParent)
+{
+    ASSERT_EQ(SetWindowRgn(child_, RoundRegion(100, 60, 12), TRUE), 1);
+    PumpPending();
+    // The child's corner pixel lies outside the rounding; its centre and straight edges inside.
+    EXPECT_EQ(Pixel(top_, 20, 10), kWhite) << "top-left corner cut";
+    EXPECT_EQ(Pixel(top_, 119, 69), kWhite) << "bottom-right corner cut";
+    EXPECT_EQ(Pixel(top_, 70, 40), kRed);
+    EXPECT_EQ(Pixel(top_, 70, 10), kRed) << "middle of the top edge";
+    EXPECT_EQ(Pixel(top_, 20, 40), kRed) << "middle of the left edge";
+
+    // Taking the region away repaints the whole rectangle.
+    ASSERT_EQ(SetWindowRgn(child_, nullptr, TRUE), 1);
+    PumpPending();
+    EXPECT_EQ(Pixel(top_, 20, 10), kRed);
+}
+
+TEST_F(Region, TheMouseHitsTheWindowOnlyInsideItsRegion)
+{
+    ASSERT_EQ(SetWindowRgn(child_, RoundRegion(100, 60, 12), FALSE), 1);
+    click(21, 11);  // the child's corner, cut away
+    click(70, 40);
+    auto downs = Log().of(WM_LBUTTONDOWN);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[0].hwnd, top_) << "a click in the cut corner goes to the parent";
+    EXPECT_EQ(downs[1].hwnd, child_);
+    EXPECT_EQ(ChildWindowFromPoint(top_, POINT{21, 11}), top_);
+    EXPECT_EQ(ChildWindowFromPoint(top_, POINT{70, 40}), child_);
+}
+
+TEST_F(Region, TheWindowOwnsTheRegionAndGivesBackACopy)
+{
+    HRGN region = RoundRegion(100, 60, 12);
+    ASSERT_EQ(SetWindowRgn(child_, region, FALSE), 1);
+    RECT box;
+    EXPECT_EQ(GetRgnBox(region, &box), RGN_ERROR) << "the handle now belongs to the window";
+
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(child_, copy), COMPLEXREGION);
+    EXPECT_EQ(GetRgnBox(copy, &box), COMPLEXREGION);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.right, 100);
+    EXPECT_EQ(box.bottom, 60);
+    EXPECT_FALSE(PtInRegion(copy, 0, 0));
+    EXPECT_TRUE(PtInRegion(copy, 50, 0));
+    EXPECT_TRUE(PtInRegion(copy, 50, 30));
+
+    ASSERT_EQ(SetWindowRgn(child_, nullptr, FALSE), 1);
+    EXPECT_EQ(GetWindowRgn(child_, copy), RGN_ERROR) << "no region any more";
+    DeleteObject(copy);
+    EXPECT_EQ(SetWindowRgn(nullptr, nullptr, FALSE), 0);
+}
+
+TEST_F(Region, ATopLevelRegionLimitsItsOwnInput)
+{
+    ASSERT_EQ(SetWindowRgn(top_, RoundRegion(200, 120, 20), FALSE), 1);
+    click(1, 1);
+    EXPECT_TRUE(Log().of(WM_LBUTTONDOWN).empty()) << "outside the shape the pointer is over nothing of ours";
+    click(150, 100);
+    EXPECT_EQ(Log().of(WM_LBUTTONDOWN).size(), 1u);
+}
