@@ -11,6 +11,7 @@ WNDPROC StaticProc();
 WNDPROC ProgressProc();
 WNDPROC ComboBoxProc();
 WNDPROC ComboListProc();
+WNDPROC TooltipProc();
 }  // namespace platform::controls
 
 void RegisterStandardControls()
@@ -28,6 +29,7 @@ void RegisterStandardControls()
             {PROGRESS_CLASSW, platform::controls::ProgressProc(), LoadCursorW(nullptr, IDC_ARROW)},
             {WC_COMBOBOXW, platform::controls::ComboBoxProc(), LoadCursorW(nullptr, IDC_ARROW)},
             {L"ComboLBox", platform::controls::ComboListProc(), LoadCursorW(nullptr, IDC_ARROW)},
+            {TOOLTIPS_CLASSW, platform::controls::TooltipProc(), LoadCursorW(nullptr, IDC_ARROW)},
         };
         for (const auto& c : classes) {
             WNDCLASSW wc{};

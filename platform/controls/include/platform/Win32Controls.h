@@ -1,7 +1,7 @@
 #pragma once
 // The standard controls, drawn with the layer's GDI: BUTTON (push, check box, radio button, group
-// box), EDIT (single and multi line), STATIC and the progress bar ("msctls_progress32"), with the
-// default behaviours and notifications programs rely on. Runs without a display.
+// box), EDIT (single and multi line), STATIC, the progress bar ("msctls_progress32"), COMBOBOX and
+// tooltips, with the default behaviours and notifications programs rely on. Runs without a display.
 
 #include <string>
 
@@ -149,6 +149,36 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 #define PBM_GETRANGE (WM_USER + 7)
 #define PBM_GETPOS (WM_USER + 8)
 #define PBM_SETBARCOLOR (WM_USER + 9)
+
+// Tooltips ("tooltips_class32"): a top-level pop-up owned by the window of its tools. The owner
+// relays its mouse messages (TTM_RELAYEVENT); when the pointer rests on a tool the tip shows its
+// text below the pointer; leaving the tool, a click or the owner's window losing activation hide it.
+#define TOOLTIPS_CLASSW L"tooltips_class32"
+#define TTS_ALWAYSTIP 0x01
+#define TTS_NOPREFIX 0x02
+#define TTF_IDISHWND 0x0001
+#define TTF_SUBCLASS 0x0010
+#define LPSTR_TEXTCALLBACKW ((LPWSTR)-1)
+typedef struct tagTOOLINFOW {
+    UINT cbSize;
+    UINT uFlags;
+    HWND hwnd;
+    UINT_PTR uId;
+    RECT rect;
+    HINSTANCE hinst;
+    LPWSTR lpszText;
+    LPARAM lParam;
+    void* lpReserved;
+} TTTOOLINFOW, TOOLINFOW, *LPTOOLINFOW;
+#define TTM_ACTIVATE (WM_USER + 1)
+#define TTM_RELAYEVENT (WM_USER + 7)
+#define TTM_GETTOOLCOUNT (WM_USER + 13)
+#define TTM_ADDTOOLW (WM_USER + 50)
+#define TTM_DELTOOLW (WM_USER + 51)
+#define TTM_UPDATETIPTEXTW (WM_USER + 57)
+#define TTM_ADDTOOL TTM_ADDTOOLW
+#define TTM_DELTOOL TTM_DELTOOLW
+#define TTM_UPDATETIPTEXT TTM_UPDATETIPTEXTW
 
 namespace platform::controls {
 // The clipboard text of the edits (cut, copy, paste): the desktop's clipboard, shared with other

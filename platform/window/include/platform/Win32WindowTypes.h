@@ -494,6 +494,8 @@ typedef struct tagMONITORINFO {
 #define COLOR_GRAYTEXT 17
 #define COLOR_BTNTEXT 18
 #define COLOR_BTNHIGHLIGHT 20
+#define COLOR_INFOTEXT 23
+#define COLOR_INFOBK 24
 
 // Message boxes.
 #define MB_OK 0x00000000
