@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 namespace gditest {
 
@@ -59,6 +60,20 @@ void Canvas::clear(COLORREF color)
     RECT all{0, 0, width_, height_};
     FillRect(dc_, &all, brush);
     DeleteObject(brush);
+}
+
+bool Near(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+    }
+    return true;
+}
+
+std::string WriteBytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return file.string();
 }
 
 }  // namespace gditest

@@ -3,6 +3,9 @@
 // pixel reader. The project's font configuration is pinned before any font is looked up.
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/Win32Gdi.h"
 
@@ -32,5 +35,11 @@ private:
     HBITMAP bitmap_;
     HGDIOBJ previous_;
 };
+
+// Every channel of two 0xAARRGGBB pixels within `tolerance`.
+bool Near(uint32_t a, uint32_t b, int tolerance);
+
+// Writes the bytes into the file and returns its path.
+std::string WriteBytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes);
 
 }  // namespace gditest

@@ -9,24 +9,17 @@
 #include <vector>
 
 #include "GdiFixture.h"
+#include "TempFolder.h"
 #include "platform/Win32Image.h"
 #include "platform/Win32Text.h"
 
 using gditest::Canvas;
+using gditest::Near;
 
 namespace {
 
 class Pictures : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("gdi-pictures-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     // A picture whose upper half is red and lower half half-transparent blue where the format
     // keeps alpha (opaque blue otherwise).
     std::string save(const char* name, const char* type, int width = 3, int height = 2)
@@ -43,7 +36,7 @@ protected:
                 if (alpha) at[3] = top ? 255 : 128;
             }
         }
-        std::string path = (folder_ / name).string();
+        std::string path = (folder_.Path() / name).string();
         EXPECT_TRUE(gdk_pixbuf_save(p, path.c_str(), type, nullptr, nullptr)) << type;
         g_object_unref(p);
         return path;
@@ -51,26 +44,16 @@ protected:
 
     std::string write(const char* name, const std::vector<unsigned char>& bytes)
     {
-        std::string path = (folder_ / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        return path;
+        return gditest::WriteBytes(folder_.Path() / name, bytes);
     }
 
-    std::filesystem::path folder_;
+    TempFolder folder_;
 };
 
 uint32_t Bits(CImage& image, int x, int y)
 {
     auto* row = static_cast<unsigned char*>(image.GetBits()) + y * image.GetPitch();
     return reinterpret_cast<uint32_t*>(row)[x];
-}
-
-bool Near(uint32_t a, uint32_t b, int tolerance)
-{
-    for (int shift = 0; shift < 32; shift += 8) {
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
-    }
-    return true;
 }
 
 // Two frames of 1 x 1, red then black, from a palette of red and black.
@@ -119,10 +102,10 @@ TEST_F(Pictures, GifGivesItsFirstFrame)
 
 TEST_F(Pictures, BackslashesAndLetterCaseOfThePathAreForgiven)
 {
-    std::filesystem::create_directories(folder_ / "button");
+    std::filesystem::create_directories(folder_.Path() / "button");
     save("button/Close.png", "png");
     CImage image;
-    std::wstring path = platform::ToWide(folder_.string()) + L"\\Button\\close.PNG";
+    std::wstring path = platform::ToWide(folder_.Path().string()) + L"\\Button\\close.PNG";
     EXPECT_EQ(image.Load(path.c_str()), S_OK);
 }
 
@@ -131,7 +114,7 @@ TEST_F(Pictures, BrokenOrMissingPicturesFailAndKeepTheLoadedOne)
     CImage image;
     ASSERT_EQ(image.Load(platform::ToWide(save("good.png", "png")).c_str()), S_OK);
     EXPECT_EQ(image.Load(platform::ToWide(write("bad.png", {0x89, 'P', 'N', 'G', 1, 2, 3})).c_str()), E_FAIL);
-    EXPECT_EQ(image.Load((platform::ToWide(folder_.string()) + L"/none.png").c_str()), E_FAIL);
+    EXPECT_EQ(image.Load((platform::ToWide(folder_.Path().string()) + L"/none.png").c_str()), E_FAIL);
     EXPECT_EQ(image.Load(nullptr, 0), E_FAIL);
     EXPECT_EQ(image.GetWidth(), 3);
     EXPECT_EQ(image.Load(kTwoFrameGif.data(), kTwoFrameGif.size()), S_OK);

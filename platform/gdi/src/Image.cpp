@@ -3,43 +3,24 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <string>
+#include <vector>
 
 #include "GdiObject.h"
+#include "PictureBytes.h"
+#include "Pixbuf.h"
 #include "platform/Win32Path.h"
 
 using namespace platform::gdi;
 
 namespace {
 
-// Pictures larger than this are refused rather than decoded into gigabytes.
-constexpr int kMaxSide = 16384;
-
 // The pixbuf's pixels as a bitmap, straight alpha kept; opaque when it has none.
 HBITMAP bitmapFromPixbuf(GdkPixbuf* pixbuf)
 {
-    int w = gdk_pixbuf_get_width(pixbuf);
-    int h = gdk_pixbuf_get_height(pixbuf);
-    int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    if (w > kMaxSide || h > kMaxSide || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels < 3) return nullptr;
-    Bitmap* b = NewBitmap(w, h);
+    if (!PixbufFits(pixbuf)) return nullptr;
+    Bitmap* b = NewBitmap(gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf));
     if (!b) return nullptr;
-    cairo_surface_flush(b->surface);
-    unsigned char* to = cairo_image_surface_get_data(b->surface);
-    int toStride = cairo_image_surface_get_stride(b->surface);
-    const guchar* from = gdk_pixbuf_read_pixels(pixbuf);
-    int fromStride = gdk_pixbuf_get_rowstride(pixbuf);
-    bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    for (int y = 0; y < h; ++y) {
-        const guchar* s = from + y * fromStride;
-        unsigned char* d = to + y * toStride;
-        for (int x = 0; x < w; ++x, s += channels, d += 4) {
-            d[0] = s[2];
-            d[1] = s[1];
-            d[2] = s[0];
-            d[3] = alpha ? s[3] : 255;
-        }
-    }
-    cairo_surface_mark_dirty(b->surface);
+    CopyPixbufPixels(pixbuf, b->surface, false);
     return static_cast<HBITMAP>(Register(b));
 }
 
@@ -81,6 +62,13 @@ HRESULT CImage::Load(const void* bytes, size_t length)
     bitmap_ = bitmap;
     alpha_ = alpha;
     return S_OK;
+}
+
+HRESULT CImage::Load(IStream* stream)
+{
+    std::vector<unsigned char> bytes;
+    if (!ReadPictureStream(stream, &bytes)) return E_FAIL;
+    return Load(bytes.data(), bytes.size());
 }
 
 BOOL CImage::Create(int width, int height, int bitsPerPixel, DWORD flags)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "platform/Win32Com.h"
 #include "platform/Win32Gdi.h"
 
 class CImage {
@@ -20,6 +21,8 @@ public:
     // memory. S_OK or E_FAIL; a loaded image is replaced only on success.
     HRESULT Load(LPCWSTR path);
     HRESULT Load(const void* bytes, size_t length);
+    // Decodes the stream from its current position to its end.
+    HRESULT Load(IStream* stream);
     // A blank image of 32 bits a pixel (other depths are refused).
     BOOL Create(int width, int height, int bitsPerPixel, DWORD flags = 0);
     void Destroy();

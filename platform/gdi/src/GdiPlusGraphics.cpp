@@ -1,0 +1,57 @@
+// GDI+ drawing onto a DC: the active frame of a picture, blended over what is there.
+
+#include "DeviceContext.h"
+#include "GdiPlusPicture.h"
+
+namespace Gdiplus {
+
+Graphics::Graphics(HDC hdc) : hdc_(hdc)
+{
+    if (!platform::gdi::FindDc(hdc)) lastStatus_ = InvalidParameter;
+}
+
+Status Graphics::done(Status status) const
+{
+    if (status != Ok) lastStatus_ = status;
+    return status;
+}
+
+Status Graphics::GetLastStatus() const
+{
+    Status last = lastStatus_;
+    lastStatus_ = Ok;
+    return last;
+}
+
+Status Graphics::DrawImage(Image* image, INT x, INT y)
+{
+    if (!image || !image->data_) return done(InvalidParameter);
+    cairo_surface_t* frame = image->data_->frame;
+    return DrawImage(image, x, y, cairo_image_surface_get_width(frame), cairo_image_surface_get_height(frame));
+}
+
+Status Graphics::DrawImage(Image* image, INT x, INT y, INT width, INT height)
+{
+    if (!image || !image->data_) return done(InvalidParameter);
+    platform::gdi::Drawing d(hdc_);
+    if (!d) return done(InvalidParameter);
+    if (width == 0 || height == 0) return Ok;
+    cairo_surface_t* frame = image->data_->frame;
+    cairo_t* cr = d.cr();
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, static_cast<double>(width) / cairo_image_surface_get_width(frame),
+                static_cast<double>(height) / cairo_image_surface_get_height(frame));
+    cairo_set_source_surface(cr, frame, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, 0, 0, cairo_image_surface_get_width(frame), cairo_image_surface_get_height(frame));
+    cairo_fill(cr);
+    return Ok;
+}
+
+Status Graphics::DrawImage(Image* image, const Rect& rect)
+{
+    return DrawImage(image, rect.X, rect.Y, rect.Width, rect.Height);
+}
+
+}  // namespace Gdiplus

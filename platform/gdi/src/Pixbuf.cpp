@@ -1,0 +1,71 @@
+#include "Pixbuf.h"
+
+namespace platform::gdi {
+
+namespace {
+
+unsigned char unpremultiplied(unsigned value, unsigned alpha)
+{
+    if (alpha == 0) return 0;
+    unsigned v = (value * 255 + alpha / 2) / alpha;
+    return static_cast<unsigned char>(v > 255 ? 255 : v);
+}
+
+}  // namespace
+
+bool PixbufFits(GdkPixbuf* pixbuf)
+{
+    return gdk_pixbuf_get_width(pixbuf) <= kMaxPictureSide && gdk_pixbuf_get_height(pixbuf) <= kMaxPictureSide &&
+           gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 && gdk_pixbuf_get_n_channels(pixbuf) >= 3;
+}
+
+void CopyPixbufPixels(GdkPixbuf* pixbuf, cairo_surface_t* to, bool premultiply)
+{
+    int w = gdk_pixbuf_get_width(pixbuf);
+    int h = gdk_pixbuf_get_height(pixbuf);
+    int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    const guchar* from = gdk_pixbuf_read_pixels(pixbuf);
+    int fromStride = gdk_pixbuf_get_rowstride(pixbuf);
+    cairo_surface_flush(to);
+    unsigned char* bytes = cairo_image_surface_get_data(to);
+    int toStride = cairo_image_surface_get_stride(to);
+    for (int y = 0; y < h; ++y) {
+        const guchar* s = from + y * fromStride;
+        unsigned char* d = bytes + y * toStride;
+        for (int x = 0; x < w; ++x, s += channels, d += 4) {
+            unsigned a = alpha ? s[3] : 255;
+            unsigned scale = premultiply ? a : 255;
+            d[0] = static_cast<unsigned char>((s[2] * scale + 127) / 255);
+            d[1] = static_cast<unsigned char>((s[1] * scale + 127) / 255);
+            d[2] = static_cast<unsigned char>((s[0] * scale + 127) / 255);
+            d[3] = static_cast<unsigned char>(a);
+        }
+    }
+    cairo_surface_mark_dirty(to);
+}
+
+GdkPixbuf* PixbufFromSurface(cairo_surface_t* surface, bool keepAlpha)
+{
+    int w = cairo_image_surface_get_width(surface);
+    int h = cairo_image_surface_get_height(surface);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, keepAlpha, 8, w, h);
+    if (!pixbuf) return nullptr;
+    cairo_surface_flush(surface);
+    const unsigned char* from = cairo_image_surface_get_data(surface);
+    int fromStride = cairo_image_surface_get_stride(surface);
+    guchar* to = gdk_pixbuf_get_pixels(pixbuf);
+    int toStride = gdk_pixbuf_get_rowstride(pixbuf);
+    int channels = keepAlpha ? 4 : 3;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* s = from + y * fromStride;
+        guchar* d = to + y * toStride;
+        for (int x = 0; x < w; ++x, s += 4, d += channels) {
+            for (int c = 0; c < 3; ++c) d[c] = unpremultiplied(s[2 - c], s[3]);
+            if (keepAlpha) d[3] = s[3];
+        }
+    }
+    return pixbuf;
+}
+
+}  // namespace platform::gdi
