@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "platform/Win32File.h"
 #include "platform/Win32Kernel.h"
 #include "platform/Win32Shell.h"
 #include "platform/Win32Text.h"
@@ -151,6 +153,103 @@ TEST_F(Shell, LinkIsWrittenAsDesktopFileAndReadBack)
     // Opening the link starts its target in its folder.
     ASSERT_TRUE(run(linkPath, nullptr, nullptr));
     EXPECT_EQ(echoed(), "\"" + program_ + "\" start \"two words\" 100%");
+}
+
+// The shortcuts as the setup tools make them: saved under ".lnk" names on the desktop and in the
+// Programs folder, opened by that name, and deleted by it again.
+TEST_F(Shell, LinksSavedUnderLnkNamesAreOpenedAndDeletedByThoseNames)
+{
+    char desktop[MAX_PATH], programs[MAX_PATH];
+    ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, desktop, CSIDL_DESKTOP, TRUE));
+    ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, programs, CSIDL_PROGRAMS, TRUE));
+    std::string folder = std::string(programs) + "\\Virlo_Entertainment\\";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const std::string links[] = {std::string(desktop) + "\\澜果视频秀.lnk", folder + "澜果视频秀.lnk", folder + "卸载澜果.lnk"};
+    for (const std::string& name : links) {
+        IShellLinkW* link = nullptr;
+        ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&link)),
+                  S_OK);
+        link->SetPath(platform::ToWide(program_).c_str());
+        link->SetWorkingDirectory(wide(home_ / "bin").c_str());
+        IPersistFile* file = nullptr;
+        ASSERT_EQ(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)), S_OK);
+        EXPECT_EQ(file->Save(platform::ToWide(name).c_str(), TRUE), S_OK) << name;
+        file->Release();
+        link->Release();
+    }
+    EXPECT_TRUE(fs::exists(home_ / "Desktop" / "澜果视频秀.desktop"));
+    EXPECT_TRUE(fs::exists(home_ / ".local/share/applications/Virlo_Entertainment/卸载澜果.desktop"));
+
+    ASSERT_TRUE(run(platform::ToWide(links[0]), nullptr, nullptr));
+    EXPECT_EQ(echoed(), "\"" + program_ + "\"");
+
+    std::ofstream(home_ / "Desktop" / "notes.txt") << "kept";
+    EXPECT_FALSE(platform::shell::DeleteLink((home_ / "Desktop" / "notes.txt").string())) << "not a link name";
+    EXPECT_TRUE(fs::exists(home_ / "Desktop" / "notes.txt"));
+    EXPECT_TRUE(platform::shell::DeleteLink(links[0]));
+    EXPECT_TRUE(platform::shell::DeleteLink(platform::ToWide(links[1])));
+    EXPECT_TRUE(platform::shell::DeleteLink(links[2]));
+    EXPECT_FALSE(platform::shell::DeleteLink(links[2])) << "already gone";
+    EXPECT_FALSE(fs::exists(home_ / "Desktop" / "澜果视频秀.desktop"));
+    EXPECT_TRUE(RemoveDirectoryA(folder.c_str())) << "the Programs folder of the product is empty again";
+}
+
+// cmd.exe is never run: only a program deleting one file of its own is done, directly.
+TEST_F(Shell, CommandProcessorDeletesExactlyTheQuotedFileAndRefusesAnyOtherCommand)
+{
+    fs::path folder = home_ / "Virlo Entertainment" / "更新";
+    fs::create_directories(folder / "sub");
+    auto make = [&](const char* name) {
+        std::ofstream(folder / name) << "x";
+        return (folder / name).string();
+    };
+    std::string self = make("_update.exe");
+    std::string other = make("other.exe");
+    auto windowsPath = [](std::string path) {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return path;
+    };
+    auto cmd = [](const char* file, const std::string& parameters) {
+        return reinterpret_cast<ULONG_PTR>(ShellExecuteA(nullptr, "open", file, parameters.c_str(), nullptr, 0));
+    };
+
+    EXPECT_GT(cmd("cmd.exe", "/c del /q \"" + windowsPath(self) + "\""), 32u);
+    EXPECT_FALSE(fs::exists(self));
+    EXPECT_TRUE(fs::exists(other));
+    self = make("_update.exe");
+    EXPECT_GT(cmd("C:\\Windows\\System32\\CMD.EXE", "/c del /q \"" + self + "\""), 32u);
+    EXPECT_FALSE(fs::exists(self));
+    EXPECT_EQ(cmd("cmd.exe", "/c del /q \"" + self + "\""), static_cast<ULONG_PTR>(SE_ERR_FNF)) << "already gone";
+
+    self = make("_update.exe");
+    const std::string refused[] = {
+        "/c del /q \"" + self + "\" & del /q \"" + other + "\"",
+        "/c del /q \"" + self + "\" & rm " + other,
+        "/c del /q \"" + self,
+        "/c del /q " + self,
+        "/c del /q \"" + (folder / "*.exe").string() + "\"",
+        "/c del /q \"" + (folder / "_update.ex?").string() + "\"",
+        "/c copy \"" + self + "\" \"" + other + "\"",
+        "/c rmdir /s /q \"" + folder.string() + "\"",
+        "/c del /q \"\"",
+        "/k del /q \"" + self + "\"",
+        "",
+    };
+    for (const std::string& parameters : refused) {
+        EXPECT_LE(cmd("cmd.exe", parameters), 32u) << parameters;
+        EXPECT_TRUE(fs::exists(self)) << parameters;
+        EXPECT_TRUE(fs::exists(other)) << parameters;
+    }
+    EXPECT_LE(reinterpret_cast<ULONG_PTR>(ShellExecuteA(nullptr, "open", "cmd.exe", nullptr, nullptr, 0)), 32u);
+    // A folder is not deleted, and nothing in the path runs.
+    EXPECT_EQ(cmd("cmd.exe", "/c del /q \"" + (folder / "sub").string() + "\""), static_cast<ULONG_PTR>(SE_ERR_FNF));
+    EXPECT_TRUE(fs::exists(folder / "sub"));
+    std::string injected = "/c del /q \"" + (folder / "$(touch pwned)`touch pwned2`").string() + "\"";
+    EXPECT_EQ(cmd("cmd.exe", injected), static_cast<ULONG_PTR>(SE_ERR_FNF));
+    EXPECT_FALSE(fs::exists("pwned"));
+    EXPECT_FALSE(fs::exists(folder / "pwned2"));
+    EXPECT_TRUE(fs::exists(self));
 }
 
 TEST_F(Shell, UninstallEntryRoundTripsThroughItsKeyFile)

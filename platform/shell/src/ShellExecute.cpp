@@ -7,6 +7,7 @@
 #include <cwctype>
 #include <string>
 
+#include "CommandProcessor.h"
 #include "DesktopEntry.h"
 #include "ShellFolders.h"
 #include "platform/Win32Kernel.h"
@@ -98,6 +99,9 @@ ULONG_PTR execute(LPCWSTR verb, LPCWSTR fileText, LPCWSTR parameters, LPCWSTR di
     std::wstring file = fileText;
     if (hasScheme(file)) return openAddress(file, process);
     std::string folder = directory && *directory ? platform::ResolvePath(std::wstring_view(directory)) : std::string();
+    if (platform::shell::IsCommandProcessor(file)) {
+        return platform::shell::RunCommandProcessor(parameters ? parameters : L"", folder);
+    }
     std::string path = platform::ResolvePath(std::wstring_view(file));
     if (!folder.empty() && !path.empty() && path[0] != '/') path = folder + "/" + path;
     std::string link = platform::shell::LinkFile(platform::ToWide(path));

@@ -1,5 +1,7 @@
 // The shell-link object and the little COM it is reached through.
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -127,3 +129,18 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown*, DWORD, REFIID iid, void** ou
     static_cast<IShellLinkW*>(link)->Release();
     return result;
 }
+
+namespace platform::shell {
+
+bool DeleteLink(const std::wstring& path)
+{
+    std::string file = LinkFile(path);
+    return file != ResolvePath(std::wstring_view(path)) && unlink(file.c_str()) == 0;
+}
+
+bool DeleteLink(const std::string& path)
+{
+    return DeleteLink(ToWide(path));
+}
+
+}  // namespace platform::shell

@@ -14,6 +14,8 @@
 // other scheme is refused. A shell link (".lnk", kept as ".desktop") starts its target. A program
 // file is spawned directly with the parameters appended to its quoted path, so it receives
 // exactly that command line. The verb may be null, "open" or "Open".
+// "cmd.exe" is never started: `/c del /q "<path>"` (a program deleting its own file) deletes that
+// one file directly; any other command is refused with SE_ERR_NOASSOC.
 #define SE_ERR_FNF 2
 #define SE_ERR_ACCESSDENIED 5
 #define SE_ERR_NOASSOC 31
@@ -75,7 +77,7 @@ BOOL SHGetSpecialFolderPathA(HWND hwnd, LPSTR path, int csidl, BOOL create);
 
 // Shell links through COM (see Win32Com.h).
 // A link saved as "name.lnk" is written as "name.desktop" beside it (the file desktops read);
-// loading a ".lnk" name reads that file.
+// loading a ".lnk" name reads that file. Delete it with platform::shell::DeleteLink.
 struct IPersistFile : IUnknown {
     virtual HRESULT Save(LPCWSTR path, BOOL remember) = 0;
     virtual HRESULT Load(LPCWSTR path, DWORD mode) = 0;
@@ -132,6 +134,11 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey);
 LONG RegCloseKey(HKEY key);
 
 namespace platform::shell {
+
+// Deletes the link saved under a ".lnk" name (its ".desktop" file), where a program would call
+// DeleteFile on the ".lnk" name. False for other names or when there is no such link.
+bool DeleteLink(const std::wstring& path);
+bool DeleteLink(const std::string& path);  // UTF-8, as the programs' narrow paths are
 
 // The machine's identity as the hardware UUID text "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX"
 // (upper case), from /etc/machine-id; empty when none can be read.
