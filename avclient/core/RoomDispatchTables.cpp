@@ -33,10 +33,22 @@ constexpr uint32_t kCommandGiftBoxGrab = 22;
 constexpr uint32_t kCommandPaySeatKick = 24;
 constexpr uint32_t kCommandFlyScreen = 25;
 constexpr uint32_t kCommandFollowerChat = 26;
+constexpr uint32_t kCommandDefaultCar = 27;
 constexpr uint32_t kCommandRefreshAnchors = 28;
 constexpr uint32_t kCommandVolume = 29;
+constexpr uint32_t kCommandCarSeatsOpen = 30;
+constexpr uint32_t kCommandCarSeatsClose = 31;
+constexpr uint32_t kCommandCarSeatKick = 32;
 constexpr uint32_t kCommandLiveRestart = 0x1001;
 constexpr uint32_t kCommandPlayAgain = 0x1002;
+constexpr uint32_t kCommandTiebaShare = 0x2001;
+constexpr uint32_t kCommandWeiboShare = 0x2002;
+constexpr uint32_t kCommandQzoneShare = 0x2003;
+constexpr uint32_t kCommandQQShare = 0x2004;
+constexpr uint32_t kCommandRegisterPage = 0x2005;
+constexpr uint32_t kCommandFamilyPage = 0x2006;
+constexpr uint32_t kCommandCardComposePage = 0x2007;
+constexpr uint32_t kCommandHelpPage = 0x2008;
 constexpr uint32_t kCommandTimedGiftPresent = 0x8405;
 constexpr uint32_t kCommandGiveCoinsPlayer = 0x8404;
 constexpr uint32_t kCommandFingerGuessPlayer = 0x8888;
@@ -77,6 +89,18 @@ void RoomSession::RegisterCommands(CommandDispatch& dispatch) {
     dispatch.Set(kCommandGameDestroy, [this](const std::string&) { Room_DestroyGame(); });
     dispatch.Set(kCommandFingerGuessPlayer, [this](const std::string& body) { GameCQ_SelectPlayer(body); });
     dispatch.Set(kCommandGiveCoinsPlayer, [this](const std::string& body) { GameGB_SelPlayer(body); });
+    dispatch.Set(kCommandDefaultCar, [this](const std::string& body) { Room_SetMotoringDefault(body); });
+    dispatch.Set(kCommandCarSeatsOpen, [this](const std::string& body) { Room_TransportTaxiOpenReq(body); });
+    dispatch.Set(kCommandCarSeatsClose, [this](const std::string& body) { Room_TransportTaxiCloseReq(body); });
+    dispatch.Set(kCommandCarSeatKick, [this](const std::string& body) { Room_TransportTaxiTableKickReq(body); });
+    dispatch.Set(kCommandTiebaShare, [this](const std::string&) { links_.OpenTiebaShare(); });
+    dispatch.Set(kCommandWeiboShare, [this](const std::string&) { links_.OpenWeiboShare(); });
+    dispatch.Set(kCommandQzoneShare, [this](const std::string&) { links_.OpenQzoneShare(); });
+    dispatch.Set(kCommandQQShare, [this](const std::string&) { links_.OpenQQShare(); });
+    dispatch.Set(kCommandRegisterPage, [this](const std::string&) { links_.OpenRegisterPage(); });
+    dispatch.Set(kCommandFamilyPage, [this](const std::string&) { links_.OpenFamilyPage(); });
+    dispatch.Set(kCommandCardComposePage, [this](const std::string&) { links_.OpenCardComposePage(); });
+    dispatch.Set(kCommandHelpPage, [this](const std::string&) { links_.OpenHelpPage(); });
 }
 
 void RoomSession::RegisterNotifications(NotificationDispatch& dispatch) {
@@ -118,5 +142,16 @@ void RoomSession::RegisterNotifications(NotificationDispatch& dispatch) {
     dispatch.Set(kqid::KQAVRoomAnchorRQInfoNtf, [this](const std::string& body) { Room_AnchorRQInfoNtf(body); });
     dispatch.Set(kqid::KQAVRoomAnchorDiamondInfoNtf, [this](const std::string& body) { Room_AnchorRedInfoNtf(body); });
     dispatch.Set(kqid::KQAVRoomDiamondGiftNtf, [this](const std::string& body) { Room_AnchorRedIncreNtf(body); });
+    dispatch.Set(kqid::KQAVRoomRideMountsNtf, [this](const std::string& body) { Room_MountsEnterNtf(body); });
+    dispatch.Set(kqid::KQAVRoomMountsSofaOpenNtf, [this](const std::string& body) { Room_TransportTaxiOpenNtf(body); });
+    dispatch.Set(kqid::KQAVRoomMountsSofaCloseNtf, [this](const std::string& body) { Room_TransportTaxiCloseNtf(body); });
+    dispatch.Set(kqid::KQAVRoomMountsSofaStatNtf, [this](const std::string& body) { Room_TransportTaxiStateNtf(body); });
+    dispatch.Set(kqid::KQAVRoomNewMountsJoinNtf, [this](const std::string& body) { Room_TransportTaxiJoinNtf(body); });
+    dispatch.Set(kqid::KQAVRoomMountsSofaKickoffNtf,
+                 [this](const std::string& body) { Room_TransportTaxiTableKickNtf(body); });
+    dispatch.Set(kqid::KQAVRoomMountsSofaLeaveNtf,
+                 [this](const std::string& body) { Room_TransportTaxiTableStandupNtf(body); });
+    dispatch.Set(kqid::KQAVRoomMountsSofaQuitNtf, [this](const std::string& body) { Room_TransportTaxiLeaveNtf(body); });
+    dispatch.Set(kqid::KQAVRoomSwitchTableNtf, [this](const std::string& body) { Room_TransportTaxiSwitchTable(body); });
 }
 

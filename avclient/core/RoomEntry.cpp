@@ -48,9 +48,10 @@ int RoomSession::Room_EnterReq(const std::string& account, const std::string& ce
 }
 
 void RoomSession::SetWebAddresses() {
-    state_.paymentUrl = webServer_ + L"/paydraw/payment!alipay.action";
-    state_.exchangeUrl = webServer_ + L"/usercenter/change!detail.action";
-    state_.anchorPageUrl = webServer_ + L"/pc/clientvideo!anchor.action?";
+    const std::wstring& webServer = links_.WebServer();
+    state_.paymentUrl = webServer + L"/paydraw/payment!alipay.action";
+    state_.exchangeUrl = webServer + L"/usercenter/change!detail.action";
+    state_.anchorPageUrl = webServer + L"/pc/clientvideo!anchor.action?";
 }
 
 int RoomSession::EnterAsGuest(const std::string& account) {

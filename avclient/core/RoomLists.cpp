@@ -1,5 +1,5 @@
 // The lists and terms that the room and table entry ask for: props, anchors, favourites,
-// fly-screen and follower terms, timed gift, cards, cars, red-packet rule and pay seats.
+// fly-screen and follower terms, timed gift, cards, red-packet rule and pay seats.
 #include "core/RoomSession.h"
 
 #include "core/ClientState.h"
@@ -260,41 +260,6 @@ int RoomSession::Room_CardConfigGet() {
     WriteLogLine(L"[应答]获取卡牌数量:%d", held.infos_size());
     for (const KQAVRoomPropsListAck::PropsInfo& info : held.infos()) {
         panel_.SetUserCards(info.goods_id(), info.goods_count(), 0);
-    }
-    return 1;
-}
-
-int RoomSession::Room_GetMotoringConfig() {
-    KQAVRoomMountsCategoryReq request;
-    request.set_rev(0);
-    KQAVRoomMountsCategoryAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_GetMotoringConfig", L"[请求]获取座驾配置",
-                              L"获取座驾配置 Ret:%d"};
-    if (exchange_.Run(kqid::KQAVRoomMountsCategoryReq, request, &reply, texts) != ExchangeStatus::Ok) {
-        return 0;
-    }
-    WriteLogLine(L"[应答]获取座驾配置:%d", reply.types_size());
-    panel_.ClearMotoringConfig();
-    for (const KQAVRoomMountsCategoryAck::MountsType& type : reply.types()) {
-        for (const int32_t mountsTypeId : type.mounts_type_ids()) {
-            panel_.SetMotoringConfig(type.category_id(), mountsTypeId, type.loads(), type.cost_coins());
-        }
-    }
-    return 1;
-}
-
-int RoomSession::Room_GetMotoringList() {
-    KQAVRoomMountsListReq request;
-    request.set_username(state_.account);
-    KQAVRoomMountsListAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_GetMotoringList", L"[请求]获取座驾列表",
-                              L"获取座驾列表 Ret:%d"};
-    if (exchange_.Run(kqid::KQAVRoomMountsListReq, request, &reply, texts) != ExchangeStatus::Ok) {
-        return 0;
-    }
-    WriteLogLine(L"[应答]获取座驾列表:%d", reply.infos_size());
-    for (const KQAVRoomMountsListAck::MountsInfo& info : reply.infos()) {
-        panel_.SetMotoringList(info.category_id(), info.mounts_type_id(), info.mounts_id(), info.used());
     }
     return 1;
 }

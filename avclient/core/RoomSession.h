@@ -5,6 +5,7 @@
 // exchange at a time; further operations join the two dispatch tables the same way.
 
 #include "core/RoomExchange.h"
+#include "core/WebLinks.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,8 @@ public:
     static constexpr uint32_t kMaxAnchorPages = 200;
     // The pay seats of a table.
     static constexpr int kPaySeats = 5;
+    // The seats a car carries at most.
+    static constexpr int kCarSeats = 8;
 
     RoomSession(ClientState& state, RootPanel& panel, WndNetClient& net, NetEventTarget* target,
                 PictureQueue& pictures, MediaClient& media);
@@ -42,7 +45,9 @@ public:
     // Drops the queued server messages of a connection that a redirect leaves (set by the worker).
     void SetServerMessagePurge(std::function<void()> purge) { purgeServerMessages_ = std::move(purge); }
     // The platform web server, prefix of the payment, exchange and anchor page addresses.
-    void SetWebServer(std::wstring address) { webServer_ = std::move(address); }
+    void SetWebServer(std::wstring address) { links_.SetWebServer(std::move(address)); }
+    // The web pages the panels open.
+    WebLinks& Links() { return links_; }
 
     // Connects the room connection, reporting to the room window.
     int Connect(const std::wstring& address, int port, int* error);
@@ -138,6 +143,23 @@ public:
     int Room_TimeGiftNtf(const std::string& body);
     int Room_CoinsAccuNtf(const std::string& body);
 
+    // Cars.
+    void Room_SetMotoringDefault(const std::string& payload);
+    void Room_MountsEnterNtf(const std::string& body);
+
+    // Car seats.
+    int Room_TransportTaxiOpenReq(const std::string& payload);
+    int Room_TransportTaxiCloseReq(const std::string& payload);
+    int Room_TransportTaxiTableKickReq(const std::string& payload);
+    int Room_TransportTaxiOpenNtf(const std::string& body);
+    int Room_TransportTaxiCloseNtf(const std::string& body);
+    int Room_TransportTaxiStateNtf(const std::string& body);
+    int Room_TransportTaxiJoinNtf(const std::string& body);
+    int Room_TransportTaxiTableKickNtf(const std::string& body);
+    int Room_TransportTaxiTableStandupNtf(const std::string& body);
+    void Room_TransportTaxiLeaveNtf(const std::string& body);
+    void Room_TransportTaxiSwitchTable(const std::string& body);
+
     // Cards and card parts.
     int Room_CardObtainNtf(const std::string& body);
     void Room_CardPartNtf(const std::string& body);
@@ -184,6 +206,14 @@ private:
     // Logs a seat index outside the table's seats; false for it.
     bool PaySeatInRange(int32_t seat, const wchar_t* operation);
     void ApplyPaySeatAvatar(int seat, const std::wstring& nickname, const std::string& avatarUtf8);
+    // Logs a car seat index outside a car's seats; false for it.
+    bool CarSeatInRange(int32_t seat, const wchar_t* operation);
+    bool IsOwnNickname(const std::wstring& nickname) const;
+    void QueueCarSeatAvatar(int32_t mountsId, int32_t seat, const std::wstring& holder, const std::string& avatarUtf8);
+    // Puts a car of a state or join notification into the park; the list of its seat holders,
+    // each followed by a comma.
+    template <typename Car>
+    std::wstring ParkCar(const Car& car, const wchar_t* operation);
     void ShowPkState(int32_t status, int32_t leftSeconds);
     // The room view with or without the game, for the anchor's own table or a viewer's.
     void ShowGameRoomView(int gameFlag);
@@ -196,7 +226,7 @@ private:
     PictureQueue& pictures_;
     MediaClient& media_;
     std::function<void()> purgeServerMessages_;
-    std::wstring webServer_ = L"http://127.0.0.1";
+    WebLinks links_;
     int redirectDepth_ = 0;
     uint32_t tableStateCount_ = 0;
     uint32_t lastRefreshTick_ = 0;  // of the last anchor-state refresh sent

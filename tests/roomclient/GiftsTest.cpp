@@ -175,6 +175,11 @@ TEST_F(GiftsTest, GiftNoticesMoveOwnCountsAndCoinsOnlyForTheOwnAccount) {
     ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomGiftNtf, std::string("\x08", 1))));  // truncated
     ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomGiftNtf, GiftNotice("卡罗", 3014, 520, "bob", "鲍勃", true))));
     ASSERT_TRUE(rig_.panel.WaitFor("AddGiftMessage", 9));
+    // A later notice's call shows the last gift notice is done with its counts too.
+    KQAVRoomMountsSofaQuitNtf marker;
+    marker.set_mounts_id(1);
+    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomMountsSofaQuitNtf, marker.SerializeAsString())));
+    ASSERT_TRUE(rig_.panel.WaitFor("TransportTaxiLeave"));
 
     std::vector<std::string> counts = rig_.panel.ArgsOf("SetPropCount");
     std::erase(counts, "3001,7");  // the entry's held-props reply may land after the panel was cleared

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -558,10 +559,12 @@ public:
     }
     void ClearTransportPark() override {
         std::lock_guard<std::recursive_mutex> render(renderLock_);
+        parkedOwners_.clear();
         Record("ClearTransportPark", Args());
     }
     void SetTransportTaxi(int mountsId, int categoryId, int mountsTypeId, int seatCount, const std::string& ownerAccount, const std::wstring& ownerNickname, int level, int opened) override {
         std::lock_guard<std::recursive_mutex> render(renderLock_);
+        parkedOwners_[mountsId] = ownerNickname;
         Record("SetTransportTaxi", Args(mountsId, categoryId, mountsTypeId, seatCount, ownerAccount, ownerNickname, level, opened));
     }
     void SetTransportTaxiAvatar(int first, int second, const std::wstring& text, const std::wstring& file) override {
@@ -574,14 +577,17 @@ public:
     }
     void TransportTaxiOpen(int mountsId, std::wstring* ownerNickname) override {
         std::lock_guard<std::recursive_mutex> render(renderLock_);
+        GiveParkedOwner(mountsId, ownerNickname);
         Record("TransportTaxiOpen", Args(mountsId, ownerNickname));
     }
     void TransportTaxiClose(int mountsId, std::wstring* ownerNickname) override {
         std::lock_guard<std::recursive_mutex> render(renderLock_);
+        GiveParkedOwner(mountsId, ownerNickname);
         Record("TransportTaxiClose", Args(mountsId, ownerNickname));
     }
     void TransportTaxiLeave(int mountsId) override {
         std::lock_guard<std::recursive_mutex> render(renderLock_);
+        parkedOwners_.erase(mountsId);
         Record("TransportTaxiLeave", Args(mountsId));
     }
     void TransportTaxiStandUp(int mountsId, int seat, int price) override {
@@ -663,6 +669,13 @@ public:
 
 private:
     void Record(const char* name, std::string args);
+    // As the car park does: the owner of a parked car, the out text left alone for another.
+    void GiveParkedOwner(int mountsId, std::wstring* ownerNickname) const {
+        const auto parked = parkedOwners_.find(mountsId);
+        if (parked != parkedOwners_.end()) {
+            *ownerNickname = parked->second;
+        }
+    }
 
     static std::string Arg(const std::string& v) { return v; }
     static std::string Arg(const std::wstring& v) {
@@ -695,4 +708,5 @@ private:
     int chatTextHeight_ = 0;
     uint32_t chatTextColor_ = 0;
     int selfSeated_ = 0;
+    std::map<int, std::wstring> parkedOwners_;
 };

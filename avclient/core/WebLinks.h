@@ -1,0 +1,48 @@
+#pragma once
+// The panels' web links: the four share pages of outside services and four pages of the
+// platform's own web site, each opened in the user's browser. The addresses are fixed; nothing of
+// the user is added to them.
+
+#include <functional>
+#include <string>
+
+class WebLinks {
+public:
+    // Hands one address to the browser.
+    using Opener = std::function<void(const std::wstring& address)>;
+
+    // Opens through the shell (the desktop's browser).
+    WebLinks();
+
+    // Tests put a recorder here, so that no browser starts.
+    void SetOpener(Opener opener) { opener_ = std::move(opener); }
+    // The platform's web server, prefix of its own pages and of the shared show page.
+    void SetWebServer(std::wstring address) { webServer_ = std::move(address); }
+    const std::wstring& WebServer() const { return webServer_; }
+    // The platform's file server, which holds the share picture.
+    void SetFileServer(std::wstring address) { fileServer_ = std::move(address); }
+
+    int OpenTiebaShare();
+    int OpenWeiboShare();
+    int OpenQzoneShare();
+    int OpenQQShare();
+    int OpenRegisterPage();
+    int OpenFamilyPage();
+    int OpenCardComposePage();
+    int OpenHelpPage();
+
+private:
+    // The three values every share carries, percent-encoded: show page, picture, sentence.
+    struct ShareValues {
+        std::wstring page;
+        std::wstring picture;
+        std::wstring sentence;
+    };
+    ShareValues Share() const;
+    // Opens only an http or https address; anything else is refused with a log line.
+    int Open(const std::wstring& address, const wchar_t* operation);
+
+    Opener opener_;
+    std::wstring webServer_ = L"http://127.0.0.1";
+    std::wstring fileServer_ = L"http://127.0.0.1";
+};
