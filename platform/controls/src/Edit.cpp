@@ -1,11 +1,16 @@
 // EDIT: text with a caret and a selection, password character, length limit, digits only,
-// read-only, clipboard, and EN_UPDATE / EN_CHANGE after every change of the text.
+// read-only, clipboard, and EN_UPDATE / EN_CHANGE after every change of the text. A multi-line
+// edit breaks its text at "\r\n" (what Enter inserts) and wraps it at its width unless it scrolls
+// sideways (ES_AUTOHSCROLL); it scrolls down to keep the caret in view.
 
 #include <algorithm>
 #include <cwctype>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "Control.h"
+#include "EditLayout.h"
 
 namespace platform::controls {
 
@@ -24,21 +29,24 @@ public:
 
     bool handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
     {
-        if (HandleFont(hwnd_, &font_, msg, wParam, lParam, result)) return true;
+        if (msg != WM_SETFONT && HandleFont(hwnd_, &font_, msg, wParam, lParam, result)) return true;
         switch (msg) {
         case WM_CREATE: {
             auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
             text_ = cs && cs->lpszName ? cs->lpszName : L"";
+            relayout();
             return false;
         }
         case WM_PAINT: paint(); return true;
         case WM_ERASEBKGND: *result = 1; return true;
+        case WM_SIZE: moved(); return false;
         case WM_SETTEXT:
             text_ = lParam ? reinterpret_cast<LPCWSTR>(lParam) : L"";
             if (text_.size() > limit_) text_.resize(limit_);
             anchor_ = caret_ = 0;
+            firstLine_ = 0;
             DefWindowProcW(hwnd_, msg, wParam, reinterpret_cast<LPARAM>(text_.c_str()));
-            changed(false);
+            changed();
             *result = TRUE;
             return true;
         case WM_GETTEXT: {
@@ -66,7 +74,7 @@ public:
         case EM_GETLIMITTEXT: *result = static_cast<LRESULT>(limit_); return true;
         case EM_SETPASSWORDCHAR:
             password_ = static_cast<wchar_t>(wParam);
-            InvalidateRect(hwnd_, nullptr, TRUE);
+            moved();
             return true;
         case EM_GETPASSWORDCHAR: *result = password_; return true;
         case EM_SETREADONLY: {
@@ -80,13 +88,35 @@ public:
         case EM_SETRECT:
         case EM_SETRECTNP:
             if (lParam) format_ = *reinterpret_cast<const RECT*>(lParam), hasFormat_ = true;
+            relayout();
             if (msg == EM_SETRECT) InvalidateRect(hwnd_, nullptr, TRUE);
+            return true;
+        case EM_GETLINECOUNT: *result = static_cast<LRESULT>(layout_.count()); return true;
+        case EM_LINEFROMCHAR: *result = static_cast<LRESULT>(layout_.lineOf(positionOr(wParam))); return true;
+        case EM_LINEINDEX: {
+            size_t line = static_cast<int>(wParam) < 0 ? layout_.lineOf(caret_) : wParam;
+            *result = line < layout_.count() ? static_cast<LRESULT>(layout_.line(line).start) : -1;
+            return true;
+        }
+        case EM_LINELENGTH: *result = static_cast<LRESULT>(layout_.line(layout_.lineOf(positionOr(wParam))).length); return true;
+        case EM_GETFIRSTVISIBLELINE: *result = static_cast<LRESULT>(firstLine_); return true;
+        case EM_LINESCROLL:
+            scrollLines(static_cast<int>(lParam));
+            *result = multiLine();
+            return true;
+        case EM_SCROLLCARET:
+            scrollToCaret();
+            placeCaret();
             return true;
         case EM_GETRECT:
             if (lParam) *reinterpret_cast<RECT*>(lParam) = formatRect();
             return true;
         case WM_CHAR: typed(static_cast<wchar_t>(wParam)); return true;
         case WM_KEYDOWN: key(static_cast<UINT>(wParam)); return true;
+        case WM_SETFONT:
+            font_ = reinterpret_cast<HFONT>(wParam);
+            moved();
+            return true;
         case WM_CUT: cut(); return true;
         case WM_COPY: copy(); return true;
         case WM_PASTE: paste(); return true;
@@ -94,13 +124,14 @@ public:
         case WM_LBUTTONDOWN:
             SetFocus(hwnd_);
             SetCapture(hwnd_);
-            caret_ = hit(GET_X_LPARAM(lParam));
-            if (!(GetKeyState(VK_SHIFT) & 0x8000)) anchor_ = caret_;
+            caret_ = hit(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            goalX_.reset();
+            if (!held(VK_SHIFT)) anchor_ = caret_;
             moved();
             return true;
         case WM_MOUSEMOVE:
             if (GetCapture() == hwnd_) {
-                caret_ = hit(GET_X_LPARAM(lParam));
+                caret_ = hit(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
                 moved();
             }
             return true;
@@ -127,8 +158,10 @@ public:
 private:
     bool readOnly() const { return GetWindowLongW(hwnd_, GWL_STYLE) & ES_READONLY; }
     bool multiLine() const { return GetWindowLongW(hwnd_, GWL_STYLE) & ES_MULTILINE; }
+    bool wraps() const { return multiLine() && !(GetWindowLongW(hwnd_, GWL_STYLE) & ES_AUTOHSCROLL); }
     size_t selStart() const { return std::min(anchor_, caret_); }
     size_t selEnd() const { return std::max(anchor_, caret_); }
+    static bool held(int vk) { return GetKeyState(vk) & 0x8000; }
 
     RECT formatRect() const
     {
@@ -139,13 +172,29 @@ private:
         return r;
     }
 
-    std::wstring shown() const
+    // A character index from a message; -1 means the caret's.
+    size_t positionOr(WPARAM wParam) const
     {
-        return password_ ? std::wstring(text_.size(), password_) : text_;
+        return static_cast<int>(wParam) < 0 ? caret_ : std::min<size_t>(wParam, text_.size());
     }
+
+    // The text as drawn and measured: a password shows one character for each of its own.
+    void relayout()
+    {
+        shown_ = password_ ? std::wstring(text_.size(), password_) : text_;
+        RECT r = formatRect();
+        TextMeasure measure(shown_, FontOf(font_));
+        layout_.build(shown_, multiLine(), wraps() ? std::max<int>(1, r.right - r.left) : 0, measure);
+    }
+
+    bool lineBreakAt(size_t pos) const { return text_.compare(pos, 2, L"\r\n") == 0; }
+    // One step left or right; a line break is one step.
+    size_t stepLeft(size_t pos) const { return pos >= 2 && lineBreakAt(pos - 2) ? pos - 2 : pos - (pos > 0); }
+    size_t stepRight(size_t pos) const { return lineBreakAt(pos) ? pos + 2 : pos + (pos < text_.size()); }
 
     void setSelection(int start, int end)
     {
+        goalX_.reset();
         size_t n = text_.size();
         if (start < 0) {  // -1 takes the selection away
             anchor_ = caret_;
@@ -170,20 +219,22 @@ private:
         caret_ = anchor_ = selStart() + accepted.size();
         modified_ = true;
         DefWindowProcW(hwnd_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text_.c_str()));
-        changed(true);
+        changed();
     }
 
-    void changed(bool)
+    void changed()
     {
+        goalX_.reset();
         Notify(hwnd_, EN_UPDATE);
-        InvalidateRect(hwnd_, nullptr, TRUE);
-        placeCaret();
+        moved();
         Notify(hwnd_, EN_CHANGE);
     }
 
     void moved()
     {
+        relayout();
         InvalidateRect(hwnd_, nullptr, TRUE);
+        scrollToCaret();
         placeCaret();
     }
 
@@ -196,7 +247,7 @@ private:
         case 0x18: cut(); return;  // Ctrl+X
         case VK_BACK:
             if (readOnly()) return;
-            if (selStart() == selEnd() && caret_ > 0) anchor_ = caret_ - 1;
+            if (selStart() == selEnd()) anchor_ = stepLeft(caret_);
             if (selStart() != selEnd()) replaceSelection(L"");
             return;
         case L'\r':
@@ -212,27 +263,54 @@ private:
         replaceSelection(std::wstring(1, c));
     }
 
+    int visibleLines() const
+    {
+        RECT r = formatRect();
+        return std::max(1, static_cast<int>(r.bottom - r.top) / lineHeight());
+    }
+
+    // Up, Down, Page Up and Page Down go by visual lines and keep the column the first of them
+    // started from.
+    void vertical(int lines)
+    {
+        TextMeasure measure(shown_, FontOf(font_));
+        if (!goalX_) goalX_ = layout_.xOf(caret_, measure);
+        int target = std::clamp<int>(static_cast<int>(layout_.lineOf(caret_)) + lines, 0,
+                                     static_cast<int>(layout_.count()) - 1);
+        caret_ = layout_.positionAt(target, *goalX_, measure);
+    }
+
     void key(UINT vk)
     {
-        bool shift = GetKeyState(VK_SHIFT) & 0x8000;
-        size_t n = text_.size();
+        bool shift = held(VK_SHIFT);
+        bool ctrl = held(VK_CONTROL);
+        const EditLine& line = layout_.line(layout_.lineOf(caret_));
+        std::optional<int> goal = std::exchange(goalX_, std::nullopt);
         switch (vk) {
         case VK_LEFT:
-            if (!shift && selStart() != selEnd()) caret_ = selStart();
-            else if (caret_ > 0) --caret_;
+            caret_ = !shift && selStart() != selEnd() ? selStart() : stepLeft(caret_);
             break;
         case VK_RIGHT:
-            if (!shift && selStart() != selEnd()) caret_ = selEnd();
-            else if (caret_ < n) ++caret_;
+            caret_ = !shift && selStart() != selEnd() ? selEnd() : stepRight(caret_);
             break;
-        case VK_HOME: caret_ = 0; break;
-        case VK_END: caret_ = n; break;
+        case VK_HOME: caret_ = ctrl ? 0 : line.start; break;
+        case VK_END: caret_ = ctrl ? text_.size() : line.start + line.length; break;
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT: {
+            if (!multiLine()) return;
+            int lines = vk == VK_UP || vk == VK_DOWN ? 1 : visibleLines();
+            goalX_ = goal;
+            vertical(vk == VK_UP || vk == VK_PRIOR ? -lines : lines);
+            break;
+        }
         case VK_DELETE:
             if (readOnly()) return;
-            if (selStart() == selEnd() && caret_ < n) anchor_ = caret_ + 1;
+            if (selStart() == selEnd()) anchor_ = stepRight(caret_);
             if (selStart() != selEnd()) replaceSelection(L"");
             return;
-        default: return;
+        default: goalX_ = goal; return;
         }
         if (!shift) anchor_ = caret_;
         moved();
@@ -251,11 +329,26 @@ private:
         replaceSelection(L"");
     }
 
+    // Pasted lines end in "\r\n" whatever they ended in, as the edit's own do.
+    static std::wstring withLineBreaks(const std::wstring& text)
+    {
+        std::wstring out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == L'\r' || text[i] == L'\n') {
+                out += L"\r\n";
+                if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+            } else {
+                out += text[i];
+            }
+        }
+        return out;
+    }
+
     void paste()
     {
         if (readOnly()) return;
         std::wstring text = ClipboardText();
-        if (!multiLine()) text = text.substr(0, text.find_first_of(L"\r\n"));
+        text = multiLine() ? withLineBreaks(text) : text.substr(0, text.find_first_of(L"\r\n"));
         if (GetWindowLongW(hwnd_, GWL_STYLE) & ES_NUMBER &&
             !std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
             return;
@@ -263,46 +356,54 @@ private:
         replaceSelection(text);
     }
 
-    // Width of the first `count` shown characters in the control's font.
-    int widthOf(size_t count) const
-    {
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, FontOf(font_));
-        std::wstring s = shown();
-        SIZE size{};
-        GetTextExtentPoint32W(dc, s.c_str(), static_cast<int>(std::min(count, s.size())), &size);
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        return size.cx;
-    }
-
     int lineHeight() const { return FontHeight(font_); }
 
-    // The character boundary nearest to client x.
-    size_t hit(int x) const
-    {
-        int target = x - formatRect().left + scroll_;
-        size_t best = 0;
-        for (size_t i = 0; i <= text_.size(); ++i) {
-            if (std::abs(widthOf(i) - target) < std::abs(widthOf(best) - target)) best = i;
-        }
-        return best;
-    }
-
+    // The top of the first visible line: a single line is centred in the formatting rectangle.
     int textTop() const
     {
         RECT r = formatRect();
         return multiLine() ? r.top : r.top + (r.bottom - r.top - lineHeight()) / 2;
     }
 
-    void placeCaret()
+    // The character boundary nearest to a client point.
+    size_t hit(POINT p) const
     {
         RECT r = formatRect();
-        int x = widthOf(caret_);
+        int row = multiLine() ? (p.y - textTop()) / lineHeight() - (p.y < textTop()) : 0;
+        int line = std::clamp<int>(static_cast<int>(firstLine_) + row, 0, static_cast<int>(layout_.count()) - 1);
+        TextMeasure measure(shown_, FontOf(font_));
+        return layout_.positionAt(line, p.x - r.left + scroll_, measure);
+    }
+
+    void scrollLines(int lines)
+    {
+        if (!multiLine()) return;
+        int last = std::max(0, static_cast<int>(layout_.count()) - 1);
+        firstLine_ = std::clamp<int>(static_cast<int>(firstLine_) + lines, 0, last);
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        placeCaret();
+    }
+
+    void scrollToCaret()
+    {
+        RECT r = formatRect();
+        TextMeasure measure(shown_, FontOf(font_));
+        int x = layout_.xOf(caret_, measure);
         int room = r.right - r.left - 1;
         if (x - scroll_ > room) scroll_ = x - room;
         if (x < scroll_) scroll_ = x;
-        if (GetFocus() == hwnd_) SetCaretPos(r.left + x - scroll_, textTop());
+        size_t line = layout_.lineOf(caret_);
+        size_t rows = static_cast<size_t>(visibleLines());
+        if (line < firstLine_) firstLine_ = line;
+        if (line >= firstLine_ + rows) firstLine_ = line - rows + 1;
+    }
+
+    void placeCaret()
+    {
+        if (GetFocus() != hwnd_) return;
+        TextMeasure measure(shown_, FontOf(font_));
+        int row = static_cast<int>(layout_.lineOf(caret_)) - static_cast<int>(firstLine_);
+        SetCaretPos(formatRect().left + layout_.xOf(caret_, measure) - scroll_, textTop() + row * lineHeight());
     }
 
     void paint()
@@ -317,15 +418,20 @@ private:
         SetBkMode(dc, TRANSPARENT);
         RECT r = formatRect();
         IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
-        std::wstring s = shown();
-        int x = r.left - scroll_, y = textTop();
-        TextOutW(dc, x, y, s.c_str(), static_cast<int>(s.size()));
-        if (selStart() != selEnd() && GetFocus() == hwnd_) {
-            RECT sel{x + widthOf(selStart()), y, x + widthOf(selEnd()), y + lineHeight()};
+        TextMeasure measure(shown_, FontOf(font_));
+        bool selection = selStart() != selEnd() && GetFocus() == hwnd_;
+        int y = textTop();
+        for (size_t i = firstLine_; i < layout_.count() && y < r.bottom; ++i, y += lineHeight()) {
+            const EditLine& line = layout_.line(i);
+            int x = r.left - scroll_;
+            TextOutW(dc, x, y, shown_.c_str() + line.start, static_cast<int>(line.length));
+            size_t from = std::max(selStart(), line.start), to = std::min(selEnd(), line.start + line.length);
+            if (!selection || from >= to) continue;
+            RECT sel{x + measure.width(line.start, from - line.start), y, x + measure.width(line.start, to - line.start),
+                     y + lineHeight()};
             FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
             COLORREF old = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-            std::wstring part = s.substr(selStart(), selEnd() - selStart());
-            TextOutW(dc, sel.left, y, part.c_str(), static_cast<int>(part.size()));
+            TextOutW(dc, sel.left, y, shown_.c_str() + from, static_cast<int>(to - from));
             SetTextColor(dc, old);
         }
         SelectObject(dc, oldFont);
@@ -334,6 +440,8 @@ private:
     HWND hwnd_;
     HFONT font_ = nullptr;
     std::wstring text_;
+    std::wstring shown_;
+    EditLayout layout_;
     size_t caret_ = 0;
     size_t anchor_ = 0;
     size_t limit_ = kDefaultLimit;
@@ -342,6 +450,8 @@ private:
     RECT format_{};
     bool hasFormat_ = false;
     int scroll_ = 0;
+    size_t firstLine_ = 0;
+    std::optional<int> goalX_;  // the column of a run of vertical moves
 };
 
 WNDPROC EditProc()

@@ -1,0 +1,94 @@
+#include "EditLayout.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform::controls {
+
+TextMeasure::TextMeasure(const std::wstring& text, HFONT font)
+    : text_(text), dc_(CreateCompatibleDC(nullptr)), old_(SelectObject(dc_, font))
+{
+}
+
+TextMeasure::~TextMeasure()
+{
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+}
+
+int TextMeasure::width(size_t from, size_t count) const
+{
+    if (count == 0 || from >= text_.size()) return 0;
+    SIZE size{};
+    GetTextExtentPoint32W(dc_, text_.c_str() + from, static_cast<int>(std::min(count, text_.size() - from)), &size);
+    return size.cx;
+}
+
+void EditLayout::build(const std::wstring& text, bool breakLines, int wrapWidth, const TextMeasure& measure)
+{
+    lines_.clear();
+    size_t from = 0;
+    for (;;) {
+        size_t end = breakLines ? text.find(L"\r\n", from) : std::wstring::npos;
+        size_t to = end == std::wstring::npos ? text.size() : end;
+        wrap(text, from, to, wrapWidth, measure);
+        if (end == std::wstring::npos) break;
+        from = end + 2;
+    }
+}
+
+void EditLayout::wrap(const std::wstring& text, size_t from, size_t to, int width, const TextMeasure& measure)
+{
+    while (width > 0 && measure.width(from, to - from) > width) {
+        // The longest piece that fits (one character at least), then back to just after a space in it.
+        size_t low = from + 1, high = to;
+        while (low < high) {
+            size_t mid = (low + high + 1) / 2;
+            if (measure.width(from, mid - from) <= width) {
+                low = mid;
+            } else {
+                high = mid - 1;
+            }
+        }
+        size_t cut = low;
+        for (size_t i = low; i > from + 1; --i) {
+            if (text[i - 1] == L' ') {
+                cut = i;
+                break;
+            }
+        }
+        // Spaces right after the cut stay on this line rather than starting the next one.
+        while (cut < to && text[cut] == L' ') ++cut;
+        lines_.push_back(EditLine{from, cut - from});
+        from = cut;
+        if (from == to) return;
+    }
+    lines_.push_back(EditLine{from, to - from});
+}
+
+size_t EditLayout::lineOf(size_t pos) const
+{
+    auto it = std::upper_bound(lines_.begin(), lines_.end(), pos,
+                               [](size_t p, const EditLine& l) { return p < l.start; });
+    return it == lines_.begin() ? 0 : static_cast<size_t>(it - lines_.begin()) - 1;
+}
+
+size_t EditLayout::positionAt(size_t index, int x, const TextMeasure& measure) const
+{
+    const EditLine& l = lines_[std::min(index, lines_.size() - 1)];
+    size_t best = l.start;
+    for (size_t i = 1; i <= l.length; ++i) {
+        if (std::abs(measure.width(l.start, i) - x) < std::abs(measure.width(l.start, best - l.start) - x)) {
+            best = l.start + i;
+        }
+    }
+    return best;
+}
+
+int EditLayout::xOf(size_t pos, const TextMeasure& measure) const
+{
+    const EditLine& l = lines_[lineOf(pos)];
+    return measure.width(l.start, std::min(pos, l.start + l.length) - l.start);
+}
+
+}  // namespace platform::controls
