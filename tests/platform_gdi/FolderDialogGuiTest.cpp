@@ -1,0 +1,68 @@
+// Under Xvfb: the folder browser is a GTK folder chooser over its owner, accepted by typing a
+// folder and Enter, cancelled with Escape; the owner's timers run while it is up.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ChildProcess.h"
+#include "TempFolder.h"
+#include "XvfbTools.h"
+
+using testwin::ChildProcess;
+using testwin::RunOn;
+
+namespace {
+
+// The visible window of that title, once it is there.
+std::string FindWindow(const std::string& display, const std::string& title)
+{
+    ChildProcess search({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", title},
+                        {"DISPLAY=" + display});
+    return search.line();
+}
+
+TEST(FolderDialogGui, ChooserIsAcceptedWithTypedFolderAndCancelledWithEscape)
+{
+    TempFolder home;
+    std::filesystem::path target = home.Path() / "install-here";
+    std::filesystem::create_directories(target);
+
+    ChildProcess xvfb({"Xvfb", "-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
+    std::string display = ":" + xvfb.line();
+    ASSERT_NE(display, ":") << "Xvfb did not start";
+    ChildProcess demo({FOLDER_DEMO_PATH}, {"DISPLAY=" + display, "HOME=" + home.Path().string(),
+                                           "XDG_CONFIG_HOME=" + (home.Path() / ".config").string(),
+                                           "XDG_DATA_HOME=" + (home.Path() / ".local/share").string(),
+                                           "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1",
+                                           "FONTCONFIG_FILE=" KQ_FONTS_CONF});
+    ASSERT_TRUE(demo.await("ready"));
+    const std::string title = "^请选择安装目录:$";
+    std::string dialog = FindWindow(display, title);
+    ASSERT_FALSE(dialog.empty()) << "the folder dialog did not appear";
+    EXPECT_TRUE(demo.await("tick, owner disabled")) << "the owner's timer runs and the owner is disabled";
+
+    std::string shot = ::testing::TempDir() + "folder-dialog.png";
+    ASSERT_EQ(RunOn({SHOT_SCRIPT, "--display", display, "--title", title, "--out", shot}, display), 0);
+    cairo_surface_t* png = cairo_image_surface_create_from_png(shot.c_str());
+    EXPECT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    EXPECT_GT(cairo_image_surface_get_width(png), 200);
+    cairo_surface_destroy(png);
+
+    ASSERT_EQ(RunOn({"xdotool", "windowfocus", "--sync", dialog}, display), 0);
+    ASSERT_EQ(RunOn({"xdotool", "key", "--window", dialog, "ctrl+l"}, display), 0);
+    ASSERT_EQ(RunOn({"xdotool", "type", "--window", dialog, target.string() + "/"}, display), 0);
+    ASSERT_EQ(RunOn({"xdotool", "key", "--window", dialog, "Return"}, display), 0);
+    EXPECT_TRUE(demo.await("chosen " + target.string()));
+
+    dialog = FindWindow(display, title);
+    ASSERT_FALSE(dialog.empty()) << "the second folder dialog did not appear";
+    ASSERT_EQ(RunOn({"xdotool", "windowfocus", "--sync", dialog}, display), 0);
+    ASSERT_EQ(RunOn({"xdotool", "key", "--window", dialog, "Escape"}, display), 0);
+    EXPECT_TRUE(demo.await("cancelled"));
+    EXPECT_EQ(demo.wait(), 0);
+}
+
+}  // namespace
