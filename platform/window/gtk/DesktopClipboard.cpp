@@ -28,6 +28,15 @@ void onText(GtkClipboard*, const gchar* text, gpointer data)
     delete holder;
 }
 
+// The program's text ends its lines in "\r\n" as on the platform it was made for; the desktop's in "\n".
+std::wstring replaceAll(std::wstring text, const std::wstring& from, const std::wstring& to)
+{
+    for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
 gboolean onTimeout(gpointer data)
 {
     *static_cast<bool*>(data) = true;
@@ -43,7 +52,7 @@ GtkClipboard* desktopClipboard()
 
 bool DesktopClipboard::set(const std::wstring& text)
 {
-    std::string utf8 = platform::ToUtf8(text);
+    std::string utf8 = platform::ToUtf8(replaceAll(text, L"\r\n", L"\n"));
     gtk_clipboard_set_text(desktopClipboard(), utf8.c_str(), static_cast<gint>(utf8.size()));
     return true;
 }
@@ -60,7 +69,7 @@ std::wstring DesktopClipboard::get()
         PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // answers messages sent to this thread
     }
     if (!timedOut) g_source_remove(timer);
-    return platform::ToWide(request->text);
+    return replaceAll(replaceAll(platform::ToWide(request->text), L"\r\n", L"\n"), L"\n", L"\r\n");
 }
 
 }  // namespace platform::window
