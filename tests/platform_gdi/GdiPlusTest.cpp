@@ -16,6 +16,7 @@
 #include "TempFolder.h"
 #include "platform/Win32GdiPlus.h"
 #include "platform/Win32Image.h"
+#include "platform/Win32Resource.h"
 #include "platform/Win32Text.h"
 
 using gditest::Canvas;
@@ -347,6 +348,31 @@ TEST_F(GdiPlus, PicturesLoadFromStreamsOverGlobalMemory)
     ASSERT_EQ(picture.Load(stream.get()), S_OK);
     EXPECT_EQ(picture.GetWidth(), 2);
     EXPECT_TRUE(picture.HasAlphaChannel());
+}
+
+// A picture built into the program (see this folder's CMakeLists.txt), loaded as the skin's image
+// class does: the resource's bytes copied into a movable block and read through a stream.
+TEST_F(GdiPlus, PictureResourceLoadsThroughAStreamOverACopyInGlobalMemory)
+{
+    HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(203), L"PNG");
+    ASSERT_NE(resource, nullptr);
+    HGLOBAL loaded = LoadResource(nullptr, resource);
+    auto* bytes = static_cast<const unsigned char*>(LockResource(loaded));
+    ASSERT_NE(bytes, nullptr);
+    std::vector<unsigned char> copy(bytes, bytes + SizeofResource(nullptr, resource));
+    FreeResource(loaded);
+
+    StreamPtr stream(StreamOver(copy));
+    CImage picture;
+    ASSERT_EQ(picture.Load(stream.get()), S_OK);
+    EXPECT_EQ(picture.GetWidth(), 2);
+    EXPECT_TRUE(picture.HasAlphaChannel());
+
+    stream.reset(StreamOver(copy));
+    Image image(stream.get());
+    ASSERT_EQ(image.GetLastStatus(), Ok);
+    EXPECT_EQ(DrawnPixel(image), 0xFFFF0000u);
+    EXPECT_EQ(FindResourceW(nullptr, MAKEINTRESOURCEW(204), L"PNG"), nullptr);
 }
 
 TEST_F(GdiPlus, MissingEmptyOrGarbageSourcesFailCleanly)

@@ -117,3 +117,5 @@ BOOL SHGetSpecialFolderPathA(HWND, LPSTR path, int csidl, BOOL create)
     strcpy(path, folder.c_str());
     return TRUE;
 }
+
+void SHChangeNotify(LONG, UINT, LPCVOID, LPCVOID) {}

@@ -75,6 +75,12 @@ BOOL Process32NextW(HANDLE snapshot, LPPROCESSENTRY32W entry);
 BOOL SHGetSpecialFolderPathW(HWND hwnd, LPWSTR path, int csidl, BOOL create);
 BOOL SHGetSpecialFolderPathA(HWND hwnd, LPSTR path, int csidl, BOOL create);
 
+// Change notices: the desktops watch their folders themselves, so there is nobody to tell.
+#define SHCNE_DELETE 0x00000004L
+#define SHCNF_PATHA 0x0001
+#define SHCNF_PATHW 0x0005
+void SHChangeNotify(LONG eventId, UINT flags, LPCVOID item1, LPCVOID item2);
+
 // Shell links through COM (see Win32Com.h).
 // A link saved as "name.lnk" is written as "name.desktop" beside it (the file desktops read);
 // loading a ".lnk" name reads that file. Delete it with platform::shell::DeleteLink.
