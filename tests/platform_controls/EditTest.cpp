@@ -144,6 +144,23 @@ TEST_F(MultiLineEdit, EnterBreaksTheLineWithCrLfAndALineBreakIsOneStep)
     EXPECT_EQ(text(edit), L"abcd\r\nef");
 }
 
+TEST_F(MultiLineEdit, APasswordOrANumberTakesNoLineBreak)
+{
+    // As the login and amount fields are made: multi-line, Enter wanted, but a password or digits only.
+    HWND password = make(300, 1, ES_AUTOHSCROLL);
+    SendMessageW(password, EM_SETPASSWORDCHAR, 0x25CF, 0);
+    type(password, L"se\rcret");
+    EXPECT_EQ(text(password), L"secret");
+    platform::controls::SetClipboardText(L"more\r\nlines");
+    SendMessageW(password, WM_PASTE, 0, 0);
+    EXPECT_EQ(text(password), L"secretmore") << "only the first pasted line";
+    EXPECT_EQ(SendMessageW(password, EM_GETLINECOUNT, 0, 0), 1);
+
+    HWND number = make(300, 1, ES_AUTOHSCROLL | ES_NUMBER);
+    type(number, L"12\r3");
+    EXPECT_EQ(text(number), L"123");
+}
+
 TEST_F(MultiLineEdit, UpAndDownKeepTheColumnAcrossAShortLine)
 {
     HWND edit = make(300, 5);

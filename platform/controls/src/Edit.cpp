@@ -159,6 +159,8 @@ private:
     bool readOnly() const { return GetWindowLongW(hwnd_, GWL_STYLE) & ES_READONLY; }
     bool multiLine() const { return GetWindowLongW(hwnd_, GWL_STYLE) & ES_MULTILINE; }
     bool wraps() const { return multiLine() && !(GetWindowLongW(hwnd_, GWL_STYLE) & ES_AUTOHSCROLL); }
+    // A password or a number never holds a line break, whatever the edit's lines.
+    bool takesLineBreaks() const { return multiLine() && !password_ && !(GetWindowLongW(hwnd_, GWL_STYLE) & ES_NUMBER); }
     size_t selStart() const { return std::min(anchor_, caret_); }
     size_t selEnd() const { return std::max(anchor_, caret_); }
     static bool held(int vk) { return GetKeyState(vk) & 0x8000; }
@@ -251,7 +253,7 @@ private:
             if (selStart() != selEnd()) replaceSelection(L"");
             return;
         case L'\r':
-            if (multiLine() && !readOnly()) replaceSelection(L"\r\n");
+            if (takesLineBreaks() && !readOnly()) replaceSelection(L"\r\n");
             return;
         default: break;
         }
@@ -348,7 +350,7 @@ private:
     {
         if (readOnly()) return;
         std::wstring text = ClipboardText();
-        text = multiLine() ? withLineBreaks(text) : text.substr(0, text.find_first_of(L"\r\n"));
+        text = takesLineBreaks() ? withLineBreaks(text) : text.substr(0, text.find_first_of(L"\r\n"));
         if (GetWindowLongW(hwnd_, GWL_STYLE) & ES_NUMBER &&
             !std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
             return;
