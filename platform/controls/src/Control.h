@@ -34,6 +34,10 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 void Notify(HWND control, WORD code);
+// The work area of the monitor nearest to a screen point, where pop-ups are kept.
+RECT WorkAreaAt(POINT point);
+// A mouse button going down, double clicks included.
+bool IsButtonPress(UINT message);
 // WM_SETFONT and WM_GETFONT on the control's font field; false for other messages.
 bool HandleFont(HWND control, HFONT* font, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 // The control's font (WM_SETFONT), or the default GUI font.

@@ -47,19 +47,6 @@ void registerMenuClass()
     });
 }
 
-RECT workAreaAt(POINT p)
-{
-    MONITORINFO info{sizeof(MONITORINFO), {}, {}, 0};
-    GetMonitorInfoW(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &info);
-    return info.rcWork;
-}
-
-bool isButtonDown(UINT m)
-{
-    return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_LBUTTONDBLCLK ||
-           m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK;
-}
-
 }  // namespace
 
 MenuTracker::MenuTracker(HWND owner, UINT flags) : owner_(owner), flags_(flags), active_(GetActiveWindow())
@@ -154,7 +141,7 @@ void MenuTracker::pointer(const MSG& msg)
     ClientToScreen(msg.hwnd, &screen);
     int item;
     Level* level = levelAt(screen, &item);
-    if (isButtonDown(msg.message)) {
+    if (IsButtonPress(msg.message)) {
         if (!level) end(std::nullopt);  // a click outside gives the menu up
         return;
     }
@@ -228,7 +215,7 @@ POINT MenuTracker::place(SIZE size, POINT at, const RECT* exclude) const
 {
     int x = at.x - ((flags_ & TPM_CENTERALIGN) ? size.cx / 2 : (flags_ & TPM_RIGHTALIGN) ? size.cx : 0);
     int y = at.y - ((flags_ & TPM_VCENTERALIGN) ? size.cy / 2 : (flags_ & TPM_BOTTOMALIGN) ? size.cy : 0);
-    RECT work = workAreaAt(at);
+    RECT work = WorkAreaAt(at);
     bool vertical = (flags_ & TPM_VERTICAL) != 0;
     if (x + size.cx > work.right) x = vertical ? work.right - size.cx : (exclude ? exclude->left : at.x) - size.cx;
     if (y + size.cy > work.bottom) y = vertical ? (exclude ? exclude->top : at.y) - size.cy : work.bottom - size.cy;
@@ -241,7 +228,7 @@ POINT MenuTracker::placeSubMenu(SIZE size, const Level& parent) const
     GetWindowRect(parent.window, &frame);
     RECT row = parent.view.itemRect(parent.hot);
     POINT at{frame.right - kSubMenuOverlap, frame.top + row.top - 1};
-    RECT work = workAreaAt(at);
+    RECT work = WorkAreaAt(at);
     if (at.x + size.cx > work.right) at.x = frame.left + kSubMenuOverlap - size.cx;
     if (at.y + size.cy > work.bottom) at.y = work.bottom - size.cy;
     return POINT{std::max<int>(at.x, work.left), std::max<int>(at.y, work.top)};

@@ -153,7 +153,7 @@ private:
             moved(toolAt(m.hwnd, POINT{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)}));
         } else if (m.message == WM_MOUSELEAVE) {
             reset();
-        } else if (m.message >= WM_LBUTTONDOWN && m.message <= WM_MBUTTONDBLCLK) {
+        } else if (IsButtonPress(m.message)) {
             // A click puts the tip away until the pointer has left the tool.
             int tool = shown_ != kNone ? shown_ : pending_;
             reset();
@@ -232,9 +232,7 @@ private:
         int height = text.cy + 2 * kPadY + 2;
         POINT pointer;
         GetCursorPos(&pointer);
-        MONITORINFO monitor{sizeof(MONITORINFO), {}, {}, 0};
-        GetMonitorInfoW(MonitorFromPoint(pointer, MONITOR_DEFAULTTONEAREST), &monitor);
-        const RECT& work = monitor.rcWork;
+        RECT work = WorkAreaAt(pointer);
         int x = std::clamp<int>(pointer.x, work.left, std::max<int>(work.left, work.right - width));
         int y = pointer.y + kBelowPointer;
         if (y + height > work.bottom) y = pointer.y - height;
