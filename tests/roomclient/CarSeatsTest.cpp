@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -86,9 +88,24 @@ protected:
         return tasks;
     }
 
+    // The park's calls in order; each must have run on the worker, where the marker ran.
     std::vector<std::string> ParkCalls() const {
-        std::vector<std::string> calls = CallsOf(kParkCalls);
-        std::erase(calls, "TransportTaxiLeave(-424242)");
+        const std::vector<PanelCall> all = rig_.panel.Calls();
+        const auto marker = std::find_if(all.begin(), all.end(), [](const PanelCall& call) {
+            return call.name == "TransportTaxiLeave" && call.args == "-424242";
+        });
+        if (marker == all.end()) {
+            ADD_FAILURE() << "the worker never reached the marker";
+            return {};
+        }
+        std::vector<std::string> calls;
+        for (const PanelCall& call : all) {
+            if (kParkCalls.count(call.name) != 0 && &call != &*marker) {
+                EXPECT_EQ(marker->thread, call.thread) << call.name;
+                EXPECT_NE(std::this_thread::get_id(), call.thread) << call.name;
+                calls.push_back(call.name + "(" + call.args + ")");
+            }
+        }
         return calls;
     }
 };

@@ -8,6 +8,7 @@ NotificationHarness::NotificationHarness() {
     net_.SetReplyTimeout(10);
     session_.RegisterNotifications(dispatch_);
     state.account = "alice";
+    state.nickname = L"爱丽丝";  // so that the own user's branches are reached too
     const struct {
         const char* account;
         const char* table;
