@@ -5,6 +5,7 @@
 #include "core/ClientState.h"
 #include "core/PictureQueue.h"
 #include "core/RootPanel.h"
+#include "core/ServerIndex.h"
 #include "core/TextValues.h"
 
 #include "kqprotocol/MessageIds.h"
@@ -294,7 +295,7 @@ int RoomSession::Room_PayTableStatReq(const std::string&) {
         const std::wstring nickname = WideFromUtf8(info.nickname());
         WriteLogLine(L"--Index:%d State:%d Type:%d LeftTime:%d KickCoin:%d NN:%s", seat, info.stat(), info.type(),
                      info.lefttime(), info.cost_coins(), nickname.c_str());
-        if (PaySeatInRange(seat, L"KQAVClientDlg::Room_PayTableStatReq")) {
+        if (IndexInRange(seat, kPaySeats, L"KQAVClientDlg::Room_PayTableStatReq", L"seat")) {
             panel_.SetPaySeat(seat, info.stat(), info.lefttime(), info.cost_coins(), nickname);
             ApplyPaySeatAvatar(seat, nickname, info.avatar());
         }

@@ -5,6 +5,7 @@
 #include "core/ClientState.h"
 #include "core/NoticeParse.h"
 #include "core/RootPanel.h"
+#include "core/ServerIndex.h"
 #include "core/TextValues.h"
 
 #include "kqprotocol/MessageIds.h"
@@ -139,8 +140,7 @@ int RoomSession::Room_PKAnchorStatusNtf(const std::string& body) {
         const std::wstring nickname = WideFromUtf8(user.nickname());
         const std::wstring score = ScoreText(state_, user.goodsid(), user.goodsval());
         WriteLogLine(L"--NN:%s Detail:%s", nickname.c_str(), score.c_str());
-        if (row >= kPkRows) {
-            WriteLogLineTagged(operation, __LINE__, L"PK row out of range:%d", row);
+        if (!IndexInRange(row, kPkRows, operation, L"PK row")) {
             continue;
         }
         if (!score.empty()) {

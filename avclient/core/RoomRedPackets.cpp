@@ -5,6 +5,7 @@
 #include "core/ClientState.h"
 #include "core/NoticeParse.h"
 #include "core/RootPanel.h"
+#include "core/ServerIndex.h"
 #include "core/TextValues.h"
 
 #include "kqprotocol/MessageIds.h"
@@ -60,8 +61,7 @@ void LogAndShowGrab(const Notice& notice, const wchar_t* operation, const wchar_
         return;  // the grab reply has shown the own result
     }
     WriteLogLine(format, nickname.c_str(), notice.index(), notice.coins());
-    if (notice.index() < 0 || notice.index() >= kGrabButtons) {
-        WriteLogLineTagged(operation, __LINE__, L"index out of range:%d", notice.index());
+    if (!IndexInRange(notice.index(), kGrabButtons, operation, L"index")) {
         return;
     }
     panel.AddChatRedPacketGrab(nickname, notice.index(), notice.coins(), kind);

@@ -6,6 +6,7 @@
 #include "core/NoticeParse.h"
 #include "core/PropDictEntry.h"
 #include "core/RootPanel.h"
+#include "core/ServerIndex.h"
 #include "core/TextValues.h"
 
 #include "kqprotocol/MessageIds.h"
@@ -20,14 +21,6 @@ constexpr int kSeatHeld = 1;
 constexpr int kSeatFree = 0;
 
 }  // namespace
-
-bool RoomSession::PaySeatInRange(int32_t seat, const wchar_t* operation) {
-    if (seat >= 0 && seat < kPaySeats) {
-        return true;
-    }
-    WriteLogLineTagged(operation, __LINE__, L"seat out of range:%d", seat);
-    return false;
-}
 
 int RoomSession::Room_PayTableKickReq(const std::string& payload) {
     if (StopsGuest()) {
@@ -67,7 +60,7 @@ int RoomSession::Room_PayTableLightenNtf(const std::string& body) {
         WriteLogLine(L"[通知]新沙发点亮");
         for (const int32_t seat : notice.index()) {
             WriteLogLine(L"Index:%d", seat);
-            if (PaySeatInRange(seat, operation)) {
+            if (IndexInRange(seat, kPaySeats, operation, L"seat")) {
                 panel_.LightenPaySeat(seat);
             }
         }
@@ -80,7 +73,7 @@ int RoomSession::Room_PayTableGrabNtf(const std::string& body) {
         const std::wstring nickname = WideFromUtf8(notice.nickname());
         WriteLogLine(L"[通知]新沙发被抢 Index:%d NN:%s LeftTime:%d", notice.index(), nickname.c_str(),
                      notice.lefttime());
-        if (!PaySeatInRange(notice.index(), operation)) {
+        if (!IndexInRange(notice.index(), kPaySeats, operation, L"seat")) {
             return;
         }
         if (nickname == state_.nickname) {
@@ -98,7 +91,7 @@ int RoomSession::Room_PayTableKickNtf(const std::string& body) {
         const std::wstring displaced = WideFromUtf8(notice.src_nickname());
         WriteLogLine(L"[通知]新沙发被踢 Index:%d LeftTime:%d KickCoin:%d %s->%s", notice.index(), notice.lefttime(),
                      notice.cost_coins(), holder.c_str(), displaced.c_str());
-        if (!PaySeatInRange(notice.index(), operation)) {
+        if (!IndexInRange(notice.index(), kPaySeats, operation, L"seat")) {
             return;
         }
         if (!displaced.empty()) {
@@ -127,7 +120,7 @@ int RoomSession::Room_PayTableLeaveNtf(const std::string& body) {
         }
         WriteLogLine(L"[通知]新沙发离开NName:%s Index:%d KickCoin:%d", nickname.c_str(), notice.index(),
                      notice.cost_coins());
-        if (!PaySeatInRange(notice.index(), operation)) {
+        if (!IndexInRange(notice.index(), kPaySeats, operation, L"seat")) {
             return;
         }
         if (own) {

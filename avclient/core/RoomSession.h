@@ -203,11 +203,7 @@ private:
     // A guest is stopped before member-only requests: the register reminder, nothing sent.
     bool StopsGuest();
     void EndSwitch();
-    // Logs a seat index outside the table's seats; false for it.
-    bool PaySeatInRange(int32_t seat, const wchar_t* operation);
     void ApplyPaySeatAvatar(int seat, const std::wstring& nickname, const std::string& avatarUtf8);
-    // Logs a car seat index outside a car's seats; false for it.
-    bool CarSeatInRange(int32_t seat, const wchar_t* operation);
     bool IsOwnNickname(const std::wstring& nickname) const;
     void QueueCarSeatAvatar(int32_t mountsId, int32_t seat, const std::wstring& holder, const std::string& avatarUtf8);
     // Puts a car of a state or join notification into the park; the list of its seat holders,

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr const wchar_t* kSharePicturePath = L"/img/spreads/anchor_share.jpg";
+// The share picture on the platform's file server.
+constexpr const wchar_t* kSharePicture = L"http://127.0.0.1/img/spreads/anchor_share.jpg";
 constexpr const wchar_t* kShowPagePath = L"/pc/show.action";
 constexpr const wchar_t* kShareSentence = L"维络娱乐：美女主播在线直播，送礼互动，精彩不停，快来一起玩吧！";
 constexpr const wchar_t* kWeiboAppKey = L"2950183746";
@@ -67,7 +68,7 @@ void OpenInBrowser(const std::wstring& address) {
 WebLinks::WebLinks() : opener_(OpenInBrowser) {}
 
 WebLinks::ShareValues WebLinks::Share() const {
-    return ShareValues{PercentEncoded(webServer_ + kShowPagePath), PercentEncoded(fileServer_ + kSharePicturePath),
+    return ShareValues{PercentEncoded(webServer_ + kShowPagePath), PercentEncoded(kSharePicture),
                        PercentEncoded(kShareSentence)};
 }
 

@@ -19,8 +19,6 @@ public:
     // The platform's web server, prefix of its own pages and of the shared show page.
     void SetWebServer(std::wstring address) { webServer_ = std::move(address); }
     const std::wstring& WebServer() const { return webServer_; }
-    // The platform's file server, which holds the share picture.
-    void SetFileServer(std::wstring address) { fileServer_ = std::move(address); }
 
     int OpenTiebaShare();
     int OpenWeiboShare();
@@ -44,5 +42,4 @@ private:
 
     Opener opener_;
     std::wstring webServer_ = L"http://127.0.0.1";
-    std::wstring fileServer_ = L"http://127.0.0.1";
 };
