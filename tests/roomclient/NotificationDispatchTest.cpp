@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 namespace {
 
@@ -32,6 +33,23 @@ TEST(NotificationDispatchTest, AnyBodyForAnyKnownIdIsHandledOrIgnored) {
         }
     }
     SUCCEED();
+}
+
+// The room's table names these notifications, and no other id of the room range.
+TEST(NotificationDispatchTest, TheRoomTableNamesEveryRoomNotificationAndNothingElse) {
+    const std::set<uint32_t> named = {
+        0x010E0104, 0x010E0105, 0x010E010C, 0x010E010D, 0x010E010E, 0x010E0116, 0x010E0119, 0x010E011D,
+        0x010E011E, 0x010E011F, 0x010E0120, 0x010E0122, 0x010E0123, 0x010E0124, 0x010E0125, 0x010E0126,
+        0x010E0127, 0x010E0128, 0x010E0129, 0x010E012D, 0x010E012E, 0x010E012F, 0x010E0130, 0x010E0131,
+        0x010E0139, 0x010E013A, 0x010E013B, 0x010E013C, 0x010E013D, 0x010E013E, 0x010E013F, 0x010E0140,
+        0x010E0141, 0x010E0142, 0x010E0143, 0x010E0144, 0x010E0145, 0x010E0146, 0x010E0147, 0x010E0148,
+        0x010E0149, 0x010E014A, 0x010E014B, 0x010E014C, 0x010E014D, 0x010E014E, 0x010E014F,
+    };
+    NotificationHarness harness;
+    for (uint32_t id = NotificationDispatch::kFirstRoomNotification; id <= NotificationDispatch::kLastRoomNotification;
+         ++id) {
+        EXPECT_EQ(named.count(id) != 0, harness.Names(id)) << std::hex << id;
+    }
 }
 
 TEST(NotificationDispatchTest, TheFirstTableStateOfAViewerChoosesATableAndLaterOnesTipOnFavourites) {

@@ -23,6 +23,9 @@ public:
     // the mini-games' notifications.
     const std::vector<uint32_t>& Ids() const { return ids_; }
 
+    // Whether the room's table names the id (the others go to the mini-games).
+    bool Names(uint32_t id) const { return dispatch_.Names(id); }
+
     // Dispatches `body` as the notification that `selector` picks among Ids().
     void Feed(uint32_t selector, const std::string& body);
 
