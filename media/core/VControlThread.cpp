@@ -24,33 +24,11 @@ void VControlThread::addVideoPacket(std::unique_ptr<Packet> packet)
 {
     {
         VLocker guard(m_lock);
-        if (m_queue.size() >= kMaxFrames) {
-            keepSpareImage(std::move(packet->image));
+        if (m_queue.size() >= kMaxFrames)
             return;
-        }
         m_queue.push_back(std::move(packet));
     }
     wake();
-}
-
-std::unique_ptr<VImage> VControlThread::takeSpareImage()
-{
-    {
-        VLocker guard(m_lock);
-        if (!m_spareImages.empty()) {
-            std::unique_ptr<VImage> image = std::move(m_spareImages.back());
-            m_spareImages.pop_back();
-            return image;
-        }
-    }
-    return std::make_unique<VImage>();
-}
-
-// As many as can be in use at once: every queued frame, one being converted, one being delivered.
-void VControlThread::keepSpareImage(std::unique_ptr<VImage> image)
-{
-    if (image && m_spareImages.size() < kMaxFrames + 2)
-        m_spareImages.push_back(std::move(image));
 }
 
 size_t VControlThread::queuedFrames()
@@ -80,17 +58,14 @@ int VControlThread::run()
             batch.swap(m_queue);
         }
         if (batch.empty()) {
-            waitForWake(seen, kIdleWaitMs);
+            waitForWake(seen);
             continue;
         }
-        for (std::unique_ptr<Packet>& packet : batch) {
+        for (const std::unique_ptr<Packet>& packet : batch) {
             if (!waitForClock(packet->pts))
                 break;
             release(*packet);
         }
-        VLocker guard(m_lock);
-        for (std::unique_ptr<Packet>& packet : batch)
-            keepSpareImage(std::move(packet->image));
     }
     VLOG_TRACE("VControlThread::run", "VControlThread exit normally.");
     return 0;
@@ -103,14 +78,19 @@ bool VControlThread::waitForClock(int32_t pts)
         uint64_t seen = wakeCount();
         if (m_audioControl->audioClock() >= pts)
             return !isStopRequested();
-        if (waitForWake(seen, kClockWaitMs))
+        if (waitForWake(seen))
             return false;
     }
 }
 
-void VControlThread::release(Packet& packet)
+void VControlThread::release(const Packet& packet)
 {
     VLocker guard(m_deliveryLock);
-    if (m_frameCallback && packet.image)
-        m_frameCallback(new VImage(*packet.image), m_userData);  // the callee owns the copy
+    if (!m_frameCallback || !packet.picture)
+        return;
+    std::unique_ptr<VImage> image = m_converter.convert(*packet.picture);
+    if (!image)
+        return;
+    image->pts = packet.pts;
+    m_frameCallback(image.release(), m_userData);  // the callee owns the image
 }

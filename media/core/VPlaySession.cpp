@@ -1,8 +1,11 @@
 #include "VPlaySession.h"
 
+#include <new>
+
 #include "VAudioOutput.h"
 #include "VControlThread.h"
 #include "VLog.h"
+#include "VRgbConverter.h"
 #include "VVideoPlayer.h"
 #include "common/LogWriter.h"
 
@@ -122,14 +125,11 @@ bool VPlaySession::openDecoders()
         VLOG_ERROR(kFunction, "find audio codec error");
         return false;
     }
-    if (m_video->width <= 0 || m_video->height <= 0 || m_video->width > kMaxPictureSide ||
-        m_video->height > kMaxPictureSide) {
+    if (!VRgbConverter::fits(m_video->width, m_video->height)) {
         VLOG_ERROR(kFunction, "%s picture size %dx%d out of range", m_url.c_str(), m_video->width, m_video->height);
         return false;
     }
-    m_scaler.reset(sws_getCachedContext(nullptr, m_video->width, m_video->height, m_video->pix_fmt, m_video->width,
-                                        m_video->height, AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr));
-    if (!m_scaler) {
+    if (!VRgbConverter::supports(m_video->width, m_video->height, m_video->pix_fmt)) {
         VLOG_ERROR(kFunction, "sws_getCachedContext failed");
         return false;
     }
@@ -232,8 +232,7 @@ void VPlaySession::decodeVideo(const AVPacket* packet)
     bool pictured = false;
     if (avcodec_send_packet(m_video.get(), packet) >= 0) {
         while (avcodec_receive_frame(m_video.get(), m_decoded.get()) >= 0) {
-            queueImage(m_decoded.get());
-            av_frame_unref(m_decoded.get());
+            queuePicture(m_decoded.get());
             pictured = true;
         }
     }
@@ -241,35 +240,18 @@ void VPlaySession::decodeVideo(const AVPacket* packet)
         VLOG_ERROR(kFunction, "VVideoPlayer avcodec_decode_video2 error.");
 }
 
-// Converts straight into the picture that is queued: one conversion, no further copy here.
-void VPlaySession::queueImage(const AVFrame* frame)
+// The picture travels as decoded; the pacing thread converts it if and when it releases it.
+void VPlaySession::queuePicture(AVFrame* frame)
 {
-    int width = frame->width;
-    int height = frame->height;
-    if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide)
-        return;
-    m_scaler.reset(sws_getCachedContext(m_scaler.release(), width, height, AVPixelFormat(frame->format), width,
-                                        height, AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr));
-    if (!m_scaler) {
-        VLOG_ERROR(kFunction, "sws_getCachedContext failed");
-        return;
-    }
-    std::unique_ptr<VImage> image = m_control.takeSpareImage();
-    image->width = width;
-    image->height = height;
-    image->size = width * height * 3;
-    image->data.resize(size_t(image->size));  // a reused picture of this size stays as it is
-    uint8_t* planes[4] = {image->data.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {width * 3, 0, 0, 0};
-    sws_scale(m_scaler.get(), frame->data, frame->linesize, 0, height, planes, strides);
-
     auto packet = std::make_unique<Packet>();
-    packet->image = std::move(image);
+    packet->picture.reset(av_frame_alloc());
+    if (!packet->picture)
+        throw std::bad_alloc();
     packet->duration = low32(frame->pkt_duration);
     // The decoder hands pictures out in display order; the picture's own time, not that of the
     // packet just sent, is the one to show it at.
     packet->pts = low32(frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts);
-    packet->image->pts = packet->pts;
+    av_frame_move_ref(packet->picture.get(), frame);
     m_control.addVideoPacket(std::move(packet));
 }
 

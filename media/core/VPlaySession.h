@@ -26,7 +26,6 @@ public:
     bool missedAStream() const { return m_missedAStream; }
 
 private:
-    static constexpr int kMaxPictureSide = 8192;
     static constexpr int kMaxReadRetries = 10;
     static constexpr int64_t kQuickAnalyseMicroseconds = 250'000;
     static constexpr int64_t kQuickProbeBytes = 250'000;
@@ -42,7 +41,7 @@ private:
     bool retryRead(int error, int consecutiveErrors) const;
     void decodeVideo(const AVPacket* packet);
     void decodeAudio(const AVPacket* packet);
-    void queueImage(const AVFrame* frame);
+    void queuePicture(AVFrame* frame);  // takes the frame's buffers
     void queueSamples(const AVFrame* frame);
 
     void armDeadline(int ms);
@@ -60,7 +59,6 @@ private:
     int m_audioIndex = -1;
     AVCodecGuard m_video;
     AVCodecGuard m_audio;
-    SwsContextGuard m_scaler;
     SwrContextGuard m_resampler;
     AVFrameGuard m_decoded;
     AVFrameGuard m_samples;

@@ -98,6 +98,13 @@ bool VThread::waitForWake(uint64_t seen, int ms)
     return m_stop.load();
 }
 
+bool VThread::waitForWake(uint64_t seen)
+{
+    std::unique_lock<std::mutex> guard(m_stateMutex);
+    m_stateChanged.wait(guard, [&] { return m_stop.load() || m_wakeups != seen; });
+    return m_stop.load();
+}
+
 void VThread::setErrorCallback(VThreadErrorCallback callback, void* userData)
 {
     m_userData.store(userData);

@@ -40,6 +40,8 @@ public:
     // Waits up to ms milliseconds, until stop() or until wake() has been called since `seen`;
     // true when a stop was requested.
     bool waitForWake(uint64_t seen, int ms);
+    // The same without a time limit, for a thread whose every reason to go on comes with a wake().
+    bool waitForWake(uint64_t seen);
 
 protected:
     virtual int run();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -9,13 +10,46 @@
 
 namespace {
 
-std::unique_ptr<Packet> frame(int32_t pts)
+// A decoded picture of one colour, given in limited-range BT.601 YUV.
+AVFrameGuard picture(int width, int height, uint8_t y, uint8_t u, uint8_t v)
+{
+    AVFrameGuard frame(allocPicture(AV_PIX_FMT_YUV420P, width, height));
+    if (!frame)
+        return frame;
+    for (int row = 0; row < height; ++row)
+        std::memset(frame->data[0] + row * frame->linesize[0], y, size_t(width));
+    for (int row = 0; row < (height + 1) / 2; ++row) {
+        std::memset(frame->data[1] + row * frame->linesize[1], u, size_t(width + 1) / 2);
+        std::memset(frame->data[2] + row * frame->linesize[2], v, size_t(width + 1) / 2);
+    }
+    return frame;
+}
+
+struct Colour {
+    uint8_t y, u, v;     // as decoded
+    uint8_t r, g, b;     // as it must come out
+};
+constexpr Colour kRed{81, 90, 240, 255, 0, 0};
+constexpr Colour kBlue{41, 240, 110, 0, 0, 255};
+constexpr Colour kGrey{126, 128, 128, 128, 128, 128};
+
+std::unique_ptr<Packet> frame(int32_t pts, const Colour& colour = kGrey, int width = 4, int height = 2)
 {
     auto packet = std::make_unique<Packet>();
     packet->pts = pts;
-    packet->image = std::make_unique<VImage>();
-    packet->image->pts = pts;
+    packet->picture = picture(width, height, colour.y, colour.u, colour.v);
     return packet;
+}
+
+// Every pixel of the image is the colour, give or take the rounding of the conversion.
+void expectAllPixels(const VImage& image, const Colour& colour)
+{
+    ASSERT_EQ(image.data.size(), size_t(image.size));
+    for (size_t at = 0; at + 2 < image.data.size(); at += 3) {
+        EXPECT_NEAR(image.data[at], colour.r, 3) << "pixel " << at / 3;
+        EXPECT_NEAR(image.data[at + 1], colour.g, 3) << "pixel " << at / 3;
+        EXPECT_NEAR(image.data[at + 2], colour.b, 3) << "pixel " << at / 3;
+    }
 }
 
 std::unique_ptr<Packet> audio(int32_t pts, size_t bytes = 4)
@@ -94,35 +128,26 @@ TEST_F(PacingTest, LateFramesGoAtOnceAndNoFrameGoesEarly)
     }
 }
 
-// The queued pictures go back to the player for later frames, so the callee must get a
-// picture of its own that a later frame cannot overwrite.
-TEST_F(PacingTest, TheCalleeOwnsACopyThatLaterFramesLeaveAlone)
+// Each released frame reaches the callee as an RGB24 image of its own, at the picture's size.
+TEST_F(PacingTest, ReleasedFramesArriveAsRGB24ImagesOfTheirOwn)
 {
     playAudioAt(200);
-    std::unique_ptr<Packet> first = frame(100);
-    first->image->width = 1;
-    first->image->height = 1;
-    first->image->size = 3;
-    first->image->data = {10, 20, 30};
-    const VImage* queued = first->image.get();
-    m_control.addVideoPacket(std::move(first));
+    m_control.addVideoPacket(frame(100, kRed, 4, 2));
+    m_control.addVideoPacket(frame(150, kBlue, 6, 4));
     ASSERT_TRUE(m_control.start());
-    waitForReleases(1);
-
-    std::unique_ptr<VImage> reused = m_control.takeSpareImage();
-    reused->data.assign({7, 7, 7});
-    reused->pts = 150;
-    auto second = frame(150);
-    second->image = std::move(reused);
-    m_control.addVideoPacket(std::move(second));
     waitForReleases(2);
 
     std::lock_guard<std::mutex> guard(m_mutex);
-    EXPECT_NE(m_delivered[0].get(), queued);
-    EXPECT_EQ(m_delivered[0]->data, (std::vector<uint8_t>{10, 20, 30}));
-    EXPECT_EQ(m_delivered[0]->width, 1);
-    EXPECT_EQ(m_delivered[0]->size, 3);
-    EXPECT_EQ(m_delivered[1]->data, (std::vector<uint8_t>{7, 7, 7}));
+    ASSERT_NE(m_delivered[0].get(), m_delivered[1].get());
+    EXPECT_EQ(m_delivered[0]->width, 4);
+    EXPECT_EQ(m_delivered[0]->height, 2);
+    EXPECT_EQ(m_delivered[0]->size, 4 * 2 * 3);
+    EXPECT_EQ(m_delivered[0]->pts, 100);
+    expectAllPixels(*m_delivered[0], kRed);
+    EXPECT_EQ(m_delivered[1]->width, 6);
+    EXPECT_EQ(m_delivered[1]->height, 4);
+    EXPECT_EQ(m_delivered[1]->size, 6 * 4 * 3);
+    expectAllPixels(*m_delivered[1], kBlue);
 }
 
 TEST_F(PacingTest, FramesBeyondTheQueueLimitAreDiscarded)
@@ -195,6 +220,39 @@ TEST(AudioQueueTest, FullQueueDropsTheOldest)
     EXPECT_EQ(queue.queuedPackets(), VAudioControlThread::kMaxPackets);
     queue.takeAudioPacket();
     EXPECT_EQ(queue.audioClock(), 2);
+}
+
+TEST(RgbConverterTest, ConvertsEachSizeAndRefusesPicturesOutOfRange)
+{
+    VRgbConverter converter;
+    struct Case {
+        int width, height;
+        Colour colour;
+    };
+    // Widths of whole vector groups and others, with and without a whole number of pixel pairs;
+    // sizes change from one picture to the next.
+    for (const Case& c : {Case{640, 4, kRed}, Case{4, 2, kBlue}, Case{360, 4, kGrey}, Case{366, 3, kRed},
+                          Case{854, 4, kBlue}, Case{2, 2, kRed}, Case{33, 5, kGrey}}) {
+        AVFrameGuard decoded = picture(c.width, c.height, c.colour.y, c.colour.u, c.colour.v);
+        ASSERT_TRUE(decoded);
+        std::unique_ptr<VImage> image = converter.convert(*decoded);
+        ASSERT_TRUE(image) << c.width << "x" << c.height;
+        EXPECT_EQ(image->width, c.width);
+        EXPECT_EQ(image->height, c.height);
+        expectAllPixels(*image, c.colour);
+    }
+    AVFrameGuard tooWide(av_frame_alloc());
+    tooWide->width = VRgbConverter::kMaxPictureSide + 1;
+    tooWide->height = 2;
+    tooWide->format = AV_PIX_FMT_YUV420P;
+    EXPECT_FALSE(converter.convert(*tooWide));
+    EXPECT_FALSE(VRgbConverter::fits(0, 2));
+    EXPECT_TRUE(VRgbConverter::supports(640, 480, AV_PIX_FMT_YUV420P));
+    EXPECT_FALSE(VRgbConverter::supports(640, 480, AV_PIX_FMT_NONE));  // not yet known to the decoder
+    EXPECT_FALSE(VRgbConverter::supports(640, 480, AV_PIX_FMT_VAAPI));  // a picture in device memory
+    AVFrameGuard unknown = picture(4, 2, kRed.y, kRed.u, kRed.v);
+    unknown->format = AV_PIX_FMT_NONE;
+    EXPECT_FALSE(converter.convert(*unknown));
 }
 
 }  // namespace
