@@ -3,6 +3,7 @@
 
 #include "core/ClientState.h"
 #include "core/RootPanel.h"
+#include "core/ServerValues.h"
 #include "core/TextValues.h"
 
 #include "kqprotocol/MessageIds.h"
@@ -118,7 +119,9 @@ int RoomSession::Room_ChatCtrlNtf(const std::string& body) {
         WriteLogLineTagged(L"KQAVClientDlg::Room_ChatCtrlNtf", __LINE__, L"ParseFromString failed.");
         return 0;
     }
-    WriteLogLine(L"自己被禁止发言:%d秒", static_cast<int>(notice.seconds()));
-    panel_.SetChatBanSeconds(static_cast<int>(notice.seconds()));
+    // Seconds beyond the panel's signed count are held to the longest ban it can count.
+    const int seconds = HeldInt(notice.seconds());
+    WriteLogLine(L"自己被禁止发言:%d秒", seconds);
+    panel_.SetChatBanSeconds(seconds);
     return 1;
 }

@@ -6,12 +6,10 @@
 #include "core/ClientState.h"
 #include "core/NoticeParse.h"
 #include "core/RootPanel.h"
+#include "core/ServerValues.h"
 #include "core/TextValues.h"
 
 #include "KQPAVRoom.pb.h"
-
-#include <algorithm>
-#include <limits>
 
 using namespace KQAVRProtocol;
 
@@ -25,15 +23,6 @@ const std::string* AnchorAtTable(const ClientState& state, const std::string& ta
         }
     }
     return nullptr;
-}
-
-// The server's unsigned values held to the panel's signed ones, so a huge one never turns negative.
-int64_t Held64(uint64_t value) {
-    return static_cast<int64_t>(std::min<uint64_t>(value, std::numeric_limits<int64_t>::max()));
-}
-
-int HeldInt(uint32_t value) {
-    return static_cast<int>(std::min<uint32_t>(value, std::numeric_limits<int>::max()));
 }
 
 }  // namespace

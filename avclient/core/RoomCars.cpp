@@ -79,7 +79,7 @@ void RoomSession::Room_MountsEnterNtf(const std::string& body) {
             WriteLogLine(L"--Type:%d SubType:%d", car.category_id(), car.mounts_type_id());
             panel_.AddMountsEnter(car.category_id(), car.mounts_type_id(), rider);
         }
-        if (rider != state_.nickname) {
+        if (!IsOwnNickname(rider)) {
             return;
         }
         // A negative cost would add coins the service never granted.

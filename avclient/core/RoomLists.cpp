@@ -5,7 +5,7 @@
 #include "core/ClientState.h"
 #include "core/PictureQueue.h"
 #include "core/RootPanel.h"
-#include "core/ServerIndex.h"
+#include "core/ServerValues.h"
 #include "core/TextValues.h"
 
 #include "kqprotocol/MessageIds.h"

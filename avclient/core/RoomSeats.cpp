@@ -6,7 +6,7 @@
 #include "core/NoticeParse.h"
 #include "core/PropDictEntry.h"
 #include "core/RootPanel.h"
-#include "core/ServerIndex.h"
+#include "core/ServerValues.h"
 #include "core/TextValues.h"
 
 #include "kqprotocol/MessageIds.h"

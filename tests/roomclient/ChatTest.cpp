@@ -99,10 +99,12 @@ TEST_F(ChatTest, LinesAndTheBanComeBackToTheChatPanel) {
     peer_.Push(OutFrame::Make(id::KQAVRoomPubChatNtf, pub.SerializeAsString()));
     peer_.Push(OutFrame::Make(id::KQAVRoomPriChatNtf, pri.SerializeAsString()));
     peer_.Push(OutFrame::Make(id::KQAVRoomChatCtrlNtf, ban.SerializeAsString()));
-    ASSERT_TRUE(rig_.panel.WaitFor("SetChatBanSeconds"));
+    ban.set_seconds(4000000000u);  // beyond the panel's signed count: held to the longest it can count
+    peer_.Push(OutFrame::Make(id::KQAVRoomChatCtrlNtf, ban.SerializeAsString()));
+    ASSERT_TRUE(rig_.panel.WaitFor("SetChatBanSeconds", 2));
     EXPECT_EQ((std::vector<std::string>{"bob,鲍勃,1700000000,line one"}), rig_.panel.ArgsOf("AddChatPublic"));
     EXPECT_EQ((std::vector<std::string>{"carol,卡罗,alice,爱丽丝,1700000001,line two"}), rig_.panel.ArgsOf("AddChatPrivate"));
-    EXPECT_EQ((std::vector<std::string>{"60"}), rig_.panel.ArgsOf("SetChatBanSeconds"));
+    EXPECT_EQ((std::vector<std::string>{"60", "2147483647"}), rig_.panel.ArgsOf("SetChatBanSeconds"));
 }
 
 TEST_F(ChatTest, AGuestIsRemindedToRegisterAndSendsNothing) {
