@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the room client against a canned room on this
-# machine: a scripted room service on loopback and a stand-in hall hand it its start-up block.
-# Ends when the room window is closed, or at Ctrl+C.
+# machine: a scripted room service on loopback and a stand-in hall hand it its start-up block, and
+# the room plays a live test pattern (nginx-rtmp on loopback, fed by the ffmpeg command, with a
+# private sound server). Ends when the room window is closed, or at Ctrl+C; the stream's servers
+# end with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -1,8 +1,10 @@
 // The product on one machine: a canned room service on loopback, a stand-in hall that hands the
-// room client its start-up block, and the room client itself, with a chat line now and then.
-// Runs until the room window is closed or the demo is interrupted (Ctrl+C, SIGTERM).
+// room client its start-up block, a live test-pattern stream that the room plays, and the room
+// client itself, with a chat line now and then. Runs until the room window is closed or the demo
+// is interrupted (Ctrl+C, SIGTERM); the stream's servers end with it.
 //
 // Usage: kq_demo [path of KQAVClient.exe]
+#include "LiveStream.h"
 #include "RoomService.h"
 #include "StandInHall.h"
 
@@ -34,6 +36,8 @@ constexpr char kCaptionText[] = "KQ Demo Room";
 constexpr char kVisitAnchor[] = "anchor001";  // the canned room's first anchor: the room opens at her table
 constexpr int kChatEverySeconds = 3;
 constexpr int kEndGraceSeconds = 10;
+// The room entry's heart-beats: the last follows the table entry, when the room shows.
+constexpr size_t kEntryHeartBeats = 5;
 
 struct ChatLine {
     const char* account;
@@ -113,6 +117,13 @@ void EndClient(pid_t child, const sigset_t& awaited) {
 
 int main(int argc, char** argv) {
     const char* client = argc > 1 ? argv[1] : KQ_DEMO_CLIENT;
+    // Started before the signals are blocked, so its servers keep their default signal handling;
+    // they end with the demo, whichever way it ends.
+    LiveStream stream;
+    const bool live = stream.Start("demo" + std::to_string(getpid()));
+    if (!live) {
+        std::fprintf(stderr, "kq_demo: the test stream did not start; the room shows no video\n");
+    }
     // Blocked before any thread starts, so every thread inherits the mask and the main loop
     // alone takes these signals.
     sigset_t awaited;
@@ -141,8 +152,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("kq_demo: room service on 127.0.0.1:%u, room client pid %d\n", room.Port(), static_cast<int>(child));
-    if (room.WaitFor(kqid::KQAVRoomHeartBeatReq, 1, std::chrono::seconds(60))) {
+    if (room.WaitFor(kqid::KQAVRoomHeartBeatReq, kEntryHeartBeats, std::chrono::seconds(60))) {
         std::printf("kq_demo: the room client is in the room\n");
+        if (live) {
+            room.Push(LiveStartNotice(stream.Url()));
+            std::printf("kq_demo: the anchor's stream is %s\n", stream.Url().c_str());
+        }
     }
     std::fflush(stdout);
 

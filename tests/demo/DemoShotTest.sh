@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the demo on a private X display until the room client reports it is in the room, grabs the
-# room window and checks it shows the room: the title bar and the video area are painted with
-# the room's pictures, not the flat colour of the loading screen.
+# Runs the demo on a private X display until the room client reports it is in the room, then grabs
+# the room window until it shows the room (the title bar painted with the user's pictures and the
+# demo's test pattern playing in the video display), for up to a minute. The last grab stays as
+# room.png. Ending the demo ends its stream's servers too: none of them may outlive it.
 #
 #   DemoShotTest.sh KQ_DEMO XVFB_SHOT OUT_FOLDER
 set -euo pipefail
@@ -12,12 +13,17 @@ mkdir -p "$out"
 
 xvfb_pid=""
 demo_pid=""
+# The demo's windows meet in a runtime folder of their own: no other room client or hall on this
+# machine is found by title, nor holds the client's single-instance guard.
+runtime=$(mktemp -d)
+export KQ_RUNTIME_DIR="$runtime"
 cleanup() {
   if [[ -n "$demo_pid" ]]; then
     kill -TERM "$demo_pid" 2>/dev/null || true
     wait "$demo_pid" 2>/dev/null || true
   fi
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$runtime"
 }
 trap cleanup EXIT
 
@@ -42,5 +48,25 @@ if [[ "$entered" != yes ]]; then
   exit 1
 fi
 
-"$shot" --display "$DISPLAY" --title "^KQ Demo Room$" --out "$out/room.png" --timeout 30 >/dev/null
-python3 "$(dirname "$0")/ShowsRoom.py" "$out/room.png"
+shown=no
+deadline=$((SECONDS + 60))
+while [[ $SECONDS -lt $deadline ]]; do
+  "$shot" --display "$DISPLAY" --title "^KQ Demo Room$" --out "$out/room.png" --timeout 30 >/dev/null || continue
+  if python3 "$(dirname "$0")/ShowsRoom.py" "$out/room.png"; then shown=yes; break; fi
+done
+if [[ "$shown" != yes ]]; then
+  echo "the room window did not show the room with its video" >&2
+  exit 1
+fi
+
+# The demo's own children (the stream's servers) end with it.
+children=$(pgrep -P "$demo_pid" | tr '\n' ' ')
+kill -TERM "$demo_pid"
+wait "$demo_pid" || true
+demo_pid=""
+for child in $children; do
+  if kill -0 "$child" 2>/dev/null; then
+    echo "process $child of the demo outlived it: $(tr '\0' ' ' </proc/"$child"/cmdline)" >&2
+    exit 1
+  fi
+done

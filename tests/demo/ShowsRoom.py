@@ -1,5 +1,6 @@
 """Exit status 0 when a grab of the room window shows the room: the user's corner of the title bar
-(avatar, nickname, balance), blank while loading, is drawn, and the video area carries pictures."""
+(avatar, nickname, balance), blank while loading, is drawn, and the video display plays the demo's
+test pattern, whose colour bars cross the display's middle row."""
 import struct
 import sys
 import zlib
@@ -50,15 +51,31 @@ def colours(rows, step, x0, y0, x1, y1):
     return {bytes(rows[y][x * step:x * step + 3]) for y in range(y0, y1, 2) for x in range(x0, x1, 2)}
 
 
+# The video display of a room without a game, and the pattern's bars (cyan, magenta, blue, yellow,
+# green) between its black edge and its counter, each an eighth of the picture wide.
+DISPLAY_LEFT, DISPLAY_TOP, DISPLAY_WIDTH, DISPLAY_BOTTOM = 184, 82, 480, 440
+BARS = [(0, 255, 255), (255, 0, 255), (0, 0, 255), (255, 255, 0), (0, 255, 0)]
+
+
+def shows_bars(rows, step):
+    y = (DISPLAY_TOP + DISPLAY_BOTTOM) // 2
+    for i, expected in enumerate(BARS):
+        x = DISPLAY_LEFT + DISPLAY_WIDTH // 8 * (i + 1) + DISPLAY_WIDTH // 16
+        pixel = rows[y][x * step:x * step + 3]
+        if any(abs(a - b) > 48 for a, b in zip(pixel, expected)):
+            return False
+    return True
+
+
 def main():
     width, height, step, rows = read_png(sys.argv[1])
     if width < 1000 or height < 700:
         print(f"the grab is {width}x{height}, not the room window")
         return 1
     title_bar = colours(rows, step, 680, 0, 920, 36)
-    video = colours(rows, step, 20, 60, width // 2, height // 2)
-    print(f"user's corner of the title bar: {len(title_bar)} colours, video area: {len(video)} colours")
-    return 0 if len(title_bar) > 8 and len(video) > 8 else 1
+    bars = shows_bars(rows, step)
+    print(f"user's corner of the title bar: {len(title_bar)} colours, test pattern's bars: {'yes' if bars else 'no'}")
+    return 0 if len(title_bar) > 8 and bars else 1
 
 
 sys.exit(main())

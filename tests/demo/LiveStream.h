@@ -1,0 +1,33 @@
+#pragma once
+// A live stream on this machine for the room client to play: nginx-rtmp on a free loopback port,
+// a private PulseAudio server (the player paces its pictures by the sound it plays) and the ffmpeg
+// command publishing the colour-bar test pattern with silent sound. Everything it started ends
+// with the object, and with this process should it die first.
+
+#include "MediaRig.h"
+#include "peer/OutFrame.h"
+
+#include <string>
+
+class LiveStream {
+public:
+    static constexpr int kWidth = 480;
+    static constexpr int kHeight = 360;
+
+    // Starts the servers and the publisher and waits until the stream can be played; false when
+    // a part did not come up in time. The sound server is this process's from then on.
+    bool Start(const std::string& name);
+    const std::string& Url() const { return url_; }
+
+private:
+    bool AwaitPlayable();
+
+    RtmpServer rtmp_;
+    SoundServer sound_;
+    ScratchDir dir_;
+    ChildProcess publisher_;  // last: ends first
+    std::string url_;
+};
+
+// The room service's stream-start notification that makes a viewer play `url`.
+kqpeer::OutFrame LiveStartNotice(const std::string& url);

@@ -1,0 +1,152 @@
+#include "RoomGuiRig.h"
+
+#include "core/HallRecords.h"
+
+#include "kqprotocol/MessageIds.h"
+
+#include "platform/Win32Window.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+constexpr auto kStateWithin = std::chrono::seconds(60);
+constexpr auto kEndWithin = std::chrono::seconds(15);
+// The room entry's heart-beats: the last follows the table entry, when the room shows.
+constexpr size_t kEntryHeartBeats = 5;
+constexpr char kVisitAnchor[] = "anchor001";
+
+// The test's windows and its client's meet in a runtime folder of their own, so that no other
+// test's hall or client is found by title and the client's single-instance guard is this test's
+// alone. Set once per process, before the first window call reads it.
+void UsePrivateRuntimeFolder() {
+    static TempFolder folder;
+    setenv("KQ_RUNTIME_DIR", folder.Path().c_str(), 1);
+}
+
+std::string Narrow(const std::wstring& wide) { return std::string(wide.begin(), wide.end()); }
+
+}  // namespace
+
+RoomGuiRig::RoomGuiRig() : tag_("roomgui" + std::to_string(getpid())) {
+    UsePrivateRuntimeFolder();
+    caption_ = L"Room " + std::wstring(tag_.begin(), tag_.end());
+    service_ = std::make_unique<kqpeer::FramePeer>();
+    CannedRoom room;
+    room.account = tag_;
+    room.nickname = "画面测试";
+    ServeCannedRoom(*service_, room);
+}
+
+RoomGuiRig::~RoomGuiRig() {
+    EndClient();
+    hall_.reset();
+    service_.reset();
+    xvfb_.kill(SIGTERM);
+    const std::filesystem::path bin(KQ_PRODUCT_BIN);
+    std::error_code ignored;
+    std::filesystem::remove_all(bin / tag_, ignored);
+    std::filesystem::remove(bin / (tag_ + ".log"), ignored);
+}
+
+bool RoomGuiRig::StartDisplay() {
+    // Xvfb picks a free display and writes its number once it accepts clients.
+    if (!xvfb_.start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {}, {})) {
+        return false;
+    }
+    std::string number;
+    for (char c = 0; xvfb_.readOutput(&c, 1) && c != '\n';) {
+        number += c;
+    }
+    display_ = ":" + number;
+    return !number.empty();
+}
+
+bool RoomGuiRig::Start() {
+    if (!StartDisplay()) {
+        return false;
+    }
+    HallStartupInfo member;
+    member.account = tag_;
+    member.certificate = "CERT";
+    member.roomAddress = "127.0.0.1";
+    member.roomPort = service_->Port();
+    member.passwordDigest = "0123456789ABCDEF0123456789ABCDEF";
+    const std::wstring hallTitle = L"Hall " + std::wstring(tag_.begin(), tag_.end());
+    hall_ = std::make_unique<StandInHall>(hallTitle, caption_, member, GuestStartupInfo{});
+    // The client writes its working files where it runs: in the test's own folder.
+    return client_.start({"env", "-C", folder_.Narrow(), KQ_ROOM_CLIENT_PATH, Narrow(hallTitle), Narrow(caption_), "0",
+                          kVisitAnchor},
+                         {{"DISPLAY", display_}, {"GDK_BACKEND", "x11"}}, folder_.Path() / "client.out");
+}
+
+bool RoomGuiRig::AwaitEntered() {
+    return service_ && service_->WaitFor(kqid::KQAVRoomHeartBeatReq, kEntryHeartBeats, kStateWithin).has_value();
+}
+
+void RoomGuiRig::StopService() { service_.reset(); }
+
+int RoomGuiRig::RunOnDisplay(const std::vector<std::string>& argv) {
+    // xdotool's --sync waits for ever when the window never comes, so every tool is bounded.
+    std::vector<std::string> bounded = {"timeout", "30"};
+    bounded.insert(bounded.end(), argv.begin(), argv.end());
+    ChildProcess tool;
+    int status = 0;
+    rusage usage{};
+    if (!tool.start(bounded, {{"DISPLAY", display_}}, folder_.Path() / "tools.out") ||
+        !tool.waitWithUsage(&status, &usage)) {
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool RoomGuiRig::Grab(const std::filesystem::path& png) {
+    return RunOnDisplay({"bash", KQ_XVFB_SHOT, "--display", display_, "--title", "^" + Narrow(caption_) + "$", "--out",
+                         png.string(), "--timeout", "20"}) == 0;
+}
+
+bool RoomGuiRig::AwaitScreen(const std::string& shot, const std::function<bool(const Screenshot&)>& shows) {
+    const std::filesystem::path grab = folder_.Path() / "grab.png";
+    const std::filesystem::path kept = std::filesystem::path(KQ_ROOMGUI_SHOTS) / (shot + ".png");
+    std::filesystem::create_directories(kept.parent_path());
+    const auto limit = std::chrono::steady_clock::now() + kStateWithin;
+    bool shown = false;
+    while (!shown && std::chrono::steady_clock::now() < limit && client_.alive()) {
+        if (Grab(grab)) {
+            const Screenshot screen(grab);
+            shown = screen.Valid() && shows(screen);
+        }
+    }
+    // The last grab stays either way: a failure is easiest read from the picture.
+    std::error_code ignored;
+    std::filesystem::copy_file(grab, kept, std::filesystem::copy_options::overwrite_existing, ignored);
+    return shown;
+}
+
+bool RoomGuiRig::Click(int x, int y) {
+    return RunOnDisplay({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Narrow(caption_) + "$",
+                         "mousemove", "--window", "%1", std::to_string(x), std::to_string(y), "click", "1"}) == 0;
+}
+
+// Ends the client as the hall does; one that does not go in time is killed.
+void RoomGuiRig::EndClient() {
+    if (!client_.alive()) {
+        return;
+    }
+    const HWND roomWindow = FindWindowW(nullptr, caption_.c_str());
+    if (roomWindow != nullptr) {
+        COPYDATASTRUCT end{0, 0, nullptr};
+        SendMessageW(roomWindow, WM_COPYDATA, kHallKindEnd, reinterpret_cast<LPARAM>(&end));
+    }
+    const auto limit = std::chrono::steady_clock::now() + kEndWithin;
+    while (client_.alive() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    client_.kill(SIGKILL);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The room client program on a private Xvfb display against the scripted room service and a
+// stand-in hall, with grabs of its window. Every process it starts (Xvfb, the client, the
+// screenshot tools) ends with the rig, and with the test should it die first.
+
+#include "MediaRig.h"
+#include "RoomService.h"
+#include "Screenshot.h"
+#include "StandInHall.h"
+#include "TempFolder.h"
+
+#include "peer/FramePeer.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class RoomGuiRig {
+public:
+    // The room window's size, fixed by the client.
+    static constexpr int kWidth = 1024;
+    static constexpr int kHeight = 738;
+
+    RoomGuiRig();
+    ~RoomGuiRig();
+    RoomGuiRig(const RoomGuiRig&) = delete;
+    RoomGuiRig& operator=(const RoomGuiRig&) = delete;
+
+    // The room service, scripted as the canned room at construction; a test changes the script
+    // before Start.
+    kqpeer::FramePeer& Service() { return *service_; }
+    // Starts the display, the hall and the client, which visits the canned room's first anchor.
+    bool Start();
+    // True once the client has entered the room and its table (the room then shows).
+    bool AwaitEntered();
+    // The room service goes away: its connections close and nobody listens any more.
+    void StopService();
+    // Grabs the window until `shows` holds for a grab, for up to a minute; the last grab stays
+    // as "<shot>.png" in the tests' output folder. False when the state never showed.
+    bool AwaitScreen(const std::string& shot, const std::function<bool(const Screenshot&)>& shows);
+    // A left click at a point of the room window.
+    bool Click(int x, int y);
+
+private:
+    bool StartDisplay();
+    bool Grab(const std::filesystem::path& png);
+    int RunOnDisplay(const std::vector<std::string>& argv);
+    void EndClient();
+
+    std::string tag_;
+    std::string display_;
+    std::wstring caption_;
+    TempFolder folder_;
+    ChildProcess xvfb_;
+    std::unique_ptr<kqpeer::FramePeer> service_;
+    std::unique_ptr<StandInHall> hall_;
+    ChildProcess client_;
+};

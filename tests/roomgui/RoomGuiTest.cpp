@@ -1,0 +1,169 @@
+// The room client program on a private X display against the scripted room, grabbed in the states
+// a viewer meets: loading, the room with a live stream, the lost connection, a gift animation in
+// flight and a new skin. Each grab is kept under the tests' output folder ("roomgui-shots/") and
+// checked at pixels that only that state paints.
+#include "LiveStream.h"
+#include "RoomGuiRig.h"
+
+#include "kqprotocol/MessageIds.h"
+#include "KQPAVRoom.pb.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <ctime>
+
+namespace {
+
+// Places in the room window (1024 x 738), from the root panel's layout for a room without a game.
+constexpr int kTitleBarHeight = 40;
+constexpr int kLoadingLeft = RoomGuiRig::kWidth / 2 - 250, kLoadingTop = RoomGuiRig::kHeight / 2 - 250;
+constexpr int kLoadingTextLeft = 100, kLoadingTextTop = RoomGuiRig::kHeight - 200;
+constexpr int kLoadingTextRight = RoomGuiRig::kWidth - 100, kLoadingTextBottom = RoomGuiRig::kHeight - 174;
+constexpr int kDisplayLeft = 184, kDisplayTop = 82, kDisplayRight = 664, kDisplayBottom = 440;
+constexpr int kAvatarLeft = RoomGuiRig::kWidth - 328, kAvatarTop = 4;
+constexpr int kSkinButtonX = RoomGuiRig::kWidth - 90 + 7, kSkinButtonY = 4 + 6;
+constexpr int kPickerLeft = RoomGuiRig::kWidth - 261, kPickerTop = kTitleBarHeight;
+// Points where the empty panels let the skin through: beside the video, below it (the gift
+// panel), and in the chat column.
+constexpr int kBareSpots[][2] = {{90, 400}, {400, 520}, {900, 400}};
+
+class RoomGui : public ::testing::Test {
+protected:
+    // A pixel of one of the product's pictures; every placeholder picture has a colour.
+    uint32_t PicturePixel(const std::wstring& name, int x, int y) {
+        const uint32_t rgb = pictures.Pixel(name.c_str(), x, y);
+        EXPECT_NE(0u, rgb) << "no picture " << std::string(name.begin(), name.end());
+        return rgb;
+    }
+    // The skin's own pixel at a point of the window: the background picture fills the window.
+    uint32_t SkinPixel(int skin, int x, int y) { return PicturePixel(L"Skin\\" + std::to_wstring(skin) + L".png", x, y); }
+    bool ShowsSkin(const Screenshot& screen, int skin) {
+        for (const auto& spot : kBareSpots) {
+            if (screen.Pixel(spot[0], spot[1]) != SkinPixel(skin, spot[0], spot[1])) return false;
+        }
+        return true;
+    }
+    void Push(uint32_t id, const google::protobuf::MessageLite& notice) {
+        rig.Service().Push(kqpeer::OutFrame::Make(id, notice.SerializeAsString()));
+    }
+
+    ProductPictures pictures;
+    RoomGuiRig rig;
+};
+
+// Light pixels (the white texts of the title bar) in a rectangle.
+int LightPixels(const Screenshot& screen, int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) count += Near(screen.Pixel(x, y), 0xFFFFFF, 40) ? 1 : 0;
+    return count;
+}
+
+TEST_F(RoomGui, LoadingPanelStaysWhileTheRoomWithholdsItsEntryReply) {
+    rig.Service().On(kqid::KQAVRoomEnterReq, [](kqpeer::PeerConnection&, const kqpeer::Frame&) {});
+    ASSERT_TRUE(rig.Start());
+    ASSERT_TRUE(rig.Service().WaitFor(kqid::KQAVRoomEnterReq, 1, std::chrono::seconds(60)));
+    const uint32_t loading = PicturePixel(L"Animation\\loading_wait.png", 10, 10);
+    // The loading text's band lies on a flat part of the skin: any other colour there is text.
+    const uint32_t bareBand = SkinPixel(0, kLoadingTextLeft, kLoadingTextTop);
+    const int band = (kLoadingTextRight - kLoadingTextLeft) * (kLoadingTextBottom - kLoadingTextTop);
+    const bool shown = rig.AwaitScreen("loading", [&](const Screenshot& screen) {
+        const int text = band - screen.Count(bareBand, kLoadingTextLeft, kLoadingTextTop, kLoadingTextRight,
+                                             kLoadingTextBottom);
+        // The user's corner of the title bar stays bare until the room shows.
+        return screen.Pixel(kLoadingLeft + 10, kLoadingTop + 10) == loading && text > 20 &&
+               screen.Pixel(kAvatarLeft + 4, kAvatarTop + 4) == SkinPixel(0, kAvatarLeft + 4, kAvatarTop + 4);
+    });
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(RoomGui, RoomShowsTheTitleBarTheLiveStreamAndTheEmptyPanels) {
+    LiveStream stream;
+    ASSERT_TRUE(stream.Start("roomgui" + std::to_string(getpid())));
+    ASSERT_TRUE(rig.Start());
+    ASSERT_TRUE(rig.AwaitEntered());
+    rig.Service().Push(LiveStartNotice(stream.Url()));
+    const uint32_t avatar = PicturePixel(L"Pic\\avatar_default.png", 4, 4);
+    // The test pattern's middle row, stretched over the display: the bars between its black edge
+    // and the counter.
+    const int row = kDisplayTop + (kDisplayBottom - kDisplayTop) / 2;
+    const uint32_t bars[] = {0x00FFFF, 0xFF00FF, 0x0000FF, 0xFFFF00, 0x00FF00};
+    const bool shown = rig.AwaitScreen("room", [&](const Screenshot& screen) {
+        for (int bar = 0; bar < 5; ++bar) {
+            const int x = kDisplayLeft + (LiveStream::kWidth / 8) * (bar + 1) + LiveStream::kWidth / 16;
+            if (!Near(screen.Pixel(x, row), bars[bar], 48)) return false;
+        }
+        return screen.Pixel(kAvatarLeft + 4, kAvatarTop + 4) == avatar &&
+               LightPixels(screen, kAvatarLeft + 48, 3, kAvatarLeft + 248, 36) > 20 && ShowsSkin(screen, 0);
+    });
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(RoomGui, LostServiceDimsTheRoomUnderTheReconnectingShade) {
+    ASSERT_TRUE(rig.Start());
+    ASSERT_TRUE(rig.AwaitEntered());
+    ASSERT_TRUE(rig.AwaitScreen("disconnected-before", [&](const Screenshot& screen) { return ShowsSkin(screen, 0); }));
+    rig.StopService();
+    const bool shown = rig.AwaitScreen("disconnected", [&](const Screenshot& screen) {
+        // The shade is black at 0x50 over the room area; the title bar above it stays as it was.
+        for (const auto& spot : kBareSpots) {
+            const uint32_t skin = SkinPixel(0, spot[0], spot[1]);
+            uint32_t dimmed = 0;
+            for (int shift : {0, 8, 16}) dimmed |= (((skin >> shift) & 0xFF) * (255 - 0x50) / 255) << shift;
+            if (!Near(screen.Pixel(spot[0], spot[1]), dimmed, 3)) return false;
+        }
+        return screen.Pixel(600, kTitleBarHeight - 5) == SkinPixel(0, 600, kTitleBarHeight - 5);
+    });
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(RoomGui, CountedGiftFliesItsPicturesOverTheRoom) {
+    ASSERT_TRUE(rig.Start());
+    ASSERT_TRUE(rig.AwaitEntered());
+    // The rose's own colour, away from the name written on it.
+    const uint32_t rose = PicturePixel(L"Gift\\3001.png", 2, 2);
+    int before = -1;
+    ASSERT_TRUE(rig.AwaitScreen("animation-before", [&](const Screenshot& screen) {
+        before = screen.Count(rose, 0, 0, screen.Width(), screen.Height());
+        return ShowsSkin(screen, 0);
+    }));
+    KQAVRProtocol::KQAVRoomGiftNtf gift;
+    gift.set_from_username("bob");
+    gift.set_from_nickname("鲍勃");
+    gift.set_gift_id(3001);
+    gift.set_gift_count(50);  // a counted amount: the roses fly into the shape of "50"
+    gift.set_to_username("anchor001");
+    gift.set_to_nickname("主播一");
+    gift.set_curtime(static_cast<int32_t>(std::time(nullptr)));
+    gift.set_upt_stores(false);
+    Push(kqid::KQAVRoomGiftNtf, gift);
+    // At least a few dozen roses' worth of their colour beyond what the room showed before.
+    const bool shown = rig.AwaitScreen("animation", [&](const Screenshot& screen) {
+        return screen.Count(rose, 0, 0, screen.Width(), screen.Height()) > before + 20 * 30 * 30 / 4;
+    });
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(RoomGui, SkinPickerChoiceRepaintsTheBackground) {
+    ASSERT_TRUE(rig.Start());
+    ASSERT_TRUE(rig.AwaitEntered());
+    ASSERT_TRUE(rig.AwaitScreen("skin-before", [&](const Screenshot& screen) { return ShowsSkin(screen, 0); }));
+    ASSERT_TRUE(rig.Click(kSkinButtonX, kSkinButtonY));
+    // The picker's light title band, and the fourth skin's button on its first row in that skin's colour.
+    constexpr int kChosen = 3;
+    for (const auto& spot : kBareSpots) ASSERT_NE(SkinPixel(0, spot[0], spot[1]), SkinPixel(kChosen, spot[0], spot[1]));
+    const int buttonX = kPickerLeft + 20 + 60 * kChosen, buttonY = kPickerTop + 60;
+    ASSERT_TRUE(rig.AwaitScreen("skin-picker", [&](const Screenshot& screen) {
+        return screen.Pixel(kPickerLeft + 200, kPickerTop + 5) == 0xF7F7F7 &&
+               Near(screen.Pixel(buttonX + 20, buttonY + 20), SkinPixel(kChosen, 512, 200), 8);
+    }));
+    ASSERT_TRUE(rig.Click(buttonX + 20, buttonY + 20));
+    const bool shown = rig.AwaitScreen("skin", [&](const Screenshot& screen) {
+        return ShowsSkin(screen, kChosen) && screen.Pixel(kPickerLeft + 200, kPickerTop + 5) != 0xF7F7F7;
+    });
+    EXPECT_TRUE(shown);
+}
+
+}  // namespace

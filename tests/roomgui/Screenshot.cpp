@@ -1,0 +1,72 @@
+#include "Screenshot.h"
+
+#include <cstdlib>
+
+namespace {
+
+const char* const kPacks[] = {"Animation", "Btn", "Gift", "Pic", "Skin"};
+
+int Channel(uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
+
+}  // namespace
+
+Screenshot::Screenshot(const std::filesystem::path& png)
+    : surface_(cairo_image_surface_create_from_png(png.c_str())) {}
+
+Screenshot::~Screenshot() { cairo_surface_destroy(surface_); }
+
+bool Screenshot::Valid() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+
+int Screenshot::Width() const { return Valid() ? cairo_image_surface_get_width(surface_) : 0; }
+
+int Screenshot::Height() const { return Valid() ? cairo_image_surface_get_height(surface_) : 0; }
+
+uint32_t Screenshot::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) {
+        return 0;
+    }
+    const unsigned char* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+}
+
+int Screenshot::Count(uint32_t rgb, int left, int top, int right, int bottom) const {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            count += Pixel(x, y) == rgb ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+ProductPictures::ProductPictures() {
+    device_.System_Initialize(nullptr, 16, 16);
+    for (const char* pack : kPacks) {
+        const std::string path = std::string(KQ_PRODUCT_BIN) + "/Resources/" + pack + ".pk";
+        device_.Resource_LoadZIP(std::wstring(path.begin(), path.end()).c_str());
+    }
+}
+
+uint32_t ProductPictures::Pixel(const wchar_t* name, int x, int y) {
+    HTEXTURE texture = device_.Texture_Load(name);
+    if (texture == nullptr) {
+        return 0;
+    }
+    uint32_t rgb = 0;
+    if (x >= 0 && y >= 0 && x < device_.Texture_Width(texture) && y < device_.Texture_Height(texture)) {
+        const unsigned char* bgra = device_.Texture_Lock(texture) + (static_cast<size_t>(y) * device_.Texture_Width(texture) + x) * 4;
+        rgb = static_cast<uint32_t>(bgra[2]) << 16 | static_cast<uint32_t>(bgra[1]) << 8 | bgra[0];
+        device_.Texture_Unlock(texture);
+    }
+    device_.Texture_Release(texture);
+    return rgb;
+}
+
+bool Near(uint32_t rgb, uint32_t expected, int tolerance) {
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(Channel(rgb, shift) - Channel(expected, shift)) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}

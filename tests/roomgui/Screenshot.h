@@ -1,0 +1,44 @@
+#pragma once
+// A PNG grab of the room window and the product's own pictures, read pixel by pixel, so a test
+// can tell which picture or fill a part of the window shows.
+
+#include "kite2d/Kite2DDevice.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+class Screenshot {
+public:
+    explicit Screenshot(const std::filesystem::path& png);
+    ~Screenshot();
+    Screenshot(const Screenshot&) = delete;
+    Screenshot& operator=(const Screenshot&) = delete;
+
+    bool Valid() const;
+    int Width() const;
+    int Height() const;
+    // 0xRRGGBB; 0 outside the grab.
+    uint32_t Pixel(int x, int y) const;
+    // Pixels of that colour in the rectangle [left, right) x [top, bottom).
+    int Count(uint32_t rgb, int left, int top, int right, int bottom) const;
+
+private:
+    cairo_surface_t* surface_;
+};
+
+// The pictures of the product's packs, as the room window loads them by name.
+class ProductPictures {
+public:
+    ProductPictures();
+    // 0xRRGGBB of the picture's pixel; 0 when the picture is missing.
+    uint32_t Pixel(const wchar_t* name, int x, int y);
+
+private:
+    Kite2DDevice device_;
+};
+
+// Each of red, green and blue within `tolerance` of the expected colour's.
+bool Near(uint32_t rgb, uint32_t expected, int tolerance);
