@@ -2,7 +2,8 @@
 # Runs the demo on a private X display until the room client reports it is in the room, then grabs
 # the room window until it shows the room (the title bar painted with the user's pictures and the
 # demo's test pattern playing in the video display), for up to a minute. The last grab stays as
-# room.png. Ending the demo ends its stream's servers too: none of them may outlive it.
+# room.png. Closing the room window ends the demo, and the stream's servers with it: none of them
+# may outlive it.
 #
 #   DemoShotTest.sh KQ_DEMO XVFB_SHOT OUT_FOLDER
 set -euo pipefail
@@ -59,9 +60,23 @@ if [[ "$shown" != yes ]]; then
   exit 1
 fi
 
-# The demo's own children (the stream's servers) end with it.
+# Leaving the room the user's way (the title bar's close button, then the leave button of the
+# confirmation) ends the client; the demo then ends by itself, and its children with it.
 children=$(pgrep -P "$demo_pid" | tr '\n' ' ')
-kill -TERM "$demo_pid"
+click() {
+  timeout 20 xdotool search --sync --onlyvisible --name "^KQ Demo Room$" mousemove --window %1 "$1" "$2" click 1
+}
+click 1013 10
+deadline=$((SECONDS + 30))
+while kill -0 "$demo_pid" 2>/dev/null && [[ $SECONDS -lt $deadline ]]; do
+  # The confirmation's leave button; clicked again until the client has gone.
+  click 426 477 >/dev/null 2>&1 || true
+  sleep 1
+done
+if kill -0 "$demo_pid" 2>/dev/null; then
+  echo "the demo did not end when the room client was closed" >&2
+  exit 1
+fi
 wait "$demo_pid" || true
 demo_pid=""
 for child in $children; do
