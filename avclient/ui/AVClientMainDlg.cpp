@@ -24,6 +24,7 @@ void AVClientMainDlg::RenderLock() { Kite2DDialog::RenderLock(); }
 void AVClientMainDlg::RenderUnLock() { Kite2DDialog::RenderUnLock(); }
 int AVClientMainDlg::OnPaint() { return Kite2DDialog::OnPaint(); }
 int AVClientMainDlg::OnShowWindow(int) { return 1; }
+void AVClientMainDlg::RepaintAll() { GetKite2DEV()->Render_InvalidateAll(); }
 
 Kite2DWindows* AVClientMainDlg::StandIn(bool shown) {
     // Empty until its panel joins; it lets the pointer through to what lies below.

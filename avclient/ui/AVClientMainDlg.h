@@ -289,12 +289,22 @@ public:
     void ShowHandselResult(const std::wstring& nickname, int type, int coins, int first) override;
 
 private:
-    // Runs `work` under the render lock while the panel exists.
+    // Runs `work` under the render lock while the panel exists. An operation may change anything
+    // the panels draw from the room state, so the next paint repaints the whole window.
     template <class F>
     void Locked(F&& work) {
         Kite2DRenderLock lock(this);
+        if (IsNull()) return;
+        work();
+        RepaintAll();
+    }
+    // The same for reads and for work that invalidates what it changes itself (video frames).
+    template <class F>
+    void LockedNoRepaint(F&& work) {
+        Kite2DRenderLock lock(this);
         if (!IsNull()) work();
     }
+    void RepaintAll();
     Kite2DWindows* StandIn(bool shown = false);
     void CreatePanels();
     void CreateLatePanels();

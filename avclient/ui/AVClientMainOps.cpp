@@ -131,7 +131,7 @@ void AVClientMainDlg::ShowVideoLoading() {
 }
 
 void AVClientMainDlg::UpdateVideoFrame(const char* rgb24, int width, int height, int status) {
-    Locked([&] {
+    LockedNoRepaint([&] {
         m_video->UpdateFrame(reinterpret_cast<const unsigned char*>(rgb24), width, height, static_cast<unsigned>(status));
     });
 }
@@ -255,7 +255,7 @@ void AVClientMainDlg::SetSkinID(int id) {
 }
 
 void AVClientMainDlg::GetSkinID(int* id) {
-    Locked([&] { *id = g_RoomSettings.SkinID; });
+    LockedNoRepaint([&] { *id = g_RoomSettings.SkinID; });
 }
 
 void AVClientMainDlg::SetNewPlayerHelp(int flag) {
@@ -263,7 +263,7 @@ void AVClientMainDlg::SetNewPlayerHelp(int flag) {
 }
 
 void AVClientMainDlg::GetNewPlayerHelp(int* flag) {
-    Locked([&] { *flag = g_RoomSettings.NewPlayerHelp; });
+    LockedNoRepaint([&] { *flag = g_RoomSettings.NewPlayerHelp; });
 }
 
 void AVClientMainDlg::SetChatTextHeight(int height) {
@@ -271,7 +271,7 @@ void AVClientMainDlg::SetChatTextHeight(int height) {
 }
 
 void AVClientMainDlg::GetChatTextHeight(int* height) {
-    Locked([&] { *height = g_RoomSettings.ChatTextHeight; });
+    LockedNoRepaint([&] { *height = g_RoomSettings.ChatTextHeight; });
 }
 
 void AVClientMainDlg::SetChatTextColor(uint32_t color) {
@@ -279,7 +279,7 @@ void AVClientMainDlg::SetChatTextColor(uint32_t color) {
 }
 
 void AVClientMainDlg::GetChatTextColor(uint32_t* color) {
-    Locked([&] { *color = g_RoomSettings.ChatTextColor; });
+    LockedNoRepaint([&] { *color = g_RoomSettings.ChatTextColor; });
 }
 
 void AVClientMainDlg::SetCameraID(int id) {

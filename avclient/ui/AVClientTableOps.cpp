@@ -187,7 +187,7 @@ void AVClientMainDlg::SetSelfSeated(int seated) {
 }
 
 void AVClientMainDlg::GetSelfSeated(int* seated) {
-    Locked([&] { *seated = g_RoomState.selfSeated; });
+    LockedNoRepaint([&] { *seated = g_RoomState.selfSeated; });
 }
 
 void AVClientMainDlg::LightenPaySeat(int) {

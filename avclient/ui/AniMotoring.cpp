@@ -29,6 +29,7 @@ int AniMotoring::OnTimer(unsigned int id) {
 }
 
 void AniMotoring::LoadNextFrame() {
+    Invalidate();  // the next frame, or none at the end
     const std::wstring path = m_folder + L"Resources\\tmpAni\\" + std::to_wstring(m_categoryId) + L"_" +
                               std::to_wstring(m_mountsTypeId) + L"_" + std::to_wstring(m_frameIndex) + L".png";
     ReleaseFrame();

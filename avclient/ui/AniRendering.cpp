@@ -138,20 +138,23 @@ void AniRendering::StopAll() {
 int AniRendering::OnTimer(unsigned int id) {
     if (id != 30) return 1;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const bool wasPlaying = m_playing;
     if (!m_playing) {
         StartNext();
-        return 1;
+    } else {
+        switch (m_kind) {
+        case 0: PatternStep(); break;
+        case 1: SlideStep(); break;
+        case 2: SwoopStep(); break;
+        case 3:
+        case 4: CountedStep(g_levelUpTicks, 100); break;
+        case 5: CountedStep(g_kind5Ticks, 100); break;
+        case 6: CountedStep(g_kind6Ticks, 120); break;
+        default: CountedStep(g_bigTicks, 120); break;
+        }
     }
-    switch (m_kind) {
-    case 0: PatternStep(); break;
-    case 1: SlideStep(); break;
-    case 2: SwoopStep(); break;
-    case 3:
-    case 4: CountedStep(g_levelUpTicks, 100); break;
-    case 5: CountedStep(g_kind5Ticks, 100); break;
-    case 6: CountedStep(g_kind6Ticks, 120); break;
-    default: CountedStep(g_bigTicks, 120); break;
-    }
+    // Every step moves the animation, and the last one takes it away.
+    if (wasPlaying || m_playing) Invalidate();
     return 1;
 }
 

@@ -58,6 +58,7 @@ void KQLevelUpDlg::ShowLevelUp(const std::string& nickName, int level) {
 int KQLevelUpDlg::OnTimer(unsigned int id) {
     if (id != 30) return 1;
     roomui::AdvanceSprite(m_animation, GetKite2DEV());
+    if (m_active) Invalidate();  // the animation's next frame
     if (++m_ticks >= 200) {
         m_ticks = 0;
         m_active = false;

@@ -56,6 +56,7 @@ int VideoDisplayDlg::UpdateFrame(const unsigned char* pixels, int width, int hei
     }
     m_hasFrame = true;
     m_loading = false;
+    Invalidate();
     return 1;
 }
 
@@ -63,6 +64,7 @@ int VideoDisplayDlg::Clear() {
     if (IsNull()) return 0;
     m_hasFrame = false;
     m_loading = false;
+    Invalidate();
     m_flyScreen->AllChildShow(0);
     m_statusText->ShowWindow(0);
     return 1;
@@ -71,6 +73,14 @@ int VideoDisplayDlg::Clear() {
 int VideoDisplayDlg::ShowLoading() {
     if (IsNull()) return 0;
     m_loading = true;
+    Invalidate();
+    return 1;
+}
+
+int VideoDisplayDlg::OnTimer(unsigned int id) {
+    Kite2DDialog::OnTimer(id);
+    // The loading spinner turns a step at every paint tick.
+    if (id == 0 && m_loading && IsVisible()) Invalidate();
     return 1;
 }
 

@@ -17,6 +17,7 @@ public:
     ~VideoDisplayDlg() override;
     int OnCreate() override;
     int OnPaint() override;
+    int OnTimer(unsigned int id) override;
     int OnMoveWindow() override;
 
     // RGB24 rows top to bottom; 0 when not created, without pixels or with a size out of bounds.

@@ -87,12 +87,12 @@ int VolumeSet::OnLButtonClk(unsigned int id, intptr_t) {
 }
 
 void VolumeSet::SetShown(int value) {
-    m_shown = value;
+    InvalidateIf(kite2d::Assign(m_shown, value));
     ShowWindow(value != 0);
 }
 
 void VolumeSet::SetVolume(int volume) {
-    g_RoomState.volume = std::clamp(volume, 0, 100);
+    InvalidateIf(kite2d::Assign(g_RoomState.volume, std::clamp(volume, 0, 100)));
     m_volumeButton->ShowWindow(1);
     m_mute->ShowWindow(0);
     PostVolume(g_RoomState.volume);

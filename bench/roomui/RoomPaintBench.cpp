@@ -1,7 +1,8 @@
-// One paint of the whole room window (title bar, every panel, the video display with a new
-// 640 x 480 frame from the media library each time) against a plain cairo loop that draws the
-// irreducible part of the same frame: the skin background and the frame converted and stretched
-// over the video rectangle. The two lines of the report give the cost of each paint.
+// Paints of the room window (title bar, every panel, the video display with a new 640 x 480 frame
+// from the media library each time) against a plain cairo loop that draws the irreducible part of
+// the same frame: the skin background and the frame converted and stretched over the video
+// rectangle. RoomPaint repaints what a new frame changes (the video display and what lies over
+// it), RoomRepaintAll the whole window. The lines of the report give the cost of each paint.
 
 #include "RoomUiRig.h"
 
@@ -23,7 +24,7 @@ std::vector<char> Frame(int seed) {
     return frame;
 }
 
-void RoomPaint(benchmark::State& state) {
+void PaintFrames(benchmark::State& state, bool whole) {
     RoomUiRig rig;
     rig.root->SetSelfNickName(L"观众甲");
     rig.root->SetSelfCoins(1234567);
@@ -32,9 +33,13 @@ void RoomPaint(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         rig.root->UpdateVideoFrame(frames[n++ & 1].data(), kVideoW, kVideoH, 0);
+        if (whole) rig.device.Render_InvalidateAll();
         benchmark::DoNotOptimize(rig.PaintAndSample(500, 300));
     }
 }
+
+void RoomPaint(benchmark::State& state) { PaintFrames(state, false); }
+void RoomRepaintAll(benchmark::State& state) { PaintFrames(state, true); }
 
 void RawCairoPaint(benchmark::State& state) {
     cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, RoomUiRig::kWidth, RoomUiRig::kHeight);
@@ -73,6 +78,7 @@ void RawCairoPaint(benchmark::State& state) {
 }
 
 BENCHMARK(RoomPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(RoomRepaintAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawCairoPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A room-sized paint through the window tree against the same picture drawn by a plain cairo
 // loop: 1024 x 738 back buffer, a background, 60 sprites of 40 x 40, 20 text lines and a 640 x 480
-// video texture refreshed every frame. Prints the tree/raw time ratio (goal: at most 1.3).
+// video texture refreshed every frame, the whole window repainted. Prints the tree/raw time ratio
+// (goal: at most 1.3). QuietTick is a timer tick and a paint of the same tree when nothing changed.
 
 #include "kite2d/Kite2D.h"
 
@@ -53,7 +54,9 @@ private:
     Kite2DSprite* m_sprite;
 };
 
-void TreePaint(benchmark::State& state) {
+// Runs body with a room-sized tree: a background, the video window, sprites and text lines.
+template <class Body>
+void WithRoomTree(Body body) {
     Kite2DDevice device;
     device.System_Initialize(nullptr, kWidth, kHeight);
     HTEXTURE spriteTexture = device.Texture_Create(40, 40);
@@ -83,16 +86,33 @@ void TreePaint(benchmark::State& state) {
         lines.back()->SetText(LineText(i).c_str());
         lines.back()->SetTextColor(0xFFFFFFFF);
     }
-    int frame = 0;
-    for (auto _ : state) {
-        FillTexture(device.Texture_Lock(video), kVideoW, kVideoH, frame++);
-        device.Texture_Unlock(video);
-        root.Delivery_Paint();
-    }
+    body(device, root, video);
     for (Kite2DStatic* line : lines) delete line;
     for (SpriteWindow* w : sprites) delete w;
     sprite->Release();
     videoSprite->Release();
+}
+
+void TreePaint(benchmark::State& state) {
+    WithRoomTree([&](Kite2DDevice& device, Kite2DDialog& root, HTEXTURE video) {
+        int frame = 0;
+        for (auto _ : state) {
+            FillTexture(device.Texture_Lock(video), kVideoW, kVideoH, frame++);
+            device.Texture_Unlock(video);
+            device.Render_InvalidateAll();
+            root.Delivery_Paint();
+        }
+    });
+}
+
+void QuietTick(benchmark::State& state) {
+    WithRoomTree([&](Kite2DDevice&, Kite2DDialog& root, HTEXTURE) {
+        root.Delivery_Paint();
+        for (auto _ : state) {
+            root.Delivery_Timer(100);
+            root.Delivery_Paint();
+        }
+    });
 }
 
 void RawCairoPaint(benchmark::State& state) {
@@ -161,6 +181,7 @@ void RawCairoPaint(benchmark::State& state) {
 
 BENCHMARK(TreePaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawCairoPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuietTick)->Unit(benchmark::kMicrosecond);
 
 // Remembers the real time per iteration of each benchmark while printing as usual.
 class TimeKeeper : public benchmark::ConsoleReporter {

@@ -44,6 +44,7 @@ public:
             else s->Play();
         }
         m_angle += 0.05f;
+        Invalidate();  // the animations move at every tick
         return 1;
     }
     int OnPaint() override {

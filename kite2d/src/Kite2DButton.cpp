@@ -1,6 +1,9 @@
 #include "kite2d/Kite2DButton.h"
 
-Kite2DButton::Kite2DButton() { m_caption.SetAlign(K2D_DT_CENTER | K2D_DT_VCENTER | K2D_DT_SINGLELINE); }
+Kite2DButton::Kite2DButton() {
+    m_caption.SetAlign(K2D_DT_CENTER | K2D_DT_VCENTER | K2D_DT_SINGLELINE);
+    SetPaintsInputState(true);
+}
 
 Kite2DButton::~Kite2DButton() = default;
 

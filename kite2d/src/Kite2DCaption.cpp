@@ -1,6 +1,11 @@
 #include "kite2d/Kite2DCaption.h"
 
 #include "kite2d/Kite2DDevice.h"
+#include "kite2d/Kite2DWindows.h"
+
+void Kite2DCaption::Changed(bool changed) {
+    if (changed) m_owner->Invalidate();
+}
 
 void Kite2DCaption::Paint(Kite2DDevice* device, const Kite2DRect& rect) const {
     if (!device || m_text.empty()) return;

@@ -1,5 +1,6 @@
 #include "kite2d/Kite2DDevice.h"
 
+#include "Kite2DDirtyRegion.h"
 #include "Kite2DFiles.h"
 #include "Kite2DPack.h"
 #include "Kite2DText.h"
@@ -31,9 +32,13 @@ void SetSource(cairo_t* cr, K2DCOLOR c) {
 
 }  // namespace
 
-Kite2DDevice::Kite2DDevice() : m_text(new kite2d::Kite2DTextRenderer), m_random(std::random_device{}()) {}
+Kite2DDevice::Kite2DDevice()
+    : m_dirty(std::make_shared<kite2d::Kite2DDirtyRegion>()),
+      m_text(new kite2d::Kite2DTextRenderer),
+      m_random(std::random_device{}()) {}
 
 Kite2DDevice::~Kite2DDevice() {
+    if (m_frame) cairo_region_destroy(m_frame);
     if (m_cr) cairo_destroy(m_cr);
     if (m_backBuffer) cairo_surface_destroy(m_backBuffer);
 }
@@ -45,8 +50,11 @@ void Kite2DDevice::CreateBackBuffer(int width, int height) {
     if (m_backBuffer) cairo_surface_destroy(m_backBuffer);
     m_backBuffer = surface;
     m_cr = cr;
+    if (m_frame) cairo_region_destroy(m_frame);
+    m_frame = nullptr;
     m_clip = Kite2DRect(0, 0, width, height);
     m_presented.clear();
+    m_dirty->SetBounds(width, height);
 }
 
 int Kite2DDevice::System_Initialize(void* window, int width, int height) {
@@ -75,9 +83,11 @@ int Kite2DDevice::System_GetHeight() const {
 void Kite2DDevice::System_SetPresenter(Presenter presenter) {
     m_presenter = std::move(presenter);
     m_presented.clear();
+    // The new window shows nothing yet.
+    m_dirty->AddAll();
 }
 
-void Kite2DDevice::System_BeginScene() {
+void Kite2DDevice::StartFrame() {
     double now = NowSeconds();
     m_delta = m_lastFrame < 0 ? 0.0f : static_cast<float>(now - m_lastFrame);
     m_lastFrame = now;
@@ -86,21 +96,61 @@ void Kite2DDevice::System_BeginScene() {
     m_clearPending = true;
 }
 
+void Kite2DDevice::System_BeginScene() {
+    if (m_frame) cairo_region_destroy(m_frame);
+    m_frame = nullptr;
+    StartFrame();
+}
+
+int Kite2DDevice::System_BeginUpdate() {
+    cairo_region_t* frame = m_dirty->Take();
+    if (!frame) return 0;
+    if (m_frame) cairo_region_destroy(m_frame);
+    m_frame = frame;
+    StartFrame();
+    return 1;
+}
+
+void Kite2DDevice::Render_Invalidate(const Kite2DRect& rect) { m_dirty->Add(rect); }
+
+void Kite2DDevice::Render_InvalidateAll() { m_dirty->AddAll(); }
+
+bool Kite2DDevice::Render_IsInvalid() const { return !m_dirty->Empty(); }
+
+void Kite2DDevice::ClipToFrame() const {
+    cairo_reset_clip(m_cr);
+    if (!m_frame) return;
+    for (int i = 0, n = cairo_region_num_rectangles(m_frame); i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(m_frame, i, &r);
+        cairo_rectangle(m_cr, r.x, r.y, r.width, r.height);
+    }
+    cairo_clip(m_cr);
+}
+
+Kite2DRect Kite2DDevice::FrameExtents() const {
+    if (!m_frame) return Kite2DRect(0, 0, System_GetWidth(), System_GetHeight());
+    cairo_rectangle_int_t r;
+    cairo_region_get_extents(m_frame, &r);
+    return Kite2DRect(r.x, r.y, r.x + r.width, r.y + r.height);
+}
+
 void Kite2DDevice::ClearIfPending() const {
     if (!m_clearPending || !m_cr) return;
     m_clearPending = false;
     cairo_save(m_cr);
-    cairo_reset_clip(m_cr);
+    ClipToFrame();
     cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(m_cr, 0, 0, 0, 1);
     cairo_paint(m_cr);
     cairo_restore(m_cr);
 }
 
-bool Kite2DDevice::CoversBuffer(int left, int top, int right, int bottom) const {
+bool Kite2DDevice::CoversFrame(int left, int top, int right, int bottom) const {
     const int width = System_GetWidth(), height = System_GetHeight();
     const bool wholeClip = m_clip.left == 0 && m_clip.top == 0 && m_clip.right == width && m_clip.bottom == height;
-    return wholeClip && left <= 0 && top <= 0 && right >= width && bottom >= height;
+    const Kite2DRect frame = FrameExtents();
+    return wholeClip && left <= frame.left && top <= frame.top && right >= frame.right && bottom >= frame.bottom;
 }
 
 void Kite2DDevice::System_EndScene() {
@@ -112,13 +162,20 @@ void Kite2DDevice::System_EndScene() {
                     cairo_image_surface_get_stride(m_backBuffer));
 }
 
-// A quiet window paints the same frame at every tick; comparing costs one read of the frame, while
-// presenting costs copies into the window system.
+// A repainted place may come out as it was (a text set back); comparing costs one read of the
+// rows the frame repainted, while presenting costs copies into the window system.
 bool Kite2DDevice::FrameChanged() {
     const unsigned char* pixels = cairo_image_surface_get_data(m_backBuffer);
-    const size_t size = static_cast<size_t>(cairo_image_surface_get_stride(m_backBuffer)) * System_GetHeight();
-    if (m_presented.size() == size && std::memcmp(m_presented.data(), pixels, size) == 0) return false;
-    m_presented.assign(pixels, pixels + size);
+    const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(m_backBuffer));
+    const size_t size = stride * System_GetHeight();
+    if (m_presented.size() != size) {
+        m_presented.assign(pixels, pixels + size);
+        return true;
+    }
+    const Kite2DRect frame = FrameExtents();
+    const size_t from = stride * frame.top, length = stride * frame.Height();
+    if (std::memcmp(m_presented.data() + from, pixels + from, length) == 0) return false;
+    std::memcpy(m_presented.data() + from, pixels + from, length);
     return true;
 }
 
@@ -279,7 +336,7 @@ float Kite2DDevice::Random_Float(float min, float max) {
 void Kite2DDevice::Render_Fill(int left, int top, int right, int bottom, K2DCOLOR color) {
     if (!m_cr || right <= left || bottom <= top) return;
     // An opaque fill over the whole buffer hides whatever the clear would have left.
-    if (m_clearPending && (color >> 24) == 0xFF && CoversBuffer(left, top, right, bottom)) m_clearPending = false;
+    if (m_clearPending && (color >> 24) == 0xFF && CoversFrame(left, top, right, bottom)) m_clearPending = false;
     ClearIfPending();
     SetSource(m_cr, color);
     cairo_rectangle(m_cr, left, top, right - left, bottom - top);
@@ -326,7 +383,7 @@ void Kite2DDevice::Render_SetClipping(const Kite2DRect* rect) {
     if (!m_cr) return;
     Kite2DRect whole(0, 0, System_GetWidth(), System_GetHeight());
     m_clip = rect ? rect->Intersect(whole) : whole;
-    cairo_reset_clip(m_cr);
+    ClipToFrame();
     cairo_rectangle(m_cr, m_clip.left, m_clip.top, m_clip.Width(), m_clip.Height());
     cairo_clip(m_cr);
 }

@@ -17,6 +17,7 @@ void Kite2DLineEdit::SetText(const wchar_t* text) {
     for (const wchar_t* p = text; p && *p && static_cast<int>(m_text.size()) < m_maxChars; ++p)
         if (Accepts(*p)) m_text += *p;
     m_caret = m_anchor = static_cast<int>(m_text.size());
+    Invalidate();
 }
 
 int Kite2DLineEdit::GetTextAsInt() const {
@@ -27,6 +28,7 @@ int Kite2DLineEdit::GetTextAsInt() const {
 void Kite2DLineEdit::SetDefaultText(const wchar_t* text, K2DCOLOR color) {
     m_defaultText = text ? text : L"";
     m_defaultColor = color;
+    Invalidate();
 }
 
 void Kite2DLineEdit::SetMaxLength(int chars) {
@@ -39,6 +41,7 @@ void Kite2DLineEdit::SetSel(int start, int end) {
     int n = static_cast<int>(m_text.size());
     m_anchor = std::clamp(start, 0, n);
     m_caret = std::clamp(end, 0, n);
+    Invalidate();
 }
 
 void Kite2DLineEdit::GetSel(int* start, int* end) const {
@@ -175,7 +178,7 @@ int Kite2DLineEdit::OnLButtonDown(Kite2DPoint p) {
 
 int Kite2DLineEdit::OnMouseMove(Kite2DPoint p) {
     Kite2DWindows::OnMouseMove(p);
-    if (m_selecting && IsPressed()) m_caret = IndexAt(p.x - TextArea().left + m_scroll);
+    if (m_selecting && IsPressed()) InvalidateIf(kite2d::Assign(m_caret, IndexAt(p.x - TextArea().left + m_scroll)));
     else m_selecting = false;
     return 1;
 }

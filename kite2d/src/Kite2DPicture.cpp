@@ -12,6 +12,14 @@ void Kite2DPicture::Drop() {
 }
 
 int Kite2DPicture::Set(Kite2DDevice* device, const wchar_t* name) {
+    int loaded = 0;
+    Set(device, name, &loaded);
+    return loaded;
+}
+
+bool Kite2DPicture::Set(Kite2DDevice* device, const wchar_t* name, int* loaded) {
+    const std::wstring before = m_name;
+    const Kite2DSprite* shown = m_sprite;
     std::wstring next = name ? name : L"";
     // The same name again keeps a loaded picture and retries a missing one (a download may have
     // finished since).
@@ -19,7 +27,8 @@ int Kite2DPicture::Set(Kite2DDevice* device, const wchar_t* name) {
         Drop();
         m_name = next;
     }
-    return Get(device) ? 1 : 0;
+    *loaded = Get(device) ? 1 : 0;
+    return m_name != before || m_sprite != shown;
 }
 
 Kite2DSprite* Kite2DPicture::Get(Kite2DDevice* device) {

@@ -9,12 +9,24 @@ Kite2DProgressCtrl::Kite2DProgressCtrl() { m_caption.SetAlign(K2D_DT_CENTER | K2
 Kite2DProgressCtrl::~Kite2DProgressCtrl() = default;
 
 void Kite2DProgressCtrl::SetRange(int64_t min, int64_t max) {
+    const int bar = GetBarWidth();
     m_min = min;
     m_max = max;
     SetPos(m_pos);
+    InvalidateIf(GetBarWidth() != bar);
 }
 
-void Kite2DProgressCtrl::SetPos(int64_t pos) { m_pos = m_max > m_min ? std::clamp(pos, m_min, m_max) : m_min; }
+void Kite2DProgressCtrl::SetPos(int64_t pos) {
+    const int bar = GetBarWidth();
+    m_pos = m_max > m_min ? std::clamp(pos, m_min, m_max) : m_min;
+    InvalidateIf(GetBarWidth() != bar);
+}
+
+int Kite2DProgressCtrl::SetBarPic(const wchar_t* name) {
+    int loaded = 0;
+    InvalidateIf(m_barPicture.Set(GetKite2DEV(), name, &loaded));
+    return loaded;
+}
 
 int Kite2DProgressCtrl::GetBarWidth() const {
     if (m_max <= m_min) return 0;

@@ -15,6 +15,27 @@ Kite2DRichEdit::~Kite2DRichEdit() = default;
 
 void Kite2DRichEdit::Changed() {
     m_dirty = m_piecesDirty = true;
+    Invalidate();
+}
+
+Kite2DRect Kite2DRichEdit::PaintBounds() {
+    const Kite2DRect& r = GetWindowRect();
+    if (m_clip) return r;
+    const Layout& l = Current();
+    const int left = r.left + m_margin.left, top = r.top + m_margin.top;
+    return Kite2DRect(std::min(r.left, left), std::min(r.top, top), std::max(r.right, left + l.width),
+                      std::max(r.bottom, top + l.height));
+}
+
+void Kite2DRichEdit::SetClipDraw(int on) {
+    // Unclipped content may reach beyond the window: repaint where it was and where it reaches.
+    Invalidate();
+    m_clip = on != 0;
+    Invalidate();
+}
+
+void Kite2DRichEdit::SetLineSpace(int pixels) {
+    if (kite2d::Assign(m_lineSpace, pixels >= 0 ? pixels : 0)) Changed();
 }
 
 void Kite2DRichEdit::Notify() {
@@ -25,6 +46,7 @@ void Kite2DRichEdit::SetSel(int start, int end) {
     int n = static_cast<int>(m_atoms.size());
     m_anchor = std::clamp(start, 0, n);
     m_caret = std::clamp(end, 0, n);
+    Invalidate();
 }
 
 void Kite2DRichEdit::GetSel(int* start, int* end) const {
@@ -297,7 +319,7 @@ int Kite2DRichEdit::OnLButtonDown(Kite2DPoint point) {
 
 int Kite2DRichEdit::OnMouseMove(Kite2DPoint point) {
     Kite2DWindows::OnMouseMove(point);
-    if (IsPressed()) m_caret = IndexAt(point);
+    if (IsPressed()) InvalidateIf(kite2d::Assign(m_caret, IndexAt(point)));
     return 1;
 }
 

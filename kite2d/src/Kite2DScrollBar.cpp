@@ -5,6 +5,7 @@
 #include <algorithm>
 
 Kite2DScrollBar::Kite2DScrollBar() {
+    SetPaintsInputState(true);
     m_track.Set(nullptr, L"ScrollBar\\scrollbar_bkg.png");
     m_upNormal.Set(nullptr, L"ScrollBar\\scrollbar_arrowup_normal.png");
     m_upHover.Set(nullptr, L"ScrollBar\\scrollbar_arrowup_highlight.png");
@@ -20,11 +21,12 @@ Kite2DScrollBar::Kite2DScrollBar() {
 Kite2DScrollBar::~Kite2DScrollBar() = default;
 
 void Kite2DScrollBar::SetRange(int max) {
-    m_range = max > 0 ? max : 0;
-    m_pos = std::clamp(m_pos, 0, m_range);
+    bool changed = kite2d::Assign(m_range, max > 0 ? max : 0);
+    changed = kite2d::Assign(m_pos, std::clamp(m_pos, 0, m_range)) || changed;
+    InvalidateIf(changed);
 }
 
-void Kite2DScrollBar::SetPos(int pos) { m_pos = std::clamp(pos, 0, m_range); }
+void Kite2DScrollBar::SetPos(int pos) { InvalidateIf(kite2d::Assign(m_pos, std::clamp(pos, 0, m_range))); }
 
 Kite2DScrollBar::Layout Kite2DScrollBar::GetLayout() const {
     const Kite2DRect& r = GetWindowRect();
@@ -110,6 +112,8 @@ int Kite2DScrollBar::OnLButtonUp(Kite2DPoint p) {
 }
 
 int Kite2DScrollBar::OnMouseMove(Kite2DPoint p) {
+    // The part under the pointer is drawn lit.
+    Invalidate();
     m_pointer = p;
     if (!m_dragging) return 1;
     Layout l = GetLayout();

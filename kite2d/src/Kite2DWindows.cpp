@@ -1,5 +1,6 @@
 #include "kite2d/Kite2DWindows.h"
 
+#include "Kite2DDirtyRegion.h"
 #include "kite2d/Kite2DDevice.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ struct Kite2DWindows::InputState {
 Kite2DWindows::Kite2DWindows() : m_id(g_nextId++) {}
 
 Kite2DWindows::~Kite2DWindows() {
+    ForgetPainted();
     Kite2DWindows* root = GetAncestor();
     if (root != this && root->m_input) root->ForgetInput(this);
     for (Kite2DWindows* child : m_children) child->m_parent = nullptr;
@@ -72,12 +74,42 @@ int Kite2DWindows::Create(Kite2DWindows* parent, Kite2DDevice* device) {
     if (!device && parent) device = parent->m_device;
     if (!device) return 0;
     m_device = device;
+    m_dirty = device->m_dirty;
     m_parent = parent;
     if (parent) parent->m_children.push_back(this);
     else if (!m_input) m_input = new InputState;
     m_created = true;
+    Invalidate();
     OnCreate();
     return 1;
+}
+
+Kite2DRect Kite2DWindows::PaintBounds() { return m_rect; }
+
+void Kite2DWindows::Invalidate() {
+    if (!m_dirty) return;
+    m_dirty->Add(m_painted);
+    if (IsVisible()) m_dirty->Add(PaintBounds());
+}
+
+void Kite2DWindows::InvalidateTree() {
+    Invalidate();
+    for (Kite2DWindows* child : m_children) child->InvalidateTree();
+}
+
+void Kite2DWindows::ForgetPainted() {
+    if (m_dirty) m_dirty->Add(m_painted);
+    m_painted = Kite2DRect();
+    for (Kite2DWindows* child : m_children) child->ForgetPainted();
+}
+
+void Kite2DWindows::InvalidateInput(Kite2DWindows* window) {
+    for (Kite2DWindows* w = window; w; w = w->m_parent)
+        if (w == window ? w->m_paintsInputState : w->m_paintsInnerState) w->Invalidate();
+}
+
+void Kite2DWindows::InvalidateAfterInput() {
+    if (m_dirty) m_dirty->AddAll();
 }
 
 Kite2DWindows* Kite2DWindows::GetAncestor() {
@@ -96,20 +128,25 @@ Kite2DWindows::InputState& Kite2DWindows::Input() {
 
 void Kite2DWindows::Sort(const std::function<bool(Kite2DWindows*, Kite2DWindows*)>& less) {
     if (!less) return;
+    const std::vector<Kite2DWindows*> before = m_children;
     auto parts = std::stable_partition(m_children.begin(), m_children.end(),
                                        [](Kite2DWindows* w) { return !w->m_part; });
     std::stable_sort(m_children.begin(), parts, less);
+    if (m_children != before) InvalidateTree();
 }
 
 void Kite2DWindows::BringToTop(Kite2DWindows* child) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it != m_children.end()) std::rotate(it, it + 1, m_children.end());
+    if (it == m_children.end() || it + 1 == m_children.end()) return;
+    std::rotate(it, it + 1, m_children.end());
+    child->InvalidateTree();
 }
 
 void Kite2DWindows::RemoveChild(Kite2DWindows* child) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it != m_children.end()) m_children.erase(it);
     child->m_parent = nullptr;
+    child->ForgetPainted();
 }
 
 bool Kite2DWindows::Contains(const Kite2DWindows* window) const {
@@ -125,12 +162,13 @@ void Kite2DWindows::ForgetInput(Kite2DWindows* window) {
 }
 
 void Kite2DWindows::MoveWindow(int x, int y, int width, int height) {
-    m_rect = Kite2DRect(x, y, x + width, y + height);
-    OnMoveWindow();
+    MoveWindow(Kite2DRect(x, y, x + width, y + height));
 }
 
 void Kite2DWindows::MoveWindow(const Kite2DRect& rect) {
+    const bool moved = rect != m_rect;
     m_rect = rect;
+    if (moved) Invalidate();
     OnMoveWindow();
 }
 
@@ -147,7 +185,9 @@ bool Kite2DWindows::IsVisible() const {
 void Kite2DWindows::ShowWindow(int show) {
     bool shown = show != 0;
     if (shown == m_shown) return;
+    if (!shown) ForgetPainted();
     m_shown = shown;
+    if (shown) InvalidateTree();
     if (!shown) {
         InputState& in = Input();
         if (in.hover && Contains(in.hover)) SetHover(nullptr);
@@ -162,6 +202,7 @@ void Kite2DWindows::AllChildShow(int show) {
 }
 
 void Kite2DWindows::EnableWindow(int enable) {
+    if (m_enabled != (enable != 0)) InvalidateTree();
     m_enabled = enable != 0;
     if (!m_enabled) {
         InputState& in = Input();
@@ -190,6 +231,8 @@ void Kite2DWindows::ChangeActive(Kite2DWindows* window) {
     Kite2DWindows* old = in.active;
     if (old == window) return;
     in.active = window;
+    InvalidateInput(old);
+    InvalidateInput(window);
     std::vector<Kite2DWindows*> losing, gaining;
     for (Kite2DWindows* w = old; w; w = w->m_parent)
         if (!window || !w->Contains(window)) losing.push_back(w);
@@ -248,6 +291,7 @@ Kite2DWindows* Kite2DWindows::HitTest(Kite2DPoint p) {
 
 void Kite2DWindows::PaintTree() {
     if (!m_shown) return;
+    m_painted = PaintBounds();
     Kite2DRect clip;
     m_device->Render_GetClipping(&clip);
     OnPaint();
@@ -286,6 +330,8 @@ void Kite2DWindows::SetHover(Kite2DWindows* window) {
     if (in.hover == window) return;
     Kite2DWindows* old = in.hover;
     in.hover = window;
+    InvalidateInput(old);
+    InvalidateInput(window);
     if (old) old->OnMouseLeave();
 }
 
@@ -299,7 +345,7 @@ int Kite2DWindows::Bubble(Kite2DWindows* from, F call) {
 int Kite2DWindows::Delivery_Paint() {
     Kite2DRenderLock lock(GetAncestor());
     if (!m_created) return 0;
-    m_device->System_BeginScene();
+    if (!m_device->System_BeginUpdate()) return 1;  // nothing changed since the last paint
     PaintTree();
     PaintTopTree();
     m_device->System_EndScene();
@@ -336,6 +382,7 @@ int Kite2DWindows::Delivery_MouseLeave() {
 
 int Kite2DWindows::Delivery_LButtonDown(Kite2DPoint p) {
     Kite2DRenderLock lock(GetAncestor());
+    InvalidateAfterInput();
     Kite2DWindows* hit = HitTest(p);
     if (!hit) return 0;
     SetHover(hit);
@@ -350,6 +397,7 @@ int Kite2DWindows::Delivery_LButtonDown(Kite2DPoint p) {
 
 int Kite2DWindows::Delivery_LButtonUp(Kite2DPoint p) {
     Kite2DRenderLock lock(GetAncestor());
+    InvalidateAfterInput();
     InputState& in = Input();
     Kite2DWindows* target = in.capture ? in.capture : HitTest(p);
     in.capture = nullptr;
@@ -367,12 +415,14 @@ int Kite2DWindows::Delivery_LButtonUp(Kite2DPoint p) {
 
 int Kite2DWindows::Delivery_LButtonDblClk(Kite2DPoint p) {
     Kite2DRenderLock lock(GetAncestor());
+    InvalidateAfterInput();
     Kite2DWindows* hit = HitTest(p);
     return hit ? hit->OnLButtonDblClk(p) : 0;
 }
 
 int Kite2DWindows::Delivery_RButtonDown(Kite2DPoint p) {
     Kite2DRenderLock lock(GetAncestor());
+    InvalidateAfterInput();
     Kite2DWindows* hit = HitTest(p);
     Input().pressedR = hit;
     return hit ? hit->OnRButtonDown(p) : 0;
@@ -380,6 +430,7 @@ int Kite2DWindows::Delivery_RButtonDown(Kite2DPoint p) {
 
 int Kite2DWindows::Delivery_RButtonUp(Kite2DPoint p) {
     Kite2DRenderLock lock(GetAncestor());
+    InvalidateAfterInput();
     Kite2DWindows* hit = HitTest(p);
     if (!hit) return 0;
     int rc = hit->OnRButtonUp(p);
@@ -393,6 +444,7 @@ int Kite2DWindows::Delivery_RButtonUp(Kite2DPoint p) {
 
 int Kite2DWindows::Delivery_MouseWheel(int delta, Kite2DPoint p) {
     Kite2DRenderLock lock(GetAncestor());
+    InvalidateAfterInput();
     Kite2DWindows* hover = Input().hover;
     if (!hover) return 0;
     return Bubble(hover, [&](Kite2DWindows* w) { return w->OnMouseWheel(delta, p); });
@@ -400,6 +452,7 @@ int Kite2DWindows::Delivery_MouseWheel(int delta, Kite2DPoint p) {
 
 int Kite2DWindows::Delivery_KeyDown(unsigned int key) {
     Kite2DRenderLock lock(GetAncestor());
+    InvalidateAfterInput();
     InputState& in = Input();
     if (key == K2D_VK_SHIFT) in.shift = true;
     if (key == K2D_VK_CONTROL) in.ctrl = true;
@@ -408,6 +461,7 @@ int Kite2DWindows::Delivery_KeyDown(unsigned int key) {
 
 int Kite2DWindows::Delivery_KeyUp(unsigned int key) {
     Kite2DRenderLock lock(GetAncestor());
+    InvalidateAfterInput();
     InputState& in = Input();
     if (key == K2D_VK_SHIFT) in.shift = false;
     if (key == K2D_VK_CONTROL) in.ctrl = false;
@@ -416,10 +470,12 @@ int Kite2DWindows::Delivery_KeyUp(unsigned int key) {
 
 int Kite2DWindows::Delivery_IMEChar(wchar_t ch) {
     Kite2DRenderLock lock(GetAncestor());
+    InvalidateAfterInput();
     return Bubble(Input().active, [&](Kite2DWindows* w) { return w->OnChar(ch); });
 }
 
 int Kite2DWindows::Delivery_IMEStartComPosition() {
     Kite2DRenderLock lock(GetAncestor());
+    InvalidateAfterInput();
     return Bubble(Input().active, [&](Kite2DWindows* w) { return w->OnIMEComPosition(); });
 }

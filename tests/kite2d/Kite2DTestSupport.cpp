@@ -89,10 +89,13 @@ uint32_t PixelAt(Kite2DDevice& device, int x, int y) {
 }
 
 Kite2DRect InkBox(Kite2DDevice& device, uint32_t background) {
-    int w = device.System_GetWidth(), h = device.System_GetHeight();
-    Kite2DRect box(w, h, 0, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
+    return InkIn(device, background, Kite2DRect(0, 0, device.System_GetWidth(), device.System_GetHeight()));
+}
+
+Kite2DRect InkIn(Kite2DDevice& device, uint32_t background, const Kite2DRect& area) {
+    Kite2DRect box(area.right, area.bottom, area.left, area.top);
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
             if (PixelAt(device, x, y) != background) {
                 box.left = std::min(box.left, x);
                 box.top = std::min(box.top, y);

@@ -34,6 +34,8 @@ bool WriteFile(const std::string& path, const Bytes& bytes);
 uint32_t PixelAt(Kite2DDevice& device, int x, int y);
 // Bounding box of pixels differing from the background colour; empty rect when none.
 Kite2DRect InkBox(Kite2DDevice& device, uint32_t background);
+// The same inside an area of the back buffer.
+Kite2DRect InkIn(Kite2DDevice& device, uint32_t background, const Kite2DRect& area);
 // Fills the back buffer with one colour.
 void Clear(Kite2DDevice& device, uint32_t argb);
 

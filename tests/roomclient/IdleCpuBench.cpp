@@ -1,5 +1,5 @@
 // Measures the CPU time a room client sitting in a quiet room uses: the room window (headless,
-// with its timers and painting the full root panel), the worker and the connections, against the canned room.
+// with its timers and its paint tick over the full root panel), the worker and the connections, against the canned room.
 // Prints the share of one core; the goal is under 5 %. Usage: roomclient_idle_cpu [seconds]
 #include "core/ClientState.h"
 #include "core/KQAVClientDlg.h"
@@ -62,7 +62,11 @@ int main(int argc, char** argv) {
     PumpUntil([] { return false; }, std::chrono::seconds(seconds));
     const double cpu = CpuSeconds() - cpuBefore;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    std::printf("idle room client: %.2f %% of one core over %.1f s (goal: under 5 %%)\n", 100.0 * cpu / wall, wall);
+    // The machine may be shared: the load beside the result says how far to trust it.
+    double load[1] = {0};
+    getloadavg(load, 1);
+    std::printf("idle room client: %.2f %% of one core over %.1f s (goal: under 5 %%; load average %.1f)\n",
+                100.0 * cpu / wall, wall, load[0]);
     DestroyWindow(room.Handle());
     return 0;
 }

@@ -58,11 +58,10 @@ void RoomUiRig::WriteProgramFile(const std::string& relative, const std::vector<
 }
 
 uint32_t RoomUiRig::PaintAndSample(int x, int y) {
-    // The whole frame under the tree's lock, as the room window paints.
+    // A paint as the room window's paint tick does it: only what changed since the last one is
+    // repainted, so every sample also checks that the change was reported.
     Kite2DRenderLock lock(root.get());
-    device.System_BeginScene();
     root->Delivery_Paint();
-    device.System_EndScene();
     cairo_surface_t* surface = device.System_GetBackBuffer();
     cairo_surface_flush(surface);
     const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);

@@ -17,9 +17,9 @@ public:
 
     // Null or "" leaves a state without picture.
     void SetBtnPic(const wchar_t* normal, const wchar_t* hover, const wchar_t* pressed) {
-        m_states.Set(GetKite2DEV(), normal, hover, pressed);
+        m_states.Set(normal, hover, pressed);
     }
-    int SetBgPic(const wchar_t* name) { return m_background.SetPic(GetKite2DEV(), name); }
+    int SetBgPic(const wchar_t* name) { return m_background.SetPic(name); }
     void SetBgColor(K2DCOLOR color) { m_background.SetColor(color); }
     // Disabled: shown with the third picture and takes no clicks.
     void SetEnable(int enable) { EnableWindow(enable); }
@@ -29,7 +29,7 @@ public:
     void SetTextHeight(int pixels) { m_caption.SetHeight(pixels); }
 
 private:
-    Kite2DBackground m_background;
-    Kite2DStatePictures m_states;
-    Kite2DCaption m_caption;
+    Kite2DBackground m_background{this};
+    Kite2DStatePictures m_states{this};
+    Kite2DCaption m_caption{this};
 };

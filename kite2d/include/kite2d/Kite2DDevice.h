@@ -2,6 +2,10 @@
 // textures, text (pango) and clipping. It never touches a window system: the owner of the window
 // registers a presenter that receives the finished back buffer after every Delivery_Paint.
 //
+// The back buffer keeps its pixels between frames. The window tree reports the places whose look
+// changed (Render_Invalidate); a tree paint repaints only those places and nothing at all when
+// none changed, so a quiet window costs no drawing however often its paint timer fires.
+//
 // Pack layout (".pk"): a ZIP file; each picture is one entry named by its path with backslashes
 // ("Skin\0.png", PNG/JPEG/BMP/GIF). A picture with several frames is a horizontal strip of equal
 // frames, and beside it an entry with the same name plus ".ani" holds "key=value" lines:
@@ -22,7 +26,9 @@
 
 class Kite2DTexture;
 class Kite2DSprite;
+class Kite2DWindows;
 namespace kite2d {
+class Kite2DDirtyRegion;
 class Kite2DPack;
 class Kite2DTextRenderer;
 }  // namespace kite2d
@@ -47,10 +53,18 @@ public:
     void* System_GetWindow() const { return m_window; }
     int System_GetWidth() const;
     int System_GetHeight() const;
-    // Starts a frame: clears the back buffer, resets clipping and advances the frame timer.
+    // Starts a frame of the whole buffer: clears the back buffer, resets clipping and advances the
+    // frame timer.
     void System_BeginScene();
+    // Starts a frame of the places invalidated since the last one: drawing, the clear and every
+    // clipping stay inside them. 0, and no frame, when nothing was invalidated.
+    int System_BeginUpdate();
     // Ends a frame and hands it to the presenter.
     void System_EndScene();
+    // Marks a place of the back buffer for the next System_BeginUpdate; any thread.
+    void Render_Invalidate(const Kite2DRect& rect);
+    void Render_InvalidateAll();
+    bool Render_IsInvalid() const;
     cairo_surface_t* System_GetBackBuffer() const {
         ClearIfPending();
         return m_backBuffer;
@@ -134,8 +148,12 @@ private:
     void CreateBackBuffer(int width, int height);
     bool FrameChanged();
     void ClearIfPending() const;
-    bool CoversBuffer(int left, int top, int right, int bottom) const;
+    bool CoversFrame(int left, int top, int right, int bottom) const;
+    void StartFrame();
+    void ClipToFrame() const;
+    Kite2DRect FrameExtents() const;
     friend class Kite2DSprite;
+    friend class Kite2DWindows;
     std::shared_ptr<Kite2DTexture> Shared(HTEXTURE texture) const;
 
     void* m_window = nullptr;
@@ -145,6 +163,8 @@ private:
     // buffer, the clear is skipped (a quiet window repaints every tick; the clear was a full write).
     mutable bool m_clearPending = false;
     Kite2DRect m_clip;
+    std::shared_ptr<kite2d::Kite2DDirtyRegion> m_dirty;
+    cairo_region_t* m_frame = nullptr;  // the places the current frame repaints; null: all
     Presenter m_presenter;
     std::vector<unsigned char> m_presented;  // the last presented frame; empty: present the next one
     std::vector<std::unique_ptr<kite2d::Kite2DPack>> m_packs;

@@ -13,8 +13,8 @@ public:
     void SetBgColor(K2DCOLOR color) { m_background.SetColor(color); }
     K2DCOLOR GetBgColor() const { return m_background.GetColor(); }
     // The picture is stretched over the dialog; 1 when loaded.
-    int SetBgPic(const wchar_t* name) { return m_background.SetPic(GetKite2DEV(), name); }
+    int SetBgPic(const wchar_t* name) { return m_background.SetPic(name); }
 
 private:
-    Kite2DBackground m_background;
+    Kite2DBackground m_background{this};
 };

@@ -12,6 +12,7 @@
 
 class Kite2DLineEdit : public Kite2DWindows {
 public:
+    Kite2DLineEdit() { SetPaintsInputState(true); }
     ~Kite2DLineEdit() override;
     int OnPaint() override;
     int OnLButtonDown(Kite2DPoint point) override;
@@ -25,17 +26,19 @@ public:
     const wchar_t* GetText() const { return m_text.c_str(); }
     // The text read as a decimal number, 0 when it is none; kept inside the int range.
     int GetTextAsInt() const;
-    void SetTextColor(K2DCOLOR color) { m_color = color; }
-    void SetTextHeight(int pixels) { m_height = pixels > 0 && pixels <= 512 ? pixels : m_height; }
+    void SetTextColor(K2DCOLOR color) { InvalidateIf(kite2d::Assign(m_color, color)); }
+    void SetTextHeight(int pixels) { InvalidateIf(kite2d::Assign(m_height, pixels > 0 && pixels <= 512 ? pixels : m_height)); }
     void SetDefaultText(const wchar_t* text, K2DCOLOR color);
-    void SetMargin(int left, int top, int right, int bottom) { m_margin = Kite2DRect(left, top, right, bottom); }
+    void SetMargin(int left, int top, int right, int bottom) {
+        InvalidateIf(kite2d::Assign(m_margin, Kite2DRect(left, top, right, bottom)));
+    }
     void SetNumberOnly(int on) { m_numberOnly = on != 0; }
-    void SetReadOnly(int on) { m_readOnly = on != 0; }
+    void SetReadOnly(int on) { InvalidateIf(kite2d::Assign(m_readOnly, on != 0)); }
     // Characters at most (1 .. kMaxChars).
     void SetMaxLength(int chars);
-    void SetPasswordChar(wchar_t ch) { m_password = ch; }
+    void SetPasswordChar(wchar_t ch) { InvalidateIf(kite2d::Assign(m_password, ch)); }
     void SetBgColor(K2DCOLOR color) { m_background.SetColor(color); }
-    int SetBgPic(const wchar_t* name) { return m_background.SetPic(GetKite2DEV(), name); }
+    int SetBgPic(const wchar_t* name) { return m_background.SetPic(name); }
 
     int GetCaret() const { return m_caret; }
     void SetSel(int start, int end);
@@ -68,5 +71,5 @@ private:
     std::wstring m_defaultText;
     K2DCOLOR m_defaultColor = 0xFFB4B4B4;
     Kite2DRect m_margin;
-    Kite2DBackground m_background;
+    Kite2DBackground m_background{this};
 };

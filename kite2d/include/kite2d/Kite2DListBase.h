@@ -23,7 +23,7 @@ public:
     int OnVScroll(unsigned int id, int position) override;
 
     void SetBgColor(K2DCOLOR color) { m_background.SetColor(color); }
-    int SetBgPic(const wchar_t* name) { return m_background.SetPic(GetKite2DEV(), name); }
+    int SetBgPic(const wchar_t* name) { return m_background.SetPic(name); }
     // First row with that find key, or null.
     Kite2DListItem* FindItem(const std::string& key) const;
     // Deletes the rows with that key; 1 when one was found.
@@ -57,7 +57,7 @@ private:
     void UpdateBar(int width);
     void ScrollByUser(int offset);
 
-    Kite2DBackground m_background;
+    Kite2DBackground m_background{this};
     Kite2DScrollBar m_bar;
     int m_offset = 0;
     int m_content = 0;

@@ -8,14 +8,15 @@
 
 class Kite2DListCtrlItem : public Kite2DListItem {
 public:
+    Kite2DListCtrlItem() { SetPaintsInputState(true, true); }
     ~Kite2DListCtrlItem() override;
     void SetBtnPic(const wchar_t* normal, const wchar_t* hover, const wchar_t* pressed) {
-        m_states.Set(GetKite2DEV(), normal, hover, pressed);
+        m_states.Set(normal, hover, pressed);
     }
 
 protected:
     void PaintTree() override;
 
 private:
-    Kite2DStatePictures m_states;
+    Kite2DStatePictures m_states{this};
 };

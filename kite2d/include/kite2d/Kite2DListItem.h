@@ -16,9 +16,9 @@ public:
     const std::string& GetFindKey() const { return m_key; }
     // 0: no background.
     void SetBgColor(K2DCOLOR color) { m_background.SetColor(color); }
-    int SetBgPic(const wchar_t* name) { return m_background.SetPic(GetKite2DEV(), name); }
+    int SetBgPic(const wchar_t* name) { return m_background.SetPic(name); }
 
 private:
     std::string m_key;
-    Kite2DBackground m_background;
+    Kite2DBackground m_background{this};
 };

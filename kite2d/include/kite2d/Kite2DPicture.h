@@ -18,6 +18,8 @@ public:
 
     // Keeps the name; loads at once when a device is given. 1 when loaded; null or "" clears.
     int Set(Kite2DDevice* device, const wchar_t* name);
+    // The same, telling whether what it shows changed; *loaded receives Set's result.
+    bool Set(Kite2DDevice* device, const wchar_t* name, int* loaded);
     const std::wstring& Name() const { return m_name; }
     // The sprite, loading it now when the name was given before the device existed.
     Kite2DSprite* Get(Kite2DDevice* device);

@@ -25,9 +25,9 @@ public:
     int GetBarWidth() const;
 
     void SetBgColor(K2DCOLOR color) { m_background.SetColor(color); }
-    int SetBgPic(const wchar_t* name) { return m_background.SetPic(GetKite2DEV(), name); }
-    void SetBarColor(K2DCOLOR color) { m_barColor = color; }
-    int SetBarPic(const wchar_t* name) { return m_barPicture.Set(GetKite2DEV(), name); }
+    int SetBgPic(const wchar_t* name) { return m_background.SetPic(name); }
+    void SetBarColor(K2DCOLOR color) { InvalidateIf(kite2d::Assign(m_barColor, color)); }
+    int SetBarPic(const wchar_t* name);
     void SetText(const wchar_t* text) { m_caption.SetText(text); }
     void SetTextColor(K2DCOLOR color) { m_caption.SetColor(color); }
     void SetTextAlign(unsigned align) { m_caption.SetAlign(align | K2D_DT_VCENTER | K2D_DT_SINGLELINE); }
@@ -36,7 +36,7 @@ public:
 private:
     int64_t m_min = 0, m_max = 100, m_pos = 0;
     K2DCOLOR m_barColor = 0xFF3C9BE6;
-    Kite2DBackground m_background;
+    Kite2DBackground m_background{this};
     Kite2DPicture m_barPicture;
-    Kite2DCaption m_caption;
+    Kite2DCaption m_caption{this};
 };

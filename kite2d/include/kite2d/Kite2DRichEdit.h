@@ -19,6 +19,7 @@
 
 class Kite2DRichEdit : public Kite2DWindows {
 public:
+    Kite2DRichEdit() { SetPaintsInputState(true); }
     ~Kite2DRichEdit() override;
     int OnPaint() override;
     int OnMouseMove(Kite2DPoint point) override;
@@ -40,19 +41,21 @@ public:
     // until the content changes.
     const wchar_t* GetContent(int index, int* type);
 
-    void SetTextColor(K2DCOLOR color) { m_color = color; }
+    void SetTextColor(K2DCOLOR color) { InvalidateIf(kite2d::Assign(m_color, color)); }
     K2DCOLOR GetTextColor() const { return m_color; }
     void SetTextHeight(int pixels);
     int GetTextHeight() const { return m_height; }
-    void SetReadOnly(int on) { m_readOnly = on != 0; }
+    void SetReadOnly(int on) { InvalidateIf(kite2d::Assign(m_readOnly, on != 0)); }
     // 0: content may draw outside the window (rows that grow after their layout).
-    void SetClipDraw(int on) { m_clip = on != 0; }
+    void SetClipDraw(int on);
     void SetBgColor(K2DCOLOR color) { m_background.SetColor(color); }
-    int SetBgPic(const wchar_t* name) { return m_background.SetPic(GetKite2DEV(), name); }
-    void SetMargin(int left, int top, int right, int bottom) { m_margin = Kite2DRect(left, top, right, bottom); }
+    int SetBgPic(const wchar_t* name) { return m_background.SetPic(name); }
+    void SetMargin(int left, int top, int right, int bottom) {
+        InvalidateIf(kite2d::Assign(m_margin, Kite2DRect(left, top, right, bottom)));
+    }
     // Pieces of content at most (characters and pictures; 1 .. kMaxAtoms).
     void SetMaxLength(int atoms);
-    void SetLineSpace(int pixels) { m_lineSpace = pixels >= 0 ? pixels : 0; }
+    void SetLineSpace(int pixels);
 
     // Widest line when nothing wraps; *height receives that layout's height.
     int GetMaxWidth(int* height = nullptr);
@@ -66,6 +69,9 @@ public:
     void GetSel(int* start, int* end) const;
 
     static constexpr int kMaxAtoms = 20000;
+
+protected:
+    Kite2DRect PaintBounds() override;
 
 private:
     struct Atom {
@@ -107,7 +113,7 @@ private:
     bool m_readOnly = false;
     bool m_clip = true;
     Kite2DRect m_margin;
-    Kite2DBackground m_background;
+    Kite2DBackground m_background{this};
     std::map<std::wstring, std::unique_ptr<Kite2DPicture>> m_pictures;
     std::map<wchar_t, int> m_charWidths;  // at m_height
     Layout m_layout;

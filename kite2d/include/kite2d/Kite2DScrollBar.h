@@ -16,12 +16,12 @@ public:
     int OnLButtonUp(Kite2DPoint point) override;
     int OnMouseMove(Kite2DPoint point) override;
 
-    void SetHorizontal(int horizontal) { m_horizontal = horizontal != 0; }
+    void SetHorizontal(int horizontal) { InvalidateIf(kite2d::Assign(m_horizontal, horizontal != 0)); }
     // Positions run from 0 to max; negative becomes 0. The position is kept inside.
     void SetRange(int max);
     int GetRange() const { return m_range; }
     // Visible length, which sizes the thumb.
-    void SetPage(int page) { m_page = page > 0 ? page : 1; }
+    void SetPage(int page) { InvalidateIf(kite2d::Assign(m_page, page > 0 ? page : 1)); }
     void SetPos(int pos);
     int GetPos() const { return m_pos; }
     void SetLineStep(int step) { m_step = step > 0 ? step : 1; }

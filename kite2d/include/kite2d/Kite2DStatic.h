@@ -11,7 +11,7 @@ public:
     ~Kite2DStatic() override;
     int OnPaint() override;
 
-    int SetBgPic(const wchar_t* name) { return m_background.SetPic(GetKite2DEV(), name); }
+    int SetBgPic(const wchar_t* name) { return m_background.SetPic(name); }
     void SetBgColor(K2DCOLOR color) { m_background.SetColor(color); }
     void SetText(const wchar_t* text) { m_caption.SetText(text); }
     const wchar_t* GetText() const { return m_caption.GetText().c_str(); }
@@ -27,6 +27,6 @@ public:
     int GetHeightLimitWidth(int width) { return m_caption.HeightAt(GetKite2DEV(), width); }
 
 private:
-    Kite2DBackground m_background;
-    Kite2DCaption m_caption;
+    Kite2DBackground m_background{this};
+    Kite2DCaption m_caption{this};
 };

@@ -6,6 +6,16 @@
 
 typedef uint32_t K2DCOLOR;  // 0xAARRGGBB
 
+namespace kite2d {
+// Sets a field; true when its value changed (the setters repaint only then).
+template <class T>
+bool Assign(T& field, const T& value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+}  // namespace kite2d
+
 struct Kite2DPoint {
     int x = 0;
     int y = 0;
@@ -36,6 +46,7 @@ struct Kite2DRect {
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
+    bool operator==(const Kite2DRect&) const = default;
     // Right and bottom edges are outside, as with Windows rectangles.
     bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
     Kite2DRect Intersect(const Kite2DRect& o) const;

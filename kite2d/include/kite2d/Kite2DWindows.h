@@ -20,16 +20,28 @@
 // unchanged: the room window gives screen coordinates there). A button press activates the
 // window under the pointer; activation changes call OnActive(0) on each window that stops holding
 // the active window (itself or within) and OnActive(1) on each that starts.
+//
+// Repainting: Delivery_Paint repaints only the places invalidated since the last paint (where a
+// changed window was and where it is now), and nothing when none was. The tree's own changes
+// (place, showing, enabling, order, creation, destruction), hover, press and activation of the
+// windows that draw them (SetPaintsInputState), the controls' setters and every input delivery
+// except mouse moves invalidate by themselves. Timers and mouse moves do not: a window whose look
+// follows state of its own calls Invalidate when that state changes, so a timer tick that changes
+// nothing paints nothing.
 #pragma once
 
 #include "kite2d/Kite2DTypes.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 class Kite2DDevice;
+namespace kite2d {
+class Kite2DDirtyRegion;
+}
 
 class Kite2DWindows {
 public:
@@ -104,6 +116,11 @@ public:
     void EnableWindow(int enable);
     bool IsEnableWindow() const { return m_enabled; }
 
+    // Repainted at the next Delivery_Paint, at its old and its current place.
+    void Invalidate();
+    // The window and everything inside it.
+    void InvalidateTree();
+
     // Activation (focus).
     void ActiveWindow(int active);
     void SetWndActive(Kite2DWindows* window);
@@ -150,6 +167,17 @@ protected:
     bool IsPart() const { return m_part; }
     // Paints this window and its children (list boxes paint only the rows in view).
     virtual void PaintTree();
+    // Where the window draws: its rectangle, unless it draws outside it.
+    virtual Kite2DRect PaintBounds();
+    // The window's look follows its own hover, press or activation (buttons, edits); with inner,
+    // those of any window inside it too (a grid cell's frame). Others are not repainted for them.
+    void SetPaintsInputState(bool on, bool inner = false) {
+        m_paintsInputState = on;
+        m_paintsInnerState = on && inner;
+    }
+    void InvalidateIf(bool changed) {
+        if (changed) Invalidate();
+    }
     void PaintChildren();
     // Unlinks a child without deleting it.
     void RemoveChild(Kite2DWindows* child);
@@ -167,6 +195,12 @@ private:
     template <class F>
     int Bubble(Kite2DWindows* from, F call);
     void ChangeActive(Kite2DWindows* window);
+    // Invalidates where the subtree was painted and forgets it (hidden, unlinked, destroyed).
+    void ForgetPainted();
+    // A hover, press or activation change of the window.
+    static void InvalidateInput(Kite2DWindows* window);
+    // A click or a key may change anything its handlers reach.
+    void InvalidateAfterInput();
 
     unsigned int m_id;
     bool m_created = false;
@@ -177,6 +211,10 @@ private:
     Kite2DRect m_rect;
     Kite2DWindows* m_parent = nullptr;
     Kite2DDevice* m_device = nullptr;
+    std::shared_ptr<kite2d::Kite2DDirtyRegion> m_dirty;  // the device's; outlives it
+    Kite2DRect m_painted;                                // where the last paint drew this window
+    bool m_paintsInputState = false;
+    bool m_paintsInnerState = false;
     void* m_master = nullptr;
     std::vector<Kite2DWindows*> m_children;
     std::recursive_mutex m_lock;

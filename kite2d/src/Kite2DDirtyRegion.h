@@ -1,0 +1,38 @@
+// The part of a back buffer that no longer shows the window tree as it is. The device and every
+// window of its tree share it, so a window destroyed after its device still has somewhere to
+// report the place it leaves; the lock covers changes from the media and network threads.
+#pragma once
+
+#include "kite2d/Kite2DTypes.h"
+
+#include <cairo.h>
+
+#include <mutex>
+
+namespace kite2d {
+
+class Kite2DDirtyRegion {
+public:
+    Kite2DDirtyRegion();
+    ~Kite2DDirtyRegion();
+    Kite2DDirtyRegion(const Kite2DDirtyRegion&) = delete;
+    Kite2DDirtyRegion& operator=(const Kite2DDirtyRegion&) = delete;
+
+    // A new buffer size; the whole buffer is then dirty.
+    void SetBounds(int width, int height);
+    void Add(const Kite2DRect& rect);
+    void AddAll();
+    bool Empty() const;
+    // Hands the region over (the caller destroys it) and starts an empty one; null when empty.
+    cairo_region_t* Take();
+
+private:
+    // Many small rectangles make every later clip slower than painting a little more would.
+    static constexpr int kMaxRectangles = 16;
+
+    mutable std::mutex m_lock;
+    cairo_region_t* m_region;
+    cairo_rectangle_int_t m_bounds{0, 0, 0, 0};
+};
+
+}  // namespace kite2d
