@@ -100,7 +100,7 @@ int DeveloperSignIn::HallLogin() {
         return Fails(L"大厅服务IP或者端口错误", L"错误");
     }
     int error = 0;
-    if (!net_.NetConnect(nullptr, hallAddress_, hallPort_, &error)) {
+    if (!net_.NetConnect(events_, hallAddress_, hallPort_, &error)) {
         return Fails(L"连接服务器失败", L"错误");
     }
     KQPUserLoginReq login;

@@ -48,6 +48,8 @@ public:
     int ChooseAccount(int buttonId);
 
     const DeveloperConfig& Config() const { return config_; }
+    // Where the hall connection reports a connection that ends on an error (none by default).
+    void SetEventTarget(NetEventTarget* target) { events_ = target; }
 
     void SetReplyTimeout(uint32_t milliseconds) { net_.SetReplyTimeout(milliseconds); }
 
@@ -59,6 +61,7 @@ private:
     DeveloperConfig config_;
     Fail fail_;
     WndNetClient net_;
+    NetEventTarget* events_ = nullptr;
     std::wstring hallAddress_;
     int hallPort_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "core/DeveloperSignInDlg.h"
 
+#include "common/LogWriter.h"
 #include "platform/Win32Window.h"
 
 namespace {
@@ -36,7 +37,9 @@ KQAVClientUserSelectDlg::KQAVClientUserSelectDlg(ClientState& state, DeveloperCo
     : signIn_(state, std::move(config),
               [this](const std::wstring& text, const std::wstring& caption) { fail_(hwnd_, text, caption); }),
       fail_(std::move(fail)),
-      exit_(std::move(exit)) {}
+      exit_(std::move(exit)) {
+    signIn_.SetEventTarget(this);
+}
 
 KQAVClientUserSelectDlg::~KQAVClientUserSelectDlg() {
     if (hwnd_ != nullptr && IsWindow(hwnd_)) {
@@ -92,9 +95,24 @@ INT_PTR KQAVClientUserSelectDlg::Handle(UINT msg, WPARAM wParam) {
     case WM_DESTROY:
         PostQuitMessage(0);
         return TRUE;
+    case WM_NET_DISCONNECT:
+        OnNetEventDisConnect(static_cast<int>(static_cast<intptr_t>(wParam)));
+        return TRUE;
     default:
         return FALSE;
     }
+}
+
+// The hall's other frames mean nothing to the sign-in.
+void KQAVClientUserSelectDlg::OnNetMessage(uint32_t, const std::string*) {}
+
+void KQAVClientUserSelectDlg::OnNetDisconnect(int error) {
+    // Posted, not sent: the dialog's thread may be waiting for this receive thread to stop.
+    PostMessageW(hwnd_, WM_NET_DISCONNECT, static_cast<WPARAM>(static_cast<intptr_t>(error)), 0);
+}
+
+void KQAVClientUserSelectDlg::OnNetEventDisConnect(int error) {
+    WriteLogLineTagged(L"KQAVClientUserSelectDlg::OnNetEventDisConnect", __LINE__, L"网络连接出错:%d", error);
 }
 
 void KQAVClientUserSelectDlg::OnInitDialog() {

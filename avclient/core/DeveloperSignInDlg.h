@@ -1,16 +1,18 @@
 #pragma once
 // The developer sign-in dialog: one button per test account, a box for the production hall and
 // one for guest mode. An account button signs in through DeveloperSignIn and destroys the
-// dialog, which ends its message loop; the close box ends the program.
+// dialog, which ends its message loop; the close box ends the program. A hall connection that
+// breaks is logged.
 
 #include "core/DeveloperSignIn.h"
+#include "core/NetEventTarget.h"
 
 #include "platform/Win32Dialog.h"
 
 #include <functional>
 #include <string>
 
-class KQAVClientUserSelectDlg {
+class KQAVClientUserSelectDlg : private NetEventTarget {
 public:
     // Shows a failure owned by the dialog, then ends the program.
     using Fail = std::function<void(HWND owner, const std::wstring& text, const std::wstring& caption)>;
@@ -33,6 +35,10 @@ public:
 private:
     static INT_PTR CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     INT_PTR Handle(UINT msg, WPARAM wParam);
+    // NetEventTarget, on the connection's receive thread.
+    void OnNetMessage(uint32_t id, const std::string* body) override;
+    void OnNetDisconnect(int error) override;
+    void OnNetEventDisConnect(int error);
     void OnInitDialog();
     void OnCommand(int id, int code);
     void OnAccountClick(int id);

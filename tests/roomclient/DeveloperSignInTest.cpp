@@ -1,8 +1,12 @@
 #include "core/ClientState.h"
 #include "core/DeveloperSignIn.h"
 #include "core/DeveloperSignInDlg.h"
+#include "core/WndNetClient.h"
 
 #include "RoomService.h"
+#include "TempFolder.h"
+
+#include "common/LogWriter.h"
 
 #include "kqprotocol/MessageIds.h"
 #include "KQPHall2Client.pb.h"
@@ -10,6 +14,9 @@
 #include "platform/Win32Window.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -155,6 +162,7 @@ protected:
             [this](HWND owner, const std::wstring& text, const std::wstring& caption) {
                 owners_.push_back(owner);
                 failures_.push_back(text + L"|" + caption);
+                DispatchPending();  // as the message box's own loop does while it is shown
             },
             [this](int code) { exits_.push_back(code); });
         dialog_->SetReplyTimeout(5000);
@@ -162,6 +170,25 @@ protected:
     }
 
     static void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+    static void DispatchPending() {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+    }
+
+    // Whether the log file holds the text; it is written as UTF-16LE.
+    static bool LogHolds(const std::string& path, const std::wstring& text) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string wanted;
+        for (const wchar_t ch : text) {
+            wanted += static_cast<char>(ch & 0xFF);
+            wanted += static_cast<char>((ch >> 8) & 0xFF);
+        }
+        return bytes.find(wanted) != std::string::npos;
+    }
 
     // Runs the dialog's loop as the program does; true once the dialog has ended it.
     static bool LoopEnds() {
@@ -218,6 +245,20 @@ TEST_F(DeveloperSignInDlgTest, ARefusedLoginShowsItsBoxOverTheDialog) {
     Click(dialog, 1098);
     EXPECT_EQ((std::vector<std::wstring>{L"Result Failed.|登陆失败"}), failures_);
     EXPECT_EQ((std::vector<HWND>{dialog}), owners_);
+    EXPECT_TRUE(LoopEnds());
+}
+
+TEST_F(DeveloperSignInDlgTest, AHallThatHangsUpIsLoggedWithItsErrorCode) {
+    TempFolder logs;
+    const std::string log = (logs.Path() / "developer.log").string();
+    OpenLogFile(log.c_str());
+    hall_.On(kqid::KQPUserLoginReq, [](kqpeer::PeerConnection& connection, const kqpeer::Frame&) { connection.Close(); });
+    const HWND dialog = CreateDialog();
+    ASSERT_NE(nullptr, dialog);
+    Click(dialog, 1098);
+    EXPECT_EQ((std::vector<std::wstring>{L"Hall Login Failed.|错误"}), failures_);
+    EXPECT_TRUE(LogHolds(log, L"KQAVClientUserSelectDlg::OnNetEventDisConnect"));
+    EXPECT_TRUE(LogHolds(log, L"网络连接出错:" + std::to_wstring(WndNetClient::kErrClosedInHeader)));
     EXPECT_TRUE(LoopEnds());
 }
 
