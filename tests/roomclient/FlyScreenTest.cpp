@@ -48,7 +48,9 @@ protected:
         }
         ASSERT_TRUE(rig_.panel.WaitForCall("SetSelfCoins", balance));
         EXPECT_EQ(std::vector<std::string>{times}, rig_.panel.ArgsOf(freeTimes));
-        EXPECT_EQ(std::vector<std::string>{balance}, rig_.panel.ArgsOf("SetSelfCoins"));
+        std::vector<std::string> balances = rig_.panel.ArgsOf("SetSelfCoins");
+        std::erase(balances, std::to_string(room_.coins));  // the entry's balance may be shown after the clear
+        EXPECT_EQ(std::vector<std::string>{balance}, balances);
         ASSERT_EQ(3u, Bodies(request).size());
     }
 };

@@ -27,6 +27,8 @@ public:
         session.RegisterCommands(commands);
         state.windowAlive = 1;
         state.roomServerAddress = L"127.0.0.1";
+        // No test starts a browser; a test of the web links puts its own recorder here.
+        session.Links().SetOpener([](const std::wstring&) {});
     }
     ~RoomClientRig() {
         if (worker) {
