@@ -24,6 +24,8 @@ constexpr int kLoadingTextRight = RoomGuiRig::kWidth - 100, kLoadingTextBottom =
 constexpr int kDisplayLeft = 184, kDisplayTop = 82, kDisplayRight = 664, kDisplayBottom = 440;
 constexpr int kAvatarLeft = RoomGuiRig::kWidth - 328, kAvatarTop = 4;
 constexpr int kSkinButtonX = RoomGuiRig::kWidth - 90 + 7, kSkinButtonY = 4 + 6;
+// The disconnected notice's picture, centred in the room area.
+constexpr int kNoticeLeft = (RoomGuiRig::kWidth - 256) / 2, kNoticeTop = (kTitleBarHeight + RoomGuiRig::kHeight - 256) / 2;
 constexpr int kPickerLeft = RoomGuiRig::kWidth - 261, kPickerTop = kTitleBarHeight;
 // Points where the empty panels let the skin through: beside the video, below it (the gift
 // panel), and in the chat column.
@@ -41,9 +43,13 @@ protected:
     }
     // The skin's own pixel at a point of the window: the background picture fills the window.
     uint32_t SkinPixel(int skin, int x, int y) { return PicturePixel(L"Skin\\" + std::to_wstring(skin) + L".png", x, y); }
-    bool ShowsSkin(const Screenshot& screen, int skin) {
+    // The skin at the bare spots, under a black shade of that opacity when there is one.
+    bool ShowsSkin(const Screenshot& screen, int skin, uint32_t shade = 0) {
         for (const auto& spot : kBareSpots) {
-            if (screen.Pixel(spot[0], spot[1]) != SkinPixel(skin, spot[0], spot[1])) return false;
+            const uint32_t bare = SkinPixel(skin, spot[0], spot[1]);
+            uint32_t shaded = 0;
+            for (int shift : {0, 8, 16}) shaded |= (((bare >> shift) & 0xFF) * (255 - shade) / 255) << shift;
+            if (!Near(screen.Pixel(spot[0], spot[1]), shaded, shade != 0 ? 3 : 0)) return false;
         }
         return true;
     }
@@ -88,13 +94,13 @@ TEST_F(RoomGui, RoomShowsTheTitleBarTheLiveStreamAndTheEmptyPanels) {
     ASSERT_TRUE(rig.AwaitEntered());
     rig.Service().Push(LiveStartNotice(stream.Url()));
     const uint32_t avatar = PicturePixel(L"Pic\\avatar_default.png", 4, 4);
-    // The test pattern's middle row, stretched over the display: the bars between its black edge
-    // and the counter.
+    // The test pattern's middle row, stretched over the display: the bars, each an eighth of the
+    // picture wide, between its black edge and its counter.
     const int row = kDisplayTop + (kDisplayBottom - kDisplayTop) / 2;
     const uint32_t bars[] = {0x00FFFF, 0xFF00FF, 0x0000FF, 0xFFFF00, 0x00FF00};
     const bool shown = rig.AwaitScreen("room", [&](const Screenshot& screen) {
         for (int bar = 0; bar < 5; ++bar) {
-            const int x = kDisplayLeft + (LiveStream::kWidth / 8) * (bar + 1) + LiveStream::kWidth / 16;
+            const int x = kDisplayLeft + (kDisplayRight - kDisplayLeft) * (2 * bar + 3) / 16;
             if (!Near(screen.Pixel(x, row), bars[bar], 48)) return false;
         }
         return screen.Pixel(kAvatarLeft + 4, kAvatarTop + 4) == avatar &&
@@ -103,20 +109,20 @@ TEST_F(RoomGui, RoomShowsTheTitleBarTheLiveStreamAndTheEmptyPanels) {
     EXPECT_TRUE(shown);
 }
 
-TEST_F(RoomGui, LostServiceDimsTheRoomUnderTheReconnectingShade) {
+TEST_F(RoomGui, LostServiceCoversTheRoomWithTheReconnectingOrDisconnectedNotice) {
     ASSERT_TRUE(rig.Start());
     ASSERT_TRUE(rig.AwaitEntered());
     ASSERT_TRUE(rig.AwaitScreen("disconnected-before", [&](const Screenshot& screen) { return ShowsSkin(screen, 0); }));
     rig.StopService();
+    const uint32_t notice = PicturePixel(L"Pic\\netdisconnect.png", 10, 10);
     const bool shown = rig.AwaitScreen("disconnected", [&](const Screenshot& screen) {
-        // The shade is black at 0x50 over the room area; the title bar above it stays as it was.
-        for (const auto& spot : kBareSpots) {
-            const uint32_t skin = SkinPixel(0, spot[0], spot[1]);
-            uint32_t dimmed = 0;
-            for (int shift : {0, 8, 16}) dimmed |= (((skin >> shift) & 0xFF) * (255 - 0x50) / 255) << shift;
-            if (!Near(screen.Pixel(spot[0], spot[1]), dimmed, 3)) return false;
-        }
-        return screen.Pixel(600, kTitleBarHeight - 5) == SkinPixel(0, 600, kTitleBarHeight - 5);
+        // Both cover the room area below the title bar, which stays as it was: the reconnecting
+        // shade in black at 0x50, the disconnected notice in black at 0x8F with its picture.
+        const bool titleBar = screen.Pixel(600, kTitleBarHeight - 5) == SkinPixel(0, 600, kTitleBarHeight - 5);
+        const bool reconnecting = ShowsSkin(screen, 0, 0x50);
+        const bool disconnected = ShowsSkin(screen, 0, 0x8F) &&
+                                  screen.Pixel(kNoticeLeft + 10, kNoticeTop + 10) == notice;
+        return titleBar && (reconnecting || disconnected);
     });
     EXPECT_TRUE(shown);
 }
