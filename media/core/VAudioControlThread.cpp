@@ -29,7 +29,9 @@ MString VAudioControlThread::takeAudioPacket()
         m_queue.pop_front();
         m_audioClock.store(packet->pts);
     }
-    if (m_clockListener)
+    // The listener stores its time before it reads the clock, and the clock is stored before
+    // the time is read here: one side or the other sees the other's value.
+    if (m_clockListener && packet->pts >= m_awaitedClock.load())
         m_clockListener->wake();
     return std::move(packet->data);
 }

@@ -17,8 +17,10 @@ public:
 
     ~VAudioControlThread() override;
 
-    // The thread woken whenever the clock moves (the pacing thread).
+    // The thread woken when the clock reaches the time it waits for (the pacing thread).
     void setClockListener(VThread* listener) { m_clockListener = listener; }
+    // The listener's next time: the clock moving short of it does not wake the listener.
+    void awaitClock(int32_t pts) { m_awaitedClock.store(pts); }
     void addAudioPacket(std::unique_ptr<Packet> packet);
     // The oldest packet's samples, advancing the clock to its time; empty when none wait.
     MString takeAudioPacket();
@@ -31,5 +33,6 @@ private:
     std::deque<std::unique_ptr<Packet>> m_queue;
     VLock m_lock;
     std::atomic<int32_t> m_audioClock{0};
+    std::atomic<int32_t> m_awaitedClock{INT32_MIN};
     VThread* m_clockListener = nullptr;
 };

@@ -22,13 +22,18 @@ void VControlThread::setFrameCallback(VFrameCallback callback, void* userData)
 
 void VControlThread::addVideoPacket(std::unique_ptr<Packet> packet)
 {
+    bool wasEmpty;
     {
         VLocker guard(m_lock);
         if (m_queue.size() >= kMaxFrames)
             return;
+        wasEmpty = m_queue.empty();
         m_queue.push_back(std::move(packet));
     }
-    wake();
+    // Only a pacing thread that found the queue empty waits for frames; frames added behind
+    // others are taken together with them.
+    if (wasEmpty)
+        wake();
 }
 
 size_t VControlThread::queuedFrames()
@@ -74,6 +79,7 @@ int VControlThread::run()
 // Waits until the audio clock reaches pts; false on a stop request.
 bool VControlThread::waitForClock(int32_t pts)
 {
+    m_audioControl->awaitClock(pts);
     for (;;) {
         uint64_t seen = wakeCount();
         if (m_audioControl->audioClock() >= pts)

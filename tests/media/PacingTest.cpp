@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "VControlThread.h"
@@ -148,6 +149,26 @@ TEST_F(PacingTest, ReleasedFramesArriveAsRGB24ImagesOfTheirOwn)
     EXPECT_EQ(m_delivered[1]->height, 4);
     EXPECT_EQ(m_delivered[1]->size, 6 * 4 * 3);
     expectAllPixels(*m_delivered[1], kBlue);
+}
+
+// The sound output moves the clock on its own thread, a buffer at a time, mostly short of the
+// next frame's time: every frame still goes once the clock has reached it, none before.
+TEST_F(PacingTest, FramesFollowAClockMovedByAnotherThread)
+{
+    constexpr int kFrames = 25;
+    for (int32_t i = 0; i < kFrames; ++i)
+        m_control.addVideoPacket(frame(i * 40));
+    ASSERT_TRUE(m_control.start());
+    std::thread soundOutput([this] {
+        for (int32_t pts = 0; pts <= kFrames * 40; pts += 23)
+            playAudioAt(pts);
+    });
+    std::vector<Release> released = waitForReleases(kFrames);
+    soundOutput.join();
+    for (int i = 0; i < kFrames; ++i) {
+        EXPECT_EQ(released[size_t(i)].pts, i * 40);
+        EXPECT_GE(released[size_t(i)].clock, released[size_t(i)].pts) << "released before its time";
+    }
 }
 
 TEST_F(PacingTest, FramesBeyondTheQueueLimitAreDiscarded)
