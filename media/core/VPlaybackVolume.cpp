@@ -23,6 +23,8 @@ double playbackVolume()
 
 void applyVolume(uint8_t* bytes, size_t length, int passes, double factor)
 {
+    if (factor == 1.0)  // full volume, the usual case: every pass would give each sample back as it is
+        return;
     for (size_t at = 0; at + 1 < length; at += 2) {
         double value = int16_t(uint16_t(bytes[at] | (bytes[at + 1] << 8)));
         for (int pass = 0; pass < passes; ++pass)
