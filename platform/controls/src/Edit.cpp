@@ -29,7 +29,10 @@ public:
 
     bool handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
     {
-        if (msg != WM_SETFONT && HandleFont(hwnd_, &font_, msg, wParam, lParam, result)) return true;
+        if (HandleFont(hwnd_, &font_, msg, wParam, lParam, result)) {
+            if (msg == WM_SETFONT) moved();  // the lines and the caret follow the new font
+            return true;
+        }
         switch (msg) {
         case WM_CREATE: {
             auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
@@ -113,10 +116,6 @@ public:
             return true;
         case WM_CHAR: typed(static_cast<wchar_t>(wParam)); return true;
         case WM_KEYDOWN: key(static_cast<UINT>(wParam)); return true;
-        case WM_SETFONT:
-            font_ = reinterpret_cast<HFONT>(wParam);
-            moved();
-            return true;
         case WM_CUT: cut(); return true;
         case WM_COPY: copy(); return true;
         case WM_PASTE: paste(); return true;

@@ -77,9 +77,12 @@ size_t EditLayout::positionAt(size_t index, int x, const TextMeasure& measure) c
 {
     const EditLine& l = lines_[std::min(index, lines_.size() - 1)];
     size_t best = l.start;
+    int bestDistance = std::abs(x);
     for (size_t i = 1; i <= l.length; ++i) {
-        if (std::abs(measure.width(l.start, i) - x) < std::abs(measure.width(l.start, best - l.start) - x)) {
+        int distance = std::abs(measure.width(l.start, i) - x);
+        if (distance < bestDistance) {
             best = l.start + i;
+            bestDistance = distance;
         }
     }
     return best;
