@@ -127,33 +127,54 @@ TEST_F(RoomGui, LostServiceCoversTheRoomWithTheReconnectingOrDisconnectedNotice)
     EXPECT_TRUE(shown);
 }
 
-TEST_F(RoomGui, CountedGiftFliesItsPicturesOverTheRoom) {
+// A gift notification whose gift plays an animation, and the picture that animation draws.
+struct AnimatedGift {
+    const char* name;
+    int giftId;
+    int count;
+    const wchar_t* picture;
+};
+
+void PrintTo(const AnimatedGift& gift, std::ostream* out) { *out << gift.name; }
+
+class GiftAnimation : public RoomGui, public ::testing::WithParamInterface<AnimatedGift> {};
+
+TEST_P(GiftAnimation, PlaysOverTheRoom) {
+    const AnimatedGift& animated = GetParam();
     ASSERT_TRUE(rig.Start());
     ASSERT_TRUE(rig.AwaitEntered());
-    // The rose's own colour, away from the name written on it.
-    const uint32_t rose = PicturePixel(L"Gift\\3001.png", 2, 2);
+    // The picture's own colour, away from the name written on it.
+    const uint32_t sprite = PicturePixel(animated.picture, 2, 2);
     int before = -1;
-    ASSERT_TRUE(rig.AwaitScreen("animation-before", [&](const Screenshot& screen) {
-        before = screen.Count(rose, 0, 0, screen.Width(), screen.Height());
+    ASSERT_TRUE(rig.AwaitScreen(std::string("animation-") + animated.name + "-before", [&](const Screenshot& screen) {
+        before = screen.Count(sprite, 0, 0, screen.Width(), screen.Height());
         return ShowsSkin(screen, 0);
     }));
     KQAVRProtocol::KQAVRoomGiftNtf gift;
     gift.set_from_username("bob");
     gift.set_from_nickname("鲍勃");
-    gift.set_gift_id(3001);
-    gift.set_gift_count(50);  // a counted amount: the roses fly into the shape of "50"
+    gift.set_gift_id(animated.giftId);
+    gift.set_gift_count(animated.count);
     gift.set_to_username("anchor001");
     gift.set_to_nickname("主播一");
     gift.set_curtime(static_cast<int32_t>(std::time(nullptr)));
     gift.set_upt_stores(false);
     // A few gifts in a row play one after the other: a loaded machine's slow grabs still catch one.
     for (int i = 0; i < kGiftsInARow; ++i) Push(kqid::KQAVRoomGiftNtf, gift);
-    // A handful of roses' worth of their colour beyond what the room showed before.
-    const bool shown = rig.AwaitScreen("animation", [&](const Screenshot& screen) {
-        return screen.Count(rose, 0, 0, screen.Width(), screen.Height()) > before + 5 * kRoseSide * kRoseSide / 4;
+    // A handful of roses' worth of the picture's colour beyond what the room showed before.
+    const bool shown = rig.AwaitScreen(std::string("animation-") + animated.name, [&](const Screenshot& screen) {
+        return screen.Count(sprite, 0, 0, screen.Width(), screen.Height()) > before + 5 * kRoseSide * kRoseSide / 4;
     });
     EXPECT_TRUE(shown);
 }
+
+INSTANTIATE_TEST_SUITE_P(RoomGui, GiftAnimation,
+                         ::testing::Values(
+                             // A counted amount: the roses fly into the shape of "50".
+                             AnimatedGift{"counted", 3001, 50, L"Gift\\3001.png"},
+                             // A big gift: the castle plays in the middle of the window.
+                             AnimatedGift{"castle", 5003, 1, L"Animation\\castle_animation.png"}),
+                         [](const ::testing::TestParamInfo<AnimatedGift>& info) { return std::string(info.param.name); });
 
 TEST_F(RoomGui, SkinPickerChoiceRepaintsTheBackground) {
     ASSERT_TRUE(rig.Start());
