@@ -5,15 +5,17 @@
 # room.png. Closing the room window ends the demo, and the stream's servers with it: none of them
 # may outlive it.
 #
-#   DemoShotTest.sh KQ_DEMO XVFB_SHOT OUT_FOLDER
+#   DemoShotTest.sh KQ_DEMO XVFB_SHOT OUT_FOLDER PRODUCT_BIN
 set -euo pipefail
 demo=$1
 shot=$2
 out=$3
+bin=$4
 mkdir -p "$out"
 
 xvfb_pid=""
 demo_pid=""
+account=""
 # The demo's windows meet in a runtime folder of their own: no other room client or hall on this
 # machine is found by title, nor holds the client's single-instance guard.
 runtime=$(mktemp -d)
@@ -25,6 +27,8 @@ cleanup() {
   fi
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$runtime"
+  # The client keeps the demo user's settings and log beside itself.
+  [[ -n "$account" ]] && rm -rf "${bin:?}/$account" "${bin:?}/$account.log"
 }
 trap cleanup EXIT
 
@@ -38,6 +42,7 @@ rm -f "$fifo"
 mkfifo "$fifo"
 "$demo" >"$fifo" &
 demo_pid=$!
+account="demo$demo_pid"
 exec {said}<"$fifo"
 entered=no
 while read -r -t 90 -u "$said" line; do
