@@ -88,6 +88,12 @@ Status Image::done(Status status) const
     return status;
 }
 
+UINT Image::zero(Status status) const
+{
+    done(status);
+    return 0;
+}
+
 Status Image::GetLastStatus() const
 {
     Status last = lastStatus_;
@@ -97,13 +103,13 @@ Status Image::GetLastStatus() const
 
 UINT Image::GetWidth()
 {
-    if (!data_) return done(InvalidParameter), 0;
+    if (!data_) return zero(InvalidParameter);
     return static_cast<UINT>(cairo_image_surface_get_width(data_->frame));
 }
 
 UINT Image::GetHeight()
 {
-    if (!data_) return done(InvalidParameter), 0;
+    if (!data_) return zero(InvalidParameter);
     return static_cast<UINT>(cairo_image_surface_get_height(data_->frame));
 }
 
@@ -116,7 +122,7 @@ Status Image::GetRawFormat(GUID* format)
 
 UINT Image::GetFrameDimensionsCount()
 {
-    if (!data_) return done(InvalidParameter), 0;
+    if (!data_) return zero(InvalidParameter);
     return 1;
 }
 
@@ -129,7 +135,7 @@ Status Image::GetFrameDimensionsList(GUID* dimensions, UINT count)
 
 UINT Image::GetFrameCount(const GUID* dimension)
 {
-    if (!data_ || !dimension || *dimension != data_->dimension) return done(InvalidParameter), 0;
+    if (!data_ || !dimension || *dimension != data_->dimension) return zero(InvalidParameter);
     return data_->frameCount;
 }
 
@@ -141,8 +147,8 @@ Status Image::SelectActiveFrame(const GUID* dimension, UINT index)
 
 UINT Image::GetPropertyItemSize(PROPID id)
 {
-    if (!data_) return done(InvalidParameter), 0;
-    if (id != PropertyTagFrameDelay || data_->delays.empty()) return done(PropertyNotFound), 0;
+    if (!data_) return zero(InvalidParameter);
+    if (id != PropertyTagFrameDelay || data_->delays.empty()) return zero(PropertyNotFound);
     return delayPropertySize(*data_);
 }
 

@@ -124,7 +124,9 @@ public:
 
 private:
     friend class Graphics;
+    // Keep a failure for GetLastStatus; `zero` for the calls that answer a number.
     Status done(Status status) const;
+    UINT zero(Status status) const;
 
     std::unique_ptr<ImageData> data_;
     mutable Status lastStatus_ = Ok;
