@@ -377,8 +377,6 @@ TEST_F(GdiPlus, PictureResourceLoadsThroughAStreamOverACopyInGlobalMemory)
 
 TEST_F(GdiPlus, MissingEmptyOrGarbageSourcesFailCleanly)
 {
-    std::vector<unsigned char> truncatedGif = MakeGif({0, 5});
-    truncatedGif.resize(truncatedGif.size() - 6);
     const struct {
         const char* what;
         std::vector<unsigned char> bytes;
@@ -421,10 +419,13 @@ TEST_F(GdiPlus, MissingEmptyOrGarbageSourcesFailCleanly)
     CImage picture;
     EXPECT_EQ(picture.Load(static_cast<IStream*>(nullptr)), E_FAIL);
 
-    // A GIF cut inside its second frame never claims frames it does not have.
-    Image cut(Wide(WriteBytes(folder_.Path() / "cut.gif", truncatedGif)).c_str());
-    if (cut.GetLastStatus() == Ok) {
-        EXPECT_EQ(cut.GetFrameCount(&FrameDimensionTime), 1u);
+    // A GIF cut anywhere fails as a whole: no half-made picture with frames it does not hold.
+    std::vector<unsigned char> whole = MakeGif({0, 5, 7});
+    for (size_t length = 1; length < whole.size(); ++length) {
+        StreamPtr cut(StreamOver(std::vector<unsigned char>(whole.begin(), whole.begin() + length)));
+        Image image(cut.get());
+        EXPECT_NE(image.GetLastStatus(), Ok) << length;
+        EXPECT_EQ(image.GetFrameCount(&FrameDimensionTime), 0u) << length;
     }
     ULONG_PTR token = 0;
     EXPECT_EQ(GdiplusStartup(&token, nullptr, nullptr), InvalidParameter);
