@@ -1,7 +1,8 @@
 #pragma once
 // Shell stand-ins: opening addresses and programs, the process snapshot, shell folders as XDG
 // folders, shell links as freedesktop .desktop files, a small registry kept in key files under the
-// user's config folder, and the machine's identity. Runs without a display.
+// user's config folder, and the machine's identity. Runs without a display. The folder browser is
+// in Win32ShellDialogs.h (target platform_shell_gtk).
 
 #include <string>
 
