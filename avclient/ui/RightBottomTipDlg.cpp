@@ -10,7 +10,9 @@
 namespace {
 
 constexpr wchar_t kTipClass[] = L"KQAVRightBottomTip";
-constexpr unsigned kTimerIds[] = {0, 10, 20, 30, 50, 100, 200, 300, 500, 1000, 2000, 3000, 5000, 10000, 20000};
+// The paint tick and the one-second countdown: nothing in the tip's panel answers any other
+// period, and each would wake the window thread for nothing.
+constexpr unsigned kTimerIds[] = {0, 1000};
 
 Kite2DPoint PointOf(LPARAM lParam) { return Kite2DPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); }
 
