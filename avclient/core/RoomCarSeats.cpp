@@ -80,7 +80,7 @@ std::wstring RoomSession::ParkCar(const Car& car, const wchar_t* operation) {
         const auto& info = car.info(seat);
         const std::wstring holder = WideFromUtf8(info.nickname());
         WriteLogLine(L"----State:%d NName:%s Coins:%d", info.stat(), holder.c_str(), info.cost_coins());
-        if (!IndexInRange(seat, kCarSeats, operation, L"car seat")) {
+        if (!IndexInRange(seat, kCarSeats, operation, __LINE__, L"car seat")) {
             continue;
         }
         if (info.stat() == kSeatFree) {
@@ -192,7 +192,7 @@ int RoomSession::Room_TransportTaxiTableKickNtf(const std::string& body) {
         const std::wstring displaced = WideFromUtf8(notice.src_nickname());
         WriteLogLine(L"[通知]座驾沙发踢人 MId:%d Index:%d %s->%s Coins:%d", notice.mounts_id(), notice.index(),
                      holder.c_str(), displaced.c_str(), notice.cost_coins());
-        if (!IndexInRange(notice.index(), kCarSeats, operation, L"car seat")) {
+        if (!IndexInRange(notice.index(), kCarSeats, operation, __LINE__, L"car seat")) {
             return;
         }
         panel_.SetTransportTaxiSeat(notice.mounts_id(), notice.index(), holder, displaced, notice.cost_coins());
@@ -214,7 +214,7 @@ int RoomSession::Room_TransportTaxiTableStandupNtf(const std::string& body) {
         const std::wstring nickname = WideFromUtf8(notice.nickname());
         WriteLogLine(L"[通知]座驾沙发站起来 MId:%d Index:%d NName:%s Coins:%d", notice.mounts_id(), notice.index(),
                      nickname.c_str(), notice.cost_coins());
-        if (!IndexInRange(notice.index(), kCarSeats, operation, L"car seat")) {
+        if (!IndexInRange(notice.index(), kCarSeats, operation, __LINE__, L"car seat")) {
             return;
         }
         panel_.TransportTaxiStandUp(notice.mounts_id(), notice.index(), notice.cost_coins());

@@ -295,7 +295,7 @@ int RoomSession::Room_PayTableStatReq(const std::string&) {
         const std::wstring nickname = WideFromUtf8(info.nickname());
         WriteLogLine(L"--Index:%d State:%d Type:%d LeftTime:%d KickCoin:%d NN:%s", seat, info.stat(), info.type(),
                      info.lefttime(), info.cost_coins(), nickname.c_str());
-        if (IndexInRange(seat, kPaySeats, L"KQAVClientDlg::Room_PayTableStatReq", L"seat")) {
+        if (IndexInRange(seat, kPaySeats, L"KQAVClientDlg::Room_PayTableStatReq", __LINE__, L"seat")) {
             panel_.SetPaySeat(seat, info.stat(), info.lefttime(), info.cost_coins(), nickname);
             ApplyPaySeatAvatar(seat, nickname, info.avatar());
         }

@@ -140,7 +140,7 @@ int RoomSession::Room_PKAnchorStatusNtf(const std::string& body) {
         const std::wstring nickname = WideFromUtf8(user.nickname());
         const std::wstring score = ScoreText(state_, user.goodsid(), user.goodsval());
         WriteLogLine(L"--NN:%s Detail:%s", nickname.c_str(), score.c_str());
-        if (!IndexInRange(row, kPkRows, operation, L"PK row")) {
+        if (!IndexInRange(row, kPkRows, operation, __LINE__, L"PK row")) {
             continue;
         }
         if (!score.empty()) {

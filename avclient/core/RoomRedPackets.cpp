@@ -61,7 +61,7 @@ void LogAndShowGrab(const Notice& notice, const wchar_t* operation, const wchar_
         return;  // the grab reply has shown the own result
     }
     WriteLogLine(format, nickname.c_str(), notice.index(), notice.coins());
-    if (!IndexInRange(notice.index(), kGrabButtons, operation, L"index")) {
+    if (!IndexInRange(notice.index(), kGrabButtons, operation, __LINE__, L"index")) {
         return;
     }
     panel.AddChatRedPacketGrab(nickname, notice.index(), notice.coins(), kind);

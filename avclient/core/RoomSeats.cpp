@@ -60,7 +60,7 @@ int RoomSession::Room_PayTableLightenNtf(const std::string& body) {
         WriteLogLine(L"[通知]新沙发点亮");
         for (const int32_t seat : notice.index()) {
             WriteLogLine(L"Index:%d", seat);
-            if (IndexInRange(seat, kPaySeats, operation, L"seat")) {
+            if (IndexInRange(seat, kPaySeats, operation, __LINE__, L"seat")) {
                 panel_.LightenPaySeat(seat);
             }
         }
@@ -73,7 +73,7 @@ int RoomSession::Room_PayTableGrabNtf(const std::string& body) {
         const std::wstring nickname = WideFromUtf8(notice.nickname());
         WriteLogLine(L"[通知]新沙发被抢 Index:%d NN:%s LeftTime:%d", notice.index(), nickname.c_str(),
                      notice.lefttime());
-        if (!IndexInRange(notice.index(), kPaySeats, operation, L"seat")) {
+        if (!IndexInRange(notice.index(), kPaySeats, operation, __LINE__, L"seat")) {
             return;
         }
         if (nickname == state_.nickname) {
@@ -91,7 +91,7 @@ int RoomSession::Room_PayTableKickNtf(const std::string& body) {
         const std::wstring displaced = WideFromUtf8(notice.src_nickname());
         WriteLogLine(L"[通知]新沙发被踢 Index:%d LeftTime:%d KickCoin:%d %s->%s", notice.index(), notice.lefttime(),
                      notice.cost_coins(), holder.c_str(), displaced.c_str());
-        if (!IndexInRange(notice.index(), kPaySeats, operation, L"seat")) {
+        if (!IndexInRange(notice.index(), kPaySeats, operation, __LINE__, L"seat")) {
             return;
         }
         if (!displaced.empty()) {
@@ -120,7 +120,7 @@ int RoomSession::Room_PayTableLeaveNtf(const std::string& body) {
         }
         WriteLogLine(L"[通知]新沙发离开NName:%s Index:%d KickCoin:%d", nickname.c_str(), notice.index(),
                      notice.cost_coins());
-        if (!IndexInRange(notice.index(), kPaySeats, operation, L"seat")) {
+        if (!IndexInRange(notice.index(), kPaySeats, operation, __LINE__, L"seat")) {
             return;
         }
         if (own) {

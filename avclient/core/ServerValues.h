@@ -7,16 +7,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <source_location>
 
 // True for 0 <= index < count. Otherwise false, after a line "<what> out of range:<index>" tagged
 // with the operation and the caller's source line.
-inline bool IndexInRange(int32_t index, int32_t count, const wchar_t* operation, const wchar_t* what,
-                         std::source_location where = std::source_location::current()) {
+inline bool IndexInRange(int32_t index, int32_t count, const wchar_t* operation, int line, const wchar_t* what) {
     if (index >= 0 && index < count) {
         return true;
     }
-    WriteLogLineTagged(operation, static_cast<int>(where.line()), L"%s out of range:%d", what, index);
+    WriteLogLineTagged(operation, line, L"%s out of range:%d", what, index);
     return false;
 }
 
