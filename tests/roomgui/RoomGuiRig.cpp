@@ -92,6 +92,13 @@ bool RoomGuiRig::AwaitEntered() {
 
 void RoomGuiRig::StopService() { service_.reset(); }
 
+void RoomGuiRig::CloseConnections() {
+    service_->SetAcceptMode(kqpeer::FramePeer::AcceptMode::CloseAtOnce);
+    for (size_t i = 0; i < service_->ConnectionCount(); ++i) {
+        service_->WaitForConnection(i)->Close();
+    }
+}
+
 int RoomGuiRig::RunOnDisplay(const std::vector<std::string>& argv) {
     // xdotool's --sync waits for ever when the window never comes, so every tool is bounded.
     std::vector<std::string> bounded = {"timeout", "30"};

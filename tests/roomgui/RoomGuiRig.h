@@ -37,6 +37,8 @@ public:
     bool AwaitEntered();
     // The room service goes away: its connections close and nobody listens any more.
     void StopService();
+    // The room service closes its connections and from now on every new one at once.
+    void CloseConnections();
     // Grabs the window until `shows` holds for a grab, for up to a minute; the last grab stays
     // as "<shot>.png" in the tests' output folder. False when the state never showed.
     bool AwaitScreen(const std::string& shot, const std::function<bool(const Screenshot&)>& shows);

@@ -109,23 +109,41 @@ TEST_F(RoomGui, RoomShowsTheTitleBarTheLiveStreamAndTheEmptyPanels) {
     EXPECT_TRUE(shown);
 }
 
-TEST_F(RoomGui, LostServiceCoversTheRoomWithTheReconnectingOrDisconnectedNotice) {
+// A way for the room service to drop the client.
+struct LostService {
+    const char* name;
+    void (RoomGuiRig::*cut)();
+};
+
+void PrintTo(const LostService& lost, std::ostream* out) { *out << lost.name; }
+
+class ServiceLoss : public RoomGui, public ::testing::WithParamInterface<LostService> {};
+
+TEST_P(ServiceLoss, CoversTheRoomWithTheReconnectingOrDisconnectedNotice) {
+    const std::string shot = std::string("disconnected-") + GetParam().name;
     ASSERT_TRUE(rig.Start());
     ASSERT_TRUE(rig.AwaitEntered());
-    ASSERT_TRUE(rig.AwaitScreen("disconnected-before", [&](const Screenshot& screen) { return ShowsSkin(screen, 0); }));
-    rig.StopService();
+    ASSERT_TRUE(rig.AwaitScreen(shot + "-before", [&](const Screenshot& screen) { return ShowsSkin(screen, 0); }));
+    (rig.*GetParam().cut)();
     const uint32_t notice = PicturePixel(L"Pic\\netdisconnect.png", 10, 10);
-    const bool shown = rig.AwaitScreen("disconnected", [&](const Screenshot& screen) {
+    const bool shown = rig.AwaitScreen(shot, [&](const Screenshot& screen) {
         // Both cover the room area below the title bar, which stays as it was: the reconnecting
         // shade in black at 0x50, the disconnected notice in black at 0x8F with its picture.
         const bool titleBar = screen.Pixel(600, kTitleBarHeight - 5) == SkinPixel(0, 600, kTitleBarHeight - 5);
         const bool reconnecting = ShowsSkin(screen, 0, 0x50);
-        const bool disconnected = ShowsSkin(screen, 0, 0x8F) &&
-                                  screen.Pixel(kNoticeLeft + 10, kNoticeTop + 10) == notice;
+        const bool disconnected = ShowsSkin(screen, 0, 0x8F) && screen.Pixel(kNoticeLeft + 10, kNoticeTop + 10) == notice;
         return titleBar && (reconnecting || disconnected);
     });
     EXPECT_TRUE(shown);
 }
+
+INSTANTIATE_TEST_SUITE_P(RoomGui, ServiceLoss,
+                         ::testing::Values(
+                             // Nobody listens any more: every reconnect is refused.
+                             LostService{"stopped", &RoomGuiRig::StopService},
+                             // The service still accepts, but closes at once: the re-entry fails.
+                             LostService{"closing", &RoomGuiRig::CloseConnections}),
+                         [](const ::testing::TestParamInfo<LostService>& info) { return std::string(info.param.name); });
 
 // A gift notification whose gift plays an animation, and the picture that animation draws.
 struct AnimatedGift {
