@@ -34,11 +34,30 @@ constexpr int kClipFps = 25;
 constexpr int kFrameMs = 1000 / kClipFps;
 constexpr int kStartCostRuns = 5;
 
-double processCpu()
+// What a process costs: CPU seconds and first touches of memory pages (minor page faults, which
+// on a virtual machine can cost as much as the decoding itself).
+struct Cost {
+    double cpu = 0;
+    long pageFaults = 0;
+};
+
+Cost costOf(const rusage& usage)
+{
+    return {cpuSeconds(usage), usage.ru_minflt};
+}
+
+// What this process has cost so far.
+Cost processCost()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return cpuSeconds(usage);
+    return costOf(usage);
+}
+
+Cost costSince(const Cost& before)
+{
+    Cost now = processCost();
+    return {now.cpu - before.cpu, now.pageFaults - before.pageFaults};
 }
 
 struct Release {
@@ -61,7 +80,7 @@ struct Recorder {
         int32_t gap = self->control->audioControl()->audioClock() - pts;
         delete image;
         std::lock_guard<std::mutex> guard(self->mutex);
-        self->releases.push_back({std::chrono::steady_clock::now(), gap, pts, processCpu()});
+        self->releases.push_back({std::chrono::steady_clock::now(), gap, pts, processCost().cpu});
         self->changed.notify_all();
     }
 };
@@ -86,26 +105,6 @@ int percentile(std::vector<int32_t> values, double p)
         return 0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
-}
-
-// What a process costs: CPU seconds and first touches of memory pages (minor page faults, which
-// on a virtual machine can cost as much as the decoding itself).
-struct Cost {
-    double cpu = 0;
-    long pageFaults = 0;
-};
-
-Cost costOf(const rusage& usage)
-{
-    return {cpuSeconds(usage), usage.ru_minflt};
-}
-
-Cost costSince(const Cost& before)
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    Cost now = costOf(usage);
-    return {now.cpu - before.cpu, now.pageFaults - before.pageFaults};
 }
 
 // What an ffmpeg run costs that starts, loads its libraries and exits without touching a
@@ -228,7 +227,7 @@ int main()
     control.setFrameCallback(&Recorder::onFrame, &recorder);
     player.setControlThread(&control);
     player.setUrl(url.c_str());
-    Cost before = costSince({});
+    Cost before = processCost();
     auto started = std::chrono::steady_clock::now();
     control.start();
     player.start();
