@@ -4,6 +4,7 @@
 
 #include "core/ClientState.h"
 #include "core/MediaClient.h"
+#include "core/NoticeParse.h"
 #include "core/RootPanel.h"
 
 #include "kqprotocol/MessageIds.h"
@@ -39,8 +40,7 @@ int RoomSession::Room_AnchorSelect(const std::string& payload) {
         return 0;
     }
     PtInner::AnchorSelect choice;
-    if (!choice.ParseFromString(payload)) {
-        WriteLogLineTagged(L"KQAVClientDlg::Room_AnchorSelect", __LINE__, L"ParseFromString failed.");
+    if (!ParsedOrLogged(&choice, payload, L"KQAVClientDlg::Room_AnchorSelect")) {
         return 0;
     }
     if (choice.anchorname() == state_.currentAnchor) {
@@ -60,8 +60,7 @@ int RoomSession::Room_AnchorVIPCheck(const std::string& payload) {
         return 0;
     }
     PtInner::VIPAnchorEnterCheck check;
-    if (!check.ParseFromString(payload)) {
-        WriteLogLineTagged(L"KQAVClientDlg::Room_AnchorVIPCheck", __LINE__, L"ParseFromString failed.");
+    if (!ParsedOrLogged(&check, payload, L"KQAVClientDlg::Room_AnchorVIPCheck")) {
         return 0;
     }
     const auto found = state_.anchorMap.find(check.anchorname());
@@ -113,8 +112,7 @@ int RoomSession::Room_VIPAnchorEnter(const std::string& payload) {
         return 0;
     }
     PtInner::VIPAnchorEnter enter;
-    if (!enter.ParseFromString(payload)) {
-        WriteLogLineTagged(L"KQAVClientDlg::Room_VIPAnchorEnter", __LINE__, L"ParseFromString failed.");
+    if (!ParsedOrLogged(&enter, payload, L"KQAVClientDlg::Room_VIPAnchorEnter")) {
         return 0;
     }
     panel_.ShowRequestWaiting(1);

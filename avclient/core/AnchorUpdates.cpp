@@ -3,6 +3,7 @@
 
 #include "core/ClientState.h"
 #include "core/CommandDispatch.h"
+#include "core/NoticeParse.h"
 #include "core/PictureQueue.h"
 #include "core/RootPanel.h"
 #include "core/TextValues.h"
@@ -31,8 +32,7 @@ constexpr int32_t kCollectChange = 4;
 
 int RoomSession::Room_AnchorListNtf(const std::string& body) {
     KQAVRoomAnchorUptNtf notice;
-    if (!notice.ParseFromString(body)) {
-        WriteLogLineTagged(L"KQAVClientDlg::Room_AnchorListNtf", __LINE__, L"ParseFromString failed.");
+    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_AnchorListNtf")) {
         return 0;
     }
     WriteLogLine(L"[通知]主播列表操作:%d", notice.type());
@@ -91,8 +91,7 @@ int RoomSession::Room_AnchorStatusRefresh() {
 
 int RoomSession::Room_CollectAnchorListOpt(const std::string& payload) {
     PtInner::FavoritesAnchor edited;
-    if (!edited.ParseFromString(payload)) {
-        WriteLogLineTagged(L"KQAVClientDlg::Room_CollectAnchorListOpt", __LINE__, L"ParseFromString failed.");
+    if (!ParsedOrLogged(&edited, payload, L"KQAVClientDlg::Room_CollectAnchorListOpt")) {
         return 0;
     }
     std::map<std::string, int32_t> added;

@@ -2,6 +2,7 @@
 #include "core/RoomSession.h"
 
 #include "core/ClientState.h"
+#include "core/NoticeParse.h"
 #include "core/RootPanel.h"
 #include "core/ServerValues.h"
 #include "core/TextValues.h"
@@ -51,8 +52,7 @@ int RoomSession::Room_ChatPrivateReq(const std::string& payload) {
         return 1;
     }
     PtInner::ChatMsgContent line;
-    if (!line.ParseFromString(payload)) {
-        WriteLogLineTagged(L"KQAVClientDlg::Room_ChatPrivateReq", __LINE__, L"ParseFromString failed.");
+    if (!ParsedOrLogged(&line, payload, L"KQAVClientDlg::Room_ChatPrivateReq")) {
         return 0;
     }
     KQAVRoomPriChatReq request;
@@ -72,8 +72,7 @@ int RoomSession::Room_ChatPrivateReq(const std::string& payload) {
 
 int RoomSession::Room_ChatBannedReq(const std::string& payload) {
     PtInner::PlayerChatBanned banned;
-    if (!banned.ParseFromString(payload)) {
-        WriteLogLineTagged(L"KQAVClientDlg::Room_ChatBannedReq", __LINE__, L"ParseFromString failed.");
+    if (!ParsedOrLogged(&banned, payload, L"KQAVClientDlg::Room_ChatBannedReq")) {
         return 0;
     }
     KQAVRoomChatCtrlReq request;
@@ -91,8 +90,7 @@ int RoomSession::Room_ChatBannedReq(const std::string& payload) {
 
 int RoomSession::Room_ChatPublicNtf(const std::string& body) {
     KQAVRoomPubChatNtf line;
-    if (!line.ParseFromString(body)) {
-        WriteLogLineTagged(L"KQAVClientDlg::Room_ChatPublicNtf", __LINE__, L"ParseFromString failed.");
+    if (!ParsedOrLogged(&line, body, L"KQAVClientDlg::Room_ChatPublicNtf")) {
         return 0;
     }
     std::string sender;
@@ -103,8 +101,7 @@ int RoomSession::Room_ChatPublicNtf(const std::string& body) {
 
 int RoomSession::Room_ChatPrivateNtf(const std::string& body) {
     KQAVRoomPriChatNtf line;
-    if (!line.ParseFromString(body)) {
-        WriteLogLineTagged(L"KQAVClientDlg::Room_ChatPrivateNtf", __LINE__, L"ParseFromString failed.");
+    if (!ParsedOrLogged(&line, body, L"KQAVClientDlg::Room_ChatPrivateNtf")) {
         return 0;
     }
     WriteLogLine(L"[通知]私聊信息");
@@ -115,8 +112,7 @@ int RoomSession::Room_ChatPrivateNtf(const std::string& body) {
 
 int RoomSession::Room_ChatCtrlNtf(const std::string& body) {
     KQAVRoomChatCtrlNtf notice;
-    if (!notice.ParseFromString(body)) {
-        WriteLogLineTagged(L"KQAVClientDlg::Room_ChatCtrlNtf", __LINE__, L"ParseFromString failed.");
+    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_ChatCtrlNtf")) {
         return 0;
     }
     // Seconds beyond the panel's signed count are held to the longest ban it can count.

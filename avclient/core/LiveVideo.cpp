@@ -4,6 +4,7 @@
 
 #include "core/ClientState.h"
 #include "core/MediaClient.h"
+#include "core/NoticeParse.h"
 #include "core/RootPanel.h"
 
 #include "common/Utilities.h"
@@ -16,8 +17,7 @@ using namespace KQAVRProtocol;
 
 int RoomSession::Room_VideoLiveStart(const std::string& payload) {
     PtInner::LiveStart choice;
-    if (!choice.ParseFromString(payload)) {
-        WriteLogLineTagged(L"KQAVClientDlg::Room_VideoLiveStart", __LINE__, L"ParseFromString failed.");
+    if (!ParsedOrLogged(&choice, payload, L"KQAVClientDlg::Room_VideoLiveStart")) {
         return 0;
     }
     // The choices are kept even when the server refuses: the next start uses them.
@@ -58,8 +58,7 @@ int RoomSession::Room_VideoLiveStop() {
 int RoomSession::Room_RTMPLiveStartNtf(const std::string& body) {
     Room_HeartBeat();
     KQAVRoomStartRtmpNtf notice;
-    if (!notice.ParseFromString(body)) {
-        WriteLogLineTagged(L"KQAVClientDlg::Room_RTMPLiveStartNtf", __LINE__, L"ParseFromString failed.");
+    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_RTMPLiveStartNtf")) {
         return 0;
     }
     WriteLogLine(L"[通知]开启RTMP音视频流:%S", notice.rtmp_url().c_str());
@@ -84,8 +83,7 @@ int RoomSession::Room_RTMPLiveStartNtf(const std::string& body) {
 
 int RoomSession::Room_RTMPLiveStopNtf(const std::string& body) {
     KQAVRoomStopRtmpNtf notice;
-    if (!notice.ParseFromString(body)) {
-        WriteLogLineTagged(L"KQAVClientDlg::Room_RTMPLiveStopNtf", __LINE__, L"ParseFromString failed.");
+    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_RTMPLiveStopNtf")) {
         return 0;
     }
     WriteLogLine(L"[通知]停止RTMP音视频流:%S", notice.rtmp_url().c_str());

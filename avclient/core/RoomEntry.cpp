@@ -5,6 +5,7 @@
 #include "core/ClientState.h"
 #include "core/MediaClient.h"
 #include "core/NetEventTarget.h"
+#include "core/NoticeParse.h"
 #include "core/PictureQueue.h"
 #include "core/RootPanel.h"
 #include "core/TextValues.h"
@@ -314,8 +315,7 @@ void RoomSession::EnterChosenTable(const std::string& anchorAccount) {
 
 int RoomSession::Room_TableStatusNtf(const std::string& body) {
     KQAVRoomStatusNtf notice;
-    if (!notice.ParseFromString(body)) {
-        WriteLogLineTagged(L"KQAVClientDlg::Room_TableStatusNtf", __LINE__, L"ParseFromString failed.");
+    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_TableStatusNtf")) {
         return 0;
     }
     std::vector<AnchorRecord> candidates;
@@ -368,8 +368,7 @@ int RoomSession::Room_TableStatusNtf(const std::string& body) {
 
 int RoomSession::Room_TableCCUNtf(const std::string& body) {
     KQAVRoomTableCCUNtf notice;
-    if (!notice.ParseFromString(body)) {
-        WriteLogLineTagged(L"KQAVClientDlg::Room_TableCCUNtf", __LINE__, L"ParseFromString failed.");
+    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_TableCCUNtf")) {
         return 0;
     }
     const bool known = std::any_of(state_.anchorMap.begin(), state_.anchorMap.end(),
@@ -382,8 +381,7 @@ int RoomSession::Room_TableCCUNtf(const std::string& body) {
 
 int RoomSession::Room_TableEnterNtf(const std::string& body) {
     KQAVRoomJoinTableNtf notice;
-    if (!notice.ParseFromString(body)) {
-        WriteLogLineTagged(L"KQAVClientDlg::Room_TableEnterNtf", __LINE__, L"ParseFromString failed.");
+    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_TableEnterNtf")) {
         return 0;
     }
     if (notice.username() == state_.account) {
