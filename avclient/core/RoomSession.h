@@ -44,7 +44,8 @@ public:
 
     // Drops the queued server messages of a connection that a redirect leaves (set by the worker).
     void SetServerMessagePurge(std::function<void()> purge) { purgeServerMessages_ = std::move(purge); }
-    // The platform web server, prefix of the payment, exchange and anchor page addresses.
+    // The platform web server, prefix of the payment, exchange and anchor page addresses and of
+    // the pages the panels open.
     void SetWebServer(std::wstring address) { links_.SetWebServer(std::move(address)); }
     // The web pages the panels open.
     WebLinks& Links() { return links_; }
@@ -204,6 +205,7 @@ private:
     bool StopsGuest();
     void EndSwitch();
     void ApplyPaySeatAvatar(int seat, const std::wstring& nickname, const std::string& avatarUtf8);
+    // The own user's nickname; an empty one names nobody.
     bool IsOwnNickname(const std::wstring& nickname) const;
     void QueueCarSeatAvatar(int32_t mountsId, int32_t seat, const std::wstring& holder, const std::string& avatarUtf8);
     // Puts a car of a state or join notification into the park; the list of its seat holders,
