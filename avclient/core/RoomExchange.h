@@ -19,6 +19,8 @@ struct ExchangeTexts {
     const wchar_t* sendFailureFormat = L"操作失败,错误码:%d";
     // When false, a failed send is not reported as such: the empty reply then fails to parse.
     bool examineSend = true;
+    // When false, a refusal is the server's answer rather than a failure: a plain line.
+    bool refusalTagged = true;
 };
 
 enum class ExchangeStatus {
@@ -47,7 +49,11 @@ public:
             return ExchangeStatus::Failed;
         }
         if (reply->result() != 0) {
-            WriteLogLineTagged(texts.operation, __LINE__, texts.refusalFormat, reply->result());
+            if (texts.refusalTagged) {
+                WriteLogLineTagged(texts.operation, __LINE__, texts.refusalFormat, reply->result());
+            } else {
+                WriteLogLine(texts.refusalFormat, reply->result());
+            }
             return ExchangeStatus::Refused;
         }
         return ExchangeStatus::Ok;

@@ -37,6 +37,7 @@ int RoomSession::Room_PayTableKickReq(const std::string& payload) {
     KQAVRoomSofaKickoffExAck reply;
     ExchangeTexts texts{L"KQAVClientDlg::Room_PayTableKickReq", L"", L"[应答]新沙发踢人失败 Ret:%d"};
     texts.examineSend = false;
+    texts.refusalTagged = false;
     switch (exchange_.Run(kqid::KQAVRoomSofaKickoffExReq, request, &reply, texts)) {
         case ExchangeStatus::Failed:
             return 0;

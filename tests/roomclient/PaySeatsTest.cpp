@@ -65,7 +65,9 @@ TEST_F(PaySeatsTest, ATakeOverSendsSeatAndPriceAndTakesTheBalanceOnlyWhenGiven) 
     const std::vector<std::string> balances = rig_.panel.ArgsOf("SetSelfCoins");
     EXPECT_EQ(0, std::count(balances.begin(), balances.end(), "0"));
     EXPECT_EQ(0, std::count(balances.begin(), balances.end(), "1"));  // the refusal's balance is not taken
+    // The refusal is the server's answer, logged as a plain line.
     EXPECT_NE(std::string::npos, Log().find("[应答]新沙发踢人失败 Ret:5"));
+    EXPECT_EQ(std::string::npos, Log().find("KQAVClientDlg::Room_PayTableKickReq"));
     // The seat row changes only by notifications.
     EXPECT_EQ(1u, rig_.panel.CountOf("SetSelfSeated"));  // the table entry's seat state only
 }
