@@ -43,12 +43,16 @@ std::unique_ptr<VImage> VRgbConverter::convert(const AVFrame& picture)
     image->height = height;
     image->size = width * height * 3;
     image->data.resize(size_t(image->size));
-    scaleInto(picture, *image);
+    if (!scaleInto(picture, *image)) {
+        VLOG_ERROR("VRgbConverter::convert", "sws_scale failed");
+        return nullptr;
+    }
     return image;
 }
 
 // Rows of whole groups are converted in place; others go through rows padded to whole groups.
-void VRgbConverter::scaleInto(const AVFrame& picture, VImage& image)
+// Either way every byte of the image is written, or false is returned.
+bool VRgbConverter::scaleInto(const AVFrame& picture, VImage& image)
 {
     int rowBytes = image.width * 3;
     bool wholeGroups = image.width % kPixelGroup == 0;
@@ -57,10 +61,12 @@ void VRgbConverter::scaleInto(const AVFrame& picture, VImage& image)
         m_paddedRows.resize(size_t(stride) * size_t(image.height));
     uint8_t* planes[4] = {wholeGroups ? image.data.data() : m_paddedRows.data(), nullptr, nullptr, nullptr};
     int strides[4] = {stride, 0, 0, 0};
-    sws_scale(m_scaler.get(), picture.data, picture.linesize, 0, image.height, planes, strides);
+    if (sws_scale(m_scaler.get(), picture.data, picture.linesize, 0, image.height, planes, strides) != image.height)
+        return false;
     if (wholeGroups)
-        return;
+        return true;
     for (int row = 0; row < image.height; ++row)
         std::memcpy(image.data.data() + size_t(row) * size_t(rowBytes), planes[0] + size_t(row) * size_t(stride),
                     size_t(rowBytes));
+    return true;
 }

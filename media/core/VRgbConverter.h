@@ -26,7 +26,7 @@ private:
     static constexpr int kPixelGroup = 16;
 
     static SwsContext* scalerFor(SwsContext* previous, int width, int height, AVPixelFormat format);
-    void scaleInto(const AVFrame& picture, VImage& image);
+    bool scaleInto(const AVFrame& picture, VImage& image);
 
     SwsContextGuard m_scaler;
     std::vector<uint8_t> m_paddedRows;  // for widths that are not whole groups

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "VPixelPool.h"
+#include "VRgbConverter.h"
+
+namespace {
+
+TEST(PixelPoolTest, KeepsAtMostItsBoundOfTheLastSizeAndNoOther)
+{
+    constexpr size_t kSmall = 4096;
+    constexpr size_t kLarge = 3 * 4096;
+    VPixelPool pool;
+    std::vector<uint8_t*> taken;
+    for (size_t i = 0; i < VPixelPool::kMaxKept + 2; ++i)
+        taken.push_back(pool.take(kSmall));
+    for (uint8_t* buffer : taken)
+        pool.give(buffer, kSmall);
+    EXPECT_EQ(pool.keptBuffers(), VPixelPool::kMaxKept) << "the rest went back to the allocator";
+    uint8_t* again = pool.take(kSmall);
+    EXPECT_TRUE(std::set<uint8_t*>(taken.begin(), taken.end()).count(again)) << "a kept buffer is handed out";
+
+    // Asking for another size lets go of the kept ones; a buffer of the old size handed back
+    // afterwards is not kept either, so the new size never gets it.
+    uint8_t* large = pool.take(kLarge);
+    EXPECT_EQ(pool.keptBuffers(), 0u);
+    pool.give(again, kSmall);
+    EXPECT_EQ(pool.keptBuffers(), 0u);
+    std::memset(large, 0xA5, kLarge);  // the whole size is there (the sanitizer builds check)
+    pool.give(large, kLarge);
+    EXPECT_EQ(pool.keptBuffers(), 1u);
+    EXPECT_EQ(pool.take(kLarge), large);
+    pool.give(large, kLarge);
+}
+
+// A decoded picture of one colour: every byte of each plane set.
+AVFrameGuard picture(int width, int height, uint8_t y, uint8_t u, uint8_t v)
+{
+    AVFrameGuard frame(allocPicture(AV_PIX_FMT_YUV420P, width, height));
+    if (!frame)
+        return frame;
+    std::memset(frame->data[0], y, size_t(frame->linesize[0]) * size_t(height));
+    std::memset(frame->data[1], u, size_t(frame->linesize[1]) * size_t((height + 1) / 2));
+    std::memset(frame->data[2], v, size_t(frame->linesize[2]) * size_t((height + 1) / 2));
+    return frame;
+}
+
+// Every pixel is the first one's colour: no byte was left from an earlier image.
+void expectOneColour(const VImage& image)
+{
+    ASSERT_EQ(image.data.size(), size_t(image.width) * size_t(image.height) * 3);
+    for (size_t at = 3; at < image.data.size(); ++at)
+        ASSERT_EQ(image.data[at], image.data[at % 3]) << "byte " << at;
+}
+
+std::unique_ptr<VImage> convertOne(VRgbConverter& converter, int width, int height, uint8_t y, uint8_t u, uint8_t v)
+{
+    AVFrameGuard decoded = picture(width, height, y, u, v);
+    return decoded ? converter.convert(*decoded) : nullptr;
+}
+
+// The callee deletes its images on a thread of its own.
+void deleteElsewhere(std::unique_ptr<VImage> image)
+{
+    std::thread([owned = std::move(image)]() mutable { owned.reset(); }).join();
+}
+
+TEST(PixelPoolTest, ConverterReusesWhatTheCalleeFreedOnlyForTheSameSize)
+{
+    // Widths that are whole vector groups and one that goes through padded rows.
+    for (int width : {480, 366}) {
+        SCOPED_TRACE(width);
+        VRgbConverter converter;
+        std::unique_ptr<VImage> red = convertOne(converter, width, 6, 81, 90, 240);
+        ASSERT_TRUE(red);
+        const uint8_t* redPixels = red->data.data();
+        uint8_t redFirst = red->data[0];
+        deleteElsewhere(std::move(red));
+        EXPECT_EQ(VPixelPool::shared().keptBuffers(), 1u);
+
+        std::unique_ptr<VImage> blue = convertOne(converter, width, 6, 41, 240, 110);
+        ASSERT_TRUE(blue);
+        EXPECT_EQ(blue->data.data(), redPixels) << "the freed buffer is the next frame's";
+        EXPECT_NE(blue->data[0], redFirst);
+        expectOneColour(*blue);
+
+        // A size change while the old-size image is still out: that one is not kept when it comes back.
+        std::unique_ptr<VImage> taller = convertOne(converter, width, 8, 41, 240, 110);
+        ASSERT_TRUE(taller);
+        expectOneColour(*taller);
+        deleteElsewhere(std::move(blue));
+        EXPECT_EQ(VPixelPool::shared().keptBuffers(), 0u);
+        deleteElsewhere(std::move(taller));
+        EXPECT_EQ(VPixelPool::shared().keptBuffers(), 1u);
+    }
+}
+
+}  // namespace
