@@ -259,8 +259,10 @@ void KQAVClientDlg::StartThreads() {
         return;
     }
     threadsStarted_ = true;
+    const std::string config = AnsiFromWide(env_.programFolder) + "config.xml";
+    session_.Links().LoadServers(config);  // before the worker sets the addresses from them
     worker_.Start();
-    jackpot_.Start(AnsiFromWide(env_.programFolder) + "config.xml");
+    jackpot_.Start(config);
 }
 
 void KQAVClientDlg::OnTimer(unsigned id) {

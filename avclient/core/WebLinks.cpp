@@ -7,12 +7,13 @@
 #include "platform/Win32Shell.h"
 #include "platform/Win32WindowTypes.h"
 
+#include <tinyxml2.h>
+
 #include <cwctype>
 
 namespace {
 
-// The share picture on the platform's file server.
-constexpr const wchar_t* kSharePicture = L"http://127.0.0.1/img/spreads/anchor_share.jpg";
+constexpr const wchar_t* kSharePicturePath = L"/img/spreads/anchor_share.jpg";
 constexpr const wchar_t* kShowPagePath = L"/pc/show.action";
 constexpr const wchar_t* kShareSentence = L"维络娱乐：美女主播在线直播，送礼互动，精彩不停，快来一起玩吧！";
 constexpr const wchar_t* kWeiboAppKey = L"2950183746";
@@ -67,8 +68,27 @@ void OpenInBrowser(const std::wstring& address) {
 
 WebLinks::WebLinks() : opener_(OpenInBrowser) {}
 
+bool WebLinks::LoadServers(const std::string& path) {
+    tinyxml2::XMLDocument document;
+    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+        return false;
+    }
+    const tinyxml2::XMLElement* config = document.FirstChildElement("config");
+    const tinyxml2::XMLElement* web = config ? config->FirstChildElement("web") : nullptr;
+    const char* server = web ? web->Attribute("server") : nullptr;
+    const char* files = web ? web->Attribute("files") : nullptr;
+    // Whatever the file says is opened only when it is a web address (see Open).
+    if (server != nullptr) {
+        webServer_ = WideFromUtf8(server);
+    }
+    if (files != nullptr) {
+        fileServer_ = WideFromUtf8(files);
+    }
+    return server != nullptr || files != nullptr;
+}
+
 WebLinks::ShareValues WebLinks::Share() const {
-    return ShareValues{PercentEncoded(webServer_ + kShowPagePath), PercentEncoded(kSharePicture),
+    return ShareValues{PercentEncoded(webServer_ + kShowPagePath), PercentEncoded(fileServer_ + kSharePicturePath),
                        PercentEncoded(kShareSentence)};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The panels' web links: the four share pages of outside services and four pages of the
-// platform's own web site, each opened in the user's browser. The addresses are fixed; nothing of
-// the user is added to them.
+// platform's own web site, each opened in the user's browser. Nothing of the user is added to the
+// addresses; the platform's two servers come from "config.xml" (config -> web, attributes `server`
+// and `files`) and stay at their defaults when it names none.
 
 #include <functional>
 #include <string>
@@ -19,6 +20,10 @@ public:
     // The platform's web server, prefix of its own pages and of the shared show page.
     void SetWebServer(std::wstring address) { webServer_ = std::move(address); }
     const std::wstring& WebServer() const { return webServer_; }
+    // The platform's file server, home of the shared picture.
+    void SetFileServer(std::wstring address) { fileServer_ = std::move(address); }
+    // Takes the servers that the configuration file at `path` names; false when it names none.
+    bool LoadServers(const std::string& path);
 
     int OpenTiebaShare();
     int OpenWeiboShare();
@@ -42,4 +47,5 @@ private:
 
     Opener opener_;
     std::wstring webServer_ = L"http://127.0.0.1";
+    std::wstring fileServer_ = L"http://127.0.0.1";
 };

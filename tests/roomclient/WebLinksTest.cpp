@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,26 @@ TEST_F(WebLinksTest, AnAddressThatIsNotHttpOrHttpsIsNeverOpened) {
     rig_.session.Links().OpenFamilyPage();
     EXPECT_EQ((std::vector<std::string>{"HTTPS://web.example/family/family-home.action"}), opened_.Entries());
     EXPECT_TRUE(Contains(Log(), "KQAVClientDlg::OpenHelpPage"));
+}
+
+// The two servers come from "config.xml"; a file naming none leaves the defaults.
+TEST_F(WebLinksTest, ServersComeFromTheConfigurationFile) {
+    RecordOpenedPages();
+    const std::string path = rig_.folder.Narrow() + "config.xml";
+    std::ofstream(path) << "<config><handsel ipaddr=\"127.0.0.1\" port=\"1\"/></config>";
+    EXPECT_FALSE(rig_.session.Links().LoadServers(path));
+    EXPECT_FALSE(rig_.session.Links().LoadServers(rig_.folder.Narrow() + "missing.xml"));
+    EXPECT_EQ(L"http://127.0.0.1", rig_.session.Links().WebServer());
+
+    std::ofstream(path) << "<config><web server=\"https://www.example\" files=\"https://files.example\"/></config>";
+    ASSERT_TRUE(rig_.session.Links().LoadServers(path));
+    rig_.session.Links().OpenHelpPage();
+    rig_.session.Links().OpenQQShare();
+    const std::vector<std::string> addresses = opened_.Entries();
+    ASSERT_EQ(2u, addresses.size());
+    EXPECT_EQ("https://www.example/help.action", addresses[0]);
+    EXPECT_TRUE(Contains(addresses[1], "url=https%3A%2F%2Fwww.example%2Fpc%2Fshow.action"));
+    EXPECT_TRUE(Contains(addresses[1], "pics=https%3A%2F%2Ffiles.example%2Fimg%2Fspreads%2Fanchor_share.jpg"));
 }
 
 }  // namespace
