@@ -1,12 +1,5 @@
 #include "VPixelPool.h"
 
-// Never destroyed: the callee may delete its last image after the library's statics are gone.
-VPixelPool& VPixelPool::shared()
-{
-    static VPixelPool* pool = new VPixelPool;
-    return *pool;
-}
-
 VPixelPool::VPixelPool()
 {
     m_kept.reserve(kMaxKept);  // give() then never allocates

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -16,9 +18,6 @@ class VPixelPool {
 public:
     static constexpr size_t kMaxKept = 8;
 
-    // The pool behind every image's pixels.
-    static VPixelPool& shared();
-
     VPixelPool();
     ~VPixelPool();
     VPixelPool(const VPixelPool&) = delete;
@@ -26,7 +25,7 @@ public:
 
     // A buffer of exactly this many bytes, its contents unspecified.
     uint8_t* take(size_t bytes);
-    // Hands back a buffer that take() gave for this many bytes.
+    // Hands back a buffer of this many bytes from take() or from operator new; any thread may.
     void give(uint8_t* buffer, size_t bytes) noexcept;
     size_t keptBuffers();
 
@@ -38,23 +37,35 @@ private:
     std::vector<uint8_t*> m_kept;
 };
 
-// Image pixels come from the shared pool and go back to it, and are left uninitialised when an
-// image is sized: whoever sizes one writes every byte, and zeroing first would only touch each
-// page an extra time.
+// Image pixels, left uninitialised when sized: whoever sizes an image writes every byte, and
+// zeroing first would only touch each page an extra time. With a pool, storage comes from it
+// and goes back to it, and the pool lives as long as any image that holds it; without one,
+// it is plain operator new and delete.
 template <class T>
-struct VPixelAllocator {
+class VPixelAllocator {
+public:
     using value_type = T;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
 
     VPixelAllocator() = default;
+    explicit VPixelAllocator(std::shared_ptr<VPixelPool> pool) noexcept : m_pool(std::move(pool)) {}
     template <class U>
-    VPixelAllocator(const VPixelAllocator<U>&) noexcept
+    VPixelAllocator(const VPixelAllocator<U>& other) noexcept : m_pool(other.pool())
     {
     }
 
-    T* allocate(size_t count) { return reinterpret_cast<T*>(VPixelPool::shared().take(count * sizeof(T))); }
+    T* allocate(size_t count)
+    {
+        size_t bytes = count * sizeof(T);
+        return static_cast<T*>(m_pool ? static_cast<void*>(m_pool->take(bytes)) : ::operator new(bytes));
+    }
     void deallocate(T* items, size_t count) noexcept
     {
-        VPixelPool::shared().give(reinterpret_cast<uint8_t*>(items), count * sizeof(T));
+        if (m_pool)
+            m_pool->give(reinterpret_cast<uint8_t*>(items), count * sizeof(T));
+        else
+            ::operator delete(items);
     }
 
     template <class U>
@@ -68,5 +79,9 @@ struct VPixelAllocator {
         ::new (static_cast<void*>(item)) U(std::forward<Args>(args)...);
     }
 
-    friend bool operator==(const VPixelAllocator&, const VPixelAllocator&) { return true; }
+    const std::shared_ptr<VPixelPool>& pool() const { return m_pool; }
+    friend bool operator==(const VPixelAllocator& a, const VPixelAllocator& b) { return a.m_pool == b.m_pool; }
+
+private:
+    std::shared_ptr<VPixelPool> m_pool;
 };

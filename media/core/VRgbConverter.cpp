@@ -42,7 +42,7 @@ std::unique_ptr<VImage> VRgbConverter::convert(const AVFrame& picture)
     image->width = width;
     image->height = height;
     image->size = width * height * 3;
-    image->data.resize(size_t(image->size));
+    image->data = VPixels(size_t(image->size), VPixelAllocator<uint8_t>(m_pixels));
     if (!scaleInto(picture, *image)) {
         VLOG_ERROR("VRgbConverter::convert", "sws_scale failed");
         return nullptr;

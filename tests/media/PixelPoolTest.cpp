@@ -78,10 +78,18 @@ TEST(PixelPoolTest, ConverterReusesWhatTheCalleeFreedOnlyForTheSameSize)
         VRgbConverter converter;
         std::unique_ptr<VImage> red = convertOne(converter, width, 6, 81, 90, 240);
         ASSERT_TRUE(red);
+        std::shared_ptr<VPixelPool> pool = red->data.get_allocator().pool();
+        ASSERT_TRUE(pool);
         const uint8_t* redPixels = red->data.data();
         uint8_t redFirst = red->data[0];
         deleteElsewhere(std::move(red));
-        EXPECT_EQ(VPixelPool::shared().keptBuffers(), 1u);
+        EXPECT_EQ(pool->keptBuffers(), 1u);
+
+        // Another player's pictures of another size leave this one's buffers alone.
+        VRgbConverter other;
+        std::unique_ptr<VImage> elsewhere = convertOne(other, 64, 4, 81, 90, 240);
+        ASSERT_TRUE(elsewhere);
+        EXPECT_EQ(pool->keptBuffers(), 1u);
 
         std::unique_ptr<VImage> blue = convertOne(converter, width, 6, 41, 240, 110);
         ASSERT_TRUE(blue);
@@ -94,9 +102,9 @@ TEST(PixelPoolTest, ConverterReusesWhatTheCalleeFreedOnlyForTheSameSize)
         ASSERT_TRUE(taller);
         expectOneColour(*taller);
         deleteElsewhere(std::move(blue));
-        EXPECT_EQ(VPixelPool::shared().keptBuffers(), 0u);
+        EXPECT_EQ(pool->keptBuffers(), 0u);
         deleteElsewhere(std::move(taller));
-        EXPECT_EQ(VPixelPool::shared().keptBuffers(), 1u);
+        EXPECT_EQ(pool->keptBuffers(), 1u);
     }
 }
 
