@@ -4,8 +4,10 @@
 
 #include <cairo.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "ChildProcess.h"
 #include "TempFolder.h"
@@ -22,6 +24,21 @@ std::string FindWindow(const std::string& display, const std::string& title)
     ChildProcess search({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", title},
                         {"DISPLAY=" + display});
     return search.line();
+}
+
+// Finds the visible dialog and gives it the keyboard. The first dialog can still be on the screen,
+// being destroyed, when the second is looked for: a window that vanishes under the focus request
+// is looked for again.
+std::string FocusWindow(const std::string& display, const std::string& title)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::string window = FindWindow(display, title);
+        if (!window.empty() && RunOn({"xdotool", "windowfocus", "--sync", window}, display) == 0) {
+            return window;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
 }
 
 TEST(FolderDialogGui, ChooserIsAcceptedWithTypedFolderAndCancelledWithEscape)
@@ -51,15 +68,15 @@ TEST(FolderDialogGui, ChooserIsAcceptedWithTypedFolderAndCancelledWithEscape)
     EXPECT_GT(cairo_image_surface_get_width(png), 200);
     cairo_surface_destroy(png);
 
-    ASSERT_EQ(RunOn({"xdotool", "windowfocus", "--sync", dialog}, display), 0);
+    dialog = FocusWindow(display, title);
+    ASSERT_FALSE(dialog.empty()) << "the folder dialog took no focus";
     ASSERT_EQ(RunOn({"xdotool", "key", "--window", dialog, "ctrl+l"}, display), 0);
     ASSERT_EQ(RunOn({"xdotool", "type", "--window", dialog, target.string() + "/"}, display), 0);
     ASSERT_EQ(RunOn({"xdotool", "key", "--window", dialog, "Return"}, display), 0);
     EXPECT_TRUE(demo.await("chosen " + target.string()));
 
-    dialog = FindWindow(display, title);
+    dialog = FocusWindow(display, title);
     ASSERT_FALSE(dialog.empty()) << "the second folder dialog did not appear";
-    ASSERT_EQ(RunOn({"xdotool", "windowfocus", "--sync", dialog}, display), 0);
     ASSERT_EQ(RunOn({"xdotool", "key", "--window", dialog, "Escape"}, display), 0);
     EXPECT_TRUE(demo.await("cancelled"));
     EXPECT_EQ(demo.wait(), 0);
