@@ -66,10 +66,11 @@ int VControlThread::run()
             waitForWake(seen);
             continue;
         }
-        for (const std::unique_ptr<Packet>& packet : batch) {
-            if (!waitForClock(packet->pts))
-                break;
-            release(*packet);
+        // Each frame is let go of once released, so its picture goes back to the decoder while
+        // the rest of the batch waits and the queue fills again behind it.
+        while (!batch.empty() && waitForClock(batch.front()->pts)) {
+            release(*batch.front());
+            batch.pop_front();
         }
     }
     VLOG_TRACE("VControlThread::run", "VControlThread exit normally.");

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "VControlThread.h"
 #include "VPixelPool.h"
 #include "VRgbConverter.h"
 
@@ -106,6 +109,71 @@ TEST(PixelPoolTest, ConverterReusesWhatTheCalleeFreedOnlyForTheSameSize)
         deleteElsewhere(std::move(taller));
         EXPECT_EQ(pool->keptBuffers(), 1u);
     }
+}
+
+// The pacing thread takes every waiting frame at once; each must give its picture back to the
+// decoder as soon as it is released, not when the last of them is, or the decoder's pictures
+// double while one batch is released and the next queues up behind it.
+class FrameReleaseTest : public testing::Test {
+protected:
+    void SetUp() override { m_control.setFrameCallback(&FrameReleaseTest::onFrame, this); }
+    void TearDown() override
+    {
+        m_control.stop();
+        m_control.waitForExit();
+        for (AVBufferRef*& ref : m_pictures)
+            av_buffer_unref(&ref);
+    }
+
+    void addFrame(int32_t pts)
+    {
+        auto packet = std::make_unique<Packet>();
+        packet->pts = pts;
+        packet->picture = picture(16, 2, 126, 128, 128);
+        ASSERT_TRUE(packet->picture);
+        m_pictures.push_back(av_buffer_ref(packet->picture->buf[0]));
+        m_control.addVideoPacket(std::move(packet));
+    }
+
+    void playAudioAt(int32_t pts)
+    {
+        auto packet = std::make_unique<Packet>();
+        packet->pts = pts;
+        packet->data = MString(std::string(4, '\0'));
+        m_control.audioControl()->addAudioPacket(std::move(packet));
+        m_control.audioControl()->takeAudioPacket();
+    }
+
+    // Notes, for each earlier frame, who besides the test still holds its picture.
+    static void onFrame(VImage* image, void* user)
+    {
+        std::unique_ptr<VImage> owned(image);
+        auto* self = static_cast<FrameReleaseTest*>(user);
+        std::lock_guard<std::mutex> guard(self->m_mutex);
+        std::vector<int> others;
+        for (size_t i = 0; i < self->m_seen.size(); ++i)
+            others.push_back(av_buffer_get_ref_count(self->m_pictures[i]) - 1);
+        self->m_seen.push_back(others);
+        self->m_changed.notify_all();
+    }
+
+    VControlThread m_control;
+    std::vector<AVBufferRef*> m_pictures;  // the test's own reference to each frame's picture
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::vector<int>> m_seen;  // per released frame: the earlier frames' other holders
+};
+
+TEST_F(FrameReleaseTest, AReleasedFrameGivesItsPictureBackBeforeTheNextIsReleased)
+{
+    for (int32_t pts : {100, 140, 180})
+        addFrame(pts);
+    ASSERT_TRUE(m_control.start());  // all three wait in one batch
+    playAudioAt(200);
+    std::unique_lock<std::mutex> guard(m_mutex);
+    m_changed.wait(guard, [&] { return m_seen.size() == 3; });
+    EXPECT_EQ(m_seen[1], std::vector<int>({0}));
+    EXPECT_EQ(m_seen[2], std::vector<int>({0, 0}));
 }
 
 }  // namespace
