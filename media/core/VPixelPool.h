@@ -11,8 +11,8 @@
 #include "VLock.h"
 
 // Keeps a few freed pixel buffers of the size last asked for. Playing a stream makes and frees
-// one large image per frame, and the allocator hands each freed one back to the kernel, so every
-// frame's pixels would land on fresh pages; taking a kept buffer instead reuses pages already
+// one large image per frame, often freed on another thread, and the allocator may hand it back
+// to the kernel, so that the next frame's pixels land on fresh pages; a kept buffer's pages stay
 // mapped. Buffers of another size are never kept: asking for a new size lets go of the old ones.
 class VPixelPool {
 public:
