@@ -31,17 +31,6 @@ bool gtkRunning()
     return platform::window::GetWindowBackend() && gdk_display_get_default();
 }
 
-struct Running {
-    int response = 0;  // GTK responses are negative
-    DWORD thread = 0;
-};
-
-void onResponse(GtkDialog*, int response, Running* running)
-{
-    running->response = response;
-    PostThreadMessageW(running->thread, WM_NULL, 0, 0);  // wake the loop below
-}
-
 GtkWindow* windowOf(HWND top)
 {
     GtkFixed* layer = top ? platform::window::WidgetLayer(top) : nullptr;
@@ -49,8 +38,7 @@ GtkWindow* windowOf(HWND top)
     return window && GTK_IS_WINDOW(window) ? GTK_WINDOW(window) : nullptr;
 }
 
-// On the GUI thread. The layer's own message loop runs while the dialog is up, so the program's
-// timers and sent messages keep flowing, as under a modal dialog of the platform.
+// On the GUI thread, modal to the owner's top-level window.
 bool chooseWithGtk(HWND owner, const std::wstring& title, std::wstring* folder)
 {
     HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
@@ -62,22 +50,9 @@ bool chooseWithGtk(HWND owner, const std::wstring& title, std::wstring* folder)
     // Start in the home folder: GTK's own start, the recent files, has no folder to select.
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), g_get_home_dir());
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-    Running running{0, GetCurrentThreadId()};
-    g_signal_connect(dialog, "response", G_CALLBACK(onResponse), &running);
-    bool ownerWasEnabled = top && IsWindowEnabled(top);
-    if (ownerWasEnabled) EnableWindow(top, FALSE);
-    gtk_widget_show_all(dialog);
-    MSG msg;
-    while (running.response == 0) {
-        if (!GetMessageW(&msg, nullptr, 0, 0)) {
-            PostQuitMessage(static_cast<int>(msg.wParam));  // the caller's loop must see it too
-            break;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    const int response = platform::window::RunDialogModally(GTK_DIALOG(dialog), top);
     bool chosen = false;
-    if (running.response == GTK_RESPONSE_ACCEPT) {
+    if (response == GTK_RESPONSE_ACCEPT) {
         gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
         if (name) {
             *folder = platform::ToWide(name);
@@ -85,9 +60,7 @@ bool chooseWithGtk(HWND owner, const std::wstring& title, std::wstring* folder)
         }
         g_free(name);
     }
-    g_signal_handlers_disconnect_by_data(dialog, &running);
     gtk_widget_destroy(dialog);
-    if (ownerWasEnabled) EnableWindow(top, TRUE);
     return chosen;
 }
 

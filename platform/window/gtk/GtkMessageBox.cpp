@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include "GtkBackend.h"
+#include "platform/Win32Gtk.h"
 #include "platform/Win32Text.h"
 #include "platform/Win32Kernel.h"
 #include "platform/Win32Window.h"
@@ -49,17 +50,6 @@ int closedAnswer(const Buttons& b)
     return b.count == 1 ? b.ids[0] : IDNO;
 }
 
-struct Running {
-    int answer = 0;
-    DWORD thread = 0;
-};
-
-void onResponse(GtkDialog*, int response, Running* running)
-{
-    running->answer = response;
-    PostThreadMessageW(running->thread, WM_NULL, 0, 0);  // wake the loop below
-}
-
 }  // namespace
 
 int GtkBackend::messageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)
@@ -76,24 +66,9 @@ int GtkBackend::messageBox(HWND owner, const std::wstring& text, const std::wstr
     int preferred = (type & MB_DEFBUTTON2) && buttons.count > 1 ? 1 : 0;
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), buttons.ids[preferred]);
 
-    Running running{0, GetCurrentThreadId()};
-    g_signal_connect(dialog, "response", G_CALLBACK(onResponse), &running);
-    bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-    if (ownerWasEnabled) EnableWindow(owner, FALSE);
-    gtk_widget_show_all(dialog);
-    MSG msg;
-    while (running.answer == 0) {
-        if (!GetMessageW(&msg, nullptr, 0, 0)) {
-            PostQuitMessage(static_cast<int>(msg.wParam));  // the caller's loop must see it too
-            break;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    g_signal_handlers_disconnect_by_data(dialog, &running);
+    const int answer = RunDialogModally(GTK_DIALOG(dialog), owner);
     gtk_widget_destroy(dialog);
-    if (ownerWasEnabled) EnableWindow(owner, TRUE);
-    return running.answer > 0 ? running.answer : closedAnswer(buttons);
+    return answer > 0 ? answer : closedAnswer(buttons);
 }
 
 }  // namespace platform::window

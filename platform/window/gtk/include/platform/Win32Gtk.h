@@ -4,6 +4,7 @@
 #include "platform/Win32WindowTypes.h"
 
 typedef struct _GtkFixed GtkFixed;
+typedef struct _GtkDialog GtkDialog;
 
 namespace platform::window {
 
@@ -17,5 +18,11 @@ bool StartGtk();
 // gtk_fixed_move in client coordinates of the top-level window. Input elsewhere goes through it
 // to the layer's own windows. Null without GTK or for an unknown window. GTK thread only.
 GtkFixed* WidgetLayer(HWND top);
+
+// Shows `dialog` and runs the layer's own message loop until it answers, so the program's timers
+// and sent messages keep flowing, as under a modal dialog of the platform. `owner` (may be null) is
+// disabled meanwhile. Returns the GTK response, or 0 when the loop met WM_QUIT (posted again for
+// the caller's loop). The caller still owns the dialog. GTK thread only.
+int RunDialogModally(GtkDialog* dialog, HWND owner);
 
 }  // namespace platform::window
