@@ -1,6 +1,7 @@
 #include "common/FrameAssembler.h"
 
-FrameAssembler::FrameAssembler() : buffer_(new unsigned char[kFrameHeaderSize + kMaxFrameBody]) {}
+FrameAssembler::FrameAssembler(uint32_t maxBody)
+    : maxBody_(maxBody), buffer_(new unsigned char[kFrameHeaderSize + maxBody]) {}
 
 unsigned char* FrameAssembler::WritePointer() { return buffer_.get() + held_; }
 
@@ -32,7 +33,7 @@ FrameAssembler::Status FrameAssembler::Commit(size_t count) {
 
 FrameAssembler::Status FrameAssembler::CompleteHeader() {
     header_ = DecodeFrameHeader(buffer_.get());
-    if (header_.length > kMaxFrameBody) {
+    if (header_.length > maxBody_) {
         failed_ = true;
         return Status::TooLong;
     }

@@ -70,25 +70,31 @@ TEST(FrameAssembler, ReassemblesAnySplitOfHeadersAndBodies) {
 }
 
 TEST(FrameAssembler, BodyLengthLimit) {
+    // The room connection's bound by default, or the one a receiver names.
+    constexpr uint32_t kSmallBound = 65536;
     struct Case {
+        uint32_t bound;
         uint32_t length;
         bool accepted;
     };
     const Case cases[] = {
-        {kMaxFrameBody, true},
-        {kMaxFrameBody + 1, false},
-        {0x80000000u, false},
-        {0xFFFFFFFFu, false},
+        {kMaxFrameBody, kMaxFrameBody, true},
+        {kMaxFrameBody, kMaxFrameBody + 1, false},
+        {kMaxFrameBody, 0x80000000u, false},
+        {kMaxFrameBody, 0xFFFFFFFFu, false},
+        {kSmallBound, kSmallBound, true},
+        {kSmallBound, kSmallBound + 1, false},
     };
+    EXPECT_EQ(FrameAssembler().MaxBody(), kMaxFrameBody);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.length);
+        SCOPED_TRACE(testing::Message() << c.bound << " " << c.length);
         unsigned char header[kFrameHeaderSize];
         EncodeFrameHeader(FrameHeader{0x42, c.length, 0}, header);
         std::string stream(reinterpret_cast<const char*>(header), kFrameHeaderSize);
         if (c.accepted) {
             stream += std::string(c.length, 'b');
         }
-        FrameAssembler frames;
+        FrameAssembler frames(c.bound);
         std::vector<Got> got;
         EXPECT_EQ(Feed(frames, stream, {}, &got), c.accepted);
         EXPECT_EQ(got.size(), c.accepted ? 1u : 0u);

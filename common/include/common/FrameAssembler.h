@@ -1,7 +1,8 @@
 #pragma once
 // Cuts a byte stream into frames. Bytes go straight into one fixed buffer of the header and at most
-// kMaxFrameBody body bytes: a receiver asks where the next bytes go and how many it may take (the
-// rest of the header, then the rest of the body), receives into that place and commits the count.
+// the body bound's bytes (the room connection's kMaxFrameBody unless the receiver names its own): a
+// receiver asks where the next bytes go and how many it may take (the rest of the header, then the
+// rest of the body), receives into that place and commits the count.
 
 #include "common/MessageFrame.h"
 
@@ -13,10 +14,12 @@ public:
     enum class Status {
         NeedMore,    // the frame is not complete yet
         FrameReady,  // Header() and Body() hold a complete frame until the next Commit
-        TooLong,     // the header announced a body above kMaxFrameBody; the stream cannot go on
+        TooLong,     // the header announced a body above the bound; the stream cannot go on
     };
 
-    FrameAssembler();
+    explicit FrameAssembler(uint32_t maxBody = kMaxFrameBody);
+
+    uint32_t MaxBody() const { return maxBody_; }
 
     unsigned char* WritePointer();
     size_t WriteRoom() const;
@@ -55,6 +58,7 @@ public:
 private:
     Status CompleteHeader();
 
+    uint32_t maxBody_;
     std::unique_ptr<unsigned char[]> buffer_;
     size_t held_ = 0;  // bytes of the current frame in the buffer
     bool failed_ = false;
