@@ -255,6 +255,18 @@ BOOL MovePath(const std::string& from, const std::string& to)
     return rename(from.c_str(), to.c_str()) == 0 ? TRUE : Fail(errno);
 }
 
+BOOL MovePathEx(const std::string& from, const std::string& to, DWORD flags)
+{
+    if (flags & ~MOVEFILE_REPLACE_EXISTING)
+        return Fail(EINVAL);
+    if (!(flags & MOVEFILE_REPLACE_EXISTING))
+        return MovePath(from, to);
+    struct stat info{};
+    if (lstat(to.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return Fail(EACCES);
+    return rename(from.c_str(), to.c_str()) == 0 ? TRUE : Fail(errno);
+}
+
 template <typename Char>
 DWORD CopyFolderText(const std::string& text, DWORD size, Char* buffer)
 {
@@ -464,6 +476,14 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists)
 
 BOOL MoveFileW(LPCWSTR existing, LPCWSTR target) { return MovePath(Resolved(existing), Resolved(target)); }
 BOOL MoveFileA(LPCSTR existing, LPCSTR target) { return MovePath(Resolved(existing), Resolved(target)); }
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags)
+{
+    return MovePathEx(Resolved(existing), Resolved(target), flags);
+}
+BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags)
+{
+    return MovePathEx(Resolved(existing), Resolved(target), flags);
+}
 BOOL PathFileExistsW(LPCWSTR path) { return GetAttributes(Resolved(path)) != INVALID_FILE_ATTRIBUTES; }
 BOOL PathFileExistsA(LPCSTR path) { return GetAttributes(Resolved(path)) != INVALID_FILE_ATTRIBUTES; }
 

@@ -153,6 +153,33 @@ TEST_F(FileTest, FolderAndFileFunctionsReportWindowsErrors)
     EXPECT_FALSE(PathFileExistsW(Windows(L"button\\copy.png").c_str()));
 }
 
+// Replacing moves keep the moved file's bytes and mode over the old one; folders and unknown
+// flags are refused, and without the flag an existing target stays.
+TEST_F(FileTest, MoveFileExReplacesAFileInOneStep)
+{
+    std::ofstream(root_ + "/Button/new.tmp") << "new";
+    chmod((root_ + "/Button/new.tmp").c_str(), 0640);
+    EXPECT_FALSE(MoveFileExW(Windows(L"button\\new.tmp").c_str(), Windows(L"Button\\normal.png").c_str(), 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_FALSE(MoveFileExA((root_ + "\\button\\new.tmp").c_str(), (root_ + "/Sub Dir").c_str(),
+                             MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_FALSE(MoveFileExW(Windows(L"button\\new.tmp").c_str(), Windows(L"Button\\normal.png").c_str(), 0x2));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+    ASSERT_TRUE(MoveFileExA((root_ + "\\button\\new.tmp").c_str(), (root_ + "\\BUTTON\\NORMAL.png").c_str(),
+                            MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(ReadAll(root_ + "/Button/Normal.PNG"), "new");
+    struct stat info{};
+    ASSERT_EQ(stat((root_ + "/Button/Normal.PNG").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_FALSE(PathFileExistsW(Windows(L"button\\new.tmp").c_str()));
+
+    ASSERT_TRUE(MoveFileExW(Windows(L"button\\normal.png").c_str(), Windows(L"button\\fresh.png").c_str(),
+                            MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(ReadAll(root_ + "/Button/fresh.png"), "new");
+}
+
 TEST_F(FileTest, FileHandlesReadWriteAndSeek)
 {
     HANDLE file = CreateFileW(Windows(L"button\\data.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,

@@ -86,6 +86,12 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists);
 BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists);
 BOOL MoveFileW(LPCWSTR existing, LPCWSTR target);
 BOOL MoveFileA(LPCSTR existing, LPCSTR target);
+// With MOVEFILE_REPLACE_EXISTING an existing file target is replaced in one step (rename), so
+// that a reader sees the old file or the new one, never a part; a folder target is refused.
+// Without flags as MoveFile; other flags fail with ERROR_INVALID_PARAMETER.
+#define MOVEFILE_REPLACE_EXISTING 0x00000001u
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags);
+BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
 BOOL PathFileExistsW(LPCWSTR path);
 BOOL PathFileExistsA(LPCSTR path);
 
