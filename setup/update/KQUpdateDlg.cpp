@@ -1,0 +1,264 @@
+#include "update/KQUpdateDlg.h"
+
+#include <cctype>
+
+#include "platform/Win32Controls.h"
+#include "platform/Win32Dialog.h"
+#include "platform/Win32File.h"
+#include "platform/Win32Kernel.h"
+#include "platform/Win32Text.h"
+#include "shared/StagedFile.h"
+#include "update/Crc32.h"
+#include "update/HttpDownload.h"
+#include "update/UpdateDialogTemplate.h"
+
+namespace {
+
+constexpr const wchar_t* kUpdatingCaption = L"澜果娱乐平台更新中...";
+constexpr const wchar_t* kNoListCaption = L"下载更新列表失败,请联系客服人员获取帮助!";
+constexpr const wchar_t* kBadListCaption = L"加载更新列表失败!";
+constexpr const char* kListName = "update.xml";
+constexpr size_t kMaxListBytes = 4u << 20;
+constexpr mode_t kProgramMode = 0755;
+constexpr mode_t kDataMode = 0644;
+
+std::wstring Wide(const std::string& text)
+{
+    return platform::ToWide(text);
+}
+
+std::wstring Percent(int percent)
+{
+    return std::to_wstring(percent) + L"%";
+}
+
+bool EndsWithNoCase(const std::string& text, const std::string& tail)
+{
+    if (text.size() < tail.size()) return false;
+    for (size_t i = 0; i < tail.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - tail.size() + i])) != tail[i]) return false;
+    }
+    return true;
+}
+
+// A file that did not exist before: programs and libraries runnable, everything else not.
+mode_t NewFileMode(const std::string& name)
+{
+    return EndsWithNoCase(name, ".exe") || EndsWithNoCase(name, ".so") ? kProgramMode : kDataMode;
+}
+
+// Creates every folder of `folder` ("Bin/Resources/") below the current one, with the user's
+// default permissions. What cannot be made shows when the file is created.
+void CreateParentFolders(const std::string& folder)
+{
+    for (size_t at = 1; at < folder.size(); ++at) {
+        if (folder[at] == '/' || folder[at] == '\\') CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
+    }
+}
+
+}  // namespace
+
+KQUpdateDlg::KQUpdateDlg(std::vector<std::string> bases, Ends ends) : bases_(std::move(bases)), ends_(std::move(ends)) {}
+
+KQUpdateDlg::~KQUpdateDlg()
+{
+    if (worker_) CloseHandle(worker_);
+}
+
+HWND KQUpdateDlg::Create()
+{
+    RegisterStandardControls();
+    RegisterUpdateDialogTemplate();
+    hwnd_ = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(IDD_KQUPDATE_DIALOG), nullptr, DialogProc,
+                               reinterpret_cast<LPARAM>(this));
+    return hwnd_;
+}
+
+INT_PTR CALLBACK KQUpdateDlg::DialogProc(HWND hwnd, UINT msg, WPARAM, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<KQUpdateDlg*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, lParam);
+        self->hwnd_ = hwnd;
+        self->OnInitDialog();
+        return TRUE;
+    }
+    auto* self = reinterpret_cast<KQUpdateDlg*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self && (msg == WM_CLOSE || msg == WM_DESTROY)) {
+        // Closing abandons the update at once; the hall is not started.
+        self->ends_.deleteSelfAndExit();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void KQUpdateDlg::OnInitDialog()
+{
+    RECT window{};
+    GetWindowRect(hwnd_, &window);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& work = monitor.rcWork;
+    SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - (window.right - window.left)) / 2,
+                 work.top + (work.bottom - work.top - (window.bottom - window.top)) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+    SendDlgItemMessageW(hwnd_, IDC_OVERALL_BAR, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+    SendDlgItemMessageW(hwnd_, IDC_OVERALL_BAR, PBM_SETPOS, 0, 0);
+    SetLabel(IDC_OVERALL_PERCENT, Percent(0));
+    ShowFileProgress(Wide(kListName), 0);
+    SetWindowTextW(hwnd_, kUpdatingCaption);
+    worker_ = CreateThread(nullptr, 0, UpdateThread, this, 0, nullptr);
+}
+
+DWORD KQUpdateDlg::UpdateThread(LPVOID self)
+{
+    static_cast<KQUpdateDlg*>(self)->RunUpdate();
+    return 0;
+}
+
+void KQUpdateDlg::SetLabel(int id, const std::wstring& text)
+{
+    SetDlgItemTextW(hwnd_, id, text.c_str());
+}
+
+void KQUpdateDlg::ShowFileProgress(const std::wstring& name, int percent)
+{
+    SetLabel(IDC_FILE_PERCENT, Percent(percent));
+    SetLabel(IDC_CURRENT_FILE, name);
+}
+
+void KQUpdateDlg::ShowOverall(int percent)
+{
+    SendDlgItemMessageW(hwnd_, IDC_OVERALL_BAR, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+    SetLabel(IDC_OVERALL_PERCENT, Percent(percent));
+}
+
+void KQUpdateDlg::StartHallAndExit()
+{
+    ends_.startHall();
+    ends_.deleteSelfAndExit();
+}
+
+bool KQUpdateDlg::Fetch(const std::string& url, const std::wstring& name, int expectedLength,
+                        const std::function<bool(const char*, size_t)>& piece)
+{
+    ShowFileProgress(name, 0);
+    uint64_t received = 0;
+    int shown = 0;
+    const DownloadResult result = DownloadUrl(url, [&](const char* data, size_t size) {
+        if (!piece(data, size)) return false;
+        received += size;
+        const int percent = expectedLength >= 1 ? static_cast<int>(received * 100 / static_cast<uint64_t>(expectedLength)) : 0;
+        if (percent != shown) SetLabel(IDC_FILE_PERCENT, Percent(percent));
+        shown = percent;
+        return true;
+    });
+    switch (result.kind) {
+    case DownloadResult::Kind::Done: SetLabel(IDC_FILE_PERCENT, Percent(100)); return true;
+    case DownloadResult::Kind::NoSession: SetLabel(IDC_CURRENT_FILE, name + L" InternetOpen Error!"); return false;
+    case DownloadResult::Kind::OpenFailed:
+        SetLabel(IDC_CURRENT_FILE, name + L" InternetOpenUrl Error:" + std::to_wstring(result.code));
+        return false;
+    case DownloadResult::Kind::ReadFailed:
+        SetLabel(IDC_CURRENT_FILE, name + L" InternetReadFile Error:" + std::to_wstring(result.code));
+        return false;
+    case DownloadResult::Kind::Stopped: return false;  // the piece handler has said why
+    }
+    return false;
+}
+
+int KQUpdateDlg::DownloadList(const std::string& url, std::string* text)
+{
+    const std::wstring name = Wide(kListName);
+    std::string received;
+    const bool fetched = Fetch(url, name, -1, [&](const char* data, size_t size) {
+        if (received.size() + size > kMaxListBytes) {
+            SetLabel(IDC_CURRENT_FILE, name + L" InternetReadFile Error:" + std::to_wstring(received.size() + size));
+            return false;
+        }
+        received.append(data, size);
+        return true;
+    });
+    if (fetched) *text = std::move(received);
+    return fetched ? 1 : 0;
+}
+
+int KQUpdateDlg::DownloadFile(const UpdateEntry& entry)
+{
+    const std::wstring name = Wide(entry.name);
+    const std::string target = entry.path + entry.name;
+    setup::StagedFile file;
+    // Made when the answer turns out whole and 2xx, so a failed open leaves nothing behind.
+    auto created = [&] {
+        if (!file.TemporaryPath().empty()) return true;
+        CreateParentFolders(entry.path);
+        if (file.Create(target)) return true;
+        SetLabel(IDC_CURRENT_FILE, name + L" fopen Error!");
+        return false;
+    };
+    const bool fetched = Fetch(entry.url, name, entry.length, [&](const char* data, size_t size) {
+        if (!created()) return false;
+        if (file.Write(data, size)) return true;
+        SetLabel(IDC_CURRENT_FILE, name + L" fopen Error!");
+        return false;
+    });
+    if (!fetched || !created()) return 0;
+    if (!file.Finish()) {
+        SetLabel(IDC_CURRENT_FILE, name + L" fopen Error!");
+        return 0;
+    }
+    uint64_t size = 0;
+    uint32_t crc = 0;
+    FileCrc32(file.TemporaryPath(), &size, &crc);
+    const std::string computed = Crc32Text(crc);
+    if (computed != entry.crc32) {
+        // The bad copy is dropped; the file in place stays as it was.
+        SetLabel(IDC_CURRENT_FILE, name + L":" + Wide(computed) + L":" + Wide(entry.crc32) + L" 文件CRC32校验失败!");
+        return 0;
+    }
+    if (!file.Commit(NewFileMode(entry.name))) {
+        SetLabel(IDC_CURRENT_FILE, name + L" fopen Error!");
+        return 0;
+    }
+    return 1;
+}
+
+void KQUpdateDlg::RunUpdate()
+{
+    std::string text;
+    std::string base;
+    for (const std::string& candidate : bases_) {
+        if (DownloadList(candidate + kListName, &text)) {
+            base = candidate;
+            break;
+        }
+    }
+    if (base.empty() || text.empty()) {
+        SetWindowTextW(hwnd_, kNoListCaption);
+        return;
+    }
+    UpdateList list;
+    if (!ReadUpdateList(text, &list)) {
+        SetWindowTextW(hwnd_, kBadListCaption);
+        return;
+    }
+    const std::vector<UpdateEntry> downloads = ChangedEntries(base, list);
+    if (downloads.empty()) {
+        StartHallAndExit();
+        return;
+    }
+    const uint64_t total = TotalLength(downloads);
+    uint64_t done = 0;
+    SetLabel(IDC_OVERALL_PERCENT, Percent(0));
+    SetWindowTextW(hwnd_, kUpdatingCaption);
+    for (const UpdateEntry& entry : downloads) {
+        SetWindowTextW(hwnd_, Wide(entry.path + entry.name + ":" + entry.crc32).c_str());
+        // One more try; a file that fails twice ends the update with its failure on show.
+        if (!DownloadFile(entry) && !DownloadFile(entry)) return;
+        done += static_cast<uint64_t>(entry.length);
+        ShowOverall(OverallPercent(done, total));
+    }
+    ShowOverall(100);
+    StartHallAndExit();
+}

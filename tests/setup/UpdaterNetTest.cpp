@@ -1,0 +1,332 @@
+// The updater in-process against loopback HTTP peers: which URLs it asks for and how, what it
+// writes, what its dialog shows and how the run ends (the hall start and the process end are
+// recorded instead of done).
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "TempFolder.h"
+#include "peer/HttpPeer.h"
+#include "platform/Win32Controls.h"
+#include "platform/Win32Dialog.h"
+#include "platform/Win32Kernel.h"
+#include "platform/Win32Text.h"
+#include "update/Crc32.h"
+#include "update/KQUpdateDlg.h"
+#include "update/UpdateDialogTemplate.h"
+#include "update/UpdateList.h"
+
+using kqpeer::HttpPeer;
+using kqpeer::HttpRequest;
+using kqpeer::HttpResponse;
+
+namespace {
+
+const std::wstring kNoList = L"下载更新列表失败,请联系客服人员获取帮助!";
+const std::wstring kBadList = L"加载更新列表失败!";
+
+std::string Read(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Write(const std::filesystem::path& path, const std::string& bytes, mode_t mode = 0644)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    chmod(path.c_str(), mode);
+}
+
+mode_t ModeOf(const std::filesystem::path& path)
+{
+    struct stat info{};
+    stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+std::string CrcOf(const std::string& bytes)
+{
+    return Crc32Text(Crc32(bytes.data(), bytes.size()));
+}
+
+// A loopback port with nobody listening.
+int ClosedPort()
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+size_t RequestsFor(const HttpPeer& peer, const std::string& path)
+{
+    size_t count = 0;
+    for (const HttpRequest& r : peer.Requests()) count += r.path == path;
+    return count;
+}
+
+struct Served {
+    std::string path;
+    std::string name;
+    std::string bytes;
+};
+
+// The list at base + "update.xml" and each file at base + "v1/" + path + name.
+void Publish(HttpPeer& peer, const std::string& base, const std::vector<Served>& files, bool timestamp = false)
+{
+    UpdateList list{"v1/", timestamp, "42", {}};
+    for (const Served& f : files) {
+        list.files.push_back({f.path, f.name, static_cast<int>(f.bytes.size()), CrcOf(f.bytes)});
+        peer.Page(base + "v1/" + f.path + f.name, HttpResponse::Page(f.bytes, "application/octet-stream"));
+    }
+    peer.Page(base + "update.xml", HttpResponse::Page(WriteUpdateList(list), "text/xml"));
+}
+
+struct Outcome {
+    std::vector<std::string> ends;
+    std::wstring caption;
+    std::wstring currentFile;
+    std::wstring filePercent;
+    std::wstring overallPercent;
+    int bar = -1;
+};
+
+std::wstring TextOf(HWND hwnd)
+{
+    wchar_t text[512] = {};
+    GetWindowTextW(hwnd, text, 512);
+    return text;
+}
+
+class UpdaterNet : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(chdir(product_.Path().c_str()), 0);
+        // The updater goes direct: a proxy named by the environment is never asked.
+        setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(ClosedPort())).c_str(), 1);
+    }
+
+    std::string Base(const HttpPeer& peer, const std::string& path = "/ddz/") const { return peer.Url(path); }
+
+    // Runs the dialog's worker to its end, handling the window calls it makes meanwhile.
+    Outcome Run(std::vector<std::string> bases)
+    {
+        std::vector<std::string> ends;
+        std::atomic<bool> over{false};
+        auto record = [&](const char* what) {
+            if (!over) ends.push_back(what);
+        };
+        KQUpdateDlg dialog(std::move(bases), {[&] { record("hall"); }, [&] { record("exit"); }});
+        HWND hwnd = dialog.Create();
+        EXPECT_NE(hwnd, nullptr);
+        if (!hwnd) return {};
+        HANDLE worker = dialog.WorkerThread();
+        for (;;) {
+            DWORD woke = MsgWaitForMultipleObjects(1, &worker, FALSE, 60000, QS_ALLINPUT);
+            if (woke != WAIT_OBJECT_0 + 1) {
+                EXPECT_EQ(woke, WAIT_OBJECT_0) << "the worker did not end";
+                break;
+            }
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        }
+        Outcome outcome;
+        outcome.caption = TextOf(hwnd);
+        outcome.currentFile = TextOf(GetDlgItem(hwnd, IDC_CURRENT_FILE));
+        outcome.filePercent = TextOf(GetDlgItem(hwnd, IDC_FILE_PERCENT));
+        outcome.overallPercent = TextOf(GetDlgItem(hwnd, IDC_OVERALL_PERCENT));
+        outcome.bar = static_cast<int>(SendDlgItemMessageW(hwnd, IDC_OVERALL_BAR, PBM_GETPOS, 0, 0));
+        over = true;
+        outcome.ends = ends;
+        DestroyWindow(hwnd);
+        return outcome;
+    }
+
+    // Nothing but the product's own files: no temporary file left anywhere.
+    std::vector<std::string> ProductFiles() const
+    {
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(product_.Path())) {
+            if (e.is_regular_file()) files.push_back(e.path().lexically_relative(product_.Path()).string());
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    TempFolder product_;
+    HttpPeer first_;
+    HttpPeer second_;
+};
+
+const std::vector<std::string> kHallAndExit{"hall", "exit"};
+
+}  // namespace
+
+TEST_F(UpdaterNet, ChangedFilesAreReplacedKeepingModesAndTheHallStarts)
+{
+    Write(product_.Path() / "Bin/KQClientHall.exe", "old hall", 0750);
+    Write(product_.Path() / "same.xml", "<same/>");
+    Publish(first_, "/ddz/",
+            {{"Bin/", "KQClientHall.exe", "new hall, longer"},
+             {"", "same.xml", "<same/>"},
+             {"Bin/", "libNew.so", "library"},
+             {"Bin/Resources/", "new.png", "picture"}},
+            true);
+
+    Outcome outcome = Run({Base(first_)});
+
+    EXPECT_EQ(outcome.ends, kHallAndExit);
+    auto fetched = first_.WaitForRequest("/ddz/v1/Bin/KQClientHall.exe");
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->method, "GET");
+    EXPECT_EQ(fetched->query, "42");
+    EXPECT_EQ(fetched->Header("user-agent"), "KQUpdateDlg");
+    EXPECT_EQ(RequestsFor(first_, "/ddz/update.xml"), 1u);
+    EXPECT_EQ(RequestsFor(first_, "/ddz/v1/same.xml"), 0u) << "a current file is not fetched";
+
+    EXPECT_EQ(Read(product_.Path() / "Bin/KQClientHall.exe"), "new hall, longer");
+    EXPECT_EQ(ModeOf(product_.Path() / "Bin/KQClientHall.exe"), 0750u) << "a replaced file keeps its mode";
+    EXPECT_EQ(ModeOf(product_.Path() / "Bin/libNew.so"), 0755u);
+    EXPECT_EQ(ModeOf(product_.Path() / "Bin/Resources/new.png"), 0644u);
+    EXPECT_EQ(Read(product_.Path() / "Bin/Resources/new.png"), "picture");
+    EXPECT_EQ(ProductFiles(), (std::vector<std::string>{"Bin/KQClientHall.exe", "Bin/Resources/new.png", "Bin/libNew.so", "same.xml"}));
+
+    EXPECT_EQ(outcome.filePercent, L"100%");
+    EXPECT_EQ(outcome.overallPercent, L"100%");
+    EXPECT_EQ(outcome.bar, 100);
+    EXPECT_EQ(outcome.currentFile, L"new.png");
+}
+
+TEST_F(UpdaterNet, AllFilesCurrentStartsTheHallAtOnce)
+{
+    Write(product_.Path() / "Bin/KQClientHall.exe", "hall");
+    Publish(first_, "/ddz/", {{"Bin/", "KQClientHall.exe", "hall"}});
+    Outcome outcome = Run({Base(first_)});
+    EXPECT_EQ(outcome.ends, kHallAndExit);
+    EXPECT_EQ(first_.Requests().size(), 1u);
+    EXPECT_EQ(outcome.overallPercent, L"0%") << "no progress was shown";
+}
+
+TEST_F(UpdaterNet, AFailingFirstServerLeavesListAndFilesToTheSecond)
+{
+    const struct {
+        const char* how;
+        bool refuses;
+    } cases[] = {{"refusing connections", true}, {"answering 404", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        HttpPeer failing;
+        HttpPeer working;
+        Publish(working, "/ddz/", {{"Bin/", "a.exe", c.how}});
+        std::string firstBase = c.refuses ? "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ddz/" : Base(failing);
+        Outcome outcome = Run({firstBase, Base(working), Base(working, "/update/")});
+        EXPECT_EQ(outcome.ends, kHallAndExit);
+        EXPECT_EQ(Read(product_.Path() / "Bin/a.exe"), c.how);
+        EXPECT_EQ(RequestsFor(failing, "/ddz/update.xml"), c.refuses ? 0u : 6u) << "six opens per URL";
+        EXPECT_EQ(failing.Requests().size(), RequestsFor(failing, "/ddz/update.xml")) << "no file from the first";
+        EXPECT_EQ(RequestsFor(working, "/ddz/v1/Bin/a.exe"), 1u);
+    }
+}
+
+TEST_F(UpdaterNet, AFileWhoseFirstFiveOpensFailIsFetched)
+{
+    Publish(first_, "/ddz/", {{"", "slow.dll", "finally"}});
+    std::atomic<int> opens{0};
+    first_.On("/ddz/v1/slow.dll", [&](const HttpRequest&) {
+        return ++opens <= 5 ? HttpResponse::Status(500) : HttpResponse::Page("finally", "application/octet-stream");
+    });
+    Outcome outcome = Run({Base(first_)});
+    EXPECT_EQ(opens, 6);
+    EXPECT_EQ(Read(product_.Path() / "slow.dll"), "finally");
+    EXPECT_EQ(outcome.ends, kHallAndExit);
+}
+
+TEST_F(UpdaterNet, WrongBytesAreFetchedTwiceAndNeverReplaceTheFile)
+{
+    Write(product_.Path() / "Bin/KQClientHall.exe", "good old hall");
+    Publish(first_, "/ddz/", {{"Bin/", "KQClientHall.exe", "the real new hall"}});
+    first_.Page("/ddz/v1/Bin/KQClientHall.exe", HttpResponse::Page("tampered", "application/octet-stream"));
+
+    Outcome outcome = Run({Base(first_)});
+
+    EXPECT_EQ(RequestsFor(first_, "/ddz/v1/Bin/KQClientHall.exe"), 2u);
+    EXPECT_EQ(Read(product_.Path() / "Bin/KQClientHall.exe"), "good old hall");
+    EXPECT_EQ(ProductFiles(), std::vector<std::string>{"Bin/KQClientHall.exe"});
+    EXPECT_EQ(outcome.currentFile, L"KQClientHall.exe:" + platform::ToWide(CrcOf("tampered")) + L":" +
+                                       platform::ToWide(CrcOf("the real new hall")) + L" 文件CRC32校验失败!");
+    EXPECT_EQ(outcome.caption, L"Bin/KQClientHall.exe:" + platform::ToWide(CrcOf("the real new hall")));
+    EXPECT_TRUE(outcome.ends.empty()) << "no hall, and the dialog stays";
+}
+
+TEST_F(UpdaterNet, FailuresStopWithTheirTextAndStartNothing)
+{
+    const std::string body = "a whole file";
+    const struct {
+        const char* what;
+        std::function<std::vector<std::string>(HttpPeer&)> serve;
+        std::wstring caption;
+        std::wstring currentFile;
+    } cases[] = {
+        {"cut body",
+         [&](HttpPeer& p) {
+             Publish(p, "/ddz/", {{"", "cut.dll", body}});
+             p.Page("/ddz/v1/cut.dll", HttpResponse::Page(body, "application/octet-stream").Truncate(4));
+             return std::vector<std::string>{p.Url("/ddz/")};
+         },
+         L":" + platform::ToWide(CrcOf(body)), L"cut.dll InternetReadFile Error:"},
+        {"file answering 404",
+         [&](HttpPeer& p) {
+             Publish(p, "/ddz/", {{"", "gone.dll", body}});
+             p.Page("/ddz/v1/gone.dll", HttpResponse::Status(404));
+             return std::vector<std::string>{p.Url("/ddz/")};
+         },
+         L"gone.dll:" + platform::ToWide(CrcOf(body)), L"gone.dll InternetOpenUrl Error:404"},
+        {"all servers down",
+         [&](HttpPeer& p) {
+             p.Page("/ddz/update.xml", HttpResponse::Status(500));
+             return std::vector<std::string>{"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ddz/",
+                                             p.Url("/ddz/")};
+         },
+         kNoList, L"update.xml InternetOpenUrl Error:500"},
+        {"a list that is no XML",
+         [&](HttpPeer& p) {
+             p.Page("/ddz/update.xml", HttpResponse::Page("<html>It works", "text/html"));
+             return std::vector<std::string>{p.Url("/ddz/")};
+         },
+         kBadList, L"update.xml"},
+        {"a list leading outside",
+         [&](HttpPeer& p) {
+             Publish(p, "/ddz/", {{"../", "escaped.exe", body}});
+             return std::vector<std::string>{p.Url("/ddz/")};
+         },
+         kBadList, L"update.xml"},
+        {"a plain http base off loopback",
+         [&](HttpPeer&) { return std::vector<std::string>{"http://192.0.2.1/ddz/"}; },
+         kNoList, L"update.xml InternetOpenUrl Error:12029"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpPeer peer;
+        Outcome outcome = Run(c.serve(peer));
+        EXPECT_TRUE(outcome.ends.empty());
+        EXPECT_NE(outcome.caption.find(c.caption), std::wstring::npos) << platform::ToUtf8(outcome.caption);
+        EXPECT_EQ(outcome.currentFile.rfind(c.currentFile, 0), 0u) << platform::ToUtf8(outcome.currentFile);
+        EXPECT_TRUE(ProductFiles().empty());
+        EXPECT_FALSE(std::filesystem::exists(product_.Path().parent_path() / "escaped.exe"));
+    }
+}
