@@ -1,0 +1,144 @@
+#include "UpdaterRig.h"
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+
+#include "update/Crc32.h"
+#include "update/UpdateList.h"
+
+extern char** environ;
+
+using kqpeer::HttpRequest;
+using kqpeer::HttpResponse;
+
+namespace {
+
+// Our children, from /proc: adopted orphans included.
+std::vector<pid_t> Children()
+{
+    std::vector<pid_t> children;
+    const pid_t self = getpid();
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = ReadFile(entry.path() / "stat");
+        const size_t close = stat.rfind(')');
+        int parent = 0;
+        char state = 0;
+        if (close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
+            parent == self) {
+            children.push_back(static_cast<pid_t>(std::stoi(name)));
+        }
+    }
+    return children;
+}
+
+}  // namespace
+
+std::string CrcOf(const std::string& bytes)
+{
+    return Crc32Text(Crc32(bytes.data(), bytes.size()));
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+UpdaterRig::UpdaterRig() : released_(release_.get_future().share())
+{
+    EXPECT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    std::filesystem::create_directories(Product() / "Bin");
+    // This process's window link shares the children's runtime folder, to find their windows. The
+    // link keeps the folder it first saw, so every rig of the process uses that one.
+    static TempFolder runtime;
+    chmod(runtime.Path().c_str(), 0700);
+    setenv("KQ_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    std::filesystem::copy_file(KQ_STUB_PATH, Product() / "Bin/KQClientHall.exe");
+}
+
+UpdaterRig::~UpdaterRig()
+{
+    release_.set_value();
+}
+
+std::string UpdaterRig::Record() const
+{
+    return ReadFile(home_.Path() / "record.txt");
+}
+
+void UpdaterRig::Write(const std::string& relative, const std::string& bytes)
+{
+    std::ofstream(Product() / relative, std::ios::binary) << bytes;
+}
+
+void UpdaterRig::Publish(const std::string& base, const std::vector<File>& files)
+{
+    UpdateList list{"v1/", false, "", {}};
+    for (const File& f : files) {
+        list.files.push_back({f.path, f.name, static_cast<int>(f.bytes.size()), CrcOf(f.bytes)});
+        peer_.Page(base + "v1/" + f.path + f.name, HttpResponse::Page(f.bytes, "application/octet-stream"));
+    }
+    peer_.Page(base + "update.xml", HttpResponse::Page(WriteUpdateList(list), "text/xml"));
+}
+
+void UpdaterRig::Hold(const std::string& path)
+{
+    peer_.On(path, [gate = released_](const HttpRequest&) {
+        gate.wait();
+        return HttpResponse::Status(404);
+    });
+}
+
+pid_t UpdaterRig::Start(const std::string& name, const std::string& display)
+{
+    std::filesystem::copy_file(KQ_UPDATE_PATH, Product() / name, std::filesystem::copy_options::overwrite_existing);
+    const std::string base = peer_.Url("");
+    std::vector<std::string> settings{
+        "KQ_UPDATE_SERVER_1=" + base, "KQ_UPDATE_SERVER_2=" + base, "KQ_PRODUCT_SITE=" + base,
+        "KQ_QA_SERVER=" + base + "/qa", "KQ_STUB_RECORD=" + (home_.Path() / "record.txt").string(),
+        "HOME=" + home_.Path().string(), "XDG_CONFIG_HOME=" + (home_.Path() / "config").string(),
+        "XDG_DATA_HOME=" + (home_.Path() / "data").string(), "FONTCONFIG_FILE=" KQ_FONTS_CONF};
+    if (!display.empty()) settings.push_back("DISPLAY=" + display);
+    std::vector<char*> env;
+    for (std::string& s : settings) env.push_back(s.data());
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0) env.push_back(*e);
+    }
+    env.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, Product().c_str());
+    const std::string program = (Product() / name).string();
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, env.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+bool UpdaterRig::ChildrenEndWithZero(const std::set<pid_t>& others)
+{
+    bool zero = true;
+    for (;;) {
+        pid_t next = 0;
+        for (pid_t child : Children()) {
+            if (!others.count(child)) next = child;
+        }
+        if (next == 0) return zero;
+        int status = 0;
+        while (waitpid(next, &status, 0) < 0 && errno == EINTR) {
+        }
+        zero = zero && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+}
