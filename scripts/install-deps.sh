@@ -14,7 +14,7 @@ packages=(
   fonts-wqy-microhei fontconfig
   # tests and tools
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils openssl
   nginx libnginx-mod-rtmp pulseaudio pulseaudio-utils ffmpeg
   python3 python3-pil
 )

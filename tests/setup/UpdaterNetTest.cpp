@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 
+#include "ChildProcess.h"
 #include "TempFolder.h"
 #include "peer/HttpPeer.h"
 #include "platform/Win32Controls.h"
@@ -329,4 +330,24 @@ TEST_F(UpdaterNet, FailuresStopWithTheirTextAndStartNothing)
         EXPECT_TRUE(ProductFiles().empty());
         EXPECT_FALSE(std::filesystem::exists(product_.Path().parent_path() / "escaped.exe"));
     }
+}
+
+TEST_F(UpdaterNet, AnHttpsBaseWithAnUntrustedCertificateIsRefused)
+{
+    TempFolder keys;
+    const std::string key = keys.Narrow() + "key.pem", certificate = keys.Narrow() + "certificate.pem";
+    testwin::ChildProcess make({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                "-nodes", "-keyout", key, "-out", certificate, "-subj", "/CN=127.0.0.1", "-days", "1"},
+                               {}, false);
+    ASSERT_EQ(make.wait(), 0);
+    // A server that would answer any GET with a page, were its certificate taken.
+    const std::string port = std::to_string(ClosedPort());
+    testwin::ChildProcess server(
+        {"openssl", "s_server", "-accept", "127.0.0.1:" + port, "-cert", certificate, "-key", key, "-www"});
+    ASSERT_TRUE(server.await("ACCEPT"));
+
+    Outcome outcome = Run({"https://127.0.0.1:" + port + "/ddz/"});
+    EXPECT_EQ(outcome.caption, kNoList);
+    EXPECT_EQ(outcome.currentFile, L"update.xml InternetOpenUrl Error:12175");
+    EXPECT_TRUE(outcome.ends.empty());
 }
