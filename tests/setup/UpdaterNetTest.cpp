@@ -316,6 +316,15 @@ TEST_F(UpdaterNet, FailuresStopWithTheirTextAndStartNothing)
              return std::vector<std::string>{p.Url("/ddz/")};
          },
          kBadList, L"update.xml"},
+        {"a redirect to plain http",
+         [&](HttpPeer& p) {
+             Publish(p, "/ddz/", {{"", "moved.dll", body}});
+             HttpResponse moved = HttpResponse::Status(302);
+             moved.headers.push_back({"Location", p.Url("/ddz/v1/moved.dll")});
+             p.Page("/ddz/update.xml", moved);
+             return std::vector<std::string>{p.Url("/ddz/")};
+         },
+         kNoList, L"update.xml InternetOpenUrl Error:302"},
         {"a plain http base off loopback",
          [&](HttpPeer&) { return std::vector<std::string>{"http://192.0.2.1/ddz/"}; },
          kNoList, L"update.xml InternetOpenUrl Error:12029"},
