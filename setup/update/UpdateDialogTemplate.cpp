@@ -10,7 +10,7 @@ constexpr int kNoId = -1;
 constexpr int kFontPoints = 8;
 constexpr int kScreenDpi = 96;
 
-// Coordinates in dialog units.
+// Coordinates in dialog units, and the font size in points, as a resource template gives them.
 const DialogTemplate kDialogUnits{
     nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 209, 46,
     L"MS Shell Dlg", kFontPoints,
