@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -21,6 +22,17 @@ using kqpeer::HttpResponse;
 
 namespace {
 
+// A process's stat line; empty once the process has gone, which may happen while it is read.
+std::string ProcessStat(const std::filesystem::path& path)
+{
+    char line[1024] = {};
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return {};
+    const size_t got = std::fread(line, 1, sizeof line - 1, file);
+    std::fclose(file);
+    return std::string(line, got);
+}
+
 // Our children, from /proc: adopted orphans included.
 std::vector<pid_t> Children()
 {
@@ -29,7 +41,7 @@ std::vector<pid_t> Children()
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat = ReadFile(entry.path() / "stat");
+        const std::string stat = ProcessStat(entry.path() / "stat");
         const size_t close = stat.rfind(')');
         int parent = 0;
         char state = 0;
