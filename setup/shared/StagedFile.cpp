@@ -28,9 +28,9 @@ bool StagedFile::Create(const std::string& target)
     target_ = platform::ResolvePath(target);
     const size_t slash = target_.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-    // Hidden, and named by the process so that two runs never share one.
-    const std::string stem = folder + "." + name + "." + std::to_string(GetCurrentProcessId()) + ".";
+    // Hidden, named by the process so that two runs never share one, and short whatever the
+    // target's name, so that any name that fits the folder can be staged.
+    const std::string stem = folder + ".kqstaged." + std::to_string(GetCurrentProcessId()) + ".";
     for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
         const std::string candidate = stem + std::to_string(attempt) + ".part";
         fd_ = platform::OpenFile(candidate, O_WRONLY | O_CREAT | O_EXCL, 0600);

@@ -49,10 +49,11 @@ TEST(StagedFile, ReplacesKeepingModeAndCreatesWithTheGivenOne)
     EXPECT_EQ(ModeOf(old), 0750u);
 
     setup::StagedFile fresh;
-    ASSERT_TRUE(fresh.Create(folder.Narrow() + "fresh.so"));
+    const std::string longest(255 - 3, 'x');
+    ASSERT_TRUE(fresh.Create(folder.Narrow() + longest + ".so")) << "a name as long as the folder allows";
     ASSERT_TRUE(fresh.Finish());
     ASSERT_TRUE(fresh.Commit(0755));
-    EXPECT_EQ(ModeOf(folder.Path() / "fresh.so"), 0755u);
+    EXPECT_EQ(ModeOf(folder.Path() / (longest + ".so")), 0755u);
     EXPECT_EQ(Entries(folder.Path()), 2u);
 }
 
