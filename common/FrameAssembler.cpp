@@ -1,51 +1,32 @@
 #include "common/FrameAssembler.h"
 
 FrameAssembler::FrameAssembler(uint32_t maxBody)
-    : maxBody_(maxBody), buffer_(new unsigned char[kFrameHeaderSize + maxBody]) {}
+    : maxBody_(maxBody), capacity_(kFrameHeaderSize + maxBody), buffer_(new unsigned char[capacity_]) {}
 
-unsigned char* FrameAssembler::WritePointer() { return buffer_.get() + held_; }
-
-size_t FrameAssembler::WriteRoom() const {
-    if (failed_) {
-        return 0;
+FrameAssembler::Front FrameAssembler::Inspect(FrameHeader* header) {
+    const size_t held = end_ - begin_;
+    if (held < kFrameHeaderSize) {
+        return Front::Partial;
     }
-    if (held_ < kFrameHeaderSize) {
-        return kFrameHeaderSize - held_;
-    }
-    return kFrameHeaderSize + header_.length - held_;
-}
-
-FrameAssembler::Status FrameAssembler::Commit(size_t count) {
-    if (failed_) {
-        return Status::TooLong;
-    }
-    const bool inHeader = held_ < kFrameHeaderSize;
-    held_ += count < WriteRoom() ? count : WriteRoom();
-    if (inHeader) {
-        return held_ == kFrameHeaderSize ? CompleteHeader() : Status::NeedMore;
-    }
-    if (held_ < kFrameHeaderSize + header_.length) {
-        return Status::NeedMore;
-    }
-    held_ = 0;
-    return Status::FrameReady;
-}
-
-FrameAssembler::Status FrameAssembler::CompleteHeader() {
-    header_ = DecodeFrameHeader(buffer_.get());
-    if (header_.length > maxBody_) {
+    *header = DecodeFrameHeader(buffer_.get() + begin_);
+    if (header->length > maxBody_) {
         failed_ = true;
-        return Status::TooLong;
+        return Front::TooLong;
     }
-    if (header_.length == 0) {
-        held_ = 0;
-        return Status::FrameReady;
+    return held - kFrameHeaderSize < header->length ? Front::Partial : Front::Complete;
+}
+
+void FrameAssembler::KeepPartialAtStart() {
+    if (begin_ == 0) {
+        return;
     }
-    return Status::NeedMore;
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
 }
 
 void FrameAssembler::Reset() {
-    held_ = 0;
+    begin_ = 0;
+    end_ = 0;
     failed_ = false;
-    header_ = FrameHeader{};
 }

@@ -15,28 +15,69 @@ int WaitSocket(int socket, SocketWaitFor what, uint32_t timeoutMs) {
     return poll(&entry, 1, timeout);
 }
 
-bool SendWhole(int socket, const std::string& bytes, uint32_t timeoutMs) {
+int ConnectSocket(const std::string& address, int port, uint32_t timeoutMs, const ConnectCodes& codes, int* error) {
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    if (port <= 0 || port > 65535 || inet_pton(AF_INET, address.c_str(), &peer.sin_addr) != 1) {
+        *error = codes.connectFailed;
+        return -1;
+    }
+    peer.sin_port = htons(static_cast<uint16_t>(port));
+
+    const SOCKET s = platform::OpenSocket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) {
+        *error = codes.socketCreate;
+        return -1;
+    }
+    int code = 0;
+    u_long nonBlocking = 1;
+    if (ioctlsocket(s, FIONBIO, &nonBlocking) != 0) {
+        code = codes.nonBlocking;
+    } else if (connect(s, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
+        const int pending = WSAGetLastError();
+        if (pending != WSAEWOULDBLOCK && pending != WSAEINPROGRESS) {
+            code = codes.connectFailed;  // refused at once: nothing to wait for
+        } else if (WaitSocket(s, SocketWaitFor::Write, timeoutMs) <= 0) {
+            code = codes.connectWait;
+        } else {
+            int result = 0;
+            int size = sizeof result;
+            if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&result), &size) != 0 || result != 0) {
+                code = codes.connectFailed;
+            }
+        }
+    }
+    if (code != 0) {
+        *error = code;
+        closesocket(s);
+        return -1;
+    }
+    return s;
+}
+
+bool SendWhole(int socket, const std::string& bytes, uint32_t timeoutMs, size_t* sent) {
     const uint64_t deadline = GetTickCount64() + timeoutMs;
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        const size_t rest = bytes.size() - sent;
-        const int count = send(socket, bytes.data() + sent, rest > INT_MAX ? INT_MAX : static_cast<int>(rest), 0);
+    size_t done = 0;
+    bool whole = true;
+    while (done < bytes.size()) {
+        const size_t rest = bytes.size() - done;
+        const int count = send(socket, bytes.data() + done, rest > INT_MAX ? INT_MAX : static_cast<int>(rest),
+                               MSG_NOSIGNAL);
         if (count > 0) {
-            sent += static_cast<size_t>(count);
+            done += static_cast<size_t>(count);
             continue;
         }
         const int code = WSAGetLastError();
-        if (count == 0 || (code != WSAEWOULDBLOCK && code != WSAEINTR)) {
-            return false;
-        }
         const uint64_t now = GetTickCount64();
-        if (now >= deadline) {
-            return false;
-        }
-        if (WaitSocket(socket, SocketWaitFor::Write, static_cast<uint32_t>(deadline - now)) < 0 &&
-            WSAGetLastError() != WSAEINTR) {
-            return false;
+        if (count == 0 || (code != WSAEWOULDBLOCK && code != WSAEINTR) || now >= deadline ||
+            (WaitSocket(socket, SocketWaitFor::Write, static_cast<uint32_t>(deadline - now)) < 0 &&
+             WSAGetLastError() != WSAEINTR)) {
+            whole = false;
+            break;
         }
     }
-    return true;
+    if (sent != nullptr) {
+        *sent = done;
+    }
+    return whole;
 }

@@ -104,7 +104,7 @@ INT_PTR KQAVClientUserSelectDlg::Handle(UINT msg, WPARAM wParam) {
 }
 
 // The hall's other frames mean nothing to the sign-in.
-void KQAVClientUserSelectDlg::OnNetMessage(uint32_t, const std::string*) {}
+void KQAVClientUserSelectDlg::OnNetMessage(uint32_t, std::string*) {}
 
 void KQAVClientUserSelectDlg::OnNetDisconnect(int error) {
     // Posted, not sent: the dialog's thread may be waiting for this receive thread to stop.

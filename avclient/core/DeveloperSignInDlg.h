@@ -36,7 +36,7 @@ private:
     static INT_PTR CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     INT_PTR Handle(UINT msg, WPARAM wParam);
     // NetEventTarget, on the connection's receive thread.
-    void OnNetMessage(uint32_t id, const std::string* body) override;
+    void OnNetMessage(uint32_t id, std::string* body) override;
     void OnNetDisconnect(int error) override;
     void OnNetEventDisConnect(int error);
     void OnInitDialog();

@@ -200,7 +200,7 @@ LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             handlers_.OnNetDisconnect(static_cast<int>(static_cast<intptr_t>(wParam)));
             return 0;
         case WM_NET_MESSAGE:
-            handlers_.OnNetMessage(static_cast<uint32_t>(wParam), reinterpret_cast<const std::string*>(lParam));
+            handlers_.OnNetMessage(static_cast<uint32_t>(wParam), reinterpret_cast<std::string*>(lParam));
             return 0;
         case WM_DOWNLOAD_DONE:
             OnDownloadDoneMessage(static_cast<int>(wParam), *reinterpret_cast<const DownloadResult*>(lParam));
@@ -322,7 +322,7 @@ void KQAVClientDlg::CloseTips() {
 
 void KQAVClientDlg::PostCommand(uint32_t code, const std::string& body) { queue_.PostCommand(code, body); }
 
-void KQAVClientDlg::OnNetMessage(uint32_t id, const std::string* body) {
+void KQAVClientDlg::OnNetMessage(uint32_t id, std::string* body) {
     SendMessageW(hwnd_, WM_NET_MESSAGE, id, reinterpret_cast<LPARAM>(body));
 }
 

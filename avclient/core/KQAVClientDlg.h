@@ -63,7 +63,7 @@ public:
 
     // The room connection's receive thread and the download thread: forwarded to the window's
     // thread with SendMessageW.
-    void OnNetMessage(uint32_t id, const std::string* body) override;
+    void OnNetMessage(uint32_t id, std::string* body) override;
     void OnNetDisconnect(int error) override;
     void OnDownloadDone(int type, const DownloadResult& result) override;
 

@@ -1,7 +1,8 @@
 #pragma once
 // Where a room connection reports what nobody waits for. The room window forwards both to its
 // own thread with SendMessageW (WM_NET_MESSAGE, WM_NET_DISCONNECT); the receive thread waits
-// until each call has returned, so `body` need only live during the call.
+// until each call has returned, so `body` need only live during the call; the connection does not
+// use it afterwards, so a handler may take its bytes instead of copying them.
 
 #include <cstdint>
 #include <string>
@@ -13,7 +14,7 @@ inline constexpr uint32_t WM_DOWNLOAD_DONE = 0x52E;
 class NetEventTarget {
 public:
     // A complete frame that is not the awaited reply; `body` is null for an empty body.
-    virtual void OnNetMessage(uint32_t id, const std::string* body) = 0;
+    virtual void OnNetMessage(uint32_t id, std::string* body) = 0;
     // Once, when the connection ended on an error.
     virtual void OnNetDisconnect(int error) = 0;
     virtual ~NetEventTarget() = default;

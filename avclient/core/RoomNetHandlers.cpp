@@ -5,8 +5,8 @@
 
 #include "common/LogWriter.h"
 
-void RoomNetHandlers::OnNetMessage(uint32_t id, const std::string* body) {
-    queue_.PostServerMessage(id, body != nullptr ? *body : std::string());
+void RoomNetHandlers::OnNetMessage(uint32_t id, std::string* body) {
+    queue_.PostServerMessage(id, body != nullptr ? std::move(*body) : std::string());
 }
 
 void RoomNetHandlers::OnNetDisconnect(int error) {

@@ -15,7 +15,7 @@ public:
     RoomNetHandlers(RoomQueue& queue, RootPanel& panel, std::function<void()> jackpotError)
         : queue_(queue), panel_(panel), jackpotError_(std::move(jackpotError)) {}
 
-    void OnNetMessage(uint32_t id, const std::string* body) override;
+    void OnNetMessage(uint32_t id, std::string* body) override;
     void OnNetDisconnect(int error) override;
 
 private:

@@ -4,8 +4,8 @@ void RoomQueue::PostCommand(uint32_t code, const std::string& body) {
     Append(QueuedMessage{1, 0, code, body});
 }
 
-void RoomQueue::PostServerMessage(uint32_t id, const std::string& body) {
-    Append(QueuedMessage{1, 1, id, body});
+void RoomQueue::PostServerMessage(uint32_t id, std::string body) {
+    Append(QueuedMessage{1, 1, id, std::move(body)});
 }
 
 void RoomQueue::Append(QueuedMessage item) {

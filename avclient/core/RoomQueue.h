@@ -26,7 +26,7 @@ public:
     };
 
     void PostCommand(uint32_t code, const std::string& body);
-    void PostServerMessage(uint32_t id, const std::string& body);
+    void PostServerMessage(uint32_t id, std::string body);
     void SignalDisconnect();
     // Ends every wait from now on with Wake::Stop.
     void Stop();

@@ -3,16 +3,15 @@
 // (the room server, and the hall server during the developer sign-in). One receive thread per
 // connection hands the awaited reply to the waiting caller and everything else to the target.
 
+#include "common/FrameClient.h"
+
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <string>
-#include <thread>
 
 class NetEventTarget;
 
-class WndNetClient {
+class WndNetClient : private FrameClientSink {
 public:
     // Failure codes, each naming the site that fails.
     static constexpr int kErrSocketCreate = -241;
@@ -31,7 +30,7 @@ public:
     static constexpr int kErrClosedInBody = -175;
 
     static constexpr uint32_t kDefaultReplyTimeoutMs = 90000;
-    static constexpr uint32_t kConnectTimeoutMs = 20000;
+    static constexpr uint32_t kConnectTimeoutMs = FrameClient::kConnectTimeoutMs;
 
     WndNetClient();
     ~WndNetClient();
@@ -65,30 +64,10 @@ public:
     void SetReplyTimeout(uint32_t milliseconds) { replyTimeoutMs_ = milliseconds; }
 
 private:
-    int OpenSocket(const std::string& address, int port, int* error);
-    bool SendWhole(const std::string& frame);
-    void ReceiveThread(int socket);
-    int ReceiveLoop(int socket);
-    void DeliverFrame(uint32_t id, std::string body);
-    void EndConnection(int socket, int error);
-    void Wake();
+    void OnFrame(uint32_t id, std::string& body) override;
+    void OnEnd(int error) override;
 
-    std::atomic<bool> run_{false};
-    std::atomic<bool> broken_{false};
-    std::atomic<int> socket_{-1};
-    int wakeFd_ = -1;  // eventfd: ends the receive thread's wait at once
-    std::thread thread_;
     std::atomic<NetEventTarget*> target_{nullptr};
-    uint32_t replyTimeoutMs_ = kDefaultReplyTimeoutMs;
-
-    std::mutex sendLock_;  // one frame at a time, and no close while one goes out
-
-    // The single reply slot.
-    std::mutex lock_;
-    std::condition_variable replied_;
-    bool stopped_ = true;
-    uint32_t awaitedId_ = 0;
-    bool replyReady_ = false;
-    int endError_ = 0;  // set when the connection ended during a wait
-    std::string replyBuffer_;
+    std::atomic<uint32_t> replyTimeoutMs_{kDefaultReplyTimeoutMs};
+    FrameClient client_;
 };

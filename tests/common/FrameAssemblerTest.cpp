@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -112,21 +113,28 @@ TEST(FrameAssembler, BodyLengthLimit) {
     }
 }
 
-TEST(FrameAssembler, ReceiveRoomIsTheRestOfHeaderThenBody) {
-    FrameAssembler frames;
-    EXPECT_EQ(frames.WriteRoom(), kFrameHeaderSize);
-    const std::string frame = BuildFrame(1, "abcde", 0);
-    std::memcpy(frames.WritePointer(), frame.data(), 5);
-    EXPECT_EQ(frames.Commit(5), FrameAssembler::Status::NeedMore);
-    EXPECT_EQ(frames.WriteRoom(), 7u);
-    std::memcpy(frames.WritePointer(), frame.data() + 5, 7);
-    EXPECT_EQ(frames.Commit(7), FrameAssembler::Status::NeedMore);
+// One receive takes whatever fits, and every frame it completes comes out of that one commit; the
+// frame left incomplete moves to the start so that its rest always fits.
+TEST(FrameAssembler, OneReceiveCutsEveryCompleteFrame) {
+    FrameAssembler frames(64);
+    EXPECT_EQ(frames.WriteRoom(), kFrameHeaderSize + 64);
+    const std::string stream = BuildFrame(1, "abcde", 0) + BuildFrame(2, "", 1) + BuildFrame(3, std::string(64, 'q'), 2);
+    std::vector<Got> got;
+    auto collect = [&](const FrameHeader& header, const unsigned char* body, size_t size) {
+        got.push_back(Got{header.id, header.sequence, std::string(reinterpret_cast<const char*>(body), size)});
+    };
+    const size_t first = 17 + 12 + 20;  // two frames and part of the third
+    std::memcpy(frames.WritePointer(), stream.data(), first);
+    ASSERT_TRUE(frames.Commit(first, collect));
+    EXPECT_EQ(got, (std::vector<Got>{{1, 0, "abcde"}, {2, 1, ""}}));
     EXPECT_FALSE(frames.InHeader());
-    EXPECT_EQ(frames.WriteRoom(), 5u);
-    std::memcpy(frames.WritePointer(), frame.data() + 12, 5);
-    EXPECT_EQ(frames.Commit(5), FrameAssembler::Status::FrameReady);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(frames.Body()), frames.BodySize()), "abcde");
-    EXPECT_EQ(frames.WriteRoom(), kFrameHeaderSize);
+    ASSERT_EQ(frames.WriteRoom(), kFrameHeaderSize + 64 - 20);
+    std::memcpy(frames.WritePointer(), stream.data() + first, stream.size() - first);
+    ASSERT_TRUE(frames.Commit(stream.size() - first, collect));
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[2], (Got{3, 2, std::string(64, 'q')}));
+    EXPECT_TRUE(frames.InHeader());
+    EXPECT_EQ(frames.WriteRoom(), kFrameHeaderSize + 64);
 }
 
 }  // namespace

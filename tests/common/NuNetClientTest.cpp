@@ -8,6 +8,10 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -208,6 +212,52 @@ TEST_F(NuNetClientTest, AConnectionLostDuringTheWaitEndsTheWaitWithItsCode) {
     EXPECT_EQ(Login(client, "", &reply, &error), 0);
     EXPECT_EQ(error, NuNetClient::kErrClosedInHeader);
     EXPECT_EQ(client.WaitError(), NuNetClient::kErrClosedInHeader);
+}
+
+// The receive thread of this process named `name`, or 0.
+long FindThread(const std::string& name) {
+    long found = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    while (dirent* entry = tasks != nullptr ? readdir(tasks) : nullptr) {
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name) {
+            found = std::atol(entry->d_name);
+        }
+    }
+    if (tasks != nullptr) {
+        closedir(tasks);
+    }
+    return found;
+}
+
+// How often the thread gave up the processor of its own accord: once per wake-up of a wait.
+long Wakeups(long thread) {
+    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+            return std::atol(line.c_str() + line.find(':') + 1);
+        }
+    }
+    return -1;
+}
+
+// An idle connection's receive thread sleeps in one wait: it does not wake until data comes or
+// the connection is closed, and then at once.
+TEST_F(NuNetClientTest, AnIdleReceiveThreadDoesNotWake) {
+    Connect(client);
+    const long thread = FindThread("FrameRecv");
+    ASSERT_NE(thread, 0);
+    const long before = Wakeups(thread);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the idle span under test
+    EXPECT_LE(Wakeups(thread) - before, 1);
+
+    peer.Push(OutFrame::Make(kProgressNtf, "wakes"));
+    ASSERT_TRUE(client.WaitMessages(1));
+    client.NetClose();
+    EXPECT_EQ(FindThread("FrameRecv"), 0);
+    EXPECT_TRUE(client.Errors().empty());
 }
 
 TEST_F(NuNetClientTest, ConnectFailures) {

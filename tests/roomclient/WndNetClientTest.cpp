@@ -19,7 +19,7 @@ using kqpeer::PeerConnection;
 // Notes what the connection reports, as the room window's two messages would.
 class NotingTarget : public NetEventTarget {
 public:
-    void OnNetMessage(uint32_t id, const std::string* body) override {
+    void OnNetMessage(uint32_t id, std::string* body) override {
         std::lock_guard<std::mutex> guard(lock_);
         messages_.push_back({id, body != nullptr, body != nullptr ? *body : std::string()});
         changed_.notify_all();

@@ -1,8 +1,7 @@
 #pragma once
-// Cuts a byte stream into frames. Bytes go straight into one fixed buffer of the header and at most
-// the body bound's bytes (the room connection's kMaxFrameBody unless the receiver names its own): a
-// receiver asks where the next bytes go and how many it may take (the rest of the header, then the
-// rest of the body), receives into that place and commits the count.
+// Cuts a byte stream into frames. A receiver reads whatever the socket has into the free end of one
+// buffer (room for the header and the largest body the bound allows) and commits the count; every
+// frame that is complete is handed over in place, so a burst of small frames costs one receive.
 
 #include "common/MessageFrame.h"
 
@@ -11,32 +10,47 @@
 
 class FrameAssembler {
 public:
-    enum class Status {
-        NeedMore,    // the frame is not complete yet
-        FrameReady,  // Header() and Body() hold a complete frame until the next Commit
-        TooLong,     // the header announced a body above the bound; the stream cannot go on
-    };
-
     explicit FrameAssembler(uint32_t maxBody = kMaxFrameBody);
 
     uint32_t MaxBody() const { return maxBody_; }
 
-    unsigned char* WritePointer();
-    size_t WriteRoom() const;
-    // Accounts for `count` bytes placed at WritePointer() (at most WriteRoom()).
-    Status Commit(size_t count);
+    // Where the next received bytes go, and how many fit (0 once the stream has failed).
+    unsigned char* WritePointer() { return buffer_.get() + end_; }
+    size_t WriteRoom() const { return failed_ ? 0 : capacity_ - end_; }
 
-    // True while the next bytes belong to a header (also between frames).
-    bool InHeader() const { return held_ < kFrameHeaderSize; }
-    const FrameHeader& Header() const { return header_; }
-    const unsigned char* Body() const { return buffer_.get() + kFrameHeaderSize; }
-    size_t BodySize() const { return header_.length; }
+    // Accounts for `count` bytes placed at WritePointer() (at most WriteRoom()) and calls
+    // onFrame(header, body, size) for each frame they complete, oldest first; `body` is valid during
+    // the call only. False when a header announced a body above the bound: the stream cannot go
+    // on, and nothing more is taken until Reset.
+    template <typename OnFrame>
+    bool Commit(size_t count, OnFrame&& onFrame) {
+        if (failed_) {
+            return false;
+        }
+        end_ += count < WriteRoom() ? count : WriteRoom();
+        FrameHeader header;
+        for (;;) {
+            const Front front = Inspect(&header);
+            if (front == Front::TooLong) {
+                return false;
+            }
+            if (front == Front::Partial) {
+                break;
+            }
+            onFrame(header, buffer_.get() + begin_ + kFrameHeaderSize, static_cast<size_t>(header.length));
+            begin_ += kFrameHeaderSize + header.length;
+        }
+        KeepPartialAtStart();
+        return true;
+    }
 
-    // Starts over with an empty frame (after TooLong, or for a new connection).
+    // True while no frame is under way or its header is not complete yet.
+    bool InHeader() const { return end_ - begin_ < kFrameHeaderSize; }
+
+    // Starts over with an empty buffer (after a failure, or for a new connection).
     void Reset();
 
-    // Feeds bytes that were received elsewhere; calls onFrame(header, body, size) for each complete
-    // frame. Returns false when the stream announced a body that is too long.
+    // Feeds bytes that were received elsewhere; as Commit for each piece that fits.
     template <typename OnFrame>
     bool Append(const unsigned char* data, size_t size, OnFrame&& onFrame) {
         while (size > 0) {
@@ -44,23 +58,26 @@ public:
             std::memcpy(WritePointer(), data, count);
             data += count;
             size -= count;
-            const Status status = Commit(count);
-            if (status == Status::TooLong) {
+            if (!Commit(count, onFrame)) {
                 return false;
-            }
-            if (status == Status::FrameReady) {
-                onFrame(header_, Body(), BodySize());
             }
         }
         return true;
     }
 
 private:
-    Status CompleteHeader();
+    enum class Front { Partial, Complete, TooLong };
+
+    // What starts at begin_: an incomplete frame, a complete one (its header in *header), or a
+    // header that announces too long a body.
+    Front Inspect(FrameHeader* header);
+    // Moves the bytes of an incomplete frame to the start, so the rest of it always fits.
+    void KeepPartialAtStart();
 
     uint32_t maxBody_;
+    size_t capacity_;
     std::unique_ptr<unsigned char[]> buffer_;
-    size_t held_ = 0;  // bytes of the current frame in the buffer
+    size_t begin_ = 0;  // first byte of the frame under way
+    size_t end_ = 0;    // one past the last byte received
     bool failed_ = false;
-    FrameHeader header_;
 };

@@ -62,11 +62,5 @@ public:
     virtual int OnError(int error) = 0;
 
 private:
-    static uint32_t ThreadRecvProcEntry(void* param);
-    void ThreadRecvProc();
-    int ReceiveLoop(int socket);
-    void DeliverFrame(uint32_t id, const unsigned char* body, size_t size);
-    void EndReceiveThread(int socket, int error);
-
     NuNetClient_Impl* impl_;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// Socket waits and whole-frame sends on non-blocking sockets, shared by the TCP clients.
+// Socket connects, waits and whole-frame sends on non-blocking sockets, shared by the TCP clients.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,7 +12,19 @@ enum class SocketWaitFor { Read, Write };
 // FD_SETSIZE must not overflow a descriptor set.
 int WaitSocket(int socket, SocketWaitFor what, uint32_t timeoutMs);
 
+// The codes a client gives each failure of a connect.
+struct ConnectCodes {
+    int socketCreate;   // no socket
+    int nonBlocking;    // cannot be made non-blocking
+    int connectWait;    // not writable within the time-out, or the wait failed
+    int connectFailed;  // a bad address or port, or the connection failed
+};
+
+// Connects a new non-blocking, close-on-exec TCP socket to a dotted IPv4 address, waiting at most
+// `timeoutMs`; returns it, or -1 with the failure's code in *error.
+int ConnectSocket(const std::string& address, int port, uint32_t timeoutMs, const ConnectCodes& codes, int* error);
+
 // Sends every byte, waiting for the socket to take more within `timeoutMs` in all. False on an
-// error or at the time-out; the caller must then close the connection, since part of the bytes
-// may be on the wire.
-bool SendWhole(int socket, const std::string& bytes, uint32_t timeoutMs);
+// error or at the time-out; *sent (when given) then tells how much went out, and a caller must
+// close a connection that carries part of a frame.
+bool SendWhole(int socket, const std::string& bytes, uint32_t timeoutMs, size_t* sent = nullptr);

@@ -1,0 +1,118 @@
+#pragma once
+// The TCP client of the message frame under both connection classes: connects with a bounded
+// wait, runs one receive thread per connection that blocks on its socket and an eventfd (so it
+// costs nothing while idle and wakes at once on data, on a close and on a break), keeps the one
+// reply slot of the send-and-wait, and closes each socket exactly once. The classes over it keep
+// their own codes and decide what a failed send does to the connection.
+
+#include "common/FrameAssembler.h"
+#include "common/SocketIo.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// What a FrameClient reports, on its receive thread.
+class FrameClientSink {
+public:
+    // Every complete frame that is not the awaited reply. The client does not use `body` after
+    // the call, so the sink may take its bytes.
+    virtual void OnFrame(uint32_t id, std::string& body) = 0;
+    // Once, when the connection ended on an error (never after Close).
+    virtual void OnEnd(int error) = 0;
+
+protected:
+    ~FrameClientSink() = default;
+};
+
+// The codes a class gives the failures of its connection.
+struct FrameClientCodes {
+    ConnectCodes connect;
+    int select;          // the wait failed, or Break() ended the connection
+    int closedInHeader;  // the peer closed between frames or inside a header
+    int bodyTooLong;     // a header announced a body above the bound
+    int closedInBody;    // the peer closed inside a body
+};
+
+class FrameClient {
+public:
+    static constexpr uint32_t kConnectTimeoutMs = 20000;
+    static constexpr uint32_t kDefaultSendTimeoutMs = 20000;
+
+    enum class Sent {
+        Whole,
+        NotConnected,
+        Nothing,  // nothing went out: the stream is as it was
+        Part,     // part of the frame went out: the stream is garbled from here on
+    };
+    enum class Waited {
+        Replied,
+        NotConnected,
+        NotSent,  // as Sent::Nothing
+        SentPart, // as Sent::Part
+        TimedOut,
+        Lost,  // the connection ended during the wait; *error holds its code (0 after Close)
+    };
+
+    FrameClient(const FrameClientCodes& codes, FrameClientSink& sink, uint32_t maxBody = kMaxFrameBody);
+    ~FrameClient();
+    FrameClient(const FrameClient&) = delete;
+    FrameClient& operator=(const FrameClient&) = delete;
+
+    // Ends an earlier connection quietly, then connects; 0, or the failure's code.
+    int Connect(const std::string& address, int port);
+
+    // Stops the receive thread without a report, waiting at most 10 s (not at all when called on
+    // the receive thread itself); the thread closes its socket as it leaves.
+    void Close();
+
+    // Ends the connection as if it had failed: reported with the `select` code.
+    void Break();
+
+    bool Connected() const { return socket_ >= 0; }
+
+    // Sends one frame numbered from `sequence` without waiting for an answer.
+    Sent Send(uint32_t id, const std::string& body, std::atomic<uint32_t>& sequence);
+
+    // Sends one frame numbered from `sequence` and waits at most `timeoutMs` for the frame whose
+    // id is `awaitedId`; its body goes to *reply (when given). One call at a time.
+    Waited SendAndWait(uint32_t id, const std::string& body, std::atomic<uint32_t>& sequence, uint32_t awaitedId,
+                       uint32_t timeoutMs, std::string* reply, int* error);
+
+    // The bound of a send: how long the socket may take to accept the whole frame.
+    void SetSendTimeout(uint32_t milliseconds) { sendTimeoutMs_ = milliseconds; }
+
+private:
+    Sent SendFrame(const std::string& frame);
+    void ReceiveThread(int socket);
+    int ReceiveLoop(int socket);
+    void Deliver(uint32_t id, const unsigned char* bytes, size_t size);
+    void End(int socket, int error);
+    void Wake();
+
+    const FrameClientCodes codes_;
+    FrameClientSink& sink_;
+    FrameAssembler frames_;  // the receive thread's, between connect and end
+    int wakeFd_ = -1;        // eventfd: ends the receive thread's wait at once
+    std::atomic<bool> run_{false};
+    std::atomic<bool> broken_{false};
+    std::atomic<int> socket_{-1};
+    std::atomic<uint32_t> sendTimeoutMs_{kDefaultSendTimeoutMs};
+    std::thread thread_;
+    std::atomic<std::thread::id> receiver_{};  // the receive thread, which must not wait for itself
+
+    std::mutex sendLock_;  // one frame at a time, and no close while one goes out
+
+    // The reply slot and the thread's state, under lock_.
+    std::mutex lock_;
+    std::condition_variable changed_;
+    uint32_t awaitedId_ = 0;
+    bool replied_ = false;
+    std::string reply_;
+    bool ended_ = true;     // the connection is over: a wait ends
+    int endError_ = 0;      // and this is why (0 after Close)
+    bool finished_ = true;  // the receive thread has made its last call
+};
