@@ -10,6 +10,7 @@
 
 class FrameAssembler {
 public:
+    // The body bound is the room connection's unless the receiver names its own.
     explicit FrameAssembler(uint32_t maxBody = kMaxFrameBody);
 
     uint32_t MaxBody() const { return maxBody_; }
