@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <librtmp/rtmp.h>
@@ -29,6 +30,7 @@ int VRtmpConnection::connect()
     int result = RTMP_SetupURL(m_rtmp, m_url.data());
     if (result != 1)
         return result;
+    keepPlayPath();
     RTMP_EnableWrite(m_rtmp);
     int fd = openSocket();
     if (fd < 0)
@@ -38,6 +40,20 @@ int VRtmpConnection::connect()
     if (result != 1)
         return result;
     return RTMP_ConnectStream(m_rtmp, 0);
+}
+
+// librtmp frees the play path it parsed whenever it closes the connection, and it closes it
+// itself when a write fails in the middle of answering the server (after "connect" it sends
+// releaseStream, FCPublish and createStream in a row): the sends after the failed one would
+// read the freed path. The connection keeps its own copy, which no close can free.
+void VRtmpConnection::keepPlayPath()
+{
+    AVal& parsed = m_rtmp->Link.playpath0;  // the parser's own allocation
+    AVal& path = m_rtmp->Link.playpath;
+    m_playPath.assign(path.av_val ? path.av_val : "", path.av_val ? size_t(path.av_len) : 0);
+    path = AVal{m_playPath.data(), int(m_playPath.size())};
+    std::free(parsed.av_val);
+    parsed = AVal{nullptr, 0};
 }
 
 // Resolved and connected here rather than inside librtmp: the socket is known before the

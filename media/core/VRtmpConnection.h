@@ -30,8 +30,10 @@ public:
 
 private:
     int openSocket();
+    void keepPlayPath();
 
-    std::string m_url;  // librtmp keeps pointers into it
+    std::string m_url;       // librtmp keeps pointers into it
+    std::string m_playPath;  // and into this one
     RTMP* m_rtmp = nullptr;
     std::mutex m_socketMutex;  // guards m_socket and m_interrupted
     int m_socket = -1;
