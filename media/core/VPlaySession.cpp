@@ -1,5 +1,8 @@
 #include "VPlaySession.h"
 
+#include <strings.h>
+
+#include <cstring>
 #include <new>
 
 #include "VAudioOutput.h"
@@ -34,10 +37,33 @@ AVChannelLayout layoutOf(const AVChannelLayout& given)
     return layout;
 }
 
+// The protocols a played address may use, for the address itself and for every open the
+// demuxer makes on its behalf: the live protocols and what they run over, nothing local.
+constexpr const char* kLiveProtocols = "rtmp,rtmps,tcp,tls";
+
+bool startsWithNoCase(const std::string& text, const char* prefix)
+{
+    size_t length = std::strlen(prefix);
+    return text.size() >= length && strncasecmp(text.c_str(), prefix, length) == 0;
+}
+
 }  // namespace
 
-VPlaySession::VPlaySession(VVideoPlayer& player, VControlThread& control, const MString& url, bool patient)
-    : m_player(player), m_control(control), m_url(url.bytes().c_str()), m_patient(patient)
+bool VPlaySession::isLiveAddress(const std::string& url)
+{
+    return startsWithNoCase(url, "rtmp://") || startsWithNoCase(url, "rtmps://");
+}
+
+bool VPlaySession::refuseAddress(const std::string& url)
+{
+    if (isLiveAddress(url))
+        return false;
+    VLOG_ERROR(kFunction, "can not open %s(%s)", url.c_str(), "only rtmp:// and rtmps:// addresses are played");
+    return true;
+}
+
+VPlaySession::VPlaySession(VVideoPlayer& player, VControlThread& control, const MString& url)
+    : m_player(player), m_control(control), m_url(url.bytes().c_str())
 {
 }
 
@@ -60,18 +86,22 @@ int VPlaySession::interrupt(void* opaque)
 
 bool VPlaySession::openInput()
 {
+    if (refuseAddress(m_url))
+        return false;
     AVFormatContext* context = avformat_alloc_context();
     if (!context) {
         VLOG_ERROR(kFunction, "can not allocate the input of %s", m_url.c_str());
         return false;
     }
     context->interrupt_callback = AVIOInterruptCB{&VPlaySession::interrupt, this};
-    context->max_analyze_duration = m_patient ? kPatientAnalyseMicroseconds : kQuickAnalyseMicroseconds;
-    context->probesize = m_patient ? kPatientProbeBytes : kQuickProbeBytes;
+    context->max_analyze_duration = kAnalyseMicroseconds;
+    context->probesize = kProbeBytes;
+    context->fps_probe_size = 0;
     // Low-latency live play; these belong to the RTMP protocol, so they go in at the open.
     AVDictionary* options = nullptr;
     av_dict_set(&options, "rtmp_buffer", "100", 0);
     av_dict_set(&options, "rtmp_live", "live", 0);
+    av_dict_set(&options, "protocol_whitelist", kLiveProtocols, 0);
     armDeadline(VVideoPlayer::kOpenTimeoutMs);
     int result = avformat_open_input(&context, m_url.c_str(), nullptr, &options);
     av_dict_free(&options);
@@ -101,7 +131,6 @@ bool VPlaySession::findStreams()
 {
     m_videoIndex = findStreamIndex(AVMEDIA_TYPE_VIDEO, m_input.get());
     m_audioIndex = findStreamIndex(AVMEDIA_TYPE_AUDIO, m_input.get());
-    m_missedAStream = (m_videoIndex < 0) != (m_audioIndex < 0);
     if (m_videoIndex < 0) {
         VLOG_ERROR(kFunction, "%s no video channel", m_url.c_str());
         return false;

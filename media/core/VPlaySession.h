@@ -12,8 +12,13 @@ class VVideoPlayer;
 // conversions to RGB24 pictures and 16-bit samples.
 class VPlaySession {
 public:
-    // A patient session looks longer for the streams of the input (see missedAStream).
-    VPlaySession(VVideoPlayer& player, VControlThread& control, const MString& url, bool patient);
+    VPlaySession(VVideoPlayer& player, VControlThread& control, const MString& url);
+
+    // Only live addresses are played: a local file or a web address named by the service
+    // would be read or requested in the user's name.
+    static bool isLiveAddress(const std::string& url);
+    // Logs the refusal of an address that is not live; true when refused.
+    static bool refuseAddress(const std::string& url);
 
     // Opens the stream, the decoders, the conversions and the sound output; false after a
     // log line when any of them fails.
@@ -21,16 +26,14 @@ public:
     // Reads and decodes until the stream ends, fails for good, the sound device fails or the
     // player is stopped.
     void play();
-    // True when the input showed only one of audio and video. A server may hold the video
-    // back until the next key frame, which a short look can miss attempt after attempt.
-    bool missedAStream() const { return m_missedAStream; }
 
 private:
     static constexpr int kMaxReadRetries = 10;
-    static constexpr int64_t kQuickAnalyseMicroseconds = 250'000;
-    static constexpr int64_t kQuickProbeBytes = 250'000;
-    static constexpr int64_t kPatientAnalyseMicroseconds = 3'000'000;
-    static constexpr int64_t kPatientProbeBytes = 2'000'000;
+    // A live server holds the video back until its next key frame, which may come a few
+    // seconds after the audio: the look at the input lasts until both streams are known, within
+    // these bounds. The frame rate is not needed, so it is not measured.
+    static constexpr int64_t kAnalyseMicroseconds = 3'000'000;
+    static constexpr int64_t kProbeBytes = 5'000'000;
 
     bool openInput();
     bool findStreamInfo();
@@ -50,8 +53,6 @@ private:
     VVideoPlayer& m_player;
     VControlThread& m_control;
     const std::string m_url;
-    const bool m_patient;
-    bool m_missedAStream = false;
     std::chrono::steady_clock::time_point m_deadline;
 
     AVFormatInputGuard m_input;

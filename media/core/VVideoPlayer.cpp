@@ -27,6 +27,13 @@ VVideoPlayer::~VVideoPlayer()
 
 int VVideoPlayer::run()
 {
+    if (VPlaySession::refuseAddress(m_url.bytes())) {
+        // An address that is not live fails the same way every time: it is not tried again.
+        VLOG_ERROR("VVideoPlayer::run", "VVideoPlayer service exist error.");
+        reportError("internal error");
+        while (!waitForWake(wakeCount())) {
+        }
+    }
     while (!isStopRequested()) {
         attempt();
         waitForStop(kRetryPauseMs);
@@ -82,10 +89,8 @@ int VVideoPlayer::service()
 {
     if (!m_controlThread)
         return -1;
-    VPlaySession session(*this, *m_controlThread, m_url, m_patientProbe);
-    bool opened = session.open();
-    m_patientProbe = session.missedAStream();
-    if (!opened)
+    VPlaySession session(*this, *m_controlThread, m_url);
+    if (!session.open())
         return -1;
     session.play();
     return 0;

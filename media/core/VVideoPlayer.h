@@ -44,5 +44,4 @@ private:
     VControlThread* m_controlThread = nullptr;  // not owned
     std::mutex m_outputMutex;                   // guards m_output against the stopper
     std::unique_ptr<VAudioOutput> m_output;
-    bool m_patientProbe = false;  // the last attempt saw only audio or only video
 };

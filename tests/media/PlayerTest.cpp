@@ -2,10 +2,13 @@
 // player wherever it is blocked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "MediaRig.h"
 #include "VControlThread.h"
@@ -24,14 +27,17 @@ protected:
         m_player.setControlThread(&m_control);
         m_player.setErrorCallback(&PlayerTest::onError, this);
     }
-    void TearDown() override
+    void TearDown() override { stopPlaying(m_player, m_control); }
+
+    // As the play manager ends a playback.
+    static void stopPlaying(VVideoPlayer& player, VControlThread& control)
     {
-        m_player.stop();
-        m_player.closeAudioOutput();
-        m_control.stop();
-        m_player.waitForExit();
-        m_control.stop();
-        m_control.waitForExit();
+        player.stop();
+        player.closeAudioOutput();
+        control.stop();
+        player.waitForExit();
+        control.stop();
+        control.waitForExit();
     }
 
     template <typename Done>
@@ -43,11 +49,12 @@ protected:
 
     static void onFrame(VImage* image, void* user)
     {
-        delete image;
         auto* self = static_cast<PlayerTest*>(user);
         std::lock_guard<std::mutex> guard(self->m_mutex);
         ++self->m_frames;
+        self->m_shown.push_back({std::chrono::steady_clock::now(), image->pts, self->m_errors.size()});
         self->m_changed.notify_all();
+        delete image;
     }
     static void onError(const MString& text, void* user)
     {
@@ -63,7 +70,20 @@ protected:
     std::condition_variable m_changed;
     int m_frames = 0;
     std::vector<std::string> m_errors;
+    struct Shown {
+        std::chrono::steady_clock::time_point at;
+        int32_t pts;
+        size_t errorsBefore;  // failures reported before this frame came
+    };
+    std::vector<Shown> m_shown;
 };
+
+// How far behind the stream a shown frame is, give or take a constant: the publisher sends in
+// real time, so the wall clock less the frame's stream time grows with every delay it meets.
+int64_t lagMs(const std::chrono::steady_clock::time_point& at, int32_t pts)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count() - pts;
+}
 
 TEST_F(PlayerTest, StreamWithoutAudioIsRefusedEveryTime)
 {
@@ -75,6 +95,94 @@ TEST_F(PlayerTest, StreamWithoutAudioIsRefusedEveryTime)
     // The first look may be short; the second looks long enough to be sure.
     EXPECT_EQ(m_player.service(), -1);
     EXPECT_EQ(m_player.service(), -1);
+}
+
+// The server sends the audio at once but holds the video back until the publisher's next key
+// frame, up to a second later: the first attempt waits for it instead of failing for want of a
+// video stream, and the first picture is that key frame, not held behind the audio meanwhile.
+TEST_F(PlayerTest, VideoHeldBackUntilAKeyFrameShowsInTheFirstAttempt)
+{
+    SoundServer sound;
+    ASSERT_TRUE(sound.start());
+    RtmpServer rtmp;
+    ASSERT_TRUE(rtmp.start());
+    for (int keyFrameInterval : {5, 25}) {
+        SCOPED_TRACE(keyFrameInterval);
+        std::string url = rtmp.url("key" + std::to_string(keyFrameInterval));
+        Publisher publisher;
+        ASSERT_TRUE(publisher.start(url, 480, 360, 30, true, keyFrameInterval));
+        ScratchDir dir;
+        ASSERT_FALSE(probeStream(url, dir.path()).empty());
+
+        VControlThread control;
+        VVideoPlayer player;
+        control.setFrameCallback(&PlayerTest::onFrame, this);
+        player.setControlThread(&control);
+        player.setErrorCallback(&PlayerTest::onError, this);
+        player.setUrl(url.c_str());
+        auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(player.start());
+        ASSERT_TRUE(waitFor([this] { return m_frames >= 1; }));
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            EXPECT_EQ(m_shown.front().errorsBefore, 0u) << "an attempt failed before the first picture";
+            RecordProperty("first_frame_ms_key_" + std::to_string(keyFrameInterval),
+                           int(std::chrono::duration_cast<std::chrono::milliseconds>(m_shown.front().at - started)
+                                   .count()));
+            m_frames = 0;
+            m_shown.clear();
+            m_errors.clear();
+        }
+        stopPlaying(player, control);
+    }
+}
+
+// A sound device that takes nothing for two seconds stops the audio clock and with it the
+// pictures; once it takes sound again the player drops what piled up meanwhile and is as close
+// to live as before, rather than two seconds behind for good.
+TEST_F(PlayerTest, AStalledSoundOutputReturnsToItsNormalDelay)
+{
+    constexpr int kSettledFrames = 50;
+    constexpr int64_t kSlackMs = 150;
+    SoundServer sound;
+    ASSERT_TRUE(sound.start());
+    RtmpServer rtmp;
+    ASSERT_TRUE(rtmp.start());
+    Publisher publisher;
+    std::string url = rtmp.url("stall");
+    ASSERT_TRUE(publisher.start(url, 160, 120, 60));
+    ScratchDir dir;
+    ASSERT_FALSE(probeStream(url, dir.path()).empty());
+    m_player.setUrl(url.c_str());
+    ASSERT_TRUE(m_player.start());
+    ASSERT_TRUE(waitFor([this] { return m_frames >= kSettledFrames; }));
+    int64_t normal = INT64_MAX;
+    size_t beforeStall;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        for (size_t i = 10; i < m_shown.size(); ++i)
+            normal = std::min(normal, lagMs(m_shown[i].at, m_shown[i].pts));
+        beforeStall = m_shown.size();
+    }
+
+    ASSERT_TRUE(suspendSink(true));
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the stall itself
+    ASSERT_TRUE(suspendSink(false));
+    auto resumed = std::chrono::steady_clock::now();
+
+    std::unique_lock<std::mutex> guard(m_mutex);
+    bool caughtUp = m_changed.wait_until(guard, resumed + std::chrono::seconds(5), [&] {
+        return m_shown.size() > beforeStall && m_shown.back().at > resumed &&
+               lagMs(m_shown.back().at, m_shown.back().pts) <= normal + kSlackMs;
+    });
+    EXPECT_TRUE(caughtUp) << "normal lag " << normal << " ms, now "
+                          << (m_shown.empty() ? 0 : lagMs(m_shown.back().at, m_shown.back().pts)) << " ms";
+    int64_t longestGapMs = 0;
+    for (size_t i = beforeStall; i < m_shown.size(); ++i)
+        longestGapMs = std::max<int64_t>(
+            longestGapMs,
+            std::chrono::duration_cast<std::chrono::milliseconds>(m_shown[i].at - m_shown[i - 1].at).count());
+    EXPECT_GE(longestGapMs, 1000) << "the sink's stall did not hold the pictures";
 }
 
 TEST_F(PlayerTest, NothingListeningFailsTheAttempt)
@@ -124,6 +232,33 @@ TEST_F(PlayerTest, GonePublisherEndsTheAttemptByTimeOut)
     publisher.reset();
     // Only a later attempt can report that it found no stream.
     EXPECT_TRUE(waitFor([this] { return !m_errors.empty(); }));
+}
+
+// The service names the address: only the live protocols are opened, so it can neither read a
+// local file nor make the player call a web server. A refusal fails once and is not retried.
+TEST_F(PlayerTest, AddressesThatAreNotLiveAreRefusedWithoutARequest)
+{
+    SilentServer web;  // a loopback HTTP peer: any request would show as a caller
+    ScratchDir dir;
+    std::string file = (dir.path() / "local.flv").string();
+    std::ofstream(file) << "FLV";
+    std::string port = std::to_string(web.port());
+    for (const std::string& url : {"file://" + file, "http://127.0.0.1:" + port + "/live/x", file,
+                                   "tcp://127.0.0.1:" + port, "rtmpt://127.0.0.1:" + port + "/live/x"}) {
+        SCOPED_TRACE(url);
+        m_player.setUrl(url.c_str());
+        EXPECT_EQ(m_player.service(), -1);
+        EXPECT_FALSE(web.hasCaller());
+    }
+
+    m_player.setUrl(("http://127.0.0.1:" + port + "/live/x").c_str());
+    ASSERT_TRUE(m_player.start());
+    ASSERT_TRUE(waitFor([this] { return !m_errors.empty(); }));
+    m_player.stop();
+    m_player.waitForExit();
+    EXPECT_EQ(m_errors, std::vector<std::string>{"internal error"});
+    EXPECT_FALSE(m_control.isRunning());  // no attempt was made
+    EXPECT_FALSE(web.hasCaller());
 }
 
 TEST_F(PlayerTest, StopEndsAnAttemptBlockedOnASilentServer)
