@@ -16,6 +16,22 @@ void VAudioControlThread::addAudioPacket(std::unique_ptr<Packet> packet)
         WriteLogLine(L"VAudioControlThread audio queue full, oldest packet dropped, size:%d", int(m_queue.size()));
     }
     m_queue.push_back(std::move(packet));
+    catchUp();
+}
+
+// Called under the lock with a packet just added. A stall of the sound device or a burst from
+// the network would otherwise stay in the queue as a delay for good.
+void VAudioControlThread::catchUp()
+{
+    int32_t newest = m_queue.back()->pts;
+    if (newest - m_queue.front()->pts <= kMaxBacklogMs)
+        return;
+    int dropped = 0;
+    while (m_queue.size() > 1 && newest - m_queue.front()->pts > kKeptBacklogMs) {
+        m_queue.pop_front();
+        ++dropped;
+    }
+    VLOG_TRACE("VAudioControlThread::addAudioPacket", "audio behind the stream, %d packets dropped", dropped);
 }
 
 MString VAudioControlThread::takeAudioPacket()
@@ -27,11 +43,11 @@ MString VAudioControlThread::takeAudioPacket()
             return MString();
         packet = std::move(m_queue.front());
         m_queue.pop_front();
-        m_audioClock.store(packet->pts);
+        m_audioClock.store(packet->pts - m_outputLatency.load());
     }
     // The listener stores its time before it reads the clock, and the clock is stored before
     // the time is read here: one side or the other sees the other's value.
-    if (m_clockListener && packet->pts >= m_awaitedClock.load())
+    if (m_clockListener && m_audioClock.load() >= m_awaitedClock.load())
         m_clockListener->wake();
     return std::move(packet->data);
 }
@@ -45,6 +61,7 @@ size_t VAudioControlThread::queuedPackets()
 void VAudioControlThread::reset()
 {
     m_audioClock.store(0);
+    m_outputLatency.store(0);
     clear();
     VLOG_TRACE("VAudioControlThread::reset", "VAudioControlThread reset OK");
 }

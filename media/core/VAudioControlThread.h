@@ -10,10 +10,15 @@
 #include "VThread.h"
 
 // The queue of decoded audio waiting for the sound output, with the audio clock: the
-// presentation time of the packet most recently taken for output. Never started as a thread.
+// presentation time of what the listener hears now, that is of the packet most recently taken
+// for output less what the sound device still holds before it. Never started as a thread.
 class VAudioControlThread : public VThread {
 public:
     static constexpr size_t kMaxPackets = 151;
+    // A live stream is heard live: once the queued audio spans more than this, the oldest goes
+    // until kKeptBacklogMs remain, and the pictures follow the clock's jump.
+    static constexpr int32_t kMaxBacklogMs = 300;
+    static constexpr int32_t kKeptBacklogMs = 60;
 
     ~VAudioControlThread() override;
 
@@ -22,6 +27,8 @@ public:
     // The listener's next time: the clock moving short of it does not wake the listener.
     void awaitClock(int32_t pts) { m_awaitedClock.store(pts); }
     void addAudioPacket(std::unique_ptr<Packet> packet);
+    // What the sound device holds between taking a packet and playing it.
+    void setOutputLatency(int32_t ms) { m_outputLatency.store(ms); }
     // The oldest packet's samples, advancing the clock to its time; empty when none wait.
     MString takeAudioPacket();
     int32_t audioClock() const { return m_audioClock.load(); }
@@ -30,9 +37,12 @@ public:
     void clear();
 
 private:
+    void catchUp();
+
     std::deque<std::unique_ptr<Packet>> m_queue;
     VLock m_lock;
     std::atomic<int32_t> m_audioClock{0};
     std::atomic<int32_t> m_awaitedClock{INT32_MIN};
+    std::atomic<int32_t> m_outputLatency{0};
     VThread* m_clockListener = nullptr;
 };

@@ -59,10 +59,10 @@ int VAudioOutput::countOutputDevices()
     return 0;
 }
 
+// The caller has counted the devices for this attempt: each enumeration leaves memory behind in
+// the sound library, so an output is opened with one.
 bool VAudioOutput::open(int channels, int sampleRate, int bufferFrames)
 {
-    if (countOutputDevices() == 0)
-        return false;
     std::lock_guard<std::mutex> guard(m_streamMutex);
     m_channels = channels;
     m_bufferFrames = bufferFrames;
@@ -78,6 +78,7 @@ bool VAudioOutput::open(int channels, int sampleRate, int bufferFrames)
         m_audio->openStream(&parameters, nullptr, RTAUDIO_SINT16, unsigned(sampleRate), &frames,
                             &VAudioOutput::outputCallback, this, &options, &onSoundError);
         m_audio->startStream();
+        m_queue->setOutputLatency(latencyMs(frames, sampleRate));
         return true;
     } catch (const RtAudioError& error) {
         error.printMessage();
@@ -96,6 +97,16 @@ void VAudioOutput::stop()
         error.printMessage();
     } catch (const std::exception&) {
     }
+}
+
+// A packet taken now is heard once what the device already holds has played: the latency the
+// sound library reports, or else the buffers in hand ahead of it.
+int32_t VAudioOutput::latencyMs(unsigned bufferFrames, int sampleRate)
+{
+    long frames = m_audio->getStreamLatency();
+    if (frames <= 0)
+        frames = long(kDeviceBuffers - 1) * long(bufferFrames);
+    return int32_t(frames * 1000 / sampleRate);
 }
 
 int VAudioOutput::outputCallback(void* output, void*, unsigned frames, double, unsigned, void* userData)

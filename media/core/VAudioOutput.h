@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -32,6 +33,7 @@ private:
     static int outputCallback(void* output, void* input, unsigned frames, double streamTime,
                               unsigned status, void* userData);
     void fill(uint8_t* output, unsigned frames);
+    int32_t latencyMs(unsigned bufferFrames, int sampleRate);
 
     static std::atomic<bool> s_deviceFailed;
 

@@ -25,8 +25,10 @@ void VControlThread::addVideoPacket(std::unique_ptr<Packet> packet)
     bool wasEmpty;
     {
         VLocker guard(m_lock);
-        if (m_queue.size() >= kMaxFrames)
-            return;
+        if (m_queue.size() >= kMaxFrames) {
+            m_queue.pop_front();
+            ++m_droppedFrames;
+        }
         wasEmpty = m_queue.empty();
         m_queue.push_back(std::move(packet));
     }
@@ -67,9 +69,13 @@ int VControlThread::run()
             continue;
         }
         // Each frame is let go of once released, so its picture goes back to the decoder while
-        // the rest of the batch waits and the queue fills again behind it.
+        // the rest of the batch waits and the queue fills again behind it. A frame whose
+        // successor is due as well is behind: showing it would only delay the live picture.
         while (!batch.empty() && waitForClock(batch.front()->pts)) {
-            release(*batch.front());
+            if (batch.size() > 1 && m_audioControl->audioClock() >= batch[1]->pts)
+                ++m_droppedFrames;
+            else
+                release(*batch.front());
             batch.pop_front();
         }
     }

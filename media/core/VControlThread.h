@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <memory>
 
@@ -24,9 +26,12 @@ public:
     // Also waits for a delivery in progress, so after a change no frame reaches the old callback.
     void setFrameCallback(VFrameCallback callback, void* userData);
     VAudioControlThread* audioControl() { return m_audioControl.get(); }
-    // Queues the frame, or drops it when kMaxFrames already wait.
+    // Queues the frame; when kMaxFrames already wait the oldest goes, never the newest.
     void addVideoPacket(std::unique_ptr<Packet> packet);
     size_t queuedFrames();
+    // Frames let go without being shown: the oldest of a full queue, and a due frame when a
+    // newer one is due as well.
+    uint64_t droppedFrames() const { return m_droppedFrames.load(); }
     // Drops every held frame and the audio, sets the audio clock to 0 and allows a new start.
     void reset();
 
@@ -44,4 +49,5 @@ private:
     void* m_userData = nullptr;
     VRgbConverter m_converter;  // used on the pacing thread only
     std::unique_ptr<VAudioControlThread> m_audioControl;
+    std::atomic<uint64_t> m_droppedFrames{0};
 };

@@ -107,35 +107,39 @@ protected:
     std::vector<std::unique_ptr<VImage>> m_delivered;  // what the callee was given, kept
 };
 
-TEST_F(PacingTest, LateFramesGoAtOnceAndNoFrameGoesEarly)
+// Of the frames already due only the newest is shown: the older ones are behind the live
+// picture. None goes before its time.
+TEST_F(PacingTest, OnlyTheNewestDueFrameGoesAndNoFrameGoesEarly)
 {
     playAudioAt(500);
     for (int32_t pts : {400, 480, 520, 600})
         m_control.addVideoPacket(frame(pts));
     ASSERT_TRUE(m_control.start());
 
-    std::vector<Release> released = waitForReleases(2);
-    ASSERT_EQ(released[0].pts, 400);
-    ASSERT_EQ(released[1].pts, 480);
+    std::vector<Release> released = waitForReleases(1);
+    ASSERT_EQ(released[0].pts, 480);
     playAudioAt(520);
-    waitForReleases(3);
+    waitForReleases(2);
     playAudioAt(700);
-    released = waitForReleases(4);
+    released = waitForReleases(3);
 
-    ASSERT_EQ(released.size(), 4u);
+    ASSERT_EQ(released.size(), 3u);
     for (size_t i = 0; i < released.size(); ++i) {
-        EXPECT_EQ(released[i].pts, (std::vector<int32_t>{400, 480, 520, 600})[i]);
+        EXPECT_EQ(released[i].pts, (std::vector<int32_t>{480, 520, 600})[i]);
         EXPECT_GE(released[i].clock, released[i].pts) << "released before its time";
     }
+    EXPECT_EQ(m_control.droppedFrames(), 1u);
 }
 
 // Each released frame reaches the callee as an RGB24 image of its own, at the picture's size.
 TEST_F(PacingTest, ReleasedFramesArriveAsRGB24ImagesOfTheirOwn)
 {
-    playAudioAt(200);
+    playAudioAt(120);
     m_control.addVideoPacket(frame(100, kRed, 4, 2));
     m_control.addVideoPacket(frame(150, kBlue, 6, 4));
     ASSERT_TRUE(m_control.start());
+    waitForReleases(1);
+    playAudioAt(200);
     waitForReleases(2);
 
     std::lock_guard<std::mutex> guard(m_mutex);
@@ -160,8 +164,12 @@ TEST_F(PacingTest, FramesFollowAClockMovedByAnotherThread)
         m_control.addVideoPacket(frame(i * 40));
     ASSERT_TRUE(m_control.start());
     std::thread soundOutput([this] {
-        for (int32_t pts = 0; pts <= kFrames * 40; pts += 23)
-            playAudioAt(pts);
+        int32_t pts = 0;
+        for (size_t i = 0; i < size_t(kFrames); ++i) {
+            for (; pts < int32_t(i) * 40 + 23; pts += 23)
+                playAudioAt(pts);
+            waitForReleases(i + 1);
+        }
     });
     std::vector<Release> released = waitForReleases(kFrames);
     soundOutput.join();
@@ -169,19 +177,22 @@ TEST_F(PacingTest, FramesFollowAClockMovedByAnotherThread)
         EXPECT_EQ(released[size_t(i)].pts, i * 40);
         EXPECT_GE(released[size_t(i)].clock, released[size_t(i)].pts) << "released before its time";
     }
+    EXPECT_EQ(m_control.droppedFrames(), 0u);
 }
 
-TEST_F(PacingTest, FramesBeyondTheQueueLimitAreDiscarded)
+// A full queue lets the oldest frame go, never the one just decoded.
+TEST_F(PacingTest, AFullQueueDropsTheOldestFrames)
 {
-    for (int32_t pts = 0; pts < 40; ++pts)
+    for (int32_t pts = 100; pts < 140; ++pts)
         m_control.addVideoPacket(frame(pts));
     EXPECT_EQ(m_control.queuedFrames(), VControlThread::kMaxFrames);
+    EXPECT_EQ(m_control.droppedFrames(), 40u - VControlThread::kMaxFrames);
 
-    playAudioAt(100);
+    playAudioAt(100 + 40 - int32_t(VControlThread::kMaxFrames));
     ASSERT_TRUE(m_control.start());
-    std::vector<Release> released = waitForReleases(VControlThread::kMaxFrames);
-    for (size_t i = 0; i < released.size(); ++i)
-        EXPECT_EQ(released[i].pts, int32_t(i));
+    EXPECT_EQ(waitForReleases(1)[0].pts, 100 + 40 - int32_t(VControlThread::kMaxFrames));
+    playAudioAt(139);
+    EXPECT_EQ(waitForReleases(2)[1].pts, 139);
 }
 
 TEST_F(PacingTest, StopEndsAWaitAndReleasesNothing)
@@ -231,6 +242,35 @@ TEST(AudioQueueTest, TakingAdvancesTheClockAndAnEmptyQueueLeavesIt)
     EXPECT_EQ(queue.audioClock(), 46);
     EXPECT_TRUE(queue.takeAudioPacket().isEmpty());
     EXPECT_EQ(queue.audioClock(), 46);
+}
+
+// Audio piling up beyond the bound (a stalled device, a burst from the network) is dropped
+// down to the newest, so what is heard, and the clock with it, is live again.
+TEST(AudioQueueTest, ABacklogBeyondTheBoundIsDroppedUpToTheNewest)
+{
+    VAudioControlThread queue;
+    int32_t pts = 0;
+    for (; pts <= VAudioControlThread::kMaxBacklogMs; pts += 23)
+        queue.addAudioPacket(audio(pts));
+    size_t held = queue.queuedPackets();
+    EXPECT_EQ(held, size_t(VAudioControlThread::kMaxBacklogMs / 23 + 1));
+    queue.addAudioPacket(audio(pts));
+    EXPECT_LT(queue.queuedPackets(), held);
+    queue.takeAudioPacket();
+    EXPECT_GE(queue.audioClock(), pts - VAudioControlThread::kKeptBacklogMs);
+}
+
+TEST(AudioQueueTest, TheClockLeavesOutWhatTheDeviceHolds)
+{
+    VAudioControlThread queue;
+    queue.setOutputLatency(46);
+    queue.addAudioPacket(audio(1000));
+    queue.takeAudioPacket();
+    EXPECT_EQ(queue.audioClock(), 1000 - 46);
+    queue.reset();
+    queue.addAudioPacket(audio(1000));
+    queue.takeAudioPacket();
+    EXPECT_EQ(queue.audioClock(), 1000);
 }
 
 TEST(AudioQueueTest, FullQueueDropsTheOldest)
