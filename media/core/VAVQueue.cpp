@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "VLog.h"
+#include "VThread.h"
 
 namespace {
 std::mutex g_instanceMutex;
@@ -41,6 +42,14 @@ void VAVQueue::enqueue(std::unique_ptr<VAVPacket> packet)
     }
     packet->timestamp = packet->type == VAVPacket::Audio ? nextAudioTimestamp() : nextVideoTimestamp();
     m_packets.push_back(std::move(packet));
+    if (m_consumer)
+        m_consumer->wake();
+}
+
+void VAVQueue::setConsumer(VThread* consumer)
+{
+    VLocker guard(m_queueLock);
+    m_consumer = consumer;
 }
 
 VAVPacketList VAVQueue::takeAll()
@@ -88,4 +97,6 @@ void VAVQueue::appendHeader(VAVPacket::Type type, const MString& bytes, int64_t 
     auto packet = std::make_unique<VAVPacket>(type, bytes);
     packet->timestamp = timestamp;
     m_packets.push_back(std::move(packet));
+    if (m_consumer)
+        m_consumer->wake();
 }

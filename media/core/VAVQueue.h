@@ -8,6 +8,8 @@
 #include "VAVTimestampClock.h"
 #include "VLock.h"
 
+class VThread;
+
 using VAVPacketList = std::list<std::unique_ptr<VAVPacket>>;
 
 // The one queue between the publishing producers (encoder, microphone) and the send thread.
@@ -22,6 +24,8 @@ public:
     static void destroyInstance();
 
     void enqueue(std::unique_ptr<VAVPacket> packet);
+    // The thread woken whenever a packet is queued (the send thread), or none.
+    void setConsumer(VThread* consumer);
     VAVPacketList takeAll();
     // Starts a connection: the backlog goes, the clocks restart and the stored headers lead.
     void reSendSequenceHeader();
@@ -38,4 +42,5 @@ private:
     MString m_videoHeader;
     bool m_audioHeaderSent = false;
     bool m_videoHeaderSent = false;
+    VThread* m_consumer = nullptr;  // woken under the lock, so it cannot go while being woken
 };

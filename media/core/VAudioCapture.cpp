@@ -8,8 +8,6 @@
 
 namespace {
 constexpr unsigned kBufferFrames = 2048;
-// How long the thread waits for the next whole frame of sound.
-constexpr int kPollMs = 5;
 }  // namespace
 
 VAudioCapture::VAudioCapture() = default;
@@ -90,8 +88,11 @@ int VAudioCapture::onSound(void*, void* input, unsigned frames, double, unsigned
     auto* self = static_cast<VAudioCapture*>(userData);
     if (!input)
         return 0;
-    VLocker guard(self->m_lock);
-    self->m_pcm.append(static_cast<const char*>(input), size_t(frames) * 2 * size_t(self->m_channels));
+    {
+        VLocker guard(self->m_lock);
+        self->m_pcm.append(static_cast<const char*>(input), size_t(frames) * 2 * size_t(self->m_channels));
+    }
+    self->wake();
     return 0;
 }
 
@@ -99,13 +100,14 @@ int VAudioCapture::run()
 {
     while (!isStopRequested()) {
         int frameBytes = m_audioEncoder->inputBytes();
+        uint64_t seen = wakeCount();
         bool whole;
         {
             VLocker guard(m_lock);
             whole = m_pcm.size() >= size_t(frameBytes);
         }
         if (!whole) {
-            waitForStop(kPollMs);
+            waitForWake(seen);  // the sound callback wakes the thread with every buffer, a stop too
             continue;
         }
         if (!encodeBuffered(frameBytes)) {

@@ -5,13 +5,9 @@
 #include "VRtmpConnection.h"
 #include "VRtmpMuxer.h"
 
-namespace {
-// How long an idle pass waits for the producers.
-constexpr int kIdleMs = 10;
-}  // namespace
-
 int VRtmpSendThread::run()
 {
+    VAVQueue::instance()->setConsumer(this);
     while (!isStopRequested()) {
         VAVQueue::instance()->reSendSequenceHeader();
         VRtmpConnection connection(m_url);
@@ -27,6 +23,7 @@ int VRtmpSendThread::run()
         }
         attach(nullptr);
     }
+    VAVQueue::instance()->setConsumer(nullptr);
     VLOG_TRACE("VRtmpSendThread::run", "VRtmpSendThread exit normally.");
     return 0;
 }
@@ -49,9 +46,10 @@ void VRtmpSendThread::interruptWork()
 int VRtmpSendThread::service(VRtmpMuxer& muxer)
 {
     while (!isStopRequested()) {
+        uint64_t seen = wakeCount();
         VAVPacketList batch = VAVQueue::instance()->takeAll();
         if (batch.empty()) {
-            waitForStop(kIdleMs);
+            waitForWake(seen);  // the queue wakes this thread for every packet, and so does a stop
             continue;
         }
         for (const auto& packet : batch) {

@@ -110,16 +110,14 @@ int Vidlink_Impl::GetMICList(int index, char* name)
     return 1;
 }
 
-// Two passes as the room client expects: the first publication is replaced at once by the
-// second, and only the second's workers remain.
+// A running publication is replaced. Each worker is opened once: a first set replaced at once
+// by a second only opened the camera, the microphone and the connection twice.
 int Vidlink_Impl::VSendStart(const char* url, const char* cameraName, int micIndex, int quality, int frameRateLevel)
 {
     clearStatus();
     ignoreBrokenPipes();
-    for (int pass = 0; pass < 2; ++pass) {
-        VSendStop();
-        startPublishing(url, cameraName, micIndex, quality, frameRateLevel);
-    }
+    VSendStop();
+    startPublishing(url, cameraName, micIndex, quality, frameRateLevel);
     return 1;
 }
 
