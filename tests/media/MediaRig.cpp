@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -273,7 +274,8 @@ bool SoundServer::start()
     return true;
 }
 
-bool Publisher::start(const std::string& url, int width, int height, int seconds, bool withAudio)
+bool Publisher::start(const std::string& url, int width, int height, int seconds, bool withAudio,
+                      int keyFrameInterval)
 {
     std::string video = "nullsrc=s=" + std::to_string(width) + "x" + std::to_string(height) +
                         ":r=25,geq=lum='16+13*if(lt(Y,H/4),mod(floor(N/16),16),mod(N,16))':cb=128:cr=128";
@@ -282,7 +284,8 @@ bool Publisher::start(const std::string& url, int width, int height, int seconds
     if (withAudio)
         argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100"});
     argv.insert(argv.end(), {"-t", std::to_string(seconds), "-c:v", "libx264", "-preset", "ultrafast", "-tune",
-                             "zerolatency", "-g", "25", "-pix_fmt", "yuv420p"});
+                             "zerolatency", "-g", std::to_string(keyFrameInterval),
+                             "-keyint_min", std::to_string(keyFrameInterval), "-pix_fmt", "yuv420p"});
     if (withAudio)
         argv.insert(argv.end(), {"-c:a", "aac", "-ac", "2", "-b:a", "96k"});
     argv.insert(argv.end(), {"-f", "flv", url});
@@ -316,6 +319,22 @@ bool SilentServer::acceptOne()
     return m_accepted >= 0;
 }
 
+void SilentServer::resetCaller()
+{
+    if (m_accepted < 0)
+        return;
+    linger hard{1, 0};
+    setsockopt(m_accepted, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    close(m_accepted);
+    m_accepted = -1;
+}
+
+bool SilentServer::hasCaller() const
+{
+    pollfd listener{m_listener, POLLIN, 0};
+    return poll(&listener, 1, 0) > 0;
+}
+
 bool MonitorRecorder::start()
 {
     return m_process.start({"parec", "-d", "nullsink.monitor", "--raw", "--format=s16le",
@@ -330,6 +349,29 @@ std::vector<int16_t> MonitorRecorder::record(int ms)
     if (!m_process.readOutput(samples.data(), samples.size() * sizeof(int16_t)))
         samples.clear();
     return samples;
+}
+
+std::string probeStream(const std::string& url, const std::filesystem::path& dir)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path out = dir / "probe.out";
+        std::filesystem::remove(out);
+        int code = runToEnd({"ffprobe", "-v", "error", "-rw_timeout", "10000000", "-show_entries",
+                             "stream=codec_type,codec_name,profile,level,width,height,sample_rate,channels", "-of",
+                             "default=nw=1", url},
+                            out);
+        std::string text = readFile(out);
+        if (code == 0 && text.find("codec_type=video") != std::string::npos &&
+            text.find("codec_type=audio") != std::string::npos)
+            return text;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return {};
+}
+
+bool suspendSink(bool suspended)
+{
+    return runToEnd({"pactl", "suspend-sink", "nullsink", suspended ? "1" : "0"}, "/dev/null") == 0;
 }
 
 int greyStep(uint8_t grey)

@@ -68,7 +68,9 @@ private:
 // With it (unless left out) a 440 Hz tone in stereo.
 class Publisher {
 public:
-    bool start(const std::string& url, int width, int height, int seconds, bool withAudio = true);
+    // A key frame every `keyFrameInterval` frames (25 frames a second).
+    bool start(const std::string& url, int width, int height, int seconds, bool withAudio = true,
+               int keyFrameInterval = 25);
     void stop() { m_process.kill(9); }
 
 private:
@@ -76,7 +78,7 @@ private:
     ChildProcess m_process;
 };
 
-// A TCP listener on loopback that takes connections and never says a word.
+// A TCP listener on loopback that takes connections and says nothing of its own accord.
 class SilentServer {
 public:
     SilentServer();
@@ -84,6 +86,12 @@ public:
     uint16_t port() const { return m_port; }
     // Blocks until a client has connected.
     bool acceptOne();
+    // True when a client has connected and not yet been taken.
+    bool hasCaller() const;
+    // The connection acceptOne() took, or -1.
+    int caller() const { return m_accepted; }
+    // Drops that connection with a reset: the client's next write fails.
+    void resetCaller();
 
 private:
     int m_listener = -1;
@@ -104,6 +112,12 @@ public:
 private:
     ChildProcess m_process;
 };
+
+// What ffprobe says of the stream's streams once it is there, or empty: nginx refuses a reader
+// until the publisher's connection is up, so refusals are tried again for a while.
+std::string probeStream(const std::string& url, const std::filesystem::path& dir);
+// Suspends or resumes the sound server's null sink: a suspended sink takes no more sound.
+bool suspendSink(bool suspended);
 
 // User and system CPU seconds of a usage record.
 double cpuSeconds(const struct rusage& usage);

@@ -71,27 +71,9 @@ protected:
         m_client.VSendStop();
     }
 
-    // The stream as ffprobe describes it once it is there: nginx refuses a reader until the
-    // publisher's connection is up, so refusals are tried again.
-    std::string probe(const std::string& url)
-    {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::filesystem::path out = m_dir.path() / ("probe" + std::to_string(m_runs++));
-            int code = runToEnd({"ffprobe", "-v", "error", "-rw_timeout", "10000000", "-show_entries",
-                                 "stream=codec_type,codec_name,profile,level,width,height,sample_rate,channels",
-                                 "-of", "default=nw=1", url},
-                                out);
-            std::string text = readFile(out);
-            if (code == 0 && text.find("codec_type=video") != std::string::npos &&
-                text.find("codec_type=audio") != std::string::npos)
-                return text;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        return {};
-    }
+    std::string probe(const std::string& url) { return probeStream(url, m_dir.path()); }
 
     ScratchDir m_dir;
-    int m_runs = 0;
     SoundServer m_sound;
     RtmpServer m_rtmp;
     FrameCounter m_client;
