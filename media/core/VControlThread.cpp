@@ -51,6 +51,7 @@ void VControlThread::reset()
         VLocker guard(m_lock);
         m_queue.clear();
     }
+    m_shownAny.store(false);
     clearStop();
     VLOG_TRACE("VControlThread::reset", "control thread reset OK.");
 }
@@ -71,6 +72,13 @@ int VControlThread::run()
         // Each frame is let go of once released, so its picture goes back to the decoder while
         // the rest of the batch waits and the queue fills again behind it. A frame whose
         // successor is due as well is behind: showing it would only delay the live picture.
+        // The first picture of an attempt goes at once: a sound device just opened may take a
+        // good part of a second before it asks for more than its first buffers, and the clock
+        // stands still meanwhile.
+        if (!m_shownAny.exchange(true)) {
+            release(*batch.front());
+            batch.pop_front();
+        }
         while (!batch.empty() && waitForClock(batch.front()->pts)) {
             if (batch.size() > 1 && m_audioControl->audioClock() >= batch[1]->pts)
                 ++m_droppedFrames;

@@ -32,7 +32,8 @@ public:
     // Frames let go without being shown: the oldest of a full queue, and a due frame when a
     // newer one is due as well.
     uint64_t droppedFrames() const { return m_droppedFrames.load(); }
-    // Drops every held frame and the audio, sets the audio clock to 0 and allows a new start.
+    // Drops every held frame and the audio, sets the audio clock to 0 and allows a new start,
+    // whose first frame is shown without waiting for the clock.
     void reset();
 
 protected:
@@ -50,4 +51,5 @@ private:
     VRgbConverter m_converter;  // used on the pacing thread only
     std::unique_ptr<VAudioControlThread> m_audioControl;
     std::atomic<uint64_t> m_droppedFrames{0};
+    std::atomic<bool> m_shownAny{false};  // since the last reset
 };

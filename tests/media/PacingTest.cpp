@@ -107,25 +107,26 @@ protected:
     std::vector<std::unique_ptr<VImage>> m_delivered;  // what the callee was given, kept
 };
 
-// Of the frames already due only the newest is shown: the older ones are behind the live
-// picture. None goes before its time.
+// The first frame goes at once, whatever the clock. Of the frames due after it only the newest
+// is shown: the older ones are behind the live picture. None goes before its time.
 TEST_F(PacingTest, OnlyTheNewestDueFrameGoesAndNoFrameGoesEarly)
 {
     playAudioAt(500);
-    for (int32_t pts : {400, 480, 520, 600})
+    for (int32_t pts : {900, 400, 480, 520, 600})
         m_control.addVideoPacket(frame(pts));
     ASSERT_TRUE(m_control.start());
 
-    std::vector<Release> released = waitForReleases(1);
-    ASSERT_EQ(released[0].pts, 480);
+    std::vector<Release> released = waitForReleases(2);
+    ASSERT_EQ(released[0].pts, 900);
+    ASSERT_EQ(released[1].pts, 480);
     playAudioAt(520);
-    waitForReleases(2);
+    waitForReleases(3);
     playAudioAt(700);
-    released = waitForReleases(3);
+    released = waitForReleases(4);
 
-    ASSERT_EQ(released.size(), 3u);
-    for (size_t i = 0; i < released.size(); ++i) {
-        EXPECT_EQ(released[i].pts, (std::vector<int32_t>{480, 520, 600})[i]);
+    ASSERT_EQ(released.size(), 4u);
+    for (size_t i = 1; i < released.size(); ++i) {
+        EXPECT_EQ(released[i].pts, (std::vector<int32_t>{900, 480, 520, 600})[i]);
         EXPECT_GE(released[i].clock, released[i].pts) << "released before its time";
     }
     EXPECT_EQ(m_control.droppedFrames(), 1u);
@@ -195,15 +196,16 @@ TEST_F(PacingTest, AFullQueueDropsTheOldestFrames)
     EXPECT_EQ(waitForReleases(2)[1].pts, 139);
 }
 
-TEST_F(PacingTest, StopEndsAWaitAndReleasesNothing)
+TEST_F(PacingTest, StopEndsAWaitAndReleasesNothingMore)
 {
     playAudioAt(10);
-    m_control.addVideoPacket(frame(1000));
-    m_control.addVideoPacket(frame(2000));
+    for (int32_t pts : {5, 1000, 2000})
+        m_control.addVideoPacket(frame(pts));
     ASSERT_TRUE(m_control.start());
+    waitForReleases(1);
     m_control.stop();
     EXPECT_TRUE(m_control.waitForExit());
-    EXPECT_TRUE(m_releases.empty());
+    EXPECT_EQ(m_releases.size(), 1u);
 }
 
 TEST_F(PacingTest, ResetDropsFramesAndAudioAndAllowsARestart)
