@@ -144,10 +144,8 @@ void RawCairoPaint(benchmark::State& state) {
         cairo_surface_flush(video);
         FillTexture(cairo_image_surface_get_data(video), kVideoW, kVideoH, frame++);
         cairo_surface_mark_dirty(video);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        // No clear first: the opaque background covers the buffer, and the tree skips its clear
+        // for that reason too.
         cairo_set_source_rgba(cr, 0x20 / 255.0, 0x30 / 255.0, 0x40 / 255.0, 1);
         cairo_rectangle(cr, 0, 0, kWidth, kHeight);
         cairo_fill(cr);

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -161,6 +162,22 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const std::map<st
     return m_pid > 0;
 }
 
+double ChildProcess::cpuSoFar() const
+{
+    std::string stat = readFile("/proc/" + std::to_string(m_pid) + "/stat");
+    size_t end = stat.rfind(')');
+    if (m_pid <= 0 || end == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(end + 2));
+    std::string field;
+    long ticks[2] = {0, 0};
+    for (int i = 3; i <= 15 && fields >> field; ++i) {  // utime and stime are fields 14 and 15
+        if (i >= 14)
+            ticks[i - 14] = std::stol(field);
+    }
+    return double(ticks[0] + ticks[1]) / double(sysconf(_SC_CLK_TCK));
+}
+
 bool ChildProcess::alive()
 {
     if (m_pid <= 0)
@@ -241,6 +258,11 @@ bool RtmpServer::startOnPort(uint16_t port)
     return true;
 }
 
+std::string RtmpServer::recordedUrl(const std::string& stream) const
+{
+    return "rtmp://127.0.0.1:" + std::to_string(m_port) + "/rec/" + stream;
+}
+
 void RtmpServer::kill()
 {
     m_process.reset();
@@ -282,7 +304,8 @@ bool Publisher::start(const std::string& url, int width, int height, int seconds
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re",
                                      "-f", "lavfi", "-i", video};
     if (withAudio)
-        argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100"});
+        argv.insert(argv.end(), {"-f", "lavfi", "-i",
+                                 std::string("sine=frequency=440:sample_rate=44100") + (m_beeps ? ":beep_factor=4" : "")});
     argv.insert(argv.end(), {"-t", std::to_string(seconds), "-c:v", "libx264", "-preset", "ultrafast", "-tune",
                              "zerolatency", "-g", std::to_string(keyFrameInterval),
                              "-keyint_min", std::to_string(keyFrameInterval), "-pix_fmt", "yuv420p"});
@@ -367,6 +390,44 @@ std::string probeStream(const std::string& url, const std::filesystem::path& dir
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return {};
+}
+
+Cost costOf(const struct rusage& usage)
+{
+    return {cpuSeconds(usage), usage.ru_minflt};
+}
+
+Cost ffmpegStartCost(const std::filesystem::path& dir)
+{
+    constexpr int kRuns = 5;
+    std::vector<Cost> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        ChildProcess version;
+        int status = 0;
+        struct rusage usage {};
+        if (version.start({"ffmpeg", "-nostdin", "-loglevel", "error", "-version"}, {}, dir / "version.out") &&
+            version.waitWithUsage(&status, &usage))
+            runs.push_back(costOf(usage));
+    }
+    if (runs.empty())
+        return {};
+    std::sort(runs.begin(), runs.end(), [](const Cost& a, const Cost& b) { return a.cpu < b.cpu; });
+    return runs[runs.size() / 2];
+}
+
+int countVideoFrames(const std::filesystem::path& file, const std::filesystem::path& dir)
+{
+    std::filesystem::path out = dir / "count.out";
+    std::filesystem::remove(out);
+    if (runToEnd({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+                  "stream=nb_read_packets", "-of", "default=nw=1:nk=1", file.string()},
+                 out) != 0)
+        return -1;
+    try {
+        return std::stoi(readFile(out));
+    } catch (const std::exception&) {
+        return -1;
+    }
 }
 
 bool suspendSink(bool suspended)

@@ -28,6 +28,9 @@ public:
     void kill(int signal);
     // Reads exactly `bytes` from the program's output pipe; false when it ends first.
     bool readOutput(void* buffer, size_t bytes);
+    pid_t pid() const { return m_pid; }
+    // The CPU seconds the running program has used so far; -1 when it is gone.
+    double cpuSoFar() const;
 
 private:
     pid_t m_pid = -1;
@@ -41,6 +44,10 @@ public:
     // Ends the server the hard way, as a crash or a pulled cable would.
     void kill();
     std::string url(const std::string& stream) const;
+    // An address whose stream the server records; the recording, complete once the publisher
+    // has gone.
+    std::string recordedUrl(const std::string& stream) const;
+    std::filesystem::path recording(const std::string& stream) const { return m_dir.path() / (stream + ".flv"); }
     uint16_t port() const { return m_port; }
 
 private:
@@ -68,6 +75,9 @@ private:
 // With it (unless left out) a 440 Hz tone in stereo.
 class Publisher {
 public:
+    // A short 1,760 Hz beep at the start of every second of the tone, at the time of every 25th
+    // frame: what is heard can be matched with what is shown.
+    void setBeeps(bool beeps) { m_beeps = beeps; }
     // A key frame every `keyFrameInterval` frames (25 frames a second).
     bool start(const std::string& url, int width, int height, int seconds, bool withAudio = true,
                int keyFrameInterval = 25);
@@ -76,6 +86,7 @@ public:
 private:
     ScratchDir m_dir;
     ChildProcess m_process;
+    bool m_beeps = false;
 };
 
 // A TCP listener on loopback that takes connections and says nothing of its own accord.
@@ -108,6 +119,8 @@ public:
     bool start();
     // The next `ms` milliseconds of samples, interleaved.
     std::vector<int16_t> record(int ms);
+    // Ends the recording; a record() in progress returns empty.
+    void stop() { m_process.kill(9); }
 
 private:
     ChildProcess m_process;
@@ -118,6 +131,18 @@ private:
 std::string probeStream(const std::string& url, const std::filesystem::path& dir);
 // Suspends or resumes the sound server's null sink: a suspended sink takes no more sound.
 bool suspendSink(bool suspended);
+
+// What a process costs: CPU seconds and first touches of memory pages (minor page faults).
+struct Cost {
+    double cpu = 0;
+    long pageFaults = 0;
+};
+Cost costOf(const struct rusage& usage);
+// What an ffmpeg run costs that starts, loads its libraries and exits without touching a
+// stream (the median of a few): what a program already running has paid before it starts work.
+Cost ffmpegStartCost(const std::filesystem::path& dir);
+// The number of video frames in a media file, as ffprobe counts its packets; -1 when unreadable.
+int countVideoFrames(const std::filesystem::path& file, const std::filesystem::path& dir);
 
 // User and system CPU seconds of a usage record.
 double cpuSeconds(const struct rusage& usage);

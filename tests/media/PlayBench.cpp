@@ -1,105 +1,196 @@
-// Plays a fixed stream published to nginx-rtmp and prints, next to the ffmpeg command reading
-// the same live stream at the same time: CPU per frame, the audio/video gap at each frame's
-// release, the time to the first frame and the peak memory. It measures; it asserts nothing.
+// Plays a live stream published to nginx-rtmp and prints, next to the ffmpeg command reading the
+// same live stream at the same time: CPU over the same span, the time to the first frame, the
+// delay from the sender's clock to the frame callback along the run, the frames dropped and how
+// far picture and sound are apart where the sound is played. It measures; it asserts nothing.
 //
-// The goal compares the player with ffmpeg doing the player's whole job: decoding, RGB24
-// pictures, 16-bit samples played through the same sound server. ffmpeg merely decoding, with
-// its null muxer taking the pictures as decoded and no sound played, is printed next to it.
-// Both sides are counted alike: the ffmpeg readers join the stream together with the player,
-// each side's CPU is divided by the frames its own decoder put out, ffmpeg's CPU is taken
-// without what its process start and exit alone cost (the player runs in a process that has
-// already started), and the player's CPU is taken from its start to its last frame; what it
-// spends after that, waiting for the ended stream and stopping, is printed on its own.
+//   media_play_bench [seconds]     (20 by default; 600 gives the ten-minute delay curve)
+//
+// The sender's clock is in the picture: the publisher counts its frames in two grey digits and
+// sends in real time, so frame N left it N x 40 ms after it started. The same reading is taken
+// from an ffmpeg reader of the same stream, so the two delays compare directly. The sound carries
+// a beep at the time of every 25th frame; the sound server's monitor tells when each beep was
+// played, and the shown frame of the same second when it was shown.
+//
+// CPU: the player against `ffmpeg -f null` (the goal) and ffmpeg converting to RGB24 as the
+// player's frame callback requires, all three reading the stream together, each measured over
+// the same span of the same run.
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <mutex>
-#include <regex>
-#include <sstream>
+#include <thread>
 #include <vector>
 
 #include "MediaRig.h"
+#include "StopPlaying.h"
 #include "VControlThread.h"
 #include "VVideoPlayer.h"
 
 namespace {
 
-constexpr int kClipSeconds = 10;
-constexpr int kClipFps = 25;
-constexpr int kFrameMs = 1000 / kClipFps;
-constexpr int kStartCostRuns = 5;
+using Clock = std::chrono::steady_clock;
 
-// What a process costs: CPU seconds and first touches of memory pages (minor page faults, which
-// on a virtual machine can cost as much as the decoding itself).
-struct Cost {
-    double cpu = 0;
-    long pageFaults = 0;
-};
+constexpr int kFps = 25;
+constexpr int kFrameMs = 1000 / kFps;
+constexpr int kWidth = 640, kHeight = 480;
+constexpr int kProbeSide = 32;  // the ffmpeg reader's pictures, enough for the digits
+constexpr int kWarmUpSeconds = 4;
 
-Cost costOf(const rusage& usage)
+double msBetween(Clock::time_point from, Clock::time_point to)
 {
-    return {cpuSeconds(usage), usage.ru_minflt};
+    return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// What this process has cost so far.
-Cost processCost()
+double selfCpu()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return costOf(usage);
+    return cpuSeconds(usage);
 }
 
-Cost costSince(const Cost& before)
-{
-    Cost now = processCost();
-    return {now.cpu - before.cpu, now.pageFaults - before.pageFaults};
-}
+// The publisher's frame number from an RGB24 picture: the high digit in the top quarter, the low
+// one below. Numbers repeat after 256 frames; frames come in order, so the count goes on.
+class FrameNumbers {
+public:
+    int64_t read(const uint8_t* rgb, int width, int height)
+    {
+        int high = greyStep(rgb[(size_t(height / 8) * size_t(width) + size_t(width / 2)) * 3]);
+        int low = greyStep(rgb[(size_t(height * 7 / 8) * size_t(width) + size_t(width / 2)) * 3]);
+        int number = high * 16 + low;
+        m_last = m_last < 0 ? number : m_last + ((number - m_last % 256) + 256) % 256;
+        return m_last;
+    }
 
-struct Release {
-    std::chrono::steady_clock::time_point at;
-    int32_t gapMs;  // audio clock minus the frame's time when it was released
-    int32_t pts;
-    double processCpu;  // this process's CPU seconds at the release
+private:
+    int64_t m_last = -1;
 };
 
-struct Recorder {
-    VControlThread* control = nullptr;
+struct Shown {
+    Clock::time_point at;
+    int64_t frame;
+    double delayMs;  // from the moment the sender made it
+};
+
+// The shown frames of one reader, with the delay of each.
+struct Timeline {
+    Clock::time_point senderStart;
     std::mutex mutex;
     std::condition_variable changed;
-    std::vector<Release> releases;
+    std::vector<Shown> shown;
+    FrameNumbers numbers;
 
-    static void onFrame(VImage* image, void* user)
+    void add(const uint8_t* rgb, int width, int height)
     {
-        auto* self = static_cast<Recorder*>(user);
-        int32_t pts = image->pts;
-        int32_t gap = self->control->audioControl()->audioClock() - pts;
-        delete image;
-        std::lock_guard<std::mutex> guard(self->mutex);
-        self->releases.push_back({std::chrono::steady_clock::now(), gap, pts, processCost().cpu});
-        self->changed.notify_all();
+        Clock::time_point now = Clock::now();
+        std::lock_guard<std::mutex> guard(mutex);
+        int64_t frame = numbers.read(rgb, width, height);
+        shown.push_back({now, frame, msBetween(senderStart, now) - double(frame * kFrameMs)});
+        changed.notify_all();
+    }
+    // The median delay of the frames shown in the two seconds before `at`; -1 with none.
+    double delayAt(Clock::time_point at)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        std::vector<double> delays;
+        for (const Shown& s : shown)
+            if (s.at <= at && s.at > at - std::chrono::seconds(2))
+                delays.push_back(s.delayMs);
+        if (delays.empty())
+            return -1;
+        std::nth_element(delays.begin(), delays.begin() + long(delays.size() / 2), delays.end());
+        return delays[delays.size() / 2];
+    }
+    size_t count()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return shown.size();
     }
 };
 
-// The last frame count in an output of the ffmpeg command's progress lines, or 0.
-int framesReported(const std::filesystem::path& output)
+void onFrame(VImage* image, void* user)
 {
-    std::ifstream in(output);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string all = text.str();
-    static const std::regex frameCount("frame= *([0-9]+)");
-    int frames = 0;
-    for (auto it = std::sregex_iterator(all.begin(), all.end(), frameCount); it != std::sregex_iterator(); ++it)
-        frames = std::stoi((*it)[1].str());
-    return frames;
+    static_cast<Timeline*>(user)->add(image->data.data(), image->width, image->height);
+    delete image;
 }
 
-int percentile(std::vector<int32_t> values, double p)
+// Reads the ffmpeg reader's small RGB24 pictures as they come.
+void readPictures(ChildProcess& reader, Timeline& timeline)
+{
+    std::vector<uint8_t> picture(size_t(kProbeSide) * kProbeSide * 3);
+    while (reader.readOutput(picture.data(), picture.size()))
+        timeline.add(picture.data(), kProbeSide, kProbeSide);
+}
+
+// The played sound as the monitor records it, each sample with the moment it was played.
+struct Heard {
+    std::vector<int16_t> left;
+    std::vector<Clock::time_point> chunkEnds;  // when each 10 ms chunk had been read
+    static constexpr int kChunk = MonitorRecorder::kRate / 100;
+};
+
+void recordMonitor(MonitorRecorder& monitor, Heard& heard, const std::atomic<bool>& stop)
+{
+    while (!stop.load()) {
+        std::vector<int16_t> samples = monitor.record(10);
+        if (samples.empty())
+            return;
+        heard.chunkEnds.push_back(Clock::now());
+        for (size_t i = 0; i < samples.size(); i += MonitorRecorder::kChannels)
+            heard.left.push_back(samples[i]);
+    }
+}
+
+// The moments the beeps began: 5 ms windows whose 1,760 Hz power jumps above the tone's.
+std::vector<Clock::time_point> beepOnsets(const Heard& heard)
+{
+    constexpr int kWindow = MonitorRecorder::kRate / 200;
+    const double coefficient = 2 * std::cos(2 * M_PI * 1760.0 / MonitorRecorder::kRate);
+    std::vector<Clock::time_point> onsets;
+    bool inBeep = false;
+    for (size_t start = 0; start + kWindow <= heard.left.size(); start += kWindow) {
+        double s1 = 0, s2 = 0;
+        for (size_t i = start; i < start + kWindow; ++i) {
+            double s0 = heard.left[i] + coefficient * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+        bool beep = power > 1e11;
+        if (beep && !inBeep) {
+            size_t chunk = start / Heard::kChunk;
+            if (chunk < heard.chunkEnds.size()) {
+                double samplesAfter = double((chunk + 1) * Heard::kChunk - start);
+                onsets.push_back(heard.chunkEnds[chunk] -
+                                 std::chrono::microseconds(int64_t(samplesAfter * 1e6 / MonitorRecorder::kRate)));
+            }
+        }
+        inBeep = beep;
+    }
+    return onsets;
+}
+
+// Shown minus heard for each beep and the frame of the same second shown nearest to it.
+std::vector<double> syncErrors(const std::vector<Clock::time_point>& beeps, const std::vector<Shown>& shown)
+{
+    std::vector<double> errors;
+    for (Clock::time_point beep : beeps) {
+        double best = 1e9;
+        for (const Shown& s : shown)
+            if (s.frame % kFps == 0 && std::abs(msBetween(beep, s.at)) < std::abs(best))
+                best = msBetween(beep, s.at);
+        if (std::abs(best) < 500)
+            errors.push_back(best);
+    }
+    return errors;
+}
+
+double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
         return 0;
@@ -107,82 +198,19 @@ int percentile(std::vector<int32_t> values, double p)
     return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
 }
 
-// What an ffmpeg run costs that starts, loads its libraries and exits without touching a
-// stream: the run of median CPU among a few.
-Cost ffmpegStartCost(const std::filesystem::path& dir)
+std::vector<std::string> ffmpegReading(const std::string& url, const std::vector<std::string>& output)
 {
-    std::vector<Cost> runs;
-    for (int i = 0; i < kStartCostRuns; ++i) {
-        ChildProcess version;
-        int status = 0;
-        rusage usage{};
-        if (version.start({"ffmpeg", "-nostdin", "-loglevel", "error", "-version"}, {}, dir / "version.out") &&
-            version.waitWithUsage(&status, &usage))
-            runs.push_back(costOf(usage));
-    }
-    if (runs.empty())
-        return {};
-    std::sort(runs.begin(), runs.end(), [](const Cost& a, const Cost& b) { return a.cpu < b.cpu; });
-    return runs[runs.size() / 2];
-}
-
-// The ffmpeg command decoding a stream with one decoder thread, as the player decodes, and
-// printing its frame count; `output` adds output options before the null muxer.
-std::vector<std::string> ffmpegDecoding(const std::vector<std::string>& input, const std::vector<std::string>& output)
-{
-    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-loglevel", "error", "-stats", "-threads", "1"};
-    argv.insert(argv.end(), input.begin(), input.end());
+    std::vector<std::string> argv = {"ffmpeg",       "-nostdin", "-loglevel", "error", "-threads", "1",
+                                     "-rw_timeout", "3000000", "-i",        url};
     argv.insert(argv.end(), output.begin(), output.end());
-    argv.insert(argv.end(), {"-f", "null", "-"});
     return argv;
-}
-
-// An ffmpeg reader of the live stream, started before the measured span.
-struct LiveReader {
-    ChildProcess process;
-    std::filesystem::path output;
-    Cost cost;
-    int frames = 0;
-
-    void start(const std::string& url, const std::vector<std::string>& outputOptions, const std::filesystem::path& file)
-    {
-        output = file;
-        // It ends when the stream falls silent.
-        process.start(ffmpegDecoding({"-rw_timeout", "2000000", "-i", url}, outputOptions), {}, output);
-    }
-    void wait()
-    {
-        int status = 0;
-        rusage usage{};
-        process.waitWithUsage(&status, &usage);
-        cost = costOf(usage);
-    }
-    // After the player's span: the count is read from ffmpeg's output.
-    void count(const Cost& startCost)
-    {
-        cost.cpu -= startCost.cpu;
-        cost.pageFaults -= startCost.pageFaults;
-        frames = framesReported(output);
-    }
-    double perFrameMs() const { return frames > 0 ? cost.cpu / frames * 1000 : 0; }
-    long faultsPerFrame() const { return frames > 0 ? cost.pageFaults / frames : 0; }
-};
-
-void printBaseline(const char* what, double perFrameMs, int frames, double playerPerFrameMs, const char* note)
-{
-    std::printf("CPU per frame, %-26s %.3f ms over %d frames  (player's ratio %.2f%s)\n", what, perFrameMs, frames,
-                perFrameMs > 0 ? playerPerFrameMs / perFrameMs : 0, note);
-}
-
-void printLiveBaseline(const char* what, const LiveReader& reader, double playerPerFrameMs, const char* note)
-{
-    printBaseline(what, reader.perFrameMs(), reader.frames, playerPerFrameMs, note);
 }
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    int seconds = argc > 1 ? std::max(kWarmUpSeconds + 4, std::atoi(argv[1])) : 20;
     ScratchDir dir;
     SoundServer sound;
     RtmpServer rtmp;
@@ -190,108 +218,112 @@ int main()
         std::fprintf(stderr, "servers did not start\n");
         return 1;
     }
-    // The clip the product typically plays: 640x480 at 25 fps with stereo AAC.
-    std::string clip = (dir.path() / "clip.flv").string();
-    if (runForCpu({"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-                   "testsrc=size=640x480:rate=" + std::to_string(kClipFps), "-f", "lavfi", "-i",
-                   "sine=frequency=440:sample_rate=44100", "-t", std::to_string(kClipSeconds), "-c:v", "libx264",
-                   "-preset", "veryfast", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2", "-b:a", "96k",
-                   clip},
-                  dir.path() / "make.out") < 0) {
-        std::fprintf(stderr, "clip could not be made\n");
+    std::string url = rtmp.url("bench");
+    Timeline player, reader;
+    Publisher publisher;
+    publisher.setBeeps(true);
+    player.senderStart = reader.senderStart = Clock::now();
+    publisher.start(url, kWidth, kHeight, seconds + 15);
+    if (probeStream(url, dir.path()).empty()) {
+        std::fprintf(stderr, "the stream never came up\n");
         return 1;
     }
-    Cost startCost = ffmpegStartCost(dir.path());
-    double fileCpu = runForCpu(ffmpegDecoding({"-i", clip}, {}), dir.path() / "null-file.out") - startCost.cpu;
-    int fileFrames = framesReported(dir.path() / "null-file.out");
 
-    std::string url = rtmp.url("bench");
-    ChildProcess publish;
-    publish.start({"ffmpeg", "-nostdin", "-loglevel", "error", "-re", "-i", clip, "-c", "copy", "-f", "flv", url}, {},
-                  dir.path() / "publish.out");
-    // FFmpeg on the same live stream at the same time: doing what the player does (RGB24
-    // pictures, with the player's filter, and the audio played in buffers of the player's
-    // size), and merely decoding (its null muxer takes the pictures as decoded and 16-bit samples).
-    LiveReader sameJob;
-    sameJob.start(url,
-                  {"-map", "0:a", "-f", "pulse", "-buffer_duration", "70", "-minreq", "4096", "bench", "-map", "0:v",
-                   "-sws_flags", "bicubic", "-pix_fmt", "rgb24"},
-                  dir.path() / "live-job.out");
-    LiveReader plain;
-    plain.start(url, {}, dir.path() / "live-null.out");
+    // Everyone joins the stream together.
+    ChildProcess nullReader, rgbReader, pictureReader;
+    nullReader.start(ffmpegReading(url, {"-f", "null", "-"}), {}, dir.path() / "null.out");
+    rgbReader.start(ffmpegReading(url, {"-pix_fmt", "rgb24", "-f", "null", "-"}), {}, dir.path() / "rgb.out");
+    pictureReader.start(ffmpegReading(url, {"-map", "0:v", "-vf", "scale=32:32:flags=neighbor", "-pix_fmt", "rgb24",
+                                            "-f", "rawvideo", "-flush_packets", "1", "pipe:1"}),
+                        {}, {});
+    std::thread pictures(readPictures, std::ref(pictureReader), std::ref(reader));
+    MonitorRecorder monitor;
+    monitor.start();
+    Heard heard;
+    std::atomic<bool> stopRecording{false};
+    std::thread recording(recordMonitor, std::ref(monitor), std::ref(heard), std::cref(stopRecording));
 
-    Recorder recorder;
     VControlThread control;
-    VVideoPlayer player;
-    recorder.control = &control;
-    control.setFrameCallback(&Recorder::onFrame, &recorder);
-    player.setControlThread(&control);
-    player.setUrl(url.c_str());
-    Cost before = processCost();
-    auto started = std::chrono::steady_clock::now();
+    VVideoPlayer videoPlayer;
+    control.setFrameCallback(&onFrame, &player);
+    videoPlayer.setControlThread(&control);
+    videoPlayer.setUrl(url.c_str());
+    Clock::time_point started = Clock::now();
     control.start();
-    player.start();
-    int status = 0;
-    rusage ignored{};
-    publish.waitWithUsage(&status, &ignored);  // the clip has been sent
-    sameJob.wait();
-    plain.wait();
+    videoPlayer.start();
     {
-        // The frames still held behind the audio come out as the queued audio plays: wait while
-        // they keep coming.
-        std::unique_lock<std::mutex> guard(recorder.mutex);
-        size_t seen;
-        do {
-            seen = recorder.releases.size();
-        } while (seen < size_t(kClipSeconds * kClipFps) &&
-                 recorder.changed.wait_for(guard, std::chrono::seconds(2),
-                                           [&] { return recorder.releases.size() != seen; }));
+        std::unique_lock<std::mutex> guard(player.mutex);
+        player.changed.wait_for(guard, std::chrono::seconds(20), [&] { return !player.shown.empty(); });
     }
-    player.stop();
-    player.closeAudioOutput();
-    control.stop();
-    player.waitForExit();
-    control.stop();
-    control.waitForExit();
-    Cost spent = costSince(before);
-    sameJob.count(startCost);
-    plain.count(startCost);
 
-    std::vector<int32_t> gaps;
-    for (const Release& r : recorder.releases)
-        gaps.push_back(r.gapMs);
-    size_t released = recorder.releases.size();
-    double cpu = released ? recorder.releases.back().processCpu - before.cpu : spent.cpu;
-    double firstFrameMs =
-        released ? std::chrono::duration<double, std::milli>(recorder.releases.front().at - started).count() : -1;
+    // The measured span, after every reader has settled.
+    std::this_thread::sleep_until(started + std::chrono::seconds(kWarmUpSeconds));
+    Clock::time_point spanStart = Clock::now();
+    double playerCpu0 = selfCpu(), nullCpu0 = nullReader.cpuSoFar(), rgbCpu0 = rgbReader.cpuSoFar();
+    size_t shown0 = player.count();
+    uint64_t dropped0 = control.droppedFrames();
+    std::vector<std::pair<int, Clock::time_point>> checkpoints;
+    for (int at : {10, 60, 300, 600})
+        if (at < seconds)
+            checkpoints.push_back({at, started + std::chrono::seconds(at)});
+    checkpoints.push_back({seconds, started + std::chrono::seconds(seconds)});
+    std::vector<std::pair<double, double>> delays;
+    for (const auto& [at, when] : checkpoints) {
+        std::this_thread::sleep_until(when);  // the run's length is the measurement
+        delays.push_back({player.delayAt(when), reader.delayAt(when)});
+    }
+    Clock::time_point spanEnd = Clock::now();
+    double playerCpu = selfCpu() - playerCpu0;
+    double nullCpu = nullReader.cpuSoFar() - nullCpu0;
+    double rgbCpu = rgbReader.cpuSoFar() - rgbCpu0;
+    size_t shownInSpan = player.count() - shown0;
+    uint64_t droppedInSpan = control.droppedFrames() - dropped0;
+
+    stopPlaying(videoPlayer, control);
+    stopRecording.store(true);
+    monitor.stop();
+    recording.join();
+    publisher.stop();
+    pictureReader.kill(9);
+    pictures.join();
+
+    double spanSeconds = msBetween(spanStart, spanEnd) / 1000;
+    double decoded = double(shownInSpan + droppedInSpan);
+    double perFrame = decoded > 0 ? playerCpu / decoded * 1000 : 0;
+    double streamFrames = spanSeconds * kFps;  // what every reader decoded over the span
+    std::printf("span measured               %.1f s of a %d s run (%.0f frames of the stream)\n", spanSeconds, seconds,
+                streamFrames);
+    std::printf("CPU per frame, player       %.3f ms (%zu frames shown, %llu dropped)\n", perFrame, shownInSpan,
+                static_cast<unsigned long long>(droppedInSpan));
+    std::printf("CPU per frame, ffmpeg -f null           %.3f ms  (player's ratio %.2f, goal <= 1.10)\n",
+                nullCpu / streamFrames * 1000, nullCpu > 0 ? playerCpu / nullCpu : 0);
+    std::printf("CPU per frame, ffmpeg to RGB24, -f null %.3f ms  (player's ratio %.2f)\n",
+                rgbCpu / streamFrames * 1000, rgbCpu > 0 ? playerCpu / rgbCpu : 0);
+    std::printf("  (CPU seconds over the same span: player %.2f, ffmpeg -f null %.2f, ffmpeg to RGB24 %.2f)\n",
+                playerCpu, nullCpu, rgbCpu);
+    std::lock_guard<std::mutex> guard(player.mutex);
+    if (!player.shown.empty())
+        std::printf("time to first frame         %.0f ms from the start (key frames every %d ms; goal <= 500 ms after\n"
+                    "                            the first key frame the player receives)\n",
+                    msBetween(started, player.shown.front().at), 1000);
+    for (size_t i = 0; i < checkpoints.size(); ++i)
+        std::printf("delay at %4d s              player %.0f ms, ffmpeg %.0f ms  (difference %.0f ms, goal <= 100, flat)\n",
+                    checkpoints[i].first, delays[i].first, delays[i].second, delays[i].first - delays[i].second);
+    int64_t missing = 0;
+    for (size_t i = 1; i < player.shown.size(); ++i)
+        missing += std::max<int64_t>(0, player.shown[i].frame - player.shown[i - 1].frame - 1);
+    size_t all = player.shown.size() + size_t(missing);
+    std::printf("frames dropped              %lld of %zu over the whole run (%.2f %%; goal <= 1 %%)\n",
+                static_cast<long long>(missing), all, all ? 100.0 * double(missing) / double(all) : 0);
+    std::vector<double> errors = syncErrors(beepOnsets(heard), player.shown);
+    std::vector<double> absolute;
+    for (double e : errors)
+        absolute.push_back(std::abs(e));
+    std::printf("picture minus sound         p50 %.0f ms, p95 |error| %.0f ms over %zu beeps  (goal p95 <= 40; the\n"
+                "                            monitor's own latency, up to 20 ms, counts against the sound)\n",
+                percentile(errors, 0.5), percentile(absolute, 0.95), errors.size());
     rusage self{};
     getrusage(RUSAGE_SELF, &self);
-
-    // Frames the pacing thread dropped show as holes in the released times; the player decoded
-    // them all the same, as ffmpeg decodes and counts every frame.
-    int dropped = 0;
-    for (size_t i = 1; i < released; ++i)
-        dropped += std::max(0, (recorder.releases[i].pts - recorder.releases[i - 1].pts) / kFrameMs - 1);
-    size_t decoded = released + size_t(dropped);
-    double perFrame = decoded ? cpu / double(decoded) * 1000 : 0;
-    std::printf("frames played               %zu of %d  (from %d ms of the clip; %d dropped on the way)\n", released,
-                kClipSeconds * kClipFps, released ? recorder.releases.front().pts : 0, dropped);
-    std::printf("CPU per frame, player       %.3f ms over %zu frames decoded  (and after the last frame, waiting\n"
-                "                            for the ended stream and stopping, %.0f ms in all)\n",
-                perFrame, decoded, (spent.cpu - cpu) * 1000);
-    printLiveBaseline("ffmpeg, the same job, live", sameJob, perFrame, ", goal <= 1.10");
-    printLiveBaseline("ffmpeg -f null, live", plain, perFrame, "");
-    printBaseline("ffmpeg -f null, file", fileFrames > 0 ? fileCpu / fileFrames * 1000 : 0, fileFrames, perFrame, "");
-    std::printf("  (the ffmpeg lines leave out %.0f ms of ffmpeg's own start and exit; the live ones read the stream\n"
-                "   with the player, the file one reads the clip with no network; the player also paces the frames\n"
-                "   on a thread of its own)\n",
-                startCost.cpu * 1000);
-    std::printf("page faults per frame       player %ld, ffmpeg the same job %ld, ffmpeg -f null %ld  (the player holds\n"
-                "                            decoded frames until the audio clock reaches them)\n",
-                decoded ? spent.pageFaults / long(decoded) : 0, sameJob.faultsPerFrame(), plain.faultsPerFrame());
-    std::printf("A/V gap at release          p50 %d ms, p95 %d ms, max %d ms  (goal p95 <= 40)\n",
-                percentile(gaps, 0.5), percentile(gaps, 0.95), percentile(gaps, 1.0));
-    std::printf("time to first frame         %.0f ms\n", firstFrameMs);
     std::printf("peak resident memory        %ld KiB\n", self.ru_maxrss);
     return 0;
 }

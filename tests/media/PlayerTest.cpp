@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "MediaRig.h"
+#include "StopPlaying.h"
 #include "VControlThread.h"
 #include "VVideoPlayer.h"
 
@@ -28,17 +29,6 @@ protected:
         m_player.setErrorCallback(&PlayerTest::onError, this);
     }
     void TearDown() override { stopPlaying(m_player, m_control); }
-
-    // As the play manager ends a playback.
-    static void stopPlaying(VVideoPlayer& player, VControlThread& control)
-    {
-        player.stop();
-        player.closeAudioOutput();
-        control.stop();
-        player.waitForExit();
-        control.stop();
-        control.waitForExit();
-    }
 
     template <typename Done>
     bool waitFor(Done done)

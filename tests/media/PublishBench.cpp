@@ -1,6 +1,13 @@
-// Publishes the stand-in camera to nginx-rtmp for a fixed time and prints, next to the ffmpeg
-// command encoding the same input with the same settings in the same run: CPU per frame and
-// peak memory. It measures; it asserts nothing.
+// Publishes the stand-in camera and the sound server's microphone to nginx-rtmp for a fixed time
+// and prints, next to the ffmpeg command doing the same in the same run: CPU per published frame
+// and peak memory, once on a quiet machine and once with a load generator busy beside them. It
+// measures; it asserts nothing.
+//
+// Both sides do the same work over the same span: the same generated pictures through the same
+// scaling, conversion and x264 settings, the same microphone of the same sound server through
+// FFmpeg's AAC encoder, to the same server for the same time. The frames are counted where they
+// arrive, in the server's recording of each stream. ffmpeg's CPU is taken without what its
+// process start alone costs, as the library's side leaves out the loading of its program.
 #include <sys/resource.h>
 
 #include <atomic>
@@ -14,8 +21,7 @@
 namespace {
 
 constexpr int kSeconds = 10;
-constexpr int kFrameRate = 15;  // frame rate level 0
-constexpr const char* kInput = "testsrc=size=640x480:rate=15";
+constexpr const char* kInput = "testsrc=size=640x480:rate=15";  // frame rate level 0
 
 double selfCpu()
 {
@@ -26,52 +32,86 @@ double selfCpu()
 
 class CountingClient : public Vidlink {
 public:
-    int OnVideoFrame(const char*, int, int, int) override
-    {
-        ++frames;
-        return 0;
-    }
-    std::atomic<int> frames{0};
+    int OnVideoFrame(const char*, int, int, int) override { return 0; }
 };
+
+struct Side {
+    double cpu = 0;
+    int frames = 0;
+    double perFrameMs() const { return frames > 0 ? cpu / frames * 1000 : 0; }
+};
+
+// The ffmpeg command with the library's settings: scaled to 480x360 with bicubic filtering,
+// converted to YUV 4:2:0 by point sampling, x264 at quality 0, one thread; AAC at 96 kbit/s.
+Side publishWithFfmpeg(RtmpServer& rtmp, const std::string& stream, const ScratchDir& dir, const Cost& startCost,
+                       long* memory)
+{
+    Side side;
+    side.cpu = runForCpu({"ffmpeg", "-nostdin", "-loglevel", "error", "-re", "-f", "lavfi", "-i", kInput, "-f",
+                          "pulse", "-i", "default", "-t", std::to_string(kSeconds), "-vf",
+                          "scale=480:360:flags=bicubic,format=rgb24,scale=flags=neighbor,format=yuv420p", "-c:v",
+                          "libx264", "-preset", "veryfast", "-tune", "zerolatency", "-profile:v", "main", "-level",
+                          "2.1", "-b:v", "240k", "-qmin", "33", "-qmax", "33", "-g", "5", "-bf", "0", "-threads",
+                          "1", "-maxrate", "10k", "-minrate", "10k", "-c:a", "aac", "-b:a", "96k", "-ar", "44100",
+                          "-ac", "2", "-f", "flv", rtmp.recordedUrl(stream)},
+                         dir.path() / (stream + ".out"), memory) -
+               startCost.cpu;
+    side.frames = countVideoFrames(rtmp.recording(stream), dir.path());
+    return side;
+}
+
+Side publishWithLibrary(RtmpServer& rtmp, const std::string& stream, const ScratchDir& dir)
+{
+    CountingClient client;
+    Side side;
+    double before = selfCpu();
+    client.VSendStart(rtmp.recordedUrl(stream).c_str(), (std::string("lavfi:") + kInput).c_str(), -1, 0, 0);
+    std::this_thread::sleep_for(std::chrono::seconds(kSeconds));  // a fixed publishing time is the measurement
+    client.VSendStop();
+    side.cpu = selfCpu() - before;
+    side.frames = countVideoFrames(rtmp.recording(stream), dir.path());
+    return side;
+}
+
+void print(const char* machine, const Side& library, const Side& ffmpeg)
+{
+    std::printf("%s machine:\n", machine);
+    std::printf("  CPU per frame, publisher    %.3f ms over %d frames received by the server\n", library.perFrameMs(),
+                library.frames);
+    std::printf("  CPU per frame, ffmpeg       %.3f ms over %d frames  (publisher's ratio %.2f, goal <= 1.10)\n",
+                ffmpeg.perFrameMs(), ffmpeg.frames,
+                ffmpeg.perFrameMs() > 0 ? library.perFrameMs() / ffmpeg.perFrameMs() : 0);
+}
 
 }  // namespace
 
 int main()
 {
     ScratchDir dir;
+    SoundServer sound;
     RtmpServer rtmp;
-    if (!rtmp.start()) {
-        std::fprintf(stderr, "server did not start\n");
+    if (!sound.start() || !rtmp.start()) {
+        std::fprintf(stderr, "servers did not start\n");
         return 1;
     }
-    // The same picture path: scaled to 480x360 with bicubic filtering, converted to YUV 4:2:0 by
-    // point sampling, x264 at quality 0 and frame rate level 0, one thread, to the same server.
-    long ffmpegMemory = 0;
-    double baseline =
-        runForCpu({"ffmpeg", "-nostdin", "-loglevel", "error", "-re", "-f", "lavfi", "-i", kInput, "-t",
-                   std::to_string(kSeconds), "-vf", "scale=480:360:flags=bicubic,format=rgb24,scale=flags=neighbor,format=yuv420p",
-                   "-c:v", "libx264", "-preset", "veryfast", "-tune", "zerolatency", "-profile:v", "main", "-level",
-                   "2.1", "-b:v", "240k", "-qmin", "33", "-qmax", "33", "-g", "5", "-bf", "0", "-threads", "1",
-                   "-maxrate", "10k", "-minrate", "10k", "-f", "flv", rtmp.url("ffmpeg")},
-                  dir.path() / "ffmpeg.out", &ffmpegMemory);
-    int baselineFrames = kSeconds * kFrameRate;
+    Cost startCost = ffmpegStartCost(dir.path());
 
-    CountingClient client;
-    double cpuBefore = selfCpu();
-    client.VSendStart(rtmp.url("bench").c_str(), (std::string("lavfi:") + kInput).c_str(), 99, 0, 0);
-    std::this_thread::sleep_for(std::chrono::seconds(kSeconds));  // a fixed publishing time is the measurement
-    client.VSendStop();
-    double cpu = selfCpu() - cpuBefore;
-    int frames = client.frames.load();
+    long ffmpegMemory = 0;
+    Side quietFfmpeg = publishWithFfmpeg(rtmp, "ffmpeg-quiet", dir, startCost, &ffmpegMemory);
+    Side quietLibrary = publishWithLibrary(rtmp, "library-quiet", dir);
     rusage self{};
     getrusage(RUSAGE_SELF, &self);
 
-    double perFrame = frames ? cpu / frames * 1000 : 0;
-    double baselinePerFrame = baseline > 0 ? baseline / baselineFrames * 1000 : 0;
-    std::printf("frames published            %d in %d s\n", frames, kSeconds);
-    std::printf("CPU per frame, publisher    %.3f ms\n", perFrame);
-    std::printf("CPU per frame, ffmpeg       %.3f ms  (ratio %.2f, goal <= 1.10)\n", baselinePerFrame,
-                baselinePerFrame > 0 ? perFrame / baselinePerFrame : 0);
+    // One core kept busy by another process, as a machine that does more than publish.
+    ChildProcess load;
+    load.start({"sh", "-c", "while :; do :; done"}, {}, dir.path() / "load.out");
+    Side busyFfmpeg = publishWithFfmpeg(rtmp, "ffmpeg-busy", dir, startCost, nullptr);
+    Side busyLibrary = publishWithLibrary(rtmp, "library-busy", dir);
+    load.kill(9);
+
+    print("quiet", quietLibrary, quietFfmpeg);
+    print("busy", busyLibrary, busyFfmpeg);
+    std::printf("  (ffmpeg's lines leave out %.0f ms of its own start and exit)\n", startCost.cpu * 1000);
     std::printf("peak resident memory        %ld KiB (ffmpeg %ld KiB)\n", self.ru_maxrss, ffmpegMemory);
     return 0;
 }
