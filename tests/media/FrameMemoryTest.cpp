@@ -168,9 +168,13 @@ TEST_F(FrameReleaseTest, AReleasedFrameGivesItsPictureBackBeforeTheNextIsRelease
 {
     for (int32_t pts : {100, 140, 180})
         addFrame(pts);
-    ASSERT_TRUE(m_control.start());  // all three wait in one batch
-    playAudioAt(200);
+    ASSERT_TRUE(m_control.start());  // all three wait in one batch; the first goes at once
+    playAudioAt(150);
     std::unique_lock<std::mutex> guard(m_mutex);
+    m_changed.wait(guard, [&] { return m_seen.size() == 2; });
+    guard.unlock();
+    playAudioAt(200);
+    guard.lock();
     m_changed.wait(guard, [&] { return m_seen.size() == 3; });
     EXPECT_EQ(m_seen[1], std::vector<int>({0}));
     EXPECT_EQ(m_seen[2], std::vector<int>({0, 0}));
