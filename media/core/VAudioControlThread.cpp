@@ -1,5 +1,7 @@
 #include "VAudioControlThread.h"
 
+#include <algorithm>
+
 #include "VLog.h"
 #include "common/LogWriter.h"
 
@@ -23,15 +25,38 @@ void VAudioControlThread::addAudioPacket(std::unique_ptr<Packet> packet)
 // the network would otherwise stay in the queue as a delay for good.
 void VAudioControlThread::catchUp()
 {
-    int32_t newest = m_queue.back()->pts;
-    if (newest - m_queue.front()->pts <= kMaxBacklogMs)
+    if (queuedSpan() > kMaxBacklogMs)
+        dropOldest();
+}
+
+// Called under the lock as the device takes a packet. A backlog below the bound that never
+// drains (what was left after a stall, since sound arrives as fast as it is played) is a delay
+// all the same: when a whole window of takes never saw the queue short, it goes too.
+void VAudioControlThread::trimSteadyBacklog()
+{
+    m_shortestSpan = std::min(m_shortestSpan, queuedSpan());
+    if (++m_takesInWindow < kSteadyWindowTakes)
         return;
+    if (m_shortestSpan > kSteadyBacklogMs)
+        dropOldest();
+    m_takesInWindow = 0;
+    m_shortestSpan = INT32_MAX;
+}
+
+int32_t VAudioControlThread::queuedSpan() const
+{
+    return m_queue.empty() ? 0 : m_queue.back()->pts - m_queue.front()->pts;
+}
+
+void VAudioControlThread::dropOldest()
+{
+    int32_t newest = m_queue.back()->pts;
     int dropped = 0;
     while (m_queue.size() > 1 && newest - m_queue.front()->pts > kKeptBacklogMs) {
         m_queue.pop_front();
         ++dropped;
     }
-    VLOG_TRACE("VAudioControlThread::addAudioPacket", "audio behind the stream, %d packets dropped", dropped);
+    VLOG_TRACE("VAudioControlThread::dropOldest", "audio behind the stream, %d packets dropped", dropped);
 }
 
 MString VAudioControlThread::takeAudioPacket()
@@ -44,6 +69,7 @@ MString VAudioControlThread::takeAudioPacket()
         packet = std::move(m_queue.front());
         m_queue.pop_front();
         m_audioClock.store(packet->pts - m_outputLatency.load());
+        trimSteadyBacklog();
     }
     // The listener stores its time before it reads the clock, and the clock is stored before
     // the time is read here: one side or the other sees the other's value.
@@ -70,4 +96,6 @@ void VAudioControlThread::clear()
 {
     VLocker guard(m_lock);
     m_queue.clear();
+    m_takesInWindow = 0;
+    m_shortestSpan = INT32_MAX;
 }

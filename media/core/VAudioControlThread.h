@@ -19,6 +19,10 @@ public:
     // until kKeptBacklogMs remain, and the pictures follow the clock's jump.
     static constexpr int32_t kMaxBacklogMs = 300;
     static constexpr int32_t kKeptBacklogMs = 60;
+    // A queue that spans more than kSteadyBacklogMs at every take for kSteadyWindowTakes takes
+    // (about a second) is dropped the same way.
+    static constexpr int32_t kSteadyBacklogMs = 100;
+    static constexpr int kSteadyWindowTakes = 40;
 
     ~VAudioControlThread() override;
 
@@ -38,11 +42,16 @@ public:
 
 private:
     void catchUp();
+    void trimSteadyBacklog();
+    int32_t queuedSpan() const;
+    void dropOldest();
 
     std::deque<std::unique_ptr<Packet>> m_queue;
     VLock m_lock;
     std::atomic<int32_t> m_audioClock{0};
     std::atomic<int32_t> m_awaitedClock{INT32_MIN};
     std::atomic<int32_t> m_outputLatency{0};
+    int m_takesInWindow = 0;               // under the lock
+    int32_t m_shortestSpan = INT32_MAX;    // under the lock
     VThread* m_clockListener = nullptr;
 };

@@ -85,8 +85,9 @@ int VEncoderThread::run()
             waitForWake(seen, kIdleWaitMs);
             continue;
         }
-        for (const auto& image : batch)
-            encodeImage(*encoder, *image);
+        // A stop is seen between images: a backlog of them must not hold up the publisher's stop.
+        for (auto image = batch.begin(); image != batch.end() && !isStopRequested(); ++image)
+            encodeImage(*encoder, **image);
     }
     encoder->fini();
     VLOG_TRACE("VEncoderThread::run", "VEncoderThread exit normally.");

@@ -262,6 +262,23 @@ TEST(AudioQueueTest, ABacklogBeyondTheBoundIsDroppedUpToTheNewest)
     EXPECT_GE(queue.audioClock(), pts - VAudioControlThread::kKeptBacklogMs);
 }
 
+// What a stall leaves behind stays below the bound, since sound comes as fast as it is played:
+// once it has not drained for a while it goes as well.
+TEST(AudioQueueTest, ABacklogThatNeverDrainsIsDroppedUpToTheNewest)
+{
+    VAudioControlThread queue;
+    int32_t pts = 0;
+    for (; pts <= 2 * VAudioControlThread::kSteadyBacklogMs; pts += 23)
+        queue.addAudioPacket(audio(pts));
+    size_t held = queue.queuedPackets();
+    for (int take = 0; take < VAudioControlThread::kSteadyWindowTakes; ++take, pts += 23) {
+        EXPECT_EQ(queue.queuedPackets(), held) << "dropped before the window was over";
+        queue.takeAudioPacket();
+        queue.addAudioPacket(audio(pts));
+    }
+    EXPECT_LE(queue.queuedPackets(), size_t(VAudioControlThread::kKeptBacklogMs / 23 + 2));
+}
+
 TEST(AudioQueueTest, TheClockLeavesOutWhatTheDeviceHolds)
 {
     VAudioControlThread queue;

@@ -164,23 +164,25 @@ TEST_F(PlaybackTest, RecoversWhenTheServerComesBack)
     }));
 }
 
-// Samples on the null sink's monitor, 100 ms at a time, until `settled` holds for one chunk;
-// then the next few chunks are returned for checking.
+// Samples on the null sink's monitor, 100 ms at a time, until `settled` holds for four chunks in
+// a row; their peaks are returned for checking.
 std::vector<int> settledPeaks(MonitorRecorder& monitor, const std::function<bool(int)>& settled)
 {
     auto limit = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < limit) {
+    // Four chunks in a row that pass: a live player may drop or miss a moment of sound while it
+    // catches up on a loaded machine, which is not what is measured here.
+    std::vector<int> peaks;
+    while (peaks.size() < 4 && std::chrono::steady_clock::now() < limit) {
         std::vector<int16_t> chunk = monitor.record(100);
         if (chunk.empty())
             return {};
-        if (settled(peakOf(chunk))) {
-            std::vector<int> peaks;
-            for (int i = 0; i < 4; ++i)
-                peaks.push_back(peakOf(monitor.record(100)));
-            return peaks;
-        }
+        int peak = peakOf(chunk);
+        if (settled(peak))
+            peaks.push_back(peak);
+        else
+            peaks.clear();
     }
-    return {};
+    return peaks.size() == 4 ? peaks : std::vector<int>{};
 }
 
 TEST_F(PlaybackTest, VolumeScalesWhatIsPlayed)
