@@ -1,8 +1,6 @@
 // Window regions: a child with a round-rectangle region is drawn and hit only inside it.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "TestWindow.h"
 #include "platform/Win32WindowBackend.h"
 #include "platform/Win32WindowCairo.h"
@@ -15,29 +13,6 @@ namespace {
 constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-uint32_t Pixel(HWND top, int x, int y)
-{
-    cairo_surface_t* s = platform::window::WindowSurface(top);
-    cairo_surface_flush(s);
-    auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
-    uint32_t value = row[x];
-    cairo_surface_destroy(s);
-    return value;
-}
-
-// A rectangle with corners of radius r, built row by row from plain rectangles.
-HRGN RoundRegion(int width, int height, int r)
-{
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
-    for (int y = 0; y < height; ++y) {
-        int dy = y < r ? r - y : y >= height - r ? y - (height - 1 - r) : 0;
-        int inset = dy ? r - static_cast<int>(std::sqrt(static_cast<double>(r * r - dy * dy))) : 0;
-        HRGN row = CreateRectRgn(inset, y, width - inset, y + 1);
-        CombineRgn(region, region, row, RGN_OR);
-        DeleteObject(row);
-    }
-    return region;
-}
 
 // Fills its whole client rectangle red on every paint.
 std::optional<LRESULT> RedPainter(HWND hwnd, UINT msg, WPARAM, LPARAM)
@@ -81,24 +56,24 @@ protected:
 
 TEST_F(Region, PaintingKeepsInsideTheRegionAndTheCutCornersShowTheParent)
 {
-    ASSERT_EQ(SetWindowRgn(child_, RoundRegion(100, 60, 12), TRUE), 1);
+    ASSERT_EQ(SetWindowRgn(child_, CreateRoundRectRgn(0, 0, 100, 60, 24, 24), TRUE), 1);
     PumpPending();
     // The child's corner pixel lies outside the rounding; its centre and straight edges inside.
-    EXPECT_EQ(Pixel(top_, 20, 10), kWhite) << "top-left corner cut";
-    EXPECT_EQ(Pixel(top_, 119, 69), kWhite) << "bottom-right corner cut";
-    EXPECT_EQ(Pixel(top_, 70, 40), kRed);
-    EXPECT_EQ(Pixel(top_, 70, 10), kRed) << "middle of the top edge";
-    EXPECT_EQ(Pixel(top_, 20, 40), kRed) << "middle of the left edge";
+    EXPECT_EQ(SurfacePixel(top_, 20, 10), kWhite) << "top-left corner cut";
+    EXPECT_EQ(SurfacePixel(top_, 119, 69), kWhite) << "bottom-right corner cut";
+    EXPECT_EQ(SurfacePixel(top_, 70, 40), kRed);
+    EXPECT_EQ(SurfacePixel(top_, 70, 10), kRed) << "middle of the top edge";
+    EXPECT_EQ(SurfacePixel(top_, 20, 40), kRed) << "middle of the left edge";
 
     // Taking the region away repaints the whole rectangle.
     ASSERT_EQ(SetWindowRgn(child_, nullptr, TRUE), 1);
     PumpPending();
-    EXPECT_EQ(Pixel(top_, 20, 10), kRed);
+    EXPECT_EQ(SurfacePixel(top_, 20, 10), kRed);
 }
 
 TEST_F(Region, TheMouseHitsTheWindowOnlyInsideItsRegion)
 {
-    ASSERT_EQ(SetWindowRgn(child_, RoundRegion(100, 60, 12), FALSE), 1);
+    ASSERT_EQ(SetWindowRgn(child_, CreateRoundRectRgn(0, 0, 100, 60, 24, 24), FALSE), 1);
     click(21, 11);  // the child's corner, cut away
     click(70, 40);
     auto downs = Log().of(WM_LBUTTONDOWN);
@@ -111,7 +86,7 @@ TEST_F(Region, TheMouseHitsTheWindowOnlyInsideItsRegion)
 
 TEST_F(Region, TheWindowOwnsTheRegionAndGivesBackACopy)
 {
-    HRGN region = RoundRegion(100, 60, 12);
+    HRGN region = CreateRoundRectRgn(0, 0, 100, 60, 24, 24);
     ASSERT_EQ(SetWindowRgn(child_, region, FALSE), 1);
     RECT box;
     EXPECT_EQ(GetRgnBox(region, &box), RGN_ERROR) << "the handle now belongs to the window";
@@ -135,9 +110,36 @@ TEST_F(Region, TheWindowOwnsTheRegionAndGivesBackACopy)
 
 TEST_F(Region, ATopLevelRegionLimitsItsOwnInput)
 {
-    ASSERT_EQ(SetWindowRgn(top_, RoundRegion(200, 120, 20), FALSE), 1);
+    ASSERT_EQ(SetWindowRgn(top_, CreateRoundRectRgn(0, 0, 200, 120, 40, 40), FALSE), 1);
     click(1, 1);
     EXPECT_TRUE(Log().of(WM_LBUTTONDOWN).empty()) << "outside the shape the pointer is over nothing of ours";
     click(150, 100);
     EXPECT_EQ(Log().of(WM_LBUTTONDOWN).size(), 1u);
+}
+
+TEST(RoundRectRegion, CornersAreQuartersOfTheEllipseAndTheEdgesStayStraight)
+{
+    HRGN region = CreateRoundRectRgn(0, 0, 100, 60, 24, 24);
+    struct Probe {
+        int x, y;
+        bool inside;
+    } probes[] = {
+        {0, 0, false}, {99, 0, false}, {0, 59, false}, {99, 59, false},  // the four corners cut
+        {3, 3, false},  {5, 5, true},                                    // along the diagonal of a corner
+        {50, 0, true},  {0, 30, true},  {99, 30, true}, {50, 59, true},  // the middles of the edges
+        {100, 30, false}, {50, 60, false},                               // right and bottom exclusive
+    };
+    for (const Probe& p : probes) EXPECT_EQ(PtInRegion(region, p.x, p.y) != FALSE, p.inside) << p.x << "," << p.y;
+    RECT box;
+    GetRgnBox(region, &box);
+    EXPECT_EQ(box.right, 100);
+    EXPECT_EQ(box.bottom, 60);
+    DeleteObject(region);
+
+    // Corners larger than the rectangle are held to it: a 20 x 20 circle.
+    HRGN circle = CreateRoundRectRgn(0, 0, 20, 20, 400, 400);
+    EXPECT_FALSE(PtInRegion(circle, 1, 1));
+    EXPECT_TRUE(PtInRegion(circle, 10, 0));
+    EXPECT_TRUE(PtInRegion(circle, 10, 10));
+    DeleteObject(circle);
 }

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "platform/Win32WindowCairo.h"
+
 namespace testwin {
 
 namespace {
@@ -203,3 +205,14 @@ DWORD WindowThread::run(void* p)
 }
 
 }  // namespace testwin
+
+uint32_t testwin::SurfacePixel(HWND top, int x, int y)
+{
+    cairo_surface_t* s = platform::window::WindowSurface(top);
+    if (!s) return 0;
+    cairo_surface_flush(s);
+    auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+    uint32_t value = row[x];
+    cairo_surface_destroy(s);
+    return value;
+}

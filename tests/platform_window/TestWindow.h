@@ -1,6 +1,7 @@
 #pragma once
 // Windows for the tests: each gets its own handler, and every message is logged.
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -52,6 +53,9 @@ struct Options {
 
 HWND Make(const Options& options, Handler handler = nullptr);
 HWND MakeChild(HWND parent, RECT rect, Handler handler = nullptr, DWORD extraStyle = 0);
+
+// A pixel of a top-level window's surface as 0xAARRGGBB, in its client coordinates.
+uint32_t SurfacePixel(HWND top, int x, int y);
 
 // Pumps until `done()` holds; fails the test when the queue ends first.
 void PumpUntil(const std::function<bool()>& done);

@@ -11,6 +11,7 @@
 
 #include "Control.h"
 #include "EditLayout.h"
+#include "platform/Win32WindowCairo.h"
 
 namespace platform::controls {
 
@@ -42,6 +43,13 @@ public:
         }
         case WM_PAINT: paint(); return true;
         case WM_ERASEBKGND: *result = 1; return true;
+        case WM_NCCALCSIZE:
+            if (wParam) {
+                int inset = borderWidth();
+                InflateRect(&reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0], -inset, -inset);
+            }
+            return true;
+        case WM_NCPAINT: paintBorder(); return true;
         case WM_SIZE: moved(); return false;
         case WM_SETTEXT:
             text_ = lParam ? reinterpret_cast<LPCWSTR>(lParam) : L"";
@@ -152,6 +160,29 @@ public:
             return true;
         default: return false;
         }
+    }
+
+    // The standard border: one line for WS_BORDER, a sunken edge of two for WS_EX_CLIENTEDGE.
+    int borderWidth() const
+    {
+        if (GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) return 2;
+        return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_BORDER) ? 1 : 0;
+    }
+
+    void paintBorder() const
+    {
+        int inset = borderWidth();
+        if (inset == 0) return;
+        RECT r;
+        GetWindowRect(hwnd_, &r);
+        OffsetRect(&r, -r.left, -r.top);
+        HDC dc = GetWindowDC(hwnd_);
+        static const int kColours[2] = {COLOR_BTNSHADOW, COLOR_WINDOWFRAME};
+        for (int i = 0; i < inset; ++i) {
+            FrameRect(dc, &r, GetSysColorBrush(kColours[i]));
+            InflateRect(&r, -1, -1);
+        }
+        ReleaseDC(hwnd_, dc);
     }
 
 private:

@@ -1,6 +1,8 @@
 // Regions and the clip of a DC.
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "DeviceContext.h"
 #include "GdiObject.h"
@@ -45,6 +47,27 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom)
     cairo_rectangle_int_t b = box(std::min(left, right), std::min(top, bottom), std::max(left, right),
                                   std::max(top, bottom));
     r->region = cairo_region_create_rectangle(&b);
+    return static_cast<HRGN>(Register(r));
+}
+
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height)
+{
+    int x1 = std::min(left, right), x2 = std::max(left, right);
+    int y1 = std::min(top, bottom), y2 = std::max(top, bottom);
+    // Corner ellipses no bigger than the rectangle, row by row: each row is cut by the ellipse
+    // where it crosses the row's middle.
+    double rx = std::clamp(std::abs(width), 0, x2 - x1) / 2.0;
+    double ry = std::clamp(std::abs(height), 0, y2 - y1) / 2.0;
+    auto* r = new Region();
+    r->region = cairo_region_create();
+    for (int y = y1; y < y2; ++y) {
+        double mid = y + 0.5;
+        double dy = mid < y1 + ry ? y1 + ry - mid : mid > y2 - ry ? mid - (y2 - ry) : 0.0;
+        double cut = ry > 0 && dy > 0 ? rx * (1.0 - std::sqrt(std::max(0.0, 1.0 - (dy / ry) * (dy / ry)))) : 0.0;
+        int inset = static_cast<int>(std::lround(cut));
+        cairo_rectangle_int_t row = box(x1 + inset, y, x2 - inset, y + 1);
+        if (row.width > 0) cairo_region_union_rectangle(r->region, &row);
+    }
     return static_cast<HRGN>(Register(r));
 }
 

@@ -53,6 +53,7 @@ void applyRect(HWND hwnd, RECT rect, bool byWindowManager)
         }
     }
     if (topLevel && !byWindowManager) WithBackend([&](WindowBackend& b) { b.place(hwnd, rect); });
+    if (sized && !topLevel) Painter::recalcFrame(hwnd);
     if (moved) SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));
     if (sized) {
         SendMessageW(hwnd, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
@@ -99,6 +100,7 @@ bool reveal(HWND hwnd, int command)
         if (!w) return false;
         w->style |= WS_VISIBLE;
         Painter::invalidateRect(w, nullptr, true);
+        Painter::markFrame(w);
     }
     if (topLevel) {
         WithBackend([&](WindowBackend& b) { b.show(hwnd, SW_SHOW); });
@@ -254,6 +256,7 @@ BOOL setWindowPosNow(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, 
     next.right = next.left + width;
     next.bottom = next.top + height;
     applyRect(hwnd, next, false);
+    if (flags & SWP_FRAMECHANGED) Painter::recalcFrame(hwnd);
     if (flags & SWP_SHOWWINDOW) showNow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     if (flags & SWP_HIDEWINDOW) showNow(hwnd, SW_HIDE);
     return TRUE;
@@ -334,6 +337,8 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect)
     Window* w = tree().find(hwnd);
     if (!w || !rect) return FALSE;
     POINT o = tree().screenOrigin(w);
+    o.x -= w->frame.left;
+    o.y -= w->frame.top;
     *rect = RECT{o.x, o.y, o.x + w->width(), o.y + w->height()};
     return TRUE;
 }
@@ -343,7 +348,7 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect)
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     if (!w || !rect) return FALSE;
-    *rect = RECT{0, 0, w->width(), w->height()};
+    *rect = RECT{0, 0, w->clientWidth(), w->clientHeight()};
     return TRUE;
 }
 
@@ -389,7 +394,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT point)
 {
     Lock lock(tree().mutex());
     Window* w = tree().find(parent);
-    if (!w || point.x < 0 || point.y < 0 || point.x >= w->width() || point.y >= w->height()) return nullptr;
+    if (!w || point.x < 0 || point.y < 0 || point.x >= w->clientWidth() || point.y >= w->clientHeight()) return nullptr;
     for (HWND h : w->children) {
         Window* c = tree().find(h);
         if (c && c->holds(point)) return h;
@@ -407,8 +412,8 @@ HWND WindowFromPoint(POINT point)
         for (HWND child = ChildWindowFromPoint(hwnd, p); child && child != hwnd; child = ChildWindowFromPoint(hwnd, p)) {
             Window* c = tree().find(child);
             if (!(c->style & WS_VISIBLE)) break;
-            p.x -= c->rect.left;
-            p.y -= c->rect.top;
+            p.x -= c->rect.left + c->frame.left;
+            p.y -= c->rect.top + c->frame.top;
             hwnd = child;
         }
         return hwnd;

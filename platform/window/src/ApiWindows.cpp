@@ -64,8 +64,12 @@ bool runCreation(HWND hwnd, CREATESTRUCTW& cs)
 {
     auto param = reinterpret_cast<LPARAM>(&cs);
     if (!SendMessageW(hwnd, WM_NCCREATE, 0, param)) return false;
-    RECT rect{cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy};
-    SendMessageW(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&rect));
+    if (cs.hwndParent && (cs.style & WS_CHILD)) {
+        Painter::recalcFrame(hwnd);
+    } else {
+        RECT rect{cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy};
+        SendMessageW(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&rect));
+    }
     if (SendMessageW(hwnd, WM_CREATE, 0, param) == -1) return false;
     SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cs.cx, cs.cy));
     SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(cs.x, cs.y));

@@ -52,7 +52,12 @@ LRESULT hitTest(HWND hwnd, LPARAM lParam)
     RECT rect;
     if (!GetWindowRect(hwnd, &rect)) return HTNOWHERE;
     POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    return PtInRect(&rect, p) ? HTCLIENT : HTNOWHERE;
+    if (!PtInRect(&rect, p)) return HTNOWHERE;
+    // A child's non-client area is its border.
+    ScreenToClient(hwnd, &p);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return PtInRect(&client, p) ? HTCLIENT : HTBORDER;
 }
 
 LRESULT setCursor(HWND hwnd, WPARAM wParam, LPARAM lParam)

@@ -213,8 +213,8 @@ HWND InputRouter::childAt(HWND top, POINT p)
             }
         }
         if (!next) return w->handle;
-        p.x -= next->rect.left;
-        p.y -= next->rect.top;
+        p.x -= next->rect.left + next->frame.left;
+        p.y -= next->rect.top + next->frame.top;
         w = next;
     }
     return nullptr;

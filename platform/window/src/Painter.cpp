@@ -34,7 +34,14 @@ WindowTree& tree()
 
 cairo_rectangle_int_t clientBox(Window* w)
 {
-    return cairo_rectangle_int_t{0, 0, std::max<int>(0, w->width()), std::max<int>(0, w->height())};
+    return cairo_rectangle_int_t{0, 0, w->clientWidth(), w->clientHeight()};
+}
+
+// The whole window in its client coordinates.
+cairo_rectangle_int_t windowBox(Window* w)
+{
+    return cairo_rectangle_int_t{-w->frame.left, -w->frame.top, std::max<int>(0, w->width()),
+                                 std::max<int>(0, w->height())};
 }
 
 void subtractRect(cairo_region_t* region, const RECT& r, int dx, int dy)
@@ -43,8 +50,8 @@ void subtractRect(cairo_region_t* region, const RECT& r, int dx, int dy)
     cairo_region_subtract_rectangle(region, &box);
 }
 
-// The part of the window's client area that can be drawn, in its client coordinates.
-// Keeps of `region` (coordinates `dx`, `dy` off the window's own) what lies on the window's shape.
+// Keeps of `region` what lies on the window's shape (window coordinates); (dx, dy) is where the
+// window's top-left corner lies in the region's coordinates.
 void intersectShape(cairo_region_t* region, Window* w, int dx, int dy)
 {
     if (!w->shape) return;
@@ -54,17 +61,19 @@ void intersectShape(cairo_region_t* region, Window* w, int dx, int dy)
     cairo_region_destroy(shape);
 }
 
-cairo_region_t* drawableRegion(Window* w)
+// The part of the window that can be drawn, in its client coordinates: the client area, or the
+// whole window for a window DC.
+cairo_region_t* drawableRegion(Window* w, bool wholeWindow)
 {
-    cairo_rectangle_int_t box = clientBox(w);
+    cairo_rectangle_int_t box = wholeWindow ? windowBox(w) : clientBox(w);
     cairo_region_t* region = cairo_region_create_rectangle(&box);
-    intersectShape(region, w, 0, 0);
+    intersectShape(region, w, -w->frame.left, -w->frame.top);
     POINT origin = tree().originInTop(w);
     for (Window* a = w->parent ? tree().find(w->parent) : nullptr; a; a = a->parent ? tree().find(a->parent) : nullptr) {
         POINT ao = tree().originInTop(a);
-        cairo_rectangle_int_t abox{ao.x - origin.x, ao.y - origin.y, a->width(), a->height()};
+        cairo_rectangle_int_t abox{ao.x - origin.x, ao.y - origin.y, a->clientWidth(), a->clientHeight()};
         cairo_region_intersect_rectangle(region, &abox);
-        intersectShape(region, a, ao.x - origin.x, ao.y - origin.y);
+        intersectShape(region, a, ao.x - a->frame.left - origin.x, ao.y - a->frame.top - origin.y);
     }
     if (w->style & WS_CLIPCHILDREN) {
         for (HWND h : w->children) {
@@ -75,19 +84,25 @@ cairo_region_t* drawableRegion(Window* w)
         for (HWND h : p->children) {
             if (h == w->handle) break;  // only the siblings above it
             if (Window* s = tree().find(h); s && (s->style & WS_VISIBLE)) {
-                subtractRect(region, s->rect, -w->rect.left, -w->rect.top);
+                subtractRect(region, s->rect, -(w->rect.left + w->frame.left), -(w->rect.top + w->frame.top));
             }
         }
     }
     return region;
 }
 
-HDC makeDc(Window* w, const cairo_region_t* clip)
+// `clip` in client coordinates; a window DC's own coordinates start at the window's corner.
+HDC makeDc(Window* w, const cairo_region_t* clip, bool wholeWindow)
 {
     Window* t = tree().top(w);
-    cairo_region_t* region = drawableRegion(w);
+    cairo_region_t* region = drawableRegion(w, wholeWindow);
     if (clip) cairo_region_intersect(region, clip);
     POINT origin = tree().originInTop(w);
+    if (wholeWindow) {
+        cairo_region_translate(region, w->frame.left, w->frame.top);
+        origin.x -= w->frame.left;
+        origin.y -= w->frame.top;
+    }
     auto dc = std::make_unique<WindowDc>();
     dc->cr = cairo_create(t->surface);
     dc->hwnd = w->handle;
@@ -113,6 +128,14 @@ HDC makeDc(Window* w, const cairo_region_t* clip)
 
 }  // namespace
 
+// Whatever covers part of a child's frame covers it again: its WM_NCPAINT comes with the next paint.
+void Painter::markFrame(Window* c)
+{
+    if (!c->hasFrame() || c->destroying || !tree().reallyVisible(c)) return;
+    c->frameDirty = true;
+    c->queue->setNeedsPaint(c->handle, true);
+}
+
 void Painter::invalidateRegion(Window* w, const cairo_region_t* region, bool erase)
 {
     if (!w || w->destroying || !tree().reallyVisible(w)) return;
@@ -133,7 +156,8 @@ void Painter::invalidateRegion(Window* w, const cairo_region_t* region, bool era
         cairo_region_t* sub = cairo_region_copy(r);
         cairo_rectangle_int_t cbox{c->rect.left, c->rect.top, c->width(), c->height()};
         cairo_region_intersect_rectangle(sub, &cbox);
-        cairo_region_translate(sub, -c->rect.left, -c->rect.top);
+        if (!cairo_region_is_empty(sub)) markFrame(c);
+        cairo_region_translate(sub, -(c->rect.left + c->frame.left), -(c->rect.top + c->frame.top));
         if (!cairo_region_is_empty(sub)) invalidateRegion(c, sub, erase);
         cairo_region_destroy(sub);
     }
@@ -155,15 +179,16 @@ void Painter::invalidateRect(Window* w, const RECT* rect, bool erase)
 
 void Painter::validate(Window* w, const RECT* rect)
 {
-    if (!w || !w->update) return;
-    if (rect) {
+    if (!w || (!w->update && !w->frameDirty)) return;
+    if (rect && w->update) {
         cairo_rectangle_int_t box{rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top};
         cairo_region_subtract_rectangle(w->update, &box);
     }
-    if (!rect || cairo_region_is_empty(w->update)) {
-        cairo_region_destroy(w->update);
+    if (!rect || !w->update || cairo_region_is_empty(w->update)) {
+        if (w->update) cairo_region_destroy(w->update);
         w->update = nullptr;
         w->eraseNeeded = false;
+        w->frameDirty = false;
         w->queue->setNeedsPaint(w->handle, false);
     }
 }
@@ -194,6 +219,15 @@ HDC Painter::beginPaint(HWND hwnd, PAINTSTRUCT* paint)
     *paint = PAINTSTRUCT{};
     bool erase;
     HDC hdc;
+    bool frame = false;
+    {
+        Lock lock(tree().mutex());
+        Window* w = tree().find(hwnd);
+        if (!w) return nullptr;
+        std::swap(frame, w->frameDirty);
+    }
+    // The frame first: the client paint then draws inside it.
+    if (frame) SendMessageW(hwnd, WM_NCPAINT, 1, 0);
     {
         Lock lock(tree().mutex());
         Window* w = tree().find(hwnd);
@@ -203,7 +237,7 @@ HDC Painter::beginPaint(HWND hwnd, PAINTSTRUCT* paint)
         erase = w->eraseNeeded;
         w->eraseNeeded = false;
         w->queue->setNeedsPaint(hwnd, false);
-        hdc = makeDc(w, region);
+        hdc = makeDc(w, region, false);
         cairo_rectangle_int_t e;
         cairo_region_get_extents(region, &e);
         paint->rcPaint = RECT{e.x, e.y, e.x + e.width, e.y + e.height};
@@ -219,11 +253,42 @@ void Painter::endPaint(HWND, const PAINTSTRUCT* paint)
     if (paint) releaseDc(paint->hdc);
 }
 
-HDC Painter::getDc(HWND hwnd)
+HDC Painter::getDc(HWND hwnd, bool wholeWindow)
 {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
-    return w ? makeDc(w, nullptr) : nullptr;
+    return w ? makeDc(w, nullptr, wholeWindow) : nullptr;
+}
+
+void Painter::recalcFrame(HWND hwnd)
+{
+    NCCALCSIZE_PARAMS params{};
+    WINDOWPOS pos{};
+    {
+        Lock lock(tree().mutex());
+        Window* w = tree().find(hwnd);
+        if (!w || !w->parent) return;
+        params.rgrc[0] = params.rgrc[1] = params.rgrc[2] = w->rect;
+        pos = WINDOWPOS{hwnd, nullptr, w->rect.left, w->rect.top, w->width(), w->height(), 0};
+        params.lppos = &pos;
+    }
+    SendMessageW(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
+    Lock lock(tree().mutex());
+    Window* w = tree().find(hwnd);
+    if (!w) return;
+    const RECT& c = params.rgrc[0];
+    // A client rectangle outside the window, or turned inside out, is held to the window.
+    LONG left = std::clamp<LONG>(c.left - w->rect.left, 0, w->width());
+    LONG top = std::clamp<LONG>(c.top - w->rect.top, 0, w->height());
+    LONG right = std::clamp<LONG>(w->rect.right - c.right, 0, w->width() - left);
+    LONG bottom = std::clamp<LONG>(w->rect.bottom - c.bottom, 0, w->height() - top);
+    RECT frame{left, top, right, bottom};
+    if (frame.left == w->frame.left && frame.top == w->frame.top && frame.right == w->frame.right &&
+        frame.bottom == w->frame.bottom) {
+        return;
+    }
+    w->frame = frame;
+    if (Window* p = tree().find(w->parent)) invalidateRect(p, &w->rect, true);
 }
 
 bool Painter::releaseDc(HDC hdc)
@@ -341,7 +406,12 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
 
 HDC GetDC(HWND hwnd)
 {
-    return Painter::getDc(hwnd);
+    return Painter::getDc(hwnd, false);
+}
+
+HDC GetWindowDC(HWND hwnd)
+{
+    return Painter::getDc(hwnd, true);
 }
 
 int ReleaseDC(HWND, HDC hdc)

@@ -14,12 +14,16 @@ public:
     static void invalidateRect(Window* window, const RECT* rect, bool erase);
     static void invalidateRegion(Window* window, const cairo_region_t* region, bool erase);
     static void validate(Window* window, const RECT* rect);
+    // The window's non-client area is painted (WM_NCPAINT) before its next client paint.
+    static void markFrame(Window* window);
     // A top-level window's client size changed: give it a surface of the new size.
     static void resizeSurface(Window* top);
+    // A child window's client rectangle, asked of it with WM_NCCALCSIZE (lock not held).
+    static void recalcFrame(HWND hwnd);
 
     static HDC beginPaint(HWND hwnd, PAINTSTRUCT* paint);
     static void endPaint(HWND hwnd, const PAINTSTRUCT* paint);
-    static HDC getDc(HWND hwnd);
+    static HDC getDc(HWND hwnd, bool wholeWindow);
     static bool releaseDc(HDC hdc);
     static bool fillBackground(HWND hwnd, HDC hdc);
 };

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,10 @@ struct Window {
     HWND owner = nullptr;
     std::vector<HWND> children;  // top of the z-order first
     RECT rect{};                 // in the parent's client coordinates; on the screen for top-level windows
+    // A child window's non-client insets (left, top, right, bottom) as WM_NCCALCSIZE placed its
+    // client rectangle; zero for top-level windows, whose frame is the window manager's.
+    RECT frame{};
+    bool frameDirty = false;  // the non-client area waits for WM_NCPAINT
     std::wstring text;
     LONG_PTR id = 0;
     LONG_PTR userData = 0;
@@ -64,6 +69,9 @@ struct Window {
     bool isTopLevel() const { return (style & WS_CHILD) == 0 || parent == nullptr; }
     LONG width() const { return rect.right - rect.left; }
     LONG height() const { return rect.bottom - rect.top; }
+    LONG clientWidth() const { return std::max<LONG>(0, width() - frame.left - frame.right); }
+    LONG clientHeight() const { return std::max<LONG>(0, height() - frame.top - frame.bottom); }
+    bool hasFrame() const { return frame.left || frame.top || frame.right || frame.bottom; }
     // The point, in the parent's client coordinates (the screen's for a top-level window), lies
     // on the window: inside its rectangle and its shape.
     bool holds(POINT p) const

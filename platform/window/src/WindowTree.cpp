@@ -77,8 +77,8 @@ POINT WindowTree::originInTop(Window* window)
 {
     POINT p{0, 0};
     while (window && window->parent) {
-        p.x += window->rect.left;
-        p.y += window->rect.top;
+        p.x += window->rect.left + window->frame.left;
+        p.y += window->rect.top + window->frame.top;
         window = find(window->parent);
     }
     return p;

@@ -166,6 +166,8 @@ BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int s
 // Regions and clipping.
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
+// A rectangle whose corners are quarters of an ellipse `width` x `height`.
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height);
 #define NULLREGION 1
 #define SIMPLEREGION 2
 #define COMPLEXREGION 3
@@ -268,3 +270,14 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int length);
 #define DT_END_ELLIPSIS 0x00008000
 #define DT_WORD_ELLIPSIS 0x00040000
 int DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format);
+
+// Font families: each installed TrueType family once, then each Windows face name that the
+// font configuration assigns to an installed family (the pinned resources/fonts.conf maps
+// "微软雅黑" and "宋体" there). `filter` narrows to one face name when its lfFaceName is set. The
+// callback gets a LOGFONTW with the face name, a zeroed TEXTMETRICW and TRUETYPE_FONTTYPE;
+// returning 0 stops the enumeration, whose result is the last callback's answer.
+#define RASTER_FONTTYPE 0x0001
+#define DEVICE_FONTTYPE 0x0002
+#define TRUETYPE_FONTTYPE 0x0004
+typedef int(CALLBACK* FONTENUMPROCW)(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM lParam);
+int EnumFontFamiliesExW(HDC hdc, LPLOGFONTW filter, FONTENUMPROCW proc, LPARAM lParam, DWORD flags);

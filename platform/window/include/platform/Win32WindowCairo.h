@@ -9,6 +9,8 @@
 
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
+// The whole window, non-client area included, origin at its top-left corner; pair with ReleaseDC.
+HDC GetWindowDC(HWND hwnd);
 
 namespace platform::window {
 

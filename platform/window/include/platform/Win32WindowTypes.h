@@ -130,7 +130,14 @@ typedef struct tagWINDOWPOS {
     int cx;
     int cy;
     UINT flags;
-} WINDOWPOS, *LPWINDOWPOS;
+} WINDOWPOS, *PWINDOWPOS, *LPWINDOWPOS;
+
+// WM_NCCALCSIZE with wParam TRUE: rgrc[0] comes as the window's rectangle (parent's client
+// coordinates) and leaves as its client rectangle.
+typedef struct tagNCCALCSIZE_PARAMS {
+    RECT rgrc[3];
+    PWINDOWPOS lppos;
+} NCCALCSIZE_PARAMS, *LPNCCALCSIZE_PARAMS;
 
 typedef struct tagMONITORINFO {
     DWORD cbSize;
