@@ -2,6 +2,7 @@
 // What every control shares: its state object kept in a window property, its font, and the
 // notifications to its parent.
 
+#include "platform/BufferedPaint.h"
 #include "platform/Win32Controls.h"
 #include "platform/Win32Window.h"
 
@@ -46,23 +47,5 @@ HFONT FontOf(HFONT font);
 int FontHeight(HFONT font);
 // The brush the parent answers to WM_CTLCOLORxxx with, or the system colour given.
 HBRUSH ParentBrush(HWND control, UINT message, HDC dc, int fallbackColour);
-// Paints through a memory DC and copies it to the window in one piece.
-class BufferedPaint {
-public:
-    explicit BufferedPaint(HWND hwnd);
-    ~BufferedPaint();
-    HDC dc() const { return memory_; }
-    const RECT& client() const { return client_; }
-    HDC windowDc() const { return window_; }
-
-private:
-    HWND hwnd_;
-    PAINTSTRUCT paint_{};
-    HDC window_;
-    HDC memory_;
-    HBITMAP bitmap_;
-    HGDIOBJ previous_;
-    RECT client_{};
-};
 
 }  // namespace platform::controls

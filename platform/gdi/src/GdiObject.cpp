@@ -270,3 +270,10 @@ BOOL DeleteObject(HGDIOBJ object)
 {
     return Unregister(object) ? TRUE : FALSE;
 }
+
+DWORD GetGuiResources(HANDLE, DWORD flags)
+{
+    if (flags != GR_GDIOBJECTS) return 0;
+    std::lock_guard<std::mutex> lock(platform::gdi::g_mutex);
+    return static_cast<DWORD>(platform::gdi::objects().size());
+}

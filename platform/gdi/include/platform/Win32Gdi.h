@@ -35,6 +35,9 @@ HGDIOBJ GetStockObject(int index);
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
 BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type);
+// The number of GDI objects alive in the process (GR_GDIOBJECTS); the process handle is not used.
+#define GR_GDIOBJECTS 0
+DWORD GetGuiResources(HANDLE process, DWORD flags);
 #define OBJ_PEN 1
 #define OBJ_BRUSH 2
 #define OBJ_FONT 6

@@ -1,0 +1,151 @@
+#include "skin/SkinManager.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "common/Utilities.h"
+#include "platform/Win32Format.h"
+#include "platform/Win32Path.h"
+#include "platform/Win32Text.h"
+
+namespace {
+
+SkinManager* g_manager = nullptr;
+HINSTANCE g_module = nullptr;
+
+// The first child of `parent` named exactly `name`, as text; "" when missing.
+std::wstring ChildText(const tinyxml2::XMLElement* parent, const char* name)
+{
+    const tinyxml2::XMLElement* child = parent->FirstChildElement(name);
+    const char* text = child ? child->GetText() : nullptr;
+    return text ? platform::ToWide(text) : std::wstring();
+}
+
+// Decimal with leading blanks and a sign; stops at the first other character; no digits give 0.
+int DecimalValue(const std::wstring& text)
+{
+    return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
+}
+
+int CALLBACK CollectTrueType(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM lParam)
+{
+    if (type & TRUETYPE_FONTTYPE) reinterpret_cast<std::vector<std::wstring>*>(lParam)->push_back(font->lfFaceName);
+    return 1;
+}
+
+}  // namespace
+
+int SkinManager::CreateInstance(HINSTANCE module)
+{
+    if (!g_manager) g_manager = new SkinManager();
+    g_module = module;
+    return 1;
+}
+
+void SkinManager::DestroyInstance()
+{
+    delete g_manager;  // every cached picture goes with it, whatever its count
+    g_manager = nullptr;
+}
+
+SkinManager* SkinManager::GetInstance()
+{
+    return g_manager;
+}
+
+void SkinManager::SetResourcePath(LPCWSTR path)
+{
+    resourcePath_ = path ? path : L"";
+}
+
+int SkinManager::LoadSkinConfig(LPCWSTR fileName)
+{
+    std::wstring path = resourcePath_ + (fileName ? fileName : L"");
+    if (path.empty() || !FileExists(path.c_str())) return 0;
+    tinyxml2::XMLDocument document;
+    if (document.LoadFile(platform::ResolvePath(std::wstring_view(path)).c_str()) != tinyxml2::XML_SUCCESS) return 0;
+    skins_.clear();
+    currentSkin_ = 0;
+    const tinyxml2::XMLElement* list = document.RootElement();
+    if (!list || std::string(list->Name()) != "SkinList") return 1;
+    for (const tinyxml2::XMLElement* skin = list->FirstChildElement("Skin"); skin;
+         skin = skin->NextSiblingElement("Skin")) {
+        skins_.push_back(SkinInfo{DecimalValue(ChildText(skin, "SkinID")), ChildText(skin, "SkinName"),
+                                  resourcePath_ + ChildText(skin, "SkinPath")});
+    }
+    currentSkin_ = DecimalValue(ChildText(list, "CurSkinID"));
+    return 1;
+}
+
+int SkinManager::SetCurSkinID(int id)
+{
+    if (!findSkin(id)) return 0;
+    currentSkin_ = id;
+    return 1;
+}
+
+const SkinInfo* SkinManager::findSkin(int id) const
+{
+    auto it = std::find_if(skins_.begin(), skins_.end(), [id](const SkinInfo& s) { return s.id == id; });
+    return it == skins_.end() ? nullptr : &*it;
+}
+
+template <typename Load>
+CImageEx* SkinManager::shared(const std::wstring& key, Load load)
+{
+    auto it = cache_.find(key);
+    if (it != cache_.end()) {
+        ++it->second.references;
+        return it->second.image.get();
+    }
+    auto image = std::make_unique<CImageEx>();
+    if (!load(*image)) return nullptr;  // nothing cached: the next request tries again
+    CImageEx* picture = image.get();
+    cache_[key] = CacheEntry{std::move(image), 1};
+    return picture;
+}
+
+CImageEx* SkinManager::GetImage(LPCWSTR fileName)
+{
+    if (!fileName || !*fileName) return nullptr;
+    return shared(fileName, [&](CImageEx& image) {
+        if (FileExists(fileName)) return image.LoadFromFile(fileName) != FALSE;
+        const SkinInfo* skin = findSkin(currentSkin_);
+        std::wstring path = skin ? skin->folder + fileName : std::wstring();
+        return !path.empty() && image.LoadFromFile(path.c_str()) != FALSE;
+    });
+}
+
+CImageEx* SkinManager::GetImageRes(int id, LPCWSTR type)
+{
+    std::wstring kind = type ? type : L"";
+    std::wstring key = FormatW(L"%s_ID_%d", kind.c_str(), id);
+    return shared(key, [&](CImageEx& image) {
+        return image.LoadFromResource(nullptr, static_cast<UINT>(id), kind.c_str()) != FALSE;
+    });
+}
+
+void SkinManager::ReleaseImage(CImageEx*& image)
+{
+    if (!image) return;
+    auto it = std::find_if(cache_.begin(), cache_.end(),
+                           [image](const auto& entry) { return entry.second.image.get() == image; });
+    if (it == cache_.end()) return;
+    if (--it->second.references <= 0) cache_.erase(it);
+    image = nullptr;
+}
+
+HFONT SkinManager::CreateFont(int height)
+{
+    if (trueTypeFaces_.empty()) {
+        LOGFONTW all{};
+        all.lfCharSet = 1;  // DEFAULT_CHARSET
+        EnumFontFamiliesExW(nullptr, &all, CollectTrueType, reinterpret_cast<LPARAM>(&trueTypeFaces_), 0);
+    }
+    bool yaHei = std::find(trueTypeFaces_.begin(), trueTypeFaces_.end(), L"微软雅黑") != trueTypeFaces_.end();
+    return CreateFontW(height, 0, 0, 0, 500, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, yaHei ? L"微软雅黑" : L"宋体");
+}

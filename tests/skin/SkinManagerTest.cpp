@@ -1,0 +1,163 @@
+// The skin manager: the shipped skin list, shared pictures by name and by resource, a current id
+// naming no skin, malformed files, and the font face under two font configurations.
+#include <filesystem>
+#include <fstream>
+
+#include "SkinFixture.h"
+#include "platform/Win32Text.h"
+
+using namespace skintest;
+
+namespace {
+
+class Manager : public SkinTest {
+protected:
+    void writeConfig(const std::string& text)
+    {
+        std::ofstream(folder_.Path() / "other.xml", std::ios::binary) << text;
+    }
+};
+
+std::wstring FaceOf(HFONT font)
+{
+    LOGFONTW info{};
+    GetObjectW(font, sizeof info, &info);
+    return info.lfFaceName;
+}
+
+}  // namespace
+
+TEST_F(Manager, TheShippedListResolvesRelativeNamesInTheCurrentSkin)
+{
+    ASSERT_EQ(manager().GetSkins().size(), 1u);
+    EXPECT_EQ(manager().GetSkins()[0].name, L"默认");
+    EXPECT_EQ(manager().GetSkins()[0].folder, resources_ + L"Skin0\\");
+    EXPECT_EQ(manager().GetCurSkinID(), 0);
+    WritePng((folder_.Path() / "Skin0" / "SysBtn" / "close_0_1.png").string(), 3, 2, kRed);
+    CImageEx* close = manager().GetImage(L"SysBtn\\close_0_1.png");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->GetWidth(), 3);
+    manager().ReleaseImage(close);
+    EXPECT_EQ(close, nullptr);
+}
+
+TEST_F(Manager, PicturesAreSharedCountedAndKeyedByExactCase)
+{
+    std::wstring name = skinPicture("a.png", 2, 2, kRed);
+    CImageEx* first = manager().GetImage(name.c_str());
+    CImageEx* second = manager().GetImage(name.c_str());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(manager().GetCachedImageCount(), 1u);
+    CImageEx* upper = manager().GetImage(L"A.png");  // found ignoring case on disk, cached apart
+    ASSERT_NE(upper, nullptr);
+    EXPECT_NE(upper, first);
+    EXPECT_EQ(manager().GetCachedImageCount(), 2u);
+
+    manager().ReleaseImage(first);
+    EXPECT_EQ(manager().GetCachedImageCount(), 2u) << "one holder left";
+    manager().ReleaseImage(second);
+    manager().ReleaseImage(upper);
+    EXPECT_EQ(manager().GetCachedImageCount(), 0u);
+
+    // Giving back nothing, or a picture not from the cache, changes nothing.
+    CImageEx stranger;
+    CImageEx* foreign = &stranger;
+    CImageEx* none = nullptr;
+    manager().ReleaseImage(none);
+    manager().ReleaseImage(foreign);
+    EXPECT_EQ(foreign, &stranger);
+
+    // A picture that fails leaves nothing cached, so the next request tries again.
+    EXPECT_EQ(manager().GetImage(L"later.png"), nullptr);
+    EXPECT_EQ(manager().GetCachedImageCount(), 0u);
+    skinPicture("later.png", 1, 1, kBlue);
+    CImageEx* later = manager().GetImage(L"later.png");
+    EXPECT_NE(later, nullptr);
+    manager().ReleaseImage(later);
+    EXPECT_EQ(manager().GetImage(L""), nullptr);
+    EXPECT_EQ(manager().GetImage(nullptr), nullptr);
+}
+
+TEST_F(Manager, ResourcesShareOneKeyAndAMissingOneCachesNothing)
+{
+    CImageEx* a = manager().GetImageRes(203, L"PNG");
+    CImageEx* b = manager().GetImageRes(203, L"PNG");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(manager().GetImageRes(204, L"PNG"), nullptr);
+    EXPECT_EQ(manager().GetCachedImageCount(), 1u);
+    // The key is "PNG_ID_203": a file literally named so gets the resource's picture.
+    CImageEx* byName = manager().GetImage(L"PNG_ID_203");
+    EXPECT_EQ(byName, a);
+    for (CImageEx* p : {a, b, byName}) manager().ReleaseImage(p);
+    EXPECT_EQ(manager().GetCachedImageCount(), 0u);
+}
+
+TEST_F(Manager, SkinListsOfEveryShape)
+{
+    std::string absolute = (folder_.Path() / "abs.png").string();
+    WritePng(absolute, 1, 1, kGreen);
+    skinPicture("rel.png", 1, 1, kGreen);
+    struct Case {
+        const char* text;
+        int result;
+        size_t skins;
+        int current;
+        bool relativeLoads;
+    } cases[] = {
+        {"<SkinList><Skin><SkinID>0</SkinID><SkinPath>Skin0\\</SkinPath></Skin>"
+         "<Skin><SkinID>1</SkinID></Skin><CurSkinID>5</CurSkinID></SkinList>", 1, 2, 5, false},
+        {"<SkinList><CurSkinID> +7x</CurSkinID></SkinList>", 1, 0, 7, false},
+        {"<Other><Skin><SkinID>3</SkinID></Skin></Other>", 1, 0, 0, false},
+        {"<SkinList><Skin><SkinID>-2</SkinID><SkinPath>Skin0/</SkinPath></Skin><CurSkinID>-2</CurSkinID></SkinList>",
+         1, 1, -2, true},
+    };
+    for (const Case& c : cases) {
+        writeConfig(c.text);
+        EXPECT_EQ(manager().LoadSkinConfig(L"other.xml"), c.result) << c.text;
+        EXPECT_EQ(manager().GetSkins().size(), c.skins) << c.text;
+        EXPECT_EQ(manager().GetCurSkinID(), c.current) << c.text;
+        CImageEx* relative = manager().GetImage(L"rel.png");
+        EXPECT_EQ(relative != nullptr, c.relativeLoads) << c.text;
+        manager().ReleaseImage(relative);
+        CImageEx* whole = manager().GetImage(platform::ToWide(absolute).c_str());
+        EXPECT_NE(whole, nullptr) << "an existing path loads whatever the list says";
+        manager().ReleaseImage(whole);
+    }
+    // A malformed or missing file leaves the list as it was.
+    writeConfig("<SkinList><Skin>");
+    EXPECT_EQ(manager().LoadSkinConfig(L"other.xml"), 0);
+    EXPECT_EQ(manager().LoadSkinConfig(L"absent.xml"), 0);
+    EXPECT_EQ(manager().GetSkins().size(), 1u);
+    EXPECT_EQ(manager().GetCurSkinID(), -2);
+    EXPECT_EQ(manager().SetCurSkinID(9), 0);
+    EXPECT_EQ(manager().SetCurSkinID(-2), 1);
+}
+
+TEST_F(Manager, FontsAreNewEachCallWithTheFaceTheConfigurationOffers)
+{
+    HFONT a = manager().CreateFont(14);
+    HFONT b = manager().CreateFont(14);
+    EXPECT_NE(a, b);
+    LOGFONTW info{};
+    GetObjectW(a, sizeof info, &info);
+    EXPECT_EQ(info.lfHeight, 14);
+    EXPECT_EQ(info.lfWeight, 500);
+    EXPECT_EQ(info.lfCharSet, 0);
+    EXPECT_EQ(info.lfPitchAndFamily, 0x20);
+    EXPECT_EQ(FaceOf(a), L"微软雅黑");
+    DeleteObject(a);
+    DeleteObject(b);
+
+    // Without the aliases the enumeration does not list the face: 宋体 is asked for.
+    SkinManager::DestroyInstance();
+    std::string conf = (folder_.Path() / "plain.conf").string();
+    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts</dir></fontconfig>\n";
+    setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+    SkinManager::CreateInstance(nullptr);
+    HFONT plain = SkinManager::GetInstance()->CreateFont(12);
+    gditest::PinFonts();
+    EXPECT_EQ(FaceOf(plain), L"宋体");
+    DeleteObject(plain);
+}
