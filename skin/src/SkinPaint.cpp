@@ -110,6 +110,23 @@ void DestroyToolTip(HWND& tip)
     tip = nullptr;
 }
 
+HWND CreateChild(LPCWSTR className, HWND parent, DWORD style, UINT id)
+{
+    return CreateWindowExW(0, className, L"", style | WS_CHILD | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+                           nullptr, nullptr);
+}
+
+LRESULT AnswerSetCursor(HCURSOR cursor, BOOL& handled)
+{
+    if (!cursor) {
+        handled = FALSE;
+        return 0;
+    }
+    SetCursor(cursor);
+    return 1;
+}
+
 void TrackLeave(HWND hwnd)
 {
     TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};

@@ -40,6 +40,11 @@ HCURSOR AddCursor(HWND hwnd, LPCWSTR cursorId);
 bool SetToolTip(HWND owner, HWND& tip, LPCWSTR text);
 void RelayToTip(HWND tip, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void DestroyToolTip(HWND& tip);
+// A child window of a standard class: no text, the style with WS_CHILD | WS_VISIBLE, the default
+// rectangle (the caller places it) and the control id.
+HWND CreateChild(LPCWSTR className, HWND parent, DWORD style, UINT id);
+// WM_SETCURSOR: shows the control's cursor and keeps the message, or passes it on without one.
+LRESULT AnswerSetCursor(HCURSOR cursor, BOOL& handled);
 // Asks for one WM_MOUSELEAVE.
 void TrackLeave(HWND hwnd);
 POINT PointOf(LPARAM lParam);

@@ -1,0 +1,54 @@
+#pragma once
+// KQSkinStatic: the skinned label. A STATIC that paints double-buffered over a copy of its
+// parent's back buffer, with an optional picture stretched over it, a text in its colour and
+// font, and a marquee mode in which the text moves left by one pixel per paint.
+//
+// The hall's label adds a release notice: a class derived from this one chains this map first.
+
+#include <string>
+
+#include "platform/Win32AtlControls.h"
+#include "skin/ImageEx.h"
+
+class KQSkinStatic : public CWindowImpl<KQSkinStatic, CStatic> {
+public:
+    KQSkinStatic() = default;
+    ~KQSkinStatic() override;
+
+    BOOL Create(HWND parent, DWORD style, UINT id);
+    void SetText(LPCWSTR text, COLORREF colour);
+    void SetScrollText(LPCWSTR text, int startOffset, COLORREF colour);
+    void GetText(std::wstring& text) const { text = text_; }
+    int SetImage(UINT id, LPCWSTR type);
+    int SetImageFile(LPCWSTR file);
+    void SetFont(LPCWSTR face, int height);
+    void SetParentBackground(int flag, HDC parentDc);
+    void SetCursor(LPCWSTR cursorId);
+    int GetScrollOffset() const { return offset_; }
+
+    BEGIN_MSG_MAP(KQSkinStatic)
+    MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBkgnd)
+    MESSAGE_HANDLER(WM_PAINT, OnPaint)
+    MESSAGE_HANDLER(WM_TIMER, OnTimer)
+    MESSAGE_HANDLER(WM_SETCURSOR, OnSetCursor)
+    MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
+    END_MSG_MAP()
+
+protected:
+    LRESULT OnEraseBkgnd(UINT, WPARAM, LPARAM, BOOL&) { return 1; }
+    LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnSetCursor(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
+
+private:
+    std::wstring text_;
+    COLORREF colour_ = 0;
+    CImageEx* picture_ = nullptr;
+    int parentBackground_ = 0;
+    int scrolling_ = 0;
+    HDC parentDc_ = nullptr;
+    HCURSOR cursor_ = nullptr;
+    int offset_ = 0;
+    HFONT font_ = nullptr;
+};
