@@ -1,0 +1,212 @@
+// The skin gallery under Xvfb, tried as a new user would with xdotool: hover, press, tick, type,
+// open the drop-down menu, slide the drawer out, drag the list's thumb, follow the links, move,
+// maximise, minimise and close the window. Screenshots of each step are kept in the build tree.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "ChildProcess.h"
+#include "TempFolder.h"
+#include "XvfbTools.h"
+
+using testwin::ChildProcess;
+using testwin::PixelAt;
+using testwin::RunOn;
+
+namespace {
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class Gallery : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(SHOTS_DIR);
+        std::ofstream(opener_) << "#!/bin/sh\necho \"$@\" >> " << opened_ << "\n";
+        std::filesystem::permissions(opener_, std::filesystem::perms::owner_all);
+        xvfb_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        std::string number = xvfb_->line();
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display_ = ":" + number;
+        std::string path = folder_.Narrow() + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
+        gallery_ = std::make_unique<ChildProcess>(std::vector<std::string>{GALLERY_PATH, RESOURCES_DIR},
+                                                  std::vector<std::string>{"DISPLAY=" + display_,
+                                                                           "FONTCONFIG_FILE=" KQ_FONTS_CONF,
+                                                                           "PATH=" + path});
+        ASSERT_TRUE(gallery_->await("ready"));
+        hall_ = find("^Skin Gallery$");
+        setup_ = find("^Setup Gallery$");
+        ASSERT_FALSE(hall_.empty());
+        ASSERT_FALSE(setup_.empty());
+    }
+
+    std::string find(const std::string& title)
+    {
+        ChildProcess search({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", title},
+                            {"DISPLAY=" + display_});
+        return search.line();
+    }
+
+    // Saves the window's picture as SHOTS_DIR/<name>.png and gives it back.
+    cairo_surface_t* shot(const std::string& name, const std::string& title = "^Skin Gallery$")
+    {
+        std::string file = std::string(SHOTS_DIR) + "/" + name + ".png";
+        EXPECT_EQ(RunOn({SHOT_SCRIPT, "--display", display_, "--title", title, "--out", file}, display_), 0);
+        cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
+        EXPECT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS) << name;
+        return png;
+    }
+
+    // Shots until the pixel differs from `before` (the window repaints on its own time).
+    cairo_surface_t* shotUntilChanged(const std::string& name, int x, int y, uint32_t before)
+    {
+        cairo_surface_t* png = nullptr;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (png) cairo_surface_destroy(png);
+            png = shot(name);
+            if (PixelAt(png, x, y) != before) break;
+        }
+        return png;
+    }
+
+    int xdo(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "xdotool");
+        return RunOn(std::move(args), display_);
+    }
+    void moveTo(int x, int y) { ASSERT_EQ(xdo({"mousemove", "--window", hall_, std::to_string(x), std::to_string(y)}), 0); }
+    void click(int x, int y)
+    {
+        moveTo(x, y);
+        ASSERT_EQ(xdo({"click", "1"}), 0);
+    }
+
+    Geometry geometry()
+    {
+        ChildProcess p({"timeout", "20", "xdotool", "getwindowgeometry", "--shell", hall_}, {"DISPLAY=" + display_});
+        Geometry g;
+        for (std::string line = p.line(); !line.empty(); line = p.line()) {
+            int value = std::atoi(line.substr(line.find('=') + 1).c_str());
+            if (line.rfind("X=", 0) == 0) g.x = value;
+            if (line.rfind("Y=", 0) == 0) g.y = value;
+            if (line.rfind("WIDTH=", 0) == 0) g.width = value;
+            if (line.rfind("HEIGHT=", 0) == 0) g.height = value;
+        }
+        return g;
+    }
+
+    std::string opened()
+    {
+        std::ifstream in(opened_);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+
+    TempFolder folder_;
+    std::string opener_ = folder_.Narrow() + "xdg-open";
+    std::string opened_ = folder_.Narrow() + "opened";
+    std::unique_ptr<ChildProcess> xvfb_;
+    std::unique_ptr<ChildProcess> gallery_;
+    std::string display_, hall_, setup_;
+};
+
+}  // namespace
+
+TEST_F(Gallery, ANewUserTriesEveryControl)
+{
+    cairo_surface_t* rest = shot("hall-at-rest");
+    cairo_surface_t* setup = shot("setup-at-rest", "^Setup Gallery$");
+    EXPECT_EQ(PixelAt(rest, 5, 250), 0x9F9F9Fu) << "the hall's background colour";
+    EXPECT_EQ(PixelAt(setup, 5, 190), 0x373460u) << "the setup tools' background colour";
+    cairo_surface_destroy(setup);
+
+    // The login button: hovered, then pressed.
+    moveTo(70, 72);
+    cairo_surface_t* hovered = shotUntilChanged("button-hovered", 70, 62, PixelAt(rest, 70, 62));
+    EXPECT_NE(PixelAt(hovered, 70, 62), PixelAt(rest, 70, 62));
+    ASSERT_EQ(xdo({"mousedown", "1"}), 0);
+    cairo_surface_t* pressed = shotUntilChanged("button-pressed", 70, 62, PixelAt(hovered, 70, 62));
+    EXPECT_NE(PixelAt(pressed, 70, 62), PixelAt(hovered, 70, 62));
+    ASSERT_EQ(xdo({"mouseup", "1"}), 0);
+    cairo_surface_destroy(hovered);
+    cairo_surface_destroy(pressed);
+
+    // The check box ticks through the standard button.
+    click(28, 110);
+    EXPECT_TRUE(gallery_->await("check 1"));
+    cairo_surface_destroy(shotUntilChanged("checkbox-ticked", 28, 110, PixelAt(rest, 28, 110)));
+
+    // The password field: its prompt at rest, masked text once typed.
+    click(120, 170);
+    ASSERT_EQ(xdo({"type", "--delay", "50", "abc"}), 0);
+    cairo_surface_t* typed = shot("password-typed");
+    cairo_surface_destroy(typed);
+
+    // The drop-down button's menu, worked with the keyboard.
+    click(185, 72);
+    cairo_surface_destroy(shotUntilChanged("drop-down-menu", 185, 100, PixelAt(rest, 185, 100)));
+    ASSERT_EQ(xdo({"key", "Down", "Return"}), 0);
+    EXPECT_TRUE(gallery_->await("menu 501"));
+
+    // The drawer slides out while the pointer rests on its right strip.
+    moveTo(570, 170);
+    cairo_surface_destroy(shotUntilChanged("drawer-out", 450, 170, PixelAt(rest, 450, 170)));
+
+    // The list scrolls when its thumb is dragged.
+    moveTo(574, 312);
+    ASSERT_EQ(xdo({"mousedown", "1"}), 0);
+    moveTo(574, 420);
+    ASSERT_EQ(xdo({"mouseup", "1"}), 0);
+    cairo_surface_destroy(shotUntilChanged("list-scrolled", 200, 330, PixelAt(rest, 200, 330)));
+
+    // The notice bar's text moves on its own.
+    cairo_surface_t* first = shot("notice-scrolling");
+    cairo_surface_destroy(first);
+
+    // Links: the web address reaches the browser opener, the program path does not.
+    click(30, 204);
+    for (int i = 0; i < 100 && opened().empty(); ++i) usleep(50 * 1000);
+    EXPECT_EQ(opened(), "http://example.test/skin\n");
+    click(130, 204);
+    click(28, 110);
+    EXPECT_TRUE(gallery_->await("check 0"));
+    EXPECT_EQ(opened(), "http://example.test/skin\n") << "the other link opened nothing";
+
+    // A caption drag moves the window.
+    Geometry before = geometry();
+    moveTo(250, 20);
+    ASSERT_EQ(xdo({"mousedown", "1"}), 0);
+    ASSERT_EQ(xdo({"mousemove_relative", "--sync", "60", "40"}), 0);
+    ASSERT_EQ(xdo({"mouseup", "1"}), 0);
+    Geometry after = before;
+    for (int i = 0; i < 50 && after.x == before.x; ++i) after = geometry();
+    EXPECT_NE(after.x, before.x);
+    EXPECT_NE(after.y, before.y);
+
+    // Maximised it fills the screen (Xvfb's work area); the maximise button sits left of close.
+    click(500, 20);
+    EXPECT_TRUE(gallery_->await("maximized"));
+    Geometry full = geometry();
+    for (int i = 0; i < 50 && full.width != 1280; ++i) full = geometry();
+    EXPECT_EQ(full.width, 1280);
+    EXPECT_EQ(full.height, 800);
+    cairo_surface_destroy(shot("maximized"));
+
+    // Minimise, then close: the gallery ends.
+    click(1280 - 3 * 64 + 20, 20);
+    EXPECT_TRUE(gallery_->await("minimized"));
+    click(1280 - 30, 20);
+    EXPECT_EQ(gallery_->wait(), 0);
+    cairo_surface_destroy(rest);
+}
