@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -67,15 +68,19 @@ protected:
         return png;
     }
 
-    // Shots until the pixel differs from `before` (the window repaints on its own time).
-    cairo_surface_t* shotUntilChanged(const std::string& name, int x, int y, uint32_t before)
+    // Shots until a pixel of the row from x0 to x1 differs from `before` (the window repaints on
+    // its own time).
+    cairo_surface_t* shotUntilChanged(const std::string& name, int x0, int y, cairo_surface_t* before, int x1 = -1)
     {
         cairo_surface_t* png = nullptr;
         for (int attempt = 0; attempt < 50; ++attempt) {
             if (png) cairo_surface_destroy(png);
             png = shot(name);
-            if (PixelAt(png, x, y) != before) break;
+            for (int x = x0; x <= std::max(x0, x1); ++x) {
+                if (PixelAt(png, x, y) != PixelAt(before, x, y)) return png;
+            }
         }
+        ADD_FAILURE() << name << ": nothing changed at y " << y;
         return png;
     }
 
@@ -133,10 +138,10 @@ TEST_F(Gallery, ANewUserTriesEveryControl)
 
     // The login button: hovered, then pressed.
     moveTo(70, 72);
-    cairo_surface_t* hovered = shotUntilChanged("button-hovered", 70, 62, PixelAt(rest, 70, 62));
+    cairo_surface_t* hovered = shotUntilChanged("button-hovered", 70, 62, rest);
     EXPECT_NE(PixelAt(hovered, 70, 62), PixelAt(rest, 70, 62));
     ASSERT_EQ(xdo({"mousedown", "1"}), 0);
-    cairo_surface_t* pressed = shotUntilChanged("button-pressed", 70, 62, PixelAt(hovered, 70, 62));
+    cairo_surface_t* pressed = shotUntilChanged("button-pressed", 70, 62, hovered);
     EXPECT_NE(PixelAt(pressed, 70, 62), PixelAt(hovered, 70, 62));
     ASSERT_EQ(xdo({"mouseup", "1"}), 0);
     cairo_surface_destroy(hovered);
@@ -145,34 +150,32 @@ TEST_F(Gallery, ANewUserTriesEveryControl)
     // The check box ticks through the standard button.
     click(28, 110);
     EXPECT_TRUE(gallery_->await("check 1"));
-    cairo_surface_destroy(shotUntilChanged("checkbox-ticked", 28, 110, PixelAt(rest, 28, 110)));
+    cairo_surface_destroy(shotUntilChanged("checkbox-ticked", 28, 110, rest));
 
     // The password field: its prompt at rest, masked text once typed.
     click(120, 170);
     ASSERT_EQ(xdo({"type", "--delay", "50", "abc"}), 0);
-    cairo_surface_t* typed = shot("password-typed");
-    cairo_surface_destroy(typed);
+    cairo_surface_destroy(shotUntilChanged("password-typed", 20, 170, rest, 200));
 
     // The drop-down button's menu, worked with the keyboard.
     click(185, 72);
-    cairo_surface_destroy(shotUntilChanged("drop-down-menu", 185, 100, PixelAt(rest, 185, 100)));
+    cairo_surface_destroy(shotUntilChanged("drop-down-menu", 185, 100, rest));
     ASSERT_EQ(xdo({"key", "Down", "Return"}), 0);
     EXPECT_TRUE(gallery_->await("menu 501"));
 
     // The drawer slides out while the pointer rests on its right strip.
     moveTo(570, 170);
-    cairo_surface_destroy(shotUntilChanged("drawer-out", 450, 170, PixelAt(rest, 450, 170)));
+    cairo_surface_destroy(shotUntilChanged("drawer-out", 450, 170, rest));
 
     // The list scrolls when its thumb is dragged.
     moveTo(574, 312);
     ASSERT_EQ(xdo({"mousedown", "1"}), 0);
     moveTo(574, 420);
     ASSERT_EQ(xdo({"mouseup", "1"}), 0);
-    cairo_surface_destroy(shotUntilChanged("list-scrolled", 200, 330, PixelAt(rest, 200, 330)));
+    cairo_surface_destroy(shotUntilChanged("list-scrolled", 20, 330, rest, 560));
 
-    // The notice bar's text moves on its own.
-    cairo_surface_t* first = shot("notice-scrolling");
-    cairo_surface_destroy(first);
+    // The notice bar's text comes in from the right on its own.
+    cairo_surface_destroy(shotUntilChanged("notice-scrolling", 80, 266, rest, 520));
 
     // Links: the web address reaches the browser opener, the program path does not.
     click(30, 204);

@@ -152,7 +152,9 @@ private:
         dropDown_.MoveWindow(140, 56, 90, 32);
 
         notice_.Create(m_hWnd, 0, kNotice);
-        notice_.SetBkImageFile(L"Button\\notice.png");
+        // The skin's placeholder is narrower than a real notice strip, whose width sets when the
+        // text starts over: an absolute name of the gallery's own wide strip.
+        notice_.SetBkImageFile(platform::ToWide(KQ_GALLERY_PICTURES "/notice_wide.png").c_str());
         notice_.SetImageFiles(L"Button\\ntfclose_1.png", L"Button\\ntfclose_2.png", L"Button\\ntfclose_3.png",
                               nullptr, L"Button\\notification1.png", L"Button\\notification2.png");
         notice_.SetFont(nullptr, 12);
