@@ -235,6 +235,17 @@ LRESULT KQSkinListCtrlFamilyLive::OnTimer(UINT msg, WPARAM wParam, LPARAM lParam
     return 0;
 }
 
+LRESULT KQSkinListCtrlFamilyLive::OnVScroll(UINT, WPARAM wParam, LPARAM, BOOL&)
+{
+    RECT area = listArea();
+    int page = area.bottom - area.top;
+    int steps[] = {-1, 1, -page, page};
+    int code = LOWORD(wParam);
+    if (code >= SB_LINEUP && code <= SB_PAGEDOWN) bar_.SetPos(bar_.GetPos() + steps[code]);
+    Invalidate(TRUE);
+    return 0;
+}
+
 LRESULT KQSkinListCtrlFamilyLive::OnLButtonDown(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled)
 {
     handled = FALSE;

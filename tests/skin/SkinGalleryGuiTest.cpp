@@ -167,12 +167,13 @@ TEST_F(Gallery, ANewUserTriesEveryControl)
     moveTo(570, 170);
     cairo_surface_destroy(shotUntilChanged("drawer-out", 450, 170, rest));
 
-    // The list scrolls when its thumb is dragged.
+    // The list scrolls when its thumb is dragged: the bar applies the drag at its timer's ticks,
+    // so the button stays down until the list has moved.
     moveTo(574, 312);
     ASSERT_EQ(xdo({"mousedown", "1"}), 0);
     moveTo(574, 420);
-    ASSERT_EQ(xdo({"mouseup", "1"}), 0);
     cairo_surface_destroy(shotUntilChanged("list-scrolled", 20, 330, rest, 560));
+    ASSERT_EQ(xdo({"mouseup", "1"}), 0);
 
     // The notice bar's text comes in from the right on its own.
     cairo_surface_destroy(shotUntilChanged("notice-scrolling", 80, 266, rest, 520));
