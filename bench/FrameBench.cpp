@@ -1,128 +1,321 @@
-// Frame reassembly plus parsing against parsing alone, on the same bodies. The stream arrives in
-// pieces the size of a typical receive, goes through the receive thread's reassembler, and each
-// body is parsed; the baseline parses the same bodies straight from memory. Prints the ratio.
+// Frames from a loopback peer that writes them as fast as it can, through the real room
+// connection (receive thread, the room window's handlers, the room queue) to the worker's dispatch,
+// whose handler parses each body; against a plain blocking loop that receives into a buffer and
+// parses every complete frame, on the same kind of socket from the same peer in the same run.
+// The room path runs twice: straight into the handlers, and over the window thread's hop as the
+// room window runs it. Prints frames per second of each, the ratios and the hop's share.
+//
+//   frame_bench [--frames N] [--rounds R]     (median of R rounds; a brief run: --frames 2000 --rounds 1)
 
-#include "common/FrameAssembler.h"
+#include "core/NetWindowHop.h"
+#include "core/NotificationDispatch.h"
+#include "core/RoomNetHandlers.h"
+#include "core/RoomQueue.h"
+#include "core/WndNetClient.h"
+
+#include "common/MessageFrame.h"
+#include "kqprotocol/MessageIds.h"
+
+#include "RecordingPanel.h"
 
 #include "KQPAVRoom.pb.h"
 
-#include <benchmark/benchmark.h>
+#include "platform/Win32Window.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr uint32_t kAnchorListAck = 0x080E0004;
-constexpr size_t kReceivePiece = 4096;
+using Clock = std::chrono::steady_clock;
 
-struct Workload {
-    std::vector<std::string> bodies;
-    std::string stream;
+constexpr uint32_t kChatNtf = kqid::KQAVRoomPubChatNtf;
+constexpr size_t kBlockFrames = 256;
+
+// The bytes of kBlockFrames chat lines of different lengths, and where each frame ends.
+struct Block {
+    std::string bytes;
+    std::vector<size_t> ends;
 };
 
-std::string AnchorListBody(int anchors) {
-    KQAVRProtocol::KQAVRoomGetAnchorListAck ack;
-    ack.set_result(0);
-    ack.set_pageno(1);
-    ack.set_pagecount(3);
-    for (int i = 0; i < anchors; ++i) {
-        KQAVRProtocol::KQAVAnchorBaseInfo* anchor = ack.add_anchors();
-        anchor->set_username("anchor" + std::to_string(i));
-        anchor->set_nickname("主播昵称" + std::to_string(i));
-        anchor->set_picture("http://127.0.0.1/pictures/anchor" + std::to_string(i) + ".png");
-        anchor->set_tableseq("T" + std::to_string(1000 + i));
-        anchor->set_bcurrent(i == 0);
-        anchor->set_startime("2026-12-14 20:00:00");
-        anchor->set_endtime("2026-12-14 23:00:00");
-        anchor->set_bonline(true);
-        anchor->set_anchortype(1);
-        anchor->set_wealth_level(static_cast<uint32_t>(i % 30));
-        anchor->set_next_level_wealth(1000000 + i);
-        anchor->set_next_level_need(5000 + i);
+Block MakeBlock() {
+    Block block;
+    for (size_t i = 0; i < kBlockFrames; ++i) {
+        KQAVRProtocol::KQAVRoomPubChatNtf line;
+        line.set_from_username("user" + std::to_string(i));
+        line.set_from_nickname("观众" + std::to_string(i));
+        line.set_type(0);
+        line.set_faceid(static_cast<int32_t>(i % 40));
+        line.set_content(std::string(20 + i % 200, 'c'));
+        line.set_curtime(1765000000 + static_cast<int32_t>(i));
+        block.bytes += BuildFrame(kChatNtf, line.SerializeAsString(), static_cast<uint32_t>(i));
+        block.ends.push_back(block.bytes.size());
     }
-    return ack.SerializeAsString();
+    return block;
 }
 
-const Workload& Load() {
-    static const Workload workload = [] {
-        Workload w;
-        for (int i = 0; i < 200; ++i) {
-            w.bodies.push_back(AnchorListBody(1 + i % 30));
-        }
-        uint32_t sequence = 0;
-        for (const std::string& body : w.bodies) {
-            w.stream += BuildFrame(kAnchorListAck, body, sequence++);
-        }
-        return w;
-    }();
-    return workload;
+bool ParseChat(const char* body, size_t size) {
+    KQAVRProtocol::KQAVRoomPubChatNtf line;
+    return line.ParseFromArray(body, static_cast<int>(size));
 }
 
-void RawParse(benchmark::State& state) {
-    const Workload& w = Load();
-    KQAVRProtocol::KQAVRoomGetAnchorListAck ack;
-    for (auto _ : state) {
-        for (const std::string& body : w.bodies) {
-            benchmark::DoNotOptimize(ack.ParseFromArray(body.data(), static_cast<int>(body.size())));
-        }
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.stream.size()));
-}
-
-void FramedParse(benchmark::State& state) {
-    const Workload& w = Load();
-    KQAVRProtocol::KQAVRoomGetAnchorListAck ack;
-    FrameAssembler frames;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(w.stream.data());
-    auto parse = [&](const FrameHeader&, const unsigned char* body, size_t size) {
-        benchmark::DoNotOptimize(ack.ParseFromArray(body, static_cast<int>(size)));
-    };
-    for (auto _ : state) {
-        for (size_t at = 0; at < w.stream.size(); at += kReceivePiece) {
-            const size_t count = std::min(kReceivePiece, w.stream.size() - at);
-            frames.Append(bytes + at, count, parse);
-        }
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.stream.size()));
-}
-
-BENCHMARK(RawParse);
-BENCHMARK(FramedParse);
-
-// Keeps the time per iteration of each benchmark beside the console output.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The peer: accepts one connection at a time and writes `frames` frames into it as fast as the
+// socket takes them, then waits for the reader to close.
+class Writer {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
+    explicit Writer(const Block& block) : block_(block) {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listener_, 4) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            std::perror("frame_bench: listen");
+            std::exit(1);
         }
-        ConsoleReporter::ReportRuns(runs);
+        port_ = ntohs(address.sin_port);
     }
-    double Time(const std::string& name) const {
-        const auto found = times_.find(name);
-        return found == times_.end() ? 0.0 : found->second;
+    ~Writer() { close(listener_); }
+
+    int Port() const { return port_; }
+
+    // Serves the next connection on a thread of its own.
+    std::thread Serve(size_t frames) {
+        return std::thread([this, frames] {
+            const int s = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            size_t left = frames;
+            while (left > 0) {
+                const size_t count = std::min(left, kBlockFrames);
+                if (!SendAll(s, block_.bytes.data(), block_.ends[count - 1])) {
+                    break;
+                }
+                left -= count;
+            }
+            char drain[256];
+            while (recv(s, drain, sizeof drain, 0) > 0) {
+            }
+            close(s);
+        });
     }
 
 private:
-    std::map<std::string, double> times_;
+    static bool SendAll(int s, const char* data, size_t size) {
+        while (size > 0) {
+            const ssize_t sent = send(s, data, size, MSG_NOSIGNAL);
+            if (sent <= 0) {
+                return false;
+            }
+            data += sent;
+            size -= static_cast<size_t>(sent);
+        }
+        return true;
+    }
+
+    const Block& block_;
+    int listener_ = -1;
+    int port_ = 0;
 };
+
+// The baseline: one blocking socket, a receive into a buffer, every complete frame parsed in place.
+double PlainLoop(Writer& writer, size_t frames) {
+    std::thread peer = writer.Serve(frames);
+    const Clock::time_point start = Clock::now();
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(writer.Port()));
+    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        std::perror("frame_bench: connect");
+        std::exit(1);
+    }
+    std::vector<char> buffer(256 * 1024);
+    size_t held = 0;
+    size_t parsed = 0;
+    while (parsed < frames) {
+        const ssize_t count = recv(s, buffer.data() + held, buffer.size() - held, 0);
+        if (count <= 0) {
+            break;
+        }
+        held += static_cast<size_t>(count);
+        size_t at = 0;
+        while (held - at >= kFrameHeaderSize) {
+            const FrameHeader header = DecodeFrameHeader(reinterpret_cast<const unsigned char*>(buffer.data() + at));
+            if (held - at - kFrameHeaderSize < header.length) {
+                break;
+            }
+            parsed += ParseChat(buffer.data() + at + kFrameHeaderSize, header.length) ? 1 : 0;
+            at += kFrameHeaderSize + header.length;
+        }
+        std::memmove(buffer.data(), buffer.data() + at, held - at);
+        held -= at;
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    close(s);
+    peer.join();
+    return parsed == frames ? static_cast<double>(frames) / seconds : 0.0;
+}
+
+// The worker's side: takes what the queue holds and hands each server message to the dispatch,
+// as the worker's loop does, until `frames` chat lines have been parsed.
+class Worker {
+public:
+    Worker(RoomQueue& queue, size_t frames) : queue_(queue), frames_(frames) {
+        dispatch_.Set(kChatNtf, [this](const std::string& body) { parsed_ += ParseChat(body.data(), body.size()) ? 1 : 0; });
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~Worker() {
+        queue_.Stop();
+        thread_.join();
+    }
+    // Waits until every frame was dispatched; false when the run stalled.
+    bool WaitDone() { return done_.get_future().wait_for(std::chrono::minutes(5)) == std::future_status::ready; }
+
+private:
+    void Run() {
+        std::vector<QueuedMessage> batch;
+        while (queue_.Wait(std::chrono::milliseconds(5)) != RoomQueue::Wake::Stop) {
+            queue_.TakeAll(&batch);
+            for (const QueuedMessage& item : batch) {
+                dispatch_.Dispatch(item.id, item.body);
+            }
+            batch.clear();
+            if (parsed_ >= frames_ && !signalled_) {
+                signalled_ = true;
+                done_.set_value();
+            }
+        }
+    }
+
+    RoomQueue& queue_;
+    const size_t frames_;
+    NotificationDispatch dispatch_;
+    size_t parsed_ = 0;
+    bool signalled_ = false;
+    std::promise<void> done_;
+    std::thread thread_;
+};
+
+// A window on a thread of its own whose procedure hands the connection's messages to the hop.
+class HopWindow {
+public:
+    explicit HopWindow(NetWindowHop& hop) : hop_(hop) {
+        std::promise<HWND> made;
+        thread_ = std::thread([this, &made] {
+            WNDCLASSEXW windowClass{};
+            windowClass.cbSize = sizeof windowClass;
+            windowClass.lpfnWndProc = &HopWindow::Procedure;
+            windowClass.lpszClassName = L"FrameBenchHop";
+            RegisterClassExW(&windowClass);
+            HWND window = CreateWindowExW(0, L"FrameBenchHop", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                          nullptr);
+            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&hop_));
+            made.set_value(window);
+            MSG message;
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+                DispatchMessageW(&message);
+            }
+        });
+        window_ = made.get_future().get();
+        hop_.SetWindow(window_);
+    }
+    ~HopWindow() {
+        PostMessageW(window_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* hop = reinterpret_cast<NetWindowHop*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (hop != nullptr && hop->Deliver(message, wParam, lParam)) {
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    NetWindowHop& hop_;
+    HWND window_ = nullptr;
+    std::thread thread_;
+};
+
+// The room connection into the worker's dispatch, straight or over the window thread.
+double RoomPath(Writer& writer, size_t frames, bool hop) {
+    RoomQueue queue;
+    RecordingPanel panel;
+    RoomNetHandlers handlers(queue, panel, nullptr);
+    NetWindowHop windowHop(handlers);
+    std::unique_ptr<HopWindow> window = hop ? std::make_unique<HopWindow>(windowHop) : nullptr;
+    Worker worker(queue, frames);
+    WndNetClient net;
+    std::thread peer = writer.Serve(frames);
+    const Clock::time_point start = Clock::now();
+    int error = 0;
+    if (!net.NetConnect(hop ? static_cast<NetEventTarget*>(&windowHop) : &handlers, L"127.0.0.1", writer.Port(),
+                        &error)) {
+        std::fprintf(stderr, "frame_bench: connect failed with %d\n", error);
+        std::exit(1);
+    }
+    const bool done = worker.WaitDone();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    net.NetClose();
+    peer.join();
+    return done ? static_cast<double>(frames) / seconds : 0.0;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double raw = reporter.Time("RawParse");
-    const double framed = reporter.Time("FramedParse");
-    if (raw > 0 && framed > 0) {
-        std::printf("framed/raw throughput ratio: %.3f (goal: at least 0.8)\n", raw / framed);
+    size_t frames = 200000;
+    int rounds = 5;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--frames") == 0) {
+            frames = std::max<size_t>(1, std::strtoul(argv[i + 1], nullptr, 10));
+        } else if (std::strcmp(argv[i], "--rounds") == 0) {
+            rounds = std::max(1, std::atoi(argv[i + 1]));
+        }
     }
-    benchmark::Shutdown();
+    const Block block = MakeBlock();
+    Writer writer(block);
+    std::vector<double> plain, room, hopped;
+    // The three take turns, so a change in the machine's load falls on all of them alike.
+    for (int round = 0; round < rounds; ++round) {
+        plain.push_back(PlainLoop(writer, frames));
+        room.push_back(RoomPath(writer, frames, false));
+        hopped.push_back(RoomPath(writer, frames, true));
+    }
+    const double p = Median(plain), r = Median(room), h = Median(hopped);
+    if (p <= 0 || r <= 0 || h <= 0) {
+        std::fprintf(stderr, "frame_bench: a run did not deliver every frame\n");
+        return 1;
+    }
+    std::printf("%zu frames of %zu bytes on average, median of %d rounds\n", frames, block.bytes.size() / kBlockFrames,
+                rounds);
+    std::printf("plain receive-and-parse loop:             %12.0f frames/s\n", p);
+    std::printf("room connection to the worker's dispatch: %12.0f frames/s\n", r);
+    std::printf("  the same over the window thread's hop:  %12.0f frames/s\n", h);
+    std::printf("room connection/plain loop ratio: %.3f (goal: at least 0.5)\n", r / p);
+    std::printf("with the window hop/plain loop ratio: %.3f\n", h / p);
+    std::printf("window hop's share of the time per frame: %.0f %%\n", 100.0 * (1.0 - h / r));
     return 0;
 }

@@ -202,7 +202,8 @@ int FrameClient::ReceiveLoop(int socket) {
 
 void FrameClient::Deliver(uint32_t id, const unsigned char* bytes, size_t size) {
     std::string body(reinterpret_cast<const char*>(bytes), size);
-    {
+    // The id is set before the request goes out, so it is in place when its reply comes.
+    if (id != 0 && awaitedId_ == id) {
         std::lock_guard<std::mutex> guard(lock_);
         if (awaitedId_ != 0 && awaitedId_ == id) {
             reply_.swap(body);

@@ -73,7 +73,7 @@ KQAVClientDlg::KQAVClientDlg(Environment environment)
       handlers_(queue_, env_.root, [this] { jackpot_.SignalError(); }),
       downloader_(this, env_.programFolder + L"Resources/"),
       media_(env_.state, env_.media),
-      session_(env_.state, env_.root, net_, this, downloader_, media_),
+      session_(env_.state, env_.root, net_, &netHop_, downloader_, media_),
       hall_(env_.state, env_.root, env_.programFolder,
             HallLink::Actions{[this] { StartThreads(); }, [this] { DestroyWindow(hwnd_); },
                               [this](bool show) { ShowWindow(hwnd_, show ? SW_SHOW : SW_HIDE); }}),
@@ -120,6 +120,7 @@ LRESULT CALLBACK KQAVClientDlg::WindowProc(HWND hwnd, UINT message, WPARAM wPara
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
         auto* dialog = static_cast<KQAVClientDlg*>(create->lpCreateParams);
         dialog->hwnd_ = hwnd;
+        dialog->netHop_.SetWindow(hwnd);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(dialog));
     }
     auto* dialog = reinterpret_cast<KQAVClientDlg*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -197,10 +198,8 @@ LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             tree.Delivery_IMEStartComPosition();
             return 0;
         case WM_NET_DISCONNECT:
-            handlers_.OnNetDisconnect(static_cast<int>(static_cast<intptr_t>(wParam)));
-            return 0;
         case WM_NET_MESSAGE:
-            handlers_.OnNetMessage(static_cast<uint32_t>(wParam), reinterpret_cast<std::string*>(lParam));
+            netHop_.Deliver(message, wParam, lParam);
             return 0;
         case WM_DOWNLOAD_DONE:
             OnDownloadDoneMessage(static_cast<int>(wParam), *reinterpret_cast<const DownloadResult*>(lParam));
@@ -321,14 +320,6 @@ void KQAVClientDlg::CloseTips() {
 }
 
 void KQAVClientDlg::PostCommand(uint32_t code, const std::string& body) { queue_.PostCommand(code, body); }
-
-void KQAVClientDlg::OnNetMessage(uint32_t id, std::string* body) {
-    SendMessageW(hwnd_, WM_NET_MESSAGE, id, reinterpret_cast<LPARAM>(body));
-}
-
-void KQAVClientDlg::OnNetDisconnect(int error) {
-    SendMessageW(hwnd_, WM_NET_DISCONNECT, static_cast<WPARAM>(static_cast<intptr_t>(error)), 0);
-}
 
 void KQAVClientDlg::OnDownloadDone(int type, const DownloadResult& result) {
     SendMessageW(hwnd_, WM_DOWNLOAD_DONE, static_cast<WPARAM>(type), reinterpret_cast<LPARAM>(&result));

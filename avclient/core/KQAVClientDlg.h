@@ -9,7 +9,7 @@
 #include "core/JackpotLink.h"
 #include "core/MediaBinding.h"
 #include "core/MessageDispatch.h"
-#include "core/NetEventTarget.h"
+#include "core/NetWindowHop.h"
 #include "core/NotificationDispatch.h"
 #include "core/RoomNetHandlers.h"
 #include "core/RoomQueue.h"
@@ -32,7 +32,7 @@ class MediaLibrary;
 class Kite2DWindows;
 class RootPanel;
 
-class KQAVClientDlg : public MessageDispatch, public NetEventTarget, public DownloadSink {
+class KQAVClientDlg : public MessageDispatch, public DownloadSink {
 public:
     // The fifteen window timers; each id is its period in milliseconds (0: the system minimum).
     static constexpr unsigned kTimerIds[] = {0, 10, 20, 30, 50, 100, 200, 300, 500, 1000, 2000, 3000, 5000, 10000, 20000};
@@ -61,10 +61,7 @@ public:
     // Any thread: queue a panel command for the worker.
     void PostCommand(uint32_t code, const std::string& body) override;
 
-    // The room connection's receive thread and the download thread: forwarded to the window's
-    // thread with SendMessageW.
-    void OnNetMessage(uint32_t id, std::string* body) override;
-    void OnNetDisconnect(int error) override;
+    // The download thread: forwarded to the window's thread with SendMessageW.
     void OnDownloadDone(int type, const DownloadResult& result) override;
 
     RoomWorker& Worker() { return worker_; }
@@ -89,6 +86,7 @@ private:
     RoomQueue queue_;
     JackpotLink jackpot_;
     RoomNetHandlers handlers_;
+    NetWindowHop netHop_{handlers_};  // the room connection's reports, over to the window's thread
     WndNetClient net_;
     UrlFileDownload downloader_;
     MediaBinding media_;

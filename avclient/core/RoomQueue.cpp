@@ -1,5 +1,8 @@
 #include "core/RoomQueue.h"
 
+#include <algorithm>
+#include <iterator>
+
 void RoomQueue::PostCommand(uint32_t code, const std::string& body) {
     Append(QueuedMessage{1, 0, code, body});
 }
@@ -9,12 +12,16 @@ void RoomQueue::PostServerMessage(uint32_t id, std::string body) {
 }
 
 void RoomQueue::Append(QueuedMessage item) {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> guard(lock_);
         shared_.push_back(std::move(item));
+        wake = !queued_;  // while the last signal is not taken yet, the worker is not asleep
         queued_ = true;
     }
-    signalled_.notify_one();
+    if (wake) {
+        signalled_.notify_one();
+    }
 }
 
 void RoomQueue::SignalDisconnect() {
@@ -47,14 +54,19 @@ RoomQueue::Wake RoomQueue::Wait(std::chrono::milliseconds timeout) {
     return Wake::Queued;
 }
 
-void RoomQueue::TakeAll(std::list<QueuedMessage>* batch) {
+void RoomQueue::TakeAll(std::vector<QueuedMessage>* batch) {
     std::lock_guard<std::mutex> guard(lock_);
-    batch->splice(batch->end(), shared_);
+    if (batch->empty()) {
+        batch->swap(shared_);
+        return;
+    }
+    std::move(shared_.begin(), shared_.end(), std::back_inserter(*batch));
+    shared_.clear();
 }
 
 void RoomQueue::PurgeServerMessages() {
     std::lock_guard<std::mutex> guard(lock_);
-    shared_.remove_if([](const QueuedMessage& item) { return item.fromSocket != 0; });
+    std::erase_if(shared_, [](const QueuedMessage& item) { return item.fromSocket != 0; });
 }
 
 bool RoomQueue::Pause(std::chrono::milliseconds duration) {

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <list>
 #include <mutex>
 #include <string>
+#include <vector>
 
 struct QueuedMessage {
     int32_t valid = 1;       // 0: skip this server message (it came from a server left behind)
@@ -35,8 +35,9 @@ public:
     // connection wins over queued items, so the reconnect is not held up by a busy queue.
     Wake Wait(std::chrono::milliseconds timeout);
 
-    // Moves every waiting item, oldest first, to the end of `batch`.
-    void TakeAll(std::list<QueuedMessage>* batch);
+    // Moves every waiting item, oldest first, to the end of `batch`. An empty batch trades its
+    // storage for the queue's, so a busy queue allocates nothing per item but the item's body.
+    void TakeAll(std::vector<QueuedMessage>* batch);
 
     // Erases the waiting server messages; panel commands stay.
     void PurgeServerMessages();
@@ -49,7 +50,7 @@ private:
 
     std::mutex lock_;
     std::condition_variable signalled_;
-    std::list<QueuedMessage> shared_;
+    std::vector<QueuedMessage> shared_;
     bool queued_ = false;
     bool disconnected_ = false;
     bool stopped_ = false;

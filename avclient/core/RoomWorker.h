@@ -8,7 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <list>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -77,7 +77,7 @@ private:
 
     RoomWorkerParts parts_;
     std::thread thread_;
-    std::list<QueuedMessage> batch_;
+    std::vector<QueuedMessage> batch_;
     int64_t lastReportedCoins_ = 0;
     std::wstring address_;
     int port_ = 0;

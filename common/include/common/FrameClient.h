@@ -106,10 +106,11 @@ private:
 
     std::mutex sendLock_;  // one frame at a time, and no close while one goes out
 
-    // The reply slot and the thread's state, under lock_.
+    // The reply slot and the thread's state, written under lock_. The awaited id is also read
+    // without it, so that a frame nobody waits for passes without taking the lock.
     std::mutex lock_;
     std::condition_variable changed_;
-    uint32_t awaitedId_ = 0;
+    std::atomic<uint32_t> awaitedId_{0};
     bool replied_ = false;
     std::string reply_;
     bool ended_ = true;     // the connection is over: a wait ends
