@@ -40,7 +40,7 @@ int RoomSession::Room_AnchorSelect(const std::string& payload) {
         return 0;
     }
     PtInner::AnchorSelect choice;
-    if (!ParsedOrLogged(&choice, payload, L"KQAVClientDlg::Room_AnchorSelect")) {
+    if (!ParsedOrLogged(&choice, payload, L"KQAVClientDlg::Room_AnchorSelect", __LINE__)) {
         return 0;
     }
     if (choice.anchorname() == state_.currentAnchor) {
@@ -60,7 +60,7 @@ int RoomSession::Room_AnchorVIPCheck(const std::string& payload) {
         return 0;
     }
     PtInner::VIPAnchorEnterCheck check;
-    if (!ParsedOrLogged(&check, payload, L"KQAVClientDlg::Room_AnchorVIPCheck")) {
+    if (!ParsedOrLogged(&check, payload, L"KQAVClientDlg::Room_AnchorVIPCheck", __LINE__)) {
         return 0;
     }
     const auto found = state_.anchorMap.find(check.anchorname());
@@ -82,7 +82,7 @@ int RoomSession::Room_UserVIPStatusReq(const std::string& account, const std::st
     request.set_username(account);
     request.set_tableseq(tableSeq);
     KQAVRoomVIPRoomStatusAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_UserVIPStatusReq", L"[请求]用户VIP房间状态",
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_UserVIPStatusReq", __LINE__, L"[请求]用户VIP房间状态",
                               L"请求用户VIP房间状态失败 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomVIPRoomStatusReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
@@ -112,7 +112,7 @@ int RoomSession::Room_VIPAnchorEnter(const std::string& payload) {
         return 0;
     }
     PtInner::VIPAnchorEnter enter;
-    if (!ParsedOrLogged(&enter, payload, L"KQAVClientDlg::Room_VIPAnchorEnter")) {
+    if (!ParsedOrLogged(&enter, payload, L"KQAVClientDlg::Room_VIPAnchorEnter", __LINE__)) {
         return 0;
     }
     panel_.ShowRequestWaiting(1);

@@ -32,7 +32,7 @@ constexpr int32_t kCollectChange = 4;
 
 int RoomSession::Room_AnchorListNtf(const std::string& body) {
     KQAVRoomAnchorUptNtf notice;
-    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_AnchorListNtf")) {
+    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_AnchorListNtf", __LINE__)) {
         return 0;
     }
     WriteLogLine(L"[通知]主播列表操作:%d", notice.type());
@@ -91,7 +91,7 @@ int RoomSession::Room_AnchorStatusRefresh() {
 
 int RoomSession::Room_CollectAnchorListOpt(const std::string& payload) {
     PtInner::FavoritesAnchor edited;
-    if (!ParsedOrLogged(&edited, payload, L"KQAVClientDlg::Room_CollectAnchorListOpt")) {
+    if (!ParsedOrLogged(&edited, payload, L"KQAVClientDlg::Room_CollectAnchorListOpt", __LINE__)) {
         return 0;
     }
     std::map<std::string, int32_t> added;
@@ -120,8 +120,8 @@ int RoomSession::Room_CollectAnchorListOpt(const std::string& payload) {
         request.set_anchor(account);
         request.set_flag(flag);
         KQAVRoomCollectAnchorAck reply;
-        const ExchangeTexts texts{L"KQAVClientDlg::Room_CollectAnchorListOpt", FormatW(line, account.c_str(), flag),
-                                  L"修改收藏主播失败 Ret:%d"};
+        const ExchangeTexts texts{L"KQAVClientDlg::Room_CollectAnchorListOpt", __LINE__,
+                                  FormatW(line, account.c_str(), flag), L"修改收藏主播失败 Ret:%d"};
         if (exchange_.Run(kqid::KQAVRoomCollectAnchorReq, request, &reply, texts) != ExchangeStatus::Ok) {
             return false;
         }

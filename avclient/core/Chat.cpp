@@ -38,7 +38,7 @@ int RoomSession::Room_ChatPublicReq(const std::string& payload) {
     request.set_faceid(0);
     request.set_content(payload);
     KQAVRoomPubChatAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_ChatPublicReq", L"[请求]公共聊天", L"公共聊天失败 Ret:%d"};
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_ChatPublicReq", __LINE__, L"[请求]公共聊天", L"公共聊天失败 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomPubChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -52,7 +52,7 @@ int RoomSession::Room_ChatPrivateReq(const std::string& payload) {
         return 1;
     }
     PtInner::ChatMsgContent line;
-    if (!ParsedOrLogged(&line, payload, L"KQAVClientDlg::Room_ChatPrivateReq")) {
+    if (!ParsedOrLogged(&line, payload, L"KQAVClientDlg::Room_ChatPrivateReq", __LINE__)) {
         return 0;
     }
     KQAVRoomPriChatReq request;
@@ -61,7 +61,7 @@ int RoomSession::Room_ChatPrivateReq(const std::string& payload) {
     request.set_content(payload);
     request.set_touser(line.username_dst());
     KQAVRoomPriChatAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_ChatPrivateReq", L"[请求]私聊", L"私聊失败 Ret:%d"};
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_ChatPrivateReq", __LINE__, L"[请求]私聊", L"私聊失败 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomPriChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -72,14 +72,14 @@ int RoomSession::Room_ChatPrivateReq(const std::string& payload) {
 
 int RoomSession::Room_ChatBannedReq(const std::string& payload) {
     PtInner::PlayerChatBanned banned;
-    if (!ParsedOrLogged(&banned, payload, L"KQAVClientDlg::Room_ChatBannedReq")) {
+    if (!ParsedOrLogged(&banned, payload, L"KQAVClientDlg::Room_ChatBannedReq", __LINE__)) {
         return 0;
     }
     KQAVRoomChatCtrlReq request;
     request.set_username(banned.username());
     request.set_seconds(kBanSeconds);
     KQAVRoomChatCtrlAck reply;
-    ExchangeTexts texts{L"KQAVClientDlg::Room_ChatBannedReq", L"[请求]发言控制", L"发言控制失败 Ret:%d"};
+    ExchangeTexts texts{L"KQAVClientDlg::Room_ChatBannedReq", __LINE__, L"[请求]发言控制", L"发言控制失败 Ret:%d"};
     texts.examineSend = false;
     if (exchange_.Run(kqid::KQAVRoomChatCtrlReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
@@ -90,7 +90,7 @@ int RoomSession::Room_ChatBannedReq(const std::string& payload) {
 
 int RoomSession::Room_ChatPublicNtf(const std::string& body) {
     KQAVRoomPubChatNtf line;
-    if (!ParsedOrLogged(&line, body, L"KQAVClientDlg::Room_ChatPublicNtf")) {
+    if (!ParsedOrLogged(&line, body, L"KQAVClientDlg::Room_ChatPublicNtf", __LINE__)) {
         return 0;
     }
     std::string sender;
@@ -101,7 +101,7 @@ int RoomSession::Room_ChatPublicNtf(const std::string& body) {
 
 int RoomSession::Room_ChatPrivateNtf(const std::string& body) {
     KQAVRoomPriChatNtf line;
-    if (!ParsedOrLogged(&line, body, L"KQAVClientDlg::Room_ChatPrivateNtf")) {
+    if (!ParsedOrLogged(&line, body, L"KQAVClientDlg::Room_ChatPrivateNtf", __LINE__)) {
         return 0;
     }
     WriteLogLine(L"[通知]私聊信息");
@@ -112,7 +112,7 @@ int RoomSession::Room_ChatPrivateNtf(const std::string& body) {
 
 int RoomSession::Room_ChatCtrlNtf(const std::string& body) {
     KQAVRoomChatCtrlNtf notice;
-    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_ChatCtrlNtf")) {
+    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_ChatCtrlNtf", __LINE__)) {
         return 0;
     }
     // Seconds beyond the panel's signed count are held to the longest ban it can count.

@@ -28,7 +28,7 @@ int RoomSession::Room_HeartBeat() {
     request.set_key1(std::to_string(heartBeatCounter_));
     request.set_key2(HeartBeatProof(request.key1()));
     KQAVRProtocol::KQAVRoomHeartBeatAck reply;
-    ExchangeTexts texts{L"KQAVClientDlg::Room_HeartBeat", L"", L"心跳失败 Ret:%d"};
+    ExchangeTexts texts{L"KQAVClientDlg::Room_HeartBeat", __LINE__, L"", L"心跳失败 Ret:%d"};
     texts.sendFailureFormat = L"请求失败Error:%d";
     return exchange_.Run(kqid::KQAVRoomHeartBeatReq, request, &reply, texts) == ExchangeStatus::Ok ? 1 : 0;
 }

@@ -56,15 +56,20 @@ void JackpotLink::Stop() {
 void JackpotLink::SignalError() {
     {
         std::lock_guard<std::mutex> guard(lock_);
-        error_ = true;
+        ++roomLosses_;
     }
     signalled_.notify_all();
 }
 
-bool JackpotLink::WaitError() {
+uint64_t JackpotLink::BeginCycle() {
+    std::lock_guard<std::mutex> guard(lock_);
+    connectionFailed_ = false;
+    return roomLosses_;
+}
+
+bool JackpotLink::WaitError(uint64_t roomLossesBefore) {
     std::unique_lock<std::mutex> guard(lock_);
-    signalled_.wait(guard, [this] { return stopped_ || error_; });
-    error_ = false;
+    signalled_.wait(guard, [&] { return stopped_ || connectionFailed_ || roomLosses_ != roomLossesBefore; });
     return !stopped_;
 }
 
@@ -93,10 +98,13 @@ int JackpotLink::Handsel(const std::string& address, int port) {
         WriteLogLineTagged(L"KQAVClientDlg::Handsel", __LINE__, L"连接服务器失败");
         return 0;
     }
+    // Errors from before this login (the previous connection's own, which the connect waited
+    // out, or a room connection lost meanwhile) must not end the session it opens.
+    const uint64_t roomLosses = BeginCycle();
     if (!Handsel_Login()) {
         return 0;
     }
-    if (WaitError()) {
+    if (WaitError(roomLosses)) {
         WriteLogLineTagged(L"KQAVClientDlg::Handsel", __LINE__, L"有错误发生");
     }
     return 1;
@@ -151,7 +159,11 @@ int JackpotLink::OnRecv(uint32_t id, const std::string& body) {
 
 int JackpotLink::OnError(int error) {
     WriteLogLineTagged(L"KQAVClientDlg::OnError", __LINE__, L"彩金服务连接异常 Err:%d", error);
-    SignalError();
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        connectionFailed_ = true;
+    }
+    signalled_.notify_all();
     return 1;
 }
 

@@ -37,7 +37,7 @@ public:
     void Start(const std::string& configPath);
     // Ends the thread (the program never does; tests do).
     void Stop();
-    // The jackpot error event: the connection (or the room connection) failed.
+    // The room connection failed: the session logged in before it starts over.
     void SignalError();
 
     int Handsel(const std::string& address, int port);
@@ -51,8 +51,12 @@ public:
 
 private:
     void HandselThreadProc(std::string configPath);
-    // Waits for the error event; false when stopped.
-    bool WaitError();
+    // The jackpot error event, kept as its two causes: the jackpot connection failed, or the room
+    // connection was lost (counted, so a cycle sees only the losses after it began). Clears the
+    // first and returns the count.
+    uint64_t BeginCycle();
+    // Waits for the error event of the cycle begun at that count; false when stopped.
+    bool WaitError(uint64_t roomLossesBefore);
     bool PauseBeforeRetry();
     void Handsel_ProgressNtf(const std::string& body);
     void Handsel_WinningNtf(const std::string& body);
@@ -63,7 +67,8 @@ private:
     std::thread thread_;
     std::mutex lock_;
     std::condition_variable signalled_;
-    bool error_ = false;
+    bool connectionFailed_ = false;
+    uint64_t roomLosses_ = 0;
     bool stopped_ = false;
     std::atomic<int32_t> resultsSinceLogin_{0};
     std::chrono::milliseconds retryPause_ = kRetryPause;

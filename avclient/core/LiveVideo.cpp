@@ -17,7 +17,7 @@ using namespace KQAVRProtocol;
 
 int RoomSession::Room_VideoLiveStart(const std::string& payload) {
     PtInner::LiveStart choice;
-    if (!ParsedOrLogged(&choice, payload, L"KQAVClientDlg::Room_VideoLiveStart")) {
+    if (!ParsedOrLogged(&choice, payload, L"KQAVClientDlg::Room_VideoLiveStart", __LINE__)) {
         return 0;
     }
     // The choices are kept even when the server refuses: the next start uses them.
@@ -28,7 +28,7 @@ int RoomSession::Room_VideoLiveStart(const std::string& payload) {
     KQAVRoomStartAVReq request;
     request.set_type(0);
     KQAVRoomStartAVAck reply;
-    ExchangeTexts texts{L"KQAVClientDlg::Room_VideoLiveStart", L"[请求]开始直播", L"开始直播失败 Ret:%d"};
+    ExchangeTexts texts{L"KQAVClientDlg::Room_VideoLiveStart", __LINE__, L"[请求]开始直播", L"开始直播失败 Ret:%d"};
     texts.examineSend = false;
     if (exchange_.Run(kqid::KQAVRoomStartAVReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
@@ -42,7 +42,7 @@ int RoomSession::Room_VideoLiveStop() {
     KQAVRoomStopAVReq request;
     request.set_type(0);
     KQAVRoomStopAVAck reply;
-    ExchangeTexts texts{L"KQAVClientDlg::Room_VideoLiveStop", L"[请求]结束直播", L"结束直播失败 Ret:%d"};
+    ExchangeTexts texts{L"KQAVClientDlg::Room_VideoLiveStop", __LINE__, L"[请求]结束直播", L"结束直播失败 Ret:%d"};
     texts.examineSend = false;
     if (exchange_.Run(kqid::KQAVRoomStopAVReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
@@ -58,7 +58,7 @@ int RoomSession::Room_VideoLiveStop() {
 int RoomSession::Room_RTMPLiveStartNtf(const std::string& body) {
     Room_HeartBeat();
     KQAVRoomStartRtmpNtf notice;
-    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_RTMPLiveStartNtf")) {
+    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_RTMPLiveStartNtf", __LINE__)) {
         return 0;
     }
     WriteLogLine(L"[通知]开启RTMP音视频流:%S", notice.rtmp_url().c_str());
@@ -83,7 +83,7 @@ int RoomSession::Room_RTMPLiveStartNtf(const std::string& body) {
 
 int RoomSession::Room_RTMPLiveStopNtf(const std::string& body) {
     KQAVRoomStopRtmpNtf notice;
-    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_RTMPLiveStopNtf")) {
+    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_RTMPLiveStopNtf", __LINE__)) {
         return 0;
     }
     WriteLogLine(L"[通知]停止RTMP音视频流:%S", notice.rtmp_url().c_str());

@@ -29,7 +29,7 @@ const std::string* AnchorAtTable(const ClientState& state, const std::string& ta
 
 int RoomSession::Room_AnchorLevelInfoNtf(const std::string& body) {
     return HandleParsed<KQAVRoomAnchorLevelInfoNtf>(
-        body, L"KQAVClientDlg::Room_AnchorLevelInfoNtf", L"ParseFromString failed.", [&](const auto& notice) {
+        body, L"KQAVClientDlg::Room_AnchorLevelInfoNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
             if (const std::string* account = AnchorAtTable(state_, notice.tableseq())) {
                 panel_.SetAnchorLevel(*account, HeldInt(notice.level()), Held64(notice.next_level_value()),
                                       Held64(notice.next_level_need()));
@@ -39,7 +39,7 @@ int RoomSession::Room_AnchorLevelInfoNtf(const std::string& body) {
 
 int RoomSession::Room_AnchorRQInfoNtf(const std::string& body) {
     return HandleParsed<KQAVRoomAnchorRQInfoNtf>(
-        body, L"KQAVClientDlg::Room_AnchorRQInfoNtf", L"ParseFromString failed.", [&](const auto& notice) {
+        body, L"KQAVClientDlg::Room_AnchorRQInfoNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
             if (const std::string* account = AnchorAtTable(state_, notice.tableseq())) {
                 panel_.SetAnchorRQInfo(*account, notice.this_week_rq(), notice.this_week_rq_place(),
                                        notice.last_week_rq_place());
@@ -49,7 +49,7 @@ int RoomSession::Room_AnchorRQInfoNtf(const std::string& body) {
 
 int RoomSession::Room_AnchorRedInfoNtf(const std::string& body) {
     return HandleParsed<KQAVRoomAnchorDiamondInfoNtf>(
-        body, L"KQAVClientDlg::Room_AnchorRedInfoNtf", L"ParseFromString failed.", [&](const auto& notice) {
+        body, L"KQAVClientDlg::Room_AnchorRedInfoNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
             if (const std::string* account = AnchorAtTable(state_, notice.tableseq())) {
                 panel_.SetAnchorDiamondInfo(*account, notice.this_week_rq(), notice.this_week_rq_place(),
                                             notice.last_week_rq_place());
@@ -59,7 +59,7 @@ int RoomSession::Room_AnchorRedInfoNtf(const std::string& body) {
 
 int RoomSession::Room_AnchorRedIncreNtf(const std::string& body) {
     return HandleParsed<KQAVRoomDiamondGiftNtf>(
-        body, L"KQAVClientDlg::Room_AnchorRedIncreNtf", L"ParseFromString failed.", [&](const auto& notice) {
+        body, L"KQAVClientDlg::Room_AnchorRedIncreNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
             WriteLogLine(L"[通知]红钻增加通知");
             WriteLogLine(L"--diamond_id:%d,increcount:%d,rq_count:%d,from_nick:%s,to_nick:%s", notice.diamond_id(),
                          notice.increcount(), notice.rq_count(), WideFromUtf8(notice.from_nickname()).c_str(),

@@ -30,8 +30,8 @@ constexpr int32_t kSeatHeld = 1;
 
 template <typename Request, typename Reply>
 int RunCarSeatRequest(RoomExchange& exchange, uint32_t requestId, const Request& request, Reply* reply,
-                      const wchar_t* operation, std::wstring requestLine) {
-    const ExchangeTexts texts{operation, std::move(requestLine), kRefusal};
+                      const wchar_t* operation, int line, std::wstring requestLine) {
+    const ExchangeTexts texts{operation, line, std::move(requestLine), kRefusal};
     if (exchange.Run(requestId, request, reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -42,15 +42,15 @@ int RunCarSeatRequest(RoomExchange& exchange, uint32_t requestId, const Request&
 // Opening and closing a car's seats: the car chosen on the panel, the request naming it.
 template <typename Request, typename Reply>
 int RunSeatsSwitch(RoomExchange& exchange, uint32_t requestId, const std::string& payload, const wchar_t* operation,
-                   const wchar_t* requestFormat) {
+                   int line, const wchar_t* requestFormat) {
     PtInner::TransportTaxiOpt choice;
-    if (!ParsedOrLogged(&choice, payload, operation)) {
+    if (!ParsedOrLogged(&choice, payload, operation, line)) {
         return 0;
     }
     Request request;
     request.set_mounts_id(choice.mounts_id());
     Reply reply;
-    return RunCarSeatRequest(exchange, requestId, request, &reply, operation,
+    return RunCarSeatRequest(exchange, requestId, request, &reply, operation, line,
                              FormatW(requestFormat, choice.mounts_id()));
 }
 
@@ -103,13 +103,13 @@ int RoomSession::Room_TransportTaxiOpenReq(const std::string& payload) {
         return 0;
     }
     return RunSeatsSwitch<KQAVRoomMountsSofaOpenReq, KQAVRoomMountsSofaOpenAck>(
-        exchange_, kqid::KQAVRoomMountsSofaOpenReq, payload, L"KQAVClientDlg::Room_TransportTaxiOpenReq",
+        exchange_, kqid::KQAVRoomMountsSofaOpenReq, payload, L"KQAVClientDlg::Room_TransportTaxiOpenReq", __LINE__,
         L"[请求]打开座驾座位 MId:%d");
 }
 
 int RoomSession::Room_TransportTaxiCloseReq(const std::string& payload) {
     return RunSeatsSwitch<KQAVRoomMountsSofaCloseReq, KQAVRoomMountsSofaCloseAck>(
-        exchange_, kqid::KQAVRoomMountsSofaCloseReq, payload, L"KQAVClientDlg::Room_TransportTaxiCloseReq",
+        exchange_, kqid::KQAVRoomMountsSofaCloseReq, payload, L"KQAVClientDlg::Room_TransportTaxiCloseReq", __LINE__,
         L"[请求]关闭座驾座位 MId:%d");
 }
 
@@ -120,7 +120,7 @@ int RoomSession::Room_TransportTaxiTableKickReq(const std::string& payload) {
     }
     const wchar_t* operation = L"KQAVClientDlg::Room_TransportTaxiTableKickReq";
     PtInner::TransportTaxiTableKick kick;
-    if (!ParsedOrLogged(&kick, payload, operation)) {
+    if (!ParsedOrLogged(&kick, payload, operation, __LINE__)) {
         return 0;
     }
     KQAVRoomMountsSofaKickoffReq request;
@@ -128,7 +128,7 @@ int RoomSession::Room_TransportTaxiTableKickReq(const std::string& payload) {
     request.set_index(kick.index());
     request.set_cost_coins(static_cast<uint32_t>(kick.cost_coins()));
     KQAVRoomMountsSofaKickoffAck reply;
-    if (!RunCarSeatRequest(exchange_, kqid::KQAVRoomMountsSofaKickoffReq, request, &reply, operation,
+    if (!RunCarSeatRequest(exchange_, kqid::KQAVRoomMountsSofaKickoffReq, request, &reply, operation, __LINE__,
                            FormatW(L"[请求]座驾沙发踢人 MId:%d Index:%d Coins:%d", kick.mounts_id(), kick.index(),
                                    kick.cost_coins()))) {
         return 0;
@@ -142,7 +142,7 @@ int RoomSession::Room_TransportTaxiTableKickReq(const std::string& payload) {
 
 int RoomSession::Room_TransportTaxiOpenNtf(const std::string& body) {
     return HandleParsed<KQAVRoomMountsSofaOpenNtf>(
-        body, L"KQAVClientDlg::Room_TransportTaxiOpenNtf", kParseFailure, [&](const auto& notice) {
+        body, L"KQAVClientDlg::Room_TransportTaxiOpenNtf", __LINE__, kParseFailure, [&](const auto& notice) {
             WriteLogLine(L"[通知]打开座驾沙发 MId:%d", notice.mounts_id());
             std::wstring owner;
             panel_.TransportTaxiOpen(notice.mounts_id(), &owner);
@@ -152,7 +152,7 @@ int RoomSession::Room_TransportTaxiOpenNtf(const std::string& body) {
 
 int RoomSession::Room_TransportTaxiCloseNtf(const std::string& body) {
     return HandleParsed<KQAVRoomMountsSofaCloseNtf>(
-        body, L"KQAVClientDlg::Room_TransportTaxiCloseNtf", kParseFailure, [&](const auto& notice) {
+        body, L"KQAVClientDlg::Room_TransportTaxiCloseNtf", __LINE__, kParseFailure, [&](const auto& notice) {
             WriteLogLine(L"[通知]关闭座驾沙发 MId:%d", notice.mounts_id());
             std::wstring owner;
             panel_.TransportTaxiClose(notice.mounts_id(), &owner);
@@ -164,7 +164,7 @@ int RoomSession::Room_TransportTaxiCloseNtf(const std::string& body) {
 
 int RoomSession::Room_TransportTaxiStateNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_TransportTaxiStateNtf";
-    return HandleParsed<KQAVRoomMountsSofaStatNtf>(body, operation, kParseFailure, [&](const auto& notice) {
+    return HandleParsed<KQAVRoomMountsSofaStatNtf>(body, operation, __LINE__, kParseFailure, [&](const auto& notice) {
         WriteLogLine(L"[通知]座驾沙发状态");
         panel_.ClearTransportPark();
         for (const KQAVRoomMountsSofaStatNtf::MountsInfo& car : notice.mounts_info()) {
@@ -175,7 +175,7 @@ int RoomSession::Room_TransportTaxiStateNtf(const std::string& body) {
 
 int RoomSession::Room_TransportTaxiJoinNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_TransportTaxiJoinNtf";
-    return HandleParsed<KQAVRoomNewMountsJoinNtf>(body, operation, kParseFailure, [&](const auto& car) {
+    return HandleParsed<KQAVRoomNewMountsJoinNtf>(body, operation, __LINE__, kParseFailure, [&](const auto& car) {
         WriteLogLine(L"[通知]座驾带人进场");
         std::wstring holders = ParkCar(car, operation);
         if (!holders.empty()) {
@@ -187,7 +187,7 @@ int RoomSession::Room_TransportTaxiJoinNtf(const std::string& body) {
 
 int RoomSession::Room_TransportTaxiTableKickNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_TransportTaxiTableKickNtf";
-    return HandleParsed<KQAVRoomMountsSofaKickoffNtf>(body, operation, kParseFailure, [&](const auto& notice) {
+    return HandleParsed<KQAVRoomMountsSofaKickoffNtf>(body, operation, __LINE__, kParseFailure, [&](const auto& notice) {
         const std::wstring holder = WideFromUtf8(notice.dst_nickname());
         const std::wstring displaced = WideFromUtf8(notice.src_nickname());
         WriteLogLine(L"[通知]座驾沙发踢人 MId:%d Index:%d %s->%s Coins:%d", notice.mounts_id(), notice.index(),
@@ -210,7 +210,7 @@ int RoomSession::Room_TransportTaxiTableKickNtf(const std::string& body) {
 
 int RoomSession::Room_TransportTaxiTableStandupNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_TransportTaxiTableStandupNtf";
-    return HandleParsed<KQAVRoomMountsSofaLeaveNtf>(body, operation, kParseFailure, [&](const auto& notice) {
+    return HandleParsed<KQAVRoomMountsSofaLeaveNtf>(body, operation, __LINE__, kParseFailure, [&](const auto& notice) {
         const std::wstring nickname = WideFromUtf8(notice.nickname());
         WriteLogLine(L"[通知]座驾沙发站起来 MId:%d Index:%d NName:%s Coins:%d", notice.mounts_id(), notice.index(),
                      nickname.c_str(), notice.cost_coins());
@@ -225,7 +225,7 @@ int RoomSession::Room_TransportTaxiTableStandupNtf(const std::string& body) {
 }
 
 void RoomSession::Room_TransportTaxiLeaveNtf(const std::string& body) {
-    HandleParsed<KQAVRoomMountsSofaQuitNtf>(body, L"KQAVClientDlg::Room_TransportTaxiLeaveNtf", kParseFailure,
+    HandleParsed<KQAVRoomMountsSofaQuitNtf>(body, L"KQAVClientDlg::Room_TransportTaxiLeaveNtf", __LINE__, kParseFailure,
                                             [&](const auto& notice) {
                                                 WriteLogLine(L"[通知]座驾离开 MId:%d", notice.mounts_id());
                                                 panel_.TransportTaxiLeave(notice.mounts_id());
@@ -234,7 +234,7 @@ void RoomSession::Room_TransportTaxiLeaveNtf(const std::string& body) {
 
 void RoomSession::Room_TransportTaxiSwitchTable(const std::string& body) {
     HandleParsed<KQAVRoomSwitchTableNtf>(
-        body, L"KQAVClientDlg::Room_TransportTaxiSwitchTable", kParseFailure, [&](const auto& notice) {
+        body, L"KQAVClientDlg::Room_TransportTaxiSwitchTable", __LINE__, kParseFailure, [&](const auto& notice) {
             WriteLogLine(L"[通知]座驾沙发车主切换到直播间 SeqId:%S", notice.tableseq().c_str());
             if (notice.tableseq() == state_.currentTable) {
                 WriteLogLine(L"--已经在桌子上了，无需切换");

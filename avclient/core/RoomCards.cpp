@@ -20,7 +20,7 @@ constexpr const wchar_t* kNoticeParseFailure = L"ParseFromString failed";
 
 int RoomSession::Room_CardObtainNtf(const std::string& body) {
     return HandleParsed<KQAVRoomCardObtainNtf>(
-        body, L"KQAVClientDlg::Room_CardObtainNtf", kNoticeParseFailure, [this](const auto& notice) {
+        body, L"KQAVClientDlg::Room_CardObtainNtf", __LINE__, kNoticeParseFailure, [this](const auto& notice) {
             const std::wstring nickname = WideFromUtf8(notice.nickname());
             WriteLogLine(L"[通知]获得卡牌碎片NN:%s", nickname.c_str());
             const bool own = nickname == state_.nickname;
@@ -35,7 +35,7 @@ int RoomSession::Room_CardObtainNtf(const std::string& body) {
 
 void RoomSession::Room_CardPartNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_CardPartNtf";
-    HandleParsed<KQAVRoomGoodsObtainNtf>(body, operation, kNoticeParseFailure, [&](const auto& notice) {
+    HandleParsed<KQAVRoomGoodsObtainNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
         WriteLogLine(L"[通知]获得卡牌碎片:%d个", notice.goodsval());
         const auto found = state_.propMap.find(notice.goodsid());
         if (found == state_.propMap.end()) {

@@ -19,7 +19,7 @@ int RoomSession::Room_GetMotoringConfig() {
     KQAVRoomMountsCategoryReq request;
     request.set_rev(0);
     KQAVRoomMountsCategoryAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_GetMotoringConfig", L"[请求]获取座驾配置",
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_GetMotoringConfig", __LINE__, L"[请求]获取座驾配置",
                               L"获取座驾配置 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomMountsCategoryReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
@@ -38,7 +38,7 @@ int RoomSession::Room_GetMotoringList() {
     KQAVRoomMountsListReq request;
     request.set_username(state_.account);
     KQAVRoomMountsListAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_GetMotoringList", L"[请求]获取座驾列表",
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_GetMotoringList", __LINE__, L"[请求]获取座驾列表",
                               L"获取座驾列表 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomMountsListReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
@@ -54,7 +54,7 @@ int RoomSession::Room_GetMotoringList() {
 void RoomSession::Room_SetMotoringDefault(const std::string& payload) {
     const wchar_t* operation = L"KQAVClientDlg::Room_SetMotoringDefault";
     PtInner::MonotingSetDefault choice;
-    if (!ParsedOrLogged(&choice, payload, operation)) {
+    if (!ParsedOrLogged(&choice, payload, operation, __LINE__)) {
         return;
     }
     // The garage's flag is not read: the request always makes the car the default.
@@ -63,7 +63,7 @@ void RoomSession::Room_SetMotoringDefault(const std::string& payload) {
     request.set_mounts_id(choice.id());
     request.set_used(true);
     KQAVRoomSetDefaultMountsAck reply;
-    const ExchangeTexts texts{operation, FormatW(L"[请求]设置默认座驾Id:%d Used:%d", choice.id(), 1),
+    const ExchangeTexts texts{operation, __LINE__, FormatW(L"[请求]设置默认座驾Id:%d Used:%d", choice.id(), 1),
                               L"设置默认座驾 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomSetDefaultMountsReq, request, &reply, texts) == ExchangeStatus::Ok) {
         WriteLogLine(L"[应答]设置默认座驾");
@@ -72,7 +72,7 @@ void RoomSession::Room_SetMotoringDefault(const std::string& payload) {
 
 void RoomSession::Room_MountsEnterNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_MountsEnterNtf";
-    HandleParsed<KQAVRoomRideMountsNtf>(body, operation, L"ParseFromString failed", [&](const auto& notice) {
+    HandleParsed<KQAVRoomRideMountsNtf>(body, operation, __LINE__, L"ParseFromString failed", [&](const auto& notice) {
         const std::wstring rider = WideFromUtf8(notice.nickname());
         WriteLogLine(L"[通知]座驾开进直播间 %s", rider.c_str());
         for (const KQAVRoomRideMountsNtf::MountsInfo& car : notice.info()) {

@@ -39,6 +39,8 @@ int RoomSession::Connect(const std::wstring& address, int port, int* error) {
     return exchange_.Net().NetConnect(target_, address, port, error);
 }
 
+void RoomSession::Close() { exchange_.Net().NetClose(); }
+
 int RoomSession::Room_EnterReq(const std::string& account, const std::string& certificate) {
     const int entered = state_.guest ? EnterAsGuest(account) : EnterAsMember(account, certificate);
     if (!entered) {
@@ -60,7 +62,7 @@ int RoomSession::EnterAsGuest(const std::string& account) {
     request.set_username(account);
     request.set_nickname(Utf8FromWide(state_.nickname));
     KQAVRoomGuestEnterAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_EnterReq",
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_EnterReq", __LINE__,
                               FormatW(L"[请求]游客进入房间 UN:%S", account.c_str()), L"游客进入房间失败 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomGuestEnterReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
@@ -83,7 +85,7 @@ int RoomSession::EnterAsMember(const std::string& account, const std::string& ce
     request.set_username(account);
     request.set_certstream(certificate);
     KQAVRoomEnterAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_EnterReq", FormatW(L"[请求]进入房间 UN:%S", account.c_str()),
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_EnterReq", __LINE__, FormatW(L"[请求]进入房间 UN:%S", account.c_str()),
                               L"进入房间失败 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomEnterReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
@@ -162,7 +164,7 @@ int RoomSession::Room_TableEnterReq(const std::string& anchorAccount) {
     KQAVRoomJoinTableExReq request;
     request.set_tableseq(anchor.tableSeq);
     KQAVRoomJoinTableExAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_TableEnterReq",
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_TableEnterReq", __LINE__,
                               FormatW(L"[请求]进入桌子ID:%S", anchor.tableSeq.c_str()), L"进入桌子失败 Ret:%d"};
     const ExchangeStatus status = exchange_.Run(kqid::KQAVRoomJoinTableExReq, request, &reply, texts);
     if (status == ExchangeStatus::Failed) {
@@ -213,7 +215,7 @@ int RoomSession::Redirect(const std::string& anchorAccount, const std::string& a
     }
     ++redirectDepth_;
     const std::wstring wideAddress = WideFromUtf8(address);
-    exchange_.Net().NetClose();
+    Close();
     if (purgeServerMessages_) {
         purgeServerMessages_();
     }
@@ -245,11 +247,16 @@ int RoomSession::Redirect(const std::string& anchorAccount, const std::string& a
 }
 
 int RoomSession::Room_EnterRetry() {
+    exchange_.ForgetFaults();
     if (!Room_EnterReq(state_.account, state_.certificate)) {
         return 0;
     }
     if (WorksAtOwnTable(state_.userType)) {
         Room_TableEnterReq(state_.account);
+        // The connection failed under the entry: the room is not shown on a dead connection.
+        if (exchange_.LastLost() != 0) {
+            return 0;
+        }
         panel_.ShowRoom(1, 0, state_.gameRunning, state_.gameType);
         panel_.ShowLiveStartDlg(1);
         media_.StopVideoShare();
@@ -266,6 +273,9 @@ int RoomSession::Room_EnterRetry() {
         return 1;
     }
     Room_TableEnterReq(state_.currentAnchor);
+    if (exchange_.LastLost() != 0) {
+        return 0;
+    }
     panel_.ShowRoom(0, 0, state_.gameRunning, state_.gameType);
     if (state_.gameRunning) {
         ShowGamePanel(0);
@@ -315,7 +325,7 @@ void RoomSession::EnterChosenTable(const std::string& anchorAccount) {
 
 int RoomSession::Room_TableStatusNtf(const std::string& body) {
     KQAVRoomStatusNtf notice;
-    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_TableStatusNtf")) {
+    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_TableStatusNtf", __LINE__)) {
         return 0;
     }
     std::vector<AnchorRecord> candidates;
@@ -368,7 +378,7 @@ int RoomSession::Room_TableStatusNtf(const std::string& body) {
 
 int RoomSession::Room_TableCCUNtf(const std::string& body) {
     KQAVRoomTableCCUNtf notice;
-    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_TableCCUNtf")) {
+    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_TableCCUNtf", __LINE__)) {
         return 0;
     }
     const bool known = std::any_of(state_.anchorMap.begin(), state_.anchorMap.end(),
@@ -381,7 +391,7 @@ int RoomSession::Room_TableCCUNtf(const std::string& body) {
 
 int RoomSession::Room_TableEnterNtf(const std::string& body) {
     KQAVRoomJoinTableNtf notice;
-    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_TableEnterNtf")) {
+    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_TableEnterNtf", __LINE__)) {
         return 0;
     }
     if (notice.username() == state_.account) {

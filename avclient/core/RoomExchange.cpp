@@ -7,8 +7,11 @@ bool RoomExchange::SendAndWait(uint32_t requestId, const std::string& bytes, std
     }
     int error = 0;
     const int sent = net_.NetSendAndRecvEvent(requestId, bytes, ReplyIdOfRequest(requestId), answer, &error);
+    if (!sent) {
+        lastLost_ = error;
+    }
     if (!sent && texts.examineSend) {
-        WriteLogLineTagged(texts.operation, __LINE__, texts.sendFailureFormat, error);
+        WriteLogLineTagged(texts.operation, texts.line, texts.sendFailureFormat, error);
         return false;
     }
     if (!sent) {

@@ -14,6 +14,7 @@ inline constexpr uint32_t ReplyIdOfRequest(uint32_t requestId) { return requestI
 
 struct ExchangeTexts {
     const wchar_t* operation;          // "KQAVClientDlg::Room_..." tag of every failure line
+    int line;                          // the operation's source line, tagged with it
     std::wstring requestLine;          // logged before the send; empty: no line
     const wchar_t* refusalFormat;      // logged with a non-zero result, "%d" for it
     const wchar_t* sendFailureFormat = L"操作失败,错误码:%d";
@@ -37,7 +38,7 @@ public:
     ExchangeStatus Run(uint32_t requestId, const Request& request, Reply* reply, const ExchangeTexts& texts) {
         std::string bytes;
         if (!request.SerializeToString(&bytes)) {
-            WriteLogLineTagged(texts.operation, __LINE__, L"SerializeToString failed.");
+            WriteLogLineTagged(texts.operation, texts.line, L"SerializeToString failed.");
             return ExchangeStatus::Failed;
         }
         std::string answer;
@@ -45,15 +46,16 @@ public:
             return ExchangeStatus::Failed;
         }
         if (!reply->ParseFromString(answer)) {
-            WriteLogLineTagged(texts.operation, __LINE__, L"ParseFromString failed.");
+            WriteLogLineTagged(texts.operation, texts.line, L"ParseFromString failed.");
             return ExchangeStatus::Failed;
         }
         if (reply->result() != 0) {
             if (texts.refusalTagged) {
-                WriteLogLineTagged(texts.operation, __LINE__, texts.refusalFormat, reply->result());
+                WriteLogLineTagged(texts.operation, texts.line, texts.refusalFormat, reply->result());
             } else {
                 WriteLogLine(texts.refusalFormat, reply->result());
             }
+            lastRefusal_ = reply->result();
             return ExchangeStatus::Refused;
         }
         return ExchangeStatus::Ok;
@@ -61,8 +63,19 @@ public:
 
     WndNetClient& Net() { return net_; }
 
+    // What went wrong since ForgetFaults(): the code of the latest exchange that got no answer
+    // (the connection failed under it), and the latest refusal's result; 0 for none.
+    int LastLost() const { return lastLost_; }
+    int LastRefusal() const { return lastRefusal_; }
+    void ForgetFaults() {
+        lastLost_ = 0;
+        lastRefusal_ = 0;
+    }
+
 private:
     bool SendAndWait(uint32_t requestId, const std::string& bytes, std::string* answer, const ExchangeTexts& texts);
 
     WndNetClient& net_;
+    int lastLost_ = 0;
+    int lastRefusal_ = 0;
 };

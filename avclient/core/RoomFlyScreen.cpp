@@ -53,7 +53,7 @@ int RoomSession::Room_FeipingShowReq(const std::string& payload) {
     const wchar_t* operation = L"KQAVClientDlg::Room_FeipingShowReq";
     WriteLogLine(L"[请求]飞屏秀");
     PtInner::ChatMsg4FlyScreenPub message;
-    if (!ParsedOrLogged(&message, payload, operation)) {
+    if (!ParsedOrLogged(&message, payload, operation, __LINE__)) {
         return 0;
     }
     std::string richText;
@@ -64,7 +64,7 @@ int RoomSession::Room_FeipingShowReq(const std::string& payload) {
     KQAVRoomDoFeipingReq request;
     FillChatPart(&request, richText);
     KQAVRoomDoFeipingAck reply;
-    const ExchangeTexts texts{operation, L"", L"[请求]飞屏秀失败 Ret:%d"};
+    const ExchangeTexts texts{operation, __LINE__, L"", L"[请求]飞屏秀失败 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomDoFeipingReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -75,7 +75,7 @@ int RoomSession::Room_FeipingShowReq(const std::string& payload) {
 
 int RoomSession::Room_FeipingShowNtf(const std::string& body) {
     return HandleParsed<KQAVRoomDoFeipingNtf>(
-        body, L"KQAVClientDlg::Room_FeipingShowNtf", L"ParseFromString failed.", [&](const auto& notice) {
+        body, L"KQAVClientDlg::Room_FeipingShowNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
             const std::wstring nickname = WideFromUtf8(notice.from_nickname());
             WriteLogLine(L"[通知]飞屏秀 NName:%s", nickname.c_str());
             const std::wstring avatar = WideFromUtf8(notice.from_avatar());
@@ -90,7 +90,7 @@ int RoomSession::Room_FollowerShowReq(const std::string& payload) {
     const wchar_t* operation = L"KQAVClientDlg::Room_FollowerShowReq";
     WriteLogLine(L"[请求]跟班说话");
     PtInner::ChatMsg4BossErrandPub message;
-    if (!ParsedOrLogged(&message, payload, operation)) {
+    if (!ParsedOrLogged(&message, payload, operation, __LINE__)) {
         return 0;
     }
     std::string boss;
@@ -103,7 +103,7 @@ int RoomSession::Room_FollowerShowReq(const std::string& payload) {
     FillChatPart(request.mutable_user_content(), boss);
     FillChatPart(request.mutable_follower_content(), errand);
     KQAVRoomFollowerChatAck reply;
-    const ExchangeTexts texts{operation, L"", L"[请求]跟班说话失败 Ret:%d"};
+    const ExchangeTexts texts{operation, __LINE__, L"", L"[请求]跟班说话失败 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomFollowerChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -114,7 +114,7 @@ int RoomSession::Room_FollowerShowReq(const std::string& payload) {
 
 int RoomSession::Room_FollowerShowNtf(const std::string& body) {
     return HandleParsed<KQAVRoomFollowerChatNtf>(
-        body, L"KQAVClientDlg::Room_FollowerShowNtf", L"ParseFromString failed.", [&](const auto& notice) {
+        body, L"KQAVClientDlg::Room_FollowerShowNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
             WriteLogLine(L"[通知]跟班说话 nick:%s level:%d time:%d", WideFromUtf8(notice.from_nickname()).c_str(),
                          notice.from_level(), notice.curtime());
             PtInner::ChatMsg4BossErrandDsp display;

@@ -25,13 +25,13 @@ constexpr wchar_t kGameSendFailure[] = L"请求失败Error:%d";
 int RoomSession::Room_CreateGame(const std::string& payload) {
     const wchar_t* operation = L"KQAVClientDlg::Room_CreateGame";
     PtInner::CreateGame choice;
-    if (!ParsedOrLogged(&choice, payload, operation)) {
+    if (!ParsedOrLogged(&choice, payload, operation, __LINE__)) {
         return 0;
     }
     KQAVRoomCreateGameReq request;
     request.set_gametype(choice.gametype());
     KQAVRoomCreateGameAck reply;
-    ExchangeTexts texts{operation, FormatW(L"[请求]创建游戏Type:%d", choice.gametype()), L"创建游戏失败 Ret:%d"};
+    ExchangeTexts texts{operation, __LINE__, FormatW(L"[请求]创建游戏Type:%d", choice.gametype()), L"创建游戏失败 Ret:%d"};
     texts.sendFailureFormat = kGameSendFailure;
     if (exchange_.Run(kqid::KQAVRoomCreateGameReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
@@ -45,7 +45,7 @@ int RoomSession::Room_DestroyGame() {
     KQAVRoomDestroyGameReq request;
     request.set_rev(0);
     KQAVRoomDestroyGameAck reply;
-    ExchangeTexts texts{L"KQAVClientDlg::Room_DestroyGame", L"[请求]销毁游戏", L"销毁游戏失败 Ret:%d"};
+    ExchangeTexts texts{L"KQAVClientDlg::Room_DestroyGame", __LINE__, L"[请求]销毁游戏", L"销毁游戏失败 Ret:%d"};
     texts.sendFailureFormat = kGameSendFailure;
     if (exchange_.Run(kqid::KQAVRoomDestroyGameReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
@@ -69,7 +69,7 @@ void RoomSession::ShowGameRoomView(int gameFlag) {
 
 int RoomSession::Room_CreateGameNtf(const std::string& body) {
     return HandleParsed<KQAVRoomCreateGameNtf>(
-        body, L"KQAVClientDlg::Room_CreateGameNtf", L"ParseFromString failed.", [&](const auto& notice) {
+        body, L"KQAVClientDlg::Room_CreateGameNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
             state_.gameType = notice.gametype();
             WriteLogLine(L"[通知]创建游戏,类型:%d", state_.gameType);
             ShowGameRoomView(1);
@@ -79,7 +79,7 @@ int RoomSession::Room_CreateGameNtf(const std::string& body) {
 
 int RoomSession::Room_DestroyGameNtf(const std::string& body) {
     return HandleParsed<KQAVRoomDestroyGameNtf>(
-        body, L"KQAVClientDlg::Room_DestroyGameNtf", L"ParseFromString failed.", [&](const auto&) {
+        body, L"KQAVClientDlg::Room_DestroyGameNtf", __LINE__, L"ParseFromString failed.", [&](const auto&) {
             WriteLogLine(L"[通知]销毁游戏");
             ShowGameRoomView(0);
             state_.gameRunning = 0;  // the game type stays for the next view
@@ -87,7 +87,7 @@ int RoomSession::Room_DestroyGameNtf(const std::string& body) {
 }
 
 int RoomSession::GameCQ_SelectPlayer(const std::string& payload) {
-    return HandleParsed<PtInner::GameCQSelectPlayer>(payload, L"KQAVClientDlg::GameCQ_SelectPlayer", L"Parse error",
+    return HandleParsed<PtInner::GameCQSelectPlayer>(payload, L"KQAVClientDlg::GameCQ_SelectPlayer", __LINE__, L"Parse error",
                                                      [&](const auto& choice) {
                                                          panel_.SetGameCQPlayer(choice.username(), choice.nickname());
                                                      });
@@ -95,7 +95,7 @@ int RoomSession::GameCQ_SelectPlayer(const std::string& payload) {
 
 int RoomSession::GameGB_SelPlayer(const std::string& payload) {
     const wchar_t* operation = L"KQAVClientDlg::GameGB_SelPlayer";
-    return HandleParsed<PtInner::GameGBSelPlayer>(payload, operation, L"Parse Error", [&](const auto& choice) {
+    return HandleParsed<PtInner::GameGBSelPlayer>(payload, operation, __LINE__, L"Parse Error", [&](const auto& choice) {
         // The panel keeps signed ids; one beyond them would turn negative.
         if (choice.id() > static_cast<uint32_t>(std::numeric_limits<int>::max())) {
             WriteLogLineTagged(operation, __LINE__, L"id out of range:%u", choice.id());

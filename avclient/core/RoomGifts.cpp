@@ -103,7 +103,7 @@ int RoomSession::Room_PresentGiftReq(const std::string& payload) {
         return 1;
     }
     PtInner::PresentGift gift;
-    if (!ParsedOrLogged(&gift, payload, kGiftOperation)) {
+    if (!ParsedOrLogged(&gift, payload, kGiftOperation, __LINE__)) {
         return 0;
     }
     bool paid = gift.propid() == kGoodsIdGameCoin;
@@ -117,15 +117,15 @@ int RoomSession::Room_PresentGiftReq(const std::string& payload) {
     }
     const std::wstring receiver = WideFromUtf8(gift.nickname_dst());
     const ExchangeTexts texts{
-        kGiftOperation, FormatW(L"[请求]送礼物 ID:%d Num:%d To:%s", gift.propid(), gift.number(), receiver.c_str()),
-        kGiftRefusal};
+        kGiftOperation, __LINE__,
+        FormatW(L"[请求]送礼物 ID:%d Num:%d To:%s", gift.propid(), gift.number(), receiver.c_str()), kGiftRefusal};
     return paid ? SendPaidGift(exchange_, state_, panel_, gift, texts) : SendFreeGift(exchange_, state_, panel_, gift, texts);
 }
 
 int RoomSession::Room_PresentGiftNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_PresentGiftNtf";
     KQAVRoomGiftNtf notice;
-    if (!ParsedOrLogged(&notice, body, operation)) {
+    if (!ParsedOrLogged(&notice, body, operation, __LINE__)) {
         return 0;
     }
     const std::wstring giver = WideFromUtf8(notice.from_nickname());

@@ -57,7 +57,7 @@ AnchorRecord AnchorRecordOf(const KQAVAnchorBaseInfo& info) {
 int RoomSession::Room_PropDictReq() {
     KQAVRoomPropsCfgReq request;
     KQAVRoomPropsCfgAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_PropDictReq", L"[请求]道具字典", L"道具字典失败 Ret:%d"};
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_PropDictReq", __LINE__, L"[请求]道具字典", L"道具字典失败 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomPropsCfgReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -87,7 +87,7 @@ int RoomSession::Room_PropListReq(const std::string& account) {
     request.set_username(account);
     request.set_type(kPropsAskedForProps);
     KQAVRoomPropsListAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_PropListReq", L"[请求]道具列表", L"道具列表失败 Ret:%d"};
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_PropListReq", __LINE__, L"[请求]道具列表", L"道具列表失败 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomPropsListReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -135,7 +135,7 @@ int RoomSession::RequestAnchorPage(uint32_t pageNo, uint32_t pageSize, uint32_t*
     request.set_pageno(pageNo);
     request.set_pagesize(pageSize);
     KQAVRoomGetAnchorListAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_AnchorListReq",
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_AnchorListReq", __LINE__,
                               FormatW(L"[请求]主播列表 PageNum:%d PageSize:%d", pageNo, pageSize),
                               L"主播列表失败 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomGetAnchorListReq, request, &reply, texts) != ExchangeStatus::Ok) {
@@ -172,7 +172,7 @@ int RoomSession::Room_CollectAnchorListReq() {
     KQAVRoomCollectAnchorReq request;
     request.set_act(1);
     KQAVRoomCollectAnchorAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_CollectAnchorListReq", L"[请求]查询收藏主播列表",
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_CollectAnchorListReq", __LINE__, L"[请求]查询收藏主播列表",
                               L"收藏主播列表失败 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomCollectAnchorReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
@@ -190,7 +190,7 @@ int RoomSession::Room_CollectAnchorListReq() {
 int RoomSession::Room_FeipingStatReq() {
     KQAVRoomGetFeipingStatReq request;
     KQAVRoomGetFeipingStatAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_FeipingStatReq", L"[请求]飞屏状态",
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_FeipingStatReq", __LINE__, L"[请求]飞屏状态",
                               L"[请求]飞屏状态失败 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomGetFeipingStatReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
@@ -206,7 +206,7 @@ int RoomSession::Room_FeipingStatReq() {
 int RoomSession::Room_FollowerStatReq() {
     KQAVRoomGetFollowerStatReq request;
     KQAVRoomGetFollowerStatAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_FollowerStatReq", L"[请求]跟班说话状态",
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_FollowerStatReq", __LINE__, L"[请求]跟班说话状态",
                               L"[请求]跟班说话状态失败 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomGetFollowerStatReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
@@ -223,7 +223,7 @@ int RoomSession::Room_TimeGiftReq() {
     KQAVRoomRQGiftStatExReq request;
     request.set_rev(0);
     KQAVRoomRQGiftStatExAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_TimeGiftReq", L"[请求]计时礼物状态", L"计时礼物失败 Ret:%d"};
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_TimeGiftReq", __LINE__, L"[请求]计时礼物状态", L"计时礼物失败 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomRQGiftStatExReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -238,7 +238,7 @@ int RoomSession::Room_CardConfigGet() {
     KQAVRoomCardCfgReq request;
     request.set_rev(0);
     KQAVRoomCardCfgAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_CardConfigGet", L"[请求]获取卡牌配置", L"获取卡牌配置 Ret:%d"};
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_CardConfigGet", __LINE__, L"[请求]获取卡牌配置", L"获取卡牌配置 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomCardCfgReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -253,7 +253,7 @@ int RoomSession::Room_CardConfigGet() {
     heldRequest.set_username(state_.account);
     heldRequest.set_type(kPropsAskedForCards);
     KQAVRoomPropsListAck held;
-    const ExchangeTexts heldTexts{L"KQAVClientDlg::Room_CardConfigGet", L"[请求]获取卡牌数量",
+    const ExchangeTexts heldTexts{L"KQAVClientDlg::Room_CardConfigGet", __LINE__, L"[请求]获取卡牌数量",
                                   L"获取卡牌数量 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomPropsListReq, heldRequest, &held, heldTexts) != ExchangeStatus::Ok) {
         return 0;
@@ -268,7 +268,7 @@ int RoomSession::Room_CardConfigGet() {
 int RoomSession::Room_RedPacketRule() {
     KQAVRoomRedEnvelopsRuleReq request;
     KQAVRoomRedEnvelopsRuleAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_RedPacketRule", L"[请求]红包规则", L"请求红包规则失败 Ret:%d"};
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_RedPacketRule", __LINE__, L"[请求]红包规则", L"请求红包规则失败 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomRedEnvelopsRuleReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -282,7 +282,7 @@ int RoomSession::Room_PayTableStatReq(const std::string&) {
     KQAVRoomSofaStatExReq request;
     request.set_rev(0);
     KQAVRoomSofaStatExAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_PayTableStatReq", L"[请求]新沙发状态",
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_PayTableStatReq", __LINE__, L"[请求]新沙发状态",
                               L"[请求]抢沙发状态失败 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomSofaStatExReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
@@ -316,7 +316,7 @@ int RoomSession::GameFull_RuleList(const std::string&) {
     KQGame_GiftAccu::KQGiftAccuRuleListReq request;
     request.set_rev(0);
     KQGame_GiftAccu::KQGiftAccuRuleListAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::GameFull_RuleList", L"[礼物累计游戏-请求]查询规则",
+    const ExchangeTexts texts{L"KQAVClientDlg::GameFull_RuleList", __LINE__, L"[礼物累计游戏-请求]查询规则",
                               L"规则查询失败 Ret:%d"};
     if (exchange_.Run(kqid::KQGiftAccuRuleListReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;

@@ -30,9 +30,9 @@ constexpr int32_t kPkEnded = 4;
 
 template <typename Request, typename Reply>
 int RunPkRequest(RoomExchange& exchange, uint32_t requestId, const Request& request, const wchar_t* operation,
-                 const wchar_t* requestLine, const wchar_t* replyFormat, const wchar_t* refusalFormat) {
+                 int line, const wchar_t* requestLine, const wchar_t* replyFormat, const wchar_t* refusalFormat) {
     Reply reply;
-    ExchangeTexts texts{operation, requestLine, refusalFormat};
+    ExchangeTexts texts{operation, line, requestLine, refusalFormat};
     texts.sendFailureFormat = kSendFailure;
     if (exchange.Run(requestId, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
@@ -62,7 +62,7 @@ std::wstring ScoreText(const ClientState& state, uint32_t goodsId, uint32_t coun
 
 int RoomSession::Room_PKAnchorStart(const std::string& payload) {
     PtInner::PKAnchorPrepareStart start;
-    if (!ParsedOrLogged(&start, payload, L"KQAVClientDlg::Room_PKAnchorStart")) {
+    if (!ParsedOrLogged(&start, payload, L"KQAVClientDlg::Room_PKAnchorStart", __LINE__)) {
         return 0;
     }
     WriteLogLine(L"[请求]开始PK主播");
@@ -75,28 +75,28 @@ int RoomSession::Room_PKAnchorStart(const std::string& payload) {
         WriteLogLine(L"--UN:%S GoodsID:%d", user.username().c_str(), user.goodsid());
     }
     return RunPkRequest<KQAVRoomPKStartReq, KQAVRoomPKStartAck>(
-        exchange_, kqid::KQAVRoomPKStartReq, request, L"KQAVClientDlg::Room_PKAnchorStart", L"",
+        exchange_, kqid::KQAVRoomPKStartReq, request, L"KQAVClientDlg::Room_PKAnchorStart", __LINE__, L"",
         L"[应答]开始PK主播 Status:%d", L"开始PK主播失败 Ret:%d");
 }
 
 int RoomSession::Room_PKAnchorPause() {
     return RunPkRequest<KQAVRoomPKPauseReq, KQAVRoomPKPauseAck>(
         exchange_, kqid::KQAVRoomPKPauseReq, WithRevZero<KQAVRoomPKPauseReq>(), L"KQAVClientDlg::Room_PKAnchorPause",
-        L"[请求]暂停PK主播", L"[应答]暂停PK主播 Status:%d", L"暂停PK主播失败 Ret:%d");
+        __LINE__, L"[请求]暂停PK主播", L"[应答]暂停PK主播 Status:%d", L"暂停PK主播失败 Ret:%d");
 }
 
 int RoomSession::Room_PKAnchorContinue() {
     // Its refusal is logged as the bare value under the operation's tag.
     return RunPkRequest<KQAVRoomPKContinueReq, KQAVRoomPKContinueAck>(
         exchange_, kqid::KQAVRoomPKContinueReq, WithRevZero<KQAVRoomPKContinueReq>(),
-        L"KQAVClientDlg::Room_PKAnchorContinue", L"[请求]继续PK主播", L"[应答]继续PK主播 Status:%d", L"%d");
+        L"KQAVClientDlg::Room_PKAnchorContinue", __LINE__, L"[请求]继续PK主播", L"[应答]继续PK主播 Status:%d", L"%d");
 }
 
 int RoomSession::Room_PKAnchorPrepareStop() {
     KQAVRoomPKToBeEndReq request;
     request.set_left_seconds(kEndCountdownSeconds);
     return RunPkRequest<KQAVRoomPKToBeEndReq, KQAVRoomPKToBeEndAck>(
-        exchange_, kqid::KQAVRoomPKToBeEndReq, request, L"KQAVClientDlg::Room_PKAnchorPrepareStop",
+        exchange_, kqid::KQAVRoomPKToBeEndReq, request, L"KQAVClientDlg::Room_PKAnchorPrepareStop", __LINE__,
         L"[请求]准备停止PK主播", L"[应答]准备停止PK主播 Status:%d", L"准备停止PK主播失败 Ret:%d");
 }
 
@@ -131,7 +131,7 @@ void RoomSession::ShowPkState(int32_t status, int32_t leftSeconds) {
 int RoomSession::Room_PKAnchorStatusNtf(const std::string& body) {
     KQAVRoomPKStatusNtf notice;
     const wchar_t* operation = L"KQAVClientDlg::Room_PKAnchorStatusNtf";
-    if (!ParsedOrLogged(&notice, body, operation)) {
+    if (!ParsedOrLogged(&notice, body, operation, __LINE__)) {
         return 0;
     }
     ShowPkState(notice.status(), notice.left_seconds());

@@ -32,6 +32,11 @@ void RoomQueue::SignalDisconnect() {
     signalled_.notify_one();
 }
 
+void RoomQueue::ForgetDisconnect() {
+    std::lock_guard<std::mutex> guard(lock_);
+    disconnected_ = false;
+}
+
 void RoomQueue::Stop() {
     {
         std::lock_guard<std::mutex> guard(lock_);

@@ -28,6 +28,8 @@ public:
     void PostCommand(uint32_t code, const std::string& body);
     void PostServerMessage(uint32_t id, std::string body);
     void SignalDisconnect();
+    // Drops a lost-connection wake-up that is still pending: the connection it came from is gone.
+    void ForgetDisconnect();
     // Ends every wait from now on with Wake::Stop.
     void Stop();
 

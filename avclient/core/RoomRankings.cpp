@@ -49,7 +49,7 @@ void AddPlayer(RootPanel& panel, const KQAVRoomUserListNtf::UserInfo& user) {
 
 int RoomSession::Room_PlayerListNtf(const std::string& body) {
     return HandleParsed<KQAVRoomUserListNtf>(
-        body, L"KQAVClientDlg::Room_PlayerListNtf", L"ParseFromString failed.", [&](const auto& notice) {
+        body, L"KQAVClientDlg::Room_PlayerListNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
             for (const auto& user : notice.users()) {
                 switch (notice.type()) {
                     case kPlayersAdded:
@@ -70,7 +70,7 @@ int RoomSession::Room_PlayerListNtf(const std::string& body) {
 
 int RoomSession::Room_UserContrListNtf(const std::string& body) {
     return HandleParsed<KQAVRoomUserContributionNtf>(
-        body, L"KQAVClientDlg::Room_UserContrListNtf", L"ParseFromString failed", [&](const auto& notice) {
+        body, L"KQAVClientDlg::Room_UserContrListNtf", __LINE__, L"ParseFromString failed", [&](const auto& notice) {
             // An empty list keeps the ranking shown before.
             if (!notice.current_ranking().empty()) {
                 panel_.ClearCurrentRanking();

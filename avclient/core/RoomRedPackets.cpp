@@ -26,6 +26,7 @@ constexpr const wchar_t* kNoticeParseFailure = L"ParseFromString failed";
 
 struct GrabTexts {
     const wchar_t* operation;
+    int line;  // the operation's source line
     const wchar_t* requestFormat;
     const wchar_t* replyLine;
     const wchar_t* refusalFormat;
@@ -71,13 +72,13 @@ template <typename Request, typename Reply>
 int GrabPacket(RoomExchange& exchange, RootPanel& panel, ClientState& state, uint32_t requestId,
                const std::string& payload, int kind, const GrabTexts& texts) {
     PtInner::RedPacketGrab grab;
-    if (!ParsedOrLogged(&grab, payload, texts.operation)) {
+    if (!ParsedOrLogged(&grab, payload, texts.operation, texts.line)) {
         return 0;
     }
     Request request;
     request.set_index(grab.index());
     Reply reply;
-    const ExchangeTexts exchangeTexts{texts.operation, FormatW(texts.requestFormat, grab.index()),
+    const ExchangeTexts exchangeTexts{texts.operation, texts.line, FormatW(texts.requestFormat, grab.index()),
                                       texts.refusalFormat};
     if (exchange.Run(requestId, request, &reply, exchangeTexts) != ExchangeStatus::Ok) {
         return 0;
@@ -96,13 +97,13 @@ int GrabPacket(RoomExchange& exchange, RootPanel& panel, ClientState& state, uin
 
 int RoomSession::Room_RedPacketMake(const std::string& payload) {
     PtInner::RedPacketMake make;
-    if (!ParsedOrLogged(&make, payload, L"KQAVClientDlg::Room_RedPacketMake")) {
+    if (!ParsedOrLogged(&make, payload, L"KQAVClientDlg::Room_RedPacketMake", __LINE__)) {
         return 0;
     }
     KQAVRoomRedEnvelopsGiveReq request;
     request.set_coins(make.num());
     KQAVRoomRedEnvelopsGiveAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_RedPacketMake", L"[请求]包红包", L"请求包红包失败 Ret:%d"};
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_RedPacketMake", __LINE__, L"[请求]包红包", L"请求包红包失败 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomRedEnvelopsGiveReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -120,32 +121,32 @@ int RoomSession::Room_RedPacketGrab(const std::string& payload) {
     }
     return GrabPacket<KQAVRoomRedEnvelopsGrabReq, KQAVRoomRedEnvelopsGrabAck>(
         exchange_, panel_, state_, kqid::KQAVRoomRedEnvelopsGrabReq, payload, kRedPacket,
-        {L"KQAVClientDlg::Room_RedPacketGrab", L"[请求]抢红包:%d", L"[应答]抢红包", L"请求抢红包失败 Ret:%d"});
+        {L"KQAVClientDlg::Room_RedPacketGrab", __LINE__, L"[请求]抢红包:%d", L"[应答]抢红包", L"请求抢红包失败 Ret:%d"});
 }
 
 int RoomSession::Room_GiftBoxGrab(const std::string& payload) {
     return GrabPacket<KQAVRoomSysGiftBoxGrabReq, KQAVRoomSysGiftBoxGrabAck>(
         exchange_, panel_, state_, kqid::KQAVRoomSysGiftBoxGrabReq, payload, kGiftBox,
-        {L"KQAVClientDlg::Room_GiftBoxGrab", L"[请求]抢礼盒:%d", L"[应答]抢礼盒", L"请求抢礼盒失败 Ret:%d"});
+        {L"KQAVClientDlg::Room_GiftBoxGrab", __LINE__, L"[请求]抢礼盒:%d", L"[应答]抢礼盒", L"请求抢礼盒失败 Ret:%d"});
 }
 
 int RoomSession::Room_RedPacketNewTipNtf(const std::string& body) {
     return HandleParsed<KQAVRoomRedEnvelopsPrevNtf>(
-        body, L"KQAVClientDlg::Room_RedPacketNewTipNtf", kNoticeParseFailure, [this](const auto& notice) {
+        body, L"KQAVClientDlg::Room_RedPacketNewTipNtf", __LINE__, kNoticeParseFailure, [this](const auto& notice) {
             LogAndSchedule(notice, L"[通知]红包预计出现通知 NN:%s CNT:%d TotalCoin:%d Time:%d", panel_, kRedPacket);
         });
 }
 
 int RoomSession::Room_GiftBoxNewTipNtf(const std::string& body) {
     return HandleParsed<KQAVRoomSysGiftBoxPrevNtf>(
-        body, L"KQAVClientDlg::Room_GiftBoxNewTipNtf", kNoticeParseFailure, [this](const auto& notice) {
+        body, L"KQAVClientDlg::Room_GiftBoxNewTipNtf", __LINE__, kNoticeParseFailure, [this](const auto& notice) {
             LogAndSchedule(notice, L"[通知]礼盒预计出现通知 NN:%s CNT:%d TotalCoin:%d Time:%d", panel_, kGiftBox);
         });
 }
 
 int RoomSession::Room_RedPacketGenerateNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_RedPacketGenerateNtf";
-    return HandleParsed<KQAVRoomRedEnvelopsGiveNtf>(body, operation, kNoticeParseFailure, [&](const auto& notice) {
+    return HandleParsed<KQAVRoomRedEnvelopsGiveNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
         LogAndDrop(notice, operation, L"[通知]红包正式出现通知 NN:%s CNT:%d TotalCoin:%d LifeTime:%d", panel_,
                    kRedPacket);
     });
@@ -153,7 +154,7 @@ int RoomSession::Room_RedPacketGenerateNtf(const std::string& body) {
 
 int RoomSession::Room_GiftBoxGenerateNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_GiftBoxGenerateNtf";
-    return HandleParsed<KQAVRoomSysGiftBoxGiveNtf>(body, operation, kNoticeParseFailure, [&](const auto& notice) {
+    return HandleParsed<KQAVRoomSysGiftBoxGiveNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
         LogAndDrop(notice, operation, L"[通知]礼盒正式出现通知 NN:%s CNT:%d TotalCoin:%d LifeTime:%d", panel_,
                    kGiftBox);
     });
@@ -161,21 +162,21 @@ int RoomSession::Room_GiftBoxGenerateNtf(const std::string& body) {
 
 int RoomSession::Room_RedPacketGrabNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_RedPacketGrabNtf";
-    return HandleParsed<KQAVRoomRedEnvelopsGrabNtf>(body, operation, kNoticeParseFailure, [&](const auto& notice) {
+    return HandleParsed<KQAVRoomRedEnvelopsGrabNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
         LogAndShowGrab(notice, operation, L"[通知]抢红包数据 NN:%s Index:%d Coins:%d", state_, panel_, kRedPacket);
     });
 }
 
 int RoomSession::Room_GiftBoxGrabNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_GiftBoxGrabNtf";
-    return HandleParsed<KQAVRoomSysGiftBoxGrabNtf>(body, operation, kNoticeParseFailure, [&](const auto& notice) {
+    return HandleParsed<KQAVRoomSysGiftBoxGrabNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
         LogAndShowGrab(notice, operation, L"[通知]礼盒包数据 NN:%s Index:%d Coins:%d", state_, panel_, kGiftBox);
     });
 }
 
 int RoomSession::Room_RedPacketBackNtf(const std::string& body) {
     KQAVRoomRedEnvelopsBackNtf notice;
-    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_RedPacketBackNtf", kNoticeParseFailure)) {
+    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_RedPacketBackNtf", __LINE__, kNoticeParseFailure)) {
         return 0;
     }
     WriteLogLine(L"[通知]未开启红包归还 BackCoin:%d", notice.coins());

@@ -27,7 +27,7 @@ int RoomSession::Room_PayTableKickReq(const std::string& payload) {
         return 1;
     }
     PtInner::PaySeatKick kick;
-    if (!ParsedOrLogged(&kick, payload, L"KQAVClientDlg::Room_PayTableKickReq")) {
+    if (!ParsedOrLogged(&kick, payload, L"KQAVClientDlg::Room_PayTableKickReq", __LINE__)) {
         return 0;
     }
     WriteLogLine(L"[请求]新沙发踢人:%d Val:%d", kick.index(), kick.value());
@@ -35,7 +35,7 @@ int RoomSession::Room_PayTableKickReq(const std::string& payload) {
     request.set_index(kick.index());
     request.set_cost_coins(static_cast<uint32_t>(kick.value()));
     KQAVRoomSofaKickoffExAck reply;
-    ExchangeTexts texts{L"KQAVClientDlg::Room_PayTableKickReq", L"", L"[应答]新沙发踢人失败 Ret:%d"};
+    ExchangeTexts texts{L"KQAVClientDlg::Room_PayTableKickReq", __LINE__, L"", L"[应答]新沙发踢人失败 Ret:%d"};
     texts.examineSend = false;
     texts.refusalTagged = false;
     switch (exchange_.Run(kqid::KQAVRoomSofaKickoffExReq, request, &reply, texts)) {
@@ -57,7 +57,7 @@ int RoomSession::Room_PayTableKickReq(const std::string& payload) {
 
 int RoomSession::Room_PayTableLightenNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_PayTableLightenNtf";
-    return HandleParsed<KQAVRoomSofaOpenExNtf>(body, operation, L"ParseFromString failed.", [&](const auto& notice) {
+    return HandleParsed<KQAVRoomSofaOpenExNtf>(body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
         WriteLogLine(L"[通知]新沙发点亮");
         for (const int32_t seat : notice.index()) {
             WriteLogLine(L"Index:%d", seat);
@@ -70,7 +70,7 @@ int RoomSession::Room_PayTableLightenNtf(const std::string& body) {
 
 int RoomSession::Room_PayTableGrabNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_PayTableGrabNtf";
-    return HandleParsed<KQAVRoomSofaGrabExNtf>(body, operation, L"ParseFromString failed.", [&](const auto& notice) {
+    return HandleParsed<KQAVRoomSofaGrabExNtf>(body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
         const std::wstring nickname = WideFromUtf8(notice.nickname());
         WriteLogLine(L"[通知]新沙发被抢 Index:%d NN:%s LeftTime:%d", notice.index(), nickname.c_str(),
                      notice.lefttime());
@@ -87,7 +87,7 @@ int RoomSession::Room_PayTableGrabNtf(const std::string& body) {
 
 int RoomSession::Room_PayTableKickNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_PayTableKickNtf";
-    return HandleParsed<KQAVRoomSofaKickoffExNtf>(body, operation, L"ParseFromString failed.", [&](const auto& notice) {
+    return HandleParsed<KQAVRoomSofaKickoffExNtf>(body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
         const std::wstring holder = WideFromUtf8(notice.dst_nickname());
         const std::wstring displaced = WideFromUtf8(notice.src_nickname());
         WriteLogLine(L"[通知]新沙发被踢 Index:%d LeftTime:%d KickCoin:%d %s->%s", notice.index(), notice.lefttime(),
@@ -111,7 +111,7 @@ int RoomSession::Room_PayTableKickNtf(const std::string& body) {
 
 int RoomSession::Room_PayTableLeaveNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_PayTableLeaveNtf";
-    return HandleParsed<KQAVRoomSofaLeaveExNtf>(body, operation, L"ParseFromString failed.", [&](const auto& notice) {
+    return HandleParsed<KQAVRoomSofaLeaveExNtf>(body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
         const std::wstring nickname = WideFromUtf8(notice.nickname());
         const bool own = nickname == state_.nickname;
         int seated = 0;
@@ -133,7 +133,7 @@ int RoomSession::Room_PayTableLeaveNtf(const std::string& body) {
 
 int RoomSession::Room_PayTableIncomeNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_PayTableIncomeNtf";
-    return HandleParsed<KQAVRoomSofaIncomeExNtf>(body, operation, L"ParseFromString failed.", [&](const auto& notice) {
+    return HandleParsed<KQAVRoomSofaIncomeExNtf>(body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
         WriteLogLine(L"[通知]新沙发上的收益");
         state_.coins = notice.total_coins();
         WriteLogLine(L"--CurCoin:%I64d IncCoin:%d IncContri:%d Level:%d NextVal:%I64d NextNeed:%I64d", state_.coins,

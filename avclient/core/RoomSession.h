@@ -52,6 +52,10 @@ public:
 
     // Connects the room connection, reporting to the room window.
     int Connect(const std::wstring& address, int port, int* error);
+    // Ends the room connection without a report.
+    void Close();
+    // What went wrong in the room exchanges since the last re-entry began.
+    const RoomExchange& Exchange() const { return exchange_; }
 
     // Room and table entry.
     int Room_EnterReq(const std::string& account, const std::string& certificate);

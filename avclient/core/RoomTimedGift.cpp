@@ -15,7 +15,7 @@ using namespace KQAVRProtocol;
 
 int RoomSession::Room_TimeGiftCurrentProcessNtf(const std::string& body) {
     return HandleParsed<KQAVRoomRQGiftStatExNtf>(
-        body, L"KQAVClientDlg::Room_TimeGiftCurrentProcessNtf", L"ParseFromString failed.",
+        body, L"KQAVClientDlg::Room_TimeGiftCurrentProcessNtf", __LINE__, L"ParseFromString failed.",
         [this](const auto& notice) {
             WriteLogLine(L"--CurrentProcess:%d SpeedUpVal:%d", notice.current_process(), notice.speedup_val());
             // A pushed progress means the granting goes on.
@@ -25,7 +25,7 @@ int RoomSession::Room_TimeGiftCurrentProcessNtf(const std::string& body) {
 
 int RoomSession::Room_TimeGiftNtf(const std::string& body) {
     return HandleParsed<KQAVRoomRQGiftNtf>(
-        body, L"KQAVClientDlg::Room_TimeGiftNtf", L"ParseFromString failed.", [this](const auto& notice) {
+        body, L"KQAVClientDlg::Room_TimeGiftNtf", __LINE__, L"ParseFromString failed.", [this](const auto& notice) {
             const int continueFlag = notice.bcontinue() ? 1 : 0;
             WriteLogLine(L"[通知]获得计时礼物");
             WriteLogLine(L"--id:%d,count:%d,total:%d,iscontinue:%d", notice.gift_id(), notice.increcount(),
@@ -36,7 +36,7 @@ int RoomSession::Room_TimeGiftNtf(const std::string& body) {
 
 int RoomSession::Room_CoinsAccuNtf(const std::string& body) {
     return HandleParsed<KQAVRoomCoinsAccuNtf>(
-        body, L"KQAVClientDlg::Room_CoinsAccuNtf", L"ParseFromString failed.", [this](const auto& notice) {
+        body, L"KQAVClientDlg::Room_CoinsAccuNtf", __LINE__, L"ParseFromString failed.", [this](const auto& notice) {
             state_.coins = notice.totalcount();
             panel_.StartCoinAnimation(notice.increcount());
         });
@@ -45,12 +45,12 @@ int RoomSession::Room_CoinsAccuNtf(const std::string& body) {
 int RoomSession::Room_TimeGiftPresent(const std::string& payload) {
     const wchar_t* operation = L"KQAVClientDlg::Room_TimeGiftPresent";
     PtInner::PresentGift gift;
-    if (!ParsedOrLogged(&gift, payload, operation)) {
+    if (!ParsedOrLogged(&gift, payload, operation, __LINE__)) {
         return 0;
     }
     const KQAVRoomRQGiftReq request = GiftRequestOf<KQAVRoomRQGiftReq>(gift);
     KQAVRoomRQGiftAck reply;
-    const ExchangeTexts texts{operation, L"[请求]送计时礼物 ", L"送计时礼物 Ret:%d"};
+    const ExchangeTexts texts{operation, __LINE__, L"[请求]送计时礼物 ", L"送计时礼物 Ret:%d"};
     if (exchange_.Run(kqid::KQAVRoomRQGiftReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }

@@ -219,22 +219,49 @@ void RoomWorker::Reconnect() {
     } else {
         parts_.media.StopVideoShare();
     }
-    // Keep trying while the window lives, waiting longer each time; closing the window ends the
-    // pause at once.
-    for (int attempt = 1; state.windowAlive; ++attempt) {
-        WriteLogLine(L"--Retry Connection:%d", attempt);
-        parts_.panel.ShowNetConnectRetry(attempt);
+    // Keep trying while the window lives. An attempt fails until the room has been entered
+    // again, so a service that accepts and drops the connection (or refuses the entry) gets the
+    // same growing pause as one that is gone; closing the window ends the pause at once.
+    while (state.windowAlive) {
+        if (failedAttempts_ > 0) {
+            const auto pause = ReconnectPause(failedAttempts_) * pauseScale_;
+            if (!parts_.queue.Pause(std::chrono::duration_cast<std::chrono::milliseconds>(pause))) {
+                return;
+            }
+        }
         int error = 0;
-        if (parts_.session.Connect(address_, port_, &error)) {
-            WriteLogLine(L"--Connection Successful!");
-            parts_.session.Room_EnterRetry();
+        if (ReEnter(failedAttempts_ + 1, &error)) {
+            failedAttempts_ = 0;
             return;
         }
+        ++failedAttempts_;
         state.disconnectError = error;
-        parts_.panel.SetDisconnectError(error);
-        const auto pause = std::chrono::duration_cast<std::chrono::milliseconds>(ReconnectPause(attempt) * pauseScale_);
-        if (!parts_.queue.Pause(pause)) {
-            return;
+        // The retries go on behind the notice.
+        if (failedAttempts_ == kAttemptsBeforeNotice) {
+            parts_.panel.SetDisconnectError(error);
+            parts_.panel.ShowNetDisconnect(1);
         }
     }
+}
+
+bool RoomWorker::ReEnter(int attempt, int* error) {
+    RoomSession& session = parts_.session;
+    WriteLogLine(L"--Retry Connection:%d", attempt);
+    if (attempt <= kAttemptsBeforeNotice) {
+        parts_.panel.ShowNetConnectRetry(attempt);
+    }
+    if (!session.Connect(address_, port_, error)) {
+        return false;
+    }
+    WriteLogLine(L"--Connection Successful!");
+    // The connections of earlier attempts are closed: a loss they reported is over.
+    parts_.queue.ForgetDisconnect();
+    const RoomExchange& exchange = session.Exchange();
+    // A re-entry whose connection failed half-way has not brought the client back.
+    if (session.Room_EnterRetry() == 1 && exchange.LastLost() == 0) {
+        return true;
+    }
+    *error = exchange.LastLost() != 0 ? exchange.LastLost() : exchange.LastRefusal();
+    session.Close();
+    return false;
 }

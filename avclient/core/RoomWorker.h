@@ -39,6 +39,8 @@ class RoomWorker {
 public:
     static constexpr int kTickMs = 5;
     static constexpr int kHeartBeatEveryMs = 10000;
+    // Failed reconnect attempts shown as such before the disconnected notice replaces them.
+    static constexpr int kAttemptsBeforeNotice = 10;
 
     explicit RoomWorker(const RoomWorkerParts& parts);
     ~RoomWorker();
@@ -56,8 +58,8 @@ public:
     // Passes of the loop so far.
     uint64_t Passes() const { return passes_; }
 
-    // Pause before reconnect attempt `attempt` (from 1): one second, half as long again for each
-    // further attempt, held at kMaxReconnectPause.
+    // Pause after `attempt` failed reconnect attempts in a row (from 1): one second, half as long
+    // again for each further failure, held at kMaxReconnectPause.
     static std::chrono::milliseconds ReconnectPause(int attempt);
     static constexpr std::chrono::milliseconds kFirstReconnectPause{1000};
     static constexpr std::chrono::milliseconds kMaxReconnectPause{30000};
@@ -73,6 +75,7 @@ private:
     void HandleBatch();
     void Tick(int elapsedMs);
     void Reconnect();
+    bool ReEnter(int attempt, int* error);
     void PurgeServerMessages();
 
     RoomWorkerParts parts_;
@@ -81,6 +84,7 @@ private:
     int64_t lastReportedCoins_ = 0;
     std::wstring address_;
     int port_ = 0;
+    int failedAttempts_ = 0;  // since the room was last entered
     std::atomic<uint64_t> passes_{0};
     std::chrono::milliseconds loopWait_{kTickMs};
     double pauseScale_ = 1.0;

@@ -1,6 +1,10 @@
 #include "core/ClientState.h"
 #include "core/JackpotLink.h"
+#include "core/RoomNetHandlers.h"
+#include "core/RoomQueue.h"
+#include "core/WndNetClient.h"
 
+#include "Fakes.h"
 #include "RecordingPanel.h"
 #include "RoomService.h"
 #include "../common/TempFolder.h"
@@ -125,6 +129,57 @@ TEST_F(JackpotLinkTest, ALostConnectionOrARefusedLoginStartsOverAndTheRoomsLossT
     ASSERT_TRUE(panel_.WaitFor("ShowHandselResult", 2));
     EXPECT_EQ((std::vector<std::string>{"三,3,3000,1", "四,1,1000,1"}), panel_.ArgsOf("ShowHandselResult"));
     EXPECT_EQ(6u, peer_.ConnectionCount());
+}
+
+TEST_F(JackpotLinkTest, BothServicesLostTenTimesGiveOneLoginPerOutage) {
+    // The room connection reports its loss as the room window does: it raises the jackpot error.
+    FramePeer roomService;
+    RoomQueue queue;
+    CallLog roomLosses;
+    RoomNetHandlers handlers(queue, panel_, [&] {
+        link_.SignalError();
+        roomLosses.Add("lost");
+    });
+    WndNetClient room;
+    int error = 0;
+    ASSERT_TRUE(room.NetConnect(&handlers, L"127.0.0.1", roomService.Port(), &error));
+    // While the jackpot service is out it refuses every login; the connections it accepts show
+    // the thread trying again. It lets in the logins of connections made from `servedFrom` on.
+    std::atomic<size_t> servedFrom{0};
+    CallLog logins;  // the connection of each login let in
+    peer_.On(kqid::KQPlayerEnterReq, [&](kqpeer::PeerConnection& connection, const Frame& frame) {
+        const bool serving = connection.Index() >= servedFrom;
+        KQPlayerEnterAck reply;
+        reply.set_result(serving ? 0 : 1);
+        if (serving) {
+            logins.Add(std::to_string(connection.Index()));
+        }
+        connection.Send(OutFrame::ReplyTo(frame.id, reply.SerializeAsString()));
+    });
+    StartWithPeer();
+    ASSERT_TRUE(logins.WaitForCount(1));
+
+    constexpr size_t kOutages = 10;
+    for (size_t outage = 1; outage <= kOutages; ++outage) {
+        // The jackpot connection goes first; once the thread is past its error and trying again,
+        // the room connection is lost too and raises the error between two jackpot cycles.
+        servedFrom = SIZE_MAX;
+        const size_t before = peer_.ConnectionCount();
+        peer_.WaitForConnection(before - 1)->Close();
+        ASSERT_TRUE(peer_.WaitForConnection(before + 1));
+        roomService.WaitForConnection(outage - 1)->Close();
+        ASSERT_TRUE(roomLosses.WaitForCount(outage));
+
+        // Back once both losses are known: the cycle that logs in began after them.
+        servedFrom = peer_.ConnectionCount();
+        ASSERT_TRUE(room.NetConnect(&handlers, L"127.0.0.1", roomService.Port(), &error));
+        ASSERT_TRUE(logins.WaitForCount(outage + 1));
+    }
+    // The last login's connection stays: no error from before it ends it.
+    kqpeer::PeerConnection* last = peer_.WaitForConnection(std::stoul(logins.Entries().back()));
+    EXPECT_FALSE(last->WaitClientGone(std::chrono::milliseconds(300)));
+    EXPECT_EQ(kOutages + 1, logins.Entries().size());
+    room.NetClose();
 }
 
 TEST_F(JackpotLinkTest, ABadConfigurationEndsTheThreadWithoutConnecting) {

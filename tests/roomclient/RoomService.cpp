@@ -19,7 +19,14 @@ void Reply(kqpeer::FramePeer& peer, uint32_t requestId, const google::protobuf::
     const std::string body = refused != room.refusals.end()
                                  ? ResultOnly(kqid::ReplyIdOf(requestId), refused->second)
                                  : reply.SerializeAsString();
-    peer.Answer(requestId, {OutFrame::ReplyTo(requestId, body)});
+    if (room.closeAfter.count(requestId) == 0) {
+        peer.Answer(requestId, {OutFrame::ReplyTo(requestId, body)});
+        return;
+    }
+    peer.On(requestId, [body](kqpeer::PeerConnection& connection, const kqpeer::Frame& frame) {
+        connection.Send(OutFrame::ReplyTo(frame.id, body));
+        connection.Close();
+    });
 }
 
 KQAVRoomEnterAck MemberEnter(const CannedRoom& room) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@ struct CannedRoom {
     int32_t tableStatus = 0;
     // Requests answered with this non-zero result instead.
     std::map<uint32_t, int32_t> refusals;
+    // Requests whose answer is followed by the service closing the connection.
+    std::set<uint32_t> closeAfter;
 };
 
 // Scripts `peer` to play the room service with `room`.

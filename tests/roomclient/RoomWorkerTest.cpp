@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -197,30 +198,145 @@ TEST_F(RoomWorkerTest, BreakingTheConnectionByKeyLeadsBackIntoTheRoom) {
 }
 
 TEST_F(RoomWorkerTest, AServerThatDropsTheConnectionTwentyTimesGetsTheClientBackEachTime) {
+    NotingGame game;
+    rig_.commands.AddGame(&game);
     EnterTable();
     for (size_t drop = 0; drop < 20; ++drop) {
         PeerConnection* connection = peer_.WaitForConnection(drop);
         ASSERT_NE(nullptr, connection);
         connection->Close();
         ExpectBackInTheRoom(drop + 1);
+        // Each drop comes once the re-entry is over: the worker takes its queue again.
+        rig_.queue.PostCommand(0x7777, "");
+        ASSERT_TRUE(game.commands.WaitForCount(drop + 1));
     }
     EXPECT_EQ(21u, peer_.ConnectionCount());
     EXPECT_EQ(20, rig_.jackpotErrors.load());
 }
 
-TEST_F(RoomWorkerTest, AGoneServerIsRetriedBeyondTenAttemptsUntilTheWindowCloses) {
+// How the room service fails once the client is in the room, and for how long.
+enum class Fault {
+    Refuse,               // nothing listens
+    CloseAtOnce,          // accepts and closes
+    AnswerEntryAndClose,  // answers the room entry, then closes
+    RefuseEntry,          // answers the room entry with a refusal
+};
+
+struct Outage {
+    const char* name;
+    Fault fault;
+    int seconds;  // 0: until the disconnected notice shows
+    std::vector<std::string> notices;
+};
+
+// Pauses and spans alike run at a tenth of their length.
+constexpr double kTimeScale = 0.1;
+
+// The connection notices the panel showed, in order, repeats folded.
+std::vector<std::string> ConnectionNotices(const RecordingPanel& panel) {
+    std::vector<std::string> shown;
+    std::string error;
+    for (const PanelCall& call : panel.Calls()) {
+        std::string notice;
+        if (call.name == "SetDisconnectError") {
+            error = call.args;
+        } else if (call.name == "ShowNetConnectRetry") {
+            notice = "retrying";
+        } else if (call.name == "ShowNetDisconnect") {
+            notice = "disconnected " + error;
+        } else if (call.name == "ShowRoom") {
+            notice = "room";
+        }
+        if (!notice.empty() && (shown.empty() || shown.back() != notice)) {
+            shown.push_back(notice);
+        }
+    }
+    return shown;
+}
+
+class ServiceOutageTest : public testing::TestWithParam<Outage> {
+protected:
+    void Misbehave(Fault fault) {
+        CannedRoom faulty = room_;
+        switch (fault) {
+            case Fault::Refuse:
+                peer_.SetAcceptMode(FramePeer::AcceptMode::Refuse);
+                break;
+            case Fault::CloseAtOnce:
+                peer_.SetAcceptMode(FramePeer::AcceptMode::CloseAtOnce);
+                break;
+            case Fault::AnswerEntryAndClose:
+                faulty.closeAfter.insert(id::KQAVRoomEnterReq);
+                ServeCannedRoom(peer_, faulty);
+                break;
+            case Fault::RefuseEntry:
+                faulty.refusals[id::KQAVRoomEnterReq] = 7;
+                ServeCannedRoom(peer_, faulty);
+                break;
+        }
+    }
+
+    void Behave() {
+        ServeCannedRoom(peer_, room_);
+        peer_.SetAcceptMode(FramePeer::AcceptMode::Serve);
+    }
+
+    FramePeer peer_;
+    CannedRoom room_;
+    RoomClientRig rig_;
+};
+
+TEST_P(ServiceOutageTest, TheClientRetriesWithAGrowingPauseTellsTheUserAndReturnsToTheRoom) {
+    const Outage& outage = GetParam();
+    ServeCannedRoom(peer_, room_);
+    rig_.StartUp(peer_.Port(), "alice", 0, "anchor001");
+    rig_.Worker().SetPauseScale(kTimeScale);
+    rig_.Worker().Start();
+    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 5));
+    rig_.panel.Clear();
+
+    Misbehave(outage.fault);
+    peer_.WaitForConnection(0)->Close();
+    if (outage.seconds == 0) {
+        ASSERT_TRUE(rig_.panel.WaitFor("ShowNetDisconnect", 1, std::chrono::seconds(60)));
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(outage.seconds * 1000 * kTimeScale)));
+    }
+    const size_t connections = peer_.ConnectionCount();
+    if (outage.fault != Fault::Refuse && outage.seconds == 10) {
+        // The first, then one after each pause of 1, 1.5, 2.25 and 3.4 seconds.
+        EXPECT_LE(connections - 1, 6u);
+    }
+    Behave();
+    ASSERT_TRUE(rig_.panel.WaitFor("ShowRoom", 1, std::chrono::seconds(30)));
+    // The attempt after the service behaves again brings the client back.
+    EXPECT_LE(peer_.ConnectionCount(), connections + 1);
+    EXPECT_EQ(outage.notices, ConnectionNotices(rig_.panel));
+    EXPECT_EQ("T1", rig_.state.currentTable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, ServiceOutageTest,
+    testing::Values(Outage{"RefusedUntilTheNotice", Fault::Refuse, 0, {"retrying", "disconnected -271", "room"}},
+                    Outage{"RefusedForFiveSeconds", Fault::Refuse, 5, {"retrying", "room"}},
+                    Outage{"RefusedForFortySeconds", Fault::Refuse, 40, {"retrying", "room"}},
+                    Outage{"ClosedAtOnce", Fault::CloseAtOnce, 10, {"retrying", "room"}},
+                    Outage{"EntryAnsweredThenClosed", Fault::AnswerEntryAndClose, 10, {"retrying", "room"}},
+                    Outage{"EntryRefused", Fault::RefuseEntry, 10, {"retrying", "room"}},
+                    Outage{"EntryRefusedUntilTheNotice", Fault::RefuseEntry, 0,
+                           {"retrying", "disconnected 7", "room"}}),
+    [](const testing::TestParamInfo<Outage>& info) { return std::string(info.param.name); });
+
+TEST_F(RoomWorkerTest, TheWindowClosingEndsAReconnectPauseAtOnce) {
     auto gone = std::make_unique<FramePeer>();
     ServeCannedRoom(*gone, room_);
     rig_.StartUp(gone->Port(), "alice");
-    rig_.Worker().SetPauseScale(0.001);
+    rig_.Worker().SetPauseScale(1000.0);
     rig_.Worker().Start();
     ASSERT_TRUE(gone->WaitFor(id::KQAVRoomHeartBeatReq, 5));
     gone.reset();
-    ASSERT_TRUE(rig_.panel.WaitForCall("ShowNetConnectRetry", "12"));
-    EXPECT_EQ("-271", rig_.panel.ArgsOf("SetDisconnectError").back());
-    EXPECT_EQ(0u, rig_.panel.CountOf("ShowNetDisconnect"));
-    // The stop ends a pause at once (a full-length one here).
-    rig_.Worker().SetPauseScale(1000.0);
+    // The room window's notice, then the worker's first attempt; its pause would last 1,000 s.
+    ASSERT_TRUE(rig_.panel.WaitFor("ShowNetConnectRetry", 2));
     rig_.Worker().Stop();
 }
 

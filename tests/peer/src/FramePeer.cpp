@@ -4,7 +4,10 @@
 
 namespace kqpeer {
 
-FramePeer::FramePeer() : listener_(std::make_unique<Listener>([this](int fd) { Accept(fd); })) {}
+FramePeer::FramePeer()
+    : listener_(std::make_unique<Listener>([this](int fd) { Accept(fd); })) {
+  port_ = listener_->Port();
+}
 
 FramePeer::~FramePeer() {
   listener_.reset();
@@ -13,7 +16,7 @@ FramePeer::~FramePeer() {
   for (auto& c : connections_) c->Stop();
 }
 
-uint16_t FramePeer::Port() const { return listener_->Port(); }
+uint16_t FramePeer::Port() const { return port_; }
 
 void FramePeer::On(uint32_t id, Handler handler) {
   std::lock_guard lock(mutex_);
@@ -32,8 +35,16 @@ void FramePeer::Answer(uint32_t id, std::vector<OutFrame> frames) {
 }
 
 void FramePeer::SetAcceptMode(AcceptMode mode) {
-  std::lock_guard lock(mutex_);
-  mode_ = mode;
+  {
+    std::lock_guard lock(mutex_);
+    mode_ = mode;
+  }
+  // Outside the lock: the listener's thread takes it to accept.
+  if (mode == AcceptMode::Refuse) {
+    listener_.reset();
+  } else if (!listener_) {
+    listener_ = std::make_unique<Listener>([this](int fd) { Accept(fd); }, port_);
+  }
 }
 
 bool FramePeer::Push(OutFrame frame, size_t connection) {

@@ -8,7 +8,8 @@
 
 namespace kqpeer {
 
-Listener::Listener(OnAccept onAccept) : onAccept_(std::move(onAccept)), fd_(ListenLoopback(&port_)) {
+Listener::Listener(OnAccept onAccept, uint16_t port)
+    : onAccept_(std::move(onAccept)), port_(port), fd_(ListenLoopback(&port_)) {
   if (fd_ < 0) std::abort();  // no loopback port: nothing a test could do
   thread_ = std::thread([this] { Run(); });
 }

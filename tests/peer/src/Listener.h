@@ -8,13 +8,13 @@
 
 namespace kqpeer {
 
-// Listens on 127.0.0.1 at an ephemeral port and hands each accepted socket to a callback on its
+// Listens on 127.0.0.1 at the given port (0: an ephemeral one) and hands each accepted socket to a callback on its
 // own thread, until destroyed.
 class Listener {
  public:
   using OnAccept = std::function<void(int fd)>;
 
-  explicit Listener(OnAccept onAccept);
+  explicit Listener(OnAccept onAccept, uint16_t port = 0);
   ~Listener();
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;

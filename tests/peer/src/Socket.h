@@ -8,7 +8,8 @@
 
 namespace kqpeer {
 
-// A loopback listening socket on an ephemeral port; -1 on failure.
+// A loopback listening socket on *port, or on an ephemeral port (written to *port) when it is 0;
+// -1 on failure.
 int ListenLoopback(uint16_t* port);
 // Waits until the listener has a client and accepts it (non-blocking, close-on-exec); -1 when
 // the signal fired or accept failed.

@@ -30,6 +30,7 @@ class FramePeer {
     Serve,       // read, record, answer
     CloseAtOnce, // FIN right after accepting
     Silent,      // accept, then never read nor write
+    Refuse,      // stop listening: connects are refused until another mode opens the port again
   };
   struct Received {
     size_t connection;
@@ -49,7 +50,7 @@ class FramePeer {
   void OnAny(Handler handler);
   // Every request of the id is answered with these frames, in order.
   void Answer(uint32_t id, std::vector<OutFrame> frames);
-  void SetAcceptMode(AcceptMode mode);  // for connections accepted from now on
+  void SetAcceptMode(AcceptMode mode);  // for connections accepted from now on; test thread only
 
   // On cue, to the connection with that index (accept order, from 0); false when there is none.
   bool Push(OutFrame frame, size_t connection = 0);
@@ -75,6 +76,7 @@ class FramePeer {
   std::map<uint32_t, Handler> handlers_;
   Handler fallback_;
   AcceptMode mode_ = AcceptMode::Serve;
+  uint16_t port_ = 0;
   std::unique_ptr<Listener> listener_;  // last: it calls Accept until destroyed
 };
 
