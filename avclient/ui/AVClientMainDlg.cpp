@@ -26,17 +26,13 @@ int AVClientMainDlg::OnPaint() { return Kite2DDialog::OnPaint(); }
 int AVClientMainDlg::OnShowWindow(int) { return 1; }
 void AVClientMainDlg::RepaintAll() { GetKite2DEV()->Render_InvalidateAll(); }
 
-Kite2DWindows* AVClientMainDlg::StandIn(bool shown) {
-    // Empty until its panel joins; it lets the pointer through to what lies below.
-    Kite2DWindows* panel = m_children.Add<Kite2DDialog>(this, shown);
-    panel->EnableWindow(0);
-    return panel;
-}
+Kite2DWindows* AVClientMainDlg::StandIn(bool shown) { return m_children.StandIn(this, shown); }
 
 int AVClientMainDlg::OnCreate() {
     Kite2DDialog::OnCreate();
     roomui::SetRootWindow(this);
     SetBgColor(0xFFFF0000);
+    SetTitleBarSystem(1, 40, 0x66000000);
     SetBgPic(L"Skin\\0.png");
     g_RoomSettings.SkinID = 0;
     g_RoomState.gameRunning = 0;

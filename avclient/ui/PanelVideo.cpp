@@ -14,6 +14,13 @@ namespace {
 
 AVClientMainDlg* Root(Kite2DWindows* panel) { return dynamic_cast<AVClientMainDlg*>(panel->GetAncestor()); }
 
+// How far from the finish-live button the pointer makes its picture show.
+constexpr int kFinishReach = 100;
+
+bool Within(const Kite2DRect& r, int reach, Kite2DPoint p) {
+    return Kite2DRect(r.left - reach, r.top - reach, r.right + reach, r.bottom + reach).Contains(p.x, p.y);
+}
+
 }  // namespace
 
 PanelVideo::~PanelVideo() = default;
@@ -37,8 +44,9 @@ int PanelVideo::OnCreate() {
     m_finish = c.Button(this, L"Btn\\video_finish_button.png", L"Btn\\video_finish_button_active.png",
                         L"Btn\\video_finish_button_hover.png", false);
     m_volume = c.Add<VolumeSet>(this, false);
-    // The PK display, anchor card, PK chooser and favourites join with the anchor panels.
-    m_pkDisplay = c.Add<Kite2DDialog>(this, true);
+    // The PK display, anchor card, PK chooser and favourites join with the anchor panels. Until
+    // then they stay hidden and disabled, so they never cover a control nor take its click.
+    m_pkDisplay = c.StandIn(this);
     m_appButton = c.Button(this, L"Btn\\avapp_button.png", L"Btn\\avapp_button_hover.png", L"Btn\\avapp_button_active.png");
     m_shareButton = c.Button(this, L"Btn\\share_btn.png", L"Btn\\share_btn_hover.png", L"Btn\\share_btn_active.png");
     m_favButton = c.Button(this, L"Btn\\favorites_btn.png", L"Btn\\favorites_btn_hover.png", L"Btn\\favorites_btn_active.png");
@@ -46,10 +54,10 @@ int PanelVideo::OnCreate() {
     m_rankButton = c.Button(this, L"Btn\\bangdan_btn.png", L"Btn\\bangdan_btn_hover.png", L"Btn\\bangdan_btn_active.png",
                             false);
     m_appBox = c.Add<SelectGameBox>(this, false);
-    m_anchorCard = c.Add<Kite2DDialog>(this, false);
-    m_pkChooser = c.Add<Kite2DDialog>(this, false);
+    m_anchorCard = c.StandIn(this);
+    m_pkChooser = c.StandIn(this);
     m_share = c.Add<SelectShare>(this, false);
-    m_favourites = c.Add<Kite2DDialog>(this, false);
+    m_favourites = c.StandIn(this);
     return 1;
 }
 
@@ -136,25 +144,11 @@ int PanelVideo::UpdateFrame(const unsigned char* pixels, int width, int height, 
     return m_display->UpdateFrame(pixels, width, height, status);
 }
 
-void PanelVideo::ShowPKStart(int) {
-    m_pkDisplay->ShowWindow(1);
-    m_appButton->ShowWindow(0);
-}
-
-void PanelVideo::ShowPKPause(int) {
-    m_pkDisplay->ShowWindow(1);
-    m_appButton->ShowWindow(0);
-}
-
-void PanelVideo::ShowPKStopCountdown(int, int) {
-    m_pkDisplay->ShowWindow(1);
-    m_appButton->ShowWindow(0);
-}
-
-void PanelVideo::ShowPKOver(int first, int second) {
-    if (!second) m_pkDisplay->ShowWindow(1);
-    m_appButton->ShowWindow(first && !second ? 1 : 0);
-}
+// The PK display shows with its panel; until then only the app box button follows the PK.
+void PanelVideo::ShowPKStart(int) { m_appButton->ShowWindow(0); }
+void PanelVideo::ShowPKPause(int) { m_appButton->ShowWindow(0); }
+void PanelVideo::ShowPKStopCountdown(int, int) { m_appButton->ShowWindow(0); }
+void PanelVideo::ShowPKOver(int first, int second) { m_appButton->ShowWindow(first && !second ? 1 : 0); }
 
 int PanelVideo::OnTimer(unsigned int id) {
     if (id == 300) {
@@ -163,14 +157,15 @@ int PanelVideo::OnTimer(unsigned int id) {
             m_avatarFile = it->second.pictureFile;
             m_avatar->SetBgPic(m_avatarFile.c_str());
         }
-        // The finish button shows its picture only while the pointer is over the video.
-        const bool near = IsHoverChild();
+        // Away from the finish button only its hover and press pictures are left.
+        Kite2DPoint pointer;
+        const bool near = GetPointer(&pointer) && Within(m_finish->GetWindowRect(), kFinishReach, pointer);
         if (near != m_finishNear) {
             m_finishNear = near;
             m_finish->SetBtnPic(near ? L"Btn\\video_finish_button.png" : L"", L"Btn\\video_finish_button_active.png",
                                 L"Btn\\video_finish_button_hover.png");
         }
-        if (m_display->IsShowWindow()) m_volume->SetShown(near ? 100 : 0);
+        if (m_display->IsShowWindow()) m_volume->SetShown(IsHoverChild() ? 100 : 0);
     } else if (id == 20) {
         m_appButton->SetEnable(!m_appBox->IsShowWindow());
         m_shareButton->SetEnable(!m_share->IsShowWindow());
@@ -202,14 +197,9 @@ int PanelVideo::OnLButtonClk(unsigned int id, intptr_t) {
         const Kite2DRect& b = m_rankButton->GetWindowRect();
         root->Panels().topPlayers->ShowWindow(1);
         root->Panels().topPlayers->MoveWindow(GetWindowRect().right - 152, b.bottom, 152, 298);
-    } else if (id == m_anchorInfo->GetIDItem() || id == m_avatar->GetIDItem()) {
-        m_anchorCard->ShowWindow(1);
     } else if (id == m_shareButton->GetIDItem()) {
         m_shareButton->SetEnable(0);
         m_share->ShowWindow(1);
-    } else if (id == m_favButton->GetIDItem()) {
-        m_favButton->SetEnable(0);
-        m_favourites->ShowWindow(1);
     } else if (id == m_familyIcon->GetIDItem()) {
         roomui::PostCommand(this, kFamilyPageCommand);
     }
@@ -242,8 +232,7 @@ void PanelVideo::OnAppBoxChoice(int choice) {
         }
         if (choice != 8001) return;
     } else if (choice == 0) {
-        m_pkChooser->ShowWindow(1);
-        return;
+        return;  // the PK chooser opens once its panel has joined
     } else if (choice == 3 || choice == 4 || choice == 101) {
         PtInner::CreateGame message;
         message.set_gametype(choice);

@@ -19,6 +19,8 @@ struct Kite2DWindows::InputState {
     Kite2DWindows* pressedR = nullptr;
     bool shift = false;
     bool ctrl = false;
+    bool pointerIn = false;
+    Kite2DPoint pointer;
 };
 
 Kite2DWindows::Kite2DWindows() : m_id(g_nextId++) {}
@@ -268,6 +270,18 @@ bool Kite2DWindows::IsPressedChild() {
     return pressed && Contains(pressed);
 }
 
+bool Kite2DWindows::GetPointer(Kite2DPoint* point) {
+    const InputState& in = Input();
+    if (in.pointerIn && point) *point = in.pointer;
+    return in.pointerIn;
+}
+
+void Kite2DWindows::NotePointer(Kite2DPoint point) {
+    InputState& in = Input();
+    in.pointer = point;
+    in.pointerIn = true;
+}
+
 bool Kite2DWindows::IsShiftDown() { return Input().shift; }
 bool Kite2DWindows::IsCtrlDown() { return Input().ctrl; }
 
@@ -367,6 +381,7 @@ int Kite2DWindows::Delivery_SetCursor() {
 
 int Kite2DWindows::Delivery_MouseMove(Kite2DPoint p) {
     Kite2DRenderLock lock(GetAncestor());
+    NotePointer(p);
     Kite2DWindows* hit = HitTest(p);
     SetHover(hit);
     InputState& in = Input();
@@ -376,12 +391,14 @@ int Kite2DWindows::Delivery_MouseMove(Kite2DPoint p) {
 
 int Kite2DWindows::Delivery_MouseLeave() {
     Kite2DRenderLock lock(GetAncestor());
+    Input().pointerIn = false;
     SetHover(nullptr);
     return 1;
 }
 
 int Kite2DWindows::Delivery_LButtonDown(Kite2DPoint p) {
     Kite2DRenderLock lock(GetAncestor());
+    NotePointer(p);
     InvalidateAfterInput();
     Kite2DWindows* hit = HitTest(p);
     if (!hit) return 0;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -109,6 +110,25 @@ std::vector<bool> VisibleChildren(AVClientMainDlg& root) {
     std::vector<bool> shown;
     for (Kite2DWindows* child : root.GetChildren()) shown.push_back(child->IsShowWindow());
     return shown;
+}
+
+// `got` is `below` under a black shade of that opacity, each channel to within rounding.
+bool ShadedBlack(uint32_t got, uint32_t below, int alpha) {
+    for (int shift : {0, 8, 16}) {
+        const int want = static_cast<int>((below >> shift) & 0xFF) * (255 - alpha) / 255;
+        if (std::abs(static_cast<int>((got >> shift) & 0xFF) - want) > 1) return false;
+    }
+    return true;
+}
+
+TEST(RootPanelTitleBar, ItsFortyPixelBandShadesTheSkin) {
+    RoomUiRig rig;
+    // The title bar's middle holds no control; the skin is flat there (inside its one-pixel
+    // frame), above the band and below.
+    const int x = 600;
+    const uint32_t skin = rig.PaintAndSample(x, 45);
+    for (int y : {1, 20, 39}) EXPECT_TRUE(ShadedBlack(rig.PaintAndSample(x, y), skin, 0x66)) << y;
+    EXPECT_EQ(skin, rig.PaintAndSample(x, 40));
 }
 
 TEST(RootPanelShowRoom, TwiceGivesTheSameScreenAndTheNoticeOnce) {

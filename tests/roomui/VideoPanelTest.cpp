@@ -232,6 +232,92 @@ TEST_F(VideoRoom, FinishButtonStopsTheLive) {
     EXPECT_EQ(7u, rig.commands.Posted()[0].first);
 }
 
+Kite2DPoint CentreOf(Kite2DWindows* window) {
+    const Kite2DRect& r = window->GetWindowRect();
+    return Kite2DPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// A click where the pointer is: the tree decides which window takes it.
+void ClickAt(RoomUiRig& rig, Kite2DPoint point) {
+    rig.root->Delivery_MouseMove(point);
+    rig.root->Delivery_LButtonDown(point);
+    rig.root->Delivery_LButtonUp(point);
+}
+
+// A control of the video panel whose panel has not joined yet, opened the way a user opens it.
+struct WaitingPanelCase {
+    const char* name;
+    int selfIsAnchor;
+    void (*open)(RoomUiRig& rig);
+};
+
+class WaitingPanel : public ::testing::TestWithParam<WaitingPanelCase> {};
+
+TEST_P(WaitingPanel, NeverDisablesNorCoversAnotherControl) {
+    RoomUiRig rig;
+    rig.root->ShowRoom(GetParam().selfIsAnchor, 0, 0, 0);
+    rig.root->ShowLiveStartDlg(1);
+    PanelVideo* video = rig.root->Video();
+    for (int round = 0; round < 2; ++round) {
+        GetParam().open(rig);
+        rig.Timer(20);
+        rig.Timer(300);
+        for (Kite2DButton* button : {video->AppBoxButton(), video->ShareButton(), video->FavouritesButton()}) {
+            if (!button->IsShowWindow()) continue;
+            EXPECT_TRUE(button->GetEnable());
+            EXPECT_EQ(button, rig.root->HitTest(CentreOf(button)));
+        }
+        Kite2DButton* start = video->LiveStart()->StartButton();
+        EXPECT_EQ(start, rig.root->HitTest(CentreOf(start)));
+        rig.commands.Clear();
+        ClickAt(rig, CentreOf(start));
+        ASSERT_EQ(1u, rig.commands.Posted().size()) << "round " << round;
+        EXPECT_EQ(VideoLiveStartDlg::kCommand, rig.commands.Posted()[0].first);
+        rig.root->ShowLiveStartDlg(1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, WaitingPanel,
+    ::testing::Values(
+        WaitingPanelCase{"AnchorAvatar", 1,
+                         [](RoomUiRig& rig) {
+                             const Kite2DRect& bar = rig.root->Video()->GetWindowRect();
+                             ClickAt(rig, Kite2DPoint(bar.left + 20, bar.top + 16));
+                         }},
+        WaitingPanelCase{"PkFromTheAppBox", 1,
+                         [](RoomUiRig& rig) {
+                             ClickAt(rig, CentreOf(rig.root->Video()->AppBoxButton()));
+                             ClickAt(rig, CentreOf(rig.root->Video()->AppBox()->App(0)));
+                         }},
+        WaitingPanelCase{"Favourites", 0,
+                         [](RoomUiRig& rig) { ClickAt(rig, CentreOf(rig.root->Video()->FavouritesButton())); }}),
+    [](const ::testing::TestParamInfo<WaitingPanelCase>& info) { return info.param.name; });
+
+TEST_F(VideoRoom, TheFinishButtonsPictureShowsOnlyWithThePointerNear) {
+    PanelVideo* video = rig.root->Video();
+    Kite2DButton* finish = video->FinishButton();
+    const Kite2DRect r = finish->GetWindowRect();
+    const int sampleX = r.left + 5, sampleY = r.top + 5;
+    // The display's placeholder picture has the button's colour: without it the skin lies under
+    // the button.
+    Display()->ShowWindow(0);
+    const uint32_t under = rig.PaintAndSample(sampleX, sampleY);
+    rig.root->ShowLiveStopButton(1);
+    struct Reach {
+        int distance;
+        bool shows;
+    };
+    for (const Reach reach : {Reach{150, false}, Reach{50, true}, Reach{150, false}, Reach{99, true}}) {
+        rig.root->Delivery_MouseMove(Kite2DPoint(r.right + reach.distance, (r.top + r.bottom) / 2));
+        rig.Timer(300);
+        EXPECT_EQ(reach.shows, rig.PaintAndSample(sampleX, sampleY) != under) << reach.distance;
+    }
+    rig.root->Delivery_MouseLeave();
+    rig.Timer(300);
+    EXPECT_EQ(under, rig.PaintAndSample(sampleX, sampleY));
+}
+
 struct AppBoxCase {
     const char* name;
     int selfIsAnchor, gameRunning, anchorLive, choice;

@@ -14,7 +14,12 @@ public:
     K2DCOLOR GetBgColor() const { return m_background.GetColor(); }
     // The picture is stretched over the dialog; 1 when loaded.
     int SetBgPic(const wchar_t* name) { return m_background.SetPic(name); }
+    // A window that draws its own frame: a band of `color` over the top `height` pixels, above
+    // the background and under the children. `on` 0 removes it.
+    void SetTitleBarSystem(int on, int height, K2DCOLOR color);
 
 private:
     Kite2DBackground m_background{this};
+    int m_titleBarHeight = 0;
+    K2DCOLOR m_titleBarColor = 0;
 };

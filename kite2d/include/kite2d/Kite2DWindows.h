@@ -135,6 +135,9 @@ public:
     // The pointer is over this window or one inside it / the button went down there.
     bool IsHoverChild();
     bool IsPressedChild();
+    // Where the pointer is, as last delivered to the root by a move or a button; false while it
+    // is outside the window (after Delivery_MouseLeave) or before it first came.
+    bool GetPointer(Kite2DPoint* point);
     // Modifier keys as last delivered.
     bool IsShiftDown();
     bool IsCtrlDown();
@@ -191,6 +194,7 @@ private:
     void TimerTree(unsigned int id);
     void ForgetInput(Kite2DWindows* window);
     void SetHover(Kite2DWindows* window);
+    void NotePointer(Kite2DPoint point);
     bool Contains(const Kite2DWindows* window) const;
     template <class F>
     int Bubble(Kite2DWindows* from, F call);
