@@ -28,6 +28,7 @@ constexpr const wchar_t* kResourcePacks[] = {
     L"Resources/SysNotice.pk",   L"Resources/TransportTaxi.pk", L"Resources/Card.pk",   L"Resources/Motoring.pk",
     L"Resources/Volume.pk"};
 
+constexpr UINT_PTR kTickTimer = 0;
 constexpr uint32_t kCommandGoFromTips = 18;
 constexpr uint32_t kCommandCloseTips = 19;
 constexpr int kTipWidth = 275;
@@ -152,7 +153,9 @@ LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_TIMER:
-            OnTimer(static_cast<unsigned>(wParam));
+            if (wParam == kTickTimer) {
+                OnTick();
+            }
             return 0;
         case WM_GETMINMAXINFO:
             OnGetMinMaxInfo();
@@ -247,9 +250,13 @@ LRESULT KQAVClientDlg::OnCreate() {
         hall_.Hall_InitInfoReq();
     }
     root.SetDeveloperMode(state.developer);
-    for (const unsigned id : kTimerIds) {
-        SetTimer(hwnd_, id, id, nullptr);
+    // One platform timer at the shortest period drives all fifteen: each wake-up costs the
+    // window thread a turn of its loop, so the periods share the paint tick's.
+    const auto now = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < std::size(kTimerIds); ++i) {
+        timerDue_[i] = now + std::chrono::milliseconds(kTimerIds[i]);
     }
+    SetTimer(hwnd_, kTickTimer, 0, nullptr);
     return 0;
 }
 
@@ -264,14 +271,18 @@ void KQAVClientDlg::StartThreads() {
     jackpot_.Start(config);
 }
 
-void KQAVClientDlg::OnTimer(unsigned id) {
-    // Re-armed only after the work, so a slow paint delays its next tick instead of piling up.
-    KillTimer(hwnd_, id);
-    if (id == 0) {
-        env_.tree.Delivery_Paint();
+void KQAVClientDlg::OnTick() {
+    // Re-armed only after the work, so a slow paint delays the next tick instead of piling up.
+    KillTimer(hwnd_, kTickTimer);
+    env_.tree.Delivery_Paint();
+    const auto now = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < std::size(kTimerIds); ++i) {
+        if (now >= timerDue_[i]) {
+            timerDue_[i] = now + std::chrono::milliseconds(kTimerIds[i]);
+            env_.tree.Delivery_Timer(kTimerIds[i]);
+        }
     }
-    env_.tree.Delivery_Timer(id);
-    SetTimer(hwnd_, id, id, nullptr);
+    SetTimer(hwnd_, kTickTimer, 0, nullptr);
 }
 
 void KQAVClientDlg::OnKeyDown(unsigned key) {

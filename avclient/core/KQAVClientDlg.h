@@ -23,7 +23,9 @@
 
 #include "platform/Win32Window.h"
 
+#include <chrono>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -34,7 +36,8 @@ class RootPanel;
 
 class KQAVClientDlg : public MessageDispatch, public DownloadSink {
 public:
-    // The fifteen window timers; each id is its period in milliseconds (0: the system minimum).
+    // The fifteen timer periods delivered to the panels; each id is its period in milliseconds
+    // (0: the system minimum, the paint tick).
     static constexpr unsigned kTimerIds[] = {0, 10, 20, 30, 50, 100, 200, 300, 500, 1000, 2000, 3000, 5000, 10000, 20000};
 
     struct Environment {
@@ -72,7 +75,7 @@ private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnCreate();
-    void OnTimer(unsigned id);
+    void OnTick();
     void OnKeyDown(unsigned key);
     void OnKeyUp(unsigned key);
     void OnDownloadDoneMessage(int type, const DownloadResult& result);
@@ -97,6 +100,8 @@ private:
     NotificationDispatch notifications_;
     RoomWorker worker_;
     Kite2DDevice device_;
+    // When each period is next delivered (by index in kTimerIds).
+    std::chrono::steady_clock::time_point timerDue_[std::size(kTimerIds)];
     int controlKey_ = 0;
     bool threadsStarted_ = false;
 };
