@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr auto kStateWithin = std::chrono::seconds(60);
 constexpr auto kEndWithin = std::chrono::seconds(15);
 // The room entry's heart-beats: the last follows the table entry, when the room shows.
 constexpr size_t kEntryHeartBeats = 5;
@@ -94,6 +93,17 @@ void RoomGuiRig::StopService() { service_.reset(); }
 
 void RoomGuiRig::CloseConnections() {
     service_->SetAcceptMode(kqpeer::FramePeer::AcceptMode::CloseAtOnce);
+    CloseOpenConnections();
+}
+
+void RoomGuiRig::RefuseConnections() {
+    service_->SetAcceptMode(kqpeer::FramePeer::AcceptMode::Refuse);
+    CloseOpenConnections();
+}
+
+void RoomGuiRig::ResumeService() { service_->SetAcceptMode(kqpeer::FramePeer::AcceptMode::Serve); }
+
+void RoomGuiRig::CloseOpenConnections() {
     for (size_t i = 0; i < service_->ConnectionCount(); ++i) {
         service_->WaitForConnection(i)->Close();
     }
@@ -118,11 +128,12 @@ bool RoomGuiRig::Grab(const std::filesystem::path& png) {
                          png.string(), "--timeout", "20"}) == 0;
 }
 
-bool RoomGuiRig::AwaitScreen(const std::string& shot, const std::function<bool(const Screenshot&)>& shows) {
+bool RoomGuiRig::AwaitScreen(const std::string& shot, const std::function<bool(const Screenshot&)>& shows,
+                             std::chrono::seconds within) {
     const std::filesystem::path grab = folder_.Path() / "grab.png";
     const std::filesystem::path kept = std::filesystem::path(KQ_ROOMGUI_SHOTS) / (shot + ".png");
     std::filesystem::create_directories(kept.parent_path());
-    const auto limit = std::chrono::steady_clock::now() + kStateWithin;
+    const auto limit = std::chrono::steady_clock::now() + within;
     bool shown = false;
     while (!shown && std::chrono::steady_clock::now() < limit && client_.alive()) {
         if (Grab(grab)) {

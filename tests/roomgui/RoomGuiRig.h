@@ -11,6 +11,7 @@
 
 #include "peer/FramePeer.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,6 +23,8 @@ public:
     // The room window's size, fixed by the client.
     static constexpr int kWidth = 1024;
     static constexpr int kHeight = 738;
+    // How long a state may take to show, unless a wait says otherwise.
+    static constexpr std::chrono::seconds kStateWithin{60};
 
     RoomGuiRig();
     ~RoomGuiRig();
@@ -39,14 +42,20 @@ public:
     void StopService();
     // The room service closes its connections and from now on every new one at once.
     void CloseConnections();
-    // Grabs the window until `shows` holds for a grab, for up to a minute; the last grab stays
+    // The room service closes its connections and stops listening, keeping its port, until
+    // ResumeService.
+    void RefuseConnections();
+    void ResumeService();
+    // Grabs the window until `shows` holds for a grab, for up to `within`; the last grab stays
     // as "<shot>.png" in the tests' output folder. False when the state never showed.
-    bool AwaitScreen(const std::string& shot, const std::function<bool(const Screenshot&)>& shows);
+    bool AwaitScreen(const std::string& shot, const std::function<bool(const Screenshot&)>& shows,
+                     std::chrono::seconds within = kStateWithin);
     // A left click at a point of the room window.
     bool Click(int x, int y);
 
 private:
     bool StartDisplay();
+    void CloseOpenConnections();
     bool Grab(const std::filesystem::path& png);
     int RunOnDisplay(const std::vector<std::string>& argv);
     void EndClient();

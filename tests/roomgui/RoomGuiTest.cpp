@@ -18,6 +18,7 @@ namespace {
 
 // Places in the room window (1024 x 738), from the root panel's layout for a room without a game.
 constexpr int kTitleBarHeight = 40;
+constexpr uint32_t kTitleBand = 0x66;  // the title bar's black band, its opacity
 constexpr int kLoadingLeft = RoomGuiRig::kWidth / 2 - 250, kLoadingTop = RoomGuiRig::kHeight / 2 - 250;
 constexpr int kLoadingTextLeft = 100, kLoadingTextTop = RoomGuiRig::kHeight - 200;
 constexpr int kLoadingTextRight = RoomGuiRig::kWidth - 100, kLoadingTextBottom = RoomGuiRig::kHeight - 174;
@@ -43,13 +44,17 @@ protected:
     }
     // The skin's own pixel at a point of the window: the background picture fills the window.
     uint32_t SkinPixel(int skin, int x, int y) { return PicturePixel(L"Skin\\" + std::to_wstring(skin) + L".png", x, y); }
-    // The skin at the bare spots, under a black shade of that opacity when there is one.
+    // The skin at a point, under a black shade of that opacity when there is one.
+    bool ShowsSkinAt(const Screenshot& screen, int skin, int x, int y, uint32_t shade = 0) {
+        const uint32_t bare = SkinPixel(skin, x, y);
+        uint32_t shaded = 0;
+        for (int shift : {0, 8, 16}) shaded |= (((bare >> shift) & 0xFF) * (255 - shade) / 255) << shift;
+        return Near(screen.Pixel(x, y), shaded, shade != 0 ? 3 : 0);
+    }
+    // The skin at the bare spots, shaded likewise.
     bool ShowsSkin(const Screenshot& screen, int skin, uint32_t shade = 0) {
         for (const auto& spot : kBareSpots) {
-            const uint32_t bare = SkinPixel(skin, spot[0], spot[1]);
-            uint32_t shaded = 0;
-            for (int shift : {0, 8, 16}) shaded |= (((bare >> shift) & 0xFF) * (255 - shade) / 255) << shift;
-            if (!Near(screen.Pixel(spot[0], spot[1]), shaded, shade != 0 ? 3 : 0)) return false;
+            if (!ShowsSkinAt(screen, skin, spot[0], spot[1], shade)) return false;
         }
         return true;
     }
@@ -80,9 +85,9 @@ TEST_F(RoomGui, LoadingPanelStaysWhileTheRoomWithholdsItsEntryReply) {
     const bool shown = rig.AwaitScreen("loading", [&](const Screenshot& screen) {
         const int text = band - screen.Count(bareBand, kLoadingTextLeft, kLoadingTextTop, kLoadingTextRight,
                                              kLoadingTextBottom);
-        // The user's corner of the title bar stays bare until the room shows.
+        // The user's corner of the title bar shows only the band until the room shows.
         return screen.Pixel(kLoadingLeft + 10, kLoadingTop + 10) == loading && text > 20 &&
-               screen.Pixel(kAvatarLeft + 4, kAvatarTop + 4) == SkinPixel(0, kAvatarLeft + 4, kAvatarTop + 4);
+               ShowsSkinAt(screen, 0, kAvatarLeft + 4, kAvatarTop + 4, kTitleBand);
     });
     EXPECT_TRUE(shown);
 }
@@ -127,9 +132,10 @@ TEST_P(ServiceLoss, CoversTheRoomWithTheReconnectingOrDisconnectedNotice) {
     (rig.*GetParam().cut)();
     const uint32_t notice = PicturePixel(L"Pic\\netdisconnect.png", 10, 10);
     const bool shown = rig.AwaitScreen(shot, [&](const Screenshot& screen) {
-        // Both cover the room area below the title bar, which stays as it was: the reconnecting
-        // shade in black at 0x50, the disconnected notice in black at 0x8F with its picture.
-        const bool titleBar = screen.Pixel(600, kTitleBarHeight - 5) == SkinPixel(0, 600, kTitleBarHeight - 5);
+        // Both cover the room area below the title bar, which keeps its own band (black at 0x66):
+        // the reconnecting shade in black at 0x50, the disconnected notice in black at 0x8F with
+        // its picture.
+        const bool titleBar = ShowsSkinAt(screen, 0, 600, kTitleBarHeight - 5, kTitleBand);
         const bool reconnecting = ShowsSkin(screen, 0, 0x50);
         const bool disconnected = ShowsSkin(screen, 0, 0x8F) && screen.Pixel(kNoticeLeft + 10, kNoticeTop + 10) == notice;
         return titleBar && (reconnecting || disconnected);
@@ -144,6 +150,29 @@ INSTANTIATE_TEST_SUITE_P(RoomGui, ServiceLoss,
                              // The service still accepts, but closes at once: the re-entry fails.
                              LostService{"closing", &RoomGuiRig::CloseConnections}),
                          [](const ::testing::TestParamInfo<LostService>& info) { return std::string(info.param.name); });
+
+// The disconnected notice's text line, full width below its picture.
+constexpr int kNoticeTextTop = (kTitleBarHeight + RoomGuiRig::kHeight) / 2 + 130;
+constexpr int kNoticeTextBottom = kNoticeTextTop + 30;
+
+TEST_F(RoomGui, AnOutageShowsTheReconnectingThenTheDisconnectedNoticeAndTheRoomAgain) {
+    ASSERT_TRUE(rig.Start());
+    ASSERT_TRUE(rig.AwaitEntered());
+    ASSERT_TRUE(rig.AwaitScreen("outage-before", [&](const Screenshot& screen) { return ShowsSkin(screen, 0); }));
+    rig.RefuseConnections();
+    const uint32_t notice = PicturePixel(L"Pic\\netdisconnect.png", 10, 10);
+    const auto disconnected = [&](const Screenshot& screen) {
+        return ShowsSkin(screen, 0, 0x8F) && screen.Pixel(kNoticeLeft + 10, kNoticeTop + 10) == notice &&
+               LightPixels(screen, 0, kNoticeTextTop, RoomGuiRig::kWidth, kNoticeTextBottom) > 100;
+    };
+    EXPECT_TRUE(rig.AwaitScreen("outage-reconnecting", [&](const Screenshot& screen) {
+        return ShowsSkin(screen, 0, 0x50) && !disconnected(screen);
+    }));
+    // Ten attempts with their growing pauses come first: over a minute.
+    EXPECT_TRUE(rig.AwaitScreen("outage-disconnected", disconnected, std::chrono::seconds(150)));
+    rig.ResumeService();
+    EXPECT_TRUE(rig.AwaitScreen("outage-room-again", [&](const Screenshot& screen) { return ShowsSkin(screen, 0); }));
+}
 
 // A gift notification whose gift plays an animation, and the picture that animation draws.
 struct AnimatedGift {
