@@ -10,6 +10,7 @@
 #include "Gopherbash.h"
 #include "NuNetClient.h"
 #include "NuThreadProcess.h"
+#include "gopherbash/GameMessageIds.h"
 
 #include <atomic>
 #include <cstdint>
@@ -18,16 +19,6 @@
 #include <vector>
 
 namespace gopherbash {
-
-// Message ids of the game server.
-inline constexpr uint32_t kAuthReq = 0x00000001;
-inline constexpr uint32_t kAuthAck = 0x08000001;
-inline constexpr uint32_t kHitReq = 0x00000002;
-inline constexpr uint32_t kHitAck = 0x08000002;
-inline constexpr uint32_t kStatusNtf = 0x01001001;
-inline constexpr uint32_t kGameOverNtf = 0x01001002;
-inline constexpr uint32_t kRandListNtf = 0x01001003;
-inline constexpr uint32_t kHitNtf = 0x01001004;
 
 struct GameQueueItem {
     int32_t type = 0;  // kFromServer or kFromBoard

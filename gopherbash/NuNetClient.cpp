@@ -26,14 +26,6 @@ constexpr uint32_t kSendTimeoutMs = 20000;
 // One counter for every frame the plug-in sends; the first carries 0.
 std::atomic<uint32_t> g_sequence{0};
 
-void StartSocketsOnce() {
-    static std::once_flag started;
-    std::call_once(started, [] {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 0), &data);
-    });
-}
-
 // A connected non-blocking socket, or INVALID_SOCKET with the code in *error (logged here).
 SOCKET ConnectSocket(const char* address, int port, int* error) {
     const SOCKET s = platform::OpenSocket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -100,7 +92,7 @@ struct NuNetClient_Impl {
 };
 
 NuNetClient::NuNetClient() {
-    StartSocketsOnce();
+    StartWinsockOnce();
     impl_ = std::make_unique<NuNetClient_Impl>();
     WriteLogLine(L"NuNetClient::NuNetClient() 构造");
 }

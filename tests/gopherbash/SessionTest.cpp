@@ -141,7 +141,7 @@ TEST(GameSession, AuthenticationRequestAndHoles) {
     EXPECT_EQ(request->nickname, kNick);
     EXPECT_EQ(request->sessionId, 77u);
     EXPECT_EQ(request->tableSeq, "T1");
-    EXPECT_EQ(server.Peer().WaitFor(kqgame::kAuthReq)->seq, 0u);
+    EXPECT_EQ(server.Peer().WaitFor(gopherbash::kAuthReq)->seq, 0u);
 
     const BoardState state = session.State();
     std::vector<int> holes;
@@ -226,7 +226,7 @@ TEST(GameSession, NotificationsReachTheBoard) {
 
     // Bodies that do not parse are logged and dropped; an unknown id leaves no line at all.
     const size_t before = log.Lines().size();
-    server.Push(OutFrame::Make(kqgame::kHitNtf, kqpeer::Garbage(6)));
+    server.Push(OutFrame::Make(gopherbash::kHitNtf, kqpeer::Garbage(6)));
     server.Push(OutFrame::Make(0x01001099, "whatever"));
     server.Push(OutFrame::Make(0x01001099, ""));
     server.Push(GameServer::GameOver());

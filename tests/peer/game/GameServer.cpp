@@ -8,8 +8,8 @@ namespace dv = KQPGame_Dartvole_Client;
 using kqpeer::OutFrame;
 
 GameServer::GameServer() {
-    peer_.On(kAuthReq, [this](kqpeer::PeerConnection& c, const kqpeer::Frame&) { Authenticate(c); });
-    peer_.On(kHitReq, [this](kqpeer::PeerConnection& c, const kqpeer::Frame&) { AnswerHit(c); });
+    peer_.On(gopherbash::kAuthReq, [this](kqpeer::PeerConnection& c, const kqpeer::Frame&) { Authenticate(c); });
+    peer_.On(gopherbash::kHitReq, [this](kqpeer::PeerConnection& c, const kqpeer::Frame&) { AnswerHit(c); });
 }
 
 void GameServer::SetAuth(AuthScript script) {
@@ -25,7 +25,7 @@ void GameServer::SetHit(HitScript script) {
 void GameServer::Authenticate(kqpeer::PeerConnection& connection) {
     std::lock_guard<std::mutex> guard(lock_);
     if (auth_.rawBody) {
-        connection.Send(OutFrame::Make(kAuthAck, *auth_.rawBody));
+        connection.Send(OutFrame::Make(gopherbash::kAuthAck, *auth_.rawBody));
         return;
     }
     dv::KQDVGamePlayerAuthAck ack;
@@ -34,7 +34,7 @@ void GameServer::Authenticate(kqpeer::PeerConnection& connection) {
     for (int32_t mark : auth_.holemark) {
         ack.add_holemark(mark);
     }
-    connection.Send(OutFrame::Make(kAuthAck, ack.SerializeAsString()));
+    connection.Send(OutFrame::Make(gopherbash::kAuthAck, ack.SerializeAsString()));
 }
 
 void GameServer::AnswerHit(kqpeer::PeerConnection& connection) {
@@ -46,7 +46,7 @@ void GameServer::AnswerHit(kqpeer::PeerConnection& connection) {
         case HitScript::Mode::Answer: {
             dv::KQDVDartvoleHitAck ack;
             ack.set_result(hit_.result);
-            connection.Send(OutFrame::Make(kHitAck, ack.SerializeAsString()).Delay(hit_.delay));
+            connection.Send(OutFrame::Make(gopherbash::kHitAck, ack.SerializeAsString()).Delay(hit_.delay));
             break;
         }
         case HitScript::Mode::Close: connection.Close(); break;
@@ -65,7 +65,7 @@ OutFrame GameServer::Status(int32_t status, int32_t leftTime, int32_t players, c
         entry->set_click_count(leader.clicks);
         entry->set_topn(leader.place);
     }
-    return OutFrame::Make(kStatusNtf, ntf.SerializeAsString());
+    return OutFrame::Make(gopherbash::kStatusNtf, ntf.SerializeAsString());
 }
 
 OutFrame GameServer::Moles(const std::vector<int32_t>& holemark) {
@@ -73,20 +73,20 @@ OutFrame GameServer::Moles(const std::vector<int32_t>& holemark) {
     for (int32_t mark : holemark) {
         ntf.add_holemark(mark);
     }
-    return OutFrame::Make(kRandListNtf, ntf.SerializeAsString());
+    return OutFrame::Make(gopherbash::kRandListNtf, ntf.SerializeAsString());
 }
 
 OutFrame GameServer::Hit(const std::string& nickname, int32_t hole) {
     dv::KQDVDartvoleHitNtf ntf;
     ntf.set_nickname(nickname);
     ntf.set_hole_num(hole);
-    return OutFrame::Make(kHitNtf, ntf.SerializeAsString());
+    return OutFrame::Make(gopherbash::kHitNtf, ntf.SerializeAsString());
 }
 
-OutFrame GameServer::GameOver() { return OutFrame::Make(kGameOverNtf, ""); }
+OutFrame GameServer::GameOver() { return OutFrame::Make(gopherbash::kGameOverNtf, ""); }
 
 std::optional<AuthRequest> GameServer::WaitAuth(size_t nth) {
-    const std::optional<kqpeer::Frame> frame = peer_.WaitFor(kAuthReq, nth);
+    const std::optional<kqpeer::Frame> frame = peer_.WaitFor(gopherbash::kAuthReq, nth);
     dv::KQDVGamePlayerAuthReq request;
     if (!frame || !request.ParseFromString(frame->body)) {
         return std::nullopt;
@@ -95,7 +95,7 @@ std::optional<AuthRequest> GameServer::WaitAuth(size_t nth) {
 }
 
 std::optional<int32_t> GameServer::WaitHit(size_t nth) {
-    const std::optional<kqpeer::Frame> frame = peer_.WaitFor(kHitReq, nth);
+    const std::optional<kqpeer::Frame> frame = peer_.WaitFor(gopherbash::kHitReq, nth);
     dv::KQDVDartvoleHitReq request;
     if (!frame || !request.ParseFromString(frame->body)) {
         return std::nullopt;

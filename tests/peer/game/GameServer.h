@@ -4,6 +4,7 @@
 // what the plug-in sends. Faults (zero-length or oversized bodies, unknown ids, delays) go through
 // the frame peer underneath.
 
+#include "gopherbash/GameMessageIds.h"
 #include "peer/FramePeer.h"
 
 #include <chrono>
@@ -14,16 +15,6 @@
 #include <vector>
 
 namespace kqgame {
-
-// Message ids of the game server.
-inline constexpr uint32_t kAuthReq = 0x00000001;
-inline constexpr uint32_t kAuthAck = 0x08000001;
-inline constexpr uint32_t kHitReq = 0x00000002;
-inline constexpr uint32_t kHitAck = 0x08000002;
-inline constexpr uint32_t kStatusNtf = 0x01001001;
-inline constexpr uint32_t kGameOverNtf = 0x01001002;
-inline constexpr uint32_t kRandListNtf = 0x01001003;
-inline constexpr uint32_t kHitNtf = 0x01001004;
 
 struct AuthScript {
     int32_t result = 0;
