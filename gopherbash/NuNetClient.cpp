@@ -237,14 +237,13 @@ void NuNetClient::ReceiveLoop(SOCKET s) {
             WriteLogLine(L"[%s:NetworkClient]ThreadRecvProc recv Err:%d", kName, code);
             return;
         }
-        const FrameAssembler::Status status = frames.Commit(static_cast<size_t>(count));
-        if (status == FrameAssembler::Status::TooLong) {
-            WriteLogLine(L"[%s:NetworkClient]ThreadRecvProc bad header id:%u len:%u", kName, frames.Header().id,
-                         frames.Header().length);
+        const bool whole = frames.Commit(static_cast<size_t>(count), [this](const FrameHeader& header,
+                                                                          const unsigned char* body, size_t size) {
+            Deliver(header.id, body, size);
+        });
+        if (!whole) {
+            WriteLogLine(L"[%s:NetworkClient]ThreadRecvProc bad header: body above %u bytes", kName, kMaxBody);
             return;
-        }
-        if (status == FrameAssembler::Status::FrameReady) {
-            Deliver(frames.Header().id, frames.Body(), frames.BodySize());
         }
     }
 }
