@@ -1,6 +1,7 @@
 #include "common/NuNetClient.h"
 
 #include "common/FrameClient.h"
+#include "common/SocketIo.h"
 
 #include "platform/Win32.h"
 
@@ -19,14 +20,6 @@ constexpr FrameClientCodes kCodes{
     NuNetClient::kErrClosedInHeader,
     NuNetClient::kErrBodyTooLong,
     NuNetClient::kErrClosedInBody};
-
-void StartWinsockOnce() {
-    static std::once_flag started;
-    std::call_once(started, [] {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 0), &data);
-    });
-}
 
 }  // namespace
 

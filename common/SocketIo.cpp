@@ -5,6 +5,15 @@
 #include <poll.h>
 
 #include <climits>
+#include <mutex>
+
+void StartWinsockOnce() {
+    static std::once_flag started;
+    std::call_once(started, [] {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 0), &data);
+    });
+}
 
 int WaitSocket(int socket, SocketWaitFor what, uint32_t timeoutMs) {
     pollfd entry{};

@@ -7,6 +7,9 @@
 
 enum class SocketWaitFor { Read, Write };
 
+// Starts the socket library (version 2.0) the first time any client of the process asks.
+void StartWinsockOnce();
+
 // Waits until the socket is readable or writable: >0 ready, 0 time-out, <0 error
 // (WSAGetLastError() tells which). poll() in place of select(): a descriptor number above
 // FD_SETSIZE must not overflow a descriptor set.

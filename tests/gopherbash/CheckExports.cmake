@@ -1,0 +1,23 @@
+# Run as: cmake -DNM=<nm> -DLIBRARY=<libBunhop.so> -P CheckExports.cmake
+# The library's dynamic symbols are the class GopherbashAPI and nothing of its inner classes.
+execute_process(COMMAND ${NM} -DC --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+if(NOT symbols MATCHES "GopherbashAPI::GopherbashAPI\\(\\)" OR NOT symbols MATCHES "GopherbashAPI::EnterGame")
+  message(FATAL_ERROR "GopherbashAPI is not exported:\n${symbols}")
+endif()
+foreach(inner NuNetClient NuThreadProcess "gopherbash::" "Gopherbash[^A]" OpenLogFile WriteLogLine
+              KQPGame_Dartvole_Client PtInner HoleInfo protobuf)
+  if(symbols MATCHES "${inner}")
+    message(FATAL_ERROR "libBunhop.so exports '${inner}':\n${symbols}")
+  endif()
+endforeach()
+string(REGEX REPLACE "\n$" "" symbols "${symbols}")
+string(REPLACE "\n" ";" lines "${symbols}")
+foreach(line ${lines})
+  if(NOT line MATCHES "GopherbashAPI" AND NOT line MATCHES " [wv] ")
+    message(FATAL_ERROR "libBunhop.so exports more than GopherbashAPI: ${line}")
+  endif()
+endforeach()
+message(STATUS "libBunhop.so exports GopherbashAPI alone")
