@@ -109,6 +109,9 @@ int WritePrivateFileBytes(const wchar_t* path, const void* data, int length) {
     if (fd < 0) {
         return 0;
     }
-    const bool ok = fchmod(fd, 0600) == 0 && write(fd, data, static_cast<size_t>(length)) == length;
+    // Only a regular file is ours to correct.
+    struct stat info {};
+    const bool ok = fstat(fd, &info) == 0 && (!S_ISREG(info.st_mode) || fchmod(fd, 0600) == 0) &&
+                    write(fd, data, static_cast<size_t>(length)) == length;
     return close(fd) == 0 && ok ? 1 : 0;
 }

@@ -69,7 +69,7 @@ LogState& State() {
 int OpenPrivate(const char* path, int flags) {
     const int fd = platform::OpenFile(path, flags | O_WRONLY | O_CREAT, 0600);
     struct stat info {};
-    if (fd >= 0 && fstat(fd, &info) == 0 && (info.st_mode & 0077) != 0) {
+    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0077) != 0) {
         fchmod(fd, 0600);
     }
     return fd;
