@@ -2,6 +2,10 @@
 
 #include "platform/Win32.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cwchar>
 
@@ -95,4 +99,19 @@ int WriteFileBytes(const wchar_t* path, const void* data, int length) {
     }
     FileCloser closer(file);
     return std::fwrite(data, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length) ? 1 : 0;
+}
+
+int WritePrivateFileBytes(const wchar_t* path, const void* data, int length) {
+    if (EmptyPath(path) || data == nullptr || length <= 0) {
+        return 0;
+    }
+    const int fd = platform::OpenFile(platform::ToUtf8(path), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) {
+        return 0;
+    }
+    // Only a regular file is ours to correct.
+    struct stat info {};
+    const bool ok = fstat(fd, &info) == 0 && (!S_ISREG(info.st_mode) || fchmod(fd, 0600) == 0) &&
+                    write(fd, data, static_cast<size_t>(length)) == length;
+    return close(fd) == 0 && ok ? 1 : 0;
 }

@@ -1,11 +1,18 @@
 #include "common/LogWriter.h"
 
 #include "common/ScopedLock.h"
+#include "common/Utilities.h"
 
 #include "platform/Win32.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -14,6 +21,31 @@ namespace {
 
 constexpr size_t kLineUnits = 1024;  // line buffer, terminator included
 constexpr size_t kPathBytes = 4096;
+const unsigned char kByteOrderMark[2] = {0xFF, 0xFE};
+
+// A relative log name is taken in the log folder: $KQ_LOG_FOLDER when set (tests keep their
+// logs apart with it), else the program's own folder; never the current folder, which is
+// whatever the program was started from. False when the result does not fit.
+bool LogPathFor(const char* name, char* out) {
+    std::string path = name;
+    if (name[0] != '/') {
+        std::string folder;
+        if (const char* own = std::getenv("KQ_LOG_FOLDER"); own != nullptr && *own != 0) {
+            folder = std::string(own) + "/";
+        } else {
+            ModulePathParts self{};
+            if (SplitModulePath(&self) != 0) {
+                WideToAnsi(self.folder, &folder);
+            }
+        }
+        path = folder + name;
+    }
+    if (path.size() >= kPathBytes) {
+        return false;
+    }
+    std::strcpy(out, path.c_str());
+    return true;
+}
 
 // Built on first use so that writers running in other static initialisers find it ready.
 struct LogState {
@@ -22,13 +54,50 @@ struct LogState {
 
     LogState() {
         InitializeCriticalSection(&lock);
-        std::strcpy(path, "run.log");
+        if (!LogPathFor("run.log", path)) {
+            path[0] = 0;
+        }
     }
 };
 
 LogState& State() {
     static LogState state;
     return state;
+}
+
+// Logs may hold account names and addresses: readable by the user alone, whoever made them.
+int OpenPrivate(const char* path, int flags) {
+    const int fd = platform::OpenFile(path, flags | O_WRONLY | O_CREAT, 0600);
+    struct stat info {};
+    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0077) != 0) {
+        fchmod(fd, 0600);
+    }
+    return fd;
+}
+
+void WriteAll(int fd, const void* bytes, size_t size) {
+    const char* at = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t written = write(fd, at, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        at += written;
+        size -= static_cast<size_t>(written);
+    }
+}
+
+// A file at its bound starts again, as OpenLogFile starts it, so a flood of lines cannot fill
+// the disk.
+void StartAgainWhenFull(int fd, size_t adding) {
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && static_cast<size_t>(info.st_size) + adding > kMaxLogFileBytes &&
+        ftruncate(fd, 0) == 0) {
+        WriteAll(fd, kByteOrderMark, sizeof kByteOrderMark);
+    }
 }
 
 // UTF-16LE bytes of the line, cut at `maxUnits` without splitting a surrogate pair.
@@ -54,8 +123,8 @@ void WriteLine(const wchar_t* function, int line, const wchar_t* format, va_list
     if (state.path[0] == 0) {
         return;
     }
-    FILE* file = platform::OpenStream(state.path, "ab");
-    if (file == nullptr) {
+    const int fd = OpenPrivate(state.path, O_APPEND);
+    if (fd < 0) {
         return;
     }
 
@@ -77,8 +146,9 @@ void WriteLine(const wchar_t* function, int line, const wchar_t* format, va_list
     buffer[kLineUnits - 1] = 0;
 
     const std::string bytes = EncodeUtf16Le(buffer, kLineUnits - 1);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    StartAgainWhenFull(fd, bytes.size());
+    WriteAll(fd, bytes.data(), bytes.size());
+    close(fd);
 }
 
 }  // namespace
@@ -86,18 +156,16 @@ void WriteLine(const wchar_t* function, int line, const wchar_t* format, va_list
 void OpenLogFile(const char* path) {
     LogState& state = State();
     ScopedLock lock(&state.lock);
-    if (path == nullptr || std::strlen(path) >= kPathBytes) {
+    if (path == nullptr || !LogPathFor(path, state.path)) {
         state.path[0] = 0;
         return;
     }
-    std::strcpy(state.path, path);
-    FILE* file = platform::OpenStream(path, "wb");
-    if (file == nullptr) {
+    const int fd = OpenPrivate(state.path, O_TRUNC);
+    if (fd < 0) {
         return;
     }
-    const unsigned char bom[2] = {0xFF, 0xFE};
-    std::fwrite(bom, 1, sizeof bom, file);
-    std::fclose(file);
+    WriteAll(fd, kByteOrderMark, sizeof kByteOrderMark);
+    close(fd);
 }
 
 void WriteLogLine(const wchar_t* format, ...) {

@@ -12,9 +12,12 @@
 #include "common/LogWriter.h"
 #include "common/Utilities.h"
 
+#include "platform/PictureHeader.h"
 #include "platform/Win32Gtk.h"
 #include "platform/Win32Kernel.h"
 #include "platform/Win32Window.h"
+
+#include <glib.h>
 
 #include <cstdlib>
 
@@ -24,6 +27,14 @@ namespace {
 // program, unless the caller chose another.
 void UseShippedFontConfig(const std::wstring& programFolder) {
     setenv("FONTCONFIG_FILE", (AnsiFromWide(programFolder) + "fonts.conf").c_str(), 0);
+}
+
+// Pictures refused for the size their header declares are reported through glib; their line
+// belongs in this program's log.
+void LogRefusedPictures() {
+    g_log_set_handler(
+        platform::kPictureLogDomain, G_LOG_LEVEL_MASK,
+        [](const gchar*, GLogLevelFlags, const gchar* message, gpointer) { WriteLogLine(L"%S", message); }, nullptr);
 }
 
 int RunRoomClient() {
@@ -93,6 +104,7 @@ int main() {
     state.guest = 0;
     state.developer = 0;
     OpenLogFile("KQAVClient.log");
+    LogRefusedPictures();
     std::vector<std::wstring> tokens;
     SplitCommandLine(&tokens);
     const StartupCommand command = ParseStartupCommand(tokens);

@@ -6,6 +6,7 @@
 
 #include "common/LogWriter.h"
 #include "common/Utilities.h"
+#include "platform/Win32Path.h"
 
 #include "PtInner.pb.h"
 
@@ -160,7 +161,12 @@ int UserSettings::Save(const ClientState& state, RootPanel& panel) const {
     if (!config.SerializeToString(&bytes)) {
         return 1;
     }
-    mkdir(AnsiFromWide(folder).c_str(), 0700);
-    WriteFileBytes(file.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    // The account's folder and file are the user's alone, corrected when an older run left them
+    // open. Without an account the folder is the program's own, which stays as installed.
+    if (!state.account.empty() && !platform::MakePrivateFolder(platform::ResolvePath(folder))) {
+        WriteLogLineTagged(L"KQAVClientDlg::SaveConfig", __LINE__, L"帐号目录不可用:%s", folder.c_str());
+        return 1;
+    }
+    WritePrivateFileBytes(file.c_str(), bytes.data(), static_cast<int>(bytes.size()));
     return 1;
 }

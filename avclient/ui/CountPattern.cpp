@@ -1,6 +1,9 @@
 #include "ui/CountPattern.h"
 
+#include "platform/PictureHeader.h"
 #include "platform/Win32File.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +25,10 @@ int LoadCountPattern(const std::wstring& path, CountPattern* pattern) {
     if (!file) return 0;
     unsigned char headers[54];
     if (fread(headers, 1, sizeof headers, file.get()) != sizeof headers) return -1;
+    platform::PictureHeader header;
+    if (!platform::CheckPicture(headers, sizeof headers, "count pattern", &header) ||
+        header.format != platform::PictureFormat::Bmp)
+        return -1;
     const unsigned char* info = headers + 14;
     const int32_t width = ReadInt32(info + 4);
     const int32_t height = ReadInt32(info + 8);
@@ -29,7 +36,12 @@ int LoadCountPattern(const std::wstring& path, CountPattern* pattern) {
     if (width <= 0 || height <= 0 || width > kMaxPatternSide || height > kMaxPatternSide || bits <= 0 || bits > 32)
         return -1;
     const int stride = (width * bits / 8 + 3) & ~3;
-    std::vector<unsigned char> rows(static_cast<size_t>(stride) * height);
+    // The rows are read only when the file holds them all, so a header cannot make us allocate
+    // what the file does not have.
+    const size_t rowBytes = static_cast<size_t>(stride) * height;
+    struct stat st;
+    if (fstat(fileno(file.get()), &st) != 0 || static_cast<size_t>(st.st_size) < sizeof headers + rowBytes) return -1;
+    std::vector<unsigned char> rows(rowBytes);
     if (fread(rows.data(), 1, rows.size(), file.get()) != rows.size()) return -1;
 
     CountPattern result;

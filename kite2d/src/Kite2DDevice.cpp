@@ -230,13 +230,20 @@ std::shared_ptr<Kite2DTexture> Kite2DDevice::ReadPackPicture(const std::string& 
     for (const auto& pack : m_packs) {
         if (!pack->Contains(key)) continue;
         if (!pack->Read(key, bytes)) return nullptr;
-        cairo_surface_t* surface = kite2d::DecodePicture(bytes, opaqueFormat);
+        cairo_surface_t* surface = kite2d::DecodePicture(bytes, opaqueFormat, key.c_str());
         if (!surface) return nullptr;
         auto texture = std::make_shared<Kite2DTexture>(surface);
         ReadFrames(key, *texture);
         return texture;
     }
     return nullptr;
+}
+
+std::shared_ptr<Kite2DTexture> Kite2DDevice::ReadLoosePicture(const std::string& path, bool opaqueFormat) {
+    std::vector<unsigned char> bytes;
+    if (!kite2d::ReadWholeFile(path, kMaxFileBytes, bytes)) return nullptr;
+    cairo_surface_t* surface = kite2d::DecodePicture(bytes, opaqueFormat, path.c_str());
+    return surface ? std::make_shared<Kite2DTexture>(surface) : nullptr;
 }
 
 std::shared_ptr<Kite2DTexture> Kite2DDevice::LoadPicture(const wchar_t* nameOrPath, bool cache) {
@@ -246,17 +253,22 @@ std::shared_ptr<Kite2DTexture> Kite2DDevice::LoadPicture(const wchar_t* nameOrPa
         auto it = m_pictures.find(key);
         if (it != m_pictures.end()) return it->second;
     }
+    // A picture that failed is not read again (a downloaded avatar is handed over at every
+    // notice): a pack entry never changes, a loose file only when it is replaced.
+    const bool packed = Resource_Exists(nameOrPath);
+    const std::string path = packed ? std::string() : kite2d::ResolvePath(nameOrPath);
+    const std::string stamp = packed ? std::string("pack") : kite2d::FileStamp(path);
+    if (stamp.empty()) return nullptr;  // not there (yet)
+    auto failed = m_failed.find(key);
+    if (failed != m_failed.end() && failed->second == stamp) return nullptr;
     // Cached pictures feed sprites, which only read them; textures stay ARGB32 for Texture_Lock.
-    std::shared_ptr<Kite2DTexture> texture = ReadPackPicture(key, cache);
+    std::shared_ptr<Kite2DTexture> texture = packed ? ReadPackPicture(key, cache) : ReadLoosePicture(path, cache);
     if (!texture) {
-        std::vector<unsigned char> bytes;
-        if (!kite2d::ReadWholeFile(kite2d::ResolvePath(nameOrPath), kMaxFileBytes, bytes)) return nullptr;
-        cairo_surface_t* surface = kite2d::DecodePicture(bytes, cache);
-        if (!surface) return nullptr;
-        texture = std::make_shared<Kite2DTexture>(surface);
+        m_failed[key] = stamp;
+        return nullptr;
     }
     // Loose files (downloaded avatars) change under the same name, so only pack pictures stay.
-    if (cache && Resource_Exists(nameOrPath)) m_pictures[key] = texture;
+    if (cache && packed) m_pictures[key] = texture;
     return texture;
 }
 

@@ -73,4 +73,11 @@ bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<unsigne
     return ok;
 }
 
+std::string FileStamp(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
 }  // namespace kite2d

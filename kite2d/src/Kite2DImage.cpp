@@ -1,18 +1,12 @@
 #include "Kite2DTexture.h"
 
+#include "platform/PictureHeader.h"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 namespace kite2d {
 
 namespace {
-
-void OnSize(GdkPixbufLoader* loader, int width, int height, gpointer tooLarge) {
-    // An oversized picture is shrunk to one pixel by the loader and refused afterwards.
-    if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
-        *static_cast<bool*>(tooLarge) = true;
-        gdk_pixbuf_loader_set_size(loader, 1, 1);
-    }
-}
 
 bool AllOpaque(GdkPixbuf* pixbuf, int w, int h, int channels) {
     if (!gdk_pixbuf_get_has_alpha(pixbuf)) return true;
@@ -58,15 +52,15 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf, bool opaqueFormat) {
 
 }  // namespace
 
-cairo_surface_t* DecodePicture(const std::vector<unsigned char>& bytes, bool opaqueFormat) {
-    if (bytes.empty()) return nullptr;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    bool tooLarge = false;
-    g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSize), &tooLarge);
+cairo_surface_t* DecodePicture(const std::vector<unsigned char>& bytes, bool opaqueFormat, const char* source) {
+    platform::PictureHeader header;
+    if (bytes.empty() || !platform::CheckPicture(bytes.data(), bytes.size(), source, &header)) return nullptr;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(platform::PictureFormatName(header.format), nullptr);
+    if (!loader) return nullptr;
     bool ok = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr);
     ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
     cairo_surface_t* surface = nullptr;
-    GdkPixbuf* pixbuf = ok && !tooLarge ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
     if (pixbuf) surface = SurfaceFromPixbuf(pixbuf, opaqueFormat);
     g_object_unref(loader);
     return surface;

@@ -28,9 +28,13 @@ Kite2DPack* Kite2DPack::Open(const std::string& path) {
     Kite2DPack* pack = new Kite2DPack;
     pack->m_zip = zip;
     for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
-        char name[1024];
+        // minizip terminates a name only when the buffer has room left after it, so a name that
+        // does not fit with its terminator is a damaged entry.
+        char name[kMaxNameBytes + 1] = {};
         unz_file_info info;
-        if (unzGetCurrentFileInfo(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK)
+        if (unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            info.size_filename > kMaxNameBytes ||
+            unzGetCurrentFileInfo(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK)
             continue;
         Entry entry;
         if (unzGetFilePos(zip, &entry.pos) != UNZ_OK) continue;

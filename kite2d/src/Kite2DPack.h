@@ -20,6 +20,8 @@ public:
     std::vector<std::string> Keys() const;
 
     static constexpr unsigned long kMaxEntryBytes = 64u << 20;
+    // Longer entry names are damaged entries and left out of the index.
+    static constexpr unsigned long kMaxNameBytes = 1023;
 
 private:
     struct Entry {

@@ -34,10 +34,10 @@ private:
 namespace kite2d {
 
 // Decodes PNG, JPEG, BMP or GIF bytes into a premultiplied ARGB32 surface; nullptr when the bytes
-// are no picture or the picture is larger than kMaxPictureSide on a side. With opaqueFormat, a
-// picture without any transparent pixel becomes an RGB24 surface (same bytes, alpha 255), which
-// cairo copies instead of blending; only for pictures nobody writes into.
-cairo_surface_t* DecodePicture(const std::vector<unsigned char>& bytes, bool opaqueFormat);
-constexpr int kMaxPictureSide = 8192;
+// are no picture or their header declares a picture over the bounds (refused before decoding,
+// with one log line naming `source`). With opaqueFormat, a picture without any transparent pixel
+// becomes an RGB24 surface (same bytes, alpha 255), which cairo copies instead of blending; only
+// for pictures nobody writes into.
+cairo_surface_t* DecodePicture(const std::vector<unsigned char>& bytes, bool opaqueFormat, const char* source);
 
 }  // namespace kite2d

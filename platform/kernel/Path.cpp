@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -73,7 +74,23 @@ bool ModeFlags(const char* mode, int* flags)
     return true;
 }
 
-// The runtime folder is private to the user: a real directory of ours with no access for others.
+// Where the runtime folder goes when the usual place is taken: below the user's own home, which
+// nobody else can create things in.
+std::string FallbackRuntimeFolder()
+{
+    std::string cache;
+    if (const char* xdg = getenv("XDG_CACHE_HOME"); xdg != nullptr && *xdg == '/')
+        cache = xdg;
+    else if (const char* home = getenv("HOME"); home != nullptr && *home == '/')
+        cache = std::string(home) + "/.cache";
+    else
+        return {};
+    mkdir(cache.c_str(), 0700);
+    return cache + "/virlo-runtime";
+}
+
+}  // namespace
+
 bool MakePrivateFolder(const std::string& path)
 {
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
@@ -85,8 +102,6 @@ bool MakePrivateFolder(const std::string& path)
         return false;
     return true;
 }
-
-}  // namespace
 
 std::string SlashPath(std::string_view path)
 {
@@ -182,8 +197,20 @@ std::string RuntimeFolder()
             candidate = std::string(runtime) + "/virlo";
         else
             candidate = "/tmp/virlo-" + std::to_string(getuid());
-        if (MakePrivateFolder(candidate))
+        if (MakePrivateFolder(candidate)) {
             folder = candidate;
+            return;
+        }
+        // Someone else's folder (or a file) in our place would see or fake every window message.
+        std::string fallback = FallbackRuntimeFolder();
+        if (fallback.empty() || !MakePrivateFolder(fallback)) {
+            std::fprintf(stderr, "runtime folder %s is not a private folder of this user; no other could be made, "
+                                 "so window links and named mutexes are off\n", candidate.c_str());
+            return;
+        }
+        std::fprintf(stderr, "runtime folder %s is not a private folder of this user; using %s instead\n",
+                     candidate.c_str(), fallback.c_str());
+        folder = fallback;
     });
     return folder;
 }

@@ -170,20 +170,73 @@ TEST_F(LogWriterTest, LinesAppendToAFileThatWasRemoved) {
     EXPECT_EQ(bytes.substr(0, 2), std::string("2\0", 2));
 }
 
-// Lines before any OpenLogFile go to "run.log" in the current folder. The child process starts
-// with the log state untouched.
-TEST_F(LogWriterTest, FirstLinesGoToRunLogInTheCurrentFolder) {
+// Lines before any OpenLogFile go to "run.log" beside the program, and relative names are taken
+// there too, whatever the current folder. The child process starts with the log state untouched.
+TEST_F(LogWriterTest, RelativeNamesAreBesideTheProgramNeverInTheCurrentFolder) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     EXPECT_EXIT(
         {
+            unsetenv("KQ_LOG_FOLDER");
             if (chdir(folder.Path().c_str()) != 0) {
                 std::_Exit(2);
             }
-            WriteLogLine(L"early");
-            const std::string bytes = ReadBytes(folder.Path() / "run.log");
-            std::_Exit(bytes.size() == (kPrefixUnits + 5 + 2) * 2 ? 0 : 1);
+            const std::wstring marker = L"early " + std::to_wstring(getpid());
+            WriteLogLine(L"%s", marker.c_str());
+            const std::string early = ReadBytes(program / "run.log");
+            const std::u16string units = Units(early.substr(early.size() % 2));
+            if (units.find(U16(marker)) == std::u16string::npos || std::filesystem::exists("run.log")) {
+                std::_Exit(1);
+            }
+            // The log folder of the tests, and the program's again.
+            setenv("KQ_LOG_FOLDER", (folder.Path() / "logs").c_str(), 1);
+            std::filesystem::create_directory(folder.Path() / "logs");
+            OpenLogFile("KQAVClient.log");
+            WriteLogLine(L"kept");
+            unsetenv("KQ_LOG_FOLDER");
+            OpenLogFile("relative-name-test.log");
+            const bool beside = std::filesystem::exists(program / "relative-name-test.log");
+            std::filesystem::remove(program / "relative-name-test.log");
+            std::_Exit(beside && std::filesystem::exists(folder.Path() / "logs" / "KQAVClient.log") &&
+                               !std::filesystem::exists("KQAVClient.log")
+                           ? 0
+                           : 3);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A flood of lines cannot grow the file past its bound: the line that would pass it starts the
+// file again, byte-order mark first, as opening does.
+TEST_F(LogWriterTest, AFileAtItsBoundStartsAgain) {
+    OpenLogFile(log.c_str());
+    const std::wstring text(900, L'x');
+    const size_t lineBytes = (kPrefixUnits + text.size() + 2) * 2;
+    const size_t fit = (kMaxLogFileBytes - 2) / lineBytes;
+    for (size_t i = 0; i < fit; ++i) {
+        WriteLogLine(L"%s", text.c_str());
+    }
+    EXPECT_EQ(std::filesystem::file_size(log), 2 + fit * lineBytes);
+    WriteLogLine(L"%s", text.c_str());
+    EXPECT_EQ(std::filesystem::file_size(log), 2 + lineBytes);
+    WriteLogLine(L"after");
+    const std::vector<std::u16string> lines = Lines(log);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(AfterPrefix(lines[1]), u"after");
+}
+
+// Logs are the user's alone, including one found readable by others.
+TEST_F(LogWriterTest, FilesAreReadableByTheUserAlone) {
+    const auto mode = [](const std::filesystem::path& path) {
+        return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+    };
+    OpenLogFile(log.c_str());
+    EXPECT_EQ(mode(log), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(log, std::filesystem::perms::all);
+    WriteLogLine(L"line");
+    EXPECT_EQ(mode(log), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::remove(log);
+    WriteLogLine(L"made by appending");
+    EXPECT_EQ(mode(log), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 // Writers on several threads while the log is renamed again and again: every line lands whole in

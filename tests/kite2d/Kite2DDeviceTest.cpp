@@ -1,4 +1,5 @@
 #include "Kite2DTestSupport.h"
+#include "PictureBombs.h"
 #include "kite2d/Kite2DSprite.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,55 @@ TEST_F(DeviceTest, BrokenPacksAndPicturesAreRefused) {
     Kite2DSprite* sprite = nullptr;
     EXPECT_EQ(0, device.System_LoadSprite(L"Pic\\notapng.png", &sprite));
     EXPECT_EQ(nullptr, device.Texture_Load(L"Pic\\notapng.png"));
+}
+
+TEST_F(DeviceTest, PictureBombsAreRefusedBeforeDecodingAndOnlyOnce) {
+    std::vector<std::pair<std::string, Bytes>> entries;
+    for (const picturetest::Bomb& bomb : picturetest::AllBombs()) entries.emplace_back(bomb.name, bomb.bytes);
+    std::string pack = dir.File("bombs.pk");
+    ASSERT_TRUE(WritePack(pack, entries));
+    ASSERT_EQ(1, device.Resource_LoadZIP(std::wstring(pack.begin(), pack.end()).c_str()));
+    for (const auto& [name, bytes] : entries) {
+        const std::string file = dir.File("loose-" + name);
+        ASSERT_TRUE(WriteFile(file, bytes));
+        for (const std::string& source : {name, file}) {
+            const std::wstring wide(source.begin(), source.end());
+            picturetest::RefusalLines lines;
+            const long long growth = picturetest::PeakGrowth([&] {
+                // Asked again and again, as a panel does at every notice: refused once.
+                for (int i = 0; i < 3; ++i) {
+                    Kite2DSprite* sprite = nullptr;
+                    EXPECT_EQ(0, device.System_LoadSprite(wide.c_str(), &sprite)) << source;
+                    EXPECT_EQ(nullptr, device.Texture_Load(wide.c_str())) << source;
+                }
+            });
+            EXPECT_LT(growth, 10 << 20) << source;
+            EXPECT_EQ(1, lines.Count()) << source;
+        }
+    }
+    // A loose file replaced under the same name is tried again.
+    const std::string file = dir.File("loose-bomb.png");
+    ASSERT_TRUE(WriteFile(file, FlatPng(6, 6, 0xFF00FF00)));
+    HTEXTURE texture = device.Texture_Load(std::wstring(file.begin(), file.end()).c_str());
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(6, device.Texture_Width(texture));
+    device.Texture_Release(texture);
+}
+
+TEST_F(DeviceTest, OverLongPackNamesAreDamagedEntries) {
+    const std::string longest = "Pic\\" + std::string(1023 - 8, 'a') + ".png";
+    const std::string tooLong = "Pic\\" + std::string(1024 - 8, 'b') + ".png";
+    ASSERT_EQ(1023u, longest.size());
+    ASSERT_EQ(1024u, tooLong.size());
+    std::string pack = dir.File("names.pk");
+    ASSERT_TRUE(WritePack(pack, {{longest, FlatPng(2, 2, 0xFF00FF00)},
+                                 {tooLong, FlatPng(2, 2, 0xFF00FF00)},
+                                 {"Pic\\after.png", FlatPng(2, 2, 0xFF00FF00)}}));
+    ASSERT_EQ(1, device.Resource_LoadZIP(std::wstring(pack.begin(), pack.end()).c_str()));
+    EXPECT_EQ(1, device.Resource_Exists(std::wstring(longest.begin(), longest.end()).c_str()));
+    EXPECT_EQ(0, device.Resource_Exists(std::wstring(tooLong.begin(), tooLong.end()).c_str()));
+    EXPECT_EQ(1, device.Resource_Exists(L"Pic\\after.png"));
+    EXPECT_EQ(2u, device.Resource_List().size());
 }
 
 TEST_F(DeviceTest, TruncatedOrDamagedPacksNeverYieldBrokenPictures) {

@@ -1,7 +1,8 @@
-// Every test process works in a private folder of its own, so the log files the library
-// writes into the current folder never meet those of tests running in parallel.
+// Every test process works in a private folder of its own, which is also its log folder, so the
+// log files the library writes never meet those of tests running in parallel.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -16,6 +17,7 @@ public:
         m_previous = std::filesystem::current_path();
         m_dir = std::make_unique<ScratchDir>();
         std::filesystem::current_path(m_dir->path());
+        setenv("KQ_LOG_FOLDER", m_dir->path().c_str(), 1);
     }
     void TearDown() override
     {

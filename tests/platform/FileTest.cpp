@@ -239,3 +239,56 @@ TEST(CloseOnExec, EveryDescriptorTheLayerOpensForNamedMutexesAndSockets)
 }
 
 }  // namespace
+
+namespace {
+
+// The runtime folder is chosen once per process, so each case runs in a child of its own.
+class RuntimeFolderPlace : public ::testing::Test {
+protected:
+    RuntimeFolderPlace()
+    {
+        char pattern[] = "/tmp/kq-runtime-test-XXXXXX";
+        root_ = mkdtemp(pattern);
+    }
+    ~RuntimeFolderPlace() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+
+    // Exit code 0 when the child's runtime folder is `expected` with mode 0700.
+    static void ExpectFolder(const std::string& place, const std::string& cache, const std::string& expected)
+    {
+        setenv("KQ_RUNTIME_DIR", place.c_str(), 1);
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        std::string folder = platform::RuntimeFolder();
+        struct stat info{};
+        bool ok = folder == expected && stat(folder.c_str(), &info) == 0 && (info.st_mode & 0777) == 0700;
+        std::_Exit(ok ? 0 : 1);
+    }
+
+    std::string root_;
+};
+
+TEST_F(RuntimeFolderPlace, AnOpenFolderOfOursIsMadePrivate)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string place = root_ + "/open";
+    ASSERT_EQ(mkdir(place.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(place.c_str(), 0755), 0);
+    EXPECT_EXIT(ExpectFolder(place, root_ + "/cache", place), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(RuntimeFolderPlace, APlaceTakenByAFileOrAnotherUserIsRefusedForAPrivateFolder)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string file = root_ + "/file";
+    std::ofstream(file) << "in the way";
+    const std::string fallback = root_ + "/cache/virlo-runtime";
+    EXPECT_EXIT(ExpectFolder(file, root_ + "/cache", fallback), ::testing::ExitedWithCode(0),
+                "runtime folder .*/file is not a private folder of this user; using .*/cache/virlo-runtime instead");
+    if (geteuid() != 0) GTEST_SKIP() << "a folder of another user needs root to make";
+    std::string theirs = root_ + "/theirs";
+    ASSERT_EQ(mkdir(theirs.c_str(), 0700), 0);
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    EXPECT_EXIT(ExpectFolder(theirs, root_ + "/cache", fallback), ::testing::ExitedWithCode(0),
+                "runtime folder .*/theirs is not a private folder of this user; using");
+}
+
+}  // namespace

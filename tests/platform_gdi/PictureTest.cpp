@@ -4,12 +4,15 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "GdiFixture.h"
+#include "PictureBombs.h"
 #include "TempFolder.h"
+#include "platform/Win32GdiPlus.h"
 #include "platform/Win32Image.h"
 #include "platform/Win32Text.h"
 
@@ -119,6 +122,34 @@ TEST_F(Pictures, BrokenOrMissingPicturesFailAndKeepTheLoadedOne)
     EXPECT_EQ(image.GetWidth(), 3);
     EXPECT_EQ(image.Load(kTwoFrameGif.data(), kTwoFrameGif.size()), S_OK);
     EXPECT_EQ(image.GetWidth(), 1);
+}
+
+// Each loader refuses from the header, before any pixel is made, with one log line per load.
+TEST_F(Pictures, BombsAreRefusedBeforeDecodingThroughEveryLoader)
+{
+    struct Loader {
+        const char* name;
+        std::function<bool(const std::wstring& path, const std::vector<unsigned char>& bytes)> loads;
+    };
+    const Loader loaders[] = {
+        {"CImage file", [](const std::wstring& path, const auto&) { return CImage().Load(path.c_str()) == S_OK; }},
+        {"CImage bytes",
+         [](const std::wstring&, const auto& bytes) { return CImage().Load(bytes.data(), bytes.size()) == S_OK; }},
+        {"GDI+ file", [](const std::wstring& path, const auto&) {
+             return Gdiplus::Image(path.c_str()).GetLastStatus() == Gdiplus::Ok;
+         }},
+    };
+    for (const picturetest::Bomb& bomb : picturetest::AllBombs()) {
+        const std::wstring path = platform::ToWide(write(bomb.name, bomb.bytes));
+        for (const Loader& loader : loaders) {
+            picturetest::RefusalLines lines;
+            bool loaded = true;
+            const long long growth = picturetest::PeakGrowth([&] { loaded = loader.loads(path, bomb.bytes); });
+            EXPECT_FALSE(loaded) << bomb.name << " " << loader.name;
+            EXPECT_LT(growth, 10 << 20) << bomb.name << " " << loader.name;
+            EXPECT_EQ(1, lines.Count()) << bomb.name << " " << loader.name;
+        }
+    }
 }
 
 TEST_F(Pictures, DrawBlendsPremultipliedPicturesAndCopiesOpaqueOnes)

@@ -158,3 +158,29 @@ TEST_F(UserSettingsTest, AnEmptyAccountNamesTheFileInTheProgramFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+std::filesystem::perms ModeOf(const std::filesystem::path& path) {
+    return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+}
+
+// The per-user file and its folder are the user's alone, also when an older run left them open.
+TEST_F(UserSettingsTest, TheFileAndItsFolderAreTheUsersAloneAndCorrectedWhenOpen) {
+    using std::filesystem::perms;
+    const perms folderMode = perms::owner_all;
+    const perms fileMode = perms::owner_read | perms::owner_write;
+    EXPECT_EQ(1, settings_.Save(state_, panel_));
+    EXPECT_EQ(folderMode, ModeOf(folder_.Path() / "alice"));
+    EXPECT_EQ(fileMode, ModeOf(FileOf("alice")));
+
+    std::filesystem::permissions(folder_.Path() / "alice", perms::owner_all | perms::group_read | perms::group_exec |
+                                                               perms::others_read | perms::others_exec);
+    std::filesystem::permissions(FileOf("alice"), fileMode | perms::group_read | perms::others_read);
+    EXPECT_EQ(1, settings_.Save(state_, panel_));
+    EXPECT_EQ(folderMode, ModeOf(folder_.Path() / "alice"));
+    EXPECT_EQ(fileMode, ModeOf(FileOf("alice")));
+    EXPECT_FALSE(ReadItems("alice").empty());
+}
+
+}  // namespace

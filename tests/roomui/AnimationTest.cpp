@@ -1,3 +1,4 @@
+#include "PictureBombs.h"
 #include "RoomUiRig.h"
 
 #include "ui/AniMotoring.h"
@@ -59,6 +60,27 @@ TEST(CountPatterns, PicturesBecomePointsOrAreRefused) {
         EXPECT_LE(pattern.points[i - 1].targetY, pattern.points[i].targetY);
     EXPECT_EQ(16, pattern.points.front().targetY);
     EXPECT_EQ(48, pattern.points.back().targetY);
+}
+
+// A header that declares more rows than the file holds is refused before they are allocated.
+TEST(CountPatterns, HugeHeadersAreRefusedBeforeAnyRowIsMade) {
+    RoomUiRig rig(false);
+    std::vector<unsigned char> large = MakeBmp(4, 4, 32);
+    const unsigned char side[] = {0xA0, 0x0F, 0, 0};  // 4,000
+    std::copy(side, side + 4, large.begin() + 18);
+    std::copy(side, side + 4, large.begin() + 22);
+    const std::pair<const char*, std::vector<unsigned char>> cases[] = {{"bomb", picturetest::BmpBomb()},
+                                                                        {"large", large}};
+    for (const auto& [name, bytes] : cases) {
+        rig.WriteProgramFile(std::string(name) + ".bmp", bytes);
+        CountPattern pattern;
+        int result = 0;
+        const long long growth = picturetest::PeakGrowth([&] {
+            result = LoadCountPattern(rig.folder.Wide() + std::wstring(name, name + strlen(name)) + L".bmp", &pattern);
+        });
+        EXPECT_EQ(-1, result) << name;
+        EXPECT_LT(growth, 10 << 20) << name;
+    }
 }
 
 class GiftAnimations : public ::testing::Test {

@@ -47,6 +47,8 @@ int FileExists(const wchar_t* path);
 int ReadFileBytes(const wchar_t* path, void* buffer, int* count, int offset);
 // Creates or truncates the file and writes `length` bytes.
 int WriteFileBytes(const wchar_t* path, const void* data, int length);
+// The same for a file readable by the user alone: created 0600, an existing one corrected to it.
+int WritePrivateFileBytes(const wchar_t* path, const void* data, int length);
 
 // Called for each file (name set) and, after its files and sub-folders, for each folder itself
 // (name null). Returns non-zero to go on, 0 to stop the walk.

@@ -144,6 +144,7 @@ public:
 private:
     std::shared_ptr<Kite2DTexture> LoadPicture(const wchar_t* nameOrPath, bool cache);
     std::shared_ptr<Kite2DTexture> ReadPackPicture(const std::string& key, bool opaqueFormat);
+    std::shared_ptr<Kite2DTexture> ReadLoosePicture(const std::string& path, bool opaqueFormat);
     void ReadFrames(const std::string& key, Kite2DTexture& texture);
     void CreateBackBuffer(int width, int height);
     bool FrameChanged();
@@ -169,6 +170,7 @@ private:
     std::vector<unsigned char> m_presented;  // the last presented frame; empty: present the next one
     std::vector<std::unique_ptr<kite2d::Kite2DPack>> m_packs;
     std::map<std::string, std::shared_ptr<Kite2DTexture>> m_pictures;  // by NameKey
+    std::map<std::string, std::string> m_failed;                        // NameKey -> stamp of what failed
     std::map<HTEXTURE, std::shared_ptr<Kite2DTexture>> m_owned;        // handed-out textures
     std::unique_ptr<kite2d::Kite2DTextRenderer> m_text;
     int m_textSize = 12;

@@ -16,8 +16,8 @@ const GUID& formatNamed(const char* name)
         const char* name;
         const GUID* format;
     };
-    static const Named formats[] = {{"png", &ImageFormatPNG},   {"jpeg", &ImageFormatJPEG}, {"bmp", &ImageFormatBMP},
-                                    {"gif", &ImageFormatGIF},   {"tiff", &ImageFormatTIFF}, {"ico", &ImageFormatIcon}};
+    static const Named formats[] = {
+        {"png", &ImageFormatPNG}, {"jpeg", &ImageFormatJPEG}, {"bmp", &ImageFormatBMP}, {"gif", &ImageFormatGIF}};
     for (const Named& f : formats) {
         if (name && strcmp(name, f.name) == 0) return *f.format;
     }
@@ -57,11 +57,10 @@ ImageData::~ImageData()
 Status DecodePicture(const std::vector<unsigned char>& bytes, std::unique_ptr<ImageData>* picture)
 {
     picture->reset();
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    bool ok = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr);
-    ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
-    GdkPixbufAnimation* animation = ok ? gdk_pixbuf_loader_get_animation(loader) : nullptr;
-    GdkPixbufFormat* format = ok ? gdk_pixbuf_loader_get_format(loader) : nullptr;
+    GdkPixbufLoader* loader = platform::gdi::DecodeCheckedPicture(bytes.data(), bytes.size(), "GDI+ picture");
+    if (!loader) return UnknownImageFormat;
+    GdkPixbufAnimation* animation = gdk_pixbuf_loader_get_animation(loader);
+    GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);
     auto data = std::make_unique<ImageData>();
     if (animation) data->animation = GDK_PIXBUF_ANIMATION(g_object_ref(animation));
     gchar* name = format ? gdk_pixbuf_format_get_name(format) : nullptr;

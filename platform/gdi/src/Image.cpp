@@ -2,13 +2,11 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-#include <string>
 #include <vector>
 
 #include "GdiObject.h"
 #include "PictureBytes.h"
 #include "Pixbuf.h"
-#include "platform/Win32Path.h"
 
 using namespace platform::gdi;
 
@@ -33,27 +31,17 @@ CImage::~CImage()
 
 HRESULT CImage::Load(LPCWSTR path)
 {
-    if (!path || !*path) return E_FAIL;
-    std::string file = platform::ResolvePath(std::wstring_view(path));
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(file.c_str(), nullptr);  // the first frame of a GIF
-    if (!pixbuf) return E_FAIL;
-    HBITMAP bitmap = bitmapFromPixbuf(pixbuf);
-    bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    g_object_unref(pixbuf);
-    if (!bitmap) return E_FAIL;
-    Destroy();
-    bitmap_ = bitmap;
-    alpha_ = alpha;
-    return S_OK;
+    std::vector<unsigned char> bytes;
+    if (!ReadPictureFile(path, &bytes)) return E_FAIL;
+    return Load(bytes.data(), bytes.size());
 }
 
 HRESULT CImage::Load(const void* bytes, size_t length)
 {
     if (!bytes || length == 0) return E_FAIL;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    bool ok = gdk_pixbuf_loader_write(loader, static_cast<const guchar*>(bytes), length, nullptr);
-    ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
-    GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    GdkPixbufLoader* loader = DecodeCheckedPicture(static_cast<const unsigned char*>(bytes), length, "CImage");
+    if (!loader) return E_FAIL;
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);  // the first frame of a GIF
     HBITMAP bitmap = pixbuf ? bitmapFromPixbuf(pixbuf) : nullptr;
     bool alpha = pixbuf && gdk_pixbuf_get_has_alpha(pixbuf);
     g_object_unref(loader);

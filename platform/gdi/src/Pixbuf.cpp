@@ -1,5 +1,7 @@
 #include "Pixbuf.h"
 
+#include "platform/PictureHeader.h"
+
 namespace platform::gdi {
 
 namespace {
@@ -13,9 +15,25 @@ unsigned char unpremultiplied(unsigned value, unsigned alpha)
 
 }  // namespace
 
+GdkPixbufLoader* DecodeCheckedPicture(const unsigned char* bytes, size_t size, const char* source)
+{
+    platform::PictureHeader header;
+    if (!platform::CheckPicture(bytes, size, source, &header)) return nullptr;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(platform::PictureFormatName(header.format), nullptr);
+    if (!loader) return nullptr;
+    bool ok = gdk_pixbuf_loader_write(loader, bytes, size, nullptr);
+    ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
+    if (!ok) {
+        g_object_unref(loader);
+        return nullptr;
+    }
+    return loader;
+}
+
 bool PixbufFits(GdkPixbuf* pixbuf)
 {
-    return gdk_pixbuf_get_width(pixbuf) <= kMaxPictureSide && gdk_pixbuf_get_height(pixbuf) <= kMaxPictureSide &&
+    return gdk_pixbuf_get_width(pixbuf) <= platform::kMaxPictureSide &&
+           gdk_pixbuf_get_height(pixbuf) <= platform::kMaxPictureSide &&
            gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 && gdk_pixbuf_get_n_channels(pixbuf) >= 3;
 }
 

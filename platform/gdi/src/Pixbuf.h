@@ -6,10 +6,11 @@
 
 namespace platform::gdi {
 
-// Pictures larger than this on a side are refused rather than decoded into gigabytes.
-constexpr int kMaxPictureSide = 16384;
-
-// 8 bits a sample, RGB or RGBA, within the size limit.
+// Decodes bytes whose header passed the size check (platform/PictureHeader.h), with the loader of
+// the format the header names; nullptr when refused (one log line naming `source`) or when the
+// bytes do not decode. The caller unrefs the loader.
+GdkPixbufLoader* DecodeCheckedPicture(const unsigned char* bytes, size_t size, const char* source);
+// 8 bits a sample, RGB or RGBA, within the picture bounds.
 bool PixbufFits(GdkPixbuf* pixbuf);
 // Copies into an ARGB32 surface of the pixbuf's size; alpha straight or premultiplied. Opaque
 // when the pixbuf has no alpha.

@@ -29,9 +29,15 @@ int OpenFile(std::string_view path, int flags, int mode = 0644);
 // fopen with a C mode ("rb", "wb+", "ab", ...) over OpenFile.
 FILE* OpenStream(std::string_view path, const char* mode);
 
+// Makes `path` a folder of this user that nobody else can enter: created 0700, or an existing
+// folder of ours corrected to 0700. False for a folder of another user, a link or a file.
+bool MakePrivateFolder(const std::string& path);
+
 // The per-user runtime folder (mode 0700, owned by the user) where named objects and the
 // cross-process link live: $KQ_RUNTIME_DIR, else $XDG_RUNTIME_DIR/virlo, else /tmp/virlo-<uid>.
-// Empty when it cannot be made safe.
+// When that place is not a private folder of ours (another user made it first), a message on
+// standard error says so and $XDG_CACHE_HOME (or ~/.cache)/virlo-runtime is used instead. Empty
+// when no private folder can be made.
 std::string RuntimeFolder();
 
 }  // namespace platform
