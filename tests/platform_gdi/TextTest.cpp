@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <string>
+#include <vector>
 
 #include "GdiFixture.h"
 
@@ -240,4 +241,40 @@ TEST(DrawText, OpaqueModeFillsBehindTheTextInTheBackgroundColour)
     canvas.clear();
     DrawTextW(canvas.dc(), L"Ab", -1, &r, DT_SINGLELINE);
     EXPECT_EQ(canvas.at(1, 1), 0xFFFFFFFFu);
+}
+
+// A caption drawn again and again (a marquee) comes out the same every time, and a new font with
+// the same text, or the same font in a new rectangle, is laid out afresh.
+TEST(DrawText, RepeatedCaptionsDrawTheSameAndFollowFontAndRectangle)
+{
+    Canvas canvas(200, 40);
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    auto draw = [&](RECT r, UINT format) {
+        canvas.clear();
+        DrawTextW(canvas.dc(), L"跑马灯 marquee", -1, &r, format);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) pixels.push_back(canvas.at(x, y));
+        return pixels;
+    };
+    const RECT box{0, 0, 200, 40};
+    std::vector<uint32_t> first;
+    {
+        FontScope font(canvas.dc(), -12);
+        first = draw(box, DT_SINGLELINE | DT_VCENTER);
+        EXPECT_EQ(draw(box, DT_SINGLELINE | DT_VCENTER), first);
+        RECT narrow{0, 0, 60, 40};
+        canvas.clear();
+        DrawTextW(canvas.dc(), L"跑马灯 marquee", -1, &narrow, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+        EXPECT_LE(canvas.ink().right, 60);
+    }
+    FontScope bigger(canvas.dc(), -20);
+    std::vector<uint32_t> second = draw(box, DT_SINGLELINE | DT_VCENTER);
+    EXPECT_NE(second, first);
+    RECT measured{0, 0, 0, 0};
+    DrawTextW(canvas.dc(), L"跑马灯 marquee", -1, &measured, DT_CALCRECT | DT_SINGLELINE);
+    SIZE extent{};
+    GetTextExtentPoint32W(canvas.dc(), L"跑马灯 marquee", 12, &extent);
+    EXPECT_NEAR(measured.right, extent.cx, 1);
+    EXPECT_GT(extent.cx, 120) << "the 20-pixel font measured with the 12-pixel layout";
 }

@@ -7,6 +7,7 @@
 
 #include "DeviceContext.h"
 #include "GdiObject.h"
+#include "LayoutCache.h"
 #include "platform/Win32Text.h"
 
 using namespace platform::gdi;
@@ -75,11 +76,50 @@ std::wstring takeText(LPCWSTR text, int length)
     return std::wstring(text, wcsnlen(text, n));
 }
 
-PangoLayout* makeLayout(Dc* dc, const std::string& utf8)
+PangoLayout* newLayout(Dc* dc, const std::string& utf8)
 {
     PangoLayout* layout = pango_cairo_create_layout(dc->cr);
     pango_layout_set_font_description(layout, currentFont(dc)->description);
     pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+    return layout;
+}
+
+void underlineMnemonic(PangoLayout* layout, const std::string& utf8, int underline)
+{
+    if (underline < 0) return;
+    PangoAttrList* attributes = pango_attr_list_new();
+    PangoAttribute* a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+    a->start_index = underline;
+    a->end_index = static_cast<guint>(g_utf8_next_char(utf8.c_str() + underline) - utf8.c_str());
+    pango_attr_list_insert(attributes, a);
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+}
+
+void shapeLayout(PangoLayout* layout, const RECT& rect, UINT format);
+
+// A layout of the text as DrawTextW shapes it (or, with no format, as TextOutW does), taken from
+// the thread's cache where the DC allows; the caller owns one reference.
+PangoLayout* makeLayout(Dc* dc, const std::string& utf8, int underline = -1, const RECT* rect = nullptr,
+                        UINT format = 0)
+{
+    auto fill = [&](PangoLayout* layout) {
+        underlineMnemonic(layout, utf8, underline);
+        if (rect) shapeLayout(layout, *rect, format);
+        return layout;
+    };
+    if (!CacheableFor(dc->cr)) return fill(newLayout(dc, utf8));
+    const PangoFontDescription* description = currentFont(dc)->description;
+    char* font = pango_font_description_to_string(description);
+    LayoutKey key{font, utf8, underline, rect ? format : ~0u, rect ? int(rect->right - rect->left) : 0,
+                  rect ? int(rect->bottom - rect->top) : 0};
+    g_free(font);
+    if (PangoLayout* cached = FindLayout(key)) return PANGO_LAYOUT(g_object_ref(cached));
+    PangoLayout* layout = NewCachedLayout();
+    pango_layout_set_font_description(layout, description);
+    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+    fill(layout);
+    KeepLayout(std::move(key), PANGO_LAYOUT(g_object_ref(layout)));
     return layout;
 }
 
@@ -249,17 +289,7 @@ int DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format)
     std::wstring wide = prepareText(takeText(text, length), format);
     int underline = -1;
     std::string utf8 = format & DT_NOPREFIX ? platform::ToUtf8(wide) : stripPrefixes(wide, &underline);
-    PangoLayout* layout = makeLayout(d.dc(), utf8);
-    if (underline >= 0) {
-        PangoAttrList* attributes = pango_attr_list_new();
-        PangoAttribute* a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-        a->start_index = underline;
-        a->end_index = static_cast<guint>(g_utf8_next_char(utf8.c_str() + underline) - utf8.c_str());
-        pango_attr_list_insert(attributes, a);
-        pango_layout_set_attributes(layout, attributes);
-        pango_attr_list_unref(attributes);
-    }
-    shapeLayout(layout, *rect, format);
+    PangoLayout* layout = makeLayout(d.dc(), utf8, underline, rect, format);
     TextBlock block = blockOf(layout);
     if (utf8.empty()) {
         TEXTMETRICW tm;
