@@ -7,11 +7,11 @@
 //
 //   frame_bench [--frames N] [--rounds R]     (median of R rounds; a brief run: --frames 2000 --rounds 1)
 
-#include "core/NetWindowHop.h"
-#include "core/NotificationDispatch.h"
-#include "core/RoomNetHandlers.h"
-#include "core/RoomQueue.h"
-#include "core/WndNetClient.h"
+#include "core/net/NetWindowHop.h"
+#include "core/worker/NotificationDispatch.h"
+#include "core/net/RoomNetHandlers.h"
+#include "core/worker/RoomQueue.h"
+#include "core/net/WndNetClient.h"
 
 #include "common/MessageFrame.h"
 #include "kqprotocol/MessageIds.h"

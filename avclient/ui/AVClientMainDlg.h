@@ -10,7 +10,7 @@
 #include "ui/OwnedChildren.h"
 #include "ui/PanelTitleBar.h"
 
-#include "core/RootPanel.h"
+#include "ui/RootPanel.h"
 #include "kite2d/Kite2DDialog.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include "ui/RoomPanels.h"
 #include "ui/RoomState.h"
 
-#include "core/ClientState.h"
+#include "core/session/ClientState.h"
 
 #include "PtInner.pb.h"
 

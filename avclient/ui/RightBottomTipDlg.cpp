@@ -1,6 +1,6 @@
 #include "ui/RightBottomTipDlg.h"
 
-#include "core/ClientState.h"
+#include "core/session/ClientState.h"
 #include "platform/Win32Kernel.h"
 #include "platform/Win32WindowCairo.h"
 #include "platform/Win32WindowTypes.h"

@@ -3,7 +3,7 @@
 #include "ui/RoomState.h"
 
 #include "common/Utilities.h"
-#include "core/MessageDispatch.h"
+#include "core/worker/MessageDispatch.h"
 #include "kite2d/Kite2DDevice.h"
 #include "kite2d/Kite2DSprite.h"
 #include "kite2d/Kite2DWindows.h"

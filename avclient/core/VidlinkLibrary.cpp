@@ -1,8 +1,0 @@
-#include "core/VidlinkLibrary.h"
-
-#include "core/RootPanel.h"
-
-int VidlinkLibrary::OnVideoFrame(const char* rgb24, int width, int height, int status) {
-    panel_.UpdateVideoFrame(rgb24, width, height, status);
-    return 1;
-}

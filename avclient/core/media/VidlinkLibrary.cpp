@@ -1,0 +1,8 @@
+#include "core/media/VidlinkLibrary.h"
+
+#include "ui/RootPanel.h"
+
+int VidlinkLibrary::OnVideoFrame(const char* rgb24, int width, int height, int status) {
+    panel_.UpdateVideoFrame(rgb24, width, height, status);
+    return 1;
+}

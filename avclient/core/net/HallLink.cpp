@@ -1,0 +1,173 @@
+#include "core/net/HallLink.h"
+
+#include "core/session/ClientState.h"
+#include "core/HallRecords.h"
+#include "ui/RootPanel.h"
+#include "core/session/TextValues.h"
+#include "core/app/UserSettings.h"
+
+#include "common/LogWriter.h"
+
+HallLink::HallLink(ClientState& state, RootPanel& panel, std::wstring programFolder, Actions actions)
+    : state_(state), panel_(panel), programFolder_(std::move(programFolder)), actions_(std::move(actions)) {}
+
+HallLink::~HallLink() {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (reporter_.joinable()) {
+        reporter_.join();
+    }
+}
+
+HWND HallLink::FindHall() const { return FindWindowW(nullptr, state_.hallTitle.c_str()); }
+
+int HallLink::Hall_InitInfoReq() {
+    const HWND hall = FindHall();
+    if (hall == nullptr) {
+        WriteLogLineTagged(L"HallClient::Hall_InitInfoReq", 35, L"找不到窗口");
+        return 0;
+    }
+    COPYDATASTRUCT empty{0, 0, nullptr};
+    if (state_.guest) {
+        WriteLogLine(L"[**请求大厅]游客获取初始化信息");
+        SendMessageW(hall, WM_COPYDATA, kHallKindGuestInitInfoReq, reinterpret_cast<LPARAM>(&empty));
+    } else {
+        WriteLogLine(L"[**请求大厅]获取初始化信息");
+        SendMessageW(hall, WM_COPYDATA, kHallKindInitInfoReq, reinterpret_cast<LPARAM>(&empty));
+    }
+    return 1;
+}
+
+int HallLink::Hall_ChipsUpdate() {
+    if (state_.guest) {
+        return 1;
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        balance_ = state_.coins;
+        pending_ = true;
+        if (!reporter_.joinable()) {
+            reporter_ = std::thread(&HallLink::ReportLoop, this);
+        }
+    }
+    changed_.notify_all();
+    return 1;
+}
+
+void HallLink::ReportLoop() {
+    std::unique_lock<std::mutex> guard(lock_);
+    for (;;) {
+        changed_.wait(guard, [this] { return stopping_ || pending_; });
+        if (stopping_) {
+            return;
+        }
+        pending_ = false;
+        std::string record = EncodeCoinBalanceRecord(balance_);
+        guard.unlock();
+        const HWND hall = FindHall();
+        if (hall == nullptr) {
+            WriteLogLineTagged(L"HallClient::Hall_ChipsUpdate", 115, L"找不到窗口");
+        } else {
+            COPYDATASTRUCT data{0, static_cast<DWORD>(record.size()), record.data()};
+            SendMessageW(hall, WM_COPYDATA, kHallKindCoinBalance, reinterpret_cast<LPARAM>(&data));
+        }
+        guard.lock();
+    }
+}
+
+void HallLink::OpenAccountLog() {
+    // The account comes from outside: it names the log only when it stays inside our folder.
+    if (!AccountFitsPath(state_.account)) {
+        WriteLogLineTagged(L"HallClient::Hall_InitInfoAck", __LINE__, L"帐号不能用作文件名:%S", state_.account.c_str());
+        return;
+    }
+    OpenLogFile((AnsiFromWide(programFolder_) + state_.account + ".log").c_str());
+    WriteLogLine(L"----------------------------");
+    WriteLogLine(L"-------");
+    WriteLogLine(L"KQAVClient Start...");
+}
+
+int HallLink::Hall_InitInfoAck(const void* record, size_t size) {
+    HallStartupInfo info;
+    if (!DecodeHallStartupBlock(record, size, &info)) {
+        WriteLogLineTagged(L"HallClient::Hall_InitInfoAck", __LINE__, L"启动信息长度不对:%d", static_cast<int>(size));
+        return 0;
+    }
+    state_.roomServerAddress = WideFromAnsi(info.roomAddress);
+    state_.roomServerPort = info.roomPort;
+    state_.account = info.account;
+    state_.certificate = info.certificate;
+    state_.passwordDigest = WideFromAnsi(info.passwordDigest);
+    OpenAccountLog();
+    WriteLogLine(L"[大厅应答初始化信息] UN:%S RIP:%S RPort:%d Type:%d CertLen:%d", info.account.c_str(),
+                 info.roomAddress.c_str(), info.roomPort, info.roomType, static_cast<int>(info.certificate.size()));
+    return 1;
+}
+
+int HallLink::Hall_GuestInitInfoAck(const void* record, size_t size) {
+    GuestStartupInfo info;
+    if (!DecodeGuestStartupBlock(record, size, &info)) {
+        WriteLogLineTagged(L"HallClient::Hall_GuestInitInfoAck", __LINE__, L"启动信息长度不对:%d",
+                           static_cast<int>(size));
+        return 0;
+    }
+    state_.account = info.account;
+    state_.nickname = WideFromUtf8(info.nicknameUtf8);
+    state_.roomServerAddress = WideFromAnsi(info.roomAddress);
+    state_.roomServerPort = info.roomPort;
+    OpenAccountLog();
+    WriteLogLine(L"[大厅应答游客初始化信息] UN:%S NN:%s RIP:%S RPort:%d Type:%d", info.account.c_str(),
+                 state_.nickname.c_str(), info.roomAddress.c_str(), info.roomPort, info.roomType);
+    return 1;
+}
+
+LRESULT HallLink::OnCopyDataMsg(WPARAM kind, const COPYDATASTRUCT* data) {
+    const void* record = data != nullptr ? data->lpData : nullptr;
+    const size_t size = data != nullptr && data->lpData != nullptr ? data->cbData : 0;
+    switch (kind) {
+        case kHallKindInitInfoAck:
+        case kHallKindGuestInitInfoAck:
+            kind == kHallKindInitInfoAck ? Hall_InitInfoAck(record, size) : Hall_GuestInitInfoAck(record, size);
+            // One start per run: a repeated block must not start a second worker.
+            if (!started_) {
+                started_ = true;
+                actions_.startThreads();
+            }
+            break;
+        case kHallKindBroadcastNotice: {
+            BroadcastNoticeInfo notice;
+            if (!DecodeBroadcastNotice(record, size, &notice)) {
+                WriteLogLineTagged(L"KQAVClientDlg::OnCopyDataMsg", __LINE__, L"公告长度不对:%d",
+                                   static_cast<int>(size));
+                break;
+            }
+            const std::wstring text = WideFromAnsi(notice.text);
+            WriteLogLine(L"[大厅通知系统公告]%s Time:%d秒", text.c_str(), notice.seconds);
+            panel_.ShowSystemNotice(notice.seconds, text);
+            break;
+        }
+        case kHallKindEnd:
+            WriteLogLine(L"[大厅通知强制结束游戏]");
+            actions_.endClient();
+            break;
+        case kHallKindShowWindow: {
+            int32_t show = 0;
+            if (!DecodeShowWindowRecord(record, size, &show)) {
+                WriteLogLineTagged(L"KQAVClientDlg::OnCopyDataMsg", __LINE__, L"显示标志长度不对:%d",
+                                   static_cast<int>(size));
+                break;
+            }
+            WriteLogLine(L"[大厅通知隐藏客户端]%d", show);
+            actions_.showWindow(show != 0);
+            break;
+        }
+        default:
+            WriteLogLineTagged(L"KQAVClientDlg::OnCopyDataMsg", 456, L"不能识别的消息:%08X",
+                               static_cast<unsigned>(kind));
+            break;
+    }
+    return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What the room window does with the room connection's reports (on its own thread in the
+// program): queue an unsolicited message for the worker; on a lost connection show the retry
+// notice and wake both the worker's reconnect and the jackpot thread's.
+
+#include "core/net/NetEventTarget.h"
+
+#include <functional>
+
+class RoomQueue;
+class RootPanel;
+
+class RoomNetHandlers : public NetEventTarget {
+public:
+    RoomNetHandlers(RoomQueue& queue, RootPanel& panel, std::function<void()> jackpotError)
+        : queue_(queue), panel_(panel), jackpotError_(std::move(jackpotError)) {}
+
+    void OnNetMessage(uint32_t id, std::string* body) override;
+    void OnNetDisconnect(int error) override;
+
+private:
+    RoomQueue& queue_;
+    RootPanel& panel_;
+    std::function<void()> jackpotError_;
+};

@@ -1,0 +1,34 @@
+#include "core/session/HeartBeatProof.h"
+#include "core/session/RoomSession.h"
+
+#include "common/Utilities.h"
+
+#include "kqprotocol/MessageIds.h"
+#include "KQPAVRoom.pb.h"
+
+#include <ctime>
+
+std::string HeartBeatProof(const std::string& counterText) {
+    const std::string text = counterText + kHeartBeatProofSuffix;
+    char digest[33] = {};
+    if (!Md5HexLower(text.data(), static_cast<int>(text.size()), digest)) {
+        return std::string();
+    }
+    return std::string(digest, 32);
+}
+
+int RoomSession::Room_HeartBeat() {
+    if (!heartBeatStarted_) {
+        heartBeatCounter_ = static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr)));
+        heartBeatStarted_ = true;
+    }
+    // Wraps like the 32-bit counter it is.
+    heartBeatCounter_ = static_cast<int32_t>(static_cast<uint32_t>(heartBeatCounter_) + 1u);
+    KQAVRProtocol::KQAVRoomHeartBeatReq request;
+    request.set_key1(std::to_string(heartBeatCounter_));
+    request.set_key2(HeartBeatProof(request.key1()));
+    KQAVRProtocol::KQAVRoomHeartBeatAck reply;
+    ExchangeTexts texts{L"KQAVClientDlg::Room_HeartBeat", __LINE__, L"", L"心跳失败 Ret:%d"};
+    texts.sendFailureFormat = L"请求失败Error:%d";
+    return exchange_.Run(kqid::KQAVRoomHeartBeatReq, request, &reply, texts) == ExchangeStatus::Ok ? 1 : 0;
+}

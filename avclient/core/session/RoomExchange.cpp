@@ -1,0 +1,21 @@
+#include "core/session/RoomExchange.h"
+
+bool RoomExchange::SendAndWait(uint32_t requestId, const std::string& bytes, std::string* answer,
+                               const ExchangeTexts& texts) {
+    if (!texts.requestLine.empty()) {
+        WriteLogLine(L"%s", texts.requestLine.c_str());
+    }
+    int error = 0;
+    const int sent = net_.NetSendAndRecvEvent(requestId, bytes, ReplyIdOfRequest(requestId), answer, &error);
+    if (!sent) {
+        lastLost_ = error;
+    }
+    if (!sent && texts.examineSend) {
+        WriteLogLineTagged(texts.operation, texts.line, texts.sendFailureFormat, error);
+        return false;
+    }
+    if (!sent) {
+        answer->clear();
+    }
+    return true;
+}

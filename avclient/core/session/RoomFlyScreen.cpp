@@ -1,0 +1,131 @@
+// The two paid kinds of message: a fly-screen message crossing the video area and a follower
+// message, in which a user's line is answered by his follower's. Sending one and showing the
+// table's.
+#include "core/session/RoomSession.h"
+
+#include "core/session/ClientState.h"
+#include "core/session/NoticeParse.h"
+#include "core/session/PictureQueue.h"
+#include "ui/RootPanel.h"
+#include "core/session/TextValues.h"
+
+#include "kqprotocol/MessageIds.h"
+#include "KQPAVRoom.pb.h"
+#include "PtInner.pb.h"
+
+using namespace KQAVRProtocol;
+
+namespace {
+
+// Fills a wire chat part with rich-text bytes; type and face are set even though they are 0.
+template <typename ChatInfo>
+void FillChatPart(ChatInfo* part, const std::string& richText) {
+    part->set_type(0);
+    part->set_faceid(0);
+    part->set_content(richText);
+}
+
+// A rich-text part received from the table; one that does not parse stays empty.
+PtInner::RichEditContent RichTextOf(const std::string& bytes) {
+    PtInner::RichEditContent content;
+    if (!content.ParseFromString(bytes)) {
+        content.Clear();
+    }
+    return content;
+}
+
+// What a paid send's reply leaves: the free uses and the balance, each only when the reply holds it.
+template <typename Reply>
+void ApplyPaidMessageReply(const Reply& reply, ClientState& state, RootPanel& panel,
+                           void (RootPanel::*setFreeTimes)(int)) {
+    WriteLogLine(L"-- left_times:%d left_coins:%I64d", reply.left_times(), reply.left_coins());
+    if (reply.has_left_times()) {
+        (panel.*setFreeTimes)(reply.left_times());
+    }
+    if (reply.has_left_coins()) {
+        state.coins = reply.left_coins();
+    }
+}
+
+}  // namespace
+
+int RoomSession::Room_FeipingShowReq(const std::string& payload) {
+    const wchar_t* operation = L"KQAVClientDlg::Room_FeipingShowReq";
+    WriteLogLine(L"[请求]飞屏秀");
+    PtInner::ChatMsg4FlyScreenPub message;
+    if (!ParsedOrLogged(&message, payload, operation, __LINE__)) {
+        return 0;
+    }
+    std::string richText;
+    if (!message.content().SerializeToString(&richText)) {
+        WriteLogLineTagged(operation, __LINE__, L"SerializeToString falied.");
+        return 0;
+    }
+    KQAVRoomDoFeipingReq request;
+    FillChatPart(&request, richText);
+    KQAVRoomDoFeipingAck reply;
+    const ExchangeTexts texts{operation, __LINE__, L"", L"[请求]飞屏秀失败 Ret:%d"};
+    if (exchange_.Run(kqid::KQAVRoomDoFeipingReq, request, &reply, texts) != ExchangeStatus::Ok) {
+        return 0;
+    }
+    WriteLogLine(L"[应答]飞屏秀");
+    ApplyPaidMessageReply(reply, state_, panel_, &RootPanel::SetFlyScreenFreeTimes);
+    return 1;
+}
+
+int RoomSession::Room_FeipingShowNtf(const std::string& body) {
+    return HandleParsed<KQAVRoomDoFeipingNtf>(
+        body, L"KQAVClientDlg::Room_FeipingShowNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
+            const std::wstring nickname = WideFromUtf8(notice.from_nickname());
+            WriteLogLine(L"[通知]飞屏秀 NName:%s", nickname.c_str());
+            const std::wstring avatar = WideFromUtf8(notice.from_avatar());
+            if (!avatar.empty()) {
+                pictures_.AddTask(kPictureFlyScreen, nickname, avatar);
+            }
+            panel_.AddFlyScreen(nickname, notice.content());
+        });
+}
+
+int RoomSession::Room_FollowerShowReq(const std::string& payload) {
+    const wchar_t* operation = L"KQAVClientDlg::Room_FollowerShowReq";
+    WriteLogLine(L"[请求]跟班说话");
+    PtInner::ChatMsg4BossErrandPub message;
+    if (!ParsedOrLogged(&message, payload, operation, __LINE__)) {
+        return 0;
+    }
+    std::string boss;
+    std::string errand;
+    if (!message.boss().SerializeToString(&boss) || !message.errand().SerializeToString(&errand)) {
+        WriteLogLineTagged(operation, __LINE__, L"SerializeToString failed.");
+        return 0;
+    }
+    KQAVRoomFollowerChatReq request;
+    FillChatPart(request.mutable_user_content(), boss);
+    FillChatPart(request.mutable_follower_content(), errand);
+    KQAVRoomFollowerChatAck reply;
+    const ExchangeTexts texts{operation, __LINE__, L"", L"[请求]跟班说话失败 Ret:%d"};
+    if (exchange_.Run(kqid::KQAVRoomFollowerChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
+        return 0;
+    }
+    WriteLogLine(L"[应答]跟班说话");
+    ApplyPaidMessageReply(reply, state_, panel_, &RootPanel::SetFollowerFreeTimes);
+    return 1;
+}
+
+int RoomSession::Room_FollowerShowNtf(const std::string& body) {
+    return HandleParsed<KQAVRoomFollowerChatNtf>(
+        body, L"KQAVClientDlg::Room_FollowerShowNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
+            WriteLogLine(L"[通知]跟班说话 nick:%s level:%d time:%d", WideFromUtf8(notice.from_nickname()).c_str(),
+                         notice.from_level(), notice.curtime());
+            PtInner::ChatMsg4BossErrandDsp display;
+            display.set_nickname(notice.from_nickname());
+            display.set_viplevel(notice.from_level());
+            *display.mutable_boss() = RichTextOf(notice.user_content().content());
+            *display.mutable_errand() = RichTextOf(notice.follower_content().content());
+            display.set_timestamp(notice.curtime());
+            std::string bytes;
+            if (display.SerializeToString(&bytes)) {
+                panel_.AddFollowerChat(bytes);
+            }
+        });
+}

@@ -1,0 +1,186 @@
+// Red packets a user wraps for the table and gift boxes the system drops: making, grabbing, and
+// the notifications that announce, drop, report and give back packets.
+#include "core/session/RoomSession.h"
+
+#include "core/session/ClientState.h"
+#include "core/session/NoticeParse.h"
+#include "ui/RootPanel.h"
+#include "core/session/ServerValues.h"
+#include "core/session/TextValues.h"
+
+#include "kqprotocol/MessageIds.h"
+#include "KQPAVRoom.pb.h"
+#include "PtInner.pb.h"
+
+#include "platform/Win32Format.h"
+
+using namespace KQAVRProtocol;
+
+namespace {
+
+constexpr int kRedPacket = 0;
+constexpr int kGiftBox = 1;
+// The room window holds this many grab buttons of each kind.
+constexpr int kGrabButtons = 100;
+constexpr const wchar_t* kNoticeParseFailure = L"ParseFromString failed";
+
+struct GrabTexts {
+    const wchar_t* operation;
+    int line;  // the operation's source line
+    const wchar_t* requestFormat;
+    const wchar_t* replyLine;
+    const wchar_t* refusalFormat;
+};
+
+// The announcement, drop and grab notices of both kinds share their fields.
+template <typename Notice>
+void LogAndSchedule(const Notice& notice, const wchar_t* format, RootPanel& panel, int kind) {
+    const std::wstring nickname = WideFromUtf8(notice.nickname());
+    WriteLogLine(format, nickname.c_str(), notice.count(), notice.total_coins(), notice.stime());
+    panel.AddChatRedPacketSchedule(nickname, notice.stime(), static_cast<int>(notice.count()), notice.total_coins(),
+                                   kind);
+}
+
+template <typename Notice>
+void LogAndDrop(const Notice& notice, const wchar_t* operation, const wchar_t* format, RootPanel& panel, int kind) {
+    const std::wstring nickname = WideFromUtf8(notice.nickname());
+    int packets = notice.infos_size();
+    WriteLogLine(format, nickname.c_str(), packets, notice.total_coins(), notice.livetime());
+    if (packets > kGrabButtons) {
+        // No button beyond the window's hundred may be addressed: show the first hundred.
+        WriteLogLineTagged(operation, __LINE__, L"packets:%d shown:%d", packets, kGrabButtons);
+        packets = kGrabButtons;
+    }
+    panel.ShowRedPacket(nickname, packets, notice.total_coins(), static_cast<int>(notice.livetime()), kind);
+}
+
+template <typename Notice>
+void LogAndShowGrab(const Notice& notice, const wchar_t* operation, const wchar_t* format, const ClientState& state,
+                    RootPanel& panel, int kind) {
+    const std::wstring nickname = WideFromUtf8(notice.nickname());
+    if (nickname == state.nickname) {
+        return;  // the grab reply has shown the own result
+    }
+    WriteLogLine(format, nickname.c_str(), notice.index(), notice.coins());
+    if (!IndexInRange(notice.index(), kGrabButtons, operation, __LINE__, L"index")) {
+        return;
+    }
+    panel.AddChatRedPacketGrab(nickname, notice.index(), notice.coins(), kind);
+}
+
+template <typename Request, typename Reply>
+int GrabPacket(RoomExchange& exchange, RootPanel& panel, ClientState& state, uint32_t requestId,
+               const std::string& payload, int kind, const GrabTexts& texts) {
+    PtInner::RedPacketGrab grab;
+    if (!ParsedOrLogged(&grab, payload, texts.operation, texts.line)) {
+        return 0;
+    }
+    Request request;
+    request.set_index(grab.index());
+    Reply reply;
+    const ExchangeTexts exchangeTexts{texts.operation, texts.line, FormatW(texts.requestFormat, grab.index()),
+                                      texts.refusalFormat};
+    if (exchange.Run(requestId, request, &reply, exchangeTexts) != ExchangeStatus::Ok) {
+        return 0;
+    }
+    WriteLogLine(L"%s", texts.replyLine);
+    WriteLogLine(L"--PackCoin:%d TotalCoin:%I64d LeftCNT:%d", reply.coins(), reply.total_coins(), reply.left_times());
+    panel.SetRedPacketGrabbed(reply.coins(), reply.left_times(), kind);
+    // A total the server left out is not a zero balance.
+    if (reply.has_total_coins()) {
+        state.coins = reply.total_coins();
+    }
+    return 1;
+}
+
+}  // namespace
+
+int RoomSession::Room_RedPacketMake(const std::string& payload) {
+    PtInner::RedPacketMake make;
+    if (!ParsedOrLogged(&make, payload, L"KQAVClientDlg::Room_RedPacketMake", __LINE__)) {
+        return 0;
+    }
+    KQAVRoomRedEnvelopsGiveReq request;
+    request.set_coins(make.num());
+    KQAVRoomRedEnvelopsGiveAck reply;
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_RedPacketMake", __LINE__, L"[请求]包红包", L"请求包红包失败 Ret:%d"};
+    if (exchange_.Run(kqid::KQAVRoomRedEnvelopsGiveReq, request, &reply, texts) != ExchangeStatus::Ok) {
+        return 0;
+    }
+    WriteLogLine(L"[应答]包红包");
+    // A balance the server left out is not a zero balance.
+    if (reply.has_left_coins()) {
+        state_.coins = reply.left_coins();
+    }
+    return 1;
+}
+
+int RoomSession::Room_RedPacketGrab(const std::string& payload) {
+    if (StopsGuest()) {
+        return 1;
+    }
+    return GrabPacket<KQAVRoomRedEnvelopsGrabReq, KQAVRoomRedEnvelopsGrabAck>(
+        exchange_, panel_, state_, kqid::KQAVRoomRedEnvelopsGrabReq, payload, kRedPacket,
+        {L"KQAVClientDlg::Room_RedPacketGrab", __LINE__, L"[请求]抢红包:%d", L"[应答]抢红包", L"请求抢红包失败 Ret:%d"});
+}
+
+int RoomSession::Room_GiftBoxGrab(const std::string& payload) {
+    return GrabPacket<KQAVRoomSysGiftBoxGrabReq, KQAVRoomSysGiftBoxGrabAck>(
+        exchange_, panel_, state_, kqid::KQAVRoomSysGiftBoxGrabReq, payload, kGiftBox,
+        {L"KQAVClientDlg::Room_GiftBoxGrab", __LINE__, L"[请求]抢礼盒:%d", L"[应答]抢礼盒", L"请求抢礼盒失败 Ret:%d"});
+}
+
+int RoomSession::Room_RedPacketNewTipNtf(const std::string& body) {
+    return HandleParsed<KQAVRoomRedEnvelopsPrevNtf>(
+        body, L"KQAVClientDlg::Room_RedPacketNewTipNtf", __LINE__, kNoticeParseFailure, [this](const auto& notice) {
+            LogAndSchedule(notice, L"[通知]红包预计出现通知 NN:%s CNT:%d TotalCoin:%d Time:%d", panel_, kRedPacket);
+        });
+}
+
+int RoomSession::Room_GiftBoxNewTipNtf(const std::string& body) {
+    return HandleParsed<KQAVRoomSysGiftBoxPrevNtf>(
+        body, L"KQAVClientDlg::Room_GiftBoxNewTipNtf", __LINE__, kNoticeParseFailure, [this](const auto& notice) {
+            LogAndSchedule(notice, L"[通知]礼盒预计出现通知 NN:%s CNT:%d TotalCoin:%d Time:%d", panel_, kGiftBox);
+        });
+}
+
+int RoomSession::Room_RedPacketGenerateNtf(const std::string& body) {
+    const wchar_t* operation = L"KQAVClientDlg::Room_RedPacketGenerateNtf";
+    return HandleParsed<KQAVRoomRedEnvelopsGiveNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
+        LogAndDrop(notice, operation, L"[通知]红包正式出现通知 NN:%s CNT:%d TotalCoin:%d LifeTime:%d", panel_,
+                   kRedPacket);
+    });
+}
+
+int RoomSession::Room_GiftBoxGenerateNtf(const std::string& body) {
+    const wchar_t* operation = L"KQAVClientDlg::Room_GiftBoxGenerateNtf";
+    return HandleParsed<KQAVRoomSysGiftBoxGiveNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
+        LogAndDrop(notice, operation, L"[通知]礼盒正式出现通知 NN:%s CNT:%d TotalCoin:%d LifeTime:%d", panel_,
+                   kGiftBox);
+    });
+}
+
+int RoomSession::Room_RedPacketGrabNtf(const std::string& body) {
+    const wchar_t* operation = L"KQAVClientDlg::Room_RedPacketGrabNtf";
+    return HandleParsed<KQAVRoomRedEnvelopsGrabNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
+        LogAndShowGrab(notice, operation, L"[通知]抢红包数据 NN:%s Index:%d Coins:%d", state_, panel_, kRedPacket);
+    });
+}
+
+int RoomSession::Room_GiftBoxGrabNtf(const std::string& body) {
+    const wchar_t* operation = L"KQAVClientDlg::Room_GiftBoxGrabNtf";
+    return HandleParsed<KQAVRoomSysGiftBoxGrabNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
+        LogAndShowGrab(notice, operation, L"[通知]礼盒包数据 NN:%s Index:%d Coins:%d", state_, panel_, kGiftBox);
+    });
+}
+
+int RoomSession::Room_RedPacketBackNtf(const std::string& body) {
+    KQAVRoomRedEnvelopsBackNtf notice;
+    if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_RedPacketBackNtf", __LINE__, kNoticeParseFailure)) {
+        return 0;
+    }
+    WriteLogLine(L"[通知]未开启红包归还 BackCoin:%d", notice.coins());
+    state_.coins = notice.total_coins();
+    panel_.AddChatRedPacketBack(notice.coins());
+    return 1;
+}

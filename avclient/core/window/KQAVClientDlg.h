@@ -1,0 +1,107 @@
+#pragma once
+// The room client's one top-level window. It owns the connections, the downloader, the worker
+// and the 2D device, hands painting, timers and input to the 2D tree under its root panel, and is
+// where the threads meet: the connection's receive thread and the download thread reach it with
+// SendMessageW, the panels queue commands for the worker through it.
+
+#include "core/worker/CommandDispatch.h"
+#include "core/net/HallLink.h"
+#include "core/net/JackpotLink.h"
+#include "core/media/MediaBinding.h"
+#include "core/worker/MessageDispatch.h"
+#include "core/net/NetWindowHop.h"
+#include "core/worker/NotificationDispatch.h"
+#include "core/net/RoomNetHandlers.h"
+#include "core/worker/RoomQueue.h"
+#include "core/session/RoomSession.h"
+#include "core/worker/RoomWorker.h"
+#include "common/UrlFileDownload.h"
+#include "core/app/UserSettings.h"
+#include "core/net/WndNetClient.h"
+
+#include "kite2d/Kite2DDevice.h"
+
+#include "platform/Win32Window.h"
+
+#include <chrono>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+
+struct ClientState;
+class MediaLibrary;
+class Kite2DWindows;
+class RootPanel;
+
+class KQAVClientDlg : public MessageDispatch, public DownloadSink {
+public:
+    // The fifteen timer periods delivered to the panels; each id is its period in milliseconds
+    // (0: the system minimum, the paint tick).
+    static constexpr unsigned kTimerIds[] = {0, 10, 20, 30, 50, 100, 200, 300, 500, 1000, 2000, 3000, 5000, 10000, 20000};
+
+    struct Environment {
+        ClientState& state;
+        Kite2DWindows& tree;  // the root of the 2D tree: deliveries go here
+        RootPanel& root;      // the same root panel: its operations
+        MediaLibrary& media;
+        std::wstring programFolder;  // ends with a separator
+        std::wstring programBaseName;
+        HWND tipWindow = nullptr;
+        // Ends the process; the room window's end is the program's end.
+        std::function<void(int)> endProcess;
+    };
+
+    explicit KQAVClientDlg(Environment environment);
+    ~KQAVClientDlg() override;
+    KQAVClientDlg(const KQAVClientDlg&) = delete;
+    KQAVClientDlg& operator=(const KQAVClientDlg&) = delete;
+
+    // Creates the window (running its set-up); null on failure.
+    HWND Create(int x, int y, int width, int height);
+    HWND Handle() const { return hwnd_; }
+
+    // Any thread: queue a panel command for the worker.
+    void PostCommand(uint32_t code, const std::string& body) override;
+
+    // The download thread: forwarded to the window's thread with SendMessageW.
+    void OnDownloadDone(int type, const DownloadResult& result) override;
+
+    RoomWorker& Worker() { return worker_; }
+    WndNetClient& RoomConnection() { return net_; }
+    JackpotLink& Jackpot() { return jackpot_; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnCreate();
+    void OnTick();
+    void OnKeyDown(unsigned key);
+    void OnKeyUp(unsigned key);
+    void OnDownloadDoneMessage(int type, const DownloadResult& result);
+    void OnGetMinMaxInfo();
+    void StartThreads();
+    void CloseTips();
+    void Present(const unsigned char* pixels, int width, int height, int stride);
+
+    Environment env_;
+    HWND hwnd_ = nullptr;
+    RoomQueue queue_;
+    JackpotLink jackpot_;
+    RoomNetHandlers handlers_;
+    NetWindowHop netHop_{handlers_};  // the room connection's reports, over to the window's thread
+    WndNetClient net_;
+    UrlFileDownload downloader_;
+    MediaBinding media_;
+    RoomSession session_;
+    HallLink hall_;
+    UserSettings settings_;
+    CommandDispatch commands_;
+    NotificationDispatch notifications_;
+    RoomWorker worker_;
+    Kite2DDevice device_;
+    // When each period is next delivered (by index in kTimerIds).
+    std::chrono::steady_clock::time_point timerDue_[std::size(kTimerIds)];
+    int controlKey_ = 0;
+    bool threadsStarted_ = false;
+};

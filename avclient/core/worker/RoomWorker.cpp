@@ -1,0 +1,267 @@
+#include "core/worker/RoomWorker.h"
+
+#include "core/session/ClientState.h"
+#include "core/worker/CommandDispatch.h"
+#include "core/net/HallReport.h"
+#include "core/media/MediaClient.h"
+#include "core/worker/NotificationDispatch.h"
+#include "core/session/PictureQueue.h"
+#include "core/session/RoomSession.h"
+#include "ui/RootPanel.h"
+#include "core/app/UserSettings.h"
+
+#include "common/LogWriter.h"
+
+#include "platform/Win32Format.h"
+
+#include <algorithm>
+
+RoomWorker::RoomWorker(const RoomWorkerParts& parts) : parts_(parts) {
+    parts_.session.SetServerMessagePurge([this] { PurgeServerMessages(); });
+}
+
+RoomWorker::~RoomWorker() { Stop(); }
+
+void RoomWorker::Start() { thread_ = std::thread([this] { ThreadWorkProc(); }); }
+
+void RoomWorker::Stop() {
+    parts_.queue.Stop();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+std::chrono::milliseconds RoomWorker::ReconnectPause(int attempt) {
+    double pause = static_cast<double>(kFirstReconnectPause.count());
+    for (int i = 1; i < attempt && pause < kMaxReconnectPause.count(); ++i) {
+        pause *= 1.5;
+    }
+    return std::min(std::chrono::milliseconds(static_cast<int64_t>(pause)), kMaxReconnectPause);
+}
+
+int RoomWorker::ThreadWorkProc() {
+    if (!EnterRoom()) {
+        return -1;
+    }
+    for (;;) {
+        const RoomQueue::Wake wake = parts_.queue.Wait(loopWait_);
+        if (wake == RoomQueue::Wake::Stop) {
+            return 0;
+        }
+        if (wake == RoomQueue::Wake::Disconnect) {
+            Reconnect();
+            continue;
+        }
+        HandleBatch();
+        Tick(kTickMs);
+        ++passes_;
+    }
+}
+
+int RoomWorker::EnterRoom() {
+    ClientState& state = parts_.state;
+    RootPanel& panel = parts_.panel;
+    RoomSession& session = parts_.session;
+    WriteLogLine(L"KQAVClientDlg::ThreadWorkProc 进入");
+    parts_.pictures.Start(L"TmpFile/");
+    address_ = state.roomServerAddress;
+    port_ = state.roomServerPort;
+    parts_.settings.Load(state, panel);
+    panel.SetLoadingText(L"正在连接服务器...");
+    int error = 0;
+    if (!session.Connect(address_, port_, &error)) {
+        panel.SetLoadingText(FormatW(L"连接服务器%s:%d失败! 错误码:%d", address_.c_str(), port_, error));
+        return 0;
+    }
+    panel.SetLoadingText(L"视频房间加入中...");
+    if (!session.Room_EnterReq(state.account, state.certificate)) {
+        panel.SetLoadingText(L"加入视频房间失败!");
+        return 0;
+    }
+    session.Room_HeartBeat();
+    if (!session.Room_PropDictReq()) {
+        panel.SetLoadingText(L"查询道具字典信息失败!");
+        return 0;
+    }
+    if (!session.Room_PropListReq(state.account)) {
+        panel.SetLoadingText(L"查询我拥有的物品数据失败!");
+        return 0;
+    }
+    session.Room_HeartBeat();
+    if (!session.Room_AnchorListReq()) {
+        panel.SetLoadingText(L"查询主播列表失败!");
+        return 0;
+    }
+    session.Room_HeartBeat();
+    if (!session.Room_CollectAnchorListReq()) {
+        panel.SetLoadingText(L"查询收藏主播列表失败");
+        return 0;
+    }
+    if (!session.Room_FeipingStatReq()) {
+        panel.SetLoadingText(L"查询飞屏失败");
+        return 0;
+    }
+    if (!session.Room_FollowerStatReq()) {
+        panel.SetLoadingText(L"查询跟班说话失败");
+        return 0;
+    }
+    if (state.userType != 0) {
+        parts_.media.GetCameraList();
+        parts_.media.GetAudioInputList();
+        for (const auto& [index, name] : state.cameras) {
+            panel.AddCamera(index, name);
+        }
+        for (const auto& [index, name] : state.microphones) {
+            panel.AddAudioInput(index, name);
+        }
+    }
+    session.Room_HeartBeat();
+    if (!EnterFirstTable()) {
+        return 0;
+    }
+    session.Room_HeartBeat();
+    return 1;
+}
+
+bool RoomWorker::EnterFirstTable() {
+    ClientState& state = parts_.state;
+    RoomSession& session = parts_.session;
+    if (state.userType == 1 || state.userType == 3 || state.userType == 2) {
+        const bool anchor = state.userType != 2;
+        WriteLogLine(anchor ? L"--自己为主播身份,进入自己桌子" : L"--自己为接待身份,进入自己桌子");
+        if (state.anchorMap.find(state.account) == state.anchorMap.end()) {
+            WriteLogLineTagged(L"KQAVClientDlg::ThreadWorkProc", anchor ? 822 : 839, L"主播列表内没有自己，失败啊");
+            return false;
+        }
+        session.Room_TableEnterReq(state.account);
+        parts_.panel.ShowRoom(1, 0, state.gameRunning, state.gameType);
+        parts_.panel.ShowLiveStartDlg(1);
+        if (state.gameRunning) {
+            session.ShowGamePanel(1);
+        }
+        return true;
+    }
+    if (state.visitAnchor.empty()) {
+        return true;
+    }
+    std::string chosen;
+    const auto visit = state.anchorMap.find(state.visitAnchor);
+    if (visit != state.anchorMap.end()) {
+        WriteLogLine(L"直接进入主播桌子:%s", visit->second.nickname.c_str());
+        chosen = visit->first;
+    } else {
+        parts_.panel.SetLoadingText(L"主播去拯救地球了...");
+        WriteLogLineTagged(L"KQAVClientDlg::ThreadWorkProc", 872, L"找不到此主播:%S", state.visitAnchor.c_str());
+        for (const auto& [account, anchor] : state.anchorMap) {
+            if (anchor.anchorType == 2) {
+                WriteLogLine(L"家族招待是:%s 进入他的桌子", anchor.nickname.c_str());
+                chosen = account;
+                break;
+            }
+        }
+    }
+    if (!chosen.empty()) {
+        session.Room_TableEnterReq(chosen);
+        parts_.panel.ShowRoom(0, 0, state.gameRunning, state.gameType);
+        if (state.gameRunning) {
+            session.ShowGamePanel(0);
+        }
+    }
+    if (!state.guest && !session.Room_TimeGiftReq()) {
+        parts_.panel.SetLoadingText(L"查询计时礼物失败!");
+        return false;
+    }
+    return true;
+}
+
+void RoomWorker::HandleBatch() {
+    parts_.queue.TakeAll(&batch_);
+    for (const QueuedMessage& item : batch_) {
+        if (item.fromSocket == 0) {
+            parts_.commands.Dispatch(item.id, item.body);
+        } else if (item.valid) {
+            parts_.notifications.Dispatch(item.id, item.body);
+        }
+    }
+    batch_.clear();
+}
+
+void RoomWorker::PurgeServerMessages() {
+    parts_.queue.PurgeServerMessages();
+    for (QueuedMessage& item : batch_) {
+        if (item.fromSocket != 0) {
+            item.valid = 0;
+        }
+    }
+}
+
+void RoomWorker::Tick(int elapsedMs) {
+    ClientState& state = parts_.state;
+    if (state.coins != lastReportedCoins_) {
+        lastReportedCoins_ = state.coins;
+        parts_.panel.SetSelfCoins(state.coins);
+        parts_.hall.Hall_ChipsUpdate();
+    }
+    if (state.windowAlive) {
+        state.heartBeatElapsed += elapsedMs;
+        if (state.heartBeatElapsed > kHeartBeatEveryMs) {
+            state.heartBeatElapsed = 0;
+            parts_.session.Room_HeartBeat();
+        }
+    }
+}
+
+void RoomWorker::Reconnect() {
+    ClientState& state = parts_.state;
+    WriteLogLine(L"连接被断开，执行断线重连恢复操作");
+    if (state.userType == 0) {
+        parts_.media.StopVideoRecv();
+    } else {
+        parts_.media.StopVideoShare();
+    }
+    // Keep trying while the window lives. An attempt fails until the room has been entered
+    // again, so a service that accepts and drops the connection (or refuses the entry) gets the
+    // same growing pause as one that is gone; closing the window ends the pause at once.
+    while (state.windowAlive) {
+        if (failedAttempts_ > 0) {
+            const auto pause = ReconnectPause(failedAttempts_) * pauseScale_;
+            if (!parts_.queue.Pause(std::chrono::duration_cast<std::chrono::milliseconds>(pause))) {
+                return;
+            }
+        }
+        int error = 0;
+        if (ReEnter(failedAttempts_ + 1, &error)) {
+            failedAttempts_ = 0;
+            return;
+        }
+        ++failedAttempts_;
+        state.disconnectError = error;
+        // The retries go on behind the notice.
+        if (failedAttempts_ == kAttemptsBeforeNotice) {
+            parts_.panel.SetDisconnectError(error);
+            parts_.panel.ShowNetDisconnect(1);
+        }
+    }
+}
+
+bool RoomWorker::ReEnter(int attempt, int* error) {
+    RoomSession& session = parts_.session;
+    WriteLogLine(L"--Retry Connection:%d", attempt);
+    if (attempt <= kAttemptsBeforeNotice) {
+        parts_.panel.ShowNetConnectRetry(attempt);
+    }
+    if (!session.Connect(address_, port_, error)) {
+        return false;
+    }
+    WriteLogLine(L"--Connection Successful!");
+    // The connections of earlier attempts are closed: a loss they reported is over.
+    parts_.queue.ForgetDisconnect();
+    const RoomExchange& exchange = session.Exchange();
+    // A re-entry whose connection failed half-way has not brought the client back.
+    if (session.Room_EnterRetry() == 1 && exchange.LastLost() == 0) {
+        return true;
+    }
+    *error = exchange.LastLost() != 0 ? exchange.LastLost() : exchange.LastRefusal();
+    session.Close();
+    return false;
+}

@@ -1,0 +1,140 @@
+#include "core/worker/GameDispatch.h"
+
+#include "RoomClientRig.h"
+#include "RoomService.h"
+
+#include "kqprotocol/MessageIds.h"
+#include "KQPAVRoom.pb.h"
+#include "PtInner.pb.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kqpeer::FramePeer;
+using kqpeer::OutFrame;
+namespace id = kqid;
+
+std::string AnchorNotice(int32_t type, const std::string& account, uint32_t level) {
+    KQAVRProtocol::KQAVRoomAnchorUptNtf notice;
+    notice.set_type(type);
+    KQAVRProtocol::KQAVAnchorBaseInfo* info = notice.add_anchors();
+    info->set_username(account);
+    info->set_nickname("新主播");
+    info->set_picture("http://127.0.0.1/" + account + ".png");
+    info->set_tableseq("T7");
+    info->set_bcurrent(true);
+    info->set_startime("");
+    info->set_endtime("");
+    info->set_bonline(true);
+    info->set_anchortype(1);
+    info->set_wealth_level(level);
+    info->set_next_level_wealth(700);
+    info->set_next_level_need(70);
+    return notice.SerializeAsString();
+}
+
+class AnchorUpdatesTest : public testing::Test {
+protected:
+    void Enter() {
+        ServeCannedRoom(peer_, room_);
+        rig_.StartUp(peer_.Port(), "alice");
+        rig_.state.passwordDigest = L"0123456789ABCDEF0123456789ABCDEF";
+        rig_.Worker().Start();
+        ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 5));
+        rig_.panel.Clear();
+    }
+
+    // Runs a panel command that sends nothing, then waits until it has surely been handled: a
+    // notification queued after it has reached the panel.
+    void Settle() {
+        KQAVRProtocol::KQAVRoomTableCCUNtf marker;
+        marker.set_tableseq("T9");
+        marker.set_usercount(++markers_);
+        peer_.Push(OutFrame::Make(id::KQAVRoomTableCCUNtf, marker.SerializeAsString()));
+        ASSERT_TRUE(rig_.panel.WaitForCall("SetTableUserCount", std::to_string(markers_)));
+    }
+
+    FramePeer peer_;
+    CannedRoom room_;
+    RoomClientRig rig_;
+    int markers_ = 0;
+};
+
+TEST_F(AnchorUpdatesTest, ChangedAnchorsReplaceTheirRecordsAndRemovedOnesLeaveOnlyThePanel) {
+    Enter();
+    peer_.Push(OutFrame::Make(id::KQAVRoomAnchorUptNtf, AnchorNotice(3, "anchor001", 9)));
+    peer_.Push(OutFrame::Make(id::KQAVRoomAnchorUptNtf, AnchorNotice(1, "anchor009", 4)));
+    peer_.Push(OutFrame::Make(id::KQAVRoomAnchorUptNtf, AnchorNotice(2, "anchor002", 1)));
+    peer_.Push(OutFrame::Make(id::KQAVRoomAnchorUptNtf, AnchorNotice(5, "anchor003", 1)));
+    Settle();
+
+    std::vector<std::string> order;
+    for (const PanelCall& call : rig_.panel.Calls()) {
+        if (call.name == "SetAnchorLevel" || call.name == "UpdateAnchor" || call.name == "RemoveAnchor") {
+            order.push_back(call.name + " " + call.args);
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"SetAnchorLevel anchor001,9,700,70", "UpdateAnchor anchor001,新主播,9,700,70",
+                                        "UpdateAnchor anchor009,新主播,4,700,70", "RemoveAnchor anchor002"}),
+              order);
+    EXPECT_EQ("T7", rig_.state.anchorMap.at("anchor001").tableSeq);
+    EXPECT_EQ(9, rig_.state.anchorMap.at("anchor001").wealthLevel);
+    EXPECT_EQ(1u, rig_.state.anchorMap.count("anchor002"));
+    EXPECT_EQ(0u, rig_.state.anchorMap.count("anchor003"));
+    EXPECT_EQ("anchor009,http://127.0.0.1/pc/clientvideo!anchor.action?s1=alice&s2=0123456789ABCDEF0123456789ABCDEF&s3=anchor009",
+              rig_.panel.ArgsOf("SetAnchorInfoText").back());
+    EXPECT_EQ("0 anchor009 http://127.0.0.1/anchor009.png", rig_.pictures.log.Entries().back());
+}
+
+TEST_F(AnchorUpdatesTest, RefreshesAreSpacedAndTheirReplyIsDropped) {
+    Enter();
+    class NotingGame : public GameDispatch {
+    public:
+        void DispatchCmd(uint32_t, const std::string&) override {}
+        void DispatchNtf(uint32_t id, const std::string&) override { seen.Add(std::to_string(id)); }
+        CallLog seen;
+    } game;
+    rig_.notifications.AddGame(&game);
+    rig_.queue.PostCommand(28, "");
+    rig_.queue.PostCommand(28, "");
+    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomRefreshAnchorStatReq));
+    peer_.Push(OutFrame::Make(id::KQAVRoomRefreshAnchorStatAck, ResultOnly(id::KQAVRoomRefreshAnchorStatAck, 0)));
+    Settle();
+    size_t refreshes = 0;
+    for (const uint32_t received : ReceivedIds(peer_)) {
+        refreshes += received == id::KQAVRoomRefreshAnchorStatReq ? 1 : 0;
+    }
+    EXPECT_EQ(1u, refreshes);
+    EXPECT_TRUE(game.seen.Entries().empty());
+    rig_.Worker().Stop();
+}
+
+TEST_F(AnchorUpdatesTest, AnEditedFavouriteListSendsItsChangesThenItsAdditionsThenAsksAgain) {
+    Enter();
+    const auto post = [&](std::vector<std::pair<std::string, int>> favourites) {
+        PtInner::FavoritesAnchor list;
+        for (const auto& [account, flag] : favourites) {
+            PtInner::FavoritesAnchor::AnchorItem* item = list.add_anchors();
+            item->set_anchorname(account);
+            item->set_flag(flag);
+        }
+        rig_.queue.PostCommand(17, list.SerializeAsString());
+    };
+    const size_t before = ReceivedIds(peer_).size();
+    post({{"anchor002", 2}});
+    Settle();
+    EXPECT_EQ(before, ReceivedIds(peer_).size());
+
+    post({{"anchor001", 1}, {"anchor001", 2}});
+    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomCollectAnchorReq, 4));
+    std::vector<std::string> sent;
+    for (size_t nth = 2; nth <= 4; ++nth) {
+        KQAVRProtocol::KQAVRoomCollectAnchorReq request;
+        ASSERT_TRUE(request.ParseFromString(peer_.WaitFor(id::KQAVRoomCollectAnchorReq, nth)->body));
+        sent.push_back(std::to_string(request.act()) + " " + request.anchor() + " " + std::to_string(request.flag()));
+    }
+    EXPECT_EQ((std::vector<std::string>{"4 anchor002 0", "2 anchor001 1", "1  0"}), sent);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "RoomRequestFixture.h"
+
+#include "core/session/WebLinks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The panels' web links open through a recorder in place of the browser.
+class WebLinksTest : public RoomRequestFixture {
+protected:
+    void RecordOpenedPages() {
+        rig_.session.Links().SetOpener([this](const std::wstring& address) { opened_.Add(Utf8FromWide(address)); });
+    }
+
+    CallLog opened_;
+};
+
+struct LinkCase {
+    uint32_t code;
+    std::string address;  // whole, or the start of a share address
+    bool share;
+};
+
+const std::string kPage = "url=http%3A%2F%2F127.0.0.1%2Fpc%2Fshow.action";
+const std::string kPicture = "http%3A%2F%2F127.0.0.1%2Fimg%2Fspreads%2Fanchor_share.jpg";
+
+const LinkCase kLinks[] = {
+    {0x2001, "https://tieba.baidu.com/f/commit/share/openShareApi?" + kPage + "&pic=" + kPicture + "&title=", true},
+    {0x2002, "https://service.weibo.com/share/share.php?" + kPage + "&pic=" + kPicture + "&title=", true},
+    {0x2003, "https://sns.qzone.qq.com/cgi-bin/qzshare/cgi_qzshare_onekey?" + kPage + "&pics=" + kPicture + "&title=",
+     true},
+    {0x2004, "https://connect.qq.com/widget/shareqq/index.html?" + kPage + "&pics=" + kPicture + "&title=", true},
+    {0x2005, "http://127.0.0.1/usercenter/regist.action", false},
+    {0x2006, "http://127.0.0.1/family/family-home.action", false},
+    {0x2007, "http://127.0.0.1/kq/vicard/cards-compose.action", false},
+    {0x2008, "http://127.0.0.1/help.action", false},
+};
+
+TEST_F(WebLinksTest, EachCommandOpensItsFixedAddressEveryTimeWithNothingOfTheUser) {
+    RecordOpenedPages();
+    Enter();
+    for (int round = 0; round < 2; ++round) {
+        for (const LinkCase& link : kLinks) {
+            rig_.queue.PostCommand(link.code, "ignored payload");
+        }
+    }
+    const size_t links = std::size(kLinks);
+    ASSERT_TRUE(opened_.WaitForCount(2 * links));
+    const std::vector<std::string> addresses = opened_.Entries();
+    for (size_t i = 0; i < links; ++i) {
+        const LinkCase& link = kLinks[i];
+        SCOPED_TRACE(link.code);
+        EXPECT_EQ(addresses[i], addresses[i + links]);  // the same address on every call
+        if (link.share) {
+            EXPECT_EQ(0u, addresses[i].find(link.address)) << addresses[i];
+            // The sentence goes out as percent-encoded UTF-8 only.
+            EXPECT_TRUE(std::all_of(addresses[i].begin(), addresses[i].end(),
+                                    [](char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x80; }));
+        } else {
+            EXPECT_EQ(link.address, addresses[i]);
+        }
+        for (const std::string& own : {room_.account, room_.nickname, std::string("anchor001")}) {
+            EXPECT_FALSE(Contains(addresses[i], own)) << own;
+        }
+    }
+    EXPECT_TRUE(Contains(addresses[1], "&appkey="));
+    EXPECT_TRUE(Contains(addresses[2], "&summary=&site="));
+    EXPECT_TRUE(Contains(addresses[3], "&site=virlo"));
+}
+
+TEST_F(WebLinksTest, AnAddressThatIsNotHttpOrHttpsIsNeverOpened) {
+    RecordOpenedPages();
+    for (const std::wstring server : {L"", L"file:///etc", L"javascript:alert(1)//", L"http://"}) {
+        SCOPED_TRACE(Utf8FromWide(server));
+        rig_.session.SetWebServer(server);
+        EXPECT_EQ(1, rig_.session.Links().OpenHelpPage());
+        EXPECT_EQ(1, rig_.session.Links().OpenRegisterPage());
+    }
+    rig_.session.SetWebServer(L"HTTPS://web.example");
+    rig_.session.Links().OpenFamilyPage();
+    EXPECT_EQ((std::vector<std::string>{"HTTPS://web.example/family/family-home.action"}), opened_.Entries());
+    EXPECT_TRUE(Contains(Log(), "KQAVClientDlg::OpenHelpPage"));
+}
+
+// The two servers come from "config.xml"; a file naming none leaves the defaults.
+TEST_F(WebLinksTest, ServersComeFromTheConfigurationFile) {
+    RecordOpenedPages();
+    const std::string path = rig_.folder.Narrow() + "config.xml";
+    std::ofstream(path) << "<config><handsel ipaddr=\"127.0.0.1\" port=\"1\"/></config>";
+    EXPECT_FALSE(rig_.session.Links().LoadServers(path));
+    EXPECT_FALSE(rig_.session.Links().LoadServers(rig_.folder.Narrow() + "missing.xml"));
+    EXPECT_EQ(L"http://127.0.0.1", rig_.session.Links().WebServer());
+
+    std::ofstream(path) << "<config><web server=\"https://www.example\" files=\"https://files.example\"/></config>";
+    ASSERT_TRUE(rig_.session.Links().LoadServers(path));
+    rig_.session.Links().OpenHelpPage();
+    rig_.session.Links().OpenQQShare();
+    const std::vector<std::string> addresses = opened_.Entries();
+    ASSERT_EQ(2u, addresses.size());
+    EXPECT_EQ("https://www.example/help.action", addresses[0]);
+    EXPECT_TRUE(Contains(addresses[1], "url=https%3A%2F%2Fwww.example%2Fpc%2Fshow.action"));
+    EXPECT_TRUE(Contains(addresses[1], "pics=https%3A%2F%2Ffiles.example%2Fimg%2Fspreads%2Fanchor_share.jpg"));
+}
+
+}  // namespace

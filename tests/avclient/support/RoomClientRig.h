@@ -1,0 +1,75 @@
+#pragma once
+// The room client's core wired as the room window wires it, with a recording root panel and
+// fakes for the media library, the downloader and the hall, pointed at a scripted room service.
+
+#include "core/session/ClientState.h"
+#include "core/worker/CommandDispatch.h"
+#include "core/worker/NotificationDispatch.h"
+#include "core/net/RoomNetHandlers.h"
+#include "core/worker/RoomQueue.h"
+#include "core/session/RoomSession.h"
+#include "core/worker/RoomWorker.h"
+#include "core/app/UserSettings.h"
+#include "core/net/WndNetClient.h"
+
+#include "Fakes.h"
+#include "RecordingPanel.h"
+#include "TempFolder.h"
+
+#include <atomic>
+#include <memory>
+
+class RoomClientRig {
+public:
+    RoomClientRig() {
+        net.SetReplyTimeout(5000);
+        session.RegisterNotifications(notifications);
+        session.RegisterCommands(commands);
+        state.windowAlive = 1;
+        state.roomServerAddress = L"127.0.0.1";
+        // No test starts a browser; a test of the web links puts its own recorder here.
+        session.Links().SetOpener([](const std::wstring&) {});
+    }
+    ~RoomClientRig() {
+        if (worker) {
+            worker->Stop();
+        }
+        net.NetClose();
+    }
+
+    // Sets up a member (or guest) start-up against the room service on `port`.
+    void StartUp(uint16_t port, const std::string& account, int guest = 0, const std::string& visitAnchor = "") {
+        state.roomServerPort = port;
+        state.account = account;
+        state.certificate = std::string("CERT\0\x01", 6);
+        state.guest = guest;
+        state.visitAnchor = visitAnchor;
+        if (guest) {
+            state.nickname = L"游客甲";
+        }
+    }
+
+    RoomWorker& Worker() {
+        if (!worker) {
+            worker = std::make_unique<RoomWorker>(RoomWorkerParts{state, panel, session, queue, media, pictures,
+                                                                  hall, settings, commands, notifications});
+        }
+        return *worker;
+    }
+
+    ClientState state;
+    RecordingPanel panel;
+    FakeMedia media{state};
+    FakePictures pictures;
+    FakeHall hall{state};
+    RoomQueue queue;
+    std::atomic<int> jackpotErrors{0};
+    RoomNetHandlers handlers{queue, panel, [this] { ++jackpotErrors; }};
+    WndNetClient net;
+    RoomSession session{state, panel, net, &handlers, pictures, media};
+    TempFolder folder;
+    UserSettings settings{folder.Wide(), L"KQAVClient"};
+    CommandDispatch commands;
+    NotificationDispatch notifications;
+    std::unique_ptr<RoomWorker> worker;
+};

@@ -1,0 +1,67 @@
+#pragma once
+// A room window without a window: an offscreen Kite2D device with the product's packs, the root
+// panel created on it, a command queue that keeps what the panels post, and a program folder of
+// the test's own for the loose animation files.
+
+#include "ui/AVClientMainDlg.h"
+#include "ui/RoomPanels.h"
+#include "ui/RoomState.h"
+
+#include "TempFolder.h"
+#include "core/worker/MessageDispatch.h"
+#include "kite2d/Kite2DDevice.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+class KeptCommands : public MessageDispatch {
+public:
+    void PostCommand(uint32_t code, const std::string& body) override {
+        std::lock_guard<std::mutex> guard(lock_);
+        posted_.emplace_back(code, body);
+    }
+    std::vector<std::pair<uint32_t, std::string>> Posted() const {
+        std::lock_guard<std::mutex> guard(lock_);
+        return posted_;
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> guard(lock_);
+        posted_.clear();
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::vector<std::pair<uint32_t, std::string>> posted_;
+};
+
+class RoomUiRig {
+public:
+    static constexpr int kWidth = 1024;
+    static constexpr int kHeight = 738;
+
+    // Files the test puts below the program folder before the panels read them.
+    explicit RoomUiRig(bool create = true);
+    ~RoomUiRig();
+
+    void Create();
+    // Writes a file below the program folder ("Resources/PresentPic/50.bmp").
+    void WriteProgramFile(const std::string& relative, const std::vector<unsigned char>& bytes);
+    // Argb of the back buffer at a point after a full paint.
+    uint32_t PaintAndSample(int x, int y);
+    void Timer(unsigned id, int times = 1);
+
+    Kite2DDevice device;
+    KeptCommands commands;
+    TempFolder folder;
+    std::unique_ptr<AVClientMainDlg> root;
+};
+
+// A 24-bit BMP whose pixels come from colour(x, y) as (blue, green, red), rows stored bottom-up
+// as the format has them.
+std::vector<unsigned char> MakeBmp(int width, int height, int bits,
+                                   uint32_t (*colour)(int x, int y) = nullptr);
+std::vector<unsigned char> MakePng(int width, int height, uint32_t argb);

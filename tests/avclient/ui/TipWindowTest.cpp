@@ -1,0 +1,106 @@
+#include "RoomUiRig.h"
+
+#include "ui/AVRightBottomTipDlg.h"
+
+#include "core/session/ClientState.h"
+
+#include "PtInner.pb.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+int g_tipWindow = 0;
+
+class TipWindow : public ::testing::Test {
+protected:
+    TipWindow() {
+        tipDevice.System_Initialize(nullptr, 275, 178);
+        tip.SetMasterHwnd(&g_tipWindow);
+        tip.Create(nullptr, &tipDevice);
+        tip.MoveWindow(0, 0, 275, 178);
+        rig.root->UpdateAnchor("a", L"阿甲", 1, 0, 0);
+        rig.root->UpdateAnchor("b", L"阿乙", 1, 0, 0);
+    }
+    // One second of the tip window: the countdown and the timer delivery.
+    bool Second() {
+        const bool show = tip.CountDown(tips);
+        tip.Delivery_Timer(1000);
+        return show;
+    }
+    std::vector<int> Counters() {
+        std::vector<int> counters;
+        tips.Visit([&](std::list<WentLiveTip>& list) {
+            for (const WentLiveTip& t : list) counters.push_back(t.counter);
+        });
+        return counters;
+    }
+    RoomUiRig rig;
+    Kite2DDevice tipDevice;
+    AVRightBottomTipDlg tip;
+    WentLiveTipList tips;
+};
+
+TEST_F(TipWindow, ShowsTheAnchorWhileItsTipRunsAndHidesAfter) {
+    EXPECT_FALSE(Second());
+    tips.Touch("a", 10);
+    EXPECT_TRUE(Second());
+    EXPECT_EQ(std::wstring(L"阿甲"), tip.NickName()->GetText());
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(Second());
+    EXPECT_EQ((std::vector<int>{1}), Counters());
+    tips.Touch("a", 10);  // the anchor went live again: the count starts over
+    EXPECT_EQ((std::vector<int>{10}), Counters());
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(Second());
+    EXPECT_TRUE(Counters().empty());
+    EXPECT_FALSE(Second());
+}
+
+TEST_F(TipWindow, TheLastTipShowsAndAnExpiryStopsTheWalk) {
+    tips.Touch("a", 2);
+    tips.Touch("b", 10);
+    EXPECT_TRUE(Second());
+    EXPECT_EQ(std::wstring(L"阿乙"), tip.NickName()->GetText());
+    EXPECT_TRUE(Second());  // "a" runs out; "b" is not counted this second
+    EXPECT_EQ((std::vector<int>{9}), Counters());
+}
+
+TEST_F(TipWindow, AnUnknownTableKeepsThePreviousAnchor) {
+    tips.Touch("gone", 10);
+    Second();
+    EXPECT_EQ(std::wstring(L"主播昵称"), tip.NickName()->GetText());
+    EXPECT_EQ("gone", tip.TableSeq());
+}
+
+TEST_F(TipWindow, BodyEntersTheTableAndCloseForgetsTheTips) {
+    tips.Touch("gone", 10);
+    Second();
+    tip.OnLButtonClk(tip.BodyButton()->GetIDItem(), 0);
+    tip.OnLButtonClk(tip.CloseButton()->GetIDItem(), 0);
+    const auto posted = rig.commands.Posted();
+    ASSERT_EQ(2u, posted.size());
+    EXPECT_EQ(AVRightBottomTipDlg::kEnterCommand, posted[0].first);
+    PtInner::AnchorSelect select;
+    ASSERT_TRUE(select.ParseFromString(posted[0].second));
+    EXPECT_EQ("gone", select.anchorname());
+    EXPECT_EQ(AVRightBottomTipDlg::kCloseCommand, posted[1].first);
+    EXPECT_TRUE(posted[1].second.empty());
+}
+
+TEST_F(TipWindow, ReadsTheAnchorsUnderTheRoomWindowsLock) {
+    tips.Touch("a", 1000);
+    std::thread worker([&] {
+        for (int i = 0; i < 2000; ++i) {
+            rig.root->UpdateAnchor("a", i % 2 ? L"单" : L"双", i, 0, 0);
+            rig.root->RemoveAnchor("b");
+            rig.root->UpdateAnchor("b", L"阿乙", 1, 0, 0);
+        }
+    });
+    for (int i = 0; i < 200; ++i) Second();
+    worker.join();
+    Second();
+    EXPECT_EQ(std::wstring(L"单"), tip.NickName()->GetText());
+}
+
+}  // namespace

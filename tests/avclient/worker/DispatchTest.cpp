@@ -1,0 +1,83 @@
+#include "core/worker/CommandDispatch.h"
+#include "core/worker/GameDispatch.h"
+#include "core/worker/NotificationDispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class NamedGame : public GameDispatch {
+public:
+    NamedGame(std::string name, std::vector<std::string>* seen) : name_(std::move(name)), seen_(seen) {}
+    void DispatchCmd(uint32_t code, const std::string&) override { seen_->push_back(name_ + " cmd " + std::to_string(code)); }
+    void DispatchNtf(uint32_t id, const std::string&) override { seen_->push_back(name_ + " ntf " + std::to_string(id)); }
+
+private:
+    std::string name_;
+    std::vector<std::string>* seen_;
+};
+
+class DispatchTest : public testing::Test {
+protected:
+    DispatchTest() {
+        for (NamedGame& game : games_) {
+            notifications_.AddGame(&game);
+            commands_.AddGame(&game);
+        }
+        notifications_.Set(0x010E0104, [this](const std::string& body) { seen_.push_back("room " + body); });
+        commands_.Set(1, [this](const std::string& body) { seen_.push_back("command " + body); });
+    }
+
+    std::vector<std::string> seen_;
+    NamedGame games_[2] = {{"DS", &seen_}, {"GB", &seen_}};
+    NotificationDispatch notifications_;
+    CommandDispatch commands_;
+};
+
+TEST_F(DispatchTest, NotificationsGoToTheirHandlerOrToEveryGameInOrder) {
+    struct Case {
+        uint32_t id;
+        bool room;
+        bool games;
+    };
+    const std::vector<Case> cases = {
+        {0x010E0104, true, false},
+        {0x080E0051, false, false},  // the refresh reply is dropped
+        {0x010E0121, false, true},   // of the room range, but not named
+        {0x01220101, false, true},
+        {0x080E0001, false, true},   // a stray reply
+    };
+    for (const Case& c : cases) {
+        seen_.clear();
+        notifications_.Dispatch(c.id, "body");
+        std::vector<std::string> expected;
+        if (c.room) {
+            expected.push_back("room body");
+        }
+        if (c.games) {
+            expected.push_back("DS ntf " + std::to_string(c.id));
+            expected.push_back("GB ntf " + std::to_string(c.id));
+        }
+        EXPECT_EQ(expected, seen_) << std::hex << c.id;
+    }
+}
+
+TEST_F(DispatchTest, OnlyRoomNotificationsCanBeNamed) {
+    const auto nothing = [](const std::string&) {};
+    EXPECT_FALSE(notifications_.Set(0x010E0103, nothing));
+    EXPECT_FALSE(notifications_.Set(0x010E0150, nothing));
+    EXPECT_FALSE(notifications_.Set(0x01220101, nothing));
+    EXPECT_TRUE(notifications_.Set(0x010E014F, nothing));
+    EXPECT_TRUE(notifications_.Names(0x010E014F));
+}
+
+TEST_F(DispatchTest, CommandsGoToTheirOperationOrToEveryGameInOrder) {
+    commands_.Dispatch(1, "x");
+    commands_.Dispatch(23, "y");
+    EXPECT_EQ((std::vector<std::string>{"command x", "DS cmd 23", "GB cmd 23"}), seen_);
+}
+
+}  // namespace
