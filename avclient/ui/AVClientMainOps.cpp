@@ -3,10 +3,14 @@
 
 #include "ui/AniMotoring.h"
 #include "ui/AniRendering.h"
+#include "ui/NetConnectRetry.h"
+#include "ui/NetDisconnect.h"
+#include "ui/NoticePopDlg.h"
 #include "ui/PanelVideo.h"
-#include "ui/RoomNotices.h"
+#include "ui/RegisterGuestHelp.h"
 #include "ui/RoomPanels.h"
 #include "ui/RoomState.h"
+#include "ui/SysNoticeDlg.h"
 
 #include "common/Utilities.h"
 

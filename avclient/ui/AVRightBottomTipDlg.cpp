@@ -1,5 +1,6 @@
 #include "ui/AVRightBottomTipDlg.h"
 
+#include "core/worker/PanelCommands.h"
 #include "ui/RoomPanels.h"
 #include "ui/RoomState.h"
 
@@ -55,9 +56,9 @@ int AVRightBottomTipDlg::OnLButtonClk(unsigned int id, intptr_t) {
         PtInner::AnchorSelect message;
         message.set_anchorname(m_tableSeq);
         std::string body;
-        if (message.SerializeToString(&body)) roomui::PostCommand(this, kEnterCommand, body);
+        if (message.SerializeToString(&body)) roomui::PostCommand(this, PanelCommand::GoFromTips, body);
     } else if (id == m_close->GetIDItem()) {
-        roomui::PostCommand(this, kCloseCommand);
+        roomui::PostCommand(this, PanelCommand::CloseTips);
     }
     return 1;
 }

@@ -14,8 +14,6 @@ class WentLiveTipList;
 
 class AVRightBottomTipDlg : public Kite2DDialog {
 public:
-    static constexpr uint32_t kEnterCommand = 18;
-    static constexpr uint32_t kCloseCommand = 19;
 
     ~AVRightBottomTipDlg() override;
     int OnCreate() override;

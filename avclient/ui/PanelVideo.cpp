@@ -1,5 +1,6 @@
 #include "ui/PanelVideo.h"
 
+#include "core/worker/PanelCommands.h"
 #include "ui/AVClientMainDlg.h"
 #include "ui/RoomPanels.h"
 #include "ui/RoomState.h"
@@ -177,7 +178,7 @@ int PanelVideo::OnTimer(unsigned int id) {
 void PanelVideo::StopLive() {
     m_liveStart->ShowWindow(0);
     m_finish->ShowWindow(0);
-    roomui::PostCommand(this, kLiveStopCommand);
+    roomui::PostCommand(this, PanelCommand::LiveStop);
 }
 
 int PanelVideo::OnLButtonClk(unsigned int id, intptr_t) {
@@ -201,7 +202,7 @@ int PanelVideo::OnLButtonClk(unsigned int id, intptr_t) {
         m_shareButton->SetEnable(0);
         m_share->ShowWindow(1);
     } else if (id == m_familyIcon->GetIDItem()) {
-        roomui::PostCommand(this, kFamilyPageCommand);
+        roomui::PostCommand(this, PanelCommand::FamilyPage);
     }
     return 1;
 }
@@ -237,7 +238,7 @@ void PanelVideo::OnAppBoxChoice(int choice) {
         PtInner::CreateGame message;
         message.set_gametype(choice);
         std::string body;
-        if (message.SerializeToString(&body)) roomui::PostCommand(this, kCreateGameCommand, body);
+        if (message.SerializeToString(&body)) roomui::PostCommand(this, PanelCommand::GameCreate, body);
         return;
     } else if (choice == 8001 && s.selfIsReceptionist) {
         p.toolPresent->ShowWindow(1);

@@ -16,9 +16,6 @@ class SelectShare;
 
 class PanelVideo : public Kite2DDialog {
 public:
-    static constexpr uint32_t kLiveStopCommand = 7;
-    static constexpr uint32_t kFamilyPageCommand = 0x2006;
-    static constexpr uint32_t kCreateGameCommand = 14;
 
     ~PanelVideo() override;
     int OnCreate() override;

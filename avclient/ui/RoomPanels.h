@@ -8,6 +8,7 @@
 class Kite2DDevice;
 class Kite2DSprite;
 class Kite2DWindows;
+struct Kite2DRect;
 class MessageDispatch;
 
 namespace roomui {
@@ -27,6 +28,10 @@ void SetProgramFolder(const std::wstring& folder);
 
 // Decimal text of a number inside a picture name ("Vip\level_" + 12 + ".png").
 std::wstring Pic(const wchar_t* prefix, long long number, const wchar_t* suffix = L".png");
+
+// Moves `child` to the middle of `r` at the given size; the vertical middle of `r`.
+void Centre(Kite2DWindows* child, const Kite2DRect& r, int width, int height);
+int Middle(const Kite2DRect& r);
 
 // Moves an animated sprite on by the device's frame time, starting it when it stands.
 void AdvanceSprite(Kite2DSprite* sprite, Kite2DDevice* device);

@@ -1,5 +1,6 @@
 #include "ui/ToolbarPopups.h"
 
+#include "core/worker/PanelCommands.h"
 #include "ui/RoomPanels.h"
 #include "ui/RoomState.h"
 
@@ -36,8 +37,8 @@ struct ShareButton {
 };
 
 const ShareButton kShareButtons[4] = {
-    {L"Btn\\qq_btn", 0x2004, 10}, {L"Btn\\qzone_btn", 0x2003, 70}, {L"Btn\\weibo_btn", 0x2002, 130},
-    {L"Btn\\tieba_btn", 0x2001, 190}};
+    {L"Btn\\qq_btn", PanelCommand::QQShare, 10}, {L"Btn\\qzone_btn", PanelCommand::QzoneShare, 70}, {L"Btn\\weibo_btn", PanelCommand::WeiboShare, 130},
+    {L"Btn\\tieba_btn", PanelCommand::TiebaShare, 190}};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "ui/VideoLiveStartDlg.h"
 
+#include "core/worker/PanelCommands.h"
 #include "ui/RoomPanels.h"
 #include "ui/RoomState.h"
 
@@ -127,5 +128,5 @@ void VideoLiveStartDlg::StartLive() {
     message.set_level(FirstDisabled(m_quality, 1));
     message.set_framerate(FirstDisabled(m_frameRate, 0));
     std::string body;
-    if (message.SerializeToString(&body)) roomui::PostCommand(this, kCommand, body);
+    if (message.SerializeToString(&body)) roomui::PostCommand(this, PanelCommand::LiveStart, body);
 }

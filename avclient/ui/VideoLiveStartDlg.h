@@ -11,7 +11,6 @@
 
 class VideoLiveStartDlg : public Kite2DDialog {
 public:
-    static constexpr uint32_t kCommand = 6;
 
     ~VideoLiveStartDlg() override;
     int OnCreate() override;

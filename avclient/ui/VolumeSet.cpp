@@ -1,5 +1,6 @@
 #include "ui/VolumeSet.h"
 
+#include "core/worker/PanelCommands.h"
 #include "ui/RoomPanels.h"
 #include "ui/RoomState.h"
 
@@ -102,5 +103,5 @@ void VolumeSet::PostVolume(int volume) {
     PtInner::VolumeSetValue message;
     message.set_val(volume);
     std::string body;
-    if (message.SerializeToString(&body)) roomui::PostCommand(this, kCommand, body);
+    if (message.SerializeToString(&body)) roomui::PostCommand(this, PanelCommand::Volume, body);
 }

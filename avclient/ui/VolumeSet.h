@@ -9,7 +9,6 @@
 
 class VolumeSet : public Kite2DWindows {
 public:
-    static constexpr uint32_t kCommand = 29;
 
     ~VolumeSet() override;
     int OnCreate() override;

@@ -2,6 +2,7 @@
 
 #include "core/session/ClientState.h"
 #include "core/session/PictureQueue.h"
+#include "core/worker/PanelCommands.h"
 #include "ui/RootPanel.h"
 #include "core/session/TextValues.h"
 
@@ -29,8 +30,6 @@ constexpr const wchar_t* kResourcePacks[] = {
     L"Resources/Volume.pk"};
 
 constexpr UINT_PTR kTickTimer = 0;
-constexpr uint32_t kCommandGoFromTips = 18;
-constexpr uint32_t kCommandCloseTips = 19;
 constexpr int kTipWidth = 275;
 constexpr int kTipHeight = 178;
 // A car-seat picture key: two numbers and a word, the word at most this long.
@@ -85,8 +84,8 @@ KQAVClientDlg::KQAVClientDlg(Environment environment)
     session_.RegisterCommands(commands_);
     // The tip window's buttons: its list of anchors gone live is emptied and the window hidden;
     // "go" then moves to the anchor's table.
-    commands_.Set(kCommandCloseTips, [this](const std::string&) { CloseTips(); });
-    commands_.Set(kCommandGoFromTips, [this](const std::string& body) {
+    commands_.Set(PanelCommand::CloseTips, [this](const std::string&) { CloseTips(); });
+    commands_.Set(PanelCommand::GoFromTips, [this](const std::string& body) {
         CloseTips();
         session_.Room_AnchorSelect(body);
     });

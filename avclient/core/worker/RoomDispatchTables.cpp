@@ -5,102 +5,56 @@
 #include "core/worker/CommandDispatch.h"
 #include "core/media/MediaClient.h"
 #include "core/worker/NotificationDispatch.h"
+#include "core/worker/PanelCommands.h"
 
 #include "kqprotocol/MessageIds.h"
 
-namespace {
-
-constexpr uint32_t kCommandPublicChat = 1;
-constexpr uint32_t kCommandPrivateChat = 2;
-constexpr uint32_t kCommandPresentGift = 3;
-constexpr uint32_t kCommandAnchorSelect = 4;
-constexpr uint32_t kCommandVIPEnter = 5;
-constexpr uint32_t kCommandLiveStart = 6;
-constexpr uint32_t kCommandLiveStop = 7;
-constexpr uint32_t kCommandChatBan = 8;
-constexpr uint32_t kCommandVIPCheck = 9;
-constexpr uint32_t kCommandPkStart = 10;
-constexpr uint32_t kCommandPkPause = 11;
-constexpr uint32_t kCommandPkContinue = 12;
-constexpr uint32_t kCommandPkPrepareStop = 13;
-constexpr uint32_t kCommandGameCreate = 14;
-constexpr uint32_t kCommandGameDestroy = 15;
-constexpr uint32_t kCommandGameChips = 16;
-constexpr uint32_t kCommandFavourites = 17;
-constexpr uint32_t kCommandRedPacketMake = 20;
-constexpr uint32_t kCommandRedPacketGrab = 21;
-constexpr uint32_t kCommandGiftBoxGrab = 22;
-constexpr uint32_t kCommandPaySeatKick = 24;
-constexpr uint32_t kCommandFlyScreen = 25;
-constexpr uint32_t kCommandFollowerChat = 26;
-constexpr uint32_t kCommandDefaultCar = 27;
-constexpr uint32_t kCommandRefreshAnchors = 28;
-constexpr uint32_t kCommandVolume = 29;
-constexpr uint32_t kCommandCarSeatsOpen = 30;
-constexpr uint32_t kCommandCarSeatsClose = 31;
-constexpr uint32_t kCommandCarSeatKick = 32;
-constexpr uint32_t kCommandLiveRestart = 0x1001;
-constexpr uint32_t kCommandPlayAgain = 0x1002;
-constexpr uint32_t kCommandTiebaShare = 0x2001;
-constexpr uint32_t kCommandWeiboShare = 0x2002;
-constexpr uint32_t kCommandQzoneShare = 0x2003;
-constexpr uint32_t kCommandQQShare = 0x2004;
-constexpr uint32_t kCommandRegisterPage = 0x2005;
-constexpr uint32_t kCommandFamilyPage = 0x2006;
-constexpr uint32_t kCommandCardComposePage = 0x2007;
-constexpr uint32_t kCommandHelpPage = 0x2008;
-constexpr uint32_t kCommandTimedGiftPresent = 0x8405;
-constexpr uint32_t kCommandGiveCoinsPlayer = 0x8404;
-constexpr uint32_t kCommandFingerGuessPlayer = 0x8888;
-
-}  // namespace
-
 void RoomSession::RegisterCommands(CommandDispatch& dispatch) {
-    dispatch.Set(kCommandPublicChat, [this](const std::string& body) { Room_ChatPublicReq(body); });
-    dispatch.Set(kCommandPrivateChat, [this](const std::string& body) { Room_ChatPrivateReq(body); });
-    dispatch.Set(kCommandChatBan, [this](const std::string& body) { Room_ChatBannedReq(body); });
-    dispatch.Set(kCommandLiveStart, [this](const std::string& body) { Room_VideoLiveStart(body); });
-    dispatch.Set(kCommandLiveStop, [this](const std::string&) { Room_VideoLiveStop(); });
-    dispatch.Set(kCommandLiveRestart, [this](const std::string& body) {
+    dispatch.Set(PanelCommand::PublicChat, [this](const std::string& body) { Room_ChatPublicReq(body); });
+    dispatch.Set(PanelCommand::PrivateChat, [this](const std::string& body) { Room_ChatPrivateReq(body); });
+    dispatch.Set(PanelCommand::ChatBan, [this](const std::string& body) { Room_ChatBannedReq(body); });
+    dispatch.Set(PanelCommand::LiveStart, [this](const std::string& body) { Room_VideoLiveStart(body); });
+    dispatch.Set(PanelCommand::LiveStop, [this](const std::string&) { Room_VideoLiveStop(); });
+    dispatch.Set(PanelCommand::LiveRestart, [this](const std::string& body) {
         Room_VideoLiveStop();
         Room_VideoLiveStart(body);
     });
-    dispatch.Set(kCommandPlayAgain, [this](const std::string&) { media_.StartVideoRecv(); });
-    dispatch.Set(kCommandAnchorSelect, [this](const std::string& body) { Room_AnchorSelect(body); });
-    dispatch.Set(kCommandVIPEnter, [this](const std::string& body) { Room_VIPAnchorEnter(body); });
-    dispatch.Set(kCommandVIPCheck, [this](const std::string& body) { Room_AnchorVIPCheck(body); });
-    dispatch.Set(kCommandFavourites, [this](const std::string& body) { Room_CollectAnchorListOpt(body); });
-    dispatch.Set(kCommandRefreshAnchors, [this](const std::string&) { Room_AnchorStatusRefresh(); });
-    dispatch.Set(kCommandGameChips, [this](const std::string& body) { Room_GameChipUpdate(body); });
-    dispatch.Set(kCommandVolume, [this](const std::string& body) { Room_VolumeSet(body); });
-    dispatch.Set(kCommandPkStart, [this](const std::string& body) { Room_PKAnchorStart(body); });
-    dispatch.Set(kCommandPkPause, [this](const std::string&) { Room_PKAnchorPause(); });
-    dispatch.Set(kCommandPkContinue, [this](const std::string&) { Room_PKAnchorContinue(); });
-    dispatch.Set(kCommandPkPrepareStop, [this](const std::string&) { Room_PKAnchorPrepareStop(); });
-    dispatch.Set(kCommandRedPacketMake, [this](const std::string& body) { Room_RedPacketMake(body); });
-    dispatch.Set(kCommandRedPacketGrab, [this](const std::string& body) { Room_RedPacketGrab(body); });
-    dispatch.Set(kCommandGiftBoxGrab, [this](const std::string& body) { Room_GiftBoxGrab(body); });
-    dispatch.Set(kCommandPaySeatKick, [this](const std::string& body) { Room_PayTableKickReq(body); });
-    dispatch.Set(kCommandPresentGift, [this](const std::string& body) { Room_PresentGiftReq(body); });
-    dispatch.Set(kCommandTimedGiftPresent, [this](const std::string& body) { Room_TimeGiftPresent(body); });
-    dispatch.Set(kCommandFlyScreen, [this](const std::string& body) { Room_FeipingShowReq(body); });
-    dispatch.Set(kCommandFollowerChat, [this](const std::string& body) { Room_FollowerShowReq(body); });
-    dispatch.Set(kCommandGameCreate, [this](const std::string& body) { Room_CreateGame(body); });
-    dispatch.Set(kCommandGameDestroy, [this](const std::string&) { Room_DestroyGame(); });
-    dispatch.Set(kCommandFingerGuessPlayer, [this](const std::string& body) { GameCQ_SelectPlayer(body); });
-    dispatch.Set(kCommandGiveCoinsPlayer, [this](const std::string& body) { GameGB_SelPlayer(body); });
-    dispatch.Set(kCommandDefaultCar, [this](const std::string& body) { Room_SetMotoringDefault(body); });
-    dispatch.Set(kCommandCarSeatsOpen, [this](const std::string& body) { Room_TransportTaxiOpenReq(body); });
-    dispatch.Set(kCommandCarSeatsClose, [this](const std::string& body) { Room_TransportTaxiCloseReq(body); });
-    dispatch.Set(kCommandCarSeatKick, [this](const std::string& body) { Room_TransportTaxiTableKickReq(body); });
-    dispatch.Set(kCommandTiebaShare, [this](const std::string&) { links_.OpenTiebaShare(); });
-    dispatch.Set(kCommandWeiboShare, [this](const std::string&) { links_.OpenWeiboShare(); });
-    dispatch.Set(kCommandQzoneShare, [this](const std::string&) { links_.OpenQzoneShare(); });
-    dispatch.Set(kCommandQQShare, [this](const std::string&) { links_.OpenQQShare(); });
-    dispatch.Set(kCommandRegisterPage, [this](const std::string&) { links_.OpenRegisterPage(); });
-    dispatch.Set(kCommandFamilyPage, [this](const std::string&) { links_.OpenFamilyPage(); });
-    dispatch.Set(kCommandCardComposePage, [this](const std::string&) { links_.OpenCardComposePage(); });
-    dispatch.Set(kCommandHelpPage, [this](const std::string&) { links_.OpenHelpPage(); });
+    dispatch.Set(PanelCommand::PlayAgain, [this](const std::string&) { media_.StartVideoRecv(); });
+    dispatch.Set(PanelCommand::AnchorSelect, [this](const std::string& body) { Room_AnchorSelect(body); });
+    dispatch.Set(PanelCommand::VIPEnter, [this](const std::string& body) { Room_VIPAnchorEnter(body); });
+    dispatch.Set(PanelCommand::VIPCheck, [this](const std::string& body) { Room_AnchorVIPCheck(body); });
+    dispatch.Set(PanelCommand::Favourites, [this](const std::string& body) { Room_CollectAnchorListOpt(body); });
+    dispatch.Set(PanelCommand::RefreshAnchors, [this](const std::string&) { Room_AnchorStatusRefresh(); });
+    dispatch.Set(PanelCommand::GameChips, [this](const std::string& body) { Room_GameChipUpdate(body); });
+    dispatch.Set(PanelCommand::Volume, [this](const std::string& body) { Room_VolumeSet(body); });
+    dispatch.Set(PanelCommand::PkStart, [this](const std::string& body) { Room_PKAnchorStart(body); });
+    dispatch.Set(PanelCommand::PkPause, [this](const std::string&) { Room_PKAnchorPause(); });
+    dispatch.Set(PanelCommand::PkContinue, [this](const std::string&) { Room_PKAnchorContinue(); });
+    dispatch.Set(PanelCommand::PkPrepareStop, [this](const std::string&) { Room_PKAnchorPrepareStop(); });
+    dispatch.Set(PanelCommand::RedPacketMake, [this](const std::string& body) { Room_RedPacketMake(body); });
+    dispatch.Set(PanelCommand::RedPacketGrab, [this](const std::string& body) { Room_RedPacketGrab(body); });
+    dispatch.Set(PanelCommand::GiftBoxGrab, [this](const std::string& body) { Room_GiftBoxGrab(body); });
+    dispatch.Set(PanelCommand::PaySeatKick, [this](const std::string& body) { Room_PayTableKickReq(body); });
+    dispatch.Set(PanelCommand::PresentGift, [this](const std::string& body) { Room_PresentGiftReq(body); });
+    dispatch.Set(PanelCommand::TimedGiftPresent, [this](const std::string& body) { Room_TimeGiftPresent(body); });
+    dispatch.Set(PanelCommand::FlyScreen, [this](const std::string& body) { Room_FeipingShowReq(body); });
+    dispatch.Set(PanelCommand::FollowerChat, [this](const std::string& body) { Room_FollowerShowReq(body); });
+    dispatch.Set(PanelCommand::GameCreate, [this](const std::string& body) { Room_CreateGame(body); });
+    dispatch.Set(PanelCommand::GameDestroy, [this](const std::string&) { Room_DestroyGame(); });
+    dispatch.Set(PanelCommand::FingerGuessPlayer, [this](const std::string& body) { GameCQ_SelectPlayer(body); });
+    dispatch.Set(PanelCommand::GiveCoinsPlayer, [this](const std::string& body) { GameGB_SelPlayer(body); });
+    dispatch.Set(PanelCommand::DefaultCar, [this](const std::string& body) { Room_SetMotoringDefault(body); });
+    dispatch.Set(PanelCommand::CarSeatsOpen, [this](const std::string& body) { Room_TransportTaxiOpenReq(body); });
+    dispatch.Set(PanelCommand::CarSeatsClose, [this](const std::string& body) { Room_TransportTaxiCloseReq(body); });
+    dispatch.Set(PanelCommand::CarSeatKick, [this](const std::string& body) { Room_TransportTaxiTableKickReq(body); });
+    dispatch.Set(PanelCommand::TiebaShare, [this](const std::string&) { links_.OpenTiebaShare(); });
+    dispatch.Set(PanelCommand::WeiboShare, [this](const std::string&) { links_.OpenWeiboShare(); });
+    dispatch.Set(PanelCommand::QzoneShare, [this](const std::string&) { links_.OpenQzoneShare(); });
+    dispatch.Set(PanelCommand::QQShare, [this](const std::string&) { links_.OpenQQShare(); });
+    dispatch.Set(PanelCommand::RegisterPage, [this](const std::string&) { links_.OpenRegisterPage(); });
+    dispatch.Set(PanelCommand::FamilyPage, [this](const std::string&) { links_.OpenFamilyPage(); });
+    dispatch.Set(PanelCommand::CardComposePage, [this](const std::string&) { links_.OpenCardComposePage(); });
+    dispatch.Set(PanelCommand::HelpPage, [this](const std::string&) { links_.OpenHelpPage(); });
 }
 
 void RoomSession::RegisterNotifications(NotificationDispatch& dispatch) {

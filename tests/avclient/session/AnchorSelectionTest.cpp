@@ -1,3 +1,4 @@
+#include "core/worker/PanelCommands.h"
 #include "RoomClientRig.h"
 #include "RoomService.h"
 
@@ -64,9 +65,9 @@ protected:
 
 TEST_F(AnchorSelectionTest, AViewerMovesToAnotherTableButNotToItsOwnOrAnUnknownOne) {
     Enter();
-    rig_.queue.PostCommand(4, Select("anchor001"));  // the table the viewer sits at
-    rig_.queue.PostCommand(4, Select("nobody"));
-    rig_.queue.PostCommand(4, Select("anchor002"));
+    rig_.queue.PostCommand(PanelCommand::AnchorSelect, Select("anchor001"));  // the table the viewer sits at
+    rig_.queue.PostCommand(PanelCommand::AnchorSelect, Select("nobody"));
+    rig_.queue.PostCommand(PanelCommand::AnchorSelect, Select("anchor002"));
     ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomJoinTableExReq, 2));
     ASSERT_TRUE(rig_.panel.WaitFor("ShowRequestWaiting", 4));
     EXPECT_EQ((std::vector<std::string>{"1", "0", "1", "0"}), rig_.panel.ArgsOf("ShowRequestWaiting"));
@@ -79,7 +80,7 @@ TEST_F(AnchorSelectionTest, AViewerMovesToAnotherTableButNotToItsOwnOrAnUnknownO
 TEST_F(AnchorSelectionTest, AVIPRoomEnteredBeforeIsWalkedIntoWithoutSpendingTickets) {
     Enter();
     AnswerVIP(1);
-    rig_.queue.PostCommand(9, Select("anchor002"));
+    rig_.queue.PostCommand(PanelCommand::VIPCheck, Select("anchor002"));
     ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomJoinTableExReq, 2));
     KQAVRProtocol::KQAVRoomVIPRoomStatusReq asked;
     ASSERT_TRUE(asked.ParseFromString(peer_.WaitFor(id::KQAVRoomVIPRoomStatusReq)->body));
@@ -93,11 +94,11 @@ TEST_F(AnchorSelectionTest, AVIPRoomEnteredBeforeIsWalkedIntoWithoutSpendingTick
 TEST_F(AnchorSelectionTest, AFirstVIPVisitAsksForTicketsAndSpendsThemOnlyWhenHeld) {
     Enter();
     AnswerVIP(0);
-    rig_.queue.PostCommand(9, Select("anchor002"));
+    rig_.queue.PostCommand(PanelCommand::VIPCheck, Select("anchor002"));
     ASSERT_TRUE(rig_.panel.WaitForCall("SetVIPRoomStatus", "anchor002,3001,7,3"));
-    rig_.queue.PostCommand(5, VIPEnter("anchor002", 3001, 3));
-    rig_.queue.PostCommand(5, VIPEnter("anchor002", 3001, 5));  // 4 held: nothing spent
-    rig_.queue.PostCommand(5, VIPEnter("anchor002", 4444, 1));  // not in the dictionary
+    rig_.queue.PostCommand(PanelCommand::VIPEnter, VIPEnter("anchor002", 3001, 3));
+    rig_.queue.PostCommand(PanelCommand::VIPEnter, VIPEnter("anchor002", 3001, 5));  // 4 held: nothing spent
+    rig_.queue.PostCommand(PanelCommand::VIPEnter, VIPEnter("anchor002", 4444, 1));  // not in the dictionary
     ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomJoinTableExReq, 4));
     ASSERT_TRUE(rig_.panel.WaitFor("ShowRequestWaiting", 8));
     EXPECT_EQ(4, rig_.state.propMap.at(3001).heldCount);
@@ -106,9 +107,9 @@ TEST_F(AnchorSelectionTest, AFirstVIPVisitAsksForTicketsAndSpendsThemOnlyWhenHel
 
 TEST_F(AnchorSelectionTest, AnAnchorStaysAtItsOwnTable) {
     Enter(1);
-    rig_.queue.PostCommand(4, Select("anchor001"));
-    rig_.queue.PostCommand(5, VIPEnter("anchor001", 3001, 1));
-    rig_.queue.PostCommand(9, Select("anchor001"));
+    rig_.queue.PostCommand(PanelCommand::AnchorSelect, Select("anchor001"));
+    rig_.queue.PostCommand(PanelCommand::VIPEnter, VIPEnter("anchor001", 3001, 1));
+    rig_.queue.PostCommand(PanelCommand::VIPCheck, Select("anchor001"));
     // A notification queued behind them shows they were handled.
     KQAVRProtocol::KQAVRoomTableCCUNtf marker;
     marker.set_tableseq("T9");

@@ -1,3 +1,4 @@
+#include "core/worker/PanelCommands.h"
 #include "core/worker/GameDispatch.h"
 
 #include "RoomClientRig.h"
@@ -96,8 +97,8 @@ TEST_F(AnchorUpdatesTest, RefreshesAreSpacedAndTheirReplyIsDropped) {
         CallLog seen;
     } game;
     rig_.notifications.AddGame(&game);
-    rig_.queue.PostCommand(28, "");
-    rig_.queue.PostCommand(28, "");
+    rig_.queue.PostCommand(PanelCommand::RefreshAnchors, "");
+    rig_.queue.PostCommand(PanelCommand::RefreshAnchors, "");
     ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomRefreshAnchorStatReq));
     peer_.Push(OutFrame::Make(id::KQAVRoomRefreshAnchorStatAck, ResultOnly(id::KQAVRoomRefreshAnchorStatAck, 0)));
     Settle();
@@ -119,7 +120,7 @@ TEST_F(AnchorUpdatesTest, AnEditedFavouriteListSendsItsChangesThenItsAdditionsTh
             item->set_anchorname(account);
             item->set_flag(flag);
         }
-        rig_.queue.PostCommand(17, list.SerializeAsString());
+        rig_.queue.PostCommand(PanelCommand::Favourites, list.SerializeAsString());
     };
     const size_t before = ReceivedIds(peer_).size();
     post({{"anchor002", 2}});

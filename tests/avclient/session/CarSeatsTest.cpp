@@ -1,3 +1,4 @@
+#include "core/worker/PanelCommands.h"
 #include "RoomRequestFixture.h"
 
 #include "kqprotocol/MessageIds.h"
@@ -116,16 +117,16 @@ TEST_F(CarSeatsTest, OpenCloseAndTakeOverSendTheirFieldsAndOnlyAGivenBalanceIsTa
     Replies(id::KQAVRoomMountsSofaKickoffReq, {KickReply(8, 1), KickReply(0, std::nullopt), KickReply(0, 4321)});
     Enter();
     rig_.panel.Clear();
-    rig_.queue.PostCommand(30, Opt(41));  // not live: refused here, nothing sent
+    rig_.queue.PostCommand(PanelCommand::CarSeatsOpen, Opt(41));  // not live: refused here, nothing sent
     ASSERT_TRUE(rig_.panel.WaitFor("AddChatNotice"));
     rig_.state.videoLive = 1;  // the queue's lock hands it to the worker with the next command
-    rig_.queue.PostCommand(30, Opt(42));
-    rig_.queue.PostCommand(30, Opt(43));
-    rig_.queue.PostCommand(30, "\xFF");
-    rig_.queue.PostCommand(31, Opt(44));
-    rig_.queue.PostCommand(32, Kick(44, 2, 100));
-    rig_.queue.PostCommand(32, Kick(44, 3, 200));
-    rig_.queue.PostCommand(32, Kick(44, 4, 300));
+    rig_.queue.PostCommand(PanelCommand::CarSeatsOpen, Opt(42));
+    rig_.queue.PostCommand(PanelCommand::CarSeatsOpen, Opt(43));
+    rig_.queue.PostCommand(PanelCommand::CarSeatsOpen, "\xFF");
+    rig_.queue.PostCommand(PanelCommand::CarSeatsClose, Opt(44));
+    rig_.queue.PostCommand(PanelCommand::CarSeatKick, Kick(44, 2, 100));
+    rig_.queue.PostCommand(PanelCommand::CarSeatKick, Kick(44, 3, 200));
+    rig_.queue.PostCommand(PanelCommand::CarSeatKick, Kick(44, 4, 300));
     ASSERT_TRUE(rig_.panel.WaitForCall("SetSelfCoins", "4321"));
     Settle();
 
@@ -149,7 +150,7 @@ TEST_F(CarSeatsTest, OpenCloseAndTakeOverSendTheirFieldsAndOnlyAGivenBalanceIsTa
 
 TEST_F(CarSeatsTest, AGuestIsRemindedAndBidsForNoSeat) {
     Enter(1);
-    rig_.queue.PostCommand(32, Kick(44, 2, 100));
+    rig_.queue.PostCommand(PanelCommand::CarSeatKick, Kick(44, 2, 100));
     ASSERT_TRUE(rig_.panel.WaitFor("ShowRegisterGuestHelp"));
     EXPECT_TRUE(Bodies(id::KQAVRoomMountsSofaKickoffReq).empty());
 }

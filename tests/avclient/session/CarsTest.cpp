@@ -1,3 +1,4 @@
+#include "core/worker/PanelCommands.h"
 #include "RoomRequestFixture.h"
 
 #include "kqprotocol/MessageIds.h"
@@ -69,9 +70,9 @@ TEST_F(CarsTest, TheEntryFetchesTheConfigurationThenTheOwnCarsIntoIt) {
 TEST_F(CarsTest, TheDefaultCarIsAlwaysSentAsUsedAndItsOutcomeLogged) {
     Replies(id::KQAVRoomSetDefaultMountsReq, {ResultOnly(0x080E0050, 0), ResultOnly(0x080E0050, 9)});
     Enter();
-    rig_.queue.PostCommand(27, DefaultCar(5, 0));
-    rig_.queue.PostCommand(27, "\xFF");
-    rig_.queue.PostCommand(27, DefaultCar(6, 1));
+    rig_.queue.PostCommand(PanelCommand::DefaultCar, DefaultCar(5, 0));
+    rig_.queue.PostCommand(PanelCommand::DefaultCar, "\xFF");
+    rig_.queue.PostCommand(PanelCommand::DefaultCar, DefaultCar(6, 1));
     ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomSetDefaultMountsReq, 2));
     // A notification after the last request shows the worker is past its reply.
     ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomRideMountsNtf, Ride("路人", 1, 0))));

@@ -1,3 +1,4 @@
+#include "core/worker/PanelCommands.h"
 #include "RoomClientRig.h"
 #include "RoomService.h"
 
@@ -43,12 +44,12 @@ protected:
 
 TEST_F(ChatTest, ChatRequestsCarryTheLineUnchangedWithTheirFixedTypeAndWait) {
     Enter(0);
-    rig_.queue.PostCommand(1, "opaque line");
-    rig_.queue.PostCommand(2, "\xFF\xFF");  // a private line that does not parse is not sent
-    rig_.queue.PostCommand(2, PrivateLine());
+    rig_.queue.PostCommand(PanelCommand::PublicChat, "opaque line");
+    rig_.queue.PostCommand(PanelCommand::PrivateChat, "\xFF\xFF");  // a private line that does not parse is not sent
+    rig_.queue.PostCommand(PanelCommand::PrivateChat, PrivateLine());
     PtInner::PlayerChatBanned banned;
     banned.set_username("noisy");
-    rig_.queue.PostCommand(8, banned.SerializeAsString());
+    rig_.queue.PostCommand(PanelCommand::ChatBan, banned.SerializeAsString());
     ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomChatCtrlReq));
 
     KQAVRoomPubChatReq pub;
@@ -110,8 +111,8 @@ TEST_F(ChatTest, LinesAndTheBanComeBackToTheChatPanel) {
 TEST_F(ChatTest, AGuestIsRemindedToRegisterAndSendsNothing) {
     Enter(1);
     const size_t before = ReceivedIds(peer_).size();
-    rig_.queue.PostCommand(1, "hi");
-    rig_.queue.PostCommand(2, PrivateLine());
+    rig_.queue.PostCommand(PanelCommand::PublicChat, "hi");
+    rig_.queue.PostCommand(PanelCommand::PrivateChat, PrivateLine());
     ASSERT_TRUE(rig_.panel.WaitFor("ShowRegisterGuestHelp", 2));
     EXPECT_EQ(before, ReceivedIds(peer_).size());
 }

@@ -1,3 +1,4 @@
+#include "core/worker/PanelCommands.h"
 #include "RoomRequestFixture.h"
 
 #include "KQPAVRoom.pb.h"
@@ -30,10 +31,10 @@ TEST_F(ExchangeLogTest, AFailedRequestIsTaggedWithItsOwnOperationsLine) {
     line.set_username_dst("anchor001");
     line.set_fontcolor("FF0000");
     line.set_fontsize(12);
-    rig_.queue.PostCommand(1, "refused");
-    rig_.queue.PostCommand(1, "answered with nothing");
-    rig_.queue.PostCommand(2, line.SerializeAsString());
-    rig_.queue.PostCommand(1, "let through");
+    rig_.queue.PostCommand(PanelCommand::PublicChat, "refused");
+    rig_.queue.PostCommand(PanelCommand::PublicChat, "answered with nothing");
+    rig_.queue.PostCommand(PanelCommand::PrivateChat, line.SerializeAsString());
+    rig_.queue.PostCommand(PanelCommand::PublicChat, "let through");
     // The worker sends one request after the other: the last one means the others are logged.
     ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomPubChatReq, 3));
 

@@ -1,3 +1,4 @@
+#include "core/worker/PanelCommands.h"
 #include "RoomRequestFixture.h"
 
 #include "kqprotocol/MessageIds.h"
@@ -58,7 +59,7 @@ protected:
 TEST_F(FlyScreenTest, AFlyScreenSendCarriesTheRichTextAndTakesOnlyWhatTheReplyHolds) {
     PtInner::ChatMsg4FlyScreenPub fly;
     *fly.mutable_content() = Rich("飞");
-    SendThree(25, id::KQAVRoomDoFeipingReq, fly.SerializeAsString(), "SetFlyScreenFreeTimes",
+    SendThree(PanelCommand::FlyScreen, id::KQAVRoomDoFeipingReq, fly.SerializeAsString(), "SetFlyScreenFreeTimes",
               {PaidReply<KQAVRoomDoFeipingAck>(7, 1, 1), PaidReply<KQAVRoomDoFeipingAck>(0, std::nullopt, std::nullopt),
                PaidReply<KQAVRoomDoFeipingAck>(0, 2, 5000000001LL)},
               "5000000001", "2");
@@ -73,7 +74,7 @@ TEST_F(FlyScreenTest, AFollowerSendCarriesBothPartsAndTakesOnlyWhatTheReplyHolds
     PtInner::ChatMsg4BossErrandPub follower;
     *follower.mutable_boss() = Rich("主");
     *follower.mutable_errand() = Rich("仆");
-    SendThree(26, id::KQAVRoomFollowerChatReq, follower.SerializeAsString(), "SetFollowerFreeTimes",
+    SendThree(PanelCommand::FollowerChat, id::KQAVRoomFollowerChatReq, follower.SerializeAsString(), "SetFollowerFreeTimes",
               {PaidReply<KQAVRoomFollowerChatAck>(7, 1, 1),
                PaidReply<KQAVRoomFollowerChatAck>(0, std::nullopt, std::nullopt),
                PaidReply<KQAVRoomFollowerChatAck>(0, 3, 6000000001LL)},

@@ -1,3 +1,4 @@
+#include "core/worker/PanelCommands.h"
 #include "RoomRequestFixture.h"
 
 #include "kqprotocol/MessageIds.h"
@@ -15,8 +16,6 @@ using kqpeer::OutFrame;
 namespace id = kqid;
 using namespace KQAVRProtocol;
 
-constexpr uint32_t kCommandPresentGift = 3;
-constexpr uint32_t kCommandTimedGiftPresent = 0x8405;
 
 std::string GiftPayload(int32_t propId, int32_t number) {
     PtInner::PresentGift gift;
@@ -115,7 +114,7 @@ TEST_F(GiftsTest, TheDictionaryChoosesPaidOrFreeAndRepliesSetCountsAndCoinsOnlyW
     rig_.panel.Clear();
     // 9999 is in no dictionary and is not sent; coins (1) travel paid without a look-up.
     for (const auto& [propId, number] : {std::pair{9999, 1}, {1, 100}, {3001, 1}, {3001, 1}, {4001, 1}}) {
-        rig_.queue.PostCommand(kCommandPresentGift, GiftPayload(propId, number));
+        rig_.queue.PostCommand(PanelCommand::PresentGift, GiftPayload(propId, number));
     }
     ASSERT_TRUE(rig_.panel.WaitForCall("SetPropCount", "4001,2"));
     // A later gift to the own account adds to the count the paid reply left.
@@ -142,8 +141,8 @@ TEST_F(GiftsTest, TheDictionaryChoosesPaidOrFreeAndRepliesSetCountsAndCoinsOnlyW
 
 TEST_F(GiftsTest, AGuestIsRemindedAndNoGiftIsSent) {
     EnterWithFreeGift(1);
-    rig_.queue.PostCommand(kCommandPresentGift, GiftPayload(3001, 1));
-    rig_.queue.PostCommand(kCommandPresentGift, GiftPayload(1, 1));
+    rig_.queue.PostCommand(PanelCommand::PresentGift, GiftPayload(3001, 1));
+    rig_.queue.PostCommand(PanelCommand::PresentGift, GiftPayload(1, 1));
     ASSERT_TRUE(rig_.panel.WaitFor("ShowRegisterGuestHelp", 2));
     EXPECT_TRUE(Bodies(id::KQAVRoomGiftReq).empty());
     EXPECT_TRUE(Bodies(id::KQAVRoomFreeGiftReq).empty());
@@ -243,7 +242,7 @@ TEST_F(GiftsTest, GivingTheTimedGiftSetsTheLeftCountOnlyWhenGiven) {
     Enter();
     rig_.panel.Clear();
     for (const int32_t number : {1, 2, 3}) {
-        rig_.queue.PostCommand(kCommandTimedGiftPresent, GiftPayload(3333, number));
+        rig_.queue.PostCommand(PanelCommand::TimedGiftPresent, GiftPayload(3333, number));
     }
     ASSERT_TRUE(rig_.panel.WaitFor("SetSelfLevel"));
     EXPECT_EQ((std::vector<std::string>{"anchor001,主播一,3333,1", "anchor001,主播一,3333,2", "anchor001,主播一,3333,3"}),

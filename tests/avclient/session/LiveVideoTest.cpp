@@ -1,3 +1,4 @@
+#include "core/worker/PanelCommands.h"
 #include "RoomClientRig.h"
 #include "RoomService.h"
 
@@ -50,7 +51,7 @@ protected:
 
 TEST_F(LiveVideoTest, AnAnchorStartsAndPublishesOnlyWhenTheStreamNamesItTheAnchor) {
     EnterAs(1, 0);
-    rig_.queue.PostCommand(6, LiveStartPayload());
+    rig_.queue.PostCommand(PanelCommand::LiveStart, LiveStartPayload());
     ASSERT_TRUE(rig_.panel.WaitFor("ShowVideoLoading"));
     EXPECT_EQ(1, rig_.state.cameraId);
     EXPECT_EQ(2, rig_.state.audioInputId);
@@ -72,7 +73,7 @@ TEST_F(LiveVideoTest, AnAnchorStartsAndPublishesOnlyWhenTheStreamNamesItTheAncho
     EXPECT_EQ("StopVideoRecv", rig_.media.log.Entries().back());
     EXPECT_EQ(0, rig_.state.videoLive);
 
-    rig_.queue.PostCommand(7, "");
+    rig_.queue.PostCommand(PanelCommand::LiveStop, "");
     ASSERT_TRUE(rig_.panel.WaitForCall("ShowLiveStopButton", "0"));
     EXPECT_EQ("1", rig_.panel.ArgsOf("ShowLiveStartDlg").back());
 }
@@ -83,9 +84,9 @@ TEST_F(LiveVideoTest, AViewerPlaysTheStreamAndARefusedStartShowsNothing) {
     ASSERT_TRUE(rig_.panel.WaitForCall("SetAnchorLive", "1"));
     EXPECT_EQ((std::vector<std::string>{"StartVideoRecv"}), rig_.media.log.Entries());
 
-    rig_.queue.PostCommand(6, LiveStartPayload());
+    rig_.queue.PostCommand(PanelCommand::LiveStart, LiveStartPayload());
     ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomStartAVReq));
-    rig_.queue.PostCommand(0x1002, "");
+    rig_.queue.PostCommand(PanelCommand::PlayAgain, "");
     ASSERT_TRUE(rig_.media.log.WaitForCount(2));
     EXPECT_EQ(1, rig_.state.cameraId);  // kept although refused
     EXPECT_EQ(1u, rig_.panel.CountOf("ShowVideoLoading"));  // from the stream, not from the refusal

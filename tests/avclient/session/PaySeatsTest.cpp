@@ -1,3 +1,4 @@
+#include "core/worker/PanelCommands.h"
 #include "RoomRequestFixture.h"
 
 #include "kqprotocol/MessageIds.h"
@@ -50,9 +51,9 @@ protected:
 TEST_F(PaySeatsTest, ATakeOverSendsSeatAndPriceAndTakesTheBalanceOnlyWhenGiven) {
     Replies(id::KQAVRoomSofaKickoffExReq, {KickReply(5, 1), KickReply(0, std::nullopt), KickReply(0, 4200)});
     Enter();
-    rig_.queue.PostCommand(24, KickPayload(2, 300));
-    rig_.queue.PostCommand(24, KickPayload(3, 400));
-    rig_.queue.PostCommand(24, KickPayload(4, 500));
+    rig_.queue.PostCommand(PanelCommand::PaySeatKick, KickPayload(2, 300));
+    rig_.queue.PostCommand(PanelCommand::PaySeatKick, KickPayload(3, 400));
+    rig_.queue.PostCommand(PanelCommand::PaySeatKick, KickPayload(4, 500));
     ASSERT_TRUE(rig_.panel.WaitForCall("SetSelfCoins", "4200"));
 
     std::vector<std::string> sent;
@@ -74,7 +75,7 @@ TEST_F(PaySeatsTest, ATakeOverSendsSeatAndPriceAndTakesTheBalanceOnlyWhenGiven) 
 
 TEST_F(PaySeatsTest, AGuestIsRemindedAndTakesNoSeat) {
     Enter(1);
-    rig_.queue.PostCommand(24, KickPayload(2, 300));
+    rig_.queue.PostCommand(PanelCommand::PaySeatKick, KickPayload(2, 300));
     ASSERT_TRUE(rig_.panel.WaitFor("ShowRegisterGuestHelp"));
     EXPECT_TRUE(Bodies(id::KQAVRoomSofaKickoffExReq).empty());
 }

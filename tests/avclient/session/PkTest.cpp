@@ -1,3 +1,4 @@
+#include "core/worker/PanelCommands.h"
 #include "RoomRequestFixture.h"
 
 #include "kqprotocol/MessageIds.h"
@@ -37,11 +38,11 @@ TEST_F(PkTest, TheAnchorsRequestsCarryTheirFieldsAndLogTheirOutcome) {
         actor->set_nickname(std::string("昵称") + name);
         actor->set_goodsid(3001);
     }
-    rig_.queue.PostCommand(10, start.SerializeAsString());
-    rig_.queue.PostCommand(10, PtInner::PKAnchorPrepareStart().SerializeAsString());
-    rig_.queue.PostCommand(11, "");
-    rig_.queue.PostCommand(12, "");
-    rig_.queue.PostCommand(13, "ignored payload");
+    rig_.queue.PostCommand(PanelCommand::PkStart, start.SerializeAsString());
+    rig_.queue.PostCommand(PanelCommand::PkStart, PtInner::PKAnchorPrepareStart().SerializeAsString());
+    rig_.queue.PostCommand(PanelCommand::PkPause, "");
+    rig_.queue.PostCommand(PanelCommand::PkContinue, "");
+    rig_.queue.PostCommand(PanelCommand::PkPrepareStop, "ignored payload");
     ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomPKToBeEndReq));
     // A notification after the last request shows the worker is past its reply.
     KQAVRoomPKStatusNtf idle;

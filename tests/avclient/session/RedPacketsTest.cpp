@@ -1,3 +1,4 @@
+#include "core/worker/PanelCommands.h"
 #include "RoomRequestFixture.h"
 
 #include "kqprotocol/MessageIds.h"
@@ -48,7 +49,7 @@ TEST_F(RedPacketsTest, MakingAPacketSendsTheCoinsAndTakesTheLeftBalanceOnlyWhenG
     for (const int32_t coins : {100, 200, 500}) {
         PtInner::RedPacketMake make;
         make.set_num(coins);
-        rig_.queue.PostCommand(20, make.SerializeAsString());
+        rig_.queue.PostCommand(PanelCommand::RedPacketMake, make.SerializeAsString());
     }
     ASSERT_TRUE(rig_.panel.WaitForCall("SetSelfCoins", "4500"));
 
@@ -108,15 +109,15 @@ TEST_P(GrabTest, AGrabSendsTheIndexShowsTheResultAndTakesTheTotalOnlyWhenGiven) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GrabTest,
-                         testing::Values(GrabCase{"RedPacket", 21, id::KQAVRoomRedEnvelopsGrabReq, 0, "请求抢红包失败 Ret:9"},
-                                         GrabCase{"GiftBox", 22, id::KQAVRoomSysGiftBoxGrabReq, 1, "请求抢礼盒失败 Ret:9"}),
+                         testing::Values(GrabCase{"RedPacket", PanelCommand::RedPacketGrab, id::KQAVRoomRedEnvelopsGrabReq, 0, "请求抢红包失败 Ret:9"},
+                                         GrabCase{"GiftBox", PanelCommand::GiftBoxGrab, id::KQAVRoomSysGiftBoxGrabReq, 1, "请求抢礼盒失败 Ret:9"}),
                          [](const testing::TestParamInfo<GrabCase>& info) { return info.param.name; });
 
 TEST_F(RedPacketsTest, AGuestIsRemindedBeforeARedPacketGrabButMayGrabAGiftBox) {
     Replies(id::KQAVRoomSysGiftBoxGrabReq, {GrabReply<KQAVRoomSysGiftBoxGrabAck>(0, 10, 1, std::nullopt)});
     Enter(1);
-    rig_.queue.PostCommand(21, GrabPayload(1));
-    rig_.queue.PostCommand(22, GrabPayload(2));
+    rig_.queue.PostCommand(PanelCommand::RedPacketGrab, GrabPayload(1));
+    rig_.queue.PostCommand(PanelCommand::GiftBoxGrab, GrabPayload(2));
     ASSERT_TRUE(rig_.panel.WaitFor("SetRedPacketGrabbed"));
     EXPECT_EQ(1u, rig_.panel.CountOf("ShowRegisterGuestHelp"));
     EXPECT_TRUE(Bodies(id::KQAVRoomRedEnvelopsGrabReq).empty());

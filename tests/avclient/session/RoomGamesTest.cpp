@@ -1,3 +1,4 @@
+#include "core/worker/PanelCommands.h"
 #include "RoomRequestFixture.h"
 
 #include "kqprotocol/MessageIds.h"
@@ -23,10 +24,10 @@ TEST_F(RoomGamesTest, OpeningAndClosingSendTheChoiceAndChangeNothingLocally) {
     rig_.panel.Clear();
     PtInner::CreateGame choice;
     choice.set_gametype(5);
-    rig_.queue.PostCommand(14, choice.SerializeAsString());
-    rig_.queue.PostCommand(14, choice.SerializeAsString());
-    rig_.queue.PostCommand(14, "\x08");  // does not parse: nothing sent
-    rig_.queue.PostCommand(15, "ignored");
+    rig_.queue.PostCommand(PanelCommand::GameCreate, choice.SerializeAsString());
+    rig_.queue.PostCommand(PanelCommand::GameCreate, choice.SerializeAsString());
+    rig_.queue.PostCommand(PanelCommand::GameCreate, "\x08");  // does not parse: nothing sent
+    rig_.queue.PostCommand(PanelCommand::GameDestroy, "ignored");
     ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomDestroyGameReq).has_value());
     const std::vector<std::string> opened = Bodies(id::KQAVRoomCreateGameReq);
     ASSERT_EQ(2u, opened.size());
@@ -58,10 +59,10 @@ TEST_F(RoomGamesTest, NotificationsSwitchTheViewerViewAndShowOnlyKnownPanels) {
     ASSERT_TRUE(peer_.Push(opened(42)));
     ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomDestroyGameNtf, KQAVRoomDestroyGameNtf().SerializeAsString())));
     ASSERT_TRUE(rig_.panel.WaitForCall("ShowRoom", "0,0,0,42"));
-    rig_.queue.PostCommand(0x8888, opponent.SerializeAsString());
-    rig_.queue.PostCommand(0x8404, receiver.SerializeAsString());
+    rig_.queue.PostCommand(PanelCommand::FingerGuessPlayer, opponent.SerializeAsString());
+    rig_.queue.PostCommand(PanelCommand::GiveCoinsPlayer, receiver.SerializeAsString());
     receiver.set_id(7);
-    rig_.queue.PostCommand(0x8404, receiver.SerializeAsString());
+    rig_.queue.PostCommand(PanelCommand::GiveCoinsPlayer, receiver.SerializeAsString());
     ASSERT_TRUE(rig_.panel.WaitFor("AddToolPresentPlayer"));
     EXPECT_EQ((std::vector<std::string>{
                   "ShowRoom(0,0,1,4)",

@@ -1,3 +1,4 @@
+#include "core/worker/PanelCommands.h"
 #include "RoomClientRig.h"
 #include "RoomService.h"
 
@@ -25,13 +26,13 @@ TEST(VolumeAndCoinsTest, TheVolumeIsHeldToItsRangeAndANewBalanceIsShownAndReport
     ASSERT_TRUE(peer.WaitFor(kqid::KQAVRoomHeartBeatReq, 5));
     ASSERT_TRUE(rig.hall.log.WaitForCount(1));
 
-    rig.queue.PostCommand(29, Volume(150));
-    rig.queue.PostCommand(29, "\xFF");
-    rig.queue.PostCommand(29, Volume(-3));
+    rig.queue.PostCommand(PanelCommand::Volume, Volume(150));
+    rig.queue.PostCommand(PanelCommand::Volume, "\xFF");
+    rig.queue.PostCommand(PanelCommand::Volume, Volume(-3));
     PtInner::GameChipUpdate chips;
     chips.set_chips(123456789012LL);
-    rig.queue.PostCommand(16, chips.SerializeAsString());
-    rig.queue.PostCommand(16, "\xFF");
+    rig.queue.PostCommand(PanelCommand::GameChips, chips.SerializeAsString());
+    rig.queue.PostCommand(PanelCommand::GameChips, "\xFF");
     ASSERT_TRUE(rig.hall.log.WaitForCount(2));
     ASSERT_TRUE(rig.panel.WaitForCall("SetSelfCoins", "123456789012"));
     EXPECT_EQ((std::vector<std::string>{"SetPlaybackVolume 100", "SetPlaybackVolume 0"}), rig.media.log.Entries());

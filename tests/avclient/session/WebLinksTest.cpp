@@ -1,3 +1,4 @@
+#include "core/worker/PanelCommands.h"
 #include "RoomRequestFixture.h"
 
 #include "core/session/WebLinks.h"
@@ -33,15 +34,15 @@ const std::string kPage = "url=http%3A%2F%2F127.0.0.1%2Fpc%2Fshow.action";
 const std::string kPicture = "http%3A%2F%2F127.0.0.1%2Fimg%2Fspreads%2Fanchor_share.jpg";
 
 const LinkCase kLinks[] = {
-    {0x2001, "https://tieba.baidu.com/f/commit/share/openShareApi?" + kPage + "&pic=" + kPicture + "&title=", true},
-    {0x2002, "https://service.weibo.com/share/share.php?" + kPage + "&pic=" + kPicture + "&title=", true},
-    {0x2003, "https://sns.qzone.qq.com/cgi-bin/qzshare/cgi_qzshare_onekey?" + kPage + "&pics=" + kPicture + "&title=",
+    {PanelCommand::TiebaShare, "https://tieba.baidu.com/f/commit/share/openShareApi?" + kPage + "&pic=" + kPicture + "&title=", true},
+    {PanelCommand::WeiboShare, "https://service.weibo.com/share/share.php?" + kPage + "&pic=" + kPicture + "&title=", true},
+    {PanelCommand::QzoneShare, "https://sns.qzone.qq.com/cgi-bin/qzshare/cgi_qzshare_onekey?" + kPage + "&pics=" + kPicture + "&title=",
      true},
-    {0x2004, "https://connect.qq.com/widget/shareqq/index.html?" + kPage + "&pics=" + kPicture + "&title=", true},
-    {0x2005, "http://127.0.0.1/usercenter/regist.action", false},
-    {0x2006, "http://127.0.0.1/family/family-home.action", false},
-    {0x2007, "http://127.0.0.1/kq/vicard/cards-compose.action", false},
-    {0x2008, "http://127.0.0.1/help.action", false},
+    {PanelCommand::QQShare, "https://connect.qq.com/widget/shareqq/index.html?" + kPage + "&pics=" + kPicture + "&title=", true},
+    {PanelCommand::RegisterPage, "http://127.0.0.1/usercenter/regist.action", false},
+    {PanelCommand::FamilyPage, "http://127.0.0.1/family/family-home.action", false},
+    {PanelCommand::CardComposePage, "http://127.0.0.1/kq/vicard/cards-compose.action", false},
+    {PanelCommand::HelpPage, "http://127.0.0.1/help.action", false},
 };
 
 TEST_F(WebLinksTest, EachCommandOpensItsFixedAddressEveryTimeWithNothingOfTheUser) {

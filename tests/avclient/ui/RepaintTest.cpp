@@ -3,7 +3,6 @@
 #include "RoomUiRig.h"
 
 #include "ui/PanelVideo.h"
-#include "ui/RoomNotices.h"
 #include "ui/VideoDisplayDlg.h"
 
 #include <gtest/gtest.h>

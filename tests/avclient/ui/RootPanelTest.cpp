@@ -1,9 +1,14 @@
+#include "core/worker/PanelCommands.h"
 #include "RoomUiRig.h"
 
 #include "ui/AniRendering.h"
 #include "ui/KQLevelUpDlg.h"
+#include "ui/LeaveClientDetention.h"
+#include "ui/NetDisconnect.h"
+#include "ui/NoticePopDlg.h"
 #include "ui/PanelVideo.h"
-#include "ui/RoomNotices.h"
+#include "ui/RegisterGuestHelp.h"
+#include "ui/SysNoticeDlg.h"
 #include "ui/VideoDisplayDlg.h"
 
 #include "common/Utilities.h"
@@ -428,7 +433,7 @@ TEST(RootPanelNotices, GuestSignInPostsTheSignUpCommand) {
     help->OnLButtonClk(help->SignInButton()->GetIDItem(), 0);
     EXPECT_FALSE(help->IsShowWindow());
     ASSERT_EQ(1u, rig.commands.Posted().size());
-    EXPECT_EQ(0x2005u, rig.commands.Posted()[0].first);
+    EXPECT_EQ(PanelCommand::RegisterPage, rig.commands.Posted()[0].first);
     EXPECT_TRUE(rig.commands.Posted()[0].second.empty());
 }
 

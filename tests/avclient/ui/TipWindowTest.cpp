@@ -1,3 +1,4 @@
+#include "core/worker/PanelCommands.h"
 #include "RoomUiRig.h"
 
 #include "ui/AVRightBottomTipDlg.h"
@@ -80,11 +81,11 @@ TEST_F(TipWindow, BodyEntersTheTableAndCloseForgetsTheTips) {
     tip.OnLButtonClk(tip.CloseButton()->GetIDItem(), 0);
     const auto posted = rig.commands.Posted();
     ASSERT_EQ(2u, posted.size());
-    EXPECT_EQ(AVRightBottomTipDlg::kEnterCommand, posted[0].first);
+    EXPECT_EQ(PanelCommand::GoFromTips, posted[0].first);
     PtInner::AnchorSelect select;
     ASSERT_TRUE(select.ParseFromString(posted[0].second));
     EXPECT_EQ("gone", select.anchorname());
-    EXPECT_EQ(AVRightBottomTipDlg::kCloseCommand, posted[1].first);
+    EXPECT_EQ(PanelCommand::CloseTips, posted[1].first);
     EXPECT_TRUE(posted[1].second.empty());
 }
 

@@ -1,8 +1,7 @@
 // The window buttons against a real window of the platform layer (no display needed): what they
 // send to the room window and which of maximise and restore shows.
 #include "RoomUiRig.h"
-
-#include "ui/RoomNotices.h"
+#include "ui/LeaveClientDetention.h"
 
 #include "platform/Win32Window.h"
 #include "platform/Win32WindowTypes.h"

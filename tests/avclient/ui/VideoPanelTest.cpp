@@ -1,3 +1,4 @@
+#include "core/worker/PanelCommands.h"
 #include "RoomUiRig.h"
 
 #include "ui/PanelVideo.h"
@@ -34,7 +35,7 @@ protected:
     std::vector<int> PostedVolumes() {
         std::vector<int> values;
         for (const auto& [code, body] : rig.commands.Posted()) {
-            EXPECT_EQ(VolumeSet::kCommand, code);
+            EXPECT_EQ(PanelCommand::Volume, code);
             PtInner::VolumeSetValue v;
             EXPECT_TRUE(v.ParseFromString(body));
             values.push_back(v.val());
@@ -171,7 +172,7 @@ PtInner::LiveStart PostedLiveStart(const RoomUiRig& rig) {
     const auto posted = rig.commands.Posted();
     EXPECT_EQ(1u, posted.size());
     if (posted.empty()) return message;
-    EXPECT_EQ(VideoLiveStartDlg::kCommand, posted.back().first);
+    EXPECT_EQ(PanelCommand::LiveStart, posted.back().first);
     EXPECT_TRUE(message.ParseFromString(posted.back().second));
     return message;
 }
@@ -229,7 +230,7 @@ TEST_F(VideoRoom, FinishButtonStopsTheLive) {
     video->OnLButtonClk(video->FinishButton()->GetIDItem(), 0);
     EXPECT_FALSE(video->FinishButton()->IsShowWindow());
     ASSERT_EQ(1u, rig.commands.Posted().size());
-    EXPECT_EQ(7u, rig.commands.Posted()[0].first);
+    EXPECT_EQ(PanelCommand::LiveStop, rig.commands.Posted()[0].first);
 }
 
 Kite2DPoint CentreOf(Kite2DWindows* window) {
@@ -272,7 +273,7 @@ TEST_P(WaitingPanel, NeverDisablesNorCoversAnotherControl) {
         rig.commands.Clear();
         ClickAt(rig, CentreOf(start));
         ASSERT_EQ(1u, rig.commands.Posted().size()) << "round " << round;
-        EXPECT_EQ(VideoLiveStartDlg::kCommand, rig.commands.Posted()[0].first);
+        EXPECT_EQ(PanelCommand::LiveStart, rig.commands.Posted()[0].first);
         rig.root->ShowLiveStartDlg(1);
     }
 }
@@ -336,7 +337,7 @@ TEST_P(AppBoxChoice, OpensTheRightThing) {
     const auto posted = rig.commands.Posted();
     if (c.postedGame) {
         ASSERT_EQ(1u, posted.size());
-        EXPECT_EQ(PanelVideo::kCreateGameCommand, posted[0].first);
+        EXPECT_EQ(PanelCommand::GameCreate, posted[0].first);
         PtInner::CreateGame game;
         ASSERT_TRUE(game.ParseFromString(posted[0].second));
         EXPECT_EQ(static_cast<int>(c.postedGame), game.gametype());
@@ -372,7 +373,7 @@ TEST(ToolbarPopups, ShareMenuClosesAndPostsItsService) {
     share->OnLButtonClk(9999, 0);
     EXPECT_FALSE(share->IsShowWindow());
     ASSERT_EQ(1u, rig.commands.Posted().size());
-    EXPECT_EQ(0x2002u, rig.commands.Posted()[0].first);
+    EXPECT_EQ(PanelCommand::WeiboShare, rig.commands.Posted()[0].first);
 }
 
 TEST(ToolbarPopups, SkinPickerMarksTheChoiceAndTheRootAppliesIt) {

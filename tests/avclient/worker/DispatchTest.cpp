@@ -1,3 +1,4 @@
+#include "core/worker/PanelCommands.h"
 #include "core/worker/CommandDispatch.h"
 #include "core/worker/GameDispatch.h"
 #include "core/worker/NotificationDispatch.h"
@@ -8,6 +9,9 @@
 #include <vector>
 
 namespace {
+
+// A code the room tables do not name (no panel posts it): it goes to every game.
+constexpr uint32_t kUnnamedCommand = 23;
 
 class NamedGame : public GameDispatch {
 public:
@@ -28,7 +32,7 @@ protected:
             commands_.AddGame(&game);
         }
         notifications_.Set(0x010E0104, [this](const std::string& body) { seen_.push_back("room " + body); });
-        commands_.Set(1, [this](const std::string& body) { seen_.push_back("command " + body); });
+        commands_.Set(PanelCommand::PublicChat, [this](const std::string& body) { seen_.push_back("command " + body); });
     }
 
     std::vector<std::string> seen_;
@@ -75,9 +79,9 @@ TEST_F(DispatchTest, OnlyRoomNotificationsCanBeNamed) {
 }
 
 TEST_F(DispatchTest, CommandsGoToTheirOperationOrToEveryGameInOrder) {
-    commands_.Dispatch(1, "x");
-    commands_.Dispatch(23, "y");
-    EXPECT_EQ((std::vector<std::string>{"command x", "DS cmd 23", "GB cmd 23"}), seen_);
+    commands_.Dispatch(PanelCommand::PublicChat, "x");
+    commands_.Dispatch(kUnnamedCommand, "y");
+    EXPECT_EQ((std::vector<std::string>{"command x", "DS cmd " + std::to_string(kUnnamedCommand), "GB cmd " + std::to_string(kUnnamedCommand)}), seen_);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "core/worker/PanelCommands.h"
 #include "core/worker/GameDispatch.h"
 #include "core/session/HeartBeatProof.h"
 
@@ -16,6 +17,9 @@
 #include <thread>
 
 namespace {
+
+// A mini-game's own command code, which the room tables pass on to the games.
+constexpr uint32_t kGameCommand = 0x7777;
 
 using kqpeer::Frame;
 using kqpeer::FramePeer;
@@ -129,7 +133,7 @@ TEST_F(RoomWorkerTest, ARedirectDropsTheOldServersMessagesAndKeepsPanelCommands)
         // Before the answer: a server message that must not be handled, and a panel command that must.
         connection.Send(OutFrame::Make(id::KQAVRoomTableCCUNtf, stale.SerializeAsString()));
         connection.Send(OutFrame::Make(0x010E0121, ""));
-        rig_.queue.PostCommand(0x7777, "kept");
+        rig_.queue.PostCommand(kGameCommand, "kept");
         connection.Send(OutFrame::ReplyTo(frame.id, moved.SerializeAsString()));
     });
     rig_.StartUp(peer_.Port(), "alice", 0, "anchor001");
@@ -137,7 +141,7 @@ TEST_F(RoomWorkerTest, ARedirectDropsTheOldServersMessagesAndKeepsPanelCommands)
 
     ASSERT_TRUE(second.WaitFor(id::KQAVRoomJoinTableExReq));
     ASSERT_TRUE(game.commands.WaitForCount(1));
-    EXPECT_EQ((std::vector<std::string>{"30583 kept"}), game.commands.Entries());
+    EXPECT_EQ((std::vector<std::string>{std::to_string(kGameCommand) + " kept"}), game.commands.Entries());
     ASSERT_TRUE(second.WaitFor(id::KQAVRoomHeartBeatReq, 1));
     // Anything the old server sent is gone: a later notice of the new server arrives alone.
     second.Push(OutFrame::Make(0x010E0121, ""));
@@ -181,7 +185,7 @@ TEST_F(RoomWorkerTest, ARedirectToAServerThatIsGoneReconnectsToTheStartUpServer)
     ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 5));
     PtInner::AnchorSelect choice;
     choice.set_anchorname("anchor002");
-    rig_.queue.PostCommand(4, choice.SerializeAsString());
+    rig_.queue.PostCommand(PanelCommand::AnchorSelect, choice.SerializeAsString());
     ASSERT_TRUE(peer_.WaitForConnection(1));
     ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomEnterReq, 2));
     EXPECT_TRUE(rig_.panel.WaitForCall("ShowNetConnectRetry", "1"));
@@ -207,7 +211,7 @@ TEST_F(RoomWorkerTest, AServerThatDropsTheConnectionTwentyTimesGetsTheClientBack
         connection->Close();
         ExpectBackInTheRoom(drop + 1);
         // Each drop comes once the re-entry is over: the worker takes its queue again.
-        rig_.queue.PostCommand(0x7777, "");
+        rig_.queue.PostCommand(kGameCommand, "");
         ASSERT_TRUE(game.commands.WaitForCount(drop + 1));
     }
     EXPECT_EQ(21u, peer_.ConnectionCount());

@@ -1,0 +1,12 @@
+#pragma once
+// Asks whether to leave the room: "leave" closes the program, "stay" hides the question.
+
+#include "ui/ChoiceShade.h"
+
+class LeaveClientDetention : public ChoiceShade {
+public:
+    LeaveClientDetention();
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+    Kite2DButton* LeaveButton() const { return m_first; }
+    Kite2DButton* StayButton() const { return m_second; }
+};

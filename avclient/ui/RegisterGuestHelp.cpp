@@ -1,0 +1,25 @@
+#include "ui/RegisterGuestHelp.h"
+
+#include "core/worker/PanelCommands.h"
+#include "ui/RoomPanels.h"
+
+namespace {
+
+const ChoiceLook kGuestLook = {L"Pic\\youke_tip_bg.png", 530, 235,
+                               {L"Btn\\signin_btn.png", L"Btn\\signin_btn_hover.png", L"Btn\\signin_btn_active.png"},
+                               {L"Btn\\later_btn.png", L"Btn\\later_btn_hover.png", L"Btn\\later_btn_active.png"},
+                               112, 47, 0};
+
+}  // namespace
+
+RegisterGuestHelp::RegisterGuestHelp() : ChoiceShade(kGuestLook) {}
+
+int RegisterGuestHelp::OnLButtonClk(unsigned int id, intptr_t) {
+    if (id == m_first->GetIDItem()) {
+        roomui::PostCommand(this, PanelCommand::RegisterPage);
+        ShowWindow(0);
+    } else if (id == m_second->GetIDItem()) {
+        ShowWindow(0);
+    }
+    return 1;
+}

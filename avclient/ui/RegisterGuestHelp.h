@@ -1,0 +1,12 @@
+#pragma once
+// Reminds a guest to sign up: "sign in" opens the registration page, "later" hides the reminder.
+
+#include "ui/ChoiceShade.h"
+
+class RegisterGuestHelp : public ChoiceShade {
+public:
+    RegisterGuestHelp();
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+    Kite2DButton* SignInButton() const { return m_first; }
+    Kite2DButton* LaterButton() const { return m_second; }
+};

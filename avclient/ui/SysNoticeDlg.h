@@ -1,0 +1,25 @@
+#pragma once
+// The scrolling system bulletin, shown for the seconds the notice gives.
+
+#include "ui/OwnedChildren.h"
+
+#include "kite2d/Kite2DDialog.h"
+
+class SysNoticeDlg : public Kite2DDialog {
+public:
+    int OnCreate() override;
+    int OnPaint() override;
+    int OnTimer(unsigned int id) override;
+    int OnShowWindow(int show) override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+    int ScrollPosition() const { return m_scroll; }
+    Kite2DButton* CloseButton() const { return m_close; }
+
+private:
+    Kite2DButton* m_close = nullptr;
+    int m_scroll = 0;
+    int m_end = 0;
+    int m_textWidth = 0;
+    OwnedChildren m_children;
+};
