@@ -12,5 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     harness.Feed(data[0], std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    // What one input recorded is not needed by the next: long runs keep the record small.
+    harness.panel.Clear();
     return 0;
 }
