@@ -8,7 +8,7 @@
 #include "RoomService.h"
 #include "StandInHall.h"
 
-#include "core/HallRecords.h"
+#include "common/HallRecords.h"
 
 #include "kqprotocol/MessageIds.h"
 #include "KQPAVRoom.pb.h"

@@ -1,7 +1,7 @@
 #include "core/net/HallLink.h"
 
 #include "core/session/ClientState.h"
-#include "core/HallRecords.h"
+#include "common/HallRecords.h"
 #include "ui/RootPanel.h"
 #include "core/session/TextValues.h"
 #include "core/app/UserSettings.h"

@@ -1,7 +1,7 @@
 // The room client program on the GTK back end under Xvfb: started as the hall starts it, it asks
 // the (stand-in) hall for its start-up block, enters the canned room, reports its balance, and
 // ends cleanly at the hall's end message, saving its settings.
-#include "core/HallRecords.h"
+#include "common/HallRecords.h"
 
 #include "RoomService.h"
 #include "StandInHall.h"

@@ -1,6 +1,6 @@
 #include "RoomGuiRig.h"
 
-#include "core/HallRecords.h"
+#include "common/HallRecords.h"
 
 #include "kqprotocol/MessageIds.h"
 

@@ -3,7 +3,7 @@
 // command line names it, that answers the start-up request with a start-up block sent to the
 // room window and notes every record the room client sends it.
 
-#include "core/HallRecords.h"
+#include "common/HallRecords.h"
 
 #include "platform/Win32Window.h"
 

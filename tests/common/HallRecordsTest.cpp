@@ -1,4 +1,4 @@
-#include "core/HallRecords.h"
+#include "common/HallRecords.h"
 
 #include <gtest/gtest.h>
 
