@@ -10,21 +10,36 @@ struct TextField {
     size_t width;
 };
 
+// The room block inside both start-up blocks, relative to its start.
+constexpr TextField kRoomAddress{0, 32};
+constexpr size_t kRoomPort = 32;
+constexpr size_t kRoomType = 36;
+constexpr size_t kFamilyRoomId = 68;
+constexpr TextField kFamilyName{72, 256};
+constexpr size_t kFamilyBrokerId = 328;
+constexpr TextField kFamilyManager{332, 256};
+constexpr TextField kFamilyCreateTime{588, 256};
+constexpr TextField kFamilyPicture{844, 1024};
+constexpr TextField kFamilyIntro{1868, 256};
+constexpr TextField kFamilyRecommendTime{2124, 256};
+
 // Member start-up block.
 constexpr TextField kHallAccount{0, 128};
 constexpr size_t kHallCertificate = 128;
 constexpr size_t kHallCertificateLength = 384;
-constexpr TextField kHallRoomAddress{2440, 32};
-constexpr size_t kHallRoomPort = 2472;
-constexpr size_t kHallRoomType = 2476;
+constexpr size_t kHallRoomBlock = 2440;
+constexpr TextField kHallRoomAddress{kHallRoomBlock + kRoomAddress.offset, kRoomAddress.width};
+constexpr size_t kHallRoomPort = kHallRoomBlock + kRoomPort;
+constexpr size_t kHallRoomType = kHallRoomBlock + kRoomType;
 constexpr TextField kHallPasswordDigest{4824, 128};
 
 // Guest start-up block.
 constexpr TextField kGuestAccount{0, 128};
 constexpr TextField kGuestNickname{128, 128};
-constexpr TextField kGuestRoomAddress{256, 32};
-constexpr size_t kGuestRoomPort = 288;
-constexpr size_t kGuestRoomType = 292;
+constexpr size_t kGuestRoomBlock = 256;
+constexpr TextField kGuestRoomAddress{kGuestRoomBlock + kRoomAddress.offset, kRoomAddress.width};
+constexpr size_t kGuestRoomPort = kGuestRoomBlock + kRoomPort;
+constexpr size_t kGuestRoomType = kGuestRoomBlock + kRoomType;
 
 // System notice.
 constexpr size_t kNoticeSeconds = 0;
@@ -44,8 +59,20 @@ int32_t ReadInt32(const unsigned char* record, size_t offset) {
     return static_cast<int32_t>(value);
 }
 
+// The longest start of `text` that fits `room` bytes without splitting a UTF-8 sequence.
+size_t CutOnCharacter(const std::string& text, size_t room) {
+    if (text.size() <= room) {
+        return text.size();
+    }
+    size_t count = room;
+    while (count > 0 && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80) {
+        --count;
+    }
+    return count;
+}
+
 void WriteText(std::string* record, TextField field, const std::string& text) {
-    const size_t count = std::min(text.size(), field.width - 1);
+    const size_t count = CutOnCharacter(text, field.width - 1);
     record->replace(field.offset, count, text, 0, count);
 }
 
@@ -54,6 +81,26 @@ void WriteInt32(std::string* record, size_t offset, int32_t value) {
     for (int i = 0; i < 4; ++i) {
         (*record)[offset + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
     }
+}
+
+TextField At(size_t base, TextField field) { return TextField{base + field.offset, field.width}; }
+
+void WriteRoomBlock(std::string* record, size_t base, const std::string& address, int32_t port, int32_t type,
+                    const std::optional<HallFamilyInfo>& family) {
+    WriteText(record, At(base, kRoomAddress), address);
+    WriteInt32(record, base + kRoomPort, port);
+    WriteInt32(record, base + kRoomType, type);
+    if (!family) {
+        return;
+    }
+    WriteInt32(record, base + kFamilyRoomId, family->roomId);
+    WriteText(record, At(base, kFamilyName), family->name);
+    WriteInt32(record, base + kFamilyBrokerId, family->brokerId);
+    WriteText(record, At(base, kFamilyManager), family->manager);
+    WriteText(record, At(base, kFamilyCreateTime), family->createTime);
+    WriteText(record, At(base, kFamilyPicture), family->picture);
+    WriteText(record, At(base, kFamilyIntro), family->intro);
+    WriteText(record, At(base, kFamilyRecommendTime), family->recommendTime);
 }
 
 const unsigned char* RecordOfSize(const void* data, size_t size, size_t expected) {
@@ -127,9 +174,7 @@ std::string EncodeHallStartupBlock(const HallStartupInfo& info) {
     WriteText(&record, kHallAccount, info.account);
     record.replace(kHallCertificate, certificateBytes, info.certificate, 0, certificateBytes);
     WriteInt32(&record, kHallCertificateLength, static_cast<int32_t>(certificateBytes));
-    WriteText(&record, kHallRoomAddress, info.roomAddress);
-    WriteInt32(&record, kHallRoomPort, info.roomPort);
-    WriteInt32(&record, kHallRoomType, info.roomType);
+    WriteRoomBlock(&record, kHallRoomBlock, info.roomAddress, info.roomPort, info.roomType, info.family);
     WriteText(&record, kHallPasswordDigest, info.passwordDigest);
     return record;
 }
@@ -138,9 +183,7 @@ std::string EncodeGuestStartupBlock(const GuestStartupInfo& info) {
     std::string record(kGuestStartupBlockSize, '\0');
     WriteText(&record, kGuestAccount, info.account);
     WriteText(&record, kGuestNickname, info.nicknameUtf8);
-    WriteText(&record, kGuestRoomAddress, info.roomAddress);
-    WriteInt32(&record, kGuestRoomPort, info.roomPort);
-    WriteInt32(&record, kGuestRoomType, info.roomType);
+    WriteRoomBlock(&record, kGuestRoomBlock, info.roomAddress, info.roomPort, info.roomType, info.family);
     return record;
 }
 
@@ -156,6 +199,8 @@ std::string EncodeShowWindowRecord(int32_t show) {
     WriteInt32(&record, 0, show);
     return record;
 }
+
+std::string EncodeEndRecord() { return std::string(kEndRecordSize, '\0'); }
 
 std::string EncodeCoinBalanceRecord(int64_t coins) {
     std::string record(kCoinBalanceRecordSize, '\0');

@@ -87,7 +87,57 @@ TEST(HallRecordsTest, UnterminatedTextsStopAtTheirFieldAndTheCertificateLengthIs
     EXPECT_TRUE(info.certificate.empty());
 }
 
+int32_t GetInt32(const std::string& record, size_t offset) {
+    int32_t value = 0;
+    std::memcpy(&value, record.data() + offset, 4);
+    return value;
+}
+
+TEST(HallRecordsTest, TheFirstFamilyFillsItsPartOfTheRoomBlockInBothStartupBlocks) {
+    HallFamilyInfo family{7, "family", 9, "manager", "2024-01-01", "http://p/x.png", "intro", "rectime"};
+    const struct {
+        std::string record;
+        size_t roomBlock;
+    } cases[] = {
+        {EncodeHallStartupBlock(HallStartupInfo{"A", "", "1.2.3.4", 20701, -1, "D", family}), 2440},
+        {EncodeGuestStartupBlock(GuestStartupInfo{"G", "N", "1.2.3.4", 20701, -1, family}), 256},
+    };
+    for (const auto& c : cases) {
+        const size_t base = c.roomBlock;
+        EXPECT_EQ(-1, GetInt32(c.record, base + 36));
+        EXPECT_EQ(7, GetInt32(c.record, base + 68));
+        EXPECT_STREQ("family", c.record.c_str() + base + 72);
+        EXPECT_EQ(9, GetInt32(c.record, base + 328));
+        EXPECT_STREQ("manager", c.record.c_str() + base + 332);
+        EXPECT_STREQ("2024-01-01", c.record.c_str() + base + 588);
+        EXPECT_STREQ("http://p/x.png", c.record.c_str() + base + 844);
+        EXPECT_STREQ("intro", c.record.c_str() + base + 1868);
+        EXPECT_STREQ("rectime", c.record.c_str() + base + 2124);
+    }
+}
+
+TEST(HallRecordsTest, OverLongTextsAreCutOnACharacterBoundaryWithTheirTerminator) {
+    // 42 three-byte characters: 126 bytes fit 127, the next one would split.
+    std::string chinese;
+    for (int i = 0; i < 50; ++i) {
+        chinese += "\xE6\xB8\xB8";
+    }
+    GuestStartupInfo guest{std::string(300, 'a'), chinese, std::string(40, '9'), 1, 2, std::nullopt};
+    const std::string record = EncodeGuestStartupBlock(guest);
+    EXPECT_EQ(std::string(127, 'a'), std::string(record.c_str()));
+    EXPECT_EQ(chinese.substr(0, 126), std::string(record.c_str() + 128));
+    EXPECT_EQ(0, record[128 + 126]);
+    EXPECT_EQ(std::string(31, '9'), std::string(record.c_str() + 256));
+
+    HallStartupInfo member;
+    member.certificate = std::string(300, 'c');
+    const std::string block = EncodeHallStartupBlock(member);
+    EXPECT_EQ(256, GetInt32(block, 384));
+    EXPECT_EQ(std::string(256, 'c'), block.substr(128, 256));
+}
+
 TEST(HallRecordsTest, SmallRecordsRoundTrip) {
+    EXPECT_EQ(std::string(16, '\0'), EncodeEndRecord());
     int32_t show = 0;
     const std::string hide = EncodeShowWindowRecord(0);
     ASSERT_TRUE(DecodeShowWindowRecord(hide.data(), hide.size(), &show));

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Kinds, carried in wParam.
@@ -20,11 +21,26 @@ inline constexpr uint32_t kHallKindShowWindow = 0x203;
 inline constexpr size_t kHallStartupBlockSize = 4952;
 inline constexpr size_t kGuestStartupBlockSize = 2636;
 inline constexpr size_t kBroadcastNoticeSize = 1028;
+inline constexpr size_t kEndRecordSize = 16;
 inline constexpr size_t kShowWindowRecordSize = 4;
 inline constexpr size_t kCoinBalanceRecordSize = 8;
 inline constexpr size_t kMaxCertificateBytes = 256;
 
-// Texts are narrow, in the hall's ANSI code page unless noted.
+// The first family of the hall's list, which the room block carries for the outside games; the
+// room client does not read it.
+struct HallFamilyInfo {
+    int32_t roomId = 0;
+    std::string name;
+    int32_t brokerId = 0;
+    std::string manager;
+    std::string createTime;
+    std::string picture;
+    std::string intro;
+    std::string recommendTime;
+};
+
+// Texts are narrow, in the hall's ANSI code page unless noted. `family` is only written: with
+// none, its part of the room block stays zero.
 struct HallStartupInfo {
     std::string account;
     std::string certificate;  // bytes
@@ -32,6 +48,7 @@ struct HallStartupInfo {
     int32_t roomPort = 0;
     int32_t roomType = 0;
     std::string passwordDigest;  // 32 upper-case hex digits
+    std::optional<HallFamilyInfo> family;
 };
 
 struct GuestStartupInfo {
@@ -40,6 +57,7 @@ struct GuestStartupInfo {
     std::string roomAddress;
     int32_t roomPort = 0;
     int32_t roomType = 0;
+    std::optional<HallFamilyInfo> family;
 };
 
 struct BroadcastNoticeInfo {
@@ -54,9 +72,11 @@ bool DecodeBroadcastNotice(const void* data, size_t size, BroadcastNoticeInfo* o
 bool DecodeShowWindowRecord(const void* data, size_t size, int32_t* show);
 bool DecodeCoinBalanceRecord(const void* data, size_t size, int64_t* coins);
 
-// The sending side. Texts longer than their field are cut so that the terminator fits.
+// The sending side. Texts longer than their field are cut on a character boundary (UTF-8, the
+// ANSI code page here) so that the terminator fits; the certificate is cut to its field.
 std::string EncodeHallStartupBlock(const HallStartupInfo& info);
 std::string EncodeGuestStartupBlock(const GuestStartupInfo& info);
 std::string EncodeBroadcastNotice(const BroadcastNoticeInfo& info);
 std::string EncodeShowWindowRecord(int32_t show);
+std::string EncodeEndRecord();
 std::string EncodeCoinBalanceRecord(int64_t coins);
