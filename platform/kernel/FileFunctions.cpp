@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CaseFold.h"
+#include "FileObject.h"
 #include "platform/KernelObject.h"
 #include "platform/Win32File.h"
 #include "platform/Win32Kernel.h"
@@ -19,21 +20,6 @@
 
 namespace platform {
 namespace {
-
-class FileObject final : public KernelObject {
-public:
-    explicit FileObject(int fd) : fd_(fd) {}
-    ~FileObject() override { close(fd_); }
-    bool TryAcquire(DWORD, bool* abandoned) override
-    {
-        *abandoned = false;
-        return true;  // no overlapped I/O: a file is always signalled
-    }
-    int Fd() const { return fd_; }
-
-private:
-    const int fd_;
-};
 
 struct FoundEntry {
     std::string name;
@@ -338,6 +324,20 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES,
     bool reportsExisting = creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS;
     SetLastError(reportsExisting && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return AddHandle(std::make_shared<FileObject>(fd));
+}
+
+BOOL CreatePipe(PHANDLE readEnd, PHANDLE writeEnd, LPSECURITY_ATTRIBUTES, DWORD)
+{
+    if (readEnd == nullptr || writeEnd == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return Fail(errno);
+    *readEnd = AddHandle(std::make_shared<FileObject>(ends[0]));
+    *writeEnd = AddHandle(std::make_shared<FileObject>(ends[1]));
+    return TRUE;
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID)

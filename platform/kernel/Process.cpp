@@ -16,6 +16,7 @@
 
 #include "CommandLine.h"
 #include "EndingObject.h"
+#include "FileObject.h"
 #include "platform/KernelObject.h"
 #include "platform/Win32File.h"
 #include "platform/Win32Kernel.h"
@@ -176,12 +177,41 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
     return pointers;
 }
 
+// What the child gets besides its arguments: standard handles given by the parent (descriptors,
+// -1 for the parent's own) and whether it leads a process group of its own.
+struct ChildSetup {
+    int standard[3] = {-1, -1, -1};
+    bool newGroup = false;
+};
+
+// The descriptors behind the standard handles of STARTF_USESTDHANDLES; false for a handle that
+// is not a file or pipe.
+bool StandardDescriptors(const STARTUPINFOW* startup, ChildSetup* setup)
+{
+    if (startup == nullptr || (startup->dwFlags & STARTF_USESTDHANDLES) == 0)
+        return true;
+    const HANDLE handles[3] = {startup->hStdInput, startup->hStdOutput, startup->hStdError};
+    for (int i = 0; i < 3; ++i) {
+        if (handles[i] == nullptr || handles[i] == INVALID_HANDLE_VALUE)
+            continue;
+        auto object = LookupHandleAs<FileObject>(handles[i]);
+        if (!object)
+            return false;
+        setup->standard[i] = object->Fd();
+    }
+    return true;
+}
+
 // Spawns `program`; 0 or an errno value.
 int Spawn(const std::string& program, std::vector<std::string>& arguments, std::vector<std::string>& environment,
-          const std::string& folder, pid_t* pid)
+          const std::string& folder, const ChildSetup& setup, pid_t* pid)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    for (int i = 0; i < 3; ++i) {
+        if (setup.standard[i] >= 0)
+            posix_spawn_file_actions_adddup2(&actions, setup.standard[i], i);
+    }
     // The child gets standard input, output and error only, whatever the product opened.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     if (!folder.empty())
@@ -196,7 +226,14 @@ int Spawn(const std::string& program, std::vector<std::string>& arguments, std::
     // The layer ignores SIGPIPE; a child starts with every signal at its default and none blocked.
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (setup.newGroup) {
+        // A group of its own: a signal to the parent's group (a terminal's Ctrl+C, a test
+        // runner ending the hall's group) does not reach the child.
+        posix_spawnattr_setpgroup(&attributes, 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    posix_spawnattr_setflags(&attributes, flags);
 
     std::vector<char*> argv = Pointers(arguments);
     std::vector<char*> envp = Pointers(environment);
@@ -210,11 +247,14 @@ int Spawn(const std::string& program, std::vector<std::string>& arguments, std::
 }  // namespace platform
 
 BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
-                    DWORD, LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW,
+                    DWORD creationFlags, LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
                     LPPROCESS_INFORMATION processInformation)
 {
     using namespace platform;
-    if ((applicationName == nullptr && commandLine == nullptr) || environment != nullptr || processInformation == nullptr) {
+    ChildSetup setup;
+    setup.newGroup = (creationFlags & CREATE_NEW_PROCESS_GROUP) != 0;
+    if ((applicationName == nullptr && commandLine == nullptr) || environment != nullptr || processInformation == nullptr ||
+        !StandardDescriptors(startupInfo, &setup)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -232,7 +272,7 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
     std::string folder = currentDirectory != nullptr ? ResolvePath(std::wstring_view(currentDirectory)) : std::string();
 
     pid_t pid = 0;
-    int error = Spawn(program, arguments, childEnvironment, folder, &pid);
+    int error = Spawn(program, arguments, childEnvironment, folder, setup, &pid);
     if (error != 0) {
         SetLastError(Win32ErrorFromErrno(error));
         return FALSE;

@@ -65,6 +65,9 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPVO
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD moveMethod);
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 BOOL FlushFileBuffers(HANDLE file);
+// An anonymous pipe: both ends are handles for ReadFile/WriteFile and CloseHandle, close-on-exec;
+// a child gets one only as a standard handle (STARTF_USESTDHANDLES). The size is not used.
+BOOL CreatePipe(PHANDLE readEnd, PHANDLE writeEnd, LPSECURITY_ATTRIBUTES attributes, DWORD size);
 
 // The pattern's last component may hold '*' and '?' (matched ignoring case; "*.*" matches every
 // name). "." and ".." are listed as Windows lists them.

@@ -17,6 +17,11 @@ LPWSTR* CommandLineToArgvW(LPCWSTR commandLine, int* argc);
 HLOCAL LocalFree(HLOCAL memory);
 
 #define STARTF_USESHOWWINDOW 0x00000001u
+// hStdInput, hStdOutput and hStdError (files or pipe ends; null keeps the parent's) become the
+// child's standard handles.
+#define STARTF_USESTDHANDLES 0x00000100u
+// The child leads a process group of its own.
+#define CREATE_NEW_PROCESS_GROUP 0x00000200u
 #define CREATE_NO_WINDOW 0x08000000u
 #define CREATE_NEW_CONSOLE 0x00000010u
 #define DETACHED_PROCESS 0x00000008u
@@ -55,6 +60,7 @@ typedef struct _PROCESS_INFORMATION {
 // argv split from the command line the Windows way; the child's GetCommandLineW returns the exact
 // line. The child gets only standard input, output and error; environment and security arguments
 // beyond null are not supported. hProcess (and hThread) are signalled when the child ends.
+// CREATE_NEW_PROCESS_GROUP and STARTF_USESTDHANDLES are honoured; other flags are not used.
 BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
                     LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
                     LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
