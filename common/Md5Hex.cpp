@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -40,5 +41,16 @@ int Md5HexUpper(const char* data, int length, wchar_t* out) {
         out[i] = static_cast<wchar_t>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c);
     }
     out[kDigestBytes * 2] = 0;
+    return 1;
+}
+
+int Md5HexUpperNarrow(const std::string& input, std::string* out) {
+    wchar_t upper[kDigestBytes * 2 + 1];
+    out->clear();
+    if (input.size() > static_cast<size_t>(INT_MAX) ||
+        Md5HexUpper(input.data(), static_cast<int>(input.size()), upper) == 0) {
+        return 0;
+    }
+    out->assign(upper, upper + kDigestBytes * 2);
     return 1;
 }

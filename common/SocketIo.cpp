@@ -16,15 +16,26 @@ void StartWinsockOnce() {
 }
 
 int WaitSocket(int socket, SocketWaitFor what, uint32_t timeoutMs) {
-    pollfd entry{};
-    entry.fd = socket;
-    entry.events = what == SocketWaitFor::Read ? POLLIN : POLLOUT;
-    const int timeout = timeoutMs > static_cast<uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(timeoutMs);
-    // A closed or failed socket reports readiness, so the following recv/send/SO_ERROR tells why.
-    return poll(&entry, 1, timeout);
+    return WaitSocketOrWake(socket, what, -1, timeoutMs);
 }
 
-int ConnectSocket(const std::string& address, int port, uint32_t timeoutMs, const ConnectCodes& codes, int* error) {
+int WaitSocketOrWake(int socket, SocketWaitFor what, int wakeFd, uint32_t timeoutMs) {
+    // poll() skips an entry with a negative descriptor.
+    pollfd entries[2] = {{socket, static_cast<short>(what == SocketWaitFor::Read ? POLLIN : POLLOUT), 0},
+                         {wakeFd, POLLIN, 0}};
+    const int timeout = timeoutMs == kWaitForever                    ? -1
+                        : timeoutMs > static_cast<uint32_t>(INT_MAX) ? INT_MAX
+                                                                      : static_cast<int>(timeoutMs);
+    // A closed or failed socket reports readiness, so the following recv/send/SO_ERROR tells why.
+    const int ready = poll(entries, 2, timeout);
+    if (ready <= 0) {
+        return ready;
+    }
+    return entries[1].revents != 0 ? kSocketWaitWoken : 1;
+}
+
+int ConnectSocket(const std::string& address, int port, uint32_t timeoutMs, const ConnectCodes& codes, int* error,
+                  int wakeFd) {
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     if (port <= 0 || port > 65535 || inet_pton(AF_INET, address.c_str(), &peer.sin_addr) != 1) {
@@ -46,7 +57,7 @@ int ConnectSocket(const std::string& address, int port, uint32_t timeoutMs, cons
         const int pending = WSAGetLastError();
         if (pending != WSAEWOULDBLOCK && pending != WSAEINPROGRESS) {
             code = codes.connectFailed;  // refused at once: nothing to wait for
-        } else if (WaitSocket(s, SocketWaitFor::Write, timeoutMs) <= 0) {
+        } else if (WaitSocketOrWake(s, SocketWaitFor::Write, wakeFd, timeoutMs) != 1) {
             code = codes.connectWait;
         } else {
             int result = 0;

@@ -15,6 +15,15 @@ void StartWinsockOnce();
 // FD_SETSIZE must not overflow a descriptor set.
 int WaitSocket(int socket, SocketWaitFor what, uint32_t timeoutMs);
 
+// No time-out for WaitSocketOrWake.
+inline constexpr uint32_t kWaitForever = UINT32_MAX;
+// Returned by WaitSocketOrWake when `wakeFd` became readable.
+inline constexpr int kSocketWaitWoken = 2;
+
+// As WaitSocket, and also ends as soon as `wakeFd` (an eventfd another thread writes to stop the
+// waiter; -1 for none) becomes readable: kSocketWaitWoken then, whatever the socket's state.
+int WaitSocketOrWake(int socket, SocketWaitFor what, int wakeFd, uint32_t timeoutMs);
+
 // The codes a client gives each failure of a connect.
 struct ConnectCodes {
     int socketCreate;   // no socket
@@ -24,8 +33,10 @@ struct ConnectCodes {
 };
 
 // Connects a new non-blocking, close-on-exec TCP socket to a dotted IPv4 address, waiting at most
-// `timeoutMs`; returns it, or -1 with the failure's code in *error.
-int ConnectSocket(const std::string& address, int port, uint32_t timeoutMs, const ConnectCodes& codes, int* error);
+// `timeoutMs` (and no longer than until `wakeFd` is readable, which fails the wait); returns it,
+// or -1 with the failure's code in *error.
+int ConnectSocket(const std::string& address, int port, uint32_t timeoutMs, const ConnectCodes& codes, int* error,
+                  int wakeFd = -1);
 
 // Sends every byte, waiting for the socket to take more within `timeoutMs` in all. False on an
 // error or at the time-out; *sent (when given) then tells how much went out, and a caller must

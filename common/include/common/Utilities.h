@@ -11,6 +11,8 @@
 int Md5HexLower(const void* data, int length, char* out);
 // 32 upper-case hex digits and a terminator into `out` (33 wide characters). 1 or 0.
 int Md5HexUpper(const char* data, int length, wchar_t* out);
+// The same as narrow text into the emptied `out`. 1, or 0 with `out` empty.
+int Md5HexUpperNarrow(const std::string& input, std::string* out);
 
 // Each replaces the content of `out` with the converted text.
 void WideToAnsi(const std::wstring& in, std::string* out);
