@@ -1,0 +1,26 @@
+#pragma once
+// The hall's XML files in "Resources\" beside the program: "maintain.xml" (may the hall start),
+// "hallconfig.xml" (service and web addresses) and "userinfo.xml" (up to five remembered
+// accounts, the last login first). Paths are narrow (UTF-8) file paths.
+
+#include <string>
+
+struct HallGlobalState;
+
+// "<program folder>Resources/<name>", the folder name looked up as it stands.
+std::string HallResourcePath(const char* name);
+
+// 1 when the `start` of config/maintain is exactly "true", with its `tips` in *tips; else 0.
+int ReadMaintainNotice(const std::string& path, std::wstring* tips);
+
+// Reads host, then every further element as a sibling after host, stopping (with a log line) at
+// the first one missing; what was read before stays.
+void LoadCommConfig(const std::string& path, HallGlobalState& state);
+
+// The current choices and account from the first user, and up to five remembered accounts.
+void LoadUserInfo(const std::string& path, HallGlobalState& state);
+
+// Writes the current login first and up to four other remembered accounts, only after a
+// successful login. A digest is kept only for an account whose password is remembered. The file
+// is readable by the user alone and replaced in one step.
+void SaveUserInfo(const std::string& path, HallGlobalState& state);
