@@ -91,6 +91,12 @@ void UrlFileDownload::AddTask(int type, const std::wstring& key, const std::wstr
     queued_.notify_one();
 }
 
+void UrlFileDownload::Clear() {
+    std::lock_guard<std::mutex> guard(lock_);
+    tasks_.clear();
+    queued_.notify_all();
+}
+
 void UrlFileDownload::Stop() {
     {
         std::lock_guard<std::mutex> guard(lock_);

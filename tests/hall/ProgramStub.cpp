@@ -1,6 +1,7 @@
-// Stands in for Fenmo.exe, Kardo.exe and KQWebBrowser.exe: records how it was started into the
+// Stands in for KQAVClient.exe, Fenmo.exe, Kardo.exe and KQWebBrowser.exe beside the test programs: records how it was started into the
 // file named by $KQ_STUB_RECORD (arguments, working folder, whether it leads its own process group,
-// what its standard input held, and how many descriptors beyond the standard three it inherited).
+// what its standard input held, and how many descriptors beyond the standard three it inherited),
+// then stays for $KQ_STUB_STAY_SECONDS when that is set.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     std::string input;
     char buffer[256];
     ssize_t got;
-    while ((got = read(0, buffer, sizeof buffer)) > 0) {
+    while (!isatty(0) && (got = read(0, buffer, sizeof buffer)) > 0) {
         input.append(buffer, static_cast<size_t>(got));
     }
     char folder[4096] = {};
@@ -41,5 +42,10 @@ int main(int argc, char** argv) {
     std::fprintf(out, "cwd=%s\nownGroup=%d\nstdin=%s\ninherited=%d\n", cwd ? cwd : "", getpgrp() == getpid(),
                  input.c_str(), inherited);
     std::fclose(out);
-    return std::rename(temporary.c_str(), record) == 0 ? 0 : 1;
+    const bool renamed = std::rename(temporary.c_str(), record) == 0;
+    // A room client that stays, as a real one would after its hall has gone.
+    if (const char* stay = std::getenv("KQ_STUB_STAY_SECONDS")) {
+        sleep(static_cast<unsigned>(std::atoi(stay)));
+    }
+    return renamed ? 0 : 1;
 }

@@ -40,6 +40,8 @@ public:
     int Start(const std::wstring& folderName) override;
     void AddTask(int type, const std::wstring& key, const std::wstring& url) override;
     void Stop();
+    // Drops every task not yet fetched (the hall, when it saves its accounts at an exit).
+    void Clear();
 
     // The cache file's name for an address: 32 upper-case hex digits and the address's
     // extension when it is a short alphanumeric one.

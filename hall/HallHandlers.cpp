@@ -1,0 +1,513 @@
+// The main window's side of the hall service protocol: one request operation per request, one
+// handler per reply or notification; the replies run the login sequence.
+#include "HallGlobalState.h"
+#include "KQHallMainDlg.h"
+
+#include "KQPHall2Client.pb.h"
+
+#include "common/LogWriter.h"
+#include "common/UrlFileDownload.h"
+#include "common/Utilities.h"
+
+#include <algorithm>
+#include <string>
+
+using namespace KQPHall2Client;
+
+namespace {
+
+enum : int {
+    kLoginReq = 0x00051001,
+    kRoomInfoReq = 0x00051003,
+    kPropBagReq = 0x0005100C,
+    kFamilyListReq = 0x0005100D,
+    kPreviewAnchorReq = 0x0005100E,
+    kRecommendAnchorReq = 0x0005100F,
+    kCoinToBeanReq = 0x00051010,
+    kBeanToCoinReq = 0x00051011,
+    kVisitorReq = 0x00051014,
+    kReply = 0x08000000,
+};
+
+std::wstring Wide(const std::string& utf8) {
+    std::wstring text;
+    Utf8ToWide(utf8, &text);
+    return text;
+}
+
+std::string Ansi(const std::string& utf8) {
+    std::string text;
+    Utf8ToAnsi(utf8, &text);
+    return text;
+}
+
+std::wstring Format(const wchar_t* format, int value) {
+    wchar_t text[256];
+    swprintf(text, 256, format, value);
+    return text;
+}
+
+}  // namespace
+
+const std::pair<int, KQHallMainDlg::Handler> KQHallMainDlg::kHandlers[] = {
+    {kLoginReq + kReply, &KQHallMainDlg::doHallEnterAck},
+    {kRoomInfoReq + kReply, &KQHallMainDlg::doHallGetRoomInfoAck},
+    {kPropBagReq + kReply, &KQHallMainDlg::doHallPropAck},
+    {kFamilyListReq + kReply, &KQHallMainDlg::doHallFamilyInfoAck},
+    {kRecommendAnchorReq + kReply, &KQHallMainDlg::DoHallSmallAnchorAck},
+    {kPreviewAnchorReq + kReply, &KQHallMainDlg::DoHallBigAnchorAck},
+    {kCoinToBeanReq + kReply, &KQHallMainDlg::doCoin2BeanAck},
+    {kBeanToCoinReq + kReply, &KQHallMainDlg::doBean2CoinAck},
+    {kVisitorReq + kReply, &KQHallMainDlg::DoHallVisitorAck},
+    {0x01051010, &KQHallMainDlg::doHallLordStateNtf},
+    {0x01051012, &KQHallMainDlg::doHallBroadCastNtf},
+    {0x01051013, &KQHallMainDlg::doHallForceOffLineNtf},
+};
+
+void KQHallMainDlg::Dispatch(int id, const std::string& body) {
+    if (id == -1) {
+        OnLostConnection();
+        return;
+    }
+    for (const auto& [handlerId, handler] : kHandlers) {
+        if (handlerId == id) {
+            (this->*handler)(body);
+            return;
+        }
+    }
+    if (std::find(std::begin(kIgnoredReplies), std::end(kIgnoredReplies), id) == std::end(kIgnoredReplies)) {
+        WriteLogLine(L"登录过程不能识别消息ID:%08X", static_cast<unsigned>(id));
+    }
+}
+
+// ---- requests ----
+
+template <typename Message>
+static bool Serialize(const Message& message, std::string* body, const wchar_t* operation, int line,
+                      const wchar_t* failure = L"SerializeToString failed.") {
+    if (message.SerializeToString(body)) {
+        return true;
+    }
+    WriteLogLineTagged(operation, line, failure);
+    return false;
+}
+
+void KQHallMainDlg::doHallEnterReq(const std::string& account, const std::string& digest) {
+    KQPUserLoginReq request;
+    request.set_type(0);
+    request.set_username(account);
+    request.set_password(digest);
+    std::string body;
+    if (Serialize(request, &body, L"KQHallMainDlg::doHallEnterReq", __LINE__)) {
+        WriteLogLine(L"[请求]进入大厅");
+        env_.net.Send(kLoginReq, body);
+    }
+}
+
+void KQHallMainDlg::doHallGetRoomInfoReq(const std::string& account, int type, int level) {
+    KQPUserGetRoomInfoReq request;
+    request.set_username(account);
+    request.set_type(type);
+    request.set_level(level);
+    state_.roomRequestType = type;
+    state_.roomRequestLevel = level;
+    std::string body;
+    if (Serialize(request, &body, L"KQHallMainDlg::doHallGetRoomInfoReq", __LINE__)) {
+        WriteLogLine(L"[请求]可用房间信息 Type:%d Level:%d", type, level);
+        env_.net.Send(kRoomInfoReq, body);
+    }
+}
+
+void KQHallMainDlg::doHallPropReq(int type) {
+    KQPNewUserPropBagReq request;
+    request.set_type(type);
+    std::string body;
+    if (Serialize(request, &body, L"KQHallMainDlg::doHallPropReq", __LINE__)) {
+        SetStatus(L"获取物品背包...");
+        env_.net.Send(kPropBagReq, body);
+    }
+}
+
+void KQHallMainDlg::doHallFamilyInfoReq() {
+    KQPFamilyInfoListReq request;
+    std::string body;
+    if (Serialize(request, &body, L"KQHallMainDlg::doHallFamilyInfoReq", __LINE__)) {
+        WriteLogLine(L"[请求]家族列表");
+        SetStatus(L"获取家族列表...");
+        env_.net.Send(kFamilyListReq, body);
+    }
+}
+
+void KQHallMainDlg::DoHallSmallAnchorReq() {
+    KQPGetRecommendAnchorReq request;
+    request.set_familyid(0);
+    std::string body;
+    if (Serialize(request, &body, L"KQHallMainDlg::DoHallSmallAnchorReq", __LINE__)) {
+        WriteLogLine(L"[请求]推荐主播列表");
+        SetStatus(L"获取推荐主播列表...");
+        env_.net.Send(kRecommendAnchorReq, body);
+    }
+}
+
+void KQHallMainDlg::DoHallBigAnchorReq() {
+    KQPGetPreviewAnchorReq request;
+    request.set_familyid(0);
+    std::string body;
+    if (Serialize(request, &body, L"KQHallMainDlg::DoHallBigAnchorReq", __LINE__)) {
+        WriteLogLine(L"[请求]预览主播列表");
+        SetStatus(L"获取预览主播列表...");
+        env_.net.Send(kPreviewAnchorReq, body);
+    }
+}
+
+void KQHallMainDlg::doCoin2BeanReq(int64_t amount) {
+    KQPYXB2YXDReq request;
+    request.set_username(state_.account);
+    request.set_exchange_count(amount);
+    std::string body;
+    if (Serialize(request, &body, L"KQHallMainDlg::doCoin2BeanReq", __LINE__)) {
+        WriteLogLine(L"[请求]游戏币兑换游戏豆传值后%d", static_cast<int>(amount));
+        env_.net.Send(kCoinToBeanReq, body);
+    }
+}
+
+void KQHallMainDlg::doBean2CoinReq(int64_t amount) {
+    KQPYXD2YXBReq request;
+    request.set_username(state_.account);
+    request.set_exchange_count(amount);
+    std::string body;
+    if (Serialize(request, &body, L"KQHallMainDlg::doBean2CoinReq", __LINE__)) {
+        WriteLogLine(L"[请求]游戏豆兑换游戏币传值后%d", static_cast<int>(amount));
+        env_.net.Send(kBeanToCoinReq, body);
+    }
+}
+
+void KQHallMainDlg::DoHallVisitorReq() {
+    KQPGetVisitorInfoReq request;
+    request.set_channel(0);
+    std::string body;
+    if (Serialize(request, &body, L"KQHallMainDlg::DoHallVisitorReq", __LINE__, L"Serialize Failed")) {
+        WriteLogLine(L"[请求]游客登录");
+        SetStatus(L"游客登录...");
+        env_.net.Send(kVisitorReq, body);
+    }
+}
+
+// ---- replies ----
+
+void KQHallMainDlg::FailLoginStep(bool disconnect, const wchar_t* operation, int line, const std::wstring& logText,
+                                  const std::wstring& status) {
+    if (disconnect) {
+        DisconnectHallServer();
+    }
+    WriteLogLineTagged(operation, line, L"%s", logText.c_str());
+    if (!status.empty()) {
+        SetStatus(status);
+    }
+    SetConnectionFailed(1);
+    state_.loginStep = 0;
+}
+
+void KQHallMainDlg::doHallEnterAck(const std::string& body) {
+    KQPUserLoginAck ack;
+    if (!ack.ParseFromString(body)) {
+        FailLoginStep(true, L"KQHallMainDlg::doHallEnterAck", __LINE__, L"ParseFromString failed.", L"");
+        state_.loginSent = 0;
+        return;
+    }
+    if (ack.result() != 0) {
+        FailLoginStep(true, L"KQHallMainDlg::doHallEnterAck", __LINE__, Format(L"进入大厅失败. Err:%d", ack.result()),
+                      ack.result() == 1 ? L"用户名密码错误..." : L"当前账号已被封...");
+        state_.loginSent = 0;
+        return;
+    }
+    state_.loggedIn = 1;
+    ++state_.loginStep;
+    WriteLogLine(L"[应答]进入大厅");
+    state_.certificate = ack.cert();
+    state_.nickname = Wide(ack.nickname());
+    state_.SetRoomClientCaption();
+    state_.avatarUrl = ack.avatar_url();
+    state_.platformCurrency = ack.vir_currency();
+    state_.sex = ack.sex();
+    const KQPUserGameInfo& game = ack.gameinfo();
+    state_.wins = game.wingames();
+    state_.losses = game.games() - game.wingames();
+    state_.experience = game.exp();
+    state_.level = game.level();
+    if (env_.downloader != nullptr && !state_.avatarUrl.empty()) {
+        std::wstring url;
+        AnsiToWide(state_.avatarUrl, &url);
+        env_.downloader->AddTask(0, L"0", url);
+    }
+    WriteLogLine(L"NN:%s Sex:%d AUrl:%S", state_.nickname.c_str(), state_.sex, state_.avatarUrl.c_str());
+    WriteLogLine(L"VirCurrency:%I64d", state_.platformCurrency);
+    for (const KQPFieldInitInfo& field : ack.fields()) {
+        for (const KQPLevelInitInfo& level : field.levels()) {
+            WriteLogLine(L"Type:%d Level:%d", field.type(), level.level());
+            WriteLogLine(L"----DT:%d Status:%d StartTime:%d StopTime:%d", level.dispatchtype(), level.status(),
+                         level.start_time(), level.stop_time());
+            WriteLogLine(L"----Players:%d TableCNT:%d TablePerPage:%d", level.players(), level.tablecount(),
+                         level.tableperpage());
+            WriteLogLine(L"----MinCoin:%I64d MaxCoin:%I64d KickOff-Min:%I64d Max:%I64d", level.mincoins(),
+                         level.maxcoins(), level.kickoffmin(), level.kickoffmax());
+            WriteLogLine(L"----BasicScore:%d ServiceCost:%d WinExp:%d LossExp:%d", level.basicscore(),
+                         level.servicecost(), level.winnerexp(), level.loserexp());
+            if (field.type() != 2) {
+                continue;
+            }
+            if (level.level() == 0) {
+                state_.noviceBaseBet = level.basicscore();
+                state_.noviceMinimum = level.mincoins();
+                WriteLogLine(L"----新手场低注:%d,准备金额:%d", level.basicscore(), static_cast<int>(level.mincoins()));
+            } else if (level.level() == 1) {
+                state_.advancedBaseBet = level.basicscore();
+                state_.advancedMinimum = level.mincoins();
+                WriteLogLine(L"----高级场低注:%d,准备金额:%d", level.basicscore(), static_cast<int>(level.mincoins()));
+            }
+        }
+    }
+    doHallPropReq(1);
+    doHallFamilyInfoReq();
+}
+
+void KQHallMainDlg::doHallPropAck(const std::string& body) {
+    KQPNewUserPropBagAck ack;
+    if (!ack.ParseFromString(body)) {
+        FailLoginStep(true, L"KQHallMainDlg::doHallPropAck", __LINE__, L"ParseFromString failed.", L"");
+        return;
+    }
+    if (ack.result() != 0) {
+        FailLoginStep(false, L"KQHallMainDlg::doHallPropAck", __LINE__, Format(L"获取物品背包失败. Err:%d", ack.result()),
+                      L"获取物品背包失败...");
+        return;
+    }
+    ++state_.loginStep;
+    for (const KQPUserPropInfo& prop : ack.user_props()) {
+        if (prop.goods_id() == 1) {
+            state_.gameCoins = prop.goods_count();
+        } else if (prop.goods_id() == 2) {
+            state_.gameBeans = prop.goods_count();
+        }
+    }
+    env_.panels.RefreshPersonInfo();
+}
+
+void KQHallMainDlg::doHallFamilyInfoAck(const std::string& body) {
+    KQPFamilyInfoListAck ack;
+    if (!ack.ParseFromString(body)) {
+        FailLoginStep(true, L"KQHallMainDlg::doHallFamilyInfoAck", __LINE__, L"ParseFromString failed.", L"");
+        return;
+    }
+    if (ack.result() != 0) {
+        FailLoginStep(true, L"KQHallMainDlg::doHallFamilyInfoAck", __LINE__,
+                      Format(L"获取家族列表信息. Err:%d", ack.result()), L"获取家族列表信息...");
+        return;
+    }
+    WriteLogLine(L"[应答]家族列表信息");
+    ++state_.loginStep;
+    for (const KQPFamilyInfo& family : ack.familys()) {
+        const HallFamilyInfo record{family.roomid(),       Ansi(family.fname()),   family.brokerid(),
+                                    Ansi(family.manager()), Ansi(family.createtime()), Ansi(family.picture()),
+                                    Ansi(family.intro()),   Ansi(family.rectime())};
+        state_.families.emplace(family.familyid(), record);  // a repeated id keeps its first record
+        WriteLogLine(L"familyid:%d,roomid:%d,fname:%S,brokerid:%d,manager:%S,createtime:%S,prcture:%S,intro:%S,rectime:%S",
+                     family.familyid(), record.roomId, record.name.c_str(), record.brokerId, record.manager.c_str(),
+                     record.createTime.c_str(), record.picture.c_str(), record.intro.c_str(),
+                     record.recommendTime.c_str());
+    }
+    SetStatus(L"获取家族列表成功");
+    DoHallSmallAnchorReq();
+}
+
+void KQHallMainDlg::DoHallSmallAnchorAck(const std::string& body) {
+    KQPGetRecommendAnchorAck ack;
+    if (!ack.ParseFromString(body)) {
+        FailLoginStep(true, L"KQHallMainDlg::DoHallSmallAnchorAck", __LINE__, L"ParseFromString failed.", L"");
+        return;
+    }
+    if (ack.result() != 0) {
+        FailLoginStep(true, L"KQHallMainDlg::DoHallSmallAnchorAck", __LINE__,
+                      Format(L"推荐主播列表失败. Err:%d", ack.result()), L"获取大厅推荐主播失败...");
+        return;
+    }
+    SetStatus(L"获取大厅推荐主播成功");
+    ++state_.loginStep;
+    WriteLogLine(L"[应答]获取大厅推荐主播");
+    for (int i = 0; i < ack.anchor_size(); ++i) {
+        const auto& anchor = ack.anchor(i);
+        std::wstring account;
+        AnsiToWide(anchor.username(), &account);
+        env_.panels.SetAnchor(i, account, Wide(anchor.nickname()), anchor.level());
+        if (env_.downloader != nullptr) {
+            env_.downloader->AddTask(2, std::to_wstring(i), Wide(anchor.url()));
+        }
+        WriteLogLine(L"index:[%d],nickname:[%s],level:[%d],url:[%S]", i, Wide(anchor.nickname()).c_str(),
+                     anchor.level(), anchor.url().c_str());
+    }
+    DoHallBigAnchorReq();
+}
+
+void KQHallMainDlg::DoHallBigAnchorAck(const std::string& body) {
+    KQPGetPreviewAnchorAck ack;
+    if (!ack.ParseFromString(body)) {
+        FailLoginStep(true, L"KQHallMainDlg::DoHallBigAnchorAck", __LINE__, L"ParseFromString failed.", L"");
+        return;
+    }
+    if (ack.result() != 0) {
+        FailLoginStep(true, L"KQHallMainDlg::DoHallBigAnchorAck", __LINE__,
+                      Format(L"预览主播列表失败. Err:%d", ack.result()), L"获取大厅预览主播失败...");
+        return;
+    }
+    SetStatus(L"获取大厅预览主播成功");
+    ++state_.loginStep;
+    WriteLogLine(L"[应答]获取大厅预览主播");
+    for (int i = 0; i < ack.anchor_size(); ++i) {
+        const auto& anchor = ack.anchor(i);
+        env_.panels.SetSpecialEntry(i, Wide(anchor.username()), Wide(anchor.nickname()));
+        if (env_.downloader != nullptr) {
+            env_.downloader->AddTask(1, std::to_wstring(i), Wide(anchor.url()));
+        }
+        WriteLogLine(L"index:[%d],nickname:[%s],url:[%S]", i, Wide(anchor.nickname()).c_str(), anchor.url().c_str());
+    }
+    env_.panels.RefreshPersonInfo();
+    env_.panels.SyncSystemSettings();
+    state_.accountSwitch = 0;
+}
+
+void KQHallMainDlg::DoHallVisitorAck(const std::string& body) {
+    KQPGetVisitorInfoAck ack;
+    if (!ack.ParseFromString(body)) {
+        WriteLogLineTagged(L"KQHallMainDlg::DoHallVisitorAck", __LINE__, L"Parse Failed");
+        return;
+    }
+    if (ack.result() != 0) {
+        FailLoginStep(false, L"KQHallMainDlg::DoHallVisitorAck", __LINE__, Format(L"游客登录失败. Err:%d", ack.result()),
+                      L"游客登录失败...");
+        return;
+    }
+    WriteLogLine(L"[应答]游客登录");
+    state_.loginStep = 3;
+    state_.nickname = Wide(ack.nickname());
+    state_.account = ack.username();
+    state_.guest = 1;
+    state_.gameCoins = 0;
+    state_.gameBeans = 0;
+    state_.SetRoomClientCaption();
+    doHallFamilyInfoReq();
+}
+
+void KQHallMainDlg::doHallGetRoomInfoAck(const std::string& body) {
+    KQPUserGetRoomInfoAck ack;
+    if (!ack.ParseFromString(body)) {
+        WriteLogLineTagged(L"KQHallMainDlg::doHallGetRoomInfoAck", __LINE__, L"ParseFromString failed.");
+        return;
+    }
+    if (ack.result() != 0) {
+        WriteLogLineTagged(L"KQHallMainDlg::doHallGetRoomInfoAck", __LINE__, L"获取可用房间信息失败. Err:%d",
+                           ack.result());
+        SetStatus(L"获取可用房间信息失败...");
+        return;
+    }
+    WriteLogLine(L"[应答]可用房间信息");
+    state_.roomServerAddress = ack.ipaddr();
+    state_.roomServerPort = ack.port();
+    WriteLogLine(L"IPAddr:%S Port:%d", state_.roomServerAddress.c_str(), state_.roomServerPort);
+    if (state_.roomRequestType == 1) {
+        return;
+    }
+    if (state_.roomRequestType == 2) {
+        OpenLordGame();
+    } else if (!gameRequest_) {
+        OpenVideoGameExe();
+    }
+}
+
+void KQHallMainDlg::doCoin2BeanAck(const std::string& body) { doExchangeAck(body, true); }
+void KQHallMainDlg::doBean2CoinAck(const std::string& body) { doExchangeAck(body, false); }
+
+void KQHallMainDlg::doExchangeAck(const std::string& body, bool coinsToBeans) {
+    const wchar_t* operation = coinsToBeans ? L"KQHallMainDlg::doCoin2BeanAck" : L"KQHallMainDlg::doBean2CoinAck";
+    int result = 0;
+    int64_t coins = 0;
+    int64_t beans = 0;
+    bool parsed = false;
+    if (coinsToBeans) {
+        KQPYXB2YXDAck ack;
+        parsed = ack.ParseFromString(body);
+        result = ack.result();
+        coins = ack.total_yxb();
+        beans = ack.total_yxd();
+    } else {
+        KQPYXD2YXBAck ack;
+        parsed = ack.ParseFromString(body);
+        result = ack.result();
+        coins = ack.total_yxb();
+        beans = ack.total_yxd();
+    }
+    if (!parsed) {
+        WriteLogLineTagged(operation, __LINE__, L"ParseFromString failed.");
+        SetConnectionFailed(1);
+        state_.loginStep = 0;
+        return;
+    }
+    if (result != 0) {
+        FailLoginStep(false, operation, __LINE__,
+                      Format(coinsToBeans ? L"获取游戏币兑换游戏豆应答失败. Err:%d" : L"获取游戏豆兑换游戏币应答失败. Err:%d",
+                             result),
+                      coinsToBeans ? L"获取游戏币兑换游戏豆应答失败..." : L"获取游戏豆兑换游戏币应答失败...");
+        ShowTip(result == -13 ? L"亲：视频或游戏中不能兑换哦" : L"亲：兑换失败");
+        return;
+    }
+    SetStatus(coinsToBeans ? L"获取游戏币兑换游戏豆" : L"获取游戏豆兑换游戏币");
+    WriteLogLine(coinsToBeans ? L"[应答]获取游戏币兑换游戏豆,游戏币:%lld,游戏豆:%lld"
+                              : L"[应答]获取游戏豆兑换游戏币,游戏币:%lld,游戏豆:%lld",
+                 static_cast<long long>(coins), static_cast<long long>(beans));
+    state_.gameCoins = coins;
+    state_.gameBeans = beans;
+    env_.panels.RefreshPersonInfo();
+}
+
+void KQHallMainDlg::doHallLordStateNtf(const std::string& body) {
+    KQPFieldInfoUpdateNotify notify;
+    if (!notify.ParseFromString(body)) {
+        WriteLogLineTagged(L"KQHallMainDlg::doHallLordStateNtf", __LINE__, L"ParseFromString failed.");
+        return;
+    }
+    for (const KQPFieldUpdateInfo& field : notify.fields()) {
+        if (field.type() != 2) {
+            continue;
+        }
+        for (const KQPLevelUpdateInfo& level : field.levels()) {
+            if (level.level() == 0) {
+                state_.novicePlayers = level.players();
+            } else if (level.level() == 1) {
+                state_.advancedPlayers = level.players();
+            }
+        }
+    }
+}
+
+void KQHallMainDlg::doHallBroadCastNtf(const std::string& body) {
+    KQPBroadCastMsg notify;
+    if (!notify.ParseFromString(body)) {
+        WriteLogLineTagged(L"KQHallMainDlg::doHallBroadCastNtf", __LINE__, L"ParseFromString failed.");
+        return;
+    }
+    const std::wstring content = Wide(notify.content());
+    WriteLogLine(L"[通知]系统广播消息 Type:%d CostTime:%d", notify.type(), notify.display_time());
+    WriteLogLine(L"%s", content.c_str());
+    state_.noticeText = content;
+    state_.noticeSeconds = notify.display_time();
+    env_.panels.ShowNotice(content);
+    SendNoticeToClient();
+}
+
+void KQHallMainDlg::doHallForceOffLineNtf(const std::string& body) {
+    KQPForceOfflineNotify notify;
+    if (!notify.ParseFromString(body)) {
+        WriteLogLineTagged(L"KQHallMainDlg::doHallForceOffLineNtf", __LINE__, L"ParseFromString failed.");
+        return;
+    }
+    doHallForceOffLine(notify.reason());
+}

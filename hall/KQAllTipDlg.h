@@ -1,0 +1,33 @@
+#pragma once
+// The modal tip box with one message; it ends (with 1) only by its close button.
+
+#include "skin/SkinDialog.h"
+#include "skin/SkinStatic.h"
+
+#include "platform/Win32AtlWindow.h"
+
+#include <string>
+
+class KQHallMainDlg;
+
+class KQAllTipDlg : public CDialogImpl<KQAllTipDlg> {
+public:
+    enum { IDD = 28 };
+
+    explicit KQAllTipDlg(KQHallMainDlg& main) : main_(main) {}
+    void SetText(const std::wstring& text) { text_ = text; }
+
+    BEGIN_MSG_MAP(KQAllTipDlg)
+    MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+    MESSAGE_HANDLER(WM_CLOSE, OnClose)
+    END_MSG_MAP()
+
+private:
+    LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL&);
+
+    KQHallMainDlg& main_;
+    KQSkinDialog frame_;
+    KQSkinStatic message_;
+    std::wstring text_;
+};

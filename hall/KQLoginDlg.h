@@ -1,0 +1,90 @@
+#pragma once
+// The modal login dialog: account (with the remembered accounts), password, the two boxes, and
+// the login, guest and register buttons. It checks the input, derives the digest and asks the
+// main window to send; a 50 ms tick follows the login through the shared flags and ends the
+// dialog with 1 once the login sequence is complete. Closing it ends it with 2.
+
+#include "skin/SkinButton.h"
+#include "skin/SkinDialog.h"
+#include "skin/SkinEdit.h"
+#include "skin/SkinHyperLink.h"
+#include "skin/SkinStatic.h"
+
+#include "platform/Win32AtlWindow.h"
+
+#include <string>
+
+struct HallGlobalState;
+class KQHallMainDlg;
+
+// The combo's messages to its parent.
+inline constexpr UINT WM_ACCOUNT_SELECTED = 2024;  // wParam: the selection (-1 for none)
+inline constexpr UINT WM_ACCOUNT_EDITED = 2025;
+
+// The account field: an editable combo that shows a grey prompt while empty and unfocused.
+class CAutoCombo : public CWindowImpl<CAutoCombo> {
+public:
+    static constexpr wchar_t kPrompt[] = L"请输入您的账号";
+
+    BEGIN_MSG_MAP(CAutoCombo)
+    MESSAGE_HANDLER(WM_CTLCOLOREDIT, OnCtlColorEdit)
+    MESSAGE_HANDLER(OCM_COMMAND, OnReflectedCommand)
+    END_MSG_MAP()
+
+private:
+    LRESULT OnCtlColorEdit(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnReflectedCommand(UINT, WPARAM, LPARAM, BOOL&);
+
+    int promptShown_ = 1;
+};
+
+class KQLoginDlg : public CDialogImpl<KQLoginDlg> {
+public:
+    enum { IDD = 10 };
+    static constexpr UINT_PTR kTickTimer = 0;
+
+    KQLoginDlg(HallGlobalState& state, KQHallMainDlg& main);
+
+    BEGIN_MSG_MAP(KQLoginDlg)
+    MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+    MESSAGE_HANDLER(WM_CLOSE, OnClose)
+    MESSAGE_HANDLER(WM_TIMER, OnTimer)
+    MESSAGE_HANDLER(WM_COMMAND, OnCommand)
+    MESSAGE_HANDLER(WM_CHAR, OnChar)
+    MESSAGE_HANDLER(WM_ACCOUNT_SELECTED, OnAccountSelected)
+    MESSAGE_HANDLER(WM_ACCOUNT_EDITED, OnAccountEdited)
+    END_MSG_MAP()
+
+    // Also the timer's work; public for the tests that step it.
+    void OnTimerTick();
+
+private:
+    LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnChar(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnAccountSelected(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnAccountEdited(UINT, WPARAM, LPARAM, BOOL&);
+
+    bool EnsureConnection();
+    void OnLoginButton();
+    void OnLoginClick();
+    void OnGuestButton();
+    void OnRegisterButton();
+    void SetUpControls();
+    void SetButtonsEnabled(bool enabled);
+    void StopAttempt(const wchar_t* status);
+    std::wstring FieldText(HWND field) const;
+    void SetChecked(KQSkinButton& box, int checked);
+
+    HallGlobalState& state_;
+    KQHallMainDlg& main_;
+    KQSkinDialog frame_;
+    KQSkinEdit password_;
+    CAutoCombo account_;
+    KQSkinHyperLink forgotPassword_;
+    KQSkinButton autoLogin_, remember_, login_, register_, guest_;
+    KQSkinStatic status_;
+    int guestPending_ = 0;  // the visitor request waits for the connection, as the login does
+};

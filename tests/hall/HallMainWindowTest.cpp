@@ -1,0 +1,408 @@
+// The headless main window and login dialog against the scripted hall service.
+#include "HallRig.h"
+
+#include "KQPHall2Client.pb.h"
+
+#include "common/HallRecords.h"
+#include "common/Utilities.h"
+
+#include "platform/Win32Controls.h"
+#include "platform/Win32Window.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace KQPHall2Client;
+using kqpeer::OutFrame;
+
+std::string Md5(const std::string& text) {
+    std::string digest;
+    Md5HexUpperNarrow(text, &digest);
+    return digest;
+}
+
+class HallMainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { rig_.Start(); }
+
+    // The hall's state, read on the UI thread.
+    template <typename T>
+    T Read(T HallGlobalState::*field) {
+        T value{};
+        rig_.OnUi([&] { value = g_hallState.*field; });
+        return value;
+    }
+    std::wstring Status() {
+        std::wstring status;
+        rig_.OnUi([&] { status = g_hallMainWindow->ReadShared().status; });
+        return status;
+    }
+
+    HallRig rig_;
+};
+
+TEST_F(HallMainWindowTest, AMemberLogsInWithTheWholeSequence) {
+    rig_.LogInCompletely(L"alice", L"alice123");
+    const auto login = rig_.Sent(kLoginReq);
+    ASSERT_EQ(1u, login.size());
+    KQPUserLoginReq request;
+    ASSERT_TRUE(request.ParseFromString(login[0].body));
+    EXPECT_EQ(0, request.type());
+    EXPECT_EQ("ALICE", request.username());
+    EXPECT_EQ(Md5("alice123"), request.password());
+    // Login, then prop bag and family list at once, then recommended, then preview.
+    const std::vector<uint32_t> order = {kLoginReq, kPropBagReq, kFamilyReq, kRecommendReq, kPreviewReq};
+    const auto frames = rig_.Peer().Frames();
+    ASSERT_EQ(order.size(), frames.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(order[i], frames[i].frame.id);
+        EXPECT_EQ(frames[0].frame.seq + i, frames[i].frame.seq);
+    }
+    KQPNewUserPropBagReq bag;
+    ASSERT_TRUE(bag.ParseFromString(frames[1].frame.body));
+    EXPECT_EQ(1, bag.type());
+    KQPFamilyInfoListReq family;
+    ASSERT_TRUE(family.ParseFromString(frames[2].frame.body));
+    EXPECT_FALSE(family.has_family_id());
+
+    EXPECT_EQ(6, Read(&HallGlobalState::loginStep));
+    EXPECT_EQ(1, Read(&HallGlobalState::loggedIn));
+    EXPECT_EQ(5000, Read(&HallGlobalState::gameCoins));
+    EXPECT_EQ(800, Read(&HallGlobalState::gameBeans));
+    EXPECT_EQ(std::string(HallRig::kCertificate, HallRig::kCertificateSize), Read(&HallGlobalState::certificate));
+    EXPECT_EQ(L"爱丽丝", Read(&HallGlobalState::nickname));
+    EXPECT_EQ(L"ViRlo_ALICE", Read(&HallGlobalState::roomClientCaption));
+    EXPECT_EQ(20, Read(&HallGlobalState::advancedBaseBet));
+    EXPECT_EQ(1000, Read(&HallGlobalState::noviceMinimum));
+    std::map<int32_t, HallFamilyInfo> families = Read(&HallGlobalState::families);
+    ASSERT_EQ(2u, families.size());
+    EXPECT_EQ("first", families.at(3).name);
+    EXPECT_EQ("family", families.at(7).name);  // the repeated id kept its first record
+    const std::vector<std::wstring> calls = rig_.Panels().Calls();
+    const std::vector<std::wstring> expected = {L"Refresh",  L"Anchor 0 ANCHOR0 a0 1", L"Anchor 1 ANCHOR1 a1 2",
+                                                L"Special 0 STAR s", L"Refresh", L"Sync"};
+    EXPECT_EQ(expected, calls);
+    HWND main = rig_.MainWindow();
+    EXPECT_TRUE(IsWindowVisible(main));
+}
+
+TEST_F(HallMainWindowTest, AGuestLogsInThroughVisitorFamilyRecommendedAndPreview) {
+    rig_.ClickGuest();
+    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallMainWindow != nullptr && g_hallMainWindow->LoginCompleted(); }));
+    const std::vector<uint32_t> order = {kVisitorReq, kFamilyReq, kRecommendReq, kPreviewReq};
+    const auto frames = rig_.Peer().Frames();
+    ASSERT_EQ(order.size(), frames.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(order[i], frames[i].frame.id);
+    }
+    KQPGetVisitorInfoReq visitor;
+    ASSERT_TRUE(visitor.ParseFromString(frames[0].frame.body));
+    EXPECT_EQ(0, visitor.channel());
+    EXPECT_EQ("GUEST0001", Read(&HallGlobalState::account));
+    EXPECT_EQ(1, Read(&HallGlobalState::guest));
+    EXPECT_EQ(0, Read(&HallGlobalState::loggedIn));
+    EXPECT_EQ(L"ViRlo_GUEST0001", Read(&HallGlobalState::roomClientCaption));
+}
+
+TEST_F(HallMainWindowTest, EmptyFieldsAndForeignCharactersAreRefusedInTheStatusLine) {
+    const struct {
+        std::wstring account, password, status;
+    } cases[] = {
+        {L"", L"", L"用户名和密码不能为空!"},
+        {L"alice", L"", L"用户名和密码不能为空!"},
+        {L"ali ce", L"x", L"账号密码不正确!"},
+        {L"alice", L"pass-word", L"账号密码不正确!"},
+        {L"爱丽丝", L"x", L"账号密码不正确!"},
+    };
+    for (const auto& c : cases) {
+        rig_.TypeAndLogIn(c.account, c.password);
+        EXPECT_TRUE(rig_.WaitUntil([&] { return g_hallMainWindow->ReadShared().status == c.status; }))
+            << Status().size();
+        EXPECT_EQ(0, Read(&HallGlobalState::loginSent));
+    }
+    EXPECT_TRUE(rig_.Sent(kLoginReq).empty());
+}
+
+// Every reply of the login, with a body that does not parse and with a refusal.
+TEST_F(HallMainWindowTest, EachFailedReplyGivesItsStatusFlagsAndConnectionEnd) {
+    struct Case {
+        uint32_t request;
+        bool garbage;
+        std::wstring status;  // empty: not checked (the sequence goes on and writes its own)
+        bool closes;
+        std::wstring log;
+    };
+    const Case cases[] = {
+        {kLoginReq, true, L"", true, L"ParseFromString failed."},
+        {kLoginReq, false, L"用户名密码错误...", true, L"进入大厅失败. Err:1"},
+        {kPropBagReq, true, L"", true, L"ParseFromString failed."},
+        {kPropBagReq, false, L"", false, L"获取物品背包失败. Err:5"},
+        {kFamilyReq, true, L"", true, L"ParseFromString failed."},
+        {kFamilyReq, false, L"获取家族列表信息...", true, L"获取家族列表信息. Err:5"},
+        {kRecommendReq, true, L"", true, L"ParseFromString failed."},
+        {kRecommendReq, false, L"获取大厅推荐主播失败...", true, L"推荐主播列表失败. Err:5"},
+        {kPreviewReq, true, L"", true, L"ParseFromString failed."},
+        {kPreviewReq, false, L"获取大厅预览主播失败...", true, L"预览主播列表失败. Err:5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.request) + (c.garbage ? " garbage" : " refused"));
+        const uint32_t reply = c.request + kReplyOffset;
+        const std::string body = c.garbage ? kqpeer::Garbage(8)
+                                 : c.request == kLoginReq ? LoginAck(1)
+                                                          : ResultOnly(reply, 5);
+        rig_.Peer().Answer(c.request, {OutFrame::ReplyTo(c.request, body)});
+        const size_t sent = rig_.Sent(c.request).size();
+        rig_.TypeAndLogIn(L"alice", L"alice123");
+        ASSERT_TRUE(rig_.Peer().WaitFor(c.request, sent + 1));
+        ASSERT_TRUE(rig_.WaitUntil([] { return g_hallState.connectionFailed == 1 && g_hallState.loginStep == 0; }));
+        if (!c.status.empty()) {
+            EXPECT_TRUE(rig_.WaitUntil([&] { return g_hallMainWindow->ReadShared().status == c.status; }));
+        }
+        EXPECT_NE(std::wstring::npos, rig_.Log().find(c.log));
+        EXPECT_EQ(c.closes, rig_.WaitUntil([] { return g_hallState.connected == 0; }, std::chrono::milliseconds(300)));
+        EXPECT_EQ(0, Read(&HallGlobalState::loginSent));
+        // The script answers rightly again; the next attempt connects anew.
+        rig_.Peer().Answer(c.request, {OutFrame::ReplyTo(c.request, c.request == kLoginReq ? LoginAck(0)
+                                                                                             : ResultOnly(reply, 0))});
+        if (!c.closes) {
+            // Failure B keeps the connection: close it the way the hall would before the next case.
+            rig_.OnUi([] { g_hallMainWindow->DisconnectHallServer(); });
+        }
+    }
+}
+
+TEST_F(HallMainWindowTest, SeveralRepliesInOneDrainAreHandledInOrderAndUnknownIdsAreLogged) {
+    rig_.LogInCompletely();
+    rig_.Peer().Push(OutFrame::Make(kCoinToBeanReq + kReplyOffset, ExchangeAck(true, 0, 11, 22)));
+    rig_.Peer().Push(OutFrame::Make(kBeanToCoinReq + kReplyOffset, ExchangeAck(false, 0, 33, 44)));
+    rig_.Peer().Push(OutFrame::Make(0x08051007, "ignored"));
+    rig_.Peer().Push(OutFrame::Make(0x0805100A, "ignored"));
+    rig_.Peer().Push(OutFrame::Make(0x08059999, "unknown"));
+    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallState.gameCoins == 33; }));
+    EXPECT_EQ(44, Read(&HallGlobalState::gameBeans));
+    EXPECT_EQ(L"获取游戏豆兑换游戏币", Status());
+    const std::wstring log = rig_.Log();
+    EXPECT_NE(std::wstring::npos, log.find(L"登录过程不能识别消息ID:08059999"));
+    EXPECT_EQ(std::wstring::npos, log.find(L"登录过程不能识别消息ID:08051007"));
+    EXPECT_EQ(std::wstring::npos, log.find(L"登录过程不能识别消息ID:0805100A"));
+}
+
+TEST_F(HallMainWindowTest, RefusedExchangesShowTheirTips) {
+    rig_.LogInCompletely();
+    for (const auto& [result, tip] : {std::pair{-13, L"亲：视频或游戏中不能兑换哦"}, std::pair{-1, L"亲：兑换失败"}}) {
+        rig_.Peer().Push(OutFrame::Make(kCoinToBeanReq + kReplyOffset, ExchangeAck(true, result, 0, 0)));
+        ASSERT_TRUE(rig_.WaitUntil([&] { return g_hallMainWindow->LastTip() == tip; }));
+        EXPECT_EQ(L"获取游戏币兑换游戏豆应答失败...", Status());
+        const HWND popUp = rig_.PopUp();
+        ASSERT_NE(nullptr, popUp);
+        rig_.OnUi([&] { PostMessageW(popUp, WM_CLOSE, 0, 0); });
+        ASSERT_TRUE(rig_.WaitUntil([] { return g_hallState.bossKeyWindows.empty(); }));
+    }
+}
+
+TEST_F(HallMainWindowTest, TheRoomAddressReplyStartsWhatItsTypeAsksFor) {
+    rig_.LogInCompletely();
+    // Type 1: nothing is started; the address is kept.
+    rig_.OnUi([] { g_hallMainWindow->doHallGetRoomInfoReq(g_hallState.account, 1, 0); });
+    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallState.roomServerPort == 20701; }));
+    KQPUserGetRoomInfoReq request;
+    ASSERT_TRUE(request.ParseFromString(rig_.Sent(kRoomInfoReq).back().body));
+    EXPECT_EQ("ALICE", request.username());
+    EXPECT_EQ(1, request.type());
+
+    // An outside game's kind 1 sets the game-request flag: the type 4 reply then starts nothing,
+    // and the room client's kind 2 clears it again.
+    StandInRoomClient game(L"ViRlo_ALICE");
+    std::string typeAndLevel(8, '\0');
+    typeAndLevel[0] = 4;
+    game.Request(1, typeAndLevel);
+    ASSERT_TRUE(rig_.Peer().WaitFor(kRoomInfoReq, 2));
+    EXPECT_TRUE(rig_.WaitUntil([] { return g_hallState.outsideGameRoomType == 4; }));
+    game.Request(2);
+    ASSERT_TRUE(game.WaitRecords(1));
+    const auto records = game.Records();
+    EXPECT_EQ(static_cast<WPARAM>(kHallKindInitInfoAck), records[0].kind);
+    HallStartupInfo info;
+    ASSERT_TRUE(DecodeHallStartupBlock(records[0].record.data(), records[0].record.size(), &info));
+    EXPECT_EQ("ALICE", info.account);
+    EXPECT_EQ(std::string(HallRig::kCertificate, HallRig::kCertificateSize), info.certificate);
+    EXPECT_EQ("127.0.0.1", info.roomAddress);
+    EXPECT_EQ(20701, info.roomPort);
+    EXPECT_EQ(4, info.roomType);
+    EXPECT_EQ(Md5("alice123"), info.passwordDigest);
+    int32_t familyRoom = 0;
+    std::memcpy(&familyRoom, records[0].record.data() + 2440 + 68, 4);
+    EXPECT_EQ(103, familyRoom);  // the lowest family id
+}
+
+TEST_F(HallMainWindowTest, TheVideoButtonAsksForARoomOnlyWhileNoRoomClientRuns) {
+    rig_.LogInCompletely();
+    const HWND main = rig_.MainWindow();
+    rig_.OnUi([&] { SendMessageW(main, WM_COMMAND, 1, 0); });
+    ASSERT_TRUE(rig_.Peer().WaitFor(kRoomInfoReq));
+    KQPUserGetRoomInfoReq request;
+    ASSERT_TRUE(request.ParseFromString(rig_.Sent(kRoomInfoReq)[0].body));
+    EXPECT_EQ(4, request.type());
+    EXPECT_EQ(0, request.level());
+    StandInRoomClient running(L"ViRlo_ALICE");
+    rig_.OnUi([&] { SendMessageW(main, WM_COMMAND, 1, 0); });
+    rig_.OnUi([] {});  // the click has been handled
+    EXPECT_EQ(1u, rig_.Sent(kRoomInfoReq).size());
+}
+
+TEST_F(HallMainWindowTest, GameRecordsOfTheWrongSizeAndUnknownKindsChangeNothing) {
+    rig_.LogInCompletely();
+    StandInRoomClient client(L"ViRlo_ALICE");
+    std::string coins(8, '\0');
+    coins[0] = 0x40;
+    coins[4] = 0x01;  // 0x100000040
+    client.Request(263, coins);
+    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallState.gameCoins == 0x100000040LL; }));
+    client.Request(264, std::string(8, '\x01'));
+    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallState.gameBeans == 0x0101010101010101LL; }));
+    client.Request(263, std::string(4, '\x09'));
+    client.Request(1, std::string(12, '\x09'));
+    for (const WPARAM kind : {257, 258, 259, 260, 261, 262, 999}) {
+        client.Request(kind);
+    }
+    client.Request(264, std::string(7, '\x02'));
+    rig_.WaitUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(0x100000040LL, Read(&HallGlobalState::gameCoins));
+    EXPECT_EQ(0x0101010101010101LL, Read(&HallGlobalState::gameBeans));
+    EXPECT_EQ(0u, rig_.Sent(kRoomInfoReq).size());
+}
+
+TEST_F(HallMainWindowTest, ABroadcastReachesARunningRoomClientAtOnce) {
+    rig_.LogInCompletely();
+    StandInRoomClient client(L"ViRlo_ALICE");
+    rig_.Peer().Push(OutFrame::Make(kBroadcastNtf, BroadcastBody(0, "\xE5\x85\xAC\xE5\x91\x8A")));  // 公告
+    ASSERT_TRUE(client.WaitRecords(1));
+    const auto records = client.Records();
+    EXPECT_EQ(static_cast<WPARAM>(kHallKindBroadcastNotice), records[0].kind);
+    BroadcastNoticeInfo notice;
+    ASSERT_TRUE(DecodeBroadcastNotice(records[0].record.data(), records[0].record.size(), &notice));
+    EXPECT_EQ(0, notice.seconds);
+    EXPECT_EQ("\xE5\x85\xAC\xE5\x91\x8A", notice.text);
+    EXPECT_EQ(L"Notice 公告", rig_.Panels().Calls().back());
+}
+
+TEST_F(HallMainWindowTest, TheBossKeyHidesAndShowsAndTellsTheRoomClient) {
+    rig_.LogInCompletely();
+    StandInRoomClient client(L"ViRlo_ALICE");
+    const HWND main = rig_.MainWindow();
+    rig_.OnUi([&] { SendMessageW(main, WM_HOTKEY, KQHallMainDlg::kBossKeyId, 0); });
+    EXPECT_TRUE(client.Records().empty());  // the boss key is off
+    rig_.OnUi([&] {
+        g_hallState.bossKey = 1;
+        SendMessageW(main, WM_HOTKEY, KQHallMainDlg::kBossKeyId, 0);
+    });
+    ASSERT_TRUE(client.WaitRecords(1));
+    EXPECT_FALSE(IsWindowVisible(main));
+    rig_.OnUi([&] { SendMessageW(main, WM_HOTKEY, KQHallMainDlg::kBossKeyId, 0); });
+    ASSERT_TRUE(client.WaitRecords(2));
+    EXPECT_TRUE(IsWindowVisible(main));
+    const auto records = client.Records();
+    for (int i = 0; i < 2; ++i) {
+        int32_t show = -1;
+        ASSERT_TRUE(DecodeShowWindowRecord(records[i].record.data(), records[i].record.size(), &show));
+        EXPECT_EQ(static_cast<WPARAM>(kHallKindShowWindow), records[i].kind);
+        EXPECT_EQ(i, show);
+    }
+}
+
+TEST_F(HallMainWindowTest, AnOrderlyCloseEndsTheRoomClientSavesAndEndsTheRun) {
+    rig_.LogInCompletely();
+    rig_.OnUi([] { g_hallState.noQuitDialog = 1; });  // as the system settings set it: no quit dialog
+    StandInRoomClient client(L"ViRlo_ALICE");
+    StandInRoomClient market(L"澜果交易市场");
+    rig_.OnUi([] { PostMessageW(g_hallMainWindow->m_hWnd, WM_CLOSE, 0, 0); });
+    ASSERT_TRUE(client.WaitRecords(1));
+    EXPECT_EQ(static_cast<WPARAM>(kHallKindEnd), client.Records()[0].kind);
+    EXPECT_EQ(std::string(16, '\0'), client.Records()[0].record);
+    ASSERT_TRUE(rig_.WaitEnded());
+    EXPECT_EQ(-1, rig_.EndCode());  // an ordinary end of the run, not the abrupt one
+    std::ifstream saved(rig_.UserInfoPath());
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_NE(std::string::npos, text.str().find("<user id=\"ALICE\""));
+}
+
+TEST_F(HallMainWindowTest, TheQuitDialogCancelsOrSwitchesAccount) {
+    rig_.LogInCompletely();
+    rig_.OnUi([] { PostMessageW(g_hallMainWindow->m_hWnd, WM_CLOSE, 0, 0); });
+    ASSERT_TRUE(rig_.WaitUntil([] { return !g_hallState.bossKeyWindows.empty(); }));
+    HWND quit = rig_.PopUp();
+    rig_.OnUi([&] { SendMessageW(quit, WM_COMMAND, 1, 0); });  // cancel
+    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallState.bossKeyWindows.empty(); }));
+    EXPECT_TRUE(IsWindow(rig_.MainWindow()));
+
+    rig_.OnUi([] { PostMessageW(g_hallMainWindow->m_hWnd, WM_CLOSE, 0, 0); });
+    ASSERT_TRUE(rig_.WaitUntil([] { return !g_hallState.bossKeyWindows.empty(); }));
+    quit = rig_.PopUp();
+    rig_.OnUi([&] {
+        SendMessageW(GetDlgItem(quit, 258), BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageW(quit, WM_COMMAND, 0, 0);  // confirm with the switch
+    });
+    // A new main window with a new connection and a login that does not fire by itself.
+    ASSERT_TRUE(rig_.WaitUntil([this] { return rig_.Runs() == 2 && g_hallMainWindow != nullptr &&
+                                               g_hallMainWindow->LoginDialog() != nullptr; }));
+    ASSERT_NE(nullptr, rig_.Peer().WaitForConnection(1));
+    rig_.OnUi([] { g_hallState.autoLogin = 1; });
+    rig_.WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(1u, rig_.Sent(kLoginReq).size());
+    rig_.LogInCompletely(L"bob", L"bob123");
+    EXPECT_EQ(2u, rig_.Sent(kLoginReq).size());
+    EXPECT_EQ(0, Read(&HallGlobalState::accountSwitch));
+}
+
+TEST_F(HallMainWindowTest, ALostConnectionAfterLoginTipsEndsTheRoomClientSavesAndExits) {
+    rig_.LogInCompletely();
+    StandInRoomClient client(L"ViRlo_ALICE");
+    rig_.Peer().Push(OutFrame::Raw("").CloseAfter(0));
+    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallMainWindow->LastTip() == L"当前网络连接断开,请检查"; }));
+    EXPECT_TRUE(client.Records().empty());  // the room client is ended once the tip is closed
+    rig_.OnUi([this] { PostMessageW(rig_.PopUp(), WM_CLOSE, 0, 0); });
+    ASSERT_TRUE(client.WaitRecords(1));
+    EXPECT_EQ(static_cast<WPARAM>(kHallKindEnd), client.Records()[0].kind);
+    ASSERT_TRUE(rig_.WaitEnded());
+    EXPECT_EQ(0, rig_.EndCode());
+    std::ifstream saved(rig_.UserInfoPath());
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_NE(std::string::npos, text.str().find("<user id=\"ALICE\"")) << text.str();
+}
+
+class ForcedOfflineTest : public HallMainWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ForcedOfflineTest, EndsTheRoomClientBeforeItsTip) {
+    const int reason = GetParam();
+    const std::wstring text = reason == 1   ? L"账号异地登录,当前客户端退出!"
+                              : reason == 2 ? L"您的账号被封,客户端将关闭!"
+                                            : L"服务器即将维护!";
+    rig_.LogInCompletely();
+    StandInRoomClient client(L"ViRlo_ALICE");
+    rig_.Peer().Push(OutFrame::Make(kOfflineNtf, OfflineBody(reason)));
+    ASSERT_TRUE(client.WaitRecords(1));
+    EXPECT_EQ(static_cast<WPARAM>(kHallKindEnd), client.Records()[0].kind);
+    ASSERT_TRUE(rig_.WaitUntil([&] { return g_hallMainWindow->LastTip() == text; }));
+    rig_.OnUi([this] { PostMessageW(rig_.PopUp(), WM_CLOSE, 0, 0); });
+    ASSERT_TRUE(rig_.WaitEnded());
+    EXPECT_EQ(0, rig_.EndCode());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, ForcedOfflineTest, ::testing::Values(1, 2, 3));
+
+TEST_F(HallMainWindowTest, ALossAfterTheHallClosedTheConnectionItselfChangesNothing) {
+    rig_.LogInCompletely();
+    rig_.OnUi([] { g_hallMainWindow->DisconnectHallServer(); });
+    rig_.WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(L"", rig_.TipText());
+    EXPECT_EQ(-1, rig_.EndCode());
+    EXPECT_TRUE(IsWindow(rig_.MainWindow()));
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#pragma once
+// Runs the hall's main window headless, on a UI thread of its own, against a scripted hall service
+// (the frame peer), with a recording panel set, a stand-in room client window, a private runtime
+// folder and the process's end injected. The test thread plays the user through the UI thread.
+
+#include "HallApp.h"
+#include "HallGlobalState.h"
+#include "StandInPanels.h"
+
+#include "peer/FramePeer.h"
+
+#include "TempFolder.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Hall service ids.
+enum : uint32_t {
+    kLoginReq = 0x00051001,
+    kRoomInfoReq = 0x00051003,
+    kPropBagReq = 0x0005100C,
+    kFamilyReq = 0x0005100D,
+    kPreviewReq = 0x0005100E,
+    kRecommendReq = 0x0005100F,
+    kCoinToBeanReq = 0x00051010,
+    kBeanToCoinReq = 0x00051011,
+    kVisitorReq = 0x00051014,
+    kFieldNtf = 0x01051010,
+    kBroadcastNtf = 0x01051012,
+    kOfflineNtf = 0x01051013,
+    kReplyOffset = 0x08000000,
+};
+
+// The panels as stand-ins, with every call of the handlers noted.
+class RecordingPanels : public StandInPanels {
+public:
+    void RefreshPersonInfo() override { Note(L"Refresh"); }
+    void SetAvatarFile(const std::wstring& file) override { Note(L"Avatar " + file); }
+    void SetAnchor(int index, const std::wstring& account, const std::wstring& nickname, int level) override;
+    void SetAnchorPicture(int index, const std::wstring& file) override;
+    void SetSpecialEntry(int index, const std::wstring& account, const std::wstring& nickname) override;
+    void SetSpecialEntryPicture(int index, const std::wstring& file) override;
+    void ShowNotice(const std::wstring& text) override { Note(L"Notice " + text); }
+    void SyncSystemSettings() override { Note(L"Sync"); }
+
+    std::vector<std::wstring> Calls();
+
+private:
+    void Note(const std::wstring& call);
+    std::mutex lock_;
+    std::vector<std::wstring> calls_;
+};
+
+// A top-level window captioned as the room client's, on a thread of its own: it sends requests to
+// the hall from that thread (and waits in the send, as the room client does) and notes every
+// record the hall sends it.
+class StandInRoomClient {
+public:
+    struct Received {
+        WPARAM kind;
+        std::string record;
+    };
+
+    explicit StandInRoomClient(const std::wstring& caption);
+    ~StandInRoomClient();
+
+    // Sends WM_COPYDATA with the kind to the window titled "澜果游戏平台", from the client's thread.
+    void Request(WPARAM kind, const std::string& record = {});
+    std::vector<Received> Records();
+    bool WaitRecords(size_t count);
+
+private:
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void Run(std::wstring caption);
+
+    std::thread thread_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    HWND hwnd_ = nullptr;
+    std::vector<Received> records_;
+};
+
+class HallRig {
+public:
+    // The canned account of the scripted service.
+    static constexpr char kCertificate[] = "CERT\0BIN";
+    static constexpr size_t kCertificateSize = 8;
+
+    HallRig();
+    ~HallRig();
+
+    kqpeer::FramePeer& Peer() { return peer_; }
+    RecordingPanels& Panels() { return panels_; }
+    const std::string& UserInfoPath() const { return userInfo_; }
+
+    // Starts the UI thread, which runs main windows one after another as the hall does.
+    void Start();
+    // Runs `call` on the UI thread and waits for it (also while a modal dialog runs there).
+    void OnUi(const std::function<void()>& call);
+    // True once `done` (run on the UI thread) held, within `limit`.
+    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(15));
+
+    // The login dialog of the current main window; null when none is up.
+    HWND LoginWindow();
+    // Types into the login dialog and clicks its login button.
+    void TypeAndLogIn(const std::wstring& account, const std::wstring& password);
+    void ClickGuest();
+    // Logs in through the dialog and waits until the main window runs.
+    void LogInCompletely(const std::wstring& account = L"alice", const std::wstring& password = L"alice123");
+    HWND MainWindow();
+    // The modal tip or quit dialog now up, or null.
+    HWND PopUp();
+    // The text of the tip box now up.
+    std::wstring TipText();
+
+    // The code the injected process end got, -1 while it was not called; runs that ended.
+    int EndCode();
+    int Runs();
+    bool WaitEnded();
+
+    // The hall's log so far.
+    std::wstring Log();
+    // Frames of an id the hall sent, in order.
+    std::vector<kqpeer::Frame> Sent(uint32_t id);
+
+private:
+    void RunUi();
+
+    TempFolder folder_;
+    kqpeer::FramePeer peer_;
+    RecordingPanels panels_;
+    HallNetClient net_;
+    std::string config_;
+    std::string userInfo_;
+    std::thread ui_;
+    DWORD uiThread_ = 0;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    int endCode_ = -1;
+    int runs_ = 0;
+    bool uiReady_ = false;
+};
+
+// A "hallconfig.xml" naming the hall service on 127.0.0.1 at `port`, every web address on loopback.
+std::string HallConfigXml(int port);
+
+// Answers the whole login sequence (member and guest) and the room address, as ALICE and GUEST0001.
+void ScriptHallService(kqpeer::FramePeer& peer);
+
+// Bodies of the replies the scripted service gives.
+std::string LoginAck(int result);
+std::string ResultOnly(uint32_t replyId, int result);
+std::string RoomInfoAck(int result, const std::string& address, int port);
+std::string BroadcastBody(int seconds, const std::string& utf8);
+std::string OfflineBody(int reason);
+std::string ExchangeAck(bool coinsToBeans, int result, int64_t coins, int64_t beans);
