@@ -1,9 +1,6 @@
 // A publishing connection against a peer that fails it at each step of the exchange: every
 // failure is reported, and none leaves librtmp reading memory it has freed. The latter shows
-// under AddressSanitizer: configure a second build folder with
-//   -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer -Wno-error=maybe-uninitialized"
-//   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address
-// and run media_connection_tests and media_publish_tests there.
+// under AddressSanitizer (scripts/sanitize.sh address).
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
