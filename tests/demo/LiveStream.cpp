@@ -24,7 +24,7 @@ bool LiveStream::Start(const std::string& name) {
         "-f", "lavfi", "-i", pattern, "-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo",
         "-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-g", "15", "-pix_fmt", "yuv420p",
         "-c:a", "aac", "-ac", "2", "-b:a", "64k", "-f", "flv", url_};
-    return publisher_.start(argv, {}, dir_.path() / "publisher.out") && AwaitPlayable();
+    return publisher_.start(argv, {}, dir_.Path() / "publisher.out") && AwaitPlayable();
 }
 
 // A player that comes before the publisher fails at once, so the stream is probed until it
@@ -34,7 +34,7 @@ bool LiveStream::AwaitPlayable() {
     while (std::chrono::steady_clock::now() < limit && publisher_.alive()) {
         if (runToEnd({"timeout", "15", "ffprobe", "-v", "error", "-rw_timeout", "10000000", "-select_streams", "v",
                       "-show_entries", "stream=codec_name", "-of", "csv=p=0", url_},
-                     dir_.path() / "probe.out") == 0) {
+                     dir_.Path() / "probe.out") == 0) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -24,7 +24,7 @@ private:
 
     RtmpServer rtmp_;
     SoundServer sound_;
-    ScratchDir dir_;
+    TempFolder dir_;
     ChildProcess publisher_;  // last: ends first
     std::string url_;
 };

@@ -1,4 +1,5 @@
 #include "Kite2DTestSupport.h"
+#include "TempFolder.h"
 #include "kite2d/Kite2D.h"
 
 #include <gmock/gmock.h>
@@ -56,7 +57,7 @@ class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(1, device.System_Initialize(nullptr, 400, 300));
-        std::string pack = dir.File("Btn.pk");
+        std::string pack = dir.Narrow() + "Btn.pk";
         ASSERT_TRUE(WritePack(pack, {{"Btn\\n.png", FlatPng(10, 10, kRed)},
                                      {"Btn\\h.png", FlatPng(10, 10, kGreen)},
                                      {"Btn\\p.png", FlatPng(10, 10, kBlue)},
@@ -74,7 +75,7 @@ protected:
         for (wchar_t ch : text) panel.Delivery_IMEChar(ch);
     }
     Kite2DDevice device;
-    TempDir dir;
+    TempFolder dir;
     Panel panel;
 };
 

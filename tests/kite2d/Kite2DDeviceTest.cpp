@@ -1,4 +1,5 @@
 #include "Kite2DTestSupport.h"
+#include "TempFolder.h"
 #include "PictureBombs.h"
 #include "kite2d/Kite2DSprite.h"
 
@@ -17,7 +18,7 @@ class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(1, device.System_Initialize(nullptr, 200, 120)); }
     Kite2DDevice device;
-    TempDir dir;
+    TempFolder dir;
 };
 
 TEST_F(DeviceTest, InitializeAndResizeKeepValidSizesOnly) {
@@ -38,7 +39,7 @@ TEST_F(DeviceTest, InitializeAndResizeKeepValidSizesOnly) {
 }
 
 TEST_F(DeviceTest, PackPicturesLoadByNameIgnoringCaseAndSlashes) {
-    std::string pack = dir.File("Btn.pk");
+    std::string pack = dir.Narrow() + "Btn.pk";
     ASSERT_TRUE(WritePack(pack, {{"Btn\\ok_btn.png", FlatPng(12, 7, 0xFF00FF00)},
                                  {"GameCQ/bu_btn_forbid.png", FlatPng(5, 5, 0xFFFF0000)}}));
     ASSERT_EQ(1, device.Resource_LoadZIP(std::wstring(pack.begin(), pack.end()).c_str()));
@@ -63,12 +64,12 @@ TEST_F(DeviceTest, PackPicturesLoadByNameIgnoringCaseAndSlashes) {
 }
 
 TEST_F(DeviceTest, BrokenPacksAndPicturesAreRefused) {
-    ASSERT_TRUE(WriteFile(dir.File("junk.pk"), Bytes(100, 0x42)));
-    std::string junk = dir.File("junk.pk");
+    ASSERT_TRUE(WriteFile(dir.Narrow() + "junk.pk", Bytes(100, 0x42)));
+    std::string junk = dir.Narrow() + "junk.pk";
     EXPECT_EQ(0, device.Resource_LoadZIP(std::wstring(junk.begin(), junk.end()).c_str()));
     EXPECT_EQ(0, device.Resource_LoadZIP(L"/nonexistent/x.pk"));
     EXPECT_EQ(0, device.Resource_LoadZIP(nullptr));
-    std::string pack = dir.File("bad.pk");
+    std::string pack = dir.Narrow() + "bad.pk";
     ASSERT_TRUE(WritePack(pack, {{"Pic\\notapng.png", Bytes(64, 0x11)}}));
     ASSERT_EQ(1, device.Resource_LoadZIP(std::wstring(pack.begin(), pack.end()).c_str()));
     Kite2DSprite* sprite = nullptr;
@@ -79,11 +80,11 @@ TEST_F(DeviceTest, BrokenPacksAndPicturesAreRefused) {
 TEST_F(DeviceTest, PictureBombsAreRefusedBeforeDecodingAndOnlyOnce) {
     std::vector<std::pair<std::string, Bytes>> entries;
     for (const picturetest::Bomb& bomb : picturetest::AllBombs()) entries.emplace_back(bomb.name, bomb.bytes);
-    std::string pack = dir.File("bombs.pk");
+    std::string pack = dir.Narrow() + "bombs.pk";
     ASSERT_TRUE(WritePack(pack, entries));
     ASSERT_EQ(1, device.Resource_LoadZIP(std::wstring(pack.begin(), pack.end()).c_str()));
     for (const auto& [name, bytes] : entries) {
-        const std::string file = dir.File("loose-" + name);
+        const std::string file = dir.Narrow() + "loose-" + name;
         ASSERT_TRUE(WriteFile(file, bytes));
         for (const std::string& source : {name, file}) {
             const std::wstring wide(source.begin(), source.end());
@@ -101,7 +102,7 @@ TEST_F(DeviceTest, PictureBombsAreRefusedBeforeDecodingAndOnlyOnce) {
         }
     }
     // A loose file replaced under the same name is tried again.
-    const std::string file = dir.File("loose-bomb.png");
+    const std::string file = dir.Narrow() + "loose-bomb.png";
     ASSERT_TRUE(WriteFile(file, FlatPng(6, 6, 0xFF00FF00)));
     HTEXTURE texture = device.Texture_Load(std::wstring(file.begin(), file.end()).c_str());
     ASSERT_NE(nullptr, texture);
@@ -114,7 +115,7 @@ TEST_F(DeviceTest, OverLongPackNamesAreDamagedEntries) {
     const std::string tooLong = "Pic\\" + std::string(1024 - 8, 'b') + ".png";
     ASSERT_EQ(1023u, longest.size());
     ASSERT_EQ(1024u, tooLong.size());
-    std::string pack = dir.File("names.pk");
+    std::string pack = dir.Narrow() + "names.pk";
     ASSERT_TRUE(WritePack(pack, {{longest, FlatPng(2, 2, 0xFF00FF00)},
                                  {tooLong, FlatPng(2, 2, 0xFF00FF00)},
                                  {"Pic\\after.png", FlatPng(2, 2, 0xFF00FF00)}}));
@@ -126,7 +127,7 @@ TEST_F(DeviceTest, OverLongPackNamesAreDamagedEntries) {
 }
 
 TEST_F(DeviceTest, TruncatedOrDamagedPacksNeverYieldBrokenPictures) {
-    std::string whole = dir.File("whole.pk");
+    std::string whole = dir.Narrow() + "whole.pk";
     ASSERT_TRUE(WritePack(whole, {{"Pic\\a.png", FlatPng(40, 30, 0xFF00FF00)},
                                   {"Pic\\b.png", FlatPng(20, 10, 0xFFFF0000)}}));
     std::ifstream in(whole, std::ios::binary);
@@ -141,7 +142,7 @@ TEST_F(DeviceTest, TruncatedOrDamagedPacksNeverYieldBrokenPictures) {
         size_t cut = c.cut;
         Bytes damaged(bytes.begin(), bytes.begin() + cut);
         for (size_t k = c.damageAt; c.damageAt && k < c.damageAt + 8; ++k) damaged[k] ^= 0x5A;
-        std::string path = dir.File("cut" + std::to_string(cut) + "_" + std::to_string(c.damageAt) + ".pk");
+        std::string path = dir.Narrow() + "cut" + std::to_string(cut) + "_" + std::to_string(c.damageAt) + ".pk";
         ASSERT_TRUE(WriteFile(path, damaged));
         Kite2DDevice fresh;
         ASSERT_EQ(1, fresh.System_Initialize(nullptr, 50, 50));
@@ -171,7 +172,7 @@ TEST_F(DeviceTest, FrameDescriptionsOutOfBoundsLeaveOneFrame) {
                  {"frames=abc\n", 1}, {"frames=3\n", 1} /* 40 is no multiple of 3 */, {"", 1}};
     int i = 0;
     for (const Case& c : cases) {
-        std::string pack = dir.File("ani" + std::to_string(i++) + ".pk");
+        std::string pack = dir.Narrow() + "ani" + std::to_string(i++) + ".pk";
         std::string ani = c.ani;
         ASSERT_TRUE(WritePack(pack, {{"Gift\\x.png", FlatPng(40, 10, 0xFF0000FF)},
                                      {"Gift\\x.png.ani", Bytes(ani.begin(), ani.end())}}));
@@ -187,10 +188,10 @@ TEST_F(DeviceTest, FrameDescriptionsOutOfBoundsLeaveOneFrame) {
 }
 
 TEST_F(DeviceTest, LooseFilesLoadByWindowsStylePathIgnoringCase) {
-    ASSERT_EQ(0, mkdir(dir.File("Resources").c_str(), 0700));
-    ASSERT_EQ(0, mkdir(dir.File("Resources/tmpAni").c_str(), 0700));
-    ASSERT_TRUE(WriteFile(dir.File("Resources/tmpAni/1_2_0.png"), FlatPng(8, 4, 0xFF0000FF)));
-    std::string winPath = dir.Path() + "\\resources\\TMPANI\\1_2_0.png";
+    ASSERT_EQ(0, mkdir((dir.Narrow() + "Resources").c_str(), 0700));
+    ASSERT_EQ(0, mkdir((dir.Narrow() + "Resources/tmpAni").c_str(), 0700));
+    ASSERT_TRUE(WriteFile(dir.Narrow() + "Resources/tmpAni/1_2_0.png", FlatPng(8, 4, 0xFF0000FF)));
+    std::string winPath = dir.Path().string() + "\\resources\\TMPANI\\1_2_0.png";
     HTEXTURE texture = device.Texture_Load(std::wstring(winPath.begin(), winPath.end()).c_str());
     ASSERT_NE(nullptr, texture);
     EXPECT_EQ(8, device.Texture_Width(texture));
@@ -202,7 +203,7 @@ TEST_F(DeviceTest, LooseFilesLoadByWindowsStylePathIgnoringCase) {
     EXPECT_EQ(0xFF0000FFu, PixelAt(device, 3, 3));
     sprite->Release();
     device.Texture_Release(texture);
-    std::string gap = dir.File("Resources/tmpAni/1_2_1.png");
+    std::string gap = dir.Narrow() + "Resources/tmpAni/1_2_1.png";
     EXPECT_EQ(nullptr, device.Texture_Load(std::wstring(gap.begin(), gap.end()).c_str()));
 }
 

@@ -3,6 +3,7 @@
 // colour the test changes behind the library's back, keeps its old colour everywhere the paint
 // was not supposed to reach.
 #include "Kite2DTestSupport.h"
+#include "TempFolder.h"
 #include "kite2d/Kite2D.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ protected:
     }
     bool SpyUntouched() { return PixelAt(device, 210, 160) == kRed; }
 
-    TempDir dir;
+    TempFolder dir;
     Kite2DDevice device;
     Kite2DDialog root;
     Spy spy;
@@ -156,10 +157,10 @@ TEST_F(RepaintTest, ADestroyedWindowLeavesItsPlaceRepainted) {
 }
 
 TEST_F(RepaintTest, HoverRepaintsTheButtonAndTheCellAroundIt) {
-    ASSERT_EQ(1, WritePack(dir.File("p.pk"), {{"n.png", FlatPng(4, 4, kRed)},
+    ASSERT_EQ(1, WritePack(dir.Narrow() + "p.pk", {{"n.png", FlatPng(4, 4, kRed)},
                                               {"h.png", FlatPng(4, 4, kGreen)},
                                               {"f.png", FlatPng(4, 4, kWhite)}}));
-    const std::string pack = dir.File("p.pk");
+    const std::string pack = dir.Narrow() + "p.pk";
     ASSERT_EQ(1, device.Resource_LoadZIP(std::wstring(pack.begin(), pack.end()).c_str()));
     Kite2DListCtrl grid;
     grid.Create(&root);

@@ -1,4 +1,5 @@
 #include "Kite2DTestSupport.h"
+#include "TempFolder.h"
 #include "kite2d/Kite2DSprite.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ class SpriteTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(1, device.System_Initialize(nullptr, 200, 200));
-        std::string pack = dir.File("Gift.pk");
+        std::string pack = dir.Narrow() + "Gift.pk";
         ASSERT_TRUE(WritePack(pack, {
                                         {"Gift\\flat.png", FlatPng(20, 10, kRed)},
                                         {"Gift\\lbjn.png", StripPng(10, 10, {kRed, kGreen, kBlue})},
@@ -39,7 +40,7 @@ protected:
         return sprite;
     }
     Kite2DDevice device;
-    TempDir dir;
+    TempFolder dir;
 };
 
 TEST_F(SpriteTest, AlignmentPlacesTheGivenSpotOnThePoint) {

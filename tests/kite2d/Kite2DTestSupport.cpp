@@ -12,7 +12,7 @@ namespace k2dtest {
 namespace {
 
 // Text in the tests is drawn with the project's font set-up, never the machine's.
-const bool g_fontsPinned = [] {
+[[maybe_unused]] const bool g_fontsPinned = [] {
     setenv("FONTCONFIG_FILE", KITE2D_TEST_FONTCONFIG, 1);
     return true;
 }();
@@ -28,19 +28,6 @@ void SetColour(cairo_t* cr, uint32_t c) {
 }
 
 }  // namespace
-
-TempDir::TempDir() {
-    (void)g_fontsPinned;
-    std::string pattern = (std::filesystem::temp_directory_path() / "kite2d-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    m_path = mkdtemp(buf.data()) ? buf.data() : "";
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-}
 
 Bytes StripPng(int frameWidth, int height, const std::vector<uint32_t>& colours) {
     int n = static_cast<int>(colours.size());

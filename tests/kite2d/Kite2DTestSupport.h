@@ -1,4 +1,4 @@
-// Helpers of the Kite2D tests: per-test folders, packs written on the spot, pictures and pixels.
+// Helpers of the Kite2D tests: packs written on the spot, pictures and pixels.
 #pragma once
 
 #include "kite2d/Kite2DDevice.h"
@@ -9,17 +9,6 @@
 #include <vector>
 
 namespace k2dtest {
-
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& Path() const { return m_path; }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 using Bytes = std::vector<unsigned char>;
 // A PNG of one flat colour (0xAARRGGBB).

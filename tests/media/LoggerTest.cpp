@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "ScratchDir.h"
+#include "TempFolder.h"
 #include "VLog.h"
 
 namespace {
@@ -107,12 +107,12 @@ TEST_F(LoggerTest, LongMessageIsCutToTheLineBuffer)
 
 TEST_F(LoggerTest, FileOutputWritesTheSameLines)
 {
-    ScratchDir dir;
+    TempFolder dir;
     VLog log(m_console);
-    log.setFileName((dir.path() / "v.log").string().c_str());
+    log.setFileName((dir.Path() / "v.log").string().c_str());
     log.setFileOutput(true);
     log.trace("f", 1, "F", nullptr, "to both");
-    std::ifstream file(dir.path() / "v.log", std::ios::binary);
+    std::ifstream file(dir.Path() / "v.log", std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, output());
     EXPECT_NE(content.find("to both\r\n"), std::string::npos);

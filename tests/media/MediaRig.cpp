@@ -238,13 +238,13 @@ bool RtmpServer::start()
 bool RtmpServer::startOnPort(uint16_t port)
 {
     std::string config = readFile(std::filesystem::path(KQ_MEDIA_RIGS_DIR) / "nginx-rtmp.conf.in");
-    config = std::regex_replace(config, std::regex("@DIR@"), m_dir.path().string());
+    config = std::regex_replace(config, std::regex("@DIR@"), m_dir.Path().string());
     config = std::regex_replace(config, std::regex("@PORT@"), std::to_string(port));
-    std::filesystem::path configPath = m_dir.path() / "nginx.conf";
+    std::filesystem::path configPath = m_dir.Path() / "nginx.conf";
     std::ofstream(configPath) << config;
     m_process = std::make_unique<ChildProcess>();
-    if (!m_process->start({"nginx", "-c", configPath.string(), "-p", m_dir.path().string() + "/"}, {},
-                          m_dir.path() / "nginx.out"))
+    if (!m_process->start({"nginx", "-c", configPath.string(), "-p", m_dir.Path().string() + "/"}, {},
+                          m_dir.Path() / "nginx.out"))
         return false;
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -275,14 +275,14 @@ std::string RtmpServer::url(const std::string& stream) const
 
 bool SoundServer::start()
 {
-    std::filesystem::path runtime = m_dir.path() / "runtime";
+    std::filesystem::path runtime = m_dir.Path() / "runtime";
     std::filesystem::create_directory(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     std::string config = (std::filesystem::path(KQ_MEDIA_RIGS_DIR) / "pulse-test.pa").string();
     if (!m_process.start({"pulseaudio", "-n", "-F", config, "--exit-idle-time=-1", "--daemonize=no",
-                          "--log-target=file:" + (m_dir.path() / "pulse.log").string()},
-                         {{"XDG_RUNTIME_DIR", runtime.string()}, {"HOME", m_dir.path().string()}},
-                         m_dir.path() / "pulse.out"))
+                          "--log-target=file:" + (m_dir.Path() / "pulse.log").string()},
+                         {{"XDG_RUNTIME_DIR", runtime.string()}, {"HOME", m_dir.Path().string()}},
+                         m_dir.Path() / "pulse.out"))
         return false;
     std::string socketPath = (runtime / "pulse" / "native").string();
     sockaddr_un address{};
@@ -312,7 +312,7 @@ bool Publisher::start(const std::string& url, int width, int height, int seconds
     if (withAudio)
         argv.insert(argv.end(), {"-c:a", "aac", "-ac", "2", "-b:a", "96k"});
     argv.insert(argv.end(), {"-f", "flv", url});
-    return m_process.start(argv, {}, m_dir.path() / "ffmpeg.out");
+    return m_process.start(argv, {}, m_dir.Path() / "ffmpeg.out");
 }
 
 SilentServer::SilentServer()

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ScratchDir.h"
+#include "TempFolder.h"
 
 // A program started by a test, ended (by its own pid) when the object goes.
 class ChildProcess {
@@ -47,13 +47,13 @@ public:
     // An address whose stream the server records; the recording, complete once the publisher
     // has gone.
     std::string recordedUrl(const std::string& stream) const;
-    std::filesystem::path recording(const std::string& stream) const { return m_dir.path() / (stream + ".flv"); }
+    std::filesystem::path recording(const std::string& stream) const { return m_dir.Path() / (stream + ".flv"); }
     uint16_t port() const { return m_port; }
 
 private:
     bool startOnPort(uint16_t port);
 
-    ScratchDir m_dir;
+    TempFolder m_dir;
     uint16_t m_port = 0;
     std::unique_ptr<ChildProcess> m_process;
 };
@@ -65,7 +65,7 @@ public:
     bool start();
 
 private:
-    ScratchDir m_dir;
+    TempFolder m_dir;
     ChildProcess m_process;
 };
 
@@ -84,7 +84,7 @@ public:
     void stop() { m_process.kill(9); }
 
 private:
-    ScratchDir m_dir;
+    TempFolder m_dir;
     ChildProcess m_process;
     bool m_beeps = false;
 };

@@ -211,7 +211,7 @@ std::vector<std::string> ffmpegReading(const std::string& url, const std::vector
 int main(int argc, char** argv)
 {
     int seconds = argc > 1 ? std::max(kWarmUpSeconds + 4, std::atoi(argv[1])) : 20;
-    ScratchDir dir;
+    TempFolder dir;
     SoundServer sound;
     RtmpServer rtmp;
     if (!sound.start() || !rtmp.start()) {
@@ -224,15 +224,15 @@ int main(int argc, char** argv)
     publisher.setBeeps(true);
     player.senderStart = reader.senderStart = Clock::now();
     publisher.start(url, kWidth, kHeight, seconds + 15);
-    if (probeStream(url, dir.path()).empty()) {
+    if (probeStream(url, dir.Path()).empty()) {
         std::fprintf(stderr, "the stream never came up\n");
         return 1;
     }
 
     // Everyone joins the stream together.
     ChildProcess nullReader, rgbReader, pictureReader;
-    nullReader.start(ffmpegReading(url, {"-f", "null", "-"}), {}, dir.path() / "null.out");
-    rgbReader.start(ffmpegReading(url, {"-pix_fmt", "rgb24", "-f", "null", "-"}), {}, dir.path() / "rgb.out");
+    nullReader.start(ffmpegReading(url, {"-f", "null", "-"}), {}, dir.Path() / "null.out");
+    rgbReader.start(ffmpegReading(url, {"-pix_fmt", "rgb24", "-f", "null", "-"}), {}, dir.Path() / "rgb.out");
     pictureReader.start(ffmpegReading(url, {"-map", "0:v", "-vf", "scale=32:32:flags=neighbor", "-pix_fmt", "rgb24",
                                             "-f", "rawvideo", "-flush_packets", "1", "pipe:1"}),
                         {}, {});

@@ -101,8 +101,8 @@ TEST_F(PlayerTest, VideoHeldBackUntilAKeyFrameShowsInTheFirstAttempt)
         std::string url = rtmp.url("key" + std::to_string(keyFrameInterval));
         Publisher publisher;
         ASSERT_TRUE(publisher.start(url, 480, 360, 30, true, keyFrameInterval));
-        ScratchDir dir;
-        ASSERT_FALSE(probeStream(url, dir.path()).empty());
+        TempFolder dir;
+        ASSERT_FALSE(probeStream(url, dir.Path()).empty());
 
         VControlThread control;
         VVideoPlayer player;
@@ -141,8 +141,8 @@ TEST_F(PlayerTest, AStalledSoundOutputReturnsToItsNormalDelay)
     Publisher publisher;
     std::string url = rtmp.url("stall");
     ASSERT_TRUE(publisher.start(url, 160, 120, 60));
-    ScratchDir dir;
-    ASSERT_FALSE(probeStream(url, dir.path()).empty());
+    TempFolder dir;
+    ASSERT_FALSE(probeStream(url, dir.Path()).empty());
     m_player.setUrl(url.c_str());
     ASSERT_TRUE(m_player.start());
     ASSERT_TRUE(waitFor([this] { return m_frames >= kSettledFrames; }));
@@ -229,8 +229,8 @@ TEST_F(PlayerTest, GonePublisherEndsTheAttemptByTimeOut)
 TEST_F(PlayerTest, AddressesThatAreNotLiveAreRefusedWithoutARequest)
 {
     SilentServer web;  // a loopback HTTP peer: any request would show as a caller
-    ScratchDir dir;
-    std::string file = (dir.path() / "local.flv").string();
+    TempFolder dir;
+    std::string file = (dir.Path() / "local.flv").string();
     std::ofstream(file) << "FLV";
     std::string port = std::to_string(web.port());
     for (const std::string& url : {"file://" + file, "http://127.0.0.1:" + port + "/live/x", file,

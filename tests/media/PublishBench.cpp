@@ -43,7 +43,7 @@ struct Side {
 
 // The ffmpeg command with the library's settings: scaled to 480x360 with bicubic filtering,
 // converted to YUV 4:2:0 by point sampling, x264 at quality 0, one thread; AAC at 96 kbit/s.
-Side publishWithFfmpeg(RtmpServer& rtmp, const std::string& stream, const ScratchDir& dir, const Cost& startCost,
+Side publishWithFfmpeg(RtmpServer& rtmp, const std::string& stream, const TempFolder& dir, const Cost& startCost,
                        long* memory)
 {
     Side side;
@@ -54,13 +54,13 @@ Side publishWithFfmpeg(RtmpServer& rtmp, const std::string& stream, const Scratc
                           "2.1", "-b:v", "240k", "-qmin", "33", "-qmax", "33", "-g", "5", "-bf", "0", "-threads",
                           "1", "-maxrate", "10k", "-minrate", "10k", "-c:a", "aac", "-b:a", "96k", "-ar", "44100",
                           "-ac", "2", "-f", "flv", rtmp.recordedUrl(stream)},
-                         dir.path() / (stream + ".out"), memory) -
+                         dir.Path() / (stream + ".out"), memory) -
                startCost.cpu;
-    side.frames = countVideoFrames(rtmp.recording(stream), dir.path());
+    side.frames = countVideoFrames(rtmp.recording(stream), dir.Path());
     return side;
 }
 
-Side publishWithLibrary(RtmpServer& rtmp, const std::string& stream, const ScratchDir& dir)
+Side publishWithLibrary(RtmpServer& rtmp, const std::string& stream, const TempFolder& dir)
 {
     CountingClient client;
     Side side;
@@ -69,7 +69,7 @@ Side publishWithLibrary(RtmpServer& rtmp, const std::string& stream, const Scrat
     std::this_thread::sleep_for(std::chrono::seconds(kSeconds));  // a fixed publishing time is the measurement
     client.VSendStop();
     side.cpu = selfCpu() - before;
-    side.frames = countVideoFrames(rtmp.recording(stream), dir.path());
+    side.frames = countVideoFrames(rtmp.recording(stream), dir.Path());
     return side;
 }
 
@@ -87,14 +87,14 @@ void print(const char* machine, const Side& library, const Side& ffmpeg)
 
 int main()
 {
-    ScratchDir dir;
+    TempFolder dir;
     SoundServer sound;
     RtmpServer rtmp;
     if (!sound.start() || !rtmp.start()) {
         std::fprintf(stderr, "servers did not start\n");
         return 1;
     }
-    Cost startCost = ffmpegStartCost(dir.path());
+    Cost startCost = ffmpegStartCost(dir.Path());
 
     long ffmpegMemory = 0;
     Side quietFfmpeg = publishWithFfmpeg(rtmp, "ffmpeg-quiet", dir, startCost, &ffmpegMemory);
@@ -104,7 +104,7 @@ int main()
 
     // One core kept busy by another process, as a machine that does more than publish.
     ChildProcess load;
-    load.start({"sh", "-c", "while :; do :; done"}, {}, dir.path() / "load.out");
+    load.start({"sh", "-c", "while :; do :; done"}, {}, dir.Path() / "load.out");
     Side busyFfmpeg = publishWithFfmpeg(rtmp, "ffmpeg-busy", dir, startCost, nullptr);
     Side busyLibrary = publishWithLibrary(rtmp, "library-busy", dir);
     load.kill(9);

@@ -71,9 +71,9 @@ protected:
         m_client.VSendStop();
     }
 
-    std::string probe(const std::string& url) { return probeStream(url, m_dir.path()); }
+    std::string probe(const std::string& url) { return probeStream(url, m_dir.Path()); }
 
-    ScratchDir m_dir;
+    TempFolder m_dir;
     SoundServer m_sound;
     RtmpServer m_rtmp;
     FrameCounter m_client;
@@ -120,12 +120,12 @@ TEST_F(PublishTest, IndependentReadersSeeH264AndAacThatDecodeCleanly)
         EXPECT_NE(described.find(expected), std::string::npos) << expected << " in\n" << described;
 
     // A few seconds as ffmpeg receives them, kept as sent.
-    std::filesystem::path recording = m_dir.path() / "recorded.flv";
+    std::filesystem::path recording = m_dir.Path() / "recorded.flv";
     ASSERT_EQ(runToEnd({"ffmpeg", "-nostdin", "-v", "error", "-rw_timeout", "10000000", "-i", url, "-t", "3", "-c",
                         "copy", "-f", "flv", recording.string()},
-                       m_dir.path() / "record.out"),
+                       m_dir.Path() / "record.out"),
               0)
-        << readFile(m_dir.path() / "record.out");
+        << readFile(m_dir.Path() / "record.out");
     std::vector<FlvTag> tags = flvTags(readFile(recording));
     const FlvTag* audioHeader = nullptr;
     const FlvTag* videoHeader = nullptr;
@@ -154,7 +154,7 @@ TEST_F(PublishTest, IndependentReadersSeeH264AndAacThatDecodeCleanly)
     }
 
     // The sine microphone's tone is in it, not silence.
-    std::filesystem::path levelOut = m_dir.path() / "level.out";
+    std::filesystem::path levelOut = m_dir.Path() / "level.out";
     ASSERT_EQ(runToEnd({"ffmpeg", "-nostdin", "-hide_banner", "-i", recording.string(), "-vn", "-af", "volumedetect",
                         "-f", "null", "-"},
                        levelOut),
@@ -165,7 +165,7 @@ TEST_F(PublishTest, IndependentReadersSeeH264AndAacThatDecodeCleanly)
     EXPECT_GT(std::stod(level.substr(maxAt + 12)), -30.0) << level.substr(maxAt, 40);
 
     // Every packet decodes: ffmpeg stops at the first error with -xerror.
-    std::filesystem::path decodeOut = m_dir.path() / "decode.out";
+    std::filesystem::path decodeOut = m_dir.Path() / "decode.out";
     EXPECT_EQ(runToEnd({"ffmpeg", "-nostdin", "-v", "error", "-xerror", "-i", recording.string(), "-f", "framemd5",
                         "-"},
                        decodeOut),

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "ScratchDir.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -15,9 +15,9 @@ public:
     void SetUp() override
     {
         m_previous = std::filesystem::current_path();
-        m_dir = std::make_unique<ScratchDir>();
-        std::filesystem::current_path(m_dir->path());
-        setenv("KQ_LOG_FOLDER", m_dir->path().c_str(), 1);
+        m_dir = std::make_unique<TempFolder>();
+        std::filesystem::current_path(m_dir->Path());
+        setenv("KQ_LOG_FOLDER", m_dir->Path().c_str(), 1);
     }
     void TearDown() override
     {
@@ -27,7 +27,7 @@ public:
 
 private:
     std::filesystem::path m_previous;
-    std::unique_ptr<ScratchDir> m_dir;
+    std::unique_ptr<TempFolder> m_dir;
 };
 
 testing::Environment* const g_scratchCwd = testing::AddGlobalTestEnvironment(new ScratchCwd);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "TempFolder.h"
 #include "TestClient.h"
 #include "peer/HttpPeer.h"
 
@@ -39,23 +40,6 @@ Answer Exchange(const HttpPeer& peer, const std::string& request) {
   a.body = got.bytes.substr(split + 4);
   return a;
 }
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kqpeer-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& Path() const { return path_; }
-  void Write(const std::filesystem::path& relative, const std::string& bytes) const {
-    std::filesystem::create_directories((path_ / relative).parent_path());
-    std::ofstream(path_ / relative, std::ios::binary) << bytes;
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 TEST(HttpPeer, ServesFilesOfAFolderToHttp10And11Clients) {
   TempFolder temp;

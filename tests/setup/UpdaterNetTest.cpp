@@ -345,13 +345,13 @@ TEST_F(UpdaterNet, AnHttpsBaseWithAnUntrustedCertificateIsRefused)
 {
     TempFolder keys;
     const std::string key = keys.Narrow() + "key.pem", certificate = keys.Narrow() + "certificate.pem";
-    testwin::ChildProcess make({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+    kqtest::ChildProcess make({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                                 "-nodes", "-keyout", key, "-out", certificate, "-subj", "/CN=127.0.0.1", "-days", "1"},
                                {}, false);
     ASSERT_EQ(make.wait(), 0);
     // A server that would answer any GET with a page, were its certificate taken.
     const std::string port = std::to_string(ClosedPort());
-    testwin::ChildProcess server(
+    kqtest::ChildProcess server(
         {"openssl", "s_server", "-accept", "127.0.0.1:" + port, "-cert", certificate, "-key", key, "-www"});
     ASSERT_TRUE(server.await("ACCEPT"));
 

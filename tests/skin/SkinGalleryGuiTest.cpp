@@ -3,7 +3,6 @@
 // maximise, minimise and close the window. Screenshots of each step are kept in the build tree.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,13 +12,12 @@
 #include <sstream>
 #include <string>
 
-#include "ChildProcess.h"
 #include "TempFolder.h"
-#include "XvfbTools.h"
+#include "Xvfb.h"
 
-using testwin::ChildProcess;
-using testwin::PixelAt;
-using testwin::RunOn;
+using kqtest::ChildProcess;
+using kqtest::RunOn;
+using kqtest::Screenshot;
 
 namespace {
 
@@ -34,11 +32,9 @@ protected:
         std::filesystem::create_directories(SHOTS_DIR);
         std::ofstream(opener_) << "#!/bin/sh\necho \"$@\" >> " << opened_ << "\n";
         std::filesystem::permissions(opener_, std::filesystem::perms::owner_all);
-        xvfb_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-        std::string number = xvfb_->line();
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        display_ = ":" + number;
+        xvfb_ = std::make_unique<kqtest::XvfbDisplay>("1280x800x24");
+        display_ = xvfb_->Name();
+        ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
         std::string path = folder_.Narrow() + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
         gallery_ = std::make_unique<ChildProcess>(std::vector<std::string>{GALLERY_PATH, RESOURCES_DIR},
                                                   std::vector<std::string>{"DISPLAY=" + display_,
@@ -51,36 +47,32 @@ protected:
         ASSERT_FALSE(setup_.empty());
     }
 
-    std::string find(const std::string& title)
-    {
-        ChildProcess search({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", title},
-                            {"DISPLAY=" + display_});
-        return search.line();
-    }
+    std::string find(const std::string& title) { return kqtest::FindWindow(display_, title); }
+
+    static std::string shotFile(const std::string& name) { return std::string(SHOTS_DIR) + "/" + name + ".png"; }
 
     // Saves the window's picture as SHOTS_DIR/<name>.png and gives it back.
-    cairo_surface_t* shot(const std::string& name, const std::string& title = "^Skin Gallery$")
+    Screenshot shot(const std::string& name, const std::string& title = "^Skin Gallery$")
     {
-        std::string file = std::string(SHOTS_DIR) + "/" + name + ".png";
-        EXPECT_EQ(RunOn({SHOT_SCRIPT, "--display", display_, "--title", title, "--out", file}, display_), 0);
-        cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
-        EXPECT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS) << name;
+        EXPECT_EQ(kqtest::ShootWindow(display_, title, shotFile(name)), 0);
+        Screenshot png(shotFile(name));
+        EXPECT_TRUE(png.Valid()) << name;
         return png;
     }
 
     // Shots until a pixel of the row from x0 to x1 differs from `before` (the window repaints on
     // its own time).
-    cairo_surface_t* shotUntilChanged(const std::string& name, int x0, int y, cairo_surface_t* before, int x1 = -1)
+    Screenshot shotUntilChanged(const std::string& name, int x0, int y, const Screenshot& before, int x1 = -1)
     {
-        cairo_surface_t* png = nullptr;
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            if (png) cairo_surface_destroy(png);
-            png = shot(name);
+        auto changed = [&](const Screenshot& png) {
             for (int x = x0; x <= std::max(x0, x1); ++x) {
-                if (PixelAt(png, x, y) != PixelAt(before, x, y)) return png;
+                if (png.Pixel(x, y) != before.Pixel(x, y)) return true;
             }
-        }
-        ADD_FAILURE() << name << ": nothing changed at y " << y;
+            return false;
+        };
+        Screenshot png = kqtest::ShootWindowUntil(display_, "^Skin Gallery$", shotFile(name), changed);
+        EXPECT_TRUE(png.Valid()) << name;
+        if (!changed(png)) ADD_FAILURE() << name << ": nothing changed at y " << y;
         return png;
     }
 
@@ -121,7 +113,7 @@ protected:
     TempFolder folder_;
     std::string opener_ = folder_.Narrow() + "xdg-open";
     std::string opened_ = folder_.Narrow() + "opened";
-    std::unique_ptr<ChildProcess> xvfb_;
+    std::unique_ptr<kqtest::XvfbDisplay> xvfb_;
     std::unique_ptr<ChildProcess> gallery_;
     std::string display_, hall_, setup_;
 };
@@ -130,53 +122,50 @@ protected:
 
 TEST_F(Gallery, ANewUserTriesEveryControl)
 {
-    cairo_surface_t* rest = shot("hall-at-rest");
-    cairo_surface_t* setup = shot("setup-at-rest", "^Setup Gallery$");
-    EXPECT_EQ(PixelAt(rest, 5, 250), 0x9F9F9Fu) << "the hall's background colour";
-    EXPECT_EQ(PixelAt(setup, 5, 190), 0x373460u) << "the setup tools' background colour";
-    cairo_surface_destroy(setup);
+    Screenshot rest = shot("hall-at-rest");
+    Screenshot setup = shot("setup-at-rest", "^Setup Gallery$");
+    EXPECT_EQ(rest.Pixel(5, 250), 0x9F9F9Fu) << "the hall's background colour";
+    EXPECT_EQ(setup.Pixel(5, 190), 0x373460u) << "the setup tools' background colour";
 
     // The login button: hovered, then pressed.
     moveTo(70, 72);
-    cairo_surface_t* hovered = shotUntilChanged("button-hovered", 70, 62, rest);
-    EXPECT_NE(PixelAt(hovered, 70, 62), PixelAt(rest, 70, 62));
+    Screenshot hovered = shotUntilChanged("button-hovered", 70, 62, rest);
+    EXPECT_NE(hovered.Pixel(70, 62), rest.Pixel(70, 62));
     ASSERT_EQ(xdo({"mousedown", "1"}), 0);
-    cairo_surface_t* pressed = shotUntilChanged("button-pressed", 70, 62, hovered);
-    EXPECT_NE(PixelAt(pressed, 70, 62), PixelAt(hovered, 70, 62));
+    Screenshot pressed = shotUntilChanged("button-pressed", 70, 62, hovered);
+    EXPECT_NE(pressed.Pixel(70, 62), hovered.Pixel(70, 62));
     ASSERT_EQ(xdo({"mouseup", "1"}), 0);
-    cairo_surface_destroy(hovered);
-    cairo_surface_destroy(pressed);
 
     // The check box ticks through the standard button.
     click(28, 110);
     EXPECT_TRUE(gallery_->await("check 1"));
-    cairo_surface_destroy(shotUntilChanged("checkbox-ticked", 28, 110, rest));
+    shotUntilChanged("checkbox-ticked", 28, 110, rest);
 
     // The password field: its prompt at rest, masked text once typed.
     click(120, 170);
     ASSERT_EQ(xdo({"type", "--delay", "50", "abc"}), 0);
-    cairo_surface_destroy(shotUntilChanged("password-typed", 20, 170, rest, 200));
+    shotUntilChanged("password-typed", 20, 170, rest, 200);
 
     // The drop-down button's menu, worked with the keyboard.
     click(185, 72);
-    cairo_surface_destroy(shotUntilChanged("drop-down-menu", 185, 100, rest));
+    shotUntilChanged("drop-down-menu", 185, 100, rest);
     ASSERT_EQ(xdo({"key", "Down", "Return"}), 0);
     EXPECT_TRUE(gallery_->await("menu 501"));
 
     // The drawer slides out while the pointer rests on its right strip.
     moveTo(570, 170);
-    cairo_surface_destroy(shotUntilChanged("drawer-out", 450, 170, rest));
+    shotUntilChanged("drawer-out", 450, 170, rest);
 
     // The list scrolls when its thumb is dragged: the bar applies the drag at its timer's ticks,
     // so the button stays down until the list has moved.
     moveTo(574, 312);
     ASSERT_EQ(xdo({"mousedown", "1"}), 0);
     moveTo(574, 420);
-    cairo_surface_destroy(shotUntilChanged("list-scrolled", 20, 330, rest, 560));
+    shotUntilChanged("list-scrolled", 20, 330, rest, 560);
     ASSERT_EQ(xdo({"mouseup", "1"}), 0);
 
     // The notice bar's text comes in from the right on its own.
-    cairo_surface_destroy(shotUntilChanged("notice-scrolling", 80, 266, rest, 520));
+    shotUntilChanged("notice-scrolling", 80, 266, rest, 520);
 
     // Links: the web address reaches the browser opener, the program path does not.
     click(30, 204);
@@ -205,12 +194,11 @@ TEST_F(Gallery, ANewUserTriesEveryControl)
     for (int i = 0; i < 50 && full.width != 1280; ++i) full = geometry();
     EXPECT_EQ(full.width, 1280);
     EXPECT_EQ(full.height, 800);
-    cairo_surface_destroy(shot("maximized"));
+    shot("maximized");
 
     // Minimise, then close: the gallery ends.
     click(1280 - 3 * 64 + 20, 20);
     EXPECT_TRUE(gallery_->await("minimized"));
     click(1280 - 30, 20);
     EXPECT_EQ(gallery_->wait(), 0);
-    cairo_surface_destroy(rest);
 }

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "ChildProcess.h"
+#include "CreatedProcess.h"
 #include "platform/Win32.h"
 
 namespace {
@@ -90,7 +90,7 @@ TEST(CommandLine, OwnLineDescribesOwnArguments)
 TEST(CreateProcessW, TheChildSeesTheExactCommandLine)
 {
     const std::wstring line = L"PlatformChild.exe   command-line  \"a b\"  c\\\\d \"e\\\"f\" \"\"  中文\t end";
-    ChildProcess child;
+    CreatedProcess child;
     ASSERT_TRUE(child.Start(line));
     EXPECT_EQ(child.ReadLine(), platform::ToUtf8(line));
     EXPECT_EQ(child.Wait(), 0u) << "1: argument count differs, 2: an argument differs";
@@ -144,7 +144,7 @@ TEST(CreateProcessW, TheChildGetsNoDescriptorButStandardOnes)
 {
     int leaky = open("/dev/null", O_RDONLY);  // deliberately without close-on-exec
     ASSERT_GE(leaky, 0);
-    ChildProcess child;
+    CreatedProcess child;
     ASSERT_TRUE(child.Start(L"PlatformChild.exe descriptors"));
     EXPECT_EQ(child.Wait(), 0u);
     close(leaky);
@@ -152,14 +152,14 @@ TEST(CreateProcessW, TheChildGetsNoDescriptorButStandardOnes)
 
 TEST(CreateProcessW, ReportsTheExitCodeOfExitProcess)
 {
-    ChildProcess child;
+    CreatedProcess child;
     ASSERT_TRUE(child.Start(L"PlatformChild.exe exit 7"));
     EXPECT_EQ(child.Wait(), 7u);
 }
 
 TEST(CreateProcessW, TerminateProcessEndsTheChildWithTheGivenCode)
 {
-    ChildProcess child;
+    CreatedProcess child;
     ASSERT_TRUE(child.Start(L"PlatformChild.exe hold-mutex \"kq-test terminate " + std::to_wstring(getpid()) + L"\""));
     ASSERT_EQ(child.ReadLine(), "ready");
     DWORD code = 0;

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "TempFolder.h"
 #include "platform/Win32File.h"
 #include "platform/Win32Kernel.h"
 #include "platform/Win32Shell.h"
@@ -25,9 +26,6 @@ class Shell : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        home_ = fs::temp_directory_path() / ("shell-home-" + std::to_string(getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(home_);
         fs::create_directories(home_ / "bin");
         setenv("HOME", home_.c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
@@ -47,7 +45,6 @@ protected:
             WaitForSingleObject(running_, INFINITE);
             CloseHandle(running_);
         }
-        fs::remove_all(home_);
     }
 
     std::string echoed() const
@@ -82,7 +79,8 @@ protected:
 
     std::wstring wide(const fs::path& p) const { return platform::ToWide(p.string()); }
 
-    fs::path home_;
+    TempFolder folder_;
+    const fs::path home_ = folder_.Path();
     std::string echo_;
     std::string name_;
     std::string program_;

@@ -1,13 +1,12 @@
-#include "ChildProcess.h"
+#include "CreatedProcess.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-ChildProcess::~ChildProcess()
+CreatedProcess::~CreatedProcess()
 {
     CloseInput();
-    if (output_ >= 0)
-        close(output_);
+    output_.reset();
     if (info_.hProcess != nullptr) {
         Wait();
         CloseHandle(info_.hProcess);
@@ -15,7 +14,7 @@ ChildProcess::~ChildProcess()
     }
 }
 
-bool ChildProcess::Start(const std::wstring& commandLine)
+bool CreatedProcess::Start(const std::wstring& commandLine)
 {
     int toChild[2], fromChild[2];
     if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
@@ -36,27 +35,18 @@ bool ChildProcess::Start(const std::wstring& commandLine)
     close(toChild[0]);
     close(fromChild[1]);
     input_ = toChild[1];
-    output_ = fromChild[0];
+    output_.emplace(fromChild[0]);
     return started != FALSE;
 }
 
-std::string ChildProcess::ReadLine()
-{
-    std::string line;
-    char c;
-    while (read(output_, &c, 1) == 1 && c != '\n')
-        line += c;
-    return line;
-}
-
-void ChildProcess::CloseInput()
+void CreatedProcess::CloseInput()
 {
     if (input_ >= 0)
         close(input_);
     input_ = -1;
 }
 
-DWORD ChildProcess::Wait()
+DWORD CreatedProcess::Wait()
 {
     CloseInput();
     DWORD code = 0;

@@ -1,21 +1,23 @@
 #pragma once
 // Runs PlatformChild.exe through CreateProcessW with its standard input and output on pipes.
 
+#include <optional>
 #include <string>
 
+#include "LineReader.h"
 #include "platform/Win32.h"
 
-class ChildProcess {
+class CreatedProcess {
 public:
-    ChildProcess() = default;
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-    ~ChildProcess();
+    CreatedProcess() = default;
+    CreatedProcess(const CreatedProcess&) = delete;
+    CreatedProcess& operator=(const CreatedProcess&) = delete;
+    ~CreatedProcess();
 
     // `commandLine` is passed as it stands; the program is the first token (found beside the test).
     bool Start(const std::wstring& commandLine);
-    // One line of the child's output without its newline; empty at the end.
-    std::string ReadLine();
+    // One line of the child's output without its newline; empty at the end or after 20 s of silence.
+    std::string ReadLine() { return output_ ? output_->Line() : std::string(); }
     // Closing the child's standard input is how a test tells it to go on.
     void CloseInput();
     // Waits for the end and returns the exit code.
@@ -25,5 +27,5 @@ public:
 private:
     PROCESS_INFORMATION info_{};
     int input_ = -1;
-    int output_ = -1;
+    std::optional<kqtest::LineReader> output_;
 };

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 
+#include "TempFolder.h"
 #include "platform/Win32.h"
 
 namespace {
@@ -26,9 +27,7 @@ class FileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/kq-platform-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        root_ = folder_.Path().string();
         wroot_ = platform::ToWide(root_);
         mkdir((root_ + "/Button").c_str(), 0755);
         mkdir((root_ + "/Sub Dir").c_str(), 0755);
@@ -37,10 +36,9 @@ protected:
         std::ofstream(root_ + "/Sub Dir/Deep/file.TXT") << "text";
     }
 
-    void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
-
     std::wstring Windows(const std::wstring& relative) const { return wroot_ + L"\\" + relative; }
 
+    TempFolder folder_;
     std::string root_;
     std::wstring wroot_;
 };
@@ -245,12 +243,7 @@ namespace {
 // The runtime folder is chosen once per process, so each case runs in a child of its own.
 class RuntimeFolderPlace : public ::testing::Test {
 protected:
-    RuntimeFolderPlace()
-    {
-        char pattern[] = "/tmp/kq-runtime-test-XXXXXX";
-        root_ = mkdtemp(pattern);
-    }
-    ~RuntimeFolderPlace() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+    RuntimeFolderPlace() : root_(folder_.Path().string()) {}
 
     // Exit code 0 when the child's runtime folder is `expected` with mode 0700.
     static void ExpectFolder(const std::string& place, const std::string& cache, const std::string& expected)
@@ -263,6 +256,7 @@ protected:
         std::_Exit(ok ? 0 : 1);
     }
 
+    TempFolder folder_;
     std::string root_;
 };
 

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ChildProcess.h"
+#include "CreatedProcess.h"
 #include "platform/Win32.h"
 
 namespace {
@@ -15,7 +15,7 @@ std::wstring UniqueName(const char* what)
 
 DWORD RunChild(const std::wstring& commandLine)
 {
-    ChildProcess child;
+    CreatedProcess child;
     EXPECT_TRUE(child.Start(commandLine));
     return child.Wait();
 }
@@ -58,7 +58,7 @@ TEST(NamedMutexes, ExcludeASecondProcess)
 TEST(NamedMutexes, AreExcludedByASecondProcessUntilItEnds)
 {
     std::wstring name = UniqueName("held there");
-    ChildProcess child;
+    CreatedProcess child;
     ASSERT_TRUE(child.Start(L"PlatformChild.exe hold-mutex \"" + name + L"\""));
     ASSERT_EQ(child.ReadLine(), "ready");
 

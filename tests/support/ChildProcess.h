@@ -1,12 +1,15 @@
 #pragma once
-// A child process for the tests, its standard output read line by line.
+// A child process for the tests, its standard output read line by line; ended with SIGTERM when
+// the object goes.
 
 #include <sys/types.h>
 
 #include <string>
 #include <vector>
 
-namespace testwin {
+#include "LineReader.h"
+
+namespace kqtest {
 
 class ChildProcess {
 public:
@@ -17,17 +20,15 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // The next line, without its newline; empty at the end of the output or after 20 s of silence.
-    std::string line();
-    // Reads lines until `expected` comes; false when the output ends first.
-    bool await(const std::string& expected);
+    std::string line() { return output_.Line(); }
+    bool await(const std::string& expected) { return output_.Await(expected); }
     // The exit code, -1 when it did not exit normally.
     int wait();
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
-    int out_ = -1;
-    std::string pending_;
+    LineReader output_;
 };
 
-}  // namespace testwin
+}  // namespace kqtest

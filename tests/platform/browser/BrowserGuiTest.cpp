@@ -2,20 +2,17 @@
 // combo box and a web view showing a page of the scripted HTTP peer, then POSTing the form.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "XvfbTools.h"
+#include "Xvfb.h"
 #include "peer/HttpPeer.h"
 
 using kqpeer::HttpPeer;
 using kqpeer::HttpResponse;
-using testwin::ChildProcess;
-using testwin::PixelAt;
-using testwin::RunOn;
+using kqtest::ChildProcess;
+using kqtest::RunOn;
+using kqtest::Screenshot;
 
 TEST(BrowserGui, DialogControlsAndWebViewPostUnderXvfb)
 {
@@ -23,9 +20,9 @@ TEST(BrowserGui, DialogControlsAndWebViewPostUnderXvfb)
     http.Page("/page", HttpResponse::Page("<html><body style='margin:0;background:#00ff00'>page</body></html>"));
     http.Page("/submit", HttpResponse::Page("<html><body style='margin:0;background:#0000ff'>done</body></html>"));
 
-    ChildProcess xvfb({"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-    std::string display = ":" + xvfb.line();
-    ASSERT_NE(display, ":") << "Xvfb did not start";
+    kqtest::XvfbDisplay xvfb;
+    const std::string& display = xvfb.Name();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     ChildProcess demo({BROWSER_DEMO_PATH, http.Url("/page"), http.Url("/submit")},
                       {"DISPLAY=" + display, "GTK_IM_MODULE=gtk-im-context-simple", "FONTCONFIG_FILE=" KQ_FONTS_CONF,
                        "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1"});
@@ -35,9 +32,7 @@ TEST(BrowserGui, DialogControlsAndWebViewPostUnderXvfb)
     ASSERT_TRUE(page);
     EXPECT_EQ(page->Header("x-demo"), "1") << "extra request headers are sent";
 
-    ChildProcess search({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Dialog Demo$"},
-                        {"DISPLAY=" + display});
-    std::string window = search.line();
+    std::string window = kqtest::FindWindow(display, "^Dialog Demo$");
     ASSERT_FALSE(window.empty());
     ASSERT_EQ(RunOn({"xdotool", "windowfocus", "--sync", window}, display), 0);
     // A click into the edit takes the keyboard back from the web view.
@@ -51,17 +46,11 @@ TEST(BrowserGui, DialogControlsAndWebViewPostUnderXvfb)
     EXPECT_EQ(post->body, "name=%E4%B8%AD%E6%96%87&remember=1");
 
     std::string shot = ::testing::TempDir() + "dialog-demo.png";
-    cairo_surface_t* png = nullptr;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        if (png) cairo_surface_destroy(png);
-        ASSERT_EQ(RunOn({SHOT_SCRIPT, "--display", display, "--title", "^Dialog Demo$", "--out", shot}, display), 0);
-        png = cairo_image_surface_create_from_png(shot.c_str());
-        ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
-        if (PixelAt(png, 300, 300) == 0x0000FF) break;
-    }
-    EXPECT_EQ(PixelAt(png, 300, 300), 0x0000FFu) << "the web view shows the answer to the POST";
-    EXPECT_EQ(PixelAt(png, 630, 80), 0xF0F0F0u) << "dialog face";
-    EXPECT_EQ(PixelAt(png, 16, 57), 0x000000u) << "the first check box is checked";
-    EXPECT_EQ(PixelAt(png, 146, 57), 0xFFFFFFu) << "the second is not";
-    cairo_surface_destroy(png);
+    Screenshot png = kqtest::ShootWindowUntil(display, "^Dialog Demo$", shot,
+                                              [](const Screenshot& s) { return s.Pixel(300, 300) == 0x0000FF; });
+    ASSERT_TRUE(png.Valid());
+    EXPECT_EQ(png.Pixel(300, 300), 0x0000FFu) << "the web view shows the answer to the POST";
+    EXPECT_EQ(png.Pixel(630, 80), 0xF0F0F0u) << "dialog face";
+    EXPECT_EQ(png.Pixel(16, 57), 0x000000u) << "the first check box is checked";
+    EXPECT_EQ(png.Pixel(146, 57), 0xFFFFFFu) << "the second is not";
 }

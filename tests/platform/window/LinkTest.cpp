@@ -9,10 +9,12 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "TempFolder.h"
 #include "TestWindow.h"
 #include "platform/Win32Path.h"
 
 using namespace testwin;
+using kqtest::ChildProcess;
 
 namespace {
 
@@ -20,20 +22,16 @@ constexpr WPARAM kAskForReply = 2;
 constexpr WPARAM kReply = 0x8000002;
 constexpr WPARAM kExitNow = 9;
 
-// One private runtime folder for this test process, set before the layer first asks for it.
+// One private runtime folder for this test process, set before the layer first asks for it. It is
+// made before the layer registers its exit handler, so it goes after that handler has taken the
+// socket away.
 const std::string& RuntimeDir()
 {
+    static const TempFolder folder;
     static const std::string dir = [] {
-        char pattern[] = "/tmp/window-link-XXXXXX";
-        std::string made = mkdtemp(pattern);
-        setenv("KQ_RUNTIME_DIR", made.c_str(), 1);
-        return made;
+        setenv("KQ_RUNTIME_DIR", folder.Path().c_str(), 1);
+        return folder.Path().string();
     }();
-    static const bool removedAtExit = [] {
-        // After the layer's own exit handler has taken the socket away.
-        return std::atexit([] { rmdir(dir.c_str()); }) == 0;
-    }();
-    (void)removedAtExit;
     return dir;
 }
 

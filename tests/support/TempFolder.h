@@ -15,6 +15,8 @@ public:
     // The folder's path as text, with a trailing '/'.
     std::string Narrow() const { return path_.string() + "/"; }
     std::wstring Wide() const { return path_.wstring() + L"/"; }
+    // Writes `bytes` to a file below the folder, making the folders between.
+    void Write(const std::filesystem::path& relative, const std::string& bytes) const;
 
 private:
     std::filesystem::path path_;

@@ -2,29 +2,19 @@
 // folder and Enter, cancelled with Escape; the owner's timers run while it is up.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 
-#include "ChildProcess.h"
 #include "TempFolder.h"
-#include "XvfbTools.h"
+#include "Xvfb.h"
 
-using testwin::ChildProcess;
-using testwin::RunOn;
+using kqtest::ChildProcess;
+using kqtest::FindWindow;
+using kqtest::RunOn;
 
 namespace {
-
-// The visible window of that title, once it is there.
-std::string FindWindow(const std::string& display, const std::string& title)
-{
-    ChildProcess search({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", title},
-                        {"DISPLAY=" + display});
-    return search.line();
-}
 
 // Finds the visible dialog and gives it the keyboard. The first dialog can still be on the screen,
 // being destroyed, when the second is looked for: a window that vanishes under the focus request
@@ -47,9 +37,9 @@ TEST(FolderDialogGui, ChooserIsAcceptedWithTypedFolderAndCancelledWithEscape)
     std::filesystem::path target = home.Path() / "install-here";
     std::filesystem::create_directories(target);
 
-    ChildProcess xvfb({"Xvfb", "-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
-    std::string display = ":" + xvfb.line();
-    ASSERT_NE(display, ":") << "Xvfb did not start";
+    kqtest::XvfbDisplay xvfb("1600x1200x24");
+    const std::string& display = xvfb.Name();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     ChildProcess demo({FOLDER_DEMO_PATH}, {"DISPLAY=" + display, "HOME=" + home.Path().string(),
                                            "XDG_CONFIG_HOME=" + (home.Path() / ".config").string(),
                                            "XDG_DATA_HOME=" + (home.Path() / ".local/share").string(),
@@ -62,11 +52,10 @@ TEST(FolderDialogGui, ChooserIsAcceptedWithTypedFolderAndCancelledWithEscape)
     EXPECT_TRUE(demo.await("tick, owner disabled")) << "the owner's timer runs and the owner is disabled";
 
     std::string shot = ::testing::TempDir() + "folder-dialog.png";
-    ASSERT_EQ(RunOn({SHOT_SCRIPT, "--display", display, "--title", title, "--out", shot}, display), 0);
-    cairo_surface_t* png = cairo_image_surface_create_from_png(shot.c_str());
-    EXPECT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
-    EXPECT_GT(cairo_image_surface_get_width(png), 200);
-    cairo_surface_destroy(png);
+    ASSERT_EQ(kqtest::ShootWindow(display, title, shot), 0);
+    kqtest::Screenshot png(shot);
+    EXPECT_TRUE(png.Valid());
+    EXPECT_GT(png.Width(), 200);
 
     dialog = FocusWindow(display, title);
     ASSERT_FALSE(dialog.empty()) << "the folder dialog took no focus";

@@ -1,0 +1,26 @@
+#pragma once
+// Reads another process's output line by line from a pipe it owns.
+
+#include <string>
+
+namespace kqtest {
+
+class LineReader {
+public:
+    LineReader() = default;
+    explicit LineReader(int fd) : fd_(fd) {}
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // The next line, without its newline; empty at the end of the output or after 20 s of silence.
+    std::string Line();
+    // Reads lines until `expected` comes; false when the output ends first.
+    bool Await(const std::string& expected);
+
+private:
+    int fd_ = -1;
+    std::string pending_;
+};
+
+}  // namespace kqtest

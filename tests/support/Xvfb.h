@@ -1,0 +1,43 @@
+#pragma once
+// A private X server for a test, and the commands the tests run against it.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "Screenshot.h"
+
+namespace kqtest {
+
+// Xvfb on a free display, ended with the object.
+class XvfbDisplay {
+public:
+    explicit XvfbDisplay(const std::string& screen = "800x600x24");
+
+    // ":N", or empty when the server did not start.
+    const std::string& Name() const { return name_; }
+    pid_t Pid() const { return server_.pid(); }
+
+private:
+    ChildProcess server_;
+    std::string name_;
+};
+
+// Runs a command against the display and returns its exit code. xdotool's --sync waits for ever
+// when the window never comes, so every command is bounded.
+int RunOn(std::vector<std::string> args, const std::string& display);
+
+// The id of the visible window whose title matches `title`, once it is there; empty after 20 s.
+std::string FindWindow(const std::string& display, const std::string& title);
+
+// Saves a PNG of the visible window whose title matches `title` (scripts/xvfb-shot.sh); its exit code.
+int ShootWindow(const std::string& display, const std::string& title, const std::string& png);
+
+// Shoots that window until `done` holds of the shot, a bounded number of times (a paint reaches the
+// X server a moment after the program drew it), and gives back the last shot; an invalid one when
+// a shot failed.
+Screenshot ShootWindowUntil(const std::string& display, const std::string& title, const std::string& png,
+                            const std::function<bool(const Screenshot&)>& done);
+
+}  // namespace kqtest
