@@ -76,6 +76,7 @@ public:
     enum { IDD = kProgressTemplate };
     BEGIN_MSG_MAP(KQInstallThreePage)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+    MESSAGE_HANDLER(kMoveBarMessage, OnMoveBar)
     CHAIN_MSG_MAP(SetupPage<KQInstallThreePage>)
     END_MSG_MAP()
 
@@ -86,6 +87,7 @@ public:
 
 private:
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnMoveBar(UINT, WPARAM, LPARAM, BOOL&);
     static DWORD WINAPI ExtractionThread(LPVOID page);
     void Extract();
     // The closing steps after a complete extraction.

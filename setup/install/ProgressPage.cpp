@@ -42,7 +42,13 @@ void KQInstallThreePage::Extract()
 
 void KQInstallThreePage::SetProgress(float fraction)
 {
-    MoveBar(&bar_, fraction * 100);
+    SendBarPosition(m_hWnd, fraction * 100);
+}
+
+LRESULT KQInstallThreePage::OnMoveBar(UINT, WPARAM hundredths, LPARAM, BOOL&)
+{
+    MoveBar(&bar_, hundredths / 100.0f);
+    return 0;
 }
 
 void KQInstallThreePage::FinishInstall()

@@ -64,6 +64,11 @@ void MoveBar(CProgressDiy* bar, float percent)
     bar->Invalidate(FALSE);
 }
 
+void SendBarPosition(HWND page, float percent)
+{
+    SendMessageW(page, kMoveBarMessage, static_cast<WPARAM>(percent * 100 + 0.5f), 0);
+}
+
 bool FirstSetupInstance(const wchar_t* mutexName)
 {
     // The handle stays open until the process ends.

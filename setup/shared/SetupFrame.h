@@ -31,8 +31,12 @@ void SetUpPictureButton(KQSkinButton* button, HWND parent, UINT id, const UINT (
 
 // The progress page's bar: no control id, 0 to 100, at the foot of the page.
 void SetUpPageBar(CProgressDiy* bar, HWND parent);
-// The bar at `percent`, repainted at once.
+// The bar at `percent`, repainted at once; on the page's own thread.
 void MoveBar(CProgressDiy* bar, float percent);
+// From the worker: the page moves its bar to `percent` on its own thread (kMoveBarMessage, the
+// percent in hundredths).
+inline constexpr UINT kMoveBarMessage = WM_APP + 1;
+void SendBarPosition(HWND page, float percent);
 
 // The single-instance guard of the installer and the uninstaller: false, after the box
 // "当前已有相同安装程序运行!", when another copy holds `mutexName`.

@@ -85,9 +85,10 @@ DWORD WINAPI KQUnInstallTwoPage::DeleteThread(LPVOID page)
     return 0;
 }
 
-void KQUnInstallTwoPage::SetProgress(float percent)
+LRESULT KQUnInstallTwoPage::OnMoveBar(UINT, WPARAM hundredths, LPARAM, BOOL&)
 {
-    MoveBar(&bar_, percent);
+    MoveBar(&bar_, hundredths / 100.0f);
+    return 0;
 }
 
 void KQUnInstallTwoPage::Delete()
@@ -95,11 +96,11 @@ void KQUnInstallTwoPage::Delete()
     const std::string folder = OwnFolder();
     if (IsProductFolder(folder)) {
         WalkCounters counters;
-        const auto progress = [this](float percent) { SetProgress(percent); };
+        const auto progress = [this](float percent) { SendBarPosition(m_hWnd, percent); };
         WalkFolder(folder, true, &counters, progress);
         WalkFolder(folder, false, &counters, progress);
     }
-    SetProgress(100);
+    SendBarPosition(m_hWnd, 100);
     RemoveShortcutsAndEntry();
     ShowWindow(SW_HIDE);
     Wizard().finish.ShowWindow(SW_SHOW);

@@ -36,14 +36,15 @@ public:
     enum { IDD = kRemovalTemplate };
     BEGIN_MSG_MAP(KQUnInstallTwoPage)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+    MESSAGE_HANDLER(kMoveBarMessage, OnMoveBar)
     CHAIN_MSG_MAP(SetupPage<KQUnInstallTwoPage>)
     END_MSG_MAP()
 
     void StartDeletion();
-    void SetProgress(float percent);
 
 private:
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnMoveBar(UINT, WPARAM, LPARAM, BOOL&);
     static DWORD WINAPI DeleteThread(LPVOID page);
     void Delete();
 

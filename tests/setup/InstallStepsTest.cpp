@@ -158,8 +158,19 @@ TEST(RunningProduct, EndsTheFirstFourRunningCopies)
         ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
         copies.push_back(pid);
     }
+    // The real snapshot with only the test's own copies in it: a room client of a test running
+    // beside this one is never recorded, let alone ended.
+    const std::wstring wideName = platform::ToWide(name);
+    const auto ownCopies = [&] {
+        const std::vector<SnapshotEntry> all = TakeProcessSnapshot();
+        std::vector<SnapshotEntry> own(all.begin(), all.begin() + std::min<size_t>(1, all.size()));
+        for (size_t i = 1; i < all.size(); ++i) {
+            if (all[i].exeName == wideName) own.push_back(all[i]);
+        }
+        return own;
+    };
     RunningProductTable table;
-    ASSERT_TRUE(FindRunningProduct(platform::ToWide(name), &table));
+    ASSERT_TRUE(FindRunningProduct(wideName, &table, ownCopies));
     EndRunningProduct(table);
     int ended = 0;
     for (const pid_t pid : copies) {

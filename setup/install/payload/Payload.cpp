@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/Win32Memory.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ bool StartsArchive(const unsigned char* bytes)
 
 }  // namespace
 
-bool ReadPayload(const std::string& path, MemoryFile* archive, int32_t* companyId)
+bool ReadPayload(const std::string& path, MemoryFile* archive, int32_t* companyId, HGLOBAL* kept)
 {
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file || fseeko(file.get(), 0, SEEK_END) != 0) return false;
@@ -56,6 +55,7 @@ bool ReadPayload(const std::string& path, MemoryFile* archive, int32_t* companyI
     archive->size = length;
     archive->position = 0;
     *companyId = static_cast<int32_t>(LittleEndian32(trailer + 4));
+    if (kept) *kept = block;
     return true;
 }
 

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "install/payload/MemoryFile.h"
+#include "platform/Win32Memory.h"
 
-// Copies the archive once into one zeroed block, which the program keeps until it ends. False,
-// with nothing kept, when the file cannot be read or the trailer is refused: the file must be
-// longer than 8 bytes, 22 <= L <= size - 8, and a ZIP signature must start the archive.
-bool ReadPayload(const std::string& path, MemoryFile* archive, int32_t* companyId);
+// Copies the archive once into one zeroed block, which the installer keeps until it ends (others
+// may take its handle in `block` to free it). False, with nothing kept, when the file cannot be
+// read or the trailer is refused: the file must be longer than 8 bytes, 22 <= L <= size - 8, and a
+// ZIP signature must start the archive.
+bool ReadPayload(const std::string& path, MemoryFile* archive, int32_t* companyId, HGLOBAL* block = nullptr);
 
 // "WebNeed.xml", which hands the CompanyID to the installed hall: exactly these bytes, TAB and
 // CR LF included, nothing after "</config>".
