@@ -14,7 +14,7 @@ packages=(
   fonts-wqy-microhei fontconfig libfontconfig-dev
   # tests and tools
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils openssl
+  xvfb xdotool x11-utils openssl unzip
   nginx libnginx-mod-rtmp pulseaudio pulseaudio-utils ffmpeg
   python3 python3-pil
 )

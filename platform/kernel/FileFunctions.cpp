@@ -23,7 +23,8 @@ namespace {
 
 struct FoundEntry {
     std::string name;
-    struct stat info;
+    struct stat info;  // of the link's target, or of the link itself when the target is missing
+    bool link;
 };
 
 class FindObject final : public KernelObject {
@@ -47,14 +48,31 @@ BOOL Fail(int error)
 std::string Resolved(LPCWSTR path) { return path ? ResolvePath(std::wstring_view(path)) : std::string(); }
 std::string Resolved(LPCSTR path) { return path ? ResolvePath(std::string_view(path)) : std::string(); }
 
-DWORD Attributes(const struct stat& info)
+// A symbolic link reads as Windows reads a junction: its target's attributes with the reparse
+// point added, so a walk that descends only into plain folders (exactly 16) never follows it.
+DWORD Attributes(const struct stat& info, bool link)
 {
+    const DWORD reparse = link ? FILE_ATTRIBUTE_REPARSE_POINT : 0;
     if (S_ISDIR(info.st_mode))
-        return FILE_ATTRIBUTE_DIRECTORY;  // exactly 16, as Windows reports a plain folder
-    DWORD attributes = FILE_ATTRIBUTE_ARCHIVE;
+        return FILE_ATTRIBUTE_DIRECTORY | reparse;  // exactly 16 for a plain folder
+    DWORD attributes = FILE_ATTRIBUTE_ARCHIVE | reparse;
     if ((info.st_mode & S_IWUSR) == 0)
         attributes |= FILE_ATTRIBUTE_READONLY;
     return attributes;
+}
+
+// The entry's own status and whether it is a link; false when it does not exist.
+bool StatEntry(const std::string& path, struct stat* info, bool* link)
+{
+    if (lstat(path.c_str(), info) != 0)
+        return false;
+    *link = S_ISLNK(info->st_mode);
+    if (*link) {
+        struct stat target{};
+        if (stat(path.c_str(), &target) == 0)
+            *info = target;
+    }
+    return true;
 }
 
 FILETIME FileTime(const timespec& time)
@@ -104,9 +122,9 @@ HANDLE FindFirst(const std::wstring& pattern)
     while (dirent* entry = readdir(directory)) {
         if (!Matches(namePattern, ToWide(entry->d_name)))
             continue;
-        FoundEntry found{entry->d_name, {}};
+        FoundEntry found{entry->d_name, {}, false};
         std::string full = folderPath + "/" + entry->d_name;
-        if (stat(full.c_str(), &found.info) != 0 && lstat(full.c_str(), &found.info) != 0)
+        if (!StatEntry(full, &found.info, &found.link))
             continue;
         entries.push_back(std::move(found));
     }
@@ -123,7 +141,7 @@ template <typename Data, typename Char>
 void FillFindData(const FoundEntry& entry, Data* data)
 {
     std::memset(data, 0, sizeof *data);
-    data->dwFileAttributes = Attributes(entry.info);
+    data->dwFileAttributes = Attributes(entry.info, entry.link);
     data->ftCreationTime = FileTime(entry.info.st_ctim);
     data->ftLastAccessTime = FileTime(entry.info.st_atim);
     data->ftLastWriteTime = FileTime(entry.info.st_mtim);
@@ -161,11 +179,12 @@ BOOL FindNext(HANDLE find, Data* data)
 DWORD GetAttributes(const std::string& path)
 {
     struct stat info{};
-    if (path.empty() || stat(path.c_str(), &info) != 0) {
+    bool link = false;
+    if (path.empty() || !StatEntry(path, &info, &link)) {
         SetLastError(errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
         return INVALID_FILE_ATTRIBUTES;
     }
-    return Attributes(info);
+    return Attributes(info, link);
 }
 
 BOOL MakeFolder(const std::string& path)

@@ -18,6 +18,8 @@ Setting SettingOf(DeploymentValue value)
     case DeploymentValue::UpdateServer2: return {"KQ_UPDATE_SERVER_2", KQ_UPDATE_SERVER_2};
     case DeploymentValue::ProductSite: return {"KQ_PRODUCT_SITE", KQ_PRODUCT_SITE};
     case DeploymentValue::QaServer: return {"KQ_QA_SERVER", KQ_QA_SERVER};
+    case DeploymentValue::StatisticsHost: return {"KQ_STATISTICS_HOST", KQ_STATISTICS_HOST};
+    case DeploymentValue::Publisher: return {"KQ_PUBLISHER", KQ_PUBLISHER};
     }
     return {"", ""};
 }

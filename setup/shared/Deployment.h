@@ -7,9 +7,9 @@
 
 namespace setup {
 
-enum class DeploymentValue { UpdateServer1, UpdateServer2, ProductSite, QaServer };
+enum class DeploymentValue { UpdateServer1, UpdateServer2, ProductSite, QaServer, StatisticsHost, Publisher };
 
-// The value without a trailing '/', e.g. "https://update.example.com".
+// The value without a trailing '/', e.g. "https://update.example.com" (the publisher: a name).
 std::string Deployment(DeploymentValue value);
 
 }  // namespace setup

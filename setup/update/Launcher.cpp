@@ -7,6 +7,7 @@
 #include "platform/Win32Text.h"
 #include "platform/Win32Window.h"
 #include "shared/Deployment.h"
+#include "shared/SelfDeletion.h"
 #include "update/KQUpdateDlg.h"
 #include "update/UpdaterRole.h"
 
@@ -88,7 +89,6 @@ void DeleteSelfAndExit()
 {
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string parameters = "/c del /q \"" + std::string(path) + "\"";
-    ShellExecuteA(nullptr, "open", "cmd.exe", parameters.c_str(), nullptr, SW_HIDE);
+    DeleteOwnFile(path);
     ExitProcess(0);
 }

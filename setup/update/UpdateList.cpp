@@ -2,7 +2,7 @@
 
 #include <tinyxml2.h>
 
-#include <cctype>
+#include "shared/ProductPath.h"
 
 namespace {
 
@@ -13,43 +13,16 @@ constexpr const char* kName = "name";
 constexpr const char* kLength = "length";
 constexpr const char* kCrc32 = "crc32";
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-bool HasControlCharacter(const std::string& text)
-{
-    for (const unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F) return true;
-    }
-    return false;
-}
-
-// Components between separators; empty ones (a trailing "/") are harmless.
-bool HasDotComponent(const std::string& path)
-{
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = start;
-        while (end < path.size() && !IsSeparator(path[end])) ++end;
-        const std::string component = path.substr(start, end - start);
-        if (component == "." || component == "..") return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-bool IsAbsolute(const std::string& path)
-{
-    const bool driveLetter = path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
-    return driveLetter || (!path.empty() && IsSeparator(path[0]));
-}
-
 // The server decides which files change, never where they go: nothing may leave the product folder.
 bool StaysInside(const ListedFile& file)
 {
     const std::string whole = file.path + file.name;
-    if (file.name.empty() || IsAbsolute(whole) || HasControlCharacter(whole) || HasDotComponent(whole)) return false;
+    if (file.name.empty() || setup::IsAbsolutePath(whole) || setup::HasControlCharacter(whole) ||
+        setup::HasDotComponent(whole)) {
+        return false;
+    }
     for (const char c : file.name) {
-        if (IsSeparator(c)) return false;
+        if (setup::IsSeparator(c)) return false;
     }
     return true;
 }

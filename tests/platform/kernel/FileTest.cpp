@@ -122,6 +122,36 @@ TEST_F(FileTest, FindListsAFolderIgnoringCase)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+// Links read as junctions do on Windows: the target's attributes plus the reparse point, so a
+// walk into plain folders (exactly 16) never follows one.
+TEST_F(FileTest, SymbolicLinksCarryTheReparsePoint)
+{
+    ASSERT_EQ(symlink((root_ + "/Sub Dir").c_str(), (root_ + "/Button/to folder").c_str()), 0);
+    ASSERT_EQ(symlink((root_ + "/Button/Normal.PNG").c_str(), (root_ + "/Button/to file").c_str()), 0);
+    ASSERT_EQ(symlink((root_ + "/missing").c_str(), (root_ + "/Button/to nothing").c_str()), 0);
+    const DWORD linkToFolder = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    const DWORD linkToFile = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT;
+    const std::pair<const char*, DWORD> cases[] = {
+        {"to folder", linkToFolder},
+        {"to file", linkToFile},
+        {"to nothing", linkToFile},
+        {"Normal.PNG", FILE_ATTRIBUTE_ARCHIVE},
+    };
+    for (const auto& [name, attributes] : cases) {
+        const std::string path = root_ + "\\Button\\" + name;
+        EXPECT_EQ(GetFileAttributesA(path.c_str()), attributes) << name;
+        EXPECT_EQ(GetFileAttributesW(platform::ToWide(path).c_str()), attributes) << name;
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA(path.c_str(), &found);
+        ASSERT_NE(find, INVALID_HANDLE_VALUE) << name;
+        EXPECT_EQ(found.dwFileAttributes, attributes) << name;
+        FindClose(find);
+    }
+    EXPECT_EQ(GetFileAttributesA((root_ + "/Sub Dir").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_TRUE(DeleteFileA((root_ + "/Button/to file").c_str())) << "the link itself goes";
+    EXPECT_EQ(ReadAll(root_ + "/Button/Normal.PNG"), "png");
+}
+
 TEST_F(FileTest, FolderAndFileFunctionsReportWindowsErrors)
 {
     EXPECT_EQ(GetFileAttributesW(Windows(L"sub dir").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));

@@ -15,7 +15,11 @@ typedef struct tagINITCOMMONCONTROLSEX {
     DWORD dwICC;
 } INITCOMMONCONTROLSEX;
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
+// Every class is registered whichever bits are asked for: the setup tools ask for the bar and
+// cool classes (progress bar, status bar, rebar), which are among them.
+#define ICC_BAR_CLASSES 0x00000004
 #define ICC_PROGRESS_CLASS 0x00000020
+#define ICC_COOL_CLASSES 0x00000400
 #define ICC_STANDARD_CLASSES 0x00004000
 
 #define WC_BUTTONW L"BUTTON"

@@ -1,0 +1,135 @@
+// install_extract_bench [--product <folder> | <installer file>] [rounds]: the installer's
+// extraction of its payload beside `unzip -q` of the same archive, each in a process of its own
+// so that its time and peak memory are its alone. Prints both and the ratio of the times.
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "install/package/InstallerPackage.h"
+#include "install/payload/Payload.h"
+#include "install/payload/PayloadExtractor.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Run {
+    double milliseconds = 0;
+    long peakKiB = 0;
+    bool ok = false;
+};
+
+class NoProgress : public ExtractionProgress {
+public:
+    void SetProgress(float) override {}
+};
+
+Run Measure(pid_t child)
+{
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    rusage usage{};
+    Run run;
+    if (wait4(child, &status, 0, &usage) != child) return run;
+    run.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    run.peakKiB = usage.ru_maxrss;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+Run Installer(const std::string& file, const fs::path& into)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        MemoryFile archive;
+        int32_t companyId = 0;
+        NoProgress progress;
+        const bool done = ReadPayload(file, &archive, &companyId) &&
+                          ExtractPayload(&archive, companyId, (into / "Virlo_Entertainment").string() + "/",
+                                         &progress) == ExtractionResult::Done;
+        _exit(done ? 0 : 1);
+    }
+    return Measure(child);
+}
+
+Run Unzip(const fs::path& zip, const fs::path& into)
+{
+    const std::string zipText = zip.string();
+    const std::string intoText = into.string();
+    const char* argv[] = {"unzip", "-q", "-o", zipText.c_str(), "-d", intoText.c_str(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "unzip", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return {};
+    return Measure(child);
+}
+
+// The archive of an installer file, as its own ZIP file.
+bool WriteArchive(const std::string& installer, const fs::path& zip)
+{
+    MemoryFile archive;
+    int32_t companyId = 0;
+    if (!ReadPayload(installer, &archive, &companyId)) return false;
+    std::ofstream(zip, std::ios::binary).write(reinterpret_cast<const char*>(archive.base), archive.size);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    char pattern[] = "/tmp/kq-extract-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return 1;
+    const fs::path scratch = pattern;
+    std::string installer;
+    int at = 1;
+    if (argc > 2 && std::string(argv[1]) == "--product") {
+        installer = (scratch / "KQInstall.exe").string();
+        if (!WriteInstaller("/bin/true", argv[2], 1111, installer)) {
+            std::fprintf(stderr, "cannot pack %s\n", argv[2]);
+            return 1;
+        }
+        at = 3;
+    } else if (argc > 1) {
+        installer = argv[1];
+        at = 2;
+    } else {
+        std::fprintf(stderr, "usage: %s [--product <folder> | <installer file>] [rounds]\n", argv[0]);
+        return 2;
+    }
+    const int rounds = argc > at ? std::max(1, std::atoi(argv[at])) : 5;
+    const fs::path zip = scratch / "payload.zip";
+    if (!WriteArchive(installer, zip)) {
+        std::fprintf(stderr, "%s carries no payload\n", installer.c_str());
+        return 1;
+    }
+    Run best[2];
+    for (int round = 0; round < rounds; ++round) {
+        // Alternating, into fresh folders, so neither side profits from the other's cache state.
+        const Run runs[2] = {Installer(installer, scratch / ("a" + std::to_string(round))),
+                             Unzip(zip, scratch / ("b" + std::to_string(round)))};
+        for (int side = 0; side < 2; ++side) {
+            if (!runs[side].ok) {
+                std::fprintf(stderr, "%s failed\n", side == 0 ? "the installer's extraction" : "unzip");
+                return 1;
+            }
+            if (round == 0 || runs[side].milliseconds < best[side].milliseconds) best[side] = runs[side];
+        }
+        fs::remove_all(scratch / ("a" + std::to_string(round)));
+        fs::remove_all(scratch / ("b" + std::to_string(round)));
+    }
+    std::printf("archive: %.1f MiB\n", fs::file_size(zip) / 1048576.0);
+    std::printf("installer extraction: %.1f ms, peak %.1f MiB\n", best[0].milliseconds, best[0].peakKiB / 1024.0);
+    std::printf("unzip -q:             %.1f ms, peak %.1f MiB\n", best[1].milliseconds, best[1].peakKiB / 1024.0);
+    std::printf("time ratio installer/unzip: %.2f (best of %d)\n", best[0].milliseconds / best[1].milliseconds, rounds);
+    fs::remove_all(scratch);
+    return 0;
+}

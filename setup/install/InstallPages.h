@@ -1,0 +1,135 @@
+#pragma once
+// The installer's wizard: four modeless pages, one shown at a time. Closing any page ends the
+// installer at once.
+
+#include <string>
+
+#include "install/payload/PayloadExtractor.h"
+#include "platform/Win32AtlWindow.h"
+#include "shared/SetupPage.h"
+#include "skin/ProgressDiy.h"
+#include "skin/SkinButton.h"
+#include "skin/SkinDialog.h"
+#include "skin/SkinEdit.h"
+#include "skin/SkinHyperLink.h"
+#include "skin/SkinStatic.h"
+
+enum InstallTemplates { kLicenceTemplate = 32, kFolderTemplate = 38, kProgressTemplate = 39, kFinishTemplate = 69 };
+enum InstallTemplateItems { kAgreeBox = 265, kDesktopBox = 269, kFolderEdit = 270 };
+
+void RegisterInstallTemplates();
+
+// The close button's pictures on every page.
+inline constexpr UINT kInstallClosePictures[3] = {41, 42, 43};
+
+class KQInstallOnePage : public SetupPage<KQInstallOnePage> {
+public:
+    enum { IDD = kLicenceTemplate };
+    BEGIN_MSG_MAP(KQInstallOnePage)
+    MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+    MESSAGE_HANDLER(WM_COMMAND, OnCommand)
+    CHAIN_MSG_MAP(SetupPage<KQInstallOnePage>)
+    END_MSG_MAP()
+
+private:
+    LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
+    void OnInstall();
+    void OnChooseFolder();
+    // Whether the agree box is ticked; paints its text red when not, its own colour when so.
+    bool Agreed();
+
+    KQSkinButton install_;
+    KQSkinButton chooseFolder_;
+    KQSkinButton agree_;
+    KQSkinHyperLink licence_;
+};
+
+class KQInstallTwoPage : public SetupPage<KQInstallTwoPage> {
+public:
+    enum { IDD = kFolderTemplate };
+    BEGIN_MSG_MAP(KQInstallTwoPage)
+    MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+    MESSAGE_HANDLER(WM_COMMAND, OnCommand)
+    CHAIN_MSG_MAP(SetupPage<KQInstallTwoPage>)
+    END_MSG_MAP()
+
+    void ShowFolder();
+
+private:
+    LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
+    void OnBrowse();
+    void OnInstall();
+    void OnBack();
+
+    KQSkinEdit folder_;
+    KQSkinButton browse_;
+    KQSkinButton install_;
+    KQSkinButton back_;
+    KQSkinStatic message_;
+    KQSkinButton desktop_;
+};
+
+class KQInstallThreePage : public SetupPage<KQInstallThreePage>, public ExtractionProgress {
+public:
+    enum { IDD = kProgressTemplate };
+    BEGIN_MSG_MAP(KQInstallThreePage)
+    MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+    MESSAGE_HANDLER(kMoveBarMessage, OnMoveBar)
+    CHAIN_MSG_MAP(SetupPage<KQInstallThreePage>)
+    END_MSG_MAP()
+
+    // Reads the own file's payload and starts the extraction thread; a refused payload gives
+    // "Read App Self Failed." and starts nothing.
+    void ReadPayload();
+    void SetProgress(float fraction) override;
+
+private:
+    LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnMoveBar(UINT, WPARAM, LPARAM, BOOL&);
+    static DWORD WINAPI ExtractionThread(LPVOID page);
+    void Extract();
+    // The closing steps after a complete extraction.
+    void FinishInstall();
+
+    CProgressDiy bar_;
+};
+
+class KQInstallFourPage : public SetupPage<KQInstallFourPage> {
+public:
+    enum { IDD = kFinishTemplate };
+    BEGIN_MSG_MAP(KQInstallFourPage)
+    MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+    MESSAGE_HANDLER(WM_COMMAND, OnCommand)
+    CHAIN_MSG_MAP(SetupPage<KQInstallFourPage>)
+    END_MSG_MAP()
+
+    // The download type from the installed WebNeed.xml (kept as "XXXX" when it cannot be read).
+    void ReadCompanyId();
+    void SendInstallReport();
+    const std::wstring& DownloadType() const { return downloadType_; }
+
+private:
+    LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
+    void OnStartNow();
+
+    KQSkinButton startNow_;
+    KQSkinButton finish_;
+    std::wstring downloadType_ = L"XXXX";
+    std::wstring machineId_;
+};
+
+// The program's four pages.
+struct InstallWizard {
+    KQInstallOnePage licence;
+    KQInstallTwoPage folder;
+    KQInstallThreePage progress;
+    KQInstallFourPage finish;
+};
+InstallWizard& Wizard();
+
+// Creates the pages (the licence page shown) and runs the message loop; -1 when a page cannot be
+// created, after the box "程序异常,请重试!".
+int RunInstallPages();

@@ -1,0 +1,24 @@
+#pragma once
+// The installer's closing steps after extraction: the shortcuts, the uninstall entry, and the
+// installation report to the statistics host. Every text written for other programs holds
+// native "/" paths.
+
+#include <string>
+
+#include "platform/Win32Types.h"
+
+// "<desktop>/澜果视频秀.lnk" starting KQUpdate.exe in the product folder.
+void CreateDesktopShortcut(const std::string& productFolder, HWND owner);
+// "<Programs>/Virlo_Entertainment/<link>" starting `target` in the product folder.
+void CreateProgramsShortcut(const std::string& productFolder, const char* target, const char* linkName, HWND owner);
+
+// The five values of the uninstall entry, in order; stops at the first that fails.
+void WriteUninstallEntry(const std::string& productFolder);
+
+// The "data" of WebNeed.xml's config/CompanyID below the product folder: "" when the element has
+// none, `current` when the file or an element is missing.
+std::wstring ReadWebNeedCompanyId(const std::string& productFolder, const std::wstring& current);
+
+// One POST of "downtype=<type>&guid=<uuid>" to the statistics host; the answer is not read.
+// False when it could not be sent.
+bool SendInstallReportTo(const std::wstring& downloadType, const std::wstring& machineId);

@@ -1,0 +1,67 @@
+#include "install/InstallPages.h"
+#include "install/InstallState.h"
+#include "install/InstallSteps.h"
+#include "install/payload/Payload.h"
+#include "platform/Win32Kernel.h"
+#include "shared/ProductNames.h"
+#include "shared/SetupFrame.h"
+
+LRESULT KQInstallThreePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
+{
+    SetUpPage(SetupRgb(55, 52, 96), 67, kInstallClosePictures);
+    SetUpPageBar(&bar_, m_hWnd);
+    return TRUE;
+}
+
+void KQInstallThreePage::ReadPayload()
+{
+    InstallState& state = Installer();
+    if (!::ReadPayload(state.ownFile, &state.archive, &state.companyId)) {
+        MessageBoxW(m_hWnd, L"Read App Self Failed.", L"", MB_OK);
+        return;
+    }
+    CreateThread(nullptr, 0, ExtractionThread, this, 0, nullptr);
+}
+
+DWORD WINAPI KQInstallThreePage::ExtractionThread(LPVOID page)
+{
+    static_cast<KQInstallThreePage*>(page)->Extract();
+    return 0;
+}
+
+void KQInstallThreePage::Extract()
+{
+    InstallState& state = Installer();
+    if (ExtractPayload(&state.archive, state.companyId, ProductFolder(), this) != ExtractionResult::Done) {
+        // What was written stays; no link, entry or report points at an incomplete product.
+        MessageBoxW(m_hWnd, L"程序异常,请重试!", L"澜果网", MB_OK);
+        return;
+    }
+    FinishInstall();
+}
+
+void KQInstallThreePage::SetProgress(float fraction)
+{
+    SendBarPosition(m_hWnd, fraction * 100);
+}
+
+LRESULT KQInstallThreePage::OnMoveBar(UINT, WPARAM hundredths, LPARAM, BOOL&)
+{
+    MoveBar(&bar_, hundredths / 100.0f);
+    return 0;
+}
+
+void KQInstallThreePage::FinishInstall()
+{
+    const std::string product = ProductFolder();
+    if (Installer().desktopShortcut) CreateDesktopShortcut(product, m_hWnd);
+    CreateProgramsShortcut(product, "KQUpdate.exe", setup::kProductLinkName, m_hWnd);
+    CreateProgramsShortcut(product, "KQUnInstall.exe", setup::kUninstallLinkName, m_hWnd);
+    WriteUninstallEntry(product);
+    SetProgress(1.0f);
+    ShowWindow(SW_HIDE);
+    KQInstallFourPage& finish = Wizard().finish;
+    finish.ShowWindow(SW_SHOW);
+    finish.ReadCompanyId();
+    finish.SendInstallReport();
+}
