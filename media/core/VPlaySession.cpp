@@ -280,6 +280,7 @@ void VPlaySession::queuePicture(AVFrame* frame)
     // The decoder hands pictures out in display order; the picture's own time, not that of the
     // packet just sent, is the one to show it at.
     packet->pts = low32(frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts);
+    packet->keyFrame = frame->key_frame != 0;
     av_frame_move_ref(packet->picture.get(), frame);
     m_control.addVideoPacket(std::move(packet));
 }

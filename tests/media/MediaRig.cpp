@@ -162,20 +162,21 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const std::map<st
     return m_pid > 0;
 }
 
+// Summed over its threads from the scheduler's nanosecond counts, finer than the clock ticks of
+// the process's own record.
 double ChildProcess::cpuSoFar() const
 {
-    std::string stat = readFile("/proc/" + std::to_string(m_pid) + "/stat");
-    size_t end = stat.rfind(')');
-    if (m_pid <= 0 || end == std::string::npos)
+    if (m_pid <= 0)
         return -1;
-    std::istringstream fields(stat.substr(end + 2));
-    std::string field;
-    long ticks[2] = {0, 0};
-    for (int i = 3; i <= 15 && fields >> field; ++i) {  // utime and stime are fields 14 and 15
-        if (i >= 14)
-            ticks[i - 14] = std::stol(field);
+    std::error_code error;
+    double seconds = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(m_pid) + "/task", error)) {
+        std::istringstream stat(readFile(task.path() / "schedstat"));
+        double ns = 0;
+        if (stat >> ns)
+            seconds += ns / 1e9;
     }
-    return double(ticks[0] + ticks[1]) / double(sysconf(_SC_CLK_TCK));
+    return error ? -1 : seconds;
 }
 
 bool ChildProcess::alive()
