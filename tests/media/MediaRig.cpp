@@ -300,8 +300,7 @@ bool SoundServer::start()
 bool Publisher::start(const std::string& url, int width, int height, int seconds, bool withAudio,
                       int keyFrameInterval)
 {
-    std::string video = "nullsrc=s=" + std::to_string(width) + "x" + std::to_string(height) +
-                        ":r=25,geq=lum='16+13*if(lt(Y,H/4),mod(floor(N/16),16),mod(N,16))':cb=128:cr=128";
+    std::string video = countingPictures(width, height);
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re",
                                      "-f", "lavfi", "-i", video};
     if (withAudio)
@@ -436,9 +435,26 @@ bool suspendSink(bool suspended)
     return runToEnd({"pactl", "suspend-sink", "nullsink", suspended ? "1" : "0"}, "/dev/null") == 0;
 }
 
+std::string countingPictures(int width, int height)
+{
+    return "nullsrc=s=" + std::to_string(width) + "x" + std::to_string(height) +
+           ":r=25,geq=lum='16+13*if(lt(Y,H/4),mod(floor(N/16),16),mod(N,16))':cb=128:cr=128";
+}
+
+namespace {
+
 int greyStep(uint8_t grey)
 {
     return int(std::lround(grey / (13.0 * 255.0 / 219.0))) & 15;
+}
+
+}  // namespace
+
+int frameNumberOf(const uint8_t* rgb, int width, int height)
+{
+    int high = greyStep(rgb[(size_t(height / 8) * size_t(width) + size_t(width / 2)) * 3]);
+    int low = greyStep(rgb[(size_t(height * 7 / 8) * size_t(width) + size_t(width / 2)) * 3]);
+    return high * 16 + low;
 }
 
 int peakOf(const std::vector<int16_t>& samples)

@@ -79,9 +79,7 @@ class FrameNumbers {
 public:
     int64_t read(const uint8_t* rgb, int width, int height)
     {
-        int high = greyStep(rgb[(size_t(height / 8) * size_t(width) + size_t(width / 2)) * 3]);
-        int low = greyStep(rgb[(size_t(height * 7 / 8) * size_t(width) + size_t(width / 2)) * 3]);
-        int number = high * 16 + low;
+        int number = frameNumberOf(rgb, width, height);
         m_last = m_last < 0 ? number : m_last + ((number - m_last % 256) + 256) % 256;
         return m_last;
     }
