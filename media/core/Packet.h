@@ -11,4 +11,5 @@ struct Packet {
     MString data;          // audio: interleaved signed 16-bit little-endian samples
     int32_t duration = 0;  // video: in the stream's time base
     int32_t pts = 0;       // presentation time, stream time base (ms for RTMP)
+    bool keyFrame = false; // video: a picture that starts a group, never dropped for lateness
 };

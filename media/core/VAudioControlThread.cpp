@@ -59,23 +59,42 @@ void VAudioControlThread::dropOldest()
     VLOG_TRACE("VAudioControlThread::dropOldest", "audio behind the stream, %d packets dropped", dropped);
 }
 
+void VAudioControlThread::setOutputDevice(int32_t latencyMs, int32_t bufferMs)
+{
+    VLocker guard(m_lock);
+    m_clock.setDevice(latencyMs, bufferMs);
+}
+
 MString VAudioControlThread::takeAudioPacket()
 {
     std::unique_ptr<Packet> packet;
+    bool wakeListener;
     {
         VLocker guard(m_lock);
         if (m_queue.empty())
             return MString();
         packet = std::move(m_queue.front());
         m_queue.pop_front();
-        m_audioClock.store(packet->pts - m_outputLatency.load());
+        VAudioClock::Time now = std::chrono::steady_clock::now();
+        bool stoodStill = m_clock.standsStill(now);
+        m_clock.taken(packet->pts, now);
+        // The listener stores its time before it reads the clock, and the clock moves under the
+        // lock before the time is read here: one side or the other sees the other's value.
+        wakeListener = stoodStill || m_clock.at(now) >= m_awaitedClock.load();
         trimSteadyBacklog();
     }
-    // The listener stores its time before it reads the clock, and the clock is stored before
-    // the time is read here: one side or the other sees the other's value.
-    if (m_clockListener && m_audioClock.load() >= m_awaitedClock.load())
+    if (m_clockListener && wakeListener)
         m_clockListener->wake();
     return std::move(packet->data);
+}
+
+int32_t VAudioControlThread::audioClock(bool* standsStill)
+{
+    VLocker guard(m_lock);
+    VAudioClock::Time now = std::chrono::steady_clock::now();
+    if (standsStill)
+        *standsStill = m_clock.standsStill(now);
+    return m_clock.at(now);
 }
 
 size_t VAudioControlThread::queuedPackets()
@@ -86,8 +105,10 @@ size_t VAudioControlThread::queuedPackets()
 
 void VAudioControlThread::reset()
 {
-    m_audioClock.store(0);
-    m_outputLatency.store(0);
+    {
+        VLocker guard(m_lock);
+        m_clock.reset();
+    }
     clear();
     VLOG_TRACE("VAudioControlThread::reset", "VAudioControlThread reset OK");
 }

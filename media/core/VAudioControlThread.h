@@ -6,12 +6,14 @@
 #include <memory>
 
 #include "Packet.h"
+#include "VAudioClock.h"
 #include "VLock.h"
 #include "VThread.h"
 
 // The queue of decoded audio waiting for the sound output, with the audio clock: the
-// presentation time of what the listener hears now, that is of the packet most recently taken
-// for output less what the sound device still holds before it. Never started as a thread.
+// presentation time of what the listener hears now, that is of the packets taken for output
+// less what the sound device still holds before them, moving on with the wall clock while the
+// device plays (VAudioClock). Never started as a thread.
 class VAudioControlThread : public VThread {
 public:
     static constexpr size_t kMaxPackets = 151;
@@ -26,16 +28,18 @@ public:
 
     ~VAudioControlThread() override;
 
-    // The thread woken when the clock reaches the time it waits for (the pacing thread).
+    // The thread woken when a packet taken moves the clock to the time it waits for, or moves a
+    // clock that stood still (the pacing thread).
     void setClockListener(VThread* listener) { m_clockListener = listener; }
-    // The listener's next time: the clock moving short of it does not wake the listener.
+    // The listener's next time: a packet taken short of it does not wake the listener.
     void awaitClock(int32_t pts) { m_awaitedClock.store(pts); }
     void addAudioPacket(std::unique_ptr<Packet> packet);
-    // What the sound device holds between taking a packet and playing it.
-    void setOutputLatency(int32_t ms) { m_outputLatency.store(ms); }
+    // What the sound device holds between taking a packet and playing it, and a packet's length.
+    void setOutputDevice(int32_t latencyMs, int32_t bufferMs);
     // The oldest packet's samples, advancing the clock to its time; empty when none wait.
     MString takeAudioPacket();
-    int32_t audioClock() const { return m_audioClock.load(); }
+    // The time heard now; `standsStill` tells whether it moves only with the next packet taken.
+    int32_t audioClock(bool* standsStill = nullptr);
     size_t queuedPackets();
     void reset();
     void clear();
@@ -48,9 +52,8 @@ private:
 
     std::deque<std::unique_ptr<Packet>> m_queue;
     VLock m_lock;
-    std::atomic<int32_t> m_audioClock{0};
+    VAudioClock m_clock;  // under the lock
     std::atomic<int32_t> m_awaitedClock{INT32_MIN};
-    std::atomic<int32_t> m_outputLatency{0};
     int m_takesInWindow = 0;               // under the lock
     int32_t m_shortestSpan = INT32_MAX;    // under the lock
     VThread* m_clockListener = nullptr;

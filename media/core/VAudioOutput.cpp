@@ -13,11 +13,11 @@ std::atomic<bool> VAudioOutput::s_deviceFailed{false};
 
 namespace {
 
-// The sound server's default target of about two seconds makes it ask for audio in bursts of
-// several buffers, and the audio clock, which moves with every buffer taken, jumps with them.
-// Three buffers, the depth the sound library gives DirectSound by default, keep each request
-// to one buffer with two more in hand against running dry.
-constexpr unsigned kDeviceBuffers = 3;
+// The sound server's default target of about two seconds would hold the sound that long. The
+// server asks for sound in steps that grow with what the stream may hold: with three buffers it
+// wakes this process well over a hundred times a second, with six about forty, for 139 ms held
+// (the audio clock leaves it out, and moves on smoothly between the device's requests).
+constexpr unsigned kDeviceBuffers = 6;
 
 void onSoundError(RtAudioError::Type type, const std::string& message)
 {
@@ -78,7 +78,7 @@ bool VAudioOutput::open(int channels, int sampleRate, int bufferFrames)
         m_audio->openStream(&parameters, nullptr, RTAUDIO_SINT16, unsigned(sampleRate), &frames,
                             &VAudioOutput::outputCallback, this, &options, &onSoundError);
         m_audio->startStream();
-        m_queue->setOutputLatency(latencyMs(frames, sampleRate));
+        m_queue->setOutputDevice(latencyMs(frames, sampleRate), int32_t(long(frames) * 1000 / sampleRate));
         return true;
     } catch (const RtAudioError& error) {
         error.printMessage();

@@ -1,5 +1,7 @@
 #include "VControlThread.h"
 
+#include <algorithm>
+
 #include "VLog.h"
 
 VControlThread::VControlThread() : m_audioControl(std::make_unique<VAudioControlThread>())
@@ -26,7 +28,8 @@ void VControlThread::addVideoPacket(std::unique_ptr<Packet> packet)
     {
         VLocker guard(m_lock);
         if (m_queue.size() >= kMaxFrames) {
-            m_queue.pop_front();
+            auto oldest = std::find_if(m_queue.begin(), m_queue.end(), [](const auto& p) { return !p->keyFrame; });
+            m_queue.erase(oldest == m_queue.end() ? m_queue.begin() : oldest);
             ++m_droppedFrames;
         }
         wasEmpty = m_queue.empty();
@@ -70,8 +73,8 @@ int VControlThread::run()
             continue;
         }
         // Each frame is let go of once released, so its picture goes back to the decoder while
-        // the rest of the batch waits and the queue fills again behind it. A frame whose
-        // successor is due as well is behind: showing it would only delay the live picture.
+        // the rest of the batch waits and the queue fills again behind it. A frame behind the
+        // live picture is not shown: showing it would only delay the frames after it.
         // The first picture of an attempt goes at once: a sound device just opened may take a
         // good part of a second before it asks for more than its first buffers, and the clock
         // stands still meanwhile.
@@ -80,7 +83,7 @@ int VControlThread::run()
             batch.pop_front();
         }
         while (!batch.empty() && waitForClock(batch.front()->pts)) {
-            if (batch.size() > 1 && m_audioControl->audioClock() >= batch[1]->pts)
+            if (isBehind(batch))
                 ++m_droppedFrames;
             else
                 release(*batch.front());
@@ -91,17 +94,28 @@ int VControlThread::run()
     return 0;
 }
 
-// Waits until the audio clock reaches pts; false on a stop request.
+// Waits until the audio clock reaches pts; false on a stop request. The clock moves with the
+// wall clock while the sound plays, so the wait lasts until the time it reaches pts; a clock that
+// stands still moves again only with a packet taken, which wakes this thread.
 bool VControlThread::waitForClock(int32_t pts)
 {
     m_audioControl->awaitClock(pts);
     for (;;) {
         uint64_t seen = wakeCount();
-        if (m_audioControl->audioClock() >= pts)
+        bool standsStill = false;
+        int32_t clock = m_audioControl->audioClock(&standsStill);
+        if (clock >= pts)
             return !isStopRequested();
-        if (waitForWake(seen))
+        if (standsStill ? waitForWake(seen) : waitForWake(seen, pts - clock))
             return false;
     }
+}
+
+// The batch's first frame is due; it is behind when the next one has been due for a while.
+bool VControlThread::isBehind(const std::deque<std::unique_ptr<Packet>>& batch)
+{
+    return batch.size() > 1 && !batch.front()->keyFrame &&
+           m_audioControl->audioClock() - batch[1]->pts >= kBehindMs;
 }
 
 void VControlThread::release(const Packet& packet)

@@ -19,6 +19,9 @@
 class VControlThread : public VThread {
 public:
     static constexpr size_t kMaxFrames = 31;
+    // A frame is behind the live picture once the frame after it has been due this long; it is
+    // then dropped, unless it is a key frame.
+    static constexpr int32_t kBehindMs = 100;
 
     VControlThread();
     ~VControlThread() override;
@@ -26,11 +29,11 @@ public:
     // Also waits for a delivery in progress, so after a change no frame reaches the old callback.
     void setFrameCallback(VFrameCallback callback, void* userData);
     VAudioControlThread* audioControl() { return m_audioControl.get(); }
-    // Queues the frame; when kMaxFrames already wait the oldest goes, never the newest.
+    // Queues the frame; when kMaxFrames already wait the oldest that is not a key frame goes,
+    // never the newest.
     void addVideoPacket(std::unique_ptr<Packet> packet);
     size_t queuedFrames();
-    // Frames let go without being shown: the oldest of a full queue, and a due frame when a
-    // newer one is due as well.
+    // Frames let go without being shown: the oldest of a full queue, and frames behind.
     uint64_t droppedFrames() const { return m_droppedFrames.load(); }
     // Drops every held frame and the audio, sets the audio clock to 0 and allows a new start,
     // whose first frame is shown without waiting for the clock.
@@ -41,6 +44,7 @@ protected:
 
 private:
     bool waitForClock(int32_t pts);
+    bool isBehind(const std::deque<std::unique_ptr<Packet>>& batch);
     void release(const Packet& packet);
 
     std::deque<std::unique_ptr<Packet>> m_queue;

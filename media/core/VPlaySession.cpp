@@ -103,7 +103,8 @@ bool VPlaySession::openInput()
     av_dict_set(&options, "rtmp_live", "live", 0);
     av_dict_set(&options, "protocol_whitelist", kLiveProtocols, 0);
     armDeadline(VVideoPlayer::kOpenTimeoutMs);
-    int result = avformat_open_input(&context, m_url.c_str(), nullptr, &options);
+    // What RTMP carries is FLV: naming it saves the wait for enough bytes to guess the format.
+    int result = avformat_open_input(&context, m_url.c_str(), av_find_input_format("flv"), &options);
     av_dict_free(&options);
     if (result < 0) {  // FFmpeg has freed the context
         char text[128];
@@ -280,6 +281,7 @@ void VPlaySession::queuePicture(AVFrame* frame)
     // The decoder hands pictures out in display order; the picture's own time, not that of the
     // packet just sent, is the one to show it at.
     packet->pts = low32(frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts);
+    packet->keyFrame = frame->key_frame != 0;
     av_frame_move_ref(packet->picture.get(), frame);
     m_control.addVideoPacket(std::move(packet));
 }

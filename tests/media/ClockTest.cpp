@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "VAVTimestampClock.h"
+#include "VAudioClock.h"
 #include "VTickSource.h"
 
 namespace {
@@ -130,6 +133,73 @@ TEST(VAVTimestampClockTest, ResetKeepsTheSteps)
     EXPECT_EQ(clock.videoTimestamp(), 0);
     EXPECT_EQ(clock.audioTimestamp(), 0);
     EXPECT_EQ(stamp(clock, "VV"), (std::vector<int64_t>{0, 80}));
+}
+
+// The time heard, with a device that holds 46 ms and plays 23 ms buffers.
+class AudioClockTest : public testing::Test {
+protected:
+    void SetUp() override { m_clock.setDevice(46, 23); }
+    VAudioClock::Time at(int ms) const { return m_start + std::chrono::microseconds(ms * 1000); }
+
+    VAudioClock m_clock;
+    VAudioClock::Time m_start = std::chrono::steady_clock::now();
+};
+
+TEST_F(AudioClockTest, LeavesOutWhatTheDeviceHoldsAndMovesWhileItPlays)
+{
+    EXPECT_EQ(m_clock.at(at(0)), 0);
+    EXPECT_TRUE(m_clock.standsStill(at(0)));
+    m_clock.taken(1000, at(0));
+    EXPECT_EQ(m_clock.at(at(0)), 1000 - 46);
+    EXPECT_EQ(m_clock.at(at(30)), 1000 - 46 + 30);
+    EXPECT_FALSE(m_clock.standsStill(at(30)));
+    // Nothing more taken: the device plays what it holds and the packet, then nothing.
+    EXPECT_EQ(m_clock.at(at(500)), 1000 + 23);
+    EXPECT_TRUE(m_clock.standsStill(at(69)));
+    m_clock.reset();
+    EXPECT_EQ(m_clock.at(at(500)), 0);
+}
+
+// Buffers taken two at a time every 46 ms: the clock moves evenly with the wall clock, never
+// back, and keeps to the time the second packet of each burst tells.
+TEST_F(AudioClockTest, BurstsOfPacketsMoveItEvenly)
+{
+    int last = INT32_MIN;
+    for (int burst = 0; burst < 20; ++burst) {
+        int now = burst * 46;
+        m_clock.taken(burst * 46, at(now));
+        m_clock.taken(burst * 46 + 23, at(now));
+        for (int later = 0; later < 46; later += 5) {
+            int heard = m_clock.at(at(now + later));
+            EXPECT_GE(heard, last) << "went back at " << now + later;
+            EXPECT_NEAR(heard, burst * 46 + 23 - 46 + later, 3) << "at " << now + later;
+            last = heard;
+        }
+    }
+}
+
+// A packet taken late (a busy machine) does not move the clock back; a stream whose times
+// jump back, or stand far behind the clock, sets it anew.
+TEST_F(AudioClockTest, ALateTakeNeverMovesItBackAGapSetsItAnew)
+{
+    m_clock.taken(1000, at(0));
+    m_clock.taken(1023, at(40));  // 17 ms late
+    EXPECT_GE(m_clock.at(at(40)), 1000 - 46 + 40);
+    m_clock.taken(5000, at(50));
+    EXPECT_EQ(m_clock.at(at(50)), 5000 - 46);
+    m_clock.taken(100, at(60));
+    EXPECT_EQ(m_clock.at(at(60)), 100 - 46);
+}
+
+TEST(AudioClockWithoutDeviceTest, IsThePacketsTime)
+{
+    VAudioClock clock;
+    VAudioClock::Time start = std::chrono::steady_clock::now();
+    clock.taken(23, start);
+    EXPECT_EQ(clock.at(start + std::chrono::seconds(1)), 23);
+    clock.taken(24, start + std::chrono::seconds(2));
+    EXPECT_EQ(clock.at(start + std::chrono::seconds(3)), 24);
+    EXPECT_TRUE(clock.standsStill(start + std::chrono::seconds(2)));
 }
 
 }  // namespace

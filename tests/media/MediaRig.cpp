@@ -162,20 +162,21 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const std::map<st
     return m_pid > 0;
 }
 
+// Summed over its threads from the scheduler's nanosecond counts, finer than the clock ticks of
+// the process's own record.
 double ChildProcess::cpuSoFar() const
 {
-    std::string stat = readFile("/proc/" + std::to_string(m_pid) + "/stat");
-    size_t end = stat.rfind(')');
-    if (m_pid <= 0 || end == std::string::npos)
+    if (m_pid <= 0)
         return -1;
-    std::istringstream fields(stat.substr(end + 2));
-    std::string field;
-    long ticks[2] = {0, 0};
-    for (int i = 3; i <= 15 && fields >> field; ++i) {  // utime and stime are fields 14 and 15
-        if (i >= 14)
-            ticks[i - 14] = std::stol(field);
+    std::error_code error;
+    double seconds = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(m_pid) + "/task", error)) {
+        std::istringstream stat(readFile(task.path() / "schedstat"));
+        double ns = 0;
+        if (stat >> ns)
+            seconds += ns / 1e9;
     }
-    return double(ticks[0] + ticks[1]) / double(sysconf(_SC_CLK_TCK));
+    return error ? -1 : seconds;
 }
 
 bool ChildProcess::alive()
@@ -299,8 +300,7 @@ bool SoundServer::start()
 bool Publisher::start(const std::string& url, int width, int height, int seconds, bool withAudio,
                       int keyFrameInterval)
 {
-    std::string video = "nullsrc=s=" + std::to_string(width) + "x" + std::to_string(height) +
-                        ":r=25,geq=lum='16+13*if(lt(Y,H/4),mod(floor(N/16),16),mod(N,16))':cb=128:cr=128";
+    std::string video = countingPictures(width, height);
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re",
                                      "-f", "lavfi", "-i", video};
     if (withAudio)
@@ -435,9 +435,26 @@ bool suspendSink(bool suspended)
     return runToEnd({"pactl", "suspend-sink", "nullsink", suspended ? "1" : "0"}, "/dev/null") == 0;
 }
 
+std::string countingPictures(int width, int height)
+{
+    return "nullsrc=s=" + std::to_string(width) + "x" + std::to_string(height) +
+           ":r=25,geq=lum='16+13*if(lt(Y,H/4),mod(floor(N/16),16),mod(N,16))':cb=128:cr=128";
+}
+
+namespace {
+
 int greyStep(uint8_t grey)
 {
     return int(std::lround(grey / (13.0 * 255.0 / 219.0))) & 15;
+}
+
+}  // namespace
+
+int frameNumberOf(const uint8_t* rgb, int width, int height)
+{
+    int high = greyStep(rgb[(size_t(height / 8) * size_t(width) + size_t(width / 2)) * 3]);
+    int low = greyStep(rgb[(size_t(height * 7 / 8) * size_t(width) + size_t(width / 2)) * 3]);
+    return high * 16 + low;
 }
 
 int peakOf(const std::vector<int16_t>& samples)

@@ -69,10 +69,8 @@ private:
     ChildProcess m_process;
 };
 
-// The ffmpeg command publishing a generated grey stream of the given size that counts its frames
-// in two luma digits: below the top quarter the frame number's low digit (16 steps, then
-// again), in the top quarter its high digit, so frame numbers repeat only after 256 frames.
-// With it (unless left out) a 440 Hz tone in stereo.
+// The ffmpeg command publishing countingPictures() of the given size, so frame numbers repeat
+// only after 256 frames. With it (unless left out) a 440 Hz tone in stereo.
 class Publisher {
 public:
     // A short 1,760 Hz beep at the start of every second of the tone, at the time of every 25th
@@ -153,8 +151,11 @@ double runForCpu(const std::vector<std::string>& argv, const std::filesystem::pa
 int runToEnd(const std::vector<std::string>& argv, const std::filesystem::path& outputFile);
 std::string readFile(const std::filesystem::path& path);
 
-// The digit (0..15) that the publisher's luma ramp puts in a grey picture.
-int greyStep(uint8_t grey);
+// A lavfi graph of grey pictures that count their frames in two luma digits: below the top
+// quarter the frame number's low digit (16 steps, then again), in the top quarter its high digit.
+std::string countingPictures(int width, int height);
+// The frame number (0..255) that such a picture, in RGB24, shows.
+int frameNumberOf(const uint8_t* rgb, int width, int height);
 int peakOf(const std::vector<int16_t>& samples);
 // The UTF-16LE log file's text with its ASCII characters only.
 std::string readLogAscii(const std::filesystem::path& file);

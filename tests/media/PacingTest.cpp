@@ -107,29 +107,31 @@ protected:
     std::vector<std::unique_ptr<VImage>> m_delivered;  // what the callee was given, kept
 };
 
-// The first frame goes at once, whatever the clock. Of the frames due after it only the newest
-// is shown: the older ones are behind the live picture. None goes before its time.
-TEST_F(PacingTest, OnlyTheNewestDueFrameGoesAndNoFrameGoesEarly)
+// The first frame goes at once, whatever the clock. Of the frames due after it, one whose
+// successor has been due for a while is behind and goes unseen, unless it is a key frame. None
+// goes before its time.
+TEST_F(PacingTest, FramesBehindAreDroppedButKeyFramesAndNoFrameGoesEarly)
 {
     playAudioAt(500);
-    for (int32_t pts : {900, 400, 480, 520, 600})
-        m_control.addVideoPacket(frame(pts));
+    for (int32_t pts : {900, 300, 350, 380, 400, 480, 520, 600}) {
+        std::unique_ptr<Packet> packet = frame(pts);
+        packet->keyFrame = pts == 350;
+        m_control.addVideoPacket(std::move(packet));
+    }
     ASSERT_TRUE(m_control.start());
 
-    std::vector<Release> released = waitForReleases(2);
-    ASSERT_EQ(released[0].pts, 900);
-    ASSERT_EQ(released[1].pts, 480);
+    std::vector<Release> released = waitForReleases(4);
     playAudioAt(520);
-    waitForReleases(3);
+    waitForReleases(5);
     playAudioAt(700);
-    released = waitForReleases(4);
+    released = waitForReleases(6);
 
-    ASSERT_EQ(released.size(), 4u);
+    ASSERT_EQ(released.size(), 6u);
     for (size_t i = 1; i < released.size(); ++i) {
-        EXPECT_EQ(released[i].pts, (std::vector<int32_t>{900, 480, 520, 600})[i]);
+        EXPECT_EQ(released[i].pts, (std::vector<int32_t>{900, 350, 400, 480, 520, 600})[i]);
         EXPECT_GE(released[i].clock, released[i].pts) << "released before its time";
     }
-    EXPECT_EQ(m_control.droppedFrames(), 1u);
+    EXPECT_EQ(m_control.droppedFrames(), 2u);
 }
 
 // Each released frame reaches the callee as an RGB24 image of its own, at the picture's size.
@@ -181,18 +183,21 @@ TEST_F(PacingTest, FramesFollowAClockMovedByAnotherThread)
     EXPECT_EQ(m_control.droppedFrames(), 0u);
 }
 
-// A full queue lets the oldest frame go, never the one just decoded.
+// A full queue lets the oldest frame go that is not a key frame, never the one just decoded.
 TEST_F(PacingTest, AFullQueueDropsTheOldestFrames)
 {
-    for (int32_t pts = 100; pts < 140; ++pts)
-        m_control.addVideoPacket(frame(pts));
+    for (int32_t pts = 100; pts < 140; ++pts) {
+        std::unique_ptr<Packet> packet = frame(pts);
+        packet->keyFrame = pts == 100;
+        m_control.addVideoPacket(std::move(packet));
+    }
     EXPECT_EQ(m_control.queuedFrames(), VControlThread::kMaxFrames);
     EXPECT_EQ(m_control.droppedFrames(), 40u - VControlThread::kMaxFrames);
 
-    playAudioAt(100 + 40 - int32_t(VControlThread::kMaxFrames));
+    playAudioAt(100);
     ASSERT_TRUE(m_control.start());
-    EXPECT_EQ(waitForReleases(1)[0].pts, 100 + 40 - int32_t(VControlThread::kMaxFrames));
-    playAudioAt(139);
+    EXPECT_EQ(waitForReleases(1)[0].pts, 100);
+    playAudioAt(139 + VControlThread::kBehindMs);
     EXPECT_EQ(waitForReleases(2)[1].pts, 139);
 }
 
@@ -279,13 +284,17 @@ TEST(AudioQueueTest, ABacklogThatNeverDrainsIsDroppedUpToTheNewest)
     EXPECT_LE(queue.queuedPackets(), size_t(VAudioControlThread::kKeptBacklogMs / 23 + 2));
 }
 
-TEST(AudioQueueTest, TheClockLeavesOutWhatTheDeviceHolds)
+// The clock itself is tested on its own; the queue gives it each packet taken and forgets the
+// device at a reset.
+TEST(AudioQueueTest, TheClockLeavesOutWhatTheDeviceHoldsUntilAReset)
 {
     VAudioControlThread queue;
-    queue.setOutputLatency(46);
+    queue.setOutputDevice(46, 23);
     queue.addAudioPacket(audio(1000));
     queue.takeAudioPacket();
-    EXPECT_EQ(queue.audioClock(), 1000 - 46);
+    int32_t clock = queue.audioClock();
+    EXPECT_GE(clock, 1000 - 46);
+    EXPECT_LE(clock, 1000 + 23) << "the device plays no more than it holds";
     queue.reset();
     queue.addAudioPacket(audio(1000));
     queue.takeAudioPacket();

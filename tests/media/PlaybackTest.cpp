@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "MediaRig.h"
@@ -36,8 +38,7 @@ public:
         (void)last;
         bool grey = std::abs(centre[0] - centre[1]) < 8 && std::abs(centre[1] - centre[2]) < 8;
         std::lock_guard<std::mutex> guard(m_mutex);
-        const uint8_t* top = pixels + (size_t(height / 8) * size_t(width) + size_t(width / 2)) * 3;
-        int number = greyStep(top[1]) * 16 + greyStep(centre[1]);
+        int number = frameNumberOf(pixels, width, height);
         m_frames.push_back({width, height, number, status, grey});
         m_changed.notify_all();
         return 0;
@@ -101,6 +102,63 @@ TEST_F(PlaybackTest, FramesArriveInOrderAtTheStreamSize)
         EXPECT_GE(advance, 1) << "frame " << i;
         EXPECT_LT(advance, 128) << "frame " << i;
     }
+}
+
+// The frame numbers of a recording's key frames, as its pictures show them.
+std::vector<int> keyFrameNumbers(const std::filesystem::path& recording, const ScratchDir& dir)
+{
+    std::filesystem::path pictures = dir.path() / "keys.rgb";
+    if (runToEnd({"ffmpeg", "-nostdin", "-v", "error", "-skip_frame", "nokey", "-i", recording.string(), "-an", "-vf",
+                  "scale=32:32:flags=neighbor", "-fps_mode", "passthrough", "-pix_fmt", "rgb24", "-f", "rawvideo",
+                  pictures.string()},
+                 dir.path() / "keys.out") != 0)
+        return {};
+    std::string bytes = readFile(pictures);
+    std::vector<int> numbers;
+    for (size_t at = 0; at + 32 * 32 * 3 <= bytes.size(); at += 32 * 32 * 3)
+        numbers.push_back(frameNumberOf(reinterpret_cast<const uint8_t*>(bytes.data() + at), 32, 32));
+    return numbers;
+}
+
+// What the library publishes, the library plays: frames in the order they were made and, of the
+// stretch it played, every key frame the server passed on (ffmpeg records the same stream).
+TEST_F(PlaybackTest, ARoundTripKeepsFrameOrderAndEveryKeyFrame)
+{
+    ScratchDir dir;
+    RecordingClient publisher;  // its own preview frames are not looked at
+    std::string url = m_rtmp.url("round");
+    ASSERT_EQ(publisher.VSendStart(url.c_str(), ("lavfi:" + countingPictures(640, 480)).c_str(), -1, 0, 0), 1);
+    ASSERT_FALSE(probeStream(url, dir.path()).empty());
+    std::filesystem::path recording = dir.path() / "round.flv";
+    std::thread recorder([&] {
+        runToEnd({"ffmpeg", "-nostdin", "-v", "error", "-rw_timeout", "10000000", "-i", url, "-c", "copy", "-t", "9",
+                  "-f", "flv", recording.string()},
+                 dir.path() / "record.out");
+    });
+    EXPECT_EQ(m_client.VRecvStart(url.c_str()), 1);
+    bool played = m_client.waitForFrames(40);
+    m_client.VRecvStop();
+    recorder.join();
+    publisher.VSendStop();
+    ASSERT_TRUE(played);
+
+    std::vector<Frame> frames = m_client.frames();
+    std::set<int> shown;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        shown.insert(frames[i].number);
+        if (i > 0) {  // fewer than 256 frames: the numbers do not repeat
+            EXPECT_GT(frames[i].number, frames[i - 1].number) << "frame " << i;
+        }
+    }
+    std::vector<int> keys = keyFrameNumbers(recording, dir);
+    int checked = 0;
+    for (int key : keys) {
+        if (key < frames.front().number || key > frames.back().number)
+            continue;
+        EXPECT_TRUE(shown.count(key)) << "key frame " << key << " not shown";
+        ++checked;
+    }
+    EXPECT_GE(checked, 2) << "the recording and the played stretch hardly overlap: " << keys.size() << " key frames";
 }
 
 TEST_F(PlaybackTest, SecondStartReplacesTheFirst)

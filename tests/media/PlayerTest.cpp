@@ -90,6 +90,8 @@ TEST_F(PlayerTest, StreamWithoutAudioIsRefusedEveryTime)
 // The server sends the audio at once but holds the video back until the publisher's next key
 // frame, up to a second later: the first attempt waits for it instead of failing for want of a
 // video stream, and the first picture is that key frame, not held behind the audio meanwhile.
+// The server holds a newcomer's video back until the next key frame. The first attempt waits
+// for it and shows it; how soon is the play benchmark's to tell (a busy machine moves it).
 TEST_F(PlayerTest, VideoHeldBackUntilAKeyFrameShowsInTheFirstAttempt)
 {
     SoundServer sound;
