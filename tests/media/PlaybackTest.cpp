@@ -105,13 +105,13 @@ TEST_F(PlaybackTest, FramesArriveInOrderAtTheStreamSize)
 }
 
 // The frame numbers of a recording's key frames, as its pictures show them.
-std::vector<int> keyFrameNumbers(const std::filesystem::path& recording, const ScratchDir& dir)
+std::vector<int> keyFrameNumbers(const std::filesystem::path& recording, const TempFolder& dir)
 {
-    std::filesystem::path pictures = dir.path() / "keys.rgb";
+    std::filesystem::path pictures = dir.Path() / "keys.rgb";
     if (runToEnd({"ffmpeg", "-nostdin", "-v", "error", "-skip_frame", "nokey", "-i", recording.string(), "-an", "-vf",
                   "scale=32:32:flags=neighbor", "-fps_mode", "passthrough", "-pix_fmt", "rgb24", "-f", "rawvideo",
                   pictures.string()},
-                 dir.path() / "keys.out") != 0)
+                 dir.Path() / "keys.out") != 0)
         return {};
     std::string bytes = readFile(pictures);
     std::vector<int> numbers;
@@ -124,16 +124,16 @@ std::vector<int> keyFrameNumbers(const std::filesystem::path& recording, const S
 // stretch it played, every key frame the server passed on (ffmpeg records the same stream).
 TEST_F(PlaybackTest, ARoundTripKeepsFrameOrderAndEveryKeyFrame)
 {
-    ScratchDir dir;
+    TempFolder dir;
     RecordingClient publisher;  // its own preview frames are not looked at
     std::string url = m_rtmp.url("round");
     ASSERT_EQ(publisher.VSendStart(url.c_str(), ("lavfi:" + countingPictures(640, 480)).c_str(), -1, 0, 0), 1);
-    ASSERT_FALSE(probeStream(url, dir.path()).empty());
-    std::filesystem::path recording = dir.path() / "round.flv";
+    ASSERT_FALSE(probeStream(url, dir.Path()).empty());
+    std::filesystem::path recording = dir.Path() / "round.flv";
     std::thread recorder([&] {
         runToEnd({"ffmpeg", "-nostdin", "-v", "error", "-rw_timeout", "10000000", "-i", url, "-c", "copy", "-t", "9",
                   "-f", "flv", recording.string()},
-                 dir.path() / "record.out");
+                 dir.Path() / "record.out");
     });
     EXPECT_EQ(m_client.VRecvStart(url.c_str()), 1);
     bool played = m_client.waitForFrames(40);
