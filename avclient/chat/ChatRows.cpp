@@ -5,6 +5,7 @@
 #include "PtInner.pb.h"
 #include "common/Utilities.h"
 #include "kite2d/Kite2DDevice.h"
+#include "core/worker/PanelCommands.h"
 #include "ui/RoomPanels.h"
 #include "ui/RoomState.h"
 
@@ -489,7 +490,7 @@ int ChatMsgPublic::OnLButtonClk(unsigned int id, intptr_t) {
     if (id == m_ban.GetIDItem()) {
         PtInner::PlayerChatBanned ban;
         ban.set_username(m_account);
-        roomui::PostCommand(this, 8, ban.SerializeAsString());
+        roomui::PostCommand(this, PanelCommand::ChatBan, ban.SerializeAsString());
     } else if (id == m_gift.GetIDItem()) {
         s.targetAccount = m_account;
         s.targetNickName = m_nickname;

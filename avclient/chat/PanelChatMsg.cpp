@@ -3,6 +3,7 @@
 #include "chat/ChatContent.h"
 #include "chat/ChatPickers.h"
 
+#include "core/worker/PanelCommands.h"
 #include "ui/RoomPanels.h"
 #include "ui/RoomState.h"
 
@@ -10,8 +11,6 @@
 
 namespace {
 PanelChatMsg* g_chatPanel = nullptr;
-constexpr uint32_t kPublicChat = 1;
-constexpr uint32_t kPrivateChat = 2;
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
 void Buttons(Kite2DButton* b, Kite2DWindows* parent, const wchar_t* normal, const wchar_t* hover, const wchar_t* down) {
@@ -362,7 +361,7 @@ void PanelChatMsg::SendPublicChat() {
     else if (s.selfSeated && s.selfSeatIndex == 2) color = 0xFFFFC888;
     std::vector<chat::Piece> pieces = chat::InputPieces(&m_publicInput, false);
     if (pieces.empty()) return;
-    roomui::PostCommand(this, kPublicChat,
+    roomui::PostCommand(this, PanelCommand::PublicChat,
                         chat::BuildText(s.selfAccount, "", color, m_publicInput.GetTextHeight(), pieces));
     m_publicInput.SetEmpty();
     m_publicInput.ActiveWindow(1);
@@ -389,7 +388,7 @@ bool PanelChatMsg::ChooseReceiver() {
 
 void PanelChatMsg::PostPrivate(const std::string& body, Kite2DRichEdit* emptied) {
     const RoomState& s = g_RoomState;
-    roomui::PostCommand(this, kPrivateChat, body);
+    roomui::PostCommand(this, PanelCommand::PrivateChat, body);
     if (emptied) {
         emptied->SetEmpty();
         emptied->ActiveWindow(1);
@@ -419,7 +418,7 @@ void PanelChatMsg::SendBigFace() {
     }
     std::wstring picture = roomui::Pic(L"FaceSmall\\", face);
     if (m_publicInput.IsShowWindow()) {
-        roomui::PostCommand(this, kPublicChat, chat::BuildPicture(s.selfAccount, "", picture));
+        roomui::PostCommand(this, PanelCommand::PublicChat, chat::BuildPicture(s.selfAccount, "", picture));
     } else if (m_privateInput.IsShowWindow() && ChooseReceiver()) {
         PostPrivate(chat::BuildPicture(s.selfAccount, s.privateTargetAccount, picture), nullptr);
     }

@@ -6,6 +6,7 @@
 #include "chat/PanelChatMsg.h"
 
 #include "PtInner.pb.h"
+#include "core/worker/PanelCommands.h"
 #include "common/Utilities.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ protected:
         for (const auto& [code, body] : rig.commands.Posted()) {
             Sent s;
             s.code = code;
-            if (code == 1 || code == 2) {
+            if (code == PanelCommand::PublicChat || code == PanelCommand::PrivateChat) {
                 EXPECT_TRUE(s.message.ParseFromString(body));
             }
             sent.push_back(s);
@@ -125,7 +126,7 @@ TEST_F(ChatPanel, PublicSendsTextEmoticonAndTextAsThreeItemsInTheSeatColour) {
         rig.root->OnLButtonClk(chat().PublicSend().GetIDItem(), 0);
         std::vector<Sent> sent = SentChat();
         ASSERT_EQ(1u, sent.size());
-        EXPECT_EQ(1u, sent[0].code);
+        EXPECT_EQ(PanelCommand::PublicChat, sent[0].code);
         EXPECT_EQ(c.color, sent[0].message.fontcolor());
         EXPECT_EQ(20, sent[0].message.fontsize());
         EXPECT_EQ("viewer001", sent[0].message.username_src());
@@ -163,7 +164,7 @@ TEST_F(ChatPanel, EnterSendsFromTheTabOnView) {
     rig.root->Delivery_KeyDown(13);
     std::vector<Sent> sent = SentChat();
     ASSERT_EQ(1u, sent.size());
-    EXPECT_EQ(1u, sent[0].code);
+    EXPECT_EQ(PanelCommand::PublicChat, sent[0].code);
     EXPECT_EQ((std::vector<Item>{{0, "abc"}}), ItemsOf(sent[0].message));
 
     rig.commands.Clear();
@@ -173,7 +174,7 @@ TEST_F(ChatPanel, EnterSendsFromTheTabOnView) {
     rig.root->Delivery_KeyDown(13);
     sent = SentChat();
     ASSERT_EQ(1u, sent.size());
-    EXPECT_EQ(2u, sent[0].code);
+    EXPECT_EQ(PanelCommand::PrivateChat, sent[0].code);
     EXPECT_EQ((std::vector<Item>{{0, "xy"}}), ItemsOf(sent[0].message));
 }
 
@@ -200,7 +201,7 @@ TEST_F(ChatPanel, ViewerPrivateLineGoesToTheAnchorAndShowsAtOnce) {
     rig.root->OnLButtonClk(chat().PrivateSend().GetIDItem(), 0);
     std::vector<Sent> sent = SentChat();
     ASSERT_EQ(1u, sent.size());
-    EXPECT_EQ(2u, sent[0].code);
+    EXPECT_EQ(PanelCommand::PrivateChat, sent[0].code);
     EXPECT_EQ("anchor001", sent[0].message.username_dst());
     EXPECT_EQ("FFFF0000", sent[0].message.fontcolor()) << "no seat colour in private chat";
     // The header and the first "：" go; a second one stays.
@@ -302,7 +303,7 @@ TEST_F(ChatPanel, AnchorRowButtonsBanGiftAndPrivate) {
     row->OnLButtonClk(row->BanButton().GetIDItem(), 0);
     std::vector<std::pair<uint32_t, std::string>> posted = rig.commands.Posted();
     ASSERT_EQ(1u, posted.size());
-    EXPECT_EQ(8u, posted[0].first);
+    EXPECT_EQ(PanelCommand::ChatBan, posted[0].first);
     PtInner::PlayerChatBanned ban;
     ASSERT_TRUE(ban.ParseFromString(posted[0].second));
     EXPECT_EQ("fan01", ban.username());
