@@ -2,6 +2,7 @@
 // shows its place, and the jackpot's own percent text is kept here.
 #include "ui/AVClientMainDlg.h"
 
+#include "chat/PanelChatMsg.h"
 #include "ui/RoomState.h"
 
 void AVClientMainDlg::ShowGamePanel(Kite2DWindows* panel) {
@@ -32,8 +33,9 @@ void AVClientMainDlg::ShowHandselResult(const std::wstring&, int, int, int first
     });
 }
 
-void AVClientMainDlg::ShowHandselWinning(const std::wstring& nickname, int, int, int) {
+void AVClientMainDlg::ShowHandselWinning(const std::wstring& nickname, int, int coins, int timestamp) {
     Locked([&] {
+        m_chat->AddHandselWinNtf(nickname, coins, timestamp);
         if (nickname == g_RoomState.selfNickName) m_stand.handselMyAward->ShowWindow(1);
         else m_stand.handselNotice->ShowWindow(1);
     });

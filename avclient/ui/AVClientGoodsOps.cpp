@@ -1,7 +1,8 @@
 // Root operations: props, chat rows, gift animations, red packets, cards, cars and car seats. The
-// chat, gift, card and car panels join later; the room state and the animations are kept here.
+// gift, card and car panels join later; the room state and the animations are kept here.
 #include "ui/AVClientMainDlg.h"
 
+#include "chat/PanelChatMsg.h"
 #include "ui/AniRendering.h"
 #include "ui/RoomState.h"
 
@@ -78,26 +79,55 @@ void AVClientMainDlg::SetPropState(int goodsId, int, int64_t total, int continue
     });
 }
 
-void AVClientMainDlg::AddChatWelcome(const std::string&) { Locked([] {}); }
-void AVClientMainDlg::AddChatNotice(const std::wstring&) { Locked([] {}); }
-void AVClientMainDlg::AddChatPublic(const std::string&, const std::wstring&, int, const std::string&) { Locked([] {}); }
-void AVClientMainDlg::AddChatPrivate(const std::string&, const std::wstring&, const std::string&, const std::wstring&,
-                                     int, const std::string&) {
-    Locked([] {});
+void AVClientMainDlg::AddChatWelcome(const std::string& table) {
+    Locked([&] { m_chat->ResetWithWelcome(table); });
 }
-void AVClientMainDlg::AddChatRedPacketSchedule(const std::wstring&, int64_t, int, int64_t, int) { Locked([] {}); }
-void AVClientMainDlg::AddChatSeatIncome(const std::wstring&, int, int, int) { Locked([] {}); }
-void AVClientMainDlg::AddChatSeatKick(const std::wstring&, const std::wstring&) { Locked([] {}); }
-void AVClientMainDlg::AddChatRedDiamond(const std::string&, int) { Locked([] {}); }
-void AVClientMainDlg::AddChatRedPacketBack(int64_t) { Locked([] {}); }
-void AVClientMainDlg::AddChatCardObtained(int, const std::wstring&) { Locked([] {}); }
-void AVClientMainDlg::AddChatTaxiOpened(const std::wstring&) { Locked([] {}); }
-void AVClientMainDlg::AddChatTaxiClosed(const std::wstring&) { Locked([] {}); }
-void AVClientMainDlg::AddChatTaxiJoined(const std::wstring&, const std::wstring&) { Locked([] {}); }
-void AVClientMainDlg::AddChatTaxiKicked(const std::wstring&, const std::wstring&) { Locked([] {}); }
+void AVClientMainDlg::AddChatNotice(const std::wstring& text) {
+    Locked([&] { m_chat->AddTipMsg(text); });
+}
+void AVClientMainDlg::AddChatPublic(const std::string& from, const std::wstring& nickname, int time,
+                                    const std::string& content) {
+    Locked([&] { m_chat->AddPublicMsg(from, nickname, time, content); });
+}
+void AVClientMainDlg::AddChatPrivate(const std::string& from, const std::wstring& fromNickname, const std::string& to,
+                                     const std::wstring& toNickname, int time, const std::string& content) {
+    Locked([&] { m_chat->AddPrivateMsg(from, fromNickname, to, toNickname, time, content); });
+}
+void AVClientMainDlg::AddChatRedPacketSchedule(const std::wstring& sender, int64_t releaseTime, int count,
+                                               int64_t total, int kind) {
+    Locked([&] { m_chat->AddRedPacketNewTipNtf(sender, releaseTime, count, total, kind); });
+}
+void AVClientMainDlg::AddChatSeatIncome(const std::wstring& name, int coins, int contribution, int popularity) {
+    Locked([&] { m_chat->AddPaySeatIncomeNtf(name, coins, contribution, popularity); });
+}
+void AVClientMainDlg::AddChatSeatKick(const std::wstring& kicker, const std::wstring& kicked) {
+    Locked([&] { m_chat->AddPaySeatKickNtf(kicker, kicked); });
+}
+void AVClientMainDlg::AddChatRedDiamond(const std::string& nicknameUtf8, int count) {
+    Locked([&] { m_chat->AddRedDiamondNtf(nicknameUtf8, count); });
+}
+void AVClientMainDlg::AddChatRedPacketBack(int64_t coins) {
+    Locked([&] { m_chat->AddRedPacketBackNtf(coins); });
+}
+void AVClientMainDlg::AddChatCardObtained(int cardId, const std::wstring& nickname) {
+    Locked([&] { m_chat->AddCardNewNtf(cardId, nickname); });
+}
+void AVClientMainDlg::AddChatTaxiOpened(const std::wstring& owner) {
+    Locked([&] { m_chat->AddTaxiOpenNtf(owner); });
+}
+void AVClientMainDlg::AddChatTaxiClosed(const std::wstring& owner) {
+    Locked([&] { m_chat->AddTaxiCloseNtf(owner); });
+}
+void AVClientMainDlg::AddChatTaxiJoined(const std::wstring& owner, const std::wstring& passenger) {
+    Locked([&] { m_chat->AddMountsEnterNtf(owner, passenger); });
+}
+void AVClientMainDlg::AddChatTaxiKicked(const std::wstring& grabber, const std::wstring& loser) {
+    Locked([&] { m_chat->AddTaxiKickNtf(grabber, loser); });
+}
 
-void AVClientMainDlg::AddGiftMessage(const std::wstring& text, int giftId, int count, int) {
+void AVClientMainDlg::AddGiftMessage(const std::wstring& text, int giftId, int count, int time) {
     Locked([&] {
+        m_chat->AddPresentMsg(text, giftId, count, time);
         if (std::find(std::begin(kBigGifts), std::end(kBigGifts), giftId) != std::end(kBigGifts)) {
             if (giftId == 3026) giftId = 3025;
             m_aniRendering->AddGiftAni(text, static_cast<uint16_t>(giftId), static_cast<uint16_t>(count));
@@ -117,7 +147,9 @@ void AVClientMainDlg::SetChatLimit(int seconds) {
     });
 }
 
-void AVClientMainDlg::SetChatBanSeconds(int) { Locked([] {}); }
+void AVClientMainDlg::SetChatBanSeconds(int seconds) {
+    Locked([&] { m_chat->SetChatBanSeconds(seconds); });
+}
 
 void AVClientMainDlg::ShowRedDiamondNotice(const std::string&, const std::string&, int count) {
     Locked([&] {
@@ -148,8 +180,9 @@ void AVClientMainDlg::ShowRedPacket(const std::wstring&, int packets, int64_t, i
     });
 }
 
-void AVClientMainDlg::SetRedPacketGrabbed(int64_t, int grabsLeft, int kind) {
+void AVClientMainDlg::SetRedPacketGrabbed(int64_t coins, int grabsLeft, int kind) {
     Locked([&] {
+        m_chat->AddRedPacketGrabResult(coins, grabsLeft, kind);
         const int bank = kind == 0 ? 0 : 1;
         if (bank) g_RoomState.redPacketGrabTimesLeft = grabsLeft;
         if (grabsLeft <= 0)
@@ -157,9 +190,11 @@ void AVClientMainDlg::SetRedPacketGrabbed(int64_t, int grabsLeft, int kind) {
     });
 }
 
-void AVClientMainDlg::AddChatRedPacketGrab(const std::wstring&, int index, int64_t, int kind) {
+void AVClientMainDlg::AddChatRedPacketGrab(const std::wstring& nickname, int index, int64_t coins, int kind) {
     Locked([&] {
-        if (index >= 0 && index < kRedPacketBank) m_stand.redPackets[kind == 0 ? 0 : 1][index]->ShowWindow(0);
+        if (index < 0 || index >= kRedPacketBank) return;
+        m_stand.redPackets[kind == 0 ? 0 : 1][index]->ShowWindow(0);
+        m_chat->AddRedPacketGrabNtf(nickname, coins, kind);
     });
 }
 

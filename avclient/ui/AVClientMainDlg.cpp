@@ -1,5 +1,6 @@
 #include "ui/AVClientMainDlg.h"
 
+#include "chat/PanelChatMsg.h"
 #include "ui/AniMotoring.h"
 #include "ui/AniRendering.h"
 #include "ui/AniSonDice.h"
@@ -51,6 +52,7 @@ int AVClientMainDlg::OnCreate() {
     m_stand.gameGopherbash = StandIn();
     m_stand.gameFull = StandIn();
     CreatePanels();
+    m_chat->CreatePopups(this);
     m_loadingPicture->ShowWindow(1);
     m_loadingText->ShowWindow(1);
     m_titleBar.HideAll();
@@ -70,7 +72,8 @@ void AVClientMainDlg::CreatePanels() {
                                L"CJ\\progress_detail_btn_active.png", false);
     m_handselPercent = c.Text(this, L"100%", 0xFFFFFFFF, 1, false);
     s.paySeatsBig = StandIn();
-    s.chat = StandIn(true);
+    m_chat = c.Add<PanelChatMsg>(this, true);
+    s.chat = m_chat;
     m_loadingPicture = c.Picture(this, L"Animation\\loading_wait.png", false);
     m_loadingText = c.Text(this, L"资源加载中", 0x9F000000, 1, false);
     s.topPlayers = StandIn();
@@ -236,7 +239,9 @@ void AVClientMainDlg::OnTickTimer() {
     m_handselPercent->ShowWindow(detail);
 }
 
-int AVClientMainDlg::OnLButtonClk(unsigned int id, intptr_t) {
+int AVClientMainDlg::OnLButtonClk(unsigned int id, intptr_t param) {
+    // The emoticon pickers are the root's children but report to the chat panel.
+    m_chat->OnLButtonClk(id, param);
     if (m_titleBar.OnClick(id)) return 1;
     PanelTitleBar& t = m_titleBar;
     if (id == t.anchorListDown->GetIDItem()) OpenAnchorList();

@@ -4,7 +4,7 @@
 // Its operations (the RootPanel interface) are called from the worker, jackpot, media and window
 // threads; each takes the lock and does nothing while the panel is not created.
 //
-// Panels of the chat, gift, seat, car, player, jackpot and mini-game parts are empty dialogs in
+// Panels of the gift, seat, car, player, jackpot and mini-game parts are empty dialogs in
 // their places until those parts join; the operations that drive them keep the room state only.
 
 #include "ui/OwnedChildren.h"
@@ -23,6 +23,7 @@ class LeaveClientDetention;
 class NetConnectRetry;
 class NetDisconnect;
 class NoticePopDlg;
+class PanelChatMsg;
 class PanelVideo;
 class RegisterGuestHelp;
 class SelectSkin;
@@ -104,6 +105,7 @@ public:
     const Stands& Panels() const { return m_stand; }
     PanelTitleBar& TitleBar() { return m_titleBar; }
     PanelVideo* Video() const { return m_video; }
+    PanelChatMsg* Chat() const { return m_chat; }
     AniRendering* Animations() const { return m_aniRendering; }
     AniSonDice* Dice() const { return m_dice; }
     AniMotoring* CarEntry() const { return m_motoring; }
@@ -317,6 +319,7 @@ private:
     PanelTitleBar m_titleBar;
     Stands m_stand;
     PanelVideo* m_video = nullptr;
+    PanelChatMsg* m_chat = nullptr;
     Kite2DButton* m_handselDetail = nullptr;
     Kite2DStatic* m_handselPercent = nullptr;
     Kite2DStatic* m_loadingPicture = nullptr;

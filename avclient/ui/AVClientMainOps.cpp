@@ -1,6 +1,7 @@
 // Root operations: room entry, loading, video, own user, table, settings and notices.
 #include "ui/AVClientMainDlg.h"
 
+#include "chat/PanelChatMsg.h"
 #include "ui/AniMotoring.h"
 #include "ui/AniRendering.h"
 #include "ui/NetConnectRetry.h"
@@ -79,8 +80,9 @@ void AVClientMainDlg::ShowRoom(int ownTable, int secondFlag, int gameFlag, int g
         m_titleBar.ShowAnchorListButton();
         m_titleBar.ShowUserInfo();
         m_titleBar.PlaceLogo(!ownTable && !secondFlag);
-        m_stand.chat->AllChildShow(0);
-        m_stand.chat->ShowWindow(1);
+        m_chat->AllChildShow(0);
+        m_chat->ShowWindow(1);
+        m_chat->ResetControls(ownTable);
         m_stand.gifts->AllChildShow(0);
         m_stand.gifts->ShowWindow(1);
         m_stand.paySeatsBig->ShowWindow(gameFlag && gameType < 100 ? 0 : 1);
@@ -271,7 +273,10 @@ void AVClientMainDlg::GetNewPlayerHelp(int* flag) {
 }
 
 void AVClientMainDlg::SetChatTextHeight(int height) {
-    Locked([&] { g_RoomSettings.ChatTextHeight = height; });
+    Locked([&] {
+        g_RoomSettings.ChatTextHeight = height;
+        m_chat->SetChatTextHeight(height);
+    });
 }
 
 void AVClientMainDlg::GetChatTextHeight(int* height) {
@@ -279,7 +284,7 @@ void AVClientMainDlg::GetChatTextHeight(int* height) {
 }
 
 void AVClientMainDlg::SetChatTextColor(uint32_t color) {
-    Locked([&] { g_RoomSettings.ChatTextColor = color; });
+    Locked([&] { m_chat->SetChatTextColor(static_cast<int>(color)); });
 }
 
 void AVClientMainDlg::GetChatTextColor(uint32_t* color) {

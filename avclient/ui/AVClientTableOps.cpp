@@ -2,6 +2,7 @@
 // and viewers. The seat, PK, ranking and viewer panels join later; the room state is kept here.
 #include "ui/AVClientMainDlg.h"
 
+#include "chat/PanelChatMsg.h"
 #include "ui/AniRendering.h"
 #include "ui/PanelVideo.h"
 #include "ui/RoomState.h"
@@ -171,8 +172,8 @@ void AVClientMainDlg::SetFollowerFreeTimes(int count) {
     Locked([&] { g_RoomState.followerFreeTimes = count; });
 }
 
-void AVClientMainDlg::AddFollowerChat(const std::string&) {
-    Locked([] {});
+void AVClientMainDlg::AddFollowerChat(const std::string& display) {
+    Locked([&] { m_chat->AddErrandMsg(display); });
 }
 
 void AVClientMainDlg::ClearPayTables() {

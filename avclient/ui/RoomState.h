@@ -167,7 +167,7 @@ struct RoomSettings {
     int32_t NewPlayerHelp = 0;
     int32_t SkinID = 0;
     int32_t ChatTextHeight = 0;
-    uint32_t ChatTextColor = 0;
+    uint32_t ChatTextColor = 47;  // white, as the input and the colour picker start
     int32_t disconnectError = 0;
     int32_t developerMode = 0;
 };

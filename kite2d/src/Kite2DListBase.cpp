@@ -69,6 +69,16 @@ void Kite2DListBase::Place(Kite2DWindows* w, int x, int y, int width, int height
     if (r.left != x || r.top != y || r.Width() != width || r.Height() != height) w->MoveWindow(x, y, width, height);
 }
 
+void Kite2DListBase::PlaceRow(Kite2DWindows* w, int x, int y, int width, int height) {
+    const Kite2DRect& view = GetWindowRect();
+    const Kite2DRect& now = w->GetWindowRect();
+    Kite2DRect target(x, y, x + width, y + height);
+    // A row far from the view keeps its old top: it is neither painted nor hit there, and moving
+    // every row of a long list on each change would lay each one out again.
+    bool seen = !view.Intersect(target).IsEmpty() || !view.Intersect(now).IsEmpty();
+    if (seen || now.Width() != width) Place(w, x, y, width, height);
+}
+
 void Kite2DListBase::UpdateBar(int width) {
     const Kite2DRect& r = GetWindowRect();
     int view = r.Height();
@@ -84,11 +94,14 @@ void Kite2DListBase::Refresh() {
     if (IsNull()) return;
     const Kite2DRect& r = GetWindowRect();
     int full = r.Width();
-    // Lay out once to learn the height; a bar that becomes needed narrows the rows.
-    m_content = LayoutRows(full);
-    int width = full;
-    if (m_content > r.Height()) {
-        width = std::max(0, full - kScrollBarWidth);
+    int narrow = std::max(0, full - kScrollBarWidth);
+    // Lay out at the width the bar left last time; only when the bar comes or goes are the rows
+    // laid out again at the other width, so a long list is not laid out twice per change.
+    bool bar = m_bar.IsShowWindow();
+    int width = bar ? narrow : full;
+    m_content = LayoutRows(width);
+    if ((m_content > r.Height()) != bar) {
+        width = bar ? full : narrow;
         m_content = LayoutRows(width);
     }
     int maxOffset = std::max(0, m_content - r.Height());

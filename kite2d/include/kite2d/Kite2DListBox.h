@@ -28,4 +28,5 @@ private:
     int m_gapY = 0;
     bool m_autoScroll = false;
     int m_limit = 0;
+    int m_rowWidth = 0;  // of the last layout
 };

@@ -28,9 +28,11 @@ constexpr int kSkinButtonX = RoomGuiRig::kWidth - 90 + 7, kSkinButtonY = 4 + 6;
 // The disconnected notice's picture, centred in the room area.
 constexpr int kNoticeLeft = (RoomGuiRig::kWidth - 256) / 2, kNoticeTop = (kTitleBarHeight + RoomGuiRig::kHeight - 256) / 2;
 constexpr int kPickerLeft = RoomGuiRig::kWidth - 261, kPickerTop = kTitleBarHeight;
-// Points where the empty panels let the skin through: beside the video, below it (the gift
-// panel), and in the chat column.
-constexpr int kBareSpots[][2] = {{90, 400}, {400, 520}, {900, 400}};
+// Points where the empty panels let the skin through: beside the video and below it (the gift
+// panel); in the chat column the skin shows under the chat panel's dark background.
+constexpr int kBareSpots[][2] = {{90, 400}, {400, 520}};
+constexpr int kChatSpot[2] = {900, 400};
+constexpr uint32_t kChatShade = 0x33;
 constexpr int kRoseSide = 30;  // a counted gift's picture, drawn once per point of the amount's shape
 constexpr int kGiftsInARow = 5;
 
@@ -56,7 +58,8 @@ protected:
         for (const auto& spot : kBareSpots) {
             if (!ShowsSkinAt(screen, skin, spot[0], spot[1], shade)) return false;
         }
-        return true;
+        const uint32_t chatShade = 255 - (255 - kChatShade) * (255 - shade) / 255;
+        return ShowsSkinAt(screen, skin, kChatSpot[0], kChatSpot[1], chatShade);
     }
     void Push(uint32_t id, const google::protobuf::MessageLite& notice) {
         rig.Service().Push(kqpeer::OutFrame::Make(id, notice.SerializeAsString()));
