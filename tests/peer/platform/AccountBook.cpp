@@ -23,10 +23,17 @@ std::string PasswordDigest(const std::string& password) {
     return Upper(lower);
 }
 
-AccountBook::AccountBook()
-    : accounts_{{"ALICE", "alice123", "爱丽丝", 5000, 800, true, false},
-                {"BOB", "bob123", "鲍勃", 1234567, 0, false, false},
-                {"BANNED", "", "封号者", 0, 0, false, true}} {}
+AccountBook::AccountBook(const std::vector<CannedAccount>& more)
+    : accounts_{{"ALICE", "alice123", PasswordDigest("alice123"), "爱丽丝", 5000, 800, true, false},
+                {"BOB", "bob123", PasswordDigest("bob123"), "鲍勃", 1234567, 0, false, false},
+                {"BANNED", "", "", "封号者", 0, 0, false, true}} {
+    for (CannedAccount account : more) {
+        account.name = Upper(account.name);
+        if (Find(account.name) == nullptr) {
+            accounts_.push_back(std::move(account));
+        }
+    }
+}
 
 std::vector<CannedAccount> AccountBook::Accounts() const {
     std::lock_guard lock(mutex_);
@@ -78,7 +85,7 @@ AccountBook::Login AccountBook::LogIn(const std::string& name, const std::string
         login.result = kBarred;
         return login;
     }
-    if (digest != PasswordDigest(account->password)) {
+    if (digest != account->digest) {
         return login;
     }
     login.result = kLoggedIn;
@@ -108,7 +115,7 @@ std::optional<CannedAccount> AccountBook::AdmitMember(const std::string& name, c
 
 bool AccountBook::AdmitGuest(const std::string& name) const {
     std::lock_guard lock(mutex_);
-    return std::find(guests_.begin(), guests_.end(), name) != guests_.end();
+    return std::find(guests_.begin(), guests_.end(), name) != guests_.end() || certificates_.count(Upper(name)) != 0;
 }
 
 void AccountBook::EnterRoom(const std::string& name) {

@@ -12,7 +12,8 @@
 
 struct CannedAccount {
     std::string name;      // as the hall sends it: upper case
-    std::string password;  // as the user types it
+    std::string password;  // as the user types it; empty when only the digest is known
+    std::string digest;    // the password's MD5 as 32 upper-case hex digits
     std::string nickname;  // UTF-8
     int64_t coins = 0;
     int64_t beans = 0;
@@ -40,8 +41,8 @@ public:
         std::string nickname;  // UTF-8
     };
 
-    AccountBook();
-
+    // The canned accounts and `more`; a name already in the table keeps its first entry.
+    explicit AccountBook(const std::vector<CannedAccount>& more = {});
     std::vector<CannedAccount> Accounts() const;
     std::optional<CannedAccount> Lookup(const std::string& name) const;
     // `digest`: the password's MD5 as 32 upper-case hex digits.
@@ -49,6 +50,7 @@ public:
     Guest NewGuest();
     // The account a member enters the room as, only with the certificate its login was given.
     std::optional<CannedAccount> AdmitMember(const std::string& name, const std::string& certificate) const;
+    // A guest by a name the hall service handed out, or by the name of an account that logged in.
     bool AdmitGuest(const std::string& name) const;
     void EnterRoom(const std::string& name);
     void LeaveRoom(const std::string& name);

@@ -1,5 +1,6 @@
 #include "Platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -32,8 +33,10 @@ PlatformPorts PlatformPorts::FromBase(uint16_t base) {
     return PlatformPorts{Offset(base, 1), Offset(base, 701), Offset(base, 801), Offset(base, 80), Offset(base, 901)};
 }
 
-Platform::Platform(PlatformLog& log, PlatformPorts ports, std::chrono::milliseconds tick)
+Platform::Platform(PlatformLog& log, PlatformPorts ports, const std::vector<CannedAccount>& more,
+                   std::chrono::milliseconds tick)
     : log_(log),
+      book_(more),
       web_(ports.http, log, AccountNames(book_)),
       room_(ports.room, book_, log),
       jackpot_(ports.jackpot, log),
@@ -86,8 +89,12 @@ bool Platform::WriteProductFiles(const std::filesystem::path& bin) const {
 
 std::vector<std::string> Platform::AccountLines() const {
     std::vector<std::string> lines{"account    password   coins        beans"};
-    for (const CannedAccount& account : book_.Accounts()) {
+    const std::vector<CannedAccount> accounts = book_.Accounts();
+    for (const CannedAccount& account : accounts) {
         char line[160];
+        if (account.password.empty() && !account.barred) {
+            continue;  // the developer sign-in's, summed up below
+        }
         if (account.barred) {
             std::snprintf(line, sizeof line, "%-10s %-10s (barred: login result 2)", account.name.c_str(), "any");
         } else {
@@ -96,6 +103,11 @@ std::vector<std::string> Platform::AccountLines() const {
                           account.hasBeans ? std::to_string(account.beans).c_str() : "none");
         }
         lines.push_back(line);
+    }
+    const size_t developer = static_cast<size_t>(std::count_if(
+        accounts.begin(), accounts.end(), [](const CannedAccount& a) { return a.password.empty() && !a.barred; }));
+    if (developer != 0) {
+        lines.push_back("and the developer sign-in's " + std::to_string(developer) + " accounts (DeveloperAccounts.xml)");
     }
     lines.push_back("any other name or password: login result 1; guests: GUEST0001 and on");
     return lines;

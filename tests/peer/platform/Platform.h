@@ -34,8 +34,10 @@ constexpr uint16_t kDefaultBasePort = 20000;
 
 class Platform {
 public:
-    // Throws kqpeer::PortTaken naming the first port it could not have.
-    Platform(PlatformLog& log, PlatformPorts ports, std::chrono::milliseconds tick = std::chrono::seconds(3));
+    // Throws kqpeer::PortTaken naming the first port it could not have. `more`: accounts beyond
+    // the canned ones.
+    Platform(PlatformLog& log, PlatformPorts ports, const std::vector<CannedAccount>& more = {},
+             std::chrono::milliseconds tick = std::chrono::seconds(3));
     ~Platform();
 
     PlatformPorts Ports() const;

@@ -4,6 +4,7 @@
 //
 // Usage: kq_platform [--base-port N] [--product DIR] [--run-hall] [--no-stream]
 #include "Console.h"
+#include "DeveloperAccounts.h"
 #include "HallRun.h"
 #include "LiveStream.h"
 #include "Platform.h"
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
     PlatformLog log;
     std::unique_ptr<Platform> platform;
     try {
-        platform = std::make_unique<Platform>(log, PlatformPorts::FromBase(options->basePort));
+        platform = std::make_unique<Platform>(log, PlatformPorts::FromBase(options->basePort),
+                                              DeveloperAccounts(options->product / "DeveloperAccounts.xml"));
     } catch (const kqpeer::PortTaken& taken) {
         log.Line("kq_platform: port " + std::to_string(taken.Port()) + " is taken; is another platform running?");
         return 1;

@@ -1,10 +1,12 @@
 // The platform's services with the real protocol: a plain frame client for the hall, room and
 // jackpot services, the room client's own core for a whole room entry.
 #include "Console.h"
+#include "DeveloperAccounts.h"
 #include "Lineup.h"
 #include "Platform.h"
 
 #include "RoomClientRig.h"
+#include "core/app/DeveloperSignIn.h"
 #include "../TestClient.h"
 #include "TempFolder.h"
 
@@ -74,7 +76,8 @@ protected:
 
     TempFolder folder_;
     PlatformLog log_;
-    Platform platform_{log_, PlatformPorts::FromBase(0), std::chrono::milliseconds(20)};
+    Platform platform_{log_, PlatformPorts::FromBase(0), DeveloperAccounts(KQ_DEVELOPER_ACCOUNTS),
+                       std::chrono::milliseconds(20)};
     PlatformPorts ports_ = platform_.Ports();
 
     void SetUp() override { platform_.AnnounceStream(kStream); }
@@ -204,6 +207,24 @@ TEST_F(PlatformTest, TheRoomClientEntersWithTheHallsCertificateAndIsSeatedAndSho
     EXPECT_EQ(returned.total_yxd(), 850);
     back.set_username("BOB");
     EXPECT_EQ(Ask<KQPYXD2YXBAck>(hall, id::KQPYXD2YXBReq, back).result(), 1) << "only the logged-in account's own";
+}
+
+TEST_F(PlatformTest, TheRoomClientsDeveloperSignInGetsInAsAMemberAndAsAGuest) {
+    DeveloperConfig config;
+    ASSERT_TRUE(ReadDeveloperConfig(KQ_DEVELOPER_ACCOUNTS, &config));
+    config.testHallPort = ports_.hall;
+    for (const bool guest : {false, true}) {
+        RoomClientRig rig;
+        DeveloperSignIn signIn(rig.state, config, [](const std::wstring& text, const std::wstring&) {
+            ADD_FAILURE() << std::string(text.begin(), text.end());
+        });
+        signIn.Open();
+        signIn.SetGuest(guest);
+        ASSERT_EQ(signIn.ChooseAccount(config.accounts.back().buttonId), 1);
+        EXPECT_EQ(rig.state.roomServerPort, ports_.room);
+        rig.Worker().Start();
+        EXPECT_TRUE(rig.panel.WaitFor("SetCurrentTable")) << "guest " << guest;
+    }
 }
 
 TEST_F(PlatformTest, TheRoomAdmitsOnlyTheIssuedCertificateAndHandedOutGuests) {
