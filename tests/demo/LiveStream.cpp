@@ -12,7 +12,7 @@ constexpr auto kPlayableWithin = std::chrono::seconds(60);
 
 }  // namespace
 
-bool LiveStream::Start(const std::string& name) {
+bool LiveStream::Start(const std::string& name, const std::filesystem::path& logFolder) {
     if (!rtmp_.start() || !sound_.start()) {
         return false;
     }
@@ -24,7 +24,8 @@ bool LiveStream::Start(const std::string& name) {
         "-f", "lavfi", "-i", pattern, "-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo",
         "-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-g", "15", "-pix_fmt", "yuv420p",
         "-c:a", "aac", "-ac", "2", "-b:a", "64k", "-f", "flv", url_};
-    return publisher_.start(argv, {}, dir_.Path() / "publisher.out") && AwaitPlayable();
+    const std::filesystem::path output = logFolder.empty() ? dir_.Path() / "publisher.out" : logFolder / "ffmpeg.log";
+    return publisher_.start(argv, {}, output) && AwaitPlayable();
 }
 
 // A player that comes before the publisher fails at once, so the stream is probed until it

@@ -7,6 +7,7 @@
 #include "MediaRig.h"
 #include "peer/OutFrame.h"
 
+#include <filesystem>
 #include <string>
 
 class LiveStream {
@@ -15,8 +16,9 @@ public:
     static constexpr int kHeight = 360;
 
     // Starts the servers and the publisher and waits until the stream can be played; false when
-    // a part did not come up in time. The sound server is this process's from then on.
-    bool Start(const std::string& name);
+    // a part did not come up in time. The sound server is this process's from then on. The
+    // publisher's output goes to "ffmpeg.log" in `logFolder` when one is given.
+    bool Start(const std::string& name, const std::filesystem::path& logFolder = {});
     const std::string& Url() const { return url_; }
 
 private:

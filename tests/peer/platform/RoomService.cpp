@@ -20,7 +20,12 @@ void Reply(kqpeer::FramePeer& peer, uint32_t requestId, const google::protobuf::
                                  ? ResultOnly(kqid::ReplyIdOf(requestId), refused->second)
                                  : reply.SerializeAsString();
     if (room.closeAfter.count(requestId) == 0) {
-        peer.Answer(requestId, {OutFrame::ReplyTo(requestId, body)});
+        std::vector<OutFrame> frames{OutFrame::ReplyTo(requestId, body)};
+        const auto followUps = room.followUps.find(requestId);
+        if (followUps != room.followUps.end()) {
+            frames.insert(frames.end(), followUps->second.begin(), followUps->second.end());
+        }
+        peer.Answer(requestId, std::move(frames));
         return;
     }
     peer.On(requestId, [body](kqpeer::PeerConnection& connection, const kqpeer::Frame& frame) {
@@ -94,6 +99,8 @@ Reply Empty() {
 }
 
 }  // namespace
+
+std::string MemberEnterBody(const CannedRoom& room) { return MemberEnter(room).SerializeAsString(); }
 
 std::string ResultOnly(uint32_t replyId, int32_t result) {
     std::unique_ptr<google::protobuf::Message> reply = kqprotocol::NewMessageForId(replyId);

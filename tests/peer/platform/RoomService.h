@@ -3,6 +3,7 @@
 // table entry send, with a few anchors, props and favourites.
 
 #include "peer/FramePeer.h"
+#include "peer/OutFrame.h"
 
 #include <cstdint>
 #include <map>
@@ -32,10 +33,15 @@ struct CannedRoom {
     std::map<uint32_t, int32_t> refusals;
     // Requests whose answer is followed by the service closing the connection.
     std::set<uint32_t> closeAfter;
+    // Frames that follow the answer to a request, in order.
+    std::map<uint32_t, std::vector<kqpeer::OutFrame>> followUps;
 };
 
 // Scripts `peer` to play the room service with `room`.
 void ServeCannedRoom(kqpeer::FramePeer& peer, const CannedRoom& room);
+
+// The body of the room-entry reply that admits `room`'s own user.
+std::string MemberEnterBody(const CannedRoom& room);
 
 // A reply body carrying only a result.
 std::string ResultOnly(uint32_t replyId, int32_t result);

@@ -4,8 +4,8 @@
 
 namespace kqpeer {
 
-FramePeer::FramePeer()
-    : listener_(std::make_unique<Listener>([this](int fd) { Accept(fd); })) {
+FramePeer::FramePeer(uint16_t port)
+    : listener_(std::make_unique<Listener>([this](int fd) { Accept(fd); }, port)) {
   port_ = listener_->Port();
 }
 
@@ -32,6 +32,11 @@ void FramePeer::Answer(uint32_t id, std::vector<OutFrame> frames) {
   On(id, [frames = std::move(frames)](PeerConnection& c, const Frame&) {
     for (const OutFrame& f : frames) c.Send(f);
   });
+}
+
+void FramePeer::Observe(FrameObserver* observer) {
+  std::lock_guard lock(mutex_);
+  observer_ = observer;
 }
 
 void FramePeer::SetAcceptMode(AcceptMode mode) {
@@ -102,9 +107,11 @@ void FramePeer::Accept(int fd) {
     std::lock_guard lock(mutex_);
     mode = mode_;
     auto connMode = mode == AcceptMode::Silent ? PeerConnection::Mode::Silent : PeerConnection::Mode::Serve;
+    // Told before the connection's threads start, so its first frame comes after.
+    if (observer_ != nullptr) observer_->Opened(connections_.size());
     connections_.push_back(std::make_unique<PeerConnection>(
         fd, connections_.size(), connMode,
-        [this](PeerConnection& conn, const Frame& frame) { Dispatch(conn, frame); }));
+        [this](PeerConnection& conn, const Frame& frame) { Dispatch(conn, frame); }, observer_));
     c = connections_.back().get();
   }
   if (mode == AcceptMode::CloseAtOnce) c->Close();
@@ -113,13 +120,16 @@ void FramePeer::Accept(int fd) {
 
 void FramePeer::Dispatch(PeerConnection& connection, const Frame& frame) {
   Handler handler;
+  FrameObserver* observer = nullptr;
   {
     std::lock_guard lock(mutex_);
+    observer = observer_;
     received_.push_back({connection.Index(), frame});
     auto it = handlers_.find(frame.id);
     handler = it != handlers_.end() ? it->second : fallback_;
   }
   changed_.notify_all();
+  if (observer != nullptr) observer->Received(connection.Index(), frame);
   if (handler) handler(connection, frame);
 }
 

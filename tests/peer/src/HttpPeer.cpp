@@ -73,8 +73,9 @@ void FinishConnection(int fd, const Signal& stop) {
 
 }  // namespace
 
-HttpPeer::HttpPeer()
-    : stop_(std::make_unique<Signal>()), listener_(std::make_unique<Listener>([this](int fd) { Accept(fd); })) {}
+HttpPeer::HttpPeer(uint16_t port)
+    : stop_(std::make_unique<Signal>()),
+      listener_(std::make_unique<Listener>([this](int fd) { Accept(fd); }, port)) {}
 
 HttpPeer::~HttpPeer() {
   listener_.reset();
@@ -100,6 +101,11 @@ void HttpPeer::Page(const std::string& path, HttpResponse response) {
 void HttpPeer::On(const std::string& path, Handler handler) {
   std::lock_guard lock(mutex_);
   handlers_[path] = std::move(handler);
+}
+
+void HttpPeer::Observe(Observer observer) {
+  std::lock_guard lock(mutex_);
+  observer_ = std::move(observer);
 }
 
 std::vector<HttpRequest> HttpPeer::Requests() const {
@@ -153,6 +159,12 @@ void HttpPeer::Serve(int fd) {
     }
     changed_.notify_all();
     response = Answer(request);
+    Observer observer;
+    {
+      std::lock_guard lock(mutex_);
+      observer = observer_;
+    }
+    if (observer) observer(request, response);
   }
   if (response.delay.count() > 0 && !stop_->SleepFor(response.delay)) {
     close(fd);

@@ -2,15 +2,14 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "Socket.h"
+#include "peer/PortTaken.h"
 
 namespace kqpeer {
 
 Listener::Listener(OnAccept onAccept, uint16_t port)
     : onAccept_(std::move(onAccept)), port_(port), fd_(ListenLoopback(&port_)) {
-  if (fd_ < 0) std::abort();  // no loopback port: nothing a test could do
+  if (fd_ < 0) throw PortTaken(port);
   thread_ = std::thread([this] { Run(); });
 }
 

@@ -9,7 +9,7 @@
 namespace kqpeer {
 
 // Listens on 127.0.0.1 at the given port (0: an ephemeral one) and hands each accepted socket to a callback on its
-// own thread, until destroyed.
+// own thread, until destroyed. Throws PortTaken when the port cannot be had.
 class Listener {
  public:
   using OnAccept = std::function<void(int fd)>;

@@ -11,10 +11,11 @@
 
 namespace kqpeer {
 
-PeerConnection::PeerConnection(int fd, size_t index, Mode mode, OnFrame onFrame)
+PeerConnection::PeerConnection(int fd, size_t index, Mode mode, OnFrame onFrame, FrameObserver* observer)
     : fd_(fd),
       index_(index),
       onFrame_(std::move(onFrame)),
+      observer_(observer),
       stop_(std::make_unique<Signal>()),
       readerWake_(std::make_unique<Signal>()) {
   if (mode == Mode::Silent) return;
@@ -40,6 +41,7 @@ void PeerConnection::Stop() {
 }
 
 void PeerConnection::Send(OutFrame frame) {
+  if (observer_ != nullptr && !frame.withhold) observer_->Sent(index_, frame);
   auto due = std::chrono::steady_clock::now() + frame.delay;
   Enqueue({std::move(frame), due, Queued::Action::Send});
 }
@@ -79,6 +81,7 @@ void PeerConnection::MarkClientGone(size_t unfinished, bool oversized) {
     oversized_ = oversized;
   }
   changed_.notify_all();
+  if (observer_ != nullptr) observer_->Gone(index_);
 }
 
 void PeerConnection::ReadLoop() {

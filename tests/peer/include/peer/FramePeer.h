@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "peer/Frame.h"
+#include "peer/FrameObserver.h"
 #include "peer/OutFrame.h"
 #include "peer/PeerConnection.h"
 #include "peer/PeerWait.h"
@@ -37,7 +38,8 @@ class FramePeer {
     Frame frame;
   };
 
-  FramePeer();
+  // On `port` (0: an ephemeral one); throws PortTaken when it cannot be had.
+  explicit FramePeer(uint16_t port = 0);
   ~FramePeer();
   FramePeer(const FramePeer&) = delete;
   FramePeer& operator=(const FramePeer&) = delete;
@@ -51,6 +53,8 @@ class FramePeer {
   // Every request of the id is answered with these frames, in order.
   void Answer(uint32_t id, std::vector<OutFrame> frames);
   void SetAcceptMode(AcceptMode mode);  // for connections accepted from now on; test thread only
+  // Before the first client connects; the observer outlives the peer's connections.
+  void Observe(FrameObserver* observer);
 
   // On cue, to the connection with that index (accept order, from 0); false when there is none.
   bool Push(OutFrame frame, size_t connection = 0);
@@ -75,6 +79,7 @@ class FramePeer {
   std::vector<std::unique_ptr<PeerConnection>> connections_;
   std::map<uint32_t, Handler> handlers_;
   Handler fallback_;
+  FrameObserver* observer_ = nullptr;
   AcceptMode mode_ = AcceptMode::Serve;
   uint16_t port_ = 0;
   std::unique_ptr<Listener> listener_;  // last: it calls Accept until destroyed

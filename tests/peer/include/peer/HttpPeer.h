@@ -30,8 +30,10 @@ class Signal;
 class HttpPeer {
  public:
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
+  using Observer = std::function<void(const HttpRequest&, const HttpResponse&)>;
 
-  HttpPeer();
+  // On `port` (0: an ephemeral one); throws PortTaken when it cannot be had.
+  explicit HttpPeer(uint16_t port = 0);
   ~HttpPeer();
   HttpPeer(const HttpPeer&) = delete;
   HttpPeer& operator=(const HttpPeer&) = delete;
@@ -42,6 +44,8 @@ class HttpPeer {
   void ServeFolder(std::filesystem::path folder);
   void Page(const std::string& path, HttpResponse response);
   void On(const std::string& path, Handler handler);
+  // Called on the serving thread with each request and its answer, before the answer goes out.
+  void Observe(Observer observer);
 
   std::vector<HttpRequest> Requests() const;
   // Waits for the nth (from 1) request of that path.
@@ -65,6 +69,7 @@ class HttpPeer {
   std::vector<HttpRequest> requests_;
   std::map<std::string, Handler> handlers_;
   std::filesystem::path folder_;
+  Observer observer_;
   std::list<Worker> workers_;
   std::unique_ptr<Listener> listener_;  // last: it calls Accept until destroyed
 };

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "peer/Frame.h"
+#include "peer/FrameObserver.h"
 #include "peer/OutFrame.h"
 
 namespace kqpeer {
@@ -26,7 +27,7 @@ class PeerConnection {
   using OnFrame = std::function<void(PeerConnection&, const Frame&)>;
   enum class Mode { Serve, Silent };  // Silent: never reads, never writes
 
-  PeerConnection(int fd, size_t index, Mode mode, OnFrame onFrame);
+  PeerConnection(int fd, size_t index, Mode mode, OnFrame onFrame, FrameObserver* observer = nullptr);
   ~PeerConnection();
   PeerConnection(const PeerConnection&) = delete;
   PeerConnection& operator=(const PeerConnection&) = delete;
@@ -64,6 +65,7 @@ class PeerConnection {
   int fd_;
   const size_t index_;
   OnFrame onFrame_;
+  FrameObserver* observer_;
   std::unique_ptr<Signal> stop_;        // the owner ends the connection
   std::unique_ptr<Signal> readerWake_;  // fired with stop_, or by the writer for an abortive close
   std::atomic<bool> resetWanted_{false};

@@ -1,0 +1,171 @@
+#include "AccountBook.h"
+
+#include "common/Utilities.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+constexpr size_t kCertificateBytes = 24;
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+}  // namespace
+
+std::string PasswordDigest(const std::string& password) {
+    char lower[33] = {};
+    Md5HexLower(password.data(), static_cast<int>(password.size()), lower);
+    return Upper(lower);
+}
+
+AccountBook::AccountBook(const std::vector<CannedAccount>& more)
+    : accounts_{{"ALICE", "alice123", PasswordDigest("alice123"), "爱丽丝", 5000, 800, true, false},
+                {"BOB", "bob123", PasswordDigest("bob123"), "鲍勃", 1234567, 0, false, false},
+                {"BANNED", "", "", "封号者", 0, 0, false, true}} {
+    for (CannedAccount account : more) {
+        account.name = Upper(account.name);
+        if (Find(account.name) == nullptr) {
+            accounts_.push_back(std::move(account));
+        }
+    }
+}
+
+std::vector<CannedAccount> AccountBook::Accounts() const {
+    std::lock_guard lock(mutex_);
+    return accounts_;
+}
+
+std::optional<CannedAccount> AccountBook::Lookup(const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    const CannedAccount* account = Find(name);
+    return account != nullptr ? std::optional<CannedAccount>(*account) : std::nullopt;
+}
+
+CannedAccount* AccountBook::Find(const std::string& name) {
+    const std::string upper = Upper(name);
+    for (CannedAccount& account : accounts_) {
+        if (account.name == upper) {
+            return &account;
+        }
+    }
+    return nullptr;
+}
+
+const CannedAccount* AccountBook::Find(const std::string& name) const {
+    return const_cast<AccountBook*>(this)->Find(name);
+}
+
+// A certificate of its own per login, with a zero byte inside: whoever copies it as text loses
+// its tail, and the room refuses it.
+std::string AccountBook::NewCertificate() {
+    static thread_local std::mt19937 random{std::random_device{}()};
+    char head[16];
+    std::snprintf(head, sizeof head, "CERT%04u", ++certificatesIssued_ % 10000);
+    std::string certificate(head);
+    certificate.push_back('\0');
+    while (certificate.size() < kCertificateBytes) {
+        certificate.push_back(static_cast<char>(random() % 255 + 1));
+    }
+    return certificate;
+}
+
+AccountBook::Login AccountBook::LogIn(const std::string& name, const std::string& digest) {
+    std::lock_guard lock(mutex_);
+    Login login;
+    const CannedAccount* account = Find(name);
+    if (account == nullptr) {
+        return login;
+    }
+    if (account->barred) {
+        login.result = kBarred;
+        return login;
+    }
+    if (digest != account->digest) {
+        return login;
+    }
+    login.result = kLoggedIn;
+    login.account = *account;
+    login.certificate = NewCertificate();
+    certificates_[account->name] = login.certificate;
+    return login;
+}
+
+AccountBook::Guest AccountBook::NewGuest() {
+    std::lock_guard lock(mutex_);
+    char number[8];
+    std::snprintf(number, sizeof number, "%04zu", guests_.size() + 1);
+    guests_.push_back(std::string("GUEST") + number);
+    return Guest{guests_.back(), std::string("游客") + number};
+}
+
+std::optional<CannedAccount> AccountBook::AdmitMember(const std::string& name, const std::string& certificate) const {
+    std::lock_guard lock(mutex_);
+    const auto issued = certificates_.find(Upper(name));
+    const CannedAccount* account = Find(name);
+    if (issued == certificates_.end() || issued->second != certificate || account == nullptr) {
+        return std::nullopt;
+    }
+    return *account;
+}
+
+bool AccountBook::AdmitGuest(const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    return std::find(guests_.begin(), guests_.end(), name) != guests_.end() || certificates_.count(Upper(name)) != 0;
+}
+
+void AccountBook::EnterRoom(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    ++inRoom_[name];
+}
+
+void AccountBook::LeaveRoom(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    const auto found = inRoom_.find(name);
+    if (found != inRoom_.end() && --found->second <= 0) {
+        inRoom_.erase(found);
+    }
+}
+
+bool AccountBook::InRoom(const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    return inRoom_.count(Upper(name)) != 0;
+}
+
+int32_t AccountBook::Exchange(const std::string& name, bool coinsToBeans, int64_t amount, int64_t* coins,
+                              int64_t* beans) {
+    std::lock_guard lock(mutex_);
+    CannedAccount* account = Find(name);
+    *coins = account != nullptr ? account->coins : 0;
+    *beans = account != nullptr ? account->beans : 0;
+    if (account == nullptr) {
+        return kExchangeRefused;
+    }
+    if (inRoom_.count(account->name) != 0) {
+        return kInRoom;
+    }
+    int64_t& from = coinsToBeans ? account->coins : account->beans;
+    int64_t& to = coinsToBeans ? account->beans : account->coins;
+    if (amount <= 0 || amount > from) {
+        return kExchangeRefused;
+    }
+    from -= amount;
+    to += amount;
+    account->hasBeans = account->hasBeans || account->beans != 0;
+    *coins = account->coins;
+    *beans = account->beans;
+    return kLoggedIn;
+}
+
+std::vector<std::string> AccountBook::NamesHandedOut() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> names = guests_;
+    for (const auto& [name, certificate] : certificates_) {
+        names.push_back(name);
+    }
+    return names;
+}

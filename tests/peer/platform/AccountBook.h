@@ -1,0 +1,78 @@
+#pragma once
+// The platform's canned accounts, shared by its hall and room services: who may log in with which
+// password, the certificate each login was given, the guests handed out, the balances that the
+// exchanges move, and who sits in the room (no exchange then).
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CannedAccount {
+    std::string name;      // as the hall sends it: upper case
+    std::string password;  // as the user types it; empty when only the digest is known
+    std::string digest;    // the password's MD5 as 32 upper-case hex digits
+    std::string nickname;  // UTF-8
+    int64_t coins = 0;
+    int64_t beans = 0;
+    bool hasBeans = false;  // false: the prop bag carries no beans at all
+    bool barred = false;
+};
+
+class AccountBook {
+public:
+    // Login results the hall service gives.
+    static constexpr int32_t kLoggedIn = 0;
+    static constexpr int32_t kWrongNameOrPassword = 1;
+    static constexpr int32_t kBarred = 2;
+    // An exchange while the account is in the room.
+    static constexpr int32_t kInRoom = -13;
+    static constexpr int32_t kExchangeRefused = 1;
+
+    struct Login {
+        int32_t result = kWrongNameOrPassword;
+        std::string certificate;  // binary, with a zero byte inside
+        CannedAccount account;
+    };
+    struct Guest {
+        std::string name;
+        std::string nickname;  // UTF-8
+    };
+
+    // The canned accounts and `more`; a name already in the table keeps its first entry.
+    explicit AccountBook(const std::vector<CannedAccount>& more = {});
+    std::vector<CannedAccount> Accounts() const;
+    std::optional<CannedAccount> Lookup(const std::string& name) const;
+    // `digest`: the password's MD5 as 32 upper-case hex digits.
+    Login LogIn(const std::string& name, const std::string& digest);
+    Guest NewGuest();
+    // The account a member enters the room as, only with the certificate its login was given.
+    std::optional<CannedAccount> AdmitMember(const std::string& name, const std::string& certificate) const;
+    // A guest by a name the hall service handed out, or by the name of an account that logged in.
+    bool AdmitGuest(const std::string& name) const;
+    void EnterRoom(const std::string& name);
+    void LeaveRoom(const std::string& name);
+    bool InRoom(const std::string& name) const;
+    // Coins into beans (or back) one for one. The result is kLoggedIn (0), kInRoom or
+    // kExchangeRefused; the balances after it are written in either case.
+    int32_t Exchange(const std::string& name, bool coinsToBeans, int64_t amount, int64_t* coins, int64_t* beans);
+    // Every account and guest name handed out so far, for ending their room clients.
+    std::vector<std::string> NamesHandedOut() const;
+
+private:
+    CannedAccount* Find(const std::string& name);
+    const CannedAccount* Find(const std::string& name) const;
+    std::string NewCertificate();
+
+    mutable std::mutex mutex_;
+    std::vector<CannedAccount> accounts_;
+    std::map<std::string, std::string> certificates_;  // by account name, the last login's
+    std::vector<std::string> guests_;
+    std::map<std::string, int> inRoom_;  // connections in the room, by account name
+    uint32_t certificatesIssued_ = 0;
+};
+
+// The password's digest as the hall sends it.
+std::string PasswordDigest(const std::string& password);

@@ -1,0 +1,71 @@
+#include "HallRun.h"
+
+#include "core/HallRecords.h"
+
+#include "platform/Win32Window.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <array>
+
+extern char** environ;
+
+bool HallRun::Start(const std::filesystem::path& bin) {
+    const std::string program = (bin / "KQClientHall.exe").string();
+    const std::string folder = bin.parent_path().string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("start"), nullptr};
+    const int error = posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        pid_ = -1;
+    }
+    return error == 0;
+}
+
+bool HallRun::Ended(int* status) {
+    if (pid_ <= 0) {
+        return true;
+    }
+    if (waitpid(pid_, status, WNOHANG) != pid_) {
+        return false;
+    }
+    pid_ = -1;
+    return true;
+}
+
+void HallRun::Terminate() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+}
+
+size_t EndRoomClients(const std::vector<std::string>& accounts) {
+    size_t ended = 0;
+    for (const std::string& account : accounts) {
+        const std::wstring caption = L"ViRlo_" + std::wstring(account.begin(), account.end());
+        const HWND window = FindWindowW(nullptr, caption.c_str());
+        if (window == nullptr) {
+            continue;
+        }
+        std::array<char, 16> end{};
+        COPYDATASTRUCT record{0, static_cast<DWORD>(end.size()), end.data()};
+        SendMessageW(window, WM_COPYDATA, kHallKindEnd, reinterpret_cast<LPARAM>(&record));
+        ++ended;
+    }
+    return ended;
+}

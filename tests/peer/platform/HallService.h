@@ -1,0 +1,56 @@
+#pragma once
+// The platform's hall service: the login sequence (login, prop bag, families, recommended and
+// preview anchors), guests, room addresses and the two exchanges, and the notifications the
+// console sends (broadcast, forced offline, field state) to every live hall connection.
+
+#include "AccountBook.h"
+#include "Connections.h"
+#include "TrafficLog.h"
+
+#include "peer/FramePeer.h"
+
+#include <cstdint>
+#include <string>
+
+struct HallAddresses {
+    uint16_t roomPort = 0;
+    std::string web;  // "http://127.0.0.1:<port>": the pictures' server
+};
+
+class HallService {
+public:
+    // The room type the card-game dialog asks for: no card-game server here.
+    static constexpr int32_t kCardGameRoom = 2;
+    static constexpr int32_t kNoSuchRoom = 1;
+
+    // Throws kqpeer::PortTaken when `port` cannot be had.
+    HallService(uint16_t port, AccountBook& book, PlatformLog& log, HallAddresses where);
+
+    uint16_t Port() const { return peer_.Port(); }
+
+    // Each gives the number of connections it reached.
+    size_t Broadcast(int32_t seconds, const std::string& text);
+    size_t Offline(int32_t reason);
+    size_t Field(int32_t novicePlayers, int32_t advancedPlayers);
+    size_t Drop();
+
+private:
+    using Connection = kqpeer::PeerConnection;
+    using Frame = kqpeer::Frame;
+
+    void Login(Connection& connection, const Frame& request);
+    void Guest(Connection& connection, const Frame& request);
+    void PropBag(Connection& connection, const Frame& request);
+    void Families(Connection& connection, const Frame& request);
+    void Recommended(Connection& connection, const Frame& request);
+    void Preview(Connection& connection, const Frame& request);
+    void RoomAddress(Connection& connection, const Frame& request);
+    void Exchange(Connection& connection, const Frame& request, bool coinsToBeans);
+    size_t PushToLive(uint32_t id, const std::string& body);
+
+    AccountBook& book_;
+    const HallAddresses where_;
+    Connections connections_;
+    TrafficLog traffic_;
+    kqpeer::FramePeer peer_;  // last: its connections end before what they call into
+};

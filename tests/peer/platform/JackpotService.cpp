@@ -1,0 +1,67 @@
+#include "JackpotService.h"
+
+#include "kqprotocol/MessageIds.h"
+#include "KQPPrize2Client.pb.h"
+
+#include <ctime>
+
+using namespace KQPReturnsPrize2Client;
+using kqpeer::OutFrame;
+
+namespace {
+
+OutFrame TurnsNotice(size_t turn) {
+    switch (turn % 3) {
+        case 0: {
+            KQPReturnsPrizeStatNtf notice;
+            notice.set_ratecontributions(5);
+            notice.set_ratereturnsprize(static_cast<uint32_t>(60 + turn % 30));
+            return OutFrame::Make(kqid::KQPReturnsPrizeStatNtf, notice.SerializeAsString());
+        }
+        case 1: {
+            KQPUserReturnsPrizeNtf notice;
+            notice.set_nickname("鲍勃");
+            notice.set_type(1);
+            notice.set_coins(static_cast<uint32_t>(1000 + turn * 10));
+            notice.set_timestamp(static_cast<int32_t>(std::time(nullptr)));
+            return OutFrame::Make(kqid::KQPUserReturnsPrizeNtf, notice.SerializeAsString());
+        }
+        default: {
+            KQPTopThreeWinnerNtf notice;
+            const char* names[] = {"鲍勃", "卡罗", "大卫"};
+            for (uint32_t place = 0; place < 3; ++place) {
+                KQPTopThreeWinnerNtf::winner* winner = notice.add_winner_list();
+                winner->set_nickname(names[place]);
+                winner->set_type(1);
+                winner->set_coins(30000 - place * 10000);
+            }
+            return OutFrame::Make(kqid::KQPTopThreeWinnerNtf, notice.SerializeAsString());
+        }
+    }
+}
+
+}  // namespace
+
+JackpotService::JackpotService(uint16_t port, PlatformLog& log)
+    : traffic_(log, "jackpot", {[this](size_t c) { connections_.Opened(c); }, [this](size_t c) { connections_.Gone(c); }}),
+      peer_(port) {
+    peer_.Observe(&traffic_);
+    peer_.On(kqid::KQPlayerEnterReq, [this](kqpeer::PeerConnection& connection, const kqpeer::Frame& frame) {
+        KQPlayerEnterReq request;
+        KQPlayerEnterAck reply;
+        reply.set_result(request.ParseFromString(frame.body) ? 0 : 1);
+        if (reply.result() == 0) {
+            connections_.Identify(connection.Index(), Visitor{request.username(), false});
+        }
+        connection.Send(OutFrame::ReplyTo(frame.id, reply.SerializeAsString()));
+    });
+}
+
+size_t JackpotService::Notify(size_t turn) {
+    const OutFrame notice = TurnsNotice(turn);
+    size_t reached = 0;
+    for (size_t connection : connections_.Known()) {
+        reached += peer_.Push(notice, connection) ? 1 : 0;
+    }
+    return reached;
+}

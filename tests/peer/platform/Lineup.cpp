@@ -1,0 +1,39 @@
+#include "Lineup.h"
+
+namespace {
+
+constexpr const char* kNumerals[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
+
+std::string Numbered(const char* prefix, size_t number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%03zu", prefix, number);
+    return text;
+}
+
+}  // namespace
+
+std::vector<CannedAnchor> PlatformAnchors() {
+    std::vector<CannedAnchor> anchors;
+    for (size_t i = 0; i < kRecommendedAnchors; ++i) {
+        anchors.push_back({Numbered("anchor", i + 1), std::string("主播") + kNumerals[i], "T" + std::to_string(i + 1), 1});
+    }
+    anchors.push_back({"recept01", "招待", "T99", 2});
+    return anchors;
+}
+
+int32_t AnchorLevel(size_t index) { return static_cast<int32_t>(index % 5 + 1); }
+
+int32_t AnchorFamily(size_t index) { return index % 2 == 0 ? 7 : 9; }
+
+std::vector<CannedFamily> PlatformFamilies() {
+    return {{7, 701, "星光家族", 11, "经纪人甲", "2014-03-01", "唱歌跳舞的家族", "2014-05-01"},
+            {9, 702, "月亮家族", 12, "经纪人乙", "2014-04-01", "聊天的家族", "2014-06-01"}};
+}
+
+std::string RecommendedPicturePath(size_t index) { return "/pictures/recommended/" + std::to_string(index + 1) + ".png"; }
+
+std::string PreviewPicturePath(size_t index) { return "/pictures/preview/" + std::to_string(index + 1) + ".png"; }
+
+std::string AvatarPath(const std::string& account) { return "/pictures/avatar/" + account + ".png"; }
+
+std::string FamilyPicturePath(int32_t familyId) { return "/pictures/family/" + std::to_string(familyId) + ".png"; }

@@ -1,0 +1,114 @@
+#include "Platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+// The jackpot speaks once every this many ticks of the room's chat.
+constexpr size_t kJackpotEveryTicks = 7;
+
+uint16_t Offset(uint16_t base, uint16_t offset) { return base == 0 ? 0 : static_cast<uint16_t>(base + offset); }
+
+std::vector<std::string> AccountNames(const AccountBook& book) {
+    std::vector<std::string> names;
+    for (const CannedAccount& account : book.Accounts()) {
+        names.push_back(account.name);
+    }
+    return names;
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
+PlatformPorts PlatformPorts::FromBase(uint16_t base) {
+    return PlatformPorts{Offset(base, 1), Offset(base, 701), Offset(base, 801), Offset(base, 80), Offset(base, 901)};
+}
+
+Platform::Platform(PlatformLog& log, PlatformPorts ports, const std::vector<CannedAccount>& more,
+                   std::chrono::milliseconds tick)
+    : log_(log),
+      book_(more),
+      web_(ports.http, log, AccountNames(book_)),
+      room_(ports.room, book_, log),
+      jackpot_(ports.jackpot, log),
+      hall_(ports.hall, book_, log, HallAddresses{room_.Port(), web_.Base()}),
+      exchangePort_(ports.exchange),
+      tick_(tick),
+      clock_([this] { Clock(); }) {}
+
+Platform::~Platform() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stop_.notify_all();
+    clock_.join();
+}
+
+PlatformPorts Platform::Ports() const {
+    return PlatformPorts{hall_.Port(), room_.Port(), jackpot_.Port(), web_.Port(), exchangePort_};
+}
+
+void Platform::Clock() {
+    std::unique_lock lock(mutex_);
+    for (size_t turn = 0; !stop_.wait_for(lock, tick_, [this] { return stopping_; }); ++turn) {
+        room_.Chat(turn);
+        if (turn % kJackpotEveryTicks == kJackpotEveryTicks - 1) {
+            jackpot_.Notify(turn / kJackpotEveryTicks);
+        }
+    }
+}
+
+bool Platform::WriteProductFiles(const std::filesystem::path& bin) const {
+    const std::string web = web_.Base();
+    std::string config = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n";
+    config += "  <host ip=\"127.0.0.1\" port=\"" + std::to_string(hall_.Port()) + "\"/>\n";
+    config += "  <kardohost ip=\"127.0.0.1\" port=\"" + std::to_string(exchangePort_) + "\"/>\n";
+    for (const std::string& name : WebPageNames()) {
+        // The hall appends the notice's own value to its address.
+        config += "  <" + name + " url=\"" + web + "/" + name + (name == "notice" ? "?s1=" : "") + "\"/>\n";
+    }
+    config += "  <CompanyID data=\"1\"/>\n</config>\n";
+    const std::string maintain =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n  <maintain start=\"false\" tips=\"\"/>\n</config>\n";
+    const std::string room = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n  <handsel ipaddr=\"127.0.0.1\" port=\"" +
+                             std::to_string(jackpot_.Port()) + "\"/>\n  <web server=\"" + web + "\" files=\"" + web +
+                             "/files\"/>\n</config>\n";
+    return WriteFile(bin / "Resources" / "hallconfig.xml", config) &&
+           WriteFile(bin / "Resources" / "maintain.xml", maintain) && WriteFile(bin / "config.xml", room);
+}
+
+std::vector<std::string> Platform::AccountLines() const {
+    std::vector<std::string> lines{"account    password   coins        beans"};
+    const std::vector<CannedAccount> accounts = book_.Accounts();
+    for (const CannedAccount& account : accounts) {
+        char line[160];
+        if (account.password.empty() && !account.barred) {
+            continue;  // the developer sign-in's, summed up below
+        }
+        if (account.barred) {
+            std::snprintf(line, sizeof line, "%-10s %-10s (barred: login result 2)", account.name.c_str(), "any");
+        } else {
+            std::snprintf(line, sizeof line, "%-10s %-10s %-12lld %s", account.name.c_str(), account.password.c_str(),
+                          static_cast<long long>(account.coins),
+                          account.hasBeans ? std::to_string(account.beans).c_str() : "none");
+        }
+        lines.push_back(line);
+    }
+    const size_t developer = static_cast<size_t>(std::count_if(
+        accounts.begin(), accounts.end(), [](const CannedAccount& a) { return a.password.empty() && !a.barred; }));
+    if (developer != 0) {
+        lines.push_back("and the developer sign-in's " + std::to_string(developer) + " accounts (DeveloperAccounts.xml)");
+    }
+    lines.push_back("any other name or password: login result 1; guests: GUEST0001 and on");
+    return lines;
+}

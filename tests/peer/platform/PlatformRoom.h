@@ -1,0 +1,50 @@
+#pragma once
+// The platform's room service: the canned room, admitting a member only with the certificate the
+// hall service issued to it and a guest only by a name the hall service handed out. A viewer
+// started without an anchor is seated through the first table-state notification; every table
+// entry is followed by the live test stream's start; a chat line now and then.
+
+#include "AccountBook.h"
+#include "Connections.h"
+#include "RoomService.h"
+#include "TrafficLog.h"
+
+#include "peer/FramePeer.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+class PlatformRoom {
+public:
+    static constexpr int32_t kNotAdmitted = 1;
+
+    // Throws kqpeer::PortTaken.
+    PlatformRoom(uint16_t port, AccountBook& book, PlatformLog& log);
+
+    uint16_t Port() const { return peer_.Port(); }
+    // Every table entry from now on is followed by this stream's start.
+    void AnnounceStream(const std::string& url);
+    // The next canned chat line to everyone in the room; the number reached.
+    size_t Chat(size_t turn);
+
+private:
+    using Connection = kqpeer::PeerConnection;
+    using Frame = kqpeer::Frame;
+
+    void EnterAsMember(Connection& connection, const Frame& request);
+    void EnterAsGuest(Connection& connection, const Frame& request);
+    void Script();
+    void Admit(size_t connection, const Visitor& visitor);
+    void Left(size_t connection);
+
+    AccountBook& book_;
+    std::mutex mutex_;
+    CannedRoom room_;  // under the lock: the stream may be announced while clients enter
+    Connections connections_;
+    TrafficLog traffic_;
+    kqpeer::FramePeer peer_;  // last: its connections end before what they call into
+};
+
+// The table-state notification of the room's anchors: all of them live but the reception.
+kqpeer::OutFrame TableStates(const std::vector<CannedAnchor>& anchors);

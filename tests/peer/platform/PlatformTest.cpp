@@ -1,0 +1,350 @@
+// The platform's services with the real protocol: a plain frame client for the hall, room and
+// jackpot services, the room client's own core for a whole room entry.
+#include "Console.h"
+#include "DeveloperAccounts.h"
+#include "Lineup.h"
+#include "Platform.h"
+
+#include "RoomClientRig.h"
+#include "core/app/DeveloperSignIn.h"
+#include "../TestClient.h"
+#include "TempFolder.h"
+
+#include "peer/PortTaken.h"
+
+#include "kqprotocol/MessageIds.h"
+#include "KQPAVRoom.pb.h"
+#include "KQPHall2Client.pb.h"
+#include "KQPPrize2Client.pb.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace KQPHall2Client;
+namespace id = kqid;
+
+constexpr char kStream[] = "rtmp://127.0.0.1:1935/live/live";
+
+template <typename Reply>
+Reply Ask(TestClient& client, uint32_t requestId, const google::protobuf::MessageLite& request) {
+    Reply reply;
+    EXPECT_TRUE(client.SendFrame(requestId, request.SerializeAsString()));
+    const std::optional<kqpeer::Frame> frame = client.ReadFrame();
+    EXPECT_TRUE(frame);
+    if (frame) {
+        EXPECT_EQ(frame->id, id::ReplyIdOf(requestId));
+        EXPECT_TRUE(reply.ParseFromString(frame->body));
+    }
+    return reply;
+}
+
+KQPUserLoginAck LogIn(TestClient& hall, const std::string& name, const std::string& password) {
+    KQPUserLoginReq login;
+    login.set_type(0);
+    login.set_username(name);
+    login.set_password(PasswordDigest(password));
+    return Ask<KQPUserLoginAck>(hall, id::KQPUserLoginReq, login);
+}
+
+// The next frame of that id, skipping the service's other notifications.
+std::optional<kqpeer::Frame> NextOf(TestClient& client, uint32_t frameId) {
+    for (int i = 0; i < 50; ++i) {
+        std::optional<kqpeer::Frame> frame = client.ReadFrame();
+        if (!frame || frame->id == frameId) {
+            return frame;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string HttpGet(uint16_t port, const std::string& path) {
+    TestClient client(port);
+    client.Send("GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+    const std::string answer = client.ReadToEnd().bytes;
+    const size_t body = answer.find("\r\n\r\n");
+    return body == std::string::npos ? "" : answer.substr(0, answer.find("\r\n")) + "|" + answer.substr(body + 4);
+}
+
+class PlatformTest : public testing::Test {
+protected:
+    PlatformTest() : log_(folder_.Path() / "platform.log", false) {}
+
+    TempFolder folder_;
+    PlatformLog log_;
+    Platform platform_{log_, PlatformPorts::FromBase(0), DeveloperAccounts(KQ_DEVELOPER_ACCOUNTS),
+                       std::chrono::milliseconds(20)};
+    PlatformPorts ports_ = platform_.Ports();
+
+    void SetUp() override { platform_.AnnounceStream(kStream); }
+};
+
+TEST_F(PlatformTest, AMemberGoesThroughTheWholeLoginSequence) {
+    TestClient hall(ports_.hall);
+    const KQPUserLoginAck login = LogIn(hall, "ALICE", "alice123");
+    ASSERT_EQ(login.result(), 0);
+    EXPECT_NE(login.cert().find('\0'), std::string::npos);
+    EXPECT_EQ(login.nickname(), "爱丽丝");
+    ASSERT_EQ(login.fields_size(), 1);
+    EXPECT_EQ(login.fields(0).type(), 2);
+    ASSERT_EQ(login.fields(0).levels_size(), 2);
+    EXPECT_EQ(login.fields(0).levels(0).level(), 0);
+    EXPECT_EQ(login.fields(0).levels(1).level(), 1);
+    EXPECT_EQ(HttpGet(ports_.http, login.avatar_url().substr(login.avatar_url().find("/pictures"))).substr(0, 24),
+              "HTTP/1.1 200 OK|\x89PNG\r\n\x1a\n");
+
+    KQPNewUserPropBagReq bag;
+    bag.set_type(1);
+    const auto props = Ask<KQPNewUserPropBagAck>(hall, id::KQPNewUserPropBagReq, bag);
+    ASSERT_EQ(props.user_props_size(), 2);
+    EXPECT_EQ(props.user_props(0).goods_id(), 1);
+    EXPECT_EQ(props.user_props(0).goods_count(), 5000);
+    EXPECT_EQ(props.user_props(1).goods_id(), 2);
+    EXPECT_EQ(props.user_props(1).goods_count(), 800);
+
+    const auto families = Ask<KQPFamilyInfoListAck>(hall, id::KQPFamilyInfoListReq, KQPFamilyInfoListReq());
+    EXPECT_EQ(families.familys_size(), 2);
+    KQPGetRecommendAnchorReq small;
+    small.set_familyid(0);
+    const auto recommended = Ask<KQPGetRecommendAnchorAck>(hall, id::KQPGetRecommendAnchorReq, small);
+    ASSERT_EQ(recommended.anchor_size(), 10);
+    KQPGetPreviewAnchorReq big;
+    big.set_familyid(0);
+    const auto preview = Ask<KQPGetPreviewAnchorAck>(hall, id::KQPGetPreviewAnchorReq, big);
+    ASSERT_EQ(preview.anchor_size(), 5);
+    for (const std::string& url : {recommended.anchor(9).url(), preview.anchor(4).url()}) {
+        ASSERT_EQ(url.rfind("http://127.0.0.1:" + std::to_string(ports_.http) + "/", 0), 0u) << url;
+        EXPECT_EQ(HttpGet(ports_.http, url.substr(url.find("/pictures"))).substr(0, 24), "HTTP/1.1 200 OK|\x89PNG\r\n\x1a\n");
+    }
+
+    KQPUserGetRoomInfoReq video;
+    video.set_username("ALICE");
+    video.set_type(4);
+    video.set_level(0);
+    const auto room = Ask<KQPUserGetRoomInfoAck>(hall, id::KQPUserGetRoomInfoReq, video);
+    EXPECT_EQ(room.result(), 0);
+    EXPECT_EQ(room.ipaddr(), "127.0.0.1");
+    EXPECT_EQ(room.port(), ports_.room);
+    video.set_type(2);
+    EXPECT_EQ(Ask<KQPUserGetRoomInfoAck>(hall, id::KQPUserGetRoomInfoReq, video).result(), HallService::kNoSuchRoom);
+
+    // The log names every frame, and never the digest nor the certificate.
+    std::ifstream file(folder_.Path() / "platform.log");
+    const std::string logged((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_NE(logged.find("hall#0 in  0x00051001 KQPUserLoginReq {type: 0 username: \"ALICE\" password: \"(32 bytes)\"}"),
+              std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("hall#0 out 0x0805100E KQPGetPreviewAnchorAck"), std::string::npos);
+    EXPECT_NE(logged.find("http GET /pictures/"), std::string::npos);
+    EXPECT_EQ(logged.find(PasswordDigest("alice123")), std::string::npos);
+}
+
+TEST_F(PlatformTest, TheAccountsTableDecidesEachLogin) {
+    struct Case {
+        const char* name;
+        const char* password;
+        int32_t result;
+    };
+    for (const Case& c : {Case{"ALICE", "wrong", 1}, Case{"BANNED", "x", 2}, Case{"CAROL", "carol", 1}, Case{"BOB", "bob123", 0}}) {
+        TestClient hall(ports_.hall);
+        EXPECT_EQ(LogIn(hall, c.name, c.password).result(), c.result) << c.name;
+    }
+    TestClient bob(ports_.hall);
+    ASSERT_EQ(LogIn(bob, "BOB", "bob123").result(), 0);
+    KQPNewUserPropBagReq bag;
+    bag.set_type(1);
+    const auto props = Ask<KQPNewUserPropBagAck>(bob, id::KQPNewUserPropBagReq, bag);
+    ASSERT_EQ(props.user_props_size(), 1) << "no beans at all";
+    EXPECT_EQ(props.user_props(0).goods_count(), 1234567);
+
+    TestClient guest(ports_.hall);
+    KQPGetVisitorInfoReq visitor;
+    visitor.set_channel(0);
+    const auto first = Ask<KQPGetVisitorInfoAck>(guest, id::KQPGetVisitorInfoReq, visitor);
+    EXPECT_EQ(first.username(), "GUEST0001");
+    EXPECT_EQ(Ask<KQPGetVisitorInfoAck>(guest, id::KQPGetVisitorInfoReq, visitor).username(), "GUEST0002");
+    EXPECT_EQ(Ask<KQPNewUserPropBagAck>(guest, id::KQPNewUserPropBagReq, bag).result(), 1) << "a guest has no bag";
+}
+
+TEST_F(PlatformTest, TheRoomClientEntersWithTheHallsCertificateAndIsSeatedAndShownTheStream) {
+    TestClient hall(ports_.hall);
+    const KQPUserLoginAck login = LogIn(hall, "ALICE", "alice123");
+    RoomClientRig rig;
+    rig.StartUp(ports_.room, "ALICE");
+    rig.state.certificate = login.cert();
+    rig.Worker().Start();
+    const std::optional<std::string> seated = rig.panel.WaitFor("SetCurrentTable");
+    ASSERT_TRUE(seated) << "seated through the first table-state notification";
+    EXPECT_EQ(seated->rfind("anchor0", 0), 0u) << *seated;
+    ASSERT_TRUE(rig.panel.WaitFor("SetSelfNickName"));
+    ASSERT_TRUE(rig.media.log.WaitForCount(1));
+    EXPECT_EQ(rig.media.log.Entries().front(), "StartVideoRecv");
+
+    // In the room, the exchange is refused; once out, it goes through.
+    KQPYXB2YXDReq exchange;
+    exchange.set_username("ALICE");
+    exchange.set_exchange_count(100);
+    const auto refused = Ask<KQPYXB2YXDAck>(hall, id::KQPYXB2YXDReq, exchange);
+    EXPECT_EQ(refused.result(), -13);
+    EXPECT_EQ(refused.total_yxb(), 5000);
+    rig.worker->Stop();
+    rig.net.NetClose();
+    bool done = false;
+    for (int i = 0; i < 200 && !done; ++i) {
+        done = Ask<KQPYXB2YXDAck>(hall, id::KQPYXB2YXDReq, exchange).result() == 0;
+    }
+    ASSERT_TRUE(done) << "the room's end lets the exchange through";
+    KQPYXD2YXBReq back;
+    back.set_username("ALICE");
+    back.set_exchange_count(50);
+    const auto returned = Ask<KQPYXD2YXBAck>(hall, id::KQPYXD2YXBReq, back);
+    EXPECT_EQ(returned.result(), 0);
+    EXPECT_EQ(returned.total_yxb(), 4950);
+    EXPECT_EQ(returned.total_yxd(), 850);
+    back.set_username("BOB");
+    EXPECT_EQ(Ask<KQPYXD2YXBAck>(hall, id::KQPYXD2YXBReq, back).result(), 1) << "only the logged-in account's own";
+}
+
+TEST_F(PlatformTest, TheRoomClientsDeveloperSignInGetsInAsAMemberAndAsAGuest) {
+    DeveloperConfig config;
+    ASSERT_TRUE(ReadDeveloperConfig(KQ_DEVELOPER_ACCOUNTS, &config));
+    config.testHallPort = ports_.hall;
+    for (const bool guest : {false, true}) {
+        RoomClientRig rig;
+        DeveloperSignIn signIn(rig.state, config, [](const std::wstring& text, const std::wstring&) {
+            ADD_FAILURE() << std::string(text.begin(), text.end());
+        });
+        signIn.Open();
+        signIn.SetGuest(guest);
+        ASSERT_EQ(signIn.ChooseAccount(config.accounts.back().buttonId), 1);
+        EXPECT_EQ(rig.state.roomServerPort, ports_.room);
+        rig.Worker().Start();
+        EXPECT_TRUE(rig.panel.WaitFor("SetCurrentTable")) << "guest " << guest;
+    }
+}
+
+TEST_F(PlatformTest, TheRoomAdmitsOnlyTheIssuedCertificateAndHandedOutGuests) {
+    TestClient hall(ports_.hall);
+    const std::string certificate = LogIn(hall, "ALICE", "alice123").cert();
+    struct Case {
+        const char* name;
+        std::string certificate;
+        int32_t result;
+    };
+    for (const Case& c : {Case{"ALICE", certificate.substr(0, certificate.find('\0')), 1}, Case{"BOB", certificate, 1},
+                          Case{"ALICE", "", 1}, Case{"ALICE", certificate, 0}}) {
+        TestClient room(ports_.room);
+        KQAVRProtocol::KQAVRoomEnterReq enter;
+        enter.set_username(c.name);
+        enter.set_certstream(c.certificate);
+        const auto reply = Ask<KQAVRProtocol::KQAVRoomEnterAck>(room, id::KQAVRoomEnterReq, enter);
+        EXPECT_EQ(reply.result(), c.result) << c.name << " " << c.certificate.size();
+        if (c.result == 0) {
+            EXPECT_EQ(reply.playerinfo().username(), "ALICE");
+            EXPECT_EQ(reply.playerinfo().coins(), 5000);
+            ASSERT_TRUE(NextOf(room, id::KQAVRoomPubChatNtf)) << "the room chats with whoever entered";
+        }
+    }
+    KQAVRProtocol::KQAVRoomGuestEnterReq guest;
+    guest.set_username("GUEST0001");
+    guest.set_nickname("游客");
+    TestClient early(ports_.room);
+    EXPECT_EQ(Ask<KQAVRProtocol::KQAVRoomGuestEnterAck>(early, id::KQAVRoomGuestEnterReq, guest).result(), 1);
+    KQPGetVisitorInfoReq visitor;
+    visitor.set_channel(0);
+    Ask<KQPGetVisitorInfoAck>(hall, id::KQPGetVisitorInfoReq, visitor);
+    TestClient later(ports_.room);
+    EXPECT_EQ(Ask<KQAVRProtocol::KQAVRoomGuestEnterAck>(later, id::KQAVRoomGuestEnterReq, guest).result(), 0);
+
+    TestClient jackpot(ports_.jackpot);
+    KQPReturnsPrize2Client::KQPlayerEnterReq enter;
+    enter.set_username("GUEST0001");
+    EXPECT_EQ(Ask<KQPReturnsPrize2Client::KQPlayerEnterAck>(jackpot, id::KQPlayerEnterReq, enter).result(), 0);
+    const std::optional<kqpeer::Frame> notice = jackpot.ReadFrame();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(id::ServiceOf(notice->id), id::kServicePrize);
+    EXPECT_TRUE(id::IsNotification(notice->id));
+}
+
+TEST_F(PlatformTest, ConsoleCommandsReachEveryHallConnection) {
+    TestClient member(ports_.hall);
+    TestClient stranger(ports_.hall);
+    ASSERT_EQ(LogIn(member, "ALICE", "alice123").result(), 0);
+    struct Case {
+        const char* line;
+        const char* reply;
+        uint32_t notice;
+    };
+    const Case cases[] = {
+        {"broadcast 30 今晚 有 活动", "sent to 2 hall connection(s)", id::KQPBroadCastMsg},
+        {"field 12 3", "sent to 2 hall connection(s)", id::KQPFieldInfoUpdateNotify},
+        {"offline 3", "sent to 2 hall connection(s)", id::KQPForceOfflineNotify},
+    };
+    for (const Case& c : cases) {
+        const ConsoleReply reply = RunConsoleCommand(platform_.Hall(), c.line);
+        EXPECT_FALSE(reply.quit);
+        EXPECT_EQ(reply.text, c.reply) << c.line;
+        for (TestClient* client : {&member, &stranger}) {
+            const std::optional<kqpeer::Frame> frame = client->ReadFrame();
+            ASSERT_TRUE(frame) << c.line;
+            EXPECT_EQ(frame->id, c.notice) << c.line;
+            if (c.notice == id::KQPBroadCastMsg) {
+                KQPBroadCastMsg broadcast;
+                ASSERT_TRUE(broadcast.ParseFromString(frame->body));
+                EXPECT_EQ(broadcast.display_time(), 30);
+                EXPECT_EQ(broadcast.content(), "今晚 有 活动");
+            }
+        }
+    }
+    for (const char* wrong : {"broadcast", "broadcast x text", "broadcast 5", "field 1", "offline", "dance"}) {
+        EXPECT_EQ(RunConsoleCommand(platform_.Hall(), wrong).text.rfind("commands:", 0), 0u) << wrong;
+    }
+    EXPECT_EQ(RunConsoleCommand(platform_.Hall(), "drop").text, "closed 2 hall connection(s)");
+    EXPECT_EQ(member.ReadToEnd().end, TestClient::End::Fin);
+    EXPECT_TRUE(RunConsoleCommand(platform_.Hall(), "quit").quit);
+}
+
+TEST_F(PlatformTest, ItWritesTheProductFilesForItsPortsAndATakenPortStopsIt) {
+    ASSERT_TRUE(platform_.WriteProductFiles(folder_.Path() / "Bin"));
+    tinyxml2::XMLDocument hallConfig;
+    ASSERT_EQ(hallConfig.LoadFile((folder_.Path() / "Bin/Resources/hallconfig.xml").c_str()), tinyxml2::XML_SUCCESS);
+    const tinyxml2::XMLElement* host = hallConfig.FirstChildElement("config")->FirstChildElement("host");
+    ASSERT_NE(host, nullptr);
+    EXPECT_STREQ(host->Attribute("ip"), "127.0.0.1");
+    EXPECT_EQ(host->IntAttribute("port"), ports_.hall);
+    const std::string web = "http://127.0.0.1:" + std::to_string(ports_.http) + "/";
+    for (const char* name : {"account", "recharge", "dealwith", "sign", "help", "service", "personinfo", "changelogo",
+                             "ranklist", "item", "ie", "feedback", "transaction", "regedit"}) {
+        const tinyxml2::XMLElement* element = host->NextSiblingElement(name);
+        ASSERT_NE(element, nullptr) << name;
+        EXPECT_EQ(element->Attribute("url"), web + name);
+        EXPECT_EQ(HttpGet(ports_.http, std::string("/") + name).substr(0, 16), "HTTP/1.1 200 OK|") << name;
+    }
+    EXPECT_EQ(host->NextSiblingElement("notice")->Attribute("url"), web + "notice?s1=");
+    EXPECT_NE(host->NextSiblingElement("kardohost"), nullptr);
+    EXPECT_NE(host->NextSiblingElement("CompanyID")->Attribute("data"), nullptr);
+
+    tinyxml2::XMLDocument maintain;
+    ASSERT_EQ(maintain.LoadFile((folder_.Path() / "Bin/Resources/maintain.xml").c_str()), tinyxml2::XML_SUCCESS);
+    EXPECT_STREQ(maintain.FirstChildElement("config")->FirstChildElement("maintain")->Attribute("start"), "false");
+    tinyxml2::XMLDocument room;
+    ASSERT_EQ(room.LoadFile((folder_.Path() / "Bin/config.xml").c_str()), tinyxml2::XML_SUCCESS);
+    const tinyxml2::XMLElement* handsel = room.FirstChildElement("config")->FirstChildElement("handsel");
+    EXPECT_EQ(handsel->IntAttribute("port"), ports_.jackpot);
+    EXPECT_EQ(room.FirstChildElement("config")->FirstChildElement("web")->Attribute("server"), web.substr(0, web.size() - 1));
+
+    PlatformPorts clash = PlatformPorts::FromBase(0);
+    clash.room = ports_.room;
+    try {
+        Platform second(log_, clash);
+        ADD_FAILURE() << "a second platform on a taken port";
+    } catch (const kqpeer::PortTaken& taken) {
+        EXPECT_EQ(taken.Port(), ports_.room);
+    }
+}
+
+}  // namespace

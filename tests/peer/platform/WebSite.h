@@ -1,0 +1,29 @@
+#pragma once
+// The platform's web server: a small page for each web address the hall and the room client
+// open, and the pictures of the anchors, avatars and families that the hall service names.
+
+#include "PlatformLog.h"
+
+#include "peer/HttpPeer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class WebSite {
+public:
+    // Throws kqpeer::PortTaken.
+    WebSite(uint16_t port, PlatformLog& log, const std::vector<std::string>& accounts);
+
+    uint16_t Port() const { return http_.Port(); }
+    std::string Base() const { return http_.Url(""); }
+
+private:
+    kqpeer::HttpPeer http_;
+};
+
+// The pages' names: each is served at "/<name>".
+const std::vector<std::string>& WebPageNames();
+
+// A PNG picture of the size, in a colour of its own, with the label on it.
+std::string LabelledPicture(int width, int height, unsigned colour, const std::string& label);
