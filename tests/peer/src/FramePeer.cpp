@@ -4,8 +4,8 @@
 
 namespace kqpeer {
 
-FramePeer::FramePeer()
-    : listener_(std::make_unique<Listener>([this](int fd) { Accept(fd); })) {
+FramePeer::FramePeer(uint16_t port)
+    : listener_(std::make_unique<Listener>([this](int fd) { Accept(fd); }, port)) {
   port_ = listener_->Port();
 }
 
