@@ -13,29 +13,35 @@ namespace {
 // One counter for the send-and-wait of every client of the process; the first frame carries 0.
 std::atomic<uint32_t> g_sendAndWaitSequence{0};
 
-constexpr FrameClientCodes kCodes{
-    {NuNetClient::kErrSocketCreate, NuNetClient::kErrNonBlocking, NuNetClient::kErrConnectWait,
-     NuNetClient::kErrConnectFailed},
-    NuNetClient::kErrSelect,
-    NuNetClient::kErrClosedInHeader,
-    NuNetClient::kErrBodyTooLong,
-    NuNetClient::kErrClosedInBody};
+FrameClientCodes FrameCodesOf(const NuNetClient::Settings& s) {
+    return {{s.socketCreate, s.nonBlocking, s.connectWait, s.connectFailed},
+            s.select,
+            s.closedInHeader,
+            s.bodyTooLong,
+            s.closedInBody};
+}
 
 }  // namespace
 
 // Hands the frame client's reports to the derived class's overrides.
 struct NuNetClient_Impl final : FrameClientSink {
-    explicit NuNetClient_Impl(NuNetClient& owner) : owner(owner), client(kCodes, *this) {}
+    NuNetClient_Impl(NuNetClient& owner, const NuNetClient::Settings& settings)
+        : owner(owner), settings(settings), client(FrameCodesOf(settings), *this, settings.maxBody) {}
 
     void OnFrame(uint32_t id, std::string& body) override { owner.OnRecv(id, body); }
     void OnEnd(int error) override { owner.OnError(error); }
 
     NuNetClient& owner;
+    const NuNetClient::Settings settings;
     FrameClient client;
     std::atomic<uint32_t> replyTimeoutMs{NuNetClient::kDefaultReplyTimeoutMs};
 };
 
-NuNetClient::NuNetClient() : impl_(new NuNetClient_Impl(*this)) { StartWinsockOnce(); }
+NuNetClient::NuNetClient() : NuNetClient(Settings{}) {}
+
+NuNetClient::NuNetClient(const Settings& settings) : impl_(new NuNetClient_Impl(*this, settings)) {
+    StartWinsockOnce();
+}
 
 NuNetClient::~NuNetClient() {
     NetClose();
@@ -59,27 +65,28 @@ int NuNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint3
                                      int* error) {
     int local = 0;
     int* code = error != nullptr ? error : &local;
+    const Settings& codes = impl_->settings;
     int lost = 0;
     switch (impl_->client.SendAndWait(id, body, g_sendAndWaitSequence, awaitedId, impl_->replyTimeoutMs, reply,
                                       &lost)) {
         case FrameClient::Waited::Replied:
             return 1;
         case FrameClient::Waited::NotConnected:
-            *code = kErrNotConnected;
+            *code = codes.notConnected;
             return 0;
         case FrameClient::Waited::NotSent:
         case FrameClient::Waited::SentPart:
             // The stream may carry part of a frame: the connection ends, quietly.
             NetClose();
-            *code = kErrSendIncomplete;
+            *code = codes.sendIncomplete;
             return 0;
         case FrameClient::Waited::TimedOut:
-            *code = kErrReplyTimeout;
+            *code = codes.replyTimeout;
             return 0;
         case FrameClient::Waited::Lost:
-            *code = lost != 0 ? lost : kErrNotConnected;
+            *code = lost != 0 ? lost : codes.notConnected;
             return 0;
     }
-    *code = kErrWaitFailed;
+    *code = codes.waitFailed;
     return 0;
 }

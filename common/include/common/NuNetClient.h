@@ -6,6 +6,8 @@
 // A derived class must call NetClose() in its own destructor: the receive thread calls its
 // overrides, which must not run once the derived part is gone.
 
+#include "common/MessageFrame.h"
+
 #include <cstdint>
 #include <string>
 
@@ -30,7 +32,26 @@ public:
     static constexpr uint32_t kDefaultReplyTimeoutMs = 90000;
     static constexpr uint32_t kDefaultSendTimeoutMs = 20000;
 
+    // What differs between the programs that carry this client: the code of each failure and the
+    // longest body the receive thread takes. The room client's values by default.
+    struct Settings {
+        int socketCreate = kErrSocketCreate;
+        int nonBlocking = kErrNonBlocking;
+        int connectWait = kErrConnectWait;
+        int connectFailed = kErrConnectFailed;
+        int notConnected = kErrNotConnected;
+        int sendIncomplete = kErrSendIncomplete;
+        int replyTimeout = kErrReplyTimeout;
+        int waitFailed = kErrWaitFailed;
+        int select = kErrSelect;
+        int closedInHeader = kErrClosedInHeader;
+        int bodyTooLong = kErrBodyTooLong;
+        int closedInBody = kErrClosedInBody;
+        uint32_t maxBody = kMaxFrameBody;
+    };
+
     NuNetClient();
+    explicit NuNetClient(const Settings& settings);
     virtual ~NuNetClient();
     NuNetClient(const NuNetClient&) = delete;
     NuNetClient& operator=(const NuNetClient&) = delete;

@@ -69,12 +69,45 @@ gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpoi
     return FALSE;
 }
 
-GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data)
+void showPopup(WebKitWebView*, gpointer window)
+{
+    gtk_widget_show_all(GTK_WIDGET(window));
+}
+
+void closePopup(WebKitWebView*, gpointer window)
+{
+    gtk_widget_destroy(GTK_WIDGET(window));
+}
+
+void titlePopup(WebKitWebView* view, GParamSpec*, gpointer window)
+{
+    const gchar* title = webkit_web_view_get_title(view);
+    gtk_window_set_title(GTK_WINDOW(window), title ? title : "");
+}
+
+// The control's own answer to a new-window request: a plain top-level window with a view related
+// to the opener (same session), shown when the page is ready.
+GtkWidget* openPopup(WebKitWebView* opener)
+{
+    constexpr int kPopupWidth = 800;
+    constexpr int kPopupHeight = 600;
+    GtkWidget* view = webkit_web_view_new_with_related_view(opener);
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), kPopupWidth, kPopupHeight);
+    gtk_container_add(GTK_CONTAINER(window), view);
+    g_signal_connect(view, "ready-to-show", G_CALLBACK(showPopup), window);
+    g_signal_connect(view, "close", G_CALLBACK(closePopup), window);
+    g_signal_connect(view, "notify::title", G_CALLBACK(titlePopup), window);
+    return view;
+}
+
+GtkWidget* onCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer data)
 {
     auto* host = static_cast<Host*>(data);
+    if (!host->events.newWindow) return openPopup(view);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    if (uri && host->events.newWindow) host->events.newWindow(ToWide(uri));
+    if (uri) host->events.newWindow(ToWide(uri));
     return nullptr;  // no second view: the host decides what a new window means
 }
 
@@ -107,20 +140,35 @@ std::string decodeField(const std::string& text)
     return out;
 }
 
+void attachView(Host* host, GtkWidget* view)
+{
+    host->view = view;
+    g_object_ref_sink(view);
+    g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), host);
+    g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), host);
+    g_signal_connect(view, "create", G_CALLBACK(onCreate), host);
+    place(host);
+}
+
+void detachView(Host* host)
+{
+    g_signal_handlers_disconnect_by_data(host->view, host);
+    if (GtkWidget* parent = gtk_widget_get_parent(host->view)) gtk_container_remove(GTK_CONTAINER(parent), host->view);
+    g_object_unref(host->view);
+    host->view = nullptr;
+}
+
 LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     Host* host = hostOf(hwnd);
     switch (msg) {
     case WM_CREATE: {
+        // Without a display there is no view to make: the host is not made either.
+        if (!gdk_display_get_default()) return -1;
         auto* h = new Host();
         h->hwnd = hwnd;
-        h->view = webkit_web_view_new();
-        g_object_ref_sink(h->view);
-        g_signal_connect(h->view, "load-changed", G_CALLBACK(onLoadChanged), h);
-        g_signal_connect(h->view, "load-failed", G_CALLBACK(onLoadFailed), h);
-        g_signal_connect(h->view, "create", G_CALLBACK(onCreate), h);
         SetPropW(hwnd, kHostProperty, h);
-        place(h);
+        attachView(h, webkit_web_view_new());
         return 0;
     }
     case WM_SIZE:
@@ -132,9 +180,7 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         if (host) {
             RemovePropW(hwnd, kHostProperty);
-            g_signal_handlers_disconnect_by_data(host->view, host);
-            if (GtkWidget* parent = gtk_widget_get_parent(host->view)) gtk_container_remove(GTK_CONTAINER(parent), host->view);
-            g_object_unref(host->view);
+            detachView(host);
             delete host;
         }
         break;
@@ -160,6 +206,18 @@ bool RegisterBrowserClass()
 void SetBrowserEvents(HWND hwnd, BrowserEvents events)
 {
     if (Host* host = hostOf(hwnd)) host->events = std::move(events);
+}
+
+bool SetNoCache(HWND hwnd)
+{
+    Host* host = hostOf(hwnd);
+    if (!host) return false;
+    WebKitWebContext* context = webkit_web_context_new_ephemeral();
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    detachView(host);
+    attachView(host, webkit_web_view_new_with_context(context));
+    g_object_unref(context);
+    return true;
 }
 
 bool Navigate(HWND hwnd, const std::wstring& address, const Headers& headers)

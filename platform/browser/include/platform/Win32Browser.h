@@ -21,10 +21,17 @@ enum class LoadState { Started, Committed, Finished, Failed };
 
 struct BrowserEvents {
     // A link or script asked for a new window: its address. The view itself stays as it is.
+    // Without a handler the page opens in a plain top-level window of its own, as a browser
+    // control does by default.
     std::function<void(const std::wstring& address)> newWindow;
     std::function<void(LoadState state, const std::wstring& address)> load;
 };
 void SetBrowserEvents(HWND host, BrowserEvents events);
+
+// From now on the host's pages are neither read from nor written to any cache (an ephemeral
+// website data manager). Choose it before the first navigation: it starts a fresh view. False for
+// an unknown host window.
+bool SetNoCache(HWND host);
 
 using Headers = std::vector<std::pair<std::wstring, std::wstring>>;
 // Loads the address with extra request headers. False for an unknown host window.

@@ -21,7 +21,7 @@ namespace kqpeer {
 
 class Listener;
 
-// A scripted frame server on 127.0.0.1 at an ephemeral port. It records every frame its clients
+// A scripted frame server on 127.0.0.1 at an ephemeral port (or a given one). It records every frame its clients
 // send, answers each from a script keyed by message id, and sends frames and faults on cue.
 // Handlers run on the connection's reader thread; they reply through the connection they get.
 class FramePeer {

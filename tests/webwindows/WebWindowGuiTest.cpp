@@ -1,0 +1,279 @@
+// Kardo.exe and KQWebBrowser.exe under Xvfb against the scripted exchange service and HTTP peer:
+// the pages really load in the embedded browser, the windows look as laid out, a page's new
+// window opens beside the program's, and every way of closing ends the program with 0. Each step's
+// screenshot is kept in the build tree.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "ExchangeService.h"
+#include "LogLines.h"
+#include "WebWindowRig.h"
+#include "XvfbTools.h"
+#include "peer/HttpPeer.h"
+#include "platform/Win32Text.h"
+#include "platform/Win32Window.h"
+
+namespace {
+
+using kqexchange::ExchangeService;
+using kqexchange::LoginUrlScript;
+using kqpeer::HttpResponse;
+using testwin::ChildProcess;
+using testwin::PixelAt;
+using testwin::RunOn;
+
+const std::string kDigest = "0123456789ABCDEF0123456789ABCDEF";
+const char* const kPokerTitle = "^澜果德州扑克$";
+const char* const kMarketTitle = "^澜果交易市场$";
+constexpr uint32_t kPageGreen = 0x00FF00;
+constexpr uint32_t kPageBlue = 0x0000FF;
+
+std::string FullPage(const char* colour, const std::string& inside = "")
+{
+    return std::string("<html><body style='margin:0;height:100vh;background:") + colour + "'>" + inside +
+           "</body></html>";
+}
+
+struct Surface {
+    cairo_surface_t* png = nullptr;
+    ~Surface() { cairo_surface_destroy(png); }
+    uint32_t At(int x, int y) const { return PixelAt(png, x, y); }
+};
+
+class WebWindowGui : public ::testing::Test {
+public:
+    int Xdo(std::vector<std::string> args) { return RunOn(std::move(args), display_); }
+
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(KQ_WEB_SHOTS);
+        xvfb_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        const std::string number = xvfb_->line();
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display_ = ":" + number;
+    }
+
+    std::vector<std::string> PokerArguments(const std::string& port) const
+    {
+        return {HexArgument("user_1"), "-", HexArgument("\xE5\xB0\x8F"), "0", HexArgument("127.0.0.1"),
+                HexArgument(port)};
+    }
+
+    pid_t StartPoker(const std::string& url)
+    {
+        LoginUrlScript script;
+        script.url = url;
+        exchange_.SetLoginUrl(script);
+        return StartPokerAt(std::to_string(exchange_.Port()));
+    }
+
+    pid_t StartPokerAt(const std::string& port)
+    {
+        return rig_.Run({"Kardo.exe", PokerArguments(port), HexArgument(kDigest), display_});
+    }
+
+    pid_t StartMarket(const std::string& url)
+    {
+        return rig_.Run({"KQWebBrowser.exe", {HexArgument("user_1"), "-", HexArgument(url)}, HexArgument(kDigest),
+                         display_});
+    }
+
+    std::string Find(const std::string& title)
+    {
+        ChildProcess search({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", title},
+                            {"DISPLAY=" + display_});
+        return search.line();
+    }
+
+    // Screenshots of the window until `ready` holds for one (the page paints on its own time);
+    // the last one is kept as KQ_WEB_SHOTS/<name>.png.
+    std::unique_ptr<Surface> ShotUntil(const std::string& name, const std::string& title,
+                                       const std::function<bool(const Surface&)>& ready)
+    {
+        const std::string file = std::string(KQ_WEB_SHOTS) + "/" + name + ".png";
+        auto shot = std::make_unique<Surface>();
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            shot = std::make_unique<Surface>();
+            EXPECT_EQ(RunOn({KQ_SHOT_SCRIPT, "--display", display_, "--title", title, "--out", file}, display_), 0);
+            shot->png = cairo_image_surface_create_from_png(file.c_str());
+            EXPECT_EQ(cairo_surface_status(shot->png), CAIRO_STATUS_SUCCESS);
+            if (cairo_surface_status(shot->png) != CAIRO_STATUS_SUCCESS || ready(*shot)) break;
+        }
+        return shot;
+    }
+
+    // A pixel of a placeholder picture of the skin.
+    static uint32_t PictureAt(const std::string& name, int x, int y)
+    {
+        Surface picture;
+        picture.png = cairo_image_surface_create_from_png((std::string(KQ_RESOURCES_DIR "/Skin0/") + name).c_str());
+        EXPECT_EQ(cairo_surface_status(picture.png), CAIRO_STATUS_SUCCESS) << name;
+        return picture.At(x, y);
+    }
+
+    std::unique_ptr<ChildProcess> xvfb_;
+    std::string display_;
+    ExchangeService exchange_;
+    kqpeer::HttpPeer http_;
+    WebWindowRig rig_;
+};
+
+TEST_F(WebWindowGui, PokerWindowAsksTheExchangeAndShowsTheLoginPage)
+{
+    http_.Page("/login", HttpResponse::Page(FullPage("#00ff00")));
+    const pid_t poker = StartPoker(http_.Url("/login?token=secret"));
+    const auto request = exchange_.WaitLoginUrl();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->sequence, 0u);
+    EXPECT_EQ(request->username, "user_1");
+    EXPECT_EQ(request->password, kDigest) << "the digest written to standard input";
+    EXPECT_EQ(request->nickname, "\xE5\xB0\x8F");
+    const auto page = http_.WaitForRequest("/login");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->method, "GET");
+    EXPECT_EQ(page->query, "token=secret");
+    EXPECT_EQ(page->Header("content-type"), "application/x-www-form-urlencoded");
+
+    const auto shot = ShotUntil("poker", kPokerTitle, [](const Surface& s) { return s.At(475, 400) == kPageGreen; });
+    EXPECT_EQ(cairo_image_surface_get_width(shot->png), 950);
+    EXPECT_EQ(cairo_image_surface_get_height(shot->png), 740);
+    EXPECT_EQ(shot->At(475, 400), kPageGreen) << "the page inside the view";
+    EXPECT_EQ(shot->At(900, 739), kPageGreen) << "the view reaches the bottom";
+    EXPECT_EQ(shot->At(0, 400), 0x032641u) << "the background left of the view";
+    EXPECT_EQ(shot->At(300, 3), PictureAt("SysMenu/texas.png", 300, 3)) << "the caption band";
+    EXPECT_EQ(shot->At(950 - 40 + 20, 3), PictureAt("SysMenu/texas_close_btn.png", 20, 3)) << "the close button";
+
+    const std::string listed = WebWindowRig::ListedCommandLine(poker);
+    EXPECT_EQ(listed.find(HexArgument(kDigest)), std::string::npos);
+    const std::vector<std::wstring> log = ReadLogTexts(rig_.Bin() / "Vorozi.log");
+    ASSERT_GE(log.size(), 7u);
+    EXPECT_EQ(log[6], L"0,url:" + platform::ToWide(http_.Url("/login"))) << "logged without its query";
+    EXPECT_EQ(ReadWholeFile(rig_.Bin() / "Vorozi.log").find("secret"), std::string::npos);
+}
+
+TEST_F(WebWindowGui, EveryWayOfClosingThePokerWindowEndsItWithZero)
+{
+    http_.Page("/login", HttpResponse::Page(FullPage("#00ff00")));
+    const struct {
+        const char* name;
+        std::function<void(WebWindowGui&, const std::string& window)> close;
+    } ways[] = {
+        {"close button", [](WebWindowGui& t, const std::string& w) {
+             EXPECT_EQ(t.Xdo({"xdotool", "mousemove", "--window", w, "930", "20", "click", "1"}), 0);
+         }},
+        {"Alt+F4", [](WebWindowGui& t, const std::string& w) {
+             EXPECT_EQ(t.Xdo({"xdotool", "windowfocus", "--sync", w}), 0);
+             EXPECT_EQ(t.Xdo({"xdotool", "key", "alt+F4"}), 0);
+         }},
+        {"WM_CLOSE from another process", [](WebWindowGui&, const std::string&) {
+             const HWND window = FindWindowW(nullptr, L"澜果德州扑克");
+             ASSERT_NE(window, nullptr);
+             SendMessageW(window, WM_CLOSE, 0, 0);
+         }},
+    };
+    size_t started = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const pid_t poker = StartPoker(http_.Url("/login"));
+        ASSERT_TRUE(http_.WaitForRequest("/login", ++started));
+        const std::string window = Find(kPokerTitle);
+        ASSERT_FALSE(window.empty());
+        way.close(*this, window);
+        EXPECT_EQ(rig_.WaitExit(poker), 0);
+    }
+}
+
+TEST_F(WebWindowGui, PokerPagesAreNeverCached)
+{
+    HttpResponse cached = HttpResponse::Page(FullPage("#00ff00"));
+    cached.headers.push_back({"Cache-Control", "max-age=3600"});
+    http_.Page("/cached", cached);
+    for (size_t start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        const pid_t poker = StartPoker(http_.Url("/cached"));
+        ASSERT_TRUE(http_.WaitForRequest("/cached", start)) << "the page is fetched on every start";
+        ASSERT_FALSE(Find(kPokerTitle).empty());
+        SendMessageW(FindWindowW(nullptr, L"澜果德州扑克"), WM_CLOSE, 0, 0);
+        EXPECT_EQ(rig_.WaitExit(poker), 0);
+    }
+}
+
+TEST_F(WebWindowGui, ANewWindowOfThePageOpensBesideThePokerWindow)
+{
+    http_.Page("/opener", HttpResponse::Page(FullPage(
+                              "#00ff00", "<a href='/popup' target='_blank' style='display:block;height:100%'>play</a>")));
+    http_.Page("/popup", HttpResponse::Page("<html><head><title>Popup Page</title></head>" + FullPage("#0000ff")));
+    StartPoker(http_.Url("/opener"));
+    ASSERT_TRUE(http_.WaitForRequest("/opener"));
+    ShotUntil("poker-opener", kPokerTitle, [](const Surface& s) { return s.At(475, 400) == kPageGreen; });
+    const std::string window = Find(kPokerTitle);
+    ASSERT_EQ(Xdo({"xdotool", "mousemove", "--window", window, "475", "400", "click", "1"}), 0);
+    ASSERT_TRUE(http_.WaitForRequest("/popup"));
+    ASSERT_FALSE(Find("^Popup Page$").empty()) << "a top-level window of its own";
+    const auto popup = ShotUntil("poker-popup", "^Popup Page$", [](const Surface& s) { return s.At(100, 100) == kPageBlue; });
+    EXPECT_EQ(popup->At(100, 100), kPageBlue);
+    // Without a window manager the new window stands at the screen's top-left corner, over part of
+    // the poker window: the poker page is looked at beyond it.
+    const auto poker = ShotUntil("poker-keeps-its-page", kPokerTitle, [](const Surface&) { return true; });
+    EXPECT_EQ(poker->At(900, 700), kPageGreen) << "the poker window keeps its page";
+    size_t openerLoads = 0;
+    for (const auto& r : http_.Requests()) openerLoads += r.path == "/opener";
+    EXPECT_EQ(openerLoads, 1u);
+}
+
+TEST_F(WebWindowGui, WithNothingListeningThePokerWindowOpensWithoutAPage)
+{
+    const int port = [] {
+        ExchangeService gone;
+        return gone.Port();
+    }();
+    const pid_t poker = StartPokerAt(std::to_string(port));
+    ASSERT_FALSE(Find(kPokerTitle).empty());
+    const auto shot = ShotUntil("poker-no-page", kPokerTitle, [](const Surface&) { return true; });
+    EXPECT_EQ(shot->At(300, 3), PictureAt("SysMenu/texas.png", 300, 3));
+    EXPECT_EQ(shot->At(475, 400), 0x032641u) << "no page: the background shows through";
+    EXPECT_TRUE(http_.Requests().empty());
+    const std::vector<std::wstring> log = ReadLogTexts(rig_.Bin() / "Vorozi.log");
+    EXPECT_EQ(log, (std::vector<std::wstring>{L"---------------------------------", L"----", L"连接服务器失败",
+                                              L"SerializeToString suceess.",
+                                              L"NetworkClient::SendAndRecvEvent failed. Err:-355"}));
+    SendMessageW(FindWindowW(nullptr, L"澜果德州扑克"), WM_CLOSE, 0, 0);
+    EXPECT_EQ(rig_.WaitExit(poker), 0);
+}
+
+TEST_F(WebWindowGui, MarketWindowPostsTheAccountAndDigest)
+{
+    http_.Page("/market", HttpResponse::Page(FullPage("#0000ff")));
+    const pid_t market = StartMarket(http_.Url("/market"));
+    const auto post = http_.WaitForRequest("/market");
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->method, "POST");
+    EXPECT_EQ(post->Header("content-type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(post->body, "s1=user_1&s2=" + kDigest);
+    EXPECT_EQ(post->body.size(), 45u);
+    EXPECT_EQ(WebWindowRig::ListedCommandLine(market).find(HexArgument(kDigest)), std::string::npos);
+
+    const auto shot = ShotUntil("market", kMarketTitle, [](const Surface& s) { return s.At(250, 400) == kPageBlue; });
+    EXPECT_EQ(cairo_image_surface_get_width(shot->png), 500);
+    EXPECT_EQ(cairo_image_surface_get_height(shot->png), 658);
+    EXPECT_EQ(shot->At(250, 400), kPageBlue);
+    EXPECT_EQ(shot->At(0, 400), 0xE0D8D8u) << "the background left of the view";
+    EXPECT_EQ(shot->At(200, 3), PictureAt("SysMenu/top_bg.png", 200, 3)) << "the caption band";
+    EXPECT_EQ(shot->At(500 - 21 + 11, 1 + 3), PictureAt("SysMenu/close_0_1.png", 11, 3)) << "the close button";
+
+    SendMessageW(FindWindowW(nullptr, L"澜果交易市场"), WM_CLOSE, 0, 0);
+    EXPECT_EQ(rig_.WaitExit(market), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig_.Bin()), {}), 2) << "no file written";
+}
+
+}  // namespace

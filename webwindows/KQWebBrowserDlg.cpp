@@ -1,0 +1,110 @@
+#include "KQWebBrowserDlg.h"
+
+#include <mutex>
+
+#include "WebAddress.h"
+#include "platform/Win32Browser.h"
+#include "platform/Win32Kernel.h"
+
+namespace {
+
+constexpr const wchar_t* kFormContentType = L"application/x-www-form-urlencoded";
+
+// A popup with a thin border and no controls, 316 x 183 dialog units of "MS Shell Dlg" 8.
+const DialogTemplate kWebDialog{
+    nullptr, WS_POPUP | WS_BORDER | DS_SETFONT, 0, 0, 0, 474, 297, L"MS Shell Dlg", -11, {}};
+
+}  // namespace
+
+void RegisterWebDialogTemplate()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { platform::controls::RegisterDialogTemplate(KQWebBrowserDlg::IDD, &kWebDialog); });
+}
+
+KQWebBrowserDlg::KQWebBrowserDlg(const WebWindowLook& look, WebPageRequest page) : look_(look), page_(std::move(page))
+{
+    RegisterWebDialogTemplate();
+    platform::browser::RegisterBrowserClass();
+}
+
+LRESULT KQWebBrowserDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
+{
+    SetWindowText(look_.caption);
+    SetWindowPos(nullptr, 0, 0, look_.width, look_.height, SWP_NOMOVE | SWP_NOZORDER);
+    CentreOnWorkArea();
+
+    skin_.SetBkColor(look_.background);
+    skin_.SetCaptionHeight(kCaptionHeight);
+    skin_.SetTitleImageFile(look_.titleImage);
+    skin_.SubclassWindow(m_hWnd);
+
+    RECT client{};
+    GetClientRect(&client);
+    CreateCloseButton(client);
+
+    const RECT rect = HostRect(client);
+    host_ = CreateWindowExW(0, platform::browser::kBrowserClass, nullptr, WS_CHILD | WS_VISIBLE, rect.left, rect.top,
+                            rect.right - rect.left, rect.bottom - rect.top, m_hWnd,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHostId)), nullptr, nullptr);
+    if (host_) {
+        Load();
+        ::MoveWindow(host_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+    }
+    return TRUE;
+}
+
+void KQWebBrowserDlg::CentreOnWorkArea()
+{
+    RECT window{};
+    GetWindowRect(&window);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    SetWindowPos(nullptr, work.left + (work.right - work.left - (window.right - window.left)) / 2,
+                 work.top + (work.bottom - work.top - (window.bottom - window.top)) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void KQWebBrowserDlg::CreateCloseButton(const RECT& client)
+{
+    close_.Create(m_hWnd, 0, kCloseId);
+    close_.SetImageFiles(look_.closeNormal, look_.closeHover, look_.closePressed, look_.closeNormal);
+    close_.SetButtonType(KQSkinButton::kPush);
+    close_.SetParentBackground(1, skin_.GetMemDC());
+    close_.SetCursor(IDC_HAND);
+    close_.MoveWindow(client.right - look_.closeFromRight, client.top + look_.closeTop, look_.closeWidth,
+                      look_.closeHeight);
+}
+
+RECT KQWebBrowserDlg::HostRect(const RECT& client) const
+{
+    return RECT{client.left + 1, client.top + kCaptionHeight, client.left + 1 + (client.right - client.left),
+                client.top + kCaptionHeight + (client.bottom - client.top) - (kCaptionHeight - 1)};
+}
+
+// Only http(s) pages are loaded: the address comes from a server or a configuration file. No page
+// is read from or written to the cache.
+void KQWebBrowserDlg::Load()
+{
+    if (!IsWebAddress(page_.address)) return;
+    platform::browser::SetNoCache(host_);
+    if (page_.post) {
+        platform::browser::PostForm(host_, page_.address, page_.form);
+    } else {
+        platform::browser::Navigate(host_, page_.address, {{L"Content-Type", kFormContentType}});
+    }
+}
+
+LRESULT KQWebBrowserDlg::OnEnd(UINT, WPARAM, LPARAM, BOOL&)
+{
+    ExitProcess(0);
+}
+
+LRESULT KQWebBrowserDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled)
+{
+    if (LOWORD(wParam) == kCloseId) ExitProcess(0);
+    handled = FALSE;
+    return 0;
+}

@@ -1,0 +1,43 @@
+#include "WebWindowStart.h"
+
+#include "StartArguments.h"
+#include "common/Utilities.h"
+#include "platform/Win32Gtk.h"
+#include "platform/Win32Kernel.h"
+#include "skin/SkinManager.h"
+
+bool TakeInstanceMutex()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, InstanceMutexName(path).c_str());
+    return mutex != nullptr && GetLastError() != ERROR_ALREADY_EXISTS;
+}
+
+std::vector<std::wstring> CommandLineTokens()
+{
+    std::vector<std::wstring> tokens;
+    SplitCommandLine(&tokens);
+    return tokens;
+}
+
+int RunWebWindow(const WebWindowLook& look, WebPageRequest page, DWORD style, int show)
+{
+    platform::window::StartGtk();
+    SkinManager::CreateInstance(nullptr);
+    ModulePathParts self{};
+    SplitModulePath(&self);
+    SkinManager::GetInstance()->SetResourcePath((std::wstring(self.folder) + L"Resources\\").c_str());
+    SkinManager::GetInstance()->LoadSkinConfig(L"SkinConfig.xml");
+
+    KQWebBrowserDlg dialog(look, std::move(page));
+    if (!dialog.Create(nullptr)) return -1;
+    dialog.ShowWindow(show);
+    if (style != 0) SetWindowLongPtrW(dialog, GWL_STYLE, static_cast<LONG_PTR>(style));
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
