@@ -16,7 +16,7 @@
 #include "ExchangeService.h"
 #include "LogLines.h"
 #include "WebWindowRig.h"
-#include "XvfbTools.h"
+#include "Xvfb.h"
 #include "peer/HttpPeer.h"
 #include "platform/Win32Text.h"
 #include "platform/Win32Window.h"
@@ -26,9 +26,15 @@ namespace {
 using kqexchange::ExchangeService;
 using kqexchange::LoginUrlScript;
 using kqpeer::HttpResponse;
-using testwin::ChildProcess;
-using testwin::PixelAt;
-using testwin::RunOn;
+using kqtest::ChildProcess;
+using kqtest::RunOn;
+
+// The RGB of one pixel of a screenshot.
+uint32_t PixelAt(cairo_surface_t* png, int x, int y)
+{
+    auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png));
+    return row[x] & 0xFFFFFF;
+}
 
 const std::string kDigest = "0123456789ABCDEF0123456789ABCDEF";
 const char* const kPokerTitle = "^澜果德州扑克$";

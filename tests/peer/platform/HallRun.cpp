@@ -1,6 +1,6 @@
 #include "HallRun.h"
 
-#include "core/HallRecords.h"
+#include "common/HallRecords.h"
 
 #include "platform/Win32Window.h"
 
