@@ -82,6 +82,12 @@ void FrameClient::Break() {
     Wake();
 }
 
+void FrameClient::Abandon() {
+    std::lock_guard<std::mutex> guard(lock_);
+    abandoned_ = true;
+    changed_.notify_all();
+}
+
 void FrameClient::Wake() {
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
@@ -124,6 +130,10 @@ FrameClient::Waited FrameClient::SendAndWait(uint32_t id, const std::string& bod
     if (ended_) {
         return Waited::NotConnected;
     }
+    if (abandoned_) {
+        *error = 0;
+        return Waited::Lost;
+    }
     awaitedId_ = awaitedId;
     replied_ = false;
     reply_.clear();
@@ -134,7 +144,7 @@ FrameClient::Waited FrameClient::SendAndWait(uint32_t id, const std::string& bod
         awaitedId_ = 0;
         return sent == Sent::Part ? Waited::SentPart : sent == Sent::Nothing ? Waited::NotSent : Waited::NotConnected;
     }
-    changed_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return replied_ || ended_; });
+    changed_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return replied_ || ended_ || abandoned_; });
     awaitedId_ = 0;
     // A reply that came between the time-out and the lock is still the caller's.
     if (replied_) {
@@ -145,8 +155,8 @@ FrameClient::Waited FrameClient::SendAndWait(uint32_t id, const std::string& bod
         reply_.clear();
         return Waited::Replied;
     }
-    if (ended_) {
-        *error = endError_;
+    if (ended_ || abandoned_) {
+        *error = ended_ ? endError_ : 0;
         return Waited::Lost;
     }
     return Waited::TimedOut;

@@ -86,6 +86,8 @@ void WndNetClient::NetClose() { client_.Close(); }
 
 void WndNetClient::CloseSocket() { client_.Break(); }
 
+void WndNetClient::AbandonWaits() { client_.Abandon(); }
+
 void WndNetClient::OnFrame(uint32_t id, std::string& body) {
     if (NetEventTarget* target = target_) {
         target->OnNetMessage(id, body.empty() ? nullptr : &body);

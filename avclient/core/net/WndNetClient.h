@@ -57,6 +57,10 @@ public:
     // reports it to the target.
     void CloseSocket();
 
+    // Ends a send-and-wait under way, and every later one, at once with kErrWaitFailed: the owner
+    // is stopping. Any thread.
+    void AbandonWaits();
+
     // The first network adapter's address as "%02X-%02X-%02X-%02X-%02X-%02X"; 0 for a null text,
     // a size below 18, or no adapter.
     static int GetMacAddress(char* text, int size);

@@ -1,8 +1,8 @@
 #pragma once
 // The room client's one record of its own session: how to reach the room server, who the user is,
-// what the user has and may do, the current table and stream, device choices, and the flags that
-// tie the threads together. Plain data read and written directly; only the went-live tip list,
-// which the worker and the window thread share, has a lock of its own.
+// what the user has and may do, the current table and stream, and device choices. Plain data
+// read and written directly; only the went-live tip list, which the worker and the window thread
+// share, has a lock of its own.
 
 #include "core/session/AnchorRecord.h"
 #include "core/session/PropDictEntry.h"
@@ -76,8 +76,6 @@ struct ClientState {
     std::wstring caption;
     int32_t guest = 0;
     int32_t developer = 0;
-    int32_t windowAlive = 0;
-    int32_t heartBeatElapsed = 0;  // ms
     int32_t disconnectError = 0;
 
     // Room, table and stream.

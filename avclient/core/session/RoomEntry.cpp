@@ -41,6 +41,8 @@ int RoomSession::Connect(const std::wstring& address, int port, int* error) {
 
 void RoomSession::Close() { exchange_.Net().NetClose(); }
 
+void RoomSession::AbandonWaits() { exchange_.Net().AbandonWaits(); }
+
 int RoomSession::Room_EnterReq(const std::string& account, const std::string& certificate) {
     const int entered = state_.guest ? EnterAsGuest(account) : EnterAsMember(account, certificate);
     if (!entered) {

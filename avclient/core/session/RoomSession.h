@@ -54,6 +54,8 @@ public:
     int Connect(const std::wstring& address, int port, int* error);
     // Ends the room connection without a report.
     void Close();
+    // Ends a request wait under way, and every later one, at once: the worker is stopping.
+    void AbandonWaits();
     // What went wrong in the room exchanges since the last re-entry began.
     const RoomExchange& Exchange() const { return exchange_; }
 

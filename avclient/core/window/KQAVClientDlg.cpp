@@ -136,12 +136,12 @@ LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CREATE:
             return OnCreate();
         case WM_CLOSE:
-            env_.state.windowAlive = 0;
-            // Ends a reconnect pause at once; the worker is not waited for.
-            queue_.Stop();
             DestroyWindow(hwnd_);
             return 0;
         case WM_DESTROY:
+            // The worker ends at once, even in a pause or a request's wait; only then are the
+            // settings it may still change read.
+            worker_.Stop();
             settings_.Save(env_.state, env_.root);
             env_.endProcess(0);
             return 0;
@@ -232,8 +232,6 @@ LRESULT KQAVClientDlg::OnCreate() {
     root.ClearRoomState();
     SetWindowTextW(hwnd_, state.caption.c_str());
     state.pkRunning = 0;
-    state.windowAlive = 1;
-    state.heartBeatElapsed = 0;
     if (state.developer) {
         if (AccountFitsPath(state.account)) {
             OpenLogFile((AnsiFromWide(env_.programFolder) + state.account + ".log").c_str());

@@ -45,6 +45,11 @@ void RoomQueue::Stop() {
     signalled_.notify_all();
 }
 
+bool RoomQueue::Stopped() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return stopped_;
+}
+
 RoomQueue::Wake RoomQueue::Wait(std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> guard(lock_);
     signalled_.wait_for(guard, timeout, [this] { return stopped_ || disconnected_ || queued_; });

@@ -30,8 +30,9 @@ public:
     void SignalDisconnect();
     // Drops a lost-connection wake-up that is still pending: the connection it came from is gone.
     void ForgetDisconnect();
-    // Ends every wait from now on with Wake::Stop.
+    // Ends every wait from now on with Wake::Stop: the room window is closing.
     void Stop();
+    bool Stopped() const;
 
     // Waits at most `timeout` for a wake-up; each signal wakes one wait (auto-reset). A lost
     // connection wins over queued items, so the reconnect is not held up by a busy queue.
@@ -50,7 +51,7 @@ public:
 private:
     void Append(QueuedMessage item);
 
-    std::mutex lock_;
+    mutable std::mutex lock_;
     std::condition_variable signalled_;
     std::vector<QueuedMessage> shared_;
     bool queued_ = false;

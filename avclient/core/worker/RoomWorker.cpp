@@ -26,6 +26,7 @@ void RoomWorker::Start() { thread_ = std::thread([this] { ThreadWorkProc(); }); 
 
 void RoomWorker::Stop() {
     parts_.queue.Stop();
+    parts_.session.AbandonWaits();
     if (thread_.joinable()) {
         thread_.join();
     }
@@ -43,8 +44,12 @@ int RoomWorker::ThreadWorkProc() {
     if (!EnterRoom()) {
         return -1;
     }
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point nextBeat = Clock::now() + timing_.heartBeat;
     for (;;) {
-        const RoomQueue::Wake wake = parts_.queue.Wait(loopWait_);
+        ReportCoins();
+        const auto untilBeat = std::chrono::duration_cast<std::chrono::milliseconds>(nextBeat - Clock::now());
+        const RoomQueue::Wake wake = parts_.queue.Wait(std::max(untilBeat, std::chrono::milliseconds(0)));
         if (wake == RoomQueue::Wake::Stop) {
             return 0;
         }
@@ -53,8 +58,10 @@ int RoomWorker::ThreadWorkProc() {
             continue;
         }
         HandleBatch();
-        Tick(kTickMs);
-        ++passes_;
+        if (Clock::now() >= nextBeat) {
+            nextBeat = Clock::now() + timing_.heartBeat;
+            parts_.session.Room_HeartBeat();
+        }
     }
 }
 
@@ -195,19 +202,13 @@ void RoomWorker::PurgeServerMessages() {
     }
 }
 
-void RoomWorker::Tick(int elapsedMs) {
+// Only the worker's operations change the balance, so it is compared after each of its turns.
+void RoomWorker::ReportCoins() {
     ClientState& state = parts_.state;
     if (state.coins != lastReportedCoins_) {
         lastReportedCoins_ = state.coins;
         parts_.panel.SetSelfCoins(state.coins);
         parts_.hall.Hall_ChipsUpdate();
-    }
-    if (state.windowAlive) {
-        state.heartBeatElapsed += elapsedMs;
-        if (state.heartBeatElapsed > kHeartBeatEveryMs) {
-            state.heartBeatElapsed = 0;
-            parts_.session.Room_HeartBeat();
-        }
     }
 }
 
@@ -222,9 +223,9 @@ void RoomWorker::Reconnect() {
     // Keep trying while the window lives. An attempt fails until the room has been entered
     // again, so a service that accepts and drops the connection (or refuses the entry) gets the
     // same growing pause as one that is gone; closing the window ends the pause at once.
-    while (state.windowAlive) {
+    while (!parts_.queue.Stopped()) {
         if (failedAttempts_ > 0) {
-            const auto pause = ReconnectPause(failedAttempts_) * pauseScale_;
+            const auto pause = ReconnectPause(failedAttempts_) * timing_.pauseScale;
             if (!parts_.queue.Pause(std::chrono::duration_cast<std::chrono::milliseconds>(pause))) {
                 return;
             }

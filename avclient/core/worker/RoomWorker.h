@@ -1,11 +1,11 @@
 #pragma once
-// The worker thread: connects, enters the room and a table, then loops on the queue, handing
-// panel commands and server messages to the two dispatchers, reporting the coin balance, keeping
-// the heart-beat and reconnecting after a lost connection.
+// The worker thread: connects, enters the room and a table, then sleeps on the queue until
+// something is queued, the connection is lost, the heart-beat is due or the window closes; it
+// hands panel commands and server messages to the two dispatchers, reports the coin balance and
+// reconnects after a lost connection.
 
 #include "core/worker/RoomQueue.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -37,8 +37,7 @@ struct RoomWorkerParts {
 
 class RoomWorker {
 public:
-    static constexpr int kTickMs = 5;
-    static constexpr int kHeartBeatEveryMs = 10000;
+    static constexpr std::chrono::milliseconds kHeartBeatEvery{10000};
     // Failed reconnect attempts shown as such before the disconnected notice replaces them.
     static constexpr int kAttemptsBeforeNotice = 10;
 
@@ -48,15 +47,12 @@ public:
     RoomWorker& operator=(const RoomWorker&) = delete;
 
     void Start();
-    // Ends the thread: the queue stops every wait and pause; a request under way ends with its
-    // reply or its time-out. The program never calls it: the process ends with the window.
+    // Ends the thread and waits for it: the queue stops every wait and pause, and a request under
+    // way ends at once. The room window calls it as it closes, before the settings are saved.
     void Stop();
 
     // -1 when the room entry failed, 0 when the loop ended.
     int ThreadWorkProc();
-
-    // Passes of the loop so far.
-    uint64_t Passes() const { return passes_; }
 
     // Pause after `attempt` failed reconnect attempts in a row (from 1): one second, half as long
     // again for each further failure, held at kMaxReconnectPause.
@@ -64,16 +60,22 @@ public:
     static constexpr std::chrono::milliseconds kFirstReconnectPause{1000};
     static constexpr std::chrono::milliseconds kMaxReconnectPause{30000};
 
-    // Test builds shorten the loop's wait (down to 0: one pass right after another) and the pauses.
-    void SetLoopWait(std::chrono::milliseconds wait) { loopWait_ = wait; }
-    void SetPauseScale(double scale) { pauseScale_ = scale; }
+    // Test builds shorten the heart-beat's period and scale the reconnect pauses; set before Start.
+    struct Timing {
+        std::chrono::milliseconds heartBeat = kHeartBeatEvery;
+        double pauseScale = 1.0;
+    };
+    void SetTiming(const Timing& timing) { timing_ = timing; }
+
+    // True once the room window has closed: the thread ends, or has ended.
+    bool Stopped() const { return parts_.queue.Stopped(); }
 
 private:
     int EnterRoom();
     bool EnterFirstTable();
     void EnterOwnTable(int ownTableFlag);
     void HandleBatch();
-    void Tick(int elapsedMs);
+    void ReportCoins();
     void Reconnect();
     bool ReEnter(int attempt, int* error);
     void PurgeServerMessages();
@@ -85,7 +87,5 @@ private:
     std::wstring address_;
     int port_ = 0;
     int failedAttempts_ = 0;  // since the room was last entered
-    std::atomic<uint64_t> passes_{0};
-    std::chrono::milliseconds loopWait_{kTickMs};
-    double pauseScale_ = 1.0;
+    Timing timing_;
 };

@@ -72,6 +72,10 @@ public:
     // Ends the connection as if it had failed: reported with the `select` code.
     void Break();
 
+    // Ends a send-and-wait under way, and every later one, at once (as Waited::Lost with code 0):
+    // the owner is going and waits for nothing more. Any thread.
+    void Abandon();
+
     bool Connected() const { return socket_ >= 0; }
 
     // Sends one frame numbered from `sequence` without waiting for an answer.
@@ -112,6 +116,7 @@ private:
     std::condition_variable changed_;
     std::atomic<uint32_t> awaitedId_{0};
     bool replied_ = false;
+    bool abandoned_ = false;
     std::string reply_;
     bool ended_ = true;     // the connection is over: a wait ends
     int endError_ = 0;      // and this is why (0 after Close)

@@ -25,7 +25,6 @@ public:
         net.SetReplyTimeout(5000);
         session.RegisterNotifications(notifications);
         session.RegisterCommands(commands);
-        state.windowAlive = 1;
         state.roomServerAddress = L"127.0.0.1";
         // No test starts a browser; a test of the web links puts its own recorder here.
         session.Links().SetOpener([](const std::wstring&) {});

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -71,7 +72,7 @@ TEST_F(RoomWindowTest, AMemberStartsFromTheHallsBlockAndEntersTheRoomWithItsTime
     Open();
     EXPECT_EQ(kHallKindInitInfoReq, hall.Records().at(0).kind);
     EXPECT_EQ("alice", state_.account);
-    EXPECT_EQ(1, state_.windowAlive);
+    EXPECT_FALSE(dialog_->Worker().Stopped());
     EXPECT_EQ((std::vector<std::string>{"dispatch"}), panel_.ArgsOf("SetMessageDispatch"));
     EXPECT_EQ((std::vector<std::string>{"0"}), panel_.ArgsOf("SetDeveloperMode"));
 
@@ -156,7 +157,24 @@ TEST_F(RoomWindowTest, ClosingSavesTheSettingsAndEndsTheProgram) {
     state_.account = "alice";
     Open();
     Send(WM_CLOSE, 0);
-    EXPECT_EQ(0, state_.windowAlive);
+    EXPECT_TRUE(dialog_->Worker().Stopped());
+    EXPECT_EQ((std::vector<int>{0}), ended_);
+    EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "alice" / "KQAVClient.db"));
+}
+
+TEST_F(RoomWindowTest, ClosingWhileARequestWaitsUnansweredEndsTheWorkerAtOnce) {
+    peer_.On(kqid::KQAVRoomEnterReq, [](kqpeer::PeerConnection&, const kqpeer::Frame&) {});  // never answered
+    state_.developer = 1;
+    state_.account = "alice";
+    state_.roomServerAddress = L"127.0.0.1";
+    state_.roomServerPort = peer_.Port();
+    Open();
+    ASSERT_TRUE(peer_.WaitFor(kqid::KQAVRoomEnterReq));
+    // The entry's wait would last 90 s; the close ends it, the worker, then saves the settings.
+    const auto before = std::chrono::steady_clock::now();
+    Send(WM_CLOSE, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    EXPECT_TRUE(dialog_->Worker().Stopped());
     EXPECT_EQ((std::vector<int>{0}), ended_);
     EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "alice" / "KQAVClient.db"));
 }

@@ -75,42 +75,30 @@ protected:
     RoomClientRig rig_;
 };
 
-TEST_F(RoomWorkerTest, AHeartBeatGoesEvery2001PassesWithItsProof) {
-    std::mutex lock;
-    std::vector<std::pair<uint64_t, KQAVRProtocol::KQAVRoomHeartBeatReq>> beats;
+TEST_F(RoomWorkerTest, AHeartBeatGoesEachPeriodWithItsProof) {
     ServeCannedRoom(peer_, room_);
-    const std::string ok = ResultOnly(id::KQAVRoomHeartBeatAck, 0);
-    peer_.On(id::KQAVRoomHeartBeatReq, [&](PeerConnection& connection, const Frame& frame) {
-        KQAVRProtocol::KQAVRoomHeartBeatReq beat;
-        beat.ParseFromString(frame.body);
-        {
-            // The worker waits for this answer, so its pass count stands still meanwhile.
-            std::lock_guard<std::mutex> guard(lock);
-            beats.emplace_back(rig_.Worker().Passes(), beat);
-        }
-        connection.Send(OutFrame::ReplyTo(frame.id, ok));
-    });
     rig_.StartUp(peer_.Port(), "alice");
-    rig_.Worker().SetLoopWait(std::chrono::milliseconds(0));
+    // The quiet loop sleeps until the beat is due: five during the entry, then one per period.
+    rig_.Worker().SetTiming({std::chrono::milliseconds(20), 1.0});
     const int64_t before = static_cast<uint32_t>(std::time(nullptr));
     rig_.Worker().Start();
     ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 8, std::chrono::seconds(60)));
     const int64_t after = static_cast<uint32_t>(std::time(nullptr));
     rig_.Worker().Stop();
 
-    std::lock_guard<std::mutex> guard(lock);
+    std::vector<KQAVRProtocol::KQAVRoomHeartBeatReq> beats;
+    for (const auto& received : peer_.Frames()) {
+        if (received.frame.id == id::KQAVRoomHeartBeatReq) {
+            ASSERT_TRUE(beats.emplace_back().ParseFromString(received.frame.body));
+        }
+    }
     ASSERT_GE(beats.size(), 8u);
-    // Five during the entry, before the loop; then one per 2,001 passes.
-    EXPECT_EQ(0u, beats[4].first);
-    EXPECT_EQ(2000u, beats[5].first);
-    EXPECT_EQ(2001u, beats[6].first - beats[5].first);
-    EXPECT_EQ(2001u, beats[7].first - beats[6].first);
-    const int64_t first = std::stoll(beats[0].second.key1());
+    const int64_t first = std::stoll(beats[0].key1());
     EXPECT_GE(first, before + 1);
     EXPECT_LE(first, after + 1);
     for (size_t i = 0; i < beats.size(); ++i) {
-        EXPECT_EQ(std::to_string(first + static_cast<int64_t>(i)), beats[i].second.key1());
-        EXPECT_EQ(Md5Lower(beats[i].second.key1() + "kQaV!r00m"), beats[i].second.key2());
+        EXPECT_EQ(std::to_string(first + static_cast<int64_t>(i)), beats[i].key1());
+        EXPECT_EQ(Md5Lower(beats[i].key1() + "kQaV!r00m"), beats[i].key2());
     }
 }
 
@@ -294,7 +282,7 @@ TEST_P(ServiceOutageTest, TheClientRetriesWithAGrowingPauseTellsTheUserAndReturn
     const Outage& outage = GetParam();
     ServeCannedRoom(peer_, room_);
     rig_.StartUp(peer_.Port(), "alice", 0, "anchor001");
-    rig_.Worker().SetPauseScale(kTimeScale);
+    rig_.Worker().SetTiming({RoomWorker::kHeartBeatEvery, kTimeScale});
     rig_.Worker().Start();
     ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 5));
     rig_.panel.Clear();
@@ -335,7 +323,7 @@ TEST_F(RoomWorkerTest, TheWindowClosingEndsAReconnectPauseAtOnce) {
     auto gone = std::make_unique<FramePeer>();
     ServeCannedRoom(*gone, room_);
     rig_.StartUp(gone->Port(), "alice");
-    rig_.Worker().SetPauseScale(1000.0);
+    rig_.Worker().SetTiming({RoomWorker::kHeartBeatEvery, 1000.0});
     rig_.Worker().Start();
     ASSERT_TRUE(gone->WaitFor(id::KQAVRoomHeartBeatReq, 5));
     gone.reset();
