@@ -61,6 +61,13 @@ protected:
         const uint32_t chatShade = 255 - (255 - kChatShade) * (255 - shade) / 255;
         return ShowsSkinAt(screen, skin, kChatSpot[0], kChatSpot[1], chatShade);
     }
+    // The disconnected notice hides the room's panels: the chat column shows the bare skin too.
+    bool ShowsDisconnectedShade(const Screenshot& screen) {
+        for (const auto& spot : kBareSpots) {
+            if (!ShowsSkinAt(screen, 0, spot[0], spot[1], 0x8F)) return false;
+        }
+        return ShowsSkinAt(screen, 0, kChatSpot[0], kChatSpot[1], 0x8F);
+    }
     void Push(uint32_t id, const google::protobuf::MessageLite& notice) {
         rig.Service().Push(kqpeer::OutFrame::Make(id, notice.SerializeAsString()));
     }
@@ -140,7 +147,7 @@ TEST_P(ServiceLoss, CoversTheRoomWithTheReconnectingOrDisconnectedNotice) {
         // its picture.
         const bool titleBar = ShowsSkinAt(screen, 0, 600, kTitleBarHeight - 5, kTitleBand);
         const bool reconnecting = ShowsSkin(screen, 0, 0x50);
-        const bool disconnected = ShowsSkin(screen, 0, 0x8F) && screen.Pixel(kNoticeLeft + 10, kNoticeTop + 10) == notice;
+        const bool disconnected = ShowsDisconnectedShade(screen) && screen.Pixel(kNoticeLeft + 10, kNoticeTop + 10) == notice;
         return titleBar && (reconnecting || disconnected);
     });
     EXPECT_TRUE(shown);
@@ -165,7 +172,7 @@ TEST_F(RoomGui, AnOutageShowsTheReconnectingThenTheDisconnectedNoticeAndTheRoomA
     rig.RefuseConnections();
     const uint32_t notice = PicturePixel(L"Pic\\netdisconnect.png", 10, 10);
     const auto disconnected = [&](const Screenshot& screen) {
-        return ShowsSkin(screen, 0, 0x8F) && screen.Pixel(kNoticeLeft + 10, kNoticeTop + 10) == notice &&
+        return ShowsDisconnectedShade(screen) && screen.Pixel(kNoticeLeft + 10, kNoticeTop + 10) == notice &&
                LightPixels(screen, 0, kNoticeTextTop, RoomGuiRig::kWidth, kNoticeTextBottom) > 100;
     };
     EXPECT_TRUE(rig.AwaitScreen("outage-reconnecting", [&](const Screenshot& screen) {
