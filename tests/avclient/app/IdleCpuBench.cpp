@@ -17,8 +17,8 @@
 
 #include "platform/Win32Kernel.h"
 #include "platform/Win32Window.h"
+#include "ProcessCpu.h"
 
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -26,16 +26,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-namespace {
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
@@ -72,10 +62,10 @@ int main(int argc, char** argv) {
     }
     // Let the start settle, then measure.
     PumpUntil([] { return false; }, std::chrono::seconds(1));
-    const double cpuBefore = CpuSeconds();
+    const double cpuBefore = kqtest::ProcessCpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
     PumpUntil([] { return false; }, std::chrono::seconds(seconds));
-    const double cpu = CpuSeconds() - cpuBefore;
+    const double cpu = kqtest::ProcessCpuSeconds() - cpuBefore;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     // The machine may be shared: the load beside the result says how far to trust it.
     double load[1] = {0};
