@@ -200,3 +200,17 @@ void SaveUserInfo(const std::string& path, HallGlobalState& state) {
     document.Print(&printer);
     ReplacePrivateFile(path, std::string(printer.CStr(), printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
 }
+
+std::wstring WideWebAddress(const HallGlobalState& state, int which) {
+    std::wstring wide;
+    AnsiToWide(state.web[which], &wide);
+    return wide;
+}
+
+std::wstring WebSiteOf(const std::string& address) {
+    const size_t scheme = address.find("://");
+    const size_t path = scheme == std::string::npos ? std::string::npos : address.find('/', scheme + 3);
+    std::wstring wide;
+    AnsiToWide(address.substr(0, path), &wide);
+    return wide;
+}

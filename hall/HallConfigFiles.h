@@ -24,3 +24,8 @@ void LoadUserInfo(const std::string& path, HallGlobalState& state);
 // successful login. A digest is kept only for an account whose password is remembered. The file
 // is readable by the user alone and replaced in one step.
 void SaveUserInfo(const std::string& path, HallGlobalState& state);
+
+// A web address of "hallconfig.xml" as wide text (the narrow text is in the ANSI code page).
+std::wstring WideWebAddress(const HallGlobalState& state, int which);
+// The scheme and host of an address ("http://host"), for the platform site's own pages.
+std::wstring WebSiteOf(const std::string& address);

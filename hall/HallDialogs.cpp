@@ -1,5 +1,9 @@
 #include "HallDialogs.h"
 
+#include "skin/SkinButtonNtf.h"
+#include "skin/SkinDialog.h"
+#include "skin/SkinStatic.h"
+
 #include "platform/Win32Dialog.h"
 
 #include <mutex>
@@ -35,6 +39,24 @@ const DialogTemplate kQuit{L"关闭提示", WS_POPUP | WS_SYSMENU, 0, 0, 0, 332,
 // The title is never drawn (the skin paints the caption); it names the window for the desktop.
 const DialogTemplate kTip{L"提示", WS_POPUP | WS_SYSMENU, 0, 0, 0, 410, 204, nullptr, 0, {}};
 
+// The panels inside the main window, and the web pages' host windows.
+const DialogTemplate kChildPanel{L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 296, 128, L"MS Shell Dlg", 8, {}};
+const DialogTemplate kWebPage{L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 294, 127, L"MS Shell Dlg", 8, {}};
+
+const DialogTemplate kSettingsMenu{L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 82, 123, nullptr, 0, {}};
+const DialogTemplate kSystemSettings{L"系统设置", WS_POPUP | WS_SYSMENU, WS_EX_TOOLWINDOW, 0, 0, 338, 335, nullptr, 0,
+                                     {{WC_BUTTONW, L"", 256, BS_AUTOCHECKBOX | WS_VISIBLE, 0, 35, 123, 105, 24},
+                                      {WC_BUTTONW, L"", 257, BS_AUTOCHECKBOX | WS_VISIBLE, 0, 35, 168, 150, 24},
+                                      {WC_BUTTONW, L"", 258, BS_AUTOCHECKBOX | WS_VISIBLE, 0, 35, 286, 150, 24}}};
+const DialogTemplate kCardGame{L"澜果斗地主", WS_POPUP | WS_SYSMENU, 0, 0, 0, 600, 300, nullptr, 0, {}};
+const DialogTemplate kExchange{L"兑换游戏豆", WS_POPUP | WS_SYSMENU, 0, 0, 0, 419, 299, nullptr, 0,
+                               {{WC_EDITW, L"", 247,
+                                 WS_BORDER | ES_MULTILINE | ES_WANTRETURN | ES_NUMBER | ES_AUTOHSCROLL | WS_VISIBLE |
+                                     WS_TABSTOP,
+                                 0, 160, 164, 190, 30}}};
+const DialogTemplate kSignIn{L"签到", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 0, 476, 296,
+                             L"MS Shell Dlg", 8, {}};
+
 }  // namespace
 
 void RegisterHallDialogs() {
@@ -44,5 +66,15 @@ void RegisterHallDialogs() {
         platform::controls::RegisterDialogTemplate(IDD_LOGIN, &kLogin);
         platform::controls::RegisterDialogTemplate(IDD_QUIT, &kQuit);
         platform::controls::RegisterDialogTemplate(IDD_TIP, &kTip);
+        platform::controls::RegisterDialogTemplate(IDD_WEB_PAGE, &kWebPage);
+        platform::controls::RegisterDialogTemplate(IDD_SIGN_IN, &kSignIn);
+        platform::controls::RegisterDialogTemplate(IDD_SYSTEM_SETTINGS, &kSystemSettings);
+        platform::controls::RegisterDialogTemplate(IDD_SETTINGS_MENU, &kSettingsMenu);
+        platform::controls::RegisterDialogTemplate(IDD_CARD_GAME, &kCardGame);
+        platform::controls::RegisterDialogTemplate(IDD_CHILD_PANEL, &kChildPanel);
+        platform::controls::RegisterDialogTemplate(IDD_EXCHANGE, &kExchange);
+        KQSkinDialog::SetClickNotice(1);
+        KQSkinStatic::SetReleaseNotice(1);
+        KQSkinButtonNtf::SetTimerId(5);
     });
 }

@@ -170,7 +170,7 @@ void KQHallMainDlg::OpenLordGame() {
 void KQHallMainDlg::OnBtnKQWebBrowser() {
     std::wstring line;
     AnsiToWide(MarketCommandLine(state_), &line);
-    const std::string digest = MarketStandardInput(state_);
+    const std::string digest = DigestStandardInput(state_);
     if (const unsigned error = StartProgram(line, &digest)) {
         WriteLogLineTagged(L"KQHallMainDlg::OnBtnKQWebBrowser", __LINE__, L"打开交易市场失败 Error:%d", error);
     }

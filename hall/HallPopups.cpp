@@ -1,12 +1,11 @@
-// The tip box and the quit question.
+// The tip box and the quit question, and what the hall's pop-ups share.
+#include "HallPopUp.h"
+
 #include "HallGlobalState.h"
 #include "KQAllTipDlg.h"
 #include "KQHallMainDlg.h"
 #include "KQQuitDlg.h"
 
-namespace {
-
-// Centred on the owner, without a taskbar button.
 void PlaceAsPopUp(HWND dialog, int width, int height) {
     RECT owner{};
     ::GetWindowRect(::GetParent(dialog) != nullptr ? ::GetParent(dialog) : dialog, &owner);
@@ -16,18 +15,16 @@ void PlaceAsPopUp(HWND dialog, int width, int height) {
     ::SetWindowLongPtrW(dialog, GWL_EXSTYLE, (style & ~static_cast<LONG_PTR>(WS_EX_APPWINDOW)) | WS_EX_TOOLWINDOW);
 }
 
-void SetCloseButton(KQSkinDialog& frame) {
+void SetPopUpCloseButton(KQSkinDialog& frame) {
     frame.SetCloseButtonImageFiles(L"SysBtn\\close_0_1.png", L"SysBtn\\close_0_2.png", L"SysBtn\\close_0_3.png");
 }
-
-}  // namespace
 
 LRESULT KQAllTipDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     PlaceAsPopUp(m_hWnd, 410, 204);
     frame_.SetBkColor(0x000000);
     frame_.SetTitleImageFile(L"SysMenu\\tip.png");
     frame_.SetCaptionHeight(70);
-    SetCloseButton(frame_);
+    SetPopUpCloseButton(frame_);
     frame_.SubclassWindow(m_hWnd);
     message_.Create(m_hWnd, 0, 0);
     message_.SetParentBackground(1, frame_.GetMemDC());
@@ -49,7 +46,7 @@ LRESULT KQQuitDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     SetWindowText(L"关闭提示");
     frame_.SetBkColor(0x3C3A3B);
     frame_.SetCaptionHeight(68);
-    SetCloseButton(frame_);
+    SetPopUpCloseButton(frame_);
     frame_.SetTitleImageFile(L"SysMenu\\closewarn.png");
     frame_.SubclassWindow(m_hWnd);
     const HDC back = frame_.GetMemDC();

@@ -4,7 +4,7 @@
 #include "HallApp.h"
 #include "HallConfigFiles.h"
 #include "HallGlobalState.h"
-#include "StandInPanels.h"
+#include "HallPanelSet.h"
 
 #include "skin/SkinManager.h"
 
@@ -46,7 +46,7 @@ int HallWinMain(int show) {
     HallDownloadSink downloads;
     UrlFileDownload downloader(&downloads, std::wstring(self.folder) + L"Resources/");
     downloader.Start(L"TmpFileHall\\");
-    StandInPanels panels;
+    HallPanelSet panels(g_hallState);
     const KQHallMainDlg::Environment environment{
         g_hallNet,
         panels,

@@ -4,6 +4,7 @@
 #include "HallConfigFiles.h"
 #include "HallGlobalState.h"
 #include "KQAllTipDlg.h"
+#include "KQGameBoxDlg.h"
 #include "KQLoginDlg.h"
 #include "KQQuitDlg.h"
 #include "ProgramStarts.h"
@@ -391,7 +392,7 @@ LRESULT KQHallMainDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     switch (LOWORD(wParam)) {
     case 0: ToggleSettingsMenu(); break;
     case 1: OnVideoButton(); break;
-    case 2: break;  // the game box comes with the hall's panels
+    case 2: KQGameBoxDlg::Open(state_, *this, m_hWnd); break;
     case 3: OnBtnKQWebBrowser(); break;
     case 7: OnServiceGrid(); break;
     default: handled = FALSE; break;

@@ -6,6 +6,7 @@
 // forced offline).
 
 #include "HallNetClient.h"
+#include "HallPanelHost.h"
 #include "HallPanels.h"
 
 #include "skin/SkinButton.h"
@@ -33,7 +34,7 @@ struct HallDownloadDone {
     std::wstring file;
 };
 
-class KQHallMainDlg : public CDialogImpl<KQHallMainDlg>, public HallNetSink {
+class KQHallMainDlg : public CDialogImpl<KQHallMainDlg>, public HallNetSink, public HallPanelHost {
 public:
     enum { IDD = 9 };
 
@@ -70,20 +71,22 @@ public:
     // Operations the login dialog and the panels use.
     void ConnectHallServer();
     void DisconnectHallServer();
-    void RegisterBossKeyWindow(HWND hwnd);
-    void UnregisterBossKeyWindow(HWND hwnd);
+    void RegisterBossKeyWindow(HWND hwnd) override;
+    void UnregisterBossKeyWindow(HWND hwnd) override;
     void SendNoticeToClient();
     static void OpenInBrowser(const std::wstring& address);
+    void OpenPage(const std::wstring& address) override { OpenInBrowser(address); }
+    int ShowTip(const std::wstring& text) override;
 
     // Requests (the protocol handlers' own side).
     void doHallEnterReq(const std::string& account, const std::string& digest);
-    void doHallGetRoomInfoReq(const std::string& account, int type, int level);
-    void doHallPropReq(int type);
+    void doHallGetRoomInfoReq(const std::string& account, int type, int level) override;
+    void doHallPropReq(int type) override;
     void doHallFamilyInfoReq();
     void DoHallSmallAnchorReq();
     void DoHallBigAnchorReq();
-    void doCoin2BeanReq(int64_t amount);
-    void doBean2CoinReq(int64_t amount);
+    void doCoin2BeanReq(int64_t amount) override;
+    void doBean2CoinReq(int64_t amount) override;
     void DoHallVisitorReq();
 
     KQLoginDlg* LoginDialog() const { return login_.get(); }
@@ -137,7 +140,6 @@ private:
     void doHallForceOffLine(int reason);
     void EndAbruptly(int loggedInBefore);
     void SaveAccounts();
-    int ShowTip(const std::wstring& text);
     HWND FindRoomClient() const;
     bool SendToRoomClient(uint32_t kind, const std::string& record);
     void SendVideoGameInfo();

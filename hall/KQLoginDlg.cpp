@@ -1,5 +1,6 @@
 #include "KQLoginDlg.h"
 
+#include "HallConfigFiles.h"
 #include "HallGlobalState.h"
 #include "KQHallMainDlg.h"
 
@@ -34,15 +35,6 @@ bool IsValidAccountText(const std::wstring& text) {
         }
     }
     return true;
-}
-
-// The scheme and host of an address ("http://host"), for the platform site's own pages.
-std::wstring SiteOf(const std::string& address) {
-    const size_t scheme = address.find("://");
-    const size_t path = scheme == std::string::npos ? std::string::npos : address.find('/', scheme + 3);
-    std::wstring wide;
-    AnsiToWide(address.substr(0, path), &wide);
-    return wide;
 }
 
 }  // namespace
@@ -154,7 +146,7 @@ void KQLoginDlg::SetUpControls() {
     forgotPassword_.SetVisitedColor(0x96797E);
     forgotPassword_.SetFont(nullptr, 17);
     forgotPassword_.SetText(L"忘记密码");
-    forgotPassword_.SetURL((SiteOf(state_.web[kRegeditUrl]) + L"/usercenter/usermanage-findpwd.action").c_str());
+    forgotPassword_.SetURL((WebSiteOf(state_.web[kRegeditUrl]) + L"/usercenter/usermanage-findpwd.action").c_str());
     forgotPassword_.MoveWindow(250, 250, 60, 18);
 
     struct Box {

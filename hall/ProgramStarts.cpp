@@ -87,7 +87,14 @@ std::string MarketCommandLine(const HallGlobalState& state) {
     return "KQWebBrowser.exe " + HexArgument(state.account) + " - " + HexArgument(state.web[kTransactionUrl]);
 }
 
-std::string MarketStandardInput(const HallGlobalState& state) { return HexArgument(state.passwordDigest) + "\n"; }
+std::string PokerCommandLine(const HallGlobalState& state) {
+    std::string nickname;
+    WideToUtf8(state.nickname, &nickname);
+    return "Kardo.exe " + HexArgument(state.account) + " - " +
+           HexArguments({nickname, "0", state.pokerAddress, state.pokerPort}, " ", false);
+}
+
+std::string DigestStandardInput(const HallGlobalState& state) { return HexArgument(state.passwordDigest) + "\n"; }
 
 unsigned StartProgram(const std::wstring& line, const std::string* standardInput) {
     STARTUPINFOW startup{};

@@ -20,9 +20,13 @@ bool RoomClientCommandLine(const HallGlobalState& state, std::wstring* line);
 // "Fenmo.exe " + seven hex arguments, each followed by a blank.
 std::string FenmoCommandLine(const HallGlobalState& state);
 // "KQWebBrowser.exe <account> - <transaction address>" in hex: the digest goes to the child's
-// standard input (MarketStandardInput), never onto a command line.
+// standard input (DigestStandardInput), never onto a command line.
 std::string MarketCommandLine(const HallGlobalState& state);
-std::string MarketStandardInput(const HallGlobalState& state);
+// "Kardo.exe <account> - <nickname in UTF-8> 30 <poker address> <poker port>" in hex, no blank at
+// the end; the digest goes to the child's standard input as for the market window.
+std::string PokerCommandLine(const HallGlobalState& state);
+// The digest's hex text and a newline, for the standard input of our own programs.
+std::string DigestStandardInput(const HallGlobalState& state);
 
 // Starts the line; `standardInput` (when not null) is written to the child's standard input, a
 // pipe made for it, which is then closed. 0, or the system error code.

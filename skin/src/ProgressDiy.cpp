@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "SkinPaint.h"
+#include "skin/SkinPaint.h"
 
 namespace {
 constexpr COLORREF kField = 0xFFFFFF;

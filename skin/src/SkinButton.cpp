@@ -1,6 +1,6 @@
 #include "skin/SkinButton.h"
 
-#include "SkinPaint.h"
+#include "skin/SkinPaint.h"
 #include "platform/Win32WindowRegion.h"
 
 namespace {

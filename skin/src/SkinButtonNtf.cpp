@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "SkinPaint.h"
+#include "skin/SkinPaint.h"
 
 namespace {
 UINT_PTR g_timerId = 0;

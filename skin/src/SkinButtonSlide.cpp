@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "SkinPaint.h"
+#include "skin/SkinPaint.h"
 
 namespace {
 constexpr UINT_PTR kSlideTimer = 0;

@@ -1,6 +1,6 @@
 #include "skin/SkinButtonSudoku.h"
 
-#include "SkinPaint.h"
+#include "skin/SkinPaint.h"
 
 void KQSkinButtonSudoku::SetGrid(int columns, int rows)
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "SkinPaint.h"
+#include "skin/SkinPaint.h"
 
 namespace {
 
@@ -22,6 +22,26 @@ RECT Union(const RECT& a, const RECT& b)
 }
 
 }  // namespace
+
+namespace {
+int g_clickNotice = 0;
+}  // namespace
+
+void KQSkinDialog::SetClickNotice(int on)
+{
+    g_clickNotice = on;
+}
+
+void KQSkinDialog::SetClickCursor(LPCWSTR cursorId)
+{
+    clickCursor_ = LoadCursorW(nullptr, cursorId);
+    clickCursorOn_ = 1;
+}
+
+bool KQSkinDialog::inClickRect(LPARAM lParam) const
+{
+    return g_clickNotice && PtInRect(&kClickRect, skin::PointOf(lParam));
+}
 
 KQSkinDialog::KQSkinDialog() : background_(GetSysColor(COLOR_BTNFACE)) {}
 
@@ -431,6 +451,7 @@ LRESULT KQSkinDialog::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handled)
 LRESULT KQSkinDialog::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled)
 {
     handled = FALSE;
+    if (clickCursorOn_ && clickCursor_ && inClickRect(lParam)) ::SetCursor(clickCursor_);
     int button = buttonAt(HitTest(skin::PointOf(lParam)));
     if (button < 0) {
         clearHover();
@@ -462,18 +483,25 @@ LRESULT KQSkinDialog::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
 LRESULT KQSkinDialog::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handled)
 {
     handled = FALSE;
+    HWND self = m_hWnd;
+    releaseButton(lParam);
+    if (inClickRect(lParam) && ::IsWindow(self)) ::SendMessageW(self, WM_SKIN_CLICK, 0, 0);
+    return 0;
+}
+
+void KQSkinDialog::releaseButton(LPARAM lParam)
+{
     if (GetCapture() == m_hWnd) ReleaseCapture();
     int button = buttonAt(HitTest(skin::PointOf(lParam)));
     if (button < 0 || !buttons_[button].pressed) {
         clearPressed();
-        return 0;
+        return;
     }
     buttons_[button].pressed = false;
     RECT band = buttonBand();
     InvalidateRect(&band, TRUE);
     WPARAM command = button == kMin ? SC_MINIMIZE : button == kClose ? SC_CLOSE : IsZoomed() ? SC_RESTORE : SC_MAXIMIZE;
     SendMessage(WM_SYSCOMMAND, command, 0);
-    return 0;
 }
 
 LRESULT KQSkinDialog::OnLButtonDblClk(UINT, WPARAM, LPARAM lParam, BOOL& handled)

@@ -1,6 +1,6 @@
 #include "skin/SkinEdit.h"
 
-#include "SkinPaint.h"
+#include "skin/SkinPaint.h"
 
 namespace {
 constexpr COLORREF kPromptColour = 0x808080;

@@ -2,7 +2,7 @@
 
 #include <cwctype>
 
-#include "SkinPaint.h"
+#include "skin/SkinPaint.h"
 #include "platform/Win32Shell.h"
 
 KQSkinHyperLink::~KQSkinHyperLink()

@@ -1,6 +1,6 @@
 #include "skin/SkinListCtrl.h"
 
-#include "SkinPaint.h"
+#include "skin/SkinPaint.h"
 #include "platform/Win32Format.h"
 
 namespace {

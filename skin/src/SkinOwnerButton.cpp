@@ -1,6 +1,6 @@
 #include "skin/SkinOwnerButton.h"
 
-#include "SkinPaint.h"
+#include "skin/SkinPaint.h"
 
 BOOL KQSkinOwnerButton::Create(HWND parent, DWORD style, UINT id)
 {

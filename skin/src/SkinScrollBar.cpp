@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "SkinPaint.h"
+#include "skin/SkinPaint.h"
 
 int SkinScrollBar::Init(HWND owner, int notifyValue, const RECT* rect, UINT_PTR timerId, int horizontal, int visible)
 {

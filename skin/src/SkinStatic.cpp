@@ -1,8 +1,10 @@
 #include "skin/SkinStatic.h"
 
-#include "SkinPaint.h"
+#include "skin/SkinPaint.h"
+#include "skin/SkinDialog.h"
 
 namespace {
+int g_releaseNotice = 0;
 constexpr UINT_PTR kMarqueeTimer = 0;
 constexpr UINT kMarqueePeriod = 50;
 constexpr int kMarqueeRestart = 400;
@@ -94,6 +96,21 @@ LRESULT KQSkinStatic::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
 LRESULT KQSkinStatic::OnTimer(UINT, WPARAM, LPARAM, BOOL&)
 {
     Invalidate(TRUE);
+    return 0;
+}
+
+void KQSkinStatic::SetReleaseNotice(int on)
+{
+    g_releaseNotice = on;
+}
+
+LRESULT KQSkinStatic::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& handled)
+{
+    if (!g_releaseNotice) {
+        handled = FALSE;
+        return 0;
+    }
+    ::SendMessageW(GetParent(), WM_SKIN_CLICK, 0, 0);
     return 0;
 }
 

@@ -205,20 +205,44 @@ void RecordingPanels::Note(const std::wstring& call) {
     calls_.push_back(call);
 }
 
+void RecordingPanels::RefreshPersonInfo() {
+    Note(L"Refresh");
+    HallPanelSet::RefreshPersonInfo();
+}
+
+void RecordingPanels::SetAvatarFile(const std::wstring& file) {
+    Note(L"Avatar " + file);
+    HallPanelSet::SetAvatarFile(file);
+}
+
 void RecordingPanels::SetAnchor(int index, const std::wstring& account, const std::wstring& nickname, int level) {
     Note(L"Anchor " + std::to_wstring(index) + L" " + account + L" " + nickname + L" " + std::to_wstring(level));
+    HallPanelSet::SetAnchor(index, account, nickname, level);
 }
 
 void RecordingPanels::SetAnchorPicture(int index, const std::wstring& file) {
     Note(L"AnchorPicture " + std::to_wstring(index) + L" " + file);
+    HallPanelSet::SetAnchorPicture(index, file);
 }
 
 void RecordingPanels::SetSpecialEntry(int index, const std::wstring& account, const std::wstring& nickname) {
     Note(L"Special " + std::to_wstring(index) + L" " + account + L" " + nickname);
+    HallPanelSet::SetSpecialEntry(index, account, nickname);
 }
 
 void RecordingPanels::SetSpecialEntryPicture(int index, const std::wstring& file) {
     Note(L"SpecialPicture " + std::to_wstring(index) + L" " + file);
+    HallPanelSet::SetSpecialEntryPicture(index, file);
+}
+
+void RecordingPanels::ShowNotice(const std::wstring& text) {
+    Note(L"Notice " + text);
+    HallPanelSet::ShowNotice(text);
+}
+
+void RecordingPanels::SyncSystemSettings() {
+    Note(L"Sync");
+    HallPanelSet::SyncSystemSettings();
 }
 
 std::vector<std::wstring> RecordingPanels::Calls() {
@@ -524,8 +548,10 @@ std::vector<kqpeer::Frame> HallRig::Sent(uint32_t id) {
     return frames;
 }
 
-std::wstring HallRig::Log() {
-    std::ifstream in(folder_.Narrow() + "hall.log", std::ios::binary);
+std::wstring HallRig::Log() { return ReadHallLog(folder_.Narrow() + "hall.log"); }
+
+std::wstring ReadHallLog(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
     const std::string raw = bytes.str();

@@ -5,7 +5,7 @@
 
 #include "HallApp.h"
 #include "HallGlobalState.h"
-#include "StandInPanels.h"
+#include "HallPanelSet.h"
 
 #include "peer/FramePeer.h"
 
@@ -36,17 +36,18 @@ enum : uint32_t {
     kReplyOffset = 0x08000000,
 };
 
-// The panels as stand-ins, with every call of the handlers noted.
-class RecordingPanels : public StandInPanels {
+// The real panels, with every call of the handlers noted.
+class RecordingPanels : public HallPanelSet {
 public:
-    void RefreshPersonInfo() override { Note(L"Refresh"); }
-    void SetAvatarFile(const std::wstring& file) override { Note(L"Avatar " + file); }
+    RecordingPanels() : HallPanelSet(g_hallState) {}
+    void RefreshPersonInfo() override;
+    void SetAvatarFile(const std::wstring& file) override;
     void SetAnchor(int index, const std::wstring& account, const std::wstring& nickname, int level) override;
     void SetAnchorPicture(int index, const std::wstring& file) override;
     void SetSpecialEntry(int index, const std::wstring& account, const std::wstring& nickname) override;
     void SetSpecialEntryPicture(int index, const std::wstring& file) override;
-    void ShowNotice(const std::wstring& text) override { Note(L"Notice " + text); }
-    void SyncSystemSettings() override { Note(L"Sync"); }
+    void ShowNotice(const std::wstring& text) override;
+    void SyncSystemSettings() override;
 
     std::vector<std::wstring> Calls();
 
@@ -151,6 +152,9 @@ std::string HallConfigXml(int port);
 
 // Answers the whole login sequence (member and guest) and the room address, as ALICE and GUEST0001.
 void ScriptHallService(kqpeer::FramePeer& peer);
+
+// The text of a log file the hall wrote (UTF-16LE).
+std::wstring ReadHallLog(const std::string& path);
 
 // Bodies of the replies the scripted service gives.
 std::string LoginAck(int result);

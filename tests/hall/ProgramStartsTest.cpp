@@ -83,7 +83,7 @@ TEST(CommandLineTest, FenmoGetsSevenHexArgumentsEachFollowedByABlank) {
 
 TEST(CommandLineTest, TheMarketWindowGetsItsDigestOnStandardInput) {
     EXPECT_EQ("KQWebBrowser.exe 414C494345 - 687474703A2F2F6D2F", MarketCommandLine(Member()));
-    EXPECT_EQ("3031323334353637383941424344454630313233343536373839414243444546\n", MarketStandardInput(Member()));
+    EXPECT_EQ("3031323334353637383941424344454630313233343536373839414243444546\n", DigestStandardInput(Member()));
 }
 
 std::string ReadRecordWhenWritten(const std::string& folder, const std::string& path) {
@@ -106,7 +106,7 @@ TEST(StartProgramTest, TheChildLeadsItsOwnGroupInheritsNothingAndReadsItsStandar
     TempFolder folder;
     const std::string record = folder.Narrow() + "record.txt";
     setenv("KQ_STUB_RECORD", record.c_str(), 1);
-    const std::string input = MarketStandardInput(Member());
+    const std::string input = DigestStandardInput(Member());
     std::wstring line;
     for (const char c : MarketCommandLine(Member())) {
         line += static_cast<wchar_t>(c);

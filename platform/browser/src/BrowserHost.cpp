@@ -107,7 +107,8 @@ GtkWidget* onCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointe
     if (!host->events.newWindow) return openPopup(view);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    if (uri) host->events.newWindow(ToWide(uri));
+    const bool linkClick = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+    if (uri) host->events.newWindow(ToWide(uri), linkClick);
     return nullptr;  // no second view: the host decides what a new window means
 }
 

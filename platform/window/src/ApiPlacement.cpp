@@ -194,7 +194,8 @@ BOOL showNow(HWND hwnd, int command)
     bool wasVisible = IsWindowVisible(hwnd) != FALSE;
     switch (command) {
     case SW_HIDE:
-        if (wasVisible) conceal(hwnd);
+        // By its own style: a child hidden while its dialog is not shown yet stays hidden after.
+        if (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) conceal(hwnd);
         break;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:

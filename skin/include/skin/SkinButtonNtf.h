@@ -26,6 +26,7 @@ public:
     int TakeButtonClick();
     int TakeSideButtonClick();
     void ShowSideButton(int shown);
+    int IsSideButtonShown() const { return sideShown_; }
     int GetScrollOffset() const { return offset_; }
     RECT GetCloseRect() const;
     RECT GetSideRect() const;

@@ -9,6 +9,10 @@
 //
 // A program's own dialog procedure sees every mouse message after the dialog: a derived class
 // (the hall's) chains this map first and adds its handlers after it.
+//
+// The hall turns on the click notice for its process: a left-button release inside the fixed
+// click rectangle (0, 0)-(389, 293) of the client area then sends WM_SKIN_CLICK to the dialog itself,
+// and a chosen cursor shows over that rectangle.
 
 #include <list>
 #include <string>
@@ -16,6 +20,9 @@
 
 #include "platform/Win32AtlWindow.h"
 #include "skin/ImageEx.h"
+
+// Sent by skinned dialogs and statics with the click notice on (wParam and lParam 0).
+inline constexpr UINT WM_SKIN_CLICK = 2027;
 
 class KQSkinDialog : public CWindowImpl<KQSkinDialog> {
 public:
@@ -49,6 +56,12 @@ public:
     void SetFont(LPCWSTR face, int height);
 
     HDC GetMemDC() const { return memDc_; }
+    const CImageEx* GetBkImage() const { return bkImage_; }
+    // The system cursor shown over the click rectangle while the click notice is on.
+    void SetClickCursor(LPCWSTR cursorId);
+    // For the whole process; off by default.
+    static void SetClickNotice(int on);
+    static constexpr RECT kClickRect{0, 0, 389, 293};
     virtual BOOL SubclassWindow(HWND hwnd);
     // Client coordinates: HTTOPLEFT ... HTBOTTOMRIGHT on the resize borders, HTMINBUTTON,
     // HTMAXBUTTON, HTCLOSE, HTCAPTION or HTCLIENT.
@@ -129,6 +142,12 @@ private:
     void clearPressed();
     void clearHover();
 
+    bool inClickRect(LPARAM lParam) const;
+    // A caption button released over itself runs its system command.
+    void releaseButton(LPARAM lParam);
+
+    HCURSOR clickCursor_ = nullptr;
+    int clickCursorOn_ = 0;
     int hasMin_ = 1, hasMax_ = 1, hasClose_ = 1, resizable_ = 1;
     RECT caption_{};
     RECT minRect_{}, maxRect_{}, closeRect_{};

@@ -3,7 +3,9 @@
 // parent's back buffer, with an optional picture stretched over it, a text in its colour and
 // font, and a marquee mode in which the text moves left by one pixel per paint.
 //
-// The hall's label adds a release notice: a class derived from this one chains this map first.
+// With the release notice on (the hall's process), a left-button release on the label sends
+// WM_SKIN_CLICK to its parent and goes no further. A label hears the mouse only once SetCursor
+// made it report clicks.
 
 #include <string>
 
@@ -25,12 +27,15 @@ public:
     void SetParentBackground(int flag, HDC parentDc);
     void SetCursor(LPCWSTR cursorId);
     int GetScrollOffset() const { return offset_; }
+    // For the whole process; off by default.
+    static void SetReleaseNotice(int on);
 
     BEGIN_MSG_MAP(KQSkinStatic)
     MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBkgnd)
     MESSAGE_HANDLER(WM_PAINT, OnPaint)
     MESSAGE_HANDLER(WM_TIMER, OnTimer)
     MESSAGE_HANDLER(WM_SETCURSOR, OnSetCursor)
+    MESSAGE_HANDLER(WM_LBUTTONUP, OnLButtonUp)
     MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
     END_MSG_MAP()
 
@@ -39,6 +44,7 @@ protected:
     LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnSetCursor(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnLButtonUp(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
 
 private:

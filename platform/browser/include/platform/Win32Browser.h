@@ -20,10 +20,10 @@ bool RegisterBrowserClass();
 enum class LoadState { Started, Committed, Finished, Failed };
 
 struct BrowserEvents {
-    // A link or script asked for a new window: its address. The view itself stays as it is.
-    // Without a handler the page opens in a plain top-level window of its own, as a browser
-    // control does by default.
-    std::function<void(const std::wstring& address)> newWindow;
+    // A link or script asked for a new window: its address, and whether a link click asked
+    // (false for a script's window.open). The view itself stays as it is. Without a handler the
+    // page opens in a plain top-level window of its own, as a browser control does by default.
+    std::function<void(const std::wstring& address, bool linkClick)> newWindow;
     std::function<void(LoadState state, const std::wstring& address)> load;
 };
 void SetBrowserEvents(HWND host, BrowserEvents events);

@@ -1,0 +1,76 @@
+#pragma once
+// The game box under the main window's game button: the poker button starts the poker window,
+// the card-game button opens the card-game dialog. Made anew for each press; it closes itself when
+// another window becomes active and deletes itself when its window is gone.
+
+#include "skin/SkinButton.h"
+#include "skin/SkinDialog.h"
+#include "skin/SkinStatic.h"
+
+#include "platform/Win32AtlWindow.h"
+
+struct HallGlobalState;
+class HallPanelHost;
+
+class KQGameBoxDlg : public CWindowImpl<KQGameBoxDlg> {
+public:
+    DECLARE_WND_CLASS(L"KQGameBoxDlg")
+    enum ControlId { kPokerId = 0, kCardGameId = 1 };
+
+    // Opens a new box at (owner's left + 288, top + 50), 514 x 177; null when it cannot be made.
+    static KQGameBoxDlg* Open(HallGlobalState& state, HallPanelHost& host, HWND owner);
+
+    BEGIN_MSG_MAP(KQGameBoxDlg)
+    MESSAGE_HANDLER(WM_CREATE, OnCreate)
+    MESSAGE_HANDLER(WM_CLOSE, OnClose)
+    MESSAGE_HANDLER(WM_ACTIVATE, OnActivate)
+    MESSAGE_HANDLER(WM_COMMAND, OnCommand)
+    END_MSG_MAP()
+
+    void OnFinalMessage(HWND) override { delete this; }
+
+private:
+    KQGameBoxDlg(HallGlobalState& state, HallPanelHost& host, HWND owner) : state_(state), host_(host), owner_(owner) {}
+    LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnActivate(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
+    void OnClickDZPoker();
+
+    HallGlobalState& state_;
+    HallPanelHost& host_;
+    HWND owner_;
+    KQSkinDialog frame_;
+    KQSkinButton poker_, cardGame_;
+};
+
+// The card game's two fields with their base bet, minimum beans and players; a start button asks
+// for a room of its field when the beans reach the minimum, else shows a tip.
+class KQDoudizhuDlg : public CDialogImpl<KQDoudizhuDlg> {
+public:
+    enum { IDD = 29 };
+    enum ControlId { kNoviceStartId = 6, kAdvancedStartId = 7 };
+
+    KQDoudizhuDlg(HallGlobalState& state, HallPanelHost& host) : state_(state), host_(host) {}
+    // The text of value static 1 to 6.
+    std::wstring ValueText(int number) const;
+
+    BEGIN_MSG_MAP(KQDoudizhuDlg)
+    MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+    MESSAGE_HANDLER(WM_CLOSE, OnClose)
+    MESSAGE_HANDLER(WM_COMMAND, OnCommand)
+    END_MSG_MAP()
+
+private:
+    LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
+    void Start(int level);
+    void End();
+
+    HallGlobalState& state_;
+    HallPanelHost& host_;
+    KQSkinDialog frame_;
+    KQSkinStatic values_[6];
+    KQSkinButton noviceStart_, advancedStart_;
+};
