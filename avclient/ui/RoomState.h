@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// The volume a new user hears, and the one the volume control shows before the settings arrive.
+inline constexpr int32_t kDefaultVolume = 80;
+
 struct PropEntry {
     int32_t changed = 0;
     int32_t goodsId = 0;

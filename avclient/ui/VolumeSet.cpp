@@ -15,8 +15,8 @@ VolumeSet::~VolumeSet() = default;
 int VolumeSet::OnCreate() {
     Kite2DWindows::OnCreate();
     m_dragging = false;
-    g_RoomState.volume = 80;
-    m_dragStartVolume = 80;
+    g_RoomState.volume = kDefaultVolume;
+    m_dragStartVolume = kDefaultVolume;
     m_mute = m_children.Button(this, L"Volume\\mute_btn.png", L"Volume\\mute_btn_hover.png",
                                L"Volume\\mute_btn_hover.png", false);
     m_volumeButton = m_children.Button(this, L"Volume\\vol_btn.png", L"Volume\\vol_btn_hover.png",

@@ -1,6 +1,7 @@
 #include "core/app/UserSettings.h"
 
 #include "core/session/ClientState.h"
+#include "ui/RoomState.h"
 #include "ui/RootPanel.h"
 #include "core/session/TextValues.h"
 
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kDefaultVolume = 80;
 
 // The C library's decimal reading: leading blanks and a sign, digits up to the first other
 // character, nothing gives 0, out of range is held at the limits.

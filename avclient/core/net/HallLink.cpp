@@ -78,13 +78,21 @@ void HallLink::ReportLoop() {
     }
 }
 
-void HallLink::OpenAccountLog() {
+void HallLink::Apply(const std::function<void(ClientState&)>& update) {
+    if (started_ && actions_.updateState) {
+        actions_.updateState(update);
+    } else {
+        update(state_);
+    }
+}
+
+void HallLink::OpenAccountLog(const std::string& account) {
     // The account comes from outside: it names the log only when it stays inside our folder.
-    if (!AccountFitsPath(state_.account)) {
-        WriteLogLineTagged(L"HallClient::Hall_InitInfoAck", __LINE__, L"帐号不能用作文件名:%S", state_.account.c_str());
+    if (!AccountFitsPath(account)) {
+        WriteLogLineTagged(L"HallClient::Hall_InitInfoAck", __LINE__, L"帐号不能用作文件名:%S", account.c_str());
         return;
     }
-    OpenLogFile((AnsiFromWide(programFolder_) + state_.account + ".log").c_str());
+    OpenLogFile((AnsiFromWide(programFolder_) + account + ".log").c_str());
     WriteLogLine(L"----------------------------");
     WriteLogLine(L"-------");
     WriteLogLine(L"KQAVClient Start...");
@@ -96,12 +104,14 @@ int HallLink::Hall_InitInfoAck(const void* record, size_t size) {
         WriteLogLineTagged(L"HallClient::Hall_InitInfoAck", __LINE__, L"启动信息长度不对:%d", static_cast<int>(size));
         return 0;
     }
-    state_.roomServerAddress = WideFromAnsi(info.roomAddress);
-    state_.roomServerPort = info.roomPort;
-    state_.account = info.account;
-    state_.certificate = info.certificate;
-    state_.passwordDigest = WideFromAnsi(info.passwordDigest);
-    OpenAccountLog();
+    Apply([info](ClientState& state) {
+        state.roomServerAddress = WideFromAnsi(info.roomAddress);
+        state.roomServerPort = info.roomPort;
+        state.account = info.account;
+        state.certificate = info.certificate;
+        state.passwordDigest = WideFromAnsi(info.passwordDigest);
+    });
+    OpenAccountLog(info.account);
     WriteLogLine(L"[大厅应答初始化信息] UN:%S RIP:%S RPort:%d Type:%d CertLen:%d", info.account.c_str(),
                  info.roomAddress.c_str(), info.roomPort, info.roomType, static_cast<int>(info.certificate.size()));
     return 1;
@@ -114,13 +124,15 @@ int HallLink::Hall_GuestInitInfoAck(const void* record, size_t size) {
                            static_cast<int>(size));
         return 0;
     }
-    state_.account = info.account;
-    state_.nickname = WideFromUtf8(info.nicknameUtf8);
-    state_.roomServerAddress = WideFromAnsi(info.roomAddress);
-    state_.roomServerPort = info.roomPort;
-    OpenAccountLog();
+    Apply([info](ClientState& state) {
+        state.account = info.account;
+        state.nickname = WideFromUtf8(info.nicknameUtf8);
+        state.roomServerAddress = WideFromAnsi(info.roomAddress);
+        state.roomServerPort = info.roomPort;
+    });
+    OpenAccountLog(info.account);
     WriteLogLine(L"[大厅应答游客初始化信息] UN:%S NN:%s RIP:%S RPort:%d Type:%d", info.account.c_str(),
-                 state_.nickname.c_str(), info.roomAddress.c_str(), info.roomPort, info.roomType);
+                 WideFromUtf8(info.nicknameUtf8).c_str(), info.roomAddress.c_str(), info.roomPort, info.roomType);
     return 1;
 }
 

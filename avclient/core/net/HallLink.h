@@ -24,6 +24,8 @@ public:
         std::function<void()> startThreads;       // the start-up block is in: worker and jackpot
         std::function<void()> endClient;          // destroy the room window (which ends the program)
         std::function<void(bool)> showWindow;     // show or hide the room window
+        // Once the threads run the worker owns the state: a later block reaches it through this.
+        std::function<void(std::function<void(ClientState&)>)> updateState;
     };
 
     // `programFolder` ends with a separator; the per-account log is opened there.
@@ -47,7 +49,9 @@ public:
 
 private:
     HWND FindHall() const;
-    void OpenAccountLog();
+    void OpenAccountLog(const std::string& account);
+    // Until the threads start, the window thread writes the state itself; after, the worker does.
+    void Apply(const std::function<void(ClientState&)>& update);
     void ReportLoop();
 
     ClientState& state_;

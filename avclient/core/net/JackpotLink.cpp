@@ -39,6 +39,8 @@ JackpotLink::~JackpotLink() {
 }
 
 void JackpotLink::Start(const std::string& configPath) {
+    account_ = state_.account;
+    certificate_ = state_.certificate;
     thread_ = std::thread(&JackpotLink::HandselThreadProc, this, configPath);
 }
 
@@ -113,8 +115,8 @@ int JackpotLink::Handsel(const std::string& address, int port) {
 int JackpotLink::Handsel_Login() {
     resultsSinceLogin_ = 0;
     KQPlayerEnterReq request;
-    request.set_username(state_.account);
-    request.set_certstream(state_.certificate);
+    request.set_username(account_);
+    request.set_certstream(certificate_);
     std::string bytes;
     if (!request.SerializeToString(&bytes)) {
         WriteLogLineTagged(L"KQAVClientDlg::Handsel_Login", __LINE__, L"SerializeToString failed.");

@@ -33,7 +33,8 @@ public:
     JackpotLink(const ClientState& state, RootPanel& panel);
     ~JackpotLink() override;
 
-    // Starts the jackpot thread with the configuration file beside the program.
+    // Starts the jackpot thread with the configuration file beside the program. The thread logs in
+    // with the account and certificate the state holds now: the worker owns the state from here on.
     void Start(const std::string& configPath);
     // Ends the thread (the program never does; tests do).
     void Stop();
@@ -63,6 +64,8 @@ private:
     void Handsel_ResultNtf(const std::string& body);
 
     const ClientState& state_;
+    std::string account_;
+    std::string certificate_;
     RootPanel& panel_;
     std::thread thread_;
     std::mutex lock_;

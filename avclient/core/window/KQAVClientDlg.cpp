@@ -19,6 +19,9 @@
 
 namespace {
 
+// Hides the went-live tip window on the room window's thread.
+constexpr UINT kHideTipsMessage = WM_DOWNLOAD_DONE + 1;
+
 constexpr wchar_t kWindowClass[] = L"KQAVClientDlgWindow";
 
 constexpr const wchar_t* kResourcePacks[] = {
@@ -76,7 +79,10 @@ KQAVClientDlg::KQAVClientDlg(Environment environment)
       session_(env_.state, env_.root, net_, &netHop_, downloader_, media_),
       hall_(env_.state, env_.root, env_.programFolder,
             HallLink::Actions{[this] { StartThreads(); }, [this] { DestroyWindow(hwnd_); },
-                              [this](bool show) { ShowWindow(hwnd_, show ? SW_SHOW : SW_HIDE); }}),
+                              [this](bool show) { ShowWindow(hwnd_, show ? SW_SHOW : SW_HIDE); },
+                              [this](std::function<void(ClientState&)> update) {
+                                  queue_.PostUpdate(std::move(update));
+                              }}),
       settings_(env_.programFolder, env_.programBaseName),
       worker_(RoomWorkerParts{env_.state, env_.root, session_, queue_, media_, downloader_, hall_, settings_,
                               commands_, notifications_}) {
@@ -206,6 +212,11 @@ LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DOWNLOAD_DONE:
             OnDownloadDoneMessage(static_cast<int>(wParam), *reinterpret_cast<const DownloadResult*>(lParam));
             return 0;
+        case kHideTipsMessage:
+            if (env_.tipWindow != nullptr) {
+                ShowWindow(env_.tipWindow, SW_HIDE);
+            }
+            return 0;
         case WM_COPYDATA:
             return hall_.OnCopyDataMsg(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         default:
@@ -264,8 +275,9 @@ void KQAVClientDlg::StartThreads() {
     threadsStarted_ = true;
     const std::string config = AnsiFromWide(env_.programFolder) + "config.xml";
     session_.Links().LoadServers(config);  // before the worker sets the addresses from them
-    worker_.Start();
+    // The jackpot thread takes its copy of the credentials before the worker owns the state.
     jackpot_.Start(config);
+    worker_.Start();
 }
 
 void KQAVClientDlg::OnTick() {
@@ -322,9 +334,8 @@ void KQAVClientDlg::Present(const unsigned char* pixels, int width, int height, 
 
 void KQAVClientDlg::CloseTips() {
     env_.state.wentLiveTips.Clear();
-    if (env_.tipWindow != nullptr) {
-        ShowWindow(env_.tipWindow, SW_HIDE);
-    }
+    // The worker runs this: it must not wait for the window thread, which may be joining it.
+    PostMessageW(hwnd_, kHideTipsMessage, 0, 0);
 }
 
 void KQAVClientDlg::PostCommand(uint32_t code, const std::string& body) { queue_.PostCommand(code, body); }
@@ -344,9 +355,12 @@ void KQAVClientDlg::OnDownloadDoneMessage(int type, const DownloadResult& result
             root.SetPropPicture(std::atoi(key.c_str()), result.path);
             break;
         case kPictureSelfAvatar:
-            env_.state.selfAvatarFile = result.path;
             root.SetSelfAvatar(result.path);
-            root.SetFlyScreenAvatar(env_.state.nickname, result.path);
+            // The worker owns the nickname and the seats that show the file.
+            queue_.PostUpdate([&root, path = result.path](ClientState& state) {
+                state.selfAvatarFile = path;
+                root.SetFlyScreenAvatar(state.nickname, path);
+            });
             break;
         case kPictureGameCQ:
             root.SetGameCQAvatar(result.key, result.path);

@@ -68,6 +68,7 @@ public:
     void OnDownloadDone(int type, const DownloadResult& result) override;
 
     RoomWorker& Worker() { return worker_; }
+    RoomQueue& Queue() { return queue_; }
     WndNetClient& RoomConnection() { return net_; }
     JackpotLink& Jackpot() { return jackpot_; }
 

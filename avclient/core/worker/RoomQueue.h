@@ -1,20 +1,29 @@
 #pragma once
 // Everything that reaches the worker thread goes through this queue: panel commands (from any
-// thread) and unsolicited server messages (from the window thread). It also carries the two
-// wake-ups of the worker: something was queued, or the room connection was lost.
+// thread), unsolicited server messages (from the window thread) and what other threads learn
+// for the room's state, which the worker owns. It also carries the two wake-ups of the worker:
+// something was queued, or the room connection was lost.
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
+struct ClientState;
+
+// A change to the room's state that another thread learned (a download, a repeated start-up
+// block); the worker applies it in its turn.
+using StateUpdate = std::function<void(ClientState&)>;
+
 struct QueuedMessage {
     int32_t valid = 1;       // 0: skip this server message (it came from a server left behind)
-    int32_t fromSocket = 0;  // 1 server message, 0 panel command
+    int32_t fromSocket = 0;  // 1 server message, 0 panel command or state update
     uint32_t id = 0;         // message id or command code
     std::string body;
+    StateUpdate update;      // set: a state update, not a command
 };
 
 class RoomQueue {
@@ -27,6 +36,7 @@ public:
 
     void PostCommand(uint32_t code, const std::string& body);
     void PostServerMessage(uint32_t id, std::string body);
+    void PostUpdate(StateUpdate update);
     void SignalDisconnect();
     // Drops a lost-connection wake-up that is still pending: the connection it came from is gone.
     void ForgetDisconnect();

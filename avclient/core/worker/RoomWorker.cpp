@@ -184,7 +184,9 @@ bool RoomWorker::EnterFirstTable() {
 void RoomWorker::HandleBatch() {
     parts_.queue.TakeAll(&batch_);
     for (const QueuedMessage& item : batch_) {
-        if (item.fromSocket == 0) {
+        if (item.update) {
+            item.update(parts_.state);
+        } else if (item.fromSocket == 0) {
             parts_.commands.Dispatch(item.id, item.body);
         } else if (item.valid) {
             parts_.notifications.Dispatch(item.id, item.body);

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -63,7 +64,7 @@ protected:
     }
 
     HallLink::Actions Actions() {
-        return {[this] { ++started_; }, [this] { ++ended_; }, [this](bool show) { shown_.push_back(show); }};
+        return {[this] { ++started_; }, [this] { ++ended_; }, [this](bool show) { shown_.push_back(show); }, {}};
     }
 
     ClientState state_;
@@ -143,6 +144,31 @@ TEST_F(HallLinkTest, TheHallsOtherMessagesAreCheckedAndActedOn) {
     EXPECT_EQ(0, send(kHallKindInitInfoAck, EncodeHallStartupBlock(member_)));
     EXPECT_EQ(1, started_);
     EXPECT_EQ("alice", state_.account);
+}
+
+TEST_F(HallLinkTest, OnceTheThreadsRunARepeatedBlockReachesTheStateOnlyThroughTheWorker) {
+    std::vector<std::function<void(ClientState&)>> queued;
+    HallLink::Actions actions = Actions();
+    actions.updateState = [&](std::function<void(ClientState&)> update) { queued.push_back(std::move(update)); };
+    HallLink link(state_, panel_, folder_.Wide(), actions);
+    const auto send = [&](WPARAM kind, std::string record) {
+        COPYDATASTRUCT data{0, static_cast<DWORD>(record.size()), record.data()};
+        return link.OnCopyDataMsg(kind, &data);
+    };
+    send(kHallKindInitInfoAck, EncodeHallStartupBlock(member_));
+    EXPECT_EQ(1, started_);
+    EXPECT_EQ("alice", state_.account);
+    EXPECT_TRUE(queued.empty());
+
+    member_.account = "bob";
+    member_.roomPort = 20709;
+    send(kHallKindInitInfoAck, EncodeHallStartupBlock(member_));
+    EXPECT_EQ(1, started_);
+    EXPECT_EQ("alice", state_.account);
+    ASSERT_EQ(1u, queued.size());
+    queued[0](state_);
+    EXPECT_EQ("bob", state_.account);
+    EXPECT_EQ(20709, state_.roomServerPort);
 }
 
 TEST_F(HallLinkTest, AnAccountThatWouldLeaveTheFolderNamesNoLog) {

@@ -18,11 +18,10 @@
 
 class CallLog {
 public:
+    // Notifies under the lock: a test may destroy the log as soon as its wait returns.
     void Add(std::string entry) {
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            entries_.push_back(std::move(entry));
-        }
+        std::lock_guard<std::mutex> guard(lock_);
+        entries_.push_back(std::move(entry));
         added_.notify_all();
     }
     // Waits until the log holds at least `count` entries.

@@ -11,6 +11,7 @@
 #include "TempFolder.h"
 
 #include "kqprotocol/MessageIds.h"
+#include "KQPAVRoom.pb.h"
 
 #include "platform/Win32Kernel.h"
 
@@ -71,13 +72,16 @@ TEST_F(RoomWindowTest, AMemberStartsFromTheHallsBlockAndEntersTheRoomWithItsTime
     StandInHall hall(state_.hallTitle, state_.caption, member_, GuestStartupInfo{});
     Open();
     EXPECT_EQ(kHallKindInitInfoReq, hall.Records().at(0).kind);
-    EXPECT_EQ("alice", state_.account);
     EXPECT_FALSE(dialog_->Worker().Stopped());
     EXPECT_EQ((std::vector<std::string>{"dispatch"}), panel_.ArgsOf("SetMessageDispatch"));
     EXPECT_EQ((std::vector<std::string>{"0"}), panel_.ArgsOf("SetDeveloperMode"));
 
     ASSERT_TRUE(peer_.WaitFor(kqid::KQAVRoomHeartBeatReq, 5));
     EXPECT_EQ(kqid::KQAVRoomEnterReq, ReceivedIds(peer_).front());
+    // The worker owns the state now: the hall's block shows in whom it entered the room as.
+    KQAVRProtocol::KQAVRoomEnterReq enter;
+    ASSERT_TRUE(enter.ParseFromString(peer_.Frames().front().frame.body));
+    EXPECT_EQ("alice", enter.username());
     // The short timers tick and are armed again after each tick.
     for (const unsigned id : {0u, 10u, 20u, 30u, 50u, 100u, 200u, 300u, 500u}) {
         ASSERT_TRUE(PumpUntil([&] {
@@ -139,8 +143,17 @@ TEST_F(RoomWindowTest, FinishedPicturesGoToTheirSetterAndBadCarSeatKeysAreIgnore
     }
     DownloadResult own{L"", L"/me.png"};
     Send(WM_DOWNLOAD_DONE, kPictureSelfAvatar, reinterpret_cast<LPARAM>(&own));
-    EXPECT_EQ(L"/me.png", state_.selfAvatarFile);
     EXPECT_EQ((std::vector<std::string>{"/me.png"}), panel_.ArgsOf("SetSelfAvatar"));
+    // The state and the fly-screen's own avatar are the worker's: the file reaches them as a queued
+    // update, which this test applies in the worker's place.
+    EXPECT_EQ(L"", state_.selfAvatarFile);
+    std::vector<QueuedMessage> queued;
+    dialog_->Queue().TakeAll(&queued);
+    ASSERT_EQ(1u, queued.size());
+    ASSERT_TRUE(queued[0].update);
+    queued[0].update(state_);
+    EXPECT_EQ(L"/me.png", state_.selfAvatarFile);
+    EXPECT_EQ((std::vector<std::string>{"http://h/b.png,/p", "我,/me.png"}), panel_.ArgsOf("SetFlyScreenAvatar"));
 
     for (const std::wstring& bad : {std::wstring(L"12-x-Seat"), std::wstring(L"12-3"), std::wstring(L"12-3-a b"),
                                     L"1-2-" + std::wstring(5000, L'w'), std::wstring(L"99999999999-1-a")}) {

@@ -102,7 +102,7 @@ TEST_F(RoomWorkerTest, AHeartBeatGoesEachPeriodWithItsProof) {
     }
 }
 
-TEST_F(RoomWorkerTest, ARedirectDropsTheOldServersMessagesAndKeepsPanelCommands) {
+TEST_F(RoomWorkerTest, ARedirectDropsTheOldServersMessagesAndKeepsPanelCommandsAndStateUpdates) {
     FramePeer second;
     ServeCannedRoom(second, room_);
     ServeCannedRoom(peer_, room_);
@@ -121,6 +121,7 @@ TEST_F(RoomWorkerTest, ARedirectDropsTheOldServersMessagesAndKeepsPanelCommands)
         // Before the answer: a server message that must not be handled, and a panel command that must.
         connection.Send(OutFrame::Make(id::KQAVRoomTableCCUNtf, stale.SerializeAsString()));
         connection.Send(OutFrame::Make(0x010E0121, ""));
+        rig_.queue.PostUpdate([](ClientState& state) { state.selfAvatarFile = L"kept.png"; });
         rig_.queue.PostCommand(kGameCommand, "kept");
         connection.Send(OutFrame::ReplyTo(frame.id, moved.SerializeAsString()));
     });
@@ -130,6 +131,8 @@ TEST_F(RoomWorkerTest, ARedirectDropsTheOldServersMessagesAndKeepsPanelCommands)
     ASSERT_TRUE(second.WaitFor(id::KQAVRoomJoinTableExReq));
     ASSERT_TRUE(game.commands.WaitForCount(1));
     EXPECT_EQ((std::vector<std::string>{std::to_string(kGameCommand) + " kept"}), game.commands.Entries());
+    // A state update another thread posted is no server message: the worker applied it, in order.
+    EXPECT_EQ(L"kept.png", rig_.state.selfAvatarFile);
     ASSERT_TRUE(second.WaitFor(id::KQAVRoomHeartBeatReq, 1));
     // Anything the old server sent is gone: a later notice of the new server arrives alone.
     second.Push(OutFrame::Make(0x010E0121, ""));
