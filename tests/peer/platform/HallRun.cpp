@@ -8,7 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <array>
+#include <string>
 
 extern char** environ;
 
@@ -62,7 +62,7 @@ size_t EndRoomClients(const std::vector<std::string>& accounts) {
         if (window == nullptr) {
             continue;
         }
-        std::array<char, 16> end{};
+        std::string end = EncodeEndRecord();
         COPYDATASTRUCT record{0, static_cast<DWORD>(end.size()), end.data()};
         SendMessageW(window, WM_COPYDATA, kHallKindEnd, reinterpret_cast<LPARAM>(&record));
         ++ended;
