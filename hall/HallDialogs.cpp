@@ -10,8 +10,11 @@
 
 namespace {
 
-// The main window: the four top buttons and the service grid; the code places them.
-const DialogTemplate kMain{L"澜果游戏平台", WS_POPUP | WS_MINIMIZEBOX | WS_SYSMENU | WS_CLIPCHILDREN, WS_EX_APPWINDOW,
+// The skin frame draws a close button for a caption style, and takes the style off. The main
+// window: the four top buttons and the service grid; the code places them.
+const DialogTemplate kMain{L"澜果游戏平台",
+                           WS_POPUP | WS_CAPTION | WS_MINIMIZEBOX | WS_SYSMENU | WS_CLIPCHILDREN,
+                           WS_EX_APPWINDOW,
                            0, 0, 1024, 738, nullptr, 0,
                            {{WC_BUTTONW, L"", 0, BS_PUSHBUTTON | WS_VISIBLE, 0, 0, 0, 28, 20},
                             {WC_BUTTONW, L"", 1, BS_PUSHBUTTON | WS_VISIBLE, 0, 0, 0, 100, 40},
@@ -19,7 +22,7 @@ const DialogTemplate kMain{L"澜果游戏平台", WS_POPUP | WS_MINIMIZEBOX | WS
                             {WC_BUTTONW, L"", 3, BS_PUSHBUTTON | WS_VISIBLE, 0, 0, 0, 100, 40},
                             {WC_BUTTONW, L"", 7, BS_PUSHBUTTON | WS_VISIBLE, 0, 0, 0, 180, 30}}};
 
-const DialogTemplate kLogin{L"澜果游戏平台", WS_POPUP | WS_MINIMIZEBOX | WS_SYSMENU, WS_EX_APPWINDOW,
+const DialogTemplate kLogin{L"澜果游戏平台", WS_POPUP | WS_CAPTION | WS_MINIMIZEBOX | WS_SYSMENU, WS_EX_APPWINDOW,
                             0, 0, 346, 422, L"MS Shell Dlg", 12,
                             {{WC_COMBOBOXW, L"", 242, CBS_DROPDOWN | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP, 0,
                               55, 175, 245, 200},
@@ -32,12 +35,12 @@ const DialogTemplate kLogin{L"澜果游戏平台", WS_POPUP | WS_MINIMIZEBOX | W
                              {WC_BUTTONW, L"", 264, BS_PUSHBUTTON | WS_VISIBLE, 0, 190, 360, 104, 44},
                              {WC_BUTTONW, L"", 265, BS_PUSHBUTTON | WS_VISIBLE, 0, 50, 360, 133, 44}}};
 
-const DialogTemplate kQuit{L"关闭提示", WS_POPUP | WS_SYSMENU, 0, 0, 0, 332, 326, nullptr, 0,
+const DialogTemplate kQuit{L"关闭提示", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 332, 326, nullptr, 0,
                            {{WC_BUTTONW, L"", 258, BS_AUTORADIOBUTTON | WS_VISIBLE, 0, 45, 140, 90, 24},
                             {WC_BUTTONW, L"", 259, BS_AUTORADIOBUTTON | WS_VISIBLE, 0, 195, 140, 90, 24}}};
 
 // The title is never drawn (the skin paints the caption); it names the window for the desktop.
-const DialogTemplate kTip{L"提示", WS_POPUP | WS_SYSMENU, 0, 0, 0, 410, 204, nullptr, 0, {}};
+const DialogTemplate kTip{L"提示", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 410, 204, nullptr, 0, {}};
 
 // The panels inside the main window, and the web pages' host windows.
 const DialogTemplate kChildPanel{L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 296, 128, L"MS Shell Dlg", 8, {}};

@@ -12,6 +12,9 @@
 
 #include <tinyxml2.h>
 
+#include <iterator>
+#include <string>
+
 namespace {
 
 constexpr int kAccountId = 242;
@@ -24,7 +27,8 @@ constexpr int kGuestId = 265;
 constexpr int kForgotId = 249;
 constexpr wchar_t kPasswordPrompt[] = L"请输入您的密码";
 constexpr wchar_t kPlaceholder[] = L"______";
-constexpr COLORREF kStatusColour = 0x603437;
+// The link's colour: the dialog's own background colour would hide the status on it.
+constexpr COLORREF kStatusColour = 0x96797E;
 constexpr int kLoginComplete = 6;
 
 bool IsValidAccountText(const std::wstring& text) {
@@ -57,10 +61,15 @@ LRESULT CAutoCombo::OnReflectedCommand(UINT, WPARAM wParam, LPARAM, BOOL& handle
         handled = FALSE;
         break;
     case CBN_SETFOCUS:
+        // Only the prompt is taken away: a remembered account put in before stays.
         if (promptShown_) {
-            SetWindowText(L"");
-            promptShown_ = 0;
+            wchar_t text[std::size(kPrompt) + 1] = {};
+            ::GetWindowTextW(m_hWnd, text, static_cast<int>(std::size(text)));
+            if (std::wstring(text) == kPrompt) {
+                SetWindowText(L"");
+            }
         }
+        promptShown_ = 0;
         break;
     case CBN_KILLFOCUS:
         if (GetWindowTextLength() == 0) {
@@ -135,6 +144,7 @@ void KQLoginDlg::SetUpControls() {
     password_.SendMessage(EM_LIMITTEXT, 28);
     password_.SendMessage(EM_SETPASSWORDCHAR, L'●');
     password_.MoveWindow(55, 212, 245, 27);
+    password_.SetFocus();
     if ((state_.remember || state_.autoLogin) && !state_.account.empty()) {
         password_.SetWindowText(kPlaceholder);
     }

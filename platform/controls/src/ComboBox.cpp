@@ -42,6 +42,7 @@ public:
             if (list_) DestroyWindow(list_);
             list_ = nullptr;
             return false;
+        case WM_SIZE: placeEdit(); return false;
         case WM_PAINT: paint(); return true;
         case WM_ERASEBKGND: *result = 1; return true;
         case WM_COMMAND: fromEdit(HIWORD(wParam)); return true;
@@ -147,12 +148,20 @@ private:
     void create()
     {
         if (isDropList()) return;
+        DWORD autoScroll = GetWindowLongW(hwnd_, GWL_STYLE) & CBS_AUTOHSCROLL ? ES_AUTOHSCROLL : 0;
+        edit_ = CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | autoScroll, 0, 0, 0, 0, hwnd_,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboEditId)), nullptr, nullptr);
+        placeEdit();
+    }
+
+    // The edit fills the face left of the arrow, which is as wide as the face is high; a combo
+    // box resized after its creation (as dialogs do) takes its edit along.
+    void placeEdit()
+    {
+        if (!edit_) return;
         RECT r;
         GetClientRect(hwnd_, &r);
-        DWORD autoScroll = GetWindowLongW(hwnd_, GWL_STYLE) & CBS_AUTOHSCROLL ? ES_AUTOHSCROLL : 0;
-        edit_ = CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | autoScroll, 2, 2, r.right - r.bottom - 2,
-                                r.bottom - 4, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboEditId)),
-                                nullptr, nullptr);
+        MoveWindow(edit_, 2, 2, std::max<LONG>(0, r.right - r.bottom - 2), std::max<LONG>(0, r.bottom - 4), TRUE);
     }
 
     // The edit child's notifications become the combo box's.

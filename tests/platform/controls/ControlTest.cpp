@@ -282,4 +282,12 @@ TEST_F(Controls, ComboBoxNotifiesInWindowsOrder)
     EXPECT_EQ(SendMessageW(combo, CB_GETLBTEXTLEN, 7, 0), CB_ERR);
     EXPECT_EQ(SendMessageW(combo, CB_DELETESTRING, 2, 0), 2);
     EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+
+    // Made as tall as its drop list (as a dialog template gives it), then moved to its face's size:
+    // the edit fills the face left of the arrow.
+    MoveWindow(combo, 10, 10, 245, 27, TRUE);
+    RECT field;
+    GetWindowRect(edit, &field);
+    EXPECT_EQ(field.right - field.left, 245 - 27 - 2);
+    EXPECT_EQ(field.bottom - field.top, 27 - 4);
 }
