@@ -1,10 +1,10 @@
-# kq_add_test(NAME <name> LABELS <unit|net|media|gui>... SOURCES ... [LIBS ...] [TIMEOUT s])
+# kq_add_test(NAME <name> LABELS <unit|net|media|gui>... SOURCES ... [LIBS ...] [TIMEOUT s] [LOCKS ...])
 # Builds one GoogleTest program and registers each of its cases with CTest, so cases run in parallel.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
 function(kq_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS;LOCKS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -17,8 +17,13 @@ function(kq_add_test)
   if("gui" IN_LIST T_LABELS)
     set(serial TRUE)
   endif()
+  # Tests that take one fixed resource of the machine (a port) hold its lock.
+  set(locks "")
+  if(T_LOCKS)
+    set(locks RESOURCE_LOCK "${T_LOCKS}")
+  endif()
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} RUN_SERIAL ${serial}
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} RUN_SERIAL ${serial} ${locks}
     DISCOVERY_TIMEOUT 30)
 endfunction()

@@ -3,15 +3,13 @@
 #include "ProgramStarts.h"
 
 #include "TempFolder.h"
+#include "WrittenFile.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -86,21 +84,6 @@ TEST(CommandLineTest, TheMarketWindowGetsItsDigestOnStandardInput) {
     EXPECT_EQ("3031323334353637383941424344454630313233343536373839414243444546\n", DigestStandardInput(Member()));
 }
 
-std::string ReadRecordWhenWritten(const std::string& folder, const std::string& path) {
-    const int watch = inotify_init1(IN_CLOEXEC);
-    inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO);
-    std::ifstream probe(path);
-    if (!probe) {
-        char events[4096];
-        [[maybe_unused]] const ssize_t got = read(watch, events, sizeof events);
-    }
-    close(watch);
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The stub is copied beside this test program as KQWebBrowser.exe, where the hall's starts look first.
 TEST(StartProgramTest, TheChildLeadsItsOwnGroupInheritsNothingAndReadsItsStandardInput) {
     TempFolder folder;
@@ -112,7 +95,8 @@ TEST(StartProgramTest, TheChildLeadsItsOwnGroupInheritsNothingAndReadsItsStandar
         line += static_cast<wchar_t>(c);
     }
     ASSERT_EQ(0u, StartProgram(line, &input));
-    const std::string text = ReadRecordWhenWritten(folder.Narrow(), record);
+    const std::string written = kqtest::ReadWhenWritten(record);
+    const std::string text = written.substr(0, written.find("pid="));
     char cwd[4096] = {};
     ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
     EXPECT_EQ("arg=KQWebBrowser.exe\narg=414C494345\narg=-\narg=687474703A2F2F6D2F\ncwd=" + std::string(cwd) +

@@ -1,7 +1,8 @@
-// Stands in for KQAVClient.exe, Fenmo.exe, Kardo.exe and KQWebBrowser.exe beside the test programs: records how it was started into the
-// file named by $KQ_STUB_RECORD (arguments, working folder, whether it leads its own process group,
-// what its standard input held, and how many descriptors beyond the standard three it inherited),
-// then stays for $KQ_STUB_STAY_SECONDS when that is set.
+// Stands in for KQAVClient.exe, Fenmo.exe, Kardo.exe and KQWebBrowser.exe beside the test programs:
+// records how it was started into the file named by $KQ_STUB_RECORD (arguments, working folder,
+// whether it leads its own process group, what its standard input held, how many descriptors
+// beyond the standard three it inherited, and its process id), then stays for
+// $KQ_STUB_STAY_SECONDS when that is set.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -39,8 +40,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         std::fprintf(out, "arg=%s\n", argv[i]);
     }
-    std::fprintf(out, "cwd=%s\nownGroup=%d\nstdin=%s\ninherited=%d\n", cwd ? cwd : "", getpgrp() == getpid(),
-                 input.c_str(), inherited);
+    std::fprintf(out, "cwd=%s\nownGroup=%d\nstdin=%s\ninherited=%d\npid=%d\n", cwd ? cwd : "", getpgrp() == getpid(),
+                 input.c_str(), inherited, static_cast<int>(getpid()));
     std::fclose(out);
     const bool renamed = std::rename(temporary.c_str(), record) == 0;
     // A room client that stays, as a real one would after its hall has gone.

@@ -22,6 +22,7 @@ public:
 
     std::string line() { return output_.Line(); }
     bool await(const std::string& expected) { return output_.Await(expected); }
+    std::string awaitPart(const std::string& part) { return output_.AwaitPart(part); }
     // The exit code, -1 when it did not exit normally.
     int wait();
     pid_t pid() const { return pid_; }

@@ -45,4 +45,12 @@ bool LineReader::Await(const std::string& expected)
     return false;
 }
 
+std::string LineReader::AwaitPart(const std::string& part)
+{
+    for (std::string l = Line(); !l.empty(); l = Line()) {
+        if (l.find(part) != std::string::npos) return l;
+    }
+    return {};
+}
+
 }  // namespace kqtest

@@ -17,6 +17,8 @@ public:
     std::string Line();
     // Reads lines until `expected` comes; false when the output ends first.
     bool Await(const std::string& expected);
+    // Reads lines until one holds `part` and gives it back; empty when the output ends first.
+    std::string AwaitPart(const std::string& part);
 
 private:
     int fd_ = -1;

@@ -1,5 +1,10 @@
 #include "Xvfb.h"
 
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <utility>
 
 namespace kqtest {
@@ -24,6 +29,43 @@ std::string FindWindow(const std::string& display, const std::string& title)
     ChildProcess search({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", title},
                         {"DISPLAY=" + display});
     return search.line();
+}
+
+namespace {
+
+// A window that is gone answers with an error, which only means it is not viewable.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+bool Viewable(Display* x, Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(x, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+}  // namespace
+
+bool AwaitViewable(const std::string& display, const std::string& window, bool viewable)
+{
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    XSetErrorHandler(IgnoreError);
+    const Window id = std::strtoul(window.c_str(), nullptr, 10);
+    // Notices asked for before the state is read: a change in between is not missed.
+    XSelectInput(x, id, StructureNotifyMask);
+    bool now = Viewable(x, id);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (now != viewable) {
+        if (XPending(x) == 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
+            pollfd p{ConnectionNumber(x), POLLIN, 0};
+            if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        }
+        XEvent event;
+        XNextEvent(x, &event);
+        if (event.type == MapNotify || event.type == UnmapNotify || event.type == DestroyNotify) now = Viewable(x, id);
+    }
+    XCloseDisplay(x);
+    return now == viewable;
 }
 
 int ShootWindow(const std::string& display, const std::string& title, const std::string& png)
