@@ -41,9 +41,16 @@ Platform::Platform(PlatformLog& log, PlatformPorts ports, const std::vector<Cann
       room_(ports.room, book_, log),
       jackpot_(ports.jackpot, log),
       hall_(ports.hall, book_, log, HallAddresses{room_.Port(), web_.Base()}),
-      exchangePort_(ports.exchange),
+      exchangeTraffic_(log, "exchange"),
+      exchange_(ports.exchange),
       tick_(tick),
-      clock_([this] { Clock(); }) {}
+      clock_([this] { Clock(); }) {
+    exchange_.Peer().Observe(&exchangeTraffic_);
+    // The poker window's login page, on the platform's web server.
+    kqexchange::LoginUrlScript script;
+    script.url = web_.Base() + PokerPagePath();
+    exchange_.SetLoginUrl(std::move(script));
+}
 
 Platform::~Platform() {
     {
@@ -55,7 +62,7 @@ Platform::~Platform() {
 }
 
 PlatformPorts Platform::Ports() const {
-    return PlatformPorts{hall_.Port(), room_.Port(), jackpot_.Port(), web_.Port(), exchangePort_};
+    return PlatformPorts{hall_.Port(), room_.Port(), jackpot_.Port(), web_.Port(), exchange_.Port()};
 }
 
 void Platform::Clock() {
@@ -72,7 +79,7 @@ bool Platform::WriteProductFiles(const std::filesystem::path& bin) const {
     const std::string web = web_.Base();
     std::string config = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n";
     config += "  <host ip=\"127.0.0.1\" port=\"" + std::to_string(hall_.Port()) + "\"/>\n";
-    config += "  <kardohost ip=\"127.0.0.1\" port=\"" + std::to_string(exchangePort_) + "\"/>\n";
+    config += "  <kardohost ip=\"127.0.0.1\" port=\"" + std::to_string(exchange_.Port()) + "\"/>\n";
     for (const std::string& name : WebPageNames()) {
         // The hall appends the notice's own value to its address.
         config += "  <" + name + " url=\"" + web + "/" + name + (name == "notice" ? "?s1=" : "") + "\"/>\n";

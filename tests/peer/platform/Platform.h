@@ -1,9 +1,10 @@
 #pragma once
-// The development platform on this machine: hall, room, jackpot and web services on loopback,
-// sharing one table of accounts, and the clock that sends the room's chat and the jackpot's
+// The development platform on this machine: hall, room, jackpot, exchange and web services on
+// loopback, the first three sharing one table of accounts, and the clock that sends the room's chat and the jackpot's
 // notifications. Writes the product's configuration for its ports.
 
 #include "AccountBook.h"
+#include "ExchangeService.h"
 #include "HallService.h"
 #include "JackpotService.h"
 #include "PlatformLog.h"
@@ -23,7 +24,7 @@ struct PlatformPorts {
     uint16_t room = 0;
     uint16_t jackpot = 0;
     uint16_t http = 0;
-    // The poker window's exchange service is to listen at base + 901 (20901); "kardohost" names it.
+    // The poker window's exchange service; "kardohost" names it.
     uint16_t exchange = 0;
 
     // From a base: hall +1, web +80, room +701, jackpot +801, exchange +901. Base 0: free ports.
@@ -60,7 +61,8 @@ private:
     PlatformRoom room_;
     JackpotService jackpot_;
     HallService hall_;
-    const uint16_t exchangePort_;
+    TrafficLog exchangeTraffic_;
+    kqexchange::ExchangeService exchange_;
     const std::chrono::milliseconds tick_;
     std::mutex mutex_;
     std::condition_variable stop_;

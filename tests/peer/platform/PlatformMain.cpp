@@ -61,7 +61,8 @@ std::filesystem::path OwnFolder() { return std::filesystem::canonical("/proc/sel
 void PrintStart(PlatformLog& log, const Platform& platform, const Options& options, const std::string& streamUrl) {
     const PlatformPorts ports = platform.Ports();
     log.Line("kq_platform: hall 127.0.0.1:" + std::to_string(ports.hall) + ", room " + std::to_string(ports.room) +
-             ", jackpot " + std::to_string(ports.jackpot) + ", web http://127.0.0.1:" + std::to_string(ports.http) +
+             ", jackpot " + std::to_string(ports.jackpot) + ", exchange " + std::to_string(ports.exchange) +
+             ", web http://127.0.0.1:" + std::to_string(ports.http) +
              ", stream " + (streamUrl.empty() ? std::string("none") : streamUrl));
     log.Line("kq_platform: product files written into " + options.product.string());
     for (const std::string& line : platform.AccountLines()) {

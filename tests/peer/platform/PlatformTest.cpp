@@ -14,6 +14,7 @@
 
 #include "kqprotocol/MessageIds.h"
 #include "KQPAVRoom.pb.h"
+#include "KQPExchangeClient.pb.h"
 #include "KQPHall2Client.pb.h"
 #include "KQPPrize2Client.pb.h"
 
@@ -308,6 +309,19 @@ TEST_F(PlatformTest, ConsoleCommandsReachEveryHallConnection) {
     EXPECT_TRUE(RunConsoleCommand(platform_.Hall(), "quit").quit);
 }
 
+TEST_F(PlatformTest, ThePokerWindowsExchangeNamesItsLoginPageOnTheWebServer) {
+    TestClient exchange(ports_.exchange);
+    KQPExchangeClient::KQExchangeLoginUrlReq request;
+    request.set_type(1);
+    request.set_username("ALICE");
+    request.set_password(PasswordDigest("alice123"));
+    const auto reply = Ask<KQPExchangeClient::KQExchangeLoginUrlAck>(exchange, 8, request);
+    EXPECT_EQ(reply.result(), 0);
+    const std::string web = "http://127.0.0.1:" + std::to_string(ports_.http);
+    ASSERT_EQ(reply.url().rfind(web, 0), 0u) << reply.url();
+    EXPECT_EQ(HttpGet(ports_.http, reply.url().substr(web.size())).substr(0, 16), "HTTP/1.1 200 OK|");
+}
+
 TEST_F(PlatformTest, ItWritesTheProductFilesForItsPortsAndATakenPortStopsIt) {
     ASSERT_TRUE(platform_.WriteProductFiles(folder_.Path() / "Bin"));
     tinyxml2::XMLDocument hallConfig;
@@ -325,7 +339,8 @@ TEST_F(PlatformTest, ItWritesTheProductFilesForItsPortsAndATakenPortStopsIt) {
         EXPECT_EQ(HttpGet(ports_.http, std::string("/") + name).substr(0, 16), "HTTP/1.1 200 OK|") << name;
     }
     EXPECT_EQ(host->NextSiblingElement("notice")->Attribute("url"), web + "notice?s1=");
-    EXPECT_NE(host->NextSiblingElement("kardohost"), nullptr);
+    ASSERT_NE(host->NextSiblingElement("kardohost"), nullptr);
+    EXPECT_EQ(host->NextSiblingElement("kardohost")->IntAttribute("port"), ports_.exchange);
     EXPECT_NE(host->NextSiblingElement("CompanyID")->Attribute("data"), nullptr);
 
     tinyxml2::XMLDocument maintain;

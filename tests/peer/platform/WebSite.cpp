@@ -28,6 +28,8 @@ const std::vector<std::string>& WebPageNames() {
     return names;
 }
 
+std::string PokerPagePath() { return "/poker"; }
+
 std::string LabelledPicture(int width, int height, unsigned colour, const std::string& label) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(surface);
@@ -52,6 +54,7 @@ WebSite::WebSite(uint16_t port, PlatformLog& log, const std::vector<std::string>
     for (const std::string& name : WebPageNames()) {
         http_.Page("/" + name, kqpeer::HttpResponse::Page(PageOf(name)));
     }
+    http_.Page(PokerPagePath(), kqpeer::HttpResponse::Page(PageOf("poker")));
     const std::vector<CannedAnchor> anchors = PlatformAnchors();
     for (size_t i = 0; i < kRecommendedAnchors; ++i) {
         http_.Page(RecommendedPicturePath(i), Png(LabelledPicture(192, 144, 0x305080 + 0x101000 * i, anchors[i].account)));

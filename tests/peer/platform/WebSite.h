@@ -1,6 +1,6 @@
 #pragma once
 // The platform's web server: a small page for each web address the hall and the room client
-// open, and the pictures of the anchors, avatars and families that the hall service names.
+// open and for the poker window's login, and the pictures of the anchors, avatars and families that the hall service names.
 
 #include "PlatformLog.h"
 
@@ -24,6 +24,9 @@ private:
 
 // The pages' names: each is served at "/<name>".
 const std::vector<std::string>& WebPageNames();
+
+// The poker window's login page, which the exchange service names.
+std::string PokerPagePath();
 
 // A PNG picture of the size, in a colour of its own, with the label on it.
 std::string LabelledPicture(int width, int height, unsigned colour, const std::string& label);
