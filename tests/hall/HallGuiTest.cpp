@@ -1,0 +1,195 @@
+// The hall program on a private X display, as a user meets it, against the scripted hall service:
+// refused as a second hall and under maintenance, the login dialog with its prompts, an input
+// error and a remembered account, the main window after a login, the lost-connection tip, the quit
+// dialog, and a new hall while the previous hall's room client still runs. The shots stay in the
+// build tree.
+#include "HallRig.h"
+
+#include "ChildProcess.h"
+#include "ScratchProduct.h"
+#include "Screenshot.h"
+#include "WrittenFile.h"
+#include "Xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kqtest::Screenshot;
+
+constexpr char kHallTitle[] = "^澜果游戏平台$";
+constexpr char kUserInfo[] = "product/Bin/Resources/userinfo.xml";
+constexpr char kRoomClientRecord[] = "room-client.txt";
+
+// The login dialog's status line, above the account field.
+constexpr int kStatusLeft = 50, kStatusTop = 155, kStatusRight = 303, kStatusBottom = 175;
+
+// Pixels unlike the rectangle's top-left one: drawn text or pictures over a flat fill.
+int Drawn(const Screenshot& shot, int left, int top, int right, int bottom) {
+    const uint32_t fill = shot.Pixel(left, top);
+    return (right - left) * (bottom - top) - shot.Count(fill, left, top, right, bottom);
+}
+
+class HallGui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(x_.Name().empty()) << "Xvfb did not start";
+        fs::create_directories(KQ_HALL_SHOTS);
+        ScriptHallService(peer_);
+        product_.Write("product/Bin/Resources/hallconfig.xml", HallConfigXml(peer_.Port()));
+        // The room client: the stub, which records its start and then stays, as a room would.
+        product_.Place(KQ_PROGRAM_STUB, "product/Bin/KQAVClient.exe");
+    }
+
+    std::unique_ptr<kqtest::ChildProcess> StartHall() {
+        return std::make_unique<kqtest::ChildProcess>(
+            std::vector<std::string>{(product_.Bin() / "KQClientHall.exe").string()},
+            std::vector<std::string>{"DISPLAY=" + x_.Name(), "GDK_BACKEND=x11",
+                                     "KQ_RUNTIME_DIR=" + product_.Runtime().string(),
+                                     "KQ_STUB_RECORD=" + (product_.Root() / kRoomClientRecord).string(),
+                                     "KQ_STUB_STAY_SECONDS=120"},
+            false);
+    }
+    int Click(const std::string& title, int x, int y) {
+        return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "mousemove", "--window",
+                              "%1", std::to_string(x), std::to_string(y), "click", "1"},
+                             x_.Name());
+    }
+    // A message box answered with its default button.
+    int Answer(const std::string& box) {
+        return kqtest::RunOn({"xdotool", "windowfocus", "--sync", box, "key", "Return"}, x_.Name());
+    }
+    Screenshot Shoot(const std::string& title, const std::string& name,
+                     const std::function<bool(const Screenshot&)>& done = [](const Screenshot&) { return true; }) {
+        return kqtest::ShootWindowUntil(x_.Name(), title, std::string(KQ_HALL_SHOTS) + "/" + name + ".png", done);
+    }
+    // Types the password (the account is typed first when given) and logs in; returns the main
+    // window once the login dialog has gone.
+    std::string LogIn(const std::string& account, const std::string& password) {
+        const std::string login = kqtest::FindWindow(x_.Name(), kHallTitle);
+        if (!account.empty()) {
+            EXPECT_EQ(0, Click(kHallTitle, 150, 188));
+            EXPECT_EQ(0, kqtest::RunOn({"xdotool", "type", "--delay", "30", account}, x_.Name()));
+        }
+        if (!password.empty()) {
+            EXPECT_EQ(0, Click(kHallTitle, 150, 225));
+            EXPECT_EQ(0, kqtest::RunOn({"xdotool", "type", "--delay", "30", password}, x_.Name()));
+        }
+        EXPECT_EQ(0, Click(kHallTitle, 173, 305));
+        EXPECT_TRUE(peer_.WaitFor(kPreviewReq)) << "the login sequence did not end";
+        EXPECT_TRUE(kqtest::AwaitViewable(x_.Name(), login, false));
+        return kqtest::FindWindow(x_.Name(), kHallTitle);
+    }
+
+    kqtest::XvfbDisplay x_{"1280x1024x24"};
+    kqpeer::FramePeer peer_;
+    kqtest::ScratchProduct product_{KQ_PRODUCT_BIN_NARROW};
+};
+
+TEST_F(HallGui, ASecondHallAndAMaintenanceNoticeAreRefusedWithTheirBoxes) {
+    auto first = StartHall();
+    const std::string login = kqtest::FindWindow(x_.Name(), kHallTitle);
+    ASSERT_NE("", login);
+    auto second = StartHall();  // finds the guard port taken
+    const std::string refused = kqtest::FindWindow(x_.Name(), "^Error$");
+    ASSERT_NE("", refused);
+    EXPECT_GT(Drawn(Shoot("^Error$", "second-hall"), 0, 0, 200, 60), 0);
+    ASSERT_EQ(0, Answer(refused));
+    EXPECT_EQ(0, second->wait());
+    // The first hall's login dialog closed by the user ends it with 0.
+    ASSERT_EQ(0, Click(kHallTitle, 326, 20));
+    EXPECT_EQ(0, first->wait());
+
+    product_.Write("product/Bin/Resources/maintain.xml",
+                   "<config><maintain start=\"true\" tips=\"服务器维护中,请稍后再来\"/></config>");
+    auto maintained = StartHall();
+    const std::string notice = kqtest::FindWindow(x_.Name(), "^维护公告$");
+    ASSERT_NE("", notice);
+    EXPECT_GT(Drawn(Shoot("^维护公告$", "maintenance"), 0, 0, 200, 60), 0);
+    ASSERT_EQ(0, Answer(notice));
+    EXPECT_EQ(0, maintained->wait());
+}
+
+TEST_F(HallGui, TheLoginPromptsAnInputErrorTheMainWindowAndTheLostConnectionTip) {
+    auto hall = StartHall();
+    ASSERT_NE("", kqtest::FindWindow(x_.Name(), kHallTitle));
+    const Screenshot prompts = Shoot(kHallTitle, "login-prompts");
+    EXPECT_EQ(346, prompts.Width());
+    const int bare = Drawn(prompts, kStatusLeft, kStatusTop, kStatusRight, kStatusBottom);
+
+    ASSERT_EQ(0, Click(kHallTitle, 173, 305));  // log in with both fields empty
+    const auto said = [bare](const Screenshot& shot) {
+        return Drawn(shot, kStatusLeft, kStatusTop, kStatusRight, kStatusBottom) > bare + 20;
+    };
+    EXPECT_TRUE(said(Shoot(kHallTitle, "login-empty-fields", said))) << "用户名和密码不能为空!";
+    EXPECT_FALSE(peer_.WaitFor(kLoginReq, 1, std::chrono::milliseconds(0)));
+
+    ASSERT_NE("", LogIn("alice", "alice123"));
+    const Screenshot main = Shoot(kHallTitle, "main-window");
+    EXPECT_EQ(1024, main.Width());
+    EXPECT_EQ(738, main.Height());
+
+    // The service drops the connection: the tip; closing it ends the hall with 0, the login saved.
+    peer_.WaitForConnection()->Close();
+    ASSERT_NE("", kqtest::FindWindow(x_.Name(), "^提示$"));
+    EXPECT_GT(Drawn(Shoot("^提示$", "lost-connection-tip"), 20, 100, 390, 190), 0);
+    ASSERT_EQ(0, Click("^提示$", 390, 20));
+    EXPECT_EQ(0, hall->wait());
+    const std::string saved = product_.Read(kUserInfo);
+    EXPECT_NE(std::string::npos, saved.find("<user id=\"ALICE\"")) << saved;
+}
+
+TEST_F(HallGui, ARememberedAccountAndTheQuitDialog) {
+    product_.Write(kUserInfo, "<config><user id=\"ALICE\" key=\"" + std::string(32, 'A') +
+                                  "\" auto=\"0\" remember=\"1\" bosskey=\"0\" nodlg=\"0\" isnew=\"1\"/></config>");
+    auto hall = StartHall();
+    ASSERT_NE("", kqtest::FindWindow(x_.Name(), kHallTitle));
+    // The remembered password stands as its placeholder, drawn as password characters.
+    EXPECT_EQ(346, Shoot(kHallTitle, "login-remembered").Width());
+    const std::string main = LogIn("", "");
+    ASSERT_NE("", main);
+    // The stored digest goes out in place of a typed password.
+    EXPECT_NE(std::string::npos, peer_.WaitFor(kLoginReq)->body.find(std::string(32, 'A')));
+
+    ASSERT_EQ(0, Click(kHallTitle, 1004, 20));  // the main window's close button
+    const std::string question = kqtest::FindWindow(x_.Name(), "^关闭提示$");
+    ASSERT_NE("", question);
+    EXPECT_EQ(332, Shoot("^关闭提示$", "quit-dialog").Width());
+    ASSERT_EQ(0, Click("^关闭提示$", 247, 278));  // cancel: the hall stays
+    EXPECT_TRUE(kqtest::AwaitViewable(x_.Name(), question, false));
+    EXPECT_TRUE(kqtest::AwaitViewable(x_.Name(), main, true));
+    ASSERT_EQ(0, Click(kHallTitle, 1004, 20));
+    ASSERT_EQ(0, Click("^关闭提示$", 92, 278));  // confirm, with quitting preselected
+    EXPECT_EQ(0, hall->wait());
+}
+
+TEST_F(HallGui, ANewHallStartsWhileThePreviousHallsRoomClientRuns) {
+    auto first = StartHall();
+    ASSERT_NE("", kqtest::FindWindow(x_.Name(), kHallTitle));
+    ASSERT_NE("", LogIn("alice", "alice123"));
+    ASSERT_EQ(0, Click(kHallTitle, 450, 20));  // the video button starts the room client (the stub)
+    ASSERT_TRUE(peer_.WaitFor(kRoomInfoReq));
+    // Its record is written once it runs; then the hall dies without a word.
+    const std::string record = kqtest::ReadWhenWritten(product_.Root() / kRoomClientRecord);
+    ASSERT_NE(std::string::npos, record.find("pid=")) << record;
+    const pid_t roomClient = std::stoi(record.substr(record.find("pid=") + 4));
+    kill(first->pid(), SIGKILL);
+    first->wait();
+
+    auto second = StartHall();
+    ASSERT_NE("", kqtest::FindWindow(x_.Name(), kHallTitle)) << "the room client kept the hall from starting";
+    Shoot(kHallTitle, "new-hall-beside-room-client");
+    ASSERT_EQ(0, Click(kHallTitle, 326, 20));
+    EXPECT_EQ(0, second->wait());
+    kill(roomClient, SIGKILL);
+}
+
+}  // namespace
