@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the room client against a canned room on this
-# machine: a scripted room service on loopback and a stand-in hall hand it its start-up block, and
-# the room plays a live test pattern (nginx-rtmp on loopback, fed by the ffmpeg command, with a
-# private sound server). Ends when the room window is closed, or at Ctrl+C; the stream's servers
-# end with it.
+# Installs what is missing, builds, and runs the product on this machine against the development
+# platform: kq_platform serves the hall, room, jackpot and web services on loopback with a live
+# test-pattern stream (nginx-rtmp fed by ffmpeg, with a private sound server), and starts the hall
+# KQClientHall.exe. Log in (for instance ALICE / alice123, or as a guest) and press the video
+# button: the room client opens the room. Ends when the hall ends, at "quit" typed into this
+# terminal, or at Ctrl+C; the platform's servers end with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -14,4 +15,4 @@ if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
   echo "demo: no display; run it from a desktop session, or under xvfb-run -a" >&2
   exit 1
 fi
-exec "$build/demo/kq_demo"
+exec "$build/demo/kq_platform" --run-hall "$@"
