@@ -76,11 +76,13 @@ TEST_P(DemoThroughTheHall, TheVideoButtonOpensTheRoomWithItsStreamAndClosingTheH
     product_.Place(KQ_PLATFORM_PROGRAM, "demo/kq_platform");
     // Remembered as typed in lower case, with the boss key on; the hall logs in as ALICE.
     const std::string remembered =
-        "<config><user id=\"alice\" key=\"\" auto=\"0\" remember=\"0\" bosskey=\"1\" nodlg=\"0\" isnew=\"1\"/></config>";
+        "<config><user id=\"alice\" key=\"\" auto=\"0\" remember=\"0\" bosskey=\"1\" nodlg=\"0\" "
+        "isnew=\"1\"/></config>";
     product_.Write("product/Bin/Resources/userinfo.xml", remembered);
-    kqtest::ChildProcess platform({(product_.Root() / "demo/kq_platform").string(), "--run-hall", "--base-port", "0", "--product",
-                                   product_.Bin().string()},
-                                  {"DISPLAY=" + x_.Name(), "GDK_BACKEND=x11", "KQ_RUNTIME_DIR=" + product_.Runtime().string()});
+    kqtest::ChildProcess platform(
+        {(product_.Root() / "demo/kq_platform").string(), "--run-hall", "--base-port", "0", "--product",
+         product_.Bin().string()},
+        {"DISPLAY=" + x_.Name(), "GDK_BACKEND=x11", "KQ_RUNTIME_DIR=" + product_.Runtime().string()});
     ASSERT_NE("", platform.awaitPart("kq_platform: hall started"));
 
     const std::string login = kqtest::FindWindow(x_.Name(), kHallTitle);
@@ -108,6 +110,8 @@ TEST_P(DemoThroughTheHall, TheVideoButtonOpensTheRoomWithItsStreamAndClosingTheH
     const Screenshot roomShot =
         kqtest::ShootWindowUntil(x_.Name(), roomTitle, Shot(std::string("room-") + visitor.name), ShowsRoom);
     EXPECT_TRUE(ShowsRoom(roomShot)) << "the room window does not show the room with its video";
+    // The hall, from under the room window.
+    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "windowraise", hall}, x_.Name()));
     const std::string hallPng = Shot(std::string("hall-") + visitor.name);
     ASSERT_EQ(0, kqtest::ShootWindow(x_.Name(), kHallTitle, hallPng));
     const Screenshot hallShot(hallPng);
@@ -123,7 +127,7 @@ TEST_P(DemoThroughTheHall, TheVideoButtonOpensTheRoomWithItsStreamAndClosingTheH
 
     // Closing the hall, and quitting in the question, ends the room client and then the platform:
     // none is left for the platform to end.
-    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "windowraise", hall}, x_.Name()));  // from under the room window
+    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "windowraise", hall}, x_.Name()));
     ASSERT_EQ(0, Click(kHallTitle, 1004, 20));
     ASSERT_EQ(0, Click(kQuitTitle, 92, 278));
     ASSERT_NE("", platform.awaitPart("kq_platform: the hall ended"));
