@@ -59,9 +59,10 @@ void KQInstallThreePage::FinishInstall()
     CreateProgramsShortcut(product, "KQUnInstall.exe", setup::kUninstallLinkName, m_hWnd);
     WriteUninstallEntry(product);
     SetProgress(1.0f);
-    ShowWindow(SW_HIDE);
     KQInstallFourPage& finish = Wizard().finish;
-    finish.ShowWindow(SW_SHOW);
+    // Read on this thread before the page shows: showing it hands the value to the window thread.
     finish.ReadCompanyId();
+    ShowWindow(SW_HIDE);
+    finish.ShowWindow(SW_SHOW);
     finish.SendInstallReport();
 }

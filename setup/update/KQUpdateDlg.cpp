@@ -69,9 +69,11 @@ HWND KQUpdateDlg::Create()
 {
     RegisterStandardControls();
     RegisterUpdateDialogTemplate();
-    hwnd_ = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(IDD_KQUPDATE_DIALOG), nullptr, DialogProc,
-                               reinterpret_cast<LPARAM>(this));
-    return hwnd_;
+    // The dialog procedure keeps the handle before the update thread starts; writing it again here
+    // would race with that thread.
+    const HWND hwnd = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(IDD_KQUPDATE_DIALOG), nullptr, DialogProc,
+                                         reinterpret_cast<LPARAM>(this));
+    return hwnd;
 }
 
 INT_PTR CALLBACK KQUpdateDlg::DialogProc(HWND hwnd, UINT msg, WPARAM, LPARAM lParam)

@@ -1,5 +1,6 @@
 // The Windows command-line rules, and child processes that see the exact line they were given.
 #include <fcntl.h>
+#include <gnu/libc-version.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -199,7 +200,8 @@ TEST(Module, FileNameIsTheProgramAndTruncatesAsWindows)
 
 TEST(Module, ALibraryHandleNamesTheLibrary)
 {
-    HMODULE libc = platform::ModuleOfAddress(reinterpret_cast<const void*>(&fopen));
+    // A function no sanitizer intercepts, so its address lies in libc itself.
+    HMODULE libc = platform::ModuleOfAddress(reinterpret_cast<const void*>(&gnu_get_libc_version));
     ASSERT_NE(libc, nullptr);
     EXPECT_EQ(GetModuleHandleW(L"libc.so.6"), libc);
     wchar_t path[MAX_PATH * 4];
