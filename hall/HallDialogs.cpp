@@ -46,13 +46,15 @@ const DialogTemplate kTip{L"提示", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0
 const DialogTemplate kChildPanel{L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 296, 128, L"MS Shell Dlg", 8, {}};
 const DialogTemplate kWebPage{L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 294, 127, L"MS Shell Dlg", 8, {}};
 
-const DialogTemplate kSettingsMenu{L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 82, 123, nullptr, 0, {}};
-const DialogTemplate kSystemSettings{L"系统设置", WS_POPUP | WS_SYSMENU, WS_EX_TOOLWINDOW, 0, 0, 338, 335, nullptr, 0,
+// Titles of pop-ups are never drawn (the skin paints them); they name the windows for the desktop.
+// A caption in the style gives the skin its close button.
+const DialogTemplate kSettingsMenu{L"设置", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 82, 123, nullptr, 0, {}};
+const DialogTemplate kSystemSettings{L"系统设置", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, 0, 0, 338, 335, nullptr, 0,
                                      {{WC_BUTTONW, L"", 256, BS_AUTOCHECKBOX | WS_VISIBLE, 0, 35, 123, 105, 24},
                                       {WC_BUTTONW, L"", 257, BS_AUTOCHECKBOX | WS_VISIBLE, 0, 35, 168, 150, 24},
                                       {WC_BUTTONW, L"", 258, BS_AUTOCHECKBOX | WS_VISIBLE, 0, 35, 286, 150, 24}}};
-const DialogTemplate kCardGame{L"澜果斗地主", WS_POPUP | WS_SYSMENU, 0, 0, 0, 600, 300, nullptr, 0, {}};
-const DialogTemplate kExchange{L"兑换游戏豆", WS_POPUP | WS_SYSMENU, 0, 0, 0, 419, 299, nullptr, 0,
+const DialogTemplate kCardGame{L"澜果斗地主", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 600, 300, nullptr, 0, {}};
+const DialogTemplate kExchange{L"兑换游戏豆", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 419, 299, nullptr, 0,
                                {{WC_EDITW, L"", 247,
                                  WS_BORDER | ES_MULTILINE | ES_WANTRETURN | ES_NUMBER | ES_AUTOHSCROLL | WS_VISIBLE |
                                      WS_TABSTOP,

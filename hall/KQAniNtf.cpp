@@ -53,7 +53,8 @@ void KQAniNtf::ParseUrl(const std::wstring& text) {
 void KQAniNtf::ShowText(const std::wstring& text) {
     button_.SetText(text.c_str(), 0, 0x000000);
     button_.ShowWindow(SW_SHOW);
-    ShowWindow(SW_SHOW);
+    // Over the panels it overlaps.
+    SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     state_.noticePopUp = 1;
 }
 

@@ -45,7 +45,7 @@ int HallWinMain(int show) {
     g_hallState.connected = 0;
     HallDownloadSink downloads;
     UrlFileDownload downloader(&downloads, std::wstring(self.folder) + L"Resources/");
-    downloader.Start(L"TmpFileHall\\");
+    downloader.Start(L"TmpFileHall/");
     HallPanelSet panels(g_hallState);
     const KQHallMainDlg::Environment environment{
         g_hallNet,

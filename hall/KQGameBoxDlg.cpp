@@ -21,17 +21,15 @@ void SetPictures(KQSkinButton& button, const wchar_t* normal, const wchar_t* hov
 
 // ---- the game box ----
 
-KQGameBoxDlg* KQGameBoxDlg::Open(HallGlobalState& state, HallPanelHost& host, HWND owner) {
+bool KQGameBoxDlg::Open() {
     RECT main{};
-    ::GetWindowRect(owner, &main);
-    auto* box = new KQGameBoxDlg(state, host, owner);
+    ::GetWindowRect(owner_, &main);
     const RECT place{main.left + 288, main.top + 50, main.left + 288 + 514, main.top + 50 + 177};
-    if (box->Create(owner, place, L"游戏盒", WS_POPUP | WS_BORDER | WS_SYSMENU, WS_EX_TOOLWINDOW) == nullptr) {
-        delete box;
-        return nullptr;
+    if (Create(owner_, place, L"游戏盒", WS_POPUP | WS_BORDER | WS_SYSMENU, WS_EX_TOOLWINDOW) == nullptr) {
+        return false;
     }
-    box->ShowWindow(SW_SHOW);
-    return box;
+    ShowWindow(SW_SHOW);
+    return true;
 }
 
 LRESULT KQGameBoxDlg::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
@@ -68,11 +66,10 @@ LRESULT KQGameBoxDlg::OnActivate(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
 LRESULT KQGameBoxDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     switch (LOWORD(wParam)) {
     case kPokerId: OnClickDZPoker(); break;
-    case kCardGameId: {
-        KQDoudizhuDlg cardGame(state_, host_);
-        cardGame.DoModal(owner_);
+    case kCardGameId:
+        ::PostMessageW(owner_, WM_COMMAND, kOpenCardGameCommand, 0);
+        PostMessage(WM_CLOSE);
         break;
-    }
     default: handled = FALSE; break;
     }
     return 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The game box under the main window's game button: the poker button starts the poker window,
-// the card-game button opens the card-game dialog. Made anew for each press; it closes itself when
-// another window becomes active and deletes itself when its window is gone.
+// the card-game button opens the card-game dialog. Made anew for each press (the main window keeps
+// the last one); it closes itself when another window becomes active.
 
 #include "skin/SkinButton.h"
 #include "skin/SkinDialog.h"
@@ -12,13 +12,18 @@
 struct HallGlobalState;
 class HallPanelHost;
 
+// The command with which the box asks its owner (the main window) to run the card-game dialog:
+// run from the box's own handler, the modal dialog would outlive the box it deactivates.
+inline constexpr int kOpenCardGameCommand = 8;
+
 class KQGameBoxDlg : public CWindowImpl<KQGameBoxDlg> {
 public:
     DECLARE_WND_CLASS(L"KQGameBoxDlg")
     enum ControlId { kPokerId = 0, kCardGameId = 1 };
 
-    // Opens a new box at (owner's left + 288, top + 50), 514 x 177; null when it cannot be made.
-    static KQGameBoxDlg* Open(HallGlobalState& state, HallPanelHost& host, HWND owner);
+    KQGameBoxDlg(HallGlobalState& state, HallPanelHost& host, HWND owner) : state_(state), host_(host), owner_(owner) {}
+    // Opens the box at (owner's left + 288, top + 50), 514 x 177; false when it cannot be made.
+    bool Open();
 
     BEGIN_MSG_MAP(KQGameBoxDlg)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
@@ -27,10 +32,7 @@ public:
     MESSAGE_HANDLER(WM_COMMAND, OnCommand)
     END_MSG_MAP()
 
-    void OnFinalMessage(HWND) override { delete this; }
-
 private:
-    KQGameBoxDlg(HallGlobalState& state, HallPanelHost& host, HWND owner) : state_(state), host_(host), owner_(owner) {}
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnActivate(UINT, WPARAM, LPARAM, BOOL&);

@@ -308,6 +308,9 @@ void KQHallMainDlg::SaveAccounts() {
 
 LRESULT KQHallMainDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;  // the frame lets its back buffer go too
+    if (gameBox_ != nullptr && gameBox_->IsWindow()) {
+        gameBox_->DestroyWindow();
+    }
     KillTimer(kDrainTimer);
     if (env_.downloads != nullptr) {
         env_.downloads->SetTarget(nullptr);
@@ -392,9 +395,14 @@ LRESULT KQHallMainDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     switch (LOWORD(wParam)) {
     case 0: ToggleSettingsMenu(); break;
     case 1: OnVideoButton(); break;
-    case 2: KQGameBoxDlg::Open(state_, *this, m_hWnd); break;
+    case 2: OpenGameBox(); break;
     case 3: OnBtnKQWebBrowser(); break;
     case 7: OnServiceGrid(); break;
+    case kOpenCardGameCommand: {
+        KQDoudizhuDlg cardGame(state_, *this);
+        cardGame.DoModal(m_hWnd);
+        break;
+    }
     default: handled = FALSE; break;
     }
     return 0;
@@ -412,6 +420,17 @@ void KQHallMainDlg::ToggleSettingsMenu() {
     POINT cursor{};
     GetCursorPos(&cursor);
     ::SetWindowPos(menu, nullptr, cursor.x - 90, cursor.y, 82, 123, SWP_NOZORDER | SWP_SHOWWINDOW);
+}
+
+// Each press makes a new box; the previous one goes first.
+void KQHallMainDlg::OpenGameBox() {
+    if (gameBox_ != nullptr && gameBox_->IsWindow()) {
+        gameBox_->DestroyWindow();
+    }
+    gameBox_ = std::make_unique<KQGameBoxDlg>(state_, *this, m_hWnd);
+    if (!gameBox_->Open()) {
+        gameBox_.reset();
+    }
 }
 
 void KQHallMainDlg::OnVideoButton() {

@@ -25,6 +25,7 @@ struct HallGlobalState;
 class UrlFileDownload;
 class HallDownloadSink;
 class KQLoginDlg;
+class KQGameBoxDlg;
 
 // The main window's private messages.
 inline constexpr UINT WM_HALL_DOWNLOAD_DONE = 1326;
@@ -136,6 +137,7 @@ private:
     void OnBtnKQWebBrowser();
     void OnServiceGrid();
     void ToggleSettingsMenu();
+    void OpenGameBox();
     void OnLostConnection();
     void doHallForceOffLine(int reason);
     void EndAbruptly(int loggedInBefore);
@@ -173,6 +175,7 @@ private:
     KQSkinButtonSudoku serviceGrid_;
     HWND panels_[static_cast<int>(HallPanel::Count)] = {};
     std::unique_ptr<KQLoginDlg> login_;
+    std::unique_ptr<KQGameBoxDlg> gameBox_;  // the last box opened
     int setUpDone_ = 0;
     int gameRequest_ = 0;
     int hidden_ = 0;

@@ -98,7 +98,16 @@ def label(draw, box, text, fill):
         y += size + 1
 
 
+def draw_outline(name, width, height):
+    """A frame drawn over another picture: its border only, the middle left clear."""
+    image = Image.new("RGBA", (width, height), (0, 0, 0, 0))
+    ImageDraw.Draw(image).rectangle((0, 0, width - 1, height - 1), outline=colour_of(name) + (255,), width=3)
+    return image
+
+
 def draw_picture(name, width, height, frames):
+    if "_frame_" in name and name.startswith("Other"):
+        return draw_outline(name, width, height)
     base = colour_of(name)
     image = Image.new("RGBA", (width * frames, height), base + (255,))
     draw = ImageDraw.Draw(image)

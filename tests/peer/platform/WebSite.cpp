@@ -19,6 +19,34 @@ std::string PageOf(const std::string& name) {
            " page.</p></body></html>";
 }
 
+// Escapes what a query may carry into a page.
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// What a page may ask of the hall's browser: three full-width rows, 30 pixels each.
+std::string NewWindowPage(const std::string& base) {
+    const std::string row = "display:block;height:30px;margin:0;font-size:20px;";
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>links</title></head>"
+           "<body style=\"margin:0;background:#ffffff\">"
+           "<a id=\"blank\" style=\"" + row + "background:#00ff00\" target=\"_blank\" href=\"" + base +
+           "/item?from=link\">a link to a new window</a>"
+           "<div id=\"script\" style=\"" + row + "background:#0000ff\" onclick=\"window.open('" + base +
+           "/ranklist?from=script')\">a script opening a window</div>"
+           "<a id=\"file\" style=\"" + row + "background:#ff0000\" target=\"_blank\" "
+           "href=\"file:///etc/hostname\">a link to a file</a></body></html>";
+}
+
 }  // namespace
 
 const std::vector<std::string>& WebPageNames() {
@@ -55,6 +83,11 @@ WebSite::WebSite(uint16_t port, PlatformLog& log, const std::vector<std::string>
         http_.Page("/" + name, kqpeer::HttpResponse::Page(PageOf(name)));
     }
     http_.Page(PokerPagePath(), kqpeer::HttpResponse::Page(PageOf("poker")));
+    // The notice page shows what its query brought.
+    http_.On("/notice", [](const kqpeer::HttpRequest& request) {
+        return kqpeer::HttpResponse::Page(PageOf("notice " + Escaped(request.query)));
+    });
+    http_.Page(kNewWindowPagePath, kqpeer::HttpResponse::Page(NewWindowPage(http_.Url(""))));
     const std::vector<CannedAnchor> anchors = PlatformAnchors();
     for (size_t i = 0; i < kRecommendedAnchors; ++i) {
         http_.Page(RecommendedPicturePath(i), Png(LabelledPicture(192, 144, 0x305080 + 0x101000 * i, anchors[i].account)));
@@ -65,6 +98,8 @@ WebSite::WebSite(uint16_t port, PlatformLog& log, const std::vector<std::string>
     for (const std::string& account : accounts) {
         http_.Page(AvatarPath(account), Png(LabelledPicture(100, 100, 0x408040, account)));
     }
+    // One avatar that is no picture, as a broken upload would be.
+    http_.Page(AvatarPath(kNoPictureAvatarAccount), Png(PageOf("no picture")));
     for (const CannedFamily& family : PlatformFamilies()) {
         http_.Page(FamilyPicturePath(family.id), Png(LabelledPicture(100, 100, 0x604080, "family " + std::to_string(family.id))));
     }

@@ -16,11 +16,18 @@ public:
     WebSite(uint16_t port, PlatformLog& log, const std::vector<std::string>& accounts);
 
     uint16_t Port() const { return http_.Port(); }
+    const kqpeer::HttpPeer& Http() const { return http_; }
     std::string Base() const { return http_.Url(""); }
 
 private:
     kqpeer::HttpPeer http_;
 };
+
+// A page with a link to a new window, a script opening one and a link to a file, one above the
+// other, 30 pixels each.
+inline constexpr char kNewWindowPagePath[] = "/test/newwindow";
+// The account whose avatar is served as a page, not a picture.
+inline constexpr char kNoPictureAvatarAccount[] = "BOB";
 
 // The pages' names: each is served at "/<name>".
 const std::vector<std::string>& WebPageNames();

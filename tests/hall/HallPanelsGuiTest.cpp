@@ -1,0 +1,326 @@
+// The real hall against the development platform under Xvfb: entered as a guest, its panels
+// filled from the platform, its dialogs opened by clicks, each shot into the build's
+// "hall-panel-shots" folder.
+#include "Lineup.h"
+#include "WebSite.h"
+
+#include "common/Utilities.h"
+
+#include "ChildProcess.h"
+#include "TempFolder.h"
+#include "Xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using kqtest::ChildProcess;
+using kqtest::RunOn;
+using kqtest::Screenshot;
+
+namespace {
+
+constexpr char kMainTitle[] = "^澜果游戏平台$";
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A scratch product: the hall's program copied (it finds its folder by its own path), the rest
+// linked, but for the files the platform and the hall write.
+void MakeProduct(const fs::path& bin) {
+    const fs::path source = KQ_PRODUCT_BIN;
+    fs::create_directories(bin / "Resources");
+    for (const auto& entry : fs::directory_iterator(source)) {
+        const fs::path name = entry.path().filename();
+        if (name == "Resources") {
+            for (const auto& resource : fs::directory_iterator(entry.path())) {
+                const fs::path file = resource.path().filename();
+                if (file != "hallconfig.xml" && file != "userinfo.xml" && file != "maintain.xml" &&
+                    file != "TmpFileHall") {
+                    fs::create_symlink(resource.path(), bin / "Resources" / file);
+                }
+            }
+        } else if (name == "KQClientHall.exe") {
+            fs::copy_file(entry.path(), bin / name);
+        } else if (name != "config.xml") {
+            fs::create_symlink(entry.path(), bin / name);
+        }
+    }
+}
+
+class HallPanelsGui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(xvfb_.Name().empty()) << "Xvfb did not start";
+        fs::create_directories(kShots);
+        bin_ = folder_.Path() / "Bin";
+        MakeProduct(bin_);
+        const fs::path path = folder_.Path() / "path";
+        fs::create_directories(path);
+        // The default browser: notes what it is asked to open.
+        std::ofstream(path / "xdg-open") << "#!/bin/sh\necho \"$@\" >> '" << (folder_.Path() / "opened.txt").string()
+                                         << "'\n";
+        fs::permissions(path / "xdg-open", fs::perms::owner_all);
+        fs::create_directories(folder_.Path() / "run");
+        fs::permissions(folder_.Path() / "run", fs::perms::owner_all);
+        environment_ = {"DISPLAY=" + xvfb_.Name(), "GDK_BACKEND=x11",
+                        "PATH=" + path.string() + ":" + std::getenv("PATH"),
+                        "KQ_RUNTIME_DIR=" + (folder_.Path() / "run").string(),
+                        "KQ_LOG_FOLDER=" + folder_.Narrow(),
+                        "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1",
+                        "GTK_IM_MODULE=gtk-im-context-simple"};
+    }
+
+    void TearDown() override {
+        hall_.reset();
+        if (console_ >= 0) {
+            close(console_);
+        }
+        platform_.reset();
+    }
+
+    // The platform with its console on a pipe of the test; the hall started by the test once the
+    // platform has written its files (so that a test may change them first).
+    void StartPlatform() {
+        const fs::path fifo = folder_.Path() / "console";
+        ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+        platform_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"sh", "-c",
+                                     "exec '" KQ_PLATFORM "' --base-port 0 --no-stream --product '" + bin_.string() +
+                                         "' < '" + fifo.string() + "'"},
+            environment_);
+        console_ = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(console_, 0);
+        for (std::string line = platform_->line(); !line.empty(); line = platform_->line()) {
+            const size_t web = line.find("web http://127.0.0.1:");
+            if (web != std::string::npos) {
+                web_ = line.substr(web + 4, line.find(',', web) - web - 4);
+            }
+            if (line.find("kq_platform: ready") != std::string::npos) {
+                break;
+            }
+        }
+        ASSERT_FALSE(web_.empty());
+    }
+
+    void StartHall() { hall_ = std::make_unique<ChildProcess>(std::vector<std::string>{(bin_ / "KQClientHall.exe").string()}, environment_, false); }
+
+    // Enters as a guest once connected.
+    void EnterAsGuest() {
+        StartHall();
+        const std::string login = Window(kMainTitle);
+        ASSERT_FALSE(login.empty());
+        // Connected, and the pages made with the main window before the dialog.
+        ASSERT_TRUE(AwaitAll({"hall#0 connected", "GET /item ", "GET /ranklist "}));
+        Click(login, 50 + 66, 360 + 22);
+    }
+
+    void Console(const std::string& command) {
+        const std::string line = command + "\n";
+        ASSERT_EQ(static_cast<ssize_t>(line.size()), write(console_, line.data(), line.size()));
+    }
+
+    // Reads the platform's lines until each text was in one; every line read is kept.
+    bool AwaitAll(std::set<std::string> texts) {
+        std::erase_if(texts, [&](const std::string& text) { return Seen(text); });
+        while (!texts.empty()) {
+            const std::string line = platform_->line();
+            if (line.empty()) {
+                std::string lines;
+                for (const std::string& line : seen_) {
+                    lines += line.substr(0, 160) + "\n";
+                }
+                for (const std::string& missing : texts) {
+                    ADD_FAILURE() << "the platform never showed " << missing;
+                }
+                ADD_FAILURE() << "platform:\n" << lines << "hall.log:\n" << HallLog();
+                return false;
+            }
+            seen_.push_back(line);
+            std::erase_if(texts, [&](const std::string& text) { return line.find(text) != std::string::npos; });
+        }
+        return true;
+    }
+    bool Seen(const std::string& text) const {
+        return std::any_of(seen_.begin(), seen_.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+
+    std::string Window(const std::string& title) { return kqtest::FindWindow(xvfb_.Name(), title); }
+    bool Visible(const std::string& title) {
+        return RunOn({"xdotool", "search", "--onlyvisible", "--name", title}, xvfb_.Name()) == 0;
+    }
+    // Until the window with that title is visible (or not); bounded.
+    bool AwaitVisible(const std::string& title, bool visible) {
+        for (int i = 0; i < 100; ++i) {
+            if (Visible(title) == visible) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // X offers no event for another client's map
+        }
+        return false;
+    }
+    void Click(const std::string& window, int x, int y) {
+        ASSERT_EQ(0, RunOn({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"},
+                           xvfb_.Name()));
+    }
+    void Key(const std::string& keys) { ASSERT_EQ(0, RunOn({"xdotool", "key", keys}, xvfb_.Name())); }
+    Screenshot Shoot(const std::string& title, const std::string& name,
+                     const std::function<bool(const Screenshot&)>& done = [](const Screenshot&) { return true; }) {
+        return kqtest::ShootWindowUntil(xvfb_.Name(), title, (fs::path(kShots) / (name + ".png")).string(), done);
+    }
+    std::string HallLog() const {
+        const std::string raw = ReadFile(folder_.Path() / "hall.log");
+        std::wstring text;
+        for (size_t i = 2; i + 1 < raw.size(); i += 2) {
+            text += static_cast<wchar_t>(static_cast<unsigned char>(raw[i]) | static_cast<unsigned char>(raw[i + 1]) << 8);
+        }
+        std::string utf8;
+        WideToUtf8(text, &utf8);
+        return utf8;
+    }
+    // Waits (bounded) until the file holds a line.
+    std::string AwaitOpened() {
+        for (int i = 0; i < 100; ++i) {
+            const std::string opened = ReadFile(folder_.Path() / "opened.txt");
+            if (!opened.empty()) {
+                return opened;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the browser stand-in is a process of its own
+        }
+        return {};
+    }
+
+    static constexpr char kShots[] = KQ_HALL_SHOTS;
+    kqtest::XvfbDisplay xvfb_{"1280x1024x24"};
+    TempFolder folder_;
+    fs::path bin_;
+    std::vector<std::string> environment_;
+    std::unique_ptr<ChildProcess> platform_;
+    std::unique_ptr<ChildProcess> hall_;
+    int console_ = -1;
+    std::string web_;
+    std::vector<std::string> seen_;
+};
+
+// Main window places: tile 0, the featured strip, the avatar, the buttons.
+struct Point {
+    int x, y;
+};
+constexpr Point kTile0{428, 344};
+constexpr Point kStrip{428, 46};
+
+TEST_F(HallPanelsGui, AGuestsHallShowsItsPanelsAndOpensItsDialogs) {
+    StartPlatform();
+    EnterAsGuest();
+    ASSERT_TRUE(AwaitAll({"GET /ie ", "GET " + RecommendedPicturePath(7), "GET " + PreviewPicturePath(4)}));
+    const std::string main = Window(kMainTitle);
+    ASSERT_FALSE(main.empty());
+    Screenshot shot = Shoot(kMainTitle, "main", [](const Screenshot& s) {
+        return kqtest::Near(s.Pixel(kTile0.x + 100, kTile0.y + 30), 0x305080, 8) &&
+               kqtest::Near(s.Pixel(kStrip.x + 200, kStrip.y + 30), 0x804030, 8);
+    });
+    EXPECT_TRUE(kqtest::Near(shot.Pixel(kTile0.x + 100, kTile0.y + 30), 0x305080, 8)) << "tile 0's picture";
+    EXPECT_TRUE(kqtest::Near(shot.Pixel(kTile0.x + 198 * 2 + 100, kTile0.y + 149 + 30), 0x305080 + 0x101000 * 5, 8))
+        << "tile 5's picture";
+    EXPECT_TRUE(kqtest::Near(shot.Pixel(kStrip.x + 200, kStrip.y + 30), 0x804030, 8)) << "the featured picture";
+
+    // A broadcast with an address: the strip with its side part.
+    const uint32_t beforeNotice = shot.Pixel(240, 90);
+    Console("broadcast 60 HELLO PLAYERS " + web_ + "/help");
+    shot = Shoot(kMainTitle, "broadcast", [&](const Screenshot& s) { return s.Pixel(240, 90) != beforeNotice; });
+    EXPECT_NE(beforeNotice, shot.Pixel(240, 90)) << "the notice strip shows";
+
+    // The hover frame of a tile.
+    const uint32_t normalFrame = shot.Pixel(kTile0.x + 4, kTile0.y + 72);
+    ASSERT_EQ(0, RunOn({"xdotool", "mousemove", "--window", main, std::to_string(kTile0.x + 96), std::to_string(kTile0.y + 72)},
+                       xvfb_.Name()));
+    shot = Shoot(kMainTitle, "tile-hover", [&](const Screenshot& s) { return s.Pixel(kTile0.x + 4, kTile0.y + 72) != normalFrame; });
+    EXPECT_NE(normalFrame, shot.Pixel(kTile0.x + 4, kTile0.y + 72));
+
+    // The settings drop-down, then the system settings from it.
+    Click(main, 1024 - 70 + 14, 11);
+    ASSERT_TRUE(AwaitVisible("^设置$", true));
+    Shoot("^设置$", "settings-menu");
+    const std::string menu = Window("^设置$");
+    Click(menu, 41, 41 + 20);
+    const std::string system = Window("^系统设置$");
+    ASSERT_FALSE(system.empty());
+    Click(system, 35 + 75, 286 + 12);  // the boss key on
+    Shoot("^系统设置$", "system-settings");
+    Click(system, 338 - 32, 25);
+    EXPECT_TRUE(AwaitVisible("^系统设置$", false));
+
+    // The exchange dialog from the personal info; cancelled.
+    Click(main, 1 + 200 + 48, 40 + 105 + 12);
+    const std::string exchange = Window("^兑换游戏豆$");
+    ASSERT_FALSE(exchange.empty());
+    Shoot("^兑换游戏豆$", "exchange");
+    Click(exchange, 224 + 62, 244 + 18);
+    EXPECT_TRUE(AwaitVisible("^兑换游戏豆$", false));
+
+    // The game box, then the card-game dialog from it; the boss key hides and shows it.
+    Click(main, 556, 20);
+    const std::string box = Window("^游戏盒$");
+    ASSERT_FALSE(box.empty());
+    Shoot("^游戏盒$", "game-box");
+    Click(box, 210, 90);
+    const std::string cardGame = Window("^澜果斗地主$");
+    ASSERT_FALSE(cardGame.empty());
+    EXPECT_TRUE(AwaitVisible("^游戏盒$", false)) << "the box closes";
+    Shoot("^澜果斗地主$", "card-game");
+    Key("alt+q");
+    EXPECT_TRUE(AwaitVisible("^澜果斗地主$", false));
+    EXPECT_TRUE(AwaitVisible(kMainTitle, false));
+    Key("alt+q");
+    EXPECT_TRUE(AwaitVisible("^澜果斗地主$", true));
+    EXPECT_TRUE(AwaitVisible(kMainTitle, true));
+    // Shown again under the main window (no window manager raises it): raised to be clicked.
+    ASSERT_EQ(0, RunOn({"xdotool", "windowraise", cardGame}, xvfb_.Name()));
+    Click(cardGame, 600 - 32, 25);  // its close button
+    EXPECT_TRUE(AwaitVisible("^澜果斗地主$", false));
+
+}
+
+TEST_F(HallPanelsGui, ALinksNewWindowGoesToTheBrowserAndAScriptsOrAFilesOpensNothing) {
+    StartPlatform();
+    // The notice page shows the platform's new-window page instead.
+    const fs::path config = bin_ / "Resources" / "hallconfig.xml";
+    std::string xml = ReadFile(config);
+    const size_t ie = xml.find("/ie\"");
+    ASSERT_NE(std::string::npos, ie);
+    xml.replace(ie, 3, kNewWindowPagePath);
+    std::ofstream(config) << xml;
+    EnterAsGuest();
+    ASSERT_TRUE(AwaitAll({std::string("GET ") + kNewWindowPagePath, "GET " + PreviewPicturePath(4)}));
+    const std::string main = Window(kMainTitle);
+    ASSERT_FALSE(main.empty());
+    // The page shows its three rows at the bottom of the window.
+    Shoot(kMainTitle, "new-window-page",
+          [](const Screenshot& s) { return kqtest::Near(s.Pixel(424 + 300, 643 + 15), 0x00FF00, 8); });
+
+    Click(main, 424 + 300, 643 + 15);
+    EXPECT_EQ(web_ + "/item?from=link\n", AwaitOpened());
+    Click(main, 424 + 300, 643 + 45);
+    Click(main, 424 + 300, 643 + 75);
+    Console("help");  // its answer comes after every request the clicks could have made
+    ASSERT_TRUE(AwaitAll({"commands: broadcast"}));
+    EXPECT_EQ(web_ + "/item?from=link\n", ReadFile(folder_.Path() / "opened.txt")) << "nothing else was opened";
+    EXPECT_FALSE(Seen("from=link")) << "the page stayed where it was";
+    EXPECT_FALSE(Seen("from=script"));
+}
+
+}  // namespace
