@@ -11,6 +11,7 @@
 #include "core/worker/RoomWorker.h"
 #include "core/app/UserSettings.h"
 #include "core/net/WndNetClient.h"
+#include "games/MiniGames.h"
 
 #include "Fakes.h"
 #include "RecordingPanel.h"
@@ -25,6 +26,7 @@ public:
         net.SetReplyTimeout(5000);
         session.RegisterNotifications(notifications);
         session.RegisterCommands(commands);
+        games.Register(commands, notifications);
         state.roomServerAddress = L"127.0.0.1";
         // No test starts a browser; a test of the web links puts its own recorder here.
         session.Links().SetOpener([](const std::wstring&) {});
@@ -66,6 +68,7 @@ public:
     RoomNetHandlers handlers{queue, panel, [this] { ++jackpotErrors; }};
     WndNetClient net;
     RoomSession session{state, panel, net, &handlers, pictures, media};
+    MiniGames games{state, panel, net, pictures, session};
     TempFolder folder;
     UserSettings settings{folder.Wide(), L"KQAVClient"};
     CommandDispatch commands;
