@@ -15,6 +15,7 @@ namespace games {
 // Every quit or leave button: the room's destroy-game request; the panel changes nothing.
 void PostGameQuit(Kite2DWindows* from);
 
+void PostBody(Kite2DWindows* from, uint32_t code, const std::string& body);
 // Posts a command with its message; nothing when the message does not serialise (false).
 template <typename Message>
 bool PostMessage(Kite2DWindows* from, uint32_t code, const Message& message) {
@@ -23,7 +24,6 @@ bool PostMessage(Kite2DWindows* from, uint32_t code, const Message& message) {
     PostBody(from, code, body);
     return true;
 }
-void PostBody(Kite2DWindows* from, uint32_t code, const std::string& body);
 
 // The root panel above a panel, or null outside the room window.
 AVClientMainDlg* RootOf(Kite2DWindows* panel);
