@@ -59,7 +59,9 @@ void PanelGameBattery::SetLevel(int level, int64_t amount) {
     m_amount->SetText(FormatMoney(amount));
     m_amount->ShowWindow(level != kBars);
     m_amountBg->ShowWindow(level != kBars);
+    // The full battery's glow lies over the bars: it shows with the full tip only.
     m_fullTip->ShowWindow(level == kBars);
+    m_highlight->ShowWindow(level == kBars);
     for (int i = 0; i < kBars; ++i) {
         m_tops[i]->ShowWindow(i < level);
         m_fills[i]->ShowWindow(i < level);

@@ -168,7 +168,8 @@ LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             OnGetMinMaxInfo();
             return DefWindowProcW(hwnd_, message, wParam, lParam);
         case WM_SETCURSOR:
-            tree.Delivery_SetCursor();
+            // A window that draws a pointer of its own (the whack-a-mole hammer) asks for none.
+            SetCursor(tree.Delivery_SetCursor() == -1 ? nullptr : LoadCursorW(nullptr, IDC_ARROW));
             return 1;
         case WM_LBUTTONDOWN:
             tree.Delivery_LButtonDown(PointOf(lParam));
