@@ -19,10 +19,11 @@ public:
     // The room at a table whose game of `gameType` runs.
     explicit GamePanelRig(int gameType, int ownTable = 0) { root->ShowRoom(ownTable, 0, 1, gameType); }
 
-    // A left click in the middle of the window, as the pointer gives it.
+    // A left click on the window, as the pointer gives it: in its middle, a third from its top
+    // (the root's car-list button lies over the lowest rows of the game panels).
     void Click(Kite2DWindows* window) {
         const Kite2DRect& r = window->GetWindowRect();
-        const Kite2DPoint point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        const Kite2DPoint point((r.left + r.right) / 2, r.top + (r.bottom - r.top) / 3);
         root->Delivery_MouseMove(point);
         root->Delivery_LButtonDown(point);
         root->Delivery_LButtonUp(point);

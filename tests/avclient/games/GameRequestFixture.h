@@ -29,10 +29,10 @@ protected:
     // Posts `code` and, once the worker has taken it, a start of the odd/even dice answered with
     // a refusal: once that is sent, the first command is wholly handled.
     void PostAndSettle(uint32_t code, const std::string& body) {
-        rig_.queue.PostCommand(code, body);
-        Replies(kqid::KQDSStartReq, {ResultOnly(kqid::KQDSStartAck, 99)});
-        rig_.queue.PostCommand(PanelCommand::GameDSStart, "");
         const size_t sent = Bodies(kqid::KQDSStartReq).size();
+        Replies(kqid::KQDSStartReq, {ResultOnly(kqid::KQDSStartAck, 99)});
+        rig_.queue.PostCommand(code, body);
+        rig_.queue.PostCommand(PanelCommand::GameDSStart, "");
         ASSERT_TRUE(peer_.WaitFor(kqid::KQDSStartReq, sent + 1).has_value());
     }
 

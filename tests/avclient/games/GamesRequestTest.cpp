@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using kqpeer::OutFrame;
@@ -166,8 +168,9 @@ TEST_F(GamesRequestTest, FingerGuessStartAndFingerAndTheStartNoticeFetchesTheAva
     Push({OutFrame::Make(id::KQFingerGuessStartNtf, notice.SerializeAsString())});
     ASSERT_TRUE(rig_.panel.WaitFor("SetGameCQStart"));
     EXPECT_EQ("{{甲,http://127.0.0.1/a1.png,1},{乙,,0}},0", rig_.panel.ArgsOf("SetGameCQStart").at(0));
-    ASSERT_TRUE(rig_.pictures.log.WaitForCount(1));
-    EXPECT_EQ((std::vector<std::string>{"3 甲 http://127.0.0.1/a1.png"}), rig_.pictures.log.Entries());
+    const auto tasks = rig_.pictures.log.Entries();
+    EXPECT_EQ(1, std::count_if(tasks.begin(), tasks.end(), [](const std::string& t) { return t.rfind("3 ", 0) == 0; }));
+    EXPECT_EQ("3 甲 http://127.0.0.1/a1.png", tasks.back());
 }
 
 TEST_F(GamesRequestTest, WhackAMoleSignUpChargesAndTheGuestGetsTheReminderOnly) {
@@ -302,13 +305,14 @@ struct Refusal {
     std::string body;
     uint32_t request;
     std::string log;
+    std::string reply;  // empty: a reply of the result alone
 };
 
 class GameRefusals : public GamesRequestTest, public testing::WithParamInterface<Refusal> {};
 
 TEST_P(GameRefusals, LogTheirOwnLineTaggedAndChangeNoPanel) {
     const Refusal& r = GetParam();
-    Replies(r.request, {ResultOnly(ReplyIdOfRequest(r.request), 6)});
+    Replies(r.request, {r.reply.empty() ? ResultOnly(ReplyIdOfRequest(r.request), 6) : r.reply});
     EnterAs(Role::Anchor);
     PostAndSettle(r.code, r.body);
     ASSERT_EQ(1u, Bodies(r.request).size());
@@ -324,20 +328,36 @@ PtInner::GameGBListReq FingerGuessList() {
     return list;
 }
 
+std::string RefusedReceiverList() {
+    KQAVRProtocol::KQAVRoomGetDispatchListAck reply;
+    reply.set_result(6);
+    reply.set_total_coins(0);
+    return reply.SerializeAsString();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Games, GameRefusals,
     testing::Values(
         Refusal{"NinePointsStart", PanelCommand::GameYJDStart, "", id::KQ9PointStartReq,
-                "KQAVClientDlg::GameYJD_StartReq:"},
-        Refusal{"NinePointsStartText", PanelCommand::GameYJDStart, "", id::KQ9PointStartReq, "开始游戏失败 Ret:[6]"},
-        Refusal{"WhackAMoleStart", PanelCommand::GopherbashStart, "", id::KQDishuStartReq, "开始游戏失败 Ret:6"},
-        Refusal{"WhackAMoleSignUp", PanelCommand::GopherbashSignUp, "", id::KQDishuSignupReq, "报名失败 Ret:6"},
-        Refusal{"GiftAccumulationStop", PanelCommand::GameFullStop, "", id::KQGiftAccuStopReq, "停止游戏失败 Ret:6"},
+                "KQAVClientDlg::GameYJD_StartReq:", ""},
+        Refusal{"NinePointsStartText", PanelCommand::GameYJDStart, "", id::KQ9PointStartReq, "开始游戏失败 Ret:[6]", ""},
+        Refusal{"WhackAMoleStart", PanelCommand::GopherbashStart, "", id::KQDishuStartReq, "开始游戏失败 Ret:6", ""},
+        Refusal{"WhackAMoleSignUp", PanelCommand::GopherbashSignUp, "", id::KQDishuSignupReq, "报名失败 Ret:6", ""},
+        Refusal{"GiftAccumulationStop", PanelCommand::GameFullStop, "", id::KQGiftAccuStopReq, "停止游戏失败 Ret:6", ""},
         Refusal{"CoinToolList", PanelCommand::GiveCoinsList, FingerGuessList().SerializeAsString(),
-                id::KQAVRoomGetDispatchListReq, "KQAVClientDlg::GameGB_Start"},
+                id::KQAVRoomGetDispatchListReq, "KQAVClientDlg::GameGB_Start", RefusedReceiverList()},
         Refusal{"CoinToolListText", PanelCommand::GiveCoinsList, FingerGuessList().SerializeAsString(),
-                id::KQAVRoomGetDispatchListReq, "返回应答失败 ErrorCode:[6]"}),
+                id::KQAVRoomGetDispatchListReq, "返回应答失败 ErrorCode:[6]", RefusedReceiverList()}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+TEST_F(GamesRequestTest, AReceptionistsRoomViewCarriesTheCoinToolFlag) {
+    EnterAs(Role::Receptionist);
+    KQAVRProtocol::KQAVRoomCreateGameNtf created;
+    created.set_gametype(5);
+    Push({OutFrame::Make(id::KQAVRoomCreateGameNtf, created.SerializeAsString())});
+    ASSERT_TRUE(rig_.panel.WaitFor("ShowGameCQ"));
+    EXPECT_EQ((std::vector<std::string>{"ShowRoom(1,1,1,5)", "ShowGameCQ(1)"}), CallsOf({"ShowRoom", "ShowGameCQ"}));
+}
 
 TEST_F(GamesRequestTest, WhatNoGameOwnsPassesAllSixAndChangesNothing) {
     EnterAs(Role::Anchor);

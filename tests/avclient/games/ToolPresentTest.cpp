@@ -3,6 +3,7 @@
 #include "GamePanelRig.h"
 
 #include "games/ToolPresent.h"
+#include "ui/PanelVideo.h"
 
 #include "PtInner.pb.h"
 
@@ -94,6 +95,19 @@ TEST_F(ToolPresentTest, AnEmptyListStillOffersGiveAndFinishAndClosingEmptiesItWi
     EXPECT_EQ(0, tool->Receivers()->List().GetItemCount());
     EXPECT_EQ(-1, tool->GameType());
     EXPECT_TRUE(rig.TakePosted().empty());
+}
+
+TEST(ToolPresentEntry, TheGameBoxOpensTheToolForAReceptionistAndTheHelpForAnAnchor) {
+    GamePanelRig rig{0};
+    rig.root->ShowRoom(1, 1, 0, 0);  // a receptionist at the own table
+    rig.root->Video()->OnAppBoxChoice(8001);
+    EXPECT_TRUE(rig.root->CoinTool()->IsShowWindow());
+    EXPECT_FALSE(rig.root->Panels().helpToolPresent->IsShowWindow());
+    rig.root->CoinTool()->ShowWindow(0);
+    rig.root->ShowRoom(1, 0, 0, 0);  // an anchor
+    rig.root->Video()->OnAppBoxChoice(8001);
+    EXPECT_FALSE(rig.root->CoinTool()->IsShowWindow());
+    EXPECT_TRUE(rig.root->Panels().helpToolPresent->IsShowWindow());
 }
 
 }  // namespace
