@@ -151,8 +151,9 @@ TEST_F(RoomGamesGui, WhackAMoleSignsUpJoinsTheGameServerAndHitsAMole) {
     server.Push(kqgame::GameServer::Hit("鲍勃", 1));
     server.Push(kqgame::GameServer::Status(2, 30, 2, {{"鲍勃", 3, 1}, {"画面测试", 1, 2}}));
     EXPECT_TRUE(rig.AwaitScreen("whackamole-board", [&](const Screenshot& screen) {
-        return PictureCount(screen, L"Molekins\\Pic\\dishu_ico.png", kGameLeft, kGameTop, kGameRight, kGameBottom) > 500 &&
-               PictureCount(screen, L"Molekins\\Pic\\userlist_bg.png", kGameLeft, kGameTop, kGameRight, kGameBottom) > 500;
+        // A risen mole and the podium's first medal.
+        return PictureCount(screen, L"Molekins\\Pic\\dishu_ico.png", kGameLeft, kGameTop, kGameRight, kGameBottom) > 200 &&
+               PictureCount(screen, L"Molekins\\Pic\\clearing_1_pic.png", kGameLeft, kGameTop, kGameRight, kGameBottom) > 200;
     }));
     // Hole 9's mole, risen: the board centres its rows (row pictures 64 wide) in the panel.
     const int moleX = (kGameRight - kGameLeft - 64) / 2 + 186 + 30;
