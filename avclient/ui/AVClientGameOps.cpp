@@ -1,27 +1,229 @@
-// Root operations: mini-games and jackpot. The game and jackpot panels join later; showing a game
-// shows its place, and the jackpot's own percent text is kept here.
+// Root operations: mini-games and jackpot. Each game operation passes its values to one game
+// panel under the render lock; the jackpot's own percent text is kept here.
 #include "ui/AVClientMainDlg.h"
 
 #include "chat/PanelChatMsg.h"
+#include "games/GamePopups.h"
+#include "games/PanelGameCQ.h"
+#include "games/PanelGameDS.h"
+#include "games/PanelGameFull.h"
+#include "games/PanelGameGopherbash.h"
+#include "games/PanelGameYJD.h"
+#include "games/ToolPresent.h"
 #include "ui/RoomState.h"
 
-void AVClientMainDlg::ShowGamePanel(Kite2DWindows* panel) {
+#include "common/LogWriter.h"
+#include "common/Utilities.h"
+
+void AVClientMainDlg::CreateGamePanels() {
+    m_gameDS = m_children.Add<PanelGameDS>(this, false);
+    m_gameYJD = m_children.Add<PanelGameYJD>(this, false);
+    m_gameGopherbash = m_children.Add<PanelGameGopherbash>(this, false);
+    m_gameFull = m_children.Add<PanelGameFull>(this, false);
+    m_stand.gameDS = m_gameDS;
+    m_stand.gameYJD = m_gameYJD;
+    m_stand.gameGopherbash = m_gameGopherbash;
+    m_stand.gameFull = m_gameFull;
+}
+
+void AVClientMainDlg::CreateCoinTool() {
+    m_toolPresent = m_children.Add<ToolPresent>(this, false);
+    m_stand.toolPresent = m_toolPresent;
+}
+
+void AVClientMainDlg::CreateGameHelps() {
+    Stands& s = m_stand;
+    s.helpDS = m_children.Add<PanelGameDSHelp>(this, false);
+    s.helpYJD = m_children.Add<PanelGameYJDHelp>(this, false);
+    s.helpGopherbash = m_children.Add<PanelGameGopherbashHelp>(this, false);
+    s.helpFull = m_children.Add<PanelGameFullHelp>(this, false);
+    s.helpCQ = m_children.Add<PanelGameCQHelp>(this, false);
+    s.helpToolPresent = m_children.Add<ToolPresentHelp>(this, false);
+}
+
+void AVClientMainDlg::ShowGamePanel(Kite2DWindows* panel, const std::function<void()>& setUp) {
     Locked([&] {
         panel->AllChildShow(0);
+        setUp();
         panel->ShowWindow(1);
     });
 }
 
-void AVClientMainDlg::ShowGameDS(int) { ShowGamePanel(m_stand.gameDS); }
-void AVClientMainDlg::ShowGameYJD(int) { ShowGamePanel(m_stand.gameYJD); }
-void AVClientMainDlg::ShowGameCQ(int) { ShowGamePanel(m_stand.gameCQ); }
-void AVClientMainDlg::ShowGameGopherbash(int) { ShowGamePanel(m_stand.gameGopherbash); }
-void AVClientMainDlg::ShowGameFull(int) { ShowGamePanel(m_stand.gameFull); }
-void AVClientMainDlg::ClearGameFullRules() { Locked([] {}); }
-void AVClientMainDlg::AddGameFullRule(int, int64_t, const std::wstring&) { Locked([] {}); }
-void AVClientMainDlg::SetGameCQAvatar(const std::wstring&, const std::wstring&) { Locked([] {}); }
-void AVClientMainDlg::SetGameCQPlayer(const std::string&, const std::string&) { Locked([] {}); }
-void AVClientMainDlg::AddToolPresentPlayer(int, const std::string&) { Locked([] {}); }
+// Odd/even dice.
+
+void AVClientMainDlg::ShowGameDS(int anchorView) {
+    ShowGamePanel(m_gameDS, [&] {
+        m_gameDS->ResetBets();
+        m_gameDS->InitView(anchorView);
+    });
+}
+
+void AVClientMainDlg::SetGameDSStart(int left, int fullBet, int side, int stake, int anchorView) {
+    Locked([&] { m_gameDS->ShowBetStart(left, fullBet, side, stake, anchorView); });
+}
+
+void AVClientMainDlg::SetGameDSStatus(int status, int oddPlayers, int oddSum, int evenPlayers, int evenSum, int left) {
+    Locked([&] { m_gameDS->UpdateStatus(status, oddPlayers, oddSum, evenPlayers, evenSum, left); });
+}
+
+void AVClientMainDlg::SetGameDSBet(int side, int stake) { Locked([&] { m_gameDS->ShowMyBet(side, stake); }); }
+
+void AVClientMainDlg::SetGameDSResult(int die1, int die2, int anchorView) {
+    Locked([&] { m_gameDS->ShowResult(die1, die2, anchorView); });
+}
+
+void AVClientMainDlg::EnableGameDSStart(int enable) { Locked([&] { m_gameDS->EnableStartButton(enable); }); }
+void AVClientMainDlg::EnableGameDSQuit(int enable) { Locked([&] { m_gameDS->EnableQuitButton(enable); }); }
+
+// Nine points.
+
+void AVClientMainDlg::ShowGameYJD(int anchorView) {
+    ShowGamePanel(m_gameYJD, [&] {
+        m_gameYJD->ResetBets();
+        m_gameYJD->ShowBetControls(anchorView, 1);
+    });
+}
+
+void AVClientMainDlg::SetGameYJDStart(int left, int limit, const std::vector<NinePointStake>& stakes, int anchorView) {
+    Locked([&] { m_gameYJD->ShowBetStart(left, limit, stakes, anchorView); });
+}
+
+void AVClientMainDlg::SetGameYJDBet(int stack, int stake, int betLeft) {
+    Locked([&] { m_gameYJD->SetMyBet(stack, stake, betLeft); });
+}
+
+void AVClientMainDlg::SetGameYJDStatus(int status, const std::vector<NinePointStackBets>& bets, int left) {
+    Locked([&] { m_gameYJD->ChangeGameStatus(status, bets, left); });
+}
+
+void AVClientMainDlg::SetGameYJDResult(const NinePointResult& result, int anchorView) {
+    Locked([&] { m_gameYJD->ShowResult(result, anchorView); });
+}
+
+void AVClientMainDlg::EnableGameYJDStart(int enable) { Locked([&] { m_gameYJD->EnableStartButton(enable); }); }
+void AVClientMainDlg::EnableGameYJDQuit(int enable) { Locked([&] { m_gameYJD->EnableQuitButton(enable); }); }
+
+// Finger guessing.
+
+void AVClientMainDlg::ShowGameCQ(int anchorView) {
+    ShowGamePanel(m_gameCQ, [&] { m_gameCQ->InitView(anchorView); });
+}
+
+void AVClientMainDlg::SetGameCQAvatar(const std::wstring& nickname, const std::wstring& file) {
+    Locked([&] { m_gameCQ->SetPlayerAvatar(file, nickname); });
+}
+
+void AVClientMainDlg::SetGameCQPlayer(const std::string& account, const std::string& nickname) {
+    Locked([&] { m_gameCQ->SetSelectedPlayer(account, nickname); });
+}
+
+void AVClientMainDlg::SetGameCQStart(const FingerGuessStart& start, int anchorView) {
+    Locked([&] { m_gameCQ->ShowStart(start, anchorView); });
+}
+
+void AVClientMainDlg::SetGameCQStatus(int status, int left, int gameNo) {
+    Locked([&] { m_gameCQ->UpdateStatus(status, left, gameNo); });
+}
+
+void AVClientMainDlg::SetGameCQResult(const FingerGuessResult& result, int anchorView) {
+    Locked([&] { m_gameCQ->ShowResult(result, anchorView); });
+}
+
+// Whack-a-mole.
+
+void AVClientMainDlg::ShowGameGopherbash(int anchorView) {
+    ShowGamePanel(m_gameGopherbash, [&] { m_gameGopherbash->InitView(anchorView); });
+}
+
+void AVClientMainDlg::ShowGopherbashAnchorButtons(int show, int enable) {
+    Locked([&] { m_gameGopherbash->ShowStartControls(show, enable); });
+}
+
+void AVClientMainDlg::ShowGopherbashQuitButton(int show, int enable) {
+    Locked([&] { m_gameGopherbash->ShowQuitButton(show, enable); });
+}
+
+void AVClientMainDlg::ShowGopherbashSignUpButton(int show) {
+    Locked([&] { m_gameGopherbash->ShowSignUpButton(show); });
+}
+
+void AVClientMainDlg::ShowGopherbashCancelButton(int show) {
+    Locked([&] { m_gameGopherbash->ShowCancelSignUpButton(show); });
+}
+
+void AVClientMainDlg::SetGopherbashSignUpCount(int count) {
+    Locked([&] { m_gameGopherbash->SetSignUpCount(count); });
+}
+
+void AVClientMainDlg::SetGopherbashRule(const std::vector<GopherbashPrizeRule>& rules) {
+    Locked([&] { m_gameGopherbash->SetRuleList(rules); });
+}
+
+void AVClientMainDlg::EnterGopherbashGame(const std::string& address, int port, int sessionId,
+                                          const std::string& tableSeq) {
+    std::string account;
+    std::string nickname;
+    Locked([&] {
+        m_gopherbash.Create(GetKite2DEV());
+        m_gameGopherbash->AllChildShow(0);
+        m_gameGopherbash->AttachGame(&m_gopherbash);
+        account = g_RoomState.selfAccount;
+        WideToUtf8(g_RoomState.selfNickName, &nickname);
+    });
+    // Outside the lock: joining the game server may take its while, and the window paints on.
+    WriteLogLine(L"进入地鼠游戏");
+    if (m_gopherbash.EnterGame(address.c_str(), port, account.c_str(), nickname.c_str(), sessionId,
+                               tableSeq.c_str())) {
+        WriteLogLine(L"进入地鼠游戏成功");
+    } else {
+        WriteLogLine(L"进入地鼠游戏失败");
+    }
+}
+
+void AVClientMainDlg::ExitGopherbashGame(const std::vector<GopherbashResult>& results) {
+    Locked([&] {
+        m_gameGopherbash->ShowGameResult(results);
+        m_gopherbash.Destroy();
+    });
+}
+
+// Gift accumulation.
+
+void AVClientMainDlg::ShowGameFull(int anchorView) {
+    ShowGamePanel(m_gameFull, [&] { m_gameFull->InitView(anchorView); });
+}
+
+void AVClientMainDlg::ClearGameFullRules() { Locked([&] { m_gameFull->ClearRules(); }); }
+
+void AVClientMainDlg::AddGameFullRule(int ruleId, int64_t accumulateCount, const std::wstring& action) {
+    Locked([&] { m_gameFull->AddRule(ruleId, accumulateCount, action); });
+}
+
+void AVClientMainDlg::SetGameFullStart(int anchorView, int64_t target, const std::wstring& show) {
+    Locked([&] { m_gameFull->ShowStart(anchorView, target, show); });
+}
+
+void AVClientMainDlg::SetGameFullStatus(int anchorView, int status, int64_t current, int64_t target) {
+    Locked([&] { m_gameFull->UpdateStatus(anchorView, status, current, target); });
+}
+
+// The coin-giving tool.
+
+void AVClientMainDlg::AddToolPresentPlayer(int id, const std::string& nickname) {
+    Locked([&] { m_toolPresent->SetSelectedPlayer(nickname, static_cast<uint32_t>(id)); });
+}
+
+void AVClientMainDlg::StartToolPresent(const std::vector<GiveCoinsReceiver>& receivers) {
+    Locked([&] { m_toolPresent->FillReceiverList(receivers); });
+}
+
+void AVClientMainDlg::ClearToolPresent() { Locked([&] { m_toolPresent->ResetGame(); }); }
+
+void AVClientMainDlg::AddChatCoinGiven(const std::wstring& nickname, int gameType, int coins) {
+    Locked([&] { m_chat->AddFingerGuessWinNtf(nickname, gameType, coins); });
+}
+
+// Jackpot.
 
 void AVClientMainDlg::SetHandselProgress(int contributionRate, int) {
     Locked([&] { m_handselPercent->SetText((std::to_wstring(contributionRate) + L"%").c_str()); });

@@ -1,6 +1,7 @@
 #include "ui/AVClientMainDlg.h"
 
 #include "chat/PanelChatMsg.h"
+#include "games/PanelGameCQ.h"
 #include "ui/AniMotoring.h"
 #include "ui/AniRendering.h"
 #include "ui/AniSonDice.h"
@@ -47,10 +48,7 @@ int AVClientMainDlg::OnCreate() {
     g_RoomState.coinAnimationMs = 0;
     g_RoomState.tableNoticePending = 0;
     m_titleBar.Create(this);
-    m_stand.gameDS = StandIn();
-    m_stand.gameYJD = StandIn();
-    m_stand.gameGopherbash = StandIn();
-    m_stand.gameFull = StandIn();
+    CreateGamePanels();
     CreatePanels();
     m_chat->CreatePopups(this);
     m_loadingPicture->ShowWindow(1);
@@ -65,7 +63,8 @@ void AVClientMainDlg::CreatePanels() {
     OwnedChildren& c = m_children;
     Stands& s = m_stand;
     s.gifts = StandIn(true);
-    s.gameCQ = StandIn();
+    m_gameCQ = c.Add<PanelGameCQ>(this, false);
+    s.gameCQ = m_gameCQ;
     m_video = c.Add<PanelVideo>(this, true);
     s.handselProgress = StandIn();
     m_handselDetail = c.Button(this, L"CJ\\progress_detail_btn.png", L"CJ\\progress_detail_btn_hover.png",
@@ -80,10 +79,11 @@ void AVClientMainDlg::CreatePanels() {
     s.players = StandIn();
     for (int bank : {1, 0})
         for (int i = 0; i < kRedPacketBank; ++i) s.redPackets[bank][i] = c.Add<Kite2DButton>(this, false);
-    for (Kite2DWindows** p : {&s.toolPresent, &s.helpPK, &s.helpDS, &s.helpYJD, &s.helpGopherbash, &s.helpFull,
-                              &s.helpCQ, &s.helpToolPresent, &s.redPacketHelp, &s.redPacketSetting,
-                              &s.handselGrabState, &s.handselHelp, &s.handselNotice, &s.handselMyAward,
-                              &s.handselResult, &s.payment, &s.paySeatRemind})
+    CreateCoinTool();
+    s.helpPK = StandIn();
+    CreateGameHelps();
+    for (Kite2DWindows** p : {&s.redPacketHelp, &s.redPacketSetting, &s.handselGrabState, &s.handselHelp,
+                              &s.handselNotice, &s.handselMyAward, &s.handselResult, &s.payment, &s.paySeatRemind})
         *p = StandIn();
     m_aniRendering = c.Add<AniRendering>(this, false);
     m_dice = c.Add<AniSonDice>(this, false);

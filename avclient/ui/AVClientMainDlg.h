@@ -11,8 +11,10 @@
 #include "ui/PanelTitleBar.h"
 
 #include "ui/RootPanel.h"
+#include "gopherbash/GopherbashAPI.h"
 #include "kite2d/Kite2DDialog.h"
 
+#include <functional>
 #include <memory>
 
 class AniMotoring;
@@ -24,6 +26,12 @@ class NetConnectRetry;
 class NetDisconnect;
 class NoticePopDlg;
 class PanelChatMsg;
+class PanelGameCQ;
+class PanelGameDS;
+class PanelGameFull;
+class PanelGameGopherbash;
+class PanelGameYJD;
+class ToolPresent;
 class PanelVideo;
 class RegisterGuestHelp;
 class SelectSkin;
@@ -106,6 +114,13 @@ public:
     PanelTitleBar& TitleBar() { return m_titleBar; }
     PanelVideo* Video() const { return m_video; }
     PanelChatMsg* Chat() const { return m_chat; }
+    PanelGameDS* GameDS() const { return m_gameDS; }
+    PanelGameYJD* GameYJD() const { return m_gameYJD; }
+    PanelGameFull* GameFull() const { return m_gameFull; }
+    PanelGameCQ* GameCQ() const { return m_gameCQ; }
+    PanelGameGopherbash* GameGopherbash() const { return m_gameGopherbash; }
+    ToolPresent* CoinTool() const { return m_toolPresent; }
+    GopherbashAPI& Gopherbash() { return m_gopherbash; }
     AniRendering* Animations() const { return m_aniRendering; }
     AniSonDice* Dice() const { return m_dice; }
     AniMotoring* CarEntry() const { return m_motoring; }
@@ -283,9 +298,37 @@ public:
     void ShowGameYJD(int anchorView) override;
     void ClearGameFullRules() override;
     void AddGameFullRule(int ruleId, int64_t accumulateCount, const std::wstring& action) override;
-    void SetGameCQAvatar(const std::wstring& address, const std::wstring& file) override;
+    void SetGameCQAvatar(const std::wstring& nickname, const std::wstring& file) override;
     void SetGameCQPlayer(const std::string& account, const std::string& nickname) override;
     void AddToolPresentPlayer(int id, const std::string& nickname) override;
+    void StartToolPresent(const std::vector<GiveCoinsReceiver>& receivers) override;
+    void ClearToolPresent() override;
+    void AddChatCoinGiven(const std::wstring& nickname, int gameType, int coins) override;
+    void SetGameDSStart(int left, int fullBet, int side, int stake, int anchorView) override;
+    void SetGameDSStatus(int status, int oddPlayers, int oddSum, int evenPlayers, int evenSum, int left) override;
+    void SetGameDSBet(int side, int stake) override;
+    void SetGameDSResult(int die1, int die2, int anchorView) override;
+    void EnableGameDSStart(int enable) override;
+    void EnableGameDSQuit(int enable) override;
+    void SetGameYJDStart(int left, int limit, const std::vector<NinePointStake>& stakes, int anchorView) override;
+    void SetGameYJDBet(int stack, int stake, int betLeft) override;
+    void SetGameYJDStatus(int status, const std::vector<NinePointStackBets>& bets, int left) override;
+    void SetGameYJDResult(const NinePointResult& result, int anchorView) override;
+    void EnableGameYJDStart(int enable) override;
+    void EnableGameYJDQuit(int enable) override;
+    void SetGameFullStart(int anchorView, int64_t target, const std::wstring& show) override;
+    void SetGameFullStatus(int anchorView, int status, int64_t current, int64_t target) override;
+    void SetGameCQStart(const FingerGuessStart& start, int anchorView) override;
+    void SetGameCQStatus(int status, int left, int gameNo) override;
+    void SetGameCQResult(const FingerGuessResult& result, int anchorView) override;
+    void ShowGopherbashAnchorButtons(int show, int enable) override;
+    void ShowGopherbashQuitButton(int show, int enable) override;
+    void ShowGopherbashSignUpButton(int show) override;
+    void ShowGopherbashCancelButton(int show) override;
+    void SetGopherbashSignUpCount(int count) override;
+    void SetGopherbashRule(const std::vector<GopherbashPrizeRule>& rules) override;
+    void EnterGopherbashGame(const std::string& address, int port, int sessionId, const std::string& tableSeq) override;
+    void ExitGopherbashGame(const std::vector<GopherbashResult>& results) override;
     void SetHandselProgress(int contributionRate, int returnsPrizeRate) override;
     void ShowHandselWinning(const std::wstring& nickname, int type, int coins, int timestamp) override;
     void ShowHandselResult(const std::wstring& nickname, int type, int coins, int first) override;
@@ -312,14 +355,26 @@ private:
     void CreateLatePanels();
     void PlaceVideoArea(const Kite2DRect& video);
     void QueueLevelUp(const std::wstring& nickname, int level, int kind);
-    void ShowGamePanel(Kite2DWindows* panel);
+    // Shows a game panel: its children hidden, then set up by `setUp`.
+    void ShowGamePanel(Kite2DWindows* panel, const std::function<void()>& setUp);
+    void CreateGamePanels();
+    void CreateGameHelps();
+    void CreateCoinTool();
     void OnCoinTimer();
     void OnTickTimer();
 
+    // The whack-a-mole plug-in's game, hosted by its panel; outlives the panels that reach it.
+    GopherbashAPI m_gopherbash;
     PanelTitleBar m_titleBar;
     Stands m_stand;
     PanelVideo* m_video = nullptr;
     PanelChatMsg* m_chat = nullptr;
+    PanelGameDS* m_gameDS = nullptr;
+    PanelGameYJD* m_gameYJD = nullptr;
+    PanelGameGopherbash* m_gameGopherbash = nullptr;
+    PanelGameFull* m_gameFull = nullptr;
+    PanelGameCQ* m_gameCQ = nullptr;
+    ToolPresent* m_toolPresent = nullptr;
     Kite2DButton* m_handselDetail = nullptr;
     Kite2DStatic* m_handselPercent = nullptr;
     Kite2DStatic* m_loadingPicture = nullptr;

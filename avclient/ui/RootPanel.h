@@ -4,8 +4,11 @@
 // returns; callers hold no lock of their own. Called from the worker, the jackpot receive thread,
 // the media thread and the window thread.
 
+#include "games/GameRecords.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class MessageDispatch;
 
@@ -205,9 +208,40 @@ public:
     virtual void ShowGameYJD(int anchorView) = 0;
     virtual void ClearGameFullRules() = 0;
     virtual void AddGameFullRule(int ruleId, int64_t accumulateCount, const std::wstring& action) = 0;
-    virtual void SetGameCQAvatar(const std::wstring& address, const std::wstring& file) = 0;
+    virtual void SetGameCQAvatar(const std::wstring& nickname, const std::wstring& file) = 0;
     virtual void SetGameCQPlayer(const std::string& account, const std::string& nickname) = 0;
     virtual void AddToolPresentPlayer(int id, const std::string& nickname) = 0;
+    virtual void StartToolPresent(const std::vector<GiveCoinsReceiver>& receivers) = 0;
+    virtual void ClearToolPresent() = 0;
+    virtual void AddChatCoinGiven(const std::wstring& nickname, int gameType, int coins) = 0;
+    virtual void SetGameDSStart(int left, int fullBet, int side, int stake, int anchorView) = 0;
+    virtual void SetGameDSStatus(int status, int oddPlayers, int oddSum, int evenPlayers, int evenSum, int left) = 0;
+    virtual void SetGameDSBet(int side, int stake) = 0;
+    virtual void SetGameDSResult(int die1, int die2, int anchorView) = 0;
+    virtual void EnableGameDSStart(int enable) = 0;
+    virtual void EnableGameDSQuit(int enable) = 0;
+    virtual void SetGameYJDStart(int left, int limit, const std::vector<NinePointStake>& stakes, int anchorView) = 0;
+    virtual void SetGameYJDBet(int stack, int stake, int betLeft) = 0;
+    virtual void SetGameYJDStatus(int status, const std::vector<NinePointStackBets>& bets, int left) = 0;
+    virtual void SetGameYJDResult(const NinePointResult& result, int anchorView) = 0;
+    virtual void EnableGameYJDStart(int enable) = 0;
+    virtual void EnableGameYJDQuit(int enable) = 0;
+    virtual void SetGameFullStart(int anchorView, int64_t target, const std::wstring& show) = 0;
+    virtual void SetGameFullStatus(int anchorView, int status, int64_t current, int64_t target) = 0;
+    virtual void SetGameCQStart(const FingerGuessStart& start, int anchorView) = 0;
+    virtual void SetGameCQStatus(int status, int left, int gameNo) = 0;
+    virtual void SetGameCQResult(const FingerGuessResult& result, int anchorView) = 0;
+    virtual void ShowGopherbashAnchorButtons(int show, int enable) = 0;
+    virtual void ShowGopherbashQuitButton(int show, int enable) = 0;
+    virtual void ShowGopherbashSignUpButton(int show) = 0;
+    virtual void ShowGopherbashCancelButton(int show) = 0;
+    virtual void SetGopherbashSignUpCount(int count) = 0;
+    virtual void SetGopherbashRule(const std::vector<GopherbashPrizeRule>& rules) = 0;
+    // Attaches the game's board under the lock, then joins the game server outside it: the
+    // worker may wait here while the window goes on painting.
+    virtual void EnterGopherbashGame(const std::string& address, int port, int sessionId,
+                                     const std::string& tableSeq) = 0;
+    virtual void ExitGopherbashGame(const std::vector<GopherbashResult>& results) = 0;
 
     // Jackpot.
     virtual void SetHandselProgress(int contributionRate, int returnsPrizeRate) = 0;

@@ -23,7 +23,7 @@ bool WorksAtATable(const ClientState& state) { return state.userType == 1 || sta
 void RoomSession::SwitchToTable(const std::string& anchorAccount) {
     media_.StopVideoRecv();
     Room_TableEnterReq(anchorAccount);
-    panel_.ShowRoom(0, 0, state_.gameRunning, state_.gameType);
+    panel_.ShowRoom(0, ReceptionistFlag(state_), state_.gameRunning, state_.gameType);
     if (state_.gameRunning) {
         ShowGamePanel(0);
     }

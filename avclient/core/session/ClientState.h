@@ -108,5 +108,8 @@ struct ClientState {
     std::vector<DispatchReceiver> dispatchList;
 };
 
+// The room view's coin-giving flag: a receptionist pays the games' winners out.
+inline int ReceptionistFlag(const ClientState& state) { return state.userType == 2 ? 1 : 0; }
+
 // The process's one record, built before main and never destroyed while the program runs.
 extern ClientState g_clientState;

@@ -237,7 +237,7 @@ int RoomSession::Redirect(const std::string& anchorAccount, const std::string& a
         return 0;
     }
     Room_TableEnterReq(anchorAccount);
-    panel_.ShowRoom(0, 0, state_.gameRunning, state_.gameType);
+    panel_.ShowRoom(0, ReceptionistFlag(state_), state_.gameRunning, state_.gameType);
     if (state_.gameRunning) {
         ShowGamePanel(0);
     }
@@ -259,7 +259,7 @@ int RoomSession::Room_EnterRetry() {
         if (exchange_.LastLost() != 0) {
             return 0;
         }
-        panel_.ShowRoom(1, 0, state_.gameRunning, state_.gameType);
+        panel_.ShowRoom(1, ReceptionistFlag(state_), state_.gameRunning, state_.gameType);
         panel_.ShowLiveStartDlg(1);
         media_.StopVideoShare();
         panel_.ClearVideo();
@@ -278,7 +278,7 @@ int RoomSession::Room_EnterRetry() {
     if (exchange_.LastLost() != 0) {
         return 0;
     }
-    panel_.ShowRoom(0, 0, state_.gameRunning, state_.gameType);
+    panel_.ShowRoom(0, ReceptionistFlag(state_), state_.gameRunning, state_.gameType);
     if (state_.gameRunning) {
         ShowGamePanel(0);
     }
@@ -316,7 +316,7 @@ int RoomSession::ShowGamePanel(int anchorView) {
 
 void RoomSession::EnterChosenTable(const std::string& anchorAccount) {
     Room_TableEnterReq(anchorAccount);
-    panel_.ShowRoom(0, 0, state_.gameRunning, state_.gameType);
+    panel_.ShowRoom(0, ReceptionistFlag(state_), state_.gameRunning, state_.gameType);
     if (state_.gameRunning) {
         ShowGamePanel(0);
     }

@@ -22,6 +22,8 @@ struct ExchangeTexts {
     bool examineSend = true;
     // When false, a refusal is the server's answer rather than a failure: a plain line.
     bool refusalTagged = true;
+    const wchar_t* serializeFailure = L"SerializeToString failed.";
+    const wchar_t* parseFailure = L"ParseFromString failed.";
 };
 
 enum class ExchangeStatus {
@@ -38,7 +40,7 @@ public:
     ExchangeStatus Run(uint32_t requestId, const Request& request, Reply* reply, const ExchangeTexts& texts) {
         std::string bytes;
         if (!request.SerializeToString(&bytes)) {
-            WriteLogLineTagged(texts.operation, texts.line, L"SerializeToString failed.");
+            WriteLogLineTagged(texts.operation, texts.line, L"%s", texts.serializeFailure);
             return ExchangeStatus::Failed;
         }
         std::string answer;
@@ -46,7 +48,7 @@ public:
             return ExchangeStatus::Failed;
         }
         if (!reply->ParseFromString(answer)) {
-            WriteLogLineTagged(texts.operation, texts.line, L"ParseFromString failed.");
+            WriteLogLineTagged(texts.operation, texts.line, L"%s", texts.parseFailure);
             return ExchangeStatus::Failed;
         }
         if (reply->result() != 0) {

@@ -56,14 +56,14 @@ int RoomSession::Room_DestroyGame() {
 
 void RoomSession::ShowGameRoomView(int gameFlag) {
     if (state_.userType != 0) {
-        panel_.ShowRoom(1, 0, gameFlag, state_.gameType);
+        panel_.ShowRoom(1, ReceptionistFlag(state_), gameFlag, state_.gameType);
         if (state_.videoLive) {
             panel_.ShowLiveStopButton(1);
         } else {
             panel_.ShowLiveStartDlg(1);
         }
     } else if (state_.anchorMap.count(state_.currentAnchor) != 0) {
-        panel_.ShowRoom(0, 0, gameFlag, state_.gameType);
+        panel_.ShowRoom(0, ReceptionistFlag(state_), gameFlag, state_.gameType);
     }
 }
 

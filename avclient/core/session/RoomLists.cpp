@@ -316,8 +316,9 @@ int RoomSession::GameFull_RuleList(const std::string&) {
     KQGame_GiftAccu::KQGiftAccuRuleListReq request;
     request.set_rev(0);
     KQGame_GiftAccu::KQGiftAccuRuleListAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::GameFull_RuleList", __LINE__, L"[礼物累计游戏-请求]查询规则",
-                              L"规则查询失败 Ret:%d"};
+    ExchangeTexts texts{L"KQAVClientDlg::GameFull_RuleList", __LINE__, L"[礼物累计游戏-请求]查询规则",
+                        L"规则查询失败 Ret:%d"};
+    texts.sendFailureFormat = L"请求失败Error:%d";
     if (exchange_.Run(kqid::KQGiftAccuRuleListReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }

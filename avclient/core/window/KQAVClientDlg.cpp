@@ -77,6 +77,7 @@ KQAVClientDlg::KQAVClientDlg(Environment environment)
       downloader_(this, env_.programFolder + L"Resources/"),
       media_(env_.state, env_.media),
       session_(env_.state, env_.root, net_, &netHop_, downloader_, media_),
+      games_(env_.state, env_.root, net_, downloader_, session_),
       hall_(env_.state, env_.root, env_.programFolder,
             HallLink::Actions{[this] { StartThreads(); }, [this] { DestroyWindow(hwnd_); },
                               [this](bool show) { ShowWindow(hwnd_, show ? SW_SHOW : SW_HIDE); },
@@ -88,6 +89,7 @@ KQAVClientDlg::KQAVClientDlg(Environment environment)
                               commands_, notifications_}) {
     session_.RegisterNotifications(notifications_);
     session_.RegisterCommands(commands_);
+    games_.Register(commands_, notifications_);
     // The tip window's buttons: its list of anchors gone live is emptied and the window hidden;
     // "go" then moves to the anchor's table.
     commands_.Set(PanelCommand::CloseTips, [this](const std::string&) { CloseTips(); });
@@ -166,7 +168,8 @@ LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             OnGetMinMaxInfo();
             return DefWindowProcW(hwnd_, message, wParam, lParam);
         case WM_SETCURSOR:
-            tree.Delivery_SetCursor();
+            // A window that draws a pointer of its own (the whack-a-mole hammer) asks for none.
+            SetCursor(tree.Delivery_SetCursor() == -1 ? nullptr : LoadCursorW(nullptr, IDC_ARROW));
             return 1;
         case WM_LBUTTONDOWN:
             tree.Delivery_LButtonDown(PointOf(lParam));

@@ -17,6 +17,7 @@
 #include "core/worker/RoomWorker.h"
 #include "common/UrlFileDownload.h"
 #include "core/app/UserSettings.h"
+#include "games/MiniGames.h"
 #include "core/net/WndNetClient.h"
 
 #include "kite2d/Kite2DDevice.h"
@@ -95,6 +96,7 @@ private:
     UrlFileDownload downloader_;
     MediaBinding media_;
     RoomSession session_;
+    MiniGames games_;
     HallLink hall_;
     UserSettings settings_;
     CommandDispatch commands_;

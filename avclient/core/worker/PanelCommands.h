@@ -1,7 +1,8 @@
 #pragma once
 // The command codes a panel posts through MessageDispatch::PostCommand, one per room operation the
 // worker runs for it. The payload named after each is the serialised PtInner message it carries;
-// "none" means the body is ignored. Codes not named here belong to the mini-games' own dispatchers.
+// "none" means the body is ignored. The mini-games' codes (0x8001 on) pass the room table to the
+// games' own dispatchers.
 
 #include <cstdint>
 
@@ -49,6 +50,22 @@ enum : uint32_t {
     FamilyPage = 0x2006,    // open the family page (none)
     CardComposePage = 0x2007,  // open the card-composition page (none)
     HelpPage = 0x2008,         // open the help page (none)
+    GameDSStart = 0x8001,      // odd/even dice: start a round (none)
+    GameDSBet = 0x8002,        // odd/even dice: a stake on the chosen side (GameDSBetAdd)
+    GameYJDStart = 0x8003,     // nine points: start a round (none)
+    GameYJDBet = 0x8004,       // nine points: a stake on the chosen stack (GameYJDBetAdd)
+    GameFullRules = 0x8101,    // gift accumulation: fetch the rule list (none)
+    GameFullStart = 0x8102,    // gift accumulation: start with a rule (GameFullStart)
+    GameFullStop = 0x8103,     // gift accumulation: stop (none)
+    GopherbashStart = 0x8201,  // whack-a-mole: open the sign-up (none)
+    GopherbashSignUp = 0x8202, // whack-a-mole: sign up (none)
+    GopherbashCancel = 0x8203, // whack-a-mole: cancel the sign-up (none)
+    FingerGuessStart = 0x8301, // finger guessing: start a match of the two chosen players (GameCQStartSelf)
+    FingerGuessHook = 0x8302,  // finger guessing: the own finger (GameCQHook)
+    FingerGuessKeyUp = 0x8303, // finger guessing: accepted, does nothing (none)
+    GiveCoinsList = 0x8401,    // coin-giving tool: list the receivers of a game (GameGBListReq)
+    GiveCoinsGive = 0x8402,    // coin-giving tool: pay one receiver (GameGBDoGiveReq)
+    GiveCoinsOver = 0x8403,    // coin-giving tool: end the payout (GameGBGiveOverReq)
     GiveCoinsPlayer = 0x8404,  // the coin-giving tool's chosen receiver (GameGBSelPlayer)
     TimedGiftPresent = 0x8405, // give the timed gift to an anchor (PresentGift)
     FingerGuessPlayer = 0x8888,  // the finger-guess game's chosen opponent (GameCQSelectPlayer)

@@ -141,7 +141,7 @@ bool RoomWorker::EnterFirstTable() {
             return false;
         }
         session.Room_TableEnterReq(state.account);
-        parts_.panel.ShowRoom(1, 0, state.gameRunning, state.gameType);
+        parts_.panel.ShowRoom(1, ReceptionistFlag(state), state.gameRunning, state.gameType);
         parts_.panel.ShowLiveStartDlg(1);
         if (state.gameRunning) {
             session.ShowGamePanel(1);
@@ -169,7 +169,7 @@ bool RoomWorker::EnterFirstTable() {
     }
     if (!chosen.empty()) {
         session.Room_TableEnterReq(chosen);
-        parts_.panel.ShowRoom(0, 0, state.gameRunning, state.gameType);
+        parts_.panel.ShowRoom(0, ReceptionistFlag(state), state.gameRunning, state.gameType);
         if (state.gameRunning) {
             session.ShowGamePanel(0);
         }

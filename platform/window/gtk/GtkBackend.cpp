@@ -46,6 +46,7 @@ bool buttonMessage(guint button, bool down, UINT* message, WPARAM* key)
 const char* cursorName(HCURSOR cursor)
 {
     switch (reinterpret_cast<ULONG_PTR>(cursor)) {
+    case 0: return "none";
     case 32513: return "text";
     case 32514: return "wait";
     case 32515: return "crosshair";

@@ -88,7 +88,8 @@ private:
     DWORD threadId_;
     std::map<HWND, TopLevel*> tops_;
     TopLevel* pointerTop_ = nullptr;
-    HCURSOR cursor_ = nullptr;
+    // The arrow until a window sets another; a null cursor hides the pointer.
+    HCURSOR cursor_ = reinterpret_cast<HCURSOR>(IDC_ARROW);
     Press lastPress_;
     HotKeyGrabber hotKeys_;
     DesktopClipboard clipboard_;

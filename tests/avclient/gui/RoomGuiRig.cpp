@@ -37,9 +37,14 @@ RoomGuiRig::RoomGuiRig() : tag_("roomgui" + std::to_string(getpid())) {
     UsePrivateRuntimeFolder();
     caption_ = L"Room " + std::wstring(tag_.begin(), tag_.end());
     service_ = std::make_unique<kqpeer::FramePeer>();
+    ServeRoom([](CannedRoom&) {});
+}
+
+void RoomGuiRig::ServeRoom(const std::function<void(CannedRoom&)>& change) {
     CannedRoom room;
     room.account = tag_;
     room.nickname = "画面测试";
+    change(room);
     ServeCannedRoom(*service_, room);
 }
 

@@ -34,6 +34,11 @@ public:
     // The room service, scripted as the canned room at construction; a test changes the script
     // before Start.
     kqpeer::FramePeer& Service() { return *service_; }
+    // Scripts the canned room anew, changed by `change`; the own account stays the test's.
+    void ServeRoom(const std::function<void(CannedRoom&)>& change);
+    const std::string& Account() const { return tag_; }
+    // The stand-in hall, once started: what the client reported to it.
+    StandInHall& Hall() { return *hall_; }
     // Starts the display, the hall and the client, which visits the canned room's first anchor.
     bool Start();
     // True once the client has entered the room and its table (the room then shows).

@@ -4,7 +4,7 @@
 
 namespace {
 
-const char* const kPacks[] = {"Animation", "Btn", "Gift", "Pic", "Skin"};
+const char* const kPacks[] = {"Animation", "Btn", "GameCQ", "Gift", "Molekins", "Pic", "Poker", "Skin"};
 
 int Channel(uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
 

@@ -1,5 +1,6 @@
 #include "NotificationHarness.h"
 
+#include "core/worker/CommandDispatch.h"
 #include "kqprotocol/MessageIds.h"
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 NotificationHarness::NotificationHarness() {
     net_.SetReplyTimeout(10);
     session_.RegisterNotifications(dispatch_);
+    CommandDispatch commands;  // the games join both dispatchers; only notifications are fed here
+    games_.Register(commands, dispatch_);
     state.account = "alice";
     state.nickname = L"爱丽丝";  // so that the own user's branches are reached too
     const struct {

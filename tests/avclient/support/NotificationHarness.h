@@ -7,6 +7,7 @@
 #include "core/worker/NotificationDispatch.h"
 #include "core/session/RoomSession.h"
 #include "core/net/WndNetClient.h"
+#include "games/MiniGames.h"
 
 #include "Fakes.h"
 #include "RecordingPanel.h"
@@ -37,6 +38,7 @@ private:
     FakePictures pictures_;
     WndNetClient net_;
     RoomSession session_{state, panel, net_, nullptr, pictures_, media_};
+    MiniGames games_{state, panel, net_, pictures_, session_};
     NotificationDispatch dispatch_;
     std::vector<uint32_t> ids_;
 };

@@ -642,9 +642,9 @@ public:
         std::lock_guard<std::recursive_mutex> render(renderLock_);
         Record("AddGameFullRule", Args(ruleId, accumulateCount, action));
     }
-    void SetGameCQAvatar(const std::wstring& address, const std::wstring& file) override {
+    void SetGameCQAvatar(const std::wstring& nickname, const std::wstring& file) override {
         std::lock_guard<std::recursive_mutex> render(renderLock_);
-        Record("SetGameCQAvatar", Args(address, file));
+        Record("SetGameCQAvatar", Args(nickname, file));
     }
     void SetGameCQPlayer(const std::string& account, const std::string& nickname) override {
         std::lock_guard<std::recursive_mutex> render(renderLock_);
@@ -653,6 +653,118 @@ public:
     void AddToolPresentPlayer(int id, const std::string& nickname) override {
         std::lock_guard<std::recursive_mutex> render(renderLock_);
         Record("AddToolPresentPlayer", Args(id, nickname));
+    }
+    void StartToolPresent(const std::vector<GiveCoinsReceiver>& receivers) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("StartToolPresent", Args(receivers));
+    }
+    void ClearToolPresent() override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("ClearToolPresent", Args());
+    }
+    void AddChatCoinGiven(const std::wstring& nickname, int gameType, int coins) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("AddChatCoinGiven", Args(nickname, gameType, coins));
+    }
+    void SetGameDSStart(int left, int fullBet, int side, int stake, int anchorView) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("SetGameDSStart", Args(left, fullBet, side, stake, anchorView));
+    }
+    void SetGameDSStatus(int status, int oddPlayers, int oddSum, int evenPlayers, int evenSum, int left) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("SetGameDSStatus", Args(status, oddPlayers, oddSum, evenPlayers, evenSum, left));
+    }
+    void SetGameDSBet(int side, int stake) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("SetGameDSBet", Args(side, stake));
+    }
+    void SetGameDSResult(int die1, int die2, int anchorView) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("SetGameDSResult", Args(die1, die2, anchorView));
+    }
+    void EnableGameDSStart(int enable) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("EnableGameDSStart", Args(enable));
+    }
+    void EnableGameDSQuit(int enable) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("EnableGameDSQuit", Args(enable));
+    }
+    void SetGameYJDStart(int left, int limit, const std::vector<NinePointStake>& stakes, int anchorView) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("SetGameYJDStart", Args(left, limit, stakes, anchorView));
+    }
+    void SetGameYJDBet(int stack, int stake, int betLeft) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("SetGameYJDBet", Args(stack, stake, betLeft));
+    }
+    void SetGameYJDStatus(int status, const std::vector<NinePointStackBets>& bets, int left) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("SetGameYJDStatus", Args(status, bets, left));
+    }
+    void SetGameYJDResult(const NinePointResult& result, int anchorView) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("SetGameYJDResult", Args(result, anchorView));
+    }
+    void EnableGameYJDStart(int enable) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("EnableGameYJDStart", Args(enable));
+    }
+    void EnableGameYJDQuit(int enable) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("EnableGameYJDQuit", Args(enable));
+    }
+    void SetGameFullStart(int anchorView, int64_t target, const std::wstring& show) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("SetGameFullStart", Args(anchorView, target, show));
+    }
+    void SetGameFullStatus(int anchorView, int status, int64_t current, int64_t target) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("SetGameFullStatus", Args(anchorView, status, current, target));
+    }
+    void SetGameCQStart(const FingerGuessStart& start, int anchorView) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("SetGameCQStart", Args(start, anchorView));
+    }
+    void SetGameCQStatus(int status, int left, int gameNo) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("SetGameCQStatus", Args(status, left, gameNo));
+    }
+    void SetGameCQResult(const FingerGuessResult& result, int anchorView) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("SetGameCQResult", Args(result, anchorView));
+    }
+    void ShowGopherbashAnchorButtons(int show, int enable) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("ShowGopherbashAnchorButtons", Args(show, enable));
+    }
+    void ShowGopherbashQuitButton(int show, int enable) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("ShowGopherbashQuitButton", Args(show, enable));
+    }
+    void ShowGopherbashSignUpButton(int show) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("ShowGopherbashSignUpButton", Args(show));
+    }
+    void ShowGopherbashCancelButton(int show) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("ShowGopherbashCancelButton", Args(show));
+    }
+    void SetGopherbashSignUpCount(int count) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("SetGopherbashSignUpCount", Args(count));
+    }
+    void SetGopherbashRule(const std::vector<GopherbashPrizeRule>& rules) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("SetGopherbashRule", Args(rules));
+    }
+    void EnterGopherbashGame(const std::string& address, int port, int sessionId, const std::string& tableSeq) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("EnterGopherbashGame", Args(address, port, sessionId, tableSeq));
+    }
+    void ExitGopherbashGame(const std::vector<GopherbashResult>& results) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("ExitGopherbashGame", Args(results));
     }
     void SetHandselProgress(int contributionRate, int returnsPrizeRate) override {
         std::lock_guard<std::recursive_mutex> render(renderLock_);
@@ -687,6 +799,30 @@ private:
     static std::string Arg(std::wstring*) { return "out"; }
     static std::string Arg(MessageDispatch* v) { return v ? "dispatch" : "null"; }
     static std::string Arg(bool v) { return v ? "1" : "0"; }
+    // The games' records, in braces; lists in brackets.
+    static std::string Arg(const NinePointStake& v) { return "{" + Args(v.stack, v.total) + "}"; }
+    static std::string Arg(const NinePointStackBets& v) { return "{" + Args(v.stack, v.users, v.total) + "}"; }
+    static std::string Arg(const NinePointStackResult& v) {
+        return "{" + Args(v.stack, v.cards, v.points, v.change, v.banker) + "}";
+    }
+    static std::string Arg(const NinePointResult& v) {
+        return "{" + Args(v.stacks, v.returned, v.change, v.left) + "}";
+    }
+    static std::string Arg(const FingerGuessPlayer& v) { return "{" + Args(v.nickname, v.avatar, v.wins) + "}"; }
+    static std::string Arg(const FingerGuessStart& v) { return "{" + Args(v.player1, v.player2) + "}"; }
+    static std::string Arg(const FingerGuessHand& v) { return "{" + Args(v.nickname, v.action, v.wins) + "}"; }
+    static std::string Arg(const FingerGuessResult& v) {
+        return "{" + Args(v.winner, v.player1, v.player2, v.over, v.maxCoins, v.winnerCoins) + "}";
+    }
+    static std::string Arg(const GopherbashPrizeRule& v) { return "{" + Args(v.place, v.prize) + "}"; }
+    static std::string Arg(const GopherbashResult& v) { return "{" + Args(v.place, v.hits, v.nickname) + "}"; }
+    static std::string Arg(const GiveCoinsReceiver& v) { return "{" + Args(v.id, v.nickname, v.coins) + "}"; }
+    template <typename T>
+    static std::string Arg(const std::vector<T>& list) {
+        std::string text = "[";
+        for (size_t i = 0; i < list.size(); ++i) text += (i ? "," : "") + Arg(list[i]);
+        return text + "]";
+    }
     template <typename T>
     static std::string Arg(T v) {
         return std::to_string(v);

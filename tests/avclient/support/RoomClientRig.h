@@ -1,6 +1,7 @@
 #pragma once
-// The room client's core wired as the room window wires it, with a recording root panel and
-// fakes for the media library, the downloader and the hall, pointed at a scripted room service.
+// The room client's core wired as the room window wires it, with a recording root panel (or a
+// real one the test passes) and fakes for the media library, the downloader and the hall, pointed
+// at a scripted room service.
 
 #include "core/session/ClientState.h"
 #include "core/worker/CommandDispatch.h"
@@ -11,6 +12,7 @@
 #include "core/worker/RoomWorker.h"
 #include "core/app/UserSettings.h"
 #include "core/net/WndNetClient.h"
+#include "games/MiniGames.h"
 
 #include "Fakes.h"
 #include "RecordingPanel.h"
@@ -21,10 +23,11 @@
 
 class RoomClientRig {
 public:
-    RoomClientRig() {
+    explicit RoomClientRig(RootPanel* real = nullptr) : root(real ? *real : panel) {
         net.SetReplyTimeout(5000);
         session.RegisterNotifications(notifications);
         session.RegisterCommands(commands);
+        games.Register(commands, notifications);
         state.roomServerAddress = L"127.0.0.1";
         // No test starts a browser; a test of the web links puts its own recorder here.
         session.Links().SetOpener([](const std::wstring&) {});
@@ -50,7 +53,7 @@ public:
 
     RoomWorker& Worker() {
         if (!worker) {
-            worker = std::make_unique<RoomWorker>(RoomWorkerParts{state, panel, session, queue, media, pictures,
+            worker = std::make_unique<RoomWorker>(RoomWorkerParts{state, root, session, queue, media, pictures,
                                                                   hall, settings, commands, notifications});
         }
         return *worker;
@@ -58,14 +61,16 @@ public:
 
     ClientState state;
     RecordingPanel panel;
+    RootPanel& root;  // what the core reaches: the recording panel unless the test gave another
     FakeMedia media{state};
     FakePictures pictures;
     FakeHall hall{state};
     RoomQueue queue;
     std::atomic<int> jackpotErrors{0};
-    RoomNetHandlers handlers{queue, panel, [this] { ++jackpotErrors; }};
+    RoomNetHandlers handlers{queue, root, [this] { ++jackpotErrors; }};
     WndNetClient net;
-    RoomSession session{state, panel, net, &handlers, pictures, media};
+    RoomSession session{state, root, net, &handlers, pictures, media};
+    MiniGames games{state, root, net, pictures, session};
     TempFolder folder;
     UserSettings settings{folder.Wide(), L"KQAVClient"};
     CommandDispatch commands;

@@ -1,0 +1,75 @@
+#pragma once
+// What the game panels share: the quit post, the auto-start of rounds, the chips of the betting
+// games and the root panel a panel hangs under. Panels run on the UI thread inside the 2D
+// library's deliveries and only post commands; the worker answers through root operations.
+
+#include "ui/OwnedChildren.h"
+
+#include <cstdint>
+#include <string>
+
+class AVClientMainDlg;
+
+namespace games {
+
+// Every quit or leave button: the room's destroy-game request; the panel changes nothing.
+void PostGameQuit(Kite2DWindows* from);
+
+void PostBody(Kite2DWindows* from, uint32_t code, const std::string& body);
+// Posts a command with its message; nothing when the message does not serialise (false).
+template <typename Message>
+bool PostMessage(Kite2DWindows* from, uint32_t code, const Message& message) {
+    std::string body;
+    if (!message.SerializeToString(&body)) return false;
+    PostBody(from, code, body);
+    return true;
+}
+
+// The root panel above a panel, or null outside the room window.
+AVClientMainDlg* RootOf(Kite2DWindows* panel);
+
+// The four chips of the betting games and their stakes.
+inline constexpr int kChips = 4;
+inline constexpr int kChipCoins[kChips] = {1000, 5000, 10000, 50000};
+// Makes the four chip buttons under `parent`, hidden.
+void CreateChips(OwnedChildren& children, Kite2DWindows* parent, Kite2DButton* chips[kChips]);
+void ShowChips(Kite2DButton* const chips[kChips], int show);
+void EnableChips(Kite2DButton* const chips[kChips], int enable);
+// The chip of that item id, or -1.
+int ChipOf(Kite2DButton* const chips[kChips], unsigned int id);
+
+// Starting rounds on the 1,000 ms tick: chosen with the auto-start button, counted down after a
+// round's result.
+class GameAutoStart {
+public:
+    // Makes the auto-start and manual-start buttons under `parent`, hidden.
+    void Create(OwnedChildren& children, Kite2DWindows* parent);
+    Kite2DButton* AutoButton() const { return m_auto; }
+    Kite2DButton* ManualButton() const { return m_manual; }
+    int IsOn() const { return m_on; }
+    int Countdown() const { return m_countdown; }
+
+    // The panel was shown: no countdown, manual mode.
+    void Reset();
+    // A click on one of the two buttons; true when it was the auto-start button (the panel then
+    // starts a round at once if it can).
+    bool OnClick(unsigned int id, bool* handled);
+    void Arm(int seconds) { m_countdown = seconds; }
+    // One 1,000 ms tick: true when a round is due now and `ready`; the countdown falls on every
+    // tick, below zero too.
+    bool Tick(bool ready);
+
+private:
+    Kite2DButton* m_auto = nullptr;
+    Kite2DButton* m_manual = nullptr;
+    int m_on = 0;
+    int m_countdown = -1;
+};
+
+// The panel's pictures and texts take no clicks: many lie over the buttons they mark.
+void PassClicksThroughStatics(Kite2DWindows* panel);
+
+// Shows and enables (or hides and disables) a control.
+void ShowEnabled(Kite2DWindows* window, int on);
+
+}  // namespace games

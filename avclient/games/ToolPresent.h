@@ -1,0 +1,90 @@
+#pragma once
+// The coin-giving tool: the anchor picks the game, lists the users due coins, pays them one by
+// one from the list and finally closes the payout, which empties the list.
+
+#include "games/GamePanels.h"
+#include "games/GamePopups.h"
+#include "games/GameRecords.h"
+
+#include "kite2d/Kite2DListBox.h"
+
+#include <string>
+#include <vector>
+
+// A receiver row: its text and id; a click makes it the chosen receiver.
+class KQWinPlayerItem : public Kite2DListBoxItem {
+public:
+    ~KQWinPlayerItem() override;
+    int OnCreate() override;
+    int OnMoveWindow() override;
+    int OnMouseMove(Kite2DPoint point) override;
+    int OnMouseLeave() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+
+    void SetPlayer(const std::wstring& text, uint32_t id);
+    uint32_t Id() const { return m_id; }
+    Kite2DStatic* Text() const { return m_text.get(); }
+
+private:
+    uint32_t m_id = 0;
+    std::wstring m_rowText;
+    std::unique_ptr<Kite2DStatic> m_text;
+};
+
+class KQWinPlayerList : public Kite2DDialog {
+public:
+    ~KQWinPlayerList() override;
+    int OnCreate() override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int, intptr_t) override { return 1; }
+
+    void AddPlayer(const std::wstring& text, uint32_t id);
+    void Clear();
+    void RemovePlayer(const std::string& key);
+    Kite2DListBox& List() { return *m_list; }
+
+private:
+    std::unique_ptr<Kite2DListBox> m_list;
+};
+
+class ToolPresent : public Kite2DDialog {
+public:
+    ~ToolPresent() override;
+    int OnCreate() override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+
+    void FillReceiverList(const std::vector<GiveCoinsReceiver>& receivers);
+    void SetSelectedPlayer(const std::string& nickname, uint32_t id);
+    void ResetGame();
+
+    int GameType() const { return m_gameType; }
+    Kite2DButton* GameButton() const { return m_game; }
+    Kite2DButton* StartButton() const { return m_start; }
+    Kite2DButton* FinishButton() const { return m_finish; }
+    Kite2DButton* GiveButton() const { return m_give; }
+    Kite2DButton* CloseButton() const { return m_close; }
+    Kite2DStatic* ChosenText() const { return m_chosen; }
+    KQWinPlayerList* Receivers() const { return m_list; }
+    PanelTip* FinishTip() const { return m_tip; }
+
+private:
+    void OnBtnGameSend();
+    void OnBtnSendCoin();
+    void OnBtnGameOver();
+
+    OwnedChildren m_children;
+    Kite2DStatic* m_background = nullptr;
+    Kite2DButton* m_game = nullptr;
+    Kite2DButton* m_start = nullptr;
+    Kite2DButton* m_finish = nullptr;
+    Kite2DButton* m_give = nullptr;
+    Kite2DStatic* m_chosen = nullptr;
+    Kite2DButton* m_close = nullptr;
+    KQWinPlayerList* m_list = nullptr;
+    PanelTip* m_tip = nullptr;
+
+    int m_gameType = -1;
+    std::wstring m_chosenText;
+    uint32_t m_chosenId = 0;
+};

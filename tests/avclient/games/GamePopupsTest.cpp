@@ -1,0 +1,48 @@
+// The games' help pop-ups in the real root panel: centred by the game box, closed by their button,
+// and gone within one 10 ms tick once the user turns elsewhere.
+#include "GamePanelRig.h"
+
+#include "chat/PanelChatMsg.h"
+#include "games/GamePopups.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Help {
+    Kite2DWindows* AVClientMainDlg::Stands::*stand;
+    int width;
+    int height;
+};
+
+class GameHelps : public testing::TestWithParam<Help> {
+protected:
+    GamePanelRig rig{0};
+};
+
+TEST_P(GameHelps, CloseByTheirButtonAndHideOnTheTickAfterLosingActivation) {
+    const Help& h = GetParam();
+    auto* help = dynamic_cast<GameHelpPopup*>(rig.root->Panels().*h.stand);
+    ASSERT_NE(nullptr, help);
+    rig.root->ShowCentred(help, h.width, h.height);
+    rig.Timer(10);
+    ASSERT_TRUE(help->IsShowWindow());
+    rig.Click(help->CloseButton());
+    EXPECT_FALSE(help->IsShowWindow());
+
+    rig.root->ShowCentred(help, h.width, h.height);
+    rig.Timer(10);
+    ASSERT_TRUE(help->IsShowWindow());
+    rig.root->SetWndActive(rig.root->Chat());
+    rig.Timer(10);
+    EXPECT_FALSE(help->IsShowWindow());
+}
+
+using Stands = AVClientMainDlg::Stands;
+INSTANTIATE_TEST_SUITE_P(Games, GameHelps,
+                         testing::Values(Help{&Stands::helpDS, 495, 219}, Help{&Stands::helpYJD, 442, 333},
+                                         Help{&Stands::helpGopherbash, 426, 455}, Help{&Stands::helpCQ, 463, 401},
+                                         Help{&Stands::helpFull, 310, 411},
+                                         Help{&Stands::helpToolPresent, 454, 320}));
+
+}  // namespace
