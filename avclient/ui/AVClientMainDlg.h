@@ -18,6 +18,9 @@
 class AniMotoring;
 class AniRendering;
 class AniSonDice;
+class CurrentAnchorDlg;
+class HelpAnchorDescribe;
+class HelpCurrentAnchor;
 class Kite2DDevice;
 class LeaveClientDetention;
 class NetConnectRetry;
@@ -26,6 +29,7 @@ class NoticePopDlg;
 class PanelChatMsg;
 class PanelVideo;
 class RegisterGuestHelp;
+class RequestWaiting;
 class SelectSkin;
 class SysNoticeDlg;
 
@@ -106,6 +110,10 @@ public:
     PanelTitleBar& TitleBar() { return m_titleBar; }
     PanelVideo* Video() const { return m_video; }
     PanelChatMsg* Chat() const { return m_chat; }
+    CurrentAnchorDlg* AnchorList() const { return m_anchorList; }
+    RequestWaiting* Waiting() const { return m_waiting; }
+    HelpCurrentAnchor* AnchorListHelp() const { return m_helpAnchorList; }
+    HelpAnchorDescribe* AnchorPanelHelp() const { return m_helpAnchorPanel; }
     AniRendering* Animations() const { return m_aniRendering; }
     AniSonDice* Dice() const { return m_dice; }
     AniMotoring* CarEntry() const { return m_motoring; }
@@ -128,6 +136,7 @@ public:
     void SetCameraID(int id) override;
     void SetAudioInputID(int id) override;
     void AddChatCardObtained(int cardId, const std::wstring& nickname) override;
+    void AddChatCoinGiven(const std::wstring& nickname, int gameKind, int coins) override;
     void AddChatNotice(const std::wstring& text) override;
     void AddChatPrivate(const std::string& fromAccount, const std::wstring& fromNickname, const std::string& ownAccount,
                         const std::wstring& ownNickname, int time, const std::string& content) override;
@@ -320,6 +329,10 @@ private:
     Stands m_stand;
     PanelVideo* m_video = nullptr;
     PanelChatMsg* m_chat = nullptr;
+    CurrentAnchorDlg* m_anchorList = nullptr;
+    RequestWaiting* m_waiting = nullptr;
+    HelpCurrentAnchor* m_helpAnchorList = nullptr;
+    HelpAnchorDescribe* m_helpAnchorPanel = nullptr;
     Kite2DButton* m_handselDetail = nullptr;
     Kite2DStatic* m_handselPercent = nullptr;
     Kite2DStatic* m_loadingPicture = nullptr;
