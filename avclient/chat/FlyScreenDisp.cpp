@@ -44,6 +44,9 @@ int FlyScreenItem::OnCreate() {
     m_content.SetReadOnly(1);
     m_content.EnableWindow(0);
     m_content.SetClipDraw(0);
+    // Nothing of an idle lane covers the video until its first flight places it.
+    for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{&m_avatar, &m_nameBackground, &m_nameText, &m_content})
+        w->MoveWindow(Kite2DRect());
     m_active = false;
     m_avatarShown = false;
     return 1;
