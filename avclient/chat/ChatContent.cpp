@@ -27,6 +27,17 @@ std::vector<Piece> InputPieces(Kite2DRichEdit* input, bool dropHeader) {
 
 namespace {
 
+template <class Message>
+void AddItems(const std::vector<Piece>& pieces, Message* message) {
+    for (const Piece& piece : pieces) {
+        PtInner::ChatMsgItem* item = message->add_listmsg();
+        item->set_type(piece.first);
+        std::string utf8;
+        WideToUtf8(piece.second, &utf8);
+        item->set_content(utf8);
+    }
+}
+
 std::string Serialise(const std::string& from, const std::string& to, const std::string& color, int size,
                       const std::vector<Piece>& pieces) {
     PtInner::ChatMsgContent message;
@@ -34,13 +45,7 @@ std::string Serialise(const std::string& from, const std::string& to, const std:
     message.set_username_dst(to);
     message.set_fontcolor(color);
     message.set_fontsize(size);
-    for (const Piece& piece : pieces) {
-        PtInner::ChatMsgItem* item = message.add_listmsg();
-        item->set_type(piece.first);
-        std::string utf8;
-        WideToUtf8(piece.second, &utf8);
-        item->set_content(utf8);
-    }
+    AddItems(pieces, &message);
     return message.SerializeAsString();
 }
 
@@ -63,17 +68,38 @@ uint32_t ParseColor(const std::string& text) {
     return value;
 }
 
+namespace {
+
+template <class Items>
+Pieces ItemPieces(const Items& items) {
+    Pieces pieces;
+    for (const PtInner::ChatMsgItem& item : items) {
+        std::wstring text;
+        Utf8ToWide(item.content(), &text);
+        pieces.emplace_back(item.type(), std::move(text));
+    }
+    return pieces;
+}
+
+}  // namespace
+
 bool Decode(const std::string& bytes, Decoded* out) {
     PtInner::ChatMsgContent message;
     if (!message.ParseFromString(bytes)) return false;
-    out->pieces.clear();
-    for (const PtInner::ChatMsgItem& item : message.listmsg()) {
-        std::wstring text;
-        Utf8ToWide(item.content(), &text);
-        out->pieces.emplace_back(item.type(), std::move(text));
-    }
+    out->pieces = ItemPieces(message.listmsg());
     out->color = ParseColor(message.fontcolor());
     out->size = message.fontsize();
+    return true;
+}
+
+Pieces PiecesOf(const PtInner::RichEditContent& content) { return ItemPieces(content.listmsg()); }
+
+void AppendItems(const Pieces& pieces, PtInner::RichEditContent* content) { AddItems(pieces, content); }
+
+bool DecodeRich(const std::string& bytes, Pieces* out) {
+    PtInner::RichEditContent message;
+    if (!message.ParseFromString(bytes)) return false;
+    *out = PiecesOf(message);
     return true;
 }
 

@@ -9,6 +9,9 @@
 #include <vector>
 
 class Kite2DRichEdit;
+namespace PtInner {
+class RichEditContent;
+}
 
 namespace chat {
 
@@ -34,6 +37,11 @@ struct Decoded {
 };
 // False when the bytes are no ChatMsgContent.
 bool Decode(const std::string& bytes, Decoded* out);
+Pieces PiecesOf(const PtInner::RichEditContent& content);
+// Appends the pieces to `content` as items, text in UTF-8.
+void AppendItems(const Pieces& pieces, PtInner::RichEditContent* content);
+// The pieces of a serialised RichEditContent; false when the bytes are none.
+bool DecodeRich(const std::string& bytes, Pieces* out);
 // "%08X" read back: at most eight characters, a leading "0x" among them; 0xFFFFFFFF when unreadable.
 uint32_t ParseColor(const std::string& text);
 

@@ -12,19 +12,25 @@ const uint32_t chatColorTable[kColors] = {
     0xFF800000, 0xFFFF8000, 0xFF008000, 0xFF008040, 0xFF0000FF, 0xFF0000A0, 0xFF800080, 0xFF8000FF,
     0xFF400000, 0xFF804000, 0xFF004000, 0xFF004040, 0xFF000080, 0xFF000040, 0xFF400040, 0xFF400080,
     0xFF000000, 0xFF808000, 0xFF808040, 0xFF808080, 0xFF408080, 0xFFC0C0C0, 0xFF400040, 0xFFFFFFFF};
-}  // namespace chat
-
-namespace {
-
-struct Grid {
-    int w, h, gap, columns, x0, y0;
-};
 
 void PlaceCell(Kite2DWindows* parent, Kite2DWindows* cell, int k, const Grid& g) {
     const Kite2DRect& r = parent->GetWindowRect();
     cell->MoveWindow(r.left + g.x0 + (k % g.columns) * (g.w + g.gap), r.top + g.y0 + (k / g.columns) * (g.h + g.gap),
                      g.w, g.h);
 }
+
+const FaceGroup bigFaceGroups[kBigFaceGroups] = {
+    {1000, 13, L"Btn\\xiongmao_btn.png", L"Btn\\xiongmao_btn_hover.png", L"Btn\\xiongmao_btn_acvive.png"},
+    {2000, 11, L"Btn\\guaishou_btn.png", L"Btn\\guaishou_btn_hover.png", L"Btn\\guaishou_btn_active.png"},
+    {3000, 20, L"Btn\\wenzi_btn.png", L"Btn\\wenzi_btn_hover.png", L"Btn\\wenzi_btn_active.png"},
+    {4000, 17, L"Btn\\lusan_btn.png", L"Btn\\lusan_btn_hover.png", L"Btn\\lusan_btn_active.png"},
+    {5000, 21, L"Btn\\hema_btn.png", L"Btn\\hema_btn_hover.png", L"Btn\\hema_btn_active.png"}};
+}  // namespace chat
+
+using chat::Grid;
+using chat::PlaceCell;
+
+namespace {
 
 void ReportToParent(Kite2DWindows* picker, intptr_t param) {
     if (picker->GetParent()) picker->GetParent()->OnLButtonClk(picker->GetIDItem(), param);
@@ -48,16 +54,7 @@ constexpr Grid kWideGrid{63, 40, 8, 4, 8, 43};
 constexpr Grid kColorGrid{15, 15, 8, 8, 8, 28};
 constexpr Grid kSizeGrid{62, 20, 1, 1, 1, 1};
 
-struct Group {
-    int base, count;
-    const wchar_t *normal, *hover, *active;
-};
-constexpr Group kFaceGroups[SelectFaceBig::kGroups] = {
-    {1000, 13, L"Btn\\xiongmao_btn.png", L"Btn\\xiongmao_btn_hover.png", L"Btn\\xiongmao_btn_acvive.png"},
-    {2000, 11, L"Btn\\guaishou_btn.png", L"Btn\\guaishou_btn_hover.png", L"Btn\\guaishou_btn_active.png"},
-    {3000, 20, L"Btn\\wenzi_btn.png", L"Btn\\wenzi_btn_hover.png", L"Btn\\wenzi_btn_active.png"},
-    {4000, 17, L"Btn\\lusan_btn.png", L"Btn\\lusan_btn_hover.png", L"Btn\\lusan_btn_active.png"},
-    {5000, 21, L"Btn\\hema_btn.png", L"Btn\\hema_btn_hover.png", L"Btn\\hema_btn_active.png"}};
+const chat::FaceGroup* const kFaceGroups = chat::bigFaceGroups;
 
 }  // namespace
 

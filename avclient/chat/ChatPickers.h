@@ -13,6 +13,21 @@ namespace chat {
 constexpr int kColors = 48;
 constexpr int kWhiteIndex = 47;
 extern const uint32_t chatColorTable[kColors];
+
+// A grid of equal cells from (x0, y0) of the parent's corner, `columns` to a row.
+struct Grid {
+    int w, h, gap, columns, x0, y0;
+};
+// Moves the k-th cell (from 0) to its place in the grid.
+void PlaceCell(Kite2DWindows* parent, Kite2DWindows* cell, int k, const Grid& g);
+
+// The big emoticon groups: codes base .. base + count - 1 and their tab's pictures.
+struct FaceGroup {
+    int base, count;
+    const wchar_t *normal, *hover, *active;
+};
+constexpr int kBigFaceGroups = 5;
+extern const FaceGroup bigFaceGroups[kBigFaceGroups];
 }  // namespace chat
 
 class SelectFaceSmall : public Kite2DPopDialog {

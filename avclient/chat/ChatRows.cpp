@@ -337,14 +337,6 @@ int ChatMsgErrand::OnCreate() {
 
 namespace {
 
-int FollowerLines(int vipLevel) {
-    if (vipLevel >= 10 && vipLevel <= 12) return 1;
-    if (vipLevel >= 13 && vipLevel <= 15) return 2;
-    if (vipLevel >= 16 && vipLevel <= 18) return 3;
-    if (vipLevel >= 19) return std::min(vipLevel - 15, 17);
-    return 0;
-}
-
 // A stock sentence index: decimal digits only, 0 .. 31; -1 otherwise.
 int PhraseIndex(const std::wstring& text) {
     if (text.empty() || text.size() > 2) return -1;
@@ -356,17 +348,15 @@ int PhraseIndex(const std::wstring& text) {
     return k < chat::kFollowerPhrases ? k : -1;
 }
 
-chat::Pieces PiecesOf(const PtInner::RichEditContent& content) {
-    chat::Pieces pieces;
-    for (const PtInner::ChatMsgItem& item : content.listmsg()) {
-        std::wstring text;
-        Utf8ToWide(item.content(), &text);
-        pieces.emplace_back(item.type(), std::move(text));
-    }
-    return pieces;
-}
-
 }  // namespace
+
+int chat::FollowerLines(int level) {
+    if (level >= 10 && level <= 12) return 1;
+    if (level >= 13 && level <= 15) return 2;
+    if (level >= 16 && level <= 18) return 3;
+    if (level >= 19) return std::min(level - 15, 17);
+    return 0;
+}
 
 void ChatMsgErrand::SetMessage(const std::string& bytes) {
     PtInner::ChatMsg4BossErrandDsp message;
@@ -375,15 +365,15 @@ void ChatMsgErrand::SetMessage(const std::string& bytes) {
     Utf8ToWide(message.nickname(), &nickname);
     TimedTitle(&m_title, L"%ls: %02d:%02d:%02d", nickname, message.timestamp());
     m_bossItemCount = message.boss().listmsg_size();
-    chat::AddIncoming(&m_text, PiecesOf(message.boss()), L"跟班聊天");
+    chat::AddIncoming(&m_text, chat::PiecesOf(message.boss()), L"跟班聊天");
     m_text.SetTextColor(0xFFFFFFFF);
     m_text.Refresh();
-    int lines = std::min(FollowerLines(message.viplevel()), message.errand().listmsg_size());
+    int lines = std::min(chat::FollowerLines(message.viplevel()), message.errand().listmsg_size());
     for (int i = 0; i < kLines; ++i) {
         m_icons[i].ShowWindow(0);
         m_lines[i].ShowWindow(0);
     }
-    chat::Pieces errand = PiecesOf(message.errand());
+    chat::Pieces errand = chat::PiecesOf(message.errand());
     for (int p = 0; p < lines; ++p) {
         std::wstring line;
         if (errand[p].first == 1) {

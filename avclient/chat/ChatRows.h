@@ -18,6 +18,8 @@ namespace chat {
 // The stock follower sentences by index 0 .. 31.
 extern const wchar_t* const followerPhrases[32];
 constexpr int kFollowerPhrases = 32;
+// Follower lines a sender of that level brings: none below 10, at most 17.
+int FollowerLines(int level);
 // "hh:mm:ss" of a time in seconds since 1970 in local time; false when it cannot be converted.
 bool TimeOfDay(int64_t seconds, int* hour, int* minute, int* second);
 }  // namespace chat

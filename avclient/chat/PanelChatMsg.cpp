@@ -1,7 +1,9 @@
 #include "chat/PanelChatMsg.h"
 
 #include "chat/ChatContent.h"
+#include "chat/PanelParts.h"
 #include "chat/ChatPickers.h"
+#include "chat/FlyScreenSenders.h"
 
 #include "core/worker/PanelCommands.h"
 #include "ui/RoomPanels.h"
@@ -12,11 +14,6 @@
 namespace {
 PanelChatMsg* g_chatPanel = nullptr;
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
-
-void Buttons(Kite2DButton* b, Kite2DWindows* parent, const wchar_t* normal, const wchar_t* hover, const wchar_t* down) {
-    b->Create(parent);
-    b->SetBtnPic(normal, hover, down);
-}
 
 void MakeInput(Kite2DRichEdit* input, Kite2DWindows* parent, K2DCOLOR background) {
     input->Create(parent);
@@ -37,7 +34,10 @@ PanelChatMsg::PanelChatMsg()
     : m_colorPicker(std::make_unique<SelectFontColor>()),
       m_smallFaces(std::make_unique<SelectFaceSmall>()),
       m_bigFaces(std::make_unique<SelectFaceBig>()),
-      m_sizePicker(std::make_unique<SelectFontHeight>()) {}
+      m_sizePicker(std::make_unique<SelectFontHeight>()),
+      m_flyChooser(std::make_unique<PopDialog_FlyServant>()),
+      m_flySender(std::make_unique<PopDialog_FlyScreen>()),
+      m_followerSender(std::make_unique<PopDialog_Servant>()) {}
 
 PanelChatMsg::~PanelChatMsg() {
     if (g_chatPanel == this) g_chatPanel = nullptr;
@@ -57,24 +57,24 @@ int PanelChatMsg::OnCreate() {
     MakeList(&m_privateList, this);
     MakeInput(&m_publicInput, this, 0x28000000);
     MakeInput(&m_privateInput, this, 0x50000000);
-    Buttons(&m_publicSend, this, L"Btn\\issue_normal.png", L"Btn\\issue_hover.png", L"Btn\\issue_down.png");
-    Buttons(&m_privateSend, this, L"Btn\\issue_normal.png", L"Btn\\issue_hover.png", L"Btn\\issue_down.png");
-    Buttons(&m_publicTab, this, L"Btn\\allchat_normal.png", L"Btn\\allchat_hover.png", L"Btn\\allchat_down.png");
-    Buttons(&m_privateTab, this, L"Btn\\privatechat_normal.png", L"Btn\\privatechat_hover.png",
+    chat::MakeButton(&m_publicSend, this, L"Btn\\issue_normal.png", L"Btn\\issue_hover.png", L"Btn\\issue_down.png");
+    chat::MakeButton(&m_privateSend, this, L"Btn\\issue_normal.png", L"Btn\\issue_hover.png", L"Btn\\issue_down.png");
+    chat::MakeButton(&m_publicTab, this, L"Btn\\allchat_normal.png", L"Btn\\allchat_hover.png", L"Btn\\allchat_down.png");
+    chat::MakeButton(&m_privateTab, this, L"Btn\\privatechat_normal.png", L"Btn\\privatechat_hover.png",
             L"Btn\\privatechat_down.png");
-    Buttons(&m_scrollOn, this, L"Btn\\chat_unlock_normal.png", L"Btn\\chat_unlock_hover.png",
+    chat::MakeButton(&m_scrollOn, this, L"Btn\\chat_unlock_normal.png", L"Btn\\chat_unlock_hover.png",
             L"Btn\\chat_unlock_down.png");
-    Buttons(&m_scrollOff, this, L"Btn\\chat_lock_normal.png", L"Btn\\chat_lock_hover.png", L"Btn\\chat_lock_down.png");
-    Buttons(&m_smallFaceButton, this, L"Btn\\content_expression.png", L"Btn\\content_expression_hover.png",
+    chat::MakeButton(&m_scrollOff, this, L"Btn\\chat_lock_normal.png", L"Btn\\chat_lock_hover.png", L"Btn\\chat_lock_down.png");
+    chat::MakeButton(&m_smallFaceButton, this, L"Btn\\content_expression.png", L"Btn\\content_expression_hover.png",
             L"Btn\\content_expression_down.png");
-    Buttons(&m_bigFaceButton, this, L"Btn\\magic_emotion_normal.png", L"Btn\\magic_emotion_hover.png",
+    chat::MakeButton(&m_bigFaceButton, this, L"Btn\\magic_emotion_normal.png", L"Btn\\magic_emotion_hover.png",
             L"Btn\\magic_emotion_press.png");
-    Buttons(&m_flyButton, this, L"Btn\\chat_btn.png", L"Btn\\chat_btn_hover.png", L"Btn\\chat_btn_active.png");
-    Buttons(&m_colorButton, this, L"Btn\\colour_normal.png", L"Btn\\colour_hover.png", L"Btn\\colour_down.png");
+    chat::MakeButton(&m_flyButton, this, L"Btn\\chat_btn.png", L"Btn\\chat_btn_hover.png", L"Btn\\chat_btn_active.png");
+    chat::MakeButton(&m_colorButton, this, L"Btn\\colour_normal.png", L"Btn\\colour_hover.png", L"Btn\\colour_down.png");
     m_sizeIndicator.Create(this);
     m_sizeIndicator.SetTextColor(0xFFFFFFFF);
     m_sizeIndicator.SetBgPic(L"Btn\\smalltype_normal.png");
-    Buttons(&m_sizeButton, this, L"Btn\\arrowup_normal.png", L"Btn\\arrowup_highlight.png", L"Btn\\arrowup_down.png");
+    chat::MakeButton(&m_sizeButton, this, L"Btn\\arrowup_normal.png", L"Btn\\arrowup_highlight.png", L"Btn\\arrowup_down.png");
     m_tip.Create(this);
     m_tip.SetBgPic(L"Pic\\massagetip_bg.png");
     m_tipCount.Create(this);
@@ -86,6 +86,7 @@ int PanelChatMsg::OnCreate() {
     m_bubble.SetText(L"99+");
     m_sizePicker->Create(this);
     m_colorPicker->Create(this);
+    m_flyChooser->Create(this);
     for (Kite2DWindows* child : GetChildren()) child->ShowWindow(0);
     return 1;
 }
@@ -95,6 +96,11 @@ void PanelChatMsg::CreatePopups(Kite2DWindows* root) {
     m_smallFaces->ShowWindow(0);
     m_bigFaces->Create(root);
     m_bigFaces->ShowWindow(0);
+    m_flySender->Create(this);
+    m_flySender->ShowWindow(0);
+    m_followerSender->Create(this);
+    m_followerSender->ShowWindow(0);
+    m_flyChooser->SetSenders(m_flySender.get(), m_followerSender.get());
     OnMoveWindow();
 }
 
@@ -127,6 +133,9 @@ int PanelChatMsg::OnMoveWindow() {
     m_colorPicker->MoveWindow(R - 270, B - 243, 192, 166);
     if (!m_smallFaces->IsNull()) m_smallFaces->MoveWindow(R - 310, B - 355, 294, 278);
     if (!m_bigFaces->IsNull()) m_bigFaces->MoveWindow(R - 310, B - 408, 294, 331);
+    m_flyChooser->MoveWindow(R - 134, B - 107, 115, 30);
+    if (!m_flySender->IsNull()) m_flySender->MoveWindow(R - 285, B - 519, 283, 442);
+    if (!m_followerSender->IsNull()) m_followerSender->MoveWindow(R - 285, B - 239, 283, 162);
     return 1;
 }
 
@@ -139,6 +148,7 @@ int PanelChatMsg::OnLButtonClk(unsigned int id, intptr_t) {
     else if (is(m_sizeButton)) m_sizePicker->ShowWindow(1);
     else if (is(m_smallFaceButton)) m_smallFaces->ShowWindow(1);
     else if (is(m_bigFaceButton)) m_bigFaces->ShowWindow(1);
+    else if (is(m_flyButton)) m_flyChooser->ShowWindow(1);
     else if (is(m_publicTab)) SwitchToPublicChat();
     else if (is(m_privateTab)) SwitchToPrivateChat();
     else if (is(m_publicSend)) SendPublicChat();

@@ -17,6 +17,9 @@
 #include <memory>
 #include <string>
 
+class PopDialog_FlyScreen;
+class PopDialog_FlyServant;
+class PopDialog_Servant;
 class SelectFaceBig;
 class SelectFaceSmall;
 class SelectFontColor;
@@ -39,7 +42,7 @@ public:
     int OnKeyDown(unsigned int key) override;
     int OnKeyUp(unsigned int) override { return 1; }
 
-    // The emoticon pickers under `root`.
+    // The emoticon pickers under `root`, the fly-screen and follower senders under the panel.
     void CreatePopups(Kite2DWindows* root);
     void ResetControls(int isAnchor);
     void SwitchToPublicChat();
@@ -105,6 +108,9 @@ public:
     SelectFontHeight* SizePicker() { return m_sizePicker.get(); }
     SelectFaceSmall* SmallFaces() { return m_smallFaces.get(); }
     SelectFaceBig* BigFaces() { return m_bigFaces.get(); }
+    PopDialog_FlyServant* FlyChooser() { return m_flyChooser.get(); }
+    PopDialog_FlyScreen* FlySender() { return m_flySender.get(); }
+    PopDialog_Servant* FollowerSender() { return m_followerSender.get(); }
     int PublicUnread() const { return m_publicUnread; }
     int PrivateUnread() const { return m_privateUnread; }
 
@@ -145,6 +151,9 @@ private:
     std::unique_ptr<SelectFaceSmall> m_smallFaces;
     std::unique_ptr<SelectFaceBig> m_bigFaces;
     std::unique_ptr<SelectFontHeight> m_sizePicker;
+    std::unique_ptr<PopDialog_FlyServant> m_flyChooser;
+    std::unique_ptr<PopDialog_FlyScreen> m_flySender;
+    std::unique_ptr<PopDialog_Servant> m_followerSender;
     int m_publicUnread = 0;
     int m_privateUnread = 0;
 };

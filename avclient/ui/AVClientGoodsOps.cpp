@@ -112,6 +112,9 @@ void AVClientMainDlg::AddChatRedPacketBack(int64_t coins) {
 void AVClientMainDlg::AddChatCardObtained(int cardId, const std::wstring& nickname) {
     Locked([&] { m_chat->AddCardNewNtf(cardId, nickname); });
 }
+void AVClientMainDlg::AddChatCoinGiven(const std::wstring& nickname, int gameKind, int coins) {
+    Locked([&] { m_chat->AddFingerGuessWinNtf(nickname, gameKind, coins); });
+}
 void AVClientMainDlg::AddChatTaxiOpened(const std::wstring& owner) {
     Locked([&] { m_chat->AddTaxiOpenNtf(owner); });
 }

@@ -1,5 +1,8 @@
 #include "ui/AVClientMainDlg.h"
 
+#include "chat/AnchorOverlays.h"
+#include "chat/CurrentAnchorDlg.h"
+#include "chat/PKAnchor.h"
 #include "chat/PanelChatMsg.h"
 #include "games/PanelGameCQ.h"
 #include "ui/AniMotoring.h"
@@ -80,25 +83,29 @@ void AVClientMainDlg::CreatePanels() {
     for (int bank : {1, 0})
         for (int i = 0; i < kRedPacketBank; ++i) s.redPackets[bank][i] = c.Add<Kite2DButton>(this, false);
     CreateCoinTool();
-    s.helpPK = StandIn();
+    s.helpPK = c.Add<PKAnchorHelp>(this, false);
     CreateGameHelps();
     for (Kite2DWindows** p : {&s.redPacketHelp, &s.redPacketSetting, &s.handselGrabState, &s.handselHelp,
                               &s.handselNotice, &s.handselMyAward, &s.handselResult, &s.payment, &s.paySeatRemind})
         *p = StandIn();
     m_aniRendering = c.Add<AniRendering>(this, false);
     m_dice = c.Add<AniSonDice>(this, false);
-    s.helpAnchorPanel = StandIn();
-    s.helpAnchorList = StandIn();
+    m_helpAnchorPanel = c.Add<HelpAnchorDescribe>(this, false);
+    s.helpAnchorPanel = m_helpAnchorPanel;
+    m_helpAnchorList = c.Add<HelpCurrentAnchor>(this, false);
+    s.helpAnchorList = m_helpAnchorList;
     m_motoring = c.Add<AniMotoring>(this, false);
     for (Kite2DWindows** p : {&s.newCardNotice, &s.redDiamondNotice, &s.cardBag, &s.motoring}) *p = StandIn();
     m_carList = c.Button(this, L"TransportTaxi\\auto_list_spread_btn.png", L"TransportTaxi\\auto_list_spread_btn_hover.png",
                          L"TransportTaxi\\auto_list_packup_btn_active.png", false);
     s.transportPark = StandIn();
-    s.anchorList = StandIn();
+    m_anchorList = c.Add<CurrentAnchorDlg>(this, false);
+    s.anchorList = m_anchorList;
     m_skinPicker = c.Add<SelectSkin>(this, false);
     s.paySeatRemind2 = StandIn();
     s.userCard = StandIn();
-    s.waiting = StandIn();
+    m_waiting = c.Add<RequestWaiting>(this, false);
+    s.waiting = m_waiting;
     m_netDisconnect = c.Add<NetDisconnect>(this, false);
     m_netRetry = c.Add<NetConnectRetry>(this, false);
 }
@@ -258,8 +265,7 @@ int AVClientMainDlg::OnLButtonClk(unsigned int id, intptr_t param) {
 void AVClientMainDlg::OpenAnchorList() {
     m_titleBar.anchorListDown->ShowWindow(0);
     m_titleBar.anchorListUp->ShowWindow(1);
-    g_RoomSettings.NewPlayerHelp |= 1;
-    m_stand.helpAnchorList->ShowWindow(0);
+    m_helpAnchorList->CloseHelp();
     m_stand.anchorList->ShowWindow(1);
 }
 

@@ -20,6 +20,9 @@
 class AniMotoring;
 class AniRendering;
 class AniSonDice;
+class CurrentAnchorDlg;
+class HelpAnchorDescribe;
+class HelpCurrentAnchor;
 class Kite2DDevice;
 class LeaveClientDetention;
 class NetConnectRetry;
@@ -34,6 +37,7 @@ class PanelGameYJD;
 class ToolPresent;
 class PanelVideo;
 class RegisterGuestHelp;
+class RequestWaiting;
 class SelectSkin;
 class SysNoticeDlg;
 
@@ -121,6 +125,10 @@ public:
     PanelGameGopherbash* GameGopherbash() const { return m_gameGopherbash; }
     ToolPresent* CoinTool() const { return m_toolPresent; }
     GopherbashAPI& Gopherbash() { return m_gopherbash; }
+    CurrentAnchorDlg* AnchorList() const { return m_anchorList; }
+    RequestWaiting* Waiting() const { return m_waiting; }
+    HelpCurrentAnchor* AnchorListHelp() const { return m_helpAnchorList; }
+    HelpAnchorDescribe* AnchorPanelHelp() const { return m_helpAnchorPanel; }
     AniRendering* Animations() const { return m_aniRendering; }
     AniSonDice* Dice() const { return m_dice; }
     AniMotoring* CarEntry() const { return m_motoring; }
@@ -143,6 +151,7 @@ public:
     void SetCameraID(int id) override;
     void SetAudioInputID(int id) override;
     void AddChatCardObtained(int cardId, const std::wstring& nickname) override;
+    void AddChatCoinGiven(const std::wstring& nickname, int gameKind, int coins) override;
     void AddChatNotice(const std::wstring& text) override;
     void AddChatPrivate(const std::string& fromAccount, const std::wstring& fromNickname, const std::string& ownAccount,
                         const std::wstring& ownNickname, int time, const std::string& content) override;
@@ -375,6 +384,10 @@ private:
     PanelGameFull* m_gameFull = nullptr;
     PanelGameCQ* m_gameCQ = nullptr;
     ToolPresent* m_toolPresent = nullptr;
+    CurrentAnchorDlg* m_anchorList = nullptr;
+    RequestWaiting* m_waiting = nullptr;
+    HelpCurrentAnchor* m_helpAnchorList = nullptr;
+    HelpAnchorDescribe* m_helpAnchorPanel = nullptr;
     Kite2DButton* m_handselDetail = nullptr;
     Kite2DStatic* m_handselPercent = nullptr;
     Kite2DStatic* m_loadingPicture = nullptr;

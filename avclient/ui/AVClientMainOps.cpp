@@ -1,6 +1,8 @@
 // Root operations: room entry, loading, video, own user, table, settings and notices.
 #include "ui/AVClientMainDlg.h"
 
+#include "chat/AnchorOverlays.h"
+#include "chat/CurrentAnchorDlg.h"
 #include "chat/PanelChatMsg.h"
 #include "ui/AniMotoring.h"
 #include "ui/AniRendering.h"
@@ -94,8 +96,8 @@ void AVClientMainDlg::ShowRoom(int ownTable, int secondFlag, int gameFlag, int g
         if (gameFlag) {
             m_stand.helpAnchorPanel->ShowWindow(0);
             m_stand.helpAnchorList->ShowWindow(0);
-        } else if (!(g_RoomSettings.NewPlayerHelp & 1)) {
-            m_stand.helpAnchorList->ShowWindow(1);
+        } else {
+            m_helpAnchorList->ShowHelp();
         }
         if (s.tableNoticePending) {
             m_notice->SetNotice(s.tableNoticeTitle, s.tableNoticeText);
@@ -113,8 +115,9 @@ void AVClientMainDlg::ShowRoom(int ownTable, int secondFlag, int gameFlag, int g
     });
 }
 
-void AVClientMainDlg::SetVIPRoomStatus(const std::string&, int, int, int) {
-    Locked([] {});
+void AVClientMainDlg::SetVIPRoomStatus(const std::string& anchorAccount, int ticketGoodsId, int ticketsHeld,
+                                       int ticketsNeeded) {
+    Locked([&] { m_anchorList->ShowEnterVIPTable(anchorAccount, ticketGoodsId, ticketsHeld, ticketsNeeded); });
 }
 
 void AVClientMainDlg::ShowLiveStartDlg(int show) {

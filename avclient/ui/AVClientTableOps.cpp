@@ -1,5 +1,5 @@
 // Root operations: anchors, favourites, fly-screen and follower terms, paid seats, PK, rankings
-// and viewers. The seat, PK, ranking and viewer panels join later; the room state is kept here.
+// and viewers. The seat, ranking and viewer panels join later; the room state is kept here.
 #include "ui/AVClientMainDlg.h"
 
 #include "chat/PanelChatMsg.h"
@@ -213,8 +213,8 @@ void AVClientMainDlg::SetPKPaused(int anchorControl) {
     Locked([&] { m_video->ShowPKPause(anchorControl); });
 }
 
-void AVClientMainDlg::SetPKActor(int, const std::wstring&, const std::wstring&) {
-    Locked([] {});
+void AVClientMainDlg::SetPKActor(int row, const std::wstring& nickname, const std::wstring& score) {
+    Locked([&] { m_video->SetPKActor(row, nickname, score); });
 }
 
 void AVClientMainDlg::SetPKEndCountdown(int anchorControl, int seconds) {

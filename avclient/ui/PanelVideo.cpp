@@ -1,5 +1,9 @@
 #include "ui/PanelVideo.h"
 
+#include "chat/PKAnchor.h"
+#include "chat/SelectAnchorInfo.h"
+#include "chat/SelectFavorites.h"
+
 #include "core/worker/PanelCommands.h"
 #include "ui/AVClientMainDlg.h"
 #include "ui/RoomPanels.h"
@@ -45,9 +49,7 @@ int PanelVideo::OnCreate() {
     m_finish = c.Button(this, L"Btn\\video_finish_button.png", L"Btn\\video_finish_button_active.png",
                         L"Btn\\video_finish_button_hover.png", false);
     m_volume = c.Add<VolumeSet>(this, false);
-    // The PK display, anchor card, PK chooser and favourites join with the anchor panels. Until
-    // then they stay hidden and disabled, so they never cover a control nor take its click.
-    m_pkDisplay = c.StandIn(this);
+    m_pkDisplay = c.Add<PKAnchorDlg>(this, false);
     m_appButton = c.Button(this, L"Btn\\avapp_button.png", L"Btn\\avapp_button_hover.png", L"Btn\\avapp_button_active.png");
     m_shareButton = c.Button(this, L"Btn\\share_btn.png", L"Btn\\share_btn_hover.png", L"Btn\\share_btn_active.png");
     m_favButton = c.Button(this, L"Btn\\favorites_btn.png", L"Btn\\favorites_btn_hover.png", L"Btn\\favorites_btn_active.png");
@@ -55,10 +57,10 @@ int PanelVideo::OnCreate() {
     m_rankButton = c.Button(this, L"Btn\\bangdan_btn.png", L"Btn\\bangdan_btn_hover.png", L"Btn\\bangdan_btn_active.png",
                             false);
     m_appBox = c.Add<SelectGameBox>(this, false);
-    m_anchorCard = c.StandIn(this);
-    m_pkChooser = c.StandIn(this);
+    m_anchorCard = c.Add<SelectAnchorInfo>(this, false);
+    m_pkChooser = c.Add<SelectPKAnchor>(this, false);
     m_share = c.Add<SelectShare>(this, false);
-    m_favourites = c.StandIn(this);
+    m_favourites = c.Add<SelectFavorites>(this, false);
     return 1;
 }
 
@@ -145,11 +147,34 @@ int PanelVideo::UpdateFrame(const unsigned char* pixels, int width, int height, 
     return m_display->UpdateFrame(pixels, width, height, status);
 }
 
-// The PK display shows with its panel; until then only the app box button follows the PK.
-void PanelVideo::ShowPKStart(int) { m_appButton->ShowWindow(0); }
-void PanelVideo::ShowPKPause(int) { m_appButton->ShowWindow(0); }
-void PanelVideo::ShowPKStopCountdown(int, int) { m_appButton->ShowWindow(0); }
-void PanelVideo::ShowPKOver(int first, int second) { m_appButton->ShowWindow(first && !second ? 1 : 0); }
+void PanelVideo::ShowPKStart(int anchor) {
+    m_pkDisplay->ShowStart(anchor);
+    m_pkDisplay->ShowWindow(1);
+    m_appButton->ShowWindow(0);
+}
+
+void PanelVideo::ShowPKPause(int anchor) {
+    m_pkDisplay->ShowPause(anchor);
+    m_pkDisplay->ShowWindow(1);
+    m_appButton->ShowWindow(0);
+}
+
+void PanelVideo::ShowPKStopCountdown(int anchor, int seconds) {
+    m_pkDisplay->ShowStopCountdown(anchor, seconds);
+    m_pkDisplay->ShowWindow(1);
+    m_appButton->ShowWindow(0);
+}
+
+// With a mini-game at the table (second) the strip makes way for it.
+void PanelVideo::ShowPKOver(int first, int second) {
+    m_pkDisplay->ShowOver(first);
+    m_pkDisplay->ShowWindow(second ? 0 : 1);
+    m_appButton->ShowWindow(first && !second ? 1 : 0);
+}
+
+void PanelVideo::SetPKActor(int row, const std::wstring& nickname, const std::wstring& score) {
+    m_pkDisplay->SetActor(row, nickname, score);
+}
 
 int PanelVideo::OnTimer(unsigned int id) {
     if (id == 300) {
@@ -201,6 +226,11 @@ int PanelVideo::OnLButtonClk(unsigned int id, intptr_t) {
     } else if (id == m_shareButton->GetIDItem()) {
         m_shareButton->SetEnable(0);
         m_share->ShowWindow(1);
+    } else if (id == m_favButton->GetIDItem()) {
+        m_favButton->SetEnable(0);
+        m_favourites->ShowWindow(1);
+    } else if (id == m_anchorInfo->GetIDItem() || id == m_avatar->GetIDItem()) {
+        m_anchorCard->ShowWindow(1);
     } else if (id == m_familyIcon->GetIDItem()) {
         roomui::PostCommand(this, PanelCommand::FamilyPage);
     }
@@ -233,7 +263,8 @@ void PanelVideo::OnAppBoxChoice(int choice) {
         }
         if (choice != 8001) return;
     } else if (choice == 0) {
-        return;  // the PK chooser opens once its panel has joined
+        m_pkChooser->ShowWindow(1);
+        return;
     } else if (choice == 3 || choice == 4 || choice == 101) {
         PtInner::CreateGame message;
         message.set_gametype(choice);

@@ -8,6 +8,10 @@
 
 #include <string>
 
+class PKAnchorDlg;
+class SelectAnchorInfo;
+class SelectFavorites;
+class SelectPKAnchor;
 class VideoDisplayDlg;
 class VideoLiveStartDlg;
 class VolumeSet;
@@ -38,6 +42,7 @@ public:
     void ShowPKPause(int anchor);
     void ShowPKStopCountdown(int anchor, int seconds);
     void ShowPKOver(int first, int second);
+    void SetPKActor(int row, const std::wstring& nickname, const std::wstring& score);
     void StopLive();
     void OnAppBoxChoice(int choice);
 
@@ -56,9 +61,12 @@ public:
     Kite2DStatic* Name() const { return m_name; }
     Kite2DStatic* FamilyTitle() const { return m_familyTitle; }
     Kite2DButton* FamilyIcon() const { return m_familyIcon; }
-    Kite2DWindows* PKDisplay() const { return m_pkDisplay; }
-    Kite2DWindows* PKChooser() const { return m_pkChooser; }
-    Kite2DWindows* AnchorCard() const { return m_anchorCard; }
+    PKAnchorDlg* PKDisplay() const { return m_pkDisplay; }
+    SelectPKAnchor* PKChooser() const { return m_pkChooser; }
+    SelectAnchorInfo* AnchorCard() const { return m_anchorCard; }
+    SelectFavorites* Favourites() const { return m_favourites; }
+    Kite2DButton* AnchorAvatar() const { return m_avatar; }
+    Kite2DButton* AnchorInfoButton() const { return m_anchorInfo; }
 
 private:
     Kite2DStatic* m_backdrop = nullptr;
@@ -72,17 +80,17 @@ private:
     VideoLiveStartDlg* m_liveStart = nullptr;
     Kite2DButton* m_finish = nullptr;
     VolumeSet* m_volume = nullptr;
-    Kite2DWindows* m_pkDisplay = nullptr;
+    PKAnchorDlg* m_pkDisplay = nullptr;
     Kite2DButton* m_appButton = nullptr;
     Kite2DButton* m_shareButton = nullptr;
     Kite2DButton* m_favButton = nullptr;
     Kite2DButton* m_viewerButton = nullptr;
     Kite2DButton* m_rankButton = nullptr;
     SelectGameBox* m_appBox = nullptr;
-    Kite2DWindows* m_anchorCard = nullptr;
-    Kite2DWindows* m_pkChooser = nullptr;
+    SelectAnchorInfo* m_anchorCard = nullptr;
+    SelectPKAnchor* m_pkChooser = nullptr;
     SelectShare* m_share = nullptr;
-    Kite2DWindows* m_favourites = nullptr;
+    SelectFavorites* m_favourites = nullptr;
     std::wstring m_avatarFile;
     bool m_finishNear = true;
     OwnedChildren m_children;

@@ -24,6 +24,7 @@ public:
 
     // Chat rows.
     virtual void AddChatCardObtained(int cardId, const std::wstring& nickname) = 0;
+    virtual void AddChatCoinGiven(const std::wstring& nickname, int gameKind, int coins) = 0;
     virtual void AddChatNotice(const std::wstring& text) = 0;
     virtual void AddChatPrivate(const std::string& fromAccount, const std::wstring& fromNickname,
                                 const std::string& ownAccount, const std::wstring& ownNickname, int time,

@@ -1,5 +1,7 @@
 #include "ui/VideoDisplayDlg.h"
 
+#include "chat/FlyScreenDisp.h"
+
 VideoDisplayDlg::~VideoDisplayDlg() {
     ReleaseTexture();
     if (m_spinnerBg) m_spinnerBg->Release();
@@ -9,8 +11,8 @@ VideoDisplayDlg::~VideoDisplayDlg() {
 int VideoDisplayDlg::OnCreate() {
     Kite2DDialog::OnCreate();
     SetBgPic(L"Pic\\video-wrap.png");
-    // The fly-screen messages run over the picture; their layer joins with the chat panels.
-    m_flyScreen = m_children.Add<Kite2DDialog>(this, true);
+    // The fly-screen messages run over the picture.
+    m_flyScreen = m_children.Add<FlyScreenDisp>(this, true);
     m_statusText = m_children.Text(this, L"错误", 0xFFFF0000, 1, false);
     m_statusText->SetBgColor(0xFF000000);
     GetKite2DEV()->System_LoadSprite(L"Pic\\loading_bg.png", &m_spinnerBg);
@@ -65,7 +67,7 @@ int VideoDisplayDlg::Clear() {
     m_hasFrame = false;
     m_loading = false;
     Invalidate();
-    m_flyScreen->AllChildShow(0);
+    m_flyScreen->ClearAll();
     m_statusText->ShowWindow(0);
     return 1;
 }

@@ -9,6 +9,8 @@
 #include "kite2d/Kite2DSprite.h"
 #include "kite2d/Kite2DStatic.h"
 
+class FlyScreenDisp;
+
 class VideoDisplayDlg : public Kite2DDialog {
 public:
     // Frames above this many pixels on either side are refused as damaged.
@@ -29,6 +31,7 @@ public:
     bool IsLoading() const { return m_loading; }
     HTEXTURE Texture() const { return m_texture; }
     Kite2DStatic* StatusText() const { return m_statusText; }
+    FlyScreenDisp* FlyScreen() const { return m_flyScreen; }
 
 private:
     void ReleaseTexture();
@@ -37,7 +40,7 @@ private:
     HTEXTURE m_texture = nullptr;
     Kite2DSprite* m_sprite = nullptr;
     Kite2DStatic* m_statusText = nullptr;
-    Kite2DWindows* m_flyScreen = nullptr;
+    FlyScreenDisp* m_flyScreen = nullptr;
     bool m_loading = false;
     float m_angle = 0;
     Kite2DSprite* m_spinnerBar = nullptr;

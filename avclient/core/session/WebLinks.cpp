@@ -55,7 +55,9 @@ bool IsWebAddress(const std::wstring& address) {
     return false;
 }
 
-void OpenInBrowser(const std::wstring& address) {
+}  // namespace
+
+void WebLinks::OpenInBrowser(const std::wstring& address) {
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     info.lpVerb = L"open";
@@ -63,8 +65,6 @@ void OpenInBrowser(const std::wstring& address) {
     info.nShow = SW_SHOW;
     ShellExecuteExW(&info);  // a page the shell cannot open is not the room's concern
 }
-
-}  // namespace
 
 WebLinks::WebLinks() : opener_(OpenInBrowser) {}
 
@@ -92,14 +92,18 @@ WebLinks::ShareValues WebLinks::Share() const {
                        PercentEncoded(kShareSentence)};
 }
 
-int WebLinks::Open(const std::wstring& address, const wchar_t* operation) {
+int WebLinks::OpenChecked(const Opener& opener, const std::wstring& address, const wchar_t* operation) {
     if (!IsWebAddress(address)) {
         // The address itself stays out of the log: page addresses may carry what the page expects.
         WriteLogLineTagged(operation, __LINE__, L"not a web address");
         return 1;
     }
-    opener_(address);
+    opener(address);
     return 1;
+}
+
+int WebLinks::Open(const std::wstring& address, const wchar_t* operation) {
+    return OpenChecked(opener_, address, operation);
 }
 
 int WebLinks::OpenTiebaShare() {

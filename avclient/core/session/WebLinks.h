@@ -34,6 +34,12 @@ public:
     int OpenCardComposePage();
     int OpenHelpPage();
 
+    // Hands `address` to `opener` only when it is an http or https address; anything else is
+    // refused with a log line naming `operation`, never the address. Panels share this check.
+    static int OpenChecked(const Opener& opener, const std::wstring& address, const wchar_t* operation);
+    // The shell's "open" of an address (the desktop's browser).
+    static void OpenInBrowser(const std::wstring& address);
+
 private:
     // The three values every share carries, percent-encoded: show page, picture, sentence.
     struct ShareValues {
@@ -42,7 +48,6 @@ private:
         std::wstring sentence;
     };
     ShareValues Share() const;
-    // Opens only an http or https address; anything else is refused with a log line.
     int Open(const std::wstring& address, const wchar_t* operation);
 
     Opener opener_;

@@ -100,6 +100,8 @@ public:
     float Timer_GetDelta() const { return m_delta; }
     // Uniform in [min, max]; the bounds are swapped when min > max.
     int Random_Int(int min, int max);
+    // Restarts the sequence: the same seed gives the same numbers.
+    void Random_Seed(unsigned seed) { m_random.seed(seed); }
     float Random_Float(float min, float max);
 
     void Render_Fill(int left, int top, int right, int bottom, K2DCOLOR color);

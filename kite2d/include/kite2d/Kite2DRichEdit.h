@@ -49,6 +49,7 @@ public:
     // 0: content may draw outside the window (rows that grow after their layout).
     void SetClipDraw(int on);
     void SetBgColor(K2DCOLOR color) { m_background.SetColor(color); }
+    K2DCOLOR GetBgColor() const { return m_background.GetColor(); }
     int SetBgPic(const wchar_t* name) { return m_background.SetPic(name); }
     void SetMargin(int left, int top, int right, int bottom) {
         InvalidateIf(kite2d::Assign(m_margin, Kite2DRect(left, top, right, bottom)));

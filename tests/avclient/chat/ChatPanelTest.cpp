@@ -352,6 +352,8 @@ TEST_F(ChatPanel, NoticeOperationsLandAsTheirRows) {
          L"TransportTaxi\\autoio_pic.png", 0xFFFF8534},
         {"jackpot", [](AVClientMainDlg& r) { r.ShowHandselWinning(L"甲", 1, 300, 0); }, L"甲获得彩金300游戏币",
          L"CJ\\caijin_chat_notice_pic.png", 0xFFFF8534},
+        {"coin given", [](AVClientMainDlg& r) { r.AddChatCoinGiven(L"甲", 5, 300); }, L"恭喜甲在<猜拳>游戏中获得300游戏币",
+         L"Pic\\caiquan_info_ico.png", 0xDCE65959},
         {"card", [](AVClientMainDlg& r) { r.AddChatCardObtained(12, L"甲"); }, L"恭喜甲获得一张卡牌碎片",
          L"Card\\12.png", 0xFFE63C3C},
         {"diamond", [](AVClientMainDlg& r) { r.AddChatRedDiamond("\xe7\x94\xb2", 25); }, L"恭喜<甲>获得25颗红钻",

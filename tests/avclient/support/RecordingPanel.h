@@ -67,6 +67,10 @@ public:
         std::lock_guard<std::recursive_mutex> render(renderLock_);
         Record("AddChatCardObtained", Args(cardId, nickname));
     }
+    void AddChatCoinGiven(const std::wstring& nickname, int gameKind, int coins) override {
+        std::lock_guard<std::recursive_mutex> render(renderLock_);
+        Record("AddChatCoinGiven", Args(nickname, gameKind, coins));
+    }
     void AddChatNotice(const std::wstring& text) override {
         std::lock_guard<std::recursive_mutex> render(renderLock_);
         Record("AddChatNotice", Args(text));

@@ -25,7 +25,10 @@ std::vector<char> Rgb24(int width, int height, unsigned char r, unsigned char g,
 
 class VideoRoom : public ::testing::Test {
 protected:
-    void SetUp() override { rig.root->ShowRoom(0, 0, 0, 0); }
+    void SetUp() override {
+        g_RoomSettings.NewPlayerHelp = 1;  // the anchor-list help would cover the top of the video
+        rig.root->ShowRoom(0, 0, 0, 0);
+    }
     VideoDisplayDlg* Display() { return rig.root->Video()->Display(); }
     // A point in the middle of the display.
     Kite2DPoint Middle() {
@@ -232,68 +235,6 @@ TEST_F(VideoRoom, FinishButtonStopsTheLive) {
     ASSERT_EQ(1u, rig.commands.Posted().size());
     EXPECT_EQ(PanelCommand::LiveStop, rig.commands.Posted()[0].first);
 }
-
-Kite2DPoint CentreOf(Kite2DWindows* window) {
-    const Kite2DRect& r = window->GetWindowRect();
-    return Kite2DPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
-// A click where the pointer is: the tree decides which window takes it.
-void ClickAt(RoomUiRig& rig, Kite2DPoint point) {
-    rig.root->Delivery_MouseMove(point);
-    rig.root->Delivery_LButtonDown(point);
-    rig.root->Delivery_LButtonUp(point);
-}
-
-// A control of the video panel whose panel has not joined yet, opened the way a user opens it.
-struct WaitingPanelCase {
-    const char* name;
-    int selfIsAnchor;
-    void (*open)(RoomUiRig& rig);
-};
-
-class WaitingPanel : public ::testing::TestWithParam<WaitingPanelCase> {};
-
-TEST_P(WaitingPanel, NeverDisablesNorCoversAnotherControl) {
-    RoomUiRig rig;
-    rig.root->ShowRoom(GetParam().selfIsAnchor, 0, 0, 0);
-    rig.root->ShowLiveStartDlg(1);
-    PanelVideo* video = rig.root->Video();
-    for (int round = 0; round < 2; ++round) {
-        GetParam().open(rig);
-        rig.Timer(20);
-        rig.Timer(300);
-        for (Kite2DButton* button : {video->AppBoxButton(), video->ShareButton(), video->FavouritesButton()}) {
-            if (!button->IsShowWindow()) continue;
-            EXPECT_TRUE(button->GetEnable());
-            EXPECT_EQ(button, rig.root->HitTest(CentreOf(button)));
-        }
-        Kite2DButton* start = video->LiveStart()->StartButton();
-        EXPECT_EQ(start, rig.root->HitTest(CentreOf(start)));
-        rig.commands.Clear();
-        ClickAt(rig, CentreOf(start));
-        ASSERT_EQ(1u, rig.commands.Posted().size()) << "round " << round;
-        EXPECT_EQ(PanelCommand::LiveStart, rig.commands.Posted()[0].first);
-        rig.root->ShowLiveStartDlg(1);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Clicks, WaitingPanel,
-    ::testing::Values(
-        WaitingPanelCase{"AnchorAvatar", 1,
-                         [](RoomUiRig& rig) {
-                             const Kite2DRect& bar = rig.root->Video()->GetWindowRect();
-                             ClickAt(rig, Kite2DPoint(bar.left + 20, bar.top + 16));
-                         }},
-        WaitingPanelCase{"PkFromTheAppBox", 1,
-                         [](RoomUiRig& rig) {
-                             ClickAt(rig, CentreOf(rig.root->Video()->AppBoxButton()));
-                             ClickAt(rig, CentreOf(rig.root->Video()->AppBox()->App(0)));
-                         }},
-        WaitingPanelCase{"Favourites", 0,
-                         [](RoomUiRig& rig) { ClickAt(rig, CentreOf(rig.root->Video()->FavouritesButton())); }}),
-    [](const ::testing::TestParamInfo<WaitingPanelCase>& info) { return info.param.name; });
 
 TEST_F(VideoRoom, TheFinishButtonsPictureShowsOnlyWithThePointerNear) {
     PanelVideo* video = rig.root->Video();

@@ -61,7 +61,7 @@ KQAVRoomGetAnchorListAck AnchorList(const CannedRoom& room) {
         info->set_nickname(anchor.nickname);
         info->set_picture("");
         info->set_tableseq(anchor.tableSeq);
-        info->set_bcurrent(false);
+        info->set_bcurrent(anchor.current);
         info->set_startime("");
         info->set_endtime("");
         info->set_bonline(true);

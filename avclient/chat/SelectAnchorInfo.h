@@ -1,0 +1,50 @@
+#pragma once
+// The entered table's anchor card: picture, nickname, wealth level and the way to the next one,
+// the week's popularity and red-diamond numbers, the family marks, a button that opens the
+// anchor's page and a family icon that opens the family page. Any click closes it.
+
+#include "core/session/WebLinks.h"
+
+#include "kite2d/Kite2DButton.h"
+#include "kite2d/Kite2DPopDialog.h"
+#include "kite2d/Kite2DProgressCtrl.h"
+#include "kite2d/Kite2DStatic.h"
+
+class SelectAnchorInfo : public Kite2DPopDialog {
+public:
+    static constexpr int kTimer = 1000;
+
+    int OnCreate() override;
+    int OnTimer(unsigned int id) override;
+    int OnShowWindow(int show) override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+    void Refresh();
+
+    // Where the anchor's page goes; the desktop's browser unless a test records it.
+    void SetOpener(WebLinks::Opener opener) { m_opener = std::move(opener); }
+
+    const Kite2DProgressCtrl& Progress() const { return m_progress; }
+    const wchar_t* ProgressText() const { return m_progressText.c_str(); }
+    const Kite2DStatic& NickName() const { return m_nickName; }
+    const Kite2DStatic& Number(int i) const { return m_numbers[i]; }
+    const Kite2DStatic& FamilyTitle() const { return m_familyTitle; }
+    Kite2DButton& FamilyIcon() { return m_familyIcon; }
+    const std::wstring& FamilyIconPicture() const { return m_familyIconName; }
+    Kite2DButton& AnchorFile() { return m_anchorFile; }
+
+private:
+    WebLinks::Opener m_opener = WebLinks::OpenInBrowser;
+    std::wstring m_progressText;
+    std::wstring m_familyIconName;
+    Kite2DProgressCtrl m_progress;
+    Kite2DStatic m_frame;
+    Kite2DStatic m_avatar;
+    Kite2DStatic m_level;
+    Kite2DStatic m_nickName;
+    Kite2DButton m_anchorFile;
+    Kite2DStatic m_numbersBackground;
+    Kite2DStatic m_numbers[6];
+    Kite2DStatic m_familyTitle;
+    Kite2DButton m_familyIcon;
+};

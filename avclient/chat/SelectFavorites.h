@@ -1,0 +1,69 @@
+#pragma once
+// The favourite anchors pop-up: a row per favourite with its notice mark, enter and delete
+// buttons, and one add or cancel button for the entered table's anchor. Edits stay in the room
+// state while it is open; every hide after the first show posts the whole table (command 17).
+
+#include "kite2d/Kite2DButton.h"
+#include "kite2d/Kite2DListBox.h"
+#include "kite2d/Kite2DListBoxItem.h"
+#include "kite2d/Kite2DPopDialog.h"
+#include "kite2d/Kite2DStatic.h"
+
+#include <string>
+
+class FavoritesAnchor : public Kite2DListBoxItem {
+public:
+    int OnCreate() override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+    void SetAnchor(const std::string& key, int flag);
+
+    const std::string& Key() const { return m_key; }
+    const Kite2DStatic& NickName() const { return m_nickName; }
+    Kite2DButton& NoticeOff() { return m_noticeOff; }
+    Kite2DButton& NoticeOn() { return m_noticeOn; }
+    Kite2DButton& Enter() { return m_enter; }
+    Kite2DButton& Delete() { return m_delete; }
+
+private:
+    void ShowNotice(bool on);
+
+    Kite2DStatic m_avatar;
+    Kite2DStatic m_level;
+    Kite2DStatic m_nickName;
+    Kite2DStatic m_separator;
+    Kite2DButton m_noticeOff;
+    Kite2DButton m_noticeOn;
+    Kite2DButton m_enter;
+    Kite2DButton m_delete;
+    std::string m_key;
+};
+
+class SelectFavorites : public Kite2DPopDialog {
+public:
+    static constexpr int kTimer = 200;
+
+    int OnCreate() override;
+    int OnTimer(unsigned int id) override;
+    int OnShowWindow(int show) override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+
+    Kite2DListBox& List() { return m_list; }
+    Kite2DButton& AddButton() { return m_add; }
+    Kite2DButton& CancelButton() { return m_cancel; }
+    const Kite2DStatic& EmptyPicture() const { return m_empty; }
+
+private:
+    FavoritesAnchor* AppendRow(const std::string& key, int flag);
+    void ShowButtons();
+    void PostFavourites();
+
+    bool m_shownOnce = false;
+    Kite2DStatic m_top;
+    Kite2DStatic m_line;
+    Kite2DStatic m_empty;
+    Kite2DButton m_add;
+    Kite2DButton m_cancel;
+    Kite2DListBox m_list;
+};

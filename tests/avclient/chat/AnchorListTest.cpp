@@ -1,0 +1,217 @@
+// The anchor list page, its cells, the waiting overlay, the help pictures and the VIP entry
+// inside the real root panel on an offscreen device.
+#include "RoomUiRig.h"
+
+#include "chat/AnchorOverlays.h"
+#include "chat/CurrentAnchorDlg.h"
+#include "chat/EnterVIPTableDlg.h"
+
+#include "PtInner.pb.h"
+#include "core/worker/PanelCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Anchor {
+    const char* key;
+    const wchar_t* nickname;
+    int type, live, viewers, current = 1, gameKind = 0;
+};
+
+class AnchorList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_RoomState.currentTable = "anchor001";
+        rig.root->ShowRoom(0, 0, 0, 0);
+    }
+    void Put(const std::vector<Anchor>& anchors) {
+        g_RoomState.anchors.clear();
+        for (const Anchor& a : anchors) {
+            AnchorEntry& e = g_RoomState.anchors[a.key];
+            e.account = a.key;
+            e.nickName = a.nickname;
+            e.anchorType = a.type;
+            e.tableStatus = a.live;
+            e.userCount = a.viewers;
+            e.current = a.current;
+            e.tableGameKind = a.gameKind;
+        }
+    }
+    CurrentAnchorDlg& page() { return *rig.root->AnchorList(); }
+    std::vector<std::string> Keys() {
+        std::vector<std::string> keys;
+        for (Kite2DListItem* item : page().Grid().Items()) keys.push_back(dynamic_cast<CurrentAnchorItem*>(item)->Key());
+        return keys;
+    }
+    CurrentAnchorItem* Cell(const std::string& key) {
+        for (Kite2DListItem* item : page().Grid().Items())
+            if (auto* cell = dynamic_cast<CurrentAnchorItem*>(item); cell->Key() == key) return cell;
+        return nullptr;
+    }
+    void Open() { rig.root->OnLButtonClk(rig.root->TitleBar().anchorListDown->GetIDItem(), 0); }
+
+    RoomUiRig rig;
+};
+
+TEST_F(AnchorList, OrdersVipLiveRestByViewersAndSearchesNicknames) {
+    Put({{"a1", L"Alpha", 0, 0, 5},
+         {"a2", L"alpha live", 0, 1, 1},
+         {"a3", L"Beta", 3, 0, 0},
+         {"a4", L"Gamma", 0, 0, 5},
+         {"a5", L"Delta", 0, 1, -1},  // unsigned: the most viewers
+         {"a6", L"PK only", 2, 1, 99},
+         {"a7", L"Gone", 0, 1, 50, 0},
+         {"a8", L"Vip2", 3, 1, 3}});
+    Open();
+    ASSERT_EQ(1u, rig.commands.Posted().size());
+    EXPECT_EQ(PanelCommand::RefreshAnchors, rig.commands.Posted()[0].first);
+    EXPECT_EQ((std::vector<std::string>{"a8", "a3", "a5", "a2", "a1", "a4"}), Keys());
+
+    struct Case {
+        const wchar_t* text;
+        std::vector<std::string> keys;
+    } cases[] = {{L"lpha", {"a2", "a1"}}, {L"Alpha", {"a1"}}, {L"a1", {}}, {L"", {"a8", "a3", "a5", "a2", "a1", "a4"}}};
+    for (const Case& c : cases) {
+        page().Search().SetText(c.text);
+        page().OnKeyDown(13);
+        EXPECT_EQ(c.keys, Keys()) << "search " << std::string(c.text, c.text + wcslen(c.text));
+    }
+
+    // Typing refills on the half-second tick only while the edit is active.
+    page().Search().SetText(L"Beta");
+    rig.Timer(CurrentAnchorDlg::kSearchTimer);
+    EXPECT_EQ(6u, Keys().size());
+    page().Search().ActiveWindow(1);
+    rig.Timer(CurrentAnchorDlg::kSearchTimer);
+    EXPECT_EQ((std::vector<std::string>{"a3"}), Keys());
+}
+
+TEST_F(AnchorList, TotalLineCountsOneFewerNeverBelowNone) {
+    rig.Timer(CurrentAnchorDlg::kTotalTimer);
+    EXPECT_EQ(std::wstring(L"共0名主播，0人围观"), page().Total().GetText());
+    Put({{"a1", L"x", 0, 0, 10}, {"a2", L"y", 2, 0, 0}, {"a3", L"z", 0, 1, 5, 0}});
+    rig.Timer(CurrentAnchorDlg::kTotalTimer);
+    EXPECT_EQ(std::wstring(L"共2名主播，15人围观"), page().Total().GetText());
+}
+
+TEST_F(AnchorList, CellsFollowChangedEntriesAndShowLiveAndGamePictures) {
+    Put({{"a1", L"one", 0, 1, 10}, {"a2", L"two", 0, 1, 3, 1, 4}, {"a3", L"three", 3, 0, 1}});
+    Open();
+    EXPECT_EQ(L"Pic\\curr_anchor_strat.png", Cell("a1")->LivePicture());
+    EXPECT_EQ(L"Pic\\gamestatus_4.png", Cell("a2")->LivePicture());
+    EXPECT_EQ(L"Pic\\curr_anchor_waitting.png", Cell("a3")->LivePicture());
+    EXPECT_TRUE(Cell("a3")->Vip());
+
+    rig.root->SetAnchorUserCount("a1", 77);
+    rig.root->SetAnchorTableStatus("a2", 0, 4);
+    rig.Timer(1000);
+    EXPECT_EQ(std::wstring(L"77"), Cell("a1")->ViewerCount().GetText());
+    EXPECT_EQ(L"Pic\\curr_anchor_waitting.png", Cell("a2")->LivePicture());
+    EXPECT_EQ(0, g_RoomState.anchors["a1"].changed);
+    // An unchanged entry is left alone even when the table moved on behind it.
+    g_RoomState.anchors["a1"].userCount = 5;
+    rig.Timer(1000);
+    EXPECT_EQ(std::wstring(L"77"), Cell("a1")->ViewerCount().GetText());
+}
+
+TEST_F(AnchorList, ClicksPostTheSwitchOrTheVipCheck) {
+    Put({{"anchor001", L"own", 0, 1, 1}, {"anchor002", L"two", 0, 1, 1}, {"v1", L"vip live", 3, 1, 1},
+         {"v2", L"vip idle", 3, 0, 1}, {"gone", L"gone", 0, 0, 0}});
+    Open();
+    rig.commands.Clear();
+    CurrentAnchorItem* gone = Cell("gone");
+    rig.root->RemoveAnchor("gone");
+    struct Case {
+        const char* key;
+        int selfIsAnchor;
+        std::vector<uint32_t> codes;
+    } cases[] = {{"anchor001", 0, {}},
+                 {"anchor002", 1, {}},
+                 {"gone", 0, {}},
+                 {"v2", 0, {}},
+                 {"v1", 0, {PanelCommand::VIPCheck}},
+                 {"anchor002", 0, {PanelCommand::AnchorSelect}}};
+    for (const Case& c : cases) {
+        rig.commands.Clear();
+        g_RoomState.selfIsAnchor = c.selfIsAnchor;
+        CurrentAnchorItem* cell = std::string(c.key) == "gone" ? gone : Cell(c.key);
+        ASSERT_NE(nullptr, cell);
+        cell->OnLButtonClk(cell->Avatar().GetIDItem(), 0);
+        std::vector<uint32_t> codes;
+        for (const auto& [code, body] : rig.commands.Posted()) {
+            codes.push_back(code);
+            PtInner::AnchorSelect select;
+            ASSERT_TRUE(select.ParseFromString(body));
+            EXPECT_EQ(c.key, select.anchorname());
+        }
+        EXPECT_EQ(c.codes, codes) << c.key;
+    }
+    // The waiting overlay's picture sits over the last clicked cell.
+    const Kite2DRect cell = Cell("anchor002")->GetWindowRect();
+    rig.root->ShowRequestWaiting(1);
+    EXPECT_TRUE(rig.root->Waiting()->Picture().IsShowWindow());
+    EXPECT_EQ(Kite2DRect(cell.left + 50, cell.top + 20, cell.left + 149, cell.top + 118),
+              rig.root->Waiting()->Picture().GetWindowRect());
+}
+
+TEST_F(AnchorList, NarrowPageKeepsOneColumn) {
+    Put({{"a1", L"one", 0, 1, 1}, {"a2", L"two", 0, 1, 1}});
+    Open();
+    for (Kite2DRect r : {Kite2DRect(), Kite2DRect(0, 0, 100, 300), Kite2DRect(0, 0, 1022, 700)}) {
+        page().MoveWindow(r);
+        page().FillAnchorList(L"");
+        rig.PaintAndSample(1, 1);
+    }
+    EXPECT_EQ(4, page().Grid().GetColumn());
+    page().MoveWindow(Kite2DRect(0, 0, 30, 30));
+    EXPECT_EQ(1, page().Grid().GetColumn());
+}
+
+TEST_F(AnchorList, OpeningTheListDismissesItsHelpForGood) {
+    rig.root->ShowRoom(0, 0, 0, 0);
+    EXPECT_TRUE(rig.root->AnchorListHelp()->IsShowWindow());
+    Open();
+    rig.root->OnLButtonClk(rig.root->TitleBar().anchorListUp->GetIDItem(), 0);
+    Open();
+    EXPECT_EQ(1, g_RoomSettings.NewPlayerHelp);
+    rig.root->ShowRoom(0, 0, 0, 0);
+    EXPECT_FALSE(rig.root->AnchorListHelp()->IsShowWindow());
+
+    HelpAnchorDescribe& describe = *rig.root->AnchorPanelHelp();
+    describe.ShowWindow(1);
+    describe.OnLButtonClk(describe.CloseButton().GetIDItem(), 0);
+    EXPECT_EQ(3, g_RoomSettings.NewPlayerHelp);
+    EXPECT_FALSE(describe.IsShowWindow());
+}
+
+TEST_F(AnchorList, VipEntryPostsOnlyWithEnoughTickets) {
+    struct Case {
+        int owned, needed;
+        bool posted;
+    } cases[] = {{3, 3, true}, {2, 3, false}, {5, 3, true}};
+    for (const Case& c : cases) {
+        rig.commands.Clear();
+        rig.root->SetVIPRoomStatus("v1", 6001, c.owned, c.needed);
+        EnterVIPTableDlg& vip = page().VipEntry();
+        ASSERT_TRUE(vip.IsShowWindow());
+        EXPECT_EQ(L"您当前拥有" + std::to_wstring(c.owned) + L"张VIP门票", std::wstring(vip.OwnedText().GetText()));
+        EXPECT_EQ(L"进入房间需要" + std::to_wstring(c.needed) + L"张VIP门票", std::wstring(vip.NeededText().GetText()));
+        vip.OnLButtonClk(vip.EnterButton().GetIDItem(), 0);
+        EXPECT_FALSE(vip.IsShowWindow());
+        std::vector<std::pair<uint32_t, std::string>> posted = rig.commands.Posted();
+        ASSERT_EQ(c.posted ? 1u : 0u, posted.size());
+        if (!c.posted) continue;
+        EXPECT_EQ(PanelCommand::VIPEnter, posted[0].first);
+        PtInner::VIPAnchorEnter enter;
+        ASSERT_TRUE(enter.ParseFromString(posted[0].second));
+        EXPECT_EQ("v1", enter.anchorname());
+        EXPECT_EQ(6001, enter.ticketcostid());
+        EXPECT_EQ(c.needed, enter.ticketcostnum());
+    }
+}
+
+}  // namespace

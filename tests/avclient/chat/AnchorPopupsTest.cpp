@@ -1,0 +1,304 @@
+// Favourites, the anchor card and the PK contest inside the real root panel on an offscreen
+// device.
+#include "RoomUiRig.h"
+
+#include "chat/PKAnchor.h"
+#include "chat/SelectAnchorInfo.h"
+#include "chat/SelectFavorites.h"
+#include "ui/PanelVideo.h"
+
+#include "PtInner.pb.h"
+#include "common/Utilities.h"
+#include "core/worker/PanelCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Flags = std::vector<std::pair<std::string, int>>;
+
+class AnchorPopups : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* key : {"anchor001", "anchor002", "anchor003", "anchor004"}) {
+            AnchorEntry& a = g_RoomState.anchors[key];
+            a.account = key;
+            a.nickName = std::wstring(L"主播") + wchar_t(L'0' + key[8] - '0');
+            a.current = 1;
+        }
+        g_RoomState.currentTable = "anchor001";
+        rig.root->ShowRoom(0, 0, 0, 0);
+        rig.commands.Clear();
+    }
+    PanelVideo& video() { return *rig.root->Video(); }
+    SelectFavorites& favourites() { return *video().Favourites(); }
+    // The favourites the last command 17 carried, in its order.
+    Flags LastFavourites() {
+        Flags flags;
+        for (const auto& [code, body] : rig.commands.Posted()) {
+            if (code != PanelCommand::Favourites) continue;
+            PtInner::FavoritesAnchor message;
+            EXPECT_TRUE(message.ParseFromString(body));
+            flags.clear();
+            for (const auto& item : message.anchors()) flags.emplace_back(item.anchorname(), item.flag());
+        }
+        return flags;
+    }
+    FavoritesAnchor* Row(const std::string& key) { return dynamic_cast<FavoritesAnchor*>(favourites().List().FindItem(key)); }
+    std::vector<uint32_t> Codes() {
+        std::vector<uint32_t> codes;
+        for (const auto& [code, body] : rig.commands.Posted()) codes.push_back(code);
+        return codes;
+    }
+
+    RoomUiRig rig;
+};
+
+TEST_F(AnchorPopups, FavouritesKeepEditsLocalAndPostTheWholeTableOnClose) {
+    g_RoomState.favoriteAnchors = {{"anchor003", 1}, {"anchor002", 2}};
+    video().OnLButtonClk(video().FavouritesButton()->GetIDItem(), 0);
+    ASSERT_TRUE(favourites().IsShowWindow());
+    EXPECT_FALSE(video().FavouritesButton()->IsEnableWindow());
+    EXPECT_EQ(2, favourites().List().GetItemCount());
+    EXPECT_TRUE(Row("anchor002")->NoticeOn().IsShowWindow());
+    EXPECT_TRUE(Row("anchor003")->NoticeOff().IsShowWindow());
+    EXPECT_TRUE(favourites().AddButton().IsShowWindow());
+    // Closing unchanged still reports every entry, in key order.
+    favourites().ShowWindow(0);
+    EXPECT_EQ((Flags{{"anchor002", 2}, {"anchor003", 1}}), LastFavourites());
+
+    // A deletion before the tick goes out as flag 0; after the tick the entry is gone.
+    favourites().ShowWindow(1);
+    Row("anchor002")->OnLButtonClk(Row("anchor002")->Delete().GetIDItem(), 0);
+    Row("anchor003")->OnLButtonClk(Row("anchor003")->NoticeOff().GetIDItem(), 0);
+    favourites().ShowWindow(0);
+    EXPECT_EQ((Flags{{"anchor002", 0}, {"anchor003", 2}}), LastFavourites());
+    favourites().ShowWindow(1);
+    Row("anchor003")->OnLButtonClk(Row("anchor003")->Delete().GetIDItem(), 0);
+    rig.Timer(SelectFavorites::kTimer);
+    EXPECT_TRUE(favourites().IsShowWindow()) << "removing a row keeps the pop-up open";
+    EXPECT_EQ(nullptr, Row("anchor003"));
+    EXPECT_TRUE(favourites().EmptyPicture().IsShowWindow());
+    EXPECT_FALSE(favourites().List().IsShowWindow());
+    favourites().ShowWindow(0);
+    EXPECT_EQ((Flags{}), LastFavourites());
+}
+
+TEST_F(AnchorPopups, AddingAndCancellingTheCurrentAnchor) {
+    favourites().ShowWindow(1);
+    EXPECT_TRUE(favourites().EmptyPicture().IsShowWindow());
+    favourites().OnLButtonClk(favourites().AddButton().GetIDItem(), 0);
+    ASSERT_NE(nullptr, Row("anchor001"));
+    EXPECT_TRUE(Row("anchor001")->NoticeOn().IsShowWindow());
+    EXPECT_EQ(std::wstring(L"主播1"), Row("anchor001")->NickName().GetText());
+    EXPECT_TRUE(favourites().CancelButton().IsShowWindow());
+    EXPECT_EQ(2, g_RoomState.favoriteAnchors["anchor001"]);
+
+    favourites().OnLButtonClk(favourites().CancelButton().GetIDItem(), 0);
+    EXPECT_TRUE(favourites().AddButton().IsShowWindow());
+    rig.Timer(SelectFavorites::kTimer);
+    EXPECT_EQ(nullptr, Row("anchor001"));
+    EXPECT_TRUE(g_RoomState.favoriteAnchors.empty());
+
+    // A row whose key has left the table ignores clicks; enter posts the switch.
+    favourites().OnLButtonClk(favourites().AddButton().GetIDItem(), 0);
+    FavoritesAnchor* row = Row("anchor001");
+    rig.commands.Clear();
+    row->OnLButtonClk(row->Enter().GetIDItem(), 0);
+    ASSERT_EQ((std::vector<uint32_t>{PanelCommand::AnchorSelect}), Codes());
+    g_RoomState.favoriteAnchors.clear();
+    rig.commands.Clear();
+    row->OnLButtonClk(row->Enter().GetIDItem(), 0);
+    EXPECT_TRUE(Codes().empty());
+}
+
+TEST_F(AnchorPopups, AnchorCardShowsTheTablesAnchorAndOpensOnlyWebPages) {
+    AnchorEntry& a = g_RoomState.anchors["anchor001"];
+    a.nextLevelWealth = 150000;
+    a.nextLevelNeed = 200000;
+    a.rqValues[0] = 11;
+    a.diamondValues[2] = 7;
+    SelectAnchorInfo& card = *video().AnchorCard();
+    std::vector<std::wstring> opened;
+    card.SetOpener([&](const std::wstring& address) { opened.push_back(address); });
+    video().OnLButtonClk(video().AnchorAvatar()->GetIDItem(), 0);
+    ASSERT_TRUE(card.IsShowWindow());
+    EXPECT_EQ(std::wstring(L"还差") + FormatMoney(50000) + L"升级", card.ProgressText());
+    EXPECT_EQ(150000, card.Progress().GetPos());
+    EXPECT_EQ(200000, card.Progress().GetRangeMax());
+    EXPECT_EQ(std::wstring(L"11"), card.Number(0).GetText());
+    EXPECT_EQ(std::wstring(L"7"), card.Number(5).GetText());
+    EXPECT_FALSE(card.FamilyIcon().IsShowWindow());
+    EXPECT_FALSE(card.FamilyTitle().IsShowWindow());
+
+    struct Case {
+        int64_t wealth;
+        int hasFamily, stat;
+        const wchar_t* icon;
+        const wchar_t* missing;
+    } cases[] = {{250000, 1, 1, L"Vip\\family_ico_9.png", L"0"}, {0, 1, 2, L"Vip\\dis_family_ico_9.png", nullptr}};
+    for (const Case& c : cases) {
+        a.nextLevelWealth = c.wealth;
+        a.hasFamily = c.hasFamily;
+        a.familyStat = c.stat;
+        a.familyMedalId = 9;
+        rig.Timer(SelectAnchorInfo::kTimer);
+        EXPECT_TRUE(card.FamilyIcon().IsShowWindow());
+        EXPECT_EQ(c.icon, card.FamilyIconPicture());
+        if (c.missing) {
+            EXPECT_EQ(std::wstring(L"还差") + c.missing + L"升级", card.ProgressText());
+        }
+    }
+
+    struct Page {
+        const wchar_t* address;
+        bool opened;
+    } pages[] = {{L"javascript:alert(1)", false}, {L"", false}, {L"file:///etc/passwd", false},
+                 {L"https://web.example/anchor?u=a&p=d", true}};
+    for (const Page& p : pages) {
+        opened.clear();
+        a.infoText = p.address;
+        card.ShowWindow(1);
+        card.OnLButtonClk(card.AnchorFile().GetIDItem(), 0);
+        EXPECT_FALSE(card.IsShowWindow());
+        EXPECT_EQ(p.opened ? std::vector<std::wstring>{p.address} : std::vector<std::wstring>{}, opened);
+    }
+    card.ShowWindow(1);
+    card.OnLButtonClk(card.FamilyIcon().GetIDItem(), 0);
+    EXPECT_EQ((std::vector<uint32_t>{PanelCommand::FamilyPage}), Codes());
+    EXPECT_FALSE(card.IsShowWindow());
+}
+
+TEST_F(AnchorPopups, ChooserOffersType2ThenLiveThenRestAndFillsFreeSlots) {
+    auto& anchors = g_RoomState.anchors;
+    anchors["anchor002"].tableStatus = 1;
+    anchors["anchor002"].userCount = 5;
+    anchors["anchor003"].anchorType = 3;
+    anchors["anchor004"].anchorType = 2;
+    anchors["anchor005"] = anchors["anchor004"];
+    anchors["anchor005"].current = 0;
+    rig.root->ShowRoom(1, 0, 0, 0);
+    video().OnAppBoxChoice(0);
+    SelectPKAnchor& chooser = *video().PKChooser();
+    ASSERT_TRUE(chooser.IsShowWindow());
+    std::vector<std::string> keys;
+    for (Kite2DListItem* item : chooser.Grid().Items()) keys.push_back(dynamic_cast<SelectPKAnchorItem*>(item)->Key());
+    EXPECT_EQ((std::vector<std::string>{"anchor004", "anchor002", "anchor001"}), keys);
+
+    auto click = [&](int index) {
+        auto* cell = dynamic_cast<SelectPKAnchorItem*>(chooser.Grid().Items()[index]);
+        cell->OnLButtonClk(cell->Avatar().GetIDItem(), 0);
+        rig.Timer(SelectPKAnchor::kTimer);
+    };
+    click(0);
+    click(0);
+    EXPECT_EQ(1u, g_RoomState.pkCandidates.size()) << "the same anchor fills one slot";
+    EXPECT_FALSE(chooser.Confirm().IsEnableWindow());
+    click(1);
+    click(2);
+    EXPECT_EQ(L"Pic\\anchor_avatar_default.png", chooser.SlotPicture(1)) << "no picture yet";
+    anchors["anchor002"].pictureFile = L"/tmp/anchor002.png";
+    rig.Timer(SelectPKAnchor::kTimer);
+    EXPECT_EQ(L"/tmp/anchor002.png", chooser.SlotPicture(1));
+    EXPECT_EQ(0, g_RoomState.pkCandidates[1].changed);
+
+    chooser.OnLButtonClk(chooser.SlotAvatar(1).GetIDItem(), 0);
+    EXPECT_EQ(std::wstring(L"请选择主播"), chooser.SlotName(1).GetText());
+    EXPECT_FALSE(chooser.SlotAvatar(1).IsEnableWindow());
+    click(1);
+    EXPECT_EQ(3004, g_RoomState.pkCandidates[1].goodsId);
+    EXPECT_TRUE(chooser.Confirm().IsEnableWindow());
+
+    rig.commands.Clear();
+    chooser.OnLButtonClk(chooser.Confirm().GetIDItem(), 0);
+    EXPECT_FALSE(chooser.IsShowWindow());
+    ASSERT_EQ((std::vector<uint32_t>{PanelCommand::PkStart}), Codes());
+    PtInner::PKAnchorPrepareStart start;
+    ASSERT_TRUE(start.ParseFromString(rig.commands.Posted()[0].second));
+    std::vector<std::tuple<std::string, std::string, uint32_t>> users;
+    for (const auto& u : start.users()) users.emplace_back(u.username(), u.nickname(), u.goodsid());
+    EXPECT_EQ((std::vector<std::tuple<std::string, std::string, uint32_t>>{
+                  {"anchor004", "\xe4\xb8\xbb\xe6\x92\xad" "4", 3001},
+                  {"anchor002", "\xe4\xb8\xbb\xe6\x92\xad" "2", 3004},
+                  {"anchor001", "\xe4\xb8\xbb\xe6\x92\xad" "1", 3005}}),
+              users);
+}
+
+TEST_F(AnchorPopups, StripFollowsTheContestForViewerAndAnchor) {
+    PKAnchorDlg& strip = *video().PKDisplay();
+    struct Shown {
+        bool running, paused, ending, over, pause, cont, finish;
+    };
+    auto shown = [&] {
+        return Shown{strip.Running().IsShowWindow(), strip.Paused().IsShowWindow(), strip.Ending().IsShowWindow(),
+                     strip.Over().IsShowWindow(),    strip.PauseButton().IsShowWindow(),
+                     strip.ContinueButton().IsShowWindow(), strip.FinishButton().IsShowWindow()};
+    };
+    auto expect = [&](Shown e, const char* what) {
+        Shown s = shown();
+        EXPECT_EQ(e.running, s.running) << what;
+        EXPECT_EQ(e.paused, s.paused) << what;
+        EXPECT_EQ(e.ending, s.ending) << what;
+        EXPECT_EQ(e.over, s.over) << what;
+        EXPECT_EQ(e.pause, s.pause) << what;
+        EXPECT_EQ(e.cont, s.cont) << what;
+        EXPECT_EQ(e.finish, s.finish) << what;
+    };
+    for (int anchor : {0, 1}) {
+        SCOPED_TRACE(anchor ? "anchor" : "viewer");
+        rig.root->SetPKStarted(anchor);
+        EXPECT_TRUE(strip.IsShowWindow());
+        EXPECT_FALSE(video().AppBoxButton()->IsShowWindow());
+        expect({!anchor, false, false, false, bool(anchor), false, bool(anchor)}, "running");
+        rig.root->SetPKPaused(anchor);
+        expect({false, !anchor, false, false, false, bool(anchor), bool(anchor)}, "paused");
+        rig.root->SetPKEndCountdown(anchor, 60);
+        expect({false, false, true, false, false, false, false}, "ending");
+        rig.root->SetPKEnded(anchor, 0);
+        expect({false, false, false, true, false, false, false}, "over");
+        EXPECT_EQ(bool(anchor), video().AppBoxButton()->IsShowWindow());
+    }
+    rig.root->SetPKEnded(1, 1);
+    EXPECT_FALSE(strip.IsShowWindow()) << "a mini-game takes the place";
+    EXPECT_FALSE(video().AppBoxButton()->IsShowWindow());
+
+    rig.root->SetPKEndCountdown(0, 60);
+    EXPECT_EQ(std::wstring(L"59"), strip.Countdown().GetText());
+    rig.Timer(1000, 59);
+    EXPECT_EQ(std::wstring(L"0"), strip.Countdown().GetText());
+    rig.Timer(1000);
+    EXPECT_EQ(std::wstring(L"0"), strip.Countdown().GetText());
+
+    rig.root->SetPKStarted(0);
+    rig.root->SetPKActor(0, L"甲", L"12");
+    rig.root->SetPKActor(3, L"丁", L"1");
+    rig.root->SetPKActor(-1, L"丁", L"1");
+    rig.root->SetPKEnded(0, 0);
+    EXPECT_EQ(std::wstring(L"甲"), strip.Name(0).GetText());
+    EXPECT_EQ(std::wstring(L"12"), strip.Score(0).GetText());
+    EXPECT_EQ(std::wstring(), strip.Name(2).GetText());
+    rig.root->SetPKStarted(0);
+    EXPECT_EQ(std::wstring(), strip.Name(0).GetText()) << "a running report clears the rows";
+
+    rig.root->SetPKStarted(1);
+    rig.commands.Clear();
+    strip.OnLButtonClk(strip.PauseButton().GetIDItem(), 0);
+    EXPECT_FALSE(strip.PauseButton().IsShowWindow());
+    rig.root->SetPKPaused(1);
+    strip.OnLButtonClk(strip.ContinueButton().GetIDItem(), 0);
+    strip.OnLButtonClk(strip.FinishButton().GetIDItem(), 0);
+    EXPECT_EQ((std::vector<uint32_t>{PanelCommand::PkPause, PanelCommand::PkContinue, PanelCommand::PkPrepareStop}),
+              Codes());
+}
+
+TEST_F(AnchorPopups, ViewersGetThePkHelpInsteadOfTheChooser) {
+    video().OnAppBoxChoice(0);
+    EXPECT_FALSE(video().PKChooser()->IsShowWindow());
+    EXPECT_TRUE(rig.root->Panels().helpPK->IsShowWindow());
+}
+
+}  // namespace

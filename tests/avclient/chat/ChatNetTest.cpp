@@ -1,0 +1,386 @@
+// The headless room window with the real root panel and its chat, anchor and PK panels against
+// the scripted room on loopback: what the panels post reaches the peer as room requests, and the
+// peer's notifications show as rows, lanes and the strip.
+#include "core/media/MediaLibrary.h"
+#include "core/session/ClientState.h"
+#include "core/window/KQAVClientDlg.h"
+#include "chat/AnchorOverlays.h"
+#include "chat/ChatRows.h"
+#include "chat/CurrentAnchorDlg.h"
+#include "chat/EnterVIPTableDlg.h"
+#include "chat/FlyScreenDisp.h"
+#include "chat/FlyScreenSenders.h"
+#include "chat/PKAnchor.h"
+#include "chat/PanelChatMsg.h"
+#include "chat/SelectFavorites.h"
+#include "ui/AVClientMainDlg.h"
+#include "ui/PanelVideo.h"
+#include "ui/RoomState.h"
+#include "ui/VideoDisplayDlg.h"
+
+#include "Fakes.h"
+#include "RoomService.h"
+#include "TempFolder.h"
+#include "WindowPump.h"
+
+#include "KQPAVRoom.pb.h"
+#include "ChatBytes.h"
+#include "PtInner.pb.h"
+#include "common/Utilities.h"
+#include "kqprotocol/MessageIds.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kqpeer::OutFrame;
+using namespace KQAVRProtocol;
+namespace id = kqid;
+
+std::string Utf8(const std::wstring& text) {
+    std::string out;
+    WideToUtf8(text, &out);
+    return out;
+}
+
+std::string Line(const std::string& from, const std::string& to, const std::string& text) {
+    PtInner::ChatMsgContent line;
+    line.set_username_src(from);
+    line.set_username_dst(to);
+    line.set_fontcolor("FFFFFFFF");
+    line.set_fontsize(20);
+    auto* item = line.add_listmsg();
+    item->set_type(0);
+    item->set_content(text);
+    return line.SerializeAsString();
+}
+
+class ChatNet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        room_.anchors = {{"anchor001", "主播一", "T1", 1, true},
+                         {"anchor002", "主播二", "T2", 1, true},
+                         {"vip001", "贵宾", "T3", 3, true},
+                         {"recept01", "招待", "T9", 2, false}};
+        ServeCannedRoom(peer_, room_);
+        for (uint32_t request : {id::KQAVRoomPubChatReq, id::KQAVRoomPriChatReq, id::KQAVRoomDoFeipingReq,
+                                 id::KQAVRoomFollowerChatReq})
+            peer_.Answer(request, {OutFrame::ReplyTo(request, ResultOnly(id::ReplyIdOf(request), 0))});
+        KQAVRoomPKStartAck started;
+        started.set_result(0);
+        started.set_status(1);
+        peer_.Answer(id::KQAVRoomPKStartReq, {OutFrame::ReplyTo(id::KQAVRoomPKStartReq, started.SerializeAsString())});
+        KQAVRoomVIPRoomStatusAck vip;
+        vip.set_result(0);
+        auto* info = vip.mutable_info();
+        info->set_status(0);
+        info->set_ticket_id(6001);
+        info->set_ticket_demands(3);
+        info->set_ticket_holding(2);
+        peer_.Answer(id::KQAVRoomVIPRoomStatusReq,
+                     {OutFrame::ReplyTo(id::KQAVRoomVIPRoomStatusReq, vip.SerializeAsString())});
+        std::filesystem::create_directory_symlink(KQ_PRODUCT_BIN "/Resources", folder_.Path() / "Resources");
+        setenv("FONTCONFIG_FILE", KQ_PRODUCT_BIN "/fonts.conf", 1);
+        state_.developer = 1;
+        state_.account = "alice";
+        state_.roomServerAddress = L"127.0.0.1";
+        state_.roomServerPort = peer_.Port();
+        state_.visitAnchor = "anchor001";
+        client_ = std::make_unique<KQAVClientDlg>(KQAVClientDlg::Environment{
+            state_, panel_, panel_, media_, folder_.Wide(), L"KQAVClient", nullptr, [](int) {}});
+        ASSERT_NE(nullptr, client_->Create(0, 0, 1024, 738));
+        ASSERT_TRUE(PumpUntil([&] { return Count(id::KQAVRoomHeartBeatReq) > 0; }));
+        ASSERT_TRUE(Until([] { return g_RoomState.inRoom && g_RoomState.anchors.count("anchor002"); }));
+    }
+    void TearDown() override {
+        if (client_) DestroyWindow(client_->Handle());
+    }
+    // Pumps the window until `done` holds under the render lock.
+    bool Until(const std::function<bool()>& done) {
+        return PumpUntil([&] {
+            Kite2DRenderLock lock(&panel_);
+            return done();
+        });
+    }
+    template <class F>
+    void Locked(F&& work) {
+        Kite2DRenderLock lock(&panel_);
+        work();
+    }
+    void Type(Kite2DWindows* input, const std::wstring& text) {
+        Locked([&] { input->ActiveWindow(1); });
+        for (wchar_t ch : text) panel_.Delivery_IMEChar(ch);
+        panel_.Delivery_KeyDown(13);
+    }
+    // The window keeps running while the worker sends: it may need the window on the way.
+    template <class Message>
+    Message Received(uint32_t request, size_t nth = 1) {
+        Message message;
+        EXPECT_TRUE(PumpUntil([&] { return Count(request) >= nth; })) << std::hex << request;
+        std::optional<kqpeer::Frame> frame = peer_.WaitFor(request, nth, std::chrono::milliseconds(1));
+        EXPECT_TRUE(frame.has_value()) << std::hex << request;
+        if (frame) {
+            EXPECT_TRUE(message.ParseFromString(frame->body));
+        }
+        return message;
+    }
+    std::vector<std::string> ContentTexts(const std::string& bytes) {
+        PtInner::ChatMsgContent content;
+        EXPECT_TRUE(content.ParseFromString(bytes));
+        std::vector<std::string> texts;
+        for (const auto& item : content.listmsg()) texts.push_back(item.content());
+        return texts;
+    }
+    size_t Count(uint32_t request) {
+        size_t n = 0;
+        for (uint32_t received : ReceivedIds(peer_)) n += received == request ? 1 : 0;
+        return n;
+    }
+    PanelChatMsg& chat() { return *panel_.Chat(); }
+    PanelVideo& video() { return *panel_.Video(); }
+    CurrentAnchorItem* Cell(const std::string& key) {
+        for (Kite2DListItem* item : panel_.AnchorList()->Grid().Items())
+            if (auto* cell = dynamic_cast<CurrentAnchorItem*>(item); cell->Key() == key) return cell;
+        return nullptr;
+    }
+
+    kqpeer::FramePeer peer_;
+    CannedRoom room_;
+    TempFolder folder_;
+    ClientState state_;
+    AVClientMainDlg panel_;
+    SilentMediaLibrary media_;
+    std::unique_ptr<KQAVClientDlg> client_;
+};
+
+TEST_F(ChatNet, TypedLinesReachThePeerAndTheOwnPrivateLineShowsAtOnce) {
+    Type(&chat().PublicInput(), L"大家好 hi");
+    KQAVRoomPubChatReq pub = Received<KQAVRoomPubChatReq>(id::KQAVRoomPubChatReq);
+    EXPECT_EQ(0, pub.type());
+    EXPECT_TRUE(pub.has_faceid());
+    EXPECT_EQ(0, pub.faceid());
+    EXPECT_EQ((std::vector<std::string>{Utf8(L"大家好 hi")}), ContentTexts(pub.content()));
+
+    // The accepted line starts the wait before the next one; this test does not wait it out.
+    ASSERT_TRUE(Until([] { return g_RoomState.chatIntervalRemaining > 0; }));
+    Locked([&] {
+        g_RoomState.chatIntervalRemaining = 0;
+        panel_.OnLButtonClk(chat().PrivateTab().GetIDItem(), 0);
+    });
+    Type(&chat().PrivateInput(), L"主播好");
+    KQAVRoomPriChatReq pri = Received<KQAVRoomPriChatReq>(id::KQAVRoomPriChatReq);
+    EXPECT_EQ("anchor001", pri.touser());
+    EXPECT_EQ((std::vector<std::string>{Utf8(L"主播好")}), ContentTexts(pri.content()));
+    Locked([&] {
+        auto* own = dynamic_cast<ChatMsgPrivate*>(chat().PrivateList().Items().back());
+        ASSERT_NE(nullptr, own);
+        EXPECT_EQ(0u, std::wstring(own->Title().GetText()).find(L"我对主播一说: "));
+    });
+}
+
+TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
+    KQAVRoomPubChatNtf pub;
+    pub.set_from_username("bob");
+    pub.set_from_nickname("鲍勃");
+    pub.set_faceid(0);
+    pub.set_type(0);
+    pub.set_content(Line("bob", "", "public hello"));
+    pub.set_curtime(0);
+    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomPubChatNtf, pub.SerializeAsString())));
+    KQAVRoomPriChatNtf pri;
+    pri.set_from_username("anchor001");
+    pri.set_from_nickname("主播一");
+    pri.set_faceid(0);
+    pri.set_type(1);
+    pri.set_content(Line("anchor001", "alice", "private hello"));
+    pri.set_curtime(0);
+    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomPriChatNtf, pri.SerializeAsString())));
+    KQAVRoomChatCtrlNtf ban;
+    ban.set_username("alice");
+    ban.set_nickname("爱丽丝");
+    ban.set_seconds(30);
+    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomChatCtrlNtf, ban.SerializeAsString())));
+    KQAVRoomDoFeipingNtf fly;
+    fly.set_from_username("bob");
+    fly.set_from_nickname("鲍勃");
+    fly.set_faceid(0);
+    fly.set_type(0);
+    fly.set_content(Rich("flying"));
+    fly.set_curtime(0);
+    fly.set_from_avatar("");
+    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomDoFeipingNtf, fly.SerializeAsString())));
+    KQAVRoomFollowerChatNtf follower;
+    follower.set_from_username("bob");
+    follower.set_from_nickname("鲍勃");
+    follower.set_from_level(13);
+    follower.mutable_user_content()->set_type(0);
+    follower.mutable_user_content()->set_content(Rich("boss"));
+    PtInner::RichEditContent errand;
+    for (const char* k : {"1", "2"}) {
+        auto* item = errand.add_listmsg();
+        item->set_type(0);
+        item->set_content(k);
+    }
+    follower.mutable_follower_content()->set_type(0);
+    follower.mutable_follower_content()->set_content(errand.SerializeAsString());
+    follower.set_curtime(0);
+    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomFollowerChatNtf, follower.SerializeAsString())));
+    KQAVRoomPKStatusNtf pk;
+    pk.set_status(1);
+    pk.set_left_seconds(0);
+    for (auto [user, nick, goods, score] : {std::tuple{"anchor001", "主播一", 3001u, 12u}, {"anchor002", "主播二", 3004u, 3u}}) {
+        auto* stat = pk.add_users();
+        stat->set_username(user);
+        stat->set_nickname(nick);
+        stat->set_goodsid(goods);
+        stat->set_goodsval(score);
+    }
+    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomPKStatusNtf, pk.SerializeAsString())));
+
+    ASSERT_TRUE(Until([&] {
+        FlyScreenItem& lane = video().Display()->FlyScreen()->Item(0);
+        return lane.Active() && video().PKDisplay()->IsShowWindow() &&
+               !std::wstring(video().PKDisplay()->Name(0).GetText()).empty() &&
+               dynamic_cast<ChatMsgErrand*>(chat().PublicList().Items().back()) != nullptr;
+    }));
+    Locked([&] {
+        std::vector<Kite2DListItem*> rows = chat().PublicList().Items();
+        bool publicRow = false, banRow = false;
+        for (Kite2DListItem* row : rows) {
+            if (auto* p = dynamic_cast<ChatMsgPublic*>(row)) publicRow |= p->Text().GetContent(0, nullptr) != nullptr &&
+                                                                         std::wstring(p->Text().GetContent(0, nullptr)) == L"public hello";
+            if (auto* b = dynamic_cast<ChatMsgBanned*>(row)) banRow |= std::wstring(b->Body().GetText()).find(L"30") != std::wstring::npos;
+        }
+        EXPECT_TRUE(publicRow);
+        EXPECT_TRUE(banRow);
+        auto* priv = dynamic_cast<ChatMsgPrivate*>(chat().PrivateList().Items().back());
+        ASSERT_NE(nullptr, priv);
+        EXPECT_EQ(std::wstring(L"private hello"), priv->Text().GetContent(0, nullptr));
+        auto* errandRow = dynamic_cast<ChatMsgErrand*>(rows.back());
+        EXPECT_TRUE(errandRow->Line(0).IsShowWindow());
+        EXPECT_TRUE(errandRow->Line(1).IsShowWindow());
+        EXPECT_EQ(L"鲍勃: ", std::wstring(video().Display()->FlyScreen()->Item(0).NameText().GetText()));
+        EXPECT_TRUE(video().PKDisplay()->Running().IsShowWindow());
+        EXPECT_EQ(std::wstring(L"主播一"), video().PKDisplay()->Name(0).GetText());
+    });
+}
+
+TEST_F(ChatNet, CellClicksSwitchTablesOrAskForTheVipRoom) {
+    // The room's first table report moves a viewer to a table: let it choose the entered one.
+    for (auto [seq, live] : {std::pair{"T1", 0}, {"T3", 1}}) {
+        KQAVRoomStatusNtf status;
+        status.set_total(1);
+        auto* table = status.add_ccu();
+        table->set_tableseq(seq);
+        table->set_usercount(9);
+        table->set_status(live);
+        table->set_anchor_level(1);
+        ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomStatusNtf, status.SerializeAsString())));
+    }
+    ASSERT_TRUE(Until([] { return g_RoomState.anchors["vip001"].tableStatus == 1; }));
+    ASSERT_EQ("anchor001", g_RoomState.currentTable);
+    Locked([&] { panel_.OpenAnchorList(); });
+    ASSERT_TRUE(Until([&] { return Cell("vip001") && Cell("anchor002"); }));
+
+    Locked([&] {
+        CurrentAnchorItem* vip = Cell("vip001");
+        vip->OnLButtonClk(vip->Avatar().GetIDItem(), 0);
+    });
+    KQAVRoomVIPRoomStatusReq check = Received<KQAVRoomVIPRoomStatusReq>(id::KQAVRoomVIPRoomStatusReq);
+    EXPECT_EQ("alice", check.username());
+    EXPECT_EQ("T3", check.tableseq());
+    ASSERT_TRUE(Until([&] { return panel_.AnchorList()->VipEntry().IsShowWindow(); }));
+    Locked([&] {
+        EXPECT_EQ(std::wstring(L"您当前拥有2张VIP门票"), panel_.AnchorList()->VipEntry().OwnedText().GetText());
+        EXPECT_EQ(std::wstring(L"进入房间需要3张VIP门票"), panel_.AnchorList()->VipEntry().NeededText().GetText());
+    });
+
+    // The waiting overlay shows while the table is being joined.
+    bool waitingShown = false;
+    std::string tableSeq;
+    KQAVRoomJoinTableExAck joined;
+    joined.set_result(0);
+    joined.set_is_anchor(false);
+    joined.set_status(0);
+    const std::string joinedBody = joined.SerializeAsString();
+    peer_.On(id::KQAVRoomJoinTableExReq, [&](kqpeer::PeerConnection& connection, const kqpeer::Frame& frame) {
+        KQAVRoomJoinTableExReq request;
+        request.ParseFromString(frame.body);
+        {
+            Kite2DRenderLock lock(&panel_);
+            waitingShown = panel_.Waiting()->IsShowWindow();
+            tableSeq = request.tableseq();
+        }
+        connection.Send(OutFrame::ReplyTo(frame.id, joinedBody));
+    });
+    const size_t joins = Count(id::KQAVRoomJoinTableExReq);
+    Locked([&] {
+        CurrentAnchorItem* cell = Cell("anchor002");
+        cell->OnLButtonClk(cell->Avatar().GetIDItem(), 0);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return Count(id::KQAVRoomJoinTableExReq) > joins; }));
+    ASSERT_TRUE(Until([] { return g_RoomState.currentTable == "anchor002"; }));
+    EXPECT_EQ("T2", tableSeq);
+    EXPECT_TRUE(waitingShown);
+}
+
+TEST_F(ChatNet, FavouritesPkAndPaidSendersReachThePeer) {
+    const size_t collects = Count(id::KQAVRoomCollectAnchorReq);
+    Locked([&] {
+        video().OnLButtonClk(video().FavouritesButton()->GetIDItem(), 0);
+        auto* row = dynamic_cast<FavoritesAnchor*>(video().Favourites()->List().FindItem("anchor002"));
+        ASSERT_NE(nullptr, row);
+        row->OnLButtonClk(row->NoticeOn().GetIDItem(), 0);
+        video().Favourites()->ShowWindow(0);
+    });
+    KQAVRoomCollectAnchorReq collect = Received<KQAVRoomCollectAnchorReq>(id::KQAVRoomCollectAnchorReq, collects + 1);
+    EXPECT_EQ("anchor002", collect.anchor());
+
+    Locked([&] {
+        SelectPKAnchor& chooser = *video().PKChooser();
+        chooser.ShowWindow(1);
+        for (int i : {1, 0}) {
+            auto* cell = dynamic_cast<SelectPKAnchorItem*>(chooser.Grid().Items()[i]);
+            cell->OnLButtonClk(cell->Avatar().GetIDItem(), 0);
+        }
+        chooser.OnTimer(SelectPKAnchor::kTimer);
+        chooser.OnLButtonClk(chooser.Confirm().GetIDItem(), 0);
+    });
+    KQAVRoomPKStartReq start = Received<KQAVRoomPKStartReq>(id::KQAVRoomPKStartReq);
+    ASSERT_EQ(2, start.users_size());
+    EXPECT_EQ(3001u, start.users(0).goodsid());
+    EXPECT_EQ(3004u, start.users(1).goodsid());
+    EXPECT_NE(start.users(0).username(), start.users(1).username());
+
+    Locked([&] {
+        g_RoomState.selfLevel = 20;
+        g_RoomState.selfCoins = 50000;
+        chat().FlySender()->ShowWindow(1);
+        chat().FlySender()->Editor().AddText(L"fly");
+        chat().FlySender()->SendText();
+        chat().FollowerSender()->ShowWindow(1);
+        chat().FollowerSender()->Editor().AddText(L"boss");
+        chat().FollowerSender()->SendErrand();
+    });
+    KQAVRoomDoFeipingReq fly = Received<KQAVRoomDoFeipingReq>(id::KQAVRoomDoFeipingReq);
+    PtInner::RichEditContent flown;
+    ASSERT_TRUE(flown.ParseFromString(fly.content()));
+    ASSERT_EQ(2, flown.listmsg_size());
+    EXPECT_EQ("fly", flown.listmsg(0).content());
+    EXPECT_EQ(".", flown.listmsg(1).content());
+    KQAVRoomFollowerChatReq errand = Received<KQAVRoomFollowerChatReq>(id::KQAVRoomFollowerChatReq);
+    PtInner::RichEditContent boss, lines;
+    ASSERT_TRUE(boss.ParseFromString(errand.user_content().content()));
+    ASSERT_TRUE(lines.ParseFromString(errand.follower_content().content()));
+    EXPECT_EQ("boss", boss.listmsg(0).content());
+    EXPECT_EQ(5, lines.listmsg_size());
+}
+
+}  // namespace

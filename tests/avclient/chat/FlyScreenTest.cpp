@@ -1,0 +1,105 @@
+// The fly-screen lanes over the video display of the real root panel on an offscreen device.
+#include "RoomUiRig.h"
+
+#include "chat/FlyScreenDisp.h"
+#include "ui/PanelVideo.h"
+#include "ui/VideoDisplayDlg.h"
+
+#include "ChatBytes.h"
+#include "PtInner.pb.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class FlyScreen : public ::testing::Test {
+protected:
+    void SetUp() override { rig.root->ShowRoom(0, 0, 0, 0); }
+    FlyScreenDisp& lanes() { return *rig.root->Video()->Display()->FlyScreen(); }
+    void Tick(int times = 1) { rig.Timer(FlyScreenItem::kTimer, times); }
+
+    RoomUiRig rig;
+};
+
+TEST_F(FlyScreen, NineMessagesFlyEightAtOnceInLaneOrder) {
+    for (int i = 0; i < 9; ++i) rig.root->AddFlyScreen(L"甲" + std::to_wstring(i), Rich("m" + std::to_string(i)));
+    Tick();
+    const Kite2DRect area = lanes().GetWindowRect();
+    for (int i = 0; i < FlyScreenDisp::kItems; ++i) {
+        FlyScreenItem& item = lanes().Item(i);
+        EXPECT_TRUE(item.Active()) << i;
+        EXPECT_EQ(area.top + 50 * FlyScreenDisp::kLaneOf[i], item.GetWindowRect().top) << i;
+        EXPECT_EQ(area.Width(), item.Offset()) << "starts at the lane's right edge";
+        EXPECT_EQ(L"甲" + std::to_wstring(i) + L": ", std::wstring(item.NameText().GetText()));
+    }
+    ASSERT_EQ(1u, g_RoomState.flyScreenQueue.size());
+    Tick();
+    EXPECT_EQ(area.Width() - FlyScreenItem::kStep, lanes().Item(0).Offset()) << "2 px a step";
+    EXPECT_EQ(area.left + area.Width(), lanes().Item(0).NameText().GetWindowRect().left - 35);
+
+    // The ninth waits until a lane is free, then takes the first free item's lane.
+    while (lanes().Item(0).Active()) {
+        ASSERT_EQ(1u, g_RoomState.flyScreenQueue.size());
+        Tick();
+    }
+    Tick();
+    EXPECT_TRUE(g_RoomState.flyScreenQueue.empty());
+    EXPECT_TRUE(lanes().Item(0).Active());
+    EXPECT_EQ(L"甲8: ", std::wstring(lanes().Item(0).NameText().GetText()));
+}
+
+TEST_F(FlyScreen, AvatarSwitchesMidFlightAndClearEmptiesEverything) {
+    rig.root->AddFlyScreen(L"乙", Rich("hello"));
+    Tick(3);
+    FlyScreenItem& item = lanes().Item(0);
+    EXPECT_EQ(L"Pic\\avatar_default.png", item.AvatarPicture());
+    rig.root->SetFlyScreenAvatar(L"乙", L"/tmp/avatar-b.png");
+    Tick();
+    EXPECT_EQ(L"/tmp/avatar-b.png", item.AvatarPicture());
+    EXPECT_EQ(0x99000000u, item.Content().GetBgColor());
+
+    rig.root->AddFlyScreen(L"丙", Rich("queued"));
+    rig.root->ClearVideo();
+    EXPECT_TRUE(g_RoomState.flyScreenQueue.empty());
+    for (int i = 0; i < FlyScreenDisp::kItems; ++i) {
+        EXPECT_FALSE(lanes().Item(i).Active());
+        EXPECT_EQ(nullptr, lanes().Item(i).Content().GetContent(0, nullptr));
+    }
+    EXPECT_EQ(std::wstring(), item.NameText().GetText());
+}
+
+TEST_F(FlyScreen, UnparsableContentIsDroppedAndAnEmptyLaneTakesNothing) {
+    rig.root->AddFlyScreen(L"甲", std::string("\xff\xff\xff", 3));
+    Tick();
+    EXPECT_FALSE(lanes().Item(0).Active());
+    EXPECT_TRUE(g_RoomState.flyScreenQueue.empty());
+
+    lanes().MoveWindow(Kite2DRect());
+    rig.root->AddFlyScreen(L"甲", Rich("x"));
+    Tick(3);
+    EXPECT_EQ(1u, g_RoomState.flyScreenQueue.size());
+    EXPECT_FALSE(lanes().Item(0).Active());
+}
+
+TEST_F(FlyScreen, LongContentIsCutAndUnknownPicturesSkipped) {
+    PtInner::RichEditContent content;
+    for (auto [type, text] : {std::pair{1, std::string("/etc/hostname")}, {1, std::string("FaceSmall\\2.png")},
+                              {0, std::string(20000, 'z')}}) {
+        auto* item = content.add_listmsg();
+        item->set_type(type);
+        item->set_content(text);
+    }
+    rig.root->AddFlyScreen(L"甲", content.SerializeAsString());
+    Tick();
+    Kite2DRichEdit& text = lanes().Item(0).Content();
+    int type = -1;
+    ASSERT_NE(nullptr, text.GetContent(0, &type));
+    EXPECT_EQ(std::wstring(L"FaceSmall\\2.png"), text.GetContent(0, &type));
+    EXPECT_EQ(1, type);
+    EXPECT_EQ(size_t(199), std::wstring(text.GetContent(1, &type)).size());
+    EXPECT_EQ(nullptr, text.GetContent(2, &type));
+}
+
+}  // namespace
