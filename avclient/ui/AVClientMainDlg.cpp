@@ -1,6 +1,12 @@
 #include "ui/AVClientMainDlg.h"
 
 #include "chat/PanelChatMsg.h"
+#include "gifts/GiftDialog.h"
+#include "gifts/PanelPropPresent.h"
+#include "gifts/HandselPanels.h"
+#include "gifts/PaySeats.h"
+#include "gifts/RedPackets.h"
+#include "gifts/SeatPopups.h"
 #include "ui/AniMotoring.h"
 #include "ui/AniRendering.h"
 #include "ui/AniSonDice.h"
@@ -23,6 +29,7 @@
 AVClientMainDlg::AVClientMainDlg() { g_RoomState.inRoom = 0; }
 
 AVClientMainDlg::~AVClientMainDlg() {
+    if (giftui::Seats().payment == m_payment2) giftui::Seats() = giftui::SeatPopups{};
     if (roomui::RootWindow() == this) roomui::SetRootWindow(nullptr);
 }
 
@@ -52,11 +59,12 @@ int AVClientMainDlg::OnCreate() {
     m_stand.gameGopherbash = StandIn();
     m_stand.gameFull = StandIn();
     CreatePanels();
-    m_chat->CreatePopups(this);
     m_loadingPicture->ShowWindow(1);
     m_loadingText->ShowWindow(1);
     m_titleBar.HideAll();
     m_titleBar.ShowFrameButtons();
+    m_gifts->CreatePopups(this);
+    m_chat->CreatePopups(this);
     CreateLatePanels();
     return 1;
 }
@@ -64,14 +72,15 @@ int AVClientMainDlg::OnCreate() {
 void AVClientMainDlg::CreatePanels() {
     OwnedChildren& c = m_children;
     Stands& s = m_stand;
-    s.gifts = StandIn(true);
+    m_gifts = c.Add<PanelPropPresent>(this, true);
+    s.gifts = m_gifts;
     s.gameCQ = StandIn();
     m_video = c.Add<PanelVideo>(this, true);
-    s.handselProgress = StandIn();
+    s.handselProgress = m_jackpot.progress = c.Add<TAGHandselProgress>(this, false);
     m_handselDetail = c.Button(this, L"CJ\\progress_detail_btn.png", L"CJ\\progress_detail_btn_hover.png",
                                L"CJ\\progress_detail_btn_active.png", false);
     m_handselPercent = c.Text(this, L"100%", 0xFFFFFFFF, 1, false);
-    s.paySeatsBig = StandIn();
+    s.paySeatsBig = m_seatsBig = c.Add<PayTableBig>(this, false);
     m_chat = c.Add<PanelChatMsg>(this, true);
     s.chat = m_chat;
     m_loadingPicture = c.Picture(this, L"Animation\\loading_wait.png", false);
@@ -79,18 +88,30 @@ void AVClientMainDlg::CreatePanels() {
     s.topPlayers = StandIn();
     s.players = StandIn();
     for (int bank : {1, 0})
-        for (int i = 0; i < kRedPacketBank; ++i) s.redPackets[bank][i] = c.Add<Kite2DButton>(this, false);
+        for (int i = 0; i < kRedPacketBank; ++i) {
+            s.redPackets[bank][i] = m_redPackets[bank][i] = c.Add<RedPacket>(this, false);
+            m_redPackets[bank][i]->SetIndex(i);
+        }
     for (Kite2DWindows** p : {&s.toolPresent, &s.helpPK, &s.helpDS, &s.helpYJD, &s.helpGopherbash, &s.helpFull,
-                              &s.helpCQ, &s.helpToolPresent, &s.redPacketHelp, &s.redPacketSetting,
-                              &s.handselGrabState, &s.handselHelp, &s.handselNotice, &s.handselMyAward,
-                              &s.handselResult, &s.payment, &s.paySeatRemind})
+                              &s.helpCQ, &s.helpToolPresent})
         *p = StandIn();
+    s.redPacketHelp = c.Add<RedPacketHelp>(this, false);
+    s.redPacketSetting = c.Add<RedPacketSetting>(this, false);
+    s.handselGrabState = m_jackpot.gauge = c.Add<TAGHandselGrabState>(this, false);
+    s.handselHelp = m_jackpot.help = c.Add<TAGHandselHelp>(this, false);
+    s.handselNotice = m_jackpot.banner = c.Add<TAGHandselNotice>(this, false);
+    s.handselMyAward = m_jackpot.award = c.Add<TAGHandselMyAward>(this, false);
+    s.handselResult = m_jackpot.result = c.Add<TAGHandselResult>(this, false);
+    s.payment = m_payment = c.Add<PaymentExchange>(this, false);
+    s.paySeatRemind = giftui::Seats().remind = c.Add<PaySeatRemind>(this, false);
     m_aniRendering = c.Add<AniRendering>(this, false);
     m_dice = c.Add<AniSonDice>(this, false);
     s.helpAnchorPanel = StandIn();
     s.helpAnchorList = StandIn();
     m_motoring = c.Add<AniMotoring>(this, false);
-    for (Kite2DWindows** p : {&s.newCardNotice, &s.redDiamondNotice, &s.cardBag, &s.motoring}) *p = StandIn();
+    s.newCardNotice = StandIn();
+    s.redDiamondNotice = m_redDiamond = c.Add<RedDiamondNtfDlg>(this, false);
+    for (Kite2DWindows** p : {&s.cardBag, &s.motoring}) *p = StandIn();
     m_carList = c.Button(this, L"TransportTaxi\\auto_list_spread_btn.png", L"TransportTaxi\\auto_list_spread_btn_hover.png",
                          L"TransportTaxi\\auto_list_packup_btn_active.png", false);
     s.transportPark = StandIn();
@@ -109,10 +130,17 @@ void AVClientMainDlg::CreateLatePanels() {
     m_leave = c.Add<LeaveClientDetention>(this, false);
     m_notice = c.Add<NoticePopDlg>(this, false);
     m_bulletin = c.Add<SysNoticeDlg>(this, false);
-    m_stand.seatTip = StandIn();
-    m_stand.seatKick = StandIn();
+    CreateSeatPopups();
+}
+
+void AVClientMainDlg::CreateSeatPopups() {
+    OwnedChildren& c = m_children;
+    giftui::SeatPopups& seats = giftui::Seats();
+    m_stand.seatTip = seats.tip = c.Add<RichTip>(this, false);
+    m_stand.seatKick = seats.kick = c.Add<PayTableKick>(this, false);
     m_stand.taxiKick = StandIn();
-    m_stand.payment2 = StandIn();
+    m_stand.payment2 = seats.payment = m_payment2 = c.Add<PaymentExchange>(this, false);
+    for (KickoffAni*& ufo : seats.ufo) ufo = c.Add<KickoffAni>(this, false);
 }
 
 int AVClientMainDlg::OnMoveWindow() {
@@ -240,8 +268,9 @@ void AVClientMainDlg::OnTickTimer() {
 }
 
 int AVClientMainDlg::OnLButtonClk(unsigned int id, intptr_t param) {
-    // The emoticon pickers are the root's children but report to the chat panel.
+    // The emoticon and quantity pickers are the root's children but report to their panels.
     m_chat->OnLButtonClk(id, param);
+    m_gifts->OnLButtonClk(id, param);
     if (m_titleBar.OnClick(id)) return 1;
     PanelTitleBar& t = m_titleBar;
     if (id == t.anchorListDown->GetIDItem()) OpenAnchorList();

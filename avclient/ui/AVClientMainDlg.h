@@ -4,8 +4,8 @@
 // Its operations (the RootPanel interface) are called from the worker, jackpot, media and window
 // threads; each takes the lock and does nothing while the panel is not created.
 //
-// Panels of the gift, seat, car, player, jackpot and mini-game parts are empty dialogs in
-// their places until those parts join; the operations that drive them keep the room state only.
+// Panels of the seat, car, player, jackpot and mini-game parts are empty dialogs in their places
+// until those parts join; the operations that drive them keep the room state only.
 
 #include "ui/OwnedChildren.h"
 #include "ui/PanelTitleBar.h"
@@ -24,6 +24,17 @@ class NetConnectRetry;
 class NetDisconnect;
 class NoticePopDlg;
 class PanelChatMsg;
+class PanelPropPresent;
+class PaymentExchange;
+class PayTableBig;
+class RedDiamondNtfDlg;
+class RedPacket;
+class TAGHandselGrabState;
+class TAGHandselHelp;
+class TAGHandselMyAward;
+class TAGHandselNotice;
+class TAGHandselProgress;
+class TAGHandselResult;
 class PanelVideo;
 class RegisterGuestHelp;
 class SelectSkin;
@@ -106,6 +117,23 @@ public:
     PanelTitleBar& TitleBar() { return m_titleBar; }
     PanelVideo* Video() const { return m_video; }
     PanelChatMsg* Chat() const { return m_chat; }
+    PanelPropPresent* Gifts() const { return m_gifts; }
+    // The payment prompts: the red-packet setting's, and the one the senders and seat bids open.
+    PaymentExchange* Payment() const { return m_payment; }
+    PaymentExchange* Payment2() const { return m_payment2; }
+    PayTableBig* SeatsBig() const { return m_seatsBig; }
+    // Bank 0 holds the red packets, bank 1 the gift boxes.
+    RedPacket* RedPacketButton(int bank, int index) const { return m_redPackets[bank][index]; }
+    RedDiamondNtfDlg* RedDiamondNotice() const { return m_redDiamond; }
+    struct Jackpot {
+        TAGHandselProgress* progress = nullptr;
+        TAGHandselGrabState* gauge = nullptr;
+        TAGHandselHelp* help = nullptr;
+        TAGHandselNotice* banner = nullptr;
+        TAGHandselMyAward* award = nullptr;
+        TAGHandselResult* result = nullptr;
+    };
+    const Jackpot& JackpotPanels() const { return m_jackpot; }
     AniRendering* Animations() const { return m_aniRendering; }
     AniSonDice* Dice() const { return m_dice; }
     AniMotoring* CarEntry() const { return m_motoring; }
@@ -310,6 +338,7 @@ private:
     Kite2DWindows* StandIn(bool shown = false);
     void CreatePanels();
     void CreateLatePanels();
+    void CreateSeatPopups();
     void PlaceVideoArea(const Kite2DRect& video);
     void QueueLevelUp(const std::wstring& nickname, int level, int kind);
     void ShowGamePanel(Kite2DWindows* panel);
@@ -320,6 +349,13 @@ private:
     Stands m_stand;
     PanelVideo* m_video = nullptr;
     PanelChatMsg* m_chat = nullptr;
+    PanelPropPresent* m_gifts = nullptr;
+    PaymentExchange* m_payment = nullptr;
+    PaymentExchange* m_payment2 = nullptr;
+    PayTableBig* m_seatsBig = nullptr;
+    RedPacket* m_redPackets[2][kRedPacketBank] = {};
+    RedDiamondNtfDlg* m_redDiamond = nullptr;
+    Jackpot m_jackpot;
     Kite2DButton* m_handselDetail = nullptr;
     Kite2DStatic* m_handselPercent = nullptr;
     Kite2DStatic* m_loadingPicture = nullptr;

@@ -2,6 +2,8 @@
 #include "ui/AVClientMainDlg.h"
 
 #include "chat/PanelChatMsg.h"
+#include "gifts/HandselPanels.h"
+#include "gifts/PanelPropPresent.h"
 #include "ui/AniMotoring.h"
 #include "ui/AniRendering.h"
 #include "ui/NetConnectRetry.h"
@@ -83,9 +85,12 @@ void AVClientMainDlg::ShowRoom(int ownTable, int secondFlag, int gameFlag, int g
         m_chat->AllChildShow(0);
         m_chat->ShowWindow(1);
         m_chat->ResetControls(ownTable);
-        m_stand.gifts->AllChildShow(0);
-        m_stand.gifts->ShowWindow(1);
-        m_stand.paySeatsBig->ShowWindow(gameFlag && gameType < 100 ? 0 : 1);
+        m_gifts->AllChildShow(0);
+        m_gifts->ShowWindow(1);
+        m_gifts->ResetControls(0);
+        m_stand.paySeatsBig->ShowWindow(0);
+        if (gameFlag && gameType < 100) m_gifts->ResetControls(1);
+        else m_stand.paySeatsBig->ShowWindow(1);
         m_video->HideControls();
         m_video->ShowWindow(1);
         m_video->ShowControls(ownTable);
@@ -107,7 +112,8 @@ void AVClientMainDlg::ShowRoom(int ownTable, int secondFlag, int gameFlag, int g
         m_motoring->ShowWindow(1);
         if (s.systemNoticeSeconds > 0) m_bulletin->ShowWindow(1);
         m_carList->ShowWindow(1);
-        m_stand.handselProgress->ShowWindow(1);
+        m_jackpot.progress->ShowWindow(1);
+        if (m_jackpot.gauge->Rate() > 0) m_jackpot.gauge->ShowWindow(1);
         LayoutChildren();
         m_aniRendering->StopAll();
     });

@@ -1,8 +1,10 @@
 // Root operations: anchors, favourites, fly-screen and follower terms, paid seats, PK, rankings
-// and viewers. The seat, PK, ranking and viewer panels join later; the room state is kept here.
+// and viewers. The PK, ranking and viewer panels join later; their room state is kept here.
 #include "ui/AVClientMainDlg.h"
 
 #include "chat/PanelChatMsg.h"
+#include "gifts/PanelPropPresent.h"
+#include "gifts/PaySeats.h"
 #include "ui/AniRendering.h"
 #include "ui/PanelVideo.h"
 #include "ui/RoomState.h"
@@ -177,7 +179,10 @@ void AVClientMainDlg::AddFollowerChat(const std::string& display) {
 }
 
 void AVClientMainDlg::ClearPayTables() {
-    Locked([] {});
+    Locked([&] {
+        m_gifts->SeatTable().ResetSeats();
+        m_seatsBig->ResetSeats();
+    });
 }
 
 void AVClientMainDlg::SetSelfSeated(int seated) {
@@ -191,18 +196,29 @@ void AVClientMainDlg::GetSelfSeated(int* seated) {
     LockedNoRepaint([&] { *seated = g_RoomState.selfSeated; });
 }
 
-void AVClientMainDlg::LightenPaySeat(int) {
-    Locked([] {});
-}
-
-void AVClientMainDlg::SetPaySeat(int seat, int, int, int, const std::wstring&) {
+void AVClientMainDlg::LightenPaySeat(int seat) {
     Locked([&] {
-        if (seat >= 0 && seat <= 4) g_RoomState.selfSeatIndex = seat;
+        m_gifts->SeatTable().SetSeatOpen(seat);
+        m_seatsBig->SetSeatOpen(seat);
     });
 }
 
-void AVClientMainDlg::SetPaySeatAvatar(int, const std::wstring&) {
-    Locked([] {});
+void AVClientMainDlg::SetPaySeat(int seat, int state, int remainingTime, int price, const std::wstring& nickname) {
+    Locked([&] {
+        if (seat < 0 || seat > 4) return;
+        // The chat colours the own lines by this seat: only a seat the own user took counts.
+        if (state == 1 && nickname == g_RoomState.selfNickName) g_RoomState.selfSeatIndex = seat;
+        m_gifts->SeatTable().SetSeat(seat, state, remainingTime, price, nickname);
+        m_seatsBig->SetSeat(seat, state, remainingTime, price, nickname);
+    });
+}
+
+void AVClientMainDlg::SetPaySeatAvatar(int seat, const std::wstring& file) {
+    Locked([&] {
+        if (seat < 0 || seat > 4) return;
+        m_gifts->SeatTable().SetSeatAvatar(seat, file);
+        m_seatsBig->SetSeatAvatar(seat, file);
+    });
 }
 
 void AVClientMainDlg::SetPKStarted(int anchorControl) {

@@ -45,7 +45,8 @@ bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
     return true;
 }
 
-// An http or https address that names a host.
+}  // namespace
+
 bool IsWebAddress(const std::wstring& address) {
     for (const std::wstring scheme : {L"http://", L"https://"}) {
         if (StartsWithNoCase(address, scheme) && address.size() > scheme.size() && address[scheme.size()] != L'/') {
@@ -63,8 +64,6 @@ void OpenInBrowser(const std::wstring& address) {
     info.nShow = SW_SHOW;
     ShellExecuteExW(&info);  // a page the shell cannot open is not the room's concern
 }
-
-}  // namespace
 
 WebLinks::WebLinks() : opener_(OpenInBrowser) {}
 
