@@ -5,8 +5,10 @@
 #include "gifts/PanelPropPresent.h"
 #include "gifts/HandselPanels.h"
 #include "gifts/PaySeats.h"
+#include "gifts/PlayerLists.h"
 #include "gifts/RedPackets.h"
 #include "gifts/SeatPopups.h"
+#include "gifts/SelectUserInfo.h"
 #include "ui/AniMotoring.h"
 #include "ui/AniRendering.h"
 #include "ui/AniSonDice.h"
@@ -85,8 +87,8 @@ void AVClientMainDlg::CreatePanels() {
     s.chat = m_chat;
     m_loadingPicture = c.Picture(this, L"Animation\\loading_wait.png", false);
     m_loadingText = c.Text(this, L"资源加载中", 0x9F000000, 1, false);
-    s.topPlayers = StandIn();
-    s.players = StandIn();
+    s.topPlayers = m_ranking = c.Add<TopPlayerListDlg>(this, false);
+    s.players = m_players = c.Add<PlayerListDlg>(this, false);
     for (int bank : {1, 0})
         for (int i = 0; i < kRedPacketBank; ++i) {
             s.redPackets[bank][i] = m_redPackets[bank][i] = c.Add<RedPacket>(this, false);
@@ -118,7 +120,7 @@ void AVClientMainDlg::CreatePanels() {
     s.anchorList = StandIn();
     m_skinPicker = c.Add<SelectSkin>(this, false);
     s.paySeatRemind2 = StandIn();
-    s.userCard = StandIn();
+    s.userCard = m_userCard = c.Add<SelectUserInfo>(this, false);
     s.waiting = StandIn();
     m_netDisconnect = c.Add<NetDisconnect>(this, false);
     m_netRetry = c.Add<NetConnectRetry>(this, false);

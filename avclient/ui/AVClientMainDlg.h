@@ -4,8 +4,8 @@
 // Its operations (the RootPanel interface) are called from the worker, jackpot, media and window
 // threads; each takes the lock and does nothing while the panel is not created.
 //
-// Panels of the seat, car, player, jackpot and mini-game parts are empty dialogs in their places
-// until those parts join; the operations that drive them keep the room state only.
+// Panels of the car, card and mini-game parts are empty dialogs in their places until those parts
+// join; the operations that drive them keep the room state only.
 
 #include "ui/OwnedChildren.h"
 #include "ui/PanelTitleBar.h"
@@ -27,6 +27,9 @@ class PanelChatMsg;
 class PanelPropPresent;
 class PaymentExchange;
 class PayTableBig;
+class PlayerListDlg;
+class SelectUserInfo;
+class TopPlayerListDlg;
 class RedDiamondNtfDlg;
 class RedPacket;
 class TAGHandselGrabState;
@@ -134,6 +137,9 @@ public:
         TAGHandselResult* result = nullptr;
     };
     const Jackpot& JackpotPanels() const { return m_jackpot; }
+    PlayerListDlg* Players() const { return m_players; }
+    TopPlayerListDlg* Ranking() const { return m_ranking; }
+    SelectUserInfo* UserCard() const { return m_userCard; }
     AniRendering* Animations() const { return m_aniRendering; }
     AniSonDice* Dice() const { return m_dice; }
     AniMotoring* CarEntry() const { return m_motoring; }
@@ -356,6 +362,9 @@ private:
     RedPacket* m_redPackets[2][kRedPacketBank] = {};
     RedDiamondNtfDlg* m_redDiamond = nullptr;
     Jackpot m_jackpot;
+    PlayerListDlg* m_players = nullptr;
+    TopPlayerListDlg* m_ranking = nullptr;
+    SelectUserInfo* m_userCard = nullptr;
     Kite2DButton* m_handselDetail = nullptr;
     Kite2DStatic* m_handselPercent = nullptr;
     Kite2DStatic* m_loadingPicture = nullptr;

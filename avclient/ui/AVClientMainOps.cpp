@@ -4,6 +4,7 @@
 #include "chat/PanelChatMsg.h"
 #include "gifts/HandselPanels.h"
 #include "gifts/PanelPropPresent.h"
+#include "gifts/PlayerLists.h"
 #include "ui/AniMotoring.h"
 #include "ui/AniRendering.h"
 #include "ui/NetConnectRetry.h"
@@ -94,8 +95,10 @@ void AVClientMainDlg::ShowRoom(int ownTable, int secondFlag, int gameFlag, int g
         m_video->HideControls();
         m_video->ShowWindow(1);
         m_video->ShowControls(ownTable);
-        m_stand.topPlayers->ShowWindow(gameFlag ? 0 : 1);
-        m_stand.players->ShowWindow(gameFlag ? 0 : 1);
+        m_ranking->SetAutoHide(gameFlag ? 1 : 0);
+        m_players->SetAutoHide(gameFlag ? 1 : 0);
+        m_ranking->ShowWindow(gameFlag ? 0 : 1);
+        m_players->ShowWindow(gameFlag ? 0 : 1);
         if (gameFlag) {
             m_stand.helpAnchorPanel->ShowWindow(0);
             m_stand.helpAnchorList->ShowWindow(0);
@@ -108,7 +111,9 @@ void AVClientMainDlg::ShowRoom(int ownTable, int secondFlag, int gameFlag, int g
             s.tableNoticePending = 0;
         }
         s.globalRanking.clear();
+        m_ranking->ClearRankList();
         s.currentRanking.clear();
+        m_ranking->ClearContributors();
         m_motoring->ShowWindow(1);
         if (s.systemNoticeSeconds > 0) m_bulletin->ShowWindow(1);
         m_carList->ShowWindow(1);

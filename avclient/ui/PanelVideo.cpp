@@ -2,6 +2,7 @@
 
 #include "core/worker/PanelCommands.h"
 #include "ui/AVClientMainDlg.h"
+#include "gifts/PlayerLists.h"
 #include "ui/RoomPanels.h"
 #include "ui/RoomState.h"
 #include "ui/ToolbarPopups.h"
@@ -192,10 +193,12 @@ int PanelVideo::OnLButtonClk(unsigned int id, intptr_t) {
         OnAppBoxChoice(m_appBox->GetSelected());
     } else if (root && id == m_viewerButton->GetIDItem()) {
         const Kite2DRect& b = m_viewerButton->GetWindowRect();
+        root->Players()->SetAutoHide(1);
         root->Panels().players->ShowWindow(1);
         root->Panels().players->MoveWindow(GetWindowRect().right - 180, b.bottom, 180, 298);
     } else if (root && id == m_rankButton->GetIDItem()) {
         const Kite2DRect& b = m_rankButton->GetWindowRect();
+        root->Ranking()->SetAutoHide(1);
         root->Panels().topPlayers->ShowWindow(1);
         root->Panels().topPlayers->MoveWindow(GetWindowRect().right - 152, b.bottom, 152, 298);
     } else if (id == m_shareButton->GetIDItem()) {
