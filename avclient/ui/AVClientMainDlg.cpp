@@ -1,9 +1,11 @@
 #include "ui/AVClientMainDlg.h"
 
 #include "chat/PanelChatMsg.h"
+#include "gifts/CardBag.h"
 #include "gifts/GiftDialog.h"
 #include "gifts/PanelPropPresent.h"
 #include "gifts/HandselPanels.h"
+#include "gifts/MotoringDlg.h"
 #include "gifts/PaySeats.h"
 #include "gifts/PlayerLists.h"
 #include "gifts/RedPackets.h"
@@ -111,9 +113,10 @@ void AVClientMainDlg::CreatePanels() {
     s.helpAnchorPanel = StandIn();
     s.helpAnchorList = StandIn();
     m_motoring = c.Add<AniMotoring>(this, false);
-    s.newCardNotice = StandIn();
+    s.newCardNotice = m_newCard = c.Add<UserCardNewNtfDlg>(this, false);
     s.redDiamondNotice = m_redDiamond = c.Add<RedDiamondNtfDlg>(this, false);
-    for (Kite2DWindows** p : {&s.cardBag, &s.motoring}) *p = StandIn();
+    s.cardBag = m_cardBag = c.Add<UserCardBagDlg>(this, false);
+    s.motoring = m_garage = c.Add<MotoringDlg>(this, false);
     m_carList = c.Button(this, L"TransportTaxi\\auto_list_spread_btn.png", L"TransportTaxi\\auto_list_spread_btn_hover.png",
                          L"TransportTaxi\\auto_list_packup_btn_active.png", false);
     s.transportPark = StandIn();
@@ -259,9 +262,10 @@ void AVClientMainDlg::OnTickTimer() {
     RoomState& s = g_RoomState;
     s.coinAnimationMs -= 100;
     m_titleBar.ShowCoinAnimation(s.coinAnimationMs > 0);
-    if (!s.newCards.empty() && !m_stand.newCardNotice->IsShowWindow()) {
+    if (!s.newCards.empty() && !m_newCard->IsShowWindow()) {
+        m_newCard->SetCard(s.newCards.front());
         s.newCards.pop_front();
-        m_stand.newCardNotice->ShowWindow(1);
+        m_newCard->ShowWindow(1);
     }
     const bool detail = s.handselDetailTicks > 0;
     if (detail) --s.handselDetailTicks;

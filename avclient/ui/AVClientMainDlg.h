@@ -4,7 +4,7 @@
 // Its operations (the RootPanel interface) are called from the worker, jackpot, media and window
 // threads; each takes the lock and does nothing while the panel is not created.
 //
-// Panels of the car, card and mini-game parts are empty dialogs in their places until those parts
+// Panels of the car park and mini-game parts are empty dialogs in their places until those parts
 // join; the operations that drive them keep the room state only.
 
 #include "ui/OwnedChildren.h"
@@ -26,7 +26,10 @@ class NoticePopDlg;
 class PanelChatMsg;
 class PanelPropPresent;
 class PaymentExchange;
+class MotoringDlg;
 class PayTableBig;
+class UserCardBagDlg;
+class UserCardNewNtfDlg;
 class PlayerListDlg;
 class SelectUserInfo;
 class TopPlayerListDlg;
@@ -140,6 +143,9 @@ public:
     PlayerListDlg* Players() const { return m_players; }
     TopPlayerListDlg* Ranking() const { return m_ranking; }
     SelectUserInfo* UserCard() const { return m_userCard; }
+    UserCardBagDlg* CardBag() const { return m_cardBag; }
+    UserCardNewNtfDlg* NewCardNotice() const { return m_newCard; }
+    MotoringDlg* Garage() const { return m_garage; }
     AniRendering* Animations() const { return m_aniRendering; }
     AniSonDice* Dice() const { return m_dice; }
     AniMotoring* CarEntry() const { return m_motoring; }
@@ -365,6 +371,9 @@ private:
     PlayerListDlg* m_players = nullptr;
     TopPlayerListDlg* m_ranking = nullptr;
     SelectUserInfo* m_userCard = nullptr;
+    UserCardBagDlg* m_cardBag = nullptr;
+    UserCardNewNtfDlg* m_newCard = nullptr;
+    MotoringDlg* m_garage = nullptr;
     Kite2DButton* m_handselDetail = nullptr;
     Kite2DStatic* m_handselPercent = nullptr;
     Kite2DStatic* m_loadingPicture = nullptr;

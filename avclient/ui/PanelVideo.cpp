@@ -226,8 +226,8 @@ void PanelVideo::OnAppBoxChoice(int choice) {
         case -1:
             if (s.anchorLive && s.selfIsAnchor) {
                 root->ShowCentred(p.redPacketSetting, 430, 335);
-                root->ShowCentred(p.payment, 236, 113);
-                p.payment->ShowWindow(0);
+                // The setting's payment prompt opens where its opener puts it.
+                roomui::Centre(p.payment, root->GetWindowRect(), 236, 113);
             } else {
                 root->ShowCentred(p.redPacketHelp, 346, 200);
             }
