@@ -3,6 +3,7 @@
 #include "ui/AVClientMainDlg.h"
 
 #include "chat/PanelChatMsg.h"
+#include "gifts/HandselPanels.h"
 #include "games/GamePopups.h"
 #include "games/PanelGameCQ.h"
 #include "games/PanelGameDS.h"
@@ -225,20 +226,48 @@ void AVClientMainDlg::AddChatCoinGiven(const std::wstring& nickname, int gameTyp
 
 // Jackpot.
 
-void AVClientMainDlg::SetHandselProgress(int contributionRate, int) {
-    Locked([&] { m_handselPercent->SetText((std::to_wstring(contributionRate) + L"%").c_str()); });
-}
-
-void AVClientMainDlg::ShowHandselResult(const std::wstring&, int, int, int first) {
+void AVClientMainDlg::SetHandselProgress(int contributionRate, int returnsPrizeRate) {
     Locked([&] {
-        if (!first) m_stand.handselResult->ShowWindow(1);
+        m_jackpot.progress->SetPercent(contributionRate);
+        m_handselPercent->SetText((std::to_wstring(contributionRate) + L"%").c_str());
+        m_jackpot.help->SetContribution(contributionRate);
+        m_jackpot.gauge->SetRate(returnsPrizeRate);
+        m_jackpot.gauge->ShowWindow(returnsPrizeRate > 0);
     });
 }
 
-void AVClientMainDlg::ShowHandselWinning(const std::wstring& nickname, int, int coins, int timestamp) {
+void AVClientMainDlg::ShowHandselResult(const std::wstring& nickname, int type, int, int first) {
     Locked([&] {
-        m_chat->AddHandselWinNtf(nickname, coins, timestamp);
-        if (nickname == g_RoomState.selfNickName) m_stand.handselMyAward->ShowWindow(1);
-        else m_stand.handselNotice->ShowWindow(1);
+        switch (type) {
+        case 1:
+            m_jackpot.help->SetFirstWinner(nickname);
+            m_jackpot.result->SetFirstWinner(nickname);
+            break;
+        case 2:
+            m_jackpot.help->SetSecondWinner(nickname);
+            m_jackpot.result->SetSecondWinner(nickname);
+            break;
+        case 3:
+            m_jackpot.help->SetThirdWinner(nickname);
+            m_jackpot.result->SetThirdWinner(nickname);
+            break;
+        default: break;
+        }
+        // The first top three after each log-in only fills the texts.
+        if (!first) m_jackpot.result->ShowWindow(1);
+    });
+}
+
+void AVClientMainDlg::ShowHandselWinning(const std::wstring& nickname, int type, int coins, int timestamp) {
+    Locked([&] {
+        const int64_t amount = giftui::JackpotCoins(coins);
+        m_chat->AddHandselWinNtf(nickname, amount, timestamp);
+        if (nickname == g_RoomState.selfNickName) {
+            m_jackpot.award->SetAward(type, amount);
+            m_jackpot.award->ShowWindow(1);
+        } else {
+            m_jackpot.banner->AddNotice(nickname, type, amount);
+            m_jackpot.banner->ShowWindow(1);
+        }
     });
 }

@@ -3,10 +3,13 @@
 #include "ui/AVClientMainDlg.h"
 
 #include "chat/PanelChatMsg.h"
+#include "gifts/PanelPropPresent.h"
+#include "gifts/RedPackets.h"
 #include "ui/AniRendering.h"
 #include "ui/RoomState.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -55,7 +58,7 @@ void AVClientMainDlg::SetPropPicture(int goodsId, const std::wstring& file) {
 }
 
 void AVClientMainDlg::RefreshPropPanel() {
-    Locked([] {});
+    Locked([&] { m_gifts->FillPropLists(); });
 }
 
 void AVClientMainDlg::SetTimeGiftProcess(int progress, int speedUp, int continueFlag) {
@@ -154,9 +157,12 @@ void AVClientMainDlg::SetChatBanSeconds(int seconds) {
     Locked([&] { m_chat->SetChatBanSeconds(seconds); });
 }
 
-void AVClientMainDlg::ShowRedDiamondNotice(const std::string&, const std::string&, int count) {
+void AVClientMainDlg::ShowRedDiamondNotice(const std::string& giverNicknameUtf8, const std::string& receiverNicknameUtf8,
+                                           int count) {
     Locked([&] {
-        if (count == 25) m_stand.redDiamondNotice->ShowWindow(1);
+        if (count != 25) return;
+        m_redDiamond->SetNotice(giverNicknameUtf8, receiverNicknameUtf8);
+        m_redDiamond->ShowWindow(1);
     });
 }
 
@@ -176,9 +182,15 @@ void AVClientMainDlg::ShowRedPacket(const std::wstring&, int packets, int64_t, i
         RoomState& s = g_RoomState;
         const int bank = kind == 0 ? 0 : 1;
         if (bank) s.redPacketGrabTimesLeft = s.redPacketMaxGrabTimes;
-        s.redPacketLiveMs = lifetimeSeconds * 1000;
+        // Lifetimes beyond what 32 bits of milliseconds hold live as long as they can.
+        s.redPacketLiveMs = static_cast<int32_t>(
+            std::clamp<int64_t>(int64_t{lifetimeSeconds} * 1000, 0, std::numeric_limits<int32_t>::max()));
+        // The count comes from the service; a bank has 100 buttons.
         const int shown = std::clamp(packets, 0, kRedPacketBank);
-        for (int i = 0; i < shown; ++i) m_stand.redPackets[bank][i]->ShowWindow(1);
+        for (int i = 0; i < shown; ++i) {
+            m_redPackets[bank][i]->SetKind(kind);
+            m_redPackets[bank][i]->ShowWindow(1);
+        }
         ScatterRedPackets();
     });
 }

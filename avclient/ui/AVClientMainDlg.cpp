@@ -5,6 +5,16 @@
 #include "chat/PKAnchor.h"
 #include "chat/PanelChatMsg.h"
 #include "games/PanelGameCQ.h"
+#include "gifts/CardBag.h"
+#include "gifts/GiftDialog.h"
+#include "gifts/PanelPropPresent.h"
+#include "gifts/HandselPanels.h"
+#include "gifts/MotoringDlg.h"
+#include "gifts/PaySeats.h"
+#include "gifts/PlayerLists.h"
+#include "gifts/RedPackets.h"
+#include "gifts/SeatPopups.h"
+#include "gifts/SelectUserInfo.h"
 #include "ui/AniMotoring.h"
 #include "ui/AniRendering.h"
 #include "ui/AniSonDice.h"
@@ -27,6 +37,7 @@
 AVClientMainDlg::AVClientMainDlg() { g_RoomState.inRoom = 0; }
 
 AVClientMainDlg::~AVClientMainDlg() {
+    if (giftui::Seats().payment == m_payment2) giftui::Seats() = giftui::SeatPopups{};
     if (roomui::RootWindow() == this) roomui::SetRootWindow(nullptr);
 }
 
@@ -53,11 +64,12 @@ int AVClientMainDlg::OnCreate() {
     m_titleBar.Create(this);
     CreateGamePanels();
     CreatePanels();
-    m_chat->CreatePopups(this);
     m_loadingPicture->ShowWindow(1);
     m_loadingText->ShowWindow(1);
     m_titleBar.HideAll();
     m_titleBar.ShowFrameButtons();
+    m_gifts->CreatePopups(this);
+    m_chat->CreatePopups(this);
     CreateLatePanels();
     return 1;
 }
@@ -65,29 +77,39 @@ int AVClientMainDlg::OnCreate() {
 void AVClientMainDlg::CreatePanels() {
     OwnedChildren& c = m_children;
     Stands& s = m_stand;
-    s.gifts = StandIn(true);
+    m_gifts = c.Add<PanelPropPresent>(this, true);
+    s.gifts = m_gifts;
     m_gameCQ = c.Add<PanelGameCQ>(this, false);
     s.gameCQ = m_gameCQ;
     m_video = c.Add<PanelVideo>(this, true);
-    s.handselProgress = StandIn();
+    s.handselProgress = m_jackpot.progress = c.Add<TAGHandselProgress>(this, false);
     m_handselDetail = c.Button(this, L"CJ\\progress_detail_btn.png", L"CJ\\progress_detail_btn_hover.png",
                                L"CJ\\progress_detail_btn_active.png", false);
     m_handselPercent = c.Text(this, L"100%", 0xFFFFFFFF, 1, false);
-    s.paySeatsBig = StandIn();
+    s.paySeatsBig = m_seatsBig = c.Add<PayTableBig>(this, false);
     m_chat = c.Add<PanelChatMsg>(this, true);
     s.chat = m_chat;
     m_loadingPicture = c.Picture(this, L"Animation\\loading_wait.png", false);
     m_loadingText = c.Text(this, L"资源加载中", 0x9F000000, 1, false);
-    s.topPlayers = StandIn();
-    s.players = StandIn();
+    s.topPlayers = m_ranking = c.Add<TopPlayerListDlg>(this, false);
+    s.players = m_players = c.Add<PlayerListDlg>(this, false);
     for (int bank : {1, 0})
-        for (int i = 0; i < kRedPacketBank; ++i) s.redPackets[bank][i] = c.Add<Kite2DButton>(this, false);
+        for (int i = 0; i < kRedPacketBank; ++i) {
+            s.redPackets[bank][i] = m_redPackets[bank][i] = c.Add<RedPacket>(this, false);
+            m_redPackets[bank][i]->SetIndex(i);
+        }
     CreateCoinTool();
     s.helpPK = c.Add<PKAnchorHelp>(this, false);
     CreateGameHelps();
-    for (Kite2DWindows** p : {&s.redPacketHelp, &s.redPacketSetting, &s.handselGrabState, &s.handselHelp,
-                              &s.handselNotice, &s.handselMyAward, &s.handselResult, &s.payment, &s.paySeatRemind})
-        *p = StandIn();
+    s.redPacketHelp = c.Add<RedPacketHelp>(this, false);
+    s.redPacketSetting = c.Add<RedPacketSetting>(this, false);
+    s.handselGrabState = m_jackpot.gauge = c.Add<TAGHandselGrabState>(this, false);
+    s.handselHelp = m_jackpot.help = c.Add<TAGHandselHelp>(this, false);
+    s.handselNotice = m_jackpot.banner = c.Add<TAGHandselNotice>(this, false);
+    s.handselMyAward = m_jackpot.award = c.Add<TAGHandselMyAward>(this, false);
+    s.handselResult = m_jackpot.result = c.Add<TAGHandselResult>(this, false);
+    s.payment = m_payment = c.Add<PaymentExchange>(this, false);
+    s.paySeatRemind = giftui::Seats().remind = c.Add<PaySeatRemind>(this, false);
     m_aniRendering = c.Add<AniRendering>(this, false);
     m_dice = c.Add<AniSonDice>(this, false);
     m_helpAnchorPanel = c.Add<HelpAnchorDescribe>(this, false);
@@ -95,7 +117,10 @@ void AVClientMainDlg::CreatePanels() {
     m_helpAnchorList = c.Add<HelpCurrentAnchor>(this, false);
     s.helpAnchorList = m_helpAnchorList;
     m_motoring = c.Add<AniMotoring>(this, false);
-    for (Kite2DWindows** p : {&s.newCardNotice, &s.redDiamondNotice, &s.cardBag, &s.motoring}) *p = StandIn();
+    s.newCardNotice = m_newCard = c.Add<UserCardNewNtfDlg>(this, false);
+    s.redDiamondNotice = m_redDiamond = c.Add<RedDiamondNtfDlg>(this, false);
+    s.cardBag = m_cardBag = c.Add<UserCardBagDlg>(this, false);
+    s.motoring = m_garage = c.Add<MotoringDlg>(this, false);
     m_carList = c.Button(this, L"TransportTaxi\\auto_list_spread_btn.png", L"TransportTaxi\\auto_list_spread_btn_hover.png",
                          L"TransportTaxi\\auto_list_packup_btn_active.png", false);
     s.transportPark = StandIn();
@@ -103,7 +128,7 @@ void AVClientMainDlg::CreatePanels() {
     s.anchorList = m_anchorList;
     m_skinPicker = c.Add<SelectSkin>(this, false);
     s.paySeatRemind2 = StandIn();
-    s.userCard = StandIn();
+    s.userCard = m_userCard = c.Add<SelectUserInfo>(this, false);
     m_waiting = c.Add<RequestWaiting>(this, false);
     s.waiting = m_waiting;
     m_netDisconnect = c.Add<NetDisconnect>(this, false);
@@ -116,10 +141,17 @@ void AVClientMainDlg::CreateLatePanels() {
     m_leave = c.Add<LeaveClientDetention>(this, false);
     m_notice = c.Add<NoticePopDlg>(this, false);
     m_bulletin = c.Add<SysNoticeDlg>(this, false);
-    m_stand.seatTip = StandIn();
-    m_stand.seatKick = StandIn();
+    CreateSeatPopups();
+}
+
+void AVClientMainDlg::CreateSeatPopups() {
+    OwnedChildren& c = m_children;
+    giftui::SeatPopups& seats = giftui::Seats();
+    m_stand.seatTip = seats.tip = c.Add<RichTip>(this, false);
+    m_stand.seatKick = seats.kick = c.Add<PayTableKick>(this, false);
     m_stand.taxiKick = StandIn();
-    m_stand.payment2 = StandIn();
+    m_stand.payment2 = seats.payment = m_payment2 = c.Add<PaymentExchange>(this, false);
+    for (KickoffAni*& ufo : seats.ufo) ufo = c.Add<KickoffAni>(this, false);
 }
 
 int AVClientMainDlg::OnMoveWindow() {
@@ -236,9 +268,10 @@ void AVClientMainDlg::OnTickTimer() {
     RoomState& s = g_RoomState;
     s.coinAnimationMs -= 100;
     m_titleBar.ShowCoinAnimation(s.coinAnimationMs > 0);
-    if (!s.newCards.empty() && !m_stand.newCardNotice->IsShowWindow()) {
+    if (!s.newCards.empty() && !m_newCard->IsShowWindow()) {
+        m_newCard->SetCard(s.newCards.front());
         s.newCards.pop_front();
-        m_stand.newCardNotice->ShowWindow(1);
+        m_newCard->ShowWindow(1);
     }
     const bool detail = s.handselDetailTicks > 0;
     if (detail) --s.handselDetailTicks;
@@ -247,8 +280,9 @@ void AVClientMainDlg::OnTickTimer() {
 }
 
 int AVClientMainDlg::OnLButtonClk(unsigned int id, intptr_t param) {
-    // The emoticon pickers are the root's children but report to the chat panel.
+    // The emoticon and quantity pickers are the root's children but report to their panels.
     m_chat->OnLButtonClk(id, param);
+    m_gifts->OnLButtonClk(id, param);
     if (m_titleBar.OnClick(id)) return 1;
     PanelTitleBar& t = m_titleBar;
     if (id == t.anchorListDown->GetIDItem()) OpenAnchorList();

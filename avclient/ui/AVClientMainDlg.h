@@ -4,8 +4,8 @@
 // Its operations (the RootPanel interface) are called from the worker, jackpot, media and window
 // threads; each takes the lock and does nothing while the panel is not created.
 //
-// Panels of the gift, seat, car, player, jackpot and mini-game parts are empty dialogs in
-// their places until those parts join; the operations that drive them keep the room state only.
+// Panels of the car park and mini-game parts are empty dialogs in their places until those parts
+// join; the operations that drive them keep the room state only.
 
 #include "ui/OwnedChildren.h"
 #include "ui/PanelTitleBar.h"
@@ -35,6 +35,23 @@ class PanelGameFull;
 class PanelGameGopherbash;
 class PanelGameYJD;
 class ToolPresent;
+class PanelPropPresent;
+class PaymentExchange;
+class MotoringDlg;
+class PayTableBig;
+class UserCardBagDlg;
+class UserCardNewNtfDlg;
+class PlayerListDlg;
+class SelectUserInfo;
+class TopPlayerListDlg;
+class RedDiamondNtfDlg;
+class RedPacket;
+class TAGHandselGrabState;
+class TAGHandselHelp;
+class TAGHandselMyAward;
+class TAGHandselNotice;
+class TAGHandselProgress;
+class TAGHandselResult;
 class PanelVideo;
 class RegisterGuestHelp;
 class RequestWaiting;
@@ -129,6 +146,29 @@ public:
     RequestWaiting* Waiting() const { return m_waiting; }
     HelpCurrentAnchor* AnchorListHelp() const { return m_helpAnchorList; }
     HelpAnchorDescribe* AnchorPanelHelp() const { return m_helpAnchorPanel; }
+    PanelPropPresent* Gifts() const { return m_gifts; }
+    // The payment prompts: the red-packet setting's, and the one the senders and seat bids open.
+    PaymentExchange* Payment() const { return m_payment; }
+    PaymentExchange* Payment2() const { return m_payment2; }
+    PayTableBig* SeatsBig() const { return m_seatsBig; }
+    // Bank 0 holds the red packets, bank 1 the gift boxes.
+    RedPacket* RedPacketButton(int bank, int index) const { return m_redPackets[bank][index]; }
+    RedDiamondNtfDlg* RedDiamondNotice() const { return m_redDiamond; }
+    struct Jackpot {
+        TAGHandselProgress* progress = nullptr;
+        TAGHandselGrabState* gauge = nullptr;
+        TAGHandselHelp* help = nullptr;
+        TAGHandselNotice* banner = nullptr;
+        TAGHandselMyAward* award = nullptr;
+        TAGHandselResult* result = nullptr;
+    };
+    const Jackpot& JackpotPanels() const { return m_jackpot; }
+    PlayerListDlg* Players() const { return m_players; }
+    TopPlayerListDlg* Ranking() const { return m_ranking; }
+    SelectUserInfo* UserCard() const { return m_userCard; }
+    UserCardBagDlg* CardBag() const { return m_cardBag; }
+    UserCardNewNtfDlg* NewCardNotice() const { return m_newCard; }
+    MotoringDlg* Garage() const { return m_garage; }
     AniRendering* Animations() const { return m_aniRendering; }
     AniSonDice* Dice() const { return m_dice; }
     AniMotoring* CarEntry() const { return m_motoring; }
@@ -362,6 +402,7 @@ private:
     Kite2DWindows* StandIn(bool shown = false);
     void CreatePanels();
     void CreateLatePanels();
+    void CreateSeatPopups();
     void PlaceVideoArea(const Kite2DRect& video);
     void QueueLevelUp(const std::wstring& nickname, int level, int kind);
     // Shows a game panel: its children hidden, then set up by `setUp`.
@@ -388,6 +429,19 @@ private:
     RequestWaiting* m_waiting = nullptr;
     HelpCurrentAnchor* m_helpAnchorList = nullptr;
     HelpAnchorDescribe* m_helpAnchorPanel = nullptr;
+    PanelPropPresent* m_gifts = nullptr;
+    PaymentExchange* m_payment = nullptr;
+    PaymentExchange* m_payment2 = nullptr;
+    PayTableBig* m_seatsBig = nullptr;
+    RedPacket* m_redPackets[2][kRedPacketBank] = {};
+    RedDiamondNtfDlg* m_redDiamond = nullptr;
+    Jackpot m_jackpot;
+    PlayerListDlg* m_players = nullptr;
+    TopPlayerListDlg* m_ranking = nullptr;
+    SelectUserInfo* m_userCard = nullptr;
+    UserCardBagDlg* m_cardBag = nullptr;
+    UserCardNewNtfDlg* m_newCard = nullptr;
+    MotoringDlg* m_garage = nullptr;
     Kite2DButton* m_handselDetail = nullptr;
     Kite2DStatic* m_handselPercent = nullptr;
     Kite2DStatic* m_loadingPicture = nullptr;

@@ -4,6 +4,9 @@
 #include "chat/AnchorOverlays.h"
 #include "chat/CurrentAnchorDlg.h"
 #include "chat/PanelChatMsg.h"
+#include "gifts/HandselPanels.h"
+#include "gifts/PanelPropPresent.h"
+#include "gifts/PlayerLists.h"
 #include "ui/AniMotoring.h"
 #include "ui/AniRendering.h"
 #include "ui/NetConnectRetry.h"
@@ -85,14 +88,19 @@ void AVClientMainDlg::ShowRoom(int ownTable, int secondFlag, int gameFlag, int g
         m_chat->AllChildShow(0);
         m_chat->ShowWindow(1);
         m_chat->ResetControls(ownTable);
-        m_stand.gifts->AllChildShow(0);
-        m_stand.gifts->ShowWindow(1);
-        m_stand.paySeatsBig->ShowWindow(gameFlag && gameType < 100 ? 0 : 1);
+        m_gifts->AllChildShow(0);
+        m_gifts->ShowWindow(1);
+        m_gifts->ResetControls(0);
+        m_stand.paySeatsBig->ShowWindow(0);
+        if (gameFlag && gameType < 100) m_gifts->ResetControls(1);
+        else m_stand.paySeatsBig->ShowWindow(1);
         m_video->HideControls();
         m_video->ShowWindow(1);
         m_video->ShowControls(ownTable);
-        m_stand.topPlayers->ShowWindow(gameFlag ? 0 : 1);
-        m_stand.players->ShowWindow(gameFlag ? 0 : 1);
+        m_ranking->SetAutoHide(gameFlag ? 1 : 0);
+        m_players->SetAutoHide(gameFlag ? 1 : 0);
+        m_ranking->ShowWindow(gameFlag ? 0 : 1);
+        m_players->ShowWindow(gameFlag ? 0 : 1);
         if (gameFlag) {
             m_stand.helpAnchorPanel->ShowWindow(0);
             m_stand.helpAnchorList->ShowWindow(0);
@@ -105,11 +113,14 @@ void AVClientMainDlg::ShowRoom(int ownTable, int secondFlag, int gameFlag, int g
             s.tableNoticePending = 0;
         }
         s.globalRanking.clear();
+        m_ranking->ClearRankList();
         s.currentRanking.clear();
+        m_ranking->ClearContributors();
         m_motoring->ShowWindow(1);
         if (s.systemNoticeSeconds > 0) m_bulletin->ShowWindow(1);
         m_carList->ShowWindow(1);
-        m_stand.handselProgress->ShowWindow(1);
+        m_jackpot.progress->ShowWindow(1);
+        if (m_jackpot.gauge->Rate() > 0) m_jackpot.gauge->ShowWindow(1);
         LayoutChildren();
         m_aniRendering->StopAll();
     });

@@ -1,8 +1,11 @@
 // Root operations: anchors, favourites, fly-screen and follower terms, paid seats, PK, rankings
-// and viewers. The seat, ranking and viewer panels join later; the room state is kept here.
+// and viewers; each passes its values to its panel under the render lock.
 #include "ui/AVClientMainDlg.h"
 
 #include "chat/PanelChatMsg.h"
+#include "gifts/PanelPropPresent.h"
+#include "gifts/PaySeats.h"
+#include "gifts/PlayerLists.h"
 #include "ui/AniRendering.h"
 #include "ui/PanelVideo.h"
 #include "ui/RoomState.h"
@@ -177,7 +180,10 @@ void AVClientMainDlg::AddFollowerChat(const std::string& display) {
 }
 
 void AVClientMainDlg::ClearPayTables() {
-    Locked([] {});
+    Locked([&] {
+        m_gifts->SeatTable().ResetSeats();
+        m_seatsBig->ResetSeats();
+    });
 }
 
 void AVClientMainDlg::SetSelfSeated(int seated) {
@@ -191,18 +197,29 @@ void AVClientMainDlg::GetSelfSeated(int* seated) {
     LockedNoRepaint([&] { *seated = g_RoomState.selfSeated; });
 }
 
-void AVClientMainDlg::LightenPaySeat(int) {
-    Locked([] {});
-}
-
-void AVClientMainDlg::SetPaySeat(int seat, int, int, int, const std::wstring&) {
+void AVClientMainDlg::LightenPaySeat(int seat) {
     Locked([&] {
-        if (seat >= 0 && seat <= 4) g_RoomState.selfSeatIndex = seat;
+        m_gifts->SeatTable().SetSeatOpen(seat);
+        m_seatsBig->SetSeatOpen(seat);
     });
 }
 
-void AVClientMainDlg::SetPaySeatAvatar(int, const std::wstring&) {
-    Locked([] {});
+void AVClientMainDlg::SetPaySeat(int seat, int state, int remainingTime, int price, const std::wstring& nickname) {
+    Locked([&] {
+        if (seat < 0 || seat > 4) return;
+        // The chat colours the own lines by this seat: only a seat the own user took counts.
+        if (state == 1 && nickname == g_RoomState.selfNickName) g_RoomState.selfSeatIndex = seat;
+        m_gifts->SeatTable().SetSeat(seat, state, remainingTime, price, nickname);
+        m_seatsBig->SetSeat(seat, state, remainingTime, price, nickname);
+    });
+}
+
+void AVClientMainDlg::SetPaySeatAvatar(int seat, const std::wstring& file) {
+    Locked([&] {
+        if (seat < 0 || seat > 4) return;
+        m_gifts->SeatTable().SetSeatAvatar(seat, file);
+        m_seatsBig->SetSeatAvatar(seat, file);
+    });
 }
 
 void AVClientMainDlg::SetPKStarted(int anchorControl) {
@@ -238,10 +255,13 @@ void AVClientMainDlg::AddCurrentRanking(const std::string& account, const std::w
 }
 
 void AVClientMainDlg::RefreshTopPlayerList() {
-    Locked([] {
+    Locked([&] {
+        m_ranking->ClearContributors();
         std::vector<RankingRow>& rows = g_RoomState.currentRanking;
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const RankingRow& a, const RankingRow& b) { return a.contributions > b.contributions; });
+        giftui::SortByContribution(rows);
+        int rank = 1;
+        for (const RankingRow& row : rows)
+            m_ranking->AddContributor(row.userName, row.nickName, rank++, row.level, row.contributions);
     });
 }
 
@@ -263,43 +283,52 @@ void AVClientMainDlg::EndRankingUpdate() {
 
 void AVClientMainDlg::AddPlayer(const std::string& account, const std::wstring& nickname, int level) {
     Locked([&] {
+        m_players->AddPlayer(account, nickname, level);
         if (!g_RoomState.players.count(account))
             g_RoomState.players.emplace(account, std::make_unique<PlayerEntry>(PlayerEntry{account, nickname, level}));
     });
 }
 
 void AVClientMainDlg::RemovePlayer(const std::string& account) {
-    Locked([&] { g_RoomState.players.erase(account); });
+    Locked([&] {
+        m_players->DelPlayer(account);
+        g_RoomState.players.erase(account);
+    });
 }
 
 void AVClientMainDlg::UpdatePlayer(const std::string& account, const std::wstring& nickname, int level) {
     Locked([&] {
+        m_players->SetPlayerLevel(account, level);
         QueueLevelUp(nickname, level, 3);
         auto it = g_RoomState.players.find(account);
         if (it != g_RoomState.players.end()) it->second->level = level;
     });
 }
 
-void AVClientMainDlg::SetPlayerNewbie(const std::string&, int) {
-    Locked([] {});
+void AVClientMainDlg::SetPlayerNewbie(const std::string& account, int mark) {
+    Locked([&] { m_players->SetPlayerNewbie(account, mark); });
 }
 
-void AVClientMainDlg::SetPlayerNewRich(const std::string&, int) {
-    Locked([] {});
+void AVClientMainDlg::SetPlayerNewRich(const std::string& account, int mark) {
+    Locked([&] { m_players->SetPlayerNewRich(account, mark); });
 }
 
-void AVClientMainDlg::SetPlayerHasFamily(const std::string&, int) {
-    Locked([] {});
+void AVClientMainDlg::SetPlayerHasFamily(const std::string& account, int has) {
+    Locked([&] { m_players->SetPlayerHasFamily(account, has); });
 }
 
-void AVClientMainDlg::SetPlayerFamily(const std::string&, int, const std::wstring&, int, int, int) {
-    Locked([] {});
+void AVClientMainDlg::SetPlayerFamily(const std::string& account, int, const std::wstring&, int medalId, int,
+                                      int familyState) {
+    Locked([&] { m_players->SetPlayerFamily(account, medalId, familyState); });
 }
 
-void AVClientMainDlg::SetPlayerFamilyRank(const std::string&, int, int, int64_t) {
-    Locked([] {});
+void AVClientMainDlg::SetPlayerFamilyRank(const std::string& account, int titleId, int, int64_t) {
+    Locked([&] { m_players->SetPlayerFamilyTitle(account, titleId); });
 }
 
 void AVClientMainDlg::ClearPlayers() {
-    Locked([] { g_RoomState.players.clear(); });
+    Locked([&] {
+        m_players->ClearPlayers();
+        g_RoomState.players.clear();
+    });
 }

@@ -6,6 +6,7 @@
 
 #include "core/worker/PanelCommands.h"
 #include "ui/AVClientMainDlg.h"
+#include "gifts/PlayerLists.h"
 #include "ui/RoomPanels.h"
 #include "ui/RoomState.h"
 #include "ui/ToolbarPopups.h"
@@ -217,10 +218,12 @@ int PanelVideo::OnLButtonClk(unsigned int id, intptr_t) {
         OnAppBoxChoice(m_appBox->GetSelected());
     } else if (root && id == m_viewerButton->GetIDItem()) {
         const Kite2DRect& b = m_viewerButton->GetWindowRect();
+        root->Players()->SetAutoHide(1);
         root->Panels().players->ShowWindow(1);
         root->Panels().players->MoveWindow(GetWindowRect().right - 180, b.bottom, 180, 298);
     } else if (root && id == m_rankButton->GetIDItem()) {
         const Kite2DRect& b = m_rankButton->GetWindowRect();
+        root->Ranking()->SetAutoHide(1);
         root->Panels().topPlayers->ShowWindow(1);
         root->Panels().topPlayers->MoveWindow(GetWindowRect().right - 152, b.bottom, 152, 298);
     } else if (id == m_shareButton->GetIDItem()) {
@@ -253,8 +256,8 @@ void PanelVideo::OnAppBoxChoice(int choice) {
         case -1:
             if (s.anchorLive && s.selfIsAnchor) {
                 root->ShowCentred(p.redPacketSetting, 430, 335);
-                root->ShowCentred(p.payment, 236, 113);
-                p.payment->ShowWindow(0);
+                // The setting's payment prompt opens where its opener puts it.
+                roomui::Centre(p.payment, root->GetWindowRect(), 236, 113);
             } else {
                 root->ShowCentred(p.redPacketHelp, 346, 200);
             }

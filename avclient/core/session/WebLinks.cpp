@@ -45,7 +45,8 @@ bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
     return true;
 }
 
-// An http or https address that names a host.
+}  // namespace
+
 bool IsWebAddress(const std::wstring& address) {
     for (const std::wstring scheme : {L"http://", L"https://"}) {
         if (StartsWithNoCase(address, scheme) && address.size() > scheme.size() && address[scheme.size()] != L'/') {

@@ -28,9 +28,10 @@ constexpr int kSkinButtonX = RoomGuiRig::kWidth - 90 + 7, kSkinButtonY = 4 + 6;
 // The disconnected notice's picture, centred in the room area.
 constexpr int kNoticeLeft = (RoomGuiRig::kWidth - 256) / 2, kNoticeTop = (kTitleBarHeight + RoomGuiRig::kHeight - 256) / 2;
 constexpr int kPickerLeft = RoomGuiRig::kWidth - 261, kPickerTop = kTitleBarHeight;
-// Points where the empty panels let the skin through: beside the video and below it (the gift
-// panel); in the chat column the skin shows under the chat panel's dark background.
-constexpr int kBareSpots[][2] = {{90, 400}, {400, 520}};
+// Points where the panels let the skin through: between the viewer list and the video, and
+// between the gift panel and the seats; in the chat column the skin shows under the chat panel's
+// dark background.
+constexpr int kBareSpots[][2] = {{182, 400}, {230, 606}};
 constexpr int kChatSpot[2] = {900, 400};
 constexpr uint32_t kChatShade = 0x33;
 constexpr int kRoseSide = 30;  // a counted gift's picture, drawn once per point of the amount's shape

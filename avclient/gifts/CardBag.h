@@ -1,0 +1,65 @@
+#pragma once
+// The card collection: the bag with a column of categories and a grid of the chosen category's
+// cards with their counts, and the notice shown once for every newly obtained card.
+
+#include "kite2d/Kite2DButton.h"
+#include "kite2d/Kite2DDialog.h"
+#include "kite2d/Kite2DListBox.h"
+#include "kite2d/Kite2DListCtrl.h"
+#include "kite2d/Kite2DStatic.h"
+
+#include <vector>
+
+class CardItem : public Kite2DListCtrlItem {
+public:
+    int OnCreate() override;
+    int OnMoveWindow() override;
+    void SetCard(int cardId);
+    void SetCount(int count);
+    const wchar_t* CountText() const { return m_count.GetText(); }
+    Kite2DStatic& Cover() { return m_cover; }
+
+private:
+    Kite2DButton m_card;
+    Kite2DStatic m_cover, m_count;
+};
+
+class UserCardBagDlg : public Kite2DDialog {
+public:
+    int OnCreate() override;
+    int OnShowWindow(int show) override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+
+    void FillCategories();
+    void FillCards();
+    int CurrentCategory() const { return m_currentCategory; }
+    Kite2DListBox& Categories() { return m_categories; }
+    Kite2DListCtrl& Cards() { return m_cards; }
+    Kite2DButton& ComposeButton() { return m_compose; }
+    Kite2DButton& HelpButton() { return m_help; }
+    Kite2DButton& CloseButton() { return m_close; }
+
+private:
+    std::vector<int> CategoryIds() const;
+
+    int m_currentCategory = 1;
+    Kite2DButton m_close, m_compose, m_help;
+    Kite2DListBox m_categories;
+    Kite2DListCtrl m_cards;
+};
+
+class UserCardNewNtfDlg : public Kite2DDialog {
+public:
+    int OnCreate() override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+    void SetCard(int cardId);
+    Kite2DButton& GetCardButton() { return m_getCard; }
+    Kite2DStatic& Picture() { return m_picture; }
+
+private:
+    Kite2DButton m_background;
+    Kite2DStatic m_picture;
+    Kite2DButton m_getCard;
+};

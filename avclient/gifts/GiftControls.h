@@ -1,0 +1,47 @@
+#pragma once
+// Small set-up helpers for the controls the gift, seat, car and player panels hold by value.
+
+#include "kite2d/Kite2DButton.h"
+#include "kite2d/Kite2DLineEdit.h"
+#include "kite2d/Kite2DStatic.h"
+
+namespace giftui {
+
+inline void MakeButton(Kite2DButton& button, Kite2DWindows* parent, const wchar_t* normal, const wchar_t* hover,
+                       const wchar_t* pressed) {
+    button.Create(parent);
+    button.SetBtnPic(normal, hover, pressed);
+}
+
+inline void MakeText(Kite2DStatic& label, Kite2DWindows* parent, const wchar_t* text, K2DCOLOR color,
+                     unsigned align = 0) {
+    label.Create(parent);
+    label.SetText(text);
+    label.SetTextColor(color);
+    label.SetTextAlign(align);
+}
+
+inline void MakePicture(Kite2DStatic& label, Kite2DWindows* parent, const wchar_t* picture) {
+    label.Create(parent);
+    label.SetBgPic(picture);
+}
+
+// A digits-only amount edit in black on its input picture.
+inline void MakeAmountEdit(Kite2DLineEdit& edit, Kite2DWindows* parent, int margin, int maxChars,
+                           const wchar_t* picture, const wchar_t* text) {
+    edit.Create(parent);
+    edit.SetNumberOnly(1);
+    edit.SetReadOnly(0);
+    edit.SetMargin(margin, margin, margin, margin);
+    edit.SetMaxLength(maxChars);
+    edit.SetBgPic(picture);
+    edit.SetTextColor(0xFF000000);
+    edit.SetText(text);
+}
+
+// Moves `child` to x, y of its parent's rectangle `r`, at that size.
+inline void PlaceIn(Kite2DWindows& child, const Kite2DRect& r, int x, int y, int width, int height) {
+    child.MoveWindow(r.left + x, r.top + y, width, height);
+}
+
+}  // namespace giftui

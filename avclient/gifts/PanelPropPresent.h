@@ -1,0 +1,64 @@
+#pragma once
+// The gift strip of the room window: under a tab bar the gift grid, the car-gift grid, the
+// inventory or (in the small game layout) the paid-seat table; the charge and exchange buttons
+// open their web pages. The cells keep themselves current from the prop dictionary; the grids
+// are rebuilt only when the root's prop refresh asks.
+
+#include "gifts/PaySeats.h"
+#include "gifts/PropStorePack.h"
+
+#include "kite2d/Kite2DButton.h"
+#include "kite2d/Kite2DDialog.h"
+#include "kite2d/Kite2DListCtrl.h"
+#include "kite2d/Kite2DStatic.h"
+
+#include <memory>
+
+class PopDialog_VirtualPropOpt;
+class PropToolTip;
+class SelectPresentNum;
+
+class PanelPropPresent : public Kite2DDialog {
+public:
+    PanelPropPresent();
+    ~PanelPropPresent() override;
+
+    int OnCreate() override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+
+    // The tooltip, gift dialog and quantity picker under `root`, so they float over other panels.
+    void CreatePopups(Kite2DWindows* root);
+    // Back to the gift page; the seat tab is offered only when asked.
+    void ResetControls(int showSeatTab);
+    // Rebuilds both grids from the prop dictionary.
+    void FillPropLists();
+
+    Kite2DListCtrl& GiftGrid() { return m_giftGrid; }
+    Kite2DListCtrl& CarGiftGrid() { return m_carGrid; }
+    PropStorePack& Inventory() { return m_inventory; }
+    PayTable& SeatTable() { return m_seats; }
+    Kite2DButton& GiftTab() { return m_giftTab; }
+    Kite2DButton& CarGiftTab() { return m_carTab; }
+    Kite2DButton& InventoryTab() { return m_inventoryTab; }
+    Kite2DButton& SeatTab() { return m_seatTab; }
+    Kite2DButton& ChargeButton() { return m_charge; }
+    Kite2DButton& ExchangeButton() { return m_exchangeButton; }
+    PopDialog_VirtualPropOpt* Dialog() const { return m_dialog.get(); }
+    SelectPresentNum* Picker() const { return m_picker.get(); }
+    PropToolTip* Tooltip() const { return m_tooltip.get(); }
+
+private:
+    void SelectTab(Kite2DButton* tab);
+    void OpenCell(unsigned int id, intptr_t param);
+
+    Kite2DStatic m_tabBand, m_body;
+    Kite2DButton m_giftTab, m_carTab, m_inventoryTab;
+    PropStorePack m_inventory;
+    Kite2DListCtrl m_giftGrid, m_carGrid;
+    Kite2DButton m_charge, m_exchangeButton, m_seatTab;
+    PayTable m_seats;
+    std::unique_ptr<SelectPresentNum> m_picker;
+    std::unique_ptr<PropToolTip> m_tooltip;
+    std::unique_ptr<PopDialog_VirtualPropOpt> m_dialog;
+};

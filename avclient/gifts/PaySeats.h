@@ -1,0 +1,138 @@
+#pragma once
+// The five paid seats, shown twice: the small table in the gift panel's seat tab and the big
+// table below the video. Both get every seat update, shown or not. A seat click opens the bid
+// dialog; a big seat taken from a holder it showed plays the UFO of that seat.
+
+#include "kite2d/Kite2DButton.h"
+#include "kite2d/Kite2DDialog.h"
+#include "kite2d/Kite2DStatic.h"
+
+#include <string>
+
+namespace giftui {
+// The tooltip above a seat: its minimum bid, until the pointer leaves.
+void ShowSeatTip(const Kite2DRect& place, int minimumBid);
+void HideSeatTip();
+// The bid dialog over `place` for that seat, when seat clicks are allowed.
+void OpenBidDialog(const Kite2DRect& place, int index, int minimumBid);
+// The help picture above a table.
+void ShowSeatHelp(const Kite2DRect& table);
+}  // namespace giftui
+
+class PayTableSeat : public Kite2DButton {
+public:
+    int OnCreate() override;
+    int OnMoveWindow() override;
+    int OnMouseMove(Kite2DPoint point) override;
+    int OnMouseLeave() override;
+
+    void SetSeatType(int index);
+    void SetSeat(int state, int remainingSeconds, int minimumBid, const std::wstring& nickname);
+    void SetAvatar(const std::wstring& file);
+    void SetOpen() { m_state = 0; }
+    void Reset();
+    void Click();
+
+    int State() const { return m_state; }
+    Kite2DStatic& Normal() { return m_normal; }
+    Kite2DStatic& Closed() { return m_closed; }
+    Kite2DStatic& Avatar() { return m_avatar; }
+    Kite2DStatic& Nickname() { return m_nickname; }
+
+private:
+    Kite2DStatic m_normal, m_closed, m_avatar, m_nickname;
+    int m_index = 0;
+    int m_state = 0;
+    int m_minimumBid = 0;
+};
+
+class PayTable : public Kite2DDialog {
+public:
+    int OnCreate() override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+
+    void SetSeat(int index, int state, int remainingSeconds, int minimumBid, const std::wstring& nickname);
+    void SetSeatAvatar(int index, const std::wstring& file);
+    void SetSeatOpen(int index);
+    void ResetSeats();
+    PayTableSeat& Seat(int index) { return m_seats[index]; }
+    Kite2DButton& HelpButton() { return m_help; }
+
+private:
+    Kite2DButton m_help;
+    PayTableSeat m_seats[5];
+};
+
+// A seat of the big table; B (the middle one), M and S differ in size and avatar place.
+class PayTableBigSeat : public Kite2DButton {
+public:
+    enum class Kind { B, M, S };
+    explicit PayTableBigSeat(Kind kind) : m_kind(kind) {}
+
+    int OnCreate() override;
+    int OnTimer(unsigned int id) override;
+    int OnMoveWindow() override;
+    int OnMouseMove(Kite2DPoint point) override;
+    int OnMouseLeave() override;
+
+    void SetIndex(int index) { m_index = index; }
+    void SetSeat(int index, int state, int remainingSeconds, int minimumBid, const std::wstring& nickname);
+    void SetAvatar(const std::wstring& file);
+    void Lighten();
+    void Reset();
+    void Click();
+
+    int State() const { return m_state; }
+    const std::wstring& Holder() const { return m_holder; }
+    Kite2DStatic& Light() { return m_light; }
+    Kite2DStatic& Open() { return m_open; }
+    Kite2DStatic& Closed() { return m_closed; }
+    Kite2DStatic& Avatar() { return m_avatar; }
+    Kite2DStatic& Nickname() { return m_nickname; }
+
+private:
+    void ShowHolder(bool shown);
+    void PlayUfo();
+
+    Kind m_kind;
+    Kite2DStatic m_light, m_open, m_closed, m_frame, m_avatar, m_nickname;
+    std::wstring m_holder;
+    int m_index = 0;
+    int m_state = 0;
+    int m_minimumBid = 0;
+};
+
+class PayTableBigSeatB : public PayTableBigSeat {
+public:
+    PayTableBigSeatB() : PayTableBigSeat(Kind::B) {}
+};
+class PayTableBigSeatM : public PayTableBigSeat {
+public:
+    PayTableBigSeatM() : PayTableBigSeat(Kind::M) {}
+};
+class PayTableBigSeatS : public PayTableBigSeat {
+public:
+    PayTableBigSeatS() : PayTableBigSeat(Kind::S) {}
+};
+
+class PayTableBig : public Kite2DDialog {
+public:
+    int OnCreate() override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+
+    void SetSeat(int index, int state, int remainingSeconds, int minimumBid, const std::wstring& nickname);
+    void SetSeatAvatar(int index, const std::wstring& file);
+    void SetSeatOpen(int index);
+    void ResetSeats();
+    PayTableBigSeat& Seat(int index) { return *m_seats[index]; }
+    Kite2DButton& HelpButton() { return m_help; }
+
+private:
+    Kite2DButton m_help;
+    PayTableBigSeatS m_s0, m_s4;
+    PayTableBigSeatM m_m1, m_m3;
+    PayTableBigSeatB m_b2;
+    PayTableBigSeat* m_seats[5] = {&m_s0, &m_m1, &m_b2, &m_m3, &m_s4};
+};

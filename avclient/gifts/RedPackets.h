@@ -1,0 +1,81 @@
+#pragma once
+// Red packets and gift boxes: grab buttons scattered over the room that post one grab each and
+// age away; the make dialog (amounts of 10 to 100 times 10,000 coins); the help shown while the
+// anchor is off air; and the short notice of a red-diamond gift.
+
+#include "kite2d/Kite2DButton.h"
+#include "kite2d/Kite2DDialog.h"
+#include "kite2d/Kite2DLineEdit.h"
+#include "kite2d/Kite2DPopDialog.h"
+#include "kite2d/Kite2DStatic.h"
+
+#include <cstdint>
+#include <string>
+
+class RedPacket : public Kite2DDialog {
+public:
+    int OnCreate() override;
+    int OnTimer(unsigned int id) override;
+    int OnShowWindow(int show) override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+
+    void SetIndex(int index) { m_index = index; }
+    // 0 a red packet, otherwise a gift box.
+    void SetKind(int kind);
+    int Index() const { return m_index; }
+    Kite2DButton& GrabButton() { return m_grab; }
+
+private:
+    // Milliseconds since shown, -1 while hidden; 64 bits so that long lifetimes count on.
+    int64_t m_elapsedMs = -1;
+    int m_index = 0;
+    int m_kind = 0;
+    Kite2DButton m_grab;
+    Kite2DStatic m_overlay;
+};
+
+class RedPacketSetting : public Kite2DPopDialog {
+public:
+    static constexpr int64_t kLeastCoins = 100000;
+
+    int OnCreate() override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+
+    Kite2DLineEdit& AmountEdit() { return m_amount; }
+    Kite2DButton& ConfirmButton() { return m_confirm; }
+    Kite2DButton& CancelButton() { return m_cancel; }
+
+private:
+    void Confirm();
+
+    Kite2DButton m_close, m_confirm, m_cancel;
+    Kite2DLineEdit m_amount;
+};
+
+class RedPacketHelp : public Kite2DPopDialog {
+public:
+    int OnCreate() override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+
+private:
+    Kite2DButton m_close;
+};
+
+class RedDiamondNtfDlg : public Kite2DDialog {
+public:
+    int OnCreate() override;
+    int OnTimer(unsigned int id) override;
+    int OnMoveWindow() override;
+
+    // Both names as the service sends them, in UTF-8.
+    void SetNotice(const std::string& giverUtf8, const std::string& receiverUtf8);
+    const wchar_t* GiverText() const { return m_giver.GetText(); }
+    const wchar_t* ReceiverText() const { return m_receiver.GetText(); }
+
+private:
+    Kite2DButton m_background;
+    Kite2DStatic m_giver, m_receiver;
+};

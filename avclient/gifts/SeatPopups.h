@@ -1,0 +1,111 @@
+#pragma once
+// What stands around the paid seats: the bid dialog, the help picture, the minimum-bid tooltip and
+// the UFO that carries a displaced holder away. The root panel creates them; the seats reach them
+// through the pointers the root sets.
+
+#include "kite2d/Kite2DButton.h"
+#include "kite2d/Kite2DDialog.h"
+#include "kite2d/Kite2DLineEdit.h"
+#include "kite2d/Kite2DPopDialog.h"
+#include "kite2d/Kite2DRichEdit.h"
+#include "kite2d/Kite2DStatic.h"
+
+#include <string>
+
+class Kite2DSprite;
+class KickoffAni;
+class PayTableKick;
+class PaySeatRemind;
+class PaymentExchange;
+class RichTip;
+
+namespace giftui {
+
+constexpr int kSeats = 5;
+
+struct SeatPopups {
+    PayTableKick* kick = nullptr;
+    PaySeatRemind* remind = nullptr;
+    RichTip* tip = nullptr;
+    PaymentExchange* payment = nullptr;
+    KickoffAni* ufo[kSeats] = {};
+};
+SeatPopups& Seats();
+
+// A seat click opens the bid dialog only for a viewer, with the anchor live and no seat held.
+bool SeatClicksAllowed();
+
+}  // namespace giftui
+
+// "抢沙发": the bid for a seat, at least its minimum and at most the own coins.
+class PayTableKick : public Kite2DPopDialog {
+public:
+    int OnCreate() override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+
+    void SetSeat(int index, int minimumBid);
+    Kite2DLineEdit& BidEdit() { return m_bid; }
+    Kite2DButton& TakeButton() { return m_take; }
+    Kite2DButton& CloseButton() { return m_close; }
+    const wchar_t* MinimumText() const { return m_minimum.GetText(); }
+
+private:
+    void Take();
+
+    Kite2DButton m_close;
+    Kite2DStatic m_picture, m_minimum;
+    Kite2DLineEdit m_bid;
+    Kite2DButton m_take;
+    int m_index = 0;
+    int m_minimumBid = 0;
+};
+
+class PaySeatRemind : public Kite2DPopDialog {
+public:
+    int OnCreate() override;
+};
+
+class RichTip : public Kite2DDialog {
+public:
+    int OnCreate() override;
+    int OnPaint() override;
+    int OnMoveWindow() override;
+    void SetText(const std::wstring& text);
+    std::wstring Text();
+
+private:
+    Kite2DRichEdit m_text;
+};
+
+// The UFO over a seat: its beam shines for 29 ticks of timer 30, then it rises, drifts and shrinks
+// until the 50th tick hides it. It draws at +300, +450 of its own window and beyond.
+class KickoffAni : public Kite2DDialog {
+public:
+    ~KickoffAni() override;
+    int OnCreate() override;
+    int OnPaint() override;
+    int OnTimer(unsigned int id) override;
+    int OnShowWindow(int) override { return 1; }
+    int OnMoveWindow() override { return 1; }
+
+    void SetSeatIndex(int index) { m_seat = index; }
+    bool Running() const { return m_running; }
+    int Ticks() const { return m_ticks; }
+    Kite2DPoint UfoPosition() const { return {m_ufoX, m_ufoY}; }
+    float Scale() const { return m_scale; }
+
+protected:
+    Kite2DRect PaintBounds() override;
+
+private:
+    void Step();
+
+    Kite2DSprite* m_ufo = nullptr;
+    Kite2DSprite* m_beam = nullptr;
+    bool m_running = false;
+    int m_ticks = -1;
+    float m_scale = 1.0f;
+    int m_ufoX = 0, m_ufoY = 0, m_beamX = 0, m_beamY = 0;
+    int m_seat = 0;
+};

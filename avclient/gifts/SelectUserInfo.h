@@ -1,0 +1,30 @@
+#pragma once
+// The own user card: avatar, level, coins, the way to the next level, family marks, and the
+// buttons to the card bag and the car garage. Filled from the room state each time it shows.
+
+#include "kite2d/Kite2DButton.h"
+#include "kite2d/Kite2DPopDialog.h"
+#include "kite2d/Kite2DProgressCtrl.h"
+#include "kite2d/Kite2DStatic.h"
+
+class SelectUserInfo : public Kite2DPopDialog {
+public:
+    int OnCreate() override;
+    int OnTimer(unsigned int id) override;
+    int OnShowWindow(int show) override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+
+    void RefreshInfo();
+    Kite2DProgressCtrl& Progress() { return m_progress; }
+    const wchar_t* CoinText() const { return m_coins.GetText(); }
+    Kite2DButton& FamilyIcon() { return m_familyIcon; }
+    Kite2DStatic& FamilyTitle() { return m_familyTitle; }
+    Kite2DButton& CardBagButton() { return m_cardBag; }
+    Kite2DButton& CarButton() { return m_car; }
+
+private:
+    Kite2DProgressCtrl m_progress;
+    Kite2DStatic m_avatar, m_level, m_halo, m_nickname, m_coinIcon, m_coins, m_familyTitle;
+    Kite2DButton m_familyIcon, m_cardBag, m_car;
+};

@@ -1,0 +1,127 @@
+// The card bag with its new-card notice and the car garage, filled from the room state through
+// the root panel's operations and driven by real clicks.
+#include "GiftsTestSupport.h"
+
+#include "gifts/CardBag.h"
+#include "gifts/CategoryRows.h"
+#include "gifts/MotoringDlg.h"
+
+#include "PtInner.pb.h"
+#include "core/worker/PanelCommands.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CardsAndCars : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rig.root->ShowRoom(0, 0, 0, 0);
+        rig.commands.Clear();
+    }
+    template <class Cell>
+    std::vector<Cell*> Cells(Kite2DListCtrl& grid) {
+        std::vector<Cell*> cells;
+        for (Kite2DListItem* item : grid.Items()) cells.push_back(static_cast<Cell*>(item));
+        return cells;
+    }
+    CategoryRow* RowOf(Kite2DListBox& list, int id) {
+        return dynamic_cast<CategoryRow*>(list.Find(std::to_string(id)));
+    }
+    std::vector<int> DefaultCarsPosted() {
+        std::vector<int> ids;
+        for (const auto& [code, choice] : giftstest::PostedAs<PtInner::MonotingSetDefault>(rig.commands)) {
+            EXPECT_EQ(PanelCommand::DefaultCar, code);
+            EXPECT_EQ(1, choice.used());
+            ids.push_back(choice.id());
+        }
+        return ids;
+    }
+
+    RoomUiRig rig;
+};
+
+TEST_F(CardsAndCars, TheGarageKeepsAtMostOneDefaultCarAndSendsItOnClosing) {
+    rig.root->SetMotoringConfig(1, 11, 4, 500);
+    rig.root->SetMotoringConfig(1, 12, 2, 100);
+    rig.root->SetMotoringConfig(2, 21, 2, 100);
+    rig.root->SetMotoringList(1, 11, 101, false);
+    rig.root->SetMotoringList(1, 11, 102, true);
+    rig.root->SetMotoringList(1, 12, 103, false);
+    MotoringDlg& garage = *rig.root->Garage();
+    garage.ShowWindow(1);
+    EXPECT_FALSE(RowOf(garage.Categories(), 1)->Button().IsEnableWindow()) << "category 1 is chosen at first";
+    EXPECT_TRUE(RowOf(garage.Categories(), 2)->Button().IsEnableWindow());
+    std::vector<MotoringItem*> cars = Cells<MotoringItem>(garage.Cars());
+    ASSERT_EQ(3u, cars.size());
+    EXPECT_FALSE(garage.EmptyPicture().IsShowWindow());
+    EXPECT_TRUE(cars[1]->CancelDefaultButton().IsShowWindow());
+
+    giftstest::Click(*rig.root, cars[0]->SetDefaultButton());
+    rig.Timer(100);
+    EXPECT_TRUE(cars[0]->Cover().IsShowWindow());
+    EXPECT_FALSE(cars[1]->Cover().IsShowWindow());
+    EXPECT_TRUE(cars[1]->SetDefaultButton().IsShowWindow());
+    giftstest::Click(*rig.root, garage.CloseButton());
+    EXPECT_EQ((std::vector<int>{101}), DefaultCarsPosted());
+
+    rig.commands.Clear();
+    garage.ShowWindow(1);
+    cars = Cells<MotoringItem>(garage.Cars());
+    giftstest::Click(*rig.root, cars[0]->CancelDefaultButton());
+    giftstest::Click(*rig.root, *RowOf(garage.Categories(), 2));
+    EXPECT_TRUE(garage.EmptyPicture().IsShowWindow()) << "no car of category 2";
+    EXPECT_FALSE(RowOf(garage.Categories(), 2)->Button().IsEnableWindow());
+    rig.root->ShowRequestWaiting(0);
+    EXPECT_FALSE(garage.IsShowWindow());
+    EXPECT_EQ((std::vector<int>{-1}), DefaultCarsPosted()) << "after a cancel no car is the default";
+}
+
+TEST_F(CardsAndCars, TheCardBagShowsTheChosenCategorysCardsAndCounts) {
+    rig.root->SetCardConfig(1, 10);
+    rig.root->SetCardConfig(1, 11);
+    rig.root->SetCardConfig(2, 20);
+    rig.root->SetUserCards(11, 2, 0);
+    UserCardBagDlg& bag = *rig.root->CardBag();
+    bag.ShowWindow(1);
+    ASSERT_EQ(2, bag.Categories().GetItemCount());
+    std::vector<CardItem*> cards = Cells<CardItem>(bag.Cards());
+    ASSERT_EQ(2u, cards.size());
+    EXPECT_EQ(std::wstring(L"数量：0"), cards[0]->CountText());
+    EXPECT_TRUE(cards[0]->Cover().IsShowWindow());
+    EXPECT_EQ(std::wstring(L"数量：2"), cards[1]->CountText());
+    EXPECT_FALSE(cards[1]->Cover().IsShowWindow());
+
+    giftstest::Click(*rig.root, *RowOf(bag.Categories(), 2));
+    EXPECT_EQ(2, bag.CurrentCategory());
+    EXPECT_EQ(1, bag.Cards().GetItemCount());
+    EXPECT_TRUE(RowOf(bag.Categories(), 1)->Button().IsEnableWindow());
+
+    giftstest::Click(*rig.root, bag.ComposeButton());
+    giftstest::Click(*rig.root, bag.HelpButton());
+    const auto posted = rig.commands.Posted();
+    ASSERT_EQ(2u, posted.size());
+    EXPECT_EQ(PanelCommand::CardComposePage, posted[0].first);
+    EXPECT_EQ(PanelCommand::HelpPage, posted[1].first);
+    EXPECT_TRUE(posted[0].second.empty());
+    EXPECT_TRUE(bag.IsShowWindow());
+}
+
+TEST_F(CardsAndCars, NewCardsShowOneNoticeAtATime) {
+    for (int id : {10, 11, 12}) rig.root->SetCardConfig(1, id);
+    for (int id : {12, 10, 11}) rig.root->SetUserCards(id, 1, 1);
+    UserCardNewNtfDlg& notice = *rig.root->NewCardNotice();
+    for (int id : {12, 10, 11}) {
+        SCOPED_TRACE(id);
+        rig.Timer(100);
+        ASSERT_TRUE(notice.IsShowWindow());
+        rig.Timer(100, 3);
+        EXPECT_EQ(3 - (id == 12 ? 1 : id == 10 ? 2 : 3), static_cast<int>(g_RoomState.newCards.size()));
+        giftstest::Click(*rig.root, notice.GetCardButton());
+        EXPECT_FALSE(notice.IsShowWindow());
+    }
+    rig.Timer(100);
+    EXPECT_FALSE(notice.IsShowWindow());
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// What the gift, seat, car and player tests share: real pointer clicks on the root panel and the
+// kept posts parsed back.
+
+#include "RoomUiRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace giftstest {
+
+inline void ClickAt(AVClientMainDlg& root, Kite2DPoint p) {
+    root.Delivery_MouseMove(p);
+    root.Delivery_LButtonDown(p);
+    root.Delivery_LButtonUp(p);
+}
+
+inline Kite2DPoint CentreOf(const Kite2DWindows& w) {
+    const Kite2DRect& r = w.GetWindowRect();
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Moves the pointer to the window's middle and clicks there.
+inline void Click(AVClientMainDlg& root, const Kite2DWindows& w) { ClickAt(root, CentreOf(w)); }
+
+// Every post as (code, payload parsed as M).
+template <class M>
+std::vector<std::pair<uint32_t, M>> PostedAs(const KeptCommands& commands) {
+    std::vector<std::pair<uint32_t, M>> posted;
+    for (const auto& [code, body] : commands.Posted()) {
+        M message;
+        EXPECT_TRUE(message.ParseFromString(body)) << code;
+        posted.emplace_back(code, message);
+    }
+    return posted;
+}
+
+}  // namespace giftstest

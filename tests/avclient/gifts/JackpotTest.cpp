@@ -1,0 +1,119 @@
+// The jackpot's bar, gauge, banner, award, help and result through the jackpot thread's three
+// root operations.
+#include "RoomUiRig.h"
+
+#include "chat/ChatRows.h"
+#include "chat/PanelChatMsg.h"
+#include "gifts/HandselPanels.h"
+
+#include "common/Utilities.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Jackpot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_RoomState.selfNickName = L"我";
+        rig.root->ShowRoom(0, 0, 0, 0);
+    }
+    const AVClientMainDlg::Jackpot& j() { return rig.root->JackpotPanels(); }
+    RoomUiRig rig;
+};
+
+TEST_F(Jackpot, ProgressSetsTheBarTheTextsAndTheGauge) {
+    struct Case {
+        int percent, rate;
+        int filled;
+        bool gauge;
+        const wchar_t* text;
+    } cases[] = {{35, 0, 163, false, L"35%"},
+                 {35, 1, 163, true, L"35%"},
+                 {0, 20, 0, true, L"0%"},
+                 {100, 100, 468, true, L"100%"},
+                 {250, 400, 468, true, L"250%"},  // the drawing keeps within the bar
+                 {-4, -1, 0, false, L"-4%"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.percent);
+        rig.root->SetHandselProgress(c.percent, c.rate);
+        EXPECT_EQ(c.filled, j().progress->FilledWidth());
+        EXPECT_EQ(c.gauge, j().gauge->IsShowWindow());
+        EXPECT_EQ(std::wstring(c.text), rig.root->HandselPercentText()->GetText());
+        EXPECT_EQ(L"当前贡献值累积量：" + std::wstring(c.text), j().help->ContributionText());
+        EXPECT_LE(j().gauge->PointerAngle(), 3.14f + 1e-4f);
+        EXPECT_GE(j().gauge->PointerAngle(), 0.0f);
+    }
+    // The pointer over the bar shows the details for twelve ticks.
+    rig.root->SetHandselProgress(35, 20);
+    const Kite2DRect& bar = j().progress->GetWindowRect();
+    EXPECT_EQ(480, bar.Width());
+    rig.root->Delivery_MouseMove({bar.left + 10, bar.top + 4});
+    rig.Timer(100);
+    EXPECT_TRUE(rig.root->HandselDetailButton()->IsShowWindow());
+    EXPECT_TRUE(rig.root->HandselPercentText()->IsShowWindow());
+    rig.Timer(100, 12);
+    EXPECT_FALSE(rig.root->HandselDetailButton()->IsShowWindow());
+    // The gauge is kept through a new room view.
+    rig.root->ShowRoom(0, 0, 0, 0);
+    EXPECT_TRUE(j().progress->IsShowWindow());
+    EXPECT_TRUE(j().gauge->IsShowWindow());
+}
+
+TEST_F(Jackpot, WinsQueueInTheBannerThreeSecondsEachAndTheOwnWinOpensTheAward) {
+    rig.root->ShowHandselWinning(L"甲", 1, 10000, 0);
+    rig.root->ShowHandselWinning(L"乙", 2, 50000, 0);
+    rig.root->ShowHandselWinning(L"丙", 5, -1, 0);  // 4,294,967,295 on the wire
+    TAGHandselNotice& banner = *j().banner;
+    ASSERT_TRUE(banner.IsShowWindow());
+    EXPECT_FALSE(j().award->IsShowWindow());
+    const std::wstring texts[] = {
+        std::wstring(L"恭喜甲获得一等奖彩金") + FormatMoney(10000) + L"游戏币",
+        std::wstring(L"恭喜乙获得二等奖彩金") + FormatMoney(50000) + L"游戏币",
+        std::wstring(L"恭喜丙获得彩金") + FormatMoney(4294967295LL) + L"游戏币",
+    };
+    for (const std::wstring& text : texts) {
+        rig.Timer(100);
+        EXPECT_EQ(text, banner.Text());
+        rig.Timer(100, 29);
+        EXPECT_EQ(text, banner.Text());
+    }
+    EXPECT_TRUE(banner.IsShowWindow());
+    rig.Timer(100);
+    EXPECT_FALSE(banner.IsShowWindow());
+
+    rig.root->ShowHandselWinning(L"我", 3, -2, 0);
+    ASSERT_TRUE(j().award->IsShowWindow());
+    EXPECT_FALSE(banner.IsShowWindow());
+    EXPECT_EQ(std::wstring(L"三等奖"), j().award->PrizeText());
+    EXPECT_EQ(std::wstring(FormatMoney(4294967294LL)), j().award->AmountText());
+    rig.Timer(1000, 3);
+    EXPECT_TRUE(j().award->IsShowWindow()) << "no timer closes the award";
+    j().award->OnLButtonClk(j().award->CloseButton().GetIDItem(), 0);
+    EXPECT_FALSE(j().award->IsShowWindow());
+}
+
+TEST_F(Jackpot, TheFirstTopThreeAfterLogInOnlyFillsTheTexts) {
+    rig.root->ShowHandselResult(L"一", 1, 100, 1);
+    rig.root->ShowHandselResult(L"二", 2, 50, 1);
+    rig.root->ShowHandselResult(L"三", 3, 10, 1);
+    EXPECT_FALSE(j().result->IsShowWindow());
+    EXPECT_EQ(std::wstring(L"一"), j().help->PlaceText(0));
+    EXPECT_EQ(std::wstring(L"三"), j().result->LineText(2));
+    rig.root->ShowHandselResult(L"新", 9, 10, 0);
+    EXPECT_TRUE(j().result->IsShowWindow()) << "a later one opens it, whatever the place";
+    EXPECT_EQ(std::wstring(L"一"), j().result->LineText(0));
+    rig.Timer(10);
+    rig.Timer(20);
+    EXPECT_TRUE(j().result->IsShowWindow()) << "no timer closes it";
+
+    // The help opens from the detail button and stays until closed.
+    rig.root->OnLButtonClk(rig.root->HandselDetailButton()->GetIDItem(), 0);
+    ASSERT_TRUE(j().help->IsShowWindow());
+    rig.Timer(10);
+    EXPECT_TRUE(j().help->IsShowWindow());
+    j().help->OnLButtonClk(j().help->CloseButton().GetIDItem(), 0);
+    EXPECT_FALSE(j().help->IsShowWindow());
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The paid seats in both tables, the bid dialog, the tooltip and the UFO, driven through the
+// root panel's operations and real clicks on an offscreen device.
+#include "GiftsTestSupport.h"
+
+#include "gifts/GiftDialog.h"
+#include "gifts/PanelPropPresent.h"
+#include "gifts/PaySeats.h"
+#include "gifts/SeatPopups.h"
+
+#include "PtInner.pb.h"
+#include "common/Utilities.h"
+#include "core/worker/PanelCommands.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PaySeats : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_RoomState.selfNickName = L"我";
+        g_RoomState.anchorLive = 1;
+        rig.root->ShowRoom(0, 0, 0, 0);
+        rig.commands.Clear();
+    }
+    PayTable& small() { return rig.root->Gifts()->SeatTable(); }
+    PayTableBig& big() { return *rig.root->SeatsBig(); }
+    PayTableKick& kick() { return *giftui::Seats().kick; }
+    void Click(Kite2DWindows& w) { giftstest::Click(*rig.root, w); }
+
+    RoomUiRig rig;
+};
+
+TEST_F(PaySeats, BothTablesFollowOneSequenceAndTheUfoFliesOnlyForAReplacedHolder) {
+    struct Step {
+        int state;
+        const wchar_t* nickname;
+        bool bigOpen, bigClosed, bigHolder;  // the big seat's look afterwards
+        const wchar_t* bigName;
+        bool smallNormal, smallClosed, smallHolder;
+        bool ufo;
+    } steps[] = {
+        {1, L"甲", true, false, true, L"甲", true, false, true, false},   // taken from an open seat
+        {1, L"乙", true, false, true, L"乙", true, false, true, true},    // taken from 甲
+        {0, L"甲", true, false, true, L"乙", true, false, false, false},  // 甲 left long ago
+        {0, L"乙", true, false, false, nullptr, true, false, false, false},
+        {2, L"", false, true, false, nullptr, false, true, false, false},
+    };
+    KickoffAni& ufo = *giftui::Seats().ufo[2];
+    for (const Step& st : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << (&st - steps));
+        ufo.ShowWindow(0);
+        rig.root->SetPaySeat(2, st.state, 60, 100, st.nickname);
+        PayTableBigSeat& b = big().Seat(2);
+        EXPECT_FALSE(b.Light().IsShowWindow());
+        EXPECT_EQ(st.bigOpen, b.Open().IsShowWindow());
+        EXPECT_EQ(st.bigClosed, b.Closed().IsShowWindow());
+        EXPECT_EQ(st.bigHolder, b.Nickname().IsShowWindow());
+        EXPECT_EQ(st.bigHolder, b.Avatar().IsShowWindow());
+        if (st.bigName) {
+            EXPECT_EQ(std::wstring(st.bigName), b.Nickname().GetText());
+        }
+        PayTableSeat& s = small().Seat(2);
+        EXPECT_EQ(st.smallNormal, s.Normal().IsShowWindow());
+        EXPECT_EQ(st.smallClosed, s.Closed().IsShowWindow());
+        EXPECT_EQ(st.smallHolder, s.Nickname().IsShowWindow());
+        EXPECT_EQ(st.ufo, ufo.IsShowWindow());
+    }
+    // Downloaded avatars reach both; Lighten and Reset.
+    rig.root->SetPaySeat(1, 1, 60, 100, L"丙");
+    rig.root->SetPaySeatAvatar(1, L"Pic\\coin.png");
+    rig.root->LightenPaySeat(1);
+    EXPECT_TRUE(big().Seat(1).Light().IsShowWindow());
+    EXPECT_FALSE(big().Seat(1).Nickname().IsShowWindow());
+    EXPECT_EQ(0, small().Seat(1).State());
+    rig.root->ClearPayTables();
+    EXPECT_TRUE(big().Seat(1).Closed().IsShowWindow());
+    EXPECT_TRUE(small().Seat(1).Closed().IsShowWindow());
+    // Out of range changes nothing and does not crash.
+    rig.root->SetPaySeat(5, 1, 0, 0, L"x");
+    rig.root->SetPaySeat(-1, 1, 0, 0, L"x");
+    rig.root->SetPaySeatAvatar(9, L"x");
+    rig.root->LightenPaySeat(7);
+}
+
+TEST_F(PaySeats, TheUfoFlightTakesFiftyTicksAndEndsHidden) {
+    rig.root->SetPaySeat(0, 1, 60, 100, L"甲");
+    rig.root->SetPaySeat(0, 1, 60, 100, L"乙");
+    KickoffAni& ufo = *giftui::Seats().ufo[0];
+    ASSERT_TRUE(ufo.IsShowWindow());
+    const Kite2DRect& seat = big().Seat(0).GetWindowRect();
+    EXPECT_EQ(seat.left - 346, ufo.GetWindowRect().left);
+    rig.Timer(30);
+    ASSERT_TRUE(ufo.Running());
+    const Kite2DPoint start = ufo.UfoPosition();
+    EXPECT_EQ(seat.left - 346 + 300, start.x);
+    EXPECT_EQ(seat.top - 518 + 450, start.y);
+    rig.Timer(30, 29);
+    EXPECT_EQ(start.y, ufo.UfoPosition().y) << "the beam shines 29 ticks";
+    rig.Timer(30);
+    EXPECT_EQ(start.y - 12, ufo.UfoPosition().y);
+    EXPECT_EQ(start.x + 10, ufo.UfoPosition().x);
+    rig.Timer(30, 19);
+    EXPECT_TRUE(ufo.IsShowWindow());
+    EXPECT_NEAR(0.2f, ufo.Scale(), 0.001f);
+    rig.Timer(30);
+    EXPECT_FALSE(ufo.IsShowWindow());
+    EXPECT_FALSE(ufo.Running());
+}
+
+TEST_F(PaySeats, ClicksOpenTheBidDialogOnlyWhenTheRoomAllows) {
+    struct Case {
+        int anchor, live, seated, state;
+        bool big;
+        bool opens;
+    } cases[] = {
+        {0, 1, 0, 1, true, true},  {0, 1, 0, 0, false, true}, {1, 1, 0, 0, true, false}, {0, 0, 0, 0, true, false},
+        {0, 1, 1, 1, false, false}, {0, 1, 0, 2, true, false}, {0, 1, 0, 2, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.anchor << c.live << c.seated << c.state << c.big);
+        kick().ShowWindow(0);
+        g_RoomState.selfIsAnchor = c.anchor;
+        g_RoomState.anchorLive = c.live;
+        g_RoomState.selfSeated = c.seated;
+        rig.root->SetPaySeat(3, c.state, 0, 250, L"甲");
+        if (c.big) {
+            rig.root->ShowRoom(c.anchor, 0, 0, 0);
+            Click(big().Seat(3));
+        } else {
+            rig.root->ShowRoom(c.anchor, 0, 1, 5);
+            rig.root->Gifts()->OnLButtonClk(rig.root->Gifts()->SeatTab().GetIDItem(), 0);
+            Click(small().Seat(3));
+        }
+        EXPECT_EQ(c.opens, kick().IsShowWindow());
+        if (c.opens) {
+            EXPECT_EQ(std::wstring(L"250"), kick().BidEdit().GetText());
+            EXPECT_EQ(std::wstring(L"250"), kick().MinimumText());
+            const Kite2DRect& seat = (c.big ? static_cast<Kite2DWindows&>(big().Seat(3))
+                                            : static_cast<Kite2DWindows&>(small().Seat(3)))
+                                         .GetWindowRect();
+            EXPECT_EQ(seat.top, kick().GetWindowRect().bottom);
+        }
+    }
+}
+
+TEST_F(PaySeats, TheBidDialogPromptsResetsOrPosts) {
+    rig.root->SetPaySeat(2, 1, 0, 100, L"甲");
+    struct Case {
+        const wchar_t* bid;
+        int64_t coins;
+        bool prompt;
+        const wchar_t* editAfter;
+        int posted;  // the value posted, or -1
+    } cases[] = {
+        {L"500", 499, true, L"500", -1},
+        {L"99", 1000, false, L"100", -1},
+        {L"100", 100, false, nullptr, 100},
+        {L"9999999", 9999999, false, nullptr, 9999999},
+    };
+    for (const Case& c : cases) {
+        rig.commands.Clear();
+        g_RoomState.selfCoins = c.coins;
+        rig.root->Payment2()->ShowWindow(0);
+        Click(big().Seat(2));
+        ASSERT_TRUE(kick().IsShowWindow());
+        kick().BidEdit().SetText(c.bid);
+        Click(kick().TakeButton());
+        EXPECT_EQ(c.prompt, rig.root->Payment2()->IsShowWindow());
+        if (c.prompt) {
+            EXPECT_EQ(kick().GetWindowRect(), rig.root->Payment2()->GetWindowRect());
+        }
+        if (c.editAfter) {
+            EXPECT_EQ(std::wstring(c.editAfter), kick().BidEdit().GetText());
+        }
+        const auto posted = giftstest::PostedAs<PtInner::PaySeatKick>(rig.commands);
+        if (c.posted < 0) {
+            EXPECT_TRUE(posted.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, posted.size());
+        EXPECT_EQ(PanelCommand::PaySeatKick, posted[0].first);
+        EXPECT_EQ(2, posted[0].second.index());
+        EXPECT_EQ(c.posted, posted[0].second.value());
+        EXPECT_FALSE(kick().IsShowWindow());
+    }
+}
+
+TEST_F(PaySeats, TooltipHelpAndTheOwnSeatIndex) {
+    rig.root->SetPaySeat(4, 2, 0, 25000, L"");
+    const Kite2DRect& r = big().Seat(4).GetWindowRect();
+    rig.root->Delivery_MouseMove({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    RichTip& tip = *giftui::Seats().tip;
+    ASSERT_TRUE(tip.IsShowWindow()) << "a closed seat shows it too";
+    EXPECT_EQ(std::wstring(L"抢此沙发最少需要游戏币") + FormatMoney(25000), tip.Text());
+    rig.root->Delivery_MouseMove({1, 1});
+    EXPECT_FALSE(tip.IsShowWindow());
+
+    Click(big().HelpButton());
+    EXPECT_TRUE(giftui::Seats().remind->IsShowWindow());
+    EXPECT_EQ(big().GetWindowRect().top, giftui::Seats().remind->GetWindowRect().bottom);
+
+    // Only a seat the own user took is the own seat.
+    g_RoomState.selfSeatIndex = -1;
+    rig.root->SetPaySeat(1, 1, 0, 10, L"别人");
+    EXPECT_EQ(-1, g_RoomState.selfSeatIndex);
+    rig.root->SetPaySeat(1, 0, 0, 10, L"我");
+    EXPECT_EQ(-1, g_RoomState.selfSeatIndex);
+    rig.root->SetPaySeat(1, 1, 0, 10, L"我");
+    EXPECT_EQ(1, g_RoomState.selfSeatIndex);
+
+    // The anchor going off air disables the big seats on their next second.
+    g_RoomState.anchorLive = 0;
+    rig.Timer(1000);
+    EXPECT_FALSE(big().Seat(0).IsEnableWindow());
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// The viewer list, the contribution ranking and the own user card through the root panel's
+// operations and real clicks.
+#include "GiftsTestSupport.h"
+
+#include "chat/PanelChatMsg.h"
+#include "gifts/PlayerLists.h"
+#include "gifts/SelectUserInfo.h"
+
+#include "PtInner.pb.h"
+#include "common/Utilities.h"
+#include "core/worker/PanelCommands.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Players : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_RoomState.selfAccount = "viewer001";
+        g_RoomState.currentTable = "anchor001";
+        rig.root->ShowRoom(0, 0, 0, 0);
+        rig.commands.Clear();
+    }
+    PlayerListDlg& viewers() { return *rig.root->Players(); }
+    TopPlayerListDlg& ranking() { return *rig.root->Ranking(); }
+    std::vector<PlayerListItem*> Rows() {
+        std::vector<PlayerListItem*> rows;
+        for (Kite2DListItem* item : viewers().List().Items()) rows.push_back(static_cast<PlayerListItem*>(item));
+        return rows;
+    }
+    std::vector<std::string> Order() {
+        std::vector<std::string> order;
+        for (PlayerListItem* row : Rows()) order.push_back(row->Account());
+        return order;
+    }
+    PlayerListItem* Row(const std::string& account) {
+        return static_cast<PlayerListItem*>(viewers().List().Find(account));
+    }
+
+    RoomUiRig rig;
+};
+
+TEST_F(Players, ViewersSortByLevelAndMarksAndTheCountIsTheServers) {
+    rig.root->AddPlayer("newbie", L"新人", 0);
+    rig.root->SetPlayerNewbie("newbie", 1);
+    rig.root->AddPlayer("rich", L"新贵", 5);
+    rig.root->SetPlayerNewRich("rich", 1);
+    rig.root->AddPlayer("six", L"六级", 6);
+    rig.root->SetPlayerNewbie("six", 1);  // only a level-0 viewer is a newcomer
+    EXPECT_EQ((std::vector<std::string>{"newbie", "rich", "six"}), Order()) << "new rows wait for the sort";
+    rig.Timer(PlayerListDlg::kSortTimer);
+    EXPECT_EQ((std::vector<std::string>{"six", "rich", "newbie"}), Order());
+    EXPECT_EQ(6000, Row("six")->SortKey());
+    EXPECT_EQ(5010, Row("rich")->SortKey());
+    EXPECT_EQ(1, Row("newbie")->SortKey());
+    EXPECT_TRUE(Row("rich")->NewRichMark().IsShowWindow());
+
+    rig.root->SetTableUserCount(321);
+    rig.Timer(1000);
+    EXPECT_EQ(std::wstring(L"观众321人"), viewers().CountText());
+
+    // A second add keeps the row and its nickname and changes the level.
+    rig.root->AddPlayer("newbie", L"改名", 12);
+    EXPECT_EQ(3u, Rows().size());
+    EXPECT_EQ(1u, g_RoomState.players.count("newbie"));
+    EXPECT_EQ(L"新人", g_RoomState.players["newbie"]->nickName);
+    EXPECT_EQ(12000, Row("newbie")->SortKey());
+    rig.root->UpdatePlayer("six", L"六级", 20);
+    EXPECT_EQ(20000, Row("six")->SortKey());
+
+    // Family marks: the flag stays once set; the new-rich mark moves aside for them.
+    rig.root->SetPlayerHasFamily("rich", 1);
+    rig.root->SetPlayerHasFamily("rich", 0);
+    rig.root->SetPlayerFamily("rich", 9, L"家", 7, 2, 1);
+    PlayerListItem& rich = *Row("rich");
+    EXPECT_TRUE(rich.FamilyIcon().IsShowWindow());
+    EXPECT_EQ(rich.GetWindowRect().left + 82, rich.NewRichMark().GetWindowRect().left);
+    rig.root->SetPlayerFamilyRank("rich", 2, 0, 0);
+    EXPECT_EQ(rich.GetWindowRect().left + 120, rich.NewRichMark().GetWindowRect().left);
+
+    rig.root->RemovePlayer("rich");
+    EXPECT_EQ(nullptr, Row("rich"));
+    EXPECT_EQ(0u, g_RoomState.players.count("rich"));
+    rig.root->ClearPlayers();
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(g_RoomState.players.empty());
+}
+
+TEST_F(Players, OnlyTheTablesAnchorOpensARowsActions) {
+    rig.root->AddPlayer("viewer002", L"观众二", 3);
+    rig.root->AddPlayer("anchor001", L"主播", 3);
+    rig.Timer(PlayerListDlg::kSortTimer);
+    PlayerListItem& row = *Row("viewer002");
+    giftstest::Click(*rig.root, row.LevelPicture());
+    EXPECT_FALSE(row.Expanded()) << "a viewer";
+
+    g_RoomState.selfIsAnchor = 1;
+    g_RoomState.selfAccount = "anchor001";
+    giftstest::Click(*rig.root, Row("anchor001")->LevelPicture());
+    EXPECT_FALSE(Row("anchor001")->Expanded()) << "the anchor's own row";
+    giftstest::Click(*rig.root, row.LevelPicture());
+    ASSERT_TRUE(row.Expanded());
+    EXPECT_EQ(110, row.GetHeight());
+    ASSERT_TRUE(row.ForbidButton().IsShowWindow());
+    giftstest::Click(*rig.root, row.ForbidButton());
+    const auto posted = giftstest::PostedAs<PtInner::PlayerChatBanned>(rig.commands);
+    ASSERT_EQ(1u, posted.size());
+    EXPECT_EQ(PanelCommand::ChatBan, posted[0].first);
+    EXPECT_EQ("viewer002", posted[0].second.username());
+    giftstest::Click(*rig.root, row.GiftButton());
+    EXPECT_EQ("viewer002", g_RoomState.targetAccount);
+    EXPECT_EQ(L"观众二", g_RoomState.targetNickName);
+    giftstest::Click(*rig.root, row.PrivateButton());
+    EXPECT_EQ("viewer002", g_RoomState.privateTargetAccount);
+    EXPECT_EQ(std::wstring(L"观众二"), rig.root->Chat()->PrivateInput().GetHeader());
+}
+
+TEST_F(Players, RankingsNumberTheRowsByContribution) {
+    EXPECT_TRUE(ranking().EmptyPicture().IsShowWindow());
+    for (auto [name, value] : {std::pair{"a", 5}, {"b", 9}, {"c", 5}})
+        rig.root->AddCurrentRanking(name, std::wstring(name, name + 1), 3, value);
+    rig.root->RefreshTopPlayerList();
+    std::vector<std::wstring> shown;
+    for (Kite2DListItem* item : ranking().CurrentList().Items()) {
+        auto* row = static_cast<TopPlayerListItem*>(item);
+        shown.push_back(std::wstring(row->Nickname()) + L":" + row->ContributionText());
+    }
+    EXPECT_EQ((std::vector<std::wstring>{L"b:9", L"a:5", L"c:5"}), shown);
+    EXPECT_FALSE(ranking().EmptyPicture().IsShowWindow());
+
+    // The overall list fills itself on its second, sorted, while its tab is not on view.
+    rig.root->AddGlobalRanking("x", L"x", 1, 1, 10);
+    rig.root->AddGlobalRanking("y", L"y", 2, 1, 20);
+    rig.Timer(1000);
+    ASSERT_EQ(2, ranking().OverallList().GetItemCount());
+    EXPECT_EQ(std::wstring(L"y"), static_cast<TopPlayerListItem*>(ranking().OverallList().Items()[0])->Nickname());
+    giftstest::Click(*rig.root, ranking().OverallTab());
+    EXPECT_TRUE(ranking().OverallList().IsShowWindow());
+    rig.root->AddGlobalRanking("z", L"z", 3, 1, 30);
+    rig.Timer(1000);
+    EXPECT_EQ(2, ranking().OverallList().GetItemCount()) << "not rebuilt while on view";
+
+    // A room view empties both.
+    rig.root->ShowRoom(0, 0, 0, 0);
+    EXPECT_EQ(0, ranking().CurrentList().GetItemCount());
+    EXPECT_EQ(0, ranking().OverallList().GetItemCount());
+}
+
+TEST_F(Players, DockedInARoomPopUpsInAGame) {
+    EXPECT_EQ(0, viewers().AutoHide());
+    EXPECT_TRUE(viewers().IsShowWindow());
+    rig.Timer(10);
+    EXPECT_TRUE(viewers().IsShowWindow()) << "docked lists stay";
+    rig.root->ShowRoom(0, 0, 1, 5);
+    EXPECT_EQ(1, viewers().AutoHide());
+    EXPECT_EQ(1, ranking().AutoHide());
+    EXPECT_FALSE(viewers().IsShowWindow());
+    viewers().ShowWindow(1);
+    giftstest::ClickAt(*rig.root, {700, 300});
+    rig.Timer(10);
+    EXPECT_FALSE(viewers().IsShowWindow()) << "a pop-up goes with the activation";
+}
+
+TEST_F(Players, TheUserCardOfAGuestAndOfAMember) {
+    SelectUserInfo& card = *rig.root->UserCard();
+    g_RoomState.selfIsGuest = 1;
+    rig.root->OnLButtonClk(rig.root->TitleBar().avatar->GetIDItem(), 0);
+    ASSERT_TRUE(card.IsShowWindow());
+    EXPECT_EQ(std::wstring(L"游戏币：0"), card.CoinText());
+    EXPECT_EQ(card.Progress().GetRangeMax(), card.Progress().GetPos());
+    EXPECT_FALSE(card.FamilyIcon().IsShowWindow());
+    card.ShowWindow(0);
+
+    g_RoomState.selfIsGuest = 0;
+    g_RoomState.selfCoins = 4990;
+    rig.root->SetSelfLevel(3, 150000, 200000);
+    card.ShowWindow(1);
+    EXPECT_EQ(std::wstring(L"游戏币：") + FormatMoney(4990), card.CoinText());
+    EXPECT_EQ(150000, card.Progress().GetPos());
+    EXPECT_EQ(card.Progress().GetWindowRect().Width() * 3 / 4, card.Progress().GetBarWidth());
+    EXPECT_TRUE(card.FamilyIcon().IsShowWindow()) << "marks from the stored values";
+
+    giftstest::Click(*rig.root, card.FamilyIcon());
+    ASSERT_EQ(1u, rig.commands.Posted().size());
+    EXPECT_EQ(PanelCommand::FamilyPage, rig.commands.Posted()[0].first);
+    EXPECT_TRUE(card.IsShowWindow());
+    giftstest::Click(*rig.root, card.CarButton());
+    EXPECT_FALSE(card.IsShowWindow());
+    EXPECT_TRUE(rig.root->Panels().motoring->IsShowWindow());
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// Red packets, gift boxes, the make dialog and the red-diamond notice in the real root panel.
+#include "GiftsTestSupport.h"
+
+#include "gifts/GiftDialog.h"
+#include "gifts/RedPackets.h"
+
+#include "PtInner.pb.h"
+#include "core/worker/PanelCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+class RedPackets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rig.root->ShowRoom(0, 0, 0, 0);
+        rig.commands.Clear();
+    }
+    void Click(Kite2DWindows& w) { giftstest::Click(*rig.root, w); }
+    RedPacket& Button(int bank, int index) { return *rig.root->RedPacketButton(bank, index); }
+    int Shown(int bank) {
+        int shown = 0;
+        for (int i = 0; i < AVClientMainDlg::kRedPacketBank; ++i) shown += Button(bank, i).IsShowWindow();
+        return shown;
+    }
+    // (code, index) of each grab posted.
+    std::vector<std::pair<uint32_t, int>> Grabs() {
+        std::vector<std::pair<uint32_t, int>> grabs;
+        for (const auto& [code, grab] : giftstest::PostedAs<PtInner::RedPacketGrab>(rig.commands))
+            grabs.emplace_back(code, grab.index());
+        return grabs;
+    }
+
+    RoomUiRig rig;
+};
+
+TEST_F(RedPackets, EachButtonPostsOneGrabAndGiftBoxesNeedGrabsLeft) {
+    rig.root->ShowRedPacket(L"甲", 10, 100000, 60, 0);
+    ASSERT_EQ(10, Shown(0));
+    RedPacket& third = Button(0, 3);
+    rig.root->BringToTop(&third);
+    Click(third.GrabButton());
+    Click(third.GrabButton());
+    EXPECT_EQ((std::vector<std::pair<uint32_t, int>>{{PanelCommand::RedPacketGrab, 3}}), Grabs());
+    EXPECT_FALSE(third.IsShowWindow());
+    // Grabbed by someone else, or nothing left: the buttons go.
+    rig.root->AddChatRedPacketGrab(L"乙", 4, 10, 0);
+    EXPECT_FALSE(Button(0, 4).IsShowWindow());
+    rig.root->SetRedPacketGrabbed(10, 0, 0);
+    EXPECT_EQ(0, Shown(0));
+
+    // Gift boxes: grabs allowed by the rule.
+    rig.commands.Clear();
+    rig.root->SetRedPacketRule(0, 1);
+    rig.root->ShowRedPacket(L"系统", 3, 0, 60, 1);
+    ASSERT_EQ(3, Shown(1));
+    RedPacket& box = Button(1, 1);
+    rig.root->BringToTop(&box);
+    Click(box.GrabButton());
+    EXPECT_EQ((std::vector<std::pair<uint32_t, int>>{{PanelCommand::GiftBoxGrab, 1}}), Grabs());
+    rig.root->SetRedPacketGrabbed(5, 0, 1);
+    EXPECT_EQ(0, Shown(1));
+    rig.root->ShowRedPacket(L"系统", 2, 0, 60, 1);  // a new box resets the grabs from the rule
+    g_RoomState.redPacketGrabTimesLeft = 0;
+    RedPacket& stays = Button(1, 0);
+    rig.root->BringToTop(&stays);
+    rig.commands.Clear();
+    Click(stays.GrabButton());
+    EXPECT_TRUE(rig.commands.Posted().empty());
+    EXPECT_TRUE(stays.IsShowWindow()) << "a gift box with no grabs left stays put";
+
+    // The count from the service is kept within a bank.
+    rig.root->ShowRedPacket(L"甲", 1000, 0, 60, 0);
+    EXPECT_EQ(100, Shown(0));
+    rig.root->ShowRedPacket(L"甲", -3, 0, 60, 0);
+}
+
+TEST_F(RedPackets, ButtonsAgeOnTheHalfSecondTick) {
+    struct Case {
+        int seconds;
+        int ticksShown;  // ticks after which the button is still there
+    } cases[] = {{10, 21}, {0, 1}, {30 * 24 * 3600, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        rig.root->ShowRedPacket(L"甲", 1, 0, c.seconds, 0);
+        ASSERT_TRUE(Button(0, 0).IsShowWindow());
+        rig.Timer(500, c.ticksShown);
+        EXPECT_TRUE(Button(0, 0).IsShowWindow());
+        if (c.seconds < 1000) {
+            rig.Timer(500);
+            EXPECT_FALSE(Button(0, 0).IsShowWindow());
+        }
+        Button(0, 0).ShowWindow(0);
+    }
+}
+
+TEST_F(RedPackets, TheMakeDialogKeepsTheAmountWithinItsBounds) {
+    RedPacketSetting& setting = *static_cast<RedPacketSetting*>(rig.root->Panels().redPacketSetting);
+    struct Case {
+        int64_t coins;
+        const wchar_t* amount;
+        bool prompt;
+        const wchar_t* after;
+        int posted;  // num posted, or -1
+    } cases[] = {
+        {99999, L"50", true, L"50", -1},      {100000, L"9", false, L"10", -1}, {100000, L"101", false, L"100", -1},
+        {100000, L"10", false, nullptr, 100000}, {5000000, L"100", false, nullptr, 1000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.posted);
+        rig.commands.Clear();
+        rig.root->Payment()->ShowWindow(0);
+        g_RoomState.selfCoins = c.coins;
+        rig.root->ShowCentred(&setting, 430, 335);
+        setting.AmountEdit().SetText(c.amount);
+        Click(setting.ConfirmButton());
+        EXPECT_EQ(c.prompt, rig.root->Payment()->IsShowWindow());
+        if (c.after) {
+            EXPECT_EQ(std::wstring(c.after), setting.AmountEdit().GetText());
+        }
+        const auto posted = giftstest::PostedAs<PtInner::RedPacketMake>(rig.commands);
+        if (c.posted < 0) {
+            EXPECT_TRUE(posted.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, posted.size());
+        EXPECT_EQ(PanelCommand::RedPacketMake, posted[0].first);
+        EXPECT_EQ(c.posted, posted[0].second.num());
+        EXPECT_FALSE(setting.IsShowWindow());
+    }
+}
+
+TEST_F(RedPackets, TheRedDiamondNoticeComesFor25AndGoesOnTheThreeSecondTick) {
+    RedDiamondNtfDlg& notice = *rig.root->RedDiamondNotice();
+    rig.root->ShowRedDiamondNotice("\xe5\xb0\x8f\xe7\xba\xa2", "King", 24);
+    EXPECT_FALSE(notice.IsShowWindow());
+    rig.root->ShowRedDiamondNotice("\xe5\xb0\x8f\xe7\xba\xa2", "\xe9\xbb\x91\xe6\xa1\x83King", 25);
+    ASSERT_TRUE(notice.IsShowWindow());
+    EXPECT_EQ(std::wstring(L"小红"), notice.GiverText());
+    EXPECT_EQ(std::wstring(L"送给<黑桃King>"), notice.ReceiverText());
+    rig.Timer(3000);
+    EXPECT_FALSE(notice.IsShowWindow());
+}
+
+}  // namespace
