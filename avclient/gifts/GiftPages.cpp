@@ -1,6 +1,5 @@
 #include "gifts/GiftPages.h"
 
-#include "common/LogWriter.h"
 #include "core/session/WebLinks.h"
 
 namespace giftui {
@@ -16,12 +15,7 @@ PageOpener& Opener() {
 void SetPageOpener(PageOpener opener) { Opener() = std::move(opener); }
 
 void OpenPage(const std::wstring& address, const wchar_t* operation) {
-    if (!IsWebAddress(address)) {
-        WriteLogLineTagged(operation, __LINE__, L"not a web address");
-        return;
-    }
-    if (Opener()) Opener()(address);
-    else OpenInBrowser(address);
+    WebLinks::OpenChecked(Opener() ? Opener() : WebLinks::Opener(WebLinks::OpenInBrowser), address, operation);
 }
 
 }  // namespace giftui

@@ -220,10 +220,6 @@ void AVClientMainDlg::StartToolPresent(const std::vector<GiveCoinsReceiver>& rec
 
 void AVClientMainDlg::ClearToolPresent() { Locked([&] { m_toolPresent->ResetGame(); }); }
 
-void AVClientMainDlg::AddChatCoinGiven(const std::wstring& nickname, int gameType, int coins) {
-    Locked([&] { m_chat->AddFingerGuessWinNtf(nickname, gameType, coins); });
-}
-
 // Jackpot.
 
 void AVClientMainDlg::SetHandselProgress(int contributionRate, int returnsPrizeRate) {

@@ -352,7 +352,6 @@ public:
     void AddToolPresentPlayer(int id, const std::string& nickname) override;
     void StartToolPresent(const std::vector<GiveCoinsReceiver>& receivers) override;
     void ClearToolPresent() override;
-    void AddChatCoinGiven(const std::wstring& nickname, int gameType, int coins) override;
     void SetGameDSStart(int left, int fullBet, int side, int stake, int anchorView) override;
     void SetGameDSStatus(int status, int oddPlayers, int oddSum, int evenPlayers, int evenSum, int left) override;
     void SetGameDSBet(int side, int stake) override;

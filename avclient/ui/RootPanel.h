@@ -214,7 +214,6 @@ public:
     virtual void AddToolPresentPlayer(int id, const std::string& nickname) = 0;
     virtual void StartToolPresent(const std::vector<GiveCoinsReceiver>& receivers) = 0;
     virtual void ClearToolPresent() = 0;
-    virtual void AddChatCoinGiven(const std::wstring& nickname, int gameType, int coins) = 0;
     virtual void SetGameDSStart(int left, int fullBet, int side, int stake, int anchorView) = 0;
     virtual void SetGameDSStatus(int status, int oddPlayers, int oddSum, int evenPlayers, int evenSum, int left) = 0;
     virtual void SetGameDSBet(int side, int stake) = 0;

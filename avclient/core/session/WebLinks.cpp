@@ -45,8 +45,7 @@ bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
     return true;
 }
 
-}  // namespace
-
+// An http or https address that names a host.
 bool IsWebAddress(const std::wstring& address) {
     for (const std::wstring scheme : {L"http://", L"https://"}) {
         if (StartsWithNoCase(address, scheme) && address.size() > scheme.size() && address[scheme.size()] != L'/') {

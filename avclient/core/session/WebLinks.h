@@ -7,12 +7,6 @@
 #include <functional>
 #include <string>
 
-// An http or https address that names a host: the only kind of address the room hands to the
-// browser (a page address may come from a server or a file).
-bool IsWebAddress(const std::wstring& address);
-// Hands an address to the desktop's browser through the shell.
-void OpenInBrowser(const std::wstring& address);
-
 class WebLinks {
 public:
     // Hands one address to the browser.

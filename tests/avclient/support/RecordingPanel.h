@@ -666,10 +666,6 @@ public:
         std::lock_guard<std::recursive_mutex> render(renderLock_);
         Record("ClearToolPresent", Args());
     }
-    void AddChatCoinGiven(const std::wstring& nickname, int gameType, int coins) override {
-        std::lock_guard<std::recursive_mutex> render(renderLock_);
-        Record("AddChatCoinGiven", Args(nickname, gameType, coins));
-    }
     void SetGameDSStart(int left, int fullBet, int side, int stake, int anchorView) override {
         std::lock_guard<std::recursive_mutex> render(renderLock_);
         Record("SetGameDSStart", Args(left, fullBet, side, stake, anchorView));
