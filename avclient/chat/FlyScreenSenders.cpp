@@ -76,6 +76,24 @@ void Post(Kite2DWindows* from, uint32_t code, const Message& message) {
 
 }  // namespace
 
+bool SenderPopDialog::KeepsShowing() {
+    if (IsActiveChild()) return true;
+    auto* root = dynamic_cast<AVClientMainDlg*>(GetAncestor());
+    return root && root->Panels().payment2 && root->Panels().payment2->IsActiveChild();
+}
+
+int SenderPopDialog::OnActive(int active) {
+    Kite2DDialog::OnActive(active);
+    if (!active && IsShowWindow() && !KeepsShowing()) ShowWindow(0);
+    return 1;
+}
+
+int SenderPopDialog::OnTimer(unsigned int id) {
+    Kite2DDialog::OnTimer(id);
+    if (IsShowWindow() && !KeepsShowing()) ShowWindow(0);
+    return 1;
+}
+
 // The chooser.
 
 int PopDialog_FlyServant::OnCreate() {

@@ -34,7 +34,18 @@ private:
     PopDialog_Servant* m_servantSender = nullptr;
 };
 
-class PopDialog_FlyScreen : public Kite2DPopDialog {
+// A paid sender: the payment prompt that opens over it when the user falls short takes the
+// activation, and the sender stays open under the prompt meanwhile.
+class SenderPopDialog : public Kite2DPopDialog {
+public:
+    int OnActive(int active) override;
+    int OnTimer(unsigned int id) override;
+
+private:
+    bool KeepsShowing();
+};
+
+class PopDialog_FlyScreen : public SenderPopDialog {
 public:
     static constexpr int kGroups = 6;
     static constexpr int kMostFaces = 50;
@@ -71,7 +82,7 @@ private:
     Kite2DButton m_send;
 };
 
-class PopDialog_Servant : public Kite2DPopDialog {
+class PopDialog_Servant : public SenderPopDialog {
 public:
     int OnCreate() override;
     int OnShowWindow(int show) override;
