@@ -127,6 +127,9 @@ protected:
         // Connected, and the pages made with the main window before the dialog.
         ASSERT_TRUE(AwaitAll({"hall#0 connected", "GET /item ", "GET /ranklist "}));
         Click(login, 50 + 66, 360 + 22);
+        // The login dialog bears the main window's title: only once it is gone is a search sure to
+        // find the main window.
+        ASSERT_TRUE(kqtest::AwaitViewable(xvfb_.Name(), login, false));
     }
 
     void Console(const std::string& command) {
