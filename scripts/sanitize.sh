@@ -14,14 +14,9 @@ case $kind in
   *) echo "usage: $0 [address|thread] [ctest arguments...]" >&2; exit 2 ;;
 esac
 jobs=${JOBS:-3}
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
 # The sanitizers change what the optimiser sees, and GCC then warns of things the plain build
 # (which keeps warnings as errors) shows to be fine.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKQ_SANITIZE="$kind" -DKQ_WERROR=OFF \
-  "${launcher[@]}" >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKQ_SANITIZE="$kind" -DKQ_WERROR=OFF >/dev/null
 cmake --build "$build" -j "$jobs" ${TARGET:+--target "$TARGET"}
 source tests/sanitize/options.sh "$kind"
 cd "$build"

@@ -1,13 +1,13 @@
 // Arbitrary bodies for every notification id the room core's dispatcher knows: nothing may crash
 // or index out of range, whatever the body holds.
-#include "NotificationHarness.h"
+#include "RoomInputHarness.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static NotificationHarness harness;
+    static RoomInputHarness harness;
     if (size < 1) {
         return 0;
     }

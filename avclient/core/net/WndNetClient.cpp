@@ -31,6 +31,10 @@ WndNetClient::~WndNetClient() { NetClose(); }
 
 int WndNetClient::NetConnect(NetEventTarget* target, const std::wstring& address, int port, int* error) {
     target_ = target;
+    if (replySource_) {
+        *error = kErrConnectFailed;  // a client fed by a reply source reaches no server
+        return 0;
+    }
     std::string narrow;
     WideToAnsi(address, &narrow);
     *error = client_.Connect(narrow, port);
@@ -57,6 +61,13 @@ int WndNetClient::NetSendEvent(uint32_t id, const std::string& body, int* error)
 
 int WndNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint32_t awaitedId,
                                       std::string* reply, int* error) {
+    if (replySource_) {
+        if (replySource_(id, body, reply)) {
+            return 1;
+        }
+        *error = kErrWaitFailed;
+        return 0;
+    }
     int lost = 0;
     switch (client_.SendAndWait(id, body, g_exchangeSequence, awaitedId, replyTimeoutMs_, reply, &lost)) {
         case FrameClient::Waited::Replied:

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 class NetEventTarget;
 
@@ -67,6 +69,13 @@ public:
 
     void SetReplyTimeout(uint32_t milliseconds) { replyTimeoutMs_ = milliseconds; }
 
+    // Answers every send-and-wait in place of the server, for feeding the room's reply handlers
+    // bodies that did not come from one: true with the reply, or false for a lost exchange
+    // (kErrWaitFailed). Such a client connects nowhere: NetConnect fails with kErrConnectFailed.
+    // Set before the first exchange; an empty source (the default) uses the connection.
+    using ReplySource = std::function<bool(uint32_t id, const std::string& body, std::string* reply)>;
+    void SetReplySource(ReplySource source) { replySource_ = std::move(source); }
+
 private:
     void OnFrame(uint32_t id, std::string& body) override;
     void OnEnd(int error) override;
@@ -74,4 +83,5 @@ private:
     std::atomic<NetEventTarget*> target_{nullptr};
     std::atomic<uint32_t> replyTimeoutMs_{kDefaultReplyTimeoutMs};
     FrameClient client_;
+    ReplySource replySource_;
 };

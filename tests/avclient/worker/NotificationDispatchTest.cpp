@@ -1,4 +1,4 @@
-#include "NotificationHarness.h"
+#include "RoomInputHarness.h"
 
 #include "kqprotocol/MessageIds.h"
 #include "KQPAVRoom.pb.h"
@@ -12,7 +12,7 @@ namespace {
 
 // Every known id with empty, garbage, random and truncated bodies: handled or ignored, never a crash.
 TEST(NotificationDispatchTest, AnyBodyForAnyKnownIdIsHandledOrIgnored) {
-    NotificationHarness harness;
+    RoomInputHarness harness;
     KQAVRProtocol::KQAVRoomStatusNtf status;
     status.set_total(2);
     auto* table = status.add_ccu();
@@ -45,7 +45,7 @@ TEST(NotificationDispatchTest, TheRoomTableNamesEveryRoomNotificationAndNothingE
         0x010E0141, 0x010E0142, 0x010E0143, 0x010E0144, 0x010E0145, 0x010E0146, 0x010E0147, 0x010E0148,
         0x010E0149, 0x010E014A, 0x010E014B, 0x010E014C, 0x010E014D, 0x010E014E, 0x010E014F,
     };
-    NotificationHarness harness;
+    RoomInputHarness harness;
     for (uint32_t id = NotificationDispatch::kFirstRoomNotification; id <= NotificationDispatch::kLastRoomNotification;
          ++id) {
         EXPECT_EQ(named.count(id) != 0, harness.Names(id)) << std::hex << id;
@@ -53,7 +53,7 @@ TEST(NotificationDispatchTest, TheRoomTableNamesEveryRoomNotificationAndNothingE
 }
 
 TEST(NotificationDispatchTest, TheFirstTableStateOfAViewerChoosesATableAndLaterOnesTipOnFavourites) {
-    NotificationHarness harness;
+    RoomInputHarness harness;
     KQAVRProtocol::KQAVRoomStatusNtf status;
     status.set_total(3);
     const auto add = [&](const char* table, int users, int live) {

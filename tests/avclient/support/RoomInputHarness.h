@@ -1,9 +1,11 @@
 #pragma once
-// The notification dispatch of the room core with everything it reaches, for feeding it bodies
-// that did not come from a real server. The room connection stays unconnected, so a handler that
-// would send a request fails at once instead of waiting.
+// The room core's two ways in from the server, for feeding them bodies that did not come from a
+// real one: notifications through their dispatch, and the replies to the requests that panel
+// commands and the fetches after an entry send. Without a reply source the room connection stays
+// unconnected, so a handler that would send a request fails at once instead of waiting.
 
 #include "core/session/ClientState.h"
+#include "core/worker/CommandDispatch.h"
 #include "core/worker/NotificationDispatch.h"
 #include "core/session/RoomSession.h"
 #include "core/net/WndNetClient.h"
@@ -16,9 +18,9 @@
 #include <string>
 #include <vector>
 
-class NotificationHarness {
+class RoomInputHarness {
 public:
-    NotificationHarness();
+    RoomInputHarness();
 
     // Every id the dispatcher knows of: the room's notifications, the dropped refresh reply and
     // the mini-games' notifications.
@@ -30,6 +32,16 @@ public:
     // Dispatches `body` as the notification that `selector` picks among Ids().
     void Feed(uint32_t selector, const std::string& body);
 
+    // The requests a panel or the worker can make: every panel command the room core or a
+    // mini-game carries out itself (not the pages it opens in the browser, nor the whack-a-mole
+    // plug-in, which has its own harness), then the fetches after an entry, the entry and the
+    // heart-beat.
+    size_t RequestCount() const;
+
+    // Makes the request that `selector` picks, with `body` as the panel's command body; every
+    // exchange it starts is answered by `replies` (false: the exchange is lost).
+    void Request(uint32_t selector, const std::string& body, WndNetClient::ReplySource replies);
+
     ClientState state;
     RecordingPanel panel;
 
@@ -40,5 +52,6 @@ private:
     RoomSession session_{state, panel, net_, nullptr, pictures_, media_};
     MiniGames games_{state, panel, net_, pictures_, session_};
     NotificationDispatch dispatch_;
+    CommandDispatch commands_;
     std::vector<uint32_t> ids_;
 };
