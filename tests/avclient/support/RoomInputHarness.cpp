@@ -44,7 +44,7 @@ void RoomInputHarness::Feed(uint32_t selector, const std::string& body) {
 namespace {
 
 // The commands whose requests the room core or a mini-game makes.
-constexpr PanelCommand kRequestCommands[] = {
+constexpr uint32_t kRequestCommands[] = {
     PanelCommand::PublicChat,      PanelCommand::PrivateChat,      PanelCommand::PresentGift,
     PanelCommand::AnchorSelect,    PanelCommand::VIPEnter,         PanelCommand::LiveStart,
     PanelCommand::LiveStop,        PanelCommand::ChatBan,          PanelCommand::VIPCheck,
@@ -71,7 +71,7 @@ void RoomInputHarness::Request(uint32_t selector, const std::string& body, WndNe
     net_.SetReplySource(std::move(replies));
     const size_t pick = selector % RequestCount();
     if (pick < kRequestCommandCount) {
-        commands_.Dispatch(static_cast<uint32_t>(kRequestCommands[pick]), body);
+        commands_.Dispatch(kRequestCommands[pick], body);
     } else {
         switch (pick - kRequestCommandCount) {
             case 0: session_.Room_EnterReq(state.account, body); break;
