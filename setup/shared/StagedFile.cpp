@@ -59,7 +59,9 @@ bool StagedFile::Write(const void* data, size_t size)
 bool StagedFile::Finish()
 {
     if (fd_ < 0) return false;
-    const bool synced = fsync(fd_) == 0;
+    struct stat existing{};
+    const bool replaces = stat(target_.c_str(), &existing) == 0;
+    const bool synced = !replaces || fsync(fd_) == 0;
     const bool closed = close(fd_) == 0;
     fd_ = -1;
     return synced && closed;

@@ -21,7 +21,9 @@ public:
     // which must exist. False when it cannot be made.
     bool Create(const std::string& target);
     bool Write(const void* data, size_t size);
-    // Writes the file out and closes it; false when that fails.
+    // Closes the file; false when that fails. Over an existing target the file is first written
+    // out to the disk, so that a crash after the move never leaves a good file replaced by an
+    // unwritten one; a new file has nothing to protect and is not waited for.
     bool Finish();
     const std::string& TemporaryPath() const { return temporary_; }
     // Moves the finished file over the target: a replaced file keeps its mode, a new one gets
