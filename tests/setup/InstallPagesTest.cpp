@@ -92,6 +92,16 @@ protected:
         ASSERT_TRUE(CreateSetupPage(&wizard.finish, false));
     }
 
+    // The pages go with the fixture, before the back end they were shown on.
+    void TearDown() override
+    {
+        InstallWizard& wizard = Wizard();
+        for (HWND page : {HWND(wizard.licence), HWND(wizard.folder), HWND(wizard.progress), HWND(wizard.finish)}) {
+            if (IsWindow(page)) DestroyWindow(page);
+        }
+        platform::window::SetWindowBackend(nullptr);
+    }
+
     void UseInstaller(const std::string& archive)
     {
         const fs::path file = home_.Root() / "KQInstall.exe";

@@ -32,6 +32,26 @@ ExtractionResult Extract(const std::string& archive, const fs::path& folder, Rec
     return ExtractPayload(&memory, companyId, (folder / "Virlo_Entertainment").string() + "/", progress);
 }
 
+// Reads the payload of `path` as the installer does, freeing the block the installer would keep
+// when the reader goes.
+class PayloadReader {
+public:
+    ~PayloadReader() { Release(); }
+    bool Read(const std::string& path, MemoryFile* archive, int32_t* companyId)
+    {
+        Release();
+        return ReadPayload(path, archive, companyId, &block_);
+    }
+
+private:
+    void Release()
+    {
+        if (block_) GlobalFree(block_);
+        block_ = nullptr;
+    }
+    HGLOBAL block_ = nullptr;
+};
+
 }  // namespace
 
 TEST(MemoryFile, SeeksReadsAndTellsWithinTheBlock)
@@ -91,6 +111,7 @@ TEST(MemoryFile, SeeksReadsAndTellsWithinTheBlock)
 TEST(InstallerTrailer, GivesTheArchiveAndCompanyIdOrRefusesTheFile)
 {
     TempFolder folder;
+    PayloadReader payload;
     const std::string archive = ArchiveOf({{"a.txt", "a"}});
     const std::string installer = InstallerOf(archive, 1111);
     struct Case {
@@ -115,7 +136,7 @@ TEST(InstallerTrailer, GivesTheArchiveAndCompanyIdOrRefusesTheFile)
         WriteBytes(path, c.bytes, 0755);
         MemoryFile memory;
         int32_t companyId = 0;
-        EXPECT_EQ(ReadPayload(path.string(), &memory, &companyId), c.accepted) << c.what;
+        EXPECT_EQ(payload.Read(path.string(), &memory, &companyId), c.accepted) << c.what;
         if (!c.accepted) {
             EXPECT_EQ(memory.base, nullptr) << c.what;
         }
@@ -123,14 +144,14 @@ TEST(InstallerTrailer, GivesTheArchiveAndCompanyIdOrRefusesTheFile)
     MemoryFile memory;
     int32_t companyId = 0;
     WriteBytes(folder.Path() / "KQInstall.exe", installer, 0755);
-    ASSERT_TRUE(ReadPayload((folder.Path() / "KQInstall.exe").string(), &memory, &companyId));
+    ASSERT_TRUE(payload.Read((folder.Path() / "KQInstall.exe").string(), &memory, &companyId));
     EXPECT_EQ(companyId, 1111);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(memory.base), memory.size), archive);
     EXPECT_EQ(memory.position, 0u);
-    EXPECT_FALSE(ReadPayload((folder.Path() / "missing.exe").string(), &memory, &companyId));
+    EXPECT_FALSE(payload.Read((folder.Path() / "missing.exe").string(), &memory, &companyId));
 
     WriteBytes(folder.Path() / "KQInstall.exe", InstallerOf(archive, -1), 0755);
-    ASSERT_TRUE(ReadPayload((folder.Path() / "KQInstall.exe").string(), &memory, &companyId));
+    ASSERT_TRUE(payload.Read((folder.Path() / "KQInstall.exe").string(), &memory, &companyId));
     EXPECT_EQ(companyId, -1) << "4294967295 in the trailer";
 }
 
@@ -246,6 +267,7 @@ TEST(EntryNames, OnlyRelativeNamesBelowTheProductFolderAreWritable)
 TEST(InstallerPackage, CarriesWhatTheBuildMadeWithModesAndWebNeedXml)
 {
     TempFolder folder;
+    PayloadReader payload;
     const fs::path product = folder.Path() / "product";
     const std::map<std::string, TreeFile> built = {
         {"KQUpdate.exe", {"updater", 0755}},
@@ -285,7 +307,7 @@ TEST(InstallerPackage, CarriesWhatTheBuildMadeWithModesAndWebNeedXml)
 
     MemoryFile memory;
     int32_t companyId = 0;
-    ASSERT_TRUE(ReadPayload(installer.string(), &memory, &companyId));
+    ASSERT_TRUE(payload.Read(installer.string(), &memory, &companyId));
     EXPECT_EQ(companyId, 1111);
     const std::string archive(reinterpret_cast<char*>(memory.base), memory.size);
     EXPECT_EQ(bytes.size(), 19 + archive.size() + 8);
