@@ -16,9 +16,8 @@ using kqtest::RunOn;
 
 namespace {
 
-// Finds the visible dialog and gives it the keyboard. The first dialog can still be on the screen,
-// being destroyed, when the second is looked for: a window that vanishes under the focus request
-// is looked for again.
+// Finds the visible dialog and gives it the keyboard; a window that vanishes under the focus
+// request is looked for again.
 std::string FocusWindow(const std::string& display, const std::string& title)
 {
     for (int attempt = 0; attempt < 20; ++attempt) {
@@ -63,6 +62,9 @@ TEST(FolderDialogGui, ChooserIsAcceptedWithTypedFolderAndCancelledWithEscape)
     ASSERT_EQ(RunOn({"xdotool", "type", "--window", dialog, target.string() + "/"}, display), 0);
     ASSERT_EQ(RunOn({"xdotool", "key", "--window", dialog, "Return"}, display), 0);
     EXPECT_TRUE(demo.await("chosen " + target.string()));
+    // The first dialog goes before the second is looked for, so the keys never reach a window
+    // that is being destroyed.
+    ASSERT_TRUE(kqtest::AwaitViewable(display, dialog, false));
 
     dialog = FocusWindow(display, title);
     ASSERT_FALSE(dialog.empty()) << "the second folder dialog did not appear";
