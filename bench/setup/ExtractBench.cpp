@@ -77,8 +77,10 @@ bool WriteArchive(const std::string& installer, const fs::path& zip)
 {
     MemoryFile archive;
     int32_t companyId = 0;
-    if (!ReadPayload(installer, &archive, &companyId)) return false;
+    HGLOBAL block = nullptr;
+    if (!ReadPayload(installer, &archive, &companyId, &block)) return false;
     std::ofstream(zip, std::ios::binary).write(reinterpret_cast<const char*>(archive.base), archive.size);
+    GlobalFree(block);
     return true;
 }
 
