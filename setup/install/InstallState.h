@@ -6,12 +6,14 @@
 #include <string>
 
 #include "install/payload/MemoryFile.h"
+#include "platform/Win32Memory.h"
 
 struct InstallState {
     std::string ownFile;         // the installer's own file, which carries the payload
     std::wstring installFolder;  // the product goes into its "Virlo_Entertainment"
     int desktopShortcut = 1;
     MemoryFile archive;
+    HGLOBAL archiveBlock = nullptr;  // the block `archive` lies in, kept until the installer ends
     int32_t companyId = 0;
 };
 

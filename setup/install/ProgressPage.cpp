@@ -16,7 +16,11 @@ LRESULT KQInstallThreePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
 void KQInstallThreePage::ReadPayload()
 {
     InstallState& state = Installer();
-    if (!::ReadPayload(state.ownFile, &state.archive, &state.companyId)) {
+    if (state.archiveBlock) {  // read once more: the earlier copy goes
+        GlobalFree(state.archiveBlock);
+        state.archiveBlock = nullptr;
+    }
+    if (!::ReadPayload(state.ownFile, &state.archive, &state.companyId, &state.archiveBlock)) {
         MessageBoxW(m_hWnd, L"Read App Self Failed.", L"", MB_OK);
         return;
     }
