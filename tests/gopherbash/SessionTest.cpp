@@ -267,7 +267,9 @@ TEST(GameSession, NotificationDuringALateHitReplyComesAfterIt) {
     ASSERT_EQ(session.Enter(server.Port()), 1);
     ClickMole(session, 186, 424);
     EXPECT_EQ(server.WaitHit(), 9);
-    ASSERT_TRUE(session.WaitFor([&] { return session.State().holes.count(1) == 1; }));
+    // The notification's line is written just after its holes are set.
+    ASSERT_TRUE(session.WaitFor([&] { return log.Find(L"[随机地洞ntf]") >= 0; }));
+    EXPECT_EQ(session.State().holes.count(1), 1u);
     const int ack = log.Find(L"击中地洞:4");
     ASSERT_GE(ack, 0);
     EXPECT_GT(log.Find(L"[随机地洞ntf]"), ack);

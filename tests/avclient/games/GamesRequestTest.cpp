@@ -61,7 +61,7 @@ TEST_F(GamesRequestTest, NinePointsSendsNoBetForAGuestOrAnEmptyPurse) {
     EXPECT_EQ((std::vector<std::string>{"ShowRegisterGuestHelp(1)"}), CallsOf({"ShowRegisterGuestHelp"}));
     EXPECT_TRUE(Bodies(id::KQ9PointBetReq).empty());
 
-    rig_.state.coins = 0;  // the worker's own record, read on the worker only after this post
+    rig_.queue.PostUpdate([](ClientState& state) { state.coins = 0; });  // the worker's own record
     PostAndSettle(PanelCommand::GameYJDBet, YJDBet(0, 1000));
     EXPECT_TRUE(Bodies(id::KQ9PointBetReq).empty());
     EXPECT_FALSE(Logged("[压九点-Req]加码"));
