@@ -169,6 +169,8 @@ TEST_F(HallNetClientTest, SendNeedsAConnectionAndNumbersFramesAcrossConnections)
     EXPECT_EQ(first, HallNetClient::NextSequence());
     ConnectAndWait();
     EXPECT_TRUE(client_.Send(0x51001, "one"));
+    // Received before the close: the peer records each connection's frames on its own thread.
+    ASSERT_TRUE(peer_.WaitForCount(1));
     client_.Close();
     EXPECT_FALSE(client_.Send(0x51001, "closed"));
     // A new connection goes on counting.
