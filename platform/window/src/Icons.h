@@ -1,0 +1,15 @@
+#pragma once
+// Icons: what LoadImageW makes of an icon resource, and the pictures the window layer hands the
+// display back end for a window's frame.
+
+#include <cairo.h>
+
+#include "platform/Win32WindowTypes.h"
+
+namespace platform::window {
+
+// The picture of a live icon with a reference of the caller's own (cairo_surface_destroy it);
+// null for a null or destroyed handle.
+cairo_surface_t* IconSurface(HICON icon);
+
+}  // namespace platform::window
