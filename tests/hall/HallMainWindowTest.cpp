@@ -6,6 +6,10 @@
 #include "common/HallRecords.h"
 #include "common/Utilities.h"
 
+#include "ProgramStarts.h"
+#include "TempFolder.h"
+#include "WrittenFile.h"
+
 #include "platform/Win32Controls.h"
 #include "platform/Win32Window.h"
 
@@ -239,6 +243,58 @@ TEST_F(HallMainWindowTest, TheRoomAddressReplyStartsWhatItsTypeAsksFor) {
     EXPECT_EQ(103, familyRoom);  // the lowest family id
 }
 
+// The stub beside the test program stands for both programs and notes how it was started.
+TEST_F(HallMainWindowTest, TheRoomAddressReplyStartsTheCardGameForTypeTwoAndTheRoomClientForTypeFour) {
+    TempFolder folder;
+    const std::string record = folder.Narrow() + "started.txt";
+    setenv("KQ_STUB_RECORD", record.c_str(), 1);
+    rig_.LogInCompletely();
+    const auto started = [&record] {
+        const std::string text = kqtest::ReadWhenWritten(record);
+        std::remove(record.c_str());
+        return text.substr(0, text.find("cwd="));
+    };
+    rig_.OnUi([] { g_hallMainWindow->doHallGetRoomInfoReq(g_hallState.account, 2, 1); });
+    EXPECT_EQ("arg=Fenmo.exe\narg=414C494345\narg=" + HexArgument(Md5("alice123")) + "\narg=434552540042494E\n"
+              "arg=3132372E302E302E31\narg=3230373031\narg=32\narg=31\n",
+              started());
+    rig_.OnUi([] { g_hallMainWindow->doHallGetRoomInfoReq(g_hallState.account, 4, 0); });
+    EXPECT_EQ("arg=KQAVClient.exe\narg=澜果游戏平台\narg=ViRlo_ALICE\narg=0\n", started());
+    unsetenv("KQ_STUB_RECORD");
+}
+
+// A broadcast's notice reaches a room client started after it once, 5 s after the start, when
+// the broadcast asked for a display time.
+TEST_F(HallMainWindowTest, ARoomClientStartedLaterGetsTheNoticeOnlyWhenItsSecondsAreAboveZero) {
+    TempFolder folder;
+    const std::string record = folder.Narrow() + "started.txt";
+    setenv("KQ_STUB_RECORD", record.c_str(), 1);
+    rig_.LogInCompletely();
+    for (const int seconds : {30, 0}) {
+        SCOPED_TRACE(seconds);
+        rig_.Peer().Push(OutFrame::Make(kBroadcastNtf, BroadcastBody(seconds, "\xE5\x85\xAC\xE5\x91\x8A")));
+        ASSERT_TRUE(rig_.WaitUntil([&] { return g_hallState.noticeSeconds == seconds && !g_hallState.noticeText.empty(); }));
+        const HWND main = rig_.MainWindow();
+        rig_.OnUi([&] { SendMessageW(main, WM_COMMAND, 1, 0); });  // the video button
+        kqtest::ReadWhenWritten(record);
+        std::remove(record.c_str());
+        StandInRoomClient client(L"ViRlo_ALICE");  // the room client's window, once it runs
+        if (seconds > 0) {
+            ASSERT_TRUE(client.WaitRecords(1));
+            BroadcastNoticeInfo notice;
+            const auto records = client.Records();
+            EXPECT_EQ(static_cast<WPARAM>(kHallKindBroadcastNotice), records[0].kind);
+            ASSERT_TRUE(DecodeBroadcastNotice(records[0].record.data(), records[0].record.size(), &notice));
+            EXPECT_EQ(30, notice.seconds);
+            EXPECT_EQ("\xE5\x85\xAC\xE5\x91\x8A", notice.text);
+        } else {
+            rig_.WaitUntil([] { return false; }, std::chrono::milliseconds(6000));
+            EXPECT_TRUE(client.Records().empty());
+        }
+    }
+    unsetenv("KQ_STUB_RECORD");
+}
+
 TEST_F(HallMainWindowTest, TheVideoButtonAsksForARoomOnlyWhileNoRoomClientRuns) {
     rig_.LogInCompletely();
     const HWND main = rig_.MainWindow();
@@ -319,10 +375,15 @@ TEST_F(HallMainWindowTest, AnOrderlyCloseEndsTheRoomClientSavesAndEndsTheRun) {
     rig_.OnUi([] { g_hallState.noQuitDialog = 1; });  // as the system settings set it: no quit dialog
     StandInRoomClient client(L"ViRlo_ALICE");
     StandInRoomClient market(L"澜果交易市场");
+    StandInRoomClient poker(L"澜果德州扑克");
+    StandInRoomClient cardGame(L"澜果斗地主");
     rig_.OnUi([] { PostMessageW(g_hallMainWindow->m_hWnd, WM_CLOSE, 0, 0); });
     ASSERT_TRUE(client.WaitRecords(1));
     EXPECT_EQ(static_cast<WPARAM>(kHallKindEnd), client.Records()[0].kind);
     EXPECT_EQ(std::string(16, '\0'), client.Records()[0].record);
+    for (StandInRoomClient* started : {&market, &poker, &cardGame}) {
+        EXPECT_TRUE(started->WaitClosed());
+    }
     ASSERT_TRUE(rig_.WaitEnded());
     EXPECT_EQ(-1, rig_.EndCode());  // an ordinary end of the run, not the abrupt one
     std::ifstream saved(rig_.UserInfoPath());
