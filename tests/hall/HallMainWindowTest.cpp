@@ -151,6 +151,7 @@ TEST_F(HallMainWindowTest, EachFailedReplyGivesItsStatusFlagsAndConnectionEnd) {
         {kRecommendReq, false, L"获取大厅推荐主播失败...", true, L"推荐主播列表失败. Err:5"},
         {kPreviewReq, true, L"", true, L"ParseFromString failed."},
         {kPreviewReq, false, L"获取大厅预览主播失败...", true, L"预览主播列表失败. Err:5"},
+        {kVisitorReq, false, L"游客登录失败...", false, L"游客登录失败. Err:5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.request) + (c.garbage ? " garbage" : " refused"));
@@ -160,7 +161,11 @@ TEST_F(HallMainWindowTest, EachFailedReplyGivesItsStatusFlagsAndConnectionEnd) {
                                                           : ResultOnly(reply, 5);
         rig_.Peer().Answer(c.request, {OutFrame::ReplyTo(c.request, body)});
         const size_t sent = rig_.Sent(c.request).size();
-        rig_.TypeAndLogIn(L"alice", L"alice123");
+        if (c.request == kVisitorReq) {
+            rig_.ClickGuest();
+        } else {
+            rig_.TypeAndLogIn(L"alice", L"alice123");
+        }
         ASSERT_TRUE(rig_.Peer().WaitFor(c.request, sent + 1));
         ASSERT_TRUE(rig_.WaitUntil([] { return g_hallState.connectionFailed == 1 && g_hallState.loginStep == 0; }));
         if (!c.status.empty()) {
@@ -176,6 +181,49 @@ TEST_F(HallMainWindowTest, EachFailedReplyGivesItsStatusFlagsAndConnectionEnd) {
             // Failure B keeps the connection: close it the way the hall would before the next case.
             rig_.OnUi([] { g_hallMainWindow->DisconnectHallServer(); });
         }
+    }
+}
+
+// The replies and notifications that come after the login: a failure is logged, sets its status
+// and flags, and never ends the connection. (The refused exchanges' tips have their own test.)
+TEST_F(HallMainWindowTest, FailedRepliesAfterTheLoginKeepTheConnection) {
+    struct Case {
+        uint32_t id;
+        std::string body;
+        std::wstring status;  // empty: left as it was
+        int connectionFailed;
+        std::wstring log;
+    };
+    const Case cases[] = {
+        {kRoomInfoReq + kReplyOffset, kqpeer::Garbage(8), L"", 0, L"doHallGetRoomInfoAck"},
+        {kRoomInfoReq + kReplyOffset, RoomInfoAck(7, "", 0), L"获取可用房间信息失败...", 0, L"获取可用房间信息失败. Err:7"},
+        {kCoinToBeanReq + kReplyOffset, kqpeer::Garbage(8), L"", 1, L"doCoin2BeanAck"},
+        {kBeanToCoinReq + kReplyOffset, kqpeer::Garbage(8), L"", 1, L"doBean2CoinAck"},
+        {kVisitorReq + kReplyOffset, kqpeer::Garbage(8), L"", 0, L"DoHallVisitorAck"},
+        {kFieldNtf, kqpeer::Garbage(8), L"", 0, L"doHallLordStateNtf"},
+        {kBroadcastNtf, kqpeer::Garbage(8), L"", 0, L"doHallBroadCastNtf"},
+        {kOfflineNtf, kqpeer::Garbage(8), L"", 0, L"doHallForceOffLineNtf"},
+    };
+    rig_.LogInCompletely();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        rig_.OnUi([] {
+            g_hallMainWindow->SetStatus(L"before");
+            g_hallMainWindow->SetConnectionFailed(0);
+            g_hallState.loginStep = 6;
+        });
+        rig_.Peer().Push(OutFrame::Make(c.id, c.body));
+        ASSERT_TRUE(rig_.WaitUntil([&] { return rig_.Log().find(c.log) != std::wstring::npos; }));
+        const KQHallMainDlg::SharedFlags flags = [&] {
+            KQHallMainDlg::SharedFlags read{};
+            rig_.OnUi([&] { read = g_hallMainWindow->ReadShared(); });
+            return read;
+        }();
+        EXPECT_EQ(c.status.empty() ? L"before" : c.status, flags.status);
+        EXPECT_EQ(c.connectionFailed, flags.connectionFailed);
+        EXPECT_EQ(c.connectionFailed ? 0 : 6, Read(&HallGlobalState::loginStep));
+        EXPECT_EQ(1, flags.connected);
+        EXPECT_EQ(-1, rig_.EndCode());
     }
 }
 
