@@ -1,8 +1,10 @@
 // The hall's protocol handlers as the drain runs them: each input is a run of frames, {id, body},
 // handed to a logged-in main window through its client's receive callback and drained by its
-// timer, with the real panels behind it. The input is read as:
-//   repeated { 1 byte: the id (an index into the ids the drain knows, or past them an id it does
-//   not know); 2 bytes little-endian: the body's length; the body }.
+// timer, with the real panels behind it, and of records that games send the main window. The
+// input is read as:
+//   repeated { 1 byte: below 0xF0 a frame's id (an index into the ids the drain knows, or past
+//   them ids it ignores or does not know), from 0xF0 on a game's record of the kind the rest
+//   picks; 2 bytes little-endian: the length; the body or the record's data }.
 // The main window lives across inputs, as a hall lives across replies; the tips the handlers
 // open are closed as soon as they are up, and a forced offline, which ends the hall's run, gets a
 // new main window.
@@ -35,6 +37,9 @@ namespace {
 constexpr uint32_t kIds[] = {0x08051001, 0x08051003, 0x0805100C, 0x0805100D, 0x0805100F, 0x0805100E,
                              0x08051010, 0x08051011, 0x08051014, 0x01051010, 0x01051012, 0x01051013,
                              0x08051004, 0x0805100B, 0x08059999};
+// The kinds games send, and one no game sends.
+constexpr WPARAM kGameKinds[] = {1, 2, 3, 257, 258, 259, 260, 261, 262, 263, 264, 999};
+constexpr uint8_t kFirstGameRecord = 0xF0;
 constexpr UINT kClosePopUps = WM_APP + 1;
 
 std::string g_folder;
@@ -68,20 +73,31 @@ public:
         if (main_ == nullptr || ended_) {
             Open();
         }
-        while (size >= 3) {
-            const uint32_t id = kIds[data[0] % std::size(kIds)];
+        PostMessageW(closer_, kClosePopUps, 0, 0);
+        while (size >= 3 && !ended_) {
             const size_t length = std::min<size_t>(data[1] | data[2] << 8, size - 3);
-            std::string body(reinterpret_cast<const char*>(data) + 3, length);
-            static_cast<HallNetSink&>(*main_).OnHallReceive(static_cast<int>(id), body);
+            std::string bytes(reinterpret_cast<const char*>(data) + 3, length);
+            if (data[0] < kFirstGameRecord) {
+                static_cast<HallNetSink&>(*main_).OnHallReceive(static_cast<int>(kIds[data[0] % std::size(kIds)]), bytes);
+            } else {
+                SendGameRecord(kGameKinds[(data[0] - kFirstGameRecord) % std::size(kGameKinds)], bytes);
+            }
             data += 3 + length;
             size -= 3 + length;
         }
-        PostMessageW(closer_, kClosePopUps, 0, 0);
-        SendMessageW(main_->m_hWnd, WM_TIMER, KQHallMainDlg::kDrainTimer, 0);
+        if (!ended_) {
+            SendMessageW(main_->m_hWnd, WM_TIMER, KQHallMainDlg::kDrainTimer, 0);
+        }
         Pump();
     }
 
 private:
+    // As a game's window sends it: the record is copied for the send only.
+    void SendGameRecord(WPARAM kind, std::string record) {
+        COPYDATASTRUCT copy{0, static_cast<DWORD>(record.size()), record.empty() ? nullptr : record.data()};
+        SendMessageW(main_->m_hWnd, WM_COPYDATA, kind, reinterpret_cast<LPARAM>(&copy));
+    }
+
     // A main window whose login dialog is ended with a completed login at once.
     void Open() {
         Close();

@@ -44,3 +44,6 @@ preview='anchor { username: "anchor001" nickname: "主播一" url: "http://127.0
   frame 12 KQPGetVisitorInfoAck 'result: 0'
 } > "$out/after-login"
 frame 11 KQPForceOfflineNotify 'reason: 2' > "$out/forced-offline"
+# Games' records: an outside game asks for a room of type 4, the room client asks for its block,
+# reports its coins, and a record of the wrong size.
+printf '\360\010\000\004\000\000\000\000\000\000\000\361\000\000\371\010\000\100\000\000\000\001\000\000\000\372\007\000\002\002\002\002\002\002\002' > "$out/game-records"

@@ -468,6 +468,34 @@ TEST_F(HallMainWindowTest, TheQuitDialogCancelsOrSwitchesAccount) {
     EXPECT_EQ(0, Read(&HallGlobalState::accountSwitch));
 }
 
+// Run under ThreadSanitizer by the sanitizer build as well: each switch ends a main window while
+// the service still sends to its connection, and the next window hears only its own.
+TEST_F(HallMainWindowTest, ManyAccountSwitchesWhileTheServiceSends) {
+    constexpr int kSwitches = 20;
+    for (int run = 1; run <= kSwitches; ++run) {
+        SCOPED_TRACE(run);
+        rig_.LogInCompletely();
+        for (int i = 0; i < 3; ++i) {
+            rig_.Peer().Push(OutFrame::Make(kBroadcastNtf, BroadcastBody(0, "x")), run - 1);
+        }
+        rig_.OnUi([] { PostMessageW(g_hallMainWindow->m_hWnd, WM_CLOSE, 0, 0); });
+        ASSERT_TRUE(rig_.WaitUntil([] { return !g_hallState.bossKeyWindows.empty(); }));
+        const HWND quit = rig_.PopUp();
+        rig_.OnUi([&] {
+            SendMessageW(GetDlgItem(quit, 258), BM_SETCHECK, BST_CHECKED, 0);
+            SendMessageW(quit, WM_COMMAND, 0, 0);
+        });
+        ASSERT_TRUE(rig_.WaitUntil([&] {
+            return rig_.Runs() == run + 1 && g_hallMainWindow != nullptr && g_hallMainWindow->LoginDialog() != nullptr;
+        }));
+        ASSERT_NE(nullptr, rig_.Peer().WaitForConnection(run));
+    }
+    rig_.LogInCompletely();
+    EXPECT_EQ(static_cast<size_t>(kSwitches + 1), rig_.Sent(kLoginReq).size());
+    EXPECT_EQ(-1, rig_.EndCode());
+    EXPECT_EQ(L"", rig_.TipText()) << "no switch was taken for a lost connection";
+}
+
 TEST_F(HallMainWindowTest, ALostConnectionAfterLoginTipsEndsTheRoomClientSavesAndExits) {
     rig_.LogInCompletely();
     StandInRoomClient client(L"ViRlo_ALICE");
