@@ -5,6 +5,8 @@
 // build tree.
 #include "HallRig.h"
 
+#include "platform/Win32Kernel.h"
+
 #include "ChildProcess.h"
 #include "ScratchProduct.h"
 #include "Screenshot.h"
@@ -130,6 +132,21 @@ TEST_F(HallGui, ASecondHallAndAMaintenanceNoticeAreRefusedWithTheirBoxes) {
     EXPECT_GT(Drawn(Shoot("^维护公告$", "maintenance"), 0, 0, 200, 60), 0);
     ASSERT_EQ(0, Answer(notice));
     EXPECT_EQ(0, maintained->wait());
+}
+
+// The guard port is free, but another hall's mutex is held (here by the test): the second check
+// refuses the start with its box.
+TEST_F(HallGui, AHeldMutexRefusesTheHallWithItsBox) {
+    setenv("KQ_RUNTIME_DIR", product_.Runtime().c_str(), 1);
+    const HANDLE held = CreateMutexW(nullptr, FALSE, L"KQGAME");
+    ASSERT_NE(nullptr, held);
+    auto hall = StartHall();
+    const std::string refused = kqtest::FindWindow(x_.Name(), "^Error$");
+    ASSERT_NE("", refused);
+    EXPECT_GT(Drawn(Shoot("^Error$", "mutex-held"), 0, 0, 200, 60), 0);
+    ASSERT_EQ(0, Answer(refused));
+    EXPECT_EQ(0, hall->wait());
+    CloseHandle(held);
 }
 
 TEST_F(HallGui, TheLoginPromptsAnInputErrorTheMainWindowAndTheLostConnectionTip) {
