@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -257,6 +258,18 @@ TEST_F(HallMainWindowTest, RefusedExchangesShowTheirTips) {
 }
 
 TEST_F(HallMainWindowTest, TheRoomAddressReplyStartsWhatItsTypeAsksFor) {
+    TempFolder folder;
+    const std::string record = folder.Narrow() + "started.txt";
+    setenv("KQ_STUB_RECORD", record.c_str(), 1);
+    // The replies handled so far, by their log line.
+    const auto replies = [this] {
+        const std::wstring log = rig_.Log();
+        size_t count = 0;
+        for (size_t at = log.find(L"[应答]可用房间信息"); at != std::wstring::npos; at = log.find(L"[应答]可用房间信息", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
     rig_.LogInCompletely();
     // Type 1: nothing is started; the address is kept.
     rig_.OnUi([] { g_hallMainWindow->doHallGetRoomInfoReq(g_hallState.account, 1, 0); });
@@ -274,6 +287,8 @@ TEST_F(HallMainWindowTest, TheRoomAddressReplyStartsWhatItsTypeAsksFor) {
     game.Request(1, typeAndLevel);
     ASSERT_TRUE(rig_.Peer().WaitFor(kRoomInfoReq, 2));
     EXPECT_TRUE(rig_.WaitUntil([] { return g_hallState.outsideGameRoomType == 4; }));
+    ASSERT_TRUE(rig_.WaitUntil([&] { return replies() == 2; }));
+    EXPECT_FALSE(std::filesystem::exists(record)) << "a room client was started for the outside game";
     game.Request(2);
     ASSERT_TRUE(game.WaitRecords(1));
     const auto records = game.Records();
@@ -289,6 +304,28 @@ TEST_F(HallMainWindowTest, TheRoomAddressReplyStartsWhatItsTypeAsksFor) {
     int32_t familyRoom = 0;
     std::memcpy(&familyRoom, records[0].record.data() + 2440 + 68, 4);
     EXPECT_EQ(103, familyRoom);  // the lowest family id
+
+    // With the flag cleared, a type 4 reply starts the room client again.
+    rig_.OnUi([] { g_hallMainWindow->doHallGetRoomInfoReq(g_hallState.account, 4, 0); });
+    EXPECT_NE(std::string::npos, kqtest::ReadWhenWritten(record).find("arg=KQAVClient.exe\n"));
+    unsetenv("KQ_STUB_RECORD");
+}
+
+TEST_F(HallMainWindowTest, AGuestsRoomClientGetsTheGuestBlock) {
+    rig_.ClickGuest();
+    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallMainWindow != nullptr && g_hallMainWindow->LoginCompleted(); }));
+    StandInRoomClient client(L"ViRlo_GUEST0001");
+    client.Request(3);
+    ASSERT_TRUE(client.WaitRecords(1));
+    const auto records = client.Records();
+    EXPECT_EQ(static_cast<WPARAM>(kHallKindGuestInitInfoAck), records[0].kind);
+    GuestStartupInfo info;
+    ASSERT_TRUE(DecodeGuestStartupBlock(records[0].record.data(), records[0].record.size(), &info));
+    EXPECT_EQ("GUEST0001", info.account);
+    EXPECT_EQ("\xE6\xB8\xB8\xE5\xAE\xA2", info.nicknameUtf8);  // 游客
+    int32_t familyRoom = 0;  // the room client reads no family part: at its offset in the room block
+    std::memcpy(&familyRoom, records[0].record.data() + 256 + 68, 4);
+    EXPECT_EQ(103, familyRoom);
 }
 
 // The stub beside the test program stands for both programs and notes how it was started.
