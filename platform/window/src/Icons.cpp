@@ -1,15 +1,12 @@
-// Icons from a module's resources, and the handles that stand for them.
+// The handles that stand for icons. Loading them from resources is IconResources.cpp, so that a
+// program that only shows windows needs no resource table.
 #include "Icons.h"
 
-#include <cstring>
 #include <mutex>
 #include <set>
 
 #include "platform/Win32Kernel.h"
-#include "platform/Win32Resource.h"
 #include "platform/Win32Window.h"
-
-using namespace platform::window;
 
 namespace {
 
@@ -28,49 +25,18 @@ Icons& icons()
     return all;
 }
 
-struct ByteReader {
-    const unsigned char* at;
-    size_t left;
-};
-
-cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length)
-{
-    auto* reader = static_cast<ByteReader*>(closure);
-    if (length > reader->left) return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(data, reader->at, length);
-    reader->at += length;
-    reader->left -= length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
-// The PNG bytes as an ARGB32 picture of width x height (0: its own); null when they are no PNG.
-cairo_surface_t* decode(const unsigned char* bytes, size_t size, int width, int height)
-{
-    ByteReader reader{bytes, size};
-    cairo_surface_t* picture = cairo_image_surface_create_from_png_stream(readBytes, &reader);
-    if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(picture);
-        return nullptr;
-    }
-    const int own = cairo_image_surface_get_width(picture);
-    const int ownHeight = cairo_image_surface_get_height(picture);
-    if (width <= 0) width = own;
-    if (height <= 0) height = ownHeight;
-    cairo_surface_t* icon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(icon);
-    cairo_scale(cr, static_cast<double>(width) / own, static_cast<double>(height) / ownHeight);
-    cairo_set_source_surface(cr, picture, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(picture);
-    cairo_surface_flush(icon);
-    return icon;
-}
-
 }  // namespace
 
 namespace platform::window {
+
+HICON MakeIcon(cairo_surface_t* picture)
+{
+    auto* icon = new Icon{picture};
+    Icons& all = icons();
+    std::lock_guard<std::mutex> guard(all.lock);
+    all.live.insert(icon);
+    return reinterpret_cast<HICON>(icon);
+}
 
 cairo_surface_t* IconSurface(HICON handle)
 {
@@ -82,30 +48,6 @@ cairo_surface_t* IconSurface(HICON handle)
 }
 
 }  // namespace platform::window
-
-HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags)
-{
-    if (type != IMAGE_ICON) {
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return nullptr;
-    }
-    const HMODULE module = reinterpret_cast<HMODULE>(instance);
-    HRSRC resource = FindResourceW(module, name, L"ICON");
-    if (!resource) return nullptr;  // FindResourceW gave the error
-    if ((flags & LR_DEFAULTSIZE) && cx == 0) cx = GetSystemMetrics(SM_CXICON);
-    if ((flags & LR_DEFAULTSIZE) && cy == 0) cy = GetSystemMetrics(SM_CYICON);
-    const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(module, resource)));
-    cairo_surface_t* surface = decode(bytes, SizeofResource(module, resource), cx, cy);
-    if (!surface) {
-        SetLastError(ERROR_INVALID_DATA);
-        return nullptr;
-    }
-    auto* icon = new Icon{surface};
-    Icons& all = icons();
-    std::lock_guard<std::mutex> guard(all.lock);
-    all.live.insert(icon);
-    return icon;
-}
 
 BOOL DestroyIcon(HICON handle)
 {

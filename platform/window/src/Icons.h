@@ -1,6 +1,6 @@
 #pragma once
-// Icons: what LoadImageW makes of an icon resource, and the pictures the window layer hands the
-// display back end for a window's frame.
+// Icons: the handles that stand for pictures (LoadImageW makes them of icon resources), and the
+// pictures the window layer hands the display back end for a window's frame.
 
 #include <cairo.h>
 
@@ -8,6 +8,8 @@
 
 namespace platform::window {
 
+// A new icon of the picture, which it takes over.
+HICON MakeIcon(cairo_surface_t* picture);
 // The picture of a live icon with a reference of the caller's own (cairo_surface_destroy it);
 // null for a null or destroyed handle.
 cairo_surface_t* IconSurface(HICON icon);
