@@ -142,6 +142,7 @@ void KQHallMainDlg::OpenInBrowser(const std::wstring& address) {
 // ---- set-up ----
 
 LRESULT KQHallMainDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
+    icons_.Set(m_hWnd);
     SetWindowPos(nullptr, 0, 0, 1024, 738, SWP_NOMOVE | SWP_NOZORDER);
     LoadCommConfig(env_.configPath, state_);
     LoadUserInfo(env_.userInfoPath, state_);
@@ -315,6 +316,7 @@ LRESULT KQHallMainDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
     if (env_.downloads != nullptr) {
         env_.downloads->SetTarget(nullptr);
     }
+    icons_.Release();
     if (ended_) {
         env_.net.Unbind();
         return 0;

@@ -8,6 +8,7 @@
 #include "HallNetClient.h"
 #include "HallPanelHost.h"
 #include "HallPanels.h"
+#include "WindowIcons.h"
 
 #include "skin/SkinButton.h"
 #include "skin/SkinButtonSudoku.h"
@@ -171,6 +172,7 @@ private:
     HallGlobalState& state_;
     Environment env_;
     KQSkinDialog frame_;
+    WindowIcons icons_;
     KQSkinButton settingsButton_, videoButton_, gameButton_, marketButton_;
     KQSkinButtonSudoku serviceGrid_;
     HWND panels_[static_cast<int>(HallPanel::Count)] = {};

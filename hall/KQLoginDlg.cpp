@@ -91,6 +91,7 @@ LRESULT CAutoCombo::OnReflectedCommand(UINT, WPARAM wParam, LPARAM, BOOL& handle
 KQLoginDlg::KQLoginDlg(HallGlobalState& state, KQHallMainDlg& main) : state_(state), main_(main) {}
 
 LRESULT KQLoginDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
+    icons_.Set(m_hWnd);
     SetWindowPos(nullptr, 0, 0, 346, 422, SWP_NOMOVE | SWP_NOZORDER);
     RECT parent{};
     ::GetWindowRect(GetParent(), &parent);
@@ -209,6 +210,12 @@ void KQLoginDlg::SetChecked(KQSkinButton& box, int checked) {
 LRESULT KQLoginDlg::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
     KillTimer(kTickTimer);
     EndDialog(2);
+    return 0;
+}
+
+LRESULT KQLoginDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
+    icons_.Release();
+    handled = FALSE;
     return 0;
 }
 

@@ -10,6 +10,8 @@
 #include "skin/SkinHyperLink.h"
 #include "skin/SkinStatic.h"
 
+#include "WindowIcons.h"
+
 #include "platform/Win32AtlWindow.h"
 
 #include <string>
@@ -48,6 +50,7 @@ public:
     BEGIN_MSG_MAP(KQLoginDlg)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
     MESSAGE_HANDLER(WM_CLOSE, OnClose)
+    MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
     MESSAGE_HANDLER(WM_TIMER, OnTimer)
     MESSAGE_HANDLER(WM_COMMAND, OnCommand)
     MESSAGE_HANDLER(WM_CHAR, OnChar)
@@ -61,6 +64,7 @@ public:
 private:
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnChar(UINT, WPARAM, LPARAM, BOOL&);
@@ -86,5 +90,6 @@ private:
     KQSkinHyperLink forgotPassword_;
     KQSkinButton autoLogin_, remember_, login_, register_, guest_;
     KQSkinStatic status_;
+    WindowIcons icons_;
     int guestPending_ = 0;  // the visitor request waits for the connection, as the login does
 };

@@ -5,6 +5,8 @@
 // build tree.
 #include "HallRig.h"
 
+#include "platform/Win32Kernel.h"
+
 #include "ChildProcess.h"
 #include "ScratchProduct.h"
 #include "Screenshot.h"
@@ -36,6 +38,20 @@ constexpr int kStatusLeft = 50, kStatusTop = 155, kStatusRight = 303, kStatusBot
 int Drawn(const Screenshot& shot, int left, int top, int right, int bottom) {
     const uint32_t fill = shot.Pixel(left, top);
     return (right - left) * (bottom - top) - shot.Count(fill, left, top, right, bottom);
+}
+
+// The sizes of the icons the window shows on its frame, as the window manager reads them.
+std::string IconSizes(const std::string& display, const std::string& window) {
+    // Only the headings of the pictures, which xprop draws as lines of text (some of them empty).
+    kqtest::ChildProcess xprop({"sh", "-c",
+                                "xprop -display '" + display + "' -id '" + window +
+                                    "' _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)'"});
+    std::string sizes;
+    for (std::string line = xprop.line(); !line.empty(); line = xprop.line()) {
+        sizes += line.substr(6, line.size() - 7) + ";";
+    }
+    xprop.wait();
+    return sizes;
 }
 
 class HallGui : public ::testing::Test {
@@ -118,9 +134,26 @@ TEST_F(HallGui, ASecondHallAndAMaintenanceNoticeAreRefusedWithTheirBoxes) {
     EXPECT_EQ(0, maintained->wait());
 }
 
+// The guard port is free, but another hall's mutex is held (here by the test): the second check
+// refuses the start with its box.
+TEST_F(HallGui, AHeldMutexRefusesTheHallWithItsBox) {
+    setenv("KQ_RUNTIME_DIR", product_.Runtime().c_str(), 1);
+    const HANDLE held = CreateMutexW(nullptr, FALSE, L"KQGAME");
+    ASSERT_NE(nullptr, held);
+    auto hall = StartHall();
+    const std::string refused = kqtest::FindWindow(x_.Name(), "^Error$");
+    ASSERT_NE("", refused);
+    EXPECT_GT(Drawn(Shoot("^Error$", "mutex-held"), 0, 0, 200, 60), 0);
+    ASSERT_EQ(0, Answer(refused));
+    EXPECT_EQ(0, hall->wait());
+    CloseHandle(held);
+}
+
 TEST_F(HallGui, TheLoginPromptsAnInputErrorTheMainWindowAndTheLostConnectionTip) {
     auto hall = StartHall();
-    ASSERT_NE("", kqtest::FindWindow(x_.Name(), kHallTitle));
+    const std::string login = kqtest::FindWindow(x_.Name(), kHallTitle);
+    ASSERT_NE("", login);
+    EXPECT_EQ("16 x 16;32 x 32;", IconSizes(x_.Name(), login)) << "the program's icon at both sizes";
     const Screenshot prompts = Shoot(kHallTitle, "login-prompts");
     EXPECT_EQ(346, prompts.Width());
     const int bare = Drawn(prompts, kStatusLeft, kStatusTop, kStatusRight, kStatusBottom);
@@ -132,7 +165,9 @@ TEST_F(HallGui, TheLoginPromptsAnInputErrorTheMainWindowAndTheLostConnectionTip)
     EXPECT_TRUE(said(Shoot(kHallTitle, "login-empty-fields", said))) << "用户名和密码不能为空!";
     EXPECT_FALSE(peer_.WaitFor(kLoginReq, 1, std::chrono::milliseconds(0)));
 
-    ASSERT_NE("", LogIn("alice", "alice123"));
+    const std::string mainWindow = LogIn("alice", "alice123");
+    ASSERT_NE("", mainWindow);
+    EXPECT_EQ("16 x 16;32 x 32;", IconSizes(x_.Name(), mainWindow));
     const Screenshot main = Shoot(kHallTitle, "main-window");
     EXPECT_EQ(1024, main.Width());
     EXPECT_EQ(738, main.Height());

@@ -6,11 +6,16 @@
 #include "common/HallRecords.h"
 #include "common/Utilities.h"
 
+#include "ProgramStarts.h"
+#include "TempFolder.h"
+#include "WrittenFile.h"
+
 #include "platform/Win32Controls.h"
 #include "platform/Win32Window.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -147,6 +152,7 @@ TEST_F(HallMainWindowTest, EachFailedReplyGivesItsStatusFlagsAndConnectionEnd) {
         {kRecommendReq, false, L"获取大厅推荐主播失败...", true, L"推荐主播列表失败. Err:5"},
         {kPreviewReq, true, L"", true, L"ParseFromString failed."},
         {kPreviewReq, false, L"获取大厅预览主播失败...", true, L"预览主播列表失败. Err:5"},
+        {kVisitorReq, false, L"游客登录失败...", false, L"游客登录失败. Err:5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.request) + (c.garbage ? " garbage" : " refused"));
@@ -156,7 +162,11 @@ TEST_F(HallMainWindowTest, EachFailedReplyGivesItsStatusFlagsAndConnectionEnd) {
                                                           : ResultOnly(reply, 5);
         rig_.Peer().Answer(c.request, {OutFrame::ReplyTo(c.request, body)});
         const size_t sent = rig_.Sent(c.request).size();
-        rig_.TypeAndLogIn(L"alice", L"alice123");
+        if (c.request == kVisitorReq) {
+            rig_.ClickGuest();
+        } else {
+            rig_.TypeAndLogIn(L"alice", L"alice123");
+        }
         ASSERT_TRUE(rig_.Peer().WaitFor(c.request, sent + 1));
         ASSERT_TRUE(rig_.WaitUntil([] { return g_hallState.connectionFailed == 1 && g_hallState.loginStep == 0; }));
         if (!c.status.empty()) {
@@ -172,6 +182,49 @@ TEST_F(HallMainWindowTest, EachFailedReplyGivesItsStatusFlagsAndConnectionEnd) {
             // Failure B keeps the connection: close it the way the hall would before the next case.
             rig_.OnUi([] { g_hallMainWindow->DisconnectHallServer(); });
         }
+    }
+}
+
+// The replies and notifications that come after the login: a failure is logged, sets its status
+// and flags, and never ends the connection. (The refused exchanges' tips have their own test.)
+TEST_F(HallMainWindowTest, FailedRepliesAfterTheLoginKeepTheConnection) {
+    struct Case {
+        uint32_t id;
+        std::string body;
+        std::wstring status;  // empty: left as it was
+        int connectionFailed;
+        std::wstring log;
+    };
+    const Case cases[] = {
+        {kRoomInfoReq + kReplyOffset, kqpeer::Garbage(8), L"", 0, L"doHallGetRoomInfoAck"},
+        {kRoomInfoReq + kReplyOffset, RoomInfoAck(7, "", 0), L"获取可用房间信息失败...", 0, L"获取可用房间信息失败. Err:7"},
+        {kCoinToBeanReq + kReplyOffset, kqpeer::Garbage(8), L"", 1, L"doCoin2BeanAck"},
+        {kBeanToCoinReq + kReplyOffset, kqpeer::Garbage(8), L"", 1, L"doBean2CoinAck"},
+        {kVisitorReq + kReplyOffset, kqpeer::Garbage(8), L"", 0, L"DoHallVisitorAck"},
+        {kFieldNtf, kqpeer::Garbage(8), L"", 0, L"doHallLordStateNtf"},
+        {kBroadcastNtf, kqpeer::Garbage(8), L"", 0, L"doHallBroadCastNtf"},
+        {kOfflineNtf, kqpeer::Garbage(8), L"", 0, L"doHallForceOffLineNtf"},
+    };
+    rig_.LogInCompletely();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        rig_.OnUi([] {
+            g_hallMainWindow->SetStatus(L"before");
+            g_hallMainWindow->SetConnectionFailed(0);
+            g_hallState.loginStep = 6;
+        });
+        rig_.Peer().Push(OutFrame::Make(c.id, c.body));
+        ASSERT_TRUE(rig_.WaitUntil([&] { return rig_.Log().find(c.log) != std::wstring::npos; }));
+        const KQHallMainDlg::SharedFlags flags = [&] {
+            KQHallMainDlg::SharedFlags read{};
+            rig_.OnUi([&] { read = g_hallMainWindow->ReadShared(); });
+            return read;
+        }();
+        EXPECT_EQ(c.status.empty() ? L"before" : c.status, flags.status);
+        EXPECT_EQ(c.connectionFailed, flags.connectionFailed);
+        EXPECT_EQ(c.connectionFailed ? 0 : 6, Read(&HallGlobalState::loginStep));
+        EXPECT_EQ(1, flags.connected);
+        EXPECT_EQ(-1, rig_.EndCode());
     }
 }
 
@@ -205,6 +258,18 @@ TEST_F(HallMainWindowTest, RefusedExchangesShowTheirTips) {
 }
 
 TEST_F(HallMainWindowTest, TheRoomAddressReplyStartsWhatItsTypeAsksFor) {
+    TempFolder folder;
+    const std::string record = folder.Narrow() + "started.txt";
+    setenv("KQ_STUB_RECORD", record.c_str(), 1);
+    // The replies handled so far, by their log line.
+    const auto replies = [this] {
+        const std::wstring log = rig_.Log();
+        size_t count = 0;
+        for (size_t at = log.find(L"[应答]可用房间信息"); at != std::wstring::npos; at = log.find(L"[应答]可用房间信息", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
     rig_.LogInCompletely();
     // Type 1: nothing is started; the address is kept.
     rig_.OnUi([] { g_hallMainWindow->doHallGetRoomInfoReq(g_hallState.account, 1, 0); });
@@ -222,6 +287,8 @@ TEST_F(HallMainWindowTest, TheRoomAddressReplyStartsWhatItsTypeAsksFor) {
     game.Request(1, typeAndLevel);
     ASSERT_TRUE(rig_.Peer().WaitFor(kRoomInfoReq, 2));
     EXPECT_TRUE(rig_.WaitUntil([] { return g_hallState.outsideGameRoomType == 4; }));
+    ASSERT_TRUE(rig_.WaitUntil([&] { return replies() == 2; }));
+    EXPECT_FALSE(std::filesystem::exists(record)) << "a room client was started for the outside game";
     game.Request(2);
     ASSERT_TRUE(game.WaitRecords(1));
     const auto records = game.Records();
@@ -237,6 +304,80 @@ TEST_F(HallMainWindowTest, TheRoomAddressReplyStartsWhatItsTypeAsksFor) {
     int32_t familyRoom = 0;
     std::memcpy(&familyRoom, records[0].record.data() + 2440 + 68, 4);
     EXPECT_EQ(103, familyRoom);  // the lowest family id
+
+    // With the flag cleared, a type 4 reply starts the room client again.
+    rig_.OnUi([] { g_hallMainWindow->doHallGetRoomInfoReq(g_hallState.account, 4, 0); });
+    EXPECT_NE(std::string::npos, kqtest::ReadWhenWritten(record).find("arg=KQAVClient.exe\n"));
+    unsetenv("KQ_STUB_RECORD");
+}
+
+TEST_F(HallMainWindowTest, AGuestsRoomClientGetsTheGuestBlock) {
+    rig_.ClickGuest();
+    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallMainWindow != nullptr && g_hallMainWindow->LoginCompleted(); }));
+    StandInRoomClient client(L"ViRlo_GUEST0001");
+    client.Request(3);
+    ASSERT_TRUE(client.WaitRecords(1));
+    const auto records = client.Records();
+    EXPECT_EQ(static_cast<WPARAM>(kHallKindGuestInitInfoAck), records[0].kind);
+    GuestStartupInfo info;
+    ASSERT_TRUE(DecodeGuestStartupBlock(records[0].record.data(), records[0].record.size(), &info));
+    EXPECT_EQ("GUEST0001", info.account);
+    EXPECT_EQ("\xE6\xB8\xB8\xE5\xAE\xA2", info.nicknameUtf8);  // 游客
+    int32_t familyRoom = 0;  // the room client reads no family part: at its offset in the room block
+    std::memcpy(&familyRoom, records[0].record.data() + 256 + 68, 4);
+    EXPECT_EQ(103, familyRoom);
+}
+
+// The stub beside the test program stands for both programs and notes how it was started.
+TEST_F(HallMainWindowTest, TheRoomAddressReplyStartsTheCardGameForTypeTwoAndTheRoomClientForTypeFour) {
+    TempFolder folder;
+    const std::string record = folder.Narrow() + "started.txt";
+    setenv("KQ_STUB_RECORD", record.c_str(), 1);
+    rig_.LogInCompletely();
+    const auto started = [&record] {
+        const std::string text = kqtest::ReadWhenWritten(record);
+        std::remove(record.c_str());
+        return text.substr(0, text.find("cwd="));
+    };
+    rig_.OnUi([] { g_hallMainWindow->doHallGetRoomInfoReq(g_hallState.account, 2, 1); });
+    EXPECT_EQ("arg=Fenmo.exe\narg=414C494345\narg=" + HexArgument(Md5("alice123")) + "\narg=434552540042494E\n"
+              "arg=3132372E302E302E31\narg=3230373031\narg=32\narg=31\n",
+              started());
+    rig_.OnUi([] { g_hallMainWindow->doHallGetRoomInfoReq(g_hallState.account, 4, 0); });
+    EXPECT_EQ("arg=KQAVClient.exe\narg=澜果游戏平台\narg=ViRlo_ALICE\narg=0\n", started());
+    unsetenv("KQ_STUB_RECORD");
+}
+
+// A broadcast's notice reaches a room client started after it once, 5 s after the start, when
+// the broadcast asked for a display time.
+TEST_F(HallMainWindowTest, ARoomClientStartedLaterGetsTheNoticeOnlyWhenItsSecondsAreAboveZero) {
+    TempFolder folder;
+    const std::string record = folder.Narrow() + "started.txt";
+    setenv("KQ_STUB_RECORD", record.c_str(), 1);
+    rig_.LogInCompletely();
+    for (const int seconds : {30, 0}) {
+        SCOPED_TRACE(seconds);
+        rig_.Peer().Push(OutFrame::Make(kBroadcastNtf, BroadcastBody(seconds, "\xE5\x85\xAC\xE5\x91\x8A")));
+        ASSERT_TRUE(rig_.WaitUntil([&] { return g_hallState.noticeSeconds == seconds && !g_hallState.noticeText.empty(); }));
+        const HWND main = rig_.MainWindow();
+        rig_.OnUi([&] { SendMessageW(main, WM_COMMAND, 1, 0); });  // the video button
+        kqtest::ReadWhenWritten(record);
+        std::remove(record.c_str());
+        StandInRoomClient client(L"ViRlo_ALICE");  // the room client's window, once it runs
+        if (seconds > 0) {
+            ASSERT_TRUE(client.WaitRecords(1));
+            BroadcastNoticeInfo notice;
+            const auto records = client.Records();
+            EXPECT_EQ(static_cast<WPARAM>(kHallKindBroadcastNotice), records[0].kind);
+            ASSERT_TRUE(DecodeBroadcastNotice(records[0].record.data(), records[0].record.size(), &notice));
+            EXPECT_EQ(30, notice.seconds);
+            EXPECT_EQ("\xE5\x85\xAC\xE5\x91\x8A", notice.text);
+        } else {
+            rig_.WaitUntil([] { return false; }, std::chrono::milliseconds(6000));
+            EXPECT_TRUE(client.Records().empty());
+        }
+    }
+    unsetenv("KQ_STUB_RECORD");
 }
 
 TEST_F(HallMainWindowTest, TheVideoButtonAsksForARoomOnlyWhileNoRoomClientRuns) {
@@ -319,10 +460,15 @@ TEST_F(HallMainWindowTest, AnOrderlyCloseEndsTheRoomClientSavesAndEndsTheRun) {
     rig_.OnUi([] { g_hallState.noQuitDialog = 1; });  // as the system settings set it: no quit dialog
     StandInRoomClient client(L"ViRlo_ALICE");
     StandInRoomClient market(L"澜果交易市场");
+    StandInRoomClient poker(L"澜果德州扑克");
+    StandInRoomClient cardGame(L"澜果斗地主");
     rig_.OnUi([] { PostMessageW(g_hallMainWindow->m_hWnd, WM_CLOSE, 0, 0); });
     ASSERT_TRUE(client.WaitRecords(1));
     EXPECT_EQ(static_cast<WPARAM>(kHallKindEnd), client.Records()[0].kind);
     EXPECT_EQ(std::string(16, '\0'), client.Records()[0].record);
+    for (StandInRoomClient* started : {&market, &poker, &cardGame}) {
+        EXPECT_TRUE(started->WaitClosed());
+    }
     ASSERT_TRUE(rig_.WaitEnded());
     EXPECT_EQ(-1, rig_.EndCode());  // an ordinary end of the run, not the abrupt one
     std::ifstream saved(rig_.UserInfoPath());
@@ -357,6 +503,34 @@ TEST_F(HallMainWindowTest, TheQuitDialogCancelsOrSwitchesAccount) {
     rig_.LogInCompletely(L"bob", L"bob123");
     EXPECT_EQ(2u, rig_.Sent(kLoginReq).size());
     EXPECT_EQ(0, Read(&HallGlobalState::accountSwitch));
+}
+
+// Run under ThreadSanitizer by the sanitizer build as well: each switch ends a main window while
+// the service still sends to its connection, and the next window hears only its own.
+TEST_F(HallMainWindowTest, ManyAccountSwitchesWhileTheServiceSends) {
+    constexpr int kSwitches = 20;
+    for (int run = 1; run <= kSwitches; ++run) {
+        SCOPED_TRACE(run);
+        rig_.LogInCompletely();
+        for (int i = 0; i < 3; ++i) {
+            rig_.Peer().Push(OutFrame::Make(kBroadcastNtf, BroadcastBody(0, "x")), run - 1);
+        }
+        rig_.OnUi([] { PostMessageW(g_hallMainWindow->m_hWnd, WM_CLOSE, 0, 0); });
+        ASSERT_TRUE(rig_.WaitUntil([] { return !g_hallState.bossKeyWindows.empty(); }));
+        const HWND quit = rig_.PopUp();
+        rig_.OnUi([&] {
+            SendMessageW(GetDlgItem(quit, 258), BM_SETCHECK, BST_CHECKED, 0);
+            SendMessageW(quit, WM_COMMAND, 0, 0);
+        });
+        ASSERT_TRUE(rig_.WaitUntil([&] {
+            return rig_.Runs() == run + 1 && g_hallMainWindow != nullptr && g_hallMainWindow->LoginDialog() != nullptr;
+        }));
+        ASSERT_NE(nullptr, rig_.Peer().WaitForConnection(run));
+    }
+    rig_.LogInCompletely();
+    EXPECT_EQ(static_cast<size_t>(kSwitches + 1), rig_.Sent(kLoginReq).size());
+    EXPECT_EQ(-1, rig_.EndCode());
+    EXPECT_EQ(L"", rig_.TipText()) << "no switch was taken for a lost connection";
 }
 
 TEST_F(HallMainWindowTest, ALostConnectionAfterLoginTipsEndsTheRoomClientSavesAndExits) {

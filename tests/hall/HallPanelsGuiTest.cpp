@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -54,7 +55,7 @@ void MakeProduct(const fs::path& bin) {
                     fs::create_symlink(resource.path(), bin / "Resources" / file);
                 }
             }
-        } else if (name == "KQClientHall.exe") {
+        } else if (name == "KQClientHall.exe" || name == "KQAVClient.exe") {
             fs::copy_file(entry.path(), bin / name);
         } else if (name != "config.xml") {
             fs::create_symlink(entry.path(), bin / name);
@@ -130,6 +131,35 @@ protected:
         // The login dialog bears the main window's title: only once it is gone is a search sure to
         // find the main window.
         ASSERT_TRUE(kqtest::AwaitViewable(xvfb_.Name(), login, false));
+    }
+
+    // Logs in with the password and, unless it stands remembered (empty), the account typed in;
+    // returns once the login dialog has gone.
+    void EnterAsMember(const std::string& account, const std::string& password) {
+        StartHall();
+        const std::string login = Window(kMainTitle);
+        ASSERT_FALSE(login.empty());
+        ASSERT_TRUE(AwaitAll({"hall#0 connected"}));
+        if (!account.empty()) {
+            Click(login, 150, 188);
+            ASSERT_EQ(0, RunOn({"xdotool", "type", "--delay", "30", account}, xvfb_.Name()));
+        }
+        Click(login, 150, 225);
+        ASSERT_EQ(0, RunOn({"xdotool", "type", "--delay", "30", password}, xvfb_.Name()));
+        Click(login, 173, 305);
+        ASSERT_TRUE(kqtest::AwaitViewable(xvfb_.Name(), login, false));
+    }
+
+    // Closes the hall as a user would, which ends a room client it started.
+    void CloseHall() {
+        const std::string main = Window(kMainTitle);
+        ASSERT_FALSE(main.empty());
+        ASSERT_EQ(0, RunOn({"xdotool", "windowraise", main}, xvfb_.Name()));
+        Click(main, 1004, 20);
+        const std::string question = Window("^关闭提示$");
+        ASSERT_FALSE(question.empty());
+        Click(question, 92, 278);
+        EXPECT_EQ(0, hall_->wait());
     }
 
     void Console(const std::string& command) {
@@ -275,6 +305,13 @@ TEST_F(HallPanelsGui, AGuestsHallShowsItsPanelsAndOpensItsDialogs) {
     Click(exchange, 224 + 62, 244 + 18);
     EXPECT_TRUE(AwaitVisible("^兑换游戏豆$", false));
 
+    // A guest's notice button opens nothing.
+    Click(main, 1 + 355 + 23, 40 + 105 + 12);
+    Console("help");  // its answer comes after any request the click could have made
+    ASSERT_TRUE(AwaitAll({"commands: broadcast"}));
+    EXPECT_FALSE(Seen("GET /notice"));
+    EXPECT_FALSE(Visible("^通知$"));
+
     // The game box, then the card-game dialog from it; the boss key hides and shows it.
     Click(main, 556, 20);
     const std::string box = Window("^游戏盒$");
@@ -325,5 +362,83 @@ TEST_F(HallPanelsGui, ALinksNewWindowGoesToTheBrowserAndAScriptsOrAFilesOpensNot
     EXPECT_FALSE(Seen("from=link")) << "the page stayed where it was";
     EXPECT_FALSE(Seen("from=script"));
 }
+
+// The notice window carries the account and the digest; the boss key hides and shows it with the
+// hall. BOB's avatar on the platform is a page, not a picture: the default picture stands.
+TEST_F(HallPanelsGui, AMembersNoticeWindowAndTheAvatarThatIsNoPicture) {
+    StartPlatform();
+    // Remembered as typed, with the boss key on.
+    std::ofstream(bin_ / "Resources" / "userinfo.xml")
+        << "<config><user id=\"bob\" key=\"\" auto=\"0\" remember=\"0\" bosskey=\"1\" nodlg=\"0\" isnew=\"1\"/></config>";
+    EnterAsMember("", "bob123");
+    ASSERT_TRUE(AwaitAll({"GET " + AvatarPath("BOB"), "GET " + PreviewPicturePath(4)}));
+    const std::string main = Window(kMainTitle);
+    ASSERT_FALSE(main.empty());
+    Shoot(kMainTitle, "member-main-default-avatar");
+    for (int i = 0; i < 50 && HallLog().find("所下载头像不符合图片要求,显示默认头像!") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the log is a file of another process
+    }
+    EXPECT_NE(std::string::npos, HallLog().find("所下载头像不符合图片要求,显示默认头像!"));
+
+    Click(main, 1 + 355 + 23, 40 + 105 + 12);  // the personal info's notice button
+    std::string digest;
+    Md5HexUpperNarrow("bob123", &digest);
+    ASSERT_TRUE(AwaitAll({"GET /notice?s1=BOB&s2=" + digest}));
+    const std::string notice = Window("^通知$");
+    ASSERT_FALSE(notice.empty());
+    // Once the page, which echoes its query, has drawn its text.
+    const auto drawn = [](const Screenshot& s) { return s.Count(0xFFFFFF, 0, 0, 810, 100) < 810 * 100 - 100; };
+    const Screenshot shot = Shoot("^通知$", "notice-window", drawn);
+    EXPECT_TRUE(drawn(shot));
+    EXPECT_EQ(810, shot.Width());
+    EXPECT_EQ(710, shot.Height());
+    for (const bool shown : {false, true}) {
+        Key("alt+q");
+        EXPECT_TRUE(kqtest::AwaitViewable(xvfb_.Name(), notice, shown));
+        EXPECT_TRUE(kqtest::AwaitViewable(xvfb_.Name(), main, shown));
+    }
+}
+
+// A tile and the featured strip each start the real room client on their anchor, whose table it
+// then enters at the platform.
+class AnchorClickGui : public HallPanelsGui, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AnchorClickGui, StartsTheRoomClientAtTheAnchorsTable) {
+    const bool strip = GetParam();
+    StartPlatform();
+    EnterAsMember("alice", "alice123");
+    ASSERT_TRUE(AwaitAll({"GET " + AvatarPath("ALICE"), "GET " + RecommendedPicturePath(7), "GET " + PreviewPicturePath(4)}));
+    const std::string main = Window(kMainTitle);
+    ASSERT_FALSE(main.empty());
+    if (!strip) {
+        Shoot(kMainTitle, "member-main", [](const Screenshot& s) {
+            return kqtest::Near(s.Pixel(kTile0.x + 100, kTile0.y + 30), 0x305080, 8);
+        });
+        Click(main, kTile0.x + 198 + 96, kTile0.y + 72);  // tile 1: the second anchor
+    } else {
+        Click(main, kStrip.x + 200, kStrip.y + 60);
+    }
+    const std::string room = Window("^ViRlo_ALICE$");
+    ASSERT_FALSE(room.empty());
+    // The anchor as the command line's fifth token, and its table entered.
+    const std::string log = HallLog();
+    const size_t start = log.find("CreateProcess:KQAVClient.exe 澜果游戏平台 ViRlo_ALICE 0 anchor");
+    ASSERT_NE(std::string::npos, start) << log;
+    const std::string anchor = log.substr(start + log.substr(start).find("anchor"), 9);
+    if (!strip) {
+        EXPECT_EQ("anchor002", anchor);
+    }
+    ASSERT_TRUE(AwaitAll({"KQAVRoomJoinTableExReq {"}));
+    const auto join = std::find_if(seen_.begin(), seen_.end(), [](const std::string& line) {
+        return line.find("KQAVRoomJoinTableExReq {") != std::string::npos;
+    });
+    EXPECT_NE(std::string::npos, join->find("\"T" + std::to_string(std::stoi(anchor.substr(6))) + "\""))
+        << *join << " for " << anchor;
+    CloseHall();
+    EXPECT_TRUE(kqtest::AwaitViewable(xvfb_.Name(), room, false));
+}
+
+INSTANTIATE_TEST_SUITE_P(TileAndStrip, AnchorClickGui, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Strip" : "Tile"; });
 
 }  // namespace

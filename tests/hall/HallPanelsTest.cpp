@@ -74,6 +74,30 @@ TEST_F(PanelTest, AGuestsNoticeButtonDoesNothing) {
     info.DestroyWindow();
 }
 
+// The notice window: modal, titled "通知", 810 x 710, on the boss-key list exactly while it is open.
+TEST_F(PanelTest, AMembersNoticeButtonShowsTheNoticeWindowWhileItIsOpen) {
+    state_.account = "ALICE";
+    state_.web[kNoticeUrl] = "http://site/notice?s1=";
+    KQPersonInfo info(state_, host_);
+    ASSERT_NE(nullptr, info.Create(parent_));
+    std::wstring title;
+    RECT window{};
+    host_.onRegister = [&](HWND dialog) {
+        wchar_t text[32] = {};
+        GetWindowTextW(dialog, text, 32);
+        title = text;
+        GetWindowRect(dialog, &window);
+        EXPECT_EQ(std::vector<HWND>{dialog}, host_.bossKeyWindows);
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+    };
+    info.SendMessage(WM_COMMAND, MAKEWPARAM(KQPersonInfo::kNoticeId, BN_CLICKED));
+    EXPECT_EQ(L"通知", title);
+    EXPECT_EQ(810, window.right - window.left);
+    EXPECT_EQ(710, window.bottom - window.top);
+    EXPECT_TRUE(host_.bossKeyWindows.empty());
+    info.DestroyWindow();
+}
+
 TEST_F(PanelTest, ExchangeSendsTheAmountOrShowsItsTipThenAsksForThePropBag) {
     struct Case {
         bool coinsToBeans;

@@ -305,7 +305,14 @@ LRESULT CALLBACK StandInRoomClient::Procedure(HWND hwnd, UINT message, WPARAM wP
         delete request;
         return 0;
     }
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_CLOSE:
+        {
+            std::lock_guard<std::mutex> guard(client->lock_);
+            client->closed_ = true;
+        }
+        client->changed_.notify_all();
+        DestroyWindow(hwnd);
+        return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -318,6 +325,11 @@ void StandInRoomClient::Request(WPARAM kind, const std::string& record) {
 std::vector<StandInRoomClient::Received> StandInRoomClient::Records() {
     std::lock_guard<std::mutex> guard(lock_);
     return records_;
+}
+
+bool StandInRoomClient::WaitClosed() {
+    std::unique_lock<std::mutex> guard(lock_);
+    return changed_.wait_for(guard, std::chrono::seconds(15), [&] { return closed_; });
 }
 
 bool StandInRoomClient::WaitRecords(size_t count) {

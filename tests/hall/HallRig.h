@@ -74,6 +74,8 @@ public:
     void Request(WPARAM kind, const std::string& record = {});
     std::vector<Received> Records();
     bool WaitRecords(size_t count);
+    // Until the window got WM_CLOSE (it then goes); false after 15 s.
+    bool WaitClosed();
 
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -83,6 +85,7 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     HWND hwnd_ = nullptr;
+    bool closed_ = false;
     std::vector<Received> records_;
 };
 

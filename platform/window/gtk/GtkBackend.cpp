@@ -181,6 +181,9 @@ void GtkBackend::destroy(HWND hwnd)
     gtk_im_context_set_client_window(top->im, nullptr);
     g_object_unref(top->im);
     gtk_widget_destroy(top->window);
+    for (GdkPixbuf* icon : top->icons) {
+        if (icon) g_object_unref(icon);
+    }
     delete top;
 }
 
@@ -209,6 +212,24 @@ void GtkBackend::place(HWND hwnd, const RECT& rect)
 void GtkBackend::setTitle(HWND hwnd, const std::wstring& title)
 {
     if (TopLevel* top = find(hwnd)) gtk_window_set_title(GTK_WINDOW(top->window), platform::ToUtf8(title).c_str());
+}
+
+// The window manager gets both pictures and picks the size it needs.
+void GtkBackend::setIcon(HWND hwnd, int kind, cairo_surface_t* picture)
+{
+    TopLevel* top = find(hwnd);
+    if (!top) return;
+    GdkPixbuf*& slot = top->icons[kind == ICON_BIG ? 1 : 0];
+    if (slot) g_object_unref(slot);
+    slot = picture ? gdk_pixbuf_get_from_surface(picture, 0, 0, cairo_image_surface_get_width(picture),
+                                                 cairo_image_surface_get_height(picture))
+                   : nullptr;
+    GList* list = nullptr;
+    for (GdkPixbuf* icon : top->icons) {
+        if (icon) list = g_list_append(list, icon);
+    }
+    gtk_window_set_icon_list(GTK_WINDOW(top->window), list);
+    g_list_free(list);
 }
 
 void GtkBackend::setStyle(HWND hwnd, DWORD style, DWORD exStyle)

@@ -23,6 +23,7 @@ public:
     void show(HWND hwnd, int command) override;
     void place(HWND hwnd, const RECT& screenRect) override;
     void setTitle(HWND hwnd, const std::wstring& title) override;
+    void setIcon(HWND hwnd, int kind, cairo_surface_t* picture) override;
     void setStyle(HWND hwnd, DWORD style, DWORD exStyle) override;
     void setTopmost(HWND hwnd, bool topmost) override;
     void activate(HWND hwnd) override;
@@ -57,6 +58,7 @@ private:
         int lastY = -1;
         RECT caret{};
         bool caretVisible = false;
+        GdkPixbuf* icons[2] = {};  // ICON_SMALL, ICON_BIG
     };
     struct Press {
         int button = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Backend.h"
+#include "Icons.h"
 #include "InputRouter.h"
 #include "Painter.h"
 #include "WindowTree.h"
@@ -45,6 +46,39 @@ LRESULT textLength(HWND hwnd)
     Lock lock(WindowTree::instance().mutex());
     Window* w = WindowTree::instance().find(hwnd);
     return w ? static_cast<LRESULT>(w->text.size()) : 0;
+}
+
+// Keeps the handle of the kind and returns the one it replaces; a top-level frame shows it.
+LRESULT setIcon(HWND hwnd, WPARAM kind, HICON icon)
+{
+    HICON previous;
+    bool topLevel;
+    {
+        Lock lock(WindowTree::instance().mutex());
+        Window* w = WindowTree::instance().find(hwnd);
+        if (!w) return 0;
+        HICON& slot = kind == ICON_BIG ? w->bigIcon : w->smallIcon;
+        previous = slot;
+        slot = icon;
+        topLevel = w->parent == nullptr;
+    }
+    if (topLevel) {
+        cairo_surface_t* picture = IconSurface(icon);
+        WithBackend([&](WindowBackend& b) { b.setIcon(hwnd, kind == ICON_BIG ? ICON_BIG : ICON_SMALL, picture); });
+        if (picture) cairo_surface_destroy(picture);
+    }
+    return reinterpret_cast<LRESULT>(previous);
+}
+
+// ICON_SMALL2 falls back on the big icon, as the taskbar does.
+LRESULT getIcon(HWND hwnd, WPARAM kind)
+{
+    Lock lock(WindowTree::instance().mutex());
+    Window* w = WindowTree::instance().find(hwnd);
+    if (!w) return 0;
+    HICON icon = kind == ICON_BIG ? w->bigIcon : w->smallIcon;
+    if (!icon && kind == ICON_SMALL2) icon = w->bigIcon;
+    return reinterpret_cast<LRESULT>(icon);
 }
 
 LRESULT hitTest(HWND hwnd, LPARAM lParam)
@@ -124,6 +158,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT: return setText(hwnd, reinterpret_cast<LPCWSTR>(lParam));
     case WM_GETTEXT: return getText(hwnd, wParam, reinterpret_cast<LPWSTR>(lParam));
     case WM_GETTEXTLENGTH: return textLength(hwnd);
+    case WM_SETICON: return setIcon(hwnd, wParam, reinterpret_cast<HICON>(lParam));
+    case WM_GETICON: return getIcon(hwnd, wParam);
     case WM_NCHITTEST: return hitTest(hwnd, lParam);
     case WM_SETCURSOR: return setCursor(hwnd, wParam, lParam);
     case WM_PAINT: paint(hwnd); return 0;

@@ -45,6 +45,8 @@ struct Window {
     RECT frame{};
     bool frameDirty = false;  // the non-client area waits for WM_NCPAINT
     std::wstring text;
+    HICON bigIcon = nullptr;    // WM_SETICON's handles; the window does not own them
+    HICON smallIcon = nullptr;
     LONG_PTR id = 0;
     LONG_PTR userData = 0;
     HINSTANCE instance = nullptr;

@@ -27,6 +27,12 @@ public:
     void show(HWND, int command) override { calls.push_back("show " + std::to_string(command)); }
     void place(HWND, const RECT&) override { calls.push_back("place"); }
     void setTitle(HWND, const std::wstring&) override { calls.push_back("title"); }
+    // Each icon handed over: its kind and size, 0 x 0 for none.
+    void setIcon(HWND, int kind, cairo_surface_t* picture) override
+    {
+        const int size = picture ? cairo_image_surface_get_width(picture) : 0;
+        calls.push_back("icon " + std::to_string(kind) + " " + std::to_string(size));
+    }
     void setStyle(HWND, DWORD, DWORD) override { calls.push_back("style"); }
     void setTopmost(HWND, bool on) override { calls.push_back(on ? "topmost" : "not topmost"); }
     void activate(HWND) override { calls.push_back("activate"); }

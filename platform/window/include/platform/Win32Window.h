@@ -83,6 +83,12 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 BOOL GetCursorPos(LPPOINT point);
+// Icons: LoadImageW takes IMAGE_ICON only, from the module's resources of type "ICON" (a PNG),
+// scaled to cx x cy (0 keeps the picture's own size; LR_DEFAULTSIZE takes the system's big icon
+// size). The icon stays until DestroyIcon. A window keeps the handles WM_SETICON gives it
+// (ICON_BIG, ICON_SMALL) and shows them on its top-level frame; it does not destroy them.
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
+BOOL DestroyIcon(HICON icon);
 SHORT GetKeyState(int vk);
 SHORT GetAsyncKeyState(int vk);
 UINT GetDoubleClickTime();

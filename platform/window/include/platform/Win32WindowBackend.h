@@ -49,6 +49,9 @@ public:
     // The caret of the top-level window `hwnd` (client coordinates of it); drawn over the
     // window while `visible`, and where input-method candidates go.
     virtual void setCaret(HWND hwnd, const RECT& rect, bool visible) = 0;
+    // The top-level window's icon of the kind (ICON_BIG, ICON_SMALL) changed to the picture, an
+    // ARGB32 surface the call borrows (null: none).
+    virtual void setIcon(HWND, int, cairo_surface_t*) {}
     // The window's visible and input shape (client coordinates); null for its whole rectangle.
     virtual void setShape(HWND, const cairo_region_t*) {}
     // The desktop's clipboard, shared with other programs. False when the back end keeps none, so
