@@ -15,6 +15,7 @@
 #include "kite2d/Kite2DDialog.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class AniMotoring;
@@ -191,22 +192,25 @@ public:
 #undef ROOT_OP
 
 private:
-    // Runs `work` under the render lock while the panel exists. An operation may change anything
-    // the panels draw from the room state, so the next paint repaints the whole window.
+    // Runs `work` under the render lock while the panel exists, then has each panel in `changed`,
+    // with everything inside it, repainted at the next paint and nothing else. Showing, hiding,
+    // moving and the controls' setters invalidate by themselves wherever they happen; naming the
+    // panels an operation drives also covers what they draw from fields of their own.
     template <class F>
-    void Locked(F&& work) {
+    void Locked(std::initializer_list<Kite2DWindows*> changed, F&& work) {
         Kite2DRenderLock lock(this);
         if (IsNull()) return;
         work();
-        RepaintAll();
+        for (Kite2DWindows* panel : changed) panel->InvalidateTree();
     }
-    // The same for reads and for work that invalidates what it changes itself (video frames).
+    // The same with nothing invalidated: for operations that only keep state (the panels read it
+    // on their timers, when shown or when clicked), for reads, and for work whose changes
+    // invalidate by themselves (video frames, windows shown or moved).
     template <class F>
-    void LockedNoRepaint(F&& work) {
+    void Kept(F&& work) {
         Kite2DRenderLock lock(this);
         if (!IsNull()) work();
     }
-    void RepaintAll();
     Kite2DWindows* StandIn(bool shown = false);
     void CreatePanels();
     void CreateLatePanels();

@@ -199,6 +199,8 @@ private:
     template <class F>
     int Bubble(Kite2DWindows* from, F call);
     void ChangeActive(Kite2DWindows* window);
+    // Where the window draws, inside the windows around it that clip their children.
+    Kite2DRect VisibleBounds();
     // Invalidates where the subtree was painted and forgets it (hidden, unlinked, destroyed).
     void ForgetPainted();
     // A hover, press or activation change of the window.
