@@ -1,10 +1,13 @@
-# kq_add_test(NAME <name> LABELS <unit|net|media|gui>... SOURCES ... [LIBS ...] [TIMEOUT s] [LOCKS ...])
+# kq_add_test(NAME <name> LABELS <unit|net|media|gui>... SOURCES ... [LIBS ...] [TIMEOUT s] [LOCKS ...]
+#             [PROTOCOL_PCH])
 # Builds one GoogleTest program and registers each of its cases with CTest, so cases run in parallel.
+# The program reuses the precompiled test framework; PROTOCOL_PCH, for programs whose files mostly
+# decode room messages, reuses the one that holds the room protocol header too.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
 function(kq_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS;LOCKS" ${ARGN})
+  cmake_parse_arguments(T "PROTOCOL_PCH" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS;LOCKS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -15,6 +18,7 @@ function(kq_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  kq_test_pch(${T_NAME} ${T_PROTOCOL_PCH})
   # Tests on the shared X server drive it with synthetic input: they run alone, so that a loaded
   # machine cannot reorder what they type and click.
   set(serial FALSE)

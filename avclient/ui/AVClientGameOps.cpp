@@ -43,7 +43,7 @@ void AVClientMainDlg::CreateGameHelps() {
 }
 
 void AVClientMainDlg::ShowGamePanel(Kite2DWindows* panel, const std::function<void()>& setUp) {
-    Locked([&] {
+    Locked({panel}, [&] {
         panel->AllChildShow(0);
         setUp();
         panel->ShowWindow(1);
@@ -60,21 +60,25 @@ void AVClientMainDlg::ShowGameDS(int anchorView) {
 }
 
 void AVClientMainDlg::SetGameDSStart(int left, int fullBet, int side, int stake, int anchorView) {
-    Locked([&] { m_gameDS->ShowBetStart(left, fullBet, side, stake, anchorView); });
+    Locked({m_gameDS}, [&] { m_gameDS->ShowBetStart(left, fullBet, side, stake, anchorView); });
 }
 
 void AVClientMainDlg::SetGameDSStatus(int status, int oddPlayers, int oddSum, int evenPlayers, int evenSum, int left) {
-    Locked([&] { m_gameDS->UpdateStatus(status, oddPlayers, oddSum, evenPlayers, evenSum, left); });
+    Locked({m_gameDS}, [&] { m_gameDS->UpdateStatus(status, oddPlayers, oddSum, evenPlayers, evenSum, left); });
 }
 
-void AVClientMainDlg::SetGameDSBet(int side, int stake) { Locked([&] { m_gameDS->ShowMyBet(side, stake); }); }
+void AVClientMainDlg::SetGameDSBet(int side, int stake) {
+    Locked({m_gameDS}, [&] { m_gameDS->ShowMyBet(side, stake); });
+}
 
 void AVClientMainDlg::SetGameDSResult(int die1, int die2, int anchorView) {
-    Locked([&] { m_gameDS->ShowResult(die1, die2, anchorView); });
+    Locked({m_gameDS}, [&] { m_gameDS->ShowResult(die1, die2, anchorView); });
 }
 
-void AVClientMainDlg::EnableGameDSStart(int enable) { Locked([&] { m_gameDS->EnableStartButton(enable); }); }
-void AVClientMainDlg::EnableGameDSQuit(int enable) { Locked([&] { m_gameDS->EnableQuitButton(enable); }); }
+void AVClientMainDlg::EnableGameDSStart(int enable) {
+    Locked({m_gameDS}, [&] { m_gameDS->EnableStartButton(enable); });
+}
+void AVClientMainDlg::EnableGameDSQuit(int enable) { Locked({m_gameDS}, [&] { m_gameDS->EnableQuitButton(enable); }); }
 
 // Nine points.
 
@@ -86,23 +90,27 @@ void AVClientMainDlg::ShowGameYJD(int anchorView) {
 }
 
 void AVClientMainDlg::SetGameYJDStart(int left, int limit, const std::vector<NinePointStake>& stakes, int anchorView) {
-    Locked([&] { m_gameYJD->ShowBetStart(left, limit, stakes, anchorView); });
+    Locked({m_gameYJD}, [&] { m_gameYJD->ShowBetStart(left, limit, stakes, anchorView); });
 }
 
 void AVClientMainDlg::SetGameYJDBet(int stack, int stake, int betLeft) {
-    Locked([&] { m_gameYJD->SetMyBet(stack, stake, betLeft); });
+    Locked({m_gameYJD}, [&] { m_gameYJD->SetMyBet(stack, stake, betLeft); });
 }
 
 void AVClientMainDlg::SetGameYJDStatus(int status, const std::vector<NinePointStackBets>& bets, int left) {
-    Locked([&] { m_gameYJD->ChangeGameStatus(status, bets, left); });
+    Locked({m_gameYJD}, [&] { m_gameYJD->ChangeGameStatus(status, bets, left); });
 }
 
 void AVClientMainDlg::SetGameYJDResult(const NinePointResult& result, int anchorView) {
-    Locked([&] { m_gameYJD->ShowResult(result, anchorView); });
+    Locked({m_gameYJD}, [&] { m_gameYJD->ShowResult(result, anchorView); });
 }
 
-void AVClientMainDlg::EnableGameYJDStart(int enable) { Locked([&] { m_gameYJD->EnableStartButton(enable); }); }
-void AVClientMainDlg::EnableGameYJDQuit(int enable) { Locked([&] { m_gameYJD->EnableQuitButton(enable); }); }
+void AVClientMainDlg::EnableGameYJDStart(int enable) {
+    Locked({m_gameYJD}, [&] { m_gameYJD->EnableStartButton(enable); });
+}
+void AVClientMainDlg::EnableGameYJDQuit(int enable) {
+    Locked({m_gameYJD}, [&] { m_gameYJD->EnableQuitButton(enable); });
+}
 
 // Finger guessing.
 
@@ -111,23 +119,23 @@ void AVClientMainDlg::ShowGameCQ(int anchorView) {
 }
 
 void AVClientMainDlg::SetGameCQAvatar(const std::wstring& nickname, const std::wstring& file) {
-    Locked([&] { m_gameCQ->SetPlayerAvatar(file, nickname); });
+    Locked({m_gameCQ}, [&] { m_gameCQ->SetPlayerAvatar(file, nickname); });
 }
 
 void AVClientMainDlg::SetGameCQPlayer(const std::string& account, const std::string& nickname) {
-    Locked([&] { m_gameCQ->SetSelectedPlayer(account, nickname); });
+    Locked({m_gameCQ}, [&] { m_gameCQ->SetSelectedPlayer(account, nickname); });
 }
 
 void AVClientMainDlg::SetGameCQStart(const FingerGuessStart& start, int anchorView) {
-    Locked([&] { m_gameCQ->ShowStart(start, anchorView); });
+    Locked({m_gameCQ}, [&] { m_gameCQ->ShowStart(start, anchorView); });
 }
 
 void AVClientMainDlg::SetGameCQStatus(int status, int left, int gameNo) {
-    Locked([&] { m_gameCQ->UpdateStatus(status, left, gameNo); });
+    Locked({m_gameCQ}, [&] { m_gameCQ->UpdateStatus(status, left, gameNo); });
 }
 
 void AVClientMainDlg::SetGameCQResult(const FingerGuessResult& result, int anchorView) {
-    Locked([&] { m_gameCQ->ShowResult(result, anchorView); });
+    Locked({m_gameCQ}, [&] { m_gameCQ->ShowResult(result, anchorView); });
 }
 
 // Whack-a-mole.
@@ -137,34 +145,34 @@ void AVClientMainDlg::ShowGameGopherbash(int anchorView) {
 }
 
 void AVClientMainDlg::ShowGopherbashAnchorButtons(int show, int enable) {
-    Locked([&] { m_gameGopherbash->ShowStartControls(show, enable); });
+    Locked({m_gameGopherbash}, [&] { m_gameGopherbash->ShowStartControls(show, enable); });
 }
 
 void AVClientMainDlg::ShowGopherbashQuitButton(int show, int enable) {
-    Locked([&] { m_gameGopherbash->ShowQuitButton(show, enable); });
+    Locked({m_gameGopherbash}, [&] { m_gameGopherbash->ShowQuitButton(show, enable); });
 }
 
 void AVClientMainDlg::ShowGopherbashSignUpButton(int show) {
-    Locked([&] { m_gameGopherbash->ShowSignUpButton(show); });
+    Locked({m_gameGopherbash}, [&] { m_gameGopherbash->ShowSignUpButton(show); });
 }
 
 void AVClientMainDlg::ShowGopherbashCancelButton(int show) {
-    Locked([&] { m_gameGopherbash->ShowCancelSignUpButton(show); });
+    Locked({m_gameGopherbash}, [&] { m_gameGopherbash->ShowCancelSignUpButton(show); });
 }
 
 void AVClientMainDlg::SetGopherbashSignUpCount(int count) {
-    Locked([&] { m_gameGopherbash->SetSignUpCount(count); });
+    Locked({m_gameGopherbash}, [&] { m_gameGopherbash->SetSignUpCount(count); });
 }
 
 void AVClientMainDlg::SetGopherbashRule(const std::vector<GopherbashPrizeRule>& rules) {
-    Locked([&] { m_gameGopherbash->SetRuleList(rules); });
+    Locked({m_gameGopherbash}, [&] { m_gameGopherbash->SetRuleList(rules); });
 }
 
 void AVClientMainDlg::EnterGopherbashGame(const std::string& address, int port, int sessionId,
                                           const std::string& tableSeq) {
     std::string account;
     std::string nickname;
-    Locked([&] {
+    Locked({m_gameGopherbash}, [&] {
         m_gopherbash.Create(GetKite2DEV());
         m_gameGopherbash->AllChildShow(0);
         m_gameGopherbash->AttachGame(&m_gopherbash);
@@ -182,7 +190,7 @@ void AVClientMainDlg::EnterGopherbashGame(const std::string& address, int port, 
 }
 
 void AVClientMainDlg::ExitGopherbashGame(const std::vector<GopherbashResult>& results) {
-    Locked([&] {
+    Locked({m_gameGopherbash}, [&] {
         m_gameGopherbash->ShowGameResult(results);
         m_gopherbash.Destroy();
     });
@@ -194,36 +202,36 @@ void AVClientMainDlg::ShowGameFull(int anchorView) {
     ShowGamePanel(m_gameFull, [&] { m_gameFull->InitView(anchorView); });
 }
 
-void AVClientMainDlg::ClearGameFullRules() { Locked([&] { m_gameFull->ClearRules(); }); }
+void AVClientMainDlg::ClearGameFullRules() { Locked({m_gameFull}, [&] { m_gameFull->ClearRules(); }); }
 
 void AVClientMainDlg::AddGameFullRule(int ruleId, int64_t accumulateCount, const std::wstring& action) {
-    Locked([&] { m_gameFull->AddRule(ruleId, accumulateCount, action); });
+    Locked({m_gameFull}, [&] { m_gameFull->AddRule(ruleId, accumulateCount, action); });
 }
 
 void AVClientMainDlg::SetGameFullStart(int anchorView, int64_t target, const std::wstring& show) {
-    Locked([&] { m_gameFull->ShowStart(anchorView, target, show); });
+    Locked({m_gameFull}, [&] { m_gameFull->ShowStart(anchorView, target, show); });
 }
 
 void AVClientMainDlg::SetGameFullStatus(int anchorView, int status, int64_t current, int64_t target) {
-    Locked([&] { m_gameFull->UpdateStatus(anchorView, status, current, target); });
+    Locked({m_gameFull}, [&] { m_gameFull->UpdateStatus(anchorView, status, current, target); });
 }
 
 // The coin-giving tool.
 
 void AVClientMainDlg::AddToolPresentPlayer(int id, const std::string& nickname) {
-    Locked([&] { m_toolPresent->SetSelectedPlayer(nickname, static_cast<uint32_t>(id)); });
+    Locked({m_toolPresent}, [&] { m_toolPresent->SetSelectedPlayer(nickname, static_cast<uint32_t>(id)); });
 }
 
 void AVClientMainDlg::StartToolPresent(const std::vector<GiveCoinsReceiver>& receivers) {
-    Locked([&] { m_toolPresent->FillReceiverList(receivers); });
+    Locked({m_toolPresent}, [&] { m_toolPresent->FillReceiverList(receivers); });
 }
 
-void AVClientMainDlg::ClearToolPresent() { Locked([&] { m_toolPresent->ResetGame(); }); }
+void AVClientMainDlg::ClearToolPresent() { Locked({m_toolPresent}, [&] { m_toolPresent->ResetGame(); }); }
 
 // Jackpot.
 
 void AVClientMainDlg::SetHandselProgress(int contributionRate, int returnsPrizeRate) {
-    Locked([&] {
+    Locked({m_jackpot.progress, m_handselPercent, m_jackpot.help, m_jackpot.gauge}, [&] {
         m_jackpot.progress->SetPercent(contributionRate);
         m_handselPercent->SetText((std::to_wstring(contributionRate) + L"%").c_str());
         m_jackpot.help->SetContribution(contributionRate);
@@ -233,7 +241,7 @@ void AVClientMainDlg::SetHandselProgress(int contributionRate, int returnsPrizeR
 }
 
 void AVClientMainDlg::ShowHandselResult(const std::wstring& nickname, int type, int, int first) {
-    Locked([&] {
+    Locked({m_jackpot.help, m_jackpot.result}, [&] {
         switch (type) {
         case 1:
             m_jackpot.help->SetFirstWinner(nickname);
@@ -255,7 +263,7 @@ void AVClientMainDlg::ShowHandselResult(const std::wstring& nickname, int type, 
 }
 
 void AVClientMainDlg::ShowHandselWinning(const std::wstring& nickname, int type, int coins, int timestamp) {
-    Locked([&] {
+    Locked({m_chat, m_jackpot.award, m_jackpot.banner}, [&] {
         const int64_t amount = giftui::JackpotCoins(coins);
         m_chat->AddHandselWinNtf(nickname, amount, timestamp);
         if (nickname == g_RoomState.selfNickName) {

@@ -31,7 +31,7 @@ bool IsAnimatedCount(int count) {
 
 void AVClientMainDlg::SetPropDict(int goodsId, int goodsType, int display, int unitPrice, const std::wstring& name,
                                   const std::wstring& unit) {
-    Locked([&] {
+    Kept([&] {
         PropEntry& p = g_RoomState.propDict[goodsId];
         p.changed = 1;
         p.goodsId = goodsId;
@@ -45,11 +45,11 @@ void AVClientMainDlg::SetPropDict(int goodsId, int goodsType, int display, int u
 }
 
 void AVClientMainDlg::SetPropCount(int goodsId, int64_t count) {
-    Locked([&] { OnProp(goodsId, [&](PropEntry& p) { p.count = count; }); });
+    Kept([&] { OnProp(goodsId, [&](PropEntry& p) { p.count = count; }); });
 }
 
 void AVClientMainDlg::SetPropPicture(int goodsId, const std::wstring& file) {
-    Locked([&] {
+    Kept([&] {
         OnProp(goodsId, [&](PropEntry& p) {
             p.changed = 1;
             p.pictureFile = file;
@@ -58,11 +58,11 @@ void AVClientMainDlg::SetPropPicture(int goodsId, const std::wstring& file) {
 }
 
 void AVClientMainDlg::RefreshPropPanel() {
-    Locked([&] { m_gifts->FillPropLists(); });
+    Locked({m_gifts}, [&] { m_gifts->FillPropLists(); });
 }
 
 void AVClientMainDlg::SetTimeGiftProcess(int progress, int speedUp, int continueFlag) {
-    Locked([&] {
+    Kept([&] {
         OnProp(3333, [&](PropEntry& p) {
             p.changed = 1;
             p.timedProcess = progress;
@@ -73,7 +73,7 @@ void AVClientMainDlg::SetTimeGiftProcess(int progress, int speedUp, int continue
 }
 
 void AVClientMainDlg::SetPropState(int goodsId, int, int64_t total, int continueFlag) {
-    Locked([&] {
+    Kept([&] {
         OnProp(goodsId, [&](PropEntry& p) {
             p.changed = 1;
             p.count = total;
@@ -83,56 +83,56 @@ void AVClientMainDlg::SetPropState(int goodsId, int, int64_t total, int continue
 }
 
 void AVClientMainDlg::AddChatWelcome(const std::string& table) {
-    Locked([&] { m_chat->ResetWithWelcome(table); });
+    Locked({m_chat}, [&] { m_chat->ResetWithWelcome(table); });
 }
 void AVClientMainDlg::AddChatNotice(const std::wstring& text) {
-    Locked([&] { m_chat->AddTipMsg(text); });
+    Locked({m_chat}, [&] { m_chat->AddTipMsg(text); });
 }
 void AVClientMainDlg::AddChatPublic(const std::string& from, const std::wstring& nickname, int time,
                                     const std::string& content) {
-    Locked([&] { m_chat->AddPublicMsg(from, nickname, time, content); });
+    Locked({m_chat}, [&] { m_chat->AddPublicMsg(from, nickname, time, content); });
 }
 void AVClientMainDlg::AddChatPrivate(const std::string& from, const std::wstring& fromNickname, const std::string& to,
                                      const std::wstring& toNickname, int time, const std::string& content) {
-    Locked([&] { m_chat->AddPrivateMsg(from, fromNickname, to, toNickname, time, content); });
+    Locked({m_chat}, [&] { m_chat->AddPrivateMsg(from, fromNickname, to, toNickname, time, content); });
 }
 void AVClientMainDlg::AddChatRedPacketSchedule(const std::wstring& sender, int64_t releaseTime, int count,
                                                int64_t total, int kind) {
-    Locked([&] { m_chat->AddRedPacketNewTipNtf(sender, releaseTime, count, total, kind); });
+    Locked({m_chat}, [&] { m_chat->AddRedPacketNewTipNtf(sender, releaseTime, count, total, kind); });
 }
 void AVClientMainDlg::AddChatSeatIncome(const std::wstring& name, int coins, int contribution, int popularity) {
-    Locked([&] { m_chat->AddPaySeatIncomeNtf(name, coins, contribution, popularity); });
+    Locked({m_chat}, [&] { m_chat->AddPaySeatIncomeNtf(name, coins, contribution, popularity); });
 }
 void AVClientMainDlg::AddChatSeatKick(const std::wstring& kicker, const std::wstring& kicked) {
-    Locked([&] { m_chat->AddPaySeatKickNtf(kicker, kicked); });
+    Locked({m_chat}, [&] { m_chat->AddPaySeatKickNtf(kicker, kicked); });
 }
 void AVClientMainDlg::AddChatRedDiamond(const std::string& nicknameUtf8, int count) {
-    Locked([&] { m_chat->AddRedDiamondNtf(nicknameUtf8, count); });
+    Locked({m_chat}, [&] { m_chat->AddRedDiamondNtf(nicknameUtf8, count); });
 }
 void AVClientMainDlg::AddChatRedPacketBack(int64_t coins) {
-    Locked([&] { m_chat->AddRedPacketBackNtf(coins); });
+    Locked({m_chat}, [&] { m_chat->AddRedPacketBackNtf(coins); });
 }
 void AVClientMainDlg::AddChatCardObtained(int cardId, const std::wstring& nickname) {
-    Locked([&] { m_chat->AddCardNewNtf(cardId, nickname); });
+    Locked({m_chat}, [&] { m_chat->AddCardNewNtf(cardId, nickname); });
 }
 void AVClientMainDlg::AddChatCoinGiven(const std::wstring& nickname, int gameKind, int coins) {
-    Locked([&] { m_chat->AddFingerGuessWinNtf(nickname, gameKind, coins); });
+    Locked({m_chat}, [&] { m_chat->AddFingerGuessWinNtf(nickname, gameKind, coins); });
 }
 void AVClientMainDlg::AddChatTaxiOpened(const std::wstring& owner) {
-    Locked([&] { m_chat->AddTaxiOpenNtf(owner); });
+    Locked({m_chat}, [&] { m_chat->AddTaxiOpenNtf(owner); });
 }
 void AVClientMainDlg::AddChatTaxiClosed(const std::wstring& owner) {
-    Locked([&] { m_chat->AddTaxiCloseNtf(owner); });
+    Locked({m_chat}, [&] { m_chat->AddTaxiCloseNtf(owner); });
 }
 void AVClientMainDlg::AddChatTaxiJoined(const std::wstring& owner, const std::wstring& passenger) {
-    Locked([&] { m_chat->AddMountsEnterNtf(owner, passenger); });
+    Locked({m_chat}, [&] { m_chat->AddMountsEnterNtf(owner, passenger); });
 }
 void AVClientMainDlg::AddChatTaxiKicked(const std::wstring& grabber, const std::wstring& loser) {
-    Locked([&] { m_chat->AddTaxiKickNtf(grabber, loser); });
+    Locked({m_chat}, [&] { m_chat->AddTaxiKickNtf(grabber, loser); });
 }
 
 void AVClientMainDlg::AddGiftMessage(const std::wstring& text, int giftId, int count, int time) {
-    Locked([&] {
+    Locked({m_chat}, [&] {
         m_chat->AddPresentMsg(text, giftId, count, time);
         if (std::find(std::begin(kBigGifts), std::end(kBigGifts), giftId) != std::end(kBigGifts)) {
             if (giftId == 3026) giftId = 3025;
@@ -147,19 +147,19 @@ void AVClientMainDlg::AddGiftMessage(const std::wstring& text, int giftId, int c
 }
 
 void AVClientMainDlg::SetChatLimit(int seconds) {
-    Locked([&] {
+    Kept([&] {
         g_RoomState.chatIntervalSeconds = seconds;
         g_RoomState.chatIntervalRemaining = seconds;
     });
 }
 
 void AVClientMainDlg::SetChatBanSeconds(int seconds) {
-    Locked([&] { m_chat->SetChatBanSeconds(seconds); });
+    Locked({m_chat}, [&] { m_chat->SetChatBanSeconds(seconds); });
 }
 
 void AVClientMainDlg::ShowRedDiamondNotice(const std::string& giverNicknameUtf8, const std::string& receiverNicknameUtf8,
                                            int count) {
-    Locked([&] {
+    Locked({m_redDiamond}, [&] {
         if (count != 25) return;
         m_redDiamond->SetNotice(giverNicknameUtf8, receiverNicknameUtf8);
         m_redDiamond->ShowWindow(1);
@@ -167,18 +167,18 @@ void AVClientMainDlg::ShowRedDiamondNotice(const std::string& giverNicknameUtf8,
 }
 
 void AVClientMainDlg::SetAnchorLive(int live) {
-    Locked([&] { g_RoomState.anchorLive = live; });
+    Kept([&] { g_RoomState.anchorLive = live; });
 }
 
 void AVClientMainDlg::SetRedPacketRule(int, int grabLimit) {
-    Locked([&] {
+    Kept([&] {
         g_RoomState.redPacketMaxGrabTimes = grabLimit;
         g_RoomState.redPacketGrabTimesLeft = grabLimit;
     });
 }
 
 void AVClientMainDlg::ShowRedPacket(const std::wstring&, int packets, int64_t, int lifetimeSeconds, int kind) {
-    Locked([&] {
+    Kept([&] {
         RoomState& s = g_RoomState;
         const int bank = kind == 0 ? 0 : 1;
         if (bank) s.redPacketGrabTimesLeft = s.redPacketMaxGrabTimes;
@@ -196,7 +196,7 @@ void AVClientMainDlg::ShowRedPacket(const std::wstring&, int packets, int64_t, i
 }
 
 void AVClientMainDlg::SetRedPacketGrabbed(int64_t coins, int grabsLeft, int kind) {
-    Locked([&] {
+    Locked({m_chat}, [&] {
         m_chat->AddRedPacketGrabResult(coins, grabsLeft, kind);
         const int bank = kind == 0 ? 0 : 1;
         if (bank) g_RoomState.redPacketGrabTimesLeft = grabsLeft;
@@ -206,7 +206,7 @@ void AVClientMainDlg::SetRedPacketGrabbed(int64_t coins, int grabsLeft, int kind
 }
 
 void AVClientMainDlg::AddChatRedPacketGrab(const std::wstring& nickname, int index, int64_t coins, int kind) {
-    Locked([&] {
+    Locked({m_chat}, [&] {
         if (index < 0 || index >= kRedPacketBank) return;
         m_stand.redPackets[kind == 0 ? 0 : 1][index]->ShowWindow(0);
         m_chat->AddRedPacketGrabNtf(nickname, coins, kind);
@@ -214,15 +214,15 @@ void AVClientMainDlg::AddChatRedPacketGrab(const std::wstring& nickname, int ind
 }
 
 void AVClientMainDlg::ClearCardConfig() {
-    Locked([] { g_RoomState.cardConfig.clear(); });
+    Kept([] { g_RoomState.cardConfig.clear(); });
 }
 
 void AVClientMainDlg::SetCardConfig(int categoryId, int cardId) {
-    Locked([&] { g_RoomState.cardConfig[categoryId][cardId] = 0; });
+    Kept([&] { g_RoomState.cardConfig[categoryId][cardId] = 0; });
 }
 
 void AVClientMainDlg::SetUserCards(int cardId, int count, int newFlag) {
-    Locked([&] {
+    Kept([&] {
         for (auto& [category, cards] : g_RoomState.cardConfig) {
             auto it = cards.find(cardId);
             if (it == cards.end()) continue;
@@ -234,11 +234,11 @@ void AVClientMainDlg::SetUserCards(int cardId, int count, int newFlag) {
 }
 
 void AVClientMainDlg::ClearMotoringConfig() {
-    Locked([] { g_RoomState.motoringConfig.clear(); });
+    Kept([] { g_RoomState.motoringConfig.clear(); });
 }
 
 void AVClientMainDlg::SetMotoringConfig(int categoryId, int mountsTypeId, int seatCount, int price) {
-    Locked([&] {
+    Kept([&] {
         MotoringType& type = g_RoomState.motoringConfig[categoryId][mountsTypeId];
         type.loads = seatCount;
         type.costCoins = price;
@@ -246,7 +246,7 @@ void AVClientMainDlg::SetMotoringConfig(int categoryId, int mountsTypeId, int se
 }
 
 void AVClientMainDlg::SetMotoringList(int categoryId, int mountsTypeId, int mountsId, bool used) {
-    Locked([&] {
+    Kept([&] {
         auto category = g_RoomState.motoringConfig.find(categoryId);
         if (category == g_RoomState.motoringConfig.end()) return;
         auto type = category->second.find(mountsTypeId);
@@ -256,20 +256,20 @@ void AVClientMainDlg::SetMotoringList(int categoryId, int mountsTypeId, int moun
 }
 
 void AVClientMainDlg::ClearMountsEnter() {
-    Locked([] { g_RoomState.mountsEnterQueue.clear(); });
+    Kept([] { g_RoomState.mountsEnterQueue.clear(); });
 }
 
 void AVClientMainDlg::AddMountsEnter(int categoryId, int mountsTypeId, const std::wstring& nickname) {
-    Locked([&] { g_RoomState.mountsEnterQueue.push_back(MountsEnterEntry{nickname, categoryId, mountsTypeId}); });
+    Kept([&] { g_RoomState.mountsEnterQueue.push_back(MountsEnterEntry{nickname, categoryId, mountsTypeId}); });
 }
 
-void AVClientMainDlg::ClearTransportPark() { Locked([] {}); }
+void AVClientMainDlg::ClearTransportPark() { Kept([] {}); }
 void AVClientMainDlg::SetTransportTaxi(int, int, int, int, const std::string&, const std::wstring&, int, int) {
-    Locked([] {});
+    Kept([] {});
 }
-void AVClientMainDlg::TransportTaxiLeave(int) { Locked([] {}); }
-void AVClientMainDlg::TransportTaxiOpen(int, std::wstring*) { Locked([] {}); }
-void AVClientMainDlg::TransportTaxiClose(int, std::wstring*) { Locked([] {}); }
-void AVClientMainDlg::SetTransportTaxiSeat(int, int, const std::wstring&, const std::wstring&, int) { Locked([] {}); }
-void AVClientMainDlg::TransportTaxiStandUp(int, int, int) { Locked([] {}); }
-void AVClientMainDlg::SetTransportTaxiAvatar(int, int, const std::wstring&, const std::wstring&) { Locked([] {}); }
+void AVClientMainDlg::TransportTaxiLeave(int) { Kept([] {}); }
+void AVClientMainDlg::TransportTaxiOpen(int, std::wstring*) { Kept([] {}); }
+void AVClientMainDlg::TransportTaxiClose(int, std::wstring*) { Kept([] {}); }
+void AVClientMainDlg::SetTransportTaxiSeat(int, int, const std::wstring&, const std::wstring&, int) { Kept([] {}); }
+void AVClientMainDlg::TransportTaxiStandUp(int, int, int) { Kept([] {}); }
+void AVClientMainDlg::SetTransportTaxiAvatar(int, int, const std::wstring&, const std::wstring&) { Kept([] {}); }

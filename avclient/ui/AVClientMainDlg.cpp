@@ -45,7 +45,6 @@ void AVClientMainDlg::RenderLock() { Kite2DDialog::RenderLock(); }
 void AVClientMainDlg::RenderUnLock() { Kite2DDialog::RenderUnLock(); }
 int AVClientMainDlg::OnPaint() { return Kite2DDialog::OnPaint(); }
 int AVClientMainDlg::OnShowWindow(int) { return 1; }
-void AVClientMainDlg::RepaintAll() { GetKite2DEV()->Render_InvalidateAll(); }
 
 Kite2DWindows* AVClientMainDlg::StandIn(bool shown) { return m_children.StandIn(this, shown); }
 

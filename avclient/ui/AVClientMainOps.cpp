@@ -23,7 +23,7 @@
 void AVClientMainDlg::SetMessageDispatch(MessageDispatch* dispatch) { roomui::SetMessageDispatch(dispatch); }
 
 void AVClientMainDlg::ClearRoomState() {
-    Locked([] {
+    Kept([] {
         RoomState& s = g_RoomState;
         s.selfAccount.clear();
         s.selfNickName.clear();
@@ -37,11 +37,11 @@ void AVClientMainDlg::ClearRoomState() {
 }
 
 void AVClientMainDlg::SetLoadingText(const std::wstring& text) {
-    Locked([&] { m_loadingText->SetText(text.c_str()); });
+    Locked({m_loadingText}, [&] { m_loadingText->SetText(text.c_str()); });
 }
 
 void AVClientMainDlg::ShowRequestWaiting(int show) {
-    Locked([&] {
+    Locked({m_stand.waiting, m_stand.motoring, m_titleBar.skin, m_titleBar.anchorListUp}, [&] {
         m_stand.waiting->ShowWindow(show);
         if (!show) m_stand.motoring->ShowWindow(0);
         m_titleBar.skin->SetEnable(!show);
@@ -50,7 +50,7 @@ void AVClientMainDlg::ShowRequestWaiting(int show) {
 }
 
 void AVClientMainDlg::ShowNetDisconnect(int) {
-    Locked([&] {
+    Locked({this}, [&] {
         g_RoomState.inRoom = 0;
         AllChildShow(0);
         m_titleBar.HideAll();
@@ -60,19 +60,19 @@ void AVClientMainDlg::ShowNetDisconnect(int) {
 }
 
 void AVClientMainDlg::SetDisconnectError(int error) {
-    Locked([&] { g_RoomSettings.disconnectError = error; });
+    Kept([&] { g_RoomSettings.disconnectError = error; });
 }
 
 void AVClientMainDlg::ShowNetConnectRetry(int) {
-    Locked([&] { m_netRetry->ShowWindow(1); });
+    Locked({m_netRetry}, [&] { m_netRetry->ShowWindow(1); });
 }
 
 void AVClientMainDlg::ShowRegisterGuestHelp(int show) {
-    Locked([&] { m_guestHelp->ShowWindow(show); });
+    Locked({m_guestHelp}, [&] { m_guestHelp->ShowWindow(show); });
 }
 
 void AVClientMainDlg::ShowRoom(int ownTable, int secondFlag, int gameFlag, int gameType) {
-    Locked([&] {
+    Locked({this}, [&] {
         RoomState& s = g_RoomState;
         s.gameRunning = gameFlag;
         s.gameKind = gameType;
@@ -128,57 +128,59 @@ void AVClientMainDlg::ShowRoom(int ownTable, int secondFlag, int gameFlag, int g
 
 void AVClientMainDlg::SetVIPRoomStatus(const std::string& anchorAccount, int ticketGoodsId, int ticketsHeld,
                                        int ticketsNeeded) {
-    Locked([&] { m_anchorList->ShowEnterVIPTable(anchorAccount, ticketGoodsId, ticketsHeld, ticketsNeeded); });
+    Locked({m_anchorList}, [&] {
+        m_anchorList->ShowEnterVIPTable(anchorAccount, ticketGoodsId, ticketsHeld, ticketsNeeded);
+    });
 }
 
 void AVClientMainDlg::ShowLiveStartDlg(int show) {
-    Locked([&] { m_video->ShowLiveStart(show); });
+    Locked({m_video}, [&] { m_video->ShowLiveStart(show); });
 }
 
 void AVClientMainDlg::ShowLiveStopButton(int show) {
-    Locked([&] { m_video->ShowFinishButton(show); });
+    Locked({m_video}, [&] { m_video->ShowFinishButton(show); });
 }
 
 void AVClientMainDlg::ClearVideo() {
-    Locked([&] {
+    Locked({m_video}, [&] {
         g_RoomState.flyScreenQueue.clear();
         m_video->ClearDisplay();
     });
 }
 
 void AVClientMainDlg::ShowVideoLoading() {
-    Locked([&] { m_video->ShowLoading(); });
+    Locked({m_video}, [&] { m_video->ShowLoading(); });
 }
 
 void AVClientMainDlg::UpdateVideoFrame(const char* rgb24, int width, int height, int status) {
-    LockedNoRepaint([&] {
+    Kept([&] {
         m_video->UpdateFrame(reinterpret_cast<const unsigned char*>(rgb24), width, height, static_cast<unsigned>(status));
     });
 }
 
 void AVClientMainDlg::SetSelfAccount(const std::string& account, int guest) {
-    Locked([&] {
+    Kept([&] {
         g_RoomState.selfAccount = account;
         g_RoomState.selfIsGuest = guest;
     });
 }
 
 void AVClientMainDlg::SetSelfNickName(const std::wstring& nickname) {
-    Locked([&] {
+    Locked({m_titleBar.nickName}, [&] {
         g_RoomState.selfNickName = nickname;
         m_titleBar.nickName->SetText(nickname.c_str());
     });
 }
 
 void AVClientMainDlg::SetSelfAvatar(const std::wstring& file) {
-    Locked([&] {
+    Locked({m_titleBar.avatar}, [&] {
         m_titleBar.avatar->SetBgPic(file.c_str());
         g_RoomState.selfAvatarFile = file;
     });
 }
 
 void AVClientMainDlg::SetSelfLevel(int level, int64_t levelValue, int64_t nextLevelNeed) {
-    Locked([&] {
+    Kept([&] {
         g_RoomState.selfLevel = level;
         g_RoomState.selfLevelValue = levelValue;
         g_RoomState.selfNextLevelNeed = nextLevelNeed;
@@ -186,36 +188,36 @@ void AVClientMainDlg::SetSelfLevel(int level, int64_t levelValue, int64_t nextLe
 }
 
 void AVClientMainDlg::SetSelfCoins(int64_t coins) {
-    Locked([&] {
+    Locked({m_titleBar.coinText}, [&] {
         g_RoomState.selfCoins = coins;
         m_titleBar.coinText->SetText(g_RoomState.selfIsGuest ? L"0" : FormatMoney(coins));
     });
 }
 
 void AVClientMainDlg::StartCoinAnimation(int) {
-    Locked([] { g_RoomState.coinAnimationMs = 1000; });
+    Kept([] { g_RoomState.coinAnimationMs = 1000; });
 }
 
 void AVClientMainDlg::SetSelfHasFamily(int has) {
-    Locked([&] { g_RoomState.selfHasFamily = has; });
+    Kept([&] { g_RoomState.selfHasFamily = has; });
 }
 
 void AVClientMainDlg::SetSelfFamily(int, const std::wstring&, int medalId, int, int familyState) {
-    Locked([&] {
+    Kept([&] {
         g_RoomState.selfFamilyMedalId = medalId;
         g_RoomState.selfFamilyStat = familyState;
     });
 }
 
 void AVClientMainDlg::SetSelfFamilyRank(int titleId, int, int64_t contribution) {
-    Locked([&] {
+    Kept([&] {
         g_RoomState.selfFamilyTitleId = titleId;
         g_RoomState.selfFamilyContributions = contribution;
     });
 }
 
 void AVClientMainDlg::SetCurrentTable(const std::string& anchorAccount) {
-    Locked([&] {
+    Locked({m_video}, [&] {
         RoomState& s = g_RoomState;
         s.currentTable = anchorAccount;
         auto it = s.anchors.find(anchorAccount);
@@ -229,7 +231,7 @@ void AVClientMainDlg::SetCurrentTable(const std::string& anchorAccount) {
 }
 
 void AVClientMainDlg::SetTargetUser(const std::string& account) {
-    Locked([&] {
+    Kept([&] {
         RoomState& s = g_RoomState;
         s.targetAccount = account;
         auto it = s.anchors.find(account);
@@ -238,7 +240,7 @@ void AVClientMainDlg::SetTargetUser(const std::string& account) {
 }
 
 void AVClientMainDlg::SetTableNotice(const std::wstring& title, const std::wstring& text) {
-    Locked([&] {
+    Kept([&] {
         g_RoomState.tableNoticePending = 1;
         g_RoomState.tableNoticeTitle = title;
         g_RoomState.tableNoticeText = text;
@@ -246,7 +248,7 @@ void AVClientMainDlg::SetTableNotice(const std::wstring& title, const std::wstri
 }
 
 void AVClientMainDlg::ShowSystemNotice(int seconds, const std::wstring& text) {
-    Locked([&] {
+    Locked({m_bulletin}, [&] {
         g_RoomState.systemNoticeSeconds = seconds;
         g_RoomState.systemNoticeText = text;
         // Shown again so the new text is measured.
@@ -256,75 +258,75 @@ void AVClientMainDlg::ShowSystemNotice(int seconds, const std::wstring& text) {
 }
 
 void AVClientMainDlg::SetPaymentUrl(const std::wstring& address) {
-    Locked([&] { g_RoomState.paymentUrl = address; });
+    Kept([&] { g_RoomState.paymentUrl = address; });
 }
 
 void AVClientMainDlg::SetExchangeUrl(const std::wstring& address) {
-    Locked([&] { g_RoomState.exchangeUrl = address; });
+    Kept([&] { g_RoomState.exchangeUrl = address; });
 }
 
 void AVClientMainDlg::SetFlyScreenAvatar(const std::wstring& key, const std::wstring& file) {
-    Locked([&] { g_RoomState.flyScreenAvatars.emplace(key, file); });
+    Kept([&] { g_RoomState.flyScreenAvatars.emplace(key, file); });
 }
 
 void AVClientMainDlg::SetSkinID(int id) {
-    Locked([&] {
+    Locked({this}, [&] {
         g_RoomSettings.SkinID = id;
         ApplySkin();
     });
 }
 
 void AVClientMainDlg::GetSkinID(int* id) {
-    LockedNoRepaint([&] { *id = g_RoomSettings.SkinID; });
+    Kept([&] { *id = g_RoomSettings.SkinID; });
 }
 
 void AVClientMainDlg::SetNewPlayerHelp(int flag) {
-    Locked([&] { g_RoomSettings.NewPlayerHelp = flag; });
+    Kept([&] { g_RoomSettings.NewPlayerHelp = flag; });
 }
 
 void AVClientMainDlg::GetNewPlayerHelp(int* flag) {
-    LockedNoRepaint([&] { *flag = g_RoomSettings.NewPlayerHelp; });
+    Kept([&] { *flag = g_RoomSettings.NewPlayerHelp; });
 }
 
 void AVClientMainDlg::SetChatTextHeight(int height) {
-    Locked([&] {
+    Locked({m_chat}, [&] {
         g_RoomSettings.ChatTextHeight = height;
         m_chat->SetChatTextHeight(height);
     });
 }
 
 void AVClientMainDlg::GetChatTextHeight(int* height) {
-    LockedNoRepaint([&] { *height = g_RoomSettings.ChatTextHeight; });
+    Kept([&] { *height = g_RoomSettings.ChatTextHeight; });
 }
 
 void AVClientMainDlg::SetChatTextColor(uint32_t color) {
-    Locked([&] { m_chat->SetChatTextColor(static_cast<int>(color)); });
+    Locked({m_chat}, [&] { m_chat->SetChatTextColor(static_cast<int>(color)); });
 }
 
 void AVClientMainDlg::GetChatTextColor(uint32_t* color) {
-    LockedNoRepaint([&] { *color = g_RoomSettings.ChatTextColor; });
+    Kept([&] { *color = g_RoomSettings.ChatTextColor; });
 }
 
 void AVClientMainDlg::SetCameraID(int id) {
-    Locked([&] { g_RoomSettings.CameraID = id; });
+    Kept([&] { g_RoomSettings.CameraID = id; });
 }
 
 void AVClientMainDlg::SetAudioInputID(int id) {
-    Locked([&] { g_RoomSettings.AudioInputID = id; });
+    Kept([&] { g_RoomSettings.AudioInputID = id; });
 }
 
 void AVClientMainDlg::AddCamera(int index, const std::wstring& name) {
-    Locked([&] { g_RoomState.cameras.emplace(index, name); });
+    Kept([&] { g_RoomState.cameras.emplace(index, name); });
 }
 
 void AVClientMainDlg::AddAudioInput(int index, const std::wstring& name) {
-    Locked([&] { g_RoomState.audioInputs.emplace(index, name); });
+    Kept([&] { g_RoomState.audioInputs.emplace(index, name); });
 }
 
 void AVClientMainDlg::SetDeveloperMode(int developer) {
-    Locked([&] { g_RoomSettings.developerMode = developer; });
+    Kept([&] { g_RoomSettings.developerMode = developer; });
 }
 
 void AVClientMainDlg::SetTableUserCount(int count) {
-    Locked([&] { g_RoomState.tableUserCount = count; });
+    Kept([&] { g_RoomState.tableUserCount = count; });
 }

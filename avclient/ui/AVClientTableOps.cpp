@@ -36,7 +36,7 @@ void AVClientMainDlg::QueueLevelUp(const std::wstring& nickname, int level, int 
 
 void AVClientMainDlg::UpdateAnchor(const std::string& account, const std::wstring& nickname, int wealthLevel,
                                    int64_t nextLevelValue, int64_t nextLevelNeed) {
-    Locked([&] {
+    Kept([&] {
         auto [it, inserted] = g_RoomState.anchors.try_emplace(account);
         AnchorEntry& a = it->second;
         if (!inserted) {
@@ -55,19 +55,19 @@ void AVClientMainDlg::UpdateAnchor(const std::string& account, const std::wstrin
 }
 
 void AVClientMainDlg::RemoveAnchor(const std::string& account) {
-    Locked([&] { g_RoomState.anchors.erase(account); });
+    Kept([&] { g_RoomState.anchors.erase(account); });
 }
 
 void AVClientMainDlg::SetAnchorPicture(const std::string& account, const std::wstring& file) {
-    Locked([&] { OnAnchor(account, true, [&](AnchorEntry& a) { a.pictureFile = file; }); });
+    Kept([&] { OnAnchor(account, true, [&](AnchorEntry& a) { a.pictureFile = file; }); });
 }
 
 void AVClientMainDlg::SetAnchorUserCount(const std::string& account, int count) {
-    Locked([&] { OnAnchor(account, true, [&](AnchorEntry& a) { a.userCount = count; }); });
+    Kept([&] { OnAnchor(account, true, [&](AnchorEntry& a) { a.userCount = count; }); });
 }
 
 void AVClientMainDlg::SetAnchorTableStatus(const std::string& account, int liveState, int gameType) {
-    Locked([&] {
+    Kept([&] {
         OnAnchor(account, true, [&](AnchorEntry& a) {
             a.tableStatus = liveState;
             a.tableGameKind = gameType;
@@ -76,16 +76,16 @@ void AVClientMainDlg::SetAnchorTableStatus(const std::string& account, int liveS
 }
 
 void AVClientMainDlg::SetAnchorCurrent(const std::string& account, int current) {
-    Locked([&] { OnAnchor(account, true, [&](AnchorEntry& a) { a.current = current; }); });
+    Kept([&] { OnAnchor(account, true, [&](AnchorEntry& a) { a.current = current; }); });
 }
 
 void AVClientMainDlg::SetAnchorKind(const std::string& account, int anchorType) {
-    Locked([&] { OnAnchor(account, true, [&](AnchorEntry& a) { a.anchorType = anchorType; }); });
+    Kept([&] { OnAnchor(account, true, [&](AnchorEntry& a) { a.anchorType = anchorType; }); });
 }
 
 void AVClientMainDlg::SetAnchorLevel(const std::string& account, int level, int64_t nextLevelValue,
                                      int64_t nextLevelNeed) {
-    Locked([&] {
+    Locked({m_video}, [&] {
         OnAnchor(account, true, [&](AnchorEntry& a) {
             if (a.wealthLevel != level) QueueLevelUp(a.nickName, level, 4);
             a.wealthLevel = level;
@@ -97,16 +97,16 @@ void AVClientMainDlg::SetAnchorLevel(const std::string& account, int level, int6
 }
 
 void AVClientMainDlg::SetAnchorInfoText(const std::string& account, const std::wstring& pageAddress) {
-    Locked([&] { OnAnchor(account, false, [&](AnchorEntry& a) { a.infoText = pageAddress; }); });
+    Kept([&] { OnAnchor(account, false, [&](AnchorEntry& a) { a.infoText = pageAddress; }); });
 }
 
 void AVClientMainDlg::SetAnchorHasFamily(const std::string& account, int has) {
-    Locked([&] { OnAnchor(account, false, [&](AnchorEntry& a) { a.hasFamily = has; }); });
+    Kept([&] { OnAnchor(account, false, [&](AnchorEntry& a) { a.hasFamily = has; }); });
 }
 
 void AVClientMainDlg::SetAnchorFamily(const std::string& account, int, const std::wstring&, int medalId, int,
                                       int familyState) {
-    Locked([&] {
+    Kept([&] {
         OnAnchor(account, false, [&](AnchorEntry& a) {
             a.familyMedalId = medalId;
             a.familyStat = familyState;
@@ -115,11 +115,11 @@ void AVClientMainDlg::SetAnchorFamily(const std::string& account, int, const std
 }
 
 void AVClientMainDlg::SetAnchorFamilyTitle(const std::string& account, int titleId, int, int64_t) {
-    Locked([&] { OnAnchor(account, false, [&](AnchorEntry& a) { a.familyTitleId = titleId; }); });
+    Kept([&] { OnAnchor(account, false, [&](AnchorEntry& a) { a.familyTitleId = titleId; }); });
 }
 
 void AVClientMainDlg::SetAnchorRQInfo(const std::string& account, int weekPopularity, int weekPlace, int lastWeekPlace) {
-    Locked([&] {
+    Kept([&] {
         OnAnchor(account, true, [&](AnchorEntry& a) {
             a.rqValues[0] = weekPopularity;
             a.rqValues[1] = weekPlace;
@@ -130,7 +130,7 @@ void AVClientMainDlg::SetAnchorRQInfo(const std::string& account, int weekPopula
 
 void AVClientMainDlg::SetAnchorDiamondInfo(const std::string& account, int weekDiamonds, int weekPlace,
                                            int lastWeekPlace) {
-    Locked([&] {
+    Kept([&] {
         OnAnchor(account, true, [&](AnchorEntry& a) {
             a.diamondValues[0] = weekDiamonds;
             a.diamondValues[1] = weekPlace;
@@ -140,72 +140,72 @@ void AVClientMainDlg::SetAnchorDiamondInfo(const std::string& account, int weekD
 }
 
 void AVClientMainDlg::ClearFavoriteAnchors() {
-    Locked([] { g_RoomState.favoriteAnchors.clear(); });
+    Kept([] { g_RoomState.favoriteAnchors.clear(); });
 }
 
 void AVClientMainDlg::SetFavoriteAnchors(const std::string& account, int flag) {
-    Locked([&] {
+    Kept([&] {
         if (g_RoomState.anchors.count(account)) g_RoomState.favoriteAnchors.emplace(account, flag);
     });
 }
 
 void AVClientMainDlg::SetFlyScreenPrice(int unitPrice, int levelLimit) {
-    Locked([&] {
+    Kept([&] {
         g_RoomState.flyScreenPrice = unitPrice;
         g_RoomState.flyScreenLevelLimit = levelLimit;
     });
 }
 
 void AVClientMainDlg::SetFlyScreenFreeTimes(int count) {
-    Locked([&] { g_RoomState.flyScreenFreeTimes = count; });
+    Kept([&] { g_RoomState.flyScreenFreeTimes = count; });
 }
 
 void AVClientMainDlg::AddFlyScreen(const std::wstring& senderNickname, const std::string& richText) {
-    Locked([&] { g_RoomState.flyScreenQueue.push_back(FlyScreenEntry{senderNickname, richText}); });
+    Kept([&] { g_RoomState.flyScreenQueue.push_back(FlyScreenEntry{senderNickname, richText}); });
 }
 
 void AVClientMainDlg::SetFollowerPrice(int unitPrice, int levelLimit) {
-    Locked([&] {
+    Kept([&] {
         g_RoomState.followerPrice = unitPrice;
         g_RoomState.followerLevelLimit = levelLimit;
     });
 }
 
 void AVClientMainDlg::SetFollowerFreeTimes(int count) {
-    Locked([&] { g_RoomState.followerFreeTimes = count; });
+    Kept([&] { g_RoomState.followerFreeTimes = count; });
 }
 
 void AVClientMainDlg::AddFollowerChat(const std::string& display) {
-    Locked([&] { m_chat->AddErrandMsg(display); });
+    Locked({m_chat}, [&] { m_chat->AddErrandMsg(display); });
 }
 
 void AVClientMainDlg::ClearPayTables() {
-    Locked([&] {
+    Locked({&m_gifts->SeatTable(), m_seatsBig}, [&] {
         m_gifts->SeatTable().ResetSeats();
         m_seatsBig->ResetSeats();
     });
 }
 
 void AVClientMainDlg::SetSelfSeated(int seated) {
-    Locked([&] {
+    Kept([&] {
         g_RoomState.selfSeated = seated;
         if (!seated) g_RoomState.selfSeatIndex = -1;
     });
 }
 
 void AVClientMainDlg::GetSelfSeated(int* seated) {
-    LockedNoRepaint([&] { *seated = g_RoomState.selfSeated; });
+    Kept([&] { *seated = g_RoomState.selfSeated; });
 }
 
 void AVClientMainDlg::LightenPaySeat(int seat) {
-    Locked([&] {
+    Locked({&m_gifts->SeatTable(), m_seatsBig}, [&] {
         m_gifts->SeatTable().SetSeatOpen(seat);
         m_seatsBig->SetSeatOpen(seat);
     });
 }
 
 void AVClientMainDlg::SetPaySeat(int seat, int state, int remainingTime, int price, const std::wstring& nickname) {
-    Locked([&] {
+    Locked({&m_gifts->SeatTable(), m_seatsBig}, [&] {
         if (seat < 0 || seat > 4) return;
         // The chat colours the own lines by this seat: only a seat the own user took counts.
         if (state == 1 && nickname == g_RoomState.selfNickName) g_RoomState.selfSeatIndex = seat;
@@ -215,7 +215,7 @@ void AVClientMainDlg::SetPaySeat(int seat, int state, int remainingTime, int pri
 }
 
 void AVClientMainDlg::SetPaySeatAvatar(int seat, const std::wstring& file) {
-    Locked([&] {
+    Locked({&m_gifts->SeatTable(), m_seatsBig}, [&] {
         if (seat < 0 || seat > 4) return;
         m_gifts->SeatTable().SetSeatAvatar(seat, file);
         m_seatsBig->SetSeatAvatar(seat, file);
@@ -223,39 +223,39 @@ void AVClientMainDlg::SetPaySeatAvatar(int seat, const std::wstring& file) {
 }
 
 void AVClientMainDlg::SetPKStarted(int anchorControl) {
-    Locked([&] { m_video->ShowPKStart(anchorControl); });
+    Locked({m_video}, [&] { m_video->ShowPKStart(anchorControl); });
 }
 
 void AVClientMainDlg::SetPKPaused(int anchorControl) {
-    Locked([&] { m_video->ShowPKPause(anchorControl); });
+    Locked({m_video}, [&] { m_video->ShowPKPause(anchorControl); });
 }
 
 void AVClientMainDlg::SetPKActor(int row, const std::wstring& nickname, const std::wstring& score) {
-    Locked([&] { m_video->SetPKActor(row, nickname, score); });
+    Locked({m_video}, [&] { m_video->SetPKActor(row, nickname, score); });
 }
 
 void AVClientMainDlg::SetPKEndCountdown(int anchorControl, int seconds) {
-    Locked([&] { m_video->ShowPKStopCountdown(anchorControl, seconds); });
+    Locked({m_video}, [&] { m_video->ShowPKStopCountdown(anchorControl, seconds); });
 }
 
 void AVClientMainDlg::SetPKEnded(int anchorControl, int gameFlag) {
-    Locked([&] { m_video->ShowPKOver(anchorControl, gameFlag); });
+    Locked({m_video}, [&] { m_video->ShowPKOver(anchorControl, gameFlag); });
 }
 
 void AVClientMainDlg::ClearCurrentRanking() {
-    Locked([] { g_RoomState.currentRanking.clear(); });
+    Kept([] { g_RoomState.currentRanking.clear(); });
 }
 
 void AVClientMainDlg::AddCurrentRanking(const std::string& account, const std::wstring& nickname, unsigned level,
                                         uint64_t contribution) {
-    Locked([&] {
+    Kept([&] {
         g_RoomState.currentRanking.push_back(
             RankingRow{account, nickname, static_cast<int32_t>(level), static_cast<int64_t>(contribution)});
     });
 }
 
 void AVClientMainDlg::RefreshTopPlayerList() {
-    Locked([&] {
+    Locked({m_ranking}, [&] {
         m_ranking->ClearContributors();
         std::vector<RankingRow>& rows = g_RoomState.currentRanking;
         giftui::SortByContribution(rows);
@@ -266,23 +266,23 @@ void AVClientMainDlg::RefreshTopPlayerList() {
 }
 
 void AVClientMainDlg::ClearGlobalRanking() {
-    Locked([] { g_RoomState.globalRanking.clear(); });
+    Kept([] { g_RoomState.globalRanking.clear(); });
 }
 
 void AVClientMainDlg::AddGlobalRanking(const std::string& account, const std::wstring& nickname, int, unsigned level,
                                        uint64_t contribution) {
-    Locked([&] {
+    Kept([&] {
         g_RoomState.globalRanking.push_back(
             RankingRow{account, nickname, static_cast<int32_t>(level), static_cast<int64_t>(contribution)});
     });
 }
 
 void AVClientMainDlg::EndRankingUpdate() {
-    Locked([] {});
+    Kept([] {});
 }
 
 void AVClientMainDlg::AddPlayer(const std::string& account, const std::wstring& nickname, int level) {
-    Locked([&] {
+    Locked({m_players}, [&] {
         m_players->AddPlayer(account, nickname, level);
         if (!g_RoomState.players.count(account))
             g_RoomState.players.emplace(account, std::make_unique<PlayerEntry>(PlayerEntry{account, nickname, level}));
@@ -290,14 +290,14 @@ void AVClientMainDlg::AddPlayer(const std::string& account, const std::wstring& 
 }
 
 void AVClientMainDlg::RemovePlayer(const std::string& account) {
-    Locked([&] {
+    Locked({m_players}, [&] {
         m_players->DelPlayer(account);
         g_RoomState.players.erase(account);
     });
 }
 
 void AVClientMainDlg::UpdatePlayer(const std::string& account, const std::wstring& nickname, int level) {
-    Locked([&] {
+    Locked({m_players}, [&] {
         m_players->SetPlayerLevel(account, level);
         QueueLevelUp(nickname, level, 3);
         auto it = g_RoomState.players.find(account);
@@ -306,28 +306,28 @@ void AVClientMainDlg::UpdatePlayer(const std::string& account, const std::wstrin
 }
 
 void AVClientMainDlg::SetPlayerNewbie(const std::string& account, int mark) {
-    Locked([&] { m_players->SetPlayerNewbie(account, mark); });
+    Locked({m_players}, [&] { m_players->SetPlayerNewbie(account, mark); });
 }
 
 void AVClientMainDlg::SetPlayerNewRich(const std::string& account, int mark) {
-    Locked([&] { m_players->SetPlayerNewRich(account, mark); });
+    Locked({m_players}, [&] { m_players->SetPlayerNewRich(account, mark); });
 }
 
 void AVClientMainDlg::SetPlayerHasFamily(const std::string& account, int has) {
-    Locked([&] { m_players->SetPlayerHasFamily(account, has); });
+    Locked({m_players}, [&] { m_players->SetPlayerHasFamily(account, has); });
 }
 
 void AVClientMainDlg::SetPlayerFamily(const std::string& account, int, const std::wstring&, int medalId, int,
                                       int familyState) {
-    Locked([&] { m_players->SetPlayerFamily(account, medalId, familyState); });
+    Locked({m_players}, [&] { m_players->SetPlayerFamily(account, medalId, familyState); });
 }
 
 void AVClientMainDlg::SetPlayerFamilyRank(const std::string& account, int titleId, int, int64_t) {
-    Locked([&] { m_players->SetPlayerFamilyTitle(account, titleId); });
+    Locked({m_players}, [&] { m_players->SetPlayerFamilyTitle(account, titleId); });
 }
 
 void AVClientMainDlg::ClearPlayers() {
-    Locked([&] {
+    Locked({m_players}, [&] {
         m_players->ClearPlayers();
         g_RoomState.players.clear();
     });

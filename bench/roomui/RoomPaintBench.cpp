@@ -2,7 +2,10 @@
 // from the media library each time) against a plain cairo loop that draws the irreducible part of
 // the same frame: the skin background and the frame converted and stretched over the video
 // rectangle. RoomPaint repaints what a new frame changes (the video display and what lies over
-// it), RoomRepaintAll the whole window. The lines of the report give the cost of each paint.
+// it), RoomRepaintAll the whole window. RoomQuietPaint, RoomPaintAfterStateOnly and
+// RoomPaintAfterChatRow give the paint that follows nothing, a root operation that only keeps
+// state and one that adds a chat row (only the chat panel repainted). The lines of the report give
+// the cost of each paint.
 
 #include "RoomUiRig.h"
 
@@ -39,6 +42,30 @@ void PaintFrames(benchmark::State& state, bool whole) {
 }
 
 void RoomPaint(benchmark::State& state) { PaintFrames(state, false); }
+
+// A root operation (or none) and the paint after it, in a room without video.
+template <class Operation>
+void PaintAfter(benchmark::State& state, Operation operation) {
+    RoomUiRig rig;
+    rig.root->SetSelfNickName(L"观众甲");
+    rig.root->SetSelfCoins(1234567);
+    rig.root->ShowRoom(0, 0, 0, 0);
+    rig.PaintAndSample(0, 0);
+    for (auto _ : state) {
+        operation(*rig.root);
+        benchmark::DoNotOptimize(rig.PaintAndSample(500, 300));
+    }
+}
+
+void RoomQuietPaint(benchmark::State& state) {
+    PaintAfter(state, [](AVClientMainDlg&) {});
+}
+void RoomPaintAfterStateOnly(benchmark::State& state) {
+    PaintAfter(state, [](AVClientMainDlg& root) { root.SetChatLimit(5); });
+}
+void RoomPaintAfterChatRow(benchmark::State& state) {
+    PaintAfter(state, [](AVClientMainDlg& root) { root.AddChatNotice(L""); });
+}
 void RoomRepaintAll(benchmark::State& state) { PaintFrames(state, true); }
 
 void RawCairoPaint(benchmark::State& state) {
@@ -80,6 +107,9 @@ void RawCairoPaint(benchmark::State& state) {
 BENCHMARK(RoomPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(RoomRepaintAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawCairoPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(RoomQuietPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RoomPaintAfterStateOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RoomPaintAfterChatRow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

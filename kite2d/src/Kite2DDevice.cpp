@@ -117,6 +117,8 @@ void Kite2DDevice::Render_InvalidateAll() { m_dirty->AddAll(); }
 
 bool Kite2DDevice::Render_IsInvalid() const { return !m_dirty->Empty(); }
 
+Kite2DRect Kite2DDevice::Render_InvalidExtents() const { return m_dirty->Extents(); }
+
 void Kite2DDevice::ClipToFrame() const {
     cairo_reset_clip(m_cr);
     if (!m_frame) return;

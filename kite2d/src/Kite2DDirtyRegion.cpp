@@ -38,6 +38,13 @@ bool Kite2DDirtyRegion::Empty() const {
     return cairo_region_is_empty(m_region);
 }
 
+Kite2DRect Kite2DDirtyRegion::Extents() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    cairo_rectangle_int_t e;
+    cairo_region_get_extents(m_region, &e);
+    return Kite2DRect(e.x, e.y, e.x + e.width, e.y + e.height);
+}
+
 cairo_region_t* Kite2DDirtyRegion::Take() {
     std::lock_guard<std::mutex> guard(m_lock);
     if (cairo_region_is_empty(m_region)) return nullptr;

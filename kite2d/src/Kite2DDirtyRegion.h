@@ -23,6 +23,8 @@ public:
     void Add(const Kite2DRect& rect);
     void AddAll();
     bool Empty() const;
+    // The smallest rectangle holding the region; empty when the region is.
+    Kite2DRect Extents() const;
     // Hands the region over (the caller destroys it) and starts an empty one; null when empty.
     cairo_region_t* Take();
 

@@ -88,10 +88,17 @@ int Kite2DWindows::Create(Kite2DWindows* parent, Kite2DDevice* device) {
 
 Kite2DRect Kite2DWindows::PaintBounds() { return m_rect; }
 
+Kite2DRect Kite2DWindows::VisibleBounds() {
+    Kite2DRect bounds = PaintBounds();
+    for (Kite2DWindows* w = m_parent; w; w = w->m_parent)
+        if (w->m_clipChildren) bounds = bounds.Intersect(w->m_rect);
+    return bounds;
+}
+
 void Kite2DWindows::Invalidate() {
     if (!m_dirty) return;
     m_dirty->Add(m_painted);
-    if (IsVisible()) m_dirty->Add(PaintBounds());
+    if (IsVisible()) m_dirty->Add(VisibleBounds());
 }
 
 void Kite2DWindows::InvalidateTree() {
@@ -305,7 +312,7 @@ Kite2DWindows* Kite2DWindows::HitTest(Kite2DPoint p) {
 
 void Kite2DWindows::PaintTree() {
     if (!m_shown) return;
-    m_painted = PaintBounds();
+    m_painted = VisibleBounds();
     Kite2DRect clip;
     m_device->Render_GetClipping(&clip);
     OnPaint();

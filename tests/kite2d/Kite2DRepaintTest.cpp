@@ -205,6 +205,29 @@ TEST_F(RepaintTest, UnclippedRichTextIsRepaintedWhereItReachesBeyondItsWindow) {
     EXPECT_TRUE(SpyUntouched());
 }
 
+// A list that shows its rows only inside itself.
+class ClippingPanel : public Kite2DWindows {
+public:
+    ClippingPanel() { SetClipChildren(true); }
+};
+
+TEST_F(RepaintTest, ARowReachingOutOfAClippingListIsRepaintedOnlyInsideTheList) {
+    ClippingPanel list;
+    list.Create(&root);
+    list.MoveWindow(100, 100, 100, 50);
+    Spy row;
+    row.Create(&list);
+    row.MoveWindow(150, 120, 80, 60);  // over the spy, but outside the list
+    root.Delivery_Paint();
+    ASSERT_EQ(kRed, PixelAt(device, 160, 130));
+    ASSERT_TRUE(SpyUntouched());
+    row.Recolour(kGreen);
+    EXPECT_EQ(Kite2DRect(150, 120, 200, 150), device.Render_InvalidExtents());
+    root.Delivery_Paint();
+    EXPECT_EQ(kGreen, PixelAt(device, 160, 130));
+    EXPECT_TRUE(SpyUntouched());
+}
+
 TEST_F(RepaintTest, ClicksAndKeysRepaintEverything) {
     root.Delivery_LButtonDown(Kite2DPoint{5, 5});
     root.Delivery_LButtonUp(Kite2DPoint{5, 5});

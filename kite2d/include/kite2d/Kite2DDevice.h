@@ -65,6 +65,8 @@ public:
     void Render_Invalidate(const Kite2DRect& rect);
     void Render_InvalidateAll();
     bool Render_IsInvalid() const;
+    // The smallest rectangle holding every place marked since the last frame; empty when none is.
+    Kite2DRect Render_InvalidExtents() const;
     cairo_surface_t* System_GetBackBuffer() const {
         ClearIfPending();
         return m_backBuffer;

@@ -27,7 +27,8 @@
 // windows that draw them (SetPaintsInputState), the controls' setters and every input delivery
 // except mouse moves invalidate by themselves. Timers and mouse moves do not: a window whose look
 // follows state of its own calls Invalidate when that state changes, so a timer tick that changes
-// nothing paints nothing.
+// nothing paints nothing. Inside a window that clips its children, a window is repainted only
+// where it shows.
 #pragma once
 
 #include "kite2d/Kite2DTypes.h"
@@ -199,6 +200,8 @@ private:
     template <class F>
     int Bubble(Kite2DWindows* from, F call);
     void ChangeActive(Kite2DWindows* window);
+    // Where the window draws, inside the windows around it that clip their children.
+    Kite2DRect VisibleBounds();
     // Invalidates where the subtree was painted and forgets it (hidden, unlinked, destroyed).
     void ForgetPainted();
     // A hover, press or activation change of the window.
