@@ -157,6 +157,16 @@ bool RoomGuiRig::Click(int x, int y) {
                          "mousemove", "--window", "%1", std::to_string(x), std::to_string(y), "click", "1"}) == 0;
 }
 
+bool RoomGuiRig::Type(const std::string& utf8) {
+    return RunOnDisplay({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Narrow(caption_) + "$",
+                         "windowfocus", "--sync", "%1", "type", "--delay", "40", utf8}) == 0;
+}
+
+bool RoomGuiRig::Key(const std::string& name) {
+    return RunOnDisplay({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Narrow(caption_) + "$",
+                         "windowfocus", "--sync", "%1", "key", name}) == 0;
+}
+
 // Ends the client as the hall does; one that does not go in time is killed.
 void RoomGuiRig::EndClient() {
     if (!client_.alive()) {
