@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -209,6 +210,109 @@ TEST_F(ChatGui, FlyScreenMessageCrossesTheLiveVideo) {
     // The message's avatar flies over the playing display.
     EXPECT_TRUE(rig.AwaitScreen("chat-fly", [&](const Screenshot& screen) {
         return PictureCount(screen, L"Pic\\avatar_default.png", kVideoL, kDisplayT, kVideoR, kVideoB) > 300;
+    }));
+}
+
+// The anchor list fills the room below the title bar: {1, 40, 1023, 737}; its search edit at
+// (L + 32, T + 10), 180 x 30, its total line right-aligned in (R - 360, T + 10) to (R - 60, T + 36).
+constexpr int kAnchorListButtonX = 365 + 65, kAnchorListButtonY = 20;
+constexpr int kGridL = 1, kGridT = 40 + 50, kGridR = 1021, kGridB = 735;
+constexpr int kSearchX = 1 + 32 + 90, kSearchY = 40 + 10 + 15;
+
+TEST_F(ChatGui, AnchorListShowsVipLiveAndGameCellsAndFiltersByTheTypedSearch) {
+    rig.ServeRoom([](CannedRoom& room) {
+        room.anchors = {{"anchor001", "主播一", "T1", 1, true},
+                        {"anchor002", "主播二", "T2", 1, true},
+                        {"vip001", "贵宾", "T3", 3, true},
+                        {"recept01", "招待", "T9", 2, false}};
+    });
+    ASSERT_TRUE(Enter());
+    // The room's first table report places a viewer: only the visited table is in it.
+    for (const auto& tables : std::vector<std::vector<std::tuple<const char*, int, int>>>{
+             {{"T1", 0, 0}}, {{"T1", 0, 0}, {"T2", 5, 1}, {"T3", 10, (3 << 16) | 1}}}) {
+        KQAVRProtocol::KQAVRoomStatusNtf status;
+        status.set_total(static_cast<int32_t>(tables.size()));
+        for (const auto& [seq, viewers, state] : tables) {
+            auto* table = status.add_ccu();
+            table->set_tableseq(seq);
+            table->set_usercount(viewers);
+            table->set_status(state);
+            table->set_anchor_level(1);
+        }
+        Push(id::KQAVRoomStatusNtf, status);
+    }
+    ASSERT_TRUE(rig.AwaitScreen("chat-anchor-list-closed", [&](const Screenshot& screen) {
+        return PictureCount(screen, L"Btn\\header_anchor_normal.png", 365, 0, 495, 40) > 1000;
+    }));
+    ASSERT_TRUE(rig.Click(kAnchorListButtonX, kAnchorListButtonY));
+    const auto count = [&](const Screenshot& screen, const wchar_t* picture) {
+        return PictureCount(screen, picture, kGridL, kGridT, kGridR, kGridB);
+    };
+    // The VIP mark, the live, the in-game and the waiting pictures, and the total line's text.
+    ASSERT_TRUE(rig.AwaitScreen("chat-anchor-list", [&](const Screenshot& screen) {
+        return count(screen, L"Pic\\anchor_vip.png") > 500 && count(screen, L"Pic\\curr_anchor_strat.png") > 1500 &&
+               count(screen, L"Pic\\gamestatus_3.png") > 1500 &&
+               count(screen, L"Pic\\curr_anchor_waitting.png") > 1500 &&
+               screen.CountNear(0xFFFFFF, 60, 1023 - 360, 50, 1023 - 60, 76) +
+                       screen.CountNear(0xFFE294, 60, 1023 - 360, 50, 1023 - 60, 76) >
+                   30;
+    }));
+    ASSERT_TRUE(rig.Click(kSearchX, kSearchY));
+    ASSERT_TRUE(rig.Type("主播二"));
+    // Only the live anchor002 is left.
+    EXPECT_TRUE(rig.AwaitScreen("chat-anchor-list-search", [&](const Screenshot& screen) {
+        return count(screen, L"Pic\\curr_anchor_strat.png") > 1500 && count(screen, L"Pic\\anchor_vip.png") == 0 &&
+               count(screen, L"Pic\\gamestatus_3.png") == 0 && count(screen, L"Pic\\curr_anchor_waitting.png") == 0;
+    }));
+}
+
+// The video panel's toolbar from its right end: the game box, sharing, favourites, 40 wide.
+constexpr int kFavouritesButtonX = kVideoR - 120 + 20, kToolbarY = kVideoT + 16;
+
+TEST_F(ChatGui, FavouritesPopUpAndTheAnchorCard) {
+    ASSERT_TRUE(Enter());
+    ASSERT_TRUE(rig.DismissAnchorListHelp());
+    ASSERT_TRUE(rig.AwaitScreen("chat-favourites-toolbar", [&](const Screenshot& screen) {
+        return PictureCount(screen, L"Btn\\avapp_button.png", kVideoR - 40, kVideoT, kVideoR, kVideoT + 32) > 300;
+    }));
+    ASSERT_TRUE(rig.Click(kFavouritesButtonX, kToolbarY));
+    // At (R - 330, T + 32), 330 x 200: its head and anchor002's row with its enter button.
+    const int favL = kVideoR - 330, favT = kDisplayT;
+    ASSERT_TRUE(rig.AwaitScreen("chat-favourites", [&](const Screenshot& screen) {
+        return PictureCount(screen, L"Pic\\collect_top_bg.png", favL, favT, favL + 330, favT + 200) > 1000 &&
+               PictureCount(screen, L"Btn\\enter_room_btn.png", favL, favT, favL + 330, favT + 200) > 200;
+    }));
+    // The anchor's avatar at the panel's corner opens the card at (L, T + 32), 340 x 251.
+    ASSERT_TRUE(rig.Click(kVideoL + 20, kToolbarY));
+    EXPECT_TRUE(rig.AwaitScreen("chat-anchor-card", [&](const Screenshot& screen) {
+        return PictureCount(screen, L"Pic\\shownumb_bg.png", kVideoL, kDisplayT, kVideoL + 340, kDisplayT + 251) > 300 &&
+               PictureCount(screen, L"Btn\\anchorfile_btn.png", kVideoL, kDisplayT, kVideoL + 340, kDisplayT + 251) > 100;
+    }));
+}
+
+TEST_F(ChatGui, PkStripRunsWithThreeAnchors) {
+    ASSERT_TRUE(Enter());
+    ASSERT_TRUE(rig.DismissAnchorListHelp());
+    KQAVRProtocol::KQAVRoomPKStatusNtf pk;
+    pk.set_status(1);
+    pk.set_left_seconds(0);
+    // The canned room's one gift, the rose, counts the contest.
+    for (auto [user, nick, score] : {std::tuple{"anchor001", "主播一", 12u}, {"anchor002", "主播二", 3u}, {"vip001", "贵宾", 7u}}) {
+        auto* stat = pk.add_users();
+        stat->set_username(user);
+        stat->set_nickname(nick);
+        stat->set_goodsid(3001);
+        stat->set_goodsval(score);
+    }
+    Push(id::KQAVRoomPKStatusNtf, pk);
+    // The strip over the display's top, {L, T + 32, R, T + 72}: the running mark at its right end,
+    // and a row of name and score, 150 wide, from L + 10 for each anchor.
+    EXPECT_TRUE(rig.AwaitScreen("chat-pk-strip", [&](const Screenshot& screen) {
+        for (int row = 0; row < 3; ++row) {
+            const int x = kVideoL + 10 + 150 * row;
+            if (screen.CountNear(0x84564D, 40, x, kDisplayT, x + 150, kDisplayT + 40) < 30) return false;
+        }
+        return PictureCount(screen, L"Pic\\pkanchor_running.png", kVideoR - 88, kDisplayT, kVideoR, kDisplayT + 40) > 1000;
     }));
 }
 

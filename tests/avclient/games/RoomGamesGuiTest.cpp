@@ -427,7 +427,6 @@ TEST_F(RoomGamesGui, FingerGuessPlayerOneSeesTheAvatarsPlaysRockAndTheFinalBoard
 
 // The coin tool's places: {156, 70, 692, 490}; the video panel's toolbar ends at 664 (no game).
 constexpr int kAppButtonX = 664 - 20, kAppButtonY = 50 + 16;
-constexpr int kAnchorListButtonX = 365 + 65, kAnchorListButtonY = 20;
 constexpr int kCoinToolEntryX = 664 - 260 + 60 + 20, kCoinToolEntryY = 50 + 32 + 80 + 30;
 constexpr int kToolLeft = 156, kToolTop = 70, kToolRight = 692, kToolBottom = 490;
 constexpr int kListLeft = kToolLeft + 20, kListTop = kToolTop + 160;
@@ -462,12 +461,7 @@ TEST_F(RoomGamesGui, CoinToolOfAReceptionistListsGivesAndFinishesAndThePayoutRai
     ASSERT_TRUE(rig.AwaitScreen("cointool-toolbar", [&](const Screenshot& screen) {
         return PictureCount(screen, L"Btn\\avapp_button.png", 624, 50, 664, 82) > 300;
     }));
-    // A new user's help of the anchor list lies over the game box: opening the list dismisses it.
-    ASSERT_TRUE(rig.Click(kAnchorListButtonX, kAnchorListButtonY));
-    ASSERT_TRUE(rig.AwaitScreen("cointool-anchor-list", [&](const Screenshot& screen) {
-        return PictureCount(screen, L"Btn\\header_anchor_up_normal.png", 365, 0, 495, 40) > 1000;
-    }));
-    ASSERT_TRUE(rig.Click(kAnchorListButtonX + 10, kAnchorListButtonY));  // moved: the new button takes the pointer
+    ASSERT_TRUE(rig.DismissAnchorListHelp());  // it lies over the game box
     ASSERT_TRUE(rig.Click(kAppButtonX, kAppButtonY));
     ASSERT_TRUE(rig.AwaitScreen("cointool-box", [&](const Screenshot& screen) {
         return PictureCount(screen, L"Btn\\fadaoju_app_btn.png", kCoinToolEntryX - 20, kCoinToolEntryY - 30,

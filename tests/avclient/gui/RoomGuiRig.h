@@ -67,6 +67,9 @@ public:
     }
     // A left click at a point of the room window.
     bool Click(int x, int y);
+    // Opens and closes the anchor list from the title bar, which dismisses a new user's help of
+    // the list (it lies over the video panel's toolbar) for good. False when the list never showed.
+    bool DismissAnchorListHelp();
     // Text typed into the focused window, as the keyboard and the input method deliver it.
     bool Type(const std::string& utf8);
     // A key by its X name ("Return"), pressed and released in the room window.
