@@ -53,6 +53,15 @@ Notice Relayed(const std::string& account, const std::string& nickname, const Re
     return line;
 }
 
+// Answers a client's chat request: taken (result 0) when it parses and comes from someone who
+// entered.
+template <class Request>
+bool TakeLine(kqpeer::PeerConnection& connection, const kqpeer::Frame& frame, const Visitor& from, Request* request) {
+    const bool taken = request->ParseFromString(frame.body) && !from.account.empty();
+    connection.Send(OutFrame::ReplyTo(frame.id, ResultOnly(kqid::ReplyIdOf(frame.id), taken ? 0 : 1)));
+    return taken;
+}
+
 }  // namespace
 
 OutFrame TableStates(const std::vector<CannedAnchor>& anchors) {
@@ -111,9 +120,7 @@ std::string PlatformRoom::NicknameOf(const Visitor& visitor) const {
 void PlatformRoom::RelayPublic(Connection& connection, const Frame& frame) {
     KQAVRoomPubChatReq request;
     const Visitor from = connections_.Of(connection.Index());
-    const bool taken = request.ParseFromString(frame.body) && !from.account.empty();
-    connection.Send(OutFrame::ReplyTo(frame.id, ResultOnly(kqid::ReplyIdOf(frame.id), taken ? 0 : 1)));
-    if (!taken) return;
+    if (!TakeLine(connection, frame, from, &request)) return;
     const std::string line =
         Relayed<KQAVRoomPubChatNtf>(from.account, NicknameOf(from), request).SerializeAsString();
     for (size_t other : connections_.Known()) peer_.Push(OutFrame::Make(kqid::KQAVRoomPubChatNtf, line), other);
@@ -123,9 +130,7 @@ void PlatformRoom::RelayPublic(Connection& connection, const Frame& frame) {
 void PlatformRoom::RelayPrivate(Connection& connection, const Frame& frame) {
     KQAVRoomPriChatReq request;
     const Visitor from = connections_.Of(connection.Index());
-    const bool taken = request.ParseFromString(frame.body) && !from.account.empty();
-    connection.Send(OutFrame::ReplyTo(frame.id, ResultOnly(kqid::ReplyIdOf(frame.id), taken ? 0 : 1)));
-    if (!taken) return;
+    if (!TakeLine(connection, frame, from, &request)) return;
     const std::string line =
         Relayed<KQAVRoomPriChatNtf>(from.account, NicknameOf(from), request).SerializeAsString();
     for (size_t other : connections_.Known())
