@@ -54,6 +54,15 @@ protected:
         return screen.Count(colour, left, top, right, bottom);
     }
     bool Enter() { return rig.Start() && rig.AwaitEntered(); }
+    // The room tells everyone at the table, the newcomer too, who joined it: the welcome row,
+    // after which the public list follows its newest row.
+    void Welcome() {
+        KQAVRProtocol::KQAVRoomJoinTableNtf joined;
+        joined.set_username(rig.Account());
+        joined.set_nickname("画面测试");
+        joined.set_tableseq("T1");
+        Push(id::KQAVRoomJoinTableNtf, joined);
+    }
     // The chat panel has shown: its send button in place.
     bool AwaitChat(const std::string& shot) {
         return rig.AwaitScreen(shot, [&](const Screenshot& screen) {
@@ -80,12 +89,7 @@ std::vector<Item> ItemsOf(const PtInner::ChatMsgContent& content) {
 TEST_F(ChatGui, ALineWithAnEmoticonTypedAndPickedReachesThePeerAndComesBackAsARow) {
     ASSERT_TRUE(Enter());
     ASSERT_TRUE(AwaitChat("chat-entered"));
-    // The room tells everyone at the table, the newcomer too, who joined it: the welcome row.
-    KQAVRProtocol::KQAVRoomJoinTableNtf joined;
-    joined.set_username(rig.Account());
-    joined.set_nickname("画面测试");
-    joined.set_tableseq("T1");
-    Push(id::KQAVRoomJoinTableNtf, joined);
+    Welcome();
     ASSERT_TRUE(rig.Click(kInputX, kInputY));
     ASSERT_TRUE(rig.Type("hello "));
     ASSERT_TRUE(rig.Click(kSmallFaceButtonX, kToolRowY));
@@ -123,6 +127,84 @@ TEST_F(ChatGui, ALineWithAnEmoticonTypedAndPickedReachesThePeerAndComesBackAsARo
         // The welcome line in its yellow, and the line's emoticon drawn inside the list.
         return screen.CountNear(0xFFE294, 30, kListL, kListT, kListR, kListB) > 30 &&
                PictureCount(screen, L"FaceSmall\\9.png", kListL, kListT, kListR, kListB) > 150;
+    }));
+}
+
+TEST_F(ChatGui, PublicTabShowsNoticeGiftAndFollowerRowsAndCountsUnreadLinesWhilePaused) {
+    ASSERT_TRUE(Enter());
+    ASSERT_TRUE(AwaitChat("chat-rows-entered"));
+    Welcome();
+    KQAVRProtocol::KQAVRoomCardObtainNtf card;
+    card.set_nickname("鲍勃");
+    auto* part = card.add_cards();
+    part->set_category_id(1);
+    part->set_card_id(5);
+    Push(id::KQAVRoomCardObtainNtf, card);
+    KQAVRProtocol::KQAVRoomGiftNtf gift;
+    gift.set_from_username("bob");
+    gift.set_from_nickname("鲍勃");
+    gift.set_gift_id(3001);
+    gift.set_gift_count(3);
+    gift.set_to_username("anchor001");
+    gift.set_to_nickname("主播一");
+    gift.set_curtime(0);
+    gift.set_upt_stores(false);
+    Push(id::KQAVRoomGiftNtf, gift);
+    // A follower of level 16 speaks three of the phrases under the boss's line.
+    KQAVRProtocol::KQAVRoomFollowerChatNtf follower;
+    follower.set_from_username("bob");
+    follower.set_from_nickname("鲍勃");
+    follower.set_from_level(16);
+    PtInner::RichEditContent boss, errand;
+    auto* said = boss.add_listmsg();
+    said->set_type(0);
+    said->set_content("跟班们，说话");
+    for (const char* phrase : {"1", "2", "3"}) {
+        auto* item = errand.add_listmsg();
+        item->set_type(0);
+        item->set_content(phrase);
+    }
+    follower.mutable_user_content()->set_type(0);
+    follower.mutable_user_content()->set_content(boss.SerializeAsString());
+    follower.mutable_follower_content()->set_type(0);
+    follower.mutable_follower_content()->set_content(errand.SerializeAsString());
+    follower.set_curtime(0);
+    Push(id::KQAVRoomFollowerChatNtf, follower);
+    ASSERT_TRUE(rig.AwaitScreen("chat-rows", [&](const Screenshot& screen) {
+        return PictureCount(screen, L"Card\\5.png", kListL, kListT, kListR, kListB) > 300 &&
+               PictureCount(screen, L"Gift\\3001.png", kListL, kListT, kListR, kListB) > 150 &&
+               PictureCount(screen, L"BossErrand\\genban_chatarea_pic.png", kListL, kListT, kListR, kListB) > 1000;
+    }));
+
+    // The scroll lock at (R - 25, B - 76) pauses the list; a hundred lines later the tip says "99+".
+    ASSERT_TRUE(rig.Click(kChatR - 25 + 10, kToolRowY));
+    ASSERT_TRUE(rig.AwaitScreen("chat-rows-paused", [&](const Screenshot& screen) {
+        return PictureCount(screen, L"Btn\\chat_lock_normal.png", kChatR - 25, kChatB - 76, kChatR - 5, kChatB - 56) > 100;
+    }));
+    for (int i = 0; i < 100; ++i) {
+        KQAVRProtocol::KQAVRoomPubChatNtf line;
+        line.set_from_username("carol");
+        line.set_from_nickname("卡罗");
+        line.set_type(0);
+        line.set_faceid(0);
+        PtInner::ChatMsgContent content;
+        content.set_username_src("carol");
+        content.set_username_dst("");
+        content.set_fontcolor("FFFFFFFF");
+        content.set_fontsize(20);
+        auto* item = content.add_listmsg();
+        item->set_type(0);
+        item->set_content("第" + std::to_string(i) + "行");
+        line.set_content(content.SerializeAsString());
+        line.set_curtime(0);
+        Push(id::KQAVRoomPubChatNtf, line);
+    }
+    // The tip at (R - 100, B - 113), 87 x 30, with its count ("99+"); the rows above stay where
+    // they were.
+    EXPECT_TRUE(rig.AwaitScreen("chat-public-99", [&](const Screenshot& screen) {
+        return PictureCount(screen, L"Pic\\massagetip_bg.png", kChatR - 100, kChatB - 113, kChatR - 13, kChatB - 83) >
+                   500 &&
+               PictureCount(screen, L"Card\\5.png", kListL, kListT, kListR, kListB) > 300;
     }));
 }
 

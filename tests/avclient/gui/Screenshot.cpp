@@ -4,7 +4,8 @@
 
 namespace {
 
-const char* const kPacks[] = {"Animation", "Btn", "FaceSmall", "GameCQ", "GameGB", "Gift", "Molekins", "Pic", "Poker", "Skin"};
+const char* const kPacks[] = {"Animation", "BossErrand", "Btn",     "Card", "FaceSmall", "GameCQ",
+                              "GameGB",    "Gift",       "Molekins", "Pic",  "Poker",     "Skin"};
 
 int Channel(uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
 
