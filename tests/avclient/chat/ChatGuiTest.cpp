@@ -266,6 +266,24 @@ TEST_F(ChatGui, BigEmoticonPickerShowsGroupThreeInWideCells) {
     }));
 }
 
+TEST_F(ChatGui, FlyScreenSenderOpensFromTheChooser) {
+    ASSERT_TRUE(Enter());
+    ASSERT_TRUE(AwaitChat("chat-fly-sender-entered"));
+    // The fly-screen button at (R - 103, B - 76) opens the chooser at (R - 134, B - 107), whose
+    // first button, 44 x 30, opens the sender at (R - 285, B - 519), 283 x 442.
+    ASSERT_TRUE(rig.Click(kChatR - 103 + 12, kToolRowY));
+    const int chooserL = kChatR - 134, chooserT = kChatB - 107;
+    ASSERT_TRUE(rig.AwaitScreen("chat-fly-chooser", [&](const Screenshot& screen) {
+        return PictureCount(screen, L"Btn\\feiping_btn.png", chooserL, chooserT, chooserL + 44, chooserT + 30) > 300;
+    }));
+    ASSERT_TRUE(rig.Click(chooserL + 22, chooserT + 15));
+    const int senderL = kChatR - 285, senderB = kChatB - 77;
+    EXPECT_TRUE(rig.AwaitScreen("chat-fly-sender", [&](const Screenshot& screen) {
+        return PictureCount(screen, L"Pic\\feiping_chat_bg.png", senderL, senderB - 162, senderL + 283, senderB) > 5000 &&
+               PictureCount(screen, L"Btn\\kedou_btn_active.png", senderL, senderB - 442, senderL + 45, senderB - 407) > 300;
+    }));
+}
+
 TEST_F(ChatGui, FlyScreenMessageCrossesTheLiveVideo) {
     LiveStream stream;
     ASSERT_TRUE(stream.Start("chatgui" + std::to_string(getpid())));
@@ -395,6 +413,41 @@ TEST_F(ChatGui, PkStripRunsWithThreeAnchors) {
             if (screen.CountNear(0x84564D, 40, x, kDisplayT, x + 150, kDisplayT + 40) < 30) return false;
         }
         return PictureCount(screen, L"Pic\\pkanchor_running.png", kVideoR - 88, kDisplayT, kVideoR, kDisplayT + 40) > 1000;
+    }));
+}
+
+TEST_F(ChatGui, PkChooserOfAnAnchorFillsTwoSlotsFromItsCandidates) {
+    rig.ServeRoom([&](CannedRoom& room) {
+        room.userType = 1;
+        room.anchors.push_back({rig.Account(), "画面测试", "T7", 1});
+        for (CannedAnchor& anchor : room.anchors) anchor.current = true;
+    });
+    ASSERT_TRUE(Enter());
+    ASSERT_TRUE(rig.DismissAnchorListHelp());
+    // The game box below the toolbar's first button, its contest entry at (10, 10), 40 x 60.
+    ASSERT_TRUE(rig.Click(kVideoR - 20, kToolbarY));
+    const int boxL = kVideoR - 260, boxT = kDisplayT;
+    ASSERT_TRUE(rig.AwaitScreen("chat-pk-box", [&](const Screenshot& screen) {
+        return PictureCount(screen, L"Btn\\pk_app_button.png", boxL + 10, boxT + 10, boxL + 50, boxT + 70) > 500;
+    }));
+    ASSERT_TRUE(rig.Click(boxL + 30, boxT + 40));
+    // The chooser over the video panel below its toolbar, {L, T + 32, R, T + 420}: candidate
+    // cells of 80 from (21, 51), 105 apart, their pictures 22 below their name; three slots of
+    // 100 x 80 from (20, B - 100), 120 apart.
+    const int cellT = kDisplayT + 36 + 15, chooserB = kVideoT + 420;
+    ASSERT_TRUE(rig.AwaitScreen("chat-pk-chooser", [&](const Screenshot& screen) {
+        return PictureCount(screen, L"Pic\\pk_setting_bg.png", kVideoL, kDisplayT, kVideoR, chooserB) > 1000 &&
+               PictureCount(screen, L"Pic\\pkanchor_empty.png", kVideoL, chooserB - 100, kVideoR, chooserB - 20) > 3000;
+    }));
+    for (int cell : {0, 1}) ASSERT_TRUE(rig.Click(kVideoL + 21 + 105 * cell + 40, cellT + 22 + 30));
+    const auto slotShows = [&](const Screenshot& screen, int slot, const wchar_t* picture) {
+        const int x = kVideoL + 20 + 120 * slot;
+        return PictureCount(screen, picture, x, chooserB - 100, x + 100, chooserB - 20) > 1000;
+    };
+    EXPECT_TRUE(rig.AwaitScreen("chat-pk-chooser-two", [&](const Screenshot& screen) {
+        return slotShows(screen, 0, L"Pic\\anchor_avatar_default.png") &&
+               slotShows(screen, 1, L"Pic\\anchor_avatar_default.png") &&
+               slotShows(screen, 2, L"Pic\\pkanchor_empty.png");
     }));
 }
 
