@@ -130,10 +130,16 @@ TEST_F(ChatGui, ALineWithAnEmoticonTypedAndPickedReachesThePeerAndComesBackAsARo
     }));
 }
 
-TEST_F(ChatGui, PublicTabShowsNoticeGiftAndFollowerRowsAndCountsUnreadLinesWhilePaused) {
+TEST_F(ChatGui, PublicTabShowsTipNoticeGiftAndFollowerRowsAndCountsUnreadLinesWhilePaused) {
     ASSERT_TRUE(Enter());
     ASSERT_TRUE(AwaitChat("chat-rows-entered"));
     Welcome();
+    // The own user banned: the tip row.
+    KQAVRProtocol::KQAVRoomChatCtrlNtf ban;
+    ban.set_username(rig.Account());
+    ban.set_nickname("画面测试");
+    ban.set_seconds(30);
+    Push(id::KQAVRoomChatCtrlNtf, ban);
     KQAVRProtocol::KQAVRoomCardObtainNtf card;
     card.set_nickname("鲍勃");
     auto* part = card.add_cards();
@@ -171,7 +177,8 @@ TEST_F(ChatGui, PublicTabShowsNoticeGiftAndFollowerRowsAndCountsUnreadLinesWhile
     follower.set_curtime(0);
     Push(id::KQAVRoomFollowerChatNtf, follower);
     ASSERT_TRUE(rig.AwaitScreen("chat-rows", [&](const Screenshot& screen) {
-        return PictureCount(screen, L"Card\\5.png", kListL, kListT, kListR, kListB) > 300 &&
+        return screen.CountNear(0xFFAA8C, 30, kListL, kListT, kListR, kListB) > 30 &&
+               PictureCount(screen, L"Card\\5.png", kListL, kListT, kListR, kListB) > 300 &&
                PictureCount(screen, L"Gift\\3001.png", kListL, kListT, kListR, kListB) > 150 &&
                PictureCount(screen, L"BossErrand\\genban_chatarea_pic.png", kListL, kListT, kListR, kListB) > 1000;
     }));
