@@ -2,10 +2,9 @@
 // real root panel on an offscreen device with the product's packs, its timers ticking: nothing may
 // crash or index out of range, and no chat row or fly-screen lane shows a picture that the packs
 // do not hold, whatever the body names.
+#include "ChatPictures.h"
 #include "RoomInputHarness.h"
 
-#include "chat/ChatRows.h"
-#include "chat/FlyScreenDisp.h"
 #include "chat/PanelChatMsg.h"
 #include "core/worker/MessageDispatch.h"
 #include "kite2d/Kite2DDevice.h"
@@ -18,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,23 +53,13 @@ public:
 private:
     // The newest row of each list and every lane.
     void CheckPictures() {
+        std::vector<std::wstring> pictures;
         PanelChatMsg& chat = *root_->Chat();
-        for (Kite2DListBox* list : {&chat.PublicList(), &chat.PrivateList()}) {
-            if (list->Items().empty()) continue;
-            Kite2DListItem* row = list->Items().back();
-            if (auto* r = dynamic_cast<ChatMsgPublic*>(row)) Check(r->Text());
-            if (auto* r = dynamic_cast<ChatMsgErrand*>(row)) Check(r->Text());
-            if (auto* r = dynamic_cast<ChatMsgPresent*>(row)) Check(r->Text());
-            if (auto* r = dynamic_cast<ChatMsgAppNtf*>(row)) Check(r->Text());
-        }
-        FlyScreenDisp& lanes = *root_->Video()->Display()->FlyScreen();
-        for (int i = 0; i < FlyScreenDisp::kItems; ++i) Check(lanes.Item(i).Content());
-    }
-    void Check(Kite2DRichEdit& text) {
-        int type = -1;
-        for (int piece = 0; const wchar_t* content = text.GetContent(piece, &type); ++piece) {
-            if (type == 1 && !device_.Resource_Exists(content)) std::abort();
-        }
+        for (Kite2DListBox* list : {&chat.PublicList(), &chat.PrivateList()})
+            if (!list->Items().empty()) AddInlinePictures(IncomingText(list->Items().back()), &pictures);
+        AddLanePictures(*root_->Video()->Display()->FlyScreen(), &pictures);
+        for (const std::wstring& picture : pictures)
+            if (!device_.Resource_Exists(picture.c_str())) std::abort();
     }
 
     Kite2DDevice device_;

@@ -2,11 +2,10 @@
 // room core's dispatcher into the real root panel on an offscreen device: chat, fly-screen and
 // follower bytes reach rows and lanes, nothing crashes, and no picture outside the opened packs
 // is ever asked for by a row or a lane.
+#include "ChatPictures.h"
 #include "RoomInputHarness.h"
 #include "RoomUiRig.h"
 
-#include "chat/ChatRows.h"
-#include "chat/FlyScreenDisp.h"
 #include "chat/PanelChatMsg.h"
 #include "ui/PanelVideo.h"
 #include "ui/VideoDisplayDlg.h"
@@ -82,24 +81,11 @@ protected:
     }
     // Every picture that a row or a lane shows inline.
     std::vector<std::wstring> InlinePictures() {
-        std::vector<Kite2DRichEdit*> texts;
-        PanelChatMsg& chat = *rig.root->Chat();
-        for (Kite2DListBox* list : {&chat.PublicList(), &chat.PrivateList()}) {
-            for (Kite2DListItem* row : list->Items()) {
-                if (auto* r = dynamic_cast<ChatMsgPublic*>(row)) texts.push_back(&r->Text());
-                if (auto* r = dynamic_cast<ChatMsgErrand*>(row)) texts.push_back(&r->Text());
-                if (auto* r = dynamic_cast<ChatMsgPresent*>(row)) texts.push_back(&r->Text());
-                if (auto* r = dynamic_cast<ChatMsgAppNtf*>(row)) texts.push_back(&r->Text());
-            }
-        }
-        FlyScreenDisp& lanes = *rig.root->Video()->Display()->FlyScreen();
-        for (int i = 0; i < FlyScreenDisp::kItems; ++i) texts.push_back(&lanes.Item(i).Content());
         std::vector<std::wstring> pictures;
-        for (Kite2DRichEdit* text : texts) {
-            int type = -1;
-            for (int piece = 0; const wchar_t* content = text->GetContent(piece, &type); ++piece)
-                if (type == 1) pictures.emplace_back(content);
-        }
+        PanelChatMsg& chat = *rig.root->Chat();
+        for (Kite2DListBox* list : {&chat.PublicList(), &chat.PrivateList()})
+            for (Kite2DListItem* row : list->Items()) AddInlinePictures(IncomingText(row), &pictures);
+        AddLanePictures(*rig.root->Video()->Display()->FlyScreen(), &pictures);
         return pictures;
     }
 
