@@ -1,7 +1,10 @@
 // A row appended to a chat list that already holds 4,000 rows, paint included: two-line rich
 // chat rows (text and emoticons) beside one-line static tip rows, in the same run over the same
-// number of appends. Prints the cost of each and their ratio (the goal is at most 2).
+// number of appends. Prints the cost of each and their ratio (the goal is at most 2). Then the
+// anchor list's grid refilled with 1,000 anchors, paint included (the goal is under 50 ms, a tenth
+// of the refill period).
 // Usage: roomchat_bench [appends]
+#include "AnchorGridBench.h"
 
 #include "RoomUiRig.h"
 
@@ -49,5 +52,8 @@ int main(int argc, char** argv) {
     std::printf("  rich two-line chat row:   %.3f ms per append\n", richMs);
     std::printf("  static one-line tip row:  %.3f ms per append\n", staticMs);
     std::printf("  ratio rich / static:      %.2f (goal: at most 2)\n", richMs / staticMs);
+    constexpr int kAnchors = 1000;
+    std::printf("anchor grid of %d anchors, %d refills, paint included\n", kAnchors, appends);
+    std::printf("  refill:                   %.3f ms (goal: under 50)\n", AnchorGridRefillMs(kAnchors, appends));
     return 0;
 }

@@ -1,18 +1,81 @@
-// Arbitrary bodies for every notification id the room core's dispatcher knows: nothing may crash
-// or index out of range, whatever the body holds.
+// Arbitrary bodies for every notification id the room core's dispatcher knows, handled into the
+// real root panel on an offscreen device with the product's packs, its timers ticking: nothing may
+// crash or index out of range, and no chat row or fly-screen lane shows a picture that the packs
+// do not hold, whatever the body names.
+#include "ChatPictures.h"
 #include "RoomInputHarness.h"
+
+#include "chat/PanelChatMsg.h"
+#include "core/worker/MessageDispatch.h"
+#include "kite2d/Kite2DDevice.h"
+#include "ui/AVClientMainDlg.h"
+#include "ui/PanelVideo.h"
+#include "ui/VideoDisplayDlg.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
+
+namespace {
+
+// What the panels post goes nowhere: only what the notifications do is looked at.
+class DroppedCommands : public MessageDispatch {
+public:
+    void PostCommand(uint32_t, const std::string&) override {}
+};
+
+class Room {
+public:
+    Room() {
+        setenv("FONTCONFIG_FILE", KQ_PRODUCT_BIN "/fonts.conf", 1);
+        device_.System_Initialize(nullptr, 1024, 738);
+        for (const char* pack : {"Btn", "CJ", "Pic", "Skin", "Vip", "ScrollBar", "Animation", "FaceSmall", "Gift", "Poker",
+                                 "Molekins", "GameCQ", "GameGB", "RedPacket", "PayTable", "BossErrand", "SysNotice",
+                                 "TransportTaxi", "Card", "Motoring", "Volume"}) {
+            const std::string path = std::string(KQ_PRODUCT_BIN "/Resources/") + pack + ".pk";
+            device_.Resource_LoadZIP(std::wstring(path.begin(), path.end()).c_str());
+        }
+        root_ = CreateRoomRootPanel(&device_, &master_, &commands_);
+        root_->ShowRoom(0, 0, 0, 0);
+        harness_ = std::make_unique<RoomInputHarness>(*root_);
+    }
+
+    void Feed(uint32_t selector, const std::string& body) {
+        harness_->Feed(selector, body);
+        Kite2DRenderLock lock(root_.get());
+        for (unsigned timer : {50u, static_cast<unsigned>(FlyScreenItem::kTimer), 1000u}) root_->Delivery_Timer(timer);
+        CheckPictures();
+    }
+
+private:
+    // The newest row of each list and every lane.
+    void CheckPictures() {
+        std::vector<std::wstring> pictures;
+        PanelChatMsg& chat = *root_->Chat();
+        for (Kite2DListBox* list : {&chat.PublicList(), &chat.PrivateList()})
+            if (!list->Items().empty()) AddInlinePictures(IncomingText(list->Items().back()), &pictures);
+        AddLanePictures(*root_->Video()->Display()->FlyScreen(), &pictures);
+        for (const std::wstring& picture : pictures)
+            if (!device_.Resource_Exists(picture.c_str())) std::abort();
+    }
+
+    Kite2DDevice device_;
+    int master_ = 0;
+    DroppedCommands commands_;
+    std::unique_ptr<AVClientMainDlg> root_;
+    std::unique_ptr<RoomInputHarness> harness_;
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static RoomInputHarness harness;
+    static Room room;
     if (size < 1) {
         return 0;
     }
-    harness.Feed(data[0], std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-    // What one input recorded is not needed by the next: long runs keep the record small.
-    harness.panel.Clear();
+    room.Feed(data[0], std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     return 0;
 }

@@ -102,4 +102,17 @@ TEST_F(FlyScreen, LongContentIsCutAndUnknownPicturesSkipped) {
     EXPECT_EQ(nullptr, text.GetContent(2, &type));
 }
 
+TEST_F(FlyScreen, AMessageShowsOnlyOverTheVideo) {
+    const Kite2DRect area = lanes().GetWindowRect();
+    const int y = area.top + FlyScreenItem::kLaneHeight * FlyScreenDisp::kLaneOf[0] + 20;
+    // Beside the video, where the first message's name and text start before they fly in.
+    const int besideX = area.right + 40;
+    const uint32_t before = rig.PaintAndSample(besideX, y);
+    rig.root->AddFlyScreen(L"甲", Rich(std::string(40, 'W')));
+    Tick(30);
+    ASSERT_TRUE(lanes().Item(0).Active());
+    ASSERT_GT(lanes().Item(0).Content().GetWindowRect().right, besideX) << "the message reaches past the video";
+    EXPECT_EQ(before, rig.PaintAndSample(besideX, y));
+}
+
 }  // namespace

@@ -165,12 +165,20 @@ TEST_F(GamesRequestTest, FingerGuessStartAndFingerAndTheStartNoticeFetchesTheAva
     notice.mutable_player2()->set_win_count(0);
     notice.set_innings(3);
     notice.set_coins_enough(true);
+    const size_t queued = rig_.pictures.log.Entries().size();
     Push({OutFrame::Make(id::KQFingerGuessStartNtf, notice.SerializeAsString())});
     ASSERT_TRUE(rig_.panel.WaitFor("SetGameCQStart"));
     EXPECT_EQ("{{甲,http://127.0.0.1/a1.png,1},{乙,,0}},0", rig_.panel.ArgsOf("SetGameCQStart").at(0));
+    // The download is queued after the start view is set; the entry's own downloads may still come.
+    const auto avatarTask = [](const std::string& t) { return t.rfind("3 ", 0) == 0; };
+    for (size_t seen = queued + 1;; ++seen) {
+        ASSERT_TRUE(rig_.pictures.log.WaitForCount(seen));
+        const auto entries = rig_.pictures.log.Entries();
+        if (std::any_of(entries.begin(), entries.end(), avatarTask)) break;
+    }
     const auto tasks = rig_.pictures.log.Entries();
-    EXPECT_EQ(1, std::count_if(tasks.begin(), tasks.end(), [](const std::string& t) { return t.rfind("3 ", 0) == 0; }));
-    EXPECT_EQ("3 甲 http://127.0.0.1/a1.png", tasks.back());
+    EXPECT_EQ(1, std::count_if(tasks.begin(), tasks.end(), avatarTask));
+    EXPECT_EQ("3 甲 http://127.0.0.1/a1.png", *std::find_if(tasks.begin(), tasks.end(), avatarTask));
 }
 
 TEST_F(GamesRequestTest, WhackAMoleSignUpChargesAndTheGuestGetsTheReminderOnly) {

@@ -9,12 +9,16 @@
 #include "KQPAVRoom.pb.h"
 #include "KQPGame_9Point.pb.h"
 #include "KQPGame_DanShuang.pb.h"
+#include "KQPGame_FingerGuess.pb.h"
 #include "KQPGame_GiftAccu.pb.h"
 #include "KQPRoom2Client_Dishu.pb.h"
+#include "peer/HttpPeer.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -57,9 +61,47 @@ protected:
         return false;
     }
 
+    // Players in the room's list, in the order given.
+    void AddPlayers(std::initializer_list<std::pair<const char*, const char*>> players) {
+        KQAVRProtocol::KQAVRoomUserListNtf list;
+        list.set_type(1);  // added
+        for (const auto& [account, nickname] : players) {
+            auto* user = list.add_users();
+            user->set_username(account);
+            user->set_nickname(nickname);
+        }
+        Push(id::KQAVRoomUserListNtf, list);
+    }
+    // The own account works at a table of its own with that user type.
+    void WorkAtOwnTable(uint32_t userType) {
+        rig.ServeRoom([&](CannedRoom& room) {
+            room.userType = userType;
+            room.anchors.push_back({rig.Account(), "画面测试", "T7", static_cast<int32_t>(userType)});
+        });
+    }
+
     ProductPictures pictures;
     RoomGuiRig rig;
 };
+
+// A flat picture of one colour, as PNG bytes.
+std::string FlatPng(uint32_t rgb, int side) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    std::string png;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
+    cairo_surface_destroy(surface);
+    return png;
+}
 
 TEST_F(RoomGamesGui, OddEvenViewerBetsSeesTheCupShakeAndTheOddWin) {
     KQGame_ds::KQDSBetAck bet;
@@ -82,12 +124,10 @@ TEST_F(RoomGamesGui, OddEvenViewerBetsSeesTheCupShakeAndTheOddWin) {
     }));
     ASSERT_TRUE(rig.Click(34 + 112, 75 + 158));  // the odd side
     ASSERT_TRUE(rig.Click(55, 679));             // the 1,000 chip
-    const auto sent = rig.Service().WaitFor(id::KQDSBetReq, 1, RoomGuiRig::kStateWithin);
-    ASSERT_TRUE(sent.has_value());
-    KQGame_ds::KQDSBetReq request;
-    ASSERT_TRUE(request.ParseFromString(sent->body));
-    EXPECT_EQ(1u, request.bet_type());
-    EXPECT_EQ(1000u, request.coins());
+    const auto request = rig.Received<KQGame_ds::KQDSBetReq>(id::KQDSBetReq);
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(1u, request->bet_type());
+    EXPECT_EQ(1000u, request->coins());
     EXPECT_TRUE(HallToldBalance(6000));
 
     KQGame_ds::KQDSStatusNtf status;
@@ -248,11 +288,9 @@ TEST_F(RoomGamesGui, GiftAccumulationAnchorPicksARuleAndTheBatteryFillsToSixBars
         return dark > 20;
     }));
     ASSERT_TRUE(rig.Click(560, 57));
-    const auto sent = rig.Service().WaitFor(id::KQGiftAccuStartReq, 1, RoomGuiRig::kStateWithin);
-    ASSERT_TRUE(sent.has_value());
-    KQGame_GiftAccu::KQGiftAccuStartReq request;
-    ASSERT_TRUE(request.ParseFromString(sent->body));
-    EXPECT_EQ(7u, request.ruleid());
+    const auto request = rig.Received<KQGame_GiftAccu::KQGiftAccuStartReq>(id::KQGiftAccuStartReq);
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(7u, request->ruleid());
 
     KQGame_GiftAccu::KQGiftAccuStartNtf started;
     started.set_accu_count(1000);
@@ -270,6 +308,211 @@ TEST_F(RoomGamesGui, GiftAccumulationAnchorPicksARuleAndTheBatteryFillsToSixBars
         return screen.Pixel(488 + 50, 40 + 121 - 8 * 5 + 1) == fill &&
                screen.Pixel(488 + 50, 40 + 121 - 8 * 6 + 1) != fill;
     }));
+}
+
+// The finger-guess panel's places with a game below 100 (L 0, T 40, R 621, B 738, W 621).
+constexpr int kCQLeftChooseX = 49 + 42, kCQRightChooseX = 621 - 180 + 42, kCQChooseY = 40 + 280 + 12;
+constexpr int kCQLeftChooser = 49, kCQRightChooser = 621 - 190, kCQChooserTop = 40 + 305;
+constexpr int kCQStartX = (621 - 180) / 2 + 90, kCQStartY = 40 + 480 + 25;
+constexpr int kCQRockLeft = (621 - 358) / 2 + 35, kCQFingerTop = 738 - 133;
+constexpr int kCQBoardLeft = (621 - 475) / 2, kCQBoardTop = (738 - 40 - 313) / 2;
+
+TEST_F(RoomGamesGui, FingerGuessAnchorPicksBothPlayersFromTheChooserAndStarts) {
+    WorkAtOwnTable(1);
+    rig.Service().Answer(id::KQFingerGuessStartReq,
+                         {OutFrame::Make(id::KQFingerGuessStartAck, ResultOnly(id::KQFingerGuessStartAck, 0))});
+    ASSERT_TRUE(rig.Start());
+    ASSERT_TRUE(rig.AwaitEntered());
+    AddPlayers({{"p1", "甲"}, {"p2", "乙"}});
+    OpenGame(5);
+    ASSERT_TRUE(rig.AwaitScreen("fingerguess-anchor", [&](const Screenshot& screen) {
+        return PictureCount(screen, L"GameCQ\\selectuser_btn.png", 49, 320, 134, 344) > 1000 &&
+               PictureCount(screen, L"GameCQ\\selectuser_btn.png", 441, 320, 526, 344) > 1000;
+    }));
+    // Each chooser lists the players not yet chosen; its first row lies 5 pixels into it.
+    const struct {
+        int chooseX, chooserLeft;
+        const char* shot;
+    } sides[] = {{kCQLeftChooseX, kCQLeftChooser, "fingerguess-chooser-left"},
+                 {kCQRightChooseX, kCQRightChooser, "fingerguess-chooser-right"}};
+    for (const auto& side : sides) {
+        ASSERT_TRUE(rig.Click(side.chooseX, kCQChooseY));
+        ASSERT_TRUE(rig.AwaitScreen(side.shot, [&](const Screenshot& screen) {
+            return PictureCount(screen, L"GameCQ\\user_list_bg.png", side.chooserLeft, kCQChooserTop,
+                                side.chooserLeft + 146, kCQChooserTop + 241) > 2000;
+        }));
+        ASSERT_TRUE(rig.Click(side.chooserLeft + 40, kCQChooserTop + 15));
+    }
+    // The start button shows once both sides hold a player.
+    ASSERT_TRUE(rig.AwaitScreen("fingerguess-chosen", [&](const Screenshot& screen) {
+        return PictureCount(screen, L"Btn\\startgame_btn.png", kCQStartX - 90, kCQStartY - 25, kCQStartX + 90,
+                            kCQStartY + 25) > 2000;
+    }));
+    ASSERT_TRUE(rig.Click(kCQStartX, kCQStartY));
+    const auto request = rig.Received<KQPGame_FingerGuess::KQFingerGuessStartReq>(id::KQFingerGuessStartReq);
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ("p1", request->player1().username());
+    EXPECT_EQ("甲", request->player1().nickname());
+    EXPECT_EQ("p2", request->player2().username());
+    EXPECT_EQ("乙", request->player2().nickname());
+}
+
+TEST_F(RoomGamesGui, FingerGuessPlayerOneSeesTheAvatarsPlaysRockAndTheFinalBoardGoesAfterSixSeconds) {
+    constexpr uint32_t kOwnAvatar = 0x20C040, kOtherAvatar = 0xC02080;
+    kqpeer::HttpPeer http;
+    http.Page("/own.png", kqpeer::HttpResponse::Page(FlatPng(kOwnAvatar, 100), "image/png"));
+    http.Page("/other.png", kqpeer::HttpResponse::Page(FlatPng(kOtherAvatar, 100), "image/png"));
+    rig.Service().Answer(id::KQFingerGuessActionReq,
+                         {OutFrame::Make(id::KQFingerGuessActionAck, ResultOnly(id::KQFingerGuessActionAck, 0))});
+    ASSERT_TRUE(rig.Start());
+    ASSERT_TRUE(rig.AwaitEntered());
+    OpenGame(5);
+    KQPGame_FingerGuess::KQFingerGuessStartNtf start;
+    start.mutable_player1()->set_avatar(http.Url("/own.png"));
+    start.mutable_player1()->set_nickname("画面测试");
+    start.mutable_player1()->set_win_count(0);
+    start.mutable_player2()->set_avatar(http.Url("/other.png"));
+    start.mutable_player2()->set_nickname("乙");
+    start.mutable_player2()->set_win_count(0);
+    start.set_innings(3);
+    start.set_coins_enough(true);
+    Push(id::KQFingerGuessStartNtf, start);
+    KQPGame_FingerGuess::KQFingerGuessStatusNtf status;
+    status.set_status(1);
+    status.set_left_time(10);
+    status.set_game_no(1);
+    Push(id::KQFingerGuessStatusNtf, status);
+    // Player one on the left, its avatar from the web; the finger buttons for the own user.
+    ASSERT_TRUE(rig.AwaitScreen("fingerguess-player", [&](const Screenshot& screen) {
+        return screen.Count(kOwnAvatar, 49, 186, 149, 286) > 8000 &&
+               screen.Count(kOtherAvatar, 441, 186, 541, 286) > 8000 &&
+               PictureCount(screen, L"GameCQ\\shitou_btn.png", kCQRockLeft, kCQFingerTop, kCQRockLeft + 80,
+                            kCQFingerTop + 80) > 1000;
+    }));
+    ASSERT_TRUE(http.WaitForRequest("/own.png").has_value());
+    ASSERT_TRUE(rig.Click(kCQRockLeft + 40, kCQFingerTop + 40));
+    const auto action = rig.Received<KQPGame_FingerGuess::KQFingerGuessActionReq>(id::KQFingerGuessActionReq);
+    ASSERT_TRUE(action.has_value());
+    EXPECT_EQ(1, action->action());
+
+    KQPGame_FingerGuess::KQFingerGuessResultNtf result;
+    result.set_winner("画面测试");
+    result.mutable_player1()->set_nickname("画面测试");
+    result.mutable_player1()->set_win_count(2);
+    result.mutable_player1()->set_action(1);
+    result.mutable_player2()->set_nickname("乙");
+    result.mutable_player2()->set_win_count(1);
+    result.mutable_player2()->set_action(2);
+    result.set_is_over(true);
+    result.set_max_accu_coins(5000);
+    result.set_winner_accu_coins(1000);
+    const auto pushed = std::chrono::steady_clock::now();
+    Push(id::KQFingerGuessResultNtf, result);
+    // The board with the winner's name and the prize line in their colours.
+    const auto boardShows = [&](const Screenshot& screen) {
+        return PictureCount(screen, L"GameCQ\\final_win_bg.png", kCQBoardLeft, kCQBoardTop, kCQBoardLeft + 475,
+                            kCQBoardTop + 313) > 20000;
+    };
+    ASSERT_TRUE(rig.AwaitScreen("fingerguess-final", [&](const Screenshot& screen) {
+        return boardShows(screen) &&
+               screen.CountNear(0x52793F, 24, kCQBoardLeft + 115, kCQBoardTop + 140, kCQBoardLeft + 365,
+                         kCQBoardTop + 175) > 20 &&
+               screen.CountNear(0x6A857A, 24, kCQBoardLeft + 115, kCQBoardTop + 210, kCQBoardLeft + 365,
+                         kCQBoardTop + 230) > 20;
+    }));
+    ASSERT_TRUE(rig.AwaitScreen("fingerguess-final-gone", [&](const Screenshot& screen) { return !boardShows(screen); }));
+    // The board's six ticks of a second each: it cannot have gone much before.
+    EXPECT_GE(std::chrono::steady_clock::now() - pushed, std::chrono::seconds(4));
+}
+
+// The coin tool's places: {156, 70, 692, 490}; the video panel's toolbar ends at 664 (no game).
+constexpr int kAppButtonX = 664 - 20, kAppButtonY = 50 + 16;
+constexpr int kCoinToolEntryX = 664 - 260 + 60 + 20, kCoinToolEntryY = 50 + 32 + 80 + 30;
+constexpr int kToolLeft = 156, kToolTop = 70, kToolRight = 692, kToolBottom = 490;
+constexpr int kListLeft = kToolLeft + 20, kListTop = kToolTop + 160;
+constexpr uint32_t kRowText = 0x594241;
+
+TEST_F(RoomGamesGui, CoinToolOfAReceptionistListsGivesAndFinishesAndThePayoutRaisesTheBalance) {
+    WorkAtOwnTable(2);
+    KQAVRProtocol::KQAVRoomGetDispatchListAck list;
+    list.set_result(0);
+    list.set_total_coins(3000);
+    for (auto [receiver, nickname, coins] : {std::tuple{11u, "甲", 1000}, {12u, "画面测试", 2000}}) {
+        auto* info = list.add_infos();
+        info->set_id(receiver);
+        info->set_username("u" + std::to_string(receiver));
+        info->set_nickname(nickname);
+        info->set_coins(coins);
+    }
+    rig.Service().Answer(id::KQAVRoomGetDispatchListReq,
+                         {OutFrame::Make(id::KQAVRoomGetDispatchListAck, list.SerializeAsString())});
+    KQAVRProtocol::KQAVRoomDoDispatchNtf paid;
+    paid.set_nickname("画面测试");
+    paid.set_coins(2000);
+    paid.set_gametype(5);
+    rig.Service().Answer(id::KQAVRoomDoDispatchReq,
+                         {OutFrame::Make(id::KQAVRoomDoDispatchAck, ResultOnly(id::KQAVRoomDoDispatchAck, 0)),
+                          OutFrame::Make(id::KQAVRoomDoDispatchNtf, paid.SerializeAsString())});
+    rig.Service().Answer(id::KQAVRoomDispatchFinishReq,
+                         {OutFrame::Make(id::KQAVRoomDispatchFinishAck, ResultOnly(id::KQAVRoomDispatchFinishAck, 0))});
+    ASSERT_TRUE(rig.Start());
+    ASSERT_TRUE(rig.AwaitEntered());
+
+    ASSERT_TRUE(rig.AwaitScreen("cointool-toolbar", [&](const Screenshot& screen) {
+        return PictureCount(screen, L"Btn\\avapp_button.png", 624, 50, 664, 82) > 300;
+    }));
+    ASSERT_TRUE(rig.DismissAnchorListHelp());  // it lies over the game box
+    ASSERT_TRUE(rig.Click(kAppButtonX, kAppButtonY));
+    ASSERT_TRUE(rig.AwaitScreen("cointool-box", [&](const Screenshot& screen) {
+        return PictureCount(screen, L"Btn\\fadaoju_app_btn.png", kCoinToolEntryX - 20, kCoinToolEntryY - 30,
+                            kCoinToolEntryX + 20, kCoinToolEntryY + 30) > 500;
+    }));
+    ASSERT_TRUE(rig.Click(kCoinToolEntryX, kCoinToolEntryY));
+    ASSERT_TRUE(rig.AwaitScreen("cointool-open", [&](const Screenshot& screen) {
+        return PictureCount(screen, L"GameGB\\fadaoju_bg.png", kToolLeft, kToolTop, kToolRight, kToolBottom) > 20000;
+    }));
+    ASSERT_TRUE(rig.Click(kToolLeft + 20 + 31, kToolTop + 40 + 15));  // the finger-guessing game
+    ASSERT_TRUE(rig.AwaitScreen("cointool-game", [&](const Screenshot& screen) {
+        return PictureCount(screen, L"GameGB\\start_app_btn.png", kToolLeft + 20, kToolTop + 95, kToolLeft + 121,
+                            kToolTop + 126) > 1000;
+    }));
+    ASSERT_TRUE(rig.Click(kToolLeft + 20 + 50, kToolTop + 95 + 15));
+    const auto listRequest = rig.Received<KQAVRProtocol::KQAVRoomGetDispatchListReq>(id::KQAVRoomGetDispatchListReq);
+    ASSERT_TRUE(listRequest.has_value());
+    EXPECT_EQ(5, listRequest->gametype());
+    // Two rows of 20 pixels, 5 apart, from 5 pixels into the list.
+    const auto rowShows = [&](const Screenshot& screen, int row) {
+        const int top = kListTop + 5 + 25 * row;
+        return screen.CountNear(kRowText, 24, kListLeft, top, kListLeft + 480, top + 20) > 20;
+    };
+    ASSERT_TRUE(rig.AwaitScreen("cointool-list", [&](const Screenshot& screen) {
+        return rowShows(screen, 0) && rowShows(screen, 1) && !rowShows(screen, 2);
+    }));
+
+    ASSERT_TRUE(rig.Click(kListLeft + 100, kListTop + 5 + 25 + 10));  // the own row
+    ASSERT_TRUE(rig.AwaitScreen("cointool-chosen", [&](const Screenshot& screen) {
+        return screen.CountNear(kRowText, 24, kToolLeft + 20, kToolTop + 102, kToolLeft + 220, kToolTop + 122) > 20;
+    }));
+    ASSERT_TRUE(rig.Click(kToolRight - 140 + 14, kToolTop + 105 + 7));
+    const auto give = rig.Received<KQAVRProtocol::KQAVRoomDoDispatchReq>(id::KQAVRoomDoDispatchReq);
+    ASSERT_TRUE(give.has_value());
+    EXPECT_EQ(12u, give->id());
+    EXPECT_TRUE(HallToldBalance(7000));
+    ASSERT_TRUE(rig.AwaitScreen("cointool-given", [&](const Screenshot& screen) {
+        return rowShows(screen, 0) && !rowShows(screen, 1);
+    }));
+
+    ASSERT_TRUE(rig.Click(kToolRight - 90 + 33, kToolTop + 95 + 15));  // finish, then the tip's confirm
+    const int tipLeft = kToolLeft + 280, tipTop = kToolTop + 120;
+    ASSERT_TRUE(rig.AwaitScreen("cointool-finish-tip", [&](const Screenshot& screen) {
+        return PictureCount(screen, L"Pic\\current_small_btn.png", tipLeft + 20, tipTop + 80, tipLeft + 79,
+                            tipTop + 105) > 500;
+    }));
+    ASSERT_TRUE(rig.Click(tipLeft + 20 + 29, tipTop + 80 + 12));
+    const auto finish = rig.Received<KQAVRProtocol::KQAVRoomDispatchFinishReq>(id::KQAVRoomDispatchFinishReq);
+    ASSERT_TRUE(finish.has_value());
+    EXPECT_EQ(5, finish->gametype());
+    EXPECT_TRUE(rig.AwaitScreen("cointool-finished", [&](const Screenshot& screen) { return !rowShows(screen, 0); }));
 }
 
 }  // namespace

@@ -157,6 +157,29 @@ bool RoomGuiRig::Click(int x, int y) {
                          "mousemove", "--window", "%1", std::to_string(x), std::to_string(y), "click", "1"}) == 0;
 }
 
+bool RoomGuiRig::DismissAnchorListHelp() {
+    // The title bar's anchor-list button, (365, 0), 130 x 40, and its pair that closes the list.
+    constexpr int kButtonX = 365 + 65, kButtonY = 20;
+    ProductPictures pictures;
+    const uint32_t closer = pictures.Pixel(L"Btn\\header_anchor_up_normal.png", 1, 1);
+    if (!Click(kButtonX, kButtonY) ||
+        !AwaitScreen("anchor-list-help", [&](const Screenshot& s) { return s.Count(closer, 365, 0, 495, 40) > 1000; })) {
+        return false;
+    }
+    // Moved a little: the button that took the place gets the pointer.
+    return Click(kButtonX + 10, kButtonY);
+}
+
+bool RoomGuiRig::Type(const std::string& utf8) {
+    return RunOnDisplay({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Narrow(caption_) + "$",
+                         "windowfocus", "--sync", "%1", "type", "--delay", "40", utf8}) == 0;
+}
+
+bool RoomGuiRig::Key(const std::string& name) {
+    return RunOnDisplay({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Narrow(caption_) + "$",
+                         "windowfocus", "--sync", "%1", "key", name}) == 0;
+}
+
 // Ends the client as the hall does; one that does not go in time is killed.
 void RoomGuiRig::EndClient() {
     if (!client_.alive()) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,24 @@ public:
     // as "<shot>.png" in the tests' output folder. False when the state never showed.
     bool AwaitScreen(const std::string& shot, const std::function<bool(const Screenshot&)>& shows,
                      std::chrono::seconds within = kStateWithin);
+    // The first request of that id the service received, parsed; none when it did not come in time
+    // or does not parse.
+    template <class Message>
+    std::optional<Message> Received(uint32_t request) {
+        const std::optional<kqpeer::Frame> frame = service_->WaitFor(request, 1, kStateWithin);
+        Message message;
+        if (!frame || !message.ParseFromString(frame->body)) return std::nullopt;
+        return message;
+    }
     // A left click at a point of the room window.
     bool Click(int x, int y);
+    // Opens and closes the anchor list from the title bar, which dismisses a new user's help of
+    // the list (it lies over the video panel's toolbar) for good. False when the list never showed.
+    bool DismissAnchorListHelp();
+    // Text typed into the focused window, as the keyboard and the input method deliver it.
+    bool Type(const std::string& utf8);
+    // A key by its X name ("Return"), pressed and released in the room window.
+    bool Key(const std::string& name);
 
 private:
     bool StartDisplay();

@@ -4,7 +4,8 @@
 
 namespace {
 
-const char* const kPacks[] = {"Animation", "Btn", "GameCQ", "Gift", "Molekins", "Pic", "Poker", "Skin"};
+const char* const kPacks[] = {"Animation", "BossErrand", "Btn",     "Card", "FaceSmall", "GameCQ",
+                              "GameGB",    "Gift",       "Molekins", "Pic",  "Poker",     "Skin"};
 
 int Channel(uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
 
@@ -30,10 +31,14 @@ uint32_t Screenshot::Pixel(int x, int y) const {
 }
 
 int Screenshot::Count(uint32_t rgb, int left, int top, int right, int bottom) const {
+    return CountNear(rgb, 0, left, top, right, bottom);
+}
+
+int Screenshot::CountNear(uint32_t rgb, int tolerance, int left, int top, int right, int bottom) const {
     int count = 0;
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
-            count += Pixel(x, y) == rgb ? 1 : 0;
+            count += Near(Pixel(x, y), rgb, tolerance) ? 1 : 0;
         }
     }
     return count;

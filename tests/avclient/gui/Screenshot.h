@@ -24,6 +24,8 @@ public:
     uint32_t Pixel(int x, int y) const;
     // Pixels of that colour in the rectangle [left, right) x [top, bottom).
     int Count(uint32_t rgb, int left, int top, int right, int bottom) const;
+    // Pixels within `tolerance` of that colour in each channel (a text's colour, smoothed).
+    int CountNear(uint32_t rgb, int tolerance, int left, int top, int right, int bottom) const;
 
 private:
     cairo_surface_t* surface_;

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
-RoomInputHarness::RoomInputHarness() {
+RoomInputHarness::RoomInputHarness() : RoomInputHarness(panel) {}
+
+RoomInputHarness::RoomInputHarness(RootPanel& root) : root_(root) {
     net_.SetReplyTimeout(10);
     session_.RegisterNotifications(dispatch_);
     session_.RegisterCommands(commands_);

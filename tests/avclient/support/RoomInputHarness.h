@@ -20,7 +20,10 @@
 
 class RoomInputHarness {
 public:
+    // Handlers reach `panel`, which records their calls.
     RoomInputHarness();
+    // Handlers reach `root` (the real root panel) instead; `panel` stays empty.
+    explicit RoomInputHarness(RootPanel& root);
 
     // Every id the dispatcher knows of: the room's notifications, the dropped refresh reply and
     // the mini-games' notifications.
@@ -46,11 +49,12 @@ public:
     RecordingPanel panel;
 
 private:
+    RootPanel& root_;
     FakeMedia media_{state};
     FakePictures pictures_;
     WndNetClient net_;
-    RoomSession session_{state, panel, net_, nullptr, pictures_, media_};
-    MiniGames games_{state, panel, net_, pictures_, session_};
+    RoomSession session_{state, root_, net_, nullptr, pictures_, media_};
+    MiniGames games_{state, root_, net_, pictures_, session_};
     NotificationDispatch dispatch_;
     CommandDispatch commands_;
     std::vector<uint32_t> ids_;

@@ -5,6 +5,7 @@
 
 #include "kqprotocol/MessageIds.h"
 #include "KQPAVRoom.pb.h"
+#include "PtInner.pb.h"
 
 #include <ctime>
 
@@ -25,6 +26,41 @@ constexpr ChatLine kChat[] = {
     {"dave", "大卫", "来了来了"},
     {"erin", "艾琳", "声音很清楚"},
 };
+
+// A line as a room client writes it: one text item in white at the smallest size.
+std::string LineBytes(const std::string& account, const std::string& text) {
+    PtInner::ChatMsgContent line;
+    line.set_username_src(account);
+    line.set_username_dst("");
+    line.set_fontcolor("FFFFFFFF");
+    line.set_fontsize(20);
+    PtInner::ChatMsgItem* item = line.add_listmsg();
+    item->set_type(0);
+    item->set_content(text);
+    return line.SerializeAsString();
+}
+
+// A client's chat line as the room sends it on: from the sender, with the bytes it wrote.
+template <class Notice, class Request>
+Notice Relayed(const std::string& account, const std::string& nickname, const Request& request) {
+    Notice line;
+    line.set_from_username(account);
+    line.set_from_nickname(nickname);
+    line.set_type(request.type());
+    line.set_faceid(request.faceid());
+    line.set_content(request.content());
+    line.set_curtime(static_cast<int32_t>(std::time(nullptr)));
+    return line;
+}
+
+// Answers a client's chat request: taken (result 0) when it parses and comes from someone who
+// entered.
+template <class Request>
+bool TakeLine(kqpeer::PeerConnection& connection, const kqpeer::Frame& frame, const Visitor& from, Request* request) {
+    const bool taken = request->ParseFromString(frame.body) && !from.account.empty();
+    connection.Send(OutFrame::ReplyTo(frame.id, ResultOnly(kqid::ReplyIdOf(frame.id), taken ? 0 : 1)));
+    return taken;
+}
 
 }  // namespace
 
@@ -71,6 +107,35 @@ void PlatformRoom::Script() {
     ServeCannedRoom(peer_, room);
     peer_.On(kqid::KQAVRoomEnterReq, [this](Connection& c, const Frame& f) { EnterAsMember(c, f); });
     peer_.On(kqid::KQAVRoomGuestEnterReq, [this](Connection& c, const Frame& f) { EnterAsGuest(c, f); });
+    peer_.On(kqid::KQAVRoomPubChatReq, [this](Connection& c, const Frame& f) { RelayPublic(c, f); });
+    peer_.On(kqid::KQAVRoomPriChatReq, [this](Connection& c, const Frame& f) { RelayPrivate(c, f); });
+}
+
+std::string PlatformRoom::NicknameOf(const Visitor& visitor) const {
+    const std::optional<CannedAccount> account = visitor.guest ? std::nullopt : book_.Lookup(visitor.account);
+    return account ? account->nickname : visitor.account;
+}
+
+// Everyone in the room gets the line, the sender too: its own line shows when it comes back.
+void PlatformRoom::RelayPublic(Connection& connection, const Frame& frame) {
+    KQAVRoomPubChatReq request;
+    const Visitor from = connections_.Of(connection.Index());
+    if (!TakeLine(connection, frame, from, &request)) return;
+    const std::string line =
+        Relayed<KQAVRoomPubChatNtf>(from.account, NicknameOf(from), request).SerializeAsString();
+    for (size_t other : connections_.Known()) peer_.Push(OutFrame::Make(kqid::KQAVRoomPubChatNtf, line), other);
+}
+
+// Only the addressed user gets a private line; the sender shows its own at once.
+void PlatformRoom::RelayPrivate(Connection& connection, const Frame& frame) {
+    KQAVRoomPriChatReq request;
+    const Visitor from = connections_.Of(connection.Index());
+    if (!TakeLine(connection, frame, from, &request)) return;
+    const std::string line =
+        Relayed<KQAVRoomPriChatNtf>(from.account, NicknameOf(from), request).SerializeAsString();
+    for (size_t other : connections_.Known())
+        if (connections_.Of(other).account == request.touser())
+            peer_.Push(OutFrame::Make(kqid::KQAVRoomPriChatNtf, line), other);
 }
 
 void PlatformRoom::EnterAsMember(Connection& connection, const Frame& frame) {
@@ -130,7 +195,7 @@ size_t PlatformRoom::Chat(size_t turn) {
     chat.set_from_nickname(line.nickname);
     chat.set_type(0);
     chat.set_faceid(0);
-    chat.set_content(line.text);
+    chat.set_content(LineBytes(line.account, line.text));
     chat.set_curtime(static_cast<int32_t>(std::time(nullptr)));
     size_t reached = 0;
     for (size_t connection : connections_.Known()) {

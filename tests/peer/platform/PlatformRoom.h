@@ -2,7 +2,8 @@
 // The platform's room service: the canned room, admitting a member only with the certificate the
 // hall service issued to it and a guest only by a name the hall service handed out. A viewer
 // started without an anchor is seated through the first table-state notification; every table
-// entry is followed by the live test stream's start; a chat line now and then.
+// entry is followed by the live test stream's start; a chat line now and then. Clients' chat lines
+// are answered and sent on as the room service does.
 
 #include "AccountBook.h"
 #include "Connections.h"
@@ -34,6 +35,9 @@ private:
 
     void EnterAsMember(Connection& connection, const Frame& request);
     void EnterAsGuest(Connection& connection, const Frame& request);
+    void RelayPublic(Connection& connection, const Frame& request);
+    void RelayPrivate(Connection& connection, const Frame& request);
+    std::string NicknameOf(const Visitor& visitor) const;
     void Script();
     void Admit(size_t connection, const Visitor& visitor);
     void Left(size_t connection);

@@ -17,6 +17,7 @@
 #include "KQPExchangeClient.pb.h"
 #include "KQPHall2Client.pb.h"
 #include "KQPPrize2Client.pb.h"
+#include "PtInner.pb.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -226,6 +227,39 @@ TEST_F(PlatformTest, TheRoomClientsDeveloperSignInGetsInAsAMemberAndAsAGuest) {
         rig.Worker().Start();
         EXPECT_TRUE(rig.panel.WaitFor("SetCurrentTable")) << "guest " << guest;
     }
+}
+
+TEST_F(PlatformTest, TheRoomAnswersAChatLineAndSendsItBackFromItsSender) {
+    TestClient hall(ports_.hall);
+    const std::string certificate = LogIn(hall, "ALICE", "alice123").cert();
+    TestClient room(ports_.room);
+    KQAVRProtocol::KQAVRoomEnterReq enter;
+    enter.set_username("ALICE");
+    enter.set_certstream(certificate);
+    ASSERT_EQ(Ask<KQAVRProtocol::KQAVRoomEnterAck>(room, id::KQAVRoomEnterReq, enter).result(), 0);
+    KQAVRProtocol::KQAVRoomPubChatReq line;
+    line.set_type(0);
+    line.set_faceid(0);
+    line.set_content("bytes as written");
+    ASSERT_TRUE(room.SendFrame(id::KQAVRoomPubChatReq, line.SerializeAsString()));
+    // The room's own lines may come in between.
+    bool answered = false, echoed = false;
+    for (int i = 0; i < 50 && !(answered && echoed); ++i) {
+        const std::optional<kqpeer::Frame> frame = room.ReadFrame();
+        ASSERT_TRUE(frame);
+        answered |= frame->id == id::ReplyIdOf(id::KQAVRoomPubChatReq);
+        KQAVRProtocol::KQAVRoomPubChatNtf notice;
+        if (frame->id == id::KQAVRoomPubChatNtf && notice.ParseFromString(frame->body) &&
+            notice.from_username() == "ALICE") {
+            EXPECT_EQ(notice.content(), "bytes as written");
+            echoed = true;
+        } else if (frame->id == id::KQAVRoomPubChatNtf) {
+            PtInner::ChatMsgContent content;
+            EXPECT_TRUE(content.ParseFromString(notice.content())) << "the room's own lines are chat content too";
+        }
+    }
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(echoed);
 }
 
 TEST_F(PlatformTest, TheRoomAdmitsOnlyTheIssuedCertificateAndHandedOutGuests) {
