@@ -54,9 +54,15 @@ protected:
 TEST_F(ChatRepaint, SettledRowsCellsLanesAndCountdownLeaveNothingToPaint) {
     rig.root->AddFlyScreen(L"甲", Rich("fly"));
     rig.root->SetPKEndCountdown(0, 3);
-    // A flight of (lane width + 100 + content) / 2 steps, the countdown three seconds.
+    // A flight of (lane width + 100 + content) / 2 steps, the countdown three seconds. The first
+    // steps lie beyond the lane's right edge and paint nothing, so the flight is awaited first.
+    const FlyScreenItem& item = rig.root->Video()->Display()->FlyScreen()->Item(0);
+    for (int round = 0; round < 2000 && (round < 3 || item.Active()); ++round) {
+        rig.PaintAndSample(0, 0);
+        EveryTimerOnce();
+    }
     ASSERT_TRUE(Settle(2000));
-    EXPECT_FALSE(rig.root->Video()->Display()->FlyScreen()->Item(0).Active()) << "the flight is over";
+    EXPECT_FALSE(item.Active()) << "the flight is over";
     for (int round = 0; round < 5; ++round) EveryTimerOnce();
     EXPECT_FALSE(rig.device.Render_IsInvalid());
 }
@@ -64,8 +70,12 @@ TEST_F(ChatRepaint, SettledRowsCellsLanesAndCountdownLeaveNothingToPaint) {
 TEST_F(ChatRepaint, AFlyingMessageAndARunningCountdownAskForAPaintAtTheirTicks) {
     ASSERT_TRUE(Settle(20));
     rig.root->AddFlyScreen(L"甲", Rich("fly"));
-    rig.PaintAndSample(0, 0);
-    rig.Timer(FlyScreenItem::kTimer);
+    // The message starts beyond the lane's right edge, where the lane clips it away; a few steps
+    // bring it in.
+    for (int step = 0; step < 3; ++step) {
+        rig.PaintAndSample(0, 0);
+        rig.Timer(FlyScreenItem::kTimer);
+    }
     rig.PaintAndSample(0, 0);
     rig.Timer(FlyScreenItem::kTimer);
     EXPECT_TRUE(rig.device.Render_IsInvalid()) << "the message moved";
