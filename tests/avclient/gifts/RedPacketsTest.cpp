@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 namespace {
@@ -44,7 +46,11 @@ TEST_F(RedPackets, EachButtonPostsOneGrabAndGiftBoxesNeedGrabsLeft) {
     rig.root->BringToTop(&third);
     Click(third.GrabButton());
     Click(third.GrabButton());
-    EXPECT_EQ((std::vector<std::pair<uint32_t, int>>{{PanelCommand::RedPacketGrab, 3}}), Grabs());
+    // The packets lie at random places: the second click may reach another one lying beneath.
+    const auto grabs = Grabs();
+    ASSERT_FALSE(grabs.empty());
+    EXPECT_EQ((std::pair<uint32_t, int>{PanelCommand::RedPacketGrab, 3}), grabs.front());
+    EXPECT_EQ(1, std::count(grabs.begin(), grabs.end(), std::pair<uint32_t, int>{PanelCommand::RedPacketGrab, 3}));
     EXPECT_FALSE(third.IsShowWindow());
     // Grabbed by someone else, or nothing left: the buttons go.
     rig.root->AddChatRedPacketGrab(L"乙", 4, 10, 0);
