@@ -1,88 +1,336 @@
-// The packaged installer tried as a new user would, on an X server: the licence page, the quick
-// path to the finish page with the installation report, the installed tree byte for byte and mode
-// for mode, and the installed uninstaller removing it all again. Shots are kept in the build tree.
+// The packaged installer tried as a new user would, on an X server: the guards and refusals before
+// anything is installed, then the quick path held mid-extraction, the finish page's start-now
+// button running the installed updater against an update list with one file changed, the
+// installed hall and room client running from the install folder, and the uninstaller, started
+// through its link, removing it all again. Shots are kept in the build tree.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
 
+#include "Adopted.h"
 #include "PayloadFiles.h"
 #include "SetupHome.h"
-#include "XShots.h"
+#include "SetupShots.h"
+#include "Xvfb.h"
 #include "install/package/InstallerPackage.h"
 #include "install/payload/Payload.h"
 #include "peer/HttpPeer.h"
+#include "platform/Win32Kernel.h"
+#include "platform/Win32Process.h"
 #include "platform/Win32Shell.h"
 #include "platform/Win32Text.h"
 
 namespace fs = std::filesystem;
+using kqtest::Screenshot;
 
 namespace {
 
 const char* const kPageTitle = "^澜果娱乐平台$";
+constexpr uint32_t kBarColour = 0x6A5E9E;  // RGB(106, 94, 158)
+constexpr uint32_t kRed = 0xFF0000;
+constexpr int kTipWidth = 369;
+constexpr int kPageWidth = 520;
 
-// Clicks the visible page at a point of its client area.
-int Click(int left, int top)
-{
-    return Wait(Spawn({"xdotool", "search", "--sync", "--onlyvisible", "--name", kPageTitle, "mousemove", "--window",
-                       "%1", std::to_string(left), std::to_string(top), "click", "1"}));
-}
+// A started program: waits for its end and gives its exit code.
+using Ending = std::function<int()>;
 
-// Starts a setup program until its first page shows. Room clients of other tests may run meanwhile:
-// their question is answered no, which ends the program without touching them, and it starts again.
-pid_t StartPastQuestion(const Xvfb& x, const std::string& program, const std::string& shotName, Shot* shot)
+// Reddish pixels in the rectangle [left, right) x [top, bottom) of a shot.
+int RedPixels(const Screenshot& shot, int left, int top, int right, int bottom)
 {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const pid_t pid = Spawn({program});
-        if (!ShootUntil(x, kPageTitle, shotName, shot, [](const Shot& s) { return s.Width() == 520 || s.Width() == 369; })) {
-            return -1;
-        }
-        if (shot->Width() == 520) return pid;
-        Click(185 + 60, 145 + 20);  // "no"
-        Wait(pid);
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) count += kqtest::Near(shot.Pixel(x, y), kRed, 60) ? 1 : 0;
     }
-    return -1;
+    return count;
 }
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The pipe a held worker waits on; opening it for writing returns once the worker has arrived, and
+// closing it lets the worker go on.
+class HoldGate {
+public:
+    HoldGate(const fs::path& fifo, const std::string& point) : fifo_(fifo)
+    {
+        EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        setenv("KQ_SETUP_HOLD_AT", point.c_str(), 1);
+        setenv("KQ_SETUP_HOLD_GATE", fifo.c_str(), 1);
+    }
+    ~HoldGate()
+    {
+        Release();
+        unsetenv("KQ_SETUP_HOLD_AT");
+        unsetenv("KQ_SETUP_HOLD_GATE");
+        unlink(fifo_.c_str());
+    }
+    void AwaitArrival() { fd_ = open(fifo_.c_str(), O_WRONLY | O_CLOEXEC); }
+    void Release()
+    {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    fs::path fifo_;
+    int fd_ = -1;
+};
 
 class InstallShots : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(x_.Display().empty()) << "Xvfb did not start";
-        setenv("DISPLAY", x_.Display().c_str(), 1);
+        ASSERT_FALSE(x_.Name().empty()) << "Xvfb did not start";
+        AdoptOrphans();
+        setenv("DISPLAY", x_.Name().c_str(), 1);
         setenv("GDK_BACKEND", "x11", 1);
         setenv("FONTCONFIG_FILE", KQ_FONTS_CONF, 1);
         setenv("KQ_STATISTICS_HOST", statistics_.Url("").c_str(), 1);
+        for (const char* server : {"KQ_UPDATE_SERVER_1", "KQ_UPDATE_SERVER_2", "KQ_PRODUCT_SITE"}) {
+            setenv(server, updates_.Url("").c_str(), 1);
+        }
         installer_ = home_.Root() / "download/KQInstall.exe";
         fs::create_directories(installer_.parent_path());
-        ASSERT_EQ(Wait(Spawn({KQ_MAKE_INSTALLER, KQ_BARE_INSTALLER, KQ_PRODUCT_FOLDER, "1111", installer_.string()})), 0);
+        kqtest::ChildProcess make({KQ_MAKE_INSTALLER, KQ_BARE_INSTALLER, KQ_PRODUCT_FOLDER, "1111", installer_.string()},
+                                  {}, false);
+        ASSERT_EQ(make.wait(), 0);
     }
 
     fs::path Product() const { return home_.Data() / "Virlo_Entertainment"; }
+    fs::path UninstallLink() const { return home_.Programs() / "Virlo_Entertainment/卸载澜果.lnk"; }
 
-    Xvfb x_;
+    // Clicks the visible page at a point of its client area.
+    int Click(int left, int top) const
+    {
+        return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", kPageTitle, "mousemove",
+                              "--window", "%1", std::to_string(left), std::to_string(top), "click", "1"},
+                             x_.Name());
+    }
+
+    int Keys(const std::vector<std::string>& keys) const
+    {
+        std::vector<std::string> command{"xdotool", "key", "--delay", "20"};
+        command.insert(command.end(), keys.begin(), keys.end());
+        return kqtest::RunOn(command, x_.Name());
+    }
+
+    Ending StartInstaller() const
+    {
+        auto child = std::make_shared<kqtest::ChildProcess>(std::vector<std::string>{installer_.string()},
+                                                            std::vector<std::string>{}, false);
+        return [child] { return child->wait(); };
+    }
+
+    // Opened through the link as the shell would: the target in its folder.
+    Ending StartThroughLink(const fs::path& link) const
+    {
+        const std::wstring file = platform::ToWide(link.string());
+        SHELLEXECUTEINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = SEE_MASK_NOCLOSEPROCESS;
+        info.lpVerb = L"open";
+        info.lpFile = file.c_str();
+        EXPECT_TRUE(ShellExecuteExW(&info)) << link;
+        HANDLE process = info.hProcess;
+        return [process] {
+            DWORD code = 0xFFFFFFFF;
+            if (!process) return -1;
+            WaitForSingleObject(process, INFINITE);
+            GetExitCodeProcess(process, &code);
+            CloseHandle(process);
+            return static_cast<int>(code);
+        };
+    }
+
+    // Starts a setup program until its first page shows. Room clients of other tests may run
+    // meanwhile: their question is answered no, which ends the program without touching them, and
+    // it starts again.
+    Ending StartPastQuestion(const std::function<Ending()>& start, const std::string& shotName, Screenshot* shot) const
+    {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            Ending ending = start();
+            if (!ShootUntil(x_.Name(), kPageTitle, shotName, shot, [](const Screenshot& s) {
+                    return s.Width() == kPageWidth || s.Width() == kTipWidth;
+                })) {
+                return nullptr;
+            }
+            if (shot->Width() == kPageWidth) return ending;
+            AnswerNo();
+            ending();
+        }
+        return nullptr;
+    }
+
+    void AnswerNo() const { Click(185 + 60, 145 + 20); }
+
+    // The update servers' list: the installed product with one file changed, as the update-list
+    // tool writes it; only the changed file is served.
+    void PublishUpdate(const std::string& changed, const std::string& bytes)
+    {
+        const fs::path release = home_.Root() / "release";
+        for (const auto& entry : fs::recursive_directory_iterator(Product())) {
+            const fs::path to = release / fs::relative(entry.path(), Product());
+            if (entry.is_directory()) fs::create_directories(to);
+            else fs::create_hard_link(entry.path(), to);
+        }
+        fs::remove(release / changed);
+        WriteBytes(release / changed, bytes);
+        const std::string command = std::string(KQ_UPDATE_LIST_TOOL) + " --version v1/ '" + release.string() + "'";
+        FILE* tool = popen(command.c_str(), "r");
+        ASSERT_NE(tool, nullptr);
+        std::string list;
+        char buffer[4096];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, tool)) > 0;) list.append(buffer, got);
+        ASSERT_EQ(pclose(tool), 0);
+        updates_.Page("/ddz/update.xml", kqpeer::HttpResponse::Page(list, "text/xml"));
+        updates_.Page("/ddz/v1/" + changed, kqpeer::HttpResponse::Page(bytes, "application/octet-stream"));
+    }
+
+    kqtest::XvfbDisplay x_;
     SetupHome home_;
     kqpeer::HttpPeer statistics_;
+    kqpeer::HttpPeer updates_;
     fs::path installer_;
 };
 
+// The argument list of a running process.
+std::vector<std::string> CommandLineOf(pid_t pid)
+{
+    const std::string text = ReadText("/proc/" + std::to_string(pid) + "/cmdline");
+    std::vector<std::string> args;
+    for (size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\0', start);
+        if (end == std::string::npos) end = text.size();
+        args.push_back(text.substr(start, end - start));
+    }
+    return args;
+}
+
+// The files of a running process's mappings whose name ends in `/name`.
+std::set<fs::path> MappedFiles(pid_t pid, const std::string& name)
+{
+    std::set<fs::path> files;
+    std::istringstream maps(ReadText("/proc/" + std::to_string(pid) + "/maps"));
+    for (std::string line; std::getline(maps, line);) {
+        const size_t path = line.find('/');
+        if (path != std::string::npos && line.size() >= name.size() + 1 &&
+            line.compare(line.size() - name.size() - 1, std::string::npos, "/" + name) == 0) {
+            files.insert(line.substr(path));
+        }
+    }
+    return files;
+}
+
+fs::path SleepProgram()
+{
+    return fs::exists("/usr/bin/sleep") ? fs::path("/usr/bin/sleep") : fs::path("/bin/sleep");
+}
+
 }  // namespace
 
-TEST_F(InstallShots, QuickPathInstallsTheProductAndTheUninstallerRemovesIt)
+TEST_F(InstallShots, GuardsAndRefusalsInstallNothing)
 {
-    Shot shot;
-    const pid_t installer = StartPastQuestion(x_, installer_.string(), "install-licence.png", &shot);
-    ASSERT_GT(installer, 0);
+    Screenshot shot({});
+    {
+        // A hall of the user's runs: the installer asks first, and "no" keeps it and installs nothing.
+        const fs::path hall = home_.Root() / "running/KQClientHall.exe";
+        fs::create_directories(hall.parent_path());
+        fs::copy_file(SleepProgram(), hall);
+        kqtest::ChildProcess running({hall.string(), "infinity"}, {}, false);
+        const Ending installer = StartInstaller();
+        ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-tip.png", &shot,
+                               [](const Screenshot& s) { return s.Width() == kTipWidth; }));
+        EXPECT_EQ(shot.Height(), 225);
+        AnswerNo();
+        EXPECT_EQ(installer(), 0);
+        EXPECT_EQ(kill(running.pid(), 0), 0) << "the hall still runs";
+    }
+
+    const Ending installer = StartPastQuestion([this] { return StartInstaller(); }, "install-licence.png", &shot);
+    ASSERT_TRUE(installer);
     EXPECT_EQ(shot.Height(), 360);
+    const int agreeBox[4] = {19, 322, 19 + 130, 322 + 20};
+    EXPECT_EQ(RedPixels(shot, agreeBox[0], agreeBox[1], agreeBox[2], agreeBox[3]), 0);
+
+    {
+        // A second installer only says that one runs.
+        const Ending second = StartInstaller();
+        const std::string box = kqtest::FindWindow(x_.Name(), "^Error$");
+        ASSERT_FALSE(box.empty()) << "the second installer's box";
+        Screenshot boxShot({});
+        EXPECT_TRUE(ShootUntil(x_.Name(), "^Error$", "install-second-box.png", &boxShot,
+                               [](const Screenshot&) { return true; }));
+        ASSERT_EQ(kqtest::RunOn({"xdotool", "windowfocus", "--sync", box, "key", "Return"}, x_.Name()), 0);
+        EXPECT_EQ(second(), 0);
+    }
+
+    ASSERT_EQ(Click(19 + 10, 322 + 10), 0) << "the agree box, unticked";
+    ASSERT_EQ(Click(137 + 122, 225 + 22), 0) << "the install button";
+    EXPECT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-licence-red.png", &shot, [&](const Screenshot& s) {
+        return RedPixels(s, agreeBox[0], agreeBox[1], agreeBox[2], agreeBox[3]) > 20;
+    })) << "the agree text turns red";
+
+    ASSERT_EQ(Click(19 + 10, 322 + 10), 0) << "the agree box, ticked again";
+    ASSERT_EQ(Click(394 + 54, 311 + 16), 0) << "the choose-folder button";
+    const int message[4] = {150, 75, 150 + 130, 75 + 20};
+    ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-folder.png", &shot, [&](const Screenshot& s) {
+        return s.Pixel(5, 200) == 0x000000;  // the folder page's black background
+    }));
+    ASSERT_EQ(Click(20 + 300, 105 + 12), 0) << "into the folder edit";
+    ASSERT_EQ(Keys({"End"}), 0);
+    ASSERT_EQ(kqtest::RunOn({"xdotool", "key", "--repeat", "300", "--delay", "5", "BackSpace"}, x_.Name()), 0);
+    ASSERT_EQ(kqtest::RunOn({"xdotool", "type", "--delay", "20", "games"}, x_.Name()), 0);
+    ASSERT_EQ(Click(413 + 44, 310 + 16), 0) << "the folder page's install button";
+    EXPECT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-folder-refused.png", &shot, [&](const Screenshot& s) {
+        return RedPixels(s, message[0], message[1], message[2], message[3]) > 20;
+    })) << "a relative folder gives 请检查安装路径 in red";
+    EXPECT_FALSE(fs::exists(Product()));
+    EXPECT_FALSE(fs::exists(home_.Root() / "home/games"));
+}
+
+TEST_F(InstallShots, QuickPathStartNowUpdatesAndTheUninstallLinkRemovesIt)
+{
+    Screenshot shot({});
+    // Held before the middle entry of the archive, which lists the product files in order.
+    const std::vector<std::string> packed = ProductFiles(KQ_PRODUCT_FOLDER);
+    const std::string middle = packed[packed.size() / 2];
+    std::unique_ptr<HoldGate> gate = std::make_unique<HoldGate>(home_.Root() / "install-gate", middle);
+    const Ending installer = StartPastQuestion([this] { return StartInstaller(); }, "install-licence.png", &shot);
+    ASSERT_TRUE(installer);
 
     ASSERT_EQ(Click(137 + 122, 225 + 22), 0) << "the install button";
+    gate->AwaitArrival();
+    EXPECT_FALSE(fs::exists(Product() / middle)) << "held before that entry";
+    EXPECT_TRUE(fs::exists(Product() / packed.front()));
+    ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-progress.png", &shot,
+                           [](const Screenshot& s) { return BarFill(s, kBarColour) > 0.4; }));
+    EXPECT_NEAR(BarFill(shot, kBarColour), 0.5, 0.05) << "half of the entries written";
+    gate->Release();
+
     const auto report = statistics_.WaitForRequest("/pc/clientstat!installstat.action", 1, std::chrono::seconds(60));
     ASSERT_TRUE(report) << "the report follows the finish page";
     EXPECT_EQ(report->body, "downtype=1111&guid=" + platform::ToUtf8(platform::shell::MachineUuid()));
-    ASSERT_TRUE(ShootUntil(x_, kPageTitle, "install-finish.png", &shot, [](const Shot&) { return true; }));
+    ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-finish.png", &shot,
+                           [](const Screenshot& s) { return BarFill(s, kBarColour) == 0; }));
 
     std::map<std::string, TreeFile> expected;
-    for (const std::string& name : ProductFiles(KQ_PRODUCT_FOLDER)) {
+    for (const std::string& name : packed) {
         const fs::path packed = fs::path(KQ_PRODUCT_FOLDER) / name;
         expected[name] = {ReadBytes(packed), ModeOf(packed) & 0755};  // a new entry gets at most 0755
     }
@@ -92,18 +340,53 @@ TEST_F(InstallShots, QuickPathInstallsTheProductAndTheUninstallerRemovesIt)
     EXPECT_TRUE(fs::exists(home_.Programs() / "Virlo_Entertainment/卸载澜果.desktop"));
     EXPECT_TRUE(fs::exists(home_.EntryValues()));
 
-    ASSERT_EQ(Click(365 + 63, 260 + 22), 0) << "the finish button";
-    EXPECT_EQ(Wait(installer), 0);
+    // Start now: the installed updater takes the changed file and starts the installed hall.
+    const std::string fonts = ReadBytes(Product() / "Bin/fonts.conf") + "<!-- the next release -->\n";
+    PublishUpdate("Bin/fonts.conf", fonts);
+    ASSERT_EQ(Click(25 + 112, 260 + 22), 0) << "the start-now button";
+    EXPECT_EQ(installer(), 0);
+    const pid_t hall = AwaitChildRunning(Product() / "Bin/KQClientHall.exe", {x_.Pid()});
+    ASSERT_GT(hall, 0) << "the updater and its copy end with 0 and leave the hall running";
+    const std::vector<std::string> hallArguments = CommandLineOf(hall);
+    EXPECT_EQ(std::vector<std::string>(hallArguments.begin() + (hallArguments.empty() ? 0 : 1), hallArguments.end()),
+              std::vector<std::string>{"start"});
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(hall) + "/cwd"), Product());
+    EXPECT_EQ(ReadBytes(Product() / "Bin/fonts.conf"), fonts);
+    EXPECT_EQ(ModeOf(Product() / "Bin/fonts.conf"), expected["Bin/fonts.conf"].mode);
+    EXPECT_FALSE(fs::exists(Product() / "_update.exe"));
+    EXPECT_EQ(updates_.Requests().size(), 2u) << "the list and the one changed file";
 
-    const pid_t uninstaller = StartPastQuestion(x_, (Product() / "KQUnInstall.exe").string(), "uninstall-confirm.png", &shot);
-    ASSERT_GT(uninstaller, 0);
+    {
+        // The room client started from there loads the installed libraries, not the build's. Its
+        // developer switch finds no accounts in the installed product and says so in a box.
+        kqtest::ChildProcess room({(Product() / "Bin/KQAVClient.exe").string(), "pqlanteromx"}, {}, false);
+        ASSERT_FALSE(kqtest::FindWindow(x_.Name(), "^错误$").empty());
+        for (const char* library : {"libVidlink.so", "libKite2D.so"}) {
+            EXPECT_EQ(MappedFiles(room.pid(), library), std::set<fs::path>{Product() / "Bin" / library}) << library;
+        }
+    }
+    kill(hall, SIGKILL);
+    waitpid(hall, nullptr, 0);
+
+    // "卸载澜果" through its link: confirm, progress held before the links go, finish.
+    gate.reset();
+    gate = std::make_unique<HoldGate>(home_.Root() / "uninstall-gate", "links");
+    const Ending uninstaller =
+        StartPastQuestion([this] { return StartThroughLink(UninstallLink()); }, "uninstall-confirm.png", &shot);
+    ASSERT_TRUE(uninstaller);
     ASSERT_EQ(Click(22 + 97, 280 + 22), 0) << "the uninstall button";
-    ASSERT_TRUE(ShootUntil(x_, kPageTitle, "uninstall-finish.png", &shot, [&](const Shot&) {
-        return !fs::exists(home_.EntryValues()) && !fs::exists(Product() / "Bin");
+    gate->AwaitArrival();
+    EXPECT_FALSE(fs::exists(Product() / "Bin"));
+    EXPECT_TRUE(fs::exists(home_.EntryValues())) << "the links and the key go after the files";
+    EXPECT_TRUE(ShootUntil(x_.Name(), kPageTitle, "uninstall-progress.png", &shot,
+                           [](const Screenshot& s) { return BarFill(s, kBarColour) > 0.9; }));
+    gate->Release();
+    ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "uninstall-finish.png", &shot, [&](const Screenshot& s) {
+        return BarFill(s, kBarColour) == 0 && !fs::exists(home_.EntryValues());
     }));
     EXPECT_FALSE(fs::exists(home_.Desktop() / "澜果视频秀.desktop"));
     EXPECT_FALSE(fs::exists(home_.Programs() / "Virlo_Entertainment"));
     ASSERT_EQ(Click(196 + 63, 280 + 22), 0) << "the finish button";
-    EXPECT_EQ(Wait(uninstaller), 0);
+    EXPECT_EQ(uninstaller(), 0);
     EXPECT_FALSE(fs::exists(Product())) << "the program file and then its folder are gone";
 }
