@@ -20,8 +20,10 @@
 
 #include "Adopted.h"
 #include "PayloadFiles.h"
+#include "ProductProcesses.h"
 #include "SetupHome.h"
 #include "SetupShots.h"
+#include "WrittenFile.h"
 #include "Xvfb.h"
 #include "install/package/InstallerPackage.h"
 #include "install/payload/Payload.h"
@@ -37,6 +39,8 @@ using kqtest::Screenshot;
 namespace {
 
 const char* const kPageTitle = "^澜果娱乐平台$";
+const char* const kHallTitle = "^澜果游戏平台$";
+const char* const kRoomTitle = "^ViRlo_GUEST0001$";
 constexpr uint32_t kBarColour = 0x6A5E9E;  // RGB(106, 94, 158)
 constexpr uint32_t kRed = 0xFF0000;
 constexpr int kTipWidth = 369;
@@ -92,6 +96,49 @@ private:
     int fd_ = -1;
 };
 
+// The argument list of a running process.
+std::vector<std::string> CommandLineOf(pid_t pid)
+{
+    const std::string text = ReadText("/proc/" + std::to_string(pid) + "/cmdline");
+    std::vector<std::string> args;
+    for (size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\0', start);
+        if (end == std::string::npos) end = text.size();
+        args.push_back(text.substr(start, end - start));
+    }
+    return args;
+}
+
+// The files of a running process's mappings whose name ends in `/name`.
+std::set<fs::path> MappedFiles(pid_t pid, const std::string& name)
+{
+    std::set<fs::path> files;
+    std::istringstream maps(ReadText("/proc/" + std::to_string(pid) + "/maps"));
+    for (std::string line; std::getline(maps, line);) {
+        const size_t path = line.find('/');
+        if (path != std::string::npos && line.size() >= name.size() + 1 &&
+            line.compare(line.size() - name.size() - 1, std::string::npos, "/" + name) == 0) {
+            files.insert(line.substr(path));
+        }
+    }
+    return files;
+}
+
+// The room window is laid out and its user's corner of the title bar (blank while loading) drawn.
+bool RoomDrawn(const Screenshot& shot)
+{
+    std::set<uint32_t> colours;
+    for (int y = 0; y < 36; y += 2) {
+        for (int x = 680; x < 920; x += 2) colours.insert(shot.Pixel(x, y));
+    }
+    return shot.Width() == 1024 && colours.size() > 8;
+}
+
+fs::path SleepProgram()
+{
+    return fs::exists("/usr/bin/sleep") ? fs::path("/usr/bin/sleep") : fs::path("/bin/sleep");
+}
+
 class InstallShots : public ::testing::Test {
 protected:
     void SetUp() override
@@ -115,13 +162,15 @@ protected:
     fs::path Product() const { return home_.Data() / "Virlo_Entertainment"; }
     fs::path UninstallLink() const { return home_.Programs() / "Virlo_Entertainment/卸载澜果.lnk"; }
 
-    // Clicks the visible page at a point of its client area.
-    int Click(int left, int top) const
+    // Clicks the visible window whose title matches at a point of its client area.
+    int ClickOn(const char* title, int left, int top) const
     {
-        return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", kPageTitle, "mousemove",
+        return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "mousemove",
                               "--window", "%1", std::to_string(left), std::to_string(top), "click", "1"},
                              x_.Name());
     }
+
+    int Click(int left, int top) const { return ClickOn(kPageTitle, left, top); }
 
     int Keys(const std::vector<std::string>& keys) const
     {
@@ -160,10 +209,10 @@ protected:
 
     // Starts a setup program until its first page shows. Room clients of other tests may run
     // meanwhile: their question is answered no, which ends the program without touching them, and
-    // it starts again.
+    // it starts again once they have ended.
     Ending StartPastQuestion(const std::function<Ending()>& start, const std::string& shotName, Screenshot* shot) const
     {
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
             Ending ending = start();
             if (!ShootUntil(x_.Name(), kPageTitle, shotName, shot, [](const Screenshot& s) {
                     return s.Width() == kPageWidth || s.Width() == kTipWidth;
@@ -172,12 +221,58 @@ protected:
             }
             if (shot->Width() == kPageWidth) return ending;
             AnswerNo();
-            ending();
+            EXPECT_EQ(ending(), 0);
+            if (!AwaitNoProductProcess(std::chrono::seconds(120))) return nullptr;
         }
         return nullptr;
     }
 
     void AnswerNo() const { Click(185 + 60, 145 + 20); }
+
+    // The development platform starts the installed hall: its register link carries the installed
+    // CompanyID, a guest logs in, and the video button opens the room in the installed room client.
+    // Closing the hall ends the room client and the platform.
+    void MeetThePlatform()
+    {
+        const fs::path platformProgram = home_.Root() / "platform/kq_platform";
+        fs::create_directories(platformProgram.parent_path());
+        fs::copy_file(KQ_PLATFORM_PROGRAM, platformProgram);  // its log stays beside it
+        const fs::path opened = home_.Root() / "opened.txt";
+        const fs::path browser = home_.Root() / "bin/xdg-open";
+        fs::create_directories(browser.parent_path());
+        WriteBytes(browser,
+                   "#!/bin/sh\nprintf '%s\\n' \"$*\" > '" + opened.string() + ".new' && mv '" + opened.string() +
+                       ".new' '" + opened.string() + "'\n",
+                   0755);
+        kqtest::ChildProcess platform({platformProgram.string(), "--run-hall", "--no-stream", "--base-port", "0",
+                                       "--product", (Product() / "Bin").string()},
+                                      {"PATH=" + browser.parent_path().string() + ":" + std::getenv("PATH")});
+        ASSERT_NE("", platform.awaitPart("kq_platform: hall started"));
+        const std::string login = kqtest::FindWindow(x_.Name(), kHallTitle);
+        ASSERT_NE("", login);
+
+        ASSERT_EQ(ClickOn(kHallTitle, 190 + 52, 360 + 22), 0) << "the register button";
+        const std::string address = kqtest::ReadWhenWritten(opened);
+        EXPECT_NE(address.find("/regedit1111"), std::string::npos) << address;
+
+        ASSERT_EQ(ClickOn(kHallTitle, 50 + 66, 360 + 22), 0) << "enter as a guest";
+        ASSERT_NE("", platform.awaitPart("out 0x0805100E"));  // the last reply of the login sequence
+        ASSERT_TRUE(kqtest::AwaitViewable(x_.Name(), login, false));
+        const std::string hall = kqtest::FindWindow(x_.Name(), kHallTitle);
+        ASSERT_NE("", hall);
+        ASSERT_EQ(ClickOn(kHallTitle, 450, 20), 0) << "the video button";
+        ASSERT_NE("", kqtest::FindWindow(x_.Name(), kRoomTitle));
+        ASSERT_NE("", platform.awaitPart("KQAVRoomGuestEnterReq"));
+        Screenshot room({});
+        EXPECT_TRUE(ShootUntil(x_.Name(), kRoomTitle, "installed-room.png", &room,
+                               [](const Screenshot& s) { return RoomDrawn(s); }));
+
+        ASSERT_EQ(kqtest::RunOn({"xdotool", "windowraise", hall}, x_.Name()), 0);
+        ASSERT_EQ(ClickOn(kHallTitle, 1004, 20), 0) << "the hall's close button";
+        ASSERT_EQ(ClickOn("^关闭提示$", 92, 278), 0) << "quit";
+        ASSERT_NE("", platform.awaitPart("kq_platform: the hall ended"));
+        EXPECT_EQ(platform.wait(), 0);
+    }
 
     // The update servers' list: the installed product with one file changed, as the update-list
     // tool writes it; only the changed file is served.
@@ -202,45 +297,12 @@ protected:
         updates_.Page("/ddz/v1/" + changed, kqpeer::HttpResponse::Page(bytes, "application/octet-stream"));
     }
 
-    kqtest::XvfbDisplay x_;
+    kqtest::XvfbDisplay x_{"1280x1024x24"};  // room for the hall and the room window
     SetupHome home_;
     kqpeer::HttpPeer statistics_;
     kqpeer::HttpPeer updates_;
     fs::path installer_;
 };
-
-// The argument list of a running process.
-std::vector<std::string> CommandLineOf(pid_t pid)
-{
-    const std::string text = ReadText("/proc/" + std::to_string(pid) + "/cmdline");
-    std::vector<std::string> args;
-    for (size_t start = 0, end; start < text.size(); start = end + 1) {
-        end = text.find('\0', start);
-        if (end == std::string::npos) end = text.size();
-        args.push_back(text.substr(start, end - start));
-    }
-    return args;
-}
-
-// The files of a running process's mappings whose name ends in `/name`.
-std::set<fs::path> MappedFiles(pid_t pid, const std::string& name)
-{
-    std::set<fs::path> files;
-    std::istringstream maps(ReadText("/proc/" + std::to_string(pid) + "/maps"));
-    for (std::string line; std::getline(maps, line);) {
-        const size_t path = line.find('/');
-        if (path != std::string::npos && line.size() >= name.size() + 1 &&
-            line.compare(line.size() - name.size() - 1, std::string::npos, "/" + name) == 0) {
-            files.insert(line.substr(path));
-        }
-    }
-    return files;
-}
-
-fs::path SleepProgram()
-{
-    return fs::exists("/usr/bin/sleep") ? fs::path("/usr/bin/sleep") : fs::path("/bin/sleep");
-}
 
 }  // namespace
 
@@ -367,6 +429,7 @@ TEST_F(InstallShots, QuickPathStartNowUpdatesAndTheUninstallLinkRemovesIt)
     }
     kill(hall, SIGKILL);
     waitpid(hall, nullptr, 0);
+    MeetThePlatform();
 
     // "卸载澜果" through its link: confirm, progress held before the links go, finish.
     gate.reset();
