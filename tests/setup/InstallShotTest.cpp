@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -84,7 +85,19 @@ public:
         unsetenv("KQ_SETUP_HOLD_GATE");
         unlink(fifo_.c_str());
     }
-    void AwaitArrival() { fd_ = open(fifo_.c_str(), O_WRONLY | O_CLOEXEC); }
+    // False when the worker does not arrive within the limit.
+    bool AwaitArrival(std::chrono::seconds limit = std::chrono::seconds(60))
+    {
+        std::future<int> opened = std::async(std::launch::async, [this] { return open(fifo_.c_str(), O_WRONLY | O_CLOEXEC); });
+        if (opened.wait_for(limit) != std::future_status::ready) {
+            // A reader of our own lets the blocked open return.
+            close(open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+            close(opened.get());
+            return false;
+        }
+        fd_ = opened.get();
+        return fd_ >= 0;
+    }
     void Release()
     {
         if (fd_ >= 0) close(fd_);
@@ -377,13 +390,13 @@ TEST_F(InstallShots, QuickPathStartNowUpdatesAndTheUninstallLinkRemovesIt)
     ASSERT_TRUE(installer);
 
     ASSERT_EQ(Click(137 + 122, 225 + 22), 0) << "the install button";
-    gate->AwaitArrival();
+    ASSERT_TRUE(gate->AwaitArrival()) << "the extraction reaches " << middle;
     EXPECT_FALSE(fs::exists(Product() / middle)) << "held before that entry";
     EXPECT_TRUE(fs::exists(Product() / packed.front()));
     ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-progress.png", &shot,
                            [](const Screenshot& s) { return BarFill(s, kBarColour) > 0.4; }));
     EXPECT_NEAR(BarFill(shot, kBarColour), 0.5, 0.05) << "half of the entries written";
-    gate->Release();
+    gate.reset();
 
     const auto report = statistics_.WaitForRequest("/pc/clientstat!installstat.action", 1, std::chrono::seconds(60));
     ASSERT_TRUE(report) << "the report follows the finish page";
@@ -432,13 +445,12 @@ TEST_F(InstallShots, QuickPathStartNowUpdatesAndTheUninstallLinkRemovesIt)
     MeetThePlatform();
 
     // "卸载澜果" through its link: confirm, progress held before the links go, finish.
-    gate.reset();
     gate = std::make_unique<HoldGate>(home_.Root() / "uninstall-gate", "links");
     const Ending uninstaller =
         StartPastQuestion([this] { return StartThroughLink(UninstallLink()); }, "uninstall-confirm.png", &shot);
     ASSERT_TRUE(uninstaller);
     ASSERT_EQ(Click(22 + 97, 280 + 22), 0) << "the uninstall button";
-    gate->AwaitArrival();
+    ASSERT_TRUE(gate->AwaitArrival()) << "the uninstaller reaches the links";
     EXPECT_FALSE(fs::exists(Product() / "Bin"));
     EXPECT_TRUE(fs::exists(home_.EntryValues())) << "the links and the key go after the files";
     EXPECT_TRUE(ShootUntil(x_.Name(), kPageTitle, "uninstall-progress.png", &shot,
