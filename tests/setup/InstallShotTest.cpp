@@ -30,7 +30,7 @@ using kqtest::Screenshot;
 namespace {
 
 const char* const kHallTitle = "^澜果游戏平台$";
-const char* const kRoomTitle = "^ViRlo_GUEST0001$";
+const char* const kRoomTitle = "^ViRlo_ALICE$";
 
 // The room window is laid out and its user's corner of the title bar (blank while loading) drawn.
 bool RoomDrawn(const Screenshot& shot)
@@ -119,7 +119,7 @@ protected:
     }
 
     // The development platform starts the installed hall: its register link carries the installed
-    // CompanyID, a guest logs in, and the video button opens the room in the installed room client.
+    // CompanyID, a member logs in, and the video button opens the room in the installed room client.
     // Closing the hall ends the room client and the platform.
     void MeetThePlatform()
     {
@@ -144,14 +144,20 @@ protected:
         const std::string address = kqtest::ReadWhenWritten(opened);
         EXPECT_NE(address.find("/regedit1111"), std::string::npos) << address;
 
-        ASSERT_EQ(ClickOn(kHallTitle, 50 + 66, 360 + 22), 0) << "enter as a guest";
+        ASSERT_EQ(ClickOn(kHallTitle, 55 + 120, 175 + 13), 0) << "the account field";
+        ASSERT_EQ(kqtest::RunOn({"xdotool", "type", "--delay", "30", "alice"}, x_.Name()), 0);
+        ASSERT_EQ(ClickOn(kHallTitle, 55 + 120, 212 + 13), 0) << "the password field";
+        ASSERT_EQ(kqtest::RunOn({"xdotool", "type", "--delay", "30", "alice123"}, x_.Name()), 0);
+        ASSERT_EQ(ClickOn(kHallTitle, 173, 305), 0) << "log in";
+        const std::string request = platform.awaitPart("KQPUserLoginReq {");
+        EXPECT_NE(request.find("\"ALICE\""), std::string::npos) << request;
         ASSERT_NE("", platform.awaitPart("out 0x0805100E"));  // the last reply of the login sequence
         ASSERT_TRUE(kqtest::AwaitViewable(x_.Name(), login, false));
         const std::string hall = kqtest::FindWindow(x_.Name(), kHallTitle);
         ASSERT_NE("", hall);
         ASSERT_EQ(ClickOn(kHallTitle, 450, 20), 0) << "the video button";
         ASSERT_NE("", kqtest::FindWindow(x_.Name(), kRoomTitle));
-        ASSERT_NE("", platform.awaitPart("KQAVRoomGuestEnterReq"));
+        ASSERT_NE("", platform.awaitPart("KQAVRoomEnterReq"));
         Screenshot room({});
         EXPECT_TRUE(ShootUntil(x_.Name(), kRoomTitle, "installed-room.png", &room,
                                [](const Screenshot& s) { return RoomDrawn(s); }));
