@@ -1,6 +1,7 @@
 #include "Adopted.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,6 +75,20 @@ bool ChildrenEndWithZero(const std::set<pid_t>& others)
         }
         if (next == 0) return zero;
         zero = EndsWithZero(next) && zero;
+    }
+}
+
+void EndChildren(const std::set<pid_t>& others)
+{
+    for (std::vector<pid_t> children = Children(); !children.empty(); children = Children()) {
+        bool ended = false;
+        for (pid_t child : children) {
+            if (others.count(child)) continue;
+            kill(child, SIGKILL);
+            EndsWithZero(child);
+            ended = true;
+        }
+        if (!ended) return;
     }
 }
 

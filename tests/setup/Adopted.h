@@ -17,6 +17,10 @@ std::vector<pid_t> Children();
 // Waits for every child but `others`, including those adopted meanwhile; true when all ended with 0.
 bool ChildrenEndWithZero(const std::set<pid_t>& others = {});
 
+// Kills every child but `others`, adopted ones included, and waits for them: a failed test leaves
+// no program behind to meet the next one.
+void EndChildren(const std::set<pid_t>& others);
+
 // Waits for children but `others` to end until one runs `program`; its pid, or -1 when none does.
 // Every child waited for must have ended with 0, else -1.
 pid_t AwaitChildRunning(const std::filesystem::path& program, const std::set<pid_t>& others = {});

@@ -33,6 +33,11 @@ void InstallerOnScreen::SetUp()
     ASSERT_EQ(make.wait(), 0);
 }
 
+void InstallerOnScreen::TearDown()
+{
+    EndChildren({x_.Pid()});
+}
+
 int InstallerOnScreen::ClickOn(const char* title, int left, int top) const
 {
     return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "mousemove", "--window", "%1",

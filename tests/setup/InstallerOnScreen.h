@@ -24,6 +24,7 @@ using Ending = std::function<int()>;
 class InstallerOnScreen : public ::testing::Test {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     std::filesystem::path Product() const { return home_.Data() / "Virlo_Entertainment"; }
     std::filesystem::path UninstallLink() const { return home_.Programs() / "Virlo_Entertainment/卸载澜果.lnk"; }
