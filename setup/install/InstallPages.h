@@ -84,6 +84,7 @@ public:
     // "Read App Self Failed." and starts nothing.
     void ReadPayload();
     void SetProgress(float fraction) override;
+    void Entering(const std::string& name) override;
 
 private:
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);

@@ -5,6 +5,7 @@
 #include "platform/Win32Kernel.h"
 #include "shared/ProductNames.h"
 #include "shared/SetupFrame.h"
+#include "shared/TestHold.h"
 
 LRESULT KQInstallThreePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
 {
@@ -47,6 +48,11 @@ void KQInstallThreePage::Extract()
 void KQInstallThreePage::SetProgress(float fraction)
 {
     SendBarPosition(m_hWnd, fraction * 100);
+}
+
+void KQInstallThreePage::Entering(const std::string& name)
+{
+    setup::HoldForTest(name);
 }
 
 LRESULT KQInstallThreePage::OnMoveBar(UINT, WPARAM hundredths, LPARAM, BOOL&)

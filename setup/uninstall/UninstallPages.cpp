@@ -3,6 +3,7 @@
 #include "platform/Win32Dialog.h"
 #include "platform/Win32File.h"
 #include "shared/SelfDeletion.h"
+#include "shared/TestHold.h"
 #include "uninstall/UninstallWalk.h"
 
 namespace {
@@ -101,6 +102,7 @@ void KQUnInstallTwoPage::Delete()
         WalkFolder(folder, false, &counters, progress);
     }
     SendBarPosition(m_hWnd, 100);
+    setup::HoldForTest("links");
     RemoveShortcutsAndEntry();
     ShowWindow(SW_HIDE);
     Wizard().finish.ShowWindow(SW_SHOW);

@@ -1,109 +1,238 @@
-// The packaged installer tried as a new user would, on an X server: the licence page, the quick
-// path to the finish page with the installation report, the installed tree byte for byte and mode
-// for mode, and the installed uninstaller removing it all again. Shots are kept in the build tree.
-#include <gtest/gtest.h>
-#include <unistd.h>
+// The packaged installer's quick path on screen, held mid-extraction; the finish page's start-now
+// button running the installed updater against an update list with one file changed; the installed
+// hall and room client running from the install folder, also against the development platform;
+// and the uninstaller, started through its link, removing it all again. Shots are kept in the
+// build tree.
+#include <signal.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <set>
 
+#include "Adopted.h"
+#include "ChildProcess.h"
+#include "HoldGate.h"
+#include "InstallerOnScreen.h"
 #include "PayloadFiles.h"
-#include "SetupHome.h"
-#include "XShots.h"
+#include "ProcessFacts.h"
+#include "SetupShots.h"
+#include "WrittenFile.h"
 #include "install/package/InstallerPackage.h"
 #include "install/payload/Payload.h"
-#include "peer/HttpPeer.h"
 #include "platform/Win32Shell.h"
 #include "platform/Win32Text.h"
 
 namespace fs = std::filesystem;
+using kqtest::Screenshot;
 
 namespace {
 
-const char* const kPageTitle = "^澜果娱乐平台$";
+const char* const kHallTitle = "^澜果游戏平台$";
+const char* const kRoomTitle = "^ViRlo_ALICE$";
 
-// Clicks the visible page at a point of its client area.
-int Click(int left, int top)
+// The room window is laid out and its user's corner of the title bar (blank while loading) drawn.
+bool RoomDrawn(const Screenshot& shot)
 {
-    return Wait(Spawn({"xdotool", "search", "--sync", "--onlyvisible", "--name", kPageTitle, "mousemove", "--window",
-                       "%1", std::to_string(left), std::to_string(top), "click", "1"}));
-}
-
-// Starts a setup program until its first page shows. Room clients of other tests may run meanwhile:
-// their question is answered no, which ends the program without touching them, and it starts again.
-pid_t StartPastQuestion(const Xvfb& x, const std::string& program, const std::string& shotName, Shot* shot)
-{
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const pid_t pid = Spawn({program});
-        if (!ShootUntil(x, kPageTitle, shotName, shot, [](const Shot& s) { return s.Width() == 520 || s.Width() == 369; })) {
-            return -1;
-        }
-        if (shot->Width() == 520) return pid;
-        Click(185 + 60, 145 + 20);  // "no"
-        Wait(pid);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < 36; y += 2) {
+        for (int x = 680; x < 920; x += 2) colours.insert(shot.Pixel(x, y));
     }
-    return -1;
+    return shot.Width() == 1024 && colours.size() > 8;
 }
 
-class InstallShots : public ::testing::Test {
+class InstalledProduct : public InstallerOnScreen {
 protected:
-    void SetUp() override
+    // The quick path, held before the middle entry of the archive (which lists the product files
+    // in order) with half the bar filled, then let go to the finish page and its report.
+    void InstallHeldMidway(Ending* installer)
     {
-        ASSERT_FALSE(x_.Display().empty()) << "Xvfb did not start";
-        setenv("DISPLAY", x_.Display().c_str(), 1);
-        setenv("GDK_BACKEND", "x11", 1);
-        setenv("FONTCONFIG_FILE", KQ_FONTS_CONF, 1);
-        setenv("KQ_STATISTICS_HOST", statistics_.Url("").c_str(), 1);
-        installer_ = home_.Root() / "download/KQInstall.exe";
-        fs::create_directories(installer_.parent_path());
-        ASSERT_EQ(Wait(Spawn({KQ_MAKE_INSTALLER, KQ_BARE_INSTALLER, KQ_PRODUCT_FOLDER, "1111", installer_.string()})), 0);
+        Screenshot shot({});
+        const std::vector<std::string> packed = ProductFiles(KQ_PRODUCT_FOLDER);
+        const std::string middle = packed[packed.size() / 2];
+        HoldGate gate(home_.Root() / "install-gate", middle);
+        *installer = StartPastQuestion([this] { return StartInstaller(); }, "install-licence.png", &shot);
+        ASSERT_TRUE(*installer);
+
+        ASSERT_EQ(Click(137 + 122, 225 + 22), 0) << "the install button";
+        ASSERT_TRUE(gate.AwaitArrival()) << "the extraction reaches " << middle;
+        EXPECT_FALSE(fs::exists(Product() / middle)) << "held before that entry";
+        EXPECT_TRUE(fs::exists(Product() / packed.front()));
+        ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-progress.png", &shot,
+                               [](const Screenshot& s) { return BarFill(s, kBarColour) > 0.4; }));
+        EXPECT_NEAR(BarFill(shot, kBarColour), 0.5, 0.05) << "half of the entries written";
+        gate.Release();
+
+        const auto report = statistics_.WaitForRequest("/pc/clientstat!installstat.action", 1, std::chrono::seconds(60));
+        ASSERT_TRUE(report) << "the report follows the finish page";
+        EXPECT_EQ(report->body, "downtype=1111&guid=" + platform::ToUtf8(platform::shell::MachineUuid()));
+        ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-finish.png", &shot,
+                               [](const Screenshot& s) { return BarFill(s, kBarColour) == 0; }));
     }
 
-    fs::path Product() const { return home_.Data() / "Virlo_Entertainment"; }
+    // The packaged files byte for byte and mode for mode, WebNeed.xml for 1111, links and key.
+    void ExpectInstalledTree()
+    {
+        for (const std::string& name : ProductFiles(KQ_PRODUCT_FOLDER)) {
+            const fs::path source = fs::path(KQ_PRODUCT_FOLDER) / name;
+            packaged_[name] = {ReadBytes(source), ModeOf(source) & 0755};  // a new entry gets at most 0755
+        }
+        packaged_["Bin/Resources/WebNeed.xml"] = {WebNeedXmlText(1111), 0644};
+        EXPECT_TRUE(TreeOf(Product()) == packaged_) << "the installed tree is the packaged one";
+        EXPECT_TRUE(fs::exists(home_.Desktop() / "澜果视频秀.desktop"));
+        EXPECT_TRUE(fs::exists(home_.Programs() / "Virlo_Entertainment/卸载澜果.desktop"));
+        EXPECT_TRUE(fs::exists(home_.EntryValues()));
+    }
 
-    Xvfb x_;
-    SetupHome home_;
-    kqpeer::HttpPeer statistics_;
-    fs::path installer_;
+    // Start now: the installer ends, the installed updater and its copy take the changed file and
+    // end with 0, and the installed hall runs with "start" in the product folder. Its pid.
+    pid_t StartNow(const Ending& installer)
+    {
+        const std::string fonts = ReadBytes(Product() / "Bin/fonts.conf") + "<!-- the next release -->\n";
+        PublishUpdate("Bin/fonts.conf", fonts);
+        EXPECT_EQ(Click(25 + 112, 260 + 22), 0) << "the start-now button";
+        EXPECT_EQ(installer(), 0);
+        const pid_t hall = AwaitChildRunning(Product() / "Bin/KQClientHall.exe", {x_.Pid()});
+        EXPECT_GT(hall, 0) << "the updater and its copy end with 0 and leave the hall running";
+        if (hall <= 0) return hall;
+        const std::vector<std::string> arguments = CommandLineOf(hall);
+        EXPECT_EQ(std::vector<std::string>(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end()),
+                  std::vector<std::string>{"start"});
+        EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(hall) + "/cwd"), Product());
+        EXPECT_EQ(ReadBytes(Product() / "Bin/fonts.conf"), fonts);
+        EXPECT_EQ(ModeOf(Product() / "Bin/fonts.conf"), packaged_["Bin/fonts.conf"].mode);
+        EXPECT_FALSE(fs::exists(Product() / "_update.exe"));
+        EXPECT_EQ(updates_.Requests().size(), 2u) << "the list and the one changed file";
+        return hall;
+    }
+
+    // The room client started from there loads the installed libraries, not the build's. Its
+    // developer switch finds no accounts in the installed product and says so in a box.
+    void ExpectRoomClientUsesInstalledLibraries()
+    {
+        kqtest::ChildProcess room({(Product() / "Bin/KQAVClient.exe").string(), "pqlanteromx"}, {}, false);
+        ASSERT_FALSE(kqtest::FindWindow(x_.Name(), "^错误$").empty());
+        for (const char* library : {"libVidlink.so", "libKite2D.so"}) {
+            EXPECT_EQ(MappedFiles(room.pid(), library), std::set<fs::path>{Product() / "Bin" / library}) << library;
+        }
+    }
+
+    // The development platform starts the installed hall: its register link carries the installed
+    // CompanyID, a member logs in, and the video button opens the room in the installed room client.
+    // Closing the hall ends the room client and the platform.
+    void MeetThePlatform()
+    {
+        const fs::path platformProgram = home_.Root() / "platform/kq_platform";
+        fs::create_directories(platformProgram.parent_path());
+        fs::copy_file(KQ_PLATFORM_PROGRAM, platformProgram);  // its log stays beside it
+        const fs::path opened = home_.Root() / "opened.txt";
+        const fs::path browser = home_.Root() / "bin/xdg-open";
+        fs::create_directories(browser.parent_path());
+        WriteBytes(browser,
+                   "#!/bin/sh\nprintf '%s\\n' \"$*\" > '" + opened.string() + ".new' && mv '" + opened.string() +
+                       ".new' '" + opened.string() + "'\n",
+                   0755);
+        kqtest::ChildProcess platform({platformProgram.string(), "--run-hall", "--no-stream", "--base-port", "0",
+                                       "--product", (Product() / "Bin").string()},
+                                      {"PATH=" + browser.parent_path().string() + ":" + std::getenv("PATH")});
+        ASSERT_NE("", platform.awaitPart("kq_platform: hall started"));
+        const std::string login = kqtest::FindWindow(x_.Name(), kHallTitle);
+        ASSERT_NE("", login);
+
+        ASSERT_EQ(ClickOn(kHallTitle, 190 + 52, 360 + 22), 0) << "the register button";
+        const std::string address = kqtest::ReadWhenWritten(opened);
+        EXPECT_NE(address.find("/regedit1111"), std::string::npos) << address;
+
+        ASSERT_EQ(ClickOn(kHallTitle, 55 + 120, 175 + 13), 0) << "the account field";
+        ASSERT_EQ(kqtest::RunOn({"xdotool", "type", "--delay", "30", "alice"}, x_.Name()), 0);
+        ASSERT_EQ(ClickOn(kHallTitle, 55 + 120, 212 + 13), 0) << "the password field";
+        ASSERT_EQ(kqtest::RunOn({"xdotool", "type", "--delay", "30", "alice123"}, x_.Name()), 0);
+        ASSERT_EQ(ClickOn(kHallTitle, 173, 305), 0) << "log in";
+        const std::string request = platform.awaitPart("KQPUserLoginReq {");
+        EXPECT_NE(request.find("\"ALICE\""), std::string::npos) << request;
+        ASSERT_NE("", platform.awaitPart("out 0x0805100E"));  // the last reply of the login sequence
+        ASSERT_TRUE(kqtest::AwaitViewable(x_.Name(), login, false));
+        const std::string hall = kqtest::FindWindow(x_.Name(), kHallTitle);
+        ASSERT_NE("", hall);
+        ASSERT_EQ(ClickOn(kHallTitle, 450, 20), 0) << "the video button";
+        ASSERT_NE("", kqtest::FindWindow(x_.Name(), kRoomTitle));
+        ASSERT_NE("", platform.awaitPart("KQAVRoomEnterReq"));
+        Screenshot room({});
+        EXPECT_TRUE(ShootUntil(x_.Name(), kRoomTitle, "installed-room.png", &room,
+                               [](const Screenshot& s) { return RoomDrawn(s); }));
+
+        ASSERT_EQ(kqtest::RunOn({"xdotool", "windowraise", hall}, x_.Name()), 0);
+        ASSERT_EQ(ClickOn(kHallTitle, 1004, 20), 0) << "the hall's close button";
+        ASSERT_EQ(ClickOn("^关闭提示$", 92, 278), 0) << "quit";
+        ASSERT_NE("", platform.awaitPart("kq_platform: the hall ended"));
+        EXPECT_EQ(platform.wait(), 0);
+    }
+
+    // "卸载澜果" through its link: confirm, progress held before the links go, finish; afterwards
+    // folder, links and key are gone.
+    void UninstallThroughLink()
+    {
+        Screenshot shot({});
+        HoldGate gate(home_.Root() / "uninstall-gate", "links");
+        const Ending uninstaller =
+            StartPastQuestion([this] { return StartThroughLink(UninstallLink()); }, "uninstall-confirm.png", &shot);
+        ASSERT_TRUE(uninstaller);
+        ASSERT_EQ(Click(22 + 97, 280 + 22), 0) << "the uninstall button";
+        ASSERT_TRUE(gate.AwaitArrival()) << "the uninstaller reaches the links";
+        EXPECT_FALSE(fs::exists(Product() / "Bin"));
+        EXPECT_TRUE(fs::exists(home_.EntryValues())) << "the links and the key go after the files";
+        EXPECT_TRUE(ShootUntil(x_.Name(), kPageTitle, "uninstall-progress.png", &shot,
+                               [](const Screenshot& s) { return BarFill(s, kBarColour) > 0.9; }));
+        gate.Release();
+        ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "uninstall-finish.png", &shot, [&](const Screenshot& s) {
+            return BarFill(s, kBarColour) == 0 && !fs::exists(home_.EntryValues());
+        }));
+        EXPECT_FALSE(fs::exists(home_.Desktop() / "澜果视频秀.desktop"));
+        EXPECT_FALSE(fs::exists(home_.Programs() / "Virlo_Entertainment"));
+        ASSERT_EQ(Click(196 + 63, 280 + 22), 0) << "the finish button";
+        EXPECT_EQ(uninstaller(), 0);
+        EXPECT_FALSE(fs::exists(Product())) << "the program file and then its folder are gone";
+    }
+
+    // The update servers' list: the installed product with one file changed, as the update-list
+    // tool writes it; only the changed file is served.
+    void PublishUpdate(const std::string& changed, const std::string& bytes)
+    {
+        const fs::path release = home_.Root() / "release";
+        for (const auto& entry : fs::recursive_directory_iterator(Product())) {
+            const fs::path to = release / fs::relative(entry.path(), Product());
+            if (entry.is_directory()) fs::create_directories(to);
+            else fs::create_hard_link(entry.path(), to);
+        }
+        fs::remove(release / changed);
+        WriteBytes(release / changed, bytes);
+        const std::string command = std::string(KQ_UPDATE_LIST_TOOL) + " --version v1/ '" + release.string() + "'";
+        FILE* tool = popen(command.c_str(), "r");
+        ASSERT_NE(tool, nullptr);
+        std::string list;
+        char buffer[4096];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, tool)) > 0;) list.append(buffer, got);
+        ASSERT_EQ(pclose(tool), 0);
+        updates_.Page("/ddz/update.xml", kqpeer::HttpResponse::Page(list, "text/xml"));
+        updates_.Page("/ddz/v1/" + changed, kqpeer::HttpResponse::Page(bytes, "application/octet-stream"));
+    }
+
+    std::map<std::string, TreeFile> packaged_;
 };
 
 }  // namespace
 
-TEST_F(InstallShots, QuickPathInstallsTheProductAndTheUninstallerRemovesIt)
+TEST_F(InstalledProduct, QuickPathStartNowThePlatformAndTheUninstallLink)
 {
-    Shot shot;
-    const pid_t installer = StartPastQuestion(x_, installer_.string(), "install-licence.png", &shot);
-    ASSERT_GT(installer, 0);
-    EXPECT_EQ(shot.Height(), 360);
-
-    ASSERT_EQ(Click(137 + 122, 225 + 22), 0) << "the install button";
-    const auto report = statistics_.WaitForRequest("/pc/clientstat!installstat.action", 1, std::chrono::seconds(60));
-    ASSERT_TRUE(report) << "the report follows the finish page";
-    EXPECT_EQ(report->body, "downtype=1111&guid=" + platform::ToUtf8(platform::shell::MachineUuid()));
-    ASSERT_TRUE(ShootUntil(x_, kPageTitle, "install-finish.png", &shot, [](const Shot&) { return true; }));
-
-    std::map<std::string, TreeFile> expected;
-    for (const std::string& name : ProductFiles(KQ_PRODUCT_FOLDER)) {
-        const fs::path packed = fs::path(KQ_PRODUCT_FOLDER) / name;
-        expected[name] = {ReadBytes(packed), ModeOf(packed) & 0755};  // a new entry gets at most 0755
-    }
-    expected["Bin/Resources/WebNeed.xml"] = {WebNeedXmlText(1111), 0644};
-    EXPECT_TRUE(TreeOf(Product()) == expected) << "the installed tree is the packaged one";
-    EXPECT_TRUE(fs::exists(home_.Desktop() / "澜果视频秀.desktop"));
-    EXPECT_TRUE(fs::exists(home_.Programs() / "Virlo_Entertainment/卸载澜果.desktop"));
-    EXPECT_TRUE(fs::exists(home_.EntryValues()));
-
-    ASSERT_EQ(Click(365 + 63, 260 + 22), 0) << "the finish button";
-    EXPECT_EQ(Wait(installer), 0);
-
-    const pid_t uninstaller = StartPastQuestion(x_, (Product() / "KQUnInstall.exe").string(), "uninstall-confirm.png", &shot);
-    ASSERT_GT(uninstaller, 0);
-    ASSERT_EQ(Click(22 + 97, 280 + 22), 0) << "the uninstall button";
-    ASSERT_TRUE(ShootUntil(x_, kPageTitle, "uninstall-finish.png", &shot, [&](const Shot&) {
-        return !fs::exists(home_.EntryValues()) && !fs::exists(Product() / "Bin");
-    }));
-    EXPECT_FALSE(fs::exists(home_.Desktop() / "澜果视频秀.desktop"));
-    EXPECT_FALSE(fs::exists(home_.Programs() / "Virlo_Entertainment"));
-    ASSERT_EQ(Click(196 + 63, 280 + 22), 0) << "the finish button";
-    EXPECT_EQ(Wait(uninstaller), 0);
-    EXPECT_FALSE(fs::exists(Product())) << "the program file and then its folder are gone";
+    Ending installer;
+    ASSERT_NO_FATAL_FAILURE(InstallHeldMidway(&installer));
+    ExpectInstalledTree();
+    const pid_t hall = StartNow(installer);
+    ASSERT_GT(hall, 0);
+    ExpectRoomClientUsesInstalledLibraries();
+    kill(hall, SIGKILL);
+    waitpid(hall, nullptr, 0);
+    ASSERT_NO_FATAL_FAILURE(MeetThePlatform());
+    UninstallThroughLink();
 }

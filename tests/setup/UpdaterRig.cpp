@@ -2,16 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
+#include "Adopted.h"
 #include "update/Crc32.h"
 #include "update/UpdateList.h"
 
@@ -19,41 +16,6 @@ extern char** environ;
 
 using kqpeer::HttpRequest;
 using kqpeer::HttpResponse;
-
-namespace {
-
-// A process's stat line; empty once the process has gone, which may happen while it is read.
-std::string ProcessStat(const std::filesystem::path& path)
-{
-    char line[1024] = {};
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) return {};
-    const size_t got = std::fread(line, 1, sizeof line - 1, file);
-    std::fclose(file);
-    return std::string(line, got);
-}
-
-// Our children, from /proc: adopted orphans included.
-std::vector<pid_t> Children()
-{
-    std::vector<pid_t> children;
-    const pid_t self = getpid();
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat = ProcessStat(entry.path() / "stat");
-        const size_t close = stat.rfind(')');
-        int parent = 0;
-        char state = 0;
-        if (close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
-            parent == self) {
-            children.push_back(static_cast<pid_t>(std::stoi(name)));
-        }
-    }
-    return children;
-}
-
-}  // namespace
 
 std::string CrcOf(const std::string& bytes)
 {
@@ -68,7 +30,7 @@ std::string ReadFile(const std::filesystem::path& path)
 
 UpdaterRig::UpdaterRig() : released_(release_.get_future().share())
 {
-    EXPECT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    AdoptOrphans();
     std::filesystem::create_directories(Product() / "Bin");
     // This process's window link shares the children's runtime folder, to find their windows. The
     // link keeps the folder it first saw, so every rig of the process uses that one.
@@ -141,16 +103,5 @@ pid_t UpdaterRig::Start(const std::string& name, const std::string& display)
 
 bool UpdaterRig::ChildrenEndWithZero(const std::set<pid_t>& others)
 {
-    bool zero = true;
-    for (;;) {
-        pid_t next = 0;
-        for (pid_t child : Children()) {
-            if (!others.count(child)) next = child;
-        }
-        if (next == 0) return zero;
-        int status = 0;
-        while (waitpid(next, &status, 0) < 0 && errno == EINTR) {
-        }
-        zero = zero && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
+    return ::ChildrenEndWithZero(others);
 }

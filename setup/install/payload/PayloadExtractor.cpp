@@ -42,7 +42,7 @@ bool IsFolder(const std::string& path)
 
 // The entry the archive stands on: nothing for folders and empty files, else one buffer of its
 // size, one read, the CRC check at its close, one file.
-EntryStep ExtractEntry(unzFile zip, const std::string& productFolder)
+EntryStep ExtractEntry(unzFile zip, const std::string& productFolder, ExtractionProgress* progress)
 {
     char name[kNameBuffer] = {};
     unz_file_info info{};
@@ -59,6 +59,7 @@ EntryStep ExtractEntry(unzFile zip, const std::string& productFolder)
     const bool read = data && unzReadCurrentFile(zip, data.get(), size) == static_cast<int>(size);
     const bool checked = unzCloseCurrentFile(zip) == UNZ_OK;
     if (!read || !checked) return EntryStep::Failed;
+    progress->Entering(name);
     return WriteExtractedFile(productFolder, name, data.get(), size, EntryMode(info)) ? EntryStep::Written
                                                                                      : EntryStep::Failed;
 }
@@ -116,7 +117,7 @@ ExtractionResult ExtractPayload(MemoryFile* archive, int32_t companyId, const st
     uint32_t written = 0;
     int step = unzGoToFirstFile(zip);
     while (step == UNZ_OK) {
-        const EntryStep entry = ExtractEntry(zip, productFolder);
+        const EntryStep entry = ExtractEntry(zip, productFolder, progress);
         if (entry == EntryStep::Failed) break;
         if (entry == EntryStep::Written) progress->SetProgress(static_cast<float>(++written) / global.number_entry);
         step = unzGoToNextFile(zip);

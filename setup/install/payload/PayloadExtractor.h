@@ -16,6 +16,8 @@ public:
     virtual ~ExtractionProgress() = default;
     // After each written entry: written entries ÷ all entries (folders and empty files count).
     virtual void SetProgress(float fraction) = 0;
+    // Before an entry's data is written, with its name as the archive gives it.
+    virtual void Entering(const std::string& name) { (void)name; }
 };
 
 enum class ExtractionResult { Done, Failed };

@@ -1,0 +1,94 @@
+// The packaged installer's guards and refusals on screen, before anything is installed: the
+// question while the user's hall runs, a second installer's box, the agree text turning red, and
+// the folder page refusing a relative folder. Shots are kept in the build tree.
+#include <signal.h>
+
+#include "ChildProcess.h"
+#include "InstallerOnScreen.h"
+#include "SetupShots.h"
+
+namespace fs = std::filesystem;
+using kqtest::Screenshot;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000;
+
+// Reddish pixels in the rectangle [left, right) x [top, bottom) of a shot.
+int RedPixels(const Screenshot& shot, int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) count += kqtest::Near(shot.Pixel(x, y), kRed, 60) ? 1 : 0;
+    }
+    return count;
+}
+
+fs::path SleepProgram()
+{
+    return fs::exists("/usr/bin/sleep") ? fs::path("/usr/bin/sleep") : fs::path("/bin/sleep");
+}
+
+class InstallGuards : public InstallerOnScreen {};
+
+}  // namespace
+
+TEST_F(InstallGuards, TheQuestionASecondInstallerAndRefusalsInstallNothing)
+{
+    Screenshot shot({});
+    {
+        // A hall of the user's runs: the installer asks first, and "no" keeps it and installs nothing.
+        const fs::path hall = home_.Root() / "running/KQClientHall.exe";
+        fs::create_directories(hall.parent_path());
+        fs::copy_file(SleepProgram(), hall);
+        kqtest::ChildProcess running({hall.string(), "infinity"}, {}, false);
+        const Ending installer = StartInstaller();
+        ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-tip.png", &shot,
+                               [](const Screenshot& s) { return s.Width() == kTipWidth; }));
+        EXPECT_EQ(shot.Height(), 225);
+        AnswerNo();
+        EXPECT_EQ(installer(), 0);
+        EXPECT_EQ(kill(running.pid(), 0), 0) << "the hall still runs";
+    }
+
+    const Ending installer = StartPastQuestion([this] { return StartInstaller(); }, "install-licence.png", &shot);
+    ASSERT_TRUE(installer);
+    EXPECT_EQ(shot.Height(), 360);
+    const int agreeBox[4] = {19, 322, 19 + 130, 322 + 20};
+    EXPECT_EQ(RedPixels(shot, agreeBox[0], agreeBox[1], agreeBox[2], agreeBox[3]), 0);
+
+    {
+        // A second installer only says that one runs.
+        const Ending second = StartInstaller();
+        const std::string box = kqtest::FindWindow(x_.Name(), "^Error$");
+        ASSERT_FALSE(box.empty()) << "the second installer's box";
+        Screenshot boxShot({});
+        EXPECT_TRUE(ShootUntil(x_.Name(), "^Error$", "install-second-box.png", &boxShot,
+                               [](const Screenshot&) { return true; }));
+        ASSERT_EQ(kqtest::RunOn({"xdotool", "windowfocus", "--sync", box, "key", "Return"}, x_.Name()), 0);
+        EXPECT_EQ(second(), 0);
+    }
+
+    ASSERT_EQ(Click(19 + 10, 322 + 10), 0) << "the agree box, unticked";
+    ASSERT_EQ(Click(137 + 122, 225 + 22), 0) << "the install button";
+    EXPECT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-licence-red.png", &shot, [&](const Screenshot& s) {
+        return RedPixels(s, agreeBox[0], agreeBox[1], agreeBox[2], agreeBox[3]) > 20;
+    })) << "the agree text turns red";
+
+    ASSERT_EQ(Click(19 + 10, 322 + 10), 0) << "the agree box, ticked again";
+    ASSERT_EQ(Click(394 + 54, 311 + 16), 0) << "the choose-folder button";
+    const int message[4] = {150, 75, 150 + 130, 75 + 20};
+    ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-folder.png", &shot, [&](const Screenshot& s) {
+        return s.Pixel(5, 200) == 0x000000;  // the folder page's black background
+    }));
+    ASSERT_EQ(Click(20 + 300, 105 + 12), 0) << "into the folder edit";
+    ASSERT_EQ(kqtest::RunOn({"xdotool", "key", "End"}, x_.Name()), 0);
+    ASSERT_EQ(kqtest::RunOn({"xdotool", "key", "--repeat", "300", "--delay", "5", "BackSpace"}, x_.Name()), 0);
+    ASSERT_EQ(kqtest::RunOn({"xdotool", "type", "--delay", "20", "games"}, x_.Name()), 0);
+    ASSERT_EQ(Click(413 + 44, 310 + 16), 0) << "the folder page's install button";
+    EXPECT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-folder-refused.png", &shot, [&](const Screenshot& s) {
+        return RedPixels(s, message[0], message[1], message[2], message[3]) > 20;
+    })) << "a relative folder gives 请检查安装路径 in red";
+    EXPECT_FALSE(fs::exists(Product()));
+    EXPECT_FALSE(fs::exists(home_.Root() / "home/games"));
+}
