@@ -8,7 +8,7 @@
 #include "HallNetClient.h"
 #include "HallPanelHost.h"
 #include "HallPanels.h"
-#include "WindowIcons.h"
+#include "skin/WindowIcons.h"
 
 #include "skin/SkinButton.h"
 #include "skin/SkinButtonSudoku.h"

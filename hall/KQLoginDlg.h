@@ -10,7 +10,7 @@
 #include "skin/SkinHyperLink.h"
 #include "skin/SkinStatic.h"
 
-#include "WindowIcons.h"
+#include "skin/WindowIcons.h"
 
 #include "platform/Win32AtlWindow.h"
 

@@ -15,6 +15,7 @@ LRESULT KQInstallTip::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
 {
     const SetupFrameLook frame{369, 225, SetupRgb(55, 52, 96), look_.caption, 31,
                                {look_.close[0], look_.close[1], look_.close[2]}};
+    icons_.Set(m_hWnd);
     HDC back = SetUpFrame(m_hWnd, &skin_, frame);
     SetUpPictureButton(&yes_, m_hWnd, kYes, look_.yes, back, {54, 145, 120, 40});
     SetUpPictureButton(&no_, m_hWnd, kNo, look_.no, back, {185, 145, 120, 40});

@@ -7,6 +7,7 @@
 #include "skin/SkinButton.h"
 #include "skin/SkinDialog.h"
 #include "skin/SkinStatic.h"
+#include "skin/WindowIcons.h"
 
 struct InstallTipLook {
     UINT caption;
@@ -39,6 +40,7 @@ private:
     KQSkinButton yes_;
     KQSkinButton no_;
     KQSkinStatic question_;
+    WindowIcons icons_;  // icon 128 at the big and small sizes
 };
 
 // Asks with the question when a product process of the user runs and ends the recorded ones

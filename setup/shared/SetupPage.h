@@ -5,6 +5,7 @@
 #include "platform/Win32AtlWindow.h"
 #include "platform/Win32Kernel.h"
 #include "shared/SetupFrame.h"
+#include "skin/WindowIcons.h"
 
 template <class T>
 class SetupPage : public CDialogImpl<T> {
@@ -18,11 +19,13 @@ protected:
     // The back buffer every control of the page paints over.
     HDC SetUpPage(COLORREF background, UINT picture, const UINT (&close)[3])
     {
+        icons_.Set(this->m_hWnd);
         return SetUpFrame(this->m_hWnd, &skin_,
                           SetupFrameLook{520, 360, background, picture, 35, {close[0], close[1], close[2]}});
     }
 
     KQSkinDialog skin_;
+    WindowIcons icons_;  // icon 128 at the big and small sizes
 };
 
 // Creates a page of the wizard, shown or hidden; null when it cannot be made.

@@ -40,20 +40,6 @@ int Drawn(const Screenshot& shot, int left, int top, int right, int bottom) {
     return (right - left) * (bottom - top) - shot.Count(fill, left, top, right, bottom);
 }
 
-// The sizes of the icons the window shows on its frame, as the window manager reads them.
-std::string IconSizes(const std::string& display, const std::string& window) {
-    // Only the headings of the pictures, which xprop draws as lines of text (some of them empty).
-    kqtest::ChildProcess xprop({"sh", "-c",
-                                "xprop -display '" + display + "' -id '" + window +
-                                    "' _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)'"});
-    std::string sizes;
-    for (std::string line = xprop.line(); !line.empty(); line = xprop.line()) {
-        sizes += line.substr(6, line.size() - 7) + ";";
-    }
-    xprop.wait();
-    return sizes;
-}
-
 class HallGui : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -153,7 +139,7 @@ TEST_F(HallGui, TheLoginPromptsAnInputErrorTheMainWindowAndTheLostConnectionTip)
     auto hall = StartHall();
     const std::string login = kqtest::FindWindow(x_.Name(), kHallTitle);
     ASSERT_NE("", login);
-    EXPECT_EQ("16 x 16;32 x 32;", IconSizes(x_.Name(), login)) << "the program's icon at both sizes";
+    EXPECT_EQ("16 x 16;32 x 32;", kqtest::IconSizes(x_.Name(), login)) << "the program's icon at both sizes";
     const Screenshot prompts = Shoot(kHallTitle, "login-prompts");
     EXPECT_EQ(346, prompts.Width());
     const int bare = Drawn(prompts, kStatusLeft, kStatusTop, kStatusRight, kStatusBottom);
@@ -167,7 +153,7 @@ TEST_F(HallGui, TheLoginPromptsAnInputErrorTheMainWindowAndTheLostConnectionTip)
 
     const std::string mainWindow = LogIn("alice", "alice123");
     ASSERT_NE("", mainWindow);
-    EXPECT_EQ("16 x 16;32 x 32;", IconSizes(x_.Name(), mainWindow));
+    EXPECT_EQ("16 x 16;32 x 32;", kqtest::IconSizes(x_.Name(), mainWindow));
     const Screenshot main = Shoot(kHallTitle, "main-window");
     EXPECT_EQ(1024, main.Width());
     EXPECT_EQ(738, main.Height());

@@ -54,6 +54,8 @@ TEST_F(InstallGuards, TheQuestionASecondInstallerAndRefusalsInstallNothing)
     const Ending installer = StartPastQuestion([this] { return StartInstaller(); }, "install-licence.png", &shot);
     ASSERT_TRUE(installer);
     EXPECT_EQ(shot.Height(), 360);
+    EXPECT_EQ(kqtest::IconSizes(x_.Name(), kqtest::FindWindow(x_.Name(), kPageTitle)), "16 x 16;32 x 32;")
+        << "the product's icon at both sizes";
     const int agreeBox[4] = {19, 322, 19 + 130, 322 + 20};
     EXPECT_EQ(RedPixels(shot, agreeBox[0], agreeBox[1], agreeBox[2], agreeBox[3]), 0);
 

@@ -31,6 +31,19 @@ std::string FindWindow(const std::string& display, const std::string& title)
     return search.line();
 }
 
+std::string IconSizes(const std::string& display, const std::string& window)
+{
+    // Only the headings of the pictures, which xprop draws as lines of text (some of them empty).
+    ChildProcess xprop({"sh", "-c", "xprop -display '" + display + "' -id '" + window +
+                                        "' _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)'"});
+    std::string sizes;
+    for (std::string line = xprop.line(); !line.empty(); line = xprop.line()) {
+        sizes += line.substr(6, line.size() - 7) + ";";
+    }
+    xprop.wait();
+    return sizes;
+}
+
 namespace {
 
 // A window that is gone answers with an error, which only means it is not viewable.

@@ -31,6 +31,10 @@ int RunOn(std::vector<std::string> args, const std::string& display);
 // The id of the visible window whose title matches `title`, once it is there; empty after 20 s.
 std::string FindWindow(const std::string& display, const std::string& title);
 
+// The sizes of the icons a window shows on its frame, as the window manager reads them:
+// "16 x 16;32 x 32;" for two.
+std::string IconSizes(const std::string& display, const std::string& window);
+
 // Waits for the X server's word that the window (an id as xdotool prints it) is viewable, or that
 // it is not (unmapped or gone); false when it does not come within 20 s.
 bool AwaitViewable(const std::string& display, const std::string& window, bool viewable);

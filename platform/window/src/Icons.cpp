@@ -19,10 +19,12 @@ struct Icons {
     std::set<Icon*> live;
 };
 
+// Never destroyed: windows and their icon holders may outlive it among the program's statics, and
+// an icon destroyed at exit must still find it.
 Icons& icons()
 {
-    static Icons all;
-    return all;
+    static Icons* all = new Icons;
+    return *all;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "WindowIcons.h"
+#include "skin/WindowIcons.h"
 
 #include "platform/Win32Kernel.h"
 
