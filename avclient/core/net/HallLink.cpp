@@ -22,7 +22,10 @@ HallLink::~HallLink() {
     }
 }
 
-HWND HallLink::FindHall() const { return FindWindowW(nullptr, state_.hallTitle.c_str()); }
+// An empty title names no hall: it would match any untitled window, the room client's own too.
+HWND HallLink::FindHall() const {
+    return state_.hallTitle.empty() ? nullptr : FindWindowW(nullptr, state_.hallTitle.c_str());
+}
 
 int HallLink::Hall_InitInfoReq() {
     const HWND hall = FindHall();

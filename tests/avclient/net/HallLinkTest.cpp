@@ -119,6 +119,11 @@ TEST_F(HallLinkTest, AMissingHallLeavesTheClientIdle) {
     HallLink link(state_, panel_, folder_.Wide(), Actions());
     EXPECT_EQ(0, link.Hall_InitInfoReq());
     EXPECT_EQ(0, started_);
+    // No hall title names no hall, not the first untitled window (here the room window's own).
+    state_.hallTitle.clear();
+    RoomWindowStub untitled(L"", link);
+    EXPECT_EQ(0, link.Hall_InitInfoReq());
+    EXPECT_EQ(0, started_);
 }
 
 TEST_F(HallLinkTest, TheHallsOtherMessagesAreCheckedAndActedOn) {
