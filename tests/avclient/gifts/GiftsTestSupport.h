@@ -4,9 +4,13 @@
 
 #include "RoomUiRig.h"
 
+#include "chat/ChatRows.h"
+#include "chat/PanelChatMsg.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,6 +40,13 @@ std::vector<std::pair<uint32_t, M>> PostedAs(const KeptCommands& commands) {
         posted.emplace_back(code, message);
     }
     return posted;
+}
+
+// The text of the chat's last row when it is a tip, else "<none>".
+inline std::wstring LastChatTip(AVClientMainDlg& root) {
+    std::vector<Kite2DListItem*> rows = root.Chat()->PublicList().Items();
+    auto* row = rows.empty() ? nullptr : dynamic_cast<ChatMsgBanned*>(rows.back());
+    return row ? row->Body().GetText() : L"<none>";
 }
 
 }  // namespace giftstest
