@@ -162,16 +162,7 @@ TEST_F(GiftsNet, TheBidForTheMiddleSeatReachesThePeer) {
 }
 
 TEST_F(GiftsNet, TenRedPacketsShowAndAGrabReachesThePeerOnce) {
-    KQAVRoomRedEnvelopsGiveNtf packets;
-    for (int i = 0; i < 10; ++i) {
-        auto* info = packets.add_infos();
-        info->set_index(i);
-        info->set_coins(100);
-    }
-    packets.set_total_coins(1000);
-    packets.set_livetime(600);
-    packets.set_nickname("鲍勃");
-    Push(id::KQAVRoomRedEnvelopsGiveNtf, packets);
+    ASSERT_TRUE(peer_.Push(RedPacketsNotice(10)));
     auto shown = [&] {
         int n = 0;
         for (int i = 0; i < AVClientMainDlg::kRedPacketBank; ++i) n += panel_.RedPacketButton(0, i)->IsShowWindow();

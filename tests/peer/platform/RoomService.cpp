@@ -223,3 +223,16 @@ void ServeGiftsRoom(kqpeer::FramePeer& peer, const CannedRoom& room) {
     car->set_used(true);
     Reply(peer, kqid::KQAVRoomMountsListReq, cars, room);
 }
+
+kqpeer::OutFrame RedPacketsNotice(int count) {
+    KQAVRoomRedEnvelopsGiveNtf packets;
+    for (int i = 0; i < count; ++i) {
+        KQAVRoomRedEnvelopsGiveNtf::RedEnvelopsInfo* info = packets.add_infos();
+        info->set_index(i);
+        info->set_coins(100);
+    }
+    packets.set_total_coins(100 * count);
+    packets.set_livetime(600);
+    packets.set_nickname("鲍勃");
+    return OutFrame::Make(kqid::KQAVRoomRedEnvelopsGiveNtf, packets.SerializeAsString());
+}

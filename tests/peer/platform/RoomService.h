@@ -47,6 +47,9 @@ void ServeCannedRoom(kqpeer::FramePeer& peer, const CannedRoom& room);
 // cars (car 88 of type 301).
 void ServeGiftsRoom(kqpeer::FramePeer& peer, const CannedRoom& room);
 
+// The notification of `count` red packets of 100 coins each from "鲍勃", alive for ten minutes.
+kqpeer::OutFrame RedPacketsNotice(int count);
+
 // The body of the room-entry reply that admits `room`'s own user.
 std::string MemberEnterBody(const CannedRoom& room);
 

@@ -1,0 +1,156 @@
+// The room client program on a private X display against the scripted room with gifts, seats and
+// cars: the car park with its seats, and red packets, reached by real clicks. Each grab is kept
+// under the tests' output folder ("roomgui-shots/") and checked at pixels only that state paints.
+#include "LiveStream.h"
+#include "RoomGuiRig.h"
+
+#include "kqprotocol/MessageIds.h"
+#include "KQPAVRoom.pb.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace KQAVRProtocol;
+
+constexpr const char* kOwnNickname = "画面测试";
+// The car park over the lower part of the room window (1024 x 738), and its parts.
+constexpr int kParkLeft = 1, kParkTop = RoomGuiRig::kHeight - 346;
+constexpr int kCarListX = 340 + 85, kCarListY = RoomGuiRig::kHeight - 25 + 12;
+constexpr int kGridLeft = kParkLeft + 8, kGridTop = kParkTop + 32;
+constexpr int kCellStep = 166 + 8;
+constexpr int kSeatsLeft = kParkLeft + 540, kSeatsTop = kParkTop + 32, kSeatStep = 120, kSeatRowStep = 160;
+// A spot of the park's own fill, between the grid and the seats.
+constexpr int kFillX = kParkLeft + 535, kFillY = kParkTop + 200;
+constexpr uint32_t kParkFill = 0xEDF5F8;
+
+class GiftsGui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CannedRoom room;
+        room.account = rig.Account();
+        room.nickname = kOwnNickname;
+        ServeGiftsRoom(rig.Service(), room);
+        for (uint32_t request : {kqid::KQAVRoomMountsSofaKickoffReq, kqid::KQAVRoomRedEnvelopsGrabReq}) {
+            rig.Service().Answer(request, {kqpeer::OutFrame::ReplyTo(request, ResultOnly(kqid::ReplyIdOf(request), 0))});
+        }
+        ASSERT_TRUE(rig.Start());
+        ASSERT_TRUE(rig.AwaitEntered());
+    }
+    uint32_t PicturePixel(const wchar_t* name, int x, int y) {
+        const uint32_t rgb = pictures.Pixel(name, x, y);
+        EXPECT_NE(0u, rgb) << "no picture";
+        return rgb;
+    }
+    void Push(uint32_t id, const google::protobuf::MessageLite& notice) {
+        rig.Service().Push(kqpeer::OutFrame::Make(id, notice.SerializeAsString()));
+    }
+    static Kite2DPoint SeatPanel(int index) {
+        return {kSeatsLeft + kSeatStep * (index % 4), kSeatsTop + (index < 4 ? 0 : kSeatRowStep)};
+    }
+
+    ProductPictures pictures;
+    RoomGuiRig rig;
+};
+
+// A parked car of type 301 with `seats` seats, seat 1 held when `held` is given.
+void AddCar(KQAVRoomMountsSofaStatNtf* park, int mountsId, const char* owner, int seats, bool opened,
+            const char* held) {
+    auto* car = park->add_mounts_info();
+    car->set_category_id(1);
+    car->set_mounts_type_id(301);
+    car->set_mounts_id(mountsId);
+    car->set_loads(seats);
+    car->set_username(owner);
+    car->set_nickname(owner);
+    car->set_level(12);
+    car->set_opened(opened);
+    for (int seat = 0; seat < seats; ++seat) {
+        auto* info = car->add_info();
+        const bool taken = held && seat == 1;
+        info->set_stat(taken ? 1 : 0);
+        info->set_type(4);
+        info->set_nickname(taken ? held : "");
+        info->set_cost_coins(150);
+    }
+}
+
+TEST_F(GiftsGui, TheCarParkShowsThreeCarsTheSelectedCarsSeatsAndTakesABid) {
+    rig.Service().Push(LiveStartNotice("rtmp://127.0.0.1:9/nothing"));  // seats are taken only while live
+    KQAVRoomMountsSofaStatNtf park;
+    AddCar(&park, 88, kOwnNickname, 3, true, "丙");
+    AddCar(&park, 7, "鲍勃", 8, true, nullptr);
+    AddCar(&park, 9, "卡萝", 4, false, nullptr);
+    Push(kqid::KQAVRoomMountsSofaStatNtf, park);
+    const uint32_t car = PicturePixel(L"TransportTaxi\\301.png", 2, 2);
+    const uint32_t none = PicturePixel(L"TransportTaxi\\unselect_default_pic.png", 2, 2);
+    ASSERT_TRUE(rig.Click(kCarListX, kCarListY));
+    ASSERT_TRUE(rig.AwaitScreen("carpark-three-cars", [&](const Screenshot& screen) {
+        // The three car pictures side by side under their select buttons or, for the closed car,
+        // bare; the park's fill; the no-selection picture.
+        return screen.Pixel(kFillX, kFillY) == kParkFill && screen.Pixel(kGridLeft + 2 * kCellStep + 2, kGridTop + 2) == car &&
+               screen.Pixel(kParkLeft + 540 + 2, kParkTop + 100 + 2) == none;
+    }));
+
+    // The own car, three seats: seats 0 to 2 open, 3 to 7 closed pictures; the no-selection
+    // picture goes.
+    ASSERT_TRUE(rig.Click(kGridLeft + 83, kGridTop + 40));
+    const uint32_t closed = PicturePixel(L"TransportTaxi\\auto_seat_btn_forbid.png", 57, 57);
+    ASSERT_TRUE(rig.AwaitScreen("carpark-selected", [&](const Screenshot& screen) {
+        for (int i = 3; i < 8; ++i) {
+            const Kite2DPoint p = SeatPanel(i);
+            if (screen.Pixel(p.x + 57, p.y + 100) != closed) return false;
+        }
+        const Kite2DPoint free = SeatPanel(0);
+        return screen.Pixel(free.x + 57, free.y + 100) != closed && screen.Pixel(kParkLeft + 540 + 2, kParkTop + 100 + 2) != none;
+    }));
+
+    // A bid on the free seat 2 of the own car.
+    const Kite2DPoint seat = SeatPanel(2);
+    ASSERT_TRUE(rig.Click(seat.x + 57, seat.y + 57));
+    const uint32_t dialog = PicturePixel(L"TransportTaxi\\occupy_seat_bg.png", 5, 60);
+    const int dialogLeft = seat.x + 115 - 195, dialogTop = seat.y - 112;
+    ASSERT_TRUE(rig.AwaitScreen("carpark-bid", [&](const Screenshot& screen) {
+        return screen.Pixel(dialogLeft + 5, dialogTop + 60) == dialog;
+    }));
+    ASSERT_TRUE(rig.Click(dialogLeft + 195 - 185 + 87, dialogTop + 112 - 46 + 15));
+    const auto bid = rig.Service().WaitFor(kqid::KQAVRoomMountsSofaKickoffReq, 1, std::chrono::seconds(30));
+    ASSERT_TRUE(bid.has_value());
+    KQAVRoomMountsSofaKickoffReq request;
+    ASSERT_TRUE(request.ParseFromString(bid->body));
+    EXPECT_EQ(88, request.mounts_id());
+    EXPECT_EQ(2, request.index());
+    EXPECT_EQ(150u, request.cost_coins());
+}
+
+TEST_F(GiftsGui, TenRedPacketsShowAndAClickOnOneGrabsItOnce) {
+    // Each button wears the gift overlay over its picture.
+    const uint32_t packet = PicturePixel(L"RedPacket\\a_gift.png", 2, 2);
+    int before = -1;
+    ASSERT_TRUE(rig.AwaitScreen("redpackets-before", [&](const Screenshot& screen) {
+        before = screen.Count(packet, 0, 0, screen.Width(), screen.Height());
+        return true;
+    }));
+    rig.Service().Push(RedPacketsNotice(10));
+    int spotX = -1, spotY = -1;
+    ASSERT_TRUE(rig.AwaitScreen("redpackets", [&](const Screenshot& screen) {
+        // Some of the ten may cover others; together they show well beyond one button's worth.
+        if (screen.Count(packet, 0, 0, screen.Width(), screen.Height()) < before + 2 * 40 * 40) return false;
+        for (int y = 100; y < screen.Height() - 150 && spotX < 0; y += 4)
+            for (int x = 100; x < screen.Width() - 150 && spotX < 0; x += 4)
+                if (screen.Pixel(x, y) == packet && screen.Pixel(x + 4, y + 4) == packet) spotX = x + 2, spotY = y + 2;
+        return spotX >= 0;
+    }));
+    ASSERT_TRUE(rig.Click(spotX, spotY));
+    const auto grab = rig.Service().WaitFor(kqid::KQAVRoomRedEnvelopsGrabReq, 1, std::chrono::seconds(30));
+    ASSERT_TRUE(grab.has_value());
+    KQAVRoomRedEnvelopsGrabReq request;
+    ASSERT_TRUE(request.ParseFromString(grab->body));
+    EXPECT_GE(request.index(), 0);
+    EXPECT_LE(request.index(), 9);
+    EXPECT_FALSE(rig.Service().WaitFor(kqid::KQAVRoomRedEnvelopsGrabReq, 2, std::chrono::seconds(2)).has_value());
+}
+
+}  // namespace
