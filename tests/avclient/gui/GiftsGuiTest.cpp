@@ -33,7 +33,8 @@ protected:
         room.account = rig.Account();
         room.nickname = kOwnNickname;
         ServeGiftsRoom(rig.Service(), room);
-        for (uint32_t request : {kqid::KQAVRoomMountsSofaKickoffReq, kqid::KQAVRoomRedEnvelopsGrabReq}) {
+        for (uint32_t request : {kqid::KQAVRoomMountsSofaKickoffReq, kqid::KQAVRoomRedEnvelopsGrabReq,
+                                 kqid::KQAVRoomGiftReq, kqid::KQAVRoomSofaKickoffExReq}) {
             rig.Service().Answer(request, {kqpeer::OutFrame::ReplyTo(request, ResultOnly(kqid::ReplyIdOf(request), 0))});
         }
         ASSERT_TRUE(rig.Start());
@@ -54,6 +55,19 @@ protected:
     ProductPictures pictures;
     RoomGuiRig rig;
 };
+
+// A spot inside a shown picture of that colour: a pixel whose neighbour four down and right has
+// the colour too, searched from the top left; false when none shows.
+bool FindSpot(const Screenshot& screen, uint32_t rgb, int* x, int* y) {
+    for (int top = 0; top + 4 < screen.Height(); top += 2)
+        for (int left = 0; left + 4 < screen.Width(); left += 2)
+            if (screen.Pixel(left, top) == rgb && screen.Pixel(left + 4, top + 4) == rgb) {
+                *x = left + 2;
+                *y = top + 2;
+                return true;
+            }
+    return false;
+}
 
 // A parked car of type 301 with `seats` seats, seat 1 held when `held` is given.
 void AddCar(KQAVRoomMountsSofaStatNtf* park, int mountsId, const char* owner, int seats, bool opened,
@@ -137,11 +151,8 @@ TEST_F(GiftsGui, TenRedPacketsShowAndAClickOnOneGrabsItOnce) {
     int spotX = -1, spotY = -1;
     ASSERT_TRUE(rig.AwaitScreen("redpackets", [&](const Screenshot& screen) {
         // Some of the ten may cover others; together they show well beyond one button's worth.
-        if (screen.Count(packet, 0, 0, screen.Width(), screen.Height()) < before + 2 * 40 * 40) return false;
-        for (int y = 100; y < screen.Height() - 150 && spotX < 0; y += 4)
-            for (int x = 100; x < screen.Width() - 150 && spotX < 0; x += 4)
-                if (screen.Pixel(x, y) == packet && screen.Pixel(x + 4, y + 4) == packet) spotX = x + 2, spotY = y + 2;
-        return spotX >= 0;
+        return screen.Count(packet, 0, 0, screen.Width(), screen.Height()) >= before + 2 * 40 * 40 &&
+               FindSpot(screen, packet, &spotX, &spotY);
     }));
     ASSERT_TRUE(rig.Click(spotX, spotY));
     const auto grab = rig.Service().WaitFor(kqid::KQAVRoomRedEnvelopsGrabReq, 1, std::chrono::seconds(30));
@@ -151,6 +162,39 @@ TEST_F(GiftsGui, TenRedPacketsShowAndAClickOnOneGrabsItOnce) {
     EXPECT_GE(request.index(), 0);
     EXPECT_LE(request.index(), 9);
     EXPECT_FALSE(rig.Service().WaitFor(kqid::KQAVRoomRedEnvelopsGrabReq, 2, std::chrono::seconds(2)).has_value());
+}
+
+// The gift panel's grid below the video: the timed gift first, then the rose.
+constexpr int kRoseCellX = 184 + 59 + 26, kRoseCellY = 470 + 26;
+// The big seat table's middle seat.
+constexpr int kMiddleSeatX = 424, kMiddleSeatY = RoomGuiRig::kHeight - 20 - 116 + 51;
+
+TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
+    rig.Service().Push(LiveStartNotice("rtmp://127.0.0.1:9/nothing"));  // seats are taken only while live
+    ASSERT_TRUE(rig.Click(kRoseCellX, kRoseCellY));
+    const uint32_t send = PicturePixel(L"Btn\\giving_button.png", 2, 2);
+    int x = -1, y = -1;
+    ASSERT_TRUE(rig.AwaitScreen("gift-dialog", [&](const Screenshot& screen) { return FindSpot(screen, send, &x, &y); }));
+    ASSERT_TRUE(rig.Click(x, y));
+    const auto sent = rig.Service().WaitFor(kqid::KQAVRoomGiftReq, 1, std::chrono::seconds(30));
+    ASSERT_TRUE(sent.has_value());
+    KQAVRoomGiftReq gift;
+    ASSERT_TRUE(gift.ParseFromString(sent->body));
+    EXPECT_EQ("anchor001", gift.to_username());
+    EXPECT_EQ("主播一", gift.to_nickname());
+    EXPECT_EQ(3001, gift.giftid());
+    EXPECT_EQ(1, gift.giftcount());
+
+    ASSERT_TRUE(rig.Click(kMiddleSeatX, kMiddleSeatY));
+    const uint32_t take = PicturePixel(L"PayTable\\qiang_button.png", 2, 2);
+    ASSERT_TRUE(rig.AwaitScreen("seat-bid", [&](const Screenshot& screen) { return FindSpot(screen, take, &x, &y); }));
+    ASSERT_TRUE(rig.Click(x, y));
+    const auto bid = rig.Service().WaitFor(kqid::KQAVRoomSofaKickoffExReq, 1, std::chrono::seconds(30));
+    ASSERT_TRUE(bid.has_value());
+    KQAVRoomSofaKickoffExReq request;
+    ASSERT_TRUE(request.ParseFromString(bid->body));
+    EXPECT_EQ(2, request.index());
+    EXPECT_EQ(100u, request.cost_coins());
 }
 
 }  // namespace
