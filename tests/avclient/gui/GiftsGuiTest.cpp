@@ -33,8 +33,14 @@ protected:
         room.account = rig.Account();
         room.nickname = kOwnNickname;
         ServeGiftsRoom(rig.Service(), room);
-        for (uint32_t request : {kqid::KQAVRoomMountsSofaKickoffReq, kqid::KQAVRoomRedEnvelopsGrabReq,
-                                 kqid::KQAVRoomGiftReq, kqid::KQAVRoomSofaKickoffExReq}) {
+        KQAVRoomRedEnvelopsGrabAck lastGrab;
+        lastGrab.set_result(0);
+        lastGrab.set_coins(100);
+        lastGrab.set_total_coins(100);
+        lastGrab.set_left_times(0);
+        rig.Service().Answer(kqid::KQAVRoomRedEnvelopsGrabReq,
+                             {kqpeer::OutFrame::ReplyTo(kqid::KQAVRoomRedEnvelopsGrabReq, lastGrab.SerializeAsString())});
+        for (uint32_t request : {kqid::KQAVRoomMountsSofaKickoffReq, kqid::KQAVRoomGiftReq, kqid::KQAVRoomSofaKickoffExReq}) {
             rig.Service().Answer(request, {kqpeer::OutFrame::ReplyTo(request, ResultOnly(kqid::ReplyIdOf(request), 0))});
         }
         ASSERT_TRUE(rig.Start());
@@ -162,12 +168,29 @@ TEST_F(GiftsGui, TenRedPacketsShowAndAClickOnOneGrabsItOnce) {
     EXPECT_GE(request.index(), 0);
     EXPECT_LE(request.index(), 9);
     EXPECT_FALSE(rig.Service().WaitFor(kqid::KQAVRoomRedEnvelopsGrabReq, 2, std::chrono::seconds(2)).has_value());
+    // Its reply left no grabs: the other nine go too.
+    EXPECT_TRUE(rig.AwaitScreen("redpackets-grabbed", [&](const Screenshot& screen) {
+        return screen.Count(packet, 0, 0, screen.Width(), screen.Height()) <= before;
+    }));
 }
 
 // The gift panel's grid below the video: the timed gift first, then the rose.
 constexpr int kRoseCellX = 184 + 59 + 26, kRoseCellY = 470 + 26;
-// The big seat table's middle seat.
+// The big seat table's middle seat, and the one to its left.
 constexpr int kMiddleSeatX = 424, kMiddleSeatY = RoomGuiRig::kHeight - 20 - 116 + 51;
+constexpr int kOtherSeatX = 424 - (480 - 40) / 4, kOtherSeatY = RoomGuiRig::kHeight - 20 - 93 + 40;
+
+// The service's notice that `holder` took paid seat `index` from `displaced` for 100 coins.
+KQAVRoomSofaKickoffExNtf SeatKick(int index, const char* displaced, const char* holder) {
+    KQAVRoomSofaKickoffExNtf kick;
+    kick.set_index(index);
+    kick.set_src_nickname(displaced);
+    kick.set_dst_nickname(holder);
+    kick.set_lefttime(60);
+    kick.set_avatar("");
+    kick.set_cost_coins(100);
+    return kick;
+}
 
 TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
     rig.Service().Push(LiveStartNotice("rtmp://127.0.0.1:9/nothing"));  // seats are taken only while live
@@ -195,6 +218,21 @@ TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
     ASSERT_TRUE(request.ParseFromString(bid->body));
     EXPECT_EQ(2, request.index());
     EXPECT_EQ(100u, request.cost_coins());
+
+    // The service seats the own user there: no seat opens the bid dialog any more.
+    Push(kqid::KQAVRoomSofaKickoffExNtf, SeatKick(2, "", kOwnNickname));
+    ASSERT_TRUE(rig.AwaitScreen("seat-own", [&](const Screenshot& screen) { return !FindSpot(screen, take, &x, &y); }));
+    ASSERT_TRUE(rig.Click(kOtherSeatX, kOtherSeatY));
+    ASSERT_TRUE(rig.AwaitScreen("seat-own-click", [&](const Screenshot& screen) { return !FindSpot(screen, take, &x, &y); }));
+
+    // Another user throws the own user out: the UFO carries the own user off, and seats take bids
+    // again.
+    const uint32_t ufo = PicturePixel(L"PayTable\\UFO_ico.png", 2, 2);
+    Push(kqid::KQAVRoomSofaKickoffExNtf, SeatKick(2, kOwnNickname, "鲍勃"));
+    EXPECT_TRUE(rig.AwaitScreen("seat-ufo", [&](const Screenshot& screen) { return FindSpot(screen, ufo, &x, &y); },
+                                std::chrono::seconds(10)));
+    ASSERT_TRUE(rig.Click(kOtherSeatX, kOtherSeatY));
+    EXPECT_TRUE(rig.AwaitScreen("seat-bid-again", [&](const Screenshot& screen) { return FindSpot(screen, take, &x, &y); }));
 }
 
 }  // namespace
