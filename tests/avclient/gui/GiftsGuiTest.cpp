@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -233,6 +234,67 @@ TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
                                 std::chrono::seconds(10)));
     ASSERT_TRUE(rig.Click(kOtherSeatX, kOtherSeatY));
     EXPECT_TRUE(rig.AwaitScreen("seat-bid-again", [&](const Screenshot& screen) { return FindSpot(screen, take, &x, &y); }));
+}
+
+// The viewer list and the ranking, docked at the left of a room without a game.
+constexpr int kRankingTop = 40, kRankingBottom = 253, kViewersTop = 257, kListsRight = 180;
+
+TEST_F(GiftsGui, ViewersRankingTheRedDiamondNoticeAndANewCardShow) {
+    KQAVRoomUserListNtf viewers;
+    viewers.set_type(1);  // joined
+    for (const auto& [account, level] : {std::pair{"v1", 12}, {"v2", 5}, {"v3", 1}}) {
+        auto* user = viewers.add_users();
+        user->set_username(account);
+        user->set_nickname(std::string("观众") + account);
+        auto* rich = user->add_levels();
+        rich->set_type(1);
+        rich->set_level(level);
+    }
+    Push(kqid::KQAVRoomUserListNtf, viewers);
+    KQAVRoomUserContributionNtf ranking;
+    for (const auto& [account, level] : {std::pair{"v1", 12}, {"v2", 5}}) {
+        auto* entry = ranking.add_current_ranking();
+        entry->set_username(account);
+        entry->set_nickname(std::string("观众") + account);
+        entry->set_level(level);
+        entry->set_contributions(level * 1000);
+    }
+    Push(kqid::KQAVRoomUserContributionNtf, ranking);
+    // From level 10 on the halo covers the level picture.
+    const uint32_t twelve = PicturePixel(L"Vip\\halo.png", 2, 2);
+    const uint32_t five = PicturePixel(L"Vip\\level_5.png", 2, 2);
+    EXPECT_TRUE(rig.AwaitScreen("viewers-ranking", [&](const Screenshot& screen) {
+        for (uint32_t level : {twelve, five}) {
+            if (screen.Count(level, 0, kViewersTop, kListsRight, RoomGuiRig::kHeight) < 50) return false;
+            if (screen.Count(level, 0, kRankingTop, kListsRight, kRankingBottom) < 50) return false;
+        }
+        return true;
+    }));
+
+    KQAVRoomDiamondGiftNtf diamonds;
+    diamonds.set_diamond_id(1);
+    diamonds.set_increcount(1);
+    diamonds.set_rq_count(25);
+    diamonds.set_from_nickname("鲍勃");
+    diamonds.set_to_nickname("主播一");
+    Push(kqid::KQAVRoomDiamondGiftNtf, diamonds);
+    const uint32_t diamond = PicturePixel(L"Btn\\25_effect.png", 2, 2);
+    EXPECT_TRUE(rig.AwaitScreen("red-diamond", [&](const Screenshot& screen) {
+        return screen.Count(diamond, 0, 0, screen.Width(), screen.Height()) > 2000;
+    }));
+
+    KQAVRoomCardObtainNtf card;
+    card.set_nickname(kOwnNickname);
+    auto* part = card.add_cards();
+    part->set_category_id(1);
+    part->set_card_id(2);
+    Push(kqid::KQAVRoomCardObtainNtf, card);
+    const uint32_t notice = PicturePixel(L"Card\\get_card_bg.png", 2, 2);
+    const uint32_t picture = PicturePixel(L"Card\\2.png", 2, 2);
+    EXPECT_TRUE(rig.AwaitScreen("new-card", [&](const Screenshot& screen) {
+        return screen.Count(notice, 0, 0, screen.Width(), screen.Height()) > 2000 &&
+               screen.Count(picture, 0, 0, screen.Width(), screen.Height()) > 500;
+    }));
 }
 
 }  // namespace

@@ -222,6 +222,13 @@ void ServeGiftsRoom(kqpeer::FramePeer& peer, const CannedRoom& room) {
     car->set_mounts_id(88);
     car->set_used(true);
     Reply(peer, kqid::KQAVRoomMountsListReq, cars, room);
+    KQAVRoomCardCfgAck cards = Empty<KQAVRoomCardCfgAck>();
+    for (int32_t category : {1, 2}) {
+        KQAVRoomCardCfgAck::CardInfo* info = cards.add_cards();
+        info->set_category_id(category);
+        for (int32_t card = 1; card <= 3; ++card) info->add_card_ids(3 * (category - 1) + card);
+    }
+    Reply(peer, kqid::KQAVRoomCardCfgReq, cards, room);
 }
 
 kqpeer::OutFrame RedPacketsNotice(int count) {

@@ -43,8 +43,8 @@ void ServeCannedRoom(kqpeer::FramePeer& peer, const CannedRoom& room);
 
 // The canned room with what the gift, seat and car panels show besides: gifts a viewer may send
 // (the rose 3001, the timed gift 3333, the car gift 5001), held counts of the rose and the timed
-// gift, five open paid seats at a minimum of 100, and two car categories with the own user's
-// cars (car 88 of type 301).
+// gift, five open paid seats at a minimum of 100, two car categories with the own user's cars
+// (car 88 of type 301), and two card categories of three cards each (cards 1 to 6).
 void ServeGiftsRoom(kqpeer::FramePeer& peer, const CannedRoom& room);
 
 // The notification of `count` red packets of 100 coins each from "鲍勃", alive for ten minutes.
