@@ -41,7 +41,8 @@ protected:
         lastGrab.set_left_times(0);
         rig.Service().Answer(kqid::KQAVRoomRedEnvelopsGrabReq,
                              {kqpeer::OutFrame::ReplyTo(kqid::KQAVRoomRedEnvelopsGrabReq, lastGrab.SerializeAsString())});
-        for (uint32_t request : {kqid::KQAVRoomMountsSofaKickoffReq, kqid::KQAVRoomGiftReq, kqid::KQAVRoomSofaKickoffExReq}) {
+        for (uint32_t request : {kqid::KQAVRoomMountsSofaKickoffReq, kqid::KQAVRoomGiftReq, kqid::KQAVRoomSofaKickoffExReq,
+                                 kqid::KQAVRoomSetDefaultMountsReq}) {
             rig.Service().Answer(request, {kqpeer::OutFrame::ReplyTo(request, ResultOnly(kqid::ReplyIdOf(request), 0))});
         }
         ASSERT_TRUE(rig.Start());
@@ -294,6 +295,48 @@ TEST_F(GiftsGui, ViewersRankingTheRedDiamondNoticeAndANewCardShow) {
     EXPECT_TRUE(rig.AwaitScreen("new-card", [&](const Screenshot& screen) {
         return screen.Count(notice, 0, 0, screen.Width(), screen.Height()) > 2000 &&
                screen.Count(picture, 0, 0, screen.Width(), screen.Height()) > 500;
+    }));
+}
+
+// The own user card below the title bar's avatar, and the garage and card bag centred.
+constexpr int kAvatarX = RoomGuiRig::kWidth - 328 + 4, kAvatarY = 8;
+constexpr int kCardLeft = RoomGuiRig::kWidth - 328, kCardTop = 40;
+constexpr int kGarageLeft = (RoomGuiRig::kWidth - 860) / 2, kGarageTop = (RoomGuiRig::kHeight - 506) / 2;
+
+TEST_F(GiftsGui, TheUserCardOpensTheGarageWithTheDefaultCarAndTheCardBag) {
+    // The progress bar's colour over three quarters of its width: 150,000 of 200,000.
+    constexpr uint32_t kBar = 0xE0795D;
+    const int barLeft = kCardLeft + 100, barRight = RoomGuiRig::kWidth - 30, barY = kCardTop + 62;  // above its text
+    ASSERT_TRUE(rig.Click(kAvatarX, kAvatarY));
+    EXPECT_TRUE(rig.AwaitScreen("user-card", [&](const Screenshot& screen) {
+        const int bar = screen.Count(kBar, barLeft, barY, barRight, barY + 1);
+        const int width = barRight - barLeft;
+        return bar > width * 3 / 4 - 20 && bar < width * 3 / 4 + 20;
+    }));
+    ASSERT_TRUE(rig.Click(kCardLeft + 200 + 45, kCardTop + 140 + 13));
+    const uint32_t cover = PicturePixel(L"Motoring\\current_car_cover.png", 2, 2);
+    EXPECT_TRUE(rig.AwaitScreen("garage", [&](const Screenshot& screen) {
+        return screen.Count(cover, kGarageLeft, kGarageTop, kGarageLeft + 860, kGarageTop + 506) > 1000;
+    }));
+    // Closing the garage sends the default car.
+    ASSERT_TRUE(rig.Click(kGarageLeft + 860 - 15, kGarageTop + 15));
+    const auto chosen = rig.Service().WaitFor(kqid::KQAVRoomSetDefaultMountsReq, 1, std::chrono::seconds(30));
+    ASSERT_TRUE(chosen.has_value());
+    KQAVRoomSetDefaultMountsReq request;
+    ASSERT_TRUE(request.ParseFromString(chosen->body));
+    EXPECT_EQ(88, request.mounts_id());
+
+    ASSERT_TRUE(rig.Click(kAvatarX, kAvatarY));
+    ASSERT_TRUE(rig.AwaitScreen("user-card-again", [&](const Screenshot& screen) {
+        return screen.Count(kBar, barLeft, barY, barRight, barY + 1) > 0;
+    }));
+    ASSERT_TRUE(rig.Click(kCardLeft + 100 + 45, kCardTop + 140 + 13));
+    const uint32_t bag = PicturePixel(L"Card\\cardframe_bg.png", 2, 2);
+    // Cards not owned yet lie under their cover.
+    const uint32_t card = PicturePixel(L"Card\\card_unget_cover.png", 2, 2);
+    EXPECT_TRUE(rig.AwaitScreen("card-bag", [&](const Screenshot& screen) {
+        return screen.Count(bag, kGarageLeft, kGarageTop, kGarageLeft + 860, kGarageTop + 506) > 1000 &&
+               screen.Count(card, kGarageLeft, kGarageTop, kGarageLeft + 860, kGarageTop + 506) > 3 * 1000;
     }));
 }
 

@@ -189,6 +189,12 @@ void AddHeld(KQAVRoomPropsListAck* reply, int32_t goodsId, int32_t count) {
 
 void ServeGiftsRoom(kqpeer::FramePeer& peer, const CannedRoom& room) {
     ServeCannedRoom(peer, room);
+    // The own level's value below the next level's threshold: 150,000 of 200,000.
+    KQAVRoomEnterAck entered = MemberEnter(room);
+    KQAVPlayerBaseInfo::LevelInfo* level = entered.mutable_playerinfo()->mutable_levelinfo(0);
+    level->set_next_level_value(150000);
+    level->set_next_level_need(200000);
+    Reply(peer, kqid::KQAVRoomEnterReq, entered, room);
     KQAVRoomPropsCfgAck props = Empty<KQAVRoomPropsCfgAck>();
     AddProp(&props, 3001, "玫瑰", 10);
     AddProp(&props, 3333, "人气礼物", 0);
