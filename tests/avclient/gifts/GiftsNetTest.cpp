@@ -52,7 +52,7 @@ protected:
         gift.set_giftcount(6);
         gift.set_leftcoins(4990);
         peer_.Answer(id::KQAVRoomGiftReq, {OutFrame::ReplyTo(id::KQAVRoomGiftReq, gift.SerializeAsString())});
-        for (uint32_t request : {id::KQAVRoomSofaKickoffExReq, id::KQAVRoomRedEnvelopsGrabReq,
+        for (uint32_t request : {id::KQAVRoomSofaKickoffExReq, id::KQAVRoomRedEnvelopsGrabReq, id::KQAVRoomRQGiftReq,
                                  id::KQAVRoomMountsSofaKickoffReq, id::KQAVRoomMountsSofaCloseReq})
             peer_.Answer(request, {OutFrame::ReplyTo(request, ResultOnly(id::ReplyIdOf(request), 0))});
         std::filesystem::create_directory_symlink(KQ_PRODUCT_BIN "/Resources", folder_.Path() / "Resources");
@@ -62,13 +62,17 @@ protected:
         state_.roomServerAddress = L"127.0.0.1";
         state_.roomServerPort = peer_.Port();
         state_.visitAnchor = "anchor001";
+        // No hall runs here: balance reports find no window to wait for (an empty title would
+        // name some untitled window of this process, whose thread may be ending the client).
+        state_.hallTitle = L"no hall for the gifts net test";
         client_ = std::make_unique<KQAVClientDlg>(KQAVClientDlg::Environment{
             state_, panel_, panel_, media_, folder_.Wide(), L"KQAVClient", nullptr, [](int) {}});
         ASSERT_NE(nullptr, client_->Create(0, 0, 1024, 738));
         ASSERT_TRUE(PumpUntil([&] { return Count(id::KQAVRoomHeartBeatReq) > 0; }));
-        ASSERT_TRUE(Until([] {
+        ASSERT_TRUE(Until([&] {
             const RoomState& s = g_RoomState;
-            return s.inRoom && s.propDict.count(3001) && s.propDict.at(3001).count == 7 && !s.motoringConfig.empty();
+            return s.inRoom && s.selfCoins == room_.coins && s.propDict.count(3001) && s.propDict.at(3001).count == 7 &&
+                   !s.motoringConfig.empty() && panel_.SeatsBig()->Seat(4).State() == 0 && !s.cardConfig.empty();
         }));
         // Viewers take seats only while the anchor is live; the stream itself is not what these
         // tests are about.
@@ -146,6 +150,38 @@ TEST_F(GiftsNet, TheRoseReachesThePeerAndItsReplyShowsInTheInventory) {
     EXPECT_EQ(1, gift.giftcount());
     EXPECT_TRUE(Until([] { return g_RoomState.propDict.at(3001).count == 6; }));
     EXPECT_EQ(1u, Count(id::KQAVRoomGiftReq));
+}
+
+TEST_F(GiftsNet, TheTimedGiftGoesAsItsOwnRequestAndAShortageSendsNothing) {
+    ASSERT_TRUE(Until([&] { return GiftCell(3333) != nullptr && GiftCell(3001) != nullptr; }));
+    PopDialog_VirtualPropOpt& dialog = *panel_.Gifts()->Dialog();
+    Click(*GiftCell(3333));
+    ASSERT_TRUE(Until([&] { return dialog.IsShowWindow(); }));
+    Click(dialog.SendButton());
+    const auto timed = Received<KQAVRoomRQGiftReq>(id::KQAVRoomRQGiftReq);
+    EXPECT_EQ("anchor001", timed.to_username());
+    EXPECT_EQ(1, timed.giftcount());
+
+    // 9,999 roses from the quantity picker cost far more than the 5,000 coins held.
+    Click(*GiftCell(3001));
+    ASSERT_TRUE(Until([&] { return dialog.IsShowWindow(); }));
+    Click(dialog.ArrowButton());
+    SelectPresentNum& picker = *panel_.Gifts()->Picker();
+    ASSERT_TRUE(Until([&] { return picker.IsShowWindow(); }));
+    Click(picker.Option(SelectPresentNum::kOptions - 1));
+    ASSERT_TRUE(Until([&] { return dialog.Number() == 9999; }));
+    Click(dialog.SendButton());
+    Locked([&] {
+        EXPECT_TRUE(dialog.IsShowWindow());
+        EXPECT_NE(std::wstring::npos, std::wstring(dialog.MessageText()).find(L"游戏币不足"));
+    });
+    // Posts reach the worker in order: a seat bid posted now arrives after anything posted before.
+    Locked([&] { dialog.ShowWindow(0); });
+    Click(panel_.SeatsBig()->Seat(2));
+    ASSERT_TRUE(Until([&] { return giftui::Seats().kick->IsShowWindow(); }));
+    Click(giftui::Seats().kick->TakeButton());
+    Received<KQAVRoomSofaKickoffExReq>(id::KQAVRoomSofaKickoffExReq);
+    EXPECT_EQ(0u, Count(id::KQAVRoomGiftReq));
 }
 
 TEST_F(GiftsNet, TheBidForTheMiddleSeatReachesThePeer) {
