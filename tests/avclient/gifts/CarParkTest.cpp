@@ -12,7 +12,10 @@
 #include "PtInner.pb.h"
 #include "core/worker/PanelCommands.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -241,9 +244,15 @@ TEST_F(CarPark, TheTakeOverRingTurnsOnlyForAKickOnTheSelectedCar) {
     rig.root->SetTransportTaxiSeat(1, 0, L"丙", L"", 100);
     rig.root->SetTransportTaxiSeat(2, 0, L"丁", L"丙", 200);
     EXPECT_FALSE(panel(0).TakeOverRunning()) << "a join or a kick elsewhere";
+    const Kite2DRect& seat = panel(0).GetWindowRect();
+    const int cx = seat.left + 58, cy = seat.top + 58;
+    const uint32_t still = rig.PaintAndSample(cx, cy);
     rig.root->SetTransportTaxiSeat(1, 0, L"戊", L"丙", 200);
     ASSERT_TRUE(panel(0).TakeOverRunning());
-    Paint(40);
+    Paint(39);
+    EXPECT_NE(still, rig.PaintAndSample(cx, cy)) << "the ring and the spinning avatar show where they turn";
+    std::filesystem::create_directories("roomui-shots");
+    cairo_surface_write_to_png(rig.device.System_GetBackBuffer(), "roomui-shots/carpark-takeover.png");
     EXPECT_TRUE(panel(0).TakeOverRunning());
     EXPECT_FLOAT_EQ(2.0f, panel(0).TakeOverAngle());
     EXPECT_FLOAT_EQ(0.6f, panel(0).TakeOverScale());
