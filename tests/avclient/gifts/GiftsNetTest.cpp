@@ -68,7 +68,8 @@ protected:
         client_ = std::make_unique<KQAVClientDlg>(KQAVClientDlg::Environment{
             state_, panel_, panel_, media_, folder_.Wide(), L"KQAVClient", nullptr, [](int) {}});
         ASSERT_NE(nullptr, client_->Create(0, 0, 1024, 738));
-        ASSERT_TRUE(PumpUntil([&] { return Count(id::KQAVRoomHeartBeatReq) > 0; }));
+        // The room entry's fifth heart-beat follows the table entry, whose end shows the room anew.
+        ASSERT_TRUE(PumpUntil([&] { return Count(id::KQAVRoomHeartBeatReq) >= 5; }));
         ASSERT_TRUE(Until([&] {
             const RoomState& s = g_RoomState;
             return s.inRoom && s.selfCoins == room_.coins && s.propDict.count(3001) && s.propDict.at(3001).count == 7 &&
