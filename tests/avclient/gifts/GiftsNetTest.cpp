@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,10 +52,10 @@ protected:
         gift.set_giftid(3001);
         gift.set_giftcount(6);
         gift.set_leftcoins(4990);
-        peer_.Answer(id::KQAVRoomGiftReq, {OutFrame::ReplyTo(id::KQAVRoomGiftReq, gift.SerializeAsString())});
+        Answer(id::KQAVRoomGiftReq, gift.SerializeAsString());
         for (uint32_t request : {id::KQAVRoomSofaKickoffExReq, id::KQAVRoomRedEnvelopsGrabReq, id::KQAVRoomRQGiftReq,
                                  id::KQAVRoomMountsSofaKickoffReq, id::KQAVRoomMountsSofaCloseReq})
-            peer_.Answer(request, {OutFrame::ReplyTo(request, ResultOnly(id::ReplyIdOf(request), 0))});
+            Answer(request, ResultOnly(id::ReplyIdOf(request), 0));
         std::filesystem::create_directory_symlink(KQ_PRODUCT_BIN "/Resources", folder_.Path() / "Resources");
         setenv("FONTCONFIG_FILE", KQ_PRODUCT_BIN "/fonts.conf", 1);
         state_.developer = 1;
@@ -81,6 +82,20 @@ protected:
     }
     void TearDown() override {
         if (client_) DestroyWindow(client_->Handle());
+    }
+    // Answers every `request` with `reply` and then a user count of the entered table that marks
+    // the reply as handled: the worker takes notifications only after the exchange it runs. A
+    // client ended while its worker still waits for a reply is not what these tests are about.
+    void Answer(uint32_t request, const std::string& reply) {
+        // Unique in the whole run: the room state outlives each test's client.
+        static int lastMarker = 1000;
+        const int marker = ++lastMarker;
+        markers_[request] = marker;
+        KQAVRoomTableCCUNtf count;
+        count.set_tableseq("T1");
+        count.set_usercount(marker);
+        peer_.Answer(request, {OutFrame::ReplyTo(request, reply),
+                               OutFrame::Make(id::KQAVRoomTableCCUNtf, count.SerializeAsString())});
     }
     bool Until(const std::function<bool()>& done) {
         return PumpUntil([&] {
@@ -118,6 +133,10 @@ protected:
         if (frame) {
             EXPECT_TRUE(message.ParseFromString(frame->body));
         }
+        const auto marker = markers_.find(request);
+        if (marker != markers_.end()) {
+            EXPECT_TRUE(Until([&] { return g_RoomState.tableUserCount == marker->second; })) << "reply handled";
+        }
         return message;
     }
     void Push(uint32_t notice, const google::protobuf::MessageLite& body) {
@@ -136,6 +155,7 @@ protected:
     AVClientMainDlg panel_;
     SilentMediaLibrary media_;
     std::unique_ptr<KQAVClientDlg> client_;
+    std::map<uint32_t, int> markers_;  // request id: the table's user count that follows its reply
 };
 
 TEST_F(GiftsNet, TheRoseReachesThePeerAndItsReplyShowsInTheInventory) {
@@ -196,6 +216,7 @@ TEST_F(GiftsNet, TheBidForTheMiddleSeatReachesThePeer) {
     const auto bid = Received<KQAVRoomSofaKickoffExReq>(id::KQAVRoomSofaKickoffExReq);
     EXPECT_EQ(2, bid.index());
     EXPECT_EQ(100u, bid.cost_coins());
+    EXPECT_EQ(1u, Count(id::KQAVRoomSofaKickoffExReq));
 }
 
 TEST_F(GiftsNet, TenRedPacketsShowAndAGrabReachesThePeerOnce) {
