@@ -26,6 +26,8 @@ constexpr int kSeatsLeft = kParkLeft + 540, kSeatsTop = kParkTop + 32, kSeatStep
 // A spot of the park's own fill, between the grid and the seats.
 constexpr int kFillX = kParkLeft + 535, kFillY = kParkTop + 200;
 constexpr uint32_t kParkFill = 0xEDF5F8;
+// The gift panel's grid below the video: the timed gift first, then the rose.
+constexpr int kRoseCellX = 184 + 59 + 26, kRoseCellY = 470 + 26;
 
 class GiftsGui : public ::testing::Test {
 protected:
@@ -47,6 +49,12 @@ protected:
         }
         ASSERT_TRUE(rig.Start());
         ASSERT_TRUE(rig.AwaitEntered());
+        // The room is up once the gift grid shows the rose's cell (the default prop picture, the
+        // rose's own never downloads here).
+        const uint32_t prop = PicturePixel(L"Pic\\prop_default.png", 2, 2);
+        ASSERT_TRUE(rig.AwaitScreen("entered", [&](const Screenshot& screen) {
+            return screen.Count(prop, kRoseCellX - 26, kRoseCellY - 26, kRoseCellX + 27, kRoseCellY + 27) > 100;
+        }));
     }
     uint32_t PicturePixel(const wchar_t* name, int x, int y) {
         const uint32_t rgb = pictures.Pixel(name, x, y);
@@ -176,9 +184,7 @@ TEST_F(GiftsGui, TenRedPacketsShowAndAClickOnOneGrabsItOnce) {
     }));
 }
 
-// The gift panel's grid below the video: the timed gift first, then the rose.
-constexpr int kRoseCellX = 184 + 59 + 26, kRoseCellY = 470 + 26;
-// The big seat table's middle seat, and the one to its left.
+// The big seat table's middle seat, and the one to its left (the one to its right mirrors it).
 constexpr int kMiddleSeatX = 424, kMiddleSeatY = RoomGuiRig::kHeight - 20 - 116 + 51;
 constexpr int kOtherSeatX = 424 - (480 - 40) / 4, kOtherSeatY = RoomGuiRig::kHeight - 20 - 93 + 40;
 
@@ -233,7 +239,9 @@ TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
     Push(kqid::KQAVRoomSofaKickoffExNtf, SeatKick(2, kOwnNickname, "鲍勃"));
     EXPECT_TRUE(rig.AwaitScreen("seat-ufo", [&](const Screenshot& screen) { return FindSpot(screen, ufo, &x, &y); },
                                 std::chrono::seconds(10)));
-    ASSERT_TRUE(rig.Click(kOtherSeatX, kOtherSeatY));
+    // Another seat than the last click's: two clicks on one spot in a short while are a double
+    // click.
+    ASSERT_TRUE(rig.Click(kMiddleSeatX + (kMiddleSeatX - kOtherSeatX), kOtherSeatY));
     EXPECT_TRUE(rig.AwaitScreen("seat-bid-again", [&](const Screenshot& screen) { return FindSpot(screen, take, &x, &y); }));
 }
 
