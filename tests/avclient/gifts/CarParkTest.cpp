@@ -318,49 +318,27 @@ TEST_F(CarPark, TheBidDialogPromptsResetsOrPosts) {
     Park(6, L"甲", 4, 1);
     rig.root->SetTransportTaxiSeat(6, 2, L"乙", L"", 100);
     Click(park().Cell(6)->SelectButton());
-    struct Case {
-        const wchar_t* bid;
-        int64_t coins;
-        bool prompt;
-        const wchar_t* editAfter;
-        int posted;  // the bid posted, or -1
-    } cases[] = {
-        {L"500", 499, true, L"500", -1},
-        {L"9999999", 9999998, true, L"9999999", -1},
-        {L"99", 1000, false, L"100", -1},
-        {L"", 1000, false, L"100", -1},
-        {L"100", 100, false, nullptr, 100},
-        {L"9999999", 9999999, false, nullptr, 9999999},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "bid " << std::string(c.bid, c.bid + wcslen(c.bid)));
-        rig.commands.Clear();
-        g_RoomState.selfCoins = c.coins;
-        rig.root->Payment2()->ShowWindow(0);
-        Click(panel(2).Cover());
-        ASSERT_TRUE(kick().IsShowWindow());
-        kick().BidEdit().SetText(c.bid);
-        Click(kick().TakeButton());
-        EXPECT_EQ(c.prompt, rig.root->Payment2()->IsShowWindow());
-        if (c.prompt) {
-            EXPECT_EQ(kick().GetWindowRect(), rig.root->Payment2()->GetWindowRect());
-        }
-        if (c.editAfter) {
-            EXPECT_EQ(std::wstring(c.editAfter), kick().BidEdit().GetText());
-        }
-        const auto posted = giftstest::PostedAs<PtInner::TransportTaxiTableKick>(rig.commands);
-        if (c.posted < 0) {
-            EXPECT_TRUE(posted.empty());
-            continue;
-        }
-        ASSERT_EQ(1u, posted.size());
-        EXPECT_EQ(PanelCommand::CarSeatKick, posted[0].first);
-        EXPECT_EQ(6, posted[0].second.mounts_id());
-        EXPECT_EQ(2, posted[0].second.index());
-        EXPECT_EQ(c.posted, posted[0].second.cost_coins());
-        EXPECT_FALSE(kick().IsShowWindow());
-        EXPECT_EQ(std::wstring(L"乙"), panel(2).NicknameText()) << "the seat changes only by the notification";
-    }
+    giftstest::CheckBids(*rig.root, rig.commands, kick(), [&] { Click(panel(2).Cover()); },
+                         {
+                             {L"500", 499, true, L"500", -1},
+                             {L"9999999", 9999998, true, L"9999999", -1},
+                             {L"99", 1000, false, L"100", -1},
+                             {L"", 1000, false, L"100", -1},
+                             {L"100", 100, false, nullptr, 100},
+                             {L"9999999", 9999999, false, nullptr, 9999999},
+                         },
+                         [&] {
+                             std::vector<int> bids;
+                             for (const auto& [code, kick] :
+                                  giftstest::PostedAs<PtInner::TransportTaxiTableKick>(rig.commands)) {
+                                 EXPECT_EQ(PanelCommand::CarSeatKick, code);
+                                 EXPECT_EQ(6, kick.mounts_id());
+                                 EXPECT_EQ(2, kick.index());
+                                 bids.push_back(kick.cost_coins());
+                             }
+                             return bids;
+                         });
+    EXPECT_EQ(std::wstring(L"乙"), panel(2).NicknameText()) << "the seat changes only by the notification";
 }
 
 TEST(CarParkRoot, OperationsBeforeTheRootIsCreatedChangeNothing) {
