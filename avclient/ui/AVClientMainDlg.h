@@ -3,7 +3,6 @@
 // out, runs the root timers, and owns the render lock that serialises every change of the tree.
 // Its operations (the RootPanel interface) are called from the worker, jackpot, media and window
 // threads; each takes the lock and does nothing while the panel is not created.
-//
 
 #include "ui/OwnedChildren.h"
 #include "ui/PanelTitleBar.h"
