@@ -22,6 +22,29 @@ bool SeatClicksAllowed() {
     return !s.selfIsAnchor && s.anchorLive && !s.selfSeated;
 }
 
+void ShowMinimumBid(Kite2DLineEdit& bid, Kite2DStatic& minimumText, int minimumBid) {
+    const std::wstring digits = std::to_wstring(minimumBid);
+    bid.SetText(digits.c_str());
+    minimumText.SetText(digits.c_str());
+}
+
+bool AcceptBid(Kite2DWindows* dialog, Kite2DLineEdit& bid, int minimumBid, int* accepted) {
+    const int value = bid.GetTextAsInt();
+    if (static_cast<int64_t>(value) > g_RoomState.selfCoins) {
+        if (PaymentExchange* prompt = Seats().payment) {
+            prompt->MoveWindow(dialog->GetWindowRect());
+            prompt->ShowWindow(1);
+        }
+        return false;
+    }
+    if (value < minimumBid) {
+        bid.SetText(std::to_wstring(minimumBid).c_str());
+        return false;
+    }
+    *accepted = value;
+    return true;
+}
+
 }  // namespace giftui
 
 // Bid dialog.
@@ -51,9 +74,7 @@ int PayTableKick::OnMoveWindow() {
 void PayTableKick::SetSeat(int index, int minimumBid) {
     m_index = index;
     m_minimumBid = minimumBid;
-    const std::wstring digits = std::to_wstring(minimumBid);
-    m_bid.SetText(digits.c_str());
-    m_minimum.SetText(digits.c_str());
+    giftui::ShowMinimumBid(m_bid, m_minimum, minimumBid);
 }
 
 int PayTableKick::OnLButtonClk(unsigned int id, intptr_t) {
@@ -63,18 +84,8 @@ int PayTableKick::OnLButtonClk(unsigned int id, intptr_t) {
 }
 
 void PayTableKick::Take() {
-    const int bid = m_bid.GetTextAsInt();
-    if (static_cast<int64_t>(bid) > g_RoomState.selfCoins) {
-        if (PaymentExchange* prompt = giftui::Seats().payment) {
-            prompt->MoveWindow(GetWindowRect());
-            prompt->ShowWindow(1);
-        }
-        return;
-    }
-    if (bid < m_minimumBid) {
-        m_bid.SetText(std::to_wstring(m_minimumBid).c_str());
-        return;
-    }
+    int bid = 0;
+    if (!giftui::AcceptBid(this, m_bid, m_minimumBid, &bid)) return;
     PtInner::PaySeatKick kick;
     kick.set_index(m_index);
     kick.set_value(bid);

@@ -18,6 +18,7 @@ class PayTableKick;
 class PaySeatRemind;
 class PaymentExchange;
 class RichTip;
+class TransportTaxiTableKick;
 
 namespace giftui {
 
@@ -29,11 +30,18 @@ struct SeatPopups {
     RichTip* tip = nullptr;
     PaymentExchange* payment = nullptr;
     KickoffAni* ufo[kSeats] = {};
+    TransportTaxiTableKick* taxiKick = nullptr;
 };
 SeatPopups& Seats();
 
 // A seat click opens the bid dialog only for a viewer, with the anchor live and no seat held.
 bool SeatClicksAllowed();
+
+// The bid dialogs' edit and minimum text both show the minimum bid.
+void ShowMinimumBid(Kite2DLineEdit& bid, Kite2DStatic& minimumText, int minimumBid);
+// The bid the dialog may post: a bid above the own coins opens the payment prompt over the
+// dialog, one below the minimum is set back to it; both give false and post nothing.
+bool AcceptBid(Kite2DWindows* dialog, Kite2DLineEdit& bid, int minimumBid, int* accepted);
 
 }  // namespace giftui
 

@@ -1,10 +1,11 @@
 // Root operations: props, chat rows, gift animations, red packets, cards, cars and car seats. The
-// gift, card and car panels join later; the room state and the animations are kept here.
+// room state is kept here; the panels that show it poll it or are told under the render lock.
 #include "ui/AVClientMainDlg.h"
 
 #include "chat/PanelChatMsg.h"
 #include "gifts/PanelPropPresent.h"
 #include "gifts/RedPackets.h"
+#include "gifts/TransportPark.h"
 #include "ui/AniRendering.h"
 #include "ui/RoomState.h"
 
@@ -263,13 +264,39 @@ void AVClientMainDlg::AddMountsEnter(int categoryId, int mountsTypeId, const std
     Kept([&] { g_RoomState.mountsEnterQueue.push_back(MountsEnterEntry{nickname, categoryId, mountsTypeId}); });
 }
 
-void AVClientMainDlg::ClearTransportPark() { Kept([] {}); }
-void AVClientMainDlg::SetTransportTaxi(int, int, int, int, const std::string&, const std::wstring&, int, int) {
-    Kept([] {});
+void AVClientMainDlg::ClearTransportPark() {
+    Locked({m_park}, [&] { m_park->Clear(); });
 }
-void AVClientMainDlg::TransportTaxiLeave(int) { Kept([] {}); }
-void AVClientMainDlg::TransportTaxiOpen(int, std::wstring*) { Kept([] {}); }
-void AVClientMainDlg::TransportTaxiClose(int, std::wstring*) { Kept([] {}); }
-void AVClientMainDlg::SetTransportTaxiSeat(int, int, const std::wstring&, const std::wstring&, int) { Kept([] {}); }
-void AVClientMainDlg::TransportTaxiStandUp(int, int, int) { Kept([] {}); }
-void AVClientMainDlg::SetTransportTaxiAvatar(int, int, const std::wstring&, const std::wstring&) { Kept([] {}); }
+
+void AVClientMainDlg::SetTransportTaxi(int mountsId, int categoryId, int mountsTypeId, int seatCount,
+                                       const std::string&, const std::wstring& ownerNickname, int level, int opened) {
+    Locked({m_park}, [&] {
+        m_park->SetCars(ParkedCar{mountsId, categoryId, mountsTypeId, seatCount, ownerNickname, level, opened});
+    });
+}
+
+void AVClientMainDlg::TransportTaxiLeave(int mountsId) {
+    Locked({m_park}, [&] { m_park->RemoveCar(mountsId); });
+}
+
+void AVClientMainDlg::TransportTaxiOpen(int mountsId, std::wstring* ownerNickname) {
+    Locked({m_park}, [&] { m_park->OpenSeats(mountsId, ownerNickname); });
+}
+
+void AVClientMainDlg::TransportTaxiClose(int mountsId, std::wstring* ownerNickname) {
+    Locked({m_park}, [&] { m_park->CloseSeats(mountsId, ownerNickname); });
+}
+
+void AVClientMainDlg::SetTransportTaxiSeat(int mountsId, int seat, const std::wstring& holder,
+                                           const std::wstring& displacedHolder, int price) {
+    Locked({m_park}, [&] { m_park->SetSeatUser(mountsId, seat, holder, displacedHolder, price); });
+}
+
+void AVClientMainDlg::TransportTaxiStandUp(int mountsId, int seat, int price) {
+    Locked({m_park}, [&] { m_park->StandUp(mountsId, seat, price); });
+}
+
+void AVClientMainDlg::SetTransportTaxiAvatar(int mountsId, int seat, const std::wstring& nickname,
+                                             const std::wstring& file) {
+    Locked({m_park}, [&] { m_park->SetSeatAvatar(mountsId, seat, nickname, file); });
+}

@@ -15,6 +15,8 @@
 #include "gifts/RedPackets.h"
 #include "gifts/SeatPopups.h"
 #include "gifts/SelectUserInfo.h"
+#include "gifts/TransportPark.h"
+#include "gifts/TransportTaxiTableKick.h"
 #include "ui/AniMotoring.h"
 #include "ui/AniRendering.h"
 #include "ui/AniSonDice.h"
@@ -45,8 +47,6 @@ void AVClientMainDlg::RenderLock() { Kite2DDialog::RenderLock(); }
 void AVClientMainDlg::RenderUnLock() { Kite2DDialog::RenderUnLock(); }
 int AVClientMainDlg::OnPaint() { return Kite2DDialog::OnPaint(); }
 int AVClientMainDlg::OnShowWindow(int) { return 1; }
-
-Kite2DWindows* AVClientMainDlg::StandIn(bool shown) { return m_children.StandIn(this, shown); }
 
 int AVClientMainDlg::OnCreate() {
     Kite2DDialog::OnCreate();
@@ -122,11 +122,11 @@ void AVClientMainDlg::CreatePanels() {
     s.motoring = m_garage = c.Add<MotoringDlg>(this, false);
     m_carList = c.Button(this, L"TransportTaxi\\auto_list_spread_btn.png", L"TransportTaxi\\auto_list_spread_btn_hover.png",
                          L"TransportTaxi\\auto_list_packup_btn_active.png", false);
-    s.transportPark = StandIn();
+    s.transportPark = m_park = c.Add<TransportPark>(this, false);
     m_anchorList = c.Add<CurrentAnchorDlg>(this, false);
     s.anchorList = m_anchorList;
     m_skinPicker = c.Add<SelectSkin>(this, false);
-    s.paySeatRemind2 = StandIn();
+    s.paySeatRemind2 = c.Add<PaySeatRemind>(this, false);
     s.userCard = m_userCard = c.Add<SelectUserInfo>(this, false);
     m_waiting = c.Add<RequestWaiting>(this, false);
     s.waiting = m_waiting;
@@ -148,7 +148,7 @@ void AVClientMainDlg::CreateSeatPopups() {
     giftui::SeatPopups& seats = giftui::Seats();
     m_stand.seatTip = seats.tip = c.Add<RichTip>(this, false);
     m_stand.seatKick = seats.kick = c.Add<PayTableKick>(this, false);
-    m_stand.taxiKick = StandIn();
+    m_stand.taxiKick = seats.taxiKick = c.Add<TransportTaxiTableKick>(this, false);
     m_stand.payment2 = seats.payment = m_payment2 = c.Add<PaymentExchange>(this, false);
     for (KickoffAni*& ufo : seats.ufo) ufo = c.Add<KickoffAni>(this, false);
 }

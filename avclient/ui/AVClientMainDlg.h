@@ -3,9 +3,6 @@
 // out, runs the root timers, and owns the render lock that serialises every change of the tree.
 // Its operations (the RootPanel interface) are called from the worker, jackpot, media and window
 // threads; each takes the lock and does nothing while the panel is not created.
-//
-// Panels of the car park and mini-game parts are empty dialogs in their places until those parts
-// join; the operations that drive them keep the room state only.
 
 #include "ui/OwnedChildren.h"
 #include "ui/PanelTitleBar.h"
@@ -58,6 +55,7 @@ class RegisterGuestHelp;
 class RequestWaiting;
 class SelectSkin;
 class SysNoticeDlg;
+class TransportPark;
 
 class AVClientMainDlg : public Kite2DDialog, public RootPanel {
 public:
@@ -170,6 +168,7 @@ public:
     UserCardBagDlg* CardBag() const { return m_cardBag; }
     UserCardNewNtfDlg* NewCardNotice() const { return m_newCard; }
     MotoringDlg* Garage() const { return m_garage; }
+    TransportPark* Park() const { return m_park; }
     AniRendering* Animations() const { return m_aniRendering; }
     AniSonDice* Dice() const { return m_dice; }
     AniMotoring* CarEntry() const { return m_motoring; }
@@ -211,7 +210,6 @@ private:
         Kite2DRenderLock lock(this);
         if (!IsNull()) work();
     }
-    Kite2DWindows* StandIn(bool shown = false);
     void CreatePanels();
     void CreateLatePanels();
     void CreateSeatPopups();
@@ -254,6 +252,7 @@ private:
     UserCardBagDlg* m_cardBag = nullptr;
     UserCardNewNtfDlg* m_newCard = nullptr;
     MotoringDlg* m_garage = nullptr;
+    TransportPark* m_park = nullptr;
     Kite2DButton* m_handselDetail = nullptr;
     Kite2DStatic* m_handselPercent = nullptr;
     Kite2DStatic* m_loadingPicture = nullptr;

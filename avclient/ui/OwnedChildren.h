@@ -29,13 +29,6 @@ public:
         button->SetBtnPic(normal, hover, pressed);
         return button;
     }
-    // An empty, disabled panel in the place of one that has not joined yet: it lets the pointer
-    // through to what lies below.
-    Kite2DWindows* StandIn(Kite2DWindows* parent, bool shown = false) {
-        Kite2DWindows* panel = Add<Kite2DDialog>(parent, shown);
-        panel->EnableWindow(0);
-        return panel;
-    }
     Kite2DStatic* Picture(Kite2DWindows* parent, const wchar_t* picture, bool shown = true) {
         Kite2DStatic* label = Add<Kite2DStatic>(parent, shown);
         label->SetBgPic(picture);

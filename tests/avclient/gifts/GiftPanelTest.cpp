@@ -86,11 +86,7 @@ protected:
             gifts.push_back(Gift{code, body});
         return gifts;
     }
-    std::wstring LastChatTip() {
-        std::vector<Kite2DListItem*> rows = rig.root->Chat()->PublicList().Items();
-        auto* row = rows.empty() ? nullptr : dynamic_cast<ChatMsgBanned*>(rows.back());
-        return row ? row->Body().GetText() : L"<none>";
-    }
+    std::wstring LastChatTip() { return giftstest::LastChatTip(*rig.root); }
 
     RoomUiRig rig;
     std::vector<std::wstring> opened;

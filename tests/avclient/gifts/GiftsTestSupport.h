@@ -4,9 +4,16 @@
 
 #include "RoomUiRig.h"
 
+#include "chat/ChatRows.h"
+#include "chat/PanelChatMsg.h"
+#include "gifts/GiftDialog.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cwchar>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,6 +43,54 @@ std::vector<std::pair<uint32_t, M>> PostedAs(const KeptCommands& commands) {
         posted.emplace_back(code, message);
     }
     return posted;
+}
+
+// A bid typed into a seat's bid dialog with that many coins held, and what follows.
+struct BidCase {
+    const wchar_t* bid;
+    int64_t coins;
+    bool prompt;                // the payment prompt opens over the dialog
+    const wchar_t* editAfter;   // the edit's text afterwards, when checked
+    int posted;                 // the bid posted, or -1 for nothing
+};
+
+// For each case: opens the dialog (`open`), types the bid and takes it, then checks the prompt,
+// the edit and the posts, whose bids `postedBids` reads back (checking their other fields).
+template <class Dialog>
+void CheckBids(AVClientMainDlg& root, KeptCommands& commands, Dialog& dialog, const std::function<void()>& open,
+               const std::vector<BidCase>& cases, const std::function<std::vector<int>()>& postedBids) {
+    for (const BidCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bid " << std::string(c.bid, c.bid + std::wcslen(c.bid)) << " with "
+                                        << c.coins);
+        commands.Clear();
+        g_RoomState.selfCoins = c.coins;
+        root.Payment2()->ShowWindow(0);
+        open();
+        ASSERT_TRUE(dialog.IsShowWindow());
+        dialog.BidEdit().SetText(c.bid);
+        Click(root, dialog.TakeButton());
+        EXPECT_EQ(c.prompt, root.Payment2()->IsShowWindow());
+        if (c.prompt) {
+            EXPECT_EQ(dialog.GetWindowRect(), root.Payment2()->GetWindowRect());
+        }
+        if (c.editAfter) {
+            EXPECT_EQ(std::wstring(c.editAfter), dialog.BidEdit().GetText());
+        }
+        const std::vector<int> bids = postedBids();
+        if (c.posted < 0) {
+            EXPECT_TRUE(bids.empty());
+            continue;
+        }
+        EXPECT_EQ(std::vector<int>{c.posted}, bids);
+        EXPECT_FALSE(dialog.IsShowWindow());
+    }
+}
+
+// The text of the chat's last row when it is a tip, else "<none>".
+inline std::wstring LastChatTip(AVClientMainDlg& root) {
+    std::vector<Kite2DListItem*> rows = root.Chat()->PublicList().Items();
+    auto* row = rows.empty() ? nullptr : dynamic_cast<ChatMsgBanned*>(rows.back());
+    return row ? row->Body().GetText() : L"<none>";
 }
 
 }  // namespace giftstest

@@ -146,44 +146,22 @@ TEST_F(PaySeats, ClicksOpenTheBidDialogOnlyWhenTheRoomAllows) {
 
 TEST_F(PaySeats, TheBidDialogPromptsResetsOrPosts) {
     rig.root->SetPaySeat(2, 1, 0, 100, L"甲");
-    struct Case {
-        const wchar_t* bid;
-        int64_t coins;
-        bool prompt;
-        const wchar_t* editAfter;
-        int posted;  // the value posted, or -1
-    } cases[] = {
-        {L"500", 499, true, L"500", -1},
-        {L"99", 1000, false, L"100", -1},
-        {L"100", 100, false, nullptr, 100},
-        {L"9999999", 9999999, false, nullptr, 9999999},
-    };
-    for (const Case& c : cases) {
-        rig.commands.Clear();
-        g_RoomState.selfCoins = c.coins;
-        rig.root->Payment2()->ShowWindow(0);
-        Click(big().Seat(2));
-        ASSERT_TRUE(kick().IsShowWindow());
-        kick().BidEdit().SetText(c.bid);
-        Click(kick().TakeButton());
-        EXPECT_EQ(c.prompt, rig.root->Payment2()->IsShowWindow());
-        if (c.prompt) {
-            EXPECT_EQ(kick().GetWindowRect(), rig.root->Payment2()->GetWindowRect());
-        }
-        if (c.editAfter) {
-            EXPECT_EQ(std::wstring(c.editAfter), kick().BidEdit().GetText());
-        }
-        const auto posted = giftstest::PostedAs<PtInner::PaySeatKick>(rig.commands);
-        if (c.posted < 0) {
-            EXPECT_TRUE(posted.empty());
-            continue;
-        }
-        ASSERT_EQ(1u, posted.size());
-        EXPECT_EQ(PanelCommand::PaySeatKick, posted[0].first);
-        EXPECT_EQ(2, posted[0].second.index());
-        EXPECT_EQ(c.posted, posted[0].second.value());
-        EXPECT_FALSE(kick().IsShowWindow());
-    }
+    giftstest::CheckBids(*rig.root, rig.commands, kick(), [&] { Click(big().Seat(2)); },
+                         {
+                             {L"500", 499, true, L"500", -1},
+                             {L"99", 1000, false, L"100", -1},
+                             {L"100", 100, false, nullptr, 100},
+                             {L"9999999", 9999999, false, nullptr, 9999999},
+                         },
+                         [&] {
+                             std::vector<int> bids;
+                             for (const auto& [code, kick] : giftstest::PostedAs<PtInner::PaySeatKick>(rig.commands)) {
+                                 EXPECT_EQ(PanelCommand::PaySeatKick, code);
+                                 EXPECT_EQ(2, kick.index());
+                                 bids.push_back(kick.value());
+                             }
+                             return bids;
+                         });
 }
 
 TEST_F(PaySeats, TooltipHelpAndTheOwnSeatIndex) {

@@ -4,8 +4,9 @@
 
 namespace {
 
-const char* const kPacks[] = {"Animation", "BossErrand", "Btn",     "Card", "FaceSmall", "GameCQ",
-                              "GameGB",    "Gift",       "Molekins", "Pic",  "Poker",     "Skin"};
+const char* const kPacks[] = {"Animation", "BossErrand", "Btn",      "CJ",      "Card",      "FaceSmall",
+                              "GameCQ",    "GameGB",     "Gift",     "Molekins", "Motoring", "PayTable",
+                              "Pic",       "Poker",      "RedPacket", "Skin",    "TransportTaxi", "Vip"};
 
 int Channel(uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
 

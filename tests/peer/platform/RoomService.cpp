@@ -163,3 +163,89 @@ void ServeCannedRoom(kqpeer::FramePeer& peer, const CannedRoom& room) {
     table.set_status(room.tableStatus);
     Reply(peer, kqid::KQAVRoomJoinTableExReq, table, room);
 }
+
+namespace {
+
+void AddProp(KQAVRoomPropsCfgAck* reply, int32_t goodsId, const char* name, int32_t price) {
+    KQAVRoomPropsCfgAck::PropsCfg* prop = reply->add_config();
+    prop->set_name(name);
+    prop->set_goods_id(goodsId);
+    prop->set_goods_unit("个");
+    prop->set_display(0x101);  // shown to viewers and to the anchor
+    prop->set_expire_time(0);
+    prop->set_imageurl("");
+    prop->set_goods_type(1);
+    prop->set_detail("");
+    prop->set_unit_price(price);
+}
+
+void AddHeld(KQAVRoomPropsListAck* reply, int32_t goodsId, int32_t count) {
+    KQAVRoomPropsListAck::PropsInfo* held = reply->add_infos();
+    held->set_goods_id(goodsId);
+    held->set_goods_count(count);
+}
+
+}  // namespace
+
+void ServeGiftsRoom(kqpeer::FramePeer& peer, const CannedRoom& room) {
+    ServeCannedRoom(peer, room);
+    // The own level's value below the next level's threshold: 150,000 of 200,000.
+    KQAVRoomEnterAck entered = MemberEnter(room);
+    KQAVPlayerBaseInfo::LevelInfo* level = entered.mutable_playerinfo()->mutable_levelinfo(0);
+    level->set_next_level_value(150000);
+    level->set_next_level_need(200000);
+    Reply(peer, kqid::KQAVRoomEnterReq, entered, room);
+    KQAVRoomPropsCfgAck props = Empty<KQAVRoomPropsCfgAck>();
+    AddProp(&props, 3001, "玫瑰", 10);
+    AddProp(&props, 3333, "人气礼物", 0);
+    AddProp(&props, 5001, "座驾礼物", 100);
+    Reply(peer, kqid::KQAVRoomPropsCfgReq, props, room);
+    KQAVRoomPropsListAck held = Empty<KQAVRoomPropsListAck>();
+    AddHeld(&held, 3001, 7);
+    AddHeld(&held, 3333, 2);
+    Reply(peer, kqid::KQAVRoomPropsListReq, held, room);
+    KQAVRoomSofaStatExAck seats = Empty<KQAVRoomSofaStatExAck>();
+    for (int i = 0; i < 5; ++i) {
+        KQAVRoomSofaStatExAck::SofaInfo* seat = seats.add_info();
+        seat->set_stat(0);
+        seat->set_type(i);
+        seat->set_cost_coins(100);
+    }
+    Reply(peer, kqid::KQAVRoomSofaStatExReq, seats, room);
+    KQAVRoomMountsCategoryAck categories = Empty<KQAVRoomMountsCategoryAck>();
+    for (int32_t category : {1, 2}) {
+        KQAVRoomMountsCategoryAck::MountsType* type = categories.add_types();
+        type->set_category_id(category);
+        type->set_loads(4);
+        type->set_cost_coins(500);
+        type->add_mounts_type_ids(category == 1 ? 301 : 302);
+    }
+    Reply(peer, kqid::KQAVRoomMountsCategoryReq, categories, room);
+    KQAVRoomMountsListAck cars = Empty<KQAVRoomMountsListAck>();
+    KQAVRoomMountsListAck::MountsInfo* car = cars.add_infos();
+    car->set_category_id(1);
+    car->set_mounts_type_id(301);
+    car->set_mounts_id(88);
+    car->set_used(true);
+    Reply(peer, kqid::KQAVRoomMountsListReq, cars, room);
+    KQAVRoomCardCfgAck cards = Empty<KQAVRoomCardCfgAck>();
+    for (int32_t category : {1, 2}) {
+        KQAVRoomCardCfgAck::CardInfo* info = cards.add_cards();
+        info->set_category_id(category);
+        for (int32_t card = 1; card <= 3; ++card) info->add_card_ids(3 * (category - 1) + card);
+    }
+    Reply(peer, kqid::KQAVRoomCardCfgReq, cards, room);
+}
+
+kqpeer::OutFrame RedPacketsNotice(int count) {
+    KQAVRoomRedEnvelopsGiveNtf packets;
+    for (int i = 0; i < count; ++i) {
+        KQAVRoomRedEnvelopsGiveNtf::RedEnvelopsInfo* info = packets.add_infos();
+        info->set_index(i);
+        info->set_coins(100);
+    }
+    packets.set_total_coins(100 * count);
+    packets.set_livetime(600);
+    packets.set_nickname("鲍勃");
+    return OutFrame::Make(kqid::KQAVRoomRedEnvelopsGiveNtf, packets.SerializeAsString());
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The car park: every car brought into the entered table, in a grid in the order of arrival, and
+// the eight seat panels of the car selected there. The park keeps each car's seats whether or
+// not it is selected, so a car selected later shows its current seats.
+
+#include "gifts/TransportTaxiTable.h"
+
+#include "kite2d/Kite2DButton.h"
+#include "kite2d/Kite2DDialog.h"
+#include "kite2d/Kite2DListCtrl.h"
+#include "kite2d/Kite2DStatic.h"
+
+#include <map>
+#include <string>
+
+class TransportTaxi;
+
+// What the room service tells of a parked car.
+struct ParkedCar {
+    int mountsId = 0;
+    int categoryId = 0;
+    int mountsTypeId = 0;
+    int seatCount = 0;
+    std::wstring ownerNickname;
+    int ownerLevel = 0;
+    int opened = 0;
+};
+
+struct CarSeat {
+    int price = 0;
+    std::wstring nickname;  // empty: free
+    std::wstring avatarFile;
+};
+
+struct CarSeats {
+    static constexpr int kSeats = 8;
+    int seatCount = 0;
+    std::wstring ownerNickname;
+    CarSeat seats[kSeats];
+};
+
+class TransportPark : public Kite2DDialog {
+public:
+    int OnCreate() override;
+    int OnPaint() override;
+    int OnTimer(unsigned int) override { return 1; }
+    int OnShowWindow(int show) override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+
+    void SetCars(const ParkedCar& car);
+    void SelectCar(int mountsId);
+    void Clear();
+    void RemoveCar(int mountsId);
+    // Both give the car owner's nickname to `ownerNickname` when the park holds the car.
+    void OpenSeats(int mountsId, std::wstring* ownerNickname);
+    void CloseSeats(int mountsId, std::wstring* ownerNickname);
+    void SetSeatUser(int mountsId, int index, const std::wstring& nickname, const std::wstring& previousNickname,
+                     int price);
+    void StandUp(int mountsId, int index, int price);
+    void SetSeatAvatar(int mountsId, int index, const std::wstring& nickname, const std::wstring& file);
+
+    int SelectedCar() const { return m_selected; }
+    const std::map<int, CarSeats>& Cars() const { return m_cars; }
+    TransportTaxi* Cell(int mountsId) const;
+    Kite2DListCtrl& Grid() { return m_grid; }
+    TransportTaxiTable& SeatPanel(int index) { return m_seatPanels[index]; }
+    Kite2DButton& CollapseButton() { return m_collapse; }
+    Kite2DStatic& EmptyPicture() { return m_empty; }
+    Kite2DStatic& NoSelectionPicture() { return m_noSelection; }
+
+private:
+    // The seat record and its panel when the park holds the car and the index is a seat.
+    CarSeat* SeatOf(int mountsId, int index);
+    TransportTaxiTable* ShownPanel(int mountsId, int index);
+    void ShowSeatPanels(const CarSeats& car);
+    void ShowSeatsOpened(int mountsId, bool opened, std::wstring* ownerNickname);
+
+    std::map<int, CarSeats> m_cars;
+    int m_selected = -1;
+    Kite2DButton m_collapse;
+    Kite2DStatic m_empty;
+    Kite2DStatic m_noSelection;
+    Kite2DListCtrl m_grid;
+    TransportTaxiTable m_seatPanels[CarSeats::kSeats];
+};

@@ -1,0 +1,51 @@
+#pragma once
+// A parked car in the car park's grid: its picture, whether its seats are open, its owner, and
+// the buttons with which the owner opens or closes the seats and anyone selects an open car.
+
+#include "kite2d/Kite2DButton.h"
+#include "kite2d/Kite2DListCtrlItem.h"
+#include "kite2d/Kite2DStatic.h"
+
+#include <string>
+
+class TransportPark;
+struct ParkedCar;
+
+class TransportTaxi : public Kite2DListCtrlItem {
+public:
+    explicit TransportTaxi(TransportPark* park) : m_park(park) {}
+
+    int OnCreate() override;
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+
+    void SetCar(const ParkedCar& car);
+    void ShowOpened();
+    void ShowClosed();
+    void SetSelected(int selected);
+
+    int MountsId() const { return m_mountsId; }
+    int SeatCount() const { return m_seatCount; }
+    const std::wstring& OwnerNickname() const { return m_ownerNickname; }
+    Kite2DStatic& CarPicture() { return m_car; }
+    Kite2DStatic& SeatsIcon() { return m_seatsIcon; }
+    Kite2DStatic& Cover() { return m_cover; }
+    Kite2DButton& OpenButton() { return m_open; }
+    Kite2DButton& CloseButton() { return m_close; }
+    Kite2DButton& SelectButton() { return m_select; }
+    Kite2DStatic& LevelPicture() { return m_level; }
+    Kite2DStatic& Halo() { return m_halo; }
+    const wchar_t* NicknameText() const { return m_nickname.GetText(); }
+
+private:
+    bool OwnCar() const;
+    void PostSeats(uint32_t code);
+
+    TransportPark* m_park;
+    Kite2DStatic m_car, m_seatsIcon, m_cover;
+    Kite2DButton m_open, m_close, m_select;
+    Kite2DStatic m_level, m_halo, m_nickname;
+    std::wstring m_ownerNickname;
+    int m_mountsId = 0;
+    int m_seatCount = 0;
+};

@@ -1,0 +1,66 @@
+#pragma once
+// One seat of the car selected in the car park: closed, free or held, with the holder's avatar
+// and nickname. A seat taken from someone plays the take-over ring: the ring turns and the
+// avatar spins away, one step per paint of the top layer.
+
+#include "kite2d/Kite2DButton.h"
+#include "kite2d/Kite2DDialog.h"
+#include "kite2d/Kite2DStatic.h"
+
+#include <algorithm>
+#include <string>
+
+class Kite2DSprite;
+
+class TransportTaxiTable : public Kite2DDialog {
+public:
+    static constexpr int kTakeOverSteps = 80;
+
+    ~TransportTaxiTable() override;
+    int OnCreate() override;
+    int OnPaintTop() override;
+    int OnTimer(unsigned int) override { return 1; }
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+
+    void SetSeatUser(int mountsId, int index, const std::wstring& nickname, const std::wstring& previousNickname,
+                     int price);
+    void SetSeatEmpty(int mountsId, int index, int price);
+    void ShowOpen(int open);
+    void SetAvatar(const std::wstring& file);
+    void SetCarOwner(const std::wstring& nickname) { m_carOwner = nickname; }
+
+    int MountsId() const { return m_mountsId; }
+    int SeatIndex() const { return m_index; }
+    int Price() const { return m_price; }
+    const std::wstring& AvatarFile() const { return m_avatarFile; }
+    bool TakeOverRunning() const { return m_running != 0; }
+    float TakeOverAngle() const { return 0.05f * m_steps; }
+    float TakeOverScale() const { return std::max(0.0f, 1.0f - 0.01f * m_steps); }
+    Kite2DStatic& Avatar() { return m_avatar; }
+    Kite2DStatic& ClosedPicture() { return m_closed; }
+    Kite2DButton& Cover() { return m_cover; }
+    Kite2DButton& SeatButton() { return m_seat; }
+    const wchar_t* NicknameText() const { return m_nickname.GetText(); }
+
+protected:
+    // The spinning avatar reaches beyond the panel's corners while it turns.
+    Kite2DRect PaintBounds() override;
+
+private:
+    void ReleaseAvatarSprite();
+    void OnSeatClick(unsigned int id);
+
+    Kite2DStatic m_avatar, m_closed;
+    Kite2DButton m_cover, m_seat;
+    Kite2DStatic m_nickname;
+    std::wstring m_avatarFile;
+    Kite2DSprite* m_avatarSprite = nullptr;
+    Kite2DSprite* m_defaultAvatar = nullptr;
+    Kite2DSprite* m_ring = nullptr;
+    bool m_ringLoaded = false;
+    int m_running = 0;
+    int m_steps = 0;  // paints of the top layer since the take-over began
+    int m_mountsId = 0, m_index = 0, m_price = 0;
+    std::wstring m_carOwner;
+};

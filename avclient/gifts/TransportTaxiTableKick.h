@@ -1,0 +1,29 @@
+#pragma once
+// The bid for a car seat: at least the seat's minimum and at most the own coins. It has no close
+// button; it hides once the bid is posted or when it loses the activation.
+
+#include "kite2d/Kite2DButton.h"
+#include "kite2d/Kite2DLineEdit.h"
+#include "kite2d/Kite2DPopDialog.h"
+#include "kite2d/Kite2DStatic.h"
+
+class TransportTaxiTableKick : public Kite2DPopDialog {
+public:
+    int OnCreate() override;
+    int OnShowWindow(int show) override { return Kite2DPopDialog::OnShowWindow(show); }
+    int OnMoveWindow() override;
+    int OnLButtonClk(unsigned int id, intptr_t param) override;
+
+    void SetSeat(int mountsId, int index, int minimumBid);
+    Kite2DLineEdit& BidEdit() { return m_bid; }
+    Kite2DButton& TakeButton() { return m_take; }
+    const wchar_t* MinimumText() const { return m_minimum.GetText(); }
+
+private:
+    void Take();
+
+    Kite2DStatic m_minimum;
+    Kite2DLineEdit m_bid;
+    Kite2DButton m_take;
+    int m_mountsId = 0, m_index = 0, m_minimumBid = 0;
+};

@@ -1,0 +1,359 @@
+// The car park and its car seats, filled through the root panel's operations and driven by real
+// clicks on an offscreen device.
+#include "GiftsTestSupport.h"
+
+#include "gifts/GiftDialog.h"
+#include "gifts/SeatPopups.h"
+#include "gifts/TransportPark.h"
+#include "gifts/TransportTaxi.h"
+#include "gifts/TransportTaxiTable.h"
+#include "gifts/TransportTaxiTableKick.h"
+
+#include "PtInner.pb.h"
+#include "core/worker/PanelCommands.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CarPark : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_RoomState.selfNickName = L"我";
+        g_RoomState.anchorLive = 1;
+        g_RoomState.selfCoins = 1000000;
+        rig.root->ShowRoom(0, 0, 0, 0);
+        rig.root->ClearTransportPark();
+        Click(*rig.root->CarListButton());
+        rig.commands.Clear();
+    }
+    TransportPark& park() { return *rig.root->Park(); }
+    TransportTaxiTableKick& kick() { return *giftui::Seats().taxiKick; }
+    TransportTaxiTable& panel(int index) { return park().SeatPanel(index); }
+    void Click(Kite2DWindows& w) { giftstest::Click(*rig.root, w); }
+    // A car of type 301 owned by `owner` at level 12.
+    void Park(int id, const std::wstring& owner, int seats, int opened) {
+        rig.root->SetTransportTaxi(id, 1, 301, seats, "account", owner, 12, opened);
+    }
+    std::vector<std::string> GridKeys() {
+        std::vector<std::string> keys;
+        for (Kite2DListItem* cell : park().Grid().Items()) keys.push_back(cell->GetFindKey());
+        return keys;
+    }
+    void OwnACar() {
+        rig.root->SetMotoringConfig(2, 21, 4, 500);
+        rig.root->SetMotoringList(2, 21, 88, false);
+    }
+    // Paints of the whole tree as the window's paint tick does them.
+    void Paint(int times) {
+        for (int i = 0; i < times; ++i) rig.root->Delivery_Paint();
+    }
+
+    RoomUiRig rig;
+};
+
+TEST_F(CarPark, CarsParkOnceInTheOrderOfArrivalAndLeave) {
+    ASSERT_TRUE(park().IsShowWindow());
+    EXPECT_TRUE(park().EmptyPicture().IsShowWindow());
+    EXPECT_TRUE(park().NoSelectionPicture().IsShowWindow());
+    Park(7, L"甲", 4, 1);
+    Park(3, L"乙", 2, 0);
+    Park(9, L"丙", 8, 1);
+    rig.root->SetTransportTaxiSeat(3, 1, L"丁", L"", 300);
+    rig.root->SetTransportTaxi(3, 1, 302, 6, "other", L"戊", 1, 1);  // parked already: kept as it was
+    EXPECT_EQ((std::vector<std::string>{"7", "3", "9"}), GridKeys());
+    EXPECT_FALSE(park().EmptyPicture().IsShowWindow());
+    const CarSeats& three = park().Cars().at(3);
+    EXPECT_EQ(2, three.seatCount);
+    EXPECT_EQ(L"乙", three.ownerNickname);
+    EXPECT_EQ(L"丁", three.seats[1].nickname);
+    EXPECT_EQ(300, three.seats[1].price);
+    TransportTaxi& cell = *park().Cell(3);
+    EXPECT_EQ(std::wstring(L"乙"), cell.NicknameText());
+    EXPECT_FALSE(cell.SelectButton().IsShowWindow()) << "a closed car cannot be selected";
+    EXPECT_FALSE(cell.Cover().IsShowWindow());
+    const Kite2DRect& grid = park().Grid().GetWindowRect();
+    EXPECT_EQ(grid.left, park().Cell(7)->GetWindowRect().left);
+    EXPECT_EQ(grid.left + 2 * (166 + 8), park().Cell(9)->GetWindowRect().left);
+
+    rig.root->TransportTaxiLeave(7);
+    rig.root->TransportTaxiLeave(42);  // not parked: nothing changes
+    EXPECT_EQ((std::vector<std::string>{"3", "9"}), GridKeys());
+    rig.root->TransportTaxiLeave(3);
+    rig.root->TransportTaxiLeave(9);
+    EXPECT_TRUE(park().Cars().empty());
+    EXPECT_TRUE(park().EmptyPicture().IsShowWindow());
+
+    Park(5, L"甲", 4, 1);
+    rig.root->ClearTransportPark();
+    EXPECT_EQ(0, park().Grid().GetItemCount());
+    EXPECT_TRUE(park().EmptyPicture().IsShowWindow());
+    Click(park().CollapseButton());
+    EXPECT_FALSE(park().IsShowWindow());
+}
+
+TEST_F(CarPark, OnlyTheOwnerOpensAndClosesAndOnlyTheServerChangesTheCell) {
+    struct Case {
+        const wchar_t* owner;
+        int opened;
+        bool open, close, select;
+        uint32_t posted;  // by a click on the shown open or close button, 0 for none
+        const char* icon;
+    } cases[] = {
+        {L"我", 0, true, false, false, PanelCommand::CarSeatsOpen, "unopen"},
+        {L"我", 1, false, true, true, PanelCommand::CarSeatsClose, "open"},
+        {L"甲", 0, false, false, false, 0, "unopen"},
+        {L"甲", 1, false, false, true, 0, "open"},
+    };
+    int id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.opened << (c.owner == std::wstring(L"我") ? " own" : " other"));
+        rig.commands.Clear();
+        Park(++id, c.owner, 4, c.opened);
+        TransportTaxi& cell = *park().Cell(id);
+        EXPECT_EQ(c.open, cell.OpenButton().IsShowWindow());
+        EXPECT_EQ(c.close, cell.CloseButton().IsShowWindow());
+        EXPECT_EQ(c.select, cell.SelectButton().IsShowWindow());
+        if (c.open) Click(cell.OpenButton());
+        if (c.close) Click(cell.CloseButton());
+        const auto posted = giftstest::PostedAs<PtInner::TransportTaxiOpt>(rig.commands);
+        if (!c.posted) {
+            EXPECT_TRUE(posted.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, posted.size());
+        EXPECT_EQ(c.posted, posted[0].first);
+        EXPECT_EQ(id, posted[0].second.mounts_id());
+        EXPECT_EQ(c.open, cell.OpenButton().IsShowWindow()) << "unchanged until the notification";
+        rig.root->ClearTransportPark();
+    }
+}
+
+TEST_F(CarPark, SelectionShowsTheSeatsOfTheSelectedCar) {
+    Park(1, L"甲", 3, 1);
+    Park(2, L"乙", 12, 1);
+    rig.root->SetTransportTaxiSeat(1, 0, L"丙", L"", 200);
+    rig.root->SetTransportTaxiAvatar(1, 0, L"丙", L"/avatars/bing.png");
+    rig.root->SetTransportTaxiSeat(1, 2, L"丁", L"", 300);
+    rig.root->SetTransportTaxiSeat(1, 9, L"戊", L"", 900);   // no such seat
+    rig.root->SetTransportTaxiSeat(1, -1, L"戊", L"", 900);
+    for (int i = 0; i < 8; ++i) EXPECT_FALSE(panel(i).IsShowWindow());
+
+    Click(park().Cell(1)->SelectButton());
+    EXPECT_EQ(1, park().SelectedCar());
+    EXPECT_TRUE(park().Cell(1)->Cover().IsShowWindow());
+    EXPECT_FALSE(park().NoSelectionPicture().IsShowWindow());
+    EXPECT_FALSE(panel(0).TakeOverRunning()) << "a seat already held never plays the take-over";
+    struct Seat {
+        bool closed, seatButton, avatar;
+        const wchar_t* nickname;
+        int price;
+    } seats[] = {
+        {false, false, true, L"丙", 200}, {false, true, false, L"", 0}, {false, false, true, L"丁", 300},
+        {true, false, false, L"", 0},     {true, false, false, L"", 0}, {true, false, false, L"", 0},
+        {true, false, false, L"", 0},     {true, false, false, L"", 0},
+    };
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(panel(i).IsShowWindow());
+        EXPECT_EQ(seats[i].closed, panel(i).ClosedPicture().IsShowWindow());
+        EXPECT_EQ(!seats[i].closed, panel(i).Cover().IsShowWindow());
+        EXPECT_EQ(seats[i].seatButton, panel(i).SeatButton().IsShowWindow());
+        EXPECT_EQ(seats[i].avatar, panel(i).Avatar().IsShowWindow());
+        EXPECT_EQ(std::wstring(seats[i].nickname), panel(i).NicknameText());
+        EXPECT_EQ(seats[i].price, panel(i).Price());
+    }
+    EXPECT_EQ(L"/avatars/bing.png", panel(0).AvatarFile());
+    EXPECT_EQ(L"", panel(2).AvatarFile()) << "no picture kept from another seat";
+
+    // A second car shows its own seats, at most eight of them; its seat 0 has no avatar yet.
+    rig.root->SetTransportTaxiSeat(2, 0, L"己", L"", 50);
+    Click(park().Cell(2)->SelectButton());
+    EXPECT_FALSE(park().Cell(1)->Cover().IsShowWindow());
+    EXPECT_TRUE(park().Cell(2)->Cover().IsShowWindow());
+    EXPECT_EQ(L"", panel(0).AvatarFile()) << "not the avatar of car 1's occupant";
+    for (int i = 0; i < 8; ++i) EXPECT_FALSE(panel(i).ClosedPicture().IsShowWindow()) << i;
+    Click(park().Cell(2)->SelectButton());
+    EXPECT_TRUE(park().Cell(2)->Cover().IsShowWindow()) << "selecting it again keeps the highlight";
+}
+
+TEST_F(CarPark, SeatChangesFollowTheRecordsWhetherOrNotTheCarIsSelected) {
+    Park(1, L"甲", 4, 1);
+    Park(2, L"乙", 4, 1);
+    Click(park().Cell(1)->SelectButton());
+    rig.root->SetTransportTaxiSeat(1, 1, L"丙", L"", 100);
+    rig.root->SetTransportTaxiSeat(2, 1, L"丁", L"", 150);  // not selected: records only
+    EXPECT_EQ(std::wstring(L"丙"), panel(1).NicknameText());
+
+    // A picture for an occupant who left meanwhile is dropped.
+    rig.root->SetTransportTaxiAvatar(1, 1, L"丁", L"/avatars/ding.png");
+    EXPECT_EQ(L"", park().Cars().at(1).seats[1].avatarFile);
+    EXPECT_EQ(L"", panel(1).AvatarFile());
+    rig.root->SetTransportTaxiAvatar(1, 1, L"丙", L"/avatars/bing.png");
+    EXPECT_EQ(L"/avatars/bing.png", panel(1).AvatarFile());
+    rig.root->SetTransportTaxiAvatar(2, 1, L"丁", L"/avatars/ding.png");
+    EXPECT_EQ(L"/avatars/ding.png", park().Cars().at(2).seats[1].avatarFile);
+    EXPECT_EQ(L"/avatars/bing.png", panel(1).AvatarFile());
+
+    rig.root->TransportTaxiStandUp(1, 1, 120);
+    EXPECT_EQ(std::wstring(L""), panel(1).NicknameText());
+    EXPECT_EQ(120, panel(1).Price());
+    EXPECT_TRUE(panel(1).SeatButton().IsShowWindow());
+    EXPECT_FALSE(panel(1).Avatar().IsShowWindow());
+    EXPECT_TRUE(park().Cars().at(1).seats[1].avatarFile.empty());
+
+    // Opening removes the highlight and leaves the seats; closing the selected car deselects it.
+    std::wstring owner = L"untouched";
+    rig.root->TransportTaxiOpen(1, &owner);
+    EXPECT_EQ(L"甲", owner);
+    EXPECT_FALSE(park().Cell(1)->Cover().IsShowWindow());
+    EXPECT_TRUE(panel(0).IsShowWindow());
+    owner = L"untouched";
+    rig.root->TransportTaxiClose(2, &owner);
+    EXPECT_EQ(L"乙", owner);
+    EXPECT_EQ(1, park().SelectedCar());
+    rig.root->TransportTaxiClose(1, &owner);
+    EXPECT_EQ(-1, park().SelectedCar());
+    EXPECT_FALSE(panel(0).IsShowWindow());
+    EXPECT_TRUE(park().NoSelectionPicture().IsShowWindow());
+    owner = L"untouched";
+    rig.root->TransportTaxiOpen(42, &owner);
+    rig.root->TransportTaxiOpen(42, nullptr);
+    EXPECT_EQ(L"untouched", owner);
+
+    // Removing the selected car hides the seats.
+    rig.root->TransportTaxiOpen(2, &owner);
+    Click(park().Cell(2)->SelectButton());
+    EXPECT_EQ(std::wstring(L"丁"), panel(1).NicknameText());
+    EXPECT_EQ(L"/avatars/ding.png", panel(1).AvatarFile());
+    rig.root->TransportTaxiLeave(2);
+    EXPECT_EQ(-1, park().SelectedCar());
+    EXPECT_FALSE(panel(1).IsShowWindow());
+}
+
+TEST_F(CarPark, TheTakeOverRingTurnsOnlyForAKickOnTheSelectedCar) {
+    Park(1, L"甲", 4, 1);
+    Park(2, L"乙", 4, 1);
+    Click(park().Cell(1)->SelectButton());
+    rig.root->SetTransportTaxiSeat(1, 0, L"丙", L"", 100);
+    rig.root->SetTransportTaxiSeat(2, 0, L"丁", L"丙", 200);
+    EXPECT_FALSE(panel(0).TakeOverRunning()) << "a join or a kick elsewhere";
+    const Kite2DRect& seat = panel(0).GetWindowRect();
+    const int cx = seat.left + 58, cy = seat.top + 58;
+    const uint32_t still = rig.PaintAndSample(cx, cy);
+    rig.root->SetTransportTaxiSeat(1, 0, L"戊", L"丙", 200);
+    ASSERT_TRUE(panel(0).TakeOverRunning());
+    Paint(39);
+    EXPECT_NE(still, rig.PaintAndSample(cx, cy)) << "the ring and the spinning avatar show where they turn";
+    std::filesystem::create_directories("roomui-shots");
+    cairo_surface_write_to_png(rig.device.System_GetBackBuffer(), "roomui-shots/carpark-takeover.png");
+    EXPECT_TRUE(panel(0).TakeOverRunning());
+    EXPECT_FLOAT_EQ(2.0f, panel(0).TakeOverAngle());
+    EXPECT_FLOAT_EQ(0.6f, panel(0).TakeOverScale());
+    rig.root->SetTransportTaxiSeat(1, 0, L"己", L"戊", 300);  // goes on from where it is
+    Paint(39);
+    EXPECT_TRUE(panel(0).TakeOverRunning());
+    Paint(1);
+    EXPECT_FALSE(panel(0).TakeOverRunning()) << "80 paints of the top layer";
+    EXPECT_FLOAT_EQ(0.0f, panel(0).TakeOverAngle());
+    Paint(1);
+    EXPECT_FALSE(rig.device.Render_IsInvalid()) << "a finished ring asks for no more paints";
+}
+
+TEST_F(CarPark, SeatClicksOpenTheBidDialogOnlyWhenAllowed) {
+    struct Case {
+        const char* name;
+        int anchor, live, seated;
+        bool ownsCar;
+        const wchar_t* carOwner;
+        bool opens, tip;
+    } cases[] = {
+        {"viewer", 0, 1, 0, false, L"甲", true, false},
+        {"anchor", 1, 1, 0, false, L"甲", false, false},
+        {"not live", 0, 0, 0, false, L"甲", false, false},
+        {"seated", 0, 1, 1, false, L"甲", false, false},
+        {"own car elsewhere", 0, 1, 0, true, L"甲", false, true},
+        {"in the own car", 0, 1, 0, true, L"我", true, false},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.root->ClearMotoringConfig();
+        if (c.ownsCar) OwnACar();
+        g_RoomState.selfIsAnchor = c.anchor;
+        g_RoomState.anchorLive = c.live;
+        g_RoomState.selfSeated = c.seated;
+        kick().ShowWindow(0);
+        rig.root->ClearTransportPark();
+        Park(++id, c.carOwner, 4, 1);
+        rig.root->SetTransportTaxiSeat(id, 3, L"乙", L"", 700);
+        Click(park().Cell(id)->SelectButton());
+        const std::wstring tipBefore = giftstest::LastChatTip(*rig.root);
+        Click(panel(1).SeatButton());
+        EXPECT_EQ(c.opens, kick().IsShowWindow());
+        if (c.tip) {
+            EXPECT_EQ(L"自己有座驾，不能坐到别人的座驾上了哦", giftstest::LastChatTip(*rig.root));
+        } else {
+            EXPECT_EQ(tipBefore, giftstest::LastChatTip(*rig.root));
+        }
+        if (!c.opens) continue;
+        EXPECT_EQ(std::wstring(L"0"), kick().BidEdit().GetText());
+        kick().ShowWindow(0);
+        Click(panel(3).Cover());  // a held seat: its cover takes the click
+        ASSERT_TRUE(kick().IsShowWindow());
+        EXPECT_EQ(std::wstring(L"700"), kick().BidEdit().GetText());
+        EXPECT_EQ(std::wstring(L"700"), kick().MinimumText());
+        const Kite2DRect& seat = panel(3).GetWindowRect();
+        EXPECT_EQ(Kite2DRect(seat.right - 195, seat.top - 112, seat.right, seat.top), kick().GetWindowRect());
+    }
+}
+
+TEST_F(CarPark, TheBidDialogPromptsResetsOrPosts) {
+    Park(6, L"甲", 4, 1);
+    rig.root->SetTransportTaxiSeat(6, 2, L"乙", L"", 100);
+    Click(park().Cell(6)->SelectButton());
+    giftstest::CheckBids(*rig.root, rig.commands, kick(), [&] { Click(panel(2).Cover()); },
+                         {
+                             {L"500", 499, true, L"500", -1},
+                             {L"9999999", 9999998, true, L"9999999", -1},
+                             {L"99", 1000, false, L"100", -1},
+                             {L"", 1000, false, L"100", -1},
+                             {L"100", 100, false, nullptr, 100},
+                             {L"9999999", 9999999, false, nullptr, 9999999},
+                         },
+                         [&] {
+                             std::vector<int> bids;
+                             for (const auto& [code, kick] :
+                                  giftstest::PostedAs<PtInner::TransportTaxiTableKick>(rig.commands)) {
+                                 EXPECT_EQ(PanelCommand::CarSeatKick, code);
+                                 EXPECT_EQ(6, kick.mounts_id());
+                                 EXPECT_EQ(2, kick.index());
+                                 bids.push_back(kick.cost_coins());
+                             }
+                             return bids;
+                         });
+    EXPECT_EQ(std::wstring(L"乙"), panel(2).NicknameText()) << "the seat changes only by the notification";
+}
+
+TEST(CarParkRoot, OperationsBeforeTheRootIsCreatedChangeNothing) {
+    AVClientMainDlg bare;
+    std::wstring owner = L"untouched";
+    bare.SetTransportTaxi(1, 1, 301, 4, "a", L"甲", 1, 1);
+    bare.TransportTaxiOpen(1, &owner);
+    bare.SetTransportTaxiSeat(1, 0, L"乙", L"丙", 10);
+    bare.SetTransportTaxiAvatar(1, 0, L"乙", L"f.png");
+    bare.TransportTaxiStandUp(1, 0, 10);
+    bare.TransportTaxiClose(1, &owner);
+    bare.TransportTaxiLeave(1);
+    bare.ClearTransportPark();
+    EXPECT_EQ(L"untouched", owner);
+    EXPECT_EQ(nullptr, bare.Park());
+}
+
+}  // namespace

@@ -1,0 +1,311 @@
+// The headless room window with the real root panel and its gift, seat, red-packet and car panels
+// against the scripted room on loopback: what the panels post reaches the peer as room requests,
+// and the peer's replies and notifications show in the panels.
+#include "core/media/MediaLibrary.h"
+#include "core/session/ClientState.h"
+#include "core/window/KQAVClientDlg.h"
+#include "gifts/GiftDialog.h"
+#include "gifts/PanelPropPresent.h"
+#include "gifts/PaySeats.h"
+#include "gifts/PropCells.h"
+#include "gifts/RedPackets.h"
+#include "gifts/SeatPopups.h"
+#include "gifts/TransportPark.h"
+#include "gifts/TransportTaxi.h"
+#include "gifts/TransportTaxiTable.h"
+#include "gifts/TransportTaxiTableKick.h"
+#include "ui/AVClientMainDlg.h"
+#include "ui/RoomState.h"
+
+#include "Fakes.h"
+#include "GiftsTestSupport.h"
+#include "RoomService.h"
+#include "TempFolder.h"
+#include "WindowPump.h"
+
+#include "KQPAVRoom.pb.h"
+#include "kqprotocol/MessageIds.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeinfo>
+
+namespace {
+
+using kqpeer::OutFrame;
+using namespace KQAVRProtocol;
+namespace id = kqid;
+
+class GiftsNet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ServeGiftsRoom(peer_, room_);
+        KQAVRoomGiftAck gift;
+        gift.set_result(0);
+        gift.set_giftid(3001);
+        gift.set_giftcount(6);
+        gift.set_leftcoins(4990);
+        Answer(id::KQAVRoomGiftReq, gift.SerializeAsString());
+        for (uint32_t request : {id::KQAVRoomSofaKickoffExReq, id::KQAVRoomRedEnvelopsGrabReq, id::KQAVRoomRQGiftReq,
+                                 id::KQAVRoomMountsSofaKickoffReq, id::KQAVRoomMountsSofaCloseReq})
+            Answer(request, ResultOnly(id::ReplyIdOf(request), 0));
+        std::filesystem::create_directory_symlink(KQ_PRODUCT_BIN "/Resources", folder_.Path() / "Resources");
+        setenv("FONTCONFIG_FILE", KQ_PRODUCT_BIN "/fonts.conf", 1);
+        state_.developer = 1;
+        state_.account = room_.account;
+        state_.roomServerAddress = L"127.0.0.1";
+        state_.roomServerPort = peer_.Port();
+        state_.visitAnchor = "anchor001";
+        // No hall runs here: balance reports find no window to wait for (an empty title would
+        // name some untitled window of this process, whose thread may be ending the client).
+        state_.hallTitle = L"no hall for the gifts net test";
+        client_ = std::make_unique<KQAVClientDlg>(KQAVClientDlg::Environment{
+            state_, panel_, panel_, media_, folder_.Wide(), L"KQAVClient", nullptr, [](int) {}});
+        ASSERT_NE(nullptr, client_->Create(0, 0, 1024, 738));
+        // The room entry's fifth heart-beat follows the table entry, whose end shows the room anew.
+        ASSERT_TRUE(PumpUntil([&] { return Count(id::KQAVRoomHeartBeatReq) >= 5; }));
+        ASSERT_TRUE(Until([&] {
+            const RoomState& s = g_RoomState;
+            return s.inRoom && s.selfCoins == room_.coins && s.propDict.count(3001) && s.propDict.at(3001).count == 7 &&
+                   !s.motoringConfig.empty() && panel_.SeatsBig()->Seat(4).State() == 0 && !s.cardConfig.empty();
+        }));
+        // Viewers take seats only while the anchor is live; the stream itself is not what these
+        // tests are about.
+        Locked([] { g_RoomState.anchorLive = 1; });
+    }
+    void TearDown() override {
+        if (client_) DestroyWindow(client_->Handle());
+    }
+    // Answers every `request` with `reply` and then a user count of the entered table that marks
+    // the reply as handled: the worker takes notifications only after the exchange it runs. A
+    // client ended while its worker still waits for a reply is not what these tests are about.
+    void Answer(uint32_t request, const std::string& reply) {
+        // Unique in the whole run: the room state outlives each test's client.
+        static int lastMarker = 1000;
+        const int marker = ++lastMarker;
+        markers_[request] = marker;
+        KQAVRoomTableCCUNtf count;
+        count.set_tableseq("T1");
+        count.set_usercount(marker);
+        peer_.Answer(request, {OutFrame::ReplyTo(request, reply),
+                               OutFrame::Make(id::KQAVRoomTableCCUNtf, count.SerializeAsString())});
+    }
+    bool Until(const std::function<bool()>& done) {
+        return PumpUntil([&] {
+            Kite2DRenderLock lock(&panel_);
+            return done();
+        });
+    }
+    template <class F>
+    void Locked(F&& work) {
+        Kite2DRenderLock lock(&panel_);
+        work();
+    }
+    // True when a click in the middle of `w` reaches it (or a window inside it).
+    bool Inside(Kite2DWindows* w) {
+        Kite2DWindows* hit = panel_.HitTest(giftstest::CentreOf(*w));
+        while (hit && hit != w) hit = hit->GetParent();
+        return hit == w;
+    }
+    void Click(Kite2DWindows& w) {
+        Locked([&] { EXPECT_TRUE(Inside(&w)) << typeid(w).name() << " is covered"; });
+        giftstest::Click(panel_, w);
+    }
+    size_t Count(uint32_t request) {
+        size_t n = 0;
+        for (uint32_t received : ReceivedIds(peer_)) n += received == request ? 1 : 0;
+        return n;
+    }
+    // The nth request of that id, once the worker has sent it; the window keeps running meanwhile.
+    template <class Message>
+    Message Received(uint32_t request, size_t nth = 1) {
+        Message message;
+        EXPECT_TRUE(PumpUntil([&] { return Count(request) >= nth; })) << std::hex << request;
+        std::optional<kqpeer::Frame> frame = peer_.WaitFor(request, nth, std::chrono::milliseconds(1));
+        EXPECT_TRUE(frame.has_value()) << std::hex << request;
+        if (frame) {
+            EXPECT_TRUE(message.ParseFromString(frame->body));
+        }
+        const auto marker = markers_.find(request);
+        if (marker != markers_.end()) {
+            EXPECT_TRUE(Until([&] { return g_RoomState.tableUserCount == marker->second; })) << "reply handled";
+        }
+        return message;
+    }
+    void Push(uint32_t notice, const google::protobuf::MessageLite& body) {
+        ASSERT_TRUE(peer_.Push(OutFrame::Make(notice, body.SerializeAsString())));
+    }
+    PropVirtualItem* GiftCell(int goodsId) {
+        for (Kite2DListItem* item : panel_.Gifts()->GiftGrid().Items())
+            if (auto* cell = static_cast<PropVirtualItem*>(item); cell->PropId() == goodsId) return cell;
+        return nullptr;
+    }
+
+    kqpeer::FramePeer peer_;
+    CannedRoom room_;
+    TempFolder folder_;
+    ClientState state_;
+    AVClientMainDlg panel_;
+    SilentMediaLibrary media_;
+    std::unique_ptr<KQAVClientDlg> client_;
+    std::map<uint32_t, int> markers_;  // request id: the table's user count that follows its reply
+};
+
+TEST_F(GiftsNet, TheRoseReachesThePeerAndItsReplyShowsInTheInventory) {
+    ASSERT_TRUE(Until([&] { return GiftCell(3001) != nullptr; })) << "the rose is shown to viewers";
+    Click(*GiftCell(3001));
+    PopDialog_VirtualPropOpt& dialog = *panel_.Gifts()->Dialog();
+    ASSERT_TRUE(Until([&] { return dialog.IsShowWindow(); }));
+    Click(dialog.SendButton());
+    const auto gift = Received<KQAVRoomGiftReq>(id::KQAVRoomGiftReq);
+    EXPECT_EQ("anchor001", gift.to_username());
+    EXPECT_EQ("主播一", gift.to_nickname());
+    EXPECT_EQ(3001, gift.giftid());
+    EXPECT_EQ(1, gift.giftcount());
+    EXPECT_TRUE(Until([] { return g_RoomState.propDict.at(3001).count == 6; }));
+    EXPECT_EQ(1u, Count(id::KQAVRoomGiftReq));
+}
+
+TEST_F(GiftsNet, TheTimedGiftGoesAsItsOwnRequestAndAShortageSendsNothing) {
+    ASSERT_TRUE(Until([&] { return GiftCell(3333) != nullptr && GiftCell(3001) != nullptr; }));
+    PopDialog_VirtualPropOpt& dialog = *panel_.Gifts()->Dialog();
+    Click(*GiftCell(3333));
+    ASSERT_TRUE(Until([&] { return dialog.IsShowWindow(); }));
+    Click(dialog.SendButton());
+    const auto timed = Received<KQAVRoomRQGiftReq>(id::KQAVRoomRQGiftReq);
+    EXPECT_EQ("anchor001", timed.to_username());
+    EXPECT_EQ(1, timed.giftcount());
+
+    // 9,999 roses from the quantity picker cost far more than the 5,000 coins held.
+    Click(*GiftCell(3001));
+    ASSERT_TRUE(Until([&] { return dialog.IsShowWindow(); }));
+    Click(dialog.ArrowButton());
+    SelectPresentNum& picker = *panel_.Gifts()->Picker();
+    ASSERT_TRUE(Until([&] { return picker.IsShowWindow(); }));
+    Click(picker.Option(SelectPresentNum::kOptions - 1));
+    ASSERT_TRUE(Until([&] { return dialog.Number() == 9999; }));
+    Click(dialog.SendButton());
+    Locked([&] {
+        EXPECT_TRUE(dialog.IsShowWindow());
+        EXPECT_NE(std::wstring::npos, std::wstring(dialog.MessageText()).find(L"游戏币不足"));
+    });
+    // Posts reach the worker in order: a seat bid posted now arrives after anything posted before.
+    Locked([&] { dialog.ShowWindow(0); });
+    Click(panel_.SeatsBig()->Seat(2));
+    ASSERT_TRUE(Until([&] { return giftui::Seats().kick->IsShowWindow(); }));
+    Click(giftui::Seats().kick->TakeButton());
+    Received<KQAVRoomSofaKickoffExReq>(id::KQAVRoomSofaKickoffExReq);
+    EXPECT_EQ(0u, Count(id::KQAVRoomGiftReq));
+}
+
+TEST_F(GiftsNet, TheBidForTheMiddleSeatReachesThePeer) {
+    PayTableBig& seats = *panel_.SeatsBig();
+    ASSERT_TRUE(Until([&] { return seats.IsShowWindow(); }));
+    Click(seats.Seat(2));
+    PayTableKick& kick = *giftui::Seats().kick;
+    ASSERT_TRUE(Until([&] { return kick.IsShowWindow(); }));
+    Locked([&] { EXPECT_EQ(std::wstring(L"100"), kick.BidEdit().GetText()); });
+    Click(kick.TakeButton());
+    const auto bid = Received<KQAVRoomSofaKickoffExReq>(id::KQAVRoomSofaKickoffExReq);
+    EXPECT_EQ(2, bid.index());
+    EXPECT_EQ(100u, bid.cost_coins());
+    EXPECT_EQ(1u, Count(id::KQAVRoomSofaKickoffExReq));
+}
+
+TEST_F(GiftsNet, TenRedPacketsShowAndAGrabReachesThePeerOnce) {
+    ASSERT_TRUE(peer_.Push(RedPacketsNotice(10)));
+    auto shown = [&] {
+        int n = 0;
+        for (int i = 0; i < AVClientMainDlg::kRedPacketBank; ++i) n += panel_.RedPacketButton(0, i)->IsShowWindow();
+        return n;
+    };
+    ASSERT_TRUE(Until([&] { return shown() == 10; }));
+    // The buttons lie scattered and may cover each other: the one on top takes the click.
+    int index = -1;
+    Locked([&] {
+        for (int i = 9; i >= 0 && index < 0; --i)
+            if (Inside(panel_.RedPacketButton(0, i))) index = i;
+    });
+    ASSERT_GE(index, 0);
+    RedPacket& button = *panel_.RedPacketButton(0, index);
+    Click(button);
+    const auto grab = Received<KQAVRoomRedEnvelopsGrabReq>(id::KQAVRoomRedEnvelopsGrabReq);
+    EXPECT_EQ(index, grab.index());
+    EXPECT_TRUE(Until([&] { return !button.IsShowWindow(); }));
+    EXPECT_EQ(1u, Count(id::KQAVRoomRedEnvelopsGrabReq));
+}
+
+TEST_F(GiftsNet, TheCarParkFollowsTheServiceAndItsClicksReachThePeer) {
+    KQAVRoomMountsSofaStatNtf park;
+    auto addCar = [&](int mountsId, const char* owner, int level, bool opened) {
+        auto* car = park.add_mounts_info();
+        car->set_category_id(1);
+        car->set_mounts_type_id(301);
+        car->set_mounts_id(mountsId);
+        car->set_loads(4);
+        car->set_username(owner);
+        car->set_nickname(owner);
+        car->set_level(level);
+        car->set_opened(opened);
+        for (int seat = 0; seat < 4; ++seat) {
+            auto* info = car->add_info();
+            info->set_stat(seat == 1 ? 1 : 0);
+            info->set_type(4);
+            info->set_nickname(seat == 1 ? "丙" : "");
+            info->set_cost_coins(200 + seat);
+        }
+    };
+    addCar(88, room_.nickname.c_str(), 12, true);
+    addCar(7, "鲍勃", 3, true);
+    addCar(9, "卡萝", 1, false);
+    Push(id::KQAVRoomMountsSofaStatNtf, park);
+    TransportPark& carPark = *panel_.Park();
+    ASSERT_TRUE(Until([&] { return carPark.Grid().GetItemCount() == 3; }));
+    Click(*panel_.CarListButton());
+    ASSERT_TRUE(Until([&] { return carPark.IsShowWindow(); }));
+
+    // In the own car the own user takes any seat.
+    Click(carPark.Cell(88)->SelectButton());
+    Click(carPark.SeatPanel(2).SeatButton());
+    TransportTaxiTableKick& kick = *giftui::Seats().taxiKick;
+    ASSERT_TRUE(Until([&] { return kick.IsShowWindow(); }));
+    Click(kick.TakeButton());
+    const auto bid = Received<KQAVRoomMountsSofaKickoffReq>(id::KQAVRoomMountsSofaKickoffReq);
+    EXPECT_EQ(88, bid.mounts_id());
+    EXPECT_EQ(2, bid.index());
+    EXPECT_EQ(202u, bid.cost_coins());
+
+    // Another's car: a kick there plays the ring on the selected car's seat.
+    Click(carPark.Cell(7)->SelectButton());
+    KQAVRoomMountsSofaKickoffNtf kickoff;
+    kickoff.set_mounts_id(7);
+    kickoff.set_index(1);
+    kickoff.set_src_nickname("丙");  // thrown out
+    kickoff.set_dst_nickname("丁");
+    kickoff.set_avatar("");
+    kickoff.set_cost_coins(400);
+    Push(id::KQAVRoomMountsSofaKickoffNtf, kickoff);
+    ASSERT_TRUE(Until([&] { return carPark.SeatPanel(1).Price() == 400; }));
+    Locked([&] {
+        EXPECT_EQ(std::wstring(L"丁"), carPark.SeatPanel(1).NicknameText());
+        EXPECT_TRUE(carPark.SeatPanel(1).TakeOverRunning());
+    });
+
+    // The owner's close button asks the service; the cell changes only with its notification.
+    Click(carPark.Cell(88)->CloseButton());
+    const auto close = Received<KQAVRoomMountsSofaCloseReq>(id::KQAVRoomMountsSofaCloseReq);
+    EXPECT_EQ(88, close.mounts_id());
+    KQAVRoomMountsSofaCloseNtf closed;
+    closed.set_mounts_id(88);
+    Push(id::KQAVRoomMountsSofaCloseNtf, closed);
+    EXPECT_TRUE(Until([&] { return carPark.Cell(88)->OpenButton().IsShowWindow(); }));
+}
+
+}  // namespace

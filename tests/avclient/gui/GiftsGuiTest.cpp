@@ -1,0 +1,351 @@
+// The room client program on a private X display against the scripted room with gifts, seats and
+// cars: the car park with its seats, and red packets, reached by real clicks. Each grab is kept
+// under the tests' output folder ("roomgui-shots/") and checked at pixels only that state paints.
+#include "LiveStream.h"
+#include "RoomGuiRig.h"
+
+#include "kqprotocol/MessageIds.h"
+#include "KQPAVRoom.pb.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+namespace {
+
+using namespace KQAVRProtocol;
+
+constexpr const char* kOwnNickname = "画面测试";
+// The car park over the lower part of the room window (1024 x 738), and its parts.
+constexpr int kParkLeft = 1, kParkTop = RoomGuiRig::kHeight - 346;
+constexpr int kCarListX = 340 + 85, kCarListY = RoomGuiRig::kHeight - 25 + 12;
+constexpr int kGridLeft = kParkLeft + 8, kGridTop = kParkTop + 32;
+constexpr int kCellStep = 166 + 8;
+constexpr int kSeatsLeft = kParkLeft + 540, kSeatsTop = kParkTop + 32, kSeatStep = 120, kSeatRowStep = 160;
+// A spot of the park's own fill, between the grid and the seats.
+constexpr int kFillX = kParkLeft + 535, kFillY = kParkTop + 200;
+constexpr uint32_t kParkFill = 0xEDF5F8;
+// The gift panel's grid below the video: the timed gift first, then the rose.
+constexpr int kRoseCellX = 184 + 59 + 26, kRoseCellY = 470 + 26;
+
+class GiftsGui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CannedRoom room;
+        room.account = rig.Account();
+        room.nickname = kOwnNickname;
+        ServeGiftsRoom(rig.Service(), room);
+        KQAVRoomRedEnvelopsGrabAck lastGrab;
+        lastGrab.set_result(0);
+        lastGrab.set_coins(100);
+        lastGrab.set_total_coins(100);
+        lastGrab.set_left_times(0);
+        rig.Service().Answer(kqid::KQAVRoomRedEnvelopsGrabReq,
+                             {kqpeer::OutFrame::ReplyTo(kqid::KQAVRoomRedEnvelopsGrabReq, lastGrab.SerializeAsString())});
+        for (uint32_t request : {kqid::KQAVRoomMountsSofaKickoffReq, kqid::KQAVRoomGiftReq, kqid::KQAVRoomSofaKickoffExReq,
+                                 kqid::KQAVRoomSetDefaultMountsReq}) {
+            rig.Service().Answer(request, {kqpeer::OutFrame::ReplyTo(request, ResultOnly(kqid::ReplyIdOf(request), 0))});
+        }
+        ASSERT_TRUE(rig.Start());
+        ASSERT_TRUE(rig.AwaitEntered());
+        // The room is up once the gift grid shows the rose's cell (the default prop picture, the
+        // rose's own never downloads here).
+        const uint32_t prop = PicturePixel(L"Pic\\prop_default.png", 2, 2);
+        ASSERT_TRUE(rig.AwaitScreen("entered", [&](const Screenshot& screen) {
+            return screen.Count(prop, kRoseCellX - 26, kRoseCellY - 26, kRoseCellX + 27, kRoseCellY + 27) > 100;
+        }));
+    }
+    uint32_t PicturePixel(const wchar_t* name, int x, int y) {
+        const uint32_t rgb = pictures.Pixel(name, x, y);
+        EXPECT_NE(0u, rgb) << "no picture";
+        return rgb;
+    }
+    void Push(uint32_t id, const google::protobuf::MessageLite& notice) {
+        rig.Service().Push(kqpeer::OutFrame::Make(id, notice.SerializeAsString()));
+    }
+    static Kite2DPoint SeatPanel(int index) {
+        return {kSeatsLeft + kSeatStep * (index % 4), kSeatsTop + (index < 4 ? 0 : kSeatRowStep)};
+    }
+
+    ProductPictures pictures;
+    RoomGuiRig rig;
+};
+
+// A spot inside a shown picture of that colour: a pixel whose neighbour four down and right has
+// the colour too, searched from the top left; false when none shows.
+bool FindSpot(const Screenshot& screen, uint32_t rgb, int* x, int* y) {
+    for (int top = 0; top + 4 < screen.Height(); top += 2)
+        for (int left = 0; left + 4 < screen.Width(); left += 2)
+            if (screen.Pixel(left, top) == rgb && screen.Pixel(left + 4, top + 4) == rgb) {
+                *x = left + 2;
+                *y = top + 2;
+                return true;
+            }
+    return false;
+}
+
+// A parked car of type 301 with `seats` seats, seat 1 held when `held` is given.
+void AddCar(KQAVRoomMountsSofaStatNtf* park, int mountsId, const char* owner, int seats, bool opened,
+            const char* held) {
+    auto* car = park->add_mounts_info();
+    car->set_category_id(1);
+    car->set_mounts_type_id(301);
+    car->set_mounts_id(mountsId);
+    car->set_loads(seats);
+    car->set_username(owner);
+    car->set_nickname(owner);
+    car->set_level(12);
+    car->set_opened(opened);
+    for (int seat = 0; seat < seats; ++seat) {
+        auto* info = car->add_info();
+        const bool taken = held && seat == 1;
+        info->set_stat(taken ? 1 : 0);
+        info->set_type(4);
+        info->set_nickname(taken ? held : "");
+        info->set_cost_coins(150);
+    }
+}
+
+TEST_F(GiftsGui, TheCarParkShowsThreeCarsTheSelectedCarsSeatsAndTakesABid) {
+    rig.Service().Push(LiveStartNotice("rtmp://127.0.0.1:9/nothing"));  // seats are taken only while live
+    KQAVRoomMountsSofaStatNtf park;
+    AddCar(&park, 88, kOwnNickname, 3, true, "丙");
+    AddCar(&park, 7, "鲍勃", 8, true, nullptr);
+    AddCar(&park, 9, "卡萝", 4, false, nullptr);
+    Push(kqid::KQAVRoomMountsSofaStatNtf, park);
+    const uint32_t car = PicturePixel(L"TransportTaxi\\301.png", 2, 2);
+    const uint32_t none = PicturePixel(L"TransportTaxi\\unselect_default_pic.png", 2, 2);
+    ASSERT_TRUE(rig.Click(kCarListX, kCarListY));
+    ASSERT_TRUE(rig.AwaitScreen("carpark-three-cars", [&](const Screenshot& screen) {
+        // The three car pictures side by side under their select buttons or, for the closed car,
+        // bare; the park's fill; the no-selection picture.
+        return screen.Pixel(kFillX, kFillY) == kParkFill && screen.Pixel(kGridLeft + 2 * kCellStep + 2, kGridTop + 2) == car &&
+               screen.Pixel(kParkLeft + 540 + 2, kParkTop + 100 + 2) == none;
+    }));
+
+    // The own car, three seats: seats 0 to 2 open, 3 to 7 closed pictures; the no-selection
+    // picture goes.
+    ASSERT_TRUE(rig.Click(kGridLeft + 83, kGridTop + 40));
+    const uint32_t closed = PicturePixel(L"TransportTaxi\\auto_seat_btn_forbid.png", 57, 57);
+    ASSERT_TRUE(rig.AwaitScreen("carpark-selected", [&](const Screenshot& screen) {
+        for (int i = 3; i < 8; ++i) {
+            const Kite2DPoint p = SeatPanel(i);
+            if (screen.Pixel(p.x + 57, p.y + 100) != closed) return false;
+        }
+        const Kite2DPoint free = SeatPanel(0);
+        return screen.Pixel(free.x + 57, free.y + 100) != closed && screen.Pixel(kParkLeft + 540 + 2, kParkTop + 100 + 2) != none;
+    }));
+
+    // A bid on the free seat 2 of the own car.
+    const Kite2DPoint seat = SeatPanel(2);
+    ASSERT_TRUE(rig.Click(seat.x + 57, seat.y + 57));
+    const uint32_t dialog = PicturePixel(L"TransportTaxi\\occupy_seat_bg.png", 5, 60);
+    const int dialogLeft = seat.x + 115 - 195, dialogTop = seat.y - 112;
+    ASSERT_TRUE(rig.AwaitScreen("carpark-bid", [&](const Screenshot& screen) {
+        return screen.Pixel(dialogLeft + 5, dialogTop + 60) == dialog;
+    }));
+    ASSERT_TRUE(rig.Click(dialogLeft + 195 - 185 + 87, dialogTop + 112 - 46 + 15));
+    const auto bid = rig.Service().WaitFor(kqid::KQAVRoomMountsSofaKickoffReq, 1, std::chrono::seconds(30));
+    ASSERT_TRUE(bid.has_value());
+    KQAVRoomMountsSofaKickoffReq request;
+    ASSERT_TRUE(request.ParseFromString(bid->body));
+    EXPECT_EQ(88, request.mounts_id());
+    EXPECT_EQ(2, request.index());
+    EXPECT_EQ(150u, request.cost_coins());
+}
+
+TEST_F(GiftsGui, TenRedPacketsShowAndAClickOnOneGrabsItOnce) {
+    // Each button wears the gift overlay over its picture.
+    const uint32_t packet = PicturePixel(L"RedPacket\\a_gift.png", 2, 2);
+    int before = -1;
+    ASSERT_TRUE(rig.AwaitScreen("redpackets-before", [&](const Screenshot& screen) {
+        before = screen.Count(packet, 0, 0, screen.Width(), screen.Height());
+        return true;
+    }));
+    rig.Service().Push(RedPacketsNotice(10));
+    int spotX = -1, spotY = -1;
+    ASSERT_TRUE(rig.AwaitScreen("redpackets", [&](const Screenshot& screen) {
+        // Some of the ten may cover others; together they show well beyond one button's worth.
+        return screen.Count(packet, 0, 0, screen.Width(), screen.Height()) >= before + 2 * 40 * 40 &&
+               FindSpot(screen, packet, &spotX, &spotY);
+    }));
+    ASSERT_TRUE(rig.Click(spotX, spotY));
+    const auto grab = rig.Service().WaitFor(kqid::KQAVRoomRedEnvelopsGrabReq, 1, std::chrono::seconds(30));
+    ASSERT_TRUE(grab.has_value());
+    KQAVRoomRedEnvelopsGrabReq request;
+    ASSERT_TRUE(request.ParseFromString(grab->body));
+    EXPECT_GE(request.index(), 0);
+    EXPECT_LE(request.index(), 9);
+    EXPECT_FALSE(rig.Service().WaitFor(kqid::KQAVRoomRedEnvelopsGrabReq, 2, std::chrono::seconds(2)).has_value());
+    // Its reply left no grabs: the other nine go too.
+    EXPECT_TRUE(rig.AwaitScreen("redpackets-grabbed", [&](const Screenshot& screen) {
+        return screen.Count(packet, 0, 0, screen.Width(), screen.Height()) <= before;
+    }));
+}
+
+// The big seat table's middle seat, and the one to its left (the one to its right mirrors it).
+constexpr int kMiddleSeatX = 424, kMiddleSeatY = RoomGuiRig::kHeight - 20 - 116 + 51;
+constexpr int kOtherSeatX = 424 - (480 - 40) / 4, kOtherSeatY = RoomGuiRig::kHeight - 20 - 93 + 40;
+
+// The service's notice that `holder` took paid seat `index` from `displaced` for 100 coins.
+KQAVRoomSofaKickoffExNtf SeatKick(int index, const char* displaced, const char* holder) {
+    KQAVRoomSofaKickoffExNtf kick;
+    kick.set_index(index);
+    kick.set_src_nickname(displaced);
+    kick.set_dst_nickname(holder);
+    kick.set_lefttime(60);
+    kick.set_avatar("");
+    kick.set_cost_coins(100);
+    return kick;
+}
+
+TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
+    rig.Service().Push(LiveStartNotice("rtmp://127.0.0.1:9/nothing"));  // seats are taken only while live
+    ASSERT_TRUE(rig.Click(kRoseCellX, kRoseCellY));
+    const uint32_t send = PicturePixel(L"Btn\\giving_button.png", 2, 2);
+    int x = -1, y = -1;
+    ASSERT_TRUE(rig.AwaitScreen("gift-dialog", [&](const Screenshot& screen) { return FindSpot(screen, send, &x, &y); }));
+    ASSERT_TRUE(rig.Click(x, y));
+    const auto sent = rig.Service().WaitFor(kqid::KQAVRoomGiftReq, 1, std::chrono::seconds(30));
+    ASSERT_TRUE(sent.has_value());
+    KQAVRoomGiftReq gift;
+    ASSERT_TRUE(gift.ParseFromString(sent->body));
+    EXPECT_EQ("anchor001", gift.to_username());
+    EXPECT_EQ("主播一", gift.to_nickname());
+    EXPECT_EQ(3001, gift.giftid());
+    EXPECT_EQ(1, gift.giftcount());
+
+    ASSERT_TRUE(rig.Click(kMiddleSeatX, kMiddleSeatY));
+    const uint32_t take = PicturePixel(L"PayTable\\qiang_button.png", 2, 2);
+    ASSERT_TRUE(rig.AwaitScreen("seat-bid", [&](const Screenshot& screen) { return FindSpot(screen, take, &x, &y); }));
+    ASSERT_TRUE(rig.Click(x, y));
+    const auto bid = rig.Service().WaitFor(kqid::KQAVRoomSofaKickoffExReq, 1, std::chrono::seconds(30));
+    ASSERT_TRUE(bid.has_value());
+    KQAVRoomSofaKickoffExReq request;
+    ASSERT_TRUE(request.ParseFromString(bid->body));
+    EXPECT_EQ(2, request.index());
+    EXPECT_EQ(100u, request.cost_coins());
+
+    // The service seats the own user there: no seat opens the bid dialog any more.
+    Push(kqid::KQAVRoomSofaKickoffExNtf, SeatKick(2, "", kOwnNickname));
+    ASSERT_TRUE(rig.AwaitScreen("seat-own", [&](const Screenshot& screen) { return !FindSpot(screen, take, &x, &y); }));
+    ASSERT_TRUE(rig.Click(kOtherSeatX, kOtherSeatY));
+    ASSERT_TRUE(rig.AwaitScreen("seat-own-click", [&](const Screenshot& screen) { return !FindSpot(screen, take, &x, &y); }));
+
+    // Another user throws the own user out: the UFO carries the own user off, and seats take bids
+    // again.
+    const uint32_t ufo = PicturePixel(L"PayTable\\UFO_ico.png", 2, 2);
+    Push(kqid::KQAVRoomSofaKickoffExNtf, SeatKick(2, kOwnNickname, "鲍勃"));
+    EXPECT_TRUE(rig.AwaitScreen("seat-ufo", [&](const Screenshot& screen) { return FindSpot(screen, ufo, &x, &y); },
+                                std::chrono::seconds(10)));
+    // Another seat than the last click's: two clicks on one spot in a short while are a double
+    // click.
+    ASSERT_TRUE(rig.Click(kMiddleSeatX + (kMiddleSeatX - kOtherSeatX), kOtherSeatY));
+    EXPECT_TRUE(rig.AwaitScreen("seat-bid-again", [&](const Screenshot& screen) { return FindSpot(screen, take, &x, &y); }));
+}
+
+// The viewer list and the ranking, docked at the left of a room without a game.
+constexpr int kRankingTop = 40, kRankingBottom = 253, kViewersTop = 257, kListsRight = 180;
+
+TEST_F(GiftsGui, ViewersRankingTheRedDiamondNoticeAndANewCardShow) {
+    KQAVRoomUserListNtf viewers;
+    viewers.set_type(1);  // joined
+    for (const auto& [account, level] : {std::pair{"v1", 12}, {"v2", 5}, {"v3", 1}}) {
+        auto* user = viewers.add_users();
+        user->set_username(account);
+        user->set_nickname(std::string("观众") + account);
+        auto* rich = user->add_levels();
+        rich->set_type(1);
+        rich->set_level(level);
+    }
+    Push(kqid::KQAVRoomUserListNtf, viewers);
+    KQAVRoomUserContributionNtf ranking;
+    for (const auto& [account, level] : {std::pair{"v1", 12}, {"v2", 5}}) {
+        auto* entry = ranking.add_current_ranking();
+        entry->set_username(account);
+        entry->set_nickname(std::string("观众") + account);
+        entry->set_level(level);
+        entry->set_contributions(level * 1000);
+    }
+    Push(kqid::KQAVRoomUserContributionNtf, ranking);
+    // From level 10 on the halo covers the level picture.
+    const uint32_t twelve = PicturePixel(L"Vip\\halo.png", 2, 2);
+    const uint32_t five = PicturePixel(L"Vip\\level_5.png", 2, 2);
+    EXPECT_TRUE(rig.AwaitScreen("viewers-ranking", [&](const Screenshot& screen) {
+        for (uint32_t level : {twelve, five}) {
+            if (screen.Count(level, 0, kViewersTop, kListsRight, RoomGuiRig::kHeight) < 50) return false;
+            if (screen.Count(level, 0, kRankingTop, kListsRight, kRankingBottom) < 50) return false;
+        }
+        return true;
+    }));
+
+    KQAVRoomDiamondGiftNtf diamonds;
+    diamonds.set_diamond_id(1);
+    diamonds.set_increcount(1);
+    diamonds.set_rq_count(25);
+    diamonds.set_from_nickname("鲍勃");
+    diamonds.set_to_nickname("主播一");
+    Push(kqid::KQAVRoomDiamondGiftNtf, diamonds);
+    const uint32_t diamond = PicturePixel(L"Btn\\25_effect.png", 2, 2);
+    EXPECT_TRUE(rig.AwaitScreen("red-diamond", [&](const Screenshot& screen) {
+        return screen.Count(diamond, 0, 0, screen.Width(), screen.Height()) > 2000;
+    }));
+
+    KQAVRoomCardObtainNtf card;
+    card.set_nickname(kOwnNickname);
+    auto* part = card.add_cards();
+    part->set_category_id(1);
+    part->set_card_id(2);
+    Push(kqid::KQAVRoomCardObtainNtf, card);
+    const uint32_t notice = PicturePixel(L"Card\\get_card_bg.png", 2, 2);
+    const uint32_t picture = PicturePixel(L"Card\\2.png", 2, 2);
+    EXPECT_TRUE(rig.AwaitScreen("new-card", [&](const Screenshot& screen) {
+        return screen.Count(notice, 0, 0, screen.Width(), screen.Height()) > 2000 &&
+               screen.Count(picture, 0, 0, screen.Width(), screen.Height()) > 500;
+    }));
+}
+
+// The own user card below the title bar's avatar, and the garage and card bag centred.
+constexpr int kAvatarX = RoomGuiRig::kWidth - 328 + 4, kAvatarY = 8;
+constexpr int kCardLeft = RoomGuiRig::kWidth - 328, kCardTop = 40;
+constexpr int kGarageLeft = (RoomGuiRig::kWidth - 860) / 2, kGarageTop = (RoomGuiRig::kHeight - 506) / 2;
+
+TEST_F(GiftsGui, TheUserCardOpensTheGarageWithTheDefaultCarAndTheCardBag) {
+    // The progress bar's colour over three quarters of its width: 150,000 of 200,000.
+    constexpr uint32_t kBar = 0xE0795D;
+    const int barLeft = kCardLeft + 100, barRight = RoomGuiRig::kWidth - 30, barY = kCardTop + 62;  // above its text
+    ASSERT_TRUE(rig.Click(kAvatarX, kAvatarY));
+    EXPECT_TRUE(rig.AwaitScreen("user-card", [&](const Screenshot& screen) {
+        const int bar = screen.Count(kBar, barLeft, barY, barRight, barY + 1);
+        const int width = barRight - barLeft;
+        return bar > width * 3 / 4 - 20 && bar < width * 3 / 4 + 20;
+    }));
+    ASSERT_TRUE(rig.Click(kCardLeft + 200 + 45, kCardTop + 140 + 13));
+    const uint32_t cover = PicturePixel(L"Motoring\\current_car_cover.png", 2, 2);
+    EXPECT_TRUE(rig.AwaitScreen("garage", [&](const Screenshot& screen) {
+        return screen.Count(cover, kGarageLeft, kGarageTop, kGarageLeft + 860, kGarageTop + 506) > 1000;
+    }));
+    // Closing the garage sends the default car.
+    ASSERT_TRUE(rig.Click(kGarageLeft + 860 - 15, kGarageTop + 15));
+    const auto chosen = rig.Service().WaitFor(kqid::KQAVRoomSetDefaultMountsReq, 1, std::chrono::seconds(30));
+    ASSERT_TRUE(chosen.has_value());
+    KQAVRoomSetDefaultMountsReq request;
+    ASSERT_TRUE(request.ParseFromString(chosen->body));
+    EXPECT_EQ(88, request.mounts_id());
+
+    ASSERT_TRUE(rig.Click(kAvatarX, kAvatarY));
+    ASSERT_TRUE(rig.AwaitScreen("user-card-again", [&](const Screenshot& screen) {
+        return screen.Count(kBar, barLeft, barY, barRight, barY + 1) > 0;
+    }));
+    ASSERT_TRUE(rig.Click(kCardLeft + 100 + 45, kCardTop + 140 + 13));
+    const uint32_t bag = PicturePixel(L"Card\\cardframe_bg.png", 2, 2);
+    // Cards not owned yet lie under their cover.
+    const uint32_t card = PicturePixel(L"Card\\card_unget_cover.png", 2, 2);
+    EXPECT_TRUE(rig.AwaitScreen("card-bag", [&](const Screenshot& screen) {
+        return screen.Count(bag, kGarageLeft, kGarageTop, kGarageLeft + 860, kGarageTop + 506) > 1000 &&
+               screen.Count(card, kGarageLeft, kGarageTop, kGarageLeft + 860, kGarageTop + 506) > 3 * 1000;
+    }));
+}
+
+}  // namespace
