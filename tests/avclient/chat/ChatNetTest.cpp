@@ -18,10 +18,7 @@
 #include "ui/RoomState.h"
 #include "ui/VideoDisplayDlg.h"
 
-#include "Fakes.h"
-#include "RoomService.h"
-#include "TempFolder.h"
-#include "WindowPump.h"
+#include "RoomWindowNet.h"
 
 #include "KQPAVRoom.pb.h"
 #include "ChatBytes.h"
@@ -31,10 +28,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,7 +56,7 @@ std::string Line(const std::string& from, const std::string& to, const std::stri
     return line.SerializeAsString();
 }
 
-class ChatNet : public ::testing::Test {
+class ChatNet : public RoomWindowNet {
 protected:
     void SetUp() override {
         room_.anchors = {{"anchor001", "主播一", "T1", 1, true},
@@ -86,50 +80,13 @@ protected:
         info->set_ticket_holding(2);
         peer_.Answer(id::KQAVRoomVIPRoomStatusReq,
                      {OutFrame::ReplyTo(id::KQAVRoomVIPRoomStatusReq, vip.SerializeAsString())});
-        std::filesystem::create_directory_symlink(KQ_PRODUCT_BIN "/Resources", folder_.Path() / "Resources");
-        setenv("FONTCONFIG_FILE", KQ_PRODUCT_BIN "/fonts.conf", 1);
-        state_.developer = 1;
-        state_.account = "alice";
-        state_.roomServerAddress = L"127.0.0.1";
-        state_.roomServerPort = peer_.Port();
-        state_.visitAnchor = "anchor001";
-        client_ = std::make_unique<KQAVClientDlg>(KQAVClientDlg::Environment{
-            state_, panel_, panel_, media_, folder_.Wide(), L"KQAVClient", nullptr, [](int) {}});
-        ASSERT_NE(nullptr, client_->Create(0, 0, 1024, 738));
-        ASSERT_TRUE(PumpUntil([&] { return Count(id::KQAVRoomHeartBeatReq) > 0; }));
+        ASSERT_NO_FATAL_FAILURE(StartClient(1));
         ASSERT_TRUE(Until([] { return g_RoomState.inRoom && g_RoomState.anchors.count("anchor002"); }));
-    }
-    void TearDown() override {
-        if (client_) DestroyWindow(client_->Handle());
-    }
-    // Pumps the window until `done` holds under the render lock.
-    bool Until(const std::function<bool()>& done) {
-        return PumpUntil([&] {
-            Kite2DRenderLock lock(&panel_);
-            return done();
-        });
-    }
-    template <class F>
-    void Locked(F&& work) {
-        Kite2DRenderLock lock(&panel_);
-        work();
     }
     void Type(Kite2DWindows* input, const std::wstring& text) {
         Locked([&] { input->ActiveWindow(1); });
         for (wchar_t ch : text) panel_.Delivery_IMEChar(ch);
         panel_.Delivery_KeyDown(13);
-    }
-    // The window keeps running while the worker sends: it may need the window on the way.
-    template <class Message>
-    Message Received(uint32_t request, size_t nth = 1) {
-        Message message;
-        EXPECT_TRUE(PumpUntil([&] { return Count(request) >= nth; })) << std::hex << request;
-        std::optional<kqpeer::Frame> frame = peer_.WaitFor(request, nth, std::chrono::milliseconds(1));
-        EXPECT_TRUE(frame.has_value()) << std::hex << request;
-        if (frame) {
-            EXPECT_TRUE(message.ParseFromString(frame->body));
-        }
-        return message;
     }
     std::vector<std::string> ContentTexts(const std::string& bytes) {
         PtInner::ChatMsgContent content;
@@ -138,11 +95,6 @@ protected:
         for (const auto& item : content.listmsg()) texts.push_back(item.content());
         return texts;
     }
-    size_t Count(uint32_t request) {
-        size_t n = 0;
-        for (uint32_t received : ReceivedIds(peer_)) n += received == request ? 1 : 0;
-        return n;
-    }
     PanelChatMsg& chat() { return *panel_.Chat(); }
     PanelVideo& video() { return *panel_.Video(); }
     CurrentAnchorItem* Cell(const std::string& key) {
@@ -150,14 +102,6 @@ protected:
             if (auto* cell = dynamic_cast<CurrentAnchorItem*>(item); cell->Key() == key) return cell;
         return nullptr;
     }
-
-    kqpeer::FramePeer peer_;
-    CannedRoom room_;
-    TempFolder folder_;
-    ClientState state_;
-    AVClientMainDlg panel_;
-    SilentMediaLibrary media_;
-    std::unique_ptr<KQAVClientDlg> client_;
 };
 
 TEST_F(ChatNet, TypedLinesReachThePeerAndTheOwnPrivateLineShowsAtOnce) {

@@ -17,23 +17,16 @@
 #include "ui/AVClientMainDlg.h"
 #include "ui/RoomState.h"
 
-#include "Fakes.h"
 #include "GiftsTestSupport.h"
-#include "RoomService.h"
-#include "TempFolder.h"
-#include "WindowPump.h"
+#include "RoomWindowNet.h"
 
 #include "KQPAVRoom.pb.h"
 #include "kqprotocol/MessageIds.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <map>
-#include <memory>
-#include <optional>
 #include <string>
 #include <typeinfo>
 
@@ -43,7 +36,7 @@ using kqpeer::OutFrame;
 using namespace KQAVRProtocol;
 namespace id = kqid;
 
-class GiftsNet : public ::testing::Test {
+class GiftsNet : public RoomWindowNet {
 protected:
     void SetUp() override {
         ServeGiftsRoom(peer_, room_);
@@ -56,21 +49,8 @@ protected:
         for (uint32_t request : {id::KQAVRoomSofaKickoffExReq, id::KQAVRoomRedEnvelopsGrabReq, id::KQAVRoomRQGiftReq,
                                  id::KQAVRoomMountsSofaKickoffReq, id::KQAVRoomMountsSofaCloseReq})
             Answer(request, ResultOnly(id::ReplyIdOf(request), 0));
-        std::filesystem::create_directory_symlink(KQ_PRODUCT_BIN "/Resources", folder_.Path() / "Resources");
-        setenv("FONTCONFIG_FILE", KQ_PRODUCT_BIN "/fonts.conf", 1);
-        state_.developer = 1;
-        state_.account = room_.account;
-        state_.roomServerAddress = L"127.0.0.1";
-        state_.roomServerPort = peer_.Port();
-        state_.visitAnchor = "anchor001";
-        // No hall runs here: balance reports find no window to wait for (an empty title would
-        // name some untitled window of this process, whose thread may be ending the client).
-        state_.hallTitle = L"no hall for the gifts net test";
-        client_ = std::make_unique<KQAVClientDlg>(KQAVClientDlg::Environment{
-            state_, panel_, panel_, media_, folder_.Wide(), L"KQAVClient", nullptr, [](int) {}});
-        ASSERT_NE(nullptr, client_->Create(0, 0, 1024, 738));
         // The room entry's fifth heart-beat follows the table entry, whose end shows the room anew.
-        ASSERT_TRUE(PumpUntil([&] { return Count(id::KQAVRoomHeartBeatReq) >= 5; }));
+        ASSERT_NO_FATAL_FAILURE(StartClient(5));
         ASSERT_TRUE(Until([&] {
             const RoomState& s = g_RoomState;
             return s.inRoom && s.selfCoins == room_.coins && s.propDict.count(3001) && s.propDict.at(3001).count == 7 &&
@@ -79,9 +59,6 @@ protected:
         // Viewers take seats only while the anchor is live; the stream itself is not what these
         // tests are about.
         Locked([] { g_RoomState.anchorLive = 1; });
-    }
-    void TearDown() override {
-        if (client_) DestroyWindow(client_->Handle());
     }
     // Answers every `request` with `reply` and then a user count of the entered table that marks
     // the reply as handled: the worker takes notifications only after the exchange it runs. A
@@ -97,17 +74,6 @@ protected:
         peer_.Answer(request, {OutFrame::ReplyTo(request, reply),
                                OutFrame::Make(id::KQAVRoomTableCCUNtf, count.SerializeAsString())});
     }
-    bool Until(const std::function<bool()>& done) {
-        return PumpUntil([&] {
-            Kite2DRenderLock lock(&panel_);
-            return done();
-        });
-    }
-    template <class F>
-    void Locked(F&& work) {
-        Kite2DRenderLock lock(&panel_);
-        work();
-    }
     // True when a click in the middle of `w` reaches it (or a window inside it).
     bool Inside(Kite2DWindows* w) {
         Kite2DWindows* hit = panel_.HitTest(giftstest::CentreOf(*w));
@@ -118,21 +84,10 @@ protected:
         Locked([&] { EXPECT_TRUE(Inside(&w)) << typeid(w).name() << " is covered"; });
         giftstest::Click(panel_, w);
     }
-    size_t Count(uint32_t request) {
-        size_t n = 0;
-        for (uint32_t received : ReceivedIds(peer_)) n += received == request ? 1 : 0;
-        return n;
-    }
-    // The nth request of that id, once the worker has sent it; the window keeps running meanwhile.
+    // The nth request of that id, once its reply has been handled.
     template <class Message>
     Message Received(uint32_t request, size_t nth = 1) {
-        Message message;
-        EXPECT_TRUE(PumpUntil([&] { return Count(request) >= nth; })) << std::hex << request;
-        std::optional<kqpeer::Frame> frame = peer_.WaitFor(request, nth, std::chrono::milliseconds(1));
-        EXPECT_TRUE(frame.has_value()) << std::hex << request;
-        if (frame) {
-            EXPECT_TRUE(message.ParseFromString(frame->body));
-        }
+        Message message = RoomWindowNet::Received<Message>(request, nth);
         const auto marker = markers_.find(request);
         if (marker != markers_.end()) {
             EXPECT_TRUE(Until([&] { return g_RoomState.tableUserCount == marker->second; })) << "reply handled";
@@ -148,13 +103,6 @@ protected:
         return nullptr;
     }
 
-    kqpeer::FramePeer peer_;
-    CannedRoom room_;
-    TempFolder folder_;
-    ClientState state_;
-    AVClientMainDlg panel_;
-    SilentMediaLibrary media_;
-    std::unique_ptr<KQAVClientDlg> client_;
     std::map<uint32_t, int> markers_;  // request id: the table's user count that follows its reply
 };
 
