@@ -24,7 +24,7 @@ function(kq_pch_host name)
   # Executables are compiled with -fPIE; a header precompiled with -fPIC would not be used there.
   # Test programs are compiled with -pthread (_REENTRANT defined) whatever their libraries ask.
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-  target_compile_options(${name} PRIVATE -fPIE -pthread)
+  target_compile_options(${name} PRIVATE -fPIE -pthread ${KQ_TEST_OPTIMIZE})
   target_link_libraries(${name} PRIVATE ${H_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   target_precompile_headers(${name} PRIVATE ${H_HEADERS})
 endfunction()

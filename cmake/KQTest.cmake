@@ -6,6 +6,11 @@
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
+# Test programs' own files are compiled at -O1 in the optimised builds: they mostly build messages
+# and compare results, and -O1 compiles them about a fifth faster. The code under test keeps -O2 in
+# its libraries.
+set(KQ_TEST_OPTIMIZE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+
 function(kq_add_test)
   cmake_parse_arguments(T "PROTOCOL_PCH" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS;LOCKS" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -16,6 +21,7 @@ function(kq_add_test)
     math(EXPR T_TIMEOUT "${T_TIMEOUT} * 5")
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
+  target_compile_options(${T_NAME} PRIVATE ${KQ_TEST_OPTIMIZE})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   kq_test_pch(${T_NAME} ${T_PROTOCOL_PCH})

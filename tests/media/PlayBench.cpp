@@ -11,9 +11,11 @@
 // a beep at the time of every 25th frame; the sound server's monitor tells when each beep was
 // played, and the shown frame of the same second when it was shown.
 //
-// CPU: the player against `ffmpeg -f null` (the goal) and ffmpeg converting to RGB24 as the
-// player's frame callback requires, all three reading the stream together, each measured over
-// the same span of the same run, the first half after the warm-up; the sync over the second.
+// CPU: the player against `ffmpeg -f null` (the goal), ffmpeg converting to RGB24 as the
+// player's frame callback requires, and ffmpeg doing the player's whole job (RGB24 pictures and
+// the sound played on the same sound server), all reading the stream together, each measured over
+// the same span of the same run, the first half after the warm-up; the sync over the second, when
+// only the player's sound is heard.
 #include <pthread.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -253,9 +255,12 @@ int main(int argc, char** argv)
     }
 
     // Everyone joins the stream together.
-    ChildProcess nullReader, rgbReader, pictureReader;
+    ChildProcess nullReader, rgbReader, playingReader, pictureReader;
     nullReader.start(ffmpegReading(url, {"-filter_threads", "1", "-f", "null", "-"}), {}, dir.Path() / "null.out");
     rgbReader.start(ffmpegReading(url, {"-filter_threads", "1", "-pix_fmt", "rgb24", "-f", "null", "-"}), {}, dir.Path() / "rgb.out");
+    playingReader.start(ffmpegReading(url, {"-filter_threads", "1", "-map", "0:v", "-pix_fmt", "rgb24", "-f", "null",
+                                            "-", "-map", "0:a", "-f", "pulse", "ffmpeg"}),
+                        {}, dir.Path() / "playing.out");
     pictureReader.start(ffmpegReading(url, {"-map", "0:v", "-vf", "scale=32:32:flags=neighbor", "-pix_fmt", "rgb24",
                                             "-f", "rawvideo", "-flush_packets", "1", "pipe:1"}),
                         {}, {});
@@ -295,13 +300,15 @@ int main(int argc, char** argv)
     // player's.
     double load0 = loadAverage();
     double playerCpu0 = selfCpu() - threadCpu(pictures), nullCpu0 = nullReader.cpuSoFar(),
-           rgbCpu0 = rgbReader.cpuSoFar();
+           rgbCpu0 = rgbReader.cpuSoFar(), playingCpu0 = playingReader.cpuSoFar();
     size_t shown0 = player.count();
     uint64_t dropped0 = control.droppedFrames();
     runUntil(spanEnd);
     double playerCpu = selfCpu() - threadCpu(pictures) - playerCpu0;
     double nullCpu = nullReader.cpuSoFar() - nullCpu0;
     double rgbCpu = rgbReader.cpuSoFar() - rgbCpu0;
+    double playingCpu = playingReader.cpuSoFar() - playingCpu0;
+    playingReader.kill(9);  // from here on only the player's beeps are heard
     double load1 = loadAverage();
     size_t shownInSpan = player.count() - shown0;
     uint64_t droppedInSpan = control.droppedFrames() - dropped0;
@@ -335,8 +342,10 @@ int main(int argc, char** argv)
                 nullCpu / streamFrames * 1000, nullCpu > 0 ? playerCpu / nullCpu : 0);
     std::printf("CPU per frame, ffmpeg to RGB24, -f null %.3f ms  (player's ratio %.2f)\n",
                 rgbCpu / streamFrames * 1000, rgbCpu > 0 ? playerCpu / rgbCpu : 0);
-    std::printf("  (CPU seconds over the same span: player %.2f, ffmpeg -f null %.2f, ffmpeg to RGB24 %.2f)\n",
-                playerCpu, nullCpu, rgbCpu);
+    std::printf("CPU per frame, ffmpeg to RGB24 and playing the sound %.3f ms  (player's ratio %.2f: the same work)\n",
+                playingCpu / streamFrames * 1000, playingCpu > 0 ? playerCpu / playingCpu : 0);
+    std::printf("  (CPU seconds over the same span: player %.2f, ffmpeg -f null %.2f, to RGB24 %.2f, playing %.2f)\n",
+                playerCpu, nullCpu, rgbCpu, playingCpu);
     std::lock_guard<std::mutex> guard(player.mutex);
     if (!player.shown.empty()) {
         // The first picture is a key frame the server held back for the newcomer: it reached the
