@@ -1,20 +1,26 @@
 // Paints of the room window (title bar, every panel, the video display with a new 640 x 480 frame
-// from the media library each time) against a plain cairo loop that draws the irreducible part of
-// the same frame: the skin background and the frame converted and stretched over the video
-// rectangle. RoomPaint repaints what a new frame changes (the video display and what lies over
-// it), RoomRepaintAll the whole window. RoomQuietPaint, RoomPaintAfterStateOnly and
-// RoomPaintAfterChatRow give the paint that follows nothing, a root operation that only keeps
-// state and one that adds a chat row (only the chat panel repainted). The lines of the report give
-// the cost of each paint.
+// from the media library each time). RoomPaint repaints what a new frame changes (the video
+// display and what lies over it), RoomRepaintAll the whole window. RawCairoPaint does the work of
+// RoomRepaintAll with plain cairo and pango: the same frame conversion, then the fills, pictures
+// and texts one whole-window paint of the same room drew, recorded as the tree drew them and
+// replayed with the same clipping onto the same kind of surface; the report ends with the room/raw
+// time ratio. RoomQuietPaint, RoomPaintAfterStateOnly and RoomPaintAfterChatRow give the paint
+// that follows nothing, a root operation that only keeps state and one that adds a chat row (only
+// the chat panel repainted).
 
 #include "RoomUiRig.h"
 
 #include "ui/PanelVideo.h"
 #include "ui/VideoDisplayDlg.h"
 
+#include "PaintRecord.h"
+#include "RawCairoReplay.h"
+
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -68,38 +74,63 @@ void RoomPaintAfterChatRow(benchmark::State& state) {
 }
 void RoomRepaintAll(benchmark::State& state) { PaintFrames(state, true); }
 
+// The video display's texture among the recorded pictures: the one 640 x 480 picture.
+cairo_surface_t* VideoSurface(const kite2dbench::PaintRecord& record) {
+    cairo_surface_t* video = nullptr;
+    for (const kite2dbench::RecordedDraw& draw : record.Draws()) {
+        cairo_surface_t* s = draw.picture.surface;
+        if (draw.kind != kite2dbench::RecordedDraw::kPicture || s == video) continue;
+        if (cairo_image_surface_get_width(s) != kVideoW || cairo_image_surface_get_height(s) != kVideoH) continue;
+        if (video) return nullptr;
+        video = s;
+    }
+    return video;
+}
+
+// What RoomRepaintAll does, with plain cairo: the same frame conversion into the same texture, then
+// every fill, picture and text of one whole-window paint of the same room, recorded as the tree
+// drew it, onto an image surface of the same size and format, and the same pixel read back.
 void RawCairoPaint(benchmark::State& state) {
+    RoomUiRig rig;
+    rig.root->SetSelfNickName(L"观众甲");
+    rig.root->SetSelfCoins(1234567);
+    rig.root->ShowRoom(0, 0, 0, 0);
+    const std::vector<char> frames[2] = {Frame(1), Frame(2)};
+    rig.root->UpdateVideoFrame(frames[1].data(), kVideoW, kVideoH, 0);
+    rig.device.Render_InvalidateAll();
+    kite2dbench::PaintRecord record;
+    rig.device.Render_SetDrawListener(&record);
+    rig.PaintAndSample(500, 300);
+    rig.device.Render_SetDrawListener(nullptr);
+    cairo_surface_t* video = VideoSurface(record);
+    if (!video || cairo_image_surface_get_format(video) != CAIRO_FORMAT_ARGB32) {
+        state.SkipWithError("the paint drew no single 640 x 480 video picture");
+        return;
+    }
+
     cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, RoomUiRig::kWidth, RoomUiRig::kHeight);
     cairo_t* cr = cairo_create(target);
-    cairo_surface_t* background = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, RoomUiRig::kWidth, RoomUiRig::kHeight);
-    cairo_surface_t* video = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kVideoW, kVideoH);
-    const std::vector<char> frames[2] = {Frame(1), Frame(2)};
-    const Kite2DRect v(184, 82, 664, 440);  // the video display of a room without a game
+    kite2dbench::RawCairoReplay replay(record);
+    replay.Draw(cr);
+    if (kite2dbench::DifferingPixels(rig.device.System_GetBackBuffer(), target) != 0)
+        state.SkipWithError("the replay does not paint what the room painted");
+    const unsigned char* sample = cairo_image_surface_get_data(target) + 300 * cairo_image_surface_get_stride(target);
     int n = 0;
     for (auto _ : state) {
         cairo_surface_flush(video);
-        const char* in = frames[n++ & 1].data();
+        const unsigned char* in = reinterpret_cast<const unsigned char*>(frames[n++ & 1].data());
         unsigned char* out = cairo_image_surface_get_data(video);
         for (int i = 0; i < kVideoW * kVideoH; ++i, in += 3, out += 4) {
-            out[0] = static_cast<unsigned char>(in[2]);
-            out[1] = static_cast<unsigned char>(in[1]);
-            out[2] = static_cast<unsigned char>(in[0]);
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
             out[3] = 255;
         }
         cairo_surface_mark_dirty(video);
-        cairo_set_source_surface(cr, background, 0, 0);
-        cairo_paint(cr);
-        cairo_save(cr);
-        cairo_translate(cr, v.left, v.top);
-        cairo_scale(cr, double(v.Width()) / kVideoW, double(v.Height()) / kVideoH);
-        cairo_set_source_surface(cr, video, 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
+        replay.Draw(cr);
         cairo_surface_flush(target);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(target));
+        benchmark::DoNotOptimize(reinterpret_cast<const uint32_t*>(sample)[500]);
     }
-    cairo_surface_destroy(video);
-    cairo_surface_destroy(background);
     cairo_destroy(cr);
     cairo_surface_destroy(target);
 }
@@ -111,6 +142,32 @@ BENCHMARK(RoomQuietPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RoomPaintAfterStateOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RoomPaintAfterChatRow)->Unit(benchmark::kMicrosecond);
 
+// Remembers the real time per iteration of the two whole-window paints while printing as usual.
+class TimeKeeper : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            if (run.error_occurred) failed = true;
+            else if (run.run_name.function_name == "RoomRepaintAll") room = run.GetAdjustedRealTime();
+            else if (run.run_name.function_name == "RawCairoPaint") raw = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double room = 0, raw = 0;
+    bool failed = false;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    TimeKeeper keeper;
+    benchmark::RunSpecifiedBenchmarks(&keeper);
+    if (keeper.room > 0 && keeper.raw > 0)
+        std::printf("whole-window paint: room %.3f ms, raw cairo %.3f ms, room/raw ratio %.3f\n", keeper.room,
+                    keeper.raw, keeper.room / keeper.raw);
+    benchmark::Shutdown();
+    // A benchmark that could not measure what it claims (the replay painting something else) fails.
+    return keeper.failed ? 1 : 0;
+}

@@ -4,6 +4,7 @@
 // (goal: at most 1.3). QuietTick is a timer tick and a paint of the same tree when nothing changed.
 
 #include "RawCairoLoop.h"
+#include "RawCairoReplay.h"
 #include "kite2d/Kite2D.h"
 
 #include <benchmark/benchmark.h>
@@ -105,6 +106,28 @@ void QuietTick(benchmark::State& state) {
     });
 }
 
+// Why the raw loop would not do the tree's work, or an empty text: both must draw the same first
+// frame, and the tree must skip its clear as the raw loop does (a clear leaves no trace under an
+// opaque background, so the tree's drawing is heard to tell).
+std::string RawLoopDiffers() {
+    std::string why;
+    WithRoomTree([&](Kite2DDevice& device, Kite2DDialog& root, HTEXTURE video) {
+        FillTexture(device.Texture_Lock(video), kVideoW, kVideoH, 0);
+        device.Texture_Unlock(video);
+        PaintRecord record;
+        device.Render_SetDrawListener(&record);
+        root.Delivery_Paint();
+        device.Render_SetDrawListener(nullptr);
+        for (const RecordedDraw& draw : record.Draws())
+            if (draw.kind == RecordedDraw::kClear) why = "the tree clears its buffer, the raw loop does not";
+        RawCairoLoop raw;
+        raw.Paint(0);
+        if (long differing = DifferingPixels(device.System_GetBackBuffer(), raw.Target()))
+            why = std::to_string(differing) + " pixels of the first frame differ";
+    });
+    return why;
+}
+
 BENCHMARK(TreePaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawCairoPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(QuietTick)->Unit(benchmark::kMicrosecond);
@@ -129,6 +152,11 @@ int main(int argc, char** argv) {
     // The same fonts as the programs, whatever the machine has configured.
     setenv("FONTCONFIG_FILE", KITE2D_BENCH_FONTCONFIG, 0);
     benchmark::Initialize(&argc, argv);
+    const std::string differs = RawLoopDiffers();
+    if (!differs.empty()) {
+        std::printf("the raw loop does not do the tree's work: %s\n", differs.c_str());
+        return 1;
+    }
     TimeKeeper keeper;
     benchmark::RunSpecifiedBenchmarks(&keeper);
     if (keeper.tree > 0 && keeper.raw > 0)

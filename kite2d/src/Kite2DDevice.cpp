@@ -6,6 +6,7 @@
 #include "Kite2DText.h"
 #include "Kite2DTextRenderer.h"
 #include "Kite2DTexture.h"
+#include "kite2d/Kite2DDrawListener.h"
 #include "kite2d/Kite2DSprite.h"
 
 #include <chrono>
@@ -146,6 +147,12 @@ void Kite2DDevice::ClearIfPending() const {
     cairo_set_source_rgba(m_cr, 0, 0, 0, 1);
     cairo_paint(m_cr);
     cairo_restore(m_cr);
+    if (m_listener) m_listener->OnClear(FrameExtents());
+}
+
+void Kite2DDevice::HearPicture(Kite2DDrawnPicture& picture) const {
+    cairo_get_matrix(m_cr, &picture.matrix);
+    m_listener->OnPicture(m_clip.Intersect(FrameExtents()), picture);
 }
 
 bool Kite2DDevice::CoversFrame(int left, int top, int right, int bottom) const {
@@ -355,6 +362,8 @@ void Kite2DDevice::Render_Fill(int left, int top, int right, int bottom, K2DCOLO
     SetSource(m_cr, color);
     cairo_rectangle(m_cr, left, top, right - left, bottom - top);
     cairo_fill(m_cr);
+    if (m_listener)
+        m_listener->OnFill(m_clip.Intersect(FrameExtents()), Kite2DRect(left, top, right, bottom), color);
 }
 
 void Kite2DDevice::Render_Fill(const Kite2DRect& rect, K2DCOLOR color) {
@@ -386,7 +395,11 @@ int Kite2DDevice::Render_Text(const wchar_t* text, Kite2DRect* rect, unsigned fo
     }
     if (!m_cr) return 0;
     ClearIfPending();
-    return m_text->Draw(m_cr, utf8, *rect, format, color, m_textSize, m_textFlags);
+    if (!m_listener) return m_text->Draw(m_cr, utf8, *rect, format, color, m_textSize, m_textFlags);
+    Kite2DDrawnText drawn;
+    int height = m_text->Draw(m_cr, utf8, *rect, format, color, m_textSize, m_textFlags, &drawn);
+    m_listener->OnText(m_clip.Intersect(FrameExtents()), drawn);
+    return height;
 }
 
 Kite2DPoint Kite2DDevice::Render_MeasureText(const std::wstring& text, int size, int wrapWidth) {

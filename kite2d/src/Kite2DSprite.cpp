@@ -2,6 +2,7 @@
 
 #include "Kite2DTexture.h"
 #include "kite2d/Kite2DDevice.h"
+#include "kite2d/Kite2DDrawListener.h"
 
 #include <cmath>
 
@@ -73,6 +74,20 @@ void Kite2DSprite::FillPath(cairo_t* cr) const {
     }
 }
 
+void Kite2DSprite::Heard(cairo_surface_t* surface, cairo_extend_t extend, double x, double y, double width,
+                         double height) const {
+    if (!m_device->m_listener) return;
+    Kite2DDrawnPicture drawn;
+    drawn.surface = surface;
+    drawn.sourceX = drawn.x = x;
+    drawn.sourceY = drawn.y = y;
+    drawn.extend = extend;
+    drawn.width = width;
+    drawn.height = height;
+    drawn.alpha = ((m_color >> 24) & 0xFF) / 255.0;
+    m_device->HearPicture(drawn);
+}
+
 cairo_surface_t* Kite2DSprite::FrameSurface() {
     cairo_surface_t* source = Source();
     if (m_x == 0 && m_y == 0 && m_frames == 1 && m_width == m_texture->Width() && m_height == m_texture->Height())
@@ -87,6 +102,7 @@ void Kite2DSprite::Paint(cairo_t* cr) {
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_rectangle(cr, 0, 0, m_width, m_height);
     FillPath(cr);
+    Heard(frame, CAIRO_EXTEND_PAD, 0, 0, m_width, m_height);
     cairo_surface_destroy(frame);
 }
 
@@ -153,6 +169,7 @@ void Kite2DSprite::DrawTiled(const Kite2DRect& rect) {
     cairo_set_source(cr, pattern);
     cairo_rectangle(cr, rect.left, rect.top, rect.Width(), rect.Height());
     FillPath(cr);
+    Heard(tile, CAIRO_EXTEND_REPEAT, rect.left, rect.top, rect.Width(), rect.Height());
     cairo_restore(cr);
     cairo_pattern_destroy(pattern);
     cairo_surface_destroy(tile);

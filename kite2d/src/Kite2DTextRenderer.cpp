@@ -57,7 +57,7 @@ Kite2DPoint Kite2DTextRenderer::Measure(const std::string& utf8, int size, int f
 int Kite2DTextRenderer::LineHeight(int size, int flags) { return Measure("Ag", size, flags, -1).y; }
 
 int Kite2DTextRenderer::Draw(cairo_t* cr, const std::string& utf8, const Kite2DRect& rect,
-                             unsigned format, K2DCOLOR color, int size, int flags) {
+                             unsigned format, K2DCOLOR color, int size, int flags, Kite2DDrawnText* drawn) {
     // Without wrapping, alignment still needs the box width: pango aligns within the layout width,
     // so the text is placed by hand from its measured width.
     bool wrap = (format & K2D_DT_WORDBREAK) && !(format & K2D_DT_SINGLELINE);
@@ -80,7 +80,28 @@ int Kite2DTextRenderer::Draw(cairo_t* cr, const std::string& utf8, const Kite2DR
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, m_layout);
     cairo_restore(cr);
+    if (drawn) Describe(utf8, x, y, color, drawn);
     return h;
+}
+
+void Kite2DTextRenderer::Describe(const std::string& utf8, double x, double y, K2DCOLOR color,
+                                  Kite2DDrawnText* drawn) const {
+    drawn->utf8 = utf8;
+    drawn->family = pango_font_description_get_family(m_font);
+    drawn->size = pango_font_description_get_size(m_font) / PANGO_SCALE;
+    drawn->bold = pango_font_description_get_weight(m_font) >= PANGO_WEIGHT_BOLD;
+    const cairo_font_options_t* options = pango_cairo_context_get_font_options(m_context);
+    drawn->antialias = cairo_font_options_get_antialias(options);
+    drawn->hintMetrics = cairo_font_options_get_hint_metrics(options);
+    const int width = pango_layout_get_width(m_layout);
+    drawn->layoutWidth = width < 0 ? -1 : width / PANGO_SCALE;
+    drawn->singleParagraph = pango_layout_get_single_paragraph_mode(m_layout);
+    drawn->ellipsizeEnd = pango_layout_get_ellipsize(m_layout) == PANGO_ELLIPSIZE_END;
+    const PangoAlignment align = pango_layout_get_alignment(m_layout);
+    drawn->alignment = align == PANGO_ALIGN_CENTER ? 1 : align == PANGO_ALIGN_RIGHT ? 2 : 0;
+    drawn->x = x;
+    drawn->y = y;
+    drawn->color = color;
 }
 
 }  // namespace kite2d

@@ -26,6 +26,8 @@
 
 class Kite2DTexture;
 class Kite2DSprite;
+class Kite2DDrawListener;
+struct Kite2DDrawnPicture;
 class Kite2DWindows;
 namespace kite2d {
 class Kite2DDirtyRegion;
@@ -138,6 +140,9 @@ public:
         Render_SetClipping(&r);
     }
 
+    // Benchmarks only (see Kite2DDrawListener.h): hears every later draw; nullptr stops.
+    void Render_SetDrawListener(Kite2DDrawListener* listener) { m_listener = listener; }
+
     // Text put on the clipboard by the edits; the window owner may connect it to the system's.
     using ClipboardGet = std::function<std::wstring()>;
     using ClipboardSet = std::function<void(const std::wstring&)>;
@@ -157,6 +162,8 @@ private:
     void StartFrame();
     void ClipToFrame() const;
     Kite2DRect FrameExtents() const;
+    // Hands a picture just drawn with the current matrix to the listener (only while one is set).
+    void HearPicture(Kite2DDrawnPicture& picture) const;
     friend class Kite2DSprite;
     friend class Kite2DWindows;
     std::shared_ptr<Kite2DTexture> Shared(HTEXTURE texture) const;
@@ -182,6 +189,7 @@ private:
     std::mt19937 m_random;
     double m_lastFrame = -1;
     float m_delta = 0;
+    Kite2DDrawListener* m_listener = nullptr;
     ClipboardGet m_clipGet;
     ClipboardSet m_clipSet;
     std::wstring m_clipboard;

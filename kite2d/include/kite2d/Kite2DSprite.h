@@ -75,6 +75,10 @@ private:
     void HotSpot(float* hx, float* hy) const;
     // Fills the current path with the source, faded by the colour's alpha.
     void FillPath(cairo_t* cr) const;
+    // Tells the device's listener, if any, what FillPath drew: the source lay at (x, y) and the
+    // rectangle (x, y, width, height) was filled.
+    void Heard(cairo_surface_t* surface, cairo_extend_t extend, double x, double y, double width,
+               double height) const;
 
     Kite2DDevice* m_device;
     std::shared_ptr<Kite2DTexture> m_texture;
