@@ -1,11 +1,13 @@
 // The room client program on a private X display against the scripted room with gifts, seats and
-// cars: the car park with its seats, and red packets, reached by real clicks. Each grab is kept
+// cars, and the scripted jackpot service: gifts, seats, the car park, red packets, players, cards
+// and the jackpot panels, reached by real clicks. Each grab is kept
 // under the tests' output folder ("roomgui-shots/") and checked at pixels only that state paints.
 #include "LiveStream.h"
 #include "RoomGuiRig.h"
 
 #include "kqprotocol/MessageIds.h"
 #include "KQPAVRoom.pb.h"
+#include "KQPPrize2Client.pb.h"
 
 #include <gtest/gtest.h>
 
@@ -346,6 +348,118 @@ TEST_F(GiftsGui, TheUserCardOpensTheGarageWithTheDefaultCarAndTheCardBag) {
         return screen.Count(bag, kGarageLeft, kGarageTop, kGarageLeft + 860, kGarageTop + 506) > 1000 &&
                screen.Count(card, kGarageLeft, kGarageTop, kGarageLeft + 860, kGarageTop + 506) > 3 * 1000;
     }));
+}
+
+// The jackpot's panels over the video of a room without a game (1024 x 738): the bar above the
+// video (184, 41)-(664, 49), its filled middle from 6 in; the gauge, the banner, the detail
+// button with the percent text, the own award and the top three of a new draw.
+constexpr int kBarLeft = 184, kBarTop = 41, kBarRight = 664, kBarBottom = 49;
+constexpr int kGaugeLeft = 180, kGaugeTop = 70;
+constexpr int kBannerLeft = 317, kBannerTop = 80, kBannerRight = 317 + 389, kBannerBottom = 80 + 71;
+constexpr int kDetailLeft = 326, kDetailTop = 50, kPercentTop = 53, kPercentBottom = 83;
+constexpr int kAwardLeft = 334, kAwardTop = 150, kAwardRight = 334 + 356, kAwardBottom = 150 + 403;
+// Where the top three's pop-up (292, 150)-(731, 471) shows beside the award.
+constexpr int kResultSpotLeft = 292, kResultSpotRight = 334, kResultTop = 150, kResultBottom = 471;
+
+class JackpotGui : public GiftsGui {
+protected:
+    void SetUp() override {
+        using namespace KQPReturnsPrize2Client;
+        KQPlayerEnterAck entered;
+        entered.set_result(0);
+        rig.Jackpot().Answer(kqid::KQPlayerEnterReq,
+                             {kqpeer::OutFrame::ReplyTo(kqid::KQPlayerEnterReq, entered.SerializeAsString())});
+        ASSERT_NO_FATAL_FAILURE(GiftsGui::SetUp());
+        // The help of the anchor list lies over the banner's place.
+        ASSERT_TRUE(rig.DismissAnchorListHelp());
+        const auto login = rig.Jackpot().WaitFor(kqid::KQPlayerEnterReq, 1, std::chrono::seconds(30));
+        ASSERT_TRUE(login.has_value());
+        KQPlayerEnterReq request;
+        ASSERT_TRUE(request.ParseFromString(login->body));
+        EXPECT_EQ(rig.Account(), request.username());
+    }
+    void JackpotPush(uint32_t id, const google::protobuf::MessageLite& notice) {
+        rig.Jackpot().Push(kqpeer::OutFrame::Make(id, notice.SerializeAsString()));
+    }
+    void Win(const char* nickname, int type, uint32_t coins) {
+        KQPReturnsPrize2Client::KQPUserReturnsPrizeNtf win;
+        win.set_nickname(nickname);
+        win.set_type(type);
+        win.set_coins(coins);
+        win.set_timestamp(1700000000);
+        JackpotPush(kqid::KQPUserReturnsPrizeNtf, win);
+    }
+    void TopThree(const char* first) {
+        KQPReturnsPrize2Client::KQPTopThreeWinnerNtf notice;
+        auto* winner = notice.add_winner_list();
+        winner->set_nickname(first);
+        winner->set_type(1);
+        winner->set_coins(1000);
+        JackpotPush(kqid::KQPTopThreeWinnerNtf, notice);
+    }
+    bool ShowsResult(const Screenshot& screen) {
+        const uint32_t result = PicturePixel(L"CJ\\notice_end_bg.png", 430, 315);
+        return screen.Count(result, kResultSpotLeft, kResultTop, kResultSpotRight, kResultBottom) > 1000;
+    }
+};
+
+TEST_F(JackpotGui, ProgressDetailsWinsAndTheTopThreeShow) {
+    // The first top three after the log-in only fills the texts; the progress that follows it on
+    // the same connection shows that it was handled.
+    TopThree("一");
+    KQPReturnsPrize2Client::KQPReturnsPrizeStatNtf progress;
+    progress.set_ratecontributions(35);
+    progress.set_ratereturnsprize(20);
+    JackpotPush(kqid::KQPReturnsPrizeStatNtf, progress);
+    // The bar's own background shows only beyond the filled part. (The pictures' fills are read
+    // near their lower right corners, away from their names.)
+    const uint32_t empty = PicturePixel(L"CJ\\youxibi_progress_bg.png", 470, 4);
+    const uint32_t dial = PicturePixel(L"CJ\\caijin_progress_bg.png", 110, 100);
+    // 35 % of the 468 pixels between the caps; the right cap follows.
+    const int filledLeft = kBarLeft + 6, filledRight = filledLeft + (kBarRight - kBarLeft - 12) * 35 / 100;
+    auto showsProgress = [&](const Screenshot& screen) {
+        return screen.Count(empty, filledLeft, kBarTop, filledRight, kBarBottom) == 0 &&
+               screen.Count(empty, filledRight + 20, kBarTop, kBarRight - 10, kBarBottom) > (kBarRight - filledRight - 30) * 4 &&
+               screen.Count(dial, kGaugeLeft, kGaugeTop, kGaugeLeft + 124, kGaugeTop + 110) > 2000;
+    };
+    ASSERT_TRUE(rig.AwaitScreen("jackpot-progress", [&](const Screenshot& screen) {
+        return showsProgress(screen) && !ShowsResult(screen);
+    }));
+
+    // Other users' wins go to the banner, one after another, each for three seconds; the pointer
+    // over the bar shows the detail button and the percent for 1.2 s after its last move.
+    Win("鲍勃", 1, 3000000000u);
+    Win("卡萝", 2, 500);
+    Win("戴夫", 3, 100);
+    const uint32_t special = PicturePixel(L"CJ\\notice_special_bg.png", 380, 65);
+    const uint32_t detail = PicturePixel(L"CJ\\progress_detail_btn.png", 190, 38);
+    const int percentWidth = pictures.TextWidth(L"35%");
+    int nudge = 0;
+    EXPECT_TRUE(rig.AwaitScreen("jackpot-details-banner", [&](const Screenshot& screen) {
+        const int percent = screen.SpanNear(0xFFFFFF, 80, kDetailLeft, kPercentTop, kDetailLeft + 160, kPercentBottom);
+        const bool shown = showsProgress(screen) &&
+                           screen.Count(special, kBannerLeft, kBannerTop, kBannerRight, kBannerBottom) > 2000 &&
+                           screen.CountNear(0xFFFF94, 24, kBannerLeft, kBannerTop + 24, kBannerRight, kBannerTop + 46) > 20 &&
+                           screen.Count(detail, kDetailLeft, kDetailTop, kDetailLeft + 195, kDetailTop + 43) > 1000 &&
+                           percent >= percentWidth - 4 && percent <= percentWidth + 1;
+        // Each try moves the pointer anew along the bar.
+        if (!shown) rig.Point(kBarLeft + 200 + (++nudge % 2) * 10, (kBarTop + kBarBottom) / 2);
+        return shown;
+    }));
+
+    // The own win opens the award.
+    Win(kOwnNickname, 2, 500);
+    const uint32_t coin = PicturePixel(L"CJ\\ani_coin_get.png", 350, 395);
+    EXPECT_TRUE(rig.AwaitScreen("jackpot-award", [&](const Screenshot& screen) {
+        // Its prize text in red, "二等奖".
+        return screen.Count(coin, kAwardLeft, kAwardTop, kAwardRight, kAwardBottom) > 20000 &&
+               screen.CountNear(0xF42321, 24, kAwardLeft, kAwardTop + 240, kAwardRight - 20, kAwardTop + 288) > 20 &&
+               !ShowsResult(screen);
+    }));
+
+    // The next top three opens its pop-up.
+    TopThree("二");
+    EXPECT_TRUE(rig.AwaitScreen("jackpot-result", [&](const Screenshot& screen) { return ShowsResult(screen); }));
 }
 
 }  // namespace
