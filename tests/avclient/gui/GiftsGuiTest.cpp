@@ -5,14 +5,17 @@
 #include "LiveStream.h"
 #include "RoomGuiRig.h"
 
+#include "common/Utilities.h"
 #include "kqprotocol/MessageIds.h"
 #include "KQPAVRoom.pb.h"
 #include "KQPPrize2Client.pb.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -184,6 +187,111 @@ TEST_F(GiftsGui, TenRedPacketsShowAndAClickOnOneGrabsItOnce) {
     EXPECT_TRUE(rig.AwaitScreen("redpackets-grabbed", [&](const Screenshot& screen) {
         return screen.Count(packet, 0, 0, screen.Width(), screen.Height()) <= before;
     }));
+}
+
+// The gift panel's tabs, its first inventory cell (the rose, the lowest goods id held) with its
+// count along the cell's foot, the rose's dialog above its cell with the arrow of the quantity
+// picker, the send button and, when coins are short, the payment and exchange buttons; and the
+// title bar's coins.
+constexpr int kTabsY = 440 + 15, kGiftTabX = 184 + 18, kInventoryTabX = 184 + 100 + 18;
+constexpr int kCountLeft = 184, kCountTop = 470 + 60 - 17, kCountRight = 184 + 60, kCountBottom = 470 + 60;
+constexpr int kDialogLeft = 243, kDialogTop = 470 - 112;
+constexpr int kArrowX = kDialogLeft + 182 + 8, kArrowY = kDialogTop + 30 + 8;
+constexpr int kSendLeft = kDialogLeft + 172, kSendTop = kDialogTop + 83;
+constexpr int kDialogCloseX = kDialogLeft + 236 - 23 + 11, kDialogCloseY = kDialogTop + 1 + 10;
+constexpr int kPaymentLeft = kDialogLeft + 32, kExchangeLeft = kDialogLeft + 236 - 90, kShortTop = kDialogTop + 66;
+constexpr int kCoinsLeft = RoomGuiRig::kWidth - 260, kCoinsTop = 18, kCoinsRight = kCoinsLeft + 200, kCoinsBottom = 36;
+// The timed gift's cell, first in the grid, and its dialog's send button.
+constexpr int kTimedCellX = 184 + 26, kTimedSendX = 184 + 172 + 29, kTimedSendY = kDialogTop + 83 + 12;
+
+// The pixels of a rectangle of a grab, to tell whether it changed since.
+std::vector<uint32_t> Patch(const Screenshot& screen, int left, int top, int right, int bottom) {
+    std::vector<uint32_t> pixels;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) pixels.push_back(screen.Pixel(x, y));
+    return pixels;
+}
+
+// A text drawn anew in white over a rectangle: it differs from `before`, and its ink is as wide as
+// the room window makes `text`.
+bool ShowsNewText(const Screenshot& screen, const std::vector<uint32_t>& before, ProductPictures& pictures,
+                  const std::wstring& text, int left, int top, int right, int bottom) {
+    const int width = pictures.TextWidth(text);
+    const int ink = screen.SpanNear(0xFFFFFF, 80, left, top, right, bottom);
+    return Patch(screen, left, top, right, bottom) != before && ink >= width - 4 && ink <= width + 1;
+}
+
+TEST_F(GiftsGui, TheGiftsReplyShowsInTheInventoryAndTheTitleAndAShortageSendsNothing) {
+    // The service answers the rose only when the test says so.
+    rig.Service().On(kqid::KQAVRoomGiftReq, [](kqpeer::PeerConnection&, const kqpeer::Frame&) {});
+    rig.Service().Answer(kqid::KQAVRoomRQGiftReq, {kqpeer::OutFrame::ReplyTo(
+                                                      kqid::KQAVRoomRQGiftReq, ResultOnly(kqid::ReplyIdOf(kqid::KQAVRoomRQGiftReq), 0))});
+    const uint32_t send = PicturePixel(L"Btn\\giving_button.png", 50, 20);
+    auto openRose = [&](const std::string& shot) {
+        return rig.Click(kGiftTabX, kTabsY) && rig.Click(kRoseCellX, kRoseCellY) &&
+               rig.AwaitScreen(shot, [&](const Screenshot& screen) {
+                   return screen.Count(send, kSendLeft, kSendTop, kSendLeft + 59, kSendTop + 25) > 500;
+               });
+    };
+    ASSERT_TRUE(openRose("gift-rose"));
+    ASSERT_TRUE(rig.Click(kSendLeft + 29, kSendTop + 12));
+    ASSERT_TRUE(rig.Service().WaitFor(kqid::KQAVRoomGiftReq, 1, std::chrono::seconds(30)).has_value());
+
+    // The inventory holds seven roses until the reply comes. The dialog stays open after a send
+    // and lies over the tabs.
+    const uint32_t cell = PicturePixel(L"Pic\\kucun_hoverframe.png", 55, 55);
+    std::vector<uint32_t> count, coins;
+    ASSERT_TRUE(rig.Click(kDialogCloseX, kDialogCloseY));
+    ASSERT_TRUE(rig.Click(kInventoryTabX, kTabsY));
+    ASSERT_TRUE(rig.AwaitScreen("inventory-before", [&](const Screenshot& screen) {
+        count = Patch(screen, kCountLeft, kCountTop, kCountRight, kCountBottom);
+        coins = Patch(screen, kCoinsLeft, kCoinsTop, kCoinsRight, kCoinsBottom);
+        return screen.Count(cell, kCountLeft, 470, kCountRight, 470 + 60) > 1000 &&
+               screen.SpanNear(0xFFFFFF, 80, kCountLeft, kCountTop, kCountRight, kCountBottom) > 0;
+    }));
+    KQAVRoomGiftAck reply;
+    reply.set_result(0);
+    reply.set_giftid(3001);
+    reply.set_giftcount(6);
+    reply.set_leftcoins(4990);
+    ASSERT_TRUE(rig.Service().Push(kqpeer::OutFrame::ReplyTo(kqid::KQAVRoomGiftReq, reply.SerializeAsString())));
+    // The shown page reads its counts every second, the title bar its coins likewise.
+    EXPECT_TRUE(rig.AwaitScreen("inventory", [&](const Screenshot& screen) {
+        return ShowsNewText(screen, count, pictures, L"6", kCountLeft, kCountTop, kCountRight, kCountBottom) &&
+               ShowsNewText(screen, coins, pictures, FormatMoney(4990), kCoinsLeft, kCoinsTop, kCoinsRight, kCoinsBottom);
+    }));
+
+    // 9,999 roses from the quantity picker cost far more than the 4,990 coins left: the dialog
+    // offers the payment and exchange pages instead of sending.
+    ASSERT_TRUE(openRose("gift-rose-again"));
+    ASSERT_TRUE(rig.Click(kArrowX, kArrowY));
+    const uint32_t most = PicturePixel(L"Btn\\numb9999_normal.png", 85, 16);
+    int x = -1, y = -1;
+    ASSERT_TRUE(rig.AwaitScreen("gift-picker", [&](const Screenshot& screen) { return FindSpot(screen, most, &x, &y); }));
+    ASSERT_TRUE(rig.Click(x, y));
+    ASSERT_TRUE(rig.Click(kSendLeft + 29, kSendTop + 12));
+    const uint32_t payment = PicturePixel(L"Btn\\giving_payment_button.png", 50, 20);
+    const uint32_t exchange = PicturePixel(L"Btn\\giving_exchange_button.png", 50, 20);
+    EXPECT_TRUE(rig.AwaitScreen("gift-shortage", [&](const Screenshot& screen) {
+        return screen.Count(payment, kPaymentLeft, kShortTop, kPaymentLeft + 59, kShortTop + 25) > 500 &&
+               screen.Count(exchange, kExchangeLeft, kShortTop, kExchangeLeft + 59, kShortTop + 25) > 500 &&
+               screen.Count(send, kSendLeft, kSendTop, kSendLeft + 59, kSendTop + 25) == 0;
+    }));
+
+    // The timed gift goes as its own request; the worker sends in order, so once it came no rose
+    // followed the first.
+    ASSERT_TRUE(rig.Click(kTimedCellX, kRoseCellY));
+    ASSERT_TRUE(rig.AwaitScreen("gift-timed", [&](const Screenshot& screen) {
+        return screen.Count(send, kTimedSendX - 29, kTimedSendY - 12, kTimedSendX + 30, kTimedSendY + 13) > 500;
+    }));
+    ASSERT_TRUE(rig.Click(kTimedSendX, kTimedSendY));
+    const auto timed = rig.Service().WaitFor(kqid::KQAVRoomRQGiftReq, 1, std::chrono::seconds(30));
+    ASSERT_TRUE(timed.has_value());
+    KQAVRoomRQGiftReq request;
+    ASSERT_TRUE(request.ParseFromString(timed->body));
+    EXPECT_EQ("anchor001", request.to_username());
+    const std::vector<uint32_t> ids = ReceivedIds(rig.Service());
+    EXPECT_EQ(1, std::count(ids.begin(), ids.end(), kqid::KQAVRoomGiftReq));
 }
 
 // The big seat table's middle seat, and the one to its left (the one to its right mirrors it).
