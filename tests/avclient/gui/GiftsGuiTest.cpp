@@ -297,6 +297,10 @@ TEST_F(GiftsGui, TheGiftsReplyShowsInTheInventoryAndTheTitleAndAShortageSendsNot
 // The big seat table's middle seat, and the one to its left (the one to its right mirrors it).
 constexpr int kMiddleSeatX = 424, kMiddleSeatY = RoomGuiRig::kHeight - 20 - 116 + 51;
 constexpr int kOtherSeatX = 424 - (480 - 40) / 4, kOtherSeatY = RoomGuiRig::kHeight - 20 - 93 + 40;
+// The holders' avatars on the first seat (72 x 63 at 196, 641) and the middle one (116 x 102 at
+// 366, 616).
+constexpr int kFirstAvatarX = (196 + 196 + 72 - 38) / 2, kFirstAvatarY = 641 + 13;
+constexpr int kMiddleAvatarX = (366 + 366 + 116 - 38) / 2 + 1, kMiddleAvatarY = 616 + 19;
 
 // The service's notice that `holder` took paid seat `index` from `displaced` for 100 coins.
 KQAVRoomSofaKickoffExNtf SeatKick(int index, const char* displaced, const char* holder) {
@@ -343,12 +347,18 @@ TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
     ASSERT_TRUE(rig.Click(kOtherSeatX, kOtherSeatY));
     ASSERT_TRUE(rig.AwaitScreen("seat-own-click", [&](const Screenshot& screen) { return !FindSpot(screen, take, &x, &y); }));
 
-    // Another user throws the own user out: the UFO carries the own user off, and seats take bids
-    // again.
+    // Another user takes the first seat, then throws the own user out: the UFO carries the own
+    // user off while both holders show, and seats take bids again. (The beam lies over part of
+    // the middle seat's avatar.)
     const uint32_t ufo = PicturePixel(L"PayTable\\UFO_ico.png", 2, 2);
+    const uint32_t avatar = PicturePixel(L"Pic\\avatar_default.png", 25, 25);
+    Push(kqid::KQAVRoomSofaKickoffExNtf, SeatKick(0, "", "卡萝"));
     Push(kqid::KQAVRoomSofaKickoffExNtf, SeatKick(2, kOwnNickname, "鲍勃"));
-    EXPECT_TRUE(rig.AwaitScreen("seat-ufo", [&](const Screenshot& screen) { return FindSpot(screen, ufo, &x, &y); },
-                                std::chrono::seconds(10)));
+    EXPECT_TRUE(rig.AwaitScreen("seat-ufo", [&](const Screenshot& screen) {
+        return screen.Count(avatar, kFirstAvatarX, kFirstAvatarY, kFirstAvatarX + 38, kFirstAvatarY + 38) > 500 &&
+               screen.Count(avatar, kMiddleAvatarX, kMiddleAvatarY, kMiddleAvatarX + 38, kMiddleAvatarY + 38) > 50 &&
+               FindSpot(screen, ufo, &x, &y);
+    }, std::chrono::seconds(10)));
     // Another seat than the last click's: two clicks on one spot in a short while are a double
     // click.
     ASSERT_TRUE(rig.Click(kMiddleSeatX + (kMiddleSeatX - kOtherSeatX), kOtherSeatY));
