@@ -298,9 +298,10 @@ TEST_F(GiftsGui, TheGiftsReplyShowsInTheInventoryAndTheTitleAndAShortageSendsNot
 constexpr int kMiddleSeatX = 424, kMiddleSeatY = RoomGuiRig::kHeight - 20 - 116 + 51;
 constexpr int kOtherSeatX = 424 - (480 - 40) / 4, kOtherSeatY = RoomGuiRig::kHeight - 20 - 93 + 40;
 // The holders' avatars on the first seat (72 x 63 at 196, 641) and the middle one (116 x 102 at
-// 366, 616).
+// 366, 602), and the middle holder's nickname along its foot.
 constexpr int kFirstAvatarX = (196 + 196 + 72 - 38) / 2, kFirstAvatarY = 641 + 13;
-constexpr int kMiddleAvatarX = (366 + 366 + 116 - 38) / 2 + 1, kMiddleAvatarY = 616 + 19;
+constexpr int kMiddleAvatarX = (366 + 366 + 116 - 38) / 2 + 1, kMiddleAvatarY = 602 + 19;
+constexpr int kMiddleNameLeft = 366, kMiddleNameTop = 704 - 3, kMiddleNameRight = 366 + 116, kMiddleNameBottom = 704 + 15;
 
 // The service's notice that `holder` took paid seat `index` from `displaced` for 100 coins.
 KQAVRoomSofaKickoffExNtf SeatKick(int index, const char* displaced, const char* holder) {
@@ -341,9 +342,14 @@ TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
     EXPECT_EQ(2, request.index());
     EXPECT_EQ(100u, request.cost_coins());
 
-    // The service seats the own user there: no seat opens the bid dialog any more.
+    // The service seats the own user there, under the own nickname: no seat opens the bid dialog
+    // any more.
     Push(kqid::KQAVRoomSofaKickoffExNtf, SeatKick(2, "", kOwnNickname));
-    ASSERT_TRUE(rig.AwaitScreen("seat-own", [&](const Screenshot& screen) { return !FindSpot(screen, take, &x, &y); }));
+    const int ownName = pictures.TextWidth(L"画面测试");
+    ASSERT_TRUE(rig.AwaitScreen("seat-own", [&](const Screenshot& screen) {
+        const int ink = screen.SpanNear(0xFFFFFF, 80, kMiddleNameLeft, kMiddleNameTop, kMiddleNameRight, kMiddleNameBottom);
+        return !FindSpot(screen, take, &x, &y) && ink >= ownName - 4 && ink <= ownName + 1;
+    }));
     ASSERT_TRUE(rig.Click(kOtherSeatX, kOtherSeatY));
     ASSERT_TRUE(rig.AwaitScreen("seat-own-click", [&](const Screenshot& screen) { return !FindSpot(screen, take, &x, &y); }));
 
@@ -454,10 +460,36 @@ TEST_F(GiftsGui, TheUserCardOpensTheGarageWithTheDefaultCarAndTheCardBag) {
     ASSERT_TRUE(request.ParseFromString(chosen->body));
     EXPECT_EQ(88, request.mounts_id());
 
-    ASSERT_TRUE(rig.Click(kAvatarX, kAvatarY));
-    ASSERT_TRUE(rig.AwaitScreen("user-card-again", [&](const Screenshot& screen) {
-        return screen.Count(kBar, barLeft, barY, barRight, barY + 1) > 0;
+    // The current car's cover lies over its cell's cancel button, (R - 81, B - 23), 76 x 21, but
+    // takes no clicks: the cancel goes through, and the next close sends no car.
+    auto openCard = [&](const std::string& shot) {
+        return rig.Click(kAvatarX, kAvatarY) && rig.AwaitScreen(shot, [&](const Screenshot& screen) {
+                   return screen.Count(kBar, barLeft, barY, barRight, barY + 1) > 0;
+               });
+    };
+    ASSERT_TRUE(openCard("user-card-garage"));
+    ASSERT_TRUE(rig.Click(kCardLeft + 200 + 45, kCardTop + 140 + 13));
+    int coverRight = -1, coverBottom = -1;
+    ASSERT_TRUE(rig.AwaitScreen("garage-again", [&](const Screenshot& screen) {
+        for (int y = kGarageTop; y < kGarageTop + 506; ++y)
+            for (int x = kGarageLeft; x < kGarageLeft + 860; ++x)
+                if (screen.Pixel(x, y) == cover) {
+                    coverRight = std::max(coverRight, x + 1);
+                    coverBottom = std::max(coverBottom, y + 1);
+                }
+        return coverRight > 0;
     }));
+    ASSERT_TRUE(rig.Click(coverRight - 81 + 38, coverBottom - 23 + 10));
+    EXPECT_TRUE(rig.AwaitScreen("garage-cancelled", [&](const Screenshot& screen) {
+        return screen.Count(cover, kGarageLeft, kGarageTop, kGarageLeft + 860, kGarageTop + 506) == 0;
+    }));
+    ASSERT_TRUE(rig.Click(kGarageLeft + 860 - 15, kGarageTop + 15));
+    const auto none = rig.Service().WaitFor(kqid::KQAVRoomSetDefaultMountsReq, 2, std::chrono::seconds(30));
+    ASSERT_TRUE(none.has_value());
+    ASSERT_TRUE(request.ParseFromString(none->body));
+    EXPECT_EQ(-1, request.mounts_id());
+
+    ASSERT_TRUE(openCard("user-card-again"));
     ASSERT_TRUE(rig.Click(kCardLeft + 100 + 45, kCardTop + 140 + 13));
     const uint32_t bag = PicturePixel(L"Card\\cardframe_bg.png", 2, 2);
     // Cards not owned yet lie under their cover.
