@@ -129,17 +129,20 @@ TEST_F(GiftsGui, TheCarParkShowsThreeCarsTheSelectedCarsSeatsAndTakesABid) {
                screen.Pixel(kParkLeft + 540 + 2, kParkTop + 100 + 2) == none;
     }));
 
-    // The own car, three seats: seats 0 to 2 open, 3 to 7 closed pictures; the no-selection
-    // picture goes.
+    // The own car, three seats: seats 0 to 2 open, seat 1 held under its cover, 3 to 7 closed
+    // pictures; the no-selection picture goes.
     ASSERT_TRUE(rig.Click(kGridLeft + 83, kGridTop + 40));
     const uint32_t closed = PicturePixel(L"TransportTaxi\\auto_seat_btn_forbid.png", 57, 57);
+    const uint32_t held = PicturePixel(L"TransportTaxi\\auto_seat_cover.png", 100, 100);
     ASSERT_TRUE(rig.AwaitScreen("carpark-selected", [&](const Screenshot& screen) {
         for (int i = 3; i < 8; ++i) {
             const Kite2DPoint p = SeatPanel(i);
             if (screen.Pixel(p.x + 57, p.y + 100) != closed) return false;
         }
-        const Kite2DPoint free = SeatPanel(0);
-        return screen.Pixel(free.x + 57, free.y + 100) != closed && screen.Pixel(kParkLeft + 540 + 2, kParkTop + 100 + 2) != none;
+        const Kite2DPoint free = SeatPanel(0), taken = SeatPanel(1);
+        return screen.Pixel(free.x + 57, free.y + 100) != closed && screen.Pixel(free.x + 57, free.y + 100) != held &&
+               screen.Count(held, taken.x, taken.y, taken.x + 115, taken.y + 115) > 5000 &&
+               screen.Pixel(kParkLeft + 540 + 2, kParkTop + 100 + 2) != none;
     }));
 
     // A bid on the free seat 2 of the own car.
