@@ -60,8 +60,8 @@ int Screenshot::SpanNear(uint32_t rgb, int tolerance, int left, int top, int rig
 }
 
 ProductPictures::ProductPictures() {
-    // The fonts the client itself is pinned to.
-    setenv("FONTCONFIG_FILE", KQ_PRODUCT_BIN "/fonts.conf", 1);
+    // The fonts the client itself is pinned to (it keeps a setting it inherits, as this does).
+    setenv("FONTCONFIG_FILE", KQ_PRODUCT_BIN "/fonts.conf", 0);
     device_.System_Initialize(nullptr, 16, 16);
     for (const char* pack : kPacks) {
         const std::string path = std::string(KQ_PRODUCT_BIN) + "/Resources/" + pack + ".pk";
