@@ -1,16 +1,21 @@
 // The room client program on a private X display against the scripted room with gifts, seats and
-// cars: the car park with its seats, and red packets, reached by real clicks. Each grab is kept
+// cars, and the scripted jackpot service: gifts, seats, the car park, red packets, players, cards
+// and the jackpot panels, reached by real clicks. Each grab is kept
 // under the tests' output folder ("roomgui-shots/") and checked at pixels only that state paints.
 #include "LiveStream.h"
 #include "RoomGuiRig.h"
 
+#include "common/Utilities.h"
 #include "kqprotocol/MessageIds.h"
 #include "KQPAVRoom.pb.h"
+#include "KQPPrize2Client.pb.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -124,17 +129,20 @@ TEST_F(GiftsGui, TheCarParkShowsThreeCarsTheSelectedCarsSeatsAndTakesABid) {
                screen.Pixel(kParkLeft + 540 + 2, kParkTop + 100 + 2) == none;
     }));
 
-    // The own car, three seats: seats 0 to 2 open, 3 to 7 closed pictures; the no-selection
-    // picture goes.
+    // The own car, three seats: seats 0 to 2 open, seat 1 held under its cover, 3 to 7 closed
+    // pictures; the no-selection picture goes.
     ASSERT_TRUE(rig.Click(kGridLeft + 83, kGridTop + 40));
     const uint32_t closed = PicturePixel(L"TransportTaxi\\auto_seat_btn_forbid.png", 57, 57);
+    const uint32_t held = PicturePixel(L"TransportTaxi\\auto_seat_cover.png", 100, 100);
     ASSERT_TRUE(rig.AwaitScreen("carpark-selected", [&](const Screenshot& screen) {
         for (int i = 3; i < 8; ++i) {
             const Kite2DPoint p = SeatPanel(i);
             if (screen.Pixel(p.x + 57, p.y + 100) != closed) return false;
         }
-        const Kite2DPoint free = SeatPanel(0);
-        return screen.Pixel(free.x + 57, free.y + 100) != closed && screen.Pixel(kParkLeft + 540 + 2, kParkTop + 100 + 2) != none;
+        const Kite2DPoint free = SeatPanel(0), taken = SeatPanel(1);
+        return screen.Pixel(free.x + 57, free.y + 100) != closed && screen.Pixel(free.x + 57, free.y + 100) != held &&
+               screen.Count(held, taken.x, taken.y, taken.x + 115, taken.y + 115) > 5000 &&
+               screen.Pixel(kParkLeft + 540 + 2, kParkTop + 100 + 2) != none;
     }));
 
     // A bid on the free seat 2 of the own car.
@@ -184,9 +192,119 @@ TEST_F(GiftsGui, TenRedPacketsShowAndAClickOnOneGrabsItOnce) {
     }));
 }
 
+// The gift panel's tabs, its first inventory cell (the rose, the lowest goods id held) with its
+// count along the cell's foot, the rose's dialog above its cell with the arrow of the quantity
+// picker, the send button and, when coins are short, the payment and exchange buttons; and the
+// title bar's coins.
+constexpr int kTabsY = 440 + 15, kGiftTabX = 184 + 18, kInventoryTabX = 184 + 100 + 18;
+constexpr int kCountLeft = 184, kCountTop = 470 + 60 - 17, kCountRight = 184 + 60, kCountBottom = 470 + 60;
+constexpr int kDialogLeft = 243, kDialogTop = 470 - 112;
+constexpr int kArrowX = kDialogLeft + 182 + 8, kArrowY = kDialogTop + 30 + 8;
+constexpr int kSendLeft = kDialogLeft + 172, kSendTop = kDialogTop + 83;
+constexpr int kDialogCloseX = kDialogLeft + 236 - 23 + 11, kDialogCloseY = kDialogTop + 1 + 10;
+constexpr int kPaymentLeft = kDialogLeft + 32, kExchangeLeft = kDialogLeft + 236 - 90, kShortTop = kDialogTop + 66;
+constexpr int kCoinsLeft = RoomGuiRig::kWidth - 260, kCoinsTop = 18, kCoinsRight = kCoinsLeft + 200, kCoinsBottom = 36;
+// The timed gift's cell, first in the grid, and its dialog's send button.
+constexpr int kTimedCellX = 184 + 26, kTimedSendX = 184 + 172 + 29, kTimedSendY = kDialogTop + 83 + 12;
+
+// The pixels of a rectangle of a grab, to tell whether it changed since.
+std::vector<uint32_t> Patch(const Screenshot& screen, int left, int top, int right, int bottom) {
+    std::vector<uint32_t> pixels;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) pixels.push_back(screen.Pixel(x, y));
+    return pixels;
+}
+
+// A text drawn anew in white over a rectangle: it differs from `before`, and its ink is as wide as
+// the room window makes `text`.
+bool ShowsNewText(const Screenshot& screen, const std::vector<uint32_t>& before, ProductPictures& pictures,
+                  const std::wstring& text, int left, int top, int right, int bottom) {
+    const int width = pictures.TextWidth(text);
+    const int ink = screen.SpanNear(0xFFFFFF, 80, left, top, right, bottom);
+    return Patch(screen, left, top, right, bottom) != before && ink >= width - 4 && ink <= width + 1;
+}
+
+TEST_F(GiftsGui, TheGiftsReplyShowsInTheInventoryAndTheTitleAndAShortageSendsNothing) {
+    // The service answers the rose only when the test says so.
+    rig.Service().On(kqid::KQAVRoomGiftReq, [](kqpeer::PeerConnection&, const kqpeer::Frame&) {});
+    rig.Service().Answer(kqid::KQAVRoomRQGiftReq, {kqpeer::OutFrame::ReplyTo(
+                                                      kqid::KQAVRoomRQGiftReq, ResultOnly(kqid::ReplyIdOf(kqid::KQAVRoomRQGiftReq), 0))});
+    const uint32_t send = PicturePixel(L"Btn\\giving_button.png", 50, 20);
+    auto openRose = [&](const std::string& shot) {
+        return rig.Click(kGiftTabX, kTabsY) && rig.Click(kRoseCellX, kRoseCellY) &&
+               rig.AwaitScreen(shot, [&](const Screenshot& screen) {
+                   return screen.Count(send, kSendLeft, kSendTop, kSendLeft + 59, kSendTop + 25) > 500;
+               });
+    };
+    ASSERT_TRUE(openRose("gift-rose"));
+    ASSERT_TRUE(rig.Click(kSendLeft + 29, kSendTop + 12));
+    ASSERT_TRUE(rig.Service().WaitFor(kqid::KQAVRoomGiftReq, 1, std::chrono::seconds(30)).has_value());
+
+    // The inventory holds seven roses until the reply comes. The dialog stays open after a send
+    // and lies over the tabs.
+    const uint32_t cell = PicturePixel(L"Pic\\kucun_hoverframe.png", 55, 55);
+    std::vector<uint32_t> count, coins;
+    ASSERT_TRUE(rig.Click(kDialogCloseX, kDialogCloseY));
+    ASSERT_TRUE(rig.Click(kInventoryTabX, kTabsY));
+    ASSERT_TRUE(rig.AwaitScreen("inventory-before", [&](const Screenshot& screen) {
+        count = Patch(screen, kCountLeft, kCountTop, kCountRight, kCountBottom);
+        coins = Patch(screen, kCoinsLeft, kCoinsTop, kCoinsRight, kCoinsBottom);
+        return screen.Count(cell, kCountLeft, 470, kCountRight, 470 + 60) > 1000 &&
+               screen.SpanNear(0xFFFFFF, 80, kCountLeft, kCountTop, kCountRight, kCountBottom) > 0;
+    }));
+    KQAVRoomGiftAck reply;
+    reply.set_result(0);
+    reply.set_giftid(3001);
+    reply.set_giftcount(6);
+    reply.set_leftcoins(4990);
+    ASSERT_TRUE(rig.Service().Push(kqpeer::OutFrame::ReplyTo(kqid::KQAVRoomGiftReq, reply.SerializeAsString())));
+    // The shown page reads its counts every second, the title bar its coins likewise.
+    EXPECT_TRUE(rig.AwaitScreen("inventory", [&](const Screenshot& screen) {
+        return ShowsNewText(screen, count, pictures, L"6", kCountLeft, kCountTop, kCountRight, kCountBottom) &&
+               ShowsNewText(screen, coins, pictures, FormatMoney(4990), kCoinsLeft, kCoinsTop, kCoinsRight, kCoinsBottom);
+    }));
+
+    // 9,999 roses from the quantity picker cost far more than the 4,990 coins left: the dialog
+    // offers the payment and exchange pages instead of sending.
+    ASSERT_TRUE(openRose("gift-rose-again"));
+    ASSERT_TRUE(rig.Click(kArrowX, kArrowY));
+    const uint32_t most = PicturePixel(L"Btn\\numb9999_normal.png", 85, 16);
+    int x = -1, y = -1;
+    ASSERT_TRUE(rig.AwaitScreen("gift-picker", [&](const Screenshot& screen) { return FindSpot(screen, most, &x, &y); }));
+    ASSERT_TRUE(rig.Click(x, y));
+    ASSERT_TRUE(rig.Click(kSendLeft + 29, kSendTop + 12));
+    const uint32_t payment = PicturePixel(L"Btn\\giving_payment_button.png", 50, 20);
+    const uint32_t exchange = PicturePixel(L"Btn\\giving_exchange_button.png", 50, 20);
+    EXPECT_TRUE(rig.AwaitScreen("gift-shortage", [&](const Screenshot& screen) {
+        return screen.Count(payment, kPaymentLeft, kShortTop, kPaymentLeft + 59, kShortTop + 25) > 500 &&
+               screen.Count(exchange, kExchangeLeft, kShortTop, kExchangeLeft + 59, kShortTop + 25) > 500 &&
+               screen.Count(send, kSendLeft, kSendTop, kSendLeft + 59, kSendTop + 25) == 0;
+    }));
+
+    // The timed gift goes as its own request; the worker sends in order, so once it came no rose
+    // followed the first.
+    ASSERT_TRUE(rig.Click(kTimedCellX, kRoseCellY));
+    ASSERT_TRUE(rig.AwaitScreen("gift-timed", [&](const Screenshot& screen) {
+        return screen.Count(send, kTimedSendX - 29, kTimedSendY - 12, kTimedSendX + 30, kTimedSendY + 13) > 500;
+    }));
+    ASSERT_TRUE(rig.Click(kTimedSendX, kTimedSendY));
+    const auto timed = rig.Service().WaitFor(kqid::KQAVRoomRQGiftReq, 1, std::chrono::seconds(30));
+    ASSERT_TRUE(timed.has_value());
+    KQAVRoomRQGiftReq request;
+    ASSERT_TRUE(request.ParseFromString(timed->body));
+    EXPECT_EQ("anchor001", request.to_username());
+    const std::vector<uint32_t> ids = ReceivedIds(rig.Service());
+    EXPECT_EQ(1, std::count(ids.begin(), ids.end(), kqid::KQAVRoomGiftReq));
+}
+
 // The big seat table's middle seat, and the one to its left (the one to its right mirrors it).
 constexpr int kMiddleSeatX = 424, kMiddleSeatY = RoomGuiRig::kHeight - 20 - 116 + 51;
 constexpr int kOtherSeatX = 424 - (480 - 40) / 4, kOtherSeatY = RoomGuiRig::kHeight - 20 - 93 + 40;
+// The holders' avatars on the first seat (72 x 63 at 196, 641) and the middle one (116 x 102 at
+// 366, 602), and the middle holder's nickname along its foot.
+constexpr int kFirstAvatarX = (196 + 196 + 72 - 38) / 2, kFirstAvatarY = 641 + 13;
+constexpr int kMiddleAvatarX = (366 + 366 + 116 - 38) / 2 + 1, kMiddleAvatarY = 602 + 19;
+constexpr int kMiddleNameLeft = 366, kMiddleNameTop = 704 - 3, kMiddleNameRight = 366 + 116, kMiddleNameBottom = 704 + 15;
 
 // The service's notice that `holder` took paid seat `index` from `displaced` for 100 coins.
 KQAVRoomSofaKickoffExNtf SeatKick(int index, const char* displaced, const char* holder) {
@@ -227,18 +345,29 @@ TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
     EXPECT_EQ(2, request.index());
     EXPECT_EQ(100u, request.cost_coins());
 
-    // The service seats the own user there: no seat opens the bid dialog any more.
+    // The service seats the own user there, under the own nickname: no seat opens the bid dialog
+    // any more.
     Push(kqid::KQAVRoomSofaKickoffExNtf, SeatKick(2, "", kOwnNickname));
-    ASSERT_TRUE(rig.AwaitScreen("seat-own", [&](const Screenshot& screen) { return !FindSpot(screen, take, &x, &y); }));
+    const int ownName = pictures.TextWidth(L"画面测试");
+    ASSERT_TRUE(rig.AwaitScreen("seat-own", [&](const Screenshot& screen) {
+        const int ink = screen.SpanNear(0xFFFFFF, 80, kMiddleNameLeft, kMiddleNameTop, kMiddleNameRight, kMiddleNameBottom);
+        return !FindSpot(screen, take, &x, &y) && ink >= ownName - 4 && ink <= ownName + 1;
+    }));
     ASSERT_TRUE(rig.Click(kOtherSeatX, kOtherSeatY));
     ASSERT_TRUE(rig.AwaitScreen("seat-own-click", [&](const Screenshot& screen) { return !FindSpot(screen, take, &x, &y); }));
 
-    // Another user throws the own user out: the UFO carries the own user off, and seats take bids
-    // again.
+    // Another user takes the first seat, then throws the own user out: the UFO carries the own
+    // user off while both holders show, and seats take bids again. (The beam lies over part of
+    // the middle seat's avatar.)
     const uint32_t ufo = PicturePixel(L"PayTable\\UFO_ico.png", 2, 2);
+    const uint32_t avatar = PicturePixel(L"Pic\\avatar_default.png", 25, 25);
+    Push(kqid::KQAVRoomSofaKickoffExNtf, SeatKick(0, "", "卡萝"));
     Push(kqid::KQAVRoomSofaKickoffExNtf, SeatKick(2, kOwnNickname, "鲍勃"));
-    EXPECT_TRUE(rig.AwaitScreen("seat-ufo", [&](const Screenshot& screen) { return FindSpot(screen, ufo, &x, &y); },
-                                std::chrono::seconds(10)));
+    EXPECT_TRUE(rig.AwaitScreen("seat-ufo", [&](const Screenshot& screen) {
+        return screen.Count(avatar, kFirstAvatarX, kFirstAvatarY, kFirstAvatarX + 38, kFirstAvatarY + 38) > 500 &&
+               screen.Count(avatar, kMiddleAvatarX, kMiddleAvatarY, kMiddleAvatarX + 38, kMiddleAvatarY + 38) > 50 &&
+               FindSpot(screen, ufo, &x, &y);
+    }, std::chrono::seconds(10)));
     // Another seat than the last click's: two clicks on one spot in a short while are a double
     // click.
     ASSERT_TRUE(rig.Click(kMiddleSeatX + (kMiddleSeatX - kOtherSeatX), kOtherSeatY));
@@ -334,10 +463,36 @@ TEST_F(GiftsGui, TheUserCardOpensTheGarageWithTheDefaultCarAndTheCardBag) {
     ASSERT_TRUE(request.ParseFromString(chosen->body));
     EXPECT_EQ(88, request.mounts_id());
 
-    ASSERT_TRUE(rig.Click(kAvatarX, kAvatarY));
-    ASSERT_TRUE(rig.AwaitScreen("user-card-again", [&](const Screenshot& screen) {
-        return screen.Count(kBar, barLeft, barY, barRight, barY + 1) > 0;
+    // The current car's cover lies over its cell's cancel button, (R - 81, B - 23), 76 x 21, but
+    // takes no clicks: the cancel goes through, and the next close sends no car.
+    auto openCard = [&](const std::string& shot) {
+        return rig.Click(kAvatarX, kAvatarY) && rig.AwaitScreen(shot, [&](const Screenshot& screen) {
+                   return screen.Count(kBar, barLeft, barY, barRight, barY + 1) > 0;
+               });
+    };
+    ASSERT_TRUE(openCard("user-card-garage"));
+    ASSERT_TRUE(rig.Click(kCardLeft + 200 + 45, kCardTop + 140 + 13));
+    int coverRight = -1, coverBottom = -1;
+    ASSERT_TRUE(rig.AwaitScreen("garage-again", [&](const Screenshot& screen) {
+        for (int y = kGarageTop; y < kGarageTop + 506; ++y)
+            for (int x = kGarageLeft; x < kGarageLeft + 860; ++x)
+                if (screen.Pixel(x, y) == cover) {
+                    coverRight = std::max(coverRight, x + 1);
+                    coverBottom = std::max(coverBottom, y + 1);
+                }
+        return coverRight > 0;
     }));
+    ASSERT_TRUE(rig.Click(coverRight - 81 + 38, coverBottom - 23 + 10));
+    EXPECT_TRUE(rig.AwaitScreen("garage-cancelled", [&](const Screenshot& screen) {
+        return screen.Count(cover, kGarageLeft, kGarageTop, kGarageLeft + 860, kGarageTop + 506) == 0;
+    }));
+    ASSERT_TRUE(rig.Click(kGarageLeft + 860 - 15, kGarageTop + 15));
+    const auto none = rig.Service().WaitFor(kqid::KQAVRoomSetDefaultMountsReq, 2, std::chrono::seconds(30));
+    ASSERT_TRUE(none.has_value());
+    ASSERT_TRUE(request.ParseFromString(none->body));
+    EXPECT_EQ(-1, request.mounts_id());
+
+    ASSERT_TRUE(openCard("user-card-again"));
     ASSERT_TRUE(rig.Click(kCardLeft + 100 + 45, kCardTop + 140 + 13));
     const uint32_t bag = PicturePixel(L"Card\\cardframe_bg.png", 2, 2);
     // Cards not owned yet lie under their cover.
@@ -346,6 +501,118 @@ TEST_F(GiftsGui, TheUserCardOpensTheGarageWithTheDefaultCarAndTheCardBag) {
         return screen.Count(bag, kGarageLeft, kGarageTop, kGarageLeft + 860, kGarageTop + 506) > 1000 &&
                screen.Count(card, kGarageLeft, kGarageTop, kGarageLeft + 860, kGarageTop + 506) > 3 * 1000;
     }));
+}
+
+// The jackpot's panels over the video of a room without a game (1024 x 738): the bar above the
+// video (184, 41)-(664, 49), its filled middle from 6 in; the gauge, the banner, the detail
+// button with the percent text, the own award and the top three of a new draw.
+constexpr int kBarLeft = 184, kBarTop = 41, kBarRight = 664, kBarBottom = 49;
+constexpr int kGaugeLeft = 180, kGaugeTop = 70;
+constexpr int kBannerLeft = 317, kBannerTop = 80, kBannerRight = 317 + 389, kBannerBottom = 80 + 71;
+constexpr int kDetailLeft = 326, kDetailTop = 50, kPercentTop = 53, kPercentBottom = 83;
+constexpr int kAwardLeft = 334, kAwardTop = 150, kAwardRight = 334 + 356, kAwardBottom = 150 + 403;
+// Where the top three's pop-up (292, 150)-(731, 471) shows beside the award.
+constexpr int kResultSpotLeft = 292, kResultSpotRight = 334, kResultTop = 150, kResultBottom = 471;
+
+class JackpotGui : public GiftsGui {
+protected:
+    void SetUp() override {
+        using namespace KQPReturnsPrize2Client;
+        KQPlayerEnterAck entered;
+        entered.set_result(0);
+        rig.Jackpot().Answer(kqid::KQPlayerEnterReq,
+                             {kqpeer::OutFrame::ReplyTo(kqid::KQPlayerEnterReq, entered.SerializeAsString())});
+        ASSERT_NO_FATAL_FAILURE(GiftsGui::SetUp());
+        // The help of the anchor list lies over the banner's place.
+        ASSERT_TRUE(rig.DismissAnchorListHelp());
+        const auto login = rig.Jackpot().WaitFor(kqid::KQPlayerEnterReq, 1, std::chrono::seconds(30));
+        ASSERT_TRUE(login.has_value());
+        KQPlayerEnterReq request;
+        ASSERT_TRUE(request.ParseFromString(login->body));
+        EXPECT_EQ(rig.Account(), request.username());
+    }
+    void JackpotPush(uint32_t id, const google::protobuf::MessageLite& notice) {
+        rig.Jackpot().Push(kqpeer::OutFrame::Make(id, notice.SerializeAsString()));
+    }
+    void Win(const char* nickname, int type, uint32_t coins) {
+        KQPReturnsPrize2Client::KQPUserReturnsPrizeNtf win;
+        win.set_nickname(nickname);
+        win.set_type(type);
+        win.set_coins(coins);
+        win.set_timestamp(1700000000);
+        JackpotPush(kqid::KQPUserReturnsPrizeNtf, win);
+    }
+    void TopThree(const char* first) {
+        KQPReturnsPrize2Client::KQPTopThreeWinnerNtf notice;
+        auto* winner = notice.add_winner_list();
+        winner->set_nickname(first);
+        winner->set_type(1);
+        winner->set_coins(1000);
+        JackpotPush(kqid::KQPTopThreeWinnerNtf, notice);
+    }
+    bool ShowsResult(const Screenshot& screen) {
+        const uint32_t result = PicturePixel(L"CJ\\notice_end_bg.png", 430, 315);
+        return screen.Count(result, kResultSpotLeft, kResultTop, kResultSpotRight, kResultBottom) > 1000;
+    }
+};
+
+TEST_F(JackpotGui, ProgressDetailsWinsAndTheTopThreeShow) {
+    // The first top three after the log-in only fills the texts; the progress that follows it on
+    // the same connection shows that it was handled.
+    TopThree("一");
+    KQPReturnsPrize2Client::KQPReturnsPrizeStatNtf progress;
+    progress.set_ratecontributions(35);
+    progress.set_ratereturnsprize(20);
+    JackpotPush(kqid::KQPReturnsPrizeStatNtf, progress);
+    // The bar's own background shows only beyond the filled part. (The pictures' fills are read
+    // near their lower right corners, away from their names.)
+    const uint32_t empty = PicturePixel(L"CJ\\youxibi_progress_bg.png", 470, 4);
+    const uint32_t dial = PicturePixel(L"CJ\\caijin_progress_bg.png", 110, 100);
+    // 35 % of the 468 pixels between the caps; the right cap follows.
+    const int filledLeft = kBarLeft + 6, filledRight = filledLeft + (kBarRight - kBarLeft - 12) * 35 / 100;
+    auto showsProgress = [&](const Screenshot& screen) {
+        return screen.Count(empty, filledLeft, kBarTop, filledRight, kBarBottom) == 0 &&
+               screen.Count(empty, filledRight + 20, kBarTop, kBarRight - 10, kBarBottom) > (kBarRight - filledRight - 30) * 4 &&
+               screen.Count(dial, kGaugeLeft, kGaugeTop, kGaugeLeft + 124, kGaugeTop + 110) > 2000;
+    };
+    ASSERT_TRUE(rig.AwaitScreen("jackpot-progress", [&](const Screenshot& screen) {
+        return showsProgress(screen) && !ShowsResult(screen);
+    }));
+
+    // Other users' wins go to the banner, one after another, each for three seconds; the pointer
+    // over the bar shows the detail button and the percent for 1.2 s after its last move.
+    Win("鲍勃", 1, 3000000000u);
+    Win("卡萝", 2, 500);
+    Win("戴夫", 3, 100);
+    const uint32_t special = PicturePixel(L"CJ\\notice_special_bg.png", 380, 65);
+    const uint32_t detail = PicturePixel(L"CJ\\progress_detail_btn.png", 190, 38);
+    const int percentWidth = pictures.TextWidth(L"35%");
+    int nudge = 0;
+    EXPECT_TRUE(rig.AwaitScreen("jackpot-details-banner", [&](const Screenshot& screen) {
+        const int percent = screen.SpanNear(0xFFFFFF, 80, kDetailLeft, kPercentTop, kDetailLeft + 160, kPercentBottom);
+        const bool shown = showsProgress(screen) &&
+                           screen.Count(special, kBannerLeft, kBannerTop, kBannerRight, kBannerBottom) > 2000 &&
+                           screen.CountNear(0xFFFF94, 24, kBannerLeft, kBannerTop + 24, kBannerRight, kBannerTop + 46) > 20 &&
+                           screen.Count(detail, kDetailLeft, kDetailTop, kDetailLeft + 195, kDetailTop + 43) > 1000 &&
+                           percent >= percentWidth - 4 && percent <= percentWidth + 1;
+        // Each try moves the pointer anew along the bar.
+        if (!shown) rig.Point(kBarLeft + 200 + (++nudge % 2) * 10, (kBarTop + kBarBottom) / 2);
+        return shown;
+    }));
+
+    // The own win opens the award.
+    Win(kOwnNickname, 2, 500);
+    const uint32_t coin = PicturePixel(L"CJ\\ani_coin_get.png", 350, 395);
+    EXPECT_TRUE(rig.AwaitScreen("jackpot-award", [&](const Screenshot& screen) {
+        // Its prize text in red, "二等奖".
+        return screen.Count(coin, kAwardLeft, kAwardTop, kAwardRight, kAwardBottom) > 20000 &&
+               screen.CountNear(0xF42321, 24, kAwardLeft, kAwardTop + 240, kAwardRight - 20, kAwardTop + 288) > 20 &&
+               !ShowsResult(screen);
+    }));
+
+    // The next top three opens its pop-up.
+    TopThree("二");
+    EXPECT_TRUE(rig.AwaitScreen("jackpot-result", [&](const Screenshot& screen) { return ShowsResult(screen); }));
 }
 
 }  // namespace

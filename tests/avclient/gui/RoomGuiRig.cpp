@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -51,12 +52,42 @@ void RoomGuiRig::ServeRoom(const std::function<void(CannedRoom&)>& change) {
 RoomGuiRig::~RoomGuiRig() {
     EndClient();
     hall_.reset();
+    jackpot_.reset();
     service_.reset();
     xvfb_.kill(SIGTERM);
-    const std::filesystem::path bin(KQ_PRODUCT_BIN);
-    std::error_code ignored;
-    std::filesystem::remove_all(bin / tag_, ignored);
-    std::filesystem::remove(bin / (tag_ + ".log"), ignored);
+}
+
+kqpeer::FramePeer& RoomGuiRig::Jackpot() {
+    if (!jackpot_) jackpot_ = std::make_unique<kqpeer::FramePeer>();
+    return *jackpot_;
+}
+
+std::filesystem::path RoomGuiRig::InstallClient() {
+    namespace fs = std::filesystem;
+    const fs::path installed = folder_.Path() / "Bin";
+    const fs::path program(KQ_ROOM_CLIENT_PATH);
+    std::error_code error;
+    fs::create_directory(installed, error);
+    // The program finds its folder by its own path: a link to it would lead back to the build's.
+    fs::create_hard_link(program, installed / program.filename(), error);
+    if (error) fs::copy_file(program, installed / program.filename(), error);
+    if (error) return {};
+    // The product's libraries, pictures and settings beside it; not the logs and account folders
+    // other runs left there.
+    for (const fs::directory_entry& entry : fs::directory_iterator(program.parent_path())) {
+        const fs::path name = entry.path().filename();
+        const bool library = name.string().find(".so") != std::string::npos;
+        const bool shipped = name == "Resources" || name == "fonts.conf" || name == "DeveloperAccounts.xml";
+        if ((library || shipped) && name != program.filename()) {
+            fs::create_symlink(entry.path(), installed / name, error);
+            if (error) return {};
+        }
+    }
+    std::ofstream config(installed / "config.xml");
+    config << "<config>";
+    if (jackpot_) config << "<handsel ipaddr=\"127.0.0.1\" port=\"" << jackpot_->Port() << "\"/>";
+    config << "</config>";
+    return config.good() ? installed / program.filename() : fs::path();
 }
 
 bool RoomGuiRig::StartDisplay() {
@@ -84,8 +115,12 @@ bool RoomGuiRig::Start() {
     member.passwordDigest = "0123456789ABCDEF0123456789ABCDEF";
     const std::wstring hallTitle = L"Hall " + std::wstring(tag_.begin(), tag_.end());
     hall_ = std::make_unique<StandInHall>(hallTitle, caption_, member, GuestStartupInfo{});
+    const std::filesystem::path client = InstallClient();
+    if (client.empty()) {
+        return false;
+    }
     // The client writes its working files where it runs: in the test's own folder.
-    return client_.start({"env", "-C", folder_.Narrow(), KQ_ROOM_CLIENT_PATH, Narrow(hallTitle), Narrow(caption_), "0",
+    return client_.start({"env", "-C", folder_.Narrow(), client.string(), Narrow(hallTitle), Narrow(caption_), "0",
                           kVisitAnchor},
                          {{"DISPLAY", display_}, {"GDK_BACKEND", "x11"}}, folder_.Path() / "client.out");
 }
@@ -152,10 +187,16 @@ bool RoomGuiRig::AwaitScreen(const std::string& shot, const std::function<bool(c
     return shown;
 }
 
-bool RoomGuiRig::Click(int x, int y) {
-    return RunOnDisplay({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Narrow(caption_) + "$",
-                         "mousemove", "--window", "%1", std::to_string(x), std::to_string(y), "click", "1"}) == 0;
+bool RoomGuiRig::MovePointer(int x, int y, const std::vector<std::string>& then) {
+    std::vector<std::string> argv = {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Narrow(caption_) + "$",
+                                     "mousemove", "--window", "%1", std::to_string(x), std::to_string(y)};
+    argv.insert(argv.end(), then.begin(), then.end());
+    return RunOnDisplay(argv) == 0;
 }
+
+bool RoomGuiRig::Click(int x, int y) { return MovePointer(x, y, {"click", "1"}); }
+
+bool RoomGuiRig::Point(int x, int y) { return MovePointer(x, y, {}); }
 
 bool RoomGuiRig::DismissAnchorListHelp() {
     // The title bar's anchor-list button, (365, 0), 130 x 40, and its pair that closes the list.

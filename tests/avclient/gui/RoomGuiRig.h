@@ -1,7 +1,9 @@
 #pragma once
 // The room client program on a private Xvfb display against the scripted room service and a
-// stand-in hall, with grabs of its window. Every process it starts (Xvfb, the client, the
-// screenshot tools) ends with the rig, and with the test should it die first.
+// stand-in hall, with grabs of its window. The client runs as a copy in a folder of the test's own
+// beside the product's libraries and pictures, so that its "config.xml" and the files it writes
+// beside itself are the test's alone. Every process it starts (Xvfb, the client, the screenshot
+// tools) ends with the rig, and with the test should it die first.
 
 #include "MediaRig.h"
 #include "RoomService.h"
@@ -38,6 +40,9 @@ public:
     // Scripts the canned room anew, changed by `change`; the own account stays the test's.
     void ServeRoom(const std::function<void(CannedRoom&)>& change);
     const std::string& Account() const { return tag_; }
+    // The jackpot service, which the client's "config.xml" names once this was called before
+    // Start; without it the client runs without the jackpot.
+    kqpeer::FramePeer& Jackpot();
     // The stand-in hall, once started: what the client reported to it.
     StandInHall& Hall() { return *hall_; }
     // Starts the display, the hall and the client, which visits the canned room's first anchor.
@@ -67,6 +72,8 @@ public:
     }
     // A left click at a point of the room window.
     bool Click(int x, int y);
+    // The pointer moved to a point of the room window, without a click.
+    bool Point(int x, int y);
     // Opens and closes the anchor list from the title bar, which dismisses a new user's help of
     // the list (it lies over the video panel's toolbar) for good. False when the list never showed.
     bool DismissAnchorListHelp();
@@ -77,9 +84,13 @@ public:
 
 private:
     bool StartDisplay();
+    // The client's copy in the test's folder, with "config.xml"; its path, empty on failure.
+    std::filesystem::path InstallClient();
     void CloseOpenConnections();
     bool Grab(const std::filesystem::path& png);
     int RunOnDisplay(const std::vector<std::string>& argv);
+    // The pointer moved to a point of the room window, followed by further xdotool commands.
+    bool MovePointer(int x, int y, const std::vector<std::string>& then);
     void EndClient();
 
     std::string tag_;
@@ -88,6 +99,7 @@ private:
     TempFolder folder_;
     ChildProcess xvfb_;
     std::unique_ptr<kqpeer::FramePeer> service_;
+    std::unique_ptr<kqpeer::FramePeer> jackpot_;
     std::unique_ptr<StandInHall> hall_;
     ChildProcess client_;
 };

@@ -45,7 +45,23 @@ int Screenshot::CountNear(uint32_t rgb, int tolerance, int left, int top, int ri
     return count;
 }
 
+int Screenshot::SpanNear(uint32_t rgb, int tolerance, int left, int top, int right, int bottom) const {
+    int first = -1, last = -1;
+    for (int x = left; x < right; ++x) {
+        for (int y = top; y < bottom; ++y) {
+            if (Near(Pixel(x, y), rgb, tolerance)) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
 ProductPictures::ProductPictures() {
+    // The fonts the client itself is pinned to (it keeps a setting it inherits, as this does).
+    setenv("FONTCONFIG_FILE", KQ_PRODUCT_BIN "/fonts.conf", 0);
     device_.System_Initialize(nullptr, 16, 16);
     for (const char* pack : kPacks) {
         const std::string path = std::string(KQ_PRODUCT_BIN) + "/Resources/" + pack + ".pk";
@@ -66,6 +82,10 @@ uint32_t ProductPictures::Pixel(const wchar_t* name, int x, int y) {
     }
     device_.Texture_Release(texture);
     return rgb;
+}
+
+int ProductPictures::TextWidth(const std::wstring& text, int height) {
+    return device_.Render_MeasureText(text, height).x;
 }
 
 bool Near(uint32_t rgb, uint32_t expected, int tolerance) {

@@ -26,17 +26,23 @@ public:
     int Count(uint32_t rgb, int left, int top, int right, int bottom) const;
     // Pixels within `tolerance` of that colour in each channel (a text's colour, smoothed).
     int CountNear(uint32_t rgb, int tolerance, int left, int top, int right, int bottom) const;
+    // Columns from the leftmost to the rightmost one holding a pixel within `tolerance` of that
+    // colour in the rectangle (a line of text's ink); 0 when none does.
+    int SpanNear(uint32_t rgb, int tolerance, int left, int top, int right, int bottom) const;
 
 private:
     cairo_surface_t* surface_;
 };
 
-// The pictures of the product's packs, as the room window loads them by name.
+// The pictures of the product's packs, as the room window loads them by name, and its texts as
+// the room window measures them with the product's fonts.
 class ProductPictures {
 public:
     ProductPictures();
     // 0xRRGGBB of the picture's pixel; 0 when the picture is missing.
     uint32_t Pixel(const wchar_t* name, int x, int y);
+    // Width of one line of text in the product's font at that height.
+    int TextWidth(const std::wstring& text, int height = 12);
 
 private:
     Kite2DDevice device_;
