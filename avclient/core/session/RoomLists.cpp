@@ -22,8 +22,6 @@ constexpr int32_t kPropsAskedForProps = 2;
 constexpr int32_t kPropsAskedForCards = 4;
 constexpr uint32_t kAnchorPageSize = 50;
 
-bool IsViewer(const ClientState& state) { return state.userType == 0; }
-
 PropDictEntry PropEntryOf(const KQAVRoomPropsCfgAck::PropsCfg& config) {
     PropDictEntry entry;
     entry.goodsId = config.goods_id();

@@ -74,6 +74,8 @@ int RoomWorker::EnterRoom() {
     address_ = state.roomServerAddress;
     port_ = state.roomServerPort;
     parts_.settings.Load(state, panel);
+    // The volume control starts from the volume playback will use, loaded or not.
+    panel.SetVolume(state.volume);
     panel.SetLoadingText(L"正在连接服务器...");
     int error = 0;
     if (!session.Connect(address_, port_, &error)) {
@@ -191,6 +193,9 @@ void RoomWorker::HandleBatch() {
         } else if (item.valid) {
             parts_.notifications.Dispatch(item.id, item.body);
         }
+        // A panel that reads the balance while the next item runs (a game pays out from it) must
+        // see this item's change, not the balance of the batch before.
+        ReportCoins();
     }
     batch_.clear();
 }
@@ -204,12 +209,16 @@ void RoomWorker::PurgeServerMessages() {
     }
 }
 
-// Only the worker's operations change the balance, so it is compared after each of its turns.
+// Only the worker's operations change the balance, so it is compared after each of its turns and
+// each item it handles. The room window's copy is filled here and nowhere else on this side.
 void RoomWorker::ReportCoins() {
     ClientState& state = parts_.state;
     if (state.coins != lastReportedCoins_) {
         lastReportedCoins_ = state.coins;
         parts_.panel.SetSelfCoins(state.coins);
+        if (!IsViewer(state)) {
+            parts_.panel.SetPropCount(kGoodsIdGameCoin, state.coins);
+        }
         parts_.hall.Hall_ChipsUpdate();
     }
 }
