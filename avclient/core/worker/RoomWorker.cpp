@@ -117,12 +117,7 @@ int RoomWorker::EnterRoom() {
     if (state.userType != 0) {
         parts_.media.GetCameraList();
         parts_.media.GetAudioInputList();
-        for (const auto& [index, name] : state.cameras) {
-            panel.AddCamera(index, name);
-        }
-        for (const auto& [index, name] : state.microphones) {
-            panel.AddAudioInput(index, name);
-        }
+        ShowDevices();
     }
     session.Room_HeartBeat();
     if (!EnterFirstTable()) {
@@ -130,6 +125,21 @@ int RoomWorker::EnterRoom() {
     }
     session.Room_HeartBeat();
     return 1;
+}
+
+// The live-start dialog gets the device lists and the choices as the listing left them: a saved
+// choice the devices no longer have is back at the first device on both sides.
+void RoomWorker::ShowDevices() {
+    const ClientState& state = parts_.state;
+    RootPanel& panel = parts_.panel;
+    for (const auto& [index, name] : state.cameras) {
+        panel.AddCamera(index, name);
+    }
+    for (const auto& [index, name] : state.microphones) {
+        panel.AddAudioInput(index, name);
+    }
+    panel.SetCameraID(state.cameraId);
+    panel.SetAudioInputID(state.audioInputId);
 }
 
 bool RoomWorker::EnterFirstTable() {
