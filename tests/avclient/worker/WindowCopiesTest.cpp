@@ -53,10 +53,20 @@ std::string CoinsAccumulated(int32_t increment, int64_t total) {
     return notice.SerializeAsString();
 }
 
+// A rose given to the table's anchor: a panel command the worker answers with an exchange.
+std::string RoseToTheAnchor() {
+    PtInner::PresentGift gift;
+    gift.set_username_dst("anchor001");
+    gift.set_nickname_dst("主播一");
+    gift.set_propid(3001);
+    gift.set_number(1);
+    return gift.SerializeAsString();
+}
+
 struct BalanceCase {
     const char* name;
     uint32_t userType;  // 1: an anchor, whose prop panel also lists the balance as the game-coin prop
-    uint32_t noticeId;
+    uint32_t noticeId;  // 0: `notice` is a gift command's body
     std::string notice;
     std::string balance;
     std::string coinProp;  // the coin prop's last count the window holds; empty: not listed
@@ -65,7 +75,8 @@ struct BalanceCase {
 class WindowBalanceTest : public testing::TestWithParam<BalanceCase> {};
 
 // The odd/even panel pays a won round out from the window's balance and posts the sum as the new
-// balance, so a balance the window holds from before the worker's last item loses that change.
+// balance, so a balance the window holds from before the worker's last item (a notice, or the
+// reply to a gift) loses that change.
 TEST_P(WindowBalanceTest, APanelCalledForAnItemSeesTheBalanceTheItemBeforeLeft) {
     const BalanceCase& c = GetParam();
     FramePeer peer;
@@ -73,6 +84,10 @@ TEST_P(WindowBalanceTest, APanelCalledForAnItemSeesTheBalanceTheItemBeforeLeft) 
     room.userType = c.userType;
     if (c.userType != 0) room.account = "anchor001";
     ServeCannedRoom(peer, room);
+    KQAVRProtocol::KQAVRoomGiftAck given;
+    given.set_result(0);
+    given.set_leftcoins(4990);
+    peer.Answer(id::KQAVRoomGiftReq, {kqpeer::OutFrame::ReplyTo(id::KQAVRoomGiftReq, given.SerializeAsString())});
     RoomClientRig rig;
     rig.StartUp(peer.Port(), room.account, 0, c.userType == 0 ? "anchor001" : "");
     rig.Worker().Start();
@@ -82,7 +97,11 @@ TEST_P(WindowBalanceTest, APanelCalledForAnItemSeesTheBalanceTheItemBeforeLeft) 
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     rig.queue.PostUpdate([released](ClientState&) { released.wait(); });
-    rig.queue.PostServerMessage(c.noticeId, c.notice);
+    if (c.noticeId == 0) {
+        rig.queue.PostCommand(PanelCommand::PresentGift, c.notice);
+    } else {
+        rig.queue.PostServerMessage(c.noticeId, c.notice);
+    }
     KQGame_ds::KQDSResultNtf result;
     result.add_dice_point(3);
     result.add_dice_point(4);
@@ -101,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BalanceCase{"ViewerRedPacketBack", 0, id::KQAVRoomRedEnvelopsBackNtf, RedPacketBack(300, 7300), "7300", ""},
         BalanceCase{"ViewerCoinsAccumulated", 0, id::KQAVRoomCoinsAccuNtf, CoinsAccumulated(40, 5040), "5040", ""},
+        BalanceCase{"ViewerGiftReply", 0, 0, RoseToTheAnchor(), "4990", ""},
         BalanceCase{"AnchorRedPacketBack", 1, id::KQAVRoomRedEnvelopsBackNtf, RedPacketBack(300, 7300), "7300",
                     "1,7300"},
         BalanceCase{"AnchorCoinsAccumulated", 1, id::KQAVRoomCoinsAccuNtf, CoinsAccumulated(40, 5040), "5040",
