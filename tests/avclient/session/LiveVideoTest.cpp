@@ -116,7 +116,7 @@ TEST(LiveVideoReconnectTest, AGameOpenedAfterAReconnectOffersTheStartOfABroadcas
         KQAVRProtocol::KQAVRoomCreateGameNtf opened;
         opened.set_gametype(3);
         ASSERT_TRUE(peer.Push(OutFrame::Make(id::KQAVRoomCreateGameNtf, opened.SerializeAsString()), 1));
-        ASSERT_TRUE(rig.panel.WaitForCall("ShowRoom", "1,0,1,3"));
+        ASSERT_TRUE(rig.panel.WaitForCall("ShowGameDS", "1"));  // the game view is complete
         std::vector<std::string> offered;
         bool afterGame = false;
         for (const PanelCall& call : rig.panel.Calls()) {
