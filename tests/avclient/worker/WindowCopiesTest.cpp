@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -34,9 +35,11 @@ std::string LastBefore(const std::vector<PanelCall>& calls, const std::string& n
 // A value of the worker's state, read on the worker's thread in its turn.
 template <class T>
 T FromWorker(RoomClientRig& rig, T ClientState::*field) {
-    std::promise<T> value;
-    rig.queue.PostUpdate([&](ClientState& state) { value.set_value(state.*field); });
-    return value.get_future().get();
+    // The update owns the promise: the worker may still be inside set_value when the value arrives.
+    auto value = std::make_shared<std::promise<T>>();
+    std::future<T> arrived = value->get_future();
+    rig.queue.PostUpdate([value, field](ClientState& state) { value->set_value(state.*field); });
+    return arrived.get();
 }
 
 std::string RedPacketBack(int32_t coins, int64_t total) {
