@@ -17,6 +17,7 @@
 #include "ui/RoomPanels.h"
 #include "ui/RoomState.h"
 #include "ui/SysNoticeDlg.h"
+#include "ui/VolumeSet.h"
 
 #include "common/Utilities.h"
 
@@ -313,6 +314,10 @@ void AVClientMainDlg::SetCameraID(int id) {
 
 void AVClientMainDlg::SetAudioInputID(int id) {
     Kept([&] { g_RoomSettings.AudioInputID = id; });
+}
+
+void AVClientMainDlg::SetVolume(int volume) {
+    Kept([&] { m_video->Volume()->ShowVolume(volume); });
 }
 
 void AVClientMainDlg::AddCamera(int index, const std::wstring& name) {

@@ -3,6 +3,14 @@
 // web addresses, the anchor, prop, player and ranking tables and the queues of pending
 // animations. One process-wide record; every access happens under the root panel's render lock
 // (root operations take it, panel code runs inside the library's deliveries, which hold it).
+//
+// Where a field holds a fact the worker owns in its ClientState (own user, coins, table, anchors,
+// props, devices, volume), it is the window's copy: the worker fills it through the root
+// operations, each fact through its one operation. Panels change such a copy only where the
+// window learns the fact first (a won dice round, the slider, the favourites, the device
+// choice), and then post the new value to the worker in the same step.
+
+#include "core/session/PlaybackVolume.h"
 
 #include <cstdint>
 #include <list>
@@ -10,9 +18,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// The volume a new user hears, and the one the volume control shows before the settings arrive.
-inline constexpr int32_t kDefaultVolume = 80;
 
 struct PropEntry {
     int32_t changed = 0;
@@ -139,7 +144,7 @@ struct RoomState {
     std::vector<RankingRow> globalRanking;
     std::wstring systemNoticeText;
     int32_t systemNoticeSeconds = 0;
-    int32_t volume = 0;
+    int32_t volume = kDefaultVolume;  // the slider's level; the worker's volume after the settings load
     int32_t tableUserCount = 0;
     std::map<std::wstring, std::wstring> flyScreenAvatars;
     std::list<int32_t> newCards;

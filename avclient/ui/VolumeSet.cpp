@@ -15,8 +15,7 @@ VolumeSet::~VolumeSet() = default;
 int VolumeSet::OnCreate() {
     Kite2DWindows::OnCreate();
     m_dragging = false;
-    g_RoomState.volume = kDefaultVolume;
-    m_dragStartVolume = kDefaultVolume;
+    m_dragStartVolume = g_RoomState.volume;
     m_mute = m_children.Button(this, L"Volume\\mute_btn.png", L"Volume\\mute_btn_hover.png",
                                L"Volume\\mute_btn_hover.png", false);
     m_volumeButton = m_children.Button(this, L"Volume\\vol_btn.png", L"Volume\\vol_btn_hover.png",
@@ -92,8 +91,12 @@ void VolumeSet::SetShown(int value) {
     ShowWindow(value != 0);
 }
 
+void VolumeSet::ShowVolume(int volume) {
+    InvalidateIf(kite2d::Assign(g_RoomState.volume, std::clamp(volume, 0, kMaxVolume)));
+}
+
 void VolumeSet::SetVolume(int volume) {
-    InvalidateIf(kite2d::Assign(g_RoomState.volume, std::clamp(volume, 0, 100)));
+    InvalidateIf(kite2d::Assign(g_RoomState.volume, std::clamp(volume, 0, kMaxVolume)));
     m_volumeButton->ShowWindow(1);
     m_mute->ShowWindow(0);
     PostVolume(g_RoomState.volume);

@@ -1,6 +1,6 @@
 #pragma once
 // The vertical volume slider with a mute button at the right edge of the video. Every change
-// posts the new playback volume (0 to 100) to the worker.
+// posts the new playback volume (0 to 100) to the worker, whose volume the slider starts from.
 
 #include "ui/OwnedChildren.h"
 
@@ -22,6 +22,8 @@ public:
     int OnLButtonClk(unsigned int id, intptr_t param) override;
 
     void SetShown(int value);
+    // Shows the worker's playback volume as the slider's level; nothing is posted back.
+    void ShowVolume(int volume);
     Kite2DButton* MuteButton() const { return m_mute; }
     Kite2DButton* VolumeButton() const { return m_volumeButton; }
 

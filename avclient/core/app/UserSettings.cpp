@@ -1,7 +1,7 @@
 #include "core/app/UserSettings.h"
 
 #include "core/session/ClientState.h"
-#include "ui/RoomState.h"
+#include "core/session/PlaybackVolume.h"
 #include "ui/RootPanel.h"
 #include "core/session/TextValues.h"
 

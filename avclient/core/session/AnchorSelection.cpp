@@ -3,6 +3,7 @@
 #include "core/session/RoomSession.h"
 
 #include "core/session/ClientState.h"
+#include "core/session/HeldCount.h"
 #include "core/media/MediaClient.h"
 #include "core/session/NoticeParse.h"
 #include "ui/RootPanel.h"
@@ -91,6 +92,7 @@ int RoomSession::Room_UserVIPStatusReq(const std::string& account, const std::st
     WriteLogLine(L"[应答]用户Vip房间状态");
     WriteLogLine(L"--Status:%d TicketID:%d Demands:%d Holding:%d", info.status(), info.ticket_id(),
                  info.ticket_demands(), info.ticket_holding());
+    TakeHeldCount(state_.propMap, info.ticket_id(), info.ticket_holding());
     panel_.SetPropCount(info.ticket_id(), info.ticket_holding());
     if (info.status() == 0) {
         panel_.SetVIPRoomStatus(anchorAccount, info.ticket_id(), info.ticket_holding(), info.ticket_demands());

@@ -128,14 +128,22 @@ int RoomSession::Room_CollectAnchorListOpt(const std::string& payload) {
         WriteLogLine(L"%s", done);
         return true;
     };
+    // The window shows the user's edit already. When the service refuses part of it, the window
+    // gets the list the service holds, or the worker's when even that cannot be had.
+    const auto refused = [this] {
+        if (!Room_CollectAnchorListReq()) {
+            ShowFavourites();
+        }
+        return 0;
+    };
     for (const auto& [account, flag] : changes) {
         if (!send(kCollectChange, account, flag, L"[请求]修改收藏主播:%S Flag:%d", L"[请求]修改收藏主播成功")) {
-            return 0;
+            return refused();
         }
     }
     for (const auto& [account, flag] : added) {
         if (!send(kCollectAdd, account, flag, L"[请求]新增收藏主播:%S Flag:%d", L"[请求]新增收藏主播成功")) {
-            return 0;
+            return refused();
         }
     }
     Room_CollectAnchorListReq();

@@ -5,6 +5,7 @@
 // share, has a lock of its own.
 
 #include "core/session/AnchorRecord.h"
+#include "core/session/PlaybackVolume.h"
 #include "core/session/PropDictEntry.h"
 
 #include <cstdint>
@@ -91,7 +92,7 @@ struct ClientState {
     std::string streamAddress;
 
     // Devices and media.
-    int32_t volume = 0;  // 0 to 100
+    int32_t volume = kDefaultVolume;  // 0 to kMaxVolume
     std::map<int32_t, std::wstring> cameras;
     std::map<int32_t, std::wstring> microphones;  // 0: automatic choice
     int32_t cameraId = 0;
@@ -107,6 +108,9 @@ struct ClientState {
     std::map<std::string, AnchorRecord> anchorMap;
     std::vector<DispatchReceiver> dispatchList;
 };
+
+// A viewer; anchors and receptionists also see their coin balance listed as the game-coin prop.
+inline bool IsViewer(const ClientState& state) { return state.userType == 0; }
 
 // The room view's coin-giving flag: a receptionist pays the games' winners out.
 inline int ReceptionistFlag(const ClientState& state) { return state.userType == 2 ? 1 : 0; }

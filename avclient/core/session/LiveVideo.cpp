@@ -48,6 +48,7 @@ int RoomSession::Room_VideoLiveStop() {
         return 0;
     }
     state_.videoLive = 0;
+    panel_.SetAnchorLive(0);
     panel_.ClearVideo();
     panel_.ShowLiveStartDlg(1);
     panel_.ShowLiveStopButton(0);

@@ -201,6 +201,8 @@ int RoomSession::Room_TableEnterReq(const std::string& anchorAccount) {
         state_.gameType = static_cast<int32_t>(tableStatus >> 16);
         WriteLogLine(L"--主播处于游戏模式 Type:%d", state_.gameType);
     }
+    // A table just entered shows no stream until its stream-start notification.
+    state_.videoLive = 0;
     panel_.SetAnchorLive(0);
     Room_RedPacketRule();
     Room_PayTableStatReq("");
@@ -250,6 +252,8 @@ int RoomSession::Redirect(const std::string& anchorAccount, const std::string& a
 
 int RoomSession::Room_EnterRetry() {
     exchange_.ForgetFaults();
+    // The table entry below clears the stream state; the log tells what the loss interrupted.
+    const int32_t wasLive = state_.videoLive;
     if (!Room_EnterReq(state_.account, state_.certificate)) {
         return 0;
     }
@@ -268,7 +272,7 @@ int RoomSession::Room_EnterRetry() {
         }
         WriteLogLine(state_.userType == 2 ? L"接待断线恢复VideoStart:%d GameStart:%d"
                                          : L"主播断线恢复VideoStart:%d GameStart:%d",
-                     state_.videoLive, state_.gameRunning);
+                     wasLive, state_.gameRunning);
         return 1;
     }
     if (state_.anchorMap.find(state_.currentAnchor) == state_.anchorMap.end()) {
@@ -286,7 +290,7 @@ int RoomSession::Room_EnterRetry() {
         WriteLogLine(L"断线重连,获取人气礼物规则error");
         return -1;
     }
-    WriteLogLine(L"用户断线恢复VideoStart:%d GameStart:%d", state_.videoLive, state_.gameRunning);
+    WriteLogLine(L"用户断线恢复VideoStart:%d GameStart:%d", wasLive, state_.gameRunning);
     return 1;
 }
 

@@ -71,6 +71,9 @@ int RoomSession::Room_CreateGameNtf(const std::string& body) {
     return HandleParsed<KQAVRoomCreateGameNtf>(
         body, L"KQAVClientDlg::Room_CreateGameNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
             state_.gameType = notice.gametype();
+            // The room view is told a game runs; the handlers that pass the flag on later (a PK
+            // ending) must tell it the same.
+            state_.gameRunning = 1;
             WriteLogLine(L"[通知]创建游戏,类型:%d", state_.gameType);
             ShowGameRoomView(1);
             ShowGamePanel(state_.userType != 0 ? 1 : 0);

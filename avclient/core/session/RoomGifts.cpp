@@ -24,12 +24,9 @@ constexpr const wchar_t* kGiftRefusal = L"送礼物失败 Ret:%d";
 
 // The own count of a prop the dictionary holds; ids outside it are left alone.
 void SetHeldCount(ClientState& state, RootPanel& panel, int32_t goodsId, int32_t count) {
-    const auto found = state.propMap.find(goodsId);
-    if (found == state.propMap.end()) {
-        return;
+    if (TakeHeldCount(state.propMap, goodsId, count)) {
+        panel.SetPropCount(goodsId, count);
     }
-    found->second.heldCount = count;
-    panel.SetPropCount(goodsId, count);
 }
 
 int SendPaidGift(RoomExchange& exchange, ClientState& state, RootPanel& panel, const PtInner::PresentGift& gift,

@@ -22,8 +22,6 @@ constexpr int32_t kPropsAskedForProps = 2;
 constexpr int32_t kPropsAskedForCards = 4;
 constexpr uint32_t kAnchorPageSize = 50;
 
-bool IsViewer(const ClientState& state) { return state.userType == 0; }
-
 PropDictEntry PropEntryOf(const KQAVRoomPropsCfgAck::PropsCfg& config) {
     PropDictEntry entry;
     entry.goodsId = config.goods_id();
@@ -178,13 +176,19 @@ int RoomSession::Room_CollectAnchorListReq() {
         return 0;
     }
     WriteLogLine(L"[应答]已收藏主播数量:%d", reply.info_size());
-    panel_.ClearFavoriteAnchors();
     state_.favouriteMap.clear();
     for (const KQAVRoomCollectAnchorAck::AnchorInfo& info : reply.info()) {
-        panel_.SetFavoriteAnchors(info.anchor(), info.flag());
         state_.favouriteMap.emplace(info.anchor(), info.flag());
     }
+    ShowFavourites();
     return 1;
+}
+
+void RoomSession::ShowFavourites() {
+    panel_.ClearFavoriteAnchors();
+    for (const auto& [account, flag] : state_.favouriteMap) {
+        panel_.SetFavoriteAnchors(account, flag);
+    }
 }
 
 int RoomSession::Room_FeipingStatReq() {

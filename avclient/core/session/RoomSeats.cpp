@@ -3,6 +3,7 @@
 #include "core/session/RoomSession.h"
 
 #include "core/session/ClientState.h"
+#include "core/session/HeldCount.h"
 #include "core/session/NoticeParse.h"
 #include "core/session/PropDictEntry.h"
 #include "ui/RootPanel.h"
@@ -142,6 +143,7 @@ int RoomSession::Room_PayTableIncomeNtf(const std::string& body) {
         WriteLogLine(L"--IncreRQ:%d TotalRQ:%I64d", notice.incre_rq(), notice.total_rq());
         panel_.AddChatSeatIncome(L"自己", notice.incre_coins(), notice.incre_contri(), notice.incre_rq());
         panel_.SetSelfLevel(notice.level(), notice.next_level_value(), notice.next_level_need());
+        TakeHeldCount(state_.propMap, kGoodsIdTimedGift, notice.total_rq());
         panel_.SetPropState(kGoodsIdTimedGift, notice.incre_rq(), notice.total_rq(), 1);
     });
 }

@@ -222,6 +222,8 @@ private:
     // The room view with or without the game, for the anchor's own table or a viewer's.
     void ShowGameRoomView(int gameFlag);
     int RequestAnchorPage(uint32_t pageNo, uint32_t pageSize, uint32_t* nextPage);
+    // Hands the room window the favourite list as the worker holds it, replacing the window's.
+    void ShowFavourites();
 
     ClientState& state_;
     RootPanel& panel_;

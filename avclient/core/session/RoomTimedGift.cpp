@@ -6,6 +6,7 @@
 #include "core/session/NoticeParse.h"
 #include "ui/RootPanel.h"
 #include "core/session/GiftMessages.h"
+#include "core/session/HeldCount.h"
 
 #include "kqprotocol/MessageIds.h"
 #include "KQPAVRoom.pb.h"
@@ -30,6 +31,7 @@ int RoomSession::Room_TimeGiftNtf(const std::string& body) {
             WriteLogLine(L"[通知]获得计时礼物");
             WriteLogLine(L"--id:%d,count:%d,total:%d,iscontinue:%d", notice.gift_id(), notice.increcount(),
                          notice.totalcount(), continueFlag);
+            TakeHeldCount(state_.propMap, notice.gift_id(), notice.totalcount());
             panel_.SetPropState(notice.gift_id(), notice.increcount(), notice.totalcount(), continueFlag);
         });
 }
@@ -57,6 +59,7 @@ int RoomSession::Room_TimeGiftPresent(const std::string& payload) {
     WriteLogLine(L"[应答]送计时礼物");
     // A count the server left out is not a zero count.
     if (reply.has_giftid() && reply.has_giftcount()) {
+        TakeHeldCount(state_.propMap, reply.giftid(), reply.giftcount());
         panel_.SetPropCount(reply.giftid(), reply.giftcount());
     }
     ShowSelfLevels(reply, panel_);

@@ -2,17 +2,12 @@
 #include "core/session/RoomSession.h"
 
 #include "core/session/ClientState.h"
+#include "core/session/PlaybackVolume.h"
 #include "core/media/MediaClient.h"
 
 #include "PtInner.pb.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr int32_t kMaxVolume = 100;
-
-}  // namespace
 
 int RoomSession::Room_VolumeSet(const std::string& payload) {
     PtInner::VolumeSetValue value;

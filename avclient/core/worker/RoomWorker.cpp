@@ -74,6 +74,8 @@ int RoomWorker::EnterRoom() {
     address_ = state.roomServerAddress;
     port_ = state.roomServerPort;
     parts_.settings.Load(state, panel);
+    // The volume control starts from the volume playback will use, loaded or not.
+    panel.SetVolume(state.volume);
     panel.SetLoadingText(L"正在连接服务器...");
     int error = 0;
     if (!session.Connect(address_, port_, &error)) {
@@ -115,12 +117,7 @@ int RoomWorker::EnterRoom() {
     if (state.userType != 0) {
         parts_.media.GetCameraList();
         parts_.media.GetAudioInputList();
-        for (const auto& [index, name] : state.cameras) {
-            panel.AddCamera(index, name);
-        }
-        for (const auto& [index, name] : state.microphones) {
-            panel.AddAudioInput(index, name);
-        }
+        ShowDevices();
     }
     session.Room_HeartBeat();
     if (!EnterFirstTable()) {
@@ -128,6 +125,21 @@ int RoomWorker::EnterRoom() {
     }
     session.Room_HeartBeat();
     return 1;
+}
+
+// The live-start dialog gets the device lists and the choices as the listing left them: a saved
+// choice the devices no longer have is back at the first device on both sides.
+void RoomWorker::ShowDevices() {
+    const ClientState& state = parts_.state;
+    RootPanel& panel = parts_.panel;
+    for (const auto& [index, name] : state.cameras) {
+        panel.AddCamera(index, name);
+    }
+    for (const auto& [index, name] : state.microphones) {
+        panel.AddAudioInput(index, name);
+    }
+    panel.SetCameraID(state.cameraId);
+    panel.SetAudioInputID(state.audioInputId);
 }
 
 bool RoomWorker::EnterFirstTable() {
@@ -191,6 +203,9 @@ void RoomWorker::HandleBatch() {
         } else if (item.valid) {
             parts_.notifications.Dispatch(item.id, item.body);
         }
+        // A panel that reads the balance while the next item runs (a game pays out from it) must
+        // see this item's change, not the balance of the batch before.
+        ReportCoins();
     }
     batch_.clear();
 }
@@ -204,12 +219,16 @@ void RoomWorker::PurgeServerMessages() {
     }
 }
 
-// Only the worker's operations change the balance, so it is compared after each of its turns.
+// Only the worker's operations change the balance, so it is compared after each of its turns and
+// each item it handles. The room window's copy is filled here and nowhere else on this side.
 void RoomWorker::ReportCoins() {
     ClientState& state = parts_.state;
     if (state.coins != lastReportedCoins_) {
         lastReportedCoins_ = state.coins;
         parts_.panel.SetSelfCoins(state.coins);
+        if (!IsViewer(state)) {
+            parts_.panel.SetPropCount(kGoodsIdGameCoin, state.coins);
+        }
         parts_.hall.Hall_ChipsUpdate();
     }
 }

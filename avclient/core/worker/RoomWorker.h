@@ -73,6 +73,7 @@ public:
 private:
     int EnterRoom();
     bool EnterFirstTable();
+    void ShowDevices();
     void EnterOwnTable(int ownTableFlag);
     void HandleBatch();
     void ReportCoins();

@@ -47,14 +47,14 @@ protected:
         return count;
     }
 
-    void AnswerVIP(int32_t status) {
+    void AnswerVIP(int32_t status, int32_t holding = 7) {
         KQAVRProtocol::KQAVRoomVIPRoomStatusAck reply;
         reply.set_result(0);
         auto* info = reply.mutable_info();
         info->set_status(status);
         info->set_ticket_id(3001);
         info->set_ticket_demands(3);
-        info->set_ticket_holding(7);
+        info->set_ticket_holding(holding);
         peer_.Answer(id::KQAVRoomVIPRoomStatusReq, {OutFrame::ReplyTo(id::KQAVRoomVIPRoomStatusReq, reply.SerializeAsString())});
     }
 
@@ -103,6 +103,20 @@ TEST_F(AnchorSelectionTest, AFirstVIPVisitAsksForTicketsAndSpendsThemOnlyWhenHel
     ASSERT_TRUE(rig_.panel.WaitFor("ShowRequestWaiting", 8));
     EXPECT_EQ(4, rig_.state.propMap.at(3001).heldCount);
     EXPECT_EQ("3001,4", rig_.panel.ArgsOf("SetPropCount").back());
+}
+
+// The status reply states fewer tickets than the entry's list held (some were spent elsewhere):
+// the window shows the stated count, and the entry spends from that count, not from the list's.
+TEST_F(AnchorSelectionTest, TicketsAreSpentFromTheCountTheStatusReplyStated) {
+    Enter();
+    AnswerVIP(0, 2);
+    rig_.queue.PostCommand(PanelCommand::VIPCheck, Select("anchor002"));
+    ASSERT_TRUE(rig_.panel.WaitForCall("SetVIPRoomStatus", "anchor002,3001,2,3"));
+    rig_.queue.PostCommand(PanelCommand::VIPEnter, VIPEnter("anchor002", 3001, 3));
+    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomJoinTableExReq, 2));
+    ASSERT_TRUE(rig_.panel.WaitFor("ShowRequestWaiting", 4));
+    EXPECT_EQ("3001,2", rig_.panel.ArgsOf("SetPropCount").back());
+    EXPECT_EQ(2, rig_.state.propMap.at(3001).heldCount);
 }
 
 TEST_F(AnchorSelectionTest, AnAnchorStaysAtItsOwnTable) {

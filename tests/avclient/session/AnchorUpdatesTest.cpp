@@ -138,4 +138,45 @@ TEST_F(AnchorUpdatesTest, AnEditedFavouriteListSendsItsChangesThenItsAdditionsTh
     EXPECT_EQ((std::vector<std::string>{"4 anchor002 0", "2 anchor001 1", "1  0"}), sent);
 }
 
+// The favourites pop-up shows the user's edit at once; a refused edit must not stay in it.
+TEST_F(AnchorUpdatesTest, ARefusedFavouriteEditLeavesTheWindowTheListTheServiceHolds) {
+    struct Case {
+        const char* name;
+        bool listAnswered;  // the list query after the refusal is answered
+    };
+    for (const Case& c : {Case{"asked again", true}, Case{"the worker's", false}}) {
+        SCOPED_TRACE(c.name);
+        FramePeer peer;
+        ServeCannedRoom(peer, room_);
+        RoomClientRig rig;
+        rig.StartUp(peer.Port(), "alice");
+        rig.Worker().Start();
+        ASSERT_TRUE(peer.WaitFor(id::KQAVRoomHeartBeatReq, 5));
+        // From now on every favourite edit is refused, and so is the list query when it is not answered.
+        peer.On(id::KQAVRoomCollectAnchorReq, [&](kqpeer::PeerConnection& connection, const kqpeer::Frame& frame) {
+            KQAVRProtocol::KQAVRoomCollectAnchorReq request;
+            KQAVRProtocol::KQAVRoomCollectAnchorAck reply;
+            const bool list = request.ParseFromString(frame.body) && request.act() == 1;
+            reply.set_result(list && c.listAnswered ? 0 : 5);
+            if (list && c.listAnswered) {
+                KQAVRProtocol::KQAVRoomCollectAnchorAck::AnchorInfo* info = reply.add_info();
+                info->set_anchor("anchor002");
+                info->set_flag(2);
+            }
+            connection.Send(OutFrame::ReplyTo(frame.id, reply.SerializeAsString()));
+        });
+        rig.panel.Clear();
+        PtInner::FavoritesAnchor edited;  // the window added anchor001 to the list it was given
+        for (const auto& [account, flag] : {std::pair{"anchor002", 2}, std::pair{"anchor001", 2}}) {
+            PtInner::FavoritesAnchor::AnchorItem* item = edited.add_anchors();
+            item->set_anchorname(account);
+            item->set_flag(flag);
+        }
+        rig.queue.PostCommand(PanelCommand::Favourites, edited.SerializeAsString());
+        ASSERT_TRUE(rig.panel.WaitFor("ClearFavoriteAnchors"));
+        ASSERT_TRUE(rig.panel.WaitFor("SetFavoriteAnchors"));
+        EXPECT_EQ((std::vector<std::string>{"anchor002,2"}), rig.panel.ArgsOf("SetFavoriteAnchors"));
+    }
+}
+
 }  // namespace

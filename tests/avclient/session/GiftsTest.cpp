@@ -26,11 +26,11 @@ std::string GiftPayload(int32_t propId, int32_t number) {
     return gift.SerializeAsString();
 }
 
-// The canned rose (paid, 7 held) and a kiss given from the own stock.
-std::string DictionaryWithFreeGift() {
+// A dictionary of these props (goods id, unit price, name).
+std::string Dictionary(std::initializer_list<std::tuple<int32_t, int32_t, const char*>> props) {
     KQAVRoomPropsCfgAck reply;
     reply.set_result(0);
-    for (const auto& [goodsId, price, name] : {std::tuple{3001, 10, "玫瑰"}, std::tuple{4001, 0, "香吻"}}) {
+    for (const auto& [goodsId, price, name] : props) {
         KQAVRoomPropsCfgAck::PropsCfg* config = reply.add_config();
         config->set_name(name);
         config->set_goods_id(goodsId);
@@ -44,6 +44,9 @@ std::string DictionaryWithFreeGift() {
     }
     return reply.SerializeAsString();
 }
+
+// The canned rose (paid, 7 held) and a kiss given from the own stock.
+std::string DictionaryWithFreeGift() { return Dictionary({{3001, 10, "玫瑰"}, {4001, 0, "香吻"}}); }
 
 std::string PaidReply(int32_t result, std::optional<int32_t> giftId, std::optional<int32_t> count,
                       std::optional<int64_t> leftCoins) {
@@ -251,5 +254,70 @@ TEST_F(GiftsTest, GivingTheTimedGiftSetsTheLeftCountOnlyWhenGiven) {
     EXPECT_EQ((std::vector<std::string>{"3,300,30"}), rig_.panel.ArgsOf("SetSelfLevel"));
     EXPECT_TRUE(Contains(Log(), "送计时礼物 Ret:3"));
 }
+
+// Where the service states the own count of the timed gift; a gift to the own account then adds
+// to that count, not to the one the dictionary had before.
+enum class TimedGiftCount { Granted, GivenAway, SeatIncome };
+
+struct HeldCase {
+    const char* name;
+    TimedGiftCount source;
+    const char* stated;  // the count the window is given first
+    const char* after;   // the count after two more are given to the own account
+};
+
+class TimedGiftHeldTest : public GiftsTest, public testing::WithParamInterface<HeldCase> {};
+
+TEST_P(TimedGiftHeldTest, AGiftToTheOwnAccountAddsToTheCountTheWindowWasGiven) {
+    const HeldCase& c = GetParam();
+    KQAVRoomRQGiftAck given;
+    given.set_result(0);
+    given.set_giftid(3333);
+    given.set_giftcount(5);
+    Replies(id::KQAVRoomRQGiftReq, {given.SerializeAsString()});
+    Enter(0, [this] { Replies(id::KQAVRoomPropsCfgReq, {Dictionary({{3001, 10, "玫瑰"}, {3333, 0, "计时礼物"}})}); });
+    switch (c.source) {
+        case TimedGiftCount::Granted: {
+            KQAVRoomRQGiftNtf granted;
+            granted.set_gift_id(3333);
+            granted.set_increcount(1);
+            granted.set_totalcount(12);
+            granted.set_bcontinue(true);
+            ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomRQGiftNtf, granted.SerializeAsString())));
+            ASSERT_TRUE(rig_.panel.WaitForCall("SetPropState", std::string("3333,1,") + c.stated + ",1"));
+            break;
+        }
+        case TimedGiftCount::GivenAway:
+            rig_.queue.PostCommand(PanelCommand::TimedGiftPresent, GiftPayload(3333, 1));
+            ASSERT_TRUE(rig_.panel.WaitForCall("SetPropCount", std::string("3333,") + c.stated));
+            break;
+        case TimedGiftCount::SeatIncome: {
+            KQAVRoomSofaIncomeExNtf income;
+            income.set_incre_coins(0);
+            income.set_total_coins(5000);
+            income.set_incre_contri(0);
+            income.set_level(3);
+            income.set_next_level_value(300);
+            income.set_next_level_need(20);
+            income.set_incre_rq(2);
+            income.set_total_rq(20);
+            ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomSofaIncomeExNtf, income.SerializeAsString())));
+            ASSERT_TRUE(rig_.panel.WaitForCall("SetPropState", std::string("3333,2,") + c.stated + ",1"));
+            break;
+        }
+    }
+    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomGiftNtf, GiftNotice("鲍勃", 3333, 2, "alice", "爱丽丝", true))));
+    ASSERT_TRUE(rig_.panel.WaitFor("AddGiftMessage"));
+    std::vector<std::string> counts = rig_.panel.ArgsOf("SetPropCount");
+    std::erase_if(counts, [](const std::string& args) { return args.rfind("3333,", 0) != 0; });
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(std::string("3333,") + c.after, counts.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, TimedGiftHeldTest,
+                         testing::Values(HeldCase{"Granted", TimedGiftCount::Granted, "12", "14"},
+                                         HeldCase{"GivenAway", TimedGiftCount::GivenAway, "5", "7"},
+                                         HeldCase{"SeatIncome", TimedGiftCount::SeatIncome, "20", "22"}),
+                         [](const testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

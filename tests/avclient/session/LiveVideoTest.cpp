@@ -92,4 +92,42 @@ TEST_F(LiveVideoTest, AViewerPlaysTheStreamAndARefusedStartShowsNothing) {
     EXPECT_EQ(1u, rig_.panel.CountOf("ShowVideoLoading"));  // from the stream, not from the refusal
 }
 
+// After a lost connection the anchor's re-entry stops publishing and shows the live-start
+// dialog; a game opened afterwards must offer the start again, not the stop of a broadcast that
+// no longer runs, whether or not one ran before the loss.
+TEST(LiveVideoReconnectTest, AGameOpenedAfterAReconnectOffersTheStartOfABroadcast) {
+    for (const bool liveBeforeTheLoss : {true, false}) {
+        SCOPED_TRACE(liveBeforeTheLoss);
+        FramePeer peer;
+        CannedRoom room;
+        room.account = "anchor001";
+        room.userType = 1;
+        ServeCannedRoom(peer, room);
+        RoomClientRig rig;
+        rig.StartUp(peer.Port(), room.account);
+        rig.Worker().Start();
+        ASSERT_TRUE(peer.WaitFor(id::KQAVRoomHeartBeatReq, 5));
+        if (liveBeforeTheLoss) {
+            ASSERT_TRUE(peer.Push(OutFrame::Make(id::KQAVRoomStartRtmpNtf, Stream(true))));
+            ASSERT_TRUE(rig.panel.WaitForCall("SetAnchorLive", "1"));
+        }
+        rig.net.CloseSocket();
+        ASSERT_TRUE(rig.panel.WaitFor("ShowRoom", 2));  // the re-entry's room view
+        KQAVRProtocol::KQAVRoomCreateGameNtf opened;
+        opened.set_gametype(3);
+        ASSERT_TRUE(peer.Push(OutFrame::Make(id::KQAVRoomCreateGameNtf, opened.SerializeAsString()), 1));
+        ASSERT_TRUE(rig.panel.WaitForCall("ShowGameDS", "1"));  // the game view is complete
+        std::vector<std::string> offered;
+        bool afterGame = false;
+        for (const PanelCall& call : rig.panel.Calls()) {
+            afterGame = afterGame || (call.name == "ShowRoom" && call.args == "1,0,1,3");
+            if (afterGame && (call.name == "ShowLiveStartDlg" || call.name == "ShowLiveStopButton")) {
+                offered.push_back(call.name + "(" + call.args + ")");
+            }
+        }
+        EXPECT_EQ((std::vector<std::string>{"ShowLiveStartDlg(1)"}), offered);
+        EXPECT_EQ("0", rig.panel.ArgsOf("SetAnchorLive").back());
+    }
+}
+
 }  // namespace

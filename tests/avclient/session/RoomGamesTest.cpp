@@ -79,4 +79,34 @@ TEST_F(RoomGamesTest, NotificationsSwitchTheViewerViewAndShowOnlyKnownPanels) {
     EXPECT_NE(std::string::npos, Log().find("id out of range:4000000000"));
 }
 
+// The room view learns of a game opened or closed at the table; a PK ending later hands the view
+// whether a game runs, which must be what the view was last told.
+TEST_F(RoomGamesTest, APkEndingHandsTheViewTheGameStateItWasLastShown) {
+    struct Case {
+        std::vector<uint32_t> notices;
+        const char* ended;
+    };
+    KQAVRoomCreateGameNtf opened;
+    opened.set_gametype(3);
+    KQAVRoomPKStatusNtf pkEnded;
+    pkEnded.set_status(4);
+    pkEnded.set_left_seconds(0);
+    Enter();
+    const Case cases[] = {{{}, "0,0"},
+                          {{id::KQAVRoomCreateGameNtf}, "0,1"},
+                          {{id::KQAVRoomDestroyGameNtf}, "0,0"},
+                          {{id::KQAVRoomCreateGameNtf, id::KQAVRoomDestroyGameNtf}, "0,0"}};
+    for (const Case& c : cases) {
+        rig_.panel.Clear();
+        for (const uint32_t notice : c.notices) {
+            const std::string body = notice == id::KQAVRoomCreateGameNtf ? opened.SerializeAsString()
+                                                                         : KQAVRoomDestroyGameNtf().SerializeAsString();
+            ASSERT_TRUE(peer_.Push(OutFrame::Make(notice, body)));
+        }
+        ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomPKStatusNtf, pkEnded.SerializeAsString())));
+        ASSERT_TRUE(rig_.panel.WaitFor("SetPKEnded"));
+        EXPECT_EQ((std::vector<std::string>{c.ended}), rig_.panel.ArgsOf("SetPKEnded")) << c.notices.size();
+    }
+}
+
 }  // namespace

@@ -111,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         StateOnly{"SetPaymentUrl", [](AVClientMainDlg& r) { r.SetPaymentUrl(L"http://pay.example/"); }},
         StateOnly{"AddCamera", [](AVClientMainDlg& r) { r.AddCamera(0, L"摄像头"); }},
         StateOnly{"SetCameraID", [](AVClientMainDlg& r) { r.SetCameraID(1); }},
+        StateOnly{"SetVolume", [](AVClientMainDlg& r) { r.SetVolume(40); }},  // the slider shows on hover only
         StateOnly{"SetChatLimit", [](AVClientMainDlg& r) { r.SetChatLimit(5); }},
         StateOnly{"GetChatTextHeight",
                   [](AVClientMainDlg& r) {

@@ -160,6 +160,28 @@ TEST_F(VideoRoom, VolumeDragWheelAndMutePostTheVolume) {
     EXPECT_EQ((std::vector<int>{5, 0, 5, 0, 10}), PostedVolumes());
 }
 
+// The control starts from the playback volume the worker hands it; the user's next step, and an
+// unmute, go on from there rather than from the control's own start value.
+TEST_F(VideoRoom, TheVolumeTheWorkerHandsOverIsWhereTheUserGoesOnFrom) {
+    struct Case {
+        int handed;
+        int shown;
+        std::vector<int> posted;  // wheel up, then mute and unmute
+    };
+    VolumeSet* volume = rig.root->Video()->Volume();
+    const Kite2DRect& r = volume->GetWindowRect();
+    const Kite2DPoint point(r.left + 15, r.top + 60);
+    for (const Case& c : {Case{40, 40, {45, 0, 45}}, Case{0, 0, {5, 0, 5}}, Case{100, 100, {100, 0, 100}}}) {
+        rig.root->SetVolume(c.handed);
+        EXPECT_EQ(c.shown, g_RoomState.volume) << c.handed;
+        rig.commands.Clear();
+        volume->OnMouseWheel(120, point);
+        volume->OnLButtonClk(volume->VolumeButton()->GetIDItem(), 0);
+        volume->OnLButtonClk(volume->MuteButton()->GetIDItem(), 0);
+        EXPECT_EQ(c.posted, PostedVolumes()) << c.handed;
+    }
+}
+
 TEST_F(VideoRoom, VolumeShowsWhileThePointerIsOverTheVideo) {
     VolumeSet* volume = rig.root->Video()->Volume();
     rig.root->Delivery_MouseMove(Middle());
