@@ -1,7 +1,9 @@
 #include "common/FrameClient.h"
 
+#include "common/LogWriter.h"
 #include "common/MessageFrame.h"
 
+#include "platform/Win32Kernel.h"
 #include "platform/Win32Socket.h"
 
 #include <poll.h>
@@ -15,7 +17,7 @@
 
 namespace {
 
-// How long a close waits for the receive thread, which may be inside a callback.
+// How long a close waits for a receive thread whose callback does not return.
 constexpr auto kCloseWait = std::chrono::seconds(10);
 
 bool WouldBlock(int code) { return code == EAGAIN || code == EWOULDBLOCK || code == EINTR; }
@@ -23,17 +25,23 @@ bool WouldBlock(int code) { return code == EAGAIN || code == EWOULDBLOCK || code
 }  // namespace
 
 FrameClient::FrameClient(const FrameClientCodes& codes, FrameClientSink& sink, uint32_t maxBody)
-    : codes_(codes), sink_(sink), frames_(maxBody), wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    : codes_(codes),
+      sink_(sink),
+      frames_(maxBody),
+      wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      closing_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 FrameClient::~FrameClient() {
     Close();
     if (wakeFd_ >= 0) {
         close(wakeFd_);
     }
+    CloseHandle(closing_);
 }
 
 int FrameClient::Connect(const std::string& address, int port) {
     Close();
+    ResetEvent(closing_);  // before the connect: a failed one still lets reports through
     int error = 0;
     const int socket = ConnectSocket(address, port, kConnectTimeoutMs, codes_.connect, &error);
     if (socket < 0) {
@@ -58,6 +66,7 @@ int FrameClient::Connect(const std::string& address, int port) {
 }
 
 void FrameClient::Close() {
+    SetEvent(closing_);
     if (receiver_ == std::this_thread::get_id()) {
         run_ = false;  // a callback closes its own connection: the thread leaves when it returns
         return;
@@ -72,9 +81,12 @@ void FrameClient::Close() {
     guard.unlock();
     if (finished) {
         thread_.join();
-    } else {
-        thread_.detach();
+        return;
     }
+    // Only a callback that never returns gets here; the thread may still touch this object.
+    WriteLogLine(L"FrameClient::Close: the receive thread did not end within %d s and is left running",
+                 static_cast<int>(kCloseWait.count()));
+    thread_.detach();
 }
 
 void FrameClient::Break() {

@@ -2,13 +2,13 @@
 
 #include "common/MessageFrame.h"
 #include "peer/FramePeer.h"
+#include "ThreadNames.h"
 #include "platform/Win32.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -17,6 +17,7 @@
 #include <vector>
 
 using kqpeer::FramePeer;
+using kqtest::FindThread;
 using kqpeer::OutFrame;
 using kqpeer::PeerConnection;
 
@@ -212,23 +213,6 @@ TEST_F(NuNetClientTest, AConnectionLostDuringTheWaitEndsTheWaitWithItsCode) {
     EXPECT_EQ(Login(client, "", &reply, &error), 0);
     EXPECT_EQ(error, NuNetClient::kErrClosedInHeader);
     EXPECT_EQ(client.WaitError(), NuNetClient::kErrClosedInHeader);
-}
-
-// The receive thread of this process named `name`, or 0.
-long FindThread(const std::string& name) {
-    long found = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    while (dirent* entry = tasks != nullptr ? readdir(tasks) : nullptr) {
-        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-        std::string line;
-        if (std::getline(comm, line) && line == name) {
-            found = std::atol(entry->d_name);
-        }
-    }
-    if (tasks != nullptr) {
-        closedir(tasks);
-    }
-    return found;
 }
 
 // How often the thread gave up the processor of its own accord: once per wake-up of a wait.

@@ -1,8 +1,8 @@
 #pragma once
 // Where a room connection reports what nobody waits for. The room window forwards both to its
-// own thread with SendMessageW (WM_NET_MESSAGE, WM_NET_DISCONNECT); the receive thread waits
-// until each call has returned, so `body` need only live during the call; the connection does not
-// use it afterwards, so a handler may take its bytes instead of copying them.
+// own thread as sent messages (WM_NET_MESSAGE, WM_NET_DISCONNECT, see NetWindowHop); the receive
+// thread waits until each call has returned, so `body` need only live during the call; the
+// connection does not use it afterwards, so a handler may take its bytes instead of copying them.
 
 #include <cstdint>
 #include <string>

@@ -1,13 +1,16 @@
 #include "core/net/NetWindowHop.h"
 
+#include "platform/Win32WindowSend.h"
+
 #include <cstdint>
 
 void NetWindowHop::OnNetMessage(uint32_t id, std::string* body) {
-    SendMessageW(window_, WM_NET_MESSAGE, id, reinterpret_cast<LPARAM>(body));
+    SendMessageCancellableW(window_, WM_NET_MESSAGE, id, reinterpret_cast<LPARAM>(body), closing_, nullptr);
 }
 
 void NetWindowHop::OnNetDisconnect(int error) {
-    SendMessageW(window_, WM_NET_DISCONNECT, static_cast<WPARAM>(static_cast<intptr_t>(error)), 0);
+    SendMessageCancellableW(window_, WM_NET_DISCONNECT, static_cast<WPARAM>(static_cast<intptr_t>(error)), 0,
+                            closing_, nullptr);
 }
 
 bool NetWindowHop::Deliver(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -63,6 +63,10 @@ public:
     // is stopping. Any thread.
     void AbandonWaits();
 
+    // Signalled from the start of NetClose until the next NetConnect: a target that hands reports
+    // to another thread and waits gives up on them then, as that thread may be the one closing.
+    HANDLE ClosingEvent() const { return client_.ClosingEvent(); }
+
     // The first network adapter's address as "%02X-%02X-%02X-%02X-%02X-%02X"; 0 for a null text,
     // a size below 18, or no adapter.
     static int GetMacAddress(char* text, int size);

@@ -87,6 +87,7 @@ KQAVClientDlg::KQAVClientDlg(Environment environment)
       settings_(env_.programFolder, env_.programBaseName),
       worker_(RoomWorkerParts{env_.state, env_.root, session_, queue_, media_, downloader_, hall_, settings_,
                               commands_, notifications_}) {
+    netHop_.SetClosingEvent(net_.ClosingEvent());
     session_.RegisterNotifications(notifications_);
     session_.RegisterCommands(commands_);
     games_.Register(commands_, notifications_);

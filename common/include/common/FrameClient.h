@@ -8,6 +8,8 @@
 #include "common/FrameAssembler.h"
 #include "common/SocketIo.h"
 
+#include "platform/Win32Types.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -65,9 +67,15 @@ public:
     // Ends an earlier connection quietly, then connects; 0, or the failure's code.
     int Connect(const std::string& address, int port);
 
-    // Stops the receive thread without a report, waiting at most 10 s (not at all when called on
-    // the receive thread itself); the thread closes its socket as it leaves.
+    // Stops the receive thread without a report and waits for it (not at all when called on the
+    // receive thread itself); the thread closes its socket as it leaves. A report that waits on
+    // another thread ends at once on ClosingEvent(); one whose callback hangs is waited for 10 s,
+    // then logged and left to run.
     void Close();
+
+    // A manual-reset event, signalled from the start of a Close until the next Connect. A sink
+    // whose report waits on another thread gives up on it: that thread may be the one closing.
+    HANDLE ClosingEvent() const { return closing_; }
 
     // Ends the connection as if it had failed: reported with the `select` code.
     void Break();
@@ -101,6 +109,7 @@ private:
     FrameClientSink& sink_;
     FrameAssembler frames_;  // the receive thread's, between connect and end
     int wakeFd_ = -1;        // eventfd: ends the receive thread's wait at once
+    HANDLE closing_;
     std::atomic<bool> run_{false};
     std::atomic<bool> broken_{false};
     std::atomic<int> socket_{-1};

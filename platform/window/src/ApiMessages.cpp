@@ -8,6 +8,7 @@
 #include "WindowTree.h"
 #include "platform/Win32Kernel.h"
 #include "platform/Win32Window.h"
+#include "platform/Win32WindowSend.h"
 
 using namespace platform::window;
 
@@ -79,6 +80,12 @@ BOOL PostThreadMessageW(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam)
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     return WindowTree::instance().send(hwnd, msg, wParam, lParam);
+}
+
+BOOL SendMessageCancellableW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, HANDLE cancel, LRESULT* result)
+{
+    LRESULT scratch = 0;
+    return WindowTree::instance().sendUnless(hwnd, msg, wParam, lParam, cancel, result ? result : &scratch);
 }
 
 void PostQuitMessage(int exitCode)

@@ -110,8 +110,11 @@ void sendNcDestroyAndRemove(HWND hwnd)
     SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
     InputRouter::instance().forget(hwnd);
     queue->forgetWindow(hwnd);
-    Lock lock(tree().mutex());
-    tree().remove(hwnd);
+    {
+        Lock lock(tree().mutex());
+        tree().remove(hwnd);
+    }
+    queue->answerSendsTo(hwnd);
 }
 
 BOOL destroyNow(HWND hwnd)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <map>
 
 #include "WindowTree.h"
@@ -201,7 +202,7 @@ void MessageQueue::stamp(MSG* msg)
     msg->time = nowMs();
 }
 
-bool MessageQueue::sendFromOtherThread(const std::shared_ptr<SentMessage>& sent)
+bool MessageQueue::sendFromOtherThread(const std::shared_ptr<SentMessage>& sent, HANDLE cancel)
 {
     auto self = current();
     sent->sender = self;
@@ -211,10 +212,24 @@ bool MessageQueue::sendFromOtherThread(const std::shared_ptr<SentMessage>& sent)
         sent_.push_back(sent);
     }
     wake();
-    self->waitHandlingSends([&] {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return sent->done;
-    });
+    auto done = [&] { return answered(sent); };
+    if (cancel && !self->waitHandlingSendsUnless(done, cancel) && withdraw(sent)) return false;
+    self->waitHandlingSends(done);
+    return true;
+}
+
+bool MessageQueue::answered(const std::shared_ptr<SentMessage>& sent)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sent->done;
+}
+
+bool MessageQueue::withdraw(const std::shared_ptr<SentMessage>& sent)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = std::find(sent_.begin(), sent_.end(), sent);
+    if (it == sent_.end()) return false;  // taken: its handler runs or has run
+    sent_.erase(it);
     return true;
 }
 
@@ -228,6 +243,18 @@ bool MessageQueue::waitHandlingSends(const std::function<bool()>& done, int fd)
         int n = poll(fds, fd >= 0 ? 2 : 1, -1);
         if (n < 0 && errno != EINTR) return done();
         if (fd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) return done();
+    }
+}
+
+bool MessageQueue::waitHandlingSendsUnless(const std::function<bool()>& done, HANDLE object)
+{
+    // The wake event exists from here on, so an answer that comes after the first look sets it.
+    const HANDLE waits[2] = {wakeEvent(), object};
+    for (;;) {
+        drainWake();
+        handleIncomingSends();
+        if (done()) return true;
+        if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) return done();
     }
 }
 
@@ -437,6 +464,18 @@ void MessageQueue::forgetWindow(HWND hwnd)
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
                   timers_.end());
     needsPaint_.erase(std::remove(needsPaint_.begin(), needsPaint_.end(), hwnd), needsPaint_.end());
+}
+
+void MessageQueue::answerSendsTo(HWND hwnd)
+{
+    std::vector<std::shared_ptr<SentMessage>> answered;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto addressed = [&](const std::shared_ptr<SentMessage>& sent) { return !sent->call && sent->hwnd == hwnd; };
+        std::copy_if(sent_.begin(), sent_.end(), std::back_inserter(answered), addressed);
+        sent_.erase(std::remove_if(sent_.begin(), sent_.end(), addressed), sent_.end());
+    }
+    for (auto& sent : answered) finish(sent, 0);
 }
 
 void MessageQueue::setNeedsPaint(HWND hwnd, bool needs)

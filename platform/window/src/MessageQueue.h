@@ -48,11 +48,15 @@ public:
     void postQuit(int exitCode);
 
     // Runs `sent` on this queue's thread and waits for it, handling messages sent to the waiting
-    // thread meanwhile. False when this queue's thread has ended.
-    bool sendFromOtherThread(const std::shared_ptr<SentMessage>& sent);
+    // thread meanwhile. False when this queue's thread has ended, or when `cancel` (a manual-reset
+    // event, when given) is or becomes signalled before this queue's thread has taken the message:
+    // it is then taken back and never handled. A message already taken is waited for.
+    bool sendFromOtherThread(const std::shared_ptr<SentMessage>& sent, HANDLE cancel = nullptr);
     // Handles messages sent to this thread until `done()` holds or `fd` (when >= 0) is readable.
     // Returns true when `done()` holds.
     bool waitHandlingSends(const std::function<bool()>& done, int fd = -1);
+    // The same until `done()` holds or the kernel object `object` is signalled.
+    bool waitHandlingSendsUnless(const std::function<bool()>& done, HANDLE object);
     void handleIncomingSends();
     bool handlingSend() const { return sendDepth_ > 0; }
     void replyEarly(LRESULT result);
@@ -70,6 +74,9 @@ public:
     UINT_PTR setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
     bool killTimer(HWND hwnd, UINT_PTR id);
     void forgetWindow(HWND hwnd);
+    // Answers 0 at once to the messages other threads sent to `hwnd`, gone now, that wait here,
+    // so that their senders need not wait until this thread looks at its queue again.
+    void answerSendsTo(HWND hwnd);
 
     // Windows of this thread that wait for WM_PAINT.
     void setNeedsPaint(HWND hwnd, bool needs);
@@ -97,6 +104,8 @@ private:
     bool takePaint(MSG* msg, HWND filter, UINT first, UINT last);
     bool takeTimer(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
     void runSent(const std::shared_ptr<SentMessage>& sent);
+    bool answered(const std::shared_ptr<SentMessage>& sent);
+    bool withdraw(const std::shared_ptr<SentMessage>& sent);
     void finish(const std::shared_ptr<SentMessage>& sent, LRESULT result);
     void stamp(MSG* msg);
 

@@ -180,26 +180,41 @@ LRESULT WindowTree::callProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 LRESULT WindowTree::send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!hwnd) return 0;
-    if (!isLocalProcessHandle(hwnd)) return WindowLink::instance().send(hwnd, message, wParam, lParam);
+    LRESULT result = 0;
+    sendUnless(hwnd, message, wParam, lParam, nullptr, &result);
+    return result;
+}
+
+bool WindowTree::sendUnless(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, HANDLE cancel, LRESULT* result)
+{
+    *result = 0;
+    if (!hwnd || (cancel && WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0)) return false;
+    if (!isLocalProcessHandle(hwnd)) {
+        *result = WindowLink::instance().send(hwnd, message, wParam, lParam);
+        return true;
+    }
     std::shared_ptr<MessageQueue> queue;
     {
         std::lock_guard<std::recursive_mutex> lock(mutex_);
         Window* window = find(hwnd);
         if (!window) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
+            return false;
         }
         queue = window->queue;
     }
-    if (queue->isCurrentThread()) return callProc(hwnd, message, wParam, lParam);
+    if (queue->isCurrentThread()) {
+        *result = callProc(hwnd, message, wParam, lParam);
+        return true;
+    }
     auto sent = std::make_shared<SentMessage>();
     sent->hwnd = hwnd;
     sent->message = message;
     sent->wParam = wParam;
     sent->lParam = lParam;
-    if (!queue->sendFromOtherThread(sent)) return 0;
-    return sent->result;
+    if (!queue->sendFromOtherThread(sent, cancel)) return false;
+    *result = sent->result;
+    return true;
 }
 
 LRESULT WindowTree::onOwner(HWND hwnd, const std::function<LRESULT()>& call)

@@ -43,6 +43,9 @@ public:
     LRESULT callProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     // SendMessageW: direct on the owner thread, queued from others, over the link to other processes.
     LRESULT send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // The same, given up while `cancel` (a manual-reset event, or null) is signalled before the
+    // owner thread has taken the message; true with the procedure's result in *result when handled.
+    bool sendUnless(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, HANDLE cancel, LRESULT* result);
     // Runs `call` on the owner thread of `hwnd` (directly when that is the calling thread).
     LRESULT onOwner(HWND hwnd, const std::function<LRESULT()>& call);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "TestWindow.h"
 
@@ -129,6 +130,34 @@ TEST(Messages, SendToAWindowWhoseThreadEndedReturnsZero)
     EXPECT_FALSE(IsWindow(gone));
     EXPECT_EQ(SendMessageW(gone, kSent, 0, 0), 0);
     EXPECT_FALSE(PostMessageW(gone, kPosted, 0, 0));
+}
+
+// A send that waits for a window which its thread then destroys is answered with 0 at once,
+// without waiting until that thread looks at its queue again (it may be waiting for the sender).
+TEST(Messages, ASendWaitingForAWindowThatIsDestroyedReturnsZero)
+{
+    std::atomic<int> handled{0};
+    HWND hwnd = MainWindow([&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != kSent) return std::nullopt;
+        ++handled;
+        return 9;
+    });
+    PumpPending();
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    LRESULT answer = -1;
+    std::thread sender([&] {
+        answer = SendMessageW(hwnd, kSent, 0, 0);
+        SetEvent(done);
+    });
+    // Returns once the message waits in this thread's queue; handles nothing.
+    ASSERT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 10000, QS_ALLINPUT), WAIT_OBJECT_0);
+    DestroyWindow(hwnd);
+    EXPECT_EQ(WaitForSingleObject(done, 10000), WAIT_OBJECT_0) << "the sender still waits";
+    PumpPending();
+    sender.join();
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(handled.load(), 0);
+    CloseHandle(done);
 }
 
 // Calls that change a window are carried out on the window's own thread.

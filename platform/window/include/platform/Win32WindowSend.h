@@ -1,0 +1,14 @@
+#pragma once
+// A send between threads that Win32 does not offer: one the sender can call off, for a thread
+// whose receiver may itself be waiting for the sender to end (a window thread that closes a
+// connection while the connection's thread hands it a report).
+
+#include "platform/Win32WindowTypes.h"
+
+// SendMessageW that gives up on `cancel`, a manual-reset event: while it is signalled nothing is
+// sent, and when it becomes signalled before the window's thread has taken the message, the
+// message is taken back unhandled. FALSE then (and for a missing window); TRUE with the window
+// procedure's result in *result (when given). A message the window's thread has taken is always
+// waited for. A null `cancel` sends as SendMessageW; to a window of another process the message
+// goes as with SendMessageW.
+BOOL SendMessageCancellableW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, HANDLE cancel, LRESULT* result);

@@ -1,0 +1,141 @@
+// The room connection's reports over to a window's thread, when that thread closes the connection
+// (or waits for a thread that does) while a report waits for it: the close ends the receive thread
+// at once, and the report is dropped, not handled later on a connection that is gone.
+#include "core/net/NetEventTarget.h"
+#include "core/net/NetWindowHop.h"
+#include "core/net/WndNetClient.h"
+
+#include "ThreadNames.h"
+#include "peer/FramePeer.h"
+
+#include "platform/Win32Window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using kqpeer::FramePeer;
+using kqpeer::OutFrame;
+
+constexpr uint32_t kNotice = 0x010E0105;
+constexpr wchar_t kWindowClass[] = L"NetWindowHopTestWindow";
+
+// What reached the handlers; only the window's thread writes and reads it.
+class SeenReports : public NetEventTarget {
+public:
+    void OnNetMessage(uint32_t id, std::string*) override { ids.push_back(id); }
+    void OnNetDisconnect(int error) override { errors.push_back(error); }
+
+    std::vector<uint32_t> ids;
+    std::vector<int> errors;
+};
+
+LRESULT CALLBACK HopWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* hop = reinterpret_cast<NetWindowHop*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (hop != nullptr && hop->Deliver(message, wParam, lParam)) {
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// Handles what waits in this thread's queue now, sent messages included.
+void PumpPending() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&message);
+    }
+}
+
+// The test's thread is the window's thread, as the room window's is.
+class NetWindowHopTest : public testing::Test {
+protected:
+    NetWindowHopTest() {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &HopWindowProc;
+        windowClass.lpszClassName = kWindowClass;
+        RegisterClassExW(&windowClass);
+        window_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&hop_));
+        hop_.SetWindow(window_);
+        hop_.SetClosingEvent(net_->ClosingEvent());
+        PumpPending();
+    }
+    ~NetWindowHopTest() override { DestroyWindow(window_); }
+
+    void Connect(size_t index) {
+        int error = 1;
+        ASSERT_EQ(1, net_->NetConnect(&hop_, L"127.0.0.1", peer_.Port(), &error));
+        ASSERT_NE(nullptr, peer_.WaitForConnection(index));
+    }
+
+    // Returns once a report waits in this thread's queue, without handling it.
+    static bool AwaitPendingReport() {
+        return MsgWaitForMultipleObjects(0, nullptr, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0;
+    }
+
+    FramePeer peer_;
+    SeenReports seen_;
+    NetWindowHop hop_{seen_};
+    HWND window_ = nullptr;
+    std::unique_ptr<WndNetClient> net_ = std::make_unique<WndNetClient>();
+};
+
+struct PendingCase {
+    const char* name;
+    bool peerCloses;     // the report is the connection's end, else a frame
+    bool closeElsewhere; // the window's thread waits for a thread that closes (a worker stopping)
+};
+
+class NetWindowHopPending : public NetWindowHopTest, public testing::WithParamInterface<PendingCase> {};
+
+TEST_P(NetWindowHopPending, ACloseWhileAReportWaitsForTheWindowsThreadEndsTheReceiveThread) {
+    const PendingCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Connect(0));
+    if (c.peerCloses) {
+        peer_.WaitForConnection(0)->Close();
+    } else {
+        ASSERT_TRUE(peer_.Push(OutFrame::Make(kNotice, "notice")));
+    }
+    ASSERT_TRUE(AwaitPendingReport());
+    if (c.closeElsewhere) {
+        std::thread([this] { net_->NetClose(); }).join();
+    } else {
+        net_->NetClose();
+    }
+    EXPECT_EQ(0, kqtest::FindThread("FrameRecv")) << "the receive thread outlived the close";
+    net_.reset();
+    PumpPending();
+    EXPECT_TRUE(seen_.ids.empty());
+    EXPECT_TRUE(seen_.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NetWindowHopPending,
+                         testing::Values(PendingCase{"FrameClosedHere", false, false},
+                                         PendingCase{"FrameClosedElsewhere", false, true},
+                                         PendingCase{"EndClosedHere", true, false},
+                                         PendingCase{"EndClosedElsewhere", true, true}),
+                         [](const testing::TestParamInfo<PendingCase>& info) { return info.param.name; });
+
+// A connection opened again after such a close hands its reports over as before.
+TEST_F(NetWindowHopTest, TheNextConnectionDeliversAgain) {
+    ASSERT_NO_FATAL_FAILURE(Connect(0));
+    ASSERT_TRUE(peer_.Push(OutFrame::Make(kNotice, "dropped")));
+    ASSERT_TRUE(AwaitPendingReport());
+    net_->NetClose();
+    ASSERT_NO_FATAL_FAILURE(Connect(1));
+    ASSERT_TRUE(peer_.Push(OutFrame::Make(kNotice + 1, "delivered"), 1));
+    ASSERT_TRUE(AwaitPendingReport());
+    PumpPending();
+    EXPECT_EQ(std::vector<uint32_t>{kNotice + 1}, seen_.ids);
+    peer_.WaitForConnection(1)->Close();
+    ASSERT_TRUE(AwaitPendingReport());
+    PumpPending();
+    EXPECT_EQ(std::vector<int>{WndNetClient::kErrClosedInHeader}, seen_.errors);
+}
+
+}  // namespace
