@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kSeconds = 10;
+constexpr int kSeconds = 30;  // long enough that a second of noise moves the ratio little
 constexpr const char* kInput = "testsrc=size=640x480:rate=15";  // frame rate level 0
 
 double selfCpu()
