@@ -203,8 +203,14 @@ bool RoomGuiRig::DismissAnchorListHelp() {
     constexpr int kButtonX = 365 + 65, kButtonY = 20;
     ProductPictures pictures;
     const uint32_t closer = pictures.Pixel(L"Btn\\header_anchor_up_normal.png", 1, 1);
-    if (!Click(kButtonX, kButtonY) ||
-        !AwaitScreen("anchor-list-help", [&](const Screenshot& s) { return s.Count(closer, 365, 0, 495, 40) > 1000; })) {
+    // On a loaded machine the window may still be laying the room out when the first click comes
+    // and drop it: a click is given again while the list still shows closed.
+    const auto opened = [&](const Screenshot& s) { return s.Count(closer, 365, 0, 495, 40) > 1000; };
+    bool shown = false;
+    for (int attempt = 0; attempt < 4 && !shown; ++attempt) {
+        shown = Click(kButtonX, kButtonY) && AwaitScreen("anchor-list-help", opened, std::chrono::seconds(15));
+    }
+    if (!shown) {
         return false;
     }
     // Moved a little: the button that took the place gets the pointer.
