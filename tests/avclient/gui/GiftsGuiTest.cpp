@@ -19,6 +19,9 @@
 
 namespace {
 
+// How long a request the program makes on a click may take to reach its peer.
+constexpr std::chrono::seconds kRequestWithin{30};
+
 using namespace KQAVRProtocol;
 
 constexpr const char* kOwnNickname = "画面测试";
@@ -154,10 +157,9 @@ TEST_F(GiftsGui, TheCarParkShowsThreeCarsTheSelectedCarsSeatsAndTakesABid) {
         return screen.Pixel(dialogLeft + 5, dialogTop + 60) == dialog;
     }));
     ASSERT_TRUE(rig.Click(dialogLeft + 195 - 185 + 87, dialogTop + 112 - 46 + 15));
-    const auto bid = rig.Service().WaitFor(kqid::KQAVRoomMountsSofaKickoffReq, 1, std::chrono::seconds(30));
-    ASSERT_TRUE(bid.has_value());
-    KQAVRoomMountsSofaKickoffReq request;
-    ASSERT_TRUE(request.ParseFromString(bid->body));
+    const auto bid = rig.Received<KQAVRoomMountsSofaKickoffReq>(kqid::KQAVRoomMountsSofaKickoffReq, 1, kRequestWithin);
+    ASSERT_TRUE(bid);
+    const KQAVRoomMountsSofaKickoffReq& request = *bid;
     EXPECT_EQ(88, request.mounts_id());
     EXPECT_EQ(2, request.index());
     EXPECT_EQ(150u, request.cost_coins());
@@ -179,10 +181,9 @@ TEST_F(GiftsGui, TenRedPacketsShowAndAClickOnOneGrabsItOnce) {
                FindSpot(screen, packet, &spotX, &spotY);
     }));
     ASSERT_TRUE(rig.Click(spotX, spotY));
-    const auto grab = rig.Service().WaitFor(kqid::KQAVRoomRedEnvelopsGrabReq, 1, std::chrono::seconds(30));
-    ASSERT_TRUE(grab.has_value());
-    KQAVRoomRedEnvelopsGrabReq request;
-    ASSERT_TRUE(request.ParseFromString(grab->body));
+    const auto grab = rig.Received<KQAVRoomRedEnvelopsGrabReq>(kqid::KQAVRoomRedEnvelopsGrabReq, 1, kRequestWithin);
+    ASSERT_TRUE(grab);
+    const KQAVRoomRedEnvelopsGrabReq& request = *grab;
     EXPECT_GE(request.index(), 0);
     EXPECT_LE(request.index(), 9);
     EXPECT_FALSE(rig.Service().WaitFor(kqid::KQAVRoomRedEnvelopsGrabReq, 2, std::chrono::seconds(2)).has_value());
@@ -238,7 +239,7 @@ TEST_F(GiftsGui, TheGiftsReplyShowsInTheInventoryAndTheTitleAndAShortageSendsNot
     };
     ASSERT_TRUE(openRose("gift-rose"));
     ASSERT_TRUE(rig.Click(kSendLeft + 29, kSendTop + 12));
-    ASSERT_TRUE(rig.Service().WaitFor(kqid::KQAVRoomGiftReq, 1, std::chrono::seconds(30)).has_value());
+    ASSERT_TRUE(rig.Service().WaitFor(kqid::KQAVRoomGiftReq, 1, kRequestWithin).has_value());
 
     // The inventory holds seven roses until the reply comes. The dialog stays open after a send
     // and lies over the tabs.
@@ -288,10 +289,9 @@ TEST_F(GiftsGui, TheGiftsReplyShowsInTheInventoryAndTheTitleAndAShortageSendsNot
         return screen.Count(send, kTimedSendX - 29, kTimedSendY - 12, kTimedSendX + 30, kTimedSendY + 13) > 500;
     }));
     ASSERT_TRUE(rig.Click(kTimedSendX, kTimedSendY));
-    const auto timed = rig.Service().WaitFor(kqid::KQAVRoomRQGiftReq, 1, std::chrono::seconds(30));
-    ASSERT_TRUE(timed.has_value());
-    KQAVRoomRQGiftReq request;
-    ASSERT_TRUE(request.ParseFromString(timed->body));
+    const auto timed = rig.Received<KQAVRoomRQGiftReq>(kqid::KQAVRoomRQGiftReq, 1, kRequestWithin);
+    ASSERT_TRUE(timed);
+    const KQAVRoomRQGiftReq& request = *timed;
     EXPECT_EQ("anchor001", request.to_username());
     const std::vector<uint32_t> ids = ReceivedIds(rig.Service());
     EXPECT_EQ(1, std::count(ids.begin(), ids.end(), kqid::KQAVRoomGiftReq));
@@ -325,10 +325,9 @@ TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
     int x = -1, y = -1;
     ASSERT_TRUE(rig.AwaitScreen("gift-dialog", [&](const Screenshot& screen) { return FindSpot(screen, send, &x, &y); }));
     ASSERT_TRUE(rig.Click(x, y));
-    const auto sent = rig.Service().WaitFor(kqid::KQAVRoomGiftReq, 1, std::chrono::seconds(30));
-    ASSERT_TRUE(sent.has_value());
-    KQAVRoomGiftReq gift;
-    ASSERT_TRUE(gift.ParseFromString(sent->body));
+    const auto sent = rig.Received<KQAVRoomGiftReq>(kqid::KQAVRoomGiftReq, 1, kRequestWithin);
+    ASSERT_TRUE(sent);
+    const KQAVRoomGiftReq& gift = *sent;
     EXPECT_EQ("anchor001", gift.to_username());
     EXPECT_EQ("主播一", gift.to_nickname());
     EXPECT_EQ(3001, gift.giftid());
@@ -338,10 +337,9 @@ TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
     const uint32_t take = PicturePixel(L"PayTable\\qiang_button.png", 2, 2);
     ASSERT_TRUE(rig.AwaitScreen("seat-bid", [&](const Screenshot& screen) { return FindSpot(screen, take, &x, &y); }));
     ASSERT_TRUE(rig.Click(x, y));
-    const auto bid = rig.Service().WaitFor(kqid::KQAVRoomSofaKickoffExReq, 1, std::chrono::seconds(30));
-    ASSERT_TRUE(bid.has_value());
-    KQAVRoomSofaKickoffExReq request;
-    ASSERT_TRUE(request.ParseFromString(bid->body));
+    const auto bid = rig.Received<KQAVRoomSofaKickoffExReq>(kqid::KQAVRoomSofaKickoffExReq, 1, kRequestWithin);
+    ASSERT_TRUE(bid);
+    const KQAVRoomSofaKickoffExReq& request = *bid;
     EXPECT_EQ(2, request.index());
     EXPECT_EQ(100u, request.cost_coins());
 
@@ -457,10 +455,9 @@ TEST_F(GiftsGui, TheUserCardOpensTheGarageWithTheDefaultCarAndTheCardBag) {
     }));
     // Closing the garage sends the default car.
     ASSERT_TRUE(rig.Click(kGarageLeft + 860 - 15, kGarageTop + 15));
-    const auto chosen = rig.Service().WaitFor(kqid::KQAVRoomSetDefaultMountsReq, 1, std::chrono::seconds(30));
-    ASSERT_TRUE(chosen.has_value());
-    KQAVRoomSetDefaultMountsReq request;
-    ASSERT_TRUE(request.ParseFromString(chosen->body));
+    const auto chosen = rig.Received<KQAVRoomSetDefaultMountsReq>(kqid::KQAVRoomSetDefaultMountsReq, 1, kRequestWithin);
+    ASSERT_TRUE(chosen);
+    const KQAVRoomSetDefaultMountsReq& request = *chosen;
     EXPECT_EQ(88, request.mounts_id());
 
     // The current car's cover lies over its cell's cancel button, (R - 81, B - 23), 76 x 21, but
@@ -487,10 +484,9 @@ TEST_F(GiftsGui, TheUserCardOpensTheGarageWithTheDefaultCarAndTheCardBag) {
         return screen.Count(cover, kGarageLeft, kGarageTop, kGarageLeft + 860, kGarageTop + 506) == 0;
     }));
     ASSERT_TRUE(rig.Click(kGarageLeft + 860 - 15, kGarageTop + 15));
-    const auto none = rig.Service().WaitFor(kqid::KQAVRoomSetDefaultMountsReq, 2, std::chrono::seconds(30));
-    ASSERT_TRUE(none.has_value());
-    ASSERT_TRUE(request.ParseFromString(none->body));
-    EXPECT_EQ(-1, request.mounts_id());
+    const auto none = rig.Received<KQAVRoomSetDefaultMountsReq>(kqid::KQAVRoomSetDefaultMountsReq, 2, kRequestWithin);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(-1, none->mounts_id());
 
     ASSERT_TRUE(openCard("user-card-again"));
     ASSERT_TRUE(rig.Click(kCardLeft + 100 + 45, kCardTop + 140 + 13));
@@ -525,10 +521,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(GiftsGui::SetUp());
         // The help of the anchor list lies over the banner's place.
         ASSERT_TRUE(rig.DismissAnchorListHelp());
-        const auto login = rig.Jackpot().WaitFor(kqid::KQPlayerEnterReq, 1, std::chrono::seconds(30));
-        ASSERT_TRUE(login.has_value());
-        KQPlayerEnterReq request;
-        ASSERT_TRUE(request.ParseFromString(login->body));
+        const auto login = RoomGuiRig::ReceivedBy<KQPlayerEnterReq>(rig.Jackpot(), kqid::KQPlayerEnterReq, 1, kRequestWithin);
+        ASSERT_TRUE(login);
+        const KQPlayerEnterReq& request = *login;
         EXPECT_EQ(rig.Account(), request.username());
     }
     void JackpotPush(uint32_t id, const google::protobuf::MessageLite& notice) {

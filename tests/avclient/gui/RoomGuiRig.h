@@ -61,14 +61,20 @@ public:
     // as "<shot>.png" in the tests' output folder. False when the state never showed.
     bool AwaitScreen(const std::string& shot, const std::function<bool(const Screenshot&)>& shows,
                      std::chrono::seconds within = kStateWithin);
-    // The first request of that id the service received, parsed; none when it did not come in time
-    // or does not parse.
+    // The nth request of that id `peer` received, parsed; none when it did not come in time or
+    // does not parse.
     template <class Message>
-    std::optional<Message> Received(uint32_t request) {
-        const std::optional<kqpeer::Frame> frame = service_->WaitFor(request, 1, kStateWithin);
+    static std::optional<Message> ReceivedBy(kqpeer::FramePeer& peer, uint32_t request, size_t nth = 1,
+                                             std::chrono::milliseconds within = kStateWithin) {
+        const std::optional<kqpeer::Frame> frame = peer.WaitFor(request, nth, within);
         Message message;
         if (!frame || !message.ParseFromString(frame->body)) return std::nullopt;
         return message;
+    }
+    // The same of the scripted room service.
+    template <class Message>
+    std::optional<Message> Received(uint32_t request, size_t nth = 1, std::chrono::milliseconds within = kStateWithin) {
+        return ReceivedBy<Message>(Service(), request, nth, within);
     }
     // A left click at a point of the room window.
     bool Click(int x, int y);
