@@ -74,7 +74,7 @@ GifEnd WalkGif(const unsigned char* bytes, size_t size, int* screenWidth, int* s
             break;
         }
         default:
-            return GifEnd::Damaged;
+            return GifEnd::Stray;
         }
     }
     return GifEnd::Cut;

@@ -82,9 +82,10 @@ bool ReadBmp(const unsigned char* bytes, size_t size, PictureHeader* header)
 bool ReadGif(const unsigned char* bytes, size_t size, PictureHeader* header)
 {
     if (size < 13 || (memcmp(bytes, "GIF87a", 6) != 0 && memcmp(bytes, "GIF89a", 6) != 0)) return false;
-    // A damaged block ends the walk; the decoder may still show the images before it, so those
-    // are what is checked.
-    WalkGif(bytes, size, &header->width, &header->height, [header](const GifImage& image) {
+    // A block cut by the end of the bytes ends the walk and the decoder alike, so the images before
+    // it are what is checked. A stray byte ends the walk but not the decoder, which skips it and
+    // reads images never checked here: such a file is not read.
+    GifEnd end = WalkGif(bytes, size, &header->width, &header->height, [header](const GifImage& image) {
         ++header->frames;
         header->framePixels += static_cast<long long>(image.width) * image.height;
         header->largestFrameSide =
@@ -92,7 +93,7 @@ bool ReadGif(const unsigned char* bytes, size_t size, PictureHeader* header)
         // Past the bounds there is nothing more to learn.
         return header->frames <= kMaxPictureFrames && header->framePixels <= kMaxPictureFramePixels;
     });
-    return true;
+    return end != GifEnd::Stray;
 }
 
 }  // namespace

@@ -35,6 +35,17 @@ std::vector<unsigned char> Gif(int screen, int frames, int frameWidth = 1, int l
     return gif;
 }
 
+// A small GIF image, one byte that starts no block, then an image 16000 pixels wide, which a
+// decoder that skips the byte still reaches.
+std::vector<unsigned char> GifWithStrayByte()
+{
+    std::vector<unsigned char> gif = Gif(8, 1);
+    gif.back() = 0x00;
+    const std::vector<unsigned char> wide = Gif(8, 1, 16000);
+    gif.insert(gif.end(), wide.begin() + 13, wide.end());
+    return gif;
+}
+
 std::vector<unsigned char> Bmp(int32_t infoSize, int32_t width, int32_t height)
 {
     std::vector<unsigned char> bmp(54, 0);
@@ -119,6 +130,7 @@ TEST(PictureHeader, OtherFormatsAndCutHeadersAreNotRead)
         Bmp(8, 1, 1),
         cutJpeg,
         {'G', 'I', 'F', '8', '9', 'a', 1, 0},
+        GifWithStrayByte(),
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         PictureHeader header;
@@ -144,6 +156,10 @@ TEST(GifWalk, ImagesAreVisitedUntilTheEndOrTheVisitorStops)
     EXPECT_EQ(platform::GifEnd::Cut, platform::WalkGif(gif.data(), gif.size(), &width, &height, all));
     gif.pop_back();
     EXPECT_EQ(platform::GifEnd::Damaged, platform::WalkGif(gif.data(), gif.size(), &width, &height, all));
+    gif = GifWithStrayByte();
+    seen = 0;
+    EXPECT_EQ(platform::GifEnd::Stray, platform::WalkGif(gif.data(), gif.size(), &width, &height, all));
+    EXPECT_EQ(1, seen);
 }
 
 }  // namespace

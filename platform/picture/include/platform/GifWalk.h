@@ -15,7 +15,8 @@ struct GifImage {
 enum class GifEnd {
     Trailer,  // the trailer block closed the file
     Cut,      // the bytes ended right after a whole block
-    Damaged,  // not a GIF, or a block that is unknown or runs past the end
+    Damaged,  // not a GIF, or a block that runs past the end
+    Stray,    // a byte that starts no block; a decoder may skip it and read the blocks after it
     Stopped,  // the visitor asked to stop
 };
 
