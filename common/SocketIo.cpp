@@ -34,6 +34,23 @@ int WaitSocketOrWake(int socket, SocketWaitFor what, int wakeFd, uint32_t timeou
     return entries[1].revents != 0 ? kSocketWaitWoken : 1;
 }
 
+namespace {
+
+// A peer whose machine or network is gone answers nothing, not even a close: the probes end such
+// a connection at the socket within a minute of silence.
+void KeepAlive(int socket) {
+    const int on = 1;
+    const int idleSeconds = 30;
+    const int probeEverySeconds = 10;
+    const int probes = 3;
+    setsockopt(socket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    setsockopt(socket, IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds, sizeof idleSeconds);
+    setsockopt(socket, IPPROTO_TCP, TCP_KEEPINTVL, &probeEverySeconds, sizeof probeEverySeconds);
+    setsockopt(socket, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+}
+
+}  // namespace
+
 int ConnectSocket(const std::string& address, int port, uint32_t timeoutMs, const ConnectCodes& codes, int* error,
                   int wakeFd) {
     sockaddr_in peer{};
@@ -49,6 +66,7 @@ int ConnectSocket(const std::string& address, int port, uint32_t timeoutMs, cons
         *error = codes.socketCreate;
         return -1;
     }
+    KeepAlive(s);
     int code = 0;
     u_long nonBlocking = 1;
     if (ioctlsocket(s, FIONBIO, &nonBlocking) != 0) {

@@ -1,6 +1,7 @@
 #include "common/NuNetClient.h"
 
 #include "common/MessageFrame.h"
+#include "common/SocketIo.h"
 #include "peer/FramePeer.h"
 #include "ThreadNames.h"
 #include "platform/Win32.h"
@@ -351,6 +352,25 @@ TEST_F(NuNetClientTest, SequenceNumbersStartAtZeroAndRiseAcrossClients) {
             std::_Exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Every client of the room, jackpot and hall services connects through ConnectSocket.
+TEST(ConnectSocketTest, TheConnectionProbesAPeerThatFallsSilent) {
+    FramePeer peer;
+    int error = 0;
+    const int socket = ConnectSocket("127.0.0.1", peer.Port(), 5000, ConnectCodes{-1, -2, -3, -4}, &error);
+    ASSERT_GE(socket, 0) << error;
+    struct Option {
+        int level, name, value;
+    };
+    for (const Option& option : {Option{SOL_SOCKET, SO_KEEPALIVE, 1}, Option{IPPROTO_TCP, TCP_KEEPIDLE, 30},
+                                 Option{IPPROTO_TCP, TCP_KEEPINTVL, 10}, Option{IPPROTO_TCP, TCP_KEEPCNT, 3}}) {
+        int value = 0;
+        int size = sizeof value;
+        ASSERT_EQ(0, getsockopt(socket, option.level, option.name, reinterpret_cast<char*>(&value), &size));
+        EXPECT_EQ(option.value, value) << option.name;
+    }
+    closesocket(socket);
 }
 
 }  // namespace

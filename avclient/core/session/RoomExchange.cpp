@@ -10,6 +10,9 @@ bool RoomExchange::SendAndWait(uint32_t requestId, const std::string& bytes, std
     if (!sent) {
         lastLost_ = error;
     }
+    if (!sent && error == WndNetClient::kErrReplyTimeout && texts.silenceEndsConnection) {
+        net_.CloseSocket();
+    }
     if (!sent && texts.examineSend) {
         WriteLogLineTagged(texts.operation, texts.line, texts.sendFailureFormat, error);
         return false;

@@ -32,7 +32,8 @@ struct ConnectCodes {
     int connectFailed;  // a bad address or port, or the connection failed
 };
 
-// Connects a new non-blocking, close-on-exec TCP socket to a dotted IPv4 address, waiting at most
+// Connects a new non-blocking, close-on-exec TCP socket with keep-alive probes (after 30 s of
+// silence, every 10 s, 3 unanswered end it) to a dotted IPv4 address, waiting at most
 // `timeoutMs` (and no longer than until `wakeFd` is readable, which fails the wait); returns it,
 // or -1 with the failure's code in *error.
 int ConnectSocket(const std::string& address, int port, uint32_t timeoutMs, const ConnectCodes& codes, int* error,

@@ -322,6 +322,27 @@ INSTANTIATE_TEST_SUITE_P(
                            {"retrying", "disconnected 7", "room"}}),
     [](const testing::TestParamInfo<Outage>& info) { return std::string(info.param.name); });
 
+TEST_F(RoomWorkerTest, AServiceThatStopsAnsweringIsLeftAndTheClientReturnsOnceItAnswersAgain) {
+    ServeCannedRoom(peer_, room_);
+    rig_.StartUp(peer_.Port(), "alice", 0, "anchor001");
+    // A beat every 50 ms and, once in the room, a reply wait of a second in place of 90.
+    rig_.Worker().SetTiming({std::chrono::milliseconds(50), kTimeScale});
+    rig_.Worker().Start();
+    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomJoinTableExReq));
+    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 7));
+    rig_.net.SetReplyTimeout(1000);
+    rig_.panel.Clear();
+
+    // The socket stays open; the unanswered beat ends the connection, and the re-entries that
+    // follow get no answer either.
+    peer_.SetAnswering(false);
+    ASSERT_TRUE(peer_.WaitForConnection(2, std::chrono::seconds(30)));
+    peer_.SetAnswering(true);
+    ASSERT_TRUE(rig_.panel.WaitFor("ShowRoom", 1, std::chrono::seconds(30)));
+    EXPECT_EQ((std::vector<std::string>{"retrying", "room"}), ConnectionNotices(rig_.panel));
+    EXPECT_EQ("T1", rig_.state.currentTable);
+}
+
 TEST_F(RoomWorkerTest, TheWindowClosingEndsAReconnectPauseAtOnce) {
     auto gone = std::make_unique<FramePeer>();
     ServeCannedRoom(*gone, room_);

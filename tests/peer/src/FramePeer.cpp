@@ -52,6 +52,16 @@ void FramePeer::SetAcceptMode(AcceptMode mode) {
   }
 }
 
+void FramePeer::SetAnswering(bool answering) {
+  std::vector<std::pair<PeerConnection*, Frame>> held;
+  {
+    std::lock_guard lock(mutex_);
+    answering_ = answering;
+    if (answering) held.swap(held_);
+  }
+  for (auto& [connection, frame] : held) Handle(*connection, frame);
+}
+
 bool FramePeer::Push(OutFrame frame, size_t connection) {
   PeerConnection* c = nullptr;
   {
@@ -119,17 +129,27 @@ void FramePeer::Accept(int fd) {
 }
 
 void FramePeer::Dispatch(PeerConnection& connection, const Frame& frame) {
-  Handler handler;
   FrameObserver* observer = nullptr;
+  bool answering = true;
   {
     std::lock_guard lock(mutex_);
     observer = observer_;
     received_.push_back({connection.Index(), frame});
-    auto it = handlers_.find(frame.id);
-    handler = it != handlers_.end() ? it->second : fallback_;
+    answering = answering_;
+    if (!answering) held_.emplace_back(&connection, frame);
   }
   changed_.notify_all();
   if (observer != nullptr) observer->Received(connection.Index(), frame);
+  if (answering) Handle(connection, frame);
+}
+
+void FramePeer::Handle(PeerConnection& connection, const Frame& frame) {
+  Handler handler;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = handlers_.find(frame.id);
+    handler = it != handlers_.end() ? it->second : fallback_;
+  }
   if (handler) handler(connection, frame);
 }
 

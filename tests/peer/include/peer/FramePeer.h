@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "peer/Frame.h"
@@ -53,6 +54,10 @@ class FramePeer {
   // Every request of the id is answered with these frames, in order.
   void Answer(uint32_t id, std::vector<OutFrame> frames);
   void SetAcceptMode(AcceptMode mode);  // for connections accepted from now on; test thread only
+  // While off, the peer is a stalled service: requests are recorded and held unanswered, and
+  // every connection stays open. Turning it on answers what was held, in order, as a service that
+  // recovers reads what waited for it. Test thread only.
+  void SetAnswering(bool answering);
   // Before the first client connects; the observer outlives the peer's connections.
   void Observe(FrameObserver* observer);
 
@@ -72,6 +77,7 @@ class FramePeer {
  private:
   void Accept(int fd);
   void Dispatch(PeerConnection& connection, const Frame& frame);
+  void Handle(PeerConnection& connection, const Frame& frame);
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
@@ -81,6 +87,8 @@ class FramePeer {
   Handler fallback_;
   FrameObserver* observer_ = nullptr;
   AcceptMode mode_ = AcceptMode::Serve;
+  bool answering_ = true;
+  std::vector<std::pair<PeerConnection*, Frame>> held_;  // while not answering
   uint16_t port_ = 0;
   std::unique_ptr<Listener> listener_;  // last: it calls Accept until destroyed
 };
