@@ -7,7 +7,9 @@
 #include "VAudioControlThread.h"
 #include "VLog.h"
 #include "VPlaybackVolume.h"
+#include "VSilentOutput.h"
 #include "VSoundApi.h"
+#include "common/LogWriter.h"
 
 std::atomic<bool> VAudioOutput::s_deviceFailed{false};
 
@@ -33,6 +35,7 @@ VAudioOutput::VAudioOutput(VAudioControlThread* queue) : m_queue(queue) {}
 VAudioOutput::~VAudioOutput()
 {
     stop();
+    m_standIn.reset();
     std::lock_guard<std::mutex> guard(m_streamMutex);
     try {
         m_audio.reset();
@@ -59,13 +62,60 @@ int VAudioOutput::countOutputDevices()
     return 0;
 }
 
-// The caller has counted the devices for this attempt: each enumeration leaves memory behind in
-// the sound library, so an output is opened with one.
 bool VAudioOutput::open(int channels, int sampleRate, int bufferFrames)
 {
+    {
+        std::lock_guard<std::mutex> guard(m_streamMutex);
+        m_channels = channels;
+        m_sampleRate = sampleRate;
+        m_bufferFrames = bufferFrames;
+        if (m_stopped)
+            return false;
+        if (openDevice()) {
+            noteDevice(true);
+            return true;
+        }
+    }
+    noteDevice(false);
+    // The stand-in's packets are heard the moment they are taken.
+    m_queue->setOutputDevice(0, int32_t(long(bufferFrames) * 1000 / sampleRate));
+    std::lock_guard<std::mutex> guard(m_standInMutex);
+    m_standIn = std::make_unique<VSilentOutput>(m_queue, [this] { return reopenDevice(); });
+    m_standIn->start(bufferFrames, sampleRate);
+    return true;
+}
+
+// On the stand-in's thread: true when the device took over, or the output was stopped meanwhile.
+bool VAudioOutput::reopenDevice()
+{
     std::lock_guard<std::mutex> guard(m_streamMutex);
-    m_channels = channels;
-    m_bufferFrames = bufferFrames;
+    if (m_stopped)
+        return true;
+    if (!openDevice())
+        return false;
+    noteDevice(true);
+    return true;
+}
+
+void VAudioOutput::noteDevice(bool present)
+{
+    static std::atomic<int> s_present{-1};  // not known yet
+    const int was = s_present.exchange(present ? 1 : 0);
+    if (was == int(present))
+        return;
+    if (!present)
+        WriteLogLine(L"no audio output device");
+    else if (was == 0)
+        WriteLogLine(L"audio output device open again");
+}
+
+// Each enumeration leaves memory behind in the sound library, so the devices are counted once
+// for each open, and the stand-in asks at growing pauses.
+bool VAudioOutput::openDevice()
+{
+    if (countOutputDevices() == 0)
+        return false;
+    const int channels = m_channels, sampleRate = m_sampleRate, bufferFrames = m_bufferFrames;
     try {
         m_audio = std::make_unique<RtAudio>(kSoundApi);
         RtAudio::StreamParameters parameters;
@@ -89,7 +139,14 @@ bool VAudioOutput::open(int channels, int sampleRate, int bufferFrames)
 
 void VAudioOutput::stop()
 {
+    {
+        // First the stand-in, which may be waiting for the stream lock to open the device.
+        std::lock_guard<std::mutex> guard(m_standInMutex);
+        if (m_standIn)
+            m_standIn->stop();
+    }
     std::lock_guard<std::mutex> guard(m_streamMutex);
+    m_stopped = true;
     try {
         if (m_audio && m_audio->isStreamOpen() && m_audio->isStreamRunning())
             m_audio->stopStream();

@@ -7,10 +7,13 @@
 
 class RtAudio;
 class VAudioControlThread;
+class VSilentOutput;
 
 // One sound-output stream on the default output device, fed from the audio queue: every
 // buffer the device asks for is the oldest queued packet at the playback volume, or silence.
-// All RtAudio errors stop here.
+// While no device opens (no sound server, or one that refuses), a silent stand-in takes the
+// packets in the device's place, so the pictures still play, and asks for the device again now
+// and then. All RtAudio errors stop here.
 class VAudioOutput {
 public:
     explicit VAudioOutput(VAudioControlThread* queue);
@@ -25,11 +28,16 @@ public:
     static void clearDeviceFailed() { s_deviceFailed.store(false); }
     static void markDeviceFailed() { s_deviceFailed.store(true); }
 
+    // The device's stream, or else the stand-in; false only when neither can start.
     bool open(int channels, int sampleRate, int bufferFrames);
-    // Stops the stream if it is open; safe from any thread, any number of times.
+    // Stops the stream if it is open, and the stand-in; safe from any thread, any number of times.
     void stop();
 
 private:
+    bool openDevice();  // under m_streamMutex
+    bool reopenDevice();
+    // Logs the device's going and coming back, once per change for the process.
+    static void noteDevice(bool present);
     static int outputCallback(void* output, void* input, unsigned frames, double streamTime,
                               unsigned status, void* userData);
     void fill(uint8_t* output, unsigned frames);
@@ -41,5 +49,9 @@ private:
     std::unique_ptr<RtAudio> m_audio;
     std::mutex m_streamMutex;  // serialises open and stop
     int m_channels = 0;
+    int m_sampleRate = 0;
     int m_bufferFrames = 0;
+    bool m_stopped = false;  // under m_streamMutex: a stand-in opens no device after a stop
+    std::mutex m_standInMutex;  // guards m_standIn; never taken under m_streamMutex
+    std::unique_ptr<VSilentOutput> m_standIn;
 };

@@ -58,7 +58,9 @@ bool VPlaySession::refuseAddress(const std::string& url)
 {
     if (isLiveAddress(url))
         return false;
-    VLOG_ERROR(kFunction, "can not open %s(%s)", url.c_str(), "only rtmp:// and rtmps:// addresses are played");
+    // What follows '?' may be a key of the address's owner: it stays out of the log.
+    const std::string shown = url.substr(0, url.find('?'));
+    WriteLogLine(L"stream address refused: %S (only rtmp:// and rtmps:// addresses are played)", shown.c_str());
     return true;
 }
 

@@ -7,7 +7,7 @@
 #include "VControlThread.h"
 #include "VLog.h"
 #include "VPlaySession.h"
-#include "common/LogWriter.h"
+#include "common/GrowingPause.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -34,23 +34,27 @@ int VVideoPlayer::run()
         while (!waitForWake(wakeCount())) {
         }
     }
+    // A server that never answers is asked again at a growing pause, not every second for ever.
+    int failures = 0;
     while (!isStopRequested()) {
-        attempt();
-        waitForStop(kRetryPauseMs);
+        failures = attempt() ? 0 : failures + 1;
+        waitForStop(int(retryPause(failures).count()));
     }
     VLOG_TRACE("VVideoPlayer::run", "VVideoPlayerThread exit normally.");
     return 0;
 }
 
-void VVideoPlayer::attempt()
+std::chrono::milliseconds VVideoPlayer::retryPause(int failures)
 {
-    if (VAudioOutput::countOutputDevices() == 0) {
-        WriteLogLine(L"no audio output device");
-        reportError("no output device");
-        return;
-    }
+    return failures == 0 ? std::chrono::milliseconds(kRetryPauseMs)
+                         : GrowingPause(failures, std::chrono::milliseconds(kRetryPauseMs),
+                                        std::chrono::milliseconds(kLongestRetryPauseMs));
+}
+
+bool VVideoPlayer::attempt()
+{
     if (!m_controlThread)
-        return;
+        return false;
     VAudioOutput::clearDeviceFailed();
     {
         std::lock_guard<std::mutex> guard(m_outputMutex);
@@ -73,6 +77,7 @@ void VVideoPlayer::attempt()
     closeAudioOutput();
     std::lock_guard<std::mutex> guard(m_outputMutex);
     m_output.reset();
+    return result == 0;
 }
 
 // A new attempt starts with no held frames, no queued audio and the audio clock at 0.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -17,8 +18,11 @@ public:
     // Bounds on a blocked network call: a silent or vanished server ends the attempt.
     static constexpr int kOpenTimeoutMs = 5000;
     static constexpr int kReadTimeoutMs = 3000;
-    // Pause between attempts.
+    // Pause after an attempt that played; after failed ones it grows up to the longest.
     static constexpr int kRetryPauseMs = 1000;
+    static constexpr int kLongestRetryPauseMs = 30000;
+    // The pause after `failures` failed attempts in a row (0: the last one played).
+    static std::chrono::milliseconds retryPause(int failures);
 
     VVideoPlayer();
     ~VVideoPlayer() override;
@@ -37,7 +41,7 @@ protected:
     int run() override;
 
 private:
-    void attempt();
+    bool attempt();  // true when the stream played
     void restartControlThread();
 
     MString m_url;

@@ -2,6 +2,7 @@
 // with sound going to a PulseAudio null sink.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -311,27 +312,36 @@ TEST(FacadeLogTest, FirstClientNamesTheLogAndStopWithoutPlaybackLogsBothLines)
     EXPECT_NE(log.find("Vidlink_Impl::VRecvStop Success.\r\n", first), std::string::npos) << log;
 }
 
-TEST(PlaybackWithoutSoundTest, NoOutputDeviceIsLoggedAndNothingPlays)
+// With the sound server stopped the pictures still reach the frame callback, each in turn: the
+// stream's own times pace them where the sound device would. The missing device is logged once.
+TEST(PlaybackWithoutSoundTest, ThePicturesPlayAtTheStreamsRateAndTheMissingDeviceIsLoggedOnce)
 {
     setenv("PULSE_SERVER", "unix:/nonexistent/pulse/native", 1);
     RtmpServer rtmp;
     ASSERT_TRUE(rtmp.start());
     Publisher publisher;
-    ASSERT_TRUE(publisher.start(rtmp.url("mute"), 160, 120, 20));
+    ASSERT_TRUE(publisher.start(rtmp.url("mute"), 160, 120, 30));
     RecordingClient client;
     client.VRecvStart(rtmp.url("mute").c_str());
-
-    auto limit = std::chrono::steady_clock::now() + kPatience;
-    std::string log;
-    // The log file is the only witness; it is read again until the line shows.
-    while (log.find("no audio output device") == std::string::npos && std::chrono::steady_clock::now() < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        log = readLogAscii("Vidlink.log");
-    }
-    EXPECT_NE(log.find("Vidlink_Impl::VRecvStart Addr:" + rtmp.url("mute")), std::string::npos) << log;
-    EXPECT_NE(log.find("no audio output device"), std::string::npos) << log;
+    ASSERT_TRUE(client.waitForFrames(50));
     client.VRecvStop();
-    EXPECT_TRUE(client.frames().empty());
+
+    const std::vector<Frame> frames = client.frames();
+    // Played too fast, frames would pile up behind the clock and be dropped; too slow, likewise
+    // behind the stream. In step, nearly every frame is shown, in order.
+    size_t skipped = 0;
+    for (size_t i = 1; i < frames.size(); ++i) {
+        int advance = (frames[i].number - frames[i - 1].number + 256) % 256;
+        EXPECT_GE(advance, 1) << "frame " << i;
+        EXPECT_LT(advance, 128) << "frame " << i;
+        skipped += size_t(std::max(advance - 1, 0));
+    }
+    EXPECT_LE(skipped, frames.size() / 4);
+    std::string log = readLogAscii("Vidlink.log");
+    EXPECT_NE(log.find("Vidlink_Impl::VRecvStart Addr:" + rtmp.url("mute")), std::string::npos) << log;
+    const size_t first = log.find("no audio output device");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("no audio output device", first + 1), std::string::npos) << log;
 }
 
 }  // namespace

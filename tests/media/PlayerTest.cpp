@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "MediaRig.h"
+#include "common/LogWriter.h"
 #include "StopPlaying.h"
 #include "VControlThread.h"
 #include "VVideoPlayer.h"
@@ -29,6 +30,16 @@ protected:
         m_player.setErrorCallback(&PlayerTest::onError, this);
     }
     void TearDown() override { stopPlaying(m_player, m_control); }
+
+    // Publishes `stream` for `seconds` of 160 x 120 and plays it until `frames` pictures came.
+    void playUntil(RtmpServer& rtmp, Publisher& publisher, const std::string& stream, int seconds, int frames)
+    {
+        ASSERT_TRUE(rtmp.start());
+        ASSERT_TRUE(publisher.start(rtmp.url(stream), 160, 120, seconds));
+        m_player.setUrl(rtmp.url(stream).c_str());
+        ASSERT_TRUE(m_player.start());
+        ASSERT_TRUE(waitFor([this, frames] { return m_frames >= frames; }));
+    }
 
     template <typename Done>
     bool waitFor(Done done)
@@ -193,12 +204,8 @@ TEST_F(PlayerTest, DroppedConnectionEndsTheAttemptAndTheNextOneStarts)
     SoundServer sound;
     ASSERT_TRUE(sound.start());
     RtmpServer rtmp;
-    ASSERT_TRUE(rtmp.start());
     Publisher publisher;
-    ASSERT_TRUE(publisher.start(rtmp.url("drop"), 160, 120, 20));
-    m_player.setUrl(rtmp.url("drop").c_str());
-    ASSERT_TRUE(m_player.start());
-    ASSERT_TRUE(waitFor([this] { return m_frames >= 5; }));
+    ASSERT_NO_FATAL_FAILURE(playUntil(rtmp, publisher, "drop", 20, 5));
 
     rtmp.kill();
     // Only a new attempt, after the read loop has given up on the dead connection, can fail
@@ -253,6 +260,22 @@ TEST_F(PlayerTest, AddressesThatAreNotLiveAreRefusedWithoutARequest)
     EXPECT_FALSE(web.hasCaller());
 }
 
+// The refusal is logged once with the address up to its query, which may carry a key.
+TEST_F(PlayerTest, ARefusedAddressIsLoggedWithoutItsQuery)
+{
+    TempFolder logs;
+    const std::filesystem::path log = logs.Path() / "player.log";
+    OpenLogFile(log.c_str());
+    m_player.setUrl("http://127.0.0.1:1/live/x?key=s3cret");
+    ASSERT_TRUE(m_player.start());
+    ASSERT_TRUE(waitFor([this] { return !m_errors.empty(); }));
+    const std::string text = readLogAscii(log);
+    EXPECT_NE(text.find("stream address refused: http://127.0.0.1:1/live/x (only rtmp:// and rtmps://"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
+}
+
 TEST_F(PlayerTest, StopEndsAnAttemptBlockedOnASilentServer)
 {
     SoundServer sound;
@@ -265,40 +288,55 @@ TEST_F(PlayerTest, StopEndsAnAttemptBlockedOnASilentServer)
     EXPECT_TRUE(m_player.waitForExit());
 }
 
-TEST(PlayerWithoutSoundTest, NoOutputDeviceIsReportedAndNoAttemptIsMade)
+size_t countOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// No sound server: the pictures play all the same, paced by the stream's own times, the missing
+// device is logged once, and once a sound server is there the output finds it by itself.
+TEST_F(PlayerTest, WithoutASoundServerThePicturesPlayAndTheSoundOutputComesBack)
 {
     setenv("PULSE_SERVER", "unix:/nonexistent/pulse/native", 1);
-    SilentServer server;
-    VControlThread control;
-    VVideoPlayer player;
-    player.setControlThread(&control);
-    player.setUrl(("rtmp://127.0.0.1:" + std::to_string(server.port()) + "/live/x").c_str());
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::string> errors;
-    struct Sink {
-        std::mutex& mutex;
-        std::condition_variable& changed;
-        std::vector<std::string>& errors;
-    } sink{mutex, changed, errors};
-    player.setErrorCallback(
-        [](const MString& text, void* user) {
-            auto* s = static_cast<Sink*>(user);
-            std::lock_guard<std::mutex> guard(s->mutex);
-            s->errors.push_back(text.bytes());
-            s->changed.notify_all();
-        },
-        &sink);
-    ASSERT_TRUE(player.start());
-    {
-        std::unique_lock<std::mutex> guard(mutex);
-        ASSERT_TRUE(changed.wait_for(guard, kPatience, [&] { return errors.size() >= 2; }));
-        EXPECT_EQ(errors[0], "no output device");
-        EXPECT_EQ(errors[1], "no output device");
-    }
-    player.stop();
-    player.waitForExit();
-    EXPECT_FALSE(control.isRunning());  // no attempt: the pacing thread was never started
+    TempFolder logs;
+    const std::filesystem::path log = logs.Path() / "player.log";
+    OpenLogFile(log.c_str());
+    RtmpServer rtmp;
+    Publisher publisher;
+    ASSERT_NO_FATAL_FAILURE(playUntil(rtmp, publisher, "mute", 60, 30));
+    EXPECT_EQ(countOf(readLogAscii(log), "no audio output device"), 1u) << readLogAscii(log);
+
+    SoundServer sound;
+    ASSERT_TRUE(sound.start());
+    const auto limit = std::chrono::steady_clock::now() + kPatience;
+    // The log is the only witness of the device opening; it is read again until the line shows.
+    while (readLogAscii(log).find("audio output device open again") == std::string::npos &&
+           std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const size_t before = [this] {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return size_t(m_frames);
+    }();
+    ASSERT_TRUE(waitFor([&] { return size_t(m_frames) >= before + 30; }));
+    const std::string text = readLogAscii(log);
+    EXPECT_EQ(countOf(text, "audio output device open again"), 1u) << text;
+    EXPECT_EQ(countOf(text, "no audio output device"), 1u) << text;
+    EXPECT_TRUE(m_errors.empty()) << m_errors.front();
+}
+
+// A server that never answers is asked again after 1 s, then half as long again each time, up to
+// 30 s; an attempt that played is followed by the first pause again.
+TEST(PlayerRetryTest, ThePauseGrowsWithTheFailuresUpToHalfAMinute)
+{
+    using std::chrono::milliseconds;
+    const std::pair<int, milliseconds> cases[] = {
+        {0, milliseconds(1000)}, {1, milliseconds(1000)}, {2, milliseconds(1500)},
+        {3, milliseconds(2250)}, {9, milliseconds(25628)}, {10, milliseconds(30000)}, {100000, milliseconds(30000)}};
+    for (const auto& [failures, pause] : cases)
+        EXPECT_EQ(VVideoPlayer::retryPause(failures), pause) << failures;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ui/RootPanel.h"
 #include "core/app/UserSettings.h"
 
+#include "common/GrowingPause.h"
 #include "common/LogWriter.h"
 
 #include "platform/Win32Format.h"
@@ -33,11 +34,7 @@ void RoomWorker::Stop() {
 }
 
 std::chrono::milliseconds RoomWorker::ReconnectPause(int attempt) {
-    double pause = static_cast<double>(kFirstReconnectPause.count());
-    for (int i = 1; i < attempt && pause < kMaxReconnectPause.count(); ++i) {
-        pause *= 1.5;
-    }
-    return std::min(std::chrono::milliseconds(static_cast<int64_t>(pause)), kMaxReconnectPause);
+    return GrowingPause(attempt, kFirstReconnectPause, kMaxReconnectPause);
 }
 
 int RoomWorker::ThreadWorkProc() {
