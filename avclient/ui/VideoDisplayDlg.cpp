@@ -2,6 +2,9 @@
 
 #include "chat/FlyScreenDisp.h"
 
+#include <algorithm>
+#include <cmath>
+
 VideoDisplayDlg::~VideoDisplayDlg() {
     ReleaseTexture();
     if (m_spinnerBg) m_spinnerBg->Release();
@@ -75,15 +78,38 @@ int VideoDisplayDlg::Clear() {
 int VideoDisplayDlg::ShowLoading() {
     if (IsNull()) return 0;
     m_loading = true;
+    m_loadingSeconds = 0;
     Invalidate();
     return 1;
 }
 
 int VideoDisplayDlg::OnTimer(unsigned int id) {
     Kite2DDialog::OnTimer(id);
-    // The loading spinner turns a step at every paint tick.
-    if (id == 0 && m_loading && IsVisible()) Invalidate();
+    if (!m_loading) return 1;
+    // Ten steps a second, drawing only the spinner's square: turning it at every paint tick
+    // cost a good part of a core for as long as a stream kept the user waiting.
+    if (id == 100 && IsVisible()) {
+        m_angle += kSpinnerStep;
+        GetKite2DEV()->Render_Invalidate(SpinnerBounds());
+    }
+    // A stream that has shown nothing for a while is said to be so, over the spinner.
+    if (id == 1000 && ++m_loadingSeconds == kNoAnswerSeconds) {
+        m_statusText->SetText(kNoAnswerText);
+        m_statusText->ShowWindow(1);
+    }
     return 1;
+}
+
+// The square the turning bar and its background cover, centred on the display.
+Kite2DRect VideoDisplayDlg::SpinnerBounds() const {
+    float side = 0;
+    for (const Kite2DSprite* sprite : {m_spinnerBg, m_spinnerBar}) {
+        if (sprite) side = std::max(side, std::hypot(sprite->GetWidth(), sprite->GetHeight()));
+    }
+    const Kite2DRect& r = GetWindowRect();
+    const int half = static_cast<int>(std::ceil(side / 2)) + 1;
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    return Kite2DRect(cx - half, cy - half, cx + half, cy + half);
 }
 
 int VideoDisplayDlg::OnPaint() {
@@ -96,7 +122,6 @@ int VideoDisplayDlg::OnPaint() {
     if (m_loading) {
         const float cx = (r.left + r.right) / 2.0f, cy = (r.top + r.bottom) / 2.0f;
         if (m_spinnerBg) m_spinnerBg->Draw(cx, cy);
-        m_angle += 0.04f;
         if (m_spinnerBar) m_spinnerBar->DrawEx(cx, cy, m_angle, 1.0f, 1.0f);
     }
     return 1;

@@ -15,6 +15,11 @@ class VideoDisplayDlg : public Kite2DDialog {
 public:
     // Frames above this many pixels on either side are refused as damaged.
     static constexpr int kMaxFrameSide = 4096;
+    // The spinner's turn at each tenth of a second, in radians.
+    static constexpr float kSpinnerStep = 0.2f;
+    // Loading this long without a frame shows kNoAnswerText on the status line.
+    static constexpr int kNoAnswerSeconds = 10;
+    static constexpr const wchar_t* kNoAnswerText = L"视频服务器没有响应,正在重试...";
 
     ~VideoDisplayDlg() override;
     int OnCreate() override;
@@ -35,6 +40,7 @@ public:
 
 private:
     void ReleaseTexture();
+    Kite2DRect SpinnerBounds() const;
 
     bool m_hasFrame = false;
     HTEXTURE m_texture = nullptr;
@@ -42,6 +48,7 @@ private:
     Kite2DStatic* m_statusText = nullptr;
     FlyScreenDisp* m_flyScreen = nullptr;
     bool m_loading = false;
+    int m_loadingSeconds = 0;  // since ShowLoading
     float m_angle = 0;
     Kite2DSprite* m_spinnerBar = nullptr;
     Kite2DSprite* m_spinnerBg = nullptr;

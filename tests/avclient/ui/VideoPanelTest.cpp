@@ -130,6 +130,23 @@ TEST_F(VideoRoom, LoadingStopsAtTheFirstFrameAndClearKeepsTheTexture) {
     EXPECT_TRUE(g_RoomState.flyScreenQueue.empty());
 }
 
+TEST_F(VideoRoom, TenSecondsOfLoadingWithoutAFrameAreSaidInWordsOverTheSpinner) {
+    const std::vector<char> frame = Rgb24(8, 8, 1, 2, 3);
+    for (int round = 0; round < 2; ++round) {
+        rig.root->ShowVideoLoading();
+        rig.Timer(1000, VideoDisplayDlg::kNoAnswerSeconds - 1);
+        EXPECT_FALSE(Display()->StatusText()->IsShowWindow()) << round;
+        rig.Timer(1000);
+        ASSERT_TRUE(Display()->StatusText()->IsShowWindow()) << round;
+        EXPECT_EQ(std::wstring(VideoDisplayDlg::kNoAnswerText), Display()->StatusText()->GetText());
+        EXPECT_TRUE(Display()->IsLoading());
+        // The first frame ends the wait and its words; the next wait counts from its own start.
+        rig.root->UpdateVideoFrame(frame.data(), 8, 8, 0);
+        EXPECT_FALSE(Display()->StatusText()->IsShowWindow());
+        EXPECT_FALSE(Display()->IsLoading());
+    }
+}
+
 TEST_F(VideoRoom, VolumeDragWheelAndMutePostTheVolume) {
     VolumeSet* volume = rig.root->Video()->Volume();
     EXPECT_EQ(80, g_RoomState.volume);
