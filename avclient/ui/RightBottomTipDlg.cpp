@@ -1,6 +1,7 @@
 #include "ui/RightBottomTipDlg.h"
 
 #include "core/session/ClientState.h"
+#include "core/window/PackLoad.h"
 #include "platform/Win32Kernel.h"
 #include "platform/Win32WindowCairo.h"
 #include "platform/Win32WindowTypes.h"
@@ -91,7 +92,7 @@ LRESULT RightBottomTipDlg::OnCreate() {
         MessageBoxW(nullptr, L"初始化DirectX失败,请更新显卡驱动至最新版本!", L"Error", MB_OK);
         ExitProcess(0);
     }
-    m_device.Resource_LoadZIP((m_folder + L"Resources\\RBTip.pk").c_str());
+    LoadPack(m_device, m_folder + L"Resources\\RBTip.pk");
     m_content.SetMasterHwnd(m_hwnd);
     m_content.Create(nullptr, &m_device);
     m_content.MoveWindow(0, 0, kWidth, kHeight);

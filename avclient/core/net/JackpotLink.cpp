@@ -13,9 +13,12 @@
 
 using namespace KQPReturnsPrize2Client;
 
-bool ReadJackpotConfig(const std::string& path, JackpotEndpoint* out) {
+bool ReadJackpotConfig(const std::string& path, JackpotEndpoint* out, std::string* why) {
+    std::string ignored;
+    std::string& reason = why != nullptr ? *why : ignored;
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+        reason = std::string(document.ErrorName()) + " at line " + std::to_string(document.ErrorLineNum());
         return false;
     }
     const tinyxml2::XMLElement* config = document.FirstChildElement("config");
@@ -24,6 +27,7 @@ bool ReadJackpotConfig(const std::string& path, JackpotEndpoint* out) {
     int port = 0;
     if (address == nullptr || handsel->QueryIntAttribute("port", &port) != tinyxml2::XML_SUCCESS || port <= 0 ||
         port > 65535) {
+        reason = "no config/handsel with ipaddr and a port of 1 to 65535";
         return false;
     }
     out->address = address;
@@ -83,9 +87,11 @@ bool JackpotLink::PauseBeforeRetry() {
 void JackpotLink::HandselThreadProc(std::string configPath) {
     WriteLogLine(L"CJ Thread Start...");
     JackpotEndpoint endpoint;
-    if (!ReadJackpotConfig(configPath, &endpoint)) {
+    std::string why;
+    if (!ReadJackpotConfig(configPath, &endpoint, &why)) {
         // Without an address there is nothing to connect to; the room works without the jackpot.
-        WriteLogLineTagged(L"KQAVClientDlg::HandselThreadProc", __LINE__, L"读取配置文件失败:%S", configPath.c_str());
+        WriteLogLineTagged(L"KQAVClientDlg::HandselThreadProc", __LINE__, L"读取配置文件失败:%S (%S), no jackpot link",
+                           configPath.c_str(), why.c_str());
         return;
     }
     do {

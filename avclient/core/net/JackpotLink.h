@@ -23,8 +23,8 @@ struct JackpotEndpoint {
 };
 
 // Reads config -> handsel -> ipaddr and port; false when the file, an element or an attribute
-// is missing or the port is not a TCP port.
-bool ReadJackpotConfig(const std::string& path, JackpotEndpoint* out);
+// is missing or the port is not a TCP port, with the reason in *why (when given).
+bool ReadJackpotConfig(const std::string& path, JackpotEndpoint* out, std::string* why = nullptr);
 
 class JackpotLink : public NuNetClient {
 public:

@@ -70,7 +70,15 @@ WebLinks::WebLinks() : opener_(OpenInBrowser) {}
 
 bool WebLinks::LoadServers(const std::string& path) {
     tinyxml2::XMLDocument document;
-    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+    const tinyxml2::XMLError loaded = document.LoadFile(path.c_str());
+    // Without the file the links point at this machine, as they are meant to; a file that is
+    // there but does not parse is a fault to be told.
+    if (loaded == tinyxml2::XML_ERROR_FILE_NOT_FOUND) {
+        return false;
+    }
+    if (loaded != tinyxml2::XML_SUCCESS) {
+        WriteLogLine(L"config refused: %S (%S at line %d), web links stay at %s", path.c_str(), document.ErrorName(),
+                     document.ErrorLineNum(), webServer_.c_str());
         return false;
     }
     const tinyxml2::XMLElement* config = document.FirstChildElement("config");

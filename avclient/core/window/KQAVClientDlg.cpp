@@ -2,6 +2,7 @@
 
 #include "core/session/ClientState.h"
 #include "core/session/PictureQueue.h"
+#include "core/window/PackLoad.h"
 #include "core/worker/PanelCommands.h"
 #include "ui/RootPanel.h"
 #include "core/session/TextValues.h"
@@ -239,7 +240,7 @@ LRESULT KQAVClientDlg::OnCreate() {
         return -1;
     }
     for (const wchar_t* pack : kResourcePacks) {
-        device_.Resource_LoadZIP((env_.programFolder + pack).c_str());
+        LoadPack(device_, env_.programFolder + pack);
     }
     env_.tree.SetMasterHwnd(hwnd_);
     root.SetMessageDispatch(this);
