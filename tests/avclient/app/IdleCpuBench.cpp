@@ -1,7 +1,9 @@
 // Measures the CPU time a room client sitting in a quiet room uses: the room window (headless,
 // with its timers and its paint tick over the full root panel), the worker and both connections,
 // against the canned room and a jackpot service it is logged into, as in a real room.
-// Prints the share of one core; the goal is under 5 %. Usage: roomclient_idle_cpu [seconds]
+// Prints the share of one core; the goal is under 5 %. With "loading", the video area shows its
+// loading spinner throughout, as while a stream never answers (goal: under 2 % more than without).
+// Usage: roomclient_idle_cpu [seconds] [loading]
 #include "core/session/ClientState.h"
 #include "core/window/KQAVClientDlg.h"
 #include "core/media/MediaLibrary.h"
@@ -29,6 +31,7 @@
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const bool loading = argc > 2 && std::string(argv[2]) == "loading";
     kqpeer::FramePeer peer;
     ServeCannedRoom(peer, CannedRoom{});
     kqpeer::FramePeer jackpot;
@@ -60,6 +63,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the client did not log into the jackpot service\n");
         return 1;
     }
+    if (loading) {
+        panel.ShowVideoLoading();
+    }
     // Let the start settle, then measure.
     PumpUntil([] { return false; }, std::chrono::seconds(1));
     const double cpuBefore = kqtest::ProcessCpuSeconds();
@@ -70,9 +76,9 @@ int main(int argc, char** argv) {
     // The machine may be shared: the load beside the result says how far to trust it.
     double load[1] = {0};
     getloadavg(load, 1);
-    std::printf("idle room client, jackpot connected: %.2f %% of one core over %.1f s (goal: under 5 %%; load "
+    std::printf("idle room client, jackpot connected%s: %.2f %% of one core over %.1f s (goal: under 5 %%; load "
                 "average %.1f)\n",
-                100.0 * cpu / wall, wall, load[0]);
+                loading ? ", video loading" : "", 100.0 * cpu / wall, wall, load[0]);
     DestroyWindow(room.Handle());
     return 0;
 }
