@@ -16,14 +16,6 @@ constexpr DWORD kPageStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 const DialogTemplate kConfirm{L"澜果娱乐平台", kPageStyle, 0, 0, 0, 474, 298, nullptr, 0, {}};
 const DialogTemplate kRemoval{L"澜果娱乐平台", kPageStyle, 0, 0, 0, 474, 298, nullptr, 0, {}};
 
-// The own folder without its trailing separator.
-std::string OwnFolder()
-{
-    const std::string& own = OwnProgramPath();
-    const size_t separator = own.find_last_of("\\/");
-    return separator == std::string::npos ? std::string() : own.substr(0, separator);
-}
-
 }  // namespace
 
 void RegisterUninstallTemplates()
@@ -42,6 +34,13 @@ std::string& OwnProgramPath()
 {
     static std::string path;
     return path;
+}
+
+std::string OwnFolder()
+{
+    const std::string& own = OwnProgramPath();
+    const size_t separator = own.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : own.substr(0, separator);
 }
 
 LRESULT KQUnInstallOnePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
