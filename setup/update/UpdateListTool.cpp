@@ -76,7 +76,8 @@ bool ListFiles(const fs::path& product, std::vector<ListedFile>* files)
         if (relative == "_update.exe") continue;
         uint64_t size = 0;
         uint32_t crc = 0;
-        if (!FileCrc32(path.string(), &size, &crc) || size > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+        if (!FileCrc32(path.string(), &size, &crc) ||
+            size > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
             std::fprintf(stderr, "kq_update_list: cannot list %s\n", path.c_str());
             return false;
         }

@@ -153,7 +153,8 @@ TEST(RunningProduct, RecordsUpToFourOfTheUsersOwnProcessesAfterTheFirstEntry)
     EXPECT_EQ(std::vector<DWORD>(table.ids, table.ids + 4), (std::vector<DWORD>{10, 14, 15, 16}));
 
     RunningProductTable none;
-    EXPECT_FALSE(FindRunningProduct(L"hall.exe", product, &none, [&] { return std::vector<SnapshotEntry>(snapshot.begin(), snapshot.begin() + 6); }, owner, program));
+    const auto firstSix = [&] { return std::vector<SnapshotEntry>(snapshot.begin(), snapshot.begin() + 6); };
+    EXPECT_FALSE(FindRunningProduct(L"hall.exe", product, &none, firstSix, owner, program));
     EXPECT_EQ(none.ids[0], 0u);
 }
 
@@ -212,8 +213,9 @@ std::unique_ptr<kqtest::ChildProcess> StartWaitingCopy(const fs::path& folder, c
     const fs::path program = folder / "Bin" / name;
     if (!fs::exists(program)) fs::copy_file("/bin/sh", program);
     if (!fs::exists(pipe)) mkfifo(pipe.c_str(), 0600);
-    return std::make_unique<kqtest::ChildProcess>(std::vector<std::string>{
-        program.string(), "-c", "echo started; read line < '" + pipe.string() + "'; exec /bin/sh -c 'echo moved; exec sleep 60'"});
+    const std::string script =
+        "echo started; read line < '" + pipe.string() + "'; exec /bin/sh -c 'echo moved; exec sleep 60'";
+    return std::make_unique<kqtest::ChildProcess>(std::vector<std::string>{program.string(), "-c", script});
 }
 
 // Ends the process with SIGTERM and tells the signal it died of: SIGKILL when it had already been
