@@ -10,7 +10,9 @@
 
 #include "common/LogWriter.h"
 #include "common/Utilities.h"
+#include "common/WebStorage.h"
 
+#include "platform/Win32Browser.h"
 #include "platform/Win32Gtk.h"
 #include "platform/Win32Kernel.h"
 #include "platform/Win32Window.h"
@@ -78,5 +80,7 @@ void UseShippedFontConfig() {
 int main() {
     UseShippedFontConfig();
     platform::window::StartGtk();
+    const WebStorageFolders web = ProductWebStorage("KQClientHall");
+    platform::browser::SetStorageFolders(web.data, web.cache);
     return HallWinMain(SW_SHOW);
 }

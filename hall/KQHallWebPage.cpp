@@ -6,7 +6,8 @@
 
 #include "platform/Win32Browser.h"
 
-HWND CreateHallBrowser(HWND parent, const RECT& rect, const std::wstring& address, HallPanelHost& host) {
+HWND CreateHallBrowser(HWND parent, const RECT& rect, const std::wstring& address, HallPanelHost& host,
+                       bool keepOffDisk) {
     const HWND browser = ::CreateWindowExW(0, platform::browser::kBrowserClass, L"", WS_CHILD | WS_VISIBLE, rect.left,
                                            rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
                                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kBrowserHostId)), nullptr,
@@ -21,6 +22,9 @@ HWND CreateHallBrowser(HWND parent, const RECT& rect, const std::wstring& addres
             host.OpenPage(target);
         }
     };
+    if (keepOffDisk) {
+        platform::browser::SetNoCache(browser);
+    }
     platform::browser::SetBrowserEvents(browser, std::move(events));
     platform::browser::Navigate(browser, address);
     return browser;
@@ -77,7 +81,8 @@ LRESULT KQHallSignIn::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     SetWindowText(title_.c_str());
     RECT client{};
     GetClientRect(&client);
-    browser_ = CreateHallBrowser(m_hWnd, client, address_, host_);
+    // The notice page's address carries the password digest.
+    browser_ = CreateHallBrowser(m_hWnd, client, address_, host_, true);
     POINT origin{0, 0};
     ClientToScreen(&origin);
     MoveWindow(origin.x - 160, origin.y - 200, width_, height_ + 10, TRUE);

@@ -17,8 +17,10 @@ class HallPanelHost;
 inline constexpr int kBrowserHostId = 3;
 
 // A browser host over `rect` of `parent`, navigated to `address`, with the hall's new-window rule;
-// null when no browser can be made (then the page stays empty).
-HWND CreateHallBrowser(HWND parent, const RECT& rect, const std::wstring& address, HallPanelHost& host);
+// null when no browser can be made (then the page stays empty). A page whose address carries a
+// secret is kept off the disk (`keepOffDisk`): no cache, no stored data.
+HWND CreateHallBrowser(HWND parent, const RECT& rect, const std::wstring& address, HallPanelHost& host,
+                       bool keepOffDisk = false);
 
 class KQHallWebPage : public CDialogImpl<KQHallWebPage> {
 public:

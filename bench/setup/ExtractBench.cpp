@@ -1,6 +1,8 @@
 // install_extract_bench [--product <folder> | <installer file>] [rounds]: the installer's
 // extraction of its payload beside `unzip -q` of the same archive, each in a process of its own
 // so that its time and peak memory are its alone. Prints both and the ratio of the times.
+// install_extract_bench --large-entry: the installer's peak memory extracting one 1 GiB entry,
+// against the same extraction of a one-byte entry.
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -84,6 +86,39 @@ bool WriteArchive(const std::string& installer, const fs::path& zip)
     return true;
 }
 
+// The peak memory of extracting a product whose one resource holds `bytes` zero bytes (a sparse
+// file packed: the archive stays small, the entry does not).
+Run LargeEntryRun(const fs::path& scratch, const std::string& name, uintmax_t bytes)
+{
+    const fs::path product = scratch / (name + "-product");
+    fs::create_directories(product / "Bin/Resources");
+    { std::ofstream(product / "Bin/Resources/large.pak"); }
+    fs::resize_file(product / "Bin/Resources/large.pak", bytes);
+    const std::string installer = (scratch / (name + "-KQInstall.exe")).string();
+    if (!WriteInstaller("/bin/true", product.string(), 1111, installer)) return {};
+    fs::remove_all(product);
+    const Run run = Installer(installer, scratch / (name + "-installed"));
+    fs::remove_all(scratch / (name + "-installed"));
+    fs::remove(installer);
+    return run;
+}
+
+// The peak of a 1 GiB entry above the program's own; the goal is less than 64 MiB.
+int ReportLargeEntry(const fs::path& scratch)
+{
+    const Run own = LargeEntryRun(scratch, "small", 1);
+    const Run large = LargeEntryRun(scratch, "large", uintmax_t{1} << 30);
+    fs::remove_all(scratch);
+    if (!own.ok || !large.ok) {
+        std::fprintf(stderr, "the installer's extraction failed\n");
+        return 1;
+    }
+    std::printf("installer extraction of a 1 GiB entry: peak %.1f MiB, %.1f MiB above a one-byte entry's "
+                "(goal: under 64 MiB), %.1f ms\n",
+                large.peakKiB / 1024.0, (large.peakKiB - own.peakKiB) / 1024.0, large.milliseconds);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -91,6 +126,7 @@ int main(int argc, char** argv)
     char pattern[] = "/tmp/kq-extract-bench-XXXXXX";
     if (!mkdtemp(pattern)) return 1;
     const fs::path scratch = pattern;
+    if (argc == 2 && std::string(argv[1]) == "--large-entry") return ReportLargeEntry(scratch);
     std::string installer;
     int at = 1;
     if (argc > 2 && std::string(argv[1]) == "--product") {

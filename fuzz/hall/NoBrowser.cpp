@@ -6,6 +6,7 @@ namespace platform::browser {
 
 bool RegisterBrowserClass() { return false; }
 void SetBrowserEvents(HWND, BrowserEvents) {}
+bool SetNoCache(HWND) { return false; }
 bool Navigate(HWND, const std::wstring&, const Headers&) { return false; }
 
 }  // namespace platform::browser

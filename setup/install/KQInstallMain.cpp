@@ -32,7 +32,7 @@ int main()
     KQInstallTip::IDD = kFinishTemplate;
     SkinManager::CreateInstance(GetModuleHandleW(nullptr));
     Installer().installFolder = DefaultInstallFolder();
-    if (MayEndRunningProduct(kTipLook)) RunInstallPages();
+    if (MayEndRunningProduct(kTipLook, ProductFolder())) RunInstallPages();
     SkinManager::DestroyInstance();
     return 0;
 }

@@ -42,12 +42,12 @@ LRESULT KQInstallTip::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled)
     }
 }
 
-bool MayEndRunningProduct(const InstallTipLook& look)
+bool MayEndRunningProduct(const InstallTipLook& look, const std::string& folder)
 {
     RunningProductTable table;
-    if (!FindRunningProduct(L"KQClientHall.exe", &table)) return true;
+    if (!FindRunningProduct(L"KQClientHall.exe", folder, &table)) return true;
     KQInstallTip tip(look);
     if (tip.DoModal(GetActiveWindow()) != IDOK) return false;
-    EndRunningProduct(table);
+    EndRunningProduct(table, folder);
     return true;
 }

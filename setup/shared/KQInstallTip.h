@@ -3,6 +3,8 @@
 // processes and goes on, no or closing (IDCANCEL) stops. The programs differ in the question and
 // the numbers of their pictures.
 
+#include <string>
+
 #include "platform/Win32AtlWindow.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinDialog.h"
@@ -43,6 +45,6 @@ private:
     WindowIcons icons_;  // icon 128 at the big and small sizes
 };
 
-// Asks with the question when a product process of the user runs and ends the recorded ones
-// after a yes; false when the user keeps them running.
-bool MayEndRunningProduct(const InstallTipLook& look);
+// Asks with the question when a product process of the user runs from `folder` (the product
+// folder) and ends the recorded ones after a yes; false when the user keeps them running.
+bool MayEndRunningProduct(const InstallTipLook& look, const std::string& folder);

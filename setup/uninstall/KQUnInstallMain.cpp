@@ -30,7 +30,7 @@ int main()
     RegisterUninstallTemplates();
     KQInstallTip::IDD = kConfirmTemplate;
     SkinManager::CreateInstance(GetModuleHandleW(nullptr));
-    const int result = MayEndRunningProduct(kTipLook) ? RunUnInstallPages() : 0;
+    const int result = MayEndRunningProduct(kTipLook, OwnFolder()) ? RunUnInstallPages() : 0;
     SkinManager::DestroyInstance();
     return result;
 }

@@ -10,19 +10,12 @@ namespace {
 
 enum ConfirmControls { kCancel = 0, kUninstall = 1 };
 enum FinishControls { kFinish = 0 };
+enum FinishPictures { kRemovedPicture = 214, kNothingRemovedPicture = 218 };
 
 constexpr COLORREF kBackground = SetupRgb(55, 52, 96);
 constexpr DWORD kPageStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 const DialogTemplate kConfirm{L"澜果娱乐平台", kPageStyle, 0, 0, 0, 474, 298, nullptr, 0, {}};
 const DialogTemplate kRemoval{L"澜果娱乐平台", kPageStyle, 0, 0, 0, 474, 298, nullptr, 0, {}};
-
-// The own folder without its trailing separator.
-std::string OwnFolder()
-{
-    const std::string& own = OwnProgramPath();
-    const size_t separator = own.find_last_of("\\/");
-    return separator == std::string::npos ? std::string() : own.substr(0, separator);
-}
 
 }  // namespace
 
@@ -42,6 +35,13 @@ std::string& OwnProgramPath()
 {
     static std::string path;
     return path;
+}
+
+std::string OwnFolder()
+{
+    const std::string& own = OwnProgramPath();
+    const size_t separator = own.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : own.substr(0, separator);
 }
 
 LRESULT KQUnInstallOnePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
@@ -94,23 +94,31 @@ LRESULT KQUnInstallTwoPage::OnMoveBar(UINT, WPARAM hundredths, LPARAM, BOOL&)
 
 void KQUnInstallTwoPage::Delete()
 {
+    // Started from anywhere but a product folder, it removes nothing at all: the links and the
+    // entry belong to the installation it is no part of.
     const std::string folder = OwnFolder();
-    if (IsProductFolder(folder)) {
+    const bool product = IsProductFolder(folder);
+    if (product) {
         WalkCounters counters;
         const auto progress = [this](float percent) { SendBarPosition(m_hWnd, percent); };
         WalkFolder(folder, true, &counters, progress);
         WalkFolder(folder, false, &counters, progress);
     }
     SendBarPosition(m_hWnd, 100);
-    setup::HoldForTest("links");
-    RemoveShortcutsAndEntry();
+    if (product) {
+        setup::HoldForTest("links");
+        RemoveShortcutsAndEntry();
+        RemoveWebStorage();
+    }
     ShowWindow(SW_HIDE);
     Wizard().finish.ShowWindow(SW_SHOW);
 }
 
 LRESULT KQUnInstallThreePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
 {
-    HDC back = SetUpPage(kBackground, 214, kUninstallClosePictures);
+    // "卸载完成" only where something is removed; elsewhere the page says nothing was.
+    HDC back = SetUpPage(kBackground, IsProductFolder(OwnFolder()) ? kRemovedPicture : kNothingRemovedPicture,
+                         kUninstallClosePictures);
     SetUpPictureButton(&finish_, m_hWnd, kFinish, {217, 216, 215}, back, {196, 280, 127, 44});
     return TRUE;
 }
@@ -124,8 +132,10 @@ LRESULT KQUnInstallThreePage::OnCommand(UINT msg, WPARAM wParam, LPARAM, BOOL& h
 
 void KQUnInstallThreePage::OnFinish()
 {
-    DeleteOwnFile(OwnProgramPath());
-    RemoveDirectoryA((OwnFolder() + "/").c_str());
+    if (IsProductFolder(OwnFolder())) {
+        DeleteOwnFile(OwnProgramPath());
+        RemoveDirectoryA((OwnFolder() + "/").c_str());
+    }
     ExitProcess(0);
 }
 

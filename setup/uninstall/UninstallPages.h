@@ -79,6 +79,8 @@ UninstallWizard& Wizard();
 
 // The uninstaller's own program path, taken at start before anything can delete the file.
 std::string& OwnProgramPath();
+// Its folder, without the trailing separator.
+std::string OwnFolder();
 
 // -1 after the box "澜果网" / "程序异常" when a page cannot be created.
 int RunUnInstallPages();

@@ -1,5 +1,8 @@
 #include "uninstall/UninstallWalk.h"
 
+#include <filesystem>
+
+#include "common/WebStorage.h"
 #include "platform/Win32File.h"
 #include "platform/Win32Shell.h"
 #include "shared/ProductNames.h"
@@ -67,5 +70,13 @@ void RemoveShortcutsAndEntry()
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_SET_VALUE, &uninstall) == ERROR_SUCCESS) {
         RegDeleteKeyA(uninstall, kUninstallEntry);
         RegCloseKey(uninstall);
+    }
+}
+
+void RemoveWebStorage()
+{
+    for (const std::string& root : ProductWebStorageRoots()) {
+        std::error_code error;
+        std::filesystem::remove_all(root, error);
     }
 }

@@ -22,3 +22,7 @@ void WalkFolder(const std::string& folder, bool counting, WalkCounters* counters
 
 // Deletes the three links, the Programs sub-folder and the uninstall entry; what is missing is skipped.
 void RemoveShortcutsAndEntry();
+
+// Deletes what the product's web pages kept in the user's folders (links inside are removed, never
+// followed).
+void RemoveWebStorage();

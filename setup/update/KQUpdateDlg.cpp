@@ -21,6 +21,8 @@ constexpr const char* kListName = "update.xml";
 constexpr size_t kMaxListBytes = 4u << 20;
 constexpr mode_t kProgramMode = 0755;
 constexpr mode_t kDataMode = 0644;
+// What a read reports when the server sends more than the list gave for the file.
+constexpr int kErrorMoreData = 234;
 
 std::wstring Wide(const std::string& text)
 {
@@ -142,13 +144,18 @@ void KQUpdateDlg::StartHallAndExit()
     ends_.deleteSelfAndExit();
 }
 
-bool KQUpdateDlg::Fetch(const std::string& url, const std::wstring& name, int expectedLength,
+bool KQUpdateDlg::Fetch(const std::string& url, const std::wstring& name, int64_t expectedLength,
                         const std::function<bool(const char*, size_t)>& piece)
 {
     ShowFileProgress(name, 0);
     uint64_t received = 0;
     int shown = 0;
     const DownloadResult result = DownloadUrl(url, [&](const char* data, size_t size) {
+        // A file never grows past its listed length: a server cannot fill the disk through it.
+        if (expectedLength >= 0 && received + size > static_cast<uint64_t>(expectedLength)) {
+            SetLabel(IDC_CURRENT_FILE, name + L" InternetReadFile Error:" + std::to_wstring(kErrorMoreData));
+            return false;
+        }
         if (!piece(data, size)) return false;
         received += size;
         const int percent = expectedLength >= 1 ? static_cast<int>(received * 100 / static_cast<uint64_t>(expectedLength)) : 0;

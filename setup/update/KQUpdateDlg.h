@@ -39,8 +39,9 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static DWORD UpdateThread(LPVOID self);
     void OnInitDialog();
-    // Opens the URL and hands the body to `piece`, showing the file percent of `expectedLength`.
-    bool Fetch(const std::string& url, const std::wstring& name, int expectedLength,
+    // Opens the URL and hands the body to `piece`, showing the file percent of `expectedLength`;
+    // a body longer than a non-negative `expectedLength` is refused (-1: no length listed).
+    bool Fetch(const std::string& url, const std::wstring& name, int64_t expectedLength,
                const std::function<bool(const char*, size_t)>& piece);
     void ShowOverall(int percent);
     void StartHallAndExit();

@@ -36,8 +36,8 @@ bool ReadFile(const tinyxml2::XMLElement& element, ListedFile* file)
     file->path = path;
     file->name = name;
     file->crc32 = crc32;
-    int length = 0;
-    file->length = element.QueryIntAttribute(kLength, &length) == tinyxml2::XML_SUCCESS && length > 0 ? length : 0;
+    int64_t length = 0;
+    file->length = element.QueryInt64Attribute(kLength, &length) == tinyxml2::XML_SUCCESS && length > 0 ? length : 0;
     return StaysInside(*file);
 }
 

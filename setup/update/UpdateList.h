@@ -5,13 +5,14 @@
 // "length" and "crc32". A file's URL is base + version + path + name [+ "?" + timestamp], its
 // local file path + name below the product folder.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 struct ListedFile {
     std::string path;  // folder below the product folder as it goes into URLs: "Bin/" or ""
     std::string name;
-    int length = 0;     // bytes, for the progress only; a missing or negative length counts as 0
+    int64_t length = 0;  // bytes, the most a download may bring; a missing or negative length counts as 0
     std::string crc32;  // "%08X" of the file
 };
 

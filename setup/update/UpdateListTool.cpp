@@ -76,13 +76,14 @@ bool ListFiles(const fs::path& product, std::vector<ListedFile>* files)
         if (relative == "_update.exe") continue;
         uint64_t size = 0;
         uint32_t crc = 0;
-        if (!FileCrc32(path.string(), &size, &crc) || size > static_cast<uint64_t>(std::numeric_limits<int>::max())) {
+        if (!FileCrc32(path.string(), &size, &crc) ||
+            size > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
             std::fprintf(stderr, "kq_update_list: cannot list %s\n", path.c_str());
             return false;
         }
         const std::string folder = relative.parent_path().generic_string();
         files->push_back(ListedFile{folder.empty() ? "" : folder + "/", relative.filename().string(),
-                                    static_cast<int>(size), Crc32Text(crc)});
+                                    static_cast<int64_t>(size), Crc32Text(crc)});
     }
     return true;
 }

@@ -12,7 +12,7 @@ struct UpdateEntry {
     std::string name;
     std::string crc32;
     std::string url;
-    int length = 0;
+    int64_t length = 0;
 };
 
 // The files of `list`, in list order, whose local file (path + name below the current folder)

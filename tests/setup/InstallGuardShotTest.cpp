@@ -1,10 +1,13 @@
 // The packaged installer's guards and refusals on screen, before anything is installed: the
 // question while the user's hall runs, a second installer's box, the agree text turning red, and
-// the folder page refusing a relative folder. Shots are kept in the build tree.
+// the folder page refusing a relative folder; and an uninstaller outside a product folder, which
+// removes nothing. Shots are kept in the build tree.
 #include <signal.h>
 
+#include "Adopted.h"
 #include "ChildProcess.h"
 #include "InstallerOnScreen.h"
+#include "PayloadFiles.h"
 #include "SetupShots.h"
 
 namespace fs = std::filesystem;
@@ -37,8 +40,9 @@ TEST_F(InstallGuards, TheQuestionASecondInstallerAndRefusalsInstallNothing)
 {
     Screenshot shot({});
     {
-        // A hall of the user's runs: the installer asks first, and "no" keeps it and installs nothing.
-        const fs::path hall = home_.Root() / "running/KQClientHall.exe";
+        // A hall of the user's runs in the install folder: the installer asks first, and "no" keeps
+        // it and installs nothing.
+        const fs::path hall = Product() / "Bin/KQClientHall.exe";
         fs::create_directories(hall.parent_path());
         fs::copy_file(SleepProgram(), hall);
         kqtest::ChildProcess running({hall.string(), "infinity"}, {}, false);
@@ -50,9 +54,19 @@ TEST_F(InstallGuards, TheQuestionASecondInstallerAndRefusalsInstallNothing)
         EXPECT_EQ(installer(), 0);
         EXPECT_EQ(kill(running.pid(), 0), 0) << "the hall still runs";
     }
+    fs::remove_all(Product());
 
-    const Ending installer = StartPastQuestion([this] { return StartInstaller(); }, "install-licence.png", &shot);
-    ASSERT_TRUE(installer);
+    // A hall of the same name run from elsewhere is no part of the installation: no question, and
+    // it runs on.
+    const fs::path elsewhere = home_.Root() / "elsewhere/KQClientHall.exe";
+    fs::create_directories(elsewhere.parent_path());
+    fs::copy_file(SleepProgram(), elsewhere);
+    kqtest::ChildProcess running({elsewhere.string(), "infinity"}, {}, false);
+    const Ending installer = StartInstaller();
+    ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-licence.png", &shot, [](const Screenshot& s) {
+        return s.Width() == kPageWidth || s.Width() == kTipWidth;
+    }));
+    ASSERT_EQ(shot.Width(), kPageWidth) << "the licence page, no question";
     EXPECT_EQ(shot.Height(), 360);
     EXPECT_EQ(kqtest::IconSizes(x_.Name(), kqtest::FindWindow(x_.Name(), kPageTitle)), "16 x 16;32 x 32;")
         << "the product's icon at both sizes";
@@ -93,4 +107,53 @@ TEST_F(InstallGuards, TheQuestionASecondInstallerAndRefusalsInstallNothing)
     })) << "a relative folder gives 请检查安装路径 in red";
     EXPECT_FALSE(fs::exists(Product()));
     EXPECT_FALSE(fs::exists(home_.Root() / "home/games"));
+    EXPECT_EQ(kill(running.pid(), 0), 0) << "the hall run from elsewhere still runs";
+}
+
+// An uninstaller copied into a folder of another name, or started through a link named as the
+// product folder, deletes nothing (not even its own file, nor the links and the entry of the
+// installation it is no part of) and its last page says that nothing was removed.
+TEST_F(InstallGuards, AnUninstallerOutsideAProductFolderRemovesNothing)
+{
+    const kqtest::Screenshot nothingRemoved(fs::path(KQ_UNINSTALL_PICTURES) / "218.png");
+    ASSERT_TRUE(nothingRemoved.Valid());
+    const uint32_t nothingRemovedColour = nothingRemoved.Pixel(510, 190);
+    WriteBytes(home_.Desktop() / "澜果视频秀.desktop", "the installation's link");
+    WriteBytes(home_.EntryValues(), "[Values]\n");
+    const fs::path copies = home_.Root() / "copies";
+    const struct {
+        const char* how;
+        fs::path folder;
+        fs::path started;
+    } cases[] = {
+        {"a folder of another name", copies / "Uninstall", copies / "Uninstall/KQUnInstall.exe"},
+        {"a link named as the product folder", copies / "elsewhere",
+         copies / "links/Virlo_Entertainment/KQUnInstall.exe"},
+    };
+    fs::create_directories(copies / "links");
+    fs::create_directory_symlink(copies / "elsewhere", copies / "links/Virlo_Entertainment");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const fs::path program = c.folder / "KQUnInstall.exe";
+        fs::create_directories(c.folder);
+        fs::copy_file(fs::path(KQ_PRODUCT_FOLDER) / "KQUnInstall.exe", program);
+        WriteBytes(c.folder / "kept.txt", "kept");
+        kqtest::Screenshot shot({});
+        const Ending uninstaller =
+            StartPastQuestion([&] { return StartProgram(c.started); }, "uninstall-foreign-confirm.png", &shot);
+        ASSERT_TRUE(uninstaller);
+        ASSERT_EQ(Click(22 + 97, 280 + 22), 0) << "the uninstall button";
+        const auto saysNothingRemoved = [&](const kqtest::Screenshot& s) {
+            return kqtest::Near(s.Pixel(510, 190), nothingRemovedColour, 2);
+        };
+        EXPECT_TRUE(ShootUntil(x_.Name(), kPageTitle, "uninstall-foreign-finish.png", &shot, saysNothingRemoved))
+            << "the page that says nothing was removed";
+        ASSERT_EQ(Click(196 + 63, 280 + 22), 0) << "the finish button";
+        EXPECT_EQ(uninstaller(), 0);
+        EXPECT_TRUE(ChildrenEndWithZero({x_.Pid()})) << "whatever it started has ended";
+        EXPECT_TRUE(fs::exists(program)) << "its own file stays";
+        EXPECT_EQ(ReadBytes(c.folder / "kept.txt"), "kept");
+        EXPECT_TRUE(fs::exists(home_.Desktop() / "澜果视频秀.desktop"));
+        EXPECT_TRUE(fs::exists(home_.EntryValues()));
+    }
 }

@@ -1,9 +1,12 @@
 // The installer's payload: the memory file functions minizip reads through, the trailer, the
-// extraction of crafted archives and the names and data it refuses, and the packaging step.
+// extraction of crafted archives and the names and data it refuses, the packaging step, and the
+// staged product it packs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <regex>
 
 #include "PayloadFiles.h"
 #include "TempFolder.h"
@@ -317,4 +320,55 @@ TEST(InstallerPackage, CarriesWhatTheBuildMadeWithModesAndWebNeedXml)
     expected[kWebNeedPath] = {WebNeedXmlText(1111), 0644};
     EXPECT_EQ(TreeOf(folder.Path() / "install/Virlo_Entertainment"), expected);
     EXPECT_EQ(progress.positions.back(), 1.f) << "WebNeed.xml is the archive's last entry";
+}
+
+// The staged product is what the build installs and nothing else: no log, cache, per-user file,
+// developer account list or configuration a run of the product or the platform wrote.
+TEST(InstallerPackage, TheStagedProductHoldsOnlyWhatTheBuildInstalls)
+{
+    const std::map<std::string, TreeFile> staged = TreeOf(KQ_STAGE_FOLDER);
+    std::vector<std::string> names;
+    for (const auto& entry : staged) names.push_back(entry.first);
+    EXPECT_EQ(ProductFiles(KQ_STAGE_FOLDER), names) << "the packer would leave nothing out";
+
+    const std::regex kinds[] = {
+        std::regex(R"(KQ(Update|UnInstall)\.exe)"),
+        std::regex(R"(Bin/[A-Za-z]+\.exe)"),
+        std::regex(R"(Bin/lib[A-Za-z0-9]+\.so)"),
+        std::regex(R"(Bin/(fonts\.conf|config\.xml))"),
+        std::regex(R"(Bin/Resources/[A-Za-z]+\.pk)"),
+        std::regex(R"(Bin/Resources/(SkinConfig|hallconfig|maintain)\.xml)"),
+        std::regex(R"(Bin/Resources/Skin0/[A-Za-z0-9_/-]+\.png)"),
+    };
+    for (const std::string& name : names) {
+        EXPECT_TRUE(std::any_of(std::begin(kinds), std::end(kinds), [&](const std::regex& kind) {
+            return std::regex_match(name, kind);
+        })) << name;
+    }
+    for (const char* needed :
+         {"KQUpdate.exe", "KQUnInstall.exe", "Bin/KQClientHall.exe", "Bin/KQAVClient.exe", "Bin/Kardo.exe",
+          "Bin/KQWebBrowser.exe", "Bin/libVidlink.so", "Bin/libKite2D.so", "Bin/libBunhop.so", "Bin/fonts.conf",
+          "Bin/Resources/SkinConfig.xml", "Bin/Resources/Btn.pk"}) {
+        EXPECT_EQ(staged.count(needed), 1u) << needed;
+    }
+
+    // The services' addresses come from the build settings, never from a platform run.
+    const struct {
+        const char* file;
+        std::string text;
+    } written[] = {
+        {"Bin/Resources/hallconfig.xml", "<host ip=\"" KQ_HALL_SERVICE_HOST "\" port=\"" KQ_HALL_SERVICE_PORT "\"/>"},
+        {"Bin/Resources/hallconfig.xml",
+         "<kardohost ip=\"" KQ_EXCHANGE_SERVICE_HOST "\" port=\"" KQ_EXCHANGE_SERVICE_PORT "\"/>"},
+        {"Bin/Resources/hallconfig.xml", "<notice url=\"" KQ_WEB_SITE "/notice?s1=\"/>"},
+        {"Bin/Resources/hallconfig.xml", "<transaction url=\"" KQ_WEB_SITE "/transaction\"/>"},
+        {"Bin/Resources/maintain.xml", "<maintain start=\"false\" tips=\"\"/>"},
+        {"Bin/config.xml", "<handsel ipaddr=\"" KQ_JACKPOT_SERVICE_HOST "\" port=\"" KQ_JACKPOT_SERVICE_PORT "\"/>"},
+        {"Bin/config.xml", "<web server=\"" KQ_WEB_SITE "\" files=\"" KQ_WEB_SITE "/files\"/>"},
+    };
+    for (const auto& w : written) {
+        ASSERT_EQ(staged.count(w.file), 1u) << w.file;
+        EXPECT_NE(staged.at(w.file).bytes.find(w.text), std::string::npos) << w.file << ": " << w.text;
+        EXPECT_EQ(staged.at(w.file).mode, 0644u) << w.file;
+    }
 }

@@ -1,8 +1,9 @@
 // The packaged installer's quick path on screen, held mid-extraction; the finish page's start-now
 // button running the installed updater against an update list with one file changed; the installed
-// hall and room client running from the install folder, also against the development platform;
-// and the uninstaller, started through its link, removing it all again. Shots are kept in the
-// build tree.
+// hall and room client running from the install folder, also against the development platform,
+// where the member's notice page leaves neither the password digest nor a file of others' reach in
+// the user's folders; and the uninstaller, started through its link, removing it all again, so
+// that the user's folders list as before the installation. Shots are kept in the build tree.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -19,10 +20,12 @@
 #include "ProcessFacts.h"
 #include "SetupShots.h"
 #include "WrittenFile.h"
+#include "common/Utilities.h"
 #include "install/package/InstallerPackage.h"
 #include "install/payload/Payload.h"
 #include "platform/Win32Shell.h"
 #include "platform/Win32Text.h"
+#include "platform/Win32Window.h"
 
 namespace fs = std::filesystem;
 using kqtest::Screenshot;
@@ -31,6 +34,60 @@ namespace {
 
 const char* const kHallTitle = "^澜果游戏平台$";
 const char* const kRoomTitle = "^ViRlo_ALICE$";
+
+const char* const kNoticeTitle = "^通知$";
+// The user's folders; the scratch root beside them holds the test's own files. The runtime folder
+// (sockets and locks of running programs, emptied at log-out) is searched but not listed.
+const char* const kUserFolders[] = {"home", "data", "config", "cache"};
+const char* const kSearchedFolders[] = {"home", "data", "config", "cache", "runtime"};
+// Caches of the system's libraries that any graphical program fills: not the product's.
+const std::set<std::string> kSystemCaches = {"cache/fontconfig", "cache/mesa_shader_cache",
+                                             "cache/mesa_shader_cache_db"};
+
+// Each entry of the user's folders by its path below `root`, folders ending in '/'.
+std::set<std::string> HomeListing(const fs::path& root)
+{
+    std::set<std::string> listing;
+    for (const char* folder : kUserFolders) {
+        for (auto it = fs::recursive_directory_iterator(root / folder); it != fs::recursive_directory_iterator();
+             ++it) {
+            const std::string name = it->path().lexically_relative(root).generic_string();
+            if (kSystemCaches.count(name)) {
+                it.disable_recursion_pending();
+                continue;
+            }
+            listing.insert(name + (it->symlink_status().type() == fs::file_type::directory ? "/" : ""));
+        }
+    }
+    return listing;
+}
+
+// The files of the user's folders that hold `text`.
+std::vector<std::string> FilesHolding(const fs::path& root, const std::string& text)
+{
+    std::vector<std::string> holding;
+    for (const char* folder : kSearchedFolders) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            if (entry.symlink_status().type() == fs::file_type::regular &&
+                ReadBytes(entry.path()).find(text) != std::string::npos) {
+                holding.push_back(entry.path().lexically_relative(root).generic_string());
+            }
+        }
+    }
+    return holding;
+}
+
+// The entries below `folder` that others could reach: each folder must be 0700, each file 0600.
+std::vector<std::string> NotTheUsersAlone(const fs::path& folder)
+{
+    std::vector<std::string> open;
+    std::error_code missing;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, missing)) {
+        const bool isFolder = entry.symlink_status().type() == fs::file_type::directory;
+        if (ModeOf(entry.path()) != (isFolder ? 0700u : 0600u)) open.push_back(entry.path().string());
+    }
+    return open;
+}
 
 // The room window is laid out and its user's corner of the title bar (blank while loading) drawn.
 bool RoomDrawn(const Screenshot& shot)
@@ -155,6 +212,7 @@ protected:
         ASSERT_TRUE(kqtest::AwaitViewable(x_.Name(), login, false));
         const std::string hall = kqtest::FindWindow(x_.Name(), kHallTitle);
         ASSERT_NE("", hall);
+        ASSERT_NO_FATAL_FAILURE(OpenAndCloseTheNoticePage(&platform));
         ASSERT_EQ(ClickOn(kHallTitle, 450, 20), 0) << "the video button";
         ASSERT_NE("", kqtest::FindWindow(x_.Name(), kRoomTitle));
         ASSERT_NE("", platform.awaitPart("KQAVRoomEnterReq"));
@@ -167,6 +225,37 @@ protected:
         ASSERT_EQ(ClickOn("^关闭提示$", 92, 278), 0) << "quit";
         ASSERT_NE("", platform.awaitPart("kq_platform: the hall ended"));
         EXPECT_EQ(platform.wait(), 0);
+    }
+
+    // The personal info's notice button: the notice page, whose address carries the password digest,
+    // shows and is closed again.
+    void OpenAndCloseTheNoticePage(kqtest::ChildProcess* platform)
+    {
+        ASSERT_EQ(ClickOn(kHallTitle, 1 + 355 + 23, 40 + 105 + 12), 0) << "the notice button";
+        ASSERT_NE("", platform->awaitPart("GET /notice?s1=ALICE&s2=" + digest_));
+        const std::string notice = kqtest::FindWindow(x_.Name(), kNoticeTitle);
+        ASSERT_NE("", notice);
+        Screenshot shot({});
+        EXPECT_TRUE(ShootUntil(x_.Name(), kNoticeTitle, "installed-notice.png", &shot, [](const Screenshot& s) {
+            return s.Count(0xFFFFFF, 0, 0, 810, 100) > 810 * 50;  // the page's white, with its query in black
+        }));
+        const HWND window = FindWindowW(nullptr, L"通知");
+        ASSERT_NE(window, nullptr);
+        SendMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(kqtest::AwaitViewable(x_.Name(), notice, false));
+    }
+
+    // What the hall's web pages kept: in the product's own folders, the user's alone, and nowhere
+    // the digest.
+    void ExpectWebDataPrivate()
+    {
+        for (const char* folder : {"config/Virlo_Entertainment", "cache/Virlo_Entertainment"}) {
+            const fs::path kept = home_.Root() / folder;
+            EXPECT_TRUE(fs::is_directory(kept)) << kept;
+            EXPECT_EQ(ModeOf(kept), 0700u) << kept;
+            EXPECT_EQ(NotTheUsersAlone(kept), std::vector<std::string>{});
+        }
+        EXPECT_EQ(FilesHolding(home_.Root(), digest_), std::vector<std::string>{});
     }
 
     // "卸载澜果" through its link: confirm, progress held before the links go, finish; afterwards
@@ -219,12 +308,21 @@ protected:
     }
 
     std::map<std::string, TreeFile> packaged_;
+    std::string digest_ = [] {
+        std::string digest;
+        Md5HexUpperNarrow("alice123", &digest);
+        return digest;
+    }();
 };
 
 }  // namespace
 
 TEST_F(InstalledProduct, QuickPathStartNowThePlatformAndTheUninstallLink)
 {
+    // A user's desktop and menu folders are there before any installation.
+    fs::create_directories(home_.Desktop());
+    fs::create_directories(home_.Programs());
+    const std::set<std::string> before = HomeListing(home_.Root());
     Ending installer;
     ASSERT_NO_FATAL_FAILURE(InstallHeldMidway(&installer));
     ExpectInstalledTree();
@@ -234,5 +332,7 @@ TEST_F(InstalledProduct, QuickPathStartNowThePlatformAndTheUninstallLink)
     kill(hall, SIGKILL);
     waitpid(hall, nullptr, 0);
     ASSERT_NO_FATAL_FAILURE(MeetThePlatform());
+    ExpectWebDataPrivate();
     UninstallThroughLink();
+    EXPECT_EQ(HomeListing(home_.Root()), before) << "nothing of the product stays in the user's folders";
 }

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 
+#include "ChildProcess.h"
 #include "PayloadFiles.h"
 #include "SetupHome.h"
 #include "install/FolderRule.h"
@@ -127,21 +130,31 @@ TEST(InstallReport, CompanyIdComesFromTheInstalledWebNeedXml)
 
 TEST(RunningProduct, RecordsUpToFourOfTheUsersOwnProcessesAfterTheFirstEntry)
 {
+    TempFolder folder;
+    const std::string product = (folder.Path() / "Virlo_Entertainment").string();
+    fs::create_directories(product);
     const uid_t self = getuid();
     const std::vector<SnapshotEntry> snapshot = {
         {1, L"Hall.exe"},  // the idle process' place: never compared
+        {8, L"Hall.exe"}, {9, L"Hall.exe"},
         {10, L"Hall.exe"}, {11, L"kqavclient.exe"}, {12, L"KQAVClient.exe"}, {13, L"Other.exe"},
         {14, L"KQLordGameClient.exe"}, {15, L"KQMediaProj.exe"}, {16, L"Hall.exe"}};
     auto owner = [self](DWORD id, uid_t* user) {
         *user = id == 12 ? self + 1 : self;  // 12 belongs to another user
         return true;
     };
+    // 8 runs from elsewhere, 9 from a folder whose name only starts with the product folder's.
+    auto program = [&](DWORD id, std::string* path) {
+        *path = id == 8 ? "/usr/games/Hall.exe" : id == 9 ? product + "2/Bin/Hall.exe" : product + "/Bin/x.exe";
+        return true;
+    };
     RunningProductTable table;
-    EXPECT_TRUE(FindRunningProduct(L"Hall.exe", &table, [&] { return snapshot; }, owner));
+    EXPECT_TRUE(FindRunningProduct(L"Hall.exe", product, &table, [&] { return snapshot; }, owner, program));
     EXPECT_EQ(std::vector<DWORD>(table.ids, table.ids + 4), (std::vector<DWORD>{10, 14, 15, 16}));
 
     RunningProductTable none;
-    EXPECT_FALSE(FindRunningProduct(L"hall.exe", &none, [&] { return std::vector<SnapshotEntry>(snapshot.begin(), snapshot.begin() + 4); }, owner));
+    const auto firstSix = [&] { return std::vector<SnapshotEntry>(snapshot.begin(), snapshot.begin() + 6); };
+    EXPECT_FALSE(FindRunningProduct(L"hall.exe", product, &none, firstSix, owner, program));
     EXPECT_EQ(none.ids[0], 0u);
 }
 
@@ -170,8 +183,8 @@ TEST(RunningProduct, EndsTheFirstFourRunningCopies)
         return own;
     };
     RunningProductTable table;
-    ASSERT_TRUE(FindRunningProduct(wideName, &table, ownCopies));
-    EndRunningProduct(table);
+    ASSERT_TRUE(FindRunningProduct(wideName, folder.Path().string(), &table, ownCopies));
+    EndRunningProduct(table, folder.Path().string());
     int ended = 0;
     for (const pid_t pid : copies) {
         const bool recorded = std::find(std::begin(table.ids), std::end(table.ids), DWORD(pid)) != std::end(table.ids);
@@ -187,4 +200,67 @@ TEST(RunningProduct, EndsTheFirstFourRunningCopies)
         }
     }
     EXPECT_EQ(ended, 4);
+}
+
+namespace {
+
+// A copy of the shell named as a product program below `folder`, waiting until a line is written
+// into its pipe, then becoming another program (the shell from its own place) that says "moved".
+std::unique_ptr<kqtest::ChildProcess> StartWaitingCopy(const fs::path& folder, const std::string& name,
+                                                       const fs::path& pipe)
+{
+    fs::create_directories(folder / "Bin");
+    const fs::path program = folder / "Bin" / name;
+    if (!fs::exists(program)) fs::copy_file("/bin/sh", program);
+    if (!fs::exists(pipe)) mkfifo(pipe.c_str(), 0600);
+    const std::string script =
+        "echo started; read line < '" + pipe.string() + "'; exec /bin/sh -c 'echo moved; exec sleep 60'";
+    return std::make_unique<kqtest::ChildProcess>(std::vector<std::string>{program.string(), "-c", script});
+}
+
+// Ends the process with SIGTERM and tells the signal it died of: SIGKILL when it had already been
+// ended. The process stays to be reaped by its owner.
+int SignalItDiesOf(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    siginfo_t info{};
+    if (waitid(P_PID, pid, &info, WEXITED | WNOWAIT) != 0) return 0;
+    return info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED ? info.si_status : 0;
+}
+
+}  // namespace
+
+TEST(RunningProduct, OnlyCopiesInTheProductFolderAreAskedAboutAndEnded)
+{
+    TempFolder folder;
+    const fs::path product = folder.Path() / "games/Virlo_Entertainment";
+    const std::string name = "KQScan" + std::to_string(getpid()) + ".exe";
+    auto inside = StartWaitingCopy(product, name, folder.Path() / "inside.pipe");
+    auto outside = StartWaitingCopy(folder.Path() / "elsewhere", name, folder.Path() / "outside.pipe");
+    ASSERT_TRUE(inside->await("started"));
+    ASSERT_TRUE(outside->await("started"));
+
+    RunningProductTable table;
+    ASSERT_TRUE(FindRunningProduct(platform::ToWide(name), product.string(), &table));
+    EXPECT_EQ(std::vector<DWORD>(table.ids, table.ids + 4), (std::vector<DWORD>{DWORD(inside->pid()), 0, 0, 0}));
+    EndRunningProduct(table, product.string());
+    EXPECT_EQ(SignalItDiesOf(inside->pid()), SIGKILL);
+    EXPECT_EQ(SignalItDiesOf(outside->pid()), SIGTERM) << "the copy run from elsewhere survives the question";
+}
+
+TEST(RunningProduct, AProcessThatLeftTheFolderSinceTheQuestionIsNotEnded)
+{
+    TempFolder folder;
+    const fs::path product = folder.Path() / "Virlo_Entertainment";
+    const std::string name = "KQScan" + std::to_string(getpid()) + ".exe";
+    const fs::path pipe = folder.Path() / "go.pipe";
+    auto copy = StartWaitingCopy(product, name, pipe);
+    ASSERT_TRUE(copy->await("started"));
+    RunningProductTable table;
+    ASSERT_TRUE(FindRunningProduct(platform::ToWide(name), product.string(), &table));
+
+    std::ofstream(pipe) << "go\n";
+    ASSERT_TRUE(copy->await("moved")) << "the recorded id now runs the shell from its own place";
+    EndRunningProduct(table, product.string());
+    EXPECT_EQ(SignalItDiesOf(copy->pid()), SIGTERM);
 }

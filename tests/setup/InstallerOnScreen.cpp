@@ -45,9 +45,9 @@ int InstallerOnScreen::ClickOn(const char* title, int left, int top) const
                          x_.Name());
 }
 
-Ending InstallerOnScreen::StartInstaller() const
+Ending InstallerOnScreen::StartProgram(const fs::path& program) const
 {
-    auto child = std::make_shared<kqtest::ChildProcess>(std::vector<std::string>{installer_.string()},
+    auto child = std::make_shared<kqtest::ChildProcess>(std::vector<std::string>{program.string()},
                                                         std::vector<std::string>{}, false);
     return [child] { return child->wait(); };
 }

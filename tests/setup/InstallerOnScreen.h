@@ -36,7 +36,8 @@ protected:
     // "No" in the running-product question.
     void AnswerNo() const { Click(185 + 60, 145 + 20); }
 
-    Ending StartInstaller() const;
+    Ending StartInstaller() const { return StartProgram(installer_); }
+    Ending StartProgram(const std::filesystem::path& program) const;
     // Opened through the link as the shell would: the target in its folder.
     Ending StartThroughLink(const std::filesystem::path& link) const;
     // Starts a setup program until its first page shows (saved as `shotName`). Room clients of

@@ -85,8 +85,7 @@ TEST(UninstallWalk, RemovesTheLinksAndTheEntryTheInstallerMade)
     RemoveShortcutsAndEntry();
     EXPECT_FALSE(fs::exists(home.Desktop() / "澜果视频秀.desktop"));
     EXPECT_FALSE(fs::exists(home.Programs() / "Virlo_Entertainment"));
-    EXPECT_FALSE(fs::exists(home.EntryValues().parent_path()));
-    EXPECT_TRUE(fs::exists(home.EntryValues().parent_path().parent_path())) << "the list itself stays";
+    EXPECT_FALSE(fs::exists(home.Root() / "config/kq-registry")) << "no empty chain of keys stays";
     EXPECT_EQ(ReadBytes(home.Programs() / "other.desktop"), "someone else's");
     RemoveShortcutsAndEntry();  // nothing left: nothing happens
 }

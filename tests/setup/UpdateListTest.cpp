@@ -57,6 +57,9 @@ TEST(UpdateList, ReadsByPositionWithOrWithoutTimestamp)
     EXPECT_EQ(ListedFileUrl("https://h/update/", list, list.files[0]), "https://h/update/7Bin\\b.so") << "nothing inserted";
     EXPECT_EQ(list.files[0].length, 0) << "a negative length counts as 0";
 
+    ASSERT_TRUE(ReadUpdateList(List(File("", "big.pak", "1", "10737418240"), R"(version="7")"), &list));
+    EXPECT_EQ(list.files[0].length, 10737418240) << "a length past 32 bits";
+
     ASSERT_TRUE(ReadUpdateList(List(""), &list));
     EXPECT_TRUE(list.files.empty());
 }

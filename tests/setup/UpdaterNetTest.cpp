@@ -91,7 +91,7 @@ void Publish(HttpPeer& peer, const std::string& base, const std::vector<Served>&
 {
     UpdateList list{"v1/", timestamp, "42", {}};
     for (const Served& f : files) {
-        list.files.push_back({f.path, f.name, static_cast<int>(f.bytes.size()), CrcOf(f.bytes)});
+        list.files.push_back({f.path, f.name, static_cast<int64_t>(f.bytes.size()), CrcOf(f.bytes)});
         peer.Page(base + "v1/" + f.path + f.name, HttpResponse::Page(f.bytes, "application/octet-stream"));
     }
     peer.Page(base + "update.xml", HttpResponse::Page(WriteUpdateList(list), "text/xml"));
@@ -290,6 +290,13 @@ TEST_F(UpdaterNet, FailuresStopWithTheirTextAndStartNothing)
              return std::vector<std::string>{p.Url("/ddz/")};
          },
          L":" + platform::ToWide(CrcOf(body)), L"cut.dll InternetReadFile Error:"},
+        {"a body past its listed length",
+         [&](HttpPeer& p) {
+             Publish(p, "/ddz/", {{"", "past.dll", body}});
+             p.Page("/ddz/v1/past.dll", HttpResponse::Page(body + std::string(4 << 20, 'x'), "application/octet-stream"));
+             return std::vector<std::string>{p.Url("/ddz/")};
+         },
+         L"past.dll:" + platform::ToWide(CrcOf(body)), L"past.dll InternetReadFile Error:234"},
         {"file answering 404",
          [&](HttpPeer& p) {
              Publish(p, "/ddz/", {{"", "gone.dll", body}});

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <webkit2/webkit2.h>
 
 #include <memory>
@@ -23,6 +24,45 @@ struct Host {
 Host* hostOf(HWND hwnd)
 {
     return static_cast<Host*>(GetPropW(hwnd, kHostProperty));
+}
+
+struct StorageFolders {
+    std::string data;
+    std::string cache;
+};
+
+StorageFolders& storageFolders()
+{
+    static StorageFolders folders;
+    return folders;
+}
+
+// The folder and the levels it needs, each of the user alone.
+bool makePrivateFolder(const std::string& folder)
+{
+    return g_mkdir_with_parents(folder.c_str(), 0700) == 0 && chmod(folder.c_str(), 0700) == 0;
+}
+
+// Every host's context but a no-cache one: on disk only in the folders given, else in memory.
+WebKitWebContext* sharedContext()
+{
+    static WebKitWebContext* const context = [] {
+        const StorageFolders& folders = storageFolders();
+        if (folders.data.empty() || !makePrivateFolder(folders.data) || !makePrivateFolder(folders.cache)) {
+            return webkit_web_context_new_ephemeral();
+        }
+        WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+            "base-data-directory", folders.data.c_str(), "base-cache-directory", folders.cache.c_str(), nullptr);
+        WebKitWebContext* made = webkit_web_context_new_with_website_data_manager(manager);
+        g_object_unref(manager);
+        // WebKit's network process writes the files and takes the file mode mask at its start,
+        // which this asks for at once: its files are the user's alone, the program's stay as they were.
+        const mode_t mask = umask(077);
+        webkit_web_context_prefetch_dns(made, "localhost");
+        umask(mask);
+        return made;
+    }();
+    return context;
 }
 
 // Keeps the view over the host's rectangle, in the top-level window's client coordinates.
@@ -169,7 +209,7 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* h = new Host();
         h->hwnd = hwnd;
         SetPropW(hwnd, kHostProperty, h);
-        attachView(h, webkit_web_view_new());
+        attachView(h, webkit_web_view_new_with_context(sharedContext()));
         return 0;
     }
     case WM_SIZE:
@@ -202,6 +242,11 @@ bool RegisterBrowserClass()
         return RegisterClassW(&wc) != 0;
     }();
     return registered;
+}
+
+void SetStorageFolders(const std::string& dataFolder, const std::string& cacheFolder)
+{
+    storageFolders() = {dataFolder, cacheFolder};
 }
 
 void SetBrowserEvents(HWND hwnd, BrowserEvents events)

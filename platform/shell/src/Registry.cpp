@@ -143,6 +143,17 @@ LONG setValue(HKEY key, const std::string& name, const std::string& text)
     return ok ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
+// Key folders that held nothing but the way to a deleted key go with it, the registry folder
+// included: the stand-in leaves no empty chain in the user's folders.
+void removeEmptyParents(std::string folder)
+{
+    const std::string root = registryFolder();
+    while (folder.size() > root.size()) {
+        folder.resize(folder.rfind('/'));
+        if (rmdir(folder.c_str()) != 0) return;
+    }
+}
+
 LONG deleteKey(HKEY parent, const std::wstring& subKey)
 {
     std::string path;
@@ -160,7 +171,9 @@ LONG deleteKey(HKEY parent, const std::wstring& subKey)
     closedir(dir);
     if (hasSubKeys) return ERROR_ACCESS_DENIED;
     unlink((folder + "/" + kValues).c_str());
-    return rmdir(folder.c_str()) == 0 ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    if (rmdir(folder.c_str()) != 0) return ERROR_ACCESS_DENIED;
+    removeEmptyParents(folder);
+    return ERROR_SUCCESS;
 }
 
 std::wstring wide(LPCSTR text)

@@ -54,6 +54,7 @@ bool folderFor(int csidl, std::string* out)
     case CSIDL_PROGRAMS: *out = DataFolder() + "/applications"; return true;
     case CSIDL_APPDATA: *out = ConfigFolder(); return true;
     case CSIDL_LOCAL_APPDATA: *out = DataFolder(); return true;
+    case CSIDL_INTERNET_CACHE: *out = CacheFolder(); return true;
     default: return false;
     }
 }
@@ -70,6 +71,11 @@ std::string HomeFolder()
 std::string ConfigFolder()
 {
     return fromEnvironment("XDG_CONFIG_HOME", HomeFolder() + "/.config");
+}
+
+std::string CacheFolder()
+{
+    return fromEnvironment("XDG_CACHE_HOME", HomeFolder() + "/.cache");
 }
 
 std::string DataFolder()

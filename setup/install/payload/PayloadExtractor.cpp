@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include <climits>
-#include <memory>
-#include <new>
+#include <functional>
+#include <vector>
 
 #include "install/payload/Payload.h"
 #include "shared/ProductPath.h"
@@ -17,6 +17,7 @@ constexpr size_t kNameBuffer = 260;
 constexpr mode_t kNewEntryModeLimit = 0755;
 constexpr mode_t kModeWithoutUnixAttributes = 0644;
 constexpr unsigned kUnixHost = 3;  // the "version made by" high byte of an archive made on Unix
+constexpr unsigned kBlockBytes = 256u << 10;  // an entry passes through memory one block at a time
 
 enum class EntryStep { Written, Skipped, Failed };
 
@@ -40,8 +41,30 @@ bool IsFolder(const std::string& path)
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// The entry the archive stands on: nothing for folders and empty files, else one buffer of its
-// size, one read, the CRC check at its close, one file.
+// Fills a staged file at `path` (its folders made as needed) and moves it into place only when
+// `fill` reports its content whole and checked.
+bool WriteStaged(const std::string& path, const std::function<bool(setup::StagedFile*)>& fill, mode_t mode)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || !CreateFolderTree(path.substr(0, slash))) return false;
+    setup::StagedFile file;
+    return file.Create(path) && fill(&file) && file.Finish() && file.Commit(mode);
+}
+
+// Copies the open entry into `file` block by block; true when exactly its listed size came.
+bool CopyEntry(unzFile zip, uint64_t size, setup::StagedFile* file)
+{
+    std::vector<unsigned char> block(kBlockBytes);
+    uint64_t copied = 0;
+    for (int got; (got = unzReadCurrentFile(zip, block.data(), kBlockBytes)) != 0;) {
+        if (got < 0 || !file->Write(block.data(), static_cast<size_t>(got))) return false;
+        copied += static_cast<uint64_t>(got);
+    }
+    return copied == size;
+}
+
+// The entry the archive stands on: nothing for folders and empty files, else its data streamed
+// into a staged file that takes its place once the CRC check at the entry's close has passed.
 EntryStep ExtractEntry(unzFile zip, const std::string& productFolder, ExtractionProgress* progress)
 {
     char name[kNameBuffer] = {};
@@ -54,22 +77,15 @@ EntryStep ExtractEntry(unzFile zip, const std::string& productFolder, Extraction
         return EntryStep::Failed;
     }
     if (unzOpenCurrentFile(zip) != UNZ_OK) return EntryStep::Failed;
-    const auto size = static_cast<unsigned>(info.uncompressed_size);
-    std::unique_ptr<unsigned char[]> data(new (std::nothrow) unsigned char[size]);
-    const bool read = data && unzReadCurrentFile(zip, data.get(), size) == static_cast<int>(size);
-    const bool checked = unzCloseCurrentFile(zip) == UNZ_OK;
-    if (!read || !checked) return EntryStep::Failed;
     progress->Entering(name);
-    return WriteExtractedFile(productFolder, name, data.get(), size, EntryMode(info)) ? EntryStep::Written
-                                                                                     : EntryStep::Failed;
-}
-
-bool WriteStaged(const std::string& path, const void* data, size_t size, mode_t mode)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos || !CreateFolderTree(path.substr(0, slash))) return false;
-    setup::StagedFile file;
-    return file.Create(path) && file.Write(data, size) && file.Finish() && file.Commit(mode);
+    bool closed = false;
+    const bool written = WriteStaged(productFolder + NativeName(name), [&](setup::StagedFile* file) {
+        const bool copied = CopyEntry(zip, info.uncompressed_size, file);
+        closed = true;
+        return unzCloseCurrentFile(zip) == UNZ_OK && copied;
+    }, EntryMode(info));
+    if (!closed) unzCloseCurrentFile(zip);
+    return written ? EntryStep::Written : EntryStep::Failed;
 }
 
 }  // namespace
@@ -93,13 +109,14 @@ bool CreateFolderTree(const std::string& folder)
 bool WriteExtractedFile(const std::string& productFolder, const std::string& name, const void* data, size_t size,
                         mode_t mode)
 {
-    return WriteStaged(productFolder + NativeName(name), data, size, mode);
+    return WriteStaged(productFolder + NativeName(name), [&](setup::StagedFile* file) { return file->Write(data, size); },
+                       mode);
 }
 
 bool WriteWebNeedXml(const std::string& productFolder, int32_t companyId)
 {
     const std::string text = WebNeedXmlText(companyId);
-    return WriteStaged(productFolder + "Bin/Resources/WebNeed.xml", text.data(), text.size(), 0644);
+    return WriteExtractedFile(productFolder, "Bin/Resources/WebNeed.xml", text.data(), text.size(), 0644);
 }
 
 ExtractionResult ExtractPayload(MemoryFile* archive, int32_t companyId, const std::string& productFolder,

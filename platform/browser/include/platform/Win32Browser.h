@@ -17,6 +17,12 @@ constexpr const wchar_t* kBrowserClass = L"KQWebBrowserHost";
 // Registers kBrowserClass once. False without GTK.
 bool RegisterBrowserClass();
 
+// Where the hosts of this process keep what a browser keeps between runs: website data (local
+// storage, cookies and the like) below `dataFolder`, the disk cache below `cacheFolder`, both
+// folders of the user alone (0700) holding files of the user alone (0600). Call before the first
+// host is made; without it the hosts keep nothing on disk.
+void SetStorageFolders(const std::string& dataFolder, const std::string& cacheFolder);
+
 enum class LoadState { Started, Committed, Finished, Failed };
 
 struct BrowserEvents {

@@ -68,11 +68,13 @@ BOOL Process32FirstW(HANDLE snapshot, LPPROCESSENTRY32W entry);
 BOOL Process32NextW(HANDLE snapshot, LPPROCESSENTRY32W entry);
 
 // Shell folders: the desktop is the XDG desktop folder, the Programs menu the user's
-// applications folder ($XDG_DATA_HOME/applications), application data $XDG_CONFIG_HOME.
+// applications folder ($XDG_DATA_HOME/applications), application data $XDG_CONFIG_HOME, the
+// browser's cache $XDG_CACHE_HOME.
 #define CSIDL_DESKTOP 0x0000
 #define CSIDL_PROGRAMS 0x0002
 #define CSIDL_APPDATA 0x001a
 #define CSIDL_LOCAL_APPDATA 0x001c
+#define CSIDL_INTERNET_CACHE 0x0020
 BOOL SHGetSpecialFolderPathW(HWND hwnd, LPWSTR path, int csidl, BOOL create);
 BOOL SHGetSpecialFolderPathA(HWND hwnd, LPSTR path, int csidl, BOOL create);
 
@@ -135,7 +137,8 @@ LONG RegCreateKeyA(HKEY key, LPCSTR subKey, PHKEY result);
 LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
 LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
 LONG RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size);
-// Fails with ERROR_ACCESS_DENIED while the key has sub-keys, as on Windows.
+// Fails with ERROR_ACCESS_DENIED while the key has sub-keys, as on Windows. Parent key folders left
+// empty are removed with it, up to the registry folder itself.
 LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey);
 LONG RegDeleteKeyA(HKEY key, LPCSTR subKey);
 LONG RegCloseKey(HKEY key);
