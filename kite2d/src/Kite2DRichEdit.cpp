@@ -15,6 +15,7 @@ Kite2DRichEdit::~Kite2DRichEdit() = default;
 
 void Kite2DRichEdit::Changed() {
     m_dirty = m_piecesDirty = true;
+    m_measuredWidth = -1;
     Invalidate();
 }
 
@@ -125,7 +126,6 @@ void Kite2DRichEdit::SetHeader(const wchar_t* name, int locked) {
 void Kite2DRichEdit::SetTextHeight(int pixels) {
     if (pixels <= 0 || pixels > 512 || pixels == m_height) return;
     m_height = pixels;
-    m_charWidths.clear();
     Changed();
 }
 
@@ -169,7 +169,7 @@ Kite2DSprite* Kite2DRichEdit::Picture(const std::wstring& name) {
 }
 
 int Kite2DRichEdit::TextLineHeight() {
-    return GetKite2DEV() ? GetKite2DEV()->Render_MeasureText(L"Ag", m_height).y : m_height;
+    return GetKite2DEV() ? GetKite2DEV()->Render_LineHeight(m_height) : m_height;
 }
 
 int Kite2DRichEdit::AtomWidth(const Atom& a, int* height) {
@@ -180,11 +180,7 @@ int Kite2DRichEdit::AtomWidth(const Atom& a, int* height) {
     }
     *height = 0;
     if (a.ch == L'\n' || !GetKite2DEV()) return 0;
-    auto it = m_charWidths.find(a.ch);
-    if (it != m_charWidths.end()) return it->second;
-    int w = GetKite2DEV()->Render_MeasureText(std::wstring(1, a.ch), m_height).x;
-    m_charWidths[a.ch] = w;
-    return w;
+    return GetKite2DEV()->Render_MeasureChar(a.ch, m_height);
 }
 
 Kite2DRichEdit::Layout Kite2DRichEdit::Lay(int width) {
@@ -237,7 +233,16 @@ int Kite2DRichEdit::GetMaxWidth(int* height) {
     return l.width;
 }
 
-int Kite2DRichEdit::GetHeightLimitWidth(int width) { return Lay(std::max(1, width)).height; }
+int Kite2DRichEdit::GetHeightLimitWidth(int width) {
+    // Rows ask for their height at every move; the answer stands until the content changes.
+    width = std::max(1, width);
+    if (!m_dirty && width == std::max(1, m_layoutWidth)) return m_layout.height;
+    if (width != m_measuredWidth || !GetKite2DEV()) {
+        m_measuredHeight = Lay(width).height;
+        m_measuredWidth = GetKite2DEV() ? width : -1;
+    }
+    return m_measuredHeight;
+}
 
 int Kite2DRichEdit::GetContentHeight() { return Current().height; }
 

@@ -383,6 +383,129 @@ TEST_F(ControlsTest, ListBoxAutoScrollFollowsTheEndUntilTheUserScrollsUp) {
     });
 }
 
+// A row that counts each time the list or a repaint request reaches it.
+class CountedRow : public Kite2DListBoxItem {
+public:
+    explicit CountedRow(int* visits) : m_visits(visits) {}
+    int OnMoveWindow() override {
+        ++*m_visits;
+        return Kite2DListBoxItem::OnMoveWindow();
+    }
+
+protected:
+    Kite2DRect PaintBounds() override {
+        ++*m_visits;
+        return Kite2DListBoxItem::PaintBounds();
+    }
+
+private:
+    int* m_visits;
+};
+
+// Every shown row in view stands where a layout of all rows from the top puts it, and no other
+// row stands in the view.
+void ExpectLaidOutFromScratch(Kite2DListBox& list, int gap, const std::string& step) {
+    const Kite2DRect& view = list.GetWindowRect();
+    int y = view.top - list.GetScrollPos();
+    for (Kite2DListItem* item : list.Items()) {
+        auto* row = static_cast<Kite2DListBoxItem*>(item);
+        if (!row->IsShowWindow()) continue;
+        const Kite2DRect& r = row->GetWindowRect();
+        const bool inView = y < view.bottom && y + row->GetHeight() > view.top;
+        if (inView) {
+            EXPECT_EQ(y, r.top) << step;
+            EXPECT_EQ(row->GetHeight(), r.Height()) << step;
+        } else {
+            EXPECT_TRUE(view.Intersect(r).IsEmpty()) << step << ": a row out of view stands at " << r.top;
+        }
+        y += row->GetHeight() + gap;
+    }
+}
+
+TEST_F(ControlsTest, ListBoxLaysOutAtACostThatDoesNotGrowWithTheRowsKept) {
+    // Rows reached by appends to a full list followed by a repaint of its panel, as the room's
+    // chat flood does, for two numbers of rows kept.
+    std::vector<int> reached;
+    for (int kept : {100, 2000}) {
+        Kite2DListBox list;
+        list.Create(&panel);
+        list.MoveWindow(0, 0, 200, 100);
+        list.SetItemInterval(1, 3);
+        list.SetLimitLine(kept);
+        list.SetAutoScroll(1);
+        int visits = 0;
+        for (int i = kept; i > 0; --i) {
+            auto* row = new CountedRow(&visits);
+            list.PushBack(row);
+            row->SetHeight(20 + i % 7);
+        }
+        list.Refresh();
+        visits = 0;
+        for (int i = 0; i < 20; ++i) {
+            auto* row = new CountedRow(&visits);
+            list.PushBack(row);
+            row->SetHeight(20 + i % 5);
+            list.Refresh();
+            panel.InvalidateTree();
+        }
+        EXPECT_EQ(kept, list.GetItemCount());
+        ExpectLaidOutFromScratch(list, 3, "after the appends");
+        reached.push_back(visits);
+    }
+    EXPECT_EQ(reached[0], reached[1]);
+
+    // And the layout kept that way is the one a layout from the top gives, whatever changes.
+    {
+        Kite2DListBox list;
+        list.Create(&panel);
+        list.MoveWindow(0, 0, 200, 100);
+        list.SetItemInterval(1, 2);
+        list.SetLimitLine(30);
+        list.SetAutoScroll(1);
+        int visits = 0;
+        std::vector<CountedRow*> rows;
+        auto push = [&](int height) {
+            rows.push_back(new CountedRow(&visits));
+            list.PushBack(rows.back());
+            rows.back()->SetFindKey("r" + std::to_string(rows.size() - 1));
+            rows.back()->SetHeight(height);
+            list.Refresh();
+        };
+        for (int i = 0; i < 45; ++i) push(15 + i % 4 * 5);
+        ExpectLaidOutFromScratch(list, 2, "flood with the oldest dropped");
+        rows[43]->SetHeight(40);
+        list.Refresh();
+        ExpectLaidOutFromScratch(list, 2, "a row in view grows");
+        rows[42]->ShowWindow(0);
+        list.Refresh();
+        ExpectLaidOutFromScratch(list, 2, "a row in view is hidden");
+        rows[42]->ShowWindow(1);
+        rows[20]->SetHeight(50);
+        list.Refresh();
+        ExpectLaidOutFromScratch(list, 2, "rows shown again and changed out of view");
+        EXPECT_EQ(1, list.DelItem("r40"));
+        list.Refresh();
+        ExpectLaidOutFromScratch(list, 2, "a row in view deleted");
+        panel.Delivery_MouseMove(Kite2DPoint{50, 50});
+        panel.Delivery_MouseWheel(120 * 3, Kite2DPoint{50, 50});
+        push(25);
+        ExpectLaidOutFromScratch(list, 2, "appended while the user reads higher up");
+        list.Sort([](Kite2DWindows* a, Kite2DWindows* b) {
+            return static_cast<Kite2DListBoxItem*>(a)->GetHeight() < static_cast<Kite2DListBoxItem*>(b)->GetHeight();
+        });
+        list.Refresh();
+        ExpectLaidOutFromScratch(list, 2, "sorted");
+        list.MoveWindow(10, 20, 150, 80);
+        ExpectLaidOutFromScratch(list, 2, "moved and narrowed");
+        list.DelItemAll();
+        rows.clear();
+        push(30);
+        push(30);
+        EXPECT_EQ(0, rows[0]->GetWindowRect().top - 20);
+        ExpectLaidOutFromScratch(list, 2, "emptied and filled again");
+    }
+}
+
 // A panel that narrows the clipping in its paint and leaves it so.
 class Clipper : public Kite2DDialog {
 public:

@@ -54,6 +54,7 @@ protected:
     // Told before the layout when the user scrolls to offset (of at most maxOffset); lists that
     // follow the end use it.
     virtual void OnUserScroll(int offset, int maxOffset) {}
+    void InvalidateBar() { m_bar.InvalidateTree(); }
 
 private:
     void UpdateBar(int width);

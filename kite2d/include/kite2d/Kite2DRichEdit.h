@@ -116,10 +116,11 @@ private:
     Kite2DRect m_margin;
     Kite2DBackground m_background{this};
     std::map<std::wstring, std::unique_ptr<Kite2DPicture>> m_pictures;
-    std::map<wchar_t, int> m_charWidths;  // at m_height
     Layout m_layout;
     int m_layoutWidth = -1;
     bool m_dirty = true;
+    int m_measuredWidth = -1;  // of the last GetHeightLimitWidth, -1 when none stands
+    int m_measuredHeight = 0;
     std::vector<std::pair<int, std::wstring>> m_pieces;
     bool m_piecesDirty = true;
 };
