@@ -435,6 +435,43 @@ TEST_F(ChatPanel, WelcomeGiftTipAndFollowerRows) {
     }
 }
 
+TEST_F(ChatPanel, RowsAreAsTallAsTheirTextLaidOutInThem) {
+    // Names of every length move a notice's text across line ends; wherever a line breaks, the
+    // text laid out in the row ends inside the row.
+    struct Case {
+        const char* name;
+        void (*add)(AVClientMainDlg&, const std::wstring&);
+        Kite2DRichEdit& (*text)(Kite2DListItem*);
+    };
+    auto notice = [](Kite2DListItem* row) -> Kite2DRichEdit& { return dynamic_cast<ChatMsgAppNtf*>(row)->Text(); };
+    const Case cases[] = {
+        {"jackpot", [](AVClientMainDlg& r, const std::wstring& n) { r.ShowHandselWinning(n, 1, 1010, 0); }, notice},
+        {"red packet", [](AVClientMainDlg& r, const std::wstring& n) { r.AddChatRedPacketGrab(n, 3, 50, 0); }, notice},
+        {"card", [](AVClientMainDlg& r, const std::wstring& n) { r.AddChatCardObtained(12, n); }, notice},
+        {"diamond", [](AVClientMainDlg& r, const std::wstring& n) { r.AddChatRedDiamond(Utf8(n.c_str()), 25); },
+         notice},
+        {"gift", [](AVClientMainDlg& r, const std::wstring& n) { r.AddGiftMessage(n + L"送给主播", 7, 1, 0); },
+         [](Kite2DListItem* row) -> Kite2DRichEdit& { return dynamic_cast<ChatMsgPresent*>(row)->Text(); }},
+        {"public", [](AVClientMainDlg& r, const std::wstring& n) {
+             r.AddChatPublic("fan", L"粉丝", 0, Content("FFFFFFFF", 22, {{0, Utf8((n + L"大家好").c_str())}}));
+         },
+         [](Kite2DListItem* row) -> Kite2DRichEdit& { return dynamic_cast<ChatMsgPublic*>(row)->Text(); }},
+    };
+    for (const Case& c : cases) {
+        for (int length = 1; length <= 40; ++length) {
+            SCOPED_TRACE(std::string(c.name) + ", a name of " + std::to_string(length));
+            c.add(*rig.root, std::wstring(length, L'鲍'));
+            Kite2DListItem* row = chat().PublicList().Items().back();
+            Kite2DRichEdit& text = c.text(row);
+            const Kite2DRect& r = row->GetWindowRect();
+            const Kite2DRect& t = text.GetWindowRect();
+            ASSERT_LE(r.left, t.left);
+            ASSERT_LE(t.right, r.right);
+            ASSERT_LE(t.top + text.GetContentHeight(), r.bottom);
+        }
+    }
+}
+
 TEST_F(ChatPanel, ListsKeepTheNewestRowsAndCountUnread) {
     chat().PauseAutoScroll();
     for (int i = 0; i < PanelChatMsg::kRowLimit + 1; ++i) chat().AddTipMsg(L"t" + std::to_wstring(i));
