@@ -27,6 +27,8 @@ void MakeList(Kite2DListBox* list, Kite2DWindows* parent) {
     list->Create(parent);
     list->SetLimitLine(PanelChatMsg::kRowLimit);
     list->SetItemInterval(1, 3);
+    // Following the newest row from the start: the table's welcome row may never come.
+    list->SetAutoScroll(1);
 }
 }  // namespace
 

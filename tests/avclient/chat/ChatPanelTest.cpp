@@ -499,6 +499,26 @@ TEST_F(ChatPanel, ListsKeepTheNewestRowsAndCountUnread) {
     EXPECT_EQ(0, chat().PrivateList().GetItemCount());
 }
 
+TEST_F(ChatPanel, ListsFollowNewRowsBeforeAnyWelcomeRow) {
+    // The own table-join notice never came: rows still scroll into view and nothing counts as
+    // unread while the list is on view.
+    for (int i = 0; i < 30; ++i) rig.root->AddChatNotice(L"第" + std::to_wstring(i) + L"条");
+    rig.root->OnLButtonClk(chat().PrivateTab().GetIDItem(), 0);
+    for (int i = 0; i < 30; ++i) rig.root->AddChatPrivate("anchor001", L"主播一", "viewer001", L"观众", 0, Content("", 20, {{0, "p"}}));
+    for (Kite2DListBox* list : {&chat().PrivateList(), &chat().PublicList()}) {
+        const Kite2DRect view = list->GetWindowRect();
+        EXPECT_EQ(view.bottom, list->Items().back()->GetWindowRect().bottom);
+        EXPECT_LT(list->Items().front()->GetWindowRect().bottom, view.top);
+        rig.Timer(PanelChatMsg::kUnreadTimer);
+        rig.root->OnLButtonClk(chat().PublicTab().GetIDItem(), 0);
+    }
+    rig.Timer(PanelChatMsg::kUnreadTimer);
+    EXPECT_EQ(0, chat().PublicUnread());
+    EXPECT_EQ(0, chat().PrivateUnread());
+    EXPECT_FALSE(chat().NewMessageTip().IsShowWindow());
+    EXPECT_FALSE(chat().PrivateBubble().IsShowWindow());
+}
+
 TEST_F(ChatPanel, TrimmedRowUnderThePointerIsForgotten) {
     for (int i = 0; i < 30; ++i) chat().AddTipMsg(L"row");
     const Kite2DRect r = chat().PublicList().GetWindowRect();
