@@ -129,6 +129,16 @@ void Kite2DRichEdit::SetTextHeight(int pixels) {
     Changed();
 }
 
+void Kite2DRichEdit::SetDefaultText(const wchar_t* text, K2DCOLOR color) {
+    m_defaultText = text ? text : L"";
+    m_defaultColor = color;
+    Invalidate();
+}
+
+bool Kite2DRichEdit::ShowsDefaultText() {
+    return m_atoms.empty() && m_header.empty() && !m_defaultText.empty() && !IsActiveWindow();
+}
+
 void Kite2DRichEdit::SetMaxLength(int atoms) { m_maxAtoms = std::clamp(atoms, 1, kMaxAtoms); }
 
 int Kite2DRichEdit::HeaderLength() const {
@@ -255,6 +265,11 @@ int Kite2DRichEdit::OnPaint() {
     Kite2DClipScope clip(device, m_clip ? r : Kite2DRect(INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2));
     int ox = r.left + m_margin.left, oy = r.top + m_margin.top;
     Kite2DTextConfigScope text(device, m_height);
+    if (ShowsDefaultText()) {
+        Kite2DRect box(ox, oy, r.right - m_margin.right, r.bottom - m_margin.bottom);
+        device->Render_Text(m_defaultText.c_str(), &box, K2D_DT_WORDBREAK, m_defaultColor);
+        return 1;
+    }
     std::vector<Atom> shown = Displayed();
     int selStart, selEnd;
     GetSel(&selStart, &selEnd);

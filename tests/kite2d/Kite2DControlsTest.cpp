@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,51 @@ TEST_F(ControlsTest, LineEditLimitsAndNumbers) {
     EXPECT_EQ(-5, plain.GetTextAsInt());
     edit.SetText(L"x1y2");  // the digits-only rule holds for set texts too
     EXPECT_STREQ(L"12", edit.GetText());
+}
+
+// Pixels of a colour's hue (mostly green, little red or blue) inside an area of the back buffer.
+int GreenPixels(Kite2DDevice& device, const Kite2DRect& area) {
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            uint32_t p = PixelAt(device, x, y);
+            if (((p >> 8) & 0xFF) > 0x60 && ((p >> 16) & 0xFF) < 0x30 && (p & 0xFF) < 0x30) ++count;
+        }
+    return count;
+}
+
+TEST_F(ControlsTest, RichEditShowsItsHintOnlyWhileEmptyAndInactive) {
+    Kite2DRichEdit rich;
+    rich.Create(&panel);
+    rich.MoveWindow(10, 10, 200, 40);
+    rich.SetTextHeight(16);
+    rich.SetTextColor(kRed);
+    rich.SetDefaultText(L"输入文字内容", kGreen);
+    const Kite2DRect area(10, 10, 210, 50);
+    struct Case {
+        const char* state;
+        std::function<void()> set;
+        bool hint;
+    };
+    const Case cases[] = {
+        {"empty", [] {}, true},
+        {"active", [&] { Click(20, 20); }, false},
+        {"typed into", [&] { Type(L"好"); }, false},
+        {"holding text, left", [&] { Click(300, 200); }, false},
+        {"emptied, left", [&] { rich.SetEmpty(); }, true},
+        {"holding a picture", [&] { rich.AddImage(L"Btn\\n.png"); }, false},
+        {"holding a header", [&] {
+             rich.SetEmpty();
+             rich.SetHeader(L"主播", 1);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        panel.Delivery_Paint();
+        EXPECT_EQ(c.hint, rich.ShowsDefaultText()) << c.state;
+        EXPECT_EQ(c.hint, GreenPixels(device, area) > 20) << c.state;
+    }
 }
 
 TEST_F(ControlsTest, RichEditKeepsTextAndPicturesAsPieces) {

@@ -3,6 +3,7 @@
 
 #include "chat/ChatContent.h"
 #include "chat/ChatPickers.h"
+#include "chat/FlyScreenSenders.h"
 #include "chat/PanelChatMsg.h"
 
 #include "PtInner.pb.h"
@@ -517,6 +518,45 @@ TEST_F(ChatPanel, ListsFollowNewRowsBeforeAnyWelcomeRow) {
     EXPECT_EQ(0, chat().PrivateUnread());
     EXPECT_FALSE(chat().NewMessageTip().IsShowWindow());
     EXPECT_FALSE(chat().PrivateBubble().IsShowWindow());
+}
+
+TEST_F(ChatPanel, EmptyInputsCarryTheirHints) {
+    struct Case {
+        const char* name;
+        Kite2DRichEdit& input;
+        const wchar_t* hint;
+    };
+    const Case cases[] = {
+        {"public", chat().PublicInput(), L"输入文字内容。。。"},
+        {"private", chat().PrivateInput(), L"选择聊天对象。。。"},
+        {"fly screen", chat().FlySender()->Editor(), L"输入聊天内容。。。"},
+        {"follower's own sentence", chat().FollowerSender()->CustomEditor(), L"自定义跟班内容"},
+        {"follower message", chat().FollowerSender()->Editor(), L"输入聊天内容。。。"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::wstring(c.hint), c.input.GetDefaultText()) << c.name;
+        EXPECT_TRUE(c.input.ShowsDefaultText()) << c.name;
+    }
+    // On screen: the public input's hint, faintly lighter than the input, goes while the user types.
+    const Kite2DRect r = chat().PublicInput().GetWindowRect();
+    auto lightPixels = [&] {
+        rig.PaintAndSample(r.left, r.top);
+        cairo_surface_t* surface = rig.device.System_GetBackBuffer();
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        auto green = [&](int x, int y) { return (reinterpret_cast<const uint32_t*>(data + y * stride)[x] >> 8) & 0xFF; };
+        const unsigned background = green(r.right - 2, r.bottom - 2);
+        int light = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) light += green(x, y) > background + 8 ? 1 : 0;
+        return light;
+    };
+    EXPECT_GT(lightPixels(), 100);
+    const Kite2DPoint inside{r.right - 20, r.bottom - 10};
+    rig.root->Delivery_LButtonDown(inside);
+    rig.root->Delivery_LButtonUp(inside);
+    EXPECT_FALSE(chat().PublicInput().ShowsDefaultText());
+    EXPECT_LT(lightPixels(), 60);  // the caret alone
 }
 
 TEST_F(ChatPanel, TrimmedRowUnderThePointerIsForgotten) {
