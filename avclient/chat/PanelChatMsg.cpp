@@ -443,6 +443,8 @@ void PanelChatMsg::InsertSmallFace() {
         if (!input->IsShowWindow()) continue;
         input->AddImage(picture.c_str());
         input->Refresh();
+        // Typing goes on after the emoticon, and Enter sends: the picker that had the focus is gone.
+        input->ActiveWindow(1);
     }
 }
 

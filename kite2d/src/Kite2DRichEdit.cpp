@@ -360,6 +360,11 @@ int Kite2DRichEdit::OnKeyDown(unsigned int key) {
         }
         Notify();
         return 1;
+    case K2D_VK_RETURN:
+        // Shift+Enter breaks the line; Enter alone is the parent's (a chat input sends).
+        if (!IsShiftDown() || m_readOnly) return 0;
+        Insert({Atom{L'\n', {}}}, true);
+        return 1;
     default: return 0;
     }
 }

@@ -5,8 +5,8 @@
 // While it holds nothing (no content, no header) and is not active it shows its default text, as
 // the line edit does. Editing (unless read-only): characters, Backspace, Delete, arrows and Home/End (with Shift they
 // select, as does dragging), Ctrl+A, C, X, V as their control characters (pictures are copied as
-// their names); each change is reported to the parent's OnEditChange; Enter passes on to the
-// parent.
+// their names), Shift+Enter as a line break; each change is reported to the parent's
+// OnEditChange; Enter passes on to the parent.
 #pragma once
 
 #include "kite2d/Kite2DBackground.h"

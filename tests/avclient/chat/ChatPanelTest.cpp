@@ -179,6 +179,42 @@ TEST_F(ChatPanel, EnterSendsFromTheTabOnView) {
     EXPECT_EQ((std::vector<Item>{{0, "xy"}}), ItemsOf(sent[0].message));
 }
 
+TEST_F(ChatPanel, EnterSendsAfterAnEmoticonAndShiftEnterBreaksTheLine) {
+    // All by pointer and keys through the root panel, as the user does it.
+    auto click = [&](const Kite2DWindows& w) {
+        const Kite2DRect& r = w.GetWindowRect();
+        const Kite2DPoint p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        rig.root->Delivery_MouseMove(p);
+        rig.root->Delivery_LButtonDown(p);
+        rig.root->Delivery_LButtonUp(p);
+    };
+    auto type = [&](const std::wstring& text) {
+        for (wchar_t ch : text) rig.root->Delivery_IMEChar(ch);
+    };
+    auto key = [&](unsigned k, bool shift) {
+        if (shift) rig.root->Delivery_KeyDown(K2D_VK_SHIFT);
+        rig.root->Delivery_KeyDown(k);
+        rig.root->Delivery_IMEChar(L'\r');
+        rig.root->Delivery_KeyUp(k);
+        if (shift) rig.root->Delivery_KeyUp(K2D_VK_SHIFT);
+    };
+    click(chat().PublicInput());
+    type(L"ab");
+    click(chat().SmallFaceButton());
+    ASSERT_TRUE(chat().SmallFaces()->IsShowWindow());
+    click(chat().SmallFaces()->Face(9));
+    type(L"cd");
+    key(K2D_VK_RETURN, true);
+    type(L"e");
+    EXPECT_TRUE(rig.commands.Posted().empty()) << "Shift+Enter sends nothing";
+    key(K2D_VK_RETURN, false);
+    std::vector<Sent> sent = SentChat();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(PanelCommand::PublicChat, sent[0].code);
+    EXPECT_EQ((std::vector<Item>{{0, "ab"}, {1, "FaceSmall\\9.png"}, {0, "cd\ne"}}), ItemsOf(sent[0].message));
+    EXPECT_EQ(nullptr, chat().PublicInput().GetContent(0, nullptr));
+}
+
 TEST_F(ChatPanel, InputHoldsAtMostAHundredCharacters) {
     chat().PublicInput().ActiveWindow(1);
     for (int i = 0; i < 130; ++i) rig.root->Delivery_IMEChar(L'a' + i % 26);
