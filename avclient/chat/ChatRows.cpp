@@ -73,6 +73,12 @@ void RefreshParentList(Kite2DWindows* row) {
 
 std::wstring Decimal(long long n) { return std::to_wstring(n); }
 
+// Row texts stand this far in from the left edge (and from the right unless a row says otherwise).
+constexpr int kTextInset = 5;
+
+// The width a row's text is laid out at, and so measured at: its height decides the row's.
+int InsetTextWidth(const Kite2DWindows& row) { return row.GetWindowRect().Width() - 2 * kTextInset; }
+
 constexpr const wchar_t* kRedPacketIcon = L"RedPacket\\hongbao_big_pic.png";
 constexpr const wchar_t* kGiftBoxIcon = L"RedPacket\\lihe_big.png";
 constexpr const wchar_t* kTaxiIcon = L"TransportTaxi\\autoio_pic.png";
@@ -83,7 +89,7 @@ constexpr K2DCOLOR kTaxiOrange = 0xFFFF8534;
 
 // System notices.
 
-ChatMsgAppNtf::ChatMsgAppNtf() : ChatMsgAppNtf(Style{118, 20, 109, -58, 109, 57, 24, 58}) {}
+ChatMsgAppNtf::ChatMsgAppNtf() : ChatMsgAppNtf(Style{118, 20, 109, -58, 109, 57, 58}) {}
 
 int ChatMsgAppNtf::OnCreate() {
     Kite2DListBoxItem::OnCreate();
@@ -101,10 +107,13 @@ void ChatMsgAppNtf::SetIcon(const wchar_t* name) {
     m_icon.SetBgPic(name);
 }
 
+int ChatMsgAppNtf::TextWidth() const { return GetWindowRect().Width() - kTextInset - m_style.textRight; }
+
 int ChatMsgAppNtf::CalcHeight() {
     if (IsNull()) return 10;
-    int w = GetWindowRect().Width();
-    return std::max(m_style.minHeight, m_text.GetHeightLimitWidth(w - m_style.textRight) + m_style.heightExtra);
+    // The text starts textTop down and keeps a few pixels free below it.
+    constexpr int kBelowText = 4;
+    return std::max(m_style.minHeight, m_style.textTop + m_text.GetHeightLimitWidth(TextWidth()) + kBelowText);
 }
 
 int ChatMsgAppNtf::OnMoveWindow() {
@@ -116,7 +125,7 @@ int ChatMsgAppNtf::OnMoveWindow() {
     m_title.MoveWindow(p.left + 5, p.top, w - 10, 20);
     int iconTop = m_style.iconTop < 0 ? p.bottom + m_style.iconTop : p.top + m_style.iconTop;
     m_icon.MoveWindow(p.right - m_style.iconRight, iconTop, m_style.iconWidth, m_style.iconHeight);
-    m_text.SetWindowPos(p.left + 5, p.top + m_style.textTop, p.right - m_style.textRight, p.bottom);
+    m_text.MoveWindow(p.left + kTextInset, p.top + m_style.textTop, TextWidth(), p.Height() - m_style.textTop);
     return 1;
 }
 
@@ -198,13 +207,13 @@ void ChatMsgAppNtf::SetHandselWin(const std::wstring& nickname, int64_t coins, i
     Fill(time, L"CJ\\caijin_chat_notice_pic.png", nickname + L"获得彩金" + FormatMoney(coins) + L"游戏币", kTaxiOrange);
 }
 
-ChatMsgCardNewNtf::ChatMsgCardNewNtf() : ChatMsgAppNtf(Style{90, 20, 70, 2, 60, 81, 24, 85}) {}
+ChatMsgCardNewNtf::ChatMsgCardNewNtf() : ChatMsgAppNtf(Style{90, 20, 70, 2, 60, 81, 85}) {}
 
 void ChatMsgCardNewNtf::SetCard(int cardId, const std::wstring& nickname) {
     Fill(Now(), roomui::Pic(L"Card\\", cardId).c_str(), L"恭喜" + nickname + L"获得一张卡牌碎片", 0xFFE63C3C);
 }
 
-ChatMsgRedDiamondNtf::ChatMsgRedDiamondNtf() : ChatMsgAppNtf(Style{90, 33, 109, 12, 109, 57, 24, 85}) {}
+ChatMsgRedDiamondNtf::ChatMsgRedDiamondNtf() : ChatMsgAppNtf(Style{90, 33, 109, 12, 109, 57, 85}) {}
 
 int ChatMsgRedDiamondNtf::OnCreate() {
     ChatMsgAppNtf::OnCreate();
@@ -285,7 +294,7 @@ int ChatMsgPresent::OnCreate() {
 
 int ChatMsgPresent::CalcHeight() {
     if (IsNull()) return 10;
-    return m_text.GetHeightLimitWidth(GetWindowRect().Width()) + 24;
+    return m_text.GetHeightLimitWidth(InsetTextWidth(*this)) + 24;
 }
 
 int ChatMsgPresent::OnMoveWindow() {
@@ -294,7 +303,7 @@ int ChatMsgPresent::OnMoveWindow() {
     SetHeight(CalcHeight());
     const Kite2DRect& p = GetWindowRect();
     m_title.MoveWindow(p.left + 5, p.top, p.Width() - 10, 20);
-    m_text.MoveWindow(p.left + 5, p.top + 20, p.Width() - 10, p.Height() - 20);
+    m_text.MoveWindow(p.left + kTextInset, p.top + 20, InsetTextWidth(*this), p.Height() - 20);
     return 1;
 }
 
@@ -436,7 +445,7 @@ int ChatMsgPublic::OnCreate() {
 
 int ChatMsgPublic::CalcHeight() {
     if (IsNull()) return 10;
-    return m_text.GetHeightLimitWidth(GetWindowRect().Width()) + (m_expanded ? 56 : 24);
+    return m_text.GetHeightLimitWidth(InsetTextWidth(*this)) + (m_expanded ? 56 : 24);
 }
 
 int ChatMsgPublic::OnMoveWindow() {
@@ -446,7 +455,7 @@ int ChatMsgPublic::OnMoveWindow() {
     const Kite2DRect& p = GetWindowRect();
     int w = p.Width(), h = p.Height();
     m_title.MoveWindow(p.left + 5, p.top + 6, w - 10, 18);
-    m_text.MoveWindow(p.left + 5, p.top + 24, w - 10, h - (m_expanded ? 52 : 24));
+    m_text.MoveWindow(p.left + kTextInset, p.top + 24, InsetTextWidth(*this), h - (m_expanded ? 52 : 24));
     if (m_expanded) {
         m_gift.MoveWindow(p.left + 5, p.bottom - 25, 68, 17);
         m_ban.MoveWindow(p.left + 78, p.bottom - 25, 68, 17);

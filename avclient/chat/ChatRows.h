@@ -55,10 +55,12 @@ protected:
         int textRight;    // text ends this far from the right edge
         int textTop;      // and starts this far below the top
         int iconRight, iconTop, iconWidth, iconHeight;  // icon from the right edge; top < 0: from the bottom
-        int heightExtra, minHeight;
+        int minHeight;
     };
     explicit ChatMsgAppNtf(const Style& style) : m_style(style) {}
     void Fill(int64_t time, const wchar_t* icon, const std::wstring& text, K2DCOLOR background);
+    // The text's width, where it is laid out and where its height is measured.
+    int TextWidth() const;
     int CalcHeight();
 
 public:

@@ -27,13 +27,16 @@ void Label(Kite2DStatic* s, Kite2DWindows* parent, const wchar_t* text) {
     s->SetText(text);
 }
 
-void MakeEditor(Kite2DRichEdit* e, Kite2DWindows* parent, int height, int chars) {
+void MakeEditor(Kite2DRichEdit* e, Kite2DWindows* parent, int height, int chars, const wchar_t* hint) {
     e->Create(parent);
     e->SetTextHeight(height);
     e->SetBgColor(0xffffffff);
     e->SetTextColor(0x8f000000);
     e->SetMaxLength(chars);
+    e->SetDefaultText(hint, 0x3f000000);
 }
+
+constexpr const wchar_t* kMessageHint = L"输入聊天内容。。。";
 
 void Frame(Kite2DStatic* s, Kite2DWindows* parent) {
     s->Create(parent);
@@ -143,7 +146,7 @@ int PopDialog_FlyScreen::OnCreate() {
     m_level.SetBgPic(roomui::Pic(L"Vip\\level_", kLevelLimit).c_str());
     Label(&m_levelText, this, L"飞屏最低等级：");
     Frame(&m_inputFrame, this);
-    MakeEditor(&m_editor, this, 20, 30);
+    MakeEditor(&m_editor, this, 20, 30, kMessageHint);
     m_editor.SetBgPic(L"Pic\\chat_tab_inputframe_normal.png");
     chat::MakeButton(&m_send, this, L"Btn\\chat_issue_btn.png", L"Btn\\chat_issue_btn_hover.png", L"Btn\\chat_issue_btn_active.png");
     ShowFaceGroup(0);
@@ -246,13 +249,13 @@ int PopDialog_Servant::OnCreate() {
     Label(&m_heading, this, L"选择跟班说话内容");
     Label(&m_randomLabel, this, L"随机出一句");
     Frame(&m_customFrame, this);
-    MakeEditor(&m_custom, this, 16, 19);
+    MakeEditor(&m_custom, this, 16, 19, L"自定义跟班内容");
     const wchar_t* box = L"Btn\\checkbox_hightlight.png";
     chat::MakeButton(&m_randomBox, this, box, box, L"Btn\\checkbox_tick_highlight.png");
     m_randomBox.SetEnable(0);
     chat::MakeButton(&m_customBox, this, box, box, L"Btn\\checkbox_tick_highlight.png");
     Frame(&m_frame, this);
-    MakeEditor(&m_editor, this, 20, 30);
+    MakeEditor(&m_editor, this, 20, 30, kMessageHint);
     chat::MakeButton(&m_send, this, L"Btn\\chat_issue_btn.png", L"Btn\\chat_issue_btn_hover.png", L"Btn\\chat_issue_btn_active.png");
     return 1;
 }

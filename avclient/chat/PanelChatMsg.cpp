@@ -15,18 +15,21 @@ namespace {
 PanelChatMsg* g_chatPanel = nullptr;
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
-void MakeInput(Kite2DRichEdit* input, Kite2DWindows* parent, K2DCOLOR background) {
+void MakeInput(Kite2DRichEdit* input, Kite2DWindows* parent, K2DCOLOR background, const wchar_t* hint) {
     input->Create(parent);
     input->SetTextHeight(20);
     input->SetBgColor(background);
     input->SetTextColor(0xFFFFFFFF);
     input->SetMaxLength(100);
+    input->SetDefaultText(hint, 0x3FFFFFFF);
 }
 
 void MakeList(Kite2DListBox* list, Kite2DWindows* parent) {
     list->Create(parent);
     list->SetLimitLine(PanelChatMsg::kRowLimit);
     list->SetItemInterval(1, 3);
+    // Following the newest row from the start: the table's welcome row may never come.
+    list->SetAutoScroll(1);
 }
 }  // namespace
 
@@ -55,8 +58,8 @@ int PanelChatMsg::OnCreate() {
     m_bottomBand.SetBgColor(0x19000000);
     MakeList(&m_publicList, this);
     MakeList(&m_privateList, this);
-    MakeInput(&m_publicInput, this, 0x28000000);
-    MakeInput(&m_privateInput, this, 0x50000000);
+    MakeInput(&m_publicInput, this, 0x28000000, L"输入文字内容。。。");
+    MakeInput(&m_privateInput, this, 0x50000000, L"选择聊天对象。。。");
     chat::MakeButton(&m_publicSend, this, L"Btn\\issue_normal.png", L"Btn\\issue_hover.png", L"Btn\\issue_down.png");
     chat::MakeButton(&m_privateSend, this, L"Btn\\issue_normal.png", L"Btn\\issue_hover.png", L"Btn\\issue_down.png");
     chat::MakeButton(&m_publicTab, this, L"Btn\\allchat_normal.png", L"Btn\\allchat_hover.png", L"Btn\\allchat_down.png");
@@ -440,6 +443,8 @@ void PanelChatMsg::InsertSmallFace() {
         if (!input->IsShowWindow()) continue;
         input->AddImage(picture.c_str());
         input->Refresh();
+        // Typing goes on after the emoticon, and Enter sends: the picker that had the focus is gone.
+        input->ActiveWindow(1);
     }
 }
 

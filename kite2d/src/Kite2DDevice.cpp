@@ -406,6 +406,26 @@ Kite2DPoint Kite2DDevice::Render_MeasureText(const std::wstring& text, int size,
     return m_text->Measure(kite2d::ToUtf8(text), size, 0, wrapWidth);
 }
 
+int Kite2DDevice::Render_MeasureChar(wchar_t ch, int size) {
+    // Text from the network may hold any characters: the memory stays bounded.
+    constexpr size_t kMaxRemembered = 1 << 16;
+    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(size)) << 32) | static_cast<uint32_t>(ch);
+    auto it = m_charWidths.find(key);
+    if (it != m_charWidths.end()) return it->second;
+    if (m_charWidths.size() >= kMaxRemembered) m_charWidths.clear();
+    const int width = Render_MeasureText(std::wstring(1, ch), size).x;
+    m_charWidths.emplace(key, width);
+    return width;
+}
+
+int Kite2DDevice::Render_LineHeight(int size) {
+    auto it = m_lineHeights.find(size);
+    if (it != m_lineHeights.end()) return it->second;
+    const int height = Render_MeasureText(L"Ag", size).y;
+    if (m_lineHeights.size() < 1024) m_lineHeights.emplace(size, height);
+    return height;
+}
+
 void Kite2DDevice::Render_SetClipping(const Kite2DRect* rect) {
     if (!m_cr) return;
     Kite2DRect whole(0, 0, System_GetWidth(), System_GetHeight());

@@ -69,16 +69,6 @@ void Kite2DListBase::Place(Kite2DWindows* w, int x, int y, int width, int height
     if (r.left != x || r.top != y || r.Width() != width || r.Height() != height) w->MoveWindow(x, y, width, height);
 }
 
-void Kite2DListBase::PlaceRow(Kite2DWindows* w, int x, int y, int width, int height) {
-    const Kite2DRect& view = GetWindowRect();
-    const Kite2DRect& now = w->GetWindowRect();
-    Kite2DRect target(x, y, x + width, y + height);
-    // A row far from the view keeps its old top: it is neither painted nor hit there, and moving
-    // every row of a long list on each change would lay each one out again.
-    bool seen = !view.Intersect(target).IsEmpty() || !view.Intersect(now).IsEmpty();
-    if (seen || now.Width() != width) Place(w, x, y, width, height);
-}
-
 void Kite2DListBase::UpdateBar(int width) {
     const Kite2DRect& r = GetWindowRect();
     int view = r.Height();

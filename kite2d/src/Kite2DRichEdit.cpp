@@ -15,6 +15,7 @@ Kite2DRichEdit::~Kite2DRichEdit() = default;
 
 void Kite2DRichEdit::Changed() {
     m_dirty = m_piecesDirty = true;
+    m_measuredWidth = -1;
     Invalidate();
 }
 
@@ -125,8 +126,17 @@ void Kite2DRichEdit::SetHeader(const wchar_t* name, int locked) {
 void Kite2DRichEdit::SetTextHeight(int pixels) {
     if (pixels <= 0 || pixels > 512 || pixels == m_height) return;
     m_height = pixels;
-    m_charWidths.clear();
     Changed();
+}
+
+void Kite2DRichEdit::SetDefaultText(const wchar_t* text, K2DCOLOR color) {
+    m_defaultText = text ? text : L"";
+    m_defaultColor = color;
+    Invalidate();
+}
+
+bool Kite2DRichEdit::ShowsDefaultText() {
+    return m_atoms.empty() && m_header.empty() && !m_defaultText.empty() && !IsActiveWindow();
 }
 
 void Kite2DRichEdit::SetMaxLength(int atoms) { m_maxAtoms = std::clamp(atoms, 1, kMaxAtoms); }
@@ -169,7 +179,7 @@ Kite2DSprite* Kite2DRichEdit::Picture(const std::wstring& name) {
 }
 
 int Kite2DRichEdit::TextLineHeight() {
-    return GetKite2DEV() ? GetKite2DEV()->Render_MeasureText(L"Ag", m_height).y : m_height;
+    return GetKite2DEV() ? GetKite2DEV()->Render_LineHeight(m_height) : m_height;
 }
 
 int Kite2DRichEdit::AtomWidth(const Atom& a, int* height) {
@@ -180,11 +190,7 @@ int Kite2DRichEdit::AtomWidth(const Atom& a, int* height) {
     }
     *height = 0;
     if (a.ch == L'\n' || !GetKite2DEV()) return 0;
-    auto it = m_charWidths.find(a.ch);
-    if (it != m_charWidths.end()) return it->second;
-    int w = GetKite2DEV()->Render_MeasureText(std::wstring(1, a.ch), m_height).x;
-    m_charWidths[a.ch] = w;
-    return w;
+    return GetKite2DEV()->Render_MeasureChar(a.ch, m_height);
 }
 
 Kite2DRichEdit::Layout Kite2DRichEdit::Lay(int width) {
@@ -237,7 +243,16 @@ int Kite2DRichEdit::GetMaxWidth(int* height) {
     return l.width;
 }
 
-int Kite2DRichEdit::GetHeightLimitWidth(int width) { return Lay(std::max(1, width)).height; }
+int Kite2DRichEdit::GetHeightLimitWidth(int width) {
+    // Rows ask for their height at every move; the answer stands until the content changes.
+    width = std::max(1, width);
+    if (!m_dirty && width == std::max(1, m_layoutWidth)) return m_layout.height;
+    if (width != m_measuredWidth || !GetKite2DEV()) {
+        m_measuredHeight = Lay(width).height;
+        m_measuredWidth = GetKite2DEV() ? width : -1;
+    }
+    return m_measuredHeight;
+}
 
 int Kite2DRichEdit::GetContentHeight() { return Current().height; }
 
@@ -250,6 +265,11 @@ int Kite2DRichEdit::OnPaint() {
     Kite2DClipScope clip(device, m_clip ? r : Kite2DRect(INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2));
     int ox = r.left + m_margin.left, oy = r.top + m_margin.top;
     Kite2DTextConfigScope text(device, m_height);
+    if (ShowsDefaultText()) {
+        Kite2DRect box(ox, oy, r.right - m_margin.right, r.bottom - m_margin.bottom);
+        device->Render_Text(m_defaultText.c_str(), &box, K2D_DT_WORDBREAK, m_defaultColor);
+        return 1;
+    }
     std::vector<Atom> shown = Displayed();
     int selStart, selEnd;
     GetSel(&selStart, &selEnd);
@@ -339,6 +359,11 @@ int Kite2DRichEdit::OnKeyDown(unsigned int key) {
             Changed();
         }
         Notify();
+        return 1;
+    case K2D_VK_RETURN:
+        // Shift+Enter breaks the line; Enter alone is the parent's (a chat input sends).
+        if (!IsShiftDown() || m_readOnly) return 0;
+        Insert({Atom{L'\n', {}}}, true);
         return 1;
     default: return 0;
     }

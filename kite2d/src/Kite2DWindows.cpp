@@ -4,6 +4,7 @@
 #include "kite2d/Kite2DDevice.h"
 
 #include <algorithm>
+#include <iterator>
 #include <atomic>
 #include <optional>
 
@@ -103,6 +104,10 @@ void Kite2DWindows::Invalidate() {
 
 void Kite2DWindows::InvalidateTree() {
     Invalidate();
+    InvalidateChildren();
+}
+
+void Kite2DWindows::InvalidateChildren() {
     for (Kite2DWindows* child : m_children) child->InvalidateTree();
 }
 
@@ -141,12 +146,16 @@ void Kite2DWindows::Sort(const std::function<bool(Kite2DWindows*, Kite2DWindows*
     auto parts = std::stable_partition(m_children.begin(), m_children.end(),
                                        [](Kite2DWindows* w) { return !w->m_part; });
     std::stable_sort(m_children.begin(), parts, less);
-    if (m_children != before) InvalidateTree();
+    if (m_children == before) return;
+    OnChildrenSorted();
+    InvalidateTree();
 }
 
 void Kite2DWindows::BringToTop(Kite2DWindows* child) {
-    auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end() || it + 1 == m_children.end()) return;
+    // Searched from the end: lists bring their bar back on top after each appended row.
+    auto found = std::find(m_children.rbegin(), m_children.rend(), child);
+    if (found == m_children.rend() || found == m_children.rbegin()) return;
+    auto it = std::prev(found.base());
     std::rotate(it, it + 1, m_children.end());
     child->InvalidateTree();
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,51 @@ TEST_F(ControlsTest, LineEditLimitsAndNumbers) {
     EXPECT_STREQ(L"12", edit.GetText());
 }
 
+// Pixels of a colour's hue (mostly green, little red or blue) inside an area of the back buffer.
+int GreenPixels(Kite2DDevice& device, const Kite2DRect& area) {
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            uint32_t p = PixelAt(device, x, y);
+            if (((p >> 8) & 0xFF) > 0x60 && ((p >> 16) & 0xFF) < 0x30 && (p & 0xFF) < 0x30) ++count;
+        }
+    return count;
+}
+
+TEST_F(ControlsTest, RichEditShowsItsHintOnlyWhileEmptyAndInactive) {
+    Kite2DRichEdit rich;
+    rich.Create(&panel);
+    rich.MoveWindow(10, 10, 200, 40);
+    rich.SetTextHeight(16);
+    rich.SetTextColor(kRed);
+    rich.SetDefaultText(L"输入文字内容", kGreen);
+    const Kite2DRect area(10, 10, 210, 50);
+    struct Case {
+        const char* state;
+        std::function<void()> set;
+        bool hint;
+    };
+    const Case cases[] = {
+        {"empty", [] {}, true},
+        {"active", [&] { Click(20, 20); }, false},
+        {"typed into", [&] { Type(L"好"); }, false},
+        {"holding text, left", [&] { Click(300, 200); }, false},
+        {"emptied, left", [&] { rich.SetEmpty(); }, true},
+        {"holding a picture", [&] { rich.AddImage(L"Btn\\n.png"); }, false},
+        {"holding a header", [&] {
+             rich.SetEmpty();
+             rich.SetHeader(L"主播", 1);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        panel.Delivery_Paint();
+        EXPECT_EQ(c.hint, rich.ShowsDefaultText()) << c.state;
+        EXPECT_EQ(c.hint, GreenPixels(device, area) > 20) << c.state;
+    }
+}
+
 TEST_F(ControlsTest, RichEditKeepsTextAndPicturesAsPieces) {
     Kite2DRichEdit rich;
     rich.Create(&panel);
@@ -381,6 +427,129 @@ TEST_F(ControlsTest, ListBoxAutoScrollFollowsTheEndUntilTheUserScrollsUp) {
         EXPECT_NE(nullptr, dynamic_cast<Kite2DListBoxItem*>(b));
         return a > b;
     });
+}
+
+// A row that counts each time the list or a repaint request reaches it.
+class CountedRow : public Kite2DListBoxItem {
+public:
+    explicit CountedRow(int* visits) : m_visits(visits) {}
+    int OnMoveWindow() override {
+        ++*m_visits;
+        return Kite2DListBoxItem::OnMoveWindow();
+    }
+
+protected:
+    Kite2DRect PaintBounds() override {
+        ++*m_visits;
+        return Kite2DListBoxItem::PaintBounds();
+    }
+
+private:
+    int* m_visits;
+};
+
+// Every shown row in view stands where a layout of all rows from the top puts it, and no other
+// row stands in the view.
+void ExpectLaidOutFromScratch(Kite2DListBox& list, int gap, const std::string& step) {
+    const Kite2DRect& view = list.GetWindowRect();
+    int y = view.top - list.GetScrollPos();
+    for (Kite2DListItem* item : list.Items()) {
+        auto* row = static_cast<Kite2DListBoxItem*>(item);
+        if (!row->IsShowWindow()) continue;
+        const Kite2DRect& r = row->GetWindowRect();
+        const bool inView = y < view.bottom && y + row->GetHeight() > view.top;
+        if (inView) {
+            EXPECT_EQ(y, r.top) << step;
+            EXPECT_EQ(row->GetHeight(), r.Height()) << step;
+        } else {
+            EXPECT_TRUE(view.Intersect(r).IsEmpty()) << step << ": a row out of view stands at " << r.top;
+        }
+        y += row->GetHeight() + gap;
+    }
+}
+
+TEST_F(ControlsTest, ListBoxLaysOutAtACostThatDoesNotGrowWithTheRowsKept) {
+    // Rows reached by appends to a full list followed by a repaint of its panel, as the room's
+    // chat flood does, for two numbers of rows kept.
+    std::vector<int> reached;
+    for (int kept : {100, 2000}) {
+        Kite2DListBox list;
+        list.Create(&panel);
+        list.MoveWindow(0, 0, 200, 100);
+        list.SetItemInterval(1, 3);
+        list.SetLimitLine(kept);
+        list.SetAutoScroll(1);
+        int visits = 0;
+        for (int i = kept; i > 0; --i) {
+            auto* row = new CountedRow(&visits);
+            list.PushBack(row);
+            row->SetHeight(20 + i % 7);
+        }
+        list.Refresh();
+        visits = 0;
+        for (int i = 0; i < 20; ++i) {
+            auto* row = new CountedRow(&visits);
+            list.PushBack(row);
+            row->SetHeight(20 + i % 5);
+            list.Refresh();
+            panel.InvalidateTree();
+        }
+        EXPECT_EQ(kept, list.GetItemCount());
+        ExpectLaidOutFromScratch(list, 3, "after the appends");
+        reached.push_back(visits);
+    }
+    EXPECT_EQ(reached[0], reached[1]);
+
+    // And the layout kept that way is the one a layout from the top gives, whatever changes.
+    {
+        Kite2DListBox list;
+        list.Create(&panel);
+        list.MoveWindow(0, 0, 200, 100);
+        list.SetItemInterval(1, 2);
+        list.SetLimitLine(30);
+        list.SetAutoScroll(1);
+        int visits = 0;
+        std::vector<CountedRow*> rows;
+        auto push = [&](int height) {
+            rows.push_back(new CountedRow(&visits));
+            list.PushBack(rows.back());
+            rows.back()->SetFindKey("r" + std::to_string(rows.size() - 1));
+            rows.back()->SetHeight(height);
+            list.Refresh();
+        };
+        for (int i = 0; i < 45; ++i) push(15 + i % 4 * 5);
+        ExpectLaidOutFromScratch(list, 2, "flood with the oldest dropped");
+        rows[43]->SetHeight(40);
+        list.Refresh();
+        ExpectLaidOutFromScratch(list, 2, "a row in view grows");
+        rows[42]->ShowWindow(0);
+        list.Refresh();
+        ExpectLaidOutFromScratch(list, 2, "a row in view is hidden");
+        rows[42]->ShowWindow(1);
+        rows[20]->SetHeight(50);
+        list.Refresh();
+        ExpectLaidOutFromScratch(list, 2, "rows shown again and changed out of view");
+        EXPECT_EQ(1, list.DelItem("r40"));
+        list.Refresh();
+        ExpectLaidOutFromScratch(list, 2, "a row in view deleted");
+        panel.Delivery_MouseMove(Kite2DPoint{50, 50});
+        panel.Delivery_MouseWheel(120 * 3, Kite2DPoint{50, 50});
+        push(25);
+        ExpectLaidOutFromScratch(list, 2, "appended while the user reads higher up");
+        list.Sort([](Kite2DWindows* a, Kite2DWindows* b) {
+            return static_cast<Kite2DListBoxItem*>(a)->GetHeight() < static_cast<Kite2DListBoxItem*>(b)->GetHeight();
+        });
+        list.Refresh();
+        ExpectLaidOutFromScratch(list, 2, "sorted");
+        list.MoveWindow(10, 20, 150, 80);
+        ExpectLaidOutFromScratch(list, 2, "moved and narrowed");
+        list.DelItemAll();
+        rows.clear();
+        push(30);
+        push(30);
+        EXPECT_EQ(0, rows[0]->GetWindowRect().top - 20);
+        ExpectLaidOutFromScratch(list, 2, "emptied and filled again");
+    }
 }
 
 // A panel that narrows the clipping in its paint and leaves it so.

@@ -17,11 +17,13 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class Kite2DTexture;
@@ -128,6 +130,10 @@ public:
     }
     // Width and height of a single-line text at the given size.
     Kite2DPoint Render_MeasureText(const std::wstring& text, int size, int wrapWidth = -1);
+    // The width of one character and the height of a line at the given size, remembered: rich
+    // texts lay out a character at a time, and every chat row asks for the same characters.
+    int Render_MeasureChar(wchar_t ch, int size);
+    int Render_LineHeight(int size);
     void Render_GetClipping(Kite2DRect* rect) const { *rect = m_clip; }
     template <class R>
     void Render_GetClipping(R* rect) const { m_clip.CopyTo(rect); }
@@ -184,6 +190,8 @@ private:
     std::map<std::string, std::string> m_failed;                        // NameKey -> stamp of what failed
     std::map<HTEXTURE, std::shared_ptr<Kite2DTexture>> m_owned;        // handed-out textures
     std::unique_ptr<kite2d::Kite2DTextRenderer> m_text;
+    std::unordered_map<uint64_t, int> m_charWidths;  // (size << 32 | character) -> width
+    std::unordered_map<int, int> m_lineHeights;      // size -> height
     int m_textSize = 12;
     int m_textFlags = 0;
     std::mt19937 m_random;

@@ -49,11 +49,10 @@ protected:
     void SetOffset(int offset) { m_offset = offset > 0 ? offset : 0; }
     // Moves a window only when its place changes, so unchanged rows are not laid out again.
     static void Place(Kite2DWindows* w, int x, int y, int width, int height);
-    // Place for rows: only rows in or leaving the view, or of a new width, are moved.
-    void PlaceRow(Kite2DWindows* w, int x, int y, int width, int height);
     // Told before the layout when the user scrolls to offset (of at most maxOffset); lists that
     // follow the end use it.
     virtual void OnUserScroll(int offset, int maxOffset) {}
+    void InvalidateBar() { m_bar.InvalidateTree(); }
 
 private:
     void UpdateBar(int width);

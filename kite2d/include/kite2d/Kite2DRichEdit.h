@@ -2,10 +2,11 @@
 // at its width. Content is read back piece by piece: GetContent(i, &type) gives text runs as type
 // 0 and pictures as type 1 with the name they were added under. An optional header ("name" shown
 // as "name：") leads the content, is not editable and stands at the start of the first piece.
-// Editing (unless read-only): characters, Backspace, Delete, arrows and Home/End (with Shift they
+// While it holds nothing (no content, no header) and is not active it shows its default text, as
+// the line edit does. Editing (unless read-only): characters, Backspace, Delete, arrows and Home/End (with Shift they
 // select, as does dragging), Ctrl+A, C, X, V as their control characters (pictures are copied as
-// their names); each change is reported to the parent's OnEditChange; Enter passes on to the
-// parent.
+// their names), Shift+Enter as a line break; each change is reported to the parent's
+// OnEditChange; Enter passes on to the parent.
 #pragma once
 
 #include "kite2d/Kite2DBackground.h"
@@ -43,6 +44,11 @@ public:
 
     void SetTextColor(K2DCOLOR color) { InvalidateIf(kite2d::Assign(m_color, color)); }
     K2DCOLOR GetTextColor() const { return m_color; }
+    // The hint shown while empty.
+    void SetDefaultText(const wchar_t* text, K2DCOLOR color);
+    const std::wstring& GetDefaultText() const { return m_defaultText; }
+    // True while the hint is what it shows.
+    bool ShowsDefaultText();
     void SetTextHeight(int pixels);
     int GetTextHeight() const { return m_height; }
     void SetReadOnly(int on) { InvalidateIf(kite2d::Assign(m_readOnly, on != 0)); }
@@ -109,6 +115,8 @@ private:
     int m_anchor = 0;
     int m_maxAtoms = kMaxAtoms;
     K2DCOLOR m_color = 0xFF000000;
+    std::wstring m_defaultText;
+    K2DCOLOR m_defaultColor = 0xFFB4B4B4;
     int m_height = 12;
     int m_lineSpace = 2;
     bool m_readOnly = false;
@@ -116,10 +124,11 @@ private:
     Kite2DRect m_margin;
     Kite2DBackground m_background{this};
     std::map<std::wstring, std::unique_ptr<Kite2DPicture>> m_pictures;
-    std::map<wchar_t, int> m_charWidths;  // at m_height
     Layout m_layout;
     int m_layoutWidth = -1;
     bool m_dirty = true;
+    int m_measuredWidth = -1;  // of the last GetHeightLimitWidth, -1 when none stands
+    int m_measuredHeight = 0;
     std::vector<std::pair<int, std::wstring>> m_pieces;
     bool m_piecesDirty = true;
 };

@@ -173,6 +173,10 @@ protected:
     virtual void PaintTree();
     // Where the window draws: its rectangle, unless it draws outside it.
     virtual Kite2DRect PaintBounds();
+    // InvalidateTree's walk below this window (lists invalidate only the rows in view).
+    virtual void InvalidateChildren();
+    // Sort changed the order of the children.
+    virtual void OnChildrenSorted() {}
     // The window's look follows its own hover, press or activation (buttons, edits); with inner,
     // those of any window inside it too (a grid cell's frame). Others are not repainted for them.
     void SetPaintsInputState(bool on, bool inner = false) {

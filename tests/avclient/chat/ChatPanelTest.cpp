@@ -3,6 +3,7 @@
 
 #include "chat/ChatContent.h"
 #include "chat/ChatPickers.h"
+#include "chat/FlyScreenSenders.h"
 #include "chat/PanelChatMsg.h"
 
 #include "PtInner.pb.h"
@@ -176,6 +177,42 @@ TEST_F(ChatPanel, EnterSendsFromTheTabOnView) {
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ(PanelCommand::PrivateChat, sent[0].code);
     EXPECT_EQ((std::vector<Item>{{0, "xy"}}), ItemsOf(sent[0].message));
+}
+
+TEST_F(ChatPanel, EnterSendsAfterAnEmoticonAndShiftEnterBreaksTheLine) {
+    // All by pointer and keys through the root panel, as the user does it.
+    auto click = [&](const Kite2DWindows& w) {
+        const Kite2DRect& r = w.GetWindowRect();
+        const Kite2DPoint p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        rig.root->Delivery_MouseMove(p);
+        rig.root->Delivery_LButtonDown(p);
+        rig.root->Delivery_LButtonUp(p);
+    };
+    auto type = [&](const std::wstring& text) {
+        for (wchar_t ch : text) rig.root->Delivery_IMEChar(ch);
+    };
+    auto key = [&](unsigned k, bool shift) {
+        if (shift) rig.root->Delivery_KeyDown(K2D_VK_SHIFT);
+        rig.root->Delivery_KeyDown(k);
+        rig.root->Delivery_IMEChar(L'\r');
+        rig.root->Delivery_KeyUp(k);
+        if (shift) rig.root->Delivery_KeyUp(K2D_VK_SHIFT);
+    };
+    click(chat().PublicInput());
+    type(L"ab");
+    click(chat().SmallFaceButton());
+    ASSERT_TRUE(chat().SmallFaces()->IsShowWindow());
+    click(chat().SmallFaces()->Face(9));
+    type(L"cd");
+    key(K2D_VK_RETURN, true);
+    type(L"e");
+    EXPECT_TRUE(rig.commands.Posted().empty()) << "Shift+Enter sends nothing";
+    key(K2D_VK_RETURN, false);
+    std::vector<Sent> sent = SentChat();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(PanelCommand::PublicChat, sent[0].code);
+    EXPECT_EQ((std::vector<Item>{{0, "ab"}, {1, "FaceSmall\\9.png"}, {0, "cd\ne"}}), ItemsOf(sent[0].message));
+    EXPECT_EQ(nullptr, chat().PublicInput().GetContent(0, nullptr));
 }
 
 TEST_F(ChatPanel, InputHoldsAtMostAHundredCharacters) {
@@ -435,6 +472,43 @@ TEST_F(ChatPanel, WelcomeGiftTipAndFollowerRows) {
     }
 }
 
+TEST_F(ChatPanel, RowsAreAsTallAsTheirTextLaidOutInThem) {
+    // Names of every length move a notice's text across line ends; wherever a line breaks, the
+    // text laid out in the row ends inside the row.
+    struct Case {
+        const char* name;
+        void (*add)(AVClientMainDlg&, const std::wstring&);
+        Kite2DRichEdit& (*text)(Kite2DListItem*);
+    };
+    auto notice = [](Kite2DListItem* row) -> Kite2DRichEdit& { return dynamic_cast<ChatMsgAppNtf*>(row)->Text(); };
+    const Case cases[] = {
+        {"jackpot", [](AVClientMainDlg& r, const std::wstring& n) { r.ShowHandselWinning(n, 1, 1010, 0); }, notice},
+        {"red packet", [](AVClientMainDlg& r, const std::wstring& n) { r.AddChatRedPacketGrab(n, 3, 50, 0); }, notice},
+        {"card", [](AVClientMainDlg& r, const std::wstring& n) { r.AddChatCardObtained(12, n); }, notice},
+        {"diamond", [](AVClientMainDlg& r, const std::wstring& n) { r.AddChatRedDiamond(Utf8(n.c_str()), 25); },
+         notice},
+        {"gift", [](AVClientMainDlg& r, const std::wstring& n) { r.AddGiftMessage(n + L"送给主播", 7, 1, 0); },
+         [](Kite2DListItem* row) -> Kite2DRichEdit& { return dynamic_cast<ChatMsgPresent*>(row)->Text(); }},
+        {"public", [](AVClientMainDlg& r, const std::wstring& n) {
+             r.AddChatPublic("fan", L"粉丝", 0, Content("FFFFFFFF", 22, {{0, Utf8((n + L"大家好").c_str())}}));
+         },
+         [](Kite2DListItem* row) -> Kite2DRichEdit& { return dynamic_cast<ChatMsgPublic*>(row)->Text(); }},
+    };
+    for (const Case& c : cases) {
+        for (int length = 1; length <= 40; ++length) {
+            SCOPED_TRACE(std::string(c.name) + ", a name of " + std::to_string(length));
+            c.add(*rig.root, std::wstring(length, L'鲍'));
+            Kite2DListItem* row = chat().PublicList().Items().back();
+            Kite2DRichEdit& text = c.text(row);
+            const Kite2DRect& r = row->GetWindowRect();
+            const Kite2DRect& t = text.GetWindowRect();
+            ASSERT_LE(r.left, t.left);
+            ASSERT_LE(t.right, r.right);
+            ASSERT_LE(t.top + text.GetContentHeight(), r.bottom);
+        }
+    }
+}
+
 TEST_F(ChatPanel, ListsKeepTheNewestRowsAndCountUnread) {
     chat().PauseAutoScroll();
     for (int i = 0; i < PanelChatMsg::kRowLimit + 1; ++i) chat().AddTipMsg(L"t" + std::to_wstring(i));
@@ -460,6 +534,65 @@ TEST_F(ChatPanel, ListsKeepTheNewestRowsAndCountUnread) {
     rig.root->AddChatWelcome("anchor001");
     EXPECT_EQ(1, chat().PublicList().GetItemCount());
     EXPECT_EQ(0, chat().PrivateList().GetItemCount());
+}
+
+TEST_F(ChatPanel, ListsFollowNewRowsBeforeAnyWelcomeRow) {
+    // The own table-join notice never came: rows still scroll into view and nothing counts as
+    // unread while the list is on view.
+    for (int i = 0; i < 30; ++i) rig.root->AddChatNotice(L"第" + std::to_wstring(i) + L"条");
+    rig.root->OnLButtonClk(chat().PrivateTab().GetIDItem(), 0);
+    for (int i = 0; i < 30; ++i) rig.root->AddChatPrivate("anchor001", L"主播一", "viewer001", L"观众", 0, Content("", 20, {{0, "p"}}));
+    for (Kite2DListBox* list : {&chat().PrivateList(), &chat().PublicList()}) {
+        const Kite2DRect view = list->GetWindowRect();
+        EXPECT_EQ(view.bottom, list->Items().back()->GetWindowRect().bottom);
+        EXPECT_LT(list->Items().front()->GetWindowRect().bottom, view.top);
+        rig.Timer(PanelChatMsg::kUnreadTimer);
+        rig.root->OnLButtonClk(chat().PublicTab().GetIDItem(), 0);
+    }
+    rig.Timer(PanelChatMsg::kUnreadTimer);
+    EXPECT_EQ(0, chat().PublicUnread());
+    EXPECT_EQ(0, chat().PrivateUnread());
+    EXPECT_FALSE(chat().NewMessageTip().IsShowWindow());
+    EXPECT_FALSE(chat().PrivateBubble().IsShowWindow());
+}
+
+TEST_F(ChatPanel, EmptyInputsCarryTheirHints) {
+    struct Case {
+        const char* name;
+        Kite2DRichEdit& input;
+        const wchar_t* hint;
+    };
+    const Case cases[] = {
+        {"public", chat().PublicInput(), L"输入文字内容。。。"},
+        {"private", chat().PrivateInput(), L"选择聊天对象。。。"},
+        {"fly screen", chat().FlySender()->Editor(), L"输入聊天内容。。。"},
+        {"follower's own sentence", chat().FollowerSender()->CustomEditor(), L"自定义跟班内容"},
+        {"follower message", chat().FollowerSender()->Editor(), L"输入聊天内容。。。"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::wstring(c.hint), c.input.GetDefaultText()) << c.name;
+        EXPECT_TRUE(c.input.ShowsDefaultText()) << c.name;
+    }
+    // On screen: the public input's hint, faintly lighter than the input, goes while the user types.
+    const Kite2DRect r = chat().PublicInput().GetWindowRect();
+    auto lightPixels = [&] {
+        rig.PaintAndSample(r.left, r.top);
+        cairo_surface_t* surface = rig.device.System_GetBackBuffer();
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        auto green = [&](int x, int y) { return (reinterpret_cast<const uint32_t*>(data + y * stride)[x] >> 8) & 0xFF; };
+        const unsigned background = green(r.right - 2, r.bottom - 2);
+        int light = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) light += green(x, y) > background + 8 ? 1 : 0;
+        return light;
+    };
+    EXPECT_GT(lightPixels(), 100);
+    const Kite2DPoint inside{r.right - 20, r.bottom - 10};
+    rig.root->Delivery_LButtonDown(inside);
+    rig.root->Delivery_LButtonUp(inside);
+    EXPECT_FALSE(chat().PublicInput().ShowsDefaultText());
+    EXPECT_LT(lightPixels(), 60);  // the caret alone
 }
 
 TEST_F(ChatPanel, TrimmedRowUnderThePointerIsForgotten) {
