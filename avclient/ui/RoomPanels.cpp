@@ -56,6 +56,10 @@ void AdvanceSprite(Kite2DSprite* sprite, Kite2DDevice* device) {
     else sprite->Play();
 }
 
+void KeepActivation(Kite2DWindows* panel) {
+    if (panel->IsActiveChild()) panel->ActiveWindow(1);
+}
+
 void Centre(Kite2DWindows* child, const Kite2DRect& r, int width, int height) {
     child->MoveWindow((r.left + r.right - width) / 2, (r.top + r.bottom - height) / 2, width, height);
 }

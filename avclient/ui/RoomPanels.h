@@ -33,6 +33,10 @@ std::wstring Pic(const wchar_t* prefix, long long number, const wchar_t* suffix 
 void Centre(Kite2DWindows* child, const Kite2DRect& r, int width, int height);
 int Middle(const Kite2DRect& r);
 
+// Before a panel hides the control that was clicked: the panel keeps the activation, so that the
+// pop-up it lies in does not take the hiding for a click elsewhere and close.
+void KeepActivation(Kite2DWindows* panel);
+
 // Moves an animated sprite on by the device's frame time, starting it when it stands.
 void AdvanceSprite(Kite2DSprite* sprite, Kite2DDevice* device);
 
