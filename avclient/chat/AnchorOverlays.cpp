@@ -33,6 +33,9 @@ int RequestWaiting::OnMoveWindow() {
 
 int HelpPicture::OnCreate() {
     Kite2DDialog::OnCreate();
+    // The picture lies over the video panel's toolbar: clicks on it reach the controls below,
+    // only its close button takes them.
+    SetMouseThrough(true);
     SetBgPic(m_pictureName);
     m_close.Create(this);
     return 1;

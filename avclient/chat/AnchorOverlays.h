@@ -22,7 +22,8 @@ private:
     Kite2DStatic m_picture;
 };
 
-// A help picture with an invisible close button; closing it sets its bit in NewPlayerHelp.
+// A help picture with an invisible close button; closing it sets its bit in NewPlayerHelp. The
+// picture lets the pointer through to what lies below it.
 class HelpPicture : public Kite2DDialog {
 public:
     int OnCreate() override;

@@ -5,8 +5,6 @@
 #include "ui/RoomPanels.h"
 #include "ui/RoomState.h"
 
-#include <algorithm>
-
 namespace {
 
 const AnchorEntry* CurrentAnchor() {
@@ -24,8 +22,7 @@ int SelectAnchorInfo::OnCreate() {
     m_progress.SetBgColor(0xFFC7C1C1);
     m_progress.SetBarColor(0xFFE0795D);
     m_progress.SetTextColor(0xFFFAFAFA);
-    m_progressText = L"还差88888888升级";
-    m_progress.SetText(m_progressText.c_str());
+    m_progress.SetText(L"还差88888888升级");
     m_progress.SetPos(30);
     m_frame.Create(this);
     m_frame.SetBgPic(L"Btn\\anchor_wrap.png");
@@ -91,12 +88,7 @@ void SelectAnchorInfo::Refresh() {
     if (!a->pictureFile.empty()) m_avatar.SetBgPic(a->pictureFile.c_str());
     m_nickName.SetText(a->nickName.c_str());
     m_level.SetBgPic(roomui::Pic(L"Vip\\a_level_", a->wealthLevel).c_str());
-    // Past the threshold nothing is missing any more.
-    const int64_t missing = std::max<int64_t>(0, a->nextLevelNeed - a->nextLevelWealth);
-    m_progressText = std::wstring(L"还差") + FormatMoney(missing) + L"升级";
-    m_progress.SetText(m_progressText.c_str());
-    m_progress.SetRange(0, a->nextLevelNeed);
-    m_progress.SetPos(a->nextLevelWealth);
+    roomui::ShowLevelProgress(&m_progress, a->nextLevelWealth, a->nextLevelNeed);
     for (int i = 0; i < 3; ++i) {
         m_numbers[i].SetText(std::to_wstring(a->rqValues[i]).c_str());
         m_numbers[3 + i].SetText(std::to_wstring(a->diamondValues[i]).c_str());

@@ -25,7 +25,7 @@ public:
     void SetOpener(WebLinks::Opener opener) { m_opener = std::move(opener); }
 
     const Kite2DProgressCtrl& Progress() const { return m_progress; }
-    const wchar_t* ProgressText() const { return m_progressText.c_str(); }
+    const wchar_t* ProgressText() const { return m_progress.GetText(); }
     const Kite2DStatic& NickName() const { return m_nickName; }
     const Kite2DStatic& Number(int i) const { return m_numbers[i]; }
     const Kite2DStatic& FamilyTitle() const { return m_familyTitle; }
@@ -35,7 +35,6 @@ public:
 
 private:
     WebLinks::Opener m_opener = WebLinks::OpenInBrowser;
-    std::wstring m_progressText;
     std::wstring m_familyIconName;
     Kite2DProgressCtrl m_progress;
     Kite2DStatic m_frame;

@@ -9,10 +9,6 @@
 
 #include <vector>
 
-namespace {
-
-}  // namespace
-
 // Rows.
 
 int FavoritesAnchor::OnCreate() {
@@ -55,6 +51,7 @@ int FavoritesAnchor::OnMoveWindow() {
 }
 
 void FavoritesAnchor::ShowNotice(bool on) {
+    roomui::KeepActivation(this);
     m_noticeOn.ShowWindow(on ? 1 : 0);
     m_noticeOff.ShowWindow(on ? 0 : 1);
 }
@@ -77,11 +74,11 @@ int FavoritesAnchor::OnLButtonClk(unsigned int id, intptr_t) {
     if (id == m_delete.GetIDItem()) {
         it->second = 0;
     } else if (id == m_noticeOn.GetIDItem()) {
-        ShowNotice(false);
         it->second = 1;
+        ShowNotice(false);
     } else if (id == m_noticeOff.GetIDItem()) {
-        ShowNotice(true);
         it->second = 2;
+        ShowNotice(true);
     } else if (id == m_enter.GetIDItem()) {
         PtInner::AnchorSelect message;
         message.set_anchorname(m_key);
@@ -195,16 +192,18 @@ int SelectFavorites::OnTimer(unsigned int id) {
 int SelectFavorites::OnLButtonClk(unsigned int id, intptr_t) {
     auto& favourites = g_RoomState.favoriteAnchors;
     const std::string& table = g_RoomState.currentTable;
+    // The edit comes first: the pop-up posts the table when it closes.
     if (id == m_add.GetIDItem() && !favourites.count(table)) {
+        favourites.emplace(table, 2);
         AppendRow(table, 2);
         m_list.Refresh();
-        m_add.ShowWindow(0);
-        m_cancel.ShowWindow(1);
-        favourites.emplace(table, 2);
+        roomui::KeepActivation(this);
+        ShowButtons();
     } else if (id == m_cancel.GetIDItem()) {
         auto it = favourites.find(table);
         if (it == favourites.end()) return 1;
         it->second = 0;
+        roomui::KeepActivation(this);
         m_add.ShowWindow(1);
         m_cancel.ShowWindow(0);
     }

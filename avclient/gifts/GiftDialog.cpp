@@ -94,8 +94,7 @@ int PopDialog_VirtualPropOpt::OnMoveWindow() {
 }
 
 void PopDialog_VirtualPropOpt::ShowLayout(Layout layout) {
-    // The clicked button may be hidden now: the dialog keeps the activation, so it stays open.
-    if (IsActiveChild()) ActiveWindow(1);
+    roomui::KeepActivation(this);
     const bool normal = layout == Layout::Normal;
     for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{
              &m_title, &m_picture, &m_receiverText, &m_quantityLabel, &m_numberEdit, &m_arrow, &m_valueLabel,
@@ -293,6 +292,11 @@ int PaymentExchange::OnMoveWindow() {
     giftui::PlaceIn(m_exchange, r, r.Width() - 90, 66, 59, 25);
     giftui::PlaceIn(m_close, r, r.Width() - 23, 1, 22, 20);
     return 1;
+}
+
+void PaymentExchange::ShowOver(Kite2DWindows* dialog) {
+    SetOwner(dialog);
+    ShowWindow(1);
 }
 
 int PaymentExchange::OnLButtonClk(unsigned int id, intptr_t) {

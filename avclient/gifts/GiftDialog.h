@@ -85,6 +85,9 @@ public:
     int OnCreate() override;
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
+    // Opens over `dialog`, which stays open beneath (the user may lower the amount there) and is
+    // active again once the prompt closes.
+    void ShowOver(Kite2DWindows* dialog);
 
     Kite2DButton& PaymentButton() { return m_payment; }
     Kite2DButton& ExchangeButton() { return m_exchange; }

@@ -121,6 +121,7 @@ int TAGHandselGrabState::OnCreate() {
     Kite2DDialog::OnCreate();
     giftui::MakePicture(m_background, this, L"CJ\\progress_bg_animation.png");
     giftui::MakePicture(m_dial, this, L"CJ\\caijin_progress_bg.png");
+    m_pointerWindow.Create(this);
     GetKite2DEV()->System_LoadSprite(L"CJ\\caijin_progress_pointer.png", &m_pointer);
     return 1;
 }
@@ -129,34 +130,37 @@ int TAGHandselGrabState::OnMoveWindow() {
     const Kite2DRect& r = GetWindowRect();
     m_background.MoveWindow(r);
     m_dial.MoveWindow(r.left + 2, r.top + 2, 120, 106);
+    m_pointerWindow.MoveWindow(r);
     return 1;
 }
 
 void TAGHandselGrabState::SetRate(int rate) {
     const float before = PointerAngle();
     m_rate = rate;
-    InvalidateIf(before != PointerAngle());
+    if (before != PointerAngle()) m_pointerWindow.Invalidate();
 }
 
 float TAGHandselGrabState::PointerAngle() const {
     return static_cast<float>(giftui::DrawnPercent(m_rate) * 3.14 / 100);
 }
 
-Kite2DRect TAGHandselGrabState::PaintBounds() {
+Kite2DRect TAGHandselGrabState::Pointer::PaintBounds() {
     // The pointer turns about a point inside the gauge and may reach beyond it.
     const Kite2DRect& r = GetWindowRect();
-    const int reach = m_pointer ? static_cast<int>(m_pointer->GetWidth() + m_pointer->GetHeight()) : 0;
+    Kite2DSprite* sprite = m_gauge->m_pointer;
+    const int reach = sprite ? static_cast<int>(sprite->GetWidth() + sprite->GetHeight()) : 0;
     const int cx = (r.left + r.right) / 2, cy = r.top + 71;
     return Kite2DRect(std::min(r.left, cx - reach), std::min(r.top, cy - reach), std::max(r.right, cx + reach),
                       std::max(r.bottom, cy + reach));
 }
 
-int TAGHandselGrabState::OnPaintTop() {
-    if (!m_pointer) return 1;
+int TAGHandselGrabState::Pointer::OnPaint() {
+    Kite2DSprite* sprite = m_gauge->m_pointer;
+    if (!sprite) return 1;
     const Kite2DRect& r = GetWindowRect();
-    m_pointer->SetAlignment(5, 0, 0);
-    m_pointer->DrawEx(static_cast<float>((r.left + r.right) / 2), static_cast<float>(r.top + 71), PointerAngle(), 1.0f,
-                      1.0f);
+    sprite->SetAlignment(5, 0, 0);
+    sprite->DrawEx(static_cast<float>((r.left + r.right) / 2), static_cast<float>(r.top + 71), m_gauge->PointerAngle(),
+                   1.0f, 1.0f);
     return 1;
 }
 

@@ -67,7 +67,6 @@ class TAGHandselGrabState : public Kite2DDialog {
 public:
     ~TAGHandselGrabState() override;
     int OnCreate() override;
-    int OnPaintTop() override;
     int OnMoveWindow() override;
 
     void SetRate(int rate);
@@ -75,12 +74,24 @@ public:
     // The pointer's angle in radians as drawn.
     float PointerAngle() const;
 
-protected:
-    Kite2DRect PaintBounds() override;
-
 private:
+    // The pointer is a window above the dial rather than a drawing over the whole room, so that a
+    // panel above the gauge covers it as it covers the rest of the gauge.
+    class Pointer : public Kite2DWindows {
+    public:
+        explicit Pointer(TAGHandselGrabState* gauge) : m_gauge(gauge) {}
+        int OnPaint() override;
+
+    protected:
+        Kite2DRect PaintBounds() override;
+
+    private:
+        TAGHandselGrabState* m_gauge;
+    };
+
     int m_rate = 0;
     Kite2DStatic m_background, m_dial;
+    Pointer m_pointerWindow{this};
     Kite2DSprite* m_pointer = nullptr;
 };
 

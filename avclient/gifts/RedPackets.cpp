@@ -99,7 +99,7 @@ int RedPacketSetting::OnLButtonClk(unsigned int id, intptr_t) {
 void RedPacketSetting::Confirm() {
     if (g_RoomState.selfCoins < kLeastCoins) {
         auto* root = dynamic_cast<AVClientMainDlg*>(roomui::RootWindow());
-        if (root && root->Payment()) root->Payment()->ShowWindow(1);
+        if (root && root->Payment()) root->Payment()->ShowOver(this);
         return;
     }
     const int amount = m_amount.GetTextAsInt();

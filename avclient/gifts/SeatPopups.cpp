@@ -33,7 +33,7 @@ bool AcceptBid(Kite2DWindows* dialog, Kite2DLineEdit& bid, int minimumBid, int* 
     if (static_cast<int64_t>(value) > g_RoomState.selfCoins) {
         if (PaymentExchange* prompt = Seats().payment) {
             prompt->MoveWindow(dialog->GetWindowRect());
-            prompt->ShowWindow(1);
+            prompt->ShowOver(dialog);
         }
         return false;
     }

@@ -79,10 +79,7 @@ void SelectUserInfo::RefreshInfo() {
         m_familyTitle.ShowWindow(0);
     } else {
         m_coins.SetText((std::wstring(L"游戏币：") + FormatMoney(s.selfCoins)).c_str());
-        m_progress.SetText(
-            (std::wstring(L"还差") + FormatMoney(s.selfNextLevelNeed - s.selfLevelValue) + L"升级").c_str());
-        m_progress.SetRange(0, s.selfNextLevelNeed);
-        m_progress.SetPos(s.selfLevelValue);
+        roomui::ShowLevelProgress(&m_progress, s.selfLevelValue, s.selfNextLevelNeed);
         m_familyIcon.SetBgPic(
             roomui::Pic(s.selfFamilyStat == 1 ? L"Vip\\family_ico_" : L"Vip\\dis_family_ico_", s.selfFamilyMedalId)
                 .c_str());

@@ -21,10 +21,12 @@ void AVClientMainDlg::CreateGamePanels() {
     m_gameYJD = m_children.Add<PanelGameYJD>(this, false);
     m_gameGopherbash = m_children.Add<PanelGameGopherbash>(this, false);
     m_gameFull = m_children.Add<PanelGameFull>(this, false);
+    m_gameCQ = m_children.Add<PanelGameCQ>(this, false);
     m_stand.gameDS = m_gameDS;
     m_stand.gameYJD = m_gameYJD;
     m_stand.gameGopherbash = m_gameGopherbash;
     m_stand.gameFull = m_gameFull;
+    m_stand.gameCQ = m_gameCQ;
 }
 
 void AVClientMainDlg::CreateCoinTool() {

@@ -4,7 +4,6 @@
 #include "chat/CurrentAnchorDlg.h"
 #include "chat/PKAnchor.h"
 #include "chat/PanelChatMsg.h"
-#include "games/PanelGameCQ.h"
 #include "gifts/CardBag.h"
 #include "gifts/GiftDialog.h"
 #include "gifts/PanelPropPresent.h"
@@ -61,7 +60,6 @@ int AVClientMainDlg::OnCreate() {
     g_RoomState.coinAnimationMs = 0;
     g_RoomState.tableNoticePending = 0;
     m_titleBar.Create(this);
-    CreateGamePanels();
     CreatePanels();
     m_loadingPicture->ShowWindow(1);
     m_loadingText->ShowWindow(1);
@@ -78,8 +76,6 @@ void AVClientMainDlg::CreatePanels() {
     Stands& s = m_stand;
     m_gifts = c.Add<PanelPropPresent>(this, true);
     s.gifts = m_gifts;
-    m_gameCQ = c.Add<PanelGameCQ>(this, false);
-    s.gameCQ = m_gameCQ;
     m_video = c.Add<PanelVideo>(this, true);
     s.handselProgress = m_jackpot.progress = c.Add<TAGHandselProgress>(this, false);
     m_handselDetail = c.Button(this, L"CJ\\progress_detail_btn.png", L"CJ\\progress_detail_btn_hover.png",
@@ -92,6 +88,11 @@ void AVClientMainDlg::CreatePanels() {
     m_loadingText = c.Text(this, L"资源加载中", 0x9F000000, 1, false);
     s.topPlayers = m_ranking = c.Add<TopPlayerListDlg>(this, false);
     s.players = m_players = c.Add<PlayerListDlg>(this, false);
+    // A game panel that is up lies over the gauge and the result notice (and takes the clicks
+    // there), which lie over the rest of the room view.
+    s.handselGrabState = m_jackpot.gauge = c.Add<TAGHandselGrabState>(this, false);
+    s.handselResult = m_jackpot.result = c.Add<TAGHandselResult>(this, false);
+    CreateGamePanels();
     for (int bank : {1, 0})
         for (int i = 0; i < kRedPacketBank; ++i) {
             s.redPackets[bank][i] = m_redPackets[bank][i] = c.Add<RedPacket>(this, false);
@@ -102,11 +103,9 @@ void AVClientMainDlg::CreatePanels() {
     CreateGameHelps();
     s.redPacketHelp = c.Add<RedPacketHelp>(this, false);
     s.redPacketSetting = c.Add<RedPacketSetting>(this, false);
-    s.handselGrabState = m_jackpot.gauge = c.Add<TAGHandselGrabState>(this, false);
     s.handselHelp = m_jackpot.help = c.Add<TAGHandselHelp>(this, false);
     s.handselNotice = m_jackpot.banner = c.Add<TAGHandselNotice>(this, false);
     s.handselMyAward = m_jackpot.award = c.Add<TAGHandselMyAward>(this, false);
-    s.handselResult = m_jackpot.result = c.Add<TAGHandselResult>(this, false);
     s.payment = m_payment = c.Add<PaymentExchange>(this, false);
     s.paySeatRemind = giftui::Seats().remind = c.Add<PaySeatRemind>(this, false);
     m_aniRendering = c.Add<AniRendering>(this, false);

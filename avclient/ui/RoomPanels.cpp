@@ -5,8 +5,11 @@
 #include "common/Utilities.h"
 #include "core/worker/MessageDispatch.h"
 #include "kite2d/Kite2DDevice.h"
+#include "kite2d/Kite2DProgressCtrl.h"
 #include "kite2d/Kite2DSprite.h"
 #include "kite2d/Kite2DWindows.h"
+
+#include <algorithm>
 
 RoomState g_RoomState;
 RoomSettings g_RoomSettings;
@@ -54,6 +57,16 @@ void AdvanceSprite(Kite2DSprite* sprite, Kite2DDevice* device) {
     if (!sprite || !sprite->IsAnimation()) return;
     if (sprite->IsPlaying()) sprite->UpdateFrame(device->Timer_GetDelta());
     else sprite->Play();
+}
+
+void ShowLevelProgress(Kite2DProgressCtrl* bar, int64_t value, int64_t need) {
+    bar->SetText((std::wstring(L"还差") + FormatMoney(std::max<int64_t>(0, need - value)) + L"升级").c_str());
+    bar->SetRange(0, need);
+    bar->SetPos(value);
+}
+
+void KeepActivation(Kite2DWindows* panel) {
+    if (panel->IsActiveChild()) panel->ActiveWindow(1);
 }
 
 void Centre(Kite2DWindows* child, const Kite2DRect& r, int width, int height) {

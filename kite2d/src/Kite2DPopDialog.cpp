@@ -4,13 +4,13 @@ Kite2DPopDialog::~Kite2DPopDialog() = default;
 
 int Kite2DPopDialog::OnTimer(unsigned int id) {
     Kite2DDialog::OnTimer(id);
-    if (IsShowWindow() && !IsActiveChild()) ShowWindow(0);
+    if (IsShowWindow() && !HoldsActivation()) ShowWindow(0);
     return 1;
 }
 
 int Kite2DPopDialog::OnActive(int active) {
     Kite2DDialog::OnActive(active);
-    if (!active && IsShowWindow() && !IsActiveChild()) ShowWindow(0);
+    if (!active && IsShowWindow() && !HoldsActivation()) ShowWindow(0);
     return 1;
 }
 

@@ -210,7 +210,10 @@ void Kite2DWindows::ShowWindow(int show) {
         InputState& in = Input();
         if (in.hover && Contains(in.hover)) SetHover(nullptr);
         if (in.capture && Contains(in.capture)) in.capture = nullptr;
-        if (in.active && Contains(in.active)) ChangeActive(nullptr);
+        Kite2DWindows* owner = m_owner;
+        m_owner = nullptr;
+        if (in.active && Contains(in.active))
+            ChangeActive(owner && owner->IsVisible() && !Contains(owner) ? owner : nullptr);
     }
     OnShowWindow(show ? 1 : 0);
 }
@@ -242,6 +245,18 @@ bool Kite2DWindows::IsActiveWindow() { return Input().active == this; }
 bool Kite2DWindows::IsActiveChild() {
     Kite2DWindows* active = Input().active;
     return active && Contains(active);
+}
+
+bool Kite2DWindows::HoldsActivation() {
+    // Owners chain only a few prompts deep; the bound keeps a chain that loops from hanging.
+    constexpr int kMaxOwners = 8;
+    Kite2DWindows* w = Input().active;
+    for (int hops = 0; w && hops <= kMaxOwners; ++hops) {
+        if (Contains(w)) return true;
+        while (w && !w->m_owner) w = w->m_parent;
+        if (w) w = w->m_owner;
+    }
+    return false;
 }
 
 void Kite2DWindows::ChangeActive(Kite2DWindows* window) {
@@ -316,7 +331,7 @@ Kite2DWindows* Kite2DWindows::HitTest(Kite2DPoint p) {
         for (size_t i = m_children.size(); i-- > 0;)
             if (Kite2DWindows* hit = m_children[i]->HitTest(p)) return hit;
     }
-    return m_rect.Contains(p.x, p.y) ? this : nullptr;
+    return !m_mouseThrough && m_rect.Contains(p.x, p.y) ? this : nullptr;
 }
 
 void Kite2DWindows::PaintTree() {

@@ -175,6 +175,42 @@ TEST_F(ControlsTest, PopDialogHidesWhenTheActivationLeavesIt) {
     EXPECT_FALSE(pop.IsShowWindow());
 }
 
+TEST_F(ControlsTest, PopDialogStaysOpenUnderAPromptOpenedOverIt) {
+    Kite2DPopDialog dialog, prompt;
+    Kite2DButton close;
+    dialog.Create(&panel);
+    dialog.MoveWindow(50, 50, 100, 100);
+    prompt.Create(&panel);
+    prompt.MoveWindow(50, 50, 100, 100);  // right over the dialog
+    close.Create(&prompt);
+    close.MoveWindow(60, 60, 20, 20);
+    dialog.ShowWindow(0);
+    prompt.ShowWindow(0);
+    struct Case {
+        int x, y;          // the click after the prompt opened
+        bool closeClicked;  // it hides the prompt by its own button
+        bool dialogAfter;
+    } cases[] = {{65, 65, true, true}, {300, 250, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        dialog.ShowWindow(1);
+        prompt.SetOwner(&dialog);
+        prompt.ShowWindow(1);
+        EXPECT_TRUE(prompt.IsActiveWindow());
+        panel.Delivery_Timer(10);
+        EXPECT_TRUE(dialog.IsShowWindow());
+        Click(c.x, c.y);
+        if (c.closeClicked) {
+            ASSERT_FALSE(panel.clicks.empty());
+            EXPECT_EQ(close.GetIDItem(), panel.clicks.back());
+            prompt.ShowWindow(0);  // what the prompt's own close button does
+        }
+        panel.Delivery_Timer(10);
+        EXPECT_FALSE(prompt.IsShowWindow());
+        EXPECT_EQ(c.dialogAfter, dialog.IsShowWindow());
+    }
+}
+
 TEST_F(ControlsTest, LineEditTypingCaretSelectionAndClipboard) {
     Kite2DLineEdit edit;
     edit.Create(&panel);

@@ -171,16 +171,22 @@ TEST_F(WindowsTest, ClickReachesTheParentWithTheControlId) {
 
 TEST_F(WindowsTest, LaterSiblingsLieAboveAndHiddenOrDisabledOnesLetClicksThrough) {
     struct Case {
-        int hideB, disableB;
+        int hideB, disableB, throughB;
         Kite2DWindows* expect;
-    } cases[] = {{0, 0, &b}, {1, 0, &a}, {0, 1, &a}};
+    } cases[] = {{0, 0, 0, &b}, {1, 0, 0, &a}, {0, 1, 0, &a}, {0, 0, 1, &a}};
     for (const Case& c : cases) {
         b.ShowWindow(!c.hideB);
         b.EnableWindow(!c.disableB);
+        b.SetMouseThrough(c.throughB);
         EXPECT_EQ(c.expect, root.HitTest(Kite2DPoint{60, 60}));
     }
     b.ShowWindow(1);
     b.EnableWindow(1);
+    b.SetMouseThrough(false);
+    a.SetMouseThrough(true);  // a lets the pointer through, its child still takes it
+    EXPECT_EQ(&a1, root.HitTest(Kite2DPoint{25, 25}));
+    EXPECT_EQ(&root, root.HitTest(Kite2DPoint{15, 15}));
+    a.SetMouseThrough(false);
     a.EnableWindow(0);  // a disabled parent takes its children out too
     EXPECT_EQ(&root, root.HitTest(Kite2DPoint{25, 25}));
     a.EnableWindow(1);
@@ -246,6 +252,38 @@ TEST_F(WindowsTest, HidingOrDestroyingTheActiveWindowDropsTheActivation) {
     root.Delivery_LButtonUp(Kite2DPoint{62, 62});  // the pressed window is gone: nothing breaks
     root.Delivery_KeyDown(65);
     EXPECT_THAT(log, ElementsAre("b:up", "root:key65"));
+}
+
+TEST_F(WindowsTest, HidingAWindowOpenedOverAnotherGivesTheOwnerTheActivation) {
+    // b is opened over a: while a1 (inside b's owner) is not what hides, the owner is untouched.
+    b.SetOwner(&a);
+    b.ActiveWindow(1);
+    EXPECT_TRUE(a.HoldsActivation());
+    EXPECT_FALSE(a.IsActiveChild());
+    EXPECT_FALSE(a1.HoldsActivation());
+    log.clear();
+    b.ShowWindow(0);
+    EXPECT_THAT(log, ElementsAre("b:active0", "a:active1", "b:show0"));
+    EXPECT_TRUE(a.IsActiveWindow());
+    EXPECT_EQ(nullptr, b.GetOwner());  // until the next opening
+    // Hidden without the activation, or over a hidden owner: nobody is activated.
+    b.ShowWindow(1);
+    b.SetOwner(&a);
+    b.ShowWindow(0);
+    EXPECT_TRUE(a.IsActiveWindow());
+    b.ShowWindow(1);
+    b.SetOwner(&a1);
+    b.ActiveWindow(1);
+    a.ShowWindow(0);
+    b.ShowWindow(0);
+    EXPECT_EQ(nullptr, root.GetActiveWindow());
+    // Owners that loop end the search.
+    a.ShowWindow(1);
+    b.ShowWindow(1);
+    a.SetOwner(&b);
+    b.SetOwner(&a);
+    root.ActiveWindow(1);
+    EXPECT_FALSE(a.HoldsActivation());
 }
 
 TEST_F(WindowsTest, HoverChangeSendsMouseLeaveAndWheelBubbles) {

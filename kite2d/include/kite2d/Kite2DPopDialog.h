@@ -1,5 +1,6 @@
 // A pop-up panel: it takes the activation when shown and hides itself as soon as neither it nor
-// one of its children holds the activation any more (a click elsewhere closes it).
+// one of its children holds the activation any more (a click elsewhere closes it). A prompt opened
+// over it (SetOwner) holds the activation for it meanwhile.
 #pragma once
 
 #include "kite2d/Kite2DDialog.h"

@@ -29,6 +29,7 @@ public:
     void SetBarColor(K2DCOLOR color) { InvalidateIf(kite2d::Assign(m_barColor, color)); }
     int SetBarPic(const wchar_t* name);
     void SetText(const wchar_t* text) { m_caption.SetText(text); }
+    const wchar_t* GetText() const { return m_caption.GetText().c_str(); }
     void SetTextColor(K2DCOLOR color) { m_caption.SetColor(color); }
     void SetTextAlign(unsigned align) { m_caption.SetAlign(align | K2D_DT_VCENTER | K2D_DT_SINGLELINE); }
     void SetTextHeight(int pixels) { m_caption.SetHeight(pixels); }

@@ -19,7 +19,10 @@
 // from the window under the pointer as last seen by Delivery_MouseMove (its point is passed on
 // unchanged: the room window gives screen coordinates there). A button press activates the
 // window under the pointer; activation changes call OnActive(0) on each window that stops holding
-// the active window (itself or within) and OnActive(1) on each that starts.
+// the active window (itself or within) and OnActive(1) on each that starts. Hiding the window that
+// holds the activation (or one around it) drops the activation, unless the window was opened over
+// another (SetOwner), which then gets it back. A window may let the pointer through
+// (SetMouseThrough): clicks on it reach what lies below, while its children still take them.
 //
 // Repainting: Delivery_Paint repaints only the places invalidated since the last paint (where a
 // changed window was and where it is now), and nothing when none was. The tree's own changes
@@ -116,6 +119,13 @@ public:
     void AllChildShow(int show);
     void EnableWindow(int enable);
     bool IsEnableWindow() const { return m_enabled; }
+    // The window is a prompt opened over `owner` (a dialog that stays open beneath it): the owner
+    // gets the activation back when this one hides holding it. Lasts until this one hides; the
+    // owner must outlive that.
+    void SetOwner(Kite2DWindows* owner) { m_owner = owner; }
+    Kite2DWindows* GetOwner() const { return m_owner; }
+    // The window's own area takes no pointer input; its children still do.
+    void SetMouseThrough(bool through) { m_mouseThrough = through; }
 
     // Repainted at the next Delivery_Paint, at its old and its current place.
     void Invalidate();
@@ -128,6 +138,9 @@ public:
     Kite2DWindows* GetActiveWindow();
     bool IsActiveWindow();
     bool IsActiveChild();
+    // The active window is inside this one or inside a window opened over it (SetOwner), or over
+    // one of those in turn.
+    bool HoldsActivation();
     // Mouse capture: the captured window gets every mouse message until released.
     void SetCapture();
     void ReleaseCapture();
@@ -219,6 +232,7 @@ private:
     bool m_enabled = true;
     bool m_clipChildren = false;
     bool m_part = false;
+    bool m_mouseThrough = false;
     Kite2DRect m_rect;
     Kite2DWindows* m_parent = nullptr;
     Kite2DDevice* m_device = nullptr;
@@ -227,6 +241,7 @@ private:
     bool m_paintsInputState = false;
     bool m_paintsInnerState = false;
     void* m_master = nullptr;
+    Kite2DWindows* m_owner = nullptr;
     std::vector<Kite2DWindows*> m_children;
     std::recursive_mutex m_lock;
     InputState* m_input = nullptr;  // root only

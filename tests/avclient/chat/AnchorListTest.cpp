@@ -5,6 +5,9 @@
 #include "chat/AnchorOverlays.h"
 #include "chat/CurrentAnchorDlg.h"
 #include "chat/EnterVIPTableDlg.h"
+#include "chat/SelectFavorites.h"
+#include "ui/PanelVideo.h"
+#include "ui/ToolbarPopups.h"
 
 #include "PtInner.pb.h"
 #include "core/worker/PanelCommands.h"
@@ -186,6 +189,48 @@ TEST_F(AnchorList, OpeningTheListDismissesItsHelpForGood) {
     describe.OnLButtonClk(describe.CloseButton().GetIDItem(), 0);
     EXPECT_EQ(3, g_RoomSettings.NewPlayerHelp);
     EXPECT_FALSE(describe.IsShowWindow());
+}
+
+TEST_F(AnchorList, TheListsHelpLetsClicksReachTheToolbarBelowIt) {
+    g_RoomSettings.NewPlayerHelp = 0;
+    rig.root->ShowRoom(0, 0, 0, 0);
+    HelpCurrentAnchor& help = *rig.root->AnchorListHelp();
+    ASSERT_TRUE(help.IsShowWindow());
+    const Kite2DRect& helpRect = help.GetWindowRect();
+    auto middle = [](const Kite2DRect& r) { return Kite2DPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+    auto clickAt = [&](Kite2DPoint p) {
+        rig.root->Delivery_MouseMove(p);
+        rig.root->Delivery_LButtonDown(p);
+        rig.root->Delivery_LButtonUp(p);
+    };
+    PanelVideo& video = *rig.root->Video();
+    // The favourites and share buttons lie under it: a click there opens their pop-ups.
+    struct Case {
+        Kite2DButton* button;
+        Kite2DWindows* opens;
+    } cases[] = {{video.FavouritesButton(), video.Favourites()}, {video.ShareButton(), video.ShareMenu()}};
+    for (const Case& c : cases) {
+        const Kite2DRect under = c.button->GetWindowRect().Intersect(helpRect);
+        ASSERT_FALSE(under.IsEmpty());
+        clickAt(middle(under));
+        EXPECT_TRUE(c.opens->IsShowWindow());
+        c.opens->ShowWindow(0);
+    }
+    // So does most of the open game box.
+    SelectGameBox& box = *video.AppBox();
+    box.ShowWindow(1);
+    int covered = 0;
+    for (int i = 0; i < SelectGameBox::kApps; ++i) {
+        const Kite2DRect under = box.App(i)->GetWindowRect().Intersect(helpRect);
+        if (under.IsEmpty()) continue;
+        ++covered;
+        EXPECT_EQ(box.App(i), rig.root->HitTest(middle(under))) << i;
+    }
+    EXPECT_GT(covered, 0);
+    // Its own close button still takes the click.
+    clickAt(middle(help.CloseButton().GetWindowRect()));
+    EXPECT_FALSE(help.IsShowWindow());
+    EXPECT_EQ(1, g_RoomSettings.NewPlayerHelp);
 }
 
 TEST_F(AnchorList, VipEntryPostsOnlyWithEnoughTickets) {

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,16 @@ protected:
     }
     PanelChatMsg& chat() { return *panel_.Chat(); }
     PanelVideo& video() { return *panel_.Video(); }
+    // A left click at the middle of a window, as the pointer gives it.
+    void ClickOn(const Kite2DWindows& window) {
+        const Kite2DRect& r = window.GetWindowRect();
+        ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+    void ClickAt(Kite2DPoint point) {
+        panel_.Delivery_MouseMove(point);
+        panel_.Delivery_LButtonDown(point);
+        panel_.Delivery_LButtonUp(point);
+    }
     CurrentAnchorItem* Cell(const std::string& key) {
         for (Kite2DListItem* item : panel_.AnchorList()->Grid().Items())
             if (auto* cell = dynamic_cast<CurrentAnchorItem*>(item); cell->Key() == key) return cell;
@@ -273,6 +284,45 @@ TEST_F(ChatNet, CellClicksSwitchTablesOrAskForTheVipRoom) {
     ASSERT_TRUE(Until([] { return g_RoomState.currentTable == "anchor002"; }));
     EXPECT_EQ("T2", tableSeq);
     EXPECT_TRUE(waitingShown);
+}
+
+TEST_F(ChatNet, FavouriteClicksStayInThePopupAndReachThePeerOnceAtItsClose) {
+    Locked([&] { panel_.AnchorListHelp()->ShowWindow(0); });  // it lies over the toolbar
+    const size_t before = Count(id::KQAVRoomCollectAnchorReq);
+    SelectFavorites& popup = *video().Favourites();
+    ClickOn(*video().FavouritesButton());
+    ASSERT_TRUE(Until([&] { return popup.IsShowWindow() && popup.List().FindItem("anchor002"); }));
+    // Adding the entered table's anchor and turning anchor002's notice off keep the pop-up open.
+    ClickOn(popup.AddButton());
+    FavoritesAnchor* row = nullptr;
+    Locked([&] { row = dynamic_cast<FavoritesAnchor*>(popup.List().FindItem("anchor002")); });
+    ASSERT_NE(nullptr, row);
+    ClickOn(row->NoticeOn());
+    Locked([&] {
+        EXPECT_TRUE(popup.IsShowWindow());
+        EXPECT_TRUE(popup.CancelButton().IsShowWindow());
+        EXPECT_FALSE(popup.AddButton().IsShowWindow());
+        auto* added = dynamic_cast<FavoritesAnchor*>(popup.List().FindItem("anchor001"));
+        ASSERT_NE(nullptr, added);
+        EXPECT_TRUE(added->NoticeOn().IsShowWindow());
+        EXPECT_TRUE(row->NoticeOff().IsShowWindow());
+        EXPECT_EQ((std::map<std::string, int>{{"anchor001", 2}, {"anchor002", 1}}), g_RoomState.favoriteAnchors);
+    });
+    EXPECT_EQ(before, Count(id::KQAVRoomCollectAnchorReq));
+
+    // A click elsewhere closes it: the service hears of both edits, once, before the list is
+    // asked for again.
+    ClickAt({600, 20});
+    ASSERT_TRUE(Until([&] { return !popup.IsShowWindow(); }));
+    const auto change = Received<KQAVRoomCollectAnchorReq>(id::KQAVRoomCollectAnchorReq, before + 1);
+    EXPECT_EQ(4, change.act());
+    EXPECT_EQ("anchor002", change.anchor());
+    EXPECT_EQ(1, change.flag());
+    const auto add = Received<KQAVRoomCollectAnchorReq>(id::KQAVRoomCollectAnchorReq, before + 2);
+    EXPECT_EQ(2, add.act());
+    EXPECT_EQ("anchor001", add.anchor());
+    EXPECT_EQ(2, add.flag());
+    EXPECT_EQ(1, Received<KQAVRoomCollectAnchorReq>(id::KQAVRoomCollectAnchorReq, before + 3).act());
 }
 
 TEST_F(ChatNet, FavouritesPkAndPaidSendersReachThePeer) {

@@ -45,6 +45,21 @@ std::vector<std::pair<uint32_t, M>> PostedAs(const KeptCommands& commands) {
     return posted;
 }
 
+// The payment prompt opened over `dialog`: the dialog stays open beneath it, also over a tick, and
+// is active again, still open, once the prompt's close button is clicked, so that the user can
+// lower the amount.
+inline void CheckPromptOver(AVClientMainDlg& root, PaymentExchange& prompt, Kite2DWindows& dialog) {
+    ASSERT_TRUE(prompt.IsShowWindow());
+    EXPECT_TRUE(dialog.IsShowWindow());
+    root.Delivery_Timer(1000);
+    EXPECT_TRUE(dialog.IsShowWindow());
+    Click(root, prompt.CloseButton());
+    root.Delivery_Timer(1000);
+    EXPECT_FALSE(prompt.IsShowWindow());
+    EXPECT_TRUE(dialog.IsShowWindow());
+    EXPECT_TRUE(dialog.IsActiveChild());
+}
+
 // A bid typed into a seat's bid dialog with that many coins held, and what follows.
 struct BidCase {
     const wchar_t* bid;
@@ -72,6 +87,7 @@ void CheckBids(AVClientMainDlg& root, KeptCommands& commands, Dialog& dialog, co
         EXPECT_EQ(c.prompt, root.Payment2()->IsShowWindow());
         if (c.prompt) {
             EXPECT_EQ(dialog.GetWindowRect(), root.Payment2()->GetWindowRect());
+            CheckPromptOver(root, *root.Payment2(), dialog);
         }
         if (c.editAfter) {
             EXPECT_EQ(std::wstring(c.editAfter), dialog.BidEdit().GetText());

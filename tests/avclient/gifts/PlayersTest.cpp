@@ -190,4 +190,26 @@ TEST_F(Players, TheUserCardOfAGuestAndOfAMember) {
     EXPECT_TRUE(rig.root->Panels().motoring->IsShowWindow());
 }
 
+TEST_F(Players, TheUserCardNeverShowsANegativeAmountToTheNextLevel) {
+    SelectUserInfo& card = *rig.root->UserCard();
+    g_RoomState.selfIsGuest = 0;
+    struct Case {
+        int64_t value, need;
+        int64_t missing;
+        bool full;
+    } cases[] = {{150000, 200000, 50000, false}, {999, 1000, 1, false}, {1000, 1000, 0, true},
+                 {1250, 1000, 0, true}, {1250, 0, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        rig.root->SetSelfLevel(3, c.value, c.need);
+        giftstest::Click(*rig.root, *rig.root->TitleBar().avatar);
+        ASSERT_TRUE(card.IsShowWindow());
+        EXPECT_EQ(std::wstring(L"还差") + FormatMoney(c.missing) + L"升级", card.Progress().GetText());
+        if (c.full) {
+            EXPECT_EQ(card.Progress().GetWindowRect().Width(), card.Progress().GetBarWidth());
+        }
+        card.ShowWindow(0);
+    }
+}
+
 }  // namespace

@@ -121,9 +121,12 @@ TEST_F(RedPackets, TheMakeDialogKeepsTheAmountWithinItsBounds) {
         rig.root->Payment()->ShowWindow(0);
         g_RoomState.selfCoins = c.coins;
         rig.root->ShowCentred(&setting, 430, 335);
+        // Where the video panel's red-packet entry puts the setting's prompt.
+        roomui::Centre(rig.root->Payment(), rig.root->GetWindowRect(), 236, 113);
         setting.AmountEdit().SetText(c.amount);
         Click(setting.ConfirmButton());
         EXPECT_EQ(c.prompt, rig.root->Payment()->IsShowWindow());
+        if (c.prompt) giftstest::CheckPromptOver(*rig.root, *rig.root->Payment(), setting);
         if (c.after) {
             EXPECT_EQ(std::wstring(c.after), setting.AmountEdit().GetText());
         }

@@ -1,0 +1,120 @@
+// The jackpot's gauge and result notice while a game panel is up, in the real root panel: the game
+// lies above them, so that the pointer reaches it where they overlap and the gauge's pointer is
+// drawn under it; elsewhere the result notice stays on top of the room.
+#include "GamePanelRig.h"
+
+#include "gifts/HandselPanels.h"
+#include "games/ToolPresent.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+bool Inside(const Kite2DWindows* window, const Kite2DWindows* panel) {
+    for (const Kite2DWindows* w = window; w; w = w->GetParent())
+        if (w == panel) return true;
+    return false;
+}
+
+struct GameCase {
+    const char* name;
+    int gameType;
+    // Shows the game's panel and gives it.
+    std::function<Kite2DWindows*(AVClientMainDlg&)> show;
+};
+
+void PrintTo(const GameCase& c, std::ostream* out) { *out << c.name; }
+
+class JackpotOverGames : public testing::TestWithParam<GameCase> {};
+
+TEST_P(JackpotOverGames, TheGameLiesAboveTheGaugeAndTheResultNotice) {
+    GamePanelRig rig(GetParam().gameType);
+    AVClientMainDlg& root = *rig.root;
+    const AVClientMainDlg::Jackpot& jackpot = root.JackpotPanels();
+    Kite2DWindows* game = GetParam().show(root);
+    ASSERT_TRUE(game->IsVisible());
+    const Kite2DRect& gameRect = game->GetWindowRect();
+    root.SetHandselProgress(50, 50);
+    root.ShowHandselResult(L"甲", 1, 1000, 0);
+    ASSERT_TRUE(jackpot.gauge->IsShowWindow());
+    ASSERT_TRUE(jackpot.result->IsShowWindow());
+
+    // Wherever either lies over the game, clicks reach the game.
+    int overlapping = 0;
+    for (Kite2DWindows* widget : std::initializer_list<Kite2DWindows*>{jackpot.gauge, jackpot.result}) {
+        const Kite2DRect overlap = widget->GetWindowRect().Intersect(gameRect);
+        for (int x = overlap.left; x < overlap.right; x += 5)
+            for (int y = overlap.top; y < overlap.bottom; y += 5) {
+                ++overlapping;
+                ASSERT_TRUE(Inside(root.HitTest({x, y}), game)) << x << ", " << y;
+            }
+    }
+    EXPECT_GT(overlapping, 0);
+
+    // Where the result notice lies beside the game, it is still on top.
+    const Kite2DRect& result = jackpot.result->GetWindowRect();
+    std::optional<Kite2DPoint> beside;
+    for (int x = result.left; x < result.right && !beside; x += 5)
+        if (!gameRect.Contains(x, result.top + 100)) beside = Kite2DPoint{x, result.top + 100};
+    ASSERT_TRUE(beside.has_value());
+    EXPECT_TRUE(Inside(root.HitTest(*beside), jackpot.result));
+
+    // The gauge's pointer lies under the game too: with the game's own background opaque, turning
+    // the pointer changes nothing inside the game.
+    auto* panel = dynamic_cast<Kite2DDialog*>(game);
+    ASSERT_NE(nullptr, panel);
+    panel->SetBgColor(0xFF000000);
+    auto inside = [&] {
+        rig.device.Render_InvalidateAll();  // both whole paints, drawn alike
+        std::vector<uint32_t> pixels;
+        for (int x = gameRect.left; x < gameRect.right; x += 3)
+            for (int y = gameRect.top; y < gameRect.bottom; y += 3) pixels.push_back(rig.PaintAndSample(x, y));
+        return pixels;
+    };
+    const std::vector<uint32_t> before = inside();
+    root.SetHandselProgress(50, 10);
+    EXPECT_TRUE(before == inside());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, JackpotOverGames,
+    testing::Values(GameCase{"NinePoints", 4,
+                             [](AVClientMainDlg& root) {
+                                 root.ShowGameYJD(0);
+                                 return root.Panels().gameYJD;
+                             }},
+                    GameCase{"OddEven", 3,
+                             [](AVClientMainDlg& root) {
+                                 root.ShowGameDS(0);
+                                 return root.Panels().gameDS;
+                             }},
+                    GameCase{"WhackAMole", 6,
+                             [](AVClientMainDlg& root) {
+                                 root.ShowGameGopherbash(0);
+                                 return root.Panels().gameGopherbash;
+                             }},
+                    GameCase{"FingerGuess", 5,
+                             [](AVClientMainDlg& root) {
+                                 root.ShowGameCQ(0);
+                                 return root.Panels().gameCQ;
+                             }},
+                    GameCase{"GiftAccumulation", 101,
+                             [](AVClientMainDlg& root) {
+                                 root.ShowGameFull(0);
+                                 return root.Panels().gameFull;
+                             }},
+                    GameCase{"CoinTool", 5,
+                             [](AVClientMainDlg& root) -> Kite2DWindows* {
+                                 root.CoinTool()->ShowWindow(1);
+                                 return root.CoinTool();
+                             }}),
+    [](const testing::TestParamInfo<GameCase>& info) { return info.param.name; });
+
+}  // namespace
