@@ -1,6 +1,8 @@
 // install_extract_bench [--product <folder> | <installer file>] [rounds]: the installer's
-// extraction of its payload beside `unzip -q` of the same archive, each in a process of its own
-// so that its time and peak memory are its alone. Prints both and the ratio of the times.
+// extraction of its payload beside `unzip -q` of the same archive, each in a program started for
+// it, so that its time and peak memory are its alone and both pay a program's start (the
+// extraction runs in this program started again with --extract). Prints both and the ratio of the
+// times.
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -34,9 +36,9 @@ public:
     void SetProgress(float) override {}
 };
 
-Run Measure(pid_t child)
+// From before the program is started to its end.
+Run Measure(std::chrono::steady_clock::time_point start, pid_t child)
 {
-    const auto start = std::chrono::steady_clock::now();
     int status = 0;
     rusage usage{};
     Run run;
@@ -47,19 +49,32 @@ Run Measure(pid_t child)
     return run;
 }
 
+// The installer's side in a process of its own: extracts the installer file into the folder.
+int ExtractOnly(const std::string& file, const fs::path& into)
+{
+    MemoryFile archive;
+    int32_t companyId = 0;
+    NoProgress progress;
+    const bool done = ReadPayload(file, &archive, &companyId) &&
+                      ExtractPayload(&archive, companyId, (into / "Virlo_Entertainment").string() + "/", &progress) ==
+                          ExtractionResult::Done;
+    return done ? 0 : 1;
+}
+
+Run Spawn(const char* const argv[])
+{
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return {};
+    return Measure(start, child);
+}
+
+// Started as a program, as unzip is: a fork alone would skip the loading that unzip is charged.
 Run Installer(const std::string& file, const fs::path& into)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        MemoryFile archive;
-        int32_t companyId = 0;
-        NoProgress progress;
-        const bool done = ReadPayload(file, &archive, &companyId) &&
-                          ExtractPayload(&archive, companyId, (into / "Virlo_Entertainment").string() + "/",
-                                         &progress) == ExtractionResult::Done;
-        _exit(done ? 0 : 1);
-    }
-    return Measure(child);
+    const std::string intoText = into.string();
+    const char* argv[] = {"/proc/self/exe", "--extract", file.c_str(), intoText.c_str(), nullptr};
+    return Spawn(argv);
 }
 
 Run Unzip(const fs::path& zip, const fs::path& into)
@@ -67,9 +82,7 @@ Run Unzip(const fs::path& zip, const fs::path& into)
     const std::string zipText = zip.string();
     const std::string intoText = into.string();
     const char* argv[] = {"unzip", "-q", "-o", zipText.c_str(), "-d", intoText.c_str(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, "unzip", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return {};
-    return Measure(child);
+    return Spawn(argv);
 }
 
 // The archive of an installer file, as its own ZIP file.
@@ -88,6 +101,7 @@ bool WriteArchive(const std::string& installer, const fs::path& zip)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--extract") return ExtractOnly(argv[2], argv[3]);
     char pattern[] = "/tmp/kq-extract-bench-XXXXXX";
     if (!mkdtemp(pattern)) return 1;
     const fs::path scratch = pattern;
@@ -131,6 +145,7 @@ int main(int argc, char** argv)
     std::printf("archive: %.1f MiB\n", fs::file_size(zip) / 1048576.0);
     std::printf("installer extraction: %.1f ms, peak %.1f MiB\n", best[0].milliseconds, best[0].peakKiB / 1024.0);
     std::printf("unzip -q:             %.1f ms, peak %.1f MiB\n", best[1].milliseconds, best[1].peakKiB / 1024.0);
+    std::printf("(each started as a program of its own: both times hold a program's start)\n");
     std::printf("time ratio installer/unzip: %.2f (best of %d)\n", best[0].milliseconds / best[1].milliseconds, rounds);
     fs::remove_all(scratch);
     return 0;
