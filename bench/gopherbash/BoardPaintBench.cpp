@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,7 @@ void PaintClipped(BoardRig& rig) {
 void BoardPaint(benchmark::State& state) {
     BoardRig rig;
     SetUpMidGame(rig);
+    PaintClipped(rig);  // pictures decoded and texts laid out once, untimed, as on the replay's side
     for (auto _ : state) {
         PaintClipped(rig);
         benchmark::DoNotOptimize(rig.device.System_GetBackBuffer());
@@ -74,31 +76,47 @@ void RawCairoBoard(benchmark::State& state) {
 BENCHMARK(BoardPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawCairoBoard)->Unit(benchmark::kMillisecond);
 
+// Remembers the real time per paint of each side while printing as usual: the median of the
+// repetitions where there are several, else the one run.
 class TimeKeeper : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
             if (run.error_occurred) failed = true;
-            else if (run.run_name.function_name == "BoardPaint") board = run.GetAdjustedRealTime();
-            else if (run.run_name.function_name == "RawCairoBoard") raw = run.GetAdjustedRealTime();
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median) continue;
+            Side& side = run.run_name.function_name == "BoardPaint" ? board : raw;
+            if (median || !side.median) side = Side{run.GetAdjustedRealTime(), median};
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    double board = 0, raw = 0;  // milliseconds per paint
+    struct Side {
+        double ms = 0;
+        bool median = false;
+    };
+    Side board, raw;
     bool failed = false;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Five repetitions of each side in random turns, so that a change in the machine's load falls
+    // on both alike; flags given on the command line come later and win.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions, interleaving, aggregatesOnly});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     TimeKeeper keeper;
     benchmark::RunSpecifiedBenchmarks(&keeper);
-    if (keeper.board > 0 && keeper.raw > 0) {
-        std::printf("board paint: %.3f ms, the same board with plain cairo: %.3f ms, board/raw ratio: %.3f; "
+    if (keeper.board.ms > 0 && keeper.raw.ms > 0) {
+        std::printf("board paint: %.3f ms, the same board with plain cairo: %.3f ms, board/raw ratio: %.3f%s; "
                     "board paint is %.1f%% of the 10 ms paint period (goal: well under it)\n",
-                    keeper.board, keeper.raw, keeper.board / keeper.raw, keeper.board * 10.0);
+                    keeper.board.ms, keeper.raw.ms, keeper.board.ms / keeper.raw.ms,
+                    keeper.board.median ? " (medians of interleaved repetitions)" : "", keeper.board.ms * 10.0);
     }
     benchmark::Shutdown();
     // A benchmark that could not measure what it claims (the replay painting something else) fails.
