@@ -2,8 +2,9 @@
 // connection (receive thread, the room window's handlers, the room queue) to the worker's dispatch,
 // whose handler parses each body; against a plain blocking loop that receives into a buffer and
 // parses every complete frame, on the same kind of socket from the same peer in the same run.
-// The room path runs twice: straight into the handlers, and over the window thread's hop as the
-// room window runs it. Prints frames per second of each, the ratios and the hop's share.
+// The room path runs twice: over the window thread's hop as the room window runs it (the headline
+// ratio), and straight into the handlers beside it. Prints frames per second of each, the ratios
+// and the hop's share.
 //
 //   frame_bench [--frames N] [--rounds R]     (median of R rounds; a brief run: --frames 2000 --rounds 1)
 
@@ -311,11 +312,14 @@ int main(int argc, char** argv) {
     }
     std::printf("%zu frames of %zu bytes on average, median of %d rounds\n", frames, block.bytes.size() / kBlockFrames,
                 rounds);
-    std::printf("plain receive-and-parse loop:             %12.0f frames/s\n", p);
-    std::printf("room connection to the worker's dispatch: %12.0f frames/s\n", r);
-    std::printf("  the same over the window thread's hop:  %12.0f frames/s\n", h);
-    std::printf("room connection/plain loop ratio: %.3f (goal: at least 0.5)\n", r / p);
-    std::printf("with the window hop/plain loop ratio: %.3f\n", h / p);
+    // The room window always hands the connection's messages over its thread: that path is the
+    // product's, the straight one shows what the hop costs.
+    std::printf("plain receive-and-parse loop:                  %12.0f frames/s\n", p);
+    std::printf("room connection over the window thread's hop:  %12.0f frames/s\n", h);
+    std::printf("  the same straight into the handlers:         %12.0f frames/s\n", r);
+    std::printf("room connection (with the window hop)/plain loop ratio: %.3f (goal: at least 0.5); "
+                "without the hop: %.3f\n",
+                h / p, r / p);
     std::printf("window hop's share of the time per frame: %.0f %%\n", 100.0 * (1.0 - h / r));
     return 0;
 }

@@ -1,6 +1,8 @@
 // install_extract_bench [--product <folder> | <installer file>] [rounds]: the installer's
-// extraction of its payload beside `unzip -q` of the same archive, each in a process of its own
-// so that its time and peak memory are its alone. Prints both and the ratio of the times.
+// extraction of its payload beside `unzip -q` of the same archive, each in a program started for
+// it, so that its time and peak memory are its alone and both pay a program's start (the
+// extraction runs in this program started again with --extract). Prints both and the ratio of the
+// times.
 // install_extract_bench --large-entry: the installer's peak memory extracting one 1 GiB entry,
 // against the same extraction of a one-byte entry.
 
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "install/package/InstallerPackage.h"
 #include "install/payload/Payload.h"
@@ -36,9 +39,9 @@ public:
     void SetProgress(float) override {}
 };
 
-Run Measure(pid_t child)
+// From before the program is started to its end.
+Run Measure(std::chrono::steady_clock::time_point start, pid_t child)
 {
-    const auto start = std::chrono::steady_clock::now();
     int status = 0;
     rusage usage{};
     Run run;
@@ -49,19 +52,88 @@ Run Measure(pid_t child)
     return run;
 }
 
+// The installer's side in a process of its own: extracts the installer file into the folder.
+int ExtractOnly(const std::string& file, const fs::path& into)
+{
+    MemoryFile archive;
+    int32_t companyId = 0;
+    NoProgress progress;
+    const bool done = ReadPayload(file, &archive, &companyId) &&
+                      ExtractPayload(&archive, companyId, (into / "Virlo_Entertainment").string() + "/", &progress) ==
+                          ExtractionResult::Done;
+    return done ? 0 : 1;
+}
+
+// Programs are started by a launcher forked before this program reads any archive: a child's peak
+// memory (ru_maxrss) counts the memory of the process it was started from, so children of the
+// benchmark itself would all show the benchmark's own peak.
+class Launcher {
+public:
+    void Start()
+    {
+        int ask[2], answer[2];
+        if (pipe(ask) != 0 || pipe(answer) != 0) std::exit(1);
+        if (fork() == 0) {
+            close(ask[1]);
+            close(answer[0]);
+            Serve(ask[0], answer[1]);
+            _exit(0);
+        }
+        close(ask[0]);
+        close(answer[1]);
+        ask_ = ask[1];
+        answer_ = answer[0];
+    }
+    Run Spawn(const char* const argv[])
+    {
+        std::string request;
+        for (int i = 0; argv[i]; ++i) request.append(argv[i]).push_back('\n');
+        const uint32_t size = request.size();
+        Run run;
+        if (write(ask_, &size, sizeof size) != sizeof size ||
+            write(ask_, request.data(), size) != static_cast<ssize_t>(size) ||
+            read(answer_, &run, sizeof run) != sizeof run)
+            return {};
+        return run;
+    }
+
+private:
+    static void Serve(int ask, int answer)
+    {
+        uint32_t size = 0;
+        while (read(ask, &size, sizeof size) == sizeof size) {
+            std::string request(size, '\0');
+            if (read(ask, request.data(), size) != static_cast<ssize_t>(size)) return;
+            std::vector<std::string> words;
+            for (size_t at = 0, end; (end = request.find('\n', at)) != std::string::npos; at = end + 1)
+                words.push_back(request.substr(at, end - at));
+            std::vector<char*> args;
+            for (std::string& word : words) args.push_back(word.data());
+            args.push_back(nullptr);
+            const auto start = std::chrono::steady_clock::now();
+            pid_t child = 0;
+            const Run run = posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ) == 0
+                                ? Measure(start, child)
+                                : Run{};
+            if (write(answer, &run, sizeof run) != sizeof run) return;
+        }
+    }
+
+    int ask_ = -1;
+    int answer_ = -1;
+};
+
+Launcher launcher;
+
+Run Spawn(const char* const argv[]) { return launcher.Spawn(argv); }
+
+// Started as a program, as unzip is: a fork alone would skip the loading that unzip is charged.
 Run Installer(const std::string& file, const fs::path& into)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        MemoryFile archive;
-        int32_t companyId = 0;
-        NoProgress progress;
-        const bool done = ReadPayload(file, &archive, &companyId) &&
-                          ExtractPayload(&archive, companyId, (into / "Virlo_Entertainment").string() + "/",
-                                         &progress) == ExtractionResult::Done;
-        _exit(done ? 0 : 1);
-    }
-    return Measure(child);
+    const std::string intoText = into.string();
+    static const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const char* argv[] = {self.c_str(), "--extract", file.c_str(), intoText.c_str(), nullptr};
+    return Spawn(argv);
 }
 
 Run Unzip(const fs::path& zip, const fs::path& into)
@@ -69,9 +141,7 @@ Run Unzip(const fs::path& zip, const fs::path& into)
     const std::string zipText = zip.string();
     const std::string intoText = into.string();
     const char* argv[] = {"unzip", "-q", "-o", zipText.c_str(), "-d", intoText.c_str(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, "unzip", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return {};
-    return Measure(child);
+    return Spawn(argv);
 }
 
 // The archive of an installer file, as its own ZIP file.
@@ -123,6 +193,8 @@ int ReportLargeEntry(const fs::path& scratch)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--extract") return ExtractOnly(argv[2], argv[3]);
+    launcher.Start();
     char pattern[] = "/tmp/kq-extract-bench-XXXXXX";
     if (!mkdtemp(pattern)) return 1;
     const fs::path scratch = pattern;
@@ -167,6 +239,7 @@ int main(int argc, char** argv)
     std::printf("archive: %.1f MiB\n", fs::file_size(zip) / 1048576.0);
     std::printf("installer extraction: %.1f ms, peak %.1f MiB\n", best[0].milliseconds, best[0].peakKiB / 1024.0);
     std::printf("unzip -q:             %.1f ms, peak %.1f MiB\n", best[1].milliseconds, best[1].peakKiB / 1024.0);
+    std::printf("(each started as a program of its own: both times hold a program's start)\n");
     std::printf("time ratio installer/unzip: %.2f (best of %d)\n", best[0].milliseconds / best[1].milliseconds, rounds);
     fs::remove_all(scratch);
     return 0;

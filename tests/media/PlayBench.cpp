@@ -7,9 +7,15 @@
 //
 // The sender's clock is in the picture: the publisher counts its frames in two grey digits and
 // sends in real time, so frame N left it N x 40 ms after it started. The same reading is taken
-// from an ffmpeg reader of the same stream, so the two delays compare directly. The sound carries
-// a beep at the time of every 25th frame; the sound server's monitor tells when each beep was
-// played, and the shown frame of the same second when it was shown.
+// from an ffmpeg reader of the same stream, so the two delays compare directly; that reader passes
+// every frame on as it is decoded (`-fps_mode passthrough`), where ffmpeg's default would hold
+// frames back to keep a constant rate. The sound carries a beep at the time of every 25th frame;
+// the sound server's monitor tells when each beep was played, and the shown frame of the same
+// second when it was shown.
+//
+// The first picture: the player and that ffmpeg reader each read the stream through a loopback
+// relay that notes when the first key frame has passed into the reader's socket; the time from
+// then to the first picture is each one's own.
 //
 // CPU: the player against `ffmpeg -f null` (the goal), ffmpeg converting to RGB24 as the
 // player's frame callback requires, and ffmpeg doing the player's whole job (RGB24 pictures and
@@ -28,9 +34,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "KeyFrameRelay.h"
 #include "MediaRig.h"
 #include "StopPlaying.h"
 #include "VControlThread.h"
@@ -223,10 +231,15 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
 }
 
+// ffmpeg opening the stream as the player does: FLV named, the same probing limits, no frame rate
+// probe, the same RTMP buffer, so that its first picture is not held up by a longer look.
 std::vector<std::string> ffmpegReading(const std::string& url, const std::vector<std::string>& output)
 {
-    std::vector<std::string> argv = {"ffmpeg",       "-nostdin", "-loglevel", "error", "-threads", "1",
-                                     "-rw_timeout", "3000000", "-i",        url};
+    std::vector<std::string> argv = {"ffmpeg",         "-nostdin",    "-loglevel",  "error",  "-threads",
+                                     "1",              "-rw_timeout", "3000000",    "-f",     "flv",
+                                     "-probesize",     "5000000",     "-analyzeduration", "3000000",
+                                     "-fpsprobesize",  "0",           "-rtmp_buffer", "100",  "-rtmp_live",
+                                     "live",           "-i",          url};
     argv.insert(argv.end(), output.begin(), output.end());
     return argv;
 }
@@ -261,8 +274,10 @@ int main(int argc, char** argv)
     playingReader.start(ffmpegReading(url, {"-filter_threads", "1", "-map", "0:v", "-pix_fmt", "rgb24", "-f", "null",
                                             "-", "-map", "0:a", "-f", "pulse", "ffmpeg"}),
                         {}, dir.Path() / "playing.out");
-    pictureReader.start(ffmpegReading(url, {"-map", "0:v", "-vf", "scale=32:32:flags=neighbor", "-pix_fmt", "rgb24",
-                                            "-f", "rawvideo", "-flush_packets", "1", "pipe:1"}),
+    KeyFrameRelay playerRelay(rtmp.port()), readerRelay(rtmp.port());
+    pictureReader.start(ffmpegReading(readerRelay.url(url), {"-map", "0:v", "-fps_mode", "passthrough", "-vf",
+                                                             "scale=32:32:flags=neighbor", "-pix_fmt", "rgb24", "-f",
+                                                             "rawvideo", "-flush_packets", "1", "pipe:1"}),
                         {}, {});
     std::thread pictures(readPictures, std::ref(pictureReader), std::ref(reader));
 
@@ -270,7 +285,8 @@ int main(int argc, char** argv)
     VVideoPlayer videoPlayer;
     control.setFrameCallback(&onFrame, &player);
     videoPlayer.setControlThread(&control);
-    videoPlayer.setUrl(url.c_str());
+    const std::string playerUrl = playerRelay.url(url);
+    videoPlayer.setUrl(playerUrl.c_str());
     Clock::time_point started = Clock::now();
     control.start();
     videoPlayer.start();
@@ -296,15 +312,18 @@ int main(int argc, char** argv)
     Clock::time_point spanStart = started + std::chrono::seconds(kWarmUpSeconds);
     Clock::time_point spanEnd = spanStart + (checkpoints.back().second - spanStart) / 2;
     runUntil(spanStart);
-    // The benchmark's reader of ffmpeg's pictures runs in this process too: its CPU is not the
-    // player's.
+    // The benchmark's reader of ffmpeg's pictures and the relays run in this process too: their CPU
+    // is not the player's.
+    auto benchCpu = [&] {
+        return threadCpu(pictures) + threadCpu(playerRelay.thread()) + threadCpu(readerRelay.thread());
+    };
     double load0 = loadAverage();
-    double playerCpu0 = selfCpu() - threadCpu(pictures), nullCpu0 = nullReader.cpuSoFar(),
+    double playerCpu0 = selfCpu() - benchCpu(), nullCpu0 = nullReader.cpuSoFar(),
            rgbCpu0 = rgbReader.cpuSoFar(), playingCpu0 = playingReader.cpuSoFar();
     size_t shown0 = player.count();
     uint64_t dropped0 = control.droppedFrames();
     runUntil(spanEnd);
-    double playerCpu = selfCpu() - threadCpu(pictures) - playerCpu0;
+    double playerCpu = selfCpu() - benchCpu() - playerCpu0;
     double nullCpu = nullReader.cpuSoFar() - nullCpu0;
     double rgbCpu = rgbReader.cpuSoFar() - rgbCpu0;
     double playingCpu = playingReader.cpuSoFar() - playingCpu0;
@@ -347,16 +366,23 @@ int main(int argc, char** argv)
     std::printf("  (CPU seconds over the same span: player %.2f, ffmpeg -f null %.2f, to RGB24 %.2f, playing %.2f)\n",
                 playerCpu, nullCpu, rgbCpu, playingCpu);
     std::lock_guard<std::mutex> guard(player.mutex);
-    if (!player.shown.empty()) {
-        // The first picture is a key frame the server held back for the newcomer: it reached the
-        // player about as late after the sender made it as ffmpeg's pictures reach ffmpeg.
-        double arrival = reader.delayAt(spanEnd);
-        std::printf("time to first frame         %.0f ms from the start (key frames every %d ms); shown %.0f ms after\n"
-                    "                            it arrived (goal <= 500 ms)\n",
-                    msBetween(started, player.shown.front().at), 1000, player.shown.front().delayMs - arrival);
+    std::lock_guard<std::mutex> readerGuard(reader.mutex);
+    std::optional<Clock::time_point> playerKey = playerRelay.firstKeyFrame(), readerKey = readerRelay.firstKeyFrame();
+    if (!player.shown.empty() && !reader.shown.empty() && playerKey && readerKey) {
+        double playerFirst = msBetween(*playerKey, player.shown.front().at);
+        double readerFirst = msBetween(*readerKey, reader.shown.front().at);
+        std::printf("first picture after the first key frame reached the reader's socket: player %.0f ms, ffmpeg\n"
+                    "                            %.0f ms  (player's ratio %.2f; goal <= 500 ms)\n"
+                    "                            (%.0f ms from the player's start; key frames every %d ms)\n",
+                    playerFirst, readerFirst, readerFirst > 0 ? playerFirst / readerFirst : 0,
+                    msBetween(started, player.shown.front().at), 1000);
+    } else {
+        std::printf("first picture after the first key frame: not measured (%s)\n",
+                    !playerKey || !readerKey ? "no key frame passed a relay" : "no picture shown");
     }
     for (size_t i = 0; i < checkpoints.size(); ++i)
-        std::printf("delay at %4d s              player %.0f ms, ffmpeg %.0f ms  (difference %.0f ms, goal <= 100, flat)\n",
+        std::printf("delay at %4d s              player %.0f ms, ffmpeg passing frames through %.0f ms  (difference\n"
+                    "                            %.0f ms, goal <= 100, flat)\n",
                     checkpoints[i].first, delays[i].first, delays[i].second, delays[i].first - delays[i].second);
     // Frames missing between those shown: at the start, while the player drops what the first
     // look at the stream held back, and afterwards.

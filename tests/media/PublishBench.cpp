@@ -1,14 +1,16 @@
 // Publishes the stand-in camera and the sound server's microphone to nginx-rtmp for a fixed time
 // and prints, next to the ffmpeg command doing the same in the same run: CPU per published frame
-// and peak memory, once on a quiet machine and once with a load generator busy beside them. It
+// and peak memory, once on a quiet machine and once with four cores kept busy beside them. It
 // measures; it asserts nothing.
 //
-// Both sides do the same work over the same span: the same generated pictures through the same
-// scaling, conversion and x264 settings, the same microphone of the same sound server through
-// FFmpeg's AAC encoder, to the same server for the same time. The frames are counted where they
+// Both sides do the same work over the same span, side by side: started together, the same
+// generated pictures through the same scaling, conversion and x264 settings, the same microphone
+// of the same sound server through FFmpeg's AAC encoder, to the same server for the same time.
+// Busy: four busy loops, each pinned to a core, beside both. The frames are counted where they
 // arrive, in the server's recording of each stream. ffmpeg's CPU is taken without what its
 // process start alone costs, as the library's side leaves out the loading of its program.
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
@@ -43,39 +45,64 @@ struct Side {
 
 // The ffmpeg command with the library's settings: scaled to 480x360 with bicubic filtering,
 // converted to YUV 4:2:0 by point sampling, x264 at quality 0, one thread; AAC at 96 kbit/s.
-Side publishWithFfmpeg(RtmpServer& rtmp, const std::string& stream, const TempFolder& dir, const Cost& startCost,
-                       long* memory)
+std::vector<std::string> ffmpegPublishing(const std::string& url)
 {
-    Side side;
-    side.cpu = runForCpu({"ffmpeg", "-nostdin", "-loglevel", "error", "-re", "-f", "lavfi", "-i", kInput, "-f",
-                          "pulse", "-i", "default", "-t", std::to_string(kSeconds), "-vf",
-                          "scale=480:360:flags=bicubic,format=rgb24,scale=flags=neighbor,format=yuv420p", "-c:v",
-                          "libx264", "-preset", "veryfast", "-tune", "zerolatency", "-profile:v", "main", "-level",
-                          "2.1", "-b:v", "240k", "-qmin", "33", "-qmax", "33", "-g", "5", "-bf", "0", "-threads",
-                          "1", "-maxrate", "10k", "-minrate", "10k", "-c:a", "aac", "-b:a", "96k", "-ar", "44100",
-                          "-ac", "2", "-f", "flv", rtmp.recordedUrl(stream)},
-                         dir.Path() / (stream + ".out"), memory) -
-               startCost.cpu;
-    side.frames = countVideoFrames(rtmp.recording(stream), dir.Path());
-    return side;
+    return {"ffmpeg", "-nostdin", "-loglevel", "error", "-re", "-f", "lavfi", "-i", kInput, "-f", "pulse", "-i",
+            "default", "-t", std::to_string(kSeconds), "-vf",
+            "scale=480:360:flags=bicubic,format=rgb24,scale=flags=neighbor,format=yuv420p", "-c:v", "libx264",
+            "-preset", "veryfast", "-tune", "zerolatency", "-profile:v", "main", "-level", "2.1", "-b:v", "240k",
+            "-qmin", "33", "-qmax", "33", "-g", "5", "-bf", "0", "-threads", "1", "-maxrate", "10k", "-minrate",
+            "10k", "-c:a", "aac", "-b:a", "96k", "-ar", "44100", "-ac", "2", "-f", "flv", url};
 }
 
-Side publishWithLibrary(RtmpServer& rtmp, const std::string& stream, const TempFolder& dir)
+struct Run {
+    Side library, ffmpeg;
+    long ffmpegMemory = 0;
+};
+
+// Both sides at once, started together, each publishing for kSeconds to a stream of its own. The
+// library's side is all this process does meanwhile.
+Run publishSideBySide(RtmpServer& rtmp, const std::string& tag, const TempFolder& dir, const Cost& startCost)
 {
+    const std::string ffmpegStream = "ffmpeg-" + tag, libraryStream = "library-" + tag;
+    Run run;
     CountingClient client;
-    Side side;
+    ChildProcess ffmpeg;
+    if (!ffmpeg.start(ffmpegPublishing(rtmp.recordedUrl(ffmpegStream)), {}, dir.Path() / (ffmpegStream + ".out")))
+        return run;
     double before = selfCpu();
-    client.VSendStart(rtmp.recordedUrl(stream).c_str(), (std::string("lavfi:") + kInput).c_str(), -1, 0, 0);
+    client.VSendStart(rtmp.recordedUrl(libraryStream).c_str(), (std::string("lavfi:") + kInput).c_str(), -1, 0, 0);
     std::this_thread::sleep_for(std::chrono::seconds(kSeconds));  // a fixed publishing time is the measurement
     client.VSendStop();
-    side.cpu = selfCpu() - before;
-    side.frames = countVideoFrames(rtmp.recording(stream), dir.Path());
-    return side;
+    run.library.cpu = selfCpu() - before;
+    int status = 0;
+    rusage usage{};
+    if (ffmpeg.waitWithUsage(&status, &usage) && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        run.ffmpeg.cpu = cpuSeconds(usage) - startCost.cpu;
+        run.ffmpegMemory = usage.ru_maxrss;
+    }
+    run.library.frames = countVideoFrames(rtmp.recording(libraryStream), dir.Path());
+    run.ffmpeg.frames = countVideoFrames(rtmp.recording(ffmpegStream), dir.Path());
+    return run;
 }
+
+// Four busy loops, each pinned to a core of its own, as a machine that does more than publish.
+class BusyCores {
+public:
+    explicit BusyCores(const TempFolder& dir)
+    {
+        for (int core = 0; core < 4; ++core)
+            m_loops[core].start({"taskset", "-c", std::to_string(core), "sh", "-c", "while :; do :; done"}, {},
+                                dir.Path() / "load.out");
+    }
+
+private:
+    ChildProcess m_loops[4];
+};
 
 void print(const char* machine, const Side& library, const Side& ffmpeg)
 {
-    std::printf("%s machine:\n", machine);
+    std::printf("%s:\n", machine);
     std::printf("  CPU per frame, publisher    %.3f ms over %d frames received by the server\n", library.perFrameMs(),
                 library.frames);
     std::printf("  CPU per frame, ffmpeg       %.3f ms over %d frames  (publisher's ratio %.2f, goal <= 1.10)\n",
@@ -96,22 +123,19 @@ int main()
     }
     Cost startCost = ffmpegStartCost(dir.Path());
 
-    long ffmpegMemory = 0;
-    Side quietFfmpeg = publishWithFfmpeg(rtmp, "ffmpeg-quiet", dir, startCost, &ffmpegMemory);
-    Side quietLibrary = publishWithLibrary(rtmp, "library-quiet", dir);
+    Run quiet = publishSideBySide(rtmp, "quiet", dir, startCost);
     rusage self{};
     getrusage(RUSAGE_SELF, &self);
+    Run busy;
+    {
+        BusyCores load(dir);
+        busy = publishSideBySide(rtmp, "busy", dir, startCost);
+    }
 
-    // One core kept busy by another process, as a machine that does more than publish.
-    ChildProcess load;
-    load.start({"sh", "-c", "while :; do :; done"}, {}, dir.Path() / "load.out");
-    Side busyFfmpeg = publishWithFfmpeg(rtmp, "ffmpeg-busy", dir, startCost, nullptr);
-    Side busyLibrary = publishWithLibrary(rtmp, "library-busy", dir);
-    load.kill(9);
-
-    print("quiet", quietLibrary, quietFfmpeg);
-    print("busy", busyLibrary, busyFfmpeg);
-    std::printf("  (ffmpeg's lines leave out %.0f ms of its own start and exit)\n", startCost.cpu * 1000);
-    std::printf("peak resident memory        %ld KiB (ffmpeg %ld KiB)\n", self.ru_maxrss, ffmpegMemory);
+    print("quiet machine", quiet.library, quiet.ffmpeg);
+    print("busy machine (four busy loops, each pinned to a core)", busy.library, busy.ffmpeg);
+    std::printf("  (both sides run at once for %d s; ffmpeg's lines leave out %.0f ms of its own start and exit)\n",
+                kSeconds, startCost.cpu * 1000);
+    std::printf("peak resident memory        %ld KiB (ffmpeg %ld KiB)\n", self.ru_maxrss, quiet.ffmpegMemory);
     return 0;
 }
