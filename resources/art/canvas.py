@@ -121,6 +121,12 @@ class Picture:
             ImageDraw.Draw(mask).rounded_rectangle(b, radius=r, outline=outline_alpha, width=wpx)
             self._paste(Image.new("RGBA", self.big.size, tuple(outline[:3]) + (255,)), mask)
 
+    def cut(self, box, radius=0):
+        """Makes a (rounded) rectangle clear again: a window onto what lies below the picture."""
+        mask = self._mask()
+        ImageDraw.Draw(mask).rounded_rectangle(self._box(box), radius=radius * self.ss, fill=255)
+        self.big.paste((0, 0, 0, 0), (0, 0), mask)
+
     def highlight(self, box, radius, alpha=31):
         """The one soft highlight: a 1 px white line along the top edge inside the shape."""
         x0, y0, x1, y1 = box
@@ -212,7 +218,8 @@ class Picture:
         self.overlays.append(("emoji", box, char, alpha, angle, scale))
 
     def render(self):
-        image = self.big if self.ss == 1 else self.big.resize((self.w, self.h), Image.Resampling.LANCZOS)
+        # Box averaging: a flat fill stays exactly its colour up to the shape's edge (no ringing).
+        image = self.big if self.ss == 1 else self.big.resize((self.w, self.h), Image.Resampling.BOX)
         for item in self.overlays:
             if item[0] == "text":
                 _draw_text(image, *item[1:], dy=self.dy)
@@ -264,11 +271,14 @@ def _draw_emoji(image, box, char, alpha, angle, scale, dy=0):
     image.alpha_composite(layer)
 
 
-def disabled(image):
-    """Disabled look: 60 % less saturation at 45 % opacity."""
+def disabled(image, backdrop):
+    """Disabled look: 60 % less saturation at 45 % opacity, seen over the surface the control
+    sits on. The shape keeps its own outline and stays opaque inside, so that it reads the same
+    on screen as in the picture."""
     rgb = ImageEnhance.Color(image.convert("RGB")).enhance(0.4)
-    out = rgb.convert("RGBA")
-    out.putalpha(image.getchannel("A").point(lambda v: v * 45 // 100))
+    flat = Image.new("RGB", image.size, tuple(backdrop[:3]))
+    out = Image.blend(flat, rgb, 0.45).convert("RGBA")
+    out.putalpha(image.getchannel("A"))
     return out
 
 

@@ -7,6 +7,19 @@ import re
 from . import canvas, icons, names, pools, scenes, widgets as W, palette as P
 
 
+GIFT_TILE = P.shift_lightness(P.PANEL, 0.07)
+
+
+def CARD(char, glow):
+    """A big gift played over the room: a card of its own with the object glowing on it."""
+    def draw(pic, state, ctx):
+        w, h = pic.w, pic.h
+        pic.rect((0, 0, w, h), 5, fill=P.shift_lightness(glow, -0.38))  # a card of the gift's own colour
+        pic.glow((w * 0.12, h * 0.12, w * 0.88, h * 0.88), glow, alpha=130)
+        pic.emoji((w * 0.2, h * 0.2, w * 0.8, h * 0.8), char)
+    return draw
+
+
 def B(role="second", label=None, icon=None, emoji=None, pill=False, surface="stage", factor=0.55):
     return lambda pic, state, ctx: W.button(pic, state, role, label, icon, emoji, pill=pill, surface=surface,
                                             factor=factor)
@@ -38,13 +51,11 @@ def APP(char, label):
         w, h = pic.w, pic.h
         if state == "pressed":
             pic.dy = 1
-        tile = (2, 2, w - 2, w - 2)
-        top, bottom = (P.shift_lightness(P.PANEL, 0.08), P.PANEL)
+        fill = P.shift_lightness(P.PANEL, 0.08)
         if state in ("hover", "pressed"):
-            top, bottom = P.ROLES["second"][0], P.ROLES["second"][1]
-            top, bottom = P.for_state(top, state), P.for_state(bottom, state)
-        pic.rect(tile, 8, top=top, bottom=bottom)
-        pic.highlight(tile, 8)
+            fill = P.for_state(P.SECOND, state)
+        pic.rect((0, 0, w, h), 6, fill=fill)
+        pic.highlight((0, 0, w, h), 6)
         pic.emoji((7, 7 + pic.dy, w - 7, w - 7 + pic.dy), char)
         colour = P.WHITE if state != "normal" else P.QUIET_LABEL
         text, size = canvas.fit_label(label, w, h - w, factor=0.75)
@@ -64,7 +75,7 @@ def CHIP(value):
             pic.glow((0, 0, w, h), P.GOLD, alpha=140 if state == "hover" else 90)
         colours = {1000: (58, 142, 255), 5000: P.GOOD, 10000: P.SECOND, 50000: P.BAD}
         rim = P.for_state(colours.get(value, P.GOLD), state)
-        pic.ellipse((x0, y0, x0 + d, y0 + d), top=P.shift_lightness(rim, 0.1), bottom=P.shift_lightness(rim, -0.1))
+        pic.ellipse((x0, y0, x0 + d, y0 + d), fill=rim)
         for i in range(8):
             import math
             a = i * math.pi / 4
@@ -72,7 +83,7 @@ def CHIP(value):
             pic.ellipse((cx - d * 0.05, cy - d * 0.05, cx + d * 0.05, cy + d * 0.05), fill=P.WHITE)
         k = d * 0.32
         c = (x0 + d / 2.0, y0 + d / 2.0)
-        pic.ellipse((c[0] - k, c[1] - k, c[0] + k, c[1] + k), top=P.shift_lightness(P.GOLD, 0.1), bottom=P.GOLD)
+        pic.ellipse((c[0] - k, c[1] - k, c[0] + k, c[1] + k), fill=P.GOLD)
         word = {1000: "1千", 5000: "5千", 10000: "1万", 50000: "5万"}.get(value, str(value))
         pic.text((c[0] - k, c[1] - k - pic.dy, c[0] + k, c[1] + k - pic.dy), word, P.GOLD_LABEL, max(10, int(k * 0.8)))
     return draw
@@ -143,8 +154,8 @@ DESIGNS = {
     ("btn", "header_zoom"): I("maximise"),
     ("btn", "header_zoomout"): I("restore"),
     ("btn", "skin"): I("skin"),
-    ("btn", "header_anchor"): B("quiet", "主播列表", icon="tri_down", factor=0.4),
-    ("btn", "header_anchor_up"): B("quiet", "主播列表", icon="tri_up", factor=0.4),
+    ("btn", "header_anchor"): lambda pic, state, ctx: scenes.bar_tab(pic, state, "主播列表", "tri_down"),
+    ("btn", "header_anchor_up"): lambda pic, state, ctx: scenes.bar_tab(pic, state, "主播列表", "tri_up"),
     ("btn", "header_charge"): B("gold", "充值", pill=True),
     ("btn", "header_exchange"): B("quiet", "兑换", pill=True),
     ("btn", "anchorinfo_btn"): I("tri_right"),
@@ -256,8 +267,8 @@ DESIGNS = {
     ("button", "ntfclose"): I("close", surface="light"),
     ("button", "info1"): B("second", "详情", factor=0.6),
     ("button", "leftbtn"): I("left", ring=True), ("button", "rightbtn"): I("right", ring=True),
-    ("button", "texas_btn"): lambda pic, state, ctx: scenes.game_tile(pic, state, "🂡", "德州扑克"),
-    ("button", "texas_btn_actibve"): lambda pic, state, ctx: scenes.game_tile(pic, "pressed", "🂡", "德州扑克"),
+    ("button", "texas_btn"): lambda pic, state, ctx: scenes.game_tile(pic, state, "♠", "德州扑克"),
+    ("button", "texas_btn_actibve"): lambda pic, state, ctx: scenes.game_tile(pic, "pressed", "♠", "德州扑克"),
     ("button", "doudizhu_btn"): lambda pic, state, ctx: scenes.game_tile(pic, state, "🃏", "斗地主"),
     ("button", "cointobean_btn"): T("游戏币换游戏豆", surface="light", factor=0.42),
     ("button", "beantocoin_btn"): T("游戏豆换游戏币", surface="light", factor=0.42),
@@ -280,10 +291,10 @@ DESIGNS = {
     ("gamegb", "caiquan_btn"): B("second", "猜拳"), ("gamegb", "fabi_btn"): B("gold", "发币", factor=0.66),
     ("gamegb", "finish_app_btn"): B("bad", "结束"), ("gamegb", "start_app_btn"): B("main", "开始发币", pill=True),
     ("cj", "caijin_info_close_btn"): I("close", danger=True), ("cj", "close_caijintip_btn"): B("quiet", "关闭"),
-    ("cj", "progress_detail_btn"): B("gold", "查看彩金详情", pill=True),
+    ("cj", "progress_detail_btn"): B("gold", "查看彩金详情"),
     ("sysnotice", "bulletin_close_btn"): I("close"),
     ("volume", "vol_btn"): I("volume"), ("volume", "mute_btn"): I("mute"),
-    ("gamecq", "selectuser_btn"): B("main", "选择对手", pill=True),
+    ("gamecq", "selectuser_btn"): B("main", "选对手"),
 }
 
 
@@ -294,7 +305,7 @@ def _rule(folder, base, stem, state, ctx):
     if lead and n is None:
         n = int(lead.group(1))
     if folder == "gift" and n is not None and base.isdigit():
-        return O(pools.gift_glyph(n, ctx["numbers"]), glow=P.GOLD, glow_alpha=90, fill=0.9)
+        return lambda pic, st, c: W.tile(pic, pools.gift_glyph(n, c["numbers"]), GIFT_TILE, fill=0.78)
     if folder == "facesmall" and base.isdigit():
         return lambda pic, st, c: scenes.face(pic, n)
     if folder == "poker":
@@ -335,7 +346,8 @@ def _rule(folder, base, stem, state, ctx):
     if folder == "pic" and re.match(r"^dot_\d+$", base):
         return lambda pic, st, c: scenes.die_face(pic, n)
     if folder == "pic" and re.match(r"^gamestatus_\d+$", base):
-        return lambda pic, st, c: scenes.live_mark(pic, {3: "单双", 4: "九点", 5: "猜拳", 6: "地鼠", 101: "累计"}.get(n, "游戏"))
+        return lambda pic, st, c: scenes.live_mark(pic, {3: "单双", 4: "九点", 5: "猜拳", 6: "地鼠", 101: "累计"}.get(n, "游戏"),
+                                                   (0, 150, 170))
     if folder == "gamecq" and re.match(r"^starteam_\d+$", base):
         return lambda pic, st, c: scenes.win_stars(pic, n)
     if folder == "pic" and base in ("3001", "3004", "3005"):
@@ -343,6 +355,10 @@ def _rule(folder, base, stem, state, ctx):
     if folder == "presentpic":
         return None
     return scenes.SCENES.get((folder, base)) or scenes.guess(folder, base)
+
+
+# Folders of the hall's skin: its controls sit on light cards; the room's on its dark panels.
+HALL_FOLDERS = {"button", "sysbtn", "sysmenu", "checkbox", "edit", "other", "scrollbar", "anchoricon"}
 
 
 def design_for(name, ctx):
@@ -369,20 +385,20 @@ def draw(name, width, height, frames, numbers=()):
             design(pic, state, ctx)
         image = pic.render()
         if state == "disabled":
-            image = canvas.disabled(image)
+            image = canvas.disabled(image, P.LIGHT if names.split(name)[0] in HALL_FOLDERS else P.PANEL)
         strip.paste(image, (i * width, 0))
     return strip
 
 
 DESIGNS.update({
     ("gift", "hl"): O("🌠", glow=P.GOLD),
-    ("animation", "3020"): O("🎇", glow=P.GOLD, fill=0.7),
-    ("animation", "3021"): O("🎆", glow=P.MAIN_FROM, fill=0.7),
-    ("animation", "a_big_valentineday"): O("💝", glow=P.MAIN_FROM, fill=0.7),
-    ("animation", "balloon_animation"): O("🎈", glow=P.BAD, fill=0.7),
-    ("animation", "castle_animation"): O("🏰", glow=P.SECOND, fill=0.7),
-    ("animation", "festival"): O("🏮", glow=P.BAD, fill=0.7),
-    ("animation", "piano_animation"): O("🎹", glow=P.SECOND, fill=0.7),
+    ("animation", "3020"): CARD("🎇", P.GOLD),
+    ("animation", "3021"): CARD("🎆", P.MAIN_FROM),
+    ("animation", "a_big_valentineday"): CARD("💝", P.MAIN_FROM),
+    ("animation", "balloon_animation"): CARD("🎈", P.BAD),
+    ("animation", "castle_animation"): CARD("🏰", P.SECOND),
+    ("animation", "festival"): CARD("🏮", P.BAD),
+    ("animation", "piano_animation"): CARD("🎹", P.SECOND),
     ("animation", "yjd_animation"): lambda pic, state, ctx: scenes.bet_glow(pic, P.GOLD),
 })
 
@@ -394,9 +410,11 @@ for _n, _w in QUANTITIES.items():
 DESIGNS.update({
     ("pic", "battery_full"): scenes.battery("highlight"),
     ("pic", "chat_tab_inputframe"): scenes.input_frame,
-    ("cj", "ani_coin_get"): lambda pic, state, ctx: (pic.glow((0, 0, pic.w, pic.h), P.GOLD, 150),
-                                                     pic.emoji((pic.w * 0.2, pic.h * 0.2, pic.w * 0.8, pic.h * 0.7), "🪙")),
-    ("cj", "progress_bg_animation"): lambda pic, state, ctx: pic.glow((0, 0, pic.w, pic.h), P.GOLD, 160),
+    ("cj", "ani_coin_get"): lambda pic, state, ctx: (W.surface(pic, "panel", 12),
+                                                     pic.glow((pic.w * 0.15, pic.h * 0.1, pic.w * 0.85, pic.h * 0.7), P.GOLD, 150),
+                                                     pic.emoji((pic.w * 0.25, pic.h * 0.15, pic.w * 0.75, pic.h * 0.6), "🪙")),
+    ("cj", "progress_bg_animation"): lambda pic, state, ctx: (pic.rect((0, 0, pic.w, pic.h), 14, fill=(40, 30, 16)),
+                                                              pic.glow((6, 6, pic.w - 6, pic.h - 6), P.GOLD, 160)),
 })
 
 

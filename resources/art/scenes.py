@@ -61,10 +61,10 @@ def stack_button(pic, state):
 
 def banner(pic, char, colour):
     w, h = pic.w, pic.h
-    pic.rect((0, 8, w, h - 8), (h - 16) / 2.0, left=(40, 14, 40), right=P.shift_lightness(colour, -0.25), alpha=215)
-    pic.rect((0, 8, w, h - 8), (h - 16) / 2.0, outline=P.GOLD, width=1.5)
-    pic.glow((w - h * 1.3, 0, w, h), colour, alpha=160)
-    pic.emoji((w - h * 1.15, 10, w - h * 0.15, h - 10), char)
+    pic.rect((0, 0, w, h), 4, fill=(40, 16, 44))
+    pic.rect((0, h - 3, w, h), 0, fill=P.GOLD)
+    pic.glow((w - h * 1.2, 10, w - 10, h - 10), colour, alpha=160)
+    pic.emoji((w - h * 1.05, 20, w - h * 0.2, h - 20), char)
 
 
 def game_tile(pic, state, char, word):
@@ -86,14 +86,15 @@ def face(pic, n):
     if 3000 <= n < 3100:
         word = pools.WORDS[(n - 3000) % len(pools.WORDS)]
         hue = [P.MAIN_FROM, P.SECOND, BLUE, P.GOOD, P.WARNING][n % 5]
-        pic.rect((2, 4, w - 2, h - 6), 10, top=P.shift_lightness(hue, 0.08), bottom=P.shift_lightness(hue, -0.08))
-        pic.polygon([(10, h - 7), (18, h - 7), (11, h - 1)], P.shift_lightness(hue, -0.08))
-        pic.highlight((2, 4, w - 2, h - 6), 10)
-        t, s = canvas.fit_label(word, w - 10, h - 10, factor=0.62)
-        pic.text((2, 3, w - 2, h - 7), t, P.WHITE, s)
+        pic.rect((0, 0, w, h), 6, fill=hue)
+        pic.highlight((0, 0, w, h), 6)
+        t, s = canvas.fit_label(word, w - 10, h - 6, factor=0.62)
+        pic.text((0, 0, w, h), t, P.WHITE, s)
         return
     if n < 1000:
         char = pools.SMALL_FACES[n % len(pools.SMALL_FACES)]
+    elif False:
+        pass
     elif n < 2000:
         char = pools.ANIMAL_FACES[(n - 1000) % len(pools.ANIMAL_FACES)]
     elif n < 3000:
@@ -102,9 +103,10 @@ def face(pic, n):
         char = pools.GESTURES[(n - 4000) % len(pools.GESTURES)]
     else:
         char = pools.NATURE[(n - 5000) % len(pools.NATURE)]
-    pic.emoji((1, 1, w - 1, h - 1), char)
+    W.tile(pic, char, FACE_TILE, fill=0.7, radius=5)
 
 
+FACE_TILE = P.shift_lightness(P.PANEL, 0.07)
 SUITS = [("♠", P.TEXT_DARK), ("♥", (214, 31, 60)), ("♣", P.TEXT_DARK), ("♦", (214, 31, 60))]
 RANKS = ["A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"]
 
@@ -114,12 +116,9 @@ def playing_card(pic, n):
     pic.shadow((1, 1, w - 1, h - 2), 6, blur=1.5, alpha=90, offset=1)
     if n is None:  # the back
         pic.rect((1, 1, w - 1, h - 2), 6, fill=P.WHITE)
-        pic.rect((5, 5, w - 5, h - 6), 4, top=P.SECOND, bottom=(80, 50, 190))
-        for i in range(-h, w, 8):
-            pic.lines([(max(5, i), max(5, 5 + (5 - i) if i < 5 else 5)), (min(w - 5, i + h), min(h - 6, 5 + (w - 5 - i)))],
-                      P.WHITE, 0.8, alpha=40)
-        pic.ellipse((w / 2 - 13, h / 2 - 13, w / 2 + 13, h / 2 + 13), fill=P.GOLD)
-        pic.text((0, 0, w, h), "澜", P.GOLD_LABEL, 16)
+        pic.rect((5, 5, w - 5, h - 6), 4, fill=P.SECOND)
+        pic.ellipse((w / 2 - 11, h / 2 - 11, w / 2 + 11, h / 2 + 11), fill=P.GOLD)
+        pic.text((0, 0, w, h), "澜", P.GOLD_LABEL, 14)
         return
     pic.rect((1, 1, w - 1, h - 2), 6, fill=P.WHITE, outline=P.LIGHT_BORDER, width=1)
     if n >= 52:
@@ -140,9 +139,8 @@ def playing_card(pic, n):
 def collect_card(pic, n):
     w, h = pic.w, pic.h
     hue = [P.SECOND, BLUE, P.GOOD, P.WARNING, P.MAIN_FROM][n % 5]
-    pic.rect((1, 1, w - 1, h - 1), 6, top=P.shift_lightness(hue, 0.15), bottom=P.shift_lightness(hue, -0.15))
-    pic.rect((4, 4, w - 4, h - 18), 4, fill=P.WHITE, alpha=55)
-    pic.rect((1, 1, w - 1, h - 1), 6, outline=P.GOLD, width=1.5)
+    pic.rect((0, 0, w, h), 4, fill=hue)
+    pic.rect((3, h - 3, w - 3, h - 1), 1, fill=P.GOLD)
     pic.emoji((8, 8, w - 8, h - 22), pools.COLLECTIBLES[(n - 1) % len(pools.COLLECTIBLES)])
     pic.text((0, h - 18, w, h - 2), "No.%d" % n, P.WHITE, 10)
 
@@ -150,8 +148,8 @@ def collect_card(pic, n):
 def car(pic, n, big):
     w, h = pic.w, pic.h
     hue = [P.SECOND, BLUE, P.MAIN_FROM, P.GOOD, P.WARNING, (0, 190, 200)][n % 6]
-    pic.rect((0, 0, w, h), 10, top=P.shift_lightness(hue, -0.25), bottom=(20, 12, 32))
-    pic.glow((w * 0.1, h * 0.1, w * 0.9, h * 0.95), hue, alpha=150)
+    pic.rect((0, 0, w, h), 6, fill=P.shift_lightness(hue, -0.3))
+    pic.glow((w * 0.15, h * 0.15, w * 0.85, h * 0.9), hue, alpha=150)
     pic.ellipse((w * 0.15, h * 0.74, w * 0.85, h * 0.86), fill=(0, 0, 0), alpha=90)
     char = pools.VEHICLES[(n - 1) % len(pools.VEHICLES)]
     pic.emoji((w * 0.14, h * 0.12, w * 0.86, h * 0.84), char)
@@ -167,13 +165,8 @@ def stage(pic, n):
     hues = [(26, 18, 38), (14, 24, 44), (36, 14, 30), (10, 30, 34), (34, 24, 12), (22, 12, 44)]
     top = hues[n % len(hues)]
     bottom = P.shift_lightness(top, 0.08)
+    # A gentle vertical gradient only: the room's panels lie over it and each skin keeps one hue.
     pic.rect((0, 0, w, h), 0, top=top, bottom=bottom)
-    rnd = random.Random(n)
-    lights = [P.SECOND, P.MAIN_FROM, BLUE, P.GOLD, P.GOOD]
-    for i in range(9):
-        r = rnd.randint(60, 200)
-        x, y = rnd.randint(0, w), rnd.randint(0, h)
-        pic.glow((x - r, y - r, x + r, y + r), lights[(n + i) % len(lights)], alpha=rnd.randint(30, 60))
 
 
 def anchor_level(pic, n):
@@ -216,8 +209,9 @@ def robot_level(pic, n):
 
 
 def halo(pic):
+    """A gold ring round the level badge it is drawn over."""
     w, h = pic.w, pic.h
-    pic.glow((-4, -6, w + 4, h + 6), P.GOLD, alpha=120)
+    pic.rect((0, 0, w, h), 2, outline=P.GOLD, width=3)
 
 
 def place_badge(pic, n):
@@ -252,10 +246,13 @@ def die_face(pic, n):
         pic.ellipse((x * w - r, y * h - r, x * w + r, y * h + r), fill=(214, 31, 60) if n in (1, 4) else P.TEXT_DARK)
 
 
-def live_mark(pic, word):
+def live_mark(pic, word, colour=P.MAIN_FROM):
+    """An anchor cell's state mark: a flat plate with its word."""
     w, h = pic.w, pic.h
-    pic.rect((0, h / 2 - 10, w, h / 2 + 10), 10, top=P.ROLES["main"][0], bottom=P.ROLES["main"][1])
-    pic.text((0, h / 2 - 10, w, h / 2 + 10), word, P.WHITE, 12)
+    pic.rect((0, 0, w, h), 6, fill=colour)
+    pic.highlight((0, 0, w, h), 6)
+    t, s = canvas.fit_label(word, w - 6, h, factor=0.4)
+    pic.text((0, 0, w, h), t, P.WHITE, s)
 
 
 def win_stars(pic, n):
@@ -398,28 +395,21 @@ def game_box(pic, state, ctx):
     pic.text((300, 78, w - 20, 100), "选一款游戏，马上开玩", P.QUIET_LABEL, 13, align="left")
 
 
+AVATAR = (124, 92, 255)
+
+
 def avatar(pic, state, ctx):
-    """A neutral silhouette on a violet gradient circle."""
+    """A neutral silhouette on a violet tile (round corners; the tile's fill stays plain around it)."""
     w, h = pic.w, pic.h
     s = min(w, h)
-    x0, y0 = (w - s) / 2.0, (h - s) / 2.0
-    pic.ellipse((x0, y0, x0 + s, y0 + s), top=(150, 120, 255), bottom=(90, 60, 200))
-    c = (w / 2.0, h / 2.0)
-    k = s * 0.2
-    pic.ellipse((c[0] - k, y0 + s * 0.2, c[0] + k, y0 + s * 0.2 + 2 * k), fill=P.WHITE, alpha=230)
-    pic.ellipse((c[0] - s * 0.33, y0 + s * 0.62, c[0] + s * 0.33, y0 + s * 1.1), fill=P.WHITE, alpha=230)
-    if w != h:
-        pass
-
-
-def square_avatar(pic, state, ctx):
-    w, h = pic.w, pic.h
-    pic.rect((0, 0, w, h), 6, top=(150, 120, 255), bottom=(90, 60, 200))
-    s = min(w, h)
+    pic.rect((0, 0, w, h), min(6, s / 5.0), fill=AVATAR)
     c = w / 2.0
-    k = s * 0.18
-    pic.ellipse((c - k, h * 0.22, c + k, h * 0.22 + 2 * k), fill=P.WHITE, alpha=230)
-    pic.ellipse((c - s * 0.34, h * 0.62, c + s * 0.34, h * 1.15), fill=P.WHITE, alpha=230)
+    k = s * 0.14
+    pic.ellipse((c - k, h * 0.24, c + k, h * 0.24 + 2 * k), fill=(226, 218, 255))
+    pic.rect((c - s * 0.24, h * 0.56, c + s * 0.24, h * 0.76), s * 0.1, fill=(226, 218, 255))
+
+
+square_avatar = avatar
 
 
 def anchor_tile(pic, state, ctx):
@@ -442,13 +432,15 @@ def featured_strip(pic, state, ctx):
     pic.text((0, h / 2 + 4, w, h / 2 + 30), "推荐主播即将上线", P.WHITE, 15)
 
 
-def lobby_frame(colour, width, fill_alpha=0):
-    def draw(pic, state, ctx):
-        w, h = pic.w, pic.h
-        if fill_alpha:
-            pic.rect((0, h - 34, w, h), 0, fill=(10, 6, 18), alpha=fill_alpha)
-        pic.rect((width / 2.0, width / 2.0, w - width / 2.0, h - width / 2.0), 2, outline=colour, width=width)
-    return draw
+def lobby_frame(pic, state):
+    """An anchor tile's frame: a thin white edge; on hover the tile lightens under an accent ring,
+    pressed a gold one."""
+    w, h = pic.w, pic.h
+    if state == "normal":
+        pic.rect((0, 0, w, h), 0, outline=P.WHITE, width=1, outline_alpha=200)
+        return
+    pic.rect((0, 0, w, h), 0, fill=P.WHITE, alpha=36 if state == "hover" else 20)
+    pic.rect((0, 0, w, h), 0, outline=P.SECOND if state == "hover" else P.GOLD, width=3)
 
 
 def scroll_part(kind):
@@ -469,9 +461,9 @@ def progress_piece(kind):
     def draw(pic, state, ctx):
         w, h = pic.w, pic.h
         if kind == "bg":
-            pic.rect((0, 0, w, h), h / 2.0, fill=(16, 10, 26), alpha=200, outline=P.PANEL_BORDER)
+            pic.rect((0, 0, w, h), h / 2.0, fill=(16, 10, 26))
         else:
-            pic.rect((0, 0, w, h), 0 if kind == "middle" else h / 2.0, left=P.GOLD, right=P.WARNING)
+            pic.rect((0, 0, w, h), 0 if kind == "middle" else h / 2.0, fill=P.GOLD)
     return draw
 
 
@@ -479,9 +471,10 @@ def headed_card(pic, surface, title, height=44, radius=10, left=P.MAIN_FROM, rig
                 message_y=70):
     """A pop-up card with a coloured header band carrying its title, and an optional line below."""
     w = pic.w
+    radius = min(radius, 6)
     W.surface(pic, surface, radius)
-    pic.rect((0, 0, w, height), radius, left=left, right=right)
-    pic.rect((0, height - radius - 4, w, height), 0, left=left, right=right)
+    pic.rect((0, 0, w, height), radius, fill=left)
+    pic.rect((0, height - radius - 4, w, height), 0, fill=left)
     pic.text((18, 0, w - 50, height), title, P.WHITE, 17 if height >= 44 else 16, align="left")
     if message:
         pic.text((0, message_y, w, message_y + 30), message, P.TEXT_DARK if surface == "light" else P.WHITE, 15)
@@ -546,7 +539,7 @@ def mole_hole(pic, state, ctx):
 def mole(pic, state, ctx):
     w, h = pic.w, pic.h
     body = (130, 92, 64)
-    pic.ellipse((4, 4, w - 4, h + 30), top=P.shift_lightness(body, 0.08), bottom=P.shift_lightness(body, -0.1))
+    pic.ellipse((4, 4, w - 4, h + 30), fill=body)
     pic.ellipse((w * 0.3, h * 0.36, w * 0.7, h * 0.9), fill=(196, 160, 128))
     for ex in (0.36, 0.64):
         pic.ellipse((w * ex - 4, h * 0.3 - 4, w * ex + 4, h * 0.3 + 4), fill=(20, 12, 8))
@@ -592,7 +585,7 @@ def medal(place):
     def draw(pic, state, ctx):
         w, h = pic.w, pic.h
         pic.polygon([(w * 0.3, 0), (w * 0.5, h * 0.45), (w * 0.7, 0)], P.BAD)
-        pic.ellipse((w * 0.12, h * 0.3, w * 0.88, h * 0.98), top=P.shift_lightness(colour, 0.1), bottom=colour)
+        pic.ellipse((w * 0.12, h * 0.3, w * 0.88, h * 0.98), fill=colour)
         pic.text((w * 0.12, h * 0.3, w * 0.88, h * 0.98), str(place), P.GOLD_LABEL, int(h * 0.38))
     return draw
 
@@ -624,14 +617,14 @@ def hand_button(char):
         w, h = pic.w, pic.h
         if state == "pressed":
             pic.dy = 1
-            pic.rect((1, 1, w - 1, h - 1), 12, fill=P.GOLD, alpha=70)
-            pic.rect((1, 1, w - 1, h - 1), 12, outline=P.GOLD, width=3)
+            pic.rect((0, 0, w, h), 6, fill=(92, 66, 12))
+            pic.rect((1.5, 1.5, w - 1.5, h - 1.5), 6, outline=P.GOLD, width=3)
         elif state == "hover":
-            pic.rect((1, 1, w - 1, h - 1), 12, top=P.ROLES["second"][0], bottom=P.ROLES["second"][1])
+            pic.rect((0, 0, w, h), 6, fill=P.SECOND)
         else:
-            pic.rect((1, 1, w - 1, h - 1), 12, top=P.shift_lightness(P.PANEL, 0.1), bottom=P.PANEL)
-            pic.rect((1, 1, w - 1, h - 1), 12, outline=P.PANEL_BORDER, width=1.5)
-        pic.emoji((12, 12 + pic.dy, w - 12, h - 12 + pic.dy), char)
+            pic.rect((0, 0, w, h), 6, fill=P.shift_lightness(P.PANEL, 0.1))
+            pic.rect((0.75, 0.75, w - 0.75, h - 0.75), 6, outline=P.PANEL_BORDER, width=1.5)
+        pic.emoji((16, 16 + pic.dy, w - 16, h - 16 + pic.dy), char)
     return draw
 
 
@@ -644,18 +637,25 @@ def hand_big(char):
 
 
 def word_badge(word, colour, size=None):
+    """A result mark: the word on a flat rounded plate of its colour."""
     def draw(pic, state, ctx):
         w, h = pic.w, pic.h
-        pic.glow((0, 0, w, h), colour, alpha=120)
-        pic.text((0, 0, w, h), word, P.WHITE, size or int(min(h * 0.6, w / max(1, len(word)) * 0.9)),
-                 shadow=(0, 0, 0))
+        pic.rect((0, 0, w, h), min(12, h / 4.0), fill=colour)
+        pic.highlight((0, 0, w, h), min(12, h / 4.0))
+        label = P.GOLD_LABEL if colour in (P.GOLD, P.WARNING) else P.WHITE
+        pic.text((0, 0, w, h), word, label, size or int(min(h * 0.6, w / max(1, len(word)) * 0.9)))
     return draw
 
 
-def player_frame(pic, state, ctx):
-    w, h = pic.w, pic.h
-    W.surface(pic, "panel", 12, 0)
-    pic.rect((29, 30, 131, 132), 51, outline=P.GOLD, width=2)
+def player_frame(window_x):
+    """A player's frame: a panel with a clear window where the player's avatar shows (at 30 from
+    its top; 29 from the left frame's left edge, 25 from the right one's)."""
+    def draw(pic, state, ctx):
+        W.surface(pic, "panel", 12, 0)
+        box = (window_x - 2, 28, window_x + 102, 132)
+        pic.rect(box, 8, outline=P.GOLD, width=2)
+        pic.cut((window_x, 30, window_x + 100, 130), 6)
+    return draw
 
 
 # --- battery of the coin-collecting game -------------------------------------------------
@@ -666,7 +666,8 @@ def battery(kind):
             pic.rect((0, 0, w, h), 12, fill=(10, 6, 18), alpha=150)
             pic.rect((0.5, 0.5, w - 0.5, h - 0.5), 12, outline=P.PANEL_BORDER, width=1.5)
         elif kind == "fill":
-            pic.rect((4, 2, w - 4, h - 2), 3, top=(90, 235, 140), bottom=P.GOOD)
+            pic.rect((0, 0, w, h), 0, fill=P.GOOD)
+            pic.rect((0, 0, w, 2), 0, fill=(120, 240, 160))
         elif kind == "inner_top":
             pic.rect((4, h / 2 - 3, w - 4, h / 2 + 3), 3, fill=(170, 255, 200), alpha=200)
         elif kind == "top":
@@ -709,11 +710,15 @@ def emoji_pic(char, glow=P.GOLD, fill=0.84):
     return lambda pic, state, ctx: W.floating(pic, char, glow, 110, fill)
 
 
+def emoji_tile(char, fill=0.72):
+    return lambda pic, state, ctx: W.tile(pic, char, P.shift_lightness(P.PANEL, 0.07), fill)
+
+
 def chat_row_icon(char, word):
     """The icon of a system row in chat: a glyph with its word."""
     def draw(pic, state, ctx):
         w, h = pic.w, pic.h
-        pic.rect((0, 4, w, h - 4), 8, left=(60, 28, 90), right=(30, 18, 46), alpha=220)
+        pic.rect((0, 4, w, h - 4), 6, fill=(52, 28, 78))
         pic.emoji((4, 6, h - 4, h - 6), char)
         pic.text((h - 4, 4, w - 4, h - 4), word, P.GOLD, 16)
     return draw
@@ -773,16 +778,16 @@ def loading(kind):
     def draw(pic, state, ctx):
         w, h = pic.w, pic.h
         if kind == "bg":
-            pic.rect((0, 0, w, h), h / 2.0, fill=(16, 10, 26), alpha=200, outline=P.PANEL_BORDER)
+            pic.rect((0, 0, w, h), h / 2.0, fill=(16, 10, 26), outline=P.PANEL_BORDER)
         else:
-            pic.rect((0, 0, w, h), h / 2.0, left=P.MAIN_FROM, right=P.MAIN_TO)
+            pic.rect((0, 0, w, h), h / 2.0, fill=P.MAIN_FROM)
     return draw
 
 
 def clock_face(pic, state, ctx):
     w, h = pic.w, pic.h
-    pic.glow((0, 0, w, h), P.SECOND, alpha=120)
-    pic.ellipse((8, 8, w - 8, h - 8), top=(46, 33, 66), bottom=P.PANEL)
+    pic.rect((0, 0, w, h), 12, fill=P.PANEL)
+    pic.ellipse((8, 8, w - 8, h - 8), fill=(46, 33, 66))
     pic.ellipse((8, 8, w - 8, h - 8), outline=P.GOLD, width=3)
     for i in range(12):
         a = i * math.pi / 6
@@ -830,7 +835,7 @@ SCENES = {
     ("other", "avatar"): avatar,
     ("other", "defaultpaic_8"): anchor_tile,
     ("other", "defaultpic_1"): featured_strip,
-    ("other", "lobby_anchor_frame"): lobby_frame((255, 255, 255), 1),
+    ("other", "lobby_anchor_frame"): lambda pic, state, ctx: lobby_frame(pic, state),
     ("other", "lobby_game_bg"): game_box,
     # room
     ("pic", "video-wrap"): video_wrap,
@@ -841,7 +846,7 @@ SCENES = {
     ("pic", "coin"): emoji_pic("🪙"), ("pic", "coin_little"): emoji_pic("🪙", glow=None, fill=1.0),
     ("animation", "a_coin_litte"): emoji_pic("🪙", glow=None, fill=1.0),
     ("pic", "honorval"): emoji_pic("🏅", glow=None, fill=1.0),
-    ("pic", "prop_default"): emoji_pic("🎁"),
+    ("pic", "prop_default"): emoji_tile("🎁"),
     ("pic", "anchor_vip"): lambda pic, s, c: scenes_vip(pic),
     ("pic", "anchorlist_number_ico"): lambda pic, s, c: icons.draw(pic, "user", (0, 0, pic.w, pic.h), P.QUIET_LABEL),
     ("pic", "curr_anchor_strat"): lambda pic, s, c: live_mark(pic, "直播中"),
@@ -882,20 +887,21 @@ SCENES = {
     ("pic", "lobby_logo"): lambda pic, s, c: _logo(pic),
     ("pic", "jiemulist_pic"): lambda pic, s, c: (W.surface(pic, "panel", 8), pic.emoji((30, 30, pic.w - 30, pic.h - 50), "📺"),
                                                  pic.text((0, pic.h - 44, pic.w, pic.h - 14), "暂无节目", P.QUIET_LABEL, 13)),
-    ("pic", "kucun_hoverframe"): lambda pic, s, c: W.frame(pic, "normal", P.SECOND, 2, 6, 40),
+    ("pic", "kucun_hoverframe"): lambda pic, s, c: (pic.rect((0, 0, pic.w, pic.h), 6, fill=(58, 42, 96)),
+                                                    pic.rect((0, 0, pic.w, pic.h), 6, outline=P.SECOND, width=2)),
     ("pic", "playertop_bg"): lambda pic, s, c: (pic.emoji((50, 20, pic.w - 50, 100), "🏆"),
                                                pic.text((0, 110, pic.w, 140), "还没有人上榜", P.QUIET_LABEL, 14)),
     ("pic", "playerlist_title"): lambda pic, s, c: icons.draw(pic, "users", (3, 3, pic.w - 3, pic.h - 3), P.WHITE),
     ("pic", "playertop_title"): lambda pic, s, c: icons.draw(pic, "rank", (3, 3, pic.w - 3, pic.h - 3), P.GOLD),
-    ("pic", "anchor_file_tip"): lambda pic, s, c: W.surface(pic, "light", 8, 0),
-    ("pic", "cur_anchor_tip"): lambda pic, s, c: W.surface(pic, "light", 8, 0),
+    ("pic", "anchor_file_tip"): lambda pic, s, c: _help_tip(pic, "主播档案", ["点这里看主播的资料、", "等级和直播记录。"]),
+    ("pic", "cur_anchor_tip"): lambda pic, s, c: _help_tip(pic, "主播列表", ["点上方的“主播列表”，", "看看谁正在直播；", "点一位主播即可进入房间。"]),
     ("pic", "anchor_selecting"): lambda pic, s, c: W.frame(pic, "normal", P.GOLD, 3, 49),
     ("pic", "anchor_upgrade_bg"): lambda pic, s, c: _upgrade(pic, "主播升级"),
     ("pic", "user_upgrade_bg"): lambda pic, s, c: _upgrade(pic, "恭喜升级"),
     ("pic", "avsetting_bg_pic"): lambda pic, s, c: W.surface(pic, "panel", 10),
     ("pic", "pk_setting_bg"): lambda pic, s, c: (W.surface(pic, "panel", 10),
                                                 pic.text((16, 6, 300, 36), "选择PK对手", P.WHITE, 16, align="left")),
-    ("pic", "pkanchor_empty"): lambda pic, s, c: (pic.rect((1, 1, pic.w - 1, pic.h - 1), 8, fill=P.WHITE, alpha=20),
+    ("pic", "pkanchor_empty"): lambda pic, s, c: (pic.rect((1, 1, pic.w - 1, pic.h - 1), 8, fill=(48, 36, 66)),
                                                  pic.rect((1, 1, pic.w - 1, pic.h - 1), 8, outline=P.QUIET_LABEL, width=1.5),
                                                  icons.draw(pic, "plus", (pic.w / 2 - 14, pic.h / 2 - 14, pic.w / 2 + 14, pic.h / 2 + 14), P.QUIET_LABEL)),
     ("pic", "pkanchor_over"): lambda pic, s, c: _status_pill(pic, "已结束", (120, 110, 140)),
@@ -923,7 +929,7 @@ SCENES = {
     ("redpacket", "lihe_big"): chat_row_icon("🎁", "礼盒"),
     ("transporttaxi", "autoio_pic"): chat_row_icon("🚗", "座驾"),
     ("cj", "caijin_chat_notice_pic"): chat_row_icon("💰", "彩金"),
-    ("redpacket", "a_gift"): emoji_pic("🎁"),
+    ("redpacket", "a_gift"): emoji_tile("🧧"),
     ("redpacket", "hongbao_setting_bg"): lambda pic, s, c: headed_card(pic, "light", "发红包", left=(214, 31, 60),
                                                                       right=P.MAIN_TO),
     ("pic", "battery_default_pic"): lambda pic, s, c: (W.surface(pic, "glass", 10),
@@ -957,10 +963,12 @@ SCENES = {
     ("gamecq", "win_ico"): word_badge("胜", P.GOOD, 36),
     ("gamecq", "pingju_ico"): word_badge("平局", P.WARNING, 34),
     ("gamecq", "select_bg"): glass(14),
-    ("gamecq", "final_win_bg"): lambda pic, s, c: (W.surface(pic, "panel", 14), pic.glow((0, 0, pic.w, 200), P.GOLD, 90),
+    ("gamecq", "final_win_bg"): lambda pic, s, c: (pic.rect((0, 0, pic.w, pic.h), 5, fill=(70, 48, 14)),
+                                                  pic.rect((0, 0, pic.w, pic.h), 5, outline=P.GOLD, width=2),
+                                                  pic.glow((60, 0, pic.w - 60, 110), P.GOLD, 90),
                                                   pic.emoji((pic.w / 2 - 40, 14, pic.w / 2 + 40, 94), "🏆")),
     ("gamecq", "top_tip"): lambda pic, s, c: _game_banner(pic, "猜拳 · 三局两胜"),
-    ("gamecq", "user_bg_left"): player_frame, ("gamecq", "user_bg_right"): player_frame,
+    ("gamecq", "user_bg_left"): player_frame(29), ("gamecq", "user_bg_right"): player_frame(25),
     ("gamecq", "user_list_bg"): glass(10),
     ("gamegb", "fadaoju_bg"): glass(10),
     # seats, cars, cards, jackpot
@@ -977,7 +985,7 @@ SCENES = {
     ("paytable", "seat_place_shadow_bg"): glass(12),
     ("transporttaxi", "a_autoseat"): lambda pic, s, c: pic.glow((0, 0, pic.w, pic.h), P.GOLD, 160),
     ("transporttaxi", "auto_active_cover"): lambda pic, s, c: W.frame(pic, "normal", P.GOLD, 3, 10),
-    ("transporttaxi", "auto_seat_cover"): lambda pic, s, c: W.frame(pic, "normal", P.GOLD, 3, 12),
+    ("transporttaxi", "auto_seat_cover"): lambda pic, s, c: _seat_held(pic),
     ("transporttaxi", "auto_seat_btn"): lambda pic, s, c: _park(pic, s),
     ("transporttaxi", "occupy_seat_btn"): lambda pic, s, c: _park(pic, s),
     ("transporttaxi", "occupy_seat_bg"): lambda pic, s, c: W.surface(pic, "light", 8),
@@ -995,7 +1003,8 @@ SCENES = {
     ("motoring", "carframe_bg"): lambda pic, s, c: (W.surface(pic, "panel", 12), pic.text((20, 8, 300, 44), "座驾", P.WHITE, 18, align="left")),
     ("motoring", "current_car_cover"): lambda pic, s, c: W.frame(pic, "normal", P.GOLD, 3, 10),
     ("card", "cardframe_bg"): lambda pic, s, c: (W.surface(pic, "panel", 12), pic.text((20, 8, 300, 44), "卡片收集", P.WHITE, 18, align="left")),
-    ("card", "card_unget_cover"): lambda pic, s, c: (pic.rect((0, 0, pic.w, pic.h), 6, fill=(10, 6, 18), alpha=170),
+    ("card", "card_unget_cover"): lambda pic, s, c: (pic.rect((0, 0, pic.w, pic.h), 6, fill=(46, 36, 62)),
+                                                    pic.rect((5, 5, pic.w - 5, pic.h - 5), 4, outline=P.PANEL_BORDER, width=1.5),
                                                     icons.draw(pic, "lock", (pic.w / 2 - 14, pic.h / 2 - 14, pic.w / 2 + 14, pic.h / 2 + 14), P.QUIET_LABEL)),
     ("card", "get_card_bg"): lambda pic, s, c: (W.surface(pic, "panel", 14), pic.glow((20, 20, pic.w - 20, pic.h - 100), P.GOLD, 100)),
     ("cj", "caijin_info_bg"): lambda pic, s, c: headed_card(pic, "panel", "彩金详情", height=48, radius=12,
@@ -1010,7 +1019,7 @@ SCENES = {
     ("cj", "youxibi_progress_bar_left"): progress_piece("left"),
     ("cj", "youxibi_progress_bar_middle"): progress_piece("middle"),
     ("cj", "youxibi_progress_bar_right"): progress_piece("right"),
-    ("cj", "get_caijin_bg"): lambda pic, s, c: (pic.glow((0, 0, pic.w, pic.h), P.GOLD, 140),
+    ("cj", "get_caijin_bg"): lambda pic, s, c: (W.surface(pic, "panel", 12), pic.glow((30, 20, pic.w - 30, pic.h * 0.7), P.GOLD, 140),
                                                pic.emoji((pic.w * 0.25, pic.h * 0.15, pic.w * 0.75, pic.h * 0.6), "💰")),
     ("rbtip", "subscribe_tip_bg"): lambda pic, s, c: headed_card(pic, "stage", "", height=40),
     ("sysnotice", "bulletin_bg"): lambda pic, s, c: (pic.rect((0, 0, pic.w, pic.h), pic.h / 2.0, fill=(16, 10, 26), alpha=210),
@@ -1019,11 +1028,40 @@ SCENES = {
     ("scrollbar", "scrollbar_bar"): scroll_part("thumb"),
     ("scrollbar", "scrollbar_arrowup"): scroll_part("up"),
     ("scrollbar", "scrollbar_arrowdown"): scroll_part("down"),
-    ("bosserrand", "genban_chatarea_pic"): emoji_pic("🤵", glow=P.SECOND),
+    ("bosserrand", "genban_chatarea_pic"): emoji_tile("🤵"),
     ("animation", "xingui"): lambda pic, s, c: (pic.rect((0, 0, pic.w, pic.h), pic.h / 2.0, fill=P.BAD),
                                                pic.text((0, 0, pic.w, pic.h), "新贵", P.WHITE, 11)),
-    ("animation", "loading_wait"): lambda pic, s, c: (pic.text((0, 0, pic.w, pic.h), "加载中…", P.WHITE, 22, shadow=(0, 0, 0))),
+    ("animation", "loading_wait"): lambda pic, s, c: (W.surface(pic, "panel", 10),
+                                                     pic.text((0, 0, pic.w, pic.h), "加载中…", P.WHITE, 22)),
 }
+
+
+def _seat_held(pic):
+    """Over a taken seat: a gold plate with the person mark; the holder's name is drawn on it."""
+    w, h = pic.w, pic.h
+    pic.rect((0, 0, w, h), 10, fill=(74, 52, 16))
+    pic.rect((1, 1, w - 1, h - 1), 10, outline=P.GOLD, width=2)
+    icons.draw(pic, "user", (w / 2 - 16, 12, w / 2 + 16, 44), P.GOLD)
+    pic.text((0, 48, w, 66), "已占座", P.GOLD, 14)
+
+
+def bar_tab(pic, state, word, arrow):
+    """A block of the room's title bar (the anchor list's switch): full height, square corners."""
+    w, h = pic.w, pic.h
+    fill = {"hover": P.shift_lightness(P.PANEL, 0.1), "pressed": P.SECOND}.get(state, P.shift_lightness(P.PANEL, 0.04))
+    pic.rect((0, 0, w, h), 0, fill=fill)
+    pic.rect((0, h - 2, w, h), 0, fill=P.SECOND if state != "pressed" else P.GOLD)
+    W._content(pic, (0, 0, w, h), state, word, arrow, None, P.WHITE, 0.4)
+
+
+def _help_tip(pic, title, lines):
+    """A picture-only help tip: a light card with its title and a few lines."""
+    w, h = pic.w, pic.h
+    W.surface(pic, "light", 8)
+    pic.rect((0, 0, 5, h), 2, fill=P.SECOND)
+    pic.text((16, 10, w - 10, 34), title, P.TEXT_DARK, 15, align="left")
+    for i, line in enumerate(lines):
+        pic.text((16, 42 + i * 24, w - 10, 62 + i * 24), line, P.TEXT_DARK_2, 13, align="left")
 
 
 def _status_pill(pic, word, colour):
@@ -1033,37 +1071,35 @@ def _status_pill(pic, word, colour):
 
 
 def _waiting_mark(pic):
-    w, h = pic.w, pic.h
-    pic.rect((0, h / 2 - 10, w, h / 2 + 10), 10, fill=(120, 110, 140))
-    pic.text((0, h / 2 - 10, w, h / 2 + 10), "休息中", P.WHITE, 12)
+    live_mark(pic, "休息中", (110, 100, 132))
 
 
 def scenes_vip(pic):
     w, h = pic.w, pic.h
-    pic.ellipse((1, 1, w - 1, h - 1), top=P.GOLD, bottom=P.GOLD_DEEP)
-    pic.text((0, 0, w, h), "V", P.GOLD_LABEL, 16)
+    pic.rect((0, 0, w, h), 5, fill=P.GOLD)
+    pic.text((0, 0, w, h), "V", P.GOLD_LABEL, 15)
 
 
 def _game_banner(pic, word):
     w, h = pic.w, pic.h
-    pic.rect((0, 0, w, h), min(h / 2.0, 12), left=(90, 40, 150), right=(200, 50, 110), alpha=235)
-    pic.highlight((0, 0, w, h), min(h / 2.0, 12))
+    pic.rect((0, 0, w, h), min(h / 2.0, 6), fill=(112, 42, 132))
+    pic.highlight((0, 0, w, h), min(h / 2.0, 6))
     t, s = canvas.fit_label(word, w - 20, min(h, 48), factor=0.45)
     pic.text((0, 0, w, min(h, 48)), t, P.WHITE, s, shadow=(0, 0, 0))
 
 
 def _banner_wide(pic, colour):
     w, h = pic.w, pic.h
-    pic.rect((0, 4, w, h - 4), (h - 8) / 2.0, left=(30, 18, 46), right=P.shift_lightness(colour, -0.2), alpha=225)
-    pic.rect((0, 4, w, h - 4), (h - 8) / 2.0, outline=colour, width=1.5)
+    pic.rect((0, 0, w, h), 10, fill=(36, 22, 50))
+    pic.rect((0.75, 0.75, w - 0.75, h - 0.75), 10, outline=colour, width=1.5)
 
 
 def _win_glow(pic, word):
+    """The winning side of the dice table: its card turned gold."""
     w, h = pic.w, pic.h
-    for i, a in enumerate((50, 100, 200)):
-        k = 8 - i * 3
-        pic.rect((k, k, w - k, h - k), 14, outline=P.GOLD, width=3, outline_alpha=a)
-    pic.text((0, 10, w, 60), "胜", P.GOLD, 36, shadow=(0, 0, 0))
+    pic.rect((0, 0, w, h), 12, fill=(92, 66, 12))
+    pic.rect((1.5, 1.5, w - 1.5, h - 1.5), 12, outline=P.GOLD, width=3)
+    pic.text((0, 20, w, 80), word + " 胜", P.GOLD, 40)
 
 
 def _leave_tip(pic):
@@ -1084,7 +1120,8 @@ def _vip_enter(pic):
 
 def _disconnected(pic):
     w, h = pic.w, pic.h
-    pic.glow((0, 0, w, h), P.BAD, 90)
+    W.surface(pic, "panel", 12)
+    pic.glow((w * 0.2, h * 0.1, w * 0.8, h * 0.7), P.BAD, 90)
     pic.emoji((w * 0.28, h * 0.18, w * 0.72, h * 0.62), "📡")
     pic.text((0, h * 0.66, w, h * 0.8), "网络已断开", P.WHITE, 20, shadow=(0, 0, 0))
 
@@ -1105,15 +1142,16 @@ def _upgrade(pic, word):
 
 
 def _park(pic, state):
+    """A parking seat: a plate with the P mark above and its word below, the middle kept plain."""
     w, h = pic.w, pic.h
     if state == "pressed":
         pic.dy = 1
-    c = {"hover": 40, "pressed": 60}.get(state, 18)
-    pic.rect((2, 2, w - 2, h - 2), 10, fill=P.WHITE, alpha=c)
-    pic.rect((2, 2, w - 2, h - 2), 10, outline=P.GOLD if state != "normal" else P.QUIET_LABEL, width=2)
-    s = min(w, h) * 0.36
-    pic.text((0, h / 2 - s, w, h / 2 + s * 0.3), "P", P.GOLD if state != "disabled" else P.QUIET_LABEL, int(s * 1.2))
-    pic.text((0, h * 0.66, w, h * 0.86), "抢车位", P.WHITE, 14)
+    fill = {"hover": P.shift_lightness(P.PANEL, 0.12), "pressed": P.shift_lightness(P.PANEL, 0.02)}.get(
+        state, P.shift_lightness(P.PANEL, 0.06))
+    pic.rect((0, 0, w, h), 10, fill=fill)
+    pic.rect((1, 1, w - 1, h - 1), 10, outline=P.GOLD if state in ("hover", "pressed") else P.PANEL_BORDER, width=2)
+    pic.text((0, 8, w, 44), "P", P.GOLD if state != "disabled" else P.QUIET_LABEL, 30)
+    pic.text((0, h - 26, w, h - 8), "抢车位" if state != "disabled" else "未开放", P.WHITE, 14)
 
 
 # --- animation strips: frames that move --------------------------------------------------
@@ -1149,8 +1187,9 @@ def _anim_dice(pic, i, n):
 
 def _anim_ufo(pic, i, n):
     w, h = pic.w, pic.h
-    pic.glow((0, 0, w, h), (120, 220, 255), alpha=60 + 25 * (i % 2))
-    pic.emoji((w * 0.1, h * 0.05 + (i % 2) * 2, w * 0.9, h * 0.95 + (i % 2) * 2), "🛸")
+    pic.rect((0, 0, w, h), 6, fill=(20, 30, 58))
+    pic.glow((w * 0.1, h * 0.1, w * 0.9, h * 0.9), (120, 220, 255), alpha=70 + 40 * (i % 2))
+    pic.emoji((w * 0.15, h * 0.1 + (i % 2) * 3, w * 0.85, h * 0.85 + (i % 2) * 3), "🛸")
 
 
 def _anim_beam(pic, i, n):
@@ -1181,3 +1220,19 @@ def guess(folder, base):
     return None
 
 
+
+
+def program_icon(pic):
+    """The product's icon: the stage tile with the brand's pink disc and a play mark on it."""
+    w, h = pic.w, pic.h
+    r = w * 0.22
+    pic.rect((0, 0, w, h), r, top=(58, 36, 92), bottom=P.STAGE_TOP)
+    pic.highlight((0, 0, w, h), r, alpha=40)
+    pic.glow((w * 0.1, h * 0.1, w * 0.9, h * 0.9), P.MAIN_FROM, alpha=90)
+    d = w * 0.56
+    x0, y0 = (w - d) / 2.0, (h - d) / 2.0
+    pic.ellipse((x0, y0, x0 + d, y0 + d), top=P.MAIN_FROM, bottom=P.MAIN_TO)
+    k = d * 0.22
+    cx, cy = w / 2.0 + k * 0.25, h / 2.0
+    pic.polygon([(cx - k, cy - k * 1.15), (cx + k * 1.1, cy), (cx - k, cy + k * 1.15)], P.WHITE)
+    pic.ellipse((w * 0.7, h * 0.16, w * 0.84, h * 0.3), fill=P.GOLD)

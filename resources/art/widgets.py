@@ -6,7 +6,8 @@ STATES = ("normal", "hover", "pressed", "disabled")
 
 
 def radius_for(h):
-    return 4 if h <= 24 else (6 if h <= 40 else 8)
+    # A small corner keeps the fill plain a couple of pixels in from the picture's corner.
+    return 4 if h <= 32 else 6
 
 
 def _label_colour(role, state):
@@ -41,6 +42,14 @@ def _content(pic, box, state, label=None, icon=None, emoji=None, colour=P.WHITE,
         pic.text((tx, y0, tx + text_w, y1), text, colour, size)
 
 
+def _flat_body(pic, box, r, fill):
+    """A flat fill with a little depth: a darker bottom edge and the top highlight."""
+    x0, y0, x1, y1 = box
+    pic.rect((x0, y1 - 2 * r - 2, x1, y1), r, fill=P.shift_lightness(fill, -0.12))
+    pic.rect((x0, y0, x1, y1 - 1.5), r, fill=fill)
+    pic.highlight(box, r)
+
+
 def button(pic, state, role="second", label=None, icon=None, emoji=None, pill=False, radius=None,
            surface="stage", factor=0.55, inset=0):
     """A push button filling its picture."""
@@ -61,11 +70,9 @@ def button(pic, state, role="second", label=None, icon=None, emoji=None, pill=Fa
                 pic.rect(box, r, fill=P.WHITE, alpha=28 if state == "hover" else 48)
             pic.rect(box, r, outline=P.QUIET_LABEL, width=1, outline_alpha=90)
     elif role == "light":
-        pic.rect(box, r, top=P.for_state(top, state), bottom=P.for_state(bottom, state),
-                 outline=P.LIGHT_BORDER, width=1)
+        pic.rect(box, r, fill=P.for_state(top, state), outline=P.LIGHT_BORDER, width=1)
     else:
-        pic.rect(box, r, top=P.for_state(top, state), bottom=P.for_state(bottom, state))
-        pic.highlight(box, r)
+        _flat_body(pic, box, r, P.for_state(top, state))
     _content(pic, (box[0], box[1], box[2], box[3]), state, label, icon, emoji, colour, factor)
 
 
@@ -79,13 +86,12 @@ def icon_button(pic, state, icon=None, emoji=None, surface="stage", danger=False
     base = P.TEXT_DARK if on_light else P.WHITE
     normal_colour = P.TEXT_DARK_2 if on_light else P.QUIET_LABEL
     colour = normal_colour if state == "normal" else base
-    if state in ("hover", "pressed"):
-        if danger:
-            pic.rect((0, 0, w, h), r, fill=P.for_state(P.BAD, state))
-            colour = P.WHITE
-        else:
-            fill = P.TEXT_DARK if on_light else P.WHITE
-            pic.rect((0, 0, w, h), r, fill=fill, alpha=30 if state == "hover" else 52)
+    plate = P.shift_lightness(P.LIGHT_BORDER, 0.03) if on_light else P.shift_lightness(P.PANEL, 0.04)
+    if state in ("hover", "pressed") and danger:
+        pic.rect((0, 0, w, h), r, fill=P.for_state(P.BAD, state))
+        colour = P.WHITE
+    else:
+        pic.rect((0, 0, w, h), r, fill=P.for_state(plate, state) if state != "hover" else P.shift_lightness(plate, 0.1))
     if ring:
         pic.rect((0.5, 0.5, w - 0.5, h - 0.5), r, outline=normal_colour, width=1, outline_alpha=120)
     if label:
@@ -108,17 +114,17 @@ def tab(pic, state, label=None, icon=None, emoji=None, surface="stage", factor=0
     if state == "pressed":
         pic.dy = 1
     on_light = surface == "light"
+    plate = P.shift_lightness(P.LIGHT_BORDER, 0.03) if on_light else P.shift_lightness(P.PANEL, 0.04)
     if state == "pressed":
-        pic.rect((0, 0, w, h), r, top=P.ROLES["second"][0], bottom=P.ROLES["second"][1])
-        pic.highlight((0, 0, w, h), r)
+        _flat_body(pic, (0, 0, w, h), r, P.SECOND)
         colour = P.WHITE
     elif state == "hover":
-        pic.rect((0, 0, w, h), r, fill=P.TEXT_DARK if on_light else P.WHITE, alpha=24)
-        pic.rect((2, h - 2, w - 2, h), 1, fill=P.SECOND)
+        pic.rect((0, 0, w, h), r, fill=P.shift_lightness(plate, 0.08 if not on_light else -0.04))
+        pic.rect((3, h - 2, w - 3, h), 1, fill=P.SECOND)
         colour = P.TEXT_DARK if on_light else P.WHITE
     else:
         colour = P.TEXT_DARK_2 if on_light else P.QUIET_LABEL
-        pic.rect((0.5, 0.5, w - 0.5, h - 0.5), r, outline=colour, width=1, outline_alpha=70)
+        pic.rect((0, 0, w, h), r, fill=plate)
     _content(pic, (0, 0, w, h), state, label, icon, emoji, colour, factor)
 
 
@@ -157,23 +163,25 @@ def check(pic, state, checked, shape="box", label=None, surface="light"):
 def surface(pic, kind="panel", radius=8, margin=0, shadow=False, border=True, alpha=255):
     """A background: "stage" gradient, dark "panel", "light" card or "glass" (dark, see-through)."""
     w, h = pic.w, pic.h
+    radius = min(radius, 5)  # a larger corner would leave the picture's corner pixels clear
     box = (margin, margin, w - margin, h - margin - (3 if shadow and margin else 0))
     if shadow and margin:
         pic.shadow(box, radius, blur=max(2, margin / 2.0), alpha=110)
+    # Flat fills: the one colour of a surface is also how the product's tests find it on screen.
     if kind == "stage":
         pic.rect(box, radius, top=P.STAGE_TOP, bottom=P.STAGE_BOTTOM, alpha=alpha)
         if border:
             pic.rect(box, radius, outline=P.PANEL_BORDER, width=1)
     elif kind == "light":
-        pic.rect(box, radius, top=P.WHITE, bottom=P.LIGHT, alpha=alpha)
+        pic.rect(box, radius, fill=P.LIGHT, alpha=alpha)
         if border:
             pic.rect(box, radius, outline=P.LIGHT_BORDER, width=1)
     elif kind == "glass":
-        pic.rect(box, radius, fill=(18, 12, 28), alpha=min(alpha, 205))
+        pic.rect(box, radius, fill=(22, 15, 33), alpha=alpha)
         if border:
             pic.rect(box, radius, outline=P.PANEL_BORDER, width=1)
     else:
-        pic.rect(box, radius, top=P.shift_lightness(P.PANEL, 0.03), bottom=P.PANEL, alpha=alpha)
+        pic.rect(box, radius, fill=P.PANEL, alpha=alpha)
         if border:
             pic.rect(box, radius, outline=P.PANEL_BORDER, width=1)
         pic.highlight(box, radius)
@@ -190,6 +198,14 @@ def title_band(pic, box, text, light=False, size=None, colour=None):
     pic.text((x0 + 14, y0, x1, y1), t, fg, size or s, align="left")
 
 
+def tile(pic, char, fill_colour, fill=0.72, radius=6):
+    """An object on a flat rounded tile (cells of pickers, lists and grids)."""
+    w, h = pic.w, pic.h
+    pic.rect((0, 0, w, h), min(radius, h / 4.0), fill=fill_colour)
+    k = (1 - fill) / 2.0
+    pic.emoji((w * k, h * k, w * (1 - k), h * (1 - k)), char)
+
+
 def floating(pic, char, glow=P.SECOND, glow_alpha=120, fill=0.82, state="normal"):
     """An object of the stage: its colour glyph on a soft radial glow."""
     w, h = pic.w, pic.h
@@ -203,9 +219,10 @@ def frame(pic, state, colour=P.SECOND, width=2, radius=6, fill_alpha=0):
     """An outline over another picture (hover, pressed, chosen frames): the middle stays clear."""
     w, h = pic.w, pic.h
     c = colour if state != "pressed" else P.shift_lightness(colour, -0.1)
+    radius = min(radius, 3)
     if fill_alpha:
         pic.rect((0, 0, w, h), radius, fill=c, alpha=fill_alpha)
-    pic.rect((width / 2.0, width / 2.0, w - width / 2.0, h - width / 2.0), radius, outline=c, width=width)
+    pic.rect((0, 0, w, h), radius, outline=c, width=max(width, 3))
 
 
 def shield(pic, level, top_level=60, text=True, family=False):
@@ -220,8 +237,8 @@ def shield(pic, level, top_level=60, text=True, family=False):
         pic.polygon([(3, 3), (w - 3, 3), (w - 3, h * 0.58), (w / 2.0, h - 3.5), (3, h * 0.58)],
                     P.shift_lightness(colour, 0.1))
     else:
-        pic.rect((0, 0, w, h), min(h / 2.0, 5), top=P.shift_lightness(colour, 0.08), bottom=P.shift_lightness(colour, -0.08))
-        pic.highlight((0, 0, w, h), min(h / 2.0, 5))
+        pic.rect((0, 0, w, h), 4, fill=colour)
+        pic.highlight((0, 0, w, h), 4)
     if text:
         label_colour = P.GOLD_LABEL if colour in (P.GOLD,) else P.WHITE
         word = str(level)
