@@ -97,8 +97,8 @@ def QTY(number, words):
             pic.rect((0, 0, w, h), 3, top=P.ROLES["main"][0], bottom=P.ROLES["main"][1])
             num, txt = P.WHITE, P.WHITE
         else:
-            pic.rect((0, 0, w, h), 3, fill=P.LIGHT)
-            num, txt = P.MAIN_FROM if False else (214, 31, 98), P.TEXT_DARK_2
+            pic.rect((0, 0, w, h), 3, fill=W.own(P.LIGHT))
+            num, txt = (214, 31, 98), P.TEXT_DARK_2
         pic.text((5, 0, 40, h), str(number), num, 12, align="left")
         pic.text((36, 0, w - 4, h), words, txt, 10 if len(words) > 4 else 11, align="right")
     return draw
@@ -141,8 +141,9 @@ def CHECK_BOX(checked, hover):
 
 
 def RADIO(checked, hover):
+    # The hall's option marks sit on the light cards of the quit and system-settings dialogs.
     return lambda pic, state, ctx: W.check(pic, "hover" if hover else "normal", checked, "radio",
-                                           surface="stage")
+                                           surface="light")
 
 
 # --- the table: (folder, base) -> design ---------------------------------------------------
@@ -374,6 +375,8 @@ def draw(name, width, height, frames, numbers=()):
     ctx = {"numbers": numbers, "name": name}
     design, state = design_for(name, ctx)
     random.seed(name)  # reproducible texture
+    folder, base, _ = names.split(name)
+    W.current_key = folder + "/" + base
     from PIL import Image
     strip = Image.new("RGBA", (width * frames, height), (0, 0, 0, 0))
     for i in range(frames):

@@ -2,7 +2,20 @@
 and panels, objects floating on the stage."""
 from . import canvas, icons, palette as P
 
+import zlib
+
 STATES = ("normal", "hover", "pressed", "disabled")
+
+# The control being drawn (folder and base name, without its state). Its fills get a shade of
+# their own, too slight to see, so that no two controls share an exact fill colour: the product's
+# tests find a control on screen by its fill.
+current_key = ""
+
+
+def own(colour):
+    h = zlib.crc32(current_key.encode())
+    offsets = ((h & 7) - 3, ((h >> 3) & 7) - 3, ((h >> 6) & 7) - 3)
+    return tuple(max(0, min(255, c + d)) for c, d in zip(colour[:3], offsets))
 
 
 def radius_for(h):
@@ -45,6 +58,7 @@ def _content(pic, box, state, label=None, icon=None, emoji=None, colour=P.WHITE,
 def _flat_body(pic, box, r, fill):
     """A flat fill with a little depth: a darker bottom edge and the top highlight."""
     x0, y0, x1, y1 = box
+    fill = own(fill)
     pic.rect((x0, y1 - 2 * r - 2, x1, y1), r, fill=P.shift_lightness(fill, -0.12))
     pic.rect((x0, y0, x1, y1 - 1.5), r, fill=fill)
     pic.highlight(box, r)
@@ -91,7 +105,7 @@ def icon_button(pic, state, icon=None, emoji=None, surface="stage", danger=False
         pic.rect((0, 0, w, h), r, fill=P.for_state(P.BAD, state))
         colour = P.WHITE
     else:
-        pic.rect((0, 0, w, h), r, fill=P.for_state(plate, state) if state != "hover" else P.shift_lightness(plate, 0.1))
+        pic.rect((0, 0, w, h), r, fill=own(P.for_state(plate, state) if state != "hover" else P.shift_lightness(plate, 0.1)))
     if ring:
         pic.rect((0.5, 0.5, w - 0.5, h - 0.5), r, outline=normal_colour, width=1, outline_alpha=120)
     if label:
@@ -124,7 +138,7 @@ def tab(pic, state, label=None, icon=None, emoji=None, surface="stage", factor=0
         colour = P.TEXT_DARK if on_light else P.WHITE
     else:
         colour = P.TEXT_DARK_2 if on_light else P.QUIET_LABEL
-        pic.rect((0, 0, w, h), r, fill=plate)
+        pic.rect((0, 0, w, h), r, fill=own(plate))
     _content(pic, (0, 0, w, h), state, label, icon, emoji, colour, factor)
 
 
@@ -173,15 +187,15 @@ def surface(pic, kind="panel", radius=8, margin=0, shadow=False, border=True, al
         if border:
             pic.rect(box, radius, outline=P.PANEL_BORDER, width=1)
     elif kind == "light":
-        pic.rect(box, radius, fill=P.LIGHT, alpha=alpha)
+        pic.rect(box, radius, fill=own(P.LIGHT), alpha=alpha)
         if border:
             pic.rect(box, radius, outline=P.LIGHT_BORDER, width=1)
     elif kind == "glass":
-        pic.rect(box, radius, fill=(22, 15, 33), alpha=alpha)
+        pic.rect(box, radius, fill=own((22, 15, 33)), alpha=alpha)
         if border:
             pic.rect(box, radius, outline=P.PANEL_BORDER, width=1)
     else:
-        pic.rect(box, radius, fill=P.PANEL, alpha=alpha)
+        pic.rect(box, radius, fill=own(P.PANEL), alpha=alpha)
         if border:
             pic.rect(box, radius, outline=P.PANEL_BORDER, width=1)
         pic.highlight(box, radius)
@@ -201,7 +215,7 @@ def title_band(pic, box, text, light=False, size=None, colour=None):
 def tile(pic, char, fill_colour, fill=0.72, radius=6):
     """An object on a flat rounded tile (cells of pickers, lists and grids)."""
     w, h = pic.w, pic.h
-    pic.rect((0, 0, w, h), min(radius, h / 4.0), fill=fill_colour)
+    pic.rect((0, 0, w, h), min(radius, h / 4.0), fill=own(fill_colour))
     k = (1 - fill) / 2.0
     pic.emoji((w * k, h * k, w * (1 - k), h * (1 - k)), char)
 
