@@ -293,6 +293,8 @@ def login_background(pic, state, ctx):
     pic.text((w / 2 - 28, 36, w / 2 + 28, 92), "澜", P.WHITE, 30)
     pic.text((0, 98, w, 128), "澜果游戏平台", P.WHITE, 18)
     pic.rect((0, 150, w, h), 0, outline=P.LIGHT_BORDER, width=1)
+    # The forgotten-password link's colour (0x96797E) reads on a dark chip, not on the light form.
+    pic.rect((246, 247, 314, 271), 12, fill=(16, 10, 24))
 
 
 def quit_background(pic, state, ctx):
@@ -823,7 +825,7 @@ SCENES = {
     ("sysmenu", "settingbg"): settings_menu_background,
     ("sysmenu", "person_info_bg"): person_info,
     ("sysmenu", "exchange_bean_bg"): light_card("兑换游戏豆"),
-    ("sysmenu", "tip"): tip_card,
+    ("sysmenu", "tip"): light_card("提示"),
     ("sysmenu", "buy"): light_card("购买门票"),
     ("sysmenu", "texas"): hall_caption,
     ("sysmenu", "top_bg"): hall_caption,
