@@ -1,33 +1,25 @@
 #!/usr/bin/env python3
-"""Draws a placeholder for every picture of pictures.tsv and writes the ".pk" packs, the hall's
-skin folder and the loose files into the program folder.
+"""Draws every picture of pictures.tsv (the look is in the art package) and writes the ".pk"
+packs, the hall's skin folder and the loose files into the program folder.
 
-Each picture is one flat colour of its own (from its name) with its name written on it, at the
-listed size. An animation strip gets its frames side by side, each a shade of the colour with its
-frame number, and an entry "<name>.ani" beside it ("frames=N", "fps=10") as Kite2D reads it.
-Packs are ZIP files with entries named by the picture path ("Btn/ok.png").
+An animation strip gets its frames side by side and an entry "<name>.ani" beside it
+("frames=N", "fps=10") as Kite2D reads it. Packs are ZIP files with entries named by the picture
+path ("Btn/ok.png"). The output is the same at every run: no clock, fixed seeds.
 """
 import argparse
-import colorsys
 import io
 import os
 import sys
 import zipfile
-import zlib
 
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageDraw
 
-FONT_FILE = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
-_fonts = {}
+sys.dont_write_bytecode = True  # the source tree stays clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from art import canvas, catalogue  # noqa: E402
 
-
-def font(size):
-    if size not in _fonts:
-        try:
-            _fonts[size] = ImageFont.truetype(FONT_FILE, size)
-        except OSError:
-            _fonts[size] = ImageFont.load_default()
-    return _fonts[size]
+# Fixed entry time, so that the packs come out the same byte for byte at every build.
+ZIP_TIME = (1980, 1, 1, 0, 0, 0)
 
 
 def parse_numbers(text):
@@ -65,73 +57,25 @@ def read_list(path):
             cols = line.split("\t")
             cols += [""] * (6 - len(cols))
             name, place, width, height, frames, numbers = cols[:6]
+            values = tuple(parse_numbers(numbers.split(";")[-1])) if "{n}" in name else ()
             for expanded in expand(name, numbers):
-                rows.append((expanded, place, int(width), int(height), max(1, int(frames or 1))))
+                rows.append((expanded, place, int(width), int(height), max(1, int(frames or 1)), values))
     return rows
-
-
-def colour_of(name):
-    hue = (zlib.crc32(name.lower().encode()) % 360) / 360.0
-    r, g, b = colorsys.hsv_to_rgb(hue, 0.55, 0.85)
-    return int(r * 255), int(g * 255), int(b * 255)
-
-
-def label(draw, box, text, fill):
-    x0, y0, x1, y1 = box
-    w, h = x1 - x0, y1 - y0
-    size = max(6, min(14, h // 3))
-    f = font(size)
-    # Wrap at path separators first, then anywhere, so long names stay on the picture.
-    words = text.replace("\\", "\\ ").split(" ")
-    lines, current = [], ""
-    for word in words:
-        candidate = current + word
-        if current and f.getlength(candidate) > w - 2:
-            lines.append(current)
-            current = word
-        else:
-            current = candidate
-    lines.append(current)
-    y = y0 + max(0, (h - len(lines) * (size + 1)) // 2)
-    for line in lines:
-        draw.text((x0 + 1, y), line, font=f, fill=fill)
-        y += size + 1
-
-
-def draw_outline(name, width, height):
-    """A frame drawn over another picture: its border only, the middle left clear."""
-    image = Image.new("RGBA", (width, height), (0, 0, 0, 0))
-    ImageDraw.Draw(image).rectangle((0, 0, width - 1, height - 1), outline=colour_of(name) + (255,), width=3)
-    return image
-
-
-def draw_picture(name, width, height, frames):
-    if "_frame_" in name and name.startswith("Other"):
-        return draw_outline(name, width, height)
-    base = colour_of(name)
-    image = Image.new("RGBA", (width * frames, height), base + (255,))
-    draw = ImageDraw.Draw(image)
-    for i in range(frames):
-        shade = tuple(max(0, c - 40 * (i % 3)) for c in base)
-        box = (i * width, 0, (i + 1) * width, height)
-        draw.rectangle((box[0], box[1], box[2] - 1, box[3] - 1), fill=shade + (255,), outline=(0, 0, 0, 255))
-        text = name if frames == 1 else "%s #%d" % (name, i)
-        label(draw, box, text, (255, 255, 255, 255) if sum(shade) < 400 else (0, 0, 0, 255))
-    return image
 
 
 def png_bytes(image):
     out = io.BytesIO()
-    image.save(out, "PNG", compress_level=1)
+    image.save(out, "PNG", optimize=False, compress_level=6)
     return out.getvalue()
 
 
 def mask_bmp(name, width, height):
-    """A gift pattern: white with the number in black, saved as a 24-bit BMP."""
+    """A gift pattern: white with the number in black, saved as a 24-bit BMP (its dark pixels
+    are where the gifts land, so it stays a plain mask)."""
     digits = os.path.splitext(os.path.basename(name.replace("\\", "/")))[0]
     image = Image.new("RGB", (width, height), (255, 255, 255))
     draw = ImageDraw.Draw(image)
-    f = font(max(10, height * 2 // 3))
+    f = canvas.font(max(10, height * 2 // 3))
     tw = f.getlength(digits)
     draw.text(((width - tw) / 2, height / 8), digits, font=f, fill=(0, 0, 0))
     out = io.BytesIO()
@@ -157,7 +101,7 @@ def main():
     packs = {}
     seen = set()
     manifest = []
-    for name, place, width, height, frames in read_list(args.list):
+    for name, place, width, height, frames, values in read_list(args.list):
         key = (place.lower(), name.lower().replace("\\", "/"))
         if key in seen:
             continue
@@ -166,14 +110,14 @@ def main():
         path = name.replace("\\", "/")
         if place.lower().endswith(".pk"):
             entries = packs.setdefault(place, [])
-            entries.append((path, png_bytes(draw_picture(name, width, height, frames))))
+            entries.append((path, png_bytes(catalogue.draw(name, width, height, frames, values))))
             if frames > 1:
                 entries.append((path + ".ani", ("frames=%d\nfps=10\n" % frames).encode()))
         elif place == "Skin0":
-            write_file(os.path.join(resources, "Skin0", path), png_bytes(draw_picture(name, width, height, 1)))
+            write_file(os.path.join(resources, "Skin0", path), png_bytes(catalogue.draw(name, width, height, 1, values)))
         elif place == "loose":
             data = mask_bmp(name, width, height) if path.lower().endswith(".bmp") else \
-                png_bytes(draw_picture(name, width, height, 1))
+                png_bytes(catalogue.draw(name, width, height, 1, values))
             write_file(os.path.join(args.out, path), data)
         else:
             sys.exit("unknown place %r for %s" % (place, name))
@@ -182,7 +126,7 @@ def main():
         os.makedirs(resources, exist_ok=True)
         with zipfile.ZipFile(target + ".tmp", "w", zipfile.ZIP_STORED) as z:
             for path, data in entries:
-                z.writestr(path, data)
+                z.writestr(zipfile.ZipInfo(path, ZIP_TIME), data)
         os.replace(target + ".tmp", target)
     if args.manifest:
         write_file(args.manifest, ("\n".join(manifest) + "\n").encode("utf-8"))

@@ -11,7 +11,7 @@ packages=(
   librtaudio-dev
   libavcodec-dev libavformat-dev libavdevice-dev libavutil-dev libswscale-dev libswresample-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev
-  fonts-wqy-microhei fontconfig libfontconfig-dev
+  fonts-wqy-microhei fonts-noto-color-emoji fontconfig libfontconfig-dev
   # tests and tools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils openssl unzip

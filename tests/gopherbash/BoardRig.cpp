@@ -2,7 +2,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -11,7 +13,6 @@ const bool g_fontsPinned = [] {
     return true;
 }();
 
-constexpr uint32_t kFrameBlack = 0xFF000000;
 
 }  // namespace
 
@@ -55,24 +56,74 @@ std::vector<uint32_t> BoardRig::Region(int left, int top, int right, int bottom)
     return pixels;
 }
 
-uint32_t BoardRig::ColourOf(const std::wstring& name) {
+BoardRig::Picture BoardRig::PictureOf(const std::wstring& name) {
+    Picture picture;
     HTEXTURE texture = device.Texture_Load(name.c_str());
     if (texture == nullptr) {
-        return 0;
+        return picture;
     }
-    // Just inside the frame, above the written name: the picture's flat colour.
-    const unsigned char* p = device.Texture_Lock(texture) + (1 * device.Texture_Width(texture) + 1) * 4;
-    const uint32_t colour = 0xFF000000u | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
+    picture.width = device.Texture_Width(texture);
+    picture.height = device.Texture_Height(texture);
+    const uint32_t* p = reinterpret_cast<const uint32_t*>(device.Texture_Lock(texture));
+    picture.pixels.assign(p, p + static_cast<size_t>(picture.width) * picture.height);
     device.Texture_Unlock(texture);
     device.Texture_Release(texture);
-    return colour;
+    return picture;
+}
+
+SIZE BoardRig::SizeOf(const std::wstring& name) {
+    const Picture picture = PictureOf(name);
+    return SIZE{picture.width, picture.height};
+}
+
+uint32_t BoardRig::ColourOf(const std::wstring& name) {
+    // The picture's most frequent opaque colour: it survives rotation and scaling inside flat areas.
+    std::map<uint32_t, int> counts;
+    for (uint32_t p : PictureOf(name).pixels) {
+        if ((p >> 24) == 0xFF) {
+            ++counts[p];
+        }
+    }
+    auto best = std::max_element(counts.begin(), counts.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    return best == counts.end() ? 0 : best->first;
 }
 
 bool BoardRig::PictureAt(const std::wstring& name, int x, int y) {
-    // The top-right corner of the frame pins the place; the left may lie under later drawing.
-    const uint32_t colour = ColourOf(name);
-    return colour != 0 && Pixel(x + 62, y + 1) == colour && Pixel(x + 61, y + 1) == colour &&
-           Pixel(x + 63, y + 1) == kFrameBlack && Pixel(x + 62, y) == kFrameBlack;
+    // Half or more of the picture's opaque pixels show unchanged at the place: later drawing may cover a
+    // part of it (the band in front of a mole, a text), another picture matches hardly any.
+    const Picture picture = PictureOf(name);
+    int opaque = 0;
+    int same = 0;
+    for (int py = 0; py < picture.height; py += 2) {
+        for (int px = 0; px < picture.width; px += 2) {
+            const uint32_t p = picture.pixels[static_cast<size_t>(py) * picture.width + px];
+            if ((p >> 24) != 0xFF) {
+                continue;
+            }
+            ++opaque;
+            same += Pixel(x + px, y + py) == p;
+        }
+    }
+    return opaque > 0 && same * 2 >= opaque;
+}
+
+bool BoardRig::TiledUnder(const std::wstring& name, int originX, int originY, RECT area) {
+    const Picture tile = PictureOf(name);
+    if (tile.width == 0) {
+        return false;
+    }
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const int tx = ((x - originX) % tile.width + tile.width) % tile.width;
+            const int ty = ((y - originY) % tile.height + tile.height) % tile.height;
+            const uint32_t p = tile.pixels[static_cast<size_t>(ty) * tile.width + tx];
+            if ((p >> 24) == 0xFF && Pixel(x, y) != p) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool BoardRig::PictureColourIn(const std::wstring& name, int left, int top, int right, int bottom) {

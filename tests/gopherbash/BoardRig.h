@@ -1,6 +1,6 @@
 #pragma once
 // The board on an offscreen Kite2D device with the product's packs, as the room window opens them,
-// and probes of the placeholder pictures' colours in what it painted.
+// and probes of where the pack's pictures show in what it painted.
 
 #include "Gopherbash.h"
 
@@ -35,10 +35,21 @@ public:
     uint32_t Pixel(int x, int y) const;
     // The region's pixels after the last paint, to compare two paints.
     std::vector<uint32_t> Region(int left, int top, int right, int bottom) const;
-    // True when the picture's top-left corner lies at (x, y) in the last paint: its own colour just
-    // inside the top-right corner of its black frame.
+    // A picture of the packs as the device loads it (premultiplied ARGB, row by row).
+    struct Picture {
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> pixels;
+    };
+    Picture PictureOf(const std::wstring& name);
+    SIZE SizeOf(const std::wstring& name);
+    // True when the picture's top-left corner lies at (x, y) in the last paint: half or more of its opaque
+    // pixels show there unchanged.
     bool PictureAt(const std::wstring& name, int x, int y);
-    // True when some pixel of the rectangle has the picture's colour.
+    // True when every pixel of the area shows the picture tiled from (originX, originY), where the
+    // picture is opaque.
+    bool TiledUnder(const std::wstring& name, int originX, int originY, RECT area);
+    // True when some pixel of the rectangle has the picture's most frequent colour.
     bool PictureColourIn(const std::wstring& name, int left, int top, int right, int bottom);
     uint32_t ColourOf(const std::wstring& name);
     void SavePng(const std::string& file) const;

@@ -12,9 +12,32 @@ using gopherbash::TopPlayer;
 namespace {
 
 constexpr int kBoardWidth = BoardRig::kRoomBoard.right - BoardRig::kRoomBoard.left;
-constexpr int kStripWidth = 64;  // every placeholder picture is 64 x 48
-constexpr int kPictureHeight = 48;
-constexpr int kC = (kBoardWidth - kStripWidth) / 2;
+
+// The sizes of the pack's pictures that the board places things by.
+struct Sizes {
+    SIZE strip1, title, podium, mole, hole, digit, hammer, medal[3];
+    Sizes() {
+        BoardRig rig;
+        strip1 = rig.SizeOf(MolePicture(L"row_1.png"));
+        title = rig.SizeOf(MolePicture(L"dishu_toptitle.png"));
+        podium = rig.SizeOf(MolePicture(L"userlist_bg.png"));
+        mole = rig.SizeOf(MolePicture(L"dishu_ico.png"));
+        hole = rig.SizeOf(MolePicture(L"hole_q.png"));
+        digit = rig.SizeOf(MolePicture(L"numb_0.png"));
+        hammer = rig.SizeOf(MolePicture(L"hummer_ico.png"));
+        for (int i = 0; i < 3; ++i) {
+            medal[i] = rig.SizeOf(MolePicture(L"clearing_" + std::to_wstring(i + 1) + L"_pic.png"));
+        }
+    }
+};
+
+const Sizes& Size() {
+    static const Sizes sizes;
+    return sizes;
+}
+
+// The field's left offset c: row strip 1 centred on the board.
+int C(int boardWidth = kBoardWidth) { return (boardWidth - Size().strip1.cx) / 2; }
 
 HoleFlags Only(std::initializer_list<int> holes) {
     HoleFlags flags{};
@@ -45,18 +68,18 @@ TEST(Board, HolesAndMoleSpotsFollowTheRectangle) {
         rig.board.SetHoles(Only({c.hole}));
         Ticks(rig.board, 26);
         const gopherbash::HoleState hole = rig.board.State().holes.at(c.hole);
-        EXPECT_EQ(hole.x, kC + c.xOffset);
+        EXPECT_EQ(hole.x, C() + c.xOffset);
         EXPECT_EQ(hole.y, c.baseY);
         EXPECT_EQ(hole.rise, 52);
         rig.Paint();
-        EXPECT_TRUE(rig.PictureAt(MolePicture(L"dishu_ico.png"), kC + c.xOffset + 10, c.baseY - 52));
+        EXPECT_TRUE(rig.PictureAt(MolePicture(L"dishu_ico.png"), C() + c.xOffset + 10, c.baseY - 52));
     }
 
     // Another rectangle moves the moles with it; their rows stay where they are.
     const RECT narrow{100, 40, 100 + 500, 738};
     rig.board.MoveWindow(narrow);
     rig.board.SetHoles(Only({9}));
-    EXPECT_EQ(rig.board.State().holes.at(9).x, (500 - kStripWidth) / 2 + 186);
+    EXPECT_EQ(rig.board.State().holes.at(9).x, C(500) + 186);
     EXPECT_EQ(rig.board.State().holes.at(9).y, 424);
 }
 
@@ -68,7 +91,7 @@ TEST(Board, MolesRiseTwoPixelsPerTickUpTo52) {
         EXPECT_EQ(rig.board.State().holes.at(9).rise, std::min(2 * tick, 52)) << tick;
     }
     rig.Paint();
-    EXPECT_TRUE(rig.PictureAt(MolePicture(L"dishu_ico.png"), kC + 196, 424 - 52));
+    EXPECT_TRUE(rig.PictureAt(MolePicture(L"dishu_ico.png"), C() + 196, 424 - 52));
 }
 
 TEST(Board, HitNamesFloatAndNewMoleListsClearThem) {
@@ -88,8 +111,8 @@ TEST(Board, HitNamesFloatAndNewMoleListsClearThem) {
     EXPECT_EQ(hit.hitter, L"小明");
     EXPECT_EQ(hit.nameAlpha, 255);
     rig.Paint();
-    EXPECT_FALSE(rig.PictureAt(MolePicture(L"dishu_ico.png"), kC + 196, 424 - 52));
-    EXPECT_TRUE(rig.PictureAt(MolePicture(L"dishu_ico.png"), kC + 335 + 10, 424 - 52));
+    EXPECT_FALSE(rig.PictureAt(MolePicture(L"dishu_ico.png"), C() + 196, 424 - 52));
+    EXPECT_TRUE(rig.PictureAt(MolePicture(L"dishu_ico.png"), C() + 335 + 10, 424 - 52));
 
     Ticks(rig.board, 101);
     hit = rig.board.State().holes.at(9);
@@ -110,8 +133,8 @@ TEST(Board, Clicks) {
     BoardRig rig;
     rig.board.SetHoles(Only({9, 16}));
     Ticks(rig.board, 26);
-    const POINT onMole9{kC + 196 + 5, 424 - 10};
-    const POINT onMole16{kC + 196 + 5, 631 - 10};
+    const POINT onMole9{C() + 196 + 5, 424 - 10};
+    const POINT onMole16{C() + 196 + 5, 631 - 10};
     const POINT ground{5, 700};
 
     // A watcher's click does nothing.
@@ -137,10 +160,10 @@ TEST(Board, Clicks) {
     const Case cases[] = {
         {onMole9, 9},
         {onMole16, 16},
-        {{kC + 196, 424 - 10}, 9},               // the area's left edge
-        {{kC + 186 + 64 + 20, 424 - 10}, 0},     // its right edge is outside
-        {{kC + 196 + 5, 424}, 0},                // and so is the base line
-        {{kC + 196 + 5, 424 - 52}, 9},           // the top of the risen mole
+        {{C() + 196, 424 - 10}, 9},               // the area's left edge
+        {{C() + 186 + Size().mole.cx + 20, 424 - 10}, 0},  // its right edge is outside
+        {{C() + 196 + 5, 424}, 0},                // and so is the base line
+        {{C() + 196 + 5, 424 - 52}, 9},           // the top of the risen mole
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hole);
@@ -180,7 +203,8 @@ TEST(Board, TimeTextAndCountDownDigit) {
     const Case cases[] = {{1, 3, L"剩余时间: 0", 3},   {1, 0, L"剩余时间: 0", 0},   {1, 9, L"剩余时间: 0", 9},
                           {1, 12, L"剩余时间: 0", -1}, {1, -1, L"剩余时间: 0", -1}, {2, 3, L"剩余时间: 3", -1},
                           {2, 12, L"剩余时间: 12", -1}, {0, 5, L"剩余时间: 0", -1}, {3, 5, L"剩余时间: 0", -1}};
-    const int digitTop = (BoardRig::kRoomBoard.bottom - BoardRig::kRoomBoard.top - kPictureHeight) / 2;
+    const int digitTop = (BoardRig::kRoomBoard.bottom - BoardRig::kRoomBoard.top - Size().digit.cy) / 2;
+    const int digitLeft = (kBoardWidth - Size().digit.cx) / 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.status << "/" << c.leftTime);
         EXPECT_EQ(gopherbash::TimeText(c.status, c.leftTime), c.text);
@@ -190,28 +214,32 @@ TEST(Board, TimeTextAndCountDownDigit) {
         rig.Paint();
         for (int digit = 0; digit <= 9; ++digit) {
             const std::wstring name = MolePicture(L"numb_" + std::to_wstring(digit) + L".png");
-            EXPECT_EQ(rig.PictureAt(name, kC, digitTop), digit == c.digit) << digit;
+            EXPECT_EQ(rig.PictureAt(name, digitLeft, digitTop), digit == c.digit) << digit;
         }
     }
 }
 
 TEST(Board, PodiumDrawsPlacesOneToThree) {
-    const int y = BoardRig::kRoomBoard.top + 5;  // title and podium are equally high
-    const int podiumLeft = kC;
+    const Sizes& size = Size();
+    const int y = BoardRig::kRoomBoard.top + size.title.cy - size.podium.cy + 5;
+    const int podiumLeft = (kBoardWidth - size.podium.cx) / 2;
+    const int medalLeft[3] = {podiumLeft, kBoardWidth / 2 - 90, size.podium.cx + podiumLeft - 170};
     struct Case {
         int place;
         int textLeft;  // -1: not drawn
     };
-    const Case cases[] = {{1, podiumLeft + 64}, {2, 64 + kBoardWidth / 2 - 90}, {3, 64 + podiumLeft + 64 - 170}, {4, -1}};
+    const Case cases[] = {{1, medalLeft[0] + size.medal[0].cx},
+                          {2, size.medal[1].cx + medalLeft[1]},
+                          {3, size.medal[2].cx + medalLeft[2]},
+                          {4, -1}};
     BoardRig empty;
     empty.board.SetStatus(2, 10, 1, {});
     empty.Paint();
-    EXPECT_TRUE(empty.PictureAt(MolePicture(L"clearing_1_pic.png"), podiumLeft, y));
-    // Medal 3 covers the left of medal 2: its right end shows.
-    const int medal2Right = kBoardWidth / 2 - 90 + 63;
-    EXPECT_EQ(empty.Pixel(medal2Right - 1, y + 1), empty.ColourOf(MolePicture(L"clearing_2_pic.png")));
-    EXPECT_EQ(empty.Pixel(medal2Right, y + 1), 0xFF000000u);
-    EXPECT_TRUE(empty.PictureAt(MolePicture(L"clearing_3_pic.png"), 64 + podiumLeft - 170, y));
+    EXPECT_TRUE(empty.PictureAt(MolePicture(L"userlist_bg.png"), podiumLeft, y - 5));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(empty.PictureAt(MolePicture(L"clearing_" + std::to_wstring(i + 1) + L"_pic.png"), medalLeft[i], y))
+            << i + 1;
+    }
     const std::vector<uint32_t> nothing = empty.Region(0, 0, BoardRig::kWidth, BoardRig::kHeight);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.place);
@@ -222,8 +250,8 @@ TEST(Board, PodiumDrawsPlacesOneToThree) {
             EXPECT_EQ(rig.Region(0, 0, BoardRig::kWidth, BoardRig::kHeight), nothing);
             continue;
         }
-        EXPECT_NE(rig.Region(c.textLeft, y, c.textLeft + 150, y + kPictureHeight),
-                  empty.Region(c.textLeft, y, c.textLeft + 150, y + kPictureHeight));
+        EXPECT_NE(rig.Region(c.textLeft, y, c.textLeft + 150, y + size.podium.cy),
+                  empty.Region(c.textLeft, y, c.textLeft + 150, y + size.podium.cy));
     }
 }
 
@@ -231,7 +259,7 @@ TEST(Board, HammerOnlyForAPlayer) {
     BoardRig rig;
     rig.board.MouseMove(POINT{300, 500});
     const int spotX = 300 + 55;
-    const int spotY = 500 + kPictureHeight + 10;
+    const int spotY = 500 + Size().hammer.cy + 10;
     rig.Paint();
     EXPECT_FALSE(rig.PictureColourIn(MolePicture(L"hummer_ico.png"), spotX - 80, spotY - 80, spotX + 5, spotY + 5));
     rig.board.SetPlayType(1);
@@ -246,13 +274,21 @@ TEST(Board, FieldPicturesInPlace) {
     BoardRig rig;
     rig.Paint();
     const int top = BoardRig::kRoomBoard.top;
-    EXPECT_TRUE(rig.PictureAt(MolePicture(L"row_2.png"), kC, top + 2 * kPictureHeight));  // row 1 lies under medal 1
-    EXPECT_TRUE(rig.PictureAt(MolePicture(L"row_6.png"), kC, top + 6 * kPictureHeight));
-    EXPECT_TRUE(rig.PictureAt(MolePicture(L"hole_q.png"), kC + 37, kPictureHeight + 164));
-    EXPECT_TRUE(rig.PictureAt(MolePicture(L"hole_s.png"), kC + 186, kPictureHeight + 588));
+    const int b1 = top + Size().title.cy + Size().strip1.cy;
+    int b5 = b1;
+    for (int strip = 2; strip <= 5; ++strip) {
+        b5 += rig.SizeOf(MolePicture(L"row_" + std::to_wstring(strip) + L".png")).cy;
+    }
+    const int holeHeight = Size().hole.cy;
+    EXPECT_TRUE(rig.PictureAt(MolePicture(L"row_1.png"), C(), top + Size().title.cy));
+    EXPECT_TRUE(rig.PictureAt(MolePicture(L"row_2.png"), C(), b1));
+    EXPECT_TRUE(rig.PictureAt(MolePicture(L"row_6.png"), C(), b5));
+    EXPECT_TRUE(rig.PictureAt(MolePicture(L"hole_q.png"), C() + 37, holeHeight + 164));
+    EXPECT_TRUE(rig.PictureAt(MolePicture(L"hole_s.png"), C() + 186, holeHeight + 588));
     EXPECT_TRUE(rig.PictureAt(MolePicture(L"renshu_ico.png"), 0, top));
     EXPECT_TRUE(rig.PictureAt(MolePicture(L"dishu_small.png"), kBoardWidth - 200, top));
-    EXPECT_TRUE(rig.PictureAt(MolePicture(L"zoomout_bg.png"), 64, top + 2 * kPictureHeight));
+    // The tiled background shows left of the field, below the title.
+    EXPECT_TRUE(rig.TiledUnder(MolePicture(L"zoomout_bg.png"), 0, top, RECT{0, b1, C(), BoardRig::kHeight}));
 }
 
 // A mid-game picture for the test output.
@@ -269,7 +305,7 @@ TEST(Board, MidGamePicture) {
     rig.board.MouseMove(POINT{300, 420});
     rig.Paint();
     rig.SavePng("gopherbash_board_midgame.png");
-    EXPECT_TRUE(rig.PictureAt(MolePicture(L"dishu_ico.png"), kC + 37 + 10, 207 - 52));
+    EXPECT_TRUE(rig.PictureAt(MolePicture(L"dishu_ico.png"), C() + 37 + 10, 207 - 52));
 }
 
 TEST(Board, EverySpriteMissing) {
@@ -279,7 +315,7 @@ TEST(Board, EverySpriteMissing) {
     Ticks(rig.board, 26);
     rig.board.SetHitName(2, L"小明");
     rig.board.SetStatus(1, 3, 2, {{L"小明", 1, 1}});
-    rig.board.Click(POINT{kC + 185 + 12, 207 - 5});
+    rig.board.Click(POINT{C() + 185 + 12, 207 - 5});
     rig.Paint();
     // The texts are drawn all the same: the hitter's name in white over hole 2.
     const int x = BoardRig::kRoomBoard.right / 2 + 185;

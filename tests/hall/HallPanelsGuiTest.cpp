@@ -294,7 +294,7 @@ TEST_F(HallPanelsGui, AGuestsHallShowsItsPanelsAndOpensItsDialogs) {
     ASSERT_FALSE(system.empty());
     Click(system, 35 + 75, 286 + 12);  // the boss key on
     Shoot("^系统设置$", "system-settings");
-    Click(system, 338 - 32, 25);
+    Click(system, 338 - 11, 12);  // its close button, the close picture's 21 x 24 at the right end
     EXPECT_TRUE(AwaitVisible("^系统设置$", false));
 
     // The exchange dialog from the personal info; cancelled.

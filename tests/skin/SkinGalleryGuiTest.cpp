@@ -15,11 +15,22 @@
 #include "TempFolder.h"
 #include "Xvfb.h"
 
+#include <cairo.h>
+
 using kqtest::ChildProcess;
 using kqtest::RunOn;
 using kqtest::Screenshot;
 
 namespace {
+
+// The caption buttons' pitch: the width of the close button's normal picture (Part of the skinned
+// dialog's layout), read from the product's skin folder.
+int CaptionButtonWidth() {
+    cairo_surface_t* close = cairo_image_surface_create_from_png(RESOURCES_DIR "Skin0/SysBtn/close_0_1.png");
+    const int width = cairo_image_surface_get_width(close);
+    cairo_surface_destroy(close);
+    return width;
+}
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
@@ -188,7 +199,9 @@ TEST_F(Gallery, ANewUserTriesEveryControl)
     EXPECT_NE(after.y, before.y);
 
     // Maximised it fills the screen (Xvfb's work area); the maximise button sits left of close.
-    click(500, 20);
+    const int pitch = CaptionButtonWidth();
+    ASSERT_GT(pitch, 0);
+    click(600 - 2 * pitch + pitch / 2, 12);
     EXPECT_TRUE(gallery_->await("maximized"));
     Geometry full = geometry();
     for (int i = 0; i < 50 && full.width != 1280; ++i) full = geometry();
@@ -197,8 +210,8 @@ TEST_F(Gallery, ANewUserTriesEveryControl)
     shot("maximized");
 
     // Minimise, then close: the gallery ends.
-    click(1280 - 3 * 64 + 20, 20);
+    click(1280 - 3 * pitch + pitch / 2, 12);
     EXPECT_TRUE(gallery_->await("minimized"));
-    click(1280 - 30, 20);
+    click(1280 - pitch / 2, 12);
     EXPECT_EQ(gallery_->wait(), 0);
 }

@@ -47,9 +47,9 @@ protected:
     void Push(uint32_t messageId, const google::protobuf::MessageLite& notice) {
         rig.Service().Push(OutFrame::Make(messageId, notice.SerializeAsString()));
     }
-    // Pixels of a picture's own colour (taken at its corner) in a rectangle of the window.
+    // Pixels of a picture's own colour (its fill) in a rectangle of the window.
     int PictureCount(const Screenshot& screen, const wchar_t* name, int left, int top, int right, int bottom) {
-        const uint32_t colour = pictures.Pixel(name, 1, 1);
+        const uint32_t colour = pictures.Colour(name);
         EXPECT_NE(0u, colour) << "no picture";
         return screen.Count(colour, left, top, right, bottom);
     }

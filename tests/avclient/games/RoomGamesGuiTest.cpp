@@ -38,9 +38,9 @@ protected:
         created.set_gametype(type);
         Push(id::KQAVRoomCreateGameNtf, created);
     }
-    // Pixels of a picture's own colour (taken at its corner) in a rectangle of the window.
+    // Pixels of a picture's own colour (its fill) in a rectangle of the window.
     int PictureCount(const Screenshot& screen, const wchar_t* name, int left, int top, int right, int bottom) {
-        const uint32_t colour = pictures.Pixel(name, 1, 1);
+        const uint32_t colour = pictures.Colour(name);
         EXPECT_NE(0u, colour);
         return screen.Count(colour, left, top, right, bottom);
     }
@@ -195,8 +195,9 @@ TEST_F(RoomGamesGui, WhackAMoleSignsUpJoinsTheGameServerAndHitsAMole) {
         return PictureCount(screen, L"Molekins\\Pic\\dishu_ico.png", kGameLeft, kGameTop, kGameRight, kGameBottom) > 200 &&
                PictureCount(screen, L"Molekins\\Pic\\clearing_1_pic.png", kGameLeft, kGameTop, kGameRight, kGameBottom) > 200;
     }));
-    // Hole 9's mole, risen: the board centres its rows (row pictures 64 wide) in the panel.
-    const int moleX = (kGameRight - kGameLeft - 64) / 2 + 186 + 30;
+    // Hole 9's mole, risen: the board centres its rows (as wide as row picture 1) in the panel.
+    const int rowWidth = pictures.Width(L"Molekins\\Pic\\row_1.png");
+    const int moleX = (kGameRight - kGameLeft - rowWidth) / 2 + 186 + 30;
     ASSERT_TRUE(rig.Click(moleX, 424 - 5));
     const std::optional<int32_t> hit = server.WaitHit();
     ASSERT_TRUE(hit.has_value());

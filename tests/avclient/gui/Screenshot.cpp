@@ -1,6 +1,8 @@
 #include "Screenshot.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -82,6 +84,36 @@ uint32_t ProductPictures::Pixel(const wchar_t* name, int x, int y) {
     }
     device_.Texture_Release(texture);
     return rgb;
+}
+
+uint32_t ProductPictures::Colour(const wchar_t* name) {
+    HTEXTURE texture = device_.Texture_Load(name);
+    if (texture == nullptr) {
+        return 0;
+    }
+    std::map<uint32_t, int> counts;
+    const size_t size = static_cast<size_t>(device_.Texture_Width(texture)) * device_.Texture_Height(texture);
+    const unsigned char* bgra = device_.Texture_Lock(texture);
+    for (size_t i = 0; i < size; ++i, bgra += 4) {
+        if (bgra[3] == 0xFF) {
+            ++counts[static_cast<uint32_t>(bgra[2]) << 16 | static_cast<uint32_t>(bgra[1]) << 8 | bgra[0]];
+        }
+    }
+    device_.Texture_Unlock(texture);
+    device_.Texture_Release(texture);
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == counts.end() ? 0 : most->first;
+}
+
+int ProductPictures::Width(const wchar_t* name) {
+    HTEXTURE texture = device_.Texture_Load(name);
+    if (texture == nullptr) {
+        return 0;
+    }
+    const int width = device_.Texture_Width(texture);
+    device_.Texture_Release(texture);
+    return width;
 }
 
 int ProductPictures::TextWidth(const std::wstring& text, int height) {

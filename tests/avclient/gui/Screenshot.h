@@ -41,6 +41,10 @@ public:
     ProductPictures();
     // 0xRRGGBB of the picture's pixel; 0 when the picture is missing.
     uint32_t Pixel(const wchar_t* name, int x, int y);
+    // 0xRRGGBB of the picture's most frequent opaque colour (its fill); 0 when it is missing.
+    uint32_t Colour(const wchar_t* name);
+    // The picture's width; 0 when it is missing.
+    int Width(const wchar_t* name);
     // Width of one line of text in the product's font at that height.
     int TextWidth(const std::wstring& text, int height = 12);
 

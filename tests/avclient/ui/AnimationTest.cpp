@@ -200,7 +200,11 @@ TEST(Dice, ShakesRisesAndShowsOnlyValidPoints) {
     EXPECT_TRUE(dice->IsActive());
     EXPECT_TRUE(dice->IsShowWindow());
     const int startY = dice->Y();
-    EXPECT_EQ(400 - 48, startY);
+    // The cup starts its own height above the place.
+    HTEXTURE cup = rig.device.Texture_Load(L"Gift\\Cap.png");
+    ASSERT_NE(nullptr, cup);
+    EXPECT_EQ(400 - rig.device.Texture_Height(cup), startY);
+    rig.device.Texture_Release(cup);
     rig.Timer(200, 25);
     EXPECT_EQ(startY - 120, dice->Y());
     EXPECT_NEAR(0.2f, dice->Scale(), 1e-4);

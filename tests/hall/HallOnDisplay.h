@@ -1,0 +1,82 @@
+#pragma once
+// The hall program on a private X display against the scripted hall service, with the stub as its
+// room client: started, clicked, typed into and shot (into the folder the test names). The
+// targets define KQ_PRODUCT_BIN_NARROW and KQ_PROGRAM_STUB.
+#include "HallRig.h"
+
+#include "ChildProcess.h"
+#include "ScratchProduct.h"
+#include "Screenshot.h"
+#include "Xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+constexpr char kHallTitle[] = "^澜果游戏平台$";
+constexpr char kRoomClientRecord[] = "room-client.txt";
+
+class HallOnDisplay : public ::testing::Test {
+protected:
+    explicit HallOnDisplay(std::string shots) : shots_(std::move(shots)) {}
+
+    void SetUp() override {
+        ASSERT_FALSE(x_.Name().empty()) << "Xvfb did not start";
+        std::filesystem::create_directories(shots_);
+        ScriptHallService(peer_);
+        product_.Write("product/Bin/Resources/hallconfig.xml", HallConfigXml(peer_.Port()));
+        // The room client: the stub, which records its start and then stays, as a room would.
+        product_.Place(KQ_PROGRAM_STUB, "product/Bin/KQAVClient.exe");
+    }
+
+    std::unique_ptr<kqtest::ChildProcess> StartHall() {
+        return std::make_unique<kqtest::ChildProcess>(
+            std::vector<std::string>{(product_.Bin() / "KQClientHall.exe").string()},
+            std::vector<std::string>{"DISPLAY=" + x_.Name(), "GDK_BACKEND=x11",
+                                     "KQ_RUNTIME_DIR=" + product_.Runtime().string(),
+                                     "KQ_STUB_RECORD=" + (product_.Root() / kRoomClientRecord).string(),
+                                     "KQ_STUB_STAY_SECONDS=120"},
+            false);
+    }
+    int Click(const std::string& title, int x, int y) {
+        return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "mousemove", "--window",
+                              "%1", std::to_string(x), std::to_string(y), "click", "1"},
+                             x_.Name());
+    }
+    // A message box answered with its default button.
+    int Answer(const std::string& box) {
+        return kqtest::RunOn({"xdotool", "windowfocus", "--sync", box, "key", "Return"}, x_.Name());
+    }
+    kqtest::Screenshot Shoot(
+        const std::string& title, const std::string& name,
+        const std::function<bool(const kqtest::Screenshot&)>& done = [](const kqtest::Screenshot&) { return true; }) {
+        return kqtest::ShootWindowUntil(x_.Name(), title, shots_ + "/" + name + ".png", done);
+    }
+    // Types the password (the account is typed first when given) and logs in; returns the main
+    // window once the login dialog has gone.
+    std::string LogIn(const std::string& account, const std::string& password) {
+        const std::string login = kqtest::FindWindow(x_.Name(), kHallTitle);
+        if (!account.empty()) {
+            EXPECT_EQ(0, Click(kHallTitle, 150, 188));
+            EXPECT_EQ(0, kqtest::RunOn({"xdotool", "type", "--delay", "30", account}, x_.Name()));
+        }
+        if (!password.empty()) {
+            EXPECT_EQ(0, Click(kHallTitle, 150, 225));
+            EXPECT_EQ(0, kqtest::RunOn({"xdotool", "type", "--delay", "30", password}, x_.Name()));
+        }
+        EXPECT_EQ(0, Click(kHallTitle, 173, 305));
+        EXPECT_TRUE(peer_.WaitFor(kPreviewReq)) << "the login sequence did not end";
+        EXPECT_TRUE(kqtest::AwaitViewable(x_.Name(), login, false));
+        return kqtest::FindWindow(x_.Name(), kHallTitle);
+    }
+
+    kqtest::XvfbDisplay x_{"1280x1024x24"};
+    kqpeer::FramePeer peer_;
+    kqtest::ScratchProduct product_{KQ_PRODUCT_BIN_NARROW};
+    std::string shots_;
+};
