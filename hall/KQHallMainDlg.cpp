@@ -67,7 +67,7 @@ void KQHallMainDlg::SetConnectionFailed(int failed) {
 
 void KQHallMainDlg::OnHallReceive(int id, std::string& body) {
     std::lock_guard<std::mutex> guard(queueLock_);
-    incoming_.push_back(Queued{id, std::move(body)});
+    incoming_.push_back(Queued{id, std::move(body), false});
 }
 
 void KQHallMainDlg::OnHallConnect() {
@@ -81,7 +81,7 @@ void KQHallMainDlg::OnHallConnect() {
 
 void KQHallMainDlg::OnHallDisconnect(int error) {
     std::lock_guard<std::mutex> guard(queueLock_);
-    incoming_.push_back(Queued{-1, {}});
+    incoming_.push_back(Queued{0, {}, true});
     state_.connected = 0;
     WriteLogLine(L"与服务器连接断开 nErr:%d", error);
     wchar_t text[256];
@@ -282,7 +282,11 @@ void KQHallMainDlg::Drain() {
         if (ended_) {
             return;
         }
-        Dispatch(message.id, message.body);
+        if (message.connectionLost) {
+            OnLostConnection();
+        } else {
+            Dispatch(message.id, message.body);
+        }
     }
 }
 

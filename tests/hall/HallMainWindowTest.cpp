@@ -570,6 +570,31 @@ TEST_P(ForcedOfflineTest, EndsTheRoomClientBeforeItsTip) {
 
 INSTANTIATE_TEST_SUITE_P(Reasons, ForcedOfflineTest, ::testing::Values(1, 2, 3));
 
+// The server's frame ids are all its own, 0xFFFFFFFF too: during the login and after it such a
+// frame is logged as unknown, the connection stands, and a forced log-off sent after it still runs.
+class AllOnesFrameTest : public HallMainWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AllOnesFrameTest, IsLoggedAsUnknownAndTheConnectionStands) {
+    const bool loggedIn = GetParam();
+    if (loggedIn) {
+        rig_.LogInCompletely();
+    } else {
+        ASSERT_NE(nullptr, rig_.Peer().WaitForConnection());
+    }
+    rig_.Peer().Push(OutFrame::Make(0xFFFFFFFFu, ""));
+    ASSERT_TRUE(rig_.WaitUntil([this] { return rig_.Log().find(L"登录过程不能识别消息ID:FFFFFFFF") != std::wstring::npos; }));
+    EXPECT_EQ(L"", rig_.TipText());
+    EXPECT_EQ(1, Read(&HallGlobalState::connected));
+    rig_.Peer().Push(OutFrame::Make(kOfflineNtf, OfflineBody(1)));
+    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallMainWindow->LastTip() == L"账号异地登录,当前客户端退出!"; }))
+        << "tip: " << rig_.TipText().size();
+    rig_.OnUi([this] { PostMessageW(rig_.PopUp(), WM_CLOSE, 0, 0); });
+    ASSERT_TRUE(rig_.WaitEnded());
+    EXPECT_EQ(0, rig_.EndCode());
+}
+
+INSTANTIATE_TEST_SUITE_P(DuringAndAfterTheLogin, AllOnesFrameTest, ::testing::Bool());
+
 TEST_F(HallMainWindowTest, ALossAfterTheHallClosedTheConnectionItselfChangesNothing) {
     rig_.LogInCompletely();
     rig_.OnUi([] { g_hallMainWindow->DisconnectHallServer(); });
