@@ -72,6 +72,7 @@ private:
     LRESULT OnAccountEdited(UINT, WPARAM, LPARAM, BOOL&);
 
     bool EnsureConnection();
+    void ForgetFailedAttempt();
     void OnLoginButton();
     void OnLoginClick();
     void OnGuestButton();

@@ -6,6 +6,7 @@
 #include "common/HallRecords.h"
 #include "common/Utilities.h"
 
+#include "KQLoginDlg.h"
 #include "ProgramStarts.h"
 #include "TempFolder.h"
 #include "WrittenFile.h"
@@ -183,6 +184,28 @@ TEST_F(HallMainWindowTest, EachFailedReplyGivesItsStatusFlagsAndConnectionEnd) {
             rig_.OnUi([] { g_hallMainWindow->DisconnectHallServer(); });
         }
     }
+}
+
+// A click that reconnects after a failure starts afresh even when the login dialog's tick has not
+// yet seen the failure: here the login is asked for, the connection fails and the guest button is
+// pressed in one go on the UI thread.
+TEST_F(HallMainWindowTest, AGuestClickRightAfterAFailedLoginSendsNoLogin) {
+    ASSERT_NE(nullptr, rig_.Peer().WaitForConnection());
+    ASSERT_TRUE(rig_.WaitUntil([] {
+        return g_hallMainWindow != nullptr && g_hallMainWindow->LoginDialog() != nullptr &&
+               IsWindow(g_hallMainWindow->LoginDialog()->m_hWnd);
+    }));
+    const HWND login = rig_.LoginWindow();
+    rig_.OnUi([&] {
+        SetWindowTextW(GetDlgItem(login, 242), L"alice");
+        SetWindowTextW(GetDlgItem(login, 245), L"alice123");
+        SendMessageW(GetDlgItem(login, 246), BM_CLICK, 0, 0);
+        g_hallMainWindow->DisconnectHallServer();
+        SendMessageW(GetDlgItem(login, 265), BM_CLICK, 0, 0);
+    });
+    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallMainWindow->LoginCompleted(); }));
+    EXPECT_EQ(1u, rig_.Sent(kVisitorReq).size());
+    EXPECT_TRUE(rig_.Sent(kLoginReq).empty());
 }
 
 // The replies and notifications that come after the login: a failure is logged, sets its status
