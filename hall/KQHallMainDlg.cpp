@@ -125,10 +125,12 @@ void KQHallMainDlg::UnregisterBossKeyWindow(HWND hwnd) {
     }
 }
 
-// Only web addresses: anything else (a file, a program) is not handed to the shell.
+// Only web addresses: anything else (a file, a program) is not handed to the shell. The refused
+// address is logged without its query and fragment, where a token may ride.
 void KQHallMainDlg::OpenInBrowser(const std::wstring& address) {
     if (address.rfind(L"http://", 0) != 0 && address.rfind(L"https://", 0) != 0) {
-        WriteLogLineTagged(L"OpenInBrowser", __LINE__, L"不是网页地址,不打开:%s", address.c_str());
+        const std::wstring logged = address.substr(0, address.find_first_of(L"?#"));
+        WriteLogLineTagged(L"OpenInBrowser", __LINE__, L"不是网页地址,不打开:%s", logged.c_str());
         return;
     }
     SHELLEXECUTEINFOW info{};

@@ -208,6 +208,23 @@ TEST_F(HallMainWindowTest, AGuestClickRightAfterAFailedLoginSendsNoLogin) {
     EXPECT_TRUE(rig_.Sent(kLoginReq).empty());
 }
 
+// A refused address reaches the log without its query or fragment, where a token may ride.
+TEST_F(HallMainWindowTest, ARefusedAddressIsLoggedWithoutItsQuery) {
+    const struct {
+        const wchar_t* address;
+        const wchar_t* logged;
+    } cases[] = {
+        {L"file:///etc/passwd?token=secret", L"不是网页地址,不打开:file:///etc/passwd\r\n"},
+        {L"javascript:alert(1)#secret", L"不是网页地址,不打开:javascript:alert(1)\r\n"},
+        {L"ftp://host/a?b#secret", L"不是网页地址,不打开:ftp://host/a\r\n"},
+    };
+    for (const auto& c : cases) {
+        KQHallMainDlg::OpenInBrowser(c.address);
+        EXPECT_NE(std::wstring::npos, rig_.Log().find(c.logged)) << c.logged;
+    }
+    EXPECT_EQ(std::wstring::npos, rig_.Log().find(L"secret"));
+}
+
 // The replies and notifications that come after the login: a failure is logged, sets its status
 // and flags, and never ends the connection. (The refused exchanges' tips have their own test.)
 TEST_F(HallMainWindowTest, FailedRepliesAfterTheLoginKeepTheConnection) {
