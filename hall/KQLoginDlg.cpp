@@ -208,9 +208,13 @@ void KQLoginDlg::SetChecked(KQSkinButton& box, int checked) {
 }
 
 LRESULT KQLoginDlg::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
+    Close();
+    return 0;
+}
+
+void KQLoginDlg::Close() {
     KillTimer(kTickTimer);
     EndDialog(2);
-    return 0;
 }
 
 LRESULT KQLoginDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
@@ -270,6 +274,7 @@ LRESULT KQLoginDlg::OnCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
     case kLoginId: OnLoginButton(); break;
     case kGuestId: OnGuestButton(); break;
     case kRegisterId: OnRegisterButton(); break;
+    case IDCANCEL: Close(); break;  // Escape
     case kAccountId:
         // The combo's notifications go back to it, as the framework reflects them.
         account_.SendMessage(OCM_COMMAND, wParam, lParam);

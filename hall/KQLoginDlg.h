@@ -71,6 +71,7 @@ private:
     LRESULT OnAccountSelected(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnAccountEdited(UINT, WPARAM, LPARAM, BOOL&);
 
+    void Close();
     bool EnsureConnection();
     void ForgetFailedAttempt();
     void OnLoginButton();

@@ -5,6 +5,10 @@
 // build tree.
 #include "HallRig.h"
 
+#include "KQPHall2Client.pb.h"
+
+#include "common/Utilities.h"
+
 #include "platform/Win32Kernel.h"
 
 #include "ChildProcess.h"
@@ -166,6 +170,58 @@ TEST_F(HallGui, TheLoginPromptsAnInputErrorTheMainWindowAndTheLostConnectionTip)
     EXPECT_EQ(0, hall->wait());
     const std::string saved = product_.Read(kUserInfo);
     EXPECT_NE(std::string::npos, saved.find("<user id=\"ALICE\"")) << saved;
+}
+
+// The login dialog's keys: Tab and Shift+Tab move between the fields in the order they were made,
+// Enter logs in (from the password field, and from the account field through the default button),
+// Escape closes the dialog as its close button does.
+TEST_F(HallGui, TheLoginDialogsKeysMoveBetweenItsFieldsLogInAndClose) {
+    using Steps = std::vector<std::vector<std::string>>;  // each an xdotool command after "xdotool"
+    const std::vector<std::string> tab{"key", "Tab"}, back{"key", "shift+Tab"}, enter{"key", "Return"};
+    const auto type = [](const char* text) { return std::vector<std::string>{"type", "--delay", "30", text}; };
+    // Each starts in the account field (the password field empties while the account is typed).
+    const struct {
+        Steps steps;
+        const char* account;
+        const char* password;
+    } cases[] = {
+        // Enter in the password field.
+        {{type("alice"), tab, type("alice123"), enter}, "ALICE", "alice123"},
+        // Back to the account field, where Enter presses the default button.
+        {{type("bob"), tab, type("bob123"), back, enter}, "BOB", "bob123"},
+        // Around the ring both ways (account, password, login button, forgotten-password link);
+        // Enter on the focused button.
+        {{tab, tab, tab, tab, type("carol"), back, back, back, type("carol1"), tab, enter}, "CAROL", "carol1"},
+    };
+    size_t logins = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        auto hall = StartHall();
+        ASSERT_NE("", kqtest::FindWindow(x_.Name(), kHallTitle));
+        ASSERT_NE(nullptr, peer_.WaitForConnection(logins));
+        ASSERT_EQ(0, Click(kHallTitle, 150, 188));
+        for (const auto& step : c.steps) {
+            std::vector<std::string> command{"xdotool"};
+            command.insert(command.end(), step.begin(), step.end());
+            ASSERT_EQ(0, kqtest::RunOn(command, x_.Name()));
+        }
+        const auto login = peer_.WaitFor(kLoginReq, ++logins);
+        ASSERT_TRUE(login) << "no login was sent";
+        KQPHall2Client::KQPUserLoginReq request;
+        ASSERT_TRUE(request.ParseFromString(login->body));
+        EXPECT_EQ(c.account, request.username());
+        std::string digest;
+        Md5HexUpperNarrow(c.password, &digest);
+        EXPECT_EQ(digest, request.password());
+        kill(hall->pid(), SIGKILL);
+        hall->wait();
+    }
+
+    auto hall = StartHall();
+    ASSERT_NE("", kqtest::FindWindow(x_.Name(), kHallTitle));
+    ASSERT_EQ(0, Click(kHallTitle, 150, 188));
+    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "key", "Escape"}, x_.Name()));
+    EXPECT_EQ(0, hall->wait());
 }
 
 TEST_F(HallGui, ARememberedAccountAndTheQuitDialog) {
