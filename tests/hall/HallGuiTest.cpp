@@ -21,6 +21,8 @@
 
 #include <signal.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,6 +40,31 @@ constexpr char kRoomClientRecord[] = "room-client.txt";
 // The login dialog's status line, above the account field.
 constexpr int kStatusLeft = 50, kStatusTop = 155, kStatusRight = 303, kStatusBottom = 175;
 
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+
+// A window's place on the screen, as xdotool reads it.
+Rect Geometry(const std::string& display, const std::string& window) {
+    kqtest::ChildProcess geometry({"xdotool", "getwindowgeometry", "--shell", window}, {"DISPLAY=" + display});
+    Rect place;
+    for (std::string line = geometry.line(); !line.empty(); line = geometry.line()) {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            continue;
+        }
+        const std::string name = line.substr(0, equals);
+        const int value = std::atoi(line.c_str() + equals + 1);
+        for (auto [field, target] : {std::pair{"X", &place.x}, {"Y", &place.y}, {"WIDTH", &place.width}, {"HEIGHT", &place.height}}) {
+            if (name == field) {
+                *target = value;
+            }
+        }
+    }
+    return place;
+}
+
 // Pixels unlike the rectangle's top-left one: drawn text or pictures over a flat fill.
 int Drawn(const Screenshot& shot, int left, int top, int right, int bottom) {
     const uint32_t fill = shot.Pixel(left, top);
@@ -54,6 +81,8 @@ protected:
         // The room client: the stub, which records its start and then stays, as a room would.
         product_.Place(KQ_PROGRAM_STUB, "product/Bin/KQAVClient.exe");
     }
+
+    Rect Geometry(const std::string& window) { return ::Geometry(x_.Name(), window); }
 
     std::unique_ptr<kqtest::ChildProcess> StartHall() {
         return std::make_unique<kqtest::ChildProcess>(
@@ -222,6 +251,43 @@ TEST_F(HallGui, TheLoginDialogsKeysMoveBetweenItsFieldsLogInAndClose) {
     ASSERT_EQ(0, Click(kHallTitle, 150, 188));
     ASSERT_EQ(0, kqtest::RunOn({"xdotool", "key", "Escape"}, x_.Name()));
     EXPECT_EQ(0, hall->wait());
+}
+
+// A modal tip shuts out its owner as a modal message box does: under the exchange dialog's refusal
+// tip, a click on the dialog's cancel button, where the tip leaves it uncovered, is not taken.
+TEST_F(HallGui, AClickUnderTheExchangeDialogsTipIsNotTaken) {
+    auto hall = StartHall();
+    ASSERT_NE("", LogIn("alice", "alice123"));
+    ASSERT_EQ(0, Click(kHallTitle, 1 + 200 + 48, 40 + 105 + 12));  // the personal info's exchange button
+    const std::string exchange = kqtest::FindWindow(x_.Name(), "^兑换游戏豆$");
+    ASSERT_NE("", exchange);
+    ASSERT_EQ(0, Click("^兑换游戏豆$", 69 + 62, 244 + 18));  // confirm with no coins: the refusal tip
+    const std::string tip = kqtest::FindWindow(x_.Name(), "^提示$");
+    ASSERT_NE("", tip);
+    const Rect tipPlace = Geometry(tip);
+    const Rect exchangePlace = Geometry(exchange);
+    // A point of the cancel button (224, 244, 125 x 36) that the tip leaves uncovered.
+    int x = -1, y = -1;
+    for (int cy = 244; cy < 280 && x < 0; ++cy) {
+        for (int cx = 224; cx < 349 && x < 0; ++cx) {
+            if (!tipPlace.Holds(exchangePlace.x + cx, exchangePlace.y + cy)) {
+                x = cx;
+                y = cy;
+            }
+        }
+    }
+    ASSERT_GE(x, 0) << "the tip covers the whole cancel button";
+    const Screenshot before = Shoot("^提示$", "exchange-tip");
+    ASSERT_EQ(0, Click("^兑换游戏豆$", x, y));
+    // The pointer then over the tip's close button: once its hover picture shows, the hall has
+    // handled the click before it.
+    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "mousemove", "--window", tip, "390", "20"}, x_.Name()));
+    const auto hovered = [&before](const Screenshot& shot) { return shot.Pixel(395, 10) != before.Pixel(395, 10); };
+    ASSERT_TRUE(hovered(Shoot("^提示$", "exchange-tip-hover", hovered)));
+    EXPECT_EQ(0, kqtest::RunOn({"xdotool", "search", "--onlyvisible", "--name", "^兑换游戏豆$"}, x_.Name()))
+        << "the click under the tip was taken: the exchange dialog was cancelled";
+    kill(hall->pid(), SIGKILL);
+    hall->wait();
 }
 
 TEST_F(HallGui, ARememberedAccountAndTheQuitDialog) {
