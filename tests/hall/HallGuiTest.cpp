@@ -1,8 +1,8 @@
 // The hall program on a private X display, as a user meets it, against the scripted hall service:
 // refused as a second hall and under maintenance, the login dialog with its prompts, an input
-// error and a remembered account, the main window after a login, the lost-connection tip, the quit
-// dialog, and a new hall while the previous hall's room client still runs. The shots stay in the
-// build tree.
+// error, its keys and a remembered account, the main window after a login, the lost-connection tip,
+// the quit dialog, a click under a modal tip, and a new hall while the previous hall's room client
+// still runs. The shots stay in the build tree.
 #include "HallRig.h"
 
 #include "KQPHall2Client.pb.h"
@@ -261,7 +261,7 @@ TEST_F(HallGui, AClickUnderTheExchangeDialogsTipIsNotTaken) {
     ASSERT_EQ(0, Click(kHallTitle, 1 + 200 + 48, 40 + 105 + 12));  // the personal info's exchange button
     const std::string exchange = kqtest::FindWindow(x_.Name(), "^兑换游戏豆$");
     ASSERT_NE("", exchange);
-    ASSERT_EQ(0, Click("^兑换游戏豆$", 69 + 62, 244 + 18));  // confirm with no coins: the refusal tip
+    ASSERT_EQ(0, Click("^兑换游戏豆$", 69 + 62, 244 + 18));  // confirm with no amount: the refusal tip
     const std::string tip = kqtest::FindWindow(x_.Name(), "^提示$");
     ASSERT_NE("", tip);
     const Rect tipPlace = Geometry(tip);
