@@ -31,7 +31,7 @@ const DialogTemplate kLogin{L"澜果游戏平台", WS_POPUP | WS_CAPTION | WS_MI
                               212, 245, 27},
                              {WC_BUTTONW, L"", 253, BS_AUTOCHECKBOX | WS_VISIBLE, 0, 140, 250, 75, 18},
                              {WC_BUTTONW, L"", 254, BS_AUTOCHECKBOX | WS_VISIBLE, 0, 50, 250, 75, 18},
-                             {WC_BUTTONW, L"", 246, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP, 0, 50, 285, 246, 40},
+                             {WC_BUTTONW, L"", 246, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP, 0, 50, 285, 246, 40},
                              {WC_BUTTONW, L"", 264, BS_PUSHBUTTON | WS_VISIBLE, 0, 190, 360, 104, 44},
                              {WC_BUTTONW, L"", 265, BS_PUSHBUTTON | WS_VISIBLE, 0, 50, 360, 133, 44}}};
 

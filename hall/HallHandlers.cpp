@@ -65,10 +65,6 @@ const std::pair<int, KQHallMainDlg::Handler> KQHallMainDlg::kHandlers[] = {
 };
 
 void KQHallMainDlg::Dispatch(int id, const std::string& body) {
-    if (id == -1) {
-        OnLostConnection();
-        return;
-    }
     for (const auto& [handlerId, handler] : kHandlers) {
         if (handlerId == id) {
             (this->*handler)(body);

@@ -41,6 +41,15 @@ LRESULT KQAllTipDlg::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
     return 0;
 }
 
+// Escape closes the tip as its close button does.
+LRESULT KQAllTipDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
+    if (LOWORD(wParam) == IDCANCEL) {
+        return OnClose(WM_CLOSE, 0, 0, handled);
+    }
+    handled = FALSE;
+    return 0;
+}
+
 LRESULT KQQuitDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     PlaceAsPopUp(m_hWnd, 332, 326);
     SetWindowText(L"关闭提示");
@@ -97,7 +106,10 @@ LRESULT KQQuitDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
         }
         End(1);
         break;
-    case kCancelId: End(2); break;
+    case kCancelId:
+    case IDCANCEL:  // Escape
+        End(2);
+        break;
     default: handled = FALSE; break;
     }
     return 0;

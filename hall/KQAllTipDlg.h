@@ -1,5 +1,5 @@
 #pragma once
-// The modal tip box with one message; it ends (with 1) only by its close button.
+// The modal tip box with one message; it ends (with 1) by its close button or Escape.
 
 #include "skin/SkinDialog.h"
 #include "skin/SkinStatic.h"
@@ -20,11 +20,13 @@ public:
     BEGIN_MSG_MAP(KQAllTipDlg)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
     MESSAGE_HANDLER(WM_CLOSE, OnClose)
+    MESSAGE_HANDLER(WM_COMMAND, OnCommand)
     END_MSG_MAP()
 
 private:
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
 
     KQHallMainDlg& main_;
     KQSkinDialog frame_;

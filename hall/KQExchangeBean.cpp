@@ -108,7 +108,10 @@ LRESULT KQExchangeBean::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     case kCoinsToBeansId: SelectDirection(true); break;
     case kBeansToCoinsId: SelectDirection(false); break;
     case kConfirmId: OnConfirm(); break;
-    case kCancelId: End(); break;
+    case kCancelId:
+    case IDCANCEL:  // Escape
+        End();
+        break;
     default: handled = FALSE; break;
     }
     return 0;

@@ -137,6 +137,7 @@ LRESULT KQDoudizhuDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     switch (LOWORD(wParam)) {
     case kNoviceStartId: Start(0); break;
     case kAdvancedStartId: Start(1); break;
+    case IDCANCEL: End(); break;  // Escape
     default: handled = FALSE; break;
     }
     return 0;

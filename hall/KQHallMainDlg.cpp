@@ -67,7 +67,7 @@ void KQHallMainDlg::SetConnectionFailed(int failed) {
 
 void KQHallMainDlg::OnHallReceive(int id, std::string& body) {
     std::lock_guard<std::mutex> guard(queueLock_);
-    incoming_.push_back(Queued{id, std::move(body)});
+    incoming_.push_back(Queued{id, std::move(body), false});
 }
 
 void KQHallMainDlg::OnHallConnect() {
@@ -81,7 +81,7 @@ void KQHallMainDlg::OnHallConnect() {
 
 void KQHallMainDlg::OnHallDisconnect(int error) {
     std::lock_guard<std::mutex> guard(queueLock_);
-    incoming_.push_back(Queued{-1, {}});
+    incoming_.push_back(Queued{0, {}, true});
     state_.connected = 0;
     WriteLogLine(L"与服务器连接断开 nErr:%d", error);
     wchar_t text[256];
@@ -125,10 +125,12 @@ void KQHallMainDlg::UnregisterBossKeyWindow(HWND hwnd) {
     }
 }
 
-// Only web addresses: anything else (a file, a program) is not handed to the shell.
+// Only web addresses: anything else (a file, a program) is not handed to the shell. The refused
+// address is logged without its query and fragment, where a token may ride.
 void KQHallMainDlg::OpenInBrowser(const std::wstring& address) {
     if (address.rfind(L"http://", 0) != 0 && address.rfind(L"https://", 0) != 0) {
-        WriteLogLineTagged(L"OpenInBrowser", __LINE__, L"不是网页地址,不打开:%s", address.c_str());
+        const std::wstring logged = address.substr(0, address.find_first_of(L"?#"));
+        WriteLogLineTagged(L"OpenInBrowser", __LINE__, L"不是网页地址,不打开:%s", logged.c_str());
         return;
     }
     SHELLEXECUTEINFOW info{};
@@ -282,7 +284,11 @@ void KQHallMainDlg::Drain() {
         if (ended_) {
             return;
         }
-        Dispatch(message.id, message.body);
+        if (message.connectionLost) {
+            OnLostConnection();
+        } else {
+            Dispatch(message.id, message.body);
+        }
     }
 }
 

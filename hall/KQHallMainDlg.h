@@ -109,9 +109,12 @@ public:
     END_MSG_MAP()
 
 private:
+    // A received frame, or the report that the connection ended: frame ids are the server's, any
+    // value included, so the report travels apart from them.
     struct Queued {
         int id;
         std::string body;
+        bool connectionLost;
     };
     using Handler = void (KQHallMainDlg::*)(const std::string& body);
 

@@ -208,9 +208,13 @@ void KQLoginDlg::SetChecked(KQSkinButton& box, int checked) {
 }
 
 LRESULT KQLoginDlg::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
+    Close();
+    return 0;
+}
+
+void KQLoginDlg::Close() {
     KillTimer(kTickTimer);
     EndDialog(2);
-    return 0;
 }
 
 LRESULT KQLoginDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
@@ -260,12 +264,7 @@ void KQLoginDlg::OnTimerTick() {
         SetButtonsEnabled(false);
     }
     if (shared.connectionFailed) {
-        state_.loginStep = 0;
-        guestPending_ = 0;
-        login_.ShowWindow(SW_SHOW);
-        SetButtonsEnabled(true);
-        state_.loginSent = 0;
-        state_.loginPending = 0;
+        ForgetFailedAttempt();
     }
     status_.SetText(main_.ReadShared().status.c_str(), kStatusColour);
 }
@@ -275,6 +274,7 @@ LRESULT KQLoginDlg::OnCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
     case kLoginId: OnLoginButton(); break;
     case kGuestId: OnGuestButton(); break;
     case kRegisterId: OnRegisterButton(); break;
+    case IDCANCEL: Close(); break;  // Escape
     case kAccountId:
         // The combo's notifications go back to it, as the framework reflects them.
         account_.SendMessage(OCM_COMMAND, wParam, lParam);
@@ -292,13 +292,25 @@ LRESULT KQLoginDlg::OnChar(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     return 0;
 }
 
-// Connects again after a failure; an attempt under way is left to finish.
+void KQLoginDlg::ForgetFailedAttempt() {
+    state_.loginStep = 0;
+    guestPending_ = 0;
+    login_.ShowWindow(SW_SHOW);
+    SetButtonsEnabled(true);
+    state_.loginSent = 0;
+    state_.loginPending = 0;
+}
+
+// Connects again after a failure; an attempt under way is left to finish. The failed attempt is
+// forgotten here as well as on the tick: a click that comes before the next tick must not carry
+// the old attempt's pending login into the new connection.
 bool KQLoginDlg::EnsureConnection() {
     const KQHallMainDlg::SharedFlags shared = main_.ReadShared();
     if (shared.connected) {
         return true;
     }
     if (shared.connectionFailed) {
+        ForgetFailedAttempt();
         main_.SetConnectionFailed(0);
         main_.ConnectHallServer();
     }
@@ -306,14 +318,15 @@ bool KQLoginDlg::EnsureConnection() {
 }
 
 void KQLoginDlg::OnLoginButton() {
-    state_.loginPending = 1;
     EnsureConnection();
+    state_.loginPending = 1;
     guest_.EnableWindow(FALSE);
 }
 
 void KQLoginDlg::OnGuestButton() {
+    const bool connected = EnsureConnection();
     login_.ShowWindow(SW_HIDE);
-    if (!EnsureConnection()) {
+    if (!connected) {
         guestPending_ = 1;
         return;
     }

@@ -71,7 +71,9 @@ private:
     LRESULT OnAccountSelected(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnAccountEdited(UINT, WPARAM, LPARAM, BOOL&);
 
+    void Close();
     bool EnsureConnection();
+    void ForgetFailedAttempt();
     void OnLoginButton();
     void OnLoginClick();
     void OnGuestButton();

@@ -1,9 +1,13 @@
 // The hall program on a private X display, as a user meets it, against the scripted hall service:
 // refused as a second hall and under maintenance, the login dialog with its prompts, an input
-// error and a remembered account, the main window after a login, the lost-connection tip, the quit
-// dialog, and a new hall while the previous hall's room client still runs. The shots stay in the
-// build tree.
+// error, its keys and a remembered account, the main window after a login, the lost-connection tip,
+// the quit dialog, a click under a modal tip, and a new hall while the previous hall's room client
+// still runs. The shots stay in the build tree.
 #include "HallOnDisplay.h"
+
+#include "KQPHall2Client.pb.h"
+
+#include "common/Utilities.h"
 
 #include "platform/Win32Kernel.h"
 
@@ -12,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <functional>
@@ -28,6 +34,31 @@ constexpr char kUserInfo[] = "product/Bin/Resources/userinfo.xml";
 // The login dialog's status line, above the account field.
 constexpr int kStatusLeft = 50, kStatusTop = 155, kStatusRight = 303, kStatusBottom = 175;
 
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+
+// A window's place on the screen, as xdotool reads it.
+Rect Geometry(const std::string& display, const std::string& window) {
+    kqtest::ChildProcess geometry({"xdotool", "getwindowgeometry", "--shell", window}, {"DISPLAY=" + display});
+    Rect place;
+    for (std::string line = geometry.line(); !line.empty(); line = geometry.line()) {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            continue;
+        }
+        const std::string name = line.substr(0, equals);
+        const int value = std::atoi(line.c_str() + equals + 1);
+        for (auto [field, target] : {std::pair{"X", &place.x}, {"Y", &place.y}, {"WIDTH", &place.width}, {"HEIGHT", &place.height}}) {
+            if (name == field) {
+                *target = value;
+            }
+        }
+    }
+    return place;
+}
+
 // Pixels unlike the rectangle's top-left one: drawn text or pictures over a flat fill.
 int Drawn(const Screenshot& shot, int left, int top, int right, int bottom) {
     const uint32_t fill = shot.Pixel(left, top);
@@ -37,6 +68,8 @@ int Drawn(const Screenshot& shot, int left, int top, int right, int bottom) {
 class HallGui : public HallOnDisplay {
 protected:
     HallGui() : HallOnDisplay(KQ_HALL_SHOTS) {}
+
+    Rect Geometry(const std::string& window) { return ::Geometry(x_.Name(), window); }
 };
 
 TEST_F(HallGui, ASecondHallAndAMaintenanceNoticeAreRefusedWithTheirBoxes) {
@@ -109,6 +142,95 @@ TEST_F(HallGui, TheLoginPromptsAnInputErrorTheMainWindowAndTheLostConnectionTip)
     EXPECT_EQ(0, hall->wait());
     const std::string saved = product_.Read(kUserInfo);
     EXPECT_NE(std::string::npos, saved.find("<user id=\"ALICE\"")) << saved;
+}
+
+// The login dialog's keys: Tab and Shift+Tab move between the fields in the order they were made,
+// Enter logs in (from the password field, and from the account field through the default button),
+// Escape closes the dialog as its close button does.
+TEST_F(HallGui, TheLoginDialogsKeysMoveBetweenItsFieldsLogInAndClose) {
+    using Steps = std::vector<std::vector<std::string>>;  // each an xdotool command after "xdotool"
+    const std::vector<std::string> tab{"key", "Tab"}, back{"key", "shift+Tab"}, enter{"key", "Return"};
+    const auto type = [](const char* text) { return std::vector<std::string>{"type", "--delay", "30", text}; };
+    // Each starts in the account field (the password field empties while the account is typed).
+    const struct {
+        Steps steps;
+        const char* account;
+        const char* password;
+    } cases[] = {
+        // Enter in the password field.
+        {{type("alice"), tab, type("alice123"), enter}, "ALICE", "alice123"},
+        // Back to the account field, where Enter presses the default button.
+        {{type("bob"), tab, type("bob123"), back, enter}, "BOB", "bob123"},
+        // Around the ring both ways (account, password, login button, forgotten-password link);
+        // Enter on the focused button.
+        {{tab, tab, tab, tab, type("carol"), back, back, back, type("carol1"), tab, enter}, "CAROL", "carol1"},
+    };
+    size_t logins = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        auto hall = StartHall();
+        ASSERT_NE("", kqtest::FindWindow(x_.Name(), kHallTitle));
+        ASSERT_NE(nullptr, peer_.WaitForConnection(logins));
+        ASSERT_EQ(0, Click(kHallTitle, 150, 188));
+        for (const auto& step : c.steps) {
+            std::vector<std::string> command{"xdotool"};
+            command.insert(command.end(), step.begin(), step.end());
+            ASSERT_EQ(0, kqtest::RunOn(command, x_.Name()));
+        }
+        const auto login = peer_.WaitFor(kLoginReq, ++logins);
+        ASSERT_TRUE(login) << "no login was sent";
+        KQPHall2Client::KQPUserLoginReq request;
+        ASSERT_TRUE(request.ParseFromString(login->body));
+        EXPECT_EQ(c.account, request.username());
+        std::string digest;
+        Md5HexUpperNarrow(c.password, &digest);
+        EXPECT_EQ(digest, request.password());
+        kill(hall->pid(), SIGKILL);
+        hall->wait();
+    }
+
+    auto hall = StartHall();
+    ASSERT_NE("", kqtest::FindWindow(x_.Name(), kHallTitle));
+    ASSERT_EQ(0, Click(kHallTitle, 150, 188));
+    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "key", "Escape"}, x_.Name()));
+    EXPECT_EQ(0, hall->wait());
+}
+
+// A modal tip shuts out its owner as a modal message box does: under the exchange dialog's refusal
+// tip, a click on the dialog's cancel button, where the tip leaves it uncovered, is not taken.
+TEST_F(HallGui, AClickUnderTheExchangeDialogsTipIsNotTaken) {
+    auto hall = StartHall();
+    ASSERT_NE("", LogIn("alice", "alice123"));
+    ASSERT_EQ(0, Click(kHallTitle, 1 + 200 + 48, 40 + 105 + 12));  // the personal info's exchange button
+    const std::string exchange = kqtest::FindWindow(x_.Name(), "^兑换游戏豆$");
+    ASSERT_NE("", exchange);
+    ASSERT_EQ(0, Click("^兑换游戏豆$", 69 + 62, 244 + 18));  // confirm with no amount: the refusal tip
+    const std::string tip = kqtest::FindWindow(x_.Name(), "^提示$");
+    ASSERT_NE("", tip);
+    const Rect tipPlace = Geometry(tip);
+    const Rect exchangePlace = Geometry(exchange);
+    // A point of the cancel button (224, 244, 125 x 36) that the tip leaves uncovered.
+    int x = -1, y = -1;
+    for (int cy = 244; cy < 280 && x < 0; ++cy) {
+        for (int cx = 224; cx < 349 && x < 0; ++cx) {
+            if (!tipPlace.Holds(exchangePlace.x + cx, exchangePlace.y + cy)) {
+                x = cx;
+                y = cy;
+            }
+        }
+    }
+    ASSERT_GE(x, 0) << "the tip covers the whole cancel button";
+    const Screenshot before = Shoot("^提示$", "exchange-tip");
+    ASSERT_EQ(0, Click("^兑换游戏豆$", x, y));
+    // The pointer then over the tip's close button: once its hover picture shows, the hall has
+    // handled the click before it.
+    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "mousemove", "--window", tip, "390", "20"}, x_.Name()));
+    const auto hovered = [&before](const Screenshot& shot) { return shot.Pixel(395, 10) != before.Pixel(395, 10); };
+    ASSERT_TRUE(hovered(Shoot("^提示$", "exchange-tip-hover", hovered)));
+    EXPECT_EQ(0, kqtest::RunOn({"xdotool", "search", "--onlyvisible", "--name", "^兑换游戏豆$"}, x_.Name()))
+        << "the click under the tip was taken: the exchange dialog was cancelled";
+    kill(hall->pid(), SIGKILL);
+    hall->wait();
 }
 
 TEST_F(HallGui, ARememberedAccountAndTheQuitDialog) {

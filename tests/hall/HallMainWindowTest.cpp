@@ -6,6 +6,7 @@
 #include "common/HallRecords.h"
 #include "common/Utilities.h"
 
+#include "KQLoginDlg.h"
 #include "ProgramStarts.h"
 #include "TempFolder.h"
 #include "WrittenFile.h"
@@ -183,6 +184,45 @@ TEST_F(HallMainWindowTest, EachFailedReplyGivesItsStatusFlagsAndConnectionEnd) {
             rig_.OnUi([] { g_hallMainWindow->DisconnectHallServer(); });
         }
     }
+}
+
+// A click that reconnects after a failure starts afresh even when the login dialog's tick has not
+// yet seen the failure: here the login is asked for, the connection fails and the guest button is
+// pressed in one go on the UI thread.
+TEST_F(HallMainWindowTest, AGuestClickRightAfterAFailedLoginSendsNoLogin) {
+    ASSERT_NE(nullptr, rig_.Peer().WaitForConnection());
+    ASSERT_TRUE(rig_.WaitUntil([] {
+        return g_hallMainWindow != nullptr && g_hallMainWindow->LoginDialog() != nullptr &&
+               IsWindow(g_hallMainWindow->LoginDialog()->m_hWnd);
+    }));
+    const HWND login = rig_.LoginWindow();
+    rig_.OnUi([&] {
+        SetWindowTextW(GetDlgItem(login, 242), L"alice");
+        SetWindowTextW(GetDlgItem(login, 245), L"alice123");
+        SendMessageW(GetDlgItem(login, 246), BM_CLICK, 0, 0);
+        g_hallMainWindow->DisconnectHallServer();
+        SendMessageW(GetDlgItem(login, 265), BM_CLICK, 0, 0);
+    });
+    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallMainWindow->LoginCompleted(); }));
+    EXPECT_EQ(1u, rig_.Sent(kVisitorReq).size());
+    EXPECT_TRUE(rig_.Sent(kLoginReq).empty());
+}
+
+// A refused address reaches the log without its query or fragment, where a token may ride.
+TEST_F(HallMainWindowTest, ARefusedAddressIsLoggedWithoutItsQuery) {
+    const struct {
+        const wchar_t* address;
+        const wchar_t* logged;
+    } cases[] = {
+        {L"file:///etc/passwd?token=secret", L"不是网页地址,不打开:file:///etc/passwd\r\n"},
+        {L"javascript:alert(1)#secret", L"不是网页地址,不打开:javascript:alert(1)\r\n"},
+        {L"ftp://host/a?b#secret", L"不是网页地址,不打开:ftp://host/a\r\n"},
+    };
+    for (const auto& c : cases) {
+        KQHallMainDlg::OpenInBrowser(c.address);
+        EXPECT_NE(std::wstring::npos, rig_.Log().find(c.logged)) << c.logged;
+    }
+    EXPECT_EQ(std::wstring::npos, rig_.Log().find(L"secret"));
 }
 
 // The replies and notifications that come after the login: a failure is logged, sets its status
@@ -569,6 +609,31 @@ TEST_P(ForcedOfflineTest, EndsTheRoomClientBeforeItsTip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reasons, ForcedOfflineTest, ::testing::Values(1, 2, 3));
+
+// The server's frame ids are all its own, 0xFFFFFFFF too: during the login and after it such a
+// frame is logged as unknown, the connection stands, and a forced log-off sent after it still runs.
+class AllOnesFrameTest : public HallMainWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AllOnesFrameTest, IsLoggedAsUnknownAndTheConnectionStands) {
+    const bool loggedIn = GetParam();
+    if (loggedIn) {
+        rig_.LogInCompletely();
+    } else {
+        ASSERT_NE(nullptr, rig_.Peer().WaitForConnection());
+    }
+    rig_.Peer().Push(OutFrame::Make(0xFFFFFFFFu, ""));
+    ASSERT_TRUE(rig_.WaitUntil([this] { return rig_.Log().find(L"登录过程不能识别消息ID:FFFFFFFF") != std::wstring::npos; }));
+    EXPECT_EQ(L"", rig_.TipText());
+    EXPECT_EQ(1, Read(&HallGlobalState::connected));
+    rig_.Peer().Push(OutFrame::Make(kOfflineNtf, OfflineBody(1)));
+    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallMainWindow->LastTip() == L"账号异地登录,当前客户端退出!"; }))
+        << "tip: " << rig_.TipText().size();
+    rig_.OnUi([this] { PostMessageW(rig_.PopUp(), WM_CLOSE, 0, 0); });
+    ASSERT_TRUE(rig_.WaitEnded());
+    EXPECT_EQ(0, rig_.EndCode());
+}
+
+INSTANTIATE_TEST_SUITE_P(DuringAndAfterTheLogin, AllOnesFrameTest, ::testing::Bool());
 
 TEST_F(HallMainWindowTest, ALossAfterTheHallClosedTheConnectionItselfChangesNothing) {
     rig_.LogInCompletely();

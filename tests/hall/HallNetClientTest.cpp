@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -186,12 +187,18 @@ TEST_F(HallNetClientTest, SendNeedsAConnectionAndNumbersFramesAcrossConnections)
     EXPECT_EQ(0x51003u, frames[1].frame.id);
 }
 
+// The counter belongs to the process, and other tests of this program may have sent before: the
+// question is put to a fresh process, which sends nothing before it.
 TEST_F(HallNetClientTest, TheFirstFrameOfTheProcessCarriesOne) {
-    ConnectAndWait();
-    EXPECT_TRUE(client_.Send(0x51014, ""));
-    const auto frame = peer_.WaitFor(0x51014);
-    ASSERT_TRUE(frame);
-    EXPECT_EQ(1u, frame->seq);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            client_.Connect("127.0.0.1", peer_.Port());
+            const bool sent = sink_.WaitFor(1) && client_.Send(0x51014, "");
+            const auto frame = peer_.WaitFor(0x51014);
+            std::_Exit(sent && frame && frame->seq == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(HallNetClientTest, CloseGivesExactlyOneReportAndAnUnboundSinkHearsNothing) {

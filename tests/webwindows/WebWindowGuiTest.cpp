@@ -155,6 +155,8 @@ TEST_F(WebWindowGui, PokerWindowAsksTheExchangeAndShowsTheLoginPage)
     EXPECT_EQ(cairo_image_surface_get_height(shot->png), 740);
     EXPECT_EQ(shot->At(475, 400), kPageGreen) << "the page inside the view";
     EXPECT_EQ(shot->At(900, 739), kPageGreen) << "the view reaches the bottom";
+    EXPECT_EQ(shot->At(475, 40), kPageGreen) << "the view's top row is 40";
+    EXPECT_NE(shot->At(475, 39), kPageGreen) << "the caption band above it";
     EXPECT_EQ(shot->At(0, 400), 0x032641u) << "the background left of the view";
     EXPECT_EQ(shot->At(300, 3), PictureAt("SysMenu/texas.png", 300, 3)) << "the caption band";
     EXPECT_EQ(shot->At(950 - 40 + 20, 3), PictureAt("SysMenu/texas_close_btn.png", 20, 3)) << "the close button";
@@ -273,6 +275,8 @@ TEST_F(WebWindowGui, MarketWindowPostsTheAccountAndDigest)
     EXPECT_EQ(cairo_image_surface_get_width(shot->png), 500);
     EXPECT_EQ(cairo_image_surface_get_height(shot->png), 658);
     EXPECT_EQ(shot->At(250, 400), kPageBlue);
+    EXPECT_EQ(shot->At(250, 40), kPageBlue) << "the view's top row is 40";
+    EXPECT_NE(shot->At(250, 39), kPageBlue) << "the caption band above it";
     EXPECT_EQ(shot->At(0, 400), 0xE0D8D8u) << "the background left of the view";
     EXPECT_EQ(shot->At(200, 3), PictureAt("SysMenu/top_bg.png", 200, 3)) << "the caption band";
     EXPECT_EQ(shot->At(500 - 21 + 11, 1 + 3), PictureAt("SysMenu/close_0_1.png", 11, 3)) << "the close button";

@@ -65,7 +65,9 @@ WebKitWebContext* sharedContext()
     return context;
 }
 
-// Keeps the view over the host's rectangle, in the top-level window's client coordinates.
+// Keeps the view over the host's rectangle, in the top-level window's client coordinates, cut at
+// the top-level's client area as a child window is: a view reaching past it would make the layer
+// larger than the window, and GTK would then place the layer, view and all, off by a pixel.
 void place(Host* host)
 {
     HWND top = GetAncestor(host->hwnd, GA_ROOT);
@@ -75,12 +77,16 @@ void place(Host* host)
     MapWindowPoints(host->hwnd, top, &origin, 1);
     RECT client;
     GetClientRect(host->hwnd, &client);
+    RECT topClient;
+    GetClientRect(top, &topClient);
     if (!gtk_widget_get_parent(host->view)) {
         gtk_fixed_put(layer, host->view, origin.x, origin.y);
     } else {
         gtk_fixed_move(layer, host->view, origin.x, origin.y);
     }
-    gtk_widget_set_size_request(host->view, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
+    const LONG width = std::min(client.right, topClient.right - origin.x);
+    const LONG height = std::min(client.bottom, topClient.bottom - origin.y);
+    gtk_widget_set_size_request(host->view, std::max<LONG>(1, width), std::max<LONG>(1, height));
     gtk_widget_set_visible(host->view, IsWindowVisible(host->hwnd));
 }
 

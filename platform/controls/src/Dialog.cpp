@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cwchar>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -27,6 +28,7 @@ struct DialogState {
     HFONT font = nullptr;
     bool ended = false;
     INT_PTR result = 0;
+    int defaultId = 0;  // set by DM_SETDEFID; 0: the first BS_DEFPUSHBUTTON
 };
 
 constexpr const wchar_t* kDialogProperty = L"kq.dialog";
@@ -34,6 +36,36 @@ constexpr const wchar_t* kDialogProperty = L"kq.dialog";
 DialogState* dialogOf(HWND hwnd)
 {
     return static_cast<DialogState*>(GetPropW(hwnd, kDialogProperty));
+}
+
+bool hasClass(HWND hwnd, const wchar_t* name)
+{
+    wchar_t buffer[32] = {};
+    GetClassNameW(hwnd, buffer, 32);
+    return wcscasecmp(buffer, name) == 0;
+}
+
+UINT buttonKind(HWND hwnd)
+{
+    return static_cast<UINT>(GetWindowLongW(hwnd, GWL_STYLE)) & BS_TYPEMASK;
+}
+
+bool isPushButton(HWND hwnd)
+{
+    if (!hwnd || !hasClass(hwnd, WC_BUTTONW)) return false;
+    UINT kind = buttonKind(hwnd);
+    return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON || kind == BS_OWNERDRAW;
+}
+
+LRESULT defaultButtonId(HWND dialog, const DialogState* state)
+{
+    if (state && state->defaultId) return MAKELRESULT(state->defaultId, DC_HASDEFID);
+    for (HWND h = GetWindow(dialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        if (hasClass(h, WC_BUTTONW) && buttonKind(h) == BS_DEFPUSHBUTTON) {
+            return MAKELRESULT(GetDlgCtrlID(h), DC_HASDEFID);
+        }
+    }
+    return 0;
 }
 
 LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -52,6 +84,10 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         return 0;
     case WM_GETFONT: return state ? reinterpret_cast<LRESULT>(state->font) : 0;
+    case DM_GETDEFID: return defaultButtonId(hwnd, state);
+    case DM_SETDEFID:
+        if (state) state->defaultId = static_cast<int>(wParam);
+        return TRUE;
     default: return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
 }
@@ -84,6 +120,56 @@ bool isTabStop(HWND h)
 {
     LONG style = GetWindowLongW(h, GWL_STYLE);
     return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+
+// The dialog's own control that holds `hwnd`: the focus may sit in a control's child, as in a
+// combo box's edit.
+HWND controlHolding(HWND dialog, HWND hwnd)
+{
+    for (HWND h = hwnd; h && h != dialog; h = GetAncestor(h, GA_PARENT)) {
+        if (GetAncestor(h, GA_PARENT) == dialog) return h;
+    }
+    return nullptr;
+}
+
+// Whether the window with the key's message keeps the key from the dialog manager.
+bool keepsKey(const MSG& msg)
+{
+    UINT code = static_cast<UINT>(SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)));
+    if (code & DLGC_WANTMESSAGE) return true;
+    if (msg.wParam == VK_TAB) return (code & DLGC_WANTTAB) != 0;
+    return msg.wParam == VK_RETURN && hasClass(msg.hwnd, WC_EDITW) && (GetWindowLongW(msg.hwnd, GWL_STYLE) & ES_WANTRETURN);
+}
+
+// A combo box whose list is down: Enter and Escape end the list, not the dialog.
+bool listDown(HWND control)
+{
+    return control && hasClass(control, WC_COMBOBOXW) && SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0);
+}
+
+void moveFocus(HWND dialog, bool previous)
+{
+    HWND next = GetNextDlgTabItem(dialog, controlHolding(dialog, GetFocus()), previous);
+    if (!next) return;
+    SetFocus(next);
+    HWND focus = GetFocus();
+    if (focus && hasClass(focus, WC_EDITW)) SendMessageW(focus, EM_SETSEL, 0, -1);
+}
+
+// WM_COMMAND as the control's click, unless the control is there and disabled.
+void command(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    if (control && !IsWindowEnabled(control)) return;
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+}
+
+int enterId(HWND dialog)
+{
+    HWND focus = GetFocus();
+    if (isPushButton(focus) && controlHolding(dialog, focus) == focus) return GetDlgCtrlID(focus);
+    LRESULT found = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+    return HIWORD(found) == DC_HASDEFID ? LOWORD(found) : IDOK;
 }
 
 }  // namespace
@@ -189,29 +275,29 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 BOOL IsDialogMessageW(HWND dialog, LPMSG msg)
 {
     if (!msg || !dialog || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))) return FALSE;
-    if (msg->message == WM_KEYDOWN) {
-        switch (msg->wParam) {
-        case VK_TAB: {
-            HWND next = GetNextDlgTabItem(dialog, GetFocus(), (GetKeyState(VK_SHIFT) & 0x8000) != 0);
-            if (next) SetFocus(next);
-            return TRUE;
-        }
-        case VK_RETURN:
-            if (!(GetWindowLongW(msg->hwnd, GWL_STYLE) & ES_WANTRETURN)) {
-                SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-                return TRUE;
-            }
-            break;
-        case VK_ESCAPE:
-            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
-            return TRUE;
-        default: break;
-        }
+    WPARAM key = msg->wParam;
+    if (msg->message == WM_CHAR) {
+        // The characters of the keys the manager takes.
+        key = key == L'\t' ? VK_TAB : key == L'\r' ? VK_RETURN : key == 0x1B ? VK_ESCAPE : 0;
     }
-    if (msg->message == WM_CHAR && (msg->wParam == L'\t' || msg->wParam == 0x1B)) return TRUE;
-    if (msg->message == WM_CHAR && msg->wParam == L'\r' && !(GetWindowLongW(msg->hwnd, GWL_STYLE) & ES_WANTRETURN)) {
-        return TRUE;
+    if ((msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE)) {
+        MSG asKey = *msg;
+        asKey.message = WM_KEYDOWN;
+        asKey.wParam = key;
+        HWND control = controlHolding(dialog, msg->hwnd);
+        if (key != VK_TAB && listDown(control)) {
+            if (msg->message == WM_KEYDOWN) SendMessageW(control, WM_KEYDOWN, key, msg->lParam);
+            return TRUE;
+        }
+        if (!keepsKey(asKey)) {
+            if (msg->message == WM_CHAR) return TRUE;
+            if (key == VK_TAB) {
+                moveFocus(dialog, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+            } else {
+                command(dialog, key == VK_RETURN ? enterId(dialog) : IDCANCEL);
+            }
+            return TRUE;
+        }
     }
     TranslateMessage(msg);
     DispatchMessageW(msg);

@@ -249,8 +249,10 @@ void InputRouter::mouse(HWND top, UINT message, int x, int y, WPARAM keys, DWORD
         screen = POINT{t->rect.left + x, t->rect.top + y};
         lastScreen_ = screen;
         captured = capture_;
-        // Outside the window's shape the pointer is over nothing of ours.
-        hit = !t->shape || cairo_region_contains_point(t->shape, x, y) ? childAt(top, POINT{x, y}) : nullptr;
+        // Outside the window's shape the pointer is over nothing of ours, and a disabled window
+        // (the owner of a modal dialog) takes no pointer input.
+        bool over = !t->shape || cairo_region_contains_point(t->shape, x, y);
+        hit = over && !(t->style & WS_DISABLED) ? childAt(top, POINT{x, y}) : nullptr;
         if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) keysDown_[VK_LBUTTON] = message == WM_LBUTTONDOWN;
         if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP) keysDown_[VK_RBUTTON] = message == WM_RBUTTONDOWN;
         if (message == WM_MBUTTONDOWN || message == WM_MBUTTONUP) keysDown_[VK_MBUTTON] = message == WM_MBUTTONDOWN;
@@ -290,7 +292,7 @@ void InputRouter::wheel(HWND top, int x, int y, int delta, WPARAM keys)
     {
         Lock lock(treeMutex());
         Window* t = WindowTree::instance().find(top);
-        if (!t) return;
+        if (!t || (t->style & WS_DISABLED)) return;
         screen = POINT{t->rect.left + x, t->rect.top + y};
         target = focus_ && within(WindowTree::instance(), focus_, top) ? focus_ : childAt(top, POINT{x, y});
     }
@@ -302,9 +304,12 @@ void InputRouter::exit(HWND top)
     changeHover(nullptr);
 }
 
+// Null for a disabled window, which takes no keyboard input.
 HWND InputRouter::keyTarget(HWND top)
 {
     Lock lock(treeMutex());
+    Window* t = WindowTree::instance().find(top);
+    if (!t || (t->style & WS_DISABLED)) return nullptr;
     return focus_ && within(WindowTree::instance(), focus_, top) ? focus_ : top;
 }
 
@@ -330,12 +335,13 @@ void InputRouter::key(HWND top, UINT vk, bool down, UINT scanCode, UINT modifier
     if (wasDown) bits |= 1u << 30;
     if (alt) bits |= 1u << 29;
     if (!down) bits |= 0xC0000000u;
-    post(keyTarget(top), message, vk, static_cast<LPARAM>(static_cast<LONG>(bits)));
+    if (HWND target = keyTarget(top)) post(target, message, vk, static_cast<LPARAM>(static_cast<LONG>(bits)));
 }
 
 void InputRouter::text(HWND top, const std::wstring& text, bool fromInputMethod)
 {
     HWND target = keyTarget(top);
+    if (!target) return;
     for (wchar_t c : text) post(target, fromInputMethod ? WM_IME_CHAR : WM_CHAR, static_cast<WPARAM>(c), 1);
 }
 

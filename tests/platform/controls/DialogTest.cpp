@@ -1,10 +1,12 @@
 // Dialogs built from template tables: controls, fonts, WM_INITDIALOG, the modal loop and keys.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/Win32Dialog.h"
 #include "platform/Win32Window.h"
+#include "platform/Win32WindowBackend.h"
 
 namespace {
 
@@ -120,4 +122,112 @@ TEST_F(Dialogs, ModalDialogReturnsWhatEndDialogWasGiven)
     }
     EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(9999), owner, Proc, 0), -1);
     DestroyWindow(owner);
+}
+
+namespace {
+
+constexpr int kKeysTemplate = 39;
+constexpr int kAccount = 20, kNote = 21, kTabTaker = 22, kPush = 23, kDefault = 24;
+
+// A control that keeps Tab for itself, as a control answering DLGC_WANTTAB does.
+LRESULT CALLBACK TabTakerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return msg == WM_GETDLGCODE ? DLGC_WANTTAB : DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+const DialogTemplate kKeysDialog = {
+    L"keys", WS_POPUP, 0, 0, 0, 300, 200, nullptr, 0,
+    {
+        {WC_COMBOBOXW, L"", kAccount, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, 0, 10, 10, 200, 100},
+        {WC_EDITW, L"", kNote, WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN, 0, 10, 40, 200, 40},
+        {L"TabTaker", L"", kTabTaker, WS_VISIBLE | WS_TABSTOP, 0, 10, 90, 50, 20},
+        {WC_BUTTONW, L"", kPush, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 10, 120, 60, 24},
+        {WC_BUTTONW, L"", kDefault, WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 80, 120, 60, 24},
+        {WC_BUTTONW, L"", IDCANCEL, WS_VISIBLE | BS_PUSHBUTTON, 0, 150, 120, 60, 24},
+    }};
+
+std::vector<int> g_clicks;
+
+INT_PTR CALLBACK KeysProc(HWND, UINT msg, WPARAM wParam, LPARAM)
+{
+    if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) != kAccount && LOWORD(wParam) != kNote) {
+        g_clicks.push_back(LOWORD(wParam));
+    }
+    return msg == WM_COMMAND || msg == WM_INITDIALOG;
+}
+
+// The dialog's control that holds the focus (a combo box's edit is inside its combo box).
+int FocusedId(HWND dialog)
+{
+    for (HWND h = GetFocus(); h; h = GetAncestor(h, GA_PARENT)) {
+        if (GetAncestor(h, GA_PARENT) == dialog) return GetDlgCtrlID(h);
+    }
+    return 0;
+}
+
+// A key as the display gives it, then the messages through the dialog manager.
+void Press(HWND dialog, UINT vk, UINT modifiers)
+{
+    platform::window::InputKey(dialog, vk, true, 0, modifiers);
+    platform::window::InputKey(dialog, vk, false, 0, modifiers);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!IsDialogMessageW(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+}  // namespace
+
+// Tab and Shift+Tab in the order the controls were made (also from inside a combo box), Enter to
+// the focused push button or else the default one, Escape to IDCANCEL; what a control keeps, and
+// a disabled target, get nothing.
+TEST_F(Dialogs, TheDialogManagerMovesTheFocusAndSendsTheKeysCommands)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = TabTakerProc;
+    wc.lpszClassName = L"TabTaker";
+    RegisterClassW(&wc);
+    platform::controls::RegisterDialogTemplate(kKeysTemplate, &kKeysDialog);
+    const struct {
+        const char* name;
+        int focus;
+        UINT vk;
+        UINT modifiers;
+        std::function<void(HWND)> before;
+        std::vector<int> clicks;
+        int focusAfter;
+    } cases[] = {
+        {"Tab from the combo box's edit", kAccount, VK_TAB, 0, nullptr, {}, kNote},
+        {"Shift+Tab into the combo box", kNote, VK_TAB, MOD_SHIFT, nullptr, {}, kAccount},
+        {"Tab round from the last stop", kPush, VK_TAB, 0, nullptr, {}, kAccount},
+        {"Shift+Tab round from the first", kAccount, VK_TAB, MOD_SHIFT, nullptr, {}, kPush},
+        {"a control that wants Tab keeps it", kTabTaker, VK_TAB, 0, nullptr, {}, kTabTaker},
+        {"Enter presses the default button", kAccount, VK_RETURN, 0, nullptr, {kDefault}, kAccount},
+        {"Enter presses the focused push button", kPush, VK_RETURN, 0, nullptr, {kPush}, kPush},
+        {"Enter stays in an ES_WANTRETURN edit", kNote, VK_RETURN, 0, nullptr, {}, kNote},
+        {"DM_SETDEFID names the default", kAccount, VK_RETURN, 0,
+         [](HWND d) { SendMessageW(d, DM_SETDEFID, kPush, 0); }, {kPush}, kAccount},
+        {"a disabled default button gets nothing", kAccount, VK_RETURN, 0,
+         [](HWND d) { EnableWindow(GetDlgItem(d, kDefault), FALSE); }, {}, kAccount},
+        {"Escape sends IDCANCEL", kNote, VK_ESCAPE, 0, nullptr, {IDCANCEL}, kNote},
+        {"Escape closes a combo box's list first", kAccount, VK_ESCAPE, 0,
+         [](HWND d) { SendDlgItemMessageW(d, kAccount, CB_SHOWDROPDOWN, TRUE, 0); }, {}, kAccount},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND dialog = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(kKeysTemplate), nullptr, KeysProc, 0);
+        ASSERT_NE(dialog, nullptr);
+        ShowWindow(dialog, SW_SHOW);
+        SetFocus(GetDlgItem(dialog, c.focus));
+        if (c.before) c.before(dialog);
+        g_clicks.clear();
+        Press(dialog, c.vk, c.modifiers);
+        EXPECT_EQ(g_clicks, c.clicks);
+        EXPECT_EQ(FocusedId(dialog), c.focusAfter);
+        EXPECT_FALSE(SendDlgItemMessageW(dialog, kAccount, CB_GETDROPPEDSTATE, 0, 0));
+        DestroyWindow(dialog);
+    }
 }

@@ -78,6 +78,36 @@ TEST_F(Input, ClicksGoToTheDeepestVisibleEnabledChildInItsCoordinates)
     EXPECT_EQ(ups[1].hwnd, top) << "disabled windows are not hit";
 }
 
+// The owner of a modal dialog is disabled: no click, wheel, key or text of it reaches it or its
+// children until it is enabled again.
+TEST_F(Input, ADisabledTopLevelTakesNoInput)
+{
+    SetFocus(left);
+    const struct {
+        std::function<void()> give;
+        UINT message;
+    } inputs[] = {
+        {[this] { InputMouse(top, WM_LBUTTONDOWN, 20, 20, 0, 1000); }, WM_LBUTTONDOWN},
+        {[this] { InputMouse(top, WM_MOUSEMOVE, 160, 20, 0, 1000); }, WM_MOUSEMOVE},
+        {[this] { InputMouseWheel(top, 20, 20, 120, 0); }, WM_MOUSEWHEEL},
+        {[this] {
+             InputKey(top, 'A', true, 30, 0);
+             InputKey(top, 'A', false, 30, 0);
+         },
+         WM_KEYDOWN},
+        {[this] { InputText(top, L"a", false); }, WM_CHAR},
+    };
+    for (const bool enabled : {false, true}) {
+        EnableWindow(top, enabled);
+        for (const auto& input : inputs) {
+            Log().clear();
+            input.give();
+            PumpPending();
+            EXPECT_EQ(Log().of(input.message).empty(), !enabled) << input.message << (enabled ? " enabled again" : " disabled");
+        }
+    }
+}
+
 TEST_F(Input, TransparentHitTestPassesThePointToTheParent)
 {
     HWND glass = MakeChild(left, RECT{0, 0, 100, 100}, [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {

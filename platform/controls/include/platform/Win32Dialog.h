@@ -33,6 +33,19 @@ namespace platform::controls {
 void RegisterDialogTemplate(int id, const DialogTemplate* dialog);
 }  // namespace platform::controls
 
+// What a control asks of the dialog manager (WM_GETDLGCODE, lParam the MSG in question).
+#define WM_GETDLGCODE 0x0087
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_WANTMESSAGE 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_WANTCHARS 0x0080
+// The default push button's id: DM_GETDEFID answers MAKELRESULT(id, DC_HASDEFID), or 0 when none.
+#define DM_GETDEFID (WM_USER + 0)
+#define DM_SETDEFID (WM_USER + 1)
+#define DC_HASDEFID 0x534B
+
 #define DS_MODALFRAME 0x80L
 #define DS_SETFONT 0x40L
 #define DS_CENTER 0x0800L
@@ -46,8 +59,12 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, const DialogTemplate* dialog
 // EndDialog was given, or -1 when the dialog cannot be made.
 INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
-// Tab and Shift+Tab move the focus among WS_TABSTOP controls, Enter sends IDOK, Escape IDCANCEL;
-// other messages for the dialog or its controls are dispatched. FALSE for other windows' messages.
+// The dialog manager. Tab and Shift+Tab move the focus among the visible, enabled WS_TABSTOP
+// controls in the order they were made (selecting an edit's text); Enter sends WM_COMMAND with the
+// focused push button's id, else the default button's (DM_GETDEFID), else IDOK; Escape sends
+// IDCANCEL. A disabled target gets nothing; a control that asks for the key through WM_GETDLGCODE,
+// an ES_WANTRETURN edit for Enter, and a combo box with its list down for Enter and Escape keep it.
+// Other messages for the dialog or its controls are dispatched. FALSE for other windows' messages.
 BOOL IsDialogMessageW(HWND dialog, LPMSG msg);
 
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam);
