@@ -21,7 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp 2>/dev/null)
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset 2>/dev/null)
 xvfb_pid=$!
 read -r -t 20 number <&3
 export DISPLAY=":$number" GDK_BACKEND=x11 FONTCONFIG_FILE="$root/resources/fonts.conf"

@@ -40,7 +40,7 @@ trap cleanup EXIT
 
 if [[ -z "$display" ]]; then
   # Xvfb picks a free display and writes its number to the pipe once it accepts clients.
-  exec {ready}< <(Xvfb -displayfd 1 -screen 0 "$size" -nolisten tcp 2>/dev/null & echo "pid $!")
+  exec {ready}< <(Xvfb -displayfd 1 -screen 0 "$size" -nolisten tcp -noreset 2>/dev/null & echo "pid $!")
   read -r -u "$ready" _ xvfb_pid
   read -r -u "$ready" number
   display=":$number"

@@ -10,7 +10,7 @@
 namespace kqtest {
 
 XvfbDisplay::XvfbDisplay(const std::string& screen)
-    : server_({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"})
+    : server_({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"})
 {
     // Xvfb writes the display's number once it accepts clients.
     std::string number = server_.line();

@@ -63,7 +63,7 @@ protected:
     {
         std::filesystem::create_directories(KQ_WEB_SHOTS);
         xvfb_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"});
         const std::string number = xvfb_->line();
         ASSERT_FALSE(number.empty()) << "Xvfb did not start";
         display_ = ":" + number;

@@ -92,7 +92,7 @@ std::filesystem::path RoomGuiRig::InstallClient() {
 
 bool RoomGuiRig::StartDisplay() {
     // Xvfb picks a free display and writes its number once it accepts clients.
-    if (!xvfb_.start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {}, {})) {
+    if (!xvfb_.start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"}, {}, {})) {
         return false;
     }
     std::string number;
