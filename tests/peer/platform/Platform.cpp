@@ -34,16 +34,17 @@ PlatformPorts PlatformPorts::FromBase(uint16_t base) {
 }
 
 Platform::Platform(PlatformLog& log, PlatformPorts ports, const std::vector<CannedAccount>& more,
-                   std::chrono::milliseconds tick)
+                   std::chrono::milliseconds tick, bool scripted)
     : log_(log),
       book_(more),
       web_(ports.http, log, AccountNames(book_)),
-      room_(ports.room, book_, log),
+      room_(ports.room, book_, log, web_.Base()),
       jackpot_(ports.jackpot, log),
       hall_(ports.hall, book_, log, HallAddresses{room_.Port(), web_.Base()}),
       exchangeTraffic_(log, "exchange"),
       exchange_(ports.exchange),
       tick_(tick),
+      scripted_(scripted),
       clock_([this] { Clock(); }) {
     exchange_.Peer().Observe(&exchangeTraffic_);
     // The poker window's login page, on the platform's web server.
@@ -67,8 +68,14 @@ PlatformPorts Platform::Ports() const {
 
 void Platform::Clock() {
     std::unique_lock lock(mutex_);
+    std::chrono::milliseconds sinceSecond{0};
     for (size_t turn = 0; !stop_.wait_for(lock, tick_, [this] { return stopping_; }); ++turn) {
         room_.Chat(turn);
+        if (scripted_) room_.Send(script_.Turn(room_.Play()));
+        // The room's own clock goes by seconds, whatever the tick.
+        for (sinceSecond += tick_; sinceSecond >= std::chrono::seconds(1); sinceSecond -= std::chrono::seconds(1)) {
+            room_.Send(room_.Play().Tick());
+        }
         if (turn % kJackpotEveryTicks == kJackpotEveryTicks - 1) {
             jackpot_.Notify(turn / kJackpotEveryTicks);
         }

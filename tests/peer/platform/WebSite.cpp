@@ -100,6 +100,10 @@ WebSite::WebSite(uint16_t port, PlatformLog& log, const std::vector<std::string>
     }
     // One avatar that is no picture, as a broken upload would be.
     http_.Page(AvatarPath(kNoPictureAvatarAccount), Png(PageOf("no picture")));
+    for (const ShelfGift& gift : PlatformGifts()) {
+        http_.Page(GiftPicturePath(gift.id), Png(LabelledPicture(64, 64, 0xA03060 + 0x000810 * (gift.id % 16),
+                                                                 std::to_string(gift.id))));
+    }
     for (const CannedFamily& family : PlatformFamilies()) {
         http_.Page(FamilyPicturePath(family.id), Png(LabelledPicture(100, 100, 0x604080, "family " + std::to_string(family.id))));
     }
