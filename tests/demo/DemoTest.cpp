@@ -80,7 +80,7 @@ TEST_P(DemoThroughTheHall, TheVideoButtonOpensTheRoomWithItsStreamAndClosingTheH
         "isnew=\"1\"/></config>";
     product_.Write("product/Bin/Resources/userinfo.xml", remembered);
     kqtest::ChildProcess platform(
-        {(product_.Root() / "demo/kq_platform").string(), "--run-hall", "--base-port", "0", "--product",
+        {(product_.Root() / "demo/kq_platform").string(), "--run-hall", "--quiet", "--base-port", "0", "--product",
          product_.Bin().string()},
         {"DISPLAY=" + x_.Name(), "GDK_BACKEND=x11", "KQ_RUNTIME_DIR=" + product_.Runtime().string()});
     ASSERT_NE("", platform.awaitPart("kq_platform: hall started"));

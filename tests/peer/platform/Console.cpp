@@ -1,5 +1,7 @@
 #include "Console.h"
 
+#include "Lineup.h"
+
 #include <functional>
 #include <map>
 #include <sstream>
@@ -18,6 +20,9 @@ const char* const kConsoleHelp =
     "  giftbox <coins>                   the system's gift boxes\n"
     "  seat <account> <index> <price>    takes a paid seat (0-4) for a price\n"
     "  pk <anchor> <anchor> <seconds>    a PK contest of two anchors, roses counting\n"
+    "  game <dice|ninepoint|finger|giftaccu|mole|coins>\n"
+    "                                    opens a mini-game and plays a round with scripted players\n"
+    "                                    (coins: the receptionist's coin-giving tool for the room)\n"
     "  jackpot                           the jackpot's next notice\n"
     "  help                              this list\n"
     "  quit                              ends the platform";
@@ -101,6 +106,22 @@ ConsoleReply RunConsoleCommand(Platform& platform, const std::string& line) {
     }
     if (command == "drop") {
         return {false, "closed " + std::to_string(hall.Drop()) + " hall connection(s)"};
+    }
+    if (command == "game") {
+        static const std::map<std::string, int32_t> games = {{"dice", RoomGames::kDice},
+                                                             {"ninepoint", RoomGames::kNinePoints},
+                                                             {"finger", RoomGames::kFingerGuess},
+                                                             {"giftaccu", RoomGames::kGiftAccu},
+                                                             {"mole", RoomGames::kMole}};
+        std::string name;
+        words >> name;
+        RoomAnswer answer;
+        if (name == "coins") {
+            answer = platform.Room().Play().CoinGiving(PlatformAnchors().back().account);
+        } else if (const auto game = games.find(name); game == games.end() || !platform.Room().Games().Play(game->second, &answer)) {
+            return {false, kConsoleHelp};
+        }
+        return {false, RoomSent(platform.Room().Send(answer))};
     }
     if (command == "jackpot") {
         return {false, "sent to " + std::to_string(platform.Jackpot().NotifyNext()) + " jackpot connection(s)"};

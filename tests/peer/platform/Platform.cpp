@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
 // The jackpot speaks once every this many ticks of the room's chat.
 constexpr size_t kJackpotEveryTicks = 7;
+// The scripted anchor opens the next mini-game every this many ticks.
+constexpr size_t kGameEveryTicks = 50;
+constexpr int32_t kScriptedGames[] = {RoomGames::kDice, RoomGames::kNinePoints, RoomGames::kFingerGuess,
+                                      RoomGames::kGiftAccu, RoomGames::kMole};
 
 uint16_t Offset(uint16_t base, uint16_t offset) { return base == 0 ? 0 : static_cast<uint16_t>(base + offset); }
 
@@ -72,9 +77,15 @@ void Platform::Clock() {
     for (size_t turn = 0; !stop_.wait_for(lock, tick_, [this] { return stopping_; }); ++turn) {
         room_.Chat(turn);
         if (scripted_) room_.Send(script_.Turn(room_.Play()));
+        if (scripted_ && turn % kGameEveryTicks == kGameEveryTicks / 2) {
+            RoomAnswer opened;
+            room_.Games().Play(kScriptedGames[(turn / kGameEveryTicks) % std::size(kScriptedGames)], &opened);
+            room_.Send(opened);
+        }
         // The room's own clock goes by seconds, whatever the tick.
         for (sinceSecond += tick_; sinceSecond >= std::chrono::seconds(1); sinceSecond -= std::chrono::seconds(1)) {
             room_.Send(room_.Play().Tick());
+            room_.Send(room_.Games().Tick());
         }
         if (turn % kJackpotEveryTicks == kJackpotEveryTicks - 1) {
             jackpot_.Notify(turn / kJackpotEveryTicks);

@@ -67,10 +67,12 @@ OutFrame TableStates(const std::vector<CannedAnchor>& anchors) {
 PlatformRoom::PlatformRoom(uint16_t port, AccountBook& book, PlatformLog& log, const std::string& web)
     : book_(book),
       play_(book, web),
+      games_(book),
       traffic_(log, "room", {[this](size_t c) { connections_.Opened(c); }, [this](size_t c) { Left(c); }}),
       peer_(port) {
     peer_.Observe(&traffic_);
     peer_.OnAny(AnswerUnserved(log, "room"));
+    play_.OnGift([this](const std::string& from, int32_t count, RoomAnswer* answer) { games_.Gifted(from, count, answer); });
     room_.anchors = PlatformAnchors();
     room_.favourites = {{room_.anchors[1].account, 2}};
     room_.followUps[kqid::KQAVRoomGetAnchorListReq] = {TableStates(room_.anchors)};
@@ -91,13 +93,18 @@ void PlatformRoom::Script() {
     peer_.On(kqid::KQAVRoomPubChatReq, [this](Connection& c, const Frame& f) { RelayPublic(c, f); });
     peer_.On(kqid::KQAVRoomPriChatReq, [this](Connection& c, const Frame& f) { RelayPrivate(c, f); });
     for (uint32_t id : RoomPlay::Served()) {
-        peer_.On(id, [this](Connection& c, const Frame& f) { Serve(c, f); });
+        peer_.On(id, [this](Connection& c, const Frame& f) { Serve(play_, c, f); });
+    }
+    for (uint32_t id : RoomGames::Served()) {
+        peer_.On(id, [this](Connection& c, const Frame& f) { Serve(games_, c, f); });
     }
 }
 
-void PlatformRoom::Serve(Connection& connection, const Frame& frame) {
+// The play or the games answer from the connection's visitor; the room hears what follows.
+template <class Service>
+void PlatformRoom::Serve(Service& service, Connection& connection, const Frame& frame) {
     const Visitor from = connections_.Of(connection.Index());
-    const RoomAnswer answer = play_.Handle(from.account, from.guest || from.account.empty(), frame.id, frame.body);
+    const RoomAnswer answer = service.Handle(from.account, from.guest || from.account.empty(), frame.id, frame.body);
     connection.Send(OutFrame::ReplyTo(frame.id, answer.reply));
     Send(answer);
 }
@@ -107,9 +114,13 @@ size_t PlatformRoom::Send(const RoomAnswer& answer) {
     for (size_t connection : connections_.Known()) {
         const std::string account = connections_.Of(connection).account;
         for (const OutFrame& frame : answer.toAll) sent += peer_.Push(frame, connection) ? 1 : 0;
+        bool named = false;
         for (const auto& [to, frame] : answer.toAccount) {
-            if (to == account) sent += peer_.Push(frame, connection) ? 1 : 0;
+            if (to != account) continue;
+            named = true;
+            sent += peer_.Push(frame, connection) ? 1 : 0;
         }
+        for (const OutFrame& frame : answer.toRest) sent += named ? 0 : peer_.Push(frame, connection) ? 1 : 0;
     }
     return sent;
 }

@@ -9,6 +9,7 @@
 
 #include "AccountBook.h"
 #include "Connections.h"
+#include "RoomGames.h"
 #include "RoomPlay.h"
 #include "RoomService.h"
 #include "TrafficLog.h"
@@ -33,6 +34,7 @@ public:
     // The next canned chat line to everyone in the room; the number reached.
     size_t Chat(size_t turn);
     RoomPlay& Play() { return play_; }
+    RoomGames& Games() { return games_; }
     // Sends what the play gave to the room's clients; the number of frames sent.
     size_t Send(const RoomAnswer& answer);
 
@@ -44,7 +46,8 @@ private:
     void EnterAsGuest(Connection& connection, const Frame& request);
     void RelayPublic(Connection& connection, const Frame& request);
     void RelayPrivate(Connection& connection, const Frame& request);
-    void Serve(Connection& connection, const Frame& request);
+    template <class Service>
+    void Serve(Service& service, Connection& connection, const Frame& request);
     std::string NicknameOf(const Visitor& visitor) const;
     void Script();
     void Admit(size_t connection, const Visitor& visitor);
@@ -54,6 +57,7 @@ private:
     std::mutex mutex_;
     CannedRoom room_;  // under the lock: the stream may be announced while clients enter
     RoomPlay play_;
+    RoomGames games_;
     Connections connections_;
     TrafficLog traffic_;
     kqpeer::FramePeer peer_;  // last: its connections end before what they call into

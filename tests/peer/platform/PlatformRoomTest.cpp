@@ -7,6 +7,13 @@
 #include "PlatformClients.h"
 #include "Unserved.h"
 
+#include "gopherbash/GameMessageIds.h"
+#include "gopherbash/KQPGame_Dartvole_Client.pb.h"
+#include "KQPGame_DanShuang.pb.h"
+#include "KQPGame_GiftAccu.pb.h"
+#include "KQPGame_FingerGuess.pb.h"
+#include "KQPRoom2Client_Dishu.pb.h"
+
 #include "TempFolder.h"
 
 #include "kqprotocol/Schemas.h"
@@ -308,19 +315,22 @@ TEST_F(PlatformRoomTest, ConsoleCommandsReachTheRoom) {
         {"pk ANCHOR001 ANCHOR002 60", id::KQAVRoomPKStatusNtf},
         {"say BOB 大家好", id::KQAVRoomPubChatNtf},
         {"fly BOB 主播加油", id::KQAVRoomDoFeipingNtf},
+        {"game dice", id::KQAVRoomCreateGameNtf},
+        {"game coins", id::KQAVRoomDoDispatchNtf},
     };
     for (const Case& c : cases) {
         const ConsoleReply reply = RunConsoleCommand(platform_, c.line);
         EXPECT_EQ(reply.text.rfind("sent ", 0), 0u) << c.line << ": " << reply.text;
         EXPECT_TRUE(NextOf(alice.room, c.notice)) << c.line;
     }
-    for (const char* wrong : {"gift BOB", "gift BOB ANCHOR001 x 1", "redpacket", "seat BOB 1", "pk A", "say BOB"}) {
+    for (const char* wrong : {"gift BOB", "gift BOB ANCHOR001 x 1", "redpacket", "seat BOB 1", "pk A", "say BOB", "game",
+                              "game chess"}) {
         EXPECT_EQ(RunConsoleCommand(platform_, wrong).text, kConsoleHelp) << wrong;
     }
     EXPECT_EQ(RunConsoleCommand(platform_, "gift ALICE ANCHOR001 3005 100").text.rfind("refused", 0), 0u);
     const std::string help = RunConsoleCommand(platform_, "help").text;
     for (const char* command : {"broadcast", "offline", "field", "drop", "say", "fly", "gift", "redpacket", "giftbox", "seat",
-                                "pk", "jackpot", "quit"}) {
+                                "pk", "game", "jackpot", "quit"}) {
         EXPECT_NE(help.find(std::string("\n  ") + command + " "), std::string::npos) << command;
     }
 }
@@ -345,6 +355,168 @@ TEST_F(PlatformRoomTest, ScriptedViewersComeChatAndSendGiftsWithTheSameSeedEachR
                           id::KQAVRoomRedEnvelopsGiveNtf, id::KQAVRoomSofaKickoffExNtf}) {
         EXPECT_EQ(kinds.count(kind), 1u) << std::hex << kind;
     }
+}
+
+// Every frame an answer sends, whoever it goes to.
+std::vector<kqpeer::OutFrame> FramesOf(const RoomAnswer& answer) {
+    std::vector<kqpeer::OutFrame> frames = answer.toAll;
+    for (const auto& [account, frame] : answer.toAccount) frames.push_back(frame);
+    frames.insert(frames.end(), answer.toRest.begin(), answer.toRest.end());
+    return frames;
+}
+
+// Ticks the games until a frame of that id goes out (at most `ticks` seconds of the room's clock).
+std::optional<kqpeer::OutFrame> TickUntil(RoomGames& games, uint32_t frameId, int ticks = 120) {
+    for (int i = 0; i < ticks; ++i) {
+        for (const kqpeer::OutFrame& frame : FramesOf(games.Tick())) {
+            if (frame.id == frameId) return frame;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(RoomGamesTest, EachMiniGameRunsARoundToItsResultWithScriptedPlayers) {
+    struct Case {
+        int32_t type;
+        uint32_t start;
+        uint32_t result;
+    };
+    for (const Case& c : {Case{RoomGames::kDice, id::KQDSStartNtf, id::KQDSResultNtf},
+                          Case{RoomGames::kNinePoints, id::KQ9PointStartNtf, id::KQ9PointResultNtf},
+                          Case{RoomGames::kFingerGuess, id::KQFingerGuessStartNtf, id::KQFingerGuessResultNtf},
+                          Case{RoomGames::kMole, id::KQDishuRuleNtf, id::KQDishuResultNtf}}) {
+        AccountBook book;
+        RoomGames games(book);
+        RoomAnswer opened;
+        ASSERT_TRUE(games.Play(c.type, &opened));
+        std::vector<uint32_t> ids;
+        for (const kqpeer::OutFrame& frame : opened.toAll) ids.push_back(frame.id);
+        ASSERT_GE(ids.size(), 2u) << c.type;
+        EXPECT_EQ(ids[0], id::KQAVRoomCreateGameNtf) << c.type;
+        EXPECT_EQ(ids[1], c.start) << c.type;
+        EXPECT_TRUE(TickUntil(games, c.result)) << c.type << " ends with its result";
+    }
+    AccountBook book;
+    RoomGames games(book);
+    RoomAnswer none;
+    EXPECT_FALSE(games.Play(7, &none));
+}
+
+TEST(RoomGamesTest, ADiceBetIsPaidOutByTheResult) {
+    AccountBook book;
+    RoomGames games(book);
+    RoomAnswer opened;
+    ASSERT_TRUE(games.Play(RoomGames::kDice, &opened));
+    KQGame_ds::KQDSBetReq bet;
+    bet.set_bet_type(1);
+    bet.set_coins(300);
+    KQGame_ds::KQDSBetAck placed;
+    ASSERT_TRUE(placed.ParseFromString(games.Handle("ALICE", false, id::KQDSBetReq, bet.SerializeAsString()).reply));
+    EXPECT_EQ(placed.result(), 0);
+    EXPECT_EQ(placed.bet_total(), 300u);
+    EXPECT_EQ(placed.coins_left(), 4700u);
+    bet.set_bet_type(2);
+    ASSERT_TRUE(placed.ParseFromString(games.Handle("ALICE", false, id::KQDSBetReq, bet.SerializeAsString()).reply));
+    EXPECT_NE(placed.result(), 0) << "the side is locked for the round";
+    ASSERT_TRUE(placed.ParseFromString(games.Handle("GUEST0001", true, id::KQDSBetReq, bet.SerializeAsString()).reply));
+    EXPECT_NE(placed.result(), 0) << "a guest does not bet";
+    const std::optional<kqpeer::OutFrame> result = TickUntil(games, id::KQDSResultNtf);
+    ASSERT_TRUE(result);
+    KQGame_ds::KQDSResultNtf dice;
+    ASSERT_TRUE(dice.ParseFromString(result->body));
+    ASSERT_EQ(dice.dice_point_size(), 3);
+    const uint32_t sum = dice.dice_point(0) + dice.dice_point(1) + dice.dice_point(2);
+    EXPECT_EQ(book.Lookup("ALICE")->coins, sum % 2 == 1 ? 5300 : 4700) << sum;
+}
+
+TEST(RoomGamesTest, GiftsFillTheAccumulationAndItsTopGivers) {
+    AccountBook book;
+    RoomGames games(book);
+    RoomAnswer opened;
+    ASSERT_TRUE(games.Play(RoomGames::kGiftAccu, &opened));
+    RoomAnswer progress;
+    games.Gifted("ALICE", 60, &progress);
+    games.Gifted("BOB", 40, &progress);
+    ASSERT_EQ(progress.toAll.size(), 2u);
+    KQGame_GiftAccu::KQGiftAccuStatusNtf status;
+    ASSERT_TRUE(status.ParseFromString(progress.toAll.back().body));
+    EXPECT_EQ(status.curr_accu_count(), 100);
+    EXPECT_EQ(status.accu_count(), 100);
+    EXPECT_EQ(status.status(), 2) << "reached";
+    ASSERT_EQ(status.topn_size(), 2);
+    EXPECT_EQ(status.topn(0).nickname(), "爱丽丝");
+}
+
+TEST(RoomGamesTest, TheMoleGameServerAdmitsASignedUpPlayerWhoseHitsScore) {
+    AccountBook book;
+    RoomGames games(book);
+    RoomAnswer opened;
+    ASSERT_TRUE(games.Play(RoomGames::kMole, &opened));
+    KQRoom_Dishu::KQDishuSignupAck signed_;
+    ASSERT_TRUE(signed_.ParseFromString(games.Handle("ALICE", false, id::KQDishuSignupReq, "").reply));
+    EXPECT_EQ(signed_.result(), 0);
+    EXPECT_EQ(signed_.leftcoins(), 4900);
+    std::optional<kqpeer::OutFrame> start;
+    for (int i = 0; i < 60 && !start; ++i) {
+        for (const auto& [account, frame] : games.Tick().toAccount) {
+            if (account == "ALICE" && frame.id == id::KQDishuStartNtf) start = frame;
+        }
+    }
+    ASSERT_TRUE(start);
+    KQRoom_Dishu::KQDishuStartNtf where;
+    ASSERT_TRUE(where.ParseFromString(start->body));
+    EXPECT_EQ(where.ipaddr(), "127.0.0.1");
+    EXPECT_EQ(where.port(), games.MolePort());
+
+    namespace dv = KQPGame_Dartvole_Client;
+    TestClient board(games.MolePort());
+    dv::KQDVGamePlayerAuthReq auth;
+    auth.set_username("ALICE");
+    auth.set_nickname("爱丽丝");
+    auth.set_table_seq("T1");
+    auth.set_session_id(where.sessid() + 1);
+    dv::KQDVGamePlayerAuthAck admitted;
+    ASSERT_TRUE(board.SendFrame(gopherbash::kAuthReq, auth.SerializeAsString()));
+    ASSERT_TRUE(admitted.ParseFromString(NextOf(board, gopherbash::kAuthAck)->body));
+    EXPECT_NE(admitted.result(), 0) << "another session's";
+    auth.set_session_id(where.sessid());
+    ASSERT_TRUE(board.SendFrame(gopherbash::kAuthReq, auth.SerializeAsString()));
+    ASSERT_TRUE(admitted.ParseFromString(NextOf(board, gopherbash::kAuthAck)->body));
+    EXPECT_EQ(admitted.result(), 0);
+    EXPECT_EQ(admitted.holemark_size(), MoleGame::kHoles);
+
+    // Through the count-down to the first moles; a hit on one scores and is shown, a miss does not.
+    games.Tick();
+    games.Tick();
+    games.Tick();
+    dv::KQDVDartvoleRandListNtf moles;
+    ASSERT_TRUE(moles.ParseFromString(NextOf(board, gopherbash::kRandListNtf)->body));
+    ASSERT_EQ(moles.holemark_size(), MoleGame::kHoles);
+    int32_t up = 0, down = 0;
+    for (int32_t hole = 1; hole <= MoleGame::kHoles; ++hole) (moles.holemark(hole - 1) != 0 ? up : down) = hole;
+    ASSERT_NE(up, 0);
+    dv::KQDVDartvoleHitReq hit;
+    dv::KQDVDartvoleHitAck hitReply;
+    for (const auto& [hole, result] : {std::pair{down, MoleGame::kMiss}, std::pair{up, 0}}) {
+        hit.set_click_value(hole);
+        ASSERT_TRUE(board.SendFrame(gopherbash::kHitReq, hit.SerializeAsString()));
+        ASSERT_TRUE(hitReply.ParseFromString(NextOf(board, gopherbash::kHitAck)->body));
+        EXPECT_EQ(hitReply.result(), result) << hole;
+    }
+    dv::KQDVDartvoleHitNtf shown;
+    ASSERT_TRUE(shown.ParseFromString(NextOf(board, gopherbash::kHitNtf)->body));
+    EXPECT_EQ(shown.nickname(), "爱丽丝");
+    EXPECT_EQ(shown.hole_num(), up);
+
+    const std::optional<kqpeer::OutFrame> ended = TickUntil(games, id::KQDishuResultNtf);
+    ASSERT_TRUE(ended);
+    KQRoom_Dishu::KQDishuResultNtf result;
+    ASSERT_TRUE(result.ParseFromString(ended->body));
+    bool scored = false;
+    for (const auto& player : result.players()) scored |= player.nickname() == "爱丽丝" && player.dishu_count() >= 1;
+    EXPECT_TRUE(scored);
+    EXPECT_GE(result.players_size(), 2) << "with the scripted players";
+    EXPECT_TRUE(NextOf(board, gopherbash::kGameOverNtf)) << "the board ends with the podium";
 }
 
 }  // namespace

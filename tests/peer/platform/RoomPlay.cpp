@@ -27,7 +27,7 @@ constexpr int32_t kCarSeats = 4;
 constexpr int32_t kCarSeatMinimum = 50;
 constexpr int32_t kSeatSeconds = 600;
 constexpr int32_t kDispatchCoins = 88;
-constexpr int32_t kCoinGivingGame = 6;
+constexpr int32_t kCoinGivingGame = 5;  // the finger-guessing game's winners are its receivers
 
 int32_t Now() { return static_cast<int32_t>(std::time(nullptr)); }
 
@@ -75,8 +75,8 @@ RoomPlay::RoomPlay(AccountBook& book, std::string web, uint32_t seed) : book_(bo
     cars_.push_back(Car{102, 2, 302, "DAVE", false, std::vector<Holder>(kCarSeats)});
 }
 
-const std::map<uint32_t, RoomPlay::Handler>& RoomPlay::Handlers() {
-    static const std::map<uint32_t, Handler> handlers = {
+const RoomHandlers<RoomPlay>& RoomPlay::Handlers() {
+    static const RoomHandlers<RoomPlay> handlers = {
         {kqid::KQAVRoomGiftReq, &RoomPlay::PaidGift},
         {kqid::KQAVRoomFreeGiftReq, &RoomPlay::FreeGift},
         {kqid::KQAVRoomRQGiftReq, &RoomPlay::TimedGift},
@@ -118,17 +118,10 @@ const std::map<uint32_t, RoomPlay::Handler>& RoomPlay::Handlers() {
     return handlers;
 }
 
-std::vector<uint32_t> RoomPlay::Served() {
-    std::vector<uint32_t> ids;
-    for (const auto& [id, handler] : Handlers()) ids.push_back(id);
-    return ids;
-}
+std::vector<uint32_t> RoomPlay::Served() { return RequestIds(Handlers()); }
 
 RoomAnswer RoomPlay::Handle(const std::string& account, bool guest, uint32_t id, const std::string& body) {
-    const auto found = Handlers().find(id);
-    if (found == Handlers().end()) return RoomAnswer{Result(id, kRefused)};
-    std::lock_guard lock(mutex_);
-    return (this->*found->second)(account, guest, body);
+    return DispatchRequest(*this, mutex_, Handlers(), account, guest, id, body, Result(id, kRefused));
 }
 
 RoomPlay::Account& RoomPlay::Of(const std::string& account) {
@@ -179,6 +172,7 @@ void RoomPlay::Contribute(const std::string& from, const std::string& to, int64_
     gift.set_upt_stores(false);
     answer->toAll.push_back(Framed(kqid::KQAVRoomGiftNtf, gift));
     answer->toAll.push_back(Ranking());
+    if (onGift_) onGift_(from, count, answer);
     for (const CannedAnchor& anchor : PlatformAnchors()) {
         if (anchor.account != to) continue;
         KQAVRoomAnchorLevelInfoNtf level;
@@ -1015,6 +1009,22 @@ RoomAnswer RoomPlay::Dispatch(const std::string& account, bool, const std::strin
     dispatch_.erase(receiver);
     RoomAnswer answer{Result(kqid::KQAVRoomDoDispatchReq, 0)};
     answer.toAll.push_back(Framed(kqid::KQAVRoomDoDispatchNtf, given));
+    return answer;
+}
+
+RoomAnswer RoomPlay::CoinGiving(const std::string& giver) {
+    std::lock_guard lock(mutex_);
+    RoomAnswer answer;
+    for (const std::string& viewer : present_) {
+        int64_t left = 0;
+        if (viewer == giver || Works(viewer) || !book_.Lookup(viewer) || !book_.Spend(giver, kDispatchCoins, &left)) continue;
+        book_.Credit(viewer, kDispatchCoins);
+        KQAVRoomDoDispatchNtf given;
+        given.set_nickname(Nickname(viewer));
+        given.set_coins(kDispatchCoins);
+        given.set_gametype(kCoinGivingGame);
+        answer.toAll.push_back(Framed(kqid::KQAVRoomDoDispatchNtf, given));
+    }
     return answer;
 }
 

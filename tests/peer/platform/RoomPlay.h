@@ -12,6 +12,7 @@
 #include "peer/OutFrame.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -27,7 +28,29 @@ struct RoomAnswer {
     std::string reply;  // the reply's body; empty: no reply
     std::vector<kqpeer::OutFrame> toAll;  // to everyone in the room, after the reply
     std::vector<std::pair<std::string, kqpeer::OutFrame>> toAccount;  // to one account's clients
+    std::vector<kqpeer::OutFrame> toRest;  // to everyone toAccount does not name
 };
+
+// A table of request handlers of `Owner`, each taking (account, guest, body).
+template <class Owner>
+using RoomHandlers = std::map<uint32_t, RoomAnswer (Owner::*)(const std::string&, bool, const std::string&)>;
+
+template <class Owner>
+std::vector<uint32_t> RequestIds(const RoomHandlers<Owner>& handlers) {
+    std::vector<uint32_t> ids;
+    for (const auto& [id, handler] : handlers) ids.push_back(id);
+    return ids;
+}
+
+// The request's handler of the table, called under the owner's lock; `refused` for no handler.
+template <class Owner>
+RoomAnswer DispatchRequest(Owner& owner, std::mutex& mutex, const RoomHandlers<Owner>& handlers, const std::string& account,
+                    bool guest, uint32_t id, const std::string& body, std::string refused) {
+    const auto found = handlers.find(id);
+    if (found == handlers.end()) return RoomAnswer{std::move(refused)};
+    std::lock_guard lock(mutex);
+    return (owner.*found->second)(account, guest, body);
+}
 
 class RoomPlay {
 public:
@@ -66,6 +89,11 @@ public:
     RoomAnswer Line(const std::string& account, const std::string& text);
     RoomAnswer FlyScreen(const std::string& account, const std::string& text);
     RoomAnswer Arrive(const std::string& account);
+    // The coin-giving tool run by `giver` for everyone in the room, as the receptionist would.
+    RoomAnswer CoinGiving(const std::string& giver);
+    // Told of every gift sent (sender, count), before its answer goes; set before clients come.
+    using GiftObserver = std::function<void(const std::string& from, int32_t count, RoomAnswer* answer)>;
+    void OnGift(GiftObserver observer) { onGift_ = std::move(observer); }
     // Once a second: timed-gift progress, packets whose life ended, the PK countdown.
     RoomAnswer Tick();
 
@@ -112,8 +140,7 @@ private:
         std::string table;
     };
 
-    using Handler = RoomAnswer (RoomPlay::*)(const std::string&, bool, const std::string&);
-    static const std::map<uint32_t, Handler>& Handlers();
+    static const RoomHandlers<RoomPlay>& Handlers();
 
     RoomAnswer PaidGift(const std::string& account, bool guest, const std::string& body);
     RoomAnswer FreeGift(const std::string& account, bool guest, const std::string& body);
@@ -193,6 +220,7 @@ private:
     std::string testStream_;
     std::string streamBase_;      // "rtmp://127.0.0.1:port/live/"
     std::vector<std::pair<uint32_t, std::string>> dispatch_;  // the coin-giving tool's receivers
+    GiftObserver onGift_;
 };
 
 // Level from contribution: the level reached, with the contribution and the next level's threshold.
