@@ -43,6 +43,7 @@ public:
     ~Platform();
 
     PlatformPorts Ports() const;
+    std::string WebBase() const { return web_.Base(); }
     AccountBook& Book() { return book_; }
     HallService& Hall() { return hall_; }
     PlatformRoom& Room() { return room_; }
@@ -52,6 +53,11 @@ public:
     // Writes "Resources/hallconfig.xml", "Resources/maintain.xml" and "config.xml" into the
     // product's program folder; false when one cannot be written.
     bool WriteProductFiles(const std::filesystem::path& bin) const;
+    // The web server's /ddz/ becomes the update base of the product folder `product`, made with
+    // the list tool; false with the reason when it could not be made.
+    bool ServeUpdates(const std::filesystem::path& tool, const std::filesystem::path& product, std::string* why) {
+        return web_.ServeUpdates(tool, product, why);
+    }
     // The accounts table as printed at start.
     std::vector<std::string> AccountLines() const;
 

@@ -109,6 +109,13 @@ int main(int argc, char** argv) {
         log.Line("kq_platform: cannot write the product files into " + options->product.string());
         return 1;
     }
+    // The installed product's updater asks this base first (the build's default update servers).
+    std::string why;
+    if (platform->ServeUpdates(KQ_UPDATE_LIST_TOOL, options->product.parent_path(), &why)) {
+        log.Line("kq_platform: update base " + platform->WebBase() + "/ddz/ lists " + options->product.parent_path().string());
+    } else {
+        log.Line("kq_platform: no update base: " + why);
+    }
     LiveStream stream;
     std::string streamUrl;
     if (options->stream) {

@@ -8,6 +8,7 @@
 #include "RoomClientRig.h"
 #include "core/app/DeveloperSignIn.h"
 #include "PlatformClients.h"
+#include "update/UpdateList.h"
 #include "TempFolder.h"
 
 #include "peer/PortTaken.h"
@@ -362,6 +363,27 @@ TEST_F(PlatformTest, ItWritesTheProductFilesForItsPortsAndATakenPortStopsIt) {
     } catch (const kqpeer::PortTaken& taken) {
         EXPECT_EQ(taken.Port(), ports_.room);
     }
+}
+
+TEST_F(PlatformTest, TheWebServerShowsTheUpdateBaseOfTheProductFolder) {
+    const std::filesystem::path product = folder_.Path() / "product";
+    std::filesystem::create_directories(product / "Bin");
+    std::ofstream(product / "KQUpdate.exe") << "updater";
+    std::ofstream(product / "Bin" / "KQClientHall.exe") << "the hall";
+    std::string why;
+    EXPECT_FALSE(platform_.ServeUpdates(folder_.Path() / "no-tool", product, &why));
+    EXPECT_NE(why.find("no-tool"), std::string::npos) << why;
+    ASSERT_TRUE(platform_.ServeUpdates(KQ_UPDATE_LIST_TOOL, product, &why)) << why;
+
+    const std::string list = HttpGet(ports_.http, "/ddz/update.xml");
+    ASSERT_EQ(list.rfind("HTTP/1.1 200 OK|", 0), 0u) << list;
+    UpdateList parsed;
+    ASSERT_TRUE(ReadUpdateList(list.substr(list.find('|') + 1), &parsed));
+    ASSERT_EQ(parsed.files.size(), 2u);
+    EXPECT_EQ(parsed.files[0].path + parsed.files[0].name, "Bin/KQClientHall.exe");
+    // Where the updater asks for a file: base + version + path + name.
+    const std::string url = ListedFileUrl("/ddz/", parsed, parsed.files[0]);
+    EXPECT_EQ(HttpGet(ports_.http, url), "HTTP/1.1 200 OK|the hall") << url;
 }
 
 }  // namespace

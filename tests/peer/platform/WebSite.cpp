@@ -108,3 +108,9 @@ WebSite::WebSite(uint16_t port, PlatformLog& log, const std::vector<std::string>
         http_.Page(FamilyPicturePath(family.id), Png(LabelledPicture(100, 100, 0x604080, "family " + std::to_string(family.id))));
     }
 }
+
+bool WebSite::ServeUpdates(const std::filesystem::path& tool, const std::filesystem::path& product, std::string* why) {
+    if (!updates_.Publish(tool, product, why)) return false;
+    http_.ServeFolder(updates_.Root());
+    return true;
+}
