@@ -20,8 +20,9 @@ const char* const kConsoleHelp =
     "  giftbox <coins>                   the system's gift boxes\n"
     "  seat <account> <index> <price>    takes a paid seat (0-4) for a price\n"
     "  pk <anchor> <anchor> <seconds>    a PK contest of two anchors, roses counting\n"
-    "  game <dice|ninepoint|finger|giftaccu|mole|coins>\n"
+    "  game <dice|ninepoint|finger|giftaccu|mole|coins> [seconds]\n"
     "                                    opens a mini-game and plays a round with scripted players\n"
+    "                                    (of 20 s, or the seconds given; whack-a-mole's sign-up 8 s)\n"
     "                                    (coins: the receptionist's coin-giving tool for the room)\n"
     "  jackpot                           the jackpot's next notice\n"
     "  help                              this list\n"
@@ -114,11 +115,13 @@ ConsoleReply RunConsoleCommand(Platform& platform, const std::string& line) {
                                                              {"giftaccu", RoomGames::kGiftAccu},
                                                              {"mole", RoomGames::kMole}};
         std::string name;
+        int32_t seconds = 0;
         words >> name;
+        words >> seconds;
         RoomAnswer answer;
         if (name == "coins") {
             answer = platform.Room().Play().CoinGiving(PlatformAnchors().back().account);
-        } else if (const auto game = games.find(name); game == games.end() || !platform.Room().Games().Play(game->second, &answer)) {
+        } else if (const auto game = games.find(name); game == games.end() || !platform.Room().Games().Play(game->second, &answer, seconds)) {
             return {false, kConsoleHelp};
         }
         return {false, RoomSent(platform.Room().Send(answer))};

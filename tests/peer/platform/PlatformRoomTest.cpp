@@ -400,6 +400,9 @@ TEST(RoomGamesTest, EachMiniGameRunsARoundToItsResultWithScriptedPlayers) {
     RoomGames games(book);
     RoomAnswer none;
     EXPECT_FALSE(games.Play(7, &none));
+    // A round of the seconds the console gives.
+    ASSERT_TRUE(games.Play(RoomGames::kNinePoints, &none, 2));
+    EXPECT_TRUE(TickUntil(games, id::KQ9PointResultNtf, 2));
 }
 
 TEST(RoomGamesTest, ADiceBetIsPaidOutByTheResult) {

@@ -125,19 +125,20 @@ RoomAnswer RoomGames::Destroy(const std::string& account, bool, const std::strin
     return RoomAnswer{Result(kqid::KQAVRoomDestroyGameReq, 0), {Framed(kqid::KQAVRoomDestroyGameNtf, closed)}};
 }
 
-bool RoomGames::Play(int32_t type, RoomAnswer* answer) {
+bool RoomGames::Play(int32_t type, RoomAnswer* answer, int32_t seconds) {
     if (type != kDice && type != kNinePoints && type != kFingerGuess && type != kMole && type != kGiftAccu) return false;
     std::lock_guard lock(mutex_);
     OpenLocked(type, answer);
-    StartRoundLocked(type, answer);
+    StartRoundLocked(type, answer, seconds);
     return true;
 }
 
-void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer) {
+void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t seconds) {
     bets_.clear();
+    const int32_t round = seconds > 0 ? std::min(seconds, 600) : kRoundSeconds;
     switch (type) {
         case kDice: {
-            left_ = kRoundSeconds;
+            left_ = round;
             KQGame_ds::KQDSStartNtf start;
             start.set_left_time(static_cast<uint32_t>(left_));
             start.set_bet_max_coins(kBetLimit);
@@ -147,7 +148,7 @@ void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer) {
             break;
         }
         case kNinePoints: {
-            left_ = kRoundSeconds;
+            left_ = round;
             KQGame_9point::KQ9PointStartNtf start;
             start.set_left_time(static_cast<uint32_t>(left_));
             start.set_bet_max_coins(kBetLimit);
@@ -171,7 +172,7 @@ void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer) {
             break;
         }
         case kMole: {
-            left_ = kSignupSeconds;
+            left_ = seconds > 0 ? std::min(seconds, 600) : kSignupSeconds;
             signedUp_.clear();
             KQRoom_Dishu::KQDishuRuleNtf rule;
             rule.set_signup_maxuser(8);

@@ -31,8 +31,9 @@ public:
 
     static std::vector<uint32_t> Served();
     RoomAnswer Handle(const std::string& account, bool guest, uint32_t id, const std::string& body);
-    // Opens the game of `type` and starts a round, as the scripted anchor does; false for no such game.
-    bool Play(int32_t type, RoomAnswer* answer);
+    // Opens the game of `type` and starts a round of `seconds` (the sign-up's, for whack-a-mole), as
+    // the scripted anchor does; false for no such game.
+    bool Play(int32_t type, RoomAnswer* answer, int32_t seconds = 0);
     // Gifts count towards a running gift accumulation.
     void Gifted(const std::string& from, int32_t count, RoomAnswer* answer);
     // Once a second: rounds count down and end with their results.
@@ -67,7 +68,7 @@ private:
     bool Works(const std::string& account) const;
     void OpenLocked(int32_t type, RoomAnswer* answer);
     RoomAnswer RoundRequest(const std::string& account, int32_t type, uint32_t requestId);
-    void StartRoundLocked(int32_t type, RoomAnswer* answer);
+    void StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t seconds = 0);
     int32_t PlaceBetLocked(const std::string& account, int32_t side, uint32_t coins, int64_t* left);
     void DiceStatus(RoomAnswer* answer) const;
     void NineStatus(RoomAnswer* answer) const;
