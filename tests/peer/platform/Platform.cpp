@@ -71,25 +71,40 @@ PlatformPorts Platform::Ports() const {
     return PlatformPorts{hall_.Port(), room_.Port(), jackpot_.Port(), web_.Port(), exchange_.Port()};
 }
 
+// Wakes at the tick or each second, whichever is shorter: the room's chat, script and the jackpot
+// go by ticks, the room's own clock (timed gifts, packets, PK, game rounds) by seconds.
 void Platform::Clock() {
+    using std::chrono::milliseconds;
+    const milliseconds step = std::min<milliseconds>(tick_, std::chrono::seconds(1));
+    milliseconds sinceTurn{0};
+    milliseconds sinceSecond{0};
+    size_t turn = 0;
     std::unique_lock lock(mutex_);
-    std::chrono::milliseconds sinceSecond{0};
-    for (size_t turn = 0; !stop_.wait_for(lock, tick_, [this] { return stopping_; }); ++turn) {
-        room_.Chat(turn);
-        if (scripted_) room_.Send(script_.Turn(room_.Play()));
-        if (scripted_ && turn % kGameEveryTicks == kGameEveryTicks / 2) {
-            RoomAnswer opened;
-            room_.Games().Play(kScriptedGames[(turn / kGameEveryTicks) % std::size(kScriptedGames)], &opened);
-            room_.Send(opened);
+    while (!stop_.wait_for(lock, step, [this] { return stopping_; })) {
+        sinceTurn += step;
+        sinceSecond += step;
+        if (sinceTurn >= tick_) {
+            sinceTurn -= tick_;
+            Turn(turn++);
         }
-        // The room's own clock goes by seconds, whatever the tick.
-        for (sinceSecond += tick_; sinceSecond >= std::chrono::seconds(1); sinceSecond -= std::chrono::seconds(1)) {
+        if (sinceSecond >= std::chrono::seconds(1)) {
+            sinceSecond -= std::chrono::seconds(1);
             room_.Send(room_.Play().Tick());
             room_.Send(room_.Games().Tick());
         }
-        if (turn % kJackpotEveryTicks == kJackpotEveryTicks - 1) {
-            jackpot_.Notify(turn / kJackpotEveryTicks);
-        }
+    }
+}
+
+void Platform::Turn(size_t turn) {
+    room_.Chat(turn);
+    if (scripted_) room_.Send(script_.Turn(room_.Play()));
+    if (scripted_ && turn % kGameEveryTicks == kGameEveryTicks / 2) {
+        RoomAnswer opened;
+        room_.Games().Play(kScriptedGames[(turn / kGameEveryTicks) % std::size(kScriptedGames)], &opened);
+        room_.Send(opened);
+    }
+    if (turn % kJackpotEveryTicks == kJackpotEveryTicks - 1) {
+        jackpot_.Notify(turn / kJackpotEveryTicks);
     }
 }
 

@@ -63,6 +63,7 @@ public:
 
 private:
     void Clock();
+    void Turn(size_t turn);
 
     PlatformLog& log_;
     AccountBook book_;
