@@ -42,6 +42,15 @@ constexpr int kFirstAnchorX = 130, kFirstAnchorY = 165;  // the first tile of th
 constexpr int kAnchorTileStep = 244;                     // to the next tile of a row
 constexpr int kChatInputX = 800, kChatInputY = 712;   // the public input at the chat panel's foot
 constexpr int kRoseX = 272, kRoseY = 499;             // the second cell of the gift grid: the rose
+constexpr int kAvatarX = 710, kAvatarY = 18;          // the title bar's avatar: the user card
+// The user card (327 x 180 at (696, 40)) and its car button at (200, 140), 90 x 26.
+constexpr int kCarButtonX = 696 + 200 + 45, kCarButtonY = 40 + 140 + 13;
+// The garage, 860 x 506 centred in the window, with its close button at (R - 30, T), 30 x 30.
+constexpr int kGarageCloseX = 82 + 860 - 15, kGarageCloseY = 116 + 15;
+// Seat 1 of the big seat table at the foot of the video (84 x 79 at (272, 625)); its bid dialog
+// opens above it, 228 x 119 from its left edge, with the take button at (R - 68, B - 28), 59 x 25.
+constexpr int kSeatX = 272 + 42, kSeatY = 625 + 40;
+constexpr int kSeatTakeX = 272 + 228 - 68 + 29, kSeatTakeY = 625 - 28 + 12;
 // The gift dialog opens above the cell (236 x 112, left on the cell's left edge, bottom on its top
 // edge); its send button sits at (172, 83), 59 x 25.
 constexpr int kGiftSendX = 255 + 172 + 29, kGiftSendY = 482 - 112 + 83 + 12;
@@ -250,6 +259,42 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     const std::string grabbed = Await("out 0x080E003C");
     EXPECT_NE(std::string::npos, grabbed.find("result: 0")) << grabbed;
     Step("red-packet-grabbed");
+
+    // Her own card from the title bar's avatar, and from it the car garage.
+    const Screenshot before = Step("before-card");
+    ASSERT_EQ(0, Click(kRoomTitle, kAvatarX, kAvatarY));
+    const Screenshot card = Step("user-card", [&](const Screenshot& s) { return Changed(before, s, 696, 40, 1023, 220) > 500; });
+    EXPECT_GT(Changed(before, card, 696, 40, 1023, 220), 500) << "the user card shows";
+    ASSERT_EQ(0, Click(kRoomTitle, kCarButtonX, kCarButtonY));
+    const Screenshot garage = Step("garage", [&](const Screenshot& s) { return Changed(card, s, 0, 40, 1024, 738) > 2000; });
+    EXPECT_GT(Changed(card, garage, 0, 40, 1024, 738), 2000) << "the garage shows";
+    ASSERT_EQ(0, Click(kRoomTitle, kGarageCloseX, kGarageCloseY));
+    const auto shut = [&](const Screenshot& s) { return s.Pixel(500, 300) == before.Pixel(500, 300); };
+    EXPECT_TRUE(shut(Step("garage-closed", shut))) << "the garage closes";
+
+    // The table's anchor goes live (from a frame client), so the big seat table takes bids: she
+    // bids the minimum for seat 1 and takes it.
+    const bool atTwo = atFirst;  // she chose the second anchor's table
+    RoomMember anchor(hallPort_, roomPort_, atTwo ? "ANCHOR002" : "ANCHOR001", "anchor123", atTwo ? "T2" : "T1");
+    ASSERT_EQ(0, Ask<KQAVRoomStartAVAck>(anchor.room, kqid::KQAVRoomStartAVReq, KQAVRoomStartAVReq()).result());
+    ASSERT_NE("", Await("KQAVRoomStartRtmpNtf {rtmp_url: \"rtmp://127.0.0.1:1935/live/ANCHOR00" + std::string(atTwo ? "2" : "1") +
+                        "\" is_anchor: false}"));
+    // The seats take clicks from their next second's tick after the anchor went live.
+    const Screenshot live = Step("anchor-live");
+    const auto bidding = [&](const Screenshot& s) { return Changed(live, s, 280, 510, 490, 600) > 300; };
+    bool opened = false;
+    for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
+        ASSERT_EQ(0, Click(kRoomTitle, kSeatX, kSeatY));
+        opened = bidding(Step("seat-bid", bidding));
+    }
+    ASSERT_TRUE(opened) << "the bid dialog opens over the seat";
+    ASSERT_EQ(0, Click(kRoomTitle, kSeatTakeX, kSeatTakeY));
+    const std::string bid = Await("KQAVRoomSofaKickoffExReq {");
+    EXPECT_NE(std::string::npos, bid.find("index: 1")) << bid;
+    const std::string taken = Await("out 0x080E004B");
+    EXPECT_NE(std::string::npos, taken.find("result: 0")) << taken;
+    ASSERT_NE("", Await("out 0x010E013E"));
+    Step("seat-taken");
 
     // A round of odd/even dice, opened from the console, runs to its dice.
     Console("game dice 3");

@@ -938,7 +938,11 @@ void RoomPlay::SetStream(const std::string& url) {
     streamBase_ = url.substr(0, url.rfind('/') + 1);
 }
 
-std::string RoomPlay::StreamOf(const std::string& anchor) const { return streamBase_ + anchor; }
+// Without a stream server (the platform's --no-stream) an anchor still goes live, at the address a
+// local RTMP server would have.
+std::string RoomPlay::StreamOf(const std::string& anchor) const {
+    return (streamBase_.empty() ? std::string("rtmp://127.0.0.1:1935/live/") : streamBase_) + anchor;
+}
 
 // The stream's start or stop to everyone at the anchor's table, the anchor told it is its own.
 template <typename Notice>
@@ -953,7 +957,7 @@ void RoomPlay::TellTable(const std::string& anchor, uint32_t noticeId, RoomAnswe
 }
 
 RoomAnswer RoomPlay::StartLive(const std::string& account, bool, const std::string&) {
-    if (!Works(account) || streamBase_.empty()) return RoomAnswer{Result(kqid::KQAVRoomStartAVReq, Works(account) ? kRefused : kNoRight)};
+    if (!Works(account)) return RoomAnswer{Result(kqid::KQAVRoomStartAVReq, kNoRight)};
     live_.insert(account);
     RoomAnswer answer{Result(kqid::KQAVRoomStartAVReq, 0)};
     TellTable<KQAVRoomStartRtmpNtf>(account, kqid::KQAVRoomStartRtmpNtf, &answer);
