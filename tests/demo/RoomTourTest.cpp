@@ -45,6 +45,8 @@ constexpr int kRoseX = 272, kRoseY = 499;             // the second cell of the 
 constexpr int kAvatarX = 710, kAvatarY = 18;          // the title bar's avatar: the user card
 // The user card (327 x 180 at (696, 40)) and its car button at (200, 140), 90 x 26.
 constexpr int kCarButtonX = 696 + 200 + 45, kCarButtonY = 40 + 140 + 13;
+// The whack-a-mole panel (0, 40) to (621, 738) and its sign-up button, 180 x 50 at ((L + R - 180) / 2, B - 180).
+constexpr int kSignUpX = 220 + 90, kSignUpY = 558 + 25;
 // The garage, 860 x 506 centred in the window, with its close button at (R - 30, T), 30 x 30.
 constexpr int kGarageCloseX = 82 + 860 - 15, kGarageCloseY = 116 + 15;
 // Seat 1 of the big seat table at the foot of the video (84 x 79 at (272, 625)); its bid dialog
@@ -296,12 +298,65 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     ASSERT_NE("", Await("out 0x010E013E"));
     Step("seat-taken");
 
-    // A round of odd/even dice, opened from the console, runs to its dice.
-    Console("game dice 3");
-    ASSERT_NE("", Await("out 0x010E010D"));
-    Step("dice-open");
-    ASSERT_NE("", Await("out 0x01220103"));
-    Step("dice-result");
+    // Rounds of odd/even dice, nine points and finger guessing, each opened from the console, run to
+    // their results on her screen.
+    struct Round {
+        const char* command;
+        const char* result;  // the notice that ends the round, as the platform logs it
+        const char* shot;
+    };
+    for (const Round& round : {Round{"game dice 3", "out 0x01220103", "dice-result"},
+                               Round{"game ninepoint 3", "out 0x01230103", "nine-points-result"},
+                               Round{"game finger 3", "out 0x01260103", "finger-guessing-result"}}) {
+        Console(round.command);
+        ASSERT_NE("", Await("out 0x010E010D")) << round.command;
+        ASSERT_NE("", Await(round.result)) << round.command;
+        Step(round.shot);
+    }
+
+    // Whack-a-mole: she signs up in the room, the platform's game server takes her board, moles
+    // come up, and a hit on one scores.
+    Console("game mole 3");
+    ASSERT_NE("", Await("out 0x01240101"));  // the rules with the sign-up
+    const uint32_t signUp = PlaceholderColour("Btn\\userregist_btn.png");
+    const auto offered = [&](const Screenshot& s) { return s.Count(signUp, 220, 558, 400, 608) > 100; };
+    EXPECT_TRUE(offered(Step("mole-sign-up", offered))) << "the sign-up button shows";
+    ASSERT_EQ(0, Click(kRoomTitle, kSignUpX, kSignUpY));
+    ASSERT_NE("", Await("KQDishuSignupReq {"));
+    const std::string signed_ = Await("out 0x08240002");
+    EXPECT_NE(std::string::npos, signed_.find("result: 0")) << signed_;
+    ASSERT_NE("", Await("out 0x01240103"));  // the game server's address
+    ASSERT_NE("", Await("mole#"));           // her board connects
+    const uint32_t mole = PlaceholderColour("Molekins\\Pic\\dishu_ico.png");
+    bool scored = false;
+    for (int attempt = 0; attempt < 4 && !scored; ++attempt) {
+        const Screenshot board = Step("mole-board", [&](const Screenshot& s) { return s.Count(mole, 0, 40, 621, 738) > 100; });
+        // The last mole up: the scripted players go for the first.
+        int hitX = -1, hitY = -1;
+        for (int y = 730; y > 40 && hitX < 0; y -= 3) {
+            for (int x = 610; x > 0 && hitX < 0; x -= 3) {
+                if (board.Pixel(x, y) == mole && board.Pixel(x - 6, y - 6) == mole) hitX = x - 3, hitY = y - 3;
+            }
+        }
+        ASSERT_GE(hitX, 0) << "no mole shows";
+        ASSERT_EQ(0, Click(kRoomTitle, hitX, hitY));
+        scored = !Await("mole: 爱丽丝 hit hole").empty();
+    }
+    EXPECT_TRUE(scored) << "a hit on a mole scores";
+    Step("mole-hit");
+
+    // Gift accumulation counts her gifts towards its target.
+    Console("game giftaccu");
+    ASSERT_NE("", Await("out 0x01250101"));
+    Console("gift ALICE ANCHOR001 3001 5");
+    ASSERT_NE("", Await("KQGiftAccuStatusNtf {status: 1 curr_accu_count: 5 "));
+    Step("gift-accumulation");
+
+    // The receptionist's coin-giving tool pays her.
+    Console("game coins");
+    const std::string given = Await("KQAVRoomDoDispatchNtf {");
+    EXPECT_NE(std::string::npos, given.find("coins: 88")) << given;
+    Step("coins-given");
 
     ASSERT_EQ(0, kqtest::RunOn({"xdotool", "search", "--onlyvisible", "--name", kHallTitle, "windowraise"}, x_.Name()));
     ASSERT_EQ(0, Click(kHallTitle, 1004, 20));

@@ -50,6 +50,10 @@ bool MoleGame::HitLocked(const std::string& account, int32_t hole, std::vector<O
     if (status_ != 2 || player == scores_.end() || hole < 1 || hole > kHoles || moles_[hole - 1] == 0) return false;
     moles_[hole - 1] = 0;
     ++player->second.hits;
+    if (log_ != nullptr) {
+        log_->Line("mole: " + player->second.nickname + " hit hole " + std::to_string(hole) + ", " +
+                   std::to_string(player->second.hits) + " hit(s)");
+    }
     dv::KQDVDartvoleHitNtf hit;
     hit.set_nickname(player->second.nickname);
     hit.set_hole_num(hole);

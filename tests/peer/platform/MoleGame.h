@@ -4,6 +4,8 @@
 // raises moles every second; a hit on a raised mole scores and is shown to every player; at the
 // end the board shows the podium and the game is over.
 
+#include "PlatformLog.h"
+
 #include "peer/FramePeer.h"
 
 #include <cstdint>
@@ -29,6 +31,12 @@ public:
 
     explicit MoleGame(uint32_t seed = 6);
     uint16_t Port() const { return peer_.Port(); }
+    // Before the first player connects: the observer and the log outlive the game, which logs
+    // every hit that scores.
+    void Observe(kqpeer::FrameObserver* observer, PlatformLog* log) {
+        peer_.Observe(observer);
+        log_ = log;
+    }
 
     // A new round for these players (account → nickname) under `session`.
     void Start(uint32_t session, const std::map<std::string, std::string>& players);
@@ -55,5 +63,6 @@ private:
     std::vector<int32_t> moles_ = std::vector<int32_t>(kHoles, 0);
     std::map<std::string, Score> scores_;          // by account
     std::map<size_t, std::string> boards_;         // connection → account
+    PlatformLog* log_ = nullptr;
     kqpeer::FramePeer peer_;  // last: its connections end before what they call into
 };

@@ -67,11 +67,13 @@ OutFrame TableStates(const std::vector<CannedAnchor>& anchors) {
 PlatformRoom::PlatformRoom(uint16_t port, AccountBook& book, PlatformLog& log, const std::string& web)
     : book_(book),
       play_(book, web),
+      moleTraffic_(log, "mole"),
       games_(book),
       traffic_(log, "room", {[this](size_t c) { connections_.Opened(c); }, [this](size_t c) { Left(c); }}),
       peer_(port) {
     peer_.Observe(&traffic_);
     peer_.OnAny(AnswerUnserved(log, "room"));
+    games_.ObserveMoles(&moleTraffic_, &log);
     play_.OnGift([this](const std::string& from, int32_t count, RoomAnswer* answer) { games_.Gifted(from, count, answer); });
     room_.anchors = PlatformAnchors();
     room_.favourites = {{room_.anchors[1].account, 2}};

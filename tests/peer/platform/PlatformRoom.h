@@ -57,6 +57,7 @@ private:
     std::mutex mutex_;
     CannedRoom room_;  // under the lock: the stream may be announced while clients enter
     RoomPlay play_;
+    TrafficLog moleTraffic_;  // before the games: it outlives their game server's connections
     RoomGames games_;
     Connections connections_;
     TrafficLog traffic_;

@@ -39,6 +39,7 @@ public:
     // Once a second: rounds count down and end with their results.
     RoomAnswer Tick();
     uint16_t MolePort() const { return mole_.Port(); }
+    void ObserveMoles(kqpeer::FrameObserver* observer, PlatformLog* log) { mole_.Observe(observer, log); }
     int32_t Running() const;
 
 private:
