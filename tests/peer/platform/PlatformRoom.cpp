@@ -76,6 +76,7 @@ PlatformRoom::PlatformRoom(uint16_t port, AccountBook& book, PlatformLog& log, c
     games_.ObserveMoles(&moleTraffic_, &log);
     play_.OnGift([this](const std::string& from, int32_t count, RoomAnswer* answer) { games_.Gifted(from, count, answer); });
     room_.anchors = PlatformAnchors();
+    for (size_t i = 0; i < kRecommendedAnchors; ++i) room_.anchors[i].picture = web + RecommendedPicturePath(i);
     room_.favourites = {{room_.anchors[1].account, 2}};
     room_.followUps[kqid::KQAVRoomGetAnchorListReq] = {TableStates(room_.anchors)};
     Script();

@@ -425,6 +425,12 @@ RoomAnswer RoomPlay::JoinTable(const std::string& account, bool guest, const std
         stream.set_is_anchor(anchorAccount == account);
         answer.toAccount.emplace_back(account, Framed(kqid::KQAVRoomStartRtmpNtf, stream));
     }
+    // Everyone hears the table's new head count.
+    KQAVRoomTableCCUNtf count;
+    count.set_tableseq(request.tableseq());
+    count.set_usercount(static_cast<int32_t>(std::count_if(accounts_.begin(), accounts_.end(),
+                                                           [&](const auto& a) { return a.second.table == anchorAccount; })));
+    answer.toAll.push_back(Framed(kqid::KQAVRoomTableCCUNtf, count));
     answer.toAccount.emplace_back(account, Viewers(1, present_));
     answer.toAccount.emplace_back(account, Ranking());
     answer.toAccount.emplace_back(account, CarPark());
