@@ -7,7 +7,7 @@
 #include <sstream>
 
 const char* const kConsoleHelp =
-    "commands:\n"
+    "commands: broadcast, offline, field, drop, say, fly, gift, redpacket, giftbox, seat, pk, game, jackpot, help, quit\n"
     "  broadcast <seconds> <text>        a system broadcast to every hall\n"
     "  offline <reason>                  forces every hall off (1 elsewhere, 2 barred, other maintenance)\n"
     "  field <novice> <advanced>         the card-game field's players\n"
