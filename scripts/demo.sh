@@ -2,8 +2,11 @@
 # Installs what is missing, builds, and runs the product on this machine against the development
 # platform: kq_platform serves the hall, room, jackpot and web services on loopback with a live
 # test-pattern stream (nginx-rtmp fed by ffmpeg, with a private sound server), and starts the hall
-# KQClientHall.exe. Log in (for instance ALICE / alice123, or as a guest) and press the video
-# button: the room client opens the room. Ends when the hall ends, at "quit" typed into this
+# KQClientHall.exe. Log in (for instance ALICE / alice123, ANCHOR001 / anchor123 as an anchor,
+# RECEPT01 / recept123 as the receptionist, or as a guest) and press the video button: the room
+# client opens the room, where scripted viewers chat, send gifts and drop red packets (--quiet
+# leaves them out). Type "help" into this terminal for the platform's commands (gifts, red
+# packets, seats, PK, mini-games, hall notices). Ends when the hall ends, at "quit" typed into this
 # terminal, or at Ctrl+C; the platform's servers end with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -3,6 +3,7 @@
 // the room at the platform and plays its test stream. The boss key hides and shows both windows,
 // and closing the hall ends the room client.
 #include "ChildProcess.h"
+#include "DemoInput.h"
 #include "ScratchProduct.h"
 #include "Screenshot.h"
 #include "Xvfb.h"
@@ -53,16 +54,8 @@ class DemoThroughTheHall : public ::testing::TestWithParam<Visitor> {
 protected:
     void SetUp() override { ASSERT_FALSE(x_.Name().empty()) << "Xvfb did not start"; }
 
-    int Click(const std::string& title, int x, int y) {
-        return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "mousemove", "--window",
-                              "%1", std::to_string(x), std::to_string(y), "click", "1"},
-                             x_.Name());
-    }
-    int Keys(const std::vector<std::string>& what) {
-        std::vector<std::string> args{"xdotool"};
-        args.insert(args.end(), what.begin(), what.end());
-        return kqtest::RunOn(args, x_.Name());
-    }
+    int Click(const std::string& title, int x, int y) { return demo::Click(x_.Name(), title, x, y); }
+    int Keys(const std::vector<std::string>& what) { return demo::Keys(x_.Name(), what); }
     std::string Shot(const std::string& name) const { return std::string(KQ_DEMO_SHOTS) + "/" + name + ".png"; }
 
     kqtest::XvfbDisplay x_{"1280x1024x24"};
@@ -80,7 +73,7 @@ TEST_P(DemoThroughTheHall, TheVideoButtonOpensTheRoomWithItsStreamAndClosingTheH
         "isnew=\"1\"/></config>";
     product_.Write("product/Bin/Resources/userinfo.xml", remembered);
     kqtest::ChildProcess platform(
-        {(product_.Root() / "demo/kq_platform").string(), "--run-hall", "--base-port", "0", "--product",
+        {(product_.Root() / "demo/kq_platform").string(), "--run-hall", "--quiet", "--base-port", "0", "--product",
          product_.Bin().string()},
         {"DISPLAY=" + x_.Name(), "GDK_BACKEND=x11", "KQ_RUNTIME_DIR=" + product_.Runtime().string()});
     ASSERT_NE("", platform.awaitPart("kq_platform: hall started"));

@@ -422,11 +422,11 @@ TEST_P(AnchorClickGui, StartsTheRoomClientAtTheAnchorsTable) {
     ASSERT_FALSE(room.empty());
     // The anchor as the command line's fifth token, and its table entered.
     const std::string log = HallLog();
-    const size_t start = log.find("CreateProcess:KQAVClient.exe 澜果游戏平台 ViRlo_ALICE 0 anchor");
+    const size_t start = log.find("CreateProcess:KQAVClient.exe 澜果游戏平台 ViRlo_ALICE 0 ANCHOR");
     ASSERT_NE(std::string::npos, start) << log;
-    const std::string anchor = log.substr(start + log.substr(start).find("anchor"), 9);
+    const std::string anchor = log.substr(start + log.substr(start).find("ANCHOR"), 9);
     if (!strip) {
-        EXPECT_EQ("anchor002", anchor);
+        EXPECT_EQ("ANCHOR002", anchor);
     }
     ASSERT_TRUE(AwaitAll({"KQAVRoomJoinTableExReq {"}));
     const auto join = std::find_if(seen_.begin(), seen_.end(), [](const std::string& line) {

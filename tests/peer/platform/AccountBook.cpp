@@ -1,5 +1,7 @@
 #include "AccountBook.h"
 
+#include "Lineup.h"
+
 #include "common/Utilities.h"
 
 #include <algorithm>
@@ -24,13 +26,25 @@ std::string PasswordDigest(const std::string& password) {
 }
 
 AccountBook::AccountBook(const std::vector<CannedAccount>& more)
-    : accounts_{{"ALICE", "alice123", PasswordDigest("alice123"), "爱丽丝", 5000, 800, true, false},
-                {"BOB", "bob123", PasswordDigest("bob123"), "鲍勃", 1234567, 0, false, false},
-                {"BANNED", "", "", "封号者", 0, 0, false, true}} {
+    : accounts_{{"ALICE", "alice123", PasswordDigest("alice123"), "爱丽丝", 5000, 800, true, false, 0, ""},
+                {"BOB", "bob123", PasswordDigest("bob123"), "鲍勃", 1234567, 0, false, false, 0, ""},
+                {"BANNED", "", "", "封号者", 0, 0, false, true, 0, ""}} {
+    for (const CannedAnchor& anchor : PlatformAnchors()) {
+        const bool reception = anchor.anchorType == 2;
+        const char* password = reception ? kReceptionPassword : kAnchorPassword;
+        accounts_.push_back({anchor.account, password, PasswordDigest(password), anchor.nickname,
+                             reception ? 1000000 : 20000, 0, false, false, reception ? 2 : 1, ""});
+    }
+    for (const CannedViewer& viewer : ScriptedViewers()) {
+        accounts_.push_back({viewer.account, viewer.password, PasswordDigest(viewer.password), viewer.nickname, 500000, 0,
+                             false, false, 0, ""});
+    }
     for (CannedAccount account : more) {
         account.name = Upper(account.name);
-        if (Find(account.name) == nullptr) {
+        if (CannedAccount* known = Find(account.name); known == nullptr) {
             accounts_.push_back(std::move(account));
+        } else if (known->digest != account.digest) {
+            known->otherDigest = account.digest;
         }
     }
 }
@@ -85,7 +99,7 @@ AccountBook::Login AccountBook::LogIn(const std::string& name, const std::string
         login.result = kBarred;
         return login;
     }
-    if (digest != account->digest) {
+    if (digest != account->digest && (account->otherDigest.empty() || digest != account->otherDigest)) {
         return login;
     }
     login.result = kLoggedIn;
@@ -159,6 +173,28 @@ int32_t AccountBook::Exchange(const std::string& name, bool coinsToBeans, int64_
     *coins = account->coins;
     *beans = account->beans;
     return kLoggedIn;
+}
+
+bool AccountBook::Spend(const std::string& name, int64_t amount, int64_t* left) {
+    std::lock_guard lock(mutex_);
+    CannedAccount* account = Find(name);
+    *left = account != nullptr ? account->coins : 0;
+    if (account == nullptr || amount < 0 || amount > account->coins) {
+        return false;
+    }
+    account->coins -= amount;
+    *left = account->coins;
+    return true;
+}
+
+int64_t AccountBook::Credit(const std::string& name, int64_t amount) {
+    std::lock_guard lock(mutex_);
+    CannedAccount* account = Find(name);
+    if (account == nullptr) {
+        return 0;
+    }
+    account->coins += amount;
+    return account->coins;
 }
 
 std::vector<std::string> AccountBook::NamesHandedOut() const {

@@ -19,6 +19,10 @@ struct CannedAccount {
     int64_t beans = 0;
     bool hasBeans = false;  // false: the prop bag carries no beans at all
     bool barred = false;
+    // The room role: 0 viewer, 1 anchor, 2 receptionist.
+    int32_t userType = 0;
+    // A second digest that logs in too: the developer sign-in's, for a canned account of its name.
+    std::string otherDigest;
 };
 
 class AccountBook {
@@ -41,7 +45,8 @@ public:
         std::string nickname;  // UTF-8
     };
 
-    // The canned accounts and `more`; a name already in the table keeps its first entry.
+    // The canned accounts and `more`; a name already in the table keeps its first entry, and
+    // takes the other's digest as its second.
     explicit AccountBook(const std::vector<CannedAccount>& more = {});
     std::vector<CannedAccount> Accounts() const;
     std::optional<CannedAccount> Lookup(const std::string& name) const;
@@ -58,6 +63,11 @@ public:
     // Coins into beans (or back) one for one. The result is kLoggedIn (0), kInRoom or
     // kExchangeRefused; the balances after it are written in either case.
     int32_t Exchange(const std::string& name, bool coinsToBeans, int64_t amount, int64_t* coins, int64_t* beans);
+    // Coins out of the account: false (nothing moved) when it has fewer or is none. `left`: the
+    // balance after it either way.
+    bool Spend(const std::string& name, int64_t amount, int64_t* left);
+    // Coins into the account; its balance after it (0 for no account).
+    int64_t Credit(const std::string& name, int64_t amount);
     // Every account and guest name handed out so far, for ending their room clients.
     std::vector<std::string> NamesHandedOut() const;
 

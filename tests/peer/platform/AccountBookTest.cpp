@@ -5,7 +5,8 @@
 namespace {
 
 TEST(AccountBook, LogsInByTheTableAndIssuesACertificatePerLogin) {
-    AccountBook book;
+    // A developer account of a canned name logs in with either digest.
+    AccountBook book({{"anchor001", "", PasswordDigest("from the sign-in"), "A1", 0, 0, false, false, 0, ""}});
     struct Case {
         const char* name;
         std::string digest;
@@ -19,7 +20,12 @@ TEST(AccountBook, LogsInByTheTableAndIssuesACertificatePerLogin) {
         {"BOB", PasswordDigest("bob123"), AccountBook::kLoggedIn},
         {"BANNED", PasswordDigest("anything"), AccountBook::kBarred},
         {"BANNED", "", AccountBook::kBarred},
-        {"CAROL", PasswordDigest("carol123"), AccountBook::kWrongNameOrPassword},
+        {"MALLORY", PasswordDigest("mallory1"), AccountBook::kWrongNameOrPassword},
+        {"CAROL", PasswordDigest("carol123"), AccountBook::kLoggedIn},
+        {"ANCHOR001", PasswordDigest("anchor123"), AccountBook::kLoggedIn},
+        {"anchor001", PasswordDigest("from the sign-in"), AccountBook::kLoggedIn},
+        {"ANCHOR002", PasswordDigest("from the sign-in"), AccountBook::kWrongNameOrPassword},
+        {"RECEPT01", PasswordDigest("recept123"), AccountBook::kLoggedIn},
         {"", "", AccountBook::kWrongNameOrPassword},
     };
     for (const Case& c : cases) {
@@ -35,6 +41,9 @@ TEST(AccountBook, LogsInByTheTableAndIssuesACertificatePerLogin) {
     EXPECT_NE(first.certificate.find('\0'), std::string::npos) << "the certificate is binary";
     EXPECT_NE(first.certificate, second.certificate);
     EXPECT_EQ(second.account.nickname, "爱丽丝");
+    EXPECT_EQ(second.account.userType, 0);
+    EXPECT_EQ(book.LogIn("ANCHOR001", PasswordDigest("anchor123")).account.userType, 1);
+    EXPECT_EQ(book.LogIn("RECEPT01", PasswordDigest("recept123")).account.userType, 2);
     EXPECT_FALSE(book.AdmitMember("ALICE", first.certificate)) << "only the last login's certificate";
     EXPECT_TRUE(book.AdmitMember("ALICE", second.certificate));
     EXPECT_FALSE(book.AdmitMember("ALICE", second.certificate.substr(0, second.certificate.find('\0'))));

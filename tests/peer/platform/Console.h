@@ -1,12 +1,7 @@
 #pragma once
-// The platform's console commands, one per line:
-//   broadcast <seconds> <text>   a system broadcast to every hall
-//   offline <reason>             forces every hall off (1 elsewhere, 2 barred, other maintenance)
-//   field <novice> <advanced>    the card-game field's players
-//   drop                         closes every hall connection
-//   quit                         ends the platform
+// The platform's console commands, one per line; `help` lists them (kConsoleHelp).
 
-#include "HallService.h"
+#include "Platform.h"
 
 #include <string>
 
@@ -15,4 +10,6 @@ struct ConsoleReply {
     std::string text;
 };
 
-ConsoleReply RunConsoleCommand(HallService& hall, const std::string& line);
+extern const char* const kConsoleHelp;
+
+ConsoleReply RunConsoleCommand(Platform& platform, const std::string& line);

@@ -19,7 +19,7 @@ std::vector<CannedAccount> DeveloperAccounts(const std::filesystem::path& file) 
     for (const DeveloperAccount& account : config.accounts) {
         std::string nickname;
         WideToUtf8(account.caption, &nickname);
-        accounts.push_back({account.account, "", account.digest, nickname, kDeveloperCoins, 0, false, false});
+        accounts.push_back({account.account, "", account.digest, nickname, kDeveloperCoins, 0, false, false, 0, ""});
     }
     return accounts;
 }

@@ -2,6 +2,8 @@
 
 #include "Lineup.h"
 
+#include "Unserved.h"
+
 #include "kqprotocol/MessageIds.h"
 #include "KQPHall2Client.pb.h"
 
@@ -68,6 +70,7 @@ HallService::HallService(uint16_t port, AccountBook& book, PlatformLog& log, Hal
       traffic_(log, "hall", {[this](size_t c) { connections_.Opened(c); }, [this](size_t c) { connections_.Gone(c); }}),
       peer_(port) {
     peer_.Observe(&traffic_);
+    peer_.OnAny(AnswerUnserved(log, "hall"));
     peer_.On(kqid::KQPUserLoginReq, [this](Connection& c, const Frame& f) { Login(c, f); });
     peer_.On(kqid::KQPGetVisitorInfoReq, [this](Connection& c, const Frame& f) { Guest(c, f); });
     peer_.On(kqid::KQPNewUserPropBagReq, [this](Connection& c, const Frame& f) { PropBag(c, f); });

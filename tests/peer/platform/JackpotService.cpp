@@ -1,5 +1,7 @@
 #include "JackpotService.h"
 
+#include "Unserved.h"
+
 #include "kqprotocol/MessageIds.h"
 #include "KQPPrize2Client.pb.h"
 
@@ -46,6 +48,7 @@ JackpotService::JackpotService(uint16_t port, PlatformLog& log)
     : traffic_(log, "jackpot", {[this](size_t c) { connections_.Opened(c); }, [this](size_t c) { connections_.Gone(c); }}),
       peer_(port) {
     peer_.Observe(&traffic_);
+    peer_.OnAny(AnswerUnserved(log, "jackpot"));
     peer_.On(kqid::KQPlayerEnterReq, [this](kqpeer::PeerConnection& connection, const kqpeer::Frame& frame) {
         KQPlayerEnterReq request;
         KQPlayerEnterAck reply;
@@ -57,7 +60,10 @@ JackpotService::JackpotService(uint16_t port, PlatformLog& log)
     });
 }
 
+size_t JackpotService::NotifyNext() { return Notify(turn_.load()); }
+
 size_t JackpotService::Notify(size_t turn) {
+    turn_ = turn + 1;
     const OutFrame notice = TurnsNotice(turn);
     size_t reached = 0;
     for (size_t connection : connections_.Known()) {

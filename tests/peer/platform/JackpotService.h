@@ -7,6 +7,7 @@
 
 #include "peer/FramePeer.h"
 
+#include <atomic>
 #include <cstdint>
 
 class JackpotService {
@@ -17,8 +18,11 @@ public:
     uint16_t Port() const { return peer_.Port(); }
     // The turn's notification to every logged-in client; the number reached.
     size_t Notify(size_t turn);
+    // The notification after the last one sent; the number reached.
+    size_t NotifyNext();
 
 private:
+    std::atomic<size_t> turn_{0};
     Connections connections_;
     TrafficLog traffic_;
     kqpeer::FramePeer peer_;  // last: its connections end before what they call into

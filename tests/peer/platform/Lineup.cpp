@@ -15,10 +15,15 @@ std::string Numbered(const char* prefix, size_t number) {
 std::vector<CannedAnchor> PlatformAnchors() {
     std::vector<CannedAnchor> anchors;
     for (size_t i = 0; i < kRecommendedAnchors; ++i) {
-        anchors.push_back({Numbered("anchor", i + 1), std::string("主播") + kNumerals[i], "T" + std::to_string(i + 1), 1});
+        anchors.push_back(
+            {Numbered("ANCHOR", i + 1), std::string("主播") + kNumerals[i], "T" + std::to_string(i + 1), 1, true});
     }
-    anchors.push_back({"recept01", "招待", "T99", 2});
+    anchors.push_back({"RECEPT01", "招待", "T99", 2, true});
     return anchors;
+}
+
+std::vector<CannedViewer> ScriptedViewers() {
+    return {{"CAROL", "carol123", "卡罗"}, {"DAVE", "dave123", "大卫"}, {"ERIN", "erin123", "艾琳"}};
 }
 
 int32_t AnchorLevel(size_t index) { return static_cast<int32_t>(index % 5 + 1); }
@@ -37,3 +42,11 @@ std::string PreviewPicturePath(size_t index) { return "/pictures/preview/" + std
 std::string AvatarPath(const std::string& account) { return "/pictures/avatar/" + account + ".png"; }
 
 std::string FamilyPicturePath(int32_t familyId) { return "/pictures/family/" + std::to_string(familyId) + ".png"; }
+
+std::vector<ShelfGift> PlatformGifts() {
+    return {{3001, "玫瑰", "朵", 10},      {3002, "飞吻", "个", 50},     {3003, "蛋糕", "个", 200},
+            {3004, "钻戒", "枚", 1000},    {3005, "火箭", "支", 10000},  {kTimedGift, "人气礼物", "个", 0},
+            {5001, "座驾礼物", "辆", 100}};
+}
+
+std::string GiftPicturePath(int32_t giftId) { return "/pictures/gifts/" + std::to_string(giftId) + ".png"; }

@@ -11,8 +11,19 @@
 constexpr size_t kRecommendedAnchors = 10;
 constexpr size_t kPreviewAnchors = 5;
 
-// The ten anchors, then the room's reception (anchor type 2).
+// The ten anchors, on duty, then the room's reception (anchor type 2); their accounts are spelt
+// as the hall sends a login's name, in upper case.
 std::vector<CannedAnchor> PlatformAnchors();
+constexpr const char* kAnchorPassword = "anchor123";
+constexpr const char* kReceptionPassword = "recept123";
+
+// The viewers the room's script plays (besides BOB); each can log in too.
+struct CannedViewer {
+    const char* account;
+    const char* password;
+    const char* nickname;  // UTF-8
+};
+std::vector<CannedViewer> ScriptedViewers();
 int32_t AnchorLevel(size_t index);
 int32_t AnchorFamily(size_t index);
 
@@ -28,7 +39,20 @@ struct CannedFamily {
 };
 std::vector<CannedFamily> PlatformFamilies();
 
+// The gift shelf: a viewer's gifts at several prices, the timed gift (3333, given by the clock,
+// price 0) and the car gift. Id 1, the game coins themselves, is no shelf item.
+struct ShelfGift {
+    int32_t id;
+    const char* name;  // UTF-8
+    const char* unit;
+    int32_t price;
+};
+std::vector<ShelfGift> PlatformGifts();
+constexpr int32_t kTimedGift = 3333;
+constexpr int32_t kCoinsGift = 1;
+
 // Paths of the pictures on the web server.
+std::string GiftPicturePath(int32_t giftId);
 std::string RecommendedPicturePath(size_t index);
 std::string PreviewPicturePath(size_t index);
 std::string AvatarPath(const std::string& account);

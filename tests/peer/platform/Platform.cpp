@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
 // The jackpot speaks once every this many ticks of the room's chat.
 constexpr size_t kJackpotEveryTicks = 7;
+// The scripted anchor opens the next mini-game every this many ticks.
+constexpr size_t kGameEveryTicks = 50;
+constexpr int32_t kScriptedGames[] = {RoomGames::kDice, RoomGames::kNinePoints, RoomGames::kFingerGuess,
+                                      RoomGames::kGiftAccu, RoomGames::kMole};
 
 uint16_t Offset(uint16_t base, uint16_t offset) { return base == 0 ? 0 : static_cast<uint16_t>(base + offset); }
 
@@ -34,16 +39,17 @@ PlatformPorts PlatformPorts::FromBase(uint16_t base) {
 }
 
 Platform::Platform(PlatformLog& log, PlatformPorts ports, const std::vector<CannedAccount>& more,
-                   std::chrono::milliseconds tick)
+                   std::chrono::milliseconds tick, bool scripted)
     : log_(log),
       book_(more),
       web_(ports.http, log, AccountNames(book_)),
-      room_(ports.room, book_, log),
+      room_(ports.room, book_, log, web_.Base()),
       jackpot_(ports.jackpot, log),
       hall_(ports.hall, book_, log, HallAddresses{room_.Port(), web_.Base()}),
       exchangeTraffic_(log, "exchange"),
       exchange_(ports.exchange),
       tick_(tick),
+      scripted_(scripted),
       clock_([this] { Clock(); }) {
     exchange_.Peer().Observe(&exchangeTraffic_);
     // The poker window's login page, on the platform's web server.
@@ -65,13 +71,40 @@ PlatformPorts Platform::Ports() const {
     return PlatformPorts{hall_.Port(), room_.Port(), jackpot_.Port(), web_.Port(), exchange_.Port()};
 }
 
+// Wakes at the tick or each second, whichever is shorter: the room's chat, script and the jackpot
+// go by ticks, the room's own clock (timed gifts, packets, PK, game rounds) by seconds.
 void Platform::Clock() {
+    using std::chrono::milliseconds;
+    const milliseconds step = std::min<milliseconds>(tick_, std::chrono::seconds(1));
+    milliseconds sinceTurn{0};
+    milliseconds sinceSecond{0};
+    size_t turn = 0;
     std::unique_lock lock(mutex_);
-    for (size_t turn = 0; !stop_.wait_for(lock, tick_, [this] { return stopping_; }); ++turn) {
-        room_.Chat(turn);
-        if (turn % kJackpotEveryTicks == kJackpotEveryTicks - 1) {
-            jackpot_.Notify(turn / kJackpotEveryTicks);
+    while (!stop_.wait_for(lock, step, [this] { return stopping_; })) {
+        sinceTurn += step;
+        sinceSecond += step;
+        if (sinceTurn >= tick_) {
+            sinceTurn -= tick_;
+            Turn(turn++);
         }
+        if (sinceSecond >= std::chrono::seconds(1)) {
+            sinceSecond -= std::chrono::seconds(1);
+            room_.Send(room_.Play().Tick());
+            room_.Send(room_.Games().Tick());
+        }
+    }
+}
+
+void Platform::Turn(size_t turn) {
+    room_.Chat(turn);
+    if (scripted_) room_.Send(script_.Turn(room_.Play()));
+    if (scripted_ && turn % kGameEveryTicks == kGameEveryTicks / 2) {
+        RoomAnswer opened;
+        room_.Games().Play(kScriptedGames[(turn / kGameEveryTicks) % std::size(kScriptedGames)], &opened);
+        room_.Send(opened);
+    }
+    if (turn % kJackpotEveryTicks == kJackpotEveryTicks - 1) {
+        jackpot_.Notify(turn / kJackpotEveryTicks);
     }
 }
 

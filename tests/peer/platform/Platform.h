@@ -9,6 +9,7 @@
 #include "JackpotService.h"
 #include "PlatformLog.h"
 #include "PlatformRoom.h"
+#include "RoomScript.h"
 #include "WebSite.h"
 
 #include <chrono>
@@ -36,24 +37,33 @@ constexpr uint16_t kDefaultBasePort = 20000;
 class Platform {
 public:
     // Throws kqpeer::PortTaken naming the first port it could not have. `more`: accounts beyond
-    // the canned ones.
+    // the canned ones. `scripted`: the room's scripted viewers act on every tick.
     Platform(PlatformLog& log, PlatformPorts ports, const std::vector<CannedAccount>& more = {},
-             std::chrono::milliseconds tick = std::chrono::seconds(3));
+             std::chrono::milliseconds tick = std::chrono::seconds(3), bool scripted = false);
     ~Platform();
 
     PlatformPorts Ports() const;
+    std::string WebBase() const { return web_.Base(); }
     AccountBook& Book() { return book_; }
     HallService& Hall() { return hall_; }
+    PlatformRoom& Room() { return room_; }
+    JackpotService& Jackpot() { return jackpot_; }
     // Until then the room announces no stream.
     void AnnounceStream(const std::string& url) { room_.AnnounceStream(url); }
     // Writes "Resources/hallconfig.xml", "Resources/maintain.xml" and "config.xml" into the
     // product's program folder; false when one cannot be written.
     bool WriteProductFiles(const std::filesystem::path& bin) const;
+    // The web server's /ddz/ becomes the update base of the product folder `product`, made with
+    // the list tool; false with the reason when it could not be made.
+    bool ServeUpdates(const std::filesystem::path& tool, const std::filesystem::path& product, std::string* why) {
+        return web_.ServeUpdates(tool, product, why);
+    }
     // The accounts table as printed at start.
     std::vector<std::string> AccountLines() const;
 
 private:
     void Clock();
+    void Turn(size_t turn);
 
     PlatformLog& log_;
     AccountBook book_;
@@ -64,6 +74,8 @@ private:
     TrafficLog exchangeTraffic_;
     kqexchange::ExchangeService exchange_;
     const std::chrono::milliseconds tick_;
+    const bool scripted_;
+    RoomScript script_;  // the clock's alone
     std::mutex mutex_;
     std::condition_variable stop_;
     bool stopping_ = false;

@@ -2,7 +2,7 @@
 // stream for the room, and (with --run-hall) the hall itself. Reads console commands from
 // standard input; ends at "quit", Ctrl+C, SIGTERM, or when the hall it started ends.
 //
-// Usage: kq_platform [--base-port N] [--product DIR] [--run-hall] [--no-stream]
+// Usage: kq_platform [--base-port N] [--product DIR] [--run-hall] [--no-stream] [--quiet]
 #include "Console.h"
 #include "DeveloperAccounts.h"
 #include "HallRun.h"
@@ -30,6 +30,7 @@ struct Options {
     std::filesystem::path product = KQ_PRODUCT_BIN;
     bool runHall = false;
     bool stream = true;
+    bool quiet = false;  // no scripted viewers
 };
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -49,6 +50,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             options.runHall = true;
         } else if (argument == "--no-stream") {
             options.stream = false;
+        } else if (argument == "--quiet") {
+            options.quiet = true;
         } else {
             return std::nullopt;
         }
@@ -68,7 +71,8 @@ void PrintStart(PlatformLog& log, const Platform& platform, const Options& optio
     for (const std::string& line : platform.AccountLines()) {
         log.Line("kq_platform: " + line);
     }
-    log.Line("kq_platform: ready; type a command (broadcast, offline, field, drop, quit)");
+    log.Line(std::string("kq_platform: ready; type a command (help lists them)") +
+             (options.quiet ? "; quiet: no scripted viewers" : ""));
 }
 
 }  // namespace
@@ -76,7 +80,7 @@ void PrintStart(PlatformLog& log, const Platform& platform, const Options& optio
 int main(int argc, char** argv) {
     const std::optional<Options> options = ParseOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: kq_platform [--base-port N] [--product DIR] [--run-hall] [--no-stream]\n");
+        std::fprintf(stderr, "usage: kq_platform [--base-port N] [--product DIR] [--run-hall] [--no-stream] [--quiet]\n");
         return 2;
     }
     // Blocked before any thread or child starts: the main loop alone takes them.
@@ -93,7 +97,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<Platform> platform;
     try {
         platform = std::make_unique<Platform>(log, PlatformPorts::FromBase(options->basePort),
-                                              DeveloperAccounts(options->product / "DeveloperAccounts.xml"));
+                                              DeveloperAccounts(options->product / "DeveloperAccounts.xml"),
+                                              std::chrono::seconds(3), !options->quiet);
     } catch (const kqpeer::PortTaken& taken) {
         log.Line("kq_platform: port " + std::to_string(taken.Port()) + " is taken; is another platform running?");
         return 1;
@@ -103,6 +108,13 @@ int main(int argc, char** argv) {
     if (!platform->WriteProductFiles(options->product)) {
         log.Line("kq_platform: cannot write the product files into " + options->product.string());
         return 1;
+    }
+    // The installed product's updater asks this base first (the build's default update servers).
+    std::string why;
+    if (platform->ServeUpdates(KQ_UPDATE_LIST_TOOL, options->product.parent_path(), &why)) {
+        log.Line("kq_platform: update base " + platform->WebBase() + "/ddz/ lists " + options->product.parent_path().string());
+    } else {
+        log.Line("kq_platform: no update base: " + why);
     }
     LiveStream stream;
     std::string streamUrl;
@@ -153,7 +165,7 @@ int main(int argc, char** argv) {
             }
             pending.append(buffer, static_cast<size_t>(got));
             for (size_t end; !quit && (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-                const ConsoleReply reply = RunConsoleCommand(platform->Hall(), pending.substr(0, end));
+                const ConsoleReply reply = RunConsoleCommand(*platform, pending.substr(0, end));
                 if (!reply.text.empty()) {
                     log.Line("kq_platform: " + reply.text);
                 }

@@ -1,11 +1,10 @@
 #include "PlatformRoom.h"
 
 #include "Lineup.h"
-#include "LiveStream.h"
+#include "Unserved.h"
 
 #include "kqprotocol/MessageIds.h"
 #include "KQPAVRoom.pb.h"
-#include "PtInner.pb.h"
 
 #include <ctime>
 
@@ -16,29 +15,15 @@ namespace {
 
 struct ChatLine {
     const char* account;
-    const char* nickname;
     const char* text;
 };
 
 constexpr ChatLine kChat[] = {
-    {"bob", "鲍勃", "大家好!"},
-    {"carol", "卡罗", "主播今天唱什么?"},
-    {"dave", "大卫", "来了来了"},
-    {"erin", "艾琳", "声音很清楚"},
+    {"BOB", "大家好!"},
+    {"CAROL", "主播今天唱什么?"},
+    {"DAVE", "来了来了"},
+    {"ERIN", "声音很清楚"},
 };
-
-// A line as a room client writes it: one text item in white at the smallest size.
-std::string LineBytes(const std::string& account, const std::string& text) {
-    PtInner::ChatMsgContent line;
-    line.set_username_src(account);
-    line.set_username_dst("");
-    line.set_fontcolor("FFFFFFFF");
-    line.set_fontsize(20);
-    PtInner::ChatMsgItem* item = line.add_listmsg();
-    item->set_type(0);
-    item->set_content(text);
-    return line.SerializeAsString();
-}
 
 // A client's chat line as the room sends it on: from the sender, with the bytes it wrote.
 template <class Notice, class Request>
@@ -79,24 +64,25 @@ OutFrame TableStates(const std::vector<CannedAnchor>& anchors) {
     return OutFrame::Make(kqid::KQAVRoomStatusNtf, notice.SerializeAsString());
 }
 
-PlatformRoom::PlatformRoom(uint16_t port, AccountBook& book, PlatformLog& log)
+PlatformRoom::PlatformRoom(uint16_t port, AccountBook& book, PlatformLog& log, const std::string& web)
     : book_(book),
+      play_(book, web),
+      moleTraffic_(log, "mole"),
+      games_(book),
       traffic_(log, "room", {[this](size_t c) { connections_.Opened(c); }, [this](size_t c) { Left(c); }}),
       peer_(port) {
     peer_.Observe(&traffic_);
+    peer_.OnAny(AnswerUnserved(log, "room"));
+    games_.ObserveMoles(&moleTraffic_, &log);
+    play_.OnGift([this](const std::string& from, int32_t count, RoomAnswer* answer) { games_.Gifted(from, count, answer); });
     room_.anchors = PlatformAnchors();
+    for (size_t i = 0; i < kRecommendedAnchors; ++i) room_.anchors[i].picture = web + RecommendedPicturePath(i);
     room_.favourites = {{room_.anchors[1].account, 2}};
     room_.followUps[kqid::KQAVRoomGetAnchorListReq] = {TableStates(room_.anchors)};
     Script();
 }
 
-void PlatformRoom::AnnounceStream(const std::string& url) {
-    {
-        std::lock_guard lock(mutex_);
-        room_.followUps[kqid::KQAVRoomJoinTableExReq] = {LiveStartNotice(url)};
-    }
-    Script();
-}
+void PlatformRoom::AnnounceStream(const std::string& url) { play_.SetStream(url); }
 
 void PlatformRoom::Script() {
     CannedRoom room;
@@ -109,6 +95,37 @@ void PlatformRoom::Script() {
     peer_.On(kqid::KQAVRoomGuestEnterReq, [this](Connection& c, const Frame& f) { EnterAsGuest(c, f); });
     peer_.On(kqid::KQAVRoomPubChatReq, [this](Connection& c, const Frame& f) { RelayPublic(c, f); });
     peer_.On(kqid::KQAVRoomPriChatReq, [this](Connection& c, const Frame& f) { RelayPrivate(c, f); });
+    for (uint32_t id : RoomPlay::Served()) {
+        peer_.On(id, [this](Connection& c, const Frame& f) { Serve(play_, c, f); });
+    }
+    for (uint32_t id : RoomGames::Served()) {
+        peer_.On(id, [this](Connection& c, const Frame& f) { Serve(games_, c, f); });
+    }
+}
+
+// The play or the games answer from the connection's visitor; the room hears what follows.
+template <class Service>
+void PlatformRoom::Serve(Service& service, Connection& connection, const Frame& frame) {
+    const Visitor from = connections_.Of(connection.Index());
+    const RoomAnswer answer = service.Handle(from.account, from.guest || from.account.empty(), frame.id, frame.body);
+    connection.Send(OutFrame::ReplyTo(frame.id, answer.reply));
+    Send(answer);
+}
+
+size_t PlatformRoom::Send(const RoomAnswer& answer) {
+    size_t sent = 0;
+    for (size_t connection : connections_.Known()) {
+        const std::string account = connections_.Of(connection).account;
+        for (const OutFrame& frame : answer.toAll) sent += peer_.Push(frame, connection) ? 1 : 0;
+        bool named = false;
+        for (const auto& [to, frame] : answer.toAccount) {
+            if (to != account) continue;
+            named = true;
+            sent += peer_.Push(frame, connection) ? 1 : 0;
+        }
+        for (const OutFrame& frame : answer.toRest) sent += named ? 0 : peer_.Push(frame, connection) ? 1 : 0;
+    }
+    return sent;
 }
 
 std::string PlatformRoom::NicknameOf(const Visitor& visitor) const {
@@ -154,9 +171,18 @@ void PlatformRoom::EnterAsMember(Connection& connection, const Frame& frame) {
     self.account = account->name;
     self.nickname = account->nickname;
     self.coins = account->coins;
+    self.userType = static_cast<uint32_t>(account->userType);
     // Counted in before the reply goes, so an exchange right after it is refused.
     Admit(connection.Index(), Visitor{account->name, false});
-    connection.Send(OutFrame::ReplyTo(frame.id, MemberEnterBody(self)));
+    KQAVRoomEnterAck reply;
+    reply.ParseFromString(MemberEnterBody(self));
+    const LevelStep step = LevelOf(play_.Contribution(account->name));
+    KQAVPlayerBaseInfo::LevelInfo* level = reply.mutable_playerinfo()->mutable_levelinfo(0);
+    level->set_level(step.level);
+    level->set_next_level_value(step.value);
+    level->set_next_level_need(step.need);
+    connection.Send(OutFrame::ReplyTo(frame.id, reply.SerializeAsString()));
+    Send(play_.Arrive(account->name));
 }
 
 void PlatformRoom::EnterAsGuest(Connection& connection, const Frame& frame) {
@@ -167,6 +193,7 @@ void PlatformRoom::EnterAsGuest(Connection& connection, const Frame& frame) {
     }
     Admit(connection.Index(), Visitor{request.username(), true});
     connection.Send(OutFrame::ReplyTo(frame.id, ResultOnly(kqid::KQAVRoomGuestEnterAck, 0)));
+    Send(play_.Arrive(request.username()));
 }
 
 // A connection counts its visitor in once, whatever it enters again as.
@@ -185,21 +212,11 @@ void PlatformRoom::Left(size_t connection) {
     const Visitor visitor = connections_.Gone(connection);
     if (!visitor.account.empty()) {
         book_.LeaveRoom(visitor.account);
+        Send(play_.Left(visitor.account));
     }
 }
 
 size_t PlatformRoom::Chat(size_t turn) {
     const ChatLine& line = kChat[turn % (sizeof kChat / sizeof kChat[0])];
-    KQAVRoomPubChatNtf chat;
-    chat.set_from_username(line.account);
-    chat.set_from_nickname(line.nickname);
-    chat.set_type(0);
-    chat.set_faceid(0);
-    chat.set_content(LineBytes(line.account, line.text));
-    chat.set_curtime(static_cast<int32_t>(std::time(nullptr)));
-    size_t reached = 0;
-    for (size_t connection : connections_.Known()) {
-        reached += peer_.Push(OutFrame::Make(kqid::KQAVRoomPubChatNtf, chat.SerializeAsString()), connection) ? 1 : 0;
-    }
-    return reached;
+    return Send(play_.Line(line.account, line.text));
 }

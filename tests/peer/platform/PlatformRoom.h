@@ -2,11 +2,15 @@
 // The platform's room service: the canned room, admitting a member only with the certificate the
 // hall service issued to it and a guest only by a name the hall service handed out. A viewer
 // started without an anchor is seated through the first table-state notification; every table
-// entry is followed by the live test stream's start; a chat line now and then. Clients' chat lines
-// are answered and sent on as the room service does.
+// entry is followed by the live test stream's start (or the anchor's own once live); a chat line
+// now and then. Clients' chat lines are answered and sent on as the room service does; gifts,
+// seats, cars, packets, PK and the rest are played by RoomPlay, and a request of the list that
+// nothing here serves is answered with a failure result.
 
 #include "AccountBook.h"
 #include "Connections.h"
+#include "RoomGames.h"
+#include "RoomPlay.h"
 #include "RoomService.h"
 #include "TrafficLog.h"
 
@@ -21,13 +25,18 @@ public:
     static constexpr int32_t kNotAdmitted = 1;
 
     // Throws kqpeer::PortTaken.
-    PlatformRoom(uint16_t port, AccountBook& book, PlatformLog& log);
+    // `web`: the pictures' server.
+    PlatformRoom(uint16_t port, AccountBook& book, PlatformLog& log, const std::string& web);
 
     uint16_t Port() const { return peer_.Port(); }
     // Every table entry from now on is followed by this stream's start.
     void AnnounceStream(const std::string& url);
     // The next canned chat line to everyone in the room; the number reached.
     size_t Chat(size_t turn);
+    RoomPlay& Play() { return play_; }
+    RoomGames& Games() { return games_; }
+    // Sends what the play gave to the room's clients; the number of frames sent.
+    size_t Send(const RoomAnswer& answer);
 
 private:
     using Connection = kqpeer::PeerConnection;
@@ -37,6 +46,8 @@ private:
     void EnterAsGuest(Connection& connection, const Frame& request);
     void RelayPublic(Connection& connection, const Frame& request);
     void RelayPrivate(Connection& connection, const Frame& request);
+    template <class Service>
+    void Serve(Service& service, Connection& connection, const Frame& request);
     std::string NicknameOf(const Visitor& visitor) const;
     void Script();
     void Admit(size_t connection, const Visitor& visitor);
@@ -45,6 +56,9 @@ private:
     AccountBook& book_;
     std::mutex mutex_;
     CannedRoom room_;  // under the lock: the stream may be announced while clients enter
+    RoomPlay play_;
+    TrafficLog moleTraffic_;  // before the games: it outlives their game server's connections
+    RoomGames games_;
     Connections connections_;
     TrafficLog traffic_;
     kqpeer::FramePeer peer_;  // last: its connections end before what they call into

@@ -7,7 +7,8 @@
 
 #include "RoomClientRig.h"
 #include "core/app/DeveloperSignIn.h"
-#include "../TestClient.h"
+#include "PlatformClients.h"
+#include "update/UpdateList.h"
 #include "TempFolder.h"
 
 #include "peer/PortTaken.h"
@@ -31,38 +32,6 @@ using namespace KQPHall2Client;
 namespace id = kqid;
 
 constexpr char kStream[] = "rtmp://127.0.0.1:1935/live/live";
-
-template <typename Reply>
-Reply Ask(TestClient& client, uint32_t requestId, const google::protobuf::MessageLite& request) {
-    Reply reply;
-    EXPECT_TRUE(client.SendFrame(requestId, request.SerializeAsString()));
-    const std::optional<kqpeer::Frame> frame = client.ReadFrame();
-    EXPECT_TRUE(frame);
-    if (frame) {
-        EXPECT_EQ(frame->id, id::ReplyIdOf(requestId));
-        EXPECT_TRUE(reply.ParseFromString(frame->body));
-    }
-    return reply;
-}
-
-KQPUserLoginAck LogIn(TestClient& hall, const std::string& name, const std::string& password) {
-    KQPUserLoginReq login;
-    login.set_type(0);
-    login.set_username(name);
-    login.set_password(PasswordDigest(password));
-    return Ask<KQPUserLoginAck>(hall, id::KQPUserLoginReq, login);
-}
-
-// The next frame of that id, skipping the service's other notifications.
-std::optional<kqpeer::Frame> NextOf(TestClient& client, uint32_t frameId) {
-    for (int i = 0; i < 50; ++i) {
-        std::optional<kqpeer::Frame> frame = client.ReadFrame();
-        if (!frame || frame->id == frameId) {
-            return frame;
-        }
-    }
-    return std::nullopt;
-}
 
 std::string HttpGet(uint16_t port, const std::string& path) {
     TestClient client(port);
@@ -181,7 +150,7 @@ TEST_F(PlatformTest, TheRoomClientEntersWithTheHallsCertificateAndIsSeatedAndSho
     rig.Worker().Start();
     const std::optional<std::string> seated = rig.panel.WaitFor("SetCurrentTable");
     ASSERT_TRUE(seated) << "seated through the first table-state notification";
-    EXPECT_EQ(seated->rfind("anchor0", 0), 0u) << *seated;
+    EXPECT_EQ(seated->rfind("ANCHOR0", 0), 0u) << *seated;
     ASSERT_TRUE(rig.panel.WaitFor("SetSelfNickName"));
     ASSERT_TRUE(rig.media.log.WaitForCount(1));
     EXPECT_EQ(rig.media.log.Entries().front(), "StartVideoRecv");
@@ -320,7 +289,7 @@ TEST_F(PlatformTest, ConsoleCommandsReachEveryHallConnection) {
         {"offline 3", "sent to 2 hall connection(s)", id::KQPForceOfflineNotify},
     };
     for (const Case& c : cases) {
-        const ConsoleReply reply = RunConsoleCommand(platform_.Hall(), c.line);
+        const ConsoleReply reply = RunConsoleCommand(platform_, c.line);
         EXPECT_FALSE(reply.quit);
         EXPECT_EQ(reply.text, c.reply) << c.line;
         for (TestClient* client : {&member, &stranger}) {
@@ -336,11 +305,11 @@ TEST_F(PlatformTest, ConsoleCommandsReachEveryHallConnection) {
         }
     }
     for (const char* wrong : {"broadcast", "broadcast x text", "broadcast 5", "field 1", "offline", "dance"}) {
-        EXPECT_EQ(RunConsoleCommand(platform_.Hall(), wrong).text.rfind("commands:", 0), 0u) << wrong;
+        EXPECT_EQ(RunConsoleCommand(platform_, wrong).text.rfind("commands:", 0), 0u) << wrong;
     }
-    EXPECT_EQ(RunConsoleCommand(platform_.Hall(), "drop").text, "closed 2 hall connection(s)");
+    EXPECT_EQ(RunConsoleCommand(platform_, "drop").text, "closed 2 hall connection(s)");
     EXPECT_EQ(member.ReadToEnd().end, TestClient::End::Fin);
-    EXPECT_TRUE(RunConsoleCommand(platform_.Hall(), "quit").quit);
+    EXPECT_TRUE(RunConsoleCommand(platform_, "quit").quit);
 }
 
 TEST_F(PlatformTest, ThePokerWindowsExchangeNamesItsLoginPageOnTheWebServer) {
@@ -394,6 +363,27 @@ TEST_F(PlatformTest, ItWritesTheProductFilesForItsPortsAndATakenPortStopsIt) {
     } catch (const kqpeer::PortTaken& taken) {
         EXPECT_EQ(taken.Port(), ports_.room);
     }
+}
+
+TEST_F(PlatformTest, TheWebServerShowsTheUpdateBaseOfTheProductFolder) {
+    const std::filesystem::path product = folder_.Path() / "product";
+    std::filesystem::create_directories(product / "Bin");
+    std::ofstream(product / "KQUpdate.exe") << "updater";
+    std::ofstream(product / "Bin" / "KQClientHall.exe") << "the hall";
+    std::string why;
+    EXPECT_FALSE(platform_.ServeUpdates(folder_.Path() / "no-tool", product, &why));
+    EXPECT_NE(why.find("no-tool"), std::string::npos) << why;
+    ASSERT_TRUE(platform_.ServeUpdates(KQ_UPDATE_LIST_TOOL, product, &why)) << why;
+
+    const std::string list = HttpGet(ports_.http, "/ddz/update.xml");
+    ASSERT_EQ(list.rfind("HTTP/1.1 200 OK|", 0), 0u) << list;
+    UpdateList parsed;
+    ASSERT_TRUE(ReadUpdateList(list.substr(list.find('|') + 1), &parsed));
+    ASSERT_EQ(parsed.files.size(), 2u);
+    EXPECT_EQ(parsed.files[0].path + parsed.files[0].name, "Bin/KQClientHall.exe");
+    // Where the updater asks for a file: base + version + path + name.
+    const std::string url = ListedFileUrl("/ddz/", parsed, parsed.files[0]);
+    EXPECT_EQ(HttpGet(ports_.http, url), "HTTP/1.1 200 OK|the hall") << url;
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ KQAVRoomGetAnchorListAck AnchorList(const CannedRoom& room) {
         KQAVAnchorBaseInfo* info = reply.add_anchors();
         info->set_username(anchor.account);
         info->set_nickname(anchor.nickname);
-        info->set_picture("");
+        info->set_picture(anchor.picture);
         info->set_tableseq(anchor.tableSeq);
         info->set_bcurrent(anchor.current);
         info->set_startime("");

@@ -18,6 +18,7 @@ struct CannedAnchor {
     std::string tableSeq;
     int32_t anchorType = 1;
     bool current = false;  // on duty: listed in the anchor list
+    std::string picture = "";  // its address; empty: the list's own placeholder
 };
 
 struct CannedRoom {

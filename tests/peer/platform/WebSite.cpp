@@ -100,7 +100,17 @@ WebSite::WebSite(uint16_t port, PlatformLog& log, const std::vector<std::string>
     }
     // One avatar that is no picture, as a broken upload would be.
     http_.Page(AvatarPath(kNoPictureAvatarAccount), Png(PageOf("no picture")));
+    for (const ShelfGift& gift : PlatformGifts()) {
+        http_.Page(GiftPicturePath(gift.id), Png(LabelledPicture(64, 64, 0xA03060 + 0x000810 * (gift.id % 16),
+                                                                 std::to_string(gift.id))));
+    }
     for (const CannedFamily& family : PlatformFamilies()) {
         http_.Page(FamilyPicturePath(family.id), Png(LabelledPicture(100, 100, 0x604080, "family " + std::to_string(family.id))));
     }
+}
+
+bool WebSite::ServeUpdates(const std::filesystem::path& tool, const std::filesystem::path& product, std::string* why) {
+    if (!updates_.Publish(tool, product, why)) return false;
+    http_.ServeFolder(updates_.Root());
+    return true;
 }

@@ -3,6 +3,7 @@
 // open and for the poker window's login, and the pictures of the anchors, avatars and families that the hall service names.
 
 #include "PlatformLog.h"
+#include "UpdateBase.h"
 
 #include "peer/HttpPeer.h"
 
@@ -18,8 +19,12 @@ public:
     uint16_t Port() const { return http_.Port(); }
     const kqpeer::HttpPeer& Http() const { return http_; }
     std::string Base() const { return http_.Url(""); }
+    // From now on /ddz/ is the update base of `product`, made with the list tool; false with the
+    // reason when it could not be made.
+    bool ServeUpdates(const std::filesystem::path& tool, const std::filesystem::path& product, std::string* why);
 
 private:
+    UpdateBase updates_;  // outlives the server that shows it
     kqpeer::HttpPeer http_;
 };
 

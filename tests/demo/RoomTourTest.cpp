@@ -1,0 +1,369 @@
+// The development platform's room as a person tries it, on a private X display: the platform
+// starts the hall, ALICE logs in with the keyboard and opens the room with the pointer, looks at
+// the anchor list, writes a public line, sees a second viewer's line and gift, sends a gift of her
+// own and sees her balance fall, grabs a red packet that the console drops and watches a round of
+// odd/even dice. A screenshot of each step is kept in the shots folder.
+#include "ChildProcess.h"
+#include "DemoInput.h"
+#include "PlatformClients.h"
+#include "ScratchProduct.h"
+#include "Screenshot.h"
+#include "Xvfb.h"
+
+#include "KQPAVRoom.pb.h"
+#include "PtInner.pb.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kqtest::Screenshot;
+using namespace KQAVRProtocol;
+
+constexpr char kHallTitle[] = "^澜果游戏平台$";
+constexpr char kRoomTitle[] = "^ViRlo_ALICE$";
+
+// Places in the room window (1024 x 738).
+constexpr int kAnchorListX = 430, kAnchorListY = 20;  // the title bar's anchor button
+constexpr int kFirstAnchorX = 130, kFirstAnchorY = 165;  // the first tile of the anchor list
+constexpr int kAnchorTileStep = 244;                     // to the next tile of a row
+constexpr int kChatInputX = 800, kChatInputY = 712;   // the public input at the chat panel's foot
+constexpr int kRoseX = 272, kRoseY = 499;             // the second cell of the gift grid: the rose
+constexpr int kAvatarX = 710, kAvatarY = 18;          // the title bar's avatar: the user card
+// The user card (327 x 180 at (696, 40)) and its car button at (200, 140), 90 x 26.
+constexpr int kCarButtonX = 696 + 200 + 45, kCarButtonY = 40 + 140 + 13;
+// The whack-a-mole panel (0, 40) to (621, 738) and its sign-up button, 180 x 50 at ((L + R - 180) / 2, B - 180).
+constexpr int kSignUpX = 220 + 90, kSignUpY = 558 + 25;
+// The garage, 860 x 506 centred in the window, with its close button at (R - 30, T), 30 x 30.
+constexpr int kGarageCloseX = 82 + 860 - 15, kGarageCloseY = 116 + 15;
+// Seat 1 of the big seat table at the foot of the video (84 x 79 at (272, 625)); its bid dialog
+// opens above it, 228 x 119 from its left edge, with the take button at (R - 68, B - 28), 59 x 25.
+constexpr int kSeatX = 272 + 42, kSeatY = 625 + 40;
+constexpr int kSeatTakeX = 272 + 228 - 68 + 29, kSeatTakeY = 625 - 28 + 12;
+// The gift dialog opens above the cell (236 x 112, left on the cell's left edge, bottom on its top
+// edge); its send button sits at (172, 83), 59 x 25.
+constexpr int kGiftSendX = 255 + 172 + 29, kGiftSendY = 482 - 112 + 83 + 12;
+
+// The flat colour the picture generator gives a picture of that name (hue from its CRC-32, HSV
+// saturation 0.55 and value 0.85).
+uint32_t PlaceholderColour(const std::string& name) {
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const double hue = static_cast<double>(crc32(0, reinterpret_cast<const Bytef*>(lower.data()), lower.size()) % 360) / 360.0;
+    const double s = 0.55, v = 0.85;
+    const int sector = static_cast<int>(hue * 6.0);
+    const double f = hue * 6.0 - sector;
+    const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    double r = v, g = t, b = p;
+    switch (sector % 6) {
+        case 1: r = q, g = v, b = p; break;
+        case 2: r = p, g = v, b = t; break;
+        case 3: r = p, g = q, b = v; break;
+        case 4: r = t, g = p, b = v; break;
+        case 5: r = v, g = p, b = q; break;
+        default: break;
+    }
+    return static_cast<uint32_t>(static_cast<int>(r * 255)) << 16 | static_cast<uint32_t>(static_cast<int>(g * 255)) << 8 |
+           static_cast<uint32_t>(static_cast<int>(b * 255));
+}
+
+// Pixels that differ between two shots in the rectangle.
+int Changed(const Screenshot& a, const Screenshot& b, int left, int top, int right, int bottom) {
+    int changed = 0;
+    for (int y = top; y < bottom; y += 2) {
+        for (int x = left; x < right; x += 2) changed += a.Pixel(x, y) != b.Pixel(x, y) ? 1 : 0;
+    }
+    return changed;
+}
+
+class RoomTour : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(x_.Name().empty()) << "Xvfb did not start";
+        fs::create_directories(kShots);
+        product_.Place(KQ_PLATFORM_PROGRAM, "demo/kq_platform");
+        product_.Write("product/Bin/Resources/userinfo.xml",
+                       "<config><user id=\"alice\" key=\"\" auto=\"0\" remember=\"0\" bosskey=\"0\" nodlg=\"0\" "
+                       "isnew=\"1\"/></config>");
+        const fs::path fifo = product_.Root() / "console";
+        ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+        platform_ = std::make_unique<kqtest::ChildProcess>(
+            std::vector<std::string>{"sh", "-c",
+                                     "exec '" + (product_.Root() / "demo/kq_platform").string() +
+                                         "' --run-hall --quiet --no-stream --base-port 0 --product '" +
+                                         product_.Bin().string() + "' < '" + fifo.string() + "'"},
+            std::vector<std::string>{"DISPLAY=" + x_.Name(), "GDK_BACKEND=x11",
+                                     "KQ_RUNTIME_DIR=" + product_.Runtime().string()});
+        console_ = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(console_, 0);
+        const std::string ports = platform_->awaitPart("kq_platform: hall 127.0.0.1:");
+        const size_t hall = ports.find("127.0.0.1:") + 10, room = ports.find("room ") + 5;
+        hallPort_ = static_cast<uint16_t>(std::stoi(ports.substr(hall)));
+        roomPort_ = static_cast<uint16_t>(std::stoi(ports.substr(room)));
+        ASSERT_NE("", platform_->awaitPart("kq_platform: hall started"));
+    }
+    void TearDown() override {
+        if (console_ >= 0) {
+            Console("quit");
+            close(console_);
+        }
+        if (platform_) platform_->wait();
+    }
+
+    // The platform's next log line holding `part`; empty when none came within the time (the
+    // platform writes a line at least every few seconds, its canned chat). An answer has 5 s; a
+    // program starting up more.
+    std::string Await(const std::string& part, int seconds = 5) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (std::string line = platform_->line(); !line.empty(); line = platform_->line()) {
+            if (line.find(part) != std::string::npos) return line;
+            if (std::chrono::steady_clock::now() > deadline) break;
+        }
+        return {};
+    }
+    void Console(const std::string& line) {
+        const std::string text = line + "\n";
+        ASSERT_EQ(static_cast<ssize_t>(text.size()), write(console_, text.data(), text.size()));
+    }
+    int Click(const std::string& title, int x, int y) { return demo::Click(x_.Name(), title, x, y); }
+    int Keys(const std::vector<std::string>& what) { return demo::Keys(x_.Name(), what); }
+    // The room window's shot of step `name`, once `done` holds of it.
+    Screenshot Step(const std::string& name, const std::function<bool(const Screenshot&)>& done = {}) {
+        const std::string png = std::string(kShots) + "/" + std::to_string(++step_) + "-" + name + ".png";
+        return kqtest::ShootWindowUntil(x_.Name(), kRoomTitle, png, done ? done : [](const Screenshot&) { return true; });
+    }
+
+    static constexpr const char* kShots = KQ_DEMO_SHOTS "/tour";
+    kqtest::XvfbDisplay x_{"1280x1024x24"};
+    kqtest::ScratchProduct product_{KQ_PRODUCT_BIN};
+    std::unique_ptr<kqtest::ChildProcess> platform_;
+    int console_ = -1;
+    uint16_t hallPort_ = 0;
+    uint16_t roomPort_ = 0;
+    int step_ = 0;
+};
+
+TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
+    // Log in: the account stands remembered; the password typed.
+    const std::string login = kqtest::FindWindow(x_.Name(), kHallTitle);
+    ASSERT_NE("", login);
+    ASSERT_EQ(0, Click(kHallTitle, 150, 225));
+    ASSERT_EQ(0, Keys({"type", "--delay", "30", "alice123"}));
+    ASSERT_EQ(0, kqtest::ShootWindow(x_.Name(), kHallTitle, std::string(kShots) + "/0-login.png"));
+    ASSERT_EQ(0, Click(kHallTitle, 173, 305));
+    ASSERT_NE("", Await("out 0x0805100E"));
+    ASSERT_TRUE(kqtest::AwaitViewable(x_.Name(), login, false));
+    ASSERT_NE("", kqtest::FindWindow(x_.Name(), kHallTitle));
+
+    // Open the room: its anchors are on duty, its gift shelf filled.
+    ASSERT_EQ(0, Click(kHallTitle, 450, 20));
+    ASSERT_NE("", kqtest::FindWindow(x_.Name(), kRoomTitle));
+    const std::string anchors = Await("out 0x080E0004", 20);  // the room client starts first
+    EXPECT_NE(std::string::npos, anchors.find("bCurrent: true")) << anchors;
+    // Seated at a table the first table-state notice offers.
+    const std::string seated = Await("KQAVRoomJoinTableExReq {");
+    ASSERT_NE("", Await("out 0x080E0052"));
+    const bool atFirst = seated.find("\"T1\"") != std::string::npos;
+    const Screenshot room = Step("room", [](const Screenshot& s) {
+        // The user's corner of the title bar is drawn (blank while loading).
+        std::set<uint32_t> colours;
+        for (int y = 0; y < 36; y += 2) {
+            for (int x = 680; x < 920; x += 2) colours.insert(s.Pixel(x, y));
+        }
+        return colours.size() > 8;
+    });
+    ASSERT_TRUE(room.Valid());
+
+    // The anchor list drops down from the title bar.
+    ASSERT_EQ(0, Click(kRoomTitle, kAnchorListX, kAnchorListY));
+    const Screenshot list = Step("anchor-list", [&](const Screenshot& s) { return Changed(room, s, 184, 40, 664, 440) > 500; });
+    EXPECT_GT(Changed(room, list, 184, 40, 664, 440), 500) << "the anchor list shows";
+    // Choosing another anchor (the first, or the second when she sits at the first's table) takes
+    // her to that table, and the room shows again.
+    ASSERT_EQ(0, Click(kRoomTitle, kFirstAnchorX + (atFirst ? kAnchorTileStep : 0), kFirstAnchorY));
+    const std::string chosen = Await("KQAVRoomJoinTableExReq {");
+    EXPECT_NE(std::string::npos, chosen.find(atFirst ? "\"T2\"" : "\"T1\"")) << chosen;
+    ASSERT_NE("", Await("out 0x080E0052"));
+    const auto video = [&](const Screenshot& s) { return s.Pixel(kFirstAnchorX, kFirstAnchorY + 100) == room.Pixel(kFirstAnchorX, kFirstAnchorY + 100); };
+    EXPECT_TRUE(video(Step("first-anchor", video))) << "the room's video shows again where the list was";
+
+    // A public line, typed and sent with Enter, comes back from the room.
+    ASSERT_EQ(0, Click(kRoomTitle, kChatInputX, kChatInputY));
+    ASSERT_EQ(0, Keys({"type", "--delay", "30", "hello room"}));
+    ASSERT_EQ(0, Keys({"key", "Return"}));
+    ASSERT_NE("", Await("KQAVRoomPubChatReq {"));
+    ASSERT_NE("", Await("KQAVRoomPubChatNtf {from_username: \"ALICE\""));
+    Step("public-line");
+
+    // A second viewer's line and gift reach her.
+    RoomMember bob(hallPort_, roomPort_, "BOB", "bob123", "T1");
+    ASSERT_EQ(0, bob.entered.result());
+    PtInner::ChatMsgContent content;
+    content.set_username_src("BOB");
+    content.set_username_dst("");
+    content.set_fontcolor("FFFFFFFF");
+    content.set_fontsize(20);
+    PtInner::ChatMsgItem* item = content.add_listmsg();
+    item->set_type(0);
+    item->set_content("hi alice");
+    KQAVRoomPubChatReq line;
+    line.set_type(0);
+    line.set_faceid(0);
+    line.set_content(content.SerializeAsString());
+    ASSERT_EQ(0, Ask<KQAVRoomPubChatAck>(bob.room, kqid::KQAVRoomPubChatReq, line).result());
+    KQAVRoomGiftReq gift;
+    gift.set_to_username("ANCHOR001");
+    gift.set_to_nickname("主播一");
+    gift.set_giftid(3003);
+    gift.set_giftcount(2);
+    ASSERT_EQ(0, Ask<KQAVRoomGiftAck>(bob.room, kqid::KQAVRoomGiftReq, gift).result());
+    for (int told = 0; told < 2; ++told) ASSERT_NE("", Await("out 0x010E0105"));  // to both viewers
+    Step("second-viewer");
+
+    // Her own gift: the rose's dialog, then its send button; the balance falls by its price.
+    ASSERT_EQ(0, Click(kRoomTitle, kRoseX, kRoseY));
+    Step("gift-dialog");
+    ASSERT_EQ(0, Click(kRoomTitle, kGiftSendX, kGiftSendY));
+    const std::string sent = Await("KQAVRoomGiftReq {");
+    EXPECT_NE(std::string::npos, sent.find("giftid: 3001")) << sent;
+    const std::string paid = Await("out 0x080E000A");
+    EXPECT_NE(std::string::npos, paid.find("leftcoins: 4990")) << paid;
+    Step("gift-sent");
+
+    // A red packet from the console: she grabs one.
+    Console("redpacket BOB 500");
+    ASSERT_NE("", Await("out 0x010E0124"));
+    const uint32_t packet = PlaceholderColour("RedPacket\\a_gift.png");
+    const Screenshot packets = Step("red-packets", [&](const Screenshot& s) { return s.Count(packet, 0, 0, 660, 738) > 100; });
+    // A button left of the chat panel, whose rows show the same picture.
+    int grabX = -1, grabY = -1;
+    for (int y = 0; y < 738 && grabX < 0; y += 4) {
+        for (int x = 0; x < 660 && grabX < 0; x += 4) {
+            if (packets.Pixel(x, y) == packet && packets.Pixel(x + 8, y + 8) == packet) grabX = x + 4, grabY = y + 4;
+        }
+    }
+    ASSERT_GE(grabX, 0) << "no grab button shows";
+    ASSERT_EQ(0, Click(kRoomTitle, grabX, grabY));
+    ASSERT_NE("", Await("KQAVRoomRedEnvelopsGrabReq {"));
+    const std::string grabbed = Await("out 0x080E003C");
+    EXPECT_NE(std::string::npos, grabbed.find("result: 0")) << grabbed;
+    Step("red-packet-grabbed");
+
+    // Her own card from the title bar's avatar, and from it the car garage.
+    const Screenshot before = Step("before-card");
+    ASSERT_EQ(0, Click(kRoomTitle, kAvatarX, kAvatarY));
+    const Screenshot card = Step("user-card", [&](const Screenshot& s) { return Changed(before, s, 696, 40, 1023, 220) > 500; });
+    EXPECT_GT(Changed(before, card, 696, 40, 1023, 220), 500) << "the user card shows";
+    ASSERT_EQ(0, Click(kRoomTitle, kCarButtonX, kCarButtonY));
+    const Screenshot garage = Step("garage", [&](const Screenshot& s) { return Changed(card, s, 0, 40, 1024, 738) > 2000; });
+    EXPECT_GT(Changed(card, garage, 0, 40, 1024, 738), 2000) << "the garage shows";
+    ASSERT_EQ(0, Click(kRoomTitle, kGarageCloseX, kGarageCloseY));
+    const auto shut = [&](const Screenshot& s) { return s.Pixel(500, 300) == before.Pixel(500, 300); };
+    EXPECT_TRUE(shut(Step("garage-closed", shut))) << "the garage closes";
+
+    // The table's anchor goes live (from a frame client), so the big seat table takes bids: she
+    // bids the minimum for seat 1 and takes it.
+    const bool atTwo = atFirst;  // she chose the second anchor's table
+    RoomMember anchor(hallPort_, roomPort_, atTwo ? "ANCHOR002" : "ANCHOR001", "anchor123", atTwo ? "T2" : "T1");
+    ASSERT_EQ(0, Ask<KQAVRoomStartAVAck>(anchor.room, kqid::KQAVRoomStartAVReq, KQAVRoomStartAVReq()).result());
+    ASSERT_NE("", Await("KQAVRoomStartRtmpNtf {rtmp_url: \"rtmp://127.0.0.1:1935/live/ANCHOR00" + std::string(atTwo ? "2" : "1") +
+                        "\" is_anchor: false}"));
+    // The seats take clicks from their next second's tick after the anchor went live.
+    const Screenshot live = Step("anchor-live");
+    const auto bidding = [&](const Screenshot& s) { return Changed(live, s, 280, 510, 490, 600) > 300; };
+    bool opened = false;
+    for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
+        ASSERT_EQ(0, Click(kRoomTitle, kSeatX, kSeatY));
+        opened = bidding(Step("seat-bid", bidding));
+    }
+    ASSERT_TRUE(opened) << "the bid dialog opens over the seat";
+    ASSERT_EQ(0, Click(kRoomTitle, kSeatTakeX, kSeatTakeY));
+    const std::string bid = Await("KQAVRoomSofaKickoffExReq {");
+    EXPECT_NE(std::string::npos, bid.find("index: 1")) << bid;
+    const std::string taken = Await("out 0x080E004B");
+    EXPECT_NE(std::string::npos, taken.find("result: 0")) << taken;
+    ASSERT_NE("", Await("out 0x010E013E"));
+    Step("seat-taken");
+
+    // Rounds of odd/even dice, nine points and finger guessing, each opened from the console, run to
+    // their results on her screen.
+    struct Round {
+        const char* command;
+        const char* result;  // the notice that ends the round, as the platform logs it
+        const char* shot;
+    };
+    for (const Round& round : {Round{"game dice 3", "out 0x01220103", "dice-result"},
+                               Round{"game ninepoint 3", "out 0x01230103", "nine-points-result"},
+                               Round{"game finger 3", "out 0x01260103", "finger-guessing-result"}}) {
+        Console(round.command);
+        ASSERT_NE("", Await("out 0x010E010D")) << round.command;
+        ASSERT_NE("", Await(round.result)) << round.command;
+        Step(round.shot);
+    }
+
+    // Whack-a-mole: she signs up in the room, the platform's game server takes her board, moles
+    // come up, and a hit on one scores.
+    Console("game mole 3");
+    ASSERT_NE("", Await("out 0x01240101"));  // the rules with the sign-up
+    const uint32_t signUp = PlaceholderColour("Btn\\userregist_btn.png");
+    const auto offered = [&](const Screenshot& s) { return s.Count(signUp, 220, 558, 400, 608) > 100; };
+    EXPECT_TRUE(offered(Step("mole-sign-up", offered))) << "the sign-up button shows";
+    ASSERT_EQ(0, Click(kRoomTitle, kSignUpX, kSignUpY));
+    ASSERT_NE("", Await("KQDishuSignupReq {"));
+    const std::string signed_ = Await("out 0x08240002");
+    EXPECT_NE(std::string::npos, signed_.find("result: 0")) << signed_;
+    ASSERT_NE("", Await("out 0x01240103"));  // the game server's address
+    ASSERT_NE("", Await("mole#"));           // her board connects
+    const uint32_t mole = PlaceholderColour("Molekins\\Pic\\dishu_ico.png");
+    bool scored = false;
+    for (int attempt = 0; attempt < 4 && !scored; ++attempt) {
+        const Screenshot board = Step("mole-board", [&](const Screenshot& s) { return s.Count(mole, 0, 40, 621, 738) > 100; });
+        // The last mole up: the scripted players go for the first.
+        int hitX = -1, hitY = -1;
+        for (int y = 730; y > 40 && hitX < 0; y -= 3) {
+            for (int x = 610; x > 0 && hitX < 0; x -= 3) {
+                if (board.Pixel(x, y) == mole && board.Pixel(x - 6, y - 6) == mole) hitX = x - 3, hitY = y - 3;
+            }
+        }
+        ASSERT_GE(hitX, 0) << "no mole shows";
+        ASSERT_EQ(0, Click(kRoomTitle, hitX, hitY));
+        scored = !Await("mole: 爱丽丝 hit hole").empty();
+    }
+    EXPECT_TRUE(scored) << "a hit on a mole scores";
+    Step("mole-hit");
+
+    // Gift accumulation counts her gifts towards its target.
+    Console("game giftaccu");
+    ASSERT_NE("", Await("out 0x01250101"));
+    Console("gift ALICE ANCHOR001 3001 5");
+    ASSERT_NE("", Await("KQGiftAccuStatusNtf {status: 1 curr_accu_count: 5 "));
+    Step("gift-accumulation");
+
+    // The receptionist's coin-giving tool pays her.
+    Console("game coins");
+    const std::string given = Await("KQAVRoomDoDispatchNtf {");
+    EXPECT_NE(std::string::npos, given.find("coins: 88")) << given;
+    Step("coins-given");
+
+    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "search", "--onlyvisible", "--name", kHallTitle, "windowraise"}, x_.Name()));
+    ASSERT_EQ(0, Click(kHallTitle, 1004, 20));
+    ASSERT_EQ(0, Click("^关闭提示$", 92, 278));
+    ASSERT_NE("", platform_->awaitPart("kq_platform: the hall ended"));
+    close(console_);
+    console_ = -1;
+}
+
+}  // namespace

@@ -1,0 +1,525 @@
+// The platform's room as its clients use it: every request of the message-id list answered, and
+// what gifts, seats, packets, favourites, PK, live broadcasts, the coin-giving tool and the
+// console change for everyone in the room.
+#include "Console.h"
+#include "Lineup.h"
+#include "Platform.h"
+#include "PlatformClients.h"
+#include "Unserved.h"
+
+#include "gopherbash/GameMessageIds.h"
+#include "gopherbash/KQPGame_Dartvole_Client.pb.h"
+#include "KQPGame_DanShuang.pb.h"
+#include "KQPGame_GiftAccu.pb.h"
+#include "KQPGame_FingerGuess.pb.h"
+#include "KQPRoom2Client_Dishu.pb.h"
+
+#include "TempFolder.h"
+
+#include "kqprotocol/Schemas.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <set>
+#include <tuple>
+
+namespace {
+
+using namespace KQAVRProtocol;
+namespace id = kqid;
+
+class PlatformRoomTest : public testing::Test {
+protected:
+    PlatformRoomTest() : log_(folder_.Path() / "platform.log", false) {}
+
+    int64_t CoinsOf(const std::string& account) { return platform_.Book().Lookup(account)->coins; }
+
+    TempFolder folder_;
+    PlatformLog log_;
+    Platform platform_{log_, PlatformPorts::FromBase(0), {}, std::chrono::milliseconds(20)};
+    PlatformPorts ports_ = platform_.Ports();
+
+    void SetUp() override { platform_.AnnounceStream("rtmp://127.0.0.1:1935/live/live"); }
+};
+
+uint16_t PortOfService(const PlatformPorts& ports, uint32_t requestId) {
+    switch (id::ServiceOf(requestId)) {
+        case id::kServiceHall: return ports.hall;
+        case id::kServicePrize: return ports.jackpot;
+        default: return ports.room;  // the room service and its mini-games share the room connection
+    }
+}
+
+TEST_F(PlatformRoomTest, EveryRequestOfTheListIsAnsweredWithItsReply) {
+    // A member in the room asks everything once, in the list's order, on one connection per service.
+    RoomMember alice(ports_.hall, ports_.room, "ALICE", "alice123", "T1");
+    TestClient jackpot(ports_.jackpot);
+    for (const id::RequestPair& pair : id::kRequestPairs) {
+        const uint16_t port = PortOfService(ports_, pair.request);
+        TestClient& client = port == ports_.hall ? alice.hall : port == ports_.jackpot ? jackpot : alice.room;
+        const std::string body = FilledMessage(pair.request, 0);
+        ASSERT_TRUE(client.SendFrame(pair.request, body)) << id::FindMessageId(pair.request)->name;
+        const std::optional<kqpeer::Frame> reply = NextOf(client, pair.reply);
+        ASSERT_TRUE(reply) << id::FindMessageId(pair.request)->name << " got no answer";
+        std::unique_ptr<google::protobuf::Message> parsed = kqprotocol::NewMessageForId(pair.reply);
+        EXPECT_TRUE(parsed->ParseFromString(reply->body)) << id::FindMessageId(pair.reply)->name << " does not parse";
+    }
+}
+
+TEST_F(PlatformRoomTest, AGiftMovesCoinsToTheAnchorAndEveryoneInTheRoomSeesIt) {
+    RoomMember alice(ports_.hall, ports_.room, "ALICE", "alice123", "T1");
+    RoomMember bob(ports_.hall, ports_.room, "BOB", "bob123", "T1");
+    struct Case {
+        int32_t gift;
+        int32_t count;
+        int32_t result;
+        int64_t cost;
+    };
+    const int64_t anchorBefore = CoinsOf("ANCHOR001");
+    int64_t aliceCoins = 5000;
+    int64_t anchorCoins = anchorBefore;
+    for (const Case& c : {Case{3001, 3, 0, 30}, Case{3004, 2, 0, 2000}, Case{3005, 1, RoomPlay::kNotEnoughCoins, 0},
+                          Case{9999, 1, RoomPlay::kRefused, 0}, Case{3001, 0, RoomPlay::kRefused, 0}}) {
+        KQAVRoomGiftReq gift;
+        gift.set_to_username("ANCHOR001");
+        gift.set_to_nickname("主播一");
+        gift.set_giftid(c.gift);
+        gift.set_giftcount(c.count);
+        const auto reply = Ask<KQAVRoomGiftAck>(alice.room, id::KQAVRoomGiftReq, gift);
+        aliceCoins -= c.cost;
+        anchorCoins += c.cost;
+        EXPECT_EQ(reply.result(), c.result) << c.gift;
+        EXPECT_EQ(reply.leftcoins(), aliceCoins) << c.gift;
+        EXPECT_EQ(CoinsOf("ALICE"), aliceCoins) << c.gift;
+        EXPECT_EQ(CoinsOf("ANCHOR001"), anchorCoins) << c.gift;
+        ASSERT_EQ(reply.levelinfo_size(), 1);
+        EXPECT_LT(reply.levelinfo(0).next_level_value(), reply.levelinfo(0).next_level_need()) << "below the next level";
+        if (c.result == 0) {
+            for (RoomMember* viewer : {&alice, &bob}) {
+                const auto seen = viewer->Await<KQAVRoomGiftNtf>(id::KQAVRoomGiftNtf, [&](const KQAVRoomGiftNtf& n) {
+                    return n.from_username() == "ALICE" && n.gift_id() == c.gift;
+                });
+                ASSERT_TRUE(seen) << c.gift;
+                EXPECT_EQ(seen->gift_count(), c.count);
+                EXPECT_EQ(seen->to_username(), "ANCHOR001");
+                EXPECT_EQ(seen->from_nickname(), "爱丽丝");
+            }
+        }
+    }
+    // And the other way round: Bob's chat line reaches Alice.
+    KQAVRoomPubChatReq line;
+    line.set_type(0);
+    line.set_content("hello from bob");
+    ASSERT_EQ(Ask<KQAVRoomPubChatAck>(bob.room, id::KQAVRoomPubChatReq, line).result(), 0);
+    EXPECT_TRUE(alice.Await<KQAVRoomPubChatNtf>(id::KQAVRoomPubChatNtf, [](const KQAVRoomPubChatNtf& n) {
+        return n.from_username() == "BOB" && n.content() == "hello from bob";
+    }));
+}
+
+TEST_F(PlatformRoomTest, APaidSeatGoesToWhoeverPaysTheMinimumOrMoreThanItsHolder) {
+    RoomMember alice(ports_.hall, ports_.room, "ALICE", "alice123", "T1");
+    RoomMember bob(ports_.hall, ports_.room, "BOB", "bob123", "T1");
+    const auto seats = Ask<KQAVRoomSofaStatExAck>(alice.room, id::KQAVRoomSofaStatExReq, KQAVRoomSofaStatExReq());
+    ASSERT_EQ(seats.info_size(), RoomPlay::kSeats);
+    EXPECT_EQ(seats.info(0).stat(), 1) << "seat 0 is held from the start";
+    EXPECT_EQ(seats.info(0).cost_coins(), 301);
+    EXPECT_EQ(seats.info(1).stat(), 0);
+    EXPECT_EQ(seats.info(1).cost_coins(), RoomPlay::kSeatMinimum);
+    struct Case {
+        RoomMember* who;
+        int32_t index;
+        uint32_t price;
+        int32_t result;
+        const char* displaced;
+    };
+    const Case cases[] = {
+        {&alice, 1, 99, RoomPlay::kRefused, nullptr},  // below the minimum
+        {&alice, 1, 100, 0, ""},
+        {&bob, 1, 100, RoomPlay::kRefused, nullptr},  // no more than its holder paid
+        {&bob, 1, 101, 0, "爱丽丝"},
+        {&alice, 0, 300, RoomPlay::kRefused, nullptr},
+        {&alice, 0, 301, 0, "鲍勃"},
+        {&alice, 5, 1000, RoomPlay::kRefused, nullptr},  // no such seat
+        {&alice, 2, 999999, RoomPlay::kNotEnoughCoins, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.who == &alice ? "ALICE" : "BOB";
+        const int64_t before = CoinsOf(name);
+        KQAVRoomSofaKickoffExReq take;
+        take.set_index(c.index);
+        take.set_cost_coins(c.price);
+        const auto reply = Ask<KQAVRoomSofaKickoffExAck>(c.who->room, id::KQAVRoomSofaKickoffExReq, take);
+        EXPECT_EQ(reply.result(), c.result) << name << " " << c.index << " " << c.price;
+        EXPECT_EQ(CoinsOf(name), before - (c.result == 0 ? c.price : 0)) << name << " " << c.price;
+        EXPECT_EQ(reply.leftcoins(), CoinsOf(name));
+        if (c.result == 0) {
+            const RoomMember* other = c.who == &alice ? &bob : &alice;
+            const auto taken = const_cast<RoomMember*>(other)->Await<KQAVRoomSofaKickoffExNtf>(
+                id::KQAVRoomSofaKickoffExNtf, [&](const KQAVRoomSofaKickoffExNtf& n) {
+                    return n.index() == c.index && n.cost_coins() == static_cast<int32_t>(c.price) + 1;
+                });
+            ASSERT_TRUE(taken) << c.index;
+            EXPECT_EQ(taken->src_nickname(), c.displaced);
+            EXPECT_EQ(taken->dst_nickname(), c.who == &alice ? "爱丽丝" : "鲍勃");
+        }
+    }
+}
+
+TEST_F(PlatformRoomTest, RedPacketsAreSplitAndGrabbedOnceEach) {
+    RoomMember alice(ports_.hall, ports_.room, "ALICE", "alice123", "T1");
+    RoomMember bob(ports_.hall, ports_.room, "BOB", "bob123", "T1");
+    const auto rule = Ask<KQAVRoomRedEnvelopsRuleAck>(bob.room, id::KQAVRoomRedEnvelopsRuleReq, KQAVRoomRedEnvelopsRuleReq());
+    EXPECT_EQ(rule.count(), 5);
+    KQAVRoomRedEnvelopsGiveReq make;
+    make.set_coins(50);
+    EXPECT_EQ(Ask<KQAVRoomRedEnvelopsGiveAck>(alice.room, id::KQAVRoomRedEnvelopsGiveReq, make).result(), RoomPlay::kRefused)
+        << "below the rule's minimum";
+    make.set_coins(500);
+    const auto made = Ask<KQAVRoomRedEnvelopsGiveAck>(alice.room, id::KQAVRoomRedEnvelopsGiveReq, make);
+    EXPECT_EQ(made.result(), 0);
+    EXPECT_EQ(made.left_coins(), 4500);
+    ASSERT_TRUE(bob.Await<KQAVRoomRedEnvelopsPrevNtf>(id::KQAVRoomRedEnvelopsPrevNtf, [](auto& n) { return n.total_coins() == 500; }));
+    const auto dropped = bob.Await<KQAVRoomRedEnvelopsGiveNtf>(id::KQAVRoomRedEnvelopsGiveNtf, [](auto&) { return true; });
+    ASSERT_TRUE(dropped);
+    ASSERT_EQ(dropped->infos_size(), 5);
+    EXPECT_EQ(std::accumulate(dropped->infos().begin(), dropped->infos().end(), 0,
+                              [](int sum, const auto& packet) { return sum + packet.coins(); }),
+              500);
+    EXPECT_EQ(dropped->nickname(), "爱丽丝");
+
+    KQAVRoomRedEnvelopsGrabReq grab;
+    grab.set_index(2);
+    const int64_t bobBefore = CoinsOf("BOB");
+    const auto got = Ask<KQAVRoomRedEnvelopsGrabAck>(bob.room, id::KQAVRoomRedEnvelopsGrabReq, grab);
+    EXPECT_EQ(got.result(), 0);
+    EXPECT_EQ(got.coins(), dropped->infos(2).coins());
+    EXPECT_EQ(got.total_coins(), bobBefore + got.coins());
+    EXPECT_EQ(got.left_times(), 2);
+    EXPECT_EQ(CoinsOf("BOB"), got.total_coins());
+    EXPECT_TRUE(alice.Await<KQAVRoomRedEnvelopsGrabNtf>(id::KQAVRoomRedEnvelopsGrabNtf,
+                                                        [](auto& n) { return n.index() == 2 && n.nickname() == "鲍勃"; }));
+    for (int32_t index : {2, 5, -1}) {
+        grab.set_index(index);
+        EXPECT_NE(Ask<KQAVRoomRedEnvelopsGrabAck>(alice.room, id::KQAVRoomRedEnvelopsGrabReq, grab).result(), 0) << index;
+    }
+}
+
+TEST_F(PlatformRoomTest, FavouritesAreKeptPerAccount) {
+    RoomMember alice(ports_.hall, ports_.room, "ALICE", "alice123");
+    RoomMember bob(ports_.hall, ports_.room, "BOB", "bob123");
+    auto edit = [](RoomMember& who, int32_t act, const char* anchor, int32_t flag) {
+        KQAVRoomCollectAnchorReq request;
+        request.set_act(act);
+        if (anchor != nullptr) request.set_anchor(anchor);
+        request.set_flag(flag);
+        return Ask<KQAVRoomCollectAnchorAck>(who.room, id::KQAVRoomCollectAnchorReq, request);
+    };
+    auto list = [&](RoomMember& who) {
+        std::vector<std::pair<std::string, int32_t>> favourites;
+        const KQAVRoomCollectAnchorAck listed = edit(who, 1, nullptr, 0);
+        for (const auto& info : listed.info()) favourites.emplace_back(info.anchor(), info.flag());
+        return favourites;
+    };
+    using List = std::vector<std::pair<std::string, int32_t>>;
+    EXPECT_EQ(list(alice), (List{{"ANCHOR002", 2}}));
+    EXPECT_EQ(edit(alice, 2, "ANCHOR005", 1).result(), 0);
+    EXPECT_EQ(edit(alice, 4, "ANCHOR002", 0).result(), 0) << "flag 0 takes it off";
+    EXPECT_EQ(edit(alice, 4, "ANCHOR009", 1).result(), RoomPlay::kRefused) << "not on the list";
+    EXPECT_EQ(list(alice), (List{{"ANCHOR005", 1}}));
+    EXPECT_EQ(list(bob), (List{{"ANCHOR002", 2}}));
+}
+
+TEST_F(PlatformRoomTest, AnAnchorGoesLiveAndRunsAPkThatViewersGiftsCount) {
+    RoomMember anchor(ports_.hall, ports_.room, "ANCHOR001", kAnchorPassword, "T1");
+    RoomMember alice(ports_.hall, ports_.room, "ALICE", "alice123", "T1");
+    EXPECT_EQ(anchor.entered.playerinfo().type(), 1u);
+    EXPECT_EQ(alice.entered.playerinfo().type(), 0u);
+    EXPECT_EQ(Ask<KQAVRoomStartAVAck>(alice.room, id::KQAVRoomStartAVReq, KQAVRoomStartAVReq()).result(), RoomPlay::kNoRight);
+    EXPECT_EQ(Ask<KQAVRoomStartAVAck>(anchor.room, id::KQAVRoomStartAVReq, KQAVRoomStartAVReq()).result(), 0);
+    for (RoomMember* who : {&anchor, &alice}) {
+        const bool own = who == &anchor;
+        const auto stream = who->Await<KQAVRoomStartRtmpNtf>(id::KQAVRoomStartRtmpNtf, [&](const KQAVRoomStartRtmpNtf& n) {
+            return n.rtmp_url() == "rtmp://127.0.0.1:1935/live/ANCHOR001";
+        });
+        ASSERT_TRUE(stream) << own;
+        EXPECT_EQ(stream->is_anchor(), own) << "the anchor publishes, the viewer plays";
+    }
+
+    KQAVRoomPKStartReq start;
+    for (const char* actor : {"ANCHOR001", "ANCHOR002"}) {
+        KQAVRoomPKStartReq::PKActor* user = start.add_users();
+        user->set_username(actor);
+        user->set_nickname(actor);
+        user->set_goodsid(3001);
+    }
+    EXPECT_EQ(Ask<KQAVRoomPKStartAck>(alice.room, id::KQAVRoomPKStartReq, start).result(), RoomPlay::kNoRight);
+    const auto started = Ask<KQAVRoomPKStartAck>(anchor.room, id::KQAVRoomPKStartReq, start);
+    EXPECT_EQ(started.result(), 0);
+    EXPECT_EQ(started.status(), 1);
+    KQAVRoomGiftReq gift;
+    gift.set_to_username("ANCHOR002");
+    gift.set_to_nickname("主播二");
+    gift.set_giftid(3001);
+    gift.set_giftcount(4);
+    ASSERT_EQ(Ask<KQAVRoomGiftAck>(alice.room, id::KQAVRoomGiftReq, gift).result(), 0);
+    const auto scored = anchor.Await<KQAVRoomPKStatusNtf>(id::KQAVRoomPKStatusNtf, [](const KQAVRoomPKStatusNtf& n) {
+        return n.users_size() == 2 && n.users(1).goodsval() == 4;
+    });
+    ASSERT_TRUE(scored);
+    EXPECT_EQ(scored->status(), 1);
+    EXPECT_EQ(scored->users(0).goodsval(), 0u);
+    EXPECT_EQ(Ask<KQAVRoomPKPauseAck>(anchor.room, id::KQAVRoomPKPauseReq, KQAVRoomPKPauseReq()).status(), 2);
+    EXPECT_EQ(Ask<KQAVRoomPKContinueAck>(anchor.room, id::KQAVRoomPKContinueReq, KQAVRoomPKContinueReq()).status(), 1);
+    KQAVRoomPKToBeEndReq end;
+    end.set_left_seconds(1);
+    EXPECT_EQ(Ask<KQAVRoomPKToBeEndAck>(anchor.room, id::KQAVRoomPKToBeEndReq, end).status(), 3);
+    EXPECT_TRUE(alice.Await<KQAVRoomPKStatusNtf>(id::KQAVRoomPKStatusNtf, [](auto& n) { return n.status() == 4; }))
+        << "the countdown ends the contest";
+}
+
+TEST_F(PlatformRoomTest, TheReceptionistGivesCoinsWithTheCoinGivingTool) {
+    RoomMember alice(ports_.hall, ports_.room, "ALICE", "alice123", "T99");
+    RoomMember reception(ports_.hall, ports_.room, "RECEPT01", kReceptionPassword, "T99");
+    EXPECT_EQ(reception.entered.playerinfo().type(), 2u);
+    KQAVRoomGetDispatchListReq ask;
+    ask.set_gametype(6);
+    EXPECT_EQ(Ask<KQAVRoomGetDispatchListAck>(alice.room, id::KQAVRoomGetDispatchListReq, ask).result(), RoomPlay::kNoRight);
+    const auto receivers = Ask<KQAVRoomGetDispatchListAck>(reception.room, id::KQAVRoomGetDispatchListReq, ask);
+    ASSERT_EQ(receivers.result(), 0);
+    ASSERT_EQ(receivers.infos_size(), 1);
+    EXPECT_EQ(receivers.infos(0).username(), "ALICE");
+    EXPECT_EQ(receivers.total_coins(), receivers.infos(0).coins());
+    KQAVRoomDoDispatchReq give;
+    give.set_id(receivers.infos(0).id());
+    EXPECT_EQ(Ask<KQAVRoomDoDispatchAck>(reception.room, id::KQAVRoomDoDispatchReq, give).result(), 0);
+    EXPECT_EQ(CoinsOf("ALICE"), 5000 + receivers.infos(0).coins());
+    EXPECT_TRUE(alice.Await<KQAVRoomDoDispatchNtf>(id::KQAVRoomDoDispatchNtf, [](auto& n) { return n.nickname() == "爱丽丝"; }));
+    EXPECT_NE(Ask<KQAVRoomDoDispatchAck>(reception.room, id::KQAVRoomDoDispatchReq, give).result(), 0) << "once per receiver";
+    KQAVRoomDispatchFinishReq finish;
+    finish.set_gametype(6);
+    EXPECT_EQ(Ask<KQAVRoomDispatchFinishAck>(reception.room, id::KQAVRoomDispatchFinishReq, finish).result(), 0);
+}
+
+TEST_F(PlatformRoomTest, ConsoleCommandsReachTheRoom) {
+    RoomMember alice(ports_.hall, ports_.room, "ALICE", "alice123", "T1");
+    struct Case {
+        const char* line;
+        uint32_t notice;
+    };
+    const Case cases[] = {
+        {"gift BOB ANCHOR001 3001 2", id::KQAVRoomGiftNtf},
+        {"redpacket BOB 500", id::KQAVRoomRedEnvelopsGiveNtf},
+        {"giftbox 300", id::KQAVRoomSysGiftBoxGiveNtf},
+        {"seat BOB 3 200", id::KQAVRoomSofaKickoffExNtf},
+        {"pk ANCHOR001 ANCHOR002 60", id::KQAVRoomPKStatusNtf},
+        {"say BOB 大家好", id::KQAVRoomPubChatNtf},
+        {"fly BOB 主播加油", id::KQAVRoomDoFeipingNtf},
+        {"game dice", id::KQAVRoomCreateGameNtf},
+        {"game coins", id::KQAVRoomDoDispatchNtf},
+    };
+    for (const Case& c : cases) {
+        const ConsoleReply reply = RunConsoleCommand(platform_, c.line);
+        EXPECT_EQ(reply.text.rfind("sent ", 0), 0u) << c.line << ": " << reply.text;
+        EXPECT_TRUE(NextOf(alice.room, c.notice)) << c.line;
+    }
+    for (const char* wrong : {"gift BOB", "gift BOB ANCHOR001 x 1", "redpacket", "seat BOB 1", "pk A", "say BOB", "game",
+                              "game chess"}) {
+        EXPECT_EQ(RunConsoleCommand(platform_, wrong).text, kConsoleHelp) << wrong;
+    }
+    EXPECT_EQ(RunConsoleCommand(platform_, "gift ALICE ANCHOR001 3005 100").text.rfind("refused", 0), 0u);
+    const std::string help = RunConsoleCommand(platform_, "help").text;
+    for (const char* command : {"broadcast", "offline", "field", "drop", "say", "fly", "gift", "redpacket", "giftbox", "seat",
+                                "pk", "game", "jackpot", "quit"}) {
+        EXPECT_NE(help.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+    }
+}
+
+TEST_F(PlatformRoomTest, ScriptedViewersComeChatAndSendGiftsWithTheSameSeedEachRun) {
+    // Two rooms with the same script play the same turns.
+    AccountBook books[2];
+    RoomPlay first(books[0], "http://127.0.0.1:1"), second(books[1], "http://127.0.0.1:1");
+    RoomScript one, other;
+    std::vector<uint32_t> played[2];
+    std::set<uint32_t> kinds;
+    for (int turn = 0; turn < 200; ++turn) {
+        for (auto [play, script, ids] : {std::tuple{&first, &one, &played[0]}, std::tuple{&second, &other, &played[1]}}) {
+            for (const kqpeer::OutFrame& frame : script->Turn(*play).toAll) {
+                ids->push_back(frame.id);
+                kinds.insert(frame.id);
+            }
+        }
+    }
+    EXPECT_EQ(played[0], played[1]);
+    for (uint32_t kind : {id::KQAVRoomGiftNtf, id::KQAVRoomPubChatNtf, id::KQAVRoomUserListNtf, id::KQAVRoomDoFeipingNtf,
+                          id::KQAVRoomRedEnvelopsGiveNtf, id::KQAVRoomSofaKickoffExNtf}) {
+        EXPECT_EQ(kinds.count(kind), 1u) << std::hex << kind;
+    }
+}
+
+// Every frame an answer sends, whoever it goes to.
+std::vector<kqpeer::OutFrame> FramesOf(const RoomAnswer& answer) {
+    std::vector<kqpeer::OutFrame> frames = answer.toAll;
+    for (const auto& [account, frame] : answer.toAccount) frames.push_back(frame);
+    frames.insert(frames.end(), answer.toRest.begin(), answer.toRest.end());
+    return frames;
+}
+
+// Ticks the games until a frame of that id goes out (at most `ticks` seconds of the room's clock).
+std::optional<kqpeer::OutFrame> TickUntil(RoomGames& games, uint32_t frameId, int ticks = 120) {
+    for (int i = 0; i < ticks; ++i) {
+        for (const kqpeer::OutFrame& frame : FramesOf(games.Tick())) {
+            if (frame.id == frameId) return frame;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(RoomGamesTest, EachMiniGameRunsARoundToItsResultWithScriptedPlayers) {
+    struct Case {
+        int32_t type;
+        uint32_t start;
+        uint32_t result;
+    };
+    for (const Case& c : {Case{RoomGames::kDice, id::KQDSStartNtf, id::KQDSResultNtf},
+                          Case{RoomGames::kNinePoints, id::KQ9PointStartNtf, id::KQ9PointResultNtf},
+                          Case{RoomGames::kFingerGuess, id::KQFingerGuessStartNtf, id::KQFingerGuessResultNtf},
+                          Case{RoomGames::kMole, id::KQDishuRuleNtf, id::KQDishuResultNtf}}) {
+        AccountBook book;
+        RoomGames games(book);
+        RoomAnswer opened;
+        ASSERT_TRUE(games.Play(c.type, &opened));
+        std::vector<uint32_t> ids;
+        for (const kqpeer::OutFrame& frame : opened.toAll) ids.push_back(frame.id);
+        ASSERT_GE(ids.size(), 2u) << c.type;
+        EXPECT_EQ(ids[0], id::KQAVRoomCreateGameNtf) << c.type;
+        EXPECT_EQ(ids[1], c.start) << c.type;
+        EXPECT_TRUE(TickUntil(games, c.result)) << c.type << " ends with its result";
+    }
+    AccountBook book;
+    RoomGames games(book);
+    RoomAnswer none;
+    EXPECT_FALSE(games.Play(7, &none));
+    // A round of the seconds the console gives.
+    ASSERT_TRUE(games.Play(RoomGames::kNinePoints, &none, 2));
+    EXPECT_TRUE(TickUntil(games, id::KQ9PointResultNtf, 2));
+}
+
+TEST(RoomGamesTest, ADiceBetIsPaidOutByTheResult) {
+    AccountBook book;
+    RoomGames games(book);
+    RoomAnswer opened;
+    ASSERT_TRUE(games.Play(RoomGames::kDice, &opened));
+    KQGame_ds::KQDSBetReq bet;
+    bet.set_bet_type(1);
+    bet.set_coins(300);
+    KQGame_ds::KQDSBetAck placed;
+    ASSERT_TRUE(placed.ParseFromString(games.Handle("ALICE", false, id::KQDSBetReq, bet.SerializeAsString()).reply));
+    EXPECT_EQ(placed.result(), 0);
+    EXPECT_EQ(placed.bet_total(), 300u);
+    EXPECT_EQ(placed.coins_left(), 4700u);
+    bet.set_bet_type(2);
+    ASSERT_TRUE(placed.ParseFromString(games.Handle("ALICE", false, id::KQDSBetReq, bet.SerializeAsString()).reply));
+    EXPECT_NE(placed.result(), 0) << "the side is locked for the round";
+    ASSERT_TRUE(placed.ParseFromString(games.Handle("GUEST0001", true, id::KQDSBetReq, bet.SerializeAsString()).reply));
+    EXPECT_NE(placed.result(), 0) << "a guest does not bet";
+    const std::optional<kqpeer::OutFrame> result = TickUntil(games, id::KQDSResultNtf);
+    ASSERT_TRUE(result);
+    KQGame_ds::KQDSResultNtf dice;
+    ASSERT_TRUE(dice.ParseFromString(result->body));
+    ASSERT_EQ(dice.dice_point_size(), 3);
+    const uint32_t sum = dice.dice_point(0) + dice.dice_point(1) + dice.dice_point(2);
+    EXPECT_EQ(book.Lookup("ALICE")->coins, sum % 2 == 1 ? 5300 : 4700) << sum;
+}
+
+TEST(RoomGamesTest, GiftsFillTheAccumulationAndItsTopGivers) {
+    AccountBook book;
+    RoomGames games(book);
+    RoomAnswer opened;
+    ASSERT_TRUE(games.Play(RoomGames::kGiftAccu, &opened));
+    RoomAnswer progress;
+    games.Gifted("ALICE", 60, &progress);
+    games.Gifted("BOB", 40, &progress);
+    ASSERT_EQ(progress.toAll.size(), 2u);
+    KQGame_GiftAccu::KQGiftAccuStatusNtf status;
+    ASSERT_TRUE(status.ParseFromString(progress.toAll.back().body));
+    EXPECT_EQ(status.curr_accu_count(), 100);
+    EXPECT_EQ(status.accu_count(), 100);
+    EXPECT_EQ(status.status(), 2) << "reached";
+    ASSERT_EQ(status.topn_size(), 2);
+    EXPECT_EQ(status.topn(0).nickname(), "爱丽丝");
+}
+
+TEST(RoomGamesTest, TheMoleGameServerAdmitsASignedUpPlayerWhoseHitsScore) {
+    AccountBook book;
+    RoomGames games(book);
+    RoomAnswer opened;
+    ASSERT_TRUE(games.Play(RoomGames::kMole, &opened));
+    KQRoom_Dishu::KQDishuSignupAck signed_;
+    ASSERT_TRUE(signed_.ParseFromString(games.Handle("ALICE", false, id::KQDishuSignupReq, "").reply));
+    EXPECT_EQ(signed_.result(), 0);
+    EXPECT_EQ(signed_.leftcoins(), 4900);
+    std::optional<kqpeer::OutFrame> start;
+    for (int i = 0; i < 60 && !start; ++i) {
+        for (const auto& [account, frame] : games.Tick().toAccount) {
+            if (account == "ALICE" && frame.id == id::KQDishuStartNtf) start = frame;
+        }
+    }
+    ASSERT_TRUE(start);
+    KQRoom_Dishu::KQDishuStartNtf where;
+    ASSERT_TRUE(where.ParseFromString(start->body));
+    EXPECT_EQ(where.ipaddr(), "127.0.0.1");
+    EXPECT_EQ(where.port(), games.MolePort());
+
+    namespace dv = KQPGame_Dartvole_Client;
+    TestClient board(games.MolePort());
+    dv::KQDVGamePlayerAuthReq auth;
+    auth.set_username("ALICE");
+    auth.set_nickname("爱丽丝");
+    auth.set_table_seq("T1");
+    auth.set_session_id(where.sessid() + 1);
+    dv::KQDVGamePlayerAuthAck admitted;
+    ASSERT_TRUE(board.SendFrame(gopherbash::kAuthReq, auth.SerializeAsString()));
+    ASSERT_TRUE(admitted.ParseFromString(NextOf(board, gopherbash::kAuthAck)->body));
+    EXPECT_NE(admitted.result(), 0) << "another session's";
+    auth.set_session_id(where.sessid());
+    ASSERT_TRUE(board.SendFrame(gopherbash::kAuthReq, auth.SerializeAsString()));
+    ASSERT_TRUE(admitted.ParseFromString(NextOf(board, gopherbash::kAuthAck)->body));
+    EXPECT_EQ(admitted.result(), 0);
+    EXPECT_EQ(admitted.holemark_size(), MoleGame::kHoles);
+
+    // Through the count-down to the first moles; a hit on one scores and is shown, a miss does not.
+    games.Tick();
+    games.Tick();
+    games.Tick();
+    dv::KQDVDartvoleRandListNtf moles;
+    ASSERT_TRUE(moles.ParseFromString(NextOf(board, gopherbash::kRandListNtf)->body));
+    ASSERT_EQ(moles.holemark_size(), MoleGame::kHoles);
+    int32_t up = 0, down = 0;
+    for (int32_t hole = 1; hole <= MoleGame::kHoles; ++hole) (moles.holemark(hole - 1) != 0 ? up : down) = hole;
+    ASSERT_NE(up, 0);
+    dv::KQDVDartvoleHitReq hit;
+    dv::KQDVDartvoleHitAck hitReply;
+    for (const auto& [hole, result] : {std::pair{down, MoleGame::kMiss}, std::pair{up, 0}}) {
+        hit.set_click_value(hole);
+        ASSERT_TRUE(board.SendFrame(gopherbash::kHitReq, hit.SerializeAsString()));
+        ASSERT_TRUE(hitReply.ParseFromString(NextOf(board, gopherbash::kHitAck)->body));
+        EXPECT_EQ(hitReply.result(), result) << hole;
+    }
+    dv::KQDVDartvoleHitNtf shown;
+    ASSERT_TRUE(shown.ParseFromString(NextOf(board, gopherbash::kHitNtf)->body));
+    EXPECT_EQ(shown.nickname(), "爱丽丝");
+    EXPECT_EQ(shown.hole_num(), up);
+
+    const std::optional<kqpeer::OutFrame> ended = TickUntil(games, id::KQDishuResultNtf);
+    ASSERT_TRUE(ended);
+    KQRoom_Dishu::KQDishuResultNtf result;
+    ASSERT_TRUE(result.ParseFromString(ended->body));
+    bool scored = false;
+    for (const auto& player : result.players()) scored |= player.nickname() == "爱丽丝" && player.dishu_count() >= 1;
+    EXPECT_TRUE(scored);
+    EXPECT_GE(result.players_size(), 2) << "with the scripted players";
+    EXPECT_TRUE(NextOf(board, gopherbash::kGameOverNtf)) << "the board ends with the podium";
+}
+
+}  // namespace

@@ -1,0 +1,645 @@
+#include "RoomGames.h"
+
+#include "Lineup.h"
+#include "Unserved.h"
+
+#include "kqprotocol/MessageIds.h"
+#include "KQPAVRoom.pb.h"
+#include "KQPGame_9Point.pb.h"
+#include "KQPGame_DanShuang.pb.h"
+#include "KQPGame_FingerGuess.pb.h"
+#include "KQPGame_GiftAccu.pb.h"
+#include "KQPRoom2Client_Dishu.pb.h"
+
+#include <algorithm>
+
+using kqpeer::OutFrame;
+
+namespace {
+
+constexpr const char* kScriptedPlayers[] = {"BOB", "CAROL", "DAVE"};
+constexpr int32_t kFingerSeconds = 5;
+constexpr int32_t kFingerWins = 2;
+constexpr uint32_t kMoleFee = 100;
+constexpr uint32_t kMolePrizes[] = {10, 5, 2};  // roses for places 1 to 3
+
+template <typename Message>
+OutFrame Framed(uint32_t id, const Message& message) {
+    return OutFrame::Make(id, message.SerializeAsString());
+}
+
+std::string Result(uint32_t requestId, int32_t result) { return FilledMessage(kqid::ReplyIdOf(requestId), result); }
+
+bool Scripted(const std::string& account) {
+    return std::find(std::begin(kScriptedPlayers), std::end(kScriptedPlayers), account) != std::end(kScriptedPlayers) ||
+           account == "ERIN";
+}
+
+// Rock 1 beats scissors 2, scissors 2 beat paper 3, paper 3 beats rock 1: the winner's index, -1 a draw.
+int Winner(int32_t first, int32_t second) {
+    if (first == second) return -1;
+    return (first % 3) + 1 == second ? 0 : 1;
+}
+
+struct AccuRule {
+    int32_t id;
+    int64_t count;
+    const char* action;
+};
+constexpr AccuRule kAccuRules[] = {{1, 100, "唱一首歌"}, {2, 500, "跳一支舞"}, {3, 2000, "换一身衣服"}};
+
+}  // namespace
+
+RoomGames::RoomGames(AccountBook& book, uint32_t seed) : book_(book), random_(seed) {}
+
+const RoomHandlers<RoomGames>& RoomGames::Handlers() {
+    static const RoomHandlers<RoomGames> handlers = {
+        {kqid::KQAVRoomCreateGameReq, &RoomGames::Create},
+        {kqid::KQAVRoomDestroyGameReq, &RoomGames::Destroy},
+        {kqid::KQDSStartReq, &RoomGames::DiceStart},
+        {kqid::KQDSBetReq, &RoomGames::DiceBet},
+        {kqid::KQ9PointStartReq, &RoomGames::NineStart},
+        {kqid::KQ9PointBetReq, &RoomGames::NineBet},
+        {kqid::KQFingerGuessStartReq, &RoomGames::FingerStart},
+        {kqid::KQFingerGuessActionReq, &RoomGames::FingerAction},
+        {kqid::KQGiftAccuRuleListReq, &RoomGames::AccuRules},
+        {kqid::KQGiftAccuStartReq, &RoomGames::AccuStart},
+        {kqid::KQGiftAccuStopReq, &RoomGames::AccuStop},
+        {kqid::KQDishuStartReq, &RoomGames::MoleStart},
+        {kqid::KQDishuSignupReq, &RoomGames::MoleSignup},
+        {kqid::KQDishuCancelSignupReq, &RoomGames::MoleCancel},
+    };
+    return handlers;
+}
+
+std::vector<uint32_t> RoomGames::Served() { return RequestIds(Handlers()); }
+
+RoomAnswer RoomGames::Handle(const std::string& account, bool guest, uint32_t id, const std::string& body) {
+    return DispatchRequest(*this, mutex_, Handlers(), account, guest, id, body, Result(id, RoomPlay::kRefused));
+}
+
+int32_t RoomGames::Running() const {
+    std::lock_guard lock(mutex_);
+    return open_;
+}
+
+std::string RoomGames::Nickname(const std::string& account) const {
+    const std::optional<CannedAccount> known = book_.Lookup(account);
+    return known ? known->nickname : account;
+}
+
+bool RoomGames::Works(const std::string& account) const {
+    const std::optional<CannedAccount> known = book_.Lookup(account);
+    return known && known->userType != 0;
+}
+
+// ---- opening and closing ----
+
+void RoomGames::OpenLocked(int32_t type, RoomAnswer* answer) {
+    open_ = type;
+    left_ = 0;
+    bets_.clear();
+    KQAVRProtocol::KQAVRoomCreateGameNtf opened;
+    opened.set_gametype(type);
+    answer->toAll.push_back(Framed(kqid::KQAVRoomCreateGameNtf, opened));
+}
+
+RoomAnswer RoomGames::Create(const std::string& account, bool, const std::string& body) {
+    KQAVRProtocol::KQAVRoomCreateGameReq request;
+    if (!Works(account) || !request.ParseFromString(body)) return RoomAnswer{Result(kqid::KQAVRoomCreateGameReq, RoomPlay::kNoRight)};
+    const int32_t type = request.gametype();
+    if (type != kDice && type != kNinePoints && type != kFingerGuess && type != kMole && type != kGiftAccu) {
+        return RoomAnswer{Result(kqid::KQAVRoomCreateGameReq, RoomPlay::kRefused)};
+    }
+    RoomAnswer answer{Result(kqid::KQAVRoomCreateGameReq, 0)};
+    OpenLocked(type, &answer);
+    return answer;
+}
+
+RoomAnswer RoomGames::Destroy(const std::string& account, bool, const std::string&) {
+    if (!Works(account) || open_ == 0) return RoomAnswer{Result(kqid::KQAVRoomDestroyGameReq, RoomPlay::kRefused)};
+    open_ = 0;
+    left_ = 0;
+    KQAVRProtocol::KQAVRoomDestroyGameNtf closed;
+    closed.set_rev(0);
+    return RoomAnswer{Result(kqid::KQAVRoomDestroyGameReq, 0), {Framed(kqid::KQAVRoomDestroyGameNtf, closed)}};
+}
+
+bool RoomGames::Play(int32_t type, RoomAnswer* answer, int32_t seconds) {
+    if (type != kDice && type != kNinePoints && type != kFingerGuess && type != kMole && type != kGiftAccu) return false;
+    std::lock_guard lock(mutex_);
+    OpenLocked(type, answer);
+    StartRoundLocked(type, answer, seconds);
+    return true;
+}
+
+void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t seconds) {
+    bets_.clear();
+    const int32_t round = seconds > 0 ? std::min(seconds, 600) : kRoundSeconds;
+    switch (type) {
+        case kDice: {
+            left_ = round;
+            KQGame_ds::KQDSStartNtf start;
+            start.set_left_time(static_cast<uint32_t>(left_));
+            start.set_bet_max_coins(kBetLimit);
+            start.set_selected(0);
+            start.set_bet_coins(0);
+            answer->toAll.push_back(Framed(kqid::KQDSStartNtf, start));
+            break;
+        }
+        case kNinePoints: {
+            left_ = round;
+            KQGame_9point::KQ9PointStartNtf start;
+            start.set_left_time(static_cast<uint32_t>(left_));
+            start.set_bet_max_coins(kBetLimit);
+            answer->toAll.push_back(Framed(kqid::KQ9PointStartNtf, start));
+            break;
+        }
+        case kFingerGuess: {
+            fingers_[0] = kScriptedPlayers[0];
+            fingers_[1] = kScriptedPlayers[1];
+            FingerRound(answer);
+            break;
+        }
+        case kGiftAccu: {
+            accuTarget_ = kAccuRules[0].count;
+            accu_.clear();
+            KQGame_GiftAccu::KQGiftAccuStartNtf start;
+            start.set_accu_count(accuTarget_);
+            start.set_action(kAccuRules[0].action);
+            answer->toAll.push_back(Framed(kqid::KQGiftAccuStartNtf, start));
+            AccuStatus(answer);
+            break;
+        }
+        case kMole: {
+            left_ = seconds > 0 ? std::min(seconds, 600) : kSignupSeconds;
+            signedUp_.clear();
+            KQRoom_Dishu::KQDishuRuleNtf rule;
+            rule.set_signup_maxuser(8);
+            rule.set_signup_coins(kMoleFee);
+            for (uint32_t place = 1; place <= 3; ++place) {
+                auto* prize = rule.add_rule();
+                prize->set_place(place);
+                prize->set_prize_id(3001);
+                prize->set_prize_count(kMolePrizes[place - 1]);
+            }
+            answer->toAll.push_back(Framed(kqid::KQDishuRuleNtf, rule));
+            MoleStatus(answer);
+            break;
+        }
+        default: break;
+    }
+}
+
+// ---- odd/even dice and nine points ----
+
+int32_t RoomGames::PlaceBetLocked(const std::string& account, int32_t side, uint32_t coins, int64_t* left) {
+    book_.Spend(account, 0, left);
+    Bet& bet = bets_[account];
+    if (left_ <= 0 || coins == 0 || bet.coins + coins > kBetLimit || (bet.coins != 0 && bet.side != side)) {
+        if (bet.coins == 0) bets_.erase(account);
+        return RoomPlay::kRefused;
+    }
+    if (!book_.Spend(account, coins, left)) {
+        if (bet.coins == 0) bets_.erase(account);
+        return RoomPlay::kNotEnoughCoins;
+    }
+    bet.side = side;
+    bet.coins += coins;
+    return 0;
+}
+
+// An anchor's start of a round of the open game, when none runs.
+RoomAnswer RoomGames::RoundRequest(const std::string& account, int32_t type, uint32_t requestId) {
+    if (!Works(account) || open_ != type || left_ > 0 || mole_.Running()) return RoomAnswer{Result(requestId, RoomPlay::kRefused)};
+    RoomAnswer answer{Result(requestId, 0)};
+    StartRoundLocked(type, &answer);
+    return answer;
+}
+
+RoomAnswer RoomGames::DiceStart(const std::string& account, bool, const std::string&) {
+    return RoundRequest(account, kDice, kqid::KQDSStartReq);
+}
+
+RoomAnswer RoomGames::DiceBet(const std::string& account, bool guest, const std::string& body) {
+    KQGame_ds::KQDSBetReq request;
+    KQGame_ds::KQDSBetAck reply;
+    int64_t left = 0;
+    const bool parsed = request.ParseFromString(body) && (request.bet_type() == 1 || request.bet_type() == 2);
+    reply.set_result(guest || !parsed || open_ != kDice
+                         ? RoomPlay::kRefused
+                         : PlaceBetLocked(account, static_cast<int32_t>(request.bet_type()), request.coins(), &left));
+    const auto bet = bets_.find(account);
+    const uint32_t total = bet != bets_.end() ? bet->second.coins : 0;
+    reply.set_bet_total(total);
+    reply.set_bet_left(kBetLimit - total);
+    reply.set_coins_left(static_cast<uint32_t>(std::clamp<int64_t>(left, 0, INT32_MAX)));
+    RoomAnswer answer{reply.SerializeAsString()};
+    if (reply.result() == 0) DiceStatus(&answer);
+    return answer;
+}
+
+void RoomGames::DiceStatus(RoomAnswer* answer) const {
+    KQGame_ds::KQDSStatusNtf status;
+    uint32_t coins[3] = {0, 0, 0}, users[3] = {0, 0, 0};
+    for (const auto& [account, bet] : bets_) {
+        coins[bet.side] += bet.coins;
+        ++users[bet.side];
+    }
+    status.set_status(left_ > 0 ? 1 : 0);
+    status.set_dan_coins(coins[1]);
+    status.set_shuang_coins(coins[2]);
+    status.set_dan_users(users[1]);
+    status.set_shuang_users(users[2]);
+    status.set_left_time(static_cast<uint32_t>(std::max(left_, 0)));
+    answer->toAll.push_back(Framed(kqid::KQDSStatusNtf, status));
+}
+
+RoomAnswer RoomGames::NineStart(const std::string& account, bool, const std::string&) {
+    return RoundRequest(account, kNinePoints, kqid::KQ9PointStartReq);
+}
+
+RoomAnswer RoomGames::NineBet(const std::string& account, bool guest, const std::string& body) {
+    KQGame_9point::KQ9PointBetReq request;
+    KQGame_9point::KQ9PointBetAck reply;
+    int64_t left = 0;
+    const bool parsed = request.ParseFromString(body) && request.poker_index() < 3;
+    reply.set_result(guest || !parsed || open_ != kNinePoints
+                         ? RoomPlay::kRefused
+                         : PlaceBetLocked(account, static_cast<int32_t>(request.poker_index()), request.coins(), &left));
+    const auto bet = bets_.find(account);
+    const uint32_t total = bet != bets_.end() ? bet->second.coins : 0;
+    reply.set_poker_index(request.poker_index());
+    reply.set_bet_total(total);
+    reply.set_bet_left(kBetLimit - total);
+    reply.set_coins_left(left);
+    RoomAnswer answer{reply.SerializeAsString()};
+    if (reply.result() == 0) NineStatus(&answer);
+    return answer;
+}
+
+void RoomGames::NineStatus(RoomAnswer* answer) const {
+    KQGame_9point::KQ9PointStatusNtf status;
+    status.set_status(left_ > 0 ? 1 : 0);
+    for (uint32_t stack = 0; stack < 3; ++stack) {
+        auto* current = status.add_curr_bet();
+        current->set_poker_index(stack);
+        uint32_t total = 0, users = 0;
+        for (const auto& [account, bet] : bets_) {
+            if (bet.side == static_cast<int32_t>(stack)) {
+                total += bet.coins;
+                ++users;
+            }
+        }
+        current->set_bet_total(total);
+        current->set_bet_users(users);
+    }
+    status.set_left_time(static_cast<uint32_t>(std::max(left_, 0)));
+    answer->toAll.push_back(Framed(kqid::KQ9PointStatusNtf, status));
+}
+
+// ---- finger guessing ----
+
+RoomAnswer RoomGames::FingerStart(const std::string& account, bool, const std::string& body) {
+    KQPGame_FingerGuess::KQFingerGuessStartReq request;
+    if (!Works(account) || open_ != kFingerGuess || !request.ParseFromString(body) ||
+        request.player1().username() == request.player2().username()) {
+        return RoomAnswer{Result(kqid::KQFingerGuessStartReq, RoomPlay::kRefused)};
+    }
+    fingers_[0] = request.player1().username();
+    fingers_[1] = request.player2().username();
+    RoomAnswer answer{Result(kqid::KQFingerGuessStartReq, 0)};
+    FingerRound(&answer);
+    return answer;
+}
+
+// A new match: the start, then its first game.
+void RoomGames::FingerRound(RoomAnswer* answer) {
+    wins_[0] = wins_[1] = 0;
+    fingerGame_ = 0;
+    KQPGame_FingerGuess::KQFingerGuessStartNtf start;
+    for (int i = 0; i < 2; ++i) {
+        auto* player = i == 0 ? start.mutable_player1() : start.mutable_player2();
+        player->set_avatar("");
+        player->set_nickname(Nickname(fingers_[i]));
+        player->set_win_count(0);
+    }
+    start.set_innings(2 * kFingerWins - 1);
+    start.set_coins_enough(true);
+    answer->toAll.push_back(Framed(kqid::KQFingerGuessStartNtf, start));
+    hands_[0] = hands_[1] = 0;
+    left_ = kFingerSeconds;
+    KQPGame_FingerGuess::KQFingerGuessStatusNtf status;
+    status.set_status(1);
+    status.set_left_time(left_);
+    status.set_game_no(++fingerGame_);
+    answer->toAll.push_back(Framed(kqid::KQFingerGuessStatusNtf, status));
+}
+
+RoomAnswer RoomGames::FingerAction(const std::string& account, bool, const std::string& body) {
+    KQPGame_FingerGuess::KQFingerGuessActionReq request;
+    const int player = account == fingers_[0] ? 0 : account == fingers_[1] ? 1 : -1;
+    if (open_ != kFingerGuess || left_ <= 0 || player < 0 || !request.ParseFromString(body) || request.action() < 1 ||
+        request.action() > 3 || hands_[player] != 0) {
+        return RoomAnswer{Result(kqid::KQFingerGuessActionReq, RoomPlay::kRefused)};
+    }
+    hands_[player] = request.action();
+    RoomAnswer answer{Result(kqid::KQFingerGuessActionReq, 0)};
+    if (hands_[0] != 0 && hands_[1] != 0) FingerResult(&answer);
+    return answer;
+}
+
+void RoomGames::FingerResult(RoomAnswer* answer) {
+    for (int32_t& hand : hands_) {
+        if (hand == 0) hand = 1 + static_cast<int32_t>(random_() % 3);  // who did not show is shown for
+    }
+    const int winner = Winner(hands_[0], hands_[1]);
+    if (winner >= 0) ++wins_[winner];
+    const bool over = wins_[0] >= kFingerWins || wins_[1] >= kFingerWins || fingerGame_ >= 2 * kFingerWins - 1 + 2;
+    KQPGame_FingerGuess::KQFingerGuessResultNtf result;
+    result.set_winner(winner >= 0 ? Nickname(fingers_[winner]) : "");
+    for (int i = 0; i < 2; ++i) {
+        auto* player = i == 0 ? result.mutable_player1() : result.mutable_player2();
+        player->set_nickname(Nickname(fingers_[i]));
+        player->set_win_count(wins_[i]);
+        player->set_action(hands_[i]);
+    }
+    result.set_is_over(over);
+    result.set_max_accu_coins(1000);
+    result.set_winner_accu_coins(over && winner >= 0 ? 1000 : 0);
+    answer->toAll.push_back(Framed(kqid::KQFingerGuessResultNtf, result));
+    hands_[0] = hands_[1] = 0;
+    KQPGame_FingerGuess::KQFingerGuessStatusNtf status;
+    if (over) {
+        left_ = 0;
+        status.set_status(0);
+    } else {
+        left_ = kFingerSeconds;
+        status.set_status(1);
+        status.set_left_time(left_);
+        status.set_game_no(++fingerGame_);
+    }
+    answer->toAll.push_back(Framed(kqid::KQFingerGuessStatusNtf, status));
+}
+
+// ---- gift accumulation ----
+
+RoomAnswer RoomGames::AccuRules(const std::string&, bool, const std::string&) {
+    KQGame_GiftAccu::KQGiftAccuRuleListAck reply;
+    reply.set_result(0);
+    for (const AccuRule& rule : kAccuRules) {
+        auto* entry = reply.add_rules();
+        entry->set_ruleid(rule.id);
+        entry->set_accu_count(rule.count);
+        entry->set_action(rule.action);
+    }
+    return RoomAnswer{reply.SerializeAsString()};
+}
+
+RoomAnswer RoomGames::AccuStart(const std::string& account, bool, const std::string& body) {
+    KQGame_GiftAccu::KQGiftAccuStartReq request;
+    const AccuRule* rule = nullptr;
+    if (request.ParseFromString(body)) {
+        for (const AccuRule& candidate : kAccuRules) {
+            if (candidate.id == static_cast<int32_t>(request.ruleid())) rule = &candidate;
+        }
+    }
+    if (!Works(account) || open_ != kGiftAccu || rule == nullptr) return RoomAnswer{Result(kqid::KQGiftAccuStartReq, RoomPlay::kRefused)};
+    accuTarget_ = rule->count;
+    accu_.clear();
+    KQGame_GiftAccu::KQGiftAccuStartNtf start;
+    start.set_accu_count(rule->count);
+    start.set_action(rule->action);
+    RoomAnswer answer{Result(kqid::KQGiftAccuStartReq, 0), {Framed(kqid::KQGiftAccuStartNtf, start)}};
+    AccuStatus(&answer);
+    return answer;
+}
+
+RoomAnswer RoomGames::AccuStop(const std::string& account, bool, const std::string&) {
+    if (!Works(account) || open_ != kGiftAccu) return RoomAnswer{Result(kqid::KQGiftAccuStopReq, RoomPlay::kRefused)};
+    accuTarget_ = 0;
+    RoomAnswer answer{Result(kqid::KQGiftAccuStopReq, 0)};
+    AccuStatus(&answer);
+    return answer;
+}
+
+void RoomGames::AccuStatus(RoomAnswer* answer) const {
+    int64_t total = 0;
+    std::vector<std::pair<int64_t, std::string>> top;
+    for (const auto& [giver, count] : accu_) {
+        total += count;
+        top.emplace_back(count, giver);
+    }
+    std::sort(top.rbegin(), top.rend());
+    KQGame_GiftAccu::KQGiftAccuStatusNtf status;
+    status.set_status(accuTarget_ == 0 ? 0 : total >= accuTarget_ ? 2 : 1);
+    status.set_curr_accu_count(total);
+    status.set_accu_count(accuTarget_);
+    for (size_t i = 0; i < top.size() && i < 3; ++i) {
+        auto* entry = status.add_topn();
+        entry->set_nickname(Nickname(top[i].second));
+        entry->set_count(top[i].first);
+    }
+    answer->toAll.push_back(Framed(kqid::KQGiftAccuStatusNtf, status));
+}
+
+void RoomGames::Gifted(const std::string& from, int32_t count, RoomAnswer* answer) {
+    std::lock_guard lock(mutex_);
+    if (open_ != kGiftAccu || accuTarget_ == 0) return;
+    accu_[from] += count;
+    AccuStatus(answer);
+}
+
+// ---- whack-a-mole: the sign-up in the room ----
+
+RoomAnswer RoomGames::MoleStart(const std::string& account, bool, const std::string&) {
+    return RoundRequest(account, kMole, kqid::KQDishuStartReq);
+}
+
+RoomAnswer RoomGames::MoleSignup(const std::string& account, bool guest, const std::string&) {
+    KQRoom_Dishu::KQDishuSignupAck reply;
+    int64_t left = 0;
+    book_.Spend(account, 0, &left);
+    if (guest || open_ != kMole || left_ <= 0 || signedUp_.count(account) != 0) {
+        reply.set_result(RoomPlay::kRefused);
+    } else if (!book_.Spend(account, kMoleFee, &left)) {
+        reply.set_result(RoomPlay::kNotEnoughCoins);
+    } else {
+        reply.set_result(0);
+        signedUp_[account] = Nickname(account);
+    }
+    reply.set_leftcoins(left);
+    RoomAnswer answer{reply.SerializeAsString()};
+    if (reply.result() == 0) MoleStatus(&answer);
+    return answer;
+}
+
+RoomAnswer RoomGames::MoleCancel(const std::string& account, bool, const std::string&) {
+    KQRoom_Dishu::KQDishuSignupAck reply;
+    int64_t left = 0;
+    book_.Spend(account, 0, &left);
+    if (left_ <= 0 || signedUp_.erase(account) == 0) {
+        reply.set_result(RoomPlay::kRefused);
+    } else {
+        reply.set_result(0);
+        left = book_.Credit(account, kMoleFee);
+    }
+    reply.set_leftcoins(left);
+    RoomAnswer answer{reply.SerializeAsString()};
+    if (reply.result() == 0) MoleStatus(&answer);
+    return answer;
+}
+
+void RoomGames::MoleStatus(RoomAnswer* answer) const {
+    KQRoom_Dishu::KQDishuStatusNtf status;
+    status.set_status(left_ > 0 ? 1 : mole_.Running() ? 2 : 0);
+    for (const auto& [account, nickname] : signedUp_) status.add_players()->set_nickname(nickname);
+    answer->toAll.push_back(Framed(kqid::KQDishuStatusNtf, status));
+}
+
+// ---- the clock ----
+
+void RoomGames::ScriptedTurn(RoomAnswer* answer) {
+    switch (open_) {
+        case kDice:
+        case kNinePoints:
+            for (const char* player : kScriptedPlayers) {
+                if (bets_.count(player) != 0 || random_() % 3 != 0) continue;
+                int64_t left = 0;
+                const int32_t side = open_ == kDice ? 1 + static_cast<int32_t>(random_() % 2) : static_cast<int32_t>(random_() % 3);
+                if (PlaceBetLocked(player, side, 100 * (1 + random_() % 5), &left) == 0) {
+                    open_ == kDice ? DiceStatus(answer) : NineStatus(answer);
+                }
+            }
+            break;
+        case kFingerGuess:
+            for (int i = 0; i < 2; ++i) {
+                if (Scripted(fingers_[i]) && hands_[i] == 0) hands_[i] = 1 + static_cast<int32_t>(random_() % 3);
+            }
+            if (hands_[0] != 0 && hands_[1] != 0) FingerResult(answer);
+            break;
+        case kMole:
+            for (const char* player : kScriptedPlayers) {
+                int64_t left = 0;
+                if (signedUp_.count(player) == 0 && book_.Spend(player, kMoleFee, &left)) {
+                    signedUp_[player] = Nickname(player);
+                    MoleStatus(answer);
+                }
+            }
+            break;
+        default: break;
+    }
+}
+
+void RoomGames::EndRound(RoomAnswer* answer) {
+    if (open_ == kDice) {
+        KQGame_ds::KQDSResultNtf result;
+        uint32_t sum = 0;
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t point = 1 + random_() % 6;
+            result.add_dice_point(point);
+            sum += point;
+        }
+        const int32_t won = sum % 2 == 1 ? 1 : 2;
+        for (const auto& [account, bet] : bets_) {
+            if (bet.side == won) book_.Credit(account, 2 * static_cast<int64_t>(bet.coins));
+        }
+        DiceStatus(answer);
+        answer->toAll.push_back(Framed(kqid::KQDSResultNtf, result));
+    } else if (open_ == kNinePoints) {
+        KQGame_9point::KQ9PointResultNtf common;
+        const uint32_t banker = random_() % 3;
+        uint32_t points[3];
+        for (uint32_t stack = 0; stack < 3; ++stack) {
+            auto* entry = common.add_points();
+            entry->set_poker_index(stack);
+            uint32_t sum = 0;
+            for (int card = 0; card < 3; ++card) {
+                const int32_t value = 1 + static_cast<int32_t>(random_() % 52);
+                entry->add_cards(value);
+                sum += static_cast<uint32_t>((value - 1) % 13 + 1 > 9 ? 0 : (value - 1) % 13 + 1);
+            }
+            points[stack] = sum % 10;
+            entry->set_points(points[stack]);
+            entry->set_is_banker(stack == banker);
+        }
+        // A stack above the banker's points wins its stake again; the banker's and a draw give it back.
+        auto change = [&](uint32_t stack) { return stack == banker || points[stack] == points[banker] ? 0 : points[stack] > points[banker] ? 1 : -1; };
+        for (int i = 0; i < 3; ++i) common.mutable_points(i)->set_change_coins(change(static_cast<uint32_t>(i)) * 100);
+        common.set_return_coins(0);
+        common.set_change_coins(0);
+        common.set_left_coins(0);
+        for (const auto& [account, bet] : bets_) {
+            const int32_t sign = change(static_cast<uint32_t>(bet.side));
+            const int64_t back = sign < 0 ? 0 : static_cast<int64_t>(bet.coins) * (sign + 1);
+            KQGame_9point::KQ9PointResultNtf own = common;
+            own.set_return_coins(static_cast<uint32_t>(back));
+            own.set_change_coins(sign * static_cast<int32_t>(bet.coins));
+            own.set_left_coins(book_.Credit(account, back));
+            answer->toAccount.emplace_back(account, Framed(kqid::KQ9PointResultNtf, own));
+        }
+        NineStatus(answer);
+        answer->toRest.push_back(Framed(kqid::KQ9PointResultNtf, common));
+    } else if (open_ == kFingerGuess) {
+        FingerResult(answer);
+        return;
+    } else if (open_ == kMole) {
+        // The sign-up ends: the game starts on the game server for those who signed up.
+        ++session_;
+        mole_.Start(session_, signedUp_);
+        for (const auto& [account, nickname] : signedUp_) {
+            KQRoom_Dishu::KQDishuStartNtf start;
+            start.set_ipaddr("127.0.0.1");
+            start.set_port(mole_.Port());
+            start.set_sessid(session_);
+            start.set_guid("mole-" + std::to_string(session_));
+            answer->toAccount.emplace_back(account, Framed(kqid::KQDishuStartNtf, start));
+        }
+        MoleStatus(answer);
+    }
+    bets_.clear();
+}
+
+RoomAnswer RoomGames::Tick() {
+    std::lock_guard lock(mutex_);
+    RoomAnswer answer;
+    if (open_ == 0) return answer;
+    // A mole round that the sign-up's end starts now counts down from the next second on.
+    const bool moleRunning = mole_.Running();
+    if (left_ > 0) {
+        ScriptedTurn(&answer);
+        if (--left_ == 0) {
+            EndRound(&answer);
+        } else if (open_ == kDice) {
+            DiceStatus(&answer);
+        } else if (open_ == kNinePoints) {
+            NineStatus(&answer);
+        }
+    }
+    if (open_ == kMole && moleRunning) {
+        for (const auto& [account, nickname] : signedUp_) {
+            if (Scripted(account) && random_() % 2 == 0) mole_.ScriptedHit(account);
+        }
+        const std::vector<MoleGame::Score> ended = mole_.Tick();
+        if (!ended.empty()) {
+            KQRoom_Dishu::KQDishuResultNtf result;
+            for (const MoleGame::Score& score : ended) {
+                auto* player = result.add_players();
+                player->set_dishu_count(static_cast<uint32_t>(score.hits));
+                player->set_nickname(score.nickname);
+                player->set_place(static_cast<uint32_t>(score.place));
+                if (score.place <= 3) {
+                    KQRoom_Dishu::KQDishuPrizeNtf prize;
+                    prize.set_prize_id(3001);
+                    prize.set_prize_count(kMolePrizes[score.place - 1]);
+                    prize.set_totalcount(kMolePrizes[score.place - 1]);
+                    answer.toAccount.emplace_back(score.account, Framed(kqid::KQDishuPrizeNtf, prize));
+                }
+            }
+            answer.toAll.push_back(Framed(kqid::KQDishuResultNtf, result));
+            signedUp_.clear();
+            MoleStatus(&answer);
+        }
+    }
+    return answer;
+}

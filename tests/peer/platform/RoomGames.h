@@ -1,0 +1,101 @@
+#pragma once
+// The room's mini-games, one at a time for the whole room: opened and closed by an anchor (or the
+// console, or the scripted anchor), each round run to its result by the platform's clock with
+// scripted players besides the room's clients: odd/even dice, nine points, finger guessing,
+// gift accumulation, whack-a-mole (sign-up in the room, the game on MoleGame's server) and the
+// coin-giving tool (RoomPlay's dispatch requests; game type 5's winners are its receivers).
+
+#include "AccountBook.h"
+#include "MoleGame.h"
+#include "RoomPlay.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+class RoomGames {
+public:
+    static constexpr int32_t kDice = 3;
+    static constexpr int32_t kNinePoints = 4;
+    static constexpr int32_t kFingerGuess = 5;
+    static constexpr int32_t kMole = 6;
+    static constexpr int32_t kGiftAccu = 101;
+    static constexpr int32_t kRoundSeconds = 20;
+    static constexpr int32_t kSignupSeconds = 8;
+    static constexpr uint32_t kBetLimit = 10000;
+
+    explicit RoomGames(AccountBook& book, uint32_t seed = 3);
+
+    static std::vector<uint32_t> Served();
+    RoomAnswer Handle(const std::string& account, bool guest, uint32_t id, const std::string& body);
+    // Opens the game of `type` and starts a round of `seconds` (the sign-up's, for whack-a-mole), as
+    // the scripted anchor does; false for no such game.
+    bool Play(int32_t type, RoomAnswer* answer, int32_t seconds = 0);
+    // Gifts count towards a running gift accumulation.
+    void Gifted(const std::string& from, int32_t count, RoomAnswer* answer);
+    // Once a second: rounds count down and end with their results.
+    RoomAnswer Tick();
+    uint16_t MolePort() const { return mole_.Port(); }
+    void ObserveMoles(kqpeer::FrameObserver* observer, PlatformLog* log) { mole_.Observe(observer, log); }
+    int32_t Running() const;
+
+private:
+    struct Bet {
+        int32_t side = 0;
+        uint32_t coins = 0;
+    };
+    static const RoomHandlers<RoomGames>& Handlers();
+
+    RoomAnswer Create(const std::string& account, bool guest, const std::string& body);
+    RoomAnswer Destroy(const std::string& account, bool guest, const std::string& body);
+    RoomAnswer DiceStart(const std::string& account, bool guest, const std::string& body);
+    RoomAnswer DiceBet(const std::string& account, bool guest, const std::string& body);
+    RoomAnswer NineStart(const std::string& account, bool guest, const std::string& body);
+    RoomAnswer NineBet(const std::string& account, bool guest, const std::string& body);
+    RoomAnswer FingerStart(const std::string& account, bool guest, const std::string& body);
+    RoomAnswer FingerAction(const std::string& account, bool guest, const std::string& body);
+    RoomAnswer AccuRules(const std::string& account, bool guest, const std::string& body);
+    RoomAnswer AccuStart(const std::string& account, bool guest, const std::string& body);
+    RoomAnswer AccuStop(const std::string& account, bool guest, const std::string& body);
+    RoomAnswer MoleStart(const std::string& account, bool guest, const std::string& body);
+    RoomAnswer MoleSignup(const std::string& account, bool guest, const std::string& body);
+    RoomAnswer MoleCancel(const std::string& account, bool guest, const std::string& body);
+
+    // Under the lock.
+    std::string Nickname(const std::string& account) const;
+    bool Works(const std::string& account) const;
+    void OpenLocked(int32_t type, RoomAnswer* answer);
+    RoomAnswer RoundRequest(const std::string& account, int32_t type, uint32_t requestId);
+    void StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t seconds = 0);
+    int32_t PlaceBetLocked(const std::string& account, int32_t side, uint32_t coins, int64_t* left);
+    void DiceStatus(RoomAnswer* answer) const;
+    void NineStatus(RoomAnswer* answer) const;
+    void FingerRound(RoomAnswer* answer);
+    void FingerResult(RoomAnswer* answer);
+    void AccuStatus(RoomAnswer* answer) const;
+    void MoleStatus(RoomAnswer* answer) const;
+    void EndRound(RoomAnswer* answer);
+    void ScriptedTurn(RoomAnswer* answer);
+
+    AccountBook& book_;
+    mutable std::mutex mutex_;
+    std::mt19937 random_;
+    int32_t open_ = 0;   // the open game's type, 0 none
+    int32_t left_ = 0;   // seconds left of the round, 0 none running
+    std::map<std::string, Bet> bets_;  // dice and nine points: by account
+    // Finger guessing: the two players, their hands this game and their wins.
+    std::string fingers_[2];
+    int32_t hands_[2] = {0, 0};
+    int32_t wins_[2] = {0, 0};
+    int32_t fingerGame_ = 0;
+    // Gift accumulation: target and progress, by giver.
+    int64_t accuTarget_ = 0;
+    std::map<std::string, int64_t> accu_;
+    // Whack-a-mole: who signed up, and the sessions handed out.
+    std::map<std::string, std::string> signedUp_;
+    uint32_t session_ = 0;
+    MoleGame mole_;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// The room's scripted viewers: on each turn of the platform's clock one of them comes or goes,
+// chats, sends a gift, writes a fly-screen line, takes a paid seat or now and then drops a red
+// packet. A fixed seed makes every run play the same script.
+
+#include "RoomPlay.h"
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+class RoomScript {
+public:
+    explicit RoomScript(uint32_t seed = 1215);
+    // The turn's act, played on `play`; what it gives for the room's clients.
+    RoomAnswer Turn(RoomPlay& play);
+
+private:
+    std::string Anyone();
+
+    std::mt19937 random_;
+    std::vector<std::string> present_;
+    std::vector<std::string> away_;
+};
