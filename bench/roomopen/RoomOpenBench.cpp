@@ -6,11 +6,16 @@
 // room connection and the notice that starts the stream), the stream server's connections (the
 // player's own), and the pixels of the video display until the test pattern's bars are on screen.
 //
+// The stream's key frames come once a second and the player shows nothing before one: each round
+// waits a random part of a second before its click, so that the rounds do not all draw the same
+// wait for the key frame (a fixed sequence otherwise clicks at about the same place between them).
 // Each round starts everything afresh. With --busy N, N loops spin beside it, each pinned to a core
 // of its own (0..N-1), as a loaded machine. Prints each round's phases, their medians and the total
 // beside its goal (1.0 s idle, 2.0 s busy) with the load average. It measures; it asserts nothing.
 //
-//   room_open_bench [--rounds N] [--busy N]
+//   room_open_bench [--rounds N] [--busy N] [--product BIN]
+//
+// --product runs another build's program folder (a copy of an older one, to compare).
 #include "../hall/HallOnXvfb.h"
 #include "ChildProcess.h"
 #include "ScratchProduct.h"
@@ -35,6 +40,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -50,6 +56,7 @@ constexpr char kRoomName[] = "ViRlo_GUEST0001";
 constexpr int kSettleSeconds = 2;  // the hall past its first paints after the login
 constexpr auto kPollPeriod = std::chrono::milliseconds(4);
 constexpr auto kGiveUp = std::chrono::seconds(30);
+constexpr int kKeyFrameMs = 1000;  // the platform's test stream: a key frame every 15 frames at 15 a second
 
 // The room window's video display (a room without a game) and the test pattern's bars across its
 // middle row (cyan, magenta, blue, yellow, green), each an eighth of the picture wide after its
@@ -276,14 +283,20 @@ void EndBusyLoops(const std::vector<pid_t>& loops) {
     }
 }
 
+// A uniform draw over one key frame interval of the stream.
+std::chrono::milliseconds KeyFramePhase() {
+    static std::mt19937 draw{std::random_device{}()};
+    return std::chrono::milliseconds(std::uniform_int_distribution<int>(0, kKeyFrameMs - 1)(draw));
+}
+
 // One round: the platform with its stream and the hall afresh, the guest's entry, the click.
-std::optional<Opening> OneRound() {
+std::optional<Opening> OneRound(const std::string& builtBin) {
     kqtest::XvfbDisplay x("1280x1024x24");
     if (x.Name().empty()) {
         std::fprintf(stderr, "Xvfb did not start\n");
         return std::nullopt;
     }
-    kqtest::ScratchProduct product(KQ_PRODUCT_BIN);
+    kqtest::ScratchProduct product(builtBin);
     product.Place(KQ_PLATFORM_PROGRAM, "demo/kq_platform");
     kqtest::ChildProcess platform({(product.Root() / "demo/kq_platform").string(), "--run-hall", "--base-port", "0",
                                    "--product", product.Bin().string()},
@@ -302,7 +315,7 @@ std::optional<Opening> OneRound() {
             kqtest::FindWindow(x.Name(), kHallTitle).empty()) {
             std::fprintf(stderr, "the hall did not log in\n");
         } else {
-            std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
+            std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds) + KeyFramePhase());
             opening = WatchOpening(x.Name(), product, log, streamPort);
         }
         // The room client first, then the hall, whose end ends the platform; without a hall to end,
@@ -347,7 +360,9 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     int rounds = 3, busy = 0;
+    std::string builtBin = KQ_PRODUCT_BIN;
     for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--product") == 0) builtBin = argv[i + 1];
         if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--busy") == 0) busy = std::max(0, std::atoi(argv[i + 1]));
     }
@@ -357,14 +372,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double goal = busy > 0 ? 2.0 : 1.0;
-    std::printf("the hall's video button to the room's first picture, %d round(s), %d busy core(s) beside it; "
-                "load average %.2f at the start\n",
-                rounds, busy, LoadAverage());
+    std::printf("the hall's video button to the room's first picture, %d round(s), %d busy core(s) beside it, "
+                "programs of %s; load average %.2f at the start\n",
+                rounds, busy, builtBin.c_str(), LoadAverage());
     const std::vector<pid_t> loops = StartBusyLoops(busy);
     std::vector<std::vector<double>> since(std::size(kMoments));
     int failed = 0;
     for (int round = 1; round <= rounds; ++round) {
-        const std::optional<Opening> opening = OneRound();
+        const std::optional<Opening> opening = OneRound(builtBin);
         if (!opening || !opening->picture) {
             std::printf("round %d: no picture\n", round);
             ++failed;
