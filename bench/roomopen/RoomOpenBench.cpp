@@ -231,7 +231,7 @@ Opening WatchOpening(const std::string& display, const kqtest::ScratchProduct& p
     if (!screen.Open()) return seen;
     const int players = streamPort > 0 ? ConnectionsTo(streamPort) : 0;
     const size_t logFrom = log.Size();
-    seen.click = Clock::now();
+    seen.click = Clock::now();  // xdotool's start: its own few milliseconds count against the hall
     std::thread click([&] {
         Click(display, kHallTitle, 450, 20);  // the video button
     });
