@@ -6,17 +6,12 @@
 // on a shared machine. It measures; it asserts nothing.
 //
 //   idle_cpu_bench [seconds]
+#include "../hall/HallOnXvfb.h"
 #include "ChildProcess.h"
 #include "ScratchProduct.h"
 #include "Xvfb.h"
 
-#include <arpa/inet.h>
-#include <net/if.h>
-#include <netinet/in.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,24 +29,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using namespace kqbench;
 using Clock = std::chrono::steady_clock;
 
 constexpr char kHallTitle[] = "^澜果游戏平台$";
 constexpr char kRoomTitle[] = "^ViRlo_GUEST0001$";
-constexpr int kHallGuardPort = 10086;  // one hall a machine: another run's hall must be gone first
-constexpr int kSettleSeconds = 5;      // past the first paints and the room's entry
-
-// The pid of the program started from `program` (by its path), or -1.
-pid_t ProgramPid(const fs::path& program) {
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::error_code unreadable;
-        if (fs::read_symlink(entry.path() / "exe", unreadable) == program) return std::stoi(name);
-    }
-    return -1;
-}
+constexpr int kSettleSeconds = 5;  // past the first paints and the room's entry
 
 // User and system CPU seconds of a process, its ended threads included.
 double CpuSeconds(pid_t pid) {
@@ -65,50 +48,6 @@ double CpuSeconds(pid_t pid) {
     return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
-// A network of this run's own, where the system allows it: the hall's one-a-machine port is then
-// this run's alone, and neither this hall nor another on the machine (a test's) turns the other away.
-bool OwnNetwork() {
-    if (unshare(CLONE_NEWNET) != 0) return false;
-    const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ifreq loopback{};
-    std::strncpy(loopback.ifr_name, "lo", IFNAMSIZ - 1);
-    bool up = ioctl(s, SIOCGIFFLAGS, &loopback) == 0;
-    loopback.ifr_flags |= IFF_UP;
-    up = up && ioctl(s, SIOCSIFFLAGS, &loopback) == 0;
-    close(s);
-    return up;
-}
-
-bool GuardPortFree() {
-    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(kHallGuardPort);
-    const bool taken = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(s);
-    return !taken;
-}
-
-double LoadAverage() {
-    double load[1] = {-1};
-    getloadavg(load, 1);
-    return load[0];
-}
-
-void Click(const std::string& display, const std::string& title, int x, int y) {
-    kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "mousemove", "--window", "%1",
-                   std::to_string(x), std::to_string(y), "click", "1"},
-                  display);
-}
-
-void Stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 50 && kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    kill(pid, SIGKILL);
-}
-
 void PrintLine(const char* what, double cpu, double wall, double goal) {
     const double share = 100.0 * cpu / wall;
     std::printf("%-40s %.2f %% of one core (%.2f s CPU over %.1f s; goal: under %.0f %%, ratio to the goal %.2f)\n",
@@ -120,8 +59,7 @@ void PrintLine(const char* what, double cpu, double wall, double goal) {
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
     if (!OwnNetwork()) std::fprintf(stderr, "no network of its own: sharing the hall port with the machine\n");
-    for (int i = 0; i < 120 && !GuardPortFree(); ++i) std::this_thread::sleep_for(std::chrono::seconds(1));
-    if (!GuardPortFree()) {
+    if (!AwaitHallPortFree()) {
         std::fprintf(stderr, "another hall holds the machine's hall port\n");
         return 1;
     }

@@ -239,9 +239,16 @@ std::shared_ptr<Kite2DTexture> Kite2DDevice::ReadPackPicture(const std::string& 
     for (const auto& pack : m_packs) {
         if (!pack->Contains(key)) continue;
         if (!pack->Read(key, bytes)) return nullptr;
-        cairo_surface_t* surface = kite2d::DecodePicture(bytes, opaqueFormat, key.c_str());
-        if (!surface) return nullptr;
-        auto texture = std::make_shared<Kite2DTexture>(surface);
+        std::shared_ptr<Kite2DTexture> texture;
+        int width = 0, height = 0;
+        if (!opaqueFormat) {
+            cairo_surface_t* surface = kite2d::DecodePicture(bytes, false, key.c_str());
+            if (surface) texture = std::make_shared<Kite2DTexture>(surface);
+        } else if (kite2d::PictureSize(bytes, key.c_str(), &width, &height)) {
+            // Sprite pictures only: their pixels are read by drawing, never handed out.
+            texture = std::make_shared<Kite2DTexture>(std::move(bytes), width, height, true, key);
+        }
+        if (!texture) return nullptr;
         ReadFrames(key, *texture);
         return texture;
     }

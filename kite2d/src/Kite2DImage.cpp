@@ -52,6 +52,14 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf, bool opaqueFormat) {
 
 }  // namespace
 
+bool PictureSize(const std::vector<unsigned char>& bytes, const char* source, int* width, int* height) {
+    platform::PictureHeader header;
+    if (bytes.empty() || !platform::CheckPicture(bytes.data(), bytes.size(), source, &header)) return false;
+    *width = header.width;
+    *height = header.height;
+    return true;
+}
+
 cairo_surface_t* DecodePicture(const std::vector<unsigned char>& bytes, bool opaqueFormat, const char* source) {
     platform::PictureHeader header;
     if (bytes.empty() || !platform::CheckPicture(bytes.data(), bytes.size(), source, &header)) return nullptr;
@@ -67,3 +75,14 @@ cairo_surface_t* DecodePicture(const std::vector<unsigned char>& bytes, bool opa
 }
 
 }  // namespace kite2d
+
+void Kite2DTexture::Decode() const {
+    m_surface = kite2d::DecodePicture(m_picture, m_opaqueFormat, m_source.c_str());
+    if (m_surface && (cairo_image_surface_get_width(m_surface) != m_width ||
+                      cairo_image_surface_get_height(m_surface) != m_height)) {
+        cairo_surface_destroy(m_surface);
+        m_surface = nullptr;
+    }
+    if (!m_surface) m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_width, m_height);
+    std::vector<unsigned char>().swap(m_picture);
+}

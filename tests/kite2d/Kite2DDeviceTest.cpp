@@ -77,6 +77,44 @@ TEST_F(DeviceTest, BrokenPacksAndPicturesAreRefused) {
     EXPECT_EQ(nullptr, device.Texture_Load(L"Pic\\notapng.png"));
 }
 
+// A room loads hundreds of sprite pictures and shows few: each is decoded when first drawn, and
+// draws as it always did.
+TEST_F(DeviceTest, ASpritePictureIsDecodedWhenFirstDrawn) {
+    constexpr int kSide = 2048;  // 16 MB decoded, a few kilobytes packed
+    std::string pack = dir.Narrow() + "Skin.pk";
+    ASSERT_TRUE(WritePack(pack, {{"Skin\\2.png", FlatPng(kSide, kSide, 0xFFFF0000)}}));
+    ASSERT_EQ(1, device.Resource_LoadZIP(std::wstring(pack.begin(), pack.end()).c_str()));
+    Kite2DSprite* sprite = nullptr;
+    const long long loading = picturetest::PeakGrowth([&] { ASSERT_EQ(1, device.System_LoadSprite(L"Skin\\2.png", &sprite)); });
+    ASSERT_NE(nullptr, sprite);
+    EXPECT_LT(loading, 4 << 20);
+    EXPECT_EQ(kSide, sprite->GetWidth());
+    EXPECT_EQ(kSide, sprite->GetHeight());
+    Clear(device, 0xFF000000);
+    const long long drawing = picturetest::PeakGrowth([&] { sprite->Draw(0, 0); });
+    EXPECT_GT(drawing, 12 << 20);
+    EXPECT_EQ(0xFFFF0000u, PixelAt(device, 100, 60));
+    sprite->Release();
+}
+
+// Only its header is read at the load: a picture broken past it loads at its declared size and
+// draws nothing, as a missing one.
+TEST_F(DeviceTest, ASpritePictureBrokenPastItsHeaderDrawsNothing) {
+    Bytes broken = FlatPng(40, 30, 0xFF00FF00);
+    broken.resize(40);  // the signature and the size, not the pixels
+    std::string pack = dir.Narrow() + "Pic.pk";
+    ASSERT_TRUE(WritePack(pack, {{"Pic\\cut.png", broken}}));
+    ASSERT_EQ(1, device.Resource_LoadZIP(std::wstring(pack.begin(), pack.end()).c_str()));
+    Kite2DSprite* sprite = nullptr;
+    ASSERT_EQ(1, device.System_LoadSprite(L"Pic\\cut.png", &sprite));
+    EXPECT_EQ(40, sprite->GetWidth());
+    Clear(device, 0xFF000000);
+    sprite->Draw(0, 0);
+    EXPECT_EQ(0xFF000000u, PixelAt(device, 10, 10));
+    sprite->Release();
+    EXPECT_EQ(nullptr, device.Texture_Load(L"Pic\\cut.png"));  // a texture's pixels are read: decoded at once
+}
+
 TEST_F(DeviceTest, PictureBombsAreRefusedBeforeDecodingAndOnlyOnce) {
     std::vector<std::pair<std::string, Bytes>> entries;
     for (const picturetest::Bomb& bomb : picturetest::AllBombs()) entries.emplace_back(bomb.name, bomb.bytes);

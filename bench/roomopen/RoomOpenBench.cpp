@@ -1,0 +1,405 @@
+// How long a person waits from the hall's video button to the room's first picture, and where the
+// time goes. The development platform, with its live test stream, starts the real hall on a private
+// X display; the hall enters as a guest and the bench clicks the video button. From the click on it
+// watches, every few milliseconds and from outside the programs: the room client's process (its
+// start time as the system keeps it), the room window's map on the X server, the platform's log (the
+// room connection and the notice that starts the stream), the stream server's connections (the
+// player's own), and the pixels of the video display until the test pattern's bars are on screen.
+//
+// The stream's key frames come once a second and the player shows nothing before one: each round
+// waits a random part of a second before its click, so that the rounds do not all draw the same
+// wait for the key frame (a fixed sequence otherwise clicks at about the same place between them).
+// Each round starts everything afresh. With --busy N, N loops spin beside it, each pinned to a core
+// of its own (0..N-1), as a loaded machine. Prints each round's phases, their medians and the total
+// beside its goal (1.0 s idle, 2.0 s busy) with the load average. It measures; it asserts nothing.
+//
+//   room_open_bench [--rounds N] [--busy N] [--product BIN]
+//
+// --product runs another build's program folder (a copy of an older one, to compare).
+#include "../hall/HallOnXvfb.h"
+#include "ChildProcess.h"
+#include "ScratchProduct.h"
+#include "Xvfb.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace kqbench;
+using Clock = std::chrono::steady_clock;
+
+constexpr char kHallTitle[] = "^澜果游戏平台$";
+constexpr char kRoomName[] = "ViRlo_GUEST0001";
+constexpr int kSettleSeconds = 2;  // the hall past its first paints after the login
+constexpr auto kPollPeriod = std::chrono::milliseconds(4);
+constexpr auto kGiveUp = std::chrono::seconds(30);
+constexpr int kKeyFrameMs = 1000;  // the platform's test stream: a key frame every 15 frames at 15 a second
+
+// The room window's video display (a room without a game) and the test pattern's bars across its
+// middle row (cyan, magenta, blue, yellow, green), each an eighth of the picture wide after its
+// black edge.
+constexpr int kDisplayLeft = 184, kDisplayTop = 82, kDisplayWidth = 480, kDisplayBottom = 440;
+constexpr unsigned long kBars[] = {0x00FFFF, 0xFF00FF, 0x0000FF, 0xFFFF00, 0x00FF00};
+
+double Seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
+
+// The platform's log lines, each with the moment it arrived, read on a thread of their own so that
+// the platform never waits on a full pipe.
+class TimedLog {
+public:
+    explicit TimedLog(kqtest::ChildProcess& platform)
+        : reader_([this, &platform] {
+              for (std::string line = platform.line(); !line.empty(); line = platform.line()) {
+                  std::lock_guard<std::mutex> lock(mutex_);
+                  lines_.push_back({Clock::now(), line});
+                  arrived_.notify_all();
+              }
+              std::lock_guard<std::mutex> lock(mutex_);
+              ended_ = true;
+              arrived_.notify_all();
+          }) {}
+    ~TimedLog() { reader_.join(); }  // after the platform ended
+
+    // The first line from `from` on that holds `part`: its index, or -1 after `limit`.
+    int Await(const std::string& part, size_t from = 0, Clock::duration limit = std::chrono::seconds(30)) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const Clock::time_point end = Clock::now() + limit;
+        for (size_t i = from;; ++i) {
+            while (i >= lines_.size()) {
+                if (ended_ || arrived_.wait_until(lock, end) == std::cv_status::timeout) return -1;
+            }
+            if (lines_[i].second.find(part) != std::string::npos) return static_cast<int>(i);
+        }
+    }
+    // The arrival of the first line from `from` on that holds `part`, if one came.
+    std::optional<Clock::time_point> Find(const std::string& part, size_t from) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (size_t i = from; i < lines_.size(); ++i) {
+            if (lines_[i].second.find(part) != std::string::npos) return lines_[i].first;
+        }
+        return std::nullopt;
+    }
+    std::string Text(int index) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lines_.at(static_cast<size_t>(index)).second;
+    }
+    size_t Size() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lines_.size();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<std::pair<Clock::time_point, std::string>> lines_;
+    bool ended_ = false;
+    std::thread reader_;
+};
+
+// When a process started, on the steady clock: the system keeps it in ticks since boot.
+Clock::time_point ProcessStart(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
+    const double started = std::stod(field) / double(sysconf(_SC_CLK_TCK));
+    timespec boot{};
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    const double sinceStart = double(boot.tv_sec) + double(boot.tv_nsec) / 1e9 - started;
+    return Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(sinceStart));
+}
+
+// Established loopback connections whose server side is `port` (the publisher's and the players').
+int ConnectionsTo(int port) {
+    std::ifstream in("/proc/net/tcp");
+    std::string line;
+    std::getline(in, line);
+    int count = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        if (state == "01" && std::stoi(local.substr(local.find(':') + 1), nullptr, 16) == port) ++count;
+    }
+    return count;
+}
+
+// The port of the platform's stream address, from its start line ("stream rtmp://127.0.0.1:P/...").
+int StreamPort(const std::string& startLine) {
+    const size_t at = startLine.find("stream rtmp://");
+    if (at == std::string::npos) return -1;
+    const size_t colon = startLine.find(':', at + std::strlen("stream rtmp://"));
+    return colon == std::string::npos ? -1 : std::atoi(startLine.c_str() + colon + 1);
+}
+
+bool Near(unsigned long pixel, unsigned long colour, int tolerance) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int a = static_cast<int>((pixel >> shift) & 0xFF), b = static_cast<int>((colour >> shift) & 0xFF);
+        if (std::abs(a - b) > tolerance) return false;
+    }
+    return true;
+}
+
+// The X server as the person sees it: which windows are mapped since when, and what a window shows.
+class Screen {
+public:
+    explicit Screen(const std::string& display) : x_(XOpenDisplay(display.c_str())) {
+        if (x_ == nullptr) return;
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        XSelectInput(x_, DefaultRootWindow(x_), SubstructureNotifyMask);
+        XSync(x_, False);
+    }
+    ~Screen() {
+        if (x_ != nullptr) XCloseDisplay(x_);
+    }
+    bool Open() const { return x_ != nullptr; }
+
+    // Takes the notices that came; a top-level window's first map is kept with its moment.
+    void Take() {
+        while (XPending(x_) > 0) {
+            XEvent event;
+            XNextEvent(x_, &event);
+            if (event.type == MapNotify && mapped_.count(event.xmap.window) == 0) {
+                mapped_[event.xmap.window] = Clock::now();
+            }
+        }
+    }
+    // The mapped window named `name` and the moment of its map, once there is one.
+    std::optional<std::pair<Window, Clock::time_point>> Mapped(const std::string& name) {
+        for (const auto& [window, when] : mapped_) {
+            char* title = nullptr;
+            const bool named = XFetchName(x_, window, &title) != 0 && title != nullptr && name == title;
+            if (title != nullptr) XFree(title);
+            if (named) return std::make_pair(window, when);
+        }
+        return std::nullopt;
+    }
+    // Whether the window's video display shows the test pattern's bars.
+    bool ShowsPattern(Window window) {
+        const int row = (kDisplayTop + kDisplayBottom) / 2;
+        XImage* image = XGetImage(x_, window, kDisplayLeft, row, kDisplayWidth, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) return false;
+        bool shows = true;
+        for (int bar = 0; bar < 5 && shows; ++bar) {
+            const int x = kDisplayWidth / 8 * (bar + 1) + kDisplayWidth / 16;
+            shows = Near(XGetPixel(image, x, 0) & 0xFFFFFF, kBars[bar], 48);
+        }
+        XDestroyImage(image);
+        return shows;
+    }
+
+private:
+    Display* x_;
+    std::map<Window, Clock::time_point> mapped_;
+};
+
+// The moments of one room opening; an empty one was not seen.
+struct Opening {
+    Clock::time_point click;
+    std::optional<Clock::time_point> process, window, roomConnected, streamNotice, streamConnected, picture;
+};
+
+// The video button's click, then the programs watched until the first picture or `kGiveUp`.
+Opening WatchOpening(const std::string& display, const kqtest::ScratchProduct& product, TimedLog& log, int streamPort) {
+    Opening seen;
+    Screen screen(display);
+    if (!screen.Open()) return seen;
+    const int players = streamPort > 0 ? ConnectionsTo(streamPort) : 0;
+    const size_t logFrom = log.Size();
+    seen.click = Clock::now();  // xdotool's start: its own few milliseconds count against the hall
+    std::thread click([&] {
+        Click(display, kHallTitle, 450, 20);  // the video button
+    });
+    pid_t room = -1;
+    std::optional<Window> roomWindow;
+    while (!seen.picture && Clock::now() - seen.click < kGiveUp) {
+        std::this_thread::sleep_for(kPollPeriod);
+        screen.Take();
+        if (room <= 0 && (room = ProgramPid(product.Bin() / "KQAVClient.exe")) > 0) seen.process = ProcessStart(room);
+        if (!roomWindow) {
+            if (const auto mapped = screen.Mapped(kRoomName)) {
+                roomWindow = mapped->first;
+                seen.window = mapped->second;
+            }
+        }
+        if (!seen.streamConnected && streamPort > 0 && ConnectionsTo(streamPort) > players) {
+            seen.streamConnected = Clock::now();
+        }
+        if (roomWindow && screen.ShowsPattern(*roomWindow)) seen.picture = Clock::now();
+    }
+    click.join();
+    seen.roomConnected = log.Find("room#", logFrom);
+    seen.streamNotice = log.Find("KQAVRoomStartRtmpNtf {", logFrom);
+    return seen;
+}
+
+// Loops that spin on cores 0..count-1, one each, until they are ended.
+std::vector<pid_t> StartBusyLoops(int count) {
+    std::vector<pid_t> loops;
+    for (int core = 0; core < count; ++core) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(core, &one);
+            sched_setaffinity(0, sizeof one, &one);
+            volatile unsigned long spin = 0;
+            for (;;) spin = spin + 1;
+        }
+        if (pid > 0) loops.push_back(pid);
+    }
+    return loops;
+}
+
+void EndBusyLoops(const std::vector<pid_t>& loops) {
+    for (const pid_t pid : loops) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+// A uniform draw over one key frame interval of the stream.
+std::chrono::milliseconds KeyFramePhase() {
+    static std::mt19937 draw{std::random_device{}()};
+    return std::chrono::milliseconds(std::uniform_int_distribution<int>(0, kKeyFrameMs - 1)(draw));
+}
+
+// One round: the platform with its stream and the hall afresh, the guest's entry, the click.
+std::optional<Opening> OneRound(const std::string& builtBin) {
+    kqtest::XvfbDisplay x("1280x1024x24");
+    if (x.Name().empty()) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return std::nullopt;
+    }
+    kqtest::ScratchProduct product(builtBin);
+    product.Place(KQ_PLATFORM_PROGRAM, "demo/kq_platform");
+    kqtest::ChildProcess platform({(product.Root() / "demo/kq_platform").string(), "--run-hall", "--base-port", "0",
+                                   "--product", product.Bin().string()},
+                                  {"DISPLAY=" + x.Name(), "GDK_BACKEND=x11",
+                                   "KQ_RUNTIME_DIR=" + product.Runtime().string()});
+    std::optional<Opening> opening;
+    {
+        TimedLog log(platform);
+        const int start = log.Await("kq_platform: hall 127.0.0.1:");
+        const int streamPort = start < 0 ? -1 : StreamPort(log.Text(start));
+        const bool hallStarted = log.Await("kq_platform: hall started") >= 0;
+        const std::string login = hallStarted ? kqtest::FindWindow(x.Name(), kHallTitle) : "";
+        if (streamPort <= 0) std::fprintf(stderr, "the platform has no stream\n");
+        if (!login.empty()) Click(x.Name(), kHallTitle, 116, 382);  // enter as a guest
+        if (login.empty() || log.Await("out 0x0805100E") < 0 || !kqtest::AwaitViewable(x.Name(), login, false) ||
+            kqtest::FindWindow(x.Name(), kHallTitle).empty()) {
+            std::fprintf(stderr, "the hall did not log in\n");
+        } else {
+            std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds) + KeyFramePhase());
+            opening = WatchOpening(x.Name(), product, log, streamPort);
+        }
+        // The room client first, then the hall, whose end ends the platform; without a hall to end,
+        // the platform is asked to.
+        Stop(ProgramPid(product.Bin() / "KQAVClient.exe"));
+        const pid_t hall = ProgramPid(product.Bin() / "KQClientHall.exe");
+        Stop(hall);
+        if (hall <= 0) kill(platform.pid(), SIGTERM);
+        platform.wait();
+    }
+    return opening;
+}
+
+// The moments of an opening in their usual order, each printed as the time since the click: the
+// spans between them are where the time goes (the connection may come before the map).
+struct Moment {
+    const char* name;
+    std::optional<Clock::time_point> Opening::*at;
+};
+
+constexpr Moment kMoments[] = {
+    {"process started (the hall's part)", &Opening::process},
+    {"window mapped (the program's start-up)", &Opening::window},
+    {"room connected", &Opening::roomConnected},
+    {"entry exchanged (the stream notice)", &Opening::streamNotice},
+    {"player connected to the stream", &Opening::streamConnected},
+    {"first picture on screen", &Opening::picture},
+};
+
+// Seconds from the click to the moment; negative when it was not seen.
+double SinceClick(const Opening& opening, const Moment& moment) {
+    const std::optional<Clock::time_point> at = opening.*moment.at;
+    return at ? Seconds(*at - opening.click) : -1;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int rounds = 3, busy = 0;
+    std::string builtBin = KQ_PRODUCT_BIN;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--product") == 0) builtBin = argv[i + 1];
+        if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--busy") == 0) busy = std::max(0, std::atoi(argv[i + 1]));
+    }
+    if (!OwnNetwork()) std::fprintf(stderr, "no network of its own: sharing the hall port with the machine\n");
+    if (!AwaitHallPortFree()) {
+        std::fprintf(stderr, "another hall holds the machine's hall port\n");
+        return 1;
+    }
+    const double goal = busy > 0 ? 2.0 : 1.0;
+    std::printf("the hall's video button to the room's first picture, %d round(s), %d busy core(s) beside it, "
+                "programs of %s; load average %.2f at the start\n",
+                rounds, busy, builtBin.c_str(), LoadAverage());
+    const std::vector<pid_t> loops = StartBusyLoops(busy);
+    std::vector<std::vector<double>> since(std::size(kMoments));
+    int failed = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        const std::optional<Opening> opening = OneRound(builtBin);
+        if (!opening || !opening->picture) {
+            std::printf("round %d: no picture\n", round);
+            ++failed;
+            continue;
+        }
+        std::printf("round %d, seconds after the click:", round);
+        for (size_t i = 0; i < std::size(kMoments); ++i) {
+            const double at = SinceClick(*opening, kMoments[i]);
+            if (at >= 0) since[i].push_back(at);
+            std::printf(" %.3f", at);
+        }
+        std::printf(" (load average %.2f)\n", LoadAverage());
+    }
+    EndBusyLoops(loops);
+    std::printf("medians over the rounds, seconds after the click:\n");
+    for (size_t i = 0; i < std::size(kMoments); ++i) {
+        std::printf("  %-42s %.3f\n", kMoments[i].name, Median(since[i]));
+    }
+    const double total = Median(since.back());
+    std::printf("click to first picture %.3f s; goal: at most %.1f s, ratio to the goal %.2f; load average %.2f at the end\n",
+                total, goal, total / goal, LoadAverage());
+    return failed == 0 ? 0 : 1;
+}
