@@ -406,7 +406,7 @@ int main(int argc, char** argv)
     }
     for (size_t i = 0; i < checkpoints.size(); ++i)
         std::printf("delay at %4d s              player %.0f ms, ffmpeg passing frames through %.0f ms  (difference\n"
-                    "                            %.0f ms, goal <= 100, flat)\n",
+                    "                            %.0f ms, goal <= 50 from 30 s on, flat)\n",
                     checkpoints[i].first, delays[i].first, delays[i].second, delays[i].first - delays[i].second);
     // Frames missing between those shown: at the start, while the player drops what the first
     // look at the stream held back, and afterwards.
