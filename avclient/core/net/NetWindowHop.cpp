@@ -63,7 +63,10 @@ bool NetWindowHop::Deliver(UINT message, WPARAM, LPARAM) {
 // of the batch is dropped.
 void NetWindowHop::HandOver() {
     const uint64_t closes = closes_;
-    std::vector<Report> batch;  // a handler that runs a message loop may come back here
+    // The batch's storage goes back and forth with the inbox's; a handler that runs a message
+    // loop may come back here meanwhile and finds none to reuse.
+    std::vector<Report> batch = std::move(spare_);
+    batch.clear();
     {
         std::lock_guard<std::mutex> guard(lock_);
         batch.swap(inbox_);
@@ -79,4 +82,6 @@ void NetWindowHop::HandOver() {
             handlers_.OnNetMessage(report.id, report.body.empty() ? nullptr : &report.body);
         }
     }
+    batch.clear();
+    spare_ = std::move(batch);
 }

@@ -63,5 +63,6 @@ private:
     HANDLE room_;  // auto-reset: the window's thread took the inbox
     std::mutex lock_;
     std::vector<Report> inbox_;  // under lock_
+    std::vector<Report> spare_;  // the window thread's: storage for the next batch
     std::atomic<uint64_t> closes_{0};  // a close during a hand-over stops it
 };
