@@ -19,6 +19,13 @@ void VAudioControlThread::addAudioPacket(std::unique_ptr<Packet> packet)
     }
     m_queue.push_back(std::move(packet));
     catchUp();
+    m_arrived.notify_all();
+}
+
+bool VAudioControlThread::awaitAudioPacket(std::chrono::milliseconds wait)
+{
+    std::unique_lock<VLock> guard(m_lock);
+    return m_arrived.wait_for(guard, wait, [this] { return !m_queue.empty(); });
 }
 
 // Called under the lock with a packet just added. A stall of the sound device or a burst from

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -20,10 +22,11 @@ public:
     // A live stream is heard live: once the queued audio spans more than this, the oldest goes
     // until kKeptBacklogMs remain, and the pictures follow the clock's jump.
     static constexpr int32_t kMaxBacklogMs = 300;
-    static constexpr int32_t kKeptBacklogMs = 60;
+    static constexpr int32_t kKeptBacklogMs = 20;
     // A queue that spans more than kSteadyBacklogMs at every take for kSteadyWindowTakes takes
-    // (about a second) is dropped the same way.
-    static constexpr int32_t kSteadyBacklogMs = 100;
+    // (about a second) is dropped the same way: every packet that stays queued is heard that
+    // much later, so no more than two may stay.
+    static constexpr int32_t kSteadyBacklogMs = 40;
     static constexpr int kSteadyWindowTakes = 40;
 
     ~VAudioControlThread() override;
@@ -38,6 +41,8 @@ public:
     void setOutputDevice(int32_t latencyMs, int32_t bufferMs);
     // The oldest packet's samples, advancing the clock to its time; empty when none wait.
     MString takeAudioPacket();
+    // Waits at most `wait` for a packet to take; false when none came.
+    bool awaitAudioPacket(std::chrono::milliseconds wait);
     // The time heard now; `standsStill` tells whether it moves only with the next packet taken.
     int32_t audioClock(bool* standsStill = nullptr);
     size_t queuedPackets();
@@ -52,6 +57,7 @@ private:
 
     std::deque<std::unique_ptr<Packet>> m_queue;
     VLock m_lock;
+    std::condition_variable_any m_arrived;  // a packet was queued
     VAudioClock m_clock;  // under the lock
     std::atomic<int32_t> m_awaitedClock{INT32_MIN};
     int m_takesInWindow = 0;               // under the lock

@@ -2,6 +2,7 @@
 
 #include <RtAudio.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "VAudioControlThread.h"
@@ -15,11 +16,15 @@ std::atomic<bool> VAudioOutput::s_deviceFailed{false};
 
 namespace {
 
-// The sound server's default target of about two seconds would hold the sound that long. The
-// server asks for sound in steps that grow with what the stream may hold: with three buffers it
-// wakes this process well over a hundred times a second, with six about forty, for 139 ms held
-// (the audio clock leaves it out, and moves on smoothly between the device's requests).
-constexpr unsigned kDeviceBuffers = 6;
+// The sound server's default target of about two seconds would hold the sound that long. Every
+// buffer the stream may hold is heard that much later; the server asks for sound in steps that
+// grow with what the stream may hold, and with two or three buffers it wakes this process so
+// often that playing costs a quarter more CPU. Four hold 93 ms at most (the audio clock leaves
+// them out, and moves on smoothly between the device's requests).
+constexpr unsigned kDeviceBuffers = 4;
+// How long a request of the device waits for the next packet, in halves of a buffer: the device
+// still holds the buffers before it, so it does not run dry meanwhile.
+constexpr long kPacketWaitHalves = 1;
 
 void onSoundError(RtAudioError::Type type, const std::string& message)
 {
@@ -173,9 +178,12 @@ int VAudioOutput::outputCallback(void* output, void*, unsigned frames, double, u
 }
 
 // A packet plays only when it is exactly one device buffer; anything else is silence, but it
-// still moves the audio clock.
+// still moves the audio clock. A device that asks before the next packet has come waits for it a
+// while: silence handed over early would sit in the device ahead of that packet, and of every
+// later one, as delay.
 void VAudioOutput::fill(uint8_t* output, unsigned frames)
 {
+    m_queue->awaitAudioPacket(std::chrono::milliseconds(long(frames) * 1000 * kPacketWaitHalves / 2 / m_sampleRate));
     MString samples = m_queue->takeAudioPacket();
     size_t bufferBytes = size_t(frames) * 2 * size_t(m_channels);
     if (samples.length() == bufferBytes) {

@@ -358,9 +358,9 @@ bool SilentServer::hasCaller() const
     return poll(&listener, 1, 0) > 0;
 }
 
-bool MonitorRecorder::start()
+bool MonitorRecorder::start(const std::string& sink)
 {
-    return m_process.start({"parec", "-d", "nullsink.monitor", "--raw", "--format=s16le",
+    return m_process.start({"parec", "-d", sink + ".monitor", "--raw", "--format=s16le",
                             "--rate=" + std::to_string(kRate), "--channels=" + std::to_string(kChannels),
                             "--latency-msec=20"},
                            {}, {});
@@ -428,6 +428,12 @@ int countVideoFrames(const std::filesystem::path& file, const std::filesystem::p
     } catch (const std::exception&) {
         return -1;
     }
+}
+
+bool addNullSink(const std::string& name)
+{
+    return runToEnd({"pactl", "load-module", "module-null-sink", "sink_name=" + name, "rate=44100", "channels=2"},
+                    "/dev/null") == 0;
 }
 
 bool suspendSink(bool suspended)

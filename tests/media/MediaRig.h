@@ -108,13 +108,13 @@ private:
     uint16_t m_port = 0;
 };
 
-// Records what the null sink plays, through its monitor.
+// Records what the null sink (or another sink of the sound server) plays, through its monitor.
 class MonitorRecorder {
 public:
     static constexpr int kRate = 44100;
     static constexpr int kChannels = 2;
 
-    bool start();
+    bool start(const std::string& sink = "nullsink");
     // The next `ms` milliseconds of samples, interleaved.
     std::vector<int16_t> record(int ms);
     // Ends the recording; a record() in progress returns empty.
@@ -127,6 +127,8 @@ private:
 // What ffprobe says of the stream's streams once it is there, or empty: nginx refuses a reader
 // until the publisher's connection is up, so refusals are tried again for a while.
 std::string probeStream(const std::string& url, const std::filesystem::path& dir);
+// Adds a null sink like the default one under another name, for a second player to be heard apart.
+bool addNullSink(const std::string& name);
 // Suspends or resumes the sound server's null sink: a suspended sink takes no more sound.
 bool suspendSink(bool suspended);
 

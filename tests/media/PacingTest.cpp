@@ -284,6 +284,32 @@ TEST(AudioQueueTest, ABacklogThatNeverDrainsIsDroppedUpToTheNewest)
     EXPECT_LE(queue.queuedPackets(), size_t(VAudioControlThread::kKeptBacklogMs / 23 + 2));
 }
 
+// Every packet that stays queued is heard that much later: a queue that never drains below three
+// packets (70 ms) goes down to the newest within about a second.
+TEST(AudioQueueTest, AThreePacketBacklogThatNeverDrainsGoesDownToTheNewest)
+{
+    VAudioControlThread queue;
+    int32_t pts = 0;
+    for (; pts <= 69; pts += 23)
+        queue.addAudioPacket(audio(pts));
+    for (int take = 0; take < VAudioControlThread::kSteadyWindowTakes; ++take, pts += 23) {
+        queue.takeAudioPacket();
+        queue.addAudioPacket(audio(pts));
+    }
+    EXPECT_LE(queue.queuedPackets(), 2u);
+}
+
+// The device's request waits for a packet on its way rather than take silence in its place.
+TEST(AudioQueueTest, AWaitForAPacketEndsWhenOneIsQueued)
+{
+    VAudioControlThread queue;
+    EXPECT_FALSE(queue.awaitAudioPacket(std::chrono::milliseconds(1)));
+    std::thread producer([&] { queue.addAudioPacket(audio(23, 8)); });
+    EXPECT_TRUE(queue.awaitAudioPacket(std::chrono::minutes(1)));
+    producer.join();
+    EXPECT_EQ(queue.takeAudioPacket().length(), 8u);
+}
+
 // The clock itself is tested on its own; the queue gives it each packet taken and forgets the
 // device at a reset.
 TEST(AudioQueueTest, TheClockLeavesOutWhatTheDeviceHoldsUntilAReset)

@@ -11,7 +11,8 @@
 // every frame on as it is decoded (`-fps_mode passthrough`), where ffmpeg's default would hold
 // frames back to keep a constant rate. The sound carries a beep at the time of every 25th frame;
 // the sound server's monitor tells when each beep was played, and the shown frame of the same
-// second when it was shown.
+// second when it was shown. ffmpeg plays the same sound to a second null sink of the same server,
+// whose monitor tells when ffmpeg played each beep: the two sound delays compare directly.
 //
 // The first picture: the player and that ffmpeg reader each read the stream through a loopback
 // relay that notes when the first key frame has passed into the reader's socket; the time from
@@ -20,8 +21,8 @@
 // CPU: the player against `ffmpeg -f null` (the goal), ffmpeg converting to RGB24 as the
 // player's frame callback requires, and ffmpeg doing the player's whole job (RGB24 pictures and
 // the sound played on the same sound server), all reading the stream together, each measured over
-// the same span of the same run, the first half after the warm-up; the sync over the second, when
-// only the player's sound is heard.
+// the same span of the same run, the first half after the warm-up; the sync and the sound's delay
+// over the second.
 #include <pthread.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <map>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -223,6 +225,23 @@ std::vector<double> syncErrors(const std::vector<Clock::time_point>& beeps, cons
     return errors;
 }
 
+// Each beep's delay from the sender's clock to the monitor, by the number of the frame of its
+// second: the player's shown frame of that second nearest to it.
+std::map<int64_t, double> soundDelays(const std::vector<Clock::time_point>& beeps, const std::vector<Shown>& shown,
+                                      Clock::time_point senderStart)
+{
+    std::map<int64_t, double> delays;
+    for (Clock::time_point beep : beeps) {
+        const Shown* nearest = nullptr;
+        for (const Shown& s : shown)
+            if (s.frame % kFps == 0 && (!nearest || std::abs(msBetween(beep, s.at)) < std::abs(msBetween(beep, nearest->at))))
+                nearest = &s;
+        if (nearest && std::abs(msBetween(beep, nearest->at)) < 500)
+            delays[nearest->frame] = msBetween(senderStart, beep) - double(nearest->frame * kFrameMs);
+    }
+    return delays;
+}
+
 double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
@@ -252,7 +271,7 @@ int main(int argc, char** argv)
     TempFolder dir;
     SoundServer sound;
     RtmpServer rtmp;
-    if (!sound.start() || !rtmp.start()) {
+    if (!sound.start() || !addNullSink("ffmpegsink") || !rtmp.start()) {
         std::fprintf(stderr, "servers did not start\n");
         return 1;
     }
@@ -272,7 +291,8 @@ int main(int argc, char** argv)
     nullReader.start(ffmpegReading(url, {"-filter_threads", "1", "-f", "null", "-"}), {}, dir.Path() / "null.out");
     rgbReader.start(ffmpegReading(url, {"-filter_threads", "1", "-pix_fmt", "rgb24", "-f", "null", "-"}), {}, dir.Path() / "rgb.out");
     playingReader.start(ffmpegReading(url, {"-filter_threads", "1", "-map", "0:v", "-pix_fmt", "rgb24", "-f", "null",
-                                            "-", "-map", "0:a", "-f", "pulse", "ffmpeg"}),
+                                            "-", "-map", "0:a", "-f", "pulse", "-device", "ffmpegsink",
+                                            "ffmpeg"}),
                         {}, dir.Path() / "playing.out");
     KeyFrameRelay playerRelay(rtmp.port()), readerRelay(rtmp.port());
     pictureReader.start(ffmpegReading(readerRelay.url(url), {"-map", "0:v", "-fps_mode", "passthrough", "-vf",
@@ -327,22 +347,26 @@ int main(int argc, char** argv)
     double nullCpu = nullReader.cpuSoFar() - nullCpu0;
     double rgbCpu = rgbReader.cpuSoFar() - rgbCpu0;
     double playingCpu = playingReader.cpuSoFar() - playingCpu0;
-    playingReader.kill(9);  // from here on only the player's beeps are heard
     double load1 = loadAverage();
     size_t shownInSpan = player.count() - shown0;
     uint64_t droppedInSpan = control.droppedFrames() - dropped0;
 
-    MonitorRecorder monitor;
+    MonitorRecorder monitor, ffmpegMonitor;
     monitor.start();
-    Heard heard;
+    ffmpegMonitor.start("ffmpegsink");
+    Heard heard, ffmpegHeard;
     std::atomic<bool> stopRecording{false};
     std::thread recording(recordMonitor, std::ref(monitor), std::ref(heard), std::cref(stopRecording));
+    std::thread ffmpegRecording(recordMonitor, std::ref(ffmpegMonitor), std::ref(ffmpegHeard), std::cref(stopRecording));
     runUntil(checkpoints.back().second);
 
     stopPlaying(videoPlayer, control);
+    playingReader.kill(9);
     stopRecording.store(true);
     monitor.stop();
+    ffmpegMonitor.stop();
     recording.join();
+    ffmpegRecording.join();
     publisher.stop();
     pictureReader.kill(9);
     pictures.join();
@@ -382,7 +406,7 @@ int main(int argc, char** argv)
     }
     for (size_t i = 0; i < checkpoints.size(); ++i)
         std::printf("delay at %4d s              player %.0f ms, ffmpeg passing frames through %.0f ms  (difference\n"
-                    "                            %.0f ms, goal <= 100, flat)\n",
+                    "                            %.0f ms, goal <= 50 from 30 s on, flat)\n",
                     checkpoints[i].first, delays[i].first, delays[i].second, delays[i].first - delays[i].second);
     // Frames missing between those shown: at the start, while the player drops what the first
     // look at the stream held back, and afterwards.
@@ -405,6 +429,22 @@ int main(int argc, char** argv)
     std::printf("picture minus sound         p50 %.0f ms, p95 |error| %.0f ms over %zu beeps of the last %.0f s  (goal\n"
                 "                            p95 <= 40; the monitor's own latency, up to 20 ms, counts against the sound)\n",
                 percentile(errors, 0.5), percentile(absolute, 0.95), errors.size(), syncSeconds);
+    std::map<int64_t, double> playerSound = soundDelays(beepOnsets(heard), player.shown, player.senderStart);
+    std::map<int64_t, double> ffmpegSound = soundDelays(beepOnsets(ffmpegHeard), player.shown, player.senderStart);
+    std::vector<double> playerHeard, ffmpegHeardDelays, soundDifferences;
+    for (const auto& [frame, delay] : playerSound) {
+        auto other = ffmpegSound.find(frame);
+        if (other == ffmpegSound.end())
+            continue;
+        playerHeard.push_back(delay);
+        ffmpegHeardDelays.push_back(other->second);
+        soundDifferences.push_back(delay - other->second);
+    }
+    std::printf("sound at the monitor        player %.0f ms, ffmpeg playing the same stream %.0f ms (medians from\n"
+                "                            the sender's clock over %zu beeps; difference p50 %.0f ms, max %.0f ms,\n"
+                "                            goal <= 30)\n",
+                percentile(playerHeard, 0.5), percentile(ffmpegHeardDelays, 0.5), soundDifferences.size(),
+                percentile(soundDifferences, 0.5), percentile(soundDifferences, 1.0));
     rusage self{};
     getrusage(RUSAGE_SELF, &self);
     std::printf("peak resident memory        %ld KiB\n", self.ru_maxrss);

@@ -1,8 +1,8 @@
 #pragma once
-// Where a room connection reports what nobody waits for. The room window forwards both to its
-// own thread as sent messages (WM_NET_MESSAGE, WM_NET_DISCONNECT, see NetWindowHop); the receive
-// thread waits until each call has returned, so `body` need only live during the call; the
-// connection does not use it afterwards, so a handler may take its bytes instead of copying them.
+// Where a room connection reports what nobody waits for, on its receive thread. The room window
+// hands them over to its own thread (WM_NET_MESSAGE, see NetWindowHop). `body` need only live
+// during the call; the connection does not use it afterwards, so a target may take its bytes
+// instead of copying them.
 
 #include <cstdint>
 #include <string>
@@ -17,5 +17,8 @@ public:
     virtual void OnNetMessage(uint32_t id, std::string* body) = 0;
     // Once, when the connection ended on an error.
     virtual void OnNetDisconnect(int error) = 0;
+    // On the closing thread, once a close has ended the receive thread: a target that holds
+    // reports for another thread drops them.
+    virtual void OnNetClosed() {}
     virtual ~NetEventTarget() = default;
 };

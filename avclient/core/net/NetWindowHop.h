@@ -1,18 +1,34 @@
 #pragma once
-// Carries the room connection's reports to the room window's thread: the receive thread sends
-// WM_NET_MESSAGE or WM_NET_DISCONNECT and waits until the window procedure has handed it to the
-// handlers. The body travels by pointer and the handlers may take its bytes, so a frame costs one
-// message and no copy. A report the window's thread has not yet taken when the connection starts
-// to close is taken back and dropped: the window's thread may be the one closing, waiting for the
-// receive thread to end.
+// Carries the room connection's reports to the room window's thread. The receive thread appends
+// each report to a small locked inbox and posts one WM_NET_MESSAGE when the inbox goes from empty
+// to non-empty; the window procedure then hands everything the inbox holds to the handlers, in
+// order. A frame costs a move of its body, and a burst of frames one message: a sent message per
+// frame made the receive thread wait for the window's thread every time.
+//
+// A close drops what the window's thread has not yet taken (the connection calls OnNetClosed once
+// its receive thread has ended), so nothing is handled late on a connection that is gone; the
+// window's thread may be the one closing. An inbox that holds kMaxHeld reports stops the receive
+// thread until the window's thread has taken them, or the connection starts to close.
 
 #include "core/net/NetEventTarget.h"
 
 #include "platform/Win32Window.h"
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
 class NetWindowHop : public NetEventTarget {
 public:
-    explicit NetWindowHop(NetEventTarget& handlers) : handlers_(handlers) {}
+    static constexpr size_t kMaxHeld = 4096;
+
+    explicit NetWindowHop(NetEventTarget& handlers);
+    ~NetWindowHop() override;
+    NetWindowHop(const NetWindowHop&) = delete;
+    NetWindowHop& operator=(const NetWindowHop&) = delete;
 
     // The window whose thread runs the handlers; set before the connection opens.
     void SetWindow(HWND window) { window_ = window; }
@@ -22,12 +38,31 @@ public:
     // On the receive thread.
     void OnNetMessage(uint32_t id, std::string* body) override;
     void OnNetDisconnect(int error) override;
+    // On the closing thread, once the receive thread has ended.
+    void OnNetClosed() override;
 
-    // In the window procedure: hands the two messages to the handlers; false for any other.
+    // In the window procedure: hands what the inbox holds to the handlers on WM_NET_MESSAGE (and
+    // WM_NET_DISCONNECT); false for any other message.
     bool Deliver(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    struct Report {
+        bool end;  // the connection's end, with `error`; else a frame
+        uint32_t id;
+        int error;
+        std::string body;
+    };
+
+    void Append(Report report);
+    bool Closing() const;
+    void HandOver();
+
     NetEventTarget& handlers_;
     HWND window_ = nullptr;
     HANDLE closing_ = nullptr;
+    HANDLE room_;  // auto-reset: the window's thread took the inbox
+    std::mutex lock_;
+    std::vector<Report> inbox_;  // under lock_
+    std::vector<Report> spare_;  // the window thread's: storage for the next batch
+    std::atomic<uint64_t> closes_{0};  // a close during a hand-over stops it
 };

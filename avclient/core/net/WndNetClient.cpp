@@ -30,6 +30,7 @@ WndNetClient::WndNetClient() : client_(kCodes, *this) {}
 WndNetClient::~WndNetClient() { NetClose(); }
 
 int WndNetClient::NetConnect(NetEventTarget* target, const std::wstring& address, int port, int* error) {
+    NetClose();  // the earlier connection's reports go with it
     target_ = target;
     if (replySource_) {
         *error = kErrConnectFailed;  // a client fed by a reply source reaches no server
@@ -93,7 +94,12 @@ int WndNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint
     return 0;
 }
 
-void WndNetClient::NetClose() { client_.Close(); }
+void WndNetClient::NetClose() {
+    client_.Close();
+    if (NetEventTarget* target = target_) {
+        target->OnNetClosed();
+    }
+}
 
 void WndNetClient::CloseSocket() { client_.Break(); }
 

@@ -52,7 +52,8 @@ public:
     int NetSendAndRecvEvent(uint32_t id, const std::string& body, uint32_t awaitedId, std::string* reply,
                             int* error);
 
-    // Stops the receive thread without a report; it closes its socket as it leaves.
+    // Stops the receive thread without a report; it closes its socket as it leaves. Then tells the
+    // target (OnNetClosed), which must outlive this client.
     void NetClose();
 
     // Breaks the connection as if it had failed: the receive thread leaves with kErrSelect and
@@ -64,7 +65,7 @@ public:
     void AbandonWaits();
 
     // Signalled from the start of NetClose until the next NetConnect: a target that hands reports
-    // to another thread and waits gives up on them then, as that thread may be the one closing.
+    // to another thread stops handing them over then, as that thread may be the one closing.
     HANDLE ClosingEvent() const { return client_.ClosingEvent(); }
 
     // The first network adapter's address as "%02X-%02X-%02X-%02X-%02X-%02X"; 0 for a null text,

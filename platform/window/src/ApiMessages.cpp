@@ -67,6 +67,12 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return queue->post(m);
 }
 
+int RetractPostedMessagesW(HWND hwnd, UINT msg)
+{
+    auto queue = queueOf(hwnd);
+    return queue ? queue->retractPosted(hwnd, msg) : 0;
+}
+
 BOOL PostThreadMessageW(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto queue = MessageQueue::forThread(threadId);

@@ -187,6 +187,16 @@ bool MessageQueue::post(const MSG& msg)
     return true;
 }
 
+int MessageQueue::retractPosted(HWND hwnd, UINT message)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const size_t before = posted_.size();
+    posted_.erase(std::remove_if(posted_.begin(), posted_.end(),
+                                 [&](const MSG& m) { return m.hwnd == hwnd && m.message == message; }),
+                  posted_.end());
+    return static_cast<int>(before - posted_.size());
+}
+
 void MessageQueue::postQuit(int exitCode)
 {
     {

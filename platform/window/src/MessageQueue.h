@@ -45,6 +45,8 @@ public:
     bool isCurrentThread() const;
 
     bool post(const MSG& msg);
+    // Removes the posted messages `message` to `hwnd` not yet retrieved; how many.
+    int retractPosted(HWND hwnd, UINT message);
     void postQuit(int exitCode);
 
     // Runs `sent` on this queue's thread and waits for it, handling messages sent to the waiting

@@ -87,8 +87,9 @@ protected:
 
 struct PendingCase {
     const char* name;
-    bool peerCloses;     // the report is the connection's end, else a frame
+    bool peerCloses;     // the report is the connection's end, else frames
     bool closeElsewhere; // the window's thread waits for a thread that closes (a worker stopping)
+    size_t frames = 1;   // more than the hop holds stops the receive thread until they are taken
 };
 
 class NetWindowHopPending : public NetWindowHopTest, public testing::WithParamInterface<PendingCase> {};
@@ -99,7 +100,9 @@ TEST_P(NetWindowHopPending, ACloseWhileAReportWaitsForTheWindowsThreadEndsTheRec
     if (c.peerCloses) {
         peer_.WaitForConnection(0)->Close();
     } else {
-        ASSERT_TRUE(peer_.Push(OutFrame::Make(kNotice, "notice")));
+        for (size_t i = 0; i < c.frames; ++i) {
+            ASSERT_TRUE(peer_.Push(OutFrame::Make(kNotice, "notice")));
+        }
     }
     ASSERT_TRUE(AwaitPendingReport());
     if (c.closeElsewhere) {
@@ -118,7 +121,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, NetWindowHopPending,
                          testing::Values(PendingCase{"FrameClosedHere", false, false},
                                          PendingCase{"FrameClosedElsewhere", false, true},
                                          PendingCase{"EndClosedHere", true, false},
-                                         PendingCase{"EndClosedElsewhere", true, true}),
+                                         PendingCase{"EndClosedElsewhere", true, true},
+                                         PendingCase{"FullHopClosedHere", false, false, NetWindowHop::kMaxHeld + 50},
+                                         PendingCase{"FullHopClosedElsewhere", false, true,
+                                                     NetWindowHop::kMaxHeld + 50}),
                          [](const testing::TestParamInfo<PendingCase>& info) { return info.param.name; });
 
 // A connection opened again after such a close hands its reports over as before.
@@ -135,6 +141,27 @@ TEST_F(NetWindowHopTest, TheNextConnectionDeliversAgain) {
     peer_.WaitForConnection(1)->Close();
     ASSERT_TRUE(AwaitPendingReport());
     PumpPending();
+    EXPECT_EQ(std::vector<int>{WndNetClient::kErrClosedInHeader}, seen_.errors);
+}
+
+// Reports that come faster than the window's thread takes them, past what the hop holds, reach the
+// handlers in the order they came, the connection's end last.
+TEST_F(NetWindowHopTest, AFloodOfReportsKeepsItsOrderAndEndsWithTheEnd) {
+    ASSERT_NO_FATAL_FAILURE(Connect(0));
+    const size_t frames = 2 * NetWindowHop::kMaxHeld + 7;
+    for (size_t i = 0; i < frames; ++i) {
+        ASSERT_TRUE(peer_.Push(OutFrame::Make(kNotice + static_cast<uint32_t>(i), "n")));
+    }
+    peer_.WaitForConnection(0)->Close();
+    while (seen_.errors.empty()) {
+        ASSERT_TRUE(AwaitPendingReport());
+        PumpPending();
+    }
+    std::vector<uint32_t> expected;
+    for (size_t i = 0; i < frames; ++i) {
+        expected.push_back(kNotice + static_cast<uint32_t>(i));
+    }
+    EXPECT_EQ(expected, seen_.ids);
     EXPECT_EQ(std::vector<int>{WndNetClient::kErrClosedInHeader}, seen_.errors);
 }
 

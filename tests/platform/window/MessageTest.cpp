@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "TestWindow.h"
+#include "platform/Win32WindowSend.h"
 
 using namespace testwin;
 
@@ -65,6 +66,25 @@ TEST(Messages, PeekHonoursFiltersAndRemoval)
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.hwnd, a);
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+// Taken back from another thread: only that window's messages of that kind go, the rest keep order.
+TEST(Messages, RetractedPostsAreNeverRetrieved)
+{
+    HWND a = MainWindow();
+    HWND b = MainWindow();
+    PostMessageW(a, kPosted, 1, 0);
+    PostMessageW(a, kGo, 2, 0);
+    PostMessageW(b, kPosted, 3, 0);
+    PostMessageW(a, kPosted, 4, 0);
+    int retracted = -1;
+    std::thread([&] { retracted = RetractPostedMessagesW(a, kPosted); }).join();
+    EXPECT_EQ(retracted, 2);
+    MSG msg;
+    std::vector<WPARAM> seen;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) seen.push_back(msg.wParam);
+    EXPECT_EQ(seen, (std::vector<WPARAM>{2, 3}));
+    EXPECT_EQ(RetractPostedMessagesW(nullptr, kPosted), 0);
 }
 
 TEST(Messages, SendToOwnThreadCallsTheProcedureAtOnce)
