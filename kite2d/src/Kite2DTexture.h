@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class Kite2DTexture {
@@ -25,6 +26,7 @@ public:
     int frames = 1;
     float fps = 10.0f;
     bool loop = true;
+    std::string name;  // the name it was loaded by (draw listeners report it)
 
 private:
     cairo_surface_t* m_surface;
