@@ -15,9 +15,22 @@
 #include "RoomUiRig.h"
 #include "TourIndex.h"
 
+#include "chat/AnchorOverlays.h"
 #include "chat/FlyScreenSenders.h"
 #include "chat/PanelChatMsg.h"
 #include "gifts/PaySeats.h"
+#include "games/PanelGameCQ.h"
+#include "games/PanelGameDS.h"
+#include "games/PanelGameFull.h"
+#include "games/PanelGameGopherbash.h"
+#include "games/PanelGameYJD.h"
+#include "games/ToolPresent.h"
+#include "gifts/CardBag.h"
+#include "gifts/MotoringDlg.h"
+#include "gifts/PlayerLists.h"
+#include "ui/NetConnectRetry.h"
+#include "ui/NetDisconnect.h"
+#include "ui/ToolbarPopups.h"
 #include "kite2d/Kite2DDrawListener.h"
 
 #include <gtest/gtest.h>
@@ -183,14 +196,44 @@ protected:
 
 TEST_F(TourDrawCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
     Shoot("room");
+    rig_.root->AnchorListHelp()->ShowWindow(0);
     giftui::ShowSeatTip(Kite2DRect(200, 300, 390, 320), 1000000);
     Shoot("seat-tip");
     giftui::HideSeatTip();
     rig_.root->Chat()->FlySender()->ShowWindow(1);
     Shoot("fly-screen-sender");
     rig_.root->Chat()->FlySender()->ShowWindow(0);
-    rig_.root->ShowGameYJD(0);
-    Shoot("nine-points");
+    // The room's dialogs, pop-ups and mini-games, each shown, shot and put away.
+    AVClientMainDlg& r = *rig_.root;
+    const struct {
+        const char* scene;
+        std::function<void()> show, hide;
+    } scenes[] = {
+        {"game-dice", [&] { r.ShowGameDS(0); }, [&] { r.GameDS()->ShowWindow(0); }},
+        {"game-nine-points", [&] { r.ShowGameYJD(0); }, [&] { r.GameYJD()->ShowWindow(0); }},
+        {"game-finger-guessing", [&] { r.ShowGameCQ(0); }, [&] { r.GameCQ()->ShowWindow(0); }},
+        {"game-full-house", [&] { r.ShowGameFull(0); }, [&] { r.GameFull()->ShowWindow(0); }},
+        {"game-whack-a-mole", [&] { r.ShowGameGopherbash(0); }, [&] { r.GameGopherbash()->ShowWindow(0); }},
+        {"coin-tool", [&] { r.CoinTool()->ShowWindow(1); }, [&] { r.CoinTool()->ShowWindow(0); }},
+        {"garage", [&] { r.Garage()->ShowWindow(1); }, [&] { r.Garage()->ShowWindow(0); }},
+        {"seats", [&] { r.SeatsBig()->ShowWindow(1); }, [&] { r.SeatsBig()->ShowWindow(0); }},
+        {"players", [&] { r.Players()->ShowWindow(1); }, [&] { r.Players()->ShowWindow(0); }},
+        {"card-bag", [&] { r.CardBag()->ShowWindow(1); }, [&] { r.CardBag()->ShowWindow(0); }},
+        {"skin-picker", [&] { r.SkinPicker()->ShowWindow(1); }, [&] { r.SkinPicker()->ShowWindow(0); }},
+        {"system-notice", [&] { r.ShowSystemNotice(30, L"系统通知：今晚八点有新主播开播"); }, [] {}},
+        {"live-start", [&] { r.ShowLiveStartDlg(1); }, [&] { r.ShowLiveStartDlg(0); }},
+        {"guest-help", [&] { r.ShowRegisterGuestHelp(1); }, [&] { r.ShowRegisterGuestHelp(0); }},
+        {"waiting", [&] { r.ShowRequestWaiting(1); }, [&] { r.ShowRequestWaiting(0); }},
+        {"reconnecting", [&] { r.ShowNetConnectRetry(2); }, [&] { r.Reconnecting()->ShowWindow(0); }},
+        {"disconnected", [&] { r.ShowNetDisconnect(0); }, [&] { r.Disconnected()->ShowWindow(0); }},
+        {"red-packet", [&] { r.ShowRedPacket(L"观众乙", 5, 5000, 60, 0); }, [] {}},
+        {"red-diamond", [&] { r.ShowRedDiamondNotice("观众乙", "主播", 3); }, [] {}},
+    };
+    for (const auto& scene : scenes) {
+        scene.show();
+        Shoot(scene.scene);
+        scene.hide();
+    }
     PaintEachHidden(rig_.root.get(), "", 0);
 
     const fs::path checks = fs::path(kqtour::TourDir()) / "checks";
@@ -198,6 +241,7 @@ TEST_F(TourDrawCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
     WriteList(checks / "texts-out-of-box.txt", check_.Texts());
     WriteList(checks / "pictures-off-size.txt", check_.Pictures());
     WriteList(checks / "texts-the-layout-cannot-fit.txt", check_.Known());
+    kqtour::WriteIndex();
     EXPECT_TRUE(check_.Texts().empty()) << check_.Texts().size() << " texts out of their boxes, listed in "
                                         << (checks / "texts-out-of-box.txt");
     EXPECT_TRUE(check_.Pictures().empty()) << check_.Pictures().size() << " pictures off their size, listed in "
