@@ -283,6 +283,7 @@ std::shared_ptr<Kite2DTexture> Kite2DDevice::LoadPicture(const wchar_t* nameOrPa
         m_failed[key] = stamp;
         return nullptr;
     }
+    texture->name = key;
     // Loose files (downloaded avatars) change under the same name, so only pack pictures stay.
     if (cache && packed) m_pictures[key] = texture;
     return texture;

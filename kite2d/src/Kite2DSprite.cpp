@@ -85,6 +85,7 @@ void Kite2DSprite::Heard(cairo_surface_t* surface, cairo_extend_t extend, double
     drawn.width = width;
     drawn.height = height;
     drawn.alpha = ((m_color >> 24) & 0xFF) / 255.0;
+    drawn.name = m_texture->name;
     m_device->HearPicture(drawn);
 }
 

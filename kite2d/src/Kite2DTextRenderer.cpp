@@ -80,7 +80,12 @@ int Kite2DTextRenderer::Draw(cairo_t* cr, const std::string& utf8, const Kite2DR
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, m_layout);
     cairo_restore(cr);
-    if (drawn) Describe(utf8, x, y, color, drawn);
+    if (drawn) {
+        Describe(utf8, x, y, color, drawn);
+        drawn->box = rect;
+        drawn->width = w;
+        drawn->height = h;
+    }
     return h;
 }
 

@@ -42,6 +42,7 @@ public:
     int frames = 1;
     float fps = 10.0f;
     bool loop = true;
+    std::string name;  // the name it was loaded by (draw listeners report it)
 
 private:
     // Decodes the kept picture; one whose body turns out broken draws as nothing, at its size.

@@ -22,7 +22,32 @@ bool WriteContactSheets() {
     return std::system(command.c_str()) == 0 && fs::exists(sheets / "sheets.html");
 }
 
+void GatherSuiteShots() {
+    // "name=folder|name=folder": the other gui suites' shot folders (web windows, setup tools,
+    // the room and hall under their own rigs), copied as they stand into "<name>/" here.
+    const std::string list = KQ_TOUR_GATHERED;
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find('|', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string entry = list.substr(start, end - start);
+        start = end + 1;
+        const size_t equals = entry.find('=');
+        if (equals == std::string::npos) continue;
+        const fs::path from = entry.substr(equals + 1);
+        std::error_code error;
+        if (!fs::is_directory(from, error)) continue;
+        const fs::path to = fs::path(KQ_TOUR_DIR) / entry.substr(0, equals);
+        for (const auto& shot : fs::directory_iterator(from, error)) {
+            if (shot.path().extension() != ".png") continue;
+            fs::create_directories(to, error);
+            fs::copy_file(shot.path(), to / shot.path().filename(), fs::copy_options::overwrite_existing, error);
+        }
+    }
+}
+
 int WriteIndex() {
+    GatherSuiteShots();
     const fs::path tour(KQ_TOUR_DIR);
     std::map<std::string, std::vector<std::string>> shots;
     for (const auto& entry : fs::recursive_directory_iterator(tour)) {

@@ -9,8 +9,9 @@ namespace kqtour {
 // with "sheets/sheets.html" naming them); true when the sheets were written.
 bool WriteContactSheets();
 
-// Writes "index.html" over every PNG below the tour folder, grouped by folder; returns the
-// number of shots it lists.
+// Copies the shots the other gui suites keep (web windows, installer, uninstaller and updater
+// pages, the room and hall under their own rigs) into the tour folder, then writes "index.html"
+// over every PNG below it, grouped by folder; returns the number of shots it lists.
 int WriteIndex();
 
 std::string TourDir();

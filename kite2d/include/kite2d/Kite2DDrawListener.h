@@ -20,6 +20,7 @@ struct Kite2DDrawnPicture {
     cairo_extend_t extend = CAIRO_EXTEND_NONE;
     double x = 0, y = 0, width = 0, height = 0;  // the filled rectangle, in user space
     double alpha = 1;                            // below 1: painted faded through the rectangle
+    std::string name;                            // the name it was loaded by; empty when made in code
 };
 
 // A text as pango lays it out: the font, the layout's settings (lines wrap at words, else at
@@ -37,6 +38,8 @@ struct Kite2DDrawnText {
     int alignment = 0;         // 0 left, 1 centre, 2 right (within layoutWidth)
     double x = 0, y = 0;
     K2DCOLOR color = 0;
+    Kite2DRect box;            // the rectangle the text was given
+    int width = 0, height = 0; // the laid-out text, in pixels
 };
 
 class Kite2DDrawListener {

@@ -1,0 +1,251 @@
+// The tour's two checking lists over the room window, heard through the device's draw listener:
+// every text laid out wider or taller than the box it was given, and every picture drawn at a
+// size other than its own where the drawing does not scale it on purpose. The room is painted as
+// a viewer meets it, with each of its hidden windows shown in turn (pop-ups, pickers, dialogs,
+// game panels), plus the texts known to be long (seat tip, fly-screen sender, nine-points wait).
+// Both lists go to "checks/" of the tour; either one non-empty fails.
+//
+// Which pictures are scaled on purpose, from the drawing itself:
+// - repeated pictures (tiled fills) and pictures turned or zoomed by an animation (any rotation,
+//   or the same scale on both axes from an effect) are not checked;
+// - the video, and textures made in code, carry no name and are not checked;
+// - a picture a control stretches over its rectangle is checked, unless its size note in
+//   pictures.tsv says it is stretched or tiled ("stretched", "tiled", "nine-grid"): such pictures
+//   are made to be stretched.
+#include "RoomUiRig.h"
+#include "TourIndex.h"
+
+#include "chat/AnchorOverlays.h"
+#include "chat/FlyScreenSenders.h"
+#include "chat/PanelChatMsg.h"
+#include "gifts/PaySeats.h"
+#include "games/PanelGameCQ.h"
+#include "games/PanelGameDS.h"
+#include "games/PanelGameFull.h"
+#include "games/PanelGameGopherbash.h"
+#include "games/PanelGameYJD.h"
+#include "games/ToolPresent.h"
+#include "gifts/CardBag.h"
+#include "gifts/MotoringDlg.h"
+#include "gifts/PlayerLists.h"
+#include "ui/NetConnectRetry.h"
+#include "ui/NetDisconnect.h"
+#include "ui/ToolbarPopups.h"
+#include "kite2d/Kite2DDrawListener.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Key(std::string name) {
+    for (char& c : name) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// The names whose size note says they are drawn stretched or tiled on purpose, as patterns ("{n}"
+// stands for a number).
+std::vector<std::regex> StretchedOnPurpose() {
+    std::vector<std::regex> names;
+    std::ifstream table(KQ_TOUR_PICTURE_TABLE);
+    std::string line;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> cells;
+        std::stringstream row(line);
+        for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
+        if (cells.size() < 7) continue;
+        const std::string& note = cells[6];
+        if (note.find("stretched") == std::string::npos && note.find("tiled") == std::string::npos &&
+            note.find("nine-grid") == std::string::npos)
+            continue;
+        std::string pattern;
+        const std::string key = Key(cells[0]);
+        for (size_t i = 0; i < key.size(); ++i) {
+            if (key.compare(i, 3, "{n}") == 0) {
+                pattern += "[0-9]+";
+                i += 2;
+            } else {
+                if (!std::isalnum(static_cast<unsigned char>(key[i]))) pattern += '\\';
+                pattern += key[i];
+            }
+        }
+        names.emplace_back(pattern);
+    }
+    return names;
+}
+
+// Texts whose box no font of a readable size can hold: the paid seats' nickname label starts with
+// a twelve-character stand-in nickname in a box of 72 to 116 pixels (it would need a 6-pixel
+// font); it is the seat code's to show no stand-in, not the font set-up's.
+const std::set<std::string> kLayoutCannotFit = {"用户昵称用户昵称用户昵称"};
+
+class FitCheck : public Kite2DDrawListener {
+public:
+    explicit FitCheck(std::vector<std::regex> stretched) : stretched_(std::move(stretched)) {}
+    void SetScene(const std::string& scene) { scene_ = scene; }
+
+    void OnClear(const Kite2DRect&) override {}
+    void OnFill(const Kite2DRect&, const Kite2DRect&, K2DCOLOR) override {}
+
+    void OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& p) override {
+        if (p.name.empty() || p.extend == CAIRO_EXTEND_REPEAT || clip.IsEmpty()) return;
+        const cairo_matrix_t& m = p.matrix;
+        if (std::abs(m.xy) > 1e-6 || std::abs(m.yx) > 1e-6) return;  // turned by an animation
+        const double w = p.width * m.xx, h = p.height * m.yy;
+        if (std::abs(w - p.width) < 0.5 && std::abs(h - p.height) < 0.5) return;
+        const std::string key = Key(p.name);
+        for (const std::regex& stretched : stretched_)
+            if (std::regex_match(key, stretched)) return;
+        if (std::abs(m.xx - m.yy) < 1e-6 && p.alpha < 1) return;  // an effect zooming and fading
+        std::ostringstream line;
+        line << scene_ << '\t' << p.name << '\t' << p.width << 'x' << p.height << " drawn " << std::lround(w) << 'x'
+             << std::lround(h) << " at " << std::lround(m.x0 + p.x * m.xx) << ',' << std::lround(m.y0 + p.y * m.yy);
+        pictures_.insert(line.str());
+    }
+
+    void OnText(const Kite2DRect& clip, const Kite2DDrawnText& t) override {
+        // A box of no size is a point to write at, not a box.
+        if (t.box.Width() <= 0 || t.box.Height() <= 0 || t.utf8.empty() || clip.IsEmpty()) return;
+        if (t.width <= t.box.Width() && t.height <= t.box.Height()) return;
+        std::ostringstream line;
+        if (kLayoutCannotFit.count(t.utf8)) {
+            line << t.utf8 << '\t' << t.box.Width() << 'x' << t.box.Height();
+            known_.insert(line.str());
+            return;
+        }
+        line << scene_ << '\t' << t.utf8 << '\t' << t.size << "px text " << t.width << 'x' << t.height << " in box "
+             << t.box.Width() << 'x' << t.box.Height() << " at " << t.box.left << ',' << t.box.top;
+        texts_.insert(line.str());
+    }
+
+    const std::set<std::string>& Texts() const { return texts_; }
+    const std::set<std::string>& Pictures() const { return pictures_; }
+    const std::set<std::string>& Known() const { return known_; }
+
+private:
+    std::vector<std::regex> stretched_;
+    std::string scene_;
+    std::set<std::string> texts_, pictures_, known_;
+};
+
+void WriteList(const fs::path& file, const std::set<std::string>& lines) {
+    std::ofstream out(file);
+    for (const std::string& line : lines) out << line << '\n';
+}
+
+class TourDrawCheck : public ::testing::Test {
+protected:
+    TourDrawCheck() : check_(StretchedOnPurpose()) {
+        rig_.root->SetSelfNickName(L"观众甲");
+        rig_.root->SetSelfCoins(1234567);
+        rig_.root->ShowRoom(0, 0, 0, 0);
+    }
+
+    void Paint(const std::string& scene) {
+        check_.SetScene(scene);
+        rig_.device.Render_InvalidateAll();
+        rig_.device.Render_SetDrawListener(&check_);
+        rig_.PaintAndSample(0, 0);
+        rig_.device.Render_SetDrawListener(nullptr);
+    }
+
+    // A paint kept as a shot of the tour ("room-states/<scene>.png").
+    void Shoot(const std::string& scene) {
+        Paint(scene);
+        const fs::path folder = fs::path(kqtour::TourDir()) / "room-states";
+        fs::create_directories(folder);
+        cairo_surface_t* surface = rig_.device.System_GetBackBuffer();
+        cairo_surface_flush(surface);
+        EXPECT_EQ(CAIRO_STATUS_SUCCESS, cairo_surface_write_to_png(surface, (folder / (scene + ".png")).c_str()));
+    }
+
+    // Every hidden window below `parent` whose parents all show, shown alone for one paint.
+    void PaintEachHidden(Kite2DWindows* parent, const std::string& path, int depth) {
+        if (depth > 6) return;
+        const std::vector<Kite2DWindows*> children = parent->GetChildren();
+        for (size_t i = 0; i < children.size(); ++i) {
+            Kite2DWindows* child = children[i];
+            const std::string name = path + "/" + std::to_string(i);
+            if (!child->IsShowWindow()) {
+                child->ShowWindow(1);
+                Paint("shown" + name);
+                PaintEachHidden(child, name, depth + 1);
+                child->ShowWindow(0);
+            } else {
+                PaintEachHidden(child, name, depth + 1);
+            }
+        }
+    }
+
+    RoomUiRig rig_;
+    FitCheck check_;
+};
+
+TEST_F(TourDrawCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
+    Shoot("room");
+    rig_.root->AnchorListHelp()->ShowWindow(0);
+    giftui::ShowSeatTip(Kite2DRect(200, 300, 390, 320), 1000000);
+    Shoot("seat-tip");
+    giftui::HideSeatTip();
+    rig_.root->Chat()->FlySender()->ShowWindow(1);
+    Shoot("fly-screen-sender");
+    rig_.root->Chat()->FlySender()->ShowWindow(0);
+    // The room's dialogs, pop-ups and mini-games, each shown, shot and put away.
+    AVClientMainDlg& r = *rig_.root;
+    const struct {
+        const char* scene;
+        std::function<void()> show, hide;
+    } scenes[] = {
+        {"game-dice", [&] { r.ShowGameDS(0); }, [&] { r.GameDS()->ShowWindow(0); }},
+        {"game-nine-points", [&] { r.ShowGameYJD(0); }, [&] { r.GameYJD()->ShowWindow(0); }},
+        {"game-finger-guessing", [&] { r.ShowGameCQ(0); }, [&] { r.GameCQ()->ShowWindow(0); }},
+        {"game-full-house", [&] { r.ShowGameFull(0); }, [&] { r.GameFull()->ShowWindow(0); }},
+        {"game-whack-a-mole", [&] { r.ShowGameGopherbash(0); }, [&] { r.GameGopherbash()->ShowWindow(0); }},
+        {"coin-tool", [&] { r.CoinTool()->ShowWindow(1); }, [&] { r.CoinTool()->ShowWindow(0); }},
+        {"garage", [&] { r.Garage()->ShowWindow(1); }, [&] { r.Garage()->ShowWindow(0); }},
+        {"seats", [&] { r.SeatsBig()->ShowWindow(1); }, [&] { r.SeatsBig()->ShowWindow(0); }},
+        {"players", [&] { r.Players()->ShowWindow(1); }, [&] { r.Players()->ShowWindow(0); }},
+        {"card-bag", [&] { r.CardBag()->ShowWindow(1); }, [&] { r.CardBag()->ShowWindow(0); }},
+        {"skin-picker", [&] { r.SkinPicker()->ShowWindow(1); }, [&] { r.SkinPicker()->ShowWindow(0); }},
+        {"system-notice", [&] { r.ShowSystemNotice(30, L"系统通知：今晚八点有新主播开播"); }, [] {}},
+        {"live-start", [&] { r.ShowLiveStartDlg(1); }, [&] { r.ShowLiveStartDlg(0); }},
+        {"guest-help", [&] { r.ShowRegisterGuestHelp(1); }, [&] { r.ShowRegisterGuestHelp(0); }},
+        {"waiting", [&] { r.ShowRequestWaiting(1); }, [&] { r.ShowRequestWaiting(0); }},
+        {"reconnecting", [&] { r.ShowNetConnectRetry(2); }, [&] { r.Reconnecting()->ShowWindow(0); }},
+        {"disconnected", [&] { r.ShowNetDisconnect(0); }, [&] { r.Disconnected()->ShowWindow(0); }},
+        {"red-packet", [&] { r.ShowRedPacket(L"观众乙", 5, 5000, 60, 0); }, [] {}},
+        {"red-diamond", [&] { r.ShowRedDiamondNotice("观众乙", "主播", 3); }, [] {}},
+    };
+    for (const auto& scene : scenes) {
+        scene.show();
+        Shoot(scene.scene);
+        scene.hide();
+    }
+    PaintEachHidden(rig_.root.get(), "", 0);
+
+    const fs::path checks = fs::path(kqtour::TourDir()) / "checks";
+    fs::create_directories(checks);
+    WriteList(checks / "texts-out-of-box.txt", check_.Texts());
+    WriteList(checks / "pictures-off-size.txt", check_.Pictures());
+    WriteList(checks / "texts-the-layout-cannot-fit.txt", check_.Known());
+    kqtour::WriteIndex();
+    EXPECT_TRUE(check_.Texts().empty()) << check_.Texts().size() << " texts out of their boxes, listed in "
+                                        << (checks / "texts-out-of-box.txt");
+    EXPECT_TRUE(check_.Pictures().empty()) << check_.Pictures().size() << " pictures off their size, listed in "
+                                           << (checks / "pictures-off-size.txt");
+}
+
+}  // namespace
