@@ -573,26 +573,29 @@ TEST_F(ChatPanel, EmptyInputsCarryTheirHints) {
         EXPECT_EQ(std::wstring(c.hint), c.input.GetDefaultText()) << c.name;
         EXPECT_TRUE(c.input.ShowsDefaultText()) << c.name;
     }
-    // On screen: the public input's hint, faintly lighter than the input, goes while the user types.
+    // On screen: the public input's hint goes while the user types. The input's picture is not
+    // flat, so the two paints are compared with each other: what differs is the hint's text, less
+    // the caret that comes in its place.
     const Kite2DRect r = chat().PublicInput().GetWindowRect();
-    auto lightPixels = [&] {
+    auto paint = [&] {
         rig.PaintAndSample(r.left, r.top);
         cairo_surface_t* surface = rig.device.System_GetBackBuffer();
         const unsigned char* data = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
-        auto green = [&](int x, int y) { return (reinterpret_cast<const uint32_t*>(data + y * stride)[x] >> 8) & 0xFF; };
-        const unsigned background = green(r.right - 2, r.bottom - 2);
-        int light = 0;
+        std::vector<uint32_t> pixels;
         for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) light += green(x, y) > background + 8 ? 1 : 0;
-        return light;
+            for (int x = r.left; x < r.right; ++x) pixels.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x]);
+        return pixels;
     };
-    EXPECT_GT(lightPixels(), 100);
+    const std::vector<uint32_t> hinted = paint();
     const Kite2DPoint inside{r.right - 20, r.bottom - 10};
     rig.root->Delivery_LButtonDown(inside);
     rig.root->Delivery_LButtonUp(inside);
     EXPECT_FALSE(chat().PublicInput().ShowsDefaultText());
-    EXPECT_LT(lightPixels(), 60);  // the caret alone
+    const std::vector<uint32_t> typing = paint();
+    int changed = 0;
+    for (size_t i = 0; i < hinted.size(); ++i) changed += hinted[i] != typing[i] ? 1 : 0;
+    EXPECT_GT(changed, 100);  // the hint's strokes, far more than a caret's
 }
 
 TEST_F(ChatPanel, TrimmedRowUnderThePointerIsForgotten) {
