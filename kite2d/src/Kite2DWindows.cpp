@@ -337,14 +337,18 @@ Kite2DWindows* Kite2DWindows::HitTest(Kite2DPoint p) {
 void Kite2DWindows::PaintTree() {
     if (!m_shown) return;
     m_painted = VisibleBounds();
-    Kite2DRect clip;
-    m_device->Render_GetClipping(&clip);
-    OnPaint();
-    Kite2DRect after;
-    m_device->Render_GetClipping(&after);
-    // A window that leaves its clipping changed must not cut its siblings.
-    if (after.left != clip.left || after.top != clip.top || after.right != clip.right || after.bottom != clip.bottom)
-        m_device->Render_SetClipping(&clip);
+    // A window wholly outside what this frame repaints would only draw where the frame is clipped
+    // away (texts laid out for nothing); its children may lie elsewhere.
+    if (!m_painted.Intersect(m_device->FrameExtents()).IsEmpty()) {
+        Kite2DRect clip;
+        m_device->Render_GetClipping(&clip);
+        OnPaint();
+        Kite2DRect after;
+        m_device->Render_GetClipping(&after);
+        // A window that leaves its clipping changed must not cut its siblings.
+        if (after.left != clip.left || after.top != clip.top || after.right != clip.right || after.bottom != clip.bottom)
+            m_device->Render_SetClipping(&clip);
+    }
     PaintChildren();
 }
 

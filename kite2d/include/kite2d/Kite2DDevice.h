@@ -54,6 +54,9 @@ public:
     int System_Initialize(void* window, int width = 1024, int height = 738);
     int System_Resize(int width, int height);
     void System_SetPresenter(Presenter presenter);
+    // While the presenter runs: the part of the back buffer the frame repainted (all of it after a
+    // full repaint). The rest is as presented before, so a presenter need copy no more.
+    Kite2DRect System_GetPresentRect() const { return FrameExtents(); }
     void* System_GetWindow() const { return m_window; }
     int System_GetWidth() const;
     int System_GetHeight() const;
