@@ -61,6 +61,7 @@ int VideoDisplayDlg::UpdateFrame(const unsigned char* pixels, int width, int hei
     }
     m_hasFrame = true;
     m_loading = false;
+    SetOpaque(out != nullptr);  // the picture covers the display: nothing beneath it is painted
     Invalidate();
     return 1;
 }
@@ -69,6 +70,7 @@ int VideoDisplayDlg::Clear() {
     if (IsNull()) return 0;
     m_hasFrame = false;
     m_loading = false;
+    SetOpaque(false);
     Invalidate();
     m_flyScreen->ClearAll();
     m_statusText->ShowWindow(0);
@@ -113,8 +115,9 @@ Kite2DRect VideoDisplayDlg::SpinnerBounds() const {
 }
 
 int VideoDisplayDlg::OnPaint() {
-    Kite2DDialog::OnPaint();
     const Kite2DRect& r = GetWindowRect();
+    // The frame covers the background.
+    if (!m_hasFrame || !m_sprite) Kite2DDialog::OnPaint();
     if (m_hasFrame && m_sprite) {
         m_sprite->SetColor(m_statusText->IsShowWindow() ? 0xFF0000FF : 0xFFFFFFFF);
         m_sprite->DrawStretch2(r.left, r.top, r.Width(), r.Height());

@@ -138,6 +138,36 @@ TEST_F(RepaintTest, OnlyWindowsReachingIntoTheRepaintedPlacePaint) {
     EXPECT_TRUE(SpyUntouched());
 }
 
+// A spy that declares its paint opaque, as a video picture does.
+class OpaqueSpy : public Spy {
+public:
+    OpaqueSpy() { SetOpaque(true); }
+};
+
+// A change inside an opaque window repaints it and what lies over it, not what lies beneath; a
+// change reaching past it repaints beneath as well.
+TEST_F(RepaintTest, WhatLiesBeneathAnOpaqueWindowIsNotPaintedForAChangeInsideIt) {
+    OpaqueSpy cover;
+    cover.Create(&root);
+    cover.MoveWindow(190, 140, 60, 50);
+    Spy over;
+    over.Create(&root);
+    over.MoveWindow(205, 155, 10, 10);
+    root.Delivery_Paint();
+    cover.paints = over.paints = spy.paints = 0;
+    cover.Recolour(kGreen);
+    root.Delivery_Paint();
+    EXPECT_EQ(1, cover.paints);
+    EXPECT_EQ(1, over.paints);
+    EXPECT_EQ(0, spy.paints);
+    EXPECT_EQ(kGreen, PixelAt(device, 240, 180));
+    EXPECT_EQ(kRed, PixelAt(device, 210, 160));  // the window over it
+    cover.MoveWindow(185, 140, 60, 50);  // its old place shows what lay beneath
+    root.Delivery_Paint();
+    EXPECT_EQ(1, spy.paints);
+    EXPECT_EQ(kBack, PixelAt(device, 247, 180));
+}
+
 TEST_F(RepaintTest, AMovedWindowRepaintsItsOldAndItsNewPlace) {
     Spy mover;
     mover.colour = kGreen;

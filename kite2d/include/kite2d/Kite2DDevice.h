@@ -186,6 +186,9 @@ private:
     Kite2DRect m_clip;
     std::shared_ptr<kite2d::Kite2DDirtyRegion> m_dirty;
     cairo_region_t* m_frame = nullptr;  // the places the current frame repaints; null: all
+    // While a tree paints: the opaque window covering all the frame repaints; the windows painted
+    // before it lie beneath it there and are not painted.
+    Kite2DWindows* m_cover = nullptr;
     Presenter m_presenter;
     std::vector<unsigned char> m_presented;  // the last presented frame; empty: present the next one
     std::vector<std::unique_ptr<kite2d::Kite2DPack>> m_packs;
