@@ -7,6 +7,7 @@
 #include "RoomUiRig.h"
 
 #include "ui/PanelVideo.h"
+#include "ui/RoomState.h"
 #include "ui/VideoDisplayDlg.h"
 
 #include <cairo.h>
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     }
     const std::string prefix = argv[1];
     RoomUiRig rig;
+    g_RoomSettings.NewPlayerHelp = 1;  // the anchor-list help would cover the top of the video
     rig.root->ShowRoom(0, 0, 0, 0);
     const std::vector<char> card = Card();
     rig.root->UpdateVideoFrame(card.data(), kW, kH, 0);
