@@ -41,26 +41,27 @@ int VideoDisplayDlg::UpdateFrame(const unsigned char* pixels, int width, int hei
     } else {
         m_statusText->ShowWindow(0);
     }
+    // The frame is scaled to the display once, straight from the caller's pixels, so that a paint
+    // only copies the picture; before the display is laid out it keeps the frame's own size.
+    const Kite2DRect& r = GetWindowRect();
+    const int targetWidth = r.Width() > 0 ? r.Width() : width;
+    const int targetHeight = r.Height() > 0 ? r.Height() : height;
     Kite2DDevice* device = GetKite2DEV();
-    if (!m_texture || device->Texture_Width(m_texture) != width || device->Texture_Height(m_texture) != height) {
+    if (!m_texture || device->Texture_Width(m_texture) != targetWidth ||
+        device->Texture_Height(m_texture) != targetHeight) {
         ReleaseTexture();
-        m_texture = device->Texture_Create(width, height);
+        m_texture = device->Texture_Create(targetWidth, targetHeight);
         if (!m_texture) return 0;
         m_sprite = Kite2DSprite::GetInstance2(device, m_texture);
     }
     unsigned char* out = device->Texture_Lock(m_texture);
     if (out) {
-        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-        for (size_t i = 0; i < count; ++i, pixels += 3, out += 4) {
-            out[0] = pixels[2];
-            out[1] = pixels[1];
-            out[2] = pixels[0];
-            out[3] = 255;
-        }
+        m_scaler.Scale(pixels, width, height, out, targetWidth, targetHeight, targetWidth * 4);
         device->Texture_Unlock(m_texture);
     }
     m_hasFrame = true;
     m_loading = false;
+    SetOpaque(out != nullptr);  // the picture covers the display: nothing beneath it is painted
     Invalidate();
     return 1;
 }
@@ -69,6 +70,7 @@ int VideoDisplayDlg::Clear() {
     if (IsNull()) return 0;
     m_hasFrame = false;
     m_loading = false;
+    SetOpaque(false);
     Invalidate();
     m_flyScreen->ClearAll();
     m_statusText->ShowWindow(0);
@@ -113,8 +115,9 @@ Kite2DRect VideoDisplayDlg::SpinnerBounds() const {
 }
 
 int VideoDisplayDlg::OnPaint() {
-    Kite2DDialog::OnPaint();
     const Kite2DRect& r = GetWindowRect();
+    // The frame covers the background.
+    if (!m_hasFrame || !m_sprite) Kite2DDialog::OnPaint();
     if (m_hasFrame && m_sprite) {
         m_sprite->SetColor(m_statusText->IsShowWindow() ? 0xFF0000FF : 0xFFFFFFFF);
         m_sprite->DrawStretch2(r.left, r.top, r.Width(), r.Height());

@@ -1,11 +1,12 @@
 #pragma once
-// Draws the decoded video frames from one texture, with a loading spinner and a status line, and
+// Draws the decoded video frames from one texture at the display's size, with a loading spinner and a status line, and
 // hosts the fly-screen layer over the picture.
 
 #include "ui/OwnedChildren.h"
 
 #include "kite2d/Kite2DDevice.h"
 #include "kite2d/Kite2DDialog.h"
+#include "kite2d/Kite2DFrameScaler.h"
 #include "kite2d/Kite2DSprite.h"
 #include "kite2d/Kite2DStatic.h"
 
@@ -43,7 +44,8 @@ private:
     Kite2DRect SpinnerBounds() const;
 
     bool m_hasFrame = false;
-    HTEXTURE m_texture = nullptr;
+    Kite2DFrameScaler m_scaler;
+    HTEXTURE m_texture = nullptr;  // the last frame at the display's size
     Kite2DSprite* m_sprite = nullptr;
     Kite2DStatic* m_statusText = nullptr;
     FlyScreenDisp* m_flyScreen = nullptr;

@@ -337,15 +337,35 @@ Kite2DWindows* Kite2DWindows::HitTest(Kite2DPoint p) {
 void Kite2DWindows::PaintTree() {
     if (!m_shown) return;
     m_painted = VisibleBounds();
-    Kite2DRect clip;
-    m_device->Render_GetClipping(&clip);
-    OnPaint();
-    Kite2DRect after;
-    m_device->Render_GetClipping(&after);
-    // A window that leaves its clipping changed must not cut its siblings.
-    if (after.left != clip.left || after.top != clip.top || after.right != clip.right || after.bottom != clip.bottom)
-        m_device->Render_SetClipping(&clip);
+    if (m_device->m_cover == this) m_device->m_cover = nullptr;  // from here on, over the cover
+    // A window wholly outside what this frame repaints would only draw where the frame is clipped
+    // away (texts laid out for nothing), and one beneath the cover only where the cover paints
+    // over it; its children may lie elsewhere.
+    if (!m_device->m_cover && !m_painted.Intersect(m_device->FrameExtents()).IsEmpty()) {
+        Kite2DRect clip;
+        m_device->Render_GetClipping(&clip);
+        OnPaint();
+        Kite2DRect after;
+        m_device->Render_GetClipping(&after);
+        // A window that leaves its clipping changed must not cut its siblings.
+        if (after.left != clip.left || after.top != clip.top || after.right != clip.right || after.bottom != clip.bottom)
+            m_device->Render_SetClipping(&clip);
+    }
     PaintChildren();
+}
+
+Kite2DWindows* Kite2DWindows::FindCover(const Kite2DRect& frame) {
+    if (!m_shown) return nullptr;
+    Kite2DWindows* cover = nullptr;
+    if (m_opaque) {
+        Kite2DRect covered = m_rect;
+        for (Kite2DWindows* w = m_parent; w; w = w->m_parent)
+            if (w->m_clipChildren) covered = covered.Intersect(w->m_rect);
+        if (covered.Intersect(frame) == frame && !frame.IsEmpty()) cover = this;
+    }
+    for (Kite2DWindows* child : m_children)
+        if (Kite2DWindows* inside = child->FindCover(frame)) cover = inside;
+    return cover;
 }
 
 void Kite2DWindows::PaintChildren() {
@@ -391,7 +411,12 @@ int Kite2DWindows::Delivery_Paint() {
     Kite2DRenderLock lock(GetAncestor());
     if (!m_created) return 0;
     if (!m_device->System_BeginUpdate()) return 1;  // nothing changed since the last paint
+    m_device->m_cover = FindCover(m_device->FrameExtents());
     PaintTree();
+    if (m_device->m_cover) {  // never reached (a list that skipped it): everything after it is missing
+        m_device->m_cover = nullptr;
+        PaintTree();
+    }
     PaintTopTree();
     m_device->System_EndScene();
     return 1;

@@ -88,8 +88,18 @@ TEST_F(RepaintTest, AWindowThatInvalidatesItselfIsRepaintedAndPresented) {
     EXPECT_EQ(1, presents);
 }
 
+// A static that counts its paints.
+class CountedStatic : public Kite2DStatic {
+public:
+    int OnPaint() override {
+        ++paints;
+        return Kite2DStatic::OnPaint();
+    }
+    int paints = 0;
+};
+
 TEST_F(RepaintTest, AStaticWhoseTextChangesIsRepaintedAndOnlyThere) {
-    Kite2DStatic label;
+    CountedStatic label;
     label.Create(&root);
     label.MoveWindow(10, 10, 150, 40);
     label.SetTextColor(kWhite);
@@ -105,8 +115,57 @@ TEST_F(RepaintTest, AStaticWhoseTextChangesIsRepaintedAndOnlyThere) {
     EXPECT_TRUE(SpyUntouched());
     label.SetText(L"一二三四");
     root.Delivery_Paint();
-    EXPECT_EQ(2, spy.paints);  // the same text again paints nothing
+    EXPECT_EQ(2, label.paints);  // the same text again paints nothing
     EXPECT_TRUE(SpyUntouched());
+}
+
+// A window wholly outside the repainted place is not asked to paint at all (a clipped text would
+// still be laid out); one reaching into it is.
+TEST_F(RepaintTest, OnlyWindowsReachingIntoTheRepaintedPlacePaint) {
+    Spy changed;
+    changed.Create(&root);
+    changed.MoveWindow(10, 10, 40, 40);
+    Spy overlapping;
+    overlapping.Create(&root);
+    overlapping.MoveWindow(45, 45, 40, 40);
+    root.Delivery_Paint();
+    changed.paints = overlapping.paints = 0;
+    changed.Recolour(kGreen);
+    root.Delivery_Paint();
+    EXPECT_EQ(1, changed.paints);
+    EXPECT_EQ(1, overlapping.paints);
+    EXPECT_EQ(0, spy.paints);
+    EXPECT_TRUE(SpyUntouched());
+}
+
+// A spy that declares its paint opaque, as a video picture does.
+class OpaqueSpy : public Spy {
+public:
+    OpaqueSpy() { SetOpaque(true); }
+};
+
+// A change inside an opaque window repaints it and what lies over it, not what lies beneath; a
+// change reaching past it repaints beneath as well.
+TEST_F(RepaintTest, WhatLiesBeneathAnOpaqueWindowIsNotPaintedForAChangeInsideIt) {
+    OpaqueSpy cover;
+    cover.Create(&root);
+    cover.MoveWindow(190, 140, 60, 50);
+    Spy over;
+    over.Create(&root);
+    over.MoveWindow(205, 155, 10, 10);
+    root.Delivery_Paint();
+    cover.paints = over.paints = spy.paints = 0;
+    cover.Recolour(kGreen);
+    root.Delivery_Paint();
+    EXPECT_EQ(1, cover.paints);
+    EXPECT_EQ(1, over.paints);
+    EXPECT_EQ(0, spy.paints);
+    EXPECT_EQ(kGreen, PixelAt(device, 240, 180));
+    EXPECT_EQ(kRed, PixelAt(device, 210, 160));  // the window over it
+    cover.MoveWindow(185, 140, 60, 50);  // its old place shows what lay beneath
+    root.Delivery_Paint();
+    EXPECT_EQ(1, spy.paints);
+    EXPECT_EQ(kBack, PixelAt(device, 247, 180));
 }
 
 TEST_F(RepaintTest, AMovedWindowRepaintsItsOldAndItsNewPlace) {

@@ -54,6 +54,9 @@ public:
     int System_Initialize(void* window, int width = 1024, int height = 738);
     int System_Resize(int width, int height);
     void System_SetPresenter(Presenter presenter);
+    // While the presenter runs: the part of the back buffer the frame repainted (all of it after a
+    // full repaint). The rest is as presented before, so a presenter need copy no more.
+    Kite2DRect System_GetPresentRect() const { return FrameExtents(); }
     void* System_GetWindow() const { return m_window; }
     int System_GetWidth() const;
     int System_GetHeight() const;
@@ -183,6 +186,9 @@ private:
     Kite2DRect m_clip;
     std::shared_ptr<kite2d::Kite2DDirtyRegion> m_dirty;
     cairo_region_t* m_frame = nullptr;  // the places the current frame repaints; null: all
+    // While a tree paints: the opaque window covering all the frame repaints; the windows painted
+    // before it lie beneath it there and are not painted.
+    Kite2DWindows* m_cover = nullptr;
     Presenter m_presenter;
     std::vector<unsigned char> m_presented;  // the last presented frame; empty: present the next one
     std::vector<std::unique_ptr<kite2d::Kite2DPack>> m_packs;

@@ -179,6 +179,9 @@ public:
 protected:
     // Children are painted and hit only inside this window (lists that scroll their rows).
     void SetClipChildren(bool clip) { m_clipChildren = clip; }
+    // The window's paint covers all its rectangle with opaque pixels (a video picture): a repaint
+    // wholly inside it does not paint what lies beneath.
+    void SetOpaque(bool opaque) { m_opaque = opaque; }
     // Marks a child window as a part of this control rather than content (kept out of Sort).
     void SetPart(Kite2DWindows* child) { child->m_part = true; }
     bool IsPart() const { return m_part; }
@@ -219,6 +222,8 @@ private:
     void ChangeActive(Kite2DWindows* window);
     // Where the window draws, inside the windows around it that clip their children.
     Kite2DRect VisibleBounds();
+    // The last opaque window in paint order, within this subtree, that covers `frame`; or null.
+    Kite2DWindows* FindCover(const Kite2DRect& frame);
     // Invalidates where the subtree was painted and forgets it (hidden, unlinked, destroyed).
     void ForgetPainted();
     // A hover, press or activation change of the window.
@@ -233,6 +238,7 @@ private:
     bool m_clipChildren = false;
     bool m_part = false;
     bool m_mouseThrough = false;
+    bool m_opaque = false;
     Kite2DRect m_rect;
     Kite2DWindows* m_parent = nullptr;
     Kite2DDevice* m_device = nullptr;

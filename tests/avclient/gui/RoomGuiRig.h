@@ -45,6 +45,8 @@ public:
     kqpeer::FramePeer& Jackpot();
     // The stand-in hall, once started: what the client reported to it.
     StandInHall& Hall() { return *hall_; }
+    // The CPU seconds the client's running threads have used so far; -1 when it is gone.
+    double ClientCpu() const { return client_.cpuSoFar(); }
     // Starts the display, the hall and the client, which visits the canned room's first anchor.
     bool Start();
     // True once the client has entered the room and its table (the room then shows).

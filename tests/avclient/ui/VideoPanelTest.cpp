@@ -77,7 +77,9 @@ TEST_F(VideoRoom, RowsStayTopToBottom) {
     EXPECT_EQ(0xFF0000FFu, rig.PaintAndSample(Middle().x, r.bottom - 5));
 }
 
-TEST_F(VideoRoom, ANewSizeMakesANewTexture) {
+// Frames are scaled to the display as they come: the texture has the display's size, whatever
+// the frame's, and a new one only when the display's size changes.
+TEST_F(VideoRoom, TheTextureFollowsTheDisplaysSize) {
     const std::vector<char> small = Rgb24(16, 16, 255, 0, 0);
     rig.root->UpdateVideoFrame(small.data(), 16, 16, 0);
     HTEXTURE first = Display()->Texture();
@@ -85,9 +87,18 @@ TEST_F(VideoRoom, ANewSizeMakesANewTexture) {
     EXPECT_EQ(first, Display()->Texture());
     const std::vector<char> big = Rgb24(64, 32, 0, 0, 255);
     rig.root->UpdateVideoFrame(big.data(), 64, 32, 0);
-    EXPECT_EQ(64, rig.device.Texture_Width(Display()->Texture()));
-    EXPECT_EQ(32, rig.device.Texture_Height(Display()->Texture()));
+    const Kite2DRect& r = Display()->GetWindowRect();
+    EXPECT_EQ(r.Width(), rig.device.Texture_Width(Display()->Texture()));
+    EXPECT_EQ(r.Height(), rig.device.Texture_Height(Display()->Texture()));
     EXPECT_EQ(0xFF0000FFu, rig.PaintAndSample(Middle().x, Middle().y));
+    {
+        Kite2DRenderLock lock(rig.root.get());
+        Display()->SetWindowPos(r.left, r.top, r.left + 100, r.top + 80);
+    }
+    rig.root->UpdateVideoFrame(small.data(), 16, 16, 0);
+    EXPECT_EQ(100, rig.device.Texture_Width(Display()->Texture()));
+    EXPECT_EQ(80, rig.device.Texture_Height(Display()->Texture()));
+    EXPECT_EQ(0xFFFF0000u, rig.PaintAndSample(Middle().x, Middle().y));
 }
 
 TEST_F(VideoRoom, FramesOutOfBoundsOrWithoutPixelsChangeNothing) {
