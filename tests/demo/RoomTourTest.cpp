@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -177,7 +178,10 @@ protected:
         close(console_);
         console_ = -1;
     }
-    std::string Shots() const { return std::string(kShots) + "/" + account_; }
+    // A folder of shots for each case.
+    static std::string Shots() {
+        return std::string(kShots) + "/" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
 
     static constexpr const char* kShots = KQ_DEMO_SHOTS "/tour";
     const char* account_;
@@ -429,6 +433,85 @@ TEST_F(AnchorTour, TheAnchorGoesLiveAndStartsPk) {
     EXPECT_NE(std::string::npos, started.find("\"ANCHOR001\"")) << started;
     ASSERT_NE("", Await("out 0x010E011F"));  // the contest's state to the room
     Step("pk-started");
+    CloseHall();
+}
+
+// The coin-giving tool (536 x 420 at (156, 70)), opened from the app box's second entry of its
+// second row (40 x 60 at (60, 80)): its game button (63 x 30) at (20, 40), the start button
+// (101 x 31) at (20, 95), the receivers' list from (20, 160) in rows 20 high, and the give button
+// (29 x 15) at (R - 140, 105).
+constexpr int kCoinAppX = 404 + 60 + 20, kCoinAppY = 82 + 80 + 30;
+constexpr int kCoinGameX = 156 + 20 + 31, kCoinGameY = 70 + 40 + 15;
+constexpr int kCoinStartX = 156 + 20 + 50, kCoinStartY = 70 + 95 + 15;
+constexpr int kCoinFirstRowX = 156 + 20 + 120, kCoinFirstRowY = 70 + 160 + 9;
+constexpr int kCoinGiveX = 692 - 140 + 14, kCoinGiveY = 70 + 105 + 7;
+
+class ReceptionistTour : public RoomTour {
+protected:
+    ReceptionistTour() : RoomTour("recept01", "recept123") {}
+};
+
+TEST_F(ReceptionistTour, TheReceptionistGivesCoinsWithTheTool) {
+    LogInAndOpenRoom();
+    ASSERT_NE("", Await("KQAVRoomJoinTableExReq {", 20));
+    // A viewer at her table to pay.
+    RoomMember bob(hallPort_, roomPort_, "BOB", "bob123", "T99");
+    ASSERT_EQ(0, bob.entered.result());
+    const Screenshot room = Step("room");
+
+    ASSERT_EQ(0, Click(roomTitle_, kAppButtonX, kAppButtonY));
+    Step("app-box");
+    ASSERT_EQ(0, Click(roomTitle_, kCoinAppX, kCoinAppY));
+    const Screenshot tool = Step("coin-tool", [&](const Screenshot& s) { return Changed(room, s, 156, 70, 692, 490) > 2000; });
+    EXPECT_GT(Changed(room, tool, 156, 70, 692, 490), 2000) << "the coin-giving tool shows";
+    ASSERT_EQ(0, Click(roomTitle_, kCoinGameX, kCoinGameY));
+    ASSERT_EQ(0, Click(roomTitle_, kCoinStartX, kCoinStartY));
+    ASSERT_NE("", Await("KQAVRoomGetDispatchListReq {"));
+    const std::string listed = Await("out 0x080E");
+    EXPECT_NE(std::string::npos, listed.find("\"BOB\"")) << listed;
+    const Screenshot receivers = Step("receivers", [&](const Screenshot& s) { return Changed(tool, s, 176, 230, 656, 250) > 50; });
+    EXPECT_GT(Changed(tool, receivers, 176, 230, 656, 250), 50) << "the receivers are listed";
+    ASSERT_EQ(0, Click(roomTitle_, kCoinFirstRowX, kCoinFirstRowY));
+    Step("receiver-chosen");
+    ASSERT_EQ(0, Click(roomTitle_, kCoinGiveX, kCoinGiveY));
+    ASSERT_NE("", Await("KQAVRoomDoDispatchReq {"));
+    const std::string given = Await("KQAVRoomDoDispatchNtf {");
+    EXPECT_NE(std::string::npos, given.find("coins: 88")) << given;
+    Step("coins-given");
+    CloseHall();
+}
+
+// The chat panel's private tab, left at its foot above the input.
+constexpr int kPrivateTabX = 735, kPrivateTabY = 671;
+
+TEST_F(RoomTour, AViewerWritesToTheAnchorInPrivate) {
+    LogInAndOpenRoom();
+    // Seated at a table the first table-state notice offers: its anchor listens there.
+    const std::string seated = Await("KQAVRoomJoinTableExReq {", 20);
+    const size_t table = seated.find("\"T");
+    ASSERT_NE(std::string::npos, table) << seated;
+    const int number = std::stoi(seated.substr(table + 2));
+    char anchorName[16];
+    std::snprintf(anchorName, sizeof anchorName, "ANCHOR%03d", number);
+    ASSERT_NE("", Await("out 0x080E0052"));
+    RoomMember anchor(hallPort_, roomPort_, anchorName, "anchor123", "T" + std::to_string(number));
+    ASSERT_EQ(0, anchor.entered.result());
+    Step("room");
+
+    // A viewer's private line goes to the table's anchor: the private tab, then the keyboard.
+    ASSERT_EQ(0, Click(roomTitle_, kPrivateTabX, kPrivateTabY));
+    Step("private-tab");
+    ASSERT_EQ(0, Click(roomTitle_, kChatInputX, kChatInputY));
+    ASSERT_EQ(0, Keys({"type", "--delay", "30", "hello anchor"}));
+    ASSERT_EQ(0, Keys({"key", "Return"}));
+    const std::string sent = Await("KQAVRoomPriChatReq {");
+    EXPECT_NE(std::string::npos, sent.find("touser: \"" + std::string(anchorName) + "\"")) << sent;
+    const auto line = anchor.Await<KQAVRoomPriChatNtf>(kqid::KQAVRoomPriChatNtf, [](const KQAVRoomPriChatNtf& n) {
+        return n.content().find("hello anchor") != std::string::npos;
+    });
+    ASSERT_TRUE(line.has_value()) << "the anchor gets the line";
+    EXPECT_EQ("ALICE", line->from_username());
+    Step("private-line");
     CloseHall();
 }
 
