@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -34,7 +35,6 @@ using kqtest::Screenshot;
 using namespace KQAVRProtocol;
 
 constexpr char kHallTitle[] = "^澜果游戏平台$";
-constexpr char kRoomTitle[] = "^ViRlo_ALICE$";
 
 // Places in the room window (1024 x 738).
 constexpr int kAnchorListX = 430, kAnchorListY = 20;  // the title bar's anchor button
@@ -91,12 +91,20 @@ int Changed(const Screenshot& a, const Screenshot& b, int left, int top, int rig
 
 class RoomTour : public testing::Test {
 protected:
+    // `account` (lower case, as the hall remembers it) logs in with `password`.
+    explicit RoomTour(const char* account = "alice", const char* password = "alice123")
+        : account_(account), password_(password) {
+        std::string upper = account;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        roomTitle_ = "^ViRlo_" + upper + "$";
+    }
+
     void SetUp() override {
         ASSERT_FALSE(x_.Name().empty()) << "Xvfb did not start";
-        fs::create_directories(kShots);
+        fs::create_directories(Shots());
         product_.Place(KQ_PLATFORM_PROGRAM, "demo/kq_platform");
         product_.Write("product/Bin/Resources/userinfo.xml",
-                       "<config><user id=\"alice\" key=\"\" auto=\"0\" remember=\"0\" bosskey=\"0\" nodlg=\"0\" "
+                       "<config><user id=\"" + std::string(account_) + "\" key=\"\" auto=\"0\" remember=\"0\" bosskey=\"0\" nodlg=\"0\" "
                        "isnew=\"1\"/></config>");
         const fs::path fifo = product_.Root() / "console";
         ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
@@ -142,11 +150,43 @@ protected:
     int Keys(const std::vector<std::string>& what) { return demo::Keys(x_.Name(), what); }
     // The room window's shot of step `name`, once `done` holds of it.
     Screenshot Step(const std::string& name, const std::function<bool(const Screenshot&)>& done = {}) {
-        const std::string png = std::string(kShots) + "/" + std::to_string(++step_) + "-" + name + ".png";
-        return kqtest::ShootWindowUntil(x_.Name(), kRoomTitle, png, done ? done : [](const Screenshot&) { return true; });
+        const std::string png = Shots() + "/" + std::to_string(++step_) + "-" + name + ".png";
+        return kqtest::ShootWindowUntil(x_.Name(), roomTitle_, png, done ? done : [](const Screenshot&) { return true; });
+    }
+
+    // Logs in with the keyboard and the pointer and opens the room; the line of the room's first
+    // table-state answer.
+    void LogInAndOpenRoom() {
+        const std::string login = kqtest::FindWindow(x_.Name(), kHallTitle);
+        ASSERT_NE("", login);
+        ASSERT_EQ(0, Click(kHallTitle, 150, 225));
+        ASSERT_EQ(0, Keys({"type", "--delay", "30", password_}));
+        ASSERT_EQ(0, kqtest::ShootWindow(x_.Name(), kHallTitle, Shots() + "/0-login.png"));
+        ASSERT_EQ(0, Click(kHallTitle, 173, 305));
+        ASSERT_NE("", Await("out 0x0805100E"));
+        ASSERT_TRUE(kqtest::AwaitViewable(x_.Name(), login, false));
+        ASSERT_NE("", kqtest::FindWindow(x_.Name(), kHallTitle));
+        ASSERT_EQ(0, Click(kHallTitle, 450, 20));
+        ASSERT_NE("", kqtest::FindWindow(x_.Name(), roomTitle_));
+    }
+    // Closes the hall, which ends the platform's run.
+    void CloseHall() {
+        ASSERT_EQ(0, kqtest::RunOn({"xdotool", "search", "--onlyvisible", "--name", kHallTitle, "windowraise"}, x_.Name()));
+        ASSERT_EQ(0, Click(kHallTitle, 1004, 20));
+        ASSERT_EQ(0, Click("^关闭提示$", 92, 278));
+        ASSERT_NE("", platform_->awaitPart("kq_platform: the hall ended"));
+        close(console_);
+        console_ = -1;
+    }
+    // A folder of shots for each case.
+    static std::string Shots() {
+        return std::string(kShots) + "/" + testing::UnitTest::GetInstance()->current_test_info()->name();
     }
 
     static constexpr const char* kShots = KQ_DEMO_SHOTS "/tour";
+    const char* account_;
+    const char* password_;
+    std::string roomTitle_;
     kqtest::XvfbDisplay x_{"1280x1024x24"};
     kqtest::ScratchProduct product_{KQ_PRODUCT_BIN};
     std::unique_ptr<kqtest::ChildProcess> platform_;
@@ -157,20 +197,9 @@ protected:
 };
 
 TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
-    // Log in: the account stands remembered; the password typed.
-    const std::string login = kqtest::FindWindow(x_.Name(), kHallTitle);
-    ASSERT_NE("", login);
-    ASSERT_EQ(0, Click(kHallTitle, 150, 225));
-    ASSERT_EQ(0, Keys({"type", "--delay", "30", "alice123"}));
-    ASSERT_EQ(0, kqtest::ShootWindow(x_.Name(), kHallTitle, std::string(kShots) + "/0-login.png"));
-    ASSERT_EQ(0, Click(kHallTitle, 173, 305));
-    ASSERT_NE("", Await("out 0x0805100E"));
-    ASSERT_TRUE(kqtest::AwaitViewable(x_.Name(), login, false));
-    ASSERT_NE("", kqtest::FindWindow(x_.Name(), kHallTitle));
-
-    // Open the room: its anchors are on duty, its gift shelf filled.
-    ASSERT_EQ(0, Click(kHallTitle, 450, 20));
-    ASSERT_NE("", kqtest::FindWindow(x_.Name(), kRoomTitle));
+    // Log in (the account stands remembered; the password typed) and open the room: its anchors are
+    // on duty, its gift shelf filled.
+    LogInAndOpenRoom();
     const std::string anchors = Await("out 0x080E0004", 20);  // the room client starts first
     EXPECT_NE(std::string::npos, anchors.find("bCurrent: true")) << anchors;
     // Seated at a table the first table-state notice offers.
@@ -188,12 +217,12 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     ASSERT_TRUE(room.Valid());
 
     // The anchor list drops down from the title bar.
-    ASSERT_EQ(0, Click(kRoomTitle, kAnchorListX, kAnchorListY));
+    ASSERT_EQ(0, Click(roomTitle_, kAnchorListX, kAnchorListY));
     const Screenshot list = Step("anchor-list", [&](const Screenshot& s) { return Changed(room, s, 184, 40, 664, 440) > 500; });
     EXPECT_GT(Changed(room, list, 184, 40, 664, 440), 500) << "the anchor list shows";
     // Choosing another anchor (the first, or the second when she sits at the first's table) takes
     // her to that table, and the room shows again.
-    ASSERT_EQ(0, Click(kRoomTitle, kFirstAnchorX + (atFirst ? kAnchorTileStep : 0), kFirstAnchorY));
+    ASSERT_EQ(0, Click(roomTitle_, kFirstAnchorX + (atFirst ? kAnchorTileStep : 0), kFirstAnchorY));
     const std::string chosen = Await("KQAVRoomJoinTableExReq {");
     EXPECT_NE(std::string::npos, chosen.find(atFirst ? "\"T2\"" : "\"T1\"")) << chosen;
     ASSERT_NE("", Await("out 0x080E0052"));
@@ -201,7 +230,7 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     EXPECT_TRUE(video(Step("first-anchor", video))) << "the room's video shows again where the list was";
 
     // A public line, typed and sent with Enter, comes back from the room.
-    ASSERT_EQ(0, Click(kRoomTitle, kChatInputX, kChatInputY));
+    ASSERT_EQ(0, Click(roomTitle_, kChatInputX, kChatInputY));
     ASSERT_EQ(0, Keys({"type", "--delay", "30", "hello room"}));
     ASSERT_EQ(0, Keys({"key", "Return"}));
     ASSERT_NE("", Await("KQAVRoomPubChatReq {"));
@@ -234,9 +263,9 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     Step("second-viewer");
 
     // Her own gift: the rose's dialog, then its send button; the balance falls by its price.
-    ASSERT_EQ(0, Click(kRoomTitle, kRoseX, kRoseY));
+    ASSERT_EQ(0, Click(roomTitle_, kRoseX, kRoseY));
     Step("gift-dialog");
-    ASSERT_EQ(0, Click(kRoomTitle, kGiftSendX, kGiftSendY));
+    ASSERT_EQ(0, Click(roomTitle_, kGiftSendX, kGiftSendY));
     const std::string sent = Await("KQAVRoomGiftReq {");
     EXPECT_NE(std::string::npos, sent.find("giftid: 3001")) << sent;
     const std::string paid = Await("out 0x080E000A");
@@ -256,7 +285,7 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
         }
     }
     ASSERT_GE(grabX, 0) << "no grab button shows";
-    ASSERT_EQ(0, Click(kRoomTitle, grabX, grabY));
+    ASSERT_EQ(0, Click(roomTitle_, grabX, grabY));
     ASSERT_NE("", Await("KQAVRoomRedEnvelopsGrabReq {"));
     const std::string grabbed = Await("out 0x080E003C");
     EXPECT_NE(std::string::npos, grabbed.find("result: 0")) << grabbed;
@@ -264,13 +293,13 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
 
     // Her own card from the title bar's avatar, and from it the car garage.
     const Screenshot before = Step("before-card");
-    ASSERT_EQ(0, Click(kRoomTitle, kAvatarX, kAvatarY));
+    ASSERT_EQ(0, Click(roomTitle_, kAvatarX, kAvatarY));
     const Screenshot card = Step("user-card", [&](const Screenshot& s) { return Changed(before, s, 696, 40, 1023, 220) > 500; });
     EXPECT_GT(Changed(before, card, 696, 40, 1023, 220), 500) << "the user card shows";
-    ASSERT_EQ(0, Click(kRoomTitle, kCarButtonX, kCarButtonY));
+    ASSERT_EQ(0, Click(roomTitle_, kCarButtonX, kCarButtonY));
     const Screenshot garage = Step("garage", [&](const Screenshot& s) { return Changed(card, s, 0, 40, 1024, 738) > 2000; });
     EXPECT_GT(Changed(card, garage, 0, 40, 1024, 738), 2000) << "the garage shows";
-    ASSERT_EQ(0, Click(kRoomTitle, kGarageCloseX, kGarageCloseY));
+    ASSERT_EQ(0, Click(roomTitle_, kGarageCloseX, kGarageCloseY));
     const auto shut = [&](const Screenshot& s) { return s.Pixel(500, 300) == before.Pixel(500, 300); };
     EXPECT_TRUE(shut(Step("garage-closed", shut))) << "the garage closes";
 
@@ -286,11 +315,11 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     const auto bidding = [&](const Screenshot& s) { return Changed(live, s, 280, 510, 490, 600) > 300; };
     bool opened = false;
     for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
-        ASSERT_EQ(0, Click(kRoomTitle, kSeatX, kSeatY));
+        ASSERT_EQ(0, Click(roomTitle_, kSeatX, kSeatY));
         opened = bidding(Step("seat-bid", bidding));
     }
     ASSERT_TRUE(opened) << "the bid dialog opens over the seat";
-    ASSERT_EQ(0, Click(kRoomTitle, kSeatTakeX, kSeatTakeY));
+    ASSERT_EQ(0, Click(roomTitle_, kSeatTakeX, kSeatTakeY));
     const std::string bid = Await("KQAVRoomSofaKickoffExReq {");
     EXPECT_NE(std::string::npos, bid.find("index: 1")) << bid;
     const std::string taken = Await("out 0x080E004B");
@@ -321,7 +350,7 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     const uint32_t signUp = PlaceholderColour("Btn\\userregist_btn.png");
     const auto offered = [&](const Screenshot& s) { return s.Count(signUp, 220, 558, 400, 608) > 100; };
     EXPECT_TRUE(offered(Step("mole-sign-up", offered))) << "the sign-up button shows";
-    ASSERT_EQ(0, Click(kRoomTitle, kSignUpX, kSignUpY));
+    ASSERT_EQ(0, Click(roomTitle_, kSignUpX, kSignUpY));
     ASSERT_NE("", Await("KQDishuSignupReq {"));
     const std::string signed_ = Await("out 0x08240002");
     EXPECT_NE(std::string::npos, signed_.find("result: 0")) << signed_;
@@ -339,7 +368,7 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
             }
         }
         ASSERT_GE(hitX, 0) << "no mole shows";
-        ASSERT_EQ(0, Click(kRoomTitle, hitX, hitY));
+        ASSERT_EQ(0, Click(roomTitle_, hitX, hitY));
         scored = !Await("mole: 爱丽丝 hit hole").empty();
     }
     EXPECT_TRUE(scored) << "a hit on a mole scores";
@@ -358,12 +387,132 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     EXPECT_NE(std::string::npos, given.find("coins: 88")) << given;
     Step("coins-given");
 
-    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "search", "--onlyvisible", "--name", kHallTitle, "windowraise"}, x_.Name()));
-    ASSERT_EQ(0, Click(kHallTitle, 1004, 20));
-    ASSERT_EQ(0, Click("^关闭提示$", 92, 278));
-    ASSERT_NE("", platform_->awaitPart("kq_platform: the hall ended"));
-    close(console_);
-    console_ = -1;
+    CloseHall();
+}
+
+// Places in the anchor's room window: the video panel (184, 50) to (664, 440) holds the live-start
+// dialog (340 x 258, centred, 20 below the middle) with its start button (120 x 39, 53 above its
+// foot), the app button at the title's right end (40 x 32), and the app box under it (260 x 150 at
+// (404, 82)) whose first entry, 40 x 60 at (10, 10), is PK. The PK chooser covers the video
+// (184, 82) to (664, 470): anchors in a grid of 80 x 80 cells from (205, 133), 105 apart, its
+// confirm button (103 x 36) at (547, 410).
+constexpr int kLiveStartX = 424, kLiveStartY = 136 + 258 - 53 + 19;
+constexpr int kAppButtonX = 644, kAppButtonY = 66;
+constexpr int kPkAppX = 404 + 10 + 20, kPkAppY = 82 + 10 + 30;
+constexpr int kPkCellX = 205 + 40, kPkCellY = 133 + 40, kPkCellStep = 105;
+constexpr int kPkConfirmX = 547 + 51, kPkConfirmY = 410 + 18;
+
+class AnchorTour : public RoomTour {
+protected:
+    AnchorTour() : RoomTour("anchor001", "anchor123") {}
+};
+
+TEST_F(AnchorTour, TheAnchorGoesLiveAndStartsPk) {
+    LogInAndOpenRoom();
+    // At her own table the live-start dialog waits over the video.
+    ASSERT_NE("", Await("KQAVRoomJoinTableExReq {", 20));
+    const Screenshot offered = Step("live-start-dialog", [](const Screenshot& s) { return s.Valid(); });
+    ASSERT_TRUE(offered.Valid());
+    ASSERT_EQ(0, Click(roomTitle_, kLiveStartX, kLiveStartY));
+    ASSERT_NE("", Await("KQAVRoomStartAVReq {"));
+    ASSERT_NE("", Await("is_anchor: true"));
+    const Screenshot live = Step("live", [&](const Screenshot& s) { return Changed(offered, s, 254, 136, 594, 394) > 500; });
+    EXPECT_GT(Changed(offered, live, 254, 136, 594, 394), 500) << "the live-start dialog gives way to her video";
+
+    // PK from the app box: two anchors chosen in the chooser, then confirmed.
+    ASSERT_EQ(0, Click(roomTitle_, kAppButtonX, kAppButtonY));
+    Step("app-box");
+    ASSERT_EQ(0, Click(roomTitle_, kPkAppX, kPkAppY));
+    const Screenshot chooser = Step("pk-chooser", [&](const Screenshot& s) { return Changed(live, s, 184, 82, 664, 470) > 2000; });
+    EXPECT_GT(Changed(live, chooser, 184, 82, 664, 470), 2000) << "the PK chooser shows";
+    ASSERT_EQ(0, Click(roomTitle_, kPkCellX, kPkCellY));
+    ASSERT_EQ(0, Click(roomTitle_, kPkCellX + kPkCellStep, kPkCellY));
+    Step("pk-chosen");
+    ASSERT_EQ(0, Click(roomTitle_, kPkConfirmX, kPkConfirmY));
+    const std::string started = Await("KQAVRoomPKStartReq {");
+    EXPECT_NE(std::string::npos, started.find("\"ANCHOR001\"")) << started;
+    ASSERT_NE("", Await("out 0x010E011F"));  // the contest's state to the room
+    Step("pk-started");
+    CloseHall();
+}
+
+// The coin-giving tool (536 x 420 at (156, 70)), opened from the app box's second entry of its
+// second row (40 x 60 at (60, 80)): its game button (63 x 30) at (20, 40), the start button
+// (101 x 31) at (20, 95), the receivers' list from (20, 160) in rows 20 high, and the give button
+// (29 x 15) at (R - 140, 105).
+constexpr int kCoinAppX = 404 + 60 + 20, kCoinAppY = 82 + 80 + 30;
+constexpr int kCoinGameX = 156 + 20 + 31, kCoinGameY = 70 + 40 + 15;
+constexpr int kCoinStartX = 156 + 20 + 50, kCoinStartY = 70 + 95 + 15;
+constexpr int kCoinFirstRowX = 156 + 20 + 120, kCoinFirstRowY = 70 + 160 + 9;
+constexpr int kCoinGiveX = 692 - 140 + 14, kCoinGiveY = 70 + 105 + 7;
+
+class ReceptionistTour : public RoomTour {
+protected:
+    ReceptionistTour() : RoomTour("recept01", "recept123") {}
+};
+
+TEST_F(ReceptionistTour, TheReceptionistGivesCoinsWithTheTool) {
+    LogInAndOpenRoom();
+    ASSERT_NE("", Await("KQAVRoomJoinTableExReq {", 20));
+    // A viewer at her table to pay.
+    RoomMember bob(hallPort_, roomPort_, "BOB", "bob123", "T99");
+    ASSERT_EQ(0, bob.entered.result());
+    const Screenshot room = Step("room");
+
+    ASSERT_EQ(0, Click(roomTitle_, kAppButtonX, kAppButtonY));
+    Step("app-box");
+    ASSERT_EQ(0, Click(roomTitle_, kCoinAppX, kCoinAppY));
+    const Screenshot tool = Step("coin-tool", [&](const Screenshot& s) { return Changed(room, s, 156, 70, 692, 490) > 2000; });
+    EXPECT_GT(Changed(room, tool, 156, 70, 692, 490), 2000) << "the coin-giving tool shows";
+    ASSERT_EQ(0, Click(roomTitle_, kCoinGameX, kCoinGameY));
+    ASSERT_EQ(0, Click(roomTitle_, kCoinStartX, kCoinStartY));
+    ASSERT_NE("", Await("KQAVRoomGetDispatchListReq {"));
+    const std::string listed = Await("out 0x080E");
+    EXPECT_NE(std::string::npos, listed.find("\"BOB\"")) << listed;
+    const Screenshot receivers = Step("receivers", [&](const Screenshot& s) { return Changed(tool, s, 176, 230, 656, 250) > 50; });
+    EXPECT_GT(Changed(tool, receivers, 176, 230, 656, 250), 50) << "the receivers are listed";
+    ASSERT_EQ(0, Click(roomTitle_, kCoinFirstRowX, kCoinFirstRowY));
+    Step("receiver-chosen");
+    ASSERT_EQ(0, Click(roomTitle_, kCoinGiveX, kCoinGiveY));
+    ASSERT_NE("", Await("KQAVRoomDoDispatchReq {"));
+    const std::string given = Await("KQAVRoomDoDispatchNtf {");
+    EXPECT_NE(std::string::npos, given.find("coins: 88")) << given;
+    Step("coins-given");
+    CloseHall();
+}
+
+// The chat panel's private tab, left at its foot above the input.
+constexpr int kPrivateTabX = 735, kPrivateTabY = 671;
+
+TEST_F(RoomTour, AViewerWritesToTheAnchorInPrivate) {
+    LogInAndOpenRoom();
+    // Seated at a table the first table-state notice offers: its anchor listens there.
+    const std::string seated = Await("KQAVRoomJoinTableExReq {", 20);
+    const size_t table = seated.find("\"T");
+    ASSERT_NE(std::string::npos, table) << seated;
+    const int number = std::stoi(seated.substr(table + 2));
+    char anchorName[16];
+    std::snprintf(anchorName, sizeof anchorName, "ANCHOR%03d", number);
+    ASSERT_NE("", Await("out 0x080E0052"));
+    RoomMember anchor(hallPort_, roomPort_, anchorName, "anchor123", "T" + std::to_string(number));
+    ASSERT_EQ(0, anchor.entered.result());
+    Step("room");
+
+    // A viewer's private line goes to the table's anchor: the private tab, then the keyboard.
+    ASSERT_EQ(0, Click(roomTitle_, kPrivateTabX, kPrivateTabY));
+    Step("private-tab");
+    ASSERT_EQ(0, Click(roomTitle_, kChatInputX, kChatInputY));
+    ASSERT_EQ(0, Keys({"type", "--delay", "30", "hello anchor"}));
+    ASSERT_EQ(0, Keys({"key", "Return"}));
+    const std::string sent = Await("KQAVRoomPriChatReq {");
+    EXPECT_NE(std::string::npos, sent.find("touser: \"" + std::string(anchorName) + "\"")) << sent;
+    const auto line = anchor.Await<KQAVRoomPriChatNtf>(kqid::KQAVRoomPriChatNtf, [](const KQAVRoomPriChatNtf& n) {
+        return n.content().find("hello anchor") != std::string::npos;
+    });
+    ASSERT_TRUE(line.has_value()) << "the anchor gets the line";
+    EXPECT_EQ("ALICE", line->from_username());
+    Step("private-line");
+    CloseHall();
 }
 
 }  // namespace

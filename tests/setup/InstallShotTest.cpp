@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -307,6 +308,20 @@ protected:
         updates_.Page("/ddz/v1/" + changed, kqpeer::HttpResponse::Page(bytes, "application/octet-stream"));
     }
 
+    // The quick path to its finish page, closed there with the finish button.
+    void InstallAndFinish()
+    {
+        Screenshot shot({});
+        const Ending installer = StartPastQuestion([this] { return StartInstaller(); }, "platform-licence.png", &shot);
+        ASSERT_TRUE(installer);
+        ASSERT_EQ(Click(137 + 122, 225 + 22), 0) << "the install button";
+        ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "platform-finish.png", &shot, [this](const Screenshot& s) {
+            return BarFill(s, kBarColour) == 0 && fs::exists(Product() / "KQUpdate.exe");
+        }));
+        ASSERT_EQ(Click(365 + 63, 260 + 22), 0) << "the finish button";
+        ASSERT_EQ(installer(), 0);
+    }
+
     std::map<std::string, TreeFile> packaged_;
     std::string digest_ = [] {
         std::string digest;
@@ -335,4 +350,52 @@ TEST_F(InstalledProduct, QuickPathStartNowThePlatformAndTheUninstallLink)
     ExpectWebDataPrivate();
     UninstallThroughLink();
     EXPECT_EQ(HomeListing(home_.Root()), before) << "nothing of the product stays in the user's folders";
+}
+
+// The installed updater, started through the desktop link and pointed at the running development
+// platform for one run (the platform
+// takes a free port, not the build's default), fetches the platform's update base, which lists the
+// installed folder itself, and leaves the installed hall at its login window.
+TEST_F(InstalledProduct, TheInstalledUpdaterMeetsThePlatformAndStartsTheHall)
+{
+    ASSERT_NO_FATAL_FAILURE(InstallAndFinish());
+    const fs::path platformProgram = home_.Root() / "platform/kq_platform";
+    fs::create_directories(platformProgram.parent_path());
+    fs::copy_file(KQ_PLATFORM_PROGRAM, platformProgram);  // its log stays beside it
+    kqtest::ChildProcess platform({platformProgram.string(), "--quiet", "--no-stream", "--base-port", "0", "--product",
+                                   (Product() / "Bin").string()});
+    ASSERT_NE("", platform.awaitPart("kq_platform: update base "));
+    const std::string started = platform.awaitPart("kq_platform: hall 127.0.0.1:");
+    const size_t web = started.find("web http://127.0.0.1:");
+    ASSERT_NE(web, std::string::npos) << started;
+    const std::string base = "http://127.0.0.1:" + std::to_string(std::stoi(started.substr(web + 21)));
+    for (const char* server : {"KQ_UPDATE_SERVER_1", "KQ_UPDATE_SERVER_2", "KQ_PRODUCT_SITE"}) {
+        setenv(server, base.c_str(), 1);
+    }
+
+    // Started as the user starts the product: the desktop link, which runs the updater in its folder.
+    const Ending updater = StartThroughLink(home_.Desktop() / "澜果视频秀.lnk");
+    // The platform writes lines of its own meanwhile: the list's request is awaited for a while.
+    std::string seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (std::string line = platform.line(); !line.empty() && std::chrono::steady_clock::now() < deadline;
+         line = platform.line()) {
+        seen += line + "\n";
+        if (line.find("GET /ddz/update.xml") != std::string::npos) break;
+    }
+    ASSERT_NE(seen.find("GET /ddz/update.xml"), std::string::npos) << seen;
+    EXPECT_EQ(updater(), 0) << "the updater and its copy end with 0";
+    // The login window first: by then the hall, a child of the updater's copy, runs its program.
+    const std::string login = kqtest::FindWindow(x_.Name(), kHallTitle);
+    ASSERT_NE("", login) << "the hall's login window shows";
+    const pid_t hall = AwaitChildRunning(Product() / "Bin/KQClientHall.exe", {x_.Pid(), platform.pid()});
+    ASSERT_GT(hall, 0) << "the installed hall runs";
+    Screenshot shot({});
+    EXPECT_TRUE(ShootUntil(x_.Name(), kHallTitle, "platform-login.png", &shot,
+                           [](const Screenshot& s) { return s.Width() > 0; }));
+    EXPECT_TRUE(updates_.Requests().empty()) << "the build's servers were not asked";
+    kill(hall, SIGKILL);
+    waitpid(hall, nullptr, 0);
+    kill(platform.pid(), SIGTERM);
+    EXPECT_EQ(platform.wait(), 0);
 }
