@@ -9,6 +9,7 @@
 #include "ScratchProduct.h"
 #include "Screenshot.h"
 #include "Xvfb.h"
+#include "../avclient/gui/Screenshot.h"
 
 #include "KQPAVRoom.pb.h"
 #include "PtInner.pb.h"
@@ -16,7 +17,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -57,27 +57,10 @@ constexpr int kSeatTakeX = 272 + 228 - 68 + 29, kSeatTakeY = 625 - 28 + 12;
 // edge); its send button sits at (172, 83), 59 x 25.
 constexpr int kGiftSendX = 255 + 172 + 29, kGiftSendY = 482 - 112 + 83 + 12;
 
-// The flat colour the picture generator gives a picture of that name (hue from its CRC-32, HSV
-// saturation 0.55 and value 0.85).
-uint32_t PlaceholderColour(const std::string& name) {
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const double hue = static_cast<double>(crc32(0, reinterpret_cast<const Bytef*>(lower.data()), lower.size()) % 360) / 360.0;
-    const double s = 0.55, v = 0.85;
-    const int sector = static_cast<int>(hue * 6.0);
-    const double f = hue * 6.0 - sector;
-    const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-    double r = v, g = t, b = p;
-    switch (sector % 6) {
-        case 1: r = q, g = v, b = p; break;
-        case 2: r = p, g = v, b = t; break;
-        case 3: r = p, g = q, b = v; break;
-        case 4: r = t, g = p, b = v; break;
-        case 5: r = v, g = p, b = q; break;
-        default: break;
-    }
-    return static_cast<uint32_t>(static_cast<int>(r * 255)) << 16 | static_cast<uint32_t>(static_cast<int>(g * 255)) << 8 |
-           static_cast<uint32_t>(static_cast<int>(b * 255));
+// The fill of one of the product's pictures: the colour most of its pixels have.
+uint32_t PictureColour(const wchar_t* name) {
+    static ProductPictures pictures;
+    return pictures.Colour(name);
 }
 
 // Pixels that differ between two shots in the rectangle.
@@ -275,7 +258,7 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     // A red packet from the console: she grabs one.
     Console("redpacket BOB 500");
     ASSERT_NE("", Await("out 0x010E0124"));
-    const uint32_t packet = PlaceholderColour("RedPacket\\a_gift.png");
+    const uint32_t packet = PictureColour(L"RedPacket\\a_gift.png");
     const Screenshot packets = Step("red-packets", [&](const Screenshot& s) { return s.Count(packet, 0, 0, 660, 738) > 100; });
     // A button left of the chat panel, whose rows show the same picture.
     int grabX = -1, grabY = -1;
@@ -347,7 +330,7 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     // come up, and a hit on one scores.
     Console("game mole 3");
     ASSERT_NE("", Await("out 0x01240101"));  // the rules with the sign-up
-    const uint32_t signUp = PlaceholderColour("Btn\\userregist_btn.png");
+    const uint32_t signUp = PictureColour(L"Btn\\userregist_btn.png");
     const auto offered = [&](const Screenshot& s) { return s.Count(signUp, 220, 558, 400, 608) > 100; };
     EXPECT_TRUE(offered(Step("mole-sign-up", offered))) << "the sign-up button shows";
     ASSERT_EQ(0, Click(roomTitle_, kSignUpX, kSignUpY));
@@ -356,7 +339,7 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     EXPECT_NE(std::string::npos, signed_.find("result: 0")) << signed_;
     ASSERT_NE("", Await("out 0x01240103"));  // the game server's address
     ASSERT_NE("", Await("mole#"));           // her board connects
-    const uint32_t mole = PlaceholderColour("Molekins\\Pic\\dishu_ico.png");
+    const uint32_t mole = PictureColour(L"Molekins\\Pic\\dishu_ico.png");
     bool scored = false;
     for (int attempt = 0; attempt < 4 && !scored; ++attempt) {
         const Screenshot board = Step("mole-board", [&](const Screenshot& s) { return s.Count(mole, 0, 40, 621, 738) > 100; });
