@@ -57,10 +57,12 @@ int ExtractOnly(const std::string& file, const fs::path& into)
 {
     MemoryFile archive;
     int32_t companyId = 0;
+    HGLOBAL block = nullptr;
     NoProgress progress;
-    const bool done = ReadPayload(file, &archive, &companyId) &&
+    const bool done = ReadPayload(file, &archive, &companyId, &block) &&
                       ExtractPayload(&archive, companyId, (into / "Virlo_Entertainment").string() + "/", &progress) ==
                           ExtractionResult::Done;
+    GlobalFree(block);
     return done ? 0 : 1;
 }
 
