@@ -4,6 +4,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 cairo_status_t AppendPng(void* out, const unsigned char* data, unsigned int length) {
@@ -58,15 +61,55 @@ const std::vector<std::string>& WebPageNames() {
 
 std::string PokerPagePath() { return "/poker"; }
 
-std::string LabelledPicture(int width, int height, unsigned colour, const std::string& label) {
+namespace {
+
+void DrawPerson(cairo_t* cr, double cx, double cy, double size) {
+    cairo_arc(cr, cx, cy - size * 0.22, size * 0.17, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy + size * 0.32);
+    cairo_scale(cr, size * 0.36, size * 0.26);
+    cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_fill(cr);
+}
+
+void DrawGift(cairo_t* cr, double cx, double cy, double size) {
+    const double half = size * 0.36;
+    cairo_rectangle(cr, cx - half, cy - half * 0.6, 2 * half, half * 1.6);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    cairo_rectangle(cr, cx - half * 0.12, cy - half * 0.6, half * 0.24, half * 1.6);  // the ribbon
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_arc(cr, cx - half * 0.3, cy - half * 0.8, half * 0.25, 0, 2 * M_PI);
+    cairo_arc(cr, cx + half * 0.3, cy - half * 0.8, half * 0.25, 0, 2 * M_PI);
+    cairo_fill(cr);
+}
+
+}  // namespace
+
+std::string ServedPicture(int width, int height, unsigned colour, Figure figure) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
     cairo_paint(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_set_font_size(cr, height / 6.0);
-    cairo_move_to(cr, width / 10.0, height / 2.0);
-    cairo_show_text(cr, label.c_str());
+    // The figure on a layer of its own, so that the ribbon cut out of the gift shows the fill.
+    cairo_push_group(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+    const double size = std::min(width, height) * 0.5, cx = width / 2.0, cy = height * 0.62;
+    switch (figure) {
+    case Figure::Person: DrawPerson(cr, cx, cy, size); break;
+    case Figure::Gift: DrawGift(cr, cx, cy, size); break;
+    case Figure::Family:
+        DrawPerson(cr, cx - size * 0.38, cy + size * 0.08, size * 0.7);
+        DrawPerson(cr, cx + size * 0.38, cy + size * 0.08, size * 0.7);
+        DrawPerson(cr, cx, cy, size * 0.8);
+        break;
+    }
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
     cairo_destroy(cr);
     std::string png;
     cairo_surface_write_to_png_stream(surface, AppendPng, &png);
@@ -88,24 +131,22 @@ WebSite::WebSite(uint16_t port, PlatformLog& log, const std::vector<std::string>
         return kqpeer::HttpResponse::Page(PageOf("notice " + Escaped(request.query)));
     });
     http_.Page(kNewWindowPagePath, kqpeer::HttpResponse::Page(NewWindowPage(http_.Url(""))));
-    const std::vector<CannedAnchor> anchors = PlatformAnchors();
     for (size_t i = 0; i < kRecommendedAnchors; ++i) {
-        http_.Page(RecommendedPicturePath(i), Png(LabelledPicture(192, 144, 0x305080 + 0x101000 * i, anchors[i].account)));
+        http_.Page(RecommendedPicturePath(i), Png(ServedPicture(192, 144, 0x305080 + 0x101000 * i, Figure::Person)));
     }
     for (size_t i = 0; i < kPreviewAnchors; ++i) {
-        http_.Page(PreviewPicturePath(i), Png(LabelledPicture(389, 293, 0x804030 + 0x001020 * i, anchors[i].account)));
+        http_.Page(PreviewPicturePath(i), Png(ServedPicture(389, 293, 0x804030 + 0x001020 * i, Figure::Person)));
     }
     for (const std::string& account : accounts) {
-        http_.Page(AvatarPath(account), Png(LabelledPicture(100, 100, 0x408040, account)));
+        http_.Page(AvatarPath(account), Png(ServedPicture(100, 100, 0x408040, Figure::Person)));
     }
     // One avatar that is no picture, as a broken upload would be.
     http_.Page(AvatarPath(kNoPictureAvatarAccount), Png(PageOf("no picture")));
     for (const ShelfGift& gift : PlatformGifts()) {
-        http_.Page(GiftPicturePath(gift.id), Png(LabelledPicture(64, 64, 0xA03060 + 0x000810 * (gift.id % 16),
-                                                                 std::to_string(gift.id))));
+        http_.Page(GiftPicturePath(gift.id), Png(ServedPicture(64, 64, 0xA03060 + 0x000810 * (gift.id % 16), Figure::Gift)));
     }
     for (const CannedFamily& family : PlatformFamilies()) {
-        http_.Page(FamilyPicturePath(family.id), Png(LabelledPicture(100, 100, 0x604080, "family " + std::to_string(family.id))));
+        http_.Page(FamilyPicturePath(family.id), Png(ServedPicture(100, 100, 0x604080, Figure::Family)));
     }
 }
 

@@ -40,5 +40,10 @@ const std::vector<std::string>& WebPageNames();
 // The poker window's login page, which the exchange service names.
 std::string PokerPagePath();
 
-// A PNG picture of the size, in a colour of its own, with the label on it.
-std::string LabelledPicture(int width, int height, unsigned colour, const std::string& label);
+// What a picture the platform serves shows on its flat colour, in place of an uploaded photo or a
+// gift's drawing: no text, so no account or gift id reaches the screen.
+enum class Figure { Person, Gift, Family };
+
+// A PNG picture of the size, in a colour of its own, with a light figure low in its middle (its
+// upper band stays the flat colour).
+std::string ServedPicture(int width, int height, unsigned colour, Figure figure);
