@@ -201,11 +201,11 @@ bool RoomGuiRig::Point(int x, int y) { return MovePointer(x, y, {}); }
 bool RoomGuiRig::DismissAnchorListHelp() {
     // The title bar's anchor-list button, (365, 0), 130 x 40, and its pair that closes the list.
     constexpr int kButtonX = 365 + 65, kButtonY = 20;
-    ProductPictures pictures;
-    const uint32_t closer = pictures.Pixel(L"Btn\\header_anchor_up_normal.png", 1, 1);
+    // The open list shows its white search box at the top left, where the closed one shows the
+    // ranking's tabs (the button's open and closed pictures share their fill).
     // On a loaded machine the window may still be laying the room out when the first click comes
     // and drop it: a click is given again while the list still shows closed.
-    const auto opened = [&](const Screenshot& s) { return s.Count(closer, 365, 0, 495, 40) > 1000; };
+    const auto opened = [&](const Screenshot& s) { return s.Count(0xFFFFFF, 40, 55, 200, 75) > 2000; };
     bool shown = false;
     for (int attempt = 0; attempt < 4 && !shown; ++attempt) {
         shown = Click(kButtonX, kButtonY) && AwaitScreen("anchor-list-help", opened, std::chrono::seconds(15));
@@ -213,8 +213,15 @@ bool RoomGuiRig::DismissAnchorListHelp() {
     if (!shown) {
         return false;
     }
-    // Moved a little: the button that took the place gets the pointer.
-    return Click(kButtonX + 10, kButtonY);
+    // Moved a little: the button that took the place gets the pointer. That click can come while
+    // the button is still taking its place, and be lost: it is given again while the list shows.
+    const auto closed = [&](const Screenshot& s) { return !opened(s); };
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (Click(kButtonX + 10, kButtonY) && AwaitScreen("anchor-list-closed", closed, std::chrono::seconds(5))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool RoomGuiRig::Type(const std::string& utf8) {
