@@ -4,7 +4,7 @@
 
 #include "games/GamePanels.h"
 #include "games/GamePopups.h"
-#include "games/GameRecords.h"
+#include "core/view/GameRecords.h"
 
 #include "kite2d/Kite2DListBox.h"
 

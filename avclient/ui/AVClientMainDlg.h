@@ -7,7 +7,7 @@
 #include "ui/OwnedChildren.h"
 #include "ui/PanelTitleBar.h"
 
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 #include "gopherbash/GopherbashAPI.h"
 #include "kite2d/Kite2DDialog.h"
 
@@ -185,9 +185,9 @@ public:
     Kite2DStatic* HandselPercentText() const { return m_handselPercent; }
     Kite2DButton* CarListButton() const { return m_carList; }
 
-    // RootPanel.
+    // RootPanel: every area view.
 #define ROOT_OP(name, params, args) void name params override;
-#include "ui/RootOperations.def"
+#include "core/view/RootOperations.def"
 #undef ROOT_OP
 
 private:

@@ -2,7 +2,7 @@
 
 #include "core/session/ClientState.h"
 #include "core/session/PlaybackVolume.h"
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 #include "core/session/TextValues.h"
 
 #include "common/LogWriter.h"

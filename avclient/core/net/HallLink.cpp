@@ -2,7 +2,7 @@
 
 #include "core/session/ClientState.h"
 #include "common/HallRecords.h"
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 #include "core/session/TextValues.h"
 #include "core/app/UserSettings.h"
 

@@ -1,7 +1,7 @@
 #include "core/net/JackpotLink.h"
 
 #include "core/session/ClientState.h"
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 #include "core/session/TextValues.h"
 
 #include "common/LogWriter.h"

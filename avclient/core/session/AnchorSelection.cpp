@@ -6,7 +6,7 @@
 #include "core/session/HeldCount.h"
 #include "core/media/MediaClient.h"
 #include "core/session/NoticeParse.h"
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 
 #include "kqprotocol/MessageIds.h"
 #include "KQPAVRoom.pb.h"

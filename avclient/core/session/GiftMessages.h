@@ -2,7 +2,7 @@
 // What the gift requests share: a request filled from the gift dialog's payload, and the replies'
 // level entries, of which only type 1 is the own level.
 
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 
 #include "PtInner.pb.h"
 

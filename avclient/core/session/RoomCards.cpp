@@ -4,7 +4,7 @@
 #include "core/session/ClientState.h"
 #include "core/session/HeldCount.h"
 #include "core/session/NoticeParse.h"
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 #include "core/session/TextValues.h"
 
 #include "kqprotocol/MessageIds.h"

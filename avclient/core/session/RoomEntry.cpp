@@ -7,7 +7,7 @@
 #include "core/net/NetEventTarget.h"
 #include "core/session/NoticeParse.h"
 #include "core/session/PictureQueue.h"
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 #include "core/session/TextValues.h"
 
 #include "platform/Win32Format.h"

@@ -6,7 +6,7 @@
 #include "core/session/ClientState.h"
 #include "core/session/NoticeParse.h"
 #include "core/session/PictureQueue.h"
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 #include "core/session/TextValues.h"
 
 #include "kqprotocol/MessageIds.h"

@@ -3,7 +3,7 @@
 #include "core/session/RoomSession.h"
 
 #include "core/session/NoticeParse.h"
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 #include "core/session/TextValues.h"
 
 #include "KQPAVRoom.pb.h"

@@ -6,7 +6,7 @@
 #include "core/session/HeldCount.h"
 #include "core/session/NoticeParse.h"
 #include "core/session/PropDictEntry.h"
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 #include "core/session/ServerValues.h"
 #include "core/session/TextValues.h"
 

@@ -4,7 +4,7 @@
 #include "core/session/PictureQueue.h"
 #include "core/window/PackLoad.h"
 #include "core/worker/PanelCommands.h"
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 #include "core/session/TextValues.h"
 
 #include "common/LogWriter.h"

@@ -17,7 +17,7 @@
 #include "core/worker/RoomWorker.h"
 #include "common/UrlFileDownload.h"
 #include "core/app/UserSettings.h"
-#include "games/MiniGames.h"
+#include "core/games/MiniGames.h"
 #include "core/net/WndNetClient.h"
 
 #include "kite2d/Kite2DDevice.h"

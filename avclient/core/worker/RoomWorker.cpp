@@ -7,7 +7,7 @@
 #include "core/worker/NotificationDispatch.h"
 #include "core/session/PictureQueue.h"
 #include "core/session/RoomSession.h"
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 #include "core/app/UserSettings.h"
 
 #include "common/GrowingPause.h"

@@ -3,7 +3,7 @@
 // texts as UTF-8, the games' records in braces and lists in brackets. A root operation with a
 // parameter of a new type needs an Arg printer here.
 
-#include "games/GameRecords.h"
+#include "core/view/GameRecords.h"
 
 #include "common/Utilities.h"
 

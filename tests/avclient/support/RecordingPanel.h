@@ -2,9 +2,9 @@
 // A root panel that records every call with its arguments and thread, holds the render lock
 // during each call as the real panel does, keeps the values the core reads back, and lets a test
 // wait for a call. As the root of a 2D tree it records the timer ticks it is handed. Its
-// operations follow from the list in ui/RootOperations.def.
+// operations follow from the lists in core/view/RootOperations.def.
 
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 
 #include "kite2d/Kite2DWindows.h"
 
@@ -29,7 +29,7 @@ struct PanelCall {
 // A tag type per root operation, to pick what the recording panel keeps of it.
 namespace root_op {
 #define ROOT_OP(name, params, args) struct name {};
-#include "ui/RootOperations.def"
+#include "core/view/RootOperations.def"
 #undef ROOT_OP
 }  // namespace root_op
 
@@ -63,7 +63,7 @@ public:
         Keep(root_op::name{} ROOT_OP_TAIL args);                   \
         Record(#name, CallArgs::Args args);                        \
     }
-#include "ui/RootOperations.def"
+#include "core/view/RootOperations.def"
 #undef ROOT_OP
 #undef ROOT_OP_TAIL
 

@@ -12,7 +12,7 @@
 #include "core/worker/RoomWorker.h"
 #include "core/app/UserSettings.h"
 #include "core/net/WndNetClient.h"
-#include "games/MiniGames.h"
+#include "core/games/MiniGames.h"
 
 #include "Fakes.h"
 #include "RecordingPanel.h"

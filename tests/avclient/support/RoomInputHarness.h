@@ -9,7 +9,7 @@
 #include "core/worker/NotificationDispatch.h"
 #include "core/session/RoomSession.h"
 #include "core/net/WndNetClient.h"
-#include "games/MiniGames.h"
+#include "core/games/MiniGames.h"
 
 #include "Fakes.h"
 #include "RecordingPanel.h"

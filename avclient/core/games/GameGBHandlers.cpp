@@ -1,9 +1,9 @@
-#include "games/GameGBHandlers.h"
+#include "core/games/GameGBHandlers.h"
 
 #include "core/session/NoticeParse.h"
 #include "core/session/TextValues.h"
 #include "core/worker/PanelCommands.h"
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 
 #include "kqprotocol/MessageIds.h"
 #include "KQPAVRoom.pb.h"

@@ -4,7 +4,7 @@
 // result and prize.
 
 #include "core/worker/GameDispatch.h"
-#include "games/GameContext.h"
+#include "core/games/GameContext.h"
 
 class GameGopherbashHandlers : public GameDispatch {
 public:

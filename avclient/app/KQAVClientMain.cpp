@@ -5,7 +5,7 @@
 #include "core/window/KQAVClientDlg.h"
 #include "core/app/StartupCommand.h"
 #include "core/session/TextValues.h"
-#include "core/media/VidlinkLibrary.h"
+#include "app/VidlinkLibrary.h"
 #include "ui/AVClientMainDlg.h"
 #include "ui/RightBottomTipDlg.h"
 

@@ -3,7 +3,7 @@
 // start, status and result as the room service announces them.
 
 #include "core/worker/GameDispatch.h"
-#include "games/GameContext.h"
+#include "core/games/GameContext.h"
 
 class GameCQHandlers : public GameDispatch {
 public:

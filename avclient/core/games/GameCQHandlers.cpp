@@ -1,10 +1,10 @@
-#include "games/GameCQHandlers.h"
+#include "core/games/GameCQHandlers.h"
 
 #include "core/session/NoticeParse.h"
 #include "core/session/PictureQueue.h"
 #include "core/session/TextValues.h"
 #include "core/worker/PanelCommands.h"
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 
 #include "kqprotocol/MessageIds.h"
 #include "KQPGame_FingerGuess.pb.h"

@@ -1,8 +1,8 @@
-#include "games/GameDSHandlers.h"
+#include "core/games/GameDSHandlers.h"
 
 #include "core/session/NoticeParse.h"
 #include "core/worker/PanelCommands.h"
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 
 #include "platform/Win32Format.h"
 

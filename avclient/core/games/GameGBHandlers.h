@@ -3,7 +3,7 @@
 // the end of the payout, and the room's notice of each payout.
 
 #include "core/worker/GameDispatch.h"
-#include "games/GameContext.h"
+#include "core/games/GameContext.h"
 
 class GameGBHandlers : public GameDispatch {
 public:

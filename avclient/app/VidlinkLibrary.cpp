@@ -1,6 +1,6 @@
-#include "core/media/VidlinkLibrary.h"
+#include "app/VidlinkLibrary.h"
 
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 
 int VidlinkLibrary::OnVideoFrame(const char* rgb24, int width, int height, int status) {
     panel_.UpdateVideoFrame(rgb24, width, height, status);

@@ -1,8 +1,8 @@
-#include "games/GameYJDHandlers.h"
+#include "core/games/GameYJDHandlers.h"
 
 #include "core/session/NoticeParse.h"
 #include "core/worker/PanelCommands.h"
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 
 #include "platform/Win32Format.h"
 

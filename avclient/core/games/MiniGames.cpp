@@ -1,4 +1,4 @@
-#include "games/MiniGames.h"
+#include "core/games/MiniGames.h"
 
 #include "core/session/RoomSession.h"
 #include "core/worker/CommandDispatch.h"

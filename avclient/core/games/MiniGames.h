@@ -3,12 +3,12 @@
 // do not name passes them in a fixed order (odd/even dice, nine points, whack-a-mole, gift
 // accumulation, finger guessing, coin giving), and only its owner acts.
 
-#include "games/GameCQHandlers.h"
-#include "games/GameDSHandlers.h"
-#include "games/GameFullHandlers.h"
-#include "games/GameGBHandlers.h"
-#include "games/GameGopherbashHandlers.h"
-#include "games/GameYJDHandlers.h"
+#include "core/games/GameCQHandlers.h"
+#include "core/games/GameDSHandlers.h"
+#include "core/games/GameFullHandlers.h"
+#include "core/games/GameGBHandlers.h"
+#include "core/games/GameGopherbashHandlers.h"
+#include "core/games/GameYJDHandlers.h"
 
 class CommandDispatch;
 class NotificationDispatch;

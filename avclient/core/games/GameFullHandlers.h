@@ -3,7 +3,7 @@
 // when the game opens), the anchor's start and stop, and the round's start and progress.
 
 #include "core/worker/GameDispatch.h"
-#include "games/GameContext.h"
+#include "core/games/GameContext.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
-#include "games/GameFullHandlers.h"
+#include "core/games/GameFullHandlers.h"
 
 #include "core/session/NoticeParse.h"
 #include "core/session/TextValues.h"
 #include "core/worker/PanelCommands.h"
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 
 #include "platform/Win32Format.h"
 
