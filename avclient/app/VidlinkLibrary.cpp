@@ -1,6 +1,6 @@
 #include "app/VidlinkLibrary.h"
 
-#include "core/view/RootPanel.h"
+#include "core/view/RoomTableView.h"
 
 int VidlinkLibrary::OnVideoFrame(const char* rgb24, int width, int height, int status) {
     panel_.UpdateVideoFrame(rgb24, width, height, status);

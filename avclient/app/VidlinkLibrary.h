@@ -6,11 +6,11 @@
 
 #include "Vidlink.h"
 
-class RootPanel;
+class RoomTableView;
 
 class VidlinkLibrary : public Vidlink, public MediaLibrary {
 public:
-    explicit VidlinkLibrary(RootPanel& panel) : panel_(panel) {}
+    explicit VidlinkLibrary(RoomTableView& panel) : panel_(panel) {}
     ~VidlinkLibrary() override { Vidlink::VRecvStop(); }
 
     // A media-library thread: the panel copies the frame under its render lock.
@@ -27,5 +27,5 @@ public:
     int SetVolume(int volume) override { return Vidlink::SetVolume(volume); }
 
 private:
-    RootPanel& panel_;
+    RoomTableView& panel_;
 };

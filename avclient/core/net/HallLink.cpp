@@ -2,13 +2,13 @@
 
 #include "core/session/ClientState.h"
 #include "common/HallRecords.h"
-#include "core/view/RootPanel.h"
+#include "core/view/RoomTableView.h"
 #include "core/session/TextValues.h"
 #include "core/app/UserSettings.h"
 
 #include "common/LogWriter.h"
 
-HallLink::HallLink(ClientState& state, RootPanel& panel, std::wstring programFolder, Actions actions)
+HallLink::HallLink(ClientState& state, RoomTableView& panel, std::wstring programFolder, Actions actions)
     : state_(state), panel_(panel), programFolder_(std::move(programFolder)), actions_(std::move(actions)) {}
 
 HallLink::~HallLink() {

@@ -15,7 +15,7 @@
 #include <thread>
 
 struct ClientState;
-class RootPanel;
+class RoomTableView;
 
 class HallLink : public HallReport {
 public:
@@ -29,7 +29,7 @@ public:
     };
 
     // `programFolder` ends with a separator; the per-account log is opened there.
-    HallLink(ClientState& state, RootPanel& panel, std::wstring programFolder, Actions actions);
+    HallLink(ClientState& state, RoomTableView& panel, std::wstring programFolder, Actions actions);
     ~HallLink() override;
 
     // Asks the hall for the start-up information (kind 2, or 3 for a guest). The hall answers from
@@ -55,7 +55,7 @@ private:
     void ReportLoop();
 
     ClientState& state_;
-    RootPanel& panel_;
+    RoomTableView& panel_;
     std::wstring programFolder_;
     Actions actions_;
     bool started_ = false;

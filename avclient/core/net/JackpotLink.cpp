@@ -1,7 +1,7 @@
 #include "core/net/JackpotLink.h"
 
 #include "core/session/ClientState.h"
-#include "core/view/RootPanel.h"
+#include "core/view/JackpotView.h"
 #include "core/session/TextValues.h"
 
 #include "common/LogWriter.h"
@@ -35,7 +35,7 @@ bool ReadJackpotConfig(const std::string& path, JackpotEndpoint* out, std::strin
     return true;
 }
 
-JackpotLink::JackpotLink(const ClientState& state, RootPanel& panel) : state_(state), panel_(panel) {}
+JackpotLink::JackpotLink(const ClientState& state, JackpotView& panel) : state_(state), panel_(panel) {}
 
 JackpotLink::~JackpotLink() {
     Stop();

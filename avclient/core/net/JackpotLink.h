@@ -2,7 +2,7 @@
 // The connection to the jackpot service: a thread of its own connects to the address in
 // "config.xml", logs in with the account and certificate, and waits until the connection fails
 // (or the room connection does); a second later it starts over. The service's three
-// notifications go straight from the receive thread to the root panel.
+// notifications go straight from the receive thread to the root panel's jackpot view.
 
 #include "common/NuNetClient.h"
 
@@ -15,7 +15,7 @@
 #include <thread>
 
 struct ClientState;
-class RootPanel;
+class JackpotView;
 
 struct JackpotEndpoint {
     std::string address;
@@ -30,7 +30,7 @@ class JackpotLink : public NuNetClient {
 public:
     static constexpr std::chrono::milliseconds kRetryPause{1000};
 
-    JackpotLink(const ClientState& state, RootPanel& panel);
+    JackpotLink(const ClientState& state, JackpotView& panel);
     ~JackpotLink() override;
 
     // Starts the jackpot thread with the configuration file beside the program. The thread logs in
@@ -66,7 +66,7 @@ private:
     const ClientState& state_;
     std::string account_;
     std::string certificate_;
-    RootPanel& panel_;
+    JackpotView& panel_;
     std::thread thread_;
     std::mutex lock_;
     std::condition_variable signalled_;

@@ -1,7 +1,7 @@
 #include "core/net/RoomNetHandlers.h"
 
 #include "core/worker/RoomQueue.h"
-#include "core/view/RootPanel.h"
+#include "core/view/RoomTableView.h"
 
 #include "common/LogWriter.h"
 

@@ -8,11 +8,11 @@
 #include <functional>
 
 class RoomQueue;
-class RootPanel;
+class RoomTableView;
 
 class RoomNetHandlers : public NetEventTarget {
 public:
-    RoomNetHandlers(RoomQueue& queue, RootPanel& panel, std::function<void()> jackpotError)
+    RoomNetHandlers(RoomQueue& queue, RoomTableView& panel, std::function<void()> jackpotError)
         : queue_(queue), panel_(panel), jackpotError_(std::move(jackpotError)) {}
 
     void OnNetMessage(uint32_t id, std::string* body) override;
@@ -20,6 +20,6 @@ public:
 
 private:
     RoomQueue& queue_;
-    RootPanel& panel_;
+    RoomTableView& panel_;
     std::function<void()> jackpotError_;
 };
