@@ -21,7 +21,8 @@ constexpr const char* kScriptedPlayers[] = {"BOB", "CAROL", "DAVE"};
 constexpr int32_t kFingerSeconds = 5;
 constexpr int32_t kFingerWins = 2;
 constexpr uint32_t kMoleFee = 100;
-constexpr uint32_t kMolePrizes[] = {10, 5, 2};  // roses for places 1 to 3
+constexpr int32_t kMolePrize = 3001;              // roses
+constexpr uint32_t kMolePrizes[] = {10, 5, 2};  // for places 1 to 3
 
 template <typename Message>
 OutFrame Framed(uint32_t id, const Message& message) {
@@ -180,7 +181,7 @@ void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t secon
             for (uint32_t place = 1; place <= 3; ++place) {
                 auto* prize = rule.add_rule();
                 prize->set_place(place);
-                prize->set_prize_id(3001);
+                prize->set_prize_id(kMolePrize);
                 prize->set_prize_count(kMolePrizes[place - 1]);
             }
             answer->toAll.push_back(Framed(kqid::KQDishuRuleNtf, rule));
@@ -601,7 +602,23 @@ void RoomGames::EndRound(RoomAnswer* answer) {
 }
 
 RoomAnswer RoomGames::Tick() {
-    std::lock_guard lock(mutex_);
+    std::vector<Prize> prizes;
+    RoomAnswer answer;
+    {
+        std::lock_guard lock(mutex_);
+        answer = TickLocked(&prizes);
+    }
+    for (const Prize& won : prizes) {
+        KQRoom_Dishu::KQDishuPrizeNtf prize;
+        prize.set_prize_id(kMolePrize);
+        prize.set_prize_count(won.count);
+        prize.set_totalcount(givePrize_ ? givePrize_(won.account, kMolePrize, won.count) : won.count);
+        answer.toAccount.emplace_back(won.account, Framed(kqid::KQDishuPrizeNtf, prize));
+    }
+    return answer;
+}
+
+RoomAnswer RoomGames::TickLocked(std::vector<Prize>* prizes) {
     RoomAnswer answer;
     if (open_ == 0) return answer;
     // A mole round that the sign-up's end starts now counts down from the next second on.
@@ -628,13 +645,7 @@ RoomAnswer RoomGames::Tick() {
                 player->set_dishu_count(static_cast<uint32_t>(score.hits));
                 player->set_nickname(score.nickname);
                 player->set_place(static_cast<uint32_t>(score.place));
-                if (score.place <= 3) {
-                    KQRoom_Dishu::KQDishuPrizeNtf prize;
-                    prize.set_prize_id(3001);
-                    prize.set_prize_count(kMolePrizes[score.place - 1]);
-                    prize.set_totalcount(kMolePrizes[score.place - 1]);
-                    answer.toAccount.emplace_back(score.account, Framed(kqid::KQDishuPrizeNtf, prize));
-                }
+                if (score.place <= 3) prizes->push_back(Prize{score.account, static_cast<int32_t>(kMolePrizes[score.place - 1])});
             }
             answer.toAll.push_back(Framed(kqid::KQDishuResultNtf, result));
             signedUp_.clear();

@@ -1198,6 +1198,11 @@ RoomAnswer RoomPlay::Tick() {
     return answer;
 }
 
+int32_t RoomPlay::Award(const std::string& account, int32_t goodsId, int32_t count) {
+    std::lock_guard lock(mutex_);
+    return Of(account).held[goodsId] += count;
+}
+
 int64_t RoomPlay::Contribution(const std::string& account) {
     std::lock_guard lock(mutex_);
     return Of(account).contribution;

@@ -94,6 +94,8 @@ public:
     // Told of every gift sent (sender, count), before its answer goes; set before clients come.
     using GiftObserver = std::function<void(const std::string& from, int32_t count, RoomAnswer* answer)>;
     void OnGift(GiftObserver observer) { onGift_ = std::move(observer); }
+    // Goods won (a game's prize) join what the account holds; its count after it.
+    int32_t Award(const std::string& account, int32_t goodsId, int32_t count);
     // Once a second: timed-gift progress, packets whose life ended, the PK countdown.
     RoomAnswer Tick();
 
