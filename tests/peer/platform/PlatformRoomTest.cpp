@@ -443,9 +443,46 @@ TEST(RoomGamesTest, ADiceBetIsPaidOutByTheResult) {
     ASSERT_TRUE(result);
     KQGame_ds::KQDSResultNtf dice;
     ASSERT_TRUE(dice.ParseFromString(result->body));
-    ASSERT_EQ(dice.dice_point_size(), 3);
-    const uint32_t sum = dice.dice_point(0) + dice.dice_point(1) + dice.dice_point(2);
+    ASSERT_EQ(dice.dice_point_size(), 2) << "the two dice the room client shows";
+    const uint32_t sum = dice.dice_point(0) + dice.dice_point(1);
     EXPECT_EQ(book.Lookup("ALICE")->coins, sum % 2 == 1 ? 5300 : 4700) << sum;
+}
+
+TEST(RoomGamesTest, AFingerGuessingMatchIsPlayedByTheNamedViewerAgainstAScriptedOne) {
+    AccountBook book;
+    RoomGames games(book);
+    RoomAnswer none;
+    EXPECT_FALSE(games.Play(RoomGames::kFingerGuess, &none, 0, "NOBODY"));
+    EXPECT_FALSE(games.Play(RoomGames::kDice, &none, 0, "ALICE")) << "only finger guessing has players";
+    RoomAnswer opened;
+    ASSERT_TRUE(games.Play(RoomGames::kFingerGuess, &opened, 0, "alice"));
+    KQPGame_FingerGuess::KQFingerGuessStartNtf start;
+    for (const kqpeer::OutFrame& frame : opened.toAll) {
+        if (frame.id == id::KQFingerGuessStartNtf) {
+            ASSERT_TRUE(start.ParseFromString(frame.body));
+        }
+    }
+    EXPECT_EQ(start.player1().nickname(), "爱丽丝");
+    EXPECT_EQ(start.player2().nickname(), "卡罗");
+    // Her hand against the scripted one's, until the match is over.
+    KQPGame_FingerGuess::KQFingerGuessActionReq hand;
+    hand.set_action(1);
+    bool over = false;
+    for (int game = 0; game < 5 && !over; ++game) {
+        games.Tick();  // the scripted player shows its hand
+        const RoomAnswer played = games.Handle("ALICE", false, id::KQFingerGuessActionReq, hand.SerializeAsString());
+        KQPGame_FingerGuess::KQFingerGuessActionAck taken;
+        ASSERT_TRUE(taken.ParseFromString(played.reply));
+        ASSERT_EQ(taken.result(), 0) << game;
+        for (const kqpeer::OutFrame& frame : played.toAll) {
+            KQPGame_FingerGuess::KQFingerGuessResultNtf result;
+            if (frame.id == id::KQFingerGuessResultNtf && result.ParseFromString(frame.body)) {
+                EXPECT_EQ(result.player1().action(), 1);
+                over = result.is_over();
+            }
+        }
+    }
+    EXPECT_TRUE(over);
 }
 
 TEST(RoomGamesTest, MolePrizesJoinTheWinnersRoses) {

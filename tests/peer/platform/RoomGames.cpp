@@ -126,15 +126,17 @@ RoomAnswer RoomGames::Destroy(const std::string& account, bool, const std::strin
     return RoomAnswer{Result(kqid::KQAVRoomDestroyGameReq, 0), {Framed(kqid::KQAVRoomDestroyGameNtf, closed)}};
 }
 
-bool RoomGames::Play(int32_t type, RoomAnswer* answer, int32_t seconds) {
+bool RoomGames::Play(int32_t type, RoomAnswer* answer, int32_t seconds, const std::string& player) {
     if (type != kDice && type != kNinePoints && type != kFingerGuess && type != kMole && type != kGiftAccu) return false;
+    const std::optional<CannedAccount> known = player.empty() ? std::nullopt : book_.Lookup(player);
+    if (!player.empty() && (type != kFingerGuess || !known)) return false;
     std::lock_guard lock(mutex_);
     OpenLocked(type, answer);
-    StartRoundLocked(type, answer, seconds);
+    StartRoundLocked(type, answer, seconds, known ? known->name : "");
     return true;
 }
 
-void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t seconds) {
+void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t seconds, const std::string& player) {
     bets_.clear();
     const int32_t round = seconds > 0 ? std::min(seconds, 600) : kRoundSeconds;
     switch (type) {
@@ -157,8 +159,9 @@ void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t secon
             break;
         }
         case kFingerGuess: {
-            fingers_[0] = kScriptedPlayers[0];
-            fingers_[1] = kScriptedPlayers[1];
+            const std::string first = player.empty() ? kScriptedPlayers[0] : player;
+            fingers_[0] = first;
+            fingers_[1] = first == kScriptedPlayers[1] ? kScriptedPlayers[2] : kScriptedPlayers[1];
             FingerRound(answer);
             break;
         }
@@ -534,9 +537,10 @@ void RoomGames::ScriptedTurn(RoomAnswer* answer) {
 
 void RoomGames::EndRound(RoomAnswer* answer) {
     if (open_ == kDice) {
+        // Two dice: the room client shows the first two and names the winning side by their sum.
         KQGame_ds::KQDSResultNtf result;
         uint32_t sum = 0;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 2; ++i) {
             const uint32_t point = 1 + random_() % 6;
             result.add_dice_point(point);
             sum += point;

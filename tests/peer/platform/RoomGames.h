@@ -33,8 +33,9 @@ public:
     static std::vector<uint32_t> Served();
     RoomAnswer Handle(const std::string& account, bool guest, uint32_t id, const std::string& body);
     // Opens the game of `type` and starts a round of `seconds` (the sign-up's, for whack-a-mole), as
-    // the scripted anchor does; false for no such game.
-    bool Play(int32_t type, RoomAnswer* answer, int32_t seconds = 0);
+    // the scripted anchor does; false for no such game. A finger-guessing match is played by
+    // `player` (a room client's account, say) against a scripted player, or by two scripted ones.
+    bool Play(int32_t type, RoomAnswer* answer, int32_t seconds = 0, const std::string& player = "");
     // Gifts count towards a running gift accumulation.
     void Gifted(const std::string& from, int32_t count, RoomAnswer* answer);
     // Adds a prize to the account's goods; its count after it. Set before the clock runs.
@@ -78,7 +79,7 @@ private:
     bool Works(const std::string& account) const;
     void OpenLocked(int32_t type, RoomAnswer* answer);
     RoomAnswer RoundRequest(const std::string& account, int32_t type, uint32_t requestId);
-    void StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t seconds = 0);
+    void StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t seconds = 0, const std::string& player = "");
     int32_t PlaceBetLocked(const std::string& account, int32_t side, uint32_t coins, int64_t* left);
     void DiceStatus(RoomAnswer* answer) const;
     void NineStatus(RoomAnswer* answer) const;
