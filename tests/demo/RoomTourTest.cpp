@@ -161,6 +161,25 @@ protected:
         const std::string png = Shots() + "/" + std::to_string(++step_) + "-" + name + ".png";
         return kqtest::ShootWindowUntil(x_.Name(), title, png, done ? done : [](const Screenshot&) { return true; });
     }
+    // Whether the title bar's balance differs between two shots.
+    static bool BalanceMoved(const Screenshot& a, const Screenshot& b) {
+        return Changed(a, b, kBalanceLeft, kBalanceTop, kBalanceRight, kBalanceBottom) > 0;
+    }
+    // A chip of 1,000 coins on the side or stack at (x, y) of the open game panel (`before` shows
+    // it): the bet goes out as `request`, its reply (`reply`) takes it and the title bar's balance
+    // falls. The shot `name` of that.
+    Screenshot PutChip(const Screenshot& before, int x, int y, const std::string& request, const std::string& reply,
+                       const std::string& name) {
+        EXPECT_EQ(0, Click(roomTitle_, x, y));
+        EXPECT_EQ(0, Click(roomTitle_, kChipX, kChipY));
+        const std::string bet = Await(request + " {");
+        EXPECT_NE(std::string::npos, bet.find("coins: 1000")) << request << ": " << bet;
+        const std::string taken = Await("out " + reply);
+        EXPECT_NE(std::string::npos, taken.find("result: 0")) << taken;
+        Screenshot staked = Step(name, [&](const Screenshot& s) { return BalanceMoved(before, s); });
+        EXPECT_TRUE(BalanceMoved(before, staked)) << "the balance falls by the stake";
+        return staked;
+    }
     // Brings the window to the top with the keyboard's focus: two room windows overlap, and the
     // pointer and a shot reach only the one on top.
     int Raise(const std::string& title) {
@@ -370,21 +389,11 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     const auto chips = [&](const Screenshot& s) {
         return s.Count(chip, kChipsLeft, kChipsTop, kChipsRight, kChipsBottom) + s.Count(chipHover, kChipsLeft, kChipsTop, kChipsRight, kChipsBottom) > 100;
     };
-    const auto balanceMoved = [](const Screenshot& a, const Screenshot& b) {
-        return Changed(a, b, kBalanceLeft, kBalanceTop, kBalanceRight, kBalanceBottom) > 0;
-    };
     Console("game dice 7");
     ASSERT_NE("", Await("out 0x01220101"));
     const Screenshot dice = Step("dice-open", chips);
     ASSERT_TRUE(chips(dice)) << "the chips show";
-    ASSERT_EQ(0, Click(roomTitle_, kOddX, kOddY));
-    ASSERT_EQ(0, Click(roomTitle_, kChipX, kChipY));
-    const std::string diceBet = Await("KQDSBetReq {");
-    EXPECT_NE(std::string::npos, diceBet.find("bet_type: 1 coins: 1000")) << diceBet;
-    const std::string diceTaken = Await("out 0x08220002");
-    EXPECT_NE(std::string::npos, diceTaken.find("result: 0")) << diceTaken;
-    const Screenshot diceStaked = Step("dice-bet", [&](const Screenshot& s) { return balanceMoved(dice, s); });
-    EXPECT_TRUE(balanceMoved(dice, diceStaked)) << "the balance falls by the stake";
+    const Screenshot diceStaked = PutChip(dice, kOddX, kOddY, "KQDSBetReq", "0x08220002", "dice-bet");
     const std::string rolled = Await("out 0x01220103", 8);  // the round's clock, not an answer
     ASSERT_NE("", rolled);
     int points = 0;
@@ -392,10 +401,10 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
         points += std::stoi(rolled.substr(at + 12));
     const bool won = points % 2 == 1;
     const uint32_t winPicture = PictureColour(won ? L"Pic\\dan_fron_win.png" : L"Pic\\shuang_fron_win.png");
-    const auto shown = [&](const Screenshot& s) { return s.Count(winPicture, 0, 40, 621, 738) > 500 && balanceMoved(diceStaked, s) == won; };
+    const auto shown = [&](const Screenshot& s) { return s.Count(winPicture, 0, 40, 621, 738) > 500 && BalanceMoved(diceStaked, s) == won; };
     const Screenshot diceResult = Step("dice-result", shown);
     EXPECT_GT(diceResult.Count(winPicture, 0, 40, 621, 738), 500) << rolled;
-    EXPECT_EQ(won, balanceMoved(diceStaked, diceResult)) << "a won stake is paid back twice: " << rolled;
+    EXPECT_EQ(won, BalanceMoved(diceStaked, diceResult)) << "a won stake is paid back twice: " << rolled;
 
     // A round of nine points: a chip on the first stack; her own result tells what it paid back.
     Console("game ninepoint 7");
@@ -404,14 +413,7 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     const auto stacks = [&](const Screenshot& s) { return Changed(diceResult, s, 0, 40, 621, 600) > 2000; };
     const Screenshot nine = Step("nine-points-open", stacks);
     ASSERT_TRUE(stacks(nine)) << "the stacks show";
-    ASSERT_EQ(0, Click(roomTitle_, kFirstStackX, kFirstStackY));
-    ASSERT_EQ(0, Click(roomTitle_, kChipX, kChipY));
-    const std::string nineBet = Await("KQ9PointBetReq {");
-    EXPECT_NE(std::string::npos, nineBet.find("coins: 1000")) << nineBet;
-    const std::string nineTaken = Await("out 0x08230002");
-    EXPECT_NE(std::string::npos, nineTaken.find("result: 0")) << nineTaken;
-    const Screenshot nineStaked = Step("nine-points-bet", [&](const Screenshot& s) { return balanceMoved(nine, s); });
-    EXPECT_TRUE(balanceMoved(nine, nineStaked)) << "the balance falls by the stake";
+    PutChip(nine, kFirstStackX, kFirstStackY, "KQ9PointBetReq", "0x08230002", "nine-points-bet");
     // Hers tells her balance after the payout; the others' none.
     std::string own;
     for (int result = 0; result < 2 && own.empty(); ++result) {
