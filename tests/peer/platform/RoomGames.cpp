@@ -1,4 +1,5 @@
 #include "RoomGames.h"
+#include "RoomPlayParts.h"
 
 #include "Lineup.h"
 #include "Unserved.h"
@@ -14,6 +15,8 @@
 #include <algorithm>
 
 using kqpeer::OutFrame;
+using roomplay::Framed;
+using roomplay::Result;
 
 namespace {
 
@@ -23,13 +26,6 @@ constexpr int32_t kFingerWins = 2;
 constexpr uint32_t kMoleFee = 100;
 constexpr int32_t kMolePrize = 3001;              // roses
 constexpr uint32_t kMolePrizes[] = {10, 5, 2};  // for places 1 to 3
-
-template <typename Message>
-OutFrame Framed(uint32_t id, const Message& message) {
-    return OutFrame::Make(id, message.SerializeAsString());
-}
-
-std::string Result(uint32_t requestId, int32_t result) { return FilledMessage(kqid::ReplyIdOf(requestId), result); }
 
 bool Scripted(const std::string& account) {
     return std::find(std::begin(kScriptedPlayers), std::end(kScriptedPlayers), account) != std::end(kScriptedPlayers) ||
