@@ -5,8 +5,10 @@
 # KQClientHall.exe. Log in (for instance ALICE / alice123, ANCHOR001 / anchor123 as an anchor,
 # RECEPT01 / recept123 as the receptionist, or as a guest) and press the video button: the room
 # client opens the room, where scripted viewers chat, send gifts and drop red packets (--quiet
-# leaves them out). Type "help" into this terminal for the platform's commands (gifts, red
-# packets, seats, PK, mini-games, hall notices). Ends when the hall ends, at "quit" typed into this
+# leaves them out). A second viewer joins in a room client of its own through the developer
+# sign-in: build/product/Bin/KQAVClient.exe pqlanteromx, then an account button. Type "help" into
+# this terminal for the platform's commands (gifts, red packets, seats, PK, mini-games, hall
+# notices). Ends when the hall ends, at "quit" typed into this
 # terminal, or at Ctrl+C; the platform's servers end with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,8 +1,10 @@
 // The development platform's room as a person tries it, on a private X display: the platform
 // starts the hall, ALICE logs in with the keyboard and opens the room with the pointer, looks at
-// the anchor list, writes a public line, sees a second viewer's line and gift, sends a gift of her
-// own and sees her balance fall, grabs a red packet that the console drops and watches a round of
-// odd/even dice. A screenshot of each step is kept in the shots folder.
+// the anchor list, writes a public line, meets BOB in a second room client (his line and gift
+// reach her window, hers reach his), sends a gift and sees her balance fall, grabs a red packet
+// that the console drops, takes a seat and bets on rounds of odd/even dice and nine points and
+// plays a finger-guessing match with the game panels' own controls. A screenshot of each step is
+// kept in the shots folder.
 #include "ChildProcess.h"
 #include "DemoInput.h"
 #include "PlatformClients.h"
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -56,6 +59,24 @@ constexpr int kSeatTakeX = 272 + 228 - 68 + 29, kSeatTakeY = 625 - 28 + 12;
 // The gift dialog opens above the cell (236 x 112, left on the cell's left edge, bottom on its top
 // edge); its send button sits at (172, 83), 59 x 25.
 constexpr int kGiftSendX = 255 + 172 + 29, kGiftSendY = 482 - 112 + 83 + 12;
+// The title bar's balance, right of the coin beside the avatar.
+constexpr int kBalanceLeft = 760, kBalanceTop = 17, kBalanceRight = 830, kBalanceBottom = 33;
+// The game panels cover (0, 40) to (621, 738). Their chips (80 x 82) sit in a row 100 above the
+// foot, the first (1,000 coins) 255 left of the middle: ((621 - 80) / 2 - 255, 638).
+constexpr int kChipX = 15 + 40, kChipY = 638 + 41;
+constexpr int kChipsLeft = 15, kChipsTop = 638, kChipsRight = 15 + 80, kChipsBottom = 638 + 82;
+// Odd/even dice: the odd side, 224 x 316 at (34, 75).
+constexpr int kOddX = 34 + 112, kOddY = 75 + 158;
+// Nine points: the first of three stacks, 164 x 236 at (35, 145).
+constexpr int kFirstStackX = 35 + 82, kFirstStackY = 145 + 118;
+// Finger guessing: the rock of the three finger buttons (80 x 80 from ((621 - 358) / 2 + 35, 605)).
+constexpr int kRockLeft = 131 + 35, kRockTop = 738 - 133;
+constexpr int kRockX = kRockLeft + 40, kRockY = kRockTop + 40;
+// The developer sign-in's first account button: 50 x 14 dialog units at (7, 8), 6 x 13 pixels to
+// 4 x 8 units.
+constexpr int kDeveloperButtonX = (7 + 25) * 6 / 4, kDeveloperButtonY = (8 + 7) * 13 / 8;
+// The room client the developer sign-in opens is titled with the sign-in's caption.
+constexpr char kDeveloperRoomTitle[] = "^澜果视频娱乐平台$";
 
 // The fill of one of the product's pictures: the colour most of its pixels have.
 uint32_t PictureColour(const wchar_t* name) {
@@ -133,8 +154,54 @@ protected:
     int Keys(const std::vector<std::string>& what) { return demo::Keys(x_.Name(), what); }
     // The room window's shot of step `name`, once `done` holds of it.
     Screenshot Step(const std::string& name, const std::function<bool(const Screenshot&)>& done = {}) {
+        return StepOf(roomTitle_, name, done);
+    }
+    // The same of the window titled `title`.
+    Screenshot StepOf(const std::string& title, const std::string& name, const std::function<bool(const Screenshot&)>& done = {}) {
         const std::string png = Shots() + "/" + std::to_string(++step_) + "-" + name + ".png";
-        return kqtest::ShootWindowUntil(x_.Name(), roomTitle_, png, done ? done : [](const Screenshot&) { return true; });
+        return kqtest::ShootWindowUntil(x_.Name(), title, png, done ? done : [](const Screenshot&) { return true; });
+    }
+    // Whether the title bar's balance differs between two shots.
+    static bool BalanceMoved(const Screenshot& a, const Screenshot& b) {
+        return Changed(a, b, kBalanceLeft, kBalanceTop, kBalanceRight, kBalanceBottom) > 0;
+    }
+    // A chip of 1,000 coins on the side or stack at (x, y) of the open game panel (`before` shows
+    // it): the bet goes out as `request`, its reply (`reply`) takes it and the title bar's balance
+    // falls. The shot `name` of that.
+    Screenshot PutChip(const Screenshot& before, int x, int y, const std::string& request, const std::string& reply,
+                       const std::string& name) {
+        EXPECT_EQ(0, Click(roomTitle_, x, y));
+        EXPECT_EQ(0, Click(roomTitle_, kChipX, kChipY));
+        const std::string bet = Await(request + " {");
+        EXPECT_NE(std::string::npos, bet.find("coins: 1000")) << request << ": " << bet;
+        const std::string taken = Await("out " + reply);
+        EXPECT_NE(std::string::npos, taken.find("result: 0")) << taken;
+        Screenshot staked = Step(name, [&](const Screenshot& s) { return BalanceMoved(before, s); });
+        EXPECT_TRUE(BalanceMoved(before, staked)) << "the balance falls by the stake";
+        return staked;
+    }
+    // Brings the window to the top with the keyboard's focus: two room windows overlap, and the
+    // pointer and a shot reach only the one on top.
+    int Raise(const std::string& title) {
+        return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "windowraise", "windowfocus"}, x_.Name());
+    }
+    // A second room client signed in the developer's way as `account` (the hall allows one room
+    // client per machine): its accounts file names the account and the platform's ports.
+    std::unique_ptr<kqtest::ChildProcess> StartDeveloperClient(const std::string& account, const std::string& password) {
+        const fs::path accounts = product_.Bin() / "DeveloperAccounts.xml";
+        fs::remove(accounts);  // a link to the built one
+        product_.Write(fs::relative(accounts, product_.Root()),
+                       "<developer><test hall=\"127.0.0.1\" hallport=\"" + std::to_string(hallPort_) +
+                           "\" room=\"127.0.0.1\" roomport=\"" + std::to_string(roomPort_) +
+                           "\"/><production hall=\"127.0.0.1\" hallport=\"" + std::to_string(hallPort_) +
+                           "\"/><account button=\"1098\" caption=\"" + account + "\" name=\"" + account +
+                           "\" digest=\"" + PasswordDigest(password) + "\"/></developer>");
+        auto client = std::make_unique<kqtest::ChildProcess>(
+            std::vector<std::string>{(product_.Bin() / "KQAVClient.exe").string(), "pqlanteromx"},
+            std::vector<std::string>{"DISPLAY=" + x_.Name(), "GDK_BACKEND=x11", "KQ_RUNTIME_DIR=" + product_.Runtime().string()},
+            false);
+        EXPECT_EQ(0, Click("^Dialog$", kDeveloperButtonX, kDeveloperButtonY));
+        return client;
     }
 
     // Logs in with the keyboard and the pointer and opens the room; the line of the room's first
@@ -189,14 +256,15 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     const std::string seated = Await("KQAVRoomJoinTableExReq {");
     ASSERT_NE("", Await("out 0x080E0052"));
     const bool atFirst = seated.find("\"T1\"") != std::string::npos;
-    const Screenshot room = Step("room", [](const Screenshot& s) {
+    const auto drawn = [](const Screenshot& s) {
         // The user's corner of the title bar is drawn (blank while loading).
         std::set<uint32_t> colours;
         for (int y = 0; y < 36; y += 2) {
             for (int x = 680; x < 920; x += 2) colours.insert(s.Pixel(x, y));
         }
         return colours.size() > 8;
-    });
+    };
+    const Screenshot room = Step("room", drawn);
     ASSERT_TRUE(room.Valid());
 
     // The anchor list drops down from the title bar.
@@ -212,40 +280,41 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     const auto video = [&](const Screenshot& s) { return s.Pixel(kFirstAnchorX, kFirstAnchorY + 100) == room.Pixel(kFirstAnchorX, kFirstAnchorY + 100); };
     EXPECT_TRUE(video(Step("first-anchor", video))) << "the room's video shows again where the list was";
 
-    // A public line, typed and sent with Enter, comes back from the room.
-    ASSERT_EQ(0, Click(roomTitle_, kChatInputX, kChatInputY));
-    ASSERT_EQ(0, Keys({"type", "--delay", "30", "hello room"}));
+    // A second viewer: BOB opens a room client of his own and is seated.
+    const std::unique_ptr<kqtest::ChildProcess> bob = StartDeveloperClient("bob", "bob123");
+    ASSERT_NE("", Await("KQAVRoomJoinTableExReq {", 20));  // a program starting up
+    ASSERT_NE("", Await("out 0x080E0052"));
+    ASSERT_EQ(0, Raise(kDeveloperRoomTitle));
+    ASSERT_TRUE(drawn(StepOf(kDeveloperRoomTitle, "bob-room", drawn))) << "BOB's room shows";
+
+    // His line, typed in his window, and his rose reach both windows.
+    ASSERT_EQ(0, Click(kDeveloperRoomTitle, kChatInputX, kChatInputY));
+    ASSERT_EQ(0, Keys({"type", "--delay", "30", "hi alice"}));
     ASSERT_EQ(0, Keys({"key", "Return"}));
     ASSERT_NE("", Await("KQAVRoomPubChatReq {"));
-    ASSERT_NE("", Await("KQAVRoomPubChatNtf {from_username: \"ALICE\""));
+    for (int told = 0; told < 2; ++told) ASSERT_NE("", Await("KQAVRoomPubChatNtf {from_username: \"BOB\"")) << told;
+    ASSERT_EQ(0, Click(kDeveloperRoomTitle, kRoseX, kRoseY));
+    StepOf(kDeveloperRoomTitle, "bob-gift-dialog");
+    ASSERT_EQ(0, Click(kDeveloperRoomTitle, kGiftSendX, kGiftSendY));
+    const std::string bobSent = Await("KQAVRoomGiftReq {");
+    EXPECT_NE(std::string::npos, bobSent.find("giftid: 3001")) << bobSent;
+    const std::string bobPaid = Await("out 0x080E000A");
+    EXPECT_NE(std::string::npos, bobPaid.find("leftcoins: 1234557")) << bobPaid;
+    for (int told = 0; told < 2; ++told) ASSERT_NE("", Await("out 0x010E0105")) << told;  // to both viewers
+    StepOf(kDeveloperRoomTitle, "bob-gift-sent");
+    ASSERT_EQ(0, Raise(roomTitle_));
+    Step("bob-reaches-alice");
+
+    // Her public line, typed and sent with Enter, comes back from the room to both windows.
+    ASSERT_EQ(0, Click(roomTitle_, kChatInputX, kChatInputY));
+    ASSERT_EQ(0, Keys({"type", "--delay", "30", "hello bob"}));
+    ASSERT_EQ(0, Keys({"key", "Return"}));
+    ASSERT_NE("", Await("KQAVRoomPubChatReq {"));
+    for (int told = 0; told < 2; ++told) ASSERT_NE("", Await("KQAVRoomPubChatNtf {from_username: \"ALICE\"")) << told;
     Step("public-line");
 
-    // A second viewer's line and gift reach her.
-    RoomMember bob(hallPort_, roomPort_, "BOB", "bob123", "T1");
-    ASSERT_EQ(0, bob.entered.result());
-    PtInner::ChatMsgContent content;
-    content.set_username_src("BOB");
-    content.set_username_dst("");
-    content.set_fontcolor("FFFFFFFF");
-    content.set_fontsize(20);
-    PtInner::ChatMsgItem* item = content.add_listmsg();
-    item->set_type(0);
-    item->set_content("hi alice");
-    KQAVRoomPubChatReq line;
-    line.set_type(0);
-    line.set_faceid(0);
-    line.set_content(content.SerializeAsString());
-    ASSERT_EQ(0, Ask<KQAVRoomPubChatAck>(bob.room, kqid::KQAVRoomPubChatReq, line).result());
-    KQAVRoomGiftReq gift;
-    gift.set_to_username("ANCHOR001");
-    gift.set_to_nickname("主播一");
-    gift.set_giftid(3003);
-    gift.set_giftcount(2);
-    ASSERT_EQ(0, Ask<KQAVRoomGiftAck>(bob.room, kqid::KQAVRoomGiftReq, gift).result());
-    for (int told = 0; told < 2; ++told) ASSERT_NE("", Await("out 0x010E0105"));  // to both viewers
-    Step("second-viewer");
-
-    // Her own gift: the rose's dialog, then its send button; the balance falls by its price.
+    // Her own gift: the rose's dialog, then its send button; the balance falls by its price, and
+    // his window shows it too.
     ASSERT_EQ(0, Click(roomTitle_, kRoseX, kRoseY));
     Step("gift-dialog");
     ASSERT_EQ(0, Click(roomTitle_, kGiftSendX, kGiftSendY));
@@ -253,7 +322,11 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     EXPECT_NE(std::string::npos, sent.find("giftid: 3001")) << sent;
     const std::string paid = Await("out 0x080E000A");
     EXPECT_NE(std::string::npos, paid.find("leftcoins: 4990")) << paid;
+    for (int told = 0; told < 2; ++told) ASSERT_NE("", Await("out 0x010E0105")) << told;
     Step("gift-sent");
+    ASSERT_EQ(0, Raise(kDeveloperRoomTitle));
+    StepOf(kDeveloperRoomTitle, "alice-reaches-bob");
+    ASSERT_EQ(0, Raise(roomTitle_));
 
     // A red packet from the console: she grabs one.
     Console("redpacket BOB 500");
@@ -310,21 +383,73 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     ASSERT_NE("", Await("out 0x010E013E"));
     Step("seat-taken");
 
-    // Rounds of odd/even dice, nine points and finger guessing, each opened from the console, run to
-    // their results on her screen.
-    struct Round {
-        const char* command;
-        const char* result;  // the notice that ends the round, as the platform logs it
-        const char* shot;
+    // A round of odd/even dice from the console: she picks the odd side and puts a chip on it; the
+    // balance falls by it, and the dice show the winner (a won bet pays twice the stake).
+    const uint32_t chip = PictureColour(L"Btn\\1000_btn.png"), chipHover = PictureColour(L"Btn\\1000_btn_hover.png");
+    const auto chips = [&](const Screenshot& s) {
+        return s.Count(chip, kChipsLeft, kChipsTop, kChipsRight, kChipsBottom) + s.Count(chipHover, kChipsLeft, kChipsTop, kChipsRight, kChipsBottom) > 100;
     };
-    for (const Round& round : {Round{"game dice 3", "out 0x01220103", "dice-result"},
-                               Round{"game ninepoint 3", "out 0x01230103", "nine-points-result"},
-                               Round{"game finger 3", "out 0x01260103", "finger-guessing-result"}}) {
-        Console(round.command);
-        ASSERT_NE("", Await("out 0x010E010D")) << round.command;
-        ASSERT_NE("", Await(round.result)) << round.command;
-        Step(round.shot);
+    Console("game dice 7");
+    ASSERT_NE("", Await("out 0x01220101"));
+    const Screenshot dice = Step("dice-open", chips);
+    ASSERT_TRUE(chips(dice)) << "the chips show";
+    const Screenshot diceStaked = PutChip(dice, kOddX, kOddY, "KQDSBetReq", "0x08220002", "dice-bet");
+    const std::string rolled = Await("out 0x01220103", 8);  // the round's clock, not an answer
+    ASSERT_NE("", rolled);
+    int points = 0;
+    for (size_t at = rolled.find("dice_point: "); at != std::string::npos; at = rolled.find("dice_point: ", at + 1))
+        points += std::stoi(rolled.substr(at + 12));
+    const bool won = points % 2 == 1;
+    const uint32_t winPicture = PictureColour(won ? L"Pic\\dan_fron_win.png" : L"Pic\\shuang_fron_win.png");
+    const auto shown = [&](const Screenshot& s) { return s.Count(winPicture, 0, 40, 621, 738) > 500 && BalanceMoved(diceStaked, s) == won; };
+    const Screenshot diceResult = Step("dice-result", shown);
+    EXPECT_GT(diceResult.Count(winPicture, 0, 40, 621, 738), 500) << rolled;
+    EXPECT_EQ(won, BalanceMoved(diceStaked, diceResult)) << "a won stake is paid back twice: " << rolled;
+
+    // A round of nine points: a chip on the first stack; her own result tells what it paid back.
+    Console("game ninepoint 7");
+    ASSERT_NE("", Await("out 0x01230101"));
+    // Its stacks take the dice's place (the chips open once a stack is chosen).
+    const auto stacks = [&](const Screenshot& s) { return Changed(diceResult, s, 0, 40, 621, 600) > 2000; };
+    const Screenshot nine = Step("nine-points-open", stacks);
+    ASSERT_TRUE(stacks(nine)) << "the stacks show";
+    PutChip(nine, kFirstStackX, kFirstStackY, "KQ9PointBetReq", "0x08230002", "nine-points-bet");
+    // Hers tells her balance after the payout; the others' none.
+    std::string own;
+    for (int result = 0; result < 2 && own.empty(); ++result) {
+        const std::string line = Await("out 0x01230103", 8);  // the round's clock, not an answer
+        ASSERT_NE("", line);
+        if (std::regex_search(line, std::regex("left_coins: [1-9]"))) own = line;
     }
+    EXPECT_NE("", own) << "her own result";
+    const uint32_t account = PictureColour(L"Pic\\9d_account_bg.png");
+    const auto settled = [&](const Screenshot& s) { return s.Count(account, 0, 40, 621, 738) > 500; };
+    EXPECT_TRUE(settled(Step("nine-points-result", settled))) << "her account of the round shows";
+
+    // A finger-guessing match of hers against a scripted player: each game she shows rock with the
+    // panel's button, until the match is over and its winner's board shows.
+    const uint32_t rock = PictureColour(L"GameCQ\\shitou_btn.png"), rockHover = PictureColour(L"GameCQ\\shitou_btn_hover.png");
+    const auto hands = [&](const Screenshot& s) {
+        const int right = kRockLeft + 80, bottom = kRockTop + 80;
+        return s.Count(rock, kRockLeft, kRockTop, right, bottom) + s.Count(rockHover, kRockLeft, kRockTop, right, bottom) > 100;
+    };
+    Console("game finger ALICE");
+    ASSERT_NE("", Await("out 0x01260101"));
+    bool over = false;
+    for (int game = 1; game <= 5 && !over; ++game) {
+        ASSERT_NE("", Await("out 0x01260102")) << game;
+        EXPECT_TRUE(hands(Step("finger-game-" + std::to_string(game), hands))) << "her finger buttons show";
+        ASSERT_EQ(0, Click(roomTitle_, kRockX, kRockY));
+        const std::string shown = Await("KQFingerGuessActionReq {");
+        EXPECT_NE(std::string::npos, shown.find("action: 1")) << shown;
+        const std::string result = Await("out 0x01260103");
+        ASSERT_NE("", result) << game;
+        over = result.find("is_over: true") != std::string::npos;
+    }
+    EXPECT_TRUE(over);
+    const uint32_t board = PictureColour(L"GameCQ\\final_win_bg.png");
+    const auto finalBoard = [&](const Screenshot& s) { return s.Count(board, 0, 40, 621, 738) > 500; };
+    EXPECT_TRUE(finalBoard(Step("finger-guessing-result", finalBoard))) << "the match winner's board shows";
 
     // Whack-a-mole: she signs up in the room, the platform's game server takes her board, moles
     // come up, and a hit on one scores.

@@ -26,9 +26,20 @@ int RunOn(std::vector<std::string> args, const std::string& display)
 
 std::string FindWindow(const std::string& display, const std::string& title)
 {
-    ChildProcess search({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", title},
-                        {"DISPLAY=" + display});
-    return search.line();
+    // xdotool ends on an X error when a window goes away while it looks at it (a program's
+    // passing window): then it searches again, within the same 20 s.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return {};
+        ChildProcess search({"timeout", std::to_string(left.count() / 1000.0), "xdotool", "search", "--sync", "--onlyvisible",
+                             "--name", title},
+                            {"DISPLAY=" + display});
+        const std::string found = search.line();
+        if (!found.empty()) return found;
+        constexpr int kTimedOut = 124;  // timeout's own exit code
+        if (search.wait() == kTimedOut) return {};
+    }
 }
 
 std::string IconSizes(const std::string& display, const std::string& window)

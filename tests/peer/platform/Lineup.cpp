@@ -18,7 +18,8 @@ std::vector<CannedAnchor> PlatformAnchors() {
         anchors.push_back(
             {Numbered("ANCHOR", i + 1), std::string("主播") + kNumerals[i], "T" + std::to_string(i + 1), 1, true});
     }
-    anchors.push_back({"RECEPT01", "招待", "T99", 2, true});
+    // Off duty: the reception hosts a table, but neither the anchor list nor the PK chooser offers it.
+    anchors.push_back({"RECEPT01", "招待", "T99", 2, false});
     return anchors;
 }
 

@@ -11,8 +11,8 @@
 constexpr size_t kRecommendedAnchors = 10;
 constexpr size_t kPreviewAnchors = 5;
 
-// The ten anchors, on duty, then the room's reception (anchor type 2); their accounts are spelt
-// as the hall sends a login's name, in upper case.
+// The ten anchors, on duty, then the room's reception (anchor type 2, off duty); their accounts
+// are spelt as the hall sends a login's name, in upper case.
 std::vector<CannedAnchor> PlatformAnchors();
 constexpr const char* kAnchorPassword = "anchor123";
 constexpr const char* kReceptionPassword = "recept123";

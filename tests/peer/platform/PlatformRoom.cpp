@@ -75,6 +75,7 @@ PlatformRoom::PlatformRoom(uint16_t port, AccountBook& book, PlatformLog& log, c
     peer_.OnAny(AnswerUnserved(log, "room"));
     games_.ObserveMoles(&moleTraffic_, &log);
     play_.OnGift([this](const std::string& from, int32_t count, RoomAnswer* answer) { games_.Gifted(from, count, answer); });
+    games_.OnPrize([this](const std::string& account, int32_t goodsId, int32_t count) { return play_.Award(account, goodsId, count); });
     room_.anchors = PlatformAnchors();
     for (size_t i = 0; i < kRecommendedAnchors; ++i) room_.anchors[i].picture = web + RecommendedPicturePath(i);
     room_.favourites = {{room_.anchors[1].account, 2}};

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <numeric>
 #include <set>
 #include <tuple>
@@ -335,6 +336,21 @@ TEST_F(PlatformRoomTest, ConsoleCommandsReachTheRoom) {
     }
 }
 
+TEST_F(PlatformRoomTest, OnlyTheAnchorsOnDutyAreOfferedAsPkOpponents) {
+    // The PK chooser offers every entry on duty that is no VIP room: here the ten anchors alone.
+    RoomMember alice(ports_.hall, ports_.room, "ALICE", "alice123");
+    KQAVRoomGetAnchorListReq ask;
+    ask.set_pageno(1);
+    ask.set_pagesize(30);
+    const auto list = Ask<KQAVRoomGetAnchorListAck>(alice.room, id::KQAVRoomGetAnchorListReq, ask);
+    std::vector<std::string> offered;
+    for (const KQAVAnchorBaseInfo& anchor : list.anchors()) {
+        if (anchor.bcurrent() && anchor.anchortype() != 3) offered.push_back(anchor.username());
+    }
+    ASSERT_EQ(offered.size(), kRecommendedAnchors);
+    for (const std::string& account : offered) EXPECT_EQ(platform_.Book().Lookup(account)->userType, 1) << account;
+}
+
 TEST_F(PlatformRoomTest, ScriptedViewersComeChatAndSendGiftsWithTheSameSeedEachRun) {
     // Two rooms with the same script play the same turns.
     AccountBook books[2];
@@ -427,9 +443,82 @@ TEST(RoomGamesTest, ADiceBetIsPaidOutByTheResult) {
     ASSERT_TRUE(result);
     KQGame_ds::KQDSResultNtf dice;
     ASSERT_TRUE(dice.ParseFromString(result->body));
-    ASSERT_EQ(dice.dice_point_size(), 3);
-    const uint32_t sum = dice.dice_point(0) + dice.dice_point(1) + dice.dice_point(2);
+    ASSERT_EQ(dice.dice_point_size(), 2) << "the two dice the room client shows";
+    const uint32_t sum = dice.dice_point(0) + dice.dice_point(1);
     EXPECT_EQ(book.Lookup("ALICE")->coins, sum % 2 == 1 ? 5300 : 4700) << sum;
+}
+
+TEST(RoomGamesTest, AFingerGuessingMatchIsPlayedByTheNamedViewerAgainstAScriptedOne) {
+    AccountBook book;
+    RoomGames games(book);
+    RoomAnswer none;
+    EXPECT_FALSE(games.Play(RoomGames::kFingerGuess, &none, 0, "NOBODY"));
+    EXPECT_FALSE(games.Play(RoomGames::kDice, &none, 0, "ALICE")) << "only finger guessing has players";
+    RoomAnswer opened;
+    ASSERT_TRUE(games.Play(RoomGames::kFingerGuess, &opened, 0, "alice"));
+    KQPGame_FingerGuess::KQFingerGuessStartNtf start;
+    for (const kqpeer::OutFrame& frame : opened.toAll) {
+        if (frame.id == id::KQFingerGuessStartNtf) {
+            ASSERT_TRUE(start.ParseFromString(frame.body));
+        }
+    }
+    EXPECT_EQ(start.player1().nickname(), "爱丽丝");
+    EXPECT_EQ(start.player2().nickname(), "卡罗");
+    // Her hand against the scripted one's, until the match is over.
+    KQPGame_FingerGuess::KQFingerGuessActionReq hand;
+    hand.set_action(1);
+    bool over = false;
+    for (int game = 0; game < 5 && !over; ++game) {
+        games.Tick();  // the scripted player shows its hand
+        const RoomAnswer played = games.Handle("ALICE", false, id::KQFingerGuessActionReq, hand.SerializeAsString());
+        KQPGame_FingerGuess::KQFingerGuessActionAck taken;
+        ASSERT_TRUE(taken.ParseFromString(played.reply));
+        ASSERT_EQ(taken.result(), 0) << game;
+        for (const kqpeer::OutFrame& frame : played.toAll) {
+            KQPGame_FingerGuess::KQFingerGuessResultNtf result;
+            if (frame.id == id::KQFingerGuessResultNtf && result.ParseFromString(frame.body)) {
+                EXPECT_EQ(result.player1().action(), 1);
+                over = result.is_over();
+            }
+        }
+    }
+    EXPECT_TRUE(over);
+}
+
+TEST(RoomGamesTest, MolePrizesJoinTheWinnersRoses) {
+    AccountBook book;
+    RoomPlay play(book, "http://127.0.0.1:1");
+    RoomGames games(book);
+    games.OnPrize([&](const std::string& account, int32_t goods, int32_t count) { return play.Award(account, goods, count); });
+    RoomAnswer opened;
+    ASSERT_TRUE(games.Play(RoomGames::kMole, &opened));
+    // The scripted players sign up and play to the podium; the first three win roses.
+    std::map<std::string, KQRoom_Dishu::KQDishuPrizeNtf> won;
+    bool ended = false;
+    for (int i = 0; i < 120 && !ended; ++i) {
+        const RoomAnswer answer = games.Tick();
+        for (const kqpeer::OutFrame& frame : answer.toAll) ended |= frame.id == id::KQDishuResultNtf;
+        for (const auto& [account, frame] : answer.toAccount) {
+            if (frame.id == id::KQDishuPrizeNtf) {
+                ASSERT_TRUE(won[account].ParseFromString(frame.body));
+            }
+        }
+    }
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(won.size(), 3u);
+    for (const auto& [account, prize] : won) {
+        EXPECT_EQ(prize.prize_id(), 3001u) << account;
+        // Seven roses held before; the notice tells the new total, and the bag holds it.
+        EXPECT_EQ(prize.totalcount(), 7 + static_cast<int64_t>(prize.prize_count())) << account;
+        KQAVRoomPropsListReq bag;
+        bag.set_username(account);
+        bag.set_type(1);
+        KQAVRoomPropsListAck held;
+        ASSERT_TRUE(held.ParseFromString(play.Handle(account, false, id::KQAVRoomPropsListReq, bag.SerializeAsString()).reply));
+        int32_t roses = 0;
+        for (const auto& info : held.infos()) roses += info.goods_id() == 3001 ? info.goods_count() : 0;
+        EXPECT_EQ(roses, prize.totalcount()) << account;
+    }
 }
 
 TEST(RoomGamesTest, GiftsFillTheAccumulationAndItsTopGivers) {

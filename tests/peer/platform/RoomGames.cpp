@@ -1,4 +1,5 @@
 #include "RoomGames.h"
+#include "RoomPlayParts.h"
 
 #include "Lineup.h"
 #include "Unserved.h"
@@ -14,6 +15,8 @@
 #include <algorithm>
 
 using kqpeer::OutFrame;
+using roomplay::Framed;
+using roomplay::Result;
 
 namespace {
 
@@ -21,14 +24,8 @@ constexpr const char* kScriptedPlayers[] = {"BOB", "CAROL", "DAVE"};
 constexpr int32_t kFingerSeconds = 5;
 constexpr int32_t kFingerWins = 2;
 constexpr uint32_t kMoleFee = 100;
-constexpr uint32_t kMolePrizes[] = {10, 5, 2};  // roses for places 1 to 3
-
-template <typename Message>
-OutFrame Framed(uint32_t id, const Message& message) {
-    return OutFrame::Make(id, message.SerializeAsString());
-}
-
-std::string Result(uint32_t requestId, int32_t result) { return FilledMessage(kqid::ReplyIdOf(requestId), result); }
+constexpr int32_t kMolePrize = 3001;              // roses
+constexpr uint32_t kMolePrizes[] = {10, 5, 2};  // for places 1 to 3
 
 bool Scripted(const std::string& account) {
     return std::find(std::begin(kScriptedPlayers), std::end(kScriptedPlayers), account) != std::end(kScriptedPlayers) ||
@@ -125,15 +122,17 @@ RoomAnswer RoomGames::Destroy(const std::string& account, bool, const std::strin
     return RoomAnswer{Result(kqid::KQAVRoomDestroyGameReq, 0), {Framed(kqid::KQAVRoomDestroyGameNtf, closed)}};
 }
 
-bool RoomGames::Play(int32_t type, RoomAnswer* answer, int32_t seconds) {
+bool RoomGames::Play(int32_t type, RoomAnswer* answer, int32_t seconds, const std::string& player) {
     if (type != kDice && type != kNinePoints && type != kFingerGuess && type != kMole && type != kGiftAccu) return false;
+    const std::optional<CannedAccount> known = player.empty() ? std::nullopt : book_.Lookup(player);
+    if (!player.empty() && (type != kFingerGuess || !known)) return false;
     std::lock_guard lock(mutex_);
     OpenLocked(type, answer);
-    StartRoundLocked(type, answer, seconds);
+    StartRoundLocked(type, answer, seconds, known ? known->name : "");
     return true;
 }
 
-void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t seconds) {
+void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t seconds, const std::string& player) {
     bets_.clear();
     const int32_t round = seconds > 0 ? std::min(seconds, 600) : kRoundSeconds;
     switch (type) {
@@ -156,8 +155,9 @@ void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t secon
             break;
         }
         case kFingerGuess: {
-            fingers_[0] = kScriptedPlayers[0];
-            fingers_[1] = kScriptedPlayers[1];
+            const std::string first = player.empty() ? kScriptedPlayers[0] : player;
+            fingers_[0] = first;
+            fingers_[1] = first == kScriptedPlayers[1] ? kScriptedPlayers[2] : kScriptedPlayers[1];
             FingerRound(answer);
             break;
         }
@@ -180,7 +180,7 @@ void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t secon
             for (uint32_t place = 1; place <= 3; ++place) {
                 auto* prize = rule.add_rule();
                 prize->set_place(place);
-                prize->set_prize_id(3001);
+                prize->set_prize_id(kMolePrize);
                 prize->set_prize_count(kMolePrizes[place - 1]);
             }
             answer->toAll.push_back(Framed(kqid::KQDishuRuleNtf, rule));
@@ -533,9 +533,10 @@ void RoomGames::ScriptedTurn(RoomAnswer* answer) {
 
 void RoomGames::EndRound(RoomAnswer* answer) {
     if (open_ == kDice) {
+        // Two dice: the room client shows the first two and names the winning side by their sum.
         KQGame_ds::KQDSResultNtf result;
         uint32_t sum = 0;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 2; ++i) {
             const uint32_t point = 1 + random_() % 6;
             result.add_dice_point(point);
             sum += point;
@@ -601,7 +602,23 @@ void RoomGames::EndRound(RoomAnswer* answer) {
 }
 
 RoomAnswer RoomGames::Tick() {
-    std::lock_guard lock(mutex_);
+    std::vector<Prize> prizes;
+    RoomAnswer answer;
+    {
+        std::lock_guard lock(mutex_);
+        answer = TickLocked(&prizes);
+    }
+    for (const Prize& won : prizes) {
+        KQRoom_Dishu::KQDishuPrizeNtf prize;
+        prize.set_prize_id(kMolePrize);
+        prize.set_prize_count(won.count);
+        prize.set_totalcount(givePrize_ ? givePrize_(won.account, kMolePrize, won.count) : won.count);
+        answer.toAccount.emplace_back(won.account, Framed(kqid::KQDishuPrizeNtf, prize));
+    }
+    return answer;
+}
+
+RoomAnswer RoomGames::TickLocked(std::vector<Prize>* prizes) {
     RoomAnswer answer;
     if (open_ == 0) return answer;
     // A mole round that the sign-up's end starts now counts down from the next second on.
@@ -628,13 +645,7 @@ RoomAnswer RoomGames::Tick() {
                 player->set_dishu_count(static_cast<uint32_t>(score.hits));
                 player->set_nickname(score.nickname);
                 player->set_place(static_cast<uint32_t>(score.place));
-                if (score.place <= 3) {
-                    KQRoom_Dishu::KQDishuPrizeNtf prize;
-                    prize.set_prize_id(3001);
-                    prize.set_prize_count(kMolePrizes[score.place - 1]);
-                    prize.set_totalcount(kMolePrizes[score.place - 1]);
-                    answer.toAccount.emplace_back(score.account, Framed(kqid::KQDishuPrizeNtf, prize));
-                }
+                if (score.place <= 3) prizes->push_back(Prize{score.account, static_cast<int32_t>(kMolePrizes[score.place - 1])});
             }
             answer.toAll.push_back(Framed(kqid::KQDishuResultNtf, result));
             signedUp_.clear();

@@ -10,6 +10,7 @@
 #include "RoomPlay.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -32,11 +33,16 @@ public:
     static std::vector<uint32_t> Served();
     RoomAnswer Handle(const std::string& account, bool guest, uint32_t id, const std::string& body);
     // Opens the game of `type` and starts a round of `seconds` (the sign-up's, for whack-a-mole), as
-    // the scripted anchor does; false for no such game.
-    bool Play(int32_t type, RoomAnswer* answer, int32_t seconds = 0);
+    // the scripted anchor does; false for no such game. A finger-guessing match is played by
+    // `player` (a room client's account, say) against a scripted player, or by two scripted ones.
+    bool Play(int32_t type, RoomAnswer* answer, int32_t seconds = 0, const std::string& player = "");
     // Gifts count towards a running gift accumulation.
     void Gifted(const std::string& from, int32_t count, RoomAnswer* answer);
-    // Once a second: rounds count down and end with their results.
+    // Adds a prize to the account's goods; its count after it. Set before the clock runs.
+    using PrizeGiver = std::function<int32_t(const std::string& account, int32_t goodsId, int32_t count)>;
+    void OnPrize(PrizeGiver giver) { givePrize_ = std::move(giver); }
+    // Once a second: rounds count down and end with their results; a mole game's podium wins its
+    // prizes (given out of the lock, as the giver has a lock of its own).
     RoomAnswer Tick();
     uint16_t MolePort() const { return mole_.Port(); }
     void ObserveMoles(kqpeer::FrameObserver* observer, PlatformLog* log) { mole_.Observe(observer, log); }
@@ -46,6 +52,10 @@ private:
     struct Bet {
         int32_t side = 0;
         uint32_t coins = 0;
+    };
+    struct Prize {
+        std::string account;
+        int32_t count = 0;
     };
     static const RoomHandlers<RoomGames>& Handlers();
 
@@ -69,7 +79,7 @@ private:
     bool Works(const std::string& account) const;
     void OpenLocked(int32_t type, RoomAnswer* answer);
     RoomAnswer RoundRequest(const std::string& account, int32_t type, uint32_t requestId);
-    void StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t seconds = 0);
+    void StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t seconds = 0, const std::string& player = "");
     int32_t PlaceBetLocked(const std::string& account, int32_t side, uint32_t coins, int64_t* left);
     void DiceStatus(RoomAnswer* answer) const;
     void NineStatus(RoomAnswer* answer) const;
@@ -78,6 +88,7 @@ private:
     void AccuStatus(RoomAnswer* answer) const;
     void MoleStatus(RoomAnswer* answer) const;
     void EndRound(RoomAnswer* answer);
+    RoomAnswer TickLocked(std::vector<Prize>* prizes);
     void ScriptedTurn(RoomAnswer* answer);
 
     AccountBook& book_;
@@ -98,4 +109,5 @@ private:
     std::map<std::string, std::string> signedUp_;
     uint32_t session_ = 0;
     MoleGame mole_;
+    PrizeGiver givePrize_;
 };

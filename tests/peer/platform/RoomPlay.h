@@ -94,6 +94,8 @@ public:
     // Told of every gift sent (sender, count), before its answer goes; set before clients come.
     using GiftObserver = std::function<void(const std::string& from, int32_t count, RoomAnswer* answer)>;
     void OnGift(GiftObserver observer) { onGift_ = std::move(observer); }
+    // Goods won (a game's prize) join what the account holds; its count after it.
+    int32_t Award(const std::string& account, int32_t goodsId, int32_t count);
     // Once a second: timed-gift progress, packets whose life ended, the PK countdown.
     RoomAnswer Tick();
 
@@ -193,6 +195,14 @@ private:
     RoomAnswer PacketsLocked(const std::string& from, int32_t coins, int32_t* result, int64_t* left);
     RoomAnswer GrabLocked(const std::string& account, bool box, int32_t index, std::string* reply);
     RoomAnswer SeatLocked(const std::string& account, int32_t index, int32_t price, int32_t* result, int64_t* left);
+    // A seat of the row or of a car as the room lists it, priced `minimum` while free.
+    template <typename Info>
+    void FillSeat(Info* info, const Holder& holder, int32_t type, int32_t minimum) const;
+    // `account` takes the seat for `price` coins: kRefused below its price (`minimum` while free,
+    // one more than its holder paid) or from its own holder, kNotEnoughCoins, or 0 with the seat
+    // changed hands and the room's notice `taken` filled.
+    template <typename Notice>
+    int32_t TakeHolder(Holder& seat, int32_t minimum, const std::string& account, int32_t price, int64_t* left, Notice* taken);
     template <typename Request, typename Notice>
     RoomAnswer SwitchCar(const std::string& account, const std::string& body, uint32_t requestId, uint32_t noticeId,
                          bool open);
