@@ -6,6 +6,9 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True  # the source tree stays clean
+import tour_faults  # noqa: E402
+
 # What a picture of each name may show.
 FITTING = {
     "玫瑰": "🌹🥀",
@@ -69,10 +72,7 @@ def main():
     for shown, ids in by_glyph.items():
         if len(ids) > 1:
             faults.append("gifts %s share %r" % (ids, shown))
-    for fault in faults:
-        print(fault)
-    print("%d gift pictures, %d platform gifts, %d faults" % (len(glyph_of), len(gifts), len(faults)))
-    return 1 if faults else 0
+    return tour_faults.report(faults, "%d gift pictures, %d platform gifts, %d faults" % (len(glyph_of), len(gifts), len(faults)))
 
 
 if __name__ == "__main__":

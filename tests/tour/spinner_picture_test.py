@@ -7,6 +7,9 @@ import math
 import os
 import sys
 
+sys.dont_write_bytecode = True  # the source tree stays clean
+import tour_faults  # noqa: E402
+
 
 def ring_cover(image):
     """(radii of the inked pixels, the share of 36 directions with ink)."""
@@ -48,10 +51,7 @@ def main():
                 faults.append("%s covers %.0f %% of the turn: no arc to follow" % (name, cover * 100))
         elif cover < 1.0:
             faults.append("%s covers %.0f %% of the turn, not the whole ring" % (name, cover * 100))
-    for fault in faults:
-        print(fault)
-    print("%d faults" % len(faults))
-    return 1 if faults else 0
+    return tour_faults.report(faults)
 
 
 if __name__ == "__main__":
