@@ -23,7 +23,7 @@ std::vector<std::regex> StretchedOnPurpose() {
         if (cells.size() < 7) continue;
         const std::string& note = cells[6];
         if (note.find("stretched") == std::string::npos && note.find("tiled") == std::string::npos &&
-            note.find("nine-grid") == std::string::npos && note.find("squeezed") == std::string::npos)
+            note.find("nine-grid") == std::string::npos)
             continue;
         std::string pattern;
         const std::string key = PictureKey(cells[0]);

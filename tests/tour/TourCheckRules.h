@@ -15,7 +15,7 @@ namespace kqtour {
 std::string PictureKey(std::string name);
 
 // The names whose size note in the picture table says they are drawn stretched or tiled on
-// purpose ("stretched", "tiled", "nine-grid", "squeezed"), as patterns over keys ("{n}" stands for a number).
+// purpose ("stretched", "tiled", "nine-grid"), as patterns over keys ("{n}" stands for a number).
 std::vector<std::regex> StretchedOnPurpose();
 bool IsStretchedOnPurpose(const std::vector<std::regex>& stretched, const std::string& key);
 
