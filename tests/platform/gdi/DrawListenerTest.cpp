@@ -70,6 +70,20 @@ TEST_F(DrawListening, ATextComesWithItsBoxAndTheSizeItWasLaidOutAt)
     EXPECT_EQ(measure.right, text.width);  // wider than its box: the listener sees it
     EXPECT_GT(text.width, 30);
     EXPECT_EQ(measure.bottom, text.height);
+    EXPECT_FALSE(text.ellipsized);
+}
+
+TEST_F(DrawListening, ATextCutToItsBoxWithAnEllipsisSaysSo)
+{
+    Recorder heard;
+    RECT box{0, 0, 30, 20};
+    DrawTextW(canvas_.dc(), L"用户昵称用户昵称", -1, &box, DT_SINGLELINE | DT_END_ELLIPSIS);
+    RECT roomy{0, 0, 190, 20};
+    DrawTextW(canvas_.dc(), L"用户昵称", -1, &roomy, DT_SINGLELINE | DT_END_ELLIPSIS);
+    ASSERT_EQ(2u, heard.texts.size());
+    EXPECT_TRUE(heard.texts[0].ellipsized);
+    EXPECT_LE(heard.texts[0].width, 30);
+    EXPECT_FALSE(heard.texts[1].ellipsized);
 }
 
 TEST_F(DrawListening, APictureFromAFileComesWithItsNameAndBothRectanglesOneMadeInCodeDoesNot)

@@ -17,6 +17,7 @@ struct DrawnText {
     UINT format = 0;
     int fontPixels = 0;    // the font's em size
     int width = 0, height = 0;  // the laid-out text
+    bool ellipsized = false;    // cut to the box with an ellipsis: the whole text did not fit
 };
 
 struct DrawnPicture {
