@@ -35,6 +35,7 @@ protected:
         EXPECT_TRUE(rig_.WaitUntil([] { return !g_hallState.bossKeyWindows.empty(); }));
         return rig_.PopUp();
     }
+    // Closes a window on the boss-key list (a modal one, or the modeless system settings).
     void CloseModal(HWND modal) {
         rig_.OnUi([&] { PostMessageW(modal, WM_CLOSE, 0, 0); });
         EXPECT_TRUE(rig_.WaitUntil([] { return g_hallState.bossKeyWindows.empty(); }));
@@ -64,7 +65,7 @@ TEST_F(TourHallCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
         rig_.Panels().SystemSettings()->Show();
     });
     Shoot(system, "system-settings");
-    rig_.OnUi([&] { PostMessageW(system, WM_CLOSE, 0, 0); });
+    CloseModal(system);
 
     const HWND exchange = OpenModal(info, KQPersonInfo::kExchangeId);
     Shoot(exchange, "exchange");
