@@ -38,7 +38,7 @@ std::string GdiFitCheck::TableKey(const std::string& file) const {
 void GdiFitCheck::OnText(HDC, const platform::gdi::DrawnText& t) {
     const int boxWidth = t.box.right - t.box.left, boxHeight = t.box.bottom - t.box.top;
     if (boxWidth <= 0 || boxHeight <= 0 || t.utf8.empty()) return;  // a point to write at, not a box
-    if (t.width <= boxWidth && t.height <= boxHeight) return;
+    if (t.width <= boxWidth && t.height <= boxHeight && !t.ellipsized) return;
     std::lock_guard<std::mutex> hold(lock_);
     std::ostringstream line;
     if (LayoutCannotFit(t.utf8)) {
@@ -47,7 +47,7 @@ void GdiFitCheck::OnText(HDC, const platform::gdi::DrawnText& t) {
         return;
     }
     line << scene_ << '\t' << t.utf8 << '\t' << t.fontPixels << "px text " << t.width << 'x' << t.height << " in box "
-         << boxWidth << 'x' << boxHeight << " at " << t.box.left << ',' << t.box.top;
+         << boxWidth << 'x' << boxHeight << " at " << t.box.left << ',' << t.box.top << (t.ellipsized ? " cut" : "");
     texts_.insert(line.str());
 }
 

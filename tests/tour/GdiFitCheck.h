@@ -1,6 +1,7 @@
 #pragma once
 // The tour's two checking lists over windows that draw through the GDI, heard through its draw
-// listener: every text laid out wider or taller than the box it was given, and every picture
+// listener: every text laid out wider or taller than the box it was given or cut to it with an
+// ellipsis, and every picture
 // drawn whole at a size other than its own where its size note does not say it is stretched (or
 // where the skin frame squeezes its caption buttons, by 1 x 2 pixels whatever their size).
 // Pieces of a picture (nine-grid parts, one state of a strip) are the drawing's own choice and are

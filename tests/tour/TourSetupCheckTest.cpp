@@ -4,6 +4,7 @@
 // "checks/setup-*" of the tour; either one non-empty fails. The uninstaller's pages are drawn by
 // the same frame and generator from the same looks.
 #include "GdiFitCheck.h"
+#include "GdiFixture.h"
 #include "SetupHome.h"
 
 #include "install/InstallPages.h"
@@ -20,6 +21,7 @@ namespace {
 class TourSetupCheck : public ::testing::Test {
 protected:
     void SetUp() override {
+        gditest::PinFonts();
         RegisterStandardControls();
         RegisterInstallTemplates();
         KQInstallTip::IDD = kFinishTemplate;
