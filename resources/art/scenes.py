@@ -777,12 +777,22 @@ def video_wrap(pic, state, ctx):
 
 
 def loading(kind):
+    """The video's loading spinner: a still ring ("bg") and, turned over it about the common
+    centre, an arc whose tail fades out ("bar"), so the turn reads as a spinner."""
     def draw(pic, state, ctx):
         w, h = pic.w, pic.h
+        ring = (5, 5, w - 5, h - 5)
         if kind == "bg":
-            pic.rect((0, 0, w, h), h / 2.0, fill=(16, 10, 26), outline=P.PANEL_BORDER)
-        else:
-            pic.rect((0, 0, w, h), h / 2.0, fill=P.MAIN_FROM)
+            pic.ellipse((0, 0, w, h), fill=(16, 10, 26), alpha=170)
+            pic.arc(ring, 0, 360, P.PANEL_BORDER, width=4)
+            return
+        steps = 24
+        for i in range(steps):  # tail to head, each piece a little more opaque
+            start = -90 + i * 150.0 / steps
+            colour = P.mix(P.MAIN_FROM, P.MAIN_TO, i / float(steps - 1))
+            pic.arc(ring, start, start + 150.0 / steps + 1, colour, width=5, alpha=int(40 + 215 * (i + 1) / steps))
+        head = (w / 2.0 + (w / 2.0 - 7) * math.cos(math.radians(60)), h / 2.0 + (h / 2.0 - 7) * math.sin(math.radians(60)))
+        pic.ellipse((head[0] - 2.5, head[1] - 2.5, head[0] + 2.5, head[1] + 2.5), fill=P.MAIN_TO)
     return draw
 
 

@@ -1,35 +1,79 @@
 #!/usr/bin/env python3
-"""Draws the setup tools' placeholder pictures: one PNG per resource id of a table, at the size of
-the control that shows it, in a flat colour of its own with its label written on it.
+"""Draws the setup tools' pictures in the product's look (the art package of resources/): page
+headers on the stage with the product's mark and the page's title, push buttons in their states,
+the close button and the check box. One PNG per resource id of a table, at the size of the control
+that shows it; the output is the same at every run.
 
-Table lines: "<id> <width>x<height> <label>"; '#' starts a comment.
+Table lines: "<id> <width>x<height> <look> [label]"; '#' starts a comment. Looks:
+  header           a page's header: stage, the product's mark, the label as its title
+  band             a slim title band (the question box's caption), the label at its left
+  main:<state>     the page's one main action; second:<state> the others (normal, hover, pressed)
+  close:<state>    the window's close button
+  check:<state>    the check box, unticked (normal, hover) or ticked (checked, checked-hover)
 Usage: make_setup_pictures.py <table> <output folder> <stamp>
 """
-import colorsys
 import os
 import sys
 import zlib
 
-from PIL import Image, ImageDraw, ImageFont
-
-FONT_FILE = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
-
-
-def colour(seed):
-    hue = (zlib.crc32(seed.encode("utf-8")) % 360) / 360.0
-    r, g, b = colorsys.hsv_to_rgb(hue, 0.45, 0.75)
-    return int(r * 255), int(g * 255), int(b * 255)
+sys.dont_write_bytecode = True  # the source tree stays clean
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources"))
+from art import canvas, palette as P, widgets as W  # noqa: E402
 
 
-def draw(width, height, label, seed):
-    image = Image.new("RGBA", (width, height), colour(seed) + (255,))
-    size = max(8, min(height - 4, 16))
-    try:
-        font = ImageFont.truetype(FONT_FILE, size)
-    except OSError:
-        font = ImageFont.load_default()
-    ImageDraw.Draw(image).text((3, max(0, (height - size) // 2 - 1)), label, fill=(255, 255, 255, 255), font=font)
-    return image
+def header(pic, title, seed):
+    """The top of a page: the stage with soft lights, the product's mark and the page's title.
+    Each page's lights sit apart, so that its pages are told apart at a glance (and by a test)."""
+    w, h = pic.w, pic.h
+    pic.rect((0, 0, w, h), 0, top=(48, 24, 74), bottom=(30 + seed % 7 * 6, 18, 46 + seed % 5 * 6))
+    rng = zlib.crc32(str(seed).encode())
+    for i, colour in enumerate((P.MAIN_FROM, P.SECOND, P.GOLD, P.SECOND)):
+        x = (rng >> (i * 7)) % w
+        y = (rng >> (i * 5 + 3)) % h
+        r = 50 + (rng >> (i * 3)) % 60
+        pic.glow((x - r, y - r, x + r, y + r), colour, alpha=55)
+    mark = min(56, h - 30)
+    if h >= 120:
+        top = h * 0.22
+        box = (w / 2.0 - mark / 2.0, top, w / 2.0 + mark / 2.0, top + mark)
+        pic.ellipse(box, top=P.MAIN_FROM, bottom=P.MAIN_TO)
+        pic.highlight(box, mark / 2.0)
+        pic.text(box, "澜", P.WHITE, int(mark * 0.55))
+        text, size = canvas.fit_label(title, w - 40, 40, factor=0.55)
+        pic.text((0, top + mark + 10, w, top + mark + 50), text, P.WHITE, size, shadow=(0, 0, 0))
+    else:  # a short header: the mark at the left, the title beside it
+        box = (20, (h - mark) / 2.0, 20 + mark, (h + mark) / 2.0)
+        pic.ellipse(box, top=P.MAIN_FROM, bottom=P.MAIN_TO)
+        pic.text(box, "澜", P.WHITE, int(mark * 0.55))
+        text, size = canvas.fit_label(title, w - mark - 60, 36, factor=0.6)
+        pic.text((mark + 36, 0, w, h), text, P.WHITE, size, align="left", shadow=(0, 0, 0))
+    pic.rect((0, h - 1, w, h), 0, fill=P.PANEL_BORDER)
+
+
+def band(pic, title):
+    w, h = pic.w, pic.h
+    pic.rect((0, 0, w, h), 0, left=P.MAIN_FROM, right=P.SECOND)
+    text, size = canvas.fit_label(title, w - 50, h, factor=0.5)
+    pic.text((12, 0, w - 40, h), text, P.WHITE, size, align="left")
+
+
+def draw(width, height, look, label, seed):
+    pic = canvas.Picture(width, height)
+    kind, _, state = look.partition(":")
+    W.current_key = "setup/%d" % seed  # a shade of its own for each picture
+    if kind == "header":
+        header(pic, label, seed)
+    elif kind == "band":
+        band(pic, label)
+    elif kind in ("main", "second"):
+        W.button(pic, state, kind, label=label)
+    elif kind == "close":
+        W.icon_button(pic, state, icon="close", danger=True)
+    elif kind == "check":
+        W.check(pic, "hover" if state.endswith("hover") else "normal", state.startswith("checked"), surface="stage")
+    else:
+        sys.exit("unknown look %r" % look)
+    return pic.render()
 
 
 def main():
@@ -40,10 +84,10 @@ def main():
             line = line.split("#", 1)[0].strip()
             if not line:
                 continue
-            parts = line.split(None, 2)
+            parts = line.split(None, 3)
             width, height = (int(v) for v in parts[1].split("x"))
-            label = parts[2] if len(parts) > 2 else parts[0]
-            draw(width, height, label, parts[0] + label).save(os.path.join(out, parts[0] + ".png"))
+            label = parts[3] if len(parts) > 3 else ""
+            draw(width, height, parts[2], label, int(parts[0])).save(os.path.join(out, parts[0] + ".png"))
     with open(stamp, "w", encoding="utf-8") as done:
         done.write("drawn\n")
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "MemoryStream.h"
+#include "platform/GdiDrawListener.h"
+#include "platform/Win32Text.h"
 #include "platform/Win32Path.h"
 #include "platform/Win32Resource.h"
 
@@ -13,6 +15,15 @@ namespace {
 bool IsEmpty(const RECT& r)
 {
     return r.right <= r.left || r.bottom <= r.top;
+}
+
+// "<type>/<name>", a number standing for an integer resource: what a draw listener knows it by.
+std::string ResourceName(LPCWSTR name, LPCWSTR type)
+{
+    const auto part = [](LPCWSTR p) {
+        return IS_INTRESOURCE(p) ? std::to_string(reinterpret_cast<ULONG_PTR>(p)) : platform::ToUtf8(p);
+    };
+    return part(type) + "/" + part(name);
 }
 
 }  // namespace
@@ -60,6 +71,7 @@ BOOL CImageEx::LoadFromResource(HINSTANCE module, LPCWSTR name, LPCWSTR type)
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
     BOOL ok = bytes ? LoadFromMemory(bytes, size) : FALSE;
     if (loaded) FreeResource(loaded);
+    if (ok) platform::gdi::NameBitmap(*this, ResourceName(name, type));
     return ok;
 }
 

@@ -13,6 +13,7 @@
 //   pictures.tsv says it is stretched or tiled ("stretched", "tiled", "nine-grid"): such pictures
 //   are made to be stretched.
 #include "RoomUiRig.h"
+#include "TourCheckRules.h"
 #include "TourIndex.h"
 
 #include "chat/AnchorOverlays.h"
@@ -50,48 +51,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Key(std::string name) {
-    for (char& c : name) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name;
-}
-
-// The names whose size note says they are drawn stretched or tiled on purpose, as patterns ("{n}"
-// stands for a number).
-std::vector<std::regex> StretchedOnPurpose() {
-    std::vector<std::regex> names;
-    std::ifstream table(KQ_TOUR_PICTURE_TABLE);
-    std::string line;
-    while (std::getline(table, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> cells;
-        std::stringstream row(line);
-        for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
-        if (cells.size() < 7) continue;
-        const std::string& note = cells[6];
-        if (note.find("stretched") == std::string::npos && note.find("tiled") == std::string::npos &&
-            note.find("nine-grid") == std::string::npos)
-            continue;
-        std::string pattern;
-        const std::string key = Key(cells[0]);
-        for (size_t i = 0; i < key.size(); ++i) {
-            if (key.compare(i, 3, "{n}") == 0) {
-                pattern += "[0-9]+";
-                i += 2;
-            } else {
-                if (!std::isalnum(static_cast<unsigned char>(key[i]))) pattern += '\\';
-                pattern += key[i];
-            }
-        }
-        names.emplace_back(pattern);
-    }
-    return names;
-}
-
-// Texts whose box no font of a readable size can hold: the paid seats' nickname label starts with
-// a twelve-character stand-in nickname in a box of 72 to 116 pixels (it would need a 6-pixel
-// font); it is the seat code's to show no stand-in, not the font set-up's.
-const std::set<std::string> kLayoutCannotFit = {"用户昵称用户昵称用户昵称"};
-
 class FitCheck : public Kite2DDrawListener {
 public:
     explicit FitCheck(std::vector<std::regex> stretched) : stretched_(std::move(stretched)) {}
@@ -106,9 +65,7 @@ public:
         if (std::abs(m.xy) > 1e-6 || std::abs(m.yx) > 1e-6) return;  // turned by an animation
         const double w = p.width * m.xx, h = p.height * m.yy;
         if (std::abs(w - p.width) < 0.5 && std::abs(h - p.height) < 0.5) return;
-        const std::string key = Key(p.name);
-        for (const std::regex& stretched : stretched_)
-            if (std::regex_match(key, stretched)) return;
+        if (kqtour::IsStretchedOnPurpose(stretched_, kqtour::PictureKey(p.name))) return;
         if (std::abs(m.xx - m.yy) < 1e-6 && p.alpha < 1) return;  // an effect zooming and fading
         std::ostringstream line;
         line << scene_ << '\t' << p.name << '\t' << p.width << 'x' << p.height << " drawn " << std::lround(w) << 'x'
@@ -121,7 +78,7 @@ public:
         if (t.box.Width() <= 0 || t.box.Height() <= 0 || t.utf8.empty() || clip.IsEmpty()) return;
         if (t.width <= t.box.Width() && t.height <= t.box.Height()) return;
         std::ostringstream line;
-        if (kLayoutCannotFit.count(t.utf8)) {
+        if (kqtour::LayoutCannotFit(t.utf8)) {
             line << t.utf8 << '\t' << t.box.Width() << 'x' << t.box.Height();
             known_.insert(line.str());
             return;
@@ -141,14 +98,9 @@ private:
     std::set<std::string> texts_, pictures_, known_;
 };
 
-void WriteList(const fs::path& file, const std::set<std::string>& lines) {
-    std::ofstream out(file);
-    for (const std::string& line : lines) out << line << '\n';
-}
-
 class TourDrawCheck : public ::testing::Test {
 protected:
-    TourDrawCheck() : check_(StretchedOnPurpose()) {
+    TourDrawCheck() : check_(kqtour::StretchedOnPurpose()) {
         rig_.root->SetSelfNickName(L"观众甲");
         rig_.root->SetSelfCoins(1234567);
         rig_.root->ShowRoom(0, 0, 0, 0);
@@ -238,9 +190,9 @@ TEST_F(TourDrawCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
 
     const fs::path checks = fs::path(kqtour::TourDir()) / "checks";
     fs::create_directories(checks);
-    WriteList(checks / "texts-out-of-box.txt", check_.Texts());
-    WriteList(checks / "pictures-off-size.txt", check_.Pictures());
-    WriteList(checks / "texts-the-layout-cannot-fit.txt", check_.Known());
+    kqtour::WriteList(checks / "texts-out-of-box.txt", check_.Texts());
+    kqtour::WriteList(checks / "pictures-off-size.txt", check_.Pictures());
+    kqtour::WriteList(checks / "texts-the-layout-cannot-fit.txt", check_.Known());
     kqtour::WriteIndex();
     EXPECT_TRUE(check_.Texts().empty()) << check_.Texts().size() << " texts out of their boxes, listed in "
                                         << (checks / "texts-out-of-box.txt");

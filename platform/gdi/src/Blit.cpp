@@ -2,6 +2,7 @@
 
 #include "DeviceContext.h"
 #include "GdiObject.h"
+#include "platform/GdiDrawListener.h"
 
 using namespace platform::gdi;
 
@@ -38,6 +39,19 @@ struct Source {
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
 };
+
+// Tells the listener of a picture loaded from a file drawn from the source DC.
+void notePicture(HDC dst, const Dc* src, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                 int srcHeight)
+{
+    DrawListener* listener = CurrentDrawListener();
+    const Bitmap* picture = listener && src->memory ? FindBitmap(src->bitmap) : nullptr;
+    if (!picture || picture->name.empty()) return;
+    listener->OnPicture(dst, DrawnPicture{picture->name, cairo_image_surface_get_width(picture->surface),
+                                          cairo_image_surface_get_height(picture->surface),
+                                          RECT{srcX, srcY, srcX + srcWidth, srcY + srcHeight},
+                                          RECT{x, y, x + width, y + height}});
+}
 
 cairo_filter_t filterFor(const Dc* dc)
 {
@@ -77,6 +91,7 @@ BOOL transfer(HDC dst, int x, int y, int width, int height, HDC src, int srcX, i
     } else {
         cairo_paint_with_alpha(cr, alpha);
     }
+    notePicture(dst, s, x, y, width, height, srcX, srcY, srcWidth, srcHeight);
     return TRUE;
 }
 

@@ -45,6 +45,7 @@ struct Bitmap : GdiObject {
     ~Bitmap() override;
     cairo_surface_t* surface = nullptr;  // ARGB32
     HDC selectedInto = nullptr;
+    std::string name;  // the file it was loaded from, for a draw listener; empty when made in code
 };
 
 struct Region : GdiObject {

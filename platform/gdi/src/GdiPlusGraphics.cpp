@@ -2,6 +2,7 @@
 
 #include "DeviceContext.h"
 #include "GdiPlusPicture.h"
+#include "platform/GdiDrawListener.h"
 
 namespace Gdiplus {
 
@@ -44,8 +45,15 @@ Status Graphics::DrawImage(Image* image, INT x, INT y, INT width, INT height)
     cairo_set_source_surface(cr, frame, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_rectangle(cr, 0, 0, cairo_image_surface_get_width(frame), cairo_image_surface_get_height(frame));
+    const int frameWidth = cairo_image_surface_get_width(frame), frameHeight = cairo_image_surface_get_height(frame);
+    cairo_rectangle(cr, 0, 0, frameWidth, frameHeight);
     cairo_fill(cr);
+    platform::gdi::DrawListener* listener = platform::gdi::CurrentDrawListener();
+    if (listener && !image->data_->name.empty()) {
+        listener->OnPicture(hdc_, platform::gdi::DrawnPicture{image->data_->name, frameWidth, frameHeight,
+                                                              RECT{0, 0, frameWidth, frameHeight},
+                                                              RECT{x, y, x + width, y + height}});
+    }
     return Ok;
 }
 

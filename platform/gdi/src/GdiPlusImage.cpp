@@ -5,6 +5,7 @@
 
 #include "GdiPlusPicture.h"
 #include "PictureBytes.h"
+#include "platform/Win32Text.h"
 
 // Our own identifiers: code only compares them with these names.
 const GUID ImageFormatUndefined = {0x5d0a8e20, 0x6c1b, 0x4f27, {0xa4, 0x5e, 0x13, 0x70, 0x22, 0x91, 0x00, 0x00}};
@@ -32,7 +33,9 @@ std::unique_ptr<ImageData> fromFile(const WCHAR* filename, Status* status)
 {
     std::vector<unsigned char> bytes;
     bool read = platform::gdi::ReadPictureFile(filename, &bytes);
-    return decode(read, bytes, filename ? FileNotFound : InvalidParameter, status);
+    std::unique_ptr<ImageData> picture = decode(read, bytes, filename ? FileNotFound : InvalidParameter, status);
+    if (picture) picture->name = platform::ToUtf8(filename);
+    return picture;
 }
 
 std::unique_ptr<ImageData> fromStream(IStream* stream, Status* status)

@@ -6,6 +6,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Win32GdiPlus.h"
@@ -25,6 +26,7 @@ struct ImageData {
     UINT frameCount = 1;
     UINT activeFrame = 0;
     cairo_surface_t* frame = nullptr;
+    std::string name;  // the file it was loaded from, for a draw listener
 };
 
 // Decodes the bytes and makes frame 0 active.

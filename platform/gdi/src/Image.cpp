@@ -7,6 +7,8 @@
 #include "GdiObject.h"
 #include "PictureBytes.h"
 #include "Pixbuf.h"
+#include "platform/GdiDrawListener.h"
+#include "platform/Win32Text.h"
 
 using namespace platform::gdi;
 
@@ -33,7 +35,9 @@ HRESULT CImage::Load(LPCWSTR path)
 {
     std::vector<unsigned char> bytes;
     if (!ReadPictureFile(path, &bytes)) return E_FAIL;
-    return Load(bytes.data(), bytes.size());
+    HRESULT result = Load(bytes.data(), bytes.size());
+    if (SUCCEEDED(result)) NameBitmap(bitmap_, platform::ToUtf8(path));
+    return result;
 }
 
 HRESULT CImage::Load(const void* bytes, size_t length)

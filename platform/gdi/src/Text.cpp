@@ -8,6 +8,7 @@
 #include "DeviceContext.h"
 #include "GdiObject.h"
 #include "LayoutCache.h"
+#include "platform/GdiDrawListener.h"
 #include "platform/Win32Text.h"
 
 using namespace platform::gdi;
@@ -323,6 +324,13 @@ int DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format)
         cairo_clip(d.cr());
     }
     drawLayout(d.dc(), layout, x, y);
+    if (DrawListener* listener = CurrentDrawListener()) {
+        const PangoFontDescription* font = currentFont(d.dc())->description;
+        listener->OnText(hdc, DrawnText{utf8, *rect, format,
+                                        static_cast<int>(std::lround(pango_font_description_get_size(font) /
+                                                                     double(PANGO_SCALE))),
+                                        block.width, block.height, pango_layout_is_ellipsized(layout) != FALSE});
+    }
     g_object_unref(layout);
     return offset + block.height;
 }

@@ -1,0 +1,95 @@
+#include "GdiFitCheck.h"
+
+#include "TourCheckRules.h"
+#include "TourIndex.h"
+
+#include "platform/Win32Window.h"
+#include "platform/Win32WindowCairo.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace kqtour {
+
+GdiFitCheck::GdiFitCheck(std::vector<std::string> pictureRoots)
+    : stretched_(StretchedOnPurpose()), roots_(std::move(pictureRoots)) {
+    platform::gdi::SetDrawListener(this);
+}
+
+GdiFitCheck::~GdiFitCheck() { platform::gdi::SetDrawListener(nullptr); }
+
+void GdiFitCheck::SetScene(const std::string& scene) {
+    std::lock_guard<std::mutex> hold(lock_);
+    scene_ = scene;
+}
+
+std::string GdiFitCheck::TableKey(const std::string& file) const {
+    const std::string key = PictureKey(file);
+    for (const std::string& root : roots_) {
+        const std::string folder = PictureKey(root);
+        if (key.compare(0, folder.size(), folder) == 0) return key.substr(folder.size());
+    }
+    return key;
+}
+
+void GdiFitCheck::OnText(HDC, const platform::gdi::DrawnText& t) {
+    const int boxWidth = t.box.right - t.box.left, boxHeight = t.box.bottom - t.box.top;
+    if (boxWidth <= 0 || boxHeight <= 0 || t.utf8.empty()) return;  // a point to write at, not a box
+    if (t.width <= boxWidth && t.height <= boxHeight && !t.ellipsized) return;
+    std::lock_guard<std::mutex> hold(lock_);
+    std::ostringstream line;
+    if (LayoutCannotFit(t.utf8)) {
+        line << t.utf8 << '\t' << boxWidth << 'x' << boxHeight;
+        known_.insert(line.str());
+        return;
+    }
+    line << scene_ << '\t' << t.utf8 << '\t' << t.fontPixels << "px text " << t.width << 'x' << t.height << " in box "
+         << boxWidth << 'x' << boxHeight << " at " << t.box.left << ',' << t.box.top << (t.ellipsized ? " cut" : "");
+    texts_.insert(line.str());
+}
+
+void GdiFitCheck::OnPicture(HDC, const platform::gdi::DrawnPicture& p) {
+    const RECT& s = p.source;
+    if (s.left != 0 || s.top != 0 || s.right != p.width || s.bottom != p.height) return;  // a piece
+    const int width = p.target.right - p.target.left, height = p.target.bottom - p.target.top;
+    if (width == p.width && height == p.height) return;
+    // The skin frame draws its caption buttons into (w - 1) x (h - 2) whatever their pictures' size.
+    if (width == p.width - 1 && height == p.height - 2) return;
+    const std::string key = TableKey(p.name);
+    if (IsStretchedOnPurpose(stretched_, key)) return;
+    std::lock_guard<std::mutex> hold(lock_);
+    std::ostringstream line;
+    line << scene_ << '\t' << key << '\t' << p.width << 'x' << p.height << " drawn " << width << 'x' << height
+         << " at " << p.target.left << ',' << p.target.top;
+    pictures_.insert(line.str());
+}
+
+void GdiFitCheck::WriteAndExpectEmpty(const std::string& prefix) {
+    std::lock_guard<std::mutex> hold(lock_);
+    const fs::path checks = fs::path(TourDir()) / "checks";
+    fs::create_directories(checks);
+    WriteList(checks / (prefix + "texts-out-of-box.txt"), texts_);
+    WriteList(checks / (prefix + "pictures-off-size.txt"), pictures_);
+    WriteList(checks / (prefix + "texts-the-layout-cannot-fit.txt"), known_);
+    EXPECT_TRUE(texts_.empty()) << texts_.size() << " texts out of their boxes, listed in "
+                                << (checks / (prefix + "texts-out-of-box.txt"));
+    EXPECT_TRUE(pictures_.empty()) << pictures_.size() << " pictures off their size, listed in "
+                                   << (checks / (prefix + "pictures-off-size.txt"));
+}
+
+void PaintAndShoot(HWND hwnd, const std::string& folder, const std::string& scene) {
+    ASSERT_NE(nullptr, hwnd) << scene;
+    const fs::path shots = fs::path(TourDir()) / folder;
+    fs::create_directories(shots);
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    cairo_surface_t* surface = platform::window::WindowSurface(hwnd);
+    ASSERT_NE(nullptr, surface) << scene;
+    cairo_surface_flush(surface);
+    EXPECT_EQ(CAIRO_STATUS_SUCCESS, cairo_surface_write_to_png(surface, (shots / (scene + ".png")).c_str()));
+    cairo_surface_destroy(surface);
+}
+
+}  // namespace kqtour

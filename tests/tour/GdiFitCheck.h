@@ -1,0 +1,53 @@
+#pragma once
+// The tour's two checking lists over windows that draw through the GDI, heard through its draw
+// listener: every text laid out wider or taller than the box it was given or cut to it with an
+// ellipsis, and every picture
+// drawn whole at a size other than its own where its size note does not say it is stretched (or
+// where the skin frame squeezes its caption buttons, by 1 x 2 pixels whatever their size).
+// Pieces of a picture (nine-grid parts, one state of a strip) are the drawing's own choice and are
+// not checked; neither are bitmaps made in code. Draws may come from any thread.
+
+#include "platform/GdiDrawListener.h"
+
+#include <filesystem>
+#include <mutex>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kqtour {
+
+class GdiFitCheck : public platform::gdi::DrawListener {
+public:
+    // Listens from now until it goes. Picture files below `pictureRoots` are named as below
+    // them (the first root that holds them).
+    explicit GdiFitCheck(std::vector<std::string> pictureRoots = {});
+    ~GdiFitCheck() override;
+
+    // What the lines heard from now on are said to belong to.
+    void SetScene(const std::string& scene);
+
+    void OnText(HDC dc, const platform::gdi::DrawnText& text) override;
+    void OnPicture(HDC dc, const platform::gdi::DrawnPicture& picture) override;
+
+    // Writes "<prefix>texts-out-of-box.txt", "<prefix>pictures-off-size.txt" and
+    // "<prefix>texts-the-layout-cannot-fit.txt" into the tour's "checks/" and fails the running
+    // test when either of the first two lists is not empty.
+    void WriteAndExpectEmpty(const std::string& prefix);
+
+private:
+    std::string TableKey(const std::string& file) const;
+
+    const std::vector<std::regex> stretched_;
+    const std::vector<std::string> roots_;
+    std::mutex lock_;
+    std::string scene_;
+    std::set<std::string> texts_, pictures_, known_;
+};
+
+// Paints the top-level window whole (call it on the window's thread) and keeps it as the tour's
+// shot "<folder>/<scene>.png".
+void PaintAndShoot(HWND hwnd, const std::string& folder, const std::string& scene);
+
+}  // namespace kqtour

@@ -1,0 +1,29 @@
+#pragma once
+// What the tour's checking lists share, whichever library drew: picture names as the picture table
+// keys them, the pictures made to be stretched, the texts no readable font can fit, and the lists'
+// files.
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kqtour {
+
+// A picture name as a key: lower case, '/' between folders.
+std::string PictureKey(std::string name);
+
+// The names whose size note in the picture table says they are drawn stretched or tiled on
+// purpose ("stretched", "tiled", "nine-grid"), as patterns over keys ("{n}" stands for a number).
+std::vector<std::regex> StretchedOnPurpose();
+bool IsStretchedOnPurpose(const std::vector<std::regex>& stretched, const std::string& key);
+
+// Texts whose box no font of a readable size can hold: the paid seats' nickname label starts with
+// a twelve-character stand-in nickname in a box of 72 to 116 pixels (it would need a 6-pixel
+// font); it is the seat code's to show no stand-in, not the font set-up's.
+bool LayoutCannotFit(const std::string& utf8);
+
+void WriteList(const std::filesystem::path& file, const std::set<std::string>& lines);
+
+}  // namespace kqtour
