@@ -1,23 +1,11 @@
 #pragma once
-// What every mini-game's handlers work with on the worker thread: the session record, the root
-// panel's operations, the room connection's exchange and the picture downloads. Each game's
-// requests go through one exchange of its own on the room connection.
+// What every mini-game's handlers work with on the worker thread is what the room session's areas
+// work with: the session record, the root panel's operations, an exchange on the room connection
+// and the picture downloads. Each game's requests go through one exchange of its own.
 
-#include "core/session/ClientState.h"
-#include "core/session/RoomExchange.h"
+#include "core/session/RoomContext.h"
 
-class PictureQueue;
-class RootPanel;
-
-struct GameContext {
-    ClientState& state;
-    RootPanel& panel;
-    RoomExchange& exchange;
-    PictureQueue& pictures;
-
-    // The panels' anchor controls: any room role but a plain viewer's.
-    int AnchorView() const { return state.userType != 0 ? 1 : 0; }
-};
+using GameContext = RoomContext;
 
 // The texts of a game request: the usual failure lines, the send failure with its code.
 inline ExchangeTexts GameTexts(const wchar_t* operation, int line, std::wstring requestLine,

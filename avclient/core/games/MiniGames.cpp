@@ -11,7 +11,8 @@ MiniGames::MiniGames(ClientState& state, RootPanel& panel, WndNetClient& net, Pi
       ds_(context_),
       yjd_(context_),
       gopherbash_(context_),
-      full_(context_, [&session](const std::string& body) { return session.GameFull_RuleList(body); }),
+      full_(context_,
+            [&session](const std::string& body) { return session.TableGame().GameFull_RuleList(body); }),
       cq_(context_),
       gb_(context_) {}
 

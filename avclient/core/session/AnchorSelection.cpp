@@ -1,9 +1,12 @@
-// A viewer moving to another anchor's table: the plain choice, and the VIP room's check, status
-// and entry with its tickets.
-#include "core/session/RoomSession.h"
+#include "core/session/AnchorSelection.h"
 
+#include "core/worker/AreaHandler.h"
+#include "core/worker/CommandDispatch.h"
+#include "core/worker/PanelCommands.h"
 #include "core/session/ClientState.h"
 #include "core/session/HeldCount.h"
+#include "core/session/RoomEntry.h"
+#include "core/session/RoomTableGame.h"
 #include "core/media/MediaClient.h"
 #include "core/session/NoticeParse.h"
 #include "core/view/RootPanel.h"
@@ -21,63 +24,63 @@ bool WorksAtATable(const ClientState& state) { return state.userType == 1 || sta
 
 }  // namespace
 
-void RoomSession::SwitchToTable(const std::string& anchorAccount) {
+void AnchorSelection::SwitchToTable(const std::string& anchorAccount) {
     media_.StopVideoRecv();
-    Room_TableEnterReq(anchorAccount);
-    panel_.ShowRoom(0, ReceptionistFlag(state_), state_.gameRunning, state_.gameType);
-    if (state_.gameRunning) {
-        ShowGamePanel(0);
+    entry_.Room_TableEnterReq(anchorAccount);
+    c_.panel.ShowRoom(0, ReceptionistFlag(c_.state), c_.state.gameRunning, c_.state.gameType);
+    if (c_.state.gameRunning) {
+        tableGame_.ShowGamePanel(0);
     }
 }
 
-void RoomSession::EndSwitch() {
-    panel_.SetChatBanSeconds(0);
-    panel_.ClearVideo();
-    panel_.ShowRequestWaiting(0);
+void AnchorSelection::EndSwitch() {
+    c_.panel.SetChatBanSeconds(0);
+    c_.panel.ClearVideo();
+    c_.panel.ShowRequestWaiting(0);
 }
 
-int RoomSession::Room_AnchorSelect(const std::string& payload) {
-    if (WorksAtATable(state_)) {
+int AnchorSelection::Room_AnchorSelect(const std::string& payload) {
+    if (WorksAtATable(c_.state)) {
         return 0;
     }
     PtInner::AnchorSelect choice;
     if (!ParsedOrLogged(&choice, payload, L"KQAVClientDlg::Room_AnchorSelect", __LINE__)) {
         return 0;
     }
-    if (choice.anchorname() == state_.currentAnchor) {
+    if (choice.anchorname() == c_.state.currentAnchor) {
         WriteLogLineTagged(L"KQAVClientDlg::Room_AnchorSelect", __LINE__, L"重复切换同一个主播");
         return 0;
     }
-    panel_.ShowRequestWaiting(1);
-    if (state_.anchorMap.count(choice.anchorname()) != 0) {
+    c_.panel.ShowRequestWaiting(1);
+    if (c_.state.anchorMap.count(choice.anchorname()) != 0) {
         SwitchToTable(choice.anchorname());
     }
     EndSwitch();
     return 1;
 }
 
-int RoomSession::Room_AnchorVIPCheck(const std::string& payload) {
-    if (WorksAtATable(state_)) {
+int AnchorSelection::Room_AnchorVIPCheck(const std::string& payload) {
+    if (WorksAtATable(c_.state)) {
         return 0;
     }
     PtInner::VIPAnchorEnterCheck check;
     if (!ParsedOrLogged(&check, payload, L"KQAVClientDlg::Room_AnchorVIPCheck", __LINE__)) {
         return 0;
     }
-    const auto found = state_.anchorMap.find(check.anchorname());
-    if (found == state_.anchorMap.end()) {
+    const auto found = c_.state.anchorMap.find(check.anchorname());
+    if (found == c_.state.anchorMap.end()) {
         WriteLogLineTagged(L"KQAVClientDlg::Room_AnchorVIPCheck", __LINE__, L"找不到次主播:%S",
                            check.anchorname().c_str());
         return 0;
     }
     const std::string tableSeq = found->second.tableSeq;
-    panel_.ShowRequestWaiting(1);
-    Room_UserVIPStatusReq(state_.account, check.anchorname(), tableSeq);
-    panel_.ShowRequestWaiting(0);
+    c_.panel.ShowRequestWaiting(1);
+    Room_UserVIPStatusReq(c_.state.account, check.anchorname(), tableSeq);
+    c_.panel.ShowRequestWaiting(0);
     return 1;
 }
 
-int RoomSession::Room_UserVIPStatusReq(const std::string& account, const std::string& anchorAccount,
+int AnchorSelection::Room_UserVIPStatusReq(const std::string& account, const std::string& anchorAccount,
                                        const std::string& tableSeq) {
     KQAVRoomVIPRoomStatusReq request;
     request.set_username(account);
@@ -85,17 +88,17 @@ int RoomSession::Room_UserVIPStatusReq(const std::string& account, const std::st
     KQAVRoomVIPRoomStatusAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_UserVIPStatusReq", __LINE__, L"[请求]用户VIP房间状态",
                               L"请求用户VIP房间状态失败 Ret:%d"};
-    if (exchange_.Run(kqid::KQAVRoomVIPRoomStatusReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (c_.exchange.Run(kqid::KQAVRoomVIPRoomStatusReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     const KQAVRoomVIPRoomStatusAck::VIPRoomInfo& info = reply.info();
     WriteLogLine(L"[应答]用户Vip房间状态");
     WriteLogLine(L"--Status:%d TicketID:%d Demands:%d Holding:%d", info.status(), info.ticket_id(),
                  info.ticket_demands(), info.ticket_holding());
-    TakeHeldCount(state_.propMap, info.ticket_id(), info.ticket_holding());
-    panel_.SetPropCount(info.ticket_id(), info.ticket_holding());
+    TakeHeldCount(c_.state.propMap, info.ticket_id(), info.ticket_holding());
+    c_.panel.SetPropCount(info.ticket_id(), info.ticket_holding());
     if (info.status() == 0) {
-        panel_.SetVIPRoomStatus(anchorAccount, info.ticket_id(), info.ticket_holding(), info.ticket_demands());
+        c_.panel.SetVIPRoomStatus(anchorAccount, info.ticket_id(), info.ticket_holding(), info.ticket_demands());
         return 1;
     }
     PtInner::VIPAnchorEnter enter;
@@ -109,25 +112,31 @@ int RoomSession::Room_UserVIPStatusReq(const std::string& account, const std::st
     return 1;
 }
 
-int RoomSession::Room_VIPAnchorEnter(const std::string& payload) {
-    if (WorksAtATable(state_)) {
+int AnchorSelection::Room_VIPAnchorEnter(const std::string& payload) {
+    if (WorksAtATable(c_.state)) {
         return 0;
     }
     PtInner::VIPAnchorEnter enter;
     if (!ParsedOrLogged(&enter, payload, L"KQAVClientDlg::Room_VIPAnchorEnter", __LINE__)) {
         return 0;
     }
-    panel_.ShowRequestWaiting(1);
-    if (state_.anchorMap.count(enter.anchorname()) != 0) {
+    c_.panel.ShowRequestWaiting(1);
+    if (c_.state.anchorMap.count(enter.anchorname()) != 0) {
         SwitchToTable(enter.anchorname());
-        const auto ticket = state_.propMap.find(enter.ticketcostid());
-        if (ticket != state_.propMap.end() && enter.ticketcostnum() > 0 &&
+        const auto ticket = c_.state.propMap.find(enter.ticketcostid());
+        if (ticket != c_.state.propMap.end() && enter.ticketcostnum() > 0 &&
             ticket->second.heldCount >= enter.ticketcostnum()) {
             ticket->second.heldCount -= enter.ticketcostnum();
-            panel_.SetPropCount(enter.ticketcostid(), ticket->second.heldCount);
+            c_.panel.SetPropCount(enter.ticketcostid(), ticket->second.heldCount);
             WriteLogLine(L"首次进入此VIP房间，需要消耗VIP门票%d张", enter.ticketcostnum());
         }
     }
     EndSwitch();
     return 1;
+}
+
+void AnchorSelection::RegisterCommands(CommandDispatch& dispatch) {
+    dispatch.Set(PanelCommand::AnchorSelect, Calls(this, &AnchorSelection::Room_AnchorSelect));
+    dispatch.Set(PanelCommand::VIPEnter, Calls(this, &AnchorSelection::Room_VIPAnchorEnter));
+    dispatch.Set(PanelCommand::VIPCheck, Calls(this, &AnchorSelection::Room_AnchorVIPCheck));
 }

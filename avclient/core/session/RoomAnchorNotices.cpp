@@ -1,7 +1,8 @@
-// An anchor's wealth level, weekly popularity and red diamonds, and red diamonds given to an
-// anchor: the notifications that keep the room window's anchor records and notices current.
-#include "core/session/RoomSession.h"
+#include "core/session/RoomAnchorNotices.h"
 
+#include "core/worker/AreaHandler.h"
+#include "core/worker/NotificationDispatch.h"
+#include "kqprotocol/MessageIds.h"
 #include "core/session/AnchorRecord.h"
 #include "core/session/ClientState.h"
 #include "core/session/NoticeParse.h"
@@ -27,44 +28,51 @@ const std::string* AnchorAtTable(const ClientState& state, const std::string& ta
 
 }  // namespace
 
-int RoomSession::Room_AnchorLevelInfoNtf(const std::string& body) {
+int RoomAnchorNotices::Room_AnchorLevelInfoNtf(const std::string& body) {
     return HandleParsed<KQAVRoomAnchorLevelInfoNtf>(
         body, L"KQAVClientDlg::Room_AnchorLevelInfoNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
-            if (const std::string* account = AnchorAtTable(state_, notice.tableseq())) {
-                panel_.SetAnchorLevel(*account, HeldInt(notice.level()), Held64(notice.next_level_value()),
+            if (const std::string* account = AnchorAtTable(c_.state, notice.tableseq())) {
+                c_.panel.SetAnchorLevel(*account, HeldInt(notice.level()), Held64(notice.next_level_value()),
                                       Held64(notice.next_level_need()));
             }
         });
 }
 
-int RoomSession::Room_AnchorRQInfoNtf(const std::string& body) {
+int RoomAnchorNotices::Room_AnchorRQInfoNtf(const std::string& body) {
     return HandleParsed<KQAVRoomAnchorRQInfoNtf>(
         body, L"KQAVClientDlg::Room_AnchorRQInfoNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
-            if (const std::string* account = AnchorAtTable(state_, notice.tableseq())) {
-                panel_.SetAnchorRQInfo(*account, notice.this_week_rq(), notice.this_week_rq_place(),
+            if (const std::string* account = AnchorAtTable(c_.state, notice.tableseq())) {
+                c_.panel.SetAnchorRQInfo(*account, notice.this_week_rq(), notice.this_week_rq_place(),
                                        notice.last_week_rq_place());
             }
         });
 }
 
-int RoomSession::Room_AnchorRedInfoNtf(const std::string& body) {
+int RoomAnchorNotices::Room_AnchorRedInfoNtf(const std::string& body) {
     return HandleParsed<KQAVRoomAnchorDiamondInfoNtf>(
         body, L"KQAVClientDlg::Room_AnchorRedInfoNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
-            if (const std::string* account = AnchorAtTable(state_, notice.tableseq())) {
-                panel_.SetAnchorDiamondInfo(*account, notice.this_week_rq(), notice.this_week_rq_place(),
+            if (const std::string* account = AnchorAtTable(c_.state, notice.tableseq())) {
+                c_.panel.SetAnchorDiamondInfo(*account, notice.this_week_rq(), notice.this_week_rq_place(),
                                             notice.last_week_rq_place());
             }
         });
 }
 
-int RoomSession::Room_AnchorRedIncreNtf(const std::string& body) {
+int RoomAnchorNotices::Room_AnchorRedIncreNtf(const std::string& body) {
     return HandleParsed<KQAVRoomDiamondGiftNtf>(
         body, L"KQAVClientDlg::Room_AnchorRedIncreNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
             WriteLogLine(L"[通知]红钻增加通知");
             WriteLogLine(L"--diamond_id:%d,increcount:%d,rq_count:%d,from_nick:%s,to_nick:%s", notice.diamond_id(),
                          notice.increcount(), notice.rq_count(), WideFromUtf8(notice.from_nickname()).c_str(),
                          WideFromUtf8(notice.to_nickname()).c_str());
-            panel_.ShowRedDiamondNotice(notice.from_nickname(), notice.to_nickname(), notice.rq_count());
-            panel_.AddChatRedDiamond(notice.to_nickname(), notice.increcount());
+            c_.panel.ShowRedDiamondNotice(notice.from_nickname(), notice.to_nickname(), notice.rq_count());
+            c_.panel.AddChatRedDiamond(notice.to_nickname(), notice.increcount());
         });
+}
+
+void RoomAnchorNotices::RegisterNotifications(NotificationDispatch& dispatch) {
+    dispatch.Set(kqid::KQAVRoomAnchorLevelInfoNtf, Calls(this, &RoomAnchorNotices::Room_AnchorLevelInfoNtf));
+    dispatch.Set(kqid::KQAVRoomAnchorRQInfoNtf, Calls(this, &RoomAnchorNotices::Room_AnchorRQInfoNtf));
+    dispatch.Set(kqid::KQAVRoomAnchorDiamondInfoNtf, Calls(this, &RoomAnchorNotices::Room_AnchorRedInfoNtf));
+    dispatch.Set(kqid::KQAVRoomDiamondGiftNtf, Calls(this, &RoomAnchorNotices::Room_AnchorRedIncreNtf));
 }

@@ -1,8 +1,10 @@
-// Car seats: the owner opens and closes the seats of a parked car, users take a seat over for a
-// price, and the notifications keep the car park, the own-seat flag and the chat rows current;
-// when the owner of the car the own user sits in moves on, the client follows to that table.
-#include "core/session/RoomSession.h"
+#include "core/session/RoomCarSeats.h"
 
+#include "core/worker/AreaHandler.h"
+#include "core/worker/CommandDispatch.h"
+#include "core/worker/PanelCommands.h"
+#include "core/worker/NotificationDispatch.h"
+#include "core/session/AnchorSelection.h"
 #include "core/session/ClientState.h"
 #include "core/session/NoticeParse.h"
 #include "core/session/PictureQueue.h"
@@ -56,24 +58,20 @@ int RunSeatsSwitch(RoomExchange& exchange, uint32_t requestId, const std::string
 
 }  // namespace
 
-bool RoomSession::IsOwnNickname(const std::wstring& nickname) const {
-    return !nickname.empty() && nickname == state_.nickname;
-}
-
-void RoomSession::QueueCarSeatAvatar(int32_t mountsId, int32_t seat, const std::wstring& holder,
-                                     const std::string& avatarUtf8) {
+void RoomCarSeats::QueueCarSeatAvatar(int32_t mountsId, int32_t seat, const std::wstring& holder,
+                                      const std::string& avatarUtf8) {
     if (!avatarUtf8.empty()) {
-        pictures_.AddTask(kPictureTaxiSeat, FormatW(L"%d-%d-%s", mountsId, seat, holder.c_str()),
+        c_.pictures.AddTask(kPictureTaxiSeat, FormatW(L"%d-%d-%s", mountsId, seat, holder.c_str()),
                           WideFromUtf8(avatarUtf8));
     }
 }
 
 template <typename Car>
-std::wstring RoomSession::ParkCar(const Car& car, const wchar_t* operation) {
+std::wstring RoomCarSeats::ParkCar(const Car& car, const wchar_t* operation) {
     const std::wstring owner = WideFromUtf8(car.nickname());
     WriteLogLine(L"--MId:%d Loads:%d NName:%s Level:%d Opened:%d", car.mounts_id(), car.loads(), owner.c_str(),
                  car.level(), car.opened() ? 1 : 0);
-    panel_.SetTransportTaxi(car.mounts_id(), car.category_id(), car.mounts_type_id(), car.loads(), car.username(),
+    c_.panel.SetTransportTaxi(car.mounts_id(), car.category_id(), car.mounts_type_id(), car.loads(), car.username(),
                             owner, car.level(), car.opened() ? 1 : 0);
     std::wstring holders;
     for (int32_t seat = 0; seat < car.info_size(); ++seat) {
@@ -84,38 +82,38 @@ std::wstring RoomSession::ParkCar(const Car& car, const wchar_t* operation) {
             continue;
         }
         if (info.stat() == kSeatFree) {
-            panel_.TransportTaxiStandUp(car.mounts_id(), seat, info.cost_coins());
+            c_.panel.TransportTaxiStandUp(car.mounts_id(), seat, info.cost_coins());
         } else if (info.stat() == kSeatHeld) {
-            panel_.SetTransportTaxiSeat(car.mounts_id(), seat, holder, L"", info.cost_coins());
-            holders += (IsOwnNickname(holder) ? std::wstring(L"自己") : holder) + L",";
+            c_.panel.SetTransportTaxiSeat(car.mounts_id(), seat, holder, L"", info.cost_coins());
+            holders += (c_.IsOwnNickname(holder) ? std::wstring(L"自己") : holder) + L",";
         }
         QueueCarSeatAvatar(car.mounts_id(), seat, holder, info.avatar());
-        if (IsOwnNickname(holder)) {
-            panel_.SetSelfSeated(1);
+        if (c_.IsOwnNickname(holder)) {
+            c_.panel.SetSelfSeated(1);
         }
     }
     return holders;
 }
 
-int RoomSession::Room_TransportTaxiOpenReq(const std::string& payload) {
-    if (!state_.videoLive) {
-        panel_.AddChatNotice(L"直播中才可以开启座驾带人");
+int RoomCarSeats::Room_TransportTaxiOpenReq(const std::string& payload) {
+    if (!c_.state.videoLive) {
+        c_.panel.AddChatNotice(L"直播中才可以开启座驾带人");
         return 0;
     }
     return RunSeatsSwitch<KQAVRoomMountsSofaOpenReq, KQAVRoomMountsSofaOpenAck>(
-        exchange_, kqid::KQAVRoomMountsSofaOpenReq, payload, L"KQAVClientDlg::Room_TransportTaxiOpenReq", __LINE__,
+        c_.exchange, kqid::KQAVRoomMountsSofaOpenReq, payload, L"KQAVClientDlg::Room_TransportTaxiOpenReq", __LINE__,
         L"[请求]打开座驾座位 MId:%d");
 }
 
-int RoomSession::Room_TransportTaxiCloseReq(const std::string& payload) {
+int RoomCarSeats::Room_TransportTaxiCloseReq(const std::string& payload) {
     return RunSeatsSwitch<KQAVRoomMountsSofaCloseReq, KQAVRoomMountsSofaCloseAck>(
-        exchange_, kqid::KQAVRoomMountsSofaCloseReq, payload, L"KQAVClientDlg::Room_TransportTaxiCloseReq", __LINE__,
+        c_.exchange, kqid::KQAVRoomMountsSofaCloseReq, payload, L"KQAVClientDlg::Room_TransportTaxiCloseReq", __LINE__,
         L"[请求]关闭座驾座位 MId:%d");
 }
 
-int RoomSession::Room_TransportTaxiTableKickReq(const std::string& payload) {
+int RoomCarSeats::Room_TransportTaxiTableKickReq(const std::string& payload) {
     // A guest's balance is not real coins: a paid seat is for members.
-    if (StopsGuest()) {
+    if (c_.StopsGuest()) {
         return 1;
     }
     const wchar_t* operation = L"KQAVClientDlg::Room_TransportTaxiTableKickReq";
@@ -128,64 +126,64 @@ int RoomSession::Room_TransportTaxiTableKickReq(const std::string& payload) {
     request.set_index(kick.index());
     request.set_cost_coins(static_cast<uint32_t>(kick.cost_coins()));
     KQAVRoomMountsSofaKickoffAck reply;
-    if (!RunCarSeatRequest(exchange_, kqid::KQAVRoomMountsSofaKickoffReq, request, &reply, operation, __LINE__,
+    if (!RunCarSeatRequest(c_.exchange, kqid::KQAVRoomMountsSofaKickoffReq, request, &reply, operation, __LINE__,
                            FormatW(L"[请求]座驾沙发踢人 MId:%d Index:%d Coins:%d", kick.mounts_id(), kick.index(),
                                    kick.cost_coins()))) {
         return 0;
     }
     // A balance the server left out is not a zero balance.
     if (reply.has_leftcoins()) {
-        state_.coins = reply.leftcoins();
+        c_.state.coins = reply.leftcoins();
     }
     return 1;
 }
 
-int RoomSession::Room_TransportTaxiOpenNtf(const std::string& body) {
+int RoomCarSeats::Room_TransportTaxiOpenNtf(const std::string& body) {
     return HandleParsed<KQAVRoomMountsSofaOpenNtf>(
         body, L"KQAVClientDlg::Room_TransportTaxiOpenNtf", __LINE__, kParseFailure, [&](const auto& notice) {
             WriteLogLine(L"[通知]打开座驾沙发 MId:%d", notice.mounts_id());
             std::wstring owner;
-            panel_.TransportTaxiOpen(notice.mounts_id(), &owner);
-            panel_.AddChatTaxiOpened(owner);
+            c_.panel.TransportTaxiOpen(notice.mounts_id(), &owner);
+            c_.panel.AddChatTaxiOpened(owner);
         });
 }
 
-int RoomSession::Room_TransportTaxiCloseNtf(const std::string& body) {
+int RoomCarSeats::Room_TransportTaxiCloseNtf(const std::string& body) {
     return HandleParsed<KQAVRoomMountsSofaCloseNtf>(
         body, L"KQAVClientDlg::Room_TransportTaxiCloseNtf", __LINE__, kParseFailure, [&](const auto& notice) {
             WriteLogLine(L"[通知]关闭座驾沙发 MId:%d", notice.mounts_id());
             std::wstring owner;
-            panel_.TransportTaxiClose(notice.mounts_id(), &owner);
+            c_.panel.TransportTaxiClose(notice.mounts_id(), &owner);
             if (!owner.empty()) {
-                panel_.AddChatTaxiClosed(owner);
+                c_.panel.AddChatTaxiClosed(owner);
             }
         });
 }
 
-int RoomSession::Room_TransportTaxiStateNtf(const std::string& body) {
+int RoomCarSeats::Room_TransportTaxiStateNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_TransportTaxiStateNtf";
     return HandleParsed<KQAVRoomMountsSofaStatNtf>(body, operation, __LINE__, kParseFailure, [&](const auto& notice) {
         WriteLogLine(L"[通知]座驾沙发状态");
-        panel_.ClearTransportPark();
+        c_.panel.ClearTransportPark();
         for (const KQAVRoomMountsSofaStatNtf::MountsInfo& car : notice.mounts_info()) {
             ParkCar(car, operation);
         }
     });
 }
 
-int RoomSession::Room_TransportTaxiJoinNtf(const std::string& body) {
+int RoomCarSeats::Room_TransportTaxiJoinNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_TransportTaxiJoinNtf";
     return HandleParsed<KQAVRoomNewMountsJoinNtf>(body, operation, __LINE__, kParseFailure, [&](const auto& car) {
         WriteLogLine(L"[通知]座驾带人进场");
         std::wstring holders = ParkCar(car, operation);
         if (!holders.empty()) {
             holders.pop_back();  // the last comma
-            panel_.AddChatTaxiJoined(WideFromUtf8(car.nickname()), holders);
+            c_.panel.AddChatTaxiJoined(WideFromUtf8(car.nickname()), holders);
         }
     });
 }
 
-int RoomSession::Room_TransportTaxiTableKickNtf(const std::string& body) {
+int RoomCarSeats::Room_TransportTaxiTableKickNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_TransportTaxiTableKickNtf";
     return HandleParsed<KQAVRoomMountsSofaKickoffNtf>(body, operation, __LINE__, kParseFailure, [&](const auto& notice) {
         const std::wstring holder = WideFromUtf8(notice.dst_nickname());
@@ -195,20 +193,20 @@ int RoomSession::Room_TransportTaxiTableKickNtf(const std::string& body) {
         if (!IndexInRange(notice.index(), kCarSeats, operation, __LINE__, L"car seat")) {
             return;
         }
-        panel_.SetTransportTaxiSeat(notice.mounts_id(), notice.index(), holder, displaced, notice.cost_coins());
+        c_.panel.SetTransportTaxiSeat(notice.mounts_id(), notice.index(), holder, displaced, notice.cost_coins());
         QueueCarSeatAvatar(notice.mounts_id(), notice.index(), holder, notice.avatar());
-        if (IsOwnNickname(holder)) {
-            panel_.SetSelfSeated(1);
-        } else if (IsOwnNickname(displaced)) {
-            panel_.SetSelfSeated(0);
+        if (c_.IsOwnNickname(holder)) {
+            c_.panel.SetSelfSeated(1);
+        } else if (c_.IsOwnNickname(displaced)) {
+            c_.panel.SetSelfSeated(0);
         }
-        if (!holder.empty() && !displaced.empty() && (IsOwnNickname(holder) || IsOwnNickname(displaced))) {
-            panel_.AddChatTaxiKicked(holder, displaced);
+        if (!holder.empty() && !displaced.empty() && (c_.IsOwnNickname(holder) || c_.IsOwnNickname(displaced))) {
+            c_.panel.AddChatTaxiKicked(holder, displaced);
         }
     });
 }
 
-int RoomSession::Room_TransportTaxiTableStandupNtf(const std::string& body) {
+int RoomCarSeats::Room_TransportTaxiTableStandupNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_TransportTaxiTableStandupNtf";
     return HandleParsed<KQAVRoomMountsSofaLeaveNtf>(body, operation, __LINE__, kParseFailure, [&](const auto& notice) {
         const std::wstring nickname = WideFromUtf8(notice.nickname());
@@ -217,36 +215,53 @@ int RoomSession::Room_TransportTaxiTableStandupNtf(const std::string& body) {
         if (!IndexInRange(notice.index(), kCarSeats, operation, __LINE__, L"car seat")) {
             return;
         }
-        panel_.TransportTaxiStandUp(notice.mounts_id(), notice.index(), notice.cost_coins());
-        if (IsOwnNickname(nickname)) {
-            panel_.SetSelfSeated(0);
+        c_.panel.TransportTaxiStandUp(notice.mounts_id(), notice.index(), notice.cost_coins());
+        if (c_.IsOwnNickname(nickname)) {
+            c_.panel.SetSelfSeated(0);
         }
     });
 }
 
-void RoomSession::Room_TransportTaxiLeaveNtf(const std::string& body) {
+void RoomCarSeats::Room_TransportTaxiLeaveNtf(const std::string& body) {
     HandleParsed<KQAVRoomMountsSofaQuitNtf>(body, L"KQAVClientDlg::Room_TransportTaxiLeaveNtf", __LINE__, kParseFailure,
                                             [&](const auto& notice) {
                                                 WriteLogLine(L"[通知]座驾离开 MId:%d", notice.mounts_id());
-                                                panel_.TransportTaxiLeave(notice.mounts_id());
+                                                c_.panel.TransportTaxiLeave(notice.mounts_id());
                                             });
 }
 
-void RoomSession::Room_TransportTaxiSwitchTable(const std::string& body) {
+void RoomCarSeats::Room_TransportTaxiSwitchTable(const std::string& body) {
     HandleParsed<KQAVRoomSwitchTableNtf>(
         body, L"KQAVClientDlg::Room_TransportTaxiSwitchTable", __LINE__, kParseFailure, [&](const auto& notice) {
             WriteLogLine(L"[通知]座驾沙发车主切换到直播间 SeqId:%S", notice.tableseq().c_str());
-            if (notice.tableseq() == state_.currentTable) {
+            if (notice.tableseq() == c_.state.currentTable) {
                 WriteLogLine(L"--已经在桌子上了，无需切换");
                 return;
             }
-            panel_.ShowRequestWaiting(1);
-            const auto found = std::find_if(state_.anchorMap.begin(), state_.anchorMap.end(), [&](const auto& entry) {
+            c_.panel.ShowRequestWaiting(1);
+            const auto found = std::find_if(c_.state.anchorMap.begin(), c_.state.anchorMap.end(), [&](const auto& entry) {
                 return entry.second.tableSeq == notice.tableseq();
             });
-            if (found != state_.anchorMap.end()) {
-                SwitchToTable(found->first);
+            if (found != c_.state.anchorMap.end()) {
+                selection_.SwitchToTable(found->first);
             }
-            EndSwitch();
+            selection_.EndSwitch();
         });
+}
+
+void RoomCarSeats::RegisterCommands(CommandDispatch& dispatch) {
+    dispatch.Set(PanelCommand::CarSeatsOpen, Calls(this, &RoomCarSeats::Room_TransportTaxiOpenReq));
+    dispatch.Set(PanelCommand::CarSeatsClose, Calls(this, &RoomCarSeats::Room_TransportTaxiCloseReq));
+    dispatch.Set(PanelCommand::CarSeatKick, Calls(this, &RoomCarSeats::Room_TransportTaxiTableKickReq));
+}
+
+void RoomCarSeats::RegisterNotifications(NotificationDispatch& dispatch) {
+    dispatch.Set(kqid::KQAVRoomMountsSofaOpenNtf, Calls(this, &RoomCarSeats::Room_TransportTaxiOpenNtf));
+    dispatch.Set(kqid::KQAVRoomMountsSofaCloseNtf, Calls(this, &RoomCarSeats::Room_TransportTaxiCloseNtf));
+    dispatch.Set(kqid::KQAVRoomMountsSofaStatNtf, Calls(this, &RoomCarSeats::Room_TransportTaxiStateNtf));
+    dispatch.Set(kqid::KQAVRoomNewMountsJoinNtf, Calls(this, &RoomCarSeats::Room_TransportTaxiJoinNtf));
+    dispatch.Set(kqid::KQAVRoomMountsSofaKickoffNtf, Calls(this, &RoomCarSeats::Room_TransportTaxiTableKickNtf));
+    dispatch.Set(kqid::KQAVRoomMountsSofaLeaveNtf, Calls(this, &RoomCarSeats::Room_TransportTaxiTableStandupNtf));
+    dispatch.Set(kqid::KQAVRoomMountsSofaQuitNtf, Calls(this, &RoomCarSeats::Room_TransportTaxiLeaveNtf));
+    dispatch.Set(kqid::KQAVRoomSwitchTableNtf, Calls(this, &RoomCarSeats::Room_TransportTaxiSwitchTable));
 }

@@ -1,7 +1,9 @@
-// Cars: the configuration and the own cars fetched at every room entry, the default car the
-// garage sets, and the ride notification that drives a user's cars into the room.
-#include "core/session/RoomSession.h"
+#include "core/session/RoomCars.h"
 
+#include "core/worker/AreaHandler.h"
+#include "core/worker/CommandDispatch.h"
+#include "core/worker/PanelCommands.h"
+#include "core/worker/NotificationDispatch.h"
 #include "core/session/ClientState.h"
 #include "core/session/NoticeParse.h"
 #include "core/view/RootPanel.h"
@@ -15,43 +17,43 @@
 
 using namespace KQAVRProtocol;
 
-int RoomSession::Room_GetMotoringConfig() {
+int RoomCars::Room_GetMotoringConfig() {
     KQAVRoomMountsCategoryReq request;
     request.set_rev(0);
     KQAVRoomMountsCategoryAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_GetMotoringConfig", __LINE__, L"[请求]获取座驾配置",
                               L"获取座驾配置 Ret:%d"};
-    if (exchange_.Run(kqid::KQAVRoomMountsCategoryReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (c_.exchange.Run(kqid::KQAVRoomMountsCategoryReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]获取座驾配置:%d", reply.types_size());
-    panel_.ClearMotoringConfig();
+    c_.panel.ClearMotoringConfig();
     for (const KQAVRoomMountsCategoryAck::MountsType& type : reply.types()) {
         for (const int32_t mountsTypeId : type.mounts_type_ids()) {
-            panel_.SetMotoringConfig(type.category_id(), mountsTypeId, type.loads(), type.cost_coins());
+            c_.panel.SetMotoringConfig(type.category_id(), mountsTypeId, type.loads(), type.cost_coins());
         }
     }
     return 1;
 }
 
-int RoomSession::Room_GetMotoringList() {
+int RoomCars::Room_GetMotoringList() {
     KQAVRoomMountsListReq request;
-    request.set_username(state_.account);
+    request.set_username(c_.state.account);
     KQAVRoomMountsListAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_GetMotoringList", __LINE__, L"[请求]获取座驾列表",
                               L"获取座驾列表 Ret:%d"};
-    if (exchange_.Run(kqid::KQAVRoomMountsListReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (c_.exchange.Run(kqid::KQAVRoomMountsListReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]获取座驾列表:%d", reply.infos_size());
     // Not cleared first: the configuration just before rebuilt the empty lists of own cars.
     for (const KQAVRoomMountsListAck::MountsInfo& info : reply.infos()) {
-        panel_.SetMotoringList(info.category_id(), info.mounts_type_id(), info.mounts_id(), info.used());
+        c_.panel.SetMotoringList(info.category_id(), info.mounts_type_id(), info.mounts_id(), info.used());
     }
     return 1;
 }
 
-void RoomSession::Room_SetMotoringDefault(const std::string& payload) {
+void RoomCars::Room_SetMotoringDefault(const std::string& payload) {
     const wchar_t* operation = L"KQAVClientDlg::Room_SetMotoringDefault";
     PtInner::MonotingSetDefault choice;
     if (!ParsedOrLogged(&choice, payload, operation, __LINE__)) {
@@ -59,27 +61,27 @@ void RoomSession::Room_SetMotoringDefault(const std::string& payload) {
     }
     // The garage's flag is not read: the request always makes the car the default.
     KQAVRoomSetDefaultMountsReq request;
-    request.set_username(state_.account);
+    request.set_username(c_.state.account);
     request.set_mounts_id(choice.id());
     request.set_used(true);
     KQAVRoomSetDefaultMountsAck reply;
     const ExchangeTexts texts{operation, __LINE__, FormatW(L"[请求]设置默认座驾Id:%d Used:%d", choice.id(), 1),
                               L"设置默认座驾 Ret:%d"};
-    if (exchange_.Run(kqid::KQAVRoomSetDefaultMountsReq, request, &reply, texts) == ExchangeStatus::Ok) {
+    if (c_.exchange.Run(kqid::KQAVRoomSetDefaultMountsReq, request, &reply, texts) == ExchangeStatus::Ok) {
         WriteLogLine(L"[应答]设置默认座驾");
     }
 }
 
-void RoomSession::Room_MountsEnterNtf(const std::string& body) {
+void RoomCars::Room_MountsEnterNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_MountsEnterNtf";
     HandleParsed<KQAVRoomRideMountsNtf>(body, operation, __LINE__, L"ParseFromString failed", [&](const auto& notice) {
         const std::wstring rider = WideFromUtf8(notice.nickname());
         WriteLogLine(L"[通知]座驾开进直播间 %s", rider.c_str());
         for (const KQAVRoomRideMountsNtf::MountsInfo& car : notice.info()) {
             WriteLogLine(L"--Type:%d SubType:%d", car.category_id(), car.mounts_type_id());
-            panel_.AddMountsEnter(car.category_id(), car.mounts_type_id(), rider);
+            c_.panel.AddMountsEnter(car.category_id(), car.mounts_type_id(), rider);
         }
-        if (!IsOwnNickname(rider)) {
+        if (!c_.IsOwnNickname(rider)) {
             return;
         }
         // A negative cost would add coins the service never granted.
@@ -87,6 +89,14 @@ void RoomSession::Room_MountsEnterNtf(const std::string& body) {
             WriteLogLineTagged(operation, __LINE__, L"ride cost out of range:%d", notice.cost_all_coins());
             return;
         }
-        state_.coins -= static_cast<int64_t>(notice.cost_all_coins());
+        c_.state.coins -= static_cast<int64_t>(notice.cost_all_coins());
     });
+}
+
+void RoomCars::RegisterCommands(CommandDispatch& dispatch) {
+    dispatch.Set(PanelCommand::DefaultCar, Calls(this, &RoomCars::Room_SetMotoringDefault));
+}
+
+void RoomCars::RegisterNotifications(NotificationDispatch& dispatch) {
+    dispatch.Set(kqid::KQAVRoomRideMountsNtf, Calls(this, &RoomCars::Room_MountsEnterNtf));
 }

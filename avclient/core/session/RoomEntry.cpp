@@ -1,10 +1,17 @@
-// Room entry, table entry with its redirect, the re-entry after a reconnect and the three
-// notifications that keep the tables' state.
-#include "core/session/RoomSession.h"
+#include "core/session/RoomEntry.h"
 
+#include "core/worker/AreaHandler.h"
+#include "core/worker/NotificationDispatch.h"
 #include "core/session/ClientState.h"
 #include "core/media/MediaClient.h"
-#include "core/net/NetEventTarget.h"
+#include "core/session/RoomCards.h"
+#include "core/session/RoomCars.h"
+#include "core/session/RoomConnection.h"
+#include "core/session/RoomTableGame.h"
+#include "core/session/RoomRedPackets.h"
+#include "core/session/RoomSeats.h"
+#include "core/session/RoomTimedGift.h"
+#include "core/session/WebLinks.h"
 #include "core/session/NoticeParse.h"
 #include "core/session/PictureQueue.h"
 #include "core/view/RootPanel.h"
@@ -31,20 +38,8 @@ bool WorksAtOwnTable(int32_t userType) { return userType == 1 || userType == 2 |
 
 }  // namespace
 
-RoomSession::RoomSession(ClientState& state, RootPanel& panel, WndNetClient& net, NetEventTarget* target,
-                         PictureQueue& pictures, MediaClient& media)
-    : state_(state), panel_(panel), exchange_(net), target_(target), pictures_(pictures), media_(media) {}
-
-int RoomSession::Connect(const std::wstring& address, int port, int* error) {
-    return exchange_.Net().NetConnect(target_, address, port, error);
-}
-
-void RoomSession::Close() { exchange_.Net().NetClose(); }
-
-void RoomSession::AbandonWaits() { exchange_.Net().AbandonWaits(); }
-
-int RoomSession::Room_EnterReq(const std::string& account, const std::string& certificate) {
-    const int entered = state_.guest ? EnterAsGuest(account) : EnterAsMember(account, certificate);
+int RoomEntry::Room_EnterReq(const std::string& account, const std::string& certificate) {
+    const int entered = c_.state.guest ? EnterAsGuest(account) : EnterAsMember(account, certificate);
     if (!entered) {
         return 0;
     }
@@ -52,113 +47,113 @@ int RoomSession::Room_EnterReq(const std::string& account, const std::string& ce
     return 1;
 }
 
-void RoomSession::SetWebAddresses() {
-    const std::wstring& webServer = links_.WebServer();
-    state_.paymentUrl = webServer + L"/paydraw/payment!alipay.action";
-    state_.exchangeUrl = webServer + L"/usercenter/change!detail.action";
-    state_.anchorPageUrl = webServer + L"/pc/clientvideo!anchor.action?";
+void RoomEntry::SetWebAddresses() {
+    const std::wstring& webServer = parts_.links.WebServer();
+    c_.state.paymentUrl = webServer + L"/paydraw/payment!alipay.action";
+    c_.state.exchangeUrl = webServer + L"/usercenter/change!detail.action";
+    c_.state.anchorPageUrl = webServer + L"/pc/clientvideo!anchor.action?";
 }
 
-int RoomSession::EnterAsGuest(const std::string& account) {
+int RoomEntry::EnterAsGuest(const std::string& account) {
     KQAVRoomGuestEnterReq request;
     request.set_username(account);
-    request.set_nickname(Utf8FromWide(state_.nickname));
+    request.set_nickname(Utf8FromWide(c_.state.nickname));
     KQAVRoomGuestEnterAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_EnterReq", __LINE__,
                               FormatW(L"[请求]游客进入房间 UN:%S", account.c_str()), L"游客进入房间失败 Ret:%d"};
-    if (exchange_.Run(kqid::KQAVRoomGuestEnterReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (c_.exchange.Run(kqid::KQAVRoomGuestEnterReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
-    state_.sex = 0;
-    state_.userType = 0;
-    state_.coins = kGuestCoins;
+    c_.state.sex = 0;
+    c_.state.userType = 0;
+    c_.state.coins = kGuestCoins;
     SetWebAddresses();
-    panel_.SetSelfAccount(state_.account, 1);
-    panel_.SetSelfLevel(0, 10, 100);
-    panel_.SetSelfNickName(state_.nickname);
-    panel_.SetPaymentUrl(state_.paymentUrl);
-    panel_.SetExchangeUrl(state_.exchangeUrl);
-    panel_.SetSelfHasFamily(0);
+    c_.panel.SetSelfAccount(c_.state.account, 1);
+    c_.panel.SetSelfLevel(0, 10, 100);
+    c_.panel.SetSelfNickName(c_.state.nickname);
+    c_.panel.SetPaymentUrl(c_.state.paymentUrl);
+    c_.panel.SetExchangeUrl(c_.state.exchangeUrl);
+    c_.panel.SetSelfHasFamily(0);
     return 1;
 }
 
-int RoomSession::EnterAsMember(const std::string& account, const std::string& certificate) {
+int RoomEntry::EnterAsMember(const std::string& account, const std::string& certificate) {
     KQAVRoomEnterReq request;
     request.set_username(account);
     request.set_certstream(certificate);
     KQAVRoomEnterAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_EnterReq", __LINE__, FormatW(L"[请求]进入房间 UN:%S", account.c_str()),
                               L"进入房间失败 Ret:%d"};
-    if (exchange_.Run(kqid::KQAVRoomEnterReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (c_.exchange.Run(kqid::KQAVRoomEnterReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     // A reply without the player record keeps who the user is rather than blanking it.
     if (reply.has_playerinfo()) {
         const KQAVPlayerBaseInfo& player = reply.playerinfo();
-        state_.account = player.username();
-        state_.nickname = WideFromUtf8(player.nickname());
-        state_.avatarUrl = WideFromUtf8(player.avataurl());
-        state_.sex = player.sex();
-        state_.userType = static_cast<int32_t>(player.type());
-        state_.coins = player.coins();
+        c_.state.account = player.username();
+        c_.state.nickname = WideFromUtf8(player.nickname());
+        c_.state.avatarUrl = WideFromUtf8(player.avataurl());
+        c_.state.sex = player.sex();
+        c_.state.userType = static_cast<int32_t>(player.type());
+        c_.state.coins = player.coins();
     }
-    if (!state_.avatarUrl.empty()) {
-        pictures_.AddTask(kPictureSelfAvatar, L"", state_.avatarUrl);
+    if (!c_.state.avatarUrl.empty()) {
+        c_.pictures.AddTask(kPictureSelfAvatar, L"", c_.state.avatarUrl);
     }
     SetWebAddresses();
-    panel_.SetSelfAccount(state_.account, 0);
+    c_.panel.SetSelfAccount(c_.state.account, 0);
     for (const KQAVPlayerBaseInfo::LevelInfo& level : reply.playerinfo().levelinfo()) {
         if (level.type() == 1) {
-            panel_.SetSelfLevel(static_cast<int>(level.level()), level.next_level_value(), level.next_level_need());
+            c_.panel.SetSelfLevel(static_cast<int>(level.level()), level.next_level_value(), level.next_level_need());
         }
     }
-    panel_.SetSelfNickName(state_.nickname);
-    panel_.SetPaymentUrl(state_.paymentUrl);
-    panel_.SetExchangeUrl(state_.exchangeUrl);
+    c_.panel.SetSelfNickName(c_.state.nickname);
+    c_.panel.SetPaymentUrl(c_.state.paymentUrl);
+    c_.panel.SetExchangeUrl(c_.state.exchangeUrl);
     if (!reply.has_finfo()) {
         WriteLogLine(L"--自己不属于任何家族");
-        panel_.SetSelfHasFamily(0);
+        c_.panel.SetSelfHasFamily(0);
         return 1;
     }
     const KQAVUserFamilyInfo& member = reply.finfo();
-    state_.familyId = member.finfo().id();
-    state_.familyName = WideFromUtf8(member.finfo().name());
-    state_.familyMedal = member.finfo().medal_id();
-    state_.familyLevel = member.finfo().level();
-    state_.familyState = member.finfo().stat();
-    state_.familyTitle = member.title_id();
-    state_.level = member.level();
-    state_.contribution = member.contributions();
-    panel_.SetSelfHasFamily(1);
-    panel_.SetSelfFamily(state_.familyId, state_.familyName, state_.familyMedal, state_.familyLevel,
-                         state_.familyState);
-    panel_.SetSelfFamilyRank(state_.familyTitle, state_.level, state_.contribution);
+    c_.state.familyId = member.finfo().id();
+    c_.state.familyName = WideFromUtf8(member.finfo().name());
+    c_.state.familyMedal = member.finfo().medal_id();
+    c_.state.familyLevel = member.finfo().level();
+    c_.state.familyState = member.finfo().stat();
+    c_.state.familyTitle = member.title_id();
+    c_.state.level = member.level();
+    c_.state.contribution = member.contributions();
+    c_.panel.SetSelfHasFamily(1);
+    c_.panel.SetSelfFamily(c_.state.familyId, c_.state.familyName, c_.state.familyMedal, c_.state.familyLevel,
+                         c_.state.familyState);
+    c_.panel.SetSelfFamilyRank(c_.state.familyTitle, c_.state.level, c_.state.contribution);
     WriteLogLine(L"--自己所属家族(%d):%s MedalID:%d FamilyLV:%d Stat:%d TitleID:%d SelfLV:%d Val:%I64d",
-                 state_.familyId, state_.familyName.c_str(), state_.familyMedal, state_.familyLevel,
-                 state_.familyState, state_.familyTitle, state_.level, state_.contribution);
+                 c_.state.familyId, c_.state.familyName.c_str(), c_.state.familyMedal, c_.state.familyLevel,
+                 c_.state.familyState, c_.state.familyTitle, c_.state.level, c_.state.contribution);
     return 1;
 }
 
-void RoomSession::LogRoleAndFetchConfigs() {
-    if (IsAnchorType(state_.userType)) {
+void RoomEntry::LogRoleAndFetchConfigs() {
+    if (IsAnchorType(c_.state.userType)) {
         WriteLogLine(L"[应答]以<主播>身份进入房间");
-    } else if (state_.userType == 2) {
+    } else if (c_.state.userType == 2) {
         WriteLogLine(L"[应答]以<接待>身份进入房间");
     } else {
         WriteLogLine(L"[应答]以<顾客>身份进入房间");
     }
-    WriteLogLine(L"--Type:%d NN:%s Sex:%d Identity:%d Chip:%I64d", state_.userType, state_.nickname.c_str(),
-                 state_.sex, state_.userType, state_.coins);
-    Room_CardConfigGet();
-    Room_GetMotoringConfig();
-    Room_GetMotoringList();
+    WriteLogLine(L"--Type:%d NN:%s Sex:%d Identity:%d Chip:%I64d", c_.state.userType, c_.state.nickname.c_str(),
+                 c_.state.sex, c_.state.userType, c_.state.coins);
+    parts_.cards.Room_CardConfigGet();
+    parts_.cars.Room_GetMotoringConfig();
+    parts_.cars.Room_GetMotoringList();
 }
 
-int RoomSession::Room_TableEnterReq(const std::string& anchorAccount) {
-    panel_.ClearMountsEnter();
-    panel_.ClearTransportPark();
-    const auto found = state_.anchorMap.find(anchorAccount);
-    if (found == state_.anchorMap.end()) {
+int RoomEntry::Room_TableEnterReq(const std::string& anchorAccount) {
+    c_.panel.ClearMountsEnter();
+    c_.panel.ClearTransportPark();
+    const auto found = c_.state.anchorMap.find(anchorAccount);
+    if (found == c_.state.anchorMap.end()) {
         WriteLogLine(L"找不到次主播:%S", anchorAccount.c_str());
         return 0;
     }
@@ -168,13 +163,13 @@ int RoomSession::Room_TableEnterReq(const std::string& anchorAccount) {
     KQAVRoomJoinTableExAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_TableEnterReq", __LINE__,
                               FormatW(L"[请求]进入桌子ID:%S", anchor.tableSeq.c_str()), L"进入桌子失败 Ret:%d"};
-    const ExchangeStatus status = exchange_.Run(kqid::KQAVRoomJoinTableExReq, request, &reply, texts);
+    const ExchangeStatus status = c_.exchange.Run(kqid::KQAVRoomJoinTableExReq, request, &reply, texts);
     if (status == ExchangeStatus::Failed) {
         return 0;
     }
     if (status == ExchangeStatus::Refused) {
         if (reply.result() == kResultRoomFull) {
-            panel_.SetTableNotice(L"提示", L"主播<" + anchor.nickname + L">房间人数已满");
+            c_.panel.SetTableNotice(L"提示", L"主播<" + anchor.nickname + L">房间人数已满");
             return 0;
         }
         if (reply.has_roominfo()) {
@@ -184,34 +179,34 @@ int RoomSession::Room_TableEnterReq(const std::string& anchorAccount) {
     redirectDepth_ = 0;
     WriteLogLine(L"[应答]加入桌子");
     if (reply.is_anchor()) {
-        WriteLogLine(state_.userType == 1 ? L"--本桌主播人员" : L"--本桌接待人员");
+        WriteLogLine(c_.state.userType == 1 ? L"--本桌主播人员" : L"--本桌接待人员");
     } else {
         WriteLogLine(L"--本桌观众");
     }
-    state_.currentAnchor = anchorAccount;
-    panel_.SetCurrentTable(anchorAccount);
-    panel_.SetTargetUser(anchorAccount);
-    panel_.ClearPlayers();
-    panel_.ClearCurrentRanking();
-    state_.gameRunning = 0;
+    c_.state.currentAnchor = anchorAccount;
+    c_.panel.SetCurrentTable(anchorAccount);
+    c_.panel.SetTargetUser(anchorAccount);
+    c_.panel.ClearPlayers();
+    c_.panel.ClearCurrentRanking();
+    c_.state.gameRunning = 0;
     const uint32_t tableStatus = static_cast<uint32_t>(reply.status());
     WriteLogLine(L"--Status:%X", tableStatus);
     if ((tableStatus >> 16) != 0) {
-        state_.gameRunning = 1;
-        state_.gameType = static_cast<int32_t>(tableStatus >> 16);
-        WriteLogLine(L"--主播处于游戏模式 Type:%d", state_.gameType);
+        c_.state.gameRunning = 1;
+        c_.state.gameType = static_cast<int32_t>(tableStatus >> 16);
+        WriteLogLine(L"--主播处于游戏模式 Type:%d", c_.state.gameType);
     }
     // A table just entered shows no stream until its stream-start notification.
-    state_.videoLive = 0;
-    panel_.SetAnchorLive(0);
-    Room_RedPacketRule();
-    Room_PayTableStatReq("");
-    Room_TimeGiftReq();
-    state_.currentTable = anchor.tableSeq;
+    c_.state.videoLive = 0;
+    c_.panel.SetAnchorLive(0);
+    parts_.redPackets.Room_RedPacketRule();
+    parts_.seats.Room_PayTableStatReq("");
+    parts_.timedGift.Room_TimeGiftReq();
+    c_.state.currentTable = anchor.tableSeq;
     return 1;
 }
 
-int RoomSession::Redirect(const std::string& anchorAccount, const std::string& address, int port) {
+int RoomEntry::Redirect(const std::string& anchorAccount, const std::string& address, int port) {
     if (redirectDepth_ >= kMaxRedirects) {
         WriteLogLineTagged(L"KQAVClientDlg::Room_TableEnterReq", __LINE__, L"推荐的房间地址过多,停止转向");
         redirectDepth_ = 0;
@@ -219,126 +214,96 @@ int RoomSession::Redirect(const std::string& anchorAccount, const std::string& a
     }
     ++redirectDepth_;
     const std::wstring wideAddress = WideFromUtf8(address);
-    Close();
-    if (purgeServerMessages_) {
-        purgeServerMessages_();
-    }
+    parts_.connection.Leave();
     WriteLogLine(L"推荐的房间地址IP:%s Port:%d", wideAddress.c_str(), port);
     int error = 0;
-    if (!Connect(wideAddress, port, &error)) {
+    if (!parts_.connection.Connect(wideAddress, port, &error)) {
         WriteLogLine(L"连接房间失败:%d", error);
         redirectDepth_ = 0;
-        // Take the path of a lost connection, so the worker goes back to its start-up server.
-        if (target_ != nullptr) {
-            target_->OnNetDisconnect(error);
-        }
+        parts_.connection.ReportLost(error);
         return 0;
     }
-    if (!Room_EnterReq(state_.account, state_.certificate)) {
+    if (!Room_EnterReq(c_.state.account, c_.state.certificate)) {
         redirectDepth_ = 0;
         return 0;
     }
     Room_TableEnterReq(anchorAccount);
-    panel_.ShowRoom(0, ReceptionistFlag(state_), state_.gameRunning, state_.gameType);
-    if (state_.gameRunning) {
-        ShowGamePanel(0);
+    c_.panel.ShowRoom(0, ReceptionistFlag(c_.state), c_.state.gameRunning, c_.state.gameType);
+    if (c_.state.gameRunning) {
+        parts_.tableGame.ShowGamePanel(0);
     }
-    if (!state_.guest && !Room_TimeGiftReq()) {
+    if (!c_.state.guest && !parts_.timedGift.Room_TimeGiftReq()) {
         WriteLogLine(L"断线重连,获取人气礼物规则error");
         return 0;
     }
     return 1;
 }
 
-int RoomSession::Room_EnterRetry() {
-    exchange_.ForgetFaults();
+int RoomEntry::Room_EnterRetry() {
+    c_.exchange.ForgetFaults();
     // The table entry below clears the stream state; the log tells what the loss interrupted.
-    const int32_t wasLive = state_.videoLive;
-    if (!Room_EnterReq(state_.account, state_.certificate)) {
+    const int32_t wasLive = c_.state.videoLive;
+    if (!Room_EnterReq(c_.state.account, c_.state.certificate)) {
         return 0;
     }
-    if (WorksAtOwnTable(state_.userType)) {
-        Room_TableEnterReq(state_.account);
+    if (WorksAtOwnTable(c_.state.userType)) {
+        Room_TableEnterReq(c_.state.account);
         // The connection failed under the entry: the room is not shown on a dead connection.
-        if (exchange_.LastLost() != 0) {
+        if (c_.exchange.LastLost() != 0) {
             return 0;
         }
-        panel_.ShowRoom(1, ReceptionistFlag(state_), state_.gameRunning, state_.gameType);
-        panel_.ShowLiveStartDlg(1);
-        media_.StopVideoShare();
-        panel_.ClearVideo();
-        if (state_.gameRunning) {
-            ShowGamePanel(1);
+        c_.panel.ShowRoom(1, ReceptionistFlag(c_.state), c_.state.gameRunning, c_.state.gameType);
+        c_.panel.ShowLiveStartDlg(1);
+        parts_.media.StopVideoShare();
+        c_.panel.ClearVideo();
+        if (c_.state.gameRunning) {
+            parts_.tableGame.ShowGamePanel(1);
         }
-        WriteLogLine(state_.userType == 2 ? L"接待断线恢复VideoStart:%d GameStart:%d"
+        WriteLogLine(c_.state.userType == 2 ? L"接待断线恢复VideoStart:%d GameStart:%d"
                                          : L"主播断线恢复VideoStart:%d GameStart:%d",
-                     wasLive, state_.gameRunning);
+                     wasLive, c_.state.gameRunning);
         return 1;
     }
-    if (state_.anchorMap.find(state_.currentAnchor) == state_.anchorMap.end()) {
+    if (c_.state.anchorMap.find(c_.state.currentAnchor) == c_.state.anchorMap.end()) {
         return 1;
     }
-    Room_TableEnterReq(state_.currentAnchor);
-    if (exchange_.LastLost() != 0) {
+    Room_TableEnterReq(c_.state.currentAnchor);
+    if (c_.exchange.LastLost() != 0) {
         return 0;
     }
-    panel_.ShowRoom(0, ReceptionistFlag(state_), state_.gameRunning, state_.gameType);
-    if (state_.gameRunning) {
-        ShowGamePanel(0);
+    c_.panel.ShowRoom(0, ReceptionistFlag(c_.state), c_.state.gameRunning, c_.state.gameType);
+    if (c_.state.gameRunning) {
+        parts_.tableGame.ShowGamePanel(0);
     }
-    if (!state_.guest && !Room_TimeGiftReq()) {
+    if (!c_.state.guest && !parts_.timedGift.Room_TimeGiftReq()) {
         WriteLogLine(L"断线重连,获取人气礼物规则error");
         return -1;
     }
-    WriteLogLine(L"用户断线恢复VideoStart:%d GameStart:%d", wasLive, state_.gameRunning);
+    WriteLogLine(L"用户断线恢复VideoStart:%d GameStart:%d", wasLive, c_.state.gameRunning);
     return 1;
 }
 
-int RoomSession::ShowGamePanel(int anchorView) {
-    switch (state_.gameType) {
-        case 3:
-            panel_.ShowGameDS(anchorView);
-            break;
-        case 4:
-            panel_.ShowGameYJD(anchorView);
-            break;
-        case 5:
-            panel_.ShowGameCQ(anchorView);
-            break;
-        case 6:
-            panel_.ShowGameGopherbash(anchorView);
-            break;
-        case 101:
-            GameFull_RuleList("");
-            panel_.ShowGameFull(anchorView);
-            break;
-        default:
-            break;
-    }
-    return 1;
-}
-
-void RoomSession::EnterChosenTable(const std::string& anchorAccount) {
+void RoomEntry::EnterChosenTable(const std::string& anchorAccount) {
     Room_TableEnterReq(anchorAccount);
-    panel_.ShowRoom(0, ReceptionistFlag(state_), state_.gameRunning, state_.gameType);
-    if (state_.gameRunning) {
-        ShowGamePanel(0);
+    c_.panel.ShowRoom(0, ReceptionistFlag(c_.state), c_.state.gameRunning, c_.state.gameType);
+    if (c_.state.gameRunning) {
+        parts_.tableGame.ShowGamePanel(0);
     }
-    if (!state_.guest) {
-        Room_TimeGiftReq();
+    if (!c_.state.guest) {
+        parts_.timedGift.Room_TimeGiftReq();
     }
 }
 
-int RoomSession::Room_TableStatusNtf(const std::string& body) {
+int RoomEntry::Room_TableStatusNtf(const std::string& body) {
     KQAVRoomStatusNtf notice;
     if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_TableStatusNtf", __LINE__)) {
         return 0;
     }
     std::vector<AnchorRecord> candidates;
     for (const KQAVRoomStatusNtf::TableStatus& table : notice.ccu()) {
-        auto found = std::find_if(state_.anchorMap.begin(), state_.anchorMap.end(),
+        auto found = std::find_if(c_.state.anchorMap.begin(), c_.state.anchorMap.end(),
                                   [&](const auto& entry) { return entry.second.tableSeq == table.tableseq(); });
-        if (found == state_.anchorMap.end()) {
+        if (found == c_.state.anchorMap.end()) {
             continue;
         }
         AnchorRecord& anchor = found->second;
@@ -348,17 +313,17 @@ int RoomSession::Room_TableStatusNtf(const std::string& body) {
         anchor.viewerCount = table.usercount();
         anchor.liveState = liveState;
         anchor.gameType = static_cast<int32_t>(status >> 16);
-        panel_.SetAnchorUserCount(anchor.userName, anchor.viewerCount);
-        panel_.SetAnchorTableStatus(anchor.userName, anchor.liveState, anchor.gameType);
-        const auto favourite = state_.favouriteMap.find(anchor.userName);
-        if (wentLive && tableStateCount_ > 1 && favourite != state_.favouriteMap.end() && favourite->second == 2) {
-            state_.wentLiveTips.Touch(anchor.userName, 10);
+        c_.panel.SetAnchorUserCount(anchor.userName, anchor.viewerCount);
+        c_.panel.SetAnchorTableStatus(anchor.userName, anchor.liveState, anchor.gameType);
+        const auto favourite = c_.state.favouriteMap.find(anchor.userName);
+        if (wentLive && tableStateCount_ > 1 && favourite != c_.state.favouriteMap.end() && favourite->second == 2) {
+            c_.state.wentLiveTips.Touch(anchor.userName, 10);
         }
         if (anchor.anchorType != 2) {
             candidates.push_back(anchor);
         }
     }
-    if (tableStateCount_ == 0 && state_.userType == 0 && !candidates.empty()) {
+    if (tableStateCount_ == 0 && c_.state.userType == 0 && !candidates.empty()) {
         std::stable_sort(candidates.begin(), candidates.end(),
                          [](const AnchorRecord& a, const AnchorRecord& b) { return a.viewerCount > b.viewerCount; });
         const int32_t k = static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr))) % 4;
@@ -382,28 +347,34 @@ int RoomSession::Room_TableStatusNtf(const std::string& body) {
     return 1;
 }
 
-int RoomSession::Room_TableCCUNtf(const std::string& body) {
+int RoomEntry::Room_TableCCUNtf(const std::string& body) {
     KQAVRoomTableCCUNtf notice;
     if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_TableCCUNtf", __LINE__)) {
         return 0;
     }
-    const bool known = std::any_of(state_.anchorMap.begin(), state_.anchorMap.end(),
+    const bool known = std::any_of(c_.state.anchorMap.begin(), c_.state.anchorMap.end(),
                                    [&](const auto& entry) { return entry.second.tableSeq == notice.tableseq(); });
     if (known) {
-        panel_.SetTableUserCount(notice.usercount());
+        c_.panel.SetTableUserCount(notice.usercount());
     }
     return 1;
 }
 
-int RoomSession::Room_TableEnterNtf(const std::string& body) {
+int RoomEntry::Room_TableEnterNtf(const std::string& body) {
     KQAVRoomJoinTableNtf notice;
     if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_TableEnterNtf", __LINE__)) {
         return 0;
     }
-    if (notice.username() == state_.account) {
-        panel_.AddChatWelcome(state_.currentAnchor);
-    } else if (state_.userType != 0) {
-        panel_.AddChatNotice(WideFromUtf8(notice.nickname()) + L"进入房间");
+    if (notice.username() == c_.state.account) {
+        c_.panel.AddChatWelcome(c_.state.currentAnchor);
+    } else if (c_.state.userType != 0) {
+        c_.panel.AddChatNotice(WideFromUtf8(notice.nickname()) + L"进入房间");
     }
     return 1;
+}
+
+void RoomEntry::RegisterNotifications(NotificationDispatch& dispatch) {
+    dispatch.Set(kqid::KQAVRoomStatusNtf, Calls(this, &RoomEntry::Room_TableStatusNtf));
+    dispatch.Set(kqid::KQAVRoomTableCCUNtf, Calls(this, &RoomEntry::Room_TableCCUNtf));
+    dispatch.Set(kqid::KQAVRoomJoinTableNtf, Calls(this, &RoomEntry::Room_TableEnterNtf));
 }

@@ -1,8 +1,9 @@
-// The two paid kinds of message: a fly-screen message crossing the video area and a follower
-// message, in which a user's line is answered by his follower's. Sending one and showing the
-// table's.
-#include "core/session/RoomSession.h"
+#include "core/session/RoomFlyScreen.h"
 
+#include "core/worker/AreaHandler.h"
+#include "core/worker/CommandDispatch.h"
+#include "core/worker/PanelCommands.h"
+#include "core/worker/NotificationDispatch.h"
 #include "core/session/ClientState.h"
 #include "core/session/NoticeParse.h"
 #include "core/session/PictureQueue.h"
@@ -49,7 +50,39 @@ void ApplyPaidMessageReply(const Reply& reply, ClientState& state, RootPanel& pa
 
 }  // namespace
 
-int RoomSession::Room_FeipingShowReq(const std::string& payload) {
+int RoomFlyScreen::Room_FeipingStatReq() {
+    KQAVRoomGetFeipingStatReq request;
+    KQAVRoomGetFeipingStatAck reply;
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_FeipingStatReq", __LINE__, L"[请求]飞屏状态",
+                              L"[请求]飞屏状态失败 Ret:%d"};
+    if (c_.exchange.Run(kqid::KQAVRoomGetFeipingStatReq, request, &reply, texts) != ExchangeStatus::Ok) {
+        return 0;
+    }
+    WriteLogLine(L"[应答]飞屏状态");
+    WriteLogLine(L"--Free times:%d,Uint price:%d,Limit level:%d", reply.free_times(), reply.unit_price(),
+                 reply.limit_level());
+    c_.panel.SetFlyScreenPrice(reply.unit_price(), reply.limit_level());
+    c_.panel.SetFlyScreenFreeTimes(reply.free_times());
+    return 1;
+}
+
+int RoomFlyScreen::Room_FollowerStatReq() {
+    KQAVRoomGetFollowerStatReq request;
+    KQAVRoomGetFollowerStatAck reply;
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_FollowerStatReq", __LINE__, L"[请求]跟班说话状态",
+                              L"[请求]跟班说话状态失败 Ret:%d"};
+    if (c_.exchange.Run(kqid::KQAVRoomGetFollowerStatReq, request, &reply, texts) != ExchangeStatus::Ok) {
+        return 0;
+    }
+    WriteLogLine(L"[应答]跟班说话状态");
+    WriteLogLine(L"--Free times:%d,Uint prices:%d,Limit level:%d,Followers:%d", reply.free_times(),
+                 reply.unit_price(), reply.limit_level(), reply.followers());
+    c_.panel.SetFollowerPrice(reply.unit_price(), reply.limit_level());
+    c_.panel.SetFollowerFreeTimes(reply.free_times());
+    return 1;
+}
+
+int RoomFlyScreen::Room_FeipingShowReq(const std::string& payload) {
     const wchar_t* operation = L"KQAVClientDlg::Room_FeipingShowReq";
     WriteLogLine(L"[请求]飞屏秀");
     PtInner::ChatMsg4FlyScreenPub message;
@@ -65,28 +98,28 @@ int RoomSession::Room_FeipingShowReq(const std::string& payload) {
     FillChatPart(&request, richText);
     KQAVRoomDoFeipingAck reply;
     const ExchangeTexts texts{operation, __LINE__, L"", L"[请求]飞屏秀失败 Ret:%d"};
-    if (exchange_.Run(kqid::KQAVRoomDoFeipingReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (c_.exchange.Run(kqid::KQAVRoomDoFeipingReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]飞屏秀");
-    ApplyPaidMessageReply(reply, state_, panel_, &RootPanel::SetFlyScreenFreeTimes);
+    ApplyPaidMessageReply(reply, c_.state, c_.panel, &RootPanel::SetFlyScreenFreeTimes);
     return 1;
 }
 
-int RoomSession::Room_FeipingShowNtf(const std::string& body) {
+int RoomFlyScreen::Room_FeipingShowNtf(const std::string& body) {
     return HandleParsed<KQAVRoomDoFeipingNtf>(
         body, L"KQAVClientDlg::Room_FeipingShowNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
             const std::wstring nickname = WideFromUtf8(notice.from_nickname());
             WriteLogLine(L"[通知]飞屏秀 NName:%s", nickname.c_str());
             const std::wstring avatar = WideFromUtf8(notice.from_avatar());
             if (!avatar.empty()) {
-                pictures_.AddTask(kPictureFlyScreen, nickname, avatar);
+                c_.pictures.AddTask(kPictureFlyScreen, nickname, avatar);
             }
-            panel_.AddFlyScreen(nickname, notice.content());
+            c_.panel.AddFlyScreen(nickname, notice.content());
         });
 }
 
-int RoomSession::Room_FollowerShowReq(const std::string& payload) {
+int RoomFlyScreen::Room_FollowerShowReq(const std::string& payload) {
     const wchar_t* operation = L"KQAVClientDlg::Room_FollowerShowReq";
     WriteLogLine(L"[请求]跟班说话");
     PtInner::ChatMsg4BossErrandPub message;
@@ -104,15 +137,15 @@ int RoomSession::Room_FollowerShowReq(const std::string& payload) {
     FillChatPart(request.mutable_follower_content(), errand);
     KQAVRoomFollowerChatAck reply;
     const ExchangeTexts texts{operation, __LINE__, L"", L"[请求]跟班说话失败 Ret:%d"};
-    if (exchange_.Run(kqid::KQAVRoomFollowerChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (c_.exchange.Run(kqid::KQAVRoomFollowerChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]跟班说话");
-    ApplyPaidMessageReply(reply, state_, panel_, &RootPanel::SetFollowerFreeTimes);
+    ApplyPaidMessageReply(reply, c_.state, c_.panel, &RootPanel::SetFollowerFreeTimes);
     return 1;
 }
 
-int RoomSession::Room_FollowerShowNtf(const std::string& body) {
+int RoomFlyScreen::Room_FollowerShowNtf(const std::string& body) {
     return HandleParsed<KQAVRoomFollowerChatNtf>(
         body, L"KQAVClientDlg::Room_FollowerShowNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
             WriteLogLine(L"[通知]跟班说话 nick:%s level:%d time:%d", WideFromUtf8(notice.from_nickname()).c_str(),
@@ -125,7 +158,17 @@ int RoomSession::Room_FollowerShowNtf(const std::string& body) {
             display.set_timestamp(notice.curtime());
             std::string bytes;
             if (display.SerializeToString(&bytes)) {
-                panel_.AddFollowerChat(bytes);
+                c_.panel.AddFollowerChat(bytes);
             }
         });
+}
+
+void RoomFlyScreen::RegisterCommands(CommandDispatch& dispatch) {
+    dispatch.Set(PanelCommand::FlyScreen, Calls(this, &RoomFlyScreen::Room_FeipingShowReq));
+    dispatch.Set(PanelCommand::FollowerChat, Calls(this, &RoomFlyScreen::Room_FollowerShowReq));
+}
+
+void RoomFlyScreen::RegisterNotifications(NotificationDispatch& dispatch) {
+    dispatch.Set(kqid::KQAVRoomDoFeipingNtf, Calls(this, &RoomFlyScreen::Room_FeipingShowNtf));
+    dispatch.Set(kqid::KQAVRoomFollowerChatNtf, Calls(this, &RoomFlyScreen::Room_FollowerShowNtf));
 }

@@ -1,7 +1,10 @@
-// Gifts: sending one from the gift dialog, paid or from the own stock as the prop dictionary
-// says, and the room-wide notice of a sent gift.
-#include "core/session/RoomSession.h"
+#include "core/session/RoomGifts.h"
 
+#include "core/worker/AreaHandler.h"
+#include "core/worker/CommandDispatch.h"
+#include "core/worker/PanelCommands.h"
+#include "core/worker/NotificationDispatch.h"
+#include "core/session/PictureQueue.h"
 #include "core/session/ClientState.h"
 #include "core/session/HeldCount.h"
 #include "core/session/NoticeParse.h"
@@ -93,10 +96,79 @@ void TakeGiftToSelf(ClientState& state, RootPanel& panel, const KQAVRoomGiftNtf&
     }
 }
 
+constexpr int32_t kPropsAskedForProps = 2;
+
+PropDictEntry PropEntryOf(const KQAVRoomPropsCfgAck::PropsCfg& config) {
+    PropDictEntry entry;
+    entry.goodsId = config.goods_id();
+    entry.goodsType = config.goods_type();
+    entry.display = config.display();
+    entry.expireTime = config.expire_time();
+    entry.unitPrice = config.unit_price();
+    entry.name = WideFromUtf8(config.name());
+    entry.unit = WideFromUtf8(config.goods_unit());
+    entry.pictureUrl = WideFromUtf8(config.imageurl());
+    entry.detail = WideFromUtf8(config.detail());
+    return entry;
+}
+
 }  // namespace
 
-int RoomSession::Room_PresentGiftReq(const std::string& payload) {
-    if (StopsGuest()) {
+int RoomGifts::Room_PropDictReq() {
+    KQAVRoomPropsCfgReq request;
+    KQAVRoomPropsCfgAck reply;
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_PropDictReq", __LINE__, L"[请求]道具字典", L"道具字典失败 Ret:%d"};
+    if (c_.exchange.Run(kqid::KQAVRoomPropsCfgReq, request, &reply, texts) != ExchangeStatus::Ok) {
+        return 0;
+    }
+    WriteLogLine(L"[应答]道具字典");
+    for (const KQAVRoomPropsCfgAck::PropsCfg& config : reply.config()) {
+        const PropDictEntry entry = PropEntryOf(config);
+        c_.state.propMap.emplace(entry.goodsId, entry);
+        if (entry.goodsId == kGoodsIdTimedGift && (!IsViewer(c_.state) || c_.state.guest)) {
+            WriteLogLine(L"主播不显示计时礼物~~~");
+            continue;
+        }
+        c_.panel.SetPropDict(entry.goodsId, entry.goodsType, entry.display, entry.unitPrice, entry.name, entry.unit);
+        if (!entry.pictureUrl.empty()) {
+            c_.pictures.AddTask(kPictureProp, std::to_wstring(entry.goodsId), entry.pictureUrl);
+        }
+    }
+    if (!IsViewer(c_.state)) {
+        c_.panel.SetPropDict(kGoodsIdGameCoin, 2, 65535, 1, L"游戏币", L"个");
+        c_.panel.SetPropCount(kGoodsIdGameCoin, c_.state.coins);
+        c_.panel.SetPropPicture(kGoodsIdGameCoin, L"Pic\\coin.png");
+    }
+    return 1;
+}
+
+int RoomGifts::Room_PropListReq(const std::string& account) {
+    KQAVRoomPropsListReq request;
+    request.set_username(account);
+    request.set_type(kPropsAskedForProps);
+    KQAVRoomPropsListAck reply;
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_PropListReq", __LINE__, L"[请求]道具列表", L"道具列表失败 Ret:%d"};
+    if (c_.exchange.Run(kqid::KQAVRoomPropsListReq, request, &reply, texts) != ExchangeStatus::Ok) {
+        return 0;
+    }
+    WriteLogLine(L"[应答]持有道具列表");
+    for (const KQAVRoomPropsListAck::PropsInfo& info : reply.infos()) {
+        const auto found = c_.state.propMap.find(info.goods_id());
+        if (found == c_.state.propMap.end()) {
+            WriteLogLineTagged(L"KQAVClientDlg::Room_PropListReq", __LINE__, L"字典里面没有发现此道具ID:%d",
+                               info.goods_id());
+            continue;
+        }
+        found->second.heldCount = info.goods_count();
+        WriteLogLine(L"--持有道具数量Name:%s Number:%d", found->second.name.c_str(), info.goods_count());
+        c_.panel.SetPropCount(info.goods_id(), info.goods_count());
+    }
+    c_.panel.RefreshPropPanel();
+    return 1;
+}
+
+int RoomGifts::Room_PresentGiftReq(const std::string& payload) {
+    if (c_.StopsGuest()) {
         return 1;
     }
     PtInner::PresentGift gift;
@@ -105,8 +177,8 @@ int RoomSession::Room_PresentGiftReq(const std::string& payload) {
     }
     bool paid = gift.propid() == kGoodsIdGameCoin;
     if (!paid) {
-        const auto found = state_.propMap.find(gift.propid());
-        if (found == state_.propMap.end()) {
+        const auto found = c_.state.propMap.find(gift.propid());
+        if (found == c_.state.propMap.end()) {
             WriteLogLineTagged(kGiftOperation, __LINE__, L"找不到礼物ID:%d", gift.propid());
             return 0;
         }
@@ -116,10 +188,10 @@ int RoomSession::Room_PresentGiftReq(const std::string& payload) {
     const ExchangeTexts texts{
         kGiftOperation, __LINE__,
         FormatW(L"[请求]送礼物 ID:%d Num:%d To:%s", gift.propid(), gift.number(), receiver.c_str()), kGiftRefusal};
-    return paid ? SendPaidGift(exchange_, state_, panel_, gift, texts) : SendFreeGift(exchange_, state_, panel_, gift, texts);
+    return paid ? SendPaidGift(c_.exchange, c_.state, c_.panel, gift, texts) : SendFreeGift(c_.exchange, c_.state, c_.panel, gift, texts);
 }
 
-int RoomSession::Room_PresentGiftNtf(const std::string& body) {
+int RoomGifts::Room_PresentGiftNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_PresentGiftNtf";
     KQAVRoomGiftNtf notice;
     if (!ParsedOrLogged(&notice, body, operation, __LINE__)) {
@@ -130,9 +202,17 @@ int RoomSession::Room_PresentGiftNtf(const std::string& body) {
     WriteLogLine(L"[通知]赠送礼物");
     WriteLogLine(L"--FromNN:%s GiftID:%d CNT:%d ToUser:%s", giver.c_str(), notice.gift_id(), notice.gift_count(),
                  receiver.c_str());
-    TakeGiftToSelf(state_, panel_, notice, operation);
-    panel_.AddGiftMessage(giver + L"赠送给<" + receiver + L">", notice.gift_id(), notice.gift_count(),
+    TakeGiftToSelf(c_.state, c_.panel, notice, operation);
+    c_.panel.AddGiftMessage(giver + L"赠送给<" + receiver + L">", notice.gift_id(), notice.gift_count(),
                           notice.curtime());
-    panel_.SetPropCount(kGoodsIdGameCoin, state_.coins);
+    c_.panel.SetPropCount(kGoodsIdGameCoin, c_.state.coins);
     return 1;
+}
+
+void RoomGifts::RegisterCommands(CommandDispatch& dispatch) {
+    dispatch.Set(PanelCommand::PresentGift, Calls(this, &RoomGifts::Room_PresentGiftReq));
+}
+
+void RoomGifts::RegisterNotifications(NotificationDispatch& dispatch) {
+    dispatch.Set(kqid::KQAVRoomGiftNtf, Calls(this, &RoomGifts::Room_PresentGiftNtf));
 }

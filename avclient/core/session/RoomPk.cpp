@@ -1,7 +1,9 @@
-// The anchor's PK contest: start, pause, continue and the countdown to its end, and the state
-// notification that shows the contest and its contestants' scores.
-#include "core/session/RoomSession.h"
+#include "core/session/RoomPk.h"
 
+#include "core/worker/AreaHandler.h"
+#include "core/worker/CommandDispatch.h"
+#include "core/worker/PanelCommands.h"
+#include "core/worker/NotificationDispatch.h"
 #include "core/session/ClientState.h"
 #include "core/session/NoticeParse.h"
 #include "core/view/RootPanel.h"
@@ -60,7 +62,7 @@ std::wstring ScoreText(const ClientState& state, uint32_t goodsId, uint32_t coun
 
 }  // namespace
 
-int RoomSession::Room_PKAnchorStart(const std::string& payload) {
+int RoomPk::Room_PKAnchorStart(const std::string& payload) {
     PtInner::PKAnchorPrepareStart start;
     if (!ParsedOrLogged(&start, payload, L"KQAVClientDlg::Room_PKAnchorStart", __LINE__)) {
         return 0;
@@ -75,60 +77,60 @@ int RoomSession::Room_PKAnchorStart(const std::string& payload) {
         WriteLogLine(L"--UN:%S GoodsID:%d", user.username().c_str(), user.goodsid());
     }
     return RunPkRequest<KQAVRoomPKStartReq, KQAVRoomPKStartAck>(
-        exchange_, kqid::KQAVRoomPKStartReq, request, L"KQAVClientDlg::Room_PKAnchorStart", __LINE__, L"",
+        c_.exchange, kqid::KQAVRoomPKStartReq, request, L"KQAVClientDlg::Room_PKAnchorStart", __LINE__, L"",
         L"[应答]开始PK主播 Status:%d", L"开始PK主播失败 Ret:%d");
 }
 
-int RoomSession::Room_PKAnchorPause() {
+int RoomPk::Room_PKAnchorPause() {
     return RunPkRequest<KQAVRoomPKPauseReq, KQAVRoomPKPauseAck>(
-        exchange_, kqid::KQAVRoomPKPauseReq, WithRevZero<KQAVRoomPKPauseReq>(), L"KQAVClientDlg::Room_PKAnchorPause",
+        c_.exchange, kqid::KQAVRoomPKPauseReq, WithRevZero<KQAVRoomPKPauseReq>(), L"KQAVClientDlg::Room_PKAnchorPause",
         __LINE__, L"[请求]暂停PK主播", L"[应答]暂停PK主播 Status:%d", L"暂停PK主播失败 Ret:%d");
 }
 
-int RoomSession::Room_PKAnchorContinue() {
+int RoomPk::Room_PKAnchorContinue() {
     // Its refusal is logged as the bare value under the operation's tag.
     return RunPkRequest<KQAVRoomPKContinueReq, KQAVRoomPKContinueAck>(
-        exchange_, kqid::KQAVRoomPKContinueReq, WithRevZero<KQAVRoomPKContinueReq>(),
+        c_.exchange, kqid::KQAVRoomPKContinueReq, WithRevZero<KQAVRoomPKContinueReq>(),
         L"KQAVClientDlg::Room_PKAnchorContinue", __LINE__, L"[请求]继续PK主播", L"[应答]继续PK主播 Status:%d", L"%d");
 }
 
-int RoomSession::Room_PKAnchorPrepareStop() {
+int RoomPk::Room_PKAnchorPrepareStop() {
     KQAVRoomPKToBeEndReq request;
     request.set_left_seconds(kEndCountdownSeconds);
     return RunPkRequest<KQAVRoomPKToBeEndReq, KQAVRoomPKToBeEndAck>(
-        exchange_, kqid::KQAVRoomPKToBeEndReq, request, L"KQAVClientDlg::Room_PKAnchorPrepareStop", __LINE__,
+        c_.exchange, kqid::KQAVRoomPKToBeEndReq, request, L"KQAVClientDlg::Room_PKAnchorPrepareStop", __LINE__,
         L"[请求]准备停止PK主播", L"[应答]准备停止PK主播 Status:%d", L"准备停止PK主播失败 Ret:%d");
 }
 
-void RoomSession::ShowPkState(int32_t status, int32_t leftSeconds) {
-    const int anchorControl = state_.userType != 0 ? 1 : 0;
+void RoomPk::ShowPkState(int32_t status, int32_t leftSeconds) {
+    const int anchorControl = c_.state.userType != 0 ? 1 : 0;
     switch (status) {
         case kPkRunning:
-            WriteLogLine(state_.pkRunning ? L"[通知]PK状态为：进行中" : L"[通知]PK状态为：开始");
-            panel_.SetPKStarted(anchorControl);
-            state_.pkRunning = 1;
+            WriteLogLine(c_.state.pkRunning ? L"[通知]PK状态为：进行中" : L"[通知]PK状态为：开始");
+            c_.panel.SetPKStarted(anchorControl);
+            c_.state.pkRunning = 1;
             break;
         case kPkPaused:
             WriteLogLine(L"[通知]PK状态为：暂停");
-            panel_.SetPKPaused(anchorControl);
-            state_.pkRunning = 1;
+            c_.panel.SetPKPaused(anchorControl);
+            c_.state.pkRunning = 1;
             break;
         case kPkCountdown:
             WriteLogLine(L"[通知]PK状态为：准备结束倒计时:%dS", leftSeconds);
-            panel_.SetPKEndCountdown(anchorControl, leftSeconds);
-            state_.pkRunning = 1;
+            c_.panel.SetPKEndCountdown(anchorControl, leftSeconds);
+            c_.state.pkRunning = 1;
             break;
         case kPkEnded:
             WriteLogLine(L"[通知]PK状态为：结束");
-            panel_.SetPKEnded(anchorControl, state_.gameRunning);
-            state_.pkRunning = 0;
+            c_.panel.SetPKEnded(anchorControl, c_.state.gameRunning);
+            c_.state.pkRunning = 0;
             break;
         default:
             break;
     }
 }
 
-int RoomSession::Room_PKAnchorStatusNtf(const std::string& body) {
+int RoomPk::Room_PKAnchorStatusNtf(const std::string& body) {
     KQAVRoomPKStatusNtf notice;
     const wchar_t* operation = L"KQAVClientDlg::Room_PKAnchorStatusNtf";
     if (!ParsedOrLogged(&notice, body, operation, __LINE__)) {
@@ -138,14 +140,25 @@ int RoomSession::Room_PKAnchorStatusNtf(const std::string& body) {
     for (int row = 0; row < notice.users_size(); ++row) {
         const KQAVRoomPKStatusNtf::PKStat& user = notice.users(row);
         const std::wstring nickname = WideFromUtf8(user.nickname());
-        const std::wstring score = ScoreText(state_, user.goodsid(), user.goodsval());
+        const std::wstring score = ScoreText(c_.state, user.goodsid(), user.goodsval());
         WriteLogLine(L"--NN:%s Detail:%s", nickname.c_str(), score.c_str());
         if (!IndexInRange(row, kPkRows, operation, __LINE__, L"PK row")) {
             continue;
         }
         if (!score.empty()) {
-            panel_.SetPKActor(row, nickname, score);
+            c_.panel.SetPKActor(row, nickname, score);
         }
     }
     return 1;
+}
+
+void RoomPk::RegisterCommands(CommandDispatch& dispatch) {
+    dispatch.Set(PanelCommand::PkStart, Calls(this, &RoomPk::Room_PKAnchorStart));
+    dispatch.Set(PanelCommand::PkPause, Calls(this, &RoomPk::Room_PKAnchorPause));
+    dispatch.Set(PanelCommand::PkContinue, Calls(this, &RoomPk::Room_PKAnchorContinue));
+    dispatch.Set(PanelCommand::PkPrepareStop, Calls(this, &RoomPk::Room_PKAnchorPrepareStop));
+}
+
+void RoomPk::RegisterNotifications(NotificationDispatch& dispatch) {
+    dispatch.Set(kqid::KQAVRoomPKStatusNtf, Calls(this, &RoomPk::Room_PKAnchorStatusNtf));
 }

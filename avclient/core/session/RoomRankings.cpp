@@ -1,7 +1,8 @@
-// Who is at the table and how the table's users rank by contribution: the notifications that
-// keep the player list and both rankings of the root panel current.
-#include "core/session/RoomSession.h"
+#include "core/session/RoomRankings.h"
 
+#include "core/worker/AreaHandler.h"
+#include "core/worker/NotificationDispatch.h"
+#include "kqprotocol/MessageIds.h"
 #include "core/session/NoticeParse.h"
 #include "core/view/RootPanel.h"
 #include "core/session/TextValues.h"
@@ -47,19 +48,19 @@ void AddPlayer(RootPanel& panel, const KQAVRoomUserListNtf::UserInfo& user) {
 
 }  // namespace
 
-int RoomSession::Room_PlayerListNtf(const std::string& body) {
+int RoomRankings::Room_PlayerListNtf(const std::string& body) {
     return HandleParsed<KQAVRoomUserListNtf>(
         body, L"KQAVClientDlg::Room_PlayerListNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
             for (const auto& user : notice.users()) {
                 switch (notice.type()) {
                     case kPlayersAdded:
-                        AddPlayer(panel_, user);
+                        AddPlayer(c_.panel, user);
                         break;
                     case kPlayersRemoved:
-                        panel_.RemovePlayer(user.username());
+                        c_.panel.RemovePlayer(user.username());
                         break;
                     case kPlayersUpdated:
-                        panel_.UpdatePlayer(user.username(), WideFromUtf8(user.nickname()), RichLevelOf(user));
+                        c_.panel.UpdatePlayer(user.username(), WideFromUtf8(user.nickname()), RichLevelOf(user));
                         break;
                     default:
                         return;  // a change kind this client does not know
@@ -68,26 +69,31 @@ int RoomSession::Room_PlayerListNtf(const std::string& body) {
         });
 }
 
-int RoomSession::Room_UserContrListNtf(const std::string& body) {
+int RoomRankings::Room_UserContrListNtf(const std::string& body) {
     return HandleParsed<KQAVRoomUserContributionNtf>(
         body, L"KQAVClientDlg::Room_UserContrListNtf", __LINE__, L"ParseFromString failed", [&](const auto& notice) {
             // An empty list keeps the ranking shown before.
             if (!notice.current_ranking().empty()) {
-                panel_.ClearCurrentRanking();
+                c_.panel.ClearCurrentRanking();
             }
             for (const auto& entry : notice.current_ranking()) {
-                panel_.AddCurrentRanking(entry.username(), WideFromUtf8(entry.nickname()), entry.level(),
+                c_.panel.AddCurrentRanking(entry.username(), WideFromUtf8(entry.nickname()), entry.level(),
                                          entry.contributions());
             }
-            panel_.RefreshTopPlayerList();
+            c_.panel.RefreshTopPlayerList();
             if (!notice.global_ranking().empty()) {
-                panel_.ClearGlobalRanking();
+                c_.panel.ClearGlobalRanking();
             }
             int position = 1;
             for (const auto& entry : notice.global_ranking()) {
-                panel_.AddGlobalRanking(entry.username(), WideFromUtf8(entry.nickname()), position++, entry.level(),
+                c_.panel.AddGlobalRanking(entry.username(), WideFromUtf8(entry.nickname()), position++, entry.level(),
                                         entry.contributions());
             }
-            panel_.EndRankingUpdate();
+            c_.panel.EndRankingUpdate();
         });
+}
+
+void RoomRankings::RegisterNotifications(NotificationDispatch& dispatch) {
+    dispatch.Set(kqid::KQAVRoomUserListNtf, Calls(this, &RoomRankings::Room_PlayerListNtf));
+    dispatch.Set(kqid::KQAVRoomUserContributionNtf, Calls(this, &RoomRankings::Room_UserContrListNtf));
 }

@@ -1,7 +1,9 @@
-// Red packets a user wraps for the table and gift boxes the system drops: making, grabbing, and
-// the notifications that announce, drop, report and give back packets.
-#include "core/session/RoomSession.h"
+#include "core/session/RoomRedPackets.h"
 
+#include "core/worker/AreaHandler.h"
+#include "core/worker/CommandDispatch.h"
+#include "core/worker/PanelCommands.h"
+#include "core/worker/NotificationDispatch.h"
 #include "core/session/ClientState.h"
 #include "core/session/NoticeParse.h"
 #include "core/view/RootPanel.h"
@@ -95,7 +97,20 @@ int GrabPacket(RoomExchange& exchange, RootPanel& panel, ClientState& state, uin
 
 }  // namespace
 
-int RoomSession::Room_RedPacketMake(const std::string& payload) {
+int RoomRedPackets::Room_RedPacketRule() {
+    KQAVRoomRedEnvelopsRuleReq request;
+    KQAVRoomRedEnvelopsRuleAck reply;
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_RedPacketRule", __LINE__, L"[请求]红包规则", L"请求红包规则失败 Ret:%d"};
+    if (c_.exchange.Run(kqid::KQAVRoomRedEnvelopsRuleReq, request, &reply, texts) != ExchangeStatus::Ok) {
+        return 0;
+    }
+    WriteLogLine(L"[应答]红包规则");
+    WriteLogLine(L"--CNT:%d GrabNum:%d", reply.count(), reply.max_grab_times());
+    c_.panel.SetRedPacketRule(reply.count(), reply.max_grab_times());
+    return 1;
+}
+
+int RoomRedPackets::Room_RedPacketMake(const std::string& payload) {
     PtInner::RedPacketMake make;
     if (!ParsedOrLogged(&make, payload, L"KQAVClientDlg::Room_RedPacketMake", __LINE__)) {
         return 0;
@@ -104,83 +119,99 @@ int RoomSession::Room_RedPacketMake(const std::string& payload) {
     request.set_coins(make.num());
     KQAVRoomRedEnvelopsGiveAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_RedPacketMake", __LINE__, L"[请求]包红包", L"请求包红包失败 Ret:%d"};
-    if (exchange_.Run(kqid::KQAVRoomRedEnvelopsGiveReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (c_.exchange.Run(kqid::KQAVRoomRedEnvelopsGiveReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]包红包");
     // A balance the server left out is not a zero balance.
     if (reply.has_left_coins()) {
-        state_.coins = reply.left_coins();
+        c_.state.coins = reply.left_coins();
     }
     return 1;
 }
 
-int RoomSession::Room_RedPacketGrab(const std::string& payload) {
-    if (StopsGuest()) {
+int RoomRedPackets::Room_RedPacketGrab(const std::string& payload) {
+    if (c_.StopsGuest()) {
         return 1;
     }
     return GrabPacket<KQAVRoomRedEnvelopsGrabReq, KQAVRoomRedEnvelopsGrabAck>(
-        exchange_, panel_, state_, kqid::KQAVRoomRedEnvelopsGrabReq, payload, kRedPacket,
+        c_.exchange, c_.panel, c_.state, kqid::KQAVRoomRedEnvelopsGrabReq, payload, kRedPacket,
         {L"KQAVClientDlg::Room_RedPacketGrab", __LINE__, L"[请求]抢红包:%d", L"[应答]抢红包", L"请求抢红包失败 Ret:%d"});
 }
 
-int RoomSession::Room_GiftBoxGrab(const std::string& payload) {
+int RoomRedPackets::Room_GiftBoxGrab(const std::string& payload) {
     return GrabPacket<KQAVRoomSysGiftBoxGrabReq, KQAVRoomSysGiftBoxGrabAck>(
-        exchange_, panel_, state_, kqid::KQAVRoomSysGiftBoxGrabReq, payload, kGiftBox,
+        c_.exchange, c_.panel, c_.state, kqid::KQAVRoomSysGiftBoxGrabReq, payload, kGiftBox,
         {L"KQAVClientDlg::Room_GiftBoxGrab", __LINE__, L"[请求]抢礼盒:%d", L"[应答]抢礼盒", L"请求抢礼盒失败 Ret:%d"});
 }
 
-int RoomSession::Room_RedPacketNewTipNtf(const std::string& body) {
+int RoomRedPackets::Room_RedPacketNewTipNtf(const std::string& body) {
     return HandleParsed<KQAVRoomRedEnvelopsPrevNtf>(
         body, L"KQAVClientDlg::Room_RedPacketNewTipNtf", __LINE__, kNoticeParseFailure, [this](const auto& notice) {
-            LogAndSchedule(notice, L"[通知]红包预计出现通知 NN:%s CNT:%d TotalCoin:%d Time:%d", panel_, kRedPacket);
+            LogAndSchedule(notice, L"[通知]红包预计出现通知 NN:%s CNT:%d TotalCoin:%d Time:%d", c_.panel, kRedPacket);
         });
 }
 
-int RoomSession::Room_GiftBoxNewTipNtf(const std::string& body) {
+int RoomRedPackets::Room_GiftBoxNewTipNtf(const std::string& body) {
     return HandleParsed<KQAVRoomSysGiftBoxPrevNtf>(
         body, L"KQAVClientDlg::Room_GiftBoxNewTipNtf", __LINE__, kNoticeParseFailure, [this](const auto& notice) {
-            LogAndSchedule(notice, L"[通知]礼盒预计出现通知 NN:%s CNT:%d TotalCoin:%d Time:%d", panel_, kGiftBox);
+            LogAndSchedule(notice, L"[通知]礼盒预计出现通知 NN:%s CNT:%d TotalCoin:%d Time:%d", c_.panel, kGiftBox);
         });
 }
 
-int RoomSession::Room_RedPacketGenerateNtf(const std::string& body) {
+int RoomRedPackets::Room_RedPacketGenerateNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_RedPacketGenerateNtf";
     return HandleParsed<KQAVRoomRedEnvelopsGiveNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
-        LogAndDrop(notice, operation, L"[通知]红包正式出现通知 NN:%s CNT:%d TotalCoin:%d LifeTime:%d", panel_,
+        LogAndDrop(notice, operation, L"[通知]红包正式出现通知 NN:%s CNT:%d TotalCoin:%d LifeTime:%d", c_.panel,
                    kRedPacket);
     });
 }
 
-int RoomSession::Room_GiftBoxGenerateNtf(const std::string& body) {
+int RoomRedPackets::Room_GiftBoxGenerateNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_GiftBoxGenerateNtf";
     return HandleParsed<KQAVRoomSysGiftBoxGiveNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
-        LogAndDrop(notice, operation, L"[通知]礼盒正式出现通知 NN:%s CNT:%d TotalCoin:%d LifeTime:%d", panel_,
+        LogAndDrop(notice, operation, L"[通知]礼盒正式出现通知 NN:%s CNT:%d TotalCoin:%d LifeTime:%d", c_.panel,
                    kGiftBox);
     });
 }
 
-int RoomSession::Room_RedPacketGrabNtf(const std::string& body) {
+int RoomRedPackets::Room_RedPacketGrabNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_RedPacketGrabNtf";
     return HandleParsed<KQAVRoomRedEnvelopsGrabNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
-        LogAndShowGrab(notice, operation, L"[通知]抢红包数据 NN:%s Index:%d Coins:%d", state_, panel_, kRedPacket);
+        LogAndShowGrab(notice, operation, L"[通知]抢红包数据 NN:%s Index:%d Coins:%d", c_.state, c_.panel, kRedPacket);
     });
 }
 
-int RoomSession::Room_GiftBoxGrabNtf(const std::string& body) {
+int RoomRedPackets::Room_GiftBoxGrabNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_GiftBoxGrabNtf";
     return HandleParsed<KQAVRoomSysGiftBoxGrabNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
-        LogAndShowGrab(notice, operation, L"[通知]礼盒包数据 NN:%s Index:%d Coins:%d", state_, panel_, kGiftBox);
+        LogAndShowGrab(notice, operation, L"[通知]礼盒包数据 NN:%s Index:%d Coins:%d", c_.state, c_.panel, kGiftBox);
     });
 }
 
-int RoomSession::Room_RedPacketBackNtf(const std::string& body) {
+int RoomRedPackets::Room_RedPacketBackNtf(const std::string& body) {
     KQAVRoomRedEnvelopsBackNtf notice;
     if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_RedPacketBackNtf", __LINE__, kNoticeParseFailure)) {
         return 0;
     }
     WriteLogLine(L"[通知]未开启红包归还 BackCoin:%d", notice.coins());
-    state_.coins = notice.total_coins();
-    panel_.AddChatRedPacketBack(notice.coins());
+    c_.state.coins = notice.total_coins();
+    c_.panel.AddChatRedPacketBack(notice.coins());
     return 1;
+}
+
+void RoomRedPackets::RegisterCommands(CommandDispatch& dispatch) {
+    dispatch.Set(PanelCommand::RedPacketMake, Calls(this, &RoomRedPackets::Room_RedPacketMake));
+    dispatch.Set(PanelCommand::RedPacketGrab, Calls(this, &RoomRedPackets::Room_RedPacketGrab));
+    dispatch.Set(PanelCommand::GiftBoxGrab, Calls(this, &RoomRedPackets::Room_GiftBoxGrab));
+}
+
+void RoomRedPackets::RegisterNotifications(NotificationDispatch& dispatch) {
+    dispatch.Set(kqid::KQAVRoomRedEnvelopsPrevNtf, Calls(this, &RoomRedPackets::Room_RedPacketNewTipNtf));
+    dispatch.Set(kqid::KQAVRoomRedEnvelopsGiveNtf, Calls(this, &RoomRedPackets::Room_RedPacketGenerateNtf));
+    dispatch.Set(kqid::KQAVRoomRedEnvelopsGrabNtf, Calls(this, &RoomRedPackets::Room_RedPacketGrabNtf));
+    dispatch.Set(kqid::KQAVRoomRedEnvelopsBackNtf, Calls(this, &RoomRedPackets::Room_RedPacketBackNtf));
+    dispatch.Set(kqid::KQAVRoomSysGiftBoxPrevNtf, Calls(this, &RoomRedPackets::Room_GiftBoxNewTipNtf));
+    dispatch.Set(kqid::KQAVRoomSysGiftBoxGiveNtf, Calls(this, &RoomRedPackets::Room_GiftBoxGenerateNtf));
+    dispatch.Set(kqid::KQAVRoomSysGiftBoxGrabNtf, Calls(this, &RoomRedPackets::Room_GiftBoxGrabNtf));
 }

@@ -1,7 +1,10 @@
-// The table's five pay seats: taking one over for a price, and the notifications that light,
-// take, hand over and leave seats and bring the own income from one.
-#include "core/session/RoomSession.h"
+#include "core/session/RoomSeats.h"
 
+#include "core/worker/AreaHandler.h"
+#include "core/worker/CommandDispatch.h"
+#include "core/worker/PanelCommands.h"
+#include "core/worker/NotificationDispatch.h"
+#include "core/session/PictureQueue.h"
 #include "core/session/ClientState.h"
 #include "core/session/HeldCount.h"
 #include "core/session/NoticeParse.h"
@@ -23,8 +26,42 @@ constexpr int kSeatFree = 0;
 
 }  // namespace
 
-int RoomSession::Room_PayTableKickReq(const std::string& payload) {
-    if (StopsGuest()) {
+int RoomSeats::Room_PayTableStatReq(const std::string&) {
+    KQAVRoomSofaStatExReq request;
+    request.set_rev(0);
+    KQAVRoomSofaStatExAck reply;
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_PayTableStatReq", __LINE__, L"[请求]新沙发状态",
+                              L"[请求]抢沙发状态失败 Ret:%d"};
+    if (c_.exchange.Run(kqid::KQAVRoomSofaStatExReq, request, &reply, texts) != ExchangeStatus::Ok) {
+        return 0;
+    }
+    WriteLogLine(L"[应答]新沙发状态");
+    c_.panel.ClearPayTables();
+    c_.panel.SetSelfSeated(0);
+    int seat = 0;
+    for (const KQAVRoomSofaStatExAck::SofaInfo& info : reply.info()) {
+        const std::wstring nickname = WideFromUtf8(info.nickname());
+        WriteLogLine(L"--Index:%d State:%d Type:%d LeftTime:%d KickCoin:%d NN:%s", seat, info.stat(), info.type(),
+                     info.lefttime(), info.cost_coins(), nickname.c_str());
+        if (IndexInRange(seat, kPaySeats, L"KQAVClientDlg::Room_PayTableStatReq", __LINE__, L"seat")) {
+            c_.panel.SetPaySeat(seat, info.stat(), info.lefttime(), info.cost_coins(), nickname);
+            ApplyPaySeatAvatar(seat, nickname, info.avatar());
+        }
+        ++seat;
+    }
+    return 1;
+}
+
+void RoomSeats::ApplyPaySeatAvatar(int seat, const std::wstring& nickname, const std::string& avatarUtf8) {
+    if (nickname == c_.state.nickname) {
+        c_.panel.SetPaySeatAvatar(seat, c_.state.selfAvatarFile);
+    } else if (!avatarUtf8.empty()) {
+        c_.pictures.AddTask(kPicturePaySeat, std::to_wstring(seat), WideFromUtf8(avatarUtf8));
+    }
+}
+
+int RoomSeats::Room_PayTableKickReq(const std::string& payload) {
+    if (c_.StopsGuest()) {
         return 1;
     }
     PtInner::PaySeatKick kick;
@@ -39,7 +76,7 @@ int RoomSession::Room_PayTableKickReq(const std::string& payload) {
     ExchangeTexts texts{L"KQAVClientDlg::Room_PayTableKickReq", __LINE__, L"", L"[应答]新沙发踢人失败 Ret:%d"};
     texts.examineSend = false;
     texts.refusalTagged = false;
-    switch (exchange_.Run(kqid::KQAVRoomSofaKickoffExReq, request, &reply, texts)) {
+    switch (c_.exchange.Run(kqid::KQAVRoomSofaKickoffExReq, request, &reply, texts)) {
         case ExchangeStatus::Failed:
             return 0;
         case ExchangeStatus::Refused:
@@ -51,25 +88,25 @@ int RoomSession::Room_PayTableKickReq(const std::string& payload) {
     WriteLogLine(L"--剩余金币:%I64d", reply.leftcoins());
     // A balance the server left out is not a zero balance.
     if (reply.has_leftcoins()) {
-        state_.coins = reply.leftcoins();
+        c_.state.coins = reply.leftcoins();
     }
     return 1;
 }
 
-int RoomSession::Room_PayTableLightenNtf(const std::string& body) {
+int RoomSeats::Room_PayTableLightenNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_PayTableLightenNtf";
     return HandleParsed<KQAVRoomSofaOpenExNtf>(body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
         WriteLogLine(L"[通知]新沙发点亮");
         for (const int32_t seat : notice.index()) {
             WriteLogLine(L"Index:%d", seat);
             if (IndexInRange(seat, kPaySeats, operation, __LINE__, L"seat")) {
-                panel_.LightenPaySeat(seat);
+                c_.panel.LightenPaySeat(seat);
             }
         }
     });
 }
 
-int RoomSession::Room_PayTableGrabNtf(const std::string& body) {
+int RoomSeats::Room_PayTableGrabNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_PayTableGrabNtf";
     return HandleParsed<KQAVRoomSofaGrabExNtf>(body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
         const std::wstring nickname = WideFromUtf8(notice.nickname());
@@ -78,15 +115,15 @@ int RoomSession::Room_PayTableGrabNtf(const std::string& body) {
         if (!IndexInRange(notice.index(), kPaySeats, operation, __LINE__, L"seat")) {
             return;
         }
-        if (nickname == state_.nickname) {
-            panel_.SetSelfSeated(1);
+        if (nickname == c_.state.nickname) {
+            c_.panel.SetSelfSeated(1);
         }
-        panel_.SetPaySeat(notice.index(), kSeatHeld, notice.lefttime(), 0, nickname);
+        c_.panel.SetPaySeat(notice.index(), kSeatHeld, notice.lefttime(), 0, nickname);
         ApplyPaySeatAvatar(notice.index(), nickname, notice.avatar());
     });
 }
 
-int RoomSession::Room_PayTableKickNtf(const std::string& body) {
+int RoomSeats::Room_PayTableKickNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_PayTableKickNtf";
     return HandleParsed<KQAVRoomSofaKickoffExNtf>(body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
         const std::wstring holder = WideFromUtf8(notice.dst_nickname());
@@ -97,26 +134,26 @@ int RoomSession::Room_PayTableKickNtf(const std::string& body) {
             return;
         }
         if (!displaced.empty()) {
-            panel_.AddChatSeatKick(holder, displaced);
+            c_.panel.AddChatSeatKick(holder, displaced);
         }
-        if (displaced == state_.nickname) {
-            panel_.SetSelfSeated(0);
+        if (displaced == c_.state.nickname) {
+            c_.panel.SetSelfSeated(0);
         }
-        if (holder == state_.nickname) {
-            panel_.SetSelfSeated(1);
+        if (holder == c_.state.nickname) {
+            c_.panel.SetSelfSeated(1);
         }
-        panel_.SetPaySeat(notice.index(), kSeatHeld, notice.lefttime(), notice.cost_coins(), holder);
+        c_.panel.SetPaySeat(notice.index(), kSeatHeld, notice.lefttime(), notice.cost_coins(), holder);
         ApplyPaySeatAvatar(notice.index(), holder, notice.avatar());
     });
 }
 
-int RoomSession::Room_PayTableLeaveNtf(const std::string& body) {
+int RoomSeats::Room_PayTableLeaveNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_PayTableLeaveNtf";
     return HandleParsed<KQAVRoomSofaLeaveExNtf>(body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
         const std::wstring nickname = WideFromUtf8(notice.nickname());
-        const bool own = nickname == state_.nickname;
+        const bool own = nickname == c_.state.nickname;
         int seated = 0;
-        panel_.GetSelfSeated(&seated);
+        c_.panel.GetSelfSeated(&seated);
         if (!seated && own) {
             return;  // the own user holds no seat to leave
         }
@@ -126,24 +163,36 @@ int RoomSession::Room_PayTableLeaveNtf(const std::string& body) {
             return;
         }
         if (own) {
-            panel_.SetSelfSeated(0);
+            c_.panel.SetSelfSeated(0);
         }
-        panel_.SetPaySeat(notice.index(), kSeatFree, 0, notice.cost_coins(), nickname);
+        c_.panel.SetPaySeat(notice.index(), kSeatFree, 0, notice.cost_coins(), nickname);
     });
 }
 
-int RoomSession::Room_PayTableIncomeNtf(const std::string& body) {
+int RoomSeats::Room_PayTableIncomeNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_PayTableIncomeNtf";
     return HandleParsed<KQAVRoomSofaIncomeExNtf>(body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
         WriteLogLine(L"[通知]新沙发上的收益");
-        state_.coins = notice.total_coins();
-        WriteLogLine(L"--CurCoin:%I64d IncCoin:%d IncContri:%d Level:%d NextVal:%I64d NextNeed:%I64d", state_.coins,
+        c_.state.coins = notice.total_coins();
+        WriteLogLine(L"--CurCoin:%I64d IncCoin:%d IncContri:%d Level:%d NextVal:%I64d NextNeed:%I64d", c_.state.coins,
                      notice.incre_coins(), notice.incre_contri(), notice.level(), notice.next_level_value(),
                      notice.next_level_need());
         WriteLogLine(L"--IncreRQ:%d TotalRQ:%I64d", notice.incre_rq(), notice.total_rq());
-        panel_.AddChatSeatIncome(L"自己", notice.incre_coins(), notice.incre_contri(), notice.incre_rq());
-        panel_.SetSelfLevel(notice.level(), notice.next_level_value(), notice.next_level_need());
-        TakeHeldCount(state_.propMap, kGoodsIdTimedGift, notice.total_rq());
-        panel_.SetPropState(kGoodsIdTimedGift, notice.incre_rq(), notice.total_rq(), 1);
+        c_.panel.AddChatSeatIncome(L"自己", notice.incre_coins(), notice.incre_contri(), notice.incre_rq());
+        c_.panel.SetSelfLevel(notice.level(), notice.next_level_value(), notice.next_level_need());
+        TakeHeldCount(c_.state.propMap, kGoodsIdTimedGift, notice.total_rq());
+        c_.panel.SetPropState(kGoodsIdTimedGift, notice.incre_rq(), notice.total_rq(), 1);
     });
+}
+
+void RoomSeats::RegisterCommands(CommandDispatch& dispatch) {
+    dispatch.Set(PanelCommand::PaySeatKick, Calls(this, &RoomSeats::Room_PayTableKickReq));
+}
+
+void RoomSeats::RegisterNotifications(NotificationDispatch& dispatch) {
+    dispatch.Set(kqid::KQAVRoomSofaOpenExNtf, Calls(this, &RoomSeats::Room_PayTableLightenNtf));
+    dispatch.Set(kqid::KQAVRoomSofaGrabExNtf, Calls(this, &RoomSeats::Room_PayTableGrabNtf));
+    dispatch.Set(kqid::KQAVRoomSofaKickoffExNtf, Calls(this, &RoomSeats::Room_PayTableKickNtf));
+    dispatch.Set(kqid::KQAVRoomSofaLeaveExNtf, Calls(this, &RoomSeats::Room_PayTableLeaveNtf));
+    dispatch.Set(kqid::KQAVRoomSofaIncomeExNtf, Calls(this, &RoomSeats::Room_PayTableIncomeNtf));
 }

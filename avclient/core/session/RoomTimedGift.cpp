@@ -1,7 +1,9 @@
-// The timed gift the service grants as a progress completes, giving it to an anchor, and the
-// service's notice of coins added to the own balance.
-#include "core/session/RoomSession.h"
+#include "core/session/RoomTimedGift.h"
 
+#include "core/worker/AreaHandler.h"
+#include "core/worker/CommandDispatch.h"
+#include "core/worker/PanelCommands.h"
+#include "core/worker/NotificationDispatch.h"
 #include "core/session/ClientState.h"
 #include "core/session/NoticeParse.h"
 #include "core/view/RootPanel.h"
@@ -14,37 +16,52 @@
 
 using namespace KQAVRProtocol;
 
-int RoomSession::Room_TimeGiftCurrentProcessNtf(const std::string& body) {
+int RoomTimedGift::Room_TimeGiftReq() {
+    KQAVRoomRQGiftStatExReq request;
+    request.set_rev(0);
+    KQAVRoomRQGiftStatExAck reply;
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_TimeGiftReq", __LINE__, L"[请求]计时礼物状态", L"计时礼物失败 Ret:%d"};
+    if (c_.exchange.Run(kqid::KQAVRoomRQGiftStatExReq, request, &reply, texts) != ExchangeStatus::Ok) {
+        return 0;
+    }
+    WriteLogLine(L"[应答]计时礼物状态");
+    WriteLogLine(L"--CurProcess:%d SpeedUpVal:%d Continue:%d", reply.current_process(), reply.speedup_val(),
+                 reply.bcontinue() ? 1 : 0);
+    c_.panel.SetTimeGiftProcess(reply.current_process(), reply.speedup_val(), reply.bcontinue() ? 1 : 0);
+    return 1;
+}
+
+int RoomTimedGift::Room_TimeGiftCurrentProcessNtf(const std::string& body) {
     return HandleParsed<KQAVRoomRQGiftStatExNtf>(
         body, L"KQAVClientDlg::Room_TimeGiftCurrentProcessNtf", __LINE__, L"ParseFromString failed.",
         [this](const auto& notice) {
             WriteLogLine(L"--CurrentProcess:%d SpeedUpVal:%d", notice.current_process(), notice.speedup_val());
             // A pushed progress means the granting goes on.
-            panel_.SetTimeGiftProcess(notice.current_process(), notice.speedup_val(), 1);
+            c_.panel.SetTimeGiftProcess(notice.current_process(), notice.speedup_val(), 1);
         });
 }
 
-int RoomSession::Room_TimeGiftNtf(const std::string& body) {
+int RoomTimedGift::Room_TimeGiftNtf(const std::string& body) {
     return HandleParsed<KQAVRoomRQGiftNtf>(
         body, L"KQAVClientDlg::Room_TimeGiftNtf", __LINE__, L"ParseFromString failed.", [this](const auto& notice) {
             const int continueFlag = notice.bcontinue() ? 1 : 0;
             WriteLogLine(L"[通知]获得计时礼物");
             WriteLogLine(L"--id:%d,count:%d,total:%d,iscontinue:%d", notice.gift_id(), notice.increcount(),
                          notice.totalcount(), continueFlag);
-            TakeHeldCount(state_.propMap, notice.gift_id(), notice.totalcount());
-            panel_.SetPropState(notice.gift_id(), notice.increcount(), notice.totalcount(), continueFlag);
+            TakeHeldCount(c_.state.propMap, notice.gift_id(), notice.totalcount());
+            c_.panel.SetPropState(notice.gift_id(), notice.increcount(), notice.totalcount(), continueFlag);
         });
 }
 
-int RoomSession::Room_CoinsAccuNtf(const std::string& body) {
+int RoomTimedGift::Room_CoinsAccuNtf(const std::string& body) {
     return HandleParsed<KQAVRoomCoinsAccuNtf>(
         body, L"KQAVClientDlg::Room_CoinsAccuNtf", __LINE__, L"ParseFromString failed.", [this](const auto& notice) {
-            state_.coins = notice.totalcount();
-            panel_.StartCoinAnimation(notice.increcount());
+            c_.state.coins = notice.totalcount();
+            c_.panel.StartCoinAnimation(notice.increcount());
         });
 }
 
-int RoomSession::Room_TimeGiftPresent(const std::string& payload) {
+int RoomTimedGift::Room_TimeGiftPresent(const std::string& payload) {
     const wchar_t* operation = L"KQAVClientDlg::Room_TimeGiftPresent";
     PtInner::PresentGift gift;
     if (!ParsedOrLogged(&gift, payload, operation, __LINE__)) {
@@ -53,15 +70,25 @@ int RoomSession::Room_TimeGiftPresent(const std::string& payload) {
     const KQAVRoomRQGiftReq request = GiftRequestOf<KQAVRoomRQGiftReq>(gift);
     KQAVRoomRQGiftAck reply;
     const ExchangeTexts texts{operation, __LINE__, L"[请求]送计时礼物 ", L"送计时礼物 Ret:%d"};
-    if (exchange_.Run(kqid::KQAVRoomRQGiftReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (c_.exchange.Run(kqid::KQAVRoomRQGiftReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]送计时礼物");
     // A count the server left out is not a zero count.
     if (reply.has_giftid() && reply.has_giftcount()) {
-        TakeHeldCount(state_.propMap, reply.giftid(), reply.giftcount());
-        panel_.SetPropCount(reply.giftid(), reply.giftcount());
+        TakeHeldCount(c_.state.propMap, reply.giftid(), reply.giftcount());
+        c_.panel.SetPropCount(reply.giftid(), reply.giftcount());
     }
-    ShowSelfLevels(reply, panel_);
+    ShowSelfLevels(reply, c_.panel);
     return 1;
+}
+
+void RoomTimedGift::RegisterCommands(CommandDispatch& dispatch) {
+    dispatch.Set(PanelCommand::TimedGiftPresent, Calls(this, &RoomTimedGift::Room_TimeGiftPresent));
+}
+
+void RoomTimedGift::RegisterNotifications(NotificationDispatch& dispatch) {
+    dispatch.Set(kqid::KQAVRoomRQGiftStatExNtf, Calls(this, &RoomTimedGift::Room_TimeGiftCurrentProcessNtf));
+    dispatch.Set(kqid::KQAVRoomRQGiftNtf, Calls(this, &RoomTimedGift::Room_TimeGiftNtf));
+    dispatch.Set(kqid::KQAVRoomCoinsAccuNtf, Calls(this, &RoomTimedGift::Room_CoinsAccuNtf));
 }

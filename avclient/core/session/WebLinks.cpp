@@ -1,6 +1,9 @@
 #include "core/session/WebLinks.h"
 
 #include "core/session/TextValues.h"
+#include "core/worker/AreaHandler.h"
+#include "core/worker/CommandDispatch.h"
+#include "core/worker/PanelCommands.h"
 
 #include "common/LogWriter.h"
 
@@ -155,3 +158,14 @@ int WebLinks::OpenCardComposePage() {
 }
 
 int WebLinks::OpenHelpPage() { return Open(webServer_ + L"/help.action", L"KQAVClientDlg::OpenHelpPage"); }
+
+void WebLinks::RegisterCommands(CommandDispatch& dispatch) {
+    dispatch.Set(PanelCommand::TiebaShare, Calls(this, &WebLinks::OpenTiebaShare));
+    dispatch.Set(PanelCommand::WeiboShare, Calls(this, &WebLinks::OpenWeiboShare));
+    dispatch.Set(PanelCommand::QzoneShare, Calls(this, &WebLinks::OpenQzoneShare));
+    dispatch.Set(PanelCommand::QQShare, Calls(this, &WebLinks::OpenQQShare));
+    dispatch.Set(PanelCommand::RegisterPage, Calls(this, &WebLinks::OpenRegisterPage));
+    dispatch.Set(PanelCommand::FamilyPage, Calls(this, &WebLinks::OpenFamilyPage));
+    dispatch.Set(PanelCommand::CardComposePage, Calls(this, &WebLinks::OpenCardComposePage));
+    dispatch.Set(PanelCommand::HelpPage, Calls(this, &WebLinks::OpenHelpPage));
+}

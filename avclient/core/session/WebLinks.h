@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+class CommandDispatch;
+
 class WebLinks {
 public:
     // Hands one address to the browser.
@@ -33,6 +35,9 @@ public:
     int OpenFamilyPage();
     int OpenCardComposePage();
     int OpenHelpPage();
+
+    // Puts the panels' commands for the eight pages into the table.
+    void RegisterCommands(CommandDispatch& dispatch);
 
     // Hands `address` to `opener` only when it is an http or https address; anything else is
     // refused with a log line naming `operation`, never the address. Panels share this check.

@@ -97,7 +97,7 @@ KQAVClientDlg::KQAVClientDlg(Environment environment)
     commands_.Set(PanelCommand::CloseTips, [this](const std::string&) { CloseTips(); });
     commands_.Set(PanelCommand::GoFromTips, [this](const std::string& body) {
         CloseTips();
-        session_.Room_AnchorSelect(body);
+        session_.Selection().Room_AnchorSelect(body);
     });
 }
 

@@ -18,7 +18,7 @@
 #include <algorithm>
 
 RoomWorker::RoomWorker(const RoomWorkerParts& parts) : parts_(parts) {
-    parts_.session.SetServerMessagePurge([this] { PurgeServerMessages(); });
+    parts_.session.Connection().SetServerMessagePurge([this] { PurgeServerMessages(); });
 }
 
 RoomWorker::~RoomWorker() { Stop(); }
@@ -27,7 +27,7 @@ void RoomWorker::Start() { thread_ = std::thread([this] { ThreadWorkProc(); }); 
 
 void RoomWorker::Stop() {
     parts_.queue.Stop();
-    parts_.session.AbandonWaits();
+    parts_.session.Connection().AbandonWaits();
     if (thread_.joinable()) {
         thread_.join();
     }
@@ -57,7 +57,7 @@ int RoomWorker::ThreadWorkProc() {
         HandleBatch();
         if (Clock::now() >= nextBeat) {
             nextBeat = Clock::now() + timing_.heartBeat;
-            parts_.session.Room_HeartBeat();
+            parts_.session.HeartBeat().Room_HeartBeat();
         }
     }
 }
@@ -75,39 +75,39 @@ int RoomWorker::EnterRoom() {
     panel.SetVolume(state.volume);
     panel.SetLoadingText(L"正在连接服务器...");
     int error = 0;
-    if (!session.Connect(address_, port_, &error)) {
+    if (!session.Connection().Connect(address_, port_, &error)) {
         panel.SetLoadingText(FormatW(L"连接服务器%s:%d失败! 错误码:%d", address_.c_str(), port_, error));
         return 0;
     }
     panel.SetLoadingText(L"视频房间加入中...");
-    if (!session.Room_EnterReq(state.account, state.certificate)) {
+    if (!session.Entry().Room_EnterReq(state.account, state.certificate)) {
         panel.SetLoadingText(L"加入视频房间失败!");
         return 0;
     }
-    session.Room_HeartBeat();
-    if (!session.Room_PropDictReq()) {
+    session.HeartBeat().Room_HeartBeat();
+    if (!session.Gifts().Room_PropDictReq()) {
         panel.SetLoadingText(L"查询道具字典信息失败!");
         return 0;
     }
-    if (!session.Room_PropListReq(state.account)) {
+    if (!session.Gifts().Room_PropListReq(state.account)) {
         panel.SetLoadingText(L"查询我拥有的物品数据失败!");
         return 0;
     }
-    session.Room_HeartBeat();
-    if (!session.Room_AnchorListReq()) {
+    session.HeartBeat().Room_HeartBeat();
+    if (!session.Anchors().Room_AnchorListReq()) {
         panel.SetLoadingText(L"查询主播列表失败!");
         return 0;
     }
-    session.Room_HeartBeat();
-    if (!session.Room_CollectAnchorListReq()) {
+    session.HeartBeat().Room_HeartBeat();
+    if (!session.Anchors().Room_CollectAnchorListReq()) {
         panel.SetLoadingText(L"查询收藏主播列表失败");
         return 0;
     }
-    if (!session.Room_FeipingStatReq()) {
+    if (!session.FlyScreen().Room_FeipingStatReq()) {
         panel.SetLoadingText(L"查询飞屏失败");
         return 0;
     }
-    if (!session.Room_FollowerStatReq()) {
+    if (!session.FlyScreen().Room_FollowerStatReq()) {
         panel.SetLoadingText(L"查询跟班说话失败");
         return 0;
     }
@@ -116,11 +116,11 @@ int RoomWorker::EnterRoom() {
         parts_.media.GetAudioInputList();
         ShowDevices();
     }
-    session.Room_HeartBeat();
+    session.HeartBeat().Room_HeartBeat();
     if (!EnterFirstTable()) {
         return 0;
     }
-    session.Room_HeartBeat();
+    session.HeartBeat().Room_HeartBeat();
     return 1;
 }
 
@@ -149,11 +149,11 @@ bool RoomWorker::EnterFirstTable() {
             WriteLogLineTagged(L"KQAVClientDlg::ThreadWorkProc", anchor ? 822 : 839, L"主播列表内没有自己，失败啊");
             return false;
         }
-        session.Room_TableEnterReq(state.account);
+        session.Entry().Room_TableEnterReq(state.account);
         parts_.panel.ShowRoom(1, ReceptionistFlag(state), state.gameRunning, state.gameType);
         parts_.panel.ShowLiveStartDlg(1);
         if (state.gameRunning) {
-            session.ShowGamePanel(1);
+            session.TableGame().ShowGamePanel(1);
         }
         return true;
     }
@@ -177,13 +177,13 @@ bool RoomWorker::EnterFirstTable() {
         }
     }
     if (!chosen.empty()) {
-        session.Room_TableEnterReq(chosen);
+        session.Entry().Room_TableEnterReq(chosen);
         parts_.panel.ShowRoom(0, ReceptionistFlag(state), state.gameRunning, state.gameType);
         if (state.gameRunning) {
-            session.ShowGamePanel(0);
+            session.TableGame().ShowGamePanel(0);
         }
     }
-    if (!state.guest && !session.Room_TimeGiftReq()) {
+    if (!state.guest && !session.TimedGift().Room_TimeGiftReq()) {
         parts_.panel.SetLoadingText(L"查询计时礼物失败!");
         return false;
     }
@@ -269,18 +269,18 @@ bool RoomWorker::ReEnter(int attempt, int* error) {
     if (attempt <= kAttemptsBeforeNotice) {
         parts_.panel.ShowNetConnectRetry(attempt);
     }
-    if (!session.Connect(address_, port_, error)) {
+    if (!session.Connection().Connect(address_, port_, error)) {
         return false;
     }
     WriteLogLine(L"--Connection Successful!");
     // The connections of earlier attempts are closed: a loss they reported is over.
     parts_.queue.ForgetDisconnect();
-    const RoomExchange& exchange = session.Exchange();
+    const RoomExchange& exchange = session.Connection().Exchange();
     // A re-entry whose connection failed half-way has not brought the client back.
-    if (session.Room_EnterRetry() == 1 && exchange.LastLost() == 0) {
+    if (session.Entry().Room_EnterRetry() == 1 && exchange.LastLost() == 0) {
         return true;
     }
     *error = exchange.LastLost() != 0 ? exchange.LastLost() : exchange.LastRefusal();
-    session.Close();
+    session.Connection().Close();
     return false;
 }

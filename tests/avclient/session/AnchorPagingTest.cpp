@@ -1,6 +1,6 @@
 #include "RoomRequestFixture.h"
 
-#include "core/session/RoomSession.h"
+#include "core/session/RoomAnchors.h"
 
 #include "kqprotocol/MessageIds.h"
 #include "KQPAVRoom.pb.h"
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"SkippingAhead", [](uint32_t asked) { return std::make_pair(asked * 4, 9u); },
                    (std::vector<uint32_t>{1, 5}), nullptr},
         PagingCase{"EndlessPages", [](uint32_t asked) { return std::make_pair(asked, 0xFFFFFFFFu); },
-                   Pages(1, RoomSession::kMaxAnchorPages), "主播列表页数过多"}),
+                   Pages(1, RoomAnchors::kMaxAnchorPages), "主播列表页数过多"}),
     [](const testing::TestParamInfo<PagingCase>& info) { return info.param.name; });
 
 }  // namespace

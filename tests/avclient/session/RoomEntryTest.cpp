@@ -208,8 +208,8 @@ TEST_F(RoomEntryTest, AReplyWithoutPlayerInfoKeepsWhoTheUserIs) {
     rig_.state.nickname = L"爱丽丝";
     rig_.state.coins = 1234;
     int error = 0;
-    ASSERT_EQ(1, rig_.session.Connect(L"127.0.0.1", peer_.Port(), &error));
-    EXPECT_EQ(1, rig_.session.Room_EnterReq("alice", rig_.state.certificate));
+    ASSERT_EQ(1, rig_.session.Connection().Connect(L"127.0.0.1", peer_.Port(), &error));
+    EXPECT_EQ(1, rig_.session.Entry().Room_EnterReq("alice", rig_.state.certificate));
     EXPECT_EQ("alice", rig_.state.account);
     EXPECT_EQ(L"爱丽丝", rig_.state.nickname);
     EXPECT_EQ(1234, rig_.state.coins);

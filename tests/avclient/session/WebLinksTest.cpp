@@ -81,11 +81,11 @@ TEST_F(WebLinksTest, AnAddressThatIsNotHttpOrHttpsIsNeverOpened) {
     RecordOpenedPages();
     for (const std::wstring server : {L"", L"file:///etc", L"javascript:alert(1)//", L"http://"}) {
         SCOPED_TRACE(Utf8FromWide(server));
-        rig_.session.SetWebServer(server);
+        rig_.session.Links().SetWebServer(server);
         EXPECT_EQ(1, rig_.session.Links().OpenHelpPage());
         EXPECT_EQ(1, rig_.session.Links().OpenRegisterPage());
     }
-    rig_.session.SetWebServer(L"HTTPS://web.example");
+    rig_.session.Links().SetWebServer(L"HTTPS://web.example");
     rig_.session.Links().OpenFamilyPage();
     EXPECT_EQ((std::vector<std::string>{"HTTPS://web.example/family/family-home.action"}), opened_.Entries());
     EXPECT_TRUE(Contains(Log(), "KQAVClientDlg::OpenHelpPage"));

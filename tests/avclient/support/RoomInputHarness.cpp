@@ -76,22 +76,22 @@ void RoomInputHarness::Request(uint32_t selector, const std::string& body, WndNe
         commands_.Dispatch(kRequestCommands[pick], body);
     } else {
         switch (pick - kRequestCommandCount) {
-            case 0: session_.Room_EnterReq(state.account, body); break;
-            case 1: session_.Room_TableEnterReq(body); break;
-            case 2: session_.Room_EnterRetry(); break;
-            case 3: session_.Room_HeartBeat(); break;
-            case 4: session_.Room_PropDictReq(); break;
-            case 5: session_.Room_PropListReq(body); break;
-            case 6: session_.Room_AnchorListReq(); break;
-            case 7: session_.Room_CollectAnchorListReq(); break;
-            case 8: session_.Room_FeipingStatReq(); break;
-            case 9: session_.Room_FollowerStatReq(); break;
-            case 10: session_.Room_TimeGiftReq(); break;
-            case 11: session_.Room_CardConfigGet(); break;
-            case 12: session_.Room_GetMotoringConfig(); break;
-            case 13: session_.Room_GetMotoringList(); break;
-            case 14: session_.Room_RedPacketRule(); break;
-            default: session_.Room_PayTableStatReq(body); break;
+            case 0: session_.Entry().Room_EnterReq(state.account, body); break;
+            case 1: session_.Entry().Room_TableEnterReq(body); break;
+            case 2: session_.Entry().Room_EnterRetry(); break;
+            case 3: session_.HeartBeat().Room_HeartBeat(); break;
+            case 4: session_.Gifts().Room_PropDictReq(); break;
+            case 5: session_.Gifts().Room_PropListReq(body); break;
+            case 6: session_.Anchors().Room_AnchorListReq(); break;
+            case 7: session_.Anchors().Room_CollectAnchorListReq(); break;
+            case 8: session_.FlyScreen().Room_FeipingStatReq(); break;
+            case 9: session_.FlyScreen().Room_FollowerStatReq(); break;
+            case 10: session_.TimedGift().Room_TimeGiftReq(); break;
+            case 11: session_.Cards().Room_CardConfigGet(); break;
+            case 12: session_.Cars().Room_GetMotoringConfig(); break;
+            case 13: session_.Cars().Room_GetMotoringList(); break;
+            case 14: session_.RedPackets().Room_RedPacketRule(); break;
+            default: session_.Seats().Room_PayTableStatReq(body); break;
         }
     }
     net_.SetReplySource(nullptr);

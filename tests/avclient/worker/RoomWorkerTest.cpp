@@ -155,7 +155,7 @@ TEST_F(RoomWorkerTest, RedirectsAreBounded) {
     rig_.StartUp(peer_.Port(), "alice", 0, "anchor001");
     rig_.Worker().Start();
     ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 5));
-    EXPECT_EQ(static_cast<size_t>(RoomSession::kMaxRedirects) + 1, peer_.ConnectionCount());
+    EXPECT_EQ(static_cast<size_t>(RoomEntry::kMaxRedirects) + 1, peer_.ConnectionCount());
     EXPECT_EQ("", rig_.state.currentTable);
 }
 

@@ -1,6 +1,9 @@
-// Public and private chat lines, the chat ban, and the notifications that bring lines back.
-#include "core/session/RoomSession.h"
+#include "core/session/RoomChat.h"
 
+#include "core/worker/AreaHandler.h"
+#include "core/worker/CommandDispatch.h"
+#include "core/worker/NotificationDispatch.h"
+#include "core/worker/PanelCommands.h"
 #include "core/session/ClientState.h"
 #include "core/session/NoticeParse.h"
 #include "core/view/RootPanel.h"
@@ -21,16 +24,8 @@ constexpr uint32_t kBanSeconds = 1800;
 
 }  // namespace
 
-bool RoomSession::StopsGuest() {
-    if (!state_.guest) {
-        return false;
-    }
-    panel_.ShowRegisterGuestHelp(1);
-    return true;
-}
-
-int RoomSession::Room_ChatPublicReq(const std::string& payload) {
-    if (StopsGuest()) {
+int RoomChat::Room_ChatPublicReq(const std::string& payload) {
+    if (c_.StopsGuest()) {
         return 1;
     }
     KQAVRoomPubChatReq request;
@@ -39,16 +34,16 @@ int RoomSession::Room_ChatPublicReq(const std::string& payload) {
     request.set_content(payload);
     KQAVRoomPubChatAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_ChatPublicReq", __LINE__, L"[请求]公共聊天", L"公共聊天失败 Ret:%d"};
-    if (exchange_.Run(kqid::KQAVRoomPubChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (c_.exchange.Run(kqid::KQAVRoomPubChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]公共聊天");
-    panel_.SetChatLimit(kPublicChatWaitSeconds);
+    c_.panel.SetChatLimit(kPublicChatWaitSeconds);
     return 1;
 }
 
-int RoomSession::Room_ChatPrivateReq(const std::string& payload) {
-    if (StopsGuest()) {
+int RoomChat::Room_ChatPrivateReq(const std::string& payload) {
+    if (c_.StopsGuest()) {
         return 1;
     }
     PtInner::ChatMsgContent line;
@@ -62,15 +57,15 @@ int RoomSession::Room_ChatPrivateReq(const std::string& payload) {
     request.set_touser(line.username_dst());
     KQAVRoomPriChatAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_ChatPrivateReq", __LINE__, L"[请求]私聊", L"私聊失败 Ret:%d"};
-    if (exchange_.Run(kqid::KQAVRoomPriChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (c_.exchange.Run(kqid::KQAVRoomPriChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]私聊");
-    panel_.SetChatLimit(kPrivateChatWaitSeconds);
+    c_.panel.SetChatLimit(kPrivateChatWaitSeconds);
     return 1;
 }
 
-int RoomSession::Room_ChatBannedReq(const std::string& payload) {
+int RoomChat::Room_ChatBannedReq(const std::string& payload) {
     PtInner::PlayerChatBanned banned;
     if (!ParsedOrLogged(&banned, payload, L"KQAVClientDlg::Room_ChatBannedReq", __LINE__)) {
         return 0;
@@ -81,36 +76,36 @@ int RoomSession::Room_ChatBannedReq(const std::string& payload) {
     KQAVRoomChatCtrlAck reply;
     ExchangeTexts texts{L"KQAVClientDlg::Room_ChatBannedReq", __LINE__, L"[请求]发言控制", L"发言控制失败 Ret:%d"};
     texts.examineSend = false;
-    if (exchange_.Run(kqid::KQAVRoomChatCtrlReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (c_.exchange.Run(kqid::KQAVRoomChatCtrlReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]发言控制");
     return 1;
 }
 
-int RoomSession::Room_ChatPublicNtf(const std::string& body) {
+int RoomChat::Room_ChatPublicNtf(const std::string& body) {
     KQAVRoomPubChatNtf line;
     if (!ParsedOrLogged(&line, body, L"KQAVClientDlg::Room_ChatPublicNtf", __LINE__)) {
         return 0;
     }
     std::string sender;
     Utf8ToAnsi(line.from_username(), &sender);
-    panel_.AddChatPublic(sender, WideFromUtf8(line.from_nickname()), line.curtime(), line.content());
+    c_.panel.AddChatPublic(sender, WideFromUtf8(line.from_nickname()), line.curtime(), line.content());
     return 1;
 }
 
-int RoomSession::Room_ChatPrivateNtf(const std::string& body) {
+int RoomChat::Room_ChatPrivateNtf(const std::string& body) {
     KQAVRoomPriChatNtf line;
     if (!ParsedOrLogged(&line, body, L"KQAVClientDlg::Room_ChatPrivateNtf", __LINE__)) {
         return 0;
     }
     WriteLogLine(L"[通知]私聊信息");
-    panel_.AddChatPrivate(line.from_username(), WideFromUtf8(line.from_nickname()), state_.account, state_.nickname,
+    c_.panel.AddChatPrivate(line.from_username(), WideFromUtf8(line.from_nickname()), c_.state.account, c_.state.nickname,
                           line.curtime(), line.content());
     return 1;
 }
 
-int RoomSession::Room_ChatCtrlNtf(const std::string& body) {
+int RoomChat::Room_ChatCtrlNtf(const std::string& body) {
     KQAVRoomChatCtrlNtf notice;
     if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_ChatCtrlNtf", __LINE__)) {
         return 0;
@@ -118,6 +113,18 @@ int RoomSession::Room_ChatCtrlNtf(const std::string& body) {
     // Seconds beyond the panel's signed count are held to the longest ban it can count.
     const int seconds = HeldInt(notice.seconds());
     WriteLogLine(L"自己被禁止发言:%d秒", seconds);
-    panel_.SetChatBanSeconds(seconds);
+    c_.panel.SetChatBanSeconds(seconds);
     return 1;
+}
+
+void RoomChat::RegisterCommands(CommandDispatch& dispatch) {
+    dispatch.Set(PanelCommand::PublicChat, Calls(this, &RoomChat::Room_ChatPublicReq));
+    dispatch.Set(PanelCommand::PrivateChat, Calls(this, &RoomChat::Room_ChatPrivateReq));
+    dispatch.Set(PanelCommand::ChatBan, Calls(this, &RoomChat::Room_ChatBannedReq));
+}
+
+void RoomChat::RegisterNotifications(NotificationDispatch& dispatch) {
+    dispatch.Set(kqid::KQAVRoomPubChatNtf, Calls(this, &RoomChat::Room_ChatPublicNtf));
+    dispatch.Set(kqid::KQAVRoomPriChatNtf, Calls(this, &RoomChat::Room_ChatPrivateNtf));
+    dispatch.Set(kqid::KQAVRoomChatCtrlNtf, Calls(this, &RoomChat::Room_ChatCtrlNtf));
 }

@@ -1,5 +1,6 @@
+#include "core/session/RoomHeartBeat.h"
+
 #include "core/session/HeartBeatProof.h"
-#include "core/session/RoomSession.h"
 
 #include "common/Utilities.h"
 
@@ -17,19 +18,19 @@ std::string HeartBeatProof(const std::string& counterText) {
     return std::string(digest, 32);
 }
 
-int RoomSession::Room_HeartBeat() {
-    if (!heartBeatStarted_) {
-        heartBeatCounter_ = static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr)));
-        heartBeatStarted_ = true;
+int RoomHeartBeat::Room_HeartBeat() {
+    if (!started_) {
+        counter_ = static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr)));
+        started_ = true;
     }
     // Wraps like the 32-bit counter it is.
-    heartBeatCounter_ = static_cast<int32_t>(static_cast<uint32_t>(heartBeatCounter_) + 1u);
+    counter_ = static_cast<int32_t>(static_cast<uint32_t>(counter_) + 1u);
     KQAVRProtocol::KQAVRoomHeartBeatReq request;
-    request.set_key1(std::to_string(heartBeatCounter_));
+    request.set_key1(std::to_string(counter_));
     request.set_key2(HeartBeatProof(request.key1()));
     KQAVRProtocol::KQAVRoomHeartBeatAck reply;
     ExchangeTexts texts{L"KQAVClientDlg::Room_HeartBeat", __LINE__, L"", L"心跳失败 Ret:%d"};
     texts.sendFailureFormat = L"请求失败Error:%d";
     texts.silenceEndsConnection = true;
-    return exchange_.Run(kqid::KQAVRoomHeartBeatReq, request, &reply, texts) == ExchangeStatus::Ok ? 1 : 0;
+    return c_.exchange.Run(kqid::KQAVRoomHeartBeatReq, request, &reply, texts) == ExchangeStatus::Ok ? 1 : 0;
 }

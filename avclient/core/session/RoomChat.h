@@ -1,0 +1,27 @@
+#pragma once
+// Public and private chat lines, the chat ban, and the notifications that bring lines back.
+
+#include "core/session/RoomContext.h"
+
+#include <string>
+
+class CommandDispatch;
+class NotificationDispatch;
+
+class RoomChat {
+public:
+    explicit RoomChat(RoomContext context) : c_(context) {}
+
+    int Room_ChatPublicReq(const std::string& payload);
+    int Room_ChatPrivateReq(const std::string& payload);
+    int Room_ChatBannedReq(const std::string& payload);
+    int Room_ChatPublicNtf(const std::string& body);
+    int Room_ChatPrivateNtf(const std::string& body);
+    int Room_ChatCtrlNtf(const std::string& body);
+
+    void RegisterCommands(CommandDispatch& dispatch);
+    void RegisterNotifications(NotificationDispatch& dispatch);
+
+private:
+    RoomContext c_;
+};

@@ -1,0 +1,11 @@
+#include "core/session/RoomContext.h"
+
+#include "ui/RootPanel.h"
+
+bool RoomContext::StopsGuest() const {
+    if (!state.guest) {
+        return false;
+    }
+    panel.ShowRegisterGuestHelp(1);
+    return true;
+}
