@@ -18,11 +18,11 @@ class VAudioOutput {
 public:
     // The device buffers the stream may hold: the latency asked of the sound server. Its default
     // target of about two seconds would hold the sound that long. Every buffer the stream may
-    // hold is heard that much later; the server asks for sound in steps that grow with what the
-    // stream may hold, and with two or three buffers it wakes this process so often that playing
-    // costs a quarter more CPU. Four hold 93 ms at most (the audio clock leaves them out, and
-    // moves on smoothly between the device's requests).
-    static constexpr unsigned kDeviceBuffers = 4;
+    // hold is heard that much later. The server asks for sound in steps that shrink with what the
+    // stream may hold: with two it wakes this process so often that playing costs more than
+    // ffmpeg's playing with the same request; with three it costs the same. Three hold 70 ms at
+    // most (the audio clock leaves them out, and moves on smoothly between the device's requests).
+    static constexpr unsigned kDeviceBuffers = 3;
 
     explicit VAudioOutput(VAudioControlThread* queue);
     ~VAudioOutput();
