@@ -5,6 +5,9 @@
 // start time as the system keeps it), the room window's map on the X server, the platform's log (the
 // room connection and the notice that starts the stream), the stream server's connections (the
 // player's own), and the pixels of the video display until the test pattern's bars are on screen.
+// A reader of the same stream, joined before the click, tells when each key frame left the server:
+// the first after the player's connection divides the wait for the stream from the way of its
+// first picture through the player and the room window.
 //
 // The stream's key frames come once a second and the player shows nothing before one: each round
 // waits a random part of a second before its click, so that the rounds do not all draw the same
@@ -102,6 +105,14 @@ public:
         }
         return std::nullopt;
     }
+    // The arrival of the first line that holds `part` and came after `after`, if one came.
+    std::optional<Clock::time_point> FindAfter(const std::string& part, Clock::time_point after) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& [at, line] : lines_) {
+            if (at > after && line.find(part) != std::string::npos) return at;
+        }
+        return std::nullopt;
+    }
     std::string Text(int index) {
         std::lock_guard<std::mutex> lock(mutex_);
         return lines_.at(static_cast<size_t>(index)).second;
@@ -155,6 +166,21 @@ int StreamPort(const std::string& startLine) {
     if (at == std::string::npos) return -1;
     const size_t colon = startLine.find(':', at + std::strlen("stream rtmp://"));
     return colon == std::string::npos ? -1 : std::atoi(startLine.c_str() + colon + 1);
+}
+
+// The platform's stream address from its start line, or empty.
+std::string StreamUrl(const std::string& startLine) {
+    const size_t at = startLine.find("stream rtmp://");
+    if (at == std::string::npos) return {};
+    const std::string url = startLine.substr(at + std::strlen("stream "));
+    return url.substr(0, url.find_first_of(" ,"));
+}
+
+// A reader of the stream that prints a line for each video packet as it comes, "K" in it for a key
+// frame; line-buffered so that each line leaves at once.
+std::vector<std::string> KeyFrameWatch(const std::string& url) {
+    return {"stdbuf", "-oL", "ffprobe", "-v", "error", "-rtmp_live", "live", "-select_streams", "v", "-show_entries",
+            "packet=flags", "-of", "csv=p=0", url};
 }
 
 bool Near(unsigned long pixel, unsigned long colour, int tolerance) {
@@ -221,11 +247,12 @@ private:
 // The moments of one room opening; an empty one was not seen.
 struct Opening {
     Clock::time_point click;
-    std::optional<Clock::time_point> process, window, roomConnected, streamNotice, streamConnected, picture;
+    std::optional<Clock::time_point> process, window, roomConnected, streamNotice, streamConnected, keyFrame, picture;
 };
 
 // The video button's click, then the programs watched until the first picture or `kGiveUp`.
-Opening WatchOpening(const std::string& display, const kqtest::ScratchProduct& product, TimedLog& log, int streamPort) {
+Opening WatchOpening(const std::string& display, const kqtest::ScratchProduct& product, TimedLog& log, int streamPort,
+                     TimedLog& keyFrames) {
     Opening seen;
     Screen screen(display);
     if (!screen.Open()) return seen;
@@ -255,6 +282,7 @@ Opening WatchOpening(const std::string& display, const kqtest::ScratchProduct& p
     click.join();
     seen.roomConnected = log.Find("room#", logFrom);
     seen.streamNotice = log.Find("KQAVRoomStartRtmpNtf {", logFrom);
+    if (seen.streamConnected) seen.keyFrame = keyFrames.FindAfter("K", *seen.streamConnected);
     return seen;
 }
 
@@ -307,6 +335,9 @@ std::optional<Opening> OneRound(const std::string& builtBin) {
         TimedLog log(platform);
         const int start = log.Await("kq_platform: hall 127.0.0.1:");
         const int streamPort = start < 0 ? -1 : StreamPort(log.Text(start));
+        const std::string streamUrl = start < 0 ? std::string() : StreamUrl(log.Text(start));
+        kqtest::ChildProcess keyWatch(KeyFrameWatch(streamUrl.empty() ? "rtmp://127.0.0.1:1/none" : streamUrl));
+        TimedLog keyFrames(keyWatch);
         const bool hallStarted = log.Await("kq_platform: hall started") >= 0;
         const std::string login = hallStarted ? kqtest::FindWindow(x.Name(), kHallTitle) : "";
         if (streamPort <= 0) std::fprintf(stderr, "the platform has no stream\n");
@@ -316,8 +347,10 @@ std::optional<Opening> OneRound(const std::string& builtBin) {
             std::fprintf(stderr, "the hall did not log in\n");
         } else {
             std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds) + KeyFramePhase());
-            opening = WatchOpening(x.Name(), product, log, streamPort);
+            opening = WatchOpening(x.Name(), product, log, streamPort, keyFrames);
         }
+        kill(keyWatch.pid(), SIGTERM);
+        keyWatch.wait();
         // The room client first, then the hall, whose end ends the platform; without a hall to end,
         // the platform is asked to.
         Stop(ProgramPid(product.Bin() / "KQAVClient.exe"));
@@ -342,6 +375,7 @@ constexpr Moment kMoments[] = {
     {"room connected", &Opening::roomConnected},
     {"entry exchanged (the stream notice)", &Opening::streamNotice},
     {"player connected to the stream", &Opening::streamConnected},
+    {"next key frame left the server", &Opening::keyFrame},
     {"first picture on screen", &Opening::picture},
 };
 

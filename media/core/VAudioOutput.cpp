@@ -16,12 +16,6 @@ std::atomic<bool> VAudioOutput::s_deviceFailed{false};
 
 namespace {
 
-// The sound server's default target of about two seconds would hold the sound that long. Every
-// buffer the stream may hold is heard that much later; the server asks for sound in steps that
-// grow with what the stream may hold, and with two or three buffers it wakes this process so
-// often that playing costs a quarter more CPU. Four hold 93 ms at most (the audio clock leaves
-// them out, and moves on smoothly between the device's requests).
-constexpr unsigned kDeviceBuffers = 4;
 // How long a request of the device waits for the next packet, in halves of a buffer: the device
 // still holds the buffers before it, so it does not run dry meanwhile.
 constexpr long kPacketWaitHalves = 1;

@@ -16,6 +16,14 @@ class VSilentOutput;
 // and then. All RtAudio errors stop here.
 class VAudioOutput {
 public:
+    // The device buffers the stream may hold: the latency asked of the sound server. Its default
+    // target of about two seconds would hold the sound that long. Every buffer the stream may
+    // hold is heard that much later. The server asks for sound in steps that shrink with what the
+    // stream may hold: with two it wakes this process so often that playing costs more than
+    // ffmpeg's playing with the same request; with three it costs the same. Three hold 70 ms at
+    // most (the audio clock leaves them out, and moves on smoothly between the device's requests).
+    static constexpr unsigned kDeviceBuffers = 3;
+
     explicit VAudioOutput(VAudioControlThread* queue);
     ~VAudioOutput();
     VAudioOutput(const VAudioOutput&) = delete;

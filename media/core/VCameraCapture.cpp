@@ -1,9 +1,13 @@
 #include "VCameraCapture.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
+#include <mutex>
 
 extern "C" {
-#include <libavdevice/avdevice.h>
+#include <libavdevice/version_major.h>
+#include <libavutil/macros.h>
 }
 
 #include "VDeviceLists.h"
@@ -11,12 +15,32 @@ extern "C" {
 #include "common/LogWriter.h"
 
 namespace {
+
 constexpr const char* kStandInPrefix = "lavfi:";
+
+// The device inputs' library and the sixty-odd libraries it draws in are only needed to publish:
+// loaded on the first camera, they stay out of a player's start. It stays loaded for the process,
+// as FFmpeg keeps the inputs it registers.
+void registerDeviceInputs()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const char* name = "libavdevice.so." AV_STRINGIFY(LIBAVDEVICE_VERSION_MAJOR);
+        void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        auto registerAll = library ? reinterpret_cast<void (*)()>(dlsym(library, "avdevice_register_all")) : nullptr;
+        if (!registerAll) {
+            VLOG_ERROR("VCameraCapture::VCameraCapture", "can not load %s: %s", name, dlerror());
+            return;
+        }
+        registerAll();
+    });
 }
+
+}  // namespace
 
 VCameraCapture::VCameraCapture()
 {
-    avdevice_register_all();
+    registerDeviceInputs();
 }
 
 VCameraCapture::~VCameraCapture()

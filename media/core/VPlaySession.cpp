@@ -104,6 +104,10 @@ bool VPlaySession::openInput()
     av_dict_set(&options, "rtmp_buffer", "100", 0);
     av_dict_set(&options, "rtmp_live", "live", 0);
     av_dict_set(&options, "protocol_whitelist", kLiveProtocols, 0);
+    // The opening's commands go out in several small writes each; held back until the server
+    // acknowledged the one before, each exchange would wait some 40 ms for its delayed
+    // acknowledgement, a fifth of a second in all before the stream starts.
+    av_dict_set(&options, "tcp_nodelay", "1", 0);
     armDeadline(VVideoPlayer::kOpenTimeoutMs);
     // What RTMP carries is FLV: naming it saves the wait for enough bytes to guess the format.
     int result = avformat_open_input(&context, m_url.c_str(), av_find_input_format("flv"), &options);

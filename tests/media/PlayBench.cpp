@@ -12,7 +12,11 @@
 // frames back to keep a constant rate. The sound carries a beep at the time of every 25th frame;
 // the sound server's monitor tells when each beep was played, and the shown frame of the same
 // second when it was shown. ffmpeg plays the same sound to a second null sink of the same server,
-// whose monitor tells when ffmpeg played each beep: the two sound delays compare directly.
+// whose monitor tells when ffmpeg played each beep: the two sound delays compare directly. Both
+// ask the sound server for the same buffer (the player's device buffers): on ffmpeg's default of
+// two seconds its stream holds that much sound before the monitor gets it, and every beep sounds
+// alike, so a delay is told only within half a second of the player's pictures. What each stream
+// holds, as the server reports it, is printed beside.
 //
 // The first picture: the player and that ffmpeg reader each read the stream through a loopback
 // relay that notes when the first key frame has passed into the reader's socket; the time from
@@ -37,12 +41,15 @@
 #include <mutex>
 #include <map>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "KeyFrameRelay.h"
 #include "MediaRig.h"
 #include "StopPlaying.h"
+#include "VAudioOutput.h"
 #include "VControlThread.h"
 #include "VVideoPlayer.h"
 
@@ -56,6 +63,7 @@ constexpr int kWidth = 640, kHeight = 480;
 constexpr int kProbeSide = 32;  // the ffmpeg reader's pictures, enough for the digits
 constexpr int kWarmUpSeconds = 4;
 constexpr int kSettleSeconds = 2;  // the start-up, after the first frame
+constexpr int kSampleRate = 44100, kAacFrame = 1024;  // the publisher's sound
 
 double msBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -104,11 +112,13 @@ struct Shown {
     Clock::time_point at;
     int64_t frame;
     double delayMs;  // from the moment the sender made it
+    uint64_t letGo;   // the frames the player had let go of unshown by then
 };
 
 // The shown frames of one reader, with the delay of each.
 struct Timeline {
     Clock::time_point senderStart;
+    const VControlThread* pacing = nullptr;  // the player's, whose count of frames let go is kept
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<Shown> shown;
@@ -119,7 +129,8 @@ struct Timeline {
         Clock::time_point now = Clock::now();
         std::lock_guard<std::mutex> guard(mutex);
         int64_t frame = numbers.read(rgb, width, height);
-        shown.push_back({now, frame, msBetween(senderStart, now) - double(frame * kFrameMs)});
+        shown.push_back({now, frame, msBetween(senderStart, now) - double(frame * kFrameMs),
+                         pacing ? pacing->droppedFrames() : 0});
         changed.notify_all();
     }
     // The median delay of the frames shown in the two seconds before `at`; -1 with none.
@@ -242,6 +253,51 @@ std::map<int64_t, double> soundDelays(const std::vector<Clock::time_point>& beep
     return delays;
 }
 
+// The sound each playing stream holds now, as the sound server reports it, by program name.
+std::map<std::string, double> heldSoundMs(const std::filesystem::path& dir)
+{
+    std::filesystem::path out = dir / "inputs.out";
+    std::filesystem::remove(out);
+    std::map<std::string, double> held;
+    if (runToEnd({"pactl", "list", "sink-inputs"}, out) != 0)
+        return held;
+    std::istringstream text(readFile(out));
+    double latency = -1;
+    for (std::string line; std::getline(text, line);) {
+        if (std::sscanf(line.c_str(), " Buffer Latency: %lf usec", &latency) == 1)
+            continue;
+        size_t name = line.find("application.name = \"");
+        if (name != std::string::npos && latency >= 0) {
+            std::string program = line.substr(name + 20);
+            held[program.substr(0, program.find('"'))] = latency / 1000;
+            latency = -1;
+        }
+    }
+    return held;
+}
+
+// Frames missing between those shown, in the first seconds after the first [0] and afterwards [1],
+// with the frames the pacing let go of among the later ones.
+struct MissingFrames {
+    int64_t count[2] = {0, 0};
+    size_t seen[2] = {0, 0};  // shown and missing
+    uint64_t letGo = 0;
+};
+
+MissingFrames missingFrames(const std::vector<Shown>& shown)
+{
+    MissingFrames missing;
+    for (size_t i = 1; i < shown.size(); ++i) {
+        bool settled = shown[i].at > shown.front().at + std::chrono::seconds(kSettleSeconds);
+        int64_t gap = std::max<int64_t>(0, shown[i].frame - shown[i - 1].frame - 1);
+        missing.count[settled] += gap;
+        missing.seen[settled] += size_t(gap) + 1;
+        if (settled)
+            missing.letGo += shown[i].letGo - shown[i - 1].letGo;
+    }
+    return missing;
+}
+
 double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
@@ -252,13 +308,16 @@ double percentile(std::vector<double> values, double p)
 
 // ffmpeg opening the stream as the player does: FLV named, the same probing limits, no frame rate
 // probe, the same RTMP buffer, so that its first picture is not held up by a longer look.
-std::vector<std::string> ffmpegReading(const std::string& url, const std::vector<std::string>& output)
+std::vector<std::string> ffmpegReading(const std::string& url, const std::vector<std::string>& output,
+                                       const std::vector<std::string>& input = {})
 {
     std::vector<std::string> argv = {"ffmpeg",         "-nostdin",    "-loglevel",  "error",  "-threads",
                                      "1",              "-rw_timeout", "3000000",    "-f",     "flv",
                                      "-probesize",     "5000000",     "-analyzeduration", "3000000",
                                      "-fpsprobesize",  "0",           "-rtmp_buffer", "100",  "-rtmp_live",
-                                     "live",           "-i",          url};
+                                     "live"};
+    argv.insert(argv.end(), input.begin(), input.end());
+    argv.insert(argv.end(), {"-i", url});
     argv.insert(argv.end(), output.begin(), output.end());
     return argv;
 }
@@ -280,20 +339,26 @@ int main(int argc, char** argv)
     Publisher publisher;
     publisher.setBeeps(true);
     player.senderStart = reader.senderStart = Clock::now();
+    // ffmpeg playing the sound waits for the stream from before it starts: it never drops what it
+    // is behind, so a backlog gathered while it joins a running stream would stay in its sound for
+    // good, where the player drops what it is behind.
+    const long soundRequestMs =
+        std::lround(double(VAudioOutput::kDeviceBuffers) * kAacFrame * 1000 / kSampleRate);
+    ChildProcess playingReader;
+    playingReader.start(ffmpegReading(url, {"-filter_threads", "1", "-map", "0:v", "-pix_fmt", "rgb24", "-f", "null",
+                                            "-", "-map", "0:a", "-f", "pulse", "-device", "ffmpegsink",
+                                            "-buffer_duration", std::to_string(soundRequestMs), "ffmpeg"}),
+                        {}, dir.Path() / "playing.out");
     publisher.start(url, kWidth, kHeight, seconds + 15);
     if (probeStream(url, dir.Path()).empty()) {
         std::fprintf(stderr, "the stream never came up\n");
         return 1;
     }
 
-    // Everyone joins the stream together.
-    ChildProcess nullReader, rgbReader, playingReader, pictureReader;
+    // Everyone else joins the stream together.
+    ChildProcess nullReader, rgbReader, pictureReader;
     nullReader.start(ffmpegReading(url, {"-filter_threads", "1", "-f", "null", "-"}), {}, dir.Path() / "null.out");
     rgbReader.start(ffmpegReading(url, {"-filter_threads", "1", "-pix_fmt", "rgb24", "-f", "null", "-"}), {}, dir.Path() / "rgb.out");
-    playingReader.start(ffmpegReading(url, {"-filter_threads", "1", "-map", "0:v", "-pix_fmt", "rgb24", "-f", "null",
-                                            "-", "-map", "0:a", "-f", "pulse", "-device", "ffmpegsink",
-                                            "ffmpeg"}),
-                        {}, dir.Path() / "playing.out");
     KeyFrameRelay playerRelay(rtmp.port()), readerRelay(rtmp.port());
     pictureReader.start(ffmpegReading(readerRelay.url(url), {"-map", "0:v", "-fps_mode", "passthrough", "-vf",
                                                              "scale=32:32:flags=neighbor", "-pix_fmt", "rgb24", "-f",
@@ -303,6 +368,7 @@ int main(int argc, char** argv)
 
     VControlThread control;
     VVideoPlayer videoPlayer;
+    player.pacing = &control;
     control.setFrameCallback(&onFrame, &player);
     videoPlayer.setControlThread(&control);
     const std::string playerUrl = playerRelay.url(url);
@@ -359,6 +425,7 @@ int main(int argc, char** argv)
     std::thread recording(recordMonitor, std::ref(monitor), std::ref(heard), std::cref(stopRecording));
     std::thread ffmpegRecording(recordMonitor, std::ref(ffmpegMonitor), std::ref(ffmpegHeard), std::cref(stopRecording));
     runUntil(checkpoints.back().second);
+    std::map<std::string, double> held = heldSoundMs(dir.Path());
 
     stopPlaying(videoPlayer, control);
     playingReader.kill(9);
@@ -409,19 +476,18 @@ int main(int argc, char** argv)
                     "                            %.0f ms, goal <= 50 from 30 s on, flat)\n",
                     checkpoints[i].first, delays[i].first, delays[i].second, delays[i].first - delays[i].second);
     // Frames missing between those shown: at the start, while the player drops what the first
-    // look at the stream held back, and afterwards.
-    int64_t missing[2] = {0, 0};
-    size_t counted[2] = {0, 0};
-    for (size_t i = 1; i < player.shown.size(); ++i) {
-        bool settled = player.shown[i].at > player.shown.front().at + std::chrono::seconds(kSettleSeconds);
-        int64_t gap = std::max<int64_t>(0, player.shown[i].frame - player.shown[i - 1].frame - 1);
-        missing[settled] += gap;
-        counted[settled] += size_t(gap) + 1;
-    }
+    // look at the stream held back, and afterwards. A frame missing afterwards was either let go
+    // of by the player's pacing (behind the sound, or a full queue) or never left its decoder (lost
+    // on the way or not decoded); ffmpeg's reader of the same server shows what the way lost.
+    MissingFrames missing = missingFrames(player.shown), readerMissing = missingFrames(reader.shown);
     std::printf("frames dropped              %lld of %zu in the first %d s after the first frame; afterwards\n"
-                "                            %lld of %zu (%.2f %%; goal <= 1 %%)\n",
-                static_cast<long long>(missing[0]), counted[0], kSettleSeconds, static_cast<long long>(missing[1]),
-                counted[1], counted[1] ? 100.0 * double(missing[1]) / double(counted[1]) : 0);
+                "                            %lld of %zu (%.2f %%; goal <= 1 %%): %llu let go of by the pacing, the\n"
+                "                            rest never decoded; ffmpeg's reader missed %lld of %zu afterwards\n",
+                static_cast<long long>(missing.count[0]), missing.seen[0], kSettleSeconds,
+                static_cast<long long>(missing.count[1]), missing.seen[1],
+                missing.seen[1] ? 100.0 * double(missing.count[1]) / double(missing.seen[1]) : 0,
+                static_cast<unsigned long long>(missing.letGo), static_cast<long long>(readerMissing.count[1]),
+                readerMissing.seen[1]);
     std::vector<double> errors = syncErrors(beepOnsets(heard), player.shown);
     std::vector<double> absolute;
     for (double e : errors)
@@ -445,6 +511,12 @@ int main(int argc, char** argv)
                 "                            goal <= 30)\n",
                 percentile(playerHeard, 0.5), percentile(ffmpegHeardDelays, 0.5), soundDifferences.size(),
                 percentile(soundDifferences, 0.5), percentile(soundDifferences, 1.0));
+    auto heldBy = [&](const std::string& prefix) {
+        auto found = held.lower_bound(prefix);
+        return found != held.end() && found->first.rfind(prefix, 0) == 0 ? found->second : -1.0;
+    };
+    std::printf("sound held by the server    player %.0f ms, ffmpeg %.0f ms at the end (both asked for %ld ms)\n",
+                heldBy("RtAudio"), heldBy("Lavf"), soundRequestMs);
     rusage self{};
     getrusage(RUSAGE_SELF, &self);
     std::printf("peak resident memory        %ld KiB\n", self.ru_maxrss);

@@ -75,6 +75,13 @@ protected:
         ASSERT_TRUE(m_rtmp.start());
     }
     void TearDown() override { m_client.VRecvStop(); }
+    // Publishes a small stream of that name and plays it until `frames` have arrived.
+    void playUntilFrames(Publisher& publisher, const std::string& stream, size_t frames)
+    {
+        ASSERT_TRUE(publisher.start(m_rtmp.url(stream), 160, 120, 20));
+        EXPECT_EQ(m_client.VRecvStart(m_rtmp.url(stream).c_str()), 1);
+        ASSERT_TRUE(m_client.waitForFrames(frames));
+    }
 
     SoundServer m_sound;
     RtmpServer m_rtmp;
@@ -84,9 +91,7 @@ protected:
 TEST_F(PlaybackTest, FramesArriveInOrderAtTheStreamSize)
 {
     Publisher publisher;
-    ASSERT_TRUE(publisher.start(m_rtmp.url("order"), 160, 120, 20));
-    EXPECT_EQ(m_client.VRecvStart(m_rtmp.url("order").c_str()), 1);
-    ASSERT_TRUE(m_client.waitForFrames(40));
+    ASSERT_NO_FATAL_FAILURE(playUntilFrames(publisher, "order", 40));
 
     std::vector<Frame> frames = m_client.frames();
     for (const Frame& f : frames) {
@@ -103,6 +108,33 @@ TEST_F(PlaybackTest, FramesArriveInOrderAtTheStreamSize)
         EXPECT_GE(advance, 1) << "frame " << i;
         EXPECT_LT(advance, 128) << "frame " << i;
     }
+}
+
+// Whether a library whose file name starts with `name` is mapped into this process.
+bool isLoaded(const std::string& name)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        size_t slash = line.rfind('/');
+        if (slash != std::string::npos && line.compare(slash + 1, name.size(), name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Playing needs none of the camera's device inputs: they are loaded by the first camera alone,
+// and a publication with the stand-in camera loads them.
+TEST_F(PlaybackTest, PlayingLeavesTheCameraInputsUnloadedUntilACameraOpens)
+{
+    Publisher publisher;
+    ASSERT_NO_FATAL_FAILURE(playUntilFrames(publisher, "lean", 5));
+    EXPECT_FALSE(isLoaded("libavdevice.so"));
+
+    RecordingClient sender;
+    ASSERT_EQ(sender.VSendStart(m_rtmp.url("own").c_str(), ("lavfi:" + countingPictures(160, 120)).c_str(), -1, 0, 0), 1);
+    ASSERT_TRUE(sender.waitForFrames(1));
+    EXPECT_TRUE(isLoaded("libavdevice.so"));
+    sender.VSendStop();
 }
 
 // The frame numbers of a recording's key frames, as its pictures show them.

@@ -1,10 +1,15 @@
 // The player's attempts against real servers: what ends an attempt, and that a stop ends the
 // player wherever it is blocked.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -286,6 +291,36 @@ TEST_F(PlayerTest, StopEndsAnAttemptBlockedOnASilentServer)
     ASSERT_TRUE(silent.acceptOne());  // the player now waits for a handshake that never comes
     m_player.stop();
     EXPECT_TRUE(m_player.waitForExit());
+}
+
+// This process's connection to the loopback port, or -1.
+int connectionTo(uint16_t port)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 && peer.sin_family == AF_INET &&
+            ntohs(peer.sin_port) == port)
+            return fd;
+    }
+    return -1;
+}
+
+// The opening's commands go out in several small writes each: held back until the server
+// acknowledged the one before, every exchange would wait for its delayed acknowledgement.
+TEST_F(PlayerTest, TheStreamConnectionSendsSmallWritesAtOnce)
+{
+    SilentServer silent;
+    m_player.setUrl(("rtmp://127.0.0.1:" + std::to_string(silent.port()) + "/live/x").c_str());
+    ASSERT_TRUE(m_player.start());
+    ASSERT_TRUE(silent.acceptOne());
+    int connection = connectionTo(silent.port());
+    ASSERT_GE(connection, 0);
+    int noDelay = 0;
+    socklen_t length = sizeof noDelay;
+    ASSERT_EQ(getsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length), 0);
+    EXPECT_NE(noDelay, 0);
 }
 
 size_t countOf(const std::string& text, const std::string& part)
