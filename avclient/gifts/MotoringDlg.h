@@ -33,8 +33,11 @@ private:
     int m_categoryId = 0, m_typeId = 0, m_seatCount = 0, m_price = 0, m_mountsId = 0;
 };
 
+class PanelHost;
+
 class MotoringDlg : public Kite2DDialog {
 public:
+    explicit MotoringDlg(PanelHost& host) : m_host(host) {}
     int OnCreate() override;
     int OnShowWindow(int show) override;
     int OnMoveWindow() override;
@@ -57,4 +60,5 @@ private:
     Kite2DListBox m_categories;
     Kite2DListCtrl m_cars;
     bool m_shownOnce = false;
+    PanelHost& m_host;
 };
