@@ -1,10 +1,9 @@
 #include "chat/ChatRows.h"
 
-#include "chat/PanelChatMsg.h"
-
 #include "PtInner.pb.h"
 #include "common/Utilities.h"
 #include "kite2d/Kite2DDevice.h"
+#include "kite2d/Kite2DListBox.h"
 #include "core/worker/PanelCommands.h"
 #include "panel/RoomPanels.h"
 #include "panel/RoomState.h"

@@ -4,7 +4,6 @@
 #include "chat/PanelParts.h"
 #include "chat/ChatPickers.h"
 #include "chat/ChatRows.h"
-#include "chat/PanelChatMsg.h"
 
 #include "PtInner.pb.h"
 #include "core/worker/PanelCommands.h"
