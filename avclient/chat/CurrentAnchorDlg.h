@@ -17,7 +17,6 @@
 
 struct AnchorEntry;
 class EnterVIPTableDlg;
-class PanelHost;
 
 class CurrentAnchorItem : public Kite2DListCtrlItem {
 public:

@@ -44,8 +44,6 @@ private:
     RowPost m_post;
 };
 
-class PanelHost;
-
 class SelectFavorites : public Kite2DPopDialog {
 public:
     explicit SelectFavorites(PanelHost& host) : m_host(host) {}

@@ -13,6 +13,8 @@
 
 #include <string>
 
+class PanelHost;
+
 // A row of the player chooser: a room player's nick name; its click chooses the player.
 class KQPlayerItem : public Kite2DListBoxItem {
 public:
@@ -45,8 +47,6 @@ public:
 private:
     std::unique_ptr<Kite2DListBox> m_list;
 };
-
-class PanelHost;
 
 class PanelGameCQ : public Kite2DDialog {
 public:

@@ -103,8 +103,6 @@ private:
     RowPost m_post;
 };
 
-class PanelHost;
-
 class PanelGameFull : public Kite2DDialog {
 public:
     explicit PanelGameFull(PanelHost& host) : m_host(host) {}

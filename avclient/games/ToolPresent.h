@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class PanelHost;
+
 // A receiver row: its text and id; a click makes it the chosen receiver.
 class KQWinPlayerItem : public Kite2DListBoxItem {
 public:
@@ -54,8 +56,6 @@ private:
     std::unique_ptr<Kite2DListBox> m_list;
     RowPost m_post;
 };
-
-class PanelHost;
 
 class ToolPresent : public Kite2DDialog {
 public:

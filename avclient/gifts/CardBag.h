@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class PanelHost;
+
 class CardItem : public Kite2DListCtrlItem {
 public:
     int OnCreate() override;
@@ -23,8 +25,6 @@ private:
     Kite2DButton m_card;
     Kite2DStatic m_cover, m_count;
 };
-
-class PanelHost;
 
 class UserCardBagDlg : public Kite2DDialog {
 public:

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class PanelHost;
+
 class MotoringItem : public Kite2DListCtrlItem {
 public:
     int OnCreate() override;
@@ -32,8 +34,6 @@ private:
     Kite2DStatic m_cover;
     int m_categoryId = 0, m_typeId = 0, m_seatCount = 0, m_price = 0, m_mountsId = 0;
 };
-
-class PanelHost;
 
 class MotoringDlg : public Kite2DDialog {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 // The root of the room window's panel tree: fills the room window, holds every panel, lays them
 // out, runs the root timers, and owns the render lock that serialises every change of the tree.
+// It is the host of every panel it creates (PanelHost): panels ask the room through it alone.
 // Its operations (the RootPanel interface) are called from the worker, jackpot, media and window
 // threads; each takes the lock and does nothing while the panel is not created.
 

@@ -7,6 +7,8 @@
 
 #include "kite2d/Kite2DPopDialog.h"
 
+class PanelHost;
+
 class PlainPopup : public Kite2DPopDialog {
 public:
     int OnPaint() override;
@@ -30,8 +32,6 @@ private:
     Kite2DButton* m_apps[kApps] = {};
     int m_selected = 0;
 };
-
-class PanelHost;
 
 class SelectShare : public PlainPopup {
 public:
