@@ -38,6 +38,7 @@ public:
     virtual void ShowTip(const std::wstring& text) = 0;
     // The private chat shown and addressed to that user.
     virtual void OpenPrivateChat(const std::string& account, const std::wstring& nickname) = 0;
+    // Shows one of the room's pop-ups where the room places it (the helps centred on the room).
     virtual void ShowPopup(RoomPopup popup) = 0;
     // The viewer list (or the ranking) dropped from a toolbar button: hides by itself, its right
     // edge at `right`, its top at `top`.
