@@ -42,12 +42,12 @@ int RunRoomClient() {
     SplitModulePath(&self);
     UseShippedFontConfig(self.folder);
     platform::window::StartGtk();
-    RightBottomTipDlg tip(g_clientState.wentLiveTips, self.folder);
+    AVClientMainDlg panel;
+    RightBottomTipDlg tip(g_clientState.wentLiveTips, panel, self.folder);
     const HWND tipHwnd = tip.Create();
     if (tipHwnd == nullptr) {
         return -1;
     }
-    AVClientMainDlg panel;
     VidlinkLibrary media(panel);
     KQAVClientDlg room(KQAVClientDlg::Environment{g_clientState, panel, panel, media, self.folder, self.baseName, tipHwnd,
                                                   [](int code) { ExitProcess(static_cast<UINT>(code)); }});

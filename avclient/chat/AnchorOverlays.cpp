@@ -1,6 +1,6 @@
 #include "chat/AnchorOverlays.h"
 
-#include "ui/RoomState.h"
+#include "panel/RoomState.h"
 
 namespace {
 Kite2DPoint g_clickedCell;

@@ -1,8 +1,8 @@
 #include "chat/ChatPickers.h"
 
 #include "kite2d/Kite2DDevice.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 namespace chat {
 const uint32_t chatColorTable[kColors] = {

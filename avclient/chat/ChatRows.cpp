@@ -1,13 +1,12 @@
 #include "chat/ChatRows.h"
 
-#include "chat/PanelChatMsg.h"
-
 #include "PtInner.pb.h"
 #include "common/Utilities.h"
 #include "kite2d/Kite2DDevice.h"
+#include "kite2d/Kite2DListBox.h"
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -489,17 +488,12 @@ int ChatMsgPublic::OnLButtonClk(unsigned int id, intptr_t) {
     if (id == m_ban.GetIDItem()) {
         PtInner::PlayerChatBanned ban;
         ban.set_username(m_account);
-        roomui::PostCommand(this, PanelCommand::ChatBan, ban.SerializeAsString());
+        if (m_reports.post) m_reports.post(PanelCommand::ChatBan, ban.SerializeAsString());
     } else if (id == m_gift.GetIDItem()) {
         s.targetAccount = m_account;
         s.targetNickName = m_nickname;
     } else if (id == m_private.GetIDItem()) {
-        s.privateTargetAccount = m_account;
-        s.privateTargetNickName = m_nickname;
-        if (PanelChatMsg* panel = PanelChatMsg::Instance()) {
-            panel->SwitchToPrivateChat();
-            panel->SetPrivateTarget(m_nickname);
-        }
+        if (m_reports.openPrivateChat) m_reports.openPrivateChat(m_account, m_nickname);
     }
     return 1;
 }

@@ -4,6 +4,8 @@
 // other users' content show pieces through chat::AddIncoming, so network content never names a
 // local file and stays bounded.
 
+#include "panel/PanelHost.h"
+
 #include "chat/ChatContent.h"
 
 #include "kite2d/Kite2DButton.h"
@@ -155,6 +157,8 @@ private:
 // buttons for the sender.
 class ChatMsgPublic : public Kite2DListBoxItem {
 public:
+    // Where the row's ban and private-chat buttons report.
+    void SetReports(UserRowReports reports) { m_reports = std::move(reports); }
     int OnCreate() override;
     int OnPaint() override;
     int OnActive(int active) override;
@@ -182,6 +186,7 @@ protected:
     std::string m_account;
     std::wstring m_nickname;
     bool m_expanded = false;
+    UserRowReports m_reports;
 };
 
 class ChatMsgPrivate : public ChatMsgPublic {

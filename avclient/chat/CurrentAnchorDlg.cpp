@@ -6,8 +6,8 @@
 
 #include "PtInner.pb.h"
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 #include <algorithm>
 
@@ -137,12 +137,12 @@ void CurrentAnchorItem::PostSelect(uint32_t code) {
     PtInner::AnchorSelect message;
     message.set_anchorname(m_key);
     std::string body;
-    if (message.SerializeToString(&body)) roomui::PostCommand(this, code, body);
+    if (message.SerializeToString(&body)) m_post(code, body);
 }
 
 // The page.
 
-CurrentAnchorDlg::CurrentAnchorDlg() : m_vipEntry(std::make_unique<EnterVIPTableDlg>()) {}
+CurrentAnchorDlg::CurrentAnchorDlg(PanelHost& host) : m_host(host), m_vipEntry(std::make_unique<EnterVIPTableDlg>(host)) {}
 CurrentAnchorDlg::~CurrentAnchorDlg() = default;
 
 int CurrentAnchorDlg::OnCreate() {
@@ -189,7 +189,7 @@ int CurrentAnchorDlg::OnMoveWindow() {
 int CurrentAnchorDlg::OnShowWindow(int show) {
     Kite2DDialog::OnShowWindow(show);
     if (!show || IsNull()) return 1;
-    roomui::PostCommand(this, PanelCommand::RefreshAnchors);
+    m_host.PostCommand(PanelCommand::RefreshAnchors);
     FillAnchorList(L"");
     return 1;
 }
@@ -232,7 +232,7 @@ void CurrentAnchorDlg::FillAnchorList(const std::wstring& search) {
     // VIP rooms first; anchors of type 2 are offered only as PK opponents.
     for (const auto& [key, a] : chat::OrderedAnchors(3, 2)) {
         if (!search.empty() && a->nickName.find(search) == std::wstring::npos) continue;
-        auto* cell = new CurrentAnchorItem();
+        auto* cell = new CurrentAnchorItem(PostsThrough(m_host));
         if (!m_grid.AddItem(cell)) {
             delete cell;
             continue;

@@ -3,6 +3,8 @@
 // rest, each by viewers), a nickname search and a total line. A click on a cell posts the anchor
 // switch, or the VIP check for a live VIP anchor; the VIP entry pop-up is a child of the page.
 
+#include "panel/PanelHost.h"
+
 #include "kite2d/Kite2DButton.h"
 #include "kite2d/Kite2DDialog.h"
 #include "kite2d/Kite2DLineEdit.h"
@@ -18,6 +20,8 @@ class EnterVIPTableDlg;
 
 class CurrentAnchorItem : public Kite2DListCtrlItem {
 public:
+    // Its posts go to its panel.
+    explicit CurrentAnchorItem(RowPost post) : m_post(std::move(post)) {}
     int OnCreate() override;
     int OnTimer(unsigned int id) override;
     int OnMoveWindow() override;
@@ -57,6 +61,7 @@ private:
     Kite2DStatic m_viewerIcon;
     Kite2DStatic m_viewerCount;
     Kite2DButton m_avatar;
+    RowPost m_post;
 };
 
 class CurrentAnchorDlg : public Kite2DDialog {
@@ -65,7 +70,7 @@ public:
     static constexpr int kTotalTimer = 1000;
     static constexpr int kSkinTimer = 100;
 
-    CurrentAnchorDlg();
+    explicit CurrentAnchorDlg(PanelHost& host);
     ~CurrentAnchorDlg() override;
     int OnCreate() override;
     int OnTimer(unsigned int id) override;
@@ -91,5 +96,6 @@ private:
     Kite2DButton m_searchButton;
     Kite2DStatic m_total;
     Kite2DListCtrl m_grid;
+    PanelHost& m_host;
     std::unique_ptr<EnterVIPTableDlg> m_vipEntry;
 };

@@ -2,7 +2,8 @@
 
 #include "PtInner.pb.h"
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
 
 namespace {
 void Label(Kite2DStatic* label, Kite2DWindows* parent, const wchar_t* text) {
@@ -86,5 +87,5 @@ void EnterVIPTableDlg::PostVipEnter() {
     message.set_ticketcostid(m_ticketId);
     message.set_ticketcostnum(m_needed);
     std::string body;
-    if (message.SerializeToString(&body)) roomui::PostCommand(this, PanelCommand::VIPEnter, body);
+    if (message.SerializeToString(&body)) m_host.PostCommand(PanelCommand::VIPEnter, body);
 }

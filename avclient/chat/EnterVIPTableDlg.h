@@ -8,8 +8,11 @@
 
 #include <string>
 
+class PanelHost;
+
 class EnterVIPTableDlg : public Kite2DPopDialog {
 public:
+    explicit EnterVIPTableDlg(PanelHost& host) : m_host(host) {}
     int OnCreate() override;
     int OnTimer(unsigned int) override { return 1; }
     int OnShowWindow(int show) override { return Kite2DDialog::OnShowWindow(show); }
@@ -40,4 +43,5 @@ private:
     Kite2DButton m_enter;
     Kite2DButton m_cancel;
     Kite2DButton m_close;
+    PanelHost& m_host;
 };

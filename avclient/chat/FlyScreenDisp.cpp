@@ -1,7 +1,7 @@
 #include "chat/FlyScreenDisp.h"
 
 #include "chat/ChatContent.h"
-#include "ui/RoomState.h"
+#include "panel/RoomState.h"
 
 #include <cstdlib>
 

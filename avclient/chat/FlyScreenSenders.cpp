@@ -4,14 +4,13 @@
 #include "chat/PanelParts.h"
 #include "chat/ChatPickers.h"
 #include "chat/ChatRows.h"
-#include "chat/PanelChatMsg.h"
 
 #include "PtInner.pb.h"
 #include "core/worker/PanelCommands.h"
 #include "kite2d/Kite2DDevice.h"
-#include "ui/AVClientMainDlg.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 namespace {
 
@@ -52,37 +51,33 @@ const chat::Grid& GridOf(int group) {
     return group == 0 ? small : group == 3 ? wide : big;
 }
 
-// A tip in the chat and the root's second payment prompt over the sender's lower right corner.
-void PromptShort(Kite2DWindows* sender, const wchar_t* tip) {
-    if (PanelChatMsg* chat = PanelChatMsg::Instance()) chat->AddTipMsg(tip);
-    auto* root = dynamic_cast<AVClientMainDlg*>(sender->GetAncestor());
-    if (!root) return;
+// A tip in the chat and the room's payment prompt over the sender's lower right corner.
+void PromptShort(PanelHost& host, Kite2DWindows* sender, const wchar_t* tip) {
+    host.ShowTip(tip);
     const Kite2DRect& r = sender->GetWindowRect();
-    root->Panels().payment2->MoveWindow(r.right - 238, r.bottom - 113, 236, 113);
-    root->Panels().payment2->ShowWindow(1);
+    host.ShowPayment(Kite2DRect(r.right - 238, r.bottom - 113, r.right - 2, r.bottom), nullptr);
 }
 
 // Prompts for what falls short; true when the server is asked all the same.
-bool CheckTerms(Kite2DWindows* sender, int freeTimes) {
+bool CheckTerms(PanelHost& host, Kite2DWindows* sender, int freeTimes) {
     const RoomState& s = g_RoomState;
     const bool lowLevel = s.selfLevel < kLevelLimit, poor = s.selfCoins < kCoinLimit;
-    if (lowLevel && freeTimes == 0) PromptShort(sender, L"您当前等级不够");
-    if (poor && freeTimes == 0) PromptShort(sender, L"您当前金币不够");
+    if (lowLevel && freeTimes == 0) PromptShort(host, sender, L"您当前等级不够");
+    if (poor && freeTimes == 0) PromptShort(host, sender, L"您当前金币不够");
     return !(lowLevel && poor && freeTimes <= 0);
 }
 
 template <class Message>
-void Post(Kite2DWindows* from, uint32_t code, const Message& message) {
+void Post(PanelHost& host, uint32_t code, const Message& message) {
     std::string body;
-    if (message.SerializeToString(&body)) roomui::PostCommand(from, code, body);
+    if (message.SerializeToString(&body)) host.PostCommand(code, body);
 }
 
 }  // namespace
 
 bool SenderPopDialog::KeepsShowing() {
     if (IsActiveChild()) return true;
-    auto* root = dynamic_cast<AVClientMainDlg*>(GetAncestor());
-    return root && root->Panels().payment2 && root->Panels().payment2->IsActiveChild();
+    return m_host.PaymentActive();
 }
 
 int SenderPopDialog::OnActive(int active) {
@@ -235,8 +230,8 @@ void PopDialog_FlyScreen::SendText() {
 }
 
 void PopDialog_FlyScreen::SendFlyScreen(const PtInner::ChatMsg4FlyScreenPub& message) {
-    if (!CheckTerms(this, g_RoomState.flyScreenFreeTimes)) return;
-    Post(this, PanelCommand::FlyScreen, message);
+    if (!CheckTerms(m_host, this, g_RoomState.flyScreenFreeTimes)) return;
+    Post(m_host, PanelCommand::FlyScreen, message);
     ShowWindow(0);
     m_editor.SetEmpty();
 }
@@ -314,8 +309,8 @@ void PopDialog_Servant::SendErrand() {
         errand.assign(lines, {1, custom.back().second});
     }
     chat::AppendItems(errand, message.mutable_errand());
-    if (CheckTerms(this, s.followerFreeTimes)) {
-        Post(this, PanelCommand::FollowerChat, message);
+    if (CheckTerms(m_host, this, s.followerFreeTimes)) {
+        Post(m_host, PanelCommand::FollowerChat, message);
         ShowWindow(0);
     }
     m_editor.SetEmpty();

@@ -15,6 +15,7 @@ namespace PtInner {
 class ChatMsg4FlyScreenPub;
 }
 
+class PanelHost;
 class PopDialog_FlyScreen;
 class PopDialog_Servant;
 
@@ -38,8 +39,12 @@ private:
 // activation, and the sender stays open under the prompt meanwhile.
 class SenderPopDialog : public Kite2DPopDialog {
 public:
+    explicit SenderPopDialog(PanelHost& host) : m_host(host) {}
     int OnActive(int active) override;
     int OnTimer(unsigned int id) override;
+
+protected:
+    PanelHost& m_host;
 
 private:
     bool KeepsShowing();
@@ -47,6 +52,7 @@ private:
 
 class PopDialog_FlyScreen : public SenderPopDialog {
 public:
+    using SenderPopDialog::SenderPopDialog;
     static constexpr int kGroups = 6;
     static constexpr int kMostFaces = 50;
 
@@ -84,6 +90,7 @@ private:
 
 class PopDialog_Servant : public SenderPopDialog {
 public:
+    using SenderPopDialog::SenderPopDialog;
     int OnCreate() override;
     int OnShowWindow(int show) override;
     int OnMoveWindow() override;

@@ -5,8 +5,9 @@
 #include "PtInner.pb.h"
 #include "common/Utilities.h"
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 #include <algorithm>
 #include <vector>
@@ -118,7 +119,7 @@ int PKAnchorDlg::OnLButtonClk(unsigned int id, intptr_t) {
     for (const auto& c : clicks) {
         if (id != c.button->GetIDItem()) continue;
         c.button->ShowWindow(0);
-        roomui::PostCommand(this, c.code);
+        m_host.PostCommand(c.code);
     }
     return 1;
 }
@@ -320,7 +321,7 @@ void SelectPKAnchor::PostStart() {
         actor->set_goodsid(it->second.goodsId);
     }
     std::string body;
-    if (message.SerializeToString(&body)) roomui::PostCommand(this, PanelCommand::PkStart, body);
+    if (message.SerializeToString(&body)) m_host.PostCommand(PanelCommand::PkStart, body);
 }
 
 int SelectPKAnchor::OnLButtonClk(unsigned int id, intptr_t) {

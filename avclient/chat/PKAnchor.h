@@ -12,8 +12,11 @@
 
 #include <string>
 
+class PanelHost;
+
 class PKAnchorDlg : public Kite2DDialog {
 public:
+    explicit PKAnchorDlg(PanelHost& host) : m_host(host) {}
     static constexpr int kRows = 3;
 
     int OnCreate() override;
@@ -53,6 +56,7 @@ private:
     Kite2DStatic m_names[kRows];
     Kite2DStatic m_scores[kRows];
     int m_secondsLeft = 0;
+    PanelHost& m_host;
 };
 
 class PKAnchorHelp : public Kite2DPopDialog {
@@ -89,6 +93,7 @@ private:
 
 class SelectPKAnchor : public Kite2DPopDialog {
 public:
+    explicit SelectPKAnchor(PanelHost& host) : m_host(host) {}
     static constexpr int kSlots = 3;
     static constexpr int kTimer = 100;
     // The gift that scores the opponent of each slot.
@@ -123,4 +128,5 @@ private:
     Kite2DButton m_confirm;
     Kite2DListCtrl m_grid;
     Slot m_slots[kSlots];
+    PanelHost& m_host;
 };

@@ -6,13 +6,13 @@
 #include "chat/FlyScreenSenders.h"
 
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 #include <ctime>
 
 namespace {
-PanelChatMsg* g_chatPanel = nullptr;
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
 void MakeInput(Kite2DRichEdit* input, Kite2DWindows* parent, K2DCOLOR background, const wchar_t* hint) {
@@ -33,24 +33,20 @@ void MakeList(Kite2DListBox* list, Kite2DWindows* parent) {
 }
 }  // namespace
 
-PanelChatMsg::PanelChatMsg()
-    : m_colorPicker(std::make_unique<SelectFontColor>()),
+PanelChatMsg::PanelChatMsg(PanelHost& host)
+    : m_host(host),
+      m_colorPicker(std::make_unique<SelectFontColor>()),
       m_smallFaces(std::make_unique<SelectFaceSmall>()),
       m_bigFaces(std::make_unique<SelectFaceBig>()),
       m_sizePicker(std::make_unique<SelectFontHeight>()),
       m_flyChooser(std::make_unique<PopDialog_FlyServant>()),
-      m_flySender(std::make_unique<PopDialog_FlyScreen>()),
-      m_followerSender(std::make_unique<PopDialog_Servant>()) {}
+      m_flySender(std::make_unique<PopDialog_FlyScreen>(host)),
+      m_followerSender(std::make_unique<PopDialog_Servant>(host)) {}
 
-PanelChatMsg::~PanelChatMsg() {
-    if (g_chatPanel == this) g_chatPanel = nullptr;
-}
-
-PanelChatMsg* PanelChatMsg::Instance() { return g_chatPanel; }
+PanelChatMsg::~PanelChatMsg() = default;
 
 int PanelChatMsg::OnCreate() {
     Kite2DDialog::OnCreate();
-    g_chatPanel = this;
     g_RoomSettings.ChatTextHeight = 0;
     m_background.Create(this);
     m_background.SetBgColor(0x33000000);
@@ -212,6 +208,13 @@ void PanelChatMsg::SetPrivateTarget(const std::wstring& nickname) {
     m_privateInput.Refresh();
 }
 
+void PanelChatMsg::OpenPrivateChat(const std::string& account, const std::wstring& nickname) {
+    g_RoomState.privateTargetAccount = account;
+    g_RoomState.privateTargetNickName = nickname;
+    SwitchToPrivateChat();
+    SetPrivateTarget(nickname);
+}
+
 void PanelChatMsg::SetChatTextHeight(int index) { ApplyTextHeight(index); }
 
 void PanelChatMsg::SetChatTextColor(int index) {
@@ -271,6 +274,7 @@ void PanelChatMsg::AddTipMsg(const std::wstring& text) {
 void PanelChatMsg::AddPublicMsg(const std::string& from, const std::wstring& fromNickname, int64_t time,
                                 const std::string& content) {
     ChatMsgPublic* row = Append<ChatMsgPublic>(m_publicList);
+    if (row) row->SetReports(ReportsThrough(m_host));
     chat::Decoded decoded;
     if (row && chat::Decode(content, &decoded)) {
         row->SetMessage(from, fromNickname, decoded.size, decoded.color, time, decoded.pieces);
@@ -374,7 +378,7 @@ void PanelChatMsg::SendPublicChat() {
     else if (s.selfSeated && s.selfSeatIndex == 2) color = 0xFFFFC888;
     std::vector<chat::Piece> pieces = chat::InputPieces(&m_publicInput, false);
     if (pieces.empty()) return;
-    roomui::PostCommand(this, PanelCommand::PublicChat,
+    m_host.PostCommand(PanelCommand::PublicChat,
                         chat::BuildText(s.selfAccount, "", color, m_publicInput.GetTextHeight(), pieces));
     m_publicInput.SetEmpty();
     m_publicInput.ActiveWindow(1);
@@ -401,7 +405,7 @@ bool PanelChatMsg::ChooseReceiver() {
 
 void PanelChatMsg::PostPrivate(const std::string& body, Kite2DRichEdit* emptied) {
     const RoomState& s = g_RoomState;
-    roomui::PostCommand(this, PanelCommand::PrivateChat, body);
+    m_host.PostCommand(PanelCommand::PrivateChat, body);
     if (emptied) {
         emptied->SetEmpty();
         emptied->ActiveWindow(1);
@@ -431,7 +435,7 @@ void PanelChatMsg::SendBigFace() {
     }
     std::wstring picture = roomui::Pic(L"FaceSmall\\", face);
     if (m_publicInput.IsShowWindow()) {
-        roomui::PostCommand(this, PanelCommand::PublicChat, chat::BuildPicture(s.selfAccount, "", picture));
+        m_host.PostCommand(PanelCommand::PublicChat, chat::BuildPicture(s.selfAccount, "", picture));
     } else if (m_privateInput.IsShowWindow() && ChooseReceiver()) {
         PostPrivate(chat::BuildPicture(s.selfAccount, s.privateTargetAccount, picture), nullptr);
     }

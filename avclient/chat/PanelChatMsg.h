@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+class PanelHost;
 class PopDialog_FlyScreen;
 class PopDialog_FlyServant;
 class PopDialog_Servant;
@@ -30,10 +31,8 @@ public:
     static constexpr int kRowLimit = 4000;
     static constexpr int kUnreadTimer = 50;
 
-    PanelChatMsg();
+    explicit PanelChatMsg(PanelHost& host);
     ~PanelChatMsg() override;
-    // The chat panel while one exists (rows and other panels reach it through this).
-    static PanelChatMsg* Instance();
 
     int OnCreate() override;
     int OnTimer(unsigned int id) override;
@@ -48,6 +47,8 @@ public:
     void SwitchToPublicChat();
     void SwitchToPrivateChat();
     void SetPrivateTarget(const std::wstring& nickname);
+    // The private chat shown and addressed to that user.
+    void OpenPrivateChat(const std::string& account, const std::wstring& nickname);
     void SetChatTextHeight(int index);
     void SetChatTextColor(int index);
     void SetChatBanSeconds(int seconds);
@@ -126,6 +127,7 @@ private:
     void ShowUnread(Kite2DStatic& label, int count);
     void ShowTab(bool privateTab);
 
+    PanelHost& m_host;
     Kite2DStatic m_background;
     Kite2DStatic m_bottomBand;
     Kite2DListBox m_publicList;

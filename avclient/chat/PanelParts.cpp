@@ -1,6 +1,6 @@
 #include "chat/PanelParts.h"
 
-#include "ui/RoomState.h"
+#include "panel/RoomState.h"
 
 #include <algorithm>
 

@@ -2,8 +2,9 @@
 
 #include "common/Utilities.h"
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ int SelectAnchorInfo::OnLButtonClk(unsigned int id, intptr_t) {
         if (const AnchorEntry* a = CurrentAnchor())
             WebLinks::OpenChecked(m_opener, a->infoText, L"SelectAnchorInfo::OpenAnchorPage");
     } else if (id == m_familyIcon.GetIDItem()) {
-        roomui::PostCommand(this, PanelCommand::FamilyPage);
+        m_host.PostCommand(PanelCommand::FamilyPage);
     }
     ShowWindow(0);
     return 1;

@@ -10,8 +10,11 @@
 #include "kite2d/Kite2DProgressCtrl.h"
 #include "kite2d/Kite2DStatic.h"
 
+class PanelHost;
+
 class SelectAnchorInfo : public Kite2DPopDialog {
 public:
+    explicit SelectAnchorInfo(PanelHost& host) : m_host(host) {}
     static constexpr int kTimer = 1000;
 
     int OnCreate() override;
@@ -46,4 +49,5 @@ private:
     Kite2DStatic m_numbers[6];
     Kite2DStatic m_familyTitle;
     Kite2DButton m_familyIcon;
+    PanelHost& m_host;
 };

@@ -4,8 +4,8 @@
 
 #include "PtInner.pb.h"
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 #include <vector>
 
@@ -83,7 +83,7 @@ int FavoritesAnchor::OnLButtonClk(unsigned int id, intptr_t) {
         PtInner::AnchorSelect message;
         message.set_anchorname(m_key);
         std::string body;
-        if (message.SerializeToString(&body)) roomui::PostCommand(this, PanelCommand::AnchorSelect, body);
+        if (message.SerializeToString(&body)) m_post(PanelCommand::AnchorSelect, body);
     }
     return 1;
 }
@@ -123,7 +123,7 @@ int SelectFavorites::OnMoveWindow() {
 }
 
 FavoritesAnchor* SelectFavorites::AppendRow(const std::string& key, int flag) {
-    auto* row = new FavoritesAnchor();
+    auto* row = new FavoritesAnchor(PostsThrough(m_host));
     if (!m_list.PushBack(row)) {
         delete row;
         return nullptr;
@@ -164,7 +164,7 @@ void SelectFavorites::PostFavourites() {
         item->set_anchorname(key);
     }
     std::string body;
-    if (message.SerializeToString(&body)) roomui::PostCommand(this, PanelCommand::Favourites, body);
+    if (message.SerializeToString(&body)) m_host.PostCommand(PanelCommand::Favourites, body);
 }
 
 int SelectFavorites::OnTimer(unsigned int id) {

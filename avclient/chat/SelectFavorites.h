@@ -3,6 +3,8 @@
 // buttons, and one add or cancel button for the entered table's anchor. Edits stay in the room
 // state while it is open; every hide after the first show posts the whole table (command 17).
 
+#include "panel/PanelHost.h"
+
 #include "kite2d/Kite2DButton.h"
 #include "kite2d/Kite2DListBox.h"
 #include "kite2d/Kite2DListBoxItem.h"
@@ -13,6 +15,8 @@
 
 class FavoritesAnchor : public Kite2DListBoxItem {
 public:
+    // Its posts go to its panel.
+    explicit FavoritesAnchor(RowPost post) : m_post(std::move(post)) {}
     int OnCreate() override;
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
@@ -37,10 +41,12 @@ private:
     Kite2DButton m_enter;
     Kite2DButton m_delete;
     std::string m_key;
+    RowPost m_post;
 };
 
 class SelectFavorites : public Kite2DPopDialog {
 public:
+    explicit SelectFavorites(PanelHost& host) : m_host(host) {}
     static constexpr int kTimer = 200;
 
     int OnCreate() override;
@@ -66,4 +72,5 @@ private:
     Kite2DButton m_add;
     Kite2DButton m_cancel;
     Kite2DListBox m_list;
+    PanelHost& m_host;
 };

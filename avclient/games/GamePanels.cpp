@@ -1,16 +1,11 @@
 #include "games/GamePanels.h"
 
 #include "core/worker/PanelCommands.h"
-#include "ui/AVClientMainDlg.h"
-#include "ui/RoomPanels.h"
+#include "panel/RoomPanels.h"
 
 namespace games {
 
-void PostGameQuit(Kite2DWindows* from) { roomui::PostCommand(from, PanelCommand::GameDestroy); }
-
-void PostBody(Kite2DWindows* from, uint32_t code, const std::string& body) { roomui::PostCommand(from, code, body); }
-
-AVClientMainDlg* RootOf(Kite2DWindows* panel) { return dynamic_cast<AVClientMainDlg*>(panel->GetAncestor()); }
+void PostGameQuit(PanelHost& host) { host.PostCommand(PanelCommand::GameDestroy); }
 
 void CreateChips(OwnedChildren& children, Kite2DWindows* parent, Kite2DButton* chips[kChips]) {
     static const wchar_t* const kPictures[kChips][3] = {

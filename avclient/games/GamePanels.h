@@ -1,32 +1,33 @@
 #pragma once
-// What the game panels share: the quit post, the auto-start of rounds, the chips of the betting
-// games and the root panel a panel hangs under. Panels run on the UI thread inside the 2D
-// library's deliveries and only post commands; the worker answers through root operations.
+// What the game panels share: the quit post, the auto-start of rounds and the chips of the
+// betting games. Panels run on the UI thread inside the 2D library's deliveries and only post
+// commands through their host; the worker answers through root operations.
 
-#include "ui/OwnedChildren.h"
+#include "panel/OwnedChildren.h"
+#include "panel/PanelHost.h"
 
 #include <cstdint>
 #include <string>
 
-class AVClientMainDlg;
-
 namespace games {
 
 // Every quit or leave button: the room's destroy-game request; the panel changes nothing.
-void PostGameQuit(Kite2DWindows* from);
+void PostGameQuit(PanelHost& host);
 
-void PostBody(Kite2DWindows* from, uint32_t code, const std::string& body);
-// Posts a command with its message; nothing when the message does not serialise (false).
+// Posts a command with its message through a row's report; nothing when the message does not
+// serialise (false).
 template <typename Message>
-bool PostMessage(Kite2DWindows* from, uint32_t code, const Message& message) {
+bool PostMessage(const RowPost& post, uint32_t code, const Message& message) {
     std::string body;
     if (!message.SerializeToString(&body)) return false;
-    PostBody(from, code, body);
+    post(code, body);
     return true;
 }
-
-// The root panel above a panel, or null outside the room window.
-AVClientMainDlg* RootOf(Kite2DWindows* panel);
+// The same through the panel's host.
+template <typename Message>
+bool PostMessage(PanelHost& host, uint32_t code, const Message& message) {
+    return PostMessage(PostsThrough(host), code, message);
+}
 
 // The four chips of the betting games and their stakes.
 inline constexpr int kChips = 4;

@@ -1,8 +1,8 @@
 #include "games/PanelGameCQ.h"
 
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 #include "common/LogWriter.h"
 #include "common/Utilities.h"
@@ -71,7 +71,7 @@ int KQPlayerItem::OnLButtonClk(unsigned int, intptr_t) {
     PtInner::GameCQSelectPlayer choice;
     choice.set_username(m_account);
     choice.set_nickname(Ansi(m_nickname));
-    games::PostMessage(this, PanelCommand::FingerGuessPlayer, choice);
+    games::PostMessage(m_post, PanelCommand::FingerGuessPlayer, choice);
     return 1;
 }
 
@@ -201,7 +201,7 @@ void PanelGameCQ::OpenChooser(int side) {
     list.DelItemAll();
     for (const auto& [account, player] : g_RoomState.players) {
         if (!player || player->nickName == m_left.nickname || player->nickName == m_right.nickname) continue;
-        auto* row = new KQPlayerItem;
+        auto* row = new KQPlayerItem(PostsThrough(m_host));
         if (!list.PushBack(row)) {
             delete row;
             continue;
@@ -222,7 +222,7 @@ void PanelGameCQ::HandleFingerTo(int finger) {
     }
     PtInner::GameCQHook hook;
     hook.set_hooktype(static_cast<uint32_t>(finger + 1));
-    if (!games::PostMessage(this, PanelCommand::FingerGuessHook, hook))
+    if (!games::PostMessage(m_host, PanelCommand::FingerGuessHook, hook))
         WriteLogLineTagged(L"PanelGameCQ::HandleFingerTo", __LINE__, L"Serialize Error");
 }
 
@@ -238,9 +238,9 @@ int PanelGameCQ::OnLButtonClk(unsigned int id, intptr_t) {
         start.mutable_player1()->set_nickname(Ansi(m_left.nickname));
         start.mutable_player2()->set_username(m_right.account);
         start.mutable_player2()->set_nickname(Ansi(m_right.nickname));
-        games::PostMessage(this, PanelCommand::FingerGuessStart, start);
+        games::PostMessage(m_host, PanelCommand::FingerGuessStart, start);
     } else if (id == m_quit->GetIDItem()) {
-        games::PostGameQuit(this);
+        games::PostGameQuit(m_host);
     } else {
         for (int i = 0; i < 3; ++i)
             if (id == m_fingerButtons[i]->GetIDItem()) HandleFingerTo(i);

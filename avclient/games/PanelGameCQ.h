@@ -3,6 +3,8 @@
 // names and win stars, the game number and countdown, the three finger buttons for the two
 // players, each game's fingers and winner, and the match winner's board for six seconds.
 
+#include "panel/PanelHost.h"
+
 #include "games/GamePanels.h"
 #include "games/GamePopups.h"
 #include "core/view/GameRecords.h"
@@ -11,9 +13,13 @@
 
 #include <string>
 
+class PanelHost;
+
 // A row of the player chooser: a room player's nick name; its click chooses the player.
 class KQPlayerItem : public Kite2DListBoxItem {
 public:
+    // Its posts go to its panel.
+    explicit KQPlayerItem(RowPost post) : m_post(std::move(post)) {}
     ~KQPlayerItem() override;
     int OnCreate() override;
     int OnMoveWindow() override;
@@ -27,6 +33,7 @@ private:
     std::string m_account;
     std::wstring m_nickname;
     std::unique_ptr<Kite2DStatic> m_text;
+    RowPost m_post;
 };
 
 class KQPlayerVisit : public Kite2DPopDialog {
@@ -43,6 +50,7 @@ private:
 
 class PanelGameCQ : public Kite2DDialog {
 public:
+    explicit PanelGameCQ(PanelHost& host) : m_host(host) {}
     // Sides of the chooser.
     static constexpr int kLeft = 1;
     static constexpr int kRight = 2;
@@ -126,4 +134,5 @@ private:
     int m_gameOpen = 0;
     int m_finalShown = 0;
     int m_finalTicks = 0;
+    PanelHost& m_host;
 };

@@ -1,10 +1,10 @@
 #include "games/PanelGameDS.h"
 
 #include "core/worker/PanelCommands.h"
-#include "ui/AVClientMainDlg.h"
-#include "ui/AniSonDice.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "games/AniSonDice.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 #include "common/LogWriter.h"
 #include "common/Utilities.h"
@@ -20,11 +20,6 @@ constexpr K2DCOLOR kOwnBetColor = 0xff1ccaff;
 }  // namespace
 
 PanelGameDS::~PanelGameDS() = default;
-
-AniSonDice* PanelGameDS::Cup() {
-    AVClientMainDlg* root = games::RootOf(this);
-    return root ? root->Dice() : nullptr;
-}
 
 void PanelGameDS::CreateSide(Side& side, const SideLook& look) {
     OwnedChildren& c = m_children;
@@ -102,7 +97,7 @@ int PanelGameDS::OnShowWindow(int show) {
     Kite2DDialog::OnShowWindow(show);
     if (show) {
         m_autoStart.Reset();
-    } else if (AniSonDice* cup = Cup()) {
+    } else if (AniSonDice* cup = m_cup) {
         cup->ShowWindow(0);
     }
     return 1;
@@ -115,7 +110,7 @@ int PanelGameDS::OnTimer(unsigned int id) {
 }
 
 void PanelGameDS::PostStart() {
-    roomui::PostCommand(this, PanelCommand::GameDSStart);
+    m_host.PostCommand(PanelCommand::GameDSStart);
     m_start->SetEnable(0);
     m_odd.win->ShowWindow(0);
     m_even.win->ShowWindow(0);
@@ -142,7 +137,7 @@ void PanelGameDS::PlaceBet(int coins) {
     PtInner::GameDSBetAdd bet;
     bet.set_bet_type(static_cast<uint32_t>(m_side));
     bet.set_coins(static_cast<uint32_t>(coins));
-    games::PostMessage(this, PanelCommand::GameDSBet, bet);
+    games::PostMessage(m_host, PanelCommand::GameDSBet, bet);
 }
 
 int PanelGameDS::OnLButtonClk(unsigned int id, intptr_t) {
@@ -157,7 +152,7 @@ int PanelGameDS::OnLButtonClk(unsigned int id, intptr_t) {
     } else if (id == m_start->GetIDItem()) {
         PostStart();
     } else if (id == m_quit->GetIDItem()) {
-        games::PostGameQuit(this);
+        games::PostGameQuit(m_host);
     } else if (const int chip = games::ChipOf(m_chips, id); chip >= 0) {
         PlaceBet(games::kChipCoins[chip]);
     } else if (id == m_fullBet->GetIDItem()) {
@@ -210,7 +205,7 @@ void PanelGameDS::ShowBetStart(int left, int fullBet, int side, int stake, int a
     }
     const Kite2DRect& r = GetWindowRect();
     WriteLogLineTagged(L"PanelGameDS::ShowBetStart", __LINE__, L"SetDiceAniFirst");
-    if (AniSonDice* cup = Cup()) cup->SetDiceAniFirst((r.left + r.right - 65) / 2, r.top + 386);
+    if (AniSonDice* cup = m_cup) cup->SetDiceAniFirst((r.left + r.right - 65) / 2, r.top + 386);
     WriteLogLineTagged(L"PanelGameDS::ShowBetStart", __LINE__, L"SetDiceAniFirst Finish");
 }
 
@@ -224,7 +219,7 @@ void PanelGameDS::UpdateStatus(int, int oddPlayers, int oddSum, int evenPlayers,
     m_clockBg->ShowWindow(1);
     if (left != 3) return;
     WriteLogLineTagged(L"PanelGameDS::UpdateStatus", __LINE__, L"SetDiceAniSecond");
-    if (AniSonDice* cup = Cup()) cup->SetDiceAni(2);
+    if (AniSonDice* cup = m_cup) cup->SetDiceAni(2);
     WriteLogLineTagged(L"PanelGameDS::UpdateStatus", __LINE__, L"SetDiceAniSecond Finish");
 }
 
@@ -259,7 +254,7 @@ void PanelGameDS::ShowResult(int die1, int die2, int anchorView) {
         g_RoomState.selfCoins += 2 * static_cast<int64_t>(m_stake);
         PtInner::GameChipUpdate update;
         update.set_chips(g_RoomState.selfCoins);
-        games::PostMessage(this, PanelCommand::GameChips, update);
+        games::PostMessage(m_host, PanelCommand::GameChips, update);
     }
     if (anchorView) {
         games::ShowEnabled(m_start, 1);
@@ -276,6 +271,6 @@ void PanelGameDS::ShowResult(int die1, int die2, int anchorView) {
         side->button->SetEnable(1);
     }
     WriteLogLine(L"播放单双动画");
-    if (AniSonDice* cup = Cup()) cup->SetDicePoint(die1, die2);
+    if (AniSonDice* cup = m_cup) cup->SetDicePoint(die1, die2);
     WriteLogLine(L"播放单双动画完毕");
 }

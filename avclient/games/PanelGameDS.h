@@ -7,9 +7,13 @@
 #include "games/GamePopups.h"
 
 class AniSonDice;
+class PanelHost;
 
 class PanelGameDS : public Kite2DDialog {
 public:
+    explicit PanelGameDS(PanelHost& host) : m_host(host) {}
+    // The room's dice cup animation, which the rounds play.
+    void SetCup(AniSonDice* cup) { m_cup = cup; }
     // Sides: 0 none, 1 odd, 2 even.
     static constexpr int kOdd = 1;
     static constexpr int kEven = 2;
@@ -70,7 +74,6 @@ private:
     void PlaceBet(int coins);
     void PostStart();
     // The root's dice cup, once the root has made it.
-    AniSonDice* Cup();
 
     OwnedChildren m_children;
     Side m_odd;
@@ -93,4 +96,6 @@ private:
     int m_side = 0;
     int m_stake = 0;
     int m_fullBetValue = 0;
+    PanelHost& m_host;
+    AniSonDice* m_cup = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "games/PanelGameFull.h"
 
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
+#include "panel/RoomPanels.h"
 
 #include "common/Utilities.h"
 #include "kite2d/Kite2DDevice.h"
@@ -135,7 +135,7 @@ int PanelGameFullRuleItem::OnLButtonClk(unsigned int id, intptr_t) {
     if (id != m_button->GetIDItem()) return 1;
     PtInner::GameFullStart start;
     start.set_ruleid(m_ruleId);
-    if (!games::PostMessage(this, PanelCommand::GameFullStart, start)) return 1;
+    if (!games::PostMessage(m_post, PanelCommand::GameFullStart, start)) return 1;
     // The list box that holds the rows; the start notification hides the whole list.
     if (Kite2DWindows* list = GetParent()) list->ShowWindow(0);
     return 1;
@@ -167,7 +167,7 @@ int PanelGameFullRule::OnMoveWindow() {
 }
 
 void PanelGameFullRule::AddRule(int ruleId, int64_t count, const std::wstring& show) {
-    auto* row = new PanelGameFullRuleItem;
+    auto* row = new PanelGameFullRuleItem(m_post);
     if (!m_list->PushBack(row)) {
         delete row;
         return;
@@ -198,7 +198,7 @@ int PanelGameFull::OnCreate() {
                       L"Btn\\av_gameover_btn_active.png", false);
     m_leave = c.Button(this, L"Btn\\av_gameleave_btn.png", L"Btn\\av_gameleave_btn_hover.png",
                        L"Btn\\av_gameleave_btn_active.png", false);
-    m_rules = c.Add<PanelGameFullRule>(this, false);
+    m_rules = c.Add<PanelGameFullRule>(this, false, PostsThrough(m_host));
     games::PassClicksThroughStatics(this);
     return 1;
 }
@@ -224,9 +224,9 @@ int PanelGameFull::OnLButtonClk(unsigned int id, intptr_t) {
         m_rules->SetWindowPos(r.left + 5, r.top + 5, r.left + 350, r.bottom - 5);
         m_rules->ShowWindow(1);
     } else if (id == m_stop->GetIDItem()) {
-        roomui::PostCommand(this, PanelCommand::GameFullStop);
+        m_host.PostCommand(PanelCommand::GameFullStop);
     } else if (id == m_leave->GetIDItem()) {
-        games::PostGameQuit(this);
+        games::PostGameQuit(m_host);
     }
     return 1;
 }

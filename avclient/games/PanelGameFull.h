@@ -3,6 +3,8 @@
 // the anchor promises and the amount still missing, a success picture at the target; the anchor
 // picks a rule from the rule list, stops the round or leaves the game.
 
+#include "panel/PanelHost.h"
+
 #include "games/GamePanels.h"
 #include "games/GamePopups.h"
 
@@ -63,6 +65,8 @@ private:
 // One rule of the list; its click starts the game with the rule.
 class PanelGameFullRuleItem : public Kite2DListBoxItem {
 public:
+    // Its posts go to its panel.
+    explicit PanelGameFullRuleItem(RowPost post) : m_post(std::move(post)) {}
     ~PanelGameFullRuleItem() override;
     int OnCreate() override;
     int OnMoveWindow() override;
@@ -77,10 +81,13 @@ private:
     int m_ruleId = 0;
     std::unique_ptr<Kite2DStatic> m_text;
     std::unique_ptr<Kite2DButton> m_button;
+    RowPost m_post;
 };
 
 class PanelGameFullRule : public Kite2DPopDialog {
 public:
+    // Its posts go to its panel.
+    explicit PanelGameFullRule(RowPost post) : m_post(std::move(post)) {}
     ~PanelGameFullRule() override;
     int OnCreate() override;
     int OnShowWindow(int show) override;
@@ -93,10 +100,12 @@ public:
 
 private:
     std::unique_ptr<Kite2DListBox> m_list;
+    RowPost m_post;
 };
 
 class PanelGameFull : public Kite2DDialog {
 public:
+    explicit PanelGameFull(PanelHost& host) : m_host(host) {}
     ~PanelGameFull() override;
     int OnCreate() override;
     int OnMoveWindow() override;
@@ -128,4 +137,5 @@ private:
     Kite2DButton* m_stop = nullptr;
     Kite2DButton* m_leave = nullptr;
     PanelGameFullRule* m_rules = nullptr;
+    PanelHost& m_host;
 };

@@ -1,7 +1,8 @@
 #include "games/PanelGameGopherbash.h"
 
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
 
 #include "gopherbash/GopherbashAPI.h"
 #include "kite2d/Kite2DDevice.h"
@@ -249,7 +250,7 @@ int PanelGameGopherbash::OnTimer(unsigned int id) {
     return 1;
 }
 
-void PanelGameGopherbash::Post(uint32_t code) { roomui::PostCommand(this, code); }
+void PanelGameGopherbash::Post(uint32_t code) { m_room.PostCommand(code); }
 
 int PanelGameGopherbash::OnLButtonClk(unsigned int id, intptr_t) {
     bool handled = false;
@@ -258,7 +259,7 @@ int PanelGameGopherbash::OnLButtonClk(unsigned int id, intptr_t) {
     if (id == m_startSignUp->GetIDItem()) {
         Post(PanelCommand::GopherbashStart);
     } else if (id == m_quit->GetIDItem()) {
-        games::PostGameQuit(this);
+        games::PostGameQuit(m_room);
     } else if (id == m_signUp->GetIDItem()) {
         m_signUp->ShowWindow(0);
         m_cancel->ShowWindow(1);

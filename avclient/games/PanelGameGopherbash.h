@@ -11,6 +11,7 @@
 #include <vector>
 
 class GopherbashAPI;
+class PanelHost;
 
 // Shows the plug-in's board: hands it paint (clipped to the panel), every timer, moves, the
 // pointer and the left button while a game is attached.
@@ -79,6 +80,7 @@ private:
 
 class PanelGameGopherbash : public Kite2DDialog {
 public:
+    explicit PanelGameGopherbash(PanelHost& room) : m_room(room) {}
     ~PanelGameGopherbash() override;
     int OnCreate() override;
     int OnTimer(unsigned int id) override;
@@ -120,4 +122,5 @@ private:
     games::GameAutoStart m_autoStart;
     Kite2DButton* m_signUp = nullptr;
     Kite2DButton* m_cancel = nullptr;
+    PanelHost& m_room;
 };

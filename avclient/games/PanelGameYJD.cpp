@@ -1,7 +1,8 @@
 #include "games/PanelGameYJD.h"
 
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
 
 #include "common/LogWriter.h"
 #include "kite2d/Kite2DDevice.h"
@@ -195,7 +196,7 @@ int PanelGameYJD::OnShowWindow(int show) {
 }
 
 void PanelGameYJD::PostStart() {
-    roomui::PostCommand(this, PanelCommand::GameYJDStart);
+    m_host.PostCommand(PanelCommand::GameYJDStart);
     m_start->SetEnable(0);
 }
 
@@ -215,7 +216,7 @@ void PanelGameYJD::PlaceBet(int coins) {
     PtInner::GameYJDBetAdd bet;
     bet.set_bet_select(static_cast<uint32_t>(m_selected));
     bet.set_coins(static_cast<uint32_t>(coins));
-    games::PostMessage(this, PanelCommand::GameYJDBet, bet);
+    games::PostMessage(m_host, PanelCommand::GameYJDBet, bet);
 }
 
 int PanelGameYJD::OnLButtonClk(unsigned int id, intptr_t) {
@@ -225,7 +226,7 @@ int PanelGameYJD::OnLButtonClk(unsigned int id, intptr_t) {
     if (id == m_start->GetIDItem()) {
         PostStart();
     } else if (id == m_quit->GetIDItem()) {
-        games::PostGameQuit(this);
+        games::PostGameQuit(m_host);
     } else if (const int chip = games::ChipOf(m_chips, id); chip >= 0) {
         PlaceBet(games::kChipCoins[chip]);
     } else if (id == m_fullBet->GetIDItem()) {

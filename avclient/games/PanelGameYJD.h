@@ -10,9 +10,11 @@
 #include <vector>
 
 class Kite2DSprite;
+class PanelHost;
 
 class PanelGameYJD : public Kite2DDialog {
 public:
+    explicit PanelGameYJD(PanelHost& host) : m_host(host) {}
     static constexpr int kStacks = 3;
     static constexpr int kCards = 9;
     // Ticks of 50 ms a card flies.
@@ -117,4 +119,5 @@ private:
     int m_inFlight = 0;
     int m_tick = 0;
     int m_flyX = 0, m_flyY = 0;
+    PanelHost& m_host;
 };

@@ -1,7 +1,7 @@
 #include "games/ToolPresent.h"
 
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
+#include "panel/RoomPanels.h"
 
 #include "common/LogWriter.h"
 #include "common/Utilities.h"
@@ -17,8 +17,8 @@ constexpr int kFingerGuess = 5;
 
 // Serialises and posts, or logs the failure under `operation`.
 template <typename Message>
-void PostOrLog(Kite2DWindows* from, uint32_t code, const Message& message, const wchar_t* operation, int line) {
-    if (!games::PostMessage(from, code, message)) WriteLogLineTagged(operation, line, L"Serialize Error");
+void PostOrLog(const RowPost& post, uint32_t code, const Message& message, const wchar_t* operation, int line) {
+    if (!games::PostMessage(post, code, message)) WriteLogLineTagged(operation, line, L"Serialize Error");
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ int KQWinPlayerItem::OnLButtonClk(unsigned int, intptr_t) {
     WideToAnsi(m_rowText, &nickname);
     choice.set_nickname(nickname);
     choice.set_id(m_id);
-    PostOrLog(this, PanelCommand::GiveCoinsPlayer, choice, L"KQWinPlayerItem::OnLButtonClk", __LINE__);
+    PostOrLog(m_post, PanelCommand::GiveCoinsPlayer, choice, L"KQWinPlayerItem::OnLButtonClk", __LINE__);
     return 1;
 }
 
@@ -90,7 +90,7 @@ int KQWinPlayerList::OnMoveWindow() {
 }
 
 void KQWinPlayerList::AddPlayer(const std::wstring& text, uint32_t id) {
-    auto* row = new KQWinPlayerItem;
+    auto* row = new KQWinPlayerItem(m_post);
     if (!m_list->PushBack(row)) {
         delete row;
         return;
@@ -125,7 +125,7 @@ int ToolPresent::OnCreate() {
                       false);
     m_chosen = c.Text(this, L"", kTextColor, 0);
     m_close = c.Button(this, L"Btn\\header_close.png", L"Btn\\header_close_hover.png", L"Btn\\header_close_active.png");
-    m_list = c.Add<KQWinPlayerList>(this, true);
+    m_list = c.Add<KQWinPlayerList>(this, true, PostsThrough(m_host));
     m_tip = c.Add<PanelTip>(this, false);
     m_tip->SetText(L"确定发完币了么?确定后\n下面的用户记录将被清空!");
     games::PassClicksThroughStatics(this);
@@ -171,13 +171,13 @@ int ToolPresent::OnLButtonClk(unsigned int id, intptr_t) {
 void ToolPresent::OnBtnGameSend() {
     PtInner::GameGBListReq list;
     list.set_gametype(m_gameType);
-    PostOrLog(this, PanelCommand::GiveCoinsList, list, L"ToolPresent::OnBtnGameSend", __LINE__);
+    PostOrLog(PostsThrough(m_host), PanelCommand::GiveCoinsList, list, L"ToolPresent::OnBtnGameSend", __LINE__);
 }
 
 void ToolPresent::OnBtnSendCoin() {
     PtInner::GameGBDoGiveReq give;
     give.set_id(m_chosenId);
-    PostOrLog(this, PanelCommand::GiveCoinsGive, give, L"ToolPresent::OnBtnSendCoin", __LINE__);
+    PostOrLog(PostsThrough(m_host), PanelCommand::GiveCoinsGive, give, L"ToolPresent::OnBtnSendCoin", __LINE__);
     m_list->RemovePlayer(std::to_string(m_chosenId));
     m_chosenText.clear();
     m_chosen->SetText(L"");
@@ -186,7 +186,7 @@ void ToolPresent::OnBtnSendCoin() {
 void ToolPresent::OnBtnGameOver() {
     PtInner::GameGBGiveOverReq over;
     over.set_gametype(m_gameType);
-    PostOrLog(this, PanelCommand::GiveCoinsOver, over, L"ToolPresent::OnBtnGameOver", __LINE__);
+    PostOrLog(PostsThrough(m_host), PanelCommand::GiveCoinsOver, over, L"ToolPresent::OnBtnGameOver", __LINE__);
 }
 
 void ToolPresent::FillReceiverList(const std::vector<GiveCoinsReceiver>& receivers) {

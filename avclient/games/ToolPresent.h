@@ -2,6 +2,8 @@
 // The coin-giving tool: the anchor picks the game, lists the users due coins, pays them one by
 // one from the list and finally closes the payout, which empties the list.
 
+#include "panel/PanelHost.h"
+
 #include "games/GamePanels.h"
 #include "games/GamePopups.h"
 #include "core/view/GameRecords.h"
@@ -11,9 +13,13 @@
 #include <string>
 #include <vector>
 
+class PanelHost;
+
 // A receiver row: its text and id; a click makes it the chosen receiver.
 class KQWinPlayerItem : public Kite2DListBoxItem {
 public:
+    // Its posts go to its panel.
+    explicit KQWinPlayerItem(RowPost post) : m_post(std::move(post)) {}
     ~KQWinPlayerItem() override;
     int OnCreate() override;
     int OnMoveWindow() override;
@@ -29,10 +35,13 @@ private:
     uint32_t m_id = 0;
     std::wstring m_rowText;
     std::unique_ptr<Kite2DStatic> m_text;
+    RowPost m_post;
 };
 
 class KQWinPlayerList : public Kite2DDialog {
 public:
+    // Its posts go to its panel.
+    explicit KQWinPlayerList(RowPost post) : m_post(std::move(post)) {}
     ~KQWinPlayerList() override;
     int OnCreate() override;
     int OnMoveWindow() override;
@@ -45,10 +54,12 @@ public:
 
 private:
     std::unique_ptr<Kite2DListBox> m_list;
+    RowPost m_post;
 };
 
 class ToolPresent : public Kite2DDialog {
 public:
+    explicit ToolPresent(PanelHost& host) : m_host(host) {}
     ~ToolPresent() override;
     int OnCreate() override;
     int OnMoveWindow() override;
@@ -87,4 +98,5 @@ private:
     int m_gameType = -1;
     std::wstring m_chosenText;
     uint32_t m_chosenId = 0;
+    PanelHost& m_host;
 };

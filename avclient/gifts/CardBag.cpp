@@ -4,8 +4,9 @@
 #include "gifts/GiftControls.h"
 
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 // Cells.
 
@@ -103,9 +104,9 @@ int UserCardBagDlg::OnLButtonClk(unsigned int id, intptr_t param) {
     if (id == m_close.GetIDItem()) {
         ShowWindow(0);
     } else if (id == m_compose.GetIDItem()) {
-        roomui::PostCommand(this, PanelCommand::CardComposePage);
+        m_host.PostCommand(PanelCommand::CardComposePage);
     } else if (id == m_help.GetIDItem()) {
-        roomui::PostCommand(this, PanelCommand::HelpPage);
+        m_host.PostCommand(PanelCommand::HelpPage);
     } else if (id == m_categories.GetIDItem()) {
         m_currentCategory = static_cast<int>(param);
         giftui::SelectCategoryRow(m_categories, CategoryIds(), m_currentCategory);

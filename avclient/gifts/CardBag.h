@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class PanelHost;
+
 class CardItem : public Kite2DListCtrlItem {
 public:
     int OnCreate() override;
@@ -26,6 +28,7 @@ private:
 
 class UserCardBagDlg : public Kite2DDialog {
 public:
+    explicit UserCardBagDlg(PanelHost& host) : m_host(host) {}
     int OnCreate() override;
     int OnShowWindow(int show) override;
     int OnMoveWindow() override;
@@ -47,6 +50,7 @@ private:
     Kite2DButton m_close, m_compose, m_help;
     Kite2DListBox m_categories;
     Kite2DListCtrl m_cards;
+    PanelHost& m_host;
 };
 
 class UserCardNewNtfDlg : public Kite2DDialog {

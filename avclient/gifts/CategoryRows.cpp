@@ -1,6 +1,6 @@
 #include "gifts/CategoryRows.h"
 
-#include "ui/RoomPanels.h"
+#include "panel/RoomPanels.h"
 
 #include <string>
 

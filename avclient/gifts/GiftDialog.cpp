@@ -5,12 +5,12 @@
 #include "gifts/PropCells.h"
 
 #include "PtInner.pb.h"
-#include "chat/PanelChatMsg.h"
 #include "common/Utilities.h"
 #include "core/worker/PanelCommands.h"
 #include "platform/Win32Kernel.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 namespace {
 
@@ -120,8 +120,7 @@ int PopDialog_VirtualPropOpt::OnShowWindow(int show) {
 
 bool PopDialog_VirtualPropOpt::LostActivation() {
     if (IsActiveChild()) return false;
-    SelectPresentNum* picker = giftui::Popups().picker;
-    return !(picker && picker->IsActiveChild());
+    return !m_picker.IsActiveChild();
 }
 
 int PopDialog_VirtualPropOpt::OnTimer(unsigned int id) {
@@ -216,21 +215,19 @@ int PopDialog_VirtualPropOpt::OnLButtonClk(unsigned int id, intptr_t) {
 }
 
 void PopDialog_VirtualPropOpt::ToggleQuantityPicker() {
-    SelectPresentNum* picker = giftui::Popups().picker;
-    if (!picker) return;
-    if (picker->IsShowWindow()) {
-        picker->ShowWindow(0);
+    if (m_picker.IsShowWindow()) {
+        m_picker.ShowWindow(0);
         return;
     }
     const Kite2DRect& edit = m_numberEdit.GetWindowRect();
-    picker->MoveWindow(edit.left, edit.bottom, 92, m_goodsId == giftui::kTimedGift ? 210 : 190);
-    picker->ShowWindow(1);
+    m_picker.MoveWindow(edit.left, edit.bottom, 92, m_goodsId == giftui::kTimedGift ? 210 : 190);
+    m_picker.ShowWindow(1);
 }
 
 void PopDialog_VirtualPropOpt::OnSendClick() {
     const RoomState& s = g_RoomState;
     if (giftui::IsCarGift(m_goodsId) && !OwnsACar()) {
-        if (PanelChatMsg* chat = PanelChatMsg::Instance()) chat->AddTipMsg(L"拥有座驾后，才能赠送座驾专属礼物哦！");
+        m_host.ShowTip(L"拥有座驾后，才能赠送座驾专属礼物哦！");
         return;
     }
     if (m_receiverAccount == s.selfAccount) return;
@@ -266,7 +263,7 @@ int PopDialog_VirtualPropOpt::SendGift(int goodsId, int number) {
     gift.set_number(number);
     std::string body;
     if (gift.SerializeToString(&body))
-        roomui::PostCommand(this, goodsId == giftui::kTimedGift ? PanelCommand::TimedGiftPresent : PanelCommand::PresentGift,
+        m_host.PostCommand(goodsId == giftui::kTimedGift ? PanelCommand::TimedGiftPresent : PanelCommand::PresentGift,
                             body);
     return 1;
 }

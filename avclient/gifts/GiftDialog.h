@@ -12,8 +12,13 @@
 #include <cstdint>
 #include <string>
 
+class PanelHost;
+class SelectPresentNum;
+
 class PopDialog_VirtualPropOpt : public Kite2DPopDialog {
 public:
+    // The quantity picker is the gift panel's, beside the dialog.
+    PopDialog_VirtualPropOpt(PanelHost& host, SelectPresentNum& picker) : m_host(host), m_picker(picker) {}
     // Milliseconds of a monotonic clock, for the repeat guard; tests set their own.
     using TickSource = uint32_t (*)();
     static void SetTickSource(TickSource source);
@@ -77,6 +82,8 @@ private:
     int64_t m_total = 0;
     std::string m_receiverAccount;
     std::wstring m_receiverNickname;
+    PanelHost& m_host;
+    SelectPresentNum& m_picker;
 };
 
 // "亲，您游戏币或等级不够": the payment prompt other senders open when coins or level fall short.

@@ -5,7 +5,7 @@
 #include "common/Utilities.h"
 #include "kite2d/Kite2DDevice.h"
 #include "kite2d/Kite2DSprite.h"
-#include "ui/RoomState.h"
+#include "panel/RoomState.h"
 
 #include <algorithm>
 

@@ -5,8 +5,9 @@
 
 #include "PtInner.pb.h"
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 // Cells.
 
@@ -158,7 +159,7 @@ void MotoringDlg::PostDefaultCar() {
     choice.set_id(id);
     choice.set_used(1);
     std::string body;
-    if (choice.SerializeToString(&body)) roomui::PostCommand(this, PanelCommand::DefaultCar, body);
+    if (choice.SerializeToString(&body)) m_host.PostCommand(PanelCommand::DefaultCar, body);
 }
 
 int MotoringDlg::OnLButtonClk(unsigned int id, intptr_t param) {

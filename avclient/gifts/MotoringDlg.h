@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class PanelHost;
+
 class MotoringItem : public Kite2DListCtrlItem {
 public:
     int OnCreate() override;
@@ -35,6 +37,7 @@ private:
 
 class MotoringDlg : public Kite2DDialog {
 public:
+    explicit MotoringDlg(PanelHost& host) : m_host(host) {}
     int OnCreate() override;
     int OnShowWindow(int show) override;
     int OnMoveWindow() override;
@@ -57,4 +60,5 @@ private:
     Kite2DListBox m_categories;
     Kite2DListCtrl m_cars;
     bool m_shownOnce = false;
+    PanelHost& m_host;
 };

@@ -5,7 +5,8 @@
 #include "gifts/GiftPages.h"
 #include "gifts/PropCells.h"
 
-#include "ui/RoomState.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomState.h"
 
 #include <algorithm>
 #include <vector>
@@ -35,24 +36,12 @@ void MakeGrid(Kite2DListCtrl& grid, Kite2DWindows* parent) {
     grid.ShowWindow(0);
 }
 
-void Fill(Kite2DListCtrl& grid, const std::vector<const PropEntry*>& entries, bool markTimed) {
-    for (const PropEntry* entry : entries) {
-        auto* cell = new PropVirtualItem;
-        cell->SetPropId(entry->goodsId);
-        if (markTimed && entry->goodsId == giftui::kTimedGift) cell->MarkTimedGift();
-        grid.AddItem(cell);
-    }
-    grid.Refresh();
-}
 
 }  // namespace
 
-PanelPropPresent::PanelPropPresent() = default;
+PanelPropPresent::PanelPropPresent(PanelHost& host, const giftui::SeatPopups& seats) : m_host(host), m_seats(seats) {}
 
-PanelPropPresent::~PanelPropPresent() {
-    giftui::GiftPopups& popups = giftui::Popups();
-    if (popups.dialog == m_dialog.get()) popups = giftui::GiftPopups{};
-}
+PanelPropPresent::~PanelPropPresent() = default;
 
 int PanelPropPresent::OnCreate() {
     Kite2DDialog::OnCreate();
@@ -88,12 +77,11 @@ int PanelPropPresent::OnCreate() {
 void PanelPropPresent::CreatePopups(Kite2DWindows* root) {
     m_picker = std::make_unique<SelectPresentNum>();
     m_tooltip = std::make_unique<PropToolTip>();
-    m_dialog = std::make_unique<PopDialog_VirtualPropOpt>();
+    m_dialog = std::make_unique<PopDialog_VirtualPropOpt>(m_host, *m_picker);
     for (Kite2DWindows* popup : std::initializer_list<Kite2DWindows*>{m_tooltip.get(), m_dialog.get(), m_picker.get()}) {
         popup->Create(root);
         popup->ShowWindow(0);
     }
-    giftui::Popups() = giftui::GiftPopups{m_tooltip.get(), m_dialog.get(), m_picker.get()};
 }
 
 int PanelPropPresent::OnMoveWindow() {
@@ -178,6 +166,43 @@ void PanelPropPresent::FillPropLists() {
     auto bySortKey = [](const PropEntry* a, const PropEntry* b) { return a->sortKey < b->sortKey; };
     std::stable_sort(gifts.begin(), gifts.end(), bySortKey);
     std::stable_sort(cars.begin(), cars.end(), bySortKey);
-    Fill(m_giftGrid, gifts, true);
-    Fill(m_carGrid, cars, false);
+    FillGrid(m_giftGrid, gifts, true);
+    FillGrid(m_carGrid, cars, false);
+}
+
+void PanelPropPresent::FillGrid(Kite2DListCtrl& grid, const std::vector<const PropEntry*>& entries, bool markTimed) {
+    for (const PropEntry* entry : entries) {
+        auto* cell = new PropVirtualItem({m_tooltip.get(), [this] { return m_host.RoomRect().right; },
+                                          [this](const PropVirtualItem& opened) { OpenGiftDialog(opened); }});
+        cell->SetPropId(entry->goodsId);
+        if (markTimed && entry->goodsId == giftui::kTimedGift) cell->MarkTimedGift();
+        grid.AddItem(cell);
+    }
+    grid.Refresh();
+}
+
+void PanelPropPresent::OpenGiftDialog(const PropVirtualItem& cell) {
+    PopDialog_VirtualPropOpt* dialog = m_dialog.get();
+    if (!dialog) return;
+    const int goodsId = cell.PropId();
+    const Kite2DRect place = giftui::AboveCell(cell.GetWindowRect(), 236, 112, m_host.RoomRect().right);
+    auto it = g_RoomState.propDict.find(goodsId);
+    if (it == g_RoomState.propDict.end()) return;
+    const PropEntry& entry = it->second;
+    const RoomState& s = g_RoomState;
+    const int mask = s.selfAccount == s.currentTable ? 0x0f : 0xf00;
+    if (!(entry.display & mask)) return;
+    if (entry.unitPrice <= 0 && entry.count <= 0) return;
+    dialog->MoveWindow(place);
+    dialog->ShowWindow(0);
+    dialog->ShowWindow(1);
+    dialog->ActiveWindow(1);
+    dialog->SetPropId(goodsId);
+    m_picker->SetPropId(goodsId);
+    dialog->SetOwnedCount(entry.count);
+    dialog->SetPropName(entry.name);
+    if (!entry.pictureFile.empty()) dialog->SetPictureFile(entry.pictureFile);
+    dialog->SetReceiver(s.targetAccount, s.targetNickName);
+    dialog->SetUnitPrice(entry.unitPrice);
+    dialog->SetNumber(1);
 }

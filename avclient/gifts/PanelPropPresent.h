@@ -13,14 +13,18 @@
 #include "kite2d/Kite2DStatic.h"
 
 #include <memory>
+#include <vector>
 
+class PanelHost;
+struct PropEntry;
 class PopDialog_VirtualPropOpt;
 class PropToolTip;
+class PropVirtualItem;
 class SelectPresentNum;
 
 class PanelPropPresent : public Kite2DDialog {
 public:
-    PanelPropPresent();
+    PanelPropPresent(PanelHost& host, const giftui::SeatPopups& seats);
     ~PanelPropPresent() override;
 
     int OnCreate() override;
@@ -51,6 +55,10 @@ public:
 private:
     void SelectTab(Kite2DButton* tab);
     void OpenCell(unsigned int id, intptr_t param);
+    void FillGrid(Kite2DListCtrl& grid, const std::vector<const PropEntry*>& entries, bool markTimed);
+    void OpenGiftDialog(const PropVirtualItem& cell);
+
+    PanelHost& m_host;
 
     Kite2DStatic m_tabBand, m_body;
     Kite2DButton m_giftTab, m_carTab, m_inventoryTab;

@@ -4,7 +4,7 @@
 #include "gifts/SeatPopups.h"
 
 #include "common/Utilities.h"
-#include "ui/RoomState.h"
+#include "panel/RoomState.h"
 
 namespace {
 
@@ -31,28 +31,28 @@ void DisableParts(std::initializer_list<Kite2DWindows*> parts) {
 
 namespace giftui {
 
-void ShowSeatTip(const Kite2DRect& place, int minimumBid) {
-    RichTip* tip = Seats().tip;
+void ShowSeatTip(const SeatPopups& popups, const Kite2DRect& place, int minimumBid) {
+    RichTip* tip = popups.tip;
     if (!tip || tip->IsShowWindow()) return;
     tip->SetText(std::wstring(L"抢此沙发最少需要游戏币") + FormatMoney(minimumBid));
     tip->MoveWindow(place);
     tip->ShowWindow(1);
 }
 
-void HideSeatTip() {
-    if (RichTip* tip = Seats().tip) tip->ShowWindow(0);
+void HideSeatTip(const SeatPopups& popups) {
+    if (RichTip* tip = popups.tip) tip->ShowWindow(0);
 }
 
-void OpenBidDialog(const Kite2DRect& place, int index, int minimumBid) {
-    PayTableKick* kick = Seats().kick;
+void OpenBidDialog(const SeatPopups& popups, const Kite2DRect& place, int index, int minimumBid) {
+    PayTableKick* kick = popups.kick;
     if (!kick || !SeatClicksAllowed()) return;
     kick->SetSeat(index, minimumBid);
     kick->MoveWindow(place);
     kick->ShowWindow(1);
 }
 
-void ShowSeatHelp(const Kite2DRect& table) {
-    PaySeatRemind* remind = Seats().remind;
+void ShowSeatHelp(const SeatPopups& popups, const Kite2DRect& table) {
+    PaySeatRemind* remind = popups.remind;
     if (!remind) return;
     remind->SetWindowPos(table.left, table.top - 234, table.left + 193, table.top);
     remind->ShowWindow(1);
@@ -119,19 +119,19 @@ int PayTableSeat::OnMouseMove(Kite2DPoint point) {
     Kite2DButton::OnMouseMove(point);
     const Kite2DRect& r = GetWindowRect();
     const int x = m_index <= 2 ? r.left : r.left - 158;
-    giftui::ShowSeatTip(Kite2DRect(x, r.top - 21, x + 190, r.top - 1), m_minimumBid);
+    giftui::ShowSeatTip(*m_popups, Kite2DRect(x, r.top - 21, x + 190, r.top - 1), m_minimumBid);
     return 1;
 }
 
 int PayTableSeat::OnMouseLeave() {
     Kite2DButton::OnMouseLeave();
-    giftui::HideSeatTip();
+    giftui::HideSeatTip(*m_popups);
     return 1;
 }
 
 void PayTableSeat::Click() {
     const Kite2DRect& r = GetWindowRect();
-    giftui::OpenBidDialog(Kite2DRect(r.left - 196, r.top - 119, r.left + 32, r.top), m_index, m_minimumBid);
+    giftui::OpenBidDialog(*m_popups, Kite2DRect(r.left - 196, r.top - 119, r.left + 32, r.top), m_index, m_minimumBid);
 }
 
 int PayTable::OnCreate() {
@@ -139,6 +139,7 @@ int PayTable::OnCreate() {
     giftui::MakeButton(m_help, this, L"Btn\\seat_help_btn.png", L"Btn\\seat_help_btn_hover.png",
                        L"Btn\\seat_help_btn_hover.png");
     for (int i = 0; i < giftui::kSeats; ++i) {
+        m_seats[i].SetPopups(&m_popups);
         m_seats[i].Create(this);
         m_seats[i].SetSeatType(i);
     }
@@ -158,7 +159,7 @@ int PayTable::OnMoveWindow() {
 }
 
 int PayTable::OnLButtonClk(unsigned int id, intptr_t) {
-    if (id == m_help.GetIDItem()) giftui::ShowSeatHelp(GetWindowRect());
+    if (id == m_help.GetIDItem()) giftui::ShowSeatHelp(m_popups, GetWindowRect());
     for (PayTableSeat& seat : m_seats)
         if (id == seat.GetIDItem()) seat.Click();
     return 1;
@@ -249,7 +250,7 @@ void PayTableBigSeat::SetSeat(int, int state, int, int minimumBid, const std::ws
 }
 
 void PayTableBigSeat::PlayUfo() {
-    KickoffAni* ufo = giftui::Seats().ufo[m_index];
+    KickoffAni* ufo = m_popups->ufo[m_index];
     if (!ufo) return;
     const Kite2DRect& r = GetWindowRect();
     if (m_kind == Kind::B) ufo->SetWindowPos(r.left - 327, r.top - 510, r.left - 154, r.top - 320);
@@ -281,20 +282,20 @@ int PayTableBigSeat::OnMouseMove(Kite2DPoint point) {
     Kite2DButton::OnMouseMove(point);
     const Kite2DRect& r = GetWindowRect();
     const int x = (r.left + r.right) / 2;
-    giftui::ShowSeatTip(Kite2DRect(x, r.top - 20, x + 200, r.top), m_minimumBid);
+    giftui::ShowSeatTip(*m_popups, Kite2DRect(x, r.top - 20, x + 200, r.top), m_minimumBid);
     return 1;
 }
 
 int PayTableBigSeat::OnMouseLeave() {
     Kite2DButton::OnMouseLeave();
-    giftui::HideSeatTip();
+    giftui::HideSeatTip(*m_popups);
     return 1;
 }
 
 void PayTableBigSeat::Click() {
     if (m_state == 2) return;
     const Kite2DRect& r = GetWindowRect();
-    giftui::OpenBidDialog(Kite2DRect(r.left, r.top - 119, r.left + 228, r.top), m_index, m_minimumBid);
+    giftui::OpenBidDialog(*m_popups, Kite2DRect(r.left, r.top - 119, r.left + 228, r.top), m_index, m_minimumBid);
 }
 
 int PayTableBig::OnCreate() {
@@ -304,6 +305,7 @@ int PayTableBig::OnCreate() {
                        L"Btn\\seat_help_btn_hover.png");
     for (int i = 0; i < giftui::kSeats; ++i) {
         m_seats[i]->SetIndex(i);
+        m_seats[i]->SetPopups(&m_popups);
         m_seats[i]->Create(this);
     }
     return 1;
@@ -323,7 +325,7 @@ int PayTableBig::OnMoveWindow() {
 }
 
 int PayTableBig::OnLButtonClk(unsigned int id, intptr_t) {
-    if (id == m_help.GetIDItem()) giftui::ShowSeatHelp(GetWindowRect());
+    if (id == m_help.GetIDItem()) giftui::ShowSeatHelp(m_popups, GetWindowRect());
     for (PayTableBigSeat* seat : m_seats)
         if (id == seat->GetIDItem()) seat->Click();
     return 1;

@@ -10,13 +10,14 @@
 #include <string>
 
 namespace giftui {
+struct SeatPopups;
 // The tooltip above a seat: its minimum bid, until the pointer leaves.
-void ShowSeatTip(const Kite2DRect& place, int minimumBid);
-void HideSeatTip();
+void ShowSeatTip(const SeatPopups& popups, const Kite2DRect& place, int minimumBid);
+void HideSeatTip(const SeatPopups& popups);
 // The bid dialog over `place` for that seat, when seat clicks are allowed.
-void OpenBidDialog(const Kite2DRect& place, int index, int minimumBid);
+void OpenBidDialog(const SeatPopups& popups, const Kite2DRect& place, int index, int minimumBid);
 // The help picture above a table.
-void ShowSeatHelp(const Kite2DRect& table);
+void ShowSeatHelp(const SeatPopups& popups, const Kite2DRect& table);
 }  // namespace giftui
 
 class PayTableSeat : public Kite2DButton {
@@ -26,6 +27,8 @@ public:
     int OnMouseMove(Kite2DPoint point) override;
     int OnMouseLeave() override;
 
+    // The room's seat pop-ups, handed down by the table.
+    void SetPopups(const giftui::SeatPopups* popups) { m_popups = popups; }
     void SetSeatType(int index);
     void SetSeat(int state, int remainingSeconds, int minimumBid, const std::wstring& nickname);
     void SetAvatar(const std::wstring& file);
@@ -41,6 +44,7 @@ public:
 
 private:
     Kite2DStatic m_normal, m_closed, m_avatar, m_nickname;
+    const giftui::SeatPopups* m_popups = nullptr;
     int m_index = 0;
     int m_state = 0;
     int m_minimumBid = 0;
@@ -48,6 +52,7 @@ private:
 
 class PayTable : public Kite2DDialog {
 public:
+    explicit PayTable(const giftui::SeatPopups& popups) : m_popups(popups) {}
     int OnCreate() override;
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
@@ -60,6 +65,7 @@ public:
     Kite2DButton& HelpButton() { return m_help; }
 
 private:
+    const giftui::SeatPopups& m_popups;
     Kite2DButton m_help;
     PayTableSeat m_seats[5];
 };
@@ -77,6 +83,7 @@ public:
     int OnMouseLeave() override;
 
     void SetIndex(int index) { m_index = index; }
+    void SetPopups(const giftui::SeatPopups* popups) { m_popups = popups; }
     void SetSeat(int index, int state, int remainingSeconds, int minimumBid, const std::wstring& nickname);
     void SetAvatar(const std::wstring& file);
     void Lighten();
@@ -96,6 +103,7 @@ private:
     void PlayUfo();
 
     Kind m_kind;
+    const giftui::SeatPopups* m_popups = nullptr;
     Kite2DStatic m_light, m_open, m_closed, m_frame, m_avatar, m_nickname;
     std::wstring m_holder;
     int m_index = 0;
@@ -118,6 +126,7 @@ public:
 
 class PayTableBig : public Kite2DDialog {
 public:
+    explicit PayTableBig(const giftui::SeatPopups& popups) : m_popups(popups) {}
     int OnCreate() override;
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
@@ -130,6 +139,7 @@ public:
     Kite2DButton& HelpButton() { return m_help; }
 
 private:
+    const giftui::SeatPopups& m_popups;
     Kite2DButton m_help;
     PayTableBigSeatS m_s0, m_s4;
     PayTableBigSeatM m_m1, m_m3;

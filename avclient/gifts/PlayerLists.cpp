@@ -3,10 +3,9 @@
 #include "gifts/GiftControls.h"
 
 #include "PtInner.pb.h"
-#include "chat/PanelChatMsg.h"
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 #include <algorithm>
 
@@ -165,19 +164,14 @@ int PlayerListItem::OnLButtonClk(unsigned int id, intptr_t) {
         PtInner::PlayerChatBanned ban;
         ban.set_username(m_account);
         std::string body;
-        if (ban.SerializeToString(&body)) roomui::PostCommand(this, PanelCommand::ChatBan, body);
+        if (ban.SerializeToString(&body)) m_reports.post(PanelCommand::ChatBan, body);
     } else if (id == m_gift.GetIDItem()) {
         s.targetAccount = m_account;
         s.targetNickName = m_nicknameText;
     } else if (id == m_private.GetIDItem()) {
-        s.privateTargetAccount = m_account;
-        s.privateTargetNickName = m_nicknameText;
-        if (PanelChatMsg* chat = PanelChatMsg::Instance()) {
-            chat->SwitchToPrivateChat();
-            chat->SetPrivateTarget(m_nicknameText);
-        }
+        m_reports.openPrivateChat(m_account, m_nicknameText);
     } else if (id == m_familyIcon.GetIDItem()) {
-        roomui::PostCommand(this, PanelCommand::FamilyPage);
+        m_reports.post(PanelCommand::FamilyPage, std::string());
     }
     return 1;
 }
@@ -250,7 +244,7 @@ int PlayerListDlg::AddPlayer(const std::string& account, const std::wstring& nic
     if (IsNull()) return 0;
     PlayerListItem* row = Row(account);
     if (!row) {
-        row = new PlayerListItem;
+        row = new PlayerListItem(ReportsThrough(m_host));
         m_list.PushBack(row);
         m_rows[account] = row;
         row->SetUser(account, nickname);

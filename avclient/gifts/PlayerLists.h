@@ -4,6 +4,8 @@
 // contribution ranking (this show's and the overall). Both are docked beside the video, or
 // pop-ups while a mini-game runs.
 
+#include "panel/PanelHost.h"
+
 #include "kite2d/Kite2DButton.h"
 #include "kite2d/Kite2DListBox.h"
 #include "kite2d/Kite2DListBoxItem.h"
@@ -24,6 +26,7 @@ void SortByContribution(std::vector<RankingRow>& rows);
 
 class PlayerListItem : public Kite2DListBoxItem {
 public:
+    explicit PlayerListItem(UserRowReports reports) : m_reports(std::move(reports)) {}
     int OnCreate() override;
     int OnMoveWindow() override;
     int OnActive(int active) override;
@@ -68,6 +71,7 @@ private:
     Kite2DStatic m_familyTitle;
     Kite2DButton m_familyIcon;
     Kite2DStatic m_newRichMark;
+    UserRowReports m_reports;
 };
 
 // Docked, or a pop-up that hides when it loses the activation.
@@ -85,6 +89,7 @@ private:
 
 class PlayerListDlg : public PlayerPanel {
 public:
+    explicit PlayerListDlg(PanelHost& host) : m_host(host) {}
     static constexpr unsigned kSortTimer = 5000;
 
     int OnCreate() override;
@@ -112,6 +117,7 @@ private:
     Kite2DListBox m_list;
     // The rows by account: a room of thousands finds its rows at once.
     std::unordered_map<std::string, PlayerListItem*> m_rows;
+    PanelHost& m_host;
 };
 
 class TopPlayerListItem : public Kite2DListBoxItem {

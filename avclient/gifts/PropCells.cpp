@@ -1,30 +1,21 @@
 #include "gifts/PropCells.h"
 
 #include "gifts/GiftControls.h"
-#include "gifts/GiftDialog.h"
 
 #include "kite2d/Kite2DDevice.h"
 #include "platform/Win32Format.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 #include <algorithm>
 
 namespace giftui {
 
-GiftPopups& Popups() {
-    static GiftPopups popups;
-    return popups;
-}
-
 bool IsCarGift(int goodsId) { return goodsId >= 5000 && goodsId < 6000; }
 
-Kite2DRect AboveCell(const Kite2DRect& cell, int width, int height) {
+Kite2DRect AboveCell(const Kite2DRect& cell, int width, int height, int right) {
     int left = cell.left;
-    if (Kite2DWindows* root = roomui::RootWindow()) {
-        const int rootRight = root->GetWindowRect().right;
-        if (left + width > rootRight) left = rootRight - 1 - width;
-    }
+    if (left + width > right) left = right - 1 - width;
     return Kite2DRect(left, cell.top - height, left + width, cell.top);
 }
 
@@ -191,19 +182,20 @@ void PropVirtualItem::PaintTree() {
 
 int PropVirtualItem::OnMouseMove(Kite2DPoint point) {
     Kite2DListCtrlItem::OnMouseMove(point);
-    PropToolTip* tip = giftui::Popups().tooltip;
+    PropToolTip* tip = m_reports.tooltip;
     if (!tip) return 1;
+    const int right = m_reports.right();
     const Kite2DRect& cell = GetWindowRect();
     if (m_goodsId == giftui::kTimedGift && m_timed) {
         if (m_timedContinue) {
-            tip->MoveWindow(giftui::AboveCell(cell, 95, 20));
+            tip->MoveWindow(giftui::AboveCell(cell, 95, 20, right));
             tip->ShowSpeedupLine(m_timedSpeedup + 100);
         } else {
-            tip->MoveWindow(giftui::AboveCell(cell, 170, 20));
+            tip->MoveWindow(giftui::AboveCell(cell, 170, 20, right));
             tip->ShowAllObtainedLine();
         }
     } else {
-        tip->MoveWindow(giftui::AboveCell(cell, 150, 60));
+        tip->MoveWindow(giftui::AboveCell(cell, 150, 60, right));
         tip->ShowThreeLines();
         auto it = g_RoomState.propDict.find(m_goodsId);
         if (it != g_RoomState.propDict.end()) {
@@ -219,37 +211,12 @@ int PropVirtualItem::OnMouseMove(Kite2DPoint point) {
 
 int PropVirtualItem::OnMouseLeave() {
     Kite2DListCtrlItem::OnMouseLeave();
-    if (PropToolTip* tip = giftui::Popups().tooltip) tip->ShowWindow(0);
+    if (PropToolTip* tip = m_reports.tooltip) tip->ShowWindow(0);
     return 1;
 }
 
 int PropVirtualItem::OnLButtonClk(unsigned int id, intptr_t param) {
     if (id != GetIDItem()) return Kite2DListCtrlItem::OnLButtonClk(id, param);
-    OpenGiftDialog();
+    m_reports.open(*this);
     return 1;
-}
-
-void PropVirtualItem::OpenGiftDialog() {
-    PopDialog_VirtualPropOpt* dialog = giftui::Popups().dialog;
-    if (!dialog) return;
-    const Kite2DRect place = giftui::AboveCell(GetWindowRect(), 236, 112);
-    auto it = g_RoomState.propDict.find(m_goodsId);
-    if (it == g_RoomState.propDict.end()) return;
-    const PropEntry& entry = it->second;
-    const RoomState& s = g_RoomState;
-    const int mask = s.selfAccount == s.currentTable ? 0x0f : 0xf00;
-    if (!(entry.display & mask)) return;
-    if (entry.unitPrice <= 0 && entry.count <= 0) return;
-    dialog->MoveWindow(place);
-    dialog->ShowWindow(0);
-    dialog->ShowWindow(1);
-    dialog->ActiveWindow(1);
-    dialog->SetPropId(m_goodsId);
-    if (SelectPresentNum* picker = giftui::Popups().picker) picker->SetPropId(m_goodsId);
-    dialog->SetOwnedCount(entry.count);
-    dialog->SetPropName(entry.name);
-    if (!entry.pictureFile.empty()) dialog->SetPictureFile(entry.pictureFile);
-    dialog->SetReceiver(s.targetAccount, s.targetNickName);
-    dialog->SetUnitPrice(entry.unitPrice);
-    dialog->SetNumber(1);
 }

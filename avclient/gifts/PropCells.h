@@ -1,8 +1,8 @@
 #pragma once
 // The gift grid's pieces: a gift cell that keeps itself current from the prop dictionary, the
 // tooltip it shows on hover, and the quantity picker of the gift dialog's arrow button. The
-// tooltip, picker and gift dialog float over other panels as children of the root; the cells
-// reach them through the pointers the gift panel sets.
+// tooltip, picker and gift dialog float over other panels as children of the root; a cell gets
+// the tooltip from its gift panel and reports its clicks there.
 
 #include "kite2d/Kite2DButton.h"
 #include "kite2d/Kite2DListCtrlItem.h"
@@ -10,30 +10,21 @@
 #include "kite2d/Kite2DStatic.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
-class PopDialog_VirtualPropOpt;
 class PropToolTip;
-class SelectPresentNum;
 
 namespace giftui {
 
 constexpr int kTimedGift = 3333;
 
-// The pop-ups of the gift panel, set while they exist.
-struct GiftPopups {
-    PropToolTip* tooltip = nullptr;
-    PopDialog_VirtualPropOpt* dialog = nullptr;
-    SelectPresentNum* picker = nullptr;
-};
-GiftPopups& Popups();
-
 // Goods 5000 to 5999 are car gifts.
 bool IsCarGift(int goodsId);
 
 // Places a pop-up of that size with its bottom on `cell`'s top edge, shifted left to stay one
-// pixel inside the root window's right edge.
-Kite2DRect AboveCell(const Kite2DRect& cell, int width, int height);
+// pixel inside the room window's right edge `right`.
+Kite2DRect AboveCell(const Kite2DRect& cell, int width, int height, int right);
 
 }  // namespace giftui
 
@@ -85,6 +76,14 @@ private:
 
 class PropVirtualItem : public Kite2DListCtrlItem {
 public:
+    // What the cell has from its gift panel: the tooltip, the room's right edge pop-ups stay
+    // inside, and where a click on the cell goes.
+    struct Reports {
+        PropToolTip* tooltip = nullptr;
+        std::function<int()> right;
+        std::function<void(const PropVirtualItem& cell)> open;
+    };
+    explicit PropVirtualItem(Reports reports) : m_reports(std::move(reports)) {}
     int OnCreate() override;
     int OnTimer(unsigned int id) override;
     int OnMoveWindow() override;
@@ -104,7 +103,8 @@ protected:
 
 private:
     void RefreshFromEntry();
-    void OpenGiftDialog();
+
+    Reports m_reports;
 
     Kite2DStatic m_frame, m_picture, m_badge;
     int m_goodsId = 0;

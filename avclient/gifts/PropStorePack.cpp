@@ -2,7 +2,7 @@
 
 #include "gifts/GiftControls.h"
 
-#include "ui/RoomState.h"
+#include "panel/RoomState.h"
 
 int PropStorePackItem::OnCreate() {
     Kite2DListCtrlItem::OnCreate();

@@ -6,9 +6,9 @@
 #include "PtInner.pb.h"
 #include "common/Utilities.h"
 #include "core/worker/PanelCommands.h"
-#include "ui/AVClientMainDlg.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 // Grab buttons.
 
@@ -59,7 +59,7 @@ int RedPacket::OnLButtonClk(unsigned int id, intptr_t) {
     grab.set_index(m_index);
     std::string body;
     if (grab.SerializeToString(&body))
-        roomui::PostCommand(this, m_kind ? PanelCommand::GiftBoxGrab : PanelCommand::RedPacketGrab, body);
+        m_host.PostCommand(m_kind ? PanelCommand::GiftBoxGrab : PanelCommand::RedPacketGrab, body);
     ShowWindow(0);
     return 1;
 }
@@ -98,8 +98,7 @@ int RedPacketSetting::OnLButtonClk(unsigned int id, intptr_t) {
 
 void RedPacketSetting::Confirm() {
     if (g_RoomState.selfCoins < kLeastCoins) {
-        auto* root = dynamic_cast<AVClientMainDlg*>(roomui::RootWindow());
-        if (root && root->Payment()) root->Payment()->ShowOver(this);
+        if (m_payment) m_payment->ShowOver(this);
         return;
     }
     const int amount = m_amount.GetTextAsInt();
@@ -110,7 +109,7 @@ void RedPacketSetting::Confirm() {
     PtInner::RedPacketMake make;
     make.set_num(amount * 10000);
     std::string body;
-    if (make.SerializeToString(&body)) roomui::PostCommand(this, PanelCommand::RedPacketMake, body);
+    if (make.SerializeToString(&body)) m_host.PostCommand(PanelCommand::RedPacketMake, body);
     ShowWindow(0);
 }
 

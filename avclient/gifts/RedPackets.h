@@ -12,8 +12,12 @@
 #include <cstdint>
 #include <string>
 
+class PanelHost;
+class PaymentExchange;
+
 class RedPacket : public Kite2DDialog {
 public:
+    explicit RedPacket(PanelHost& host) : m_host(host) {}
     int OnCreate() override;
     int OnTimer(unsigned int id) override;
     int OnShowWindow(int show) override;
@@ -33,10 +37,14 @@ private:
     int m_kind = 0;
     Kite2DButton m_grab;
     Kite2DStatic m_overlay;
+    PanelHost& m_host;
 };
 
 class RedPacketSetting : public Kite2DPopDialog {
 public:
+    explicit RedPacketSetting(PanelHost& host) : m_host(host) {}
+    // The prompt that opens over the setting when the coins fall short.
+    void SetPayment(PaymentExchange* payment) { m_payment = payment; }
     static constexpr int64_t kLeastCoins = 100000;
 
     int OnCreate() override;
@@ -52,6 +60,8 @@ private:
 
     Kite2DButton m_close, m_confirm, m_cancel;
     Kite2DLineEdit m_amount;
+    PanelHost& m_host;
+    PaymentExchange* m_payment = nullptr;
 };
 
 class RedPacketHelp : public Kite2DPopDialog {

@@ -7,15 +7,11 @@
 #include "core/worker/PanelCommands.h"
 #include "kite2d/Kite2DDevice.h"
 #include "kite2d/Kite2DSprite.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 namespace giftui {
-
-SeatPopups& Seats() {
-    static SeatPopups seats;
-    return seats;
-}
 
 bool SeatClicksAllowed() {
     const RoomState& s = g_RoomState;
@@ -28,13 +24,10 @@ void ShowMinimumBid(Kite2DLineEdit& bid, Kite2DStatic& minimumText, int minimumB
     minimumText.SetText(digits.c_str());
 }
 
-bool AcceptBid(Kite2DWindows* dialog, Kite2DLineEdit& bid, int minimumBid, int* accepted) {
+bool AcceptBid(PanelHost& host, Kite2DWindows* dialog, Kite2DLineEdit& bid, int minimumBid, int* accepted) {
     const int value = bid.GetTextAsInt();
     if (static_cast<int64_t>(value) > g_RoomState.selfCoins) {
-        if (PaymentExchange* prompt = Seats().payment) {
-            prompt->MoveWindow(dialog->GetWindowRect());
-            prompt->ShowOver(dialog);
-        }
+        host.ShowPayment(dialog->GetWindowRect(), dialog);
         return false;
     }
     if (value < minimumBid) {
@@ -85,12 +78,12 @@ int PayTableKick::OnLButtonClk(unsigned int id, intptr_t) {
 
 void PayTableKick::Take() {
     int bid = 0;
-    if (!giftui::AcceptBid(this, m_bid, m_minimumBid, &bid)) return;
+    if (!giftui::AcceptBid(m_host, this, m_bid, m_minimumBid, &bid)) return;
     PtInner::PaySeatKick kick;
     kick.set_index(m_index);
     kick.set_value(bid);
     std::string body;
-    if (kick.SerializeToString(&body)) roomui::PostCommand(this, PanelCommand::PaySeatKick, body);
+    if (kick.SerializeToString(&body)) m_host.PostCommand(PanelCommand::PaySeatKick, body);
     ShowWindow(0);
 }
 

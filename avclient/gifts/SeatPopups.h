@@ -1,7 +1,7 @@
 #pragma once
 // What stands around the paid seats: the bid dialog, the help picture, the minimum-bid tooltip and
-// the UFO that carries a displaced holder away. The root panel creates them; the seats reach them
-// through the pointers the root sets.
+// the UFO that carries a displaced holder away. The room creates them and hands them to the
+// seat tables and the car park.
 
 #include "kite2d/Kite2DButton.h"
 #include "kite2d/Kite2DDialog.h"
@@ -14,9 +14,10 @@
 
 class Kite2DSprite;
 class KickoffAni;
+class PanelHost;
+class PanelHost;
 class PayTableKick;
 class PaySeatRemind;
-class PaymentExchange;
 class RichTip;
 class TransportTaxiTableKick;
 
@@ -28,26 +29,25 @@ struct SeatPopups {
     PayTableKick* kick = nullptr;
     PaySeatRemind* remind = nullptr;
     RichTip* tip = nullptr;
-    PaymentExchange* payment = nullptr;
     KickoffAni* ufo[kSeats] = {};
     TransportTaxiTableKick* taxiKick = nullptr;
 };
-SeatPopups& Seats();
 
 // A seat click opens the bid dialog only for a viewer, with the anchor live and no seat held.
 bool SeatClicksAllowed();
 
 // The bid dialogs' edit and minimum text both show the minimum bid.
 void ShowMinimumBid(Kite2DLineEdit& bid, Kite2DStatic& minimumText, int minimumBid);
-// The bid the dialog may post: a bid above the own coins opens the payment prompt over the
+// The bid the dialog may post: a bid above the own coins opens the host's payment prompt over the
 // dialog, one below the minimum is set back to it; both give false and post nothing.
-bool AcceptBid(Kite2DWindows* dialog, Kite2DLineEdit& bid, int minimumBid, int* accepted);
+bool AcceptBid(PanelHost& host, Kite2DWindows* dialog, Kite2DLineEdit& bid, int minimumBid, int* accepted);
 
 }  // namespace giftui
 
 // "抢沙发": the bid for a seat, at least its minimum and at most the own coins.
 class PayTableKick : public Kite2DPopDialog {
 public:
+    explicit PayTableKick(PanelHost& host) : m_host(host) {}
     int OnCreate() override;
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
@@ -67,6 +67,7 @@ private:
     Kite2DButton m_take;
     int m_index = 0;
     int m_minimumBid = 0;
+    PanelHost& m_host;
 };
 
 class PaySeatRemind : public Kite2DPopDialog {

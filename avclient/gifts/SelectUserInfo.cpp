@@ -4,9 +4,9 @@
 
 #include "common/Utilities.h"
 #include "core/worker/PanelCommands.h"
-#include "ui/AVClientMainDlg.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 int SelectUserInfo::OnCreate() {
     Kite2DPopDialog::OnCreate();
@@ -92,14 +92,13 @@ void SelectUserInfo::RefreshInfo() {
 
 int SelectUserInfo::OnLButtonClk(unsigned int id, intptr_t param) {
     if (id == m_familyIcon.GetIDItem()) {
-        roomui::PostCommand(this, PanelCommand::FamilyPage);
+        m_host.PostCommand(PanelCommand::FamilyPage);
         return 1;
     }
-    auto* root = dynamic_cast<AVClientMainDlg*>(GetParent());
     if (id == m_car.GetIDItem()) {
-        if (root) root->Panels().motoring->ShowWindow(1);
+        m_host.ShowPopup(RoomPopup::Garage);
     } else if (id == m_cardBag.GetIDItem()) {
-        if (root) root->Panels().cardBag->ShowWindow(1);
+        m_host.ShowPopup(RoomPopup::CardBag);
     } else if (Kite2DWindows* parent = GetParent()) {
         parent->OnLButtonClk(GetIDItem(), param);
     }

@@ -7,8 +7,11 @@
 #include "kite2d/Kite2DProgressCtrl.h"
 #include "kite2d/Kite2DStatic.h"
 
+class PanelHost;
+
 class SelectUserInfo : public Kite2DPopDialog {
 public:
+    explicit SelectUserInfo(PanelHost& host) : m_host(host) {}
     int OnCreate() override;
     int OnTimer(unsigned int id) override;
     int OnShowWindow(int show) override;
@@ -27,4 +30,5 @@ private:
     Kite2DProgressCtrl m_progress;
     Kite2DStatic m_avatar, m_level, m_halo, m_nickname, m_coinIcon, m_coins, m_familyTitle;
     Kite2DButton m_familyIcon, m_cardBag, m_car;
+    PanelHost& m_host;
 };

@@ -1,10 +1,14 @@
 #include "gifts/TransportPark.h"
 
 #include "gifts/GiftControls.h"
-#include "gifts/TransportTaxi.h"
+#include "gifts/SeatPopups.h"
+#include "gifts/TransportTaxiTableKick.h"
 
+#include "PtInner.pb.h"
+#include "core/worker/PanelCommands.h"
 #include "kite2d/Kite2DDevice.h"
-#include "ui/RoomState.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomState.h"
 
 #include <algorithm>
 #include <string>
@@ -31,6 +35,8 @@ int TransportPark::OnCreate() {
     m_grid.SetItemSize(166, 150);
     m_grid.SetEdge(0, 0, 0, 0);
     for (TransportTaxiTable& panel : m_seatPanels) {
+        panel.SetReports({[this](const wchar_t* tip) { m_host.ShowTip(tip); },
+                          [this](const TransportTaxiTable& seat) { OpenSeatBid(seat); }});
         panel.Create(this);
         panel.ShowWindow(0);
     }
@@ -68,13 +74,31 @@ int TransportPark::OnLButtonClk(unsigned int id, intptr_t) {
     return 1;
 }
 
+void TransportPark::OpenSeatBid(const TransportTaxiTable& seat) {
+    TransportTaxiTableKick* kick = m_seats.taxiKick;
+    if (!kick) return;
+    kick->SetSeat(seat.MountsId(), seat.SeatIndex(), seat.Price());
+    const Kite2DRect& r = seat.GetWindowRect();
+    kick->SetWindowPos(r.right - 195, r.top - 112, r.right, r.top);
+    kick->ShowWindow(1);
+}
+
+void TransportPark::PostSeats(int mountsId, bool open) {
+    PtInner::TransportTaxiOpt option;
+    option.set_mounts_id(mountsId);
+    std::string body;
+    if (option.SerializeToString(&body))
+        m_host.PostCommand(open ? PanelCommand::CarSeatsOpen : PanelCommand::CarSeatsClose, body);
+}
+
 TransportTaxi* TransportPark::Cell(int mountsId) const {
     return static_cast<TransportTaxi*>(m_grid.Find(KeyOf(mountsId)));
 }
 
 void TransportPark::SetCars(const ParkedCar& car) {
     if (m_cars.count(car.mountsId)) return;
-    auto* cell = new TransportTaxi(this);
+    auto* cell = new TransportTaxi({[this](int mountsId) { SelectCar(mountsId); },
+                                    [this](int mountsId, bool open) { PostSeats(mountsId, open); }});
     m_grid.AddItem(cell);
     m_grid.Refresh();
     cell->SetCar(car);

@@ -3,6 +3,7 @@
 // the eight seat panels of the car selected there. The park keeps each car's seats whether or
 // not it is selected, so a car selected later shows its current seats.
 
+#include "gifts/TransportTaxi.h"
 #include "gifts/TransportTaxiTable.h"
 
 #include "kite2d/Kite2DButton.h"
@@ -13,18 +14,10 @@
 #include <map>
 #include <string>
 
-class TransportTaxi;
-
-// What the room service tells of a parked car.
-struct ParkedCar {
-    int mountsId = 0;
-    int categoryId = 0;
-    int mountsTypeId = 0;
-    int seatCount = 0;
-    std::wstring ownerNickname;
-    int ownerLevel = 0;
-    int opened = 0;
-};
+class PanelHost;
+namespace giftui {
+struct SeatPopups;
+}  // namespace giftui
 
 struct CarSeat {
     int price = 0;
@@ -41,6 +34,7 @@ struct CarSeats {
 
 class TransportPark : public Kite2DDialog {
 public:
+    TransportPark(PanelHost& host, const giftui::SeatPopups& seats) : m_host(host), m_seats(seats) {}
     int OnCreate() override;
     int OnPaint() override;
     int OnTimer(unsigned int) override { return 1; }
@@ -76,6 +70,11 @@ private:
     void ShowSeatPanels(const CarSeats& car);
     void ShowSeatsOpened(int mountsId, bool opened, std::wstring* ownerNickname);
 
+    void OpenSeatBid(const TransportTaxiTable& seat);
+    void PostSeats(int mountsId, bool open);
+
+    PanelHost& m_host;
+    const giftui::SeatPopups& m_seats;
     std::map<int, CarSeats> m_cars;
     int m_selected = -1;
     Kite2DButton m_collapse;

@@ -1,12 +1,9 @@
 #include "gifts/TransportTaxi.h"
 
 #include "gifts/GiftControls.h"
-#include "gifts/TransportPark.h"
 
-#include "PtInner.pb.h"
-#include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 int TransportTaxi::OnCreate() {
     Kite2DListCtrlItem::OnCreate();
@@ -70,15 +67,8 @@ void TransportTaxi::ShowClosed() {
 void TransportTaxi::SetSelected(int selected) { m_cover.ShowWindow(selected != 0); }
 
 int TransportTaxi::OnLButtonClk(unsigned int id, intptr_t) {
-    if (id == m_select.GetIDItem()) m_park->SelectCar(m_mountsId);
-    else if (id == m_open.GetIDItem()) PostSeats(PanelCommand::CarSeatsOpen);
-    else if (id == m_close.GetIDItem()) PostSeats(PanelCommand::CarSeatsClose);
+    if (id == m_select.GetIDItem()) m_reports.select(m_mountsId);
+    else if (id == m_open.GetIDItem()) m_reports.seats(m_mountsId, true);
+    else if (id == m_close.GetIDItem()) m_reports.seats(m_mountsId, false);
     return 1;
-}
-
-void TransportTaxi::PostSeats(uint32_t code) {
-    PtInner::TransportTaxiOpt option;
-    option.set_mounts_id(m_mountsId);
-    std::string body;
-    if (option.SerializeToString(&body)) roomui::PostCommand(this, code, body);
 }

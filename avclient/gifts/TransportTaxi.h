@@ -6,14 +6,28 @@
 #include "kite2d/Kite2DListCtrlItem.h"
 #include "kite2d/Kite2DStatic.h"
 
+#include <functional>
 #include <string>
 
-class TransportPark;
-struct ParkedCar;
+// What the room service tells of a parked car.
+struct ParkedCar {
+    int mountsId = 0;
+    int categoryId = 0;
+    int mountsTypeId = 0;
+    int seatCount = 0;
+    std::wstring ownerNickname;
+    int ownerLevel = 0;
+    int opened = 0;
+};
 
 class TransportTaxi : public Kite2DListCtrlItem {
 public:
-    explicit TransportTaxi(TransportPark* park) : m_park(park) {}
+    // What the cell reports to its park: the car selected, its seats to open (true) or close.
+    struct Reports {
+        std::function<void(int mountsId)> select;
+        std::function<void(int mountsId, bool open)> seats;
+    };
+    explicit TransportTaxi(Reports reports) : m_reports(std::move(reports)) {}
 
     int OnCreate() override;
     int OnMoveWindow() override;
@@ -39,9 +53,8 @@ public:
 
 private:
     bool OwnCar() const;
-    void PostSeats(uint32_t code);
 
-    TransportPark* m_park;
+    Reports m_reports;
     Kite2DStatic m_car, m_seatsIcon, m_cover;
     Kite2DButton m_open, m_close, m_select;
     Kite2DStatic m_level, m_halo, m_nickname;

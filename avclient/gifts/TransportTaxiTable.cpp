@@ -1,13 +1,10 @@
 #include "gifts/TransportTaxiTable.h"
 
 #include "gifts/GiftControls.h"
-#include "gifts/SeatPopups.h"
-#include "gifts/TransportTaxiTableKick.h"
 
-#include "chat/PanelChatMsg.h"
 #include "kite2d/Kite2DDevice.h"
 #include "kite2d/Kite2DSprite.h"
-#include "ui/RoomState.h"
+#include "panel/RoomState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -143,14 +140,9 @@ void TransportTaxiTable::OnSeatClick(unsigned int id) {
     const RoomState& s = g_RoomState;
     if (s.selfIsAnchor || !s.anchorLive || s.selfSeated) return;
     if (OwnsAnyCar() && m_carOwner != s.selfNickName) {
-        if (PanelChatMsg* chat = PanelChatMsg::Instance()) chat->AddTipMsg(L"自己有座驾，不能坐到别人的座驾上了哦");
+        if (m_reports.refuse) m_reports.refuse(L"自己有座驾，不能坐到别人的座驾上了哦");
         return;
     }
     if (id != m_cover.GetIDItem() && id != m_seat.GetIDItem()) return;
-    TransportTaxiTableKick* kick = giftui::Seats().taxiKick;
-    if (!kick) return;
-    kick->SetSeat(m_mountsId, m_index, m_price);
-    const Kite2DRect& r = GetWindowRect();
-    kick->SetWindowPos(r.right - 195, r.top - 112, r.right, r.top);
-    kick->ShowWindow(1);
+    if (m_reports.bid) m_reports.bid(*this);
 }

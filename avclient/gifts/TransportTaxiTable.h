@@ -8,6 +8,7 @@
 #include "kite2d/Kite2DStatic.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 class Kite2DSprite;
@@ -16,7 +17,14 @@ class TransportTaxiTable : public Kite2DDialog {
 public:
     static constexpr int kTakeOverSteps = 80;
 
+    // What a seat click asks of the park: a refusal shown as a tip, or the bid dialog over it.
+    struct Reports {
+        std::function<void(const wchar_t* tip)> refuse;
+        std::function<void(const TransportTaxiTable& seat)> bid;
+    };
+
     ~TransportTaxiTable() override;
+    void SetReports(Reports reports) { m_reports = std::move(reports); }
     int OnCreate() override;
     int OnPaintTop() override;
     int OnTimer(unsigned int) override { return 1; }
@@ -63,4 +71,5 @@ private:
     int m_steps = 0;  // paints of the top layer since the take-over began
     int m_mountsId = 0, m_index = 0, m_price = 0;
     std::wstring m_carOwner;
+    Reports m_reports;
 };

@@ -5,7 +5,8 @@
 
 #include "PtInner.pb.h"
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
 
 #include <string>
 
@@ -41,12 +42,12 @@ int TransportTaxiTableKick::OnLButtonClk(unsigned int id, intptr_t) {
 
 void TransportTaxiTableKick::Take() {
     int bid = 0;
-    if (!giftui::AcceptBid(this, m_bid, m_minimumBid, &bid)) return;
+    if (!giftui::AcceptBid(m_host, this, m_bid, m_minimumBid, &bid)) return;
     PtInner::TransportTaxiTableKick kick;
     kick.set_mounts_id(m_mountsId);
     kick.set_index(m_index);
     kick.set_cost_coins(bid);
     std::string body;
-    if (kick.SerializeToString(&body)) roomui::PostCommand(this, PanelCommand::CarSeatKick, body);
+    if (kick.SerializeToString(&body)) m_host.PostCommand(PanelCommand::CarSeatKick, body);
     ShowWindow(0);
 }

@@ -7,8 +7,11 @@
 #include "kite2d/Kite2DPopDialog.h"
 #include "kite2d/Kite2DStatic.h"
 
+class PanelHost;
+
 class TransportTaxiTableKick : public Kite2DPopDialog {
 public:
+    explicit TransportTaxiTableKick(PanelHost& host) : m_host(host) {}
     int OnCreate() override;
     int OnShowWindow(int show) override { return Kite2DPopDialog::OnShowWindow(show); }
     int OnMoveWindow() override;
@@ -26,4 +29,5 @@ private:
     Kite2DLineEdit m_bid;
     Kite2DButton m_take;
     int m_mountsId = 0, m_index = 0, m_minimumBid = 0;
+    PanelHost& m_host;
 };

@@ -11,37 +11,31 @@
 #include "games/PanelGameGopherbash.h"
 #include "games/PanelGameYJD.h"
 #include "games/ToolPresent.h"
-#include "ui/RoomState.h"
+#include "panel/RoomState.h"
 
 #include "common/LogWriter.h"
 #include "common/Utilities.h"
 
 void AVClientMainDlg::CreateGamePanels() {
-    m_gameDS = m_children.Add<PanelGameDS>(this, false);
-    m_gameYJD = m_children.Add<PanelGameYJD>(this, false);
-    m_gameGopherbash = m_children.Add<PanelGameGopherbash>(this, false);
-    m_gameFull = m_children.Add<PanelGameFull>(this, false);
-    m_gameCQ = m_children.Add<PanelGameCQ>(this, false);
-    m_stand.gameDS = m_gameDS;
-    m_stand.gameYJD = m_gameYJD;
-    m_stand.gameGopherbash = m_gameGopherbash;
-    m_stand.gameFull = m_gameFull;
-    m_stand.gameCQ = m_gameCQ;
+    m_gameDS = m_children.Add<PanelGameDS>(this, false, *this);
+    m_gameYJD = m_children.Add<PanelGameYJD>(this, false, *this);
+    m_gameGopherbash = m_children.Add<PanelGameGopherbash>(this, false, *this);
+    m_gameFull = m_children.Add<PanelGameFull>(this, false, *this);
+    m_gameCQ = m_children.Add<PanelGameCQ>(this, false, *this);
 }
 
 void AVClientMainDlg::CreateCoinTool() {
-    m_toolPresent = m_children.Add<ToolPresent>(this, false);
-    m_stand.toolPresent = m_toolPresent;
+    m_toolPresent = m_children.Add<ToolPresent>(this, false, *this);
+    SetPopup(RoomPopup::ToolPresent, m_toolPresent);
 }
 
 void AVClientMainDlg::CreateGameHelps() {
-    Stands& s = m_stand;
-    s.helpDS = m_children.Add<PanelGameDSHelp>(this, false);
-    s.helpYJD = m_children.Add<PanelGameYJDHelp>(this, false);
-    s.helpGopherbash = m_children.Add<PanelGameGopherbashHelp>(this, false);
-    s.helpFull = m_children.Add<PanelGameFullHelp>(this, false);
-    s.helpCQ = m_children.Add<PanelGameCQHelp>(this, false);
-    s.helpToolPresent = m_children.Add<ToolPresentHelp>(this, false);
+    SetPopup(RoomPopup::HelpDS, m_children.Add<PanelGameDSHelp>(this, false));
+    SetPopup(RoomPopup::HelpYJD, m_children.Add<PanelGameYJDHelp>(this, false));
+    SetPopup(RoomPopup::HelpGopherbash, m_children.Add<PanelGameGopherbashHelp>(this, false));
+    SetPopup(RoomPopup::HelpFull, m_children.Add<PanelGameFullHelp>(this, false));
+    SetPopup(RoomPopup::HelpCQ, m_children.Add<PanelGameCQHelp>(this, false));
+    SetPopup(RoomPopup::HelpToolPresent, m_children.Add<ToolPresentHelp>(this, false));
 }
 
 void AVClientMainDlg::ShowGamePanel(Kite2DWindows* panel, const std::function<void()>& setUp) {

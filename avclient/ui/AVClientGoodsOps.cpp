@@ -7,7 +7,7 @@
 #include "gifts/RedPackets.h"
 #include "gifts/TransportPark.h"
 #include "ui/AniRendering.h"
-#include "ui/RoomState.h"
+#include "panel/RoomState.h"
 
 #include <algorithm>
 #include <limits>
@@ -202,14 +202,14 @@ void AVClientMainDlg::SetRedPacketGrabbed(int64_t coins, int grabsLeft, int kind
         const int bank = kind == 0 ? 0 : 1;
         if (bank) g_RoomState.redPacketGrabTimesLeft = grabsLeft;
         if (grabsLeft <= 0)
-            for (Kite2DWindows* button : m_stand.redPackets[bank]) button->ShowWindow(0);
+            for (RedPacket* button : m_redPackets[bank]) button->ShowWindow(0);
     });
 }
 
 void AVClientMainDlg::AddChatRedPacketGrab(const std::wstring& nickname, int index, int64_t coins, int kind) {
     Locked({m_chat}, [&] {
         if (index < 0 || index >= kRedPacketBank) return;
-        m_stand.redPackets[kind == 0 ? 0 : 1][index]->ShowWindow(0);
+        m_redPackets[kind == 0 ? 0 : 1][index]->ShowWindow(0);
         m_chat->AddRedPacketGrabNtf(nickname, coins, kind);
     });
 }

@@ -4,6 +4,13 @@
 #include "chat/CurrentAnchorDlg.h"
 #include "chat/PKAnchor.h"
 #include "chat/PanelChatMsg.h"
+#include "core/worker/MessageDispatch.h"
+#include "games/PanelGameCQ.h"
+#include "games/PanelGameDS.h"
+#include "games/PanelGameFull.h"
+#include "games/PanelGameGopherbash.h"
+#include "games/PanelGameYJD.h"
+#include "games/ToolPresent.h"
 #include "gifts/CardBag.h"
 #include "gifts/GiftDialog.h"
 #include "gifts/PanelPropPresent.h"
@@ -18,7 +25,7 @@
 #include "gifts/TransportTaxiTableKick.h"
 #include "ui/AniMotoring.h"
 #include "ui/AniRendering.h"
-#include "ui/AniSonDice.h"
+#include "games/AniSonDice.h"
 #include "ui/PanelVideo.h"
 #include "ui/LeaveClientDetention.h"
 #include "ui/NetConnectRetry.h"
@@ -26,8 +33,8 @@
 #include "ui/NoticePopDlg.h"
 #include "ui/RegisterGuestHelp.h"
 #include "ui/SysNoticeDlg.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 #include "ui/ToolbarPopups.h"
 
 #include "common/Utilities.h"
@@ -37,10 +44,7 @@
 
 AVClientMainDlg::AVClientMainDlg() { g_RoomState.inRoom = 0; }
 
-AVClientMainDlg::~AVClientMainDlg() {
-    if (giftui::Seats().payment == m_payment2) giftui::Seats() = giftui::SeatPopups{};
-    if (roomui::RootWindow() == this) roomui::SetRootWindow(nullptr);
-}
+AVClientMainDlg::~AVClientMainDlg() = default;
 
 void AVClientMainDlg::RenderLock() { Kite2DDialog::RenderLock(); }
 void AVClientMainDlg::RenderUnLock() { Kite2DDialog::RenderUnLock(); }
@@ -49,7 +53,6 @@ int AVClientMainDlg::OnShowWindow(int) { return 1; }
 
 int AVClientMainDlg::OnCreate() {
     Kite2DDialog::OnCreate();
-    roomui::SetRootWindow(this);
     SetBgColor(0xFFFF0000);
     SetTitleBarSystem(1, 40, 0x66000000);
     SetBgPic(L"Skin\\0.png");
@@ -73,69 +76,67 @@ int AVClientMainDlg::OnCreate() {
 
 void AVClientMainDlg::CreatePanels() {
     OwnedChildren& c = m_children;
-    Stands& s = m_stand;
-    m_gifts = c.Add<PanelPropPresent>(this, true);
-    s.gifts = m_gifts;
-    m_video = c.Add<PanelVideo>(this, true);
-    s.handselProgress = m_jackpot.progress = c.Add<TAGHandselProgress>(this, false);
+    m_gifts = c.Add<PanelPropPresent>(this, true, *this, m_seats);
+    m_video = c.Add<PanelVideo>(this, true, *this);
+    m_jackpot.progress = c.Add<TAGHandselProgress>(this, false);
     m_handselDetail = c.Button(this, L"CJ\\progress_detail_btn.png", L"CJ\\progress_detail_btn_hover.png",
                                L"CJ\\progress_detail_btn_active.png", false);
     m_handselPercent = c.Text(this, L"100%", 0xFFFFFFFF, 1, false);
-    s.paySeatsBig = m_seatsBig = c.Add<PayTableBig>(this, false);
-    m_chat = c.Add<PanelChatMsg>(this, true);
-    s.chat = m_chat;
+    m_seatsBig = c.Add<PayTableBig>(this, false, m_seats);
+    m_chat = c.Add<PanelChatMsg>(this, true, *this);
     m_loadingPicture = c.Picture(this, L"Animation\\loading_wait.png", false);
     m_loadingText = c.Text(this, L"资源加载中", 0x9F000000, 1, false);
-    s.topPlayers = m_ranking = c.Add<TopPlayerListDlg>(this, false);
-    s.players = m_players = c.Add<PlayerListDlg>(this, false);
+    m_ranking = c.Add<TopPlayerListDlg>(this, false);
+    m_players = c.Add<PlayerListDlg>(this, false, *this);
     // A game panel that is up lies over the gauge and the result notice (and takes the clicks
     // there), which lie over the rest of the room view.
-    s.handselGrabState = m_jackpot.gauge = c.Add<TAGHandselGrabState>(this, false);
-    s.handselResult = m_jackpot.result = c.Add<TAGHandselResult>(this, false);
+    m_jackpot.gauge = c.Add<TAGHandselGrabState>(this, false);
+    m_jackpot.result = c.Add<TAGHandselResult>(this, false);
     CreateGamePanels();
     for (int bank : {1, 0})
         for (int i = 0; i < kRedPacketBank; ++i) {
-            s.redPackets[bank][i] = m_redPackets[bank][i] = c.Add<RedPacket>(this, false);
+            m_redPackets[bank][i] = c.Add<RedPacket>(this, false, *this);
             m_redPackets[bank][i]->SetIndex(i);
         }
     CreateCoinTool();
-    s.helpPK = c.Add<PKAnchorHelp>(this, false);
+    SetPopup(RoomPopup::HelpPK, c.Add<PKAnchorHelp>(this, false));
     CreateGameHelps();
-    s.redPacketHelp = c.Add<RedPacketHelp>(this, false);
-    s.redPacketSetting = c.Add<RedPacketSetting>(this, false);
-    s.handselHelp = m_jackpot.help = c.Add<TAGHandselHelp>(this, false);
-    s.handselNotice = m_jackpot.banner = c.Add<TAGHandselNotice>(this, false);
-    s.handselMyAward = m_jackpot.award = c.Add<TAGHandselMyAward>(this, false);
-    s.payment = m_payment = c.Add<PaymentExchange>(this, false);
-    s.paySeatRemind = giftui::Seats().remind = c.Add<PaySeatRemind>(this, false);
+    SetPopup(RoomPopup::RedPacketHelp, c.Add<RedPacketHelp>(this, false));
+    auto* redPacketSetting = c.Add<RedPacketSetting>(this, false, *this);
+    SetPopup(RoomPopup::RedPacketSetting, redPacketSetting);
+    m_jackpot.help = c.Add<TAGHandselHelp>(this, false);
+    m_jackpot.banner = c.Add<TAGHandselNotice>(this, false);
+    m_jackpot.award = c.Add<TAGHandselMyAward>(this, false);
+    m_payment = c.Add<PaymentExchange>(this, false);
+    redPacketSetting->SetPayment(m_payment);
+    m_seats.remind = c.Add<PaySeatRemind>(this, false);
     m_aniRendering = c.Add<AniRendering>(this, false);
     m_dice = c.Add<AniSonDice>(this, false);
+    m_gameDS->SetCup(m_dice);
     m_helpAnchorPanel = c.Add<HelpAnchorDescribe>(this, false);
-    s.helpAnchorPanel = m_helpAnchorPanel;
     m_helpAnchorList = c.Add<HelpCurrentAnchor>(this, false);
-    s.helpAnchorList = m_helpAnchorList;
     m_motoring = c.Add<AniMotoring>(this, false);
-    s.newCardNotice = m_newCard = c.Add<UserCardNewNtfDlg>(this, false);
-    s.redDiamondNotice = m_redDiamond = c.Add<RedDiamondNtfDlg>(this, false);
-    s.cardBag = m_cardBag = c.Add<UserCardBagDlg>(this, false);
-    s.motoring = m_garage = c.Add<MotoringDlg>(this, false);
+    m_newCard = c.Add<UserCardNewNtfDlg>(this, false);
+    m_redDiamond = c.Add<RedDiamondNtfDlg>(this, false);
+    m_cardBag = c.Add<UserCardBagDlg>(this, false, *this);
+    SetPopup(RoomPopup::CardBag, m_cardBag);
+    m_garage = c.Add<MotoringDlg>(this, false, *this);
+    SetPopup(RoomPopup::Garage, m_garage);
     m_carList = c.Button(this, L"TransportTaxi\\auto_list_spread_btn.png", L"TransportTaxi\\auto_list_spread_btn_hover.png",
                          L"TransportTaxi\\auto_list_packup_btn_active.png", false);
-    s.transportPark = m_park = c.Add<TransportPark>(this, false);
-    m_anchorList = c.Add<CurrentAnchorDlg>(this, false);
-    s.anchorList = m_anchorList;
+    m_park = c.Add<TransportPark>(this, false, *this, m_seats);
+    m_anchorList = c.Add<CurrentAnchorDlg>(this, false, *this);
     m_skinPicker = c.Add<SelectSkin>(this, false);
-    s.paySeatRemind2 = c.Add<PaySeatRemind>(this, false);
-    s.userCard = m_userCard = c.Add<SelectUserInfo>(this, false);
+    c.Add<PaySeatRemind>(this, false);
+    m_userCard = c.Add<SelectUserInfo>(this, false, *this);
     m_waiting = c.Add<RequestWaiting>(this, false);
-    s.waiting = m_waiting;
     m_netDisconnect = c.Add<NetDisconnect>(this, false);
     m_netRetry = c.Add<NetConnectRetry>(this, false);
 }
 
 void AVClientMainDlg::CreateLatePanels() {
     OwnedChildren& c = m_children;
-    m_guestHelp = c.Add<RegisterGuestHelp>(this, false);
+    m_guestHelp = c.Add<RegisterGuestHelp>(this, false, *this);
     m_leave = c.Add<LeaveClientDetention>(this, false);
     m_notice = c.Add<NoticePopDlg>(this, false);
     m_bulletin = c.Add<SysNoticeDlg>(this, false);
@@ -144,13 +145,14 @@ void AVClientMainDlg::CreateLatePanels() {
 
 void AVClientMainDlg::CreateSeatPopups() {
     OwnedChildren& c = m_children;
-    giftui::SeatPopups& seats = giftui::Seats();
-    m_stand.seatTip = seats.tip = c.Add<RichTip>(this, false);
-    m_stand.seatKick = seats.kick = c.Add<PayTableKick>(this, false);
-    m_stand.taxiKick = seats.taxiKick = c.Add<TransportTaxiTableKick>(this, false);
-    m_stand.payment2 = seats.payment = m_payment2 = c.Add<PaymentExchange>(this, false);
-    for (KickoffAni*& ufo : seats.ufo) ufo = c.Add<KickoffAni>(this, false);
+    m_seats.tip = c.Add<RichTip>(this, false);
+    m_seats.kick = c.Add<PayTableKick>(this, false, *this);
+    m_seats.taxiKick = c.Add<TransportTaxiTableKick>(this, false, *this);
+    m_payment2 = c.Add<PaymentExchange>(this, false);
+    for (KickoffAni*& ufo : m_seats.ufo) ufo = c.Add<KickoffAni>(this, false);
 }
+
+void AVClientMainDlg::SetPopup(RoomPopup popup, Kite2DWindows* window) { m_popups[static_cast<int>(popup)] = window; }
 
 int AVClientMainDlg::OnMoveWindow() {
     // The window thread resizes while the worker may be changing panels.
@@ -161,7 +163,7 @@ int AVClientMainDlg::OnMoveWindow() {
 
 void AVClientMainDlg::PlaceVideoArea(const Kite2DRect& v) {
     m_video->SetWindowPos(v.left, v.top, v.right, v.bottom);
-    m_stand.handselProgress->SetWindowPos(v.left, v.top - 9, v.right, v.top - 1);
+    m_jackpot.progress->SetWindowPos(v.left, v.top - 9, v.right, v.top - 1);
     m_handselDetail->MoveWindow((v.left + v.right - 196) / 2, v.top, 195, 43);
     m_handselPercent->MoveWindow((v.left + v.right - 196) / 2, v.top + 3, 160, 30);
 }
@@ -169,78 +171,132 @@ void AVClientMainDlg::PlaceVideoArea(const Kite2DRect& v) {
 void AVClientMainDlg::LayoutChildren() {
     const Kite2DRect R = GetWindowRect();
     const int left = R.left, top = R.top, right = R.right, bottom = R.bottom;
-    const Stands& s = m_stand;
     m_aniRendering->MoveWindow(R);
     m_dice->MoveWindow(R);
     m_titleBar.Layout(Kite2DRect(left, top, right, top + 40));
-    s.helpAnchorList->MoveWindow(left + 350, top + 40, 260, 175);
-    s.helpAnchorPanel->MoveWindow(left + 130, top + 70, 218, 138);
+    m_helpAnchorList->MoveWindow(left + 350, top + 40, 260, 175);
+    m_helpAnchorPanel->MoveWindow(left + 130, top + 70, 218, 138);
     m_carList->MoveWindow(left + 340, bottom - 25, 170, 24);
-    s.toolPresent->SetWindowPos(left + 156, top + 70, left + 692, top + 490);
+    m_toolPresent->SetWindowPos(left + 156, top + 70, left + 692, top + 490);
 
     if (!g_RoomState.gameRunning) {
         PlaceVideoArea(Kite2DRect(left + 184, top + 50, left + 664, top + 440));
-        s.gifts->SetWindowPos(left + 184, top + 440, left + 664, top + 600);
-        s.paySeatsBig->SetWindowPos(left + 184, top + 612, left + 664, bottom - 20);
-        s.chat->SetWindowPos(left + 668, top + 40, right, bottom);
+        m_gifts->SetWindowPos(left + 184, top + 440, left + 664, top + 600);
+        m_seatsBig->SetWindowPos(left + 184, top + 612, left + 664, bottom - 20);
+        m_chat->SetWindowPos(left + 668, top + 40, right, bottom);
     } else if (g_RoomState.gameKind < 100) {
         PlaceVideoArea(Kite2DRect(right - 400, top + 50, right, top + 380));
-        s.gifts->SetWindowPos(right - 400, top + 378, right, top + 468);
-        s.chat->SetWindowPos(right - 400, top + 471, right, bottom);
+        m_gifts->SetWindowPos(right - 400, top + 378, right, top + 468);
+        m_chat->SetWindowPos(right - 400, top + 471, right, bottom);
     } else {
         PlaceVideoArea(Kite2DRect(left + 2, top + 50, left + 484, top + 440));
-        s.gifts->SetWindowPos(left + 2, top + 449, left + 484, top + 609);
-        s.paySeatsBig->SetWindowPos(left + 2, top + 610, left + 484, bottom - 20);
-        s.chat->SetWindowPos(left + 488, top + 200, right, bottom);
+        m_gifts->SetWindowPos(left + 2, top + 449, left + 484, top + 609);
+        m_seatsBig->SetWindowPos(left + 2, top + 610, left + 484, bottom - 20);
+        m_chat->SetWindowPos(left + 488, top + 200, right, bottom);
         m_carList->MoveWindow(left + 160, bottom - 25, 170, 24);
     }
 
     auto centreX = [&](Kite2DWindows* w, int width, int height, int y, int shift = 0) {
         w->MoveWindow((left + right - width) / 2 - shift, y, width, height);
     };
-    centreX(s.handselHelp, 498, 418, top + 180);
-    centreX(s.handselGrabState, 124, 110, top + 70, 270);
-    centreX(s.handselNotice, 389, 71, top + 80);
-    centreX(s.handselMyAward, 356, 403, top + 150);
-    centreX(s.handselResult, 439, 321, top + 150);
+    centreX(m_jackpot.help, 498, 418, top + 180);
+    centreX(m_jackpot.gauge, 124, 110, top + 70, 270);
+    centreX(m_jackpot.banner, 389, 71, top + 80);
+    centreX(m_jackpot.award, 356, 403, top + 150);
+    centreX(m_jackpot.result, 439, 321, top + 150);
     centreX(m_bulletin, 449, 35, top + 120);
 
-    for (Kite2DWindows* game : {s.gameDS, s.gameYJD, s.gameGopherbash, s.gameCQ})
+    for (Kite2DWindows* game : std::initializer_list<Kite2DWindows*>{m_gameDS, m_gameYJD, m_gameGopherbash, m_gameCQ})
         game->SetWindowPos(left, top + 40, right - 403, bottom);
-    s.gameFull->SetWindowPos(left + 488, top + 40, right, top + 200);
+    m_gameFull->SetWindowPos(left + 488, top + 40, right, top + 200);
     m_loadingPicture->MoveWindow((right - left) / 2 - 250, (bottom - top) / 2 - 250, 500, 200);
     m_loadingText->SetWindowPos(left + 100, bottom - 200, right - 100, bottom - 174);
-    s.topPlayers->SetWindowPos(left, top + 40, left + 180, top + 253);
-    s.players->SetWindowPos(left, top + 257, left + 180, bottom - 5);
-    for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{m_motoring, s.waiting, m_netDisconnect, m_netRetry,
+    m_ranking->SetWindowPos(left, top + 40, left + 180, top + 253);
+    m_players->SetWindowPos(left, top + 257, left + 180, bottom - 5);
+    for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{m_motoring, m_waiting, m_netDisconnect, m_netRetry,
                                                                   m_guestHelp, m_leave})
         w->SetWindowPos(left, top + 40, right, bottom);
-    s.anchorList->SetWindowPos(left + 1, top + 40, right - 1, bottom - 1);
-    s.transportPark->SetWindowPos(left + 1, bottom - 346, right - 1, bottom - 1);
+    m_anchorList->SetWindowPos(left + 1, top + 40, right - 1, bottom - 1);
+    m_park->SetWindowPos(left + 1, bottom - 346, right - 1, bottom - 1);
     m_skinPicker->MoveWindow(right - 261, top + 40, 260, 360);
-    s.userCard->MoveWindow(right - 328, top + 40, 327, 180);
+    m_userCard->MoveWindow(right - 328, top + 40, 327, 180);
 
     auto centre = [&](Kite2DWindows* w, int width, int height, int dx = 0, int dy = 0) {
         w->MoveWindow((left + right - width) / 2 + dx, (top + bottom - height) / 2 + dy, width, height);
     };
     centre(m_notice, 200, 150);
-    centre(s.cardBag, 860, 506);
-    centre(s.motoring, 860, 506);
-    centre(s.newCardNotice, 341, 444);
-    const Kite2DRect& card = s.newCardNotice->GetWindowRect();
-    s.redDiamondNotice->MoveWindow(card.left - 154, card.top + 158, 421, 154);
+    centre(m_cardBag, 860, 506);
+    centre(m_garage, 860, 506);
+    centre(m_newCard, 341, 444);
+    const Kite2DRect& card = m_newCard->GetWindowRect();
+    m_redDiamond->MoveWindow(card.left - 154, card.top + 158, 421, 154);
     ScatterRedPackets();
 }
 
 void AVClientMainDlg::ScatterRedPackets() {
     const Kite2DRect& R = GetWindowRect();
     Kite2DDevice* device = GetKite2DEV();
-    for (auto& bank : m_stand.redPackets)
-        for (Kite2DWindows* button : bank) {
+    for (auto& bank : m_redPackets)
+        for (RedPacket* button : bank) {
             const int x = device->Random_Int(R.left + 100, R.right - 200);
             const int y = device->Random_Int(R.top + 100, R.bottom - 200);
             button->SetWindowPos(x, y, x + 50, y + 50);
         }
+}
+
+int AVClientMainDlg::PostCommand(uint32_t code, const std::string& body) {
+    if (!m_dispatch || !GetMasterHwnd()) return 0;
+    m_dispatch->PostCommand(code, body);
+    return 1;
+}
+
+void AVClientMainDlg::ShowTip(const std::wstring& text) { m_chat->AddTipMsg(text); }
+
+void AVClientMainDlg::OpenPrivateChat(const std::string& account, const std::wstring& nickname) {
+    m_chat->OpenPrivateChat(account, nickname);
+}
+
+void AVClientMainDlg::ShowPopup(RoomPopup popup) {
+    struct Size {
+        RoomPopup popup;
+        int width, height;
+    };
+    static constexpr Size kCentred[] = {
+        {RoomPopup::HelpPK, 362, 394},          {RoomPopup::HelpDS, 495, 219},
+        {RoomPopup::HelpYJD, 442, 333},         {RoomPopup::HelpGopherbash, 426, 455},
+        {RoomPopup::HelpCQ, 463, 401},          {RoomPopup::HelpFull, 310, 411},
+        {RoomPopup::HelpToolPresent, 454, 320}, {RoomPopup::RedPacketSetting, 430, 335},
+        {RoomPopup::RedPacketHelp, 346, 200},
+    };
+    for (const Size& size : kCentred)
+        if (size.popup == popup) ShowCentred(Popup(popup), size.width, size.height);
+    // The setting's payment prompt opens where its opener puts it; the others are laid out.
+    if (popup == RoomPopup::RedPacketSetting) roomui::Centre(m_payment, GetWindowRect(), 236, 113);
+    if (popup == RoomPopup::Garage || popup == RoomPopup::CardBag || popup == RoomPopup::ToolPresent)
+        Popup(popup)->ShowWindow(1);
+}
+
+void AVClientMainDlg::DropPlayerList(bool ranking, int right, int top) {
+    PlayerPanel* list = ranking ? static_cast<PlayerPanel*>(m_ranking) : m_players;
+    const int width = ranking ? 152 : 180;
+    list->SetAutoHide(1);
+    list->ShowWindow(1);
+    list->MoveWindow(right - width, top, width, 298);
+}
+
+void AVClientMainDlg::ShowPayment(const Kite2DRect& at, Kite2DWindows* dialog) {
+    m_payment2->MoveWindow(at);
+    if (dialog) m_payment2->ShowOver(dialog);
+    else m_payment2->ShowWindow(1);
+}
+
+bool AVClientMainDlg::PaymentActive() { return m_payment2 && m_payment2->IsActiveChild(); }
+
+Kite2DRect AVClientMainDlg::RoomRect() { return GetWindowRect(); }
+
+void AVClientMainDlg::WithRoomLocked(const std::function<void()>& work) {
+    Kite2DRenderLock lock(this);
+    work();
 }
 
 void AVClientMainDlg::ShowCentred(Kite2DWindows* popup, int width, int height) {
@@ -286,11 +342,11 @@ int AVClientMainDlg::OnLButtonClk(unsigned int id, intptr_t param) {
     if (id == t.anchorListDown->GetIDItem()) OpenAnchorList();
     else if (id == t.anchorListUp->GetIDItem()) CloseAnchorList();
     else if (id == t.skin->GetIDItem()) m_skinPicker->ShowWindow(1);
-    else if (id == t.avatar->GetIDItem() || id == t.anchorInfo->GetIDItem()) m_stand.userCard->ShowWindow(1);
+    else if (id == t.avatar->GetIDItem() || id == t.anchorInfo->GetIDItem()) m_userCard->ShowWindow(1);
     else if (id == t.close->GetIDItem()) OnCloseClick();
     else if (id == m_skinPicker->GetIDItem()) ApplySkin();
-    else if (id == m_carList->GetIDItem()) m_stand.transportPark->ShowWindow(1);
-    else if (id == m_handselDetail->GetIDItem()) m_stand.handselHelp->ShowWindow(1);
+    else if (id == m_carList->GetIDItem()) m_park->ShowWindow(1);
+    else if (id == m_handselDetail->GetIDItem()) m_jackpot.help->ShowWindow(1);
     return 1;
 }
 
@@ -298,13 +354,13 @@ void AVClientMainDlg::OpenAnchorList() {
     m_titleBar.anchorListDown->ShowWindow(0);
     m_titleBar.anchorListUp->ShowWindow(1);
     m_helpAnchorList->CloseHelp();
-    m_stand.anchorList->ShowWindow(1);
+    m_anchorList->ShowWindow(1);
 }
 
 void AVClientMainDlg::CloseAnchorList() {
     m_titleBar.anchorListDown->ShowWindow(1);
     m_titleBar.anchorListUp->ShowWindow(0);
-    m_stand.anchorList->ShowWindow(0);
+    m_anchorList->ShowWindow(0);
 }
 
 void AVClientMainDlg::OnCloseClick() {

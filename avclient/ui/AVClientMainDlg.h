@@ -1,10 +1,13 @@
 #pragma once
 // The root of the room window's panel tree: fills the room window, holds every panel, lays them
 // out, runs the root timers, and owns the render lock that serialises every change of the tree.
+// It is the host of every panel it creates (PanelHost): panels ask the room through it alone.
 // Its operations (the RootPanel interface) are called from the worker, jackpot, media and window
 // threads; each takes the lock and does nothing while the panel is not created.
 
-#include "ui/OwnedChildren.h"
+#include "gifts/SeatPopups.h"
+#include "panel/OwnedChildren.h"
+#include "panel/PanelHost.h"
 #include "ui/PanelTitleBar.h"
 
 #include "core/view/RootPanel.h"
@@ -57,7 +60,7 @@ class SelectSkin;
 class SysNoticeDlg;
 class TransportPark;
 
-class AVClientMainDlg : public Kite2DDialog, public RootPanel {
+class AVClientMainDlg : public Kite2DDialog, public RootPanel, public PanelHost {
 public:
     static constexpr int kRedPacketBank = 100;
 
@@ -83,54 +86,20 @@ public:
     // Centres a pop-up of that size on the root window and shows it.
     void ShowCentred(Kite2DWindows* popup, int width, int height);
 
-    // The panels other panels reach through the root.
-    struct Stands {
-        Kite2DWindows* chat = nullptr;
-        Kite2DWindows* gifts = nullptr;
-        Kite2DWindows* handselProgress = nullptr;
-        Kite2DWindows* paySeatsBig = nullptr;
-        Kite2DWindows* topPlayers = nullptr;
-        Kite2DWindows* players = nullptr;
-        Kite2DWindows* gameDS = nullptr;
-        Kite2DWindows* gameYJD = nullptr;
-        Kite2DWindows* gameGopherbash = nullptr;
-        Kite2DWindows* gameFull = nullptr;
-        Kite2DWindows* gameCQ = nullptr;
-        Kite2DWindows* toolPresent = nullptr;
-        Kite2DWindows* helpPK = nullptr;
-        Kite2DWindows* helpDS = nullptr;
-        Kite2DWindows* helpYJD = nullptr;
-        Kite2DWindows* helpGopherbash = nullptr;
-        Kite2DWindows* helpFull = nullptr;
-        Kite2DWindows* helpCQ = nullptr;
-        Kite2DWindows* helpToolPresent = nullptr;
-        Kite2DWindows* redPacketHelp = nullptr;
-        Kite2DWindows* redPacketSetting = nullptr;
-        Kite2DWindows* handselGrabState = nullptr;
-        Kite2DWindows* handselHelp = nullptr;
-        Kite2DWindows* handselNotice = nullptr;
-        Kite2DWindows* handselMyAward = nullptr;
-        Kite2DWindows* handselResult = nullptr;
-        Kite2DWindows* payment = nullptr;
-        Kite2DWindows* paySeatRemind = nullptr;
-        Kite2DWindows* helpAnchorPanel = nullptr;
-        Kite2DWindows* helpAnchorList = nullptr;
-        Kite2DWindows* newCardNotice = nullptr;
-        Kite2DWindows* redDiamondNotice = nullptr;
-        Kite2DWindows* cardBag = nullptr;
-        Kite2DWindows* motoring = nullptr;
-        Kite2DWindows* transportPark = nullptr;
-        Kite2DWindows* anchorList = nullptr;
-        Kite2DWindows* paySeatRemind2 = nullptr;
-        Kite2DWindows* userCard = nullptr;
-        Kite2DWindows* waiting = nullptr;
-        Kite2DWindows* seatTip = nullptr;
-        Kite2DWindows* seatKick = nullptr;
-        Kite2DWindows* taxiKick = nullptr;
-        Kite2DWindows* payment2 = nullptr;
-        Kite2DWindows* redPackets[2][kRedPacketBank] = {};
-    };
-    const Stands& Panels() const { return m_stand; }
+    // PanelHost.
+    int PostCommand(uint32_t code, const std::string& body = std::string()) override;
+    void ShowTip(const std::wstring& text) override;
+    void OpenPrivateChat(const std::string& account, const std::wstring& nickname) override;
+    void ShowPopup(RoomPopup popup) override;
+    void DropPlayerList(bool ranking, int right, int top) override;
+    void ShowPayment(const Kite2DRect& at, Kite2DWindows* dialog) override;
+    bool PaymentActive() override;
+    Kite2DRect RoomRect() override;
+    void WithRoomLocked(const std::function<void()>& work) override;
+
+    // The room's pop-ups the panels open.
+    Kite2DWindows* Popup(RoomPopup popup) const { return m_popups[static_cast<int>(popup)]; }
+    const giftui::SeatPopups& Seats() const { return m_seats; }
     PanelTitleBar& TitleBar() { return m_titleBar; }
     PanelVideo* Video() const { return m_video; }
     PanelChatMsg* Chat() const { return m_chat; }
@@ -211,6 +180,7 @@ private:
         if (!IsNull()) work();
     }
     void CreatePanels();
+    void SetPopup(RoomPopup popup, Kite2DWindows* window);
     void CreateLatePanels();
     void CreateSeatPopups();
     void PlaceVideoArea(const Kite2DRect& video);
@@ -226,7 +196,9 @@ private:
     // The whack-a-mole plug-in's game, hosted by its panel; outlives the panels that reach it.
     GopherbashAPI m_gopherbash;
     PanelTitleBar m_titleBar;
-    Stands m_stand;
+    MessageDispatch* m_dispatch = nullptr;
+    Kite2DWindows* m_popups[static_cast<int>(RoomPopup::RedPacketHelp) + 1] = {};
+    giftui::SeatPopups m_seats;
     PanelVideo* m_video = nullptr;
     PanelChatMsg* m_chat = nullptr;
     PanelGameDS* m_gameDS = nullptr;

@@ -5,6 +5,7 @@
 #include "chat/CurrentAnchorDlg.h"
 #include "chat/PanelChatMsg.h"
 #include "gifts/HandselPanels.h"
+#include "gifts/MotoringDlg.h"
 #include "gifts/PanelPropPresent.h"
 #include "gifts/PlayerLists.h"
 #include "ui/AniMotoring.h"
@@ -14,14 +15,18 @@
 #include "ui/NoticePopDlg.h"
 #include "ui/PanelVideo.h"
 #include "ui/RegisterGuestHelp.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 #include "ui/SysNoticeDlg.h"
 #include "ui/VolumeSet.h"
 
 #include "common/Utilities.h"
 
-void AVClientMainDlg::SetMessageDispatch(MessageDispatch* dispatch) { roomui::SetMessageDispatch(dispatch); }
+// Set before the panel is created too: the room window hands its queue over first.
+void AVClientMainDlg::SetMessageDispatch(MessageDispatch* dispatch) {
+    Kite2DRenderLock lock(this);
+    m_dispatch = dispatch;
+}
 
 void AVClientMainDlg::ClearRoomState() {
     Kept([] {
@@ -42,9 +47,9 @@ void AVClientMainDlg::SetLoadingText(const std::wstring& text) {
 }
 
 void AVClientMainDlg::ShowRequestWaiting(int show) {
-    Locked({m_stand.waiting, m_stand.motoring, m_titleBar.skin, m_titleBar.anchorListUp}, [&] {
-        m_stand.waiting->ShowWindow(show);
-        if (!show) m_stand.motoring->ShowWindow(0);
+    Locked({m_waiting, m_garage, m_titleBar.skin, m_titleBar.anchorListUp}, [&] {
+        m_waiting->ShowWindow(show);
+        if (!show) m_garage->ShowWindow(0);
         m_titleBar.skin->SetEnable(!show);
         m_titleBar.anchorListUp->SetEnable(!show);
     });
@@ -92,9 +97,9 @@ void AVClientMainDlg::ShowRoom(int ownTable, int secondFlag, int gameFlag, int g
         m_gifts->AllChildShow(0);
         m_gifts->ShowWindow(1);
         m_gifts->ResetControls(0);
-        m_stand.paySeatsBig->ShowWindow(0);
+        m_seatsBig->ShowWindow(0);
         if (gameFlag && gameType < 100) m_gifts->ResetControls(1);
-        else m_stand.paySeatsBig->ShowWindow(1);
+        else m_seatsBig->ShowWindow(1);
         m_video->HideControls();
         m_video->ShowWindow(1);
         m_video->ShowControls(ownTable);
@@ -103,8 +108,8 @@ void AVClientMainDlg::ShowRoom(int ownTable, int secondFlag, int gameFlag, int g
         m_ranking->ShowWindow(gameFlag ? 0 : 1);
         m_players->ShowWindow(gameFlag ? 0 : 1);
         if (gameFlag) {
-            m_stand.helpAnchorPanel->ShowWindow(0);
-            m_stand.helpAnchorList->ShowWindow(0);
+            m_helpAnchorPanel->ShowWindow(0);
+            m_helpAnchorList->ShowWindow(0);
         } else {
             m_helpAnchorList->ShowHelp();
         }

@@ -8,7 +8,7 @@
 #include "gifts/PlayerLists.h"
 #include "ui/AniRendering.h"
 #include "ui/PanelVideo.h"
-#include "ui/RoomState.h"
+#include "panel/RoomState.h"
 
 #include "common/Utilities.h"
 

@@ -1,8 +1,9 @@
 #include "ui/AVRightBottomTipDlg.h"
 
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 #include "core/session/ClientState.h"
 
@@ -36,17 +37,17 @@ int AVRightBottomTipDlg::OnMoveWindow() {
 void AVRightBottomTipDlg::SetAnchor(const std::string& tableSeq) {
     Kite2DRenderLock lock(this);
     m_tableSeq = tableSeq;
-    Kite2DWindows* root = roomui::RootWindow();
-    if (!root) return;
     // The anchor table is written under the room window's lock, so it is read under it too.
     std::wstring nickName, picture;
-    {
-        Kite2DRenderLock roomLock(root);
+    bool found = false;
+    m_host.WithRoomLocked([&] {
         auto it = g_RoomState.anchors.find(tableSeq);
         if (it == g_RoomState.anchors.end()) return;
+        found = true;
         nickName = it->second.nickName;
         picture = it->second.pictureFile;
-    }
+    });
+    if (!found) return;
     m_nickName->SetText(nickName.c_str());
     m_picture->SetBgPic(picture.c_str());
 }
@@ -56,9 +57,9 @@ int AVRightBottomTipDlg::OnLButtonClk(unsigned int id, intptr_t) {
         PtInner::AnchorSelect message;
         message.set_anchorname(m_tableSeq);
         std::string body;
-        if (message.SerializeToString(&body)) roomui::PostCommand(this, PanelCommand::GoFromTips, body);
+        if (message.SerializeToString(&body)) m_host.PostCommand(PanelCommand::GoFromTips, body);
     } else if (id == m_close->GetIDItem()) {
-        roomui::PostCommand(this, PanelCommand::CloseTips);
+        m_host.PostCommand(PanelCommand::CloseTips);
     }
     return 1;
 }

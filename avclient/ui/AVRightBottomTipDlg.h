@@ -3,7 +3,7 @@
 // went live, a close button and a body that takes the user to that anchor's table. The root of
 // the tip window's own tree, with a render lock of its own.
 
-#include "ui/OwnedChildren.h"
+#include "panel/OwnedChildren.h"
 
 #include "kite2d/Kite2DDialog.h"
 
@@ -11,9 +11,11 @@
 #include <string>
 
 class WentLiveTipList;
+class PanelHost;
 
 class AVRightBottomTipDlg : public Kite2DDialog {
 public:
+    explicit AVRightBottomTipDlg(PanelHost& host) : m_host(host) {}
 
     ~AVRightBottomTipDlg() override;
     int OnCreate() override;
@@ -41,4 +43,5 @@ private:
     Kite2DStatic* m_picture = nullptr;
     Kite2DStatic* m_nickName = nullptr;
     OwnedChildren m_children;
+    PanelHost& m_host;
 };

@@ -1,7 +1,7 @@
 #include "ui/AniMotoring.h"
 
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 AniMotoring::~AniMotoring() { ReleaseFrame(); }
 

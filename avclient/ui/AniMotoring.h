@@ -2,7 +2,7 @@
 // The car-entry animation: a welcome banner over a frame-by-frame picture sequence read from
 // "Resources\tmpAni\" of the program folder, one entry of the room's queue after another.
 
-#include "ui/OwnedChildren.h"
+#include "panel/OwnedChildren.h"
 
 #include "kite2d/Kite2DDevice.h"
 #include "kite2d/Kite2DSprite.h"

@@ -1,7 +1,7 @@
 #include "ui/AniRendering.h"
 
 #include "ui/KQLevelUpDlg.h"
-#include "ui/RoomPanels.h"
+#include "panel/RoomPanels.h"
 
 #include "common/LogWriter.h"
 #include "kite2d/Kite2DDevice.h"

@@ -4,7 +4,7 @@
 // animations and the level-up pop-ups. Steps on timer 30.
 
 #include "ui/CountPattern.h"
-#include "ui/OwnedChildren.h"
+#include "panel/OwnedChildren.h"
 
 #include "kite2d/Kite2DDialog.h"
 #include "kite2d/Kite2DSprite.h"

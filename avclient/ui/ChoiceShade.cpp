@@ -1,6 +1,6 @@
 #include "ui/ChoiceShade.h"
 
-#include "ui/RoomPanels.h"
+#include "panel/RoomPanels.h"
 
 int ChoiceShade::OnCreate() {
     Kite2DDialog::OnCreate();

@@ -1,7 +1,7 @@
 #pragma once
 // The base of the room shades that ask a question with two buttons.
 
-#include "ui/OwnedChildren.h"
+#include "panel/OwnedChildren.h"
 
 #include "kite2d/Kite2DDialog.h"
 

@@ -1,6 +1,6 @@
 #include "ui/KQLevelUpDlg.h"
 
-#include "ui/RoomPanels.h"
+#include "panel/RoomPanels.h"
 
 #include "common/Utilities.h"
 #include "kite2d/Kite2DDevice.h"

@@ -2,7 +2,7 @@
 // The level-up pop-ups the gift animation layer shows when a viewer (KQLevelUpAni) or the
 // anchor (KQLevelUpAnchor) reaches a new level. The two differ only in their look.
 
-#include "ui/OwnedChildren.h"
+#include "panel/OwnedChildren.h"
 
 #include "kite2d/Kite2DDialog.h"
 #include "kite2d/Kite2DSprite.h"

@@ -1,7 +1,7 @@
 #include "ui/NetDisconnect.h"
 
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 int NetDisconnect::OnCreate() {
     Kite2DDialog::OnCreate();

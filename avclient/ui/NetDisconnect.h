@@ -1,7 +1,7 @@
 #pragma once
 // The notice that the connection is lost, with the last error number.
 
-#include "ui/OwnedChildren.h"
+#include "panel/OwnedChildren.h"
 
 #include "kite2d/Kite2DDialog.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The table's notice: a title, its text and a close button.
 
-#include "ui/OwnedChildren.h"
+#include "panel/OwnedChildren.h"
 
 #include "kite2d/Kite2DPopDialog.h"
 #include "kite2d/Kite2DRichEdit.h"

@@ -3,7 +3,7 @@
 // anchor-list button and the window buttons. A record inside the root panel whose controls are
 // direct children of the root.
 
-#include "ui/OwnedChildren.h"
+#include "panel/OwnedChildren.h"
 
 #include "kite2d/Kite2DButton.h"
 #include "kite2d/Kite2DStatic.h"

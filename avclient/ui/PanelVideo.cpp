@@ -5,10 +5,9 @@
 #include "chat/SelectFavorites.h"
 
 #include "core/worker/PanelCommands.h"
-#include "ui/AVClientMainDlg.h"
-#include "gifts/PlayerLists.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 #include "ui/ToolbarPopups.h"
 #include "ui/VideoDisplayDlg.h"
 #include "ui/VideoLiveStartDlg.h"
@@ -17,8 +16,6 @@
 #include "PtInner.pb.h"
 
 namespace {
-
-AVClientMainDlg* Root(Kite2DWindows* panel) { return dynamic_cast<AVClientMainDlg*>(panel->GetAncestor()); }
 
 // How far from the finish-live button the pointer makes its picture show.
 constexpr int kFinishReach = 100;
@@ -46,11 +43,11 @@ int PanelVideo::OnCreate() {
     m_familyIcon = c.Add<Kite2DButton>(this, false);
     m_familyIcon->SetBgPic(L"Vip\\family_ico_20.png");
     m_display = c.Add<VideoDisplayDlg>(this, false);
-    m_liveStart = c.Add<VideoLiveStartDlg>(this, true);
+    m_liveStart = c.Add<VideoLiveStartDlg>(this, true, m_host);
     m_finish = c.Button(this, L"Btn\\video_finish_button.png", L"Btn\\video_finish_button_active.png",
                         L"Btn\\video_finish_button_hover.png", false);
-    m_volume = c.Add<VolumeSet>(this, false);
-    m_pkDisplay = c.Add<PKAnchorDlg>(this, false);
+    m_volume = c.Add<VolumeSet>(this, false, m_host);
+    m_pkDisplay = c.Add<PKAnchorDlg>(this, false, m_host);
     m_appButton = c.Button(this, L"Btn\\avapp_button.png", L"Btn\\avapp_button_hover.png", L"Btn\\avapp_button_active.png");
     m_shareButton = c.Button(this, L"Btn\\share_btn.png", L"Btn\\share_btn_hover.png", L"Btn\\share_btn_active.png");
     m_favButton = c.Button(this, L"Btn\\favorites_btn.png", L"Btn\\favorites_btn_hover.png", L"Btn\\favorites_btn_active.png");
@@ -58,10 +55,10 @@ int PanelVideo::OnCreate() {
     m_rankButton = c.Button(this, L"Btn\\bangdan_btn.png", L"Btn\\bangdan_btn_hover.png", L"Btn\\bangdan_btn_active.png",
                             false);
     m_appBox = c.Add<SelectGameBox>(this, false);
-    m_anchorCard = c.Add<SelectAnchorInfo>(this, false);
-    m_pkChooser = c.Add<SelectPKAnchor>(this, false);
-    m_share = c.Add<SelectShare>(this, false);
-    m_favourites = c.Add<SelectFavorites>(this, false);
+    m_anchorCard = c.Add<SelectAnchorInfo>(this, false, m_host);
+    m_pkChooser = c.Add<SelectPKAnchor>(this, false, m_host);
+    m_share = c.Add<SelectShare>(this, false, m_host);
+    m_favourites = c.Add<SelectFavorites>(this, false, m_host);
     return 1;
 }
 
@@ -204,11 +201,10 @@ int PanelVideo::OnTimer(unsigned int id) {
 void PanelVideo::StopLive() {
     m_liveStart->ShowWindow(0);
     m_finish->ShowWindow(0);
-    roomui::PostCommand(this, PanelCommand::LiveStop);
+    m_host.PostCommand(PanelCommand::LiveStop);
 }
 
 int PanelVideo::OnLButtonClk(unsigned int id, intptr_t) {
-    AVClientMainDlg* root = Root(this);
     if (id == m_finish->GetIDItem()) {
         StopLive();
     } else if (id == m_appButton->GetIDItem()) {
@@ -216,16 +212,10 @@ int PanelVideo::OnLButtonClk(unsigned int id, intptr_t) {
         m_appBox->ShowWindow(1);
     } else if (id == m_appBox->GetIDItem()) {
         OnAppBoxChoice(m_appBox->GetSelected());
-    } else if (root && id == m_viewerButton->GetIDItem()) {
-        const Kite2DRect& b = m_viewerButton->GetWindowRect();
-        root->Players()->SetAutoHide(1);
-        root->Panels().players->ShowWindow(1);
-        root->Panels().players->MoveWindow(GetWindowRect().right - 180, b.bottom, 180, 298);
-    } else if (root && id == m_rankButton->GetIDItem()) {
-        const Kite2DRect& b = m_rankButton->GetWindowRect();
-        root->Ranking()->SetAutoHide(1);
-        root->Panels().topPlayers->ShowWindow(1);
-        root->Panels().topPlayers->MoveWindow(GetWindowRect().right - 152, b.bottom, 152, 298);
+    } else if (id == m_viewerButton->GetIDItem()) {
+        m_host.DropPlayerList(false, GetWindowRect().right, m_viewerButton->GetWindowRect().bottom);
+    } else if (id == m_rankButton->GetIDItem()) {
+        m_host.DropPlayerList(true, GetWindowRect().right, m_rankButton->GetWindowRect().bottom);
     } else if (id == m_shareButton->GetIDItem()) {
         m_shareButton->SetEnable(0);
         m_share->ShowWindow(1);
@@ -235,32 +225,23 @@ int PanelVideo::OnLButtonClk(unsigned int id, intptr_t) {
     } else if (id == m_anchorInfo->GetIDItem() || id == m_avatar->GetIDItem()) {
         m_anchorCard->ShowWindow(1);
     } else if (id == m_familyIcon->GetIDItem()) {
-        roomui::PostCommand(this, PanelCommand::FamilyPage);
+        m_host.PostCommand(PanelCommand::FamilyPage);
     }
     return 1;
 }
 
 void PanelVideo::OnAppBoxChoice(int choice) {
-    AVClientMainDlg* root = Root(this);
-    if (!root) return;
-    const AVClientMainDlg::Stands& p = root->Panels();
     const RoomState& s = g_RoomState;
     if (choice == 5 || choice == 6 || !s.selfIsAnchor || s.gameRunning || choice < 0) {
         switch (choice) {
-        case 0: root->ShowCentred(p.helpPK, 362, 394); break;
-        case 3: root->ShowCentred(p.helpDS, 495, 219); break;
-        case 4: root->ShowCentred(p.helpYJD, 442, 333); break;
-        case 6: root->ShowCentred(p.helpGopherbash, 426, 455); break;
-        case 5: root->ShowCentred(p.helpCQ, 463, 401); break;
-        case 101: root->ShowCentred(p.helpFull, 310, 411); break;
+        case 0: m_host.ShowPopup(RoomPopup::HelpPK); break;
+        case 3: m_host.ShowPopup(RoomPopup::HelpDS); break;
+        case 4: m_host.ShowPopup(RoomPopup::HelpYJD); break;
+        case 6: m_host.ShowPopup(RoomPopup::HelpGopherbash); break;
+        case 5: m_host.ShowPopup(RoomPopup::HelpCQ); break;
+        case 101: m_host.ShowPopup(RoomPopup::HelpFull); break;
         case -1:
-            if (s.anchorLive && s.selfIsAnchor) {
-                root->ShowCentred(p.redPacketSetting, 430, 335);
-                // The setting's payment prompt opens where its opener puts it.
-                roomui::Centre(p.payment, root->GetWindowRect(), 236, 113);
-            } else {
-                root->ShowCentred(p.redPacketHelp, 346, 200);
-            }
+            m_host.ShowPopup(s.anchorLive && s.selfIsAnchor ? RoomPopup::RedPacketSetting : RoomPopup::RedPacketHelp);
             break;
         default: break;
         }
@@ -272,11 +253,11 @@ void PanelVideo::OnAppBoxChoice(int choice) {
         PtInner::CreateGame message;
         message.set_gametype(choice);
         std::string body;
-        if (message.SerializeToString(&body)) roomui::PostCommand(this, PanelCommand::GameCreate, body);
+        if (message.SerializeToString(&body)) m_host.PostCommand(PanelCommand::GameCreate, body);
         return;
     } else if (choice == 8001 && s.selfIsReceptionist) {
-        p.toolPresent->ShowWindow(1);
+        m_host.ShowPopup(RoomPopup::ToolPresent);
         return;
     }
-    if (choice == 8001) root->ShowCentred(p.helpToolPresent, 454, 320);
+    if (choice == 8001) m_host.ShowPopup(RoomPopup::HelpToolPresent);
 }

@@ -2,7 +2,7 @@
 // The video area: the anchor bar (avatar, info button, wealth level, family marks, room name),
 // the video display, the toolbar buttons and their pop-ups, live start, finish and volume.
 
-#include "ui/OwnedChildren.h"
+#include "panel/OwnedChildren.h"
 
 #include "kite2d/Kite2DDialog.h"
 
@@ -17,9 +17,11 @@ class VideoLiveStartDlg;
 class VolumeSet;
 class SelectGameBox;
 class SelectShare;
+class PanelHost;
 
 class PanelVideo : public Kite2DDialog {
 public:
+    explicit PanelVideo(PanelHost& host) : m_host(host) {}
 
     ~PanelVideo() override;
     int OnCreate() override;
@@ -94,4 +96,5 @@ private:
     std::wstring m_avatarFile;
     bool m_finishNear = true;
     OwnedChildren m_children;
+    PanelHost& m_host;
 };

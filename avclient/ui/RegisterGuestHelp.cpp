@@ -1,7 +1,8 @@
 #include "ui/RegisterGuestHelp.h"
 
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
 
 namespace {
 
@@ -12,11 +13,11 @@ const ChoiceLook kGuestLook = {L"Pic\\youke_tip_bg.png", 530, 235,
 
 }  // namespace
 
-RegisterGuestHelp::RegisterGuestHelp() : ChoiceShade(kGuestLook) {}
+RegisterGuestHelp::RegisterGuestHelp(PanelHost& host) : ChoiceShade(kGuestLook), m_host(host) {}
 
 int RegisterGuestHelp::OnLButtonClk(unsigned int id, intptr_t) {
     if (id == m_first->GetIDItem()) {
-        roomui::PostCommand(this, PanelCommand::RegisterPage);
+        m_host.PostCommand(PanelCommand::RegisterPage);
         ShowWindow(0);
     } else if (id == m_second->GetIDItem()) {
         ShowWindow(0);

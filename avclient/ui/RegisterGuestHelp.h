@@ -3,10 +3,15 @@
 
 #include "ui/ChoiceShade.h"
 
+class PanelHost;
+
 class RegisterGuestHelp : public ChoiceShade {
 public:
-    RegisterGuestHelp();
+    explicit RegisterGuestHelp(PanelHost& host);
     int OnLButtonClk(unsigned int id, intptr_t param) override;
     Kite2DButton* SignInButton() const { return m_first; }
     Kite2DButton* LaterButton() const { return m_second; }
+
+private:
+    PanelHost& m_host;
 };

@@ -19,8 +19,8 @@ Kite2DPoint PointOf(LPARAM lParam) { return Kite2DPoint(GET_X_LPARAM(lParam), GE
 
 }  // namespace
 
-RightBottomTipDlg::RightBottomTipDlg(WentLiveTipList& tips, std::wstring programFolder)
-    : m_tips(tips), m_folder(std::move(programFolder)) {}
+RightBottomTipDlg::RightBottomTipDlg(WentLiveTipList& tips, PanelHost& room, std::wstring programFolder)
+    : m_tips(tips), m_folder(std::move(programFolder)), m_content(room) {}
 
 RightBottomTipDlg::~RightBottomTipDlg() {
     if (m_hwnd) {

@@ -10,6 +10,7 @@
 
 #include <string>
 
+class PanelHost;
 class WentLiveTipList;
 
 class RightBottomTipDlg {
@@ -17,7 +18,7 @@ public:
     static constexpr int kWidth = 275;
     static constexpr int kHeight = 178;
 
-    RightBottomTipDlg(WentLiveTipList& tips, std::wstring programFolder);
+    RightBottomTipDlg(WentLiveTipList& tips, PanelHost& room, std::wstring programFolder);
     ~RightBottomTipDlg();
     RightBottomTipDlg(const RightBottomTipDlg&) = delete;
     RightBottomTipDlg& operator=(const RightBottomTipDlg&) = delete;

@@ -1,6 +1,6 @@
 #include "ui/SysNoticeDlg.h"
 
-#include "ui/RoomState.h"
+#include "panel/RoomState.h"
 
 #include "kite2d/Kite2DDevice.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The scrolling system bulletin, shown for the seconds the notice gives.
 
-#include "ui/OwnedChildren.h"
+#include "panel/OwnedChildren.h"
 
 #include "kite2d/Kite2DDialog.h"
 

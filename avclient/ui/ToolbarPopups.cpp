@@ -1,8 +1,9 @@
 #include "ui/ToolbarPopups.h"
 
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 #include "kite2d/Kite2DDevice.h"
 
@@ -95,7 +96,7 @@ int SelectShare::OnMoveWindow() {
 int SelectShare::OnLButtonClk(unsigned int id, intptr_t) {
     ShowWindow(0);
     for (int i = 0; i < 4; ++i)
-        if (m_buttons[i]->GetIDItem() == id) roomui::PostCommand(this, kShareButtons[i].command);
+        if (m_buttons[i]->GetIDItem() == id) m_host.PostCommand(kShareButtons[i].command);
     return 1;
 }
 

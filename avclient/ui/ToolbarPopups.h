@@ -3,9 +3,11 @@
 // toolbar, and the skin picker under the title bar. All paint the same plain background and hide
 // themselves after a choice.
 
-#include "ui/OwnedChildren.h"
+#include "panel/OwnedChildren.h"
 
 #include "kite2d/Kite2DPopDialog.h"
+
+class PanelHost;
 
 class PlainPopup : public Kite2DPopDialog {
 public:
@@ -33,6 +35,7 @@ private:
 
 class SelectShare : public PlainPopup {
 public:
+    explicit SelectShare(PanelHost& host) : m_host(host) {}
     int OnCreate() override;
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
@@ -40,6 +43,7 @@ public:
 
 private:
     Kite2DButton* m_buttons[4] = {};
+    PanelHost& m_host;
 };
 
 class SelectSkin : public PlainPopup {

@@ -2,7 +2,7 @@
 // Draws the decoded video frames from one texture at the display's size, with a loading spinner and a status line, and
 // hosts the fly-screen layer over the picture.
 
-#include "ui/OwnedChildren.h"
+#include "panel/OwnedChildren.h"
 
 #include "kite2d/Kite2DDevice.h"
 #include "kite2d/Kite2DDialog.h"

@@ -1,8 +1,9 @@
 #include "ui/VideoLiveStartDlg.h"
 
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 #include "PtInner.pb.h"
 
@@ -128,5 +129,5 @@ void VideoLiveStartDlg::StartLive() {
     message.set_level(FirstDisabled(m_quality, 1));
     message.set_framerate(FirstDisabled(m_frameRate, 0));
     std::string body;
-    if (message.SerializeToString(&body)) roomui::PostCommand(this, PanelCommand::LiveStart, body);
+    if (message.SerializeToString(&body)) m_host.PostCommand(PanelCommand::LiveStart, body);
 }

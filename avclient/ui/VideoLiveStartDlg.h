@@ -2,15 +2,18 @@
 // The anchor's live-start panel: camera, microphone, picture quality and frame rate, and the
 // start button, which posts the choice to the worker.
 
-#include "ui/OwnedChildren.h"
+#include "panel/OwnedChildren.h"
 
 #include "kite2d/Kite2DDialog.h"
 
 #include <map>
 #include <string>
 
+class PanelHost;
+
 class VideoLiveStartDlg : public Kite2DDialog {
 public:
+    explicit VideoLiveStartDlg(PanelHost& host) : m_host(host) {}
 
     ~VideoLiveStartDlg() override;
     int OnCreate() override;
@@ -45,4 +48,5 @@ private:
     Kite2DButton* m_quality[4] = {};
     Kite2DButton* m_frameRate[4] = {};
     OwnedChildren m_children;
+    PanelHost& m_host;
 };

@@ -1,8 +1,9 @@
 #include "ui/VolumeSet.h"
 
 #include "core/worker/PanelCommands.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/PanelHost.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 #include "kite2d/Kite2DDevice.h"
 
@@ -106,5 +107,5 @@ void VolumeSet::PostVolume(int volume) {
     PtInner::VolumeSetValue message;
     message.set_val(volume);
     std::string body;
-    if (message.SerializeToString(&body)) roomui::PostCommand(this, PanelCommand::Volume, body);
+    if (message.SerializeToString(&body)) m_host.PostCommand(PanelCommand::Volume, body);
 }

@@ -2,13 +2,16 @@
 // The vertical volume slider with a mute button at the right edge of the video. Every change
 // posts the new playback volume (0 to 100) to the worker, whose volume the slider starts from.
 
-#include "ui/OwnedChildren.h"
+#include "panel/OwnedChildren.h"
 
 #include "kite2d/Kite2DButton.h"
 #include "kite2d/Kite2DWindows.h"
 
+class PanelHost;
+
 class VolumeSet : public Kite2DWindows {
 public:
+    explicit VolumeSet(PanelHost& host) : m_host(host) {}
 
     ~VolumeSet() override;
     int OnCreate() override;
@@ -38,4 +41,5 @@ private:
     Kite2DButton* m_mute = nullptr;
     Kite2DButton* m_volumeButton = nullptr;
     OwnedChildren m_children;
+    PanelHost& m_host;
 };

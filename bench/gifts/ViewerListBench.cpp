@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         plain.Create(&root);
         plain.SetWindowPos(0, 257, 180, RoomUiRig::kHeight - 5);
         for (int i = 0; i < viewers; ++i) {
-            auto* row = new PlayerListItem;
+            auto* row = new PlayerListItem(ReportsThrough(root));
             plain.PushBack(row);
             row->SetUser(Account(i), L"观众" + std::to_wstring(i));
             row->SetLevel(i % 30 + 1);

@@ -7,7 +7,7 @@
 #include "RoomUiRig.h"
 
 #include "ui/PanelVideo.h"
-#include "ui/RoomState.h"
+#include "panel/RoomState.h"
 #include "ui/VideoDisplayDlg.h"
 
 #include <cairo.h>

@@ -149,9 +149,9 @@ protected:
 TEST_F(TourDrawCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
     Shoot("room");
     rig_.root->AnchorListHelp()->ShowWindow(0);
-    giftui::ShowSeatTip(Kite2DRect(200, 300, 390, 320), 1000000);
+    giftui::ShowSeatTip(rig_.root->Seats(), Kite2DRect(200, 300, 390, 320), 1000000);
     Shoot("seat-tip");
-    giftui::HideSeatTip();
+    giftui::HideSeatTip(rig_.root->Seats());
     rig_.root->Chat()->FlySender()->ShowWindow(1);
     Shoot("fly-screen-sender");
     rig_.root->Chat()->FlySender()->ShowWindow(0);

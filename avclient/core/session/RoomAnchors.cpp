@@ -7,7 +7,7 @@
 #include "core/worker/CommandDispatch.h"
 #include "core/session/NoticeParse.h"
 #include "core/session/PictureQueue.h"
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 #include "core/session/TextValues.h"
 
 #include "kqprotocol/MessageIds.h"

@@ -1,6 +1,6 @@
 #include "core/session/RoomContext.h"
 
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 
 bool RoomContext::StopsGuest() const {
     if (!state.guest) {

@@ -9,7 +9,7 @@
 #include "core/session/ClientState.h"
 #include "core/media/MediaClient.h"
 #include "core/session/NoticeParse.h"
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 
 #include "common/Utilities.h"
 

@@ -8,7 +8,7 @@
 #include "core/session/ClientState.h"
 #include "core/session/NoticeParse.h"
 #include "core/session/TextValues.h"
-#include "ui/RootPanel.h"
+#include "core/view/RootPanel.h"
 
 #include "platform/Win32Format.h"
 

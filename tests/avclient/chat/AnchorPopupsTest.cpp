@@ -298,7 +298,7 @@ TEST_F(AnchorPopups, StripFollowsTheContestForViewerAndAnchor) {
 TEST_F(AnchorPopups, ViewersGetThePkHelpInsteadOfTheChooser) {
     video().OnAppBoxChoice(0);
     EXPECT_FALSE(video().PKChooser()->IsShowWindow());
-    EXPECT_TRUE(rig.root->Panels().helpPK->IsShowWindow());
+    EXPECT_TRUE(rig.root->Popup(RoomPopup::HelpPK)->IsShowWindow());
 }
 
 }  // namespace

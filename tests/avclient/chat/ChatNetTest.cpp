@@ -15,7 +15,7 @@
 #include "chat/SelectFavorites.h"
 #include "ui/AVClientMainDlg.h"
 #include "ui/PanelVideo.h"
-#include "ui/RoomState.h"
+#include "panel/RoomState.h"
 #include "ui/VideoDisplayDlg.h"
 
 #include "RoomWindowNet.h"

@@ -5,6 +5,7 @@
 #include "chat/FlyScreenSenders.h"
 #include "chat/PanelChatMsg.h"
 #include "chat/ChatRows.h"
+#include "gifts/GiftDialog.h"
 
 #include "PtInner.pb.h"
 #include "common/Utilities.h"
@@ -90,7 +91,7 @@ TEST_F(Senders, LevelCoinsAndFreeUsesDecideTipsPromptAndPost) {
         SCOPED_TRACE(testing::Message() << c.level << " " << c.coins << " " << c.free);
         for (bool follower : {false, true}) {
             rig.commands.Clear();
-            rig.root->Panels().payment2->ShowWindow(0);
+            rig.root->Payment2()->ShowWindow(0);
             Terms(c.level, c.coins, follower ? 0 : c.free, follower ? c.free : 0);
             const int rows = chat().PublicList().GetItemCount();
             Kite2DPopDialog& sender = follower ? static_cast<Kite2DPopDialog&>(servant()) : fly();
@@ -100,14 +101,14 @@ TEST_F(Senders, LevelCoinsAndFreeUsesDecideTipsPromptAndPost) {
             if (follower) servant().SendErrand();
             else fly().SendText();
             EXPECT_EQ(c.tips, TipsSince(rows)) << follower;
-            EXPECT_EQ(!c.tips.empty(), rig.root->Panels().payment2->IsShowWindow()) << follower;
+            EXPECT_EQ(!c.tips.empty(), rig.root->Payment2()->IsShowWindow()) << follower;
             EXPECT_EQ(c.posted ? 1u : 0u, rig.commands.Posted().size()) << follower;
             EXPECT_EQ(!c.posted, sender.IsShowWindow()) << follower;
             editor.SetEmpty();
         }
     }
     const Kite2DRect& r = fly().GetWindowRect();
-    EXPECT_EQ(Kite2DRect(r.right - 238, r.bottom - 113, r.right - 2, r.bottom), rig.root->Panels().payment2->GetWindowRect());
+    EXPECT_EQ(Kite2DRect(r.right - 238, r.bottom - 113, r.right - 2, r.bottom), rig.root->Payment2()->GetWindowRect());
 }
 
 TEST_F(Senders, FlyScreenTextEndsWithADotAndFacesInsertOrSend) {

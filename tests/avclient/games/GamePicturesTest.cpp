@@ -2,7 +2,7 @@
 // name of the games' sources, and the numbered ones they build.
 #include "RoomUiRig.h"
 
-#include "ui/RoomPanels.h"
+#include "panel/RoomPanels.h"
 
 #include <gtest/gtest.h>
 

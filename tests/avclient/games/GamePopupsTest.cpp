@@ -10,7 +10,7 @@
 namespace {
 
 struct Help {
-    Kite2DWindows* AVClientMainDlg::Stands::*stand;
+    RoomPopup popup;
     int width;
     int height;
 };
@@ -22,7 +22,7 @@ protected:
 
 TEST_P(GameHelps, CloseByTheirButtonAndHideOnTheTickAfterLosingActivation) {
     const Help& h = GetParam();
-    auto* help = dynamic_cast<GameHelpPopup*>(rig.root->Panels().*h.stand);
+    auto* help = dynamic_cast<GameHelpPopup*>(rig.root->Popup(h.popup));
     ASSERT_NE(nullptr, help);
     rig.root->ShowCentred(help, h.width, h.height);
     rig.Timer(10);
@@ -38,11 +38,10 @@ TEST_P(GameHelps, CloseByTheirButtonAndHideOnTheTickAfterLosingActivation) {
     EXPECT_FALSE(help->IsShowWindow());
 }
 
-using Stands = AVClientMainDlg::Stands;
 INSTANTIATE_TEST_SUITE_P(Games, GameHelps,
-                         testing::Values(Help{&Stands::helpDS, 495, 219}, Help{&Stands::helpYJD, 442, 333},
-                                         Help{&Stands::helpGopherbash, 426, 455}, Help{&Stands::helpCQ, 463, 401},
-                                         Help{&Stands::helpFull, 310, 411},
-                                         Help{&Stands::helpToolPresent, 454, 320}));
+                         testing::Values(Help{RoomPopup::HelpDS, 495, 219}, Help{RoomPopup::HelpYJD, 442, 333},
+                                         Help{RoomPopup::HelpGopherbash, 426, 455}, Help{RoomPopup::HelpCQ, 463, 401},
+                                         Help{RoomPopup::HelpFull, 310, 411},
+                                         Help{RoomPopup::HelpToolPresent, 454, 320}));
 
 }  // namespace

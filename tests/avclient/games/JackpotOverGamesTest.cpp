@@ -4,6 +4,11 @@
 #include "GamePanelRig.h"
 
 #include "gifts/HandselPanels.h"
+#include "games/PanelGameCQ.h"
+#include "games/PanelGameDS.h"
+#include "games/PanelGameFull.h"
+#include "games/PanelGameGopherbash.h"
+#include "games/PanelGameYJD.h"
 #include "games/ToolPresent.h"
 
 #include <gtest/gtest.h>
@@ -88,27 +93,27 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(GameCase{"NinePoints", 4,
                              [](AVClientMainDlg& root) {
                                  root.ShowGameYJD(0);
-                                 return root.Panels().gameYJD;
+                                 return root.GameYJD();
                              }},
                     GameCase{"OddEven", 3,
                              [](AVClientMainDlg& root) {
                                  root.ShowGameDS(0);
-                                 return root.Panels().gameDS;
+                                 return root.GameDS();
                              }},
                     GameCase{"WhackAMole", 6,
                              [](AVClientMainDlg& root) {
                                  root.ShowGameGopherbash(0);
-                                 return root.Panels().gameGopherbash;
+                                 return root.GameGopherbash();
                              }},
                     GameCase{"FingerGuess", 5,
                              [](AVClientMainDlg& root) {
                                  root.ShowGameCQ(0);
-                                 return root.Panels().gameCQ;
+                                 return root.GameCQ();
                              }},
                     GameCase{"GiftAccumulation", 101,
                              [](AVClientMainDlg& root) {
                                  root.ShowGameFull(0);
-                                 return root.Panels().gameFull;
+                                 return root.GameFull();
                              }},
                     GameCase{"CoinTool", 5,
                              [](AVClientMainDlg& root) -> Kite2DWindows* {

@@ -3,7 +3,7 @@
 #include "GamePanelRig.h"
 
 #include "games/PanelGameCQ.h"
-#include "ui/RoomState.h"
+#include "panel/RoomState.h"
 
 #include "PtInner.pb.h"
 

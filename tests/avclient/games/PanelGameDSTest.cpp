@@ -3,7 +3,7 @@
 #include "GamePanelRig.h"
 
 #include "games/PanelGameDS.h"
-#include "ui/AniSonDice.h"
+#include "games/AniSonDice.h"
 
 #include "PtInner.pb.h"
 

@@ -102,12 +102,12 @@ TEST(ToolPresentEntry, TheGameBoxOpensTheToolForAReceptionistAndTheHelpForAnAnch
     rig.root->ShowRoom(1, 1, 0, 0);  // a receptionist at the own table
     rig.root->Video()->OnAppBoxChoice(8001);
     EXPECT_TRUE(rig.root->CoinTool()->IsShowWindow());
-    EXPECT_FALSE(rig.root->Panels().helpToolPresent->IsShowWindow());
+    EXPECT_FALSE(rig.root->Popup(RoomPopup::HelpToolPresent)->IsShowWindow());
     rig.root->CoinTool()->ShowWindow(0);
     rig.root->ShowRoom(1, 0, 0, 0);  // an anchor
     rig.root->Video()->OnAppBoxChoice(8001);
     EXPECT_FALSE(rig.root->CoinTool()->IsShowWindow());
-    EXPECT_TRUE(rig.root->Panels().helpToolPresent->IsShowWindow());
+    EXPECT_TRUE(rig.root->Popup(RoomPopup::HelpToolPresent)->IsShowWindow());
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ protected:
         rig.commands.Clear();
     }
     TransportPark& park() { return *rig.root->Park(); }
-    TransportTaxiTableKick& kick() { return *giftui::Seats().taxiKick; }
+    TransportTaxiTableKick& kick() { return *rig.root->Seats().taxiKick; }
     TransportTaxiTable& panel(int index) { return park().SeatPanel(index); }
     void Click(Kite2DWindows& w) { giftstest::Click(*rig.root, w); }
     // A car of type 301 owned by `owner` at level 12.

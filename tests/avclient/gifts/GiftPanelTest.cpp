@@ -370,7 +370,7 @@ TEST_F(GiftPanel, TabsPagesAndTheInventory) {
         EXPECT_TRUE(panel().GiftGrid().IsShowWindow());
         EXPECT_FALSE(panel().Inventory().IsShowWindow());
         EXPECT_EQ(kind == 5, panel().SeatTab().IsShowWindow()) << kind;
-        EXPECT_EQ(kind != 5, rig.root->Panels().paySeatsBig->IsShowWindow()) << kind;
+        EXPECT_EQ(kind != 5, rig.root->SeatsBig()->IsShowWindow()) << kind;
     }
 }
 

@@ -51,7 +51,7 @@ TEST_F(GiftSnapshots, TheSmallSeatTableInAGameLayout) {
 TEST_F(GiftSnapshots, TheRedPacketMakeDialog) {
     rig.root->ShowRoom(1, 0, 0, 0);
     rig.root->SetAnchorLive(1);
-    Kite2DWindows& setting = *rig.root->Panels().redPacketSetting;
+    Kite2DWindows& setting = *rig.root->Popup(RoomPopup::RedPacketSetting);
     const uint32_t before = PaintAt(setting);
     rig.root->ShowCentred(&setting, 430, 335);
     EXPECT_NE(before, PaintAt(setting));

@@ -15,7 +15,7 @@
 #include "gifts/TransportTaxiTable.h"
 #include "gifts/TransportTaxiTableKick.h"
 #include "ui/AVClientMainDlg.h"
-#include "ui/RoomState.h"
+#include "panel/RoomState.h"
 
 #include "GiftsTestSupport.h"
 #include "RoomWindowNet.h"
@@ -147,8 +147,8 @@ TEST_F(GiftsNet, TheTimedGiftGoesAsItsOwnRequestAndAShortageSendsNothing) {
     // Posts reach the worker in order: a seat bid posted now arrives after anything posted before.
     Locked([&] { dialog.ShowWindow(0); });
     Click(panel_.SeatsBig()->Seat(2));
-    ASSERT_TRUE(Until([&] { return giftui::Seats().kick->IsShowWindow(); }));
-    Click(giftui::Seats().kick->TakeButton());
+    ASSERT_TRUE(Until([&] { return panel_.Seats().kick->IsShowWindow(); }));
+    Click(panel_.Seats().kick->TakeButton());
     Received<KQAVRoomSofaKickoffExReq>(id::KQAVRoomSofaKickoffExReq);
     EXPECT_EQ(0u, Count(id::KQAVRoomGiftReq));
 }
@@ -157,7 +157,7 @@ TEST_F(GiftsNet, TheBidForTheMiddleSeatReachesThePeer) {
     PayTableBig& seats = *panel_.SeatsBig();
     ASSERT_TRUE(Until([&] { return seats.IsShowWindow(); }));
     Click(seats.Seat(2));
-    PayTableKick& kick = *giftui::Seats().kick;
+    PayTableKick& kick = *panel_.Seats().kick;
     ASSERT_TRUE(Until([&] { return kick.IsShowWindow(); }));
     Locked([&] { EXPECT_EQ(std::wstring(L"100"), kick.BidEdit().GetText()); });
     Click(kick.TakeButton());
@@ -222,7 +222,7 @@ TEST_F(GiftsNet, TheCarParkFollowsTheServiceAndItsClicksReachThePeer) {
     // In the own car the own user takes any seat.
     Click(carPark.Cell(88)->SelectButton());
     Click(carPark.SeatPanel(2).SeatButton());
-    TransportTaxiTableKick& kick = *giftui::Seats().taxiKick;
+    TransportTaxiTableKick& kick = *panel_.Seats().taxiKick;
     ASSERT_TRUE(Until([&] { return kick.IsShowWindow(); }));
     Click(kick.TakeButton());
     const auto bid = Received<KQAVRoomMountsSofaKickoffReq>(id::KQAVRoomMountsSofaKickoffReq);

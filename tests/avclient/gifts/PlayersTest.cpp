@@ -3,6 +3,7 @@
 #include "GiftsTestSupport.h"
 
 #include "chat/PanelChatMsg.h"
+#include "gifts/MotoringDlg.h"
 #include "gifts/PlayerLists.h"
 #include "gifts/SelectUserInfo.h"
 
@@ -187,7 +188,7 @@ TEST_F(Players, TheUserCardOfAGuestAndOfAMember) {
     EXPECT_TRUE(card.IsShowWindow());
     giftstest::Click(*rig.root, card.CarButton());
     EXPECT_FALSE(card.IsShowWindow());
-    EXPECT_TRUE(rig.root->Panels().motoring->IsShowWindow());
+    EXPECT_TRUE(rig.root->Garage()->IsShowWindow());
 }
 
 TEST_F(Players, TheUserCardNeverShowsANegativeAmountToTheNextLevel) {

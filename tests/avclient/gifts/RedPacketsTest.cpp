@@ -104,7 +104,7 @@ TEST_F(RedPackets, ButtonsAgeOnTheHalfSecondTick) {
 }
 
 TEST_F(RedPackets, TheMakeDialogKeepsTheAmountWithinItsBounds) {
-    RedPacketSetting& setting = *static_cast<RedPacketSetting*>(rig.root->Panels().redPacketSetting);
+    RedPacketSetting& setting = *static_cast<RedPacketSetting*>(rig.root->Popup(RoomPopup::RedPacketSetting));
     struct Case {
         int64_t coins;
         const wchar_t* amount;

@@ -3,7 +3,7 @@
 
 #include "ui/AniMotoring.h"
 #include "ui/AniRendering.h"
-#include "ui/AniSonDice.h"
+#include "games/AniSonDice.h"
 #include "ui/CountPattern.h"
 #include "ui/KQLevelUpDlg.h"
 

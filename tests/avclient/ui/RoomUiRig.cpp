@@ -46,7 +46,6 @@ RoomUiRig::RoomUiRig(bool create) {
 
 RoomUiRig::~RoomUiRig() {
     root.reset();
-    roomui::SetMessageDispatch(nullptr);
 }
 
 void RoomUiRig::Create() { root = CreateRoomRootPanel(&device, &g_masterWindow, &commands); }

@@ -4,8 +4,8 @@
 // the test's own for the loose animation files.
 
 #include "ui/AVClientMainDlg.h"
-#include "ui/RoomPanels.h"
-#include "ui/RoomState.h"
+#include "panel/RoomPanels.h"
+#include "panel/RoomState.h"
 
 #include "TempFolder.h"
 #include "core/worker/MessageDispatch.h"

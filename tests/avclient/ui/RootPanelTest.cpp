@@ -1,6 +1,13 @@
 #include "core/worker/PanelCommands.h"
 #include "RoomUiRig.h"
 
+#include "chat/PanelChatMsg.h"
+#include "games/PanelGameDS.h"
+#include "gifts/CardBag.h"
+#include "gifts/HandselPanels.h"
+#include "gifts/PanelPropPresent.h"
+#include "gifts/PlayerLists.h"
+#include "gifts/RedPackets.h"
 #include "ui/AniRendering.h"
 #include "ui/KQLevelUpDlg.h"
 #include "ui/LeaveClientDetention.h"
@@ -76,26 +83,26 @@ TEST_P(RootLayout, RoomKindPlacesTheAreas) {
     const LayoutCase& c = GetParam();
     RoomUiRig rig;
     rig.root->ShowRoom(0, 0, c.gameRunning, c.gameKind);
-    const AVClientMainDlg::Stands& p = rig.root->Panels();
+    const AVClientMainDlg& p = *rig.root;
     EXPECT_TRUE(SameRect(rig.root->Video()->GetWindowRect(), c.video));
-    EXPECT_TRUE(SameRect(p.gifts->GetWindowRect(), c.gifts));
-    EXPECT_TRUE(SameRect(p.paySeatsBig->GetWindowRect(), c.seats));
-    EXPECT_TRUE(SameRect(p.chat->GetWindowRect(), c.chat));
+    EXPECT_TRUE(SameRect(p.Gifts()->GetWindowRect(), c.gifts));
+    EXPECT_TRUE(SameRect(p.SeatsBig()->GetWindowRect(), c.seats));
+    EXPECT_TRUE(SameRect(p.Chat()->GetWindowRect(), c.chat));
     EXPECT_TRUE(SameRect(rig.root->CarListButton()->GetWindowRect(), c.carList));
     const Kite2DRect& v = c.video;
-    EXPECT_TRUE(SameRect(p.handselProgress->GetWindowRect(), Kite2DRect(v.left, v.top - 9, v.right, v.top - 1)));
+    EXPECT_TRUE(SameRect(p.JackpotPanels().progress->GetWindowRect(), Kite2DRect(v.left, v.top - 9, v.right, v.top - 1)));
     EXPECT_EQ((v.left + v.right - 196) / 2, rig.root->HandselDetailButton()->GetWindowRect().left);
     // Places that do not depend on the game.
-    EXPECT_TRUE(SameRect(p.players->GetWindowRect(), Kite2DRect(0, 257, 180, 733)));
+    EXPECT_TRUE(SameRect(p.Players()->GetWindowRect(), Kite2DRect(0, 257, 180, 733)));
     EXPECT_TRUE(SameRect(rig.root->Disconnected()->GetWindowRect(), Kite2DRect(0, 40, 1024, 738)));
-    EXPECT_TRUE(SameRect(p.gameDS->GetWindowRect(), Kite2DRect(0, 40, 621, 738)));
+    EXPECT_TRUE(SameRect(p.GameDS()->GetWindowRect(), Kite2DRect(0, 40, 621, 738)));
     EXPECT_TRUE(SameRect(rig.root->TitleBar().close->GetWindowRect(), Kite2DRect(1002, 0, 1024, 20)));
     // The bulletin is centred at top + 120, the notice pop-up on the window.
     EXPECT_TRUE(SameRect(rig.root->Bulletin()->GetWindowRect(), Kite2DRect(287, 120, 736, 155)));
     EXPECT_TRUE(SameRect(rig.root->NoticePopup()->GetWindowRect(), Kite2DRect(412, 294, 612, 444)));
-    for (const auto& bank : p.redPackets)
-        for (Kite2DWindows* button : bank) {
-            const Kite2DRect& r = button->GetWindowRect();
+    for (int bank = 0; bank < 2; ++bank)
+        for (int i = 0; i < AVClientMainDlg::kRedPacketBank; ++i) {
+            const Kite2DRect& r = p.RedPacketButton(bank, i)->GetWindowRect();
             EXPECT_TRUE(r.left >= 100 && r.left <= 824 && r.top >= 100 && r.top <= 538 && r.Width() == 50);
         }
 }
@@ -231,7 +238,7 @@ TEST(RootPanelTimers, NewCardsAreShownOneAtATime) {
     EXPECT_EQ(0, g_RoomState.cardConfig[2][7]);
     ASSERT_EQ(2u, g_RoomState.newCards.size());
     rig.Timer(100);
-    EXPECT_TRUE(rig.root->Panels().newCardNotice->IsShowWindow());
+    EXPECT_TRUE(rig.root->NewCardNotice()->IsShowWindow());
     rig.Timer(100);
     EXPECT_EQ(1u, g_RoomState.newCards.size());  // waits while the notice shows
 }
@@ -368,26 +375,26 @@ TEST(RootPanelState, PropsKeepTheirPictureWhenConfiguredAgain) {
 
 TEST(RootPanelState, RedPacketBanksShowAndHide) {
     RoomUiRig rig;
-    const AVClientMainDlg::Stands& p = rig.root->Panels();
+    const AVClientMainDlg& p = *rig.root;
     rig.root->SetRedPacketRule(10, 3);
     g_RoomState.redPacketGrabTimesLeft = 1;
     rig.root->ShowRedPacket(L"", 4, 100, 20, 0);
     EXPECT_EQ(1, g_RoomState.redPacketGrabTimesLeft);
     EXPECT_EQ(20000, g_RoomState.redPacketLiveMs);
-    EXPECT_TRUE(p.redPackets[0][3]->IsShowWindow());
-    EXPECT_FALSE(p.redPackets[0][4]->IsShowWindow());
+    EXPECT_TRUE(p.RedPacketButton(0, 3)->IsShowWindow());
+    EXPECT_FALSE(p.RedPacketButton(0, 4)->IsShowWindow());
     rig.root->ShowRedPacket(L"", 2, 100, 20, 1);
     EXPECT_EQ(3, g_RoomState.redPacketGrabTimesLeft);
     rig.root->AddChatRedPacketGrab(L"x", 2, 5, 0);
     rig.root->AddChatRedPacketGrab(L"x", 100, 5, 0);
-    EXPECT_FALSE(p.redPackets[0][2]->IsShowWindow());
+    EXPECT_FALSE(p.RedPacketButton(0, 2)->IsShowWindow());
     rig.root->SetRedPacketGrabbed(5, 2, 0);
-    EXPECT_TRUE(p.redPackets[0][0]->IsShowWindow());
+    EXPECT_TRUE(p.RedPacketButton(0, 0)->IsShowWindow());
     rig.root->SetRedPacketGrabbed(5, 0, 0);
-    EXPECT_FALSE(p.redPackets[0][0]->IsShowWindow());
-    EXPECT_TRUE(p.redPackets[1][0]->IsShowWindow());
+    EXPECT_FALSE(p.RedPacketButton(0, 0)->IsShowWindow());
+    EXPECT_TRUE(p.RedPacketButton(1, 0)->IsShowWindow());
     rig.root->ShowRedPacket(L"", 1000, 100, 20, 0);  // more than a bank holds
-    EXPECT_TRUE(p.redPackets[0][99]->IsShowWindow());
+    EXPECT_TRUE(p.RedPacketButton(0, 99)->IsShowWindow());
 }
 
 TEST(RootPanelNotices, DisconnectShowsTheErrorAndHidesTheRoom) {

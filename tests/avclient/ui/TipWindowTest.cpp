@@ -40,7 +40,7 @@ protected:
     }
     RoomUiRig rig;
     Kite2DDevice tipDevice;
-    AVRightBottomTipDlg tip;
+    AVRightBottomTipDlg tip{*rig.root};
     WentLiveTipList tips;
 };
 

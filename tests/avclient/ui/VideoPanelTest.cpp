@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 std::vector<char> Rgb24(int width, int height, unsigned char r, unsigned char g, unsigned char b) {
@@ -314,7 +316,7 @@ struct AppBoxCase {
     const char* name;
     int selfIsAnchor, gameRunning, anchorLive, choice;
     uint32_t postedGame;  // 0: nothing posted
-    Kite2DWindows* AVClientMainDlg::Stands::*shown;
+    std::optional<RoomPopup> shown;
 };
 
 class AppBoxChoice : public ::testing::TestWithParam<AppBoxCase> {};
@@ -336,21 +338,21 @@ TEST_P(AppBoxChoice, OpensTheRightThing) {
         EXPECT_TRUE(posted.empty());
     }
     if (c.shown) {
-        EXPECT_TRUE((rig.root->Panels().*c.shown)->IsShowWindow());
+        EXPECT_TRUE(rig.root->Popup(*c.shown)->IsShowWindow());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, AppBoxChoice,
-    ::testing::Values(AppBoxCase{"AnchorDice", 1, 0, 0, 3, 3, nullptr},
-                      AppBoxCase{"AnchorGiftAccumulation", 1, 0, 0, 101, 101, nullptr},
-                      AppBoxCase{"AnchorFingerGuessGetsHelp", 1, 0, 0, 5, 0, &AVClientMainDlg::Stands::helpCQ},
-                      AppBoxCase{"AnchorWhackAMoleGetsHelp", 1, 0, 0, 6, 0, &AVClientMainDlg::Stands::helpGopherbash},
-                      AppBoxCase{"ViewerDiceGetsHelp", 0, 0, 0, 3, 0, &AVClientMainDlg::Stands::helpDS},
-                      AppBoxCase{"AnchorDuringGameGetsHelp", 1, 1, 0, 4, 0, &AVClientMainDlg::Stands::helpYJD},
-                      AppBoxCase{"ViewerRedPacketHelp", 0, 0, 1, -1, 0, &AVClientMainDlg::Stands::redPacketHelp},
-                      AppBoxCase{"LiveRedPacketSetting", 1, 0, 1, -1, 0, &AVClientMainDlg::Stands::redPacketSetting},
-                      AppBoxCase{"CoinToolHelp", 1, 0, 0, 8001, 0, &AVClientMainDlg::Stands::helpToolPresent}),
+    ::testing::Values(AppBoxCase{"AnchorDice", 1, 0, 0, 3, 3, std::nullopt},
+                      AppBoxCase{"AnchorGiftAccumulation", 1, 0, 0, 101, 101, std::nullopt},
+                      AppBoxCase{"AnchorFingerGuessGetsHelp", 1, 0, 0, 5, 0, RoomPopup::HelpCQ},
+                      AppBoxCase{"AnchorWhackAMoleGetsHelp", 1, 0, 0, 6, 0, RoomPopup::HelpGopherbash},
+                      AppBoxCase{"ViewerDiceGetsHelp", 0, 0, 0, 3, 0, RoomPopup::HelpDS},
+                      AppBoxCase{"AnchorDuringGameGetsHelp", 1, 1, 0, 4, 0, RoomPopup::HelpYJD},
+                      AppBoxCase{"ViewerRedPacketHelp", 0, 0, 1, -1, 0, RoomPopup::RedPacketHelp},
+                      AppBoxCase{"LiveRedPacketSetting", 1, 0, 1, -1, 0, RoomPopup::RedPacketSetting},
+                      AppBoxCase{"CoinToolHelp", 1, 0, 0, 8001, 0, RoomPopup::HelpToolPresent}),
     [](const ::testing::TestParamInfo<AppBoxCase>& info) { return info.param.name; });
 
 TEST(ToolbarPopups, ShareMenuClosesAndPostsItsService) {
@@ -393,7 +395,7 @@ TEST(ToolbarPopups, AppBoxStaysOpenOnItsBackgroundAndReportsAButton) {
     box->OnLButtonClk(box->App(2)->GetIDItem(), 0);
     EXPECT_FALSE(box->IsShowWindow());
     EXPECT_EQ(4, box->GetSelected());
-    EXPECT_TRUE(rig.root->Panels().helpYJD->IsShowWindow());  // a viewer gets the help
+    EXPECT_TRUE(rig.root->Popup(RoomPopup::HelpYJD)->IsShowWindow());  // a viewer gets the help
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Process-wide values of the room window's panels: the command queue every panel posts to, the
-// program folder the loose animation files are read from, and the room state's one instance.
+// What the room window's panels share: the program folder the loose animation files are read
+// from, the room state's one instance and small helpers of layout and drawing.
 
 #include <cstdint>
 #include <string>
@@ -10,18 +10,8 @@ class Kite2DProgressCtrl;
 class Kite2DSprite;
 class Kite2DWindows;
 struct Kite2DRect;
-class MessageDispatch;
 
 namespace roomui {
-
-void SetMessageDispatch(MessageDispatch* dispatch);
-// Posts (code, body) to the worker while `from` belongs to a tree with a master window; 1 when
-// posted.
-int PostCommand(Kite2DWindows* from, uint32_t code, const std::string& body = std::string());
-
-// The room window's root panel while it exists: the room state is kept under its render lock.
-void SetRootWindow(Kite2DWindows* root);
-Kite2DWindows* RootWindow();
 
 // The program folder with a trailing separator; taken from the program file unless set.
 const std::wstring& ProgramFolder();

@@ -1,6 +1,6 @@
-#include "ui/AniSonDice.h"
+#include "games/AniSonDice.h"
 
-#include "ui/RoomPanels.h"
+#include "panel/RoomPanels.h"
 
 #include "kite2d/Kite2DDevice.h"
 

@@ -1,9 +1,8 @@
-#include "ui/RoomPanels.h"
+#include "panel/RoomPanels.h"
 
-#include "ui/RoomState.h"
+#include "panel/RoomState.h"
 
 #include "common/Utilities.h"
-#include "core/worker/MessageDispatch.h"
 #include "kite2d/Kite2DDevice.h"
 #include "kite2d/Kite2DProgressCtrl.h"
 #include "kite2d/Kite2DSprite.h"
@@ -17,26 +16,12 @@ RoomSettings g_RoomSettings;
 namespace roomui {
 namespace {
 
-MessageDispatch* g_dispatch = nullptr;
-Kite2DWindows* g_root = nullptr;
-
 std::wstring& Folder() {
     static std::wstring folder;
     return folder;
 }
 
 }  // namespace
-
-void SetMessageDispatch(MessageDispatch* dispatch) { g_dispatch = dispatch; }
-
-int PostCommand(Kite2DWindows* from, uint32_t code, const std::string& body) {
-    if (!g_dispatch || !from || !from->GetMasterHwnd()) return 0;
-    g_dispatch->PostCommand(code, body);
-    return 1;
-}
-
-void SetRootWindow(Kite2DWindows* root) { g_root = root; }
-Kite2DWindows* RootWindow() { return g_root; }
 
 const std::wstring& ProgramFolder() {
     std::wstring& folder = Folder();
