@@ -172,7 +172,7 @@ void Kite2DDevice::System_EndScene() {
 }
 
 // A repainted place may come out as it was (a text set back); comparing costs one read of the
-// rows the frame repainted, while presenting costs copies into the window system.
+// place the frame repainted, while presenting costs copies into the window system.
 bool Kite2DDevice::FrameChanged() {
     const unsigned char* pixels = cairo_image_surface_get_data(m_backBuffer);
     const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(m_backBuffer));
@@ -181,11 +181,18 @@ bool Kite2DDevice::FrameChanged() {
         m_presented.assign(pixels, pixels + size);
         return true;
     }
-    const Kite2DRect frame = FrameExtents();
-    const size_t from = stride * frame.top, length = stride * frame.Height();
-    if (std::memcmp(m_presented.data() + from, pixels + from, length) == 0) return false;
-    std::memcpy(m_presented.data() + from, pixels + from, length);
-    return true;
+    const Kite2DRect frame = FrameExtents().Intersect(Kite2DRect(0, 0, System_GetWidth(), System_GetHeight()));
+    if (frame.IsEmpty()) return false;
+    const size_t from = 4 * static_cast<size_t>(frame.left), length = 4 * static_cast<size_t>(frame.Width());
+    bool changed = false;
+    for (int y = frame.top; y < frame.bottom; ++y) {
+        unsigned char* kept = m_presented.data() + stride * y + from;
+        const unsigned char* now = pixels + stride * y + from;
+        if (!changed && std::memcmp(kept, now, length) == 0) continue;  // rows before the first change
+        changed = true;
+        std::memcpy(kept, now, length);
+    }
+    return changed;
 }
 
 int Kite2DDevice::Resource_LoadZIP(const wchar_t* path) {

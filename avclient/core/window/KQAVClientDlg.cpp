@@ -325,16 +325,14 @@ void KQAVClientDlg::OnGetMinMaxInfo() {
 }
 
 void KQAVClientDlg::Present(const unsigned char* pixels, int width, int height, int stride) {
-    const HDC dc = GetDC(hwnd_);
+    // The window keeps what it was given: only the repainted part is copied and shown (a video
+    // frame's area, not the whole window 25 times a second), and copied as it is, the frame being opaque.
+    const Kite2DRect changed = device_.System_GetPresentRect();
+    const HDC dc = platform::window::GetDCInside(hwnd_, RECT{changed.left, changed.top, changed.right, changed.bottom});
     cairo_t* cr = platform::window::WindowDcCairo(dc);
     if (cr != nullptr) {
         cairo_surface_t* frame = cairo_image_surface_create_for_data(const_cast<unsigned char*>(pixels),
                                                                      CAIRO_FORMAT_ARGB32, width, height, stride);
-        // The window keeps what it was given: only the repainted part is copied (a video frame's
-        // area, not the whole window 25 times a second), and copied as it is, the frame being opaque.
-        const Kite2DRect changed = device_.System_GetPresentRect();
-        cairo_rectangle(cr, changed.left, changed.top, changed.Width(), changed.Height());
-        cairo_clip(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(cr, frame, 0, 0);
         cairo_paint(cr);
