@@ -95,6 +95,13 @@ void Kite2DDevice::StartFrame() {
     if (!m_cr) return;
     Render_SetClipping(static_cast<const Kite2DRect*>(nullptr));
     m_clearPending = true;
+    m_covered = false;
+}
+
+void Kite2DDevice::CoverFrame(bool covered) {
+    // An opaque window paints every pixel the clear would.
+    m_clearPending = !covered;
+    m_covered = covered;
 }
 
 void Kite2DDevice::System_BeginScene() {
@@ -179,12 +186,24 @@ bool Kite2DDevice::FrameChanged() {
     const size_t size = stride * System_GetHeight();
     if (m_presented.size() != size) {
         m_presented.assign(pixels, pixels + size);
+        m_unkept = Kite2DRect();
         return true;
     }
     const Kite2DRect frame = FrameExtents().Intersect(Kite2DRect(0, 0, System_GetWidth(), System_GetHeight()));
     if (frame.IsEmpty()) return false;
+    // A frame an opaque window covered is a new picture (a video frame): it is presented unread and
+    // not kept, and the place stays unknown until a frame holding it all is kept again.
+    if (m_covered) {
+        m_unkept = m_unkept.IsEmpty() ? frame
+                                      : Kite2DRect(std::min(m_unkept.left, frame.left), std::min(m_unkept.top, frame.top),
+                                                   std::max(m_unkept.right, frame.right),
+                                                   std::max(m_unkept.bottom, frame.bottom));
+        return true;
+    }
+    const bool unknown = !m_unkept.Intersect(frame).IsEmpty();
+    if (unknown && m_unkept.Intersect(frame) == m_unkept) m_unkept = Kite2DRect();
     const size_t from = 4 * static_cast<size_t>(frame.left), length = 4 * static_cast<size_t>(frame.Width());
-    bool changed = false;
+    bool changed = unknown;
     for (int y = frame.top; y < frame.bottom; ++y) {
         unsigned char* kept = m_presented.data() + stride * y + from;
         const unsigned char* now = pixels + stride * y + from;

@@ -470,9 +470,11 @@ int Kite2DWindows::Delivery_Paint() {
     if (!m_created) return 0;
     if (!m_device->System_BeginUpdate()) return 1;  // nothing changed since the last paint
     m_device->m_cover = FindCover(m_device->FrameExtents());
+    if (m_device->m_cover) m_device->CoverFrame(true);
     PaintTree();
     if (m_device->m_cover) {  // never reached (a list that skipped it): everything after it is missing
         m_device->m_cover = nullptr;
+        m_device->CoverFrame(false);
         PaintTree();
     }
     PaintTopTree();

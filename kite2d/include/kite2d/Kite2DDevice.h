@@ -169,6 +169,8 @@ private:
     void ClearIfPending() const;
     bool CoversFrame(int left, int top, int right, int bottom) const;
     void StartFrame();
+    // Whether the frame is painted over by one opaque window (Delivery_Paint found it).
+    void CoverFrame(bool covered);
     void ClipToFrame() const;
     Kite2DRect FrameExtents() const;
     // Hands a picture just drawn with the current matrix to the listener (only while one is set).
@@ -191,6 +193,8 @@ private:
     Kite2DWindows* m_cover = nullptr;
     Presenter m_presenter;
     std::vector<unsigned char> m_presented;  // the last presented frame; empty: present the next one
+    bool m_covered = false;                   // the current frame, by an opaque window
+    Kite2DRect m_unkept;                      // presented but not in m_presented
     std::vector<std::unique_ptr<kite2d::Kite2DPack>> m_packs;
     std::map<std::string, std::shared_ptr<Kite2DTexture>> m_pictures;  // by NameKey
     std::map<std::string, std::string> m_failed;                        // NameKey -> stamp of what failed
