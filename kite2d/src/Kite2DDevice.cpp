@@ -45,7 +45,24 @@ Kite2DDevice::~Kite2DDevice() {
 }
 
 void Kite2DDevice::CreateBackBuffer(int width, int height) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    UseBackBuffer(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+}
+
+int Kite2DDevice::System_DrawInto(cairo_surface_t* surface) {
+    if (!m_backBuffer || !surface || surface == m_backBuffer || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 ||
+        cairo_image_surface_get_width(surface) != System_GetWidth() ||
+        cairo_image_surface_get_height(surface) != System_GetHeight())
+        return surface == m_backBuffer ? 1 : 0;
+    UseBackBuffer(cairo_surface_reference(surface));
+    // What the surface holds is not known: the next frame paints it all.
+    m_dirty->AddAll();
+    return 1;
+}
+
+void Kite2DDevice::UseBackBuffer(cairo_surface_t* surface) {
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
     cairo_t* cr = cairo_create(surface);
     if (m_cr) cairo_destroy(m_cr);
     if (m_backBuffer) cairo_surface_destroy(m_backBuffer);
