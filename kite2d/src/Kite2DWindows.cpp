@@ -24,9 +24,9 @@ bool HandlesTimer(Kite2DWindows* window) {
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
+    // The member named alone is the base's own function; bound to a window, the one it calls.
     using Handler = int (*)(Kite2DWindows*, unsigned int);
-    static Kite2DWindows plain;
-    static const Handler base = reinterpret_cast<Handler>(plain.*(&Kite2DWindows::OnTimer));
+    static const Handler base = reinterpret_cast<Handler>(&Kite2DWindows::OnTimer);
     return reinterpret_cast<Handler>(window->*(&Kite2DWindows::OnTimer)) != base;
 #pragma GCC diagnostic pop
 #else
