@@ -45,7 +45,24 @@ Kite2DDevice::~Kite2DDevice() {
 }
 
 void Kite2DDevice::CreateBackBuffer(int width, int height) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    UseBackBuffer(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+}
+
+int Kite2DDevice::System_DrawInto(cairo_surface_t* surface) {
+    if (!m_backBuffer || !surface || surface == m_backBuffer || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 ||
+        cairo_image_surface_get_width(surface) != System_GetWidth() ||
+        cairo_image_surface_get_height(surface) != System_GetHeight())
+        return surface == m_backBuffer ? 1 : 0;
+    UseBackBuffer(cairo_surface_reference(surface));
+    // What the surface holds is not known: the next frame paints it all.
+    m_dirty->AddAll();
+    return 1;
+}
+
+void Kite2DDevice::UseBackBuffer(cairo_surface_t* surface) {
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
     cairo_t* cr = cairo_create(surface);
     if (m_cr) cairo_destroy(m_cr);
     if (m_backBuffer) cairo_surface_destroy(m_backBuffer);
@@ -95,6 +112,13 @@ void Kite2DDevice::StartFrame() {
     if (!m_cr) return;
     Render_SetClipping(static_cast<const Kite2DRect*>(nullptr));
     m_clearPending = true;
+    m_covered = false;
+}
+
+void Kite2DDevice::CoverFrame(bool covered) {
+    // An opaque window paints every pixel the clear would.
+    m_clearPending = !covered;
+    m_covered = covered;
 }
 
 void Kite2DDevice::System_BeginScene() {
@@ -172,20 +196,39 @@ void Kite2DDevice::System_EndScene() {
 }
 
 // A repainted place may come out as it was (a text set back); comparing costs one read of the
-// rows the frame repainted, while presenting costs copies into the window system.
+// place the frame repainted, while presenting costs copies into the window system.
 bool Kite2DDevice::FrameChanged() {
     const unsigned char* pixels = cairo_image_surface_get_data(m_backBuffer);
     const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(m_backBuffer));
     const size_t size = stride * System_GetHeight();
     if (m_presented.size() != size) {
         m_presented.assign(pixels, pixels + size);
+        m_unkept = Kite2DRect();
         return true;
     }
-    const Kite2DRect frame = FrameExtents();
-    const size_t from = stride * frame.top, length = stride * frame.Height();
-    if (std::memcmp(m_presented.data() + from, pixels + from, length) == 0) return false;
-    std::memcpy(m_presented.data() + from, pixels + from, length);
-    return true;
+    const Kite2DRect frame = FrameExtents().Intersect(Kite2DRect(0, 0, System_GetWidth(), System_GetHeight()));
+    if (frame.IsEmpty()) return false;
+    // A frame an opaque window covered is a new picture (a video frame): it is presented unread and
+    // not kept, and the place stays unknown until a frame holding it all is kept again.
+    if (m_covered) {
+        m_unkept = m_unkept.IsEmpty() ? frame
+                                      : Kite2DRect(std::min(m_unkept.left, frame.left), std::min(m_unkept.top, frame.top),
+                                                   std::max(m_unkept.right, frame.right),
+                                                   std::max(m_unkept.bottom, frame.bottom));
+        return true;
+    }
+    const bool unknown = !m_unkept.Intersect(frame).IsEmpty();
+    if (unknown && m_unkept.Intersect(frame) == m_unkept) m_unkept = Kite2DRect();
+    const size_t from = 4 * static_cast<size_t>(frame.left), length = 4 * static_cast<size_t>(frame.Width());
+    bool changed = unknown;
+    for (int y = frame.top; y < frame.bottom; ++y) {
+        unsigned char* kept = m_presented.data() + stride * y + from;
+        const unsigned char* now = pixels + stride * y + from;
+        if (!changed && std::memcmp(kept, now, length) == 0) continue;  // rows before the first change
+        changed = true;
+        std::memcpy(kept, now, length);
+    }
+    return changed;
 }
 
 int Kite2DDevice::Resource_LoadZIP(const wchar_t* path) {

@@ -14,25 +14,41 @@ void Kite2DFrameScaler::Axis::Build(int fromSize, int toSize) {
     // Each target pixel takes the frame pixels its footprint covers, by how much it covers them;
     // the footprint is at least one frame pixel wide, so enlarging is bilinear.
     const double half = std::max(1.0, step) / 2;
-    taps = static_cast<int>(std::ceil(2 * half)) + 1;  // the most pixels a footprint can touch
+    const int most = static_cast<int>(std::ceil(2 * half)) + 1;  // the most pixels a footprint can touch
+    std::vector<double> w(static_cast<size_t>(toSize) * most);
+    std::vector<int> first(toSize);
+    taps = 1;
+    for (int t = 0; t < toSize; ++t) {
+        const double centre = (t + 0.5) * step - 0.5;
+        first[t] = static_cast<int>(std::floor(centre - half + 0.5));
+        double* wt = &w[static_cast<size_t>(t) * most];
+        double sum = 0;
+        for (int k = 0; k < most; ++k) {
+            const double i = first[t] + k;
+            wt[k] = std::max(0.0, std::min(centre + half, i + 0.5) - std::max(centre - half, i - 0.5));
+            sum += wt[k];
+        }
+        // A few ulps of overlap at a footprint's edge count as none.
+        for (int k = 0; k < most; ++k) wt[k] = wt[k] / sum < 1e-9 ? 0 : wt[k] / sum;
+        // A footprint often touches fewer pixels than the most (at three quarters, two of three):
+        // the pixels it does not touch are left out, and the loops are as short as the widest.
+        int skip = 0, last = most - 1;
+        while (skip < last && wt[skip] == 0) ++skip;
+        while (last > skip && wt[last] == 0) --last;
+        first[t] += skip;
+        std::copy(wt + skip, wt + most, wt);
+        std::fill(wt + most - skip, wt + most, 0.0);
+        taps = std::max(taps, last - skip + 1);
+    }
     index.assign(static_cast<size_t>(toSize) * taps, 0);
     weight.assign(static_cast<size_t>(toSize) * taps, 0);
     offset.assign(index.size(), 0);
     spread.assign(4 * index.size(), 0);
-    std::vector<double> w(taps);
     for (int t = 0; t < toSize; ++t) {
-        const double centre = (t + 0.5) * step - 0.5;
-        const int first = static_cast<int>(std::floor(centre - half + 0.5));
-        double sum = 0;
-        for (int k = 0; k < taps; ++k) {
-            const double i = first + k;
-            w[k] = std::max(0.0, std::min(centre + half, i + 0.5) - std::max(centre - half, i - 0.5));
-            sum += w[k];
-        }
         for (int k = 0; k < taps; ++k) {
             const size_t at = static_cast<size_t>(t) * taps + k;
-            index[at] = std::clamp(first + k, 0, fromSize - 1);  // edges are padded
-            weight[at] = static_cast<float>(w[k] / sum);
+            index[at] = std::clamp(first[t] + k, 0, fromSize - 1);  // edges are padded
+            weight[at] = static_cast<float>(w[static_cast<size_t>(t) * most + k]);
             offset[at] = 3 * index[at];
             for (int lane = 0; lane < 4; ++lane) spread[4 * at + lane] = weight[at];
         }

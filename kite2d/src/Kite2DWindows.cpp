@@ -10,7 +10,31 @@
 
 namespace {
 std::atomic<unsigned int> g_nextId{1000};
+// Counts changes of any tree's shape (a window linked, unlinked, reordered): a root's list of
+// timer windows built at another count is rebuilt before use.
+std::atomic<uint64_t> g_treeShape{0};
+std::atomic<uint64_t> g_timerWalks{0};
+
+void TreeShapeChanged() { ++g_treeShape; }
+
+// Whether the window's class has an OnTimer of its own. Most windows (rows, statics, buttons) do
+// not, and the room window ticks hundreds of times a second, so the walk leaves them out. Where
+// the compiler cannot tell, every window counts as having one.
+bool HandlesTimer(Kite2DWindows* window) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    // The member named alone is the base's own function; bound to a window, the one it calls.
+    using Handler = int (*)(Kite2DWindows*, unsigned int);
+    static const Handler base = reinterpret_cast<Handler>(&Kite2DWindows::OnTimer);
+    return reinterpret_cast<Handler>(window->*(&Kite2DWindows::OnTimer)) != base;
+#pragma GCC diagnostic pop
+#else
+    (void)window;
+    return true;
+#endif
 }
+}  // namespace
 
 struct Kite2DWindows::InputState {
     Kite2DWindows* active = nullptr;
@@ -22,6 +46,9 @@ struct Kite2DWindows::InputState {
     bool ctrl = false;
     bool pointerIn = false;
     Kite2DPoint pointer;
+    // The windows of the tree that handle timers, in tree order, as of shape count timersAt.
+    std::vector<Kite2DWindows*> timers;
+    uint64_t timersAt = ~uint64_t{0};
 };
 
 Kite2DWindows::Kite2DWindows() : m_id(g_nextId++) {}
@@ -31,6 +58,7 @@ Kite2DWindows::~Kite2DWindows() {
     Kite2DWindows* root = GetAncestor();
     if (root != this && root->m_input) root->ForgetInput(this);
     for (Kite2DWindows* child : m_children) child->m_parent = nullptr;
+    if (!m_children.empty()) TreeShapeChanged();
     m_children.clear();
     if (m_parent) m_parent->RemoveChild(this);
     delete m_input;
@@ -79,8 +107,10 @@ int Kite2DWindows::Create(Kite2DWindows* parent, Kite2DDevice* device) {
     m_device = device;
     m_dirty = device->m_dirty;
     m_parent = parent;
-    if (parent) parent->m_children.push_back(this);
-    else if (!m_input) m_input = new InputState;
+    if (parent) {
+        parent->m_children.push_back(this);
+        TreeShapeChanged();
+    } else if (!m_input) m_input = new InputState;
     m_created = true;
     Invalidate();
     OnCreate();
@@ -147,6 +177,7 @@ void Kite2DWindows::Sort(const std::function<bool(Kite2DWindows*, Kite2DWindows*
                                        [](Kite2DWindows* w) { return !w->m_part; });
     std::stable_sort(m_children.begin(), parts, less);
     if (m_children == before) return;
+    TreeShapeChanged();
     OnChildrenSorted();
     InvalidateTree();
 }
@@ -157,6 +188,7 @@ void Kite2DWindows::BringToTop(Kite2DWindows* child) {
     if (found == m_children.rend() || found == m_children.rbegin()) return;
     auto it = std::prev(found.base());
     std::rotate(it, it + 1, m_children.end());
+    TreeShapeChanged();
     child->InvalidateTree();
 }
 
@@ -164,6 +196,7 @@ void Kite2DWindows::RemoveChild(Kite2DWindows* child) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it != m_children.end()) m_children.erase(it);
     child->m_parent = nullptr;
+    TreeShapeChanged();
     child->ForgetPainted();
 }
 
@@ -385,9 +418,34 @@ void Kite2DWindows::PaintTopTree() {
     for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->PaintTopTree();
 }
 
+void Kite2DWindows::CollectTimers(std::vector<Kite2DWindows*>* out) {
+    if (HandlesTimer(this)) out->push_back(this);
+    for (Kite2DWindows* child : m_children) child->CollectTimers(out);
+}
+
 void Kite2DWindows::TimerTree(unsigned int id) {
     OnTimer(id);
     for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->TimerTree(id);
+}
+
+void Kite2DWindows::TimerRoot(unsigned int id) {
+    InputState& in = Input();
+    const uint64_t walk = ++g_timerWalks;
+    // A handler may link, unlink or destroy windows: the list is then rebuilt before the next
+    // window is touched, and the walk goes on with those not yet reached.
+    for (size_t i = 0;; ++i) {
+        if (in.timersAt != g_treeShape) {
+            in.timersAt = g_treeShape;
+            in.timers.clear();
+            CollectTimers(&in.timers);
+            i = 0;
+        }
+        if (i >= in.timers.size()) return;
+        Kite2DWindows* window = in.timers[i];
+        if (window->m_timerWalk == walk) continue;
+        window->m_timerWalk = walk;
+        window->OnTimer(id);
+    }
 }
 
 void Kite2DWindows::SetHover(Kite2DWindows* window) {
@@ -412,9 +470,11 @@ int Kite2DWindows::Delivery_Paint() {
     if (!m_created) return 0;
     if (!m_device->System_BeginUpdate()) return 1;  // nothing changed since the last paint
     m_device->m_cover = FindCover(m_device->FrameExtents());
+    if (m_device->m_cover) m_device->CoverFrame(true);
     PaintTree();
     if (m_device->m_cover) {  // never reached (a list that skipped it): everything after it is missing
         m_device->m_cover = nullptr;
+        m_device->CoverFrame(false);
         PaintTree();
     }
     PaintTopTree();
@@ -423,9 +483,11 @@ int Kite2DWindows::Delivery_Paint() {
 }
 
 int Kite2DWindows::Delivery_Timer(unsigned int id) {
-    Kite2DRenderLock lock(GetAncestor());
+    Kite2DWindows* root = GetAncestor();
+    Kite2DRenderLock lock(root);
     if (!m_created) return 0;
-    TimerTree(id);
+    if (root == this) TimerRoot(id);
+    else TimerTree(id);
     return 1;
 }
 

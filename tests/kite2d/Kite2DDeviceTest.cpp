@@ -21,6 +21,40 @@ protected:
     TempFolder dir;
 };
 
+// A device can draw straight into a surface its owner shows: the frame lands there and the
+// presenter is handed that surface's own pixels; a surface that does not fit is refused.
+TEST_F(DeviceTest, DrawsIntoASurfaceItsOwnerShowsWhenItFits) {
+    const unsigned char* presented = nullptr;
+    device.System_SetPresenter([&](const unsigned char* pixels, int, int, int) { presented = pixels; });
+    struct Case {
+        const char* what;
+        cairo_format_t format;
+        int w, h, rc;
+    } cases[] = {
+        {"another size", CAIRO_FORMAT_ARGB32, 201, 120, 0},
+        {"another format", CAIRO_FORMAT_RGB24, 200, 120, 0},
+        {"the device's size", CAIRO_FORMAT_ARGB32, 200, 120, 1},
+    };
+    for (const Case& c : cases) {
+        cairo_surface_t* shown = cairo_image_surface_create(c.format, c.w, c.h);
+        EXPECT_EQ(c.rc, device.System_DrawInto(shown)) << c.what;
+        device.System_BeginUpdate();
+        device.Render_Fill(0, 0, 200, 120, 0xFF00FF00);
+        device.System_EndScene();
+        cairo_surface_flush(shown);
+        const auto* first = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(shown));
+        EXPECT_EQ(c.rc == 1, presented == cairo_image_surface_get_data(shown)) << c.what;
+        EXPECT_EQ(c.rc == 1, (first[0] & 0xFFFFFF) == 0x00FF00) << c.what;
+        cairo_surface_destroy(shown);  // the device keeps its own reference
+    }
+    EXPECT_EQ(0xFF00FF00u, PixelAt(device, 10, 10));
+    ASSERT_EQ(1, device.System_Resize(100, 60));  // a buffer of its own again
+    device.System_BeginUpdate();
+    device.Render_Fill(0, 0, 100, 60, 0xFF0000FF);
+    device.System_EndScene();
+    EXPECT_EQ(0xFF0000FFu, PixelAt(device, 10, 10));
+}
+
 TEST_F(DeviceTest, InitializeAndResizeKeepValidSizesOnly) {
     struct Case {
         int w, h, rc, expectW, expectH;

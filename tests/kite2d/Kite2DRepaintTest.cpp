@@ -168,6 +168,32 @@ TEST_F(RepaintTest, WhatLiesBeneathAnOpaqueWindowIsNotPaintedForAChangeInsideIt)
     EXPECT_EQ(kBack, PixelAt(device, 247, 180));
 }
 
+// A picture covering its repaint is presented unread; a later repaint there that brings back what
+// was shown before it is a change all the same, since the picture is what the window shows.
+TEST_F(RepaintTest, APictureBroughtBackAfterACoveredOneIsPresented) {
+    OpaqueSpy cover;
+    cover.Create(&root);
+    cover.MoveWindow(20, 20, 60, 50);
+    cover.colour = kBlue;
+    const Kite2DRect around(10, 10, 90, 80);  // reaches past the picture: read and compared
+    device.Render_Invalidate(around);
+    root.Delivery_Paint();
+    cover.Recolour(kGreen);  // covered: only the picture repaints
+    presents = 0;
+    root.Delivery_Paint();
+    EXPECT_EQ(1, presents);
+    cover.colour = kBlue;
+    device.Render_Invalidate(around);
+    presents = 0;
+    root.Delivery_Paint();
+    EXPECT_EQ(kBlue, PixelAt(device, 50, 50));
+    EXPECT_EQ(1, presents) << "the window shows green there";
+    device.Render_Invalidate(around);
+    presents = 0;
+    root.Delivery_Paint();
+    EXPECT_EQ(0, presents) << "kept again: an unchanged repaint is not presented";
+}
+
 TEST_F(RepaintTest, AMovedWindowRepaintsItsOldAndItsNewPlace) {
     Spy mover;
     mover.colour = kGreen;

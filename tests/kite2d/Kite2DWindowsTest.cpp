@@ -4,7 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace k2dtest;
@@ -133,6 +136,75 @@ TEST_F(WindowsTest, TimerReachesEveryWindowHiddenOnesToo) {
     root.Delivery_Timer(1000);
     EXPECT_THAT(log, ElementsAre("root:timer1000", "a:timer1000", "a1:timer1000", "b:timer1000"));
     EXPECT_FALSE(unlocked);
+}
+
+// A window whose tick handler runs an action: the tree may change under a timer walk.
+class Ticker : public Kite2DWindows {
+public:
+    Ticker(std::string name, std::vector<std::string>* log) : m_name(std::move(name)), m_log(log) {}
+    int OnTimer(unsigned int id) override {
+        m_log->push_back(m_name + ":timer" + std::to_string(id));
+        if (action) std::exchange(action, nullptr)();
+        return 0;
+    }
+    std::function<void()> action;
+
+private:
+    std::string m_name;
+    std::vector<std::string>* m_log;
+};
+
+TEST_F(WindowsTest, TimerReachesHandlersBeneathWindowsWithoutOne) {
+    Kite2DWindows plain;
+    ASSERT_EQ(1, plain.Create(&a1));
+    Ticker deep{"deep", &log};
+    ASSERT_EQ(1, deep.Create(&plain));
+    root.Delivery_Timer(30);
+    EXPECT_THAT(log, ElementsAre("root:timer30", "a:timer30", "a1:timer30", "deep:timer30", "b:timer30"));
+}
+
+// Each window still in the tree is reached once by a walk whatever its handlers do to the tree;
+// a window gone before its turn is not reached.
+TEST_F(WindowsTest, TimerWalkFollowsTheTreeItsHandlersChange) {
+    struct Windows {
+        std::unique_ptr<Ticker> first, later, added;
+        Kite2DWindows* parent;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Windows&)> change;
+        std::vector<std::string> expected;
+    };
+    std::vector<std::string> ticks;
+    const std::vector<Case> cases = {
+        {"a later window destroyed", [](Windows& w) { w.later.reset(); }, {"first:timer5"}},
+        {"the window itself destroyed", [](Windows& w) { w.first.reset(); }, {"first:timer5", "later:timer5"}},
+        {"a window added", [&](Windows& w) {
+             w.added = std::make_unique<Ticker>("added", &ticks);
+             w.added->Create(w.parent);
+         },
+         {"first:timer5", "later:timer5", "added:timer5"}},
+        {"a window added in front", [&](Windows& w) {
+             w.added = std::make_unique<Ticker>("added", &ticks);
+             w.added->Create(w.parent);
+             w.parent->BringToTop(w.first.get());
+         },
+         {"first:timer5", "later:timer5", "added:timer5"}},
+    };
+    for (const Case& c : cases) {
+        Kite2DWindows parent;
+        ASSERT_EQ(1, parent.Create(&a1));
+        Windows w{std::make_unique<Ticker>("first", &ticks), std::make_unique<Ticker>("later", &ticks), nullptr, &parent};
+        ASSERT_EQ(1, w.first->Create(&parent));
+        ASSERT_EQ(1, w.later->Create(&parent));
+        w.first->action = [&] { c.change(w); };
+        ticks.clear();
+        root.Delivery_Timer(5);
+        EXPECT_EQ(c.expected, ticks) << c.what;
+        log.clear();
+        root.Delivery_Timer(6);
+        EXPECT_THAT(log, ElementsAre("root:timer6", "a:timer6", "a1:timer6", "b:timer6")) << c.what;
+    }
 }
 
 TEST_F(WindowsTest, EveryDeliveryRunsUnderTheRootLockAndReleasesIt) {

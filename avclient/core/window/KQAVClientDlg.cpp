@@ -158,6 +158,7 @@ LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             if (wParam != SIZE_MINIMIZED) {
                 device_.System_Resize(LOWORD(lParam), HIWORD(lParam));
+                DrawIntoWindow();
                 tree.MoveWindow(0, 0, LOWORD(lParam), HIWORD(lParam));
             }
             return 0;
@@ -239,6 +240,7 @@ LRESULT KQAVClientDlg::OnCreate() {
         env_.endProcess(0);
         return -1;
     }
+    DrawIntoWindow();
     for (const wchar_t* pack : kResourcePacks) {
         LoadPack(device_, env_.programFolder + pack);
     }
@@ -324,17 +326,26 @@ void KQAVClientDlg::OnGetMinMaxInfo() {
     }
 }
 
+void KQAVClientDlg::DrawIntoWindow() {
+    // The device paints the window's own surface where their sizes agree, so that a video frame
+    // reaches the display without one more copy of the window.
+    cairo_surface_t* surface = platform::window::WindowSurface(hwnd_);
+    if (surface != nullptr) {
+        device_.System_DrawInto(surface);
+        cairo_surface_destroy(surface);
+    }
+}
+
 void KQAVClientDlg::Present(const unsigned char* pixels, int width, int height, int stride) {
-    const HDC dc = GetDC(hwnd_);
+    // The window keeps what it was given: only the repainted part is copied and shown (a video
+    // frame's area, not the whole window 25 times a second), and copied as it is, the frame being opaque.
+    const Kite2DRect changed = device_.System_GetPresentRect();
+    const HDC dc = platform::window::GetDCInside(hwnd_, RECT{changed.left, changed.top, changed.right, changed.bottom});
     cairo_t* cr = platform::window::WindowDcCairo(dc);
-    if (cr != nullptr) {
+    // Drawn straight into the window's surface (DrawIntoWindow): there is nothing to copy.
+    if (cr != nullptr && pixels != cairo_image_surface_get_data(cairo_get_target(cr))) {
         cairo_surface_t* frame = cairo_image_surface_create_for_data(const_cast<unsigned char*>(pixels),
                                                                      CAIRO_FORMAT_ARGB32, width, height, stride);
-        // The window keeps what it was given: only the repainted part is copied (a video frame's
-        // area, not the whole window 25 times a second), and copied as it is, the frame being opaque.
-        const Kite2DRect changed = device_.System_GetPresentRect();
-        cairo_rectangle(cr, changed.left, changed.top, changed.Width(), changed.Height());
-        cairo_clip(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(cr, frame, 0, 0);
         cairo_paint(cr);

@@ -84,6 +84,7 @@ private:
     void OnGetMinMaxInfo();
     void StartThreads();
     void CloseTips();
+    void DrawIntoWindow();
     void Present(const unsigned char* pixels, int width, int height, int stride);
 
     Environment env_;

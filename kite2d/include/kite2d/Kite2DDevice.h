@@ -52,7 +52,12 @@ public:
 
     // window is kept as the master handle only; 1 on success.
     int System_Initialize(void* window, int width = 1024, int height = 738);
+    // A new size gives the device a back buffer of its own again.
     int System_Resize(int width, int height);
+    // Draws from now on into `surface`, an ARGB32 image surface of the device's size that its owner
+    // shows (a window's own), so that presenting copies nothing; the device keeps a reference until
+    // a resize or another surface. 1 when taken (or already the back buffer), 0 when it does not fit.
+    int System_DrawInto(cairo_surface_t* surface);
     void System_SetPresenter(Presenter presenter);
     // While the presenter runs: the part of the back buffer the frame repainted (all of it after a
     // full repaint). The rest is as presented before, so a presenter need copy no more.
@@ -165,10 +170,14 @@ private:
     std::shared_ptr<Kite2DTexture> ReadLoosePicture(const std::string& path, bool opaqueFormat);
     void ReadFrames(const std::string& key, Kite2DTexture& texture);
     void CreateBackBuffer(int width, int height);
+    // Takes over the reference to `surface` as the back buffer.
+    void UseBackBuffer(cairo_surface_t* surface);
     bool FrameChanged();
     void ClearIfPending() const;
     bool CoversFrame(int left, int top, int right, int bottom) const;
     void StartFrame();
+    // Whether the frame is painted over by one opaque window (Delivery_Paint found it).
+    void CoverFrame(bool covered);
     void ClipToFrame() const;
     Kite2DRect FrameExtents() const;
     // Hands a picture just drawn with the current matrix to the listener (only while one is set).
@@ -191,6 +200,8 @@ private:
     Kite2DWindows* m_cover = nullptr;
     Presenter m_presenter;
     std::vector<unsigned char> m_presented;  // the last presented frame; empty: present the next one
+    bool m_covered = false;                   // the current frame, by an opaque window
+    Kite2DRect m_unkept;                      // presented but not in m_presented
     std::vector<std::unique_ptr<kite2d::Kite2DPack>> m_packs;
     std::map<std::string, std::shared_ptr<Kite2DTexture>> m_pictures;  // by NameKey
     std::map<std::string, std::string> m_failed;                        // NameKey -> stamp of what failed

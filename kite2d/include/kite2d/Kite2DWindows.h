@@ -213,6 +213,9 @@ private:
     InputState& Input();
     void PaintTopTree();
     void TimerTree(unsigned int id);
+    // TimerTree on a root: only the windows that handle timers are visited.
+    void TimerRoot(unsigned int id);
+    void CollectTimers(std::vector<Kite2DWindows*>* out);
     void ForgetInput(Kite2DWindows* window);
     void SetHover(Kite2DWindows* window);
     void NotePointer(Kite2DPoint point);
@@ -251,6 +254,7 @@ private:
     std::vector<Kite2DWindows*> m_children;
     std::recursive_mutex m_lock;
     InputState* m_input = nullptr;  // root only
+    uint64_t m_timerWalk = 0;       // the last timer walk that reached this window
 };
 
 // RAII form of RenderLock/RenderUnLock on a window.

@@ -1,5 +1,7 @@
 #include "GtkBackend.h"
 
+#include <gdk/gdkx.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -147,6 +149,10 @@ void GtkBackend::create(const TopLevelInfo& info)
     setTitle(info.hwnd, info.title);
     connectSignals(top);
     gtk_widget_realize(top->window);
+    {
+        GdkWindow* native = gtk_widget_get_window(top->window);
+        if (GDK_IS_X11_WINDOW(native)) gdk_x11_window_set_frame_sync_enabled(native, FALSE);
+    }
     gtk_im_context_set_client_window(top->im, gtk_widget_get_window(top->area));
     place(info.hwnd, info.rect);
 }

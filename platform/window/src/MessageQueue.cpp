@@ -454,7 +454,10 @@ UINT_PTR MessageQueue::setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC p
             timers_.push_back(Timer{hwnd, id, elapse, proc, due});
         }
     }
-    wake();
+    // The queue's own thread is running, and works out its next sleep from the timers before it
+    // sleeps again; only another thread's sleep must be cut short. A window re-arming its timer
+    // at every tick would otherwise turn its loop twice a tick.
+    if (!isCurrentThread()) wake();
     return hwnd ? (id ? id : 1) : id;
 }
 

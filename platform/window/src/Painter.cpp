@@ -253,11 +253,11 @@ void Painter::endPaint(HWND, const PAINTSTRUCT* paint)
     if (paint) releaseDc(paint->hdc);
 }
 
-HDC Painter::getDc(HWND hwnd, bool wholeWindow)
+HDC Painter::getDc(HWND hwnd, bool wholeWindow, const cairo_region_t* clip)
 {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
-    return w ? makeDc(w, nullptr, wholeWindow) : nullptr;
+    return w ? makeDc(w, clip, wholeWindow) : nullptr;
 }
 
 void Painter::recalcFrame(HWND hwnd)
@@ -407,6 +407,16 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
 HDC GetDC(HWND hwnd)
 {
     return Painter::getDc(hwnd, false);
+}
+
+HDC platform::window::GetDCInside(HWND hwnd, const RECT& rect)
+{
+    cairo_rectangle_int_t box{rect.left, rect.top, std::max<int>(0, rect.right - rect.left),
+                              std::max<int>(0, rect.bottom - rect.top)};
+    cairo_region_t* clip = cairo_region_create_rectangle(&box);
+    HDC dc = Painter::getDc(hwnd, false, clip);
+    cairo_region_destroy(clip);
+    return dc;
 }
 
 HDC GetWindowDC(HWND hwnd)

@@ -23,7 +23,8 @@ public:
 
     static HDC beginPaint(HWND hwnd, PAINTSTRUCT* paint);
     static void endPaint(HWND hwnd, const PAINTSTRUCT* paint);
-    static HDC getDc(HWND hwnd, bool wholeWindow);
+    // `clip` (client coordinates, may be null) bounds what is drawn and what ReleaseDC presents.
+    static HDC getDc(HWND hwnd, bool wholeWindow, const cairo_region_t* clip = nullptr);
     static bool releaseDc(HDC hdc);
     static bool fillBackground(HWND hwnd, HDC hdc);
 };

@@ -36,7 +36,12 @@ public:
     void setStyle(HWND, DWORD, DWORD) override { calls.push_back("style"); }
     void setTopmost(HWND, bool on) override { calls.push_back(on ? "topmost" : "not topmost"); }
     void activate(HWND) override { calls.push_back("activate"); }
-    void present(HWND, const RECT&) override { calls.push_back("present"); }
+    std::vector<RECT> presented;  // each present's rectangle
+    void present(HWND, const RECT& dirty) override
+    {
+        calls.push_back("present");
+        presented.push_back(dirty);
+    }
     void setCursor(HCURSOR c) override { cursor = c; }
     void beginMove(HWND) override { calls.push_back("move"); }
     void beginResize(HWND, int hit) override { calls.push_back("resize " + std::to_string(hit)); }

@@ -1,6 +1,7 @@
 // Invalidation, WM_PAINT and WM_ERASEBKGND, and what lands on the top-level surface.
 #include <gtest/gtest.h>
 
+#include "FakeBackend.h"
 #include "TestWindow.h"
 #include "platform/Win32WindowCairo.h"
 
@@ -174,4 +175,48 @@ TEST(Paint, ResizingKeepsTheSurfaceInStepWithTheClientArea)
     EXPECT_EQ(WindowDcWindow(dc), top);
     EXPECT_EQ(ReleaseDC(top, dc), 1);
     EXPECT_EQ(WindowDcCairo(dc), nullptr);
+}
+
+// A window that redraws a part of itself often hands the display that part, not the whole window.
+TEST(Paint, ADcForARectanglePresentsOnlyThatRectangle)
+{
+    FakeBackend backend;
+    SetWindowBackend(&backend);
+    Options o;
+    o.rect = RECT{0, 0, 200, 100};
+    HWND top = Make(o, Filler(1, 0, 0));
+    PumpPending();
+    struct Case {
+        RECT asked;
+        RECT presented;  // none when empty
+    };
+    const Case cases[] = {
+        {{20, 10, 60, 50}, {20, 10, 60, 50}},
+        {{150, 80, 260, 140}, {150, 80, 200, 100}},  // held to the window
+        {{30, 30, 30, 60}, {}},                      // nothing to draw: nothing presented
+    };
+    for (const Case& c : cases) {
+        backend.presented.clear();
+        HDC dc = GetDCInside(top, c.asked);
+        cairo_t* cr = WindowDcCairo(dc);
+        ASSERT_NE(cr, nullptr);
+        cairo_set_source_rgb(cr, 0, 0, 1);
+        cairo_paint(cr);
+        EXPECT_EQ(ReleaseDC(top, dc), 1);
+        const bool none = c.presented.right == 0;
+        ASSERT_EQ(backend.presented.size(), none ? 0u : 1u);
+        if (!none) {
+            const RECT& r = backend.presented[0];
+            EXPECT_EQ(r.left, c.presented.left);
+            EXPECT_EQ(r.top, c.presented.top);
+            EXPECT_EQ(r.right, c.presented.right);
+            EXPECT_EQ(r.bottom, c.presented.bottom);
+            EXPECT_EQ(Pixel(top, r.left, r.top), kBlue);
+            EXPECT_EQ(Pixel(top, r.right - 1, r.bottom - 1), kBlue);
+        }
+    }
+    EXPECT_EQ(Pixel(top, 19, 10), kRed) << "drawn only inside the rectangle";
+    EXPECT_EQ(Pixel(top, 60, 50), kRed);
+    DestroyWindow(top);
+    SetWindowBackend(nullptr);
 }

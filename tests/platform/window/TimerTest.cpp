@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 #include "TestWindow.h"
 
@@ -99,4 +100,25 @@ TEST(Timers, DestroyingTheWindowStopsItsTimers)
     DestroyWindow(hwnd);
     EXPECT_FALSE(KillTimer(hwnd, 1));
     EXPECT_EQ(SetTimer(hwnd, 1, 10, nullptr), 0u);
+}
+
+// A timer set by another thread cuts short the sleep of the window's thread, which then wakes for
+// the tick rather than sleeping on with no timer in sight.
+TEST(Timers, ATimerSetFromAnotherThreadWakesTheWindowsThread)
+{
+    int ticks = 0;
+    HWND hwnd = Hidden([&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_TIMER) return std::nullopt;
+        ++ticks;
+        KillTimer(h, 4);
+        PostQuitMessage(0);
+        return 0;
+    });
+    PumpPending();
+    std::thread other([hwnd] { SetTimer(hwnd, 4, 10, nullptr); });
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);  // sleeps with no timer until the set
+    other.join();
+    EXPECT_EQ(ticks, 1);
+    DestroyWindow(hwnd);
 }

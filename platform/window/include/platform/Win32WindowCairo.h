@@ -14,6 +14,9 @@ HDC GetWindowDC(HWND hwnd);
 
 namespace platform::window {
 
+// GetDC clipped to `rect` (client coordinates): ReleaseDC hands the display only that part, where
+// a plain GetDC hands it the whole window. For a window that repaints part of itself often.
+HDC GetDCInside(HWND hwnd, const RECT& rect);
 // Null for anything that is not a live window DC.
 cairo_t* WindowDcCairo(HDC hdc);
 HWND WindowDcWindow(HDC hdc);
