@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  clang-format clang-tidy
   libprotobuf-dev protobuf-compiler
   libtinyxml2-dev libtinyxml-dev libminizip-dev zlib1g-dev
   librtmp-dev libssl-dev libcurl4-openssl-dev
