@@ -35,7 +35,7 @@ KQWebUrl::Settings ExchangeSettings()
 
 const KQWebUrl::Settings KQWebUrl::kSettings = ExchangeSettings();
 
-KQWebUrl::KQWebUrl(ExchangeLogin login, uint32_t replyWaitMs) : NuNetClient(kSettings), login_(std::move(login))
+KQWebUrl::KQWebUrl(ExchangeLogin login, uint32_t replyWaitMs) : NuNetClient(kSettings), m_login(std::move(login))
 {
     SetReplyTimeout(replyWaitMs);
 }
@@ -51,16 +51,16 @@ int KQWebUrl::PortFromText(const std::string& text)
 std::wstring KQWebUrl::FetchLoginUrl()
 {
     int error = 0;
-    if (NetConnect(login_.address, PortFromText(login_.port), &error) == 1) {
+    if (NetConnect(m_login.address, PortFromText(m_login.port), &error) == 1) {
         WriteLogLine(L"连接服务器成功");
     } else {
         WriteLogLine(L"连接服务器失败");
     }
     KQPExchangeClient::KQExchangeLoginUrlReq request;
     request.set_type(kLoginUrlType);
-    request.set_password(login_.digest);
-    request.set_username(login_.account);
-    request.set_nickname(login_.nickname);
+    request.set_password(m_login.digest);
+    request.set_username(m_login.account);
+    request.set_nickname(m_login.nickname);
     std::string body;
     WriteLogLine(request.SerializeToString(&body) ? L"SerializeToString suceess." : L"SerializeToString failed.");
     std::string reply;
