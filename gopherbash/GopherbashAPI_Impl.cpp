@@ -54,8 +54,8 @@ int GopherbashAPI_Impl::AuthenConnect(const char* serverAddress, int port, const
     Reset();
     {
         // What the last game left queued belongs to no one now.
-        std::lock_guard<std::mutex> guard(queueLock_);
-        postedList_.clear();
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        m_postedList.clear();
     }
     if (Missing(serverAddress) || Missing(userName) || Missing(tableSeq)) {
         WriteLogLineTagged(L"GopherbashAPI_Impl::AuthenConnect", __LINE__, L"Params Failed.");
@@ -97,7 +97,7 @@ int GopherbashAPI_Impl::AuthenConnect(const char* serverAddress, int port, const
     std::wstring marks;
     SetHoles(FlagsOf(reply.holemark(), &marks));
     WriteLogLine(L"[AuthAck] %s", marks.c_str());
-    cursorFlag_ = reply.playertype();
+    m_cursorFlag = reply.playertype();
     SetPlayType(reply.playertype());
     SetNickName(Wide(nick));
     Start();
@@ -106,8 +106,8 @@ int GopherbashAPI_Impl::AuthenConnect(const char* serverAddress, int port, const
 
 void GopherbashAPI_Impl::Post(GameQueueItem item) {
     {
-        std::lock_guard<std::mutex> guard(queueLock_);
-        postedList_.push_back(std::move(item));
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        m_postedList.push_back(std::move(item));
     }
     Wake();
 }
@@ -122,17 +122,17 @@ void GopherbashAPI_Impl::OnClose(int error) { WriteLogLine(L"[网络断开] nErr
 
 void GopherbashAPI_Impl::Process() {
     {
-        std::lock_guard<std::mutex> guard(queueLock_);
-        workerList_.swap(postedList_);
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        m_workerList.swap(m_postedList);
     }
-    for (const GameQueueItem& item : workerList_) {
+    for (const GameQueueItem& item : m_workerList) {
         if (item.type == kFromServer) {
             DispatchNtf(item.command, item.body);
         } else if (item.type == kFromBoard) {
             HandlePtInner(item.command, item.body);
         }
     }
-    workerList_.clear();
+    m_workerList.clear();
 }
 
 void GopherbashAPI_Impl::DispatchNtf(uint32_t id, const std::string& body) {
