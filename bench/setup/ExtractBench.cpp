@@ -83,8 +83,8 @@ public:
         }
         close(ask[0]);
         close(answer[1]);
-        ask_ = ask[1];
-        answer_ = answer[0];
+        m_ask = ask[1];
+        m_answer = answer[0];
     }
     Run Spawn(const char* const argv[])
     {
@@ -92,9 +92,9 @@ public:
         for (int i = 0; argv[i]; ++i) request.append(argv[i]).push_back('\n');
         const uint32_t size = request.size();
         Run run;
-        if (write(ask_, &size, sizeof size) != sizeof size ||
-            write(ask_, request.data(), size) != static_cast<ssize_t>(size) ||
-            read(answer_, &run, sizeof run) != sizeof run)
+        if (write(m_ask, &size, sizeof size) != sizeof size ||
+            write(m_ask, request.data(), size) != static_cast<ssize_t>(size) ||
+            read(m_answer, &run, sizeof run) != sizeof run)
             return {};
         return run;
     }
@@ -121,8 +121,8 @@ private:
         }
     }
 
-    int ask_ = -1;
-    int answer_ = -1;
+    int m_ask = -1;
+    int m_answer = -1;
 };
 
 Launcher launcher;
