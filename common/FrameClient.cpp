@@ -129,8 +129,7 @@ FrameClient::Sent FrameClient::SendFrame(const std::string& frame) {
 }
 
 FrameClient::Waited FrameClient::SendAndWait(uint32_t id, const std::string& body, std::atomic<uint32_t>& sequence,
-                                             uint32_t awaitedId, uint32_t timeoutMs, std::string* reply,
-                                             int* error) {
+                                             uint32_t awaitedId, uint32_t timeoutMs, std::string* reply, int* error) {
     if (!Connected()) {
         return Waited::NotConnected;
     }
@@ -156,7 +155,8 @@ FrameClient::Waited FrameClient::SendAndWait(uint32_t id, const std::string& bod
         m_awaitedId = 0;
         return sent == Sent::Part ? Waited::SentPart : sent == Sent::Nothing ? Waited::NotSent : Waited::NotConnected;
     }
-    m_changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return m_replied || m_ended || m_abandoned; });
+    m_changed.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                       [this] { return m_replied || m_ended || m_abandoned; });
     m_awaitedId = 0;
     // A reply that came between the time-out and the lock is still the caller's.
     if (m_replied) {

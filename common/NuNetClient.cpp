@@ -67,25 +67,18 @@ int NuNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint3
     int* code = error != nullptr ? error : &local;
     const Settings& codes = m_impl->settings;
     int lost = 0;
-    switch (m_impl->client.SendAndWait(id, body, g_sendAndWaitSequence, awaitedId, m_impl->replyTimeoutMs, reply,
-                                      &lost)) {
-        case FrameClient::Waited::Replied:
-            return 1;
-        case FrameClient::Waited::NotConnected:
-            *code = codes.notConnected;
-            return 0;
-        case FrameClient::Waited::NotSent:
-        case FrameClient::Waited::SentPart:
-            // The stream may carry part of a frame: the connection ends, quietly.
-            NetClose();
-            *code = codes.sendIncomplete;
-            return 0;
-        case FrameClient::Waited::TimedOut:
-            *code = codes.replyTimeout;
-            return 0;
-        case FrameClient::Waited::Lost:
-            *code = lost != 0 ? lost : codes.notConnected;
-            return 0;
+    switch (
+        m_impl->client.SendAndWait(id, body, g_sendAndWaitSequence, awaitedId, m_impl->replyTimeoutMs, reply, &lost)) {
+    case FrameClient::Waited::Replied: return 1;
+    case FrameClient::Waited::NotConnected: *code = codes.notConnected; return 0;
+    case FrameClient::Waited::NotSent:
+    case FrameClient::Waited::SentPart:
+        // The stream may carry part of a frame: the connection ends, quietly.
+        NetClose();
+        *code = codes.sendIncomplete;
+        return 0;
+    case FrameClient::Waited::TimedOut: *code = codes.replyTimeout; return 0;
+    case FrameClient::Waited::Lost: *code = lost != 0 ? lost : codes.notConnected; return 0;
     }
     *code = codes.waitFailed;
     return 0;

@@ -53,8 +53,8 @@ public:
     enum class Waited {
         Replied,
         NotConnected,
-        NotSent,  // as Sent::Nothing
-        SentPart, // as Sent::Part
+        NotSent,   // as Sent::Nothing
+        SentPart,  // as Sent::Part
         TimedOut,
         Lost,  // the connection ended during the wait; *error holds its code (0 after Close)
     };
