@@ -12,8 +12,7 @@ namespace {
 constexpr int32_t kLoginUrlType = 1;
 constexpr int kHighestPort = 65535;
 
-KQWebUrl::Settings ExchangeSettings()
-{
+KQWebUrl::Settings ExchangeSettings() {
     KQWebUrl::Settings s;
     s.socketCreate = -246;
     s.nonBlocking = -252;
@@ -35,21 +34,18 @@ KQWebUrl::Settings ExchangeSettings()
 
 const KQWebUrl::Settings KQWebUrl::kSettings = ExchangeSettings();
 
-KQWebUrl::KQWebUrl(ExchangeLogin login, uint32_t replyWaitMs) : NuNetClient(kSettings), m_login(std::move(login))
-{
+KQWebUrl::KQWebUrl(ExchangeLogin login, uint32_t replyWaitMs) : NuNetClient(kSettings), m_login(std::move(login)) {
     SetReplyTimeout(replyWaitMs);
 }
 
 KQWebUrl::~KQWebUrl() { NetClose(); }
 
-int KQWebUrl::PortFromText(const std::string& text)
-{
+int KQWebUrl::PortFromText(const std::string& text) {
     const long port = std::strtol(text.c_str(), nullptr, 10);
     return port >= 1 && port <= kHighestPort ? static_cast<int>(port) : 0;
 }
 
-std::wstring KQWebUrl::FetchLoginUrl()
-{
+std::wstring KQWebUrl::FetchLoginUrl() {
     int error = 0;
     if (NetConnect(m_login.address, PortFromText(m_login.port), &error) == 1) {
         WriteLogLine(L"连接服务器成功");
@@ -74,8 +70,7 @@ std::wstring KQWebUrl::FetchLoginUrl()
     return address;
 }
 
-std::wstring KQWebUrl::ReadLoginReply(const std::string& body)
-{
+std::wstring KQWebUrl::ReadLoginReply(const std::string& body) {
     KQPExchangeClient::KQExchangeLoginUrlAck ack;
     WriteLogLine(ack.ParseFromString(body) ? L"ParseFromStringsuceess" : L"ParseFromString failed.");
     std::wstring address;
@@ -86,8 +81,7 @@ std::wstring KQWebUrl::ReadLoginReply(const std::string& body)
     return {};
 }
 
-void OpenVoroziLog(const char* path)
-{
+void OpenVoroziLog(const char* path) {
     OpenLogFile(path);
     WriteLogLine(L"---------------------------------");
     WriteLogLine(L"----");
