@@ -38,7 +38,8 @@ bool EightBytes(const COPYDATASTRUCT* data, int32_t* low, int32_t* high) {
 }
 
 int64_t Int64Of(int32_t low, int32_t high) {
-    return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | static_cast<uint32_t>(low));
+    return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) |
+                                static_cast<uint32_t>(low));
 }
 
 }  // namespace
@@ -127,9 +128,9 @@ void KQHallMainDlg::SendVideoGameInfo() {
         return;
     }
     SendToRoomClient(kHallKindInitInfoAck,
-                     EncodeHallStartupBlock(HallStartupInfo{m_state.account, m_state.certificate, m_state.roomServerAddress,
-                                                            m_state.roomServerPort, m_state.outsideGameRoomType,
-                                                            m_state.passwordDigest, m_state.FirstFamily()}));
+                     EncodeHallStartupBlock(HallStartupInfo{
+                         m_state.account, m_state.certificate, m_state.roomServerAddress, m_state.roomServerPort,
+                         m_state.outsideGameRoomType, m_state.passwordDigest, m_state.FirstFamily()}));
 }
 
 void KQHallMainDlg::SendNoticeToClient() {

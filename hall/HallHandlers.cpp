@@ -274,8 +274,8 @@ void KQHallMainDlg::doHallPropAck(const std::string& body) {
         return;
     }
     if (ack.result() != 0) {
-        FailLoginStep(false, L"KQHallMainDlg::doHallPropAck", __LINE__, Format(L"获取物品背包失败. Err:%d", ack.result()),
-                      L"获取物品背包失败...");
+        FailLoginStep(false, L"KQHallMainDlg::doHallPropAck", __LINE__,
+                      Format(L"获取物品背包失败. Err:%d", ack.result()), L"获取物品背包失败...");
         return;
     }
     ++m_state.loginStep;
@@ -303,14 +303,14 @@ void KQHallMainDlg::doHallFamilyInfoAck(const std::string& body) {
     WriteLogLine(L"[应答]家族列表信息");
     ++m_state.loginStep;
     for (const KQPFamilyInfo& family : ack.familys()) {
-        const HallFamilyInfo record{family.roomid(),       Ansi(family.fname()),   family.brokerid(),
+        const HallFamilyInfo record{family.roomid(),        Ansi(family.fname()),      family.brokerid(),
                                     Ansi(family.manager()), Ansi(family.createtime()), Ansi(family.picture()),
                                     Ansi(family.intro()),   Ansi(family.rectime())};
         m_state.families.emplace(family.familyid(), record);  // a repeated id keeps its first record
-        WriteLogLine(L"familyid:%d,roomid:%d,fname:%S,brokerid:%d,manager:%S,createtime:%S,prcture:%S,intro:%S,rectime:%S",
-                     family.familyid(), record.roomId, record.name.c_str(), record.brokerId, record.manager.c_str(),
-                     record.createTime.c_str(), record.picture.c_str(), record.intro.c_str(),
-                     record.recommendTime.c_str());
+        WriteLogLine(
+            L"familyid:%d,roomid:%d,fname:%S,brokerid:%d,manager:%S,createtime:%S,prcture:%S,intro:%S,rectime:%S",
+            family.familyid(), record.roomId, record.name.c_str(), record.brokerId, record.manager.c_str(),
+            record.createTime.c_str(), record.picture.c_str(), record.intro.c_str(), record.recommendTime.c_str());
     }
     SetStatus(L"获取家族列表成功");
     DoHallSmallAnchorReq();
@@ -378,8 +378,8 @@ void KQHallMainDlg::DoHallVisitorAck(const std::string& body) {
         return;
     }
     if (ack.result() != 0) {
-        FailLoginStep(false, L"KQHallMainDlg::DoHallVisitorAck", __LINE__, Format(L"游客登录失败. Err:%d", ack.result()),
-                      L"游客登录失败...");
+        FailLoginStep(false, L"KQHallMainDlg::DoHallVisitorAck", __LINE__,
+                      Format(L"游客登录失败. Err:%d", ack.result()), L"游客登录失败...");
         return;
     }
     WriteLogLine(L"[应答]游客登录");
@@ -448,10 +448,11 @@ void KQHallMainDlg::doExchangeAck(const std::string& body, bool coinsToBeans) {
         return;
     }
     if (result != 0) {
-        FailLoginStep(false, operation, __LINE__,
-                      Format(coinsToBeans ? L"获取游戏币兑换游戏豆应答失败. Err:%d" : L"获取游戏豆兑换游戏币应答失败. Err:%d",
-                             result),
-                      coinsToBeans ? L"获取游戏币兑换游戏豆应答失败..." : L"获取游戏豆兑换游戏币应答失败...");
+        FailLoginStep(
+            false, operation, __LINE__,
+            Format(coinsToBeans ? L"获取游戏币兑换游戏豆应答失败. Err:%d" : L"获取游戏豆兑换游戏币应答失败. Err:%d",
+                   result),
+            coinsToBeans ? L"获取游戏币兑换游戏豆应答失败..." : L"获取游戏豆兑换游戏币应答失败...");
         ShowTip(result == -13 ? L"亲：视频或游戏中不能兑换哦" : L"亲：兑换失败");
         return;
     }

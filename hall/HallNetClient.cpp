@@ -16,8 +16,8 @@ namespace {
 // The process's frame counter: the first frame carries 1, an account switch does not start over.
 std::atomic<uint32_t> g_sequence{0};
 
-const ConnectCodes kConnectCodes{HallNetClient::kSocketCreate, HallNetClient::kNonBlocking,
-                                 HallNetClient::kConnectWait, HallNetClient::kConnectFailed};
+const ConnectCodes kConnectCodes{HallNetClient::kSocketCreate, HallNetClient::kNonBlocking, HallNetClient::kConnectWait,
+                                 HallNetClient::kConnectFailed};
 
 }  // namespace
 

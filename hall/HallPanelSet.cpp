@@ -55,7 +55,8 @@ HWND HallPanelSet::CreatePanel(HallPanel which, HWND parent) {
     case HallPanel::ProgrammePage:
     case HallPanel::RankingPage: {
         const int slot = PageSlot(which);
-        m_pages[slot] = std::make_unique<KQHallWebPage>(m_state, host, kPageLooks[slot].address, kPageLooks[slot].colour);
+        m_pages[slot] =
+            std::make_unique<KQHallWebPage>(m_state, host, kPageLooks[slot].address, kPageLooks[slot].colour);
         return Made(m_pages[slot], parent);
     }
     case HallPanel::BigAnchorList:

@@ -61,10 +61,10 @@ LRESULT KQQuitDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     const HDC back = m_frame.GetMemDC();
     m_confirm.Create(m_hWnd, 0, kConfirmId);
     m_confirm.SetImageFiles(L"SysBtn\\button_01_03.png", L"SysBtn\\button_02_03.png", L"SysBtn\\button_03_03.png",
-                           L"SysBtn\\button_01_03.png");
+                            L"SysBtn\\button_01_03.png");
     m_cancel.Create(m_hWnd, 0, kCancelId);
     m_cancel.SetImageFiles(L"SysBtn\\button_01_05.png", L"SysBtn\\button_02_05.png", L"SysBtn\\button_03_05.png",
-                          L"SysBtn\\button_01_05.png");
+                           L"SysBtn\\button_01_05.png");
     m_confirm.MoveWindow(30, 260, 125, 36);
     m_cancel.MoveWindow(185, 260, 125, 36);
     struct Option {

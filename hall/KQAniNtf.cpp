@@ -18,7 +18,7 @@ LRESULT KQAniNtf::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     m_button.Create(m_hWnd, 0, 0);
     m_button.SetBkImageFile(L"Button\\notice.png");
     m_button.SetImageFiles(L"Button\\ntfclose_1.png", L"Button\\ntfclose_2.png", L"Button\\ntfclose_3.png",
-                          L"Button\\ntfclose_1.png", L"Button\\Info1_01.png", L"Button\\Info1_02.png");
+                           L"Button\\ntfclose_1.png", L"Button\\Info1_01.png", L"Button\\Info1_02.png");
     m_button.SetParentBackground(1, m_frame.GetMemDC());
     m_button.SetFont(nullptr, 17);
     m_button.ShowWindow(SW_HIDE);

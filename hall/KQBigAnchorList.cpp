@@ -121,7 +121,9 @@ LRESULT KQSpecialDlg::OnClick(UINT, WPARAM, LPARAM, BOOL&) {
 KQBigAnchorList::KQBigAnchorList(HallGlobalState& state, HallPanelHost& host)
     : m_state(state), m_host(host), m_strip(state, host) {}
 
-std::wstring KQBigAnchorList::LevelPicture(int level) { return L"AnchorIcon\\a_level_" + std::to_wstring(level) + L".png"; }
+std::wstring KQBigAnchorList::LevelPicture(int level) {
+    return L"AnchorIcon\\a_level_" + std::to_wstring(level) + L".png";
+}
 
 LRESULT KQBigAnchorList::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     m_frame.SetBkColor(0xFFFFFF);
@@ -133,7 +135,7 @@ LRESULT KQBigAnchorList::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     }
     m_strip.ShowWindow(SW_SHOWNORMAL);
     m_strip.MoveWindow(4, 6, 389, 293);
-    static constexpr POINT kPlaces[kTiles] = {{4, 304}, {202, 304}, {400, 304}, {4, 453},
+    static constexpr POINT kPlaces[kTiles] = {{4, 304},   {202, 304}, {400, 304}, {4, 453},
                                               {202, 453}, {400, 453}, {400, 6},   {400, 155}};
     for (int i = 0; i < kTiles; ++i) {
         KQSpecialBtn& tile = m_tiles[i];
@@ -172,7 +174,7 @@ void KQBigAnchorList::SetAnchorPicture(int index, const std::wstring& file) {
     }
     entry->second.picture = file;
     m_tiles[index].Update(index, entry->second.nickname.c_str(), file.c_str(),
-                         LevelPicture(entry->second.level).c_str());
+                          LevelPicture(entry->second.level).c_str());
 }
 
 LRESULT KQBigAnchorList::OnAnchorClick(UINT, WPARAM index, LPARAM, BOOL&) {

@@ -49,16 +49,20 @@ LRESULT KQExchangeBean::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
         int id;
         const wchar_t* pictures[4];
     } buttons[] = {
-        {m_coinsToBeans, kCoinsToBeansId,
+        {m_coinsToBeans,
+         kCoinsToBeansId,
          {L"Button\\cointobean_btn.png", L"Button\\cointobean_btn_hover.png", L"Button\\cointobean_btn_active.png",
           L"Button\\cointobean_btn_active.png"}},
-        {m_beansToCoins, kBeansToCoinsId,
+        {m_beansToCoins,
+         kBeansToCoinsId,
          {L"Button\\beantocoin_btn.png", L"Button\\beantocoin_btn_hover.png", L"Button\\beantocoin_btn_active.png",
           L"Button\\beantocoin_btn_active.png"}},
-        {m_confirm, kConfirmId,
+        {m_confirm,
+         kConfirmId,
          {L"SysBtn\\button_01_03.png", L"SysBtn\\button_02_03.png", L"SysBtn\\button_03_03.png",
           L"SysBtn\\button_01_03.png"}},
-        {m_cancel, kCancelId,
+        {m_cancel,
+         kCancelId,
          {L"SysBtn\\button_01_05.png", L"SysBtn\\button_02_05.png", L"SysBtn\\button_03_05.png",
           L"SysBtn\\button_01_05.png"}},
     };
@@ -80,10 +84,10 @@ LRESULT KQExchangeBean::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
         HWND hwnd;
         int x, y, cx, cy;
     } places[] = {
-        {m_coinsToBeans, 38, 108, 167, 36},        {m_coinsToBeansPicture, 38, 108, 167, 36},
-        {m_beansToCoins, 215, 108, 167, 36},       {m_beansToCoinsPicture, 215, 108, 167, 36},
-        {m_amountLabel, 85, 171, 70, 20},          {m_amountField, 160, 164, 190, 30},
-        {m_confirm, 69, 244, 125, 36},             {m_cancel, 224, 244, 125, 36},
+        {m_coinsToBeans, 38, 108, 167, 36},  {m_coinsToBeansPicture, 38, 108, 167, 36},
+        {m_beansToCoins, 215, 108, 167, 36}, {m_beansToCoinsPicture, 215, 108, 167, 36},
+        {m_amountLabel, 85, 171, 70, 20},    {m_amountField, 160, 164, 190, 30},
+        {m_confirm, 69, 244, 125, 36},       {m_cancel, 224, 244, 125, 36},
     };
     for (const Place& place : places) {
         ::MoveWindow(place.hwnd, place.x, place.y, place.cx, place.cy, TRUE);

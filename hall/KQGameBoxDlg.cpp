@@ -94,8 +94,9 @@ LRESULT KQDoudizhuDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     SetWindowText(L"澜果斗地主");
     m_frame.SetCaptionHeight(150);
     m_frame.SetBkImageFile(L"SysMenu\\doudizhu_frame_bg.png");
-    m_frame.SetCloseButtonImageFiles(L"SysBtn\\doudizhu_closeframe_btn.png", L"SysBtn\\doudizhu_closeframe_btn_hover.png",
-                                    L"SysBtn\\doudizhu_closeframe_btn_active.png");
+    m_frame.SetCloseButtonImageFiles(L"SysBtn\\doudizhu_closeframe_btn.png",
+                                     L"SysBtn\\doudizhu_closeframe_btn_hover.png",
+                                     L"SysBtn\\doudizhu_closeframe_btn_active.png");
     m_frame.SubclassWindow(m_hWnd);
     const long long values[6] = {m_state.noviceBaseBet,   m_state.noviceMinimum,   m_state.novicePlayers,
                                  m_state.advancedBaseBet, m_state.advancedMinimum, m_state.advancedPlayers};

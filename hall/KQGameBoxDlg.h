@@ -21,7 +21,8 @@ public:
     DECLARE_WND_CLASS(L"KQGameBoxDlg")
     enum ControlId { kPokerId = 0, kCardGameId = 1 };
 
-    KQGameBoxDlg(HallGlobalState& state, HallPanelHost& host, HWND owner) : m_state(state), m_host(host), m_owner(owner) {}
+    KQGameBoxDlg(HallGlobalState& state, HallPanelHost& host, HWND owner)
+        : m_state(state), m_host(host), m_owner(owner) {}
     // Opens the box at (owner's left + 288, top + 50), 514 x 177; false when it cannot be made.
     bool Open();
 

@@ -31,9 +31,9 @@ struct PanelPlace {
     bool shown;
 };
 constexpr PanelPlace kPanelOrder[] = {
-    {HallPanel::NoticeStrip, L"公告", false},      {HallPanel::PersonInfo, L"个人信息", true},
-    {HallPanel::NoticePage, L"公告IE", true},      {HallPanel::ProgrammePage, L"节目IE", true},
-    {HallPanel::RankingPage, L"排名IE", true},     {HallPanel::BigAnchorList, L"主播大图", true},
+    {HallPanel::NoticeStrip, L"公告", false},        {HallPanel::PersonInfo, L"个人信息", true},
+    {HallPanel::NoticePage, L"公告IE", true},        {HallPanel::ProgrammePage, L"节目IE", true},
+    {HallPanel::RankingPage, L"排名IE", true},       {HallPanel::BigAnchorList, L"主播大图", true},
     {HallPanel::SettingsMenu, L"设置显示框", false}, {HallPanel::SystemSettings, L"物品对话框", false},
 };
 
@@ -182,9 +182,16 @@ void KQHallMainDlg::BuildInterface() {
         bool hand;
     } tops[] = {
         {m_settingsButton, 0, {L"SysBtn\\config_1_1.png", L"SysBtn\\config_1_2.png", L"SysBtn\\config_1_3.png"}, false},
-        {m_videoButton, 1, {L"Button\\avbtn_normal.png", L"Button\\avbtn_hover.png", L"Button\\avbtn_active.png"}, true},
-        {m_gameButton, 2, {L"Button\\game_btn.png", L"Button\\game_btn_hover.png", L"Button\\game_btn_active.png"}, true},
-        {m_marketButton, 3,
+        {m_videoButton,
+         1,
+         {L"Button\\avbtn_normal.png", L"Button\\avbtn_hover.png", L"Button\\avbtn_active.png"},
+         true},
+        {m_gameButton,
+         2,
+         {L"Button\\game_btn.png", L"Button\\game_btn_hover.png", L"Button\\game_btn_active.png"},
+         true},
+        {m_marketButton,
+         3,
          {L"Button\\tradecenter_btn.png", L"Button\\tradecenter_btn_hover.png", L"Button\\tradecenter_btn_active.png"},
          true},
     };
@@ -200,11 +207,11 @@ void KQHallMainDlg::BuildInterface() {
     m_serviceGrid.SetBkImageFile(L"Button\\sign_in_back.png");
     m_serviceGrid.SetGrid(3, 1);
     m_serviceGrid.SetCellImageFiles(0, 0, L"Button\\service_1.png", L"Button\\service_2.png", L"Button\\service_3.png",
-                                   L"Button\\service_1.png");
+                                    L"Button\\service_1.png");
     m_serviceGrid.SetCellImageFiles(1, 0, L"Button\\help_1.png", L"Button\\help_2.png", L"Button\\help_3.png",
-                                   L"Button\\help_1.png");
+                                    L"Button\\help_1.png");
     m_serviceGrid.SetCellImageFiles(2, 0, L"Button\\feedback_1.png", L"Button\\feedback_2.png",
-                                   L"Button\\feedback_3.png", L"Button\\feedback_1.png");
+                                    L"Button\\feedback_3.png", L"Button\\feedback_1.png");
     m_serviceGrid.SetParentBackground(1, back);
     m_serviceGrid.SetCursor(IDC_HAND);
     RegisterHotKey(m_hWnd, kBossKeyId, MOD_ALT, 'Q');

@@ -45,8 +45,8 @@ public:
         HallPanels& panels;
         UrlFileDownload* downloader = nullptr;  // pictures for the panels; none in some tests
         HallDownloadSink* downloads = nullptr;  // sends the downloader's pictures to this window
-        std::string configPath;              // "hallconfig.xml"
-        std::string userInfoPath;            // "userinfo.xml"
+        std::string configPath;                 // "hallconfig.xml"
+        std::string userInfoPath;               // "userinfo.xml"
         // Ends the process at once (the lost-connection and forced-offline paths).
         std::function<void(int)> endProcess;
     };
@@ -191,4 +191,3 @@ private:
     std::mutex m_queueLock;
     std::vector<Queued> m_incoming;
 };
-

@@ -8,10 +8,10 @@
 
 HWND CreateHallBrowser(HWND parent, const RECT& rect, const std::wstring& address, HallPanelHost& host,
                        bool keepOffDisk) {
-    const HWND browser = ::CreateWindowExW(0, platform::browser::kBrowserClass, L"", WS_CHILD | WS_VISIBLE, rect.left,
-                                           rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
-                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(kBrowserHostId)), nullptr,
-                                           nullptr);
+    const HWND browser =
+        ::CreateWindowExW(0, platform::browser::kBrowserClass, L"", WS_CHILD | WS_VISIBLE, rect.left, rect.top,
+                          rect.right - rect.left, rect.bottom - rect.top, parent,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(kBrowserHostId)), nullptr, nullptr);
     if (browser == nullptr) {
         return nullptr;
     }

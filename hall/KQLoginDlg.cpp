@@ -79,9 +79,7 @@ LRESULT CAutoCombo::OnReflectedCommand(UINT, WPARAM wParam, LPARAM, BOOL& handle
             m_promptShown = 0;
         }
         break;
-    default:
-        handled = FALSE;
-        break;
+    default: handled = FALSE; break;
     }
     return 0;
 }
@@ -184,13 +182,18 @@ void KQLoginDlg::SetUpControls() {
         const wchar_t* pictures[3];
         RECT place;
     } buttons[] = {
-        {m_login, kLoginId, {L"Button\\LoginBtn_01.png", L"Button\\LoginBtn_02.png", L"Button\\LoginBtn_03.png"},
+        {m_login,
+         kLoginId,
+         {L"Button\\LoginBtn_01.png", L"Button\\LoginBtn_02.png", L"Button\\LoginBtn_03.png"},
          {x, 285, 246, 40}},
-        {m_register, kRegisterId,
+        {m_register,
+         kRegisterId,
          {L"Button\\zhuce_btn.png", L"Button\\zhuce_btn_hover.png", L"Button\\zhuce_btn_active.png"},
          {190, 360, 104, 44}},
-        {m_guest, kGuestId,
-         {L"Button\\youke_denglu_btn.png", L"Button\\youke_denglu_btn_hover.png", L"Button\\youke_denglu_btn_active.png"},
+        {m_guest,
+         kGuestId,
+         {L"Button\\youke_denglu_btn.png", L"Button\\youke_denglu_btn_hover.png",
+          L"Button\\youke_denglu_btn_active.png"},
          {50, 360, 133, 44}},
     };
     for (Button& b : buttons) {

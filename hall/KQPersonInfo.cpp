@@ -60,9 +60,9 @@ LRESULT KQPersonInfo::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
         KQSkinStatic& control;
         int id;
         const wchar_t* text;
-    } texts[] = {{m_currencyLabel, 2, L"果币"}, {m_coinsLabel, 3, L"游戏币"},       {m_beansLabel, 4, L"游戏豆"},
-                 {m_currencyValue, kCurrencyValueId, L"0"}, {m_coinsValue, kCoinsValueId, L"0"},
-                 {m_beansValue, kBeansValueId, L"0"}};
+    } texts[] = {{m_currencyLabel, 2, L"果币"},       {m_coinsLabel, 3, L"游戏币"},
+                 {m_beansLabel, 4, L"游戏豆"},        {m_currencyValue, kCurrencyValueId, L"0"},
+                 {m_coinsValue, kCoinsValueId, L"0"}, {m_beansValue, kBeansValueId, L"0"}};
     for (Text& text : texts) {
         text.control.Create(m_hWnd, 0, text.id);
         text.control.SetParentBackground(1, back);
@@ -92,10 +92,10 @@ LRESULT KQPersonInfo::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
         HWND hwnd;
         int x, y, cx, cy;
     } places[] = {
-        {m_avatar, 0, 0, 100, 100},        {m_nickname, 110, 10, 100, 25},     {m_currencyLabel, 110, 45, 35, 20},
+        {m_avatar, 0, 0, 100, 100},          {m_nickname, 110, 10, 100, 25},   {m_currencyLabel, 110, 45, 35, 20},
         {m_currencyValue, 135, 45, 100, 20}, {m_coinsLabel, 110, 75, 52, 20},  {m_coinsValue, 152, 75, 100, 20},
-        {m_beansLabel, 260, 75, 52, 20},   {m_beansValue, 302, 75, 100, 20},   {m_account, 0, 100, 66, 35},
-        {m_recharge, 66, 100, 66, 35},     {m_dealings, 132, 100, 66, 35},     {m_exchange, 200, 105, 96, 25},
+        {m_beansLabel, 260, 75, 52, 20},     {m_beansValue, 302, 75, 100, 20}, {m_account, 0, 100, 66, 35},
+        {m_recharge, 66, 100, 66, 35},       {m_dealings, 132, 100, 66, 35},   {m_exchange, 200, 105, 96, 25},
         {m_notice, 355, 105, 46, 25},
     };
     for (const Place& place : places) {

@@ -83,7 +83,7 @@ void KQSpecialBtn::Paint(HDC dc) {
     }
     if (skin::Loaded(m_levelPicture)) {
         m_levelPicture->StretchDraw(dc, m_contentX + 9, m_contentY + 120, m_levelPicture->GetWidth(),
-                                   m_levelPicture->GetHeight());
+                                    m_levelPicture->GetHeight());
     }
     SelectObject(dc, previousFont);
     SetBkMode(dc, previousMode);
@@ -164,7 +164,9 @@ LRESULT KQSpecialBtn::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled) {
     return 0;
 }
 
-LRESULT KQSpecialBtn::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled) { return skin::AnswerSetCursor(m_cursor, handled); }
+LRESULT KQSpecialBtn::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled) {
+    return skin::AnswerSetCursor(m_cursor, handled);
+}
 
 LRESULT KQSpecialBtn::OnDestroy(UINT, WPARAM, LPARAM, BOOL&) {
     ReleasePictures();
