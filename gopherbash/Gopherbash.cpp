@@ -22,10 +22,10 @@ struct HolePlace {
 // Rows of 4, 3, 4, 3 and 4 holes, numbered row by row from the left.
 constexpr HolePlace kPlaces[kHoleCount] = {
     {37, 207, false, 164, 0},  {185, 207, true, 164, 0},  {335, 207, false, 164, 0}, {480, 207, true, 164, 0},
-    {111, 314, false, 271, 1}, {260, 314, true, 271, 1},  {406, 314, false, 271, 1},
-    {37, 424, false, 381, 2},  {186, 424, true, 381, 2},  {335, 424, false, 381, 2}, {480, 424, true, 381, 2},
-    {111, 529, false, 486, 3}, {260, 529, true, 486, 3},  {406, 529, false, 486, 3},
-    {37, 631, false, 588, 4},  {186, 631, true, 588, 4},  {335, 631, false, 588, 4}, {480, 631, true, 588, 4},
+    {111, 314, false, 271, 1}, {260, 314, true, 271, 1},  {406, 314, false, 271, 1}, {37, 424, false, 381, 2},
+    {186, 424, true, 381, 2},  {335, 424, false, 381, 2}, {480, 424, true, 381, 2},  {111, 529, false, 486, 3},
+    {260, 529, true, 486, 3},  {406, 529, false, 486, 3}, {37, 631, false, 588, 4},  {186, 631, true, 588, 4},
+    {335, 631, false, 588, 4}, {480, 631, true, 588, 4},
 };
 
 constexpr int kRowStrips = 6;
@@ -277,7 +277,8 @@ void Gopherbash::PaintHolePictures(int c) const {
 void Gopherbash::PaintTime(int width) const {
     const int top = m_rect.top;
     Draw(kClockIcon, (width - Width(kClockIcon)) / 2 - 60, top);
-    DrawText(TimeText(m_status, m_leftTime), width / 2 - 60, top + 8, width / 2 + 40, top + 8 + Height(kInfoBar), kBlack);
+    DrawText(TimeText(m_status, m_leftTime), width / 2 - 60, top + 8, width / 2 + 40, top + 8 + Height(kInfoBar),
+             kBlack);
     const int32_t digit = CountDownDigit(m_status, m_leftTime);
     if (digit >= 0) {
         const Picture picture = static_cast<Picture>(kDigit0 + digit);
@@ -295,10 +296,10 @@ void Gopherbash::PaintPodium(int width) const {
     for (const TopPlayer& leader : m_topList) {
         int x = 0;
         switch (leader.place) {
-            case 1: x = podiumLeft + Width(kMedal1); break;
-            case 2: x = Width(kMedal2) + width / 2 - 90; break;
-            case 3: x = Width(kMedal3) + podiumLeft + Width(kPodium) - 170; break;
-            default: continue;
+        case 1: x = podiumLeft + Width(kMedal1); break;
+        case 2: x = Width(kMedal2) + width / 2 - 90; break;
+        case 3: x = Width(kMedal3) + podiumLeft + Width(kPodium) - 170; break;
+        default: continue;
         }
         wchar_t text[160];
         _snwprintf(text, 160, L"%s(%d)", leader.nickName.c_str(), leader.hits);

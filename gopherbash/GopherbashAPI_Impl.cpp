@@ -48,8 +48,8 @@ int GopherbashAPI_Impl::FailAuthentication() {
     return 0;
 }
 
-int GopherbashAPI_Impl::AuthenConnect(const char* serverAddress, int port, const char* userName,
-                                      const char* nickName, int sessionId, const char* tableSeq) {
+int GopherbashAPI_Impl::AuthenConnect(const char* serverAddress, int port, const char* userName, const char* nickName,
+                                      int sessionId, const char* tableSeq) {
     Stop();
     Reset();
     {
@@ -62,8 +62,8 @@ int GopherbashAPI_Impl::AuthenConnect(const char* serverAddress, int port, const
         return FailAuthentication();
     }
     const char* nick = nickName != nullptr ? nickName : "";
-    WriteLogLine(L"连接并认证IP:%S Port:%d UName:%S SessionID:%d TableSeq:%S", serverAddress, port, userName,
-                 sessionId, tableSeq);
+    WriteLogLine(L"连接并认证IP:%S Port:%d UName:%S SessionID:%d TableSeq:%S", serverAddress, port, userName, sessionId,
+                 tableSeq);
     int error = 0;
     if (NetConnect(serverAddress, port, &error) == 0) {
         WriteLogLineTagged(L"GopherbashAPI_Impl::AuthenConnect", __LINE__, L"NetworkClient::NetConnect::Err:%d", error);
@@ -137,11 +137,11 @@ void GopherbashAPI_Impl::Process() {
 
 void GopherbashAPI_Impl::DispatchNtf(uint32_t id, const std::string& body) {
     switch (id) {
-        case kStatusNtf: HandleGameStatus(body); break;
-        case kGameOverNtf: WriteLogLine(L"游戏结果"); break;
-        case kRandListNtf: RandlistNtf(body); break;
-        case kHitNtf: HandleHitDs(body); break;
-        default: break;
+    case kStatusNtf: HandleGameStatus(body); break;
+    case kGameOverNtf: WriteLogLine(L"游戏结果"); break;
+    case kRandListNtf: RandlistNtf(body); break;
+    case kHitNtf: HandleHitDs(body); break;
+    default: break;
     }
 }
 

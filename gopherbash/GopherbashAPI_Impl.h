@@ -35,8 +35,8 @@ public:
     ~GopherbashAPI_Impl() override;
 
     // 1 when the server accepted the player and the worker runs; 0 leaves the plug-in idle.
-    int AuthenConnect(const char* serverAddress, int port, const char* userName, const char* nickName,
-                      int sessionId, const char* tableSeq);
+    int AuthenConnect(const char* serverAddress, int port, const char* userName, const char* nickName, int sessionId,
+                      const char* tableSeq);
     int CursorFlag() const { return m_cursorFlag; }
 
     // The worker's handling of one server message (public for the fuzz target).

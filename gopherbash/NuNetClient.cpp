@@ -184,7 +184,7 @@ int NuNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint3
     std::unique_lock<std::mutex> guard(m_impl->lock);
     // The wait ends with the reply, or when the receive thread clears the awaited id on its way out.
     const bool ended = m_impl->replyEvent.wait_for(guard, std::chrono::milliseconds(m_impl->replyTimeoutMs),
-                                                  [this] { return m_impl->replied || m_impl->awaitedId == 0; });
+                                                   [this] { return m_impl->replied || m_impl->awaitedId == 0; });
     if (m_impl->replied) {
         if (reply != nullptr) {
             reply->swap(m_impl->reply);
@@ -237,10 +237,9 @@ void NuNetClient::ReceiveLoop(SOCKET s) {
             WriteLogLine(L"[%s:NetworkClient]ThreadRecvProc recv Err:%d", kName, code);
             return;
         }
-        const bool whole = frames.Commit(static_cast<size_t>(count), [this](const FrameHeader& header,
-                                                                          const unsigned char* body, size_t size) {
-            Deliver(header.id, body, size);
-        });
+        const bool whole =
+            frames.Commit(static_cast<size_t>(count), [this](const FrameHeader& header, const unsigned char* body,
+                                                             size_t size) { Deliver(header.id, body, size); });
         if (!whole) {
             WriteLogLine(L"[%s:NetworkClient]ThreadRecvProc bad header: body above %u bytes", kName, kMaxBody);
             return;
