@@ -178,7 +178,8 @@ double PlainLoop(Writer& writer, size_t frames) {
 class Worker {
 public:
     Worker(RoomQueue& queue, size_t frames) : m_queue(queue), m_frames(frames) {
-        m_dispatch.Set(kChatNtf, [this](const std::string& body) { m_parsed += ParseChat(body.data(), body.size()) ? 1 : 0; });
+        m_dispatch.Set(kChatNtf,
+                       [this](const std::string& body) { m_parsed += ParseChat(body.data(), body.size()) ? 1 : 0; });
         m_thread = std::thread([this] { Run(); });
     }
     ~Worker() {
@@ -224,8 +225,8 @@ public:
             windowClass.lpfnWndProc = &HopWindow::Procedure;
             windowClass.lpszClassName = L"FrameBenchHop";
             RegisterClassExW(&windowClass);
-            HWND window = CreateWindowExW(0, L"FrameBenchHop", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                          nullptr);
+            HWND window =
+                CreateWindowExW(0, L"FrameBenchHop", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
             SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_hop));
             made.set_value(window);
             MSG message;
@@ -317,9 +318,10 @@ int main(int argc, char** argv) {
     std::printf("plain receive-and-parse loop:                  %12.0f frames/s\n", p);
     std::printf("room connection over the window thread's hop:  %12.0f frames/s\n", h);
     std::printf("  the same straight into the handlers:         %12.0f frames/s\n", r);
-    std::printf("room connection (with the window hop)/plain loop ratio: %.3f (goal: at least 0.5); "
-                "without the hop: %.3f\n",
-                h / p, r / p);
+    std::printf(
+        "room connection (with the window hop)/plain loop ratio: %.3f (goal: at least 0.5); "
+        "without the hop: %.3f\n",
+        h / p, r / p);
     std::printf("window hop's share of the time per frame: %.0f %%\n", 100.0 * (1.0 - h / r));
     return 0;
 }

@@ -298,10 +298,10 @@ std::optional<Opening> OneRound(const std::string& builtBin) {
     }
     kqtest::ScratchProduct product(builtBin);
     product.Place(KQ_PLATFORM_PROGRAM, "demo/kq_platform");
-    kqtest::ChildProcess platform({(product.Root() / "demo/kq_platform").string(), "--run-hall", "--base-port", "0",
-                                   "--product", product.Bin().string()},
-                                  {"DISPLAY=" + x.Name(), "GDK_BACKEND=x11",
-                                   "KQ_RUNTIME_DIR=" + product.Runtime().string()});
+    kqtest::ChildProcess platform(
+        {(product.Root() / "demo/kq_platform").string(), "--run-hall", "--base-port", "0", "--product",
+         product.Bin().string()},
+        {"DISPLAY=" + x.Name(), "GDK_BACKEND=x11", "KQ_RUNTIME_DIR=" + product.Runtime().string()});
     std::optional<Opening> opening;
     {
         TimedLog log(platform);
@@ -372,9 +372,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double goal = busy > 0 ? 2.0 : 1.0;
-    std::printf("the hall's video button to the room's first picture, %d round(s), %d busy core(s) beside it, "
-                "programs of %s; load average %.2f at the start\n",
-                rounds, busy, builtBin.c_str(), LoadAverage());
+    std::printf(
+        "the hall's video button to the room's first picture, %d round(s), %d busy core(s) beside it, "
+        "programs of %s; load average %.2f at the start\n",
+        rounds, busy, builtBin.c_str(), LoadAverage());
     const std::vector<pid_t> loops = StartBusyLoops(busy);
     std::vector<std::vector<double>> since(std::size(kMoments));
     int failed = 0;
@@ -399,7 +400,8 @@ int main(int argc, char** argv) {
         std::printf("  %-42s %.3f\n", kMoments[i].name, Median(since[i]));
     }
     const double total = Median(since.back());
-    std::printf("click to first picture %.3f s; goal: at most %.1f s, ratio to the goal %.2f; load average %.2f at the end\n",
-                total, goal, total / goal, LoadAverage());
+    std::printf(
+        "click to first picture %.3f s; goal: at most %.1f s, ratio to the goal %.2f; load average %.2f at the end\n",
+        total, goal, total / goal, LoadAverage());
     return failed == 0 ? 0 : 1;
 }
