@@ -34,9 +34,9 @@
 namespace {
 
 // The replies and notifications the drain dispatches, then ids it ignores or does not know.
-constexpr uint32_t kIds[] = {0x08051001, 0x08051003, 0x0805100C, 0x0805100D, 0x0805100F, 0x0805100E,
-                             0x08051010, 0x08051011, 0x08051014, 0x01051010, 0x01051012, 0x01051013,
-                             0x08051004, 0x0805100B, 0x08059999};
+constexpr uint32_t kIds[] = {0x08051001, 0x08051003, 0x0805100C, 0x0805100D, 0x0805100F,
+                             0x0805100E, 0x08051010, 0x08051011, 0x08051014, 0x01051010,
+                             0x01051012, 0x01051013, 0x08051004, 0x0805100B, 0x08059999};
 // The kinds games send, and one no game sends.
 constexpr WPARAM kGameKinds[] = {1, 2, 3, 257, 258, 259, 260, 261, 262, 263, 264, 999};
 constexpr uint8_t kFirstGameRecord = 0xF0;
@@ -78,7 +78,8 @@ public:
             const size_t length = std::min<size_t>(data[1] | data[2] << 8, size - 3);
             std::string bytes(reinterpret_cast<const char*>(data) + 3, length);
             if (data[0] < kFirstGameRecord) {
-                static_cast<HallNetSink&>(*m_main).OnHallReceive(static_cast<int>(kIds[data[0] % std::size(kIds)]), bytes);
+                static_cast<HallNetSink&>(*m_main).OnHallReceive(static_cast<int>(kIds[data[0] % std::size(kIds)]),
+                                                                 bytes);
             } else {
                 SendGameRecord(kGameKinds[(data[0] - kFirstGameRecord) % std::size(kGameKinds)], bytes);
             }
@@ -103,10 +104,9 @@ private:
         Close();
         m_ended = false;
         g_hallState = HallGlobalState{};
-        m_main = std::make_unique<KQHallMainDlg>(g_hallState, KQHallMainDlg::Environment{
-                                                               m_net, m_panels, nullptr, nullptr,
-                                                               g_folder + "hallconfig.xml", g_folder + "userinfo.xml",
-                                                               [this](int) { m_ended = true; }});
+        m_main = std::make_unique<KQHallMainDlg>(
+            g_hallState, KQHallMainDlg::Environment{m_net, m_panels, nullptr, nullptr, g_folder + "hallconfig.xml",
+                                                    g_folder + "userinfo.xml", [this](int) { m_ended = true; }});
         g_hallMainWindow = m_main.get();
         const DWORD ui = GetCurrentThreadId();
         std::thread loginEnder([ui] {

@@ -32,9 +32,10 @@ public:
     Room() {
         setenv("FONTCONFIG_FILE", KQ_PRODUCT_BIN "/fonts.conf", 1);
         m_device.System_Initialize(nullptr, 1024, 738);
-        for (const char* pack : {"Btn", "CJ", "Pic", "Skin", "Vip", "ScrollBar", "Animation", "FaceSmall", "Gift", "Poker",
-                                 "Molekins", "GameCQ", "GameGB", "RedPacket", "PayTable", "BossErrand", "SysNotice",
-                                 "TransportTaxi", "Card", "Motoring", "Volume"}) {
+        for (const char* pack :
+             {"Btn",       "CJ",         "Pic",       "Skin",          "Vip",    "ScrollBar", "Animation",
+              "FaceSmall", "Gift",       "Poker",     "Molekins",      "GameCQ", "GameGB",    "RedPacket",
+              "PayTable",  "BossErrand", "SysNotice", "TransportTaxi", "Card",   "Motoring",  "Volume"}) {
             const std::string path = std::string(KQ_PRODUCT_BIN "/Resources/") + pack + ".pk";
             m_device.Resource_LoadZIP(std::wstring(path.begin(), path.end()).c_str());
         }
