@@ -17,7 +17,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils openssl unzip
   nginx libnginx-mod-rtmp pulseaudio pulseaudio-utils ffmpeg
-  python3 python3-pil
+  python3 python3-pil python3-yaml
 )
 
 missing=()
