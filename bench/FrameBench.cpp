@@ -79,31 +79,31 @@ bool ParseChat(const char* body, size_t size) {
 // socket takes them, then waits for the reader to close.
 class Writer {
 public:
-    explicit Writer(const Block& block) : block_(block) {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    explicit Writer(const Block& block) : m_block(block) {
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t size = sizeof address;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listener_, 4) != 0 ||
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(m_listener, 4) != 0 ||
+            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
             std::perror("frame_bench: listen");
             std::exit(1);
         }
-        port_ = ntohs(address.sin_port);
+        m_port = ntohs(address.sin_port);
     }
-    ~Writer() { close(listener_); }
+    ~Writer() { close(m_listener); }
 
-    int Port() const { return port_; }
+    int Port() const { return m_port; }
 
     // Serves the next connection on a thread of its own.
     std::thread Serve(size_t frames) {
         return std::thread([this, frames] {
-            const int s = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            const int s = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
             size_t left = frames;
             while (left > 0) {
                 const size_t count = std::min(left, kBlockFrames);
-                if (!SendAll(s, block_.bytes.data(), block_.ends[count - 1])) {
+                if (!SendAll(s, m_block.bytes.data(), m_block.ends[count - 1])) {
                     break;
                 }
                 left -= count;
@@ -128,9 +128,9 @@ private:
         return true;
     }
 
-    const Block& block_;
-    int listener_ = -1;
-    int port_ = 0;
+    const Block& m_block;
+    int m_listener = -1;
+    int m_port = 0;
 };
 
 // The baseline: one blocking socket, a receive into a buffer, every complete frame parsed in place.
@@ -177,68 +177,69 @@ double PlainLoop(Writer& writer, size_t frames) {
 // as the worker's loop does, until `frames` chat lines have been parsed.
 class Worker {
 public:
-    Worker(RoomQueue& queue, size_t frames) : queue_(queue), frames_(frames) {
-        dispatch_.Set(kChatNtf, [this](const std::string& body) { parsed_ += ParseChat(body.data(), body.size()) ? 1 : 0; });
-        thread_ = std::thread([this] { Run(); });
+    Worker(RoomQueue& queue, size_t frames) : m_queue(queue), m_frames(frames) {
+        m_dispatch.Set(kChatNtf,
+                       [this](const std::string& body) { m_parsed += ParseChat(body.data(), body.size()) ? 1 : 0; });
+        m_thread = std::thread([this] { Run(); });
     }
     ~Worker() {
-        queue_.Stop();
-        thread_.join();
+        m_queue.Stop();
+        m_thread.join();
     }
     // Waits until every frame was dispatched; false when the run stalled.
-    bool WaitDone() { return done_.get_future().wait_for(std::chrono::minutes(5)) == std::future_status::ready; }
+    bool WaitDone() { return m_done.get_future().wait_for(std::chrono::minutes(5)) == std::future_status::ready; }
 
 private:
     void Run() {
         std::vector<QueuedMessage> batch;
-        while (queue_.Wait(std::chrono::milliseconds(5)) != RoomQueue::Wake::Stop) {
-            queue_.TakeAll(&batch);
+        while (m_queue.Wait(std::chrono::milliseconds(5)) != RoomQueue::Wake::Stop) {
+            m_queue.TakeAll(&batch);
             for (const QueuedMessage& item : batch) {
-                dispatch_.Dispatch(item.id, item.body);
+                m_dispatch.Dispatch(item.id, item.body);
             }
             batch.clear();
-            if (parsed_ >= frames_ && !signalled_) {
-                signalled_ = true;
-                done_.set_value();
+            if (m_parsed >= m_frames && !m_signalled) {
+                m_signalled = true;
+                m_done.set_value();
             }
         }
     }
 
-    RoomQueue& queue_;
-    const size_t frames_;
-    NotificationDispatch dispatch_;
-    size_t parsed_ = 0;
-    bool signalled_ = false;
-    std::promise<void> done_;
-    std::thread thread_;
+    RoomQueue& m_queue;
+    const size_t m_frames;
+    NotificationDispatch m_dispatch;
+    size_t m_parsed = 0;
+    bool m_signalled = false;
+    std::promise<void> m_done;
+    std::thread m_thread;
 };
 
 // A window on a thread of its own whose procedure hands the connection's messages to the hop.
 class HopWindow {
 public:
-    explicit HopWindow(NetWindowHop& hop) : hop_(hop) {
+    explicit HopWindow(NetWindowHop& hop) : m_hop(hop) {
         std::promise<HWND> made;
-        thread_ = std::thread([this, &made] {
+        m_thread = std::thread([this, &made] {
             WNDCLASSEXW windowClass{};
             windowClass.cbSize = sizeof windowClass;
             windowClass.lpfnWndProc = &HopWindow::Procedure;
             windowClass.lpszClassName = L"FrameBenchHop";
             RegisterClassExW(&windowClass);
-            HWND window = CreateWindowExW(0, L"FrameBenchHop", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                          nullptr);
-            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&hop_));
+            HWND window =
+                CreateWindowExW(0, L"FrameBenchHop", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_hop));
             made.set_value(window);
             MSG message;
             while (GetMessageW(&message, nullptr, 0, 0) > 0) {
                 DispatchMessageW(&message);
             }
         });
-        window_ = made.get_future().get();
-        hop_.SetWindow(window_);
+        m_window = made.get_future().get();
+        m_hop.SetWindow(m_window);
     }
     ~HopWindow() {
-        PostMessageW(window_, WM_QUIT, 0, 0);
-        thread_.join();
+        PostMessageW(m_window, WM_QUIT, 0, 0);
+        m_thread.join();
     }
 
 private:
@@ -250,9 +251,9 @@ private:
         return DefWindowProcW(window, message, wParam, lParam);
     }
 
-    NetWindowHop& hop_;
-    HWND window_ = nullptr;
-    std::thread thread_;
+    NetWindowHop& m_hop;
+    HWND m_window = nullptr;
+    std::thread m_thread;
 };
 
 // The room connection into the worker's dispatch, straight or over the window thread.
@@ -317,9 +318,10 @@ int main(int argc, char** argv) {
     std::printf("plain receive-and-parse loop:                  %12.0f frames/s\n", p);
     std::printf("room connection over the window thread's hop:  %12.0f frames/s\n", h);
     std::printf("  the same straight into the handlers:         %12.0f frames/s\n", r);
-    std::printf("room connection (with the window hop)/plain loop ratio: %.3f (goal: at least 0.5); "
-                "without the hop: %.3f\n",
-                h / p, r / p);
+    std::printf(
+        "room connection (with the window hop)/plain loop ratio: %.3f (goal: at least 0.5); "
+        "without the hop: %.3f\n",
+        h / p, r / p);
     std::printf("window hop's share of the time per frame: %.0f %%\n", 100.0 * (1.0 - h / r));
     return 0;
 }

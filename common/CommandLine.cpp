@@ -53,6 +53,4 @@ int SplitCommandLineText(const wchar_t* line, std::vector<std::wstring>* tokens)
     return 1;
 }
 
-int SplitCommandLine(std::vector<std::wstring>* tokens) {
-    return SplitCommandLineText(GetCommandLineW(), tokens);
-}
+int SplitCommandLine(std::vector<std::wstring>* tokens) { return SplitCommandLineText(GetCommandLineW(), tokens); }

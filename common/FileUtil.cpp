@@ -24,17 +24,17 @@ bool EmptyPath(const wchar_t* path) { return path == nullptr || path[0] == 0; }
 // Closes the file when the scope ends.
 class FileCloser {
 public:
-    explicit FileCloser(FILE* file) : file_(file) {}
+    explicit FileCloser(FILE* file) : m_file(file) {}
     ~FileCloser() {
-        if (file_ != nullptr) {
-            std::fclose(file_);
+        if (m_file != nullptr) {
+            std::fclose(m_file);
         }
     }
     FileCloser(const FileCloser&) = delete;
     FileCloser& operator=(const FileCloser&) = delete;
 
 private:
-    FILE* file_;
+    FILE* m_file;
 };
 
 }  // namespace

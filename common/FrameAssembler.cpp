@@ -1,32 +1,32 @@
 #include "common/FrameAssembler.h"
 
 FrameAssembler::FrameAssembler(uint32_t maxBody)
-    : maxBody_(maxBody), capacity_(kFrameHeaderSize + maxBody), buffer_(new unsigned char[capacity_]) {}
+    : m_maxBody(maxBody), m_capacity(kFrameHeaderSize + maxBody), m_buffer(new unsigned char[m_capacity]) {}
 
 FrameAssembler::Front FrameAssembler::Inspect(FrameHeader* header) {
-    const size_t held = end_ - begin_;
+    const size_t held = m_end - m_begin;
     if (held < kFrameHeaderSize) {
         return Front::Partial;
     }
-    *header = DecodeFrameHeader(buffer_.get() + begin_);
-    if (header->length > maxBody_) {
-        failed_ = true;
+    *header = DecodeFrameHeader(m_buffer.get() + m_begin);
+    if (header->length > m_maxBody) {
+        m_failed = true;
         return Front::TooLong;
     }
     return held - kFrameHeaderSize < header->length ? Front::Partial : Front::Complete;
 }
 
 void FrameAssembler::KeepPartialAtStart() {
-    if (begin_ == 0) {
+    if (m_begin == 0) {
         return;
     }
-    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
+    std::memmove(m_buffer.get(), m_buffer.get() + m_begin, m_end - m_begin);
+    m_end -= m_begin;
+    m_begin = 0;
 }
 
 void FrameAssembler::Reset() {
-    begin_ = 0;
-    end_ = 0;
-    failed_ = false;
+    m_begin = 0;
+    m_end = 0;
+    m_failed = false;
 }

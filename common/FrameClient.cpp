@@ -25,84 +25,84 @@ bool WouldBlock(int code) { return code == EAGAIN || code == EWOULDBLOCK || code
 }  // namespace
 
 FrameClient::FrameClient(const FrameClientCodes& codes, FrameClientSink& sink, uint32_t maxBody)
-    : codes_(codes),
-      sink_(sink),
-      frames_(maxBody),
-      wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      closing_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    : m_codes(codes),
+      m_sink(sink),
+      m_frames(maxBody),
+      m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      m_closing(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 FrameClient::~FrameClient() {
     Close();
-    if (wakeFd_ >= 0) {
-        close(wakeFd_);
+    if (m_wakeFd >= 0) {
+        close(m_wakeFd);
     }
-    CloseHandle(closing_);
+    CloseHandle(m_closing);
 }
 
 int FrameClient::Connect(const std::string& address, int port) {
     Close();
-    ResetEvent(closing_);  // before the connect: a failed one still lets reports through
+    ResetEvent(m_closing);  // before the connect: a failed one still lets reports through
     int error = 0;
-    const int socket = ConnectSocket(address, port, kConnectTimeoutMs, codes_.connect, &error);
+    const int socket = ConnectSocket(address, port, kConnectTimeoutMs, m_codes.connect, &error);
     if (socket < 0) {
         return error;
     }
     uint64_t drained = 0;
-    while (read(wakeFd_, &drained, sizeof drained) > 0) {
+    while (read(m_wakeFd, &drained, sizeof drained) > 0) {
     }
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        ended_ = false;
-        endError_ = 0;
-        finished_ = false;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_ended = false;
+        m_endError = 0;
+        m_finished = false;
     }
-    frames_.Reset();
-    broken_ = false;
-    run_ = true;
-    socket_ = socket;
-    thread_ = std::thread(&FrameClient::ReceiveThread, this, socket);
-    pthread_setname_np(thread_.native_handle(), "FrameRecv");  // named before anyone looks for it
+    m_frames.Reset();
+    m_broken = false;
+    m_run = true;
+    m_socket = socket;
+    m_thread = std::thread(&FrameClient::ReceiveThread, this, socket);
+    pthread_setname_np(m_thread.native_handle(), "FrameRecv");  // named before anyone looks for it
     return 0;
 }
 
 void FrameClient::Close() {
-    SetEvent(closing_);
-    if (receiver_ == std::this_thread::get_id()) {
-        run_ = false;  // a callback closes its own connection: the thread leaves when it returns
+    SetEvent(m_closing);
+    if (m_receiver == std::this_thread::get_id()) {
+        m_run = false;  // a callback closes its own connection: the thread leaves when it returns
         return;
     }
-    if (!thread_.joinable()) {
+    if (!m_thread.joinable()) {
         return;
     }
-    run_ = false;
+    m_run = false;
     Wake();
-    std::unique_lock<std::mutex> guard(lock_);
-    const bool finished = changed_.wait_for(guard, kCloseWait, [this] { return finished_; });
+    std::unique_lock<std::mutex> guard(m_lock);
+    const bool finished = m_changed.wait_for(guard, kCloseWait, [this] { return m_finished; });
     guard.unlock();
     if (finished) {
-        thread_.join();
+        m_thread.join();
         return;
     }
     // Only a callback that never returns gets here; the thread may still touch this object.
     WriteLogLine(L"FrameClient::Close: the receive thread did not end within %d s and is left running",
                  static_cast<int>(kCloseWait.count()));
-    thread_.detach();
+    m_thread.detach();
 }
 
 void FrameClient::Break() {
-    broken_ = true;
+    m_broken = true;
     Wake();
 }
 
 void FrameClient::Abandon() {
-    std::lock_guard<std::mutex> guard(lock_);
-    abandoned_ = true;
-    changed_.notify_all();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_abandoned = true;
+    m_changed.notify_all();
 }
 
 void FrameClient::Wake() {
     const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+    [[maybe_unused]] const ssize_t written = write(m_wakeFd, &one, sizeof one);
 }
 
 FrameClient::Sent FrameClient::Send(uint32_t id, const std::string& body, std::atomic<uint32_t>& sequence) {
@@ -116,21 +116,20 @@ FrameClient::Sent FrameClient::Send(uint32_t id, const std::string& body, std::a
 }
 
 FrameClient::Sent FrameClient::SendFrame(const std::string& frame) {
-    std::lock_guard<std::mutex> guard(sendLock_);
-    const int socket = socket_;
+    std::lock_guard<std::mutex> guard(m_sendLock);
+    const int socket = m_socket;
     if (socket < 0) {
         return Sent::NotConnected;
     }
     size_t sent = 0;
-    if (SendWhole(socket, frame, sendTimeoutMs_, &sent)) {
+    if (SendWhole(socket, frame, m_sendTimeoutMs, &sent)) {
         return Sent::Whole;
     }
     return sent == 0 ? Sent::Nothing : Sent::Part;
 }
 
 FrameClient::Waited FrameClient::SendAndWait(uint32_t id, const std::string& body, std::atomic<uint32_t>& sequence,
-                                             uint32_t awaitedId, uint32_t timeoutMs, std::string* reply,
-                                             int* error) {
+                                             uint32_t awaitedId, uint32_t timeoutMs, std::string* reply, int* error) {
     if (!Connected()) {
         return Waited::NotConnected;
     }
@@ -138,44 +137,45 @@ FrameClient::Waited FrameClient::SendAndWait(uint32_t id, const std::string& bod
         return Waited::NotSent;
     }
     const std::string frame = BuildFrame(id, body, sequence++);
-    std::unique_lock<std::mutex> guard(lock_);
-    if (ended_) {
+    std::unique_lock<std::mutex> guard(m_lock);
+    if (m_ended) {
         return Waited::NotConnected;
     }
-    if (abandoned_) {
+    if (m_abandoned) {
         *error = 0;
         return Waited::Lost;
     }
-    awaitedId_ = awaitedId;
-    replied_ = false;
-    reply_.clear();
+    m_awaitedId = awaitedId;
+    m_replied = false;
+    m_reply.clear();
     guard.unlock();
     const Sent sent = SendFrame(frame);
     guard.lock();
     if (sent != Sent::Whole) {
-        awaitedId_ = 0;
+        m_awaitedId = 0;
         return sent == Sent::Part ? Waited::SentPart : sent == Sent::Nothing ? Waited::NotSent : Waited::NotConnected;
     }
-    changed_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return replied_ || ended_ || abandoned_; });
-    awaitedId_ = 0;
+    m_changed.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                       [this] { return m_replied || m_ended || m_abandoned; });
+    m_awaitedId = 0;
     // A reply that came between the time-out and the lock is still the caller's.
-    if (replied_) {
-        replied_ = false;
+    if (m_replied) {
+        m_replied = false;
         if (reply != nullptr) {
-            reply->swap(reply_);
+            reply->swap(m_reply);
         }
-        reply_.clear();
+        m_reply.clear();
         return Waited::Replied;
     }
-    if (ended_ || abandoned_) {
-        *error = ended_ ? endError_ : 0;
+    if (m_ended || m_abandoned) {
+        *error = m_ended ? m_endError : 0;
         return Waited::Lost;
     }
     return Waited::TimedOut;
 }
 
 void FrameClient::ReceiveThread(int socket) {
-    receiver_ = std::this_thread::get_id();
+    m_receiver = std::this_thread::get_id();
     const int error = ReceiveLoop(socket);
     End(socket, error);
 }
@@ -185,29 +185,29 @@ int FrameClient::ReceiveLoop(int socket) {
     auto deliver = [this](const FrameHeader& header, const unsigned char* body, size_t size) {
         Deliver(header.id, body, size);
     };
-    while (run_) {
-        pollfd entries[2] = {{socket, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    while (m_run) {
+        pollfd entries[2] = {{socket, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
         if (poll(entries, 2, -1) < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return codes_.select;
+            return m_codes.select;
         }
         if (entries[1].revents != 0) {
             uint64_t drained = 0;
-            [[maybe_unused]] const ssize_t count = read(wakeFd_, &drained, sizeof drained);
-            if (broken_) {
-                return codes_.select;
+            [[maybe_unused]] const ssize_t count = read(m_wakeFd, &drained, sizeof drained);
+            if (m_broken) {
+                return m_codes.select;
             }
             continue;
         }
         if (entries[0].revents == 0) {
             continue;
         }
-        const bool inHeader = frames_.InHeader();
-        const ssize_t count = recv(socket, frames_.WritePointer(), frames_.WriteRoom(), 0);
+        const bool inHeader = m_frames.InHeader();
+        const ssize_t count = recv(socket, m_frames.WritePointer(), m_frames.WriteRoom(), 0);
         if (count == 0) {
-            return inHeader ? codes_.closedInHeader : codes_.closedInBody;
+            return inHeader ? m_codes.closedInHeader : m_codes.closedInBody;
         }
         if (count < 0) {
             if (WouldBlock(errno)) {
@@ -215,8 +215,8 @@ int FrameClient::ReceiveLoop(int socket) {
             }
             return WSAGetLastError();
         }
-        if (!frames_.Commit(static_cast<size_t>(count), deliver)) {
-            return codes_.bodyTooLong;
+        if (!m_frames.Commit(static_cast<size_t>(count), deliver)) {
+            return m_codes.bodyTooLong;
         }
     }
     return 0;
@@ -225,38 +225,38 @@ int FrameClient::ReceiveLoop(int socket) {
 void FrameClient::Deliver(uint32_t id, const unsigned char* bytes, size_t size) {
     std::string body(reinterpret_cast<const char*>(bytes), size);
     // The id is set before the request goes out, so it is in place when its reply comes.
-    if (id != 0 && awaitedId_ == id) {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (awaitedId_ != 0 && awaitedId_ == id) {
-            reply_.swap(body);
-            replied_ = true;
-            awaitedId_ = 0;  // a second frame of the same id is not a reply any more
-            changed_.notify_all();
+    if (id != 0 && m_awaitedId == id) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_awaitedId != 0 && m_awaitedId == id) {
+            m_reply.swap(body);
+            m_replied = true;
+            m_awaitedId = 0;  // a second frame of the same id is not a reply any more
+            m_changed.notify_all();
             return;
         }
     }
-    sink_.OnFrame(id, body);
+    m_sink.OnFrame(id, body);
 }
 
 void FrameClient::End(int socket, int error) {
     {
-        std::lock_guard<std::mutex> sending(sendLock_);
-        socket_ = -1;
+        std::lock_guard<std::mutex> sending(m_sendLock);
+        m_socket = -1;
         close(socket);
     }
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        ended_ = true;
-        endError_ = error;
-        changed_.notify_all();
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_ended = true;
+        m_endError = error;
+        m_changed.notify_all();
     }
-    run_ = false;
+    m_run = false;
     if (error != 0) {
-        sink_.OnEnd(error);
+        m_sink.OnEnd(error);
     }
-    receiver_ = std::thread::id();
+    m_receiver = std::thread::id();
     // Only now may the owner go: Close waits for this, so no callback runs on a dead object.
-    std::lock_guard<std::mutex> guard(lock_);
-    finished_ = true;
-    changed_.notify_all();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_finished = true;
+    m_changed.notify_all();
 }

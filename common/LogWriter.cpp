@@ -132,8 +132,8 @@ void WriteLine(const wchar_t* function, int line, const wchar_t* format, va_list
     GetLocalTime(&now);
     wchar_t buffer[kLineUnits];
     std::wmemset(buffer, 0, kLineUnits);
-    _snwprintf(buffer, kLineUnits - 1, L"%04d/%02d/%02d %02d:%02d:%02d:%04u %08X ", now.wYear, now.wMonth,
-               now.wDay, now.wHour, now.wMinute, now.wSecond, static_cast<unsigned>(now.wMilliseconds),
+    _snwprintf(buffer, kLineUnits - 1, L"%04d/%02d/%02d %02d:%02d:%02d:%04u %08X ", now.wYear, now.wMonth, now.wDay,
+               now.wHour, now.wMinute, now.wSecond, static_cast<unsigned>(now.wMilliseconds),
                static_cast<unsigned>(GetCurrentThreadId()));
     size_t used = std::wcslen(buffer);
     if (function != nullptr) {

@@ -39,53 +39,46 @@ struct NuNetClient_Impl final : FrameClientSink {
 
 NuNetClient::NuNetClient() : NuNetClient(Settings{}) {}
 
-NuNetClient::NuNetClient(const Settings& settings) : impl_(new NuNetClient_Impl(*this, settings)) {
+NuNetClient::NuNetClient(const Settings& settings) : m_impl(new NuNetClient_Impl(*this, settings)) {
     StartWinsockOnce();
 }
 
 NuNetClient::~NuNetClient() {
     NetClose();
-    delete impl_;
+    delete m_impl;
 }
 
-void NuNetClient::SetReplyTimeout(uint32_t milliseconds) { impl_->replyTimeoutMs = milliseconds; }
+void NuNetClient::SetReplyTimeout(uint32_t milliseconds) { m_impl->replyTimeoutMs = milliseconds; }
 
-void NuNetClient::SetSendTimeout(uint32_t milliseconds) { impl_->client.SetSendTimeout(milliseconds); }
+void NuNetClient::SetSendTimeout(uint32_t milliseconds) { m_impl->client.SetSendTimeout(milliseconds); }
 
 int NuNetClient::NetConnect(const std::string& address, int port, int* error) {
     int local = 0;
     int* code = error != nullptr ? error : &local;
-    *code = impl_->client.Connect(address, port);
+    *code = m_impl->client.Connect(address, port);
     return *code == 0 ? 1 : 0;
 }
 
-void NuNetClient::NetClose() { impl_->client.Close(); }
+void NuNetClient::NetClose() { m_impl->client.Close(); }
 
 int NuNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint32_t awaitedId, std::string* reply,
                                      int* error) {
     int local = 0;
     int* code = error != nullptr ? error : &local;
-    const Settings& codes = impl_->settings;
+    const Settings& codes = m_impl->settings;
     int lost = 0;
-    switch (impl_->client.SendAndWait(id, body, g_sendAndWaitSequence, awaitedId, impl_->replyTimeoutMs, reply,
-                                      &lost)) {
-        case FrameClient::Waited::Replied:
-            return 1;
-        case FrameClient::Waited::NotConnected:
-            *code = codes.notConnected;
-            return 0;
-        case FrameClient::Waited::NotSent:
-        case FrameClient::Waited::SentPart:
-            // The stream may carry part of a frame: the connection ends, quietly.
-            NetClose();
-            *code = codes.sendIncomplete;
-            return 0;
-        case FrameClient::Waited::TimedOut:
-            *code = codes.replyTimeout;
-            return 0;
-        case FrameClient::Waited::Lost:
-            *code = lost != 0 ? lost : codes.notConnected;
-            return 0;
+    switch (
+        m_impl->client.SendAndWait(id, body, g_sendAndWaitSequence, awaitedId, m_impl->replyTimeoutMs, reply, &lost)) {
+    case FrameClient::Waited::Replied: return 1;
+    case FrameClient::Waited::NotConnected: *code = codes.notConnected; return 0;
+    case FrameClient::Waited::NotSent:
+    case FrameClient::Waited::SentPart:
+        // The stream may carry part of a frame: the connection ends, quietly.
+        NetClose();
+        *code = codes.sendIncomplete;
+        return 0;
+    case FrameClient::Waited::TimedOut: *code = codes.replyTimeout; return 0;
+    case FrameClient::Waited::Lost: *code = lost != 0 ? lost : codes.notConnected; return 0;
     }
     *code = codes.waitFailed;
     return 0;

@@ -25,7 +25,7 @@ int WaitSocketOrWake(int socket, SocketWaitFor what, int wakeFd, uint32_t timeou
                          {wakeFd, POLLIN, 0}};
     const int timeout = timeoutMs == kWaitForever                    ? -1
                         : timeoutMs > static_cast<uint32_t>(INT_MAX) ? INT_MAX
-                                                                      : static_cast<int>(timeoutMs);
+                                                                     : static_cast<int>(timeoutMs);
     // A closed or failed socket reports readiness, so the following recv/send/SO_ERROR tells why.
     const int ready = poll(entries, 2, timeout);
     if (ready <= 0) {
@@ -99,8 +99,8 @@ bool SendWhole(int socket, const std::string& bytes, uint32_t timeoutMs, size_t*
     bool whole = true;
     while (done < bytes.size()) {
         const size_t rest = bytes.size() - done;
-        const int count = send(socket, bytes.data() + done, rest > INT_MAX ? INT_MAX : static_cast<int>(rest),
-                               MSG_NOSIGNAL);
+        const int count =
+            send(socket, bytes.data() + done, rest > INT_MAX ? INT_MAX : static_cast<int>(rest), MSG_NOSIGNAL);
         if (count > 0) {
             done += static_cast<size_t>(count);
             continue;

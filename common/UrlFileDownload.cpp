@@ -53,7 +53,7 @@ std::string ExtensionOf(const std::string& url) {
 }  // namespace
 
 UrlFileDownload::UrlFileDownload(DownloadSink* sink, std::wstring resourcesFolder)
-    : sink_(sink), resourcesFolder_(std::move(resourcesFolder)) {}
+    : m_sink(sink), m_resourcesFolder(std::move(resourcesFolder)) {}
 
 UrlFileDownload::~UrlFileDownload() { Stop(); }
 
@@ -68,9 +68,9 @@ std::wstring UrlFileDownload::CacheFileName(const std::wstring& url) {
 }
 
 int UrlFileDownload::Start(const std::wstring& folderName) {
-    folder_ = resourcesFolder_ + folderName;
+    m_folder = m_resourcesFolder + folderName;
     std::string folderText;
-    WideToAnsi(folder_, &folderText);
+    WideToAnsi(m_folder, &folderText);
     const std::filesystem::path folder(folderText);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -79,61 +79,61 @@ int UrlFileDownload::Start(const std::wstring& folderName) {
             std::filesystem::remove(entry.path(), error);
         }
     }
-    thread_ = std::thread(&UrlFileDownload::DownLoadImage, this);
+    m_thread = std::thread(&UrlFileDownload::DownLoadImage, this);
     return 1;
 }
 
 void UrlFileDownload::AddTask(int type, const std::wstring& key, const std::wstring& url) {
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        tasks_.push_back(Task{type, key, url});
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_tasks.push_back(Task{type, key, url});
     }
-    queued_.notify_one();
+    m_queued.notify_one();
 }
 
 void UrlFileDownload::Clear() {
-    std::lock_guard<std::mutex> guard(lock_);
-    tasks_.clear();
-    queued_.notify_all();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_tasks.clear();
+    m_queued.notify_all();
 }
 
 void UrlFileDownload::Stop() {
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        stopping_ = true;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stopping = true;
     }
-    queued_.notify_all();
-    if (thread_.joinable()) {
-        thread_.join();
+    m_queued.notify_all();
+    if (m_thread.joinable()) {
+        m_thread.join();
     }
 }
 
 void UrlFileDownload::DownLoadImage() {
     WriteLogLine(L"网络资源获取线程启动完毕");
-    std::unique_lock<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard(m_lock);
     for (;;) {
-        queued_.wait(guard, [this] { return stopping_ || !tasks_.empty(); });
-        if (stopping_) {
+        m_queued.wait(guard, [this] { return m_stopping || !m_tasks.empty(); });
+        if (m_stopping) {
             WriteLogLine(L"DownLoadImage Exit.");
             return;
         }
         std::list<Task> taken;
-        taken.swap(tasks_);
+        taken.swap(m_tasks);
         guard.unlock();
         for (const Task& task : taken) {
             const std::wstring name = CacheFileName(task.url);
-            auto cached = cache_.find(name);
-            if (cached == cache_.end()) {
-                const std::wstring path = folder_ + name;
+            auto cached = m_cache.find(name);
+            if (cached == m_cache.end()) {
+                const std::wstring path = m_folder + name;
                 std::string url;
                 WideToAnsi(task.url, &url);
                 if (!Fetch(url, path)) {
                     continue;
                 }
-                cached = cache_.emplace(name, path).first;
+                cached = m_cache.emplace(name, path).first;
             }
-            if (sink_ != nullptr) {
-                sink_->OnDownloadDone(task.type, DownloadResult{task.key, cached->second});
+            if (m_sink != nullptr) {
+                m_sink->OnDownloadDone(task.type, DownloadResult{task.key, cached->second});
             }
         }
         guard.lock();

@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto onFrame = [&](const FrameHeader& header, const unsigned char* body, size_t bodySize) {
         unsigned char encoded[kFrameHeaderSize];
         EncodeFrameHeader(header, encoded);
-        if (bodySize != header.length || bodySize > kMaxFrameBody ||
-            checked + kFrameHeaderSize + bodySize > length ||
+        if (bodySize != header.length || bodySize > kMaxFrameBody || checked + kFrameHeaderSize + bodySize > length ||
             std::memcmp(encoded, stream + checked, kFrameHeaderSize) != 0 ||
             std::memcmp(body, stream + checked + kFrameHeaderSize, bodySize) != 0) {
             std::abort();

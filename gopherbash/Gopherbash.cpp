@@ -22,10 +22,10 @@ struct HolePlace {
 // Rows of 4, 3, 4, 3 and 4 holes, numbered row by row from the left.
 constexpr HolePlace kPlaces[kHoleCount] = {
     {37, 207, false, 164, 0},  {185, 207, true, 164, 0},  {335, 207, false, 164, 0}, {480, 207, true, 164, 0},
-    {111, 314, false, 271, 1}, {260, 314, true, 271, 1},  {406, 314, false, 271, 1},
-    {37, 424, false, 381, 2},  {186, 424, true, 381, 2},  {335, 424, false, 381, 2}, {480, 424, true, 381, 2},
-    {111, 529, false, 486, 3}, {260, 529, true, 486, 3},  {406, 529, false, 486, 3},
-    {37, 631, false, 588, 4},  {186, 631, true, 588, 4},  {335, 631, false, 588, 4}, {480, 631, true, 588, 4},
+    {111, 314, false, 271, 1}, {260, 314, true, 271, 1},  {406, 314, false, 271, 1}, {37, 424, false, 381, 2},
+    {186, 424, true, 381, 2},  {335, 424, false, 381, 2}, {480, 424, true, 381, 2},  {111, 529, false, 486, 3},
+    {260, 529, true, 486, 3},  {406, 529, false, 486, 3}, {37, 631, false, 588, 4},  {186, 631, true, 588, 4},
+    {335, 631, false, 588, 4}, {480, 631, true, 588, 4},
 };
 
 constexpr int kRowStrips = 6;
@@ -56,7 +56,7 @@ Gopherbash::Gopherbash() = default;
 Gopherbash::~Gopherbash() { ReleaseSprites(); }
 
 void Gopherbash::ReleaseSprites() {
-    for (Kite2DSprite*& sprite : sprites_) {
+    for (Kite2DSprite*& sprite : m_sprites) {
         if (sprite != nullptr) {
             sprite->Release();
             sprite = nullptr;
@@ -68,7 +68,7 @@ void Gopherbash::ReleaseSprites() {
 bool Gopherbash::LoadInOrder(std::initializer_list<std::pair<Picture, const wchar_t*>> pictures) {
     for (const auto& [picture, name] : pictures) {
         const std::wstring path = std::wstring(kPictureFolder) + name;
-        if (device_->System_LoadSprite(path.c_str(), &sprites_[picture]) == 0) {
+        if (m_device->System_LoadSprite(path.c_str(), &m_sprites[picture]) == 0) {
             return false;
         }
     }
@@ -76,9 +76,9 @@ bool Gopherbash::LoadInOrder(std::initializer_list<std::pair<Picture, const wcha
 }
 
 int Gopherbash::LoadSprites(Kite2DDevice* device) {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(m_lock);
     ReleaseSprites();
-    device_ = device;
+    m_device = device;
     for (int i = 0; i < kRowStrips; ++i) {
         const std::wstring name = L"row_" + std::to_wstring(i + 1) + L".png";
         if (!LoadInOrder({{static_cast<Picture>(kRow1 + i), name.c_str()}})) {
@@ -104,44 +104,44 @@ int Gopherbash::LoadSprites(Kite2DDevice* device) {
             const std::wstring name = L"numb_" + std::to_wstring(i) + L".png";
             LoadInOrder({{static_cast<Picture>(kDigit0 + i), name.c_str()}});
         }
-        sprites_[kHammer]->SetAlignment(8, 0, 0);
+        m_sprites[kHammer]->SetAlignment(8, 0, 0);
     }
-    topList_.clear();
-    holes_.clear();
+    m_topList.clear();
+    m_holes.clear();
     return 1;
 }
 
 void Gopherbash::Reset() {
-    std::lock_guard<std::mutex> guard(lock_);
-    status_ = 0;
-    leftTime_ = 0;
-    players_ = 0;
-    ownHits_ = 0;
-    hitAnimation_ = 0;
-    hitTicks_ = 0;
-    playType_ = 2;
-    holes_.clear();
-    topList_.clear();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_status = 0;
+    m_leftTime = 0;
+    m_players = 0;
+    m_ownHits = 0;
+    m_hitAnimation = 0;
+    m_hitTicks = 0;
+    m_playType = 2;
+    m_holes.clear();
+    m_topList.clear();
 }
 
 void Gopherbash::SetHoles(const HoleFlags& flags) {
-    std::lock_guard<std::mutex> guard(lock_);
-    holes_.clear();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_holes.clear();
     for (int i = 0; i < kHoleCount; ++i) {
         if (flags[i]) {
             HoleState hole;
             hole.number = i + 1;
             hole.up = 1;
             hole.nameAlpha = 255;
-            holes_.emplace(hole.number, hole);
+            m_holes.emplace(hole.number, hole);
         }
     }
     LayoutMoles();
 }
 
 void Gopherbash::LayoutMoles() {
-    const int c = (rect_.right - rect_.left - Width(kRow1)) / 2;
-    for (auto& [number, hole] : holes_) {
+    const int c = (m_rect.right - m_rect.left - Width(kRow1)) / 2;
+    for (auto& [number, hole] : m_holes) {
         const HolePlace& place = kPlaces[number - 1];
         hole.x = c + place.xOffset;
         hole.y = place.baseY;
@@ -149,83 +149,83 @@ void Gopherbash::LayoutMoles() {
 }
 
 void Gopherbash::MoveWindow(const RECT& rect) {
-    std::lock_guard<std::mutex> guard(lock_);
-    rect_ = rect;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_rect = rect;
     LayoutMoles();
 }
 
 void Gopherbash::SetStatus(int32_t status, int32_t leftTime, int32_t players, std::vector<TopPlayer> entries) {
-    std::lock_guard<std::mutex> guard(lock_);
-    status_ = status;
-    leftTime_ = leftTime;
-    players_ = players;
-    topList_ = std::move(entries);
-    for (const TopPlayer& entry : topList_) {
-        if (entry.nickName == nickName_) {
-            ownHits_ = entry.hits;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_status = status;
+    m_leftTime = leftTime;
+    m_players = players;
+    m_topList = std::move(entries);
+    for (const TopPlayer& entry : m_topList) {
+        if (entry.nickName == m_nickName) {
+            m_ownHits = entry.hits;
         }
     }
 }
 
 void Gopherbash::SetHitName(int32_t hole, const std::wstring& nickName) {
-    std::lock_guard<std::mutex> guard(lock_);
-    const auto found = holes_.find(hole);
-    if (found != holes_.end()) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    const auto found = m_holes.find(hole);
+    if (found != m_holes.end()) {
         found->second.hitter = nickName;
         found->second.up = 0;
     }
 }
 
 void Gopherbash::SetPlayType(int32_t type) {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(m_lock);
     WriteLogLine(L"playtype:[%d] ", type);
-    playType_ = type;
+    m_playType = type;
 }
 
 void Gopherbash::SetNickName(const std::wstring& name) {
-    std::lock_guard<std::mutex> guard(lock_);
-    nickName_ = name;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_nickName = name;
 }
 
 void Gopherbash::MouseMove(const POINT& point) {
-    std::lock_guard<std::mutex> guard(lock_);
-    pointer_ = point;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_pointer = point;
 }
 
-void Gopherbash::WaitIdle() { std::lock_guard<std::mutex> guard(lock_); }
+void Gopherbash::WaitIdle() { std::lock_guard<std::mutex> guard(m_lock); }
 
 BoardState Gopherbash::State() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return BoardState{holes_, topList_, status_, leftTime_, players_, ownHits_, playType_, hitAnimation_};
+    std::lock_guard<std::mutex> guard(m_lock);
+    return BoardState{m_holes, m_topList, m_status, m_leftTime, m_players, m_ownHits, m_playType, m_hitAnimation};
 }
 
 void Gopherbash::Draw(Picture picture, float x, float y) const {
-    if (sprites_[picture] != nullptr) {
-        sprites_[picture]->Draw(x, y);
+    if (m_sprites[picture] != nullptr) {
+        m_sprites[picture]->Draw(x, y);
     }
 }
 
 int Gopherbash::Width(Picture picture) const {
-    return sprites_[picture] != nullptr ? static_cast<int>(sprites_[picture]->GetWidth()) : 0;
+    return m_sprites[picture] != nullptr ? static_cast<int>(m_sprites[picture]->GetWidth()) : 0;
 }
 
 int Gopherbash::Height(Picture picture) const {
-    return sprites_[picture] != nullptr ? static_cast<int>(sprites_[picture]->GetHeight()) : 0;
+    return m_sprites[picture] != nullptr ? static_cast<int>(m_sprites[picture]->GetHeight()) : 0;
 }
 
 void Gopherbash::DrawText(const std::wstring& text, int left, int top, int right, int bottom, uint32_t argb) const {
     Kite2DRect box(left, top, right, bottom);
-    device_->Render_Text(text.c_str(), &box, kCentred, argb);
+    m_device->Render_Text(text.c_str(), &box, kCentred, argb);
 }
 
 void Gopherbash::Paint() {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (device_ == nullptr) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_device == nullptr) {
         return;
     }
-    const int width = rect_.right - rect_.left;
-    if (sprites_[kBackground] != nullptr) {
-        sprites_[kBackground]->DrawTiled(Kite2DRect(rect_));
+    const int width = m_rect.right - m_rect.left;
+    if (m_sprites[kBackground] != nullptr) {
+        m_sprites[kBackground]->DrawTiled(Kite2DRect(m_rect));
     }
     PaintHeader(width);
     int bottoms[kRowStrips] = {};
@@ -238,27 +238,27 @@ void Gopherbash::Paint() {
 }
 
 void Gopherbash::PaintHeader(int width) const {
-    const int left = rect_.left;
-    const int top = rect_.top;
+    const int left = m_rect.left;
+    const int top = m_rect.top;
     for (Picture band : {kTitle, kInfoBar}) {
-        if (sprites_[band] != nullptr) {
-            sprites_[band]->DrawStretch(Kite2DRect(left, top, width, Height(band)));
+        if (m_sprites[band] != nullptr) {
+            m_sprites[band]->DrawStretch(Kite2DRect(left, top, width, Height(band)));
         }
     }
     const int textBottom = top + 8 + Height(kInfoBar);
     wchar_t text[64];
     Draw(kPlayersIcon, left, top);
-    device_->Render_SetTextConfig(20, 0);
-    _snwprintf(text, 64, L"参与游戏人数: %d ", players_);
+    m_device->Render_SetTextConfig(20, 0);
+    _snwprintf(text, 64, L"参与游戏人数: %d ", m_players);
     DrawText(text, left, top + 8, left + 150, textBottom, kBlack);
     Draw(kSmallMole, width - 200, top);
-    _snwprintf(text, 64, L"我打地鼠数: %d", ownHits_);
+    _snwprintf(text, 64, L"我打地鼠数: %d", m_ownHits);
     DrawText(text, width - 200, top + 8, width - 50, textBottom, kBlack);
 }
 
 // Draws the six bands of the field below the title; bottoms[k] receives the bottom of strip k + 1.
 void Gopherbash::PaintRows(int width, int* bottoms) const {
-    int y = rect_.top + Height(kTitle);
+    int y = m_rect.top + Height(kTitle);
     for (int k = 0; k < kRowStrips; ++k) {
         const Picture strip = static_cast<Picture>(kRow1 + k);
         Draw(strip, (width - Width(strip)) / 2, y);
@@ -275,30 +275,31 @@ void Gopherbash::PaintHolePictures(int c) const {
 }
 
 void Gopherbash::PaintTime(int width) const {
-    const int top = rect_.top;
+    const int top = m_rect.top;
     Draw(kClockIcon, (width - Width(kClockIcon)) / 2 - 60, top);
-    DrawText(TimeText(status_, leftTime_), width / 2 - 60, top + 8, width / 2 + 40, top + 8 + Height(kInfoBar), kBlack);
-    const int32_t digit = CountDownDigit(status_, leftTime_);
+    DrawText(TimeText(m_status, m_leftTime), width / 2 - 60, top + 8, width / 2 + 40, top + 8 + Height(kInfoBar),
+             kBlack);
+    const int32_t digit = CountDownDigit(m_status, m_leftTime);
     if (digit >= 0) {
         const Picture picture = static_cast<Picture>(kDigit0 + digit);
-        Draw(picture, (width - Width(picture)) / 2, (rect_.bottom - top - Height(picture)) / 2);
+        Draw(picture, (width - Width(picture)) / 2, (m_rect.bottom - top - Height(picture)) / 2);
     }
 }
 
 void Gopherbash::PaintPodium(int width) const {
     const int podiumLeft = (width - Width(kPodium)) / 2;
-    const int y = rect_.top + Height(kTitle) - Height(kPodium) + 5;
+    const int y = m_rect.top + Height(kTitle) - Height(kPodium) + 5;
     Draw(kPodium, podiumLeft, y - 5);
     Draw(kMedal1, podiumLeft, y);
     Draw(kMedal2, width / 2 - 90, y);
     Draw(kMedal3, Width(kPodium) + podiumLeft - 170, y);
-    for (const TopPlayer& leader : topList_) {
+    for (const TopPlayer& leader : m_topList) {
         int x = 0;
         switch (leader.place) {
-            case 1: x = podiumLeft + Width(kMedal1); break;
-            case 2: x = Width(kMedal2) + width / 2 - 90; break;
-            case 3: x = Width(kMedal3) + podiumLeft + Width(kPodium) - 170; break;
-            default: continue;
+        case 1: x = podiumLeft + Width(kMedal1); break;
+        case 2: x = Width(kMedal2) + width / 2 - 90; break;
+        case 3: x = Width(kMedal3) + podiumLeft + Width(kPodium) - 170; break;
+        default: continue;
         }
         wchar_t text[160];
         _snwprintf(text, 160, L"%s(%d)", leader.nickName.c_str(), leader.hits);
@@ -307,9 +308,9 @@ void Gopherbash::PaintPodium(int width) const {
 }
 
 void Gopherbash::PaintMoles(int width, const int* bottoms) const {
-    for (const auto& [number, hole] : holes_) {
+    for (const auto& [number, hole] : m_holes) {
         if (!hole.hitter.empty()) {
-            device_->Render_SetTextConfig(30, 0);
+            m_device->Render_SetTextConfig(30, 0);
             const uint32_t colour = (static_cast<uint32_t>(hole.nameAlpha) << 24) | 0xFFFFFF;
             DrawText(hole.hitter, hole.x, hole.y - hole.nameRise, hole.x + 130, hole.y - hole.nameRise + 40, colour);
         }
@@ -324,24 +325,24 @@ void Gopherbash::PaintMoles(int width, const int* bottoms) const {
 }
 
 void Gopherbash::PaintHammer() {
-    if (playType_ != 1 || sprites_[kHammer] == nullptr) {
+    if (m_playType != 1 || m_sprites[kHammer] == nullptr) {
         return;
     }
-    if (hammerAngle_ < kHammerRest) {
-        hammerAngle_ += kHammerStep;
+    if (m_hammerAngle < kHammerRest) {
+        m_hammerAngle += kHammerStep;
     }
-    sprites_[kHammer]->DrawEx(pointer_.x + 55, pointer_.y + Height(kHammer) + 10, hammerAngle_, 1.0f, 0.0f);
+    m_sprites[kHammer]->DrawEx(m_pointer.x + 55, m_pointer.y + Height(kHammer) + 10, m_hammerAngle, 1.0f, 0.0f);
 }
 
 void Gopherbash::Click(const POINT& point) {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (playType_ != 1 || hitAnimation_ != 0) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_playType != 1 || m_hitAnimation != 0) {
         return;
     }
-    hammerAngle_ = 0;
-    hitAnimation_ = 1;
+    m_hammerAngle = 0;
+    m_hitAnimation = 1;
     const int moleWidth = Width(kMole);
-    for (const auto& [number, hole] : holes_) {
+    for (const auto& [number, hole] : m_holes) {
         const Kite2DRect area(hole.x + 10, hole.y - hole.rise, hole.x + moleWidth + 20, hole.y);
         if (area.Contains(point.x, point.y)) {
             PostHit(number);
@@ -360,8 +361,8 @@ void Gopherbash::PostHit(int32_t hole) {
 }
 
 void Gopherbash::OnTimer() {
-    std::lock_guard<std::mutex> guard(lock_);
-    for (auto& [number, hole] : holes_) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (auto& [number, hole] : m_holes) {
         if (hole.up == 1 && hole.rise <= kMaxRise - 2) {
             hole.rise += 2;
         }
@@ -374,9 +375,9 @@ void Gopherbash::OnTimer() {
             }
         }
     }
-    if (hitAnimation_ == 1 && ++hitTicks_ == kCoolDownTicks) {
-        hitTicks_ = 0;
-        hitAnimation_ = 0;
+    if (m_hitAnimation == 1 && ++m_hitTicks == kCoolDownTicks) {
+        m_hitTicks = 0;
+        m_hitAnimation = 0;
     }
 }
 

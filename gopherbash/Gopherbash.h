@@ -89,15 +89,31 @@ protected:
 private:
     enum Picture {
         kTitle,
-        kRow1, kRow2, kRow3, kRow4, kRow5, kRow6,
+        kRow1,
+        kRow2,
+        kRow3,
+        kRow4,
+        kRow5,
+        kRow6,
         kHammer,
         kMole,
-        kDigit0, kDigit1, kDigit2, kDigit3, kDigit4, kDigit5, kDigit6, kDigit7, kDigit8, kDigit9,
+        kDigit0,
+        kDigit1,
+        kDigit2,
+        kDigit3,
+        kDigit4,
+        kDigit5,
+        kDigit6,
+        kDigit7,
+        kDigit8,
+        kDigit9,
         kHoleQ,
         kHoleS,
         kBackground,
         kInfoBar,
-        kMedal1, kMedal2, kMedal3,
+        kMedal1,
+        kMedal2,
+        kMedal3,
         kPodium,
         kPlayersIcon,
         kClockIcon,
@@ -123,22 +139,22 @@ private:
     void PaintMoles(int width, const int* bottoms) const;
     void PaintHammer();
 
-    mutable std::mutex lock_;  // the board lock
-    Kite2DDevice* device_ = nullptr;
-    std::array<Kite2DSprite*, kPictureCount> sprites_{};
-    std::map<int32_t, HoleState> holes_;
-    std::vector<TopPlayer> topList_;
-    int32_t status_ = 0;
-    int32_t leftTime_ = 0;
-    int32_t players_ = 0;
-    int32_t ownHits_ = 0;
-    RECT rect_{};
-    POINT pointer_{};
-    float hammerAngle_ = 0;
-    int32_t playType_ = 2;
-    std::wstring nickName_;
-    int32_t hitAnimation_ = 0;
-    int32_t hitTicks_ = 0;  // ticks of the swing under way
+    mutable std::mutex m_lock;  // the board lock
+    Kite2DDevice* m_device = nullptr;
+    std::array<Kite2DSprite*, kPictureCount> m_sprites{};
+    std::map<int32_t, HoleState> m_holes;
+    std::vector<TopPlayer> m_topList;
+    int32_t m_status = 0;
+    int32_t m_leftTime = 0;
+    int32_t m_players = 0;
+    int32_t m_ownHits = 0;
+    RECT m_rect{};
+    POINT m_pointer{};
+    float m_hammerAngle = 0;
+    int32_t m_playType = 2;
+    std::wstring m_nickName;
+    int32_t m_hitAnimation = 0;
+    int32_t m_hitTicks = 0;  // ticks of the swing under way
 };
 
 }  // namespace gopherbash

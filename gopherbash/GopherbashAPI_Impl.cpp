@@ -48,22 +48,22 @@ int GopherbashAPI_Impl::FailAuthentication() {
     return 0;
 }
 
-int GopherbashAPI_Impl::AuthenConnect(const char* serverAddress, int port, const char* userName,
-                                      const char* nickName, int sessionId, const char* tableSeq) {
+int GopherbashAPI_Impl::AuthenConnect(const char* serverAddress, int port, const char* userName, const char* nickName,
+                                      int sessionId, const char* tableSeq) {
     Stop();
     Reset();
     {
         // What the last game left queued belongs to no one now.
-        std::lock_guard<std::mutex> guard(queueLock_);
-        postedList_.clear();
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        m_postedList.clear();
     }
     if (Missing(serverAddress) || Missing(userName) || Missing(tableSeq)) {
         WriteLogLineTagged(L"GopherbashAPI_Impl::AuthenConnect", __LINE__, L"Params Failed.");
         return FailAuthentication();
     }
     const char* nick = nickName != nullptr ? nickName : "";
-    WriteLogLine(L"连接并认证IP:%S Port:%d UName:%S SessionID:%d TableSeq:%S", serverAddress, port, userName,
-                 sessionId, tableSeq);
+    WriteLogLine(L"连接并认证IP:%S Port:%d UName:%S SessionID:%d TableSeq:%S", serverAddress, port, userName, sessionId,
+                 tableSeq);
     int error = 0;
     if (NetConnect(serverAddress, port, &error) == 0) {
         WriteLogLineTagged(L"GopherbashAPI_Impl::AuthenConnect", __LINE__, L"NetworkClient::NetConnect::Err:%d", error);
@@ -97,7 +97,7 @@ int GopherbashAPI_Impl::AuthenConnect(const char* serverAddress, int port, const
     std::wstring marks;
     SetHoles(FlagsOf(reply.holemark(), &marks));
     WriteLogLine(L"[AuthAck] %s", marks.c_str());
-    cursorFlag_ = reply.playertype();
+    m_cursorFlag = reply.playertype();
     SetPlayType(reply.playertype());
     SetNickName(Wide(nick));
     Start();
@@ -106,8 +106,8 @@ int GopherbashAPI_Impl::AuthenConnect(const char* serverAddress, int port, const
 
 void GopherbashAPI_Impl::Post(GameQueueItem item) {
     {
-        std::lock_guard<std::mutex> guard(queueLock_);
-        postedList_.push_back(std::move(item));
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        m_postedList.push_back(std::move(item));
     }
     Wake();
 }
@@ -122,26 +122,26 @@ void GopherbashAPI_Impl::OnClose(int error) { WriteLogLine(L"[网络断开] nErr
 
 void GopherbashAPI_Impl::Process() {
     {
-        std::lock_guard<std::mutex> guard(queueLock_);
-        workerList_.swap(postedList_);
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        m_workerList.swap(m_postedList);
     }
-    for (const GameQueueItem& item : workerList_) {
+    for (const GameQueueItem& item : m_workerList) {
         if (item.type == kFromServer) {
             DispatchNtf(item.command, item.body);
         } else if (item.type == kFromBoard) {
             HandlePtInner(item.command, item.body);
         }
     }
-    workerList_.clear();
+    m_workerList.clear();
 }
 
 void GopherbashAPI_Impl::DispatchNtf(uint32_t id, const std::string& body) {
     switch (id) {
-        case kStatusNtf: HandleGameStatus(body); break;
-        case kGameOverNtf: WriteLogLine(L"游戏结果"); break;
-        case kRandListNtf: RandlistNtf(body); break;
-        case kHitNtf: HandleHitDs(body); break;
-        default: break;
+    case kStatusNtf: HandleGameStatus(body); break;
+    case kGameOverNtf: WriteLogLine(L"游戏结果"); break;
+    case kRandListNtf: RandlistNtf(body); break;
+    case kHitNtf: HandleHitDs(body); break;
+    default: break;
     }
 }
 

@@ -35,9 +35,9 @@ public:
     ~GopherbashAPI_Impl() override;
 
     // 1 when the server accepted the player and the worker runs; 0 leaves the plug-in idle.
-    int AuthenConnect(const char* serverAddress, int port, const char* userName, const char* nickName,
-                      int sessionId, const char* tableSeq);
-    int CursorFlag() const { return cursorFlag_; }
+    int AuthenConnect(const char* serverAddress, int port, const char* userName, const char* nickName, int sessionId,
+                      const char* tableSeq);
+    int CursorFlag() const { return m_cursorFlag; }
 
     // The worker's handling of one server message (public for the fuzz target).
     void DispatchNtf(uint32_t id, const std::string& body);
@@ -56,10 +56,10 @@ private:
     void HandleHitDs(const std::string& body);
     void HandlePtInner(uint32_t command, const std::string& body);
 
-    std::mutex queueLock_;
-    std::vector<GameQueueItem> workerList_;  // the worker thread's only
-    std::vector<GameQueueItem> postedList_;  // guarded by queueLock_
-    std::atomic<int32_t> cursorFlag_{0};
+    std::mutex m_queueLock;
+    std::vector<GameQueueItem> m_workerList;  // the worker thread's only
+    std::vector<GameQueueItem> m_postedList;  // guarded by m_queueLock
+    std::atomic<int32_t> m_cursorFlag{0};
 };
 
 }  // namespace gopherbash

@@ -93,7 +93,7 @@ struct NuNetClient_Impl {
 
 NuNetClient::NuNetClient() {
     StartWinsockOnce();
-    impl_ = std::make_unique<NuNetClient_Impl>();
+    m_impl = std::make_unique<NuNetClient_Impl>();
     WriteLogLine(L"NuNetClient::NuNetClient() 构造");
 }
 
@@ -102,7 +102,7 @@ NuNetClient::~NuNetClient() {
     WriteLogLine(L"NuNetClient::~NuNetClient() 析构");
 }
 
-void NuNetClient::SetReplyTimeout(uint32_t milliseconds) { impl_->replyTimeoutMs = milliseconds; }
+void NuNetClient::SetReplyTimeout(uint32_t milliseconds) { m_impl->replyTimeoutMs = milliseconds; }
 
 int NuNetClient::NetConnect(const char* address, int port, int* error) {
     if (address == nullptr || address[0] == 0) {
@@ -122,39 +122,39 @@ int NuNetClient::NetConnect(const char* address, int port, int* error) {
     const int sendBuffer = kSendBufferBytes;
     setsockopt(s, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     {
-        std::lock_guard<std::mutex> guard(impl_->sendLock);
-        impl_->socket = s;
+        std::lock_guard<std::mutex> guard(m_impl->sendLock);
+        m_impl->socket = s;
     }
     WriteLogLine(L"[%s:NetworkClient]SockFd:%d", kName, s);
     WriteLogLine(L"[%s:NetworkClient]ConnectSuccess...", kName);
-    impl_->stopped = false;
-    impl_->running = 1;
-    impl_->receiver = std::thread(&NuNetClient::ThreadRecvProc, this);
+    m_impl->stopped = false;
+    m_impl->running = 1;
+    m_impl->receiver = std::thread(&NuNetClient::ThreadRecvProc, this);
     return 1;
 }
 
 void NuNetClient::NetClose() {
-    if (impl_->receiver.joinable()) {
-        impl_->running = 0;
-        impl_->receiver.join();
+    if (m_impl->receiver.joinable()) {
+        m_impl->running = 0;
+        m_impl->receiver.join();
     }
-    impl_->stopped = true;
-    std::lock_guard<std::mutex> guard(impl_->sendLock);
-    if (impl_->socket != INVALID_SOCKET) {
-        closesocket(impl_->socket);
-        impl_->socket = INVALID_SOCKET;
+    m_impl->stopped = true;
+    std::lock_guard<std::mutex> guard(m_impl->sendLock);
+    if (m_impl->socket != INVALID_SOCKET) {
+        closesocket(m_impl->socket);
+        m_impl->socket = INVALID_SOCKET;
     }
 }
 
 int NuNetClient::NetSendEvent(uint32_t id, const std::string& body, int* error) {
     int local = 0;
     int* code = error != nullptr ? error : &local;
-    std::lock_guard<std::mutex> guard(impl_->sendLock);
-    if (impl_->socket == INVALID_SOCKET || impl_->stopped) {
+    std::lock_guard<std::mutex> guard(m_impl->sendLock);
+    if (m_impl->socket == INVALID_SOCKET || m_impl->stopped) {
         *code = kErrSendNoSocket;
         return 0;
     }
-    if (!SendWhole(impl_->socket, BuildFrame(id, body, g_sequence.fetch_add(1)), kSendTimeoutMs)) {
+    if (!SendWhole(m_impl->socket, BuildFrame(id, body, g_sequence.fetch_add(1)), kSendTimeoutMs)) {
         WriteLogLineTagged(L"NuNetClient::NetSendEvent", __LINE__, L"send failed Err:%d", WSAGetLastError());
         *code = kErrSendFailed;
         return 0;
@@ -166,36 +166,36 @@ int NuNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint3
                                      int* error) {
     int local = 0;
     int* code = error != nullptr ? error : &local;
-    if (impl_->stopped) {
+    if (m_impl->stopped) {
         *code = kErrNotConnected;
         return 0;
     }
     {
-        std::lock_guard<std::mutex> guard(impl_->lock);
-        impl_->awaitedId = awaitedId;
-        impl_->reply.clear();
-        impl_->replied = false;
+        std::lock_guard<std::mutex> guard(m_impl->lock);
+        m_impl->awaitedId = awaitedId;
+        m_impl->reply.clear();
+        m_impl->replied = false;
     }
     if (NetSendEvent(id, body, code) == 0) {
-        std::lock_guard<std::mutex> guard(impl_->lock);
-        impl_->awaitedId = 0;
+        std::lock_guard<std::mutex> guard(m_impl->lock);
+        m_impl->awaitedId = 0;
         return 0;
     }
-    std::unique_lock<std::mutex> guard(impl_->lock);
+    std::unique_lock<std::mutex> guard(m_impl->lock);
     // The wait ends with the reply, or when the receive thread clears the awaited id on its way out.
-    const bool ended = impl_->replyEvent.wait_for(guard, std::chrono::milliseconds(impl_->replyTimeoutMs),
-                                                  [this] { return impl_->replied || impl_->awaitedId == 0; });
-    if (impl_->replied) {
+    const bool ended = m_impl->replyEvent.wait_for(guard, std::chrono::milliseconds(m_impl->replyTimeoutMs),
+                                                   [this] { return m_impl->replied || m_impl->awaitedId == 0; });
+    if (m_impl->replied) {
         if (reply != nullptr) {
-            reply->swap(impl_->reply);
+            reply->swap(m_impl->reply);
         }
-        impl_->reply.clear();
-        impl_->replied = false;
-        impl_->awaitedId = 0;
+        m_impl->reply.clear();
+        m_impl->replied = false;
+        m_impl->awaitedId = 0;
         return 1;
     }
     if (!ended) {
-        impl_->awaitedId = 0;
+        m_impl->awaitedId = 0;
         *code = kErrReplyTimeout;
     }
     return 0;
@@ -203,14 +203,14 @@ int NuNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint3
 
 void NuNetClient::ThreadRecvProc() {
     WriteLogLine(L"[%s:NetworkClient]ThreadRecvProc Start", kName);
-    const SOCKET s = impl_->socket;  // set before this thread started, closed only after it ends
+    const SOCKET s = m_impl->socket;  // set before this thread started, closed only after it ends
     ReceiveLoop(s);
     EndReceive(s);
 }
 
 void NuNetClient::ReceiveLoop(SOCKET s) {
     FrameAssembler frames(kMaxBody);
-    while (impl_->running != 0) {
+    while (m_impl->running != 0) {
         const int ready = WaitSocket(s, SocketWaitFor::Read, kReceivePollMs);
         if (ready == 0) {
             continue;
@@ -237,10 +237,9 @@ void NuNetClient::ReceiveLoop(SOCKET s) {
             WriteLogLine(L"[%s:NetworkClient]ThreadRecvProc recv Err:%d", kName, code);
             return;
         }
-        const bool whole = frames.Commit(static_cast<size_t>(count), [this](const FrameHeader& header,
-                                                                          const unsigned char* body, size_t size) {
-            Deliver(header.id, body, size);
-        });
+        const bool whole =
+            frames.Commit(static_cast<size_t>(count), [this](const FrameHeader& header, const unsigned char* body,
+                                                             size_t size) { Deliver(header.id, body, size); });
         if (!whole) {
             WriteLogLine(L"[%s:NetworkClient]ThreadRecvProc bad header: body above %u bytes", kName, kMaxBody);
             return;
@@ -251,11 +250,11 @@ void NuNetClient::ReceiveLoop(SOCKET s) {
 void NuNetClient::Deliver(uint32_t id, const unsigned char* body, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(body), size);
     {
-        std::lock_guard<std::mutex> guard(impl_->lock);
-        if (impl_->awaitedId != 0 && impl_->awaitedId == id && !impl_->replied) {
-            impl_->reply.swap(bytes);
-            impl_->replied = true;
-            impl_->replyEvent.notify_all();
+        std::lock_guard<std::mutex> guard(m_impl->lock);
+        if (m_impl->awaitedId != 0 && m_impl->awaitedId == id && !m_impl->replied) {
+            m_impl->reply.swap(bytes);
+            m_impl->replied = true;
+            m_impl->replyEvent.notify_all();
             return;
         }
     }
@@ -266,14 +265,14 @@ void NuNetClient::EndReceive(SOCKET s) {
     // The peer sees the end now; a send under way fails at once instead of waiting for room.
     shutdown(s, SHUT_RDWR);
     {
-        std::lock_guard<std::mutex> guard(impl_->lock);
-        if (impl_->awaitedId != 0 && !impl_->replied) {
-            impl_->awaitedId = 0;
-            impl_->replyEvent.notify_all();
+        std::lock_guard<std::mutex> guard(m_impl->lock);
+        if (m_impl->awaitedId != 0 && !m_impl->replied) {
+            m_impl->awaitedId = 0;
+            m_impl->replyEvent.notify_all();
         }
     }
-    impl_->stopped = true;
-    const int32_t running = impl_->running.exchange(0);
+    m_impl->stopped = true;
+    const int32_t running = m_impl->running.exchange(0);
     WriteLogLine(L"[%s:NetworkClient]ThreadRecvProc Stop:%d", kName, running);
     if (running != 0) {
         OnClose(0);

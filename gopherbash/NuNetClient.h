@@ -63,7 +63,7 @@ private:
     void Deliver(uint32_t id, const unsigned char* body, size_t size);
     void EndReceive(int socket);
 
-    std::unique_ptr<NuNetClient_Impl> impl_;
+    std::unique_ptr<NuNetClient_Impl> m_impl;
 };
 
 }  // namespace gopherbash

@@ -12,54 +12,54 @@ NuThreadProcess::~NuThreadProcess() {
 }
 
 void NuThreadProcess::Start() {
-    if (thread_.joinable()) {
+    if (m_thread.joinable()) {
         return;
     }
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        stop_ = false;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stop = false;
     }
-    running_ = true;
-    thread_ = std::thread(&NuThreadProcess::ThreadWorkProc, this);
+    m_running = true;
+    m_thread = std::thread(&NuThreadProcess::ThreadWorkProc, this);
 }
 
 void NuThreadProcess::Stop() {
-    if (!thread_.joinable()) {
+    if (!m_thread.joinable()) {
         return;
     }
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        stop_ = true;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stop = true;
     }
-    signalled_.notify_all();
-    thread_.join();
+    m_signalled.notify_all();
+    m_thread.join();
 }
 
 void NuThreadProcess::Wake() {
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        wake_ = true;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_wake = true;
     }
-    signalled_.notify_all();
+    m_signalled.notify_all();
 }
 
 void NuThreadProcess::ThreadWorkProc() {
     WriteLogLine(L"NuThreadProcess::ThreadWorkProc Enter");
-    std::unique_lock<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard(m_lock);
     for (;;) {
         // Every post wakes the thread, so an idle worker waits without a time-out.
-        signalled_.wait(guard, [this] { return stop_ || wake_; });
-        if (stop_) {
+        m_signalled.wait(guard, [this] { return m_stop || m_wake; });
+        if (m_stop) {
             break;
         }
-        wake_ = false;
+        m_wake = false;
         guard.unlock();
         Process();
         guard.lock();
     }
     guard.unlock();
     WriteLogLine(L"NuThreadProcess::ThreadWorkProc Leave");
-    running_ = false;
+    m_running = false;
 }
 
 }  // namespace gopherbash

@@ -22,7 +22,7 @@ public:
     void Stop();
     // Any thread: Process runs once more after this (wakes coalesce).
     void Wake();
-    bool IsRunning() const { return running_; }
+    bool IsRunning() const { return m_running; }
 
 protected:
     // A derived class must call Stop() in its own destructor, before its part is gone.
@@ -31,12 +31,12 @@ protected:
 private:
     void ThreadWorkProc();
 
-    std::atomic<bool> running_{false};
-    std::mutex lock_;
-    std::condition_variable signalled_;
-    bool wake_ = false;  // the wake event, auto-reset; guarded by lock_
-    bool stop_ = false;  // the stop event; guarded by lock_
-    std::thread thread_;
+    std::atomic<bool> m_running{false};
+    std::mutex m_lock;
+    std::condition_variable m_signalled;
+    bool m_wake = false;  // the wake event, auto-reset; guarded by m_lock
+    bool m_stop = false;  // the stop event; guarded by m_lock
+    std::thread m_thread;
 };
 
 }  // namespace gopherbash

@@ -53,7 +53,7 @@ int RunHallDialog(HallGlobalState& state, const KQHallMainDlg::Environment& envi
 }
 
 void HallDownloadSink::OnDownloadDone(int type, const DownloadResult& result) {
-    const HWND target = target_;
+    const HWND target = m_target;
     if (target == nullptr) {
         return;
     }

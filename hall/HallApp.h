@@ -25,9 +25,9 @@ int RunHallDialog(HallGlobalState& state, const KQHallMainDlg::Environment& envi
 // Finished pictures, sent to the current main window as message 1326 on the download thread.
 class HallDownloadSink : public DownloadSink {
 public:
-    void SetTarget(HWND window) { target_ = window; }
+    void SetTarget(HWND window) { m_target = window; }
     void OnDownloadDone(int type, const DownloadResult& result) override;
 
 private:
-    std::atomic<HWND> target_{nullptr};
+    std::atomic<HWND> m_target{nullptr};
 };

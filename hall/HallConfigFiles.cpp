@@ -154,7 +154,7 @@ void LoadUserInfo(const std::string& path, HallGlobalState& state) {
         return;
     }
     RememberedAccount first{state.account, state.passwordDigest, state.autoLogin, state.remember,
-                            state.bossKey,  state.noQuitDialog,  state.isNew};
+                            state.bossKey, state.noQuitDialog,   state.isNew};
     ReadUser(user, &first);
     state.account = first.account;
     state.passwordDigest = first.digest;
@@ -186,8 +186,8 @@ void SaveUserInfo(const std::string& path, HallGlobalState& state) {
     document.InsertEndChild(document.NewDeclaration("xml version=\"1.0\" encoding=\"gb2312\""));
     tinyxml2::XMLElement* config = document.NewElement("config");
     document.InsertEndChild(config);
-    const RememberedAccount current{state.account, CurrentKey(state), state.autoLogin, state.remember,
-                                    state.bossKey,  state.noQuitDialog, 1};
+    const RememberedAccount current{
+        state.account, CurrentKey(state), state.autoLogin, state.remember, state.bossKey, state.noQuitDialog, 1};
     WriteUser(config->InsertNewChildElement("user"), current);
     int others = 0;
     for (int i = 0; i < state.rememberedCount && others < kMaxRememberedAccounts - 1; ++i) {

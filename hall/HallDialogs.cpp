@@ -10,6 +10,8 @@
 
 namespace {
 
+// The templates read as the dialog resources they stand for: one control a row.
+// clang-format off
 // The skin frame draws a close button for a caption style, and takes the style off. The main
 // window: the four top buttons and the service grid; the code places them.
 const DialogTemplate kMain{L"澜果游戏平台",
@@ -61,6 +63,7 @@ const DialogTemplate kExchange{L"兑换游戏豆", WS_POPUP | WS_CAPTION | WS_SY
                                  0, 160, 164, 190, 30}}};
 const DialogTemplate kSignIn{L"签到", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 0, 476, 296,
                              L"MS Shell Dlg", 8, {}};
+// clang-format on
 
 }  // namespace
 

@@ -38,13 +38,14 @@ bool EightBytes(const COPYDATASTRUCT* data, int32_t* low, int32_t* high) {
 }
 
 int64_t Int64Of(int32_t low, int32_t high) {
-    return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | static_cast<uint32_t>(low));
+    return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) |
+                                static_cast<uint32_t>(low));
 }
 
 }  // namespace
 
 HWND KQHallMainDlg::FindRoomClient() const {
-    return state_.roomClientCaption.empty() ? nullptr : FindWindowW(nullptr, state_.roomClientCaption.c_str());
+    return m_state.roomClientCaption.empty() ? nullptr : FindWindowW(nullptr, m_state.roomClientCaption.c_str());
 }
 
 bool KQHallMainDlg::SendToRoomClient(uint32_t kind, const std::string& record) {
@@ -68,13 +69,13 @@ LRESULT KQHallMainDlg::OnGameToHallMessage(UINT, WPARAM wParam, LPARAM lParam, B
     case kGetRoomInfo:
         if (EightBytes(data, &low, &high)) {
             WriteLogLine(L"收到CIP_REQ|CIP_ID_GET_ROOM_INFO");
-            gameRequest_ = 1;
-            state_.outsideGameRoomType = low;
-            doHallGetRoomInfoReq(state_.account, low, high);
+            m_gameRequest = 1;
+            m_state.outsideGameRoomType = low;
+            doHallGetRoomInfoReq(m_state.account, low, high);
         }
         break;
     case kHallKindInitInfoReq:
-        gameRequest_ = 0;
+        m_gameRequest = 0;
         SendVideoGameInfo();
         WriteLogLine(L"收到CIP_ID_GET_INIT_INFO | CIP_REQ");
         break;
@@ -90,16 +91,16 @@ LRESULT KQHallMainDlg::OnGameToHallMessage(UINT, WPARAM wParam, LPARAM lParam, B
     case kPrizeStateChanged: WriteLogLine(L"领奖状态变更消息"); break;
     case kCoinsChanged:
         if (EightBytes(data, &low, &high)) {
-            state_.gameCoins = Int64Of(low, high);
+            m_state.gameCoins = Int64Of(low, high);
             WriteLogLine(L"游戏通知大厅游戏币变化[%d]", low);
-            env_.panels.RefreshPersonInfo();
+            m_env.panels.RefreshPersonInfo();
         }
         break;
     case kBeansChanged:
         if (EightBytes(data, &low, &high)) {
-            state_.gameBeans = Int64Of(low, high);
+            m_state.gameBeans = Int64Of(low, high);
             WriteLogLine(L"游戏通知大厅游戏豆变化[%d]", low);
-            env_.panels.RefreshPersonInfo();
+            m_env.panels.RefreshPersonInfo();
         }
         break;
     default:
@@ -114,39 +115,39 @@ LRESULT KQHallMainDlg::OnGameToHallMessage(UINT, WPARAM wParam, LPARAM lParam, B
 void KQHallMainDlg::SendVideoGameInfo() {
     if (FindRoomClient() == nullptr) {
         WriteLogLineTagged(L"KQHallMainDlg::SendVideoGameInfo", __LINE__, L"没有发现游戏窗口::%s",
-                           state_.roomClientCaption.c_str());
+                           m_state.roomClientCaption.c_str());
         return;
     }
-    if (state_.guest == 1) {
+    if (m_state.guest == 1) {
         std::string nickname;
-        WideToUtf8(state_.nickname, &nickname);
+        WideToUtf8(m_state.nickname, &nickname);
         SendToRoomClient(kHallKindGuestInitInfoAck,
-                         EncodeGuestStartupBlock(GuestStartupInfo{state_.account, nickname, state_.roomServerAddress,
-                                                                  state_.roomServerPort, state_.outsideGameRoomType,
-                                                                  state_.FirstFamily()}));
+                         EncodeGuestStartupBlock(GuestStartupInfo{m_state.account, nickname, m_state.roomServerAddress,
+                                                                  m_state.roomServerPort, m_state.outsideGameRoomType,
+                                                                  m_state.FirstFamily()}));
         return;
     }
     SendToRoomClient(kHallKindInitInfoAck,
-                     EncodeHallStartupBlock(HallStartupInfo{state_.account, state_.certificate, state_.roomServerAddress,
-                                                            state_.roomServerPort, state_.outsideGameRoomType,
-                                                            state_.passwordDigest, state_.FirstFamily()}));
+                     EncodeHallStartupBlock(HallStartupInfo{
+                         m_state.account, m_state.certificate, m_state.roomServerAddress, m_state.roomServerPort,
+                         m_state.outsideGameRoomType, m_state.passwordDigest, m_state.FirstFamily()}));
 }
 
 void KQHallMainDlg::SendNoticeToClient() {
     if (FindRoomClient() == nullptr) {
-        WriteLogLine(L"FindWindow:%s Fialed.", state_.roomClientCaption.c_str());
+        WriteLogLine(L"FindWindow:%s Fialed.", m_state.roomClientCaption.c_str());
         return;
     }
     WriteLogLine(L"通知视频客户端");
     std::string text;
-    WideToAnsi(state_.noticeText, &text);
-    SendToRoomClient(kHallKindBroadcastNotice, EncodeBroadcastNotice(BroadcastNoticeInfo{state_.noticeSeconds, text}));
+    WideToAnsi(m_state.noticeText, &text);
+    SendToRoomClient(kHallKindBroadcastNotice, EncodeBroadcastNotice(BroadcastNoticeInfo{m_state.noticeSeconds, text}));
     WriteLogLine(L"通知视频客户端成功");
 }
 
 void KQHallMainDlg::OpenVideoGameExe() {
     std::wstring line;
-    if (!RoomClientCommandLine(state_, &line)) {
+    if (!RoomClientCommandLine(m_state, &line)) {
         return;
     }
     WriteLogLine(L"CreateProcess:%s", line.c_str());
@@ -154,14 +155,14 @@ void KQHallMainDlg::OpenVideoGameExe() {
         WriteLogLineTagged(L"KQHallMainDlg::OpenVideoGameExe", __LINE__, L"打开视频场失败,Error::%d", error);
     }
     WriteLogLine(L"打开视频场游戏");
-    if (state_.noticeSeconds > 0) {
+    if (m_state.noticeSeconds > 0) {
         SetTimer(kNoticeTimer, 5000);
     }
 }
 
 void KQHallMainDlg::OpenLordGame() {
     std::wstring line;
-    AnsiToWide(FenmoCommandLine(state_), &line);
+    AnsiToWide(FenmoCommandLine(m_state), &line);
     if (const unsigned error = StartProgram(line)) {
         WriteLogLineTagged(L"KQHallMainDlg::OpenLordGame", __LINE__, L"打开斗地主游戏失败 Error:%d", error);
     }
@@ -169,8 +170,8 @@ void KQHallMainDlg::OpenLordGame() {
 
 void KQHallMainDlg::OnBtnKQWebBrowser() {
     std::wstring line;
-    AnsiToWide(MarketCommandLine(state_), &line);
-    const std::string digest = DigestStandardInput(state_);
+    AnsiToWide(MarketCommandLine(m_state), &line);
+    const std::string digest = DigestStandardInput(m_state);
     if (const unsigned error = StartProgram(line, &digest)) {
         WriteLogLineTagged(L"KQHallMainDlg::OnBtnKQWebBrowser", __LINE__, L"打开交易市场失败 Error:%d", error);
     }

@@ -96,7 +96,7 @@ void KQHallMainDlg::doHallEnterReq(const std::string& account, const std::string
     std::string body;
     if (Serialize(request, &body, L"KQHallMainDlg::doHallEnterReq", __LINE__)) {
         WriteLogLine(L"[请求]进入大厅");
-        env_.net.Send(kLoginReq, body);
+        m_env.net.Send(kLoginReq, body);
     }
 }
 
@@ -105,12 +105,12 @@ void KQHallMainDlg::doHallGetRoomInfoReq(const std::string& account, int type, i
     request.set_username(account);
     request.set_type(type);
     request.set_level(level);
-    state_.roomRequestType = type;
-    state_.roomRequestLevel = level;
+    m_state.roomRequestType = type;
+    m_state.roomRequestLevel = level;
     std::string body;
     if (Serialize(request, &body, L"KQHallMainDlg::doHallGetRoomInfoReq", __LINE__)) {
         WriteLogLine(L"[请求]可用房间信息 Type:%d Level:%d", type, level);
-        env_.net.Send(kRoomInfoReq, body);
+        m_env.net.Send(kRoomInfoReq, body);
     }
 }
 
@@ -120,7 +120,7 @@ void KQHallMainDlg::doHallPropReq(int type) {
     std::string body;
     if (Serialize(request, &body, L"KQHallMainDlg::doHallPropReq", __LINE__)) {
         SetStatus(L"获取物品背包...");
-        env_.net.Send(kPropBagReq, body);
+        m_env.net.Send(kPropBagReq, body);
     }
 }
 
@@ -130,7 +130,7 @@ void KQHallMainDlg::doHallFamilyInfoReq() {
     if (Serialize(request, &body, L"KQHallMainDlg::doHallFamilyInfoReq", __LINE__)) {
         WriteLogLine(L"[请求]家族列表");
         SetStatus(L"获取家族列表...");
-        env_.net.Send(kFamilyListReq, body);
+        m_env.net.Send(kFamilyListReq, body);
     }
 }
 
@@ -141,7 +141,7 @@ void KQHallMainDlg::DoHallSmallAnchorReq() {
     if (Serialize(request, &body, L"KQHallMainDlg::DoHallSmallAnchorReq", __LINE__)) {
         WriteLogLine(L"[请求]推荐主播列表");
         SetStatus(L"获取推荐主播列表...");
-        env_.net.Send(kRecommendAnchorReq, body);
+        m_env.net.Send(kRecommendAnchorReq, body);
     }
 }
 
@@ -152,29 +152,29 @@ void KQHallMainDlg::DoHallBigAnchorReq() {
     if (Serialize(request, &body, L"KQHallMainDlg::DoHallBigAnchorReq", __LINE__)) {
         WriteLogLine(L"[请求]预览主播列表");
         SetStatus(L"获取预览主播列表...");
-        env_.net.Send(kPreviewAnchorReq, body);
+        m_env.net.Send(kPreviewAnchorReq, body);
     }
 }
 
 void KQHallMainDlg::doCoin2BeanReq(int64_t amount) {
     KQPYXB2YXDReq request;
-    request.set_username(state_.account);
+    request.set_username(m_state.account);
     request.set_exchange_count(amount);
     std::string body;
     if (Serialize(request, &body, L"KQHallMainDlg::doCoin2BeanReq", __LINE__)) {
         WriteLogLine(L"[请求]游戏币兑换游戏豆传值后%d", static_cast<int>(amount));
-        env_.net.Send(kCoinToBeanReq, body);
+        m_env.net.Send(kCoinToBeanReq, body);
     }
 }
 
 void KQHallMainDlg::doBean2CoinReq(int64_t amount) {
     KQPYXD2YXBReq request;
-    request.set_username(state_.account);
+    request.set_username(m_state.account);
     request.set_exchange_count(amount);
     std::string body;
     if (Serialize(request, &body, L"KQHallMainDlg::doBean2CoinReq", __LINE__)) {
         WriteLogLine(L"[请求]游戏豆兑换游戏币传值后%d", static_cast<int>(amount));
-        env_.net.Send(kBeanToCoinReq, body);
+        m_env.net.Send(kBeanToCoinReq, body);
     }
 }
 
@@ -185,7 +185,7 @@ void KQHallMainDlg::DoHallVisitorReq() {
     if (Serialize(request, &body, L"KQHallMainDlg::DoHallVisitorReq", __LINE__, L"Serialize Failed")) {
         WriteLogLine(L"[请求]游客登录");
         SetStatus(L"游客登录...");
-        env_.net.Send(kVisitorReq, body);
+        m_env.net.Send(kVisitorReq, body);
     }
 }
 
@@ -201,43 +201,43 @@ void KQHallMainDlg::FailLoginStep(bool disconnect, const wchar_t* operation, int
         SetStatus(status);
     }
     SetConnectionFailed(1);
-    state_.loginStep = 0;
+    m_state.loginStep = 0;
 }
 
 void KQHallMainDlg::doHallEnterAck(const std::string& body) {
     KQPUserLoginAck ack;
     if (!ack.ParseFromString(body)) {
         FailLoginStep(true, L"KQHallMainDlg::doHallEnterAck", __LINE__, L"ParseFromString failed.", L"");
-        state_.loginSent = 0;
+        m_state.loginSent = 0;
         return;
     }
     if (ack.result() != 0) {
         FailLoginStep(true, L"KQHallMainDlg::doHallEnterAck", __LINE__, Format(L"进入大厅失败. Err:%d", ack.result()),
                       ack.result() == 1 ? L"用户名密码错误..." : L"当前账号已被封...");
-        state_.loginSent = 0;
+        m_state.loginSent = 0;
         return;
     }
-    state_.loggedIn = 1;
-    ++state_.loginStep;
+    m_state.loggedIn = 1;
+    ++m_state.loginStep;
     WriteLogLine(L"[应答]进入大厅");
-    state_.certificate = ack.cert();
-    state_.nickname = Wide(ack.nickname());
-    state_.SetRoomClientCaption();
-    state_.avatarUrl = ack.avatar_url();
-    state_.platformCurrency = ack.vir_currency();
-    state_.sex = ack.sex();
+    m_state.certificate = ack.cert();
+    m_state.nickname = Wide(ack.nickname());
+    m_state.SetRoomClientCaption();
+    m_state.avatarUrl = ack.avatar_url();
+    m_state.platformCurrency = ack.vir_currency();
+    m_state.sex = ack.sex();
     const KQPUserGameInfo& game = ack.gameinfo();
-    state_.wins = game.wingames();
-    state_.losses = game.games() - game.wingames();
-    state_.experience = game.exp();
-    state_.level = game.level();
-    if (env_.downloader != nullptr && !state_.avatarUrl.empty()) {
+    m_state.wins = game.wingames();
+    m_state.losses = game.games() - game.wingames();
+    m_state.experience = game.exp();
+    m_state.level = game.level();
+    if (m_env.downloader != nullptr && !m_state.avatarUrl.empty()) {
         std::wstring url;
-        AnsiToWide(state_.avatarUrl, &url);
-        env_.downloader->AddTask(0, L"0", url);
+        AnsiToWide(m_state.avatarUrl, &url);
+        m_env.downloader->AddTask(0, L"0", url);
     }
-    WriteLogLine(L"NN:%s Sex:%d AUrl:%S", state_.nickname.c_str(), state_.sex, state_.avatarUrl.c_str());
-    WriteLogLine(L"VirCurrency:%I64d", state_.platformCurrency);
+    WriteLogLine(L"NN:%s Sex:%d AUrl:%S", m_state.nickname.c_str(), m_state.sex, m_state.avatarUrl.c_str());
+    WriteLogLine(L"VirCurrency:%I64d", m_state.platformCurrency);
     for (const KQPFieldInitInfo& field : ack.fields()) {
         for (const KQPLevelInitInfo& level : field.levels()) {
             WriteLogLine(L"Type:%d Level:%d", field.type(), level.level());
@@ -253,12 +253,12 @@ void KQHallMainDlg::doHallEnterAck(const std::string& body) {
                 continue;
             }
             if (level.level() == 0) {
-                state_.noviceBaseBet = level.basicscore();
-                state_.noviceMinimum = level.mincoins();
+                m_state.noviceBaseBet = level.basicscore();
+                m_state.noviceMinimum = level.mincoins();
                 WriteLogLine(L"----新手场低注:%d,准备金额:%d", level.basicscore(), static_cast<int>(level.mincoins()));
             } else if (level.level() == 1) {
-                state_.advancedBaseBet = level.basicscore();
-                state_.advancedMinimum = level.mincoins();
+                m_state.advancedBaseBet = level.basicscore();
+                m_state.advancedMinimum = level.mincoins();
                 WriteLogLine(L"----高级场低注:%d,准备金额:%d", level.basicscore(), static_cast<int>(level.mincoins()));
             }
         }
@@ -274,19 +274,19 @@ void KQHallMainDlg::doHallPropAck(const std::string& body) {
         return;
     }
     if (ack.result() != 0) {
-        FailLoginStep(false, L"KQHallMainDlg::doHallPropAck", __LINE__, Format(L"获取物品背包失败. Err:%d", ack.result()),
-                      L"获取物品背包失败...");
+        FailLoginStep(false, L"KQHallMainDlg::doHallPropAck", __LINE__,
+                      Format(L"获取物品背包失败. Err:%d", ack.result()), L"获取物品背包失败...");
         return;
     }
-    ++state_.loginStep;
+    ++m_state.loginStep;
     for (const KQPUserPropInfo& prop : ack.user_props()) {
         if (prop.goods_id() == 1) {
-            state_.gameCoins = prop.goods_count();
+            m_state.gameCoins = prop.goods_count();
         } else if (prop.goods_id() == 2) {
-            state_.gameBeans = prop.goods_count();
+            m_state.gameBeans = prop.goods_count();
         }
     }
-    env_.panels.RefreshPersonInfo();
+    m_env.panels.RefreshPersonInfo();
 }
 
 void KQHallMainDlg::doHallFamilyInfoAck(const std::string& body) {
@@ -301,16 +301,16 @@ void KQHallMainDlg::doHallFamilyInfoAck(const std::string& body) {
         return;
     }
     WriteLogLine(L"[应答]家族列表信息");
-    ++state_.loginStep;
+    ++m_state.loginStep;
     for (const KQPFamilyInfo& family : ack.familys()) {
-        const HallFamilyInfo record{family.roomid(),       Ansi(family.fname()),   family.brokerid(),
+        const HallFamilyInfo record{family.roomid(),        Ansi(family.fname()),      family.brokerid(),
                                     Ansi(family.manager()), Ansi(family.createtime()), Ansi(family.picture()),
                                     Ansi(family.intro()),   Ansi(family.rectime())};
-        state_.families.emplace(family.familyid(), record);  // a repeated id keeps its first record
-        WriteLogLine(L"familyid:%d,roomid:%d,fname:%S,brokerid:%d,manager:%S,createtime:%S,prcture:%S,intro:%S,rectime:%S",
-                     family.familyid(), record.roomId, record.name.c_str(), record.brokerId, record.manager.c_str(),
-                     record.createTime.c_str(), record.picture.c_str(), record.intro.c_str(),
-                     record.recommendTime.c_str());
+        m_state.families.emplace(family.familyid(), record);  // a repeated id keeps its first record
+        WriteLogLine(
+            L"familyid:%d,roomid:%d,fname:%S,brokerid:%d,manager:%S,createtime:%S,prcture:%S,intro:%S,rectime:%S",
+            family.familyid(), record.roomId, record.name.c_str(), record.brokerId, record.manager.c_str(),
+            record.createTime.c_str(), record.picture.c_str(), record.intro.c_str(), record.recommendTime.c_str());
     }
     SetStatus(L"获取家族列表成功");
     DoHallSmallAnchorReq();
@@ -328,15 +328,15 @@ void KQHallMainDlg::DoHallSmallAnchorAck(const std::string& body) {
         return;
     }
     SetStatus(L"获取大厅推荐主播成功");
-    ++state_.loginStep;
+    ++m_state.loginStep;
     WriteLogLine(L"[应答]获取大厅推荐主播");
     for (int i = 0; i < ack.anchor_size(); ++i) {
         const auto& anchor = ack.anchor(i);
         std::wstring account;
         AnsiToWide(anchor.username(), &account);
-        env_.panels.SetAnchor(i, account, Wide(anchor.nickname()), anchor.level());
-        if (env_.downloader != nullptr) {
-            env_.downloader->AddTask(2, std::to_wstring(i), Wide(anchor.url()));
+        m_env.panels.SetAnchor(i, account, Wide(anchor.nickname()), anchor.level());
+        if (m_env.downloader != nullptr) {
+            m_env.downloader->AddTask(2, std::to_wstring(i), Wide(anchor.url()));
         }
         WriteLogLine(L"index:[%d],nickname:[%s],level:[%d],url:[%S]", i, Wide(anchor.nickname()).c_str(),
                      anchor.level(), anchor.url().c_str());
@@ -356,19 +356,19 @@ void KQHallMainDlg::DoHallBigAnchorAck(const std::string& body) {
         return;
     }
     SetStatus(L"获取大厅预览主播成功");
-    ++state_.loginStep;
+    ++m_state.loginStep;
     WriteLogLine(L"[应答]获取大厅预览主播");
     for (int i = 0; i < ack.anchor_size(); ++i) {
         const auto& anchor = ack.anchor(i);
-        env_.panels.SetSpecialEntry(i, Wide(anchor.username()), Wide(anchor.nickname()));
-        if (env_.downloader != nullptr) {
-            env_.downloader->AddTask(1, std::to_wstring(i), Wide(anchor.url()));
+        m_env.panels.SetSpecialEntry(i, Wide(anchor.username()), Wide(anchor.nickname()));
+        if (m_env.downloader != nullptr) {
+            m_env.downloader->AddTask(1, std::to_wstring(i), Wide(anchor.url()));
         }
         WriteLogLine(L"index:[%d],nickname:[%s],url:[%S]", i, Wide(anchor.nickname()).c_str(), anchor.url().c_str());
     }
-    env_.panels.RefreshPersonInfo();
-    env_.panels.SyncSystemSettings();
-    state_.accountSwitch = 0;
+    m_env.panels.RefreshPersonInfo();
+    m_env.panels.SyncSystemSettings();
+    m_state.accountSwitch = 0;
 }
 
 void KQHallMainDlg::DoHallVisitorAck(const std::string& body) {
@@ -378,18 +378,18 @@ void KQHallMainDlg::DoHallVisitorAck(const std::string& body) {
         return;
     }
     if (ack.result() != 0) {
-        FailLoginStep(false, L"KQHallMainDlg::DoHallVisitorAck", __LINE__, Format(L"游客登录失败. Err:%d", ack.result()),
-                      L"游客登录失败...");
+        FailLoginStep(false, L"KQHallMainDlg::DoHallVisitorAck", __LINE__,
+                      Format(L"游客登录失败. Err:%d", ack.result()), L"游客登录失败...");
         return;
     }
     WriteLogLine(L"[应答]游客登录");
-    state_.loginStep = 3;
-    state_.nickname = Wide(ack.nickname());
-    state_.account = ack.username();
-    state_.guest = 1;
-    state_.gameCoins = 0;
-    state_.gameBeans = 0;
-    state_.SetRoomClientCaption();
+    m_state.loginStep = 3;
+    m_state.nickname = Wide(ack.nickname());
+    m_state.account = ack.username();
+    m_state.guest = 1;
+    m_state.gameCoins = 0;
+    m_state.gameBeans = 0;
+    m_state.SetRoomClientCaption();
     doHallFamilyInfoReq();
 }
 
@@ -406,15 +406,15 @@ void KQHallMainDlg::doHallGetRoomInfoAck(const std::string& body) {
         return;
     }
     WriteLogLine(L"[应答]可用房间信息");
-    state_.roomServerAddress = ack.ipaddr();
-    state_.roomServerPort = ack.port();
-    WriteLogLine(L"IPAddr:%S Port:%d", state_.roomServerAddress.c_str(), state_.roomServerPort);
-    if (state_.roomRequestType == 1) {
+    m_state.roomServerAddress = ack.ipaddr();
+    m_state.roomServerPort = ack.port();
+    WriteLogLine(L"IPAddr:%S Port:%d", m_state.roomServerAddress.c_str(), m_state.roomServerPort);
+    if (m_state.roomRequestType == 1) {
         return;
     }
-    if (state_.roomRequestType == 2) {
+    if (m_state.roomRequestType == 2) {
         OpenLordGame();
-    } else if (!gameRequest_) {
+    } else if (!m_gameRequest) {
         OpenVideoGameExe();
     }
 }
@@ -444,14 +444,15 @@ void KQHallMainDlg::doExchangeAck(const std::string& body, bool coinsToBeans) {
     if (!parsed) {
         WriteLogLineTagged(operation, __LINE__, L"ParseFromString failed.");
         SetConnectionFailed(1);
-        state_.loginStep = 0;
+        m_state.loginStep = 0;
         return;
     }
     if (result != 0) {
-        FailLoginStep(false, operation, __LINE__,
-                      Format(coinsToBeans ? L"获取游戏币兑换游戏豆应答失败. Err:%d" : L"获取游戏豆兑换游戏币应答失败. Err:%d",
-                             result),
-                      coinsToBeans ? L"获取游戏币兑换游戏豆应答失败..." : L"获取游戏豆兑换游戏币应答失败...");
+        FailLoginStep(
+            false, operation, __LINE__,
+            Format(coinsToBeans ? L"获取游戏币兑换游戏豆应答失败. Err:%d" : L"获取游戏豆兑换游戏币应答失败. Err:%d",
+                   result),
+            coinsToBeans ? L"获取游戏币兑换游戏豆应答失败..." : L"获取游戏豆兑换游戏币应答失败...");
         ShowTip(result == -13 ? L"亲：视频或游戏中不能兑换哦" : L"亲：兑换失败");
         return;
     }
@@ -459,9 +460,9 @@ void KQHallMainDlg::doExchangeAck(const std::string& body, bool coinsToBeans) {
     WriteLogLine(coinsToBeans ? L"[应答]获取游戏币兑换游戏豆,游戏币:%lld,游戏豆:%lld"
                               : L"[应答]获取游戏豆兑换游戏币,游戏币:%lld,游戏豆:%lld",
                  static_cast<long long>(coins), static_cast<long long>(beans));
-    state_.gameCoins = coins;
-    state_.gameBeans = beans;
-    env_.panels.RefreshPersonInfo();
+    m_state.gameCoins = coins;
+    m_state.gameBeans = beans;
+    m_env.panels.RefreshPersonInfo();
 }
 
 void KQHallMainDlg::doHallLordStateNtf(const std::string& body) {
@@ -476,9 +477,9 @@ void KQHallMainDlg::doHallLordStateNtf(const std::string& body) {
         }
         for (const KQPLevelUpdateInfo& level : field.levels()) {
             if (level.level() == 0) {
-                state_.novicePlayers = level.players();
+                m_state.novicePlayers = level.players();
             } else if (level.level() == 1) {
-                state_.advancedPlayers = level.players();
+                m_state.advancedPlayers = level.players();
             }
         }
     }
@@ -493,9 +494,9 @@ void KQHallMainDlg::doHallBroadCastNtf(const std::string& body) {
     const std::wstring content = Wide(notify.content());
     WriteLogLine(L"[通知]系统广播消息 Type:%d CostTime:%d", notify.type(), notify.display_time());
     WriteLogLine(L"%s", content.c_str());
-    state_.noticeText = content;
-    state_.noticeSeconds = notify.display_time();
-    env_.panels.ShowNotice(content);
+    m_state.noticeText = content;
+    m_state.noticeSeconds = notify.display_time();
+    m_env.panels.ShowNotice(content);
     SendNoticeToClient();
 }
 

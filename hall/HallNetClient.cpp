@@ -16,26 +16,26 @@ namespace {
 // The process's frame counter: the first frame carries 1, an account switch does not start over.
 std::atomic<uint32_t> g_sequence{0};
 
-const ConnectCodes kConnectCodes{HallNetClient::kSocketCreate, HallNetClient::kNonBlocking,
-                                 HallNetClient::kConnectWait, HallNetClient::kConnectFailed};
+const ConnectCodes kConnectCodes{HallNetClient::kSocketCreate, HallNetClient::kNonBlocking, HallNetClient::kConnectWait,
+                                 HallNetClient::kConnectFailed};
 
 }  // namespace
 
-HallNetClient::HallNetClient() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) { StartWinsockOnce(); }
+HallNetClient::HallNetClient() : m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) { StartWinsockOnce(); }
 
 HallNetClient::~HallNetClient() {
     Unbind();
     Close();
-    if (wakeFd_ >= 0) {
-        close(wakeFd_);
+    if (m_wakeFd >= 0) {
+        close(m_wakeFd);
     }
 }
 
 uint32_t HallNetClient::NextSequence() { return g_sequence + 1; }
 
 void HallNetClient::Bind(HallNetSink* sink) {
-    std::lock_guard<std::mutex> guard(sinkLock_);
-    sink_ = sink;
+    std::lock_guard<std::mutex> guard(m_sinkLock);
+    m_sink = sink;
 }
 
 void HallNetClient::Unbind() { Bind(nullptr); }
@@ -43,29 +43,29 @@ void HallNetClient::Unbind() { Bind(nullptr); }
 void HallNetClient::Connect(const std::string& host, int port) {
     Close();
     uint64_t drained = 0;
-    while (read(wakeFd_, &drained, sizeof drained) > 0) {
+    while (read(m_wakeFd, &drained, sizeof drained) > 0) {
     }
-    stop_ = false;
-    thread_ = std::thread(&HallNetClient::ReceiveThread, this, host, port);
+    m_stop = false;
+    m_thread = std::thread(&HallNetClient::ReceiveThread, this, host, port);
 }
 
 void HallNetClient::Close() {
-    if (!thread_.joinable()) {
+    if (!m_thread.joinable()) {
         return;
     }
     Stop();
-    thread_.join();
+    m_thread.join();
 }
 
 void HallNetClient::Stop() {
-    stop_ = true;
+    m_stop = true;
     const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+    [[maybe_unused]] const ssize_t written = write(m_wakeFd, &one, sizeof one);
 }
 
 bool HallNetClient::Send(int id, const std::string& body) {
-    std::unique_lock<std::mutex> guard(sendLock_);
-    const int socket = socket_;
+    std::unique_lock<std::mutex> guard(m_sendLock);
+    const int socket = m_socket;
     if (socket < 0) {
         return false;
     }
@@ -82,12 +82,12 @@ bool HallNetClient::Send(int id, const std::string& body) {
 void HallNetClient::ReceiveThread(std::string host, int port) {
     int socket = -1;
     int error = Run(host, port, &socket);
-    if (stop_) {
+    if (m_stop) {
         error = kClosed;
     }
     if (socket >= 0) {
-        std::lock_guard<std::mutex> guard(sendLock_);
-        socket_ = -1;
+        std::lock_guard<std::mutex> guard(m_sendLock);
+        m_socket = -1;
         closesocket(socket);
     }
     ReportDisconnect(error);
@@ -96,11 +96,11 @@ void HallNetClient::ReceiveThread(std::string host, int port) {
 // The code that ended the connection; *socket holds the socket once it was made.
 int HallNetClient::Run(const std::string& host, int port, int* socket) {
     int error = 0;
-    *socket = ConnectSocket(host, port, kConnectTimeoutMs, kConnectCodes, &error, wakeFd_);
-    if (*socket < 0 || stop_) {
+    *socket = ConnectSocket(host, port, kConnectTimeoutMs, kConnectCodes, &error, m_wakeFd);
+    if (*socket < 0 || m_stop) {
         return error;
     }
-    socket_ = *socket;
+    m_socket = *socket;
     ReportConnect();
     return ReceiveLoop(*socket);
 }
@@ -112,8 +112,8 @@ int HallNetClient::ReceiveLoop(int socket) {
         ReportReceive(static_cast<int>(header.id), bytes);
     };
     for (;;) {
-        const int ready = WaitSocketOrWake(socket, SocketWaitFor::Read, wakeFd_, kWaitForever);
-        if (ready == kSocketWaitWoken || stop_) {
+        const int ready = WaitSocketOrWake(socket, SocketWaitFor::Read, m_wakeFd, kWaitForever);
+        if (ready == kSocketWaitWoken || m_stop) {
             return kClosed;
         }
         if (ready < 0) {
@@ -140,22 +140,22 @@ int HallNetClient::ReceiveLoop(int socket) {
 }
 
 void HallNetClient::ReportConnect() {
-    std::lock_guard<std::mutex> guard(sinkLock_);
-    if (sink_ != nullptr) {
-        sink_->OnHallConnect();
+    std::lock_guard<std::mutex> guard(m_sinkLock);
+    if (m_sink != nullptr) {
+        m_sink->OnHallConnect();
     }
 }
 
 void HallNetClient::ReportDisconnect(int error) {
-    std::lock_guard<std::mutex> guard(sinkLock_);
-    if (sink_ != nullptr) {
-        sink_->OnHallDisconnect(error);
+    std::lock_guard<std::mutex> guard(m_sinkLock);
+    if (m_sink != nullptr) {
+        m_sink->OnHallDisconnect(error);
     }
 }
 
 void HallNetClient::ReportReceive(int id, std::string& body) {
-    std::lock_guard<std::mutex> guard(sinkLock_);
-    if (sink_ != nullptr) {
-        sink_->OnHallReceive(id, body);
+    std::lock_guard<std::mutex> guard(m_sinkLock);
+    if (m_sink != nullptr) {
+        m_sink->OnHallReceive(id, body);
     }
 }

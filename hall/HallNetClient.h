@@ -60,7 +60,7 @@ public:
     // socket does not take whole within the bound ends the connection, reported as lost.
     bool Send(int id, const std::string& body);
 
-    bool Connected() const { return socket_ >= 0; }
+    bool Connected() const { return m_socket >= 0; }
     // The number the next frame of the process will carry.
     static uint32_t NextSequence();
 
@@ -73,11 +73,11 @@ private:
     void ReportDisconnect(int error);
     void ReportReceive(int id, std::string& body);
 
-    int wakeFd_ = -1;  // eventfd: ends the receive thread's wait at once
-    std::atomic<bool> stop_{false};
-    std::atomic<int> socket_{-1};  // the connected socket, while it stands
-    std::thread thread_;
-    std::mutex sendLock_;  // a send never meets a socket being closed
-    std::mutex sinkLock_;  // held while a report runs
-    HallNetSink* sink_ = nullptr;
+    int m_wakeFd = -1;  // eventfd: ends the receive thread's wait at once
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_socket{-1};  // the connected socket, while it stands
+    std::thread m_thread;
+    std::mutex m_sendLock;  // a send never meets a socket being closed
+    std::mutex m_sinkLock;  // held while a report runs
+    HallNetSink* m_sink = nullptr;
 };

@@ -27,11 +27,11 @@ constexpr PageLook kPageLooks[] = {{kIeUrl, 0xFFFFFF}, {kItemUrl, 0xB8B8B8}, {kR
 
 }  // namespace
 
-HallPanelSet::HallPanelSet(HallGlobalState& state, HallPanelHost* host) : state_(state), host_(host) {}
+HallPanelSet::HallPanelSet(HallGlobalState& state, HallPanelHost* host) : m_state(state), m_host(host) {}
 
 HallPanelSet::~HallPanelSet() { DestroyPanels(); }
 
-HallPanelHost& HallPanelSet::Host() const { return host_ != nullptr ? *host_ : *g_hallMainWindow; }
+HallPanelHost& HallPanelSet::Host() const { return m_host != nullptr ? *m_host : *g_hallMainWindow; }
 
 template <typename Panel>
 HWND HallPanelSet::Made(std::unique_ptr<Panel>& panel, HWND parent) {
@@ -46,31 +46,32 @@ HWND HallPanelSet::CreatePanel(HallPanel which, HWND parent) {
     HallPanelHost& host = Host();
     switch (which) {
     case HallPanel::NoticeStrip:
-        noticeStrip_ = std::make_unique<KQAniNtf>(state_, host);
-        return Made(noticeStrip_, parent);
+        m_noticeStrip = std::make_unique<KQAniNtf>(m_state, host);
+        return Made(m_noticeStrip, parent);
     case HallPanel::PersonInfo:
-        personInfo_ = std::make_unique<KQPersonInfo>(state_, host);
-        return Made(personInfo_, parent);
+        m_personInfo = std::make_unique<KQPersonInfo>(m_state, host);
+        return Made(m_personInfo, parent);
     case HallPanel::NoticePage:
     case HallPanel::ProgrammePage:
     case HallPanel::RankingPage: {
         const int slot = PageSlot(which);
-        pages_[slot] = std::make_unique<KQHallWebPage>(state_, host, kPageLooks[slot].address, kPageLooks[slot].colour);
-        return Made(pages_[slot], parent);
+        m_pages[slot] =
+            std::make_unique<KQHallWebPage>(m_state, host, kPageLooks[slot].address, kPageLooks[slot].colour);
+        return Made(m_pages[slot], parent);
     }
     case HallPanel::BigAnchorList:
-        anchorList_ = std::make_unique<KQBigAnchorList>(state_, host);
-        return Made(anchorList_, parent);
+        m_anchorList = std::make_unique<KQBigAnchorList>(m_state, host);
+        return Made(m_anchorList, parent);
     case HallPanel::SettingsMenu:
-        settingsMenu_ = std::make_unique<KQConfigDlg>(state_, host, [this] {
-            if (systemSettings_ != nullptr) {
-                systemSettings_->Show();
+        m_settingsMenu = std::make_unique<KQConfigDlg>(m_state, host, [this] {
+            if (m_systemSettings != nullptr) {
+                m_systemSettings->Show();
             }
         });
-        return Made(settingsMenu_, parent);
+        return Made(m_settingsMenu, parent);
     case HallPanel::SystemSettings:
-        systemSettings_ = std::make_unique<KQSysConfigDlg>(state_, host);
-        return Made(systemSettings_, parent);
+        m_systemSettings = std::make_unique<KQSysConfigDlg>(m_state, host);
+        return Made(m_systemSettings, parent);
     case HallPanel::Count: break;
     }
     return nullptr;
@@ -78,7 +79,7 @@ HWND HallPanelSet::CreatePanel(HallPanel which, HWND parent) {
 
 KQHallWebPage* HallPanelSet::Page(HallPanel which) const {
     const int slot = PageSlot(which);
-    return slot < 0 ? nullptr : pages_[slot].get();
+    return slot < 0 ? nullptr : m_pages[slot].get();
 }
 
 // Children go with their parent's window; the objects go here, each window destroyed first.
@@ -89,60 +90,60 @@ void HallPanelSet::DestroyPanels() {
         }
         panel.reset();
     };
-    end(noticeStrip_);
-    end(personInfo_);
-    for (auto& page : pages_) {
+    end(m_noticeStrip);
+    end(m_personInfo);
+    for (auto& page : m_pages) {
         end(page);
     }
-    end(anchorList_);
-    end(settingsMenu_);
-    end(systemSettings_);
+    end(m_anchorList);
+    end(m_settingsMenu);
+    end(m_systemSettings);
 }
 
 void HallPanelSet::RefreshPersonInfo() {
-    if (personInfo_ != nullptr) {
-        personInfo_->Refresh();
+    if (m_personInfo != nullptr) {
+        m_personInfo->Refresh();
     }
 }
 
 void HallPanelSet::SetAvatarFile(const std::wstring& file) {
-    if (personInfo_ != nullptr) {
-        personInfo_->SetAvatarFile(file);
+    if (m_personInfo != nullptr) {
+        m_personInfo->SetAvatarFile(file);
     }
 }
 
 void HallPanelSet::SetAnchor(int index, const std::wstring& account, const std::wstring& nickname, int level) {
-    if (anchorList_ != nullptr) {
-        anchorList_->SetAnchor(index, nickname, account, level);
+    if (m_anchorList != nullptr) {
+        m_anchorList->SetAnchor(index, nickname, account, level);
     }
 }
 
 void HallPanelSet::SetAnchorPicture(int index, const std::wstring& file) {
-    if (anchorList_ != nullptr) {
-        anchorList_->SetAnchorPicture(index, file);
+    if (m_anchorList != nullptr) {
+        m_anchorList->SetAnchorPicture(index, file);
     }
 }
 
 void HallPanelSet::SetSpecialEntry(int index, const std::wstring& account, const std::wstring& nickname) {
-    if (anchorList_ != nullptr) {
-        anchorList_->GetFeaturedStrip().SetEntry(index, nickname, account, L"");
+    if (m_anchorList != nullptr) {
+        m_anchorList->GetFeaturedStrip().SetEntry(index, nickname, account, L"");
     }
 }
 
 void HallPanelSet::SetSpecialEntryPicture(int index, const std::wstring& file) {
-    if (anchorList_ != nullptr) {
-        anchorList_->GetFeaturedStrip().SetEntryPicture(index, file);
+    if (m_anchorList != nullptr) {
+        m_anchorList->GetFeaturedStrip().SetEntryPicture(index, file);
     }
 }
 
 void HallPanelSet::ShowNotice(const std::wstring& text) {
-    if (noticeStrip_ != nullptr) {
-        noticeStrip_->ParseUrl(text);
+    if (m_noticeStrip != nullptr) {
+        m_noticeStrip->ParseUrl(text);
     }
 }
 
 void HallPanelSet::SyncSystemSettings() {
-    if (systemSettings_ != nullptr) {
-        systemSettings_->SyncChecks();
+    if (m_systemSettings != nullptr) {
+        m_systemSettings->SyncChecks();
     }
 }

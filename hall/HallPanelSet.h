@@ -34,24 +34,24 @@ public:
     void SyncSystemSettings() override;
 
     // The panels made, null before their creation (tests look at them).
-    KQPersonInfo* PersonInfo() const { return personInfo_.get(); }
-    KQAniNtf* NoticeStrip() const { return noticeStrip_.get(); }
+    KQPersonInfo* PersonInfo() const { return m_personInfo.get(); }
+    KQAniNtf* NoticeStrip() const { return m_noticeStrip.get(); }
     KQHallWebPage* Page(HallPanel which) const;
-    KQBigAnchorList* AnchorList() const { return anchorList_.get(); }
-    KQConfigDlg* SettingsMenu() const { return settingsMenu_.get(); }
-    KQSysConfigDlg* SystemSettings() const { return systemSettings_.get(); }
+    KQBigAnchorList* AnchorList() const { return m_anchorList.get(); }
+    KQConfigDlg* SettingsMenu() const { return m_settingsMenu.get(); }
+    KQSysConfigDlg* SystemSettings() const { return m_systemSettings.get(); }
 
 private:
     HallPanelHost& Host() const;
     template <typename Panel>
     HWND Made(std::unique_ptr<Panel>& panel, HWND parent);
 
-    HallGlobalState& state_;
-    HallPanelHost* host_;
-    std::unique_ptr<KQPersonInfo> personInfo_;
-    std::unique_ptr<KQAniNtf> noticeStrip_;
-    std::unique_ptr<KQHallWebPage> pages_[3];
-    std::unique_ptr<KQBigAnchorList> anchorList_;
-    std::unique_ptr<KQConfigDlg> settingsMenu_;
-    std::unique_ptr<KQSysConfigDlg> systemSettings_;
+    HallGlobalState& m_state;
+    HallPanelHost* m_host;
+    std::unique_ptr<KQPersonInfo> m_personInfo;
+    std::unique_ptr<KQAniNtf> m_noticeStrip;
+    std::unique_ptr<KQHallWebPage> m_pages[3];
+    std::unique_ptr<KQBigAnchorList> m_anchorList;
+    std::unique_ptr<KQConfigDlg> m_settingsMenu;
+    std::unique_ptr<KQSysConfigDlg> m_systemSettings;
 };

@@ -28,14 +28,14 @@ public:
     // Ends every panel made (before the main window goes).
     virtual void DestroyPanels() = 0;
 
-    virtual void RefreshPersonInfo() = 0;                                 // KQPersonInfo::Refresh
-    virtual void SetAvatarFile(const std::wstring& file) = 0;             // KQPersonInfo::SetAvatarFile
+    virtual void RefreshPersonInfo() = 0;                      // KQPersonInfo::Refresh
+    virtual void SetAvatarFile(const std::wstring& file) = 0;  // KQPersonInfo::SetAvatarFile
     virtual void SetAnchor(int index, const std::wstring& account, const std::wstring& nickname,
-                           int level) = 0;                                // KQBigAnchorList::SetAnchor
+                           int level) = 0;                                   // KQBigAnchorList::SetAnchor
     virtual void SetAnchorPicture(int index, const std::wstring& file) = 0;  // KQBigAnchorList::SetAnchorPicture
     virtual void SetSpecialEntry(int index, const std::wstring& account,
-                                 const std::wstring& nickname) = 0;          // KQSpecialDlg::SetEntry
+                                 const std::wstring& nickname) = 0;                // KQSpecialDlg::SetEntry
     virtual void SetSpecialEntryPicture(int index, const std::wstring& file) = 0;  // KQSpecialDlg::SetEntryPicture
-    virtual void ShowNotice(const std::wstring& text) = 0;                // KQAniNtf::ParseUrl
-    virtual void SyncSystemSettings() = 0;                                // KQSysConfigDlg::SyncChecks
+    virtual void ShowNotice(const std::wstring& text) = 0;                         // KQAniNtf::ParseUrl
+    virtual void SyncSystemSettings() = 0;                                         // KQSysConfigDlg::SyncChecks
 };

@@ -21,22 +21,22 @@ void SetPopUpCloseButton(KQSkinDialog& frame) {
 
 LRESULT KQAllTipDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     PlaceAsPopUp(m_hWnd, 410, 204);
-    frame_.SetBkColor(0x000000);
-    frame_.SetTitleImageFile(L"SysMenu\\tip.png");
-    frame_.SetCaptionHeight(70);
-    SetPopUpCloseButton(frame_);
-    frame_.SubclassWindow(m_hWnd);
-    message_.Create(m_hWnd, 0, 0);
-    message_.SetParentBackground(1, frame_.GetMemDC());
-    message_.SetFont(nullptr, 20);
-    message_.SetText(text_.c_str(), 0x30262C);
-    message_.MoveWindow(35, 110, 545, 75);
-    main_.RegisterBossKeyWindow(m_hWnd);
+    m_frame.SetBkColor(0x000000);
+    m_frame.SetTitleImageFile(L"SysMenu\\tip.png");
+    m_frame.SetCaptionHeight(70);
+    SetPopUpCloseButton(m_frame);
+    m_frame.SubclassWindow(m_hWnd);
+    m_message.Create(m_hWnd, 0, 0);
+    m_message.SetParentBackground(1, m_frame.GetMemDC());
+    m_message.SetFont(nullptr, 20);
+    m_message.SetText(m_text.c_str(), 0x30262C);
+    m_message.MoveWindow(35, 110, 545, 75);
+    m_main.RegisterBossKeyWindow(m_hWnd);
     return 0;
 }
 
 LRESULT KQAllTipDlg::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
-    main_.UnregisterBossKeyWindow(m_hWnd);
+    m_main.UnregisterBossKeyWindow(m_hWnd);
     EndDialog(1);
     return 0;
 }
@@ -53,25 +53,25 @@ LRESULT KQAllTipDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
 LRESULT KQQuitDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     PlaceAsPopUp(m_hWnd, 332, 326);
     SetWindowText(L"关闭提示");
-    frame_.SetBkColor(0x3C3A3B);
-    frame_.SetCaptionHeight(68);
-    SetPopUpCloseButton(frame_);
-    frame_.SetTitleImageFile(L"SysMenu\\closewarn.png");
-    frame_.SubclassWindow(m_hWnd);
-    const HDC back = frame_.GetMemDC();
-    confirm_.Create(m_hWnd, 0, kConfirmId);
-    confirm_.SetImageFiles(L"SysBtn\\button_01_03.png", L"SysBtn\\button_02_03.png", L"SysBtn\\button_03_03.png",
-                           L"SysBtn\\button_01_03.png");
-    cancel_.Create(m_hWnd, 0, kCancelId);
-    cancel_.SetImageFiles(L"SysBtn\\button_01_05.png", L"SysBtn\\button_02_05.png", L"SysBtn\\button_03_05.png",
-                          L"SysBtn\\button_01_05.png");
-    confirm_.MoveWindow(30, 260, 125, 36);
-    cancel_.MoveWindow(185, 260, 125, 36);
+    m_frame.SetBkColor(0x3C3A3B);
+    m_frame.SetCaptionHeight(68);
+    SetPopUpCloseButton(m_frame);
+    m_frame.SetTitleImageFile(L"SysMenu\\closewarn.png");
+    m_frame.SubclassWindow(m_hWnd);
+    const HDC back = m_frame.GetMemDC();
+    m_confirm.Create(m_hWnd, 0, kConfirmId);
+    m_confirm.SetImageFiles(L"SysBtn\\button_01_03.png", L"SysBtn\\button_02_03.png", L"SysBtn\\button_03_03.png",
+                            L"SysBtn\\button_01_03.png");
+    m_cancel.Create(m_hWnd, 0, kCancelId);
+    m_cancel.SetImageFiles(L"SysBtn\\button_01_05.png", L"SysBtn\\button_02_05.png", L"SysBtn\\button_03_05.png",
+                           L"SysBtn\\button_01_05.png");
+    m_confirm.MoveWindow(30, 260, 125, 36);
+    m_cancel.MoveWindow(185, 260, 125, 36);
     struct Option {
         KQSkinButton& button;
         int id;
         int x;
-    } options[] = {{switchAccount_, kSwitchAccountId, 45}, {quit_, kQuitId, 195}};
+    } options[] = {{m_switchAccount, kSwitchAccountId, 45}, {m_quit, kQuitId, 195}};
     for (Option& option : options) {
         option.button.SubclassWindow(GetDlgItem(option.id));
         option.button.SetButtonType(KQSkinButton::kCheck);
@@ -80,16 +80,16 @@ LRESULT KQQuitDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
         option.button.SetParentBackground(1, back);
         option.button.MoveWindow(option.x, 140, 90, 24);
     }
-    for (KQSkinButton* button : {&confirm_, &cancel_}) {
+    for (KQSkinButton* button : {&m_confirm, &m_cancel}) {
         button->SetParentBackground(1, back);
     }
-    quit_.SendMessage(BM_SETCHECK, BST_CHECKED);
-    main_.RegisterBossKeyWindow(m_hWnd);
+    m_quit.SendMessage(BM_SETCHECK, BST_CHECKED);
+    m_main.RegisterBossKeyWindow(m_hWnd);
     return 0;
 }
 
 void KQQuitDlg::End(int result) {
-    main_.UnregisterBossKeyWindow(m_hWnd);
+    m_main.UnregisterBossKeyWindow(m_hWnd);
     EndDialog(result);
 }
 
@@ -101,8 +101,8 @@ LRESULT KQQuitDlg::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
 LRESULT KQQuitDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     switch (LOWORD(wParam)) {
     case kConfirmId:
-        if (switchAccount_.SendMessage(BM_GETCHECK) == BST_CHECKED) {
-            state_.accountSwitch = 1;
+        if (m_switchAccount.SendMessage(BM_GETCHECK) == BST_CHECKED) {
+            m_state.accountSwitch = 1;
         }
         End(1);
         break;

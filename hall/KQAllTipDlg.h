@@ -14,8 +14,8 @@ class KQAllTipDlg : public CDialogImpl<KQAllTipDlg> {
 public:
     enum { IDD = 28 };
 
-    explicit KQAllTipDlg(KQHallMainDlg& main) : main_(main) {}
-    void SetText(const std::wstring& text) { text_ = text; }
+    explicit KQAllTipDlg(KQHallMainDlg& main) : m_main(main) {}
+    void SetText(const std::wstring& text) { m_text = text; }
 
     BEGIN_MSG_MAP(KQAllTipDlg)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
@@ -28,8 +28,8 @@ private:
     LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
 
-    KQHallMainDlg& main_;
-    KQSkinDialog frame_;
-    KQSkinStatic message_;
-    std::wstring text_;
+    KQHallMainDlg& m_main;
+    KQSkinDialog m_frame;
+    KQSkinStatic m_message;
+    std::wstring m_text;
 };

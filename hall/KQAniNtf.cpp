@@ -12,17 +12,17 @@ int g_secondCounter = 0;
 int KQAniNtf::SecondCounter() { return g_secondCounter; }
 
 LRESULT KQAniNtf::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
-    frame_.SetBkColor(0xFFFFFF);
-    frame_.SubclassWindow(m_hWnd);
+    m_frame.SetBkColor(0xFFFFFF);
+    m_frame.SubclassWindow(m_hWnd);
     ::SetWindowLongW(m_hWnd, GWL_STYLE, 8);
-    button_.Create(m_hWnd, 0, 0);
-    button_.SetBkImageFile(L"Button\\notice.png");
-    button_.SetImageFiles(L"Button\\ntfclose_1.png", L"Button\\ntfclose_2.png", L"Button\\ntfclose_3.png",
-                          L"Button\\ntfclose_1.png", L"Button\\Info1_01.png", L"Button\\Info1_02.png");
-    button_.SetParentBackground(1, frame_.GetMemDC());
-    button_.SetFont(nullptr, 17);
-    button_.ShowWindow(SW_HIDE);
-    button_.MoveWindow(0, 0, 0, 0);
+    m_button.Create(m_hWnd, 0, 0);
+    m_button.SetBkImageFile(L"Button\\notice.png");
+    m_button.SetImageFiles(L"Button\\ntfclose_1.png", L"Button\\ntfclose_2.png", L"Button\\ntfclose_3.png",
+                           L"Button\\ntfclose_1.png", L"Button\\Info1_01.png", L"Button\\Info1_02.png");
+    m_button.SetParentBackground(1, m_frame.GetMemDC());
+    m_button.SetFont(nullptr, 17);
+    m_button.ShowWindow(SW_HIDE);
+    m_button.MoveWindow(0, 0, 0, 0);
     SetTimer(kSecondTimer, 1000);
     return 1;
 }
@@ -38,33 +38,33 @@ void KQAniNtf::ParseUrl(const std::wstring& text) {
     if (http == std::wstring::npos) {
         WriteLogLineTagged(L"KQAniNtf::ParseUrl", 79, L"未找到关键字http");
         WriteLogLineTagged(L"KQAniNtf::ParseUrl", 93, L"未找到关键字https");
-        state_.noticeLinkTexts[0] = lower;
-        state_.noticeLinkTexts[1].clear();
+        m_state.noticeLinkTexts[0] = lower;
+        m_state.noticeLinkTexts[1].clear();
         ShowText(lower);
-        button_.ShowSideButton(0);
+        m_button.ShowSideButton(0);
         return;
     }
-    state_.noticeLinkTexts[0] = lower.substr(0, http);
-    state_.noticeLinkTexts[1] = lower.substr(http);
-    ShowText(state_.noticeLinkTexts[0]);
-    button_.ShowSideButton(1);
+    m_state.noticeLinkTexts[0] = lower.substr(0, http);
+    m_state.noticeLinkTexts[1] = lower.substr(http);
+    ShowText(m_state.noticeLinkTexts[0]);
+    m_button.ShowSideButton(1);
 }
 
 void KQAniNtf::ShowText(const std::wstring& text) {
-    button_.SetText(text.c_str(), 0, 0x000000);
-    button_.ShowWindow(SW_SHOW);
+    m_button.SetText(text.c_str(), 0, 0x000000);
+    m_button.ShowWindow(SW_SHOW);
     // Over the panels it overlaps.
     SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    state_.noticePopUp = 1;
+    m_state.noticePopUp = 1;
 }
 
 // The counter goes on from where the last notice left it.
 LRESULT KQAniNtf::OnTimer(UINT, WPARAM, LPARAM, BOOL&) {
-    if (state_.noticePopUp) {
+    if (m_state.noticePopUp) {
         ++g_secondCounter;
-        if (g_secondCounter >= state_.noticeSeconds) {
+        if (g_secondCounter >= m_state.noticeSeconds) {
             ShowWindow(SW_HIDE);
-            state_.noticePopUp = 0;
+            m_state.noticePopUp = 0;
             g_secondCounter = 0;
         }
     }
@@ -76,12 +76,12 @@ LRESULT KQAniNtf::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
         handled = FALSE;
         return 0;
     }
-    if (button_.TakeButtonClick()) {
+    if (m_button.TakeButtonClick()) {
         ShowWindow(SW_HIDE);
-        state_.noticePopUp = 0;
+        m_state.noticePopUp = 0;
     }
-    if (button_.TakeSideButtonClick()) {
-        host_.OpenPage(state_.noticeLinkTexts[1]);
+    if (m_button.TakeSideButtonClick()) {
+        m_host.OpenPage(m_state.noticeLinkTexts[1]);
     }
     return 0;
 }

@@ -18,12 +18,12 @@ public:
     static constexpr UINT_PTR kSecondTimer = 0;
     static constexpr UINT_PTR kScrollTimer = 5;
 
-    KQAniNtf(HallGlobalState& state, HallPanelHost& host) : state_(state), host_(host) {}
+    KQAniNtf(HallGlobalState& state, HallPanelHost& host) : m_state(state), m_host(host) {}
 
     // Lower-cases the letters A to Z; the text from "http" on becomes the notice address and the
     // side part shows; without "http" the whole text shows and no side part.
     void ParseUrl(const std::wstring& text);
-    KQSkinButtonNtf& NoticeButton() { return button_; }
+    KQSkinButtonNtf& NoticeButton() { return m_button; }
     // The seconds counted while a notice shows; one counter for the process.
     static int SecondCounter();
 
@@ -42,8 +42,8 @@ private:
     LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
     void ShowText(const std::wstring& text);
 
-    HallGlobalState& state_;
-    HallPanelHost& host_;
-    KQSkinDialog frame_;
-    KQSkinButtonNtf button_;
+    HallGlobalState& m_state;
+    HallPanelHost& m_host;
+    KQSkinDialog m_frame;
+    KQSkinButtonNtf m_button;
 };

@@ -29,37 +29,37 @@ bool RoomClientRuns(const HallGlobalState& state) {
 // ---- the featured strip ----
 
 LRESULT KQSpecialDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
-    skin_.SetBkColor(0xFFFFFF);
-    skin_.SetBkImageFile(kDefaultFeatured);
-    skin_.SetClickCursor(IDC_HAND);
-    skin_.SubclassWindow(m_hWnd);
-    const HDC back = skin_.GetMemDC();
-    SetArrow(previous_, m_hWnd, kPreviousId, back, L"Button\\leftbtn_normal.png", L"Button\\leftbtn_hover.png",
+    m_skin.SetBkColor(0xFFFFFF);
+    m_skin.SetBkImageFile(kDefaultFeatured);
+    m_skin.SetClickCursor(IDC_HAND);
+    m_skin.SubclassWindow(m_hWnd);
+    const HDC back = m_skin.GetMemDC();
+    SetArrow(m_previous, m_hWnd, kPreviousId, back, L"Button\\leftbtn_normal.png", L"Button\\leftbtn_hover.png",
              L"Button\\leftbtn_active.png");
-    SetArrow(next_, m_hWnd, kNextId, back, L"Button\\rightbtn_normal.png", L"Button\\rightbtn_hover.png",
+    SetArrow(m_next, m_hWnd, kNextId, back, L"Button\\rightbtn_normal.png", L"Button\\rightbtn_hover.png",
              L"Button\\rightbtn_active.png");
-    previous_.MoveWindow(9, 126, 40, 40);
-    next_.MoveWindow(344, 126, 40, 40);
+    m_previous.MoveWindow(9, 126, 40, 40);
+    m_next.MoveWindow(344, 126, 40, 40);
     SetTimer(kCycleTimer, kCyclePeriod);
     return 1;
 }
 
 void KQSpecialDlg::ShowPrevious() {
-    current_ = current_ == 0 ? static_cast<int>(entries_.size()) - 1 : current_ - 1;
+    m_current = m_current == 0 ? static_cast<int>(m_entries.size()) - 1 : m_current - 1;
     ShowCurrent();
 }
 
 void KQSpecialDlg::ShowNext() {
-    current_ = current_ < static_cast<int>(entries_.size()) - 1 ? current_ + 1 : 0;
+    m_current = m_current < static_cast<int>(m_entries.size()) - 1 ? m_current + 1 : 0;
     ShowCurrent();
 }
 
 void KQSpecialDlg::ShowCurrent() {
-    const auto entry = entries_.find(current_);
-    if (entry == entries_.end()) {
+    const auto entry = m_entries.find(m_current);
+    if (entry == m_entries.end()) {
         return;
     }
-    skin_.SetBkImageFile(entry->second.picture.c_str());
+    m_skin.SetBkImageFile(entry->second.picture.c_str());
     Invalidate(TRUE);
 }
 
@@ -79,67 +79,69 @@ LRESULT KQSpecialDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
 
 void KQSpecialDlg::SetEntry(int index, const std::wstring& nickname, const std::wstring& account,
                             const std::wstring& picture) {
-    FeaturedAnchor& entry = entries_[index];
+    FeaturedAnchor& entry = m_entries[index];
     entry.nickname = nickname;
     entry.account = account;
     entry.picture = picture.empty() ? kDefaultFeatured : picture;
-    if (index == current_) {
+    if (index == m_current) {
         // The picture of the call itself: an entry without one shows none until its download.
-        skin_.SetBkImageFile(picture.c_str());
+        m_skin.SetBkImageFile(picture.c_str());
     }
 }
 
 void KQSpecialDlg::SetEntryPicture(int index, const std::wstring& picture) {
-    const auto entry = entries_.find(index);
-    if (entry == entries_.end()) {
+    const auto entry = m_entries.find(index);
+    if (entry == m_entries.end()) {
         return;
     }
     entry->second.picture = picture;
-    if (index == current_) {
-        skin_.SetBkImageFile(picture.c_str());
+    if (index == m_current) {
+        m_skin.SetBkImageFile(picture.c_str());
         Invalidate(TRUE);
     }
-    previous_.Invalidate(TRUE);
-    next_.Invalidate(TRUE);
+    m_previous.Invalidate(TRUE);
+    m_next.Invalidate(TRUE);
 }
 
 LRESULT KQSpecialDlg::OnClick(UINT, WPARAM, LPARAM, BOOL&) {
-    if (RoomClientRuns(state_)) {
+    if (RoomClientRuns(m_state)) {
         return 0;
     }
-    const auto entry = entries_.find(current_);
-    if (entry == entries_.end()) {
+    const auto entry = m_entries.find(m_current);
+    if (entry == m_entries.end()) {
         return 0;
     }
-    state_.visitAnchor = entry->second.account;
-    host_.doHallGetRoomInfoReq(state_.account, 4, 0);
+    m_state.visitAnchor = entry->second.account;
+    m_host.doHallGetRoomInfoReq(m_state.account, 4, 0);
     return 0;
 }
 
 // ---- the list ----
 
 KQBigAnchorList::KQBigAnchorList(HallGlobalState& state, HallPanelHost& host)
-    : state_(state), host_(host), strip_(state, host) {}
+    : m_state(state), m_host(host), m_strip(state, host) {}
 
-std::wstring KQBigAnchorList::LevelPicture(int level) { return L"AnchorIcon\\a_level_" + std::to_wstring(level) + L".png"; }
+std::wstring KQBigAnchorList::LevelPicture(int level) {
+    return L"AnchorIcon\\a_level_" + std::to_wstring(level) + L".png";
+}
 
 LRESULT KQBigAnchorList::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
-    frame_.SetBkColor(0xFFFFFF);
-    frame_.SubclassWindow(m_hWnd);
-    frame_.SetClickCursor(IDC_HAND);
-    if (strip_.Create(m_hWnd) == nullptr) {
+    m_frame.SetBkColor(0xFFFFFF);
+    m_frame.SubclassWindow(m_hWnd);
+    m_frame.SetClickCursor(IDC_HAND);
+    if (m_strip.Create(m_hWnd) == nullptr) {
         MessageBoxW(m_hWnd, L"启动失败", L"特殊对话框", MB_OK);
         return 0;
     }
-    strip_.ShowWindow(SW_SHOWNORMAL);
-    strip_.MoveWindow(4, 6, 389, 293);
-    static constexpr POINT kPlaces[kTiles] = {{4, 304}, {202, 304}, {400, 304}, {4, 453},
+    m_strip.ShowWindow(SW_SHOWNORMAL);
+    m_strip.MoveWindow(4, 6, 389, 293);
+    static constexpr POINT kPlaces[kTiles] = {{4, 304},   {202, 304}, {400, 304}, {4, 453},
                                               {202, 453}, {400, 453}, {400, 6},   {400, 155}};
     for (int i = 0; i < kTiles; ++i) {
-        KQSpecialBtn& tile = tiles_[i];
+        KQSpecialBtn& tile = m_tiles[i];
         const RECT place{kPlaces[i].x, kPlaces[i].y, kPlaces[i].x + 192, kPlaces[i].y + 144};
         tile.Create(m_hWnd, place, nullptr, WS_CHILD | WS_VISIBLE, 0, static_cast<UINT>(i));
-        tile.SetParentBackground(1, frame_.GetMemDC());
+        tile.SetParentBackground(1, m_frame.GetMemDC());
         const std::wstring caption = L"澜果网" + std::to_wstring(i);
         tile.Setup(i, caption.c_str(), L"Other\\a_level_0.png", L"Other\\defaultpaic_8.png",
                    L"Other\\lobby_anchor_frame_normal.png", L"Other\\lobby_anchor_frame_hover.png",
@@ -153,36 +155,36 @@ void KQBigAnchorList::SetAnchor(int index, const std::wstring& nickname, const s
     if (index < 0 || index >= kTiles) {
         return;  // only eight tiles
     }
-    auto entry = entries_.find(index);
-    if (entry == entries_.end()) {
-        entry = entries_.emplace(index, BigAnchorEntry{nickname, account, L"", level}).first;
+    auto entry = m_entries.find(index);
+    if (entry == m_entries.end()) {
+        entry = m_entries.emplace(index, BigAnchorEntry{nickname, account, L"", level}).first;
     } else {
         entry->second.nickname = nickname;
         entry->second.account = account;
         entry->second.level = level;
     }
     // No picture until the download of this anchor's picture arrives.
-    tiles_[index].Update(index, nickname.c_str(), L"", LevelPicture(level).c_str());
+    m_tiles[index].Update(index, nickname.c_str(), L"", LevelPicture(level).c_str());
 }
 
 void KQBigAnchorList::SetAnchorPicture(int index, const std::wstring& file) {
-    const auto entry = entries_.find(index);
-    if (entry == entries_.end()) {
+    const auto entry = m_entries.find(index);
+    if (entry == m_entries.end()) {
         return;
     }
     entry->second.picture = file;
-    tiles_[index].Update(index, entry->second.nickname.c_str(), file.c_str(),
-                         LevelPicture(entry->second.level).c_str());
+    m_tiles[index].Update(index, entry->second.nickname.c_str(), file.c_str(),
+                          LevelPicture(entry->second.level).c_str());
 }
 
 LRESULT KQBigAnchorList::OnAnchorClick(UINT, WPARAM index, LPARAM, BOOL&) {
-    if (RoomClientRuns(state_)) {
+    if (RoomClientRuns(m_state)) {
         return 0;
     }
-    const auto entry = entries_.find(static_cast<int>(index));
-    if (entry != entries_.end()) {
-        state_.visitAnchor = entry->second.account;
-        host_.doHallGetRoomInfoReq(state_.account, 4, 0);
+    const auto entry = m_entries.find(static_cast<int>(index));
+    if (entry != m_entries.end()) {
+        m_state.visitAnchor = entry->second.account;
+        m_host.doHallGetRoomInfoReq(m_state.account, 4, 0);
     }
     return 0;
 }

@@ -32,14 +32,14 @@ public:
         std::wstring picture;
     };
 
-    KQSpecialDlg(HallGlobalState& state, HallPanelHost& host) : state_(state), host_(host) {}
+    KQSpecialDlg(HallGlobalState& state, HallPanelHost& host) : m_state(state), m_host(host) {}
 
     void SetEntry(int index, const std::wstring& nickname, const std::wstring& account, const std::wstring& picture);
     void SetEntryPicture(int index, const std::wstring& picture);
-    int CurrentIndex() const { return current_; }
-    const std::map<int, FeaturedAnchor>& Entries() const { return entries_; }
+    int CurrentIndex() const { return m_current; }
+    const std::map<int, FeaturedAnchor>& Entries() const { return m_entries; }
     // The picture the strip draws now; null for none.
-    const CImageEx* ShownPicture() const { return skin_.GetBkImage(); }
+    const CImageEx* ShownPicture() const { return m_skin.GetBkImage(); }
 
     BEGIN_MSG_MAP(KQSpecialDlg)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
@@ -59,13 +59,13 @@ private:
     void ShowNext();
     void ShowCurrent();
 
-    HallGlobalState& state_;
-    HallPanelHost& host_;
-    KQSkinStatic label_;  // never created
-    KQSkinButton previous_, next_;
-    KQSkinDialog skin_;
-    int current_ = 0;
-    std::map<int, FeaturedAnchor> entries_;
+    HallGlobalState& m_state;
+    HallPanelHost& m_host;
+    KQSkinStatic m_label;  // never created
+    KQSkinButton m_previous, m_next;
+    KQSkinDialog m_skin;
+    int m_current = 0;
+    std::map<int, FeaturedAnchor> m_entries;
 };
 
 class KQBigAnchorList : public CDialogImpl<KQBigAnchorList> {
@@ -84,9 +84,9 @@ public:
 
     void SetAnchor(int index, const std::wstring& nickname, const std::wstring& account, int level);
     void SetAnchorPicture(int index, const std::wstring& file);
-    KQSpecialDlg& GetFeaturedStrip() { return strip_; }
-    KQSpecialBtn& Tile(int index) { return tiles_[index]; }
-    const std::map<int, BigAnchorEntry>& Entries() const { return entries_; }
+    KQSpecialDlg& GetFeaturedStrip() { return m_strip; }
+    KQSpecialBtn& Tile(int index) { return m_tiles[index]; }
+    const std::map<int, BigAnchorEntry>& Entries() const { return m_entries; }
     // "AnchorIcon\a_level_<level>.png".
     static std::wstring LevelPicture(int level);
 
@@ -101,12 +101,12 @@ private:
     LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
     LRESULT OnAnchorClick(UINT, WPARAM, LPARAM, BOOL&);
 
-    HallGlobalState& state_;
-    HallPanelHost& host_;
-    KQSkinDialog frame_;
-    std::map<int, BigAnchorEntry> entries_;
-    KQSpecialBtn tiles_[kTiles];
-    KQSpecialDlg strip_;
+    HallGlobalState& m_state;
+    HallPanelHost& m_host;
+    KQSkinDialog m_frame;
+    std::map<int, BigAnchorEntry> m_entries;
+    KQSpecialBtn m_tiles[kTiles];
+    KQSpecialDlg m_strip;
 };
 
 // True while a window with the room client's caption exists: one room client at a time.

@@ -11,9 +11,9 @@ LRESULT KQConfigDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     SetWindowPos(nullptr, 0, 0, 82, 123, SWP_NOMOVE | SWP_NOZORDER);
     const LONG_PTR style = GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE);
     SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, (style & ~static_cast<LONG_PTR>(WS_EX_APPWINDOW)) | WS_EX_TOOLWINDOW);
-    frame_.SetBkColor(0x000000);
-    frame_.SetTitleImageFile(L"SysMenu\\SettingBg.png");
-    frame_.SubclassWindow(m_hWnd);
+    m_frame.SetBkColor(0x000000);
+    m_frame.SetTitleImageFile(L"SysMenu\\SettingBg.png");
+    m_frame.SubclassWindow(m_hWnd);
     struct Button {
         KQSkinButton& button;
         int id;
@@ -21,14 +21,14 @@ LRESULT KQConfigDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
         const wchar_t* hover;
         int y;
     } buttons[] = {
-        {personal_, kPersonalId, L"SysBtn\\personset00.png", L"SysBtn\\personset01.png", 0},
-        {system_, kSystemId, L"SysBtn\\sysetting00.png", L"SysBtn\\sysetting01.png", 41},
-        {help_, kHelpId, L"SysBtn\\help00.png", L"SysBtn\\help01.png", 82},
+        {m_personal, kPersonalId, L"SysBtn\\personset00.png", L"SysBtn\\personset01.png", 0},
+        {m_system, kSystemId, L"SysBtn\\sysetting00.png", L"SysBtn\\sysetting01.png", 41},
+        {m_help, kHelpId, L"SysBtn\\help00.png", L"SysBtn\\help01.png", 82},
     };
     for (Button& button : buttons) {
         button.button.Create(m_hWnd, 0, button.id);
         button.button.SetImageFiles(button.normal, button.hover, button.normal, button.normal);
-        button.button.SetParentBackground(1, frame_.GetMemDC());
+        button.button.SetParentBackground(1, m_frame.GetMemDC());
         button.button.MoveWindow(0, button.y, 82, 41);
     }
     return 1;
@@ -44,9 +44,9 @@ LRESULT KQConfigDlg::OnActivate(UINT, WPARAM wParam, LPARAM, BOOL&) {
 LRESULT KQConfigDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     switch (LOWORD(wParam)) {
     // The personal settings page lies on the platform's own site, the host of its other pages.
-    case kPersonalId: host_.OpenPage(WebSiteOf(state_.web[kRegeditUrl]) + kPersonalSettingsPath); break;
-    case kHelpId: host_.OpenPage(WideWebAddress(state_, kHelpUrl)); break;
-    case kSystemId: showSystemSettings_(); break;
+    case kPersonalId: m_host.OpenPage(WebSiteOf(m_state.web[kRegeditUrl]) + kPersonalSettingsPath); break;
+    case kHelpId: m_host.OpenPage(WideWebAddress(m_state, kHelpUrl)); break;
+    case kSystemId: m_showSystemSettings(); break;
     default: handled = FALSE; break;
     }
     return 0;
@@ -56,32 +56,32 @@ LRESULT KQConfigDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
 
 LRESULT KQSysConfigDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     PlaceAsPopUp(m_hWnd, 338, 335);
-    frame_.SetBkColor(0x3C3A3B);
-    frame_.SetCaptionHeight(70);
-    frame_.SetTitleImageFile(L"SysMenu\\sysset.png");
-    SetPopUpCloseButton(frame_);
-    frame_.SubclassWindow(m_hWnd);
+    m_frame.SetBkColor(0x3C3A3B);
+    m_frame.SetCaptionHeight(70);
+    m_frame.SetTitleImageFile(L"SysMenu\\sysset.png");
+    SetPopUpCloseButton(m_frame);
+    m_frame.SubclassWindow(m_hWnd);
     struct Box {
         int id;
         int y;
         int width;
     } const places[] = {{kAutoLoginId, 123, 105}, {kNoQuitDialogId, 168, 150}, {kBossKeyId, 286, 150}};
     for (int i = 0; i < 3; ++i) {
-        KQSkinButton& box = boxes_[i];
+        KQSkinButton& box = m_boxes[i];
         box.SubclassWindow(GetDlgItem(places[i].id));
         box.SetButtonType(KQSkinButton::kCheck);
         box.SetCheckImageFiles(L"SysBtn\\radio-normal.png", L"SysBtn\\radio-normal.png",
                                L"SysBtn\\radio_tick_highlight.png", L"SysBtn\\radio-down.png");
-        box.SetParentBackground(1, frame_.GetMemDC());
+        box.SetParentBackground(1, m_frame.GetMemDC());
         box.MoveWindow(35, places[i].y, places[i].width, 24);
     }
     return 1;
 }
 
 void KQSysConfigDlg::SyncChecks() {
-    const int flags[] = {state_.autoLogin, state_.noQuitDialog, state_.bossKey};
+    const int flags[] = {m_state.autoLogin, m_state.noQuitDialog, m_state.bossKey};
     for (int i = 0; i < 3; ++i) {
-        boxes_[i].SendMessage(BM_SETCHECK, flags[i] ? BST_CHECKED : BST_UNCHECKED);
+        m_boxes[i].SendMessage(BM_SETCHECK, flags[i] ? BST_CHECKED : BST_UNCHECKED);
     }
 }
 
@@ -89,11 +89,11 @@ void KQSysConfigDlg::Show() {
     PlaceAsPopUp(m_hWnd, 338, 335);
     ShowWindow(SW_SHOW);
     SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    host_.RegisterBossKeyWindow(m_hWnd);
+    m_host.RegisterBossKeyWindow(m_hWnd);
 }
 
 LRESULT KQSysConfigDlg::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
-    host_.UnregisterBossKeyWindow(m_hWnd);
+    m_host.UnregisterBossKeyWindow(m_hWnd);
     ShowWindow(SW_HIDE);
     return 0;
 }
@@ -101,13 +101,13 @@ LRESULT KQSysConfigDlg::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
 LRESULT KQSysConfigDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     switch (LOWORD(wParam)) {
     case kAutoLoginId:
-        state_.autoLogin = !state_.autoLogin;
-        if (state_.autoLogin) {
-            state_.remember = 1;  // logging in by itself needs the remembered password
+        m_state.autoLogin = !m_state.autoLogin;
+        if (m_state.autoLogin) {
+            m_state.remember = 1;  // logging in by itself needs the remembered password
         }
         break;
-    case kNoQuitDialogId: state_.noQuitDialog = !state_.noQuitDialog; break;
-    case kBossKeyId: state_.bossKey = !state_.bossKey; break;
+    case kNoQuitDialogId: m_state.noQuitDialog = !m_state.noQuitDialog; break;
+    case kBossKeyId: m_state.bossKey = !m_state.bossKey; break;
     default: handled = FALSE; break;
     }
     return 0;

@@ -20,7 +20,7 @@ public:
     static constexpr wchar_t kPersonalSettingsPath[] = L"/usercenter/usermanage!detail.action";
 
     KQConfigDlg(HallGlobalState& state, HallPanelHost& host, std::function<void()> showSystemSettings)
-        : state_(state), host_(host), showSystemSettings_(std::move(showSystemSettings)) {}
+        : m_state(state), m_host(host), m_showSystemSettings(std::move(showSystemSettings)) {}
 
     BEGIN_MSG_MAP(KQConfigDlg)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
@@ -33,11 +33,11 @@ private:
     LRESULT OnActivate(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
 
-    HallGlobalState& state_;
-    HallPanelHost& host_;
-    std::function<void()> showSystemSettings_;
-    KQSkinDialog frame_;
-    KQSkinButton personal_, help_, system_;
+    HallGlobalState& m_state;
+    HallPanelHost& m_host;
+    std::function<void()> m_showSystemSettings;
+    KQSkinDialog m_frame;
+    KQSkinButton m_personal, m_help, m_system;
 };
 
 class KQSysConfigDlg : public CDialogImpl<KQSysConfigDlg> {
@@ -45,7 +45,7 @@ public:
     enum { IDD = 23 };
     enum ControlId { kAutoLoginId = 256, kNoQuitDialogId = 257, kBossKeyId = 258 };
 
-    KQSysConfigDlg(HallGlobalState& state, HallPanelHost& host) : state_(state), host_(host) {}
+    KQSysConfigDlg(HallGlobalState& state, HallPanelHost& host) : m_state(state), m_host(host) {}
 
     // The three boxes from the flags.
     void SyncChecks();
@@ -63,8 +63,8 @@ private:
     LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
 
-    HallGlobalState& state_;
-    HallPanelHost& host_;
-    KQSkinDialog frame_;
-    KQSkinButton boxes_[3];
+    HallGlobalState& m_state;
+    HallPanelHost& m_host;
+    KQSkinDialog m_frame;
+    KQSkinButton m_boxes[3];
 };

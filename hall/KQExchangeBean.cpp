@@ -25,40 +25,44 @@ KQExchangeBean::Decision KQExchangeBean::Decide(bool coinsToBeans, int64_t balan
 LRESULT KQExchangeBean::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     PlaceAsPopUp(m_hWnd, 419, 299);
     SetWindowText(L"兑换游戏豆");
-    frame_.SetCaptionHeight(150);
-    frame_.SetTitleImageFile(L"SysMenu\\exchange_bean_bg.png");
-    SetPopUpCloseButton(frame_);
-    frame_.SubclassWindow(m_hWnd);
-    const HDC back = frame_.GetMemDC();
+    m_frame.SetCaptionHeight(150);
+    m_frame.SetTitleImageFile(L"SysMenu\\exchange_bean_bg.png");
+    SetPopUpCloseButton(m_frame);
+    m_frame.SubclassWindow(m_hWnd);
+    const HDC back = m_frame.GetMemDC();
 
-    amountLabel_.Create(m_hWnd, 0, 0);
-    amountLabel_.SetParentBackground(1, back);
-    amountLabel_.SetFont(nullptr, 20);
-    amountLabel_.SetText(L"兑换数量", 0x000000);
+    m_amountLabel.Create(m_hWnd, 0, 0);
+    m_amountLabel.SetParentBackground(1, back);
+    m_amountLabel.SetFont(nullptr, 20);
+    m_amountLabel.SetText(L"兑换数量", 0x000000);
 
-    amountField_.SetTextColor(0x603437);
-    amountField_.SetBkImageFile(L"edit\\exchange_textarea.png");
-    amountField_.SetPromptText(L"请输入您的兑换数量");
-    amountField_.SubclassWindow(GetDlgItem(kAmountId));
-    amountField_.SetFont(nullptr, 20);
-    amountField_.SendMessage(EM_LIMITTEXT, 9);
-    amountField_.SetFocus();
+    m_amountField.SetTextColor(0x603437);
+    m_amountField.SetBkImageFile(L"edit\\exchange_textarea.png");
+    m_amountField.SetPromptText(L"请输入您的兑换数量");
+    m_amountField.SubclassWindow(GetDlgItem(kAmountId));
+    m_amountField.SetFont(nullptr, 20);
+    m_amountField.SendMessage(EM_LIMITTEXT, 9);
+    m_amountField.SetFocus();
 
     struct Button {
         KQSkinButton& button;
         int id;
         const wchar_t* pictures[4];
     } buttons[] = {
-        {coinsToBeans_, kCoinsToBeansId,
+        {m_coinsToBeans,
+         kCoinsToBeansId,
          {L"Button\\cointobean_btn.png", L"Button\\cointobean_btn_hover.png", L"Button\\cointobean_btn_active.png",
           L"Button\\cointobean_btn_active.png"}},
-        {beansToCoins_, kBeansToCoinsId,
+        {m_beansToCoins,
+         kBeansToCoinsId,
          {L"Button\\beantocoin_btn.png", L"Button\\beantocoin_btn_hover.png", L"Button\\beantocoin_btn_active.png",
           L"Button\\beantocoin_btn_active.png"}},
-        {confirm_, kConfirmId,
+        {m_confirm,
+         kConfirmId,
          {L"SysBtn\\button_01_03.png", L"SysBtn\\button_02_03.png", L"SysBtn\\button_03_03.png",
           L"SysBtn\\button_01_03.png"}},
-        {cancel_, kCancelId,
+        {m_cancel,
+         kCancelId,
          {L"SysBtn\\button_01_05.png", L"SysBtn\\button_02_05.png", L"SysBtn\\button_03_05.png",
           L"SysBtn\\button_01_05.png"}},
     };
@@ -68,11 +72,11 @@ LRESULT KQExchangeBean::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
         button.button.SetCursor(IDC_HAND);
         button.button.SetParentBackground(1, back);
     }
-    coinsToBeansPicture_.Create(m_hWnd, 0, 1);
-    coinsToBeansPicture_.SetImageFile(L"Button\\cointobean_btn_active.png");
-    beansToCoinsPicture_.Create(m_hWnd, 0, 2);
-    beansToCoinsPicture_.SetImageFile(L"Button\\beantocoin_btn_active.png");
-    for (KQSkinStatic* picture : {&coinsToBeansPicture_, &beansToCoinsPicture_}) {
+    m_coinsToBeansPicture.Create(m_hWnd, 0, 1);
+    m_coinsToBeansPicture.SetImageFile(L"Button\\cointobean_btn_active.png");
+    m_beansToCoinsPicture.Create(m_hWnd, 0, 2);
+    m_beansToCoinsPicture.SetImageFile(L"Button\\beantocoin_btn_active.png");
+    for (KQSkinStatic* picture : {&m_coinsToBeansPicture, &m_beansToCoinsPicture}) {
         picture->SetParentBackground(1, back);
     }
 
@@ -80,27 +84,27 @@ LRESULT KQExchangeBean::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
         HWND hwnd;
         int x, y, cx, cy;
     } places[] = {
-        {coinsToBeans_, 38, 108, 167, 36},        {coinsToBeansPicture_, 38, 108, 167, 36},
-        {beansToCoins_, 215, 108, 167, 36},       {beansToCoinsPicture_, 215, 108, 167, 36},
-        {amountLabel_, 85, 171, 70, 20},          {amountField_, 160, 164, 190, 30},
-        {confirm_, 69, 244, 125, 36},             {cancel_, 224, 244, 125, 36},
+        {m_coinsToBeans, 38, 108, 167, 36},  {m_coinsToBeansPicture, 38, 108, 167, 36},
+        {m_beansToCoins, 215, 108, 167, 36}, {m_beansToCoinsPicture, 215, 108, 167, 36},
+        {m_amountLabel, 85, 171, 70, 20},    {m_amountField, 160, 164, 190, 30},
+        {m_confirm, 69, 244, 125, 36},       {m_cancel, 224, 244, 125, 36},
     };
     for (const Place& place : places) {
         ::MoveWindow(place.hwnd, place.x, place.y, place.cx, place.cy, TRUE);
     }
     SelectDirection(true);
-    host_.RegisterBossKeyWindow(m_hWnd);
+    m_host.RegisterBossKeyWindow(m_hWnd);
     return 0;  // the focus stays in the amount field
 }
 
 // The selected direction shows its picture in place of its button.
 void KQExchangeBean::SelectDirection(bool coinsToBeans) {
-    coinsToBeansOn_ = coinsToBeans ? 1 : 0;
-    beansToCoinsOn_ = coinsToBeans ? 0 : 1;
-    coinsToBeansPicture_.ShowWindow(coinsToBeans ? SW_SHOW : SW_HIDE);
-    coinsToBeans_.ShowWindow(coinsToBeans ? SW_HIDE : SW_SHOW);
-    beansToCoinsPicture_.ShowWindow(coinsToBeans ? SW_HIDE : SW_SHOW);
-    beansToCoins_.ShowWindow(coinsToBeans ? SW_SHOW : SW_HIDE);
+    m_coinsToBeansOn = coinsToBeans ? 1 : 0;
+    m_beansToCoinsOn = coinsToBeans ? 0 : 1;
+    m_coinsToBeansPicture.ShowWindow(coinsToBeans ? SW_SHOW : SW_HIDE);
+    m_coinsToBeans.ShowWindow(coinsToBeans ? SW_HIDE : SW_SHOW);
+    m_beansToCoinsPicture.ShowWindow(coinsToBeans ? SW_HIDE : SW_SHOW);
+    m_beansToCoins.ShowWindow(coinsToBeans ? SW_SHOW : SW_HIDE);
 }
 
 LRESULT KQExchangeBean::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
@@ -127,25 +131,25 @@ LRESULT KQExchangeBean::OnCtlColorEdit(UINT, WPARAM wParam, LPARAM lParam, BOOL&
 }
 
 void KQExchangeBean::End() {
-    host_.UnregisterBossKeyWindow(m_hWnd);
+    m_host.UnregisterBossKeyWindow(m_hWnd);
     EndDialog(1);
 }
 
 void KQExchangeBean::OnConfirm() {
     wchar_t text[16] = {};
-    ::GetWindowTextW(amountField_.m_hWnd, text, 16);
-    amount_ = std::wcstol(text, nullptr, 10);  // at most nine digits: no number gives 0
-    const bool coinsToBeans = coinsToBeansOn_ == 1;
-    const Decision decision = Decide(coinsToBeans, coinsToBeans ? state_.gameCoins : state_.gameBeans, amount_);
+    ::GetWindowTextW(m_amountField.m_hWnd, text, 16);
+    m_amount = std::wcstol(text, nullptr, 10);  // at most nine digits: no number gives 0
+    const bool coinsToBeans = m_coinsToBeansOn == 1;
+    const Decision decision = Decide(coinsToBeans, coinsToBeans ? m_state.gameCoins : m_state.gameBeans, m_amount);
     if (decision.tip != nullptr) {
-        host_.ShowTip(decision.tip);
+        m_host.ShowTip(decision.tip);
     } else if (coinsToBeans) {
-        host_.doCoin2BeanReq(decision.amount);
+        m_host.doCoin2BeanReq(decision.amount);
     } else {
-        host_.doBean2CoinReq(decision.amount);
+        m_host.doBean2CoinReq(decision.amount);
     }
     End();
-    if (state_.guest != 1) {
-        host_.doHallPropReq(1);
+    if (m_state.guest != 1) {
+        m_host.doHallPropReq(1);
     }
 }

@@ -34,7 +34,7 @@ public:
     };
     static Decision Decide(bool coinsToBeans, int64_t balance, int64_t amount);
 
-    KQExchangeBean(HallGlobalState& state, HallPanelHost& host) : state_(state), host_(host) {}
+    KQExchangeBean(HallGlobalState& state, HallPanelHost& host) : m_state(state), m_host(host) {}
 
     BEGIN_MSG_MAP(KQExchangeBean)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
@@ -52,14 +52,14 @@ private:
     void OnConfirm();
     void End();
 
-    HallGlobalState& state_;
-    HallPanelHost& host_;
-    KQSkinDialog frame_;
-    KQSkinStatic amountLabel_;
-    KQSkinEdit amountField_;
-    KQSkinStatic coinsToBeansPicture_, beansToCoinsPicture_;
-    KQSkinButton coinsToBeans_, beansToCoins_, confirm_, cancel_;
-    int coinsToBeansOn_ = 1;
-    int beansToCoinsOn_ = 0;
-    int64_t amount_ = 0;
+    HallGlobalState& m_state;
+    HallPanelHost& m_host;
+    KQSkinDialog m_frame;
+    KQSkinStatic m_amountLabel;
+    KQSkinEdit m_amountField;
+    KQSkinStatic m_coinsToBeansPicture, m_beansToCoinsPicture;
+    KQSkinButton m_coinsToBeans, m_beansToCoins, m_confirm, m_cancel;
+    int m_coinsToBeansOn = 1;
+    int m_beansToCoinsOn = 0;
+    int64_t m_amount = 0;
 };

@@ -23,9 +23,9 @@ void SetPictures(KQSkinButton& button, const wchar_t* normal, const wchar_t* hov
 
 bool KQGameBoxDlg::Open() {
     RECT main{};
-    ::GetWindowRect(owner_, &main);
+    ::GetWindowRect(m_owner, &main);
     const RECT place{main.left + 288, main.top + 50, main.left + 288 + 514, main.top + 50 + 177};
-    if (Create(owner_, place, L"游戏盒", WS_POPUP | WS_BORDER | WS_SYSMENU, WS_EX_TOOLWINDOW) == nullptr) {
+    if (Create(m_owner, place, L"游戏盒", WS_POPUP | WS_BORDER | WS_SYSMENU, WS_EX_TOOLWINDOW) == nullptr) {
         return false;
     }
     ShowWindow(SW_SHOW);
@@ -34,19 +34,19 @@ bool KQGameBoxDlg::Open() {
 
 LRESULT KQGameBoxDlg::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     SetWindowText(L"游戏盒");
-    frame_.SetBkColor(0x3C3A3B);
-    frame_.SetBkImageFile(L"Other\\lobby_game_bg.png");
-    frame_.SubclassWindow(m_hWnd);
-    poker_.Create(m_hWnd, 0, kPokerId);
-    SetPictures(poker_, L"Button\\texas_btn.png", L"Button\\texas_btn_hover.png", L"Button\\texas_btn_actibve.png");
-    cardGame_.Create(m_hWnd, 0, kCardGameId);
-    SetPictures(cardGame_, L"Button\\doudizhu_btn.png", L"Button\\doudizhu_btn_hover.png",
+    m_frame.SetBkColor(0x3C3A3B);
+    m_frame.SetBkImageFile(L"Other\\lobby_game_bg.png");
+    m_frame.SubclassWindow(m_hWnd);
+    m_poker.Create(m_hWnd, 0, kPokerId);
+    SetPictures(m_poker, L"Button\\texas_btn.png", L"Button\\texas_btn_hover.png", L"Button\\texas_btn_actibve.png");
+    m_cardGame.Create(m_hWnd, 0, kCardGameId);
+    SetPictures(m_cardGame, L"Button\\doudizhu_btn.png", L"Button\\doudizhu_btn_hover.png",
                 L"Button\\doudizhu_btn_active.png");
-    for (KQSkinButton* button : {&poker_, &cardGame_}) {
-        button->SetParentBackground(1, frame_.GetMemDC());
+    for (KQSkinButton* button : {&m_poker, &m_cardGame}) {
+        button->SetParentBackground(1, m_frame.GetMemDC());
     }
-    poker_.MoveWindow(30, 30, 102, 121);
-    cardGame_.MoveWindow(160, 30, 102, 121);
+    m_poker.MoveWindow(30, 30, 102, 121);
+    m_cardGame.MoveWindow(160, 30, 102, 121);
     return 0;
 }
 
@@ -67,7 +67,7 @@ LRESULT KQGameBoxDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     switch (LOWORD(wParam)) {
     case kPokerId: OnClickDZPoker(); break;
     case kCardGameId:
-        ::PostMessageW(owner_, WM_COMMAND, kOpenCardGameCommand, 0);
+        ::PostMessageW(m_owner, WM_COMMAND, kOpenCardGameCommand, 0);
         PostMessage(WM_CLOSE);
         break;
     default: handled = FALSE; break;
@@ -77,8 +77,8 @@ LRESULT KQGameBoxDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
 
 void KQGameBoxDlg::OnClickDZPoker() {
     std::wstring line;
-    AnsiToWide(PokerCommandLine(state_), &line);
-    const std::string digest = DigestStandardInput(state_);
+    AnsiToWide(PokerCommandLine(m_state), &line);
+    const std::string digest = DigestStandardInput(m_state);
     const unsigned error = StartProgram(line, &digest);
     if (error != 0) {
         WriteLogLineTagged(L"KQGameBoxDlg::OnClickDZPoker", __LINE__, L"CreateProcess failed. Err:%u", error);
@@ -92,39 +92,40 @@ void KQGameBoxDlg::OnClickDZPoker() {
 LRESULT KQDoudizhuDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     PlaceAsPopUp(m_hWnd, 600, 300);
     SetWindowText(L"澜果斗地主");
-    frame_.SetCaptionHeight(150);
-    frame_.SetBkImageFile(L"SysMenu\\doudizhu_frame_bg.png");
-    frame_.SetCloseButtonImageFiles(L"SysBtn\\doudizhu_closeframe_btn.png", L"SysBtn\\doudizhu_closeframe_btn_hover.png",
-                                    L"SysBtn\\doudizhu_closeframe_btn_active.png");
-    frame_.SubclassWindow(m_hWnd);
-    const long long values[6] = {state_.noviceBaseBet,   state_.noviceMinimum,   state_.novicePlayers,
-                                 state_.advancedBaseBet, state_.advancedMinimum, state_.advancedPlayers};
+    m_frame.SetCaptionHeight(150);
+    m_frame.SetBkImageFile(L"SysMenu\\doudizhu_frame_bg.png");
+    m_frame.SetCloseButtonImageFiles(L"SysBtn\\doudizhu_closeframe_btn.png",
+                                     L"SysBtn\\doudizhu_closeframe_btn_hover.png",
+                                     L"SysBtn\\doudizhu_closeframe_btn_active.png");
+    m_frame.SubclassWindow(m_hWnd);
+    const long long values[6] = {m_state.noviceBaseBet,   m_state.noviceMinimum,   m_state.novicePlayers,
+                                 m_state.advancedBaseBet, m_state.advancedMinimum, m_state.advancedPlayers};
     static constexpr RECT kPlaces[6] = {{140, 169, 150, 20}, {140, 191, 150, 20}, {140, 213, 150, 20},
                                         {420, 165, 150, 20}, {420, 189, 150, 20}, {420, 211, 150, 20}};
     for (int i = 0; i < 6; ++i) {
-        KQSkinStatic& value = values_[i];
+        KQSkinStatic& value = m_values[i];
         value.Create(m_hWnd, 0, static_cast<UINT>(100 + i));
-        value.SetParentBackground(1, frame_.GetMemDC());
+        value.SetParentBackground(1, m_frame.GetMemDC());
         value.SetFont(nullptr, 20);
         value.SetText(std::to_wstring(values[i]).c_str(), 0xF0FBFF);
         value.MoveWindow(kPlaces[i].left, kPlaces[i].top, kPlaces[i].right, kPlaces[i].bottom);
     }
-    noviceStart_.Create(m_hWnd, 0, kNoviceStartId);
-    advancedStart_.Create(m_hWnd, 0, kAdvancedStartId);
-    for (KQSkinButton* button : {&noviceStart_, &advancedStart_}) {
+    m_noviceStart.Create(m_hWnd, 0, kNoviceStartId);
+    m_advancedStart.Create(m_hWnd, 0, kAdvancedStartId);
+    for (KQSkinButton* button : {&m_noviceStart, &m_advancedStart}) {
         SetPictures(*button, L"SysBtn\\doudizhu_startgame_btn.png", L"SysBtn\\doudizhu_startgame_btn_hover.png",
                     L"SysBtn\\doudizhu_startgame_btn_active.png");
-        button->SetParentBackground(1, frame_.GetMemDC());
+        button->SetParentBackground(1, m_frame.GetMemDC());
     }
-    noviceStart_.MoveWindow(110, 246, 114, 34);
-    advancedStart_.MoveWindow(388, 246, 114, 34);
-    host_.RegisterBossKeyWindow(m_hWnd);
+    m_noviceStart.MoveWindow(110, 246, 114, 34);
+    m_advancedStart.MoveWindow(388, 246, 114, 34);
+    m_host.RegisterBossKeyWindow(m_hWnd);
     return 1;
 }
 
 std::wstring KQDoudizhuDlg::ValueText(int number) const {
     std::wstring text;
-    values_[number - 1].GetText(text);
+    m_values[number - 1].GetText(text);
     return text;
 }
 
@@ -145,16 +146,16 @@ LRESULT KQDoudizhuDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
 
 // Too few beans only tell the user so: the hall's state stays as it is.
 void KQDoudizhuDlg::Start(int level) {
-    const int64_t minimum = level == 0 ? state_.noviceMinimum : state_.advancedMinimum;
-    if (state_.gameBeans >= minimum) {
-        host_.doHallGetRoomInfoReq(state_.account, 2, level);
+    const int64_t minimum = level == 0 ? m_state.noviceMinimum : m_state.advancedMinimum;
+    if (m_state.gameBeans >= minimum) {
+        m_host.doHallGetRoomInfoReq(m_state.account, 2, level);
     } else {
-        host_.ShowTip(L"亲：游戏豆不足，请兑换");
+        m_host.ShowTip(L"亲：游戏豆不足，请兑换");
     }
     End();
 }
 
 void KQDoudizhuDlg::End() {
-    host_.UnregisterBossKeyWindow(m_hWnd);
+    m_host.UnregisterBossKeyWindow(m_hWnd);
     EndDialog(1);
 }

@@ -21,7 +21,8 @@ public:
     DECLARE_WND_CLASS(L"KQGameBoxDlg")
     enum ControlId { kPokerId = 0, kCardGameId = 1 };
 
-    KQGameBoxDlg(HallGlobalState& state, HallPanelHost& host, HWND owner) : state_(state), host_(host), owner_(owner) {}
+    KQGameBoxDlg(HallGlobalState& state, HallPanelHost& host, HWND owner)
+        : m_state(state), m_host(host), m_owner(owner) {}
     // Opens the box at (owner's left + 288, top + 50), 514 x 177; false when it cannot be made.
     bool Open();
 
@@ -39,11 +40,11 @@ private:
     LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
     void OnClickDZPoker();
 
-    HallGlobalState& state_;
-    HallPanelHost& host_;
-    HWND owner_;
-    KQSkinDialog frame_;
-    KQSkinButton poker_, cardGame_;
+    HallGlobalState& m_state;
+    HallPanelHost& m_host;
+    HWND m_owner;
+    KQSkinDialog m_frame;
+    KQSkinButton m_poker, m_cardGame;
 };
 
 // The card game's two fields with their base bet, minimum beans and players; a start button asks
@@ -53,7 +54,7 @@ public:
     enum { IDD = 29 };
     enum ControlId { kNoviceStartId = 6, kAdvancedStartId = 7 };
 
-    KQDoudizhuDlg(HallGlobalState& state, HallPanelHost& host) : state_(state), host_(host) {}
+    KQDoudizhuDlg(HallGlobalState& state, HallPanelHost& host) : m_state(state), m_host(host) {}
     // The text of value static 1 to 6.
     std::wstring ValueText(int number) const;
 
@@ -70,9 +71,9 @@ private:
     void Start(int level);
     void End();
 
-    HallGlobalState& state_;
-    HallPanelHost& host_;
-    KQSkinDialog frame_;
-    KQSkinStatic values_[6];
-    KQSkinButton noviceStart_, advancedStart_;
+    HallGlobalState& m_state;
+    HallPanelHost& m_host;
+    KQSkinDialog m_frame;
+    KQSkinStatic m_values[6];
+    KQSkinButton m_noviceStart, m_advancedStart;
 };

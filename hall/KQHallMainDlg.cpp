@@ -31,9 +31,9 @@ struct PanelPlace {
     bool shown;
 };
 constexpr PanelPlace kPanelOrder[] = {
-    {HallPanel::NoticeStrip, L"公告", false},      {HallPanel::PersonInfo, L"个人信息", true},
-    {HallPanel::NoticePage, L"公告IE", true},      {HallPanel::ProgrammePage, L"节目IE", true},
-    {HallPanel::RankingPage, L"排名IE", true},     {HallPanel::BigAnchorList, L"主播大图", true},
+    {HallPanel::NoticeStrip, L"公告", false},        {HallPanel::PersonInfo, L"个人信息", true},
+    {HallPanel::NoticePage, L"公告IE", true},        {HallPanel::ProgrammePage, L"节目IE", true},
+    {HallPanel::RankingPage, L"排名IE", true},       {HallPanel::BigAnchorList, L"主播大图", true},
     {HallPanel::SettingsMenu, L"设置显示框", false}, {HallPanel::SystemSettings, L"物品对话框", false},
 };
 
@@ -44,81 +44,81 @@ void SetButtonPictures(KQSkinButton& button, const wchar_t* normal, const wchar_
 }  // namespace
 
 KQHallMainDlg::KQHallMainDlg(HallGlobalState& state, Environment environment)
-    : state_(state), env_(std::move(environment)) {}
+    : m_state(state), m_env(std::move(environment)) {}
 
-KQHallMainDlg::~KQHallMainDlg() { env_.net.Unbind(); }
+KQHallMainDlg::~KQHallMainDlg() { m_env.net.Unbind(); }
 
 // ---- shared with the receive thread ----
 
 KQHallMainDlg::SharedFlags KQHallMainDlg::ReadShared() {
-    std::lock_guard<std::mutex> guard(queueLock_);
-    return SharedFlags{state_.connected, state_.connectionFailed, state_.statusText};
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    return SharedFlags{m_state.connected, m_state.connectionFailed, m_state.statusText};
 }
 
 void KQHallMainDlg::SetStatus(const std::wstring& text) {
-    std::lock_guard<std::mutex> guard(queueLock_);
-    state_.statusText = text;
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_state.statusText = text;
 }
 
 void KQHallMainDlg::SetConnectionFailed(int failed) {
-    std::lock_guard<std::mutex> guard(queueLock_);
-    state_.connectionFailed = failed;
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_state.connectionFailed = failed;
 }
 
 void KQHallMainDlg::OnHallReceive(int id, std::string& body) {
-    std::lock_guard<std::mutex> guard(queueLock_);
-    incoming_.push_back(Queued{id, std::move(body), false});
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_incoming.push_back(Queued{id, std::move(body), false});
 }
 
 void KQHallMainDlg::OnHallConnect() {
-    std::lock_guard<std::mutex> guard(queueLock_);
-    state_.connected = 1;
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_state.connected = 1;
     WriteLogLine(L"连接服务器成功");
-    state_.statusText.clear();
-    state_.connectionFailed = 0;
-    state_.closedByHall = 0;
+    m_state.statusText.clear();
+    m_state.connectionFailed = 0;
+    m_state.closedByHall = 0;
 }
 
 void KQHallMainDlg::OnHallDisconnect(int error) {
-    std::lock_guard<std::mutex> guard(queueLock_);
-    incoming_.push_back(Queued{0, {}, true});
-    state_.connected = 0;
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_incoming.push_back(Queued{0, {}, true});
+    m_state.connected = 0;
     WriteLogLine(L"与服务器连接断开 nErr:%d", error);
     wchar_t text[256];
     swprintf(text, 256, L"服务器连接断开,错误码:%d", error);
-    state_.statusText = text;
-    state_.connectionFailed = 1;
+    m_state.statusText = text;
+    m_state.connectionFailed = 1;
 }
 
 // ---- operations ----
 
 void KQHallMainDlg::ConnectHallServer() {
-    state_.loginStep = 0;
+    m_state.loginStep = 0;
     SetStatus(L"正在连接服务器...");
-    WriteLogLine(L"连接服务器:%S %S", state_.serverAddress.c_str(), state_.serverPort.c_str());
-    env_.net.Connect(state_.serverAddress, std::atoi(state_.serverPort.c_str()));
+    WriteLogLine(L"连接服务器:%S %S", m_state.serverAddress.c_str(), m_state.serverPort.c_str());
+    m_env.net.Connect(m_state.serverAddress, std::atoi(m_state.serverPort.c_str()));
 }
 
 void KQHallMainDlg::DisconnectHallServer() {
     WriteLogLine(L"主动断开服务器连接");
     {
-        std::lock_guard<std::mutex> guard(queueLock_);
-        state_.closedByHall = 1;
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        m_state.closedByHall = 1;
     }
-    env_.net.Close();
+    m_env.net.Close();
     SetConnectionFailed(1);
-    state_.loginSent = 0;
+    m_state.loginSent = 0;
 }
 
 void KQHallMainDlg::RegisterBossKeyWindow(HWND hwnd) {
-    auto& windows = state_.bossKeyWindows;
+    auto& windows = m_state.bossKeyWindows;
     if (std::find(windows.begin(), windows.end(), hwnd) == windows.end()) {
         windows.push_back(hwnd);
     }
 }
 
 void KQHallMainDlg::UnregisterBossKeyWindow(HWND hwnd) {
-    auto& windows = state_.bossKeyWindows;
+    auto& windows = m_state.bossKeyWindows;
     const auto found = std::find(windows.begin(), windows.end(), hwnd);
     if (found != windows.end()) {
         windows.erase(found);
@@ -144,22 +144,22 @@ void KQHallMainDlg::OpenInBrowser(const std::wstring& address) {
 // ---- set-up ----
 
 LRESULT KQHallMainDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
-    icons_.Set(m_hWnd);
+    m_icons.Set(m_hWnd);
     SetWindowPos(nullptr, 0, 0, 1024, 738, SWP_NOMOVE | SWP_NOZORDER);
-    LoadCommConfig(env_.configPath, state_);
-    LoadUserInfo(env_.userInfoPath, state_);
+    LoadCommConfig(m_env.configPath, m_state);
+    LoadUserInfo(m_env.userInfoPath, m_state);
     BuildInterface();
-    setUpDone_ = 1;
-    env_.net.Bind(this);
-    if (env_.downloads != nullptr) {
-        env_.downloads->SetTarget(m_hWnd);
+    m_setUpDone = 1;
+    m_env.net.Bind(this);
+    if (m_env.downloads != nullptr) {
+        m_env.downloads->SetTarget(m_hWnd);
     }
     SetTimer(kDrainTimer, 50);
     SetStatus(L"正在连接服务器...");
     ConnectHallServer();
-    login_ = std::make_unique<KQLoginDlg>(state_, *this);
-    if (login_->DoModal(m_hWnd) == 1) {
-        loginCompleted_ = 1;
+    m_login = std::make_unique<KQLoginDlg>(m_state, *this);
+    if (m_login->DoModal(m_hWnd) == 1) {
+        m_loginCompleted = 1;
         return 1;
     }
     DestroyWindow();
@@ -167,24 +167,31 @@ LRESULT KQHallMainDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
 }
 
 void KQHallMainDlg::BuildInterface() {
-    frame_.SetBkColor(0x9F9F9F);
-    frame_.SetCaptionHeight(40);
-    frame_.SetTitleImageFile(L"SysMenu\\mainhead.png");
-    frame_.SetMinButtonImageFiles(L"SysBtn\\min_1_1.png", L"SysBtn\\min_1_2.png", L"SysBtn\\min_1_3.png");
-    frame_.SetCloseButtonImageFiles(L"SysBtn\\close_0_1.png", L"SysBtn\\close_0_2.png", L"SysBtn\\close_0_3.png");
-    frame_.SubclassWindow(m_hWnd);
+    m_frame.SetBkColor(0x9F9F9F);
+    m_frame.SetCaptionHeight(40);
+    m_frame.SetTitleImageFile(L"SysMenu\\mainhead.png");
+    m_frame.SetMinButtonImageFiles(L"SysBtn\\min_1_1.png", L"SysBtn\\min_1_2.png", L"SysBtn\\min_1_3.png");
+    m_frame.SetCloseButtonImageFiles(L"SysBtn\\close_0_1.png", L"SysBtn\\close_0_2.png", L"SysBtn\\close_0_3.png");
+    m_frame.SubclassWindow(m_hWnd);
     SetWindowText(kTitle);
-    const HDC back = frame_.GetMemDC();
+    const HDC back = m_frame.GetMemDC();
     struct Top {
         KQSkinButton& button;
         int id;
         const wchar_t* pictures[3];
         bool hand;
     } tops[] = {
-        {settingsButton_, 0, {L"SysBtn\\config_1_1.png", L"SysBtn\\config_1_2.png", L"SysBtn\\config_1_3.png"}, false},
-        {videoButton_, 1, {L"Button\\avbtn_normal.png", L"Button\\avbtn_hover.png", L"Button\\avbtn_active.png"}, true},
-        {gameButton_, 2, {L"Button\\game_btn.png", L"Button\\game_btn_hover.png", L"Button\\game_btn_active.png"}, true},
-        {marketButton_, 3,
+        {m_settingsButton, 0, {L"SysBtn\\config_1_1.png", L"SysBtn\\config_1_2.png", L"SysBtn\\config_1_3.png"}, false},
+        {m_videoButton,
+         1,
+         {L"Button\\avbtn_normal.png", L"Button\\avbtn_hover.png", L"Button\\avbtn_active.png"},
+         true},
+        {m_gameButton,
+         2,
+         {L"Button\\game_btn.png", L"Button\\game_btn_hover.png", L"Button\\game_btn_active.png"},
+         true},
+        {m_marketButton,
+         3,
          {L"Button\\tradecenter_btn.png", L"Button\\tradecenter_btn_hover.png", L"Button\\tradecenter_btn_active.png"},
          true},
     };
@@ -196,25 +203,25 @@ void KQHallMainDlg::BuildInterface() {
             top.button.SetCursor(IDC_HAND);
         }
     }
-    serviceGrid_.SubclassWindow(GetDlgItem(7));
-    serviceGrid_.SetBkImageFile(L"Button\\sign_in_back.png");
-    serviceGrid_.SetGrid(3, 1);
-    serviceGrid_.SetCellImageFiles(0, 0, L"Button\\service_1.png", L"Button\\service_2.png", L"Button\\service_3.png",
-                                   L"Button\\service_1.png");
-    serviceGrid_.SetCellImageFiles(1, 0, L"Button\\help_1.png", L"Button\\help_2.png", L"Button\\help_3.png",
-                                   L"Button\\help_1.png");
-    serviceGrid_.SetCellImageFiles(2, 0, L"Button\\feedback_1.png", L"Button\\feedback_2.png",
-                                   L"Button\\feedback_3.png", L"Button\\feedback_1.png");
-    serviceGrid_.SetParentBackground(1, back);
-    serviceGrid_.SetCursor(IDC_HAND);
+    m_serviceGrid.SubclassWindow(GetDlgItem(7));
+    m_serviceGrid.SetBkImageFile(L"Button\\sign_in_back.png");
+    m_serviceGrid.SetGrid(3, 1);
+    m_serviceGrid.SetCellImageFiles(0, 0, L"Button\\service_1.png", L"Button\\service_2.png", L"Button\\service_3.png",
+                                    L"Button\\service_1.png");
+    m_serviceGrid.SetCellImageFiles(1, 0, L"Button\\help_1.png", L"Button\\help_2.png", L"Button\\help_3.png",
+                                    L"Button\\help_1.png");
+    m_serviceGrid.SetCellImageFiles(2, 0, L"Button\\feedback_1.png", L"Button\\feedback_2.png",
+                                    L"Button\\feedback_3.png", L"Button\\feedback_1.png");
+    m_serviceGrid.SetParentBackground(1, back);
+    m_serviceGrid.SetCursor(IDC_HAND);
     RegisterHotKey(m_hWnd, kBossKeyId, MOD_ALT, 'Q');
     for (const PanelPlace& place : kPanelOrder) {
-        const HWND panel = env_.panels.CreatePanel(place.panel, m_hWnd);
+        const HWND panel = m_env.panels.CreatePanel(place.panel, m_hWnd);
         if (panel == nullptr) {
             MessageBoxW(m_hWnd, L"启动失败", place.caption, MB_OK);
             break;
         }
-        panels_[static_cast<int>(place.panel)] = panel;
+        m_panels[static_cast<int>(place.panel)] = panel;
         ::ShowWindow(panel, place.shown ? SW_SHOW : SW_HIDE);
     }
     RECT client{};
@@ -227,28 +234,28 @@ void KQHallMainDlg::Layout(int w) {
         HWND hwnd;
         int x, y, cx, cy;
     } places[] = {
-        {settingsButton_, w - 70, 1, 28, 20},
-        {panels_[static_cast<int>(HallPanel::PersonInfo)], 1, 40, 424, 135},
-        {panels_[static_cast<int>(HallPanel::NoticePage)], 424, 643, 599, 94},
-        {panels_[static_cast<int>(HallPanel::ProgrammePage)], 0, 175, 424, 273},
-        {panels_[static_cast<int>(HallPanel::RankingPage)], 0, 448, 424, 289},
-        {panels_[static_cast<int>(HallPanel::NoticeStrip)], 230, 80, 560, 40},
-        {videoButton_, 400, 0, 100, 40},
-        {gameButton_, 506, 0, 100, 40},
-        {marketButton_, 612, 0, 100, 40},
-        {panels_[static_cast<int>(HallPanel::BigAnchorList)], 424, 40, 599, 603},
-        {panels_[static_cast<int>(HallPanel::SettingsMenu)], 850, 1, 82, 123},
+        {m_settingsButton, w - 70, 1, 28, 20},
+        {m_panels[static_cast<int>(HallPanel::PersonInfo)], 1, 40, 424, 135},
+        {m_panels[static_cast<int>(HallPanel::NoticePage)], 424, 643, 599, 94},
+        {m_panels[static_cast<int>(HallPanel::ProgrammePage)], 0, 175, 424, 273},
+        {m_panels[static_cast<int>(HallPanel::RankingPage)], 0, 448, 424, 289},
+        {m_panels[static_cast<int>(HallPanel::NoticeStrip)], 230, 80, 560, 40},
+        {m_videoButton, 400, 0, 100, 40},
+        {m_gameButton, 506, 0, 100, 40},
+        {m_marketButton, 612, 0, 100, 40},
+        {m_panels[static_cast<int>(HallPanel::BigAnchorList)], 424, 40, 599, 603},
+        {m_panels[static_cast<int>(HallPanel::SettingsMenu)], 850, 1, 82, 123},
     };
     for (const Place& place : places) {
         if (place.hwnd != nullptr) {
             ::MoveWindow(place.hwnd, place.x, place.y, place.cx, place.cy, TRUE);
         }
     }
-    serviceGrid_.MoveWindow(w - 205, 5, 0, 0);
+    m_serviceGrid.MoveWindow(w - 205, 5, 0, 0);
 }
 
 LRESULT KQHallMainDlg::OnSize(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
-    if (setUpDone_) {
+    if (m_setUpDone) {
         Layout(LOWORD(lParam));
     }
     handled = FALSE;
@@ -260,7 +267,7 @@ LRESULT KQHallMainDlg::OnSize(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
 LRESULT KQHallMainDlg::OnTimer(UINT, WPARAM id, LPARAM, BOOL&) {
     if (id == kNoticeTimer) {
         KillTimer(kNoticeTimer);
-        if (state_.noticeSeconds > 0) {
+        if (m_state.noticeSeconds > 0) {
             SendNoticeToClient();
         }
         return 0;
@@ -268,7 +275,7 @@ LRESULT KQHallMainDlg::OnTimer(UINT, WPARAM id, LPARAM, BOOL&) {
     // Killed during the drain: a modal tip inside a handler never sees a drain start under it.
     KillTimer(kDrainTimer);
     Drain();
-    if (!ended_ && IsWindow()) {
+    if (!m_ended && IsWindow()) {
         SetTimer(kDrainTimer, 50);
     }
     return 0;
@@ -277,11 +284,11 @@ LRESULT KQHallMainDlg::OnTimer(UINT, WPARAM id, LPARAM, BOOL&) {
 void KQHallMainDlg::Drain() {
     std::vector<Queued> drain;
     {
-        std::lock_guard<std::mutex> guard(queueLock_);
-        drain.swap(incoming_);
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        drain.swap(m_incoming);
     }
     for (const Queued& message : drain) {
-        if (ended_) {
+        if (m_ended) {
             return;
         }
         if (message.connectionLost) {
@@ -295,8 +302,8 @@ void KQHallMainDlg::Drain() {
 // ---- exits ----
 
 LRESULT KQHallMainDlg::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
-    if (state_.noQuitDialog != 1) {
-        KQQuitDlg quit(state_, *this);
+    if (m_state.noQuitDialog != 1) {
+        KQQuitDlg quit(m_state, *this);
         if (quit.DoModal(::GetActiveWindow() != nullptr ? ::GetActiveWindow() : m_hWnd) == 2) {
             return 0;
         }
@@ -306,25 +313,25 @@ LRESULT KQHallMainDlg::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
 }
 
 void KQHallMainDlg::SaveAccounts() {
-    loginCompleted_ = 0;
-    if (env_.downloader != nullptr) {
-        env_.downloader->Clear();
+    m_loginCompleted = 0;
+    if (m_env.downloader != nullptr) {
+        m_env.downloader->Clear();
     }
-    SaveUserInfo(env_.userInfoPath, state_);
+    SaveUserInfo(m_env.userInfoPath, m_state);
 }
 
 LRESULT KQHallMainDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;  // the frame lets its back buffer go too
-    if (gameBox_ != nullptr && gameBox_->IsWindow()) {
-        gameBox_->DestroyWindow();
+    if (m_gameBox != nullptr && m_gameBox->IsWindow()) {
+        m_gameBox->DestroyWindow();
     }
     KillTimer(kDrainTimer);
-    if (env_.downloads != nullptr) {
-        env_.downloads->SetTarget(nullptr);
+    if (m_env.downloads != nullptr) {
+        m_env.downloads->SetTarget(nullptr);
     }
-    icons_.Release();
-    if (ended_) {
-        env_.net.Unbind();
+    m_icons.Release();
+    if (m_ended) {
+        m_env.net.Unbind();
         return 0;
     }
     SaveAccounts();
@@ -336,9 +343,9 @@ LRESULT KQHallMainDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
     }
     DisconnectHallServer();
     // The client reports to nobody once this window is gone.
-    env_.net.Unbind();
-    env_.panels.DestroyPanels();
-    if (state_.accountSwitch) {
+    m_env.net.Unbind();
+    m_env.panels.DestroyPanels();
+    if (m_state.accountSwitch) {
         WriteLogLine(L"用户更换账号=======");
         PostQuitMessage(1);
     } else {
@@ -350,7 +357,7 @@ LRESULT KQHallMainDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
 int KQHallMainDlg::ShowTip(const std::wstring& text) {
     KQAllTipDlg tip(*this);
     tip.SetText(text);
-    lastTip_ = text;
+    m_lastTip = text;
     const HWND active = ::GetActiveWindow();
     return static_cast<int>(tip.DoModal(active != nullptr ? active : m_hWnd));
 }
@@ -360,15 +367,15 @@ int KQHallMainDlg::ShowTip(const std::wstring& text) {
 void KQHallMainDlg::OnLostConnection() {
     int closedByHall = 0;
     {
-        std::lock_guard<std::mutex> guard(queueLock_);
-        closedByHall = state_.closedByHall;
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        closedByHall = m_state.closedByHall;
     }
-    if (closedByHall || !loginCompleted_) {
+    if (closedByHall || !m_loginCompleted) {
         return;
     }
-    const int loggedIn = state_.loggedIn;
+    const int loggedIn = m_state.loggedIn;
     SetConnectionFailed(1);
-    state_.Reset();
+    m_state.Reset();
     ShowTip(L"当前网络连接断开,请检查");
     SendToRoomClient(kHallKindEnd, EncodeEndRecord());
     EndAbruptly(loggedIn);
@@ -380,21 +387,21 @@ void KQHallMainDlg::doHallForceOffLine(int reason) {
     const wchar_t* text = reason == 1   ? L"账号异地登录,当前客户端退出!"
                           : reason == 2 ? L"您的账号被封,客户端将关闭!"
                                         : L"服务器即将维护!";
-    const int loggedIn = state_.loggedIn;
+    const int loggedIn = m_state.loggedIn;
     SetConnectionFailed(1);
-    state_.Reset();
+    m_state.Reset();
     ShowTip(text);
     EndAbruptly(loggedIn);
 }
 
 // Saves as the orderly exit would (judged by the login state from before the reset), then ends.
 void KQHallMainDlg::EndAbruptly(int loggedInBefore) {
-    state_.loggedIn = loggedInBefore;
+    m_state.loggedIn = loggedInBefore;
     SaveAccounts();
-    state_.loggedIn = 0;
-    ended_ = true;
-    env_.net.Unbind();
-    env_.endProcess(0);
+    m_state.loggedIn = 0;
+    m_ended = true;
+    m_env.net.Unbind();
+    m_env.endProcess(0);
 }
 
 // ---- buttons, boss key ----
@@ -407,7 +414,7 @@ LRESULT KQHallMainDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     case 3: OnBtnKQWebBrowser(); break;
     case 7: OnServiceGrid(); break;
     case kOpenCardGameCommand: {
-        KQDoudizhuDlg cardGame(state_, *this);
+        KQDoudizhuDlg cardGame(m_state, *this);
         cardGame.DoModal(m_hWnd);
         break;
     }
@@ -417,7 +424,7 @@ LRESULT KQHallMainDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
 }
 
 void KQHallMainDlg::ToggleSettingsMenu() {
-    const HWND menu = panels_[static_cast<int>(HallPanel::SettingsMenu)];
+    const HWND menu = m_panels[static_cast<int>(HallPanel::SettingsMenu)];
     if (menu == nullptr) {
         return;
     }
@@ -432,12 +439,12 @@ void KQHallMainDlg::ToggleSettingsMenu() {
 
 // Each press makes a new box; the previous one goes first.
 void KQHallMainDlg::OpenGameBox() {
-    if (gameBox_ != nullptr && gameBox_->IsWindow()) {
-        gameBox_->DestroyWindow();
+    if (m_gameBox != nullptr && m_gameBox->IsWindow()) {
+        m_gameBox->DestroyWindow();
     }
-    gameBox_ = std::make_unique<KQGameBoxDlg>(state_, *this, m_hWnd);
-    if (!gameBox_->Open()) {
-        gameBox_.reset();
+    m_gameBox = std::make_unique<KQGameBoxDlg>(m_state, *this, m_hWnd);
+    if (!m_gameBox->Open()) {
+        m_gameBox.reset();
     }
 }
 
@@ -445,19 +452,19 @@ void KQHallMainDlg::OnVideoButton() {
     if (FindRoomClient() != nullptr) {
         return;
     }
-    state_.visitAnchor.clear();
-    doHallGetRoomInfoReq(state_.account, 4, 0);
+    m_state.visitAnchor.clear();
+    doHallGetRoomInfoReq(m_state.account, 4, 0);
 }
 
 void KQHallMainDlg::OnServiceGrid() {
     int column = -1;
     int row = -1;
-    serviceGrid_.GetCurCell(column, row);
+    m_serviceGrid.GetCurCell(column, row);
     std::string address;
     switch (column) {
-    case 0: address = state_.web[kServiceUrl]; break;
-    case 1: address = state_.web[kHelpUrl]; break;
-    case 2: address = state_.web[kFeedbackUrl] + state_.account; break;
+    case 0: address = m_state.web[kServiceUrl]; break;
+    case 1: address = m_state.web[kHelpUrl]; break;
+    case 2: address = m_state.web[kFeedbackUrl] + m_state.account; break;
     default: return;
     }
     std::wstring wide;
@@ -466,26 +473,26 @@ void KQHallMainDlg::OnServiceGrid() {
 }
 
 LRESULT KQHallMainDlg::OnHotKey(UINT, WPARAM, LPARAM, BOOL&) {
-    if (state_.bossKey != 1 || state_.accountSwitch != 0) {
+    if (m_state.bossKey != 1 || m_state.accountSwitch != 0) {
         return 0;
     }
-    if (hidden_) {
-        for (const HWND window : state_.bossKeyWindows) {
+    if (m_hidden) {
+        for (const HWND window : m_state.bossKeyWindows) {
             ::ShowWindow(window, SW_SHOW);
         }
         ShowWindow(SW_SHOW);
     } else {
-        const HWND menu = panels_[static_cast<int>(HallPanel::SettingsMenu)];
+        const HWND menu = m_panels[static_cast<int>(HallPanel::SettingsMenu)];
         if (menu != nullptr && ::IsWindowVisible(menu)) {
             ::ShowWindow(menu, SW_HIDE);
         }
-        for (const HWND window : state_.bossKeyWindows) {
+        for (const HWND window : m_state.bossKeyWindows) {
             ::ShowWindow(window, SW_HIDE);
         }
         ShowWindow(SW_HIDE);
     }
-    SendToRoomClient(kHallKindShowWindow, EncodeShowWindowRecord(hidden_));
-    hidden_ = !hidden_;
+    SendToRoomClient(kHallKindShowWindow, EncodeShowWindowRecord(m_hidden));
+    m_hidden = !m_hidden;
     return 0;
 }
 
@@ -495,9 +502,9 @@ LRESULT KQHallMainDlg::OnDownloadDone(UINT, WPARAM type, LPARAM lParam, BOOL&) {
         return 0;
     }
     switch (type) {
-    case 0: env_.panels.SetAvatarFile(done->file); break;
-    case 1: env_.panels.SetSpecialEntryPicture(done->index, done->file); break;
-    case 2: env_.panels.SetAnchorPicture(done->index, done->file); break;
+    case 0: m_env.panels.SetAvatarFile(done->file); break;
+    case 1: m_env.panels.SetSpecialEntryPicture(done->index, done->file); break;
+    case 2: m_env.panels.SetAnchorPicture(done->index, done->file); break;
     default: break;
     }
     return 0;

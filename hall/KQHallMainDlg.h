@@ -45,8 +45,8 @@ public:
         HallPanels& panels;
         UrlFileDownload* downloader = nullptr;  // pictures for the panels; none in some tests
         HallDownloadSink* downloads = nullptr;  // sends the downloader's pictures to this window
-        std::string configPath;              // "hallconfig.xml"
-        std::string userInfoPath;            // "userinfo.xml"
+        std::string configPath;                 // "hallconfig.xml"
+        std::string userInfoPath;               // "userinfo.xml"
         // Ends the process at once (the lost-connection and forced-offline paths).
         std::function<void(int)> endProcess;
     };
@@ -91,10 +91,10 @@ public:
     void doBean2CoinReq(int64_t amount) override;
     void DoHallVisitorReq();
 
-    KQLoginDlg* LoginDialog() const { return login_.get(); }
+    KQLoginDlg* LoginDialog() const { return m_login.get(); }
     // The text of the last tip shown.
-    const std::wstring& LastTip() const { return lastTip_; }
-    int LoginCompleted() const { return loginCompleted_; }
+    const std::wstring& LastTip() const { return m_lastTip; }
+    int LoginCompleted() const { return m_loginCompleted; }
 
     BEGIN_MSG_MAP(KQHallMainDlg)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
@@ -172,23 +172,22 @@ private:
 
     static const std::pair<int, Handler> kHandlers[];
 
-    HallGlobalState& state_;
-    Environment env_;
-    KQSkinDialog frame_;
-    WindowIcons icons_;
-    KQSkinButton settingsButton_, videoButton_, gameButton_, marketButton_;
-    KQSkinButtonSudoku serviceGrid_;
-    HWND panels_[static_cast<int>(HallPanel::Count)] = {};
-    std::unique_ptr<KQLoginDlg> login_;
-    std::unique_ptr<KQGameBoxDlg> gameBox_;  // the last box opened
-    int setUpDone_ = 0;
-    int gameRequest_ = 0;
-    int hidden_ = 0;
-    int loginCompleted_ = 0;
-    bool ended_ = false;  // the process end was asked for: no orderly exit after it
-    std::wstring lastTip_;
+    HallGlobalState& m_state;
+    Environment m_env;
+    KQSkinDialog m_frame;
+    WindowIcons m_icons;
+    KQSkinButton m_settingsButton, m_videoButton, m_gameButton, m_marketButton;
+    KQSkinButtonSudoku m_serviceGrid;
+    HWND m_panels[static_cast<int>(HallPanel::Count)] = {};
+    std::unique_ptr<KQLoginDlg> m_login;
+    std::unique_ptr<KQGameBoxDlg> m_gameBox;  // the last box opened
+    int m_setUpDone = 0;
+    int m_gameRequest = 0;
+    int m_hidden = 0;
+    int m_loginCompleted = 0;
+    bool m_ended = false;  // the process end was asked for: no orderly exit after it
+    std::wstring m_lastTip;
 
-    std::mutex queueLock_;
-    std::vector<Queued> incoming_;
+    std::mutex m_queueLock;
+    std::vector<Queued> m_incoming;
 };
-

@@ -8,10 +8,10 @@
 
 HWND CreateHallBrowser(HWND parent, const RECT& rect, const std::wstring& address, HallPanelHost& host,
                        bool keepOffDisk) {
-    const HWND browser = ::CreateWindowExW(0, platform::browser::kBrowserClass, L"", WS_CHILD | WS_VISIBLE, rect.left,
-                                           rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
-                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(kBrowserHostId)), nullptr,
-                                           nullptr);
+    const HWND browser =
+        ::CreateWindowExW(0, platform::browser::kBrowserClass, L"", WS_CHILD | WS_VISIBLE, rect.left, rect.top,
+                          rect.right - rect.left, rect.bottom - rect.top, parent,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(kBrowserHostId)), nullptr, nullptr);
     if (browser == nullptr) {
         return nullptr;
     }
@@ -33,20 +33,20 @@ HWND CreateHallBrowser(HWND parent, const RECT& rect, const std::wstring& addres
 // ---- child pages ----
 
 KQHallWebPage::KQHallWebPage(HallGlobalState& state, HallPanelHost& host, int address, COLORREF colour)
-    : state_(state), host_(host), address_(address), colour_(colour) {
+    : m_state(state), m_host(host), m_address(address), m_colour(colour) {
     platform::browser::RegisterBrowserClass();
 }
 
 LRESULT KQHallWebPage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
-    skin_.SetBkColor(colour_);
-    skin_.SubclassWindow(m_hWnd);
+    m_skin.SetBkColor(m_colour);
+    m_skin.SubclassWindow(m_hWnd);
     RECT client{};
     GetClientRect(&client);
-    browser_ = CreateHallBrowser(m_hWnd, client, WideWebAddress(state_, address_), host_);
-    if (browser_ != nullptr) {
-        ::MoveWindow(browser_, 1, 0, client.right, client.bottom, TRUE);
+    m_browser = CreateHallBrowser(m_hWnd, client, WideWebAddress(m_state, m_address), m_host);
+    if (m_browser != nullptr) {
+        ::MoveWindow(m_browser, 1, 0, client.right, client.bottom, TRUE);
     }
-    initialised_ = 1;
+    m_initialised = 1;
     return 1;
 }
 
@@ -57,44 +57,44 @@ LRESULT KQHallWebPage::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
 
 LRESULT KQHallWebPage::OnSize(UINT, WPARAM type, LPARAM lParam, BOOL& handled) {
     handled = FALSE;  // the skin sizes its back buffer too
-    if (initialised_ && type != SIZE_MINIMIZED && browser_ != nullptr) {
-        ::MoveWindow(browser_, 1, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+    if (m_initialised && type != SIZE_MINIMIZED && m_browser != nullptr) {
+        ::MoveWindow(m_browser, 1, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
     }
     return 0;
 }
 
 // ---- the modal page window ----
 
-KQHallSignIn::KQHallSignIn(HallPanelHost& host) : host_(host) { platform::browser::RegisterBrowserClass(); }
+KQHallSignIn::KQHallSignIn(HallPanelHost& host) : m_host(host) { platform::browser::RegisterBrowserClass(); }
 
 void KQHallSignIn::SetPage(int width, int height, const std::wstring& address, const std::wstring& title) {
-    width_ = width;
-    height_ = height;
-    address_ = address;
-    title_ = title;
+    m_width = width;
+    m_height = height;
+    m_address = address;
+    m_title = title;
 }
 
 LRESULT KQHallSignIn::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     RECT window{};
     GetWindowRect(&window);
     PlaceAsPopUp(m_hWnd, window.right - window.left, window.bottom - window.top);
-    SetWindowText(title_.c_str());
+    SetWindowText(m_title.c_str());
     RECT client{};
     GetClientRect(&client);
     // The notice page's address carries the password digest.
-    browser_ = CreateHallBrowser(m_hWnd, client, address_, host_, true);
+    m_browser = CreateHallBrowser(m_hWnd, client, m_address, m_host, true);
     POINT origin{0, 0};
     ClientToScreen(&origin);
-    MoveWindow(origin.x - 160, origin.y - 200, width_, height_ + 10, TRUE);
-    if (browser_ != nullptr) {
-        ::MoveWindow(browser_, 0, 0, width_, height_, TRUE);
+    MoveWindow(origin.x - 160, origin.y - 200, m_width, m_height + 10, TRUE);
+    if (m_browser != nullptr) {
+        ::MoveWindow(m_browser, 0, 0, m_width, m_height, TRUE);
     }
-    host_.RegisterBossKeyWindow(m_hWnd);
+    m_host.RegisterBossKeyWindow(m_hWnd);
     return 1;
 }
 
 LRESULT KQHallSignIn::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
-    host_.UnregisterBossKeyWindow(m_hWnd);
+    m_host.UnregisterBossKeyWindow(m_hWnd);
     EndDialog(1);
     return 0;
 }

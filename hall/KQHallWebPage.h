@@ -29,7 +29,7 @@ public:
     // `address` indexes the web addresses of "hallconfig.xml".
     KQHallWebPage(HallGlobalState& state, HallPanelHost& host, int address, COLORREF colour);
 
-    HWND BrowserHost() const { return browser_; }
+    HWND BrowserHost() const { return m_browser; }
 
     BEGIN_MSG_MAP(KQHallWebPage)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
@@ -47,13 +47,13 @@ private:
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL&);
 
-    HallGlobalState& state_;
-    HallPanelHost& host_;
-    int address_;
-    COLORREF colour_;
-    int initialised_ = 0;
-    KQSkinDialog skin_;
-    HWND browser_ = nullptr;
+    HallGlobalState& m_state;
+    HallPanelHost& m_host;
+    int m_address;
+    COLORREF m_colour;
+    int m_initialised = 0;
+    KQSkinDialog m_skin;
+    HWND m_browser = nullptr;
 };
 
 // The modal page window, on the boss-key list while it is open.
@@ -73,10 +73,10 @@ private:
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL&);
 
-    HallPanelHost& host_;
-    HWND browser_ = nullptr;
-    std::wstring address_;
-    std::wstring title_;
-    int height_ = 0;
-    int width_ = 0;
+    HallPanelHost& m_host;
+    HWND m_browser = nullptr;
+    std::wstring m_address;
+    std::wstring m_title;
+    int m_height = 0;
+    int m_width = 0;
 };

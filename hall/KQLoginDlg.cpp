@@ -46,7 +46,7 @@ bool IsValidAccountText(const std::wstring& text) {
 // ---- the account combo ----
 
 LRESULT CAutoCombo::OnCtlColorEdit(UINT, WPARAM wParam, LPARAM, BOOL&) {
-    SetTextColor(reinterpret_cast<HDC>(wParam), promptShown_ ? 0x909090 : 0x000000);
+    SetTextColor(reinterpret_cast<HDC>(wParam), m_promptShown ? 0x909090 : 0x000000);
     return 0;
 }
 
@@ -62,110 +62,108 @@ LRESULT CAutoCombo::OnReflectedCommand(UINT, WPARAM wParam, LPARAM, BOOL& handle
         break;
     case CBN_SETFOCUS:
         // Only the prompt is taken away: a remembered account put in before stays.
-        if (promptShown_) {
+        if (m_promptShown) {
             wchar_t text[std::size(kPrompt) + 1] = {};
             ::GetWindowTextW(m_hWnd, text, static_cast<int>(std::size(text)));
             if (std::wstring(text) == kPrompt) {
                 SetWindowText(L"");
             }
         }
-        promptShown_ = 0;
+        m_promptShown = 0;
         break;
     case CBN_KILLFOCUS:
         if (GetWindowTextLength() == 0) {
-            promptShown_ = 1;
+            m_promptShown = 1;
             SetWindowText(kPrompt);
         } else {
-            promptShown_ = 0;
+            m_promptShown = 0;
         }
         break;
-    default:
-        handled = FALSE;
-        break;
+    default: handled = FALSE; break;
     }
     return 0;
 }
 
 // ---- the dialog ----
 
-KQLoginDlg::KQLoginDlg(HallGlobalState& state, KQHallMainDlg& main) : state_(state), main_(main) {}
+KQLoginDlg::KQLoginDlg(HallGlobalState& state, KQHallMainDlg& main) : m_state(state), m_main(main) {}
 
 LRESULT KQLoginDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
-    icons_.Set(m_hWnd);
+    m_icons.Set(m_hWnd);
     SetWindowPos(nullptr, 0, 0, 346, 422, SWP_NOMOVE | SWP_NOZORDER);
     RECT parent{};
     ::GetWindowRect(GetParent(), &parent);
     SetWindowPos(nullptr, parent.left + (parent.right - parent.left - 346) / 2,
                  parent.top + (parent.bottom - parent.top - 422) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SetUpControls();
-    SetChecked(autoLogin_, state_.autoLogin);
+    SetChecked(m_autoLogin, m_state.autoLogin);
     SetTimer(kTickTimer, 50);
     return 0;
 }
 
 void KQLoginDlg::SetUpControls() {
-    frame_.SetBkColor(0x603437);
-    frame_.SetCaptionHeight(150);
-    frame_.SetTitleImageFile(L"SysMenu\\loginhead.png");
-    frame_.SetMinButtonImageFiles(L"SysBtn\\min_1_1.png", L"SysBtn\\min_1_2.png", L"SysBtn\\min_1_3.png");
-    frame_.SetCloseButtonImageFiles(L"SysBtn\\close_0_1.png", L"SysBtn\\close_0_2.png", L"SysBtn\\close_0_3.png");
-    frame_.SubclassWindow(m_hWnd);
-    frame_.AddImageItemFile(1, L"Button\\LoginBtn_04.png", 1);
+    m_frame.SetBkColor(0x603437);
+    m_frame.SetCaptionHeight(150);
+    m_frame.SetTitleImageFile(L"SysMenu\\loginhead.png");
+    m_frame.SetMinButtonImageFiles(L"SysBtn\\min_1_1.png", L"SysBtn\\min_1_2.png", L"SysBtn\\min_1_3.png");
+    m_frame.SetCloseButtonImageFiles(L"SysBtn\\close_0_1.png", L"SysBtn\\close_0_2.png", L"SysBtn\\close_0_3.png");
+    m_frame.SubclassWindow(m_hWnd);
+    m_frame.AddImageItemFile(1, L"Button\\LoginBtn_04.png", 1);
     SetWindowText(L"澜果游戏平台");
-    const HDC back = frame_.GetMemDC();
+    const HDC back = m_frame.GetMemDC();
     const int x = (346 - 246) / 2;
 
-    status_.Create(m_hWnd, 0, 0);
-    status_.SetParentBackground(1, back);
-    status_.SetFont(nullptr, 17);
-    status_.SetText(L"", kStatusColour);
-    status_.MoveWindow(50, 155, 253, 20);
+    m_status.Create(m_hWnd, 0, 0);
+    m_status.SetParentBackground(1, back);
+    m_status.SetFont(nullptr, 17);
+    m_status.SetText(L"", kStatusColour);
+    m_status.MoveWindow(50, 155, 253, 20);
 
-    account_.SubclassWindow(GetDlgItem(kAccountId));
-    account_.SendMessage(CB_LIMITTEXT, 18);
-    account_.MoveWindow(55, 175, 245, 27);
-    if (!state_.account.empty()) {
+    m_account.SubclassWindow(GetDlgItem(kAccountId));
+    m_account.SendMessage(CB_LIMITTEXT, 18);
+    m_account.MoveWindow(55, 175, 245, 27);
+    if (!m_state.account.empty()) {
         std::wstring text;
-        AnsiToWide(state_.account, &text);
-        account_.SetWindowText(text.c_str());
+        AnsiToWide(m_state.account, &text);
+        m_account.SetWindowText(text.c_str());
     }
-    for (int i = 0; i < state_.rememberedCount; ++i) {
+    for (int i = 0; i < m_state.rememberedCount; ++i) {
         std::wstring text;
-        AnsiToWide(state_.remembered[i].account, &text);
-        account_.SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.c_str()));
+        AnsiToWide(m_state.remembered[i].account, &text);
+        m_account.SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.c_str()));
     }
-    account_.SetFocus();
+    m_account.SetFocus();
 
-    password_.SetBkColor(0xFFFFFF);
-    password_.SetTextColor(0x603437);
-    password_.SetBkImageFile(L"edit\\password.png");
-    password_.SetPromptText(kPasswordPrompt);
-    password_.SubclassWindow(GetDlgItem(kPasswordId));
-    password_.SetFont(nullptr, 17);
-    password_.SendMessage(EM_LIMITTEXT, 28);
-    password_.SendMessage(EM_SETPASSWORDCHAR, L'●');
-    password_.MoveWindow(55, 212, 245, 27);
-    password_.SetFocus();
-    if ((state_.remember || state_.autoLogin) && !state_.account.empty()) {
-        password_.SetWindowText(kPlaceholder);
+    m_password.SetBkColor(0xFFFFFF);
+    m_password.SetTextColor(0x603437);
+    m_password.SetBkImageFile(L"edit\\password.png");
+    m_password.SetPromptText(kPasswordPrompt);
+    m_password.SubclassWindow(GetDlgItem(kPasswordId));
+    m_password.SetFont(nullptr, 17);
+    m_password.SendMessage(EM_LIMITTEXT, 28);
+    m_password.SendMessage(EM_SETPASSWORDCHAR, L'●');
+    m_password.MoveWindow(55, 212, 245, 27);
+    m_password.SetFocus();
+    if ((m_state.remember || m_state.autoLogin) && !m_state.account.empty()) {
+        m_password.SetWindowText(kPlaceholder);
     }
 
-    forgotPassword_.Create(m_hWnd, 0, kForgotId);
-    forgotPassword_.SetParentBackground(1, back);
-    forgotPassword_.SetLinkColor(0x96797E);
-    forgotPassword_.SetHoverColor(0x96797E);
-    forgotPassword_.SetVisitedColor(0x96797E);
-    forgotPassword_.SetFont(nullptr, 17);
-    forgotPassword_.SetText(L"忘记密码");
-    forgotPassword_.SetURL((WebSiteOf(state_.web[kRegeditUrl]) + L"/usercenter/usermanage-findpwd.action").c_str());
-    forgotPassword_.MoveWindow(250, 250, 60, 18);
+    m_forgotPassword.Create(m_hWnd, 0, kForgotId);
+    m_forgotPassword.SetParentBackground(1, back);
+    m_forgotPassword.SetLinkColor(0x96797E);
+    m_forgotPassword.SetHoverColor(0x96797E);
+    m_forgotPassword.SetVisitedColor(0x96797E);
+    m_forgotPassword.SetFont(nullptr, 17);
+    m_forgotPassword.SetText(L"忘记密码");
+    m_forgotPassword.SetURL((WebSiteOf(m_state.web[kRegeditUrl]) + L"/usercenter/usermanage-findpwd.action").c_str());
+    m_forgotPassword.MoveWindow(250, 250, 60, 18);
 
     struct Box {
         KQSkinButton& box;
         int id;
         const wchar_t* text;
         int x;
-    } boxes[] = {{autoLogin_, kAutoLoginId, L"自动登录", 50}, {remember_, kRememberId, L"记住密码", 140}};
+    } boxes[] = {{m_autoLogin, kAutoLoginId, L"自动登录", 50}, {m_remember, kRememberId, L"记住密码", 140}};
     for (Box& b : boxes) {
         b.box.SubclassWindow(GetDlgItem(b.id));
         b.box.SetButtonType(KQSkinButton::kCheck);
@@ -176,7 +174,7 @@ void KQLoginDlg::SetUpControls() {
         b.box.SetFont(nullptr, 17);
         b.box.MoveWindow(b.x, 250, 75, 18);
     }
-    SetChecked(remember_, state_.remember);
+    SetChecked(m_remember, m_state.remember);
 
     struct Button {
         KQSkinButton& button;
@@ -184,13 +182,18 @@ void KQLoginDlg::SetUpControls() {
         const wchar_t* pictures[3];
         RECT place;
     } buttons[] = {
-        {login_, kLoginId, {L"Button\\LoginBtn_01.png", L"Button\\LoginBtn_02.png", L"Button\\LoginBtn_03.png"},
+        {m_login,
+         kLoginId,
+         {L"Button\\LoginBtn_01.png", L"Button\\LoginBtn_02.png", L"Button\\LoginBtn_03.png"},
          {x, 285, 246, 40}},
-        {register_, kRegisterId,
+        {m_register,
+         kRegisterId,
          {L"Button\\zhuce_btn.png", L"Button\\zhuce_btn_hover.png", L"Button\\zhuce_btn_active.png"},
          {190, 360, 104, 44}},
-        {guest_, kGuestId,
-         {L"Button\\youke_denglu_btn.png", L"Button\\youke_denglu_btn_hover.png", L"Button\\youke_denglu_btn_active.png"},
+        {m_guest,
+         kGuestId,
+         {L"Button\\youke_denglu_btn.png", L"Button\\youke_denglu_btn_hover.png",
+          L"Button\\youke_denglu_btn_active.png"},
          {50, 360, 133, 44}},
     };
     for (Button& b : buttons) {
@@ -200,7 +203,7 @@ void KQLoginDlg::SetUpControls() {
         b.button.SetImageFiles(b.pictures[0], b.pictures[1], b.pictures[2], b.pictures[1]);
         b.button.MoveWindow(b.place.left, b.place.top, b.place.right, b.place.bottom);
     }
-    frame_.SetImageItemPos(1, x, 285, 1);
+    m_frame.SetImageItemPos(1, x, 285, 1);
 }
 
 void KQLoginDlg::SetChecked(KQSkinButton& box, int checked) {
@@ -218,7 +221,7 @@ void KQLoginDlg::Close() {
 }
 
 LRESULT KQLoginDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
-    icons_.Release();
+    m_icons.Release();
     handled = FALSE;
     return 0;
 }
@@ -229,7 +232,7 @@ LRESULT KQLoginDlg::OnTimer(UINT, WPARAM, LPARAM, BOOL&) {
 }
 
 void KQLoginDlg::SetButtonsEnabled(bool enabled) {
-    for (KQSkinButton* button : {&login_, &guest_}) {
+    for (KQSkinButton* button : {&m_login, &m_guest}) {
         if ((::IsWindowEnabled(*button) != FALSE) != enabled) {
             button->EnableWindow(enabled);
         }
@@ -237,27 +240,27 @@ void KQLoginDlg::SetButtonsEnabled(bool enabled) {
 }
 
 void KQLoginDlg::OnTimerTick() {
-    const KQHallMainDlg::SharedFlags shared = main_.ReadShared();
+    const KQHallMainDlg::SharedFlags shared = m_main.ReadShared();
     if (shared.connected) {
-        if (state_.loginStep == 0) {
-            login_.ShowWindow(SW_SHOW);
-        } else if (state_.loginStep == kLoginComplete) {
+        if (m_state.loginStep == 0) {
+            m_login.ShowWindow(SW_SHOW);
+        } else if (m_state.loginStep == kLoginComplete) {
             KillTimer(kTickTimer);
             EndDialog(1);
             return;
         }
-        if (state_.autoLogin && IsWindowVisible() && !state_.accountSwitch && !shared.connectionFailed &&
-            !state_.loginSent) {
+        if (m_state.autoLogin && IsWindowVisible() && !m_state.accountSwitch && !shared.connectionFailed &&
+            !m_state.loginSent) {
             OnLoginClick();
         }
-        if (state_.loginPending && !state_.loginSent) {
+        if (m_state.loginPending && !m_state.loginSent) {
             OnLoginClick();
         }
-        if (guestPending_) {
-            guestPending_ = 0;
-            main_.DoHallVisitorReq();
+        if (m_guestPending) {
+            m_guestPending = 0;
+            m_main.DoHallVisitorReq();
         }
-        if (!state_.loginPending && !guestPending_) {
+        if (!m_state.loginPending && !m_guestPending) {
             SetButtonsEnabled(true);
         }
     } else if (!shared.connectionFailed) {
@@ -266,7 +269,7 @@ void KQLoginDlg::OnTimerTick() {
     if (shared.connectionFailed) {
         ForgetFailedAttempt();
     }
-    status_.SetText(main_.ReadShared().status.c_str(), kStatusColour);
+    m_status.SetText(m_main.ReadShared().status.c_str(), kStatusColour);
 }
 
 LRESULT KQLoginDlg::OnCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled) {
@@ -277,7 +280,7 @@ LRESULT KQLoginDlg::OnCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
     case IDCANCEL: Close(); break;  // Escape
     case kAccountId:
         // The combo's notifications go back to it, as the framework reflects them.
-        account_.SendMessage(OCM_COMMAND, wParam, lParam);
+        m_account.SendMessage(OCM_COMMAND, wParam, lParam);
         break;
     default: handled = FALSE; break;
     }
@@ -293,44 +296,44 @@ LRESULT KQLoginDlg::OnChar(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
 }
 
 void KQLoginDlg::ForgetFailedAttempt() {
-    state_.loginStep = 0;
-    guestPending_ = 0;
-    login_.ShowWindow(SW_SHOW);
+    m_state.loginStep = 0;
+    m_guestPending = 0;
+    m_login.ShowWindow(SW_SHOW);
     SetButtonsEnabled(true);
-    state_.loginSent = 0;
-    state_.loginPending = 0;
+    m_state.loginSent = 0;
+    m_state.loginPending = 0;
 }
 
 // Connects again after a failure; an attempt under way is left to finish. The failed attempt is
 // forgotten here as well as on the tick: a click that comes before the next tick must not carry
 // the old attempt's pending login into the new connection.
 bool KQLoginDlg::EnsureConnection() {
-    const KQHallMainDlg::SharedFlags shared = main_.ReadShared();
+    const KQHallMainDlg::SharedFlags shared = m_main.ReadShared();
     if (shared.connected) {
         return true;
     }
     if (shared.connectionFailed) {
         ForgetFailedAttempt();
-        main_.SetConnectionFailed(0);
-        main_.ConnectHallServer();
+        m_main.SetConnectionFailed(0);
+        m_main.ConnectHallServer();
     }
     return false;
 }
 
 void KQLoginDlg::OnLoginButton() {
     EnsureConnection();
-    state_.loginPending = 1;
-    guest_.EnableWindow(FALSE);
+    m_state.loginPending = 1;
+    m_guest.EnableWindow(FALSE);
 }
 
 void KQLoginDlg::OnGuestButton() {
     const bool connected = EnsureConnection();
-    login_.ShowWindow(SW_HIDE);
+    m_login.ShowWindow(SW_HIDE);
     if (!connected) {
-        guestPending_ = 1;
+        m_guestPending = 1;
         return;
     }
-    main_.DoHallVisitorReq();
+    m_main.DoHallVisitorReq();
 }
 
 std::wstring KQLoginDlg::FieldText(HWND field) const {
@@ -342,15 +345,15 @@ std::wstring KQLoginDlg::FieldText(HWND field) const {
 }
 
 void KQLoginDlg::StopAttempt(const wchar_t* status) {
-    main_.SetStatus(status);
-    state_.loginSent = 0;
-    state_.loginPending = 0;
+    m_main.SetStatus(status);
+    m_state.loginSent = 0;
+    m_state.loginPending = 0;
 }
 
 void KQLoginDlg::OnLoginClick() {
-    state_.loginSent = 1;
-    std::wstring account = FieldText(account_);
-    const std::wstring password = FieldText(password_);
+    m_state.loginSent = 1;
+    std::wstring account = FieldText(m_account);
+    const std::wstring password = FieldText(m_password);
     if (account.empty() || account == CAutoCombo::kPrompt || password.empty() || password == kPasswordPrompt) {
         StopAttempt(L"用户名和密码不能为空!");
         return;
@@ -359,74 +362,74 @@ void KQLoginDlg::OnLoginClick() {
         StopAttempt(L"账号密码不正确!");
         return;
     }
-    state_.loginStep = 1;
-    login_.ShowWindow(SW_HIDE);
-    state_.autoLogin = autoLogin_.SendMessage(BM_GETCHECK) == BST_CHECKED;
-    state_.remember = remember_.SendMessage(BM_GETCHECK) == BST_CHECKED;
-    if (state_.autoLogin == 1) {
-        state_.remember = 1;
+    m_state.loginStep = 1;
+    m_login.ShowWindow(SW_HIDE);
+    m_state.autoLogin = m_autoLogin.SendMessage(BM_GETCHECK) == BST_CHECKED;
+    m_state.remember = m_remember.SendMessage(BM_GETCHECK) == BST_CHECKED;
+    if (m_state.autoLogin == 1) {
+        m_state.remember = 1;
     }
     for (wchar_t& c : account) {
         if (c >= L'a' && c <= L'z') {
             c = static_cast<wchar_t>(c - L'a' + L'A');
         }
     }
-    WideToAnsi(account, &state_.account);
-    WideToAnsi(password, &state_.typedPassword);
-    WriteLogLine(L"登录大厅:%S", state_.account.c_str());
+    WideToAnsi(account, &m_state.account);
+    WideToAnsi(password, &m_state.typedPassword);
+    WriteLogLine(L"登录大厅:%S", m_state.account.c_str());
     if (password != kPlaceholder) {
-        Md5HexUpperNarrow(state_.typedPassword, &state_.passwordDigest);
+        Md5HexUpperNarrow(m_state.typedPassword, &m_state.passwordDigest);
     }
-    main_.doHallEnterReq(state_.account, state_.passwordDigest);
+    m_main.doHallEnterReq(m_state.account, m_state.passwordDigest);
 }
 
 LRESULT KQLoginDlg::OnAccountSelected(UINT, WPARAM wParam, LPARAM, BOOL&) {
     const int index = static_cast<int>(wParam);
-    if (index < 0 || index >= state_.rememberedCount) {
+    if (index < 0 || index >= m_state.rememberedCount) {
         return -1;
     }
-    RememberedAccount& entry = state_.remembered[index];
-    state_.account = entry.account;
+    RememberedAccount& entry = m_state.remembered[index];
+    m_state.account = entry.account;
     entry.autoLogin = 0;
-    state_.autoLogin = 0;
-    SetChecked(autoLogin_, 0);
-    state_.remember = entry.remember;
-    SetChecked(remember_, entry.remember);
-    state_.passwordDigest = entry.digest;
-    if (state_.remember) {
-        password_.SetFocus();
-        password_.SendMessage(EM_SETPASSWORDCHAR, L'●');
-        password_.SetWindowText(kPlaceholder);
+    m_state.autoLogin = 0;
+    SetChecked(m_autoLogin, 0);
+    m_state.remember = entry.remember;
+    SetChecked(m_remember, entry.remember);
+    m_state.passwordDigest = entry.digest;
+    if (m_state.remember) {
+        m_password.SetFocus();
+        m_password.SendMessage(EM_SETPASSWORDCHAR, L'●');
+        m_password.SetWindowText(kPlaceholder);
     } else {
-        password_.SetWindowText(L"");
+        m_password.SetWindowText(L"");
     }
-    state_.bossKey = entry.bossKey;
-    state_.noQuitDialog = entry.noQuitDialog;
-    state_.isNew = entry.isNew;
+    m_state.bossKey = entry.bossKey;
+    m_state.noQuitDialog = entry.noQuitDialog;
+    m_state.isNew = entry.isNew;
     return 0;
 }
 
 LRESULT KQLoginDlg::OnAccountEdited(UINT, WPARAM, LPARAM, BOOL&) {
     std::string text;
-    WideToAnsi(FieldText(account_), &text);
-    for (int i = 0; i < state_.rememberedCount; ++i) {
-        if (state_.remembered[i].account == text) {
+    WideToAnsi(FieldText(m_account), &text);
+    for (int i = 0; i < m_state.rememberedCount; ++i) {
+        if (m_state.remembered[i].account == text) {
             return 0;
         }
     }
-    password_.SetWindowText(L"");
-    SetChecked(remember_, 0);
-    SetChecked(autoLogin_, 0);
-    state_.autoLogin = 0;
-    state_.bossKey = 0;
-    state_.noQuitDialog = 0;
-    state_.remember = 0;
+    m_password.SetWindowText(L"");
+    SetChecked(m_remember, 0);
+    SetChecked(m_autoLogin, 0);
+    m_state.autoLogin = 0;
+    m_state.bossKey = 0;
+    m_state.noQuitDialog = 0;
+    m_state.remember = 0;
     return 0;
 }
 
 void KQLoginDlg::OnRegisterButton() {
     tinyxml2::XMLDocument document;
-    std::string company = state_.web[kCompanyId];
+    std::string company = m_state.web[kCompanyId];
     std::string webNeed;
     ModulePathParts self{};
     SplitModulePath(&self);
@@ -437,10 +440,10 @@ void KQLoginDlg::OnRegisterButton() {
         const tinyxml2::XMLElement* id = config->FirstChildElement("CompanyID");
         if (id != nullptr && id->Attribute("data") != nullptr) {
             company = id->Attribute("data");
-            state_.web[kCompanyId] = company;
+            m_state.web[kCompanyId] = company;
         }
     }
     std::wstring address;
-    AnsiToWide(state_.web[kRegeditUrl] + company, &address);
+    AnsiToWide(m_state.web[kRegeditUrl] + company, &address);
     KQHallMainDlg::OpenInBrowser(address);
 }

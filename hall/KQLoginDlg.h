@@ -37,7 +37,7 @@ private:
     LRESULT OnCtlColorEdit(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnReflectedCommand(UINT, WPARAM, LPARAM, BOOL&);
 
-    int promptShown_ = 1;
+    int m_promptShown = 1;
 };
 
 class KQLoginDlg : public CDialogImpl<KQLoginDlg> {
@@ -84,14 +84,14 @@ private:
     std::wstring FieldText(HWND field) const;
     void SetChecked(KQSkinButton& box, int checked);
 
-    HallGlobalState& state_;
-    KQHallMainDlg& main_;
-    KQSkinDialog frame_;
-    KQSkinEdit password_;
-    CAutoCombo account_;
-    KQSkinHyperLink forgotPassword_;
-    KQSkinButton autoLogin_, remember_, login_, register_, guest_;
-    KQSkinStatic status_;
-    WindowIcons icons_;
-    int guestPending_ = 0;  // the visitor request waits for the connection, as the login does
+    HallGlobalState& m_state;
+    KQHallMainDlg& m_main;
+    KQSkinDialog m_frame;
+    KQSkinEdit m_password;
+    CAutoCombo m_account;
+    KQSkinHyperLink m_forgotPassword;
+    KQSkinButton m_autoLogin, m_remember, m_login, m_register, m_guest;
+    KQSkinStatic m_status;
+    WindowIcons m_icons;
+    int m_guestPending = 0;  // the visitor request waits for the connection, as the login does
 };

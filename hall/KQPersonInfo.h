@@ -32,7 +32,7 @@ public:
         kNoticeId = 13,
     };
 
-    KQPersonInfo(HallGlobalState& state, HallPanelHost& host) : state_(state), host_(host) {}
+    KQPersonInfo(HallGlobalState& state, HallPanelHost& host) : m_state(state), m_host(host) {}
 
     void Refresh();
     // A file that is no picture gives the default one and a log line.
@@ -55,12 +55,12 @@ private:
     void OnExchange();
     void OnNotice();
 
-    HallGlobalState& state_;
-    HallPanelHost& host_;
-    KQSkinDialog frame_;
-    KQSkinStatic avatar_;
-    KQSkinHyperLink nickname_;
-    KQSkinStatic currencyLabel_, coinsLabel_, beansLabel_;
-    KQSkinStatic currencyValue_, coinsValue_, beansValue_;
-    KQSkinButton account_, recharge_, dealings_, exchange_, notice_;
+    HallGlobalState& m_state;
+    HallPanelHost& m_host;
+    KQSkinDialog m_frame;
+    KQSkinStatic m_avatar;
+    KQSkinHyperLink m_nickname;
+    KQSkinStatic m_currencyLabel, m_coinsLabel, m_beansLabel;
+    KQSkinStatic m_currencyValue, m_coinsValue, m_beansValue;
+    KQSkinButton m_account, m_recharge, m_dealings, m_exchange, m_notice;
 };

@@ -18,7 +18,7 @@ public:
     static constexpr int kConfirmId = 0;
     static constexpr int kCancelId = 1;
 
-    KQQuitDlg(HallGlobalState& state, KQHallMainDlg& main) : state_(state), main_(main) {}
+    KQQuitDlg(HallGlobalState& state, KQHallMainDlg& main) : m_state(state), m_main(main) {}
 
     BEGIN_MSG_MAP(KQQuitDlg)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
@@ -32,8 +32,8 @@ private:
     LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
     void End(int result);
 
-    HallGlobalState& state_;
-    KQHallMainDlg& main_;
-    KQSkinDialog frame_;
-    KQSkinButton confirm_, cancel_, switchAccount_, quit_;
+    HallGlobalState& m_state;
+    KQHallMainDlg& m_main;
+    KQSkinDialog m_frame;
+    KQSkinButton m_confirm, m_cancel, m_switchAccount, m_quit;
 };

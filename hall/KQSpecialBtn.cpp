@@ -6,45 +6,45 @@
 
 KQSpecialBtn::~KQSpecialBtn() {
     ReleasePictures();
-    if (font_ != nullptr) {
-        DeleteObject(font_);
+    if (m_font != nullptr) {
+        DeleteObject(m_font);
     }
 }
 
 void KQSpecialBtn::ReleasePictures() {
-    skin::GiveBack(anchorPicture_);
-    skin::GiveBack(levelPicture_);
-    for (CImageEx*& frame : frames_) {
+    skin::GiveBack(m_anchorPicture);
+    skin::GiveBack(m_levelPicture);
+    for (CImageEx*& frame : m_frames) {
         skin::GiveBack(frame);
     }
 }
 
 void KQSpecialBtn::Setup(int index, const wchar_t* caption, const wchar_t* levelPicture, const wchar_t* anchorPicture,
                          const wchar_t* frameNormal, const wchar_t* frameHover, const wchar_t* framePressed) {
-    index_ = index;
-    caption_ = caption != nullptr ? caption : L"";
-    skin::TakeImageFile(levelPicture_, levelPicture);
-    skin::TakeImageFile(anchorPicture_, anchorPicture);
+    m_index = index;
+    m_caption = caption != nullptr ? caption : L"";
+    skin::TakeImageFile(m_levelPicture, levelPicture);
+    skin::TakeImageFile(m_anchorPicture, anchorPicture);
     if (frameNormal != nullptr) {
-        skin::TakeImageFile(frames_[kFrameNormal], frameNormal);
-        skin::TakeImageFile(frames_[kFrameHover], frameHover);
-        skin::TakeImageFile(frames_[kFramePressed], framePressed);
+        skin::TakeImageFile(m_frames[kFrameNormal], frameNormal);
+        skin::TakeImageFile(m_frames[kFrameHover], frameHover);
+        skin::TakeImageFile(m_frames[kFramePressed], framePressed);
     }
 }
 
 void KQSpecialBtn::Update(int index, const wchar_t* caption, const wchar_t* anchorPicture,
                           const wchar_t* levelPicture) {
-    if (index != index_) {
+    if (index != m_index) {
         return;
     }
     if (caption != nullptr) {
-        caption_ = caption;
+        m_caption = caption;
     }
     if (anchorPicture != nullptr) {
-        skin::TakeImageFile(anchorPicture_, anchorPicture);  // the replaced picture goes back
+        skin::TakeImageFile(m_anchorPicture, anchorPicture);  // the replaced picture goes back
     }
     if (levelPicture != nullptr) {
-        skin::TakeImageFile(levelPicture_, levelPicture);
+        skin::TakeImageFile(m_levelPicture, levelPicture);
     }
     if (m_hWnd != nullptr) {
         Invalidate(TRUE);
@@ -52,38 +52,38 @@ void KQSpecialBtn::Update(int index, const wchar_t* caption, const wchar_t* anch
 }
 
 void KQSpecialBtn::SetParentBackground(int flag, HDC parentDc) {
-    parentBackground_ = flag;
-    parentDc_ = parentDc;
+    m_parentBackground = flag;
+    m_parentDc = parentDc;
 }
 
-void KQSpecialBtn::SetCursor(LPCWSTR cursorId) { cursor_ = skin::AddCursor(m_hWnd, cursorId); }
+void KQSpecialBtn::SetCursor(LPCWSTR cursorId) { m_cursor = skin::AddCursor(m_hWnd, cursorId); }
 
 void KQSpecialBtn::Paint(HDC dc) {
     RECT client{};
     GetClientRect(&client);
-    if (parentBackground_) {
-        skin::CopyParentBackground(m_hWnd, parentDc_, dc);
+    if (m_parentBackground) {
+        skin::CopyParentBackground(m_hWnd, m_parentDc, dc);
     }
-    if (font_ == nullptr) {
-        font_ = SkinManager::GetInstance()->CreateFont(17);
+    if (m_font == nullptr) {
+        m_font = SkinManager::GetInstance()->CreateFont(17);
     }
-    const HGDIOBJ previousFont = SelectObject(dc, font_);
+    const HGDIOBJ previousFont = SelectObject(dc, m_font);
     const int previousMode = SetBkMode(dc, TRANSPARENT);
-    if (skin::Loaded(anchorPicture_)) {
-        anchorPicture_->StretchDraw(dc, client);
+    if (skin::Loaded(m_anchorPicture)) {
+        m_anchorPicture->StretchDraw(dc, client);
     }
-    const CImageEx* frame = frames_[pressed_ ? kFramePressed : hover_ ? kFrameHover : kFrameNormal];
+    const CImageEx* frame = m_frames[m_pressed ? kFramePressed : m_hover ? kFrameHover : kFrameNormal];
     if (skin::Loaded(frame)) {
         const_cast<CImageEx*>(frame)->CImage::Draw(dc, client);
     }
-    if (!caption_.empty()) {
-        RECT text{contentX_ + 35, contentY_ + 120, contentX_ + 135, contentY_ + 140};
+    if (!m_caption.empty()) {
+        RECT text{m_contentX + 35, m_contentY + 120, m_contentX + 135, m_contentY + 140};
         SetTextColor(dc, 0xFFFFFF);
-        DrawTextW(dc, caption_.c_str(), -1, &text, DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER);
+        DrawTextW(dc, m_caption.c_str(), -1, &text, DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER);
     }
-    if (skin::Loaded(levelPicture_)) {
-        levelPicture_->StretchDraw(dc, contentX_ + 9, contentY_ + 120, levelPicture_->GetWidth(),
-                                   levelPicture_->GetHeight());
+    if (skin::Loaded(m_levelPicture)) {
+        m_levelPicture->StretchDraw(dc, m_contentX + 9, m_contentY + 120, m_levelPicture->GetWidth(),
+                                    m_levelPicture->GetHeight());
     }
     SelectObject(dc, previousFont);
     SetBkMode(dc, previousMode);
@@ -102,7 +102,7 @@ void KQSpecialBtn::Paint(HDC dc) {
 }
 
 LRESULT KQSpecialBtn::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
-    tracking_ = 0;
+    m_tracking = 0;
     return 0;
 }
 
@@ -119,8 +119,8 @@ LRESULT KQSpecialBtn::OnSize(UINT, WPARAM, LPARAM, BOOL& handled) {
 }
 
 LRESULT KQSpecialBtn::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL& handled) {
-    pressed_ = 1;
-    hover_ = 0;
+    m_pressed = 1;
+    m_hover = 0;
     Invalidate(TRUE);
     handled = FALSE;
     return 0;
@@ -133,38 +133,40 @@ LRESULT KQSpecialBtn::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL&) {
     }
     RECT client{};
     GetClientRect(&client);
-    const bool click = pressed_ && PtInRect(&client, skin::PointOf(lParam));
-    pressed_ = 0;
-    hover_ = 1;
+    const bool click = m_pressed && PtInRect(&client, skin::PointOf(lParam));
+    m_pressed = 0;
+    m_hover = 1;
     Invalidate(TRUE);
     if (click) {
-        ::SendMessageW(GetParent(), WM_ANCHOR_TILE_CLICK, static_cast<WPARAM>(index_), 0);
+        ::SendMessageW(GetParent(), WM_ANCHOR_TILE_CLICK, static_cast<WPARAM>(m_index), 0);
     }
     return 0;
 }
 
 LRESULT KQSpecialBtn::OnMouseMove(UINT, WPARAM, LPARAM, BOOL&) {
-    if (!tracking_) {
+    if (!m_tracking) {
         skin::TrackLeave(m_hWnd);
-        tracking_ = 1;
+        m_tracking = 1;
     }
-    if (!hover_ && !pressed_) {
-        hover_ = 1;
+    if (!m_hover && !m_pressed) {
+        m_hover = 1;
         Invalidate(TRUE);
     }
     return 0;
 }
 
 LRESULT KQSpecialBtn::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled) {
-    tracking_ = 0;
-    pressed_ = 0;
-    hover_ = 0;
+    m_tracking = 0;
+    m_pressed = 0;
+    m_hover = 0;
     Invalidate(TRUE);
     handled = FALSE;
     return 0;
 }
 
-LRESULT KQSpecialBtn::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled) { return skin::AnswerSetCursor(cursor_, handled); }
+LRESULT KQSpecialBtn::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled) {
+    return skin::AnswerSetCursor(m_cursor, handled);
+}
 
 LRESULT KQSpecialBtn::OnDestroy(UINT, WPARAM, LPARAM, BOOL&) {
     ReleasePictures();

@@ -27,11 +27,11 @@ public:
     void SetParentBackground(int flag, HDC parentDc);
     void SetCursor(LPCWSTR cursorId);
 
-    const std::wstring& Caption() const { return caption_; }
-    const CImageEx* AnchorPicture() const { return anchorPicture_; }
-    const CImageEx* LevelPicture() const { return levelPicture_; }
-    int Hover() const { return hover_; }
-    int Pressed() const { return pressed_; }
+    const std::wstring& Caption() const { return m_caption; }
+    const CImageEx* AnchorPicture() const { return m_anchorPicture; }
+    const CImageEx* LevelPicture() const { return m_levelPicture; }
+    int Hover() const { return m_hover; }
+    int Pressed() const { return m_pressed; }
     // Draws the tile into `dc` (of the tile's client size).
     void Paint(HDC dc);
 
@@ -63,18 +63,18 @@ private:
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
     void ReleasePictures();
 
-    HDC parentDc_ = nullptr;
-    int parentBackground_ = 0;
-    int tracking_ = 0;
-    int hover_ = 0;
-    int pressed_ = 0;
-    int contentY_ = 0;
-    int contentX_ = 0;
-    std::wstring caption_;
-    int index_ = 0;
-    CImageEx* anchorPicture_ = nullptr;
-    CImageEx* levelPicture_ = nullptr;
-    CImageEx* frames_[kFrames] = {};
-    HCURSOR cursor_ = nullptr;
-    HFONT font_ = nullptr;  // made once, for every paint of the tile
+    HDC m_parentDc = nullptr;
+    int m_parentBackground = 0;
+    int m_tracking = 0;
+    int m_hover = 0;
+    int m_pressed = 0;
+    int m_contentY = 0;
+    int m_contentX = 0;
+    std::wstring m_caption;
+    int m_index = 0;
+    CImageEx* m_anchorPicture = nullptr;
+    CImageEx* m_levelPicture = nullptr;
+    CImageEx* m_frames[kFrames] = {};
+    HCURSOR m_cursor = nullptr;
+    HFONT m_font = nullptr;  // made once, for every paint of the tile
 };

@@ -77,9 +77,9 @@ bool RoomClientCommandLine(const HallGlobalState& state, std::wstring* line) {
 }
 
 std::string FenmoCommandLine(const HallGlobalState& state) {
-    return "Fenmo.exe " + HexArguments({state.account, state.passwordDigest, state.certificate,
-                                        state.roomServerAddress, std::to_string(state.roomServerPort),
-                                        std::to_string(state.roomRequestType), std::to_string(state.roomRequestLevel)},
+    return "Fenmo.exe " + HexArguments({state.account, state.passwordDigest, state.certificate, state.roomServerAddress,
+                                        std::to_string(state.roomServerPort), std::to_string(state.roomRequestType),
+                                        std::to_string(state.roomRequestLevel)},
                                        " ", true);
 }
 
@@ -112,8 +112,8 @@ unsigned StartProgram(const std::wstring& line, const std::string* standardInput
     }
     std::wstring commandLine = line;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
-                                        CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &process);
+    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP,
+                                        nullptr, nullptr, &startup, &process);
     const unsigned error = started ? 0 : GetLastError();
     if (readEnd != nullptr) {
         CloseHandle(readEnd);

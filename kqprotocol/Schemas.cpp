@@ -17,8 +17,7 @@ namespace kqprotocol {
 // Naming one class of every file here is what links all nine files into any program that uses this
 // source file; their registration then runs at start-up.
 
-std::vector<const google::protobuf::FileDescriptor*> SchemaFiles()
-{
+std::vector<const google::protobuf::FileDescriptor*> SchemaFiles() {
     return {
         KQAVRProtocol::KQAVRoomEnterReq::descriptor()->file(),
         KQGame_9point::KQ9PointStartReq::descriptor()->file(),
@@ -32,24 +31,19 @@ std::vector<const google::protobuf::FileDescriptor*> SchemaFiles()
     };
 }
 
-const google::protobuf::Descriptor* MessageTypeOfId(uint32_t id)
-{
+const google::protobuf::Descriptor* MessageTypeOfId(uint32_t id) {
     const kqid::MessageIdInfo* info = kqid::FindMessageId(id);
-    if (!info)
-        return nullptr;
+    if (!info) return nullptr;
     return google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(info->type);
 }
 
-std::unique_ptr<google::protobuf::Message> NewMessageForId(uint32_t id)
-{
+std::unique_ptr<google::protobuf::Message> NewMessageForId(uint32_t id) {
     const google::protobuf::Descriptor* type = MessageTypeOfId(id);
-    if (!type)
-        return nullptr;
+    if (!type) return nullptr;
     const google::protobuf::Message* prototype =
         google::protobuf::MessageFactory::generated_factory()->GetPrototype(type);
-    if (!prototype)
-        return nullptr;
+    if (!prototype) return nullptr;
     return std::unique_ptr<google::protobuf::Message>(prototype->New());
 }
 
-} // namespace kqprotocol
+}  // namespace kqprotocol

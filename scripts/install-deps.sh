@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  clang-format clang-tidy
   libprotobuf-dev protobuf-compiler
   libtinyxml2-dev libtinyxml-dev libminizip-dev zlib1g-dev
   librtmp-dev libssl-dev libcurl4-openssl-dev
@@ -16,7 +17,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils openssl unzip
   nginx libnginx-mod-rtmp pulseaudio pulseaudio-utils ffmpeg
-  python3 python3-pil
+  python3 python3-pil python3-yaml
 )
 
 missing=()

@@ -7,8 +7,7 @@
 
 namespace {
 
-int DigitValue(char c)
-{
+int DigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
@@ -16,8 +15,7 @@ int DigitValue(char c)
 
 }  // namespace
 
-int HexDecodeArgument(std::string& text, std::string& out)
-{
+int HexDecodeArgument(std::string& text, std::string& out) {
     if (text.empty()) return 0;
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -39,15 +37,13 @@ int HexDecodeArgument(std::string& text, std::string& out)
     return 1;
 }
 
-std::string DecodedArgument(std::string text)
-{
+std::string DecodedArgument(std::string text) {
     std::string bytes;
     HexDecodeArgument(text, bytes);
     return bytes;
 }
 
-std::string ReadDigestLine(int fd)
-{
+std::string ReadDigestLine(int fd) {
     std::string line;
     char c = 0;
     while (line.size() < kMaxDigestLine) {
@@ -67,7 +63,6 @@ std::string ReadDigestLine(int fd)
     return line;
 }
 
-std::string DecodedDigest(const std::string& argument, const DigestLineSource& source)
-{
+std::string DecodedDigest(const std::string& argument, const DigestLineSource& source) {
     return DecodedArgument(argument == kDigestOnStandardInput ? source() : argument);
 }

@@ -44,7 +44,7 @@ public:
     KQWebBrowserDlg(const WebWindowLook& look, WebPageRequest page);
 
     // The browser host, or null when it could not be made.
-    HWND Host() const { return host_; }
+    HWND Host() const { return m_host; }
 
     BEGIN_MSG_MAP(KQWebBrowserDlg)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
@@ -65,11 +65,11 @@ private:
     RECT HostRect(const RECT& client) const;
     void Load();
 
-    const WebWindowLook& look_;
-    const WebPageRequest page_;
-    KQSkinDialog skin_;
-    KQSkinButton close_;
-    HWND host_ = nullptr;
+    const WebWindowLook& m_look;
+    const WebPageRequest m_page;
+    KQSkinDialog m_skin;
+    KQSkinButton m_close;
+    HWND m_host = nullptr;
 };
 
 // The popup template 129 the window is made from; its size is replaced at initialisation.

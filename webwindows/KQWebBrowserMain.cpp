@@ -25,11 +25,11 @@ const WebWindowLook kMarketLook{L"澜果交易市场",
 
 }  // namespace
 
-int main()
-{
+int main() {
     if (!TakeInstanceMutex()) return -1;
     MarketArguments arguments;
-    if (!ReadMarketArguments(CommandLineTokens(), [] { return ReadDigestLine(STDIN_FILENO); }, &arguments)) {
+    if (!ReadMarketArguments(
+            CommandLineTokens(), [] { return ReadDigestLine(STDIN_FILENO); }, &arguments)) {
         return -1;
     }
     std::string account;

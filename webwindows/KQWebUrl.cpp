@@ -12,8 +12,7 @@ namespace {
 constexpr int32_t kLoginUrlType = 1;
 constexpr int kHighestPort = 65535;
 
-KQWebUrl::Settings ExchangeSettings()
-{
+KQWebUrl::Settings ExchangeSettings() {
     KQWebUrl::Settings s;
     s.socketCreate = -246;
     s.nonBlocking = -252;
@@ -35,32 +34,29 @@ KQWebUrl::Settings ExchangeSettings()
 
 const KQWebUrl::Settings KQWebUrl::kSettings = ExchangeSettings();
 
-KQWebUrl::KQWebUrl(ExchangeLogin login, uint32_t replyWaitMs) : NuNetClient(kSettings), login_(std::move(login))
-{
+KQWebUrl::KQWebUrl(ExchangeLogin login, uint32_t replyWaitMs) : NuNetClient(kSettings), m_login(std::move(login)) {
     SetReplyTimeout(replyWaitMs);
 }
 
 KQWebUrl::~KQWebUrl() { NetClose(); }
 
-int KQWebUrl::PortFromText(const std::string& text)
-{
+int KQWebUrl::PortFromText(const std::string& text) {
     const long port = std::strtol(text.c_str(), nullptr, 10);
     return port >= 1 && port <= kHighestPort ? static_cast<int>(port) : 0;
 }
 
-std::wstring KQWebUrl::FetchLoginUrl()
-{
+std::wstring KQWebUrl::FetchLoginUrl() {
     int error = 0;
-    if (NetConnect(login_.address, PortFromText(login_.port), &error) == 1) {
+    if (NetConnect(m_login.address, PortFromText(m_login.port), &error) == 1) {
         WriteLogLine(L"连接服务器成功");
     } else {
         WriteLogLine(L"连接服务器失败");
     }
     KQPExchangeClient::KQExchangeLoginUrlReq request;
     request.set_type(kLoginUrlType);
-    request.set_password(login_.digest);
-    request.set_username(login_.account);
-    request.set_nickname(login_.nickname);
+    request.set_password(m_login.digest);
+    request.set_username(m_login.account);
+    request.set_nickname(m_login.nickname);
     std::string body;
     WriteLogLine(request.SerializeToString(&body) ? L"SerializeToString suceess." : L"SerializeToString failed.");
     std::string reply;
@@ -74,8 +70,7 @@ std::wstring KQWebUrl::FetchLoginUrl()
     return address;
 }
 
-std::wstring KQWebUrl::ReadLoginReply(const std::string& body)
-{
+std::wstring KQWebUrl::ReadLoginReply(const std::string& body) {
     KQPExchangeClient::KQExchangeLoginUrlAck ack;
     WriteLogLine(ack.ParseFromString(body) ? L"ParseFromStringsuceess" : L"ParseFromString failed.");
     std::wstring address;
@@ -86,8 +81,7 @@ std::wstring KQWebUrl::ReadLoginReply(const std::string& body)
     return {};
 }
 
-void OpenVoroziLog(const char* path)
-{
+void OpenVoroziLog(const char* path) {
     OpenLogFile(path);
     WriteLogLine(L"---------------------------------");
     WriteLogLine(L"----");

@@ -42,7 +42,7 @@ public:
     int OnError(int) override { return 0; }
 
 private:
-    const ExchangeLogin login_;
+    const ExchangeLogin m_login;
 };
 
 // Starts "Vorozi.log" (beside the program unless `path` is absolute) with its two first lines.

@@ -26,12 +26,12 @@ constexpr DWORD kPokerStyle = WS_POPUP | WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBO
 
 }  // namespace
 
-int main()
-{
+int main() {
     if (!TakeInstanceMutex()) return -1;
     OpenVoroziLog();
     PokerArguments arguments;
-    if (!ReadPokerArguments(CommandLineTokens(), [] { return ReadDigestLine(STDIN_FILENO); }, &arguments)) {
+    if (!ReadPokerArguments(
+            CommandLineTokens(), [] { return ReadDigestLine(STDIN_FILENO); }, &arguments)) {
         return -1;
     }
     // Lives to the end: a failed exchange leaves its connection open.

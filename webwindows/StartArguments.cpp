@@ -11,8 +11,7 @@ constexpr size_t kMarketTokens = 4;
 
 // The narrow text of each listed token; false when one of them is empty.
 bool NarrowTokens(const std::vector<std::wstring>& tokens, std::initializer_list<size_t> indexes,
-                  std::vector<std::string>* narrow)
-{
+                  std::vector<std::string>* narrow) {
     narrow->assign(tokens.size(), std::string());
     for (size_t index : indexes) {
         WideToAnsi(tokens[index], &(*narrow)[index]);
@@ -21,8 +20,7 @@ bool NarrowTokens(const std::vector<std::wstring>& tokens, std::initializer_list
     return true;
 }
 
-std::wstring DecodedWide(const std::string& bytes)
-{
+std::wstring DecodedWide(const std::string& bytes) {
     std::wstring wide;
     AnsiToWide(bytes, &wide);
     return wide;
@@ -30,8 +28,7 @@ std::wstring DecodedWide(const std::string& bytes)
 
 }  // namespace
 
-std::wstring InstanceMutexName(const std::wstring& programPath)
-{
+std::wstring InstanceMutexName(const std::wstring& programPath) {
     std::wstring name;
     for (size_t i = programPath.size(); i > 0; --i) {
         const wchar_t c = programPath[i - 1];
@@ -42,8 +39,7 @@ std::wstring InstanceMutexName(const std::wstring& programPath)
 }
 
 bool ReadPokerArguments(const std::vector<std::wstring>& tokens, const DigestLineSource& digestLine,
-                        PokerArguments* out)
-{
+                        PokerArguments* out) {
     std::vector<std::string> narrow;
     if (tokens.size() < kPokerTokens || !NarrowTokens(tokens, {1, 2, 3, 5, 6}, &narrow)) return false;
     out->account = DecodedArgument(narrow[1]);
@@ -55,8 +51,7 @@ bool ReadPokerArguments(const std::vector<std::wstring>& tokens, const DigestLin
 }
 
 bool ReadMarketArguments(const std::vector<std::wstring>& tokens, const DigestLineSource& digestLine,
-                         MarketArguments* out)
-{
+                         MarketArguments* out) {
     std::vector<std::string> narrow;
     if (tokens.size() != kMarketTokens || !NarrowTokens(tokens, {1, 2, 3}, &narrow)) return false;
     out->page = DecodedWide(DecodedArgument(narrow[3]));

@@ -6,23 +6,20 @@
 #include "platform/Win32Kernel.h"
 #include "skin/SkinManager.h"
 
-bool TakeInstanceMutex()
-{
+bool TakeInstanceMutex() {
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     const HANDLE mutex = CreateMutexW(nullptr, FALSE, InstanceMutexName(path).c_str());
     return mutex != nullptr && GetLastError() != ERROR_ALREADY_EXISTS;
 }
 
-std::vector<std::wstring> CommandLineTokens()
-{
+std::vector<std::wstring> CommandLineTokens() {
     std::vector<std::wstring> tokens;
     SplitCommandLine(&tokens);
     return tokens;
 }
 
-int RunWebWindow(const WebWindowLook& look, WebPageRequest page, DWORD style, int show)
-{
+int RunWebWindow(const WebWindowLook& look, WebPageRequest page, DWORD style, int show) {
     platform::window::StartGtk();
     SkinManager::CreateInstance(nullptr);
     ModulePathParts self{};

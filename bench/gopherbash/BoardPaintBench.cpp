@@ -113,10 +113,11 @@ int main(int argc, char** argv) {
     TimeKeeper keeper;
     benchmark::RunSpecifiedBenchmarks(&keeper);
     if (keeper.board.ms > 0 && keeper.raw.ms > 0) {
-        std::printf("board paint: %.3f ms, the same board with plain cairo: %.3f ms, board/raw ratio: %.3f%s; "
-                    "board paint is %.1f%% of the 10 ms paint period (goal: well under it)\n",
-                    keeper.board.ms, keeper.raw.ms, keeper.board.ms / keeper.raw.ms,
-                    keeper.board.median ? " (medians of interleaved repetitions)" : "", keeper.board.ms * 10.0);
+        std::printf(
+            "board paint: %.3f ms, the same board with plain cairo: %.3f ms, board/raw ratio: %.3f%s; "
+            "board paint is %.1f%% of the 10 ms paint period (goal: well under it)\n",
+            keeper.board.ms, keeper.raw.ms, keeper.board.ms / keeper.raw.ms,
+            keeper.board.median ? " (medians of interleaved repetitions)" : "", keeper.board.ms * 10.0);
     }
     benchmark::Shutdown();
     // A benchmark that could not measure what it claims (the replay painting something else) fails.

@@ -70,10 +70,10 @@ int main(int argc, char** argv) {
     }
     kqtest::ScratchProduct product(KQ_PRODUCT_BIN);
     product.Place(KQ_PLATFORM_PROGRAM, "demo/kq_platform");
-    kqtest::ChildProcess platform({(product.Root() / "demo/kq_platform").string(), "--run-hall", "--no-stream",
-                                   "--base-port", "0", "--product", product.Bin().string()},
-                                  {"DISPLAY=" + x.Name(), "GDK_BACKEND=x11",
-                                   "KQ_RUNTIME_DIR=" + product.Runtime().string()});
+    kqtest::ChildProcess platform(
+        {(product.Root() / "demo/kq_platform").string(), "--run-hall", "--no-stream", "--base-port", "0", "--product",
+         product.Bin().string()},
+        {"DISPLAY=" + x.Name(), "GDK_BACKEND=x11", "KQ_RUNTIME_DIR=" + product.Runtime().string()});
     if (platform.awaitPart("kq_platform: hall started").empty()) {
         std::fprintf(stderr, "the platform did not start the hall\n");
         return 1;

@@ -142,13 +142,13 @@ int main(int argc, char** argv) {
     int status = 0;
     rusage usage{};
     player.waitWithUsage(&status, &usage);
-    std::printf("a %d x %d stream at 25 frames a second with sound, the same span; load average %.1f at its start, "
-                "%.1f at its end\n",
-                kWidth, kHeight, load0, load1);
+    std::printf(
+        "a %d x %d stream at 25 frames a second with sound, the same span; load average %.1f at its start, "
+        "%.1f at its end\n",
+        kWidth, kHeight, load0, load1);
     PrintLine("room client, in the live room:", roomCpu, wall);
     PrintLine("the library's player alone, same stream:", playerCpu, wall);
-    if (playerCpu > 0)
-        std::printf("room client/player ratio %.2f (goal: at most 1.50)\n", roomCpu / playerCpu);
+    if (playerCpu > 0) std::printf("room client/player ratio %.2f (goal: at most 1.50)\n", roomCpu / playerCpu);
     std::ifstream said(dir.Path() / "player.out");
     for (std::string line; std::getline(said, line);)
         if (line.rfind("player:", 0) == 0) std::printf("%s\n", line.c_str());

@@ -74,34 +74,34 @@ double Seconds(Clock::duration span) { return std::chrono::duration<double>(span
 class TimedLog {
 public:
     explicit TimedLog(kqtest::ChildProcess& platform)
-        : reader_([this, &platform] {
+        : m_reader([this, &platform] {
               for (std::string line = platform.line(); !line.empty(); line = platform.line()) {
-                  std::lock_guard<std::mutex> lock(mutex_);
-                  lines_.push_back({Clock::now(), line});
-                  arrived_.notify_all();
+                  std::lock_guard<std::mutex> lock(m_mutex);
+                  m_lines.push_back({Clock::now(), line});
+                  m_arrived.notify_all();
               }
-              std::lock_guard<std::mutex> lock(mutex_);
-              ended_ = true;
-              arrived_.notify_all();
+              std::lock_guard<std::mutex> lock(m_mutex);
+              m_ended = true;
+              m_arrived.notify_all();
           }) {}
-    ~TimedLog() { reader_.join(); }  // after the platform ended
+    ~TimedLog() { m_reader.join(); }  // after the platform ended
 
     // The first line from `from` on that holds `part`: its index, or -1 after `limit`.
     int Await(const std::string& part, size_t from = 0, Clock::duration limit = std::chrono::seconds(30)) {
-        std::unique_lock<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(m_mutex);
         const Clock::time_point end = Clock::now() + limit;
         for (size_t i = from;; ++i) {
-            while (i >= lines_.size()) {
-                if (ended_ || arrived_.wait_until(lock, end) == std::cv_status::timeout) return -1;
+            while (i >= m_lines.size()) {
+                if (m_ended || m_arrived.wait_until(lock, end) == std::cv_status::timeout) return -1;
             }
-            if (lines_[i].second.find(part) != std::string::npos) return static_cast<int>(i);
+            if (m_lines[i].second.find(part) != std::string::npos) return static_cast<int>(i);
         }
     }
     // The arrival of the first line from `from` on that holds `part`, if one came.
     std::optional<Clock::time_point> Find(const std::string& part, size_t from) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (size_t i = from; i < lines_.size(); ++i) {
-            if (lines_[i].second.find(part) != std::string::npos) return lines_[i].first;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (size_t i = from; i < m_lines.size(); ++i) {
+            if (m_lines[i].second.find(part) != std::string::npos) return m_lines[i].first;
         }
         return std::nullopt;
     }
@@ -114,20 +114,20 @@ public:
         return std::nullopt;
     }
     std::string Text(int index) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return lines_.at(static_cast<size_t>(index)).second;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lines.at(static_cast<size_t>(index)).second;
     }
     size_t Size() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return lines_.size();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lines.size();
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::vector<std::pair<Clock::time_point, std::string>> lines_;
-    bool ended_ = false;
-    std::thread reader_;
+    std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    std::vector<std::pair<Clock::time_point, std::string>> m_lines;
+    bool m_ended = false;
+    std::thread m_reader;
 };
 
 // When a process started, on the steady clock: the system keeps it in ticks since boot.
@@ -194,32 +194,32 @@ bool Near(unsigned long pixel, unsigned long colour, int tolerance) {
 // The X server as the person sees it: which windows are mapped since when, and what a window shows.
 class Screen {
 public:
-    explicit Screen(const std::string& display) : x_(XOpenDisplay(display.c_str())) {
-        if (x_ == nullptr) return;
+    explicit Screen(const std::string& display) : m_x(XOpenDisplay(display.c_str())) {
+        if (m_x == nullptr) return;
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        XSelectInput(x_, DefaultRootWindow(x_), SubstructureNotifyMask);
-        XSync(x_, False);
+        XSelectInput(m_x, DefaultRootWindow(m_x), SubstructureNotifyMask);
+        XSync(m_x, False);
     }
     ~Screen() {
-        if (x_ != nullptr) XCloseDisplay(x_);
+        if (m_x != nullptr) XCloseDisplay(m_x);
     }
-    bool Open() const { return x_ != nullptr; }
+    bool Open() const { return m_x != nullptr; }
 
     // Takes the notices that came; a top-level window's first map is kept with its moment.
     void Take() {
-        while (XPending(x_) > 0) {
+        while (XPending(m_x) > 0) {
             XEvent event;
-            XNextEvent(x_, &event);
-            if (event.type == MapNotify && mapped_.count(event.xmap.window) == 0) {
-                mapped_[event.xmap.window] = Clock::now();
+            XNextEvent(m_x, &event);
+            if (event.type == MapNotify && m_mapped.count(event.xmap.window) == 0) {
+                m_mapped[event.xmap.window] = Clock::now();
             }
         }
     }
     // The mapped window named `name` and the moment of its map, once there is one.
     std::optional<std::pair<Window, Clock::time_point>> Mapped(const std::string& name) {
-        for (const auto& [window, when] : mapped_) {
+        for (const auto& [window, when] : m_mapped) {
             char* title = nullptr;
-            const bool named = XFetchName(x_, window, &title) != 0 && title != nullptr && name == title;
+            const bool named = XFetchName(m_x, window, &title) != 0 && title != nullptr && name == title;
             if (title != nullptr) XFree(title);
             if (named) return std::make_pair(window, when);
         }
@@ -228,7 +228,7 @@ public:
     // Whether the window's video display shows the test pattern's bars.
     bool ShowsPattern(Window window) {
         const int row = (kDisplayTop + kDisplayBottom) / 2;
-        XImage* image = XGetImage(x_, window, kDisplayLeft, row, kDisplayWidth, 1, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(m_x, window, kDisplayLeft, row, kDisplayWidth, 1, AllPlanes, ZPixmap);
         if (image == nullptr) return false;
         bool shows = true;
         for (int bar = 0; bar < 5 && shows; ++bar) {
@@ -240,8 +240,8 @@ public:
     }
 
 private:
-    Display* x_;
-    std::map<Window, Clock::time_point> mapped_;
+    Display* m_x;
+    std::map<Window, Clock::time_point> m_mapped;
 };
 
 // The moments of one room opening; an empty one was not seen.
@@ -326,10 +326,10 @@ std::optional<Opening> OneRound(const std::string& builtBin) {
     }
     kqtest::ScratchProduct product(builtBin);
     product.Place(KQ_PLATFORM_PROGRAM, "demo/kq_platform");
-    kqtest::ChildProcess platform({(product.Root() / "demo/kq_platform").string(), "--run-hall", "--base-port", "0",
-                                   "--product", product.Bin().string()},
-                                  {"DISPLAY=" + x.Name(), "GDK_BACKEND=x11",
-                                   "KQ_RUNTIME_DIR=" + product.Runtime().string()});
+    kqtest::ChildProcess platform(
+        {(product.Root() / "demo/kq_platform").string(), "--run-hall", "--base-port", "0", "--product",
+         product.Bin().string()},
+        {"DISPLAY=" + x.Name(), "GDK_BACKEND=x11", "KQ_RUNTIME_DIR=" + product.Runtime().string()});
     std::optional<Opening> opening;
     {
         TimedLog log(platform);
@@ -406,9 +406,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double goal = busy > 0 ? 2.0 : 1.0;
-    std::printf("the hall's video button to the room's first picture, %d round(s), %d busy core(s) beside it, "
-                "programs of %s; load average %.2f at the start\n",
-                rounds, busy, builtBin.c_str(), LoadAverage());
+    std::printf(
+        "the hall's video button to the room's first picture, %d round(s), %d busy core(s) beside it, "
+        "programs of %s; load average %.2f at the start\n",
+        rounds, busy, builtBin.c_str(), LoadAverage());
     const std::vector<pid_t> loops = StartBusyLoops(busy);
     std::vector<std::vector<double>> since(std::size(kMoments));
     int failed = 0;
@@ -433,7 +434,8 @@ int main(int argc, char** argv) {
         std::printf("  %-42s %.3f\n", kMoments[i].name, Median(since[i]));
     }
     const double total = Median(since.back());
-    std::printf("click to first picture %.3f s; goal: at most %.1f s, ratio to the goal %.2f; load average %.2f at the end\n",
-                total, goal, total / goal, LoadAverage());
+    std::printf(
+        "click to first picture %.3f s; goal: at most %.1f s, ratio to the goal %.2f; load average %.2f at the end\n",
+        total, goal, total / goal, LoadAverage());
     return failed == 0 ? 0 : 1;
 }

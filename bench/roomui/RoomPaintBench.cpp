@@ -87,7 +87,8 @@ cairo_surface_t* VideoSurface(const kite2dbench::PaintRecord& record, const Kite
     for (const kite2dbench::RecordedDraw& draw : record.Draws()) {
         cairo_surface_t* s = draw.picture.surface;
         if (draw.kind != kite2dbench::RecordedDraw::kPicture) continue;
-        if (cairo_image_surface_get_width(s) == display.Width() && cairo_image_surface_get_height(s) == display.Height())
+        if (cairo_image_surface_get_width(s) == display.Width() &&
+            cairo_image_surface_get_height(s) == display.Height())
             video = s;
     }
     return video;
@@ -197,11 +198,16 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
-            if (run.error_occurred) failed = true;
-            else if (run.run_name.function_name == "RoomRepaintAll") room = run.GetAdjustedRealTime();
-            else if (run.run_name.function_name == "RawCairoPaint") raw = run.GetAdjustedRealTime();
-            else if (run.run_name.function_name == "FrameScale") scaler = run.GetAdjustedRealTime();
-            else if (run.run_name.function_name == "CairoBilinearScale") bilinear = run.GetAdjustedRealTime();
+            if (run.error_occurred)
+                failed = true;
+            else if (run.run_name.function_name == "RoomRepaintAll")
+                room = run.GetAdjustedRealTime();
+            else if (run.run_name.function_name == "RawCairoPaint")
+                raw = run.GetAdjustedRealTime();
+            else if (run.run_name.function_name == "FrameScale")
+                scaler = run.GetAdjustedRealTime();
+            else if (run.run_name.function_name == "CairoBilinearScale")
+                bilinear = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -219,9 +225,10 @@ int main(int argc, char** argv) {
         std::printf("whole-window paint: room %.3f ms, raw cairo %.3f ms, room/raw ratio %.3f\n", keeper.room,
                     keeper.raw, keeper.room / keeper.raw);
     if (keeper.scaler > 0 && keeper.bilinear > 0)
-        std::printf("640 x 480 frame to a 480 x 360 picture: frame scaler %.3f us, cairo bilinear %.3f us, "
-                    "scaler/bilinear ratio %.3f\n",
-                    keeper.scaler, keeper.bilinear, keeper.scaler / keeper.bilinear);
+        std::printf(
+            "640 x 480 frame to a 480 x 360 picture: frame scaler %.3f us, cairo bilinear %.3f us, "
+            "scaler/bilinear ratio %.3f\n",
+            keeper.scaler, keeper.bilinear, keeper.scaler / keeper.bilinear);
     benchmark::Shutdown();
     // A benchmark that could not measure what it claims (the replay painting something else) fails.
     return keeper.failed ? 1 : 0;

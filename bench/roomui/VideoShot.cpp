@@ -36,15 +36,17 @@ std::vector<char> Card() {
                 colour = v << 16 | v << 8 | v;
             } else if (y < kH * 4 / 5) {
                 const double d = std::hypot(x - kW / 2.0, y - kH * 0.65);
-                colour = std::abs(d - 60) < 1.5 ? 0xFFFFFF
-                                                : (static_cast<unsigned>(60 + x / 4) << 16 | static_cast<unsigned>(y / 3) << 8 | 140);
+                colour = std::abs(d - 60) < 1.5
+                             ? 0xFFFFFF
+                             : (static_cast<unsigned>(60 + x / 4) << 16 | static_cast<unsigned>(y / 3) << 8 | 140);
             } else {
                 const int width = 1 + x * 6 / kW;
                 colour = x > kW * 5 / 6 ? (((x / 2 + y / 2) & 1) ? 0xEEEEEE : 0x222222)
                                         : (((x / width) & 1) ? 0xEEEEEE : 0x222222);
             }
             char* p = &rgb[(y * kW + x) * 3];
-            p[0] = static_cast<char>(colour >> 16), p[1] = static_cast<char>(colour >> 8), p[2] = static_cast<char>(colour);
+            p[0] = static_cast<char>(colour >> 16), p[1] = static_cast<char>(colour >> 8),
+            p[2] = static_cast<char>(colour);
         }
     return rgb;
 }

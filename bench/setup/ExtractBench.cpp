@@ -40,8 +40,7 @@ public:
 };
 
 // From before the program is started to its end.
-Run Measure(std::chrono::steady_clock::time_point start, pid_t child)
-{
+Run Measure(std::chrono::steady_clock::time_point start, pid_t child) {
     int status = 0;
     rusage usage{};
     Run run;
@@ -53,8 +52,7 @@ Run Measure(std::chrono::steady_clock::time_point start, pid_t child)
 }
 
 // The installer's side in a process of its own: extracts the installer file into the folder.
-int ExtractOnly(const std::string& file, const fs::path& into)
-{
+int ExtractOnly(const std::string& file, const fs::path& into) {
     MemoryFile archive;
     int32_t companyId = 0;
     HGLOBAL block = nullptr;
@@ -71,8 +69,7 @@ int ExtractOnly(const std::string& file, const fs::path& into)
 // benchmark itself would all show the benchmark's own peak.
 class Launcher {
 public:
-    void Start()
-    {
+    void Start() {
         int ask[2], answer[2];
         if (pipe(ask) != 0 || pipe(answer) != 0) std::exit(1);
         if (fork() == 0) {
@@ -83,25 +80,23 @@ public:
         }
         close(ask[0]);
         close(answer[1]);
-        ask_ = ask[1];
-        answer_ = answer[0];
+        m_ask = ask[1];
+        m_answer = answer[0];
     }
-    Run Spawn(const char* const argv[])
-    {
+    Run Spawn(const char* const argv[]) {
         std::string request;
         for (int i = 0; argv[i]; ++i) request.append(argv[i]).push_back('\n');
         const uint32_t size = request.size();
         Run run;
-        if (write(ask_, &size, sizeof size) != sizeof size ||
-            write(ask_, request.data(), size) != static_cast<ssize_t>(size) ||
-            read(answer_, &run, sizeof run) != sizeof run)
+        if (write(m_ask, &size, sizeof size) != sizeof size ||
+            write(m_ask, request.data(), size) != static_cast<ssize_t>(size) ||
+            read(m_answer, &run, sizeof run) != sizeof run)
             return {};
         return run;
     }
 
 private:
-    static void Serve(int ask, int answer)
-    {
+    static void Serve(int ask, int answer) {
         uint32_t size = 0;
         while (read(ask, &size, sizeof size) == sizeof size) {
             std::string request(size, '\0');
@@ -121,8 +116,8 @@ private:
         }
     }
 
-    int ask_ = -1;
-    int answer_ = -1;
+    int m_ask = -1;
+    int m_answer = -1;
 };
 
 Launcher launcher;
@@ -130,16 +125,14 @@ Launcher launcher;
 Run Spawn(const char* const argv[]) { return launcher.Spawn(argv); }
 
 // Started as a program, as unzip is: a fork alone would skip the loading that unzip is charged.
-Run Installer(const std::string& file, const fs::path& into)
-{
+Run Installer(const std::string& file, const fs::path& into) {
     const std::string intoText = into.string();
     static const std::string self = fs::read_symlink("/proc/self/exe").string();
     const char* argv[] = {self.c_str(), "--extract", file.c_str(), intoText.c_str(), nullptr};
     return Spawn(argv);
 }
 
-Run Unzip(const fs::path& zip, const fs::path& into)
-{
+Run Unzip(const fs::path& zip, const fs::path& into) {
     const std::string zipText = zip.string();
     const std::string intoText = into.string();
     const char* argv[] = {"unzip", "-q", "-o", zipText.c_str(), "-d", intoText.c_str(), nullptr};
@@ -147,8 +140,7 @@ Run Unzip(const fs::path& zip, const fs::path& into)
 }
 
 // The archive of an installer file, as its own ZIP file.
-bool WriteArchive(const std::string& installer, const fs::path& zip)
-{
+bool WriteArchive(const std::string& installer, const fs::path& zip) {
     MemoryFile archive;
     int32_t companyId = 0;
     HGLOBAL block = nullptr;
@@ -160,8 +152,7 @@ bool WriteArchive(const std::string& installer, const fs::path& zip)
 
 // The peak memory of extracting a product whose one resource holds `bytes` zero bytes (a sparse
 // file packed: the archive stays small, the entry does not).
-Run LargeEntryRun(const fs::path& scratch, const std::string& name, uintmax_t bytes)
-{
+Run LargeEntryRun(const fs::path& scratch, const std::string& name, uintmax_t bytes) {
     const fs::path product = scratch / (name + "-product");
     fs::create_directories(product / "Bin/Resources");
     { std::ofstream(product / "Bin/Resources/large.pak"); }
@@ -176,8 +167,7 @@ Run LargeEntryRun(const fs::path& scratch, const std::string& name, uintmax_t by
 }
 
 // The peak of a 1 GiB entry above the program's own; the goal is less than 64 MiB.
-int ReportLargeEntry(const fs::path& scratch)
-{
+int ReportLargeEntry(const fs::path& scratch) {
     const Run own = LargeEntryRun(scratch, "small", 1);
     const Run large = LargeEntryRun(scratch, "large", uintmax_t{1} << 30);
     fs::remove_all(scratch);
@@ -185,16 +175,16 @@ int ReportLargeEntry(const fs::path& scratch)
         std::fprintf(stderr, "the installer's extraction failed\n");
         return 1;
     }
-    std::printf("installer extraction of a 1 GiB entry: peak %.1f MiB, %.1f MiB above a one-byte entry's "
-                "(goal: under 64 MiB), %.1f ms\n",
-                large.peakKiB / 1024.0, (large.peakKiB - own.peakKiB) / 1024.0, large.milliseconds);
+    std::printf(
+        "installer extraction of a 1 GiB entry: peak %.1f MiB, %.1f MiB above a one-byte entry's "
+        "(goal: under 64 MiB), %.1f ms\n",
+        large.peakKiB / 1024.0, (large.peakKiB - own.peakKiB) / 1024.0, large.milliseconds);
     return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--extract") return ExtractOnly(argv[2], argv[3]);
     launcher.Start();
     char pattern[] = "/tmp/kq-extract-bench-XXXXXX";

@@ -8,8 +8,7 @@
 
 namespace {
 
-void SetColour(cairo_t* cr, uint32_t colour)
-{
+void SetColour(cairo_t* cr, uint32_t colour) {
     cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
 }
 
@@ -18,12 +17,9 @@ void SetColour(cairo_t* cr, uint32_t colour)
 PlainDialogPaint::PlainDialogPaint(int width, int height)
     : m_target(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
       m_context(pango_font_map_create_context(pango_cairo_font_map_get_default())),
-      m_layout(pango_layout_new(m_context))
-{
-}
+      m_layout(pango_layout_new(m_context)) {}
 
-PlainDialogPaint::~PlainDialogPaint()
-{
+PlainDialogPaint::~PlainDialogPaint() {
     for (cairo_surface_t* s : m_pictures) cairo_surface_destroy(s);
     for (PangoFontDescription* f : m_fonts) pango_font_description_free(f);
     g_object_unref(m_layout);
@@ -31,22 +27,20 @@ PlainDialogPaint::~PlainDialogPaint()
     cairo_surface_destroy(m_target);
 }
 
-PlainDialogPaint::Picture PlainDialogPaint::Take(CImageEx* image)
-{
+PlainDialogPaint::Picture PlainDialogPaint::Take(CImageEx* image) {
     Picture picture;
     if (!image || image->IsNull()) return picture;
     picture.width = image->GetWidth();
     picture.height = image->GetHeight();
     picture.alpha = image->GetBPP() == 32;
-    picture.surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(image->GetBits()),
-                                                          CAIRO_FORMAT_ARGB32, picture.width, picture.height,
-                                                          image->GetPitch());
+    picture.surface =
+        cairo_image_surface_create_for_data(static_cast<unsigned char*>(image->GetBits()), CAIRO_FORMAT_ARGB32,
+                                            picture.width, picture.height, image->GetPitch());
     m_pictures.push_back(picture.surface);
     return picture;
 }
 
-PangoFontDescription* PlainDialogPaint::Font(const std::wstring& face, int weight, int height)
-{
+PangoFontDescription* PlainDialogPaint::Font(const std::wstring& face, int weight, int height) {
     PangoFontDescription* font = pango_font_description_new();
     std::string family = platform::ToUtf8(face);
     pango_font_description_set_family(font, family.empty() ? "sans-serif" : family.c_str());
@@ -67,16 +61,14 @@ PangoFontDescription* PlainDialogPaint::Font(const std::wstring& face, int weigh
     return font;
 }
 
-void PlainDialogPaint::Draw(const std::function<void(cairo_t*)>& scene)
-{
+void PlainDialogPaint::Draw(const std::function<void(cairo_t*)>& scene) {
     cairo_t* cr = cairo_create(m_target);
     scene(cr);
     cairo_destroy(cr);
     cairo_surface_flush(m_target);
 }
 
-void PlainDialogPaint::Fill(cairo_t* cr, const RECT& rect, uint32_t colour)
-{
+void PlainDialogPaint::Fill(cairo_t* cr, const RECT& rect, uint32_t colour) {
     SetColour(cr, colour);
     cairo_rectangle(cr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     cairo_fill(cr);
@@ -84,9 +76,7 @@ void PlainDialogPaint::Fill(cairo_t* cr, const RECT& rect, uint32_t colour)
 
 namespace {
 
-void Paint(cairo_t* cr, const PlainDialogPaint::Picture& picture, const RECT& rect, bool smooth,
-           cairo_operator_t op)
-{
+void Paint(cairo_t* cr, const PlainDialogPaint::Picture& picture, const RECT& rect, bool smooth, cairo_operator_t op) {
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     cairo_save(cr);
     cairo_rectangle(cr, rect.left, rect.top, width, height);
@@ -103,33 +93,28 @@ void Paint(cairo_t* cr, const PlainDialogPaint::Picture& picture, const RECT& re
 
 }  // namespace
 
-void PlainDialogPaint::DrawPicture(cairo_t* cr, const Picture& picture, const RECT& rect, bool smooth)
-{
+void PlainDialogPaint::DrawPicture(cairo_t* cr, const Picture& picture, const RECT& rect, bool smooth) {
     if (!picture.surface || rect.right == rect.left || rect.bottom == rect.top) return;
     Paint(cr, picture, rect, smooth, picture.alpha ? CAIRO_OPERATOR_OVER : CAIRO_OPERATOR_SOURCE);
 }
 
-void PlainDialogPaint::DrawPictureAt(cairo_t* cr, const Picture& picture, int x, int y, bool smooth)
-{
+void PlainDialogPaint::DrawPictureAt(cairo_t* cr, const Picture& picture, int x, int y, bool smooth) {
     DrawPicture(cr, picture, RECT{x, y, x + picture.width, y + picture.height}, smooth);
 }
 
-void PlainDialogPaint::Halftone(cairo_t* cr, const Picture& picture, const RECT& rect)
-{
+void PlainDialogPaint::Halftone(cairo_t* cr, const Picture& picture, const RECT& rect) {
     if (!picture.surface) return;
     Paint(cr, picture, rect, true, CAIRO_OPERATOR_SOURCE);
     DrawPicture(cr, picture, rect, true);
 }
 
-void PlainDialogPaint::Tile(cairo_t* cr, const Picture& picture, int x, int y, int width, int height)
-{
+void PlainDialogPaint::Tile(cairo_t* cr, const Picture& picture, int x, int y, int width, int height) {
     if (picture.width <= 0 || picture.height <= 0) return;
     for (int top = 0; top < height; top += picture.height)
         for (int left = 0; left < width; left += picture.width) DrawPictureAt(cr, picture, x + left, y + top, true);
 }
 
-int PlainDialogPaint::TextWidth(const std::string& utf8, PangoFontDescription* font)
-{
+int PlainDialogPaint::TextWidth(const std::string& utf8, PangoFontDescription* font) {
     pango_layout_set_font_description(m_layout, font);
     pango_layout_set_width(m_layout, -1);
     pango_layout_set_wrap(m_layout, PANGO_WRAP_WORD);
@@ -141,8 +126,7 @@ int PlainDialogPaint::TextWidth(const std::string& utf8, PangoFontDescription* f
     return logical.x + logical.width;
 }
 
-void PlainDialogPaint::DrawText(cairo_t* cr, const Text& text)
-{
+void PlainDialogPaint::DrawText(cairo_t* cr, const Text& text) {
     const RECT& r = text.rect;
     const int width = r.right - r.left, height = r.bottom - r.top;
     pango_layout_set_font_description(m_layout, text.font);
@@ -170,8 +154,7 @@ void PlainDialogPaint::DrawText(cairo_t* cr, const Text& text)
     cairo_restore(cr);
 }
 
-void PlainDialogPaint::Line(cairo_t* cr, int x0, int y0, int x1, int y1, uint32_t colour)
-{
+void PlainDialogPaint::Line(cairo_t* cr, int x0, int y0, int x1, int y1, uint32_t colour) {
     // One pixel wide, covering whole pixels from the start up to the end point.
     if (x0 == x1) {
         cairo_move_to(cr, x0 + 0.5, y0);
@@ -186,8 +169,7 @@ void PlainDialogPaint::Line(cairo_t* cr, int x0, int y0, int x1, int y1, uint32_
     cairo_stroke(cr);
 }
 
-void PlainDialogPaint::Clip(cairo_t* cr, const RECT& rect)
-{
+void PlainDialogPaint::Clip(cairo_t* cr, const RECT& rect) {
     cairo_save(cr);
     cairo_rectangle(cr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     cairo_clip(cr);

@@ -29,7 +29,7 @@ public:
         RECT rect{};
         uint32_t colour = 0;  // 0xRRGGBB
         bool centre = false, ellipsis = false, vcentre = true, wrap = false;
-        RECT clip{};          // as well as the rectangle's own
+        RECT clip{};  // as well as the rectangle's own
     };
 
     PlainDialogPaint(int width, int height);

@@ -48,16 +48,15 @@ void Move(HWND hwnd, const RECT& r) { MoveWindow(hwnd, r.left, r.top, r.right - 
 // 0xRRGGBB of a COLORREF.
 uint32_t Rgb(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
-LOGFONTW FontOf(HWND hwnd)
-{
+LOGFONTW FontOf(HWND hwnd) {
     LOGFONTW log{};
     auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
     GetObjectW(font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT), sizeof log, &log);
     return log;
 }
 
-PlainDialogPaint::Text Caption(const std::wstring& text, PangoFontDescription* font, const RECT& rect, uint32_t colour)
-{
+PlainDialogPaint::Text Caption(const std::wstring& text, PangoFontDescription* font, const RECT& rect,
+                               uint32_t colour) {
     PlainDialogPaint::Text t;
     t.utf8 = platform::ToUtf8(text);
     t.font = font;
@@ -66,8 +65,7 @@ PlainDialogPaint::Text Caption(const std::wstring& text, PangoFontDescription* f
     return t;
 }
 
-double MicrosPer(int iterations, const std::function<void()>& work)
-{
+double MicrosPer(int iterations, const std::function<void()>& work) {
     work();  // warm: pictures decoded, surfaces made
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < iterations; ++i) work();
@@ -75,14 +73,12 @@ double MicrosPer(int iterations, const std::function<void()>& work)
     return spent.count() / iterations;
 }
 
-double Median(std::vector<double> values)
-{
+double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-HWND MakeDialog()
-{
+HWND MakeDialog() {
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = L"SkinBenchDialog";
@@ -94,8 +90,7 @@ HWND MakeDialog()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     setenv("FONTCONFIG_FILE", KQ_FONTS_CONF, 0);
     int iterations = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     RegisterStandardControls();
@@ -227,8 +222,8 @@ int main(int argc, char** argv)
         const int textWidth = plain.TextWidth(noticeText, noticeFont);
         const int textLeft = kNotice.right - 60;
         PlainDialogPaint::Text running =
-            Caption(L"系统公告:今晚八点开播", noticeFont, RECT{textLeft, kNotice.top, textLeft + textWidth, kNotice.bottom},
-                    0xFFFFFF);
+            Caption(L"系统公告:今晚八点开播", noticeFont,
+                    RECT{textLeft, kNotice.top, textLeft + textWidth, kNotice.bottom}, 0xFFFFFF);
         running.clip = RECT{kNotice.left + 60, kNotice.top, kNotice.right - 60, kNotice.bottom};
         plain.DrawText(cr, running);
         plain.Unclip(cr);

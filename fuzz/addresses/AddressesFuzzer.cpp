@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::wstring address;
     Utf8ToWide(std::string(reinterpret_cast<const char*>(data), size), &address);
     std::wstring name = UrlFileDownload::CacheFileName(address);
-    if (name.size() < 32 || name.find_first_of(L"/\\") != std::wstring::npos || name.find(L"..") != std::wstring::npos) {
+    if (name.size() < 32 || name.find_first_of(L"/\\") != std::wstring::npos ||
+        name.find(L"..") != std::wstring::npos) {
         std::abort();
     }
     // The page links of the room and the hall reach the shell only as web addresses.

@@ -34,9 +34,9 @@
 namespace {
 
 // The replies and notifications the drain dispatches, then ids it ignores or does not know.
-constexpr uint32_t kIds[] = {0x08051001, 0x08051003, 0x0805100C, 0x0805100D, 0x0805100F, 0x0805100E,
-                             0x08051010, 0x08051011, 0x08051014, 0x01051010, 0x01051012, 0x01051013,
-                             0x08051004, 0x0805100B, 0x08059999};
+constexpr uint32_t kIds[] = {0x08051001, 0x08051003, 0x0805100C, 0x0805100D, 0x0805100F,
+                             0x0805100E, 0x08051010, 0x08051011, 0x08051014, 0x01051010,
+                             0x01051012, 0x01051013, 0x08051004, 0x0805100B, 0x08059999};
 // The kinds games send, and one no game sends.
 constexpr WPARAM kGameKinds[] = {1, 2, 3, 257, 258, 259, 260, 261, 262, 263, 264, 999};
 constexpr uint8_t kFirstGameRecord = 0xF0;
@@ -64,29 +64,30 @@ public:
         windowClass.lpfnWndProc = CloserProcedure;
         windowClass.lpszClassName = L"HallFuzzCloser";
         RegisterClassW(&windowClass);
-        closer_ = CreateWindowExW(0, L"HallFuzzCloser", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        m_closer = CreateWindowExW(0, L"HallFuzzCloser", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
         RegisterHallDialogs();
     }
 
     // Feeds the frames and drains them as timer 0 does.
     void Run(const uint8_t* data, size_t size) {
-        if (main_ == nullptr || ended_) {
+        if (m_main == nullptr || m_ended) {
             Open();
         }
-        PostMessageW(closer_, kClosePopUps, 0, 0);
-        while (size >= 3 && !ended_) {
+        PostMessageW(m_closer, kClosePopUps, 0, 0);
+        while (size >= 3 && !m_ended) {
             const size_t length = std::min<size_t>(data[1] | data[2] << 8, size - 3);
             std::string bytes(reinterpret_cast<const char*>(data) + 3, length);
             if (data[0] < kFirstGameRecord) {
-                static_cast<HallNetSink&>(*main_).OnHallReceive(static_cast<int>(kIds[data[0] % std::size(kIds)]), bytes);
+                static_cast<HallNetSink&>(*m_main).OnHallReceive(static_cast<int>(kIds[data[0] % std::size(kIds)]),
+                                                                 bytes);
             } else {
                 SendGameRecord(kGameKinds[(data[0] - kFirstGameRecord) % std::size(kGameKinds)], bytes);
             }
             data += 3 + length;
             size -= 3 + length;
         }
-        if (!ended_) {
-            SendMessageW(main_->m_hWnd, WM_TIMER, KQHallMainDlg::kDrainTimer, 0);
+        if (!m_ended) {
+            SendMessageW(m_main->m_hWnd, WM_TIMER, KQHallMainDlg::kDrainTimer, 0);
         }
         Pump();
     }
@@ -95,19 +96,18 @@ private:
     // As a game's window sends it: the record is copied for the send only.
     void SendGameRecord(WPARAM kind, std::string record) {
         COPYDATASTRUCT copy{0, static_cast<DWORD>(record.size()), record.empty() ? nullptr : record.data()};
-        SendMessageW(main_->m_hWnd, WM_COPYDATA, kind, reinterpret_cast<LPARAM>(&copy));
+        SendMessageW(m_main->m_hWnd, WM_COPYDATA, kind, reinterpret_cast<LPARAM>(&copy));
     }
 
     // A main window whose login dialog is ended with a completed login at once.
     void Open() {
         Close();
-        ended_ = false;
+        m_ended = false;
         g_hallState = HallGlobalState{};
-        main_ = std::make_unique<KQHallMainDlg>(g_hallState, KQHallMainDlg::Environment{
-                                                               net_, panels_, nullptr, nullptr,
-                                                               g_folder + "hallconfig.xml", g_folder + "userinfo.xml",
-                                                               [this](int) { ended_ = true; }});
-        g_hallMainWindow = main_.get();
+        m_main = std::make_unique<KQHallMainDlg>(
+            g_hallState, KQHallMainDlg::Environment{m_net, m_panels, nullptr, nullptr, g_folder + "hallconfig.xml",
+                                                    g_folder + "userinfo.xml", [this](int) { m_ended = true; }});
+        g_hallMainWindow = m_main.get();
         const DWORD ui = GetCurrentThreadId();
         std::thread loginEnder([ui] {
             bool ended = false;
@@ -125,18 +125,18 @@ private:
                 });
             }
         });
-        main_->Create(nullptr);
+        m_main->Create(nullptr);
         loginEnder.join();
         Pump();
     }
 
     void Close() {
-        if (main_ != nullptr) {
-            if (main_->IsWindow()) {
-                main_->DestroyWindow();
+        if (m_main != nullptr) {
+            if (m_main->IsWindow()) {
+                m_main->DestroyWindow();
             }
             Pump();
-            main_.reset();
+            m_main.reset();
             g_hallMainWindow = nullptr;
         }
     }
@@ -151,11 +151,11 @@ private:
         }
     }
 
-    HWND closer_ = nullptr;
-    HallNetClient net_;
-    HallPanelSet panels_{g_hallState};
-    std::unique_ptr<KQHallMainDlg> main_;
-    bool ended_ = false;
+    HWND m_closer = nullptr;
+    HallNetClient m_net;
+    HallPanelSet m_panels{g_hallState};
+    std::unique_ptr<KQHallMainDlg> m_main;
+    bool m_ended = false;
 };
 
 Hall* g_hall = nullptr;

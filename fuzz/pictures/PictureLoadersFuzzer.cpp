@@ -35,29 +35,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* bytes = data + 1;
     size_t length = size - 1;
     switch (data[0] % 3) {
-        case 0: {
-            CImage image;
-            if (SUCCEEDED(image.Load(bytes, length))) {
-                volatile int w = image.GetWidth();
-                (void)w;
-            }
-            break;
+    case 0: {
+        CImage image;
+        if (SUCCEEDED(image.Load(bytes, length))) {
+            volatile int w = image.GetWidth();
+            (void)w;
         }
-        case 1: {
-            std::ofstream(Scratch(), std::ios::binary | std::ios::trunc)
-                .write(reinterpret_cast<const char*>(bytes), length);
-            Gdiplus::Bitmap* bitmap = Gdiplus::Bitmap::FromFile(Scratch().wstring().c_str());
-            if (bitmap) {
-                bitmap->GetWidth();
-                delete bitmap;
-            }
-            break;
+        break;
+    }
+    case 1: {
+        std::ofstream(Scratch(), std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes), length);
+        Gdiplus::Bitmap* bitmap = Gdiplus::Bitmap::FromFile(Scratch().wstring().c_str());
+        if (bitmap) {
+            bitmap->GetWidth();
+            delete bitmap;
         }
-        default: {
-            cairo_surface_t* surface = kite2d::DecodePicture(std::vector<unsigned char>(bytes, bytes + length), true, "fuzz");
-            if (surface) cairo_surface_destroy(surface);
-            break;
-        }
+        break;
+    }
+    default: {
+        cairo_surface_t* surface =
+            kite2d::DecodePicture(std::vector<unsigned char>(bytes, bytes + length), true, "fuzz");
+        if (surface) cairo_surface_destroy(surface);
+        break;
+    }
     }
     return 0;
 }

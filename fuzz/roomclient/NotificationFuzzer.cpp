@@ -31,22 +31,23 @@ class Room {
 public:
     Room() {
         setenv("FONTCONFIG_FILE", KQ_PRODUCT_BIN "/fonts.conf", 1);
-        device_.System_Initialize(nullptr, 1024, 738);
-        for (const char* pack : {"Btn", "CJ", "Pic", "Skin", "Vip", "ScrollBar", "Animation", "FaceSmall", "Gift", "Poker",
-                                 "Molekins", "GameCQ", "GameGB", "RedPacket", "PayTable", "BossErrand", "SysNotice",
-                                 "TransportTaxi", "Card", "Motoring", "Volume"}) {
+        m_device.System_Initialize(nullptr, 1024, 738);
+        for (const char* pack :
+             {"Btn",       "CJ",         "Pic",       "Skin",          "Vip",    "ScrollBar", "Animation",
+              "FaceSmall", "Gift",       "Poker",     "Molekins",      "GameCQ", "GameGB",    "RedPacket",
+              "PayTable",  "BossErrand", "SysNotice", "TransportTaxi", "Card",   "Motoring",  "Volume"}) {
             const std::string path = std::string(KQ_PRODUCT_BIN "/Resources/") + pack + ".pk";
-            device_.Resource_LoadZIP(std::wstring(path.begin(), path.end()).c_str());
+            m_device.Resource_LoadZIP(std::wstring(path.begin(), path.end()).c_str());
         }
-        root_ = CreateRoomRootPanel(&device_, &master_, &commands_);
-        root_->ShowRoom(0, 0, 0, 0);
-        harness_ = std::make_unique<RoomInputHarness>(*root_);
+        m_root = CreateRoomRootPanel(&m_device, &m_master, &m_commands);
+        m_root->ShowRoom(0, 0, 0, 0);
+        m_harness = std::make_unique<RoomInputHarness>(*m_root);
     }
 
     void Feed(uint32_t selector, const std::string& body) {
-        harness_->Feed(selector, body);
-        Kite2DRenderLock lock(root_.get());
-        for (unsigned timer : {50u, static_cast<unsigned>(FlyScreenItem::kTimer), 1000u}) root_->Delivery_Timer(timer);
+        m_harness->Feed(selector, body);
+        Kite2DRenderLock lock(m_root.get());
+        for (unsigned timer : {50u, static_cast<unsigned>(FlyScreenItem::kTimer), 1000u}) m_root->Delivery_Timer(timer);
         CheckPictures();
     }
 
@@ -54,19 +55,19 @@ private:
     // The newest row of each list and every lane.
     void CheckPictures() {
         std::vector<std::wstring> pictures;
-        PanelChatMsg& chat = *root_->Chat();
+        PanelChatMsg& chat = *m_root->Chat();
         for (Kite2DListBox* list : {&chat.PublicList(), &chat.PrivateList()})
             if (!list->Items().empty()) AddInlinePictures(IncomingText(list->Items().back()), &pictures);
-        AddLanePictures(*root_->Video()->Display()->FlyScreen(), &pictures);
+        AddLanePictures(*m_root->Video()->Display()->FlyScreen(), &pictures);
         for (const std::wstring& picture : pictures)
-            if (!device_.Resource_Exists(picture.c_str())) std::abort();
+            if (!m_device.Resource_Exists(picture.c_str())) std::abort();
     }
 
-    Kite2DDevice device_;
-    int master_ = 0;
-    DroppedCommands commands_;
-    std::unique_ptr<AVClientMainDlg> root_;
-    std::unique_ptr<RoomInputHarness> harness_;
+    Kite2DDevice m_device;
+    int m_master = 0;
+    DroppedCommands m_commands;
+    std::unique_ptr<AVClientMainDlg> m_root;
+    std::unique_ptr<RoomInputHarness> m_harness;
 };
 
 }  // namespace

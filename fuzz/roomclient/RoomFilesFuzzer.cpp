@@ -40,29 +40,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::filesystem::path& folder = Folder();
     switch (data[0] % 3) {
-        case 0: {
-            Write(folder / "config.xml", data + 1, size - 1);
-            WebLinks links;
-            links.SetOpener([](const std::wstring&) {});
-            links.LoadServers((folder / "config.xml").string());
-            break;
-        }
-        case 1: {
-            Write(folder / "DeveloperAccounts.xml", data + 1, size - 1);
-            DeveloperConfig config;
-            ReadDeveloperConfig((folder / "DeveloperAccounts.xml").string(), &config);
-            break;
-        }
-        default: {
-            Write(folder / "alice" / "KQAVClient.db", data + 1, size - 1);
-            static RecordingPanel panel;
-            ClientState state;
-            state.account = "alice";
-            UserSettings settings(folder.wstring() + L"/", L"KQAVClient");
-            settings.Load(state, panel);
-            panel.Clear();
-            break;
-        }
+    case 0: {
+        Write(folder / "config.xml", data + 1, size - 1);
+        WebLinks links;
+        links.SetOpener([](const std::wstring&) {});
+        links.LoadServers((folder / "config.xml").string());
+        break;
+    }
+    case 1: {
+        Write(folder / "DeveloperAccounts.xml", data + 1, size - 1);
+        DeveloperConfig config;
+        ReadDeveloperConfig((folder / "DeveloperAccounts.xml").string(), &config);
+        break;
+    }
+    default: {
+        Write(folder / "alice" / "KQAVClient.db", data + 1, size - 1);
+        static RecordingPanel panel;
+        ClientState state;
+        state.account = "alice";
+        UserSettings settings(folder.wstring() + L"/", L"KQAVClient");
+        settings.Load(state, panel);
+        panel.Clear();
+        break;
+    }
     }
     return 0;
 }

@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Require(bool condition)
-{
+void Require(bool condition) {
     if (!condition) std::abort();
 }
 
@@ -27,8 +26,7 @@ public:
 };
 
 // In memory where there is such a file system: every extracted file is synced to its disk.
-const fs::path& Scratch()
-{
+const fs::path& Scratch() {
     static const fs::path folder = [] {
         const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string pattern = (base / "kq-payload-fuzz-XXXXXX").string();
@@ -40,8 +38,7 @@ const fs::path& Scratch()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path installer = Scratch() / "KQInstall.exe";
     std::ofstream(installer, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
     MemoryFile archive;
@@ -56,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Require(entry.path() == installer || entry.path() == install);
     }
     if (fs::exists(install)) {
-        for (const auto& entry : fs::directory_iterator(install)) Require(entry.path().filename() == "Virlo_Entertainment");
+        for (const auto& entry : fs::directory_iterator(install))
+            Require(entry.path().filename() == "Virlo_Entertainment");
         for (const auto& entry : fs::recursive_directory_iterator(install)) Require(!entry.is_symlink());
     }
     fs::remove_all(install);

@@ -11,16 +11,16 @@
 
 namespace {
 
-void Require(bool condition)
-{
+void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-bool Inside(const ListedFile& file)
-{
+bool Inside(const ListedFile& file) {
     const std::string whole = file.path + file.name;
     if (file.name.empty() || file.name.find_first_of("/\\") != std::string::npos) return false;
-    if (whole[0] == '/' || whole[0] == '\\' || (whole.size() > 1 && std::isalpha(static_cast<unsigned char>(whole[0])) && whole[1] == ':')) return false;
+    if (whole[0] == '/' || whole[0] == '\\' ||
+        (whole.size() > 1 && std::isalpha(static_cast<unsigned char>(whole[0])) && whole[1] == ':'))
+        return false;
     size_t start = 0;
     for (size_t end; start <= whole.size(); start = end + 1) {
         end = std::min(whole.find_first_of("/\\", start), whole.size());
@@ -35,8 +35,7 @@ bool Inside(const ListedFile& file)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UpdateList list;
     if (!ReadUpdateList(std::string(reinterpret_cast<const char*>(data), size), &list)) return 0;
     UpdateList again;

@@ -5,8 +5,7 @@
 #include "skin/AnimatedImage.h"
 #include "skin/ImageEx.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(nullptr, 16, 16);
     HGDIOBJ previous = SelectObject(dc, bitmap);

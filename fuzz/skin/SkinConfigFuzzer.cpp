@@ -12,8 +12,7 @@
 
 namespace {
 
-std::string Folder()
-{
+std::string Folder() {
     static std::string folder = [] {
         char pattern[] = "/tmp/skin-config-fuzz-XXXXXX";
         const char* made = mkdtemp(pattern);
@@ -24,8 +23,7 @@ std::string Folder()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string file = Folder() + "SkinConfig.xml";
     if (FILE* f = std::fopen(file.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);

@@ -18,22 +18,19 @@
 
 namespace {
 
-void Require(bool condition)
-{
+void Require(bool condition) {
     if (!condition) std::abort();
 }
 
 bool Loadable(const std::wstring& address) { return address.empty() || IsWebAddress(address); }
 
-void RequireSingleField(const std::string& value)
-{
+void RequireSingleField(const std::string& value) {
     Require(UrlEncodeFormValue(value).find_first_of("&=") == std::string::npos);
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool logOff = [] {
         OpenLogFile("/dev/null");
         return true;

@@ -13,11 +13,11 @@ public:
     // The body bound is the room connection's unless the receiver names its own.
     explicit FrameAssembler(uint32_t maxBody = kMaxFrameBody);
 
-    uint32_t MaxBody() const { return maxBody_; }
+    uint32_t MaxBody() const { return m_maxBody; }
 
     // Where the next received bytes go, and how many fit (0 once the stream has failed).
-    unsigned char* WritePointer() { return buffer_.get() + end_; }
-    size_t WriteRoom() const { return failed_ ? 0 : capacity_ - end_; }
+    unsigned char* WritePointer() { return m_buffer.get() + m_end; }
+    size_t WriteRoom() const { return m_failed ? 0 : m_capacity - m_end; }
 
     // Accounts for `count` bytes placed at WritePointer() (at most WriteRoom()) and calls
     // onFrame(header, body, size) for each frame they complete, oldest first; `body` is valid during
@@ -25,10 +25,10 @@ public:
     // on, and nothing more is taken until Reset.
     template <typename OnFrame>
     bool Commit(size_t count, OnFrame&& onFrame) {
-        if (failed_) {
+        if (m_failed) {
             return false;
         }
-        end_ += count < WriteRoom() ? count : WriteRoom();
+        m_end += count < WriteRoom() ? count : WriteRoom();
         FrameHeader header;
         for (;;) {
             const Front front = Inspect(&header);
@@ -38,15 +38,15 @@ public:
             if (front == Front::Partial) {
                 break;
             }
-            onFrame(header, buffer_.get() + begin_ + kFrameHeaderSize, static_cast<size_t>(header.length));
-            begin_ += kFrameHeaderSize + header.length;
+            onFrame(header, m_buffer.get() + m_begin + kFrameHeaderSize, static_cast<size_t>(header.length));
+            m_begin += kFrameHeaderSize + header.length;
         }
         KeepPartialAtStart();
         return true;
     }
 
     // True while no frame is under way or its header is not complete yet.
-    bool InHeader() const { return end_ - begin_ < kFrameHeaderSize; }
+    bool InHeader() const { return m_end - m_begin < kFrameHeaderSize; }
 
     // Starts over with an empty buffer (after a failure, or for a new connection).
     void Reset();
@@ -69,16 +69,16 @@ public:
 private:
     enum class Front { Partial, Complete, TooLong };
 
-    // What starts at begin_: an incomplete frame, a complete one (its header in *header), or a
+    // What starts at m_begin: an incomplete frame, a complete one (its header in *header), or a
     // header that announces too long a body.
     Front Inspect(FrameHeader* header);
     // Moves the bytes of an incomplete frame to the start, so the rest of it always fits.
     void KeepPartialAtStart();
 
-    uint32_t maxBody_;
-    size_t capacity_;
-    std::unique_ptr<unsigned char[]> buffer_;
-    size_t begin_ = 0;  // first byte of the frame under way
-    size_t end_ = 0;    // one past the last byte received
-    bool failed_ = false;
+    uint32_t m_maxBody;
+    size_t m_capacity;
+    std::unique_ptr<unsigned char[]> m_buffer;
+    size_t m_begin = 0;  // first byte of the frame under way
+    size_t m_end = 0;    // one past the last byte received
+    bool m_failed = false;
 };

@@ -53,8 +53,8 @@ public:
     enum class Waited {
         Replied,
         NotConnected,
-        NotSent,  // as Sent::Nothing
-        SentPart, // as Sent::Part
+        NotSent,   // as Sent::Nothing
+        SentPart,  // as Sent::Part
         TimedOut,
         Lost,  // the connection ended during the wait; *error holds its code (0 after Close)
     };
@@ -75,7 +75,7 @@ public:
 
     // A manual-reset event, signalled from the start of a Close until the next Connect. A sink
     // whose report waits on another thread gives up on it: that thread may be the one closing.
-    HANDLE ClosingEvent() const { return closing_; }
+    HANDLE ClosingEvent() const { return m_closing; }
 
     // Ends the connection as if it had failed: reported with the `select` code.
     void Break();
@@ -84,7 +84,7 @@ public:
     // the owner is going and waits for nothing more. Any thread.
     void Abandon();
 
-    bool Connected() const { return socket_ >= 0; }
+    bool Connected() const { return m_socket >= 0; }
 
     // Sends one frame numbered from `sequence` without waiting for an answer.
     Sent Send(uint32_t id, const std::string& body, std::atomic<uint32_t>& sequence);
@@ -95,7 +95,7 @@ public:
                        uint32_t timeoutMs, std::string* reply, int* error);
 
     // The bound of a send: how long the socket may take to accept the whole frame.
-    void SetSendTimeout(uint32_t milliseconds) { sendTimeoutMs_ = milliseconds; }
+    void SetSendTimeout(uint32_t milliseconds) { m_sendTimeoutMs = milliseconds; }
 
 private:
     Sent SendFrame(const std::string& frame);
@@ -105,29 +105,29 @@ private:
     void End(int socket, int error);
     void Wake();
 
-    const FrameClientCodes codes_;
-    FrameClientSink& sink_;
-    FrameAssembler frames_;  // the receive thread's, between connect and end
-    int wakeFd_ = -1;        // eventfd: ends the receive thread's wait at once
-    HANDLE closing_;
-    std::atomic<bool> run_{false};
-    std::atomic<bool> broken_{false};
-    std::atomic<int> socket_{-1};
-    std::atomic<uint32_t> sendTimeoutMs_{kDefaultSendTimeoutMs};
-    std::thread thread_;
-    std::atomic<std::thread::id> receiver_{};  // the receive thread, which must not wait for itself
+    const FrameClientCodes m_codes;
+    FrameClientSink& m_sink;
+    FrameAssembler m_frames;  // the receive thread's, between connect and end
+    int m_wakeFd = -1;        // eventfd: ends the receive thread's wait at once
+    HANDLE m_closing;
+    std::atomic<bool> m_run{false};
+    std::atomic<bool> m_broken{false};
+    std::atomic<int> m_socket{-1};
+    std::atomic<uint32_t> m_sendTimeoutMs{kDefaultSendTimeoutMs};
+    std::thread m_thread;
+    std::atomic<std::thread::id> m_receiver{};  // the receive thread, which must not wait for itself
 
-    std::mutex sendLock_;  // one frame at a time, and no close while one goes out
+    std::mutex m_sendLock;  // one frame at a time, and no close while one goes out
 
-    // The reply slot and the thread's state, written under lock_. The awaited id is also read
+    // The reply slot and the thread's state, written under m_lock. The awaited id is also read
     // without it, so that a frame nobody waits for passes without taking the lock.
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::atomic<uint32_t> awaitedId_{0};
-    bool replied_ = false;
-    bool abandoned_ = false;
-    std::string reply_;
-    bool ended_ = true;     // the connection is over: a wait ends
-    int endError_ = 0;      // and this is why (0 after Close)
-    bool finished_ = true;  // the receive thread has made its last call
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::atomic<uint32_t> m_awaitedId{0};
+    bool m_replied = false;
+    bool m_abandoned = false;
+    std::string m_reply;
+    bool m_ended = true;     // the connection is over: a wait ends
+    int m_endError = 0;      // and this is why (0 after Close)
+    bool m_finished = true;  // the receive thread has made its last call
 };

@@ -83,5 +83,5 @@ public:
     virtual int OnError(int error) = 0;
 
 private:
-    NuNetClient_Impl* impl_;
+    NuNetClient_Impl* m_impl;
 };

@@ -5,11 +5,11 @@
 
 class ScopedLock {
 public:
-    explicit ScopedLock(CRITICAL_SECTION* section) : section_(section) { EnterCriticalSection(section_); }
-    ~ScopedLock() { LeaveCriticalSection(section_); }
+    explicit ScopedLock(CRITICAL_SECTION* section) : m_section(section) { EnterCriticalSection(m_section); }
+    ~ScopedLock() { LeaveCriticalSection(m_section); }
     ScopedLock(const ScopedLock&) = delete;
     ScopedLock& operator=(const ScopedLock&) = delete;
 
 private:
-    CRITICAL_SECTION* section_;
+    CRITICAL_SECTION* m_section;
 };

@@ -57,13 +57,13 @@ private:
     void DownLoadImage();
     bool Fetch(const std::string& url, const std::wstring& path);
 
-    DownloadSink* sink_;
-    std::wstring resourcesFolder_;
-    std::wstring folder_;
-    std::thread thread_;
-    std::mutex lock_;
-    std::condition_variable queued_;
-    std::list<Task> tasks_;
-    bool stopping_ = false;
-    std::map<std::wstring, std::wstring> cache_;  // download thread only
+    DownloadSink* m_sink;
+    std::wstring m_resourcesFolder;
+    std::wstring m_folder;
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::condition_variable m_queued;
+    std::list<Task> m_tasks;
+    bool m_stopping = false;
+    std::map<std::wstring, std::wstring> m_cache;  // download thread only
 };

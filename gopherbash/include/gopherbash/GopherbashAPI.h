@@ -51,5 +51,5 @@ public:
     int DoKeyUp(unsigned int code);
 
 private:
-    gopherbash::GopherbashAPI_Impl* impl_;
+    gopherbash::GopherbashAPI_Impl* m_impl;
 };

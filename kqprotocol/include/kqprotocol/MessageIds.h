@@ -17,8 +17,7 @@ inline constexpr uint32_t kReplyOffset = 0x08000000;
 constexpr Kind KindOf(uint32_t id) { return static_cast<Kind>((id >> 24) & 0x0F); }
 constexpr uint32_t ServiceOf(uint32_t id) { return (id >> 16) & 0xFF; }
 constexpr uint32_t NumberOf(uint32_t id) { return id & 0xFFFF; }
-constexpr uint32_t MakeId(Kind kind, uint32_t service, uint32_t number)
-{
+constexpr uint32_t MakeId(Kind kind, uint32_t service, uint32_t number) {
     return (static_cast<uint32_t>(kind) & 0x0F) << 24 | (service & 0xFF) << 16 | (number & 0xFFFF);
 }
 constexpr bool HasKind(uint32_t id, Kind kind) { return (id >> 28) == 0 && KindOf(id) == kind; }
@@ -32,12 +31,12 @@ constexpr uint32_t RequestIdOf(uint32_t replyId) { return replyId - kReplyOffset
 // service has a connection of its own; the hall service is a third server.
 inline constexpr uint32_t kServiceHall = 0x05;
 inline constexpr uint32_t kServiceRoom = 0x0E;
-inline constexpr uint32_t kServiceDanShuang = 0x22;   // odd/even dice
+inline constexpr uint32_t kServiceDanShuang = 0x22;  // odd/even dice
 inline constexpr uint32_t kServiceNinePoint = 0x23;
-inline constexpr uint32_t kServiceDishu = 0x24;       // whack-a-mole room control
-inline constexpr uint32_t kServiceGiftAccu = 0x25;    // gift accumulation
+inline constexpr uint32_t kServiceDishu = 0x24;     // whack-a-mole room control
+inline constexpr uint32_t kServiceGiftAccu = 0x25;  // gift accumulation
 inline constexpr uint32_t kServiceFingerGuess = 0x26;
-inline constexpr uint32_t kServicePrize = 0x27;       // jackpot
+inline constexpr uint32_t kServicePrize = 0x27;  // jackpot
 
 struct ServiceInfo {
     uint32_t service;
@@ -56,8 +55,10 @@ inline constexpr ServiceInfo kServices[] = {
     {kServicePrize, "KQPReturnsPrize2Client", "KQPPrize2Client.proto"},
 };
 
-} // namespace kqid
+}  // namespace kqid
 
+// One message a row: the lists stay tables.
+// clang-format off
 // Every request the programs send, with its reply:
 // X(request constant, request id, reply constant, reply id, package, request type, reply type).
 // The constant is named after the message, except that the whack-a-mole sign-up cancel is sent as
@@ -204,6 +205,7 @@ inline constexpr ServiceInfo kServices[] = {
   X(KQPFieldInfoUpdateNotify, 0x01051010, KQPHall2Client, KQPFieldInfoUpdateNotify) \
   X(KQPBroadCastMsg, 0x01051012, KQPHall2Client, KQPBroadCastMsg) \
   X(KQPForceOfflineNotify, 0x01051013, KQPHall2Client, KQPForceOfflineNotify) \
+// clang-format on
 
 namespace kqid {
 

@@ -22,4 +22,4 @@ const google::protobuf::Descriptor* MessageTypeOfId(uint32_t id);
 // A new empty message of the type that the id names, or nullptr for an unknown id.
 std::unique_ptr<google::protobuf::Message> NewMessageForId(uint32_t id);
 
-} // namespace kqprotocol
+}  // namespace kqprotocol
