@@ -107,8 +107,8 @@ public:
     }
     // The arrival of the first line that holds `part` and came after `after`, if one came.
     std::optional<Clock::time_point> FindAfter(const std::string& part, Clock::time_point after) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (const auto& [at, line] : lines_) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& [at, line] : m_lines) {
             if (at > after && line.find(part) != std::string::npos) return at;
         }
         return std::nullopt;
@@ -179,8 +179,8 @@ std::string StreamUrl(const std::string& startLine) {
 // A reader of the stream that prints a line for each video packet as it comes, "K" in it for a key
 // frame; line-buffered so that each line leaves at once.
 std::vector<std::string> KeyFrameWatch(const std::string& url) {
-    return {"stdbuf", "-oL", "ffprobe", "-v", "error", "-rtmp_live", "live", "-select_streams", "v", "-show_entries",
-            "packet=flags", "-of", "csv=p=0", url};
+    return {"stdbuf",          "-oL", "ffprobe",       "-v",           "error", "-rtmp_live", "live",
+            "-select_streams", "v",   "-show_entries", "packet=flags", "-of",   "csv=p=0",    url};
 }
 
 bool Near(unsigned long pixel, unsigned long colour, int tolerance) {
