@@ -92,17 +92,19 @@ def main():
             for diagnostics in results:
                 for d in diagnostics:
                     message = d["DiagnosticMessage"]
-                    if not message["FilePath"].startswith(folder + "/"):
+                    if not os.path.realpath(message["FilePath"]).startswith(folder + "/"):
                         continue  # a member declared elsewhere: its own folder's turn
                     names.add(message["Message"])
                     for r in message.get("Replacements") or []:
-                        edits[r["FilePath"]].add((r["Offset"], r["Length"], r["ReplacementText"]))
+                        # One header reached through two include paths must be edited once.
+                        path = os.path.realpath(r["FilePath"])
+                        edits[path].add((r["Offset"], r["Length"], r["ReplacementText"]))
         for path, changes in edits.items():
             data = open(path, "rb").read()
             for offset, length, text in sorted(changes, reverse=True):
                 data = data[:offset] + text.encode() + data[offset + length:]
             open(path, "wb").write(data)
-        renamed = {re.search(r"'(\w+)_'", n).group(1) for n in names}
+        renamed = {m.group(1) for m in (re.search(r"'(\w+)_'", n) for n in names) if m}
         if renamed:
             rename_in_comments(folder, renamed)
         for n in sorted(renamed):
