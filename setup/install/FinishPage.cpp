@@ -15,9 +15,9 @@ enum FinishControls { kStartNow = 0, kFinish = 1 };
 LRESULT KQInstallFourPage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
 {
     HDC back = SetUpPage(SetupRgb(55, 52, 96), 70, kInstallClosePictures);
-    SetUpPictureButton(&startNow_, m_hWnd, kStartNow, {73, 72, 71}, back, {25, 260, 225, 44});
-    SetUpPictureButton(&finish_, m_hWnd, kFinish, {76, 75, 74}, back, {365, 260, 127, 44});
-    machineId_ = platform::shell::MachineUuid();
+    SetUpPictureButton(&m_startNow, m_hWnd, kStartNow, {73, 72, 71}, back, {25, 260, 225, 44});
+    SetUpPictureButton(&m_finish, m_hWnd, kFinish, {76, 75, 74}, back, {365, 260, 127, 44});
+    m_machineId = platform::shell::MachineUuid();
     return FALSE;
 }
 
@@ -47,10 +47,10 @@ void KQInstallFourPage::OnStartNow()
 
 void KQInstallFourPage::ReadCompanyId()
 {
-    downloadType_ = ReadWebNeedCompanyId(ProductFolder(), downloadType_);
+    m_downloadType = ReadWebNeedCompanyId(ProductFolder(), m_downloadType);
 }
 
 void KQInstallFourPage::SendInstallReport()
 {
-    SendInstallReportTo(downloadType_, machineId_);
+    SendInstallReportTo(m_downloadType, m_machineId);
 }

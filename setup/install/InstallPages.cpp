@@ -55,19 +55,19 @@ InstallWizard& Wizard()
 LRESULT KQInstallOnePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
 {
     HDC back = SetUpPage(SetupRgb(55, 52, 96), 40, kInstallClosePictures);
-    SetUpPictureButton(&install_, m_hWnd, kLicenceInstall, {46, 45, 44}, back, {137, 225, 244, 44});
-    SetUpPictureButton(&chooseFolder_, m_hWnd, kChooseFolder, {49, 48, 47}, back, {394, 311, 109, 32});
-    SetUpCheckBox(&agree_, GetDlgItem(kAgreeBox), L"我已经阅读并同意", kAgreeColour, back, {19, 322, 130, 20});
-    agree_.SetCheck(BST_CHECKED);
-    licence_.Create(m_hWnd, 0, kLicenceLink);
-    licence_.SetParentBackground(1, back);
-    licence_.SetFont(L"宋体", 18);
-    licence_.SetLinkColor(kLinkColour);
-    licence_.SetHoverColor(kLinkColour);
-    licence_.SetVisitedColor(kLinkColour);
-    licence_.SetURL(platform::ToWide(setup::Deployment(setup::DeploymentValue::ProductSite) + "/protocol.action").c_str());
-    licence_.MoveWindow(150, 322, 170, 20);
-    licence_.SetText(L"<<澜果娱乐平台软件许可协议>>");
+    SetUpPictureButton(&m_install, m_hWnd, kLicenceInstall, {46, 45, 44}, back, {137, 225, 244, 44});
+    SetUpPictureButton(&m_chooseFolder, m_hWnd, kChooseFolder, {49, 48, 47}, back, {394, 311, 109, 32});
+    SetUpCheckBox(&m_agree, GetDlgItem(kAgreeBox), L"我已经阅读并同意", kAgreeColour, back, {19, 322, 130, 20});
+    m_agree.SetCheck(BST_CHECKED);
+    m_licence.Create(m_hWnd, 0, kLicenceLink);
+    m_licence.SetParentBackground(1, back);
+    m_licence.SetFont(L"宋体", 18);
+    m_licence.SetLinkColor(kLinkColour);
+    m_licence.SetHoverColor(kLinkColour);
+    m_licence.SetVisitedColor(kLinkColour);
+    m_licence.SetURL(platform::ToWide(setup::Deployment(setup::DeploymentValue::ProductSite) + "/protocol.action").c_str());
+    m_licence.MoveWindow(150, 322, 170, 20);
+    m_licence.SetText(L"<<澜果娱乐平台软件许可协议>>");
     return TRUE;
 }
 
@@ -82,9 +82,9 @@ LRESULT KQInstallOnePage::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled)
 
 bool KQInstallOnePage::Agreed()
 {
-    const bool ticked = agree_.GetCheck() != 0;
-    agree_.SetText(L"我已经阅读并同意", ticked ? kAgreeColour : kRed);
-    agree_.Invalidate();
+    const bool ticked = m_agree.GetCheck() != 0;
+    m_agree.SetText(L"我已经阅读并同意", ticked ? kAgreeColour : kRed);
+    m_agree.Invalidate();
     return ticked;
 }
 
@@ -106,22 +106,22 @@ void KQInstallOnePage::OnChooseFolder()
 LRESULT KQInstallTwoPage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
 {
     HDC back = SetUpPage(SetupRgb(0, 0, 0), 58, kInstallClosePictures);
-    folder_.SubclassWindow(GetDlgItem(kFolderEdit));
-    folder_.SetParentBackground(1, back);
-    folder_.SetFont(L"宋体", 18);
-    folder_.MoveWindow(20, 105, 330, 25);
-    folder_.SetWindowText(Installer().installFolder.c_str());
-    SetUpPictureButton(&browse_, m_hWnd, kBrowse, {61, 60, 59}, back, {370, 98, 103, 40});
-    SetUpPictureButton(&install_, m_hWnd, kFolderInstall, {65, 64, 63}, back, {413, 310, 89, 32});
-    SetUpPictureButton(&back_, m_hWnd, kBack, {80, 79, 78}, back, {300, 310, 89, 32});
-    message_.Create(m_hWnd, SS_CENTER, kMessage);
-    message_.SetParentBackground(1, back);
-    message_.SetFont(L"宋体", 18);
-    message_.MoveWindow(150, 75, 130, 20);
-    message_.ShowWindow(SW_HIDE);
-    SetUpCheckBox(&desktop_, GetDlgItem(kDesktopBox), L"生成桌面快捷方式", SetupRgb(110, 107, 122), back,
+    m_folder.SubclassWindow(GetDlgItem(kFolderEdit));
+    m_folder.SetParentBackground(1, back);
+    m_folder.SetFont(L"宋体", 18);
+    m_folder.MoveWindow(20, 105, 330, 25);
+    m_folder.SetWindowText(Installer().installFolder.c_str());
+    SetUpPictureButton(&m_browse, m_hWnd, kBrowse, {61, 60, 59}, back, {370, 98, 103, 40});
+    SetUpPictureButton(&m_install, m_hWnd, kFolderInstall, {65, 64, 63}, back, {413, 310, 89, 32});
+    SetUpPictureButton(&m_back, m_hWnd, kBack, {80, 79, 78}, back, {300, 310, 89, 32});
+    m_message.Create(m_hWnd, SS_CENTER, kMessage);
+    m_message.SetParentBackground(1, back);
+    m_message.SetFont(L"宋体", 18);
+    m_message.MoveWindow(150, 75, 130, 20);
+    m_message.ShowWindow(SW_HIDE);
+    SetUpCheckBox(&m_desktop, GetDlgItem(kDesktopBox), L"生成桌面快捷方式", SetupRgb(110, 107, 122), back,
                   {20, 152, 130, 20});
-    desktop_.SetCheck(Installer().desktopShortcut ? BST_CHECKED : BST_UNCHECKED);
+    m_desktop.SetCheck(Installer().desktopShortcut ? BST_CHECKED : BST_UNCHECKED);
     return TRUE;
 }
 
@@ -145,21 +145,21 @@ void KQInstallTwoPage::OnBrowse()
     std::wstring chosen;
     if (!BrowseFolder(m_hWnd, &chosen)) return;
     Installer().installFolder = chosen;
-    folder_.SetWindowText(chosen.c_str());
+    m_folder.SetWindowText(chosen.c_str());
 }
 
 void KQInstallTwoPage::OnInstall()
 {
-    const std::wstring text = folder_.GetWindowText();
+    const std::wstring text = m_folder.GetWindowText();
     if (!AcceptsInstallFolder(text)) {
-        message_.SetText(L"请检查安装路径", kRed);
-        message_.ShowWindow(SW_SHOW);
-        message_.Invalidate();
+        m_message.SetText(L"请检查安装路径", kRed);
+        m_message.ShowWindow(SW_SHOW);
+        m_message.Invalidate();
         return;
     }
     ShowWindow(SW_HIDE);
-    message_.ShowWindow(SW_HIDE);
-    Installer().desktopShortcut = desktop_.GetCheck() != 0 ? 1 : 0;
+    m_message.ShowWindow(SW_HIDE);
+    Installer().desktopShortcut = m_desktop.GetCheck() != 0 ? 1 : 0;
     Installer().installFolder = text;
     Wizard().progress.ShowWindow(SW_SHOW);
     Wizard().progress.ReadPayload();

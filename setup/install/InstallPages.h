@@ -39,10 +39,10 @@ private:
     // Whether the agree box is ticked; paints its text red when not, its own colour when so.
     bool Agreed();
 
-    KQSkinButton install_;
-    KQSkinButton chooseFolder_;
-    KQSkinButton agree_;
-    KQSkinHyperLink licence_;
+    KQSkinButton m_install;
+    KQSkinButton m_chooseFolder;
+    KQSkinButton m_agree;
+    KQSkinHyperLink m_licence;
 };
 
 class KQInstallTwoPage : public SetupPage<KQInstallTwoPage> {
@@ -63,12 +63,12 @@ private:
     void OnInstall();
     void OnBack();
 
-    KQSkinEdit folder_;
-    KQSkinButton browse_;
-    KQSkinButton install_;
-    KQSkinButton back_;
-    KQSkinStatic message_;
-    KQSkinButton desktop_;
+    KQSkinEdit m_folder;
+    KQSkinButton m_browse;
+    KQSkinButton m_install;
+    KQSkinButton m_back;
+    KQSkinStatic m_message;
+    KQSkinButton m_desktop;
 };
 
 class KQInstallThreePage : public SetupPage<KQInstallThreePage>, public ExtractionProgress {
@@ -94,7 +94,7 @@ private:
     // The closing steps after a complete extraction.
     void FinishInstall();
 
-    CProgressDiy bar_;
+    CProgressDiy m_bar;
 };
 
 class KQInstallFourPage : public SetupPage<KQInstallFourPage> {
@@ -109,17 +109,17 @@ public:
     // The download type from the installed WebNeed.xml (kept as "XXXX" when it cannot be read).
     void ReadCompanyId();
     void SendInstallReport();
-    const std::wstring& DownloadType() const { return downloadType_; }
+    const std::wstring& DownloadType() const { return m_downloadType; }
 
 private:
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
     void OnStartNow();
 
-    KQSkinButton startNow_;
-    KQSkinButton finish_;
-    std::wstring downloadType_ = L"XXXX";
-    std::wstring machineId_;
+    KQSkinButton m_startNow;
+    KQSkinButton m_finish;
+    std::wstring m_downloadType = L"XXXX";
+    std::wstring m_machineId;
 };
 
 // The program's four pages.

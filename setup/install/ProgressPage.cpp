@@ -10,7 +10,7 @@
 LRESULT KQInstallThreePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
 {
     SetUpPage(SetupRgb(55, 52, 96), 67, kInstallClosePictures);
-    SetUpPageBar(&bar_, m_hWnd);
+    SetUpPageBar(&m_bar, m_hWnd);
     return TRUE;
 }
 
@@ -57,7 +57,7 @@ void KQInstallThreePage::Entering(const std::string& name)
 
 LRESULT KQInstallThreePage::OnMoveBar(UINT, WPARAM hundredths, LPARAM, BOOL&)
 {
-    MoveBar(&bar_, hundredths / 100.0f);
+    MoveBar(&m_bar, hundredths / 100.0f);
     return 0;
 }
 

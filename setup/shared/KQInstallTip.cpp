@@ -13,17 +13,17 @@ enum { kYes = 0, kNo = 1, kQuestion = 2 };
 
 LRESULT KQInstallTip::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
 {
-    const SetupFrameLook frame{369, 225, SetupRgb(55, 52, 96), look_.caption, 31,
-                               {look_.close[0], look_.close[1], look_.close[2]}};
-    icons_.Set(m_hWnd);
-    HDC back = SetUpFrame(m_hWnd, &skin_, frame);
-    SetUpPictureButton(&yes_, m_hWnd, kYes, look_.yes, back, {54, 145, 120, 40});
-    SetUpPictureButton(&no_, m_hWnd, kNo, look_.no, back, {185, 145, 120, 40});
-    question_.Create(m_hWnd, 0, kQuestion);
-    question_.SetParentBackground(1, back);
-    question_.SetFont(L"宋体", 20);
-    question_.SetText(look_.question, SetupRgb(73, 68, 89));
-    question_.MoveWindow(33, 60, 300, 60);
+    const SetupFrameLook frame{369, 225, SetupRgb(55, 52, 96), m_look.caption, 31,
+                               {m_look.close[0], m_look.close[1], m_look.close[2]}};
+    m_icons.Set(m_hWnd);
+    HDC back = SetUpFrame(m_hWnd, &m_skin, frame);
+    SetUpPictureButton(&m_yes, m_hWnd, kYes, m_look.yes, back, {54, 145, 120, 40});
+    SetUpPictureButton(&m_no, m_hWnd, kNo, m_look.no, back, {185, 145, 120, 40});
+    m_question.Create(m_hWnd, 0, kQuestion);
+    m_question.SetParentBackground(1, back);
+    m_question.SetFont(L"宋体", 20);
+    m_question.SetText(m_look.question, SetupRgb(73, 68, 89));
+    m_question.MoveWindow(33, 60, 300, 60);
     return TRUE;
 }
 

@@ -24,7 +24,7 @@ public:
     // The dialog template of each program; both are the same empty frame.
     static int IDD;
 
-    explicit KQInstallTip(const InstallTipLook& look) : look_(look) {}
+    explicit KQInstallTip(const InstallTipLook& look) : m_look(look) {}
 
     BEGIN_MSG_MAP(KQInstallTip)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
@@ -37,12 +37,12 @@ private:
     LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
 
-    InstallTipLook look_;
-    KQSkinDialog skin_;
-    KQSkinButton yes_;
-    KQSkinButton no_;
-    KQSkinStatic question_;
-    WindowIcons icons_;  // icon 128 at the big and small sizes
+    InstallTipLook m_look;
+    KQSkinDialog m_skin;
+    KQSkinButton m_yes;
+    KQSkinButton m_no;
+    KQSkinStatic m_question;
+    WindowIcons m_icons;  // icon 128 at the big and small sizes
 };
 
 // Asks with the question when a product process of the user runs from `folder` (the product

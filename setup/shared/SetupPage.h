@@ -19,13 +19,13 @@ protected:
     // The back buffer every control of the page paints over.
     HDC SetUpPage(COLORREF background, UINT picture, const UINT (&close)[3])
     {
-        icons_.Set(this->m_hWnd);
-        return SetUpFrame(this->m_hWnd, &skin_,
+        m_icons.Set(this->m_hWnd);
+        return SetUpFrame(this->m_hWnd, &m_skin,
                           SetupFrameLook{520, 360, background, picture, 35, {close[0], close[1], close[2]}});
     }
 
-    KQSkinDialog skin_;
-    WindowIcons icons_;  // icon 128 at the big and small sizes
+    KQSkinDialog m_skin;
+    WindowIcons m_icons;  // icon 128 at the big and small sizes
 };
 
 // Creates a page of the wizard, shown or hidden; null when it cannot be made.

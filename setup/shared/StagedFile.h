@@ -25,16 +25,16 @@ public:
     // out to the disk, so that a crash after the move never leaves a good file replaced by an
     // unwritten one; a new file has nothing to protect and is not waited for.
     bool Finish();
-    const std::string& TemporaryPath() const { return temporary_; }
+    const std::string& TemporaryPath() const { return m_temporary; }
     // Moves the finished file over the target: a replaced file keeps its mode, a new one gets
     // `newMode`. False (and the temporary file removed) when it cannot be moved.
     bool Commit(mode_t newMode);
     void Discard();
 
 private:
-    std::string target_;
-    std::string temporary_;
-    int fd_ = -1;
+    std::string m_target;
+    std::string m_temporary;
+    int m_fd = -1;
 };
 
 }  // namespace setup

@@ -47,8 +47,8 @@ std::string OwnFolder()
 LRESULT KQUnInstallOnePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
 {
     HDC back = SetUpPage(kBackground, 202, kUninstallClosePictures);
-    SetUpPictureButton(&uninstall_, m_hWnd, kUninstall, {211, 210, 209}, back, {22, 280, 195, 44});
-    SetUpPictureButton(&cancel_, m_hWnd, kCancel, {208, 208, 208}, back, {323, 280, 120, 40});
+    SetUpPictureButton(&m_uninstall, m_hWnd, kUninstall, {211, 210, 209}, back, {22, 280, 195, 44});
+    SetUpPictureButton(&m_cancel, m_hWnd, kCancel, {208, 208, 208}, back, {323, 280, 120, 40});
     return TRUE;
 }
 
@@ -71,7 +71,7 @@ void KQUnInstallOnePage::OnUninstall()
 LRESULT KQUnInstallTwoPage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
 {
     SetUpPage(kBackground, 212, kUninstallClosePictures);
-    SetUpPageBar(&bar_, m_hWnd);
+    SetUpPageBar(&m_bar, m_hWnd);
     return TRUE;
 }
 
@@ -88,7 +88,7 @@ DWORD WINAPI KQUnInstallTwoPage::DeleteThread(LPVOID page)
 
 LRESULT KQUnInstallTwoPage::OnMoveBar(UINT, WPARAM hundredths, LPARAM, BOOL&)
 {
-    MoveBar(&bar_, hundredths / 100.0f);
+    MoveBar(&m_bar, hundredths / 100.0f);
     return 0;
 }
 
@@ -119,7 +119,7 @@ LRESULT KQUnInstallThreePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
     // "卸载完成" only where something is removed; elsewhere the page says nothing was.
     HDC back = SetUpPage(kBackground, IsProductFolder(OwnFolder()) ? kRemovedPicture : kNothingRemovedPicture,
                          kUninstallClosePictures);
-    SetUpPictureButton(&finish_, m_hWnd, kFinish, {217, 216, 215}, back, {196, 280, 127, 44});
+    SetUpPictureButton(&m_finish, m_hWnd, kFinish, {217, 216, 215}, back, {196, 280, 127, 44});
     return TRUE;
 }
 

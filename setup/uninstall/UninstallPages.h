@@ -27,8 +27,8 @@ private:
     LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
     void OnUninstall();
 
-    KQSkinButton uninstall_;
-    KQSkinButton cancel_;
+    KQSkinButton m_uninstall;
+    KQSkinButton m_cancel;
 };
 
 class KQUnInstallTwoPage : public SetupPage<KQUnInstallTwoPage> {
@@ -48,7 +48,7 @@ private:
     static DWORD WINAPI DeleteThread(LPVOID page);
     void Delete();
 
-    CProgressDiy bar_;
+    CProgressDiy m_bar;
 };
 
 class KQUnInstallThreePage : public SetupPage<KQUnInstallThreePage> {
@@ -67,7 +67,7 @@ private:
     // Deletes the program file, removes the then-empty product folder and ends.
     [[noreturn]] void OnFinish();
 
-    KQSkinButton finish_;
+    KQSkinButton m_finish;
 };
 
 struct UninstallWizard {

@@ -60,11 +60,11 @@ void CreateParentFolders(const std::string& folder)
 
 }  // namespace
 
-KQUpdateDlg::KQUpdateDlg(std::vector<std::string> bases, Ends ends) : bases_(std::move(bases)), ends_(std::move(ends)) {}
+KQUpdateDlg::KQUpdateDlg(std::vector<std::string> bases, Ends ends) : m_bases(std::move(bases)), m_ends(std::move(ends)) {}
 
 KQUpdateDlg::~KQUpdateDlg()
 {
-    if (worker_) CloseHandle(worker_);
+    if (m_worker) CloseHandle(m_worker);
 }
 
 HWND KQUpdateDlg::Create()
@@ -83,14 +83,14 @@ INT_PTR CALLBACK KQUpdateDlg::DialogProc(HWND hwnd, UINT msg, WPARAM, LPARAM lPa
     if (msg == WM_INITDIALOG) {
         auto* self = reinterpret_cast<KQUpdateDlg*>(lParam);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, lParam);
-        self->hwnd_ = hwnd;
+        self->m_hwnd = hwnd;
         self->OnInitDialog();
         return TRUE;
     }
     auto* self = reinterpret_cast<KQUpdateDlg*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (self && (msg == WM_CLOSE || msg == WM_DESTROY)) {
         // Closing abandons the update at once; the hall is not started.
-        self->ends_.deleteSelfAndExit();
+        self->m_ends.deleteSelfAndExit();
         return TRUE;
     }
     return FALSE;
@@ -99,20 +99,20 @@ INT_PTR CALLBACK KQUpdateDlg::DialogProc(HWND hwnd, UINT msg, WPARAM, LPARAM lPa
 void KQUpdateDlg::OnInitDialog()
 {
     RECT window{};
-    GetWindowRect(hwnd_, &window);
+    GetWindowRect(m_hwnd, &window);
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    GetMonitorInfoW(MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
     const RECT& work = monitor.rcWork;
-    SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - (window.right - window.left)) / 2,
+    SetWindowPos(m_hwnd, nullptr, work.left + (work.right - work.left - (window.right - window.left)) / 2,
                  work.top + (work.bottom - work.top - (window.bottom - window.top)) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER);
-    SendDlgItemMessageW(hwnd_, IDC_OVERALL_BAR, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
-    SendDlgItemMessageW(hwnd_, IDC_OVERALL_BAR, PBM_SETPOS, 0, 0);
+    SendDlgItemMessageW(m_hwnd, IDC_OVERALL_BAR, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+    SendDlgItemMessageW(m_hwnd, IDC_OVERALL_BAR, PBM_SETPOS, 0, 0);
     SetLabel(IDC_OVERALL_PERCENT, Percent(0));
     ShowFileProgress(Wide(kListName), 0);
-    SetWindowTextW(hwnd_, kUpdatingCaption);
-    worker_ = CreateThread(nullptr, 0, UpdateThread, this, 0, nullptr);
+    SetWindowTextW(m_hwnd, kUpdatingCaption);
+    m_worker = CreateThread(nullptr, 0, UpdateThread, this, 0, nullptr);
 }
 
 DWORD KQUpdateDlg::UpdateThread(LPVOID self)
@@ -123,7 +123,7 @@ DWORD KQUpdateDlg::UpdateThread(LPVOID self)
 
 void KQUpdateDlg::SetLabel(int id, const std::wstring& text)
 {
-    SetDlgItemTextW(hwnd_, id, text.c_str());
+    SetDlgItemTextW(m_hwnd, id, text.c_str());
 }
 
 void KQUpdateDlg::ShowFileProgress(const std::wstring& name, int percent)
@@ -134,14 +134,14 @@ void KQUpdateDlg::ShowFileProgress(const std::wstring& name, int percent)
 
 void KQUpdateDlg::ShowOverall(int percent)
 {
-    SendDlgItemMessageW(hwnd_, IDC_OVERALL_BAR, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+    SendDlgItemMessageW(m_hwnd, IDC_OVERALL_BAR, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
     SetLabel(IDC_OVERALL_PERCENT, Percent(percent));
 }
 
 void KQUpdateDlg::StartHallAndExit()
 {
-    ends_.startHall();
-    ends_.deleteSelfAndExit();
+    m_ends.startHall();
+    m_ends.deleteSelfAndExit();
 }
 
 bool KQUpdateDlg::Fetch(const std::string& url, const std::wstring& name, int64_t expectedLength,
@@ -237,19 +237,19 @@ void KQUpdateDlg::RunUpdate()
 {
     std::string text;
     std::string base;
-    for (const std::string& candidate : bases_) {
+    for (const std::string& candidate : m_bases) {
         if (DownloadList(candidate + kListName, &text)) {
             base = candidate;
             break;
         }
     }
     if (base.empty() || text.empty()) {
-        SetWindowTextW(hwnd_, kNoListCaption);
+        SetWindowTextW(m_hwnd, kNoListCaption);
         return;
     }
     UpdateList list;
     if (!ReadUpdateList(text, &list)) {
-        SetWindowTextW(hwnd_, kBadListCaption);
+        SetWindowTextW(m_hwnd, kBadListCaption);
         return;
     }
     const std::vector<UpdateEntry> downloads = ChangedEntries(base, list);
@@ -260,9 +260,9 @@ void KQUpdateDlg::RunUpdate()
     const uint64_t total = TotalLength(downloads);
     uint64_t done = 0;
     SetLabel(IDC_OVERALL_PERCENT, Percent(0));
-    SetWindowTextW(hwnd_, kUpdatingCaption);
+    SetWindowTextW(m_hwnd, kUpdatingCaption);
     for (const UpdateEntry& entry : downloads) {
-        SetWindowTextW(hwnd_, Wide(entry.path + entry.name + ":" + entry.crc32).c_str());
+        SetWindowTextW(m_hwnd, Wide(entry.path + entry.name + ":" + entry.crc32).c_str());
         // One more try; a file that fails twice ends the update with its failure on show.
         if (!DownloadFile(entry) && !DownloadFile(entry)) return;
         done += static_cast<uint64_t>(entry.length);

@@ -26,7 +26,7 @@ public:
 
     // Creates the dialog (hidden) and starts the worker; null when the window cannot be made.
     HWND Create();
-    HANDLE WorkerThread() const { return worker_; }
+    HANDLE WorkerThread() const { return m_worker; }
 
     // 1 when the file is in place, checked; 0 with the reason in the current-file label.
     int DownloadFile(const UpdateEntry& entry);
@@ -47,8 +47,8 @@ private:
     void StartHallAndExit();
     void SetLabel(int id, const std::wstring& text);
 
-    const std::vector<std::string> bases_;
-    const Ends ends_;
-    HWND hwnd_ = nullptr;
-    HANDLE worker_ = nullptr;
+    const std::vector<std::string> m_bases;
+    const Ends m_ends;
+    HWND m_hwnd = nullptr;
+    HANDLE m_worker = nullptr;
 };

@@ -11,13 +11,13 @@ constexpr unsigned long kMadeOnUnix = 3ul << 8 | 20;
 
 ZipWriter::~ZipWriter()
 {
-    if (zip_) zipClose(zip_, nullptr);
+    if (m_zip) zipClose(m_zip, nullptr);
 }
 
 bool ZipWriter::Open(const std::string& path)
 {
-    zip_ = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
-    return zip_ != nullptr;
+    m_zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    return m_zip != nullptr;
 }
 
 bool ZipWriter::Add(const std::string& name, const std::string& bytes, mode_t mode, int level)
@@ -32,23 +32,23 @@ bool ZipWriter::AddFolder(const std::string& name)
 
 bool ZipWriter::AddEntry(const std::string& name, const std::string& bytes, unsigned long attributes, int level)
 {
-    if (!zip_) return false;
+    if (!m_zip) return false;
     zip_fileinfo info{};
     info.tmz_date.tm_year = 1980;
     info.tmz_date.tm_mday = 1;
     info.external_fa = attributes;
     const int method = level == 0 ? 0 : Z_DEFLATED;
-    if (zipOpenNewFileInZip4(zip_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method, level, 0, -MAX_WBITS,
+    if (zipOpenNewFileInZip4(m_zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method, level, 0, -MAX_WBITS,
                              DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kMadeOnUnix, 0) != ZIP_OK) {
         return false;
     }
-    const bool written = bytes.empty() || zipWriteInFileInZip(zip_, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
-    return zipCloseFileInZip(zip_) == ZIP_OK && written;
+    const bool written = bytes.empty() || zipWriteInFileInZip(m_zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
+    return zipCloseFileInZip(m_zip) == ZIP_OK && written;
 }
 
 bool ZipWriter::Close()
 {
-    const bool closed = zip_ && zipClose(zip_, nullptr) == ZIP_OK;
-    zip_ = nullptr;
+    const bool closed = m_zip && zipClose(m_zip, nullptr) == ZIP_OK;
+    m_zip = nullptr;
     return closed;
 }

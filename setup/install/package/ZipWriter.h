@@ -24,5 +24,5 @@ public:
 private:
     bool AddEntry(const std::string& name, const std::string& bytes, unsigned long attributes, int level);
 
-    zipFile zip_ = nullptr;
+    zipFile m_zip = nullptr;
 };
