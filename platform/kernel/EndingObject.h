@@ -13,25 +13,25 @@ public:
     bool TryAcquire(DWORD, bool* abandoned) override
     {
         *abandoned = false;
-        return ended_;
+        return m_ended;
     }
 
     // Under the kernel lock.
-    DWORD ExitCode() const { return ended_ ? exitCode_ : STILL_ACTIVE; }
-    bool Ended() const { return ended_; }
+    DWORD ExitCode() const { return m_ended ? m_exitCode : STILL_ACTIVE; }
+    bool Ended() const { return m_ended; }
 
 protected:
     // Under the kernel lock.
     void End(DWORD exitCode)
     {
-        exitCode_ = exitCode;
-        ended_ = true;
+        m_exitCode = exitCode;
+        m_ended = true;
         WakeWaiters();
     }
 
 private:
-    bool ended_ = false;
-    DWORD exitCode_ = 0;
+    bool m_ended = false;
+    DWORD m_exitCode = 0;
 };
 
 // GetExitCodeThread and GetExitCodeProcess, for a handle of type T.

@@ -7,31 +7,31 @@ namespace {
 
 class EventObject final : public KernelObject {
 public:
-    EventObject(bool manualReset, bool signalled) : manualReset_(manualReset), signalled_(signalled) {}
+    EventObject(bool manualReset, bool signalled) : m_manualReset(manualReset), m_signalled(signalled) {}
 
     bool TryAcquire(DWORD, bool* abandoned) override
     {
         *abandoned = false;
-        if (!signalled_)
+        if (!m_signalled)
             return false;
-        if (!manualReset_)
-            signalled_ = false;  // an auto-reset event releases exactly one wait
+        if (!m_manualReset)
+            m_signalled = false;  // an auto-reset event releases exactly one wait
         return true;
     }
 
-    void UndoAcquire(DWORD, bool) override { signalled_ = true; }
+    void UndoAcquire(DWORD, bool) override { m_signalled = true; }
 
     void Set()
     {
-        signalled_ = true;
+        m_signalled = true;
         WakeWaiters();
     }
 
-    void Reset() { signalled_ = false; }
+    void Reset() { m_signalled = false; }
 
 private:
-    const bool manualReset_;
-    bool signalled_;
+    const bool m_manualReset;
+    bool m_signalled;
 };
 
 }  // namespace

@@ -29,14 +29,14 @@ struct FoundEntry {
 
 class FindObject final : public KernelObject {
 public:
-    explicit FindObject(std::vector<FoundEntry> entries) : entries_(std::move(entries)) {}
+    explicit FindObject(std::vector<FoundEntry> entries) : m_entries(std::move(entries)) {}
     bool TryAcquire(DWORD, bool*) override { return false; }
     // The next entry, or null at the end.
-    const FoundEntry* Next() { return next_ < entries_.size() ? &entries_[next_++] : nullptr; }
+    const FoundEntry* Next() { return m_next < m_entries.size() ? &m_entries[m_next++] : nullptr; }
 
 private:
-    std::vector<FoundEntry> entries_;
-    size_t next_ = 0;
+    std::vector<FoundEntry> m_entries;
+    size_t m_next = 0;
 };
 
 BOOL Fail(int error)

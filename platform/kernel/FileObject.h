@@ -9,17 +9,17 @@ namespace platform {
 
 class FileObject final : public KernelObject {
 public:
-    explicit FileObject(int fd) : fd_(fd) {}
-    ~FileObject() override { close(fd_); }
+    explicit FileObject(int fd) : m_fd(fd) {}
+    ~FileObject() override { close(m_fd); }
     bool TryAcquire(DWORD, bool* abandoned) override
     {
         *abandoned = false;
         return true;  // no overlapped I/O: a file is always signalled
     }
-    int Fd() const { return fd_; }
+    int Fd() const { return m_fd; }
 
 private:
-    const int fd_;
+    const int m_fd;
 };
 
 }  // namespace platform

@@ -32,20 +32,20 @@ struct Spec {
 template <typename Char>
 class Engine {
 public:
-    Engine(const Char* format, va_list args) : format_(format) { va_copy(args_, args); }
-    ~Engine() { va_end(args_); }
+    Engine(const Char* format, va_list args) : m_format(format) { va_copy(m_args, args); }
+    ~Engine() { va_end(m_args); }
 
     std::basic_string<Char> Run()
     {
-        const Char* p = format_;
+        const Char* p = m_format;
         while (*p) {
             if (*p != '%') {
-                out_ += *p++;
+                m_out += *p++;
                 continue;
             }
             const Char* start = p++;
             if (*p == '%') {
-                out_ += *p++;
+                m_out += *p++;
                 continue;
             }
             Spec spec;
@@ -53,10 +53,10 @@ public:
             if (*p == 0)
                 break;  // a lone '%' at the end prints nothing
             if (!Convert(*p, spec))
-                out_.append(start, p + 1);  // unknown conversion: shown as written
+                m_out.append(start, p + 1);  // unknown conversion: shown as written
             ++p;
         }
-        return out_;
+        return m_out;
     }
 
 private:
@@ -71,7 +71,7 @@ private:
             else break;
         }
         if (*p == '*') {
-            int width = va_arg(args_, int);
+            int width = va_arg(m_args, int);
             if (width < 0) {
                 spec->left = true;
                 width = width == INT_MIN ? kMaxField : -width;
@@ -85,7 +85,7 @@ private:
             ++p;
             spec->precision = 0;
             if (*p == '*') {
-                int precision = va_arg(args_, int);
+                int precision = va_arg(m_args, int);
                 spec->precision = precision < 0 ? -1 : std::min(precision, kMaxField);
                 ++p;
             } else {
@@ -175,7 +175,7 @@ private:
             Floating(spec, static_cast<char>(conversion));
             return true;
         case 'n':
-            (void)va_arg(args_, void*);  // writing through %n is refused, as the Windows runtime does
+            (void)va_arg(m_args, void*);  // writing through %n is refused, as the Windows runtime does
             return true;
         default:
             return false;
@@ -195,22 +195,22 @@ private:
     int64_t SignedArgument(Size size)
     {
         switch (size) {
-        case Size::Char: return static_cast<signed char>(va_arg(args_, int));
-        case Size::Short: return static_cast<short>(va_arg(args_, int));
-        case Size::Long64: return va_arg(args_, long long);
-        case Size::Pointer: return va_arg(args_, intptr_t);
-        default: return va_arg(args_, int);
+        case Size::Char: return static_cast<signed char>(va_arg(m_args, int));
+        case Size::Short: return static_cast<short>(va_arg(m_args, int));
+        case Size::Long64: return va_arg(m_args, long long);
+        case Size::Pointer: return va_arg(m_args, intptr_t);
+        default: return va_arg(m_args, int);
         }
     }
 
     uint64_t UnsignedArgument(Size size)
     {
         switch (size) {
-        case Size::Char: return static_cast<unsigned char>(va_arg(args_, unsigned));
-        case Size::Short: return static_cast<unsigned short>(va_arg(args_, unsigned));
-        case Size::Long64: return va_arg(args_, unsigned long long);
-        case Size::Pointer: return va_arg(args_, uintptr_t);
-        default: return va_arg(args_, unsigned);
+        case Size::Char: return static_cast<unsigned char>(va_arg(m_args, unsigned));
+        case Size::Short: return static_cast<unsigned short>(va_arg(m_args, unsigned));
+        case Size::Long64: return va_arg(m_args, unsigned long long);
+        case Size::Pointer: return va_arg(m_args, uintptr_t);
+        default: return va_arg(m_args, unsigned);
         }
     }
 
@@ -242,7 +242,7 @@ private:
 
     void Pointer(const Spec& spec)
     {
-        auto value = reinterpret_cast<uintptr_t>(va_arg(args_, void*));
+        auto value = reinterpret_cast<uintptr_t>(va_arg(m_args, void*));
         std::string digits;
         for (int shift = static_cast<int>(sizeof(uintptr_t) * 8) - 4; shift >= 0; shift -= 4)
             digits += "0123456789ABCDEF"[(value >> shift) & 15];
@@ -255,37 +255,37 @@ private:
         size_t length = prefix.size() + body.size();
         size_t pad = static_cast<size_t>(spec.width) > length ? spec.width - length : 0;
         if (!spec.left && !zeroPad)
-            out_.append(pad, ' ');
+            m_out.append(pad, ' ');
         Append(prefix);
         if (zeroPad)
-            out_.append(pad, '0');
+            m_out.append(pad, '0');
         Append(body);
         if (spec.left)
-            out_.append(pad, ' ');
+            m_out.append(pad, ' ');
     }
 
     void Append(const std::string& ascii)
     {
         for (char c : ascii)
-            out_ += static_cast<Char>(c);
+            m_out += static_cast<Char>(c);
     }
 
     void Pad(const Spec& spec, size_t length, bool before)
     {
         if (static_cast<size_t>(spec.width) > length && before != spec.left)
-            out_.append(spec.width - length, spec.zero && !spec.left ? '0' : ' ');
+            m_out.append(spec.width - length, spec.zero && !spec.left ? '0' : ' ');
     }
 
     void Character(const Spec& spec, bool wide)
     {
-        int value = va_arg(args_, int);
+        int value = va_arg(m_args, int);
         std::basic_string<Char> text;
         if (wide)
             text = FromWide(std::wstring(1, static_cast<wchar_t>(value)), -1);
         else
             text = FromNarrow(std::string(1, static_cast<char>(value)), -1);
         Pad(spec, text.size(), true);
-        out_ += text;
+        m_out += text;
         Pad(spec, text.size(), false);
     }
 
@@ -293,14 +293,14 @@ private:
     {
         std::basic_string<Char> text;
         if (wide) {
-            const wchar_t* value = va_arg(args_, const wchar_t*);
+            const wchar_t* value = va_arg(m_args, const wchar_t*);
             text = FromWide(value ? value : L"(null)", spec.precision);
         } else {
-            const char* value = va_arg(args_, const char*);
+            const char* value = va_arg(m_args, const char*);
             text = FromNarrow(value ? value : "(null)", spec.precision);
         }
         Pad(spec, text.size(), true);
-        out_ += text;
+        m_out += text;
         Pad(spec, text.size(), false);
     }
 
@@ -344,7 +344,7 @@ private:
     // Floating conversions go through the C library, whose output for them matches.
     void Floating(const Spec& spec, char conversion)
     {
-        double value = spec.size == Size::LongDouble ? static_cast<double>(va_arg(args_, long double)) : va_arg(args_, double);
+        double value = spec.size == Size::LongDouble ? static_cast<double>(va_arg(m_args, long double)) : va_arg(m_args, double);
         std::string format = "%";
         if (spec.left) format += '-';
         if (spec.plus) format += '+';
@@ -367,9 +367,9 @@ private:
         Append(text);
     }
 
-    const Char* format_;
-    va_list args_;
-    std::basic_string<Char> out_;
+    const Char* m_format;
+    va_list m_args;
+    std::basic_string<Char> m_out;
 };
 
 }  // namespace

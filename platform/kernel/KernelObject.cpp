@@ -71,18 +71,18 @@ std::mutex& KernelLock()
     return *lock;
 }
 
-void KernelObject::AddWaiter(Waiter* waiter) { waiters_.push_back(waiter); }
+void KernelObject::AddWaiter(Waiter* waiter) { m_waiters.push_back(waiter); }
 
 void KernelObject::RemoveWaiter(Waiter* waiter)
 {
-    auto it = std::find(waiters_.begin(), waiters_.end(), waiter);
-    if (it != waiters_.end())
-        waiters_.erase(it);
+    auto it = std::find(m_waiters.begin(), m_waiters.end(), waiter);
+    if (it != m_waiters.end())
+        m_waiters.erase(it);
 }
 
 void KernelObject::WakeWaiters()
 {
-    for (Waiter* waiter : waiters_)
+    for (Waiter* waiter : m_waiters)
         waiter->Wake();
 }
 

@@ -49,33 +49,33 @@ MutexObject::~MutexObject() = default;
 bool MutexObject::TryAcquire(DWORD threadId, bool* abandoned)
 {
     *abandoned = false;
-    if (ownerThread_ == threadId) {
-        ++recursion_;
+    if (m_ownerThread == threadId) {
+        ++m_recursion;
         return true;
     }
-    if (ownerThread_ != 0 || (named_ && !named_->TryLock()))
+    if (m_ownerThread != 0 || (m_named && !m_named->TryLock()))
         return false;
-    ownerThread_ = threadId;
-    recursion_ = 1;
-    *abandoned = abandoned_;
-    abandoned_ = false;
+    m_ownerThread = threadId;
+    m_recursion = 1;
+    *abandoned = m_abandoned;
+    m_abandoned = false;
     t_owned.mutexes.push_back(weak_from_this());
     return true;
 }
 
 void MutexObject::UndoAcquire(DWORD, bool abandoned)
 {
-    if (--recursion_ > 0)
+    if (--m_recursion > 0)
         return;
     BecomeFree();
-    abandoned_ = abandoned;
+    m_abandoned = abandoned;
 }
 
 bool MutexObject::Release(DWORD threadId)
 {
-    if (ownerThread_ != threadId || recursion_ == 0)
+    if (m_ownerThread != threadId || m_recursion == 0)
         return false;
-    if (--recursion_ == 0) {
+    if (--m_recursion == 0) {
         BecomeFree();
         WakeWaiters();
     }
@@ -85,16 +85,16 @@ bool MutexObject::Release(DWORD threadId)
 void MutexObject::Abandon()
 {
     BecomeFree();
-    abandoned_ = true;
+    m_abandoned = true;
     WakeWaiters();
 }
 
 void MutexObject::BecomeFree()
 {
-    ownerThread_ = 0;
-    recursion_ = 0;
-    if (named_)
-        named_->Unlock();
+    m_ownerThread = 0;
+    m_recursion = 0;
+    if (m_named)
+        m_named->Unlock();
     ForgetOwned(this);
 }
 

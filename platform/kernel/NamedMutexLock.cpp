@@ -87,12 +87,12 @@ std::unique_ptr<NamedMutexLock> NamedMutexLock::Open(const std::wstring& name, b
 
 NamedMutexLock::~NamedMutexLock()
 {
-    close(ownerFd_);
-    close(presenceFd_);
+    close(m_ownerFd);
+    close(m_presenceFd);
 }
 
-bool NamedMutexLock::TryLock() { return FlockRetrying(ownerFd_, LOCK_EX | LOCK_NB) == 0; }
+bool NamedMutexLock::TryLock() { return FlockRetrying(m_ownerFd, LOCK_EX | LOCK_NB) == 0; }
 
-void NamedMutexLock::Unlock() { FlockRetrying(ownerFd_, LOCK_UN); }
+void NamedMutexLock::Unlock() { FlockRetrying(m_ownerFd, LOCK_UN); }
 
 }  // namespace platform

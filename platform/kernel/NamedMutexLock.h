@@ -22,10 +22,10 @@ public:
     void Unlock();
 
 private:
-    NamedMutexLock(int presenceFd, int ownerFd) : presenceFd_(presenceFd), ownerFd_(ownerFd) {}
+    NamedMutexLock(int presenceFd, int ownerFd) : m_presenceFd(presenceFd), m_ownerFd(ownerFd) {}
 
-    int presenceFd_;
-    int ownerFd_;
+    int m_presenceFd;
+    int m_ownerFd;
 };
 
 }  // namespace platform

@@ -29,53 +29,53 @@ namespace {
 
 class ProcessObject final : public EndingObject {
 public:
-    explicit ProcessObject(pid_t pid) : pid_(pid) {}
+    explicit ProcessObject(pid_t pid) : m_pid(pid) {}
 
     // Under the kernel lock.
-    void Finish(DWORD exitCode) { End(terminated_ ? terminateCode_ : exitCode); }
+    void Finish(DWORD exitCode) { End(m_terminated ? m_terminateCode : exitCode); }
 
     // Under the kernel lock: the code TerminateProcess asked for; false once the child has ended.
     bool MarkTerminated(DWORD code)
     {
         if (Ended())
             return false;
-        terminated_ = true;
-        terminateCode_ = code;
+        m_terminated = true;
+        m_terminateCode = code;
         return true;
     }
 
-    pid_t Pid() const { return pid_; }
+    pid_t Pid() const { return m_pid; }
 
 private:
-    const pid_t pid_;
-    bool terminated_ = false;
-    DWORD terminateCode_ = 0;
+    const pid_t m_pid;
+    bool m_terminated = false;
+    DWORD m_terminateCode = 0;
 };
 
 // A process this one did not start, held by a pidfd so that a reused pid is never signalled. It
 // is signalled once the process has ended, which is seen by polling the pidfd.
 class OpenedProcessObject final : public KernelObject {
 public:
-    explicit OpenedProcessObject(int pidfd) : pidfd_(pidfd) {}
-    ~OpenedProcessObject() override { close(pidfd_); }
+    explicit OpenedProcessObject(int pidfd) : m_pidfd(pidfd) {}
+    ~OpenedProcessObject() override { close(m_pidfd); }
 
     bool TryAcquire(DWORD, bool*) override
     {
-        pollfd p{pidfd_, POLLIN, 0};
+        pollfd p{m_pidfd, POLLIN, 0};
         return poll(&p, 1, 0) == 1;
     }
     bool NeedsPolling() const override { return true; }
 
     bool Kill()
     {
-        if (syscall(SYS_pidfd_send_signal, pidfd_, SIGKILL, nullptr, 0) == 0)
+        if (syscall(SYS_pidfd_send_signal, m_pidfd, SIGKILL, nullptr, 0) == 0)
             return true;
         SetLastError(errno == ESRCH ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(errno));
         return false;
     }
 
 private:
-    const int pidfd_;
+    const int m_pidfd;
 };
 
 // Reaps the child and signals its handle; a signal death reads as 128 + the signal number.

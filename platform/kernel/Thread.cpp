@@ -19,18 +19,18 @@ namespace {
 class ThreadObject final : public EndingObject {
 public:
     ThreadObject(LPTHREAD_START_ROUTINE start, LPVOID parameter, bool suspended)
-        : start_(start), parameter_(parameter), suspendCount_(suspended ? 1 : 0) {}
+        : m_start(start), m_parameter(parameter), m_suspendCount(suspended ? 1 : 0) {}
 
     // Runs on the new thread: waits while suspended, runs the routine, then signals the end.
     void Run()
     {
         {
             std::unique_lock<std::mutex> lock(KernelLock());
-            threadId_ = CurrentThreadId();
-            started_.notify_all();
-            started_.wait(lock, [this] { return suspendCount_ == 0; });
+            m_threadId = CurrentThreadId();
+            m_started.notify_all();
+            m_started.wait(lock, [this] { return m_suspendCount == 0; });
         }
-        DWORD code = start_(parameter_);
+        DWORD code = m_start(m_parameter);
         AbandonOwnedMutexes();
         std::lock_guard<std::mutex> guard(KernelLock());
         End(code);
@@ -39,25 +39,25 @@ public:
     // Under the kernel lock.
     DWORD WaitForId(std::unique_lock<std::mutex>& lock)
     {
-        started_.wait(lock, [this] { return threadId_ != 0; });
-        return threadId_;
+        m_started.wait(lock, [this] { return m_threadId != 0; });
+        return m_threadId;
     }
 
     // Under the kernel lock: the previous suspend count.
     DWORD Resume()
     {
-        DWORD previous = suspendCount_;
-        if (suspendCount_ > 0 && --suspendCount_ == 0)
-            started_.notify_all();
+        DWORD previous = m_suspendCount;
+        if (m_suspendCount > 0 && --m_suspendCount == 0)
+            m_started.notify_all();
         return previous;
     }
 
 private:
-    LPTHREAD_START_ROUTINE start_;
-    LPVOID parameter_;
-    DWORD suspendCount_;
-    DWORD threadId_ = 0;
-    std::condition_variable started_;
+    LPTHREAD_START_ROUTINE m_start;
+    LPVOID m_parameter;
+    DWORD m_suspendCount;
+    DWORD m_threadId = 0;
+    std::condition_variable m_started;
 };
 
 void* ThreadEntry(void* argument)

@@ -8,15 +8,15 @@ namespace {
 
 class GifReader {
 public:
-    GifReader(const unsigned char* bytes, size_t size) : bytes_(bytes), size_(size) {}
+    GifReader(const unsigned char* bytes, size_t size) : m_bytes(bytes), m_size(size) {}
 
-    bool has(size_t n) const { return size_ - at_ >= n; }
-    unsigned char byte(size_t offset) const { return bytes_[at_ + offset]; }
+    bool has(size_t n) const { return m_size - m_at >= n; }
+    unsigned char byte(size_t offset) const { return m_bytes[m_at + offset]; }
     int word(size_t offset) const { return byte(offset) | byte(offset + 1) << 8; }
     bool skip(size_t n)
     {
         if (!has(n)) return false;
-        at_ += n;
+        m_at += n;
         return true;
     }
     // A colour table follows when bit 7 of `flags` is set.
@@ -31,12 +31,12 @@ public:
         }
         return false;
     }
-    bool atEnd() const { return at_ == size_; }
+    bool atEnd() const { return m_at == m_size; }
 
 private:
-    const unsigned char* bytes_;
-    size_t size_;
-    size_t at_ = 0;
+    const unsigned char* m_bytes;
+    size_t m_size;
+    size_t m_at = 0;
 };
 
 }  // namespace

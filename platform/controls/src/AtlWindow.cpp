@@ -152,7 +152,7 @@ std::wstring CWindow::GetWindowText() const
 CWindowImplCore::~CWindowImplCore()
 {
     // A window that outlives its object goes on with the procedure it had before.
-    HWND hwnd = bound_;
+    HWND hwnd = m_bound;
     if (!hwnd || !::IsWindow(hwnd)) return;
     if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) == WindowProc) {
         Chain* chain = chainOf(hwnd);
@@ -241,7 +241,7 @@ LRESULT CWindowImplCore::callSuper(UINT msg, WPARAM wParam, LPARAM lParam)
 
 CDialogImplCore::~CDialogImplCore()
 {
-    HWND hwnd = bound_;
+    HWND hwnd = m_bound;
     if (hwnd && GetPropW(hwnd, kDialogProperty) == this) RemovePropW(hwnd, kDialogProperty);
 }
 

@@ -28,59 +28,59 @@ int itemHeight(HFONT font)
 
 class ComboBox {
 public:
-    explicit ComboBox(HWND hwnd) : hwnd_(hwnd) {}
+    explicit ComboBox(HWND hwnd) : m_hwnd(hwnd) {}
 
     bool handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
     {
-        if (HandleFont(hwnd_, &font_, msg, wParam, lParam, result)) {
-            if (msg == WM_SETFONT && edit_) SendMessageW(edit_, WM_SETFONT, wParam, lParam);
+        if (HandleFont(m_hwnd, &m_font, msg, wParam, lParam, result)) {
+            if (msg == WM_SETFONT && m_edit) SendMessageW(m_edit, WM_SETFONT, wParam, lParam);
             return true;
         }
         switch (msg) {
         case WM_CREATE: create(); return false;
         case WM_DESTROY:
-            if (list_) DestroyWindow(list_);
-            list_ = nullptr;
+            if (m_list) DestroyWindow(m_list);
+            m_list = nullptr;
             return false;
         case WM_SIZE: placeEdit(); return false;
         case WM_PAINT: paint(); return true;
         case WM_ERASEBKGND: *result = 1; return true;
         case WM_COMMAND: fromEdit(HIWORD(wParam)); return true;
         case WM_SETTEXT:
-            if (edit_) SetWindowTextW(edit_, reinterpret_cast<LPCWSTR>(lParam));
+            if (m_edit) SetWindowTextW(m_edit, reinterpret_cast<LPCWSTR>(lParam));
             return false;
         case WM_GETTEXT:
-            if (!edit_) return false;
-            *result = GetWindowTextW(edit_, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
+            if (!m_edit) return false;
+            *result = GetWindowTextW(m_edit, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
             return true;
         case WM_GETTEXTLENGTH:
-            if (!edit_) return false;
-            *result = GetWindowTextLengthW(edit_);
+            if (!m_edit) return false;
+            *result = GetWindowTextLengthW(m_edit);
             return true;
         case WM_LBUTTONDOWN:
-            SetFocus(edit_ ? edit_ : hwnd_);
-            showList(!list_);
+            SetFocus(m_edit ? m_edit : m_hwnd);
+            showList(!m_list);
             return true;
         case WM_SETFOCUS:
-            if (edit_) {
-                SetFocus(edit_);
+            if (m_edit) {
+                SetFocus(m_edit);
             } else {
-                Notify(hwnd_, CBN_SETFOCUS);
+                Notify(m_hwnd, CBN_SETFOCUS);
             }
             return true;
         case WM_KILLFOCUS:
-            if (!edit_) Notify(hwnd_, CBN_KILLFOCUS);
+            if (!m_edit) Notify(m_hwnd, CBN_KILLFOCUS);
             return true;
         case WM_KEYDOWN: key(static_cast<UINT>(wParam)); return true;
         case CB_ADDSTRING: *result = insert(-1, lParam); return true;
         case CB_INSERTSTRING: *result = insert(static_cast<int>(wParam), lParam); return true;
         case CB_DELETESTRING: *result = erase(static_cast<int>(wParam)); return true;
         case CB_RESETCONTENT:
-            items_.clear();
+            m_items.clear();
             select(-1);
             return true;
-        case CB_GETCOUNT: *result = static_cast<LRESULT>(items_.size()); return true;
-        case CB_GETCURSEL: *result = selected_; return true;
+        case CB_GETCOUNT: *result = static_cast<LRESULT>(m_items.size()); return true;
+        case CB_GETCURSEL: *result = m_selected; return true;
         case CB_SETCURSEL:
             *result = valid(static_cast<int>(wParam)) ? static_cast<int>(wParam) : CB_ERR;
             select(*result);
@@ -89,15 +89,15 @@ public:
             *result = copyText(static_cast<int>(wParam), reinterpret_cast<LPWSTR>(lParam));
             return true;
         case CB_GETLBTEXTLEN:
-            *result = valid(static_cast<int>(wParam)) ? static_cast<LRESULT>(items_[wParam].text.size()) : CB_ERR;
+            *result = valid(static_cast<int>(wParam)) ? static_cast<LRESULT>(m_items[wParam].text.size()) : CB_ERR;
             return true;
-        case CB_GETITEMDATA: *result = valid(static_cast<int>(wParam)) ? items_[wParam].data : CB_ERR; return true;
+        case CB_GETITEMDATA: *result = valid(static_cast<int>(wParam)) ? m_items[wParam].data : CB_ERR; return true;
         case CB_SETITEMDATA:
             if (!valid(static_cast<int>(wParam))) {
                 *result = CB_ERR;
                 return true;
             }
-            items_[wParam].data = lParam;
+            m_items[wParam].data = lParam;
             return true;
         case CB_FINDSTRING:
         case CB_FINDSTRINGEXACT:
@@ -108,9 +108,9 @@ public:
             if (*result != CB_ERR) select(static_cast<int>(*result));
             return true;
         case CB_SHOWDROPDOWN: showList(wParam != 0); *result = TRUE; return true;
-        case CB_GETDROPPEDSTATE: *result = list_ != nullptr; return true;
+        case CB_GETDROPPEDSTATE: *result = m_list != nullptr; return true;
         case CB_LIMITTEXT:
-            if (edit_) SendMessageW(edit_, EM_LIMITTEXT, wParam, 0);
+            if (m_edit) SendMessageW(m_edit, EM_LIMITTEXT, wParam, 0);
             *result = TRUE;
             return true;
         default: return false;
@@ -121,35 +121,35 @@ public:
     void listEnded(int index)
     {
         if (index >= 0 && valid(index)) {
-            Notify(hwnd_, CBN_SELENDOK);
-            bool changed = index != selected_;
+            Notify(m_hwnd, CBN_SELENDOK);
+            bool changed = index != m_selected;
             closeList();
             select(index);
-            if (changed) Notify(hwnd_, CBN_SELCHANGE);
+            if (changed) Notify(m_hwnd, CBN_SELCHANGE);
         } else {
-            Notify(hwnd_, CBN_SELENDCANCEL);
+            Notify(m_hwnd, CBN_SELENDCANCEL);
             closeList();
         }
     }
 
-    int hot() const { return hot_; }
+    int hot() const { return m_hot; }
     void setHot(int index)
     {
-        hot_ = index;
-        if (list_) InvalidateRect(list_, nullptr, TRUE);
+        m_hot = index;
+        if (m_list) InvalidateRect(m_list, nullptr, TRUE);
     }
-    const std::vector<Item>& items() const { return items_; }
-    HFONT font() const { return font_; }
+    const std::vector<Item>& items() const { return m_items; }
+    HFONT font() const { return m_font; }
 
 private:
-    bool valid(int index) const { return index >= 0 && index < static_cast<int>(items_.size()); }
-    bool isDropList() const { return (GetWindowLongW(hwnd_, GWL_STYLE) & 3) == CBS_DROPDOWNLIST; }
+    bool valid(int index) const { return index >= 0 && index < static_cast<int>(m_items.size()); }
+    bool isDropList() const { return (GetWindowLongW(m_hwnd, GWL_STYLE) & 3) == CBS_DROPDOWNLIST; }
 
     void create()
     {
         if (isDropList()) return;
-        DWORD autoScroll = GetWindowLongW(hwnd_, GWL_STYLE) & CBS_AUTOHSCROLL ? ES_AUTOHSCROLL : 0;
-        edit_ = CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | autoScroll, 0, 0, 0, 0, hwnd_,
+        DWORD autoScroll = GetWindowLongW(m_hwnd, GWL_STYLE) & CBS_AUTOHSCROLL ? ES_AUTOHSCROLL : 0;
+        m_edit = CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | autoScroll, 0, 0, 0, 0, m_hwnd,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboEditId)), nullptr, nullptr);
         placeEdit();
     }
@@ -158,22 +158,22 @@ private:
     // box resized after its creation (as dialogs do) takes its edit along.
     void placeEdit()
     {
-        if (!edit_) return;
+        if (!m_edit) return;
         RECT r;
-        GetClientRect(hwnd_, &r);
-        MoveWindow(edit_, 2, 2, std::max<LONG>(0, r.right - r.bottom - 2), std::max<LONG>(0, r.bottom - 4), TRUE);
+        GetClientRect(m_hwnd, &r);
+        MoveWindow(m_edit, 2, 2, std::max<LONG>(0, r.right - r.bottom - 2), std::max<LONG>(0, r.bottom - 4), TRUE);
     }
 
     // The edit child's notifications become the combo box's.
     void fromEdit(WORD code)
     {
         switch (code) {
-        case EN_UPDATE: if (!quiet_) Notify(hwnd_, CBN_EDITUPDATE); break;
-        case EN_CHANGE: if (!quiet_) Notify(hwnd_, CBN_EDITCHANGE); break;
-        case EN_SETFOCUS: Notify(hwnd_, CBN_SETFOCUS); break;
+        case EN_UPDATE: if (!m_quiet) Notify(m_hwnd, CBN_EDITUPDATE); break;
+        case EN_CHANGE: if (!m_quiet) Notify(m_hwnd, CBN_EDITCHANGE); break;
+        case EN_SETFOCUS: Notify(m_hwnd, CBN_SETFOCUS); break;
         case EN_KILLFOCUS:
-            if (list_) listEnded(-1);
-            Notify(hwnd_, CBN_KILLFOCUS);
+            if (m_list) listEnded(-1);
+            Notify(m_hwnd, CBN_KILLFOCUS);
             break;
         default: break;
         }
@@ -182,37 +182,37 @@ private:
     int insert(int at, LPARAM text)
     {
         if (!text) return CB_ERR;
-        int index = at < 0 || at > static_cast<int>(items_.size()) ? static_cast<int>(items_.size()) : at;
-        items_.insert(items_.begin() + index, Item{reinterpret_cast<LPCWSTR>(text), 0});
-        if (selected_ >= index) ++selected_;
+        int index = at < 0 || at > static_cast<int>(m_items.size()) ? static_cast<int>(m_items.size()) : at;
+        m_items.insert(m_items.begin() + index, Item{reinterpret_cast<LPCWSTR>(text), 0});
+        if (m_selected >= index) ++m_selected;
         return index;
     }
 
     int erase(int index)
     {
         if (!valid(index)) return CB_ERR;
-        items_.erase(items_.begin() + index);
-        if (selected_ == index) select(-1);
-        else if (selected_ > index) --selected_;
-        return static_cast<int>(items_.size());
+        m_items.erase(m_items.begin() + index);
+        if (m_selected == index) select(-1);
+        else if (m_selected > index) --m_selected;
+        return static_cast<int>(m_items.size());
     }
 
     LRESULT copyText(int index, LPWSTR out)
     {
         if (!valid(index) || !out) return CB_ERR;
-        std::copy(items_[index].text.begin(), items_[index].text.end(), out);
-        out[items_[index].text.size()] = 0;
-        return static_cast<LRESULT>(items_[index].text.size());
+        std::copy(m_items[index].text.begin(), m_items[index].text.end(), out);
+        out[m_items[index].text.size()] = 0;
+        return static_cast<LRESULT>(m_items[index].text.size());
     }
 
     int find(int after, LPCWSTR text, bool exact) const
     {
         if (!text) return CB_ERR;
         size_t n = wcslen(text);
-        int count = static_cast<int>(items_.size());
+        int count = static_cast<int>(m_items.size());
         for (int k = 1; k <= count; ++k) {
             int i = (after + k + count) % count;  // after -1 starts at 0
-            const std::wstring& t = items_[i].text;
+            const std::wstring& t = m_items[i].text;
             bool match = exact ? wcscasecmp(t.c_str(), text) == 0 : wcsncasecmp(t.c_str(), text, n) == 0;
             if (match) return i;
         }
@@ -222,67 +222,67 @@ private:
     // Selection changed by program or pick: the edit shows the item's text, silently.
     void select(int index)
     {
-        selected_ = valid(index) ? index : -1;
-        if (edit_) {
-            quiet_ = true;
-            SetWindowTextW(edit_, selected_ >= 0 ? items_[selected_].text.c_str() : L"");
-            SendMessageW(edit_, EM_SETSEL, 0, -1);
-            quiet_ = false;
+        m_selected = valid(index) ? index : -1;
+        if (m_edit) {
+            m_quiet = true;
+            SetWindowTextW(m_edit, m_selected >= 0 ? m_items[m_selected].text.c_str() : L"");
+            SendMessageW(m_edit, EM_SETSEL, 0, -1);
+            m_quiet = false;
         }
-        InvalidateRect(hwnd_, nullptr, TRUE);
+        InvalidateRect(m_hwnd, nullptr, TRUE);
     }
 
     void key(UINT vk)
     {
         if (vk == VK_DOWN || vk == VK_UP) {
-            int next = std::clamp(selected_ + (vk == VK_DOWN ? 1 : -1), 0, static_cast<int>(items_.size()) - 1);
-            if (list_) {
+            int next = std::clamp(m_selected + (vk == VK_DOWN ? 1 : -1), 0, static_cast<int>(m_items.size()) - 1);
+            if (m_list) {
                 setHot(next);
-            } else if (next != selected_ && valid(next)) {
+            } else if (next != m_selected && valid(next)) {
                 select(next);
-                Notify(hwnd_, CBN_SELCHANGE);
+                Notify(m_hwnd, CBN_SELCHANGE);
             }
-        } else if (vk == VK_RETURN && list_) {
-            listEnded(hot_);
-        } else if (vk == VK_ESCAPE && list_) {
+        } else if (vk == VK_RETURN && m_list) {
+            listEnded(m_hot);
+        } else if (vk == VK_ESCAPE && m_list) {
             listEnded(-1);
         } else if (vk == VK_F4) {
-            showList(!list_);
+            showList(!m_list);
         }
     }
 
     void showList(bool show)
     {
-        if (show == (list_ != nullptr)) return;
+        if (show == (m_list != nullptr)) return;
         if (!show) {
             closeList();
             return;
         }
-        Notify(hwnd_, CBN_DROPDOWN);
+        Notify(m_hwnd, CBN_DROPDOWN);
         RECT r;
-        GetWindowRect(hwnd_, &r);
-        int height = std::max<int>(1, static_cast<int>(std::min<size_t>(items_.size(), 8))) * itemHeight(font_) + 2;
-        list_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kListClass, L"", WS_POPUP | WS_BORDER, r.left,
-                                r.bottom, r.right - r.left, height, GetAncestor(hwnd_, GA_ROOT), nullptr, nullptr,
-                                reinterpret_cast<LPVOID>(hwnd_));
-        hot_ = selected_;
-        ShowWindow(list_, SW_SHOWNOACTIVATE);
-        SetCapture(list_);
+        GetWindowRect(m_hwnd, &r);
+        int height = std::max<int>(1, static_cast<int>(std::min<size_t>(m_items.size(), 8))) * itemHeight(m_font) + 2;
+        m_list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kListClass, L"", WS_POPUP | WS_BORDER, r.left,
+                                r.bottom, r.right - r.left, height, GetAncestor(m_hwnd, GA_ROOT), nullptr, nullptr,
+                                reinterpret_cast<LPVOID>(m_hwnd));
+        m_hot = m_selected;
+        ShowWindow(m_list, SW_SHOWNOACTIVATE);
+        SetCapture(m_list);
     }
 
     void closeList()
     {
-        if (!list_) return;
-        HWND list = list_;
-        list_ = nullptr;
+        if (!m_list) return;
+        HWND list = m_list;
+        m_list = nullptr;
         if (GetCapture() == list) ReleaseCapture();
         DestroyWindow(list);
-        Notify(hwnd_, CBN_CLOSEUP);
+        Notify(m_hwnd, CBN_CLOSEUP);
     }
 
     void paint()
     {
-        BufferedPaint p(hwnd_);
+        BufferedPaint p(m_hwnd);
         HDC dc = p.dc();
         RECT r = p.client();
         FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
@@ -294,36 +294,36 @@ private:
             RECT row{cx - 3 + i, cy - 2 + i, cx + 4 - i, cy - 1 + i};
             FillRect(dc, &row, GetSysColorBrush(COLOR_BTNTEXT));
         }
-        if (!edit_ && selected_ >= 0) {
-            HGDIOBJ old = SelectObject(dc, FontOf(font_));
+        if (!m_edit && m_selected >= 0) {
+            HGDIOBJ old = SelectObject(dc, FontOf(m_font));
             SetBkMode(dc, TRANSPARENT);
             RECT text{r.left + 4, r.top, arrow.left, r.bottom};
-            DrawTextW(dc, items_[selected_].text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+            DrawTextW(dc, m_items[m_selected].text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
             SelectObject(dc, old);
         }
     }
 
-    HWND hwnd_;
-    HWND edit_ = nullptr;
-    HWND list_ = nullptr;
-    HFONT font_ = nullptr;
-    std::vector<Item> items_;
-    int selected_ = -1;
-    int hot_ = -1;
-    bool quiet_ = false;
+    HWND m_hwnd;
+    HWND m_edit = nullptr;
+    HWND m_list = nullptr;
+    HFONT m_font = nullptr;
+    std::vector<Item> m_items;
+    int m_selected = -1;
+    int m_hot = -1;
+    bool m_quiet = false;
 };
 
 // The drop list: rows of the combo box's items; a release on a row picks it, a press outside
 // gives the list up.
 class ComboList {
 public:
-    explicit ComboList(HWND hwnd) : hwnd_(hwnd) {}
+    explicit ComboList(HWND hwnd) : m_hwnd(hwnd) {}
 
     bool handle(UINT msg, WPARAM, LPARAM lParam, LRESULT* result)
     {
         switch (msg) {
         case WM_CREATE:
-            combo_ = static_cast<HWND>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+            m_combo = static_cast<HWND>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
             return false;
         case WM_PAINT: paint(); return true;
         case WM_ERASEBKGND: *result = 1; return true;
@@ -341,12 +341,12 @@ public:
     }
 
 private:
-    ComboBox* owner() const { return IsWindow(combo_) ? StateOf<ComboBox>(combo_) : nullptr; }
+    ComboBox* owner() const { return IsWindow(m_combo) ? StateOf<ComboBox>(m_combo) : nullptr; }
 
     bool inside(LPARAM lParam) const
     {
         RECT r;
-        GetClientRect(hwnd_, &r);
+        GetClientRect(m_hwnd, &r);
         return PtInRect(&r, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     }
 
@@ -360,7 +360,7 @@ private:
 
     void paint()
     {
-        BufferedPaint p(hwnd_);
+        BufferedPaint p(m_hwnd);
         HDC dc = p.dc();
         RECT r = p.client();
         FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
@@ -381,8 +381,8 @@ private:
         SelectObject(dc, old);
     }
 
-    HWND hwnd_;
-    HWND combo_ = nullptr;
+    HWND m_hwnd;
+    HWND m_combo = nullptr;
 };
 
 WNDPROC ComboBoxProc()

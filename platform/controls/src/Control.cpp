@@ -102,21 +102,21 @@ HBRUSH ParentBrush(HWND control, UINT message, HDC dc, int fallbackColour)
     return answer ? reinterpret_cast<HBRUSH>(answer) : GetSysColorBrush(fallbackColour);
 }
 
-BufferedPaint::BufferedPaint(HWND hwnd) : hwnd_(hwnd), window_(BeginPaint(hwnd, &paint_))
+BufferedPaint::BufferedPaint(HWND hwnd) : m_hwnd(hwnd), m_window(BeginPaint(hwnd, &m_paint))
 {
-    GetClientRect(hwnd, &client_);
-    memory_ = CreateCompatibleDC(window_);
-    bitmap_ = CreateCompatibleBitmap(window_, std::max<LONG>(1, client_.right), std::max<LONG>(1, client_.bottom));
-    previous_ = SelectObject(memory_, bitmap_);
+    GetClientRect(hwnd, &m_client);
+    m_memory = CreateCompatibleDC(m_window);
+    m_bitmap = CreateCompatibleBitmap(m_window, std::max<LONG>(1, m_client.right), std::max<LONG>(1, m_client.bottom));
+    m_previous = SelectObject(m_memory, m_bitmap);
 }
 
 BufferedPaint::~BufferedPaint()
 {
-    BitBlt(window_, 0, 0, client_.right, client_.bottom, memory_, 0, 0, SRCCOPY);
-    SelectObject(memory_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(memory_);
-    EndPaint(hwnd_, &paint_);
+    BitBlt(m_window, 0, 0, m_client.right, m_client.bottom, m_memory, 0, 0, SRCCOPY);
+    SelectObject(m_memory, m_previous);
+    DeleteObject(m_bitmap);
+    DeleteDC(m_memory);
+    EndPaint(m_hwnd, &m_paint);
 }
 
 }  // namespace platform::controls

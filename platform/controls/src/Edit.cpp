@@ -22,22 +22,22 @@ constexpr wchar_t kDefaultPassword = L'\x25CF';
 
 class Edit {
 public:
-    explicit Edit(HWND hwnd) : hwnd_(hwnd)
+    explicit Edit(HWND hwnd) : m_hwnd(hwnd)
     {
         DWORD style = GetWindowLongW(hwnd, GWL_STYLE);
-        if (style & ES_PASSWORD) password_ = kDefaultPassword;
+        if (style & ES_PASSWORD) m_password = kDefaultPassword;
     }
 
     bool handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
     {
-        if (HandleFont(hwnd_, &font_, msg, wParam, lParam, result)) {
+        if (HandleFont(m_hwnd, &m_font, msg, wParam, lParam, result)) {
             if (msg == WM_SETFONT) moved();  // the lines and the caret follow the new font
             return true;
         }
         switch (msg) {
         case WM_CREATE: {
             auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
-            text_ = cs && cs->lpszName ? cs->lpszName : L"";
+            m_text = cs && cs->lpszName ? cs->lpszName : L"";
             relayout();
             return false;
         }
@@ -52,26 +52,26 @@ public:
         case WM_NCPAINT: paintBorder(); return true;
         case WM_SIZE: moved(); return false;
         case WM_SETTEXT:
-            text_ = lParam ? reinterpret_cast<LPCWSTR>(lParam) : L"";
-            if (text_.size() > limit_) text_.resize(limit_);
-            anchor_ = caret_ = 0;
-            firstLine_ = 0;
-            DefWindowProcW(hwnd_, msg, wParam, reinterpret_cast<LPARAM>(text_.c_str()));
+            m_text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : L"";
+            if (m_text.size() > m_limit) m_text.resize(m_limit);
+            m_anchor = m_caret = 0;
+            m_firstLine = 0;
+            DefWindowProcW(m_hwnd, msg, wParam, reinterpret_cast<LPARAM>(m_text.c_str()));
             changed();
             *result = TRUE;
             return true;
         case WM_GETTEXT: {
             auto* out = reinterpret_cast<LPWSTR>(lParam);
             if (!out || wParam == 0) return true;
-            size_t n = std::min<size_t>(text_.size(), wParam - 1);
-            std::copy_n(text_.c_str(), n, out);
+            size_t n = std::min<size_t>(m_text.size(), wParam - 1);
+            std::copy_n(m_text.c_str(), n, out);
             out[n] = 0;
             *result = static_cast<LRESULT>(n);
             return true;
         }
-        case WM_GETTEXTLENGTH: *result = static_cast<LRESULT>(text_.size()); return true;
+        case WM_GETTEXTLENGTH: *result = static_cast<LRESULT>(m_text.size()); return true;
         case EM_GETSEL: {
-            DWORD start = static_cast<DWORD>(std::min(anchor_, caret_)), end = static_cast<DWORD>(std::max(anchor_, caret_));
+            DWORD start = static_cast<DWORD>(std::min(m_anchor, m_caret)), end = static_cast<DWORD>(std::max(m_anchor, m_caret));
             if (wParam) *reinterpret_cast<DWORD*>(wParam) = start;
             if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
             *result = MAKELONG(start, end);
@@ -80,37 +80,37 @@ public:
         case EM_SETSEL: setSelection(static_cast<int>(wParam), static_cast<int>(lParam)); return true;
         case EM_REPLACESEL: replaceSelection(lParam ? reinterpret_cast<LPCWSTR>(lParam) : L""); return true;
         case EM_LIMITTEXT:
-            limit_ = wParam ? static_cast<size_t>(wParam) : 0x7FFFFFFE;
+            m_limit = wParam ? static_cast<size_t>(wParam) : 0x7FFFFFFE;
             return true;
-        case EM_GETLIMITTEXT: *result = static_cast<LRESULT>(limit_); return true;
+        case EM_GETLIMITTEXT: *result = static_cast<LRESULT>(m_limit); return true;
         case EM_SETPASSWORDCHAR:
-            password_ = static_cast<wchar_t>(wParam);
+            m_password = static_cast<wchar_t>(wParam);
             moved();
             return true;
-        case EM_GETPASSWORDCHAR: *result = password_; return true;
+        case EM_GETPASSWORDCHAR: *result = m_password; return true;
         case EM_SETREADONLY: {
-            LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
-            SetWindowLongW(hwnd_, GWL_STYLE, wParam ? style | ES_READONLY : style & ~ES_READONLY);
+            LONG style = GetWindowLongW(m_hwnd, GWL_STYLE);
+            SetWindowLongW(m_hwnd, GWL_STYLE, wParam ? style | ES_READONLY : style & ~ES_READONLY);
             *result = TRUE;
             return true;
         }
-        case EM_GETMODIFY: *result = modified_; return true;
-        case EM_SETMODIFY: modified_ = wParam != 0; return true;
+        case EM_GETMODIFY: *result = m_modified; return true;
+        case EM_SETMODIFY: m_modified = wParam != 0; return true;
         case EM_SETRECT:
         case EM_SETRECTNP:
-            if (lParam) format_ = *reinterpret_cast<const RECT*>(lParam), hasFormat_ = true;
+            if (lParam) m_format = *reinterpret_cast<const RECT*>(lParam), m_hasFormat = true;
             relayout();
-            if (msg == EM_SETRECT) InvalidateRect(hwnd_, nullptr, TRUE);
+            if (msg == EM_SETRECT) InvalidateRect(m_hwnd, nullptr, TRUE);
             return true;
-        case EM_GETLINECOUNT: *result = static_cast<LRESULT>(layout_.count()); return true;
-        case EM_LINEFROMCHAR: *result = static_cast<LRESULT>(layout_.lineOf(positionOr(wParam))); return true;
+        case EM_GETLINECOUNT: *result = static_cast<LRESULT>(m_layout.count()); return true;
+        case EM_LINEFROMCHAR: *result = static_cast<LRESULT>(m_layout.lineOf(positionOr(wParam))); return true;
         case EM_LINEINDEX: {
-            size_t line = static_cast<int>(wParam) < 0 ? layout_.lineOf(caret_) : wParam;
-            *result = line < layout_.count() ? static_cast<LRESULT>(layout_.line(line).start) : -1;
+            size_t line = static_cast<int>(wParam) < 0 ? m_layout.lineOf(m_caret) : wParam;
+            *result = line < m_layout.count() ? static_cast<LRESULT>(m_layout.line(line).start) : -1;
             return true;
         }
-        case EM_LINELENGTH: *result = static_cast<LRESULT>(layout_.line(layout_.lineOf(positionOr(wParam))).length); return true;
-        case EM_GETFIRSTVISIBLELINE: *result = static_cast<LRESULT>(firstLine_); return true;
+        case EM_LINELENGTH: *result = static_cast<LRESULT>(m_layout.line(m_layout.lineOf(positionOr(wParam))).length); return true;
+        case EM_GETFIRSTVISIBLELINE: *result = static_cast<LRESULT>(m_firstLine); return true;
         case EM_LINESCROLL:
             scrollLines(static_cast<int>(lParam));
             *result = multiLine();
@@ -129,34 +129,34 @@ public:
         case WM_PASTE: paste(); return true;
         case WM_CLEAR: if (!readOnly()) replaceSelection(L""); return true;
         case WM_LBUTTONDOWN:
-            SetFocus(hwnd_);
-            SetCapture(hwnd_);
-            caret_ = hit(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            goalX_.reset();
-            if (!held(VK_SHIFT)) anchor_ = caret_;
+            SetFocus(m_hwnd);
+            SetCapture(m_hwnd);
+            m_caret = hit(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            m_goalX.reset();
+            if (!held(VK_SHIFT)) m_anchor = m_caret;
             moved();
             return true;
         case WM_MOUSEMOVE:
-            if (GetCapture() == hwnd_) {
-                caret_ = hit(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            if (GetCapture() == m_hwnd) {
+                m_caret = hit(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
                 moved();
             }
             return true;
         case WM_LBUTTONUP:
-            if (GetCapture() == hwnd_) ReleaseCapture();
+            if (GetCapture() == m_hwnd) ReleaseCapture();
             return true;
         case WM_LBUTTONDBLCLK: setSelection(0, -1); return true;
         case WM_SETFOCUS:
-            CreateCaret(hwnd_, nullptr, 1, lineHeight());
+            CreateCaret(m_hwnd, nullptr, 1, lineHeight());
             placeCaret();
-            ShowCaret(hwnd_);
-            Notify(hwnd_, EN_SETFOCUS);
-            InvalidateRect(hwnd_, nullptr, TRUE);
+            ShowCaret(m_hwnd);
+            Notify(m_hwnd, EN_SETFOCUS);
+            InvalidateRect(m_hwnd, nullptr, TRUE);
             return true;
         case WM_KILLFOCUS:
             DestroyCaret();
-            Notify(hwnd_, EN_KILLFOCUS);
-            InvalidateRect(hwnd_, nullptr, TRUE);
+            Notify(m_hwnd, EN_KILLFOCUS);
+            InvalidateRect(m_hwnd, nullptr, TRUE);
             return true;
         default: return false;
         }
@@ -165,8 +165,8 @@ public:
     // The standard border: one line for WS_BORDER, a sunken edge of two for WS_EX_CLIENTEDGE.
     int borderWidth() const
     {
-        if (GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) return 2;
-        return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_BORDER) ? 1 : 0;
+        if (GetWindowLongW(m_hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) return 2;
+        return (GetWindowLongW(m_hwnd, GWL_STYLE) & WS_BORDER) ? 1 : 0;
     }
 
     void paintBorder() const
@@ -174,32 +174,32 @@ public:
         int inset = borderWidth();
         if (inset == 0) return;
         RECT r;
-        GetWindowRect(hwnd_, &r);
+        GetWindowRect(m_hwnd, &r);
         OffsetRect(&r, -r.left, -r.top);
-        HDC dc = GetWindowDC(hwnd_);
+        HDC dc = GetWindowDC(m_hwnd);
         static const int kColours[2] = {COLOR_BTNSHADOW, COLOR_WINDOWFRAME};
         for (int i = 0; i < inset; ++i) {
             FrameRect(dc, &r, GetSysColorBrush(kColours[i]));
             InflateRect(&r, -1, -1);
         }
-        ReleaseDC(hwnd_, dc);
+        ReleaseDC(m_hwnd, dc);
     }
 
 private:
-    bool readOnly() const { return GetWindowLongW(hwnd_, GWL_STYLE) & ES_READONLY; }
-    bool multiLine() const { return GetWindowLongW(hwnd_, GWL_STYLE) & ES_MULTILINE; }
-    bool wraps() const { return multiLine() && !(GetWindowLongW(hwnd_, GWL_STYLE) & ES_AUTOHSCROLL); }
+    bool readOnly() const { return GetWindowLongW(m_hwnd, GWL_STYLE) & ES_READONLY; }
+    bool multiLine() const { return GetWindowLongW(m_hwnd, GWL_STYLE) & ES_MULTILINE; }
+    bool wraps() const { return multiLine() && !(GetWindowLongW(m_hwnd, GWL_STYLE) & ES_AUTOHSCROLL); }
     // A password or a number never holds a line break, whatever the edit's lines.
-    bool takesLineBreaks() const { return multiLine() && !password_ && !(GetWindowLongW(hwnd_, GWL_STYLE) & ES_NUMBER); }
-    size_t selStart() const { return std::min(anchor_, caret_); }
-    size_t selEnd() const { return std::max(anchor_, caret_); }
+    bool takesLineBreaks() const { return multiLine() && !m_password && !(GetWindowLongW(m_hwnd, GWL_STYLE) & ES_NUMBER); }
+    size_t selStart() const { return std::min(m_anchor, m_caret); }
+    size_t selEnd() const { return std::max(m_anchor, m_caret); }
     static bool held(int vk) { return GetKeyState(vk) & 0x8000; }
 
     RECT formatRect() const
     {
-        if (hasFormat_) return format_;
+        if (m_hasFormat) return m_format;
         RECT r;
-        GetClientRect(hwnd_, &r);
+        GetClientRect(m_hwnd, &r);
         InflateRect(&r, -1, 0);
         return r;
     }
@@ -207,32 +207,32 @@ private:
     // A character index from a message; -1 means the caret's.
     size_t positionOr(WPARAM wParam) const
     {
-        return static_cast<int>(wParam) < 0 ? caret_ : std::min<size_t>(wParam, text_.size());
+        return static_cast<int>(wParam) < 0 ? m_caret : std::min<size_t>(wParam, m_text.size());
     }
 
     // The text as drawn and measured: a password shows one character for each of its own.
     void relayout()
     {
-        shown_ = password_ ? std::wstring(text_.size(), password_) : text_;
+        m_shown = m_password ? std::wstring(m_text.size(), m_password) : m_text;
         RECT r = formatRect();
-        TextMeasure measure(shown_, FontOf(font_));
-        layout_.build(shown_, multiLine(), wraps() ? std::max<int>(1, r.right - r.left) : 0, measure);
+        TextMeasure measure(m_shown, FontOf(m_font));
+        m_layout.build(m_shown, multiLine(), wraps() ? std::max<int>(1, r.right - r.left) : 0, measure);
     }
 
-    bool lineBreakAt(size_t pos) const { return text_.compare(pos, 2, L"\r\n") == 0; }
+    bool lineBreakAt(size_t pos) const { return m_text.compare(pos, 2, L"\r\n") == 0; }
     // One step left or right; a line break is one step.
     size_t stepLeft(size_t pos) const { return pos >= 2 && lineBreakAt(pos - 2) ? pos - 2 : pos - (pos > 0); }
-    size_t stepRight(size_t pos) const { return lineBreakAt(pos) ? pos + 2 : pos + (pos < text_.size()); }
+    size_t stepRight(size_t pos) const { return lineBreakAt(pos) ? pos + 2 : pos + (pos < m_text.size()); }
 
     void setSelection(int start, int end)
     {
-        goalX_.reset();
-        size_t n = text_.size();
+        m_goalX.reset();
+        size_t n = m_text.size();
         if (start < 0) {  // -1 takes the selection away
-            anchor_ = caret_;
+            m_anchor = m_caret;
         } else {
-            anchor_ = std::min<size_t>(start, n);
-            caret_ = end < 0 ? n : std::min<size_t>(end, n);
+            m_anchor = std::min<size_t>(start, n);
+            m_caret = end < 0 ? n : std::min<size_t>(end, n);
         }
         moved();
     }
@@ -241,31 +241,31 @@ private:
     void replaceSelection(const std::wstring& insert)
     {
         std::wstring accepted = insert;
-        size_t room = limit_ - std::min(limit_, text_.size() - (selEnd() - selStart()));
+        size_t room = m_limit - std::min(m_limit, m_text.size() - (selEnd() - selStart()));
         if (accepted.size() > room) {
             accepted.resize(room);
-            Notify(hwnd_, EN_MAXTEXT);
+            Notify(m_hwnd, EN_MAXTEXT);
             if (accepted.empty() && selStart() == selEnd()) return;
         }
-        text_.replace(selStart(), selEnd() - selStart(), accepted);
-        caret_ = anchor_ = selStart() + accepted.size();
-        modified_ = true;
-        DefWindowProcW(hwnd_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text_.c_str()));
+        m_text.replace(selStart(), selEnd() - selStart(), accepted);
+        m_caret = m_anchor = selStart() + accepted.size();
+        m_modified = true;
+        DefWindowProcW(m_hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(m_text.c_str()));
         changed();
     }
 
     void changed()
     {
-        goalX_.reset();
-        Notify(hwnd_, EN_UPDATE);
+        m_goalX.reset();
+        Notify(m_hwnd, EN_UPDATE);
         moved();
-        Notify(hwnd_, EN_CHANGE);
+        Notify(m_hwnd, EN_CHANGE);
     }
 
     void moved()
     {
         relayout();
-        InvalidateRect(hwnd_, nullptr, TRUE);
+        InvalidateRect(m_hwnd, nullptr, TRUE);
         scrollToCaret();
         placeCaret();
     }
@@ -279,7 +279,7 @@ private:
         case 0x18: cut(); return;  // Ctrl+X
         case VK_BACK:
             if (readOnly()) return;
-            if (selStart() == selEnd()) anchor_ = stepLeft(caret_);
+            if (selStart() == selEnd()) m_anchor = stepLeft(m_caret);
             if (selStart() != selEnd()) replaceSelection(L"");
             return;
         case L'\r':
@@ -288,7 +288,7 @@ private:
         default: break;
         }
         if (c < 0x20 || readOnly()) return;
-        DWORD style = GetWindowLongW(hwnd_, GWL_STYLE);
+        DWORD style = GetWindowLongW(m_hwnd, GWL_STYLE);
         if ((style & ES_NUMBER) && !(c >= L'0' && c <= L'9')) return;
         if (style & ES_UPPERCASE) c = static_cast<wchar_t>(towupper(c));
         if (style & ES_LOWERCASE) c = static_cast<wchar_t>(towlower(c));
@@ -305,58 +305,58 @@ private:
     // started from.
     void vertical(int lines)
     {
-        TextMeasure measure(shown_, FontOf(font_));
-        if (!goalX_) goalX_ = layout_.xOf(caret_, measure);
-        int target = std::clamp<int>(static_cast<int>(layout_.lineOf(caret_)) + lines, 0,
-                                     static_cast<int>(layout_.count()) - 1);
-        caret_ = layout_.positionAt(target, *goalX_, measure);
+        TextMeasure measure(m_shown, FontOf(m_font));
+        if (!m_goalX) m_goalX = m_layout.xOf(m_caret, measure);
+        int target = std::clamp<int>(static_cast<int>(m_layout.lineOf(m_caret)) + lines, 0,
+                                     static_cast<int>(m_layout.count()) - 1);
+        m_caret = m_layout.positionAt(target, *m_goalX, measure);
     }
 
     void key(UINT vk)
     {
         bool shift = held(VK_SHIFT);
         bool ctrl = held(VK_CONTROL);
-        const EditLine& line = layout_.line(layout_.lineOf(caret_));
-        std::optional<int> goal = std::exchange(goalX_, std::nullopt);
+        const EditLine& line = m_layout.line(m_layout.lineOf(m_caret));
+        std::optional<int> goal = std::exchange(m_goalX, std::nullopt);
         switch (vk) {
         case VK_LEFT:
-            caret_ = !shift && selStart() != selEnd() ? selStart() : stepLeft(caret_);
+            m_caret = !shift && selStart() != selEnd() ? selStart() : stepLeft(m_caret);
             break;
         case VK_RIGHT:
-            caret_ = !shift && selStart() != selEnd() ? selEnd() : stepRight(caret_);
+            m_caret = !shift && selStart() != selEnd() ? selEnd() : stepRight(m_caret);
             break;
-        case VK_HOME: caret_ = ctrl ? 0 : line.start; break;
-        case VK_END: caret_ = ctrl ? text_.size() : line.start + line.length; break;
+        case VK_HOME: m_caret = ctrl ? 0 : line.start; break;
+        case VK_END: m_caret = ctrl ? m_text.size() : line.start + line.length; break;
         case VK_UP:
         case VK_DOWN:
         case VK_PRIOR:
         case VK_NEXT: {
             if (!multiLine()) return;
             int lines = vk == VK_UP || vk == VK_DOWN ? 1 : visibleLines();
-            goalX_ = goal;
+            m_goalX = goal;
             vertical(vk == VK_UP || vk == VK_PRIOR ? -lines : lines);
             break;
         }
         case VK_DELETE:
             if (readOnly()) return;
-            if (selStart() == selEnd()) anchor_ = stepRight(caret_);
+            if (selStart() == selEnd()) m_anchor = stepRight(m_caret);
             if (selStart() != selEnd()) replaceSelection(L"");
             return;
-        default: goalX_ = goal; return;
+        default: m_goalX = goal; return;
         }
-        if (!shift) anchor_ = caret_;
+        if (!shift) m_anchor = m_caret;
         moved();
     }
 
     void copy()
     {
-        if (password_ || selStart() == selEnd()) return;  // a password never leaves the edit
-        SetClipboardText(text_.substr(selStart(), selEnd() - selStart()));
+        if (m_password || selStart() == selEnd()) return;  // a password never leaves the edit
+        SetClipboardText(m_text.substr(selStart(), selEnd() - selStart()));
     }
 
     void cut()
     {
-        if (password_ || readOnly() || selStart() == selEnd()) return;
+        if (m_password || readOnly() || selStart() == selEnd()) return;
         copy();
         replaceSelection(L"");
     }
@@ -381,14 +381,14 @@ private:
         if (readOnly()) return;
         std::wstring text = ClipboardText();
         text = takesLineBreaks() ? withLineBreaks(text) : text.substr(0, text.find_first_of(L"\r\n"));
-        if (GetWindowLongW(hwnd_, GWL_STYLE) & ES_NUMBER &&
+        if (GetWindowLongW(m_hwnd, GWL_STYLE) & ES_NUMBER &&
             !std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
             return;
         }
         replaceSelection(text);
     }
 
-    int lineHeight() const { return FontHeight(font_); }
+    int lineHeight() const { return FontHeight(m_font); }
 
     // The top of the first visible line: a single line is centred in the formatting rectangle.
     int textTop() const
@@ -402,88 +402,88 @@ private:
     {
         RECT r = formatRect();
         int row = multiLine() ? (p.y - textTop()) / lineHeight() - (p.y < textTop()) : 0;
-        int line = std::clamp<int>(static_cast<int>(firstLine_) + row, 0, static_cast<int>(layout_.count()) - 1);
-        TextMeasure measure(shown_, FontOf(font_));
-        return layout_.positionAt(line, p.x - r.left + scroll_, measure);
+        int line = std::clamp<int>(static_cast<int>(m_firstLine) + row, 0, static_cast<int>(m_layout.count()) - 1);
+        TextMeasure measure(m_shown, FontOf(m_font));
+        return m_layout.positionAt(line, p.x - r.left + m_scroll, measure);
     }
 
     void scrollLines(int lines)
     {
         if (!multiLine()) return;
-        int last = std::max(0, static_cast<int>(layout_.count()) - 1);
-        firstLine_ = std::clamp<int>(static_cast<int>(firstLine_) + lines, 0, last);
-        InvalidateRect(hwnd_, nullptr, TRUE);
+        int last = std::max(0, static_cast<int>(m_layout.count()) - 1);
+        m_firstLine = std::clamp<int>(static_cast<int>(m_firstLine) + lines, 0, last);
+        InvalidateRect(m_hwnd, nullptr, TRUE);
         placeCaret();
     }
 
     void scrollToCaret()
     {
         RECT r = formatRect();
-        TextMeasure measure(shown_, FontOf(font_));
-        int x = layout_.xOf(caret_, measure);
+        TextMeasure measure(m_shown, FontOf(m_font));
+        int x = m_layout.xOf(m_caret, measure);
         int room = r.right - r.left - 1;
-        if (x - scroll_ > room) scroll_ = x - room;
-        if (x < scroll_) scroll_ = x;
-        size_t line = layout_.lineOf(caret_);
+        if (x - m_scroll > room) m_scroll = x - room;
+        if (x < m_scroll) m_scroll = x;
+        size_t line = m_layout.lineOf(m_caret);
         size_t rows = static_cast<size_t>(visibleLines());
-        if (line < firstLine_) firstLine_ = line;
-        if (line >= firstLine_ + rows) firstLine_ = line - rows + 1;
+        if (line < m_firstLine) m_firstLine = line;
+        if (line >= m_firstLine + rows) m_firstLine = line - rows + 1;
     }
 
     void placeCaret()
     {
-        if (GetFocus() != hwnd_) return;
-        TextMeasure measure(shown_, FontOf(font_));
-        int row = static_cast<int>(layout_.lineOf(caret_)) - static_cast<int>(firstLine_);
-        SetCaretPos(formatRect().left + layout_.xOf(caret_, measure) - scroll_, textTop() + row * lineHeight());
+        if (GetFocus() != m_hwnd) return;
+        TextMeasure measure(m_shown, FontOf(m_font));
+        int row = static_cast<int>(m_layout.lineOf(m_caret)) - static_cast<int>(m_firstLine);
+        SetCaretPos(formatRect().left + m_layout.xOf(m_caret, measure) - m_scroll, textTop() + row * lineHeight());
     }
 
     void paint()
     {
-        BufferedPaint p(hwnd_);
+        BufferedPaint p(m_hwnd);
         HDC dc = p.dc();
         RECT client = p.client();
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        HBRUSH background = ParentBrush(hwnd_, WM_CTLCOLOREDIT, dc, COLOR_WINDOW);
+        HBRUSH background = ParentBrush(m_hwnd, WM_CTLCOLOREDIT, dc, COLOR_WINDOW);
         FillRect(dc, &client, background);
-        HGDIOBJ oldFont = SelectObject(dc, FontOf(font_));
+        HGDIOBJ oldFont = SelectObject(dc, FontOf(m_font));
         SetBkMode(dc, TRANSPARENT);
         RECT r = formatRect();
         IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
-        TextMeasure measure(shown_, FontOf(font_));
-        bool selection = selStart() != selEnd() && GetFocus() == hwnd_;
+        TextMeasure measure(m_shown, FontOf(m_font));
+        bool selection = selStart() != selEnd() && GetFocus() == m_hwnd;
         int y = textTop();
-        for (size_t i = firstLine_; i < layout_.count() && y < r.bottom; ++i, y += lineHeight()) {
-            const EditLine& line = layout_.line(i);
-            int x = r.left - scroll_;
-            TextOutW(dc, x, y, shown_.c_str() + line.start, static_cast<int>(line.length));
+        for (size_t i = m_firstLine; i < m_layout.count() && y < r.bottom; ++i, y += lineHeight()) {
+            const EditLine& line = m_layout.line(i);
+            int x = r.left - m_scroll;
+            TextOutW(dc, x, y, m_shown.c_str() + line.start, static_cast<int>(line.length));
             size_t from = std::max(selStart(), line.start), to = std::min(selEnd(), line.start + line.length);
             if (!selection || from >= to) continue;
             RECT sel{x + measure.width(line.start, from - line.start), y, x + measure.width(line.start, to - line.start),
                      y + lineHeight()};
             FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
             COLORREF old = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-            TextOutW(dc, sel.left, y, shown_.c_str() + from, static_cast<int>(to - from));
+            TextOutW(dc, sel.left, y, m_shown.c_str() + from, static_cast<int>(to - from));
             SetTextColor(dc, old);
         }
         SelectObject(dc, oldFont);
     }
 
-    HWND hwnd_;
-    HFONT font_ = nullptr;
-    std::wstring text_;
-    std::wstring shown_;
-    EditLayout layout_;
-    size_t caret_ = 0;
-    size_t anchor_ = 0;
-    size_t limit_ = kDefaultLimit;
-    wchar_t password_ = 0;
-    bool modified_ = false;
-    RECT format_{};
-    bool hasFormat_ = false;
-    int scroll_ = 0;
-    size_t firstLine_ = 0;
-    std::optional<int> goalX_;  // the column of a run of vertical moves
+    HWND m_hwnd;
+    HFONT m_font = nullptr;
+    std::wstring m_text;
+    std::wstring m_shown;
+    EditLayout m_layout;
+    size_t m_caret = 0;
+    size_t m_anchor = 0;
+    size_t m_limit = kDefaultLimit;
+    wchar_t m_password = 0;
+    bool m_modified = false;
+    RECT m_format{};
+    bool m_hasFormat = false;
+    int m_scroll = 0;
+    size_t m_firstLine = 0;
+    std::optional<int> m_goalX;  // the column of a run of vertical moves
 };
 
 WNDPROC EditProc()

@@ -6,27 +6,27 @@
 namespace platform::controls {
 
 TextMeasure::TextMeasure(const std::wstring& text, HFONT font)
-    : text_(text), dc_(CreateCompatibleDC(nullptr)), old_(SelectObject(dc_, font))
+    : m_text(text), m_dc(CreateCompatibleDC(nullptr)), m_old(SelectObject(m_dc, font))
 {
 }
 
 TextMeasure::~TextMeasure()
 {
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
+    SelectObject(m_dc, m_old);
+    DeleteDC(m_dc);
 }
 
 int TextMeasure::width(size_t from, size_t count) const
 {
-    if (count == 0 || from >= text_.size()) return 0;
+    if (count == 0 || from >= m_text.size()) return 0;
     SIZE size{};
-    GetTextExtentPoint32W(dc_, text_.c_str() + from, static_cast<int>(std::min(count, text_.size() - from)), &size);
+    GetTextExtentPoint32W(m_dc, m_text.c_str() + from, static_cast<int>(std::min(count, m_text.size() - from)), &size);
     return size.cx;
 }
 
 void EditLayout::build(const std::wstring& text, bool breakLines, int wrapWidth, const TextMeasure& measure)
 {
-    lines_.clear();
+    m_lines.clear();
     size_t from = 0;
     for (;;) {
         size_t end = breakLines ? text.find(L"\r\n", from) : std::wstring::npos;
@@ -59,23 +59,23 @@ void EditLayout::wrap(const std::wstring& text, size_t from, size_t to, int widt
         }
         // Spaces right after the cut stay on this line rather than starting the next one.
         while (cut < to && text[cut] == L' ') ++cut;
-        lines_.push_back(EditLine{from, cut - from});
+        m_lines.push_back(EditLine{from, cut - from});
         from = cut;
         if (from == to) return;
     }
-    lines_.push_back(EditLine{from, to - from});
+    m_lines.push_back(EditLine{from, to - from});
 }
 
 size_t EditLayout::lineOf(size_t pos) const
 {
-    auto it = std::upper_bound(lines_.begin(), lines_.end(), pos,
+    auto it = std::upper_bound(m_lines.begin(), m_lines.end(), pos,
                                [](size_t p, const EditLine& l) { return p < l.start; });
-    return it == lines_.begin() ? 0 : static_cast<size_t>(it - lines_.begin()) - 1;
+    return it == m_lines.begin() ? 0 : static_cast<size_t>(it - m_lines.begin()) - 1;
 }
 
 size_t EditLayout::positionAt(size_t index, int x, const TextMeasure& measure) const
 {
-    const EditLine& l = lines_[std::min(index, lines_.size() - 1)];
+    const EditLine& l = m_lines[std::min(index, m_lines.size() - 1)];
     size_t best = l.start;
     int bestDistance = std::abs(x);
     for (size_t i = 1; i <= l.length; ++i) {
@@ -90,7 +90,7 @@ size_t EditLayout::positionAt(size_t index, int x, const TextMeasure& measure) c
 
 int EditLayout::xOf(size_t pos, const TextMeasure& measure) const
 {
-    const EditLine& l = lines_[lineOf(pos)];
+    const EditLine& l = m_lines[lineOf(pos)];
     return measure.width(l.start, std::min(pos, l.start + l.length) - l.start);
 }
 

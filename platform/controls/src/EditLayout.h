@@ -25,9 +25,9 @@ public:
     int width(size_t from, size_t count) const;
 
 private:
-    const std::wstring& text_;
-    HDC dc_;
-    HGDIOBJ old_;
+    const std::wstring& m_text;
+    HDC m_dc;
+    HGDIOBJ m_old;
 };
 
 class EditLayout {
@@ -35,8 +35,8 @@ public:
     // `wrapWidth` <= 0 keeps every line whole.
     void build(const std::wstring& text, bool breakLines, int wrapWidth, const TextMeasure& measure);
 
-    size_t count() const { return lines_.size(); }
-    const EditLine& line(size_t index) const { return lines_[index]; }
+    size_t count() const { return m_lines.size(); }
+    const EditLine& line(size_t index) const { return m_lines[index]; }
     size_t lineOf(size_t pos) const;
     // The position in `line` nearest to `x` pixels from the line's left edge.
     size_t positionAt(size_t line, int x, const TextMeasure& measure) const;
@@ -46,7 +46,7 @@ public:
 private:
     void wrap(const std::wstring& text, size_t from, size_t to, int width, const TextMeasure& measure);
 
-    std::vector<EditLine> lines_{EditLine{}};
+    std::vector<EditLine> m_lines{EditLine{}};
 };
 
 }  // namespace platform::controls

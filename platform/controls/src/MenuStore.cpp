@@ -12,8 +12,8 @@ MenuStore& MenuStore::instance()
 
 MenuStore::Menu* MenuStore::find(HMENU menu)
 {
-    auto it = menus_.find(menu);
-    return it == menus_.end() ? nullptr : it->second.get();
+    auto it = m_menus.find(menu);
+    return it == m_menus.end() ? nullptr : it->second.get();
 }
 
 bool MenuStore::reaches(HMENU from, HMENU target)
@@ -28,8 +28,8 @@ HMENU MenuStore::create()
 {
     auto menu = std::make_unique<Menu>();
     HMENU handle = reinterpret_cast<HMENU>(menu.get());
-    std::lock_guard<std::mutex> lock(mutex_);
-    menus_[handle] = std::move(menu);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_menus[handle] = std::move(menu);
     return handle;
 }
 
@@ -37,13 +37,13 @@ bool MenuStore::destroy(HMENU menu)
 {
     std::vector<HMENU> subs;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(m_mutex);
         Menu* m = find(menu);
         if (!m) return false;
         for (const MenuItem& item : m->items) {
             if (item.sub) subs.push_back(item.sub);
         }
-        menus_.erase(menu);
+        m_menus.erase(menu);
     }
     for (HMENU sub : subs) destroy(sub);
     return true;
@@ -51,13 +51,13 @@ bool MenuStore::destroy(HMENU menu)
 
 bool MenuStore::exists(HMENU menu)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return find(menu) != nullptr;
 }
 
 std::optional<std::vector<MenuItem>> MenuStore::items(HMENU menu)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     Menu* m = find(menu);
     if (!m) return std::nullopt;
     return m->items;
@@ -65,7 +65,7 @@ std::optional<std::vector<MenuItem>> MenuStore::items(HMENU menu)
 
 bool MenuStore::insert(HMENU menu, size_t at, const MenuItem& item)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     Menu* m = find(menu);
     // A sub-menu must exist and must not hold the menu it goes into, or destroying would never end.
     if (!m || (item.sub && (!find(item.sub) || reaches(item.sub, menu)))) return false;
@@ -75,7 +75,7 @@ bool MenuStore::insert(HMENU menu, size_t at, const MenuItem& item)
 
 std::optional<size_t> MenuStore::indexOf(HMENU menu, UINT_PTR id)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     Menu* m = find(menu);
     if (!m) return std::nullopt;
     auto it = std::find_if(m->items.begin(), m->items.end(),

@@ -46,8 +46,8 @@ private:
     // `target` is `from` or one of its sub-menus, at any depth.
     bool reaches(HMENU from, HMENU target);
 
-    std::mutex mutex_;
-    std::unordered_map<HMENU, std::unique_ptr<Menu>> menus_;
+    std::mutex m_mutex;
+    std::unordered_map<HMENU, std::unique_ptr<Menu>> m_menus;
 };
 
 }  // namespace platform::controls

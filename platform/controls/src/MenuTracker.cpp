@@ -49,7 +49,7 @@ void registerMenuClass()
 
 }  // namespace
 
-MenuTracker::MenuTracker(HWND owner, UINT flags) : owner_(owner), flags_(flags), active_(GetActiveWindow())
+MenuTracker::MenuTracker(HWND owner, UINT flags) : m_owner(owner), m_flags(flags), m_active(GetActiveWindow())
 {
     registerMenuClass();
 }
@@ -62,11 +62,11 @@ MenuTracker::~MenuTracker()
 std::optional<UINT_PTR> MenuTracker::run(HMENU menu, POINT at, const RECT* exclude)
 {
     if (!open(menu, [&](SIZE size) { return place(size, at, exclude); })) return std::nullopt;
-    HWND first = levels_.front()->window;
+    HWND first = m_levels.front()->window;
     SetCapture(first);
     SetTimer(first, kWatchTimer, kWatchMs, nullptr);
     MSG msg;
-    while (!done_) {
+    while (!m_done) {
         if (!GetMessageW(&msg, nullptr, 0, 0)) {
             PostQuitMessage(static_cast<int>(msg.wParam));  // the program's own loop ends on it
             break;
@@ -79,14 +79,14 @@ std::optional<UINT_PTR> MenuTracker::run(HMENU menu, POINT at, const RECT* exclu
             // Typing while the menu is up belongs to the menu, not to the window with the focus.
         } else if (msg.message == WM_TIMER && msg.hwnd == first && msg.wParam == kWatchTimer) {
             // Another program taking the desktop's focus, or the owner going, gives the menu up.
-            if (!IsWindow(owner_) || (active_ && GetActiveWindow() != active_)) end(std::nullopt);
+            if (!IsWindow(m_owner) || (m_active && GetActiveWindow() != m_active)) end(std::nullopt);
         } else {
             DispatchMessageW(&msg);
         }
     }
     if (GetCapture() == first) ReleaseCapture();
     closeFrom(0);
-    return chosen_;
+    return m_chosen;
 }
 
 bool MenuTracker::open(HMENU menu, const std::function<POINT(SIZE)>& origin)
@@ -97,18 +97,18 @@ bool MenuTracker::open(HMENU menu, const std::function<POINT(SIZE)>& origin)
     SIZE size = level->view.size();
     POINT at = origin(size);
     level->window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kMenuClass, L"", WS_POPUP, at.x, at.y, size.cx,
-                                    size.cy, owner_, nullptr, nullptr, level.get());
+                                    size.cy, m_owner, nullptr, nullptr, level.get());
     if (!level->window) return false;
     ShowWindow(level->window, SW_SHOWNOACTIVATE);
-    levels_.push_back(std::move(level));
+    m_levels.push_back(std::move(level));
     return true;
 }
 
 void MenuTracker::closeFrom(size_t depth)
 {
-    while (levels_.size() > depth) {
-        DestroyWindow(levels_.back()->window);
-        levels_.pop_back();
+    while (m_levels.size() > depth) {
+        DestroyWindow(m_levels.back()->window);
+        m_levels.pop_back();
     }
 }
 
@@ -121,7 +121,7 @@ void MenuTracker::setHot(Level& level, int index)
 
 MenuTracker::Level* MenuTracker::levelAt(POINT screen, int* item)
 {
-    for (auto it = levels_.rbegin(); it != levels_.rend(); ++it) {
+    for (auto it = m_levels.rbegin(); it != m_levels.rend(); ++it) {
         RECT r;
         GetWindowRect((*it)->window, &r);
         if (!PtInRect(&r, screen)) continue;
@@ -148,36 +148,36 @@ void MenuTracker::pointer(const MSG& msg)
     if (msg.message == WM_MOUSEMOVE) {
         if (!level) {
             // Off the menus the deepest one lets go of its item, unless that item holds an open sub-menu.
-            if (levels_.size() == 1) setHot(*levels_.back(), -1);
+            if (m_levels.size() == 1) setHot(*m_levels.back(), -1);
             return;
         }
-        size_t depth = std::find_if(levels_.begin(), levels_.end(), [&](auto& l) { return l.get() == level; }) -
-                       levels_.begin();
+        size_t depth = std::find_if(m_levels.begin(), m_levels.end(), [&](auto& l) { return l.get() == level; }) -
+                       m_levels.begin();
         bool sameItem = level->hot == item;
         setHot(*level, item >= 0 && level->view.items()[item].selectable() ? item : -1);
         if (!sameItem) closeFrom(depth + 1);
         if (!sameItem && level->hot >= 0 && level->view.items()[level->hot].sub) openSubMenu(depth, false);
         return;
     }
-    bool selects = msg.message == WM_LBUTTONUP || (msg.message == WM_RBUTTONUP && (flags_ & TPM_RIGHTBUTTON));
+    bool selects = msg.message == WM_LBUTTONUP || (msg.message == WM_RBUTTONUP && (m_flags & TPM_RIGHTBUTTON));
     if (selects && level && item >= 0 && item == level->hot) choose(*level);
 }
 
 void MenuTracker::key(UINT vk)
 {
-    Level& deepest = *levels_.back();
+    Level& deepest = *m_levels.back();
     switch (vk) {
     case VK_DOWN:
     case VK_UP: setHot(deepest, deepest.view.next(deepest.hot, vk == VK_DOWN ? 1 : -1)); break;
     case VK_RIGHT:
-        if (deepest.hot >= 0 && deepest.view.items()[deepest.hot].sub) openSubMenu(levels_.size() - 1, true);
+        if (deepest.hot >= 0 && deepest.view.items()[deepest.hot].sub) openSubMenu(m_levels.size() - 1, true);
         break;
     case VK_LEFT:
-        if (levels_.size() > 1) closeFrom(levels_.size() - 1);
+        if (m_levels.size() > 1) closeFrom(m_levels.size() - 1);
         break;
     case VK_ESCAPE:
-        if (levels_.size() > 1) {
-            closeFrom(levels_.size() - 1);
+        if (m_levels.size() > 1) {
+            closeFrom(m_levels.size() - 1);
         } else {
             end(std::nullopt);
         }
@@ -197,26 +197,26 @@ void MenuTracker::choose(Level& level)
         end(item.id);
         return;
     }
-    size_t depth = std::find_if(levels_.begin(), levels_.end(), [&](auto& l) { return l.get() == &level; }) -
-                   levels_.begin();
-    if (depth + 1 == levels_.size()) openSubMenu(depth, true);
+    size_t depth = std::find_if(m_levels.begin(), m_levels.end(), [&](auto& l) { return l.get() == &level; }) -
+                   m_levels.begin();
+    if (depth + 1 == m_levels.size()) openSubMenu(depth, true);
 }
 
 void MenuTracker::openSubMenu(size_t depth, bool withHotItem)
 {
     closeFrom(depth + 1);
-    const Level& parent = *levels_[depth];
+    const Level& parent = *m_levels[depth];
     HMENU sub = parent.view.items()[parent.hot].sub;
     if (!open(sub, [&](SIZE size) { return placeSubMenu(size, parent); })) return;
-    if (withHotItem) setHot(*levels_.back(), levels_.back()->view.next(-1, 1));
+    if (withHotItem) setHot(*m_levels.back(), m_levels.back()->view.next(-1, 1));
 }
 
 POINT MenuTracker::place(SIZE size, POINT at, const RECT* exclude) const
 {
-    int x = at.x - ((flags_ & TPM_CENTERALIGN) ? size.cx / 2 : (flags_ & TPM_RIGHTALIGN) ? size.cx : 0);
-    int y = at.y - ((flags_ & TPM_VCENTERALIGN) ? size.cy / 2 : (flags_ & TPM_BOTTOMALIGN) ? size.cy : 0);
+    int x = at.x - ((m_flags & TPM_CENTERALIGN) ? size.cx / 2 : (m_flags & TPM_RIGHTALIGN) ? size.cx : 0);
+    int y = at.y - ((m_flags & TPM_VCENTERALIGN) ? size.cy / 2 : (m_flags & TPM_BOTTOMALIGN) ? size.cy : 0);
     RECT work = WorkAreaAt(at);
-    bool vertical = (flags_ & TPM_VERTICAL) != 0;
+    bool vertical = (m_flags & TPM_VERTICAL) != 0;
     if (x + size.cx > work.right) x = vertical ? work.right - size.cx : (exclude ? exclude->left : at.x) - size.cx;
     if (y + size.cy > work.bottom) y = vertical ? (exclude ? exclude->top : at.y) - size.cy : work.bottom - size.cy;
     return POINT{std::max<int>(x, work.left), std::max<int>(y, work.top)};
@@ -236,8 +236,8 @@ POINT MenuTracker::placeSubMenu(SIZE size, const Level& parent) const
 
 void MenuTracker::end(std::optional<UINT_PTR> id)
 {
-    done_ = true;
-    chosen_ = id;
+    m_done = true;
+    m_chosen = id;
 }
 
 }  // namespace platform::controls

@@ -45,12 +45,12 @@ private:
     POINT placeSubMenu(SIZE size, const Level& parent) const;
     void end(std::optional<UINT_PTR> id);
 
-    HWND owner_;
-    UINT flags_;
-    HWND active_;  // the window that was active when tracking began
-    std::vector<std::unique_ptr<Level>> levels_;
-    bool done_ = false;
-    std::optional<UINT_PTR> chosen_;
+    HWND m_owner;
+    UINT m_flags;
+    HWND m_active;  // the window that was active when tracking began
+    std::vector<std::unique_ptr<Level>> m_levels;
+    bool m_done = false;
+    std::optional<UINT_PTR> m_chosen;
 };
 
 }  // namespace platform::controls

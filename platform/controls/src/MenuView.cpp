@@ -51,33 +51,33 @@ void drawArrow(HDC dc, const RECT& row, int colour)
 
 }  // namespace
 
-MenuView::MenuView(std::vector<MenuItem> items) : items_(std::move(items))
+MenuView::MenuView(std::vector<MenuItem> items) : m_items(std::move(items))
 {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, FontOf(nullptr));
-    itemHeight_ = FontHeight(nullptr) + kItemPadding;
+    m_itemHeight = FontHeight(nullptr) + kItemPadding;
     int widest = kMinTextWidth;
     int y = kFrame;
-    for (const MenuItem& item : items_) {
-        tops_.push_back(y);
-        y += item.separator() ? kSeparatorHeight : itemHeight_;
+    for (const MenuItem& item : m_items) {
+        m_tops.push_back(y);
+        y += item.separator() ? kSeparatorHeight : m_itemHeight;
         if (!item.separator()) widest = std::max(widest, textWidth(dc, item.text));
     }
-    tops_.push_back(y);
+    m_tops.push_back(y);
     SelectObject(dc, old);
     DeleteDC(dc);
-    size_ = SIZE{2 * kFrame + 2 * kGutter + widest, y + kFrame};
+    m_size = SIZE{2 * kFrame + 2 * kGutter + widest, y + kFrame};
 }
 
 RECT MenuView::itemRect(int index) const
 {
-    if (index < 0 || index >= static_cast<int>(items_.size())) return RECT{};
-    return RECT{kFrame, tops_[index], size_.cx - kFrame, tops_[index + 1]};
+    if (index < 0 || index >= static_cast<int>(m_items.size())) return RECT{};
+    return RECT{kFrame, m_tops[index], m_size.cx - kFrame, m_tops[index + 1]};
 }
 
 int MenuView::itemAt(POINT point) const
 {
-    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
         RECT r = itemRect(i);
         if (PtInRect(&r, point)) return i;
     }
@@ -86,24 +86,24 @@ int MenuView::itemAt(POINT point) const
 
 int MenuView::next(int from, int step) const
 {
-    int n = static_cast<int>(items_.size());
+    int n = static_cast<int>(m_items.size());
     int start = from < 0 ? (step > 0 ? -1 : n) : from;
     for (int k = 1; k <= n; ++k) {
         int i = ((start + k * step) % n + n) % n;
-        if (items_[i].selectable()) return i;
+        if (m_items[i].selectable()) return i;
     }
     return -1;
 }
 
 void MenuView::paint(HDC dc, int hot) const
 {
-    RECT all{0, 0, size_.cx, size_.cy};
+    RECT all{0, 0, m_size.cx, m_size.cy};
     fill(dc, all, COLOR_WINDOW);
     FrameRect(dc, &all, GetSysColorBrush(COLOR_BTNSHADOW));
     HGDIOBJ old = SelectObject(dc, FontOf(nullptr));
     SetBkMode(dc, TRANSPARENT);
-    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
-        const MenuItem& item = items_[i];
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
+        const MenuItem& item = m_items[i];
         RECT row = itemRect(i);
         if (item.separator()) {
             RECT line{row.left + kGutter, (row.top + row.bottom) / 2, row.right - 2, (row.top + row.bottom) / 2 + 1};

@@ -12,8 +12,8 @@ class MenuView {
 public:
     explicit MenuView(std::vector<MenuItem> items);
 
-    const std::vector<MenuItem>& items() const { return items_; }
-    SIZE size() const { return size_; }
+    const std::vector<MenuItem>& items() const { return m_items; }
+    SIZE size() const { return m_size; }
     // Client coordinates of the menu window.
     RECT itemRect(int index) const;
     // The item under a client point, separators included; -1 for none.
@@ -24,10 +24,10 @@ public:
     void paint(HDC dc, int hot) const;
 
 private:
-    std::vector<MenuItem> items_;
-    std::vector<int> tops_;  // each item's top, then the bottom of the last
-    SIZE size_{};
-    int itemHeight_ = 0;
+    std::vector<MenuItem> m_items;
+    std::vector<int> m_tops;  // each item's top, then the bottom of the last
+    SIZE m_size{};
+    int m_itemHeight = 0;
 };
 
 }  // namespace platform::controls

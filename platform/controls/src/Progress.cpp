@@ -8,7 +8,7 @@ namespace platform::controls {
 
 class Progress {
 public:
-    explicit Progress(HWND hwnd) : hwnd_(hwnd) {}
+    explicit Progress(HWND hwnd) : m_hwnd(hwnd) {}
 
     bool handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
     {
@@ -16,26 +16,26 @@ public:
         case WM_PAINT: paint(); return true;
         case WM_ERASEBKGND: *result = 1; return true;
         case PBM_SETRANGE:
-            *result = MAKELONG(low_, high_);
+            *result = MAKELONG(m_low, m_high);
             setRange(LOWORD(lParam), HIWORD(lParam));
             return true;
         case PBM_SETRANGE32:
-            *result = MAKELONG(low_, high_);
+            *result = MAKELONG(m_low, m_high);
             setRange(static_cast<int>(wParam), static_cast<int>(lParam));
             return true;
-        case PBM_GETRANGE: *result = wParam ? low_ : high_; return true;
+        case PBM_GETRANGE: *result = wParam ? m_low : m_high; return true;
         case PBM_SETPOS: *result = setPos(static_cast<int>(wParam)); return true;
-        case PBM_DELTAPOS: *result = setPos(pos_ + static_cast<int>(wParam)); return true;
-        case PBM_STEPIT: *result = setPos(pos_ + step_ > high_ ? low_ + (pos_ + step_ - high_) : pos_ + step_); return true;
+        case PBM_DELTAPOS: *result = setPos(m_pos + static_cast<int>(wParam)); return true;
+        case PBM_STEPIT: *result = setPos(m_pos + m_step > m_high ? m_low + (m_pos + m_step - m_high) : m_pos + m_step); return true;
         case PBM_SETSTEP:
-            *result = step_;
-            step_ = static_cast<int>(wParam);
+            *result = m_step;
+            m_step = static_cast<int>(wParam);
             return true;
-        case PBM_GETPOS: *result = pos_; return true;
+        case PBM_GETPOS: *result = m_pos; return true;
         case PBM_SETBARCOLOR:
-            *result = static_cast<LRESULT>(bar_);
-            bar_ = static_cast<COLORREF>(lParam);
-            InvalidateRect(hwnd_, nullptr, TRUE);
+            *result = static_cast<LRESULT>(m_bar);
+            m_bar = static_cast<COLORREF>(lParam);
+            InvalidateRect(m_hwnd, nullptr, TRUE);
             return true;
         default: return false;
         }
@@ -44,41 +44,41 @@ public:
 private:
     void setRange(int low, int high)
     {
-        low_ = low;
-        high_ = std::max(low, high);
-        pos_ = std::clamp(pos_, low_, high_);
-        InvalidateRect(hwnd_, nullptr, TRUE);
+        m_low = low;
+        m_high = std::max(low, high);
+        m_pos = std::clamp(m_pos, m_low, m_high);
+        InvalidateRect(m_hwnd, nullptr, TRUE);
     }
 
     // The previous position.
     int setPos(int pos)
     {
-        int previous = pos_;
-        pos_ = std::clamp(pos, low_, high_);
-        if (pos_ != previous) InvalidateRect(hwnd_, nullptr, TRUE);
+        int previous = m_pos;
+        m_pos = std::clamp(pos, m_low, m_high);
+        if (m_pos != previous) InvalidateRect(m_hwnd, nullptr, TRUE);
         return previous;
     }
 
     void paint()
     {
-        BufferedPaint p(hwnd_);
+        BufferedPaint p(m_hwnd);
         RECT r = p.client();
         FillRect(p.dc(), &r, GetSysColorBrush(COLOR_BTNFACE));
         FrameRect(p.dc(), &r, GetSysColorBrush(COLOR_BTNSHADOW));
-        int span = high_ - low_;
+        int span = m_high - m_low;
         RECT done{r.left + 1, r.top + 1, r.left + 1, r.bottom - 1};
-        if (span > 0) done.right += static_cast<int>(static_cast<long long>(r.right - r.left - 2) * (pos_ - low_) / span);
-        HBRUSH brush = CreateSolidBrush(bar_ == CLR_INVALID ? RGB(6, 176, 37) : bar_);
+        if (span > 0) done.right += static_cast<int>(static_cast<long long>(r.right - r.left - 2) * (m_pos - m_low) / span);
+        HBRUSH brush = CreateSolidBrush(m_bar == CLR_INVALID ? RGB(6, 176, 37) : m_bar);
         FillRect(p.dc(), &done, brush);
         DeleteObject(brush);
     }
 
-    HWND hwnd_;
-    int low_ = 0;
-    int high_ = 100;
-    int pos_ = 0;
-    int step_ = 10;
-    COLORREF bar_ = CLR_INVALID;
+    HWND m_hwnd;
+    int m_low = 0;
+    int m_high = 100;
+    int m_pos = 0;
+    int m_step = 10;
+    COLORREF m_bar = CLR_INVALID;
 };
 
 WNDPROC ProgressProc()

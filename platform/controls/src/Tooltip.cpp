@@ -41,33 +41,33 @@ std::wstring textOf(LPCWSTR text)
 
 class Tooltip {
 public:
-    explicit Tooltip(HWND hwnd) : hwnd_(hwnd) {}
+    explicit Tooltip(HWND hwnd) : m_hwnd(hwnd) {}
 
     bool handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
     {
-        if (HandleFont(hwnd_, &font_, msg, wParam, lParam, result)) return true;
+        if (HandleFont(m_hwnd, &m_font, msg, wParam, lParam, result)) return true;
         switch (msg) {
         case WM_NCCREATE:
             // Whatever style it was made with, a tip is a pop-up over everything that never takes focus.
-            SetWindowLongW(hwnd_, GWL_STYLE, (GetWindowLongW(hwnd_, GWL_STYLE) & ~WS_CAPTION) | WS_POPUP);
-            SetWindowLongW(hwnd_, GWL_EXSTYLE, GetWindowLongW(hwnd_, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+            SetWindowLongW(m_hwnd, GWL_STYLE, (GetWindowLongW(m_hwnd, GWL_STYLE) & ~WS_CAPTION) | WS_POPUP);
+            SetWindowLongW(m_hwnd, GWL_EXSTYLE, GetWindowLongW(m_hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
             return false;
         case WM_PAINT: paint(); return true;
         case WM_ERASEBKGND: *result = 1; return true;
         case WM_NCHITTEST: *result = HTTRANSPARENT; return true;
         case WM_TIMER: timer(wParam); return true;
         case WM_DESTROY:
-            KillTimer(hwnd_, kShowTimer);
-            KillTimer(hwnd_, kPollTimer);
+            KillTimer(m_hwnd, kShowTimer);
+            KillTimer(m_hwnd, kPollTimer);
             return false;
         case TTM_ACTIVATE:
-            active_ = wParam != 0;
-            if (!active_) reset();
+            m_active = wParam != 0;
+            if (!m_active) reset();
             return true;
         case TTM_ADDTOOLW: *result = add(reinterpret_cast<const TOOLINFOW*>(lParam)); return true;
         case TTM_DELTOOLW: remove(reinterpret_cast<const TOOLINFOW*>(lParam)); return true;
         case TTM_UPDATETIPTEXTW: updateText(reinterpret_cast<const TOOLINFOW*>(lParam)); return true;
-        case TTM_GETTOOLCOUNT: *result = static_cast<LRESULT>(tools_.size()); return true;
+        case TTM_GETTOOLCOUNT: *result = static_cast<LRESULT>(m_tools.size()); return true;
         case TTM_RELAYEVENT:
             if (lParam) relay(*reinterpret_cast<const MSG*>(lParam));
             return true;
@@ -80,15 +80,15 @@ private:
 
     int find(HWND hwnd, UINT_PTR id) const
     {
-        auto it = std::find_if(tools_.begin(), tools_.end(), [&](const Tool& t) { return t.is(hwnd, id); });
-        return it == tools_.end() ? kNone : static_cast<int>(it - tools_.begin());
+        auto it = std::find_if(m_tools.begin(), m_tools.end(), [&](const Tool& t) { return t.is(hwnd, id); });
+        return it == m_tools.end() ? kNone : static_cast<int>(it - m_tools.begin());
     }
 
     // The tool under a point given in client coordinates of `hwnd`.
     int toolAt(HWND hwnd, POINT p) const
     {
-        for (size_t i = 0; i < tools_.size(); ++i) {
-            const Tool& t = tools_[i];
+        for (size_t i = 0; i < m_tools.size(); ++i) {
+            const Tool& t = m_tools[i];
             if (t.flags & TTF_IDISHWND) {
                 if (reinterpret_cast<HWND>(t.id) == hwnd) return static_cast<int>(i);
             } else if (t.hwnd == hwnd && PtInRect(&t.rect, p)) {
@@ -115,9 +115,9 @@ private:
         if (!info || !IsWindow(info->hwnd)) return FALSE;
         Tool tool{info->hwnd, info->uId, info->uFlags, info->rect, textOf(info->lpszText)};
         if (int i = find(info->hwnd, info->uId); i != kNone) {
-            tools_[i] = tool;
+            m_tools[i] = tool;
         } else {
-            tools_.push_back(tool);
+            m_tools.push_back(tool);
         }
         return TRUE;
     }
@@ -127,107 +127,107 @@ private:
         int i = info ? find(info->hwnd, info->uId) : kNone;
         if (i == kNone) return;
         reset();
-        tools_.erase(tools_.begin() + i);
+        m_tools.erase(m_tools.begin() + i);
     }
 
     void updateText(const TOOLINFOW* info)
     {
         int i = info ? find(info->hwnd, info->uId) : kNone;
         if (i == kNone) return;
-        tools_[i].text = textOf(info->lpszText);
-        if (shown_ == i) show();
+        m_tools[i].text = textOf(info->lpszText);
+        if (m_shown == i) show();
     }
 
     // Tips show for the window that is being worked in, unless asked to show always.
     bool mayShow(int tool) const
     {
-        if (!active_ || tool == kNone) return false;
-        if (GetWindowLongW(hwnd_, GWL_STYLE) & TTS_ALWAYSTIP) return true;
-        return GetActiveWindow() == GetAncestor(tools_[tool].hwnd, GA_ROOT);
+        if (!m_active || tool == kNone) return false;
+        if (GetWindowLongW(m_hwnd, GWL_STYLE) & TTS_ALWAYSTIP) return true;
+        return GetActiveWindow() == GetAncestor(m_tools[tool].hwnd, GA_ROOT);
     }
 
     void relay(const MSG& m)
     {
-        if (!active_) return;
+        if (!m_active) return;
         if (m.message == WM_MOUSEMOVE) {
             moved(toolAt(m.hwnd, POINT{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)}));
         } else if (m.message == WM_MOUSELEAVE) {
             reset();
         } else if (IsButtonPress(m.message)) {
             // A click puts the tip away until the pointer has left the tool.
-            int tool = shown_ != kNone ? shown_ : pending_;
+            int tool = m_shown != kNone ? m_shown : m_pending;
             reset();
-            clicked_ = tool;
-            if (clicked_ != kNone) SetTimer(hwnd_, kPollTimer, kPollMs, nullptr);
+            m_clicked = tool;
+            if (m_clicked != kNone) SetTimer(m_hwnd, kPollTimer, kPollMs, nullptr);
         }
     }
 
     void moved(int tool)
     {
-        if (tool != clicked_) clicked_ = kNone;
-        if (tool == kNone || tool == clicked_) {
+        if (tool != m_clicked) m_clicked = kNone;
+        if (tool == kNone || tool == m_clicked) {
             if (tool == kNone) reset();
             return;
         }
-        if (tool == shown_ || tool == pending_) return;
+        if (tool == m_shown || tool == m_pending) return;
         hide();
-        pending_ = tool;
-        SetTimer(hwnd_, kShowTimer, GetDoubleClickTime(), nullptr);
-        SetTimer(hwnd_, kPollTimer, kPollMs, nullptr);
+        m_pending = tool;
+        SetTimer(m_hwnd, kShowTimer, GetDoubleClickTime(), nullptr);
+        SetTimer(m_hwnd, kPollTimer, kPollMs, nullptr);
     }
 
     void timer(UINT_PTR id)
     {
         if (id == kShowTimer) {
-            KillTimer(hwnd_, kShowTimer);
-            int tool = pending_;
-            pending_ = kNone;
+            KillTimer(m_hwnd, kShowTimer);
+            int tool = m_pending;
+            m_pending = kNone;
             if (mayShow(tool) && toolUnderPointer() == tool) {
-                shown_ = tool;
+                m_shown = tool;
                 show();
             }
-            if (shown_ == kNone) reset();
+            if (m_shown == kNone) reset();
             return;
         }
         if (id != kPollTimer) return;
         int under = toolUnderPointer();
-        int watched = shown_ != kNone ? shown_ : pending_ != kNone ? pending_ : clicked_;
-        if (under != watched || (watched != clicked_ && !mayShow(watched))) reset();
+        int watched = m_shown != kNone ? m_shown : m_pending != kNone ? m_pending : m_clicked;
+        if (under != watched || (watched != m_clicked && !mayShow(watched))) reset();
     }
 
     void hide()
     {
-        if (shown_ == kNone && !IsWindowVisible(hwnd_)) return;
-        shown_ = kNone;
-        ShowWindow(hwnd_, SW_HIDE);
+        if (m_shown == kNone && !IsWindowVisible(m_hwnd)) return;
+        m_shown = kNone;
+        ShowWindow(m_hwnd, SW_HIDE);
     }
 
     void reset()
     {
-        KillTimer(hwnd_, kShowTimer);
-        KillTimer(hwnd_, kPollTimer);
-        pending_ = kNone;
-        clicked_ = kNone;
+        KillTimer(m_hwnd, kShowTimer);
+        KillTimer(m_hwnd, kPollTimer);
+        m_pending = kNone;
+        m_clicked = kNone;
         hide();
     }
 
     SIZE textSize(const std::wstring& text) const
     {
         HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, FontOf(font_));
+        HGDIOBJ old = SelectObject(dc, FontOf(m_font));
         RECT r{0, 0, 0, 0};
         DrawTextW(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | format());
         SelectObject(dc, old);
         DeleteDC(dc);
-        return SIZE{r.right, std::max<LONG>(r.bottom, FontHeight(font_))};
+        return SIZE{r.right, std::max<LONG>(r.bottom, FontHeight(m_font))};
     }
 
-    UINT format() const { return GetWindowLongW(hwnd_, GWL_STYLE) & TTS_NOPREFIX ? DT_NOPREFIX : 0; }
+    UINT format() const { return GetWindowLongW(m_hwnd, GWL_STYLE) & TTS_NOPREFIX ? DT_NOPREFIX : 0; }
 
     // Sized to the text, under the pointer, kept on the pointer's monitor.
     void show()
     {
-        SIZE text = textSize(tools_[shown_].text);
+        SIZE text = textSize(m_tools[m_shown].text);
         int width = text.cx + 2 * kPadX + 2;
         int height = text.cy + 2 * kPadY + 2;
         POINT pointer;
@@ -236,33 +236,33 @@ private:
         int x = std::clamp<int>(pointer.x, work.left, std::max<int>(work.left, work.right - width));
         int y = pointer.y + kBelowPointer;
         if (y + height > work.bottom) y = pointer.y - height;
-        SetWindowPos(hwnd_, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        InvalidateRect(hwnd_, nullptr, TRUE);
+        SetWindowPos(m_hwnd, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        InvalidateRect(m_hwnd, nullptr, TRUE);
     }
 
     void paint()
     {
-        BufferedPaint p(hwnd_);
+        BufferedPaint p(m_hwnd);
         HDC dc = p.dc();
         RECT r = p.client();
         FillRect(dc, &r, GetSysColorBrush(COLOR_INFOBK));
         FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
-        if (shown_ == kNone) return;
-        HGDIOBJ old = SelectObject(dc, FontOf(font_));
+        if (m_shown == kNone) return;
+        HGDIOBJ old = SelectObject(dc, FontOf(m_font));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
         RECT text{r.left + 1 + kPadX, r.top + 1, r.right - 1, r.bottom - 1};
-        DrawTextW(dc, tools_[shown_].text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | format());
+        DrawTextW(dc, m_tools[m_shown].text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | format());
         SelectObject(dc, old);
     }
 
-    HWND hwnd_;
-    HFONT font_ = nullptr;
-    std::vector<Tool> tools_;
-    bool active_ = true;
-    int pending_ = kNone;  // waiting out the initial delay
-    int shown_ = kNone;
-    int clicked_ = kNone;  // clicked on: no tip until the pointer leaves it
+    HWND m_hwnd;
+    HFONT m_font = nullptr;
+    std::vector<Tool> m_tools;
+    bool m_active = true;
+    int m_pending = kNone;  // waiting out the initial delay
+    int m_shown = kNone;
+    int m_clicked = kNone;  // clicked on: no tip until the pointer leaves it
 };
 
 WNDPROC TooltipProc()

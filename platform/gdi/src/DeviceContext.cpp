@@ -63,26 +63,26 @@ std::shared_ptr<cairo_region_t> MakeRegion(cairo_region_t* region)
     return std::shared_ptr<cairo_region_t>(region, cairo_region_destroy);
 }
 
-Drawing::Drawing(HDC hdc) : dc_(FindDc(hdc))
+Drawing::Drawing(HDC hdc) : m_dc(FindDc(hdc))
 {
-    if (!dc_) return;
-    cairo_save(dc_->cr);
-    if (const cairo_region_t* clip = dc_->state.clip.get()) {
-        cairo_new_path(dc_->cr);
+    if (!m_dc) return;
+    cairo_save(m_dc->cr);
+    if (const cairo_region_t* clip = m_dc->state.clip.get()) {
+        cairo_new_path(m_dc->cr);
         for (int i = 0, n = cairo_region_num_rectangles(clip); i < n; ++i) {
             cairo_rectangle_int_t r;
             cairo_region_get_rectangle(clip, i, &r);
-            cairo_rectangle(dc_->cr, r.x, r.y, r.width, r.height);
+            cairo_rectangle(m_dc->cr, r.x, r.y, r.width, r.height);
         }
-        cairo_clip(dc_->cr);
+        cairo_clip(m_dc->cr);
     }
 }
 
 Drawing::~Drawing()
 {
-    if (!dc_) return;
-    cairo_restore(dc_->cr);
-    cairo_surface_flush(cairo_get_target(dc_->cr));
+    if (!m_dc) return;
+    cairo_restore(m_dc->cr);
+    cairo_surface_flush(cairo_get_target(m_dc->cr));
 }
 
 cairo_t* DcCairo(HDC hdc)

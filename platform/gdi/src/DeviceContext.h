@@ -45,12 +45,12 @@ public:
     ~Drawing();
     Drawing(const Drawing&) = delete;
     Drawing& operator=(const Drawing&) = delete;
-    explicit operator bool() const { return dc_ != nullptr; }
-    Dc* dc() const { return dc_; }
-    cairo_t* cr() const { return dc_->cr; }
+    explicit operator bool() const { return m_dc != nullptr; }
+    Dc* dc() const { return m_dc; }
+    cairo_t* cr() const { return m_dc->cr; }
 
 private:
-    Dc* dc_;
+    Dc* m_dc;
 };
 
 std::shared_ptr<cairo_region_t> MakeRegion(cairo_region_t* region);

@@ -6,38 +6,38 @@
 
 namespace Gdiplus {
 
-Graphics::Graphics(HDC hdc) : hdc_(hdc)
+Graphics::Graphics(HDC hdc) : m_hdc(hdc)
 {
-    if (!platform::gdi::FindDc(hdc)) lastStatus_ = InvalidParameter;
+    if (!platform::gdi::FindDc(hdc)) m_lastStatus = InvalidParameter;
 }
 
 Status Graphics::done(Status status) const
 {
-    if (status != Ok) lastStatus_ = status;
+    if (status != Ok) m_lastStatus = status;
     return status;
 }
 
 Status Graphics::GetLastStatus() const
 {
-    Status last = lastStatus_;
-    lastStatus_ = Ok;
+    Status last = m_lastStatus;
+    m_lastStatus = Ok;
     return last;
 }
 
 Status Graphics::DrawImage(Image* image, INT x, INT y)
 {
-    if (!image || !image->data_) return done(InvalidParameter);
-    cairo_surface_t* frame = image->data_->frame;
+    if (!image || !image->m_data) return done(InvalidParameter);
+    cairo_surface_t* frame = image->m_data->frame;
     return DrawImage(image, x, y, cairo_image_surface_get_width(frame), cairo_image_surface_get_height(frame));
 }
 
 Status Graphics::DrawImage(Image* image, INT x, INT y, INT width, INT height)
 {
-    if (!image || !image->data_) return done(InvalidParameter);
-    platform::gdi::Drawing d(hdc_);
+    if (!image || !image->m_data) return done(InvalidParameter);
+    platform::gdi::Drawing d(m_hdc);
     if (!d) return done(InvalidParameter);
     if (width == 0 || height == 0) return Ok;
-    cairo_surface_t* frame = image->data_->frame;
+    cairo_surface_t* frame = image->m_data->frame;
     cairo_t* cr = d.cr();
     cairo_translate(cr, x, y);
     cairo_scale(cr, static_cast<double>(width) / cairo_image_surface_get_width(frame),
@@ -49,8 +49,8 @@ Status Graphics::DrawImage(Image* image, INT x, INT y, INT width, INT height)
     cairo_rectangle(cr, 0, 0, frameWidth, frameHeight);
     cairo_fill(cr);
     platform::gdi::DrawListener* listener = platform::gdi::CurrentDrawListener();
-    if (listener && !image->data_->name.empty()) {
-        listener->OnPicture(hdc_, platform::gdi::DrawnPicture{image->data_->name, frameWidth, frameHeight,
+    if (listener && !image->m_data->name.empty()) {
+        listener->OnPicture(m_hdc, platform::gdi::DrawnPicture{image->m_data->name, frameWidth, frameHeight,
                                                               RECT{0, 0, frameWidth, frameHeight},
                                                               RECT{x, y, x + width, y + height}});
     }

@@ -65,12 +65,12 @@ void GdiplusShutdown(ULONG_PTR) {}
 
 Image::Image(const WCHAR* filename, BOOL)
 {
-    data_ = fromFile(filename, &lastStatus_);
+    m_data = fromFile(filename, &m_lastStatus);
 }
 
 Image::Image(IStream* stream, BOOL)
 {
-    data_ = fromStream(stream, &lastStatus_);
+    m_data = fromStream(stream, &m_lastStatus);
 }
 
 Image* Image::FromFile(const WCHAR* filename, BOOL useEmbeddedColorManagement)
@@ -87,7 +87,7 @@ Image::~Image() = default;
 
 Status Image::done(Status status) const
 {
-    if (status != Ok) lastStatus_ = status;
+    if (status != Ok) m_lastStatus = status;
     return status;
 }
 
@@ -99,71 +99,71 @@ UINT Image::zero(Status status) const
 
 Status Image::GetLastStatus() const
 {
-    Status last = lastStatus_;
-    lastStatus_ = Ok;
+    Status last = m_lastStatus;
+    m_lastStatus = Ok;
     return last;
 }
 
 UINT Image::GetWidth()
 {
-    if (!data_) return zero(InvalidParameter);
-    return static_cast<UINT>(cairo_image_surface_get_width(data_->frame));
+    if (!m_data) return zero(InvalidParameter);
+    return static_cast<UINT>(cairo_image_surface_get_width(m_data->frame));
 }
 
 UINT Image::GetHeight()
 {
-    if (!data_) return zero(InvalidParameter);
-    return static_cast<UINT>(cairo_image_surface_get_height(data_->frame));
+    if (!m_data) return zero(InvalidParameter);
+    return static_cast<UINT>(cairo_image_surface_get_height(m_data->frame));
 }
 
 Status Image::GetRawFormat(GUID* format)
 {
-    if (!data_ || !format) return done(InvalidParameter);
-    *format = data_->format;
+    if (!m_data || !format) return done(InvalidParameter);
+    *format = m_data->format;
     return Ok;
 }
 
 UINT Image::GetFrameDimensionsCount()
 {
-    if (!data_) return zero(InvalidParameter);
+    if (!m_data) return zero(InvalidParameter);
     return 1;
 }
 
 Status Image::GetFrameDimensionsList(GUID* dimensions, UINT count)
 {
-    if (!data_ || !dimensions || count != 1) return done(InvalidParameter);
-    dimensions[0] = data_->dimension;
+    if (!m_data || !dimensions || count != 1) return done(InvalidParameter);
+    dimensions[0] = m_data->dimension;
     return Ok;
 }
 
 UINT Image::GetFrameCount(const GUID* dimension)
 {
-    if (!data_ || !dimension || *dimension != data_->dimension) return zero(InvalidParameter);
-    return data_->frameCount;
+    if (!m_data || !dimension || *dimension != m_data->dimension) return zero(InvalidParameter);
+    return m_data->frameCount;
 }
 
 Status Image::SelectActiveFrame(const GUID* dimension, UINT index)
 {
-    if (!data_ || !dimension || *dimension != data_->dimension) return done(InvalidParameter);
-    return done(SelectFrame(data_.get(), index));
+    if (!m_data || !dimension || *dimension != m_data->dimension) return done(InvalidParameter);
+    return done(SelectFrame(m_data.get(), index));
 }
 
 UINT Image::GetPropertyItemSize(PROPID id)
 {
-    if (!data_) return zero(InvalidParameter);
-    if (id != PropertyTagFrameDelay || data_->delays.empty()) return zero(PropertyNotFound);
-    return delayPropertySize(*data_);
+    if (!m_data) return zero(InvalidParameter);
+    if (id != PropertyTagFrameDelay || m_data->delays.empty()) return zero(PropertyNotFound);
+    return delayPropertySize(*m_data);
 }
 
 Status Image::GetPropertyItem(PROPID id, UINT size, PropertyItem* buffer)
 {
-    if (!data_ || !buffer) return done(InvalidParameter);
-    if (id != PropertyTagFrameDelay || data_->delays.empty()) return done(PropertyNotFound);
-    if (size != delayPropertySize(*data_)) return done(InvalidParameter);
+    if (!m_data || !buffer) return done(InvalidParameter);
+    if (id != PropertyTagFrameDelay || m_data->delays.empty()) return done(PropertyNotFound);
+    if (size != delayPropertySize(*m_data)) return done(InvalidParameter);
     auto* values = reinterpret_cast<UINT*>(buffer + 1);
-    memcpy(values, data_->delays.data(), data_->delays.size() * sizeof(UINT));
+    memcpy(values, m_data->delays.data(), m_data->delays.size() * sizeof(UINT));
     buffer->id = id;
-    buffer->length = static_cast<ULONG>(data_->delays.size() * sizeof(UINT));
+    buffer->length = static_cast<ULONG>(m_data->delays.size() * sizeof(UINT));
     buffer->type = PropertyTagTypeLong;
     buffer->value = values;
     return Ok;
@@ -171,8 +171,8 @@ Status Image::GetPropertyItem(PROPID id, UINT size, PropertyItem* buffer)
 
 Status Image::Save(const WCHAR* filename, const CLSID* encoder, const EncoderParameters*)
 {
-    if (!data_ || !encoder) return done(InvalidParameter);
-    return done(SaveFrame(*data_, filename, *encoder));
+    if (!m_data || !encoder) return done(InvalidParameter);
+    return done(SaveFrame(*m_data, filename, *encoder));
 }
 
 Bitmap::Bitmap(const WCHAR* filename, BOOL useEmbeddedColorManagement) : Image(filename, useEmbeddedColorManagement) {}

@@ -36,7 +36,7 @@ HRESULT CImage::Load(LPCWSTR path)
     std::vector<unsigned char> bytes;
     if (!ReadPictureFile(path, &bytes)) return E_FAIL;
     HRESULT result = Load(bytes.data(), bytes.size());
-    if (SUCCEEDED(result)) NameBitmap(bitmap_, platform::ToUtf8(path));
+    if (SUCCEEDED(result)) NameBitmap(m_bitmap, platform::ToUtf8(path));
     return result;
 }
 
@@ -51,8 +51,8 @@ HRESULT CImage::Load(const void* bytes, size_t length)
     g_object_unref(loader);
     if (!bitmap) return E_FAIL;
     Destroy();
-    bitmap_ = bitmap;
-    alpha_ = alpha;
+    m_bitmap = bitmap;
+    m_alpha = alpha;
     return S_OK;
 }
 
@@ -69,69 +69,69 @@ BOOL CImage::Create(int width, int height, int bitsPerPixel, DWORD flags)
     HBITMAP bitmap = CreateCompatibleBitmap(nullptr, width, height < 0 ? -height : height);
     if (!bitmap) return FALSE;
     Destroy();
-    bitmap_ = bitmap;
-    alpha_ = (flags & createAlphaChannel) != 0;
+    m_bitmap = bitmap;
+    m_alpha = (flags & createAlphaChannel) != 0;
     return TRUE;
 }
 
 void CImage::Destroy()
 {
-    if (dc_) {
-        DeleteDC(dc_);
-        dc_ = nullptr;
-        dcUsers_ = 0;
+    if (m_dc) {
+        DeleteDC(m_dc);
+        m_dc = nullptr;
+        m_dcUsers = 0;
     }
-    if (bitmap_) DeleteObject(bitmap_);
-    bitmap_ = nullptr;
-    alpha_ = false;
+    if (m_bitmap) DeleteObject(m_bitmap);
+    m_bitmap = nullptr;
+    m_alpha = false;
 }
 
 void CImage::Attach(HBITMAP bitmap)
 {
     Destroy();
-    bitmap_ = bitmap;
-    alpha_ = false;
+    m_bitmap = bitmap;
+    m_alpha = false;
 }
 
 HBITMAP CImage::Detach()
 {
-    if (dc_) {
-        DeleteDC(dc_);
-        dc_ = nullptr;
-        dcUsers_ = 0;
+    if (m_dc) {
+        DeleteDC(m_dc);
+        m_dc = nullptr;
+        m_dcUsers = 0;
     }
-    HBITMAP bitmap = bitmap_;
-    bitmap_ = nullptr;
-    alpha_ = false;
+    HBITMAP bitmap = m_bitmap;
+    m_bitmap = nullptr;
+    m_alpha = false;
     return bitmap;
 }
 
 int CImage::GetWidth() const
 {
-    cairo_surface_t* s = BitmapSurface(bitmap_);
+    cairo_surface_t* s = BitmapSurface(m_bitmap);
     return s ? cairo_image_surface_get_width(s) : 0;
 }
 
 int CImage::GetHeight() const
 {
-    cairo_surface_t* s = BitmapSurface(bitmap_);
+    cairo_surface_t* s = BitmapSurface(m_bitmap);
     return s ? cairo_image_surface_get_height(s) : 0;
 }
 
 int CImage::GetBPP() const
 {
-    return bitmap_ ? (alpha_ ? 32 : 24) : 0;
+    return m_bitmap ? (m_alpha ? 32 : 24) : 0;
 }
 
 int CImage::GetPitch() const
 {
-    cairo_surface_t* s = BitmapSurface(bitmap_);
+    cairo_surface_t* s = BitmapSurface(m_bitmap);
     return s ? cairo_image_surface_get_stride(s) : 0;
 }
 
 void* CImage::GetBits()
 {
-    cairo_surface_t* s = BitmapSurface(bitmap_);
+    cairo_surface_t* s = BitmapSurface(m_bitmap);
     if (!s) return nullptr;
     cairo_surface_flush(s);
     return cairo_image_surface_get_data(s);
@@ -139,20 +139,20 @@ void* CImage::GetBits()
 
 HDC CImage::GetDC() const
 {
-    if (!bitmap_) return nullptr;
-    if (!dc_) {
-        dc_ = CreateCompatibleDC(nullptr);
-        SelectObject(dc_, bitmap_);
+    if (!m_bitmap) return nullptr;
+    if (!m_dc) {
+        m_dc = CreateCompatibleDC(nullptr);
+        SelectObject(m_dc, m_bitmap);
     }
-    ++dcUsers_;
-    return dc_;
+    ++m_dcUsers;
+    return m_dc;
 }
 
 void CImage::ReleaseDC() const
 {
-    if (dcUsers_ == 0 || --dcUsers_ > 0) return;
-    DeleteDC(dc_);
-    dc_ = nullptr;
+    if (m_dcUsers == 0 || --m_dcUsers > 0) return;
+    DeleteDC(m_dc);
+    m_dc = nullptr;
 }
 
 BOOL CImage::Draw(HDC dst, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
@@ -161,7 +161,7 @@ BOOL CImage::Draw(HDC dst, int x, int y, int width, int height, int srcX, int sr
     HDC src = GetDC();
     if (!src) return FALSE;
     BOOL ok;
-    if (alpha_) {
+    if (m_alpha) {
         ok = AlphaBlend(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight,
                         BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
     } else {

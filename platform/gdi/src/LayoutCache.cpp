@@ -31,46 +31,46 @@ class Cache {
 public:
     ~Cache()
     {
-        for (Entry& e : order_) g_object_unref(e.layout);
-        if (context_) g_object_unref(context_);
+        for (Entry& e : m_order) g_object_unref(e.layout);
+        if (m_context) g_object_unref(m_context);
     }
 
     PangoContext* context()
     {
-        if (!context_) context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        return context_;
+        if (!m_context) m_context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        return m_context;
     }
 
     PangoLayout* find(const LayoutKey& key)
     {
-        auto it = index_.find(key);
-        if (it == index_.end()) return nullptr;
-        order_.splice(order_.begin(), order_, it->second);
+        auto it = m_index.find(key);
+        if (it == m_index.end()) return nullptr;
+        m_order.splice(m_order.begin(), m_order, it->second);
         return it->second->layout;
     }
 
     void keep(LayoutKey key, PangoLayout* layout)
     {
-        if (auto it = index_.find(key); it != index_.end()) {
+        if (auto it = m_index.find(key); it != m_index.end()) {
             g_object_unref(it->second->layout);
             it->second->layout = layout;
-            order_.splice(order_.begin(), order_, it->second);
+            m_order.splice(m_order.begin(), m_order, it->second);
             return;
         }
-        if (order_.size() == kCapacity) {
-            Entry& last = order_.back();
-            index_.erase(last.key);
+        if (m_order.size() == kCapacity) {
+            Entry& last = m_order.back();
+            m_index.erase(last.key);
             g_object_unref(last.layout);
-            order_.pop_back();
+            m_order.pop_back();
         }
-        order_.push_front(Entry{std::move(key), layout});
-        index_.emplace(order_.front().key, order_.begin());
+        m_order.push_front(Entry{std::move(key), layout});
+        m_index.emplace(m_order.front().key, m_order.begin());
     }
 
 private:
-    PangoContext* context_ = nullptr;
-    std::list<Entry> order_;
-    std::unordered_map<LayoutKey, std::list<Entry>::iterator, KeyHash> index_;
+    PangoContext* m_context = nullptr;
+    std::list<Entry> m_order;
+    std::unordered_map<LayoutKey, std::list<Entry>::iterator, KeyHash> m_index;
 };
 
 Cache& cache()

@@ -47,7 +47,7 @@ protected:
     void WakeWaiters();
 
 private:
-    std::vector<Waiter*> waiters_;
+    std::vector<Waiter*> m_waiters;
 };
 
 using ObjectPtr = std::shared_ptr<KernelObject>;

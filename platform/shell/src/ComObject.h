@@ -10,16 +10,16 @@ namespace platform::com {
 template <typename Object>
 class ReferenceCount {
 public:
-    ULONG add() { return ++count_; }
+    ULONG add() { return ++m_count; }
     ULONG release(Object* object)
     {
-        ULONG left = --count_;
+        ULONG left = --m_count;
         if (left == 0) delete object;
         return left;
     }
 
 private:
-    std::atomic<ULONG> count_{1};
+    std::atomic<ULONG> m_count{1};
 };
 
 }  // namespace platform::com

@@ -11,7 +11,7 @@ namespace {
 
 class HGlobalStream final : public IStream {
 public:
-    HGlobalStream(HGLOBAL block, bool freeBlock) : block_(block), freeBlock_(freeBlock) {}
+    HGlobalStream(HGLOBAL block, bool freeBlock) : m_block(block), m_freeBlock(freeBlock) {}
 
     HRESULT QueryInterface(REFIID iid, void** out) override
     {
@@ -24,21 +24,21 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return references_.add(); }
-    ULONG Release() override { return references_.release(this); }
+    ULONG AddRef() override { return m_references.add(); }
+    ULONG Release() override { return m_references.release(this); }
 
     HRESULT Read(void* buffer, ULONG count, ULONG* read) override
     {
         if (read) *read = 0;
         if (!buffer && count > 0) return STG_E_INVALIDPOINTER;
-        SIZE_T size = GlobalSize(block_);
-        ULONG n = position_ >= size ? 0 : static_cast<ULONG>(std::min<ULONGLONG>(count, size - position_));
+        SIZE_T size = GlobalSize(m_block);
+        ULONG n = m_position >= size ? 0 : static_cast<ULONG>(std::min<ULONGLONG>(count, size - m_position));
         if (n > 0) {
-            const unsigned char* bytes = static_cast<const unsigned char*>(GlobalLock(block_));
+            const unsigned char* bytes = static_cast<const unsigned char*>(GlobalLock(m_block));
             if (!bytes) return E_FAIL;
-            memcpy(buffer, bytes + position_, n);
-            GlobalUnlock(block_);
-            position_ += n;
+            memcpy(buffer, bytes + m_position, n);
+            GlobalUnlock(m_block);
+            m_position += n;
         }
         if (read) *read = n;
         return n == count ? S_OK : S_FALSE;
@@ -49,13 +49,13 @@ public:
         LONGLONG base;
         switch (origin) {
         case STREAM_SEEK_SET: base = 0; break;
-        case STREAM_SEEK_CUR: base = static_cast<LONGLONG>(position_); break;
-        case STREAM_SEEK_END: base = static_cast<LONGLONG>(GlobalSize(block_)); break;
+        case STREAM_SEEK_CUR: base = static_cast<LONGLONG>(m_position); break;
+        case STREAM_SEEK_END: base = static_cast<LONGLONG>(GlobalSize(m_block)); break;
         default: return STG_E_INVALIDFUNCTION;
         }
         if (move.QuadPart < 0 && base < -move.QuadPart) return STG_E_INVALIDFUNCTION;
-        position_ = static_cast<ULONGLONG>(base + move.QuadPart);
-        if (position) position->QuadPart = position_;
+        m_position = static_cast<ULONGLONG>(base + move.QuadPart);
+        if (position) position->QuadPart = m_position;
         return S_OK;
     }
 
@@ -64,7 +64,7 @@ public:
         if (!stat) return STG_E_INVALIDPOINTER;
         *stat = STATSTG{};
         stat->type = STGTY_STREAM;
-        stat->cbSize.QuadPart = GlobalSize(block_);
+        stat->cbSize.QuadPart = GlobalSize(m_block);
         return S_OK;
     }
 
@@ -72,13 +72,13 @@ private:
     friend class platform::com::ReferenceCount<HGlobalStream>;
     ~HGlobalStream()
     {
-        if (freeBlock_) GlobalFree(block_);
+        if (m_freeBlock) GlobalFree(m_block);
     }
 
-    platform::com::ReferenceCount<HGlobalStream> references_;
-    HGLOBAL block_;
-    bool freeBlock_;
-    ULONGLONG position_ = 0;
+    platform::com::ReferenceCount<HGlobalStream> m_references;
+    HGLOBAL m_block;
+    bool m_freeBlock;
+    ULONGLONG m_position = 0;
 };
 
 }  // namespace

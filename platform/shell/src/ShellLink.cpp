@@ -44,32 +44,32 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return references_.add(); }
-    ULONG Release() override { return references_.release(this); }
+    ULONG AddRef() override { return m_references.add(); }
+    ULONG Release() override { return m_references.release(this); }
 
     HRESULT SetPath(LPCWSTR path) override
     {
         if (!path) return E_INVALIDARG;
-        entry_.target = platform::ResolvePath(std::wstring_view(path));
+        m_entry.target = platform::ResolvePath(std::wstring_view(path));
         return S_OK;
     }
     HRESULT GetPath(LPWSTR path, int count, void*, DWORD) override
     {
-        return copyOut(platform::ToWide(entry_.target), path, count);
+        return copyOut(platform::ToWide(m_entry.target), path, count);
     }
     HRESULT SetArguments(LPCWSTR arguments) override
     {
-        entry_.arguments.clear();
+        m_entry.arguments.clear();
         if (!arguments) return S_OK;
         // The arguments as the Windows rules split them after a program name.
         std::vector<std::wstring> split = platform::SplitCommandLine(std::wstring(L"x ") + arguments);
-        for (size_t i = 1; i < split.size(); ++i) entry_.arguments.push_back(platform::ToUtf8(split[i]));
+        for (size_t i = 1; i < split.size(); ++i) m_entry.arguments.push_back(platform::ToUtf8(split[i]));
         return S_OK;
     }
     HRESULT GetArguments(LPWSTR arguments, int count) override
     {
         std::wstring joined;
-        for (const std::string& a : entry_.arguments) {
+        for (const std::string& a : m_entry.arguments) {
             if (!joined.empty()) joined += L' ';
             joined += platform::QuoteArgument(platform::ToWide(a));
         }
@@ -77,44 +77,44 @@ public:
     }
     HRESULT SetWorkingDirectory(LPCWSTR folder) override
     {
-        entry_.folder = folder ? platform::ResolvePath(std::wstring_view(folder)) : std::string();
+        m_entry.folder = folder ? platform::ResolvePath(std::wstring_view(folder)) : std::string();
         return S_OK;
     }
     HRESULT GetWorkingDirectory(LPWSTR folder, int count) override
     {
-        return copyOut(platform::ToWide(entry_.folder), folder, count);
+        return copyOut(platform::ToWide(m_entry.folder), folder, count);
     }
     HRESULT SetDescription(LPCWSTR description) override
     {
-        entry_.comment = description ? platform::ToUtf8(description) : std::string();
+        m_entry.comment = description ? platform::ToUtf8(description) : std::string();
         return S_OK;
     }
     HRESULT SetIconLocation(LPCWSTR path, int) override
     {
-        entry_.icon = path ? platform::ResolvePath(std::wstring_view(path)) : std::string();
+        m_entry.icon = path ? platform::ResolvePath(std::wstring_view(path)) : std::string();
         return S_OK;
     }
 
     HRESULT Save(LPCWSTR path, BOOL) override
     {
-        if (!path || entry_.target.empty()) return E_INVALIDARG;
+        if (!path || m_entry.target.empty()) return E_INVALIDARG;
         std::string file = platform::shell::LinkFile(path);
         std::wstring name = platform::PathFileName(path);
         if (size_t dot = name.rfind(L'.'); dot != std::wstring::npos) name.resize(dot);
-        entry_.name = platform::ToUtf8(name);
-        return platform::shell::WriteDesktopEntry(file, entry_) ? S_OK : E_FAIL;
+        m_entry.name = platform::ToUtf8(name);
+        return platform::shell::WriteDesktopEntry(file, m_entry) ? S_OK : E_FAIL;
     }
     HRESULT Load(LPCWSTR path, DWORD) override
     {
         if (!path) return E_INVALIDARG;
-        return platform::shell::ReadDesktopEntry(platform::shell::LinkFile(path), &entry_) ? S_OK : E_FAIL;
+        return platform::shell::ReadDesktopEntry(platform::shell::LinkFile(path), &m_entry) ? S_OK : E_FAIL;
     }
 
 private:
     friend class platform::com::ReferenceCount<ShellLink>;
     ~ShellLink() = default;
-    platform::com::ReferenceCount<ShellLink> references_;
-    platform::shell::DesktopEntry entry_;
+    platform::com::ReferenceCount<ShellLink> m_references;
+    platform::shell::DesktopEntry m_entry;
 };
 
 }  // namespace

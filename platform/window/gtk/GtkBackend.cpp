@@ -104,15 +104,15 @@ RECT toRect(const GdkRectangle& r)
 
 }  // namespace
 
-GtkBackend::GtkBackend() : threadId_(GetCurrentThreadId())
+GtkBackend::GtkBackend() : m_threadId(GetCurrentThreadId())
 {
-    blinkSource_ = g_timeout_add(GetCaretBlinkTime(), onBlink, this);
+    m_blinkSource = g_timeout_add(GetCaretBlinkTime(), onBlink, this);
 }
 
 GtkBackend::~GtkBackend()
 {
-    g_source_remove(blinkSource_);
-    for (auto& [hwnd, top] : tops_) {
+    g_source_remove(m_blinkSource);
+    for (auto& [hwnd, top] : m_tops) {
         gtk_widget_destroy(top->window);
         g_object_unref(top->im);
         delete top;
@@ -121,8 +121,8 @@ GtkBackend::~GtkBackend()
 
 GtkBackend::TopLevel* GtkBackend::find(HWND hwnd)
 {
-    auto it = tops_.find(hwnd);
-    return it == tops_.end() ? nullptr : it->second;
+    auto it = m_tops.find(hwnd);
+    return it == m_tops.end() ? nullptr : it->second;
 }
 
 void GtkBackend::create(const TopLevelInfo& info)
@@ -142,7 +142,7 @@ void GtkBackend::create(const TopLevelInfo& info)
     gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), top->widgets, TRUE);
     gtk_container_add(GTK_CONTAINER(top->window), overlay);
     top->im = gtk_im_multicontext_new();
-    tops_[info.hwnd] = top;
+    m_tops[info.hwnd] = top;
     if (TopLevel* owner = find(info.owner)) gtk_window_set_transient_for(GTK_WINDOW(top->window), GTK_WINDOW(owner->window));
     setStyle(info.hwnd, info.style, info.exStyle);
     setTopmost(info.hwnd, (info.exStyle & WS_EX_TOPMOST) != 0);
@@ -181,8 +181,8 @@ void GtkBackend::destroy(HWND hwnd)
 {
     TopLevel* top = find(hwnd);
     if (!top) return;
-    if (pointerTop_ == top) pointerTop_ = nullptr;
-    tops_.erase(hwnd);
+    if (m_pointerTop == top) m_pointerTop = nullptr;
+    m_tops.erase(hwnd);
     g_signal_handlers_disconnect_by_data(top->im, top);
     gtk_im_context_set_client_window(top->im, nullptr);
     g_object_unref(top->im);
@@ -272,9 +272,9 @@ void GtkBackend::present(HWND hwnd, const RECT& dirty)
 
 void GtkBackend::setCursor(HCURSOR cursor)
 {
-    cursor_ = cursor;
-    if (!pointerTop_) return;
-    GdkWindow* window = gtk_widget_get_window(pointerTop_->area);
+    m_cursor = cursor;
+    if (!m_pointerTop) return;
+    GdkWindow* window = gtk_widget_get_window(m_pointerTop->area);
     GdkCursor* gdkCursor = gdk_cursor_new_from_name(gdk_window_get_display(window), cursorName(cursor));
     gdk_window_set_cursor(window, gdkCursor);
     if (gdkCursor) g_object_unref(gdkCursor);
@@ -283,20 +283,20 @@ void GtkBackend::setCursor(HCURSOR cursor)
 void GtkBackend::beginMove(HWND hwnd)
 {
     TopLevel* top = find(hwnd);
-    if (!top || lastPress_.button == 0) return;
+    if (!top || m_lastPress.button == 0) return;
     top->placing.reset();
-    gtk_window_begin_move_drag(GTK_WINDOW(top->window), lastPress_.button, static_cast<int>(lastPress_.rootX),
-                               static_cast<int>(lastPress_.rootY), lastPress_.time);
+    gtk_window_begin_move_drag(GTK_WINDOW(top->window), m_lastPress.button, static_cast<int>(m_lastPress.rootX),
+                               static_cast<int>(m_lastPress.rootY), m_lastPress.time);
 }
 
 void GtkBackend::beginResize(HWND hwnd, int hitTest)
 {
     TopLevel* top = find(hwnd);
-    if (!top || lastPress_.button == 0) return;
+    if (!top || m_lastPress.button == 0) return;
     top->placing.reset();
-    gtk_window_begin_resize_drag(GTK_WINDOW(top->window), edgeOf(hitTest), lastPress_.button,
-                                 static_cast<int>(lastPress_.rootX), static_cast<int>(lastPress_.rootY),
-                                 lastPress_.time);
+    gtk_window_begin_resize_drag(GTK_WINDOW(top->window), edgeOf(hitTest), m_lastPress.button,
+                                 static_cast<int>(m_lastPress.rootX), static_cast<int>(m_lastPress.rootY),
+                                 m_lastPress.time);
 }
 
 GdkMonitor* GtkBackend::monitorAt(int index)
@@ -346,12 +346,12 @@ bool GtkBackend::cursorPos(POINT* point)
 
 bool GtkBackend::registerHotKey(HWND hwnd, int id, UINT modifiers, UINT vk)
 {
-    return hotKeys_.add(hwnd, id, modifiers, vk);
+    return m_hotKeys.add(hwnd, id, modifiers, vk);
 }
 
 void GtkBackend::unregisterHotKey(HWND hwnd, int id)
 {
-    hotKeys_.remove(hwnd, id);
+    m_hotKeys.remove(hwnd, id);
 }
 
 void GtkBackend::setCaret(HWND hwnd, const RECT& rect, bool visible)
@@ -361,7 +361,7 @@ void GtkBackend::setCaret(HWND hwnd, const RECT& rect, bool visible)
     redrawCaret(top);
     top->caret = rect;
     top->caretVisible = visible;
-    blinkOn_ = true;
+    m_blinkOn = true;
     redrawCaret(top);
     GdkRectangle spot{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
     gtk_im_context_set_cursor_location(top->im, &spot);
@@ -376,8 +376,8 @@ void GtkBackend::redrawCaret(TopLevel* top)
 gboolean GtkBackend::onBlink(gpointer p)
 {
     auto* self = static_cast<GtkBackend*>(p);
-    self->blinkOn_ = !self->blinkOn_;
-    for (auto& [hwnd, top] : self->tops_) self->redrawCaret(top);
+    self->m_blinkOn = !self->m_blinkOn;
+    for (auto& [hwnd, top] : self->m_tops) self->redrawCaret(top);
     return G_SOURCE_CONTINUE;
 }
 
@@ -391,7 +391,7 @@ gboolean GtkBackend::onDraw(GtkWidget*, cairo_t* cr, TopLevel* top)
     cairo_surface_destroy(surface);
     // The caret is drawn over the window, inverting what is under it, never into its surface.
     auto* self = static_cast<GtkBackend*>(GetWindowBackend());
-    if (top->caretVisible && self->blinkOn_) {
+    if (top->caretVisible && self->m_blinkOn) {
         const RECT& r = top->caret;
         cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
         cairo_set_source_rgb(cr, 1, 1, 1);
@@ -411,7 +411,7 @@ gboolean GtkBackend::onButton(GtkWidget* area, GdkEventButton* event, TopLevel* 
     if (!buttonMessage(event->button, down, &message, &key)) return FALSE;
     auto* self = static_cast<GtkBackend*>(GetWindowBackend());
     if (down) {
-        self->lastPress_ = Press{static_cast<int>(event->button), event->x_root, event->y_root, event->time};
+        self->m_lastPress = Press{static_cast<int>(event->button), event->x_root, event->y_root, event->time};
         top->placing.reset();  // the user acts on the window as it is now
         gtk_widget_grab_focus(area);
     }
@@ -425,9 +425,9 @@ gboolean GtkBackend::onButton(GtkWidget* area, GdkEventButton* event, TopLevel* 
 gboolean GtkBackend::onMotion(GtkWidget*, GdkEventMotion* event, TopLevel* top)
 {
     auto* self = static_cast<GtkBackend*>(GetWindowBackend());
-    if (self->pointerTop_ != top) {
-        self->pointerTop_ = top;
-        self->setCursor(self->cursor_);
+    if (self->m_pointerTop != top) {
+        self->m_pointerTop = top;
+        self->setCursor(self->m_cursor);
     }
     int x = static_cast<int>(std::floor(event->x));
     int y = static_cast<int>(std::floor(event->y));
@@ -555,12 +555,12 @@ void GtkBackend::setShape(HWND hwnd, const cairo_region_t* shape)
 
 bool GtkBackend::setClipboardText(const std::wstring& text)
 {
-    return clipboard_.set(text);
+    return m_clipboard.set(text);
 }
 
 bool GtkBackend::clipboardText(std::wstring* text)
 {
-    *text = clipboard_.get();
+    *text = m_clipboard.get();
     return true;
 }
 

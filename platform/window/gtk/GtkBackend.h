@@ -41,7 +41,7 @@ public:
     bool setClipboardText(const std::wstring& text) override;
     bool clipboardText(std::wstring* text) override;
     int messageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) override;
-    DWORD threadId() override { return threadId_; }
+    DWORD threadId() override { return m_threadId; }
     GtkFixed* widgetLayer(HWND top);
 
 private:
@@ -87,16 +87,16 @@ private:
     static gboolean onBlink(gpointer self);
     void redrawCaret(TopLevel* top);
 
-    DWORD threadId_;
-    std::map<HWND, TopLevel*> tops_;
-    TopLevel* pointerTop_ = nullptr;
+    DWORD m_threadId;
+    std::map<HWND, TopLevel*> m_tops;
+    TopLevel* m_pointerTop = nullptr;
     // The arrow until a window sets another; a null cursor hides the pointer.
-    HCURSOR cursor_ = reinterpret_cast<HCURSOR>(IDC_ARROW);
-    Press lastPress_;
-    HotKeyGrabber hotKeys_;
-    DesktopClipboard clipboard_;
-    guint blinkSource_ = 0;
-    bool blinkOn_ = true;
+    HCURSOR m_cursor = reinterpret_cast<HCURSOR>(IDC_ARROW);
+    Press m_lastPress;
+    HotKeyGrabber m_hotKeys;
+    DesktopClipboard m_clipboard;
+    guint m_blinkSource = 0;
+    bool m_blinkOn = true;
 };
 
 }  // namespace platform::window

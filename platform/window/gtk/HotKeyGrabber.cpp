@@ -34,8 +34,8 @@ Display* xdisplay()
 
 HotKeyGrabber::~HotKeyGrabber()
 {
-    for (const Grab& g : grabs_) grab(g.keycode, g.mask, false);
-    if (filtering_) gdk_window_remove_filter(nullptr, filter, this);
+    for (const Grab& g : m_grabs) grab(g.keycode, g.mask, false);
+    if (m_filtering) gdk_window_remove_filter(nullptr, filter, this);
 }
 
 bool HotKeyGrabber::grab(int keycode, unsigned mask, bool on)
@@ -65,20 +65,20 @@ bool HotKeyGrabber::add(HWND hwnd, int id, UINT modifiers, UINT vk)
         grab(keycode, mask, false);
         return false;
     }
-    if (!filtering_) {
+    if (!m_filtering) {
         gdk_window_add_filter(nullptr, filter, this);
-        filtering_ = true;
+        m_filtering = true;
     }
-    grabs_.push_back(Grab{hwnd, id, modifiers, vk, keycode, mask});
+    m_grabs.push_back(Grab{hwnd, id, modifiers, vk, keycode, mask});
     return true;
 }
 
 void HotKeyGrabber::remove(HWND hwnd, int id)
 {
-    auto it = std::find_if(grabs_.begin(), grabs_.end(), [&](const Grab& g) { return g.hwnd == hwnd && g.id == id; });
-    if (it == grabs_.end()) return;
+    auto it = std::find_if(m_grabs.begin(), m_grabs.end(), [&](const Grab& g) { return g.hwnd == hwnd && g.id == id; });
+    if (it == m_grabs.end()) return;
     grab(it->keycode, it->mask, false);
-    grabs_.erase(it);
+    m_grabs.erase(it);
 }
 
 GdkFilterReturn HotKeyGrabber::filter(GdkXEvent* xevent, GdkEvent*, gpointer self)
@@ -87,7 +87,7 @@ GdkFilterReturn HotKeyGrabber::filter(GdkXEvent* xevent, GdkEvent*, gpointer sel
     if (event->type != KeyPress) return GDK_FILTER_CONTINUE;
     auto* grabber = static_cast<HotKeyGrabber*>(self);
     unsigned state = event->xkey.state & ~(LockMask | Mod2Mask);
-    for (const Grab& g : grabber->grabs_) {
+    for (const Grab& g : grabber->m_grabs) {
         if (static_cast<int>(event->xkey.keycode) == g.keycode && state == g.mask) {
             InputHotKey(g.hwnd, g.id, g.modifiers & ~MOD_NOREPEAT, g.vk);
             return GDK_FILTER_REMOVE;

@@ -33,8 +33,8 @@ private:
     static GdkFilterReturn filter(GdkXEvent* xevent, GdkEvent*, gpointer self);
     bool grab(int keycode, unsigned mask, bool on);
 
-    std::vector<Grab> grabs_;
-    bool filtering_ = false;
+    std::vector<Grab> m_grabs;
+    bool m_filtering = false;
 };
 
 }  // namespace platform::window

@@ -50,9 +50,9 @@ HWND InputRouter::setFocus(HWND hwnd)
     {
         Lock lock(treeMutex());
         if (hwnd && !WindowTree::instance().find(hwnd)) return nullptr;
-        old = focus_;
+        old = m_focus;
         if (old == hwnd) return old;
-        focus_ = hwnd;
+        m_focus = hwnd;
     }
     if (old) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     if (hwnd) SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
@@ -62,7 +62,7 @@ HWND InputRouter::setFocus(HWND hwnd)
 HWND InputRouter::focus()
 {
     Lock lock(treeMutex());
-    return focus_;
+    return m_focus;
 }
 
 HWND InputRouter::setCapture(HWND hwnd)
@@ -71,8 +71,8 @@ HWND InputRouter::setCapture(HWND hwnd)
     {
         Lock lock(treeMutex());
         if (hwnd && !WindowTree::instance().find(hwnd)) return nullptr;
-        old = capture_;
-        capture_ = hwnd;
+        old = m_capture;
+        m_capture = hwnd;
     }
     if (old && old != hwnd) SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
     return old;
@@ -87,7 +87,7 @@ bool InputRouter::releaseCapture()
 HWND InputRouter::capture()
 {
     Lock lock(treeMutex());
-    return capture_;
+    return m_capture;
 }
 
 bool InputRouter::trackMouse(const TRACKMOUSEEVENT& track)
@@ -103,7 +103,7 @@ bool InputRouter::trackMouse(const TRACKMOUSEEVENT& track)
             return true;
         }
         // Asked while the pointer is already elsewhere: the leave is due at once.
-        leaveNow = hover_ != track.hwndTrack;
+        leaveNow = m_hover != track.hwndTrack;
         w->trackingLeave = !leaveNow;
     }
     if (leaveNow) post(track.hwndTrack, WM_MOUSELEAVE, 0, 0);
@@ -115,12 +115,12 @@ void InputRouter::changeHover(HWND hwnd)
     HWND left = nullptr;
     {
         Lock lock(treeMutex());
-        if (hover_ == hwnd) return;
-        if (Window* old = WindowTree::instance().find(hover_); old && old->trackingLeave) {
+        if (m_hover == hwnd) return;
+        if (Window* old = WindowTree::instance().find(m_hover); old && old->trackingLeave) {
             old->trackingLeave = false;
             left = old->handle;
         }
-        hover_ = hwnd;
+        m_hover = hwnd;
     }
     if (left) post(left, WM_MOUSELEAVE, 0, 0);
 }
@@ -130,9 +130,9 @@ HCURSOR InputRouter::setCursor(HCURSOR cursor)
     HCURSOR old;
     {
         Lock lock(treeMutex());
-        old = cursor_;
+        old = m_cursor;
         if (old == cursor) return old;
-        cursor_ = cursor;
+        m_cursor = cursor;
     }
     WithBackend([&](WindowBackend& b) { b.setCursor(cursor); });
     return old;
@@ -141,32 +141,32 @@ HCURSOR InputRouter::setCursor(HCURSOR cursor)
 HCURSOR InputRouter::cursor()
 {
     Lock lock(treeMutex());
-    return cursor_;
+    return m_cursor;
 }
 
 SHORT InputRouter::keyState(int vk)
 {
     Lock lock(treeMutex());
     if (vk < 0 || vk > 255) return 0;
-    return keysDown_[vk] ? static_cast<SHORT>(0x8000) : 0;
+    return m_keysDown[vk] ? static_cast<SHORT>(0x8000) : 0;
 }
 
 POINT InputRouter::lastScreenPoint()
 {
     Lock lock(treeMutex());
-    return lastScreen_;
+    return m_lastScreen;
 }
 
 HWND InputRouter::active()
 {
     Lock lock(treeMutex());
-    return active_;
+    return m_active;
 }
 
 void InputRouter::setActive(HWND top)
 {
     Lock lock(treeMutex());
-    active_ = top;
+    m_active = top;
 }
 
 bool InputRouter::restoreFocus(HWND top)
@@ -174,10 +174,10 @@ bool InputRouter::restoreFocus(HWND top)
     HWND saved;
     {
         Lock lock(treeMutex());
-        auto it = savedFocus_.find(top);
-        if (it == savedFocus_.end()) return false;
+        auto it = m_savedFocus.find(top);
+        if (it == m_savedFocus.end()) return false;
         saved = it->second;
-        savedFocus_.erase(it);
+        m_savedFocus.erase(it);
         if (!within(WindowTree::instance(), saved, top)) return false;
     }
     setFocus(saved);
@@ -187,14 +187,14 @@ bool InputRouter::restoreFocus(HWND top)
 void InputRouter::forget(HWND hwnd)
 {
     Lock lock(treeMutex());
-    if (focus_ == hwnd) focus_ = nullptr;
-    if (capture_ == hwnd) capture_ = nullptr;
-    if (hover_ == hwnd) hover_ = nullptr;
-    if (active_ == hwnd) active_ = nullptr;
-    if (lastClick_.hwnd == hwnd) lastClick_ = Click{};
-    savedFocus_.erase(hwnd);
-    for (auto it = savedFocus_.begin(); it != savedFocus_.end();) {
-        it = it->second == hwnd ? savedFocus_.erase(it) : std::next(it);
+    if (m_focus == hwnd) m_focus = nullptr;
+    if (m_capture == hwnd) m_capture = nullptr;
+    if (m_hover == hwnd) m_hover = nullptr;
+    if (m_active == hwnd) m_active = nullptr;
+    if (m_lastClick.hwnd == hwnd) m_lastClick = Click{};
+    m_savedFocus.erase(hwnd);
+    for (auto it = m_savedFocus.begin(); it != m_savedFocus.end();) {
+        it = it->second == hwnd ? m_savedFocus.erase(it) : std::next(it);
     }
 }
 
@@ -225,14 +225,14 @@ UINT InputRouter::doubleClick(HWND target, UINT message, POINT screen, DWORD tim
     Lock lock(treeMutex());
     Window* w = WindowTree::instance().find(target);
     bool dblClass = w && (w->windowClass->style & CS_DBLCLKS);
-    const Click& last = lastClick_;
+    const Click& last = m_lastClick;
     if (dblClass && last.hwnd == target && last.message == message && time - last.time <= GetDoubleClickTime() &&
         std::abs(screen.x - last.point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
         std::abs(screen.y - last.point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2) {
-        lastClick_ = Click{};  // a third press starts over
+        m_lastClick = Click{};  // a third press starts over
         return message + 2;    // WM_xBUTTONDOWN -> WM_xBUTTONDBLCLK
     }
-    lastClick_ = Click{target, message, time, screen};
+    m_lastClick = Click{target, message, time, screen};
     return message;
 }
 
@@ -247,15 +247,15 @@ void InputRouter::mouse(HWND top, UINT message, int x, int y, WPARAM keys, DWORD
         Window* t = tree.find(top);
         if (!t) return;
         screen = POINT{t->rect.left + x, t->rect.top + y};
-        lastScreen_ = screen;
-        captured = capture_;
+        m_lastScreen = screen;
+        captured = m_capture;
         // Outside the window's shape the pointer is over nothing of ours, and a disabled window
         // (the owner of a modal dialog) takes no pointer input.
         bool over = !t->shape || cairo_region_contains_point(t->shape, x, y);
         hit = over && !(t->style & WS_DISABLED) ? childAt(top, POINT{x, y}) : nullptr;
-        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) keysDown_[VK_LBUTTON] = message == WM_LBUTTONDOWN;
-        if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP) keysDown_[VK_RBUTTON] = message == WM_RBUTTONDOWN;
-        if (message == WM_MBUTTONDOWN || message == WM_MBUTTONUP) keysDown_[VK_MBUTTON] = message == WM_MBUTTONDOWN;
+        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) m_keysDown[VK_LBUTTON] = message == WM_LBUTTONDOWN;
+        if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP) m_keysDown[VK_RBUTTON] = message == WM_RBUTTONDOWN;
+        if (message == WM_MBUTTONDOWN || message == WM_MBUTTONUP) m_keysDown[VK_MBUTTON] = message == WM_MBUTTONDOWN;
     }
     if (!hit && !captured) {
         changeHover(nullptr);
@@ -294,7 +294,7 @@ void InputRouter::wheel(HWND top, int x, int y, int delta, WPARAM keys)
         Window* t = WindowTree::instance().find(top);
         if (!t || (t->style & WS_DISABLED)) return;
         screen = POINT{t->rect.left + x, t->rect.top + y};
-        target = focus_ && within(WindowTree::instance(), focus_, top) ? focus_ : childAt(top, POINT{x, y});
+        target = m_focus && within(WindowTree::instance(), m_focus, top) ? m_focus : childAt(top, POINT{x, y});
     }
     post(target, WM_MOUSEWHEEL, MAKEWPARAM(keys, delta), MAKELPARAM(screen.x, screen.y));
 }
@@ -310,7 +310,7 @@ HWND InputRouter::keyTarget(HWND top)
     Lock lock(treeMutex());
     Window* t = WindowTree::instance().find(top);
     if (!t || (t->style & WS_DISABLED)) return nullptr;
-    return focus_ && within(WindowTree::instance(), focus_, top) ? focus_ : top;
+    return m_focus && within(WindowTree::instance(), m_focus, top) ? m_focus : top;
 }
 
 void InputRouter::key(HWND top, UINT vk, bool down, UINT scanCode, UINT modifiers)
@@ -321,13 +321,13 @@ void InputRouter::key(HWND top, UINT vk, bool down, UINT scanCode, UINT modifier
     {
         Lock lock(treeMutex());
         vk &= 0xFF;
-        keysDown_[VK_MENU] = (modifiers & MOD_ALT) != 0;
-        keysDown_[VK_CONTROL] = (modifiers & MOD_CONTROL) != 0;
-        keysDown_[VK_SHIFT] = (modifiers & MOD_SHIFT) != 0;
-        wasDown = keysDown_[vk];
-        keysDown_[vk] = down;
-        alt = keysDown_[VK_MENU];
-        ctrl = keysDown_[VK_CONTROL];
+        m_keysDown[VK_MENU] = (modifiers & MOD_ALT) != 0;
+        m_keysDown[VK_CONTROL] = (modifiers & MOD_CONTROL) != 0;
+        m_keysDown[VK_SHIFT] = (modifiers & MOD_SHIFT) != 0;
+        wasDown = m_keysDown[vk];
+        m_keysDown[vk] = down;
+        alt = m_keysDown[VK_MENU];
+        ctrl = m_keysDown[VK_CONTROL];
     }
     UINT message = down ? WM_KEYDOWN : WM_KEYUP;
     if ((alt && !ctrl) || vk == VK_F1 + 9) message = down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
@@ -353,14 +353,14 @@ void InputRouter::activate(HWND top, bool activeNow)
     HWND loses = nullptr;
     {
         Lock lock(treeMutex());
-        previous = active_;
+        previous = m_active;
         if (activeNow) {
-            active_ = top;
+            m_active = top;
         } else {
-            if (active_ == top) active_ = nullptr;
-            if (focus_ && within(WindowTree::instance(), focus_, top)) {
-                savedFocus_[top] = focus_;
-                loses = focus_;
+            if (m_active == top) m_active = nullptr;
+            if (m_focus && within(WindowTree::instance(), m_focus, top)) {
+                m_savedFocus[top] = m_focus;
+                loses = m_focus;
             }
         }
     }

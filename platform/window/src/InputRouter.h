@@ -52,15 +52,15 @@ private:
     void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     // All guarded by the window tree's lock.
-    HWND focus_ = nullptr;
-    HWND capture_ = nullptr;
-    HWND hover_ = nullptr;
-    HWND active_ = nullptr;
-    HCURSOR cursor_ = nullptr;
-    POINT lastScreen_{0, 0};
-    Click lastClick_;
-    bool keysDown_[256] = {};
-    std::map<HWND, HWND> savedFocus_;
+    HWND m_focus = nullptr;
+    HWND m_capture = nullptr;
+    HWND m_hover = nullptr;
+    HWND m_active = nullptr;
+    HCURSOR m_cursor = nullptr;
+    POINT m_lastScreen{0, 0};
+    Click m_lastClick;
+    bool m_keysDown[256] = {};
+    std::map<HWND, HWND> m_savedFocus;
 };
 
 }  // namespace platform::window

@@ -70,33 +70,33 @@ struct MessageQueue::Source {
 static GSourceFuncs g_sourceFuncs = {MessageQueue::Source::prepare, MessageQueue::Source::check,
                                      MessageQueue::Source::dispatch, nullptr, nullptr, nullptr};
 
-MessageQueue::MessageQueue() : threadId_(GetCurrentThreadId())
+MessageQueue::MessageQueue() : m_threadId(GetCurrentThreadId())
 {
-    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     // The process's main thread runs the default context, which a GUI toolkit also uses.
-    if (static_cast<pid_t>(threadId_) == getpid() && g_main_context_acquire(g_main_context_default())) {
-        context_ = g_main_context_ref(g_main_context_default());
-        ownsDefaultContext_ = true;
+    if (static_cast<pid_t>(m_threadId) == getpid() && g_main_context_acquire(g_main_context_default())) {
+        m_context = g_main_context_ref(g_main_context_default());
+        m_ownsDefaultContext = true;
     } else {
-        context_ = g_main_context_new();
-        g_main_context_push_thread_default(context_);
+        m_context = g_main_context_new();
+        g_main_context_push_thread_default(m_context);
     }
     auto* source = reinterpret_cast<Source*>(g_source_new(&g_sourceFuncs, sizeof(Source)));
     source->queue = this;
-    g_source_add_unix_fd(&source->base, wakeFd_, G_IO_IN);
+    g_source_add_unix_fd(&source->base, m_wakeFd, G_IO_IN);
     g_source_set_can_recurse(&source->base, TRUE);
     g_source_set_priority(&source->base, G_PRIORITY_DEFAULT);
-    g_source_attach(&source->base, context_);
-    source_ = source;
+    g_source_attach(&source->base, m_context);
+    m_source = source;
 }
 
 MessageQueue::~MessageQueue()
 {
-    g_source_destroy(&source_->base);
-    g_source_unref(&source_->base);
-    g_main_context_unref(context_);
-    if (wakeEvent_) CloseHandle(wakeEvent_);
-    close(wakeFd_);
+    g_source_destroy(&m_source->base);
+    g_source_unref(&m_source->base);
+    g_main_context_unref(m_context);
+    if (m_wakeEvent) CloseHandle(m_wakeEvent);
+    close(m_wakeFd);
 }
 
 std::shared_ptr<MessageQueue> MessageQueue::current()
@@ -118,70 +118,70 @@ std::shared_ptr<MessageQueue> MessageQueue::forThread(DWORD threadId)
 
 bool MessageQueue::isCurrentThread() const
 {
-    return GetCurrentThreadId() == threadId_;
+    return GetCurrentThreadId() == m_threadId;
 }
 
 void MessageQueue::shutDown()
 {
-    WindowTree::instance().destroyWindowsOfThread(threadId_);
+    WindowTree::instance().destroyWindowsOfThread(m_threadId);
     // Still on the queue's own thread: hand its context back here, whoever drops the queue last.
-    if (ownsDefaultContext_) {
-        g_main_context_release(context_);
-    } else if (g_main_context_get_thread_default() == context_) {
-        g_main_context_pop_thread_default(context_);
+    if (m_ownsDefaultContext) {
+        g_main_context_release(m_context);
+    } else if (g_main_context_get_thread_default() == m_context) {
+        g_main_context_pop_thread_default(m_context);
     }
     std::deque<std::shared_ptr<SentMessage>> pending;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        alive_ = false;
-        pending.swap(sent_);
-        posted_.clear();
-        timers_.clear();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_alive = false;
+        pending.swap(m_sent);
+        m_posted.clear();
+        m_timers.clear();
     }
     for (auto& sent : pending) finish(sent, 0);
     std::lock_guard<std::mutex> lock(registry().mutex);
-    registry().queues.erase(threadId_);
+    registry().queues.erase(m_threadId);
 }
 
 void MessageQueue::wake()
 {
     uint64_t one = 1;
-    ssize_t n = write(wakeFd_, &one, sizeof one);
+    ssize_t n = write(m_wakeFd, &one, sizeof one);
     (void)n;  // a full counter already wakes the reader
     HANDLE event;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        event = wakeEvent_;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        event = m_wakeEvent;
     }
     if (event) SetEvent(event);
 }
 
 HANDLE MessageQueue::wakeEvent()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!wakeEvent_) wakeEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    return wakeEvent_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_wakeEvent) m_wakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    return m_wakeEvent;
 }
 
 void MessageQueue::drainWake()
 {
     uint64_t value;
-    while (read(wakeFd_, &value, sizeof value) > 0) {
+    while (read(m_wakeFd, &value, sizeof value) > 0) {
     }
 }
 
 bool MessageQueue::post(const MSG& msg)
 {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!alive_) return false;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_alive) return false;
         // A thread that stopped reading its queue must not grow it without end.
-        if (posted_.size() >= kMaxPosted) {
+        if (m_posted.size() >= kMaxPosted) {
             SetLastError(kErrorNotEnoughQuota);
             return false;
         }
-        posted_.push_back(msg);
-        stamp(&posted_.back());
+        m_posted.push_back(msg);
+        stamp(&m_posted.back());
     }
     wake();
     return true;
@@ -189,20 +189,20 @@ bool MessageQueue::post(const MSG& msg)
 
 int MessageQueue::retractPosted(HWND hwnd, UINT message)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const size_t before = posted_.size();
-    posted_.erase(std::remove_if(posted_.begin(), posted_.end(),
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const size_t before = m_posted.size();
+    m_posted.erase(std::remove_if(m_posted.begin(), m_posted.end(),
                                  [&](const MSG& m) { return m.hwnd == hwnd && m.message == message; }),
-                  posted_.end());
-    return static_cast<int>(before - posted_.size());
+                  m_posted.end());
+    return static_cast<int>(before - m_posted.size());
 }
 
 void MessageQueue::postQuit(int exitCode)
 {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        quit_ = true;
-        quitCode_ = exitCode;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_quit = true;
+        m_quitCode = exitCode;
     }
     wake();
 }
@@ -217,9 +217,9 @@ bool MessageQueue::sendFromOtherThread(const std::shared_ptr<SentMessage>& sent,
     auto self = current();
     sent->sender = self;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!alive_) return false;
-        sent_.push_back(sent);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_alive) return false;
+        m_sent.push_back(sent);
     }
     wake();
     auto done = [&] { return answered(sent); };
@@ -230,16 +230,16 @@ bool MessageQueue::sendFromOtherThread(const std::shared_ptr<SentMessage>& sent,
 
 bool MessageQueue::answered(const std::shared_ptr<SentMessage>& sent)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return sent->done;
 }
 
 bool MessageQueue::withdraw(const std::shared_ptr<SentMessage>& sent)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = std::find(sent_.begin(), sent_.end(), sent);
-    if (it == sent_.end()) return false;  // taken: its handler runs or has run
-    sent_.erase(it);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = std::find(m_sent.begin(), m_sent.end(), sent);
+    if (it == m_sent.end()) return false;  // taken: its handler runs or has run
+    m_sent.erase(it);
     return true;
 }
 
@@ -249,7 +249,7 @@ bool MessageQueue::waitHandlingSends(const std::function<bool()>& done, int fd)
         drainWake();
         handleIncomingSends();
         if (done()) return true;
-        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {fd, POLLIN, 0}};
+        pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {fd, POLLIN, 0}};
         int n = poll(fds, fd >= 0 ? 2 : 1, -1);
         if (n < 0 && errno != EINTR) return done();
         if (fd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) return done();
@@ -273,10 +273,10 @@ void MessageQueue::handleIncomingSends()
     for (;;) {
         std::shared_ptr<SentMessage> sent;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (sent_.empty()) return;
-            sent = sent_.front();
-            sent_.pop_front();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_sent.empty()) return;
+            sent = m_sent.front();
+            m_sent.pop_front();
         }
         runSent(sent);
     }
@@ -284,26 +284,26 @@ void MessageQueue::handleIncomingSends()
 
 void MessageQueue::runSent(const std::shared_ptr<SentMessage>& sent)
 {
-    ++sendDepth_;
-    handling_.push_back(sent);
+    ++m_sendDepth;
+    m_handling.push_back(sent);
     LRESULT result = sent->call ? sent->call()
                                 : WindowTree::instance().callProc(sent->hwnd, sent->message, sent->wParam,
                                                                   sent->lParam);
-    handling_.pop_back();
-    --sendDepth_;
+    m_handling.pop_back();
+    --m_sendDepth;
     finish(sent, result);
 }
 
 void MessageQueue::replyEarly(LRESULT result)
 {
-    if (handling_.empty()) return;
-    finish(handling_.back(), result);
+    if (m_handling.empty()) return;
+    finish(m_handling.back(), result);
 }
 
 void MessageQueue::finish(const std::shared_ptr<SentMessage>& sent, LRESULT result)
 {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (sent->done) return;
         sent->result = result;
         sent->done = true;
@@ -320,24 +320,24 @@ bool MessageQueue::matches(const MSG& msg, HWND filter, UINT first, UINT last)
 
 bool MessageQueue::hasWork()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!posted_.empty() || !sent_.empty() || quit_ || !needsPaint_.empty()) return true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_posted.empty() || !m_sent.empty() || m_quit || !m_needsPaint.empty()) return true;
     auto now = std::chrono::steady_clock::now();
-    return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.due <= now; });
+    return std::any_of(m_timers.begin(), m_timers.end(), [&](const Timer& t) { return t.due <= now; });
 }
 
 bool MessageQueue::hasInput()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return !posted_.empty() || !sent_.empty() || quit_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_posted.empty() || !m_sent.empty() || m_quit;
 }
 
 int MessageQueue::nextTimerTimeoutMs()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (timers_.empty()) return -1;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_timers.empty()) return -1;
     auto now = std::chrono::steady_clock::now();
-    auto next = std::min_element(timers_.begin(), timers_.end(),
+    auto next = std::min_element(m_timers.begin(), m_timers.end(),
                                  [](const Timer& a, const Timer& b) { return a.due < b.due; })
                     ->due;
     if (next <= now) return 0;
@@ -346,11 +346,11 @@ int MessageQueue::nextTimerTimeoutMs()
 
 bool MessageQueue::takePosted(MSG* msg, HWND filter, UINT first, UINT last, bool remove)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto it = posted_.begin(); it != posted_.end(); ++it) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto it = m_posted.begin(); it != m_posted.end(); ++it) {
         if (!matches(*it, filter, first, last)) continue;
         *msg = *it;
-        if (remove) posted_.erase(it);
+        if (remove) m_posted.erase(it);
         return true;
     }
     return false;
@@ -358,12 +358,12 @@ bool MessageQueue::takePosted(MSG* msg, HWND filter, UINT first, UINT last, bool
 
 bool MessageQueue::takeQuit(MSG* msg, UINT first, UINT last, bool remove)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!quit_) return false;
-    MSG quit{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode_), 0, nowMs(), {0, 0}};
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_quit) return false;
+    MSG quit{nullptr, WM_QUIT, static_cast<WPARAM>(m_quitCode), 0, nowMs(), {0, 0}};
     if (!matches(quit, nullptr, first, last)) return false;
     *msg = quit;
-    if (remove) quit_ = false;
+    if (remove) m_quit = false;
     return true;
 }
 
@@ -371,8 +371,8 @@ bool MessageQueue::takePaint(MSG* msg, HWND filter, UINT first, UINT last)
 {
     std::vector<HWND> candidates;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        candidates = needsPaint_;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        candidates = m_needsPaint;
     }
     if (filter) {
         candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
@@ -388,9 +388,9 @@ bool MessageQueue::takePaint(MSG* msg, HWND filter, UINT first, UINT last)
 
 bool MessageQueue::takeTimer(MSG* msg, HWND filter, UINT first, UINT last, bool remove)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     auto now = std::chrono::steady_clock::now();
-    for (auto& timer : timers_) {
+    for (auto& timer : m_timers) {
         if (timer.due > now) continue;
         MSG tick{timer.hwnd, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.proc), nowMs(), {0, 0}};
         if (!matches(tick, filter, first, last)) continue;
@@ -407,16 +407,16 @@ bool MessageQueue::retrieve(MSG* msg, HWND filter, UINT first, UINT last, UINT r
     bool removing = (remove & PM_REMOVE) != 0;
     for (;;) {
         // One turn of the context lets a toolkit's pending events in without waiting.
-        if (!wait) g_main_context_iteration(context_, FALSE);
+        if (!wait) g_main_context_iteration(m_context, FALSE);
         drainWake();
         handleIncomingSends();
         if (takePosted(msg, filter, first, last, removing) || takeQuit(msg, first, last, removing) ||
             takePaint(msg, filter, first, last) || takeTimer(msg, filter, first, last, removing)) {
-            lastTime_ = msg->time;
+            m_lastTime = msg->time;
             return true;
         }
         if (!wait) return false;
-        g_main_context_iteration(context_, TRUE);
+        g_main_context_iteration(m_context, TRUE);
     }
 }
 
@@ -425,7 +425,7 @@ void MessageQueue::waitForWork()
     for (;;) {
         drainWake();
         if (hasWork()) return;
-        g_main_context_iteration(context_, TRUE);
+        g_main_context_iteration(m_context, TRUE);
     }
 }
 
@@ -434,24 +434,24 @@ UINT_PTR MessageQueue::setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC p
     elapse = std::clamp<UINT>(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
     auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(elapse);
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!alive_) return 0;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_alive) return 0;
         if (!hwnd) {
             // Thread timers get an id of their own unless an existing one is being re-armed.
-            bool exists = std::any_of(timers_.begin(), timers_.end(),
+            bool exists = std::any_of(m_timers.begin(), m_timers.end(),
                                       [&](const Timer& t) { return !t.hwnd && t.id == id && id != 0; });
             if (!exists) {
-                id = nextThreadTimerId_++;
+                id = m_nextThreadTimerId++;
             }
         }
-        auto it = std::find_if(timers_.begin(), timers_.end(),
+        auto it = std::find_if(m_timers.begin(), m_timers.end(),
                                [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
-        if (it != timers_.end()) {
+        if (it != m_timers.end()) {
             it->elapse = elapse;
             it->proc = proc;
             it->due = due;
         } else {
-            timers_.push_back(Timer{hwnd, id, elapse, proc, due});
+            m_timers.push_back(Timer{hwnd, id, elapse, proc, due});
         }
     }
     // The queue's own thread is running, and works out its next sleep from the timers before it
@@ -463,30 +463,30 @@ UINT_PTR MessageQueue::setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC p
 
 bool MessageQueue::killTimer(HWND hwnd, UINT_PTR id)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = std::find_if(timers_.begin(), timers_.end(),
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = std::find_if(m_timers.begin(), m_timers.end(),
                            [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
-    if (it == timers_.end()) return false;
-    timers_.erase(it);
+    if (it == m_timers.end()) return false;
+    m_timers.erase(it);
     return true;
 }
 
 void MessageQueue::forgetWindow(HWND hwnd)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
-                  timers_.end());
-    needsPaint_.erase(std::remove(needsPaint_.begin(), needsPaint_.end(), hwnd), needsPaint_.end());
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
+                  m_timers.end());
+    m_needsPaint.erase(std::remove(m_needsPaint.begin(), m_needsPaint.end(), hwnd), m_needsPaint.end());
 }
 
 void MessageQueue::answerSendsTo(HWND hwnd)
 {
     std::vector<std::shared_ptr<SentMessage>> answered;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(m_mutex);
         auto addressed = [&](const std::shared_ptr<SentMessage>& sent) { return !sent->call && sent->hwnd == hwnd; };
-        std::copy_if(sent_.begin(), sent_.end(), std::back_inserter(answered), addressed);
-        sent_.erase(std::remove_if(sent_.begin(), sent_.end(), addressed), sent_.end());
+        std::copy_if(m_sent.begin(), m_sent.end(), std::back_inserter(answered), addressed);
+        m_sent.erase(std::remove_if(m_sent.begin(), m_sent.end(), addressed), m_sent.end());
     }
     for (auto& sent : answered) finish(sent, 0);
 }
@@ -494,13 +494,13 @@ void MessageQueue::answerSendsTo(HWND hwnd)
 void MessageQueue::setNeedsPaint(HWND hwnd, bool needs)
 {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto it = std::find(needsPaint_.begin(), needsPaint_.end(), hwnd);
-        if (needs == (it != needsPaint_.end())) return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = std::find(m_needsPaint.begin(), m_needsPaint.end(), hwnd);
+        if (needs == (it != m_needsPaint.end())) return;
         if (needs) {
-            needsPaint_.push_back(hwnd);
+            m_needsPaint.push_back(hwnd);
         } else {
-            needsPaint_.erase(it);
+            m_needsPaint.erase(it);
             return;
         }
     }

@@ -41,7 +41,7 @@ public:
     static std::shared_ptr<MessageQueue> current();
     static std::shared_ptr<MessageQueue> forThread(DWORD threadId);
 
-    DWORD threadId() const { return threadId_; }
+    DWORD threadId() const { return m_threadId; }
     bool isCurrentThread() const;
 
     bool post(const MSG& msg);
@@ -60,7 +60,7 @@ public:
     // The same until `done()` holds or the kernel object `object` is signalled.
     bool waitHandlingSendsUnless(const std::function<bool()>& done, HANDLE object);
     void handleIncomingSends();
-    bool handlingSend() const { return sendDepth_ > 0; }
+    bool handlingSend() const { return m_sendDepth > 0; }
     void replyEarly(LRESULT result);
 
     // GetMessage/PeekMessage. `wait` blocks until a message matches.
@@ -71,7 +71,7 @@ public:
     int nextTimerTimeoutMs();
     // Blocks (running the thread's GLib context) until hasWork().
     void waitForWork();
-    DWORD lastMessageTime() const { return lastTime_; }
+    DWORD lastMessageTime() const { return m_lastTime; }
 
     UINT_PTR setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
     bool killTimer(HWND hwnd, UINT_PTR id);
@@ -111,27 +111,27 @@ private:
     void finish(const std::shared_ptr<SentMessage>& sent, LRESULT result);
     void stamp(MSG* msg);
 
-    DWORD threadId_;
-    int wakeFd_ = -1;
-    HANDLE wakeEvent_ = nullptr;
-    GMainContext* context_ = nullptr;
-    bool ownsDefaultContext_ = false;
-    Source* source_ = nullptr;
+    DWORD m_threadId;
+    int m_wakeFd = -1;
+    HANDLE m_wakeEvent = nullptr;
+    GMainContext* m_context = nullptr;
+    bool m_ownsDefaultContext = false;
+    Source* m_source = nullptr;
 
-    std::mutex mutex_;
-    std::deque<MSG> posted_;
-    std::deque<std::shared_ptr<SentMessage>> sent_;
-    std::vector<Timer> timers_;
-    std::vector<HWND> needsPaint_;
-    UINT_PTR nextThreadTimerId_ = 1;
-    bool quit_ = false;
-    int quitCode_ = 0;
-    bool alive_ = true;
+    std::mutex m_mutex;
+    std::deque<MSG> m_posted;
+    std::deque<std::shared_ptr<SentMessage>> m_sent;
+    std::vector<Timer> m_timers;
+    std::vector<HWND> m_needsPaint;
+    UINT_PTR m_nextThreadTimerId = 1;
+    bool m_quit = false;
+    int m_quitCode = 0;
+    bool m_alive = true;
 
     // Owned by the queue's thread.
-    int sendDepth_ = 0;
-    std::vector<std::shared_ptr<SentMessage>> handling_;
-    DWORD lastTime_ = 0;
+    int m_sendDepth = 0;
+    std::vector<std::shared_ptr<SentMessage>> m_handling;
+    DWORD m_lastTime = 0;
 };
 
 }  // namespace platform::window

@@ -54,7 +54,7 @@ public:
 
 class Reader {
 public:
-    explicit Reader(const std::vector<unsigned char>& b) : bytes_(b) {}
+    explicit Reader(const std::vector<unsigned char>& b) : m_bytes(b) {}
     bool u32(uint32_t* v) { return raw(v, sizeof *v); }
     bool u64(uint64_t* v) { return raw(v, sizeof *v); }
     bool text(uint32_t count, std::wstring* s)
@@ -70,23 +70,23 @@ public:
     }
     bool raw(void* p, size_t n)
     {
-        if (bytes_.size() - pos_ < n) return false;
-        std::memcpy(p, bytes_.data() + pos_, n);
-        pos_ += n;
+        if (m_bytes.size() - m_pos < n) return false;
+        std::memcpy(p, m_bytes.data() + m_pos, n);
+        m_pos += n;
         return true;
     }
     bool rest(std::vector<unsigned char>* out, size_t n)
     {
-        if (bytes_.size() - pos_ != n) return false;
-        out->assign(bytes_.begin() + static_cast<long>(pos_), bytes_.end());
-        pos_ = bytes_.size();
+        if (m_bytes.size() - m_pos != n) return false;
+        out->assign(m_bytes.begin() + static_cast<long>(m_pos), m_bytes.end());
+        m_pos = m_bytes.size();
         return true;
     }
-    bool atEnd() const { return pos_ == bytes_.size(); }
+    bool atEnd() const { return m_pos == m_bytes.size(); }
 
 private:
-    const std::vector<unsigned char>& bytes_;
-    size_t pos_ = 0;
+    const std::vector<unsigned char>& m_bytes;
+    size_t m_pos = 0;
 };
 
 bool writeAll(int fd, const void* data, size_t size)
@@ -294,62 +294,62 @@ WindowLink& WindowLink::instance()
 
 void WindowLink::start()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (started_) return;
-    started_ = true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_started) return;
+    m_started = true;
     std::string folder = RuntimeFolder();
     sockaddr_un address;
     if (folder.empty() || !fillAddress(folder + "/" + socketName(getpid()), &address)) return;
-    path_ = address.sun_path;
-    unlink(path_.c_str());
-    listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0 || bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        chmod(path_.c_str(), 0600) != 0 || ::listen(listenFd_, 16) != 0) {
-        if (listenFd_ >= 0) close(listenFd_);
-        listenFd_ = -1;
+    m_path = address.sun_path;
+    unlink(m_path.c_str());
+    m_listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_listenFd < 0 || bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        chmod(m_path.c_str(), 0600) != 0 || ::listen(m_listenFd, 16) != 0) {
+        if (m_listenFd >= 0) close(m_listenFd);
+        m_listenFd = -1;
         return;
     }
-    stopFd_ = eventfd(0, EFD_CLOEXEC);
-    listener_ = std::thread([this] { listen(); });
+    m_stopFd = eventfd(0, EFD_CLOEXEC);
+    m_listener = std::thread([this] { listen(); });
     std::atexit(stopAtExit);
     platform::AddExitHook(stopAtExit);
 }
 
 void WindowLink::stop()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (listenFd_ < 0) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_listenFd < 0) return;
     uint64_t one = 1;
-    ssize_t n = write(stopFd_, &one, sizeof one);
+    ssize_t n = write(m_stopFd, &one, sizeof one);
     (void)n;
-    if (listener_.joinable()) listener_.join();
-    close(listenFd_);
-    close(stopFd_);
-    listenFd_ = stopFd_ = -1;
-    unlink(path_.c_str());
+    if (m_listener.joinable()) m_listener.join();
+    close(m_listenFd);
+    close(m_stopFd);
+    m_listenFd = m_stopFd = -1;
+    unlink(m_path.c_str());
 }
 
 void WindowLink::listen()
 {
     for (;;) {
-        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
             return;
         }
         if (fds[1].revents) return;
-        int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
         // Only the same user may talk to our windows; and only so many at once.
-        if (!peerIsSameUser(fd) || connections_.load() >= kMaxConnections) {
+        if (!peerIsSameUser(fd) || m_connections.load() >= kMaxConnections) {
             close(fd);
             continue;
         }
-        ++connections_;
+        ++m_connections;
         std::thread([this, fd] {
             serve(fd);
             close(fd);
-            --connections_;
+            --m_connections;
         }).detach();
     }
 }

@@ -33,13 +33,13 @@ private:
     void listen();
     void serve(int fd);
 
-    std::mutex mutex_;
-    bool started_ = false;
-    int listenFd_ = -1;
-    int stopFd_ = -1;
-    std::string path_;
-    std::thread listener_;
-    std::atomic<int> connections_{0};
+    std::mutex m_mutex;
+    bool m_started = false;
+    int m_listenFd = -1;
+    int m_stopFd = -1;
+    std::string m_path;
+    std::thread m_listener;
+    std::atomic<int> m_connections{0};
 };
 
 }  // namespace platform::window

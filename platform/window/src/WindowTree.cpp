@@ -44,8 +44,8 @@ bool WindowTree::isLocal(HWND hwnd)
 
 Window* WindowTree::find(HWND hwnd)
 {
-    auto it = windows_.find(hwnd);
-    return it == windows_.end() ? nullptr : it->second.get();
+    auto it = m_windows.find(hwnd);
+    return it == m_windows.end() ? nullptr : it->second.get();
 }
 
 Window* WindowTree::top(Window* window)
@@ -57,7 +57,7 @@ Window* WindowTree::top(Window* window)
 std::vector<Window*> WindowTree::topLevels()
 {
     std::vector<Window*> result;
-    for (HWND h : topOrder_) {
+    for (HWND h : m_topOrder) {
         if (Window* w = find(h)) result.push_back(w);
     }
     return result;
@@ -65,7 +65,7 @@ std::vector<Window*> WindowTree::topLevels()
 
 std::shared_ptr<WindowClass> WindowTree::findClass(LPCWSTR name)
 {
-    for (auto& c : classes_) {
+    for (auto& c : m_classes) {
         if (IsAtom(name) ? c->atom == reinterpret_cast<ULONG_PTR>(name) : EqualsIgnoringCase(c->name, name)) {
             return c;
         }
@@ -104,16 +104,16 @@ bool WindowTree::reallyVisible(Window* window)
 
 HWND WindowTree::add(std::unique_ptr<Window> window)
 {
-    uint64_t value = (static_cast<uint64_t>(getpid()) << 32) | nextSerial_++;
+    uint64_t value = (static_cast<uint64_t>(getpid()) << 32) | m_nextSerial++;
     HWND hwnd = reinterpret_cast<HWND>(value);
     window->handle = hwnd;
     if (window->parent) {
         // New children go to the bottom of their siblings, as the platform does.
         if (Window* parent = find(window->parent)) parent->children.push_back(hwnd);
     } else {
-        topOrder_.insert(topOrder_.begin(), hwnd);
+        m_topOrder.insert(m_topOrder.begin(), hwnd);
     }
-    windows_[hwnd] = std::move(window);
+    m_windows[hwnd] = std::move(window);
     return hwnd;
 }
 
@@ -125,8 +125,8 @@ void WindowTree::remove(HWND hwnd)
         auto& c = parent->children;
         c.erase(std::remove(c.begin(), c.end(), hwnd), c.end());
     }
-    topOrder_.erase(std::remove(topOrder_.begin(), topOrder_.end(), hwnd), topOrder_.end());
-    windows_.erase(hwnd);
+    m_topOrder.erase(std::remove(m_topOrder.begin(), m_topOrder.end(), hwnd), m_topOrder.end());
+    m_windows.erase(hwnd);
 }
 
 ATOM WindowTree::registerClass(const WNDCLASSEXW& wc)
@@ -150,8 +150,8 @@ ATOM WindowTree::registerClass(const WNDCLASSEXW& wc)
     c->smallIcon = wc.hIconSm;
     c->cursor = wc.hCursor;
     c->background = wc.hbrBackground;
-    c->atom = nextAtom_++;
-    classes_.push_back(c);
+    c->atom = m_nextAtom++;
+    m_classes.push_back(c);
     return c->atom;
 }
 
@@ -162,7 +162,7 @@ bool WindowTree::unregisterClass(LPCWSTR name)
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return false;
     }
-    classes_.erase(std::remove(classes_.begin(), classes_.end(), c), classes_.end());
+    m_classes.erase(std::remove(m_classes.begin(), m_classes.end(), c), m_classes.end());
     return true;
 }
 
@@ -170,7 +170,7 @@ LRESULT WindowTree::callProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 {
     WNDPROC proc;
     {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         Window* window = find(hwnd);
         if (!window) return 0;
         proc = window->proc;
@@ -195,7 +195,7 @@ bool WindowTree::sendUnless(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     }
     std::shared_ptr<MessageQueue> queue;
     {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         Window* window = find(hwnd);
         if (!window) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -221,7 +221,7 @@ LRESULT WindowTree::onOwner(HWND hwnd, const std::function<LRESULT()>& call)
 {
     std::shared_ptr<MessageQueue> queue;
     {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
         Window* window = find(hwnd);
         if (!window) return 0;
         queue = window->queue;
@@ -235,7 +235,7 @@ LRESULT WindowTree::onOwner(HWND hwnd, const std::function<LRESULT()>& call)
 
 HWND WindowTree::firstToPaint(const std::vector<HWND>& candidates)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     // A parent paints before its children, because they draw over it on the same surface.
     for (HWND h : candidates) {
         Window* window = find(h);
@@ -254,8 +254,8 @@ void WindowTree::destroyWindowsOfThread(DWORD threadId)
 {
     std::vector<HWND> mine;
     {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
-        for (auto& [h, w] : windows_) {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        for (auto& [h, w] : m_windows) {
             if (w->threadId == threadId && !w->parent) mine.push_back(h);
         }
     }
@@ -264,14 +264,14 @@ void WindowTree::destroyWindowsOfThread(DWORD threadId)
 
 WindowBackend* WindowTree::backend()
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return backend_;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_backend;
 }
 
 void WindowTree::setBackend(WindowBackend* backend)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    backend_ = backend;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_backend = backend;
 }
 
 }  // namespace platform::window

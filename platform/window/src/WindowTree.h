@@ -18,7 +18,7 @@ class WindowTree {
 public:
     static WindowTree& instance();
 
-    std::recursive_mutex& mutex() { return mutex_; }
+    std::recursive_mutex& mutex() { return m_mutex; }
 
     // Lock held by the caller.
     Window* find(HWND hwnd);
@@ -56,13 +56,13 @@ public:
     void setBackend(WindowBackend* backend);
 
 private:
-    std::recursive_mutex mutex_;
-    std::unordered_map<HWND, std::unique_ptr<Window>> windows_;
-    std::vector<HWND> topOrder_;
-    std::vector<std::shared_ptr<WindowClass>> classes_;
-    uint32_t nextSerial_ = 1;
-    ATOM nextAtom_ = 0xC000;
-    WindowBackend* backend_ = nullptr;
+    std::recursive_mutex m_mutex;
+    std::unordered_map<HWND, std::unique_ptr<Window>> m_windows;
+    std::vector<HWND> m_topOrder;
+    std::vector<std::shared_ptr<WindowClass>> m_classes;
+    uint32_t m_nextSerial = 1;
+    ATOM m_nextAtom = 0xC000;
+    WindowBackend* m_backend = nullptr;
 };
 
 // Helpers shared by the API files.

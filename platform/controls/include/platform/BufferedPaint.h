@@ -12,18 +12,18 @@ public:
     ~BufferedPaint();
     BufferedPaint(const BufferedPaint&) = delete;
     BufferedPaint& operator=(const BufferedPaint&) = delete;
-    HDC dc() const { return memory_; }
-    const RECT& client() const { return client_; }
-    HDC windowDc() const { return window_; }
+    HDC dc() const { return m_memory; }
+    const RECT& client() const { return m_client; }
+    HDC windowDc() const { return m_window; }
 
 private:
-    HWND hwnd_;
-    PAINTSTRUCT paint_{};
-    HDC window_;
-    HDC memory_;
-    HBITMAP bitmap_;
-    HGDIOBJ previous_;
-    RECT client_{};
+    HWND m_hwnd;
+    PAINTSTRUCT m_paint{};
+    HDC m_window;
+    HDC m_memory;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_previous;
+    RECT m_client{};
 };
 
 }  // namespace platform::controls

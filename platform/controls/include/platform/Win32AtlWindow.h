@@ -144,7 +144,7 @@ protected:
     void setHandle(HWND hwnd)
     {
         handle() = hwnd;
-        bound_ = hwnd;
+        m_bound = hwnd;
     }
     BOOL subclass(HWND hwnd);
     HWND unsubclass();
@@ -154,7 +154,7 @@ protected:
 
 private:
     friend struct ImplDispatch;
-    HWND bound_ = nullptr;  // the handle, for the destructor
+    HWND m_bound = nullptr;  // the handle, for the destructor
 };
 
 template <class TBase = CWindow, class TWinTraits = CControlWinTraits>
@@ -206,13 +206,13 @@ protected:
     void setHandle(HWND hwnd)
     {
         handle() = hwnd;
-        bound_ = hwnd;
+        m_bound = hwnd;
     }
     HWND create(int templateId, HWND parent, LPARAM param);
     INT_PTR doModal(int templateId, HWND parent, LPARAM param);
 
 private:
-    HWND bound_ = nullptr;
+    HWND m_bound = nullptr;
 };
 
 template <class T, class TBase = CWindow>

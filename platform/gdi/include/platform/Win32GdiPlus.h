@@ -128,8 +128,8 @@ private:
     Status done(Status status) const;
     UINT zero(Status status) const;
 
-    std::unique_ptr<ImageData> data_;
-    mutable Status lastStatus_ = Ok;
+    std::unique_ptr<ImageData> m_data;
+    mutable Status m_lastStatus = Ok;
 };
 
 class Bitmap : public Image {
@@ -156,8 +156,8 @@ public:
 private:
     Status done(Status status) const;
 
-    HDC hdc_;
-    mutable Status lastStatus_ = Ok;
+    HDC m_hdc;
+    mutable Status m_lastStatus = Ok;
 };
 
 }  // namespace Gdiplus

@@ -30,7 +30,7 @@ public:
     void Attach(HBITMAP bitmap);
     HBITMAP Detach();
 
-    bool IsNull() const { return bitmap_ == nullptr; }
+    bool IsNull() const { return m_bitmap == nullptr; }
     int GetWidth() const;
     int GetHeight() const;
     // 32 when the picture has an alpha channel, 24 otherwise; the bits are 4 bytes a pixel
@@ -38,9 +38,9 @@ public:
     int GetBPP() const;
     int GetPitch() const;
     void* GetBits();
-    bool HasAlphaChannel() const { return alpha_; }
-    void SetHasAlphaChannel(bool alpha) { alpha_ = alpha; }
-    operator HBITMAP() const { return bitmap_; }
+    bool HasAlphaChannel() const { return m_alpha; }
+    void SetHasAlphaChannel(bool alpha) { m_alpha = alpha; }
+    operator HBITMAP() const { return m_bitmap; }
 
     // Draws the source rectangle into the destination rectangle: blended with per-pixel alpha
     // (premultiplied pixels expected) when the image has an alpha channel, copied otherwise;
@@ -56,8 +56,8 @@ public:
     void ReleaseDC() const;
 
 private:
-    HBITMAP bitmap_ = nullptr;
-    bool alpha_ = false;
-    mutable HDC dc_ = nullptr;
-    mutable int dcUsers_ = 0;
+    HBITMAP m_bitmap = nullptr;
+    bool m_alpha = false;
+    mutable HDC m_dc = nullptr;
+    mutable int m_dcUsers = 0;
 };
