@@ -52,11 +52,11 @@ bool EncoderFor(const std::wstring& extension, CLSID* clsid)
 
 void CAnimatedImage::Clear()
 {
-    frameCount_ = 0;
-    current_ = 0;
-    delays_.clear();
-    delete picture_;
-    picture_ = nullptr;
+    m_frameCount = 0;
+    m_current = 0;
+    m_delays.clear();
+    delete m_picture;
+    m_picture = nullptr;
 }
 
 BOOL CAnimatedImage::takePicture(Gdiplus::Image* picture)
@@ -66,7 +66,7 @@ BOOL CAnimatedImage::takePicture(Gdiplus::Image* picture)
         delete picture;
         return FALSE;
     }
-    picture_ = picture;
+    m_picture = picture;
     return readFrames();
 }
 
@@ -95,21 +95,21 @@ BOOL CAnimatedImage::LoadFromMemory(const void* bytes, size_t length)
 
 BOOL CAnimatedImage::readFrames()
 {
-    UINT dimensions = picture_->GetFrameDimensionsCount();
+    UINT dimensions = m_picture->GetFrameDimensionsCount();
     if (dimensions == 0) return FALSE;
     std::unique_ptr<GUID[]> ids(new GUID[dimensions]);
-    if (picture_->GetFrameDimensionsList(ids.get(), dimensions) != Gdiplus::Ok) return FALSE;
-    frameCount_ = picture_->GetFrameCount(&ids[0]);
-    if (frameCount_ < 2) return TRUE;
-    UINT size = picture_->GetPropertyItemSize(kFrameDelay);
+    if (m_picture->GetFrameDimensionsList(ids.get(), dimensions) != Gdiplus::Ok) return FALSE;
+    m_frameCount = m_picture->GetFrameCount(&ids[0]);
+    if (m_frameCount < 2) return TRUE;
+    UINT size = m_picture->GetPropertyItemSize(kFrameDelay);
     if (size < sizeof(Gdiplus::PropertyItem)) return FALSE;
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[size]);
     auto* item = reinterpret_cast<Gdiplus::PropertyItem*>(buffer.get());
-    if (picture_->GetPropertyItem(kFrameDelay, size, item) != Gdiplus::Ok) return FALSE;
+    if (m_picture->GetPropertyItem(kFrameDelay, size, item) != Gdiplus::Ok) return FALSE;
     // The values follow the item in the buffer: a length claiming more is held to what is there.
     Gdiplus::PropertyItem bounded = *item;
     bounded.length = std::min<ULONG>(item->length, static_cast<ULONG>(size - sizeof(Gdiplus::PropertyItem)));
-    delays_ = DelaysFromProperty(bounded, frameCount_);
+    m_delays = DelaysFromProperty(bounded, m_frameCount);
     return TRUE;
 }
 
@@ -128,53 +128,53 @@ std::vector<int> CAnimatedImage::DelaysFromProperty(const Gdiplus::PropertyItem&
 
 BOOL CAnimatedImage::Save(LPCWSTR path)
 {
-    if (!picture_ || !path) return FALSE;
+    if (!m_picture || !path) return FALSE;
     const wchar_t* dot = std::wcsrchr(path, L'.');
     if (!dot) return FALSE;
     CLSID encoder{};
     if (!EncoderFor(dot, &encoder)) return FALSE;
-    return picture_->Save(path, &encoder) == Gdiplus::Ok;
+    return m_picture->Save(path, &encoder) == Gdiplus::Ok;
 }
 
 int CAnimatedImage::GetFrameDelay(int frame) const
 {
-    if (!IsAnimated() || delays_.empty()) return 0;
-    if (frame == -1) frame = current_;
-    if (frame < 0 || static_cast<size_t>(frame) >= delays_.size()) return 0;
-    return delays_[static_cast<size_t>(frame)];
+    if (!IsAnimated() || m_delays.empty()) return 0;
+    if (frame == -1) frame = m_current;
+    if (frame < 0 || static_cast<size_t>(frame) >= m_delays.size()) return 0;
+    return m_delays[static_cast<size_t>(frame)];
 }
 
 void CAnimatedImage::NextFrame()
 {
     if (!IsAnimated()) return;
-    current_ = (current_ + 1) % static_cast<int>(frameCount_);
-    picture_->SelectActiveFrame(&FrameDimensionTime, static_cast<UINT>(current_));
+    m_current = (m_current + 1) % static_cast<int>(m_frameCount);
+    m_picture->SelectActiveFrame(&FrameDimensionTime, static_cast<UINT>(m_current));
 }
 
 void CAnimatedImage::SelectFrame(int frame)
 {
-    if (!IsAnimated() || frame < 0 || frame >= static_cast<int>(frameCount_)) return;
-    current_ = frame;
-    picture_->SelectActiveFrame(&FrameDimensionTime, static_cast<UINT>(frame));
+    if (!IsAnimated() || frame < 0 || frame >= static_cast<int>(m_frameCount)) return;
+    m_current = frame;
+    m_picture->SelectActiveFrame(&FrameDimensionTime, static_cast<UINT>(frame));
 }
 
 BOOL CAnimatedImage::DrawAt(HDC dc, int x, int y)
 {
-    if (!picture_) return FALSE;
+    if (!m_picture) return FALSE;
     Gdiplus::Graphics graphics(dc);
-    return graphics.DrawImage(picture_, x, y) == Gdiplus::Ok;
+    return graphics.DrawImage(m_picture, x, y) == Gdiplus::Ok;
 }
 
 BOOL CAnimatedImage::DrawIn(HDC dc, const RECT& rect, int frame)
 {
-    if (!picture_) return FALSE;
+    if (!m_picture) return FALSE;
     if (frame != -1) SelectFrame(frame);
     Gdiplus::Graphics graphics(dc);
-    return graphics.DrawImage(picture_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top) ==
+    return graphics.DrawImage(m_picture, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top) ==
            Gdiplus::Ok;
 }
 
 BOOL CAnimatedImage::GetRawFormat(GUID* format) const
 {
-    return picture_ && format && picture_->GetRawFormat(format) == Gdiplus::Ok;
+    return m_picture && format && m_picture->GetRawFormat(format) == Gdiplus::Ok;
 }

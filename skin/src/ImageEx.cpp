@@ -101,18 +101,18 @@ void CImageEx::premultiply()
 void CImageEx::SetNineGrid(const RECT* margins)
 {
     if (!margins || (margins->left == 0 && margins->top == 0 && margins->right == 0 && margins->bottom == 0)) {
-        nineGrid_ = false;
-        margins_ = RECT{};
+        m_nineGrid = false;
+        m_margins = RECT{};
         return;
     }
-    nineGrid_ = true;
-    margins_ = *margins;
+    m_nineGrid = true;
+    m_margins = *margins;
 }
 
 BOOL CImageEx::Draw(HDC dc, int x, int y, int width, int height)
 {
-    if (!nineGrid_ || (width == GetWidth() && height == GetHeight())) return CImage::Draw(dc, x, y, width, height);
-    return NineGridDraw(dc, x, y, width, height, margins_.left, margins_.top, margins_.right, margins_.bottom);
+    if (!m_nineGrid || (width == GetWidth() && height == GetHeight())) return CImage::Draw(dc, x, y, width, height);
+    return NineGridDraw(dc, x, y, width, height, m_margins.left, m_margins.top, m_margins.right, m_margins.bottom);
 }
 
 BOOL CImageEx::NineGridDraw(HDC dc, int x, int y, int cx, int cy, int l, int t, int r, int b)

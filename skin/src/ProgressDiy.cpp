@@ -17,14 +17,14 @@ BOOL CProgressDiy::Create(HWND parent, DWORD style, UINT id)
 
 void CProgressDiy::SetRange(int minimum, int maximum)
 {
-    minimum_ = minimum;
-    maximum_ = maximum;
-    divisor_ = maximum;
+    m_minimum = minimum;
+    m_maximum = maximum;
+    m_divisor = maximum;
 }
 
 void CProgressDiy::SetPos(float position)
 {
-    position_ = position;
+    m_position = position;
     if (m_hWnd) Invalidate(TRUE);
 }
 
@@ -44,7 +44,7 @@ LRESULT CProgressDiy::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
     HBRUSH bar = CreateSolidBrush(kBar);
     FillRect(paint.dc(), &client, field);
     RECT filled = client;
-    filled.right = client.left + BarWidth(client.right - client.left, position_, divisor_);
+    filled.right = client.left + BarWidth(client.right - client.left, m_position, m_divisor);
     FillRect(paint.dc(), &filled, bar);
     DeleteObject(field);
     DeleteObject(bar);

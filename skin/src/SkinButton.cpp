@@ -20,7 +20,7 @@ RECT Centred(const RECT& r, int width, int height)
 
 KQSkinButton::~KQSkinButton()
 {
-    if (font_) DeleteObject(font_);
+    if (m_font) DeleteObject(m_font);
 }
 
 BOOL KQSkinButton::Create(HWND parent, DWORD style, UINT id)
@@ -32,22 +32,22 @@ BOOL KQSkinButton::Create(HWND parent, DWORD style, UINT id)
 BOOL KQSkinButton::SubclassWindow(HWND hwnd)
 {
     if (!CWindowImpl<KQSkinButton, CButton>::SubclassWindow(hwnd)) return FALSE;
-    if (cornerWidth_ || cornerHeight_) {
+    if (m_cornerWidth || m_cornerHeight) {
         RECT r;
         GetClientRect(&r);
-        SetWindowRgn(hwnd, CreateRoundRectRgn(r.left, r.top, r.right, r.bottom, cornerWidth_, cornerHeight_), TRUE);
+        SetWindowRgn(hwnd, CreateRoundRectRgn(r.left, r.top, r.right, r.bottom, m_cornerWidth, m_cornerHeight), TRUE);
     }
     return TRUE;
 }
 
 int KQSkinButton::SetImages(UINT normal, UINT hover, UINT pressed, UINT focus, LPCWSTR type)
 {
-    for (int i = kNormal; i <= kFocus; ++i) skin::GiveBack(pictures_[i]);
+    for (int i = kNormal; i <= kFocus; ++i) skin::GiveBack(m_pictures[i]);
     if (!normal || !hover || !pressed) return 0;
-    bool a = skin::TakeImageRes(pictures_[kNormal], normal, type);
-    bool b = skin::TakeImageRes(pictures_[kHover], hover, type);
-    bool c = skin::TakeImageRes(pictures_[kPressed], pressed, type);
-    bool d = skin::TakeImageRes(pictures_[kFocus], focus ? focus : normal, type);
+    bool a = skin::TakeImageRes(m_pictures[kNormal], normal, type);
+    bool b = skin::TakeImageRes(m_pictures[kHover], hover, type);
+    bool c = skin::TakeImageRes(m_pictures[kPressed], pressed, type);
+    bool d = skin::TakeImageRes(m_pictures[kFocus], focus ? focus : normal, type);
     return a && b && c && d;
 }
 
@@ -56,19 +56,19 @@ int KQSkinButton::SetImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed, 
     bool ok = true;
     LPCWSTR names[] = {normal, hover, pressed, focus ? focus : normal};
     for (int i = kNormal; i <= kFocus; ++i) {
-        skin::GiveBack(pictures_[i]);
-        if (names[i]) ok = skin::TakeImageFile(pictures_[i], names[i]) && ok;
+        skin::GiveBack(m_pictures[i]);
+        if (names[i]) ok = skin::TakeImageFile(m_pictures[i], names[i]) && ok;
     }
     return ok;
 }
 
 int KQSkinButton::SetCheckImages(UINT normal, UINT hover, UINT checkedNormal, UINT checkedHover, LPCWSTR type)
 {
-    for (int i = kCheckNormal; i <= kCheckedHover; ++i) skin::GiveBack(pictures_[i]);
+    for (int i = kCheckNormal; i <= kCheckedHover; ++i) skin::GiveBack(m_pictures[i]);
     if (!normal || !hover || !checkedNormal) return 0;
     UINT ids[] = {normal, hover, checkedNormal, checkedHover ? checkedHover : normal};
     bool ok = true;
-    for (int i = 0; i < 4; ++i) ok = skin::TakeImageRes(pictures_[kCheckNormal + i], ids[i], type) && ok;
+    for (int i = 0; i < 4; ++i) ok = skin::TakeImageRes(m_pictures[kCheckNormal + i], ids[i], type) && ok;
     return ok;
 }
 
@@ -77,70 +77,70 @@ int KQSkinButton::SetCheckImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR chec
     LPCWSTR names[] = {normal, hover, checkedNormal, checkedHover ? checkedHover : normal};
     bool ok = true;
     for (int i = 0; i < 4; ++i) {
-        skin::GiveBack(pictures_[kCheckNormal + i]);
-        if (names[i]) ok = skin::TakeImageFile(pictures_[kCheckNormal + i], names[i]) && ok;
+        skin::GiveBack(m_pictures[kCheckNormal + i]);
+        if (names[i]) ok = skin::TakeImageFile(m_pictures[kCheckNormal + i], names[i]) && ok;
     }
     return ok;
 }
 
 int KQSkinButton::SetArrowImage(UINT id, LPCWSTR type)
 {
-    return skin::TakeImageRes(pictures_[kArrow], id, type);
+    return skin::TakeImageRes(m_pictures[kArrow], id, type);
 }
 
 int KQSkinButton::SetArrowImageFile(LPCWSTR file)
 {
-    return skin::TakeImageFile(pictures_[kArrow], file);
+    return skin::TakeImageFile(m_pictures[kArrow], file);
 }
 
 int KQSkinButton::SetIconImage(UINT id, LPCWSTR type)
 {
-    return skin::TakeImageRes(pictures_[kIcon], id, type);
+    return skin::TakeImageRes(m_pictures[kIcon], id, type);
 }
 
 int KQSkinButton::SetIconImageFile(LPCWSTR file)
 {
-    return skin::TakeImageFile(pictures_[kIcon], file);
+    return skin::TakeImageFile(m_pictures[kIcon], file);
 }
 
 void KQSkinButton::SetFont(LPCWSTR, int height)
 {
-    skin::SetOwnedFont(m_hWnd, font_, height);
+    skin::SetOwnedFont(m_hWnd, m_font, height);
 }
 
 void KQSkinButton::SetText(LPCWSTR text, COLORREF colour)
 {
-    caption_ = text ? text : L"";
-    captionColour_ = colour;
+    m_caption = text ? text : L"";
+    m_captionColour = colour;
 }
 
 void KQSkinButton::SetCursor(LPCWSTR cursorId)
 {
-    cursor_ = skin::AddCursor(m_hWnd, cursorId);
+    m_cursor = skin::AddCursor(m_hWnd, cursorId);
 }
 
 int KQSkinButton::SetToolTip(LPCWSTR text)
 {
-    return skin::SetToolTip(m_hWnd, tooltip_, text);
+    return skin::SetToolTip(m_hWnd, m_tooltip, text);
 }
 
 void KQSkinButton::SetRoundCorner(int width, int height)
 {
-    cornerWidth_ = width;
-    cornerHeight_ = height;
+    m_cornerWidth = width;
+    m_cornerHeight = height;
 }
 
 void KQSkinButton::SetParentBackground(int flag, HDC parentDc)
 {
-    parentBackground_ = flag;
-    parentDc_ = parentDc;
+    m_parentBackground = flag;
+    m_parentDc = parentDc;
 }
 
 RECT KQSkinButton::hitRect() const
 {
     RECT r;
     ::GetClientRect(m_hWnd, &r);
-    return RECT{r.left + margins_.left, r.top + margins_.top, r.right - margins_.right, r.bottom - margins_.bottom};
+    return RECT{r.left + m_margins.left, r.top + m_margins.top, r.right - m_margins.right, r.bottom - m_margins.bottom};
 }
 
 bool KQSkinButton::inHit(LPARAM lParam) const
@@ -151,17 +151,17 @@ bool KQSkinButton::inHit(LPARAM lParam) const
 
 void KQSkinButton::drawCaption(HDC dc, const RECT& rect)
 {
-    skin::DrawCaption(dc, m_hWnd, caption_, rect, captionColour_, align_ | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    skin::DrawCaption(dc, m_hWnd, m_caption, rect, m_captionColour, m_align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
 }
 
 void KQSkinButton::paintContent(HDC dc, RECT content, bool narrowCaption)
 {
-    CImageEx* icon = skin::Loaded(pictures_[kIcon]) ? pictures_[kIcon] : nullptr;
-    if (icon && !caption_.empty()) {
+    CImageEx* icon = skin::Loaded(m_pictures[kIcon]) ? m_pictures[kIcon] : nullptr;
+    if (icon && !m_caption.empty()) {
         RECT measure{0, 0, 0, 0};
         HFONT font = GetFont();
         HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
-        DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &measure, DT_CALCRECT | DT_SINGLELINE);
+        DrawTextW(dc, m_caption.c_str(), static_cast<int>(m_caption.size()), &measure, DT_CALCRECT | DT_SINGLELINE);
         if (previous) SelectObject(dc, previous);
         int textWidth = measure.right - measure.left;
         RECT block = Centred(content, icon->GetWidth() + textWidth + kIconGap, icon->GetHeight());
@@ -179,11 +179,11 @@ void KQSkinButton::paintContent(HDC dc, RECT content, bool narrowCaption)
 
 void KQSkinButton::paintPush(HDC dc, const RECT& client, bool halftone, bool normalShown)
 {
-    CImageEx* state = pressed_ ? pictures_[kPressed]
-                      : hover_ ? pictures_[kHover]
+    CImageEx* state = m_pressed ? m_pictures[kPressed]
+                      : m_hover ? m_pictures[kHover]
                       : !normalShown ? nullptr
-                      : focused_ ? pictures_[kFocus]
-                                 : pictures_[kNormal];
+                      : m_focused ? m_pictures[kFocus]
+                                 : m_pictures[kNormal];
     if (skin::Loaded(state)) {
         if (halftone) {
             state->DrawHalftone(dc, client);
@@ -192,37 +192,37 @@ void KQSkinButton::paintPush(HDC dc, const RECT& client, bool halftone, bool nor
         }
     }
     RECT content = client;
-    if (pressed_) OffsetRect(&content, 1, 1);
+    if (m_pressed) OffsetRect(&content, 1, 1);
     paintContent(dc, content, halftone);
 }
 
 void KQSkinButton::paintCheck(HDC dc, const RECT& client)
 {
-    CImageEx* unchecked = pictures_[kCheckNormal];
+    CImageEx* unchecked = m_pictures[kCheckNormal];
     int width = skin::Loaded(unchecked) ? unchecked->GetWidth() : kBoxSide;
     int height = skin::Loaded(unchecked) ? unchecked->GetHeight() : kBoxSide;
     int top = (client.bottom - client.top - height) / 2;
     RECT box{client.left, top, client.left + width, top + height};
     bool checked = GetCheck() == BST_CHECKED;
-    CImageEx* picture = hover_ ? pictures_[checked ? kCheckedHover : kCheckHover]
-                               : pictures_[checked ? kCheckedNormal : kCheckNormal];
+    CImageEx* picture = m_hover ? m_pictures[checked ? kCheckedHover : kCheckHover]
+                               : m_pictures[checked ? kCheckedNormal : kCheckNormal];
     if (skin::Loaded(picture)) picture->CImage::Draw(dc, box);
     drawCaption(dc, RECT{box.right + 1, client.top, client.right, client.bottom});
 }
 
 void KQSkinButton::paintDropDown(HDC dc, const RECT& client)
 {
-    CImageEx* state = pressed_ ? pictures_[kPressed] : hover_ ? pictures_[kHover] : nullptr;
+    CImageEx* state = m_pressed ? m_pictures[kPressed] : m_hover ? m_pictures[kHover] : nullptr;
     if (skin::Loaded(state)) state->CImage::Draw(dc, client);
     RECT iconArea = client;
-    if (CImageEx* arrow = pictures_[kArrow]; skin::Loaded(arrow)) {
+    if (CImageEx* arrow = m_pictures[kArrow]; skin::Loaded(arrow)) {
         int left = client.right - arrow->GetWidth() - 3;
         arrow->CImage::Draw(dc, left, (client.bottom - client.top - arrow->GetHeight() + 1) / 2);
         iconArea.right = left;
     }
-    if (CImageEx* icon = pictures_[kIcon]; skin::Loaded(icon)) {
+    if (CImageEx* icon = m_pictures[kIcon]; skin::Loaded(icon)) {
         RECT at = Centred(iconArea, icon->GetWidth(), icon->GetHeight());
-        if (pressed_) OffsetRect(&at, 1, 1);
+        if (m_pressed) OffsetRect(&at, 1, 1);
         icon->CImage::Draw(dc, at.left, at.top);
     }
 }
@@ -232,9 +232,9 @@ LRESULT KQSkinButton::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
     skin::MemoryPaint paint(m_hWnd);
     HDC dc = paint.dc();
     const RECT& client = paint.client();
-    bool painted = kind_ == kPush || kind_ == kCheck || kind_ == kPicture || kind_ == kDropDown;
-    if (painted && parentBackground_) skin::CopyParentBackground(m_hWnd, parentDc_, dc);
-    switch (kind_) {
+    bool painted = m_kind == kPush || m_kind == kCheck || m_kind == kPicture || m_kind == kDropDown;
+    if (painted && m_parentBackground) skin::CopyParentBackground(m_hWnd, m_parentDc, dc);
+    switch (m_kind) {
     case kPush: paintPush(dc, client, false, true); break;
     case kCheck: paintCheck(dc, client); break;
     case kPicture: paintPush(dc, client, true, false); break;
@@ -247,7 +247,7 @@ LRESULT KQSkinButton::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
 LRESULT KQSkinButton::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handled)
 {
     handled = FALSE;
-    if (!pressed_) pressed_ = inHit(lParam);
+    if (!m_pressed) m_pressed = inHit(lParam);
     Invalidate(TRUE);
     return 0;
 }
@@ -255,11 +255,11 @@ LRESULT KQSkinButton::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handled)
 LRESULT KQSkinButton::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handled)
 {
     handled = FALSE;
-    if (!pressed_) return 0;
+    if (!m_pressed) return 0;
     // Released outside the hit rectangle it looks pressed until the pointer leaves the window.
-    if (inHit(lParam)) pressed_ = 0;
+    if (inHit(lParam)) m_pressed = 0;
     Invalidate(TRUE);
-    if (kind_ == kDropDown && menu_ && IsMenu(menu_)) showMenu();
+    if (m_kind == kDropDown && m_menu && IsMenu(m_menu)) showMenu();
     return 0;
 }
 
@@ -268,19 +268,19 @@ void KQSkinButton::showMenu()
     RECT r;
     GetClientRect(&r);
     ClientToScreen(&r);
-    TrackPopupMenuEx(menu_, TPM_VERTICAL, r.left, r.bottom, GetParent(), nullptr);
+    TrackPopupMenuEx(m_menu, TPM_VERTICAL, r.left, r.bottom, GetParent(), nullptr);
 }
 
 LRESULT KQSkinButton::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled)
 {
     handled = FALSE;
     if (!inHit(lParam)) {
-        hover_ = 0;
-        tracking_ = 0;
-    } else if (!tracking_) {
+        m_hover = 0;
+        m_tracking = 0;
+    } else if (!m_tracking) {
         skin::TrackLeave(m_hWnd);
-        tracking_ = 1;
-        hover_ = 1;
+        m_tracking = 1;
+        m_hover = 1;
     }
     Invalidate(TRUE);
     return 0;
@@ -289,7 +289,7 @@ LRESULT KQSkinButton::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled)
 LRESULT KQSkinButton::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    tracking_ = hover_ = focused_ = pressed_ = 0;
+    m_tracking = m_hover = m_focused = m_pressed = 0;
     Invalidate(TRUE);
     return 0;
 }
@@ -297,7 +297,7 @@ LRESULT KQSkinButton::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
 LRESULT KQSkinButton::OnFocus(UINT msg, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    focused_ = msg == WM_SETFOCUS;
+    m_focused = msg == WM_SETFOCUS;
     Invalidate(TRUE);
     return 0;
 }
@@ -313,32 +313,32 @@ LRESULT KQSkinButton::OnSetText(UINT, WPARAM, LPARAM, BOOL&)
 
 LRESULT KQSkinButton::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled)
 {
-    if (!hover_ || !cursor_) {
+    if (!m_hover || !m_cursor) {
         handled = FALSE;
         return 0;
     }
-    ::SetCursor(cursor_);
+    ::SetCursor(m_cursor);
     return 1;
 }
 
 LRESULT KQSkinButton::OnMouseRange(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled)
 {
     handled = FALSE;
-    skin::RelayToTip(tooltip_, m_hWnd, msg, wParam, lParam);
+    skin::RelayToTip(m_tooltip, m_hWnd, msg, wParam, lParam);
     return 0;
 }
 
 LRESULT KQSkinButton::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    skin::DestroyToolTip(tooltip_);
-    for (CImageEx*& picture : pictures_) skin::GiveBack(picture);
-    focused_ = pressed_ = hover_ = tracking_ = 0;
-    kind_ = kPush;
-    menu_ = nullptr;
-    cornerWidth_ = cornerHeight_ = 0;
-    align_ = DT_CENTER;
-    parentBackground_ = 0;
-    parentDc_ = nullptr;
+    skin::DestroyToolTip(m_tooltip);
+    for (CImageEx*& picture : m_pictures) skin::GiveBack(picture);
+    m_focused = m_pressed = m_hover = m_tracking = 0;
+    m_kind = kPush;
+    m_menu = nullptr;
+    m_cornerWidth = m_cornerHeight = 0;
+    m_align = DT_CENTER;
+    m_parentBackground = 0;
+    m_parentDc = nullptr;
     return 0;
 }

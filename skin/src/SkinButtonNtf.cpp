@@ -21,7 +21,7 @@ UINT_PTR KQSkinButtonNtf::GetTimerId()
 
 KQSkinButtonNtf::~KQSkinButtonNtf()
 {
-    if (font_) DeleteObject(font_);
+    if (m_font) DeleteObject(m_font);
 }
 
 int KQSkinButtonNtf::SetImages(UINT normal, UINT hover, UINT pressed, UINT focus, LPCWSTR type)
@@ -29,7 +29,7 @@ int KQSkinButtonNtf::SetImages(UINT normal, UINT hover, UINT pressed, UINT focus
     if (!normal || !hover || !pressed) return 0;
     UINT ids[] = {normal, hover, pressed, focus ? focus : normal};
     for (int i = kNormal; i <= kFocus; ++i) {
-        if (!skin::TakeImageRes(pictures_[i], ids[i], type)) return 0;
+        if (!skin::TakeImageRes(m_pictures[i], ids[i], type)) return 0;
     }
     return 1;
 }
@@ -40,7 +40,7 @@ int KQSkinButtonNtf::SetImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR presse
     if (!normal || !hover || !pressed) return 0;
     LPCWSTR names[] = {normal, hover, pressed, focus ? focus : normal, sideHover, sideNormal};
     for (int i = kNormal; i < kPictures; ++i) {
-        if (!skin::TakeImageFile(pictures_[i], names[i])) return 0;
+        if (!skin::TakeImageFile(m_pictures[i], names[i])) return 0;
     }
     return 1;
 }
@@ -54,17 +54,17 @@ void KQSkinButtonNtf::restartTimer()
 
 void KQSkinButtonNtf::SetText(LPCWSTR text, int startOffset, COLORREF colour)
 {
-    text_ = text ? text : L"";
-    offset_ = startOffset;
-    colour_ = colour;
-    scrolling_ = 1;
+    m_text = text ? text : L"";
+    m_offset = startOffset;
+    m_colour = colour;
+    m_scrolling = 1;
     restartTimer();
     if (m_hWnd) Invalidate(TRUE);
 }
 
 void KQSkinButtonNtf::SetFont(LPCWSTR, int height)
 {
-    skin::SetOwnedFont(m_hWnd, font_, height);
+    skin::SetOwnedFont(m_hWnd, m_font, height);
 }
 
 void KQSkinButtonNtf::SetParentBackground(int flag, HDC parentDc)
@@ -75,17 +75,17 @@ void KQSkinButtonNtf::SetParentBackground(int flag, HDC parentDc)
 
 int KQSkinButtonNtf::TakeButtonClick()
 {
-    return std::exchange(closeClicked_, 0);
+    return std::exchange(m_closeClicked, 0);
 }
 
 int KQSkinButtonNtf::TakeSideButtonClick()
 {
-    return std::exchange(sideClicked_, 0);
+    return std::exchange(m_sideClicked, 0);
 }
 
 void KQSkinButtonNtf::ShowSideButton(int shown)
 {
-    sideShown_ = shown;
+    m_sideShown = shown;
     Invalidate(TRUE);
 }
 
@@ -93,10 +93,10 @@ RECT KQSkinButtonNtf::GetCloseRect() const
 {
     RECT client;
     ::GetClientRect(m_hWnd, &client);
-    CImageEx* normal = pictures_[kNormal];
+    CImageEx* normal = m_pictures[kNormal];
     int w = skin::Loaded(normal) ? normal->GetWidth() : 0;
     int h = skin::Loaded(normal) ? normal->GetHeight() : 0;
-    int bh = skin::Loaded(background_) ? background_->GetHeight() : 0;
+    int bh = skin::Loaded(m_background) ? m_background->GetHeight() : 0;
     int x = client.right - (bh + w) / 2;
     int y = client.top + (bh - h) / 2;
     return RECT{x, y, x + w, y + h};
@@ -112,19 +112,19 @@ RECT KQSkinButtonNtf::GetSideRect() const
 
 void KQSkinButtonNtf::paintText(HDC dc, const RECT& client)
 {
-    int margin = sideShown_ ? 80 : 60;
+    int margin = m_sideShown ? 80 : 60;
     int saved = SaveDC(dc);
     IntersectClipRect(dc, client.left + margin, client.top, client.right - margin, client.bottom);
     HFONT font = GetFont();
     HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
     RECT measure{0, 0, 0, 0};
-    DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &measure, DT_CALCRECT | DT_SINGLELINE);
+    DrawTextW(dc, m_text.c_str(), static_cast<int>(m_text.size()), &measure, DT_CALCRECT | DT_SINGLELINE);
     if (previous) SelectObject(dc, previous);
     int textWidth = measure.right - measure.left;
-    int backgroundWidth = skin::Loaded(background_) ? background_->GetWidth() : 0;
-    if (textWidth + backgroundWidth - 240 < offset_) offset_ = 0;
-    int left = (client.right - client.left) - offset_ - margin;
-    skin::DrawCaption(dc, m_hWnd, text_, RECT{left, client.top, left + textWidth, client.bottom}, colour_,
+    int backgroundWidth = skin::Loaded(m_background) ? m_background->GetWidth() : 0;
+    if (textWidth + backgroundWidth - 240 < m_offset) m_offset = 0;
+    int left = (client.right - client.left) - m_offset - margin;
+    skin::DrawCaption(dc, m_hWnd, m_text, RECT{left, client.top, left + textWidth, client.bottom}, m_colour,
                       DT_SINGLELINE | DT_VCENTER);
     RestoreDC(dc, saved);
 }
@@ -135,23 +135,23 @@ LRESULT KQSkinButtonNtf::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
     HDC dc = paint.dc();
     const RECT& client = paint.client();
     paintParent(dc);
-    if (skin::Loaded(background_)) background_->CImage::Draw(dc, client);
-    CImageEx* close = closePressed_ ? pictures_[kPressed]
-                      : closeHover_ ? pictures_[kHover]
-                      : focused_    ? pictures_[kFocus]
-                                    : pictures_[kNormal];
+    if (skin::Loaded(m_background)) m_background->CImage::Draw(dc, client);
+    CImageEx* close = m_closePressed ? m_pictures[kPressed]
+                      : m_closeHover ? m_pictures[kHover]
+                      : m_focused    ? m_pictures[kFocus]
+                                    : m_pictures[kNormal];
     if (skin::Loaded(close)) close->CImage::Draw(dc, GetCloseRect());
-    if (sideShown_) {
-        CImageEx* side = sideHover_ ? pictures_[kSideHover] : pictures_[kSideNormal];
+    if (m_sideShown) {
+        CImageEx* side = m_sideHover ? m_pictures[kSideHover] : m_pictures[kSideNormal];
         if (skin::Loaded(side)) side->CImage::Draw(dc, GetSideRect());
     }
-    if (scrolling_) paintText(dc, client);
+    if (m_scrolling) paintText(dc, client);
     return 0;
 }
 
 LRESULT KQSkinButtonNtf::OnTimer(UINT, WPARAM, LPARAM, BOOL&)
 {
-    ++offset_;
+    ++m_offset;
     Invalidate(TRUE);
     return 0;
 }
@@ -161,8 +161,8 @@ LRESULT KQSkinButtonNtf::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handle
     handled = FALSE;
     POINT p = skin::PointOf(lParam);
     RECT close = GetCloseRect(), side = GetSideRect();
-    closePressed_ = PtInRect(&close, p);
-    sideHover_ = PtInRect(&side, p);
+    m_closePressed = PtInRect(&close, p);
+    m_sideHover = PtInRect(&side, p);
     InvalidateRect(&close, TRUE);
     return 0;
 }
@@ -172,14 +172,14 @@ LRESULT KQSkinButtonNtf::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handled)
     handled = FALSE;
     POINT p = skin::PointOf(lParam);
     RECT close = GetCloseRect(), side = GetSideRect();
-    if (closePressed_) {
-        closeClicked_ = PtInRect(&close, p);
-        if (closeClicked_) closePressed_ = 0;
+    if (m_closePressed) {
+        m_closeClicked = PtInRect(&close, p);
+        if (m_closeClicked) m_closePressed = 0;
         InvalidateRect(&close, TRUE);
     }
-    if (sideHover_) {
-        sideClicked_ = PtInRect(&side, p);
-        if (sideClicked_) sideHover_ = 0;
+    if (m_sideHover) {
+        m_sideClicked = PtInRect(&side, p);
+        if (m_sideClicked) m_sideHover = 0;
         InvalidateRect(&side, TRUE);
     }
     return 0;
@@ -192,8 +192,8 @@ LRESULT KQSkinButtonNtf::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled)
     skin::TrackLeave(m_hWnd);
     POINT p = skin::PointOf(lParam);
     RECT close = GetCloseRect(), side = GetSideRect();
-    closeHover_ = PtInRect(&close, p);
-    sideHover_ = PtInRect(&side, p);
+    m_closeHover = PtInRect(&close, p);
+    m_sideHover = PtInRect(&side, p);
     InvalidateRect(&close, TRUE);
     return 0;
 }
@@ -201,7 +201,7 @@ LRESULT KQSkinButtonNtf::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled)
 LRESULT KQSkinButtonNtf::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    closeHover_ = closePressed_ = focused_ = 0;
+    m_closeHover = m_closePressed = m_focused = 0;
     Invalidate(TRUE);
     return 0;
 }
@@ -211,7 +211,7 @@ LRESULT KQSkinButtonNtf::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
     handled = FALSE;
     releaseCommon();
     // The side button's pictures go back too, so no picture outlives the bar.
-    for (CImageEx*& picture : pictures_) skin::GiveBack(picture);
-    closePressed_ = closeHover_ = closeClicked_ = 0;
+    for (CImageEx*& picture : m_pictures) skin::GiveBack(picture);
+    m_closePressed = m_closeHover = m_closeClicked = 0;
     return 0;
 }

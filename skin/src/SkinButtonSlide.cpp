@@ -15,7 +15,7 @@ int KQSkinButtonSlide::SetImages(UINT normal, UINT hover, UINT pressed, UINT foc
     if (!normal || !hover || !pressed) return 0;
     UINT ids[] = {normal, hover, focus ? focus : normal, pressed};
     for (int i = 0; i < kPictures; ++i) {
-        if (!skin::TakeImageRes(pictures_[i], ids[i], type)) return 0;
+        if (!skin::TakeImageRes(m_pictures[i], ids[i], type)) return 0;
     }
     return 1;
 }
@@ -25,7 +25,7 @@ int KQSkinButtonSlide::SetImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pres
     if (!normal || !hover || !pressed) return 0;
     LPCWSTR names[] = {normal, hover, focus ? focus : normal, pressed};
     for (int i = 0; i < kPictures; ++i) {
-        if (!skin::TakeImageFile(pictures_[i], names[i])) return 0;
+        if (!skin::TakeImageFile(m_pictures[i], names[i])) return 0;
     }
     return 1;
 }
@@ -34,10 +34,10 @@ RECT KQSkinButtonSlide::GetItemRect(int item) const
 {
     RECT client;
     ::GetClientRect(m_hWnd, &client);
-    const CImageEx* normal = pictures_[kNormal];
+    const CImageEx* normal = m_pictures[kNormal];
     int w = skin::Loaded(normal) ? normal->GetWidth() : 0;
     int h = skin::Loaded(normal) ? normal->GetHeight() : 0;
-    int x = client.right - offset_ + 75, y = client.top + 8 + 40 * item;
+    int x = client.right - m_offset + 75, y = client.top + 8 + 40 * item;
     return RECT{x, y, x + w, y + h};
 }
 
@@ -56,15 +56,15 @@ LRESULT KQSkinButtonSlide::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
     HDC dc = paint.dc();
     const RECT& client = paint.client();
     paintParent(dc);
-    if (skin::Loaded(background_)) {
-        background_->CImage::Draw(dc, client.right - offset_ - kStrip, client.top, client.right - client.left,
+    if (skin::Loaded(m_background)) {
+        m_background->CImage::Draw(dc, client.right - m_offset - kStrip, client.top, client.right - client.left,
                               client.bottom - client.top);
     }
     for (int k = 0; k < kItems; ++k) {
-        CImageEx* picture = pictures_[kNormal];
-        if (k == current_) {
-            picture = pressed_ ? pictures_[kPressed] : hover_ ? pictures_[kHover] : focused_ ? pictures_[kFocus]
-                                                                                            : pictures_[kNormal];
+        CImageEx* picture = m_pictures[kNormal];
+        if (k == m_current) {
+            picture = m_pressed ? m_pictures[kPressed] : m_hover ? m_pictures[kHover] : m_focused ? m_pictures[kFocus]
+                                                                                            : m_pictures[kNormal];
         }
         if (skin::Loaded(picture)) picture->CImage::Draw(dc, GetItemRect(k));
     }
@@ -73,12 +73,12 @@ LRESULT KQSkinButtonSlide::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
 
 LRESULT KQSkinButtonSlide::OnTimer(UINT, WPARAM, LPARAM, BOOL&)
 {
-    if (hover_) {
-        offset_ = std::min(offset_ + kStep, kFullOffset);
-        if (offset_ == kFullOffset) KillTimer(kSlideTimer);
+    if (m_hover) {
+        m_offset = std::min(m_offset + kStep, kFullOffset);
+        if (m_offset == kFullOffset) KillTimer(kSlideTimer);
     } else {
-        offset_ = std::max(offset_ - kStep, 0);
-        if (offset_ == 0) KillTimer(kSlideTimer);
+        m_offset = std::max(m_offset - kStep, 0);
+        if (m_offset == 0) KillTimer(kSlideTimer);
     }
     Invalidate(TRUE);
     return 0;
@@ -93,8 +93,8 @@ LRESULT KQSkinButtonSlide::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handle
     RECT client;
     GetClientRect(&client);
     if (p.x >= client.right - kStrip && p.x < client.right) SetTimer(kSlideTimer, kSlidePeriod);
-    hover_ = 1;
-    current_ = itemAt(p);
+    m_hover = 1;
+    m_current = itemAt(p);
     Invalidate(TRUE);
     return 0;
 }
@@ -103,8 +103,8 @@ LRESULT KQSkinButtonSlide::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
     SetTimer(kSlideTimer, kSlidePeriod);
-    hover_ = 0;
-    current_ = -1;
+    m_hover = 0;
+    m_current = -1;
     Invalidate(TRUE);
     return 0;
 }
@@ -112,8 +112,8 @@ LRESULT KQSkinButtonSlide::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
 LRESULT KQSkinButtonSlide::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handled)
 {
     handled = FALSE;
-    pressed_ = 1;
-    current_ = itemAt(skin::PointOf(lParam));
+    m_pressed = 1;
+    m_current = itemAt(skin::PointOf(lParam));
     Invalidate(TRUE);
     return 0;
 }
@@ -121,9 +121,9 @@ LRESULT KQSkinButtonSlide::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& hand
 LRESULT KQSkinButtonSlide::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handled)
 {
     handled = FALSE;
-    if (!pressed_) return 0;
-    pressed_ = 0;
-    current_ = itemAt(skin::PointOf(lParam));
+    if (!m_pressed) return 0;
+    m_pressed = 0;
+    m_current = itemAt(skin::PointOf(lParam));
     Invalidate(TRUE);
     return 0;
 }
@@ -132,7 +132,7 @@ LRESULT KQSkinButtonSlide::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
     releaseCommon();
-    for (CImageEx*& picture : pictures_) skin::GiveBack(picture);
-    pressed_ = hover_ = 0;
+    for (CImageEx*& picture : m_pictures) skin::GiveBack(picture);
+    m_pressed = m_hover = 0;
     return 0;
 }

@@ -4,16 +4,16 @@
 
 void KQSkinButtonSudoku::SetGrid(int columns, int rows)
 {
-    if (!cells_.empty() || columns <= 0 || rows <= 0) return;
-    columns_ = columns;
-    rows_ = rows;
-    cells_.resize(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+    if (!m_cells.empty() || columns <= 0 || rows <= 0) return;
+    m_columns = columns;
+    m_rows = rows;
+    m_cells.resize(static_cast<size_t>(columns) * static_cast<size_t>(rows));
 }
 
 KQSkinButtonSudoku::Cell* KQSkinButtonSudoku::cell(int column, int row)
 {
-    if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return nullptr;
-    return &cells_[static_cast<size_t>(row) * columns_ + column];
+    if (column < 0 || row < 0 || column >= m_columns || row >= m_rows) return nullptr;
+    return &m_cells[static_cast<size_t>(row) * m_columns + column];
 }
 
 const KQSkinButtonSudoku::Cell* KQSkinButtonSudoku::cell(int column, int row) const
@@ -26,12 +26,12 @@ int KQSkinButtonSudoku::setCell(int column, int row, bool given, bool hasSelecte
 {
     Cell* c = cell(column, row);
     if (!given || !c) return 0;
-    if (selectedColumn_ < 0) {
-        selectedColumn_ = column;
-        selectedRow_ = row;
+    if (m_selectedColumn < 0) {
+        m_selectedColumn = column;
+        m_selectedRow = row;
     }
     for (CImageEx*& picture : c->pictures) skin::GiveBack(picture);
-    if (hasSelected) selectedLook_ = 1;
+    if (hasSelected) m_selectedLook = 1;
     for (int i = kNormal; i < kPictures; ++i) {
         if (!take(c->pictures[i], i)) return 0;
     }
@@ -56,26 +56,26 @@ int KQSkinButtonSudoku::SetCellImageFiles(int column, int row, LPCWSTR normal, L
 
 int KQSkinButtonSudoku::SetRowMarkImageFile(LPCWSTR file)
 {
-    return skin::TakeImageFile(rowMark_, file);
+    return skin::TakeImageFile(m_rowMark, file);
 }
 
 void KQSkinButtonSudoku::ShowRowMark(int shown)
 {
-    rowMarkShown_ = shown;
+    m_rowMarkShown = shown;
     Invalidate(TRUE);
 }
 
 void KQSkinButtonSudoku::SetSelectedCell(int column, int row)
 {
-    selectedColumn_ = column;
-    selectedRow_ = row;
+    m_selectedColumn = column;
+    m_selectedRow = row;
     Invalidate(TRUE);
 }
 
 void KQSkinButtonSudoku::GetCurCell(int& column, int& row) const
 {
-    column = currentColumn_;
-    row = currentRow_;
+    column = m_currentColumn;
+    row = m_currentRow;
 }
 
 RECT KQSkinButtonSudoku::GetCellRect(int column, int row) const
@@ -95,8 +95,8 @@ RECT KQSkinButtonSudoku::GetCellRect(int column, int row) const
 
 bool KQSkinButtonSudoku::hit(POINT p, int* column, int* row) const
 {
-    for (int r = 0; r < rows_; ++r) {
-        for (int c = 0; c < columns_; ++c) {
+    for (int r = 0; r < m_rows; ++r) {
+        for (int c = 0; c < m_columns; ++c) {
             RECT rect = GetCellRect(c, r);
             if (PtInRect(&rect, p)) {
                 *column = c;
@@ -113,22 +113,22 @@ LRESULT KQSkinButtonSudoku::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
     skin::MemoryPaint paint(m_hWnd);
     HDC dc = paint.dc();
     paintParent(dc);
-    if (skin::Loaded(background_)) background_->CImage::Draw(dc, paint.client());
-    for (int r = 0; r < rows_; ++r) {
-        if (rowMarkShown_ && skin::Loaded(rowMark_) && skin::Loaded(cell(0, r)->pictures[kNormal])) {
+    if (skin::Loaded(m_background)) m_background->CImage::Draw(dc, paint.client());
+    for (int r = 0; r < m_rows; ++r) {
+        if (m_rowMarkShown && skin::Loaded(m_rowMark) && skin::Loaded(cell(0, r)->pictures[kNormal])) {
             RECT first = GetCellRect(0, r);
-            rowMark_->CImage::Draw(dc, first.left, first.top);
+            m_rowMark->CImage::Draw(dc, first.left, first.top);
         }
-        for (int c = 0; c < columns_; ++c) {
+        for (int c = 0; c < m_columns; ++c) {
             const Cell* cl = cell(c, r);
             if (!skin::Loaded(cl->pictures[kNormal])) continue;
             const CImageEx* picture = cl->pictures[kNormal];
-            if (c == selectedColumn_ && r == selectedRow_ && selectedLook_) {
+            if (c == m_selectedColumn && r == m_selectedRow && m_selectedLook) {
                 picture = cl->pictures[kSelected];
-            } else if (c == currentColumn_ && r == currentRow_) {
-                picture = pressed_ ? cl->pictures[kPressed]
-                          : hover_ ? cl->pictures[kHover]
-                          : focused_ ? cl->pictures[kSelected]
+            } else if (c == m_currentColumn && r == m_currentRow) {
+                picture = m_pressed ? cl->pictures[kPressed]
+                          : m_hover ? cl->pictures[kHover]
+                          : m_focused ? cl->pictures[kSelected]
                                      : cl->pictures[kNormal];
             }
             RECT at = GetCellRect(c, r);
@@ -141,19 +141,19 @@ LRESULT KQSkinButtonSudoku::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
 LRESULT KQSkinButtonSudoku::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handled)
 {
     handled = FALSE;
-    pressed_ = 1;
-    if (hit(skin::PointOf(lParam), &currentColumn_, &currentRow_)) Invalidate(TRUE);
+    m_pressed = 1;
+    if (hit(skin::PointOf(lParam), &m_currentColumn, &m_currentRow)) Invalidate(TRUE);
     return 0;
 }
 
 LRESULT KQSkinButtonSudoku::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handled)
 {
     handled = FALSE;
-    if (!pressed_) return 0;
-    pressed_ = 0;
-    if (hit(skin::PointOf(lParam), &currentColumn_, &currentRow_)) {
-        selectedColumn_ = currentColumn_;
-        selectedRow_ = currentRow_;
+    if (!m_pressed) return 0;
+    m_pressed = 0;
+    if (hit(skin::PointOf(lParam), &m_currentColumn, &m_currentRow)) {
+        m_selectedColumn = m_currentColumn;
+        m_selectedRow = m_currentRow;
     }
     Invalidate(TRUE);
     return 0;
@@ -164,11 +164,11 @@ LRESULT KQSkinButtonSudoku::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handl
     handled = FALSE;
     // The platform's standard button asks for no leave notice: the control asks itself.
     skin::TrackLeave(m_hWnd);
-    hover_ = 1;
+    m_hover = 1;
     int column, row;
-    if (hit(skin::PointOf(lParam), &column, &row) && (column != currentColumn_ || row != currentRow_)) {
-        currentColumn_ = column;
-        currentRow_ = row;
+    if (hit(skin::PointOf(lParam), &column, &row) && (column != m_currentColumn || row != m_currentRow)) {
+        m_currentColumn = column;
+        m_currentRow = row;
         Invalidate(TRUE);
     }
     return 0;
@@ -177,8 +177,8 @@ LRESULT KQSkinButtonSudoku::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handl
 LRESULT KQSkinButtonSudoku::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    hover_ = 0;
-    currentColumn_ = currentRow_ = -1;
+    m_hover = 0;
+    m_currentColumn = m_currentRow = -1;
     Invalidate(TRUE);
     return 0;
 }
@@ -187,12 +187,12 @@ LRESULT KQSkinButtonSudoku::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
     releaseCommon();
-    skin::GiveBack(rowMark_);
-    for (Cell& c : cells_) {
+    skin::GiveBack(m_rowMark);
+    for (Cell& c : m_cells) {
         for (CImageEx*& picture : c.pictures) skin::GiveBack(picture);
     }
-    cells_.clear();
-    columns_ = rows_ = 0;
-    pressed_ = hover_ = 0;
+    m_cells.clear();
+    m_columns = m_rows = 0;
+    m_pressed = m_hover = 0;
     return 0;
 }

@@ -34,8 +34,8 @@ void KQSkinDialog::SetClickNotice(int on)
 
 void KQSkinDialog::SetClickCursor(LPCWSTR cursorId)
 {
-    clickCursor_ = LoadCursorW(nullptr, cursorId);
-    clickCursorOn_ = 1;
+    m_clickCursor = LoadCursorW(nullptr, cursorId);
+    m_clickCursorOn = 1;
 }
 
 bool KQSkinDialog::inClickRect(LPARAM lParam) const
@@ -43,32 +43,32 @@ bool KQSkinDialog::inClickRect(LPARAM lParam) const
     return g_clickNotice && PtInRect(&kClickRect, skin::PointOf(lParam));
 }
 
-KQSkinDialog::KQSkinDialog() : background_(GetSysColor(COLOR_BTNFACE)) {}
+KQSkinDialog::KQSkinDialog() : m_background(GetSysColor(COLOR_BTNFACE)) {}
 
 KQSkinDialog::~KQSkinDialog()
 {
-    if (font_) DeleteObject(font_);
-    for (HFONT f : earlierFonts_) DeleteObject(f);
+    if (m_font) DeleteObject(m_font);
+    for (HFONT f : m_earlierFonts) DeleteObject(f);
 }
 
 int KQSkinDialog::SetBkImage(UINT id, LPCWSTR type)
 {
-    return skin::TakeImageRes(bkImage_, id, type);
+    return skin::TakeImageRes(m_bkImage, id, type);
 }
 
 int KQSkinDialog::SetBkImageFile(LPCWSTR file)
 {
-    return skin::TakeImageFile(bkImage_, file);
+    return skin::TakeImageFile(m_bkImage, file);
 }
 
 int KQSkinDialog::SetTitleImage(UINT id, LPCWSTR type)
 {
-    return skin::TakeImageRes(titleImage_, id, type);
+    return skin::TakeImageRes(m_titleImage, id, type);
 }
 
 int KQSkinDialog::SetTitleImageFile(LPCWSTR file)
 {
-    return skin::TakeImageFile(titleImage_, file);
+    return skin::TakeImageFile(m_titleImage, file);
 }
 
 int KQSkinDialog::setButtonFiles(Pictures& pictures, LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed)
@@ -89,64 +89,64 @@ int KQSkinDialog::setButtonRes(Pictures& pictures, UINT normal, UINT hover, UINT
 
 int KQSkinDialog::SetMinButtonImages(UINT normal, UINT hover, UINT pressed, LPCWSTR type)
 {
-    return setButtonRes(minPictures_, normal, hover, pressed, type);
+    return setButtonRes(m_minPictures, normal, hover, pressed, type);
 }
 
 int KQSkinDialog::SetMinButtonImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed)
 {
-    return setButtonFiles(minPictures_, normal, hover, pressed);
+    return setButtonFiles(m_minPictures, normal, hover, pressed);
 }
 
 int KQSkinDialog::SetMaxButtonImages(UINT normal, UINT hover, UINT pressed, LPCWSTR type)
 {
-    return setButtonRes(maxPictures_, normal, hover, pressed, type);
+    return setButtonRes(m_maxPictures, normal, hover, pressed, type);
 }
 
 int KQSkinDialog::SetMaxButtonImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed)
 {
-    return setButtonFiles(maxPictures_, normal, hover, pressed);
+    return setButtonFiles(m_maxPictures, normal, hover, pressed);
 }
 
 int KQSkinDialog::SetRestoreButtonImages(UINT normal, UINT hover, UINT pressed, LPCWSTR type)
 {
-    return setButtonRes(restorePictures_, normal, hover, pressed, type);
+    return setButtonRes(m_restorePictures, normal, hover, pressed, type);
 }
 
 int KQSkinDialog::SetRestoreButtonImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed)
 {
-    return setButtonFiles(restorePictures_, normal, hover, pressed);
+    return setButtonFiles(m_restorePictures, normal, hover, pressed);
 }
 
 int KQSkinDialog::SetCloseButtonImages(UINT normal, UINT hover, UINT pressed, LPCWSTR type)
 {
-    return setButtonRes(closePictures_, normal, hover, pressed, type);
+    return setButtonRes(m_closePictures, normal, hover, pressed, type);
 }
 
 int KQSkinDialog::SetCloseButtonImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed)
 {
-    return setButtonFiles(closePictures_, normal, hover, pressed);
+    return setButtonFiles(m_closePictures, normal, hover, pressed);
 }
 
 KQSkinDialog::ImageItem* KQSkinDialog::imageItem(int id)
 {
-    auto it = std::find_if(imageItems_.begin(), imageItems_.end(), [id](const ImageItem& i) { return i.id == id; });
-    return it == imageItems_.end() ? nullptr : &*it;
+    auto it = std::find_if(m_imageItems.begin(), m_imageItems.end(), [id](const ImageItem& i) { return i.id == id; });
+    return it == m_imageItems.end() ? nullptr : &*it;
 }
 
 int KQSkinDialog::addImageItem(int id, bool loaded, CImageEx* picture, int naturalSize)
 {
     if (!loaded) return 0;
-    imageItems_.push_back(ImageItem{0, id, 0, 0, picture, naturalSize});
+    m_imageItems.push_back(ImageItem{0, id, 0, 0, picture, naturalSize});
     return 1;
 }
 
 int KQSkinDialog::AddImageItemFile(int id, LPCWSTR file, int naturalSize)
 {
     if (!file) return 0;
-    auto it = std::find_if(imageItems_.begin(), imageItems_.end(), [id](const ImageItem& i) { return i.id == id; });
-    if (it != imageItems_.end()) {
+    auto it = std::find_if(m_imageItems.begin(), m_imageItems.end(), [id](const ImageItem& i) { return i.id == id; });
+    if (it != m_imageItems.end()) {
         skin::GiveBack(it->picture);
-        imageItems_.erase(it);
+        m_imageItems.erase(it);
     }
     CImageEx* picture = nullptr;
     bool loaded = skin::TakeImageFile(picture, file);
@@ -156,10 +156,10 @@ int KQSkinDialog::AddImageItemFile(int id, LPCWSTR file, int naturalSize)
 int KQSkinDialog::AddImageItem(int id, UINT resourceId, LPCWSTR type)
 {
     if (resourceId == 0) return 0;
-    auto it = std::find_if(imageItems_.begin(), imageItems_.end(), [id](const ImageItem& i) { return i.id == id; });
-    if (it != imageItems_.end()) {
+    auto it = std::find_if(m_imageItems.begin(), m_imageItems.end(), [id](const ImageItem& i) { return i.id == id; });
+    if (it != m_imageItems.end()) {
         skin::GiveBack(it->picture);
-        imageItems_.erase(it);
+        m_imageItems.erase(it);
     }
     CImageEx* picture = nullptr;
     bool loaded = skin::TakeImageRes(picture, resourceId, type);
@@ -201,13 +201,13 @@ int KQSkinDialog::SetImageItemPos(int id, int x, int y, int shown)
 
 KQSkinDialog::TextItem& KQSkinDialog::textItem(int id, bool* existed)
 {
-    auto it = std::find_if(textItems_.begin(), textItems_.end(), [id](const TextItem& t) { return t.id == id; });
-    *existed = it != textItems_.end();
+    auto it = std::find_if(m_textItems.begin(), m_textItems.end(), [id](const TextItem& t) { return t.id == id; });
+    *existed = it != m_textItems.end();
     if (*existed) return *it;
     TextItem item;
     item.id = id;
-    textItems_.push_back(item);
-    return textItems_.back();
+    m_textItems.push_back(item);
+    return m_textItems.back();
 }
 
 void KQSkinDialog::SetTextItem(int id, LPCWSTR text, int redraw)
@@ -231,9 +231,9 @@ HFONT KQSkinDialog::newFont(int height)
     SkinManager* manager = SkinManager::GetInstance();
     if (!manager) return nullptr;
     // Earlier fonts stay alive: items made with them are still drawn.
-    if (font_) earlierFonts_.push_back(font_);
-    font_ = manager->CreateFont(height);
-    return font_;
+    if (m_font) m_earlierFonts.push_back(m_font);
+    m_font = manager->CreateFont(height);
+    return m_font;
 }
 
 void KQSkinDialog::SetTextItemFont(int id, LPCWSTR, int height, int redraw)
@@ -267,22 +267,22 @@ BOOL KQSkinDialog::SubclassWindow(HWND hwnd)
 {
     if (!CWindowImpl<KQSkinDialog>::SubclassWindow(hwnd)) return FALSE;
     LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
-    hasMin_ = (style & WS_MINIMIZEBOX) != 0;
-    hasMax_ = (style & WS_MAXIMIZEBOX) != 0;
-    hasClose_ = (style & WS_CAPTION) != 0;
-    resizable_ = (style & WS_THICKFRAME) != 0;
+    m_hasMin = (style & WS_MINIMIZEBOX) != 0;
+    m_hasMax = (style & WS_MAXIMIZEBOX) != 0;
+    m_hasClose = (style & WS_CAPTION) != 0;
+    m_resizable = (style & WS_THICKFRAME) != 0;
     SetWindowLongPtrW(hwnd, GWL_STYLE, style & kStyleKept);
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, kExStyle);
     ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
-    for (ButtonState& b : buttons_) b = ButtonState{};
-    tracking_ = 0;
+    for (ButtonState& b : m_buttons) b = ButtonState{};
+    m_tracking = 0;
     layout();
     RECT client;
     GetClientRect(&client);
     HDC windowDc = GetDC();
-    memDc_ = CreateCompatibleDC(windowDc);
-    bitmap_ = CreateCompatibleBitmap(windowDc, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
-    previousBitmap_ = SelectObject(memDc_, bitmap_);
+    m_memDc = CreateCompatibleDC(windowDc);
+    m_bitmap = CreateCompatibleBitmap(windowDc, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
+    m_previousBitmap = SelectObject(m_memDc, m_bitmap);
     ReleaseDC(windowDc);
     return TRUE;
 }
@@ -291,35 +291,35 @@ void KQSkinDialog::layout()
 {
     RECT r;
     GetClientRect(&r);
-    caption_.left = 0;
-    caption_.top = 0;
-    caption_.right = r.right;
-    int w = caption_.bottom, h = caption_.bottom;
-    if (skin::Loaded(closePictures_[0])) {
-        w = closePictures_[0]->GetWidth();
-        h = closePictures_[0]->GetHeight();
+    m_caption.left = 0;
+    m_caption.top = 0;
+    m_caption.right = r.right;
+    int w = m_caption.bottom, h = m_caption.bottom;
+    if (skin::Loaded(m_closePictures[0])) {
+        w = m_closePictures[0]->GetWidth();
+        h = m_closePictures[0]->GetHeight();
     }
-    closeRect_ = maxRect_ = minRect_ = RECT{};
-    if (hasClose_) closeRect_ = RECT{r.right - w, 2, r.right - 1, h};
-    if (hasClose_ && hasMax_) maxRect_ = RECT{r.right - 2 * w, 2, r.right - w - 1, h};
-    if (hasMin_) minRect_ = hasMax_ ? RECT{r.right - 3 * w, 2, r.right - 2 * w - 1, h} : RECT{r.right - 2 * w, 2, r.right - w - 1, h};
+    m_closeRect = m_maxRect = m_minRect = RECT{};
+    if (m_hasClose) m_closeRect = RECT{r.right - w, 2, r.right - 1, h};
+    if (m_hasClose && m_hasMax) m_maxRect = RECT{r.right - 2 * w, 2, r.right - w - 1, h};
+    if (m_hasMin) m_minRect = m_hasMax ? RECT{r.right - 3 * w, 2, r.right - 2 * w - 1, h} : RECT{r.right - 2 * w, 2, r.right - w - 1, h};
 }
 
 int KQSkinDialog::HitTest(POINT p) const
 {
     RECT r;
     ::GetClientRect(m_hWnd, &r);
-    if (resizable_ && !::IsZoomed(m_hWnd)) {
+    if (m_resizable && !::IsZoomed(m_hWnd)) {
         bool left = p.x < r.left + kBorder, right = p.x > r.right - kBorder;
         if (p.y < r.top + kBorder) return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
         if (p.y > r.bottom - kBorder) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
         if (left) return HTLEFT;
         if (right) return HTRIGHT;
     }
-    if (hasMin_ && PtInRect(&minRect_, p)) return HTMINBUTTON;
-    if (hasMax_ && PtInRect(&maxRect_, p)) return HTMAXBUTTON;
-    if (hasClose_ && PtInRect(&closeRect_, p)) return HTCLOSE;
-    if (PtInRect(&caption_, p)) return HTCAPTION;
+    if (m_hasMin && PtInRect(&m_minRect, p)) return HTMINBUTTON;
+    if (m_hasMax && PtInRect(&m_maxRect, p)) return HTMAXBUTTON;
+    if (m_hasClose && PtInRect(&m_closeRect, p)) return HTCLOSE;
+    if (PtInRect(&m_caption, p)) return HTCAPTION;
     return HTCLIENT;
 }
 
@@ -343,15 +343,15 @@ LRESULT KQSkinDialog::OnNcActivate(UINT, WPARAM wParam, LPARAM, BOOL& handled)
 
 void KQSkinDialog::paintButton(HDC dc, Button button, const Pictures& pictures) const
 {
-    const ButtonState& state = buttons_[button];
+    const ButtonState& state = m_buttons[button];
     CImageEx* picture = state.pressed ? pictures[2] : state.hovered ? pictures[1] : pictures[0];
-    const RECT& rect = button == kMin ? minRect_ : button == kMax ? maxRect_ : closeRect_;
+    const RECT& rect = button == kMin ? m_minRect : button == kMax ? m_maxRect : m_closeRect;
     if (skin::Loaded(picture)) picture->CImage::Draw(dc, rect);
 }
 
 void KQSkinDialog::paintItems(HDC dc) const
 {
-    for (const ImageItem& item : imageItems_) {
+    for (const ImageItem& item : m_imageItems) {
         if (!item.shown || !skin::Loaded(item.picture)) continue;
         if (item.naturalSize) {
             item.picture->CImage::Draw(dc, item.x, item.y);
@@ -360,7 +360,7 @@ void KQSkinDialog::paintItems(HDC dc) const
         }
     }
     UINT format = skin::StyleTextFormat(static_cast<DWORD>(GetWindowLongPtrW(m_hWnd, GWL_STYLE)));
-    for (const TextItem& item : textItems_) {
+    for (const TextItem& item : m_textItems) {
         skin::DrawCaption(dc, m_hWnd, item.text, RECT{item.x, item.y, item.x + item.width, item.y + item.height},
                           item.colour, format, item.font);
     }
@@ -373,31 +373,31 @@ LRESULT KQSkinDialog::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
     RECT client;
     GetClientRect(&client);
     BITMAP info{};
-    GetObjectW(bitmap_, sizeof info, &info);
-    if (memDc_ && (info.bmWidth != client.right || info.bmHeight != client.bottom)) {
-        SelectObject(memDc_, previousBitmap_);
-        DeleteObject(bitmap_);
-        bitmap_ = CreateCompatibleBitmap(dc, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
-        SelectObject(memDc_, bitmap_);
+    GetObjectW(m_bitmap, sizeof info, &info);
+    if (m_memDc && (info.bmWidth != client.right || info.bmHeight != client.bottom)) {
+        SelectObject(m_memDc, m_previousBitmap);
+        DeleteObject(m_bitmap);
+        m_bitmap = CreateCompatibleBitmap(dc, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
+        SelectObject(m_memDc, m_bitmap);
     }
-    if (memDc_) {
-        HBRUSH brush = CreateSolidBrush(background_);
-        if (!skin::Loaded(bkImage_)) {
-            FillRect(memDc_, &client, brush);
+    if (m_memDc) {
+        HBRUSH brush = CreateSolidBrush(m_background);
+        if (!skin::Loaded(m_bkImage)) {
+            FillRect(m_memDc, &client, brush);
         } else {
-            RECT band{client.left, client.top, client.right, client.top + caption_.bottom};
-            FillRect(memDc_, &band, brush);
-            bkImage_->DrawHalftone(memDc_, RECT{client.left, band.bottom, client.right, client.bottom});
+            RECT band{client.left, client.top, client.right, client.top + m_caption.bottom};
+            FillRect(m_memDc, &band, brush);
+            m_bkImage->DrawHalftone(m_memDc, RECT{client.left, band.bottom, client.right, client.bottom});
         }
         DeleteObject(brush);
-        if (skin::Loaded(titleImage_)) {
-            titleImage_->DrawHalftone(memDc_, RECT{caption_.left, caption_.top, caption_.right, titleImage_->GetHeight()});
+        if (skin::Loaded(m_titleImage)) {
+            m_titleImage->DrawHalftone(m_memDc, RECT{m_caption.left, m_caption.top, m_caption.right, m_titleImage->GetHeight()});
         }
-        paintItems(memDc_);
-        if (hasMin_) paintButton(memDc_, kMin, minPictures_);
-        if (hasMax_) paintButton(memDc_, kMax, IsZoomed() ? restorePictures_ : maxPictures_);
-        if (hasClose_) paintButton(memDc_, kClose, closePictures_);
-        BitBlt(dc, 0, 0, client.right, client.bottom, memDc_, 0, 0, SRCCOPY);
+        paintItems(m_memDc);
+        if (m_hasMin) paintButton(m_memDc, kMin, m_minPictures);
+        if (m_hasMax) paintButton(m_memDc, kMax, IsZoomed() ? m_restorePictures : m_maxPictures);
+        if (m_hasClose) paintButton(m_memDc, kClose, m_closePictures);
+        BitBlt(dc, 0, 0, client.right, client.bottom, m_memDc, 0, 0, SRCCOPY);
     }
     EndPaint(m_hWnd, &ps);
     return 0;
@@ -405,7 +405,7 @@ LRESULT KQSkinDialog::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
 
 RECT KQSkinDialog::buttonBand() const
 {
-    return Union(Union(minRect_, maxRect_), closeRect_);
+    return Union(Union(m_minRect, m_maxRect), m_closeRect);
 }
 
 int KQSkinDialog::buttonAt(int hit) const
@@ -416,7 +416,7 @@ int KQSkinDialog::buttonAt(int hit) const
 void KQSkinDialog::clearPressed()
 {
     bool any = false;
-    for (ButtonState& b : buttons_) any = std::exchange(b.pressed, false) || any;
+    for (ButtonState& b : m_buttons) any = std::exchange(b.pressed, false) || any;
     if (any) {
         RECT band = buttonBand();
         InvalidateRect(&band, TRUE);
@@ -426,7 +426,7 @@ void KQSkinDialog::clearPressed()
 void KQSkinDialog::clearHover()
 {
     bool any = false;
-    for (ButtonState& b : buttons_) any = std::exchange(b.hovered, false) || any;
+    for (ButtonState& b : m_buttons) any = std::exchange(b.hovered, false) || any;
     if (any) {
         RECT band = buttonBand();
         InvalidateRect(&band, TRUE);
@@ -439,7 +439,7 @@ LRESULT KQSkinDialog::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handled)
     int hit = HitTest(skin::PointOf(lParam));
     if (int button = buttonAt(hit); button >= 0) {
         SetCapture();
-        buttons_[button].pressed = true;
+        m_buttons[button].pressed = true;
         RECT band = buttonBand();
         InvalidateRect(&band, TRUE);
     } else if (hit == HTCAPTION && !IsZoomed()) {
@@ -451,21 +451,21 @@ LRESULT KQSkinDialog::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handled)
 LRESULT KQSkinDialog::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled)
 {
     handled = FALSE;
-    if (clickCursorOn_ && clickCursor_ && inClickRect(lParam)) ::SetCursor(clickCursor_);
+    if (m_clickCursorOn && m_clickCursor && inClickRect(lParam)) ::SetCursor(m_clickCursor);
     int button = buttonAt(HitTest(skin::PointOf(lParam)));
     if (button < 0) {
         clearHover();
         return 0;
     }
-    bool anyPressed = std::any_of(std::begin(buttons_), std::end(buttons_), [](const ButtonState& b) { return b.pressed; });
+    bool anyPressed = std::any_of(std::begin(m_buttons), std::end(m_buttons), [](const ButtonState& b) { return b.pressed; });
     if (anyPressed) return 0;
-    if (!tracking_) {
+    if (!m_tracking) {
         skin::TrackLeave(m_hWnd);
-        tracking_ = 1;
+        m_tracking = 1;
     }
-    if (!buttons_[button].hovered) {
-        for (ButtonState& b : buttons_) b.hovered = false;
-        buttons_[button].hovered = true;
+    if (!m_buttons[button].hovered) {
+        for (ButtonState& b : m_buttons) b.hovered = false;
+        m_buttons[button].hovered = true;
         RECT band = buttonBand();
         InvalidateRect(&band, TRUE);
     }
@@ -476,7 +476,7 @@ LRESULT KQSkinDialog::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
     clearHover();
-    tracking_ = 0;
+    m_tracking = 0;
     return 0;
 }
 
@@ -493,11 +493,11 @@ void KQSkinDialog::releaseButton(LPARAM lParam)
 {
     if (GetCapture() == m_hWnd) ReleaseCapture();
     int button = buttonAt(HitTest(skin::PointOf(lParam)));
-    if (button < 0 || !buttons_[button].pressed) {
+    if (button < 0 || !m_buttons[button].pressed) {
         clearPressed();
         return;
     }
-    buttons_[button].pressed = false;
+    m_buttons[button].pressed = false;
     RECT band = buttonBand();
     InvalidateRect(&band, TRUE);
     WPARAM command = button == kMin ? SC_MINIMIZE : button == kClose ? SC_CLOSE : IsZoomed() ? SC_RESTORE : SC_MAXIMIZE;
@@ -507,7 +507,7 @@ void KQSkinDialog::releaseButton(LPARAM lParam)
 LRESULT KQSkinDialog::OnLButtonDblClk(UINT, WPARAM, LPARAM lParam, BOOL& handled)
 {
     handled = FALSE;
-    if (HitTest(skin::PointOf(lParam)) == HTCAPTION && hasMax_) {
+    if (HitTest(skin::PointOf(lParam)) == HTCAPTION && m_hasMax) {
         SendMessage(WM_SYSCOMMAND, IsZoomed() ? kRestoreByCaption : kMaximizeByCaption, 0);
         Invalidate(TRUE);
     }
@@ -541,19 +541,19 @@ LRESULT KQSkinDialog::OnSize(UINT, WPARAM wParam, LPARAM, BOOL& handled)
 LRESULT KQSkinDialog::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    skin::GiveBack(bkImage_);
-    skin::GiveBack(titleImage_);
-    for (Pictures* group : {&minPictures_, &maxPictures_, &restorePictures_, &closePictures_}) {
+    skin::GiveBack(m_bkImage);
+    skin::GiveBack(m_titleImage);
+    for (Pictures* group : {&m_minPictures, &m_maxPictures, &m_restorePictures, &m_closePictures}) {
         for (CImageEx*& picture : *group) skin::GiveBack(picture);
     }
-    for (ImageItem& item : imageItems_) skin::GiveBack(item.picture);
-    if (memDc_) {
-        SelectObject(memDc_, previousBitmap_);
-        DeleteObject(bitmap_);
-        DeleteDC(memDc_);
+    for (ImageItem& item : m_imageItems) skin::GiveBack(item.picture);
+    if (m_memDc) {
+        SelectObject(m_memDc, m_previousBitmap);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_memDc);
     }
-    memDc_ = nullptr;
-    bitmap_ = nullptr;
-    previousBitmap_ = nullptr;
+    m_memDc = nullptr;
+    m_bitmap = nullptr;
+    m_previousBitmap = nullptr;
     return 0;
 }

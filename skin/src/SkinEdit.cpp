@@ -8,8 +8,8 @@ constexpr COLORREF kPromptColour = 0x808080;
 
 KQSkinEdit::~KQSkinEdit()
 {
-    if (font_) DeleteObject(font_);
-    if (brush_) DeleteObject(brush_);
+    if (m_font) DeleteObject(m_font);
+    if (m_brush) DeleteObject(m_brush);
 }
 
 BOOL KQSkinEdit::Create(HWND parent, DWORD style, UINT id)
@@ -21,65 +21,65 @@ BOOL KQSkinEdit::Create(HWND parent, DWORD style, UINT id)
 BOOL KQSkinEdit::SubclassWindow(HWND hwnd)
 {
     if (!CWindowImpl<KQSkinEdit, CEdit>::SubclassWindow(hwnd)) return FALSE;
-    if (!multiLine_) centreLine();
+    if (!m_multiLine) centreLine();
     return TRUE;
 }
 
 void KQSkinEdit::SetFont(LPCWSTR, int height)
 {
-    skin::SetOwnedFont(m_hWnd, font_, height);
+    skin::SetOwnedFont(m_hWnd, m_font, height);
 }
 
 int KQSkinEdit::SetBkImage(UINT id, LPCWSTR type)
 {
-    return skin::TakeImageRes(frame_, id, type);
+    return skin::TakeImageRes(m_frame, id, type);
 }
 
 int KQSkinEdit::SetBkImageFile(LPCWSTR file)
 {
-    return skin::TakeImageFile(frame_, file);
+    return skin::TakeImageFile(m_frame, file);
 }
 
 int KQSkinEdit::SetHoverImage(UINT id, LPCWSTR type)
 {
-    return skin::TakeImageRes(hoverFrame_, id, type);
+    return skin::TakeImageRes(m_hoverFrame, id, type);
 }
 
 int KQSkinEdit::SetHoverImageFile(LPCWSTR file)
 {
-    return skin::TakeImageFile(hoverFrame_, file);
+    return skin::TakeImageFile(m_hoverFrame, file);
 }
 
 int KQSkinEdit::SetIconImage(UINT id, LPCWSTR type)
 {
-    bool loaded = skin::TakeImageRes(icon_, id, type);
-    if (loaded) iconWidth_ = icon_->GetWidth();
+    bool loaded = skin::TakeImageRes(m_icon, id, type);
+    if (loaded) m_iconWidth = m_icon->GetWidth();
     return loaded;
 }
 
 int KQSkinEdit::SetIconImageFile(LPCWSTR file)
 {
-    bool loaded = skin::TakeImageFile(icon_, file);
-    if (loaded) iconWidth_ = icon_->GetWidth();
+    bool loaded = skin::TakeImageFile(m_icon, file);
+    if (loaded) m_iconWidth = m_icon->GetWidth();
     return loaded;
 }
 
 void KQSkinEdit::SetParentBackground(int flag, HDC parentDc)
 {
-    parentBackground_ = flag;
-    parentDc_ = parentDc;
+    m_parentBackground = flag;
+    m_parentDc = parentDc;
 }
 
 void KQSkinEdit::ShowPrompt(int show)
 {
-    if ((show != 0) == (promptShown_ != 0)) return;
-    promptShown_ = show != 0;
-    if (promptShown_) {
-        savedPassword_ = GetPasswordChar();
+    if ((show != 0) == (m_promptShown != 0)) return;
+    m_promptShown = show != 0;
+    if (m_promptShown) {
+        m_savedPassword = GetPasswordChar();
         SetPasswordChar(0);
-        SetWindowText(prompt_.c_str());
+        SetWindowText(m_prompt.c_str());
     } else {
-        SetPasswordChar(savedPassword_);
+        SetPasswordChar(m_savedPassword);
         SetWindowText(L"");
     }
 }
@@ -94,7 +94,7 @@ void KQSkinEdit::SetMargins(int left, int top, int right, int bottom)
 
 void KQSkinEdit::SetMultiLine(int multiLine)
 {
-    multiLine_ = multiLine;
+    m_multiLine = multiLine;
     if (!multiLine && m_hWnd) centreLine();
 }
 
@@ -115,9 +115,9 @@ void KQSkinEdit::centreLine()
 LRESULT KQSkinEdit::OnNcCalcSize(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
 {
     handled = FALSE;  // the standard edit then takes its border off
-    if (skin::Loaded(icon_) && wParam) {
+    if (skin::Loaded(m_icon) && wParam) {
         auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam);
-        params->rgrc[0].left += iconWidth_;
+        params->rgrc[0].left += m_iconWidth;
         params->rgrc[1] = params->rgrc[0];
     }
     return 0;
@@ -125,7 +125,7 @@ LRESULT KQSkinEdit::OnNcCalcSize(UINT, WPARAM wParam, LPARAM lParam, BOOL& handl
 
 LRESULT KQSkinEdit::OnEraseBkgnd(UINT, WPARAM wParam, LPARAM, BOOL&)
 {
-    skin::CopyParentBackground(m_hWnd, parentDc_, reinterpret_cast<HDC>(wParam));
+    skin::CopyParentBackground(m_hWnd, m_parentDc, reinterpret_cast<HDC>(wParam));
     return 1;
 }
 
@@ -136,14 +136,14 @@ LRESULT KQSkinEdit::OnNcPaint(UINT, WPARAM, LPARAM, BOOL&)
     OffsetRect(&window, -window.left, -window.top);
     HDC dc = GetWindowDC();
     RECT iconRect{};
-    if (skin::Loaded(icon_)) {
-        int top = (window.bottom - icon_->GetHeight()) / 2;
-        iconRect = RECT{0, top, icon_->GetWidth(), top + icon_->GetHeight()};
+    if (skin::Loaded(m_icon)) {
+        int top = (window.bottom - m_icon->GetHeight()) / 2;
+        iconRect = RECT{0, top, m_icon->GetWidth(), top + m_icon->GetHeight()};
     }
-    if (parentBackground_) skin::CopyParentBackground(m_hWnd, parentDc_, dc);
-    CImageEx* frame = hover_ && skin::Loaded(hoverFrame_) ? hoverFrame_ : frame_;
+    if (m_parentBackground) skin::CopyParentBackground(m_hWnd, m_parentDc, dc);
+    CImageEx* frame = m_hover && skin::Loaded(m_hoverFrame) ? m_hoverFrame : m_frame;
     if (skin::Loaded(frame)) frame->DrawHalftone(dc, window);
-    if (skin::Loaded(icon_)) icon_->DrawHalftone(dc, iconRect);
+    if (skin::Loaded(m_icon)) m_icon->DrawHalftone(dc, iconRect);
     ReleaseDC(dc);
     return 0;
 }
@@ -152,19 +152,19 @@ LRESULT KQSkinEdit::OnCtlColor(UINT, WPARAM wParam, LPARAM, BOOL&)
 {
     auto dc = reinterpret_cast<HDC>(wParam);
     SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, promptShown_ ? kPromptColour : textColour_);
-    if (!brush_ || brushColour_ != background_) {
-        if (brush_) DeleteObject(brush_);
-        brush_ = CreateSolidBrush(background_);
-        brushColour_ = background_;
+    ::SetTextColor(dc, m_promptShown ? kPromptColour : m_textColour);
+    if (!m_brush || m_brushColour != m_background) {
+        if (m_brush) DeleteObject(m_brush);
+        m_brush = CreateSolidBrush(m_background);
+        m_brushColour = m_background;
     }
-    return reinterpret_cast<LRESULT>(brush_);
+    return reinterpret_cast<LRESULT>(m_brush);
 }
 
 LRESULT KQSkinEdit::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    mouseDown_ = 1;
+    m_mouseDown = 1;
     redrawClient(FALSE);
     return 0;
 }
@@ -172,8 +172,8 @@ LRESULT KQSkinEdit::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL& handled)
 LRESULT KQSkinEdit::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    if (mouseDown_) {
-        mouseDown_ = 0;
+    if (m_mouseDown) {
+        m_mouseDown = 0;
         redrawClient(FALSE);
     }
     return 0;
@@ -182,10 +182,10 @@ LRESULT KQSkinEdit::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& handled)
 LRESULT KQSkinEdit::OnMouseMove(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    if (!tracking_) {
+    if (!m_tracking) {
         skin::TrackLeave(m_hWnd);
-        tracking_ = 1;
-        hover_ = 1;
+        m_tracking = 1;
+        m_hover = 1;
         redrawClient(FALSE);
     }
     return 0;
@@ -194,8 +194,8 @@ LRESULT KQSkinEdit::OnMouseMove(UINT, WPARAM, LPARAM, BOOL& handled)
 LRESULT KQSkinEdit::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    tracking_ = 0;
-    hover_ = 0;
+    m_tracking = 0;
+    m_hover = 0;
     redrawClient(FALSE);
     return 0;
 }
@@ -204,7 +204,7 @@ LRESULT KQSkinEdit::OnSetFocus(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
     ShowPrompt(0);
-    focused_ = 1;
+    m_focused = 1;
     redrawClient(FALSE);
     return 0;
 }
@@ -212,8 +212,8 @@ LRESULT KQSkinEdit::OnSetFocus(UINT, WPARAM, LPARAM, BOOL& handled)
 LRESULT KQSkinEdit::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    if (GetWindowTextLength() == 0 && !prompt_.empty()) ShowPrompt(1);
-    focused_ = 0;
+    if (GetWindowTextLength() == 0 && !m_prompt.empty()) ShowPrompt(1);
+    m_focused = 0;
     redrawClient(FALSE);
     return 0;
 }
@@ -221,16 +221,16 @@ LRESULT KQSkinEdit::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& handled)
 LRESULT KQSkinEdit::OnSize(UINT, WPARAM, LPARAM, BOOL&)
 {
     LRESULT result = DefWindowProc();
-    if (!multiLine_) centreLine();
+    if (!m_multiLine) centreLine();
     return result;
 }
 
 LRESULT KQSkinEdit::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    skin::GiveBack(frame_);
-    skin::GiveBack(hoverFrame_);
-    skin::GiveBack(icon_);
+    skin::GiveBack(m_frame);
+    skin::GiveBack(m_hoverFrame);
+    skin::GiveBack(m_icon);
     return 0;
 }
 

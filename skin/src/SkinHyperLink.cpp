@@ -7,27 +7,27 @@
 
 KQSkinHyperLink::~KQSkinHyperLink()
 {
-    if (font_) DeleteObject(font_);
+    if (m_font) DeleteObject(m_font);
 }
 
 BOOL KQSkinHyperLink::Create(HWND parent, DWORD style, UINT id)
 {
     HWND hwnd = skin::CreateChild(WC_STATICW, parent, style, id);
     if (!hwnd || !SubclassWindow(hwnd)) return FALSE;
-    cursor_ = skin::AddCursor(hwnd, IDC_HAND);
+    m_cursor = skin::AddCursor(hwnd, IDC_HAND);
     return TRUE;
 }
 
 void KQSkinHyperLink::SetFont(LPCWSTR, int height)
 {
-    skin::SetOwnedFont(m_hWnd, font_, height);
+    skin::SetOwnedFont(m_hWnd, m_font, height);
 }
 
 void KQSkinHyperLink::SetText(LPCWSTR text)
 {
     std::wstring value = text ? text : L"";
     HDC dc = GetDC();
-    HFONT font = normalFont_ ? normalFont_ : GetFont();
+    HFONT font = m_normalFont ? m_normalFont : GetFont();
     HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
     RECT measure{0, 0, 0, 0};
     DrawTextW(dc, value.c_str(), static_cast<int>(value.size()), &measure, DT_CALCRECT);
@@ -40,13 +40,13 @@ void KQSkinHyperLink::SetText(LPCWSTR text)
 
 int KQSkinHyperLink::SetToolTip(LPCWSTR text)
 {
-    return skin::SetToolTip(m_hWnd, tooltip_, text);
+    return skin::SetToolTip(m_hWnd, m_tooltip, text);
 }
 
 void KQSkinHyperLink::SetParentBackground(int flag, HDC parentDc)
 {
-    parentBackground_ = flag;
-    parentDc_ = parentDc;
+    m_parentBackground = flag;
+    m_parentDc = parentDc;
 }
 
 bool KQSkinHyperLink::IsWebAddress(const std::wstring& address)
@@ -63,12 +63,12 @@ bool KQSkinHyperLink::IsWebAddress(const std::wstring& address)
 
 bool KQSkinHyperLink::follow()
 {
-    if (address_.empty()) {
+    if (m_address.empty()) {
         ::SendMessageW(GetParent(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), 0), reinterpret_cast<LPARAM>(m_hWnd));
         return true;
     }
-    if (!IsWebAddress(address_)) return false;  // as a failed open: nothing starts, not visited
-    HINSTANCE result = ShellExecuteW(nullptr, L"open", address_.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (!IsWebAddress(m_address)) return false;  // as a failed open: nothing starts, not visited
+    HINSTANCE result = ShellExecuteW(nullptr, L"open", m_address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
@@ -76,16 +76,16 @@ void KQSkinHyperLink::paint(HDC dc)
 {
     RECT client;
     GetClientRect(&client);
-    if (parentBackground_) skin::CopyParentBackground(m_hWnd, parentDc_, dc);
+    if (m_parentBackground) skin::CopyParentBackground(m_hWnd, m_parentDc, dc);
     std::wstring text = GetWindowText();
     if (text.empty()) return;
-    HFONT base = normalFont_ ? normalFont_ : GetFont();
+    HFONT base = m_normalFont ? m_normalFont : GetFont();
     HFONT font = base;
     HFONT underlined = nullptr;
-    COLORREF colour = linkColour_;
-    if (hover_) {
-        colour = hoverColour_;
-        font = hoverFont_;
+    COLORREF colour = m_linkColour;
+    if (m_hover) {
+        colour = m_hoverColour;
+        font = m_hoverFont;
         if (!font) {
             // An underlined copy of the base font, for this paint only.
             LOGFONTW info{};
@@ -93,9 +93,9 @@ void KQSkinHyperLink::paint(HDC dc)
             info.lfUnderline = TRUE;
             font = underlined = CreateFontIndirectW(&info);
         }
-    } else if (visited_) {
-        colour = visitedColour_;
-        font = visitedFont_ ? visitedFont_ : base;
+    } else if (m_visited) {
+        colour = m_visitedColour;
+        font = m_visitedFont ? m_visitedFont : base;
     }
     skin::DrawCaption(dc, m_hWnd, text, client, colour, DT_SINGLELINE | DT_VCENTER, font);
     if (underlined) DeleteObject(underlined);
@@ -124,7 +124,7 @@ LRESULT KQSkinHyperLink::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL&)
     ReleaseCapture();
     RECT client;
     GetClientRect(&client);
-    if (PtInRect(&client, skin::PointOf(lParam)) && follow()) visited_ = 1;
+    if (PtInRect(&client, skin::PointOf(lParam)) && follow()) m_visited = 1;
     Invalidate(TRUE);
     return 0;
 }
@@ -132,10 +132,10 @@ LRESULT KQSkinHyperLink::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL&)
 LRESULT KQSkinHyperLink::OnMouseMove(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    if (!tracking_) {
+    if (!m_tracking) {
         skin::TrackLeave(m_hWnd);
-        tracking_ = 1;
-        hover_ = 1;
+        m_tracking = 1;
+        m_hover = 1;
         Invalidate(TRUE);
     }
     return 0;
@@ -144,8 +144,8 @@ LRESULT KQSkinHyperLink::OnMouseMove(UINT, WPARAM, LPARAM, BOOL& handled)
 LRESULT KQSkinHyperLink::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    tracking_ = 0;
-    hover_ = 0;
+    m_tracking = 0;
+    m_hover = 0;
     Invalidate(TRUE);
     return 0;
 }
@@ -153,14 +153,14 @@ LRESULT KQSkinHyperLink::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
 LRESULT KQSkinHyperLink::OnFocus(UINT msg, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    focused_ = msg == WM_SETFOCUS;
+    m_focused = msg == WM_SETFOCUS;
     Invalidate(TRUE);
     return 0;
 }
 
 LRESULT KQSkinHyperLink::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled)
 {
-    return skin::AnswerSetCursor(cursor_, handled);
+    return skin::AnswerSetCursor(m_cursor, handled);
 }
 
 LRESULT KQSkinHyperLink::OnSetText(UINT, WPARAM, LPARAM, BOOL&)
@@ -175,14 +175,14 @@ LRESULT KQSkinHyperLink::OnSetText(UINT, WPARAM, LPARAM, BOOL&)
 LRESULT KQSkinHyperLink::OnMouseRange(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled)
 {
     handled = FALSE;
-    skin::RelayToTip(tooltip_, m_hWnd, msg, wParam, lParam);
+    skin::RelayToTip(m_tooltip, m_hWnd, msg, wParam, lParam);
     return 0;
 }
 
 LRESULT KQSkinHyperLink::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    skin::DestroyToolTip(tooltip_);
-    normalFont_ = hoverFont_ = visitedFont_ = nullptr;
+    skin::DestroyToolTip(m_tooltip);
+    m_normalFont = m_hoverFont = m_visitedFont = nullptr;
     return 0;
 }

@@ -17,33 +17,33 @@ constexpr UINT_PTR kBarTimer = 1;
 KQSkinListCtrlFamilyLive::~KQSkinListCtrlFamilyLive()
 {
     releaseItems();
-    if (font_) DeleteObject(font_);
+    if (m_font) DeleteObject(m_font);
 }
 
 int KQSkinListCtrlFamilyLive::SetBkImageFile(LPCWSTR file)
 {
-    return skin::TakeImageFile(background_, file);
+    return skin::TakeImageFile(m_background, file);
 }
 
 int KQSkinListCtrlFamilyLive::SetFrameImageFile(LPCWSTR file)
 {
-    return skin::TakeImageFile(frame_, file);
+    return skin::TakeImageFile(m_frame, file);
 }
 
 int KQSkinListCtrlFamilyLive::SetFrameHoverImageFile(LPCWSTR file)
 {
-    return skin::TakeImageFile(frameHover_, file);
+    return skin::TakeImageFile(m_frameHover, file);
 }
 
 int KQSkinListCtrlFamilyLive::SetBottomImageFile(LPCWSTR file)
 {
-    return skin::TakeImageFile(bottom_, file);
+    return skin::TakeImageFile(m_bottom, file);
 }
 
 void KQSkinListCtrlFamilyLive::SetParentBackground(int flag, HDC parentDc)
 {
-    parentBackground_ = flag;
-    parentDc_ = parentDc;
+    m_parentBackground = flag;
+    m_parentDc = parentDc;
 }
 
 int KQSkinListCtrlFamilyLive::AddItem(LPCWSTR name, LPCWSTR picture, int price, LPCWSTR buttonNormal,
@@ -59,18 +59,18 @@ int KQSkinListCtrlFamilyLive::AddItem(LPCWSTR name, LPCWSTR picture, int price, 
         skin::TakeImageFile(item->buttonHover, buttonHover);
         skin::TakeImageFile(item->buttonPressed, buttonPressed);
     }
-    items_.push_back(std::move(item));
-    return static_cast<int>(items_.size()) - 1;
+    m_items.push_back(std::move(item));
+    return static_cast<int>(m_items.size()) - 1;
 }
 
 void KQSkinListCtrlFamilyLive::releaseItems()
 {
-    for (auto& item : items_) {
+    for (auto& item : m_items) {
         for (CImageEx** slot : {&item->picture, &item->buttonNormal, &item->buttonHover, &item->buttonPressed}) {
             skin::GiveBack(*slot);
         }
     }
-    items_.clear();
+    m_items.clear();
 }
 
 int KQSkinListCtrlFamilyLive::RemoveAllItems()
@@ -82,7 +82,7 @@ int KQSkinListCtrlFamilyLive::RemoveAllItems()
 POINT KQSkinListCtrlFamilyLive::cellOrigin(int item) const
 {
     int column = item % kColumns, row = item / kColumns;
-    return POINT{kLeftMargin + kHorizontalGap + column * kColumnPitch, offset_ + kVerticalGap + row * kRowPitch};
+    return POINT{kLeftMargin + kHorizontalGap + column * kColumnPitch, m_offset + kVerticalGap + row * kRowPitch};
 }
 
 RECT KQSkinListCtrlFamilyLive::GetButtonRect(int item) const
@@ -95,7 +95,7 @@ RECT KQSkinListCtrlFamilyLive::listArea() const
 {
     RECT r;
     ::GetClientRect(m_hWnd, &r);
-    if (bar_.IsVisible()) r.right -= kBarWidth;
+    if (m_bar.IsVisible()) r.right -= kBarWidth;
     return r;
 }
 
@@ -103,7 +103,7 @@ int KQSkinListCtrlFamilyLive::HitTest(POINT p) const
 {
     RECT area = listArea();
     if (!PtInRect(&area, p)) return -1;
-    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
         RECT button = GetButtonRect(i);
         if (PtInRect(&button, p)) return i;
     }
@@ -115,18 +115,18 @@ void KQSkinListCtrlFamilyLive::updateScroll()
     if (!m_hWnd) return;
     RECT client;
     GetClientRect(&client);
-    int rows = (static_cast<int>(items_.size()) + kColumns - 1) / kColumns;
+    int rows = (static_cast<int>(m_items.size()) + kColumns - 1) / kColumns;
     int content = rows * kRowPitch;
     int areaHeight = client.bottom - client.top;
     if (areaHeight < content) {
-        bar_.SetVisible(1);
-        bar_.SetRange(content - areaHeight);
-        offset_ = -bar_.GetPos();
-        bar_.SetRect(RECT{client.right - kBarWidth, 0, client.right, client.bottom});
+        m_bar.SetVisible(1);
+        m_bar.SetRange(content - areaHeight);
+        m_offset = -m_bar.GetPos();
+        m_bar.SetRect(RECT{client.right - kBarWidth, 0, client.right, client.bottom});
     } else {
-        offset_ = 0;
-        bar_.SetRange(0);
-        bar_.SetVisible(0);
+        m_offset = 0;
+        m_bar.SetRange(0);
+        m_bar.SetVisible(0);
     }
 }
 
@@ -135,9 +135,9 @@ LRESULT KQSkinListCtrlFamilyLive::OnCreate(UINT, WPARAM, LPARAM, BOOL&)
     RECT client;
     GetClientRect(&client);
     RECT barRect{client.right - kBarWidth, 0, client.right, client.bottom};
-    bar_.Init(m_hWnd, 1, &barRect, kBarTimer, 0, 0);
+    m_bar.Init(m_hWnd, 1, &barRect, kBarTimer, 0, 0);
     for (int s = SkinScrollBar::kNormal; s < SkinScrollBar::kStates; ++s) {
-        bar_.SetImageFile(SkinScrollBar::kTrack, static_cast<SkinScrollBar::State>(s), L"ScrollBar\\scrollbar_bkg.png");
+        m_bar.SetImageFile(SkinScrollBar::kTrack, static_cast<SkinScrollBar::State>(s), L"ScrollBar\\scrollbar_bkg.png");
     }
     const wchar_t* const upArrow[] = {L"ScrollBar\\scrollbar_arrowup_normal.png",
                                       L"ScrollBar\\scrollbar_arrowup_highlight.png",
@@ -150,46 +150,46 @@ LRESULT KQSkinListCtrlFamilyLive::OnCreate(UINT, WPARAM, LPARAM, BOOL&)
     RECT margins{0, 1, 0, 1};
     for (int s = SkinScrollBar::kNormal; s < SkinScrollBar::kStates; ++s) {
         auto state = static_cast<SkinScrollBar::State>(s);
-        bar_.SetImageFile(SkinScrollBar::kUpArrow, state, upArrow[s]);
-        bar_.SetImageFile(SkinScrollBar::kDownArrow, state, downArrow[s]);
-        bar_.SetImageFile(SkinScrollBar::kThumb, state, thumb[s], &margins);
+        m_bar.SetImageFile(SkinScrollBar::kUpArrow, state, upArrow[s]);
+        m_bar.SetImageFile(SkinScrollBar::kDownArrow, state, downArrow[s]);
+        m_bar.SetImageFile(SkinScrollBar::kThumb, state, thumb[s], &margins);
     }
-    bar_.ShowUpArrow(1);
-    bar_.ShowDownArrow(1);
-    if (SkinManager* manager = SkinManager::GetInstance()) font_ = manager->CreateFont(17);
-    hoverItem_ = pressedItem_ = -1;
-    tracking_ = 0;
+    m_bar.ShowUpArrow(1);
+    m_bar.ShowDownArrow(1);
+    if (SkinManager* manager = SkinManager::GetInstance()) m_font = manager->CreateFont(17);
+    m_hoverItem = m_pressedItem = -1;
+    m_tracking = 0;
     return 0;
 }
 
 void KQSkinListCtrlFamilyLive::paintItem(HDC dc, int index, POINT at)
 {
-    const ExchangeItem& item = *items_[static_cast<size_t>(index)];
+    const ExchangeItem& item = *m_items[static_cast<size_t>(index)];
     int x = at.x, y = at.y;
-    CImageEx* frame = index == hoverItem_ && skin::Loaded(frameHover_) ? frameHover_ : frame_;
+    CImageEx* frame = index == m_hoverItem && skin::Loaded(m_frameHover) ? m_frameHover : m_frame;
     if (skin::Loaded(frame)) frame->StretchDraw(dc, x - 20, y + 10, frame->GetWidth(), frame->GetHeight());
     if (skin::Loaded(item.picture)) {
         item.picture->StretchDraw(dc, x, y + 40, item.picture->GetWidth(), item.picture->GetHeight());
     }
-    if (skin::Loaded(bottom_)) bottom_->TileDraw(dc, x - 20, y + 140, bottom_->GetWidth(), bottom_->GetHeight());
+    if (skin::Loaded(m_bottom)) m_bottom->TileDraw(dc, x - 20, y + 140, m_bottom->GetWidth(), m_bottom->GetHeight());
     if (item.quantity > 0) {
         skin::DrawCaption(dc, m_hWnd, FormatW(L"数量:%d", item.quantity), RECT{x + 90, y + 90, x + 190, y + 110}, 0,
-                          kTextFormat, font_);
+                          kTextFormat, m_font);
     } else {
         CImageEx* button = nullptr;
-        if (pressed_ && index == pressedItem_) {
+        if (m_pressed && index == m_pressedItem) {
             button = item.buttonPressed;
-        } else if (index == hoverItem_ && hot_ && !pressed_) {
+        } else if (index == m_hoverItem && m_hot && !m_pressed) {
             button = item.buttonHover;
-        } else if (index != hoverItem_ && index != pressedItem_) {
+        } else if (index != m_hoverItem && index != m_pressedItem) {
             button = item.buttonNormal;
         }
         if (skin::Loaded(button)) button->TileDraw(dc, x + 90, y + 90, 125, 32);
     }
-    skin::DrawCaption(dc, m_hWnd, item.name, RECT{x, y + 15, x + 100, y + 35}, nameColour_, kTextFormat, font_);
-    skin::DrawCaption(dc, m_hWnd, L"兑换价:", RECT{x + 90, y + 40, x + 190, y + 60}, 0, kTextFormat, font_);
+    skin::DrawCaption(dc, m_hWnd, item.name, RECT{x, y + 15, x + 100, y + 35}, m_nameColour, kTextFormat, m_font);
+    skin::DrawCaption(dc, m_hWnd, L"兑换价:", RECT{x + 90, y + 40, x + 190, y + 60}, 0, kTextFormat, m_font);
     skin::DrawCaption(dc, m_hWnd, FormatW(L"%d游戏币", item.price), RECT{x + 90, y + 62, x + 390, y + 82}, 0,
-                      kTextFormat, font_);
+                      kTextFormat, m_font);
 }
 
 LRESULT KQSkinListCtrlFamilyLive::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
@@ -197,10 +197,10 @@ LRESULT KQSkinListCtrlFamilyLive::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
     skin::MemoryPaint paint(m_hWnd);
     HDC dc = paint.dc();
     const RECT& client = paint.client();
-    if (parentBackground_) skin::CopyParentBackground(m_hWnd, parentDc_, dc);
-    if (skin::Loaded(background_)) background_->TileDraw(dc, client);
+    if (m_parentBackground) skin::CopyParentBackground(m_hWnd, m_parentDc, dc);
+    if (skin::Loaded(m_background)) m_background->TileDraw(dc, client);
     updateScroll();
-    for (int i = 0; i < static_cast<int>(items_.size()); ++i) paintItem(dc, i, cellOrigin(i));
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i) paintItem(dc, i, cellOrigin(i));
     HPEN pen = CreatePen(PS_SOLID, 1, kBorder);
     HGDIOBJ previous = SelectObject(dc, pen);
     MoveToEx(dc, client.left, client.top, nullptr);
@@ -213,17 +213,17 @@ LRESULT KQSkinListCtrlFamilyLive::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
     LineTo(dc, client.right - 1, client.bottom);
     SelectObject(dc, previous);
     DeleteObject(pen);
-    bar_.Paint(dc);
+    m_bar.Paint(dc);
     return 0;
 }
 
 LRESULT KQSkinListCtrlFamilyLive::OnSize(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    if (bar_.IsVisible()) {
+    if (m_bar.IsVisible()) {
         RECT client;
         GetClientRect(&client);
-        bar_.SetRect(RECT{client.right - kBarWidth, 0, client.right, client.bottom});
+        m_bar.SetRect(RECT{client.right - kBarWidth, 0, client.right, client.bottom});
     }
     Invalidate(TRUE);
     return 0;
@@ -231,7 +231,7 @@ LRESULT KQSkinListCtrlFamilyLive::OnSize(UINT, WPARAM, LPARAM, BOOL& handled)
 
 LRESULT KQSkinListCtrlFamilyLive::OnTimer(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
 {
-    bar_.FilterMessage(msg, wParam, lParam);
+    m_bar.FilterMessage(msg, wParam, lParam);
     return 0;
 }
 
@@ -241,7 +241,7 @@ LRESULT KQSkinListCtrlFamilyLive::OnVScroll(UINT, WPARAM wParam, LPARAM, BOOL&)
     int page = area.bottom - area.top;
     int steps[] = {-1, 1, -page, page};
     int code = LOWORD(wParam);
-    if (code >= SB_LINEUP && code <= SB_PAGEDOWN) bar_.SetPos(bar_.GetPos() + steps[code]);
+    if (code >= SB_LINEUP && code <= SB_PAGEDOWN) m_bar.SetPos(m_bar.GetPos() + steps[code]);
     Invalidate(TRUE);
     return 0;
 }
@@ -254,35 +254,35 @@ LRESULT KQSkinListCtrlFamilyLive::OnLButtonDown(UINT msg, WPARAM wParam, LPARAM 
     POINT p = skin::PointOf(lParam);
     RECT area = listArea();
     if (PtInRect(&area, p)) {
-        pressedItem_ = HitTest(p);
-        pressed_ = pressedItem_ >= 0;
-        hot_ = 0;
+        m_pressedItem = HitTest(p);
+        m_pressed = m_pressedItem >= 0;
+        m_hot = 0;
         Invalidate(TRUE);
     }
-    bar_.FilterMessage(msg, wParam, lParam);
+    m_bar.FilterMessage(msg, wParam, lParam);
     return 0;
 }
 
 LRESULT KQSkinListCtrlFamilyLive::OnMouseMove(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
 {
-    if (!tracking_) {
+    if (!m_tracking) {
         skin::TrackLeave(m_hWnd);
-        tracking_ = 1;
+        m_tracking = 1;
     }
     POINT p = skin::PointOf(lParam);
     RECT area = listArea();
     if (PtInRect(&area, p)) {
-        hoverItem_ = HitTest(p);
-        if (hoverItem_ < 0) {
-            hot_ = 0;
+        m_hoverItem = HitTest(p);
+        if (m_hoverItem < 0) {
+            m_hot = 0;
             Invalidate(TRUE);
         } else {
-            hot_ = 1;
-            RECT button = GetButtonRect(hoverItem_);
+            m_hot = 1;
+            RECT button = GetButtonRect(m_hoverItem);
             InvalidateRect(&button, TRUE);
         }
     }
-    bar_.FilterMessage(msg, wParam, lParam);
+    m_bar.FilterMessage(msg, wParam, lParam);
     return 0;
 }
 
@@ -291,32 +291,32 @@ LRESULT KQSkinListCtrlFamilyLive::OnLButtonUp(UINT msg, WPARAM wParam, LPARAM lP
     if (::GetCapture() == m_hWnd) ReleaseCapture();
     POINT p = skin::PointOf(lParam);
     RECT area = listArea();
-    if (PtInRect(&area, p)) hoverItem_ = HitTest(p);
-    pressed_ = 0;
-    hot_ = 1;
-    pressedItem_ = -1;
+    if (PtInRect(&area, p)) m_hoverItem = HitTest(p);
+    m_pressed = 0;
+    m_hot = 1;
+    m_pressedItem = -1;
     Invalidate(TRUE);
-    bar_.FilterMessage(msg, wParam, lParam);
+    m_bar.FilterMessage(msg, wParam, lParam);
     return 0;
 }
 
 LRESULT KQSkinListCtrlFamilyLive::OnMouseLeave(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled)
 {
     handled = FALSE;
-    tracking_ = 0;
-    if (hoverItem_ >= 0) {
-        hoverItem_ = pressedItem_ = -1;
-        hot_ = pressed_ = 0;
+    m_tracking = 0;
+    if (m_hoverItem >= 0) {
+        m_hoverItem = m_pressedItem = -1;
+        m_hot = m_pressed = 0;
         Invalidate(TRUE);
     }
-    bar_.FilterMessage(msg, wParam, lParam);
+    m_bar.FilterMessage(msg, wParam, lParam);
     return 0;
 }
 
 LRESULT KQSkinListCtrlFamilyLive::OnDestroy(UINT, WPARAM, LPARAM, BOOL&)
 {
-    bar_.Destroy();
-    for (CImageEx** slot : {&background_, &frame_, &frameHover_, &bottom_}) skin::GiveBack(*slot);
+    m_bar.Destroy();
+    for (CImageEx** slot : {&m_background, &m_frame, &m_frameHover, &m_bottom}) skin::GiveBack(*slot);
     releaseItems();
     return 0;
 }

@@ -58,53 +58,53 @@ SkinManager* SkinManager::GetInstance()
 
 void SkinManager::SetResourcePath(LPCWSTR path)
 {
-    resourcePath_ = path ? path : L"";
+    m_resourcePath = path ? path : L"";
 }
 
 int SkinManager::LoadSkinConfig(LPCWSTR fileName)
 {
-    std::wstring path = resourcePath_ + (fileName ? fileName : L"");
+    std::wstring path = m_resourcePath + (fileName ? fileName : L"");
     if (path.empty() || !FileExists(path.c_str())) return 0;
     tinyxml2::XMLDocument document;
     if (document.LoadFile(platform::ResolvePath(std::wstring_view(path)).c_str()) != tinyxml2::XML_SUCCESS) return 0;
-    skins_.clear();
-    currentSkin_ = 0;
+    m_skins.clear();
+    m_currentSkin = 0;
     const tinyxml2::XMLElement* list = document.RootElement();
     if (!list || std::string(list->Name()) != "SkinList") return 1;
     for (const tinyxml2::XMLElement* skin = list->FirstChildElement("Skin"); skin;
          skin = skin->NextSiblingElement("Skin")) {
-        skins_.push_back(SkinInfo{DecimalValue(ChildText(skin, "SkinID")), ChildText(skin, "SkinName"),
-                                  resourcePath_ + ChildText(skin, "SkinPath")});
+        m_skins.push_back(SkinInfo{DecimalValue(ChildText(skin, "SkinID")), ChildText(skin, "SkinName"),
+                                  m_resourcePath + ChildText(skin, "SkinPath")});
     }
-    currentSkin_ = DecimalValue(ChildText(list, "CurSkinID"));
+    m_currentSkin = DecimalValue(ChildText(list, "CurSkinID"));
     return 1;
 }
 
 int SkinManager::SetCurSkinID(int id)
 {
     if (!findSkin(id)) return 0;
-    currentSkin_ = id;
+    m_currentSkin = id;
     return 1;
 }
 
 const SkinInfo* SkinManager::findSkin(int id) const
 {
-    auto it = std::find_if(skins_.begin(), skins_.end(), [id](const SkinInfo& s) { return s.id == id; });
-    return it == skins_.end() ? nullptr : &*it;
+    auto it = std::find_if(m_skins.begin(), m_skins.end(), [id](const SkinInfo& s) { return s.id == id; });
+    return it == m_skins.end() ? nullptr : &*it;
 }
 
 template <typename Load>
 CImageEx* SkinManager::shared(const std::wstring& key, Load load)
 {
-    auto it = cache_.find(key);
-    if (it != cache_.end()) {
+    auto it = m_cache.find(key);
+    if (it != m_cache.end()) {
         ++it->second.references;
         return it->second.image.get();
     }
     auto image = std::make_unique<CImageEx>();
     if (!load(*image)) return nullptr;  // nothing cached: the next request tries again
     CImageEx* picture = image.get();
-    cache_[key] = CacheEntry{std::move(image), 1};
+    m_cache[key] = CacheEntry{std::move(image), 1};
     return picture;
 }
 
@@ -113,7 +113,7 @@ CImageEx* SkinManager::GetImage(LPCWSTR fileName)
     if (!fileName || !*fileName) return nullptr;
     return shared(fileName, [&](CImageEx& image) {
         if (FileExists(fileName)) return image.LoadFromFile(fileName) != FALSE;
-        const SkinInfo* skin = findSkin(currentSkin_);
+        const SkinInfo* skin = findSkin(m_currentSkin);
         std::wstring path = skin ? skin->folder + fileName : std::wstring();
         return !path.empty() && image.LoadFromFile(path.c_str()) != FALSE;
     });
@@ -131,21 +131,21 @@ CImageEx* SkinManager::GetImageRes(int id, LPCWSTR type)
 void SkinManager::ReleaseImage(CImageEx*& image)
 {
     if (!image) return;
-    auto it = std::find_if(cache_.begin(), cache_.end(),
+    auto it = std::find_if(m_cache.begin(), m_cache.end(),
                            [image](const auto& entry) { return entry.second.image.get() == image; });
-    if (it == cache_.end()) return;
-    if (--it->second.references <= 0) cache_.erase(it);
+    if (it == m_cache.end()) return;
+    if (--it->second.references <= 0) m_cache.erase(it);
     image = nullptr;
 }
 
 HFONT SkinManager::CreateFont(int height)
 {
-    if (trueTypeFaces_.empty()) {
+    if (m_trueTypeFaces.empty()) {
         LOGFONTW all{};
         all.lfCharSet = 1;  // DEFAULT_CHARSET
-        EnumFontFamiliesExW(nullptr, &all, CollectTrueType, reinterpret_cast<LPARAM>(&trueTypeFaces_), 0);
+        EnumFontFamiliesExW(nullptr, &all, CollectTrueType, reinterpret_cast<LPARAM>(&m_trueTypeFaces), 0);
     }
-    bool yaHei = std::find(trueTypeFaces_.begin(), trueTypeFaces_.end(), L"微软雅黑") != trueTypeFaces_.end();
+    bool yaHei = std::find(m_trueTypeFaces.begin(), m_trueTypeFaces.end(), L"微软雅黑") != m_trueTypeFaces.end();
     return CreateFontW(height, 0, 0, 0, 500, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, yaHei ? L"微软雅黑" : L"宋体");
 }

@@ -10,30 +10,30 @@ BOOL KQSkinOwnerButton::Create(HWND parent, DWORD style, UINT id)
 
 int KQSkinOwnerButton::SetBkImage(UINT id, LPCWSTR type)
 {
-    return skin::TakeImageRes(background_, id, type);
+    return skin::TakeImageRes(m_background, id, type);
 }
 
 int KQSkinOwnerButton::SetBkImageFile(LPCWSTR file)
 {
-    return skin::TakeImageFile(background_, file);
+    return skin::TakeImageFile(m_background, file);
 }
 
 void KQSkinOwnerButton::SetParentBackground(int flag, HDC parentDc)
 {
-    parentBackground_ = flag;
-    parentDc_ = parentDc;
+    m_parentBackground = flag;
+    m_parentDc = parentDc;
 }
 
 void KQSkinOwnerButton::SetCursor(LPCWSTR cursorId)
 {
-    cursor_ = skin::AddCursor(m_hWnd, cursorId);
+    m_cursor = skin::AddCursor(m_hWnd, cursorId);
 }
 
 void KQSkinOwnerButton::MoveWindow(int x, int y, int cx, int cy)
 {
-    if (cx == 0 && skin::Loaded(background_)) {
-        cx = background_->GetWidth();
-        cy = background_->GetHeight();
+    if (cx == 0 && skin::Loaded(m_background)) {
+        cx = m_background->GetWidth();
+        cy = m_background->GetHeight();
     }
     CWindow::MoveWindow(x, y, cx, cy, TRUE);
 }
@@ -50,25 +50,25 @@ LRESULT KQSkinOwnerButton::OnSetText(UINT, WPARAM, LPARAM, BOOL&)
 LRESULT KQSkinOwnerButton::OnFocus(UINT msg, WPARAM, LPARAM, BOOL& handled)
 {
     handled = FALSE;
-    focused_ = msg == WM_SETFOCUS;
+    m_focused = msg == WM_SETFOCUS;
     Invalidate(TRUE);
     return 0;
 }
 
 LRESULT KQSkinOwnerButton::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled)
 {
-    return skin::AnswerSetCursor(cursor_, handled);
+    return skin::AnswerSetCursor(m_cursor, handled);
 }
 
 void KQSkinOwnerButton::paintParent(HDC dc)
 {
-    if (parentBackground_) skin::CopyParentBackground(m_hWnd, parentDc_, dc);
+    if (m_parentBackground) skin::CopyParentBackground(m_hWnd, m_parentDc, dc);
 }
 
 void KQSkinOwnerButton::releaseCommon()
 {
-    skin::GiveBack(background_);
-    focused_ = 0;
-    parentBackground_ = 0;
-    parentDc_ = nullptr;
+    skin::GiveBack(m_background);
+    m_focused = 0;
+    m_parentBackground = 0;
+    m_parentDc = nullptr;
 }

@@ -6,20 +6,20 @@
 
 int SkinScrollBar::Init(HWND owner, int notifyValue, const RECT* rect, UINT_PTR timerId, int horizontal, int visible)
 {
-    owner_ = owner;
-    notifyValue_ = notifyValue;
-    if (rect) rect_ = *rect;
-    timerId_ = timerId;
-    horizontal_ = horizontal;
-    visible_ = visible;
-    enabled_ = 1;
+    m_owner = owner;
+    m_notifyValue = notifyValue;
+    if (rect) m_rect = *rect;
+    m_timerId = timerId;
+    m_horizontal = horizontal;
+    m_visible = visible;
+    m_enabled = 1;
     layout();
     return 1;
 }
 
 int SkinScrollBar::SetImageFile(Part part, State state, LPCWSTR file, const RECT* margins)
 {
-    CImageEx*& slot = pictures_[part][state];
+    CImageEx*& slot = m_pictures[part][state];
     if (!skin::TakeImageFile(slot, file)) return 0;
     if (margins) slot->SetNineGrid(margins);
     return 1;
@@ -27,119 +27,119 @@ int SkinScrollBar::SetImageFile(Part part, State state, LPCWSTR file, const RECT
 
 void SkinScrollBar::ShowUpArrow(int shown)
 {
-    upShown_ = shown;
+    m_upShown = shown;
     layout();
 }
 
 void SkinScrollBar::ShowDownArrow(int shown)
 {
-    downShown_ = shown;
+    m_downShown = shown;
     layout();
 }
 
 void SkinScrollBar::SetRect(const RECT& rect)
 {
-    rect_ = rect;
+    m_rect = rect;
     layout();
 }
 
 void SkinScrollBar::SetHorizontal(int horizontal)
 {
-    if (horizontal_ == horizontal) return;
-    horizontal_ = horizontal;
+    if (m_horizontal == horizontal) return;
+    m_horizontal = horizontal;
     layout();
     redraw();
 }
 
 void SkinScrollBar::SetVisible(int visible)
 {
-    if (visible_ == visible) return;
-    visible_ = visible;
+    if (m_visible == visible) return;
+    m_visible = visible;
     redraw();
 }
 
 void SkinScrollBar::SetEnabled(int enabled)
 {
-    if (enabled_ == enabled) return;
-    enabled_ = enabled;
-    if (!enabled) upBits_ = downBits_ = thumbBits_ = 0;
+    if (m_enabled == enabled) return;
+    m_enabled = enabled;
+    if (!enabled) m_upBits = m_downBits = m_thumbBits = 0;
     redraw();
 }
 
 // Both redraw only on a change: the list sets them at every paint.
 void SkinScrollBar::SetRange(int maximum)
 {
-    int range = std::max(0, maximum), position = std::clamp(position_, 0, range);
-    if (range == range_ && position == position_) return;
-    range_ = range;
-    position_ = position;
+    int range = std::max(0, maximum), position = std::clamp(m_position, 0, range);
+    if (range == m_range && position == m_position) return;
+    m_range = range;
+    m_position = position;
     layout();
     redraw();
 }
 
 void SkinScrollBar::SetPos(int position)
 {
-    position = std::clamp(position, 0, range_);
-    if (position == position_) return;
-    position_ = position;
+    position = std::clamp(position, 0, m_range);
+    if (position == m_position) return;
+    m_position = position;
     layout();
     redraw();
 }
 
 int SkinScrollBar::length() const
 {
-    return horizontal_ ? rect_.right - rect_.left : rect_.bottom - rect_.top;
+    return m_horizontal ? m_rect.right - m_rect.left : m_rect.bottom - m_rect.top;
 }
 
 int SkinScrollBar::width() const
 {
-    return horizontal_ ? rect_.bottom - rect_.top : rect_.right - rect_.left;
+    return m_horizontal ? m_rect.bottom - m_rect.top : m_rect.right - m_rect.left;
 }
 
 RECT SkinScrollBar::span(int from, int to) const
 {
-    if (horizontal_) return RECT{rect_.left + from, rect_.top, rect_.left + to, rect_.bottom};
-    return RECT{rect_.left, rect_.top + from, rect_.right, rect_.top + to};
+    if (m_horizontal) return RECT{m_rect.left + from, m_rect.top, m_rect.left + to, m_rect.bottom};
+    return RECT{m_rect.left, m_rect.top + from, m_rect.right, m_rect.top + to};
 }
 
 void SkinScrollBar::layout()
 {
     int l = length(), w = width();
-    int track = l - (upShown_ ? w : 0) - (downShown_ ? w : 0);
+    int track = l - (m_upShown ? w : 0) - (m_downShown ? w : 0);
     if (w < track) {
-        int upEnd = upShown_ ? w : 0;
-        int downStart = downShown_ ? l - w : l;
-        up_ = span(0, upEnd);
-        down_ = span(downStart, l);
-        if (range_ == 0) {
-            thumb_ = span(upEnd, downStart);
+        int upEnd = m_upShown ? w : 0;
+        int downStart = m_downShown ? l - w : l;
+        m_up = span(0, upEnd);
+        m_down = span(downStart, l);
+        if (m_range == 0) {
+            m_thumb = span(upEnd, downStart);
             return;
         }
-        int thumbLength = std::max(static_cast<int>(static_cast<long long>(track) * l / (l + range_)), w);
-        int start = static_cast<int>(static_cast<long long>(track - thumbLength) * position_ / range_) + upEnd;
+        int thumbLength = std::max(static_cast<int>(static_cast<long long>(track) * l / (l + m_range)), w);
+        int start = static_cast<int>(static_cast<long long>(track - thumbLength) * m_position / m_range) + upEnd;
         if (start + thumbLength > downStart) start = downStart - thumbLength;
-        thumb_ = span(start, start + thumbLength);
+        m_thumb = span(start, start + thumbLength);
     } else {
         int arrow = std::min(l / 2, w);
-        up_ = upShown_ ? span(0, arrow) : span(0, 0);
-        down_ = downShown_ ? span(l - arrow, l) : span(l, l);
-        thumb_ = RECT{};
+        m_up = m_upShown ? span(0, arrow) : span(0, 0);
+        m_down = m_downShown ? span(l - arrow, l) : span(l, l);
+        m_thumb = RECT{};
     }
 }
 
 void SkinScrollBar::redraw()
 {
-    if (owner_ && IsWindow(owner_)) InvalidateRect(owner_, &rect_, FALSE);
+    if (m_owner && IsWindow(m_owner)) InvalidateRect(m_owner, &m_rect, FALSE);
 }
 
 void SkinScrollBar::notify(int code)
 {
-    if (owner_ && IsWindow(owner_)) {
-        SendMessageW(owner_, horizontal_ ? WM_HSCROLL : WM_VSCROLL, static_cast<WPARAM>(code), notifyValue_);
+    if (m_owner && IsWindow(m_owner)) {
+        SendMessageW(m_owner, m_horizontal ? WM_HSCROLL : WM_VSCROLL, static_cast<WPARAM>(code), m_notifyValue);
     } else if (code == SB_LINEUP || code == SB_LINEDOWN) {
-        SetPos(position_ + (code == SB_LINEUP ? -lineStep_ : lineStep_));
+        SetPos(m_position + (code == SB_LINEUP ? -m_lineStep : m_lineStep));
     } else if (code == SB_PAGEUP || code == SB_PAGEDOWN) {
-        SetPos(position_ + (code == SB_PAGEUP ? -length() : length()));
+        SetPos(m_position + (code == SB_PAGEUP ? -length() : length()));
     }
 }
 
@@ -155,49 +155,49 @@ void SkinScrollBar::page(int direction)
 
 SkinScrollBar::Part SkinScrollBar::partAt(POINT p) const
 {
-    if (PtInRect(&up_, p)) return kUpArrow;
-    if (PtInRect(&down_, p)) return kDownArrow;
-    if (PtInRect(&thumb_, p)) return kThumb;
+    if (PtInRect(&m_up, p)) return kUpArrow;
+    if (PtInRect(&m_down, p)) return kDownArrow;
+    if (PtInRect(&m_thumb, p)) return kThumb;
     return kTrack;
 }
 
 void SkinScrollBar::stopTimer()
 {
-    if (timerRunning_ && owner_) KillTimer(owner_, timerId_);
-    timerRunning_ = false;
+    if (m_timerRunning && m_owner) KillTimer(m_owner, m_timerId);
+    m_timerRunning = false;
 }
 
 void SkinScrollBar::OnLButtonDown(POINT p)
 {
-    if (!visible_ || !enabled_ || !PtInRect(&rect_, p)) return;
-    if (owner_) {
-        SetFocus(owner_);
-        SetCapture(owner_);
-        SetTimer(owner_, timerId_, kRepeatPeriod, nullptr);
-        timerRunning_ = true;
+    if (!m_visible || !m_enabled || !PtInRect(&m_rect, p)) return;
+    if (m_owner) {
+        SetFocus(m_owner);
+        SetCapture(m_owner);
+        SetTimer(m_owner, m_timerId, kRepeatPeriod, nullptr);
+        m_timerRunning = true;
     }
-    captured_ = 1;
-    repeat_ = 0;
-    dragDelta_ = 0;
-    trackHeld_ = 0;
+    m_captured = 1;
+    m_repeat = 0;
+    m_dragDelta = 0;
+    m_trackHeld = 0;
     switch (partAt(p)) {
     case kUpArrow:
-        upBits_ |= kBitPressed;
+        m_upBits |= kBitPressed;
         line(-1);
         break;
     case kDownArrow:
-        downBits_ |= kBitPressed;
+        m_downBits |= kBitPressed;
         line(1);
         break;
     case kThumb:
-        thumbBits_ |= kBitPressed | kBitDragging;
-        pressPoint_ = p;
-        pressPosition_ = position_;
+        m_thumbBits |= kBitPressed | kBitDragging;
+        m_pressPoint = p;
+        m_pressPosition = m_position;
         break;
     default: {
-        int thumbStart = horizontal_ ? thumb_.left : thumb_.top;
-        trackHeld_ = along(p) < thumbStart ? -1 : 1;
-        page(trackHeld_);
+        int thumbStart = m_horizontal ? m_thumb.left : m_thumb.top;
+        m_trackHeld = along(p) < thumbStart ? -1 : 1;
+        page(m_trackHeld);
         break;
     }
     }
@@ -206,69 +206,69 @@ void SkinScrollBar::OnLButtonDown(POINT p)
 
 void SkinScrollBar::OnTimer(UINT_PTR id)
 {
-    if (!timerRunning_ || id != timerId_) return;
-    ++repeat_;
-    if (thumbBits_ & kBitDragging) {
-        position_ = std::clamp(pressPosition_ + dragDelta_, 0, range_);
+    if (!m_timerRunning || id != m_timerId) return;
+    ++m_repeat;
+    if (m_thumbBits & kBitDragging) {
+        m_position = std::clamp(m_pressPosition + m_dragDelta, 0, m_range);
         layout();
         notify(SB_THUMBTRACK);
         redraw();
         return;
     }
-    if (repeat_ <= kRepeatAfter) return;
-    if (upBits_ & kBitPressed) {
+    if (m_repeat <= kRepeatAfter) return;
+    if (m_upBits & kBitPressed) {
         line(-1);
-    } else if (downBits_ & kBitPressed) {
+    } else if (m_downBits & kBitPressed) {
         line(1);
-    } else if (trackHeld_ && owner_) {
+    } else if (m_trackHeld && m_owner) {
         POINT cursor;
         GetCursorPos(&cursor);
-        ScreenToClient(owner_, &cursor);
+        ScreenToClient(m_owner, &cursor);
         int at = along(cursor);
-        int start = horizontal_ ? thumb_.left : thumb_.top, end = horizontal_ ? thumb_.right : thumb_.bottom;
-        if ((trackHeld_ < 0 && at < start) || (trackHeld_ > 0 && at >= end)) page(trackHeld_);
+        int start = m_horizontal ? m_thumb.left : m_thumb.top, end = m_horizontal ? m_thumb.right : m_thumb.bottom;
+        if ((m_trackHeld < 0 && at < start) || (m_trackHeld > 0 && at >= end)) page(m_trackHeld);
     }
 }
 
 void SkinScrollBar::OnMouseMove(POINT p)
 {
-    if (!visible_ || !enabled_) return;
-    if (thumbBits_ & kBitDragging) {
-        int track = length() - (upShown_ ? width() : 0) - (downShown_ ? width() : 0);
-        int thumbLength = horizontal_ ? thumb_.right - thumb_.left : thumb_.bottom - thumb_.top;
+    if (!m_visible || !m_enabled) return;
+    if (m_thumbBits & kBitDragging) {
+        int track = length() - (m_upShown ? width() : 0) - (m_downShown ? width() : 0);
+        int thumbLength = m_horizontal ? m_thumb.right - m_thumb.left : m_thumb.bottom - m_thumb.top;
         int room = track - thumbLength;
-        dragDelta_ = range_ == 0 || room <= 0 ? 0 : (along(p) - along(pressPoint_)) * range_ / room;
+        m_dragDelta = m_range == 0 || room <= 0 ? 0 : (along(p) - along(m_pressPoint)) * m_range / room;
     }
-    UINT before = upBits_ | (downBits_ << 8) | (thumbBits_ << 16);
-    upBits_ &= ~kBitHover;
-    downBits_ &= ~kBitHover;
-    thumbBits_ &= ~kBitHover;
-    if (PtInRect(&rect_, p)) {
-        if (!inside_) {
-            inside_ = 1;
-            if (owner_) skin::TrackLeave(owner_);
+    UINT before = m_upBits | (m_downBits << 8) | (m_thumbBits << 16);
+    m_upBits &= ~kBitHover;
+    m_downBits &= ~kBitHover;
+    m_thumbBits &= ~kBitHover;
+    if (PtInRect(&m_rect, p)) {
+        if (!m_inside) {
+            m_inside = 1;
+            if (m_owner) skin::TrackLeave(m_owner);
         }
         Part part = partAt(p);
         if (part != kTrack) bits(part) |= kBitHover;
     } else {
-        inside_ = 0;
+        m_inside = 0;
     }
-    if (before != (upBits_ | (downBits_ << 8) | (thumbBits_ << 16))) redraw();
+    if (before != (m_upBits | (m_downBits << 8) | (m_thumbBits << 16))) redraw();
 }
 
 void SkinScrollBar::OnLButtonUp(POINT)
 {
-    if (owner_ && GetCapture() == owner_) ReleaseCapture();
-    captured_ = 0;
+    if (m_owner && GetCapture() == m_owner) ReleaseCapture();
+    m_captured = 0;
     stopTimer();
-    trackHeld_ = 0;
+    m_trackHeld = 0;
     bool cleared = false;
-    if (thumbBits_ & (kBitPressed | kBitDragging)) {
-        thumbBits_ &= ~(kBitPressed | kBitDragging);
+    if (m_thumbBits & (kBitPressed | kBitDragging)) {
+        m_thumbBits &= ~(kBitPressed | kBitDragging);
         cleared = true;
-    } else if ((upBits_ | downBits_) & kBitPressed) {
-        upBits_ &= ~kBitPressed;
-        downBits_ &= ~kBitPressed;
+    } else if ((m_upBits | m_downBits) & kBitPressed) {
+        m_upBits &= ~kBitPressed;
+        m_downBits &= ~kBitPressed;
         cleared = true;
     }
     if (cleared) redraw();
@@ -276,11 +276,11 @@ void SkinScrollBar::OnLButtonUp(POINT)
 
 void SkinScrollBar::OnMouseLeave()
 {
-    inside_ = 0;
-    bool had = ((upBits_ | downBits_ | thumbBits_) & kBitHover) != 0;
-    upBits_ &= ~kBitHover;
-    downBits_ &= ~kBitHover;
-    thumbBits_ &= ~kBitHover;
+    m_inside = 0;
+    bool had = ((m_upBits | m_downBits | m_thumbBits) & kBitHover) != 0;
+    m_upBits &= ~kBitHover;
+    m_downBits &= ~kBitHover;
+    m_thumbBits &= ~kBitHover;
     if (had) redraw();
 }
 
@@ -291,7 +291,7 @@ SkinScrollBar::State SkinScrollBar::stateOf(UINT bits)
 
 void SkinScrollBar::drawPart(HDC dc, Part part, const RECT& rect, UINT bits, bool halftone)
 {
-    CImageEx* picture = pictures_[part][stateOf(bits)];
+    CImageEx* picture = m_pictures[part][stateOf(bits)];
     if (!skin::Loaded(picture) || IsRectEmpty(&rect)) return;
     if (halftone) {
         picture->DrawHalftone(dc, rect);
@@ -302,40 +302,40 @@ void SkinScrollBar::drawPart(HDC dc, Part part, const RECT& rect, UINT bits, boo
 
 void SkinScrollBar::Paint(HDC dc)
 {
-    if (!visible_) return;
-    UINT disabled = enabled_ ? 0 : kBitDisabled;
-    upBits_ = (upBits_ & ~kBitDisabled) | disabled;
-    downBits_ = (downBits_ & ~kBitDisabled) | disabled;
-    thumbBits_ = (thumbBits_ & ~kBitDisabled) | disabled;
-    drawPart(dc, kTrack, rect_, thumbBits_, false);
-    if (upShown_) drawPart(dc, kUpArrow, up_, upBits_, false);
-    if (downShown_) drawPart(dc, kDownArrow, down_, downBits_, false);
-    drawPart(dc, kThumb, thumb_, thumbBits_, true);
+    if (!m_visible) return;
+    UINT disabled = m_enabled ? 0 : kBitDisabled;
+    m_upBits = (m_upBits & ~kBitDisabled) | disabled;
+    m_downBits = (m_downBits & ~kBitDisabled) | disabled;
+    m_thumbBits = (m_thumbBits & ~kBitDisabled) | disabled;
+    drawPart(dc, kTrack, m_rect, m_thumbBits, false);
+    if (m_upShown) drawPart(dc, kUpArrow, m_up, m_upBits, false);
+    if (m_downShown) drawPart(dc, kDownArrow, m_down, m_downBits, false);
+    drawPart(dc, kThumb, m_thumb, m_thumbBits, true);
 }
 
 int SkinScrollBar::FilterMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     POINT p = skin::PointOf(lParam);
-    bool live = visible_ && enabled_;
+    bool live = m_visible && m_enabled;
     switch (msg) {
     case WM_LBUTTONDOWN:
-        if (!live || !PtInRect(&rect_, p)) return 0;
+        if (!live || !PtInRect(&m_rect, p)) return 0;
         OnLButtonDown(p);
         return 1;
     case WM_LBUTTONUP:
-        if (!live || !captured_) return 0;
+        if (!live || !m_captured) return 0;
         OnLButtonUp(p);
         return 1;
     case WM_MOUSEMOVE:
-        if (!live || !(PtInRect(&rect_, p) || captured_ || inside_)) return 0;
+        if (!live || !(PtInRect(&m_rect, p) || m_captured || m_inside)) return 0;
         OnMouseMove(p);
         return 1;
     case WM_TIMER:
-        if (!timerRunning_ || wParam != timerId_) return 0;
+        if (!m_timerRunning || wParam != m_timerId) return 0;
         OnTimer(wParam);
         return 1;
     case WM_MOUSELEAVE:
-        if (!inside_) return 0;
+        if (!m_inside) return 0;
         OnMouseLeave();
         return 1;
     default: return 0;
@@ -345,20 +345,20 @@ int SkinScrollBar::FilterMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 void SkinScrollBar::Destroy()
 {
     stopTimer();
-    for (auto& part : pictures_) {
+    for (auto& part : m_pictures) {
         for (CImageEx*& picture : part) skin::GiveBack(picture);
     }
-    owner_ = nullptr;
-    notifyValue_ = 0;
-    rect_ = up_ = down_ = thumb_ = RECT{};
-    horizontal_ = 0;
-    visible_ = enabled_ = 1;
-    range_ = position_ = 0;
-    lineStep_ = 8;
-    pressPoint_ = POINT{};
-    pressPosition_ = dragDelta_ = repeat_ = 0;
-    timerId_ = 0;
-    captured_ = inside_ = trackHeld_ = 0;
-    upShown_ = downShown_ = 1;
-    upBits_ = downBits_ = thumbBits_ = 0;
+    m_owner = nullptr;
+    m_notifyValue = 0;
+    m_rect = m_up = m_down = m_thumb = RECT{};
+    m_horizontal = 0;
+    m_visible = m_enabled = 1;
+    m_range = m_position = 0;
+    m_lineStep = 8;
+    m_pressPoint = POINT{};
+    m_pressPosition = m_dragDelta = m_repeat = 0;
+    m_timerId = 0;
+    m_captured = m_inside = m_trackHeld = 0;
+    m_upShown = m_downShown = 1;
+    m_upBits = m_downBits = m_thumbBits = 0;
 }

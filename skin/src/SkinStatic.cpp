@@ -12,7 +12,7 @@ constexpr int kMarqueeRestart = 400;
 
 KQSkinStatic::~KQSkinStatic()
 {
-    if (font_) DeleteObject(font_);
+    if (m_font) DeleteObject(m_font);
 }
 
 BOOL KQSkinStatic::Create(HWND parent, DWORD style, UINT id)
@@ -23,9 +23,9 @@ BOOL KQSkinStatic::Create(HWND parent, DWORD style, UINT id)
 
 void KQSkinStatic::SetText(LPCWSTR text, COLORREF colour)
 {
-    text_ = text ? text : L"";
-    colour_ = colour;
-    scrolling_ = 0;
+    m_text = text ? text : L"";
+    m_colour = colour;
+    m_scrolling = 0;
     if (m_hWnd) {
         KillTimer(kMarqueeTimer);
         Invalidate(TRUE);
@@ -34,10 +34,10 @@ void KQSkinStatic::SetText(LPCWSTR text, COLORREF colour)
 
 void KQSkinStatic::SetScrollText(LPCWSTR text, int startOffset, COLORREF colour)
 {
-    text_ = text ? text : L"";
-    colour_ = colour;
-    offset_ = startOffset;
-    scrolling_ = 1;
+    m_text = text ? text : L"";
+    m_colour = colour;
+    m_offset = startOffset;
+    m_scrolling = 1;
     if (m_hWnd) {
         SetTimer(kMarqueeTimer, kMarqueePeriod);
         Invalidate(TRUE);
@@ -47,29 +47,29 @@ void KQSkinStatic::SetScrollText(LPCWSTR text, int startOffset, COLORREF colour)
 int KQSkinStatic::SetImage(UINT id, LPCWSTR type)
 {
     if (id == 0) return 0;
-    return skin::TakeImageRes(picture_, id, type);
+    return skin::TakeImageRes(m_picture, id, type);
 }
 
 int KQSkinStatic::SetImageFile(LPCWSTR file)
 {
     if (!file) return 0;
-    return skin::TakeImageFile(picture_, file);
+    return skin::TakeImageFile(m_picture, file);
 }
 
 void KQSkinStatic::SetFont(LPCWSTR, int height)
 {
-    skin::SetOwnedFont(m_hWnd, font_, height);
+    skin::SetOwnedFont(m_hWnd, m_font, height);
 }
 
 void KQSkinStatic::SetParentBackground(int flag, HDC parentDc)
 {
-    parentBackground_ = flag;
-    parentDc_ = parentDc;
+    m_parentBackground = flag;
+    m_parentDc = parentDc;
 }
 
 void KQSkinStatic::SetCursor(LPCWSTR cursorId)
 {
-    cursor_ = skin::AddCursor(m_hWnd, cursorId);
+    m_cursor = skin::AddCursor(m_hWnd, cursorId);
 }
 
 LRESULT KQSkinStatic::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
@@ -77,19 +77,19 @@ LRESULT KQSkinStatic::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
     skin::MemoryPaint paint(m_hWnd);
     HDC dc = paint.dc();
     RECT rect = paint.client();
-    if (parentBackground_) skin::CopyParentBackground(m_hWnd, parentDc_, dc);
-    if (skin::Loaded(picture_)) picture_->CImage::Draw(dc, rect);
-    if (text_.empty()) return 0;
+    if (m_parentBackground) skin::CopyParentBackground(m_hWnd, m_parentDc, dc);
+    if (skin::Loaded(m_picture)) m_picture->CImage::Draw(dc, rect);
+    if (m_text.empty()) return 0;
     UINT format;
-    if (scrolling_) {
+    if (m_scrolling) {
         // The marquee moves with every paint, not with every tick.
-        if (--offset_ <= 0) offset_ = kMarqueeRestart;
-        OffsetRect(&rect, offset_, 0);
+        if (--m_offset <= 0) m_offset = kMarqueeRestart;
+        OffsetRect(&rect, m_offset, 0);
         format = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
     } else {
         format = skin::StyleTextFormat(GetStyle());
     }
-    skin::DrawCaption(dc, m_hWnd, text_, rect, colour_, format);
+    skin::DrawCaption(dc, m_hWnd, m_text, rect, m_colour, format);
     return 0;
 }
 
@@ -116,11 +116,11 @@ LRESULT KQSkinStatic::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& handled)
 
 LRESULT KQSkinStatic::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled)
 {
-    return skin::AnswerSetCursor(cursor_, handled);
+    return skin::AnswerSetCursor(m_cursor, handled);
 }
 
 LRESULT KQSkinStatic::OnDestroy(UINT, WPARAM, LPARAM, BOOL&)
 {
-    skin::GiveBack(picture_);
+    skin::GiveBack(m_picture);
     return 0;
 }

@@ -14,14 +14,14 @@ HICON LoadProgramIcon(int widthMetric, int heightMetric) {
 
 void WindowIcons::Set(HWND hwnd) {
     Release();
-    big_ = LoadProgramIcon(SM_CXICON, SM_CYICON);
-    small_ = LoadProgramIcon(SM_CXSMICON, SM_CYSMICON);
-    SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_));
-    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_));
+    m_big = LoadProgramIcon(SM_CXICON, SM_CYICON);
+    m_small = LoadProgramIcon(SM_CXSMICON, SM_CYSMICON);
+    SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_big));
+    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_small));
 }
 
 void WindowIcons::Release() {
-    for (HICON* icon : {&big_, &small_}) {
+    for (HICON* icon : {&m_big, &m_small}) {
         if (*icon != nullptr) {
             DestroyIcon(*icon);
             *icon = nullptr;

@@ -19,17 +19,17 @@ public:
     void Clear();
     BOOL Save(LPCWSTR path);
 
-    UINT GetFrameCount() const { return frameCount_; }
-    BOOL IsAnimated() const { return frameCount_ > 1; }
+    UINT GetFrameCount() const { return m_frameCount; }
+    BOOL IsAnimated() const { return m_frameCount > 1; }
     // Milliseconds; -1 for the current frame. 0 when not animated or out of range.
     int GetFrameDelay(int frame = -1) const;
     void NextFrame();
     void SelectFrame(int frame);
-    int GetCurrentFrame() const { return current_; }
+    int GetCurrentFrame() const { return m_current; }
     BOOL DrawAt(HDC dc, int x, int y);
     BOOL DrawIn(HDC dc, const RECT& rect, int frame = -1);
-    UINT GetWidth() const { return picture_ ? picture_->GetWidth() : 0; }
-    UINT GetHeight() const { return picture_ ? picture_->GetHeight() : 0; }
+    UINT GetWidth() const { return m_picture ? m_picture->GetWidth() : 0; }
+    UINT GetHeight() const { return m_picture ? m_picture->GetHeight() : 0; }
     BOOL GetRawFormat(GUID* format) const;
 
     // Milliseconds per frame from a frame-delay property (hundredths of a second each): delays
@@ -40,8 +40,8 @@ private:
     BOOL takePicture(Gdiplus::Image* picture);
     BOOL readFrames();
 
-    Gdiplus::Image* picture_ = nullptr;
-    UINT frameCount_ = 0;
-    int current_ = 0;
-    std::vector<int> delays_;
+    Gdiplus::Image* m_picture = nullptr;
+    UINT m_frameCount = 0;
+    int m_current = 0;
+    std::vector<int> m_delays;
 };

@@ -20,7 +20,7 @@ public:
 
     // Null or all margins 0 turns the nine-grid off.
     void SetNineGrid(const RECT* margins);
-    bool IsNineGrid() const { return nineGrid_; }
+    bool IsNineGrid() const { return m_nineGrid; }
 
     BOOL Draw(HDC dc, int x, int y, int width, int height);
     BOOL Draw(HDC dc, const RECT& rect) { return Draw(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top); }
@@ -38,6 +38,6 @@ public:
 private:
     void premultiply();
 
-    bool nineGrid_ = false;
-    RECT margins_{};
+    bool m_nineGrid = false;
+    RECT m_margins{};
 };

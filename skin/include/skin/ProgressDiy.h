@@ -24,8 +24,8 @@ protected:
     LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&);
 
 private:
-    int minimum_ = 0;
-    int maximum_ = 100;
-    int divisor_ = 100;
-    float position_ = 0.0f;
+    int m_minimum = 0;
+    int m_maximum = 100;
+    int m_divisor = 100;
+    float m_position = 0.0f;
 };

@@ -20,7 +20,7 @@ public:
 
     BOOL Create(HWND parent, DWORD style, UINT id);
     BOOL SubclassWindow(HWND hwnd);
-    void SetButtonType(int kind) { kind_ = kind; }
+    void SetButtonType(int kind) { m_kind = kind; }
     int SetImages(UINT normal, UINT hover, UINT pressed, UINT focus, LPCWSTR type);
     int SetImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed, LPCWSTR focus);
     int SetCheckImages(UINT normal, UINT hover, UINT checkedNormal, UINT checkedHover, LPCWSTR type);
@@ -32,14 +32,14 @@ public:
     void SetFont(LPCWSTR face, int height);
     // Stored for the next paint; the window text is not changed.
     void SetText(LPCWSTR text, COLORREF colour);
-    void SetHitMargins(const RECT& margins) { margins_ = margins; }
-    int GetHover() const { return hover_; }
+    void SetHitMargins(const RECT& margins) { m_margins = margins; }
+    int GetHover() const { return m_hover; }
     void SetCursor(LPCWSTR cursorId);
-    void SetMenu(HMENU menu) { menu_ = menu; }
+    void SetMenu(HMENU menu) { m_menu = menu; }
     int SetToolTip(LPCWSTR text);
     // Applied by the next SubclassWindow.
     void SetRoundCorner(int width, int height);
-    void SetTextAlign(UINT align) { align_ = align; }
+    void SetTextAlign(UINT align) { m_align = align; }
     void SetParentBackground(int flag, HDC parentDc);
 
     BEGIN_MSG_MAP(KQSkinButton)
@@ -83,18 +83,18 @@ private:
     void drawCaption(HDC dc, const RECT& rect);
     void showMenu();
 
-    CImageEx* pictures_[kPictures] = {};
-    std::wstring caption_;
-    COLORREF captionColour_ = 0xFFFFFF;
-    RECT margins_{};
-    int focused_ = 0, pressed_ = 0, hover_ = 0, tracking_ = 0;
-    int kind_ = kPush;
-    HMENU menu_ = nullptr;
-    HWND tooltip_ = nullptr;
-    int cornerWidth_ = 0, cornerHeight_ = 0;
-    UINT align_ = DT_CENTER;
-    int parentBackground_ = 0;
-    HDC parentDc_ = nullptr;
-    HCURSOR cursor_ = nullptr;
-    HFONT font_ = nullptr;
+    CImageEx* m_pictures[kPictures] = {};
+    std::wstring m_caption;
+    COLORREF m_captionColour = 0xFFFFFF;
+    RECT m_margins{};
+    int m_focused = 0, m_pressed = 0, m_hover = 0, m_tracking = 0;
+    int m_kind = kPush;
+    HMENU m_menu = nullptr;
+    HWND m_tooltip = nullptr;
+    int m_cornerWidth = 0, m_cornerHeight = 0;
+    UINT m_align = DT_CENTER;
+    int m_parentBackground = 0;
+    HDC m_parentDc = nullptr;
+    HCURSOR m_cursor = nullptr;
+    HFONT m_font = nullptr;
 };

@@ -26,8 +26,8 @@ public:
     int TakeButtonClick();
     int TakeSideButtonClick();
     void ShowSideButton(int shown);
-    int IsSideButtonShown() const { return sideShown_; }
-    int GetScrollOffset() const { return offset_; }
+    int IsSideButtonShown() const { return m_sideShown; }
+    int GetScrollOffset() const { return m_offset; }
     RECT GetCloseRect() const;
     RECT GetSideRect() const;
 
@@ -57,12 +57,12 @@ private:
     void restartTimer();
     void paintText(HDC dc, const RECT& client);
 
-    CImageEx* pictures_[kPictures] = {};
-    int offset_ = 0;
-    std::wstring text_;
-    COLORREF colour_ = 0;
-    int scrolling_ = 0;
-    int closePressed_ = 0, closeHover_ = 0, closeClicked_ = 0;
-    int sideHover_ = 0, sideClicked_ = 0, sideShown_ = 0;
-    HFONT font_ = nullptr;
+    CImageEx* m_pictures[kPictures] = {};
+    int m_offset = 0;
+    std::wstring m_text;
+    COLORREF m_colour = 0;
+    int m_scrolling = 0;
+    int m_closePressed = 0, m_closeHover = 0, m_closeClicked = 0;
+    int m_sideHover = 0, m_sideClicked = 0, m_sideShown = 0;
+    HFONT m_font = nullptr;
 };

@@ -13,8 +13,8 @@ public:
 
     int SetImages(UINT normal, UINT hover, UINT pressed, UINT focus, LPCWSTR type = L"PNG");
     int SetImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed, LPCWSTR focus);
-    void GetCurItem(int& item) const { item = current_; }
-    int GetOffset() const { return offset_; }
+    void GetCurItem(int& item) const { item = m_current; }
+    int GetOffset() const { return m_offset; }
     RECT GetItemRect(int item) const;
 
     BEGIN_MSG_MAP(KQSkinButtonSlide)
@@ -42,8 +42,8 @@ private:
     enum Picture { kNormal, kHover, kFocus, kPressed, kPictures };
     int itemAt(POINT p) const;
 
-    CImageEx* pictures_[kPictures] = {};
-    int offset_ = 0;
-    int current_ = -1;
-    int pressed_ = 0, hover_ = 0;
+    CImageEx* m_pictures[kPictures] = {};
+    int m_offset = 0;
+    int m_current = -1;
+    int m_pressed = 0, m_hover = 0;
 };

@@ -54,12 +54,12 @@ private:
     template <typename Take>
     int setCell(int column, int row, bool given, bool hasSelected, Take take);
 
-    std::vector<Cell> cells_;
-    CImageEx* rowMark_ = nullptr;
-    int columns_ = 0, rows_ = 0;
-    int currentColumn_ = -1, currentRow_ = -1;
-    int selectedColumn_ = -1, selectedRow_ = -1;
-    int selectedLook_ = 0;
-    int pressed_ = 0, hover_ = 0;
-    int rowMarkShown_ = 0;
+    std::vector<Cell> m_cells;
+    CImageEx* m_rowMark = nullptr;
+    int m_columns = 0, m_rows = 0;
+    int m_currentColumn = -1, m_currentRow = -1;
+    int m_selectedColumn = -1, m_selectedRow = -1;
+    int m_selectedLook = 0;
+    int m_pressed = 0, m_hover = 0;
+    int m_rowMarkShown = 0;
 };

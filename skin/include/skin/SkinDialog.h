@@ -29,8 +29,8 @@ public:
     KQSkinDialog();
     ~KQSkinDialog() override;
 
-    void SetCaptionHeight(int height) { caption_.bottom = height; }
-    void SetBkColor(COLORREF colour) { background_ = colour; }
+    void SetCaptionHeight(int height) { m_caption.bottom = height; }
+    void SetBkColor(COLORREF colour) { m_background = colour; }
     int SetBkImage(UINT id, LPCWSTR type);
     int SetBkImageFile(LPCWSTR file);
     int SetTitleImage(UINT id, LPCWSTR type);
@@ -55,8 +55,8 @@ public:
     void SetTextItemRect(int id, int x, int y, int width, int height);
     void SetFont(LPCWSTR face, int height);
 
-    HDC GetMemDC() const { return memDc_; }
-    const CImageEx* GetBkImage() const { return bkImage_; }
+    HDC GetMemDC() const { return m_memDc; }
+    const CImageEx* GetBkImage() const { return m_bkImage; }
     // The system cursor shown over the click rectangle while the click notice is on.
     void SetClickCursor(LPCWSTR cursorId);
     // For the whole process; off by default.
@@ -66,10 +66,10 @@ public:
     // Client coordinates: HTTOPLEFT ... HTBOTTOMRIGHT on the resize borders, HTMINBUTTON,
     // HTMAXBUTTON, HTCLOSE, HTCAPTION or HTCLIENT.
     int HitTest(POINT point) const;
-    const RECT& GetMinRect() const { return minRect_; }
-    const RECT& GetMaxRect() const { return maxRect_; }
-    const RECT& GetCloseRect() const { return closeRect_; }
-    const RECT& GetCaptionRect() const { return caption_; }
+    const RECT& GetMinRect() const { return m_minRect; }
+    const RECT& GetMaxRect() const { return m_maxRect; }
+    const RECT& GetCloseRect() const { return m_closeRect; }
+    const RECT& GetCaptionRect() const { return m_caption; }
 
     BEGIN_MSG_MAP(KQSkinDialog)
     MESSAGE_HANDLER(WM_NCHITTEST, OnNcHitTest)
@@ -146,22 +146,22 @@ private:
     // A caption button released over itself runs its system command.
     void releaseButton(LPARAM lParam);
 
-    HCURSOR clickCursor_ = nullptr;
-    int clickCursorOn_ = 0;
-    int hasMin_ = 1, hasMax_ = 1, hasClose_ = 1, resizable_ = 1;
-    RECT caption_{};
-    RECT minRect_{}, maxRect_{}, closeRect_{};
-    int tracking_ = 0;
-    ButtonState buttons_[kButtons];
-    COLORREF background_;
-    CImageEx* bkImage_ = nullptr;
-    CImageEx* titleImage_ = nullptr;
-    Pictures minPictures_{}, maxPictures_{}, restorePictures_{}, closePictures_{};
-    std::list<ImageItem> imageItems_;
-    std::list<TextItem> textItems_;
-    HDC memDc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previousBitmap_ = nullptr;
-    HFONT font_ = nullptr;              // the latest font made
-    std::vector<HFONT> earlierFonts_;  // kept while items may still draw with them
+    HCURSOR m_clickCursor = nullptr;
+    int m_clickCursorOn = 0;
+    int m_hasMin = 1, m_hasMax = 1, m_hasClose = 1, m_resizable = 1;
+    RECT m_caption{};
+    RECT m_minRect{}, m_maxRect{}, m_closeRect{};
+    int m_tracking = 0;
+    ButtonState m_buttons[kButtons];
+    COLORREF m_background;
+    CImageEx* m_bkImage = nullptr;
+    CImageEx* m_titleImage = nullptr;
+    Pictures m_minPictures{}, m_maxPictures{}, m_restorePictures{}, m_closePictures{};
+    std::list<ImageItem> m_imageItems;
+    std::list<TextItem> m_textItems;
+    HDC m_memDc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_previousBitmap = nullptr;
+    HFONT m_font = nullptr;              // the latest font made
+    std::vector<HFONT> m_earlierFonts;  // kept while items may still draw with them
 };

@@ -17,8 +17,8 @@ public:
     BOOL Create(HWND parent, DWORD style, UINT id);
     BOOL SubclassWindow(HWND hwnd);
     void SetFont(LPCWSTR face, int height);
-    void SetBkColor(COLORREF colour) { background_ = colour; }
-    void SetTextColor(COLORREF colour) { textColour_ = colour; }
+    void SetBkColor(COLORREF colour) { m_background = colour; }
+    void SetTextColor(COLORREF colour) { m_textColour = colour; }
     int SetBkImage(UINT id, LPCWSTR type);
     int SetBkImageFile(LPCWSTR file);
     int SetHoverImage(UINT id, LPCWSTR type);
@@ -26,8 +26,8 @@ public:
     int SetIconImage(UINT id, LPCWSTR type);
     int SetIconImageFile(LPCWSTR file);
     void SetParentBackground(int flag, HDC parentDc);
-    void SetPromptText(LPCWSTR text) { prompt_ = text ? text : L""; }
-    int IsPromptShown() const { return promptShown_; }
+    void SetPromptText(LPCWSTR text) { m_prompt = text ? text : L""; }
+    int IsPromptShown() const { return m_promptShown; }
     void ShowPrompt(int show);
     void SetMargins(int left, int top, int right, int bottom);
     void SetMultiLine(int multiLine);
@@ -74,20 +74,20 @@ private:
     void centreLine();
     void redrawClient(BOOL erase) { InvalidateRect(nullptr, erase); }
 
-    CImageEx* frame_ = nullptr;
-    CImageEx* hoverFrame_ = nullptr;
-    CImageEx* icon_ = nullptr;
-    COLORREF background_ = 0;
-    COLORREF textColour_ = 0;
-    int iconWidth_ = 0;
-    int focused_ = 0, mouseDown_ = 0, hover_ = 0, tracking_ = 0;
-    int parentBackground_ = 0;
-    int promptShown_ = 0;
-    int multiLine_ = 0;
-    HDC parentDc_ = nullptr;
-    std::wstring prompt_;
-    wchar_t savedPassword_ = 0;
-    HFONT font_ = nullptr;
-    HBRUSH brush_ = nullptr;  // answered to the reflected colour query, one per colour
-    COLORREF brushColour_ = 0;
+    CImageEx* m_frame = nullptr;
+    CImageEx* m_hoverFrame = nullptr;
+    CImageEx* m_icon = nullptr;
+    COLORREF m_background = 0;
+    COLORREF m_textColour = 0;
+    int m_iconWidth = 0;
+    int m_focused = 0, m_mouseDown = 0, m_hover = 0, m_tracking = 0;
+    int m_parentBackground = 0;
+    int m_promptShown = 0;
+    int m_multiLine = 0;
+    HDC m_parentDc = nullptr;
+    std::wstring m_prompt;
+    wchar_t m_savedPassword = 0;
+    HFONT m_font = nullptr;
+    HBRUSH m_brush = nullptr;  // answered to the reflected colour query, one per colour
+    COLORREF m_brushColour = 0;
 };

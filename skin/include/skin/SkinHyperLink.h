@@ -15,19 +15,19 @@ public:
 
     BOOL Create(HWND parent, DWORD style, UINT id);
     void SetFont(LPCWSTR face, int height);
-    void SetLinkColor(COLORREF colour) { linkColour_ = colour; }
-    void SetHoverColor(COLORREF colour) { hoverColour_ = colour; }
-    void SetVisitedColor(COLORREF colour) { visitedColour_ = colour; }
-    void SetNormalFont(HFONT font) { normalFont_ = font; }
-    void SetHoverFont(HFONT font) { hoverFont_ = font; }
-    void SetVisitedFont(HFONT font) { visitedFont_ = font; }
+    void SetLinkColor(COLORREF colour) { m_linkColour = colour; }
+    void SetHoverColor(COLORREF colour) { m_hoverColour = colour; }
+    void SetVisitedColor(COLORREF colour) { m_visitedColour = colour; }
+    void SetNormalFont(HFONT font) { m_normalFont = font; }
+    void SetHoverFont(HFONT font) { m_hoverFont = font; }
+    void SetVisitedFont(HFONT font) { m_visitedFont = font; }
     // Sizes the window to the text (its top-left corner kept) and sets the window text.
     void SetText(LPCWSTR text);
-    void SetURL(LPCWSTR address) { address_ = address ? address : L""; }
+    void SetURL(LPCWSTR address) { m_address = address ? address : L""; }
     int SetToolTip(LPCWSTR text);
     void SetParentBackground(int flag, HDC parentDc);
-    int IsVisited() const { return visited_; }
-    int IsHover() const { return hover_; }
+    int IsVisited() const { return m_visited; }
+    int IsHover() const { return m_hover; }
 
     // Only web addresses are opened: anything else could start a program or a shell link.
     static bool IsWebAddress(const std::wstring& address);
@@ -66,15 +66,15 @@ private:
     bool follow();
     void paint(HDC dc);
 
-    COLORREF linkColour_ = 0xFF0000;
-    COLORREF hoverColour_ = 0x0000FF;
-    COLORREF visitedColour_ = 0x800080;
-    std::wstring address_;
-    HCURSOR cursor_ = nullptr;
-    HWND tooltip_ = nullptr;
-    int focused_ = 0, hover_ = 0, tracking_ = 0, visited_ = 0;
-    HFONT normalFont_ = nullptr, hoverFont_ = nullptr, visitedFont_ = nullptr;
-    int parentBackground_ = 0;
-    HDC parentDc_ = nullptr;
-    HFONT font_ = nullptr;
+    COLORREF m_linkColour = 0xFF0000;
+    COLORREF m_hoverColour = 0x0000FF;
+    COLORREF m_visitedColour = 0x800080;
+    std::wstring m_address;
+    HCURSOR m_cursor = nullptr;
+    HWND m_tooltip = nullptr;
+    int m_focused = 0, m_hover = 0, m_tracking = 0, m_visited = 0;
+    HFONT m_normalFont = nullptr, m_hoverFont = nullptr, m_visitedFont = nullptr;
+    int m_parentBackground = 0;
+    HDC m_parentDc = nullptr;
+    HFONT m_font = nullptr;
 };

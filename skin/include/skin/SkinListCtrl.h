@@ -38,17 +38,17 @@ public:
     int SetFrameHoverImageFile(LPCWSTR file);
     int SetBottomImageFile(LPCWSTR file);
     void SetParentBackground(int flag, HDC parentDc);
-    void SetNameColor(COLORREF colour) { nameColour_ = colour; }
+    void SetNameColor(COLORREF colour) { m_nameColour = colour; }
     int AddItem(LPCWSTR name, LPCWSTR picture, int price, LPCWSTR buttonNormal, LPCWSTR buttonHover,
                 LPCWSTR buttonPressed, int quantity);
     int RemoveAllItems();
-    size_t GetItemCount() const { return items_.size(); }
+    size_t GetItemCount() const { return m_items.size(); }
 
     // The item's button rectangle at the current scroll offset; −1 from HitTest for none.
     RECT GetButtonRect(int item) const;
     int HitTest(POINT point) const;
-    int GetScrollOffset() const { return offset_; }
-    SkinScrollBar& ScrollBar() { return bar_; }
+    int GetScrollOffset() const { return m_offset; }
+    SkinScrollBar& ScrollBar() { return m_bar; }
 
     BEGIN_MSG_MAP(KQSkinListCtrlFamilyLive)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
@@ -86,19 +86,19 @@ private:
     void paintItem(HDC dc, int index, POINT at);
     void releaseItems();
 
-    SkinScrollBar bar_;
-    HDC parentDc_ = nullptr;
-    int parentBackground_ = 0;
-    int tracking_ = 0;
-    int hot_ = 0;
-    int pressed_ = 0;
-    CImageEx* background_ = nullptr;
-    CImageEx* frame_ = nullptr;
-    CImageEx* frameHover_ = nullptr;
-    CImageEx* bottom_ = nullptr;
-    COLORREF nameColour_ = 0;
-    int pressedItem_ = -1, hoverItem_ = -1;
-    int offset_ = 0;
-    std::vector<std::unique_ptr<ExchangeItem>> items_;
-    HFONT font_ = nullptr;
+    SkinScrollBar m_bar;
+    HDC m_parentDc = nullptr;
+    int m_parentBackground = 0;
+    int m_tracking = 0;
+    int m_hot = 0;
+    int m_pressed = 0;
+    CImageEx* m_background = nullptr;
+    CImageEx* m_frame = nullptr;
+    CImageEx* m_frameHover = nullptr;
+    CImageEx* m_bottom = nullptr;
+    COLORREF m_nameColour = 0;
+    int m_pressedItem = -1, m_hoverItem = -1;
+    int m_offset = 0;
+    std::vector<std::unique_ptr<ExchangeItem>> m_items;
+    HFONT m_font = nullptr;
 };

@@ -23,14 +23,14 @@ public:
     static SkinManager* GetInstance();
 
     void SetResourcePath(LPCWSTR path);
-    const std::wstring& GetResourcePath() const { return resourcePath_; }
+    const std::wstring& GetResourcePath() const { return m_resourcePath; }
     // Reads resource path + file name; 1 when the document was read. A file that cannot be read
     // or parsed leaves the list and the current id as they were.
     int LoadSkinConfig(LPCWSTR fileName);
-    int GetCurSkinID() const { return currentSkin_; }
+    int GetCurSkinID() const { return m_currentSkin; }
     // Stores the id when the list holds a skin of that id; else 0 and the id stays.
     int SetCurSkinID(int id);
-    const std::vector<SkinInfo>& GetSkins() const { return skins_; }
+    const std::vector<SkinInfo>& GetSkins() const { return m_skins; }
 
     // Shared pictures; null when the name or resource cannot be loaded (nothing is cached then).
     CImageEx* GetImage(LPCWSTR fileName);
@@ -38,7 +38,7 @@ public:
     // Gives one reference back and nulls the caller's pointer; a picture the cache does not hold
     // is left alone.
     void ReleaseImage(CImageEx*& image);
-    size_t GetCachedImageCount() const { return cache_.size(); }
+    size_t GetCachedImageCount() const { return m_cache.size(); }
 
     // A new font on every call, owned by the caller: the given height, weight 500, "微软雅黑"
     // when installed (one enumeration per process while any TrueType font exists), else "宋体".
@@ -54,9 +54,9 @@ private:
     template <typename Load>
     CImageEx* shared(const std::wstring& key, Load load);
 
-    std::vector<SkinInfo> skins_;
-    std::map<std::wstring, CacheEntry> cache_;
-    std::vector<std::wstring> trueTypeFaces_;
-    std::wstring resourcePath_;
-    int currentSkin_ = 0;
+    std::vector<SkinInfo> m_skins;
+    std::map<std::wstring, CacheEntry> m_cache;
+    std::vector<std::wstring> m_trueTypeFaces;
+    std::wstring m_resourcePath;
+    int m_currentSkin = 0;
 };

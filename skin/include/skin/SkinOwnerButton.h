@@ -37,9 +37,9 @@ protected:
     // Gives back the background and forgets the parent's back buffer and the focus.
     void releaseCommon();
 
-    CImageEx* background_ = nullptr;
-    int focused_ = 0;
-    int parentBackground_ = 0;
-    HDC parentDc_ = nullptr;
-    HCURSOR cursor_ = nullptr;
+    CImageEx* m_background = nullptr;
+    int m_focused = 0;
+    int m_parentBackground = 0;
+    HDC m_parentDc = nullptr;
+    HCURSOR m_cursor = nullptr;
 };

@@ -44,22 +44,22 @@ public:
     void ShowUpArrow(int shown);
     void ShowDownArrow(int shown);
     void SetRect(const RECT& rect);
-    const RECT& GetRect() const { return rect_; }
+    const RECT& GetRect() const { return m_rect; }
     void SetHorizontal(int horizontal);
     void SetVisible(int visible);
     void SetEnabled(int enabled);
     void SetRange(int maximum);
     void SetPos(int position);
-    int GetPos() const { return position_; }
-    int GetRange() const { return range_; }
-    int IsVisible() const { return visible_; }
-    int IsEnabled() const { return enabled_; }
-    void SetLineStep(int step) { lineStep_ = step; }
-    int GetLineStep() const { return lineStep_; }
-    const RECT& GetThumbRect() const { return thumb_; }
-    const RECT& GetUpArrowRect() const { return up_; }
-    const RECT& GetDownArrowRect() const { return down_; }
-    UINT GetStateBits(Part part) const { return part == kUpArrow ? upBits_ : part == kDownArrow ? downBits_ : thumbBits_; }
+    int GetPos() const { return m_position; }
+    int GetRange() const { return m_range; }
+    int IsVisible() const { return m_visible; }
+    int IsEnabled() const { return m_enabled; }
+    void SetLineStep(int step) { m_lineStep = step; }
+    int GetLineStep() const { return m_lineStep; }
+    const RECT& GetThumbRect() const { return m_thumb; }
+    const RECT& GetUpArrowRect() const { return m_up; }
+    const RECT& GetDownArrowRect() const { return m_down; }
+    UINT GetStateBits(Part part) const { return part == kUpArrow ? m_upBits : part == kDownArrow ? m_downBits : m_thumbBits; }
 
     void OnLButtonDown(POINT point);
     void OnLButtonUp(POINT point);
@@ -72,7 +72,7 @@ public:
     void Destroy();
 
 private:
-    int along(POINT p) const { return horizontal_ ? p.x : p.y; }
+    int along(POINT p) const { return m_horizontal ? p.x : p.y; }
     int length() const;
     int width() const;
     void layout();
@@ -80,7 +80,7 @@ private:
     void notify(int code);
     void line(int direction);
     void page(int direction);
-    UINT& bits(Part part) { return part == kUpArrow ? upBits_ : part == kDownArrow ? downBits_ : thumbBits_; }
+    UINT& bits(Part part) { return part == kUpArrow ? m_upBits : part == kDownArrow ? m_downBits : m_thumbBits; }
     Part partAt(POINT p) const;
     static State stateOf(UINT bits);
     void drawPart(HDC dc, Part part, const RECT& rect, UINT bits, bool halftone);
@@ -88,26 +88,26 @@ private:
     // A rectangle spanning [from, to) along the bar and its full width.
     RECT span(int from, int to) const;
 
-    HWND owner_ = nullptr;
-    int notifyValue_ = 0;
-    RECT rect_{};
-    int horizontal_ = 0;
-    int visible_ = 1;
-    int enabled_ = 1;
-    int range_ = 0;
-    int position_ = 0;
-    int lineStep_ = 8;
-    POINT pressPoint_{};
-    int pressPosition_ = 0;
-    int dragDelta_ = 0;
-    int repeat_ = 0;
-    UINT_PTR timerId_ = 0;
-    bool timerRunning_ = false;
-    int captured_ = 0;
-    int inside_ = 0;
-    int trackHeld_ = 0;  // -1 above the thumb, 1 below, 0 none
-    int upShown_ = 1, downShown_ = 1;
-    RECT up_{}, down_{}, thumb_{};
-    UINT upBits_ = 0, downBits_ = 0, thumbBits_ = 0;
-    CImageEx* pictures_[kParts][kStates] = {};
+    HWND m_owner = nullptr;
+    int m_notifyValue = 0;
+    RECT m_rect{};
+    int m_horizontal = 0;
+    int m_visible = 1;
+    int m_enabled = 1;
+    int m_range = 0;
+    int m_position = 0;
+    int m_lineStep = 8;
+    POINT m_pressPoint{};
+    int m_pressPosition = 0;
+    int m_dragDelta = 0;
+    int m_repeat = 0;
+    UINT_PTR m_timerId = 0;
+    bool m_timerRunning = false;
+    int m_captured = 0;
+    int m_inside = 0;
+    int m_trackHeld = 0;  // -1 above the thumb, 1 below, 0 none
+    int m_upShown = 1, m_downShown = 1;
+    RECT m_up{}, m_down{}, m_thumb{};
+    UINT m_upBits = 0, m_downBits = 0, m_thumbBits = 0;
+    CImageEx* m_pictures[kParts][kStates] = {};
 };

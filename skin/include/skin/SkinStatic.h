@@ -20,13 +20,13 @@ public:
     BOOL Create(HWND parent, DWORD style, UINT id);
     void SetText(LPCWSTR text, COLORREF colour);
     void SetScrollText(LPCWSTR text, int startOffset, COLORREF colour);
-    void GetText(std::wstring& text) const { text = text_; }
+    void GetText(std::wstring& text) const { text = m_text; }
     int SetImage(UINT id, LPCWSTR type);
     int SetImageFile(LPCWSTR file);
     void SetFont(LPCWSTR face, int height);
     void SetParentBackground(int flag, HDC parentDc);
     void SetCursor(LPCWSTR cursorId);
-    int GetScrollOffset() const { return offset_; }
+    int GetScrollOffset() const { return m_offset; }
     // For the whole process; off by default.
     static void SetReleaseNotice(int on);
 
@@ -48,13 +48,13 @@ protected:
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
 
 private:
-    std::wstring text_;
-    COLORREF colour_ = 0;
-    CImageEx* picture_ = nullptr;
-    int parentBackground_ = 0;
-    int scrolling_ = 0;
-    HDC parentDc_ = nullptr;
-    HCURSOR cursor_ = nullptr;
-    int offset_ = 0;
-    HFONT font_ = nullptr;
+    std::wstring m_text;
+    COLORREF m_colour = 0;
+    CImageEx* m_picture = nullptr;
+    int m_parentBackground = 0;
+    int m_scrolling = 0;
+    HDC m_parentDc = nullptr;
+    HCURSOR m_cursor = nullptr;
+    int m_offset = 0;
+    HFONT m_font = nullptr;
 };

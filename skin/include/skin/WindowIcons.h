@@ -18,6 +18,6 @@ public:
     void Release();
 
 private:
-    HICON big_ = nullptr;
-    HICON small_ = nullptr;
+    HICON m_big = nullptr;
+    HICON m_small = nullptr;
 };
