@@ -10,7 +10,7 @@ class RoomTableView;
 
 class VidlinkLibrary : public Vidlink, public MediaLibrary {
 public:
-    explicit VidlinkLibrary(RoomTableView& panel) : panel_(panel) {}
+    explicit VidlinkLibrary(RoomTableView& panel) : m_panel(panel) {}
     ~VidlinkLibrary() override { Vidlink::VRecvStop(); }
 
     // A media-library thread: the panel copies the frame under its render lock.
@@ -27,5 +27,5 @@ public:
     int SetVolume(int volume) override { return Vidlink::SetVolume(volume); }
 
 private:
-    RoomTableView& panel_;
+    RoomTableView& m_panel;
 };

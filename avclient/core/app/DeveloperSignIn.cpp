@@ -61,28 +61,28 @@ bool ReadDeveloperConfig(const std::string& path, DeveloperConfig* out) {
 }
 
 DeveloperSignIn::DeveloperSignIn(ClientState& state, DeveloperConfig config, Fail fail)
-    : state_(state), config_(std::move(config)), fail_(std::move(fail)) {}
+    : m_state(state), m_config(std::move(config)), m_fail(std::move(fail)) {}
 
 void DeveloperSignIn::Open() {
-    state_.developer = 1;
-    state_.roomServerAddress = config_.testRoom;
-    state_.roomServerPort = config_.testRoomPort;
-    state_.caption = L"澜果视频娱乐平台";
+    m_state.developer = 1;
+    m_state.roomServerAddress = m_config.testRoom;
+    m_state.roomServerPort = m_config.testRoomPort;
+    m_state.caption = L"澜果视频娱乐平台";
     SetProduction(false);
 }
 
 void DeveloperSignIn::SetProduction(bool production) {
-    hallAddress_ = production ? config_.productionHall : config_.testHall;
-    hallPort_ = production ? config_.productionHallPort : config_.testHallPort;
+    m_hallAddress = production ? m_config.productionHall : m_config.testHall;
+    m_hallPort = production ? m_config.productionHallPort : m_config.testHallPort;
 }
 
-void DeveloperSignIn::SetGuest(bool guest) { state_.guest = guest ? 1 : 0; }
+void DeveloperSignIn::SetGuest(bool guest) { m_state.guest = guest ? 1 : 0; }
 
 int DeveloperSignIn::ChooseAccount(int buttonId) {
-    for (const DeveloperAccount& account : config_.accounts) {
+    for (const DeveloperAccount& account : m_config.accounts) {
         if (account.buttonId == buttonId) {
-            state_.account = account.account;
-            state_.passwordDigest = WideFromAnsi(account.digest);
+            m_state.account = account.account;
+            m_state.passwordDigest = WideFromAnsi(account.digest);
             return HallLogin();
         }
     }
@@ -90,29 +90,29 @@ int DeveloperSignIn::ChooseAccount(int buttonId) {
 }
 
 int DeveloperSignIn::Fails(const wchar_t* text, const wchar_t* caption) {
-    net_.NetClose();
-    fail_(text, caption);
+    m_net.NetClose();
+    m_fail(text, caption);
     return 0;
 }
 
 int DeveloperSignIn::HallLogin() {
-    if (hallAddress_.empty() || hallPort_ == 0) {
+    if (m_hallAddress.empty() || m_hallPort == 0) {
         return Fails(L"大厅服务IP或者端口错误", L"错误");
     }
     int error = 0;
-    if (!net_.NetConnect(events_, hallAddress_, hallPort_, &error)) {
+    if (!m_net.NetConnect(m_events, m_hallAddress, m_hallPort, &error)) {
         return Fails(L"连接服务器失败", L"错误");
     }
     KQPUserLoginReq login;
     login.set_type(0);
-    login.set_username(state_.account);
-    login.set_password(AnsiFromWide(state_.passwordDigest));
+    login.set_username(m_state.account);
+    login.set_password(AnsiFromWide(m_state.passwordDigest));
     std::string bytes;
     if (!login.SerializeToString(&bytes)) {
         return Fails(L"SerializeToString Failed.", L"错误");
     }
     std::string answer;
-    if (!net_.NetSendAndRecvEvent(kqid::KQPUserLoginReq, bytes, kqid::KQPUserLoginAck, &answer, &error)) {
+    if (!m_net.NetSendAndRecvEvent(kqid::KQPUserLoginReq, bytes, kqid::KQPUserLoginAck, &answer, &error)) {
         return Fails(L"Hall Login Failed.", L"错误");
     }
     KQPUserLoginAck loggedIn;
@@ -122,16 +122,16 @@ int DeveloperSignIn::HallLogin() {
     if (loggedIn.result() != 0) {
         return Fails(L"Result Failed.", L"登陆失败");
     }
-    state_.certificate = loggedIn.cert();
-    state_.nickname = WideFromUtf8(loggedIn.nickname());
+    m_state.certificate = loggedIn.cert();
+    m_state.nickname = WideFromUtf8(loggedIn.nickname());
     KQPUserGetRoomInfoReq room;
-    room.set_username(state_.account);
+    room.set_username(m_state.account);
     room.set_type(4);
     room.set_level(0);
     if (!room.SerializeToString(&bytes)) {
         return Fails(L"SerializeToString Failed.", L"错误");
     }
-    if (!net_.NetSendAndRecvEvent(kqid::KQPUserGetRoomInfoReq, bytes, kqid::KQPUserGetRoomInfoAck, &answer, &error)) {
+    if (!m_net.NetSendAndRecvEvent(kqid::KQPUserGetRoomInfoReq, bytes, kqid::KQPUserGetRoomInfoAck, &answer, &error)) {
         return Fails(L"Get Room Info Failed.", L"错误");
     }
     KQPUserGetRoomInfoAck roomInfo;
@@ -141,8 +141,8 @@ int DeveloperSignIn::HallLogin() {
     if (roomInfo.result() != 0) {
         return Fails(L"Result Failed.", L"登陆失败");
     }
-    state_.roomServerAddress = WideFromUtf8(roomInfo.ipaddr());
-    state_.roomServerPort = roomInfo.port();
-    net_.NetClose();
+    m_state.roomServerAddress = WideFromUtf8(roomInfo.ipaddr());
+    m_state.roomServerPort = roomInfo.port();
+    m_net.NetClose();
     return 1;
 }

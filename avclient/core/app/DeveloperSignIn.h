@@ -47,21 +47,21 @@ public:
     // An account button: 1 when the hall login and the room query succeeded; else `fail` ran.
     int ChooseAccount(int buttonId);
 
-    const DeveloperConfig& Config() const { return config_; }
+    const DeveloperConfig& Config() const { return m_config; }
     // Where the hall connection reports a connection that ends on an error (none by default).
-    void SetEventTarget(NetEventTarget* target) { events_ = target; }
+    void SetEventTarget(NetEventTarget* target) { m_events = target; }
 
-    void SetReplyTimeout(uint32_t milliseconds) { net_.SetReplyTimeout(milliseconds); }
+    void SetReplyTimeout(uint32_t milliseconds) { m_net.SetReplyTimeout(milliseconds); }
 
 private:
     int HallLogin();
     int Fails(const wchar_t* text, const wchar_t* caption);
 
-    ClientState& state_;
-    DeveloperConfig config_;
-    Fail fail_;
-    WndNetClient net_;
-    NetEventTarget* events_ = nullptr;
-    std::wstring hallAddress_;
-    int hallPort_ = 0;
+    ClientState& m_state;
+    DeveloperConfig m_config;
+    Fail m_fail;
+    WndNetClient m_net;
+    NetEventTarget* m_events = nullptr;
+    std::wstring m_hallAddress;
+    int m_hallPort = 0;
 };

@@ -58,14 +58,14 @@ bool AccountFitsPath(const std::string& account) {
 }
 
 UserSettings::UserSettings(std::wstring programFolder, std::wstring baseName)
-    : programFolder_(std::move(programFolder)), baseName_(std::move(baseName)) {}
+    : m_programFolder(std::move(programFolder)), m_baseName(std::move(baseName)) {}
 
 bool UserSettings::PathsFor(const std::string& account, std::wstring* folder, std::wstring* file) const {
     if (!AccountFitsPath(account)) {
         return false;
     }
-    *folder = programFolder_ + WideFromAnsi(account) + L"/";
-    *file = *folder + baseName_ + L".db";
+    *folder = m_programFolder + WideFromAnsi(account) + L"/";
+    *file = *folder + m_baseName + L".db";
     return true;
 }
 

@@ -26,8 +26,8 @@ public:
     int Save(const ClientState& state, RootPanel& panel) const;
 
 private:
-    std::wstring programFolder_;
-    std::wstring baseName_;
+    std::wstring m_programFolder;
+    std::wstring m_baseName;
 };
 
 // True when the account can name a folder of its own inside the program's folder.

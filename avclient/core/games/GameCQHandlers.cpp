@@ -42,7 +42,7 @@ int GameCQHandlers::Exchange(uint32_t id, const Request& request, Reply* reply, 
                              const wchar_t* requestLine) {
     WriteLogLineTagged(operation, line, L"%s", requestLine);
     // A successful reply changes nothing: the notifications do.
-    return c_.exchange.Run(id, request, reply, ErrorCodeTexts(operation, line, L"")) == ExchangeStatus::Ok ? 1 : 0;
+    return m_c.exchange.Run(id, request, reply, ErrorCodeTexts(operation, line, L"")) == ExchangeStatus::Ok ? 1 : 0;
 }
 
 int GameCQHandlers::GameCQ_Start(const std::string& payload) {
@@ -88,10 +88,10 @@ int GameCQHandlers::GameCQ_StartNtf(const std::string& body) {
                                                                 player->win_count()};
                 ++index;
             }
-            c_.panel.SetGameCQStart(start, c_.AnchorView());
+            m_c.panel.SetGameCQStart(start, m_c.AnchorView());
             for (const FingerGuessPlayer* player : {&start.player1, &start.player2}) {
                 if (!player->avatar.empty()) {
-                    c_.pictures.AddTask(kPictureGameCQ, WideFromAnsi(player->nickname), WideFromUtf8(player->avatar));
+                    m_c.pictures.AddTask(kPictureGameCQ, WideFromAnsi(player->nickname), WideFromUtf8(player->avatar));
                 }
             }
         });
@@ -102,7 +102,7 @@ int GameCQHandlers::GameCQ_StatusNtf(const std::string& body) {
         body, L"KQAVClientDlg::GameCQ_StatusNtf", __LINE__, kParseFailure, [&](const KQFingerGuessStatusNtf& notice) {
             WriteLogLine(L"[猜拳NTF]status:[%d],lefttime:[%d],gameno:[%d]", notice.status(), notice.left_time(),
                          notice.game_no());
-            c_.panel.SetGameCQStatus(notice.status(), notice.left_time(), notice.game_no());
+            m_c.panel.SetGameCQStatus(notice.status(), notice.left_time(), notice.game_no());
         });
 }
 
@@ -124,6 +124,6 @@ int GameCQHandlers::GameCQ_ResultNtf(const std::string& body) {
             result.over = notice.is_over() ? 1 : 0;
             result.maxCoins = notice.max_accu_coins();
             result.winnerCoins = notice.winner_accu_coins();
-            c_.panel.SetGameCQResult(result, c_.AnchorView());
+            m_c.panel.SetGameCQResult(result, m_c.AnchorView());
         });
 }

@@ -7,7 +7,7 @@
 
 class GameCQHandlers : public GameDispatch {
 public:
-    explicit GameCQHandlers(GameContext context) : c_(context) {}
+    explicit GameCQHandlers(GameContext context) : m_c(context) {}
 
     void DispatchCmd(uint32_t code, const std::string& body) override;
     void DispatchNtf(uint32_t id, const std::string& body) override;
@@ -23,5 +23,5 @@ private:
     int Exchange(uint32_t id, const Request& request, Reply* reply, const wchar_t* operation, int line,
                  const wchar_t* requestLine);
 
-    GameContext c_;
+    GameContext m_c;
 };

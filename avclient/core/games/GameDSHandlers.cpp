@@ -37,19 +37,19 @@ int GameDSHandlers::GameDS_StartReq() {
     KQDSStartAck reply;
     const ExchangeTexts texts = GameTexts(L"KQAVClientDlg::GameDS_StartReq", __LINE__,
                                           FormatW(L"[单双游戏-请求]开始游戏Time:%d秒", kLeftTime), L"开始游戏失败 Ret:%d");
-    if (c_.exchange.Run(kqid::KQDSStartReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQDSStartReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[单双游戏-应答]开始游戏成功");
-    c_.panel.EnableGameDSStart(0);
-    c_.panel.EnableGameDSQuit(0);
+    m_c.panel.EnableGameDSStart(0);
+    m_c.panel.EnableGameDSQuit(0);
     return 1;
 }
 
 int GameDSHandlers::GameDS_BetReq(const std::string& payload) {
     const wchar_t* operation = L"KQAVClientDlg::GameDS_BetReq";
-    if (c_.state.guest) {
-        c_.panel.ShowRegisterGuestHelp(1);
+    if (m_c.state.guest) {
+        m_c.panel.ShowRegisterGuestHelp(1);
         return 1;
     }
     PtInner::GameDSBetAdd bet;
@@ -63,14 +63,14 @@ int GameDSHandlers::GameDS_BetReq(const std::string& payload) {
     const ExchangeTexts texts = GameTexts(operation, __LINE__,
                                           FormatW(L"[单双游戏-请求]加注Type:%d Val:%d", bet.bet_type(), bet.coins()),
                                           L"加注失败 Ret:%d");
-    if (c_.exchange.Run(kqid::KQDSBetReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQDSBetReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[单双游戏-应答]加注成功");
     WriteLogLine(L"--当前押注值:%d 还可加注:%d 剩余金币:%u", reply.bet_total(), reply.bet_left(), reply.coins_left());
     // The balance is unsigned on the wire; above 2^31 it must not turn negative.
-    c_.state.coins = static_cast<int64_t>(reply.coins_left());
-    c_.panel.SetGameDSBet(static_cast<int>(bet.bet_type()), static_cast<int>(reply.bet_total()));
+    m_c.state.coins = static_cast<int64_t>(reply.coins_left());
+    m_c.panel.SetGameDSBet(static_cast<int>(bet.bet_type()), static_cast<int>(reply.bet_total()));
     return 1;
 }
 
@@ -80,13 +80,13 @@ int GameDSHandlers::GameDS_StartNtf(const std::string& body) {
             WriteLogLine(L"[单双游戏-通知]开始游戏");
             WriteLogLine(L"--剩余时间:%d秒 选择:%d 已押注:%d 压满值:%d", notice.left_time(), notice.selected(),
                          notice.bet_coins(), notice.bet_max_coins());
-            const int anchorView = c_.AnchorView();
-            c_.panel.SetGameDSStart(static_cast<int>(notice.left_time()), static_cast<int>(notice.bet_max_coins()),
+            const int anchorView = m_c.AnchorView();
+            m_c.panel.SetGameDSStart(static_cast<int>(notice.left_time()), static_cast<int>(notice.bet_max_coins()),
                                     static_cast<int>(notice.selected()), static_cast<int>(notice.bet_coins()),
                                     anchorView);
             if (anchorView) {
-                c_.panel.EnableGameDSStart(0);
-                c_.panel.EnableGameDSQuit(0);
+                m_c.panel.EnableGameDSStart(0);
+                m_c.panel.EnableGameDSQuit(0);
             }
         });
 }
@@ -95,7 +95,7 @@ int GameDSHandlers::GameDS_StatusNtf(const std::string& body) {
     return HandleParsed<KQDSStatusNtf>(
         body, L"KQAVClientDlg::GameDS_StatusNtf", __LINE__, L"ParseFromString failed.", [&](const KQDSStatusNtf& n) {
             WriteLogLine(L"[单双游戏-通知]游戏状态更新");
-            c_.panel.SetGameDSStatus(n.status(), static_cast<int>(n.dan_users()), static_cast<int>(n.dan_coins()),
+            m_c.panel.SetGameDSStatus(n.status(), static_cast<int>(n.dan_users()), static_cast<int>(n.dan_coins()),
                                      static_cast<int>(n.shuang_users()), static_cast<int>(n.shuang_coins()),
                                      static_cast<int>(n.left_time()));
         });
@@ -112,6 +112,6 @@ int GameDSHandlers::GameDS_ResultNtf(const std::string& body) {
     const int die1 = static_cast<int>(notice.dice_point(0));
     const int die2 = static_cast<int>(notice.dice_point(1));
     WriteLogLine(L"[单双游戏-通知]游戏结果Val:%d-%d", die1, die2);
-    c_.panel.SetGameDSResult(die1, die2, c_.AnchorView());
+    m_c.panel.SetGameDSResult(die1, die2, m_c.AnchorView());
     return 1;
 }

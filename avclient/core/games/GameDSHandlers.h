@@ -7,7 +7,7 @@
 
 class GameDSHandlers : public GameDispatch {
 public:
-    explicit GameDSHandlers(GameContext context) : c_(context) {}
+    explicit GameDSHandlers(GameContext context) : m_c(context) {}
 
     void DispatchCmd(uint32_t code, const std::string& body) override;
     void DispatchNtf(uint32_t id, const std::string& body) override;
@@ -19,5 +19,5 @@ public:
     int GameDS_ResultNtf(const std::string& body);
 
 private:
-    GameContext c_;
+    GameContext m_c;
 };

@@ -15,7 +15,7 @@ using namespace KQGame_GiftAccu;
 
 void GameFullHandlers::DispatchCmd(uint32_t code, const std::string& body) {
     if (code == PanelCommand::GameFullRules) {
-        ruleList_(body);
+        m_ruleList(body);
     } else if (code == PanelCommand::GameFullStart) {
         GameFull_Start(body);
     } else if (code == PanelCommand::GameFullStop) {
@@ -43,7 +43,7 @@ int GameFullHandlers::GameFull_Start(const std::string& payload) {
     const ExchangeTexts texts = GameTexts(operation, __LINE__,
                                           FormatW(L"[礼物累计游戏-请求]开始游戏RuleID:%d", start.ruleid()),
                                           L"开始游戏失败 Ret:%d");
-    if (c_.exchange.Run(kqid::KQGiftAccuStartReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQGiftAccuStartReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     // The start notification brings the round to the panel.
@@ -60,7 +60,7 @@ int GameFullHandlers::GameFull_Stop() {
     const ExchangeTexts texts = GameTexts(L"KQAVClientDlg::GameFull_Stop", __LINE__,
                                           FormatW(L"[礼物累计游戏-请求]停止游戏RuleID:%d", kRuleId),
                                           L"停止游戏失败 Ret:%d");
-    if (c_.exchange.Run(kqid::KQGiftAccuStopReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQGiftAccuStopReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[礼物累计游戏-应答]停止游戏成功");
@@ -74,7 +74,7 @@ int GameFullHandlers::GameFull_StartNtf(const std::string& body) {
             const std::wstring show = WideFromUtf8(notice.action());
             WriteLogLine(L"[礼物累计游戏-通知]开始游戏");
             WriteLogLine(L"--需要累积的总量:%I64d 表演节目:%s", notice.accu_count(), show.c_str());
-            c_.panel.SetGameFullStart(c_.AnchorView(), notice.accu_count(), show);
+            m_c.panel.SetGameFullStart(m_c.AnchorView(), notice.accu_count(), show);
         });
 }
 
@@ -84,7 +84,7 @@ int GameFullHandlers::GameFull_StatusNtf(const std::string& body) {
         [&](const KQGiftAccuStatusNtf& notice) {
             WriteLogLine(L"[礼物累计游戏-通知]游戏状态更新");
             WriteLogLine(L"--状态:%d %I64d->%I64d", notice.status(), notice.curr_accu_count(), notice.accu_count());
-            c_.panel.SetGameFullStatus(c_.AnchorView(), notice.status(), notice.curr_accu_count(),
+            m_c.panel.SetGameFullStatus(m_c.AnchorView(), notice.status(), notice.curr_accu_count(),
                                        notice.accu_count());
         });
 }

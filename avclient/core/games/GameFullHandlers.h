@@ -10,7 +10,7 @@
 class GameFullHandlers : public GameDispatch {
 public:
     GameFullHandlers(GameContext context, std::function<int(const std::string&)> ruleList)
-        : c_(context), ruleList_(std::move(ruleList)) {}
+        : m_c(context), m_ruleList(std::move(ruleList)) {}
 
     void DispatchCmd(uint32_t code, const std::string& body) override;
     void DispatchNtf(uint32_t id, const std::string& body) override;
@@ -21,6 +21,6 @@ public:
     int GameFull_StatusNtf(const std::string& body);
 
 private:
-    GameContext c_;
-    std::function<int(const std::string&)> ruleList_;
+    GameContext m_c;
+    std::function<int(const std::string&)> m_ruleList;
 };

@@ -36,7 +36,7 @@ void GameGBHandlers::DispatchNtf(uint32_t id, const std::string& body) {
 template <typename Request, typename Reply>
 bool GameGBHandlers::Exchange(uint32_t id, const Request& request, Reply* reply, const wchar_t* operation, int line,
                               const wchar_t* requestLine) {
-    return c_.exchange.Run(id, request, reply, ErrorCodeTexts(operation, line, requestLine)) == ExchangeStatus::Ok;
+    return m_c.exchange.Run(id, request, reply, ErrorCodeTexts(operation, line, requestLine)) == ExchangeStatus::Ok;
 }
 
 int GameGBHandlers::GameGB_Start(const std::string& payload) {
@@ -53,12 +53,12 @@ int GameGBHandlers::GameGB_Start(const std::string& payload) {
         return 0;
     }
     std::vector<GiveCoinsReceiver> receivers;
-    c_.state.dispatchList.clear();
+    m_c.state.dispatchList.clear();
     for (const auto& info : reply.infos()) {
-        c_.state.dispatchList.push_back({info.id(), info.username(), info.nickname(), info.coins()});
+        m_c.state.dispatchList.push_back({info.id(), info.username(), info.nickname(), info.coins()});
         receivers.push_back({info.id(), WideFromUtf8(info.nickname()), info.coins()});
     }
-    c_.panel.StartToolPresent(receivers);
+    m_c.panel.StartToolPresent(receivers);
     return 1;
 }
 
@@ -87,7 +87,7 @@ int GameGBHandlers::GameGB_Over(const std::string& payload) {
     if (!Exchange(kqid::KQAVRoomDispatchFinishReq, request, &reply, operation, __LINE__, L"[发道具工具REQ]结束")) {
         return 0;
     }
-    c_.panel.ClearToolPresent();
+    m_c.panel.ClearToolPresent();
     return 1;
 }
 
@@ -96,9 +96,9 @@ int GameGBHandlers::GameGB_SendNtf(const std::string& body) {
         body, L"KQAVClientDlg::GameGB_SendNtf", __LINE__, kParseFailure, [&](const KQAVRoomDoDispatchNtf& notice) {
             WriteLogLine(L"[发道具工具NTF]通知发道具");
             const std::wstring nickname = WideFromUtf8(notice.nickname());
-            c_.panel.AddChatCoinGiven(nickname, notice.gametype(), notice.coins());
-            if (!nickname.empty() && nickname == c_.state.nickname) {
-                c_.state.coins += notice.coins();
+            m_c.panel.AddChatCoinGiven(nickname, notice.gametype(), notice.coins());
+            if (!nickname.empty() && nickname == m_c.state.nickname) {
+                m_c.state.coins += notice.coins();
             }
         });
 }

@@ -7,7 +7,7 @@
 
 class GameGBHandlers : public GameDispatch {
 public:
-    explicit GameGBHandlers(GameContext context) : c_(context) {}
+    explicit GameGBHandlers(GameContext context) : m_c(context) {}
 
     void DispatchCmd(uint32_t code, const std::string& body) override;
     void DispatchNtf(uint32_t id, const std::string& body) override;
@@ -22,5 +22,5 @@ private:
     bool Exchange(uint32_t id, const Request& request, Reply* reply, const wchar_t* operation, int line,
                   const wchar_t* requestLine);
 
-    GameContext c_;
+    GameContext m_c;
 };

@@ -53,18 +53,18 @@ int GameGopherbashHandlers::GameGopherbash_Start() {
     KQDishuStartAck reply;
     const ExchangeTexts texts =
         GameTexts(L"KQAVClientDlg::GameGopherbash_Start", __LINE__, L"[打地鼠-请求]开始报名", L"开始游戏失败 Ret:%d");
-    if (c_.exchange.Run(kqid::KQDishuStartReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQDishuStartReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[打地鼠-应答]开始报名成功");
-    c_.panel.ShowGopherbashAnchorButtons(1, 0);
-    c_.panel.ShowGopherbashQuitButton(1, 1);
+    m_c.panel.ShowGopherbashAnchorButtons(1, 0);
+    m_c.panel.ShowGopherbashQuitButton(1, 1);
     return 1;
 }
 
 int GameGopherbashHandlers::GameGopherbash_SignUp() {
-    if (c_.state.guest) {
-        c_.panel.ShowRegisterGuestHelp(1);
+    if (m_c.state.guest) {
+        m_c.panel.ShowRegisterGuestHelp(1);
         return 1;
     }
     return SignUpExchange(kqid::KQDishuSignupReq, L"KQAVClientDlg::GameGopherbash_SignUp", __LINE__,
@@ -83,13 +83,13 @@ int GameGopherbashHandlers::SignUpExchange(uint32_t requestId, const wchar_t* op
     KQDishuSignupReq request;
     request.set_rev(0);
     KQDishuSignupAck reply;
-    if (c_.exchange.Run(requestId, request, &reply, GameTexts(operation, line, requestLine, refusal)) !=
+    if (m_c.exchange.Run(requestId, request, &reply, GameTexts(operation, line, requestLine, refusal)) !=
         ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"%s", success);
     if (reply.has_leftcoins()) {
-        c_.state.coins = reply.leftcoins();
+        m_c.state.coins = reply.leftcoins();
     }
     return 1;
 }
@@ -104,14 +104,14 @@ int GameGopherbashHandlers::GameGopherbash_RuleNtf(const std::string& body) {
             for (const auto& rule : notice.rule()) {
                 WriteLogLine(L"--第%d名,奖励:%d(%d)", rule.place(), rule.prize_id(), rule.prize_count());
                 const std::wstring count = std::to_wstring(rule.prize_count());
-                const auto prop = c_.state.propMap.find(static_cast<int32_t>(rule.prize_id()));
-                if (prop != c_.state.propMap.end()) {
+                const auto prop = m_c.state.propMap.find(static_cast<int32_t>(rule.prize_id()));
+                if (prop != m_c.state.propMap.end()) {
                     rules.push_back({static_cast<int32_t>(rule.place()), count + prop->second.unit + prop->second.name});
                 } else if (rule.prize_id() == static_cast<uint32_t>(kGoodsIdGameCoin)) {
                     rules.push_back({static_cast<int32_t>(rule.place()), count + L"个游戏币"});
                 }
             }
-            c_.panel.SetGopherbashRule(rules);
+            m_c.panel.SetGopherbashRule(rules);
         });
 }
 
@@ -132,39 +132,39 @@ int GameGopherbashHandlers::GameGopherbash_StatusNtf(const std::string& body) {
     for (const auto& player : notice.players()) {
         const std::wstring nickname = WideFromUtf8(player.nickname());
         WriteLogLine(L"--NN:%s", nickname.c_str());
-        signedUp = signedUp || (!nickname.empty() && nickname == c_.state.nickname);
+        signedUp = signedUp || (!nickname.empty() && nickname == m_c.state.nickname);
     }
-    const int anchorView = c_.AnchorView();
+    const int anchorView = m_c.AnchorView();
     const int players = std::min(notice.players_size(), std::numeric_limits<int>::max());
     switch (status) {
         case 0:
             if (anchorView) {
-                c_.panel.ShowGopherbashAnchorButtons(1, 1);
-                c_.panel.ShowGopherbashQuitButton(1, 1);
+                m_c.panel.ShowGopherbashAnchorButtons(1, 1);
+                m_c.panel.ShowGopherbashQuitButton(1, 1);
             } else {
-                c_.panel.ShowGopherbashSignUpButton(0);
-                c_.panel.ShowGopherbashCancelButton(0);
+                m_c.panel.ShowGopherbashSignUpButton(0);
+                m_c.panel.ShowGopherbashCancelButton(0);
             }
             break;
         case 1:
             if (anchorView) {
-                c_.panel.ShowGopherbashAnchorButtons(1, 0);
-                c_.panel.ShowGopherbashQuitButton(1, 1);
+                m_c.panel.ShowGopherbashAnchorButtons(1, 0);
+                m_c.panel.ShowGopherbashQuitButton(1, 1);
             } else {
-                c_.panel.ShowGopherbashSignUpButton(signedUp ? 0 : 1);
-                c_.panel.ShowGopherbashCancelButton(signedUp ? 1 : 0);
+                m_c.panel.ShowGopherbashSignUpButton(signedUp ? 0 : 1);
+                m_c.panel.ShowGopherbashCancelButton(signedUp ? 1 : 0);
             }
-            c_.panel.SetGopherbashSignUpCount(players);
+            m_c.panel.SetGopherbashSignUpCount(players);
             break;
         case 2:
             if (anchorView) {
-                c_.panel.ShowGopherbashAnchorButtons(0, 0);
-                c_.panel.ShowGopherbashQuitButton(0, 0);
+                m_c.panel.ShowGopherbashAnchorButtons(0, 0);
+                m_c.panel.ShowGopherbashQuitButton(0, 0);
             } else {
-                c_.panel.ShowGopherbashSignUpButton(0);
-                c_.panel.ShowGopherbashCancelButton(0);
+                m_c.panel.ShowGopherbashSignUpButton(0);
+                m_c.panel.ShowGopherbashCancelButton(0);
             }
-            c_.panel.SetGopherbashSignUpCount(players);
+            m_c.panel.SetGopherbashSignUpCount(players);
             break;
         default:
             break;
@@ -180,7 +180,7 @@ int GameGopherbashHandlers::GameGopherbash_StartNtf(const std::string& body) {
             WriteLogLine(L"--HostIP:%S Port:%d SessionID:%d GUID:%S", notice.ipaddr().c_str(), notice.port(),
                          notice.sessid(), notice.guid().c_str());
             // Blocks while the plug-in joins its game server; the window keeps painting meanwhile.
-            c_.panel.EnterGopherbashGame(notice.ipaddr(), static_cast<int>(notice.port()),
+            m_c.panel.EnterGopherbashGame(notice.ipaddr(), static_cast<int>(notice.port()),
                                          static_cast<int>(notice.sessid()), notice.guid());
         });
 }
@@ -197,16 +197,16 @@ int GameGopherbashHandlers::GameGopherbash_ResultNtf(const std::string& body) {
                 WriteLogLine(L"--第%d名: %s Hit:%d", row.place, row.nickname.c_str(), row.hits);
                 results.push_back(std::move(row));
             }
-            const int anchorView = c_.AnchorView();
-            c_.panel.ShowGameGopherbash(anchorView);
+            const int anchorView = m_c.AnchorView();
+            m_c.panel.ShowGameGopherbash(anchorView);
             if (anchorView) {
-                c_.panel.ShowGopherbashAnchorButtons(1, 1);
-                c_.panel.ShowGopherbashQuitButton(1, 1);
+                m_c.panel.ShowGopherbashAnchorButtons(1, 1);
+                m_c.panel.ShowGopherbashQuitButton(1, 1);
             } else {
-                c_.panel.ShowGopherbashSignUpButton(0);
-                c_.panel.ShowGopherbashCancelButton(0);
+                m_c.panel.ShowGopherbashSignUpButton(0);
+                m_c.panel.ShowGopherbashCancelButton(0);
             }
-            c_.panel.ExitGopherbashGame(results);
+            m_c.panel.ExitGopherbashGame(results);
         });
 }
 
@@ -218,13 +218,13 @@ int GameGopherbashHandlers::GameGopherbash_PrizeNtf(const std::string& body) {
             WriteLogLine(L"--PriceID:%d CNT:%d Total:%I64d", notice.prize_id(), notice.prize_count(),
                          notice.totalcount());
             const int32_t id = static_cast<int32_t>(notice.prize_id());
-            const auto prop = c_.state.propMap.find(id);
-            if (prop != c_.state.propMap.end()) {
+            const auto prop = m_c.state.propMap.find(id);
+            if (prop != m_c.state.propMap.end()) {
                 const int64_t held = static_cast<int64_t>(prop->second.heldCount) + notice.prize_count();
                 prop->second.heldCount = static_cast<int32_t>(std::min<int64_t>(held, std::numeric_limits<int32_t>::max()));
-                c_.panel.SetPropCount(id, prop->second.heldCount);
+                m_c.panel.SetPropCount(id, prop->second.heldCount);
             } else if (id == kGoodsIdGameCoin) {
-                c_.state.coins = notice.totalcount();
+                m_c.state.coins = notice.totalcount();
             }
         });
 }

@@ -8,7 +8,7 @@
 
 class GameGopherbashHandlers : public GameDispatch {
 public:
-    explicit GameGopherbashHandlers(GameContext context) : c_(context) {}
+    explicit GameGopherbashHandlers(GameContext context) : m_c(context) {}
 
     void DispatchCmd(uint32_t code, const std::string& body) override;
     void DispatchNtf(uint32_t id, const std::string& body) override;
@@ -26,5 +26,5 @@ private:
     int SignUpExchange(uint32_t requestId, const wchar_t* operation, int line, const wchar_t* requestLine,
                        const wchar_t* refusal, const wchar_t* success);
 
-    GameContext c_;
+    GameContext m_c;
 };

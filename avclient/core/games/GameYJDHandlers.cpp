@@ -48,22 +48,22 @@ int GameYJDHandlers::GameYJD_StartReq() {
     texts.sendFailureFormat = L"请求失败 nErrorCode:[%d]";
     texts.serializeFailure = L"SerializeToString failed";
     texts.parseFailure = kParseFailure;
-    if (c_.exchange.Run(kqid::KQ9PointStartReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQ9PointStartReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[压九点-Ack] 开始游戏成功");
-    c_.panel.EnableGameYJDStart(0);
-    c_.panel.EnableGameYJDQuit(0);
+    m_c.panel.EnableGameYJDStart(0);
+    m_c.panel.EnableGameYJDQuit(0);
     return 1;
 }
 
 int GameYJDHandlers::GameYJD_BetReq(const std::string& payload) {
     const wchar_t* operation = L"KQAVClientDlg::GameYJD_BetReq";
-    if (c_.state.guest) {
-        c_.panel.ShowRegisterGuestHelp(1);
+    if (m_c.state.guest) {
+        m_c.panel.ShowRegisterGuestHelp(1);
         return 1;
     }
-    if (c_.state.coins <= 0) {
+    if (m_c.state.coins <= 0) {
         return 0;
     }
     PtInner::GameYJDBetAdd bet;
@@ -78,13 +78,13 @@ int GameYJDHandlers::GameYJD_BetReq(const std::string& payload) {
                                     FormatW(L"[压九点-Req]加码:[%d],Index:[%d]", bet.coins(), bet.bet_select()),
                                     L"加码失败 Ret:%d");
     texts.serializeFailure = L"SerializeToString failed";
-    if (c_.exchange.Run(kqid::KQ9PointBetReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQ9PointBetReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[压九点-Ack]加码成功,当前押注:[%d],可压:[%d],剩金:[%I64d]", reply.bet_total(), reply.bet_left(),
                  reply.coins_left());
-    c_.state.coins = reply.coins_left();
-    c_.panel.SetGameYJDBet(static_cast<int>(bet.bet_select()), static_cast<int>(reply.bet_total()),
+    m_c.state.coins = reply.coins_left();
+    m_c.panel.SetGameYJDBet(static_cast<int>(bet.bet_select()), static_cast<int>(reply.bet_total()),
                            static_cast<int>(reply.bet_left()));
     return 1;
 }
@@ -99,12 +99,12 @@ int GameYJDHandlers::GameYJD_StartNtf(const std::string& body) {
                 WriteLogLine(L"用户选择[%d],押注:[%d]", bet.poker_index(), bet.bet_total());
                 stakes.push_back({static_cast<int>(bet.poker_index()), static_cast<int>(bet.bet_total())});
             }
-            const int anchorView = c_.AnchorView();
-            c_.panel.SetGameYJDStart(static_cast<int>(notice.left_time()), static_cast<int>(notice.bet_max_coins()),
+            const int anchorView = m_c.AnchorView();
+            m_c.panel.SetGameYJDStart(static_cast<int>(notice.left_time()), static_cast<int>(notice.bet_max_coins()),
                                      stakes, anchorView);
             if (anchorView) {
-                c_.panel.EnableGameYJDStart(0);
-                c_.panel.EnableGameYJDQuit(0);
+                m_c.panel.EnableGameYJDStart(0);
+                m_c.panel.EnableGameYJDQuit(0);
             }
         });
 }
@@ -119,7 +119,7 @@ int GameYJDHandlers::GameYJD_StatusNtf(const std::string& body) {
                 bets.push_back({static_cast<int>(bet.poker_index()), static_cast<int>(bet.bet_users()),
                                 static_cast<int>(bet.bet_total())});
             }
-            c_.panel.SetGameYJDStatus(notice.status(), bets, static_cast<int>(notice.left_time()));
+            m_c.panel.SetGameYJDStatus(notice.status(), bets, static_cast<int>(notice.left_time()));
         });
 }
 
@@ -146,9 +146,9 @@ int GameYJDHandlers::GameYJD_ResultNtf(const std::string& body) {
             result.change = notice.change_coins();
             result.left = notice.left_coins();
             WriteLogLine(L"返还游戏币:[%d],输赢:[%d],剩余:[%I64d]", result.returned, result.change, result.left);
-            c_.panel.SetGameYJDResult(result, c_.AnchorView());
+            m_c.panel.SetGameYJDResult(result, m_c.AnchorView());
             if (result.returned != 0 || result.change != 0) {
-                c_.state.coins = result.left;
+                m_c.state.coins = result.left;
             }
         });
 }

@@ -11,7 +11,7 @@ public:
     static constexpr int kStacks = 3;
     static constexpr int kCardsPerStack = 3;
 
-    explicit GameYJDHandlers(GameContext context) : c_(context) {}
+    explicit GameYJDHandlers(GameContext context) : m_c(context) {}
 
     void DispatchCmd(uint32_t code, const std::string& body) override;
     void DispatchNtf(uint32_t id, const std::string& body) override;
@@ -23,5 +23,5 @@ public:
     int GameYJD_ResultNtf(const std::string& body);
 
 private:
-    GameContext c_;
+    GameContext m_c;
 };

@@ -6,18 +6,18 @@
 
 MiniGames::MiniGames(ClientState& state, RootPanel& panel, WndNetClient& net, PictureQueue& pictures,
                      RoomSession& session)
-    : exchange_(net),
-      context_{state, panel, exchange_, pictures},
-      ds_(context_),
-      yjd_(context_),
-      gopherbash_(context_),
-      full_(context_,
+    : m_exchange(net),
+      m_context{state, panel, m_exchange, pictures},
+      m_ds(m_context),
+      m_yjd(m_context),
+      m_gopherbash(m_context),
+      m_full(m_context,
             [&session](const std::string& body) { return session.TableGame().GameFull_RuleList(body); }),
-      cq_(context_),
-      gb_(context_) {}
+      m_cq(m_context),
+      m_gb(m_context) {}
 
 void MiniGames::Register(CommandDispatch& commands, NotificationDispatch& notifications) {
-    for (GameDispatch* game : std::initializer_list<GameDispatch*>{&ds_, &yjd_, &gopherbash_, &full_, &cq_, &gb_}) {
+    for (GameDispatch* game : std::initializer_list<GameDispatch*>{&m_ds, &m_yjd, &m_gopherbash, &m_full, &m_cq, &m_gb}) {
         commands.AddGame(game);
         notifications.AddGame(game);
     }

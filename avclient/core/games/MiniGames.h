@@ -25,12 +25,12 @@ public:
     void Register(CommandDispatch& commands, NotificationDispatch& notifications);
 
 private:
-    RoomExchange exchange_;
-    GameContext context_;
-    GameDSHandlers ds_;
-    GameYJDHandlers yjd_;
-    GameGopherbashHandlers gopherbash_;
-    GameFullHandlers full_;
-    GameCQHandlers cq_;
-    GameGBHandlers gb_;
+    RoomExchange m_exchange;
+    GameContext m_context;
+    GameDSHandlers m_ds;
+    GameYJDHandlers m_yjd;
+    GameGopherbashHandlers m_gopherbash;
+    GameFullHandlers m_full;
+    GameCQHandlers m_cq;
+    GameGBHandlers m_gb;
 };

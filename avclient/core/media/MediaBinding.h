@@ -12,7 +12,7 @@ public:
     // Device lists stop at this many entries.
     static constexpr int kMaxDevices = 100;
 
-    MediaBinding(ClientState& state, MediaLibrary& library) : state_(state), library_(library) {}
+    MediaBinding(ClientState& state, MediaLibrary& library) : m_state(state), m_library(library) {}
 
     int GetCameraList() override;
     int GetAudioInputList() override;
@@ -23,6 +23,6 @@ public:
     int SetPlaybackVolume(int volume) override;
 
 private:
-    ClientState& state_;
-    MediaLibrary& library_;
+    ClientState& m_state;
+    MediaLibrary& m_library;
 };

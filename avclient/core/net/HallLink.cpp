@@ -9,22 +9,22 @@
 #include "common/LogWriter.h"
 
 HallLink::HallLink(ClientState& state, RoomTableView& panel, std::wstring programFolder, Actions actions)
-    : state_(state), panel_(panel), programFolder_(std::move(programFolder)), actions_(std::move(actions)) {}
+    : m_state(state), m_panel(panel), m_programFolder(std::move(programFolder)), m_actions(std::move(actions)) {}
 
 HallLink::~HallLink() {
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        stopping_ = true;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stopping = true;
     }
-    changed_.notify_all();
-    if (reporter_.joinable()) {
-        reporter_.join();
+    m_changed.notify_all();
+    if (m_reporter.joinable()) {
+        m_reporter.join();
     }
 }
 
 // An empty title names no hall: it would match any untitled window, the room client's own too.
 HWND HallLink::FindHall() const {
-    return state_.hallTitle.empty() ? nullptr : FindWindowW(nullptr, state_.hallTitle.c_str());
+    return m_state.hallTitle.empty() ? nullptr : FindWindowW(nullptr, m_state.hallTitle.c_str());
 }
 
 int HallLink::Hall_InitInfoReq() {
@@ -34,7 +34,7 @@ int HallLink::Hall_InitInfoReq() {
         return 0;
     }
     COPYDATASTRUCT empty{0, 0, nullptr};
-    if (state_.guest) {
+    if (m_state.guest) {
         WriteLogLine(L"[**请求大厅]游客获取初始化信息");
         SendMessageW(hall, WM_COPYDATA, kHallKindGuestInitInfoReq, reinterpret_cast<LPARAM>(&empty));
     } else {
@@ -45,30 +45,30 @@ int HallLink::Hall_InitInfoReq() {
 }
 
 int HallLink::Hall_ChipsUpdate() {
-    if (state_.guest) {
+    if (m_state.guest) {
         return 1;
     }
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        balance_ = state_.coins;
-        pending_ = true;
-        if (!reporter_.joinable()) {
-            reporter_ = std::thread(&HallLink::ReportLoop, this);
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_balance = m_state.coins;
+        m_pending = true;
+        if (!m_reporter.joinable()) {
+            m_reporter = std::thread(&HallLink::ReportLoop, this);
         }
     }
-    changed_.notify_all();
+    m_changed.notify_all();
     return 1;
 }
 
 void HallLink::ReportLoop() {
-    std::unique_lock<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard(m_lock);
     for (;;) {
-        changed_.wait(guard, [this] { return stopping_ || pending_; });
-        if (stopping_) {
+        m_changed.wait(guard, [this] { return m_stopping || m_pending; });
+        if (m_stopping) {
             return;
         }
-        pending_ = false;
-        std::string record = EncodeCoinBalanceRecord(balance_);
+        m_pending = false;
+        std::string record = EncodeCoinBalanceRecord(m_balance);
         guard.unlock();
         const HWND hall = FindHall();
         if (hall == nullptr) {
@@ -82,10 +82,10 @@ void HallLink::ReportLoop() {
 }
 
 void HallLink::Apply(const std::function<void(ClientState&)>& update) {
-    if (started_ && actions_.updateState) {
-        actions_.updateState(update);
+    if (m_started && m_actions.updateState) {
+        m_actions.updateState(update);
     } else {
-        update(state_);
+        update(m_state);
     }
 }
 
@@ -95,7 +95,7 @@ void HallLink::OpenAccountLog(const std::string& account) {
         WriteLogLineTagged(L"HallClient::Hall_InitInfoAck", __LINE__, L"帐号不能用作文件名:%S", account.c_str());
         return;
     }
-    OpenLogFile((AnsiFromWide(programFolder_) + account + ".log").c_str());
+    OpenLogFile((AnsiFromWide(m_programFolder) + account + ".log").c_str());
     WriteLogLine(L"----------------------------");
     WriteLogLine(L"-------");
     WriteLogLine(L"KQAVClient Start...");
@@ -147,9 +147,9 @@ LRESULT HallLink::OnCopyDataMsg(WPARAM kind, const COPYDATASTRUCT* data) {
         case kHallKindGuestInitInfoAck:
             kind == kHallKindInitInfoAck ? Hall_InitInfoAck(record, size) : Hall_GuestInitInfoAck(record, size);
             // One start per run: a repeated block must not start a second worker.
-            if (!started_) {
-                started_ = true;
-                actions_.startThreads();
+            if (!m_started) {
+                m_started = true;
+                m_actions.startThreads();
             }
             break;
         case kHallKindBroadcastNotice: {
@@ -161,12 +161,12 @@ LRESULT HallLink::OnCopyDataMsg(WPARAM kind, const COPYDATASTRUCT* data) {
             }
             const std::wstring text = WideFromAnsi(notice.text);
             WriteLogLine(L"[大厅通知系统公告]%s Time:%d秒", text.c_str(), notice.seconds);
-            panel_.ShowSystemNotice(notice.seconds, text);
+            m_panel.ShowSystemNotice(notice.seconds, text);
             break;
         }
         case kHallKindEnd:
             WriteLogLine(L"[大厅通知强制结束游戏]");
-            actions_.endClient();
+            m_actions.endClient();
             break;
         case kHallKindShowWindow: {
             int32_t show = 0;
@@ -176,7 +176,7 @@ LRESULT HallLink::OnCopyDataMsg(WPARAM kind, const COPYDATASTRUCT* data) {
                 break;
             }
             WriteLogLine(L"[大厅通知隐藏客户端]%d", show);
-            actions_.showWindow(show != 0);
+            m_actions.showWindow(show != 0);
             break;
         }
         default:

@@ -54,17 +54,17 @@ private:
     void Apply(const std::function<void(ClientState&)>& update);
     void ReportLoop();
 
-    ClientState& state_;
-    RoomTableView& panel_;
-    std::wstring programFolder_;
-    Actions actions_;
-    bool started_ = false;
+    ClientState& m_state;
+    RoomTableView& m_panel;
+    std::wstring m_programFolder;
+    Actions m_actions;
+    bool m_started = false;
 
     // The reporter thread and the balance it is to send.
-    std::thread reporter_;
-    std::mutex lock_;
-    std::condition_variable changed_;
-    bool pending_ = false;
-    bool stopping_ = false;
-    int64_t balance_ = 0;
+    std::thread m_reporter;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_pending = false;
+    bool m_stopping = false;
+    int64_t m_balance = 0;
 };

@@ -35,7 +35,7 @@ bool ReadJackpotConfig(const std::string& path, JackpotEndpoint* out, std::strin
     return true;
 }
 
-JackpotLink::JackpotLink(const ClientState& state, JackpotView& panel) : state_(state), panel_(panel) {}
+JackpotLink::JackpotLink(const ClientState& state, JackpotView& panel) : m_state(state), m_panel(panel) {}
 
 JackpotLink::~JackpotLink() {
     Stop();
@@ -43,45 +43,45 @@ JackpotLink::~JackpotLink() {
 }
 
 void JackpotLink::Start(const std::string& configPath) {
-    account_ = state_.account;
-    certificate_ = state_.certificate;
-    thread_ = std::thread(&JackpotLink::HandselThreadProc, this, configPath);
+    m_account = m_state.account;
+    m_certificate = m_state.certificate;
+    m_thread = std::thread(&JackpotLink::HandselThreadProc, this, configPath);
 }
 
 void JackpotLink::Stop() {
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        stopped_ = true;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stopped = true;
     }
-    signalled_.notify_all();
-    if (thread_.joinable()) {
-        thread_.join();
+    m_signalled.notify_all();
+    if (m_thread.joinable()) {
+        m_thread.join();
     }
 }
 
 void JackpotLink::SignalError() {
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        ++roomLosses_;
+        std::lock_guard<std::mutex> guard(m_lock);
+        ++m_roomLosses;
     }
-    signalled_.notify_all();
+    m_signalled.notify_all();
 }
 
 uint64_t JackpotLink::BeginCycle() {
-    std::lock_guard<std::mutex> guard(lock_);
-    connectionFailed_ = false;
-    return roomLosses_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_connectionFailed = false;
+    return m_roomLosses;
 }
 
 bool JackpotLink::WaitError(uint64_t roomLossesBefore) {
-    std::unique_lock<std::mutex> guard(lock_);
-    signalled_.wait(guard, [&] { return stopped_ || connectionFailed_ || roomLosses_ != roomLossesBefore; });
-    return !stopped_;
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_signalled.wait(guard, [&] { return m_stopped || m_connectionFailed || m_roomLosses != roomLossesBefore; });
+    return !m_stopped;
 }
 
 bool JackpotLink::PauseBeforeRetry() {
-    std::unique_lock<std::mutex> guard(lock_);
-    return !signalled_.wait_for(guard, retryPause_, [this] { return stopped_; });
+    std::unique_lock<std::mutex> guard(m_lock);
+    return !m_signalled.wait_for(guard, m_retryPause, [this] { return m_stopped; });
 }
 
 void JackpotLink::HandselThreadProc(std::string configPath) {
@@ -119,10 +119,10 @@ int JackpotLink::Handsel(const std::string& address, int port) {
 }
 
 int JackpotLink::Handsel_Login() {
-    resultsSinceLogin_ = 0;
+    m_resultsSinceLogin = 0;
     KQPlayerEnterReq request;
-    request.set_username(account_);
-    request.set_certstream(certificate_);
+    request.set_username(m_account);
+    request.set_certstream(m_certificate);
     std::string bytes;
     if (!request.SerializeToString(&bytes)) {
         WriteLogLineTagged(L"KQAVClientDlg::Handsel_Login", __LINE__, L"SerializeToString failed.");
@@ -168,10 +168,10 @@ int JackpotLink::OnRecv(uint32_t id, const std::string& body) {
 int JackpotLink::OnError(int error) {
     WriteLogLineTagged(L"KQAVClientDlg::OnError", __LINE__, L"彩金服务连接异常 Err:%d", error);
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        connectionFailed_ = true;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_connectionFailed = true;
     }
-    signalled_.notify_all();
+    m_signalled.notify_all();
     return 1;
 }
 
@@ -184,7 +184,7 @@ void JackpotLink::Handsel_ProgressNtf(const std::string& body) {
     const int contributions = static_cast<int>(notice.ratecontributions());
     const int returnsPrize = static_cast<int>(notice.ratereturnsprize());
     WriteLogLine(L"[通知]贡献彩金百分比 CB:%d HS:%d", contributions, returnsPrize);
-    panel_.SetHandselProgress(contributions, returnsPrize);
+    m_panel.SetHandselProgress(contributions, returnsPrize);
 }
 
 void JackpotLink::Handsel_WinningNtf(const std::string& body) {
@@ -196,7 +196,7 @@ void JackpotLink::Handsel_WinningNtf(const std::string& body) {
     const std::wstring nickname = WideFromUtf8(notice.nickname());
     const int coins = static_cast<int>(notice.coins());
     WriteLogLine(L"[通知]刷礼物中奖 NN:%s Type:%d Coins:%d", nickname.c_str(), notice.type(), coins);
-    panel_.ShowHandselWinning(nickname, notice.type(), coins, notice.timestamp());
+    m_panel.ShowHandselWinning(nickname, notice.type(), coins, notice.timestamp());
 }
 
 void JackpotLink::Handsel_ResultNtf(const std::string& body) {
@@ -206,12 +206,12 @@ void JackpotLink::Handsel_ResultNtf(const std::string& body) {
         return;
     }
     WriteLogLine(L"[通知]刷礼物中奖最近一期前三名");
-    const int first = resultsSinceLogin_ == 0 ? 1 : 0;
+    const int first = m_resultsSinceLogin == 0 ? 1 : 0;
     for (const KQPTopThreeWinnerNtf::winner& winner : notice.winner_list()) {
         const std::wstring nickname = WideFromUtf8(winner.nickname());
         const int coins = static_cast<int>(winner.coins());
         WriteLogLine(L"--NN:%s Type:%d Coins:%d", nickname.c_str(), winner.type(), coins);
-        panel_.ShowHandselResult(nickname, winner.type(), coins, first);
+        m_panel.ShowHandselResult(nickname, winner.type(), coins, first);
     }
-    ++resultsSinceLogin_;
+    ++m_resultsSinceLogin;
 }

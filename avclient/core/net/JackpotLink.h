@@ -48,7 +48,7 @@ public:
     int OnRecv(uint32_t id, const std::string& body) override;
     int OnError(int error) override;
 
-    void SetRetryPause(std::chrono::milliseconds pause) { retryPause_ = pause; }
+    void SetRetryPause(std::chrono::milliseconds pause) { m_retryPause = pause; }
 
 private:
     void HandselThreadProc(std::string configPath);
@@ -63,16 +63,16 @@ private:
     void Handsel_WinningNtf(const std::string& body);
     void Handsel_ResultNtf(const std::string& body);
 
-    const ClientState& state_;
-    std::string account_;
-    std::string certificate_;
-    JackpotView& panel_;
-    std::thread thread_;
-    std::mutex lock_;
-    std::condition_variable signalled_;
-    bool connectionFailed_ = false;
-    uint64_t roomLosses_ = 0;
-    bool stopped_ = false;
-    std::atomic<int32_t> resultsSinceLogin_{0};
-    std::chrono::milliseconds retryPause_ = kRetryPause;
+    const ClientState& m_state;
+    std::string m_account;
+    std::string m_certificate;
+    JackpotView& m_panel;
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::condition_variable m_signalled;
+    bool m_connectionFailed = false;
+    uint64_t m_roomLosses = 0;
+    bool m_stopped = false;
+    std::atomic<int32_t> m_resultsSinceLogin{0};
+    std::chrono::milliseconds m_retryPause = kRetryPause;
 };

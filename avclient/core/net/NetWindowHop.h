@@ -31,9 +31,9 @@ public:
     NetWindowHop& operator=(const NetWindowHop&) = delete;
 
     // The window whose thread runs the handlers; set before the connection opens.
-    void SetWindow(HWND window) { window_ = window; }
+    void SetWindow(HWND window) { m_window = window; }
     // The connection's closing event (WndNetClient::ClosingEvent); set before the connection opens.
-    void SetClosingEvent(HANDLE closing) { closing_ = closing; }
+    void SetClosingEvent(HANDLE closing) { m_closing = closing; }
 
     // On the receive thread.
     void OnNetMessage(uint32_t id, std::string* body) override;
@@ -57,12 +57,12 @@ private:
     bool Closing() const;
     void HandOver();
 
-    NetEventTarget& handlers_;
-    HWND window_ = nullptr;
-    HANDLE closing_ = nullptr;
-    HANDLE room_;  // auto-reset: the window's thread took the inbox
-    std::mutex lock_;
-    std::vector<Report> inbox_;  // under lock_
-    std::vector<Report> spare_;  // the window thread's: storage for the next batch
-    std::atomic<uint64_t> closes_{0};  // a close during a hand-over stops it
+    NetEventTarget& m_handlers;
+    HWND m_window = nullptr;
+    HANDLE m_closing = nullptr;
+    HANDLE m_room;  // auto-reset: the window's thread took the inbox
+    std::mutex m_lock;
+    std::vector<Report> m_inbox;  // under m_lock
+    std::vector<Report> m_spare;  // the window thread's: storage for the next batch
+    std::atomic<uint64_t> m_closes{0};  // a close during a hand-over stops it
 };

@@ -13,13 +13,13 @@ class RoomTableView;
 class RoomNetHandlers : public NetEventTarget {
 public:
     RoomNetHandlers(RoomQueue& queue, RoomTableView& panel, std::function<void()> jackpotError)
-        : queue_(queue), panel_(panel), jackpotError_(std::move(jackpotError)) {}
+        : m_queue(queue), m_panel(panel), m_jackpotError(std::move(jackpotError)) {}
 
     void OnNetMessage(uint32_t id, std::string* body) override;
     void OnNetDisconnect(int error) override;
 
 private:
-    RoomQueue& queue_;
-    RoomTableView& panel_;
-    std::function<void()> jackpotError_;
+    RoomQueue& m_queue;
+    RoomTableView& m_panel;
+    std::function<void()> m_jackpotError;
 };

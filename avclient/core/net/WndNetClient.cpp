@@ -25,25 +25,25 @@ constexpr FrameClientCodes kCodes{
 
 }  // namespace
 
-WndNetClient::WndNetClient() : client_(kCodes, *this) {}
+WndNetClient::WndNetClient() : m_client(kCodes, *this) {}
 
 WndNetClient::~WndNetClient() { NetClose(); }
 
 int WndNetClient::NetConnect(NetEventTarget* target, const std::wstring& address, int port, int* error) {
     NetClose();  // the earlier connection's reports go with it
-    target_ = target;
-    if (replySource_) {
+    m_target = target;
+    if (m_replySource) {
         *error = kErrConnectFailed;  // a client fed by a reply source reaches no server
         return 0;
     }
     std::string narrow;
     WideToAnsi(address, &narrow);
-    *error = client_.Connect(narrow, port);
+    *error = m_client.Connect(narrow, port);
     return *error == 0 ? 1 : 0;
 }
 
 int WndNetClient::NetSendEvent(uint32_t id, const std::string& body, int* error) {
-    switch (client_.Send(id, body, g_plainSendSequence)) {
+    switch (m_client.Send(id, body, g_plainSendSequence)) {
         case FrameClient::Sent::Whole:
             return 1;
         case FrameClient::Sent::NotConnected:
@@ -62,15 +62,15 @@ int WndNetClient::NetSendEvent(uint32_t id, const std::string& body, int* error)
 
 int WndNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint32_t awaitedId,
                                       std::string* reply, int* error) {
-    if (replySource_) {
-        if (replySource_(id, body, reply)) {
+    if (m_replySource) {
+        if (m_replySource(id, body, reply)) {
             return 1;
         }
         *error = kErrWaitFailed;
         return 0;
     }
     int lost = 0;
-    switch (client_.SendAndWait(id, body, g_exchangeSequence, awaitedId, replyTimeoutMs_, reply, &lost)) {
+    switch (m_client.SendAndWait(id, body, g_exchangeSequence, awaitedId, m_replyTimeoutMs, reply, &lost)) {
         case FrameClient::Waited::Replied:
             return 1;
         case FrameClient::Waited::NotConnected:
@@ -95,24 +95,24 @@ int WndNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint
 }
 
 void WndNetClient::NetClose() {
-    client_.Close();
-    if (NetEventTarget* target = target_) {
+    m_client.Close();
+    if (NetEventTarget* target = m_target) {
         target->OnNetClosed();
     }
 }
 
-void WndNetClient::CloseSocket() { client_.Break(); }
+void WndNetClient::CloseSocket() { m_client.Break(); }
 
-void WndNetClient::AbandonWaits() { client_.Abandon(); }
+void WndNetClient::AbandonWaits() { m_client.Abandon(); }
 
 void WndNetClient::OnFrame(uint32_t id, std::string& body) {
-    if (NetEventTarget* target = target_) {
+    if (NetEventTarget* target = m_target) {
         target->OnNetMessage(id, body.empty() ? nullptr : &body);
     }
 }
 
 void WndNetClient::OnEnd(int error) {
-    if (NetEventTarget* target = target_) {
+    if (NetEventTarget* target = m_target) {
         target->OnNetDisconnect(error);
     }
 }

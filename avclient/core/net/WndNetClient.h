@@ -66,27 +66,27 @@ public:
 
     // Signalled from the start of NetClose until the next NetConnect: a target that hands reports
     // to another thread stops handing them over then, as that thread may be the one closing.
-    HANDLE ClosingEvent() const { return client_.ClosingEvent(); }
+    HANDLE ClosingEvent() const { return m_client.ClosingEvent(); }
 
     // The first network adapter's address as "%02X-%02X-%02X-%02X-%02X-%02X"; 0 for a null text,
     // a size below 18, or no adapter.
     static int GetMacAddress(char* text, int size);
 
-    void SetReplyTimeout(uint32_t milliseconds) { replyTimeoutMs_ = milliseconds; }
+    void SetReplyTimeout(uint32_t milliseconds) { m_replyTimeoutMs = milliseconds; }
 
     // Answers every send-and-wait in place of the server, for feeding the room's reply handlers
     // bodies that did not come from one: true with the reply, or false for a lost exchange
     // (kErrWaitFailed). Such a client connects nowhere: NetConnect fails with kErrConnectFailed.
     // Set before the first exchange; an empty source (the default) uses the connection.
     using ReplySource = std::function<bool(uint32_t id, const std::string& body, std::string* reply)>;
-    void SetReplySource(ReplySource source) { replySource_ = std::move(source); }
+    void SetReplySource(ReplySource source) { m_replySource = std::move(source); }
 
 private:
     void OnFrame(uint32_t id, std::string& body) override;
     void OnEnd(int error) override;
 
-    std::atomic<NetEventTarget*> target_{nullptr};
-    std::atomic<uint32_t> replyTimeoutMs_{kDefaultReplyTimeoutMs};
-    FrameClient client_;
-    ReplySource replySource_;
+    std::atomic<NetEventTarget*> m_target{nullptr};
+    std::atomic<uint32_t> m_replyTimeoutMs{kDefaultReplyTimeoutMs};
+    FrameClient m_client;
+    ReplySource m_replySource;
 };

@@ -25,34 +25,34 @@ bool WorksAtATable(const ClientState& state) { return state.userType == 1 || sta
 }  // namespace
 
 void AnchorSelection::SwitchToTable(const std::string& anchorAccount) {
-    media_.StopVideoRecv();
-    entry_.Room_TableEnterReq(anchorAccount);
-    c_.panel.ShowRoom(0, ReceptionistFlag(c_.state), c_.state.gameRunning, c_.state.gameType);
-    if (c_.state.gameRunning) {
-        tableGame_.ShowGamePanel(0);
+    m_media.StopVideoRecv();
+    m_entry.Room_TableEnterReq(anchorAccount);
+    m_c.panel.ShowRoom(0, ReceptionistFlag(m_c.state), m_c.state.gameRunning, m_c.state.gameType);
+    if (m_c.state.gameRunning) {
+        m_tableGame.ShowGamePanel(0);
     }
 }
 
 void AnchorSelection::EndSwitch() {
-    c_.panel.SetChatBanSeconds(0);
-    c_.panel.ClearVideo();
-    c_.panel.ShowRequestWaiting(0);
+    m_c.panel.SetChatBanSeconds(0);
+    m_c.panel.ClearVideo();
+    m_c.panel.ShowRequestWaiting(0);
 }
 
 int AnchorSelection::Room_AnchorSelect(const std::string& payload) {
-    if (WorksAtATable(c_.state)) {
+    if (WorksAtATable(m_c.state)) {
         return 0;
     }
     PtInner::AnchorSelect choice;
     if (!ParsedOrLogged(&choice, payload, L"KQAVClientDlg::Room_AnchorSelect", __LINE__)) {
         return 0;
     }
-    if (choice.anchorname() == c_.state.currentAnchor) {
+    if (choice.anchorname() == m_c.state.currentAnchor) {
         WriteLogLineTagged(L"KQAVClientDlg::Room_AnchorSelect", __LINE__, L"重复切换同一个主播");
         return 0;
     }
-    c_.panel.ShowRequestWaiting(1);
-    if (c_.state.anchorMap.count(choice.anchorname()) != 0) {
+    m_c.panel.ShowRequestWaiting(1);
+    if (m_c.state.anchorMap.count(choice.anchorname()) != 0) {
         SwitchToTable(choice.anchorname());
     }
     EndSwitch();
@@ -60,23 +60,23 @@ int AnchorSelection::Room_AnchorSelect(const std::string& payload) {
 }
 
 int AnchorSelection::Room_AnchorVIPCheck(const std::string& payload) {
-    if (WorksAtATable(c_.state)) {
+    if (WorksAtATable(m_c.state)) {
         return 0;
     }
     PtInner::VIPAnchorEnterCheck check;
     if (!ParsedOrLogged(&check, payload, L"KQAVClientDlg::Room_AnchorVIPCheck", __LINE__)) {
         return 0;
     }
-    const auto found = c_.state.anchorMap.find(check.anchorname());
-    if (found == c_.state.anchorMap.end()) {
+    const auto found = m_c.state.anchorMap.find(check.anchorname());
+    if (found == m_c.state.anchorMap.end()) {
         WriteLogLineTagged(L"KQAVClientDlg::Room_AnchorVIPCheck", __LINE__, L"找不到次主播:%S",
                            check.anchorname().c_str());
         return 0;
     }
     const std::string tableSeq = found->second.tableSeq;
-    c_.panel.ShowRequestWaiting(1);
-    Room_UserVIPStatusReq(c_.state.account, check.anchorname(), tableSeq);
-    c_.panel.ShowRequestWaiting(0);
+    m_c.panel.ShowRequestWaiting(1);
+    Room_UserVIPStatusReq(m_c.state.account, check.anchorname(), tableSeq);
+    m_c.panel.ShowRequestWaiting(0);
     return 1;
 }
 
@@ -88,17 +88,17 @@ int AnchorSelection::Room_UserVIPStatusReq(const std::string& account, const std
     KQAVRoomVIPRoomStatusAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_UserVIPStatusReq", __LINE__, L"[请求]用户VIP房间状态",
                               L"请求用户VIP房间状态失败 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomVIPRoomStatusReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomVIPRoomStatusReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     const KQAVRoomVIPRoomStatusAck::VIPRoomInfo& info = reply.info();
     WriteLogLine(L"[应答]用户Vip房间状态");
     WriteLogLine(L"--Status:%d TicketID:%d Demands:%d Holding:%d", info.status(), info.ticket_id(),
                  info.ticket_demands(), info.ticket_holding());
-    TakeHeldCount(c_.state.propMap, info.ticket_id(), info.ticket_holding());
-    c_.panel.SetPropCount(info.ticket_id(), info.ticket_holding());
+    TakeHeldCount(m_c.state.propMap, info.ticket_id(), info.ticket_holding());
+    m_c.panel.SetPropCount(info.ticket_id(), info.ticket_holding());
     if (info.status() == 0) {
-        c_.panel.SetVIPRoomStatus(anchorAccount, info.ticket_id(), info.ticket_holding(), info.ticket_demands());
+        m_c.panel.SetVIPRoomStatus(anchorAccount, info.ticket_id(), info.ticket_holding(), info.ticket_demands());
         return 1;
     }
     PtInner::VIPAnchorEnter enter;
@@ -113,21 +113,21 @@ int AnchorSelection::Room_UserVIPStatusReq(const std::string& account, const std
 }
 
 int AnchorSelection::Room_VIPAnchorEnter(const std::string& payload) {
-    if (WorksAtATable(c_.state)) {
+    if (WorksAtATable(m_c.state)) {
         return 0;
     }
     PtInner::VIPAnchorEnter enter;
     if (!ParsedOrLogged(&enter, payload, L"KQAVClientDlg::Room_VIPAnchorEnter", __LINE__)) {
         return 0;
     }
-    c_.panel.ShowRequestWaiting(1);
-    if (c_.state.anchorMap.count(enter.anchorname()) != 0) {
+    m_c.panel.ShowRequestWaiting(1);
+    if (m_c.state.anchorMap.count(enter.anchorname()) != 0) {
         SwitchToTable(enter.anchorname());
-        const auto ticket = c_.state.propMap.find(enter.ticketcostid());
-        if (ticket != c_.state.propMap.end() && enter.ticketcostnum() > 0 &&
+        const auto ticket = m_c.state.propMap.find(enter.ticketcostid());
+        if (ticket != m_c.state.propMap.end() && enter.ticketcostnum() > 0 &&
             ticket->second.heldCount >= enter.ticketcostnum()) {
             ticket->second.heldCount -= enter.ticketcostnum();
-            c_.panel.SetPropCount(enter.ticketcostid(), ticket->second.heldCount);
+            m_c.panel.SetPropCount(enter.ticketcostid(), ticket->second.heldCount);
             WriteLogLine(L"首次进入此VIP房间，需要消耗VIP门票%d张", enter.ticketcostnum());
         }
     }

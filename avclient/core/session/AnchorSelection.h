@@ -15,7 +15,7 @@ class RoomTableGame;
 class AnchorSelection {
 public:
     AnchorSelection(RoomContext context, RoomEntry& entry, RoomTableGame& tableGame, MediaClient& media)
-        : c_(context), entry_(entry), tableGame_(tableGame), media_(media) {}
+        : m_c(context), m_entry(entry), m_tableGame(tableGame), m_media(media) {}
 
     int Room_AnchorSelect(const std::string& payload);
     int Room_AnchorVIPCheck(const std::string& payload);
@@ -31,8 +31,8 @@ public:
     void RegisterCommands(CommandDispatch& dispatch);
 
 private:
-    RoomContext c_;
-    RoomEntry& entry_;
-    RoomTableGame& tableGame_;
-    MediaClient& media_;
+    RoomContext m_c;
+    RoomEntry& m_entry;
+    RoomTableGame& m_tableGame;
+    MediaClient& m_media;
 };

@@ -5,22 +5,22 @@
 ClientState g_clientState;
 
 void WentLiveTipList::Touch(const std::string& account, int32_t counter) {
-    std::lock_guard<std::mutex> guard(lock_);
-    const auto tip = std::find_if(tips_.begin(), tips_.end(),
+    std::lock_guard<std::mutex> guard(m_lock);
+    const auto tip = std::find_if(m_tips.begin(), m_tips.end(),
                                   [&](const WentLiveTip& entry) { return entry.account == account; });
-    if (tip != tips_.end()) {
+    if (tip != m_tips.end()) {
         tip->counter = counter;
     } else {
-        tips_.push_back(WentLiveTip{account, counter});
+        m_tips.push_back(WentLiveTip{account, counter});
     }
 }
 
 void WentLiveTipList::Clear() {
-    std::lock_guard<std::mutex> guard(lock_);
-    tips_.clear();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_tips.clear();
 }
 
 bool WentLiveTipList::Empty() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return tips_.empty();
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_tips.empty();
 }

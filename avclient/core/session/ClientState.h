@@ -30,13 +30,13 @@ public:
     // Runs `visit` on the list with the lock held (the tip window counts down through this).
     template <typename Fn>
     void Visit(Fn&& visit) {
-        std::lock_guard<std::mutex> guard(lock_);
-        visit(tips_);
+        std::lock_guard<std::mutex> guard(m_lock);
+        visit(m_tips);
     }
 
 private:
-    mutable std::mutex lock_;
-    std::list<WentLiveTip> tips_;
+    mutable std::mutex m_lock;
+    std::list<WentLiveTip> m_tips;
 };
 
 // One receiver of the coin-giving tool, in reply order.

@@ -31,8 +31,8 @@ const std::string* AnchorAtTable(const ClientState& state, const std::string& ta
 int RoomAnchorNotices::Room_AnchorLevelInfoNtf(const std::string& body) {
     return HandleParsed<KQAVRoomAnchorLevelInfoNtf>(
         body, L"KQAVClientDlg::Room_AnchorLevelInfoNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
-            if (const std::string* account = AnchorAtTable(c_.state, notice.tableseq())) {
-                c_.panel.SetAnchorLevel(*account, HeldInt(notice.level()), Held64(notice.next_level_value()),
+            if (const std::string* account = AnchorAtTable(m_c.state, notice.tableseq())) {
+                m_c.panel.SetAnchorLevel(*account, HeldInt(notice.level()), Held64(notice.next_level_value()),
                                       Held64(notice.next_level_need()));
             }
         });
@@ -41,8 +41,8 @@ int RoomAnchorNotices::Room_AnchorLevelInfoNtf(const std::string& body) {
 int RoomAnchorNotices::Room_AnchorRQInfoNtf(const std::string& body) {
     return HandleParsed<KQAVRoomAnchorRQInfoNtf>(
         body, L"KQAVClientDlg::Room_AnchorRQInfoNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
-            if (const std::string* account = AnchorAtTable(c_.state, notice.tableseq())) {
-                c_.panel.SetAnchorRQInfo(*account, notice.this_week_rq(), notice.this_week_rq_place(),
+            if (const std::string* account = AnchorAtTable(m_c.state, notice.tableseq())) {
+                m_c.panel.SetAnchorRQInfo(*account, notice.this_week_rq(), notice.this_week_rq_place(),
                                        notice.last_week_rq_place());
             }
         });
@@ -51,8 +51,8 @@ int RoomAnchorNotices::Room_AnchorRQInfoNtf(const std::string& body) {
 int RoomAnchorNotices::Room_AnchorRedInfoNtf(const std::string& body) {
     return HandleParsed<KQAVRoomAnchorDiamondInfoNtf>(
         body, L"KQAVClientDlg::Room_AnchorRedInfoNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
-            if (const std::string* account = AnchorAtTable(c_.state, notice.tableseq())) {
-                c_.panel.SetAnchorDiamondInfo(*account, notice.this_week_rq(), notice.this_week_rq_place(),
+            if (const std::string* account = AnchorAtTable(m_c.state, notice.tableseq())) {
+                m_c.panel.SetAnchorDiamondInfo(*account, notice.this_week_rq(), notice.this_week_rq_place(),
                                             notice.last_week_rq_place());
             }
         });
@@ -65,8 +65,8 @@ int RoomAnchorNotices::Room_AnchorRedIncreNtf(const std::string& body) {
             WriteLogLine(L"--diamond_id:%d,increcount:%d,rq_count:%d,from_nick:%s,to_nick:%s", notice.diamond_id(),
                          notice.increcount(), notice.rq_count(), WideFromUtf8(notice.from_nickname()).c_str(),
                          WideFromUtf8(notice.to_nickname()).c_str());
-            c_.panel.ShowRedDiamondNotice(notice.from_nickname(), notice.to_nickname(), notice.rq_count());
-            c_.panel.AddChatRedDiamond(notice.to_nickname(), notice.increcount());
+            m_c.panel.ShowRedDiamondNotice(notice.from_nickname(), notice.to_nickname(), notice.rq_count());
+            m_c.panel.AddChatRedDiamond(notice.to_nickname(), notice.increcount());
         });
 }
 

@@ -10,7 +10,7 @@ class NotificationDispatch;
 
 class RoomAnchorNotices {
 public:
-    explicit RoomAnchorNotices(RoomContext context) : c_(context) {}
+    explicit RoomAnchorNotices(RoomContext context) : m_c(context) {}
 
     int Room_AnchorLevelInfoNtf(const std::string& body);
     int Room_AnchorRQInfoNtf(const std::string& body);
@@ -20,5 +20,5 @@ public:
     void RegisterNotifications(NotificationDispatch& dispatch);
 
 private:
-    RoomContext c_;
+    RoomContext m_c;
 };

@@ -50,7 +50,7 @@ AnchorRecord AnchorRecordOf(const KQAVAnchorBaseInfo& info) {
 }  // namespace
 
 int RoomAnchors::Room_AnchorListReq() {
-    c_.state.anchorMap.clear();
+    m_c.state.anchorMap.clear();
     uint32_t page = 1;
     // A server that keeps naming further pages must not keep the entry waiting for ever.
     for (uint32_t asked = 0; asked < kMaxAnchorPages; ++asked) {
@@ -80,30 +80,30 @@ int RoomAnchors::RequestAnchorPage(uint32_t pageNo, uint32_t pageSize, uint32_t*
     const ExchangeTexts texts{L"KQAVClientDlg::Room_AnchorListReq", __LINE__,
                               FormatW(L"[请求]主播列表 PageNum:%d PageSize:%d", pageNo, pageSize),
                               L"主播列表失败 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomGetAnchorListReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomGetAnchorListReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]主播列表");
     for (const KQAVAnchorBaseInfo& info : reply.anchors()) {
         const AnchorRecord record = AnchorRecordOf(info);
-        c_.state.anchorMap.emplace(record.userName, record);
-        const std::wstring page = c_.state.anchorPageUrl + L"s3=" + WideFromAnsi(record.userName);
-        c_.panel.UpdateAnchor(record.userName, record.nickname, record.wealthLevel, record.nextLevelValue,
+        m_c.state.anchorMap.emplace(record.userName, record);
+        const std::wstring page = m_c.state.anchorPageUrl + L"s3=" + WideFromAnsi(record.userName);
+        m_c.panel.UpdateAnchor(record.userName, record.nickname, record.wealthLevel, record.nextLevelValue,
                             record.nextLevelNeed);
-        c_.panel.SetAnchorCurrent(record.userName, record.current);
-        c_.panel.SetAnchorKind(record.userName, record.anchorType);
-        c_.panel.SetAnchorInfoText(record.userName, page);
+        m_c.panel.SetAnchorCurrent(record.userName, record.current);
+        m_c.panel.SetAnchorKind(record.userName, record.anchorType);
+        m_c.panel.SetAnchorInfoText(record.userName, page);
         if (info.has_finfo()) {
             const KQAVUserFamilyInfo& member = info.finfo();
-            c_.panel.SetAnchorHasFamily(record.userName, 1);
-            c_.panel.SetAnchorFamily(record.userName, member.finfo().id(), WideFromUtf8(member.finfo().name()),
+            m_c.panel.SetAnchorHasFamily(record.userName, 1);
+            m_c.panel.SetAnchorFamily(record.userName, member.finfo().id(), WideFromUtf8(member.finfo().name()),
                                    member.finfo().medal_id(), member.finfo().level(), member.finfo().stat());
-            c_.panel.SetAnchorFamilyTitle(record.userName, member.title_id(), member.level(), member.contributions());
+            m_c.panel.SetAnchorFamilyTitle(record.userName, member.title_id(), member.level(), member.contributions());
         } else {
-            c_.panel.SetAnchorHasFamily(record.userName, 0);
+            m_c.panel.SetAnchorHasFamily(record.userName, 0);
         }
         if (!record.pictureUrl.empty()) {
-            c_.pictures.AddTask(kPictureAnchor, WideFromAnsi(record.userName), record.pictureUrl);
+            m_c.pictures.AddTask(kPictureAnchor, WideFromAnsi(record.userName), record.pictureUrl);
         }
     }
     *nextPage = reply.pageno() < reply.pagecount() ? reply.pageno() + 1 : 0;
@@ -116,22 +116,22 @@ int RoomAnchors::Room_CollectAnchorListReq() {
     KQAVRoomCollectAnchorAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_CollectAnchorListReq", __LINE__, L"[请求]查询收藏主播列表",
                               L"收藏主播列表失败 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomCollectAnchorReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomCollectAnchorReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]已收藏主播数量:%d", reply.info_size());
-    c_.state.favouriteMap.clear();
+    m_c.state.favouriteMap.clear();
     for (const KQAVRoomCollectAnchorAck::AnchorInfo& info : reply.info()) {
-        c_.state.favouriteMap.emplace(info.anchor(), info.flag());
+        m_c.state.favouriteMap.emplace(info.anchor(), info.flag());
     }
     ShowFavourites();
     return 1;
 }
 
 void RoomAnchors::ShowFavourites() {
-    c_.panel.ClearFavoriteAnchors();
-    for (const auto& [account, flag] : c_.state.favouriteMap) {
-        c_.panel.SetFavoriteAnchors(account, flag);
+    m_c.panel.ClearFavoriteAnchors();
+    for (const auto& [account, flag] : m_c.state.favouriteMap) {
+        m_c.panel.SetFavoriteAnchors(account, flag);
     }
 }
 
@@ -143,7 +143,7 @@ int RoomAnchors::Room_AnchorListNtf(const std::string& body) {
     WriteLogLine(L"[通知]主播列表操作:%d", notice.type());
     if (notice.type() == kAnchorsRemoved) {
         for (const KQAVAnchorBaseInfo& info : notice.anchors()) {
-            c_.panel.RemoveAnchor(info.username());
+            m_c.panel.RemoveAnchor(info.username());
         }
         return 1;
     }
@@ -155,19 +155,19 @@ int RoomAnchors::Room_AnchorListNtf(const std::string& body) {
         WriteLogLine(L"--Type:%d LV:%d(%I64d-%I64d) NN:%s TBSeq:%S AvatarUrl:%s", record.anchorType, record.wealthLevel,
                      record.nextLevelValue, record.nextLevelNeed, record.nickname.c_str(), record.tableSeq.c_str(),
                      record.pictureUrl.c_str());
-        c_.state.anchorMap[record.userName] = record;
-        const std::wstring page = c_.state.anchorPageUrl + L"s1=" + WideFromAnsi(c_.state.account) + L"&s2=" +
-                                  c_.state.passwordDigest + L"&s3=" + WideFromAnsi(record.userName);
+        m_c.state.anchorMap[record.userName] = record;
+        const std::wstring page = m_c.state.anchorPageUrl + L"s1=" + WideFromAnsi(m_c.state.account) + L"&s2=" +
+                                  m_c.state.passwordDigest + L"&s3=" + WideFromAnsi(record.userName);
         if (notice.type() == kAnchorsLevelled) {
-            c_.panel.SetAnchorLevel(record.userName, record.wealthLevel, record.nextLevelValue, record.nextLevelNeed);
+            m_c.panel.SetAnchorLevel(record.userName, record.wealthLevel, record.nextLevelValue, record.nextLevelNeed);
         }
-        c_.panel.UpdateAnchor(record.userName, record.nickname, record.wealthLevel, record.nextLevelValue,
+        m_c.panel.UpdateAnchor(record.userName, record.nickname, record.wealthLevel, record.nextLevelValue,
                             record.nextLevelNeed);
-        c_.panel.SetAnchorCurrent(record.userName, record.current);
-        c_.panel.SetAnchorKind(record.userName, record.anchorType);
-        c_.panel.SetAnchorInfoText(record.userName, page);
+        m_c.panel.SetAnchorCurrent(record.userName, record.current);
+        m_c.panel.SetAnchorKind(record.userName, record.anchorType);
+        m_c.panel.SetAnchorInfoText(record.userName, page);
         if (!record.pictureUrl.empty()) {
-            c_.pictures.AddTask(kPictureAnchor, WideFromAnsi(record.userName), record.pictureUrl);
+            m_c.pictures.AddTask(kPictureAnchor, WideFromAnsi(record.userName), record.pictureUrl);
         }
     }
     return 1;
@@ -175,10 +175,10 @@ int RoomAnchors::Room_AnchorListNtf(const std::string& body) {
 
 int RoomAnchors::Room_AnchorStatusRefresh() {
     const uint32_t now = GetTickCount();
-    if (now - lastRefreshTick_ < kRefreshSpacingMs) {
+    if (now - m_lastRefreshTick < kRefreshSpacingMs) {
         return 1;
     }
-    lastRefreshTick_ = now;
+    m_lastRefreshTick = now;
     KQAVRoomRefreshAnchorStatReq request;
     std::string bytes;
     if (!request.SerializeToString(&bytes)) {
@@ -187,7 +187,7 @@ int RoomAnchors::Room_AnchorStatusRefresh() {
     }
     WriteLogLine(L"[请求]刷新主播状态");
     int error = 0;
-    if (!c_.exchange.Net().NetSendEvent(kqid::KQAVRoomRefreshAnchorStatReq, bytes, &error)) {
+    if (!m_c.exchange.Net().NetSendEvent(kqid::KQAVRoomRefreshAnchorStatReq, bytes, &error)) {
         WriteLogLineTagged(L"KQAVClientDlg::Room_AnchorStatusRefresh", __LINE__, L"操作失败,错误码:%d", error);
         return 0;
     }
@@ -204,7 +204,7 @@ int RoomAnchors::Room_CollectAnchorListOpt(const std::string& payload) {
         added.emplace(item.anchorname(), item.flag());
     }
     std::map<std::string, int32_t> changes;
-    for (const auto& [account, flag] : c_.state.favouriteMap) {
+    for (const auto& [account, flag] : m_c.state.favouriteMap) {
         const auto found = added.find(account);
         if (found == added.end()) {
             changes[account] = 0;
@@ -227,7 +227,7 @@ int RoomAnchors::Room_CollectAnchorListOpt(const std::string& payload) {
         KQAVRoomCollectAnchorAck reply;
         const ExchangeTexts texts{L"KQAVClientDlg::Room_CollectAnchorListOpt", __LINE__,
                                   FormatW(line, account.c_str(), flag), L"修改收藏主播失败 Ret:%d"};
-        if (c_.exchange.Run(kqid::KQAVRoomCollectAnchorReq, request, &reply, texts) != ExchangeStatus::Ok) {
+        if (m_c.exchange.Run(kqid::KQAVRoomCollectAnchorReq, request, &reply, texts) != ExchangeStatus::Ok) {
             return false;
         }
         WriteLogLine(L"%s", done);

@@ -15,7 +15,7 @@ public:
     // Bound on the pages of one anchor list.
     static constexpr uint32_t kMaxAnchorPages = 200;
 
-    explicit RoomAnchors(RoomContext context) : c_(context) {}
+    explicit RoomAnchors(RoomContext context) : m_c(context) {}
 
     int Room_AnchorListReq();
     int Room_CollectAnchorListReq();
@@ -31,6 +31,6 @@ private:
     // Hands the room window the favourite list as the worker holds it, replacing the window's.
     void ShowFavourites();
 
-    RoomContext c_;
-    uint32_t lastRefreshTick_ = 0;  // of the last anchor-state refresh sent
+    RoomContext m_c;
+    uint32_t m_lastRefreshTick = 0;  // of the last anchor-state refresh sent
 };

@@ -61,7 +61,7 @@ int RunSeatsSwitch(RoomExchange& exchange, uint32_t requestId, const std::string
 void RoomCarSeats::QueueCarSeatAvatar(int32_t mountsId, int32_t seat, const std::wstring& holder,
                                       const std::string& avatarUtf8) {
     if (!avatarUtf8.empty()) {
-        c_.pictures.AddTask(kPictureTaxiSeat, FormatW(L"%d-%d-%s", mountsId, seat, holder.c_str()),
+        m_c.pictures.AddTask(kPictureTaxiSeat, FormatW(L"%d-%d-%s", mountsId, seat, holder.c_str()),
                           WideFromUtf8(avatarUtf8));
     }
 }
@@ -71,7 +71,7 @@ std::wstring RoomCarSeats::ParkCar(const Car& car, const wchar_t* operation) {
     const std::wstring owner = WideFromUtf8(car.nickname());
     WriteLogLine(L"--MId:%d Loads:%d NName:%s Level:%d Opened:%d", car.mounts_id(), car.loads(), owner.c_str(),
                  car.level(), car.opened() ? 1 : 0);
-    c_.panel.SetTransportTaxi(car.mounts_id(), car.category_id(), car.mounts_type_id(), car.loads(), car.username(),
+    m_c.panel.SetTransportTaxi(car.mounts_id(), car.category_id(), car.mounts_type_id(), car.loads(), car.username(),
                             owner, car.level(), car.opened() ? 1 : 0);
     std::wstring holders;
     for (int32_t seat = 0; seat < car.info_size(); ++seat) {
@@ -82,38 +82,38 @@ std::wstring RoomCarSeats::ParkCar(const Car& car, const wchar_t* operation) {
             continue;
         }
         if (info.stat() == kSeatFree) {
-            c_.panel.TransportTaxiStandUp(car.mounts_id(), seat, info.cost_coins());
+            m_c.panel.TransportTaxiStandUp(car.mounts_id(), seat, info.cost_coins());
         } else if (info.stat() == kSeatHeld) {
-            c_.panel.SetTransportTaxiSeat(car.mounts_id(), seat, holder, L"", info.cost_coins());
-            holders += (c_.IsOwnNickname(holder) ? std::wstring(L"自己") : holder) + L",";
+            m_c.panel.SetTransportTaxiSeat(car.mounts_id(), seat, holder, L"", info.cost_coins());
+            holders += (m_c.IsOwnNickname(holder) ? std::wstring(L"自己") : holder) + L",";
         }
         QueueCarSeatAvatar(car.mounts_id(), seat, holder, info.avatar());
-        if (c_.IsOwnNickname(holder)) {
-            c_.panel.SetSelfSeated(1);
+        if (m_c.IsOwnNickname(holder)) {
+            m_c.panel.SetSelfSeated(1);
         }
     }
     return holders;
 }
 
 int RoomCarSeats::Room_TransportTaxiOpenReq(const std::string& payload) {
-    if (!c_.state.videoLive) {
-        c_.panel.AddChatNotice(L"直播中才可以开启座驾带人");
+    if (!m_c.state.videoLive) {
+        m_c.panel.AddChatNotice(L"直播中才可以开启座驾带人");
         return 0;
     }
     return RunSeatsSwitch<KQAVRoomMountsSofaOpenReq, KQAVRoomMountsSofaOpenAck>(
-        c_.exchange, kqid::KQAVRoomMountsSofaOpenReq, payload, L"KQAVClientDlg::Room_TransportTaxiOpenReq", __LINE__,
+        m_c.exchange, kqid::KQAVRoomMountsSofaOpenReq, payload, L"KQAVClientDlg::Room_TransportTaxiOpenReq", __LINE__,
         L"[请求]打开座驾座位 MId:%d");
 }
 
 int RoomCarSeats::Room_TransportTaxiCloseReq(const std::string& payload) {
     return RunSeatsSwitch<KQAVRoomMountsSofaCloseReq, KQAVRoomMountsSofaCloseAck>(
-        c_.exchange, kqid::KQAVRoomMountsSofaCloseReq, payload, L"KQAVClientDlg::Room_TransportTaxiCloseReq", __LINE__,
+        m_c.exchange, kqid::KQAVRoomMountsSofaCloseReq, payload, L"KQAVClientDlg::Room_TransportTaxiCloseReq", __LINE__,
         L"[请求]关闭座驾座位 MId:%d");
 }
 
 int RoomCarSeats::Room_TransportTaxiTableKickReq(const std::string& payload) {
     // A guest's balance is not real coins: a paid seat is for members.
-    if (c_.StopsGuest()) {
+    if (m_c.StopsGuest()) {
         return 1;
     }
     const wchar_t* operation = L"KQAVClientDlg::Room_TransportTaxiTableKickReq";
@@ -126,14 +126,14 @@ int RoomCarSeats::Room_TransportTaxiTableKickReq(const std::string& payload) {
     request.set_index(kick.index());
     request.set_cost_coins(static_cast<uint32_t>(kick.cost_coins()));
     KQAVRoomMountsSofaKickoffAck reply;
-    if (!RunCarSeatRequest(c_.exchange, kqid::KQAVRoomMountsSofaKickoffReq, request, &reply, operation, __LINE__,
+    if (!RunCarSeatRequest(m_c.exchange, kqid::KQAVRoomMountsSofaKickoffReq, request, &reply, operation, __LINE__,
                            FormatW(L"[请求]座驾沙发踢人 MId:%d Index:%d Coins:%d", kick.mounts_id(), kick.index(),
                                    kick.cost_coins()))) {
         return 0;
     }
     // A balance the server left out is not a zero balance.
     if (reply.has_leftcoins()) {
-        c_.state.coins = reply.leftcoins();
+        m_c.state.coins = reply.leftcoins();
     }
     return 1;
 }
@@ -143,8 +143,8 @@ int RoomCarSeats::Room_TransportTaxiOpenNtf(const std::string& body) {
         body, L"KQAVClientDlg::Room_TransportTaxiOpenNtf", __LINE__, kParseFailure, [&](const auto& notice) {
             WriteLogLine(L"[通知]打开座驾沙发 MId:%d", notice.mounts_id());
             std::wstring owner;
-            c_.panel.TransportTaxiOpen(notice.mounts_id(), &owner);
-            c_.panel.AddChatTaxiOpened(owner);
+            m_c.panel.TransportTaxiOpen(notice.mounts_id(), &owner);
+            m_c.panel.AddChatTaxiOpened(owner);
         });
 }
 
@@ -153,9 +153,9 @@ int RoomCarSeats::Room_TransportTaxiCloseNtf(const std::string& body) {
         body, L"KQAVClientDlg::Room_TransportTaxiCloseNtf", __LINE__, kParseFailure, [&](const auto& notice) {
             WriteLogLine(L"[通知]关闭座驾沙发 MId:%d", notice.mounts_id());
             std::wstring owner;
-            c_.panel.TransportTaxiClose(notice.mounts_id(), &owner);
+            m_c.panel.TransportTaxiClose(notice.mounts_id(), &owner);
             if (!owner.empty()) {
-                c_.panel.AddChatTaxiClosed(owner);
+                m_c.panel.AddChatTaxiClosed(owner);
             }
         });
 }
@@ -164,7 +164,7 @@ int RoomCarSeats::Room_TransportTaxiStateNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_TransportTaxiStateNtf";
     return HandleParsed<KQAVRoomMountsSofaStatNtf>(body, operation, __LINE__, kParseFailure, [&](const auto& notice) {
         WriteLogLine(L"[通知]座驾沙发状态");
-        c_.panel.ClearTransportPark();
+        m_c.panel.ClearTransportPark();
         for (const KQAVRoomMountsSofaStatNtf::MountsInfo& car : notice.mounts_info()) {
             ParkCar(car, operation);
         }
@@ -178,7 +178,7 @@ int RoomCarSeats::Room_TransportTaxiJoinNtf(const std::string& body) {
         std::wstring holders = ParkCar(car, operation);
         if (!holders.empty()) {
             holders.pop_back();  // the last comma
-            c_.panel.AddChatTaxiJoined(WideFromUtf8(car.nickname()), holders);
+            m_c.panel.AddChatTaxiJoined(WideFromUtf8(car.nickname()), holders);
         }
     });
 }
@@ -193,15 +193,15 @@ int RoomCarSeats::Room_TransportTaxiTableKickNtf(const std::string& body) {
         if (!IndexInRange(notice.index(), kCarSeats, operation, __LINE__, L"car seat")) {
             return;
         }
-        c_.panel.SetTransportTaxiSeat(notice.mounts_id(), notice.index(), holder, displaced, notice.cost_coins());
+        m_c.panel.SetTransportTaxiSeat(notice.mounts_id(), notice.index(), holder, displaced, notice.cost_coins());
         QueueCarSeatAvatar(notice.mounts_id(), notice.index(), holder, notice.avatar());
-        if (c_.IsOwnNickname(holder)) {
-            c_.panel.SetSelfSeated(1);
-        } else if (c_.IsOwnNickname(displaced)) {
-            c_.panel.SetSelfSeated(0);
+        if (m_c.IsOwnNickname(holder)) {
+            m_c.panel.SetSelfSeated(1);
+        } else if (m_c.IsOwnNickname(displaced)) {
+            m_c.panel.SetSelfSeated(0);
         }
-        if (!holder.empty() && !displaced.empty() && (c_.IsOwnNickname(holder) || c_.IsOwnNickname(displaced))) {
-            c_.panel.AddChatTaxiKicked(holder, displaced);
+        if (!holder.empty() && !displaced.empty() && (m_c.IsOwnNickname(holder) || m_c.IsOwnNickname(displaced))) {
+            m_c.panel.AddChatTaxiKicked(holder, displaced);
         }
     });
 }
@@ -215,9 +215,9 @@ int RoomCarSeats::Room_TransportTaxiTableStandupNtf(const std::string& body) {
         if (!IndexInRange(notice.index(), kCarSeats, operation, __LINE__, L"car seat")) {
             return;
         }
-        c_.panel.TransportTaxiStandUp(notice.mounts_id(), notice.index(), notice.cost_coins());
-        if (c_.IsOwnNickname(nickname)) {
-            c_.panel.SetSelfSeated(0);
+        m_c.panel.TransportTaxiStandUp(notice.mounts_id(), notice.index(), notice.cost_coins());
+        if (m_c.IsOwnNickname(nickname)) {
+            m_c.panel.SetSelfSeated(0);
         }
     });
 }
@@ -226,7 +226,7 @@ void RoomCarSeats::Room_TransportTaxiLeaveNtf(const std::string& body) {
     HandleParsed<KQAVRoomMountsSofaQuitNtf>(body, L"KQAVClientDlg::Room_TransportTaxiLeaveNtf", __LINE__, kParseFailure,
                                             [&](const auto& notice) {
                                                 WriteLogLine(L"[通知]座驾离开 MId:%d", notice.mounts_id());
-                                                c_.panel.TransportTaxiLeave(notice.mounts_id());
+                                                m_c.panel.TransportTaxiLeave(notice.mounts_id());
                                             });
 }
 
@@ -234,18 +234,18 @@ void RoomCarSeats::Room_TransportTaxiSwitchTable(const std::string& body) {
     HandleParsed<KQAVRoomSwitchTableNtf>(
         body, L"KQAVClientDlg::Room_TransportTaxiSwitchTable", __LINE__, kParseFailure, [&](const auto& notice) {
             WriteLogLine(L"[通知]座驾沙发车主切换到直播间 SeqId:%S", notice.tableseq().c_str());
-            if (notice.tableseq() == c_.state.currentTable) {
+            if (notice.tableseq() == m_c.state.currentTable) {
                 WriteLogLine(L"--已经在桌子上了，无需切换");
                 return;
             }
-            c_.panel.ShowRequestWaiting(1);
-            const auto found = std::find_if(c_.state.anchorMap.begin(), c_.state.anchorMap.end(), [&](const auto& entry) {
+            m_c.panel.ShowRequestWaiting(1);
+            const auto found = std::find_if(m_c.state.anchorMap.begin(), m_c.state.anchorMap.end(), [&](const auto& entry) {
                 return entry.second.tableSeq == notice.tableseq();
             });
-            if (found != c_.state.anchorMap.end()) {
-                selection_.SwitchToTable(found->first);
+            if (found != m_c.state.anchorMap.end()) {
+                m_selection.SwitchToTable(found->first);
             }
-            selection_.EndSwitch();
+            m_selection.EndSwitch();
         });
 }
 

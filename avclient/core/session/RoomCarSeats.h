@@ -17,7 +17,7 @@ public:
     // The seats a car carries at most.
     static constexpr int kCarSeats = 8;
 
-    RoomCarSeats(RoomContext context, AnchorSelection& selection) : c_(context), selection_(selection) {}
+    RoomCarSeats(RoomContext context, AnchorSelection& selection) : m_c(context), m_selection(selection) {}
 
     int Room_TransportTaxiOpenReq(const std::string& payload);
     int Room_TransportTaxiCloseReq(const std::string& payload);
@@ -41,6 +41,6 @@ private:
     template <typename Car>
     std::wstring ParkCar(const Car& car, const wchar_t* operation);
 
-    RoomContext c_;
-    AnchorSelection& selection_;
+    RoomContext m_c;
+    AnchorSelection& m_selection;
 };

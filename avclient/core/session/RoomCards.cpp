@@ -26,28 +26,28 @@ int RoomCards::Room_CardConfigGet() {
     request.set_rev(0);
     KQAVRoomCardCfgAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_CardConfigGet", __LINE__, L"[请求]获取卡牌配置", L"获取卡牌配置 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomCardCfgReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomCardCfgReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]获取卡牌配置");
-    c_.panel.ClearCardConfig();
+    m_c.panel.ClearCardConfig();
     for (const KQAVRoomCardCfgAck::CardInfo& card : reply.cards()) {
         for (const int32_t cardId : card.card_ids()) {
-            c_.panel.SetCardConfig(card.category_id(), cardId);
+            m_c.panel.SetCardConfig(card.category_id(), cardId);
         }
     }
     KQAVRoomPropsListReq heldRequest;
-    heldRequest.set_username(c_.state.account);
+    heldRequest.set_username(m_c.state.account);
     heldRequest.set_type(kPropsAskedForCards);
     KQAVRoomPropsListAck held;
     const ExchangeTexts heldTexts{L"KQAVClientDlg::Room_CardConfigGet", __LINE__, L"[请求]获取卡牌数量",
                                   L"获取卡牌数量 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomPropsListReq, heldRequest, &held, heldTexts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomPropsListReq, heldRequest, &held, heldTexts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]获取卡牌数量:%d", held.infos_size());
     for (const KQAVRoomPropsListAck::PropsInfo& info : held.infos()) {
-        c_.panel.SetUserCards(info.goods_id(), info.goods_count(), 0);
+        m_c.panel.SetUserCards(info.goods_id(), info.goods_count(), 0);
     }
     return 1;
 }
@@ -57,11 +57,11 @@ int RoomCards::Room_CardObtainNtf(const std::string& body) {
         body, L"KQAVClientDlg::Room_CardObtainNtf", __LINE__, kNoticeParseFailure, [this](const auto& notice) {
             const std::wstring nickname = WideFromUtf8(notice.nickname());
             WriteLogLine(L"[通知]获得卡牌碎片NN:%s", nickname.c_str());
-            const bool own = nickname == c_.state.nickname;
+            const bool own = nickname == m_c.state.nickname;
             for (const KQAVRoomCardObtainNtf::CardInfo& card : notice.cards()) {
-                c_.panel.AddChatCardObtained(card.card_id(), nickname);
+                m_c.panel.AddChatCardObtained(card.card_id(), nickname);
                 if (own) {
-                    c_.panel.SetUserCards(card.card_id(), 1, 1);
+                    m_c.panel.SetUserCards(card.card_id(), 1, 1);
                 }
             }
         });
@@ -71,13 +71,13 @@ void RoomCards::Room_CardPartNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_CardPartNtf";
     HandleParsed<KQAVRoomGoodsObtainNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
         WriteLogLine(L"[通知]获得卡牌碎片:%d个", notice.goodsval());
-        const auto found = c_.state.propMap.find(notice.goodsid());
-        if (found == c_.state.propMap.end()) {
+        const auto found = m_c.state.propMap.find(notice.goodsid());
+        if (found == m_c.state.propMap.end()) {
             WriteLogLineTagged(operation, __LINE__, L"字典里面没有发现此道具ID:%d", notice.goodsid());
             return;
         }
         if (AddHeldCount(found->second, notice.goodsval(), operation, __LINE__)) {
-            c_.panel.SetPropCount(notice.goodsid(), found->second.heldCount);
+            m_c.panel.SetPropCount(notice.goodsid(), found->second.heldCount);
         }
     });
 }

@@ -10,7 +10,7 @@ class NotificationDispatch;
 
 class RoomCards {
 public:
-    explicit RoomCards(RoomContext context) : c_(context) {}
+    explicit RoomCards(RoomContext context) : m_c(context) {}
 
     int Room_CardConfigGet();
     int Room_CardObtainNtf(const std::string& body);
@@ -19,5 +19,5 @@ public:
     void RegisterNotifications(NotificationDispatch& dispatch);
 
 private:
-    RoomContext c_;
+    RoomContext m_c;
 };

@@ -23,14 +23,14 @@ int RoomCars::Room_GetMotoringConfig() {
     KQAVRoomMountsCategoryAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_GetMotoringConfig", __LINE__, L"[请求]获取座驾配置",
                               L"获取座驾配置 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomMountsCategoryReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomMountsCategoryReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]获取座驾配置:%d", reply.types_size());
-    c_.panel.ClearMotoringConfig();
+    m_c.panel.ClearMotoringConfig();
     for (const KQAVRoomMountsCategoryAck::MountsType& type : reply.types()) {
         for (const int32_t mountsTypeId : type.mounts_type_ids()) {
-            c_.panel.SetMotoringConfig(type.category_id(), mountsTypeId, type.loads(), type.cost_coins());
+            m_c.panel.SetMotoringConfig(type.category_id(), mountsTypeId, type.loads(), type.cost_coins());
         }
     }
     return 1;
@@ -38,17 +38,17 @@ int RoomCars::Room_GetMotoringConfig() {
 
 int RoomCars::Room_GetMotoringList() {
     KQAVRoomMountsListReq request;
-    request.set_username(c_.state.account);
+    request.set_username(m_c.state.account);
     KQAVRoomMountsListAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_GetMotoringList", __LINE__, L"[请求]获取座驾列表",
                               L"获取座驾列表 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomMountsListReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomMountsListReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]获取座驾列表:%d", reply.infos_size());
     // Not cleared first: the configuration just before rebuilt the empty lists of own cars.
     for (const KQAVRoomMountsListAck::MountsInfo& info : reply.infos()) {
-        c_.panel.SetMotoringList(info.category_id(), info.mounts_type_id(), info.mounts_id(), info.used());
+        m_c.panel.SetMotoringList(info.category_id(), info.mounts_type_id(), info.mounts_id(), info.used());
     }
     return 1;
 }
@@ -61,13 +61,13 @@ void RoomCars::Room_SetMotoringDefault(const std::string& payload) {
     }
     // The garage's flag is not read: the request always makes the car the default.
     KQAVRoomSetDefaultMountsReq request;
-    request.set_username(c_.state.account);
+    request.set_username(m_c.state.account);
     request.set_mounts_id(choice.id());
     request.set_used(true);
     KQAVRoomSetDefaultMountsAck reply;
     const ExchangeTexts texts{operation, __LINE__, FormatW(L"[请求]设置默认座驾Id:%d Used:%d", choice.id(), 1),
                               L"设置默认座驾 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomSetDefaultMountsReq, request, &reply, texts) == ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomSetDefaultMountsReq, request, &reply, texts) == ExchangeStatus::Ok) {
         WriteLogLine(L"[应答]设置默认座驾");
     }
 }
@@ -79,9 +79,9 @@ void RoomCars::Room_MountsEnterNtf(const std::string& body) {
         WriteLogLine(L"[通知]座驾开进直播间 %s", rider.c_str());
         for (const KQAVRoomRideMountsNtf::MountsInfo& car : notice.info()) {
             WriteLogLine(L"--Type:%d SubType:%d", car.category_id(), car.mounts_type_id());
-            c_.panel.AddMountsEnter(car.category_id(), car.mounts_type_id(), rider);
+            m_c.panel.AddMountsEnter(car.category_id(), car.mounts_type_id(), rider);
         }
-        if (!c_.IsOwnNickname(rider)) {
+        if (!m_c.IsOwnNickname(rider)) {
             return;
         }
         // A negative cost would add coins the service never granted.
@@ -89,7 +89,7 @@ void RoomCars::Room_MountsEnterNtf(const std::string& body) {
             WriteLogLineTagged(operation, __LINE__, L"ride cost out of range:%d", notice.cost_all_coins());
             return;
         }
-        c_.state.coins -= static_cast<int64_t>(notice.cost_all_coins());
+        m_c.state.coins -= static_cast<int64_t>(notice.cost_all_coins());
     });
 }
 

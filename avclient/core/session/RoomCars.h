@@ -11,7 +11,7 @@ class NotificationDispatch;
 
 class RoomCars {
 public:
-    explicit RoomCars(RoomContext context) : c_(context) {}
+    explicit RoomCars(RoomContext context) : m_c(context) {}
 
     int Room_GetMotoringConfig();
     int Room_GetMotoringList();
@@ -22,5 +22,5 @@ public:
     void RegisterNotifications(NotificationDispatch& dispatch);
 
 private:
-    RoomContext c_;
+    RoomContext m_c;
 };

@@ -25,7 +25,7 @@ constexpr uint32_t kBanSeconds = 1800;
 }  // namespace
 
 int RoomChat::Room_ChatPublicReq(const std::string& payload) {
-    if (c_.StopsGuest()) {
+    if (m_c.StopsGuest()) {
         return 1;
     }
     KQAVRoomPubChatReq request;
@@ -34,16 +34,16 @@ int RoomChat::Room_ChatPublicReq(const std::string& payload) {
     request.set_content(payload);
     KQAVRoomPubChatAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_ChatPublicReq", __LINE__, L"[请求]公共聊天", L"公共聊天失败 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomPubChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomPubChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]公共聊天");
-    c_.panel.SetChatLimit(kPublicChatWaitSeconds);
+    m_c.panel.SetChatLimit(kPublicChatWaitSeconds);
     return 1;
 }
 
 int RoomChat::Room_ChatPrivateReq(const std::string& payload) {
-    if (c_.StopsGuest()) {
+    if (m_c.StopsGuest()) {
         return 1;
     }
     PtInner::ChatMsgContent line;
@@ -57,11 +57,11 @@ int RoomChat::Room_ChatPrivateReq(const std::string& payload) {
     request.set_touser(line.username_dst());
     KQAVRoomPriChatAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_ChatPrivateReq", __LINE__, L"[请求]私聊", L"私聊失败 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomPriChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomPriChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]私聊");
-    c_.panel.SetChatLimit(kPrivateChatWaitSeconds);
+    m_c.panel.SetChatLimit(kPrivateChatWaitSeconds);
     return 1;
 }
 
@@ -76,7 +76,7 @@ int RoomChat::Room_ChatBannedReq(const std::string& payload) {
     KQAVRoomChatCtrlAck reply;
     ExchangeTexts texts{L"KQAVClientDlg::Room_ChatBannedReq", __LINE__, L"[请求]发言控制", L"发言控制失败 Ret:%d"};
     texts.examineSend = false;
-    if (c_.exchange.Run(kqid::KQAVRoomChatCtrlReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomChatCtrlReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]发言控制");
@@ -90,7 +90,7 @@ int RoomChat::Room_ChatPublicNtf(const std::string& body) {
     }
     std::string sender;
     Utf8ToAnsi(line.from_username(), &sender);
-    c_.panel.AddChatPublic(sender, WideFromUtf8(line.from_nickname()), line.curtime(), line.content());
+    m_c.panel.AddChatPublic(sender, WideFromUtf8(line.from_nickname()), line.curtime(), line.content());
     return 1;
 }
 
@@ -100,7 +100,7 @@ int RoomChat::Room_ChatPrivateNtf(const std::string& body) {
         return 0;
     }
     WriteLogLine(L"[通知]私聊信息");
-    c_.panel.AddChatPrivate(line.from_username(), WideFromUtf8(line.from_nickname()), c_.state.account, c_.state.nickname,
+    m_c.panel.AddChatPrivate(line.from_username(), WideFromUtf8(line.from_nickname()), m_c.state.account, m_c.state.nickname,
                           line.curtime(), line.content());
     return 1;
 }
@@ -113,7 +113,7 @@ int RoomChat::Room_ChatCtrlNtf(const std::string& body) {
     // Seconds beyond the panel's signed count are held to the longest ban it can count.
     const int seconds = HeldInt(notice.seconds());
     WriteLogLine(L"自己被禁止发言:%d秒", seconds);
-    c_.panel.SetChatBanSeconds(seconds);
+    m_c.panel.SetChatBanSeconds(seconds);
     return 1;
 }
 

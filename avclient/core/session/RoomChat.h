@@ -10,7 +10,7 @@ class NotificationDispatch;
 
 class RoomChat {
 public:
-    explicit RoomChat(RoomContext context) : c_(context) {}
+    explicit RoomChat(RoomContext context) : m_c(context) {}
 
     int Room_ChatPublicReq(const std::string& payload);
     int Room_ChatPrivateReq(const std::string& payload);
@@ -23,5 +23,5 @@ public:
     void RegisterNotifications(NotificationDispatch& dispatch);
 
 private:
-    RoomContext c_;
+    RoomContext m_c;
 };

@@ -3,22 +3,22 @@
 #include "core/net/NetEventTarget.h"
 
 int RoomConnection::Connect(const std::wstring& address, int port, int* error) {
-    return exchange_.Net().NetConnect(target_, address, port, error);
+    return m_exchange.Net().NetConnect(m_target, address, port, error);
 }
 
-void RoomConnection::Close() { exchange_.Net().NetClose(); }
+void RoomConnection::Close() { m_exchange.Net().NetClose(); }
 
-void RoomConnection::AbandonWaits() { exchange_.Net().AbandonWaits(); }
+void RoomConnection::AbandonWaits() { m_exchange.Net().AbandonWaits(); }
 
 void RoomConnection::Leave() {
     Close();
-    if (purgeServerMessages_) {
-        purgeServerMessages_();
+    if (m_purgeServerMessages) {
+        m_purgeServerMessages();
     }
 }
 
 void RoomConnection::ReportLost(int error) {
-    if (target_ != nullptr) {
-        target_->OnNetDisconnect(error);
+    if (m_target != nullptr) {
+        m_target->OnNetDisconnect(error);
     }
 }

@@ -13,10 +13,10 @@ class WndNetClient;
 
 class RoomConnection {
 public:
-    RoomConnection(WndNetClient& net, NetEventTarget* target) : exchange_(net), target_(target) {}
+    RoomConnection(WndNetClient& net, NetEventTarget* target) : m_exchange(net), m_target(target) {}
 
     // Drops the queued server messages of a connection that a redirect leaves (set by the worker).
-    void SetServerMessagePurge(std::function<void()> purge) { purgeServerMessages_ = std::move(purge); }
+    void SetServerMessagePurge(std::function<void()> purge) { m_purgeServerMessages = std::move(purge); }
 
     // Connects, reporting to the room window.
     int Connect(const std::wstring& address, int port, int* error);
@@ -30,11 +30,11 @@ public:
     void ReportLost(int error);
 
     // What went wrong in the room exchanges since the last re-entry began.
-    RoomExchange& Exchange() { return exchange_; }
-    const RoomExchange& Exchange() const { return exchange_; }
+    RoomExchange& Exchange() { return m_exchange; }
+    const RoomExchange& Exchange() const { return m_exchange; }
 
 private:
-    RoomExchange exchange_;
-    NetEventTarget* target_;
-    std::function<void()> purgeServerMessages_;
+    RoomExchange m_exchange;
+    NetEventTarget* m_target;
+    std::function<void()> m_purgeServerMessages;
 };

@@ -39,7 +39,7 @@ bool WorksAtOwnTable(int32_t userType) { return userType == 1 || userType == 2 |
 }  // namespace
 
 int RoomEntry::Room_EnterReq(const std::string& account, const std::string& certificate) {
-    const int entered = c_.state.guest ? EnterAsGuest(account) : EnterAsMember(account, certificate);
+    const int entered = m_c.state.guest ? EnterAsGuest(account) : EnterAsMember(account, certificate);
     if (!entered) {
         return 0;
     }
@@ -48,32 +48,32 @@ int RoomEntry::Room_EnterReq(const std::string& account, const std::string& cert
 }
 
 void RoomEntry::SetWebAddresses() {
-    const std::wstring& webServer = parts_.links.WebServer();
-    c_.state.paymentUrl = webServer + L"/paydraw/payment!alipay.action";
-    c_.state.exchangeUrl = webServer + L"/usercenter/change!detail.action";
-    c_.state.anchorPageUrl = webServer + L"/pc/clientvideo!anchor.action?";
+    const std::wstring& webServer = m_parts.links.WebServer();
+    m_c.state.paymentUrl = webServer + L"/paydraw/payment!alipay.action";
+    m_c.state.exchangeUrl = webServer + L"/usercenter/change!detail.action";
+    m_c.state.anchorPageUrl = webServer + L"/pc/clientvideo!anchor.action?";
 }
 
 int RoomEntry::EnterAsGuest(const std::string& account) {
     KQAVRoomGuestEnterReq request;
     request.set_username(account);
-    request.set_nickname(Utf8FromWide(c_.state.nickname));
+    request.set_nickname(Utf8FromWide(m_c.state.nickname));
     KQAVRoomGuestEnterAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_EnterReq", __LINE__,
                               FormatW(L"[请求]游客进入房间 UN:%S", account.c_str()), L"游客进入房间失败 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomGuestEnterReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomGuestEnterReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
-    c_.state.sex = 0;
-    c_.state.userType = 0;
-    c_.state.coins = kGuestCoins;
+    m_c.state.sex = 0;
+    m_c.state.userType = 0;
+    m_c.state.coins = kGuestCoins;
     SetWebAddresses();
-    c_.panel.SetSelfAccount(c_.state.account, 1);
-    c_.panel.SetSelfLevel(0, 10, 100);
-    c_.panel.SetSelfNickName(c_.state.nickname);
-    c_.panel.SetPaymentUrl(c_.state.paymentUrl);
-    c_.panel.SetExchangeUrl(c_.state.exchangeUrl);
-    c_.panel.SetSelfHasFamily(0);
+    m_c.panel.SetSelfAccount(m_c.state.account, 1);
+    m_c.panel.SetSelfLevel(0, 10, 100);
+    m_c.panel.SetSelfNickName(m_c.state.nickname);
+    m_c.panel.SetPaymentUrl(m_c.state.paymentUrl);
+    m_c.panel.SetExchangeUrl(m_c.state.exchangeUrl);
+    m_c.panel.SetSelfHasFamily(0);
     return 1;
 }
 
@@ -84,76 +84,76 @@ int RoomEntry::EnterAsMember(const std::string& account, const std::string& cert
     KQAVRoomEnterAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_EnterReq", __LINE__, FormatW(L"[请求]进入房间 UN:%S", account.c_str()),
                               L"进入房间失败 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomEnterReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomEnterReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     // A reply without the player record keeps who the user is rather than blanking it.
     if (reply.has_playerinfo()) {
         const KQAVPlayerBaseInfo& player = reply.playerinfo();
-        c_.state.account = player.username();
-        c_.state.nickname = WideFromUtf8(player.nickname());
-        c_.state.avatarUrl = WideFromUtf8(player.avataurl());
-        c_.state.sex = player.sex();
-        c_.state.userType = static_cast<int32_t>(player.type());
-        c_.state.coins = player.coins();
+        m_c.state.account = player.username();
+        m_c.state.nickname = WideFromUtf8(player.nickname());
+        m_c.state.avatarUrl = WideFromUtf8(player.avataurl());
+        m_c.state.sex = player.sex();
+        m_c.state.userType = static_cast<int32_t>(player.type());
+        m_c.state.coins = player.coins();
     }
-    if (!c_.state.avatarUrl.empty()) {
-        c_.pictures.AddTask(kPictureSelfAvatar, L"", c_.state.avatarUrl);
+    if (!m_c.state.avatarUrl.empty()) {
+        m_c.pictures.AddTask(kPictureSelfAvatar, L"", m_c.state.avatarUrl);
     }
     SetWebAddresses();
-    c_.panel.SetSelfAccount(c_.state.account, 0);
+    m_c.panel.SetSelfAccount(m_c.state.account, 0);
     for (const KQAVPlayerBaseInfo::LevelInfo& level : reply.playerinfo().levelinfo()) {
         if (level.type() == 1) {
-            c_.panel.SetSelfLevel(static_cast<int>(level.level()), level.next_level_value(), level.next_level_need());
+            m_c.panel.SetSelfLevel(static_cast<int>(level.level()), level.next_level_value(), level.next_level_need());
         }
     }
-    c_.panel.SetSelfNickName(c_.state.nickname);
-    c_.panel.SetPaymentUrl(c_.state.paymentUrl);
-    c_.panel.SetExchangeUrl(c_.state.exchangeUrl);
+    m_c.panel.SetSelfNickName(m_c.state.nickname);
+    m_c.panel.SetPaymentUrl(m_c.state.paymentUrl);
+    m_c.panel.SetExchangeUrl(m_c.state.exchangeUrl);
     if (!reply.has_finfo()) {
         WriteLogLine(L"--自己不属于任何家族");
-        c_.panel.SetSelfHasFamily(0);
+        m_c.panel.SetSelfHasFamily(0);
         return 1;
     }
     const KQAVUserFamilyInfo& member = reply.finfo();
-    c_.state.familyId = member.finfo().id();
-    c_.state.familyName = WideFromUtf8(member.finfo().name());
-    c_.state.familyMedal = member.finfo().medal_id();
-    c_.state.familyLevel = member.finfo().level();
-    c_.state.familyState = member.finfo().stat();
-    c_.state.familyTitle = member.title_id();
-    c_.state.level = member.level();
-    c_.state.contribution = member.contributions();
-    c_.panel.SetSelfHasFamily(1);
-    c_.panel.SetSelfFamily(c_.state.familyId, c_.state.familyName, c_.state.familyMedal, c_.state.familyLevel,
-                         c_.state.familyState);
-    c_.panel.SetSelfFamilyRank(c_.state.familyTitle, c_.state.level, c_.state.contribution);
+    m_c.state.familyId = member.finfo().id();
+    m_c.state.familyName = WideFromUtf8(member.finfo().name());
+    m_c.state.familyMedal = member.finfo().medal_id();
+    m_c.state.familyLevel = member.finfo().level();
+    m_c.state.familyState = member.finfo().stat();
+    m_c.state.familyTitle = member.title_id();
+    m_c.state.level = member.level();
+    m_c.state.contribution = member.contributions();
+    m_c.panel.SetSelfHasFamily(1);
+    m_c.panel.SetSelfFamily(m_c.state.familyId, m_c.state.familyName, m_c.state.familyMedal, m_c.state.familyLevel,
+                         m_c.state.familyState);
+    m_c.panel.SetSelfFamilyRank(m_c.state.familyTitle, m_c.state.level, m_c.state.contribution);
     WriteLogLine(L"--自己所属家族(%d):%s MedalID:%d FamilyLV:%d Stat:%d TitleID:%d SelfLV:%d Val:%I64d",
-                 c_.state.familyId, c_.state.familyName.c_str(), c_.state.familyMedal, c_.state.familyLevel,
-                 c_.state.familyState, c_.state.familyTitle, c_.state.level, c_.state.contribution);
+                 m_c.state.familyId, m_c.state.familyName.c_str(), m_c.state.familyMedal, m_c.state.familyLevel,
+                 m_c.state.familyState, m_c.state.familyTitle, m_c.state.level, m_c.state.contribution);
     return 1;
 }
 
 void RoomEntry::LogRoleAndFetchConfigs() {
-    if (IsAnchorType(c_.state.userType)) {
+    if (IsAnchorType(m_c.state.userType)) {
         WriteLogLine(L"[应答]以<主播>身份进入房间");
-    } else if (c_.state.userType == 2) {
+    } else if (m_c.state.userType == 2) {
         WriteLogLine(L"[应答]以<接待>身份进入房间");
     } else {
         WriteLogLine(L"[应答]以<顾客>身份进入房间");
     }
-    WriteLogLine(L"--Type:%d NN:%s Sex:%d Identity:%d Chip:%I64d", c_.state.userType, c_.state.nickname.c_str(),
-                 c_.state.sex, c_.state.userType, c_.state.coins);
-    parts_.cards.Room_CardConfigGet();
-    parts_.cars.Room_GetMotoringConfig();
-    parts_.cars.Room_GetMotoringList();
+    WriteLogLine(L"--Type:%d NN:%s Sex:%d Identity:%d Chip:%I64d", m_c.state.userType, m_c.state.nickname.c_str(),
+                 m_c.state.sex, m_c.state.userType, m_c.state.coins);
+    m_parts.cards.Room_CardConfigGet();
+    m_parts.cars.Room_GetMotoringConfig();
+    m_parts.cars.Room_GetMotoringList();
 }
 
 int RoomEntry::Room_TableEnterReq(const std::string& anchorAccount) {
-    c_.panel.ClearMountsEnter();
-    c_.panel.ClearTransportPark();
-    const auto found = c_.state.anchorMap.find(anchorAccount);
-    if (found == c_.state.anchorMap.end()) {
+    m_c.panel.ClearMountsEnter();
+    m_c.panel.ClearTransportPark();
+    const auto found = m_c.state.anchorMap.find(anchorAccount);
+    if (found == m_c.state.anchorMap.end()) {
         WriteLogLine(L"找不到次主播:%S", anchorAccount.c_str());
         return 0;
     }
@@ -163,76 +163,76 @@ int RoomEntry::Room_TableEnterReq(const std::string& anchorAccount) {
     KQAVRoomJoinTableExAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_TableEnterReq", __LINE__,
                               FormatW(L"[请求]进入桌子ID:%S", anchor.tableSeq.c_str()), L"进入桌子失败 Ret:%d"};
-    const ExchangeStatus status = c_.exchange.Run(kqid::KQAVRoomJoinTableExReq, request, &reply, texts);
+    const ExchangeStatus status = m_c.exchange.Run(kqid::KQAVRoomJoinTableExReq, request, &reply, texts);
     if (status == ExchangeStatus::Failed) {
         return 0;
     }
     if (status == ExchangeStatus::Refused) {
         if (reply.result() == kResultRoomFull) {
-            c_.panel.SetTableNotice(L"提示", L"主播<" + anchor.nickname + L">房间人数已满");
+            m_c.panel.SetTableNotice(L"提示", L"主播<" + anchor.nickname + L">房间人数已满");
             return 0;
         }
         if (reply.has_roominfo()) {
             return Redirect(anchorAccount, reply.roominfo().ipaddr(), reply.roominfo().port());
         }
     }
-    redirectDepth_ = 0;
+    m_redirectDepth = 0;
     WriteLogLine(L"[应答]加入桌子");
     if (reply.is_anchor()) {
-        WriteLogLine(c_.state.userType == 1 ? L"--本桌主播人员" : L"--本桌接待人员");
+        WriteLogLine(m_c.state.userType == 1 ? L"--本桌主播人员" : L"--本桌接待人员");
     } else {
         WriteLogLine(L"--本桌观众");
     }
-    c_.state.currentAnchor = anchorAccount;
-    c_.panel.SetCurrentTable(anchorAccount);
-    c_.panel.SetTargetUser(anchorAccount);
-    c_.panel.ClearPlayers();
-    c_.panel.ClearCurrentRanking();
-    c_.state.gameRunning = 0;
+    m_c.state.currentAnchor = anchorAccount;
+    m_c.panel.SetCurrentTable(anchorAccount);
+    m_c.panel.SetTargetUser(anchorAccount);
+    m_c.panel.ClearPlayers();
+    m_c.panel.ClearCurrentRanking();
+    m_c.state.gameRunning = 0;
     const uint32_t tableStatus = static_cast<uint32_t>(reply.status());
     WriteLogLine(L"--Status:%X", tableStatus);
     if ((tableStatus >> 16) != 0) {
-        c_.state.gameRunning = 1;
-        c_.state.gameType = static_cast<int32_t>(tableStatus >> 16);
-        WriteLogLine(L"--主播处于游戏模式 Type:%d", c_.state.gameType);
+        m_c.state.gameRunning = 1;
+        m_c.state.gameType = static_cast<int32_t>(tableStatus >> 16);
+        WriteLogLine(L"--主播处于游戏模式 Type:%d", m_c.state.gameType);
     }
     // A table just entered shows no stream until its stream-start notification.
-    c_.state.videoLive = 0;
-    c_.panel.SetAnchorLive(0);
-    parts_.redPackets.Room_RedPacketRule();
-    parts_.seats.Room_PayTableStatReq("");
-    parts_.timedGift.Room_TimeGiftReq();
-    c_.state.currentTable = anchor.tableSeq;
+    m_c.state.videoLive = 0;
+    m_c.panel.SetAnchorLive(0);
+    m_parts.redPackets.Room_RedPacketRule();
+    m_parts.seats.Room_PayTableStatReq("");
+    m_parts.timedGift.Room_TimeGiftReq();
+    m_c.state.currentTable = anchor.tableSeq;
     return 1;
 }
 
 int RoomEntry::Redirect(const std::string& anchorAccount, const std::string& address, int port) {
-    if (redirectDepth_ >= kMaxRedirects) {
+    if (m_redirectDepth >= kMaxRedirects) {
         WriteLogLineTagged(L"KQAVClientDlg::Room_TableEnterReq", __LINE__, L"推荐的房间地址过多,停止转向");
-        redirectDepth_ = 0;
+        m_redirectDepth = 0;
         return 0;
     }
-    ++redirectDepth_;
+    ++m_redirectDepth;
     const std::wstring wideAddress = WideFromUtf8(address);
-    parts_.connection.Leave();
+    m_parts.connection.Leave();
     WriteLogLine(L"推荐的房间地址IP:%s Port:%d", wideAddress.c_str(), port);
     int error = 0;
-    if (!parts_.connection.Connect(wideAddress, port, &error)) {
+    if (!m_parts.connection.Connect(wideAddress, port, &error)) {
         WriteLogLine(L"连接房间失败:%d", error);
-        redirectDepth_ = 0;
-        parts_.connection.ReportLost(error);
+        m_redirectDepth = 0;
+        m_parts.connection.ReportLost(error);
         return 0;
     }
-    if (!Room_EnterReq(c_.state.account, c_.state.certificate)) {
-        redirectDepth_ = 0;
+    if (!Room_EnterReq(m_c.state.account, m_c.state.certificate)) {
+        m_redirectDepth = 0;
         return 0;
     }
     Room_TableEnterReq(anchorAccount);
-    c_.panel.ShowRoom(0, ReceptionistFlag(c_.state), c_.state.gameRunning, c_.state.gameType);
-    if (c_.state.gameRunning) {
-        parts_.tableGame.ShowGamePanel(0);
+    m_c.panel.ShowRoom(0, ReceptionistFlag(m_c.state), m_c.state.gameRunning, m_c.state.gameType);
+    if (m_c.state.gameRunning) {
+        m_parts.tableGame.ShowGamePanel(0);
     }
-    if (!c_.state.guest && !parts_.timedGift.Room_TimeGiftReq()) {
+    if (!m_c.state.guest && !m_parts.timedGift.Room_TimeGiftReq()) {
         WriteLogLine(L"断线重连,获取人气礼物规则error");
         return 0;
     }
@@ -240,57 +240,57 @@ int RoomEntry::Redirect(const std::string& anchorAccount, const std::string& add
 }
 
 int RoomEntry::Room_EnterRetry() {
-    c_.exchange.ForgetFaults();
+    m_c.exchange.ForgetFaults();
     // The table entry below clears the stream state; the log tells what the loss interrupted.
-    const int32_t wasLive = c_.state.videoLive;
-    if (!Room_EnterReq(c_.state.account, c_.state.certificate)) {
+    const int32_t wasLive = m_c.state.videoLive;
+    if (!Room_EnterReq(m_c.state.account, m_c.state.certificate)) {
         return 0;
     }
-    if (WorksAtOwnTable(c_.state.userType)) {
-        Room_TableEnterReq(c_.state.account);
+    if (WorksAtOwnTable(m_c.state.userType)) {
+        Room_TableEnterReq(m_c.state.account);
         // The connection failed under the entry: the room is not shown on a dead connection.
-        if (c_.exchange.LastLost() != 0) {
+        if (m_c.exchange.LastLost() != 0) {
             return 0;
         }
-        c_.panel.ShowRoom(1, ReceptionistFlag(c_.state), c_.state.gameRunning, c_.state.gameType);
-        c_.panel.ShowLiveStartDlg(1);
-        parts_.media.StopVideoShare();
-        c_.panel.ClearVideo();
-        if (c_.state.gameRunning) {
-            parts_.tableGame.ShowGamePanel(1);
+        m_c.panel.ShowRoom(1, ReceptionistFlag(m_c.state), m_c.state.gameRunning, m_c.state.gameType);
+        m_c.panel.ShowLiveStartDlg(1);
+        m_parts.media.StopVideoShare();
+        m_c.panel.ClearVideo();
+        if (m_c.state.gameRunning) {
+            m_parts.tableGame.ShowGamePanel(1);
         }
-        WriteLogLine(c_.state.userType == 2 ? L"接待断线恢复VideoStart:%d GameStart:%d"
+        WriteLogLine(m_c.state.userType == 2 ? L"接待断线恢复VideoStart:%d GameStart:%d"
                                          : L"主播断线恢复VideoStart:%d GameStart:%d",
-                     wasLive, c_.state.gameRunning);
+                     wasLive, m_c.state.gameRunning);
         return 1;
     }
-    if (c_.state.anchorMap.find(c_.state.currentAnchor) == c_.state.anchorMap.end()) {
+    if (m_c.state.anchorMap.find(m_c.state.currentAnchor) == m_c.state.anchorMap.end()) {
         return 1;
     }
-    Room_TableEnterReq(c_.state.currentAnchor);
-    if (c_.exchange.LastLost() != 0) {
+    Room_TableEnterReq(m_c.state.currentAnchor);
+    if (m_c.exchange.LastLost() != 0) {
         return 0;
     }
-    c_.panel.ShowRoom(0, ReceptionistFlag(c_.state), c_.state.gameRunning, c_.state.gameType);
-    if (c_.state.gameRunning) {
-        parts_.tableGame.ShowGamePanel(0);
+    m_c.panel.ShowRoom(0, ReceptionistFlag(m_c.state), m_c.state.gameRunning, m_c.state.gameType);
+    if (m_c.state.gameRunning) {
+        m_parts.tableGame.ShowGamePanel(0);
     }
-    if (!c_.state.guest && !parts_.timedGift.Room_TimeGiftReq()) {
+    if (!m_c.state.guest && !m_parts.timedGift.Room_TimeGiftReq()) {
         WriteLogLine(L"断线重连,获取人气礼物规则error");
         return -1;
     }
-    WriteLogLine(L"用户断线恢复VideoStart:%d GameStart:%d", wasLive, c_.state.gameRunning);
+    WriteLogLine(L"用户断线恢复VideoStart:%d GameStart:%d", wasLive, m_c.state.gameRunning);
     return 1;
 }
 
 void RoomEntry::EnterChosenTable(const std::string& anchorAccount) {
     Room_TableEnterReq(anchorAccount);
-    c_.panel.ShowRoom(0, ReceptionistFlag(c_.state), c_.state.gameRunning, c_.state.gameType);
-    if (c_.state.gameRunning) {
-        parts_.tableGame.ShowGamePanel(0);
+    m_c.panel.ShowRoom(0, ReceptionistFlag(m_c.state), m_c.state.gameRunning, m_c.state.gameType);
+    if (m_c.state.gameRunning) {
+        m_parts.tableGame.ShowGamePanel(0);
     }
-    if (!c_.state.guest) {
-        parts_.timedGift.Room_TimeGiftReq();
+    if (!m_c.state.guest) {
+        m_parts.timedGift.Room_TimeGiftReq();
     }
 }
 
@@ -301,9 +301,9 @@ int RoomEntry::Room_TableStatusNtf(const std::string& body) {
     }
     std::vector<AnchorRecord> candidates;
     for (const KQAVRoomStatusNtf::TableStatus& table : notice.ccu()) {
-        auto found = std::find_if(c_.state.anchorMap.begin(), c_.state.anchorMap.end(),
+        auto found = std::find_if(m_c.state.anchorMap.begin(), m_c.state.anchorMap.end(),
                                   [&](const auto& entry) { return entry.second.tableSeq == table.tableseq(); });
-        if (found == c_.state.anchorMap.end()) {
+        if (found == m_c.state.anchorMap.end()) {
             continue;
         }
         AnchorRecord& anchor = found->second;
@@ -313,17 +313,17 @@ int RoomEntry::Room_TableStatusNtf(const std::string& body) {
         anchor.viewerCount = table.usercount();
         anchor.liveState = liveState;
         anchor.gameType = static_cast<int32_t>(status >> 16);
-        c_.panel.SetAnchorUserCount(anchor.userName, anchor.viewerCount);
-        c_.panel.SetAnchorTableStatus(anchor.userName, anchor.liveState, anchor.gameType);
-        const auto favourite = c_.state.favouriteMap.find(anchor.userName);
-        if (wentLive && tableStateCount_ > 1 && favourite != c_.state.favouriteMap.end() && favourite->second == 2) {
-            c_.state.wentLiveTips.Touch(anchor.userName, 10);
+        m_c.panel.SetAnchorUserCount(anchor.userName, anchor.viewerCount);
+        m_c.panel.SetAnchorTableStatus(anchor.userName, anchor.liveState, anchor.gameType);
+        const auto favourite = m_c.state.favouriteMap.find(anchor.userName);
+        if (wentLive && m_tableStateCount > 1 && favourite != m_c.state.favouriteMap.end() && favourite->second == 2) {
+            m_c.state.wentLiveTips.Touch(anchor.userName, 10);
         }
         if (anchor.anchorType != 2) {
             candidates.push_back(anchor);
         }
     }
-    if (tableStateCount_ == 0 && c_.state.userType == 0 && !candidates.empty()) {
+    if (m_tableStateCount == 0 && m_c.state.userType == 0 && !candidates.empty()) {
         std::stable_sort(candidates.begin(), candidates.end(),
                          [](const AnchorRecord& a, const AnchorRecord& b) { return a.viewerCount > b.viewerCount; });
         const int32_t k = static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr))) % 4;
@@ -343,7 +343,7 @@ int RoomEntry::Room_TableStatusNtf(const std::string& body) {
         }
         EnterChosenTable(chosen->userName);
     }
-    ++tableStateCount_;
+    ++m_tableStateCount;
     return 1;
 }
 
@@ -352,10 +352,10 @@ int RoomEntry::Room_TableCCUNtf(const std::string& body) {
     if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_TableCCUNtf", __LINE__)) {
         return 0;
     }
-    const bool known = std::any_of(c_.state.anchorMap.begin(), c_.state.anchorMap.end(),
+    const bool known = std::any_of(m_c.state.anchorMap.begin(), m_c.state.anchorMap.end(),
                                    [&](const auto& entry) { return entry.second.tableSeq == notice.tableseq(); });
     if (known) {
-        c_.panel.SetTableUserCount(notice.usercount());
+        m_c.panel.SetTableUserCount(notice.usercount());
     }
     return 1;
 }
@@ -365,10 +365,10 @@ int RoomEntry::Room_TableEnterNtf(const std::string& body) {
     if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_TableEnterNtf", __LINE__)) {
         return 0;
     }
-    if (notice.username() == c_.state.account) {
-        c_.panel.AddChatWelcome(c_.state.currentAnchor);
-    } else if (c_.state.userType != 0) {
-        c_.panel.AddChatNotice(WideFromUtf8(notice.nickname()) + L"进入房间");
+    if (notice.username() == m_c.state.account) {
+        m_c.panel.AddChatWelcome(m_c.state.currentAnchor);
+    } else if (m_c.state.userType != 0) {
+        m_c.panel.AddChatNotice(WideFromUtf8(notice.nickname()) + L"进入房间");
     }
     return 1;
 }

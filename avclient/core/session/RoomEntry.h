@@ -37,7 +37,7 @@ public:
     // Bound on consecutive table-entry redirects to other room servers.
     static constexpr int kMaxRedirects = 3;
 
-    RoomEntry(RoomContext context, const RoomEntryParts& parts) : c_(context), parts_(parts) {}
+    RoomEntry(RoomContext context, const RoomEntryParts& parts) : m_c(context), m_parts(parts) {}
 
     int Room_EnterReq(const std::string& account, const std::string& certificate);
     int Room_TableEnterReq(const std::string& anchorAccount);
@@ -56,8 +56,8 @@ private:
     int Redirect(const std::string& anchorAccount, const std::string& address, int port);
     void EnterChosenTable(const std::string& anchorAccount);
 
-    RoomContext c_;
-    RoomEntryParts parts_;
-    int redirectDepth_ = 0;
-    uint32_t tableStateCount_ = 0;
+    RoomContext m_c;
+    RoomEntryParts m_parts;
+    int m_redirectDepth = 0;
+    uint32_t m_tableStateCount = 0;
 };

@@ -6,12 +6,12 @@ bool RoomExchange::SendAndWait(uint32_t requestId, const std::string& bytes, std
         WriteLogLine(L"%s", texts.requestLine.c_str());
     }
     int error = 0;
-    const int sent = net_.NetSendAndRecvEvent(requestId, bytes, ReplyIdOfRequest(requestId), answer, &error);
+    const int sent = m_net.NetSendAndRecvEvent(requestId, bytes, ReplyIdOfRequest(requestId), answer, &error);
     if (!sent) {
-        lastLost_ = error;
+        m_lastLost = error;
     }
     if (!sent && error == WndNetClient::kErrReplyTimeout && texts.silenceEndsConnection) {
-        net_.CloseSocket();
+        m_net.CloseSocket();
     }
     if (!sent && texts.examineSend) {
         WriteLogLineTagged(texts.operation, texts.line, texts.sendFailureFormat, error);

@@ -37,7 +37,7 @@ enum class ExchangeStatus {
 
 class RoomExchange {
 public:
-    explicit RoomExchange(WndNetClient& net) : net_(net) {}
+    explicit RoomExchange(WndNetClient& net) : m_net(net) {}
 
     template <typename Request, typename Reply>
     ExchangeStatus Run(uint32_t requestId, const Request& request, Reply* reply, const ExchangeTexts& texts) {
@@ -60,27 +60,27 @@ public:
             } else {
                 WriteLogLine(texts.refusalFormat, reply->result());
             }
-            lastRefusal_ = reply->result();
+            m_lastRefusal = reply->result();
             return ExchangeStatus::Refused;
         }
         return ExchangeStatus::Ok;
     }
 
-    WndNetClient& Net() { return net_; }
+    WndNetClient& Net() { return m_net; }
 
     // What went wrong since ForgetFaults(): the code of the latest exchange that got no answer
     // (the connection failed under it), and the latest refusal's result; 0 for none.
-    int LastLost() const { return lastLost_; }
-    int LastRefusal() const { return lastRefusal_; }
+    int LastLost() const { return m_lastLost; }
+    int LastRefusal() const { return m_lastRefusal; }
     void ForgetFaults() {
-        lastLost_ = 0;
-        lastRefusal_ = 0;
+        m_lastLost = 0;
+        m_lastRefusal = 0;
     }
 
 private:
     bool SendAndWait(uint32_t requestId, const std::string& bytes, std::string* answer, const ExchangeTexts& texts);
 
-    WndNetClient& net_;
-    int lastLost_ = 0;
-    int lastRefusal_ = 0;
+    WndNetClient& m_net;
+    int m_lastLost = 0;
+    int m_lastRefusal = 0;
 };

@@ -55,14 +55,14 @@ int RoomFlyScreen::Room_FeipingStatReq() {
     KQAVRoomGetFeipingStatAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_FeipingStatReq", __LINE__, L"[请求]飞屏状态",
                               L"[请求]飞屏状态失败 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomGetFeipingStatReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomGetFeipingStatReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]飞屏状态");
     WriteLogLine(L"--Free times:%d,Uint price:%d,Limit level:%d", reply.free_times(), reply.unit_price(),
                  reply.limit_level());
-    c_.panel.SetFlyScreenPrice(reply.unit_price(), reply.limit_level());
-    c_.panel.SetFlyScreenFreeTimes(reply.free_times());
+    m_c.panel.SetFlyScreenPrice(reply.unit_price(), reply.limit_level());
+    m_c.panel.SetFlyScreenFreeTimes(reply.free_times());
     return 1;
 }
 
@@ -71,14 +71,14 @@ int RoomFlyScreen::Room_FollowerStatReq() {
     KQAVRoomGetFollowerStatAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_FollowerStatReq", __LINE__, L"[请求]跟班说话状态",
                               L"[请求]跟班说话状态失败 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomGetFollowerStatReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomGetFollowerStatReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]跟班说话状态");
     WriteLogLine(L"--Free times:%d,Uint prices:%d,Limit level:%d,Followers:%d", reply.free_times(),
                  reply.unit_price(), reply.limit_level(), reply.followers());
-    c_.panel.SetFollowerPrice(reply.unit_price(), reply.limit_level());
-    c_.panel.SetFollowerFreeTimes(reply.free_times());
+    m_c.panel.SetFollowerPrice(reply.unit_price(), reply.limit_level());
+    m_c.panel.SetFollowerFreeTimes(reply.free_times());
     return 1;
 }
 
@@ -98,11 +98,11 @@ int RoomFlyScreen::Room_FeipingShowReq(const std::string& payload) {
     FillChatPart(&request, richText);
     KQAVRoomDoFeipingAck reply;
     const ExchangeTexts texts{operation, __LINE__, L"", L"[请求]飞屏秀失败 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomDoFeipingReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomDoFeipingReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]飞屏秀");
-    ApplyPaidMessageReply(reply, c_.state, c_.panel, &RootPanel::SetFlyScreenFreeTimes);
+    ApplyPaidMessageReply(reply, m_c.state, m_c.panel, &RootPanel::SetFlyScreenFreeTimes);
     return 1;
 }
 
@@ -113,9 +113,9 @@ int RoomFlyScreen::Room_FeipingShowNtf(const std::string& body) {
             WriteLogLine(L"[通知]飞屏秀 NName:%s", nickname.c_str());
             const std::wstring avatar = WideFromUtf8(notice.from_avatar());
             if (!avatar.empty()) {
-                c_.pictures.AddTask(kPictureFlyScreen, nickname, avatar);
+                m_c.pictures.AddTask(kPictureFlyScreen, nickname, avatar);
             }
-            c_.panel.AddFlyScreen(nickname, notice.content());
+            m_c.panel.AddFlyScreen(nickname, notice.content());
         });
 }
 
@@ -137,11 +137,11 @@ int RoomFlyScreen::Room_FollowerShowReq(const std::string& payload) {
     FillChatPart(request.mutable_follower_content(), errand);
     KQAVRoomFollowerChatAck reply;
     const ExchangeTexts texts{operation, __LINE__, L"", L"[请求]跟班说话失败 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomFollowerChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomFollowerChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]跟班说话");
-    ApplyPaidMessageReply(reply, c_.state, c_.panel, &RootPanel::SetFollowerFreeTimes);
+    ApplyPaidMessageReply(reply, m_c.state, m_c.panel, &RootPanel::SetFollowerFreeTimes);
     return 1;
 }
 
@@ -158,7 +158,7 @@ int RoomFlyScreen::Room_FollowerShowNtf(const std::string& body) {
             display.set_timestamp(notice.curtime());
             std::string bytes;
             if (display.SerializeToString(&bytes)) {
-                c_.panel.AddFollowerChat(bytes);
+                m_c.panel.AddFollowerChat(bytes);
             }
         });
 }

@@ -12,7 +12,7 @@ class NotificationDispatch;
 
 class RoomFlyScreen {
 public:
-    explicit RoomFlyScreen(RoomContext context) : c_(context) {}
+    explicit RoomFlyScreen(RoomContext context) : m_c(context) {}
 
     int Room_FeipingStatReq();
     int Room_FollowerStatReq();
@@ -25,5 +25,5 @@ public:
     void RegisterNotifications(NotificationDispatch& dispatch);
 
 private:
-    RoomContext c_;
+    RoomContext m_c;
 };

@@ -118,26 +118,26 @@ int RoomGifts::Room_PropDictReq() {
     KQAVRoomPropsCfgReq request;
     KQAVRoomPropsCfgAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_PropDictReq", __LINE__, L"[请求]道具字典", L"道具字典失败 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomPropsCfgReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomPropsCfgReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]道具字典");
     for (const KQAVRoomPropsCfgAck::PropsCfg& config : reply.config()) {
         const PropDictEntry entry = PropEntryOf(config);
-        c_.state.propMap.emplace(entry.goodsId, entry);
-        if (entry.goodsId == kGoodsIdTimedGift && (!IsViewer(c_.state) || c_.state.guest)) {
+        m_c.state.propMap.emplace(entry.goodsId, entry);
+        if (entry.goodsId == kGoodsIdTimedGift && (!IsViewer(m_c.state) || m_c.state.guest)) {
             WriteLogLine(L"主播不显示计时礼物~~~");
             continue;
         }
-        c_.panel.SetPropDict(entry.goodsId, entry.goodsType, entry.display, entry.unitPrice, entry.name, entry.unit);
+        m_c.panel.SetPropDict(entry.goodsId, entry.goodsType, entry.display, entry.unitPrice, entry.name, entry.unit);
         if (!entry.pictureUrl.empty()) {
-            c_.pictures.AddTask(kPictureProp, std::to_wstring(entry.goodsId), entry.pictureUrl);
+            m_c.pictures.AddTask(kPictureProp, std::to_wstring(entry.goodsId), entry.pictureUrl);
         }
     }
-    if (!IsViewer(c_.state)) {
-        c_.panel.SetPropDict(kGoodsIdGameCoin, 2, 65535, 1, L"游戏币", L"个");
-        c_.panel.SetPropCount(kGoodsIdGameCoin, c_.state.coins);
-        c_.panel.SetPropPicture(kGoodsIdGameCoin, L"Pic\\coin.png");
+    if (!IsViewer(m_c.state)) {
+        m_c.panel.SetPropDict(kGoodsIdGameCoin, 2, 65535, 1, L"游戏币", L"个");
+        m_c.panel.SetPropCount(kGoodsIdGameCoin, m_c.state.coins);
+        m_c.panel.SetPropPicture(kGoodsIdGameCoin, L"Pic\\coin.png");
     }
     return 1;
 }
@@ -148,27 +148,27 @@ int RoomGifts::Room_PropListReq(const std::string& account) {
     request.set_type(kPropsAskedForProps);
     KQAVRoomPropsListAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_PropListReq", __LINE__, L"[请求]道具列表", L"道具列表失败 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomPropsListReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomPropsListReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]持有道具列表");
     for (const KQAVRoomPropsListAck::PropsInfo& info : reply.infos()) {
-        const auto found = c_.state.propMap.find(info.goods_id());
-        if (found == c_.state.propMap.end()) {
+        const auto found = m_c.state.propMap.find(info.goods_id());
+        if (found == m_c.state.propMap.end()) {
             WriteLogLineTagged(L"KQAVClientDlg::Room_PropListReq", __LINE__, L"字典里面没有发现此道具ID:%d",
                                info.goods_id());
             continue;
         }
         found->second.heldCount = info.goods_count();
         WriteLogLine(L"--持有道具数量Name:%s Number:%d", found->second.name.c_str(), info.goods_count());
-        c_.panel.SetPropCount(info.goods_id(), info.goods_count());
+        m_c.panel.SetPropCount(info.goods_id(), info.goods_count());
     }
-    c_.panel.RefreshPropPanel();
+    m_c.panel.RefreshPropPanel();
     return 1;
 }
 
 int RoomGifts::Room_PresentGiftReq(const std::string& payload) {
-    if (c_.StopsGuest()) {
+    if (m_c.StopsGuest()) {
         return 1;
     }
     PtInner::PresentGift gift;
@@ -177,8 +177,8 @@ int RoomGifts::Room_PresentGiftReq(const std::string& payload) {
     }
     bool paid = gift.propid() == kGoodsIdGameCoin;
     if (!paid) {
-        const auto found = c_.state.propMap.find(gift.propid());
-        if (found == c_.state.propMap.end()) {
+        const auto found = m_c.state.propMap.find(gift.propid());
+        if (found == m_c.state.propMap.end()) {
             WriteLogLineTagged(kGiftOperation, __LINE__, L"找不到礼物ID:%d", gift.propid());
             return 0;
         }
@@ -188,7 +188,7 @@ int RoomGifts::Room_PresentGiftReq(const std::string& payload) {
     const ExchangeTexts texts{
         kGiftOperation, __LINE__,
         FormatW(L"[请求]送礼物 ID:%d Num:%d To:%s", gift.propid(), gift.number(), receiver.c_str()), kGiftRefusal};
-    return paid ? SendPaidGift(c_.exchange, c_.state, c_.panel, gift, texts) : SendFreeGift(c_.exchange, c_.state, c_.panel, gift, texts);
+    return paid ? SendPaidGift(m_c.exchange, m_c.state, m_c.panel, gift, texts) : SendFreeGift(m_c.exchange, m_c.state, m_c.panel, gift, texts);
 }
 
 int RoomGifts::Room_PresentGiftNtf(const std::string& body) {
@@ -202,10 +202,10 @@ int RoomGifts::Room_PresentGiftNtf(const std::string& body) {
     WriteLogLine(L"[通知]赠送礼物");
     WriteLogLine(L"--FromNN:%s GiftID:%d CNT:%d ToUser:%s", giver.c_str(), notice.gift_id(), notice.gift_count(),
                  receiver.c_str());
-    TakeGiftToSelf(c_.state, c_.panel, notice, operation);
-    c_.panel.AddGiftMessage(giver + L"赠送给<" + receiver + L">", notice.gift_id(), notice.gift_count(),
+    TakeGiftToSelf(m_c.state, m_c.panel, notice, operation);
+    m_c.panel.AddGiftMessage(giver + L"赠送给<" + receiver + L">", notice.gift_id(), notice.gift_count(),
                           notice.curtime());
-    c_.panel.SetPropCount(kGoodsIdGameCoin, c_.state.coins);
+    m_c.panel.SetPropCount(kGoodsIdGameCoin, m_c.state.coins);
     return 1;
 }
 

@@ -12,7 +12,7 @@ class NotificationDispatch;
 
 class RoomGifts {
 public:
-    explicit RoomGifts(RoomContext context) : c_(context) {}
+    explicit RoomGifts(RoomContext context) : m_c(context) {}
 
     int Room_PropDictReq();
     int Room_PropListReq(const std::string& account);
@@ -23,5 +23,5 @@ public:
     void RegisterNotifications(NotificationDispatch& dispatch);
 
 private:
-    RoomContext c_;
+    RoomContext m_c;
 };

@@ -19,18 +19,18 @@ std::string HeartBeatProof(const std::string& counterText) {
 }
 
 int RoomHeartBeat::Room_HeartBeat() {
-    if (!started_) {
-        counter_ = static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr)));
-        started_ = true;
+    if (!m_started) {
+        m_counter = static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr)));
+        m_started = true;
     }
     // Wraps like the 32-bit counter it is.
-    counter_ = static_cast<int32_t>(static_cast<uint32_t>(counter_) + 1u);
+    m_counter = static_cast<int32_t>(static_cast<uint32_t>(m_counter) + 1u);
     KQAVRProtocol::KQAVRoomHeartBeatReq request;
-    request.set_key1(std::to_string(counter_));
+    request.set_key1(std::to_string(m_counter));
     request.set_key2(HeartBeatProof(request.key1()));
     KQAVRProtocol::KQAVRoomHeartBeatAck reply;
     ExchangeTexts texts{L"KQAVClientDlg::Room_HeartBeat", __LINE__, L"", L"心跳失败 Ret:%d"};
     texts.sendFailureFormat = L"请求失败Error:%d";
     texts.silenceEndsConnection = true;
-    return c_.exchange.Run(kqid::KQAVRoomHeartBeatReq, request, &reply, texts) == ExchangeStatus::Ok ? 1 : 0;
+    return m_c.exchange.Run(kqid::KQAVRoomHeartBeatReq, request, &reply, texts) == ExchangeStatus::Ok ? 1 : 0;
 }

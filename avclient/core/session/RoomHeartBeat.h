@@ -8,12 +8,12 @@
 
 class RoomHeartBeat {
 public:
-    explicit RoomHeartBeat(RoomContext context) : c_(context) {}
+    explicit RoomHeartBeat(RoomContext context) : m_c(context) {}
 
     int Room_HeartBeat();
 
 private:
-    RoomContext c_;
-    int32_t counter_ = 0;
-    bool started_ = false;
+    RoomContext m_c;
+    int32_t m_counter = 0;
+    bool m_started = false;
 };

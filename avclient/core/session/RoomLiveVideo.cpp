@@ -27,19 +27,19 @@ int RoomLiveVideo::Room_VideoLiveStart(const std::string& payload) {
         return 0;
     }
     // The choices are kept even when the server refuses: the next start uses them.
-    c_.state.cameraId = choice.cameraid();
-    c_.state.audioInputId = choice.ainputid();
-    c_.state.videoQuality = choice.level();
-    c_.state.frameRate = choice.framerate();
+    m_c.state.cameraId = choice.cameraid();
+    m_c.state.audioInputId = choice.ainputid();
+    m_c.state.videoQuality = choice.level();
+    m_c.state.frameRate = choice.framerate();
     KQAVRoomStartAVReq request;
     request.set_type(0);
     KQAVRoomStartAVAck reply;
     ExchangeTexts texts{L"KQAVClientDlg::Room_VideoLiveStart", __LINE__, L"[请求]开始直播", L"开始直播失败 Ret:%d"};
     texts.examineSend = false;
-    if (c_.exchange.Run(kqid::KQAVRoomStartAVReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomStartAVReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
-    c_.panel.ShowVideoLoading();
+    m_c.panel.ShowVideoLoading();
     WriteLogLine(L"[应答]开始直播");
     return 1;
 }
@@ -50,41 +50,41 @@ int RoomLiveVideo::Room_VideoLiveStop() {
     KQAVRoomStopAVAck reply;
     ExchangeTexts texts{L"KQAVClientDlg::Room_VideoLiveStop", __LINE__, L"[请求]结束直播", L"结束直播失败 Ret:%d"};
     texts.examineSend = false;
-    if (c_.exchange.Run(kqid::KQAVRoomStopAVReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomStopAVReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
-    c_.state.videoLive = 0;
-    c_.panel.SetAnchorLive(0);
-    c_.panel.ClearVideo();
-    c_.panel.ShowLiveStartDlg(1);
-    c_.panel.ShowLiveStopButton(0);
+    m_c.state.videoLive = 0;
+    m_c.panel.SetAnchorLive(0);
+    m_c.panel.ClearVideo();
+    m_c.panel.ShowLiveStartDlg(1);
+    m_c.panel.ShowLiveStopButton(0);
     WriteLogLine(L"[应答]结束直播");
     return 1;
 }
 
 int RoomLiveVideo::Room_RTMPLiveStartNtf(const std::string& body) {
-    heartBeat_.Room_HeartBeat();
+    m_heartBeat.Room_HeartBeat();
     KQAVRoomStartRtmpNtf notice;
     if (!ParsedOrLogged(&notice, body, L"KQAVClientDlg::Room_RTMPLiveStartNtf", __LINE__)) {
         return 0;
     }
     WriteLogLine(L"[通知]开启RTMP音视频流:%S", notice.rtmp_url().c_str());
-    Utf8ToAnsi(notice.rtmp_url(), &c_.state.streamAddress);
+    Utf8ToAnsi(notice.rtmp_url(), &m_c.state.streamAddress);
     if (notice.is_anchor()) {
         WriteLogLine(L"--本桌主播，开启共享");
-        c_.panel.ShowLiveStopButton(1);
-        c_.panel.ShowLiveStartDlg(0);
-        c_.panel.ClearVideo();
-        c_.panel.ShowVideoLoading();
-        media_.StartVideoShare();
+        m_c.panel.ShowLiveStopButton(1);
+        m_c.panel.ShowLiveStartDlg(0);
+        m_c.panel.ClearVideo();
+        m_c.panel.ShowVideoLoading();
+        m_media.StartVideoShare();
     } else {
         WriteLogLine(L"--一般顾客，开启接收");
-        c_.panel.ClearVideo();
-        c_.panel.ShowVideoLoading();
-        media_.StartVideoRecv();
+        m_c.panel.ClearVideo();
+        m_c.panel.ShowVideoLoading();
+        m_media.StartVideoRecv();
     }
-    c_.state.videoLive = 1;
-    c_.panel.SetAnchorLive(1);
+    m_c.state.videoLive = 1;
+    m_c.panel.SetAnchorLive(1);
     return 1;
 }
 
@@ -96,14 +96,14 @@ int RoomLiveVideo::Room_RTMPLiveStopNtf(const std::string& body) {
     WriteLogLine(L"[通知]停止RTMP音视频流:%S", notice.rtmp_url().c_str());
     if (notice.is_anchor()) {
         WriteLogLine(L"--本桌主播，停止共享");
-        media_.StopVideoShare();
+        m_media.StopVideoShare();
     } else {
         WriteLogLine(L"--一般顾客，停止接收");
-        media_.StopVideoRecv();
+        m_media.StopVideoRecv();
     }
-    c_.panel.ClearVideo();
-    c_.state.videoLive = 0;
-    c_.panel.SetAnchorLive(0);
+    m_c.panel.ClearVideo();
+    m_c.state.videoLive = 0;
+    m_c.panel.SetAnchorLive(0);
     return 1;
 }
 
@@ -113,8 +113,8 @@ int RoomLiveVideo::Room_VolumeSet(const std::string& payload) {
         return 0;
     }
     // The panel's value is held to the volume's range before it is kept or used.
-    c_.state.volume = std::clamp<int32_t>(value.val(), 0, kMaxVolume);
-    media_.SetPlaybackVolume(c_.state.volume);
+    m_c.state.volume = std::clamp<int32_t>(value.val(), 0, kMaxVolume);
+    m_media.SetPlaybackVolume(m_c.state.volume);
     return 1;
 }
 
@@ -125,7 +125,7 @@ void RoomLiveVideo::RegisterCommands(CommandDispatch& dispatch) {
         Room_VideoLiveStop();
         Room_VideoLiveStart(body);
     });
-    dispatch.Set(PanelCommand::PlayAgain, [this](const std::string&) { media_.StartVideoRecv(); });
+    dispatch.Set(PanelCommand::PlayAgain, [this](const std::string&) { m_media.StartVideoRecv(); });
     dispatch.Set(PanelCommand::Volume, Calls(this, &RoomLiveVideo::Room_VolumeSet));
 }
 

@@ -14,7 +14,7 @@ class RoomHeartBeat;
 class RoomLiveVideo {
 public:
     RoomLiveVideo(RoomContext context, MediaClient& media, RoomHeartBeat& heartBeat)
-        : c_(context), media_(media), heartBeat_(heartBeat) {}
+        : m_c(context), m_media(media), m_heartBeat(heartBeat) {}
 
     int Room_VideoLiveStart(const std::string& payload);
     int Room_VideoLiveStop();
@@ -26,7 +26,7 @@ public:
     void RegisterNotifications(NotificationDispatch& dispatch);
 
 private:
-    RoomContext c_;
-    MediaClient& media_;
-    RoomHeartBeat& heartBeat_;
+    RoomContext m_c;
+    MediaClient& m_media;
+    RoomHeartBeat& m_heartBeat;
 };

@@ -77,20 +77,20 @@ int RoomPk::Room_PKAnchorStart(const std::string& payload) {
         WriteLogLine(L"--UN:%S GoodsID:%d", user.username().c_str(), user.goodsid());
     }
     return RunPkRequest<KQAVRoomPKStartReq, KQAVRoomPKStartAck>(
-        c_.exchange, kqid::KQAVRoomPKStartReq, request, L"KQAVClientDlg::Room_PKAnchorStart", __LINE__, L"",
+        m_c.exchange, kqid::KQAVRoomPKStartReq, request, L"KQAVClientDlg::Room_PKAnchorStart", __LINE__, L"",
         L"[应答]开始PK主播 Status:%d", L"开始PK主播失败 Ret:%d");
 }
 
 int RoomPk::Room_PKAnchorPause() {
     return RunPkRequest<KQAVRoomPKPauseReq, KQAVRoomPKPauseAck>(
-        c_.exchange, kqid::KQAVRoomPKPauseReq, WithRevZero<KQAVRoomPKPauseReq>(), L"KQAVClientDlg::Room_PKAnchorPause",
+        m_c.exchange, kqid::KQAVRoomPKPauseReq, WithRevZero<KQAVRoomPKPauseReq>(), L"KQAVClientDlg::Room_PKAnchorPause",
         __LINE__, L"[请求]暂停PK主播", L"[应答]暂停PK主播 Status:%d", L"暂停PK主播失败 Ret:%d");
 }
 
 int RoomPk::Room_PKAnchorContinue() {
     // Its refusal is logged as the bare value under the operation's tag.
     return RunPkRequest<KQAVRoomPKContinueReq, KQAVRoomPKContinueAck>(
-        c_.exchange, kqid::KQAVRoomPKContinueReq, WithRevZero<KQAVRoomPKContinueReq>(),
+        m_c.exchange, kqid::KQAVRoomPKContinueReq, WithRevZero<KQAVRoomPKContinueReq>(),
         L"KQAVClientDlg::Room_PKAnchorContinue", __LINE__, L"[请求]继续PK主播", L"[应答]继续PK主播 Status:%d", L"%d");
 }
 
@@ -98,32 +98,32 @@ int RoomPk::Room_PKAnchorPrepareStop() {
     KQAVRoomPKToBeEndReq request;
     request.set_left_seconds(kEndCountdownSeconds);
     return RunPkRequest<KQAVRoomPKToBeEndReq, KQAVRoomPKToBeEndAck>(
-        c_.exchange, kqid::KQAVRoomPKToBeEndReq, request, L"KQAVClientDlg::Room_PKAnchorPrepareStop", __LINE__,
+        m_c.exchange, kqid::KQAVRoomPKToBeEndReq, request, L"KQAVClientDlg::Room_PKAnchorPrepareStop", __LINE__,
         L"[请求]准备停止PK主播", L"[应答]准备停止PK主播 Status:%d", L"准备停止PK主播失败 Ret:%d");
 }
 
 void RoomPk::ShowPkState(int32_t status, int32_t leftSeconds) {
-    const int anchorControl = c_.state.userType != 0 ? 1 : 0;
+    const int anchorControl = m_c.state.userType != 0 ? 1 : 0;
     switch (status) {
         case kPkRunning:
-            WriteLogLine(c_.state.pkRunning ? L"[通知]PK状态为：进行中" : L"[通知]PK状态为：开始");
-            c_.panel.SetPKStarted(anchorControl);
-            c_.state.pkRunning = 1;
+            WriteLogLine(m_c.state.pkRunning ? L"[通知]PK状态为：进行中" : L"[通知]PK状态为：开始");
+            m_c.panel.SetPKStarted(anchorControl);
+            m_c.state.pkRunning = 1;
             break;
         case kPkPaused:
             WriteLogLine(L"[通知]PK状态为：暂停");
-            c_.panel.SetPKPaused(anchorControl);
-            c_.state.pkRunning = 1;
+            m_c.panel.SetPKPaused(anchorControl);
+            m_c.state.pkRunning = 1;
             break;
         case kPkCountdown:
             WriteLogLine(L"[通知]PK状态为：准备结束倒计时:%dS", leftSeconds);
-            c_.panel.SetPKEndCountdown(anchorControl, leftSeconds);
-            c_.state.pkRunning = 1;
+            m_c.panel.SetPKEndCountdown(anchorControl, leftSeconds);
+            m_c.state.pkRunning = 1;
             break;
         case kPkEnded:
             WriteLogLine(L"[通知]PK状态为：结束");
-            c_.panel.SetPKEnded(anchorControl, c_.state.gameRunning);
-            c_.state.pkRunning = 0;
+            m_c.panel.SetPKEnded(anchorControl, m_c.state.gameRunning);
+            m_c.state.pkRunning = 0;
             break;
         default:
             break;
@@ -140,13 +140,13 @@ int RoomPk::Room_PKAnchorStatusNtf(const std::string& body) {
     for (int row = 0; row < notice.users_size(); ++row) {
         const KQAVRoomPKStatusNtf::PKStat& user = notice.users(row);
         const std::wstring nickname = WideFromUtf8(user.nickname());
-        const std::wstring score = ScoreText(c_.state, user.goodsid(), user.goodsval());
+        const std::wstring score = ScoreText(m_c.state, user.goodsid(), user.goodsval());
         WriteLogLine(L"--NN:%s Detail:%s", nickname.c_str(), score.c_str());
         if (!IndexInRange(row, kPkRows, operation, __LINE__, L"PK row")) {
             continue;
         }
         if (!score.empty()) {
-            c_.panel.SetPKActor(row, nickname, score);
+            m_c.panel.SetPKActor(row, nickname, score);
         }
     }
     return 1;

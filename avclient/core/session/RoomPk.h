@@ -12,7 +12,7 @@ class NotificationDispatch;
 
 class RoomPk {
 public:
-    explicit RoomPk(RoomContext context) : c_(context) {}
+    explicit RoomPk(RoomContext context) : m_c(context) {}
 
     int Room_PKAnchorStart(const std::string& payload);
     int Room_PKAnchorPause();
@@ -26,5 +26,5 @@ public:
 private:
     void ShowPkState(int32_t status, int32_t leftSeconds);
 
-    RoomContext c_;
+    RoomContext m_c;
 };

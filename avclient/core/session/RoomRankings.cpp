@@ -54,13 +54,13 @@ int RoomRankings::Room_PlayerListNtf(const std::string& body) {
             for (const auto& user : notice.users()) {
                 switch (notice.type()) {
                     case kPlayersAdded:
-                        AddPlayer(c_.panel, user);
+                        AddPlayer(m_c.panel, user);
                         break;
                     case kPlayersRemoved:
-                        c_.panel.RemovePlayer(user.username());
+                        m_c.panel.RemovePlayer(user.username());
                         break;
                     case kPlayersUpdated:
-                        c_.panel.UpdatePlayer(user.username(), WideFromUtf8(user.nickname()), RichLevelOf(user));
+                        m_c.panel.UpdatePlayer(user.username(), WideFromUtf8(user.nickname()), RichLevelOf(user));
                         break;
                     default:
                         return;  // a change kind this client does not know
@@ -74,22 +74,22 @@ int RoomRankings::Room_UserContrListNtf(const std::string& body) {
         body, L"KQAVClientDlg::Room_UserContrListNtf", __LINE__, L"ParseFromString failed", [&](const auto& notice) {
             // An empty list keeps the ranking shown before.
             if (!notice.current_ranking().empty()) {
-                c_.panel.ClearCurrentRanking();
+                m_c.panel.ClearCurrentRanking();
             }
             for (const auto& entry : notice.current_ranking()) {
-                c_.panel.AddCurrentRanking(entry.username(), WideFromUtf8(entry.nickname()), entry.level(),
+                m_c.panel.AddCurrentRanking(entry.username(), WideFromUtf8(entry.nickname()), entry.level(),
                                          entry.contributions());
             }
-            c_.panel.RefreshTopPlayerList();
+            m_c.panel.RefreshTopPlayerList();
             if (!notice.global_ranking().empty()) {
-                c_.panel.ClearGlobalRanking();
+                m_c.panel.ClearGlobalRanking();
             }
             int position = 1;
             for (const auto& entry : notice.global_ranking()) {
-                c_.panel.AddGlobalRanking(entry.username(), WideFromUtf8(entry.nickname()), position++, entry.level(),
+                m_c.panel.AddGlobalRanking(entry.username(), WideFromUtf8(entry.nickname()), position++, entry.level(),
                                         entry.contributions());
             }
-            c_.panel.EndRankingUpdate();
+            m_c.panel.EndRankingUpdate();
         });
 }
 

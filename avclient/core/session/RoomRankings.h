@@ -10,7 +10,7 @@ class NotificationDispatch;
 
 class RoomRankings {
 public:
-    explicit RoomRankings(RoomContext context) : c_(context) {}
+    explicit RoomRankings(RoomContext context) : m_c(context) {}
 
     int Room_PlayerListNtf(const std::string& body);
     int Room_UserContrListNtf(const std::string& body);
@@ -18,5 +18,5 @@ public:
     void RegisterNotifications(NotificationDispatch& dispatch);
 
 private:
-    RoomContext c_;
+    RoomContext m_c;
 };

@@ -101,12 +101,12 @@ int RoomRedPackets::Room_RedPacketRule() {
     KQAVRoomRedEnvelopsRuleReq request;
     KQAVRoomRedEnvelopsRuleAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_RedPacketRule", __LINE__, L"[请求]红包规则", L"请求红包规则失败 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomRedEnvelopsRuleReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomRedEnvelopsRuleReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]红包规则");
     WriteLogLine(L"--CNT:%d GrabNum:%d", reply.count(), reply.max_grab_times());
-    c_.panel.SetRedPacketRule(reply.count(), reply.max_grab_times());
+    m_c.panel.SetRedPacketRule(reply.count(), reply.max_grab_times());
     return 1;
 }
 
@@ -119,50 +119,50 @@ int RoomRedPackets::Room_RedPacketMake(const std::string& payload) {
     request.set_coins(make.num());
     KQAVRoomRedEnvelopsGiveAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_RedPacketMake", __LINE__, L"[请求]包红包", L"请求包红包失败 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomRedEnvelopsGiveReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomRedEnvelopsGiveReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]包红包");
     // A balance the server left out is not a zero balance.
     if (reply.has_left_coins()) {
-        c_.state.coins = reply.left_coins();
+        m_c.state.coins = reply.left_coins();
     }
     return 1;
 }
 
 int RoomRedPackets::Room_RedPacketGrab(const std::string& payload) {
-    if (c_.StopsGuest()) {
+    if (m_c.StopsGuest()) {
         return 1;
     }
     return GrabPacket<KQAVRoomRedEnvelopsGrabReq, KQAVRoomRedEnvelopsGrabAck>(
-        c_.exchange, c_.panel, c_.state, kqid::KQAVRoomRedEnvelopsGrabReq, payload, kRedPacket,
+        m_c.exchange, m_c.panel, m_c.state, kqid::KQAVRoomRedEnvelopsGrabReq, payload, kRedPacket,
         {L"KQAVClientDlg::Room_RedPacketGrab", __LINE__, L"[请求]抢红包:%d", L"[应答]抢红包", L"请求抢红包失败 Ret:%d"});
 }
 
 int RoomRedPackets::Room_GiftBoxGrab(const std::string& payload) {
     return GrabPacket<KQAVRoomSysGiftBoxGrabReq, KQAVRoomSysGiftBoxGrabAck>(
-        c_.exchange, c_.panel, c_.state, kqid::KQAVRoomSysGiftBoxGrabReq, payload, kGiftBox,
+        m_c.exchange, m_c.panel, m_c.state, kqid::KQAVRoomSysGiftBoxGrabReq, payload, kGiftBox,
         {L"KQAVClientDlg::Room_GiftBoxGrab", __LINE__, L"[请求]抢礼盒:%d", L"[应答]抢礼盒", L"请求抢礼盒失败 Ret:%d"});
 }
 
 int RoomRedPackets::Room_RedPacketNewTipNtf(const std::string& body) {
     return HandleParsed<KQAVRoomRedEnvelopsPrevNtf>(
         body, L"KQAVClientDlg::Room_RedPacketNewTipNtf", __LINE__, kNoticeParseFailure, [this](const auto& notice) {
-            LogAndSchedule(notice, L"[通知]红包预计出现通知 NN:%s CNT:%d TotalCoin:%d Time:%d", c_.panel, kRedPacket);
+            LogAndSchedule(notice, L"[通知]红包预计出现通知 NN:%s CNT:%d TotalCoin:%d Time:%d", m_c.panel, kRedPacket);
         });
 }
 
 int RoomRedPackets::Room_GiftBoxNewTipNtf(const std::string& body) {
     return HandleParsed<KQAVRoomSysGiftBoxPrevNtf>(
         body, L"KQAVClientDlg::Room_GiftBoxNewTipNtf", __LINE__, kNoticeParseFailure, [this](const auto& notice) {
-            LogAndSchedule(notice, L"[通知]礼盒预计出现通知 NN:%s CNT:%d TotalCoin:%d Time:%d", c_.panel, kGiftBox);
+            LogAndSchedule(notice, L"[通知]礼盒预计出现通知 NN:%s CNT:%d TotalCoin:%d Time:%d", m_c.panel, kGiftBox);
         });
 }
 
 int RoomRedPackets::Room_RedPacketGenerateNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_RedPacketGenerateNtf";
     return HandleParsed<KQAVRoomRedEnvelopsGiveNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
-        LogAndDrop(notice, operation, L"[通知]红包正式出现通知 NN:%s CNT:%d TotalCoin:%d LifeTime:%d", c_.panel,
+        LogAndDrop(notice, operation, L"[通知]红包正式出现通知 NN:%s CNT:%d TotalCoin:%d LifeTime:%d", m_c.panel,
                    kRedPacket);
     });
 }
@@ -170,7 +170,7 @@ int RoomRedPackets::Room_RedPacketGenerateNtf(const std::string& body) {
 int RoomRedPackets::Room_GiftBoxGenerateNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_GiftBoxGenerateNtf";
     return HandleParsed<KQAVRoomSysGiftBoxGiveNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
-        LogAndDrop(notice, operation, L"[通知]礼盒正式出现通知 NN:%s CNT:%d TotalCoin:%d LifeTime:%d", c_.panel,
+        LogAndDrop(notice, operation, L"[通知]礼盒正式出现通知 NN:%s CNT:%d TotalCoin:%d LifeTime:%d", m_c.panel,
                    kGiftBox);
     });
 }
@@ -178,14 +178,14 @@ int RoomRedPackets::Room_GiftBoxGenerateNtf(const std::string& body) {
 int RoomRedPackets::Room_RedPacketGrabNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_RedPacketGrabNtf";
     return HandleParsed<KQAVRoomRedEnvelopsGrabNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
-        LogAndShowGrab(notice, operation, L"[通知]抢红包数据 NN:%s Index:%d Coins:%d", c_.state, c_.panel, kRedPacket);
+        LogAndShowGrab(notice, operation, L"[通知]抢红包数据 NN:%s Index:%d Coins:%d", m_c.state, m_c.panel, kRedPacket);
     });
 }
 
 int RoomRedPackets::Room_GiftBoxGrabNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_GiftBoxGrabNtf";
     return HandleParsed<KQAVRoomSysGiftBoxGrabNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
-        LogAndShowGrab(notice, operation, L"[通知]礼盒包数据 NN:%s Index:%d Coins:%d", c_.state, c_.panel, kGiftBox);
+        LogAndShowGrab(notice, operation, L"[通知]礼盒包数据 NN:%s Index:%d Coins:%d", m_c.state, m_c.panel, kGiftBox);
     });
 }
 
@@ -195,8 +195,8 @@ int RoomRedPackets::Room_RedPacketBackNtf(const std::string& body) {
         return 0;
     }
     WriteLogLine(L"[通知]未开启红包归还 BackCoin:%d", notice.coins());
-    c_.state.coins = notice.total_coins();
-    c_.panel.AddChatRedPacketBack(notice.coins());
+    m_c.state.coins = notice.total_coins();
+    m_c.panel.AddChatRedPacketBack(notice.coins());
     return 1;
 }
 

@@ -11,7 +11,7 @@ class NotificationDispatch;
 
 class RoomRedPackets {
 public:
-    explicit RoomRedPackets(RoomContext context) : c_(context) {}
+    explicit RoomRedPackets(RoomContext context) : m_c(context) {}
 
     int Room_RedPacketRule();
     int Room_RedPacketMake(const std::string& payload);
@@ -29,5 +29,5 @@ public:
     void RegisterNotifications(NotificationDispatch& dispatch);
 
 private:
-    RoomContext c_;
+    RoomContext m_c;
 };

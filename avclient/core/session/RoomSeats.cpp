@@ -32,19 +32,19 @@ int RoomSeats::Room_PayTableStatReq(const std::string&) {
     KQAVRoomSofaStatExAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_PayTableStatReq", __LINE__, L"[请求]新沙发状态",
                               L"[请求]抢沙发状态失败 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomSofaStatExReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomSofaStatExReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]新沙发状态");
-    c_.panel.ClearPayTables();
-    c_.panel.SetSelfSeated(0);
+    m_c.panel.ClearPayTables();
+    m_c.panel.SetSelfSeated(0);
     int seat = 0;
     for (const KQAVRoomSofaStatExAck::SofaInfo& info : reply.info()) {
         const std::wstring nickname = WideFromUtf8(info.nickname());
         WriteLogLine(L"--Index:%d State:%d Type:%d LeftTime:%d KickCoin:%d NN:%s", seat, info.stat(), info.type(),
                      info.lefttime(), info.cost_coins(), nickname.c_str());
         if (IndexInRange(seat, kPaySeats, L"KQAVClientDlg::Room_PayTableStatReq", __LINE__, L"seat")) {
-            c_.panel.SetPaySeat(seat, info.stat(), info.lefttime(), info.cost_coins(), nickname);
+            m_c.panel.SetPaySeat(seat, info.stat(), info.lefttime(), info.cost_coins(), nickname);
             ApplyPaySeatAvatar(seat, nickname, info.avatar());
         }
         ++seat;
@@ -53,15 +53,15 @@ int RoomSeats::Room_PayTableStatReq(const std::string&) {
 }
 
 void RoomSeats::ApplyPaySeatAvatar(int seat, const std::wstring& nickname, const std::string& avatarUtf8) {
-    if (nickname == c_.state.nickname) {
-        c_.panel.SetPaySeatAvatar(seat, c_.state.selfAvatarFile);
+    if (nickname == m_c.state.nickname) {
+        m_c.panel.SetPaySeatAvatar(seat, m_c.state.selfAvatarFile);
     } else if (!avatarUtf8.empty()) {
-        c_.pictures.AddTask(kPicturePaySeat, std::to_wstring(seat), WideFromUtf8(avatarUtf8));
+        m_c.pictures.AddTask(kPicturePaySeat, std::to_wstring(seat), WideFromUtf8(avatarUtf8));
     }
 }
 
 int RoomSeats::Room_PayTableKickReq(const std::string& payload) {
-    if (c_.StopsGuest()) {
+    if (m_c.StopsGuest()) {
         return 1;
     }
     PtInner::PaySeatKick kick;
@@ -76,7 +76,7 @@ int RoomSeats::Room_PayTableKickReq(const std::string& payload) {
     ExchangeTexts texts{L"KQAVClientDlg::Room_PayTableKickReq", __LINE__, L"", L"[应答]新沙发踢人失败 Ret:%d"};
     texts.examineSend = false;
     texts.refusalTagged = false;
-    switch (c_.exchange.Run(kqid::KQAVRoomSofaKickoffExReq, request, &reply, texts)) {
+    switch (m_c.exchange.Run(kqid::KQAVRoomSofaKickoffExReq, request, &reply, texts)) {
         case ExchangeStatus::Failed:
             return 0;
         case ExchangeStatus::Refused:
@@ -88,7 +88,7 @@ int RoomSeats::Room_PayTableKickReq(const std::string& payload) {
     WriteLogLine(L"--剩余金币:%I64d", reply.leftcoins());
     // A balance the server left out is not a zero balance.
     if (reply.has_leftcoins()) {
-        c_.state.coins = reply.leftcoins();
+        m_c.state.coins = reply.leftcoins();
     }
     return 1;
 }
@@ -100,7 +100,7 @@ int RoomSeats::Room_PayTableLightenNtf(const std::string& body) {
         for (const int32_t seat : notice.index()) {
             WriteLogLine(L"Index:%d", seat);
             if (IndexInRange(seat, kPaySeats, operation, __LINE__, L"seat")) {
-                c_.panel.LightenPaySeat(seat);
+                m_c.panel.LightenPaySeat(seat);
             }
         }
     });
@@ -115,10 +115,10 @@ int RoomSeats::Room_PayTableGrabNtf(const std::string& body) {
         if (!IndexInRange(notice.index(), kPaySeats, operation, __LINE__, L"seat")) {
             return;
         }
-        if (nickname == c_.state.nickname) {
-            c_.panel.SetSelfSeated(1);
+        if (nickname == m_c.state.nickname) {
+            m_c.panel.SetSelfSeated(1);
         }
-        c_.panel.SetPaySeat(notice.index(), kSeatHeld, notice.lefttime(), 0, nickname);
+        m_c.panel.SetPaySeat(notice.index(), kSeatHeld, notice.lefttime(), 0, nickname);
         ApplyPaySeatAvatar(notice.index(), nickname, notice.avatar());
     });
 }
@@ -134,15 +134,15 @@ int RoomSeats::Room_PayTableKickNtf(const std::string& body) {
             return;
         }
         if (!displaced.empty()) {
-            c_.panel.AddChatSeatKick(holder, displaced);
+            m_c.panel.AddChatSeatKick(holder, displaced);
         }
-        if (displaced == c_.state.nickname) {
-            c_.panel.SetSelfSeated(0);
+        if (displaced == m_c.state.nickname) {
+            m_c.panel.SetSelfSeated(0);
         }
-        if (holder == c_.state.nickname) {
-            c_.panel.SetSelfSeated(1);
+        if (holder == m_c.state.nickname) {
+            m_c.panel.SetSelfSeated(1);
         }
-        c_.panel.SetPaySeat(notice.index(), kSeatHeld, notice.lefttime(), notice.cost_coins(), holder);
+        m_c.panel.SetPaySeat(notice.index(), kSeatHeld, notice.lefttime(), notice.cost_coins(), holder);
         ApplyPaySeatAvatar(notice.index(), holder, notice.avatar());
     });
 }
@@ -151,9 +151,9 @@ int RoomSeats::Room_PayTableLeaveNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_PayTableLeaveNtf";
     return HandleParsed<KQAVRoomSofaLeaveExNtf>(body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
         const std::wstring nickname = WideFromUtf8(notice.nickname());
-        const bool own = nickname == c_.state.nickname;
+        const bool own = nickname == m_c.state.nickname;
         int seated = 0;
-        c_.panel.GetSelfSeated(&seated);
+        m_c.panel.GetSelfSeated(&seated);
         if (!seated && own) {
             return;  // the own user holds no seat to leave
         }
@@ -163,9 +163,9 @@ int RoomSeats::Room_PayTableLeaveNtf(const std::string& body) {
             return;
         }
         if (own) {
-            c_.panel.SetSelfSeated(0);
+            m_c.panel.SetSelfSeated(0);
         }
-        c_.panel.SetPaySeat(notice.index(), kSeatFree, 0, notice.cost_coins(), nickname);
+        m_c.panel.SetPaySeat(notice.index(), kSeatFree, 0, notice.cost_coins(), nickname);
     });
 }
 
@@ -173,15 +173,15 @@ int RoomSeats::Room_PayTableIncomeNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_PayTableIncomeNtf";
     return HandleParsed<KQAVRoomSofaIncomeExNtf>(body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
         WriteLogLine(L"[通知]新沙发上的收益");
-        c_.state.coins = notice.total_coins();
-        WriteLogLine(L"--CurCoin:%I64d IncCoin:%d IncContri:%d Level:%d NextVal:%I64d NextNeed:%I64d", c_.state.coins,
+        m_c.state.coins = notice.total_coins();
+        WriteLogLine(L"--CurCoin:%I64d IncCoin:%d IncContri:%d Level:%d NextVal:%I64d NextNeed:%I64d", m_c.state.coins,
                      notice.incre_coins(), notice.incre_contri(), notice.level(), notice.next_level_value(),
                      notice.next_level_need());
         WriteLogLine(L"--IncreRQ:%d TotalRQ:%I64d", notice.incre_rq(), notice.total_rq());
-        c_.panel.AddChatSeatIncome(L"自己", notice.incre_coins(), notice.incre_contri(), notice.incre_rq());
-        c_.panel.SetSelfLevel(notice.level(), notice.next_level_value(), notice.next_level_need());
-        TakeHeldCount(c_.state.propMap, kGoodsIdTimedGift, notice.total_rq());
-        c_.panel.SetPropState(kGoodsIdTimedGift, notice.incre_rq(), notice.total_rq(), 1);
+        m_c.panel.AddChatSeatIncome(L"自己", notice.incre_coins(), notice.incre_contri(), notice.incre_rq());
+        m_c.panel.SetSelfLevel(notice.level(), notice.next_level_value(), notice.next_level_need());
+        TakeHeldCount(m_c.state.propMap, kGoodsIdTimedGift, notice.total_rq());
+        m_c.panel.SetPropState(kGoodsIdTimedGift, notice.incre_rq(), notice.total_rq(), 1);
     });
 }
 

@@ -14,7 +14,7 @@ public:
     // The pay seats of a table.
     static constexpr int kPaySeats = 5;
 
-    explicit RoomSeats(RoomContext context) : c_(context) {}
+    explicit RoomSeats(RoomContext context) : m_c(context) {}
 
     int Room_PayTableStatReq(const std::string& unused);
     int Room_PayTableKickReq(const std::string& payload);
@@ -30,5 +30,5 @@ public:
 private:
     void ApplyPaySeatAvatar(int seat, const std::wstring& nickname, const std::string& avatarUtf8);
 
-    RoomContext c_;
+    RoomContext m_c;
 };

@@ -2,60 +2,60 @@
 
 RoomSession::RoomSession(ClientState& state, RootPanel& panel, WndNetClient& net, NetEventTarget* target,
                          PictureQueue& pictures, MediaClient& media)
-    : connection_(net, target),
-      context_{state, panel, connection_.Exchange(), pictures},
-      heartBeat_(context_),
-      chat_(context_),
-      liveVideo_(context_, media, heartBeat_),
-      gifts_(context_),
-      timedGift_(context_),
-      seats_(context_),
-      cars_(context_),
-      cards_(context_),
-      redPackets_(context_),
-      pk_(context_),
-      rankings_(context_),
-      flyScreen_(context_),
-      anchors_(context_),
-      anchorNotices_(context_),
-      tableGame_(context_),
-      entry_(context_, RoomEntryParts{connection_, links_, media, cards_, cars_, redPackets_, seats_, timedGift_,
-                                      tableGame_}),
-      selection_(context_, entry_, tableGame_, media),
-      carSeats_(context_, selection_) {}
+    : m_connection(net, target),
+      m_context{state, panel, m_connection.Exchange(), pictures},
+      m_heartBeat(m_context),
+      m_chat(m_context),
+      m_liveVideo(m_context, media, m_heartBeat),
+      m_gifts(m_context),
+      m_timedGift(m_context),
+      m_seats(m_context),
+      m_cars(m_context),
+      m_cards(m_context),
+      m_redPackets(m_context),
+      m_pk(m_context),
+      m_rankings(m_context),
+      m_flyScreen(m_context),
+      m_anchors(m_context),
+      m_anchorNotices(m_context),
+      m_tableGame(m_context),
+      m_entry(m_context, RoomEntryParts{m_connection, m_links, media, m_cards, m_cars, m_redPackets, m_seats, m_timedGift,
+                                      m_tableGame}),
+      m_selection(m_context, m_entry, m_tableGame, media),
+      m_carSeats(m_context, m_selection) {}
 
 void RoomSession::RegisterCommands(CommandDispatch& dispatch) {
-    chat_.RegisterCommands(dispatch);
-    liveVideo_.RegisterCommands(dispatch);
-    selection_.RegisterCommands(dispatch);
-    anchors_.RegisterCommands(dispatch);
-    tableGame_.RegisterCommands(dispatch);
-    pk_.RegisterCommands(dispatch);
-    redPackets_.RegisterCommands(dispatch);
-    seats_.RegisterCommands(dispatch);
-    gifts_.RegisterCommands(dispatch);
-    timedGift_.RegisterCommands(dispatch);
-    flyScreen_.RegisterCommands(dispatch);
-    cars_.RegisterCommands(dispatch);
-    carSeats_.RegisterCommands(dispatch);
-    links_.RegisterCommands(dispatch);
+    m_chat.RegisterCommands(dispatch);
+    m_liveVideo.RegisterCommands(dispatch);
+    m_selection.RegisterCommands(dispatch);
+    m_anchors.RegisterCommands(dispatch);
+    m_tableGame.RegisterCommands(dispatch);
+    m_pk.RegisterCommands(dispatch);
+    m_redPackets.RegisterCommands(dispatch);
+    m_seats.RegisterCommands(dispatch);
+    m_gifts.RegisterCommands(dispatch);
+    m_timedGift.RegisterCommands(dispatch);
+    m_flyScreen.RegisterCommands(dispatch);
+    m_cars.RegisterCommands(dispatch);
+    m_carSeats.RegisterCommands(dispatch);
+    m_links.RegisterCommands(dispatch);
 }
 
 void RoomSession::RegisterNotifications(NotificationDispatch& dispatch) {
-    chat_.RegisterNotifications(dispatch);
-    entry_.RegisterNotifications(dispatch);
-    anchors_.RegisterNotifications(dispatch);
-    liveVideo_.RegisterNotifications(dispatch);
-    pk_.RegisterNotifications(dispatch);
-    redPackets_.RegisterNotifications(dispatch);
-    seats_.RegisterNotifications(dispatch);
-    gifts_.RegisterNotifications(dispatch);
-    timedGift_.RegisterNotifications(dispatch);
-    cards_.RegisterNotifications(dispatch);
-    rankings_.RegisterNotifications(dispatch);
-    flyScreen_.RegisterNotifications(dispatch);
-    tableGame_.RegisterNotifications(dispatch);
-    anchorNotices_.RegisterNotifications(dispatch);
-    cars_.RegisterNotifications(dispatch);
-    carSeats_.RegisterNotifications(dispatch);
+    m_chat.RegisterNotifications(dispatch);
+    m_entry.RegisterNotifications(dispatch);
+    m_anchors.RegisterNotifications(dispatch);
+    m_liveVideo.RegisterNotifications(dispatch);
+    m_pk.RegisterNotifications(dispatch);
+    m_redPackets.RegisterNotifications(dispatch);
+    m_seats.RegisterNotifications(dispatch);
+    m_gifts.RegisterNotifications(dispatch);
+    m_timedGift.RegisterNotifications(dispatch);
+    m_cards.RegisterNotifications(dispatch);
+    m_rankings.RegisterNotifications(dispatch);
+    m_flyScreen.RegisterNotifications(dispatch);
+    m_tableGame.RegisterNotifications(dispatch);
+    m_anchorNotices.RegisterNotifications(dispatch);
+    m_cars.RegisterNotifications(dispatch);
+    m_carSeats.RegisterNotifications(dispatch);
 }

@@ -43,48 +43,48 @@ public:
     RoomSession(const RoomSession&) = delete;
     RoomSession& operator=(const RoomSession&) = delete;
 
-    RoomConnection& Connection() { return connection_; }
+    RoomConnection& Connection() { return m_connection; }
     // The web pages the panels open, and the web server the entry builds addresses from.
-    WebLinks& Links() { return links_; }
+    WebLinks& Links() { return m_links; }
 
     // The areas the worker and the room window start themselves.
-    RoomEntry& Entry() { return entry_; }
-    RoomHeartBeat& HeartBeat() { return heartBeat_; }
-    RoomGifts& Gifts() { return gifts_; }
-    RoomAnchors& Anchors() { return anchors_; }
-    RoomFlyScreen& FlyScreen() { return flyScreen_; }
-    RoomTimedGift& TimedGift() { return timedGift_; }
-    RoomCards& Cards() { return cards_; }
-    RoomCars& Cars() { return cars_; }
-    RoomRedPackets& RedPackets() { return redPackets_; }
-    RoomSeats& Seats() { return seats_; }
-    RoomTableGame& TableGame() { return tableGame_; }
-    AnchorSelection& Selection() { return selection_; }
+    RoomEntry& Entry() { return m_entry; }
+    RoomHeartBeat& HeartBeat() { return m_heartBeat; }
+    RoomGifts& Gifts() { return m_gifts; }
+    RoomAnchors& Anchors() { return m_anchors; }
+    RoomFlyScreen& FlyScreen() { return m_flyScreen; }
+    RoomTimedGift& TimedGift() { return m_timedGift; }
+    RoomCards& Cards() { return m_cards; }
+    RoomCars& Cars() { return m_cars; }
+    RoomRedPackets& RedPackets() { return m_redPackets; }
+    RoomSeats& Seats() { return m_seats; }
+    RoomTableGame& TableGame() { return m_tableGame; }
+    AnchorSelection& Selection() { return m_selection; }
 
     // Puts every area's operations into the dispatch tables.
     void RegisterNotifications(NotificationDispatch& dispatch);
     void RegisterCommands(CommandDispatch& dispatch);
 
 private:
-    RoomConnection connection_;
-    RoomContext context_;
-    WebLinks links_;
-    RoomHeartBeat heartBeat_;
-    RoomChat chat_;
-    RoomLiveVideo liveVideo_;
-    RoomGifts gifts_;
-    RoomTimedGift timedGift_;
-    RoomSeats seats_;
-    RoomCars cars_;
-    RoomCards cards_;
-    RoomRedPackets redPackets_;
-    RoomPk pk_;
-    RoomRankings rankings_;
-    RoomFlyScreen flyScreen_;
-    RoomAnchors anchors_;
-    RoomAnchorNotices anchorNotices_;
-    RoomTableGame tableGame_;
-    RoomEntry entry_;
-    AnchorSelection selection_;
-    RoomCarSeats carSeats_;
+    RoomConnection m_connection;
+    RoomContext m_context;
+    WebLinks m_links;
+    RoomHeartBeat m_heartBeat;
+    RoomChat m_chat;
+    RoomLiveVideo m_liveVideo;
+    RoomGifts m_gifts;
+    RoomTimedGift m_timedGift;
+    RoomSeats m_seats;
+    RoomCars m_cars;
+    RoomCards m_cards;
+    RoomRedPackets m_redPackets;
+    RoomPk m_pk;
+    RoomRankings m_rankings;
+    RoomFlyScreen m_flyScreen;
+    RoomAnchors m_anchors;
+    RoomAnchorNotices m_anchorNotices;
+    RoomTableGame m_tableGame;
+    RoomEntry m_entry;
+    AnchorSelection m_selection;
+    RoomCarSeats m_carSeats;
 };

@@ -27,22 +27,22 @@ constexpr wchar_t kGameSendFailure[] = L"请求失败Error:%d";
 }  // namespace
 
 int RoomTableGame::ShowGamePanel(int anchorView) {
-    switch (c_.state.gameType) {
+    switch (m_c.state.gameType) {
         case 3:
-            c_.panel.ShowGameDS(anchorView);
+            m_c.panel.ShowGameDS(anchorView);
             break;
         case 4:
-            c_.panel.ShowGameYJD(anchorView);
+            m_c.panel.ShowGameYJD(anchorView);
             break;
         case 5:
-            c_.panel.ShowGameCQ(anchorView);
+            m_c.panel.ShowGameCQ(anchorView);
             break;
         case 6:
-            c_.panel.ShowGameGopherbash(anchorView);
+            m_c.panel.ShowGameGopherbash(anchorView);
             break;
         case 101:
             GameFull_RuleList("");
-            c_.panel.ShowGameFull(anchorView);
+            m_c.panel.ShowGameFull(anchorView);
             break;
         default:
             break;
@@ -57,15 +57,15 @@ int RoomTableGame::GameFull_RuleList(const std::string&) {
     ExchangeTexts texts{L"KQAVClientDlg::GameFull_RuleList", __LINE__, L"[礼物累计游戏-请求]查询规则",
                         L"规则查询失败 Ret:%d"};
     texts.sendFailureFormat = L"请求失败Error:%d";
-    if (c_.exchange.Run(kqid::KQGiftAccuRuleListReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQGiftAccuRuleListReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[礼物累计游戏-请求]查询规则成功");
-    c_.panel.ClearGameFullRules();
+    m_c.panel.ClearGameFullRules();
     for (const KQGame_GiftAccu::KQGiftAccuRuleListAck::Rule& rule : reply.rules()) {
         const std::wstring action = WideFromUtf8(rule.action());
         WriteLogLine(L"--RuleID:%d CNT:%I64d Act:%s", rule.ruleid(), rule.accu_count(), action.c_str());
-        c_.panel.AddGameFullRule(rule.ruleid(), rule.accu_count(), action);
+        m_c.panel.AddGameFullRule(rule.ruleid(), rule.accu_count(), action);
     }
     return 1;
 }
@@ -81,7 +81,7 @@ int RoomTableGame::Room_CreateGame(const std::string& payload) {
     KQAVRoomCreateGameAck reply;
     ExchangeTexts texts{operation, __LINE__, FormatW(L"[请求]创建游戏Type:%d", choice.gametype()), L"创建游戏失败 Ret:%d"};
     texts.sendFailureFormat = kGameSendFailure;
-    if (c_.exchange.Run(kqid::KQAVRoomCreateGameReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomCreateGameReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     // The opened-game notification brings the game to the screen.
@@ -95,7 +95,7 @@ int RoomTableGame::Room_DestroyGame() {
     KQAVRoomDestroyGameAck reply;
     ExchangeTexts texts{L"KQAVClientDlg::Room_DestroyGame", __LINE__, L"[请求]销毁游戏", L"销毁游戏失败 Ret:%d"};
     texts.sendFailureFormat = kGameSendFailure;
-    if (c_.exchange.Run(kqid::KQAVRoomDestroyGameReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomDestroyGameReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]销毁游戏成功");
@@ -103,28 +103,28 @@ int RoomTableGame::Room_DestroyGame() {
 }
 
 void RoomTableGame::ShowGameRoomView(int gameFlag) {
-    if (c_.state.userType != 0) {
-        c_.panel.ShowRoom(1, ReceptionistFlag(c_.state), gameFlag, c_.state.gameType);
-        if (c_.state.videoLive) {
-            c_.panel.ShowLiveStopButton(1);
+    if (m_c.state.userType != 0) {
+        m_c.panel.ShowRoom(1, ReceptionistFlag(m_c.state), gameFlag, m_c.state.gameType);
+        if (m_c.state.videoLive) {
+            m_c.panel.ShowLiveStopButton(1);
         } else {
-            c_.panel.ShowLiveStartDlg(1);
+            m_c.panel.ShowLiveStartDlg(1);
         }
-    } else if (c_.state.anchorMap.count(c_.state.currentAnchor) != 0) {
-        c_.panel.ShowRoom(0, ReceptionistFlag(c_.state), gameFlag, c_.state.gameType);
+    } else if (m_c.state.anchorMap.count(m_c.state.currentAnchor) != 0) {
+        m_c.panel.ShowRoom(0, ReceptionistFlag(m_c.state), gameFlag, m_c.state.gameType);
     }
 }
 
 int RoomTableGame::Room_CreateGameNtf(const std::string& body) {
     return HandleParsed<KQAVRoomCreateGameNtf>(
         body, L"KQAVClientDlg::Room_CreateGameNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
-            c_.state.gameType = notice.gametype();
+            m_c.state.gameType = notice.gametype();
             // The room view is told a game runs; the handlers that pass the flag on later (a PK
             // ending) must tell it the same.
-            c_.state.gameRunning = 1;
-            WriteLogLine(L"[通知]创建游戏,类型:%d", c_.state.gameType);
+            m_c.state.gameRunning = 1;
+            WriteLogLine(L"[通知]创建游戏,类型:%d", m_c.state.gameType);
             ShowGameRoomView(1);
-            ShowGamePanel(c_.state.userType != 0 ? 1 : 0);
+            ShowGamePanel(m_c.state.userType != 0 ? 1 : 0);
         });
 }
 
@@ -133,14 +133,14 @@ int RoomTableGame::Room_DestroyGameNtf(const std::string& body) {
         body, L"KQAVClientDlg::Room_DestroyGameNtf", __LINE__, L"ParseFromString failed.", [&](const auto&) {
             WriteLogLine(L"[通知]销毁游戏");
             ShowGameRoomView(0);
-            c_.state.gameRunning = 0;  // the game type stays for the next view
+            m_c.state.gameRunning = 0;  // the game type stays for the next view
         });
 }
 
 int RoomTableGame::GameCQ_SelectPlayer(const std::string& payload) {
     return HandleParsed<PtInner::GameCQSelectPlayer>(payload, L"KQAVClientDlg::GameCQ_SelectPlayer", __LINE__, L"Parse error",
                                                      [&](const auto& choice) {
-                                                         c_.panel.SetGameCQPlayer(choice.username(), choice.nickname());
+                                                         m_c.panel.SetGameCQPlayer(choice.username(), choice.nickname());
                                                      });
 }
 
@@ -152,14 +152,14 @@ int RoomTableGame::GameGB_SelPlayer(const std::string& payload) {
             WriteLogLineTagged(operation, __LINE__, L"id out of range:%u", choice.id());
             return;
         }
-        c_.panel.AddToolPresentPlayer(static_cast<int>(choice.id()), choice.nickname());
+        m_c.panel.AddToolPresentPlayer(static_cast<int>(choice.id()), choice.nickname());
     });
 }
 
 int RoomTableGame::Room_GameChipUpdate(const std::string& payload) {
     PtInner::GameChipUpdate update;
     if (update.ParseFromString(payload)) {
-        c_.state.coins = update.chips();
+        m_c.state.coins = update.chips();
     }
     return 1;
 }

@@ -12,7 +12,7 @@ class NotificationDispatch;
 
 class RoomTableGame {
 public:
-    explicit RoomTableGame(RoomContext context) : c_(context) {}
+    explicit RoomTableGame(RoomContext context) : m_c(context) {}
 
     int Room_CreateGame(const std::string& payload);
     int Room_DestroyGame();
@@ -32,5 +32,5 @@ private:
     // The room view with or without the game, for the anchor's own table or a viewer's.
     void ShowGameRoomView(int gameFlag);
 
-    RoomContext c_;
+    RoomContext m_c;
 };

@@ -21,13 +21,13 @@ int RoomTimedGift::Room_TimeGiftReq() {
     request.set_rev(0);
     KQAVRoomRQGiftStatExAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_TimeGiftReq", __LINE__, L"[请求]计时礼物状态", L"计时礼物失败 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomRQGiftStatExReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomRQGiftStatExReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]计时礼物状态");
     WriteLogLine(L"--CurProcess:%d SpeedUpVal:%d Continue:%d", reply.current_process(), reply.speedup_val(),
                  reply.bcontinue() ? 1 : 0);
-    c_.panel.SetTimeGiftProcess(reply.current_process(), reply.speedup_val(), reply.bcontinue() ? 1 : 0);
+    m_c.panel.SetTimeGiftProcess(reply.current_process(), reply.speedup_val(), reply.bcontinue() ? 1 : 0);
     return 1;
 }
 
@@ -37,7 +37,7 @@ int RoomTimedGift::Room_TimeGiftCurrentProcessNtf(const std::string& body) {
         [this](const auto& notice) {
             WriteLogLine(L"--CurrentProcess:%d SpeedUpVal:%d", notice.current_process(), notice.speedup_val());
             // A pushed progress means the granting goes on.
-            c_.panel.SetTimeGiftProcess(notice.current_process(), notice.speedup_val(), 1);
+            m_c.panel.SetTimeGiftProcess(notice.current_process(), notice.speedup_val(), 1);
         });
 }
 
@@ -48,16 +48,16 @@ int RoomTimedGift::Room_TimeGiftNtf(const std::string& body) {
             WriteLogLine(L"[通知]获得计时礼物");
             WriteLogLine(L"--id:%d,count:%d,total:%d,iscontinue:%d", notice.gift_id(), notice.increcount(),
                          notice.totalcount(), continueFlag);
-            TakeHeldCount(c_.state.propMap, notice.gift_id(), notice.totalcount());
-            c_.panel.SetPropState(notice.gift_id(), notice.increcount(), notice.totalcount(), continueFlag);
+            TakeHeldCount(m_c.state.propMap, notice.gift_id(), notice.totalcount());
+            m_c.panel.SetPropState(notice.gift_id(), notice.increcount(), notice.totalcount(), continueFlag);
         });
 }
 
 int RoomTimedGift::Room_CoinsAccuNtf(const std::string& body) {
     return HandleParsed<KQAVRoomCoinsAccuNtf>(
         body, L"KQAVClientDlg::Room_CoinsAccuNtf", __LINE__, L"ParseFromString failed.", [this](const auto& notice) {
-            c_.state.coins = notice.totalcount();
-            c_.panel.StartCoinAnimation(notice.increcount());
+            m_c.state.coins = notice.totalcount();
+            m_c.panel.StartCoinAnimation(notice.increcount());
         });
 }
 
@@ -70,16 +70,16 @@ int RoomTimedGift::Room_TimeGiftPresent(const std::string& payload) {
     const KQAVRoomRQGiftReq request = GiftRequestOf<KQAVRoomRQGiftReq>(gift);
     KQAVRoomRQGiftAck reply;
     const ExchangeTexts texts{operation, __LINE__, L"[请求]送计时礼物 ", L"送计时礼物 Ret:%d"};
-    if (c_.exchange.Run(kqid::KQAVRoomRQGiftReq, request, &reply, texts) != ExchangeStatus::Ok) {
+    if (m_c.exchange.Run(kqid::KQAVRoomRQGiftReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
     WriteLogLine(L"[应答]送计时礼物");
     // A count the server left out is not a zero count.
     if (reply.has_giftid() && reply.has_giftcount()) {
-        TakeHeldCount(c_.state.propMap, reply.giftid(), reply.giftcount());
-        c_.panel.SetPropCount(reply.giftid(), reply.giftcount());
+        TakeHeldCount(m_c.state.propMap, reply.giftid(), reply.giftcount());
+        m_c.panel.SetPropCount(reply.giftid(), reply.giftcount());
     }
-    ShowSelfLevels(reply, c_.panel);
+    ShowSelfLevels(reply, m_c.panel);
     return 1;
 }
 

@@ -11,7 +11,7 @@ class NotificationDispatch;
 
 class RoomTimedGift {
 public:
-    explicit RoomTimedGift(RoomContext context) : c_(context) {}
+    explicit RoomTimedGift(RoomContext context) : m_c(context) {}
 
     int Room_TimeGiftReq();
     int Room_TimeGiftPresent(const std::string& payload);
@@ -23,5 +23,5 @@ public:
     void RegisterNotifications(NotificationDispatch& dispatch);
 
 private:
-    RoomContext c_;
+    RoomContext m_c;
 };

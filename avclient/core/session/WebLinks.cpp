@@ -69,7 +69,7 @@ void WebLinks::OpenInBrowser(const std::wstring& address) {
     ShellExecuteExW(&info);  // a page the shell cannot open is not the room's concern
 }
 
-WebLinks::WebLinks() : opener_(OpenInBrowser) {}
+WebLinks::WebLinks() : m_opener(OpenInBrowser) {}
 
 bool WebLinks::LoadServers(const std::string& path) {
     tinyxml2::XMLDocument document;
@@ -81,7 +81,7 @@ bool WebLinks::LoadServers(const std::string& path) {
     }
     if (loaded != tinyxml2::XML_SUCCESS) {
         WriteLogLine(L"config refused: %S (%S at line %d), web links stay at %s", path.c_str(), document.ErrorName(),
-                     document.ErrorLineNum(), webServer_.c_str());
+                     document.ErrorLineNum(), m_webServer.c_str());
         return false;
     }
     const tinyxml2::XMLElement* config = document.FirstChildElement("config");
@@ -90,16 +90,16 @@ bool WebLinks::LoadServers(const std::string& path) {
     const char* files = web ? web->Attribute("files") : nullptr;
     // Whatever the file says is opened only when it is a web address (see Open).
     if (server != nullptr) {
-        webServer_ = WideFromUtf8(server);
+        m_webServer = WideFromUtf8(server);
     }
     if (files != nullptr) {
-        fileServer_ = WideFromUtf8(files);
+        m_fileServer = WideFromUtf8(files);
     }
     return server != nullptr || files != nullptr;
 }
 
 WebLinks::ShareValues WebLinks::Share() const {
-    return ShareValues{PercentEncoded(webServer_ + kShowPagePath), PercentEncoded(fileServer_ + kSharePicturePath),
+    return ShareValues{PercentEncoded(m_webServer + kShowPagePath), PercentEncoded(m_fileServer + kSharePicturePath),
                        PercentEncoded(kShareSentence)};
 }
 
@@ -114,7 +114,7 @@ int WebLinks::OpenChecked(const Opener& opener, const std::wstring& address, con
 }
 
 int WebLinks::Open(const std::wstring& address, const wchar_t* operation) {
-    return OpenChecked(opener_, address, operation);
+    return OpenChecked(m_opener, address, operation);
 }
 
 int WebLinks::OpenTiebaShare() {
@@ -146,18 +146,18 @@ int WebLinks::OpenQQShare() {
 }
 
 int WebLinks::OpenRegisterPage() {
-    return Open(webServer_ + L"/usercenter/regist.action", L"KQAVClientDlg::OpenRegisterPage");
+    return Open(m_webServer + L"/usercenter/regist.action", L"KQAVClientDlg::OpenRegisterPage");
 }
 
 int WebLinks::OpenFamilyPage() {
-    return Open(webServer_ + L"/family/family-home.action", L"KQAVClientDlg::OpenFamilyPage");
+    return Open(m_webServer + L"/family/family-home.action", L"KQAVClientDlg::OpenFamilyPage");
 }
 
 int WebLinks::OpenCardComposePage() {
-    return Open(webServer_ + L"/kq/vicard/cards-compose.action", L"KQAVClientDlg::OpenCardComposePage");
+    return Open(m_webServer + L"/kq/vicard/cards-compose.action", L"KQAVClientDlg::OpenCardComposePage");
 }
 
-int WebLinks::OpenHelpPage() { return Open(webServer_ + L"/help.action", L"KQAVClientDlg::OpenHelpPage"); }
+int WebLinks::OpenHelpPage() { return Open(m_webServer + L"/help.action", L"KQAVClientDlg::OpenHelpPage"); }
 
 void WebLinks::RegisterCommands(CommandDispatch& dispatch) {
     dispatch.Set(PanelCommand::TiebaShare, Calls(this, &WebLinks::OpenTiebaShare));

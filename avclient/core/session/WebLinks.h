@@ -18,12 +18,12 @@ public:
     WebLinks();
 
     // Tests put a recorder here, so that no browser starts.
-    void SetOpener(Opener opener) { opener_ = std::move(opener); }
+    void SetOpener(Opener opener) { m_opener = std::move(opener); }
     // The platform's web server, prefix of its own pages and of the shared show page.
-    void SetWebServer(std::wstring address) { webServer_ = std::move(address); }
-    const std::wstring& WebServer() const { return webServer_; }
+    void SetWebServer(std::wstring address) { m_webServer = std::move(address); }
+    const std::wstring& WebServer() const { return m_webServer; }
     // The platform's file server, home of the shared picture.
-    void SetFileServer(std::wstring address) { fileServer_ = std::move(address); }
+    void SetFileServer(std::wstring address) { m_fileServer = std::move(address); }
     // Takes the servers that the configuration file at `path` names; false when it names none.
     bool LoadServers(const std::string& path);
 
@@ -55,7 +55,7 @@ private:
     ShareValues Share() const;
     int Open(const std::wstring& address, const wchar_t* operation);
 
-    Opener opener_;
-    std::wstring webServer_ = L"http://127.0.0.1";
-    std::wstring fileServer_ = L"http://127.0.0.1";
+    Opener m_opener;
+    std::wstring m_webServer = L"http://127.0.0.1";
+    std::wstring m_fileServer = L"http://127.0.0.1";
 };

@@ -34,17 +34,17 @@ DialogItemTemplate Item(const wchar_t* text, int id, DWORD style, int x, int y, 
 }  // namespace
 
 KQAVClientUserSelectDlg::KQAVClientUserSelectDlg(ClientState& state, DeveloperConfig config, Fail fail, Exit exit)
-    : signIn_(state, std::move(config),
-              [this](const std::wstring& text, const std::wstring& caption) { fail_(hwnd_, text, caption); }),
-      fail_(std::move(fail)),
-      exit_(std::move(exit)) {
-    signIn_.SetEventTarget(this);
+    : m_signIn(state, std::move(config),
+              [this](const std::wstring& text, const std::wstring& caption) { m_fail(m_hwnd, text, caption); }),
+      m_fail(std::move(fail)),
+      m_exit(std::move(exit)) {
+    m_signIn.SetEventTarget(this);
 }
 
 KQAVClientUserSelectDlg::~KQAVClientUserSelectDlg() {
-    if (hwnd_ != nullptr && IsWindow(hwnd_)) {
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd_);
+    if (m_hwnd != nullptr && IsWindow(m_hwnd)) {
+        SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
+        DestroyWindow(m_hwnd);
     }
 }
 
@@ -52,7 +52,7 @@ DialogTemplate KQAVClientUserSelectDlg::BuildTemplate() const {
     DialogTemplate dialog{L"Dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0,
                           PixelsAcross(233), PixelsDown(155), L"MS Shell Dlg", -11, {}};
     for (const ButtonPlace& place : kButtonPlaces) {
-        for (const DeveloperAccount& account : signIn_.Config().accounts) {
+        for (const DeveloperAccount& account : m_signIn.Config().accounts) {
             if (account.buttonId == place.id) {
                 dialog.items.push_back(Item(account.caption.c_str(), place.id, BS_PUSHBUTTON, place.x, place.y,
                                             kButtonWidth, kButtonHeight));
@@ -75,7 +75,7 @@ INT_PTR CALLBACK KQAVClientUserSelectDlg::Proc(HWND hwnd, UINT msg, WPARAM wPara
     if (msg == WM_INITDIALOG) {
         auto* self = reinterpret_cast<KQAVClientUserSelectDlg*>(lParam);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, lParam);
-        self->hwnd_ = hwnd;
+        self->m_hwnd = hwnd;
         self->OnInitDialog();
         return TRUE;
     }
@@ -89,8 +89,8 @@ INT_PTR KQAVClientUserSelectDlg::Handle(UINT msg, WPARAM wParam) {
         OnCommand(LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case WM_CLOSE:
-        DestroyWindow(hwnd_);
-        exit_(0);
+        DestroyWindow(m_hwnd);
+        m_exit(0);
         return TRUE;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -108,7 +108,7 @@ void KQAVClientUserSelectDlg::OnNetMessage(uint32_t, std::string*) {}
 
 void KQAVClientUserSelectDlg::OnNetDisconnect(int error) {
     // Posted, not sent: the dialog's thread may be waiting for this receive thread to stop.
-    PostMessageW(hwnd_, WM_NET_DISCONNECT, static_cast<WPARAM>(static_cast<intptr_t>(error)), 0);
+    PostMessageW(m_hwnd, WM_NET_DISCONNECT, static_cast<WPARAM>(static_cast<intptr_t>(error)), 0);
 }
 
 void KQAVClientUserSelectDlg::OnNetEventDisConnect(int error) {
@@ -116,16 +116,16 @@ void KQAVClientUserSelectDlg::OnNetEventDisConnect(int error) {
 }
 
 void KQAVClientUserSelectDlg::OnInitDialog() {
-    signIn_.Open();
+    m_signIn.Open();
     Centre();
 }
 
 void KQAVClientUserSelectDlg::Centre() {
     RECT frame{};
-    GetWindowRect(hwnd_, &frame);
+    GetWindowRect(m_hwnd, &frame);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
-    SetWindowPos(hwnd_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+    SetWindowPos(m_hwnd, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
@@ -134,19 +134,19 @@ void KQAVClientUserSelectDlg::OnCommand(int id, int code) {
         return;
     }
     if (id == kProductionBox) {
-        signIn_.SetProduction(IsDlgButtonChecked(hwnd_, kProductionBox) == BST_CHECKED);
+        m_signIn.SetProduction(IsDlgButtonChecked(m_hwnd, kProductionBox) == BST_CHECKED);
     } else if (id == kGuestBox) {
-        signIn_.SetGuest(IsDlgButtonChecked(hwnd_, kGuestBox) == BST_CHECKED);
+        m_signIn.SetGuest(IsDlgButtonChecked(m_hwnd, kGuestBox) == BST_CHECKED);
     } else {
         OnAccountClick(id);
     }
 }
 
 void KQAVClientUserSelectDlg::OnAccountClick(int id) {
-    for (const DeveloperAccount& account : signIn_.Config().accounts) {
+    for (const DeveloperAccount& account : m_signIn.Config().accounts) {
         if (account.buttonId == id) {
-            signIn_.ChooseAccount(id);
-            DestroyWindow(hwnd_);
+            m_signIn.ChooseAccount(id);
+            DestroyWindow(m_hwnd);
             return;
         }
     }

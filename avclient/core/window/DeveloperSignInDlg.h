@@ -30,7 +30,7 @@ public:
     // Modeless, without a parent, hidden until shown; null when it cannot be made.
     HWND Create();
 
-    void SetReplyTimeout(uint32_t milliseconds) { signIn_.SetReplyTimeout(milliseconds); }
+    void SetReplyTimeout(uint32_t milliseconds) { m_signIn.SetReplyTimeout(milliseconds); }
 
 private:
     static INT_PTR CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -45,8 +45,8 @@ private:
     void Centre();
     DialogTemplate BuildTemplate() const;
 
-    DeveloperSignIn signIn_;
-    Fail fail_;
-    Exit exit_;
-    HWND hwnd_ = nullptr;
+    DeveloperSignIn m_signIn;
+    Fail m_fail;
+    Exit m_exit;
+    HWND m_hwnd = nullptr;
 };

@@ -72,42 +72,42 @@ bool ScanTaxiKey(const std::string& key, int* first, int* second, std::string* w
 }  // namespace
 
 KQAVClientDlg::KQAVClientDlg(Environment environment)
-    : env_(std::move(environment)),
-      jackpot_(env_.state, env_.root),
-      handlers_(queue_, env_.root, [this] { jackpot_.SignalError(); }),
-      downloader_(this, env_.programFolder + L"Resources/"),
-      media_(env_.state, env_.media),
-      session_(env_.state, env_.root, net_, &netHop_, downloader_, media_),
-      games_(env_.state, env_.root, net_, downloader_, session_),
-      hall_(env_.state, env_.root, env_.programFolder,
-            HallLink::Actions{[this] { StartThreads(); }, [this] { DestroyWindow(hwnd_); },
-                              [this](bool show) { ShowWindow(hwnd_, show ? SW_SHOW : SW_HIDE); },
+    : m_env(std::move(environment)),
+      m_jackpot(m_env.state, m_env.root),
+      m_handlers(m_queue, m_env.root, [this] { m_jackpot.SignalError(); }),
+      m_downloader(this, m_env.programFolder + L"Resources/"),
+      m_media(m_env.state, m_env.media),
+      m_session(m_env.state, m_env.root, m_net, &m_netHop, m_downloader, m_media),
+      m_games(m_env.state, m_env.root, m_net, m_downloader, m_session),
+      m_hall(m_env.state, m_env.root, m_env.programFolder,
+            HallLink::Actions{[this] { StartThreads(); }, [this] { DestroyWindow(m_hwnd); },
+                              [this](bool show) { ShowWindow(m_hwnd, show ? SW_SHOW : SW_HIDE); },
                               [this](std::function<void(ClientState&)> update) {
-                                  queue_.PostUpdate(std::move(update));
+                                  m_queue.PostUpdate(std::move(update));
                               }}),
-      settings_(env_.programFolder, env_.programBaseName),
-      worker_(RoomWorkerParts{env_.state, env_.root, session_, queue_, media_, downloader_, hall_, settings_,
-                              commands_, notifications_}) {
-    netHop_.SetClosingEvent(net_.ClosingEvent());
-    session_.RegisterNotifications(notifications_);
-    session_.RegisterCommands(commands_);
-    games_.Register(commands_, notifications_);
+      m_settings(m_env.programFolder, m_env.programBaseName),
+      m_worker(RoomWorkerParts{m_env.state, m_env.root, m_session, m_queue, m_media, m_downloader, m_hall, m_settings,
+                              m_commands, m_notifications}) {
+    m_netHop.SetClosingEvent(m_net.ClosingEvent());
+    m_session.RegisterNotifications(m_notifications);
+    m_session.RegisterCommands(m_commands);
+    m_games.Register(m_commands, m_notifications);
     // The tip window's buttons: its list of anchors gone live is emptied and the window hidden;
     // "go" then moves to the anchor's table.
-    commands_.Set(PanelCommand::CloseTips, [this](const std::string&) { CloseTips(); });
-    commands_.Set(PanelCommand::GoFromTips, [this](const std::string& body) {
+    m_commands.Set(PanelCommand::CloseTips, [this](const std::string&) { CloseTips(); });
+    m_commands.Set(PanelCommand::GoFromTips, [this](const std::string& body) {
         CloseTips();
-        session_.Selection().Room_AnchorSelect(body);
+        m_session.Selection().Room_AnchorSelect(body);
     });
 }
 
 KQAVClientDlg::~KQAVClientDlg() {
-    worker_.Stop();
-    jackpot_.Stop();
-    downloader_.Stop();
-    net_.NetClose();
-    if (hwnd_ != nullptr && IsWindow(hwnd_)) {
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    m_worker.Stop();
+    m_jackpot.Stop();
+    m_downloader.Stop();
+    m_net.NetClose();
+    if (m_hwnd != nullptr && IsWindow(m_hwnd)) {
+        SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
     }
 }
 
@@ -129,8 +129,8 @@ LRESULT CALLBACK KQAVClientDlg::WindowProc(HWND hwnd, UINT message, WPARAM wPara
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
         auto* dialog = static_cast<KQAVClientDlg*>(create->lpCreateParams);
-        dialog->hwnd_ = hwnd;
-        dialog->netHop_.SetWindow(hwnd);
+        dialog->m_hwnd = hwnd;
+        dialog->m_netHop.SetWindow(hwnd);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(dialog));
     }
     auto* dialog = reinterpret_cast<KQAVClientDlg*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -141,23 +141,23 @@ LRESULT CALLBACK KQAVClientDlg::WindowProc(HWND hwnd, UINT message, WPARAM wPara
 }
 
 LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    Kite2DWindows& tree = env_.tree;
+    Kite2DWindows& tree = m_env.tree;
     switch (message) {
         case WM_CREATE:
             return OnCreate();
         case WM_CLOSE:
-            DestroyWindow(hwnd_);
+            DestroyWindow(m_hwnd);
             return 0;
         case WM_DESTROY:
             // The worker ends at once, even in a pause or a request's wait; only then are the
             // settings it may still change read.
-            worker_.Stop();
-            settings_.Save(env_.state, env_.root);
-            env_.endProcess(0);
+            m_worker.Stop();
+            m_settings.Save(m_env.state, m_env.root);
+            m_env.endProcess(0);
             return 0;
         case WM_SIZE:
             if (wParam != SIZE_MINIMIZED) {
-                device_.System_Resize(LOWORD(lParam), HIWORD(lParam));
+                m_device.System_Resize(LOWORD(lParam), HIWORD(lParam));
                 DrawIntoWindow();
                 tree.MoveWindow(0, 0, LOWORD(lParam), HIWORD(lParam));
             }
@@ -169,7 +169,7 @@ LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_GETMINMAXINFO:
             OnGetMinMaxInfo();
-            return DefWindowProcW(hwnd_, message, wParam, lParam);
+            return DefWindowProcW(m_hwnd, message, wParam, lParam);
         case WM_SETCURSOR:
             // A window that draws a pointer of its own (the whack-a-mole hammer) asks for none.
             SetCursor(tree.Delivery_SetCursor() == -1 ? nullptr : LoadCursorW(nullptr, IDC_ARROW));
@@ -200,10 +200,10 @@ LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 1;
         case WM_KEYDOWN:
             OnKeyDown(static_cast<unsigned>(wParam));
-            return DefWindowProcW(hwnd_, message, wParam, lParam);
+            return DefWindowProcW(m_hwnd, message, wParam, lParam);
         case WM_KEYUP:
             OnKeyUp(static_cast<unsigned>(wParam));
-            return DefWindowProcW(hwnd_, message, wParam, lParam);
+            return DefWindowProcW(m_hwnd, message, wParam, lParam);
         case WM_CHAR:
         case WM_IME_CHAR:
             tree.Delivery_IMEChar(static_cast<wchar_t>(wParam));
@@ -213,46 +213,46 @@ LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_NET_DISCONNECT:
         case WM_NET_MESSAGE:
-            netHop_.Deliver(message, wParam, lParam);
+            m_netHop.Deliver(message, wParam, lParam);
             return 0;
         case WM_DOWNLOAD_DONE:
             OnDownloadDoneMessage(static_cast<int>(wParam), *reinterpret_cast<const DownloadResult*>(lParam));
             return 0;
         case kHideTipsMessage:
-            if (env_.tipWindow != nullptr) {
-                ShowWindow(env_.tipWindow, SW_HIDE);
+            if (m_env.tipWindow != nullptr) {
+                ShowWindow(m_env.tipWindow, SW_HIDE);
             }
             return 0;
         case WM_COPYDATA:
-            return hall_.OnCopyDataMsg(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+            return m_hall.OnCopyDataMsg(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         default:
-            return DefWindowProcW(hwnd_, message, wParam, lParam);
+            return DefWindowProcW(m_hwnd, message, wParam, lParam);
     }
 }
 
 LRESULT KQAVClientDlg::OnCreate() {
-    ClientState& state = env_.state;
-    RootPanel& root = env_.root;
-    device_.System_SetPresenter(
+    ClientState& state = m_env.state;
+    RootPanel& root = m_env.root;
+    m_device.System_SetPresenter(
         [this](const unsigned char* pixels, int width, int height, int stride) { Present(pixels, width, height, stride); });
-    if (!device_.System_Initialize(hwnd_)) {
-        MessageBoxW(hwnd_, L"初始化DirectX失败,请更新显卡驱动至最新版本!", L"Error", MB_OK);
-        env_.endProcess(0);
+    if (!m_device.System_Initialize(m_hwnd)) {
+        MessageBoxW(m_hwnd, L"初始化DirectX失败,请更新显卡驱动至最新版本!", L"Error", MB_OK);
+        m_env.endProcess(0);
         return -1;
     }
     DrawIntoWindow();
     for (const wchar_t* pack : kResourcePacks) {
-        LoadPack(device_, env_.programFolder + pack);
+        LoadPack(m_device, m_env.programFolder + pack);
     }
-    env_.tree.SetMasterHwnd(hwnd_);
+    m_env.tree.SetMasterHwnd(m_hwnd);
     root.SetMessageDispatch(this);
-    env_.tree.Create(nullptr, &device_);
+    m_env.tree.Create(nullptr, &m_device);
     root.ClearRoomState();
-    SetWindowTextW(hwnd_, state.caption.c_str());
+    SetWindowTextW(m_hwnd, state.caption.c_str());
     state.pkRunning = 0;
     if (state.developer) {
         if (AccountFitsPath(state.account)) {
-            OpenLogFile((AnsiFromWide(env_.programFolder) + state.account + ".log").c_str());
+            OpenLogFile((AnsiFromWide(m_env.programFolder) + state.account + ".log").c_str());
         }
         WriteLogLine(L"----------------------------");
         WriteLogLine(L"-------");
@@ -262,76 +262,76 @@ LRESULT KQAVClientDlg::OnCreate() {
         WriteLogLine(L"MAC:%S", mac);
         StartThreads();
     } else {
-        hall_.Hall_InitInfoReq();
+        m_hall.Hall_InitInfoReq();
     }
     root.SetDeveloperMode(state.developer);
     // One platform timer at the shortest period drives all fifteen: each wake-up costs the
     // window thread a turn of its loop, so the periods share the paint tick's.
     const auto now = std::chrono::steady_clock::now();
     for (size_t i = 0; i < std::size(kTimerIds); ++i) {
-        timerDue_[i] = now + std::chrono::milliseconds(kTimerIds[i]);
+        m_timerDue[i] = now + std::chrono::milliseconds(kTimerIds[i]);
     }
-    SetTimer(hwnd_, kTickTimer, 0, nullptr);
+    SetTimer(m_hwnd, kTickTimer, 0, nullptr);
     return 0;
 }
 
 void KQAVClientDlg::StartThreads() {
-    if (threadsStarted_) {
+    if (m_threadsStarted) {
         return;
     }
-    threadsStarted_ = true;
-    const std::string config = AnsiFromWide(env_.programFolder) + "config.xml";
-    session_.Links().LoadServers(config);  // before the worker sets the addresses from them
+    m_threadsStarted = true;
+    const std::string config = AnsiFromWide(m_env.programFolder) + "config.xml";
+    m_session.Links().LoadServers(config);  // before the worker sets the addresses from them
     // The jackpot thread takes its copy of the credentials before the worker owns the state.
-    jackpot_.Start(config);
-    worker_.Start();
+    m_jackpot.Start(config);
+    m_worker.Start();
 }
 
 void KQAVClientDlg::OnTick() {
     // Re-armed only after the work, so a slow paint delays the next tick instead of piling up.
-    KillTimer(hwnd_, kTickTimer);
-    env_.tree.Delivery_Paint();
+    KillTimer(m_hwnd, kTickTimer);
+    m_env.tree.Delivery_Paint();
     const auto now = std::chrono::steady_clock::now();
     for (size_t i = 0; i < std::size(kTimerIds); ++i) {
-        if (now >= timerDue_[i]) {
-            timerDue_[i] = now + std::chrono::milliseconds(kTimerIds[i]);
-            env_.tree.Delivery_Timer(kTimerIds[i]);
+        if (now >= m_timerDue[i]) {
+            m_timerDue[i] = now + std::chrono::milliseconds(kTimerIds[i]);
+            m_env.tree.Delivery_Timer(kTimerIds[i]);
         }
     }
-    SetTimer(hwnd_, kTickTimer, 0, nullptr);
+    SetTimer(m_hwnd, kTickTimer, 0, nullptr);
 }
 
 void KQAVClientDlg::OnKeyDown(unsigned key) {
     if (key == VK_CONTROL) {
-        controlKey_ = 1;
+        m_controlKey = 1;
     }
-    if (controlKey_ && key == VK_F1) {
-        net_.CloseSocket();
+    if (m_controlKey && key == VK_F1) {
+        m_net.CloseSocket();
     }
-    env_.tree.Delivery_KeyDown(key);
+    m_env.tree.Delivery_KeyDown(key);
 }
 
 void KQAVClientDlg::OnKeyUp(unsigned key) {
     if (key == VK_CONTROL) {
-        controlKey_ = 0;
+        m_controlKey = 0;
     }
-    env_.tree.Delivery_KeyUp(key);
+    m_env.tree.Delivery_KeyUp(key);
 }
 
 void KQAVClientDlg::OnGetMinMaxInfo() {
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    if (env_.tipWindow != nullptr) {
-        MoveWindow(env_.tipWindow, work.right - kTipWidth, work.bottom - kTipHeight, kTipWidth, kTipHeight, TRUE);
+    if (m_env.tipWindow != nullptr) {
+        MoveWindow(m_env.tipWindow, work.right - kTipWidth, work.bottom - kTipHeight, kTipWidth, kTipHeight, TRUE);
     }
 }
 
 void KQAVClientDlg::DrawIntoWindow() {
     // The device paints the window's own surface where their sizes agree, so that a video frame
     // reaches the display without one more copy of the window.
-    cairo_surface_t* surface = platform::window::WindowSurface(hwnd_);
+    cairo_surface_t* surface = platform::window::WindowSurface(m_hwnd);
     if (surface != nullptr) {
-        device_.System_DrawInto(surface);
+        m_device.System_DrawInto(surface);
         cairo_surface_destroy(surface);
     }
 }
@@ -339,8 +339,8 @@ void KQAVClientDlg::DrawIntoWindow() {
 void KQAVClientDlg::Present(const unsigned char* pixels, int width, int height, int stride) {
     // The window keeps what it was given: only the repainted part is copied and shown (a video
     // frame's area, not the whole window 25 times a second), and copied as it is, the frame being opaque.
-    const Kite2DRect changed = device_.System_GetPresentRect();
-    const HDC dc = platform::window::GetDCInside(hwnd_, RECT{changed.left, changed.top, changed.right, changed.bottom});
+    const Kite2DRect changed = m_device.System_GetPresentRect();
+    const HDC dc = platform::window::GetDCInside(m_hwnd, RECT{changed.left, changed.top, changed.right, changed.bottom});
     cairo_t* cr = platform::window::WindowDcCairo(dc);
     // Drawn straight into the window's surface (DrawIntoWindow): there is nothing to copy.
     if (cr != nullptr && pixels != cairo_image_surface_get_data(cairo_get_target(cr))) {
@@ -351,23 +351,23 @@ void KQAVClientDlg::Present(const unsigned char* pixels, int width, int height, 
         cairo_paint(cr);
         cairo_surface_destroy(frame);
     }
-    ReleaseDC(hwnd_, dc);
+    ReleaseDC(m_hwnd, dc);
 }
 
 void KQAVClientDlg::CloseTips() {
-    env_.state.wentLiveTips.Clear();
+    m_env.state.wentLiveTips.Clear();
     // The worker runs this: it must not wait for the window thread, which may be joining it.
-    PostMessageW(hwnd_, kHideTipsMessage, 0, 0);
+    PostMessageW(m_hwnd, kHideTipsMessage, 0, 0);
 }
 
-void KQAVClientDlg::PostCommand(uint32_t code, const std::string& body) { queue_.PostCommand(code, body); }
+void KQAVClientDlg::PostCommand(uint32_t code, const std::string& body) { m_queue.PostCommand(code, body); }
 
 void KQAVClientDlg::OnDownloadDone(int type, const DownloadResult& result) {
-    SendMessageW(hwnd_, WM_DOWNLOAD_DONE, static_cast<WPARAM>(type), reinterpret_cast<LPARAM>(&result));
+    SendMessageW(m_hwnd, WM_DOWNLOAD_DONE, static_cast<WPARAM>(type), reinterpret_cast<LPARAM>(&result));
 }
 
 void KQAVClientDlg::OnDownloadDoneMessage(int type, const DownloadResult& result) {
-    RootPanel& root = env_.root;
+    RootPanel& root = m_env.root;
     const std::string key = AnsiFromWide(result.key);
     switch (type) {
         case kPictureAnchor:
@@ -379,7 +379,7 @@ void KQAVClientDlg::OnDownloadDoneMessage(int type, const DownloadResult& result
         case kPictureSelfAvatar:
             root.SetSelfAvatar(result.path);
             // The worker owns the nickname and the seats that show the file.
-            queue_.PostUpdate([&root, path = result.path](ClientState& state) {
+            m_queue.PostUpdate([&root, path = result.path](ClientState& state) {
                 state.selfAvatarFile = path;
                 root.SetFlyScreenAvatar(state.nickname, path);
             });

@@ -60,7 +60,7 @@ public:
 
     // Creates the window (running its set-up); null on failure.
     HWND Create(int x, int y, int width, int height);
-    HWND Handle() const { return hwnd_; }
+    HWND Handle() const { return m_hwnd; }
 
     // Any thread: queue a panel command for the worker.
     void PostCommand(uint32_t code, const std::string& body) override;
@@ -68,10 +68,10 @@ public:
     // The download thread: forwarded to the window's thread with SendMessageW.
     void OnDownloadDone(int type, const DownloadResult& result) override;
 
-    RoomWorker& Worker() { return worker_; }
-    RoomQueue& Queue() { return queue_; }
-    WndNetClient& RoomConnection() { return net_; }
-    JackpotLink& Jackpot() { return jackpot_; }
+    RoomWorker& Worker() { return m_worker; }
+    RoomQueue& Queue() { return m_queue; }
+    WndNetClient& RoomConnection() { return m_net; }
+    JackpotLink& Jackpot() { return m_jackpot; }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -87,25 +87,25 @@ private:
     void DrawIntoWindow();
     void Present(const unsigned char* pixels, int width, int height, int stride);
 
-    Environment env_;
-    HWND hwnd_ = nullptr;
-    RoomQueue queue_;
-    JackpotLink jackpot_;
-    RoomNetHandlers handlers_;
-    NetWindowHop netHop_{handlers_};  // the room connection's reports, over to the window's thread
-    WndNetClient net_;
-    UrlFileDownload downloader_;
-    MediaBinding media_;
-    RoomSession session_;
-    MiniGames games_;
-    HallLink hall_;
-    UserSettings settings_;
-    CommandDispatch commands_;
-    NotificationDispatch notifications_;
-    RoomWorker worker_;
-    Kite2DDevice device_;
+    Environment m_env;
+    HWND m_hwnd = nullptr;
+    RoomQueue m_queue;
+    JackpotLink m_jackpot;
+    RoomNetHandlers m_handlers;
+    NetWindowHop m_netHop{m_handlers};  // the room connection's reports, over to the window's thread
+    WndNetClient m_net;
+    UrlFileDownload m_downloader;
+    MediaBinding m_media;
+    RoomSession m_session;
+    MiniGames m_games;
+    HallLink m_hall;
+    UserSettings m_settings;
+    CommandDispatch m_commands;
+    NotificationDispatch m_notifications;
+    RoomWorker m_worker;
+    Kite2DDevice m_device;
     // When each period is next delivered (by index in kTimerIds).
-    std::chrono::steady_clock::time_point timerDue_[std::size(kTimerIds)];
-    int controlKey_ = 0;
-    bool threadsStarted_ = false;
+    std::chrono::steady_clock::time_point m_timerDue[std::size(kTimerIds)];
+    int m_controlKey = 0;
+    bool m_threadsStarted = false;
 };

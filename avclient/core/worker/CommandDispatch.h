@@ -20,6 +20,6 @@ public:
     void Dispatch(uint32_t code, const std::string& body) const;
 
 private:
-    std::unordered_map<uint32_t, Handler> handlers_;
-    std::vector<GameDispatch*> games_;
+    std::unordered_map<uint32_t, Handler> m_handlers;
+    std::vector<GameDispatch*> m_games;
 };

@@ -6,22 +6,22 @@ bool NotificationDispatch::Set(uint32_t id, Handler handler) {
     if (id < kFirstRoomNotification || id > kLastRoomNotification) {
         return false;
     }
-    handlers_[id] = std::move(handler);
+    m_handlers[id] = std::move(handler);
     return true;
 }
 
-void NotificationDispatch::AddGame(GameDispatch* game) { games_.push_back(game); }
+void NotificationDispatch::AddGame(GameDispatch* game) { m_games.push_back(game); }
 
 void NotificationDispatch::Dispatch(uint32_t id, const std::string& body) const {
     if (id == kDroppedRefreshReply) {
         return;
     }
-    const auto found = handlers_.find(id);
-    if (found != handlers_.end()) {
+    const auto found = m_handlers.find(id);
+    if (found != m_handlers.end()) {
         found->second(body);
         return;
     }
-    for (GameDispatch* game : games_) {
+    for (GameDispatch* game : m_games) {
         game->DispatchNtf(id, body);
     }
 }

@@ -26,9 +26,9 @@ public:
 
     void Dispatch(uint32_t id, const std::string& body) const;
 
-    bool Names(uint32_t id) const { return handlers_.count(id) != 0; }
+    bool Names(uint32_t id) const { return m_handlers.count(id) != 0; }
 
 private:
-    std::unordered_map<uint32_t, Handler> handlers_;
-    std::vector<GameDispatch*> games_;
+    std::unordered_map<uint32_t, Handler> m_handlers;
+    std::vector<GameDispatch*> m_games;
 };

@@ -18,72 +18,72 @@ void RoomQueue::PostUpdate(StateUpdate update) {
 void RoomQueue::Append(QueuedMessage item) {
     bool wake = false;
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        shared_.push_back(std::move(item));
-        wake = !queued_;  // while the last signal is not taken yet, the worker is not asleep
-        queued_ = true;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_shared.push_back(std::move(item));
+        wake = !m_queued;  // while the last signal is not taken yet, the worker is not asleep
+        m_queued = true;
     }
     if (wake) {
-        signalled_.notify_one();
+        m_signalled.notify_one();
     }
 }
 
 void RoomQueue::SignalDisconnect() {
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        disconnected_ = true;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_disconnected = true;
     }
-    signalled_.notify_one();
+    m_signalled.notify_one();
 }
 
 void RoomQueue::ForgetDisconnect() {
-    std::lock_guard<std::mutex> guard(lock_);
-    disconnected_ = false;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_disconnected = false;
 }
 
 void RoomQueue::Stop() {
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        stopped_ = true;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stopped = true;
     }
-    signalled_.notify_all();
+    m_signalled.notify_all();
 }
 
 bool RoomQueue::Stopped() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return stopped_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_stopped;
 }
 
 RoomQueue::Wake RoomQueue::Wait(std::chrono::milliseconds timeout) {
-    std::unique_lock<std::mutex> guard(lock_);
-    signalled_.wait_for(guard, timeout, [this] { return stopped_ || disconnected_ || queued_; });
-    if (stopped_) {
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_signalled.wait_for(guard, timeout, [this] { return m_stopped || m_disconnected || m_queued; });
+    if (m_stopped) {
         return Wake::Stop;
     }
-    if (disconnected_) {
-        disconnected_ = false;
+    if (m_disconnected) {
+        m_disconnected = false;
         return Wake::Disconnect;
     }
-    queued_ = false;
+    m_queued = false;
     return Wake::Queued;
 }
 
 void RoomQueue::TakeAll(std::vector<QueuedMessage>* batch) {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(m_lock);
     if (batch->empty()) {
-        batch->swap(shared_);
+        batch->swap(m_shared);
         return;
     }
-    std::move(shared_.begin(), shared_.end(), std::back_inserter(*batch));
-    shared_.clear();
+    std::move(m_shared.begin(), m_shared.end(), std::back_inserter(*batch));
+    m_shared.clear();
 }
 
 void RoomQueue::PurgeServerMessages() {
-    std::lock_guard<std::mutex> guard(lock_);
-    std::erase_if(shared_, [](const QueuedMessage& item) { return item.fromSocket != 0; });
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::erase_if(m_shared, [](const QueuedMessage& item) { return item.fromSocket != 0; });
 }
 
 bool RoomQueue::Pause(std::chrono::milliseconds duration) {
-    std::unique_lock<std::mutex> guard(lock_);
-    return !signalled_.wait_for(guard, duration, [this] { return stopped_; });
+    std::unique_lock<std::mutex> guard(m_lock);
+    return !m_signalled.wait_for(guard, duration, [this] { return m_stopped; });
 }

@@ -61,10 +61,10 @@ public:
 private:
     void Append(QueuedMessage item);
 
-    mutable std::mutex lock_;
-    std::condition_variable signalled_;
-    std::vector<QueuedMessage> shared_;
-    bool queued_ = false;
-    bool disconnected_ = false;
-    bool stopped_ = false;
+    mutable std::mutex m_lock;
+    std::condition_variable m_signalled;
+    std::vector<QueuedMessage> m_shared;
+    bool m_queued = false;
+    bool m_disconnected = false;
+    bool m_stopped = false;
 };

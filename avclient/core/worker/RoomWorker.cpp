@@ -17,19 +17,19 @@
 
 #include <algorithm>
 
-RoomWorker::RoomWorker(const RoomWorkerParts& parts) : parts_(parts) {
-    parts_.session.Connection().SetServerMessagePurge([this] { PurgeServerMessages(); });
+RoomWorker::RoomWorker(const RoomWorkerParts& parts) : m_parts(parts) {
+    m_parts.session.Connection().SetServerMessagePurge([this] { PurgeServerMessages(); });
 }
 
 RoomWorker::~RoomWorker() { Stop(); }
 
-void RoomWorker::Start() { thread_ = std::thread([this] { ThreadWorkProc(); }); }
+void RoomWorker::Start() { m_thread = std::thread([this] { ThreadWorkProc(); }); }
 
 void RoomWorker::Stop() {
-    parts_.queue.Stop();
-    parts_.session.Connection().AbandonWaits();
-    if (thread_.joinable()) {
-        thread_.join();
+    m_parts.queue.Stop();
+    m_parts.session.Connection().AbandonWaits();
+    if (m_thread.joinable()) {
+        m_thread.join();
     }
 }
 
@@ -42,11 +42,11 @@ int RoomWorker::ThreadWorkProc() {
         return -1;
     }
     using Clock = std::chrono::steady_clock;
-    Clock::time_point nextBeat = Clock::now() + timing_.heartBeat;
+    Clock::time_point nextBeat = Clock::now() + m_timing.heartBeat;
     for (;;) {
         ReportCoins();
         const auto untilBeat = std::chrono::duration_cast<std::chrono::milliseconds>(nextBeat - Clock::now());
-        const RoomQueue::Wake wake = parts_.queue.Wait(std::max(untilBeat, std::chrono::milliseconds(0)));
+        const RoomQueue::Wake wake = m_parts.queue.Wait(std::max(untilBeat, std::chrono::milliseconds(0)));
         if (wake == RoomQueue::Wake::Stop) {
             return 0;
         }
@@ -56,27 +56,27 @@ int RoomWorker::ThreadWorkProc() {
         }
         HandleBatch();
         if (Clock::now() >= nextBeat) {
-            nextBeat = Clock::now() + timing_.heartBeat;
-            parts_.session.HeartBeat().Room_HeartBeat();
+            nextBeat = Clock::now() + m_timing.heartBeat;
+            m_parts.session.HeartBeat().Room_HeartBeat();
         }
     }
 }
 
 int RoomWorker::EnterRoom() {
-    ClientState& state = parts_.state;
-    RootPanel& panel = parts_.panel;
-    RoomSession& session = parts_.session;
+    ClientState& state = m_parts.state;
+    RootPanel& panel = m_parts.panel;
+    RoomSession& session = m_parts.session;
     WriteLogLine(L"KQAVClientDlg::ThreadWorkProc 进入");
-    parts_.pictures.Start(L"TmpFile/");
-    address_ = state.roomServerAddress;
-    port_ = state.roomServerPort;
-    parts_.settings.Load(state, panel);
+    m_parts.pictures.Start(L"TmpFile/");
+    m_address = state.roomServerAddress;
+    m_port = state.roomServerPort;
+    m_parts.settings.Load(state, panel);
     // The volume control starts from the volume playback will use, loaded or not.
     panel.SetVolume(state.volume);
     panel.SetLoadingText(L"正在连接服务器...");
     int error = 0;
-    if (!session.Connection().Connect(address_, port_, &error)) {
-        panel.SetLoadingText(FormatW(L"连接服务器%s:%d失败! 错误码:%d", address_.c_str(), port_, error));
+    if (!session.Connection().Connect(m_address, m_port, &error)) {
+        panel.SetLoadingText(FormatW(L"连接服务器%s:%d失败! 错误码:%d", m_address.c_str(), m_port, error));
         return 0;
     }
     panel.SetLoadingText(L"视频房间加入中...");
@@ -112,8 +112,8 @@ int RoomWorker::EnterRoom() {
         return 0;
     }
     if (state.userType != 0) {
-        parts_.media.GetCameraList();
-        parts_.media.GetAudioInputList();
+        m_parts.media.GetCameraList();
+        m_parts.media.GetAudioInputList();
         ShowDevices();
     }
     session.HeartBeat().Room_HeartBeat();
@@ -127,8 +127,8 @@ int RoomWorker::EnterRoom() {
 // The live-start dialog gets the device lists and the choices as the listing left them: a saved
 // choice the devices no longer have is back at the first device on both sides.
 void RoomWorker::ShowDevices() {
-    const ClientState& state = parts_.state;
-    RootPanel& panel = parts_.panel;
+    const ClientState& state = m_parts.state;
+    RootPanel& panel = m_parts.panel;
     for (const auto& [index, name] : state.cameras) {
         panel.AddCamera(index, name);
     }
@@ -140,8 +140,8 @@ void RoomWorker::ShowDevices() {
 }
 
 bool RoomWorker::EnterFirstTable() {
-    ClientState& state = parts_.state;
-    RoomSession& session = parts_.session;
+    ClientState& state = m_parts.state;
+    RoomSession& session = m_parts.session;
     if (state.userType == 1 || state.userType == 3 || state.userType == 2) {
         const bool anchor = state.userType != 2;
         WriteLogLine(anchor ? L"--自己为主播身份,进入自己桌子" : L"--自己为接待身份,进入自己桌子");
@@ -150,8 +150,8 @@ bool RoomWorker::EnterFirstTable() {
             return false;
         }
         session.Entry().Room_TableEnterReq(state.account);
-        parts_.panel.ShowRoom(1, ReceptionistFlag(state), state.gameRunning, state.gameType);
-        parts_.panel.ShowLiveStartDlg(1);
+        m_parts.panel.ShowRoom(1, ReceptionistFlag(state), state.gameRunning, state.gameType);
+        m_parts.panel.ShowLiveStartDlg(1);
         if (state.gameRunning) {
             session.TableGame().ShowGamePanel(1);
         }
@@ -166,7 +166,7 @@ bool RoomWorker::EnterFirstTable() {
         WriteLogLine(L"直接进入主播桌子:%s", visit->second.nickname.c_str());
         chosen = visit->first;
     } else {
-        parts_.panel.SetLoadingText(L"主播去拯救地球了...");
+        m_parts.panel.SetLoadingText(L"主播去拯救地球了...");
         WriteLogLineTagged(L"KQAVClientDlg::ThreadWorkProc", 872, L"找不到此主播:%S", state.visitAnchor.c_str());
         for (const auto& [account, anchor] : state.anchorMap) {
             if (anchor.anchorType == 2) {
@@ -178,38 +178,38 @@ bool RoomWorker::EnterFirstTable() {
     }
     if (!chosen.empty()) {
         session.Entry().Room_TableEnterReq(chosen);
-        parts_.panel.ShowRoom(0, ReceptionistFlag(state), state.gameRunning, state.gameType);
+        m_parts.panel.ShowRoom(0, ReceptionistFlag(state), state.gameRunning, state.gameType);
         if (state.gameRunning) {
             session.TableGame().ShowGamePanel(0);
         }
     }
     if (!state.guest && !session.TimedGift().Room_TimeGiftReq()) {
-        parts_.panel.SetLoadingText(L"查询计时礼物失败!");
+        m_parts.panel.SetLoadingText(L"查询计时礼物失败!");
         return false;
     }
     return true;
 }
 
 void RoomWorker::HandleBatch() {
-    parts_.queue.TakeAll(&batch_);
-    for (const QueuedMessage& item : batch_) {
+    m_parts.queue.TakeAll(&m_batch);
+    for (const QueuedMessage& item : m_batch) {
         if (item.update) {
-            item.update(parts_.state);
+            item.update(m_parts.state);
         } else if (item.fromSocket == 0) {
-            parts_.commands.Dispatch(item.id, item.body);
+            m_parts.commands.Dispatch(item.id, item.body);
         } else if (item.valid) {
-            parts_.notifications.Dispatch(item.id, item.body);
+            m_parts.notifications.Dispatch(item.id, item.body);
         }
         // A panel that reads the balance while the next item runs (a game pays out from it) must
         // see this item's change, not the balance of the batch before.
         ReportCoins();
     }
-    batch_.clear();
+    m_batch.clear();
 }
 
 void RoomWorker::PurgeServerMessages() {
-    parts_.queue.PurgeServerMessages();
-    for (QueuedMessage& item : batch_) {
+    m_parts.queue.PurgeServerMessages();
+    for (QueuedMessage& item : m_batch) {
         if (item.fromSocket != 0) {
             item.valid = 0;
         }
@@ -219,62 +219,62 @@ void RoomWorker::PurgeServerMessages() {
 // Only the worker's operations change the balance, so it is compared after each of its turns and
 // each item it handles. The room window's copy is filled here and nowhere else on this side.
 void RoomWorker::ReportCoins() {
-    ClientState& state = parts_.state;
-    if (state.coins != lastReportedCoins_) {
-        lastReportedCoins_ = state.coins;
-        parts_.panel.SetSelfCoins(state.coins);
+    ClientState& state = m_parts.state;
+    if (state.coins != m_lastReportedCoins) {
+        m_lastReportedCoins = state.coins;
+        m_parts.panel.SetSelfCoins(state.coins);
         if (!IsViewer(state)) {
-            parts_.panel.SetPropCount(kGoodsIdGameCoin, state.coins);
+            m_parts.panel.SetPropCount(kGoodsIdGameCoin, state.coins);
         }
-        parts_.hall.Hall_ChipsUpdate();
+        m_parts.hall.Hall_ChipsUpdate();
     }
 }
 
 void RoomWorker::Reconnect() {
-    ClientState& state = parts_.state;
+    ClientState& state = m_parts.state;
     WriteLogLine(L"连接被断开，执行断线重连恢复操作");
     if (state.userType == 0) {
-        parts_.media.StopVideoRecv();
+        m_parts.media.StopVideoRecv();
     } else {
-        parts_.media.StopVideoShare();
+        m_parts.media.StopVideoShare();
     }
     // Keep trying while the window lives. An attempt fails until the room has been entered
     // again, so a service that accepts and drops the connection (or refuses the entry) gets the
     // same growing pause as one that is gone; closing the window ends the pause at once.
-    while (!parts_.queue.Stopped()) {
-        if (failedAttempts_ > 0) {
-            const auto pause = ReconnectPause(failedAttempts_) * timing_.pauseScale;
-            if (!parts_.queue.Pause(std::chrono::duration_cast<std::chrono::milliseconds>(pause))) {
+    while (!m_parts.queue.Stopped()) {
+        if (m_failedAttempts > 0) {
+            const auto pause = ReconnectPause(m_failedAttempts) * m_timing.pauseScale;
+            if (!m_parts.queue.Pause(std::chrono::duration_cast<std::chrono::milliseconds>(pause))) {
                 return;
             }
         }
         int error = 0;
-        if (ReEnter(failedAttempts_ + 1, &error)) {
-            failedAttempts_ = 0;
+        if (ReEnter(m_failedAttempts + 1, &error)) {
+            m_failedAttempts = 0;
             return;
         }
-        ++failedAttempts_;
+        ++m_failedAttempts;
         state.disconnectError = error;
         // The retries go on behind the notice.
-        if (failedAttempts_ == kAttemptsBeforeNotice) {
-            parts_.panel.SetDisconnectError(error);
-            parts_.panel.ShowNetDisconnect(1);
+        if (m_failedAttempts == kAttemptsBeforeNotice) {
+            m_parts.panel.SetDisconnectError(error);
+            m_parts.panel.ShowNetDisconnect(1);
         }
     }
 }
 
 bool RoomWorker::ReEnter(int attempt, int* error) {
-    RoomSession& session = parts_.session;
+    RoomSession& session = m_parts.session;
     WriteLogLine(L"--Retry Connection:%d", attempt);
     if (attempt <= kAttemptsBeforeNotice) {
-        parts_.panel.ShowNetConnectRetry(attempt);
+        m_parts.panel.ShowNetConnectRetry(attempt);
     }
-    if (!session.Connection().Connect(address_, port_, error)) {
+    if (!session.Connection().Connect(m_address, m_port, error)) {
         return false;
     }
     WriteLogLine(L"--Connection Successful!");
     // The connections of earlier attempts are closed: a loss they reported is over.
-    parts_.queue.ForgetDisconnect();
+    m_parts.queue.ForgetDisconnect();
     const RoomExchange& exchange = session.Connection().Exchange();
     // A re-entry whose connection failed half-way has not brought the client back.
     if (session.Entry().Room_EnterRetry() == 1 && exchange.LastLost() == 0) {

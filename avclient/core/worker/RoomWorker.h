@@ -65,10 +65,10 @@ public:
         std::chrono::milliseconds heartBeat = kHeartBeatEvery;
         double pauseScale = 1.0;
     };
-    void SetTiming(const Timing& timing) { timing_ = timing; }
+    void SetTiming(const Timing& timing) { m_timing = timing; }
 
     // True once the room window has closed: the thread ends, or has ended.
-    bool Stopped() const { return parts_.queue.Stopped(); }
+    bool Stopped() const { return m_parts.queue.Stopped(); }
 
 private:
     int EnterRoom();
@@ -81,12 +81,12 @@ private:
     bool ReEnter(int attempt, int* error);
     void PurgeServerMessages();
 
-    RoomWorkerParts parts_;
-    std::thread thread_;
-    std::vector<QueuedMessage> batch_;
-    int64_t lastReportedCoins_ = 0;
-    std::wstring address_;
-    int port_ = 0;
-    int failedAttempts_ = 0;  // since the room was last entered
-    Timing timing_;
+    RoomWorkerParts m_parts;
+    std::thread m_thread;
+    std::vector<QueuedMessage> m_batch;
+    int64_t m_lastReportedCoins = 0;
+    std::wstring m_address;
+    int m_port = 0;
+    int m_failedAttempts = 0;  // since the room was last entered
+    Timing m_timing;
 };
