@@ -42,42 +42,42 @@ public:
 
     int Reserved() override { return 1; }
     int OnRecv(uint32_t id, const std::string& body) override {
-        std::lock_guard<std::mutex> guard(mutex_);
-        messages_.push_back(Message{id, body});
-        changed_.notify_all();
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_messages.push_back(Message{id, body});
+        m_changed.notify_all();
         return 1;
     }
     int OnError(int error) override {
-        std::lock_guard<std::mutex> guard(mutex_);
-        errors_.push_back(error);
-        changed_.notify_all();
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_errors.push_back(error);
+        m_changed.notify_all();
         return 1;
     }
 
     bool WaitMessages(size_t count) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, kWait, [&] { return messages_.size() >= count; });
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, kWait, [&] { return m_messages.size() >= count; });
     }
     // The error the receive thread ended with, or 0 when it did not end in time.
     int WaitError() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait_for(lock, kWait, [&] { return !errors_.empty(); });
-        return errors_.empty() ? 0 : errors_.front();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, kWait, [&] { return !m_errors.empty(); });
+        return m_errors.empty() ? 0 : m_errors.front();
     }
     std::vector<Message> Messages() {
-        std::lock_guard<std::mutex> guard(mutex_);
-        return messages_;
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_messages;
     }
     std::vector<int> Errors() {
-        std::lock_guard<std::mutex> guard(mutex_);
-        return errors_;
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_errors;
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Message> messages_;
-    std::vector<int> errors_;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Message> m_messages;
+    std::vector<int> m_errors;
 };
 
 class NuNetClientTest : public ::testing::Test {

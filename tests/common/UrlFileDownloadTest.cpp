@@ -18,9 +18,9 @@ using kqpeer::HttpResponse;
 class NotingSink : public DownloadSink {
 public:
     void OnDownloadDone(int type, const DownloadResult& result) override {
-        std::lock_guard<std::mutex> guard(lock_);
-        results_.push_back({type, result.key, result.path});
-        changed_.notify_all();
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_results.push_back({type, result.key, result.path});
+        m_changed.notify_all();
     }
     struct Result {
         int type;
@@ -28,15 +28,15 @@ public:
         std::wstring path;
     };
     std::vector<Result> Wait(size_t count) {
-        std::unique_lock<std::mutex> guard(lock_);
-        changed_.wait_for(guard, std::chrono::seconds(10), [&] { return results_.size() >= count; });
-        return results_;
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait_for(guard, std::chrono::seconds(10), [&] { return m_results.size() >= count; });
+        return m_results;
     }
 
 private:
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::vector<Result> results_;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<Result> m_results;
 };
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }

@@ -52,33 +52,33 @@ void PrintTo(const Visitor& visitor, std::ostream* out) { *out << visitor.name; 
 
 class DemoThroughTheHall : public ::testing::TestWithParam<Visitor> {
 protected:
-    void SetUp() override { ASSERT_FALSE(x_.Name().empty()) << "Xvfb did not start"; }
+    void SetUp() override { ASSERT_FALSE(m_x.Name().empty()) << "Xvfb did not start"; }
 
-    int Click(const std::string& title, int x, int y) { return demo::Click(x_.Name(), title, x, y); }
-    int Keys(const std::vector<std::string>& what) { return demo::Keys(x_.Name(), what); }
+    int Click(const std::string& title, int x, int y) { return demo::Click(m_x.Name(), title, x, y); }
+    int Keys(const std::vector<std::string>& what) { return demo::Keys(m_x.Name(), what); }
     std::string Shot(const std::string& name) const { return std::string(KQ_DEMO_SHOTS) + "/" + name + ".png"; }
 
-    kqtest::XvfbDisplay x_{"1280x1024x24"};
-    kqtest::ScratchProduct product_{KQ_PRODUCT_BIN};
+    kqtest::XvfbDisplay m_x{"1280x1024x24"};
+    kqtest::ScratchProduct m_product{KQ_PRODUCT_BIN};
 };
 
 TEST_P(DemoThroughTheHall, TheVideoButtonOpensTheRoomWithItsStreamAndClosingTheHallEndsIt) {
     const Visitor& visitor = GetParam();
     fs::create_directories(KQ_DEMO_SHOTS);
     // The platform of the test's own, beside its product: its log and its stream's logs stay there.
-    product_.Place(KQ_PLATFORM_PROGRAM, "demo/kq_platform");
+    m_product.Place(KQ_PLATFORM_PROGRAM, "demo/kq_platform");
     // Remembered as typed in lower case, with the boss key on; the hall logs in as ALICE.
     const std::string remembered =
         "<config><user id=\"alice\" key=\"\" auto=\"0\" remember=\"0\" bosskey=\"1\" nodlg=\"0\" "
         "isnew=\"1\"/></config>";
-    product_.Write("product/Bin/Resources/userinfo.xml", remembered);
+    m_product.Write("product/Bin/Resources/userinfo.xml", remembered);
     kqtest::ChildProcess platform(
-        {(product_.Root() / "demo/kq_platform").string(), "--run-hall", "--quiet", "--base-port", "0", "--product",
-         product_.Bin().string()},
-        {"DISPLAY=" + x_.Name(), "GDK_BACKEND=x11", "KQ_RUNTIME_DIR=" + product_.Runtime().string()});
+        {(m_product.Root() / "demo/kq_platform").string(), "--run-hall", "--quiet", "--base-port", "0", "--product",
+         m_product.Bin().string()},
+        {"DISPLAY=" + m_x.Name(), "GDK_BACKEND=x11", "KQ_RUNTIME_DIR=" + m_product.Runtime().string()});
     ASSERT_NE("", platform.awaitPart("kq_platform: hall started"));
 
-    const std::string login = kqtest::FindWindow(x_.Name(), kHallTitle);
+    const std::string login = kqtest::FindWindow(m_x.Name(), kHallTitle);
     ASSERT_NE("", login);
     if (visitor.member) {
         ASSERT_EQ(0, Click(kHallTitle, 150, 225));  // the password field; the account stands remembered
@@ -90,23 +90,23 @@ TEST_P(DemoThroughTheHall, TheVideoButtonOpensTheRoomWithItsStreamAndClosingTheH
         ASSERT_EQ(0, Click(kHallTitle, 116, 382));  // enter as a guest
     }
     ASSERT_NE("", platform.awaitPart("out 0x0805100E"));  // the last reply of the login sequence
-    ASSERT_TRUE(kqtest::AwaitViewable(x_.Name(), login, false));
-    const std::string hall = kqtest::FindWindow(x_.Name(), kHallTitle);
+    ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), login, false));
+    const std::string hall = kqtest::FindWindow(m_x.Name(), kHallTitle);
     ASSERT_NE("", hall);
 
     ASSERT_EQ(0, Click(kHallTitle, 450, 20));  // the video button
     const std::string roomTitle = std::string("^ViRlo_") + visitor.account + "$";
-    const std::string room = kqtest::FindWindow(x_.Name(), roomTitle);
+    const std::string room = kqtest::FindWindow(m_x.Name(), roomTitle);
     ASSERT_NE("", room);
     // The room admitted the client with what the hall handed it, and sent it the stream.
     ASSERT_NE("", platform.awaitPart("KQAVRoomStartRtmpNtf {"));
     const Screenshot roomShot =
-        kqtest::ShootWindowUntil(x_.Name(), roomTitle, Shot(std::string("room-") + visitor.name), ShowsRoom);
+        kqtest::ShootWindowUntil(m_x.Name(), roomTitle, Shot(std::string("room-") + visitor.name), ShowsRoom);
     EXPECT_TRUE(ShowsRoom(roomShot)) << "the room window does not show the room with its video";
     // The hall, from under the room window.
-    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "windowraise", hall}, x_.Name()));
+    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "windowraise", hall}, m_x.Name()));
     const std::string hallPng = Shot(std::string("hall-") + visitor.name);
-    ASSERT_EQ(0, kqtest::ShootWindow(x_.Name(), kHallTitle, hallPng));
+    ASSERT_EQ(0, kqtest::ShootWindow(m_x.Name(), kHallTitle, hallPng));
     const Screenshot hallShot(hallPng);
     EXPECT_EQ(1024, hallShot.Width());
     EXPECT_EQ(738, hallShot.Height());
@@ -114,13 +114,13 @@ TEST_P(DemoThroughTheHall, TheVideoButtonOpensTheRoomWithItsStreamAndClosingTheH
     // The boss key hides both windows, and shows both again.
     for (const bool shown : {false, true}) {
         ASSERT_EQ(0, Keys({"key", "alt+q"}));
-        EXPECT_TRUE(kqtest::AwaitViewable(x_.Name(), hall, shown));
-        EXPECT_TRUE(kqtest::AwaitViewable(x_.Name(), room, shown));
+        EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), hall, shown));
+        EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), room, shown));
     }
 
     // Closing the hall, and quitting in the question, ends the room client and then the platform:
     // none is left for the platform to end.
-    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "windowraise", hall}, x_.Name()));
+    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "windowraise", hall}, m_x.Name()));
     ASSERT_EQ(0, Click(kHallTitle, 1004, 20));
     ASSERT_EQ(0, Click(kQuitTitle, 92, 278));
     ASSERT_NE("", platform.awaitPart("kq_platform: the hall ended"));
@@ -128,8 +128,8 @@ TEST_P(DemoThroughTheHall, TheVideoButtonOpensTheRoomWithItsStreamAndClosingTheH
         EXPECT_EQ(std::string::npos, line.find("left behind")) << line;
     }
     EXPECT_EQ(0, platform.wait());
-    EXPECT_TRUE(kqtest::AwaitViewable(x_.Name(), room, false));
-    const std::string saved = product_.Read("product/Bin/Resources/userinfo.xml");
+    EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), room, false));
+    const std::string saved = m_product.Read("product/Bin/Resources/userinfo.xml");
     if (visitor.member) {
         EXPECT_NE(std::string::npos, saved.find("<config>\n    <user id=\"ALICE\"")) << saved;
     } else {

@@ -13,29 +13,29 @@ constexpr auto kPlayableWithin = std::chrono::seconds(60);
 }  // namespace
 
 bool LiveStream::Start(const std::string& name, const std::filesystem::path& logFolder) {
-    if (!rtmp_.start() || !sound_.start()) {
+    if (!m_rtmp.start() || !m_sound.start()) {
         return false;
     }
-    url_ = rtmp_.url(name);
+    m_url = m_rtmp.url(name);
     const std::string pattern =
         "testsrc=size=" + std::to_string(kWidth) + "x" + std::to_string(kHeight) + ":rate=15";
     const std::vector<std::string> argv = {
         "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re",
         "-f", "lavfi", "-i", pattern, "-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo",
         "-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-g", "15", "-pix_fmt", "yuv420p",
-        "-c:a", "aac", "-ac", "2", "-b:a", "64k", "-f", "flv", url_};
-    const std::filesystem::path output = logFolder.empty() ? dir_.Path() / "publisher.out" : logFolder / "ffmpeg.log";
-    return publisher_.start(argv, {}, output) && AwaitPlayable();
+        "-c:a", "aac", "-ac", "2", "-b:a", "64k", "-f", "flv", m_url};
+    const std::filesystem::path output = logFolder.empty() ? m_dir.Path() / "publisher.out" : logFolder / "ffmpeg.log";
+    return m_publisher.start(argv, {}, output) && AwaitPlayable();
 }
 
 // A player that comes before the publisher fails at once, so the stream is probed until it
 // answers with its pictures.
 bool LiveStream::AwaitPlayable() {
     const auto limit = std::chrono::steady_clock::now() + kPlayableWithin;
-    while (std::chrono::steady_clock::now() < limit && publisher_.alive()) {
+    while (std::chrono::steady_clock::now() < limit && m_publisher.alive()) {
         if (runToEnd({"timeout", "15", "ffprobe", "-v", "error", "-rw_timeout", "10000000", "-select_streams", "v",
-                      "-show_entries", "stream=codec_name", "-of", "csv=p=0", url_},
-                     dir_.Path() / "probe.out") == 0) {
+                      "-show_entries", "stream=codec_name", "-of", "csv=p=0", m_url},
+                     m_dir.Path() / "probe.out") == 0) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -19,16 +19,16 @@ public:
     // a part did not come up in time. The sound server is this process's from then on. The
     // publisher's output goes to "ffmpeg.log" in `logFolder` when one is given.
     bool Start(const std::string& name, const std::filesystem::path& logFolder = {});
-    const std::string& Url() const { return url_; }
+    const std::string& Url() const { return m_url; }
 
 private:
     bool AwaitPlayable();
 
-    RtmpServer rtmp_;
-    SoundServer sound_;
-    TempFolder dir_;
-    ChildProcess publisher_;  // last: ends first
-    std::string url_;
+    RtmpServer m_rtmp;
+    SoundServer m_sound;
+    TempFolder m_dir;
+    ChildProcess m_publisher;  // last: ends first
+    std::string m_url;
 };
 
 // The room service's stream-start notification that makes a viewer play `url`.

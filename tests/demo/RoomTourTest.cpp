@@ -97,42 +97,42 @@ class RoomTour : public testing::Test {
 protected:
     // `account` (lower case, as the hall remembers it) logs in with `password`.
     explicit RoomTour(const char* account = "alice", const char* password = "alice123")
-        : account_(account), password_(password) {
+        : m_account(account), m_password(password) {
         std::string upper = account;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        roomTitle_ = "^ViRlo_" + upper + "$";
+        m_roomTitle = "^ViRlo_" + upper + "$";
     }
 
     void SetUp() override {
-        ASSERT_FALSE(x_.Name().empty()) << "Xvfb did not start";
+        ASSERT_FALSE(m_x.Name().empty()) << "Xvfb did not start";
         fs::create_directories(Shots());
-        product_.Place(KQ_PLATFORM_PROGRAM, "demo/kq_platform");
-        product_.Write("product/Bin/Resources/userinfo.xml",
-                       "<config><user id=\"" + std::string(account_) + "\" key=\"\" auto=\"0\" remember=\"0\" bosskey=\"0\" nodlg=\"0\" "
+        m_product.Place(KQ_PLATFORM_PROGRAM, "demo/kq_platform");
+        m_product.Write("product/Bin/Resources/userinfo.xml",
+                       "<config><user id=\"" + std::string(m_account) + "\" key=\"\" auto=\"0\" remember=\"0\" bosskey=\"0\" nodlg=\"0\" "
                        "isnew=\"1\"/></config>");
-        const fs::path fifo = product_.Root() / "console";
+        const fs::path fifo = m_product.Root() / "console";
         ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-        platform_ = std::make_unique<kqtest::ChildProcess>(
+        m_platform = std::make_unique<kqtest::ChildProcess>(
             std::vector<std::string>{"sh", "-c",
-                                     "exec '" + (product_.Root() / "demo/kq_platform").string() +
+                                     "exec '" + (m_product.Root() / "demo/kq_platform").string() +
                                          "' --run-hall --quiet --no-stream --base-port 0 --product '" +
-                                         product_.Bin().string() + "' < '" + fifo.string() + "'"},
-            std::vector<std::string>{"DISPLAY=" + x_.Name(), "GDK_BACKEND=x11",
-                                     "KQ_RUNTIME_DIR=" + product_.Runtime().string()});
-        console_ = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(console_, 0);
-        const std::string ports = platform_->awaitPart("kq_platform: hall 127.0.0.1:");
+                                         m_product.Bin().string() + "' < '" + fifo.string() + "'"},
+            std::vector<std::string>{"DISPLAY=" + m_x.Name(), "GDK_BACKEND=x11",
+                                     "KQ_RUNTIME_DIR=" + m_product.Runtime().string()});
+        m_console = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(m_console, 0);
+        const std::string ports = m_platform->awaitPart("kq_platform: hall 127.0.0.1:");
         const size_t hall = ports.find("127.0.0.1:") + 10, room = ports.find("room ") + 5;
-        hallPort_ = static_cast<uint16_t>(std::stoi(ports.substr(hall)));
-        roomPort_ = static_cast<uint16_t>(std::stoi(ports.substr(room)));
-        ASSERT_NE("", platform_->awaitPart("kq_platform: hall started"));
+        m_hallPort = static_cast<uint16_t>(std::stoi(ports.substr(hall)));
+        m_roomPort = static_cast<uint16_t>(std::stoi(ports.substr(room)));
+        ASSERT_NE("", m_platform->awaitPart("kq_platform: hall started"));
     }
     void TearDown() override {
-        if (console_ >= 0) {
+        if (m_console >= 0) {
             Console("quit");
-            close(console_);
+            close(m_console);
         }
-        if (platform_) platform_->wait();
+        if (m_platform) m_platform->wait();
     }
 
     // The platform's next log line holding `part`; empty when none came within the time (the
@@ -140,7 +140,7 @@ protected:
     // program starting up more.
     std::string Await(const std::string& part, int seconds = 5) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        for (std::string line = platform_->line(); !line.empty(); line = platform_->line()) {
+        for (std::string line = m_platform->line(); !line.empty(); line = m_platform->line()) {
             if (line.find(part) != std::string::npos) return line;
             if (std::chrono::steady_clock::now() > deadline) break;
         }
@@ -148,18 +148,18 @@ protected:
     }
     void Console(const std::string& line) {
         const std::string text = line + "\n";
-        ASSERT_EQ(static_cast<ssize_t>(text.size()), write(console_, text.data(), text.size()));
+        ASSERT_EQ(static_cast<ssize_t>(text.size()), write(m_console, text.data(), text.size()));
     }
-    int Click(const std::string& title, int x, int y) { return demo::Click(x_.Name(), title, x, y); }
-    int Keys(const std::vector<std::string>& what) { return demo::Keys(x_.Name(), what); }
+    int Click(const std::string& title, int x, int y) { return demo::Click(m_x.Name(), title, x, y); }
+    int Keys(const std::vector<std::string>& what) { return demo::Keys(m_x.Name(), what); }
     // The room window's shot of step `name`, once `done` holds of it.
     Screenshot Step(const std::string& name, const std::function<bool(const Screenshot&)>& done = {}) {
-        return StepOf(roomTitle_, name, done);
+        return StepOf(m_roomTitle, name, done);
     }
     // The same of the window titled `title`.
     Screenshot StepOf(const std::string& title, const std::string& name, const std::function<bool(const Screenshot&)>& done = {}) {
-        const std::string png = Shots() + "/" + std::to_string(++step_) + "-" + name + ".png";
-        return kqtest::ShootWindowUntil(x_.Name(), title, png, done ? done : [](const Screenshot&) { return true; });
+        const std::string png = Shots() + "/" + std::to_string(++m_step) + "-" + name + ".png";
+        return kqtest::ShootWindowUntil(m_x.Name(), title, png, done ? done : [](const Screenshot&) { return true; });
     }
     // Whether the title bar's balance differs between two shots.
     static bool BalanceMoved(const Screenshot& a, const Screenshot& b) {
@@ -170,8 +170,8 @@ protected:
     // falls. The shot `name` of that.
     Screenshot PutChip(const Screenshot& before, int x, int y, const std::string& request, const std::string& reply,
                        const std::string& name) {
-        EXPECT_EQ(0, Click(roomTitle_, x, y));
-        EXPECT_EQ(0, Click(roomTitle_, kChipX, kChipY));
+        EXPECT_EQ(0, Click(m_roomTitle, x, y));
+        EXPECT_EQ(0, Click(m_roomTitle, kChipX, kChipY));
         const std::string bet = Await(request + " {");
         EXPECT_NE(std::string::npos, bet.find("coins: 1000")) << request << ": " << bet;
         const std::string taken = Await("out " + reply);
@@ -183,22 +183,22 @@ protected:
     // Brings the window to the top with the keyboard's focus: two room windows overlap, and the
     // pointer and a shot reach only the one on top.
     int Raise(const std::string& title) {
-        return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "windowraise", "windowfocus"}, x_.Name());
+        return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "windowraise", "windowfocus"}, m_x.Name());
     }
     // A second room client signed in the developer's way as `account` (the hall allows one room
     // client per machine): its accounts file names the account and the platform's ports.
     std::unique_ptr<kqtest::ChildProcess> StartDeveloperClient(const std::string& account, const std::string& password) {
-        const fs::path accounts = product_.Bin() / "DeveloperAccounts.xml";
+        const fs::path accounts = m_product.Bin() / "DeveloperAccounts.xml";
         fs::remove(accounts);  // a link to the built one
-        product_.Write(fs::relative(accounts, product_.Root()),
-                       "<developer><test hall=\"127.0.0.1\" hallport=\"" + std::to_string(hallPort_) +
-                           "\" room=\"127.0.0.1\" roomport=\"" + std::to_string(roomPort_) +
-                           "\"/><production hall=\"127.0.0.1\" hallport=\"" + std::to_string(hallPort_) +
+        m_product.Write(fs::relative(accounts, m_product.Root()),
+                       "<developer><test hall=\"127.0.0.1\" hallport=\"" + std::to_string(m_hallPort) +
+                           "\" room=\"127.0.0.1\" roomport=\"" + std::to_string(m_roomPort) +
+                           "\"/><production hall=\"127.0.0.1\" hallport=\"" + std::to_string(m_hallPort) +
                            "\"/><account button=\"1098\" caption=\"" + account + "\" name=\"" + account +
                            "\" digest=\"" + PasswordDigest(password) + "\"/></developer>");
         auto client = std::make_unique<kqtest::ChildProcess>(
-            std::vector<std::string>{(product_.Bin() / "KQAVClient.exe").string(), "pqlanteromx"},
-            std::vector<std::string>{"DISPLAY=" + x_.Name(), "GDK_BACKEND=x11", "KQ_RUNTIME_DIR=" + product_.Runtime().string()},
+            std::vector<std::string>{(m_product.Bin() / "KQAVClient.exe").string(), "pqlanteromx"},
+            std::vector<std::string>{"DISPLAY=" + m_x.Name(), "GDK_BACKEND=x11", "KQ_RUNTIME_DIR=" + m_product.Runtime().string()},
             false);
         EXPECT_EQ(0, Click("^Dialog$", kDeveloperButtonX, kDeveloperButtonY));
         return client;
@@ -207,26 +207,26 @@ protected:
     // Logs in with the keyboard and the pointer and opens the room; the line of the room's first
     // table-state answer.
     void LogInAndOpenRoom() {
-        const std::string login = kqtest::FindWindow(x_.Name(), kHallTitle);
+        const std::string login = kqtest::FindWindow(m_x.Name(), kHallTitle);
         ASSERT_NE("", login);
         ASSERT_EQ(0, Click(kHallTitle, 150, 225));
-        ASSERT_EQ(0, Keys({"type", "--delay", "30", password_}));
-        ASSERT_EQ(0, kqtest::ShootWindow(x_.Name(), kHallTitle, Shots() + "/0-login.png"));
+        ASSERT_EQ(0, Keys({"type", "--delay", "30", m_password}));
+        ASSERT_EQ(0, kqtest::ShootWindow(m_x.Name(), kHallTitle, Shots() + "/0-login.png"));
         ASSERT_EQ(0, Click(kHallTitle, 173, 305));
         ASSERT_NE("", Await("out 0x0805100E"));
-        ASSERT_TRUE(kqtest::AwaitViewable(x_.Name(), login, false));
-        ASSERT_NE("", kqtest::FindWindow(x_.Name(), kHallTitle));
+        ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), login, false));
+        ASSERT_NE("", kqtest::FindWindow(m_x.Name(), kHallTitle));
         ASSERT_EQ(0, Click(kHallTitle, 450, 20));
-        ASSERT_NE("", kqtest::FindWindow(x_.Name(), roomTitle_));
+        ASSERT_NE("", kqtest::FindWindow(m_x.Name(), m_roomTitle));
     }
     // Closes the hall, which ends the platform's run.
     void CloseHall() {
-        ASSERT_EQ(0, kqtest::RunOn({"xdotool", "search", "--onlyvisible", "--name", kHallTitle, "windowraise"}, x_.Name()));
+        ASSERT_EQ(0, kqtest::RunOn({"xdotool", "search", "--onlyvisible", "--name", kHallTitle, "windowraise"}, m_x.Name()));
         ASSERT_EQ(0, Click(kHallTitle, 1004, 20));
         ASSERT_EQ(0, Click("^关闭提示$", 92, 278));
-        ASSERT_NE("", platform_->awaitPart("kq_platform: the hall ended"));
-        close(console_);
-        console_ = -1;
+        ASSERT_NE("", m_platform->awaitPart("kq_platform: the hall ended"));
+        close(m_console);
+        m_console = -1;
     }
     // A folder of shots for each case.
     static std::string Shots() {
@@ -234,16 +234,16 @@ protected:
     }
 
     static constexpr const char* kShots = KQ_DEMO_SHOTS "/tour";
-    const char* account_;
-    const char* password_;
-    std::string roomTitle_;
-    kqtest::XvfbDisplay x_{"1280x1024x24"};
-    kqtest::ScratchProduct product_{KQ_PRODUCT_BIN};
-    std::unique_ptr<kqtest::ChildProcess> platform_;
-    int console_ = -1;
-    uint16_t hallPort_ = 0;
-    uint16_t roomPort_ = 0;
-    int step_ = 0;
+    const char* m_account;
+    const char* m_password;
+    std::string m_roomTitle;
+    kqtest::XvfbDisplay m_x{"1280x1024x24"};
+    kqtest::ScratchProduct m_product{KQ_PRODUCT_BIN};
+    std::unique_ptr<kqtest::ChildProcess> m_platform;
+    int m_console = -1;
+    uint16_t m_hallPort = 0;
+    uint16_t m_roomPort = 0;
+    int m_step = 0;
 };
 
 TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
@@ -268,12 +268,12 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     ASSERT_TRUE(room.Valid());
 
     // The anchor list drops down from the title bar.
-    ASSERT_EQ(0, Click(roomTitle_, kAnchorListX, kAnchorListY));
+    ASSERT_EQ(0, Click(m_roomTitle, kAnchorListX, kAnchorListY));
     const Screenshot list = Step("anchor-list", [&](const Screenshot& s) { return Changed(room, s, 184, 40, 664, 440) > 500; });
     EXPECT_GT(Changed(room, list, 184, 40, 664, 440), 500) << "the anchor list shows";
     // Choosing another anchor (the first, or the second when she sits at the first's table) takes
     // her to that table, and the room shows again.
-    ASSERT_EQ(0, Click(roomTitle_, kFirstAnchorX + (atFirst ? kAnchorTileStep : 0), kFirstAnchorY));
+    ASSERT_EQ(0, Click(m_roomTitle, kFirstAnchorX + (atFirst ? kAnchorTileStep : 0), kFirstAnchorY));
     const std::string chosen = Await("KQAVRoomJoinTableExReq {");
     EXPECT_NE(std::string::npos, chosen.find(atFirst ? "\"T2\"" : "\"T1\"")) << chosen;
     ASSERT_NE("", Await("out 0x080E0052"));
@@ -302,11 +302,11 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     EXPECT_NE(std::string::npos, bobPaid.find("leftcoins: 1234557")) << bobPaid;
     for (int told = 0; told < 2; ++told) ASSERT_NE("", Await("out 0x010E0105")) << told;  // to both viewers
     StepOf(kDeveloperRoomTitle, "bob-gift-sent");
-    ASSERT_EQ(0, Raise(roomTitle_));
+    ASSERT_EQ(0, Raise(m_roomTitle));
     Step("bob-reaches-alice");
 
     // Her public line, typed and sent with Enter, comes back from the room to both windows.
-    ASSERT_EQ(0, Click(roomTitle_, kChatInputX, kChatInputY));
+    ASSERT_EQ(0, Click(m_roomTitle, kChatInputX, kChatInputY));
     ASSERT_EQ(0, Keys({"type", "--delay", "30", "hello bob"}));
     ASSERT_EQ(0, Keys({"key", "Return"}));
     ASSERT_NE("", Await("KQAVRoomPubChatReq {"));
@@ -315,9 +315,9 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
 
     // Her own gift: the rose's dialog, then its send button; the balance falls by its price, and
     // his window shows it too.
-    ASSERT_EQ(0, Click(roomTitle_, kRoseX, kRoseY));
+    ASSERT_EQ(0, Click(m_roomTitle, kRoseX, kRoseY));
     Step("gift-dialog");
-    ASSERT_EQ(0, Click(roomTitle_, kGiftSendX, kGiftSendY));
+    ASSERT_EQ(0, Click(m_roomTitle, kGiftSendX, kGiftSendY));
     const std::string sent = Await("KQAVRoomGiftReq {");
     EXPECT_NE(std::string::npos, sent.find("giftid: 3001")) << sent;
     const std::string paid = Await("out 0x080E000A");
@@ -326,7 +326,7 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     Step("gift-sent");
     ASSERT_EQ(0, Raise(kDeveloperRoomTitle));
     StepOf(kDeveloperRoomTitle, "alice-reaches-bob");
-    ASSERT_EQ(0, Raise(roomTitle_));
+    ASSERT_EQ(0, Raise(m_roomTitle));
 
     // A red packet from the console: she grabs one.
     Console("redpacket BOB 500");
@@ -341,7 +341,7 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
         }
     }
     ASSERT_GE(grabX, 0) << "no grab button shows";
-    ASSERT_EQ(0, Click(roomTitle_, grabX, grabY));
+    ASSERT_EQ(0, Click(m_roomTitle, grabX, grabY));
     ASSERT_NE("", Await("KQAVRoomRedEnvelopsGrabReq {"));
     const std::string grabbed = Await("out 0x080E003C");
     EXPECT_NE(std::string::npos, grabbed.find("result: 0")) << grabbed;
@@ -349,20 +349,20 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
 
     // Her own card from the title bar's avatar, and from it the car garage.
     const Screenshot before = Step("before-card");
-    ASSERT_EQ(0, Click(roomTitle_, kAvatarX, kAvatarY));
+    ASSERT_EQ(0, Click(m_roomTitle, kAvatarX, kAvatarY));
     const Screenshot card = Step("user-card", [&](const Screenshot& s) { return Changed(before, s, 696, 40, 1023, 220) > 500; });
     EXPECT_GT(Changed(before, card, 696, 40, 1023, 220), 500) << "the user card shows";
-    ASSERT_EQ(0, Click(roomTitle_, kCarButtonX, kCarButtonY));
+    ASSERT_EQ(0, Click(m_roomTitle, kCarButtonX, kCarButtonY));
     const Screenshot garage = Step("garage", [&](const Screenshot& s) { return Changed(card, s, 0, 40, 1024, 738) > 2000; });
     EXPECT_GT(Changed(card, garage, 0, 40, 1024, 738), 2000) << "the garage shows";
-    ASSERT_EQ(0, Click(roomTitle_, kGarageCloseX, kGarageCloseY));
+    ASSERT_EQ(0, Click(m_roomTitle, kGarageCloseX, kGarageCloseY));
     const auto shut = [&](const Screenshot& s) { return s.Pixel(500, 300) == before.Pixel(500, 300); };
     EXPECT_TRUE(shut(Step("garage-closed", shut))) << "the garage closes";
 
     // The table's anchor goes live (from a frame client), so the big seat table takes bids: she
     // bids the minimum for seat 1 and takes it.
     const bool atTwo = atFirst;  // she chose the second anchor's table
-    RoomMember anchor(hallPort_, roomPort_, atTwo ? "ANCHOR002" : "ANCHOR001", "anchor123", atTwo ? "T2" : "T1");
+    RoomMember anchor(m_hallPort, m_roomPort, atTwo ? "ANCHOR002" : "ANCHOR001", "anchor123", atTwo ? "T2" : "T1");
     ASSERT_EQ(0, Ask<KQAVRoomStartAVAck>(anchor.room, kqid::KQAVRoomStartAVReq, KQAVRoomStartAVReq()).result());
     ASSERT_NE("", Await("KQAVRoomStartRtmpNtf {rtmp_url: \"rtmp://127.0.0.1:1935/live/ANCHOR00" + std::string(atTwo ? "2" : "1") +
                         "\" is_anchor: false}"));
@@ -371,11 +371,11 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     const auto bidding = [&](const Screenshot& s) { return Changed(live, s, 280, 510, 490, 600) > 300; };
     bool opened = false;
     for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
-        ASSERT_EQ(0, Click(roomTitle_, kSeatX, kSeatY));
+        ASSERT_EQ(0, Click(m_roomTitle, kSeatX, kSeatY));
         opened = bidding(Step("seat-bid", bidding));
     }
     ASSERT_TRUE(opened) << "the bid dialog opens over the seat";
-    ASSERT_EQ(0, Click(roomTitle_, kSeatTakeX, kSeatTakeY));
+    ASSERT_EQ(0, Click(m_roomTitle, kSeatTakeX, kSeatTakeY));
     const std::string bid = Await("KQAVRoomSofaKickoffExReq {");
     EXPECT_NE(std::string::npos, bid.find("index: 1")) << bid;
     const std::string taken = Await("out 0x080E004B");
@@ -439,7 +439,7 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     for (int game = 1; game <= 5 && !over; ++game) {
         ASSERT_NE("", Await("out 0x01260102")) << game;
         EXPECT_TRUE(hands(Step("finger-game-" + std::to_string(game), hands))) << "her finger buttons show";
-        ASSERT_EQ(0, Click(roomTitle_, kRockX, kRockY));
+        ASSERT_EQ(0, Click(m_roomTitle, kRockX, kRockY));
         const std::string shown = Await("KQFingerGuessActionReq {");
         EXPECT_NE(std::string::npos, shown.find("action: 1")) << shown;
         const std::string result = Await("out 0x01260103");
@@ -458,7 +458,7 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     const uint32_t signUp = PictureColour(L"Btn\\userregist_btn.png");
     const auto offered = [&](const Screenshot& s) { return s.Count(signUp, 220, 558, 400, 608) > 100; };
     EXPECT_TRUE(offered(Step("mole-sign-up", offered))) << "the sign-up button shows";
-    ASSERT_EQ(0, Click(roomTitle_, kSignUpX, kSignUpY));
+    ASSERT_EQ(0, Click(m_roomTitle, kSignUpX, kSignUpY));
     ASSERT_NE("", Await("KQDishuSignupReq {"));
     const std::string signed_ = Await("out 0x08240002");
     EXPECT_NE(std::string::npos, signed_.find("result: 0")) << signed_;
@@ -476,7 +476,7 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
             }
         }
         ASSERT_GE(hitX, 0) << "no mole shows";
-        ASSERT_EQ(0, Click(roomTitle_, hitX, hitY));
+        ASSERT_EQ(0, Click(m_roomTitle, hitX, hitY));
         scored = !Await("mole: 爱丽丝 hit hole").empty();
     }
     EXPECT_TRUE(scored) << "a hit on a mole scores";
@@ -521,22 +521,22 @@ TEST_F(AnchorTour, TheAnchorGoesLiveAndStartsPk) {
     ASSERT_NE("", Await("KQAVRoomJoinTableExReq {", 20));
     const Screenshot offered = Step("live-start-dialog", [](const Screenshot& s) { return s.Valid(); });
     ASSERT_TRUE(offered.Valid());
-    ASSERT_EQ(0, Click(roomTitle_, kLiveStartX, kLiveStartY));
+    ASSERT_EQ(0, Click(m_roomTitle, kLiveStartX, kLiveStartY));
     ASSERT_NE("", Await("KQAVRoomStartAVReq {"));
     ASSERT_NE("", Await("is_anchor: true"));
     const Screenshot live = Step("live", [&](const Screenshot& s) { return Changed(offered, s, 254, 136, 594, 394) > 500; });
     EXPECT_GT(Changed(offered, live, 254, 136, 594, 394), 500) << "the live-start dialog gives way to her video";
 
     // PK from the app box: two anchors chosen in the chooser, then confirmed.
-    ASSERT_EQ(0, Click(roomTitle_, kAppButtonX, kAppButtonY));
+    ASSERT_EQ(0, Click(m_roomTitle, kAppButtonX, kAppButtonY));
     Step("app-box");
-    ASSERT_EQ(0, Click(roomTitle_, kPkAppX, kPkAppY));
+    ASSERT_EQ(0, Click(m_roomTitle, kPkAppX, kPkAppY));
     const Screenshot chooser = Step("pk-chooser", [&](const Screenshot& s) { return Changed(live, s, 184, 82, 664, 470) > 2000; });
     EXPECT_GT(Changed(live, chooser, 184, 82, 664, 470), 2000) << "the PK chooser shows";
-    ASSERT_EQ(0, Click(roomTitle_, kPkCellX, kPkCellY));
-    ASSERT_EQ(0, Click(roomTitle_, kPkCellX + kPkCellStep, kPkCellY));
+    ASSERT_EQ(0, Click(m_roomTitle, kPkCellX, kPkCellY));
+    ASSERT_EQ(0, Click(m_roomTitle, kPkCellX + kPkCellStep, kPkCellY));
     Step("pk-chosen");
-    ASSERT_EQ(0, Click(roomTitle_, kPkConfirmX, kPkConfirmY));
+    ASSERT_EQ(0, Click(m_roomTitle, kPkConfirmX, kPkConfirmY));
     const std::string started = Await("KQAVRoomPKStartReq {");
     EXPECT_NE(std::string::npos, started.find("\"ANCHOR001\"")) << started;
     ASSERT_NE("", Await("out 0x010E011F"));  // the contest's state to the room
@@ -563,25 +563,25 @@ TEST_F(ReceptionistTour, TheReceptionistGivesCoinsWithTheTool) {
     LogInAndOpenRoom();
     ASSERT_NE("", Await("KQAVRoomJoinTableExReq {", 20));
     // A viewer at her table to pay.
-    RoomMember bob(hallPort_, roomPort_, "BOB", "bob123", "T99");
+    RoomMember bob(m_hallPort, m_roomPort, "BOB", "bob123", "T99");
     ASSERT_EQ(0, bob.entered.result());
     const Screenshot room = Step("room");
 
-    ASSERT_EQ(0, Click(roomTitle_, kAppButtonX, kAppButtonY));
+    ASSERT_EQ(0, Click(m_roomTitle, kAppButtonX, kAppButtonY));
     Step("app-box");
-    ASSERT_EQ(0, Click(roomTitle_, kCoinAppX, kCoinAppY));
+    ASSERT_EQ(0, Click(m_roomTitle, kCoinAppX, kCoinAppY));
     const Screenshot tool = Step("coin-tool", [&](const Screenshot& s) { return Changed(room, s, 156, 70, 692, 490) > 2000; });
     EXPECT_GT(Changed(room, tool, 156, 70, 692, 490), 2000) << "the coin-giving tool shows";
-    ASSERT_EQ(0, Click(roomTitle_, kCoinGameX, kCoinGameY));
-    ASSERT_EQ(0, Click(roomTitle_, kCoinStartX, kCoinStartY));
+    ASSERT_EQ(0, Click(m_roomTitle, kCoinGameX, kCoinGameY));
+    ASSERT_EQ(0, Click(m_roomTitle, kCoinStartX, kCoinStartY));
     ASSERT_NE("", Await("KQAVRoomGetDispatchListReq {"));
     const std::string listed = Await("out 0x080E");
     EXPECT_NE(std::string::npos, listed.find("\"BOB\"")) << listed;
     const Screenshot receivers = Step("receivers", [&](const Screenshot& s) { return Changed(tool, s, 176, 230, 656, 250) > 50; });
     EXPECT_GT(Changed(tool, receivers, 176, 230, 656, 250), 50) << "the receivers are listed";
-    ASSERT_EQ(0, Click(roomTitle_, kCoinFirstRowX, kCoinFirstRowY));
+    ASSERT_EQ(0, Click(m_roomTitle, kCoinFirstRowX, kCoinFirstRowY));
     Step("receiver-chosen");
-    ASSERT_EQ(0, Click(roomTitle_, kCoinGiveX, kCoinGiveY));
+    ASSERT_EQ(0, Click(m_roomTitle, kCoinGiveX, kCoinGiveY));
     ASSERT_NE("", Await("KQAVRoomDoDispatchReq {"));
     const std::string given = Await("KQAVRoomDoDispatchNtf {");
     EXPECT_NE(std::string::npos, given.find("coins: 88")) << given;
@@ -602,14 +602,14 @@ TEST_F(RoomTour, AViewerWritesToTheAnchorInPrivate) {
     char anchorName[16];
     std::snprintf(anchorName, sizeof anchorName, "ANCHOR%03d", number);
     ASSERT_NE("", Await("out 0x080E0052"));
-    RoomMember anchor(hallPort_, roomPort_, anchorName, "anchor123", "T" + std::to_string(number));
+    RoomMember anchor(m_hallPort, m_roomPort, anchorName, "anchor123", "T" + std::to_string(number));
     ASSERT_EQ(0, anchor.entered.result());
     Step("room");
 
     // A viewer's private line goes to the table's anchor: the private tab, then the keyboard.
-    ASSERT_EQ(0, Click(roomTitle_, kPrivateTabX, kPrivateTabY));
+    ASSERT_EQ(0, Click(m_roomTitle, kPrivateTabX, kPrivateTabY));
     Step("private-tab");
-    ASSERT_EQ(0, Click(roomTitle_, kChatInputX, kChatInputY));
+    ASSERT_EQ(0, Click(m_roomTitle, kChatInputX, kChatInputY));
     ASSERT_EQ(0, Keys({"type", "--delay", "30", "hello anchor"}));
     ASSERT_EQ(0, Keys({"key", "Return"}));
     const std::string sent = Await("KQAVRoomPriChatReq {");

@@ -35,39 +35,39 @@ public:
     ~RecordingClient() override { NetClose(); }
 
     bool WaitMessages(size_t count) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, kWait, [&] { return messages_.size() >= count; });
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, kWait, [&] { return m_messages.size() >= count; });
     }
     bool WaitClosed() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, kWait, [&] { return !closes_.empty(); });
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, kWait, [&] { return !m_closes.empty(); });
     }
     std::vector<Message> Messages() {
-        std::lock_guard<std::mutex> guard(mutex_);
-        return messages_;
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_messages;
     }
     std::vector<int> Closes() {
-        std::lock_guard<std::mutex> guard(mutex_);
-        return closes_;
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_closes;
     }
 
 protected:
     void OnRecv(uint32_t id, const std::string& body) override {
-        std::lock_guard<std::mutex> guard(mutex_);
-        messages_.push_back(Message{id, body});
-        changed_.notify_all();
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_messages.push_back(Message{id, body});
+        m_changed.notify_all();
     }
     void OnClose(int error) override {
-        std::lock_guard<std::mutex> guard(mutex_);
-        closes_.push_back(error);
-        changed_.notify_all();
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_closes.push_back(error);
+        m_changed.notify_all();
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Message> messages_;
-    std::vector<int> closes_;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Message> m_messages;
+    std::vector<int> m_closes;
 };
 
 void Connect(RecordingClient& client, FramePeer& peer) {

@@ -30,10 +30,10 @@ const std::string kNick = "爱丽丝";  // UTF-8 on the wire
 // The log of this test, read back as text.
 class TestLog {
 public:
-    TestLog() : path_(folder_.Path() / "GopherbashAPI.log") { OpenLogFile(path_.c_str()); }
+    TestLog() : m_path(m_folder.Path() / "GopherbashAPI.log") { OpenLogFile(m_path.c_str()); }
 
     std::vector<std::wstring> Lines() const {
-        std::ifstream in(path_, std::ios::binary);
+        std::ifstream in(m_path, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::vector<std::wstring> lines;
         std::wstring line;
@@ -60,8 +60,8 @@ public:
     }
 
 private:
-    TempFolder folder_;
-    std::filesystem::path path_;
+    TempFolder m_folder;
+    std::filesystem::path m_path;
 };
 
 // The session, with a signal after every round of the worker and at the connection's end.
@@ -74,8 +74,8 @@ public:
 
     // Waits until `done` holds after a round of the worker or the connection's end (or already now).
     bool WaitFor(const std::function<bool()>& done) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return processed_.wait_for(lock, kWait, [&] { return done(); });
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_processed.wait_for(lock, kWait, [&] { return done(); });
     }
 
     int Enter(uint16_t port, const char* table = "T1") {
@@ -94,12 +94,12 @@ protected:
 
 private:
     void Signal() {
-        std::lock_guard<std::mutex> guard(mutex_);
-        processed_.notify_all();
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_processed.notify_all();
     }
 
-    std::mutex mutex_;
-    std::condition_variable processed_;
+    std::mutex m_mutex;
+    std::condition_variable m_processed;
 };
 
 std::vector<int32_t> Marks(std::initializer_list<int> holes, size_t size = 18) {

@@ -20,20 +20,20 @@ class AnchorTest : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        ASSERT_NE(nullptr, list_.Create(parent_));
+        ASSERT_NE(nullptr, m_list.Create(m_parent));
     }
     void TearDown() override {
-        list_.DestroyWindow();
+        m_list.DestroyWindow();
         PanelTest::TearDown();
     }
-    KQSpecialDlg& strip() { return list_.GetFeaturedStrip(); }
+    KQSpecialDlg& strip() { return m_list.GetFeaturedStrip(); }
     void Tick() { strip().SendMessage(WM_TIMER, KQSpecialDlg::kCycleTimer); }
     void Click(HWND window, int x, int y) {
         ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         ::SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
     }
 
-    KQBigAnchorList list_{state_, host_};
+    KQBigAnchorList m_list{m_state, m_host};
 };
 
 TEST_F(AnchorTest, TheStripCyclesThroughItsEntriesAndComesBackFromNone) {
@@ -79,53 +79,53 @@ TEST_F(AnchorTest, ANewReplyKeepsTheIndexAndClearsThePictureUntilItsDownload) {
 
 TEST_F(AnchorTest, AClickOnTheStripVisitsTheAnchorShownUnlessTheRoomClientRuns) {
     Click(strip().m_hWnd, 200, 100);  // no entry yet
-    EXPECT_TRUE(host_.calls.empty());
+    EXPECT_TRUE(m_host.calls.empty());
     strip().SetEntry(0, L"n", L"STAR0", L"");
     strip().SetEntry(1, L"n", L"STAR1", L"");
     Tick();
     Click(strip().m_hWnd, 200, 100);
-    EXPECT_EQ(Calls{L"RoomInfo ALICE 4 0"}, host_.calls);
-    EXPECT_EQ(L"STAR1", state_.visitAnchor);
+    EXPECT_EQ(Calls{L"RoomInfo ALICE 4 0"}, m_host.calls);
+    EXPECT_EQ(L"STAR1", m_state.visitAnchor);
 
-    host_.calls.clear();
+    m_host.calls.clear();
     const HWND roomClient = testwin::Make({WS_POPUP, 0, nullptr, {0, 0, 10, 10}, L"ViRlo_ALICE"});
     Click(strip().m_hWnd, 200, 100);
-    EXPECT_TRUE(host_.calls.empty());
+    EXPECT_TRUE(m_host.calls.empty());
     DestroyWindow(roomClient);
 }
 
 TEST_F(AnchorTest, TilesTakeTheFirstEightAnchorsAndAReplyClearsThePicture) {
     for (int i = 0; i < 10; ++i) {
-        list_.SetAnchor(i, L"nick" + std::to_wstring(i), L"ANCHOR" + std::to_wstring(i), i);
+        m_list.SetAnchor(i, L"nick" + std::to_wstring(i), L"ANCHOR" + std::to_wstring(i), i);
     }
-    ASSERT_EQ(8u, list_.Entries().size());
-    EXPECT_EQ(7, list_.Entries().rbegin()->first);
-    EXPECT_EQ(L"nick3", list_.Tile(3).Caption());
-    EXPECT_EQ(nullptr, list_.Tile(3).AnchorPicture());
+    ASSERT_EQ(8u, m_list.Entries().size());
+    EXPECT_EQ(7, m_list.Entries().rbegin()->first);
+    EXPECT_EQ(L"nick3", m_list.Tile(3).Caption());
+    EXPECT_EQ(nullptr, m_list.Tile(3).AnchorPicture());
 
     const std::wstring picture = Png("anchor", 192, 144, 0xFF00FF00);
-    list_.SetAnchorPicture(3, picture);
-    EXPECT_NE(nullptr, list_.Tile(3).AnchorPicture());
-    list_.SetAnchor(3, L"again", L"OTHER", 12);
-    EXPECT_EQ(nullptr, list_.Tile(3).AnchorPicture());
-    EXPECT_EQ(L"again", list_.Tile(3).Caption());
-    EXPECT_EQ(L"OTHER", list_.Entries().at(3).account);
+    m_list.SetAnchorPicture(3, picture);
+    EXPECT_NE(nullptr, m_list.Tile(3).AnchorPicture());
+    m_list.SetAnchor(3, L"again", L"OTHER", 12);
+    EXPECT_EQ(nullptr, m_list.Tile(3).AnchorPicture());
+    EXPECT_EQ(L"again", m_list.Tile(3).Caption());
+    EXPECT_EQ(L"OTHER", m_list.Entries().at(3).account);
     EXPECT_EQ(L"AnchorIcon\\a_level_12.png", KQBigAnchorList::LevelPicture(12));
 }
 
 TEST_F(AnchorTest, ATileClickVisitsItsAnchorOnlyWithAnEntryAndNoRoomClient) {
-    EXPECT_EQ(L"澜果网5", list_.Tile(5).Caption());  // placeholder until its entry comes
-    Click(list_.Tile(5).m_hWnd, 50, 50);
-    EXPECT_TRUE(host_.calls.empty());
-    list_.SetAnchor(5, L"five", L"FIVE", 1);
-    Click(list_.Tile(5).m_hWnd, 50, 50);
-    EXPECT_EQ(Calls{L"RoomInfo ALICE 4 0"}, host_.calls);
-    EXPECT_EQ(L"FIVE", state_.visitAnchor);
+    EXPECT_EQ(L"澜果网5", m_list.Tile(5).Caption());  // placeholder until its entry comes
+    Click(m_list.Tile(5).m_hWnd, 50, 50);
+    EXPECT_TRUE(m_host.calls.empty());
+    m_list.SetAnchor(5, L"five", L"FIVE", 1);
+    Click(m_list.Tile(5).m_hWnd, 50, 50);
+    EXPECT_EQ(Calls{L"RoomInfo ALICE 4 0"}, m_host.calls);
+    EXPECT_EQ(L"FIVE", m_state.visitAnchor);
 
-    host_.calls.clear();
+    m_host.calls.clear();
     const HWND roomClient = testwin::Make({WS_POPUP, 0, nullptr, {0, 0, 10, 10}, L"ViRlo_ALICE"});
-    Click(list_.Tile(5).m_hWnd, 50, 50);
-    EXPECT_TRUE(host_.calls.empty());
+    Click(m_list.Tile(5).m_hWnd, 50, 50);
+    EXPECT_TRUE(m_host.calls.empty());
     DestroyWindow(roomClient);
 }
 
@@ -134,42 +134,42 @@ class TileTest : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        clickParent_ = testwin::Make({WS_POPUP | WS_VISIBLE, 0, nullptr, {0, 0, 400, 300}},
+        m_clickParent = testwin::Make({WS_POPUP | WS_VISIBLE, 0, nullptr, {0, 0, 400, 300}},
                                      [this](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
                                          if (message == WM_ANCHOR_TILE_CLICK) {
-                                             clicks_.push_back(static_cast<int>(wParam));
+                                             m_clicks.push_back(static_cast<int>(wParam));
                                              return 0;
                                          }
                                          return std::nullopt;
                                      });
-        tile_.Create(clickParent_, RECT{0, 0, 192, 144}, nullptr, WS_CHILD | WS_VISIBLE, 0, 4);
-        anchor_ = Png("anchor", 192, 144, 0xFFFF0000);
-        level_ = Png("level", 20, 16, 0xFFFFFF00);
-        tile_.Setup(4, L"MMMMMMMMMMMMMMMMMMMM", level_.c_str(), anchor_.c_str(),
+        m_tile.Create(m_clickParent, RECT{0, 0, 192, 144}, nullptr, WS_CHILD | WS_VISIBLE, 0, 4);
+        m_anchor = Png("anchor", 192, 144, 0xFFFF0000);
+        m_level = Png("level", 20, 16, 0xFFFFFF00);
+        m_tile.Setup(4, L"MMMMMMMMMMMMMMMMMMMM", m_level.c_str(), m_anchor.c_str(),
                     Png("normal", 192, 144, 0x00000000, 0xFF00FF00, 6).c_str(),
                     Png("hover", 192, 144, 0x00000000, 0xFF0000FF, 6).c_str(),
                     Png("pressed", 192, 144, 0x00000000, 0xFF000000, 6).c_str());
     }
     void TearDown() override {
-        tile_.DestroyWindow();
-        DestroyWindow(clickParent_);
+        m_tile.DestroyWindow();
+        DestroyWindow(m_clickParent);
         PanelTest::TearDown();
     }
     uint32_t FrameBand() {
         gditest::Canvas canvas(192, 144);
-        tile_.Paint(canvas.dc());
+        m_tile.Paint(canvas.dc());
         return canvas.at(60, 3);
     }
 
-    HWND clickParent_ = nullptr;
-    KQSpecialBtn tile_;
-    std::wstring anchor_, level_;
-    std::vector<int> clicks_;
+    HWND m_clickParent = nullptr;
+    KQSpecialBtn m_tile;
+    std::wstring m_anchor, m_level;
+    std::vector<int> m_clicks;
 };
 
 TEST_F(TileTest, PaintsPictureFrameCaptionLevelIconAndBorderInThatOrder) {
     gditest::Canvas canvas(192, 144);
-    tile_.Paint(canvas.dc());
+    m_tile.Paint(canvas.dc());
     EXPECT_EQ(0xFFFF0000u, canvas.at(100, 60));   // the picture where the frame is clear
     EXPECT_EQ(0xFF00FF00u, canvas.at(60, 3));     // the frame over it
     EXPECT_EQ(0xFFFFFF00u, canvas.at(12, 125));   // the level icon over the picture
@@ -189,37 +189,37 @@ TEST_F(TileTest, PaintsPictureFrameCaptionLevelIconAndBorderInThatOrder) {
 
 TEST_F(TileTest, HoverAndPressedFramesAndAReleaseOutsideSendsNothing) {
     EXPECT_EQ(0xFF00FF00u, FrameBand());
-    tile_.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(50, 50));
+    m_tile.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(50, 50));
     EXPECT_EQ(0xFF0000FFu, FrameBand());
-    tile_.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+    m_tile.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
     EXPECT_EQ(0xFF000000u, FrameBand());
-    tile_.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
-    EXPECT_EQ(std::vector<int>{4}, clicks_);
+    m_tile.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+    EXPECT_EQ(std::vector<int>{4}, m_clicks);
     EXPECT_EQ(0xFF0000FFu, FrameBand());
 
-    tile_.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
-    tile_.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 50));
-    tile_.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
-    tile_.SendMessage(WM_MOUSELEAVE);
+    m_tile.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+    m_tile.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 50));
+    m_tile.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+    m_tile.SendMessage(WM_MOUSELEAVE);
     EXPECT_EQ(0xFF00FF00u, FrameBand());
-    tile_.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
-    EXPECT_EQ(std::vector<int>{4}, clicks_);
+    m_tile.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+    EXPECT_EQ(std::vector<int>{4}, m_clicks);
 }
 
 TEST_F(TileTest, PaintsAndReplacedPicturesLeaveNoObjectsOrPicturesBehind) {
     const std::wstring other = Png("other", 192, 144, 0xFF0000FF);
     gditest::Canvas canvas(192, 144);
-    tile_.Paint(canvas.dc());
+    m_tile.Paint(canvas.dc());
     const DWORD objects = GetGuiResources(nullptr, GR_GDIOBJECTS);
     const size_t pictures = SkinManager::GetInstance()->GetCachedImageCount();
     for (int i = 0; i < 1000; ++i) {
-        tile_.Update(4, nullptr, i % 2 ? anchor_.c_str() : other.c_str(), level_.c_str());
-        tile_.Paint(canvas.dc());
+        m_tile.Update(4, nullptr, i % 2 ? m_anchor.c_str() : other.c_str(), m_level.c_str());
+        m_tile.Paint(canvas.dc());
     }
-    tile_.Update(4, nullptr, anchor_.c_str(), nullptr);
+    m_tile.Update(4, nullptr, m_anchor.c_str(), nullptr);
     EXPECT_EQ(objects, GetGuiResources(nullptr, GR_GDIOBJECTS));
     EXPECT_EQ(pictures, SkinManager::GetInstance()->GetCachedImageCount());
-    tile_.DestroyWindow();
+    m_tile.DestroyWindow();
     EXPECT_EQ(pictures - 5, SkinManager::GetInstance()->GetCachedImageCount());
 }
 

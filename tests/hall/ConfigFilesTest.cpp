@@ -26,9 +26,9 @@ void WriteAll(const std::string& path, const std::string& text) { std::ofstream(
 
 class ConfigFilesTest : public ::testing::Test {
 protected:
-    std::string Path(const char* name) const { return folder_.Narrow() + name; }
+    std::string Path(const char* name) const { return m_folder.Narrow() + name; }
 
-    TempFolder folder_;
+    TempFolder m_folder;
 };
 
 TEST_F(ConfigFilesTest, MaintainNoticeBlocksOnlyForExactlyTrue) {

@@ -69,15 +69,15 @@ class HallGui : public HallOnDisplay {
 protected:
     HallGui() : HallOnDisplay(KQ_HALL_SHOTS) {}
 
-    Rect Geometry(const std::string& window) { return ::Geometry(x_.Name(), window); }
+    Rect Geometry(const std::string& window) { return ::Geometry(m_x.Name(), window); }
 };
 
 TEST_F(HallGui, ASecondHallAndAMaintenanceNoticeAreRefusedWithTheirBoxes) {
     auto first = StartHall();
-    const std::string login = kqtest::FindWindow(x_.Name(), kHallTitle);
+    const std::string login = kqtest::FindWindow(m_x.Name(), kHallTitle);
     ASSERT_NE("", login);
     auto second = StartHall();  // finds the guard port taken
-    const std::string refused = kqtest::FindWindow(x_.Name(), "^Error$");
+    const std::string refused = kqtest::FindWindow(m_x.Name(), "^Error$");
     ASSERT_NE("", refused);
     EXPECT_GT(Drawn(Shoot("^Error$", "second-hall"), 0, 0, 200, 60), 0);
     ASSERT_EQ(0, Answer(refused));
@@ -86,10 +86,10 @@ TEST_F(HallGui, ASecondHallAndAMaintenanceNoticeAreRefusedWithTheirBoxes) {
     ASSERT_EQ(0, Click(kHallTitle, 326, 20));
     EXPECT_EQ(0, first->wait());
 
-    product_.Write("product/Bin/Resources/maintain.xml",
+    m_product.Write("product/Bin/Resources/maintain.xml",
                    "<config><maintain start=\"true\" tips=\"服务器维护中,请稍后再来\"/></config>");
     auto maintained = StartHall();
-    const std::string notice = kqtest::FindWindow(x_.Name(), "^维护公告$");
+    const std::string notice = kqtest::FindWindow(m_x.Name(), "^维护公告$");
     ASSERT_NE("", notice);
     EXPECT_GT(Drawn(Shoot("^维护公告$", "maintenance"), 0, 0, 200, 60), 0);
     ASSERT_EQ(0, Answer(notice));
@@ -99,11 +99,11 @@ TEST_F(HallGui, ASecondHallAndAMaintenanceNoticeAreRefusedWithTheirBoxes) {
 // The guard port is free, but another hall's mutex is held (here by the test): the second check
 // refuses the start with its box.
 TEST_F(HallGui, AHeldMutexRefusesTheHallWithItsBox) {
-    setenv("KQ_RUNTIME_DIR", product_.Runtime().c_str(), 1);
+    setenv("KQ_RUNTIME_DIR", m_product.Runtime().c_str(), 1);
     const HANDLE held = CreateMutexW(nullptr, FALSE, L"KQGAME");
     ASSERT_NE(nullptr, held);
     auto hall = StartHall();
-    const std::string refused = kqtest::FindWindow(x_.Name(), "^Error$");
+    const std::string refused = kqtest::FindWindow(m_x.Name(), "^Error$");
     ASSERT_NE("", refused);
     EXPECT_GT(Drawn(Shoot("^Error$", "mutex-held"), 0, 0, 200, 60), 0);
     ASSERT_EQ(0, Answer(refused));
@@ -113,9 +113,9 @@ TEST_F(HallGui, AHeldMutexRefusesTheHallWithItsBox) {
 
 TEST_F(HallGui, TheLoginPromptsAnInputErrorTheMainWindowAndTheLostConnectionTip) {
     auto hall = StartHall();
-    const std::string login = kqtest::FindWindow(x_.Name(), kHallTitle);
+    const std::string login = kqtest::FindWindow(m_x.Name(), kHallTitle);
     ASSERT_NE("", login);
-    EXPECT_EQ("16 x 16;32 x 32;", kqtest::IconSizes(x_.Name(), login)) << "the program's icon at both sizes";
+    EXPECT_EQ("16 x 16;32 x 32;", kqtest::IconSizes(m_x.Name(), login)) << "the program's icon at both sizes";
     const Screenshot prompts = Shoot(kHallTitle, "login-prompts");
     EXPECT_EQ(346, prompts.Width());
     const int bare = Drawn(prompts, kStatusLeft, kStatusTop, kStatusRight, kStatusBottom);
@@ -125,22 +125,22 @@ TEST_F(HallGui, TheLoginPromptsAnInputErrorTheMainWindowAndTheLostConnectionTip)
         return Drawn(shot, kStatusLeft, kStatusTop, kStatusRight, kStatusBottom) > bare + 20;
     };
     EXPECT_TRUE(said(Shoot(kHallTitle, "login-empty-fields", said))) << "用户名和密码不能为空!";
-    EXPECT_FALSE(peer_.WaitFor(kLoginReq, 1, std::chrono::milliseconds(0)));
+    EXPECT_FALSE(m_peer.WaitFor(kLoginReq, 1, std::chrono::milliseconds(0)));
 
     const std::string mainWindow = LogIn("alice", "alice123");
     ASSERT_NE("", mainWindow);
-    EXPECT_EQ("16 x 16;32 x 32;", kqtest::IconSizes(x_.Name(), mainWindow));
+    EXPECT_EQ("16 x 16;32 x 32;", kqtest::IconSizes(m_x.Name(), mainWindow));
     const Screenshot main = Shoot(kHallTitle, "main-window");
     EXPECT_EQ(1024, main.Width());
     EXPECT_EQ(738, main.Height());
 
     // The service drops the connection: the tip; closing it ends the hall with 0, the login saved.
-    peer_.WaitForConnection()->Close();
-    ASSERT_NE("", kqtest::FindWindow(x_.Name(), "^提示$"));
+    m_peer.WaitForConnection()->Close();
+    ASSERT_NE("", kqtest::FindWindow(m_x.Name(), "^提示$"));
     EXPECT_GT(Drawn(Shoot("^提示$", "lost-connection-tip"), 20, 100, 390, 190), 0);
     ASSERT_EQ(0, Click("^提示$", 390, 20));
     EXPECT_EQ(0, hall->wait());
-    const std::string saved = product_.Read(kUserInfo);
+    const std::string saved = m_product.Read(kUserInfo);
     EXPECT_NE(std::string::npos, saved.find("<user id=\"ALICE\"")) << saved;
 }
 
@@ -169,15 +169,15 @@ TEST_F(HallGui, TheLoginDialogsKeysMoveBetweenItsFieldsLogInAndClose) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.account);
         auto hall = StartHall();
-        ASSERT_NE("", kqtest::FindWindow(x_.Name(), kHallTitle));
-        ASSERT_NE(nullptr, peer_.WaitForConnection(logins));
+        ASSERT_NE("", kqtest::FindWindow(m_x.Name(), kHallTitle));
+        ASSERT_NE(nullptr, m_peer.WaitForConnection(logins));
         ASSERT_EQ(0, Click(kHallTitle, 150, 188));
         for (const auto& step : c.steps) {
             std::vector<std::string> command{"xdotool"};
             command.insert(command.end(), step.begin(), step.end());
-            ASSERT_EQ(0, kqtest::RunOn(command, x_.Name()));
+            ASSERT_EQ(0, kqtest::RunOn(command, m_x.Name()));
         }
-        const auto login = peer_.WaitFor(kLoginReq, ++logins);
+        const auto login = m_peer.WaitFor(kLoginReq, ++logins);
         ASSERT_TRUE(login) << "no login was sent";
         KQPHall2Client::KQPUserLoginReq request;
         ASSERT_TRUE(request.ParseFromString(login->body));
@@ -190,9 +190,9 @@ TEST_F(HallGui, TheLoginDialogsKeysMoveBetweenItsFieldsLogInAndClose) {
     }
 
     auto hall = StartHall();
-    ASSERT_NE("", kqtest::FindWindow(x_.Name(), kHallTitle));
+    ASSERT_NE("", kqtest::FindWindow(m_x.Name(), kHallTitle));
     ASSERT_EQ(0, Click(kHallTitle, 150, 188));
-    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "key", "Escape"}, x_.Name()));
+    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "key", "Escape"}, m_x.Name()));
     EXPECT_EQ(0, hall->wait());
 }
 
@@ -202,10 +202,10 @@ TEST_F(HallGui, AClickUnderTheExchangeDialogsTipIsNotTaken) {
     auto hall = StartHall();
     ASSERT_NE("", LogIn("alice", "alice123"));
     ASSERT_EQ(0, Click(kHallTitle, 1 + 200 + 48, 40 + 105 + 12));  // the personal info's exchange button
-    const std::string exchange = kqtest::FindWindow(x_.Name(), "^兑换游戏豆$");
+    const std::string exchange = kqtest::FindWindow(m_x.Name(), "^兑换游戏豆$");
     ASSERT_NE("", exchange);
     ASSERT_EQ(0, Click("^兑换游戏豆$", 69 + 62, 244 + 18));  // confirm with no amount: the refusal tip
-    const std::string tip = kqtest::FindWindow(x_.Name(), "^提示$");
+    const std::string tip = kqtest::FindWindow(m_x.Name(), "^提示$");
     ASSERT_NE("", tip);
     const Rect tipPlace = Geometry(tip);
     const Rect exchangePlace = Geometry(exchange);
@@ -224,34 +224,34 @@ TEST_F(HallGui, AClickUnderTheExchangeDialogsTipIsNotTaken) {
     ASSERT_EQ(0, Click("^兑换游戏豆$", x, y));
     // The pointer then over the tip's close button: once its hover picture shows, the hall has
     // handled the click before it.
-    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "mousemove", "--window", tip, "390", "20"}, x_.Name()));
+    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "mousemove", "--window", tip, "390", "20"}, m_x.Name()));
     const auto hovered = [&before](const Screenshot& shot) { return shot.Pixel(395, 10) != before.Pixel(395, 10); };
     ASSERT_TRUE(hovered(Shoot("^提示$", "exchange-tip-hover", hovered)));
-    EXPECT_EQ(0, kqtest::RunOn({"xdotool", "search", "--onlyvisible", "--name", "^兑换游戏豆$"}, x_.Name()))
+    EXPECT_EQ(0, kqtest::RunOn({"xdotool", "search", "--onlyvisible", "--name", "^兑换游戏豆$"}, m_x.Name()))
         << "the click under the tip was taken: the exchange dialog was cancelled";
     kill(hall->pid(), SIGKILL);
     hall->wait();
 }
 
 TEST_F(HallGui, ARememberedAccountAndTheQuitDialog) {
-    product_.Write(kUserInfo, "<config><user id=\"ALICE\" key=\"" + std::string(32, 'A') +
+    m_product.Write(kUserInfo, "<config><user id=\"ALICE\" key=\"" + std::string(32, 'A') +
                                   "\" auto=\"0\" remember=\"1\" bosskey=\"0\" nodlg=\"0\" isnew=\"1\"/></config>");
     auto hall = StartHall();
-    ASSERT_NE("", kqtest::FindWindow(x_.Name(), kHallTitle));
+    ASSERT_NE("", kqtest::FindWindow(m_x.Name(), kHallTitle));
     // The remembered password stands as its placeholder, drawn as password characters.
     EXPECT_EQ(346, Shoot(kHallTitle, "login-remembered").Width());
     const std::string main = LogIn("", "");
     ASSERT_NE("", main);
     // The stored digest goes out in place of a typed password.
-    EXPECT_NE(std::string::npos, peer_.WaitFor(kLoginReq)->body.find(std::string(32, 'A')));
+    EXPECT_NE(std::string::npos, m_peer.WaitFor(kLoginReq)->body.find(std::string(32, 'A')));
 
     ASSERT_EQ(0, Click(kHallTitle, 1004, 20));  // the main window's close button
-    const std::string question = kqtest::FindWindow(x_.Name(), "^关闭提示$");
+    const std::string question = kqtest::FindWindow(m_x.Name(), "^关闭提示$");
     ASSERT_NE("", question);
     EXPECT_EQ(332, Shoot("^关闭提示$", "quit-dialog").Width());
     ASSERT_EQ(0, Click("^关闭提示$", 247, 278));  // cancel: the hall stays
-    EXPECT_TRUE(kqtest::AwaitViewable(x_.Name(), question, false));
-    EXPECT_TRUE(kqtest::AwaitViewable(x_.Name(), main, true));
+    EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), question, false));
+    EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), main, true));
     ASSERT_EQ(0, Click(kHallTitle, 1004, 20));
     ASSERT_EQ(0, Click("^关闭提示$", 92, 278));  // confirm, with quitting preselected
     EXPECT_EQ(0, hall->wait());
@@ -259,19 +259,19 @@ TEST_F(HallGui, ARememberedAccountAndTheQuitDialog) {
 
 TEST_F(HallGui, ANewHallStartsWhileThePreviousHallsRoomClientRuns) {
     auto first = StartHall();
-    ASSERT_NE("", kqtest::FindWindow(x_.Name(), kHallTitle));
+    ASSERT_NE("", kqtest::FindWindow(m_x.Name(), kHallTitle));
     ASSERT_NE("", LogIn("alice", "alice123"));
     ASSERT_EQ(0, Click(kHallTitle, 450, 20));  // the video button starts the room client (the stub)
-    ASSERT_TRUE(peer_.WaitFor(kRoomInfoReq));
+    ASSERT_TRUE(m_peer.WaitFor(kRoomInfoReq));
     // Its record is written once it runs; then the hall dies without a word.
-    const std::string record = kqtest::ReadWhenWritten(product_.Root() / kRoomClientRecord);
+    const std::string record = kqtest::ReadWhenWritten(m_product.Root() / kRoomClientRecord);
     ASSERT_NE(std::string::npos, record.find("pid=")) << record;
     const pid_t roomClient = std::stoi(record.substr(record.find("pid=") + 4));
     kill(first->pid(), SIGKILL);
     first->wait();
 
     auto second = StartHall();
-    ASSERT_NE("", kqtest::FindWindow(x_.Name(), kHallTitle)) << "the room client kept the hall from starting";
+    ASSERT_NE("", kqtest::FindWindow(m_x.Name(), kHallTitle)) << "the room client kept the hall from starting";
     Shoot(kHallTitle, "new-hall-beside-room-client");
     ASSERT_EQ(0, Click(kHallTitle, 326, 20));
     EXPECT_EQ(0, second->wait());

@@ -33,27 +33,27 @@ std::string Md5(const std::string& text) {
 
 class HallMainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { rig_.Start(); }
+    void SetUp() override { m_rig.Start(); }
 
     // The hall's state, read on the UI thread.
     template <typename T>
     T Read(T HallGlobalState::*field) {
         T value{};
-        rig_.OnUi([&] { value = g_hallState.*field; });
+        m_rig.OnUi([&] { value = g_hallState.*field; });
         return value;
     }
     std::wstring Status() {
         std::wstring status;
-        rig_.OnUi([&] { status = g_hallMainWindow->ReadShared().status; });
+        m_rig.OnUi([&] { status = g_hallMainWindow->ReadShared().status; });
         return status;
     }
 
-    HallRig rig_;
+    HallRig m_rig;
 };
 
 TEST_F(HallMainWindowTest, AMemberLogsInWithTheWholeSequence) {
-    rig_.LogInCompletely(L"alice", L"alice123");
-    const auto login = rig_.Sent(kLoginReq);
+    m_rig.LogInCompletely(L"alice", L"alice123");
+    const auto login = m_rig.Sent(kLoginReq);
     ASSERT_EQ(1u, login.size());
     KQPUserLoginReq request;
     ASSERT_TRUE(request.ParseFromString(login[0].body));
@@ -62,7 +62,7 @@ TEST_F(HallMainWindowTest, AMemberLogsInWithTheWholeSequence) {
     EXPECT_EQ(Md5("alice123"), request.password());
     // Login, then prop bag and family list at once, then recommended, then preview.
     const std::vector<uint32_t> order = {kLoginReq, kPropBagReq, kFamilyReq, kRecommendReq, kPreviewReq};
-    const auto frames = rig_.Peer().Frames();
+    const auto frames = m_rig.Peer().Frames();
     ASSERT_EQ(order.size(), frames.size());
     for (size_t i = 0; i < order.size(); ++i) {
         EXPECT_EQ(order[i], frames[i].frame.id);
@@ -88,19 +88,19 @@ TEST_F(HallMainWindowTest, AMemberLogsInWithTheWholeSequence) {
     ASSERT_EQ(2u, families.size());
     EXPECT_EQ("first", families.at(3).name);
     EXPECT_EQ("family", families.at(7).name);  // the repeated id kept its first record
-    const std::vector<std::wstring> calls = rig_.Panels().Calls();
+    const std::vector<std::wstring> calls = m_rig.Panels().Calls();
     const std::vector<std::wstring> expected = {L"Refresh",  L"Anchor 0 ANCHOR0 a0 1", L"Anchor 1 ANCHOR1 a1 2",
                                                 L"Special 0 STAR s", L"Refresh", L"Sync"};
     EXPECT_EQ(expected, calls);
-    HWND main = rig_.MainWindow();
+    HWND main = m_rig.MainWindow();
     EXPECT_TRUE(IsWindowVisible(main));
 }
 
 TEST_F(HallMainWindowTest, AGuestLogsInThroughVisitorFamilyRecommendedAndPreview) {
-    rig_.ClickGuest();
-    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallMainWindow != nullptr && g_hallMainWindow->LoginCompleted(); }));
+    m_rig.ClickGuest();
+    ASSERT_TRUE(m_rig.WaitUntil([] { return g_hallMainWindow != nullptr && g_hallMainWindow->LoginCompleted(); }));
     const std::vector<uint32_t> order = {kVisitorReq, kFamilyReq, kRecommendReq, kPreviewReq};
-    const auto frames = rig_.Peer().Frames();
+    const auto frames = m_rig.Peer().Frames();
     ASSERT_EQ(order.size(), frames.size());
     for (size_t i = 0; i < order.size(); ++i) {
         EXPECT_EQ(order[i], frames[i].frame.id);
@@ -125,12 +125,12 @@ TEST_F(HallMainWindowTest, EmptyFieldsAndForeignCharactersAreRefusedInTheStatusL
         {L"爱丽丝", L"x", L"账号密码不正确!"},
     };
     for (const auto& c : cases) {
-        rig_.TypeAndLogIn(c.account, c.password);
-        EXPECT_TRUE(rig_.WaitUntil([&] { return g_hallMainWindow->ReadShared().status == c.status; }))
+        m_rig.TypeAndLogIn(c.account, c.password);
+        EXPECT_TRUE(m_rig.WaitUntil([&] { return g_hallMainWindow->ReadShared().status == c.status; }))
             << Status().size();
         EXPECT_EQ(0, Read(&HallGlobalState::loginSent));
     }
-    EXPECT_TRUE(rig_.Sent(kLoginReq).empty());
+    EXPECT_TRUE(m_rig.Sent(kLoginReq).empty());
 }
 
 // Every reply of the login, with a body that does not parse and with a refusal.
@@ -161,27 +161,27 @@ TEST_F(HallMainWindowTest, EachFailedReplyGivesItsStatusFlagsAndConnectionEnd) {
         const std::string body = c.garbage ? kqpeer::Garbage(8)
                                  : c.request == kLoginReq ? LoginAck(1)
                                                           : ResultOnly(reply, 5);
-        rig_.Peer().Answer(c.request, {OutFrame::ReplyTo(c.request, body)});
-        const size_t sent = rig_.Sent(c.request).size();
+        m_rig.Peer().Answer(c.request, {OutFrame::ReplyTo(c.request, body)});
+        const size_t sent = m_rig.Sent(c.request).size();
         if (c.request == kVisitorReq) {
-            rig_.ClickGuest();
+            m_rig.ClickGuest();
         } else {
-            rig_.TypeAndLogIn(L"alice", L"alice123");
+            m_rig.TypeAndLogIn(L"alice", L"alice123");
         }
-        ASSERT_TRUE(rig_.Peer().WaitFor(c.request, sent + 1));
-        ASSERT_TRUE(rig_.WaitUntil([] { return g_hallState.connectionFailed == 1 && g_hallState.loginStep == 0; }));
+        ASSERT_TRUE(m_rig.Peer().WaitFor(c.request, sent + 1));
+        ASSERT_TRUE(m_rig.WaitUntil([] { return g_hallState.connectionFailed == 1 && g_hallState.loginStep == 0; }));
         if (!c.status.empty()) {
-            EXPECT_TRUE(rig_.WaitUntil([&] { return g_hallMainWindow->ReadShared().status == c.status; }));
+            EXPECT_TRUE(m_rig.WaitUntil([&] { return g_hallMainWindow->ReadShared().status == c.status; }));
         }
-        EXPECT_NE(std::wstring::npos, rig_.Log().find(c.log));
-        EXPECT_EQ(c.closes, rig_.WaitUntil([] { return g_hallState.connected == 0; }, std::chrono::milliseconds(300)));
+        EXPECT_NE(std::wstring::npos, m_rig.Log().find(c.log));
+        EXPECT_EQ(c.closes, m_rig.WaitUntil([] { return g_hallState.connected == 0; }, std::chrono::milliseconds(300)));
         EXPECT_EQ(0, Read(&HallGlobalState::loginSent));
         // The script answers rightly again; the next attempt connects anew.
-        rig_.Peer().Answer(c.request, {OutFrame::ReplyTo(c.request, c.request == kLoginReq ? LoginAck(0)
+        m_rig.Peer().Answer(c.request, {OutFrame::ReplyTo(c.request, c.request == kLoginReq ? LoginAck(0)
                                                                                              : ResultOnly(reply, 0))});
         if (!c.closes) {
             // Failure B keeps the connection: close it the way the hall would before the next case.
-            rig_.OnUi([] { g_hallMainWindow->DisconnectHallServer(); });
+            m_rig.OnUi([] { g_hallMainWindow->DisconnectHallServer(); });
         }
     }
 }
@@ -190,22 +190,22 @@ TEST_F(HallMainWindowTest, EachFailedReplyGivesItsStatusFlagsAndConnectionEnd) {
 // yet seen the failure: here the login is asked for, the connection fails and the guest button is
 // pressed in one go on the UI thread.
 TEST_F(HallMainWindowTest, AGuestClickRightAfterAFailedLoginSendsNoLogin) {
-    ASSERT_NE(nullptr, rig_.Peer().WaitForConnection());
-    ASSERT_TRUE(rig_.WaitUntil([] {
+    ASSERT_NE(nullptr, m_rig.Peer().WaitForConnection());
+    ASSERT_TRUE(m_rig.WaitUntil([] {
         return g_hallMainWindow != nullptr && g_hallMainWindow->LoginDialog() != nullptr &&
                IsWindow(g_hallMainWindow->LoginDialog()->m_hWnd);
     }));
-    const HWND login = rig_.LoginWindow();
-    rig_.OnUi([&] {
+    const HWND login = m_rig.LoginWindow();
+    m_rig.OnUi([&] {
         SetWindowTextW(GetDlgItem(login, 242), L"alice");
         SetWindowTextW(GetDlgItem(login, 245), L"alice123");
         SendMessageW(GetDlgItem(login, 246), BM_CLICK, 0, 0);
         g_hallMainWindow->DisconnectHallServer();
         SendMessageW(GetDlgItem(login, 265), BM_CLICK, 0, 0);
     });
-    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallMainWindow->LoginCompleted(); }));
-    EXPECT_EQ(1u, rig_.Sent(kVisitorReq).size());
-    EXPECT_TRUE(rig_.Sent(kLoginReq).empty());
+    ASSERT_TRUE(m_rig.WaitUntil([] { return g_hallMainWindow->LoginCompleted(); }));
+    EXPECT_EQ(1u, m_rig.Sent(kVisitorReq).size());
+    EXPECT_TRUE(m_rig.Sent(kLoginReq).empty());
 }
 
 // A refused address reaches the log without its query or fragment, where a token may ride.
@@ -220,9 +220,9 @@ TEST_F(HallMainWindowTest, ARefusedAddressIsLoggedWithoutItsQuery) {
     };
     for (const auto& c : cases) {
         KQHallMainDlg::OpenInBrowser(c.address);
-        EXPECT_NE(std::wstring::npos, rig_.Log().find(c.logged)) << c.logged;
+        EXPECT_NE(std::wstring::npos, m_rig.Log().find(c.logged)) << c.logged;
     }
-    EXPECT_EQ(std::wstring::npos, rig_.Log().find(L"secret"));
+    EXPECT_EQ(std::wstring::npos, m_rig.Log().find(L"secret"));
 }
 
 // The replies and notifications that come after the login: a failure is logged, sets its status
@@ -245,55 +245,55 @@ TEST_F(HallMainWindowTest, FailedRepliesAfterTheLoginKeepTheConnection) {
         {kBroadcastNtf, kqpeer::Garbage(8), L"", 0, L"doHallBroadCastNtf"},
         {kOfflineNtf, kqpeer::Garbage(8), L"", 0, L"doHallForceOffLineNtf"},
     };
-    rig_.LogInCompletely();
+    m_rig.LogInCompletely();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.log);
-        rig_.OnUi([] {
+        m_rig.OnUi([] {
             g_hallMainWindow->SetStatus(L"before");
             g_hallMainWindow->SetConnectionFailed(0);
             g_hallState.loginStep = 6;
         });
-        rig_.Peer().Push(OutFrame::Make(c.id, c.body));
-        ASSERT_TRUE(rig_.WaitUntil([&] { return rig_.Log().find(c.log) != std::wstring::npos; }));
+        m_rig.Peer().Push(OutFrame::Make(c.id, c.body));
+        ASSERT_TRUE(m_rig.WaitUntil([&] { return m_rig.Log().find(c.log) != std::wstring::npos; }));
         const KQHallMainDlg::SharedFlags flags = [&] {
             KQHallMainDlg::SharedFlags read{};
-            rig_.OnUi([&] { read = g_hallMainWindow->ReadShared(); });
+            m_rig.OnUi([&] { read = g_hallMainWindow->ReadShared(); });
             return read;
         }();
         EXPECT_EQ(c.status.empty() ? L"before" : c.status, flags.status);
         EXPECT_EQ(c.connectionFailed, flags.connectionFailed);
         EXPECT_EQ(c.connectionFailed ? 0 : 6, Read(&HallGlobalState::loginStep));
         EXPECT_EQ(1, flags.connected);
-        EXPECT_EQ(-1, rig_.EndCode());
+        EXPECT_EQ(-1, m_rig.EndCode());
     }
 }
 
 TEST_F(HallMainWindowTest, SeveralRepliesInOneDrainAreHandledInOrderAndUnknownIdsAreLogged) {
-    rig_.LogInCompletely();
-    rig_.Peer().Push(OutFrame::Make(kCoinToBeanReq + kReplyOffset, ExchangeAck(true, 0, 11, 22)));
-    rig_.Peer().Push(OutFrame::Make(kBeanToCoinReq + kReplyOffset, ExchangeAck(false, 0, 33, 44)));
-    rig_.Peer().Push(OutFrame::Make(0x08051007, "ignored"));
-    rig_.Peer().Push(OutFrame::Make(0x0805100A, "ignored"));
-    rig_.Peer().Push(OutFrame::Make(0x08059999, "unknown"));
-    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallState.gameCoins == 33; }));
+    m_rig.LogInCompletely();
+    m_rig.Peer().Push(OutFrame::Make(kCoinToBeanReq + kReplyOffset, ExchangeAck(true, 0, 11, 22)));
+    m_rig.Peer().Push(OutFrame::Make(kBeanToCoinReq + kReplyOffset, ExchangeAck(false, 0, 33, 44)));
+    m_rig.Peer().Push(OutFrame::Make(0x08051007, "ignored"));
+    m_rig.Peer().Push(OutFrame::Make(0x0805100A, "ignored"));
+    m_rig.Peer().Push(OutFrame::Make(0x08059999, "unknown"));
+    ASSERT_TRUE(m_rig.WaitUntil([] { return g_hallState.gameCoins == 33; }));
     EXPECT_EQ(44, Read(&HallGlobalState::gameBeans));
     EXPECT_EQ(L"获取游戏豆兑换游戏币", Status());
-    const std::wstring log = rig_.Log();
+    const std::wstring log = m_rig.Log();
     EXPECT_NE(std::wstring::npos, log.find(L"登录过程不能识别消息ID:08059999"));
     EXPECT_EQ(std::wstring::npos, log.find(L"登录过程不能识别消息ID:08051007"));
     EXPECT_EQ(std::wstring::npos, log.find(L"登录过程不能识别消息ID:0805100A"));
 }
 
 TEST_F(HallMainWindowTest, RefusedExchangesShowTheirTips) {
-    rig_.LogInCompletely();
+    m_rig.LogInCompletely();
     for (const auto& [result, tip] : {std::pair{-13, L"亲：视频或游戏中不能兑换哦"}, std::pair{-1, L"亲：兑换失败"}}) {
-        rig_.Peer().Push(OutFrame::Make(kCoinToBeanReq + kReplyOffset, ExchangeAck(true, result, 0, 0)));
-        ASSERT_TRUE(rig_.WaitUntil([&] { return g_hallMainWindow->LastTip() == tip; }));
+        m_rig.Peer().Push(OutFrame::Make(kCoinToBeanReq + kReplyOffset, ExchangeAck(true, result, 0, 0)));
+        ASSERT_TRUE(m_rig.WaitUntil([&] { return g_hallMainWindow->LastTip() == tip; }));
         EXPECT_EQ(L"获取游戏币兑换游戏豆应答失败...", Status());
-        const HWND popUp = rig_.PopUp();
+        const HWND popUp = m_rig.PopUp();
         ASSERT_NE(nullptr, popUp);
-        rig_.OnUi([&] { PostMessageW(popUp, WM_CLOSE, 0, 0); });
-        ASSERT_TRUE(rig_.WaitUntil([] { return g_hallState.bossKeyWindows.empty(); }));
+        m_rig.OnUi([&] { PostMessageW(popUp, WM_CLOSE, 0, 0); });
+        ASSERT_TRUE(m_rig.WaitUntil([] { return g_hallState.bossKeyWindows.empty(); }));
     }
 }
 
@@ -303,19 +303,19 @@ TEST_F(HallMainWindowTest, TheRoomAddressReplyStartsWhatItsTypeAsksFor) {
     setenv("KQ_STUB_RECORD", record.c_str(), 1);
     // The replies handled so far, by their log line.
     const auto replies = [this] {
-        const std::wstring log = rig_.Log();
+        const std::wstring log = m_rig.Log();
         size_t count = 0;
         for (size_t at = log.find(L"[应答]可用房间信息"); at != std::wstring::npos; at = log.find(L"[应答]可用房间信息", at + 1)) {
             ++count;
         }
         return count;
     };
-    rig_.LogInCompletely();
+    m_rig.LogInCompletely();
     // Type 1: nothing is started; the address is kept.
-    rig_.OnUi([] { g_hallMainWindow->doHallGetRoomInfoReq(g_hallState.account, 1, 0); });
-    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallState.roomServerPort == 20701; }));
+    m_rig.OnUi([] { g_hallMainWindow->doHallGetRoomInfoReq(g_hallState.account, 1, 0); });
+    ASSERT_TRUE(m_rig.WaitUntil([] { return g_hallState.roomServerPort == 20701; }));
     KQPUserGetRoomInfoReq request;
-    ASSERT_TRUE(request.ParseFromString(rig_.Sent(kRoomInfoReq).back().body));
+    ASSERT_TRUE(request.ParseFromString(m_rig.Sent(kRoomInfoReq).back().body));
     EXPECT_EQ("ALICE", request.username());
     EXPECT_EQ(1, request.type());
 
@@ -325,9 +325,9 @@ TEST_F(HallMainWindowTest, TheRoomAddressReplyStartsWhatItsTypeAsksFor) {
     std::string typeAndLevel(8, '\0');
     typeAndLevel[0] = 4;
     game.Request(1, typeAndLevel);
-    ASSERT_TRUE(rig_.Peer().WaitFor(kRoomInfoReq, 2));
-    EXPECT_TRUE(rig_.WaitUntil([] { return g_hallState.outsideGameRoomType == 4; }));
-    ASSERT_TRUE(rig_.WaitUntil([&] { return replies() == 2; }));
+    ASSERT_TRUE(m_rig.Peer().WaitFor(kRoomInfoReq, 2));
+    EXPECT_TRUE(m_rig.WaitUntil([] { return g_hallState.outsideGameRoomType == 4; }));
+    ASSERT_TRUE(m_rig.WaitUntil([&] { return replies() == 2; }));
     EXPECT_FALSE(std::filesystem::exists(record)) << "a room client was started for the outside game";
     game.Request(2);
     ASSERT_TRUE(game.WaitRecords(1));
@@ -346,14 +346,14 @@ TEST_F(HallMainWindowTest, TheRoomAddressReplyStartsWhatItsTypeAsksFor) {
     EXPECT_EQ(103, familyRoom);  // the lowest family id
 
     // With the flag cleared, a type 4 reply starts the room client again.
-    rig_.OnUi([] { g_hallMainWindow->doHallGetRoomInfoReq(g_hallState.account, 4, 0); });
+    m_rig.OnUi([] { g_hallMainWindow->doHallGetRoomInfoReq(g_hallState.account, 4, 0); });
     EXPECT_NE(std::string::npos, kqtest::ReadWhenWritten(record).find("arg=KQAVClient.exe\n"));
     unsetenv("KQ_STUB_RECORD");
 }
 
 TEST_F(HallMainWindowTest, AGuestsRoomClientGetsTheGuestBlock) {
-    rig_.ClickGuest();
-    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallMainWindow != nullptr && g_hallMainWindow->LoginCompleted(); }));
+    m_rig.ClickGuest();
+    ASSERT_TRUE(m_rig.WaitUntil([] { return g_hallMainWindow != nullptr && g_hallMainWindow->LoginCompleted(); }));
     StandInRoomClient client(L"ViRlo_GUEST0001");
     client.Request(3);
     ASSERT_TRUE(client.WaitRecords(1));
@@ -373,17 +373,17 @@ TEST_F(HallMainWindowTest, TheRoomAddressReplyStartsTheCardGameForTypeTwoAndTheR
     TempFolder folder;
     const std::string record = folder.Narrow() + "started.txt";
     setenv("KQ_STUB_RECORD", record.c_str(), 1);
-    rig_.LogInCompletely();
+    m_rig.LogInCompletely();
     const auto started = [&record] {
         const std::string text = kqtest::ReadWhenWritten(record);
         std::remove(record.c_str());
         return text.substr(0, text.find("cwd="));
     };
-    rig_.OnUi([] { g_hallMainWindow->doHallGetRoomInfoReq(g_hallState.account, 2, 1); });
+    m_rig.OnUi([] { g_hallMainWindow->doHallGetRoomInfoReq(g_hallState.account, 2, 1); });
     EXPECT_EQ("arg=Fenmo.exe\narg=414C494345\narg=" + HexArgument(Md5("alice123")) + "\narg=434552540042494E\n"
               "arg=3132372E302E302E31\narg=3230373031\narg=32\narg=31\n",
               started());
-    rig_.OnUi([] { g_hallMainWindow->doHallGetRoomInfoReq(g_hallState.account, 4, 0); });
+    m_rig.OnUi([] { g_hallMainWindow->doHallGetRoomInfoReq(g_hallState.account, 4, 0); });
     EXPECT_EQ("arg=KQAVClient.exe\narg=澜果游戏平台\narg=ViRlo_ALICE\narg=0\n", started());
     unsetenv("KQ_STUB_RECORD");
 }
@@ -394,13 +394,13 @@ TEST_F(HallMainWindowTest, ARoomClientStartedLaterGetsTheNoticeOnlyWhenItsSecond
     TempFolder folder;
     const std::string record = folder.Narrow() + "started.txt";
     setenv("KQ_STUB_RECORD", record.c_str(), 1);
-    rig_.LogInCompletely();
+    m_rig.LogInCompletely();
     for (const int seconds : {30, 0}) {
         SCOPED_TRACE(seconds);
-        rig_.Peer().Push(OutFrame::Make(kBroadcastNtf, BroadcastBody(seconds, "\xE5\x85\xAC\xE5\x91\x8A")));
-        ASSERT_TRUE(rig_.WaitUntil([&] { return g_hallState.noticeSeconds == seconds && !g_hallState.noticeText.empty(); }));
-        const HWND main = rig_.MainWindow();
-        rig_.OnUi([&] { SendMessageW(main, WM_COMMAND, 1, 0); });  // the video button
+        m_rig.Peer().Push(OutFrame::Make(kBroadcastNtf, BroadcastBody(seconds, "\xE5\x85\xAC\xE5\x91\x8A")));
+        ASSERT_TRUE(m_rig.WaitUntil([&] { return g_hallState.noticeSeconds == seconds && !g_hallState.noticeText.empty(); }));
+        const HWND main = m_rig.MainWindow();
+        m_rig.OnUi([&] { SendMessageW(main, WM_COMMAND, 1, 0); });  // the video button
         kqtest::ReadWhenWritten(record);
         std::remove(record.c_str());
         StandInRoomClient client(L"ViRlo_ALICE");  // the room client's window, once it runs
@@ -413,7 +413,7 @@ TEST_F(HallMainWindowTest, ARoomClientStartedLaterGetsTheNoticeOnlyWhenItsSecond
             EXPECT_EQ(30, notice.seconds);
             EXPECT_EQ("\xE5\x85\xAC\xE5\x91\x8A", notice.text);
         } else {
-            rig_.WaitUntil([] { return false; }, std::chrono::milliseconds(6000));
+            m_rig.WaitUntil([] { return false; }, std::chrono::milliseconds(6000));
             EXPECT_TRUE(client.Records().empty());
         }
     }
@@ -421,46 +421,46 @@ TEST_F(HallMainWindowTest, ARoomClientStartedLaterGetsTheNoticeOnlyWhenItsSecond
 }
 
 TEST_F(HallMainWindowTest, TheVideoButtonAsksForARoomOnlyWhileNoRoomClientRuns) {
-    rig_.LogInCompletely();
-    const HWND main = rig_.MainWindow();
-    rig_.OnUi([&] { SendMessageW(main, WM_COMMAND, 1, 0); });
-    ASSERT_TRUE(rig_.Peer().WaitFor(kRoomInfoReq));
+    m_rig.LogInCompletely();
+    const HWND main = m_rig.MainWindow();
+    m_rig.OnUi([&] { SendMessageW(main, WM_COMMAND, 1, 0); });
+    ASSERT_TRUE(m_rig.Peer().WaitFor(kRoomInfoReq));
     KQPUserGetRoomInfoReq request;
-    ASSERT_TRUE(request.ParseFromString(rig_.Sent(kRoomInfoReq)[0].body));
+    ASSERT_TRUE(request.ParseFromString(m_rig.Sent(kRoomInfoReq)[0].body));
     EXPECT_EQ(4, request.type());
     EXPECT_EQ(0, request.level());
     StandInRoomClient running(L"ViRlo_ALICE");
-    rig_.OnUi([&] { SendMessageW(main, WM_COMMAND, 1, 0); });
-    rig_.OnUi([] {});  // the click has been handled
-    EXPECT_EQ(1u, rig_.Sent(kRoomInfoReq).size());
+    m_rig.OnUi([&] { SendMessageW(main, WM_COMMAND, 1, 0); });
+    m_rig.OnUi([] {});  // the click has been handled
+    EXPECT_EQ(1u, m_rig.Sent(kRoomInfoReq).size());
 }
 
 TEST_F(HallMainWindowTest, GameRecordsOfTheWrongSizeAndUnknownKindsChangeNothing) {
-    rig_.LogInCompletely();
+    m_rig.LogInCompletely();
     StandInRoomClient client(L"ViRlo_ALICE");
     std::string coins(8, '\0');
     coins[0] = 0x40;
     coins[4] = 0x01;  // 0x100000040
     client.Request(263, coins);
-    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallState.gameCoins == 0x100000040LL; }));
+    ASSERT_TRUE(m_rig.WaitUntil([] { return g_hallState.gameCoins == 0x100000040LL; }));
     client.Request(264, std::string(8, '\x01'));
-    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallState.gameBeans == 0x0101010101010101LL; }));
+    ASSERT_TRUE(m_rig.WaitUntil([] { return g_hallState.gameBeans == 0x0101010101010101LL; }));
     client.Request(263, std::string(4, '\x09'));
     client.Request(1, std::string(12, '\x09'));
     for (const WPARAM kind : {257, 258, 259, 260, 261, 262, 999}) {
         client.Request(kind);
     }
     client.Request(264, std::string(7, '\x02'));
-    rig_.WaitUntil([] { return false; }, std::chrono::milliseconds(200));
+    m_rig.WaitUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(0x100000040LL, Read(&HallGlobalState::gameCoins));
     EXPECT_EQ(0x0101010101010101LL, Read(&HallGlobalState::gameBeans));
-    EXPECT_EQ(0u, rig_.Sent(kRoomInfoReq).size());
+    EXPECT_EQ(0u, m_rig.Sent(kRoomInfoReq).size());
 }
 
 TEST_F(HallMainWindowTest, ABroadcastReachesARunningRoomClientAtOnce) {
-    rig_.LogInCompletely();
+    m_rig.LogInCompletely();
     StandInRoomClient client(L"ViRlo_ALICE");
-    rig_.Peer().Push(OutFrame::Make(kBroadcastNtf, BroadcastBody(0, "\xE5\x85\xAC\xE5\x91\x8A")));  // 公告
+    m_rig.Peer().Push(OutFrame::Make(kBroadcastNtf, BroadcastBody(0, "\xE5\x85\xAC\xE5\x91\x8A")));  // 公告
     ASSERT_TRUE(client.WaitRecords(1));
     const auto records = client.Records();
     EXPECT_EQ(static_cast<WPARAM>(kHallKindBroadcastNotice), records[0].kind);
@@ -468,22 +468,22 @@ TEST_F(HallMainWindowTest, ABroadcastReachesARunningRoomClientAtOnce) {
     ASSERT_TRUE(DecodeBroadcastNotice(records[0].record.data(), records[0].record.size(), &notice));
     EXPECT_EQ(0, notice.seconds);
     EXPECT_EQ("\xE5\x85\xAC\xE5\x91\x8A", notice.text);
-    EXPECT_EQ(L"Notice 公告", rig_.Panels().Calls().back());
+    EXPECT_EQ(L"Notice 公告", m_rig.Panels().Calls().back());
 }
 
 TEST_F(HallMainWindowTest, TheBossKeyHidesAndShowsAndTellsTheRoomClient) {
-    rig_.LogInCompletely();
+    m_rig.LogInCompletely();
     StandInRoomClient client(L"ViRlo_ALICE");
-    const HWND main = rig_.MainWindow();
-    rig_.OnUi([&] { SendMessageW(main, WM_HOTKEY, KQHallMainDlg::kBossKeyId, 0); });
+    const HWND main = m_rig.MainWindow();
+    m_rig.OnUi([&] { SendMessageW(main, WM_HOTKEY, KQHallMainDlg::kBossKeyId, 0); });
     EXPECT_TRUE(client.Records().empty());  // the boss key is off
-    rig_.OnUi([&] {
+    m_rig.OnUi([&] {
         g_hallState.bossKey = 1;
         SendMessageW(main, WM_HOTKEY, KQHallMainDlg::kBossKeyId, 0);
     });
     ASSERT_TRUE(client.WaitRecords(1));
     EXPECT_FALSE(IsWindowVisible(main));
-    rig_.OnUi([&] { SendMessageW(main, WM_HOTKEY, KQHallMainDlg::kBossKeyId, 0); });
+    m_rig.OnUi([&] { SendMessageW(main, WM_HOTKEY, KQHallMainDlg::kBossKeyId, 0); });
     ASSERT_TRUE(client.WaitRecords(2));
     EXPECT_TRUE(IsWindowVisible(main));
     const auto records = client.Records();
@@ -496,52 +496,52 @@ TEST_F(HallMainWindowTest, TheBossKeyHidesAndShowsAndTellsTheRoomClient) {
 }
 
 TEST_F(HallMainWindowTest, AnOrderlyCloseEndsTheRoomClientSavesAndEndsTheRun) {
-    rig_.LogInCompletely();
-    rig_.OnUi([] { g_hallState.noQuitDialog = 1; });  // as the system settings set it: no quit dialog
+    m_rig.LogInCompletely();
+    m_rig.OnUi([] { g_hallState.noQuitDialog = 1; });  // as the system settings set it: no quit dialog
     StandInRoomClient client(L"ViRlo_ALICE");
     StandInRoomClient market(L"澜果交易市场");
     StandInRoomClient poker(L"澜果德州扑克");
     StandInRoomClient cardGame(L"澜果斗地主");
-    rig_.OnUi([] { PostMessageW(g_hallMainWindow->m_hWnd, WM_CLOSE, 0, 0); });
+    m_rig.OnUi([] { PostMessageW(g_hallMainWindow->m_hWnd, WM_CLOSE, 0, 0); });
     ASSERT_TRUE(client.WaitRecords(1));
     EXPECT_EQ(static_cast<WPARAM>(kHallKindEnd), client.Records()[0].kind);
     EXPECT_EQ(std::string(16, '\0'), client.Records()[0].record);
     for (StandInRoomClient* started : {&market, &poker, &cardGame}) {
         EXPECT_TRUE(started->WaitClosed());
     }
-    ASSERT_TRUE(rig_.WaitEnded());
-    EXPECT_EQ(-1, rig_.EndCode());  // an ordinary end of the run, not the abrupt one
-    std::ifstream saved(rig_.UserInfoPath());
+    ASSERT_TRUE(m_rig.WaitEnded());
+    EXPECT_EQ(-1, m_rig.EndCode());  // an ordinary end of the run, not the abrupt one
+    std::ifstream saved(m_rig.UserInfoPath());
     std::stringstream text;
     text << saved.rdbuf();
     EXPECT_NE(std::string::npos, text.str().find("<user id=\"ALICE\""));
 }
 
 TEST_F(HallMainWindowTest, TheQuitDialogCancelsOrSwitchesAccount) {
-    rig_.LogInCompletely();
-    rig_.OnUi([] { PostMessageW(g_hallMainWindow->m_hWnd, WM_CLOSE, 0, 0); });
-    ASSERT_TRUE(rig_.WaitUntil([] { return !g_hallState.bossKeyWindows.empty(); }));
-    HWND quit = rig_.PopUp();
-    rig_.OnUi([&] { SendMessageW(quit, WM_COMMAND, 1, 0); });  // cancel
-    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallState.bossKeyWindows.empty(); }));
-    EXPECT_TRUE(IsWindow(rig_.MainWindow()));
+    m_rig.LogInCompletely();
+    m_rig.OnUi([] { PostMessageW(g_hallMainWindow->m_hWnd, WM_CLOSE, 0, 0); });
+    ASSERT_TRUE(m_rig.WaitUntil([] { return !g_hallState.bossKeyWindows.empty(); }));
+    HWND quit = m_rig.PopUp();
+    m_rig.OnUi([&] { SendMessageW(quit, WM_COMMAND, 1, 0); });  // cancel
+    ASSERT_TRUE(m_rig.WaitUntil([] { return g_hallState.bossKeyWindows.empty(); }));
+    EXPECT_TRUE(IsWindow(m_rig.MainWindow()));
 
-    rig_.OnUi([] { PostMessageW(g_hallMainWindow->m_hWnd, WM_CLOSE, 0, 0); });
-    ASSERT_TRUE(rig_.WaitUntil([] { return !g_hallState.bossKeyWindows.empty(); }));
-    quit = rig_.PopUp();
-    rig_.OnUi([&] {
+    m_rig.OnUi([] { PostMessageW(g_hallMainWindow->m_hWnd, WM_CLOSE, 0, 0); });
+    ASSERT_TRUE(m_rig.WaitUntil([] { return !g_hallState.bossKeyWindows.empty(); }));
+    quit = m_rig.PopUp();
+    m_rig.OnUi([&] {
         SendMessageW(GetDlgItem(quit, 258), BM_SETCHECK, BST_CHECKED, 0);
         SendMessageW(quit, WM_COMMAND, 0, 0);  // confirm with the switch
     });
     // A new main window with a new connection and a login that does not fire by itself.
-    ASSERT_TRUE(rig_.WaitUntil([this] { return rig_.Runs() == 2 && g_hallMainWindow != nullptr &&
+    ASSERT_TRUE(m_rig.WaitUntil([this] { return m_rig.Runs() == 2 && g_hallMainWindow != nullptr &&
                                                g_hallMainWindow->LoginDialog() != nullptr; }));
-    ASSERT_NE(nullptr, rig_.Peer().WaitForConnection(1));
-    rig_.OnUi([] { g_hallState.autoLogin = 1; });
-    rig_.WaitUntil([] { return false; }, std::chrono::milliseconds(300));
-    EXPECT_EQ(1u, rig_.Sent(kLoginReq).size());
-    rig_.LogInCompletely(L"bob", L"bob123");
-    EXPECT_EQ(2u, rig_.Sent(kLoginReq).size());
+    ASSERT_NE(nullptr, m_rig.Peer().WaitForConnection(1));
+    m_rig.OnUi([] { g_hallState.autoLogin = 1; });
+    m_rig.WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(1u, m_rig.Sent(kLoginReq).size());
+    m_rig.LogInCompletely(L"bob", L"bob123");
+    EXPECT_EQ(2u, m_rig.Sent(kLoginReq).size());
     EXPECT_EQ(0, Read(&HallGlobalState::accountSwitch));
 }
 
@@ -551,40 +551,40 @@ TEST_F(HallMainWindowTest, ManyAccountSwitchesWhileTheServiceSends) {
     constexpr int kSwitches = 20;
     for (int run = 1; run <= kSwitches; ++run) {
         SCOPED_TRACE(run);
-        rig_.LogInCompletely();
+        m_rig.LogInCompletely();
         for (int i = 0; i < 3; ++i) {
-            rig_.Peer().Push(OutFrame::Make(kBroadcastNtf, BroadcastBody(0, "x")), run - 1);
+            m_rig.Peer().Push(OutFrame::Make(kBroadcastNtf, BroadcastBody(0, "x")), run - 1);
         }
-        rig_.OnUi([] { PostMessageW(g_hallMainWindow->m_hWnd, WM_CLOSE, 0, 0); });
-        ASSERT_TRUE(rig_.WaitUntil([] { return !g_hallState.bossKeyWindows.empty(); }));
-        const HWND quit = rig_.PopUp();
-        rig_.OnUi([&] {
+        m_rig.OnUi([] { PostMessageW(g_hallMainWindow->m_hWnd, WM_CLOSE, 0, 0); });
+        ASSERT_TRUE(m_rig.WaitUntil([] { return !g_hallState.bossKeyWindows.empty(); }));
+        const HWND quit = m_rig.PopUp();
+        m_rig.OnUi([&] {
             SendMessageW(GetDlgItem(quit, 258), BM_SETCHECK, BST_CHECKED, 0);
             SendMessageW(quit, WM_COMMAND, 0, 0);
         });
-        ASSERT_TRUE(rig_.WaitUntil([&] {
-            return rig_.Runs() == run + 1 && g_hallMainWindow != nullptr && g_hallMainWindow->LoginDialog() != nullptr;
+        ASSERT_TRUE(m_rig.WaitUntil([&] {
+            return m_rig.Runs() == run + 1 && g_hallMainWindow != nullptr && g_hallMainWindow->LoginDialog() != nullptr;
         }));
-        ASSERT_NE(nullptr, rig_.Peer().WaitForConnection(run));
+        ASSERT_NE(nullptr, m_rig.Peer().WaitForConnection(run));
     }
-    rig_.LogInCompletely();
-    EXPECT_EQ(static_cast<size_t>(kSwitches + 1), rig_.Sent(kLoginReq).size());
-    EXPECT_EQ(-1, rig_.EndCode());
-    EXPECT_EQ(L"", rig_.TipText()) << "no switch was taken for a lost connection";
+    m_rig.LogInCompletely();
+    EXPECT_EQ(static_cast<size_t>(kSwitches + 1), m_rig.Sent(kLoginReq).size());
+    EXPECT_EQ(-1, m_rig.EndCode());
+    EXPECT_EQ(L"", m_rig.TipText()) << "no switch was taken for a lost connection";
 }
 
 TEST_F(HallMainWindowTest, ALostConnectionAfterLoginTipsEndsTheRoomClientSavesAndExits) {
-    rig_.LogInCompletely();
+    m_rig.LogInCompletely();
     StandInRoomClient client(L"ViRlo_ALICE");
-    rig_.Peer().Push(OutFrame::Raw("").CloseAfter(0));
-    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallMainWindow->LastTip() == L"当前网络连接断开,请检查"; }));
+    m_rig.Peer().Push(OutFrame::Raw("").CloseAfter(0));
+    ASSERT_TRUE(m_rig.WaitUntil([] { return g_hallMainWindow->LastTip() == L"当前网络连接断开,请检查"; }));
     EXPECT_TRUE(client.Records().empty());  // the room client is ended once the tip is closed
-    rig_.OnUi([this] { PostMessageW(rig_.PopUp(), WM_CLOSE, 0, 0); });
+    m_rig.OnUi([this] { PostMessageW(m_rig.PopUp(), WM_CLOSE, 0, 0); });
     ASSERT_TRUE(client.WaitRecords(1));
     EXPECT_EQ(static_cast<WPARAM>(kHallKindEnd), client.Records()[0].kind);
-    ASSERT_TRUE(rig_.WaitEnded());
-    EXPECT_EQ(0, rig_.EndCode());
-    std::ifstream saved(rig_.UserInfoPath());
+    ASSERT_TRUE(m_rig.WaitEnded());
+    EXPECT_EQ(0, m_rig.EndCode());
+    std::ifstream saved(m_rig.UserInfoPath());
     std::stringstream text;
     text << saved.rdbuf();
     EXPECT_NE(std::string::npos, text.str().find("<user id=\"ALICE\"")) << text.str();
@@ -597,15 +597,15 @@ TEST_P(ForcedOfflineTest, EndsTheRoomClientBeforeItsTip) {
     const std::wstring text = reason == 1   ? L"账号异地登录,当前客户端退出!"
                               : reason == 2 ? L"您的账号被封,客户端将关闭!"
                                             : L"服务器即将维护!";
-    rig_.LogInCompletely();
+    m_rig.LogInCompletely();
     StandInRoomClient client(L"ViRlo_ALICE");
-    rig_.Peer().Push(OutFrame::Make(kOfflineNtf, OfflineBody(reason)));
+    m_rig.Peer().Push(OutFrame::Make(kOfflineNtf, OfflineBody(reason)));
     ASSERT_TRUE(client.WaitRecords(1));
     EXPECT_EQ(static_cast<WPARAM>(kHallKindEnd), client.Records()[0].kind);
-    ASSERT_TRUE(rig_.WaitUntil([&] { return g_hallMainWindow->LastTip() == text; }));
-    rig_.OnUi([this] { PostMessageW(rig_.PopUp(), WM_CLOSE, 0, 0); });
-    ASSERT_TRUE(rig_.WaitEnded());
-    EXPECT_EQ(0, rig_.EndCode());
+    ASSERT_TRUE(m_rig.WaitUntil([&] { return g_hallMainWindow->LastTip() == text; }));
+    m_rig.OnUi([this] { PostMessageW(m_rig.PopUp(), WM_CLOSE, 0, 0); });
+    ASSERT_TRUE(m_rig.WaitEnded());
+    EXPECT_EQ(0, m_rig.EndCode());
 }
 
 INSTANTIATE_TEST_SUITE_P(Reasons, ForcedOfflineTest, ::testing::Values(1, 2, 3));
@@ -617,31 +617,31 @@ class AllOnesFrameTest : public HallMainWindowTest, public ::testing::WithParamI
 TEST_P(AllOnesFrameTest, IsLoggedAsUnknownAndTheConnectionStands) {
     const bool loggedIn = GetParam();
     if (loggedIn) {
-        rig_.LogInCompletely();
+        m_rig.LogInCompletely();
     } else {
-        ASSERT_NE(nullptr, rig_.Peer().WaitForConnection());
+        ASSERT_NE(nullptr, m_rig.Peer().WaitForConnection());
     }
-    rig_.Peer().Push(OutFrame::Make(0xFFFFFFFFu, ""));
-    ASSERT_TRUE(rig_.WaitUntil([this] { return rig_.Log().find(L"登录过程不能识别消息ID:FFFFFFFF") != std::wstring::npos; }));
-    EXPECT_EQ(L"", rig_.TipText());
+    m_rig.Peer().Push(OutFrame::Make(0xFFFFFFFFu, ""));
+    ASSERT_TRUE(m_rig.WaitUntil([this] { return m_rig.Log().find(L"登录过程不能识别消息ID:FFFFFFFF") != std::wstring::npos; }));
+    EXPECT_EQ(L"", m_rig.TipText());
     EXPECT_EQ(1, Read(&HallGlobalState::connected));
-    rig_.Peer().Push(OutFrame::Make(kOfflineNtf, OfflineBody(1)));
-    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallMainWindow->LastTip() == L"账号异地登录,当前客户端退出!"; }))
-        << "tip: " << rig_.TipText().size();
-    rig_.OnUi([this] { PostMessageW(rig_.PopUp(), WM_CLOSE, 0, 0); });
-    ASSERT_TRUE(rig_.WaitEnded());
-    EXPECT_EQ(0, rig_.EndCode());
+    m_rig.Peer().Push(OutFrame::Make(kOfflineNtf, OfflineBody(1)));
+    ASSERT_TRUE(m_rig.WaitUntil([] { return g_hallMainWindow->LastTip() == L"账号异地登录,当前客户端退出!"; }))
+        << "tip: " << m_rig.TipText().size();
+    m_rig.OnUi([this] { PostMessageW(m_rig.PopUp(), WM_CLOSE, 0, 0); });
+    ASSERT_TRUE(m_rig.WaitEnded());
+    EXPECT_EQ(0, m_rig.EndCode());
 }
 
 INSTANTIATE_TEST_SUITE_P(DuringAndAfterTheLogin, AllOnesFrameTest, ::testing::Bool());
 
 TEST_F(HallMainWindowTest, ALossAfterTheHallClosedTheConnectionItselfChangesNothing) {
-    rig_.LogInCompletely();
-    rig_.OnUi([] { g_hallMainWindow->DisconnectHallServer(); });
-    rig_.WaitUntil([] { return false; }, std::chrono::milliseconds(300));
-    EXPECT_EQ(L"", rig_.TipText());
-    EXPECT_EQ(-1, rig_.EndCode());
-    EXPECT_TRUE(IsWindow(rig_.MainWindow()));
+    m_rig.LogInCompletely();
+    m_rig.OnUi([] { g_hallMainWindow->DisconnectHallServer(); });
+    m_rig.WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(L"", m_rig.TipText());
+    EXPECT_EQ(-1, m_rig.EndCode());
+    EXPECT_TRUE(IsWindow(m_rig.MainWindow()));
 }
 
 }  // namespace

@@ -36,17 +36,17 @@ public:
 
     // Waits until `count` events came; false on time-out.
     bool WaitFor(size_t count, std::chrono::milliseconds timeout = 15s) {
-        std::unique_lock<std::mutex> guard(lock_);
-        return changed_.wait_for(guard, timeout, [&] { return events_.size() >= count; });
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, timeout, [&] { return m_events.size() >= count; });
     }
     std::vector<Event> Events() {
-        std::lock_guard<std::mutex> guard(lock_);
-        return events_;
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_events;
     }
     size_t Count(Event::Kind kind) {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<std::mutex> guard(m_lock);
         size_t n = 0;
-        for (const Event& e : events_) {
+        for (const Event& e : m_events) {
             n += e.kind == kind;
         }
         return n;
@@ -54,42 +54,42 @@ public:
 
 private:
     void Add(Event event) {
-        std::lock_guard<std::mutex> guard(lock_);
-        events_.push_back(std::move(event));
-        changed_.notify_all();
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_events.push_back(std::move(event));
+        m_changed.notify_all();
     }
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::vector<Event> events_;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<Event> m_events;
 };
 
 class HallNetClientTest : public ::testing::Test {
 protected:
-    void SetUp() override { client_.Bind(&sink_); }
-    void TearDown() override { client_.Unbind(); }
+    void SetUp() override { m_client.Bind(&m_sink); }
+    void TearDown() override { m_client.Unbind(); }
 
     void ConnectAndWait() {
-        client_.Connect("127.0.0.1", peer_.Port());
-        ASSERT_TRUE(sink_.WaitFor(1));
-        ASSERT_EQ(Event::Connect, sink_.Events()[0].kind);
-        ASSERT_NE(nullptr, peer_.WaitForConnection());
+        m_client.Connect("127.0.0.1", m_peer.Port());
+        ASSERT_TRUE(m_sink.WaitFor(1));
+        ASSERT_EQ(Event::Connect, m_sink.Events()[0].kind);
+        ASSERT_NE(nullptr, m_peer.WaitForConnection());
     }
 
-    FramePeer peer_;
-    RecordingSink sink_;
-    HallNetClient client_;
+    FramePeer m_peer;
+    RecordingSink m_sink;
+    HallNetClient m_client;
 };
 
 TEST_F(HallNetClientTest, FramesOfEveryShapeArriveWholeAndInOrder) {
     ConnectAndWait();
     const std::string largest(HallNetClient::kMaxBody, 'x');
-    peer_.Push(OutFrame::Make(0x08051001, ""));
-    peer_.Push(OutFrame::Make(0x08051002, largest).SplitBody(5));
-    peer_.Push(OutFrame::Make(0x08051003, "abc").SplitHeader());
+    m_peer.Push(OutFrame::Make(0x08051001, ""));
+    m_peer.Push(OutFrame::Make(0x08051002, largest).SplitBody(5));
+    m_peer.Push(OutFrame::Make(0x08051003, "abc").SplitHeader());
     // Two frames in one write.
-    peer_.Push(OutFrame::Raw(kqpeer::EncodeFrame(0x08051004, "one", 0) + kqpeer::EncodeFrame(0x08051005, "two", 0)));
-    ASSERT_TRUE(sink_.WaitFor(6));
-    const std::vector<Event> events = sink_.Events();
+    m_peer.Push(OutFrame::Raw(kqpeer::EncodeFrame(0x08051004, "one", 0) + kqpeer::EncodeFrame(0x08051005, "two", 0)));
+    ASSERT_TRUE(m_sink.WaitFor(6));
+    const std::vector<Event> events = m_sink.Events();
     const std::vector<std::pair<int, std::string>> expected = {
         {0x08051001, ""}, {0x08051002, largest}, {0x08051003, "abc"}, {0x08051004, "one"}, {0x08051005, "two"}};
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -97,7 +97,7 @@ TEST_F(HallNetClientTest, FramesOfEveryShapeArriveWholeAndInOrder) {
         EXPECT_EQ(expected[i].first, events[i + 1].value);
         EXPECT_EQ(expected[i].second, events[i + 1].body);
     }
-    EXPECT_EQ(0u, sink_.Count(Event::Disconnect));
+    EXPECT_EQ(0u, m_sink.Count(Event::Disconnect));
 }
 
 TEST_F(HallNetClientTest, EachFailureEndsTheConnectionWithItsCodeAndOneReport) {
@@ -114,28 +114,28 @@ TEST_F(HallNetClientTest, EachFailureEndsTheConnectionWithItsCodeAndOneReport) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingSink sink;
-        client_.Bind(&sink);
-        client_.Connect("127.0.0.1", peer_.Port());
+        m_client.Bind(&sink);
+        m_client.Connect("127.0.0.1", m_peer.Port());
         ASSERT_TRUE(sink.WaitFor(1));
-        ASSERT_NE(nullptr, peer_.WaitForConnection(connection));
-        peer_.Push(c.frame, connection++);
+        ASSERT_NE(nullptr, m_peer.WaitForConnection(connection));
+        m_peer.Push(c.frame, connection++);
         ASSERT_TRUE(sink.WaitFor(2));
         const std::vector<Event> events = sink.Events();
         EXPECT_EQ(Event::Disconnect, events.back().kind);
         EXPECT_EQ(c.code, events.back().value);
-        EXPECT_FALSE(client_.Connected());
-        client_.Close();  // the connection had ended: no second report
+        EXPECT_FALSE(m_client.Connected());
+        m_client.Close();  // the connection had ended: no second report
         EXPECT_EQ(1u, sink.Count(Event::Disconnect));
         EXPECT_EQ(0u, sink.Count(Event::Receive));
     }
 }
 
 TEST_F(HallNetClientTest, ARefusedConnectionGivesMinusThree) {
-    peer_.SetAcceptMode(FramePeer::AcceptMode::Refuse);
-    client_.Connect("127.0.0.1", peer_.Port());
-    ASSERT_TRUE(sink_.WaitFor(1));
-    EXPECT_EQ(Event::Disconnect, sink_.Events()[0].kind);
-    EXPECT_EQ(HallNetClient::kConnectFailed, sink_.Events()[0].value);
+    m_peer.SetAcceptMode(FramePeer::AcceptMode::Refuse);
+    m_client.Connect("127.0.0.1", m_peer.Port());
+    ASSERT_TRUE(m_sink.WaitFor(1));
+    EXPECT_EQ(Event::Disconnect, m_sink.Events()[0].kind);
+    EXPECT_EQ(HallNetClient::kConnectFailed, m_sink.Events()[0].value);
 }
 
 // A listener whose backlog is full never completes another connection.
@@ -154,10 +154,10 @@ TEST_F(HallNetClientTest, AConnectionThatNeverCompletesGivesMinusFour) {
         connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
         fillers.push_back(filler);
     }
-    client_.Connect("127.0.0.1", ntohs(address.sin_port));
-    ASSERT_TRUE(sink_.WaitFor(1, 30s));
-    EXPECT_EQ(Event::Disconnect, sink_.Events()[0].kind);
-    EXPECT_EQ(HallNetClient::kConnectWait, sink_.Events()[0].value);
+    m_client.Connect("127.0.0.1", ntohs(address.sin_port));
+    ASSERT_TRUE(m_sink.WaitFor(1, 30s));
+    EXPECT_EQ(Event::Disconnect, m_sink.Events()[0].kind);
+    EXPECT_EQ(HallNetClient::kConnectWait, m_sink.Events()[0].value);
     for (const int filler : fillers) {
         close(filler);
     }
@@ -166,21 +166,21 @@ TEST_F(HallNetClientTest, AConnectionThatNeverCompletesGivesMinusFour) {
 
 TEST_F(HallNetClientTest, SendNeedsAConnectionAndNumbersFramesAcrossConnections) {
     const uint32_t first = HallNetClient::NextSequence();
-    EXPECT_FALSE(client_.Send(0x51001, "early"));
+    EXPECT_FALSE(m_client.Send(0x51001, "early"));
     EXPECT_EQ(first, HallNetClient::NextSequence());
     ConnectAndWait();
-    EXPECT_TRUE(client_.Send(0x51001, "one"));
+    EXPECT_TRUE(m_client.Send(0x51001, "one"));
     // Received before the close: the peer records each connection's frames on its own thread.
-    ASSERT_TRUE(peer_.WaitForCount(1));
-    client_.Close();
-    EXPECT_FALSE(client_.Send(0x51001, "closed"));
+    ASSERT_TRUE(m_peer.WaitForCount(1));
+    m_client.Close();
+    EXPECT_FALSE(m_client.Send(0x51001, "closed"));
     // A new connection goes on counting.
-    client_.Connect("127.0.0.1", peer_.Port());
-    ASSERT_NE(nullptr, peer_.WaitForConnection(1));
-    ASSERT_TRUE(sink_.WaitFor(3));
-    EXPECT_TRUE(client_.Send(0x51003, "two"));
-    ASSERT_TRUE(peer_.WaitForCount(2));
-    const auto frames = peer_.Frames();
+    m_client.Connect("127.0.0.1", m_peer.Port());
+    ASSERT_NE(nullptr, m_peer.WaitForConnection(1));
+    ASSERT_TRUE(m_sink.WaitFor(3));
+    EXPECT_TRUE(m_client.Send(0x51003, "two"));
+    ASSERT_TRUE(m_peer.WaitForCount(2));
+    const auto frames = m_peer.Frames();
     EXPECT_EQ(first, frames[0].frame.seq);
     EXPECT_EQ("one", frames[0].frame.body);
     EXPECT_EQ(first + 1, frames[1].frame.seq);
@@ -193,9 +193,9 @@ TEST_F(HallNetClientTest, TheFirstFrameOfTheProcessCarriesOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            client_.Connect("127.0.0.1", peer_.Port());
-            const bool sent = sink_.WaitFor(1) && client_.Send(0x51014, "");
-            const auto frame = peer_.WaitFor(0x51014);
+            m_client.Connect("127.0.0.1", m_peer.Port());
+            const bool sent = m_sink.WaitFor(1) && m_client.Send(0x51014, "");
+            const auto frame = m_peer.WaitFor(0x51014);
             std::_Exit(sent && frame && frame->seq == 1 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -203,38 +203,38 @@ TEST_F(HallNetClientTest, TheFirstFrameOfTheProcessCarriesOne) {
 
 TEST_F(HallNetClientTest, CloseGivesExactlyOneReportAndAnUnboundSinkHearsNothing) {
     ConnectAndWait();
-    client_.Close();
-    ASSERT_EQ(2u, sink_.Events().size());
-    EXPECT_EQ(HallNetClient::kClosed, sink_.Events()[1].value);
-    client_.Close();
-    EXPECT_EQ(2u, sink_.Events().size());
+    m_client.Close();
+    ASSERT_EQ(2u, m_sink.Events().size());
+    EXPECT_EQ(HallNetClient::kClosed, m_sink.Events()[1].value);
+    m_client.Close();
+    EXPECT_EQ(2u, m_sink.Events().size());
 
-    client_.Connect("127.0.0.1", peer_.Port());
-    ASSERT_TRUE(sink_.WaitFor(3));
-    client_.Unbind();
-    client_.Close();
-    EXPECT_EQ(3u, sink_.Events().size());
+    m_client.Connect("127.0.0.1", m_peer.Port());
+    ASSERT_TRUE(m_sink.WaitFor(3));
+    m_client.Unbind();
+    m_client.Close();
+    EXPECT_EQ(3u, m_sink.Events().size());
 }
 
 // Run under ThreadSanitizer by the sanitizer build: no report reaches a later connection's sink.
 TEST_F(HallNetClientTest, TwoHundredConnectCloseCyclesWhileThePeerSends) {
-    peer_.OnAny([](kqpeer::PeerConnection& connection, const kqpeer::Frame& request) {
+    m_peer.OnAny([](kqpeer::PeerConnection& connection, const kqpeer::Frame& request) {
         for (int i = 0; i < 3; ++i) {
             connection.Send(OutFrame::ReplyTo(request.id, "reply"));
         }
     });
     for (int cycle = 0; cycle < 200; ++cycle) {
         RecordingSink sink;
-        client_.Bind(&sink);
-        client_.Connect("127.0.0.1", peer_.Port());
+        m_client.Bind(&sink);
+        m_client.Connect("127.0.0.1", m_peer.Port());
         ASSERT_TRUE(sink.WaitFor(1));
         ASSERT_EQ(Event::Connect, sink.Events()[0].kind);
-        client_.Send(0x51001, "ping");
+        m_client.Send(0x51001, "ping");
         if (cycle % 2 == 0) {
             sink.WaitFor(2, 2s);
         }
-        client_.Close();
-        client_.Unbind();
+        m_client.Close();
+        m_client.Unbind();
         const std::vector<Event> events = sink.Events();
         ASSERT_EQ(1u, sink.Count(Event::Connect));
         ASSERT_EQ(1u, sink.Count(Event::Disconnect));

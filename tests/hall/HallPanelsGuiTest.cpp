@@ -66,59 +66,59 @@ void MakeProduct(const fs::path& bin) {
 class HallPanelsGui : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(xvfb_.Name().empty()) << "Xvfb did not start";
+        ASSERT_FALSE(m_xvfb.Name().empty()) << "Xvfb did not start";
         fs::create_directories(kShots);
-        bin_ = folder_.Path() / "Bin";
-        MakeProduct(bin_);
-        const fs::path path = folder_.Path() / "path";
+        m_bin = m_folder.Path() / "Bin";
+        MakeProduct(m_bin);
+        const fs::path path = m_folder.Path() / "path";
         fs::create_directories(path);
         // The default browser: notes what it is asked to open.
-        std::ofstream(path / "xdg-open") << "#!/bin/sh\necho \"$@\" >> '" << (folder_.Path() / "opened.txt").string()
+        std::ofstream(path / "xdg-open") << "#!/bin/sh\necho \"$@\" >> '" << (m_folder.Path() / "opened.txt").string()
                                          << "'\n";
         fs::permissions(path / "xdg-open", fs::perms::owner_all);
-        fs::create_directories(folder_.Path() / "run");
-        fs::permissions(folder_.Path() / "run", fs::perms::owner_all);
-        environment_ = {"DISPLAY=" + xvfb_.Name(), "GDK_BACKEND=x11",
+        fs::create_directories(m_folder.Path() / "run");
+        fs::permissions(m_folder.Path() / "run", fs::perms::owner_all);
+        m_environment = {"DISPLAY=" + m_xvfb.Name(), "GDK_BACKEND=x11",
                         "PATH=" + path.string() + ":" + std::getenv("PATH"),
-                        "KQ_RUNTIME_DIR=" + (folder_.Path() / "run").string(),
-                        "KQ_LOG_FOLDER=" + folder_.Narrow(),
+                        "KQ_RUNTIME_DIR=" + (m_folder.Path() / "run").string(),
+                        "KQ_LOG_FOLDER=" + m_folder.Narrow(),
                         "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1",
                         "GTK_IM_MODULE=gtk-im-context-simple"};
     }
 
     void TearDown() override {
-        hall_.reset();
-        if (console_ >= 0) {
-            close(console_);
+        m_hall.reset();
+        if (m_console >= 0) {
+            close(m_console);
         }
-        platform_.reset();
+        m_platform.reset();
     }
 
     // The platform with its console on a pipe of the test; the hall started by the test once the
     // platform has written its files (so that a test may change them first).
     void StartPlatform() {
-        const fs::path fifo = folder_.Path() / "console";
+        const fs::path fifo = m_folder.Path() / "console";
         ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-        platform_ = std::make_unique<ChildProcess>(
+        m_platform = std::make_unique<ChildProcess>(
             std::vector<std::string>{"sh", "-c",
-                                     "exec '" KQ_PLATFORM "' --base-port 0 --no-stream --product '" + bin_.string() +
+                                     "exec '" KQ_PLATFORM "' --base-port 0 --no-stream --product '" + m_bin.string() +
                                          "' < '" + fifo.string() + "'"},
-            environment_);
-        console_ = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(console_, 0);
-        for (std::string line = platform_->line(); !line.empty(); line = platform_->line()) {
+            m_environment);
+        m_console = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(m_console, 0);
+        for (std::string line = m_platform->line(); !line.empty(); line = m_platform->line()) {
             const size_t web = line.find("web http://127.0.0.1:");
             if (web != std::string::npos) {
-                web_ = line.substr(web + 4, line.find(',', web) - web - 4);
+                m_web = line.substr(web + 4, line.find(',', web) - web - 4);
             }
             if (line.find("kq_platform: ready") != std::string::npos) {
                 break;
             }
         }
-        ASSERT_FALSE(web_.empty());
+        ASSERT_FALSE(m_web.empty());
     }
 
-    void StartHall() { hall_ = std::make_unique<ChildProcess>(std::vector<std::string>{(bin_ / "KQClientHall.exe").string()}, environment_, false); }
+    void StartHall() { m_hall = std::make_unique<ChildProcess>(std::vector<std::string>{(m_bin / "KQClientHall.exe").string()}, m_environment, false); }
 
     // Enters as a guest once connected.
     void EnterAsGuest() {
@@ -130,7 +130,7 @@ protected:
         Click(login, 50 + 66, 360 + 22);
         // The login dialog bears the main window's title: only once it is gone is a search sure to
         // find the main window.
-        ASSERT_TRUE(kqtest::AwaitViewable(xvfb_.Name(), login, false));
+        ASSERT_TRUE(kqtest::AwaitViewable(m_xvfb.Name(), login, false));
     }
 
     // Logs in with the password and, unless it stands remembered (empty), the account typed in;
@@ -142,39 +142,39 @@ protected:
         ASSERT_TRUE(AwaitAll({"hall#0 connected"}));
         if (!account.empty()) {
             Click(login, 150, 188);
-            ASSERT_EQ(0, RunOn({"xdotool", "type", "--delay", "30", account}, xvfb_.Name()));
+            ASSERT_EQ(0, RunOn({"xdotool", "type", "--delay", "30", account}, m_xvfb.Name()));
         }
         Click(login, 150, 225);
-        ASSERT_EQ(0, RunOn({"xdotool", "type", "--delay", "30", password}, xvfb_.Name()));
+        ASSERT_EQ(0, RunOn({"xdotool", "type", "--delay", "30", password}, m_xvfb.Name()));
         Click(login, 173, 305);
-        ASSERT_TRUE(kqtest::AwaitViewable(xvfb_.Name(), login, false));
+        ASSERT_TRUE(kqtest::AwaitViewable(m_xvfb.Name(), login, false));
     }
 
     // Closes the hall as a user would, which ends a room client it started.
     void CloseHall() {
         const std::string main = Window(kMainTitle);
         ASSERT_FALSE(main.empty());
-        ASSERT_EQ(0, RunOn({"xdotool", "windowraise", main}, xvfb_.Name()));
+        ASSERT_EQ(0, RunOn({"xdotool", "windowraise", main}, m_xvfb.Name()));
         Click(main, 1004, 20);
         const std::string question = Window("^关闭提示$");
         ASSERT_FALSE(question.empty());
         Click(question, 92, 278);
-        EXPECT_EQ(0, hall_->wait());
+        EXPECT_EQ(0, m_hall->wait());
     }
 
     void Console(const std::string& command) {
         const std::string line = command + "\n";
-        ASSERT_EQ(static_cast<ssize_t>(line.size()), write(console_, line.data(), line.size()));
+        ASSERT_EQ(static_cast<ssize_t>(line.size()), write(m_console, line.data(), line.size()));
     }
 
     // Reads the platform's lines until each text was in one; every line read is kept.
     bool AwaitAll(std::set<std::string> texts) {
         std::erase_if(texts, [&](const std::string& text) { return Seen(text); });
         while (!texts.empty()) {
-            const std::string line = platform_->line();
+            const std::string line = m_platform->line();
             if (line.empty()) {
                 std::string lines;
-                for (const std::string& line : seen_) {
+                for (const std::string& line : m_seen) {
                     lines += line.substr(0, 160) + "\n";
                 }
                 for (const std::string& missing : texts) {
@@ -183,18 +183,18 @@ protected:
                 ADD_FAILURE() << "platform:\n" << lines << "hall.log:\n" << HallLog();
                 return false;
             }
-            seen_.push_back(line);
+            m_seen.push_back(line);
             std::erase_if(texts, [&](const std::string& text) { return line.find(text) != std::string::npos; });
         }
         return true;
     }
     bool Seen(const std::string& text) const {
-        return std::any_of(seen_.begin(), seen_.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+        return std::any_of(m_seen.begin(), m_seen.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
     }
 
-    std::string Window(const std::string& title) { return kqtest::FindWindow(xvfb_.Name(), title); }
+    std::string Window(const std::string& title) { return kqtest::FindWindow(m_xvfb.Name(), title); }
     bool Visible(const std::string& title) {
-        return RunOn({"xdotool", "search", "--onlyvisible", "--name", title}, xvfb_.Name()) == 0;
+        return RunOn({"xdotool", "search", "--onlyvisible", "--name", title}, m_xvfb.Name()) == 0;
     }
     // Until the window with that title is visible (or not); bounded.
     bool AwaitVisible(const std::string& title, bool visible) {
@@ -208,15 +208,15 @@ protected:
     }
     void Click(const std::string& window, int x, int y) {
         ASSERT_EQ(0, RunOn({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"},
-                           xvfb_.Name()));
+                           m_xvfb.Name()));
     }
-    void Key(const std::string& keys) { ASSERT_EQ(0, RunOn({"xdotool", "key", keys}, xvfb_.Name())); }
+    void Key(const std::string& keys) { ASSERT_EQ(0, RunOn({"xdotool", "key", keys}, m_xvfb.Name())); }
     Screenshot Shoot(const std::string& title, const std::string& name,
                      const std::function<bool(const Screenshot&)>& done = [](const Screenshot&) { return true; }) {
-        return kqtest::ShootWindowUntil(xvfb_.Name(), title, (fs::path(kShots) / (name + ".png")).string(), done);
+        return kqtest::ShootWindowUntil(m_xvfb.Name(), title, (fs::path(kShots) / (name + ".png")).string(), done);
     }
     std::string HallLog() const {
-        const std::string raw = ReadFile(folder_.Path() / "hall.log");
+        const std::string raw = ReadFile(m_folder.Path() / "hall.log");
         std::wstring text;
         for (size_t i = 2; i + 1 < raw.size(); i += 2) {
             text += static_cast<wchar_t>(static_cast<unsigned char>(raw[i]) | static_cast<unsigned char>(raw[i + 1]) << 8);
@@ -228,7 +228,7 @@ protected:
     // Waits (bounded) until the file holds a line.
     std::string AwaitOpened() {
         for (int i = 0; i < 100; ++i) {
-            const std::string opened = ReadFile(folder_.Path() / "opened.txt");
+            const std::string opened = ReadFile(m_folder.Path() / "opened.txt");
             if (!opened.empty()) {
                 return opened;
             }
@@ -238,15 +238,15 @@ protected:
     }
 
     static constexpr char kShots[] = KQ_HALL_SHOTS;
-    kqtest::XvfbDisplay xvfb_{"1280x1024x24"};
-    TempFolder folder_;
-    fs::path bin_;
-    std::vector<std::string> environment_;
-    std::unique_ptr<ChildProcess> platform_;
-    std::unique_ptr<ChildProcess> hall_;
-    int console_ = -1;
-    std::string web_;
-    std::vector<std::string> seen_;
+    kqtest::XvfbDisplay m_xvfb{"1280x1024x24"};
+    TempFolder m_folder;
+    fs::path m_bin;
+    std::vector<std::string> m_environment;
+    std::unique_ptr<ChildProcess> m_platform;
+    std::unique_ptr<ChildProcess> m_hall;
+    int m_console = -1;
+    std::string m_web;
+    std::vector<std::string> m_seen;
 };
 
 // Main window places: tile 0, the featured strip, the avatar, the buttons.
@@ -273,14 +273,14 @@ TEST_F(HallPanelsGui, AGuestsHallShowsItsPanelsAndOpensItsDialogs) {
 
     // A broadcast with an address: the strip with its side part.
     const uint32_t beforeNotice = shot.Pixel(240, 90);
-    Console("broadcast 60 HELLO PLAYERS " + web_ + "/help");
+    Console("broadcast 60 HELLO PLAYERS " + m_web + "/help");
     shot = Shoot(kMainTitle, "broadcast", [&](const Screenshot& s) { return s.Pixel(240, 90) != beforeNotice; });
     EXPECT_NE(beforeNotice, shot.Pixel(240, 90)) << "the notice strip shows";
 
     // The hover frame of a tile.
     const uint32_t normalFrame = shot.Pixel(kTile0.x + 4, kTile0.y + 72);
     ASSERT_EQ(0, RunOn({"xdotool", "mousemove", "--window", main, std::to_string(kTile0.x + 96), std::to_string(kTile0.y + 72)},
-                       xvfb_.Name()));
+                       m_xvfb.Name()));
     shot = Shoot(kMainTitle, "tile-hover", [&](const Screenshot& s) { return s.Pixel(kTile0.x + 4, kTile0.y + 72) != normalFrame; });
     EXPECT_NE(normalFrame, shot.Pixel(kTile0.x + 4, kTile0.y + 72));
 
@@ -329,7 +329,7 @@ TEST_F(HallPanelsGui, AGuestsHallShowsItsPanelsAndOpensItsDialogs) {
     EXPECT_TRUE(AwaitVisible("^澜果斗地主$", true));
     EXPECT_TRUE(AwaitVisible(kMainTitle, true));
     // Shown again under the main window (no window manager raises it): raised to be clicked.
-    ASSERT_EQ(0, RunOn({"xdotool", "windowraise", cardGame}, xvfb_.Name()));
+    ASSERT_EQ(0, RunOn({"xdotool", "windowraise", cardGame}, m_xvfb.Name()));
     Click(cardGame, 600 - 32, 25);  // its close button
     EXPECT_TRUE(AwaitVisible("^澜果斗地主$", false));
 
@@ -338,7 +338,7 @@ TEST_F(HallPanelsGui, AGuestsHallShowsItsPanelsAndOpensItsDialogs) {
 TEST_F(HallPanelsGui, ALinksNewWindowGoesToTheBrowserAndAScriptsOrAFilesOpensNothing) {
     StartPlatform();
     // The notice page shows the platform's new-window page instead.
-    const fs::path config = bin_ / "Resources" / "hallconfig.xml";
+    const fs::path config = m_bin / "Resources" / "hallconfig.xml";
     std::string xml = ReadFile(config);
     const size_t ie = xml.find("/ie\"");
     ASSERT_NE(std::string::npos, ie);
@@ -353,12 +353,12 @@ TEST_F(HallPanelsGui, ALinksNewWindowGoesToTheBrowserAndAScriptsOrAFilesOpensNot
           [](const Screenshot& s) { return kqtest::Near(s.Pixel(424 + 300, 643 + 15), 0x00FF00, 8); });
 
     Click(main, 424 + 300, 643 + 15);
-    EXPECT_EQ(web_ + "/item?from=link\n", AwaitOpened());
+    EXPECT_EQ(m_web + "/item?from=link\n", AwaitOpened());
     Click(main, 424 + 300, 643 + 45);
     Click(main, 424 + 300, 643 + 75);
     Console("help");  // its answer comes after every request the clicks could have made
     ASSERT_TRUE(AwaitAll({"commands: broadcast"}));
-    EXPECT_EQ(web_ + "/item?from=link\n", ReadFile(folder_.Path() / "opened.txt")) << "nothing else was opened";
+    EXPECT_EQ(m_web + "/item?from=link\n", ReadFile(m_folder.Path() / "opened.txt")) << "nothing else was opened";
     EXPECT_FALSE(Seen("from=link")) << "the page stayed where it was";
     EXPECT_FALSE(Seen("from=script"));
 }
@@ -368,7 +368,7 @@ TEST_F(HallPanelsGui, ALinksNewWindowGoesToTheBrowserAndAScriptsOrAFilesOpensNot
 TEST_F(HallPanelsGui, AMembersNoticeWindowAndTheAvatarThatIsNoPicture) {
     StartPlatform();
     // Remembered as typed, with the boss key on.
-    std::ofstream(bin_ / "Resources" / "userinfo.xml")
+    std::ofstream(m_bin / "Resources" / "userinfo.xml")
         << "<config><user id=\"bob\" key=\"\" auto=\"0\" remember=\"0\" bosskey=\"1\" nodlg=\"0\" isnew=\"1\"/></config>";
     EnterAsMember("", "bob123");
     ASSERT_TRUE(AwaitAll({"GET " + AvatarPath("BOB"), "GET " + PreviewPicturePath(4)}));
@@ -394,8 +394,8 @@ TEST_F(HallPanelsGui, AMembersNoticeWindowAndTheAvatarThatIsNoPicture) {
     EXPECT_EQ(710, shot.Height());
     for (const bool shown : {false, true}) {
         Key("alt+q");
-        EXPECT_TRUE(kqtest::AwaitViewable(xvfb_.Name(), notice, shown));
-        EXPECT_TRUE(kqtest::AwaitViewable(xvfb_.Name(), main, shown));
+        EXPECT_TRUE(kqtest::AwaitViewable(m_xvfb.Name(), notice, shown));
+        EXPECT_TRUE(kqtest::AwaitViewable(m_xvfb.Name(), main, shown));
     }
 }
 
@@ -429,13 +429,13 @@ TEST_P(AnchorClickGui, StartsTheRoomClientAtTheAnchorsTable) {
         EXPECT_EQ("ANCHOR002", anchor);
     }
     ASSERT_TRUE(AwaitAll({"KQAVRoomJoinTableExReq {"}));
-    const auto join = std::find_if(seen_.begin(), seen_.end(), [](const std::string& line) {
+    const auto join = std::find_if(m_seen.begin(), m_seen.end(), [](const std::string& line) {
         return line.find("KQAVRoomJoinTableExReq {") != std::string::npos;
     });
     EXPECT_NE(std::string::npos, join->find("\"T" + std::to_string(std::stoi(anchor.substr(6))) + "\""))
         << *join << " for " << anchor;
     CloseHall();
-    EXPECT_TRUE(kqtest::AwaitViewable(xvfb_.Name(), room, false));
+    EXPECT_TRUE(kqtest::AwaitViewable(m_xvfb.Name(), room, false));
 }
 
 INSTANTIATE_TEST_SUITE_P(TileAndStrip, AnchorClickGui, ::testing::Bool(),

@@ -201,8 +201,8 @@ std::string ExchangeAck(bool coinsToBeans, int result, int64_t coins, int64_t be
 // ---- recording panels ----
 
 void RecordingPanels::Note(const std::wstring& call) {
-    std::lock_guard<std::mutex> guard(lock_);
-    calls_.push_back(call);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_calls.push_back(call);
 }
 
 void RecordingPanels::RefreshPersonInfo() {
@@ -246,21 +246,21 @@ void RecordingPanels::SyncSystemSettings() {
 }
 
 std::vector<std::wstring> RecordingPanels::Calls() {
-    std::lock_guard<std::mutex> guard(lock_);
-    return calls_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_calls;
 }
 
 // ---- stand-in room client ----
 
 StandInRoomClient::StandInRoomClient(const std::wstring& caption) {
-    thread_ = std::thread(&StandInRoomClient::Run, this, caption);
-    std::unique_lock<std::mutex> guard(lock_);
-    changed_.wait(guard, [this] { return hwnd_ != nullptr; });
+    m_thread = std::thread(&StandInRoomClient::Run, this, caption);
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_changed.wait(guard, [this] { return m_hwnd != nullptr; });
 }
 
 StandInRoomClient::~StandInRoomClient() {
-    PostMessageW(hwnd_, WM_CLOSE, 0, 0);
-    thread_.join();
+    PostMessageW(m_hwnd, WM_CLOSE, 0, 0);
+    m_thread.join();
 }
 
 void StandInRoomClient::Run(std::wstring caption) {
@@ -273,10 +273,10 @@ void StandInRoomClient::Run(std::wstring caption) {
                                       nullptr, nullptr);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        hwnd_ = hwnd;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_hwnd = hwnd;
     }
-    changed_.notify_all();
+    m_changed.notify_all();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         DispatchMessageW(&message);
@@ -289,12 +289,12 @@ LRESULT CALLBACK StandInRoomClient::Procedure(HWND hwnd, UINT message, WPARAM wP
     case WM_COPYDATA: {
         const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         {
-            std::lock_guard<std::mutex> guard(client->lock_);
-            client->records_.push_back({wParam, data != nullptr && data->lpData != nullptr
+            std::lock_guard<std::mutex> guard(client->m_lock);
+            client->m_records.push_back({wParam, data != nullptr && data->lpData != nullptr
                                                     ? std::string(static_cast<const char*>(data->lpData), data->cbData)
                                                     : std::string()});
         }
-        client->changed_.notify_all();
+        client->m_changed.notify_all();
         return 1;
     }
     case kSendRequest: {
@@ -307,10 +307,10 @@ LRESULT CALLBACK StandInRoomClient::Procedure(HWND hwnd, UINT message, WPARAM wP
     }
     case WM_CLOSE:
         {
-            std::lock_guard<std::mutex> guard(client->lock_);
-            client->closed_ = true;
+            std::lock_guard<std::mutex> guard(client->m_lock);
+            client->m_closed = true;
         }
-        client->changed_.notify_all();
+        client->m_changed.notify_all();
         DestroyWindow(hwnd);
         return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
@@ -319,49 +319,49 @@ LRESULT CALLBACK StandInRoomClient::Procedure(HWND hwnd, UINT message, WPARAM wP
 }
 
 void StandInRoomClient::Request(WPARAM kind, const std::string& record) {
-    PostMessageW(hwnd_, kSendRequest, 0, reinterpret_cast<LPARAM>(new PendingRequest{kind, record}));
+    PostMessageW(m_hwnd, kSendRequest, 0, reinterpret_cast<LPARAM>(new PendingRequest{kind, record}));
 }
 
 std::vector<StandInRoomClient::Received> StandInRoomClient::Records() {
-    std::lock_guard<std::mutex> guard(lock_);
-    return records_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_records;
 }
 
 bool StandInRoomClient::WaitClosed() {
-    std::unique_lock<std::mutex> guard(lock_);
-    return changed_.wait_for(guard, std::chrono::seconds(15), [&] { return closed_; });
+    std::unique_lock<std::mutex> guard(m_lock);
+    return m_changed.wait_for(guard, std::chrono::seconds(15), [&] { return m_closed; });
 }
 
 bool StandInRoomClient::WaitRecords(size_t count) {
-    std::unique_lock<std::mutex> guard(lock_);
-    return changed_.wait_for(guard, std::chrono::seconds(15), [&] { return records_.size() >= count; });
+    std::unique_lock<std::mutex> guard(m_lock);
+    return m_changed.wait_for(guard, std::chrono::seconds(15), [&] { return m_records.size() >= count; });
 }
 
 // ---- the rig ----
 
 HallRig::HallRig() {
-    const std::string runtime = folder_.Narrow() + "run";
+    const std::string runtime = m_folder.Narrow() + "run";
     mkdir(runtime.c_str(), 0700);
     setenv("KQ_RUNTIME_DIR", runtime.c_str(), 1);
-    setenv("KQ_LOG_FOLDER", folder_.Narrow().c_str(), 1);
+    setenv("KQ_LOG_FOLDER", m_folder.Narrow().c_str(), 1);
     OpenLogFile("hall.log");
     g_hallState = HallGlobalState{};
     SkinManager::CreateInstance(nullptr);
     SkinManager::GetInstance()->SetResourcePath(KQ_PRODUCT_BIN L"/Resources/");
     SkinManager::GetInstance()->LoadSkinConfig(L"SkinConfig.xml");
-    config_ = folder_.Narrow() + "hallconfig.xml";
-    userInfo_ = folder_.Narrow() + "userinfo.xml";
-    std::ofstream(config_) << HallConfigXml(peer_.Port());
-    ScriptHallService(peer_);
+    m_config = m_folder.Narrow() + "hallconfig.xml";
+    m_userInfo = m_folder.Narrow() + "userinfo.xml";
+    std::ofstream(m_config) << HallConfigXml(m_peer.Port());
+    ScriptHallService(m_peer);
 }
 
 HallRig::~HallRig() {
-    if (ui_.joinable()) {
+    if (m_ui.joinable()) {
         // Closes whatever is up until the runs end: pop-ups, the login dialog, the main window.
         for (int round = 0; round < 50; ++round) {
             {
-                std::lock_guard<std::mutex> guard(lock_);
-                if (!uiReady_) {
+                std::lock_guard<std::mutex> guard(m_lock);
+                if (!m_uiReady) {
                     break;
                 }
             }
@@ -380,10 +380,10 @@ HallRig::~HallRig() {
                     PostMessageW(g_hallMainWindow->m_hWnd, WM_CLOSE, 0, 0);
                 }
             });
-            std::unique_lock<std::mutex> guard(lock_);
-            changed_.wait_for(guard, std::chrono::milliseconds(200), [this] { return !uiReady_; });
+            std::unique_lock<std::mutex> guard(m_lock);
+            m_changed.wait_for(guard, std::chrono::milliseconds(200), [this] { return !m_uiReady; });
         }
-        ui_.join();
+        m_ui.join();
     }
     SkinManager::DestroyInstance();
 }
@@ -407,57 +407,57 @@ void ScriptHallService(kqpeer::FramePeer& peer) {
 }
 
 void HallRig::Start() {
-    ui_ = std::thread(&HallRig::RunUi, this);
-    std::unique_lock<std::mutex> guard(lock_);
-    changed_.wait(guard, [this] { return uiThread_ != 0; });
+    m_ui = std::thread(&HallRig::RunUi, this);
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_changed.wait(guard, [this] { return m_uiThread != 0; });
 }
 
 void HallRig::RunUi() {
     const KQHallMainDlg::Environment environment{
-        net_, panels_, nullptr, nullptr, config_, userInfo_,
+        m_net, m_panels, nullptr, nullptr, m_config, m_userInfo,
         [this](int code) {
             {
-                std::lock_guard<std::mutex> guard(lock_);
-                endCode_ = code;
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_endCode = code;
             }
-            changed_.notify_all();
+            m_changed.notify_all();
             PostQuitMessage(0);
         },
     };
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        uiThread_ = GetCurrentThreadId();
-        uiReady_ = true;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_uiThread = GetCurrentThreadId();
+        m_uiReady = true;
     }
-    changed_.notify_all();
+    m_changed.notify_all();
     int code = 1;
     while (code == 1) {
         {
-            std::lock_guard<std::mutex> guard(lock_);
-            ++runs_;
+            std::lock_guard<std::mutex> guard(m_lock);
+            ++m_runs;
         }
         code = RunHallDialog(g_hallState, environment, SW_SHOW);
-        std::lock_guard<std::mutex> guard(lock_);
-        if (endCode_ != -1) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_endCode != -1) {
             break;
         }
     }
-    net_.Close();
+    m_net.Close();
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        uiReady_ = false;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_uiReady = false;
     }
-    changed_.notify_all();
+    m_changed.notify_all();
 }
 
 void HallRig::OnUi(const std::function<void()>& call) {
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (!uiReady_) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_uiReady) {
             return;  // the runs have ended
         }
     }
-    platform::window::CallOnThread(uiThread_, call);
+    platform::window::CallOnThread(m_uiThread, call);
 }
 
 bool HallRig::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -468,12 +468,12 @@ bool HallRig::WaitUntil(const std::function<bool()>& done, std::chrono::millisec
         if (held) {
             return true;
         }
-        std::unique_lock<std::mutex> guard(lock_);
+        std::unique_lock<std::mutex> guard(m_lock);
         if (std::chrono::steady_clock::now() > end) {
             return false;
         }
         // Woken early when the runs end; otherwise looks again after one drain period.
-        changed_.wait_for(guard, std::chrono::milliseconds(50));
+        m_changed.wait_for(guard, std::chrono::milliseconds(50));
     }
 }
 
@@ -536,23 +536,23 @@ std::wstring HallRig::TipText() {
 }
 
 int HallRig::EndCode() {
-    std::lock_guard<std::mutex> guard(lock_);
-    return endCode_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_endCode;
 }
 
 int HallRig::Runs() {
-    std::lock_guard<std::mutex> guard(lock_);
-    return runs_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_runs;
 }
 
 bool HallRig::WaitEnded() {
-    std::unique_lock<std::mutex> guard(lock_);
-    return changed_.wait_for(guard, std::chrono::seconds(15), [this] { return !uiReady_; });
+    std::unique_lock<std::mutex> guard(m_lock);
+    return m_changed.wait_for(guard, std::chrono::seconds(15), [this] { return !m_uiReady; });
 }
 
 std::vector<kqpeer::Frame> HallRig::Sent(uint32_t id) {
     std::vector<kqpeer::Frame> frames;
-    for (const auto& received : peer_.Frames()) {
+    for (const auto& received : m_peer.Frames()) {
         if (received.frame.id == id) {
             frames.push_back(received.frame);
         }
@@ -560,7 +560,7 @@ std::vector<kqpeer::Frame> HallRig::Sent(uint32_t id) {
     return frames;
 }
 
-std::wstring HallRig::Log() { return ReadHallLog(folder_.Narrow() + "hall.log"); }
+std::wstring HallRig::Log() { return ReadHallLog(m_folder.Narrow() + "hall.log"); }
 
 std::wstring ReadHallLog(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

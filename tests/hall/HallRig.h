@@ -53,8 +53,8 @@ public:
 
 private:
     void Note(const std::wstring& call);
-    std::mutex lock_;
-    std::vector<std::wstring> calls_;
+    std::mutex m_lock;
+    std::vector<std::wstring> m_calls;
 };
 
 // A top-level window captioned as the room client's, on a thread of its own: it sends requests to
@@ -81,12 +81,12 @@ private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void Run(std::wstring caption);
 
-    std::thread thread_;
-    std::mutex lock_;
-    std::condition_variable changed_;
-    HWND hwnd_ = nullptr;
-    bool closed_ = false;
-    std::vector<Received> records_;
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    HWND m_hwnd = nullptr;
+    bool m_closed = false;
+    std::vector<Received> m_records;
 };
 
 class HallRig {
@@ -98,9 +98,9 @@ public:
     HallRig();
     ~HallRig();
 
-    kqpeer::FramePeer& Peer() { return peer_; }
-    RecordingPanels& Panels() { return panels_; }
-    const std::string& UserInfoPath() const { return userInfo_; }
+    kqpeer::FramePeer& Peer() { return m_peer; }
+    RecordingPanels& Panels() { return m_panels; }
+    const std::string& UserInfoPath() const { return m_userInfo; }
 
     // Starts the UI thread, which runs main windows one after another as the hall does.
     void Start();
@@ -135,19 +135,19 @@ public:
 private:
     void RunUi();
 
-    TempFolder folder_;
-    kqpeer::FramePeer peer_;
-    RecordingPanels panels_;
-    HallNetClient net_;
-    std::string config_;
-    std::string userInfo_;
-    std::thread ui_;
-    DWORD uiThread_ = 0;
-    std::mutex lock_;
-    std::condition_variable changed_;
-    int endCode_ = -1;
-    int runs_ = 0;
-    bool uiReady_ = false;
+    TempFolder m_folder;
+    kqpeer::FramePeer m_peer;
+    RecordingPanels m_panels;
+    HallNetClient m_net;
+    std::string m_config;
+    std::string m_userInfo;
+    std::thread m_ui;
+    DWORD m_uiThread = 0;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_endCode = -1;
+    int m_runs = 0;
+    bool m_uiReady = false;
 };
 
 // A "hallconfig.xml" naming the hall service on 127.0.0.1 at `port`, every web address on loopback.

@@ -43,25 +43,25 @@ void RecordingHost::OpenPage(const std::wstring& address) { calls.push_back(L"Op
 
 void PanelTest::SetUp() {
     gditest::PinFonts();
-    setenv("KQ_LOG_FOLDER", folder_.Narrow().c_str(), 1);
+    setenv("KQ_LOG_FOLDER", m_folder.Narrow().c_str(), 1);
     OpenLogFile("hall.log");
     SkinManager::CreateInstance(nullptr);
     SkinManager::GetInstance()->SetResourcePath(KQ_PRODUCT_BIN L"/Resources/");
     SkinManager::GetInstance()->LoadSkinConfig(L"SkinConfig.xml");
     RegisterStandardControls();
     RegisterHallDialogs();
-    state_.account = "ALICE";
-    state_.passwordDigest = "0123456789ABCDEF0123456789ABCDEF";
-    state_.roomClientCaption = L"ViRlo_ALICE";
-    parent_ = testwin::Make({WS_POPUP | WS_VISIBLE, 0, nullptr, {0, 0, 1024, 738}, L"hall"});
+    m_state.account = "ALICE";
+    m_state.passwordDigest = "0123456789ABCDEF0123456789ABCDEF";
+    m_state.roomClientCaption = L"ViRlo_ALICE";
+    m_parent = testwin::Make({WS_POPUP | WS_VISIBLE, 0, nullptr, {0, 0, 1024, 738}, L"hall"});
 }
 
 void PanelTest::TearDown() {
-    DestroyWindow(parent_);
+    DestroyWindow(m_parent);
     SkinManager::DestroyInstance();
 }
 
-std::wstring PanelTest::Log() const { return ReadHallLog(folder_.Narrow() + "hall.log"); }
+std::wstring PanelTest::Log() const { return ReadHallLog(m_folder.Narrow() + "hall.log"); }
 
 std::wstring PanelTest::Png(const std::string& name, int width, int height, uint32_t colour, uint32_t bandColour,
                             int band) {
@@ -77,7 +77,7 @@ std::wstring PanelTest::Png(const std::string& name, int width, int height, uint
     paint(colour, 0, 0, width, height);
     paint(bandColour, 0, 0, width, band);
     cairo_destroy(cr);
-    const std::string path = folder_.Narrow() + name + ".png";
+    const std::string path = m_folder.Narrow() + name + ".png";
     cairo_surface_write_to_png(surface, path.c_str());
     cairo_surface_destroy(surface);
     return std::wstring(path.begin(), path.end());

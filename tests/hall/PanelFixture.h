@@ -41,10 +41,10 @@ protected:
     std::wstring Png(const std::string& name, int width, int height, uint32_t colour, uint32_t bandColour = 0,
                      int band = 0);
 
-    TempFolder folder_;
-    HallGlobalState state_;
-    RecordingHost host_;
-    HWND parent_ = nullptr;
+    TempFolder m_folder;
+    HallGlobalState m_state;
+    RecordingHost m_host;
+    HWND m_parent = nullptr;
 };
 
 // Clicks a dialog's control as the user would: its id with BN_CLICKED, posted.

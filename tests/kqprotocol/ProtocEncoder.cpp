@@ -18,20 +18,20 @@ public:
         int fd = mkstemp(name);
         if (fd >= 0) {
             close(fd);
-            path_ = name;
+            m_path = name;
         }
     }
     ~TempFile()
     {
-        if (!path_.empty())
-            unlink(path_.c_str());
+        if (!m_path.empty())
+            unlink(m_path.c_str());
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return m_path; }
 
 private:
-    std::string path_;
+    std::string m_path;
 };
 
 std::string ReadFile(const std::string& path)

@@ -23,16 +23,16 @@ TestClient::TestClient(uint16_t port) {
     close(fd);
     return;
   }
-  fd_ = fd;
+  m_fd = fd;
 }
 
 TestClient::~TestClient() {
-  if (fd_ >= 0) close(fd_);
+  if (m_fd >= 0) close(m_fd);
 }
 
 bool TestClient::Send(std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t n = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    ssize_t n = send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<size_t>(n));
   }
@@ -47,7 +47,7 @@ std::optional<std::string> TestClient::ReadExact(size_t size) {
   std::string out(size, '\0');
   size_t got = 0;
   while (got < size) {
-    ssize_t n = recv(fd_, out.data() + got, size - got, 0);
+    ssize_t n = recv(m_fd, out.data() + got, size - got, 0);
     if (n <= 0) return std::nullopt;
     got += static_cast<size_t>(n);
   }
@@ -83,7 +83,7 @@ TestClient::Drained TestClient::ReadToEnd() {
   Drained d{{}, End::Open, 0};
   char buffer[4096];
   for (;;) {
-    ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+    ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
     if (n > 0) {
       d.bytes.append(buffer, static_cast<size_t>(n));
       ++d.chunks;

@@ -23,8 +23,8 @@ class TestClient {
   TestClient(const TestClient&) = delete;
   TestClient& operator=(const TestClient&) = delete;
 
-  bool Connected() const { return fd_ >= 0; }
-  int Fd() const { return fd_; }
+  bool Connected() const { return m_fd >= 0; }
+  int Fd() const { return m_fd; }
   bool Send(std::string_view bytes);
   bool SendFrame(uint32_t id, std::string_view body, uint32_t seq = 0);
   std::optional<std::string> ReadExact(size_t size);
@@ -33,5 +33,5 @@ class TestClient {
   Drained ReadToEnd();
 
  private:
-  int fd_ = -1;
+  int m_fd = -1;
 };

@@ -20,6 +20,6 @@ public:
     void Release();
 
 private:
-    std::filesystem::path fifo_;
-    int fd_ = -1;
+    std::filesystem::path m_fifo;
+    int m_fd = -1;
 };

@@ -47,7 +47,7 @@ TEST_F(InstallGuards, TheQuestionASecondInstallerAndRefusalsInstallNothing)
         fs::copy_file(SleepProgram(), hall);
         kqtest::ChildProcess running({hall.string(), "infinity"}, {}, false);
         const Ending installer = StartInstaller();
-        ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-tip.png", &shot,
+        ASSERT_TRUE(ShootUntil(m_x.Name(), kPageTitle, "install-tip.png", &shot,
                                [](const Screenshot& s) { return s.Width() == kTipWidth; }));
         EXPECT_EQ(shot.Height(), 225);
         AnswerNo();
@@ -58,17 +58,17 @@ TEST_F(InstallGuards, TheQuestionASecondInstallerAndRefusalsInstallNothing)
 
     // A hall of the same name run from elsewhere is no part of the installation: no question, and
     // it runs on.
-    const fs::path elsewhere = home_.Root() / "elsewhere/KQClientHall.exe";
+    const fs::path elsewhere = m_home.Root() / "elsewhere/KQClientHall.exe";
     fs::create_directories(elsewhere.parent_path());
     fs::copy_file(SleepProgram(), elsewhere);
     kqtest::ChildProcess running({elsewhere.string(), "infinity"}, {}, false);
     const Ending installer = StartInstaller();
-    ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-licence.png", &shot, [](const Screenshot& s) {
+    ASSERT_TRUE(ShootUntil(m_x.Name(), kPageTitle, "install-licence.png", &shot, [](const Screenshot& s) {
         return s.Width() == kPageWidth || s.Width() == kTipWidth;
     }));
     ASSERT_EQ(shot.Width(), kPageWidth) << "the licence page, no question";
     EXPECT_EQ(shot.Height(), 360);
-    EXPECT_EQ(kqtest::IconSizes(x_.Name(), kqtest::FindWindow(x_.Name(), kPageTitle)), "16 x 16;32 x 32;")
+    EXPECT_EQ(kqtest::IconSizes(m_x.Name(), kqtest::FindWindow(m_x.Name(), kPageTitle)), "16 x 16;32 x 32;")
         << "the product's icon at both sizes";
     const int agreeBox[4] = {19, 322, 19 + 130, 322 + 20};
     EXPECT_EQ(RedPixels(shot, agreeBox[0], agreeBox[1], agreeBox[2], agreeBox[3]), 0);
@@ -76,37 +76,37 @@ TEST_F(InstallGuards, TheQuestionASecondInstallerAndRefusalsInstallNothing)
     {
         // A second installer only says that one runs.
         const Ending second = StartInstaller();
-        const std::string box = kqtest::FindWindow(x_.Name(), "^Error$");
+        const std::string box = kqtest::FindWindow(m_x.Name(), "^Error$");
         ASSERT_FALSE(box.empty()) << "the second installer's box";
         Screenshot boxShot({});
-        EXPECT_TRUE(ShootUntil(x_.Name(), "^Error$", "install-second-box.png", &boxShot,
+        EXPECT_TRUE(ShootUntil(m_x.Name(), "^Error$", "install-second-box.png", &boxShot,
                                [](const Screenshot&) { return true; }));
-        ASSERT_EQ(kqtest::RunOn({"xdotool", "windowfocus", "--sync", box, "key", "Return"}, x_.Name()), 0);
+        ASSERT_EQ(kqtest::RunOn({"xdotool", "windowfocus", "--sync", box, "key", "Return"}, m_x.Name()), 0);
         EXPECT_EQ(second(), 0);
     }
 
     ASSERT_EQ(Click(19 + 10, 322 + 10), 0) << "the agree box, unticked";
     ASSERT_EQ(Click(137 + 122, 225 + 22), 0) << "the install button";
-    EXPECT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-licence-red.png", &shot, [&](const Screenshot& s) {
+    EXPECT_TRUE(ShootUntil(m_x.Name(), kPageTitle, "install-licence-red.png", &shot, [&](const Screenshot& s) {
         return RedPixels(s, agreeBox[0], agreeBox[1], agreeBox[2], agreeBox[3]) > 20;
     })) << "the agree text turns red";
 
     ASSERT_EQ(Click(19 + 10, 322 + 10), 0) << "the agree box, ticked again";
     ASSERT_EQ(Click(394 + 54, 311 + 16), 0) << "the choose-folder button";
     const int message[4] = {150, 75, 150 + 130, 75 + 20};
-    ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-folder.png", &shot, [&](const Screenshot& s) {
+    ASSERT_TRUE(ShootUntil(m_x.Name(), kPageTitle, "install-folder.png", &shot, [&](const Screenshot& s) {
         return s.Pixel(5, 200) == 0x000000;  // the folder page's black background
     }));
     ASSERT_EQ(Click(20 + 300, 105 + 12), 0) << "into the folder edit";
-    ASSERT_EQ(kqtest::RunOn({"xdotool", "key", "End"}, x_.Name()), 0);
-    ASSERT_EQ(kqtest::RunOn({"xdotool", "key", "--repeat", "300", "--delay", "5", "BackSpace"}, x_.Name()), 0);
-    ASSERT_EQ(kqtest::RunOn({"xdotool", "type", "--delay", "20", "games"}, x_.Name()), 0);
+    ASSERT_EQ(kqtest::RunOn({"xdotool", "key", "End"}, m_x.Name()), 0);
+    ASSERT_EQ(kqtest::RunOn({"xdotool", "key", "--repeat", "300", "--delay", "5", "BackSpace"}, m_x.Name()), 0);
+    ASSERT_EQ(kqtest::RunOn({"xdotool", "type", "--delay", "20", "games"}, m_x.Name()), 0);
     ASSERT_EQ(Click(413 + 44, 310 + 16), 0) << "the folder page's install button";
-    EXPECT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-folder-refused.png", &shot, [&](const Screenshot& s) {
+    EXPECT_TRUE(ShootUntil(m_x.Name(), kPageTitle, "install-folder-refused.png", &shot, [&](const Screenshot& s) {
         return RedPixels(s, message[0], message[1], message[2], message[3]) > 20;
     })) << "a relative folder gives 请检查安装路径 in red";
     EXPECT_FALSE(fs::exists(Product()));
-    EXPECT_FALSE(fs::exists(home_.Root() / "home/games"));
+    EXPECT_FALSE(fs::exists(m_home.Root() / "home/games"));
     EXPECT_EQ(kill(running.pid(), 0), 0) << "the hall run from elsewhere still runs";
 }
 
@@ -118,9 +118,9 @@ TEST_F(InstallGuards, AnUninstallerOutsideAProductFolderRemovesNothing)
     const kqtest::Screenshot nothingRemoved(fs::path(KQ_UNINSTALL_PICTURES) / "218.png");
     ASSERT_TRUE(nothingRemoved.Valid());
     const uint32_t nothingRemovedColour = nothingRemoved.Pixel(510, 190);
-    WriteBytes(home_.Desktop() / "澜果视频秀.desktop", "the installation's link");
-    WriteBytes(home_.EntryValues(), "[Values]\n");
-    const fs::path copies = home_.Root() / "copies";
+    WriteBytes(m_home.Desktop() / "澜果视频秀.desktop", "the installation's link");
+    WriteBytes(m_home.EntryValues(), "[Values]\n");
+    const fs::path copies = m_home.Root() / "copies";
     const struct {
         const char* how;
         fs::path folder;
@@ -146,14 +146,14 @@ TEST_F(InstallGuards, AnUninstallerOutsideAProductFolderRemovesNothing)
         const auto saysNothingRemoved = [&](const kqtest::Screenshot& s) {
             return kqtest::Near(s.Pixel(510, 190), nothingRemovedColour, 2);
         };
-        EXPECT_TRUE(ShootUntil(x_.Name(), kPageTitle, "uninstall-foreign-finish.png", &shot, saysNothingRemoved))
+        EXPECT_TRUE(ShootUntil(m_x.Name(), kPageTitle, "uninstall-foreign-finish.png", &shot, saysNothingRemoved))
             << "the page that says nothing was removed";
         ASSERT_EQ(Click(196 + 63, 280 + 22), 0) << "the finish button";
         EXPECT_EQ(uninstaller(), 0);
-        EXPECT_TRUE(ChildrenEndWithZero({x_.Pid()})) << "whatever it started has ended";
+        EXPECT_TRUE(ChildrenEndWithZero({m_x.Pid()})) << "whatever it started has ended";
         EXPECT_TRUE(fs::exists(program)) << "its own file stays";
         EXPECT_EQ(ReadBytes(c.folder / "kept.txt"), "kept");
-        EXPECT_TRUE(fs::exists(home_.Desktop() / "澜果视频秀.desktop"));
-        EXPECT_TRUE(fs::exists(home_.EntryValues()));
+        EXPECT_TRUE(fs::exists(m_home.Desktop() / "澜果视频秀.desktop"));
+        EXPECT_TRUE(fs::exists(m_home.EntryValues()));
     }
 }

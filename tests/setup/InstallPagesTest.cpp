@@ -47,22 +47,22 @@ public:
     void setCaret(HWND, const RECT&, bool) override {}
     int messageBox(HWND, const std::wstring& text, const std::wstring& caption, UINT) override
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        boxes_.push_back(caption + L"|" + text);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_boxes.push_back(caption + L"|" + text);
         return IDOK;
     }
-    DWORD threadId() override { return thread_; }
+    DWORD threadId() override { return m_thread; }
 
     std::vector<std::wstring> Boxes()
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return boxes_;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_boxes;
     }
 
 private:
-    DWORD thread_ = GetCurrentThreadId();
-    std::mutex mutex_;
-    std::vector<std::wstring> boxes_;
+    DWORD m_thread = GetCurrentThreadId();
+    std::mutex m_mutex;
+    std::vector<std::wstring> m_boxes;
 };
 
 bool HasRedPixel(HWND top, RECT area)
@@ -79,12 +79,12 @@ class InstallPages : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::window::SetWindowBackend(&backend_);
+        platform::window::SetWindowBackend(&m_backend);
         RegisterStandardControls();
         RegisterInstallTemplates();
         SkinManager::CreateInstance(nullptr);
         setenv("KQ_STATISTICS_HOST", "http://127.0.0.1:1", 1);  // nobody listens: the report fails quietly
-        Installer().installFolder = (home_.Root() / "games").wstring();
+        Installer().installFolder = (m_home.Root() / "games").wstring();
         InstallWizard& wizard = Wizard();
         ASSERT_TRUE(CreateSetupPage(&wizard.licence, true));
         ASSERT_TRUE(CreateSetupPage(&wizard.folder, false));
@@ -104,17 +104,17 @@ protected:
 
     void UseInstaller(const std::string& archive)
     {
-        const fs::path file = home_.Root() / "KQInstall.exe";
+        const fs::path file = m_home.Root() / "KQInstall.exe";
         WriteBytes(file, InstallerOf(archive, 1111), 0755);
         Installer().ownFile = file.string();
     }
 
     static void Press(HWND page, int id) { SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
-    fs::path Product() const { return home_.Root() / "games/Virlo_Entertainment"; }
+    fs::path Product() const { return m_home.Root() / "games/Virlo_Entertainment"; }
 
-    SetupHome home_;
-    RecordingBackend backend_;
+    SetupHome m_home;
+    RecordingBackend m_backend;
 };
 
 }  // namespace
@@ -131,12 +131,12 @@ TEST_F(InstallPages, TheQuickPathInstallsLinksAndRegistersTheProduct)
     EXPECT_EQ(TreeOf(Product()), (std::map<std::string, TreeFile>{{"KQUpdate.exe", {"updater", 0755}},
                                                                  {"Bin/KQClientHall.exe", {"hall", 0755}},
                                                                  {"Bin/Resources/WebNeed.xml", {WebNeedXmlText(1111), 0644}}}));
-    EXPECT_TRUE(fs::exists(home_.Desktop() / "澜果视频秀.desktop")) << "the quick path makes the desktop link";
-    EXPECT_TRUE(fs::exists(home_.Programs() / "Virlo_Entertainment/卸载澜果.desktop"));
-    EXPECT_NE(ReadBytes(home_.EntryValues()).find("UninstallString=" + Product().string() + "/KQUnInstall.exe"),
+    EXPECT_TRUE(fs::exists(m_home.Desktop() / "澜果视频秀.desktop")) << "the quick path makes the desktop link";
+    EXPECT_TRUE(fs::exists(m_home.Programs() / "Virlo_Entertainment/卸载澜果.desktop"));
+    EXPECT_NE(ReadBytes(m_home.EntryValues()).find("UninstallString=" + Product().string() + "/KQUnInstall.exe"),
               std::string::npos);
     EXPECT_EQ(wizard.finish.DownloadType(), L"1111");
-    EXPECT_TRUE(backend_.Boxes().empty());
+    EXPECT_TRUE(m_backend.Boxes().empty());
 }
 
 TEST_F(InstallPages, AnUntickedAgreeBoxKeepsTheLicencePageWithItsTextRed)
@@ -181,13 +181,13 @@ TEST_F(InstallPages, TheFolderPageRefusesFoldersItCannotInstallTo)
     UseInstaller(ArchiveOf({{"KQUpdate.exe", "updater", 0755}}));
     Press(wizard.licence, 1);
     CheckDlgButton(wizard.folder, kDesktopBox, BST_UNCHECKED);
-    const fs::path chosen = home_.Root() / "chosen/deeper";
+    const fs::path chosen = m_home.Root() / "chosen/deeper";
     SetDlgItemTextW(wizard.folder, kFolderEdit, chosen.wstring().c_str());
     Press(wizard.folder, 0);
     testwin::PumpUntil([&] { return wizard.finish.IsWindowVisible() != FALSE; });
     EXPECT_EQ(ReadBytes(chosen / "Virlo_Entertainment/KQUpdate.exe"), "updater");
-    EXPECT_FALSE(fs::exists(home_.Desktop() / "澜果视频秀.desktop")) << "no desktop link when unticked";
-    EXPECT_TRUE(fs::exists(home_.Programs() / "Virlo_Entertainment/澜果视频秀.desktop"));
+    EXPECT_FALSE(fs::exists(m_home.Desktop() / "澜果视频秀.desktop")) << "no desktop link when unticked";
+    EXPECT_TRUE(fs::exists(m_home.Programs() / "Virlo_Entertainment/澜果视频秀.desktop"));
 }
 
 TEST_F(InstallPages, FailuresShowABoxAndNeverTheFinishPage)
@@ -211,20 +211,20 @@ TEST_F(InstallPages, FailuresShowABoxAndNeverTheFinishPage)
         if (c.installer.empty()) {
             UseInstaller(c.archive);
         } else {
-            WriteBytes(home_.Root() / "KQInstall.exe", c.installer, 0755);
+            WriteBytes(m_home.Root() / "KQInstall.exe", c.installer, 0755);
         }
         wizard.licence.ShowWindow(SW_SHOW);
         wizard.progress.ShowWindow(SW_HIDE);
         Press(wizard.licence, 0);
-        testwin::PumpUntil([&] { return backend_.Boxes().size() > boxes; });
-        ASSERT_EQ(backend_.Boxes().size(), ++boxes) << c.what;
-        EXPECT_EQ(backend_.Boxes().back(), c.box) << c.what;
+        testwin::PumpUntil([&] { return m_backend.Boxes().size() > boxes; });
+        ASSERT_EQ(m_backend.Boxes().size(), ++boxes) << c.what;
+        EXPECT_EQ(m_backend.Boxes().back(), c.box) << c.what;
         testwin::PumpPending();
         EXPECT_TRUE(wizard.progress.IsWindowVisible()) << c.what << ": the page stays";
         EXPECT_FALSE(wizard.finish.IsWindowVisible()) << c.what;
-        EXPECT_FALSE(fs::exists(home_.Desktop() / "澜果视频秀.desktop")) << c.what;
-        EXPECT_FALSE(fs::exists(home_.Programs() / "Virlo_Entertainment")) << c.what;
-        EXPECT_FALSE(fs::exists(home_.EntryValues())) << c.what;
-        EXPECT_FALSE(fs::exists(home_.Root() / "games/x")) << c.what << ": nothing outside";
+        EXPECT_FALSE(fs::exists(m_home.Desktop() / "澜果视频秀.desktop")) << c.what;
+        EXPECT_FALSE(fs::exists(m_home.Programs() / "Virlo_Entertainment")) << c.what;
+        EXPECT_FALSE(fs::exists(m_home.EntryValues())) << c.what;
+        EXPECT_FALSE(fs::exists(m_home.Root() / "games/x")) << c.what << ": nothing outside";
     }
 }

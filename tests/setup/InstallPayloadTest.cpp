@@ -43,16 +43,16 @@ public:
     bool Read(const std::string& path, MemoryFile* archive, int32_t* companyId)
     {
         Release();
-        return ReadPayload(path, archive, companyId, &block_);
+        return ReadPayload(path, archive, companyId, &m_block);
     }
 
 private:
     void Release()
     {
-        if (block_) GlobalFree(block_);
-        block_ = nullptr;
+        if (m_block) GlobalFree(m_block);
+        m_block = nullptr;
     }
-    HGLOBAL block_ = nullptr;
+    HGLOBAL m_block = nullptr;
 };
 
 }  // namespace

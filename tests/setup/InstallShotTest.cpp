@@ -109,7 +109,7 @@ protected:
         Screenshot shot({});
         const std::vector<std::string> packed = ProductFiles(KQ_PRODUCT_FOLDER);
         const std::string middle = packed[packed.size() / 2];
-        HoldGate gate(home_.Root() / "install-gate", middle);
+        HoldGate gate(m_home.Root() / "install-gate", middle);
         *installer = StartPastQuestion([this] { return StartInstaller(); }, "install-licence.png", &shot);
         ASSERT_TRUE(*installer);
 
@@ -117,15 +117,15 @@ protected:
         ASSERT_TRUE(gate.AwaitArrival()) << "the extraction reaches " << middle;
         EXPECT_FALSE(fs::exists(Product() / middle)) << "held before that entry";
         EXPECT_TRUE(fs::exists(Product() / packed.front()));
-        ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-progress.png", &shot,
+        ASSERT_TRUE(ShootUntil(m_x.Name(), kPageTitle, "install-progress.png", &shot,
                                [](const Screenshot& s) { return BarFill(s, kBarColour) > 0.4; }));
         EXPECT_NEAR(BarFill(shot, kBarColour), 0.5, 0.05) << "half of the entries written";
         gate.Release();
 
-        const auto report = statistics_.WaitForRequest("/pc/clientstat!installstat.action", 1, std::chrono::seconds(60));
+        const auto report = m_statistics.WaitForRequest("/pc/clientstat!installstat.action", 1, std::chrono::seconds(60));
         ASSERT_TRUE(report) << "the report follows the finish page";
         EXPECT_EQ(report->body, "downtype=1111&guid=" + platform::ToUtf8(platform::shell::MachineUuid()));
-        ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "install-finish.png", &shot,
+        ASSERT_TRUE(ShootUntil(m_x.Name(), kPageTitle, "install-finish.png", &shot,
                                [](const Screenshot& s) { return BarFill(s, kBarColour) == 0; }));
     }
 
@@ -134,13 +134,13 @@ protected:
     {
         for (const std::string& name : ProductFiles(KQ_PRODUCT_FOLDER)) {
             const fs::path source = fs::path(KQ_PRODUCT_FOLDER) / name;
-            packaged_[name] = {ReadBytes(source), ModeOf(source) & 0755};  // a new entry gets at most 0755
+            m_packaged[name] = {ReadBytes(source), ModeOf(source) & 0755};  // a new entry gets at most 0755
         }
-        packaged_["Bin/Resources/WebNeed.xml"] = {WebNeedXmlText(1111), 0644};
-        EXPECT_TRUE(TreeOf(Product()) == packaged_) << "the installed tree is the packaged one";
-        EXPECT_TRUE(fs::exists(home_.Desktop() / "澜果视频秀.desktop"));
-        EXPECT_TRUE(fs::exists(home_.Programs() / "Virlo_Entertainment/卸载澜果.desktop"));
-        EXPECT_TRUE(fs::exists(home_.EntryValues()));
+        m_packaged["Bin/Resources/WebNeed.xml"] = {WebNeedXmlText(1111), 0644};
+        EXPECT_TRUE(TreeOf(Product()) == m_packaged) << "the installed tree is the packaged one";
+        EXPECT_TRUE(fs::exists(m_home.Desktop() / "澜果视频秀.desktop"));
+        EXPECT_TRUE(fs::exists(m_home.Programs() / "Virlo_Entertainment/卸载澜果.desktop"));
+        EXPECT_TRUE(fs::exists(m_home.EntryValues()));
     }
 
     // Start now: the installer ends, the installed updater and its copy take the changed file and
@@ -151,7 +151,7 @@ protected:
         PublishUpdate("Bin/fonts.conf", fonts);
         EXPECT_EQ(Click(25 + 112, 260 + 22), 0) << "the start-now button";
         EXPECT_EQ(installer(), 0);
-        const pid_t hall = AwaitChildRunning(Product() / "Bin/KQClientHall.exe", {x_.Pid()});
+        const pid_t hall = AwaitChildRunning(Product() / "Bin/KQClientHall.exe", {m_x.Pid()});
         EXPECT_GT(hall, 0) << "the updater and its copy end with 0 and leave the hall running";
         if (hall <= 0) return hall;
         const std::vector<std::string> arguments = CommandLineOf(hall);
@@ -159,9 +159,9 @@ protected:
                   std::vector<std::string>{"start"});
         EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(hall) + "/cwd"), Product());
         EXPECT_EQ(ReadBytes(Product() / "Bin/fonts.conf"), fonts);
-        EXPECT_EQ(ModeOf(Product() / "Bin/fonts.conf"), packaged_["Bin/fonts.conf"].mode);
+        EXPECT_EQ(ModeOf(Product() / "Bin/fonts.conf"), m_packaged["Bin/fonts.conf"].mode);
         EXPECT_FALSE(fs::exists(Product() / "_update.exe"));
-        EXPECT_EQ(updates_.Requests().size(), 2u) << "the list and the one changed file";
+        EXPECT_EQ(m_updates.Requests().size(), 2u) << "the list and the one changed file";
         return hall;
     }
 
@@ -170,7 +170,7 @@ protected:
     void ExpectRoomClientUsesInstalledLibraries()
     {
         kqtest::ChildProcess room({(Product() / "Bin/KQAVClient.exe").string(), "pqlanteromx"}, {}, false);
-        ASSERT_FALSE(kqtest::FindWindow(x_.Name(), "^错误$").empty());
+        ASSERT_FALSE(kqtest::FindWindow(m_x.Name(), "^错误$").empty());
         for (const char* library : {"libVidlink.so", "libKite2D.so"}) {
             EXPECT_EQ(MappedFiles(room.pid(), library), std::set<fs::path>{Product() / "Bin" / library}) << library;
         }
@@ -181,11 +181,11 @@ protected:
     // Closing the hall ends the room client and the platform.
     void MeetThePlatform()
     {
-        const fs::path platformProgram = home_.Root() / "platform/kq_platform";
+        const fs::path platformProgram = m_home.Root() / "platform/kq_platform";
         fs::create_directories(platformProgram.parent_path());
         fs::copy_file(KQ_PLATFORM_PROGRAM, platformProgram);  // its log stays beside it
-        const fs::path opened = home_.Root() / "opened.txt";
-        const fs::path browser = home_.Root() / "bin/xdg-open";
+        const fs::path opened = m_home.Root() / "opened.txt";
+        const fs::path browser = m_home.Root() / "bin/xdg-open";
         fs::create_directories(browser.parent_path());
         WriteBytes(browser,
                    "#!/bin/sh\nprintf '%s\\n' \"$*\" > '" + opened.string() + ".new' && mv '" + opened.string() +
@@ -195,7 +195,7 @@ protected:
                                        "--product", (Product() / "Bin").string()},
                                       {"PATH=" + browser.parent_path().string() + ":" + std::getenv("PATH")});
         ASSERT_NE("", platform.awaitPart("kq_platform: hall started"));
-        const std::string login = kqtest::FindWindow(x_.Name(), kHallTitle);
+        const std::string login = kqtest::FindWindow(m_x.Name(), kHallTitle);
         ASSERT_NE("", login);
 
         ASSERT_EQ(ClickOn(kHallTitle, 190 + 52, 360 + 22), 0) << "the register button";
@@ -203,25 +203,25 @@ protected:
         EXPECT_NE(address.find("/regedit1111"), std::string::npos) << address;
 
         ASSERT_EQ(ClickOn(kHallTitle, 55 + 120, 175 + 13), 0) << "the account field";
-        ASSERT_EQ(kqtest::RunOn({"xdotool", "type", "--delay", "30", "alice"}, x_.Name()), 0);
+        ASSERT_EQ(kqtest::RunOn({"xdotool", "type", "--delay", "30", "alice"}, m_x.Name()), 0);
         ASSERT_EQ(ClickOn(kHallTitle, 55 + 120, 212 + 13), 0) << "the password field";
-        ASSERT_EQ(kqtest::RunOn({"xdotool", "type", "--delay", "30", "alice123"}, x_.Name()), 0);
+        ASSERT_EQ(kqtest::RunOn({"xdotool", "type", "--delay", "30", "alice123"}, m_x.Name()), 0);
         ASSERT_EQ(ClickOn(kHallTitle, 173, 305), 0) << "log in";
         const std::string request = platform.awaitPart("KQPUserLoginReq {");
         EXPECT_NE(request.find("\"ALICE\""), std::string::npos) << request;
         ASSERT_NE("", platform.awaitPart("out 0x0805100E"));  // the last reply of the login sequence
-        ASSERT_TRUE(kqtest::AwaitViewable(x_.Name(), login, false));
-        const std::string hall = kqtest::FindWindow(x_.Name(), kHallTitle);
+        ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), login, false));
+        const std::string hall = kqtest::FindWindow(m_x.Name(), kHallTitle);
         ASSERT_NE("", hall);
         ASSERT_NO_FATAL_FAILURE(OpenAndCloseTheNoticePage(&platform));
         ASSERT_EQ(ClickOn(kHallTitle, 450, 20), 0) << "the video button";
-        ASSERT_NE("", kqtest::FindWindow(x_.Name(), kRoomTitle));
+        ASSERT_NE("", kqtest::FindWindow(m_x.Name(), kRoomTitle));
         ASSERT_NE("", platform.awaitPart("KQAVRoomEnterReq"));
         Screenshot room({});
-        EXPECT_TRUE(ShootUntil(x_.Name(), kRoomTitle, "installed-room.png", &room,
+        EXPECT_TRUE(ShootUntil(m_x.Name(), kRoomTitle, "installed-room.png", &room,
                                [](const Screenshot& s) { return RoomDrawn(s); }));
 
-        ASSERT_EQ(kqtest::RunOn({"xdotool", "windowraise", hall}, x_.Name()), 0);
+        ASSERT_EQ(kqtest::RunOn({"xdotool", "windowraise", hall}, m_x.Name()), 0);
         ASSERT_EQ(ClickOn(kHallTitle, 1004, 20), 0) << "the hall's close button";
         ASSERT_EQ(ClickOn("^关闭提示$", 92, 278), 0) << "quit";
         ASSERT_NE("", platform.awaitPart("kq_platform: the hall ended"));
@@ -233,17 +233,17 @@ protected:
     void OpenAndCloseTheNoticePage(kqtest::ChildProcess* platform)
     {
         ASSERT_EQ(ClickOn(kHallTitle, 1 + 355 + 23, 40 + 105 + 12), 0) << "the notice button";
-        ASSERT_NE("", platform->awaitPart("GET /notice?s1=ALICE&s2=" + digest_));
-        const std::string notice = kqtest::FindWindow(x_.Name(), kNoticeTitle);
+        ASSERT_NE("", platform->awaitPart("GET /notice?s1=ALICE&s2=" + m_digest));
+        const std::string notice = kqtest::FindWindow(m_x.Name(), kNoticeTitle);
         ASSERT_NE("", notice);
         Screenshot shot({});
-        EXPECT_TRUE(ShootUntil(x_.Name(), kNoticeTitle, "installed-notice.png", &shot, [](const Screenshot& s) {
+        EXPECT_TRUE(ShootUntil(m_x.Name(), kNoticeTitle, "installed-notice.png", &shot, [](const Screenshot& s) {
             return s.Count(0xFFFFFF, 0, 0, 810, 100) > 810 * 50;  // the page's white, with its query in black
         }));
         const HWND window = FindWindowW(nullptr, L"通知");
         ASSERT_NE(window, nullptr);
         SendMessageW(window, WM_CLOSE, 0, 0);
-        ASSERT_TRUE(kqtest::AwaitViewable(x_.Name(), notice, false));
+        ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), notice, false));
     }
 
     // What the hall's web pages kept: in the product's own folders, the user's alone, and nowhere
@@ -251,12 +251,12 @@ protected:
     void ExpectWebDataPrivate()
     {
         for (const char* folder : {"config/Virlo_Entertainment", "cache/Virlo_Entertainment"}) {
-            const fs::path kept = home_.Root() / folder;
+            const fs::path kept = m_home.Root() / folder;
             EXPECT_TRUE(fs::is_directory(kept)) << kept;
             EXPECT_EQ(ModeOf(kept), 0700u) << kept;
             EXPECT_EQ(NotTheUsersAlone(kept), std::vector<std::string>{});
         }
-        EXPECT_EQ(FilesHolding(home_.Root(), digest_), std::vector<std::string>{});
+        EXPECT_EQ(FilesHolding(m_home.Root(), m_digest), std::vector<std::string>{});
     }
 
     // "卸载澜果" through its link: confirm, progress held before the links go, finish; afterwards
@@ -264,22 +264,22 @@ protected:
     void UninstallThroughLink()
     {
         Screenshot shot({});
-        HoldGate gate(home_.Root() / "uninstall-gate", "links");
+        HoldGate gate(m_home.Root() / "uninstall-gate", "links");
         const Ending uninstaller =
             StartPastQuestion([this] { return StartThroughLink(UninstallLink()); }, "uninstall-confirm.png", &shot);
         ASSERT_TRUE(uninstaller);
         ASSERT_EQ(Click(22 + 97, 280 + 22), 0) << "the uninstall button";
         ASSERT_TRUE(gate.AwaitArrival()) << "the uninstaller reaches the links";
         EXPECT_FALSE(fs::exists(Product() / "Bin"));
-        EXPECT_TRUE(fs::exists(home_.EntryValues())) << "the links and the key go after the files";
-        EXPECT_TRUE(ShootUntil(x_.Name(), kPageTitle, "uninstall-progress.png", &shot,
+        EXPECT_TRUE(fs::exists(m_home.EntryValues())) << "the links and the key go after the files";
+        EXPECT_TRUE(ShootUntil(m_x.Name(), kPageTitle, "uninstall-progress.png", &shot,
                                [](const Screenshot& s) { return BarFill(s, kBarColour) > 0.9; }));
         gate.Release();
-        ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "uninstall-finish.png", &shot, [&](const Screenshot& s) {
-            return BarFill(s, kBarColour) == 0 && !fs::exists(home_.EntryValues());
+        ASSERT_TRUE(ShootUntil(m_x.Name(), kPageTitle, "uninstall-finish.png", &shot, [&](const Screenshot& s) {
+            return BarFill(s, kBarColour) == 0 && !fs::exists(m_home.EntryValues());
         }));
-        EXPECT_FALSE(fs::exists(home_.Desktop() / "澜果视频秀.desktop"));
-        EXPECT_FALSE(fs::exists(home_.Programs() / "Virlo_Entertainment"));
+        EXPECT_FALSE(fs::exists(m_home.Desktop() / "澜果视频秀.desktop"));
+        EXPECT_FALSE(fs::exists(m_home.Programs() / "Virlo_Entertainment"));
         ASSERT_EQ(Click(196 + 63, 280 + 22), 0) << "the finish button";
         EXPECT_EQ(uninstaller(), 0);
         EXPECT_FALSE(fs::exists(Product())) << "the program file and then its folder are gone";
@@ -289,7 +289,7 @@ protected:
     // tool writes it; only the changed file is served.
     void PublishUpdate(const std::string& changed, const std::string& bytes)
     {
-        const fs::path release = home_.Root() / "release";
+        const fs::path release = m_home.Root() / "release";
         for (const auto& entry : fs::recursive_directory_iterator(Product())) {
             const fs::path to = release / fs::relative(entry.path(), Product());
             if (entry.is_directory()) fs::create_directories(to);
@@ -304,8 +304,8 @@ protected:
         char buffer[4096];
         for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, tool)) > 0;) list.append(buffer, got);
         ASSERT_EQ(pclose(tool), 0);
-        updates_.Page("/ddz/update.xml", kqpeer::HttpResponse::Page(list, "text/xml"));
-        updates_.Page("/ddz/v1/" + changed, kqpeer::HttpResponse::Page(bytes, "application/octet-stream"));
+        m_updates.Page("/ddz/update.xml", kqpeer::HttpResponse::Page(list, "text/xml"));
+        m_updates.Page("/ddz/v1/" + changed, kqpeer::HttpResponse::Page(bytes, "application/octet-stream"));
     }
 
     // The quick path to its finish page, closed there with the finish button.
@@ -315,15 +315,15 @@ protected:
         const Ending installer = StartPastQuestion([this] { return StartInstaller(); }, "platform-licence.png", &shot);
         ASSERT_TRUE(installer);
         ASSERT_EQ(Click(137 + 122, 225 + 22), 0) << "the install button";
-        ASSERT_TRUE(ShootUntil(x_.Name(), kPageTitle, "platform-finish.png", &shot, [this](const Screenshot& s) {
+        ASSERT_TRUE(ShootUntil(m_x.Name(), kPageTitle, "platform-finish.png", &shot, [this](const Screenshot& s) {
             return BarFill(s, kBarColour) == 0 && fs::exists(Product() / "KQUpdate.exe");
         }));
         ASSERT_EQ(Click(365 + 63, 260 + 22), 0) << "the finish button";
         ASSERT_EQ(installer(), 0);
     }
 
-    std::map<std::string, TreeFile> packaged_;
-    std::string digest_ = [] {
+    std::map<std::string, TreeFile> m_packaged;
+    std::string m_digest = [] {
         std::string digest;
         Md5HexUpperNarrow("alice123", &digest);
         return digest;
@@ -335,9 +335,9 @@ protected:
 TEST_F(InstalledProduct, QuickPathStartNowThePlatformAndTheUninstallLink)
 {
     // A user's desktop and menu folders are there before any installation.
-    fs::create_directories(home_.Desktop());
-    fs::create_directories(home_.Programs());
-    const std::set<std::string> before = HomeListing(home_.Root());
+    fs::create_directories(m_home.Desktop());
+    fs::create_directories(m_home.Programs());
+    const std::set<std::string> before = HomeListing(m_home.Root());
     Ending installer;
     ASSERT_NO_FATAL_FAILURE(InstallHeldMidway(&installer));
     ExpectInstalledTree();
@@ -349,7 +349,7 @@ TEST_F(InstalledProduct, QuickPathStartNowThePlatformAndTheUninstallLink)
     ASSERT_NO_FATAL_FAILURE(MeetThePlatform());
     ExpectWebDataPrivate();
     UninstallThroughLink();
-    EXPECT_EQ(HomeListing(home_.Root()), before) << "nothing of the product stays in the user's folders";
+    EXPECT_EQ(HomeListing(m_home.Root()), before) << "nothing of the product stays in the user's folders";
 }
 
 // The installed updater, started through the desktop link and pointed at the running development
@@ -359,7 +359,7 @@ TEST_F(InstalledProduct, QuickPathStartNowThePlatformAndTheUninstallLink)
 TEST_F(InstalledProduct, TheInstalledUpdaterMeetsThePlatformAndStartsTheHall)
 {
     ASSERT_NO_FATAL_FAILURE(InstallAndFinish());
-    const fs::path platformProgram = home_.Root() / "platform/kq_platform";
+    const fs::path platformProgram = m_home.Root() / "platform/kq_platform";
     fs::create_directories(platformProgram.parent_path());
     fs::copy_file(KQ_PLATFORM_PROGRAM, platformProgram);  // its log stays beside it
     kqtest::ChildProcess platform({platformProgram.string(), "--quiet", "--no-stream", "--base-port", "0", "--product",
@@ -374,7 +374,7 @@ TEST_F(InstalledProduct, TheInstalledUpdaterMeetsThePlatformAndStartsTheHall)
     }
 
     // Started as the user starts the product: the desktop link, which runs the updater in its folder.
-    const Ending updater = StartThroughLink(home_.Desktop() / "澜果视频秀.lnk");
+    const Ending updater = StartThroughLink(m_home.Desktop() / "澜果视频秀.lnk");
     // The platform writes lines of its own meanwhile: the list's request is awaited for a while.
     std::string seen;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -386,14 +386,14 @@ TEST_F(InstalledProduct, TheInstalledUpdaterMeetsThePlatformAndStartsTheHall)
     ASSERT_NE(seen.find("GET /ddz/update.xml"), std::string::npos) << seen;
     EXPECT_EQ(updater(), 0) << "the updater and its copy end with 0";
     // The login window first: by then the hall, a child of the updater's copy, runs its program.
-    const std::string login = kqtest::FindWindow(x_.Name(), kHallTitle);
+    const std::string login = kqtest::FindWindow(m_x.Name(), kHallTitle);
     ASSERT_NE("", login) << "the hall's login window shows";
-    const pid_t hall = AwaitChildRunning(Product() / "Bin/KQClientHall.exe", {x_.Pid(), platform.pid()});
+    const pid_t hall = AwaitChildRunning(Product() / "Bin/KQClientHall.exe", {m_x.Pid(), platform.pid()});
     ASSERT_GT(hall, 0) << "the installed hall runs";
     Screenshot shot({});
-    EXPECT_TRUE(ShootUntil(x_.Name(), kHallTitle, "platform-login.png", &shot,
+    EXPECT_TRUE(ShootUntil(m_x.Name(), kHallTitle, "platform-login.png", &shot,
                            [](const Screenshot& s) { return s.Width() > 0; }));
-    EXPECT_TRUE(updates_.Requests().empty()) << "the build's servers were not asked";
+    EXPECT_TRUE(m_updates.Requests().empty()) << "the build's servers were not asked";
     kill(hall, SIGKILL);
     waitpid(hall, nullptr, 0);
     kill(platform.pid(), SIGTERM);

@@ -17,32 +17,32 @@ using kqtest::Screenshot;
 
 void InstallerOnScreen::SetUp()
 {
-    ASSERT_FALSE(x_.Name().empty()) << "Xvfb did not start";
+    ASSERT_FALSE(m_x.Name().empty()) << "Xvfb did not start";
     AdoptOrphans();
-    setenv("DISPLAY", x_.Name().c_str(), 1);
+    setenv("DISPLAY", m_x.Name().c_str(), 1);
     setenv("GDK_BACKEND", "x11", 1);
     setenv("FONTCONFIG_FILE", KQ_FONTS_CONF, 1);
-    setenv("KQ_STATISTICS_HOST", statistics_.Url("").c_str(), 1);
+    setenv("KQ_STATISTICS_HOST", m_statistics.Url("").c_str(), 1);
     for (const char* server : {"KQ_UPDATE_SERVER_1", "KQ_UPDATE_SERVER_2", "KQ_PRODUCT_SITE"}) {
-        setenv(server, updates_.Url("").c_str(), 1);
+        setenv(server, m_updates.Url("").c_str(), 1);
     }
-    installer_ = home_.Root() / "download/KQInstall.exe";
-    fs::create_directories(installer_.parent_path());
-    kqtest::ChildProcess make({KQ_MAKE_INSTALLER, KQ_BARE_INSTALLER, KQ_PRODUCT_FOLDER, "1111", installer_.string()}, {},
+    m_installer = m_home.Root() / "download/KQInstall.exe";
+    fs::create_directories(m_installer.parent_path());
+    kqtest::ChildProcess make({KQ_MAKE_INSTALLER, KQ_BARE_INSTALLER, KQ_PRODUCT_FOLDER, "1111", m_installer.string()}, {},
                               false);
     ASSERT_EQ(make.wait(), 0);
 }
 
 void InstallerOnScreen::TearDown()
 {
-    EndChildren({x_.Pid()});
+    EndChildren({m_x.Pid()});
 }
 
 int InstallerOnScreen::ClickOn(const char* title, int left, int top) const
 {
     return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "mousemove", "--window", "%1",
                           std::to_string(left), std::to_string(top), "click", "1"},
-                         x_.Name());
+                         m_x.Name());
 }
 
 Ending InstallerOnScreen::StartProgram(const fs::path& program) const
@@ -77,7 +77,7 @@ Ending InstallerOnScreen::StartPastQuestion(const std::function<Ending()>& start
 {
     for (int attempt = 0; attempt < 10; ++attempt) {
         Ending ending = start();
-        if (!ShootUntil(x_.Name(), kPageTitle, shotName, shot, [](const Screenshot& s) {
+        if (!ShootUntil(m_x.Name(), kPageTitle, shotName, shot, [](const Screenshot& s) {
                 return s.Width() == kPageWidth || s.Width() == kTipWidth;
             })) {
             return nullptr;

@@ -26,8 +26,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::filesystem::path Product() const { return home_.Data() / "Virlo_Entertainment"; }
-    std::filesystem::path UninstallLink() const { return home_.Programs() / "Virlo_Entertainment/卸载澜果.lnk"; }
+    std::filesystem::path Product() const { return m_home.Data() / "Virlo_Entertainment"; }
+    std::filesystem::path UninstallLink() const { return m_home.Programs() / "Virlo_Entertainment/卸载澜果.lnk"; }
 
     // Clicks the visible window whose title matches at a point of its client area.
     int ClickOn(const char* title, int left, int top) const;
@@ -36,7 +36,7 @@ protected:
     // "No" in the running-product question.
     void AnswerNo() const { Click(185 + 60, 145 + 20); }
 
-    Ending StartInstaller() const { return StartProgram(installer_); }
+    Ending StartInstaller() const { return StartProgram(m_installer); }
     Ending StartProgram(const std::filesystem::path& program) const;
     // Opened through the link as the shell would: the target in its folder.
     Ending StartThroughLink(const std::filesystem::path& link) const;
@@ -46,9 +46,9 @@ protected:
     Ending StartPastQuestion(const std::function<Ending()>& start, const std::string& shotName,
                              kqtest::Screenshot* shot) const;
 
-    kqtest::XvfbDisplay x_{"1280x1024x24"};  // room for the hall and the room window
-    SetupHome home_;
-    kqpeer::HttpPeer statistics_;
-    kqpeer::HttpPeer updates_;
-    std::filesystem::path installer_;
+    kqtest::XvfbDisplay m_x{"1280x1024x24"};  // room for the hall and the room window
+    SetupHome m_home;
+    kqpeer::HttpPeer m_statistics;
+    kqpeer::HttpPeer m_updates;
+    std::filesystem::path m_installer;
 };

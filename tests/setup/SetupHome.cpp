@@ -7,7 +7,7 @@ SetupHome::SetupHome()
     for (const auto& [name, sub] : {std::pair{"HOME", "home"}, {"XDG_DATA_HOME", "data"},
                                     {"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"},
                                     {"XDG_CACHE_HOME", "cache"}}) {
-        const std::filesystem::path path = folder_.Path() / sub;
+        const std::filesystem::path path = m_folder.Path() / sub;
         std::filesystem::create_directories(path);
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
         setenv(name, path.c_str(), 1);

@@ -9,7 +9,7 @@
 class SetupHome {
 public:
     SetupHome();
-    const std::filesystem::path& Root() const { return folder_.Path(); }
+    const std::filesystem::path& Root() const { return m_folder.Path(); }
     std::filesystem::path Desktop() const { return Root() / "home/Desktop"; }
     std::filesystem::path Programs() const { return Root() / "data/applications"; }
     std::filesystem::path Data() const { return Root() / "data"; }
@@ -17,5 +17,5 @@ public:
     std::filesystem::path EntryValues() const;
 
 private:
-    TempFolder folder_;
+    TempFolder m_folder;
 };

@@ -117,7 +117,7 @@ class UpdaterNet : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(chdir(product_.Path().c_str()), 0);
+        ASSERT_EQ(chdir(m_product.Path().c_str()), 0);
         // The updater goes direct: a proxy named by the environment is never asked.
         setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(ClosedPort())).c_str(), 1);
     }
@@ -162,16 +162,16 @@ protected:
     std::vector<std::string> ProductFiles() const
     {
         std::vector<std::string> files;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(product_.Path())) {
-            if (e.is_regular_file()) files.push_back(e.path().lexically_relative(product_.Path()).string());
+        for (const auto& e : std::filesystem::recursive_directory_iterator(m_product.Path())) {
+            if (e.is_regular_file()) files.push_back(e.path().lexically_relative(m_product.Path()).string());
         }
         std::sort(files.begin(), files.end());
         return files;
     }
 
-    TempFolder product_;
-    HttpPeer first_;
-    HttpPeer second_;
+    TempFolder m_product;
+    HttpPeer m_first;
+    HttpPeer m_second;
 };
 
 const std::vector<std::string> kHallAndExit{"hall", "exit"};
@@ -180,31 +180,31 @@ const std::vector<std::string> kHallAndExit{"hall", "exit"};
 
 TEST_F(UpdaterNet, ChangedFilesAreReplacedKeepingModesAndTheHallStarts)
 {
-    Write(product_.Path() / "Bin/KQClientHall.exe", "old hall", 0750);
-    Write(product_.Path() / "same.xml", "<same/>");
-    Publish(first_, "/ddz/",
+    Write(m_product.Path() / "Bin/KQClientHall.exe", "old hall", 0750);
+    Write(m_product.Path() / "same.xml", "<same/>");
+    Publish(m_first, "/ddz/",
             {{"Bin/", "KQClientHall.exe", "new hall, longer"},
              {"", "same.xml", "<same/>"},
              {"Bin/", "libNew.so", "library"},
              {"Bin/Resources/", "new.png", "picture"}},
             true);
 
-    Outcome outcome = Run({Base(first_)});
+    Outcome outcome = Run({Base(m_first)});
 
     EXPECT_EQ(outcome.ends, kHallAndExit);
-    auto fetched = first_.WaitForRequest("/ddz/v1/Bin/KQClientHall.exe");
+    auto fetched = m_first.WaitForRequest("/ddz/v1/Bin/KQClientHall.exe");
     ASSERT_TRUE(fetched);
     EXPECT_EQ(fetched->method, "GET");
     EXPECT_EQ(fetched->query, "42");
     EXPECT_EQ(fetched->Header("user-agent"), "KQUpdateDlg");
-    EXPECT_EQ(RequestsFor(first_, "/ddz/update.xml"), 1u);
-    EXPECT_EQ(RequestsFor(first_, "/ddz/v1/same.xml"), 0u) << "a current file is not fetched";
+    EXPECT_EQ(RequestsFor(m_first, "/ddz/update.xml"), 1u);
+    EXPECT_EQ(RequestsFor(m_first, "/ddz/v1/same.xml"), 0u) << "a current file is not fetched";
 
-    EXPECT_EQ(Read(product_.Path() / "Bin/KQClientHall.exe"), "new hall, longer");
-    EXPECT_EQ(ModeOf(product_.Path() / "Bin/KQClientHall.exe"), 0750u) << "a replaced file keeps its mode";
-    EXPECT_EQ(ModeOf(product_.Path() / "Bin/libNew.so"), 0755u);
-    EXPECT_EQ(ModeOf(product_.Path() / "Bin/Resources/new.png"), 0644u);
-    EXPECT_EQ(Read(product_.Path() / "Bin/Resources/new.png"), "picture");
+    EXPECT_EQ(Read(m_product.Path() / "Bin/KQClientHall.exe"), "new hall, longer");
+    EXPECT_EQ(ModeOf(m_product.Path() / "Bin/KQClientHall.exe"), 0750u) << "a replaced file keeps its mode";
+    EXPECT_EQ(ModeOf(m_product.Path() / "Bin/libNew.so"), 0755u);
+    EXPECT_EQ(ModeOf(m_product.Path() / "Bin/Resources/new.png"), 0644u);
+    EXPECT_EQ(Read(m_product.Path() / "Bin/Resources/new.png"), "picture");
     EXPECT_EQ(ProductFiles(), (std::vector<std::string>{"Bin/KQClientHall.exe", "Bin/Resources/new.png", "Bin/libNew.so", "same.xml"}));
 
     EXPECT_EQ(outcome.filePercent, L"100%");
@@ -215,11 +215,11 @@ TEST_F(UpdaterNet, ChangedFilesAreReplacedKeepingModesAndTheHallStarts)
 
 TEST_F(UpdaterNet, AllFilesCurrentStartsTheHallAtOnce)
 {
-    Write(product_.Path() / "Bin/KQClientHall.exe", "hall");
-    Publish(first_, "/ddz/", {{"Bin/", "KQClientHall.exe", "hall"}});
-    Outcome outcome = Run({Base(first_)});
+    Write(m_product.Path() / "Bin/KQClientHall.exe", "hall");
+    Publish(m_first, "/ddz/", {{"Bin/", "KQClientHall.exe", "hall"}});
+    Outcome outcome = Run({Base(m_first)});
     EXPECT_EQ(outcome.ends, kHallAndExit);
-    EXPECT_EQ(first_.Requests().size(), 1u);
+    EXPECT_EQ(m_first.Requests().size(), 1u);
     EXPECT_EQ(outcome.overallPercent, L"0%") << "no progress was shown";
 }
 
@@ -237,7 +237,7 @@ TEST_F(UpdaterNet, AFailingFirstServerLeavesListAndFilesToTheSecond)
         std::string firstBase = c.refuses ? "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ddz/" : Base(failing);
         Outcome outcome = Run({firstBase, Base(working), Base(working, "/update/")});
         EXPECT_EQ(outcome.ends, kHallAndExit);
-        EXPECT_EQ(Read(product_.Path() / "Bin/a.exe"), c.how);
+        EXPECT_EQ(Read(m_product.Path() / "Bin/a.exe"), c.how);
         EXPECT_EQ(RequestsFor(failing, "/ddz/update.xml"), c.refuses ? 0u : 6u) << "six opens per URL";
         EXPECT_EQ(failing.Requests().size(), RequestsFor(failing, "/ddz/update.xml")) << "no file from the first";
         EXPECT_EQ(RequestsFor(working, "/ddz/v1/Bin/a.exe"), 1u);
@@ -246,27 +246,27 @@ TEST_F(UpdaterNet, AFailingFirstServerLeavesListAndFilesToTheSecond)
 
 TEST_F(UpdaterNet, AFileWhoseFirstFiveOpensFailIsFetched)
 {
-    Publish(first_, "/ddz/", {{"", "slow.dll", "finally"}});
+    Publish(m_first, "/ddz/", {{"", "slow.dll", "finally"}});
     std::atomic<int> opens{0};
-    first_.On("/ddz/v1/slow.dll", [&](const HttpRequest&) {
+    m_first.On("/ddz/v1/slow.dll", [&](const HttpRequest&) {
         return ++opens <= 5 ? HttpResponse::Status(500) : HttpResponse::Page("finally", "application/octet-stream");
     });
-    Outcome outcome = Run({Base(first_)});
+    Outcome outcome = Run({Base(m_first)});
     EXPECT_EQ(opens, 6);
-    EXPECT_EQ(Read(product_.Path() / "slow.dll"), "finally");
+    EXPECT_EQ(Read(m_product.Path() / "slow.dll"), "finally");
     EXPECT_EQ(outcome.ends, kHallAndExit);
 }
 
 TEST_F(UpdaterNet, WrongBytesAreFetchedTwiceAndNeverReplaceTheFile)
 {
-    Write(product_.Path() / "Bin/KQClientHall.exe", "good old hall");
-    Publish(first_, "/ddz/", {{"Bin/", "KQClientHall.exe", "the real new hall"}});
-    first_.Page("/ddz/v1/Bin/KQClientHall.exe", HttpResponse::Page("tampered", "application/octet-stream"));
+    Write(m_product.Path() / "Bin/KQClientHall.exe", "good old hall");
+    Publish(m_first, "/ddz/", {{"Bin/", "KQClientHall.exe", "the real new hall"}});
+    m_first.Page("/ddz/v1/Bin/KQClientHall.exe", HttpResponse::Page("tampered", "application/octet-stream"));
 
-    Outcome outcome = Run({Base(first_)});
+    Outcome outcome = Run({Base(m_first)});
 
-    EXPECT_EQ(RequestsFor(first_, "/ddz/v1/Bin/KQClientHall.exe"), 2u);
-    EXPECT_EQ(Read(product_.Path() / "Bin/KQClientHall.exe"), "good old hall");
+    EXPECT_EQ(RequestsFor(m_first, "/ddz/v1/Bin/KQClientHall.exe"), 2u);
+    EXPECT_EQ(Read(m_product.Path() / "Bin/KQClientHall.exe"), "good old hall");
     EXPECT_EQ(ProductFiles(), std::vector<std::string>{"Bin/KQClientHall.exe"});
     EXPECT_EQ(outcome.currentFile, L"KQClientHall.exe:" + platform::ToWide(CrcOf("tampered")) + L":" +
                                        platform::ToWide(CrcOf("the real new hall")) + L" 文件CRC32校验失败!");
@@ -344,7 +344,7 @@ TEST_F(UpdaterNet, FailuresStopWithTheirTextAndStartNothing)
         EXPECT_NE(outcome.caption.find(c.caption), std::wstring::npos) << platform::ToUtf8(outcome.caption);
         EXPECT_EQ(outcome.currentFile.rfind(c.currentFile, 0), 0u) << platform::ToUtf8(outcome.currentFile);
         EXPECT_TRUE(ProductFiles().empty());
-        EXPECT_FALSE(std::filesystem::exists(product_.Path().parent_path() / "escaped.exe"));
+        EXPECT_FALSE(std::filesystem::exists(m_product.Path().parent_path() / "escaped.exe"));
     }
 }
 

@@ -28,7 +28,7 @@ std::string ReadFile(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-UpdaterRig::UpdaterRig() : released_(release_.get_future().share())
+UpdaterRig::UpdaterRig() : m_released(m_release.get_future().share())
 {
     AdoptOrphans();
     std::filesystem::create_directories(Product() / "Bin");
@@ -42,12 +42,12 @@ UpdaterRig::UpdaterRig() : released_(release_.get_future().share())
 
 UpdaterRig::~UpdaterRig()
 {
-    release_.set_value();
+    m_release.set_value();
 }
 
 std::string UpdaterRig::Record() const
 {
-    return ReadFile(home_.Path() / "record.txt");
+    return ReadFile(m_home.Path() / "record.txt");
 }
 
 void UpdaterRig::Write(const std::string& relative, const std::string& bytes)
@@ -60,14 +60,14 @@ void UpdaterRig::Publish(const std::string& base, const std::vector<File>& files
     UpdateList list{"v1/", false, "", {}};
     for (const File& f : files) {
         list.files.push_back({f.path, f.name, static_cast<int>(f.bytes.size()), CrcOf(f.bytes)});
-        peer_.Page(base + "v1/" + f.path + f.name, HttpResponse::Page(f.bytes, "application/octet-stream"));
+        m_peer.Page(base + "v1/" + f.path + f.name, HttpResponse::Page(f.bytes, "application/octet-stream"));
     }
-    peer_.Page(base + "update.xml", HttpResponse::Page(WriteUpdateList(list), "text/xml"));
+    m_peer.Page(base + "update.xml", HttpResponse::Page(WriteUpdateList(list), "text/xml"));
 }
 
 void UpdaterRig::Hold(const std::string& path)
 {
-    peer_.On(path, [gate = released_](const HttpRequest&) {
+    m_peer.On(path, [gate = m_released](const HttpRequest&) {
         gate.wait();
         return HttpResponse::Status(404);
     });
@@ -76,12 +76,12 @@ void UpdaterRig::Hold(const std::string& path)
 pid_t UpdaterRig::Start(const std::string& name, const std::string& display)
 {
     std::filesystem::copy_file(KQ_UPDATE_PATH, Product() / name, std::filesystem::copy_options::overwrite_existing);
-    const std::string base = peer_.Url("");
+    const std::string base = m_peer.Url("");
     std::vector<std::string> settings{
         "KQ_UPDATE_SERVER_1=" + base, "KQ_UPDATE_SERVER_2=" + base, "KQ_PRODUCT_SITE=" + base,
-        "KQ_QA_SERVER=" + base + "/qa", "KQ_STUB_RECORD=" + (home_.Path() / "record.txt").string(),
-        "HOME=" + home_.Path().string(), "XDG_CONFIG_HOME=" + (home_.Path() / "config").string(),
-        "XDG_DATA_HOME=" + (home_.Path() / "data").string(), "FONTCONFIG_FILE=" KQ_FONTS_CONF};
+        "KQ_QA_SERVER=" + base + "/qa", "KQ_STUB_RECORD=" + (m_home.Path() / "record.txt").string(),
+        "HOME=" + m_home.Path().string(), "XDG_CONFIG_HOME=" + (m_home.Path() / "config").string(),
+        "XDG_DATA_HOME=" + (m_home.Path() / "data").string(), "FONTCONFIG_FILE=" KQ_FONTS_CONF};
     if (!display.empty()) settings.push_back("DISPLAY=" + display);
     std::vector<char*> env;
     for (std::string& s : settings) env.push_back(s.data());

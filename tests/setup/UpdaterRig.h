@@ -20,8 +20,8 @@ public:
     UpdaterRig();
     ~UpdaterRig();  // lets held answers go
 
-    std::filesystem::path Product() const { return home_.Path() / "Virlo_Entertainment"; }
-    kqpeer::HttpPeer& Peer() { return peer_; }
+    std::filesystem::path Product() const { return m_home.Path() / "Virlo_Entertainment"; }
+    kqpeer::HttpPeer& Peer() { return m_peer; }
     // What the stub hall recorded: one line per start, its folder and arguments tab-separated.
     std::string Record() const;
     void Write(const std::string& relative, const std::string& bytes);
@@ -44,10 +44,10 @@ public:
     bool ChildrenEndWithZero(const std::set<pid_t>& others = {});
 
 private:
-    TempFolder home_;
-    kqpeer::HttpPeer peer_;
-    std::promise<void> release_;
-    std::shared_future<void> released_;
+    TempFolder m_home;
+    kqpeer::HttpPeer m_peer;
+    std::promise<void> m_release;
+    std::shared_future<void> m_released;
 };
 
 std::string CrcOf(const std::string& bytes);

@@ -8,16 +8,16 @@ void ControlsTest::SetUp()
     testwin::Options o;
     o.style = WS_POPUP | WS_VISIBLE | WS_CAPTION;
     o.rect = RECT{0, 0, 400, 300};
-    dialog_ = testwin::Make(o);
-    skin_.SetCaptionHeight(20);
-    skin_.SetBkColor(kDialogColour);
-    ASSERT_TRUE(skin_.SubclassWindow(dialog_));
+    m_dialog = testwin::Make(o);
+    m_skin.SetCaptionHeight(20);
+    m_skin.SetBkColor(kDialogColour);
+    ASSERT_TRUE(m_skin.SubclassWindow(m_dialog));
     testwin::Log().clear();
 }
 
 void ControlsTest::TearDown()
 {
-    if (IsWindow(dialog_)) DestroyWindow(dialog_);
+    if (IsWindow(m_dialog)) DestroyWindow(m_dialog);
     SkinTest::TearDown();
 }
 
@@ -28,10 +28,10 @@ void ControlsTest::Mouse(HWND hwnd, UINT msg, int x, int y)
 
 uint32_t ControlsTest::pixel(HWND child, int x, int y)
 {
-    UpdateWindow(dialog_);
+    UpdateWindow(m_dialog);
     POINT p{x, y};
-    MapWindowPoints(child, dialog_, &p, 1);
-    return SurfacePixel(dialog_, p.x, p.y);
+    MapWindowPoints(child, m_dialog, &p, 1);
+    return SurfacePixel(m_dialog, p.x, p.y);
 }
 
 }  // namespace skintest

@@ -17,8 +17,8 @@ protected:
     static void Mouse(HWND hwnd, UINT msg, int x, int y);
     uint32_t pixel(HWND child, int x, int y);
 
-    HWND dialog_ = nullptr;
-    KQSkinDialog skin_;
+    HWND m_dialog = nullptr;
+    KQSkinDialog m_skin;
 };
 
 }  // namespace skintest

@@ -19,12 +19,12 @@ constexpr COLORREF kYellow = RGB(255, 255, 0);
 TEST_F(ControlsTest, ButtonStatesWithHitMarginsAndAReleaseOutside)
 {
     KQSkinButton button;
-    ASSERT_TRUE(button.Create(dialog_, 0, 101));
+    ASSERT_TRUE(button.Create(m_dialog, 0, 101));
     button.MoveWindow(10, 50, 40, 20);
     ASSERT_TRUE(button.SetImageFiles(skinPicture("n.png", 4, 4, kRed).c_str(), skinPicture("h.png", 4, 4, kGreen).c_str(),
                                      skinPicture("p.png", 4, 4, kBlue).c_str(), nullptr));
     button.SetHitMargins(RECT{5, 5, 5, 5});
-    button.SetParentBackground(1, skin_.GetMemDC());
+    button.SetParentBackground(1, m_skin.GetMemDC());
     struct Step {
         UINT msg;
         int x, y;
@@ -44,7 +44,7 @@ TEST_F(ControlsTest, ButtonStatesWithHitMarginsAndAReleaseOutside)
         EXPECT_EQ(pixel(button, 20, 10), Argb(s.shown)) << std::hex << s.msg;
     }
     // The standard button still reports the click made inside the margins.
-    auto commands = Log().of(WM_COMMAND, dialog_);
+    auto commands = Log().of(WM_COMMAND, m_dialog);
     ASSERT_FALSE(commands.empty());
     EXPECT_EQ(LOWORD(commands.back().wParam), 101);
 
@@ -61,10 +61,10 @@ TEST_F(ControlsTest, ButtonStatesWithHitMarginsAndAReleaseOutside)
 TEST_F(ControlsTest, ACheckBoxWithoutPicturesKeepsItsBoxAndWithThemShowsTheState)
 {
     KQSkinButton check;
-    ASSERT_TRUE(check.Create(dialog_, BS_AUTOCHECKBOX, 102));
+    ASSERT_TRUE(check.Create(m_dialog, BS_AUTOCHECKBOX, 102));
     check.MoveWindow(10, 100, 120, 20);
     check.SetButtonType(KQSkinButton::kCheck);
-    check.SetParentBackground(1, skin_.GetMemDC());
+    check.SetParentBackground(1, m_skin.GetMemDC());
     check.SetText(L"WWWW", RGB(255, 255, 255));
     bool inkInBox = false, inkAfter = false;
     for (int x = 0; x < 120; ++x) {
@@ -94,18 +94,18 @@ TEST_F(ControlsTest, ACheckBoxWithoutPicturesKeepsItsBoxAndWithThemShowsTheState
 TEST_F(ControlsTest, TheMarqueeMovesOnePixelPerPaintAndPlainTextStopsIt)
 {
     KQSkinStatic label;
-    ASSERT_TRUE(label.Create(dialog_, 0, 103));
+    ASSERT_TRUE(label.Create(m_dialog, 0, 103));
     label.MoveWindow(10, 130, 200, 20);
     label.SetScrollText(L"news", 1, RGB(255, 255, 255));
     std::vector<int> offsets;
     for (int i = 0; i < 3; ++i) {
         label.Invalidate(TRUE);
-        UpdateWindow(dialog_);
+        UpdateWindow(m_dialog);
         offsets.push_back(label.GetScrollOffset());
     }
     EXPECT_EQ(offsets, (std::vector<int>{400, 399, 398}));
     label.SetText(L"still", RGB(255, 255, 255));
-    UpdateWindow(dialog_);
+    UpdateWindow(m_dialog);
     EXPECT_EQ(label.GetScrollOffset(), 398) << "no longer moving";
     EXPECT_FALSE(KillTimer(label, 0)) << "the marquee timer is gone";
 
@@ -120,10 +120,10 @@ TEST_F(ControlsTest, TheMarqueeMovesOnePixelPerPaintAndPlainTextStopsIt)
 TEST_F(ControlsTest, ThePromptAndThePasswordCharacterFollowTheFocus)
 {
     KQSkinEdit edit;
-    ASSERT_TRUE(edit.Create(dialog_, ES_PASSWORD, 104));
+    ASSERT_TRUE(edit.Create(m_dialog, ES_PASSWORD, 104));
     edit.MoveWindow(10, 160, 150, 24);
     edit.SetPromptText(L"请输入您的密码");
-    HWND other = CreateWindowExW(0, WC_BUTTONW, L"", WS_CHILD | WS_VISIBLE, 200, 160, 20, 20, dialog_, nullptr,
+    HWND other = CreateWindowExW(0, WC_BUTTONW, L"", WS_CHILD | WS_VISIBLE, 200, 160, 20, 20, m_dialog, nullptr,
                                  nullptr, nullptr);
     struct Step {
         HWND focus;
@@ -147,7 +147,7 @@ TEST_F(ControlsTest, ThePromptAndThePasswordCharacterFollowTheFocus)
     }
     // Enter reaches the parent as WM_CHAR 13 as well.
     SendMessageW(edit, WM_CHAR, 13, 7);
-    auto chars = Log().of(WM_CHAR, dialog_);
+    auto chars = Log().of(WM_CHAR, m_dialog);
     ASSERT_EQ(chars.size(), 1u);
     EXPECT_EQ(chars[0].wParam, 13u);
     EXPECT_EQ(chars[0].lParam, 7);
@@ -161,7 +161,7 @@ TEST_F(ControlsTest, TheIconStripWidensTheLeftBorderAndTheFrameShowsInIt)
     } cases[] = {{0, 16, 0}, {WS_BORDER, 17, 1}};
     for (const Case& c : cases) {
         KQSkinEdit edit;
-        ASSERT_TRUE(edit.Create(dialog_, c.style, 105));
+        ASSERT_TRUE(edit.Create(m_dialog, c.style, 105));
         ASSERT_TRUE(edit.SetIconImageFile(skinPicture("icon.png", 16, 10, kYellow).c_str()));
         ASSERT_TRUE(edit.SetBkImageFile(skinPicture("frame.png", 8, 8, kGreen).c_str()));
         edit.MoveWindow(10, 200, 150, 24);
@@ -190,7 +190,7 @@ TEST_F(ControlsTest, LinksFollowOnlyWebAddressesAndWithoutOneTellTheParent)
     for (const Address& a : addresses) EXPECT_EQ(KQSkinHyperLink::IsWebAddress(a.text), a.web) << a.text;
 
     KQSkinHyperLink link;
-    ASSERT_TRUE(link.Create(dialog_, 0, 106));
+    ASSERT_TRUE(link.Create(m_dialog, 0, 106));
     link.SetFont(nullptr, 14);
     link.SetText(L"忘记密码");
     RECT r;
@@ -199,23 +199,23 @@ TEST_F(ControlsTest, LinksFollowOnlyWebAddressesAndWithoutOneTellTheParent)
     // Pressed, dragged off and released outside: nothing.
     Mouse(link, WM_LBUTTONDOWN, 2, 2);
     Mouse(link, WM_LBUTTONUP, r.right + 10, 2);
-    EXPECT_TRUE(Log().of(WM_COMMAND, dialog_).empty());
+    EXPECT_TRUE(Log().of(WM_COMMAND, m_dialog).empty());
     Mouse(link, WM_LBUTTONDOWN, 2, 2);
     Mouse(link, WM_LBUTTONUP, 2, 2);
-    auto commands = Log().of(WM_COMMAND, dialog_);
+    auto commands = Log().of(WM_COMMAND, m_dialog);
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].wParam, 106u);
     EXPECT_EQ(commands[0].lParam, reinterpret_cast<LPARAM>(link.m_hWnd));
     EXPECT_TRUE(link.IsVisited());
 
     KQSkinHyperLink program;
-    ASSERT_TRUE(program.Create(dialog_, 0, 107));
+    ASSERT_TRUE(program.Create(m_dialog, 0, 107));
     program.SetText(L"run");
     program.SetURL(L"/bin/true");
     Mouse(program, WM_LBUTTONDOWN, 1, 1);
     Mouse(program, WM_LBUTTONUP, 1, 1);
     EXPECT_FALSE(program.IsVisited()) << "refused as a failed open";
-    EXPECT_EQ(Log().of(WM_COMMAND, dialog_).size(), 1u);
+    EXPECT_EQ(Log().of(WM_COMMAND, m_dialog).size(), 1u);
 }
 
 TEST_F(ControlsTest, ProgressWidthsIncludingPositionsThatHaveNoShare)
@@ -235,7 +235,7 @@ TEST_F(ControlsTest, ProgressWidthsIncludingPositionsThatHaveNoShare)
         EXPECT_EQ(CProgressDiy::BarWidth(c.width, c.position, c.divisor), c.bar) << c.position << "/" << c.divisor;
     }
     CProgressDiy progress;
-    ASSERT_TRUE(progress.Create(dialog_, 0, 0));
+    ASSERT_TRUE(progress.Create(m_dialog, 0, 0));
     progress.MoveWindow(10, 240, 100, 15);
     progress.SetRange(10, 100);  // the minimum does not shift the bar
     progress.SetPos(50);

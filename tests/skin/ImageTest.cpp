@@ -20,7 +20,7 @@ class Image : public SkinTest {
 protected:
     std::wstring write(const std::string& name, const std::vector<unsigned char>& bytes)
     {
-        return platform::ToWide(gditest::WriteBytes(folder_.Path() / name, bytes));
+        return platform::ToWide(gditest::WriteBytes(m_folder.Path() / name, bytes));
     }
 };
 
@@ -49,7 +49,7 @@ TEST_F(Image, TheFormatComesFromTheFirstBytes)
         {"g.empty", {}, CImageEx::kOther},
     };
     for (const Case& c : cases) EXPECT_EQ(CImageEx::GetImageType(write(c.name, c.bytes).c_str()), c.type) << c.name;
-    EXPECT_EQ(CImageEx::GetImageType((resources_ + L"missing.png").c_str()), CImageEx::kOther);
+    EXPECT_EQ(CImageEx::GetImageType((m_resources + L"missing.png").c_str()), CImageEx::kOther);
 }
 
 TEST_F(Image, PngFilesAndEverythingFromMemoryArePremultipliedOtherFilesLoseTheirAlpha)
@@ -85,7 +85,7 @@ TEST_F(Image, PngFilesAndEverythingFromMemoryArePremultipliedOtherFilesLoseTheir
     EXPECT_FALSE(bad.LoadFromMemory(junk, sizeof junk));
     EXPECT_FALSE(bad.LoadFromMemory(nullptr, 4));
     EXPECT_FALSE(bad.LoadFromResource(nullptr, 999, L"PNG"));
-    EXPECT_FALSE(bad.LoadFromFile((resources_ + L"none.png").c_str()));
+    EXPECT_FALSE(bad.LoadFromFile((m_resources + L"none.png").c_str()));
     EXPECT_TRUE(bad.IsNull());
 }
 
@@ -93,7 +93,7 @@ TEST_F(Image, TheNineGridDrawsSevenPiecesAndLeavesTheStripsBetweenTheCorners)
 {
     CImageEx image;
     std::wstring file = skinPicture("grid.png", 6, 6, kRed);
-    ASSERT_TRUE(image.LoadFromFile((resources_ + L"Skin0/" + file).c_str()));
+    ASSERT_TRUE(image.LoadFromFile((m_resources + L"Skin0/" + file).c_str()));
     RECT margins{2, 2, 2, 2};
     image.SetNineGrid(&margins);
     Canvas canvas(30, 20);
@@ -125,7 +125,7 @@ TEST_F(Image, TheNineGridDrawsSevenPiecesAndLeavesTheStripsBetweenTheCorners)
 TEST_F(Image, TilesRepeatFromTheCornerAndTheLastRowAndColumnReachPastTheRectangle)
 {
     CImageEx image;
-    ASSERT_TRUE(image.LoadFromFile((resources_ + L"Skin0/" + skinPicture("tile.png", 10, 10, kBlue)).c_str()));
+    ASSERT_TRUE(image.LoadFromFile((m_resources + L"Skin0/" + skinPicture("tile.png", 10, 10, kBlue)).c_str()));
     Canvas canvas(40, 40);
     image.TileDraw(canvas.dc(), 0, 0, 25, 25);
     EXPECT_EQ(canvas.ink().right, 30);
@@ -160,7 +160,7 @@ TEST_F(Image, FrameDelaysAreAtLeastAHundredMillisecondsAndNeverReadPastTheProper
     ASSERT_TRUE(single.LoadFromMemory(one.data(), one.size()));
     EXPECT_FALSE(single.IsAnimated());
     EXPECT_EQ(single.GetFrameDelay(), 0);
-    EXPECT_TRUE(single.Save((resources_ + L"copy.PNG").c_str()));
-    EXPECT_EQ(CImageEx::GetImageType((resources_ + L"copy.PNG").c_str()), CImageEx::kPng);
-    EXPECT_FALSE(single.Save((resources_ + L"nodot").c_str()));
+    EXPECT_TRUE(single.Save((m_resources + L"copy.PNG").c_str()));
+    EXPECT_EQ(CImageEx::GetImageType((m_resources + L"copy.PNG").c_str()), CImageEx::kPng);
+    EXPECT_FALSE(single.Save((m_resources + L"nodot").c_str()));
 }

@@ -45,7 +45,7 @@ public:
 TEST_F(ControlsTest, TheNoticeBarPlacesItsButtonsScrollsAndReportsEachClickOnce)
 {
     KQSkinButtonNtf bar;
-    ASSERT_TRUE(bar.Create(dialog_, 0, 201));
+    ASSERT_TRUE(bar.Create(m_dialog, 0, 201));
     ASSERT_TRUE(bar.SetBkImageFile(skinPicture("ntf.png", 300, 30, kBlue).c_str()));
     ASSERT_TRUE(bar.SetImageFiles(skinPicture("x0.png", 20, 20, kRed).c_str(), skinPicture("x1.png", 20, 20, kGreen).c_str(),
                                   L"x1.png", nullptr, L"x0.png", L"x1.png"));
@@ -81,10 +81,10 @@ TEST_F(ControlsTest, TheNoticeBarPlacesItsButtonsScrollsAndReportsEachClickOnce)
     bar.SetText(L"x", 0, RGB(255, 255, 255));
     for (int i = 0; i < 5; ++i) Tick(bar);
     EXPECT_EQ(bar.GetScrollOffset(), 5);
-    UpdateWindow(dialog_);
+    UpdateWindow(m_dialog);
     for (int i = 0; i < 200; ++i) {
         Tick(bar);
-        UpdateWindow(dialog_);
+        UpdateWindow(m_dialog);
     }
     EXPECT_LT(bar.GetScrollOffset(), 100) << "restarted";
     EXPECT_TRUE(KillTimer(bar, KQSkinButtonNtf::GetTimerId())) << "the 30 ms timer runs under its id";
@@ -93,7 +93,7 @@ TEST_F(ControlsTest, TheNoticeBarPlacesItsButtonsScrollsAndReportsEachClickOnce)
 TEST_F(ControlsTest, TheGridSelectsLaysOutAndRefusesCellsOutsideIt)
 {
     KQSkinButtonSudoku grid;
-    ASSERT_TRUE(grid.Create(dialog_, 0, 202));
+    ASSERT_TRUE(grid.Create(m_dialog, 0, 202));
     grid.MoveWindow(0, 30, 120, 60);
     grid.SetGrid(3, 2);
     std::wstring n = skinPicture("g0.png", 20, 20, kRed), h = skinPicture("g1.png", 20, 20, kGreen),
@@ -131,7 +131,7 @@ TEST_F(ControlsTest, TheGridSelectsLaysOutAndRefusesCellsOutsideIt)
 TEST_F(ControlsTest, TheDrawerSlidesInTwentyPixelStepsAndStopsAtEachEnd)
 {
     KQSkinButtonSlide drawer;
-    ASSERT_TRUE(drawer.Create(dialog_, 0, 203));
+    ASSERT_TRUE(drawer.Create(m_dialog, 0, 203));
     drawer.MoveWindow(0, 30, 300, 130);
     Mouse(drawer, WM_MOUSEMOVE, 290, 50);  // the right strip
     std::vector<int> out;
@@ -152,7 +152,7 @@ TEST_F(ControlsTest, TheDrawerSlidesInTwentyPixelStepsAndStopsAtEachEnd)
 TEST_F(ControlsTest, TheListLaysOutCellsAndShowsItsBarOnlyWhenRowsDoNotFit)
 {
     KQSkinListCtrlFamilyLive list;
-    ASSERT_NE(list.Create(dialog_, RECT{0, 0, 380, 300}), nullptr);
+    ASSERT_NE(list.Create(m_dialog, RECT{0, 0, 380, 300}), nullptr);
     std::wstring button = skinPicture("b.png", 125, 32, kRed), pressed = skinPicture("bp.png", 125, 32, kBlue);
     for (int i = 0; i < 4; ++i) list.AddItem(L"item", nullptr, 100, button.c_str(), button.c_str(), pressed.c_str(), i == 3 ? 2 : 0);
     int lefts[] = {30 + 90, 290 + 90, 550 + 90, 30 + 90};
@@ -163,7 +163,7 @@ TEST_F(ControlsTest, TheListLaysOutCellsAndShowsItsBarOnlyWhenRowsDoNotFit)
         EXPECT_EQ(r.top, tops[i]) << i;
         EXPECT_EQ(r.right - r.left, 125);
     }
-    UpdateWindow(dialog_);
+    UpdateWindow(m_dialog);
     EXPECT_FALSE(list.ScrollBar().IsVisible()) << "two rows fit in 300 pixels";
     EXPECT_EQ(pixel(list, 130, 120), Argb(kRed)) << "quantity 0 shows the button";
     EXPECT_NE(pixel(list, 130, 255), Argb(kRed)) << "quantity 2 shows its text instead";
@@ -176,23 +176,23 @@ TEST_F(ControlsTest, TheListLaysOutCellsAndShowsItsBarOnlyWhenRowsDoNotFit)
 
     for (int i = 0; i < 3; ++i) list.AddItem(L"more", nullptr, 5, nullptr, nullptr, nullptr, 0);
     list.Invalidate(TRUE);
-    UpdateWindow(dialog_);
+    UpdateWindow(m_dialog);
     EXPECT_TRUE(list.ScrollBar().IsVisible());
     EXPECT_EQ(list.ScrollBar().GetRange(), 105) << "three rows of 135 in 300 pixels";
     RECT bar = list.ScrollBar().GetRect();
     EXPECT_EQ(bar.right - bar.left, 11);
     list.RemoveAllItems();
     list.Invalidate(TRUE);
-    UpdateWindow(dialog_);
+    UpdateWindow(m_dialog);
     EXPECT_FALSE(list.ScrollBar().IsVisible());
 }
 
 TEST_F(ControlsTest, AHeldArrowRepeatsAfterFiveTicksAndADraggedThumbScrollsTheList)
 {
     RecordingList list;
-    ASSERT_NE(list.Create(dialog_, RECT{0, 0, 380, 300}), nullptr);
+    ASSERT_NE(list.Create(m_dialog, RECT{0, 0, 380, 300}), nullptr);
     for (int i = 0; i < 10; ++i) list.AddItem(L"item", nullptr, 1, nullptr, nullptr, nullptr, 0);
-    UpdateWindow(dialog_);
+    UpdateWindow(m_dialog);
     SkinScrollBar& bar = list.ScrollBar();
     ASSERT_EQ(bar.GetRange(), 105 + 135);
 
@@ -218,7 +218,7 @@ TEST_F(ControlsTest, AHeldArrowRepeatsAfterFiveTicksAndADraggedThumbScrollsTheLi
     Mouse(list, WM_LBUTTONUP, x, y + 300);
     EXPECT_EQ(bar.GetPos(), bar.GetRange());
     list.Invalidate(TRUE);
-    UpdateWindow(dialog_);
+    UpdateWindow(m_dialog);
     EXPECT_EQ(list.GetScrollOffset(), -bar.GetRange());
     EXPECT_EQ(list.GetButtonRect(0).top, -bar.GetRange() + 25 + 90);
 }
@@ -227,58 +227,58 @@ TEST_F(ControlsTest, ADialogDestroyedWithEveryKindOfControlLeavesNoPictureBehind
 {
     std::wstring a = skinPicture("a.png", 8, 8, kRed), b = skinPicture("b.png", 8, 8, kGreen);
     KQSkinButton button;
-    button.Create(dialog_, 0, 1);
+    button.Create(m_dialog, 0, 1);
     button.SetImageFiles(a.c_str(), b.c_str(), a.c_str(), b.c_str());
     button.SetIconImageFile(a.c_str());
     KQSkinStatic label;
-    label.Create(dialog_, 0, 2);
+    label.Create(m_dialog, 0, 2);
     label.SetImageFile(a.c_str());
     KQSkinEdit edit;
-    edit.Create(dialog_, 0, 3);
+    edit.Create(m_dialog, 0, 3);
     edit.SetBkImageFile(a.c_str());
     edit.SetIconImageFile(b.c_str());
     KQSkinHyperLink link;
-    link.Create(dialog_, 0, 4);
+    link.Create(m_dialog, 0, 4);
     CProgressDiy progress;
-    progress.Create(dialog_, 0, 5);
+    progress.Create(m_dialog, 0, 5);
     KQSkinButtonNtf notice;
-    notice.Create(dialog_, 0, 6);
+    notice.Create(m_dialog, 0, 6);
     notice.SetBkImageFile(a.c_str());
     notice.SetImageFiles(a.c_str(), b.c_str(), a.c_str(), nullptr, a.c_str(), b.c_str());
     KQSkinButtonSudoku grid;
-    grid.Create(dialog_, 0, 7);
+    grid.Create(m_dialog, 0, 7);
     grid.SetGrid(2, 1);
     grid.SetCellImageFiles(0, 0, a.c_str(), b.c_str(), a.c_str(), b.c_str());
     grid.SetRowMarkImageFile(b.c_str());
     KQSkinButtonSlide drawer;
-    drawer.Create(dialog_, 0, 8);
+    drawer.Create(m_dialog, 0, 8);
     drawer.SetBkImageFile(a.c_str());
     drawer.SetImageFiles(a.c_str(), b.c_str(), a.c_str(), nullptr);
     KQSkinListCtrlFamilyLive list;
-    list.Create(dialog_, RECT{0, 0, 100, 100});
+    list.Create(m_dialog, RECT{0, 0, 100, 100});
     list.SetBkImageFile(a.c_str());
     list.AddItem(L"x", a.c_str(), 1, a.c_str(), b.c_str(), a.c_str(), 0);
-    skin_.SetTitleImageFile(b.c_str());
-    skin_.AddImageItemFile(9, a.c_str(), 1);
-    UpdateWindow(dialog_);
+    m_skin.SetTitleImageFile(b.c_str());
+    m_skin.AddImageItemFile(9, a.c_str(), 1);
+    UpdateWindow(m_dialog);
     EXPECT_GT(manager().GetCachedImageCount(), 0u);
-    DestroyWindow(dialog_);
+    DestroyWindow(m_dialog);
     EXPECT_EQ(manager().GetCachedImageCount(), 0u);
 }
 
 TEST_F(ControlsTest, HoverPaintsOfALinkLeaveTheFontCountAsItWas)
 {
     KQSkinHyperLink link;
-    ASSERT_TRUE(link.Create(dialog_, 0, 9));
+    ASSERT_TRUE(link.Create(m_dialog, 0, 9));
     link.SetFont(nullptr, 14);
     link.SetText(L"link");
-    UpdateWindow(dialog_);
+    UpdateWindow(m_dialog);
     DWORD before = GetGuiResources(nullptr, GR_GDIOBJECTS);
     for (int i = 0; i < 20; ++i) {
         Mouse(link, WM_MOUSEMOVE, 2, 2);
-        UpdateWindow(dialog_);
+        UpdateWindow(m_dialog);
         Mouse(link, WM_MOUSELEAVE, 0, 0);
-        UpdateWindow(dialog_);
+        UpdateWindow(m_dialog);
     }
     EXPECT_EQ(GetGuiResources(nullptr, GR_GDIOBJECTS), before);
 }

@@ -37,7 +37,7 @@ protected:
         SendMessageW(hwnd, down, MK_LBUTTON, MAKELPARAM(x1, y1));
         SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x2, y2));
     }
-    KQSkinDialog skin_;
+    KQSkinDialog m_skin;
 };
 
 }  // namespace
@@ -45,12 +45,12 @@ protected:
 TEST_F(Dialog, AttachingTakesTheCaptionAndFrameBitsOff)
 {
     HWND hwnd = make(kFullStyle);
-    ASSERT_TRUE(skin_.SubclassWindow(hwnd));
+    ASSERT_TRUE(m_skin.SubclassWindow(hwnd));
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)), kFullStyle & 0xFD3FFFF3);
     EXPECT_EQ(GetWindowLongPtrW(hwnd, GWL_EXSTYLE), 0x60000);
-    EXPECT_NE(skin_.GetMemDC(), nullptr);
+    EXPECT_NE(m_skin.GetMemDC(), nullptr);
     DestroyWindow(hwnd);
-    EXPECT_EQ(skin_.GetMemDC(), nullptr);
+    EXPECT_EQ(m_skin.GetMemDC(), nullptr);
 }
 
 TEST_F(Dialog, CaptionButtonsLieOnTheirPitchAndTheHitTestFollowsThem)
@@ -81,8 +81,8 @@ TEST_F(Dialog, CaptionButtonsLieOnTheirPitchAndTheHitTestFollowsThem)
     }
 
     HWND hwnd = make(kFullStyle);
-    skin_.SetCaptionHeight(31);
-    skin_.SubclassWindow(hwnd);
+    m_skin.SetCaptionHeight(31);
+    m_skin.SubclassWindow(hwnd);
     struct Hit {
         POINT p;
         int code;
@@ -92,7 +92,7 @@ TEST_F(Dialog, CaptionButtonsLieOnTheirPitchAndTheHitTestFollowsThem)
         {{320, 10}, HTMINBUTTON}, {{350, 10}, HTMAXBUTTON}, {{380, 10}, HTCLOSE},  {{337, 10}, HTCAPTION},
         {{100, 20}, HTCAPTION},   {{100, 100}, HTCLIENT},   {{4, 150}, HTCLIENT},  {{396, 150}, HTCLIENT},
     };
-    for (const Hit& h : hits) EXPECT_EQ(skin_.HitTest(h.p), h.code) << h.p.x << "," << h.p.y;
+    for (const Hit& h : hits) EXPECT_EQ(m_skin.HitTest(h.p), h.code) << h.p.x << "," << h.p.y;
     // The window answers the caption and its buttons as client area.
     POINT screen{100 + 380, 100 + 10};
     EXPECT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)), HTCLIENT);
@@ -101,7 +101,7 @@ TEST_F(Dialog, CaptionButtonsLieOnTheirPitchAndTheHitTestFollowsThem)
     // Maximised: no resize borders, and the window fills the work area.
     ShowWindow(hwnd, SW_MAXIMIZE);
     PumpPending();
-    EXPECT_EQ(skin_.HitTest(POINT{0, 0}), HTCAPTION);
+    EXPECT_EQ(m_skin.HitTest(POINT{0, 0}), HTCAPTION);
     RECT work, window;
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     GetWindowRect(hwnd, &window);
@@ -111,8 +111,8 @@ TEST_F(Dialog, CaptionButtonsLieOnTheirPitchAndTheHitTestFollowsThem)
 TEST_F(Dialog, GesturesBecomeSystemCommandsThatTheProgramsOwnProcedureSees)
 {
     HWND hwnd = make(kFullStyle);
-    skin_.SetCaptionHeight(31);
-    skin_.SubclassWindow(hwnd);
+    m_skin.SetCaptionHeight(31);
+    m_skin.SubclassWindow(hwnd);
     struct Case {
         UINT down;
         POINT press, release;
@@ -140,13 +140,13 @@ TEST_F(Dialog, GesturesBecomeSystemCommandsThatTheProgramsOwnProcedureSees)
 TEST_F(Dialog, ThePaintComposesInTheBackBufferWhichAResizeRebuildsBehindTheSameDc)
 {
     HWND hwnd = make(kFullStyle, 200, 100);
-    skin_.SetCaptionHeight(31);
-    skin_.SetBkColor(RGB(0x37, 0x34, 0x60));
-    ASSERT_TRUE(skin_.SetCloseButtonImageFiles(skinPicture("n.png", 30, 20, kRed).c_str(),
+    m_skin.SetCaptionHeight(31);
+    m_skin.SetBkColor(RGB(0x37, 0x34, 0x60));
+    ASSERT_TRUE(m_skin.SetCloseButtonImageFiles(skinPicture("n.png", 30, 20, kRed).c_str(),
                                                skinPicture("h.png", 30, 20, kGreen).c_str(),
                                                skinPicture("p.png", 30, 20, kBlue).c_str()));
-    skin_.SubclassWindow(hwnd);
-    HDC before = skin_.GetMemDC();
+    m_skin.SubclassWindow(hwnd);
+    HDC before = m_skin.GetMemDC();
     UpdateWindow(hwnd);
     EXPECT_EQ(SurfacePixel(hwnd, 100, 60), Argb(RGB(0x37, 0x34, 0x60)));
     EXPECT_EQ(SurfacePixel(hwnd, 185, 10), Argb(kRed));
@@ -161,7 +161,7 @@ TEST_F(Dialog, ThePaintComposesInTheBackBufferWhichAResizeRebuildsBehindTheSameD
 
     SetWindowPos(hwnd, nullptr, 0, 0, 300, 150, SWP_NOMOVE | SWP_NOZORDER);
     UpdateWindow(hwnd);
-    EXPECT_EQ(skin_.GetMemDC(), before);
+    EXPECT_EQ(m_skin.GetMemDC(), before);
     BITMAP info{};
     GetObjectW(GetCurrentObject(before, OBJ_BITMAP), sizeof info, &info);
     EXPECT_EQ(info.bmWidth, 300);

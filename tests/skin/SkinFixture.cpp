@@ -74,10 +74,10 @@ void SkinTest::SetUp()
 {
     gditest::PinFonts();
     RegisterStandardControls();
-    resources_ = folder_.Wide();
-    std::filesystem::copy_file(KQ_SKIN_CONFIG, folder_.Path() / "SkinConfig.xml");
+    m_resources = m_folder.Wide();
+    std::filesystem::copy_file(KQ_SKIN_CONFIG, m_folder.Path() / "SkinConfig.xml");
     ASSERT_EQ(SkinManager::CreateInstance(nullptr), 1);
-    manager().SetResourcePath(resources_.c_str());
+    manager().SetResourcePath(m_resources.c_str());
     ASSERT_EQ(manager().LoadSkinConfig(L"SkinConfig.xml"), 1);
 }
 
@@ -88,7 +88,7 @@ void SkinTest::TearDown()
 
 std::wstring SkinTest::skinPicture(const std::string& name, int width, int height, COLORREF colour, int alpha)
 {
-    WritePng((folder_.Path() / "Skin0" / name).string(), width, height, colour, alpha);
+    WritePng((m_folder.Path() / "Skin0" / name).string(), width, height, colour, alpha);
     return std::wstring(name.begin(), name.end());
 }
 

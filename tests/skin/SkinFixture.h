@@ -38,8 +38,8 @@ protected:
     std::wstring skinPicture(const std::string& name, int width, int height, COLORREF colour, int alpha = 255);
     SkinManager& manager() { return *SkinManager::GetInstance(); }
 
-    TempFolder folder_;
-    std::wstring resources_;
+    TempFolder m_folder;
+    std::wstring m_resources;
 };
 
 // A pixel of a top-level window's surface as 0xAARRGGBB.

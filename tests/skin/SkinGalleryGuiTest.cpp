@@ -41,31 +41,31 @@ protected:
     void SetUp() override
     {
         std::filesystem::create_directories(SHOTS_DIR);
-        std::ofstream(opener_) << "#!/bin/sh\necho \"$@\" >> " << opened_ << "\n";
-        std::filesystem::permissions(opener_, std::filesystem::perms::owner_all);
-        xvfb_ = std::make_unique<kqtest::XvfbDisplay>("1280x800x24");
-        display_ = xvfb_->Name();
-        ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
-        std::string path = folder_.Narrow() + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
-        gallery_ = std::make_unique<ChildProcess>(std::vector<std::string>{GALLERY_PATH, RESOURCES_DIR},
-                                                  std::vector<std::string>{"DISPLAY=" + display_,
+        std::ofstream(m_opener) << "#!/bin/sh\necho \"$@\" >> " << m_opened << "\n";
+        std::filesystem::permissions(m_opener, std::filesystem::perms::owner_all);
+        m_xvfb = std::make_unique<kqtest::XvfbDisplay>("1280x800x24");
+        m_display = m_xvfb->Name();
+        ASSERT_FALSE(m_display.empty()) << "Xvfb did not start";
+        std::string path = m_folder.Narrow() + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
+        m_gallery = std::make_unique<ChildProcess>(std::vector<std::string>{GALLERY_PATH, RESOURCES_DIR},
+                                                  std::vector<std::string>{"DISPLAY=" + m_display,
                                                                            "FONTCONFIG_FILE=" KQ_FONTS_CONF,
                                                                            "PATH=" + path});
-        ASSERT_TRUE(gallery_->await("ready"));
-        hall_ = find("^Skin Gallery$");
-        setup_ = find("^Setup Gallery$");
-        ASSERT_FALSE(hall_.empty());
-        ASSERT_FALSE(setup_.empty());
+        ASSERT_TRUE(m_gallery->await("ready"));
+        m_hall = find("^Skin Gallery$");
+        m_setup = find("^Setup Gallery$");
+        ASSERT_FALSE(m_hall.empty());
+        ASSERT_FALSE(m_setup.empty());
     }
 
-    std::string find(const std::string& title) { return kqtest::FindWindow(display_, title); }
+    std::string find(const std::string& title) { return kqtest::FindWindow(m_display, title); }
 
     static std::string shotFile(const std::string& name) { return std::string(SHOTS_DIR) + "/" + name + ".png"; }
 
     // Saves the window's picture as SHOTS_DIR/<name>.png and gives it back.
     Screenshot shot(const std::string& name, const std::string& title = "^Skin Gallery$")
     {
-        EXPECT_EQ(kqtest::ShootWindow(display_, title, shotFile(name)), 0);
+        EXPECT_EQ(kqtest::ShootWindow(m_display, title, shotFile(name)), 0);
         Screenshot png(shotFile(name));
         EXPECT_TRUE(png.Valid()) << name;
         return png;
@@ -81,7 +81,7 @@ protected:
             }
             return false;
         };
-        Screenshot png = kqtest::ShootWindowUntil(display_, "^Skin Gallery$", shotFile(name), changed);
+        Screenshot png = kqtest::ShootWindowUntil(m_display, "^Skin Gallery$", shotFile(name), changed);
         EXPECT_TRUE(png.Valid()) << name;
         if (!changed(png)) ADD_FAILURE() << name << ": nothing changed at y " << y;
         return png;
@@ -90,9 +90,9 @@ protected:
     int xdo(std::vector<std::string> args)
     {
         args.insert(args.begin(), "xdotool");
-        return RunOn(std::move(args), display_);
+        return RunOn(std::move(args), m_display);
     }
-    void moveTo(int x, int y) { ASSERT_EQ(xdo({"mousemove", "--window", hall_, std::to_string(x), std::to_string(y)}), 0); }
+    void moveTo(int x, int y) { ASSERT_EQ(xdo({"mousemove", "--window", m_hall, std::to_string(x), std::to_string(y)}), 0); }
     void click(int x, int y)
     {
         moveTo(x, y);
@@ -101,7 +101,7 @@ protected:
 
     Geometry geometry()
     {
-        ChildProcess p({"timeout", "20", "xdotool", "getwindowgeometry", "--shell", hall_}, {"DISPLAY=" + display_});
+        ChildProcess p({"timeout", "20", "xdotool", "getwindowgeometry", "--shell", m_hall}, {"DISPLAY=" + m_display});
         Geometry g;
         for (std::string line = p.line(); !line.empty(); line = p.line()) {
             int value = std::atoi(line.substr(line.find('=') + 1).c_str());
@@ -115,18 +115,18 @@ protected:
 
     std::string opened()
     {
-        std::ifstream in(opened_);
+        std::ifstream in(m_opened);
         std::stringstream all;
         all << in.rdbuf();
         return all.str();
     }
 
-    TempFolder folder_;
-    std::string opener_ = folder_.Narrow() + "xdg-open";
-    std::string opened_ = folder_.Narrow() + "opened";
-    std::unique_ptr<kqtest::XvfbDisplay> xvfb_;
-    std::unique_ptr<ChildProcess> gallery_;
-    std::string display_, hall_, setup_;
+    TempFolder m_folder;
+    std::string m_opener = m_folder.Narrow() + "xdg-open";
+    std::string m_opened = m_folder.Narrow() + "opened";
+    std::unique_ptr<kqtest::XvfbDisplay> m_xvfb;
+    std::unique_ptr<ChildProcess> m_gallery;
+    std::string m_display, m_hall, m_setup;
 };
 
 }  // namespace
@@ -149,7 +149,7 @@ TEST_F(Gallery, ANewUserTriesEveryControl)
 
     // The check box ticks through the standard button.
     click(28, 110);
-    EXPECT_TRUE(gallery_->await("check 1"));
+    EXPECT_TRUE(m_gallery->await("check 1"));
     shotUntilChanged("checkbox-ticked", 28, 110, rest);
 
     // The password field: its prompt at rest, masked text once typed.
@@ -161,7 +161,7 @@ TEST_F(Gallery, ANewUserTriesEveryControl)
     click(185, 72);
     shotUntilChanged("drop-down-menu", 185, 100, rest);
     ASSERT_EQ(xdo({"key", "Down", "Return"}), 0);
-    EXPECT_TRUE(gallery_->await("menu 501"));
+    EXPECT_TRUE(m_gallery->await("menu 501"));
 
     // The drawer slides out while the pointer rests on its right strip.
     moveTo(570, 170);
@@ -184,7 +184,7 @@ TEST_F(Gallery, ANewUserTriesEveryControl)
     EXPECT_EQ(opened(), "http://example.test/skin\n");
     click(130, 204);
     click(28, 110);
-    EXPECT_TRUE(gallery_->await("check 0"));
+    EXPECT_TRUE(m_gallery->await("check 0"));
     EXPECT_EQ(opened(), "http://example.test/skin\n") << "the other link opened nothing";
 
     // A caption drag moves the window.
@@ -202,7 +202,7 @@ TEST_F(Gallery, ANewUserTriesEveryControl)
     const int pitch = CaptionButtonWidth();
     ASSERT_GT(pitch, 0);
     click(600 - 2 * pitch + pitch / 2, 12);
-    EXPECT_TRUE(gallery_->await("maximized"));
+    EXPECT_TRUE(m_gallery->await("maximized"));
     Geometry full = geometry();
     for (int i = 0; i < 50 && full.width != 1280; ++i) full = geometry();
     EXPECT_EQ(full.width, 1280);
@@ -211,7 +211,7 @@ TEST_F(Gallery, ANewUserTriesEveryControl)
 
     // Minimise, then close: the gallery ends.
     click(1280 - 3 * pitch + pitch / 2, 12);
-    EXPECT_TRUE(gallery_->await("minimized"));
+    EXPECT_TRUE(m_gallery->await("minimized"));
     click(1280 - pitch / 2, 12);
-    EXPECT_EQ(gallery_->wait(), 0);
+    EXPECT_EQ(m_gallery->wait(), 0);
 }

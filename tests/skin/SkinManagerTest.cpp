@@ -14,7 +14,7 @@ class Manager : public SkinTest {
 protected:
     void writeConfig(const std::string& text)
     {
-        std::ofstream(folder_.Path() / "other.xml", std::ios::binary) << text;
+        std::ofstream(m_folder.Path() / "other.xml", std::ios::binary) << text;
     }
 };
 
@@ -31,9 +31,9 @@ TEST_F(Manager, TheShippedListResolvesRelativeNamesInTheCurrentSkin)
 {
     ASSERT_EQ(manager().GetSkins().size(), 1u);
     EXPECT_EQ(manager().GetSkins()[0].name, L"默认");
-    EXPECT_EQ(manager().GetSkins()[0].folder, resources_ + L"Skin0\\");
+    EXPECT_EQ(manager().GetSkins()[0].folder, m_resources + L"Skin0\\");
     EXPECT_EQ(manager().GetCurSkinID(), 0);
-    WritePng((folder_.Path() / "Skin0" / "SysBtn" / "close_0_1.png").string(), 3, 2, kRed);
+    WritePng((m_folder.Path() / "Skin0" / "SysBtn" / "close_0_1.png").string(), 3, 2, kRed);
     CImageEx* close = manager().GetImage(L"SysBtn\\close_0_1.png");
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->GetWidth(), 3);
@@ -96,7 +96,7 @@ TEST_F(Manager, ResourcesShareOneKeyAndAMissingOneCachesNothing)
 
 TEST_F(Manager, SkinListsOfEveryShape)
 {
-    std::string absolute = (folder_.Path() / "abs.png").string();
+    std::string absolute = (m_folder.Path() / "abs.png").string();
     WritePng(absolute, 1, 1, kGreen);
     skinPicture("rel.png", 1, 1, kGreen);
     struct Case {
@@ -152,7 +152,7 @@ TEST_F(Manager, FontsAreNewEachCallWithTheFaceTheConfigurationOffers)
 
     // Without the aliases the enumeration does not list the face: 宋体 is asked for.
     SkinManager::DestroyInstance();
-    std::string conf = (folder_.Path() / "plain.conf").string();
+    std::string conf = (m_folder.Path() / "plain.conf").string();
     std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts</dir></fontconfig>\n";
     setenv("FONTCONFIG_FILE", conf.c_str(), 1);
     SkinManager::CreateInstance(nullptr);

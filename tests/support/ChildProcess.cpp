@@ -40,14 +40,14 @@ int SpawnWithOutput(pid_t* pid, std::vector<std::string>& args, const std::vecto
 }  // namespace
 
 ChildProcess::ChildProcess(std::vector<std::string> args, const std::vector<std::string>& extraEnv, bool readOutput)
-    : output_(SpawnWithOutput(&pid_, args, extraEnv, readOutput))
+    : m_output(SpawnWithOutput(&m_pid, args, extraEnv, readOutput))
 {
 }
 
 ChildProcess::~ChildProcess()
 {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
         wait();
     }
 }
@@ -55,8 +55,8 @@ ChildProcess::~ChildProcess()
 int ChildProcess::wait()
 {
     int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -20,16 +20,16 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    std::string line() { return output_.Line(); }
-    bool await(const std::string& expected) { return output_.Await(expected); }
-    std::string awaitPart(const std::string& part) { return output_.AwaitPart(part); }
+    std::string line() { return m_output.Line(); }
+    bool await(const std::string& expected) { return m_output.Await(expected); }
+    std::string awaitPart(const std::string& part) { return m_output.AwaitPart(part); }
     // The exit code, -1 when it did not exit normally.
     int wait();
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return m_pid; }
 
 private:
-    pid_t pid_ = -1;
-    LineReader output_;
+    pid_t m_pid = -1;
+    LineReader m_output;
 };
 
 }  // namespace kqtest

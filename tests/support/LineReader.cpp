@@ -7,7 +7,7 @@ namespace kqtest {
 
 LineReader::~LineReader()
 {
-    if (fd_ >= 0) close(fd_);
+    if (m_fd >= 0) close(m_fd);
 }
 
 std::string LineReader::Line()
@@ -15,25 +15,25 @@ std::string LineReader::Line()
     // A child that stops talking must fail the test, not hang it: each line has a deadline.
     constexpr int kLineMs = 20000;
     for (;;) {
-        size_t end = pending_.find('\n');
+        size_t end = m_pending.find('\n');
         if (end != std::string::npos) {
-            std::string l = pending_.substr(0, end);
-            pending_.erase(0, end + 1);
+            std::string l = m_pending.substr(0, end);
+            m_pending.erase(0, end + 1);
             return l;
         }
-        if (fd_ < 0) return {};
-        pollfd p{fd_, POLLIN, 0};
+        if (m_fd < 0) return {};
+        pollfd p{m_fd, POLLIN, 0};
         if (poll(&p, 1, kLineMs) <= 0) return {};
         char buffer[512];
-        ssize_t n = read(fd_, buffer, sizeof buffer);
+        ssize_t n = read(m_fd, buffer, sizeof buffer);
         if (n <= 0) {
             std::string rest;
-            rest.swap(pending_);
-            close(fd_);
-            fd_ = -1;
+            rest.swap(m_pending);
+            close(m_fd);
+            m_fd = -1;
             return rest;
         }
-        pending_.append(buffer, static_cast<size_t>(n));
+        m_pending.append(buffer, static_cast<size_t>(n));
     }
 }
 

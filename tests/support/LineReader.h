@@ -8,7 +8,7 @@ namespace kqtest {
 class LineReader {
 public:
     LineReader() = default;
-    explicit LineReader(int fd) : fd_(fd) {}
+    explicit LineReader(int fd) : m_fd(fd) {}
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -21,8 +21,8 @@ public:
     std::string AwaitPart(const std::string& part);
 
 private:
-    int fd_ = -1;
-    std::string pending_;
+    int m_fd = -1;
+    std::string m_pending;
 };
 
 }  // namespace kqtest

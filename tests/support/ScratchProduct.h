@@ -16,10 +16,10 @@ class ScratchProduct {
 public:
     explicit ScratchProduct(const std::filesystem::path& builtBin);
 
-    std::filesystem::path Root() const { return folder_.Path(); }
-    std::filesystem::path Bin() const { return folder_.Path() / "product" / "Bin"; }
+    std::filesystem::path Root() const { return m_folder.Path(); }
+    std::filesystem::path Bin() const { return m_folder.Path() / "product" / "Bin"; }
     // A private folder for the programs' window link and single-instance locks.
-    std::filesystem::path Runtime() const { return folder_.Path() / "run"; }
+    std::filesystem::path Runtime() const { return m_folder.Path() / "run"; }
 
     // Puts a program at `to` (below the root), in place of what stood there.
     void Place(const std::filesystem::path& program, const std::filesystem::path& to) const;
@@ -27,7 +27,7 @@ public:
     std::string Read(const std::filesystem::path& relative) const;
 
 private:
-    TempFolder folder_;
+    TempFolder m_folder;
 };
 
 }  // namespace kqtest

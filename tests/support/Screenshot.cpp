@@ -10,18 +10,18 @@ int Channel(uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 
 
 }  // namespace
 
-Screenshot::Screenshot(const std::filesystem::path& png) : surface_(cairo_image_surface_create_from_png(png.c_str())) {}
+Screenshot::Screenshot(const std::filesystem::path& png) : m_surface(cairo_image_surface_create_from_png(png.c_str())) {}
 
-bool Screenshot::Valid() const { return cairo_surface_status(surface_.get()) == CAIRO_STATUS_SUCCESS; }
+bool Screenshot::Valid() const { return cairo_surface_status(m_surface.get()) == CAIRO_STATUS_SUCCESS; }
 
-int Screenshot::Width() const { return Valid() ? cairo_image_surface_get_width(surface_.get()) : 0; }
+int Screenshot::Width() const { return Valid() ? cairo_image_surface_get_width(m_surface.get()) : 0; }
 
-int Screenshot::Height() const { return Valid() ? cairo_image_surface_get_height(surface_.get()) : 0; }
+int Screenshot::Height() const { return Valid() ? cairo_image_surface_get_height(m_surface.get()) : 0; }
 
 uint32_t Screenshot::Pixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
-    const unsigned char* row = cairo_image_surface_get_data(surface_.get()) + y * cairo_image_surface_get_stride(surface_.get());
+    const unsigned char* row = cairo_image_surface_get_data(m_surface.get()) + y * cairo_image_surface_get_stride(m_surface.get());
     return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
 }
 

@@ -25,7 +25,7 @@ private:
     struct Release {
         void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
     };
-    std::unique_ptr<cairo_surface_t, Release> surface_;
+    std::unique_ptr<cairo_surface_t, Release> m_surface;
 };
 
 // Each of red, green and blue within `tolerance` of the expected colour's.

@@ -10,17 +10,17 @@ TempFolder::TempFolder()
     std::string pattern = (std::filesystem::temp_directory_path() / "kqtest-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
+    m_path = pattern;
 }
 
 TempFolder::~TempFolder()
 {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(m_path, ignored);
 }
 
 void TempFolder::Write(const std::filesystem::path& relative, const std::string& bytes) const
 {
-    std::filesystem::create_directories((path_ / relative).parent_path());
-    std::ofstream(path_ / relative, std::ios::binary) << bytes;
+    std::filesystem::create_directories((m_path / relative).parent_path());
+    std::ofstream(m_path / relative, std::ios::binary) << bytes;
 }

@@ -11,13 +11,13 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return m_path; }
     // The folder's path as text, with a trailing '/'.
-    std::string Narrow() const { return path_.string() + "/"; }
-    std::wstring Wide() const { return path_.wstring() + L"/"; }
+    std::string Narrow() const { return m_path.string() + "/"; }
+    std::wstring Wide() const { return m_path.wstring() + L"/"; }
     // Writes `bytes` to a file below the folder, making the folders between.
     void Write(const std::filesystem::path& relative, const std::string& bytes) const;
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path m_path;
 };

@@ -10,11 +10,11 @@
 namespace kqtest {
 
 XvfbDisplay::XvfbDisplay(const std::string& screen)
-    : server_({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"})
+    : m_server({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"})
 {
     // Xvfb writes the display's number once it accepts clients.
-    std::string number = server_.line();
-    if (!number.empty()) name_ = ":" + number;
+    std::string number = m_server.line();
+    if (!number.empty()) m_name = ":" + number;
 }
 
 int RunOn(std::vector<std::string> args, const std::string& display)

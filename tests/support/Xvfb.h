@@ -16,12 +16,12 @@ public:
     explicit XvfbDisplay(const std::string& screen = "800x600x24");
 
     // ":N", or empty when the server did not start.
-    const std::string& Name() const { return name_; }
-    pid_t Pid() const { return server_.pid(); }
+    const std::string& Name() const { return m_name; }
+    pid_t Pid() const { return m_server.pid(); }
 
 private:
-    ChildProcess server_;
-    std::string name_;
+    ChildProcess m_server;
+    std::string m_name;
 };
 
 // Runs a command against the display and returns its exit code. xdotool's --sync waits for ever

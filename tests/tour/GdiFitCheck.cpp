@@ -15,20 +15,20 @@ namespace fs = std::filesystem;
 namespace kqtour {
 
 GdiFitCheck::GdiFitCheck(std::vector<std::string> pictureRoots)
-    : stretched_(StretchedOnPurpose()), roots_(std::move(pictureRoots)) {
+    : m_stretched(StretchedOnPurpose()), m_roots(std::move(pictureRoots)) {
     platform::gdi::SetDrawListener(this);
 }
 
 GdiFitCheck::~GdiFitCheck() { platform::gdi::SetDrawListener(nullptr); }
 
 void GdiFitCheck::SetScene(const std::string& scene) {
-    std::lock_guard<std::mutex> hold(lock_);
-    scene_ = scene;
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_scene = scene;
 }
 
 std::string GdiFitCheck::TableKey(const std::string& file) const {
     const std::string key = PictureKey(file);
-    for (const std::string& root : roots_) {
+    for (const std::string& root : m_roots) {
         const std::string folder = PictureKey(root);
         if (key.compare(0, folder.size(), folder) == 0) return key.substr(folder.size());
     }
@@ -39,16 +39,16 @@ void GdiFitCheck::OnText(HDC, const platform::gdi::DrawnText& t) {
     const int boxWidth = t.box.right - t.box.left, boxHeight = t.box.bottom - t.box.top;
     if (boxWidth <= 0 || boxHeight <= 0 || t.utf8.empty()) return;  // a point to write at, not a box
     if (t.width <= boxWidth && t.height <= boxHeight && !t.ellipsized) return;
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<std::mutex> hold(m_lock);
     std::ostringstream line;
     if (LayoutCannotFit(t.utf8)) {
         line << t.utf8 << '\t' << boxWidth << 'x' << boxHeight;
-        known_.insert(line.str());
+        m_known.insert(line.str());
         return;
     }
-    line << scene_ << '\t' << t.utf8 << '\t' << t.fontPixels << "px text " << t.width << 'x' << t.height << " in box "
+    line << m_scene << '\t' << t.utf8 << '\t' << t.fontPixels << "px text " << t.width << 'x' << t.height << " in box "
          << boxWidth << 'x' << boxHeight << " at " << t.box.left << ',' << t.box.top << (t.ellipsized ? " cut" : "");
-    texts_.insert(line.str());
+    m_texts.insert(line.str());
 }
 
 void GdiFitCheck::OnPicture(HDC, const platform::gdi::DrawnPicture& p) {
@@ -59,24 +59,24 @@ void GdiFitCheck::OnPicture(HDC, const platform::gdi::DrawnPicture& p) {
     // The skin frame draws its caption buttons into (w - 1) x (h - 2) whatever their pictures' size.
     if (width == p.width - 1 && height == p.height - 2) return;
     const std::string key = TableKey(p.name);
-    if (IsStretchedOnPurpose(stretched_, key)) return;
-    std::lock_guard<std::mutex> hold(lock_);
+    if (IsStretchedOnPurpose(m_stretched, key)) return;
+    std::lock_guard<std::mutex> hold(m_lock);
     std::ostringstream line;
-    line << scene_ << '\t' << key << '\t' << p.width << 'x' << p.height << " drawn " << width << 'x' << height
+    line << m_scene << '\t' << key << '\t' << p.width << 'x' << p.height << " drawn " << width << 'x' << height
          << " at " << p.target.left << ',' << p.target.top;
-    pictures_.insert(line.str());
+    m_pictures.insert(line.str());
 }
 
 void GdiFitCheck::WriteAndExpectEmpty(const std::string& prefix) {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<std::mutex> hold(m_lock);
     const fs::path checks = fs::path(TourDir()) / "checks";
     fs::create_directories(checks);
-    WriteList(checks / (prefix + "texts-out-of-box.txt"), texts_);
-    WriteList(checks / (prefix + "pictures-off-size.txt"), pictures_);
-    WriteList(checks / (prefix + "texts-the-layout-cannot-fit.txt"), known_);
-    EXPECT_TRUE(texts_.empty()) << texts_.size() << " texts out of their boxes, listed in "
+    WriteList(checks / (prefix + "texts-out-of-box.txt"), m_texts);
+    WriteList(checks / (prefix + "pictures-off-size.txt"), m_pictures);
+    WriteList(checks / (prefix + "texts-the-layout-cannot-fit.txt"), m_known);
+    EXPECT_TRUE(m_texts.empty()) << m_texts.size() << " texts out of their boxes, listed in "
                                 << (checks / (prefix + "texts-out-of-box.txt"));
-    EXPECT_TRUE(pictures_.empty()) << pictures_.size() << " pictures off their size, listed in "
+    EXPECT_TRUE(m_pictures.empty()) << m_pictures.size() << " pictures off their size, listed in "
                                    << (checks / (prefix + "pictures-off-size.txt"));
 }
 

@@ -39,11 +39,11 @@ public:
 private:
     std::string TableKey(const std::string& file) const;
 
-    const std::vector<std::regex> stretched_;
-    const std::vector<std::string> roots_;
-    std::mutex lock_;
-    std::string scene_;
-    std::set<std::string> texts_, pictures_, known_;
+    const std::vector<std::regex> m_stretched;
+    const std::vector<std::string> m_roots;
+    std::mutex m_lock;
+    std::string m_scene;
+    std::set<std::string> m_texts, m_pictures, m_known;
 };
 
 // Paints the top-level window whole (call it on the window's thread) and keeps it as the tour's

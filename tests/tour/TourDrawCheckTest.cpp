@@ -53,8 +53,8 @@ namespace {
 
 class FitCheck : public Kite2DDrawListener {
 public:
-    explicit FitCheck(std::vector<std::regex> stretched) : stretched_(std::move(stretched)) {}
-    void SetScene(const std::string& scene) { scene_ = scene; }
+    explicit FitCheck(std::vector<std::regex> stretched) : m_stretched(std::move(stretched)) {}
+    void SetScene(const std::string& scene) { m_scene = scene; }
 
     void OnClear(const Kite2DRect&) override {}
     void OnFill(const Kite2DRect&, const Kite2DRect&, K2DCOLOR) override {}
@@ -65,12 +65,12 @@ public:
         if (std::abs(m.xy) > 1e-6 || std::abs(m.yx) > 1e-6) return;  // turned by an animation
         const double w = p.width * m.xx, h = p.height * m.yy;
         if (std::abs(w - p.width) < 0.5 && std::abs(h - p.height) < 0.5) return;
-        if (kqtour::IsStretchedOnPurpose(stretched_, kqtour::PictureKey(p.name))) return;
+        if (kqtour::IsStretchedOnPurpose(m_stretched, kqtour::PictureKey(p.name))) return;
         if (std::abs(m.xx - m.yy) < 1e-6 && p.alpha < 1) return;  // an effect zooming and fading
         std::ostringstream line;
-        line << scene_ << '\t' << p.name << '\t' << p.width << 'x' << p.height << " drawn " << std::lround(w) << 'x'
+        line << m_scene << '\t' << p.name << '\t' << p.width << 'x' << p.height << " drawn " << std::lround(w) << 'x'
              << std::lround(h) << " at " << std::lround(m.x0 + p.x * m.xx) << ',' << std::lround(m.y0 + p.y * m.yy);
-        pictures_.insert(line.str());
+        m_pictures.insert(line.str());
     }
 
     void OnText(const Kite2DRect& clip, const Kite2DDrawnText& t) override {
@@ -80,38 +80,38 @@ public:
         std::ostringstream line;
         if (kqtour::LayoutCannotFit(t.utf8)) {
             line << t.utf8 << '\t' << t.box.Width() << 'x' << t.box.Height();
-            known_.insert(line.str());
+            m_known.insert(line.str());
             return;
         }
-        line << scene_ << '\t' << t.utf8 << '\t' << t.size << "px text " << t.width << 'x' << t.height << " in box "
+        line << m_scene << '\t' << t.utf8 << '\t' << t.size << "px text " << t.width << 'x' << t.height << " in box "
              << t.box.Width() << 'x' << t.box.Height() << " at " << t.box.left << ',' << t.box.top;
-        texts_.insert(line.str());
+        m_texts.insert(line.str());
     }
 
-    const std::set<std::string>& Texts() const { return texts_; }
-    const std::set<std::string>& Pictures() const { return pictures_; }
-    const std::set<std::string>& Known() const { return known_; }
+    const std::set<std::string>& Texts() const { return m_texts; }
+    const std::set<std::string>& Pictures() const { return m_pictures; }
+    const std::set<std::string>& Known() const { return m_known; }
 
 private:
-    std::vector<std::regex> stretched_;
-    std::string scene_;
-    std::set<std::string> texts_, pictures_, known_;
+    std::vector<std::regex> m_stretched;
+    std::string m_scene;
+    std::set<std::string> m_texts, m_pictures, m_known;
 };
 
 class TourDrawCheck : public ::testing::Test {
 protected:
-    TourDrawCheck() : check_(kqtour::StretchedOnPurpose()) {
-        rig_.root->SetSelfNickName(L"观众甲");
-        rig_.root->SetSelfCoins(1234567);
-        rig_.root->ShowRoom(0, 0, 0, 0);
+    TourDrawCheck() : m_check(kqtour::StretchedOnPurpose()) {
+        m_rig.root->SetSelfNickName(L"观众甲");
+        m_rig.root->SetSelfCoins(1234567);
+        m_rig.root->ShowRoom(0, 0, 0, 0);
     }
 
     void Paint(const std::string& scene) {
-        check_.SetScene(scene);
-        rig_.device.Render_InvalidateAll();
-        rig_.device.Render_SetDrawListener(&check_);
-        rig_.PaintAndSample(0, 0);
-        rig_.device.Render_SetDrawListener(nullptr);
+        m_check.SetScene(scene);
+        m_rig.device.Render_InvalidateAll();
+        m_rig.device.Render_SetDrawListener(&m_check);
+        m_rig.PaintAndSample(0, 0);
+        m_rig.device.Render_SetDrawListener(nullptr);
     }
 
     // A paint kept as a shot of the tour ("room-states/<scene>.png").
@@ -119,7 +119,7 @@ protected:
         Paint(scene);
         const fs::path folder = fs::path(kqtour::TourDir()) / "room-states";
         fs::create_directories(folder);
-        cairo_surface_t* surface = rig_.device.System_GetBackBuffer();
+        cairo_surface_t* surface = m_rig.device.System_GetBackBuffer();
         cairo_surface_flush(surface);
         EXPECT_EQ(CAIRO_STATUS_SUCCESS, cairo_surface_write_to_png(surface, (folder / (scene + ".png")).c_str()));
     }
@@ -142,21 +142,21 @@ protected:
         }
     }
 
-    RoomUiRig rig_;
-    FitCheck check_;
+    RoomUiRig m_rig;
+    FitCheck m_check;
 };
 
 TEST_F(TourDrawCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
     Shoot("room");
-    rig_.root->AnchorListHelp()->ShowWindow(0);
-    giftui::ShowSeatTip(rig_.root->Seats(), Kite2DRect(200, 300, 390, 320), 1000000);
+    m_rig.root->AnchorListHelp()->ShowWindow(0);
+    giftui::ShowSeatTip(m_rig.root->Seats(), Kite2DRect(200, 300, 390, 320), 1000000);
     Shoot("seat-tip");
-    giftui::HideSeatTip(rig_.root->Seats());
-    rig_.root->Chat()->FlySender()->ShowWindow(1);
+    giftui::HideSeatTip(m_rig.root->Seats());
+    m_rig.root->Chat()->FlySender()->ShowWindow(1);
     Shoot("fly-screen-sender");
-    rig_.root->Chat()->FlySender()->ShowWindow(0);
+    m_rig.root->Chat()->FlySender()->ShowWindow(0);
     // The room's dialogs, pop-ups and mini-games, each shown, shot and put away.
-    AVClientMainDlg& r = *rig_.root;
+    AVClientMainDlg& r = *m_rig.root;
     const struct {
         const char* scene;
         std::function<void()> show, hide;
@@ -186,17 +186,17 @@ TEST_F(TourDrawCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
         Shoot(scene.scene);
         scene.hide();
     }
-    PaintEachHidden(rig_.root.get(), "", 0);
+    PaintEachHidden(m_rig.root.get(), "", 0);
 
     const fs::path checks = fs::path(kqtour::TourDir()) / "checks";
     fs::create_directories(checks);
-    kqtour::WriteList(checks / "texts-out-of-box.txt", check_.Texts());
-    kqtour::WriteList(checks / "pictures-off-size.txt", check_.Pictures());
-    kqtour::WriteList(checks / "texts-the-layout-cannot-fit.txt", check_.Known());
+    kqtour::WriteList(checks / "texts-out-of-box.txt", m_check.Texts());
+    kqtour::WriteList(checks / "pictures-off-size.txt", m_check.Pictures());
+    kqtour::WriteList(checks / "texts-the-layout-cannot-fit.txt", m_check.Known());
     kqtour::WriteIndex();
-    EXPECT_TRUE(check_.Texts().empty()) << check_.Texts().size() << " texts out of their boxes, listed in "
+    EXPECT_TRUE(m_check.Texts().empty()) << m_check.Texts().size() << " texts out of their boxes, listed in "
                                         << (checks / "texts-out-of-box.txt");
-    EXPECT_TRUE(check_.Pictures().empty()) << check_.Pictures().size() << " pictures off their size, listed in "
+    EXPECT_TRUE(m_check.Pictures().empty()) << m_check.Pictures().size() << " pictures off their size, listed in "
                                            << (checks / "pictures-off-size.txt");
 }
 

@@ -21,48 +21,48 @@ namespace {
 
 class TourHallCheck : public ::testing::Test {
 protected:
-    void SetUp() override { rig_.Start(); }
+    void SetUp() override { m_rig.Start(); }
 
     // Paints the top-level window whole, on the UI thread, and keeps it as a shot.
     void Shoot(HWND hwnd, const std::string& scene) {
-        check_.SetScene(scene);
-        rig_.OnUi([&] { kqtour::PaintAndShoot(hwnd, "hall-states", scene); });
+        m_check.SetScene(scene);
+        m_rig.OnUi([&] { kqtour::PaintAndShoot(hwnd, "hall-states", scene); });
     }
 
     // Clicks a control of the main window's panel, which opens a modal window; that window.
     HWND OpenModal(HWND panel, int id) {
-        rig_.OnUi([&] { PostMessageW(panel, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); });
-        EXPECT_TRUE(rig_.WaitUntil([] { return !g_hallState.bossKeyWindows.empty(); }));
-        return rig_.PopUp();
+        m_rig.OnUi([&] { PostMessageW(panel, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); });
+        EXPECT_TRUE(m_rig.WaitUntil([] { return !g_hallState.bossKeyWindows.empty(); }));
+        return m_rig.PopUp();
     }
     // Closes a window on the boss-key list (a modal one, or the modeless system settings).
     void CloseModal(HWND modal) {
-        rig_.OnUi([&] { PostMessageW(modal, WM_CLOSE, 0, 0); });
-        EXPECT_TRUE(rig_.WaitUntil([] { return g_hallState.bossKeyWindows.empty(); }));
+        m_rig.OnUi([&] { PostMessageW(modal, WM_CLOSE, 0, 0); });
+        EXPECT_TRUE(m_rig.WaitUntil([] { return g_hallState.bossKeyWindows.empty(); }));
     }
 
-    kqtour::GdiFitCheck check_{{KQ_PRODUCT_BIN_NARROW "/Resources/Skin0/", KQ_PRODUCT_BIN_NARROW "/"}};
-    HallRig rig_;
+    kqtour::GdiFitCheck m_check{{KQ_PRODUCT_BIN_NARROW "/Resources/Skin0/", KQ_PRODUCT_BIN_NARROW "/"}};
+    HallRig m_rig;
 };
 
 TEST_F(TourHallCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
-    ASSERT_TRUE(rig_.WaitUntil([this] { return rig_.LoginWindow() != nullptr; }));
-    Shoot(rig_.LoginWindow(), "login");
-    rig_.LogInCompletely();
-    const HWND main = rig_.MainWindow();
+    ASSERT_TRUE(m_rig.WaitUntil([this] { return m_rig.LoginWindow() != nullptr; }));
+    Shoot(m_rig.LoginWindow(), "login");
+    m_rig.LogInCompletely();
+    const HWND main = m_rig.MainWindow();
     Shoot(main, "main-window");
 
     HWND menu = nullptr, system = nullptr, info = nullptr;
-    rig_.OnUi([&] {
-        menu = rig_.Panels().SettingsMenu()->m_hWnd;
-        system = rig_.Panels().SystemSettings()->m_hWnd;
-        info = rig_.Panels().PersonInfo()->m_hWnd;
+    m_rig.OnUi([&] {
+        menu = m_rig.Panels().SettingsMenu()->m_hWnd;
+        system = m_rig.Panels().SystemSettings()->m_hWnd;
+        info = m_rig.Panels().PersonInfo()->m_hWnd;
         ShowWindow(menu, SW_SHOW);
     });
     Shoot(menu, "settings-menu");
-    rig_.OnUi([&] {
+    m_rig.OnUi([&] {
         ShowWindow(menu, SW_HIDE);
-        rig_.Panels().SystemSettings()->Show();
+        m_rig.Panels().SystemSettings()->Show();
     });
     Shoot(system, "system-settings");
     CloseModal(system);
@@ -74,14 +74,14 @@ TEST_F(TourHallCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
     Shoot(notice, "notice");
     CloseModal(notice);
 
-    rig_.OnUi([&] { PostMessageW(main, WM_CLOSE, 0, 0); });
-    ASSERT_TRUE(rig_.WaitUntil([] { return !g_hallState.bossKeyWindows.empty(); }));
-    const HWND quit = rig_.PopUp();
+    m_rig.OnUi([&] { PostMessageW(main, WM_CLOSE, 0, 0); });
+    ASSERT_TRUE(m_rig.WaitUntil([] { return !g_hallState.bossKeyWindows.empty(); }));
+    const HWND quit = m_rig.PopUp();
     Shoot(quit, "quit-dialog");
-    rig_.OnUi([&] { SendMessageW(quit, WM_COMMAND, 1, 0); });  // cancel
-    ASSERT_TRUE(rig_.WaitUntil([] { return g_hallState.bossKeyWindows.empty(); }));
+    m_rig.OnUi([&] { SendMessageW(quit, WM_COMMAND, 1, 0); });  // cancel
+    ASSERT_TRUE(m_rig.WaitUntil([] { return g_hallState.bossKeyWindows.empty(); }));
 
-    check_.WriteAndExpectEmpty("hall-");
+    m_check.WriteAndExpectEmpty("hall-");
 }
 
 }  // namespace

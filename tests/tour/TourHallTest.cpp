@@ -13,7 +13,7 @@ protected:
 
 TEST_F(TourHall, LoginMainWindowSettingsAndQuit) {
     auto hall = StartHall();
-    ASSERT_NE("", kqtest::FindWindow(x_.Name(), kHallTitle));
+    ASSERT_NE("", kqtest::FindWindow(m_x.Name(), kHallTitle));
     EXPECT_EQ(346, Shoot(kHallTitle, "login").Width());
     const std::string main = LogIn("alice", "alice123");
     ASSERT_NE("", main);
@@ -21,16 +21,16 @@ TEST_F(TourHall, LoginMainWindowSettingsAndQuit) {
 
     // The settings drop-down under its button, then the system settings from it.
     ASSERT_EQ(0, Click(kHallTitle, 1024 - 70 + 14, 11));
-    ASSERT_NE("", kqtest::FindWindow(x_.Name(), "^设置$"));
+    ASSERT_NE("", kqtest::FindWindow(m_x.Name(), "^设置$"));
     EXPECT_EQ(82, Shoot("^设置$", "settings-menu").Width());
     ASSERT_EQ(0, Click("^设置$", 41, 41 + 20));
-    ASSERT_NE("", kqtest::FindWindow(x_.Name(), "^系统设置$"));
+    ASSERT_NE("", kqtest::FindWindow(m_x.Name(), "^系统设置$"));
     EXPECT_EQ(338, Shoot("^系统设置$", "system-settings").Width());
     ASSERT_EQ(0, Click("^系统设置$", 338 - 11, 12));
 
     // The quit dialog from the main window's close button; confirmed with quitting preselected.
     ASSERT_EQ(0, Click(kHallTitle, 1004, 20));
-    ASSERT_NE("", kqtest::FindWindow(x_.Name(), "^关闭提示$"));
+    ASSERT_NE("", kqtest::FindWindow(m_x.Name(), "^关闭提示$"));
     EXPECT_EQ(332, Shoot("^关闭提示$", "quit-dialog").Width());
     ASSERT_EQ(0, Click("^关闭提示$", 92, 278));
     EXPECT_EQ(0, hall->wait());

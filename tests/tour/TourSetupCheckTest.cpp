@@ -26,12 +26,12 @@ protected:
         RegisterInstallTemplates();
         KQInstallTip::IDD = kFinishTemplate;
         SkinManager::CreateInstance(nullptr);
-        Installer().installFolder = (home_.Root() / "games").wstring();
+        Installer().installFolder = (m_home.Root() / "games").wstring();
     }
     void TearDown() override { SkinManager::DestroyInstance(); }
 
-    SetupHome home_;
-    kqtour::GdiFitCheck check_;
+    SetupHome m_home;
+    kqtour::GdiFitCheck m_check;
 };
 
 TEST_F(TourSetupCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
@@ -46,7 +46,7 @@ TEST_F(TourSetupCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
         {"install-finish", [](InstallWizard& w) { return CreateSetupPage(&w.finish, true); }},
     };
     for (const auto& page : pages) {
-        check_.SetScene(page.scene);
+        m_check.SetScene(page.scene);
         const HWND hwnd = page.create(wizard);
         ASSERT_NE(nullptr, hwnd) << page.scene;
         kqtour::PaintAndShoot(hwnd, "setup-states", page.scene);
@@ -56,13 +56,13 @@ TEST_F(TourSetupCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
     const InstallTipLook look{83, {41, 42, 43}, {86, 85, 84}, {81, 82, 87},
                               L"您选择的安装目录中已经运行了澜果视频秀，希望直接退出进行安装么？"};
     KQInstallTip tip(look);
-    check_.SetScene("install-question");
+    m_check.SetScene("install-question");
     ASSERT_NE(nullptr, tip.Create(nullptr));
     tip.ShowWindow(SW_SHOW);
     kqtour::PaintAndShoot(tip.m_hWnd, "setup-states", "install-question");
     tip.DestroyWindow();
 
-    check_.WriteAndExpectEmpty("setup-");
+    m_check.WriteAndExpectEmpty("setup-");
 }
 
 }  // namespace

@@ -56,17 +56,17 @@ struct Surface {
 
 class WebWindowGui : public ::testing::Test {
 public:
-    int Xdo(std::vector<std::string> args) { return RunOn(std::move(args), display_); }
+    int Xdo(std::vector<std::string> args) { return RunOn(std::move(args), m_display); }
 
 protected:
     void SetUp() override
     {
         std::filesystem::create_directories(KQ_WEB_SHOTS);
-        xvfb_ = std::make_unique<ChildProcess>(
+        m_xvfb = std::make_unique<ChildProcess>(
             std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"});
-        const std::string number = xvfb_->line();
+        const std::string number = m_xvfb->line();
         ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        display_ = ":" + number;
+        m_display = ":" + number;
     }
 
     std::vector<std::string> PokerArguments(const std::string& port) const
@@ -79,25 +79,25 @@ protected:
     {
         LoginUrlScript script;
         script.url = url;
-        exchange_.SetLoginUrl(script);
-        return StartPokerAt(std::to_string(exchange_.Port()));
+        m_exchange.SetLoginUrl(script);
+        return StartPokerAt(std::to_string(m_exchange.Port()));
     }
 
     pid_t StartPokerAt(const std::string& port)
     {
-        return rig_.Run({"Kardo.exe", PokerArguments(port), HexArgument(kDigest), display_});
+        return m_rig.Run({"Kardo.exe", PokerArguments(port), HexArgument(kDigest), m_display});
     }
 
     pid_t StartMarket(const std::string& url)
     {
-        return rig_.Run({"KQWebBrowser.exe", {HexArgument("user_1"), "-", HexArgument(url)}, HexArgument(kDigest),
-                         display_});
+        return m_rig.Run({"KQWebBrowser.exe", {HexArgument("user_1"), "-", HexArgument(url)}, HexArgument(kDigest),
+                         m_display});
     }
 
     std::string Find(const std::string& title)
     {
         ChildProcess search({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", title},
-                            {"DISPLAY=" + display_});
+                            {"DISPLAY=" + m_display});
         return search.line();
     }
 
@@ -110,7 +110,7 @@ protected:
         auto shot = std::make_unique<Surface>();
         for (int attempt = 0; attempt < 50; ++attempt) {
             shot = std::make_unique<Surface>();
-            EXPECT_EQ(RunOn({KQ_SHOT_SCRIPT, "--display", display_, "--title", title, "--out", file}, display_), 0);
+            EXPECT_EQ(RunOn({KQ_SHOT_SCRIPT, "--display", m_display, "--title", title, "--out", file}, m_display), 0);
             shot->png = cairo_image_surface_create_from_png(file.c_str());
             EXPECT_EQ(cairo_surface_status(shot->png), CAIRO_STATUS_SUCCESS);
             if (cairo_surface_status(shot->png) != CAIRO_STATUS_SUCCESS || ready(*shot)) break;
@@ -127,24 +127,24 @@ protected:
         return picture.At(x, y);
     }
 
-    std::unique_ptr<ChildProcess> xvfb_;
-    std::string display_;
-    ExchangeService exchange_;
-    kqpeer::HttpPeer http_;
-    WebWindowRig rig_;
+    std::unique_ptr<ChildProcess> m_xvfb;
+    std::string m_display;
+    ExchangeService m_exchange;
+    kqpeer::HttpPeer m_http;
+    WebWindowRig m_rig;
 };
 
 TEST_F(WebWindowGui, PokerWindowAsksTheExchangeAndShowsTheLoginPage)
 {
-    http_.Page("/login", HttpResponse::Page(FullPage("#00ff00")));
-    const pid_t poker = StartPoker(http_.Url("/login?token=secret"));
-    const auto request = exchange_.WaitLoginUrl();
+    m_http.Page("/login", HttpResponse::Page(FullPage("#00ff00")));
+    const pid_t poker = StartPoker(m_http.Url("/login?token=secret"));
+    const auto request = m_exchange.WaitLoginUrl();
     ASSERT_TRUE(request);
     EXPECT_EQ(request->sequence, 0u);
     EXPECT_EQ(request->username, "user_1");
     EXPECT_EQ(request->password, kDigest) << "the digest written to standard input";
     EXPECT_EQ(request->nickname, "\xE5\xB0\x8F");
-    const auto page = http_.WaitForRequest("/login");
+    const auto page = m_http.WaitForRequest("/login");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->method, "GET");
     EXPECT_EQ(page->query, "token=secret");
@@ -163,15 +163,15 @@ TEST_F(WebWindowGui, PokerWindowAsksTheExchangeAndShowsTheLoginPage)
 
     const std::string listed = WebWindowRig::ListedCommandLine(poker);
     EXPECT_EQ(listed.find(HexArgument(kDigest)), std::string::npos);
-    const std::vector<std::wstring> log = ReadLogTexts(rig_.Bin() / "Vorozi.log");
+    const std::vector<std::wstring> log = ReadLogTexts(m_rig.Bin() / "Vorozi.log");
     ASSERT_GE(log.size(), 7u);
-    EXPECT_EQ(log[6], L"0,url:" + platform::ToWide(http_.Url("/login"))) << "logged without its query";
-    EXPECT_EQ(ReadWholeFile(rig_.Bin() / "Vorozi.log").find("secret"), std::string::npos);
+    EXPECT_EQ(log[6], L"0,url:" + platform::ToWide(m_http.Url("/login"))) << "logged without its query";
+    EXPECT_EQ(ReadWholeFile(m_rig.Bin() / "Vorozi.log").find("secret"), std::string::npos);
 }
 
 TEST_F(WebWindowGui, EveryWayOfClosingThePokerWindowEndsItWithZero)
 {
-    http_.Page("/login", HttpResponse::Page(FullPage("#00ff00")));
+    m_http.Page("/login", HttpResponse::Page(FullPage("#00ff00")));
     const struct {
         const char* name;
         std::function<void(WebWindowGui&, const std::string& window)> close;
@@ -192,12 +192,12 @@ TEST_F(WebWindowGui, EveryWayOfClosingThePokerWindowEndsItWithZero)
     size_t started = 0;
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        const pid_t poker = StartPoker(http_.Url("/login"));
-        ASSERT_TRUE(http_.WaitForRequest("/login", ++started));
+        const pid_t poker = StartPoker(m_http.Url("/login"));
+        ASSERT_TRUE(m_http.WaitForRequest("/login", ++started));
         const std::string window = Find(kPokerTitle);
         ASSERT_FALSE(window.empty());
         way.close(*this, window);
-        EXPECT_EQ(rig_.WaitExit(poker), 0);
+        EXPECT_EQ(m_rig.WaitExit(poker), 0);
     }
 }
 
@@ -205,28 +205,28 @@ TEST_F(WebWindowGui, PokerPagesAreNeverCached)
 {
     HttpResponse cached = HttpResponse::Page(FullPage("#00ff00"));
     cached.headers.push_back({"Cache-Control", "max-age=3600"});
-    http_.Page("/cached", cached);
+    m_http.Page("/cached", cached);
     for (size_t start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start);
-        const pid_t poker = StartPoker(http_.Url("/cached"));
-        ASSERT_TRUE(http_.WaitForRequest("/cached", start)) << "the page is fetched on every start";
+        const pid_t poker = StartPoker(m_http.Url("/cached"));
+        ASSERT_TRUE(m_http.WaitForRequest("/cached", start)) << "the page is fetched on every start";
         ASSERT_FALSE(Find(kPokerTitle).empty());
         SendMessageW(FindWindowW(nullptr, L"澜果德州扑克"), WM_CLOSE, 0, 0);
-        EXPECT_EQ(rig_.WaitExit(poker), 0);
+        EXPECT_EQ(m_rig.WaitExit(poker), 0);
     }
 }
 
 TEST_F(WebWindowGui, ANewWindowOfThePageOpensBesideThePokerWindow)
 {
-    http_.Page("/opener", HttpResponse::Page(FullPage(
+    m_http.Page("/opener", HttpResponse::Page(FullPage(
                               "#00ff00", "<a href='/popup' target='_blank' style='display:block;height:100%'>play</a>")));
-    http_.Page("/popup", HttpResponse::Page("<html><head><title>Popup Page</title></head>" + FullPage("#0000ff")));
-    StartPoker(http_.Url("/opener"));
-    ASSERT_TRUE(http_.WaitForRequest("/opener"));
+    m_http.Page("/popup", HttpResponse::Page("<html><head><title>Popup Page</title></head>" + FullPage("#0000ff")));
+    StartPoker(m_http.Url("/opener"));
+    ASSERT_TRUE(m_http.WaitForRequest("/opener"));
     ShotUntil("poker-opener", kPokerTitle, [](const Surface& s) { return s.At(475, 400) == kPageGreen; });
     const std::string window = Find(kPokerTitle);
     ASSERT_EQ(Xdo({"xdotool", "mousemove", "--window", window, "475", "400", "click", "1"}), 0);
-    ASSERT_TRUE(http_.WaitForRequest("/popup"));
+    ASSERT_TRUE(m_http.WaitForRequest("/popup"));
     ASSERT_FALSE(Find("^Popup Page$").empty()) << "a top-level window of its own";
     const auto popup = ShotUntil("poker-popup", "^Popup Page$", [](const Surface& s) { return s.At(100, 100) == kPageBlue; });
     EXPECT_EQ(popup->At(100, 100), kPageBlue);
@@ -235,7 +235,7 @@ TEST_F(WebWindowGui, ANewWindowOfThePageOpensBesideThePokerWindow)
     const auto poker = ShotUntil("poker-keeps-its-page", kPokerTitle, [](const Surface&) { return true; });
     EXPECT_EQ(poker->At(900, 700), kPageGreen) << "the poker window keeps its page";
     size_t openerLoads = 0;
-    for (const auto& r : http_.Requests()) openerLoads += r.path == "/opener";
+    for (const auto& r : m_http.Requests()) openerLoads += r.path == "/opener";
     EXPECT_EQ(openerLoads, 1u);
 }
 
@@ -250,20 +250,20 @@ TEST_F(WebWindowGui, WithNothingListeningThePokerWindowOpensWithoutAPage)
     const auto shot = ShotUntil("poker-no-page", kPokerTitle, [](const Surface&) { return true; });
     EXPECT_EQ(shot->At(300, 3), PictureAt("SysMenu/texas.png", 300, 3));
     EXPECT_EQ(shot->At(475, 400), 0x032641u) << "no page: the background shows through";
-    EXPECT_TRUE(http_.Requests().empty());
-    const std::vector<std::wstring> log = ReadLogTexts(rig_.Bin() / "Vorozi.log");
+    EXPECT_TRUE(m_http.Requests().empty());
+    const std::vector<std::wstring> log = ReadLogTexts(m_rig.Bin() / "Vorozi.log");
     EXPECT_EQ(log, (std::vector<std::wstring>{L"---------------------------------", L"----", L"连接服务器失败",
                                               L"SerializeToString suceess.",
                                               L"NetworkClient::SendAndRecvEvent failed. Err:-355"}));
     SendMessageW(FindWindowW(nullptr, L"澜果德州扑克"), WM_CLOSE, 0, 0);
-    EXPECT_EQ(rig_.WaitExit(poker), 0);
+    EXPECT_EQ(m_rig.WaitExit(poker), 0);
 }
 
 TEST_F(WebWindowGui, MarketWindowPostsTheAccountAndDigest)
 {
-    http_.Page("/market", HttpResponse::Page(FullPage("#0000ff")));
-    const pid_t market = StartMarket(http_.Url("/market"));
-    const auto post = http_.WaitForRequest("/market");
+    m_http.Page("/market", HttpResponse::Page(FullPage("#0000ff")));
+    const pid_t market = StartMarket(m_http.Url("/market"));
+    const auto post = m_http.WaitForRequest("/market");
     ASSERT_TRUE(post);
     EXPECT_EQ(post->method, "POST");
     EXPECT_EQ(post->Header("content-type"), "application/x-www-form-urlencoded");
@@ -282,8 +282,8 @@ TEST_F(WebWindowGui, MarketWindowPostsTheAccountAndDigest)
     EXPECT_EQ(shot->At(500 - 21 + 11, 1 + 3), PictureAt("SysMenu/close_0_1.png", 11, 3)) << "the close button";
 
     SendMessageW(FindWindowW(nullptr, L"澜果交易市场"), WM_CLOSE, 0, 0);
-    EXPECT_EQ(rig_.WaitExit(market), 0);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig_.Bin()), {}), 2) << "no file written";
+    EXPECT_EQ(m_rig.WaitExit(market), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_rig.Bin()), {}), 2) << "no file written";
 }
 
 }  // namespace

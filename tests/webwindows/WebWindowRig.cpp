@@ -53,7 +53,7 @@ WebWindowRig::WebWindowRig()
 
 WebWindowRig::~WebWindowRig()
 {
-    for (const Child& child : children_) {
+    for (const Child& child : m_children) {
         kill(child.pid, SIGKILL);
         waitpid(child.pid, nullptr, 0);
         close(child.pidfd);
@@ -104,20 +104,20 @@ pid_t WebWindowRig::Run(const Start& start)
         EXPECT_EQ(write(input[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
     }
     close(input[1]);
-    children_.push_back({pid, static_cast<int>(syscall(SYS_pidfd_open, pid, 0))});
+    m_children.push_back({pid, static_cast<int>(syscall(SYS_pidfd_open, pid, 0))});
     return pid;
 }
 
 std::optional<int> WebWindowRig::WaitExit(pid_t pid, std::chrono::milliseconds timeout)
 {
-    for (auto child = children_.begin(); child != children_.end(); ++child) {
+    for (auto child = m_children.begin(); child != m_children.end(); ++child) {
         if (child->pid != pid) continue;
         pollfd entry{child->pidfd, POLLIN, 0};
         if (poll(&entry, 1, static_cast<int>(timeout.count())) != 1) return std::nullopt;
         int status = 0;
         const bool reaped = waitpid(pid, &status, 0) == pid;
         close(child->pidfd);
-        children_.erase(child);
+        m_children.erase(child);
         if (!reaped || !WIFEXITED(status)) return std::nullopt;
         return static_cast<int>(static_cast<int8_t>(WEXITSTATUS(status)));
     }

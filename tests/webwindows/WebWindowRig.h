@@ -22,8 +22,8 @@ public:
     WebWindowRig();
     ~WebWindowRig();  // ends every program still running
 
-    std::filesystem::path Bin() const { return home_.Path() / "Bin"; }
-    std::filesystem::path Home() const { return home_.Path(); }
+    std::filesystem::path Bin() const { return m_home.Path() / "Bin"; }
+    std::filesystem::path Home() const { return m_home.Path(); }
 
     struct Start {
         std::string program;                   // "Kardo.exe", or a copy's name
@@ -45,8 +45,8 @@ private:
         pid_t pid;
         int pidfd;
     };
-    TempFolder home_;
-    std::vector<Child> children_;
+    TempFolder m_home;
+    std::vector<Child> m_children;
 };
 
 std::string ReadWholeFile(const std::filesystem::path& path);

@@ -42,13 +42,13 @@ TEST(DeveloperConfigTest, TheShippedFileHoldsTheTwentyFourAccounts) {
 class DeveloperSignInTest : public testing::Test {
 protected:
     DeveloperSignInTest() {
-        config_.testHall = L"127.0.0.1";
-        config_.testHallPort = hall_.Port();
-        config_.testRoom = L"127.0.0.1";
-        config_.testRoomPort = 20701;
-        config_.productionHall = L"127.0.0.1";
-        config_.productionHallPort = production_.Port();
-        config_.accounts = {{1098, L"Guest01", "guest001", "9E07B3D25A18C6F40B7E29D3A61C85F0"}};
+        m_config.testHall = L"127.0.0.1";
+        m_config.testHallPort = m_hall.Port();
+        m_config.testRoom = L"127.0.0.1";
+        m_config.testRoomPort = 20701;
+        m_config.productionHall = L"127.0.0.1";
+        m_config.productionHallPort = m_production.Port();
+        m_config.accounts = {{1098, L"Guest01", "guest001", "9E07B3D25A18C6F40B7E29D3A61C85F0"}};
     }
 
     void AnswerHall(FramePeer& hall, int32_t loginResult, int32_t roomResult) {
@@ -65,61 +65,61 @@ protected:
     }
 
     DeveloperSignIn& SignIn() {
-        signIn_ = std::make_unique<DeveloperSignIn>(state_, config_, [this](const std::wstring& text, const std::wstring& caption) {
-            failures_.push_back(text + L"|" + caption);
+        m_signIn = std::make_unique<DeveloperSignIn>(m_state, m_config, [this](const std::wstring& text, const std::wstring& caption) {
+            m_failures.push_back(text + L"|" + caption);
         });
-        signIn_->SetReplyTimeout(5000);
-        signIn_->Open();
-        return *signIn_;
+        m_signIn->SetReplyTimeout(5000);
+        m_signIn->Open();
+        return *m_signIn;
     }
 
-    FramePeer hall_;
-    FramePeer production_;
-    DeveloperConfig config_;
-    ClientState state_;
-    std::vector<std::wstring> failures_;
-    std::unique_ptr<DeveloperSignIn> signIn_;
+    FramePeer m_hall;
+    FramePeer m_production;
+    DeveloperConfig m_config;
+    ClientState m_state;
+    std::vector<std::wstring> m_failures;
+    std::unique_ptr<DeveloperSignIn> m_signIn;
 };
 
 TEST_F(DeveloperSignInTest, AnAccountButtonLogsInAndFindsTheRoomServer) {
-    AnswerHall(hall_, 0, 0);
+    AnswerHall(m_hall, 0, 0);
     DeveloperSignIn& signIn = SignIn();
-    EXPECT_EQ(1, state_.developer);
-    EXPECT_EQ(L"澜果视频娱乐平台", state_.caption);
-    EXPECT_EQ(20701, state_.roomServerPort);
+    EXPECT_EQ(1, m_state.developer);
+    EXPECT_EQ(L"澜果视频娱乐平台", m_state.caption);
+    EXPECT_EQ(20701, m_state.roomServerPort);
     signIn.SetGuest(true);
     ASSERT_EQ(1, signIn.ChooseAccount(1098));
-    EXPECT_TRUE(failures_.empty());
+    EXPECT_TRUE(m_failures.empty());
 
     KQPUserLoginReq login;
-    ASSERT_TRUE(login.ParseFromString(hall_.WaitFor(kqid::KQPUserLoginReq)->body));
+    ASSERT_TRUE(login.ParseFromString(m_hall.WaitFor(kqid::KQPUserLoginReq)->body));
     EXPECT_EQ(0, login.type());
     EXPECT_EQ("guest001", login.username());
     EXPECT_EQ("9E07B3D25A18C6F40B7E29D3A61C85F0", login.password());
     KQPUserGetRoomInfoReq room;
-    ASSERT_TRUE(room.ParseFromString(hall_.WaitFor(kqid::KQPUserGetRoomInfoReq)->body));
+    ASSERT_TRUE(room.ParseFromString(m_hall.WaitFor(kqid::KQPUserGetRoomInfoReq)->body));
     EXPECT_EQ(4, room.type());
     EXPECT_EQ(0, room.level());
 
-    EXPECT_EQ(1, state_.guest);
-    EXPECT_EQ("guest001", state_.account);
-    EXPECT_EQ(std::string("CE\0RT", 5), state_.certificate);
-    EXPECT_EQ(L"开发者", state_.nickname);
-    EXPECT_EQ(L"10.1.2.3", state_.roomServerAddress);
-    EXPECT_EQ(20799, state_.roomServerPort);
+    EXPECT_EQ(1, m_state.guest);
+    EXPECT_EQ("guest001", m_state.account);
+    EXPECT_EQ(std::string("CE\0RT", 5), m_state.certificate);
+    EXPECT_EQ(L"开发者", m_state.nickname);
+    EXPECT_EQ(L"10.1.2.3", m_state.roomServerAddress);
+    EXPECT_EQ(20799, m_state.roomServerPort);
     // The hall connection is not kept.
-    EXPECT_TRUE(hall_.WaitForConnection(0)->WaitClientGone(std::chrono::seconds(10)));
+    EXPECT_TRUE(m_hall.WaitForConnection(0)->WaitClientGone(std::chrono::seconds(10)));
 }
 
 TEST_F(DeveloperSignInTest, TheEnvironmentBoxSwitchesHallsBackAndForth) {
-    AnswerHall(production_, 0, 0);
+    AnswerHall(m_production, 0, 0);
     DeveloperSignIn& signIn = SignIn();
     signIn.SetProduction(true);
     signIn.SetProduction(false);
     signIn.SetProduction(true);
     ASSERT_EQ(1, signIn.ChooseAccount(1098));
-    EXPECT_EQ(1u, production_.ConnectionCount());
-    EXPECT_EQ(0u, hall_.ConnectionCount());
+    EXPECT_EQ(1u, m_production.ConnectionCount());
+    EXPECT_EQ(0u, m_hall.ConnectionCount());
 }
 
 struct Failure {
@@ -131,9 +131,9 @@ struct Failure {
 class DeveloperSignInFailures : public DeveloperSignInTest, public testing::WithParamInterface<Failure> {};
 
 TEST_P(DeveloperSignInFailures, EachFailureShowsItsBox) {
-    AnswerHall(hall_, GetParam().loginResult, GetParam().roomResult);
+    AnswerHall(m_hall, GetParam().loginResult, GetParam().roomResult);
     EXPECT_EQ(0, SignIn().ChooseAccount(1098));
-    EXPECT_EQ((std::vector<std::wstring>{GetParam().shown}), failures_);
+    EXPECT_EQ((std::vector<std::wstring>{GetParam().shown}), m_failures);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, DeveloperSignInFailures,
@@ -141,32 +141,32 @@ INSTANTIATE_TEST_SUITE_P(Replies, DeveloperSignInFailures,
                                          Failure{0, 9, L"Result Failed.|登陆失败"}));
 
 TEST_F(DeveloperSignInTest, AMissingOrUnreachableHallShowsItsBox) {
-    config_.testHallPort = 0;
+    m_config.testHallPort = 0;
     EXPECT_EQ(0, SignIn().ChooseAccount(1098));
     uint16_t gone = 0;
     {
         FramePeer closed;
         gone = closed.Port();
     }
-    config_.testHallPort = gone;
+    m_config.testHallPort = gone;
     EXPECT_EQ(0, SignIn().ChooseAccount(1098));
-    EXPECT_EQ((std::vector<std::wstring>{L"大厅服务IP或者端口错误|错误", L"连接服务器失败|错误"}), failures_);
+    EXPECT_EQ((std::vector<std::wstring>{L"大厅服务IP或者端口错误|错误", L"连接服务器失败|错误"}), m_failures);
 }
 
 // The dialog over the same scripted hall, driven through its controls' messages.
 class DeveloperSignInDlgTest : public DeveloperSignInTest {
 protected:
     HWND CreateDialog() {
-        dialog_ = std::make_unique<KQAVClientUserSelectDlg>(
-            state_, config_,
+        m_dialog = std::make_unique<KQAVClientUserSelectDlg>(
+            m_state, m_config,
             [this](HWND owner, const std::wstring& text, const std::wstring& caption) {
-                owners_.push_back(owner);
-                failures_.push_back(text + L"|" + caption);
+                m_owners.push_back(owner);
+                m_failures.push_back(text + L"|" + caption);
                 DispatchPending();  // as the message box's own loop does while it is shown
             },
-            [this](int code) { exits_.push_back(code); });
-        dialog_->SetReplyTimeout(5000);
-        return dialog_->Create();
+            [this](int code) { m_exits.push_back(code); });
+        m_dialog->SetReplyTimeout(5000);
+        return m_dialog->Create();
     }
 
     static void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
@@ -199,17 +199,17 @@ protected:
         return message.message == WM_QUIT && message.wParam == 0;
     }
 
-    std::unique_ptr<KQAVClientUserSelectDlg> dialog_;
-    std::vector<HWND> owners_;
-    std::vector<int> exits_;
+    std::unique_ptr<KQAVClientUserSelectDlg> m_dialog;
+    std::vector<HWND> m_owners;
+    std::vector<int> m_exits;
 };
 
 TEST_F(DeveloperSignInDlgTest, AnAccountButtonSignsInWithTheChosenBoxesAndEndsTheDialog) {
-    AnswerHall(hall_, 0, 0);
-    config_.accounts.push_back({1106, L"Anchor001", "anchor001", "C35F08A7E2B91D46F0A3C78E15B2D964"});
+    AnswerHall(m_hall, 0, 0);
+    m_config.accounts.push_back({1106, L"Anchor001", "anchor001", "C35F08A7E2B91D46F0A3C78E15B2D964"});
     const HWND dialog = CreateDialog();
     ASSERT_NE(nullptr, dialog);
-    EXPECT_EQ(1, state_.developer);
+    EXPECT_EQ(1, m_state.developer);
     wchar_t caption[32] = {};
     GetDlgItemTextW(dialog, 1106, caption, 32);
     EXPECT_STREQ(L"Anchor001", caption);
@@ -224,27 +224,27 @@ TEST_F(DeveloperSignInDlgTest, AnAccountButtonSignsInWithTheChosenBoxesAndEndsTh
     Click(dialog, 1106);
 
     KQPUserLoginReq login;
-    ASSERT_TRUE(login.ParseFromString(hall_.WaitFor(kqid::KQPUserLoginReq)->body));
+    ASSERT_TRUE(login.ParseFromString(m_hall.WaitFor(kqid::KQPUserLoginReq)->body));
     EXPECT_EQ("anchor001", login.username());
     EXPECT_EQ("C35F08A7E2B91D46F0A3C78E15B2D964", login.password());
-    EXPECT_EQ(0u, production_.ConnectionCount());
-    EXPECT_TRUE(failures_.empty());
-    EXPECT_EQ(1, state_.guest);
-    EXPECT_EQ("anchor001", state_.account);
-    EXPECT_EQ(L"10.1.2.3", state_.roomServerAddress);
-    EXPECT_EQ(20799, state_.roomServerPort);
+    EXPECT_EQ(0u, m_production.ConnectionCount());
+    EXPECT_TRUE(m_failures.empty());
+    EXPECT_EQ(1, m_state.guest);
+    EXPECT_EQ("anchor001", m_state.account);
+    EXPECT_EQ(L"10.1.2.3", m_state.roomServerAddress);
+    EXPECT_EQ(20799, m_state.roomServerPort);
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_TRUE(LoopEnds());
-    EXPECT_TRUE(exits_.empty());
+    EXPECT_TRUE(m_exits.empty());
 }
 
 TEST_F(DeveloperSignInDlgTest, ARefusedLoginShowsItsBoxOverTheDialog) {
-    AnswerHall(hall_, 3, 0);
+    AnswerHall(m_hall, 3, 0);
     const HWND dialog = CreateDialog();
     ASSERT_NE(nullptr, dialog);
     Click(dialog, 1098);
-    EXPECT_EQ((std::vector<std::wstring>{L"Result Failed.|登陆失败"}), failures_);
-    EXPECT_EQ((std::vector<HWND>{dialog}), owners_);
+    EXPECT_EQ((std::vector<std::wstring>{L"Result Failed.|登陆失败"}), m_failures);
+    EXPECT_EQ((std::vector<HWND>{dialog}), m_owners);
     EXPECT_TRUE(LoopEnds());
 }
 
@@ -252,11 +252,11 @@ TEST_F(DeveloperSignInDlgTest, AHallThatHangsUpIsLoggedWithItsErrorCode) {
     TempFolder logs;
     const std::string log = (logs.Path() / "developer.log").string();
     OpenLogFile(log.c_str());
-    hall_.On(kqid::KQPUserLoginReq, [](kqpeer::PeerConnection& connection, const kqpeer::Frame&) { connection.Close(); });
+    m_hall.On(kqid::KQPUserLoginReq, [](kqpeer::PeerConnection& connection, const kqpeer::Frame&) { connection.Close(); });
     const HWND dialog = CreateDialog();
     ASSERT_NE(nullptr, dialog);
     Click(dialog, 1098);
-    EXPECT_EQ((std::vector<std::wstring>{L"Hall Login Failed.|错误"}), failures_);
+    EXPECT_EQ((std::vector<std::wstring>{L"Hall Login Failed.|错误"}), m_failures);
     EXPECT_TRUE(LogHolds(log, L"KQAVClientUserSelectDlg::OnNetEventDisConnect"));
     EXPECT_TRUE(LogHolds(log, L"网络连接出错:" + std::to_wstring(WndNetClient::kErrClosedInHeader)));
     EXPECT_TRUE(LoopEnds());
@@ -266,11 +266,11 @@ TEST_F(DeveloperSignInDlgTest, TheCloseBoxEndsTheProgramWithoutSigningIn) {
     const HWND dialog = CreateDialog();
     ASSERT_NE(nullptr, dialog);
     SendMessageW(dialog, WM_CLOSE, 0, 0);
-    EXPECT_EQ((std::vector<int>{0}), exits_);
+    EXPECT_EQ((std::vector<int>{0}), m_exits);
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_TRUE(LoopEnds());
-    EXPECT_EQ(0u, hall_.ConnectionCount());
-    EXPECT_TRUE(state_.account.empty());
+    EXPECT_EQ(0u, m_hall.ConnectionCount());
+    EXPECT_TRUE(m_state.account.empty());
 }
 
 }  // namespace

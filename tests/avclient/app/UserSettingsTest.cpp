@@ -16,14 +16,14 @@ namespace {
 
 class UserSettingsTest : public testing::Test {
 protected:
-    UserSettingsTest() : settings_(folder_.Wide(), L"KQAVClient") { state_.account = "alice"; }
+    UserSettingsTest() : m_settings(m_folder.Wide(), L"KQAVClient") { m_state.account = "alice"; }
 
     std::filesystem::path FileOf(const std::string& account) const {
-        return folder_.Path() / account / "KQAVClient.db";
+        return m_folder.Path() / account / "KQAVClient.db";
     }
 
     void WriteFile(const std::string& bytes) {
-        std::filesystem::create_directories(folder_.Path() / "alice");
+        std::filesystem::create_directories(m_folder.Path() / "alice");
         std::ofstream(FileOf("alice"), std::ios::binary) << bytes;
     }
 
@@ -49,22 +49,22 @@ protected:
         return items;
     }
 
-    TempFolder folder_;
-    UserSettings settings_;
-    ClientState state_;
-    RecordingPanel panel_;
+    TempFolder m_folder;
+    UserSettings m_settings;
+    ClientState m_state;
+    RecordingPanel m_panel;
 };
 
 TEST_F(UserSettingsTest, AnAnchorsSettingsRoundTripInKeyOrder) {
-    state_.userType = 1;
-    state_.cameraId = 2;
-    state_.audioInputId = 1;
-    state_.startNumber = 4;
-    panel_.SetSkinID(3);
-    panel_.SetNewPlayerHelp(1);
-    panel_.SetChatTextHeight(14);
-    panel_.SetChatTextColor(0xFF00FF00u);
-    EXPECT_EQ(1, settings_.Save(state_, panel_));
+    m_state.userType = 1;
+    m_state.cameraId = 2;
+    m_state.audioInputId = 1;
+    m_state.startNumber = 4;
+    m_panel.SetSkinID(3);
+    m_panel.SetNewPlayerHelp(1);
+    m_panel.SetChatTextHeight(14);
+    m_panel.SetChatTextColor(0xFF00FF00u);
+    EXPECT_EQ(1, m_settings.Save(m_state, m_panel));
 
     const std::vector<std::pair<std::string, std::string>> expected{
         {"AudioInputID", "1"}, {"CameraID", "2"},     {"ChatTextColor", "4278255360"}, {"ChatTextHeight", "14"},
@@ -74,7 +74,7 @@ TEST_F(UserSettingsTest, AnAnchorsSettingsRoundTripInKeyOrder) {
     ClientState next;
     next.account = "alice";
     RecordingPanel shown;
-    EXPECT_EQ(1, settings_.Load(next, shown));
+    EXPECT_EQ(1, m_settings.Load(next, shown));
     EXPECT_EQ((std::vector<std::string>{"3"}), shown.ArgsOf("SetSkinID"));
     EXPECT_EQ((std::vector<std::string>{"1"}), shown.ArgsOf("SetNewPlayerHelp"));
     EXPECT_EQ((std::vector<std::string>{"14"}), shown.ArgsOf("SetChatTextHeight"));
@@ -89,21 +89,21 @@ TEST_F(UserSettingsTest, AnAnchorsSettingsRoundTripInKeyOrder) {
 
 TEST_F(UserSettingsTest, AViewerKeepsOnlySkinHelpAndCounter) {
     WriteItems({{"CameraID", "3"}, {"ChatTextHeight", "20"}, {"SkinID", "2"}, {"StartNumber", "1"}});
-    ASSERT_EQ(1, settings_.Load(state_, panel_));
-    settings_.Save(state_, panel_);
+    ASSERT_EQ(1, m_settings.Load(m_state, m_panel));
+    m_settings.Save(m_state, m_panel);
     const std::vector<std::pair<std::string, std::string>> expected{
         {"NewPlayerHelp", "0"}, {"SkinID", "2"}, {"StartNumber", "2"}};
     EXPECT_EQ(expected, ReadItems("alice"));
 }
 
 TEST_F(UserSettingsTest, AMissingFileGivesDefaultsAndAppliesNothing) {
-    state_.cameraId = 5;
-    state_.startNumber = 9;
-    EXPECT_EQ(1, settings_.Load(state_, panel_));
-    EXPECT_TRUE(panel_.Calls().empty());
-    EXPECT_EQ(0, state_.cameraId);
-    EXPECT_EQ(0, state_.startNumber);
-    EXPECT_EQ(80, state_.volume);
+    m_state.cameraId = 5;
+    m_state.startNumber = 9;
+    EXPECT_EQ(1, m_settings.Load(m_state, m_panel));
+    EXPECT_TRUE(m_panel.Calls().empty());
+    EXPECT_EQ(0, m_state.cameraId);
+    EXPECT_EQ(0, m_state.startNumber);
+    EXPECT_EQ(80, m_state.volume);
 }
 
 TEST_F(UserSettingsTest, ABrokenOrOversizedFileIsIgnored) {
@@ -113,12 +113,12 @@ TEST_F(UserSettingsTest, ABrokenOrOversizedFileIsIgnored) {
     item->set_value(std::string(UserSettings::kMaxFileBytes, '7'));
     for (const std::string& bytes : {std::string("\xFF\xFF\xFF\xFF garbage"), big.SerializeAsString()}) {
         WriteFile(bytes);
-        state_.volume = 33;
-        state_.cameraId = 4;
-        EXPECT_EQ(0, settings_.Load(state_, panel_));
-        EXPECT_TRUE(panel_.Calls().empty());
-        EXPECT_EQ(33, state_.volume);
-        EXPECT_EQ(4, state_.cameraId);
+        m_state.volume = 33;
+        m_state.cameraId = 4;
+        EXPECT_EQ(0, m_settings.Load(m_state, m_panel));
+        EXPECT_TRUE(m_panel.Calls().empty());
+        EXPECT_EQ(33, m_state.volume);
+        EXPECT_EQ(4, m_state.cameraId);
     }
 }
 
@@ -129,32 +129,32 @@ TEST_F(UserSettingsTest, NumbersReadAsTheCLibraryReadsThemAndTheFirstKeyWins) {
                 {"ChatTextHeight", "99999999999"},
                 {"CameraID", "-7"},
                 {"StartNumber", "x"}});
-    ASSERT_EQ(1, settings_.Load(state_, panel_));
-    EXPECT_EQ((std::vector<std::string>{"42"}), panel_.ArgsOf("SetSkinID"));
-    EXPECT_EQ((std::vector<std::string>{"0"}), panel_.ArgsOf("SetNewPlayerHelp"));
-    EXPECT_EQ((std::vector<std::string>{"2147483647"}), panel_.ArgsOf("SetChatTextHeight"));
-    EXPECT_EQ(-7, state_.cameraId);
-    EXPECT_EQ(0, state_.startNumber);
+    ASSERT_EQ(1, m_settings.Load(m_state, m_panel));
+    EXPECT_EQ((std::vector<std::string>{"42"}), m_panel.ArgsOf("SetSkinID"));
+    EXPECT_EQ((std::vector<std::string>{"0"}), m_panel.ArgsOf("SetNewPlayerHelp"));
+    EXPECT_EQ((std::vector<std::string>{"2147483647"}), m_panel.ArgsOf("SetChatTextHeight"));
+    EXPECT_EQ(-7, m_state.cameraId);
+    EXPECT_EQ(0, m_state.startNumber);
 }
 
 TEST_F(UserSettingsTest, AnAccountThatWouldLeaveTheProgramFolderIsNeitherReadNorWritten) {
     for (const char* account : {"..", ".", "../evil", "a/b", "a\\b", "x\ny"}) {
-        state_.account = account;
+        m_state.account = account;
         std::wstring folder;
         std::wstring file;
-        EXPECT_FALSE(settings_.PathsFor(account, &folder, &file)) << account;
-        EXPECT_EQ(0, settings_.Load(state_, panel_));
-        EXPECT_EQ(1, settings_.Save(state_, panel_));
+        EXPECT_FALSE(m_settings.PathsFor(account, &folder, &file)) << account;
+        EXPECT_EQ(0, m_settings.Load(m_state, m_panel));
+        EXPECT_EQ(1, m_settings.Save(m_state, m_panel));
     }
-    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
-    EXPECT_TRUE(panel_.Calls().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder.Path()));
+    EXPECT_TRUE(m_panel.Calls().empty());
 }
 
 TEST_F(UserSettingsTest, AnEmptyAccountNamesTheFileInTheProgramFolder) {
     std::wstring folder;
     std::wstring file;
-    ASSERT_TRUE(settings_.PathsFor("", &folder, &file));
-    EXPECT_EQ(folder_.Wide() + L"/KQAVClient.db", file);
+    ASSERT_TRUE(m_settings.PathsFor("", &folder, &file));
+    EXPECT_EQ(m_folder.Wide() + L"/KQAVClient.db", file);
 }
 
 }  // namespace
@@ -170,15 +170,15 @@ TEST_F(UserSettingsTest, TheFileAndItsFolderAreTheUsersAloneAndCorrectedWhenOpen
     using std::filesystem::perms;
     const perms folderMode = perms::owner_all;
     const perms fileMode = perms::owner_read | perms::owner_write;
-    EXPECT_EQ(1, settings_.Save(state_, panel_));
-    EXPECT_EQ(folderMode, ModeOf(folder_.Path() / "alice"));
+    EXPECT_EQ(1, m_settings.Save(m_state, m_panel));
+    EXPECT_EQ(folderMode, ModeOf(m_folder.Path() / "alice"));
     EXPECT_EQ(fileMode, ModeOf(FileOf("alice")));
 
-    std::filesystem::permissions(folder_.Path() / "alice", perms::owner_all | perms::group_read | perms::group_exec |
+    std::filesystem::permissions(m_folder.Path() / "alice", perms::owner_all | perms::group_read | perms::group_exec |
                                                                perms::others_read | perms::others_exec);
     std::filesystem::permissions(FileOf("alice"), fileMode | perms::group_read | perms::others_read);
-    EXPECT_EQ(1, settings_.Save(state_, panel_));
-    EXPECT_EQ(folderMode, ModeOf(folder_.Path() / "alice"));
+    EXPECT_EQ(1, m_settings.Save(m_state, m_panel));
+    EXPECT_EQ(folderMode, ModeOf(m_folder.Path() / "alice"));
     EXPECT_EQ(fileMode, ModeOf(FileOf("alice")));
     EXPECT_FALSE(ReadItems("alice").empty());
 }

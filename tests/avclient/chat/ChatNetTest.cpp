@@ -60,18 +60,18 @@ std::string Line(const std::string& from, const std::string& to, const std::stri
 class ChatNet : public RoomWindowNet {
 protected:
     void SetUp() override {
-        room_.anchors = {{"anchor001", "主播一", "T1", 1, true},
+        m_room.anchors = {{"anchor001", "主播一", "T1", 1, true},
                          {"anchor002", "主播二", "T2", 1, true},
                          {"vip001", "贵宾", "T3", 3, true},
                          {"recept01", "招待", "T9", 2, false}};
-        ServeCannedRoom(peer_, room_);
+        ServeCannedRoom(m_peer, m_room);
         for (uint32_t request : {id::KQAVRoomPubChatReq, id::KQAVRoomPriChatReq, id::KQAVRoomDoFeipingReq,
                                  id::KQAVRoomFollowerChatReq})
-            peer_.Answer(request, {OutFrame::ReplyTo(request, ResultOnly(id::ReplyIdOf(request), 0))});
+            m_peer.Answer(request, {OutFrame::ReplyTo(request, ResultOnly(id::ReplyIdOf(request), 0))});
         KQAVRoomPKStartAck started;
         started.set_result(0);
         started.set_status(1);
-        peer_.Answer(id::KQAVRoomPKStartReq, {OutFrame::ReplyTo(id::KQAVRoomPKStartReq, started.SerializeAsString())});
+        m_peer.Answer(id::KQAVRoomPKStartReq, {OutFrame::ReplyTo(id::KQAVRoomPKStartReq, started.SerializeAsString())});
         KQAVRoomVIPRoomStatusAck vip;
         vip.set_result(0);
         auto* info = vip.mutable_info();
@@ -79,15 +79,15 @@ protected:
         info->set_ticket_id(6001);
         info->set_ticket_demands(3);
         info->set_ticket_holding(2);
-        peer_.Answer(id::KQAVRoomVIPRoomStatusReq,
+        m_peer.Answer(id::KQAVRoomVIPRoomStatusReq,
                      {OutFrame::ReplyTo(id::KQAVRoomVIPRoomStatusReq, vip.SerializeAsString())});
         ASSERT_NO_FATAL_FAILURE(StartClient(1));
         ASSERT_TRUE(Until([] { return g_RoomState.inRoom && g_RoomState.anchors.count("anchor002"); }));
     }
     void Type(Kite2DWindows* input, const std::wstring& text) {
         Locked([&] { input->ActiveWindow(1); });
-        for (wchar_t ch : text) panel_.Delivery_IMEChar(ch);
-        panel_.Delivery_KeyDown(13);
+        for (wchar_t ch : text) m_panel.Delivery_IMEChar(ch);
+        m_panel.Delivery_KeyDown(13);
     }
     std::vector<std::string> ContentTexts(const std::string& bytes) {
         PtInner::ChatMsgContent content;
@@ -96,20 +96,20 @@ protected:
         for (const auto& item : content.listmsg()) texts.push_back(item.content());
         return texts;
     }
-    PanelChatMsg& chat() { return *panel_.Chat(); }
-    PanelVideo& video() { return *panel_.Video(); }
+    PanelChatMsg& chat() { return *m_panel.Chat(); }
+    PanelVideo& video() { return *m_panel.Video(); }
     // A left click at the middle of a window, as the pointer gives it.
     void ClickOn(const Kite2DWindows& window) {
         const Kite2DRect& r = window.GetWindowRect();
         ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     }
     void ClickAt(Kite2DPoint point) {
-        panel_.Delivery_MouseMove(point);
-        panel_.Delivery_LButtonDown(point);
-        panel_.Delivery_LButtonUp(point);
+        m_panel.Delivery_MouseMove(point);
+        m_panel.Delivery_LButtonDown(point);
+        m_panel.Delivery_LButtonUp(point);
     }
     CurrentAnchorItem* Cell(const std::string& key) {
-        for (Kite2DListItem* item : panel_.AnchorList()->Grid().Items())
+        for (Kite2DListItem* item : m_panel.AnchorList()->Grid().Items())
             if (auto* cell = dynamic_cast<CurrentAnchorItem*>(item); cell->Key() == key) return cell;
         return nullptr;
     }
@@ -127,7 +127,7 @@ TEST_F(ChatNet, TypedLinesReachThePeerAndTheOwnPrivateLineShowsAtOnce) {
     ASSERT_TRUE(Until([] { return g_RoomState.chatIntervalRemaining > 0; }));
     Locked([&] {
         g_RoomState.chatIntervalRemaining = 0;
-        panel_.OnLButtonClk(chat().PrivateTab().GetIDItem(), 0);
+        m_panel.OnLButtonClk(chat().PrivateTab().GetIDItem(), 0);
     });
     Type(&chat().PrivateInput(), L"主播好");
     KQAVRoomPriChatReq pri = Received<KQAVRoomPriChatReq>(id::KQAVRoomPriChatReq);
@@ -148,7 +148,7 @@ TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
     pub.set_type(0);
     pub.set_content(Line("bob", "", "public hello"));
     pub.set_curtime(0);
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomPubChatNtf, pub.SerializeAsString())));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomPubChatNtf, pub.SerializeAsString())));
     KQAVRoomPriChatNtf pri;
     pri.set_from_username("anchor001");
     pri.set_from_nickname("主播一");
@@ -156,12 +156,12 @@ TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
     pri.set_type(1);
     pri.set_content(Line("anchor001", "alice", "private hello"));
     pri.set_curtime(0);
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomPriChatNtf, pri.SerializeAsString())));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomPriChatNtf, pri.SerializeAsString())));
     KQAVRoomChatCtrlNtf ban;
     ban.set_username("alice");
     ban.set_nickname("爱丽丝");
     ban.set_seconds(30);
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomChatCtrlNtf, ban.SerializeAsString())));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomChatCtrlNtf, ban.SerializeAsString())));
     KQAVRoomDoFeipingNtf fly;
     fly.set_from_username("bob");
     fly.set_from_nickname("鲍勃");
@@ -170,7 +170,7 @@ TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
     fly.set_content(Rich("flying"));
     fly.set_curtime(0);
     fly.set_from_avatar("");
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomDoFeipingNtf, fly.SerializeAsString())));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomDoFeipingNtf, fly.SerializeAsString())));
     KQAVRoomFollowerChatNtf follower;
     follower.set_from_username("bob");
     follower.set_from_nickname("鲍勃");
@@ -186,7 +186,7 @@ TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
     follower.mutable_follower_content()->set_type(0);
     follower.mutable_follower_content()->set_content(errand.SerializeAsString());
     follower.set_curtime(0);
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomFollowerChatNtf, follower.SerializeAsString())));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomFollowerChatNtf, follower.SerializeAsString())));
     KQAVRoomPKStatusNtf pk;
     pk.set_status(1);
     pk.set_left_seconds(0);
@@ -197,7 +197,7 @@ TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
         stat->set_goodsid(goods);
         stat->set_goodsval(score);
     }
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomPKStatusNtf, pk.SerializeAsString())));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomPKStatusNtf, pk.SerializeAsString())));
 
     ASSERT_TRUE(Until([&] {
         FlyScreenItem& lane = video().Display()->FlyScreen()->Item(0);
@@ -237,11 +237,11 @@ TEST_F(ChatNet, CellClicksSwitchTablesOrAskForTheVipRoom) {
         table->set_usercount(9);
         table->set_status(live);
         table->set_anchor_level(1);
-        ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomStatusNtf, status.SerializeAsString())));
+        ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomStatusNtf, status.SerializeAsString())));
     }
     ASSERT_TRUE(Until([] { return g_RoomState.anchors["vip001"].tableStatus == 1; }));
     ASSERT_EQ("anchor001", g_RoomState.currentTable);
-    Locked([&] { panel_.OpenAnchorList(); });
+    Locked([&] { m_panel.OpenAnchorList(); });
     ASSERT_TRUE(Until([&] { return Cell("vip001") && Cell("anchor002"); }));
 
     Locked([&] {
@@ -251,10 +251,10 @@ TEST_F(ChatNet, CellClicksSwitchTablesOrAskForTheVipRoom) {
     KQAVRoomVIPRoomStatusReq check = Received<KQAVRoomVIPRoomStatusReq>(id::KQAVRoomVIPRoomStatusReq);
     EXPECT_EQ("alice", check.username());
     EXPECT_EQ("T3", check.tableseq());
-    ASSERT_TRUE(Until([&] { return panel_.AnchorList()->VipEntry().IsShowWindow(); }));
+    ASSERT_TRUE(Until([&] { return m_panel.AnchorList()->VipEntry().IsShowWindow(); }));
     Locked([&] {
-        EXPECT_EQ(std::wstring(L"您当前拥有2张VIP门票"), panel_.AnchorList()->VipEntry().OwnedText().GetText());
-        EXPECT_EQ(std::wstring(L"进入房间需要3张VIP门票"), panel_.AnchorList()->VipEntry().NeededText().GetText());
+        EXPECT_EQ(std::wstring(L"您当前拥有2张VIP门票"), m_panel.AnchorList()->VipEntry().OwnedText().GetText());
+        EXPECT_EQ(std::wstring(L"进入房间需要3张VIP门票"), m_panel.AnchorList()->VipEntry().NeededText().GetText());
     });
 
     // The waiting overlay shows while the table is being joined.
@@ -265,12 +265,12 @@ TEST_F(ChatNet, CellClicksSwitchTablesOrAskForTheVipRoom) {
     joined.set_is_anchor(false);
     joined.set_status(0);
     const std::string joinedBody = joined.SerializeAsString();
-    peer_.On(id::KQAVRoomJoinTableExReq, [&](kqpeer::PeerConnection& connection, const kqpeer::Frame& frame) {
+    m_peer.On(id::KQAVRoomJoinTableExReq, [&](kqpeer::PeerConnection& connection, const kqpeer::Frame& frame) {
         KQAVRoomJoinTableExReq request;
         request.ParseFromString(frame.body);
         {
-            Kite2DRenderLock lock(&panel_);
-            waitingShown = panel_.Waiting()->IsShowWindow();
+            Kite2DRenderLock lock(&m_panel);
+            waitingShown = m_panel.Waiting()->IsShowWindow();
             tableSeq = request.tableseq();
         }
         connection.Send(OutFrame::ReplyTo(frame.id, joinedBody));
@@ -287,7 +287,7 @@ TEST_F(ChatNet, CellClicksSwitchTablesOrAskForTheVipRoom) {
 }
 
 TEST_F(ChatNet, FavouriteClicksStayInThePopupAndReachThePeerOnceAtItsClose) {
-    Locked([&] { panel_.AnchorListHelp()->ShowWindow(0); });  // it lies over the toolbar
+    Locked([&] { m_panel.AnchorListHelp()->ShowWindow(0); });  // it lies over the toolbar
     const size_t before = Count(id::KQAVRoomCollectAnchorReq);
     SelectFavorites& popup = *video().Favourites();
     ClickOn(*video().FavouritesButton());

@@ -34,8 +34,8 @@ std::string BetReply(int32_t result, uint32_t total, uint32_t left, uint32_t coi
 TEST_F(GameDSRequestTest, TheAnchorsStartSendsSixtySecondsAndDisablesStartAndQuit) {
     Replies(id::KQDSStartReq, {ResultOnly(id::KQDSStartAck, 0)});
     EnterAs(Role::Anchor);
-    rig_.queue.PostCommand(PanelCommand::GameDSStart, "");
-    ASSERT_TRUE(rig_.panel.WaitFor("EnableGameDSQuit"));
+    m_rig.queue.PostCommand(PanelCommand::GameDSStart, "");
+    ASSERT_TRUE(m_rig.panel.WaitFor("EnableGameDSQuit"));
     KQDSStartReq request;
     ASSERT_TRUE(request.ParseFromString(Bodies(id::KQDSStartReq).at(0)));
     EXPECT_EQ(60u, request.left_time());
@@ -49,7 +49,7 @@ TEST_F(GameDSRequestTest, TheAnchorsStartSendsSixtySecondsAndDisablesStartAndQui
 TEST_F(GameDSRequestTest, ABetShowsTheStakeAndAnUnsignedBalanceReportedOnce) {
     Replies(id::KQDSBetReq, {BetReply(0, 1000, 49000, 3000000000u)});
     EnterAs(Role::Viewer);
-    const size_t reported = rig_.hall.log.Entries().size();
+    const size_t reported = m_rig.hall.log.Entries().size();
     PostAndSettle(PanelCommand::GameDSBet, BetBody(1, 1000));
     ASSERT_TRUE(WaitForHallReport(reported));
     KQDSBetReq request;
@@ -58,7 +58,7 @@ TEST_F(GameDSRequestTest, ABetShowsTheStakeAndAnUnsignedBalanceReportedOnce) {
     EXPECT_EQ(1000u, request.coins());
     EXPECT_EQ((std::vector<std::string>{"SetGameDSBet(1,1000)", "SetSelfCoins(3000000000)"}),
               CallsOf({"SetGameDSBet", "SetSelfCoins"}));
-    EXPECT_EQ(3000000000, rig_.state.coins);
+    EXPECT_EQ(3000000000, m_rig.state.coins);
     EXPECT_EQ(1u, HallReports("3000000000"));
     EXPECT_NE(std::string::npos, Log().find("--当前押注值:1000 还可加注:49000 剩余金币:3000000000"));
 }
@@ -75,12 +75,12 @@ TEST_P(GameDSBetFailures, LogTheirLineAndChangeNoPanel) {
     const Failure& f = GetParam();
     if (!f.reply.empty()) Replies(id::KQDSBetReq, {f.reply});
     EnterAs(Role::Viewer);
-    rig_.net.SetReplyTimeout(300);
+    m_rig.net.SetReplyTimeout(300);
     PostAndSettle(PanelCommand::GameDSBet, BetBody(2, 5000));
     EXPECT_TRUE(CallsOf({"SetGameDSBet", "SetSelfCoins", "EnableGameDSStart", "EnableGameDSQuit",
                          "ShowRegisterGuestHelp"})
                     .empty());
-    EXPECT_EQ(5000, rig_.state.coins);
+    EXPECT_EQ(5000, m_rig.state.coins);
     const std::string log = Log();
     EXPECT_NE(std::string::npos, log.find(std::string("KQAVClientDlg::GameDS_BetReq:")));
     EXPECT_NE(std::string::npos, log.find(f.logLine)) << log;
@@ -124,9 +124,9 @@ TEST_F(GameDSRequestTest, TheRoundsNotificationsReachThePanelAndAShortDiceListIs
                                   OutFrame::Make(id::KQDSStatusNtf, std::string("\x08", 1)),
                                   OutFrame::Make(id::KQDSResultNtf, shortList.SerializeAsString()),
                                   OutFrame::Make(id::KQDSResultNtf, result.SerializeAsString())}) {
-        ASSERT_TRUE(peer_.Push(frame));
+        ASSERT_TRUE(m_peer.Push(frame));
     }
-    ASSERT_TRUE(rig_.panel.WaitFor("SetGameDSResult"));
+    ASSERT_TRUE(m_rig.panel.WaitFor("SetGameDSResult"));
     EXPECT_EQ((std::vector<std::string>{"SetGameDSStart(60,50000,1,1000,0)", "SetGameDSStatus(1,3,7000,4,9000,3)",
                                         "SetGameDSResult(3,4,0)"}),
               CallsOf({"SetGameDSStart", "SetGameDSStatus", "SetGameDSResult", "EnableGameDSStart"}));

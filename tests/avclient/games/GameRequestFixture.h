@@ -14,16 +14,16 @@ protected:
 
     void EnterAs(Role role, const std::function<void()>& script = {}) {
         if (role == Role::Anchor) {
-            room_.account = "anchor001";
-            room_.userType = 1;
+            m_room.account = "anchor001";
+            m_room.userType = 1;
         } else if (role == Role::Receptionist) {
-            room_.account = "recept01";
-            room_.userType = 2;
+            m_room.account = "recept01";
+            m_room.userType = 2;
         }
         Enter(role == Role::Guest ? 1 : 0, script);
         // The entry's balance report comes after its last step.
-        ASSERT_TRUE(rig_.hall.log.WaitForCount(1));
-        rig_.panel.Clear();
+        ASSERT_TRUE(m_rig.hall.log.WaitForCount(1));
+        m_rig.panel.Clear();
     }
 
     // Posts `code` and, once the worker has taken it, a start of the odd/even dice answered with
@@ -31,23 +31,23 @@ protected:
     void PostAndSettle(uint32_t code, const std::string& body) {
         const size_t sent = Bodies(kqid::KQDSStartReq).size();
         Replies(kqid::KQDSStartReq, {ResultOnly(kqid::KQDSStartAck, 99)});
-        rig_.queue.PostCommand(code, body);
-        rig_.queue.PostCommand(PanelCommand::GameDSStart, "");
-        ASSERT_TRUE(peer_.WaitFor(kqid::KQDSStartReq, sent + 1).has_value());
+        m_rig.queue.PostCommand(code, body);
+        m_rig.queue.PostCommand(PanelCommand::GameDSStart, "");
+        ASSERT_TRUE(m_peer.WaitFor(kqid::KQDSStartReq, sent + 1).has_value());
     }
 
     // Pushes notifications in order.
     void Push(std::initializer_list<kqpeer::OutFrame> frames) {
-        for (const kqpeer::OutFrame& frame : frames) ASSERT_TRUE(peer_.Push(frame));
+        for (const kqpeer::OutFrame& frame : frames) ASSERT_TRUE(m_peer.Push(frame));
     }
 
     // Waits until the hall was told one more balance than `before`.
-    bool WaitForHallReport(size_t before) { return rig_.hall.log.WaitForCount(before + 1); }
+    bool WaitForHallReport(size_t before) { return m_rig.hall.log.WaitForCount(before + 1); }
 
     // How often the hall was told this balance.
     size_t HallReports(const std::string& balance) const {
         size_t count = 0;
-        for (const std::string& entry : rig_.hall.log.Entries()) count += entry == balance ? 1 : 0;
+        for (const std::string& entry : m_rig.hall.log.Entries()) count += entry == balance ? 1 : 0;
         return count;
     }
 

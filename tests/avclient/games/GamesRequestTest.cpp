@@ -42,7 +42,7 @@ TEST_F(GamesRequestTest, NinePointsBetShowsTheStakeAndTheBalanceOnce) {
     reply.set_coins_left(4000);
     Replies(id::KQ9PointBetReq, {reply.SerializeAsString()});
     EnterAs(Role::Viewer);
-    const size_t reported = rig_.hall.log.Entries().size();
+    const size_t reported = m_rig.hall.log.Entries().size();
     PostAndSettle(PanelCommand::GameYJDBet, YJDBet(2, 1000));
     ASSERT_TRUE(WaitForHallReport(reported));
     const auto request = ParsedBody<KQGame_9point::KQ9PointBetReq>(Bodies(id::KQ9PointBetReq).at(0));
@@ -61,7 +61,7 @@ TEST_F(GamesRequestTest, NinePointsSendsNoBetForAGuestOrAnEmptyPurse) {
     EXPECT_EQ((std::vector<std::string>{"ShowRegisterGuestHelp(1)"}), CallsOf({"ShowRegisterGuestHelp"}));
     EXPECT_TRUE(Bodies(id::KQ9PointBetReq).empty());
 
-    rig_.queue.PostUpdate([](ClientState& state) { state.coins = 0; });  // the worker's own record
+    m_rig.queue.PostUpdate([](ClientState& state) { state.coins = 0; });  // the worker's own record
     PostAndSettle(PanelCommand::GameYJDBet, YJDBet(0, 1000));
     EXPECT_TRUE(Bodies(id::KQ9PointBetReq).empty());
     EXPECT_FALSE(Logged("[压九点-Req]加码"));
@@ -89,12 +89,12 @@ TEST_F(GamesRequestTest, NinePointsRoundReachesThePanelWithAtMostThreeStacksOfTh
     result.set_left_coins(4800);
     Push({OutFrame::Make(id::KQ9PointStartNtf, start.SerializeAsString()),
           OutFrame::Make(id::KQ9PointResultNtf, result.SerializeAsString())});
-    ASSERT_TRUE(rig_.panel.WaitFor("SetGameYJDResult"));
+    ASSERT_TRUE(m_rig.panel.WaitFor("SetGameYJDResult"));
     EXPECT_EQ((std::vector<std::string>{
                   "SetGameYJDStart(60,100000,[{1,3000}],1)", "EnableGameYJDStart(0)", "EnableGameYJDQuit(0)",
                   "SetGameYJDResult({[{0,[0,1,2],0,0,1},{1,[10,11,12],1,-100,0},{2,[20,21,22],2,-100,0}],0,-200,4800},1)"}),
               CallsOf({"SetGameYJDStart", "EnableGameYJDStart", "EnableGameYJDQuit", "SetGameYJDResult"}));
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetSelfCoins", "4800"));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetSelfCoins", "4800"));
 }
 
 TEST_F(GamesRequestTest, GiftAccumulationAsksForItsRulesBeforeThePanelShowsAndStartsAndStops) {
@@ -111,7 +111,7 @@ TEST_F(GamesRequestTest, GiftAccumulationAsksForItsRulesBeforeThePanelShowsAndSt
     KQAVRProtocol::KQAVRoomCreateGameNtf created;
     created.set_gametype(101);
     Push({OutFrame::Make(id::KQAVRoomCreateGameNtf, created.SerializeAsString())});
-    ASSERT_TRUE(rig_.panel.WaitFor("ShowGameFull"));
+    ASSERT_TRUE(m_rig.panel.WaitFor("ShowGameFull"));
     EXPECT_EQ((std::vector<std::string>{"ClearGameFullRules()", "AddGameFullRule(7,3000000000,跳舞)", "ShowGameFull(1)"}),
               CallsOf({"ClearGameFullRules", "AddGameFullRule", "ShowGameFull"}));
     EXPECT_FALSE(ParsedBody<KQGame_GiftAccu::KQGiftAccuRuleListReq>(Bodies(id::KQGiftAccuRuleListReq).at(0)).rev());
@@ -132,7 +132,7 @@ TEST_F(GamesRequestTest, GiftAccumulationAsksForItsRulesBeforeThePanelShowsAndSt
     status.set_curr_accu_count(600);
     status.set_accu_count(1000);
     Push({OutFrame::Make(id::KQGiftAccuStatusNtf, status.SerializeAsString())});
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetGameFullStatus", "1,1,600,1000"));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetGameFullStatus", "1,1,600,1000"));
 }
 
 TEST_F(GamesRequestTest, FingerGuessStartAndFingerAndTheStartNoticeFetchesTheAvatars) {
@@ -165,18 +165,18 @@ TEST_F(GamesRequestTest, FingerGuessStartAndFingerAndTheStartNoticeFetchesTheAva
     notice.mutable_player2()->set_win_count(0);
     notice.set_innings(3);
     notice.set_coins_enough(true);
-    const size_t queued = rig_.pictures.log.Entries().size();
+    const size_t queued = m_rig.pictures.log.Entries().size();
     Push({OutFrame::Make(id::KQFingerGuessStartNtf, notice.SerializeAsString())});
-    ASSERT_TRUE(rig_.panel.WaitFor("SetGameCQStart"));
-    EXPECT_EQ("{{甲,http://127.0.0.1/a1.png,1},{乙,,0}},0", rig_.panel.ArgsOf("SetGameCQStart").at(0));
+    ASSERT_TRUE(m_rig.panel.WaitFor("SetGameCQStart"));
+    EXPECT_EQ("{{甲,http://127.0.0.1/a1.png,1},{乙,,0}},0", m_rig.panel.ArgsOf("SetGameCQStart").at(0));
     // The download is queued after the start view is set; the entry's own downloads may still come.
     const auto avatarTask = [](const std::string& t) { return t.rfind("3 ", 0) == 0; };
     for (size_t seen = queued + 1;; ++seen) {
-        ASSERT_TRUE(rig_.pictures.log.WaitForCount(seen));
-        const auto entries = rig_.pictures.log.Entries();
+        ASSERT_TRUE(m_rig.pictures.log.WaitForCount(seen));
+        const auto entries = m_rig.pictures.log.Entries();
         if (std::any_of(entries.begin(), entries.end(), avatarTask)) break;
     }
-    const auto tasks = rig_.pictures.log.Entries();
+    const auto tasks = m_rig.pictures.log.Entries();
     EXPECT_EQ(1, std::count_if(tasks.begin(), tasks.end(), avatarTask));
     EXPECT_EQ("3 甲 http://127.0.0.1/a1.png", *std::find_if(tasks.begin(), tasks.end(), avatarTask));
 }
@@ -191,7 +191,7 @@ TEST_F(GamesRequestTest, WhackAMoleSignUpChargesAndTheGuestGetsTheReminderOnly) 
     Replies(id::KQDishuSignupReq, {signedUp.SerializeAsString()});
     Replies(id::KQDishuCancelSignupReq, {cancelled.SerializeAsString()});
     EnterAs(Role::Viewer);
-    const size_t reported = rig_.hall.log.Entries().size();
+    const size_t reported = m_rig.hall.log.Entries().size();
     PostAndSettle(PanelCommand::GopherbashSignUp, "");
     ASSERT_TRUE(WaitForHallReport(reported));
     PostAndSettle(PanelCommand::GopherbashCancel, "");
@@ -245,7 +245,7 @@ TEST_F(GamesRequestTest, WhackAMoleNoticesSetRulesStatusesResultsAndPrizes) {
           OutFrame::Make(id::KQDishuResultNtf, result.SerializeAsString()),
           OutFrame::Make(id::KQDishuPrizeNtf, roses.SerializeAsString()),
           OutFrame::Make(id::KQDishuPrizeNtf, coins.SerializeAsString())});
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetSelfCoins", "5100"));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetSelfCoins", "5100"));
     EXPECT_EQ((std::vector<std::string>{
                   "SetGopherbashRule([{1,100个游戏币},{2,5朵玫瑰}])", "ShowGopherbashSignUpButton(0)",
                   "ShowGopherbashCancelButton(1)", "SetGopherbashSignUpCount(2)", "ShowGameGopherbash(0)",
@@ -255,7 +255,7 @@ TEST_F(GamesRequestTest, WhackAMoleNoticesSetRulesStatusesResultsAndPrizes) {
                        "SetGopherbashSignUpCount", "ShowGameGopherbash", "ExitGopherbashGame", "SetPropCount",
                        "ShowGopherbashAnchorButtons"}));
     EXPECT_TRUE(Logged("错误的游戏状态:4"));
-    EXPECT_EQ(12, rig_.state.propMap.at(3001).heldCount);
+    EXPECT_EQ(12, m_rig.state.propMap.at(3001).heldCount);
 }
 
 TEST_F(GamesRequestTest, CoinToolListsGivesFinishesAndTheOwnPayoutRaisesTheBalance) {
@@ -287,10 +287,10 @@ TEST_F(GamesRequestTest, CoinToolListsGivesFinishesAndTheOwnPayoutRaisesTheBalan
     EXPECT_EQ(5, ParsedBody<KQAVRProtocol::KQAVRoomDispatchFinishReq>(Bodies(id::KQAVRoomDispatchFinishReq).at(0)).gametype());
     EXPECT_EQ((std::vector<std::string>{"StartToolPresent([{11,甲,1000},{12,爱丽丝,2000}])", "ClearToolPresent()"}),
               CallsOf({"StartToolPresent", "ClearToolPresent"}));
-    ASSERT_EQ(2u, rig_.state.dispatchList.size());
-    EXPECT_EQ("u12", rig_.state.dispatchList[1].userName);
+    ASSERT_EQ(2u, m_rig.state.dispatchList.size());
+    EXPECT_EQ("u12", m_rig.state.dispatchList[1].userName);
 
-    const size_t reported = rig_.hall.log.Entries().size();
+    const size_t reported = m_rig.hall.log.Entries().size();
     KQAVRProtocol::KQAVRoomDoDispatchNtf other;
     other.set_nickname("甲");
     other.set_coins(1000);
@@ -325,7 +325,7 @@ TEST_P(GameRefusals, LogTheirOwnLineTaggedAndChangeNoPanel) {
     PostAndSettle(r.code, r.body);
     ASSERT_EQ(1u, Bodies(r.request).size());
     EXPECT_TRUE(Logged(r.log)) << Log();
-    const std::vector<PanelCall> calls = rig_.panel.Calls();
+    const std::vector<PanelCall> calls = m_rig.panel.Calls();
     EXPECT_TRUE(std::all_of(calls.begin(), calls.end(), [](const PanelCall& c) { return c.name == "OnTimer"; }))
         << calls.front().name;
 }
@@ -363,19 +363,19 @@ TEST_F(GamesRequestTest, AReceptionistsRoomViewCarriesTheCoinToolFlag) {
     KQAVRProtocol::KQAVRoomCreateGameNtf created;
     created.set_gametype(5);
     Push({OutFrame::Make(id::KQAVRoomCreateGameNtf, created.SerializeAsString())});
-    ASSERT_TRUE(rig_.panel.WaitFor("ShowGameCQ"));
+    ASSERT_TRUE(m_rig.panel.WaitFor("ShowGameCQ"));
     EXPECT_EQ((std::vector<std::string>{"ShowRoom(1,1,1,5)", "ShowGameCQ(1)"}), CallsOf({"ShowRoom", "ShowGameCQ"}));
 }
 
 TEST_F(GamesRequestTest, WhatNoGameOwnsPassesAllSixAndChangesNothing) {
     EnterAs(Role::Anchor);
-    const size_t frames = peer_.Frames().size();
+    const size_t frames = m_peer.Frames().size();
     PostAndSettle(0x8999, "");
     Push({OutFrame::Make(0x010E0106, ""), OutFrame::Make(0x01240109, "")});
     PostAndSettle(0x8998, "");
     // Only the two settling starts went out.
-    EXPECT_EQ(frames + 2, peer_.Frames().size());
-    const std::vector<PanelCall> calls = rig_.panel.Calls();
+    EXPECT_EQ(frames + 2, m_peer.Frames().size());
+    const std::vector<PanelCall> calls = m_rig.panel.Calls();
     EXPECT_TRUE(std::all_of(calls.begin(), calls.end(), [](const PanelCall& c) { return c.name == "OnTimer"; }));
 }
 

@@ -39,7 +39,7 @@ namespace id = kqid;
 class GiftsNet : public RoomWindowNet {
 protected:
     void SetUp() override {
-        ServeGiftsRoom(peer_, room_);
+        ServeGiftsRoom(m_peer, m_room);
         KQAVRoomGiftAck gift;
         gift.set_result(0);
         gift.set_giftid(3001);
@@ -53,8 +53,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartClient(5));
         ASSERT_TRUE(Until([&] {
             const RoomState& s = g_RoomState;
-            return s.inRoom && s.selfCoins == room_.coins && s.propDict.count(3001) && s.propDict.at(3001).count == 7 &&
-                   !s.motoringConfig.empty() && panel_.SeatsBig()->Seat(4).State() == 0 && !s.cardConfig.empty();
+            return s.inRoom && s.selfCoins == m_room.coins && s.propDict.count(3001) && s.propDict.at(3001).count == 7 &&
+                   !s.motoringConfig.empty() && m_panel.SeatsBig()->Seat(4).State() == 0 && !s.cardConfig.empty();
         }));
         // Viewers take seats only while the anchor is live; the stream itself is not what these
         // tests are about.
@@ -67,49 +67,49 @@ protected:
         // Unique in the whole run: the room state outlives each test's client.
         static int lastMarker = 1000;
         const int marker = ++lastMarker;
-        markers_[request] = marker;
+        m_markers[request] = marker;
         KQAVRoomTableCCUNtf count;
         count.set_tableseq("T1");
         count.set_usercount(marker);
-        peer_.Answer(request, {OutFrame::ReplyTo(request, reply),
+        m_peer.Answer(request, {OutFrame::ReplyTo(request, reply),
                                OutFrame::Make(id::KQAVRoomTableCCUNtf, count.SerializeAsString())});
     }
     // True when a click in the middle of `w` reaches it (or a window inside it).
     bool Inside(Kite2DWindows* w) {
-        Kite2DWindows* hit = panel_.HitTest(giftstest::CentreOf(*w));
+        Kite2DWindows* hit = m_panel.HitTest(giftstest::CentreOf(*w));
         while (hit && hit != w) hit = hit->GetParent();
         return hit == w;
     }
     void Click(Kite2DWindows& w) {
         Locked([&] { EXPECT_TRUE(Inside(&w)) << typeid(w).name() << " is covered"; });
-        giftstest::Click(panel_, w);
+        giftstest::Click(m_panel, w);
     }
     // The nth request of that id, once its reply has been handled.
     template <class Message>
     Message Received(uint32_t request, size_t nth = 1) {
         Message message = RoomWindowNet::Received<Message>(request, nth);
-        const auto marker = markers_.find(request);
-        if (marker != markers_.end()) {
+        const auto marker = m_markers.find(request);
+        if (marker != m_markers.end()) {
             EXPECT_TRUE(Until([&] { return g_RoomState.tableUserCount == marker->second; })) << "reply handled";
         }
         return message;
     }
     void Push(uint32_t notice, const google::protobuf::MessageLite& body) {
-        ASSERT_TRUE(peer_.Push(OutFrame::Make(notice, body.SerializeAsString())));
+        ASSERT_TRUE(m_peer.Push(OutFrame::Make(notice, body.SerializeAsString())));
     }
     PropVirtualItem* GiftCell(int goodsId) {
-        for (Kite2DListItem* item : panel_.Gifts()->GiftGrid().Items())
+        for (Kite2DListItem* item : m_panel.Gifts()->GiftGrid().Items())
             if (auto* cell = static_cast<PropVirtualItem*>(item); cell->PropId() == goodsId) return cell;
         return nullptr;
     }
 
-    std::map<uint32_t, int> markers_;  // request id: the table's user count that follows its reply
+    std::map<uint32_t, int> m_markers;  // request id: the table's user count that follows its reply
 };
 
 TEST_F(GiftsNet, TheRoseReachesThePeerAndItsReplyShowsInTheInventory) {
     ASSERT_TRUE(Until([&] { return GiftCell(3001) != nullptr; })) << "the rose is shown to viewers";
     Click(*GiftCell(3001));
-    PopDialog_VirtualPropOpt& dialog = *panel_.Gifts()->Dialog();
+    PopDialog_VirtualPropOpt& dialog = *m_panel.Gifts()->Dialog();
     ASSERT_TRUE(Until([&] { return dialog.IsShowWindow(); }));
     Click(dialog.SendButton());
     const auto gift = Received<KQAVRoomGiftReq>(id::KQAVRoomGiftReq);
@@ -123,7 +123,7 @@ TEST_F(GiftsNet, TheRoseReachesThePeerAndItsReplyShowsInTheInventory) {
 
 TEST_F(GiftsNet, TheTimedGiftGoesAsItsOwnRequestAndAShortageSendsNothing) {
     ASSERT_TRUE(Until([&] { return GiftCell(3333) != nullptr && GiftCell(3001) != nullptr; }));
-    PopDialog_VirtualPropOpt& dialog = *panel_.Gifts()->Dialog();
+    PopDialog_VirtualPropOpt& dialog = *m_panel.Gifts()->Dialog();
     Click(*GiftCell(3333));
     ASSERT_TRUE(Until([&] { return dialog.IsShowWindow(); }));
     Click(dialog.SendButton());
@@ -135,7 +135,7 @@ TEST_F(GiftsNet, TheTimedGiftGoesAsItsOwnRequestAndAShortageSendsNothing) {
     Click(*GiftCell(3001));
     ASSERT_TRUE(Until([&] { return dialog.IsShowWindow(); }));
     Click(dialog.ArrowButton());
-    SelectPresentNum& picker = *panel_.Gifts()->Picker();
+    SelectPresentNum& picker = *m_panel.Gifts()->Picker();
     ASSERT_TRUE(Until([&] { return picker.IsShowWindow(); }));
     Click(picker.Option(SelectPresentNum::kOptions - 1));
     ASSERT_TRUE(Until([&] { return dialog.Number() == 9999; }));
@@ -146,18 +146,18 @@ TEST_F(GiftsNet, TheTimedGiftGoesAsItsOwnRequestAndAShortageSendsNothing) {
     });
     // Posts reach the worker in order: a seat bid posted now arrives after anything posted before.
     Locked([&] { dialog.ShowWindow(0); });
-    Click(panel_.SeatsBig()->Seat(2));
-    ASSERT_TRUE(Until([&] { return panel_.Seats().kick->IsShowWindow(); }));
-    Click(panel_.Seats().kick->TakeButton());
+    Click(m_panel.SeatsBig()->Seat(2));
+    ASSERT_TRUE(Until([&] { return m_panel.Seats().kick->IsShowWindow(); }));
+    Click(m_panel.Seats().kick->TakeButton());
     Received<KQAVRoomSofaKickoffExReq>(id::KQAVRoomSofaKickoffExReq);
     EXPECT_EQ(0u, Count(id::KQAVRoomGiftReq));
 }
 
 TEST_F(GiftsNet, TheBidForTheMiddleSeatReachesThePeer) {
-    PayTableBig& seats = *panel_.SeatsBig();
+    PayTableBig& seats = *m_panel.SeatsBig();
     ASSERT_TRUE(Until([&] { return seats.IsShowWindow(); }));
     Click(seats.Seat(2));
-    PayTableKick& kick = *panel_.Seats().kick;
+    PayTableKick& kick = *m_panel.Seats().kick;
     ASSERT_TRUE(Until([&] { return kick.IsShowWindow(); }));
     Locked([&] { EXPECT_EQ(std::wstring(L"100"), kick.BidEdit().GetText()); });
     Click(kick.TakeButton());
@@ -168,10 +168,10 @@ TEST_F(GiftsNet, TheBidForTheMiddleSeatReachesThePeer) {
 }
 
 TEST_F(GiftsNet, TenRedPacketsShowAndAGrabReachesThePeerOnce) {
-    ASSERT_TRUE(peer_.Push(RedPacketsNotice(10)));
+    ASSERT_TRUE(m_peer.Push(RedPacketsNotice(10)));
     auto shown = [&] {
         int n = 0;
-        for (int i = 0; i < AVClientMainDlg::kRedPacketBank; ++i) n += panel_.RedPacketButton(0, i)->IsShowWindow();
+        for (int i = 0; i < AVClientMainDlg::kRedPacketBank; ++i) n += m_panel.RedPacketButton(0, i)->IsShowWindow();
         return n;
     };
     ASSERT_TRUE(Until([&] { return shown() == 10; }));
@@ -179,10 +179,10 @@ TEST_F(GiftsNet, TenRedPacketsShowAndAGrabReachesThePeerOnce) {
     int index = -1;
     Locked([&] {
         for (int i = 9; i >= 0 && index < 0; --i)
-            if (Inside(panel_.RedPacketButton(0, i))) index = i;
+            if (Inside(m_panel.RedPacketButton(0, i))) index = i;
     });
     ASSERT_GE(index, 0);
-    RedPacket& button = *panel_.RedPacketButton(0, index);
+    RedPacket& button = *m_panel.RedPacketButton(0, index);
     Click(button);
     const auto grab = Received<KQAVRoomRedEnvelopsGrabReq>(id::KQAVRoomRedEnvelopsGrabReq);
     EXPECT_EQ(index, grab.index());
@@ -210,19 +210,19 @@ TEST_F(GiftsNet, TheCarParkFollowsTheServiceAndItsClicksReachThePeer) {
             info->set_cost_coins(200 + seat);
         }
     };
-    addCar(88, room_.nickname.c_str(), 12, true);
+    addCar(88, m_room.nickname.c_str(), 12, true);
     addCar(7, "鲍勃", 3, true);
     addCar(9, "卡萝", 1, false);
     Push(id::KQAVRoomMountsSofaStatNtf, park);
-    TransportPark& carPark = *panel_.Park();
+    TransportPark& carPark = *m_panel.Park();
     ASSERT_TRUE(Until([&] { return carPark.Grid().GetItemCount() == 3; }));
-    Click(*panel_.CarListButton());
+    Click(*m_panel.CarListButton());
     ASSERT_TRUE(Until([&] { return carPark.IsShowWindow(); }));
 
     // In the own car the own user takes any seat.
     Click(carPark.Cell(88)->SelectButton());
     Click(carPark.SeatPanel(2).SeatButton());
-    TransportTaxiTableKick& kick = *panel_.Seats().taxiKick;
+    TransportTaxiTableKick& kick = *m_panel.Seats().taxiKick;
     ASSERT_TRUE(Until([&] { return kick.IsShowWindow(); }));
     Click(kick.TakeButton());
     const auto bid = Received<KQAVRoomMountsSofaKickoffReq>(id::KQAVRoomMountsSofaKickoffReq);

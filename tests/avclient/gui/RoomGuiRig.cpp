@@ -34,37 +34,37 @@ std::string Narrow(const std::wstring& wide) { return std::string(wide.begin(), 
 
 }  // namespace
 
-RoomGuiRig::RoomGuiRig() : tag_("roomgui" + std::to_string(getpid())) {
+RoomGuiRig::RoomGuiRig() : m_tag("roomgui" + std::to_string(getpid())) {
     UsePrivateRuntimeFolder();
-    caption_ = L"Room " + std::wstring(tag_.begin(), tag_.end());
-    service_ = std::make_unique<kqpeer::FramePeer>();
+    m_caption = L"Room " + std::wstring(m_tag.begin(), m_tag.end());
+    m_service = std::make_unique<kqpeer::FramePeer>();
     ServeRoom([](CannedRoom&) {});
 }
 
 void RoomGuiRig::ServeRoom(const std::function<void(CannedRoom&)>& change) {
     CannedRoom room;
-    room.account = tag_;
+    room.account = m_tag;
     room.nickname = "画面测试";
     change(room);
-    ServeCannedRoom(*service_, room);
+    ServeCannedRoom(*m_service, room);
 }
 
 RoomGuiRig::~RoomGuiRig() {
     EndClient();
-    hall_.reset();
-    jackpot_.reset();
-    service_.reset();
-    xvfb_.kill(SIGTERM);
+    m_hall.reset();
+    m_jackpot.reset();
+    m_service.reset();
+    m_xvfb.kill(SIGTERM);
 }
 
 kqpeer::FramePeer& RoomGuiRig::Jackpot() {
-    if (!jackpot_) jackpot_ = std::make_unique<kqpeer::FramePeer>();
-    return *jackpot_;
+    if (!m_jackpot) m_jackpot = std::make_unique<kqpeer::FramePeer>();
+    return *m_jackpot;
 }
 
 std::filesystem::path RoomGuiRig::InstallClient() {
     namespace fs = std::filesystem;
-    const fs::path installed = folder_.Path() / "Bin";
+    const fs::path installed = m_folder.Path() / "Bin";
     const fs::path program(KQ_ROOM_CLIENT_PATH);
     std::error_code error;
     fs::create_directory(installed, error);
@@ -85,21 +85,21 @@ std::filesystem::path RoomGuiRig::InstallClient() {
     }
     std::ofstream config(installed / "config.xml");
     config << "<config>";
-    if (jackpot_) config << "<handsel ipaddr=\"127.0.0.1\" port=\"" << jackpot_->Port() << "\"/>";
+    if (m_jackpot) config << "<handsel ipaddr=\"127.0.0.1\" port=\"" << m_jackpot->Port() << "\"/>";
     config << "</config>";
     return config.good() ? installed / program.filename() : fs::path();
 }
 
 bool RoomGuiRig::StartDisplay() {
     // Xvfb picks a free display and writes its number once it accepts clients.
-    if (!xvfb_.start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"}, {}, {})) {
+    if (!m_xvfb.start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"}, {}, {})) {
         return false;
     }
     std::string number;
-    for (char c = 0; xvfb_.readOutput(&c, 1) && c != '\n';) {
+    for (char c = 0; m_xvfb.readOutput(&c, 1) && c != '\n';) {
         number += c;
     }
-    display_ = ":" + number;
+    m_display = ":" + number;
     return !number.empty();
 }
 
@@ -108,44 +108,44 @@ bool RoomGuiRig::Start() {
         return false;
     }
     HallStartupInfo member;
-    member.account = tag_;
+    member.account = m_tag;
     member.certificate = "CERT";
     member.roomAddress = "127.0.0.1";
-    member.roomPort = service_->Port();
+    member.roomPort = m_service->Port();
     member.passwordDigest = "0123456789ABCDEF0123456789ABCDEF";
-    const std::wstring hallTitle = L"Hall " + std::wstring(tag_.begin(), tag_.end());
-    hall_ = std::make_unique<StandInHall>(hallTitle, caption_, member, GuestStartupInfo{});
+    const std::wstring hallTitle = L"Hall " + std::wstring(m_tag.begin(), m_tag.end());
+    m_hall = std::make_unique<StandInHall>(hallTitle, m_caption, member, GuestStartupInfo{});
     const std::filesystem::path client = InstallClient();
     if (client.empty()) {
         return false;
     }
     // The client writes its working files where it runs: in the test's own folder.
-    return client_.start({"env", "-C", folder_.Narrow(), client.string(), Narrow(hallTitle), Narrow(caption_), "0",
+    return m_client.start({"env", "-C", m_folder.Narrow(), client.string(), Narrow(hallTitle), Narrow(m_caption), "0",
                           kVisitAnchor},
-                         {{"DISPLAY", display_}, {"GDK_BACKEND", "x11"}}, folder_.Path() / "client.out");
+                         {{"DISPLAY", m_display}, {"GDK_BACKEND", "x11"}}, m_folder.Path() / "client.out");
 }
 
 bool RoomGuiRig::AwaitEntered() {
-    return service_ && service_->WaitFor(kqid::KQAVRoomHeartBeatReq, kEntryHeartBeats, kStateWithin).has_value();
+    return m_service && m_service->WaitFor(kqid::KQAVRoomHeartBeatReq, kEntryHeartBeats, kStateWithin).has_value();
 }
 
-void RoomGuiRig::StopService() { service_.reset(); }
+void RoomGuiRig::StopService() { m_service.reset(); }
 
 void RoomGuiRig::CloseConnections() {
-    service_->SetAcceptMode(kqpeer::FramePeer::AcceptMode::CloseAtOnce);
+    m_service->SetAcceptMode(kqpeer::FramePeer::AcceptMode::CloseAtOnce);
     CloseOpenConnections();
 }
 
 void RoomGuiRig::RefuseConnections() {
-    service_->SetAcceptMode(kqpeer::FramePeer::AcceptMode::Refuse);
+    m_service->SetAcceptMode(kqpeer::FramePeer::AcceptMode::Refuse);
     CloseOpenConnections();
 }
 
-void RoomGuiRig::ResumeService() { service_->SetAcceptMode(kqpeer::FramePeer::AcceptMode::Serve); }
+void RoomGuiRig::ResumeService() { m_service->SetAcceptMode(kqpeer::FramePeer::AcceptMode::Serve); }
 
 void RoomGuiRig::CloseOpenConnections() {
-    for (size_t i = 0; i < service_->ConnectionCount(); ++i) {
-        service_->WaitForConnection(i)->Close();
+    for (size_t i = 0; i < m_service->ConnectionCount(); ++i) {
+        m_service->WaitForConnection(i)->Close();
     }
 }
 
@@ -156,7 +156,7 @@ int RoomGuiRig::RunOnDisplay(const std::vector<std::string>& argv) {
     ChildProcess tool;
     int status = 0;
     rusage usage{};
-    if (!tool.start(bounded, {{"DISPLAY", display_}}, folder_.Path() / "tools.out") ||
+    if (!tool.start(bounded, {{"DISPLAY", m_display}}, m_folder.Path() / "tools.out") ||
         !tool.waitWithUsage(&status, &usage)) {
         return -1;
     }
@@ -164,18 +164,18 @@ int RoomGuiRig::RunOnDisplay(const std::vector<std::string>& argv) {
 }
 
 bool RoomGuiRig::Grab(const std::filesystem::path& png) {
-    return RunOnDisplay({"bash", KQ_XVFB_SHOT, "--display", display_, "--title", "^" + Narrow(caption_) + "$", "--out",
+    return RunOnDisplay({"bash", KQ_XVFB_SHOT, "--display", m_display, "--title", "^" + Narrow(m_caption) + "$", "--out",
                          png.string(), "--timeout", "20"}) == 0;
 }
 
 bool RoomGuiRig::AwaitScreen(const std::string& shot, const std::function<bool(const Screenshot&)>& shows,
                              std::chrono::seconds within) {
-    const std::filesystem::path grab = folder_.Path() / "grab.png";
+    const std::filesystem::path grab = m_folder.Path() / "grab.png";
     const std::filesystem::path kept = std::filesystem::path(KQ_ROOMGUI_SHOTS) / (shot + ".png");
     std::filesystem::create_directories(kept.parent_path());
     const auto limit = std::chrono::steady_clock::now() + within;
     bool shown = false;
-    while (!shown && std::chrono::steady_clock::now() < limit && client_.alive()) {
+    while (!shown && std::chrono::steady_clock::now() < limit && m_client.alive()) {
         if (Grab(grab)) {
             const Screenshot screen(grab);
             shown = screen.Valid() && shows(screen);
@@ -188,7 +188,7 @@ bool RoomGuiRig::AwaitScreen(const std::string& shot, const std::function<bool(c
 }
 
 bool RoomGuiRig::MovePointer(int x, int y, const std::vector<std::string>& then) {
-    std::vector<std::string> argv = {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Narrow(caption_) + "$",
+    std::vector<std::string> argv = {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Narrow(m_caption) + "$",
                                      "mousemove", "--window", "%1", std::to_string(x), std::to_string(y)};
     argv.insert(argv.end(), then.begin(), then.end());
     return RunOnDisplay(argv) == 0;
@@ -225,28 +225,28 @@ bool RoomGuiRig::DismissAnchorListHelp() {
 }
 
 bool RoomGuiRig::Type(const std::string& utf8) {
-    return RunOnDisplay({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Narrow(caption_) + "$",
+    return RunOnDisplay({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Narrow(m_caption) + "$",
                          "windowfocus", "--sync", "%1", "type", "--delay", "40", utf8}) == 0;
 }
 
 bool RoomGuiRig::Key(const std::string& name) {
-    return RunOnDisplay({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Narrow(caption_) + "$",
+    return RunOnDisplay({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Narrow(m_caption) + "$",
                          "windowfocus", "--sync", "%1", "key", name}) == 0;
 }
 
 // Ends the client as the hall does; one that does not go in time is killed.
 void RoomGuiRig::EndClient() {
-    if (!client_.alive()) {
+    if (!m_client.alive()) {
         return;
     }
-    const HWND roomWindow = FindWindowW(nullptr, caption_.c_str());
+    const HWND roomWindow = FindWindowW(nullptr, m_caption.c_str());
     if (roomWindow != nullptr) {
         COPYDATASTRUCT end{0, 0, nullptr};
         SendMessageW(roomWindow, WM_COPYDATA, kHallKindEnd, reinterpret_cast<LPARAM>(&end));
     }
     const auto limit = std::chrono::steady_clock::now() + kEndWithin;
-    while (client_.alive() && std::chrono::steady_clock::now() < limit) {
+    while (m_client.alive() && std::chrono::steady_clock::now() < limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    client_.kill(SIGKILL);
+    m_client.kill(SIGKILL);
 }

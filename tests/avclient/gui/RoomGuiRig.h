@@ -36,17 +36,17 @@ public:
 
     // The room service, scripted as the canned room at construction; a test changes the script
     // before Start.
-    kqpeer::FramePeer& Service() { return *service_; }
+    kqpeer::FramePeer& Service() { return *m_service; }
     // Scripts the canned room anew, changed by `change`; the own account stays the test's.
     void ServeRoom(const std::function<void(CannedRoom&)>& change);
-    const std::string& Account() const { return tag_; }
+    const std::string& Account() const { return m_tag; }
     // The jackpot service, which the client's "config.xml" names once this was called before
     // Start; without it the client runs without the jackpot.
     kqpeer::FramePeer& Jackpot();
     // The stand-in hall, once started: what the client reported to it.
-    StandInHall& Hall() { return *hall_; }
+    StandInHall& Hall() { return *m_hall; }
     // The CPU seconds the client's running threads have used so far; -1 when it is gone.
-    double ClientCpu() const { return client_.cpuSoFar(); }
+    double ClientCpu() const { return m_client.cpuSoFar(); }
     // Starts the display, the hall and the client, which visits the canned room's first anchor.
     bool Start();
     // True once the client has entered the room and its table (the room then shows).
@@ -101,13 +101,13 @@ private:
     bool MovePointer(int x, int y, const std::vector<std::string>& then);
     void EndClient();
 
-    std::string tag_;
-    std::string display_;
-    std::wstring caption_;
-    TempFolder folder_;
-    ChildProcess xvfb_;
-    std::unique_ptr<kqpeer::FramePeer> service_;
-    std::unique_ptr<kqpeer::FramePeer> jackpot_;
-    std::unique_ptr<StandInHall> hall_;
-    ChildProcess client_;
+    std::string m_tag;
+    std::string m_display;
+    std::wstring m_caption;
+    TempFolder m_folder;
+    ChildProcess m_xvfb;
+    std::unique_ptr<kqpeer::FramePeer> m_service;
+    std::unique_ptr<kqpeer::FramePeer> m_jackpot;
+    std::unique_ptr<StandInHall> m_hall;
+    ChildProcess m_client;
 };

@@ -31,7 +31,7 @@ public:
     int SpanNear(uint32_t rgb, int tolerance, int left, int top, int right, int bottom) const;
 
 private:
-    cairo_surface_t* surface_;
+    cairo_surface_t* m_surface;
 };
 
 // The pictures of the product's packs, as the room window loads them by name, and its texts as
@@ -49,7 +49,7 @@ public:
     int TextWidth(const std::wstring& text, int height = 12);
 
 private:
-    Kite2DDevice device_;
+    Kite2DDevice m_device;
 };
 
 // Each of red, green and blue within `tolerance` of the expected colour's.

@@ -50,61 +50,61 @@ private:
 
 class MediaBindingTest : public testing::Test {
 protected:
-    ClientState state_;
-    FakeLibrary library_;
-    MediaBinding binding_{state_, library_};
+    ClientState m_state;
+    FakeLibrary m_library;
+    MediaBinding m_binding{m_state, m_library};
 };
 
 TEST_F(MediaBindingTest, NoCameraEmptiesTheListResetsTheChoiceAndPublishingFails) {
-    state_.cameraId = 2;
-    EXPECT_EQ(1, binding_.GetCameraList());
-    EXPECT_TRUE(state_.cameras.empty());
-    EXPECT_EQ(0, state_.cameraId);
-    EXPECT_EQ(0, binding_.StartVideoShare());
-    EXPECT_TRUE(library_.calls.empty());
+    m_state.cameraId = 2;
+    EXPECT_EQ(1, m_binding.GetCameraList());
+    EXPECT_TRUE(m_state.cameras.empty());
+    EXPECT_EQ(0, m_state.cameraId);
+    EXPECT_EQ(0, m_binding.StartVideoShare());
+    EXPECT_TRUE(m_library.calls.empty());
 }
 
 TEST_F(MediaBindingTest, MicrophonesFollowTheAutomaticChoiceAndOutOfRangeChoicesReset) {
-    library_.microphones = {"Mic A", "麦克风"};
+    m_library.microphones = {"Mic A", "麦克风"};
     struct Case {
         int chosen;
         int kept;
     };
     for (const Case c : {Case{2, 2}, Case{3, 0}, Case{0, 0}}) {
-        state_.audioInputId = c.chosen;
-        binding_.GetAudioInputList();
-        EXPECT_EQ(c.kept, state_.audioInputId) << c.chosen;
+        m_state.audioInputId = c.chosen;
+        m_binding.GetAudioInputList();
+        EXPECT_EQ(c.kept, m_state.audioInputId) << c.chosen;
     }
-    EXPECT_EQ((std::map<int32_t, std::wstring>{{0, L"自动选择"}, {1, L"Mic A"}, {2, L"麦克风"}}), state_.microphones);
+    EXPECT_EQ((std::map<int32_t, std::wstring>{{0, L"自动选择"}, {1, L"Mic A"}, {2, L"麦克风"}}), m_state.microphones);
 }
 
 TEST_F(MediaBindingTest, PublishingPassesTheChoicesAndTheAutomaticMicrophoneAsMinusOne) {
-    library_.cameras = {"Cam 0", "摄像头"};
-    binding_.GetCameraList();
-    state_.cameraId = 1;
-    state_.audioInputId = 0;
-    state_.videoQuality = 2;
-    state_.frameRate = 3;
-    state_.streamAddress = "rtmp://127.0.0.1/live/t1";
-    EXPECT_EQ(1, binding_.StartVideoShare());
-    library_.sendResult = 0;
-    state_.audioInputId = 2;
-    EXPECT_EQ(0, binding_.StartVideoShare());
+    m_library.cameras = {"Cam 0", "摄像头"};
+    m_binding.GetCameraList();
+    m_state.cameraId = 1;
+    m_state.audioInputId = 0;
+    m_state.videoQuality = 2;
+    m_state.frameRate = 3;
+    m_state.streamAddress = "rtmp://127.0.0.1/live/t1";
+    EXPECT_EQ(1, m_binding.StartVideoShare());
+    m_library.sendResult = 0;
+    m_state.audioInputId = 2;
+    EXPECT_EQ(0, m_binding.StartVideoShare());
     EXPECT_EQ((std::vector<std::string>{"VSendStart rtmp://127.0.0.1/live/t1 摄像头 -1 2 3",
                                         "VSendStart rtmp://127.0.0.1/live/t1 摄像头 1 2 3"}),
-              library_.calls);
+              m_library.calls);
 }
 
 TEST_F(MediaBindingTest, PlayingSetsTheVolumeFirstEvenWhenTheStreamFails) {
-    state_.volume = 80;
-    state_.streamAddress = "rtmp://x/y";
-    library_.recvResult = 0;
-    EXPECT_EQ(0, binding_.StartVideoRecv());
-    EXPECT_EQ(1, binding_.StopVideoRecv());
-    EXPECT_EQ(1, binding_.StopVideoShare());
-    EXPECT_EQ(1, binding_.SetPlaybackVolume(40));
+    m_state.volume = 80;
+    m_state.streamAddress = "rtmp://x/y";
+    m_library.recvResult = 0;
+    EXPECT_EQ(0, m_binding.StartVideoRecv());
+    EXPECT_EQ(1, m_binding.StopVideoRecv());
+    EXPECT_EQ(1, m_binding.StopVideoShare());
+    EXPECT_EQ(1, m_binding.SetPlaybackVolume(40));
     EXPECT_EQ((std::vector<std::string>{"SetVolume 80", "VRecvStart rtmp://x/y", "VRecvStop", "VSendStop", "SetVolume 40"}),
-              library_.calls);
+              m_library.calls);
 }
 
 }  // namespace

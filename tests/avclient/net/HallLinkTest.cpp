@@ -27,12 +27,12 @@ public:
         windowClass.lpfnWndProc = &RoomWindowStub::Procedure;
         windowClass.lpszClassName = kRoomClass;
         RegisterClassExW(&windowClass);
-        hwnd_ = CreateWindowExW(0, kRoomClass, caption.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+        m_hwnd = CreateWindowExW(0, kRoomClass, caption.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                 nullptr);
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&link));
+        SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&link));
     }
-    ~RoomWindowStub() { DestroyWindow(hwnd_); }
-    HWND Handle() const { return hwnd_; }
+    ~RoomWindowStub() { DestroyWindow(m_hwnd); }
+    HWND Handle() const { return m_hwnd; }
 
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -42,57 +42,57 @@ private:
         }
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
-    HWND hwnd_ = nullptr;
+    HWND m_hwnd = nullptr;
 };
 
 class HallLinkTest : public testing::Test {
 protected:
     HallLinkTest() {
         const std::wstring tag = std::to_wstring(GetCurrentProcessId());
-        state_.hallTitle = L"大厅 " + tag;
-        state_.caption = L"房间 " + tag;
-        member_.account = "alice";
-        member_.certificate = std::string("C\0ERT", 5);
-        member_.roomAddress = "127.0.0.1";
-        member_.roomPort = 20701;
-        member_.roomType = 4;
-        member_.passwordDigest = "0123456789ABCDEF0123456789ABCDEF";
-        guest_.account = "guest001";
-        guest_.nicknameUtf8 = "游客甲";
-        guest_.roomAddress = "127.0.0.2";
-        guest_.roomPort = 20702;
+        m_state.hallTitle = L"大厅 " + tag;
+        m_state.caption = L"房间 " + tag;
+        m_member.account = "alice";
+        m_member.certificate = std::string("C\0ERT", 5);
+        m_member.roomAddress = "127.0.0.1";
+        m_member.roomPort = 20701;
+        m_member.roomType = 4;
+        m_member.passwordDigest = "0123456789ABCDEF0123456789ABCDEF";
+        m_guest.account = "guest001";
+        m_guest.nicknameUtf8 = "游客甲";
+        m_guest.roomAddress = "127.0.0.2";
+        m_guest.roomPort = 20702;
     }
 
     HallLink::Actions Actions() {
-        return {[this] { ++started_; }, [this] { ++ended_; }, [this](bool show) { shown_.push_back(show); }, {}};
+        return {[this] { ++m_started; }, [this] { ++m_ended; }, [this](bool show) { m_shown.push_back(show); }, {}};
     }
 
-    ClientState state_;
-    RecordingPanel panel_;
-    TempFolder folder_;
-    HallStartupInfo member_;
-    GuestStartupInfo guest_;
-    int started_ = 0;
-    int ended_ = 0;
-    std::vector<bool> shown_;
+    ClientState m_state;
+    RecordingPanel m_panel;
+    TempFolder m_folder;
+    HallStartupInfo m_member;
+    GuestStartupInfo m_guest;
+    int m_started = 0;
+    int m_ended = 0;
+    std::vector<bool> m_shown;
 };
 
 TEST_F(HallLinkTest, AMemberGetsItsStartUpBlockFromInsideTheRequest) {
-    StandInHall hall(state_.hallTitle, state_.caption, member_, guest_);
-    HallLink link(state_, panel_, folder_.Wide(), Actions());
-    RoomWindowStub room(state_.caption, link);
+    StandInHall hall(m_state.hallTitle, m_state.caption, m_member, m_guest);
+    HallLink link(m_state, m_panel, m_folder.Wide(), Actions());
+    RoomWindowStub room(m_state.caption, link);
 
     ASSERT_EQ(1, link.Hall_InitInfoReq());
-    EXPECT_EQ(1, started_);
+    EXPECT_EQ(1, m_started);
     EXPECT_EQ(kHallKindInitInfoReq, hall.Records().at(0).kind);
-    EXPECT_EQ("alice", state_.account);
-    EXPECT_EQ(std::string("C\0ERT", 5), state_.certificate);
-    EXPECT_EQ(L"127.0.0.1", state_.roomServerAddress);
-    EXPECT_EQ(20701, state_.roomServerPort);
-    EXPECT_EQ(L"0123456789ABCDEF0123456789ABCDEF", state_.passwordDigest);
-    EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "alice.log"));
+    EXPECT_EQ("alice", m_state.account);
+    EXPECT_EQ(std::string("C\0ERT", 5), m_state.certificate);
+    EXPECT_EQ(L"127.0.0.1", m_state.roomServerAddress);
+    EXPECT_EQ(20701, m_state.roomServerPort);
+    EXPECT_EQ(L"0123456789ABCDEF0123456789ABCDEF", m_state.passwordDigest);
+    EXPECT_TRUE(std::filesystem::exists(m_folder.Path() / "alice.log"));
 
-    state_.coins = 123456789012LL;
+    m_state.coins = 123456789012LL;
     EXPECT_EQ(1, link.Hall_ChipsUpdate());
     ASSERT_TRUE(hall.WaitRecords(2));
     EXPECT_EQ(kHallKindCoinBalance, hall.Records().at(1).kind);
@@ -102,32 +102,32 @@ TEST_F(HallLinkTest, AMemberGetsItsStartUpBlockFromInsideTheRequest) {
 }
 
 TEST_F(HallLinkTest, AGuestGetsTheGuestBlockAndReportsNoBalance) {
-    state_.guest = 1;
-    StandInHall hall(state_.hallTitle, state_.caption, member_, guest_);
-    HallLink link(state_, panel_, folder_.Wide(), Actions());
-    RoomWindowStub room(state_.caption, link);
+    m_state.guest = 1;
+    StandInHall hall(m_state.hallTitle, m_state.caption, m_member, m_guest);
+    HallLink link(m_state, m_panel, m_folder.Wide(), Actions());
+    RoomWindowStub room(m_state.caption, link);
     ASSERT_EQ(1, link.Hall_InitInfoReq());
     EXPECT_EQ(kHallKindGuestInitInfoReq, hall.Records().at(0).kind);
-    EXPECT_EQ("guest001", state_.account);
-    EXPECT_EQ(L"游客甲", state_.nickname);
-    EXPECT_EQ(L"127.0.0.2", state_.roomServerAddress);
+    EXPECT_EQ("guest001", m_state.account);
+    EXPECT_EQ(L"游客甲", m_state.nickname);
+    EXPECT_EQ(L"127.0.0.2", m_state.roomServerAddress);
     EXPECT_EQ(1, link.Hall_ChipsUpdate());
     EXPECT_EQ(1u, hall.Records().size());
 }
 
 TEST_F(HallLinkTest, AMissingHallLeavesTheClientIdle) {
-    HallLink link(state_, panel_, folder_.Wide(), Actions());
+    HallLink link(m_state, m_panel, m_folder.Wide(), Actions());
     EXPECT_EQ(0, link.Hall_InitInfoReq());
-    EXPECT_EQ(0, started_);
+    EXPECT_EQ(0, m_started);
     // No hall title names no hall, not the first untitled window (here the room window's own).
-    state_.hallTitle.clear();
+    m_state.hallTitle.clear();
     RoomWindowStub untitled(L"", link);
     EXPECT_EQ(0, link.Hall_InitInfoReq());
-    EXPECT_EQ(0, started_);
+    EXPECT_EQ(0, m_started);
 }
 
 TEST_F(HallLinkTest, TheHallsOtherMessagesAreCheckedAndActedOn) {
-    HallLink link(state_, panel_, folder_.Wide(), Actions());
+    HallLink link(m_state, m_panel, m_folder.Wide(), Actions());
     const auto send = [&](WPARAM kind, std::string record) {
         COPYDATASTRUCT data{0, static_cast<DWORD>(record.size()), record.data()};
         return link.OnCopyDataMsg(kind, &data);
@@ -139,50 +139,50 @@ TEST_F(HallLinkTest, TheHallsOtherMessagesAreCheckedAndActedOn) {
     EXPECT_EQ(0, send(kHallKindShowWindow, "12345678"));
     EXPECT_EQ(0, send(0x204, ""));
     EXPECT_EQ(0, send(kHallKindEnd, ""));
-    EXPECT_EQ((std::vector<std::string>{"30,停服维护"}), panel_.ArgsOf("ShowSystemNotice"));
-    EXPECT_EQ((std::vector<bool>{false, true}), shown_);
-    EXPECT_EQ(1, ended_);
+    EXPECT_EQ((std::vector<std::string>{"30,停服维护"}), m_panel.ArgsOf("ShowSystemNotice"));
+    EXPECT_EQ((std::vector<bool>{false, true}), m_shown);
+    EXPECT_EQ(1, m_ended);
 
     // A block of the wrong size fills nothing; the threads start once, whatever comes again.
     EXPECT_EQ(0, send(kHallKindInitInfoAck, std::string(100, 'x')));
-    EXPECT_EQ("", state_.account);
-    EXPECT_EQ(0, send(kHallKindInitInfoAck, EncodeHallStartupBlock(member_)));
-    EXPECT_EQ(1, started_);
-    EXPECT_EQ("alice", state_.account);
+    EXPECT_EQ("", m_state.account);
+    EXPECT_EQ(0, send(kHallKindInitInfoAck, EncodeHallStartupBlock(m_member)));
+    EXPECT_EQ(1, m_started);
+    EXPECT_EQ("alice", m_state.account);
 }
 
 TEST_F(HallLinkTest, OnceTheThreadsRunARepeatedBlockReachesTheStateOnlyThroughTheWorker) {
     std::vector<std::function<void(ClientState&)>> queued;
     HallLink::Actions actions = Actions();
     actions.updateState = [&](std::function<void(ClientState&)> update) { queued.push_back(std::move(update)); };
-    HallLink link(state_, panel_, folder_.Wide(), actions);
+    HallLink link(m_state, m_panel, m_folder.Wide(), actions);
     const auto send = [&](WPARAM kind, std::string record) {
         COPYDATASTRUCT data{0, static_cast<DWORD>(record.size()), record.data()};
         return link.OnCopyDataMsg(kind, &data);
     };
-    send(kHallKindInitInfoAck, EncodeHallStartupBlock(member_));
-    EXPECT_EQ(1, started_);
-    EXPECT_EQ("alice", state_.account);
+    send(kHallKindInitInfoAck, EncodeHallStartupBlock(m_member));
+    EXPECT_EQ(1, m_started);
+    EXPECT_EQ("alice", m_state.account);
     EXPECT_TRUE(queued.empty());
 
-    member_.account = "bob";
-    member_.roomPort = 20709;
-    send(kHallKindInitInfoAck, EncodeHallStartupBlock(member_));
-    EXPECT_EQ(1, started_);
-    EXPECT_EQ("alice", state_.account);
+    m_member.account = "bob";
+    m_member.roomPort = 20709;
+    send(kHallKindInitInfoAck, EncodeHallStartupBlock(m_member));
+    EXPECT_EQ(1, m_started);
+    EXPECT_EQ("alice", m_state.account);
     ASSERT_EQ(1u, queued.size());
-    queued[0](state_);
-    EXPECT_EQ("bob", state_.account);
-    EXPECT_EQ(20709, state_.roomServerPort);
+    queued[0](m_state);
+    EXPECT_EQ("bob", m_state.account);
+    EXPECT_EQ(20709, m_state.roomServerPort);
 }
 
 TEST_F(HallLinkTest, AnAccountThatWouldLeaveTheFolderNamesNoLog) {
-    HallLink link(state_, panel_, folder_.Wide(), Actions());
-    member_.account = "../../evil";
-    const std::string block = EncodeHallStartupBlock(member_);
+    HallLink link(m_state, m_panel, m_folder.Wide(), Actions());
+    m_member.account = "../../evil";
+    const std::string block = EncodeHallStartupBlock(m_member);
     EXPECT_EQ(1, link.Hall_InitInfoAck(block.data(), block.size()));
-    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
-    EXPECT_FALSE(std::filesystem::exists(folder_.Path().parent_path().parent_path() / "evil.log"));
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder.Path()));
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path().parent_path().parent_path() / "evil.log"));
 }
 
 }  // namespace

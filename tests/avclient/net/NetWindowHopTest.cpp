@@ -59,18 +59,18 @@ protected:
         windowClass.lpfnWndProc = &HopWindowProc;
         windowClass.lpszClassName = kWindowClass;
         RegisterClassExW(&windowClass);
-        window_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&hop_));
-        hop_.SetWindow(window_);
-        hop_.SetClosingEvent(net_->ClosingEvent());
+        m_window = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_hop));
+        m_hop.SetWindow(m_window);
+        m_hop.SetClosingEvent(m_net->ClosingEvent());
         PumpPending();
     }
-    ~NetWindowHopTest() override { DestroyWindow(window_); }
+    ~NetWindowHopTest() override { DestroyWindow(m_window); }
 
     void Connect(size_t index) {
         int error = 1;
-        ASSERT_EQ(1, net_->NetConnect(&hop_, L"127.0.0.1", peer_.Port(), &error));
-        ASSERT_NE(nullptr, peer_.WaitForConnection(index));
+        ASSERT_EQ(1, m_net->NetConnect(&m_hop, L"127.0.0.1", m_peer.Port(), &error));
+        ASSERT_NE(nullptr, m_peer.WaitForConnection(index));
     }
 
     // Returns once a report waits in this thread's queue, without handling it.
@@ -78,11 +78,11 @@ protected:
         return MsgWaitForMultipleObjects(0, nullptr, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0;
     }
 
-    FramePeer peer_;
-    SeenReports seen_;
-    NetWindowHop hop_{seen_};
-    HWND window_ = nullptr;
-    std::unique_ptr<WndNetClient> net_ = std::make_unique<WndNetClient>();
+    FramePeer m_peer;
+    SeenReports m_seen;
+    NetWindowHop m_hop{m_seen};
+    HWND m_window = nullptr;
+    std::unique_ptr<WndNetClient> m_net = std::make_unique<WndNetClient>();
 };
 
 struct PendingCase {
@@ -98,23 +98,23 @@ TEST_P(NetWindowHopPending, ACloseWhileAReportWaitsForTheWindowsThreadEndsTheRec
     const PendingCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(Connect(0));
     if (c.peerCloses) {
-        peer_.WaitForConnection(0)->Close();
+        m_peer.WaitForConnection(0)->Close();
     } else {
         for (size_t i = 0; i < c.frames; ++i) {
-            ASSERT_TRUE(peer_.Push(OutFrame::Make(kNotice, "notice")));
+            ASSERT_TRUE(m_peer.Push(OutFrame::Make(kNotice, "notice")));
         }
     }
     ASSERT_TRUE(AwaitPendingReport());
     if (c.closeElsewhere) {
-        std::thread([this] { net_->NetClose(); }).join();
+        std::thread([this] { m_net->NetClose(); }).join();
     } else {
-        net_->NetClose();
+        m_net->NetClose();
     }
     EXPECT_EQ(0, kqtest::FindThread("FrameRecv")) << "the receive thread outlived the close";
-    net_.reset();
+    m_net.reset();
     PumpPending();
-    EXPECT_TRUE(seen_.ids.empty());
-    EXPECT_TRUE(seen_.errors.empty());
+    EXPECT_TRUE(m_seen.ids.empty());
+    EXPECT_TRUE(m_seen.errors.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NetWindowHopPending,
@@ -130,18 +130,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, NetWindowHopPending,
 // A connection opened again after such a close hands its reports over as before.
 TEST_F(NetWindowHopTest, TheNextConnectionDeliversAgain) {
     ASSERT_NO_FATAL_FAILURE(Connect(0));
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(kNotice, "dropped")));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(kNotice, "dropped")));
     ASSERT_TRUE(AwaitPendingReport());
-    net_->NetClose();
+    m_net->NetClose();
     ASSERT_NO_FATAL_FAILURE(Connect(1));
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(kNotice + 1, "delivered"), 1));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(kNotice + 1, "delivered"), 1));
     ASSERT_TRUE(AwaitPendingReport());
     PumpPending();
-    EXPECT_EQ(std::vector<uint32_t>{kNotice + 1}, seen_.ids);
-    peer_.WaitForConnection(1)->Close();
+    EXPECT_EQ(std::vector<uint32_t>{kNotice + 1}, m_seen.ids);
+    m_peer.WaitForConnection(1)->Close();
     ASSERT_TRUE(AwaitPendingReport());
     PumpPending();
-    EXPECT_EQ(std::vector<int>{WndNetClient::kErrClosedInHeader}, seen_.errors);
+    EXPECT_EQ(std::vector<int>{WndNetClient::kErrClosedInHeader}, m_seen.errors);
 }
 
 // Reports that come faster than the window's thread takes them, past what the hop holds, reach the
@@ -150,10 +150,10 @@ TEST_F(NetWindowHopTest, AFloodOfReportsKeepsItsOrderAndEndsWithTheEnd) {
     ASSERT_NO_FATAL_FAILURE(Connect(0));
     const size_t frames = 2 * NetWindowHop::kMaxHeld + 7;
     for (size_t i = 0; i < frames; ++i) {
-        ASSERT_TRUE(peer_.Push(OutFrame::Make(kNotice + static_cast<uint32_t>(i), "n")));
+        ASSERT_TRUE(m_peer.Push(OutFrame::Make(kNotice + static_cast<uint32_t>(i), "n")));
     }
-    peer_.WaitForConnection(0)->Close();
-    while (seen_.errors.empty()) {
+    m_peer.WaitForConnection(0)->Close();
+    while (m_seen.errors.empty()) {
         ASSERT_TRUE(AwaitPendingReport());
         PumpPending();
     }
@@ -161,8 +161,8 @@ TEST_F(NetWindowHopTest, AFloodOfReportsKeepsItsOrderAndEndsWithTheEnd) {
     for (size_t i = 0; i < frames; ++i) {
         expected.push_back(kNotice + static_cast<uint32_t>(i));
     }
-    EXPECT_EQ(expected, seen_.ids);
-    EXPECT_EQ(std::vector<int>{WndNetClient::kErrClosedInHeader}, seen_.errors);
+    EXPECT_EQ(expected, m_seen.ids);
+    EXPECT_EQ(std::vector<int>{WndNetClient::kErrClosedInHeader}, m_seen.errors);
 }
 
 }  // namespace

@@ -20,14 +20,14 @@ using kqpeer::PeerConnection;
 class NotingTarget : public NetEventTarget {
 public:
     void OnNetMessage(uint32_t id, std::string* body) override {
-        std::lock_guard<std::mutex> guard(lock_);
-        messages_.push_back({id, body != nullptr, body != nullptr ? *body : std::string()});
-        changed_.notify_all();
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_messages.push_back({id, body != nullptr, body != nullptr ? *body : std::string()});
+        m_changed.notify_all();
     }
     void OnNetDisconnect(int error) override {
-        std::lock_guard<std::mutex> guard(lock_);
-        errors_.push_back(error);
-        changed_.notify_all();
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_errors.push_back(error);
+        m_changed.notify_all();
     }
 
     struct Message {
@@ -36,46 +36,46 @@ public:
         std::string body;
     };
     bool WaitMessages(size_t count) {
-        std::unique_lock<std::mutex> guard(lock_);
-        return changed_.wait_for(guard, std::chrono::seconds(10), [&] { return messages_.size() >= count; });
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, std::chrono::seconds(10), [&] { return m_messages.size() >= count; });
     }
     int WaitError() {
-        std::unique_lock<std::mutex> guard(lock_);
-        changed_.wait_for(guard, std::chrono::seconds(10), [&] { return !errors_.empty(); });
-        return errors_.empty() ? 0 : errors_.front();
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait_for(guard, std::chrono::seconds(10), [&] { return !m_errors.empty(); });
+        return m_errors.empty() ? 0 : m_errors.front();
     }
     std::vector<Message> Messages() {
-        std::lock_guard<std::mutex> guard(lock_);
-        return messages_;
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_messages;
     }
     size_t ErrorCount() {
-        std::lock_guard<std::mutex> guard(lock_);
-        return errors_.size();
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_errors.size();
     }
 
 private:
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::vector<Message> messages_;
-    std::vector<int> errors_;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<Message> m_messages;
+    std::vector<int> m_errors;
 };
 
 class WndNetClientTest : public testing::Test {
 protected:
     void Connect() {
         int error = 1;
-        ASSERT_EQ(1, client_.NetConnect(&target_, L"127.0.0.1", peer_.Port(), &error));
+        ASSERT_EQ(1, m_client.NetConnect(&m_target, L"127.0.0.1", m_peer.Port(), &error));
         EXPECT_EQ(0, error);
-        ASSERT_TRUE(peer_.WaitForConnection(0));
+        ASSERT_TRUE(m_peer.WaitForConnection(0));
     }
 
-    FramePeer peer_;
-    NotingTarget target_;
-    WndNetClient client_;
+    FramePeer m_peer;
+    NotingTarget m_target;
+    WndNetClient m_client;
 };
 
 TEST_F(WndNetClientTest, TheAwaitedReplyGoesToTheCallerAndEverythingElseToTheTarget) {
-    peer_.On(0x000E0001, [](PeerConnection& connection, const Frame& frame) {
+    m_peer.On(0x000E0001, [](PeerConnection& connection, const Frame& frame) {
         connection.Send(OutFrame::Make(0x010E0104, ""));
         connection.Send(OutFrame::Make(0x010E0105, "notice"));
         connection.Send(OutFrame::ReplyTo(frame.id, "answer").SplitHeader());
@@ -83,10 +83,10 @@ TEST_F(WndNetClientTest, TheAwaitedReplyGoesToTheCallerAndEverythingElseToTheTar
     Connect();
     std::string reply;
     int error = 0;
-    ASSERT_EQ(1, client_.NetSendAndRecvEvent(0x000E0001, "ask", 0x080E0001, &reply, &error));
+    ASSERT_EQ(1, m_client.NetSendAndRecvEvent(0x000E0001, "ask", 0x080E0001, &reply, &error));
     EXPECT_EQ("answer", reply);
-    ASSERT_TRUE(target_.WaitMessages(2));
-    const auto messages = target_.Messages();
+    ASSERT_TRUE(m_target.WaitMessages(2));
+    const auto messages = m_target.Messages();
     EXPECT_EQ(0x010E0104u, messages[0].id);
     EXPECT_FALSE(messages[0].hasBody);
     EXPECT_EQ(0x010E0105u, messages[1].id);
@@ -94,21 +94,21 @@ TEST_F(WndNetClientTest, TheAwaitedReplyGoesToTheCallerAndEverythingElseToTheTar
 }
 
 TEST_F(WndNetClientTest, APlainSendsReplyArrivesAsAMessageAndTheTwoCountersAreSeparate) {
-    peer_.Answer(0x000E0002, {OutFrame::ReplyTo(0x000E0002, "r")});
-    peer_.Answer(0x000E0051, {OutFrame::ReplyTo(0x000E0051, std::string(3000, 'b')).SplitBody(4)});
+    m_peer.Answer(0x000E0002, {OutFrame::ReplyTo(0x000E0002, "r")});
+    m_peer.Answer(0x000E0051, {OutFrame::ReplyTo(0x000E0051, std::string(3000, 'b')).SplitBody(4)});
     Connect();
     std::string reply;
     int error = 0;
-    ASSERT_EQ(1, client_.NetSendEvent(0x000E0051, "x", &error));
-    ASSERT_EQ(1, client_.NetSendAndRecvEvent(0x000E0002, "", 0x080E0002, &reply, &error));
-    ASSERT_EQ(1, client_.NetSendAndRecvEvent(0x000E0002, "", 0x080E0002, &reply, &error));
-    ASSERT_EQ(1, client_.NetSendEvent(0x000E0051, "x", &error));
-    ASSERT_TRUE(target_.WaitMessages(2));
-    EXPECT_EQ(0x080E0051u, target_.Messages()[0].id);
-    EXPECT_EQ(std::string(3000, 'b'), target_.Messages()[0].body);
-    const uint32_t plain = peer_.WaitFor(0x000E0051, 1)->seq;
-    EXPECT_EQ(plain + 1, peer_.WaitFor(0x000E0051, 2)->seq);
-    EXPECT_EQ(peer_.WaitFor(0x000E0002, 1)->seq + 1, peer_.WaitFor(0x000E0002, 2)->seq);
+    ASSERT_EQ(1, m_client.NetSendEvent(0x000E0051, "x", &error));
+    ASSERT_EQ(1, m_client.NetSendAndRecvEvent(0x000E0002, "", 0x080E0002, &reply, &error));
+    ASSERT_EQ(1, m_client.NetSendAndRecvEvent(0x000E0002, "", 0x080E0002, &reply, &error));
+    ASSERT_EQ(1, m_client.NetSendEvent(0x000E0051, "x", &error));
+    ASSERT_TRUE(m_target.WaitMessages(2));
+    EXPECT_EQ(0x080E0051u, m_target.Messages()[0].id);
+    EXPECT_EQ(std::string(3000, 'b'), m_target.Messages()[0].body);
+    const uint32_t plain = m_peer.WaitFor(0x000E0051, 1)->seq;
+    EXPECT_EQ(plain + 1, m_peer.WaitFor(0x000E0051, 2)->seq);
+    EXPECT_EQ(m_peer.WaitFor(0x000E0002, 1)->seq + 1, m_peer.WaitFor(0x000E0002, 2)->seq);
 }
 
 struct Ending {
@@ -121,13 +121,13 @@ class WndNetClientEndings : public WndNetClientTest, public testing::WithParamIn
 
 TEST_P(WndNetClientEndings, EachEndIsReportedWithItsCode) {
     Connect();
-    peer_.Push(GetParam().frame);
-    EXPECT_EQ(GetParam().error, target_.WaitError());
+    m_peer.Push(GetParam().frame);
+    EXPECT_EQ(GetParam().error, m_target.WaitError());
     std::string reply;
     int error = 0;
-    EXPECT_EQ(0, client_.NetSendAndRecvEvent(0x000E0001, "", 0x080E0001, &reply, &error));
+    EXPECT_EQ(0, m_client.NetSendAndRecvEvent(0x000E0001, "", 0x080E0001, &reply, &error));
     EXPECT_EQ(WndNetClient::kErrNotConnected, error);
-    EXPECT_EQ(0, client_.NetSendEvent(0x000E0001, "", &error));
+    EXPECT_EQ(0, m_client.NetSendEvent(0x000E0001, "", &error));
     EXPECT_EQ(WndNetClient::kErrSendNotConnected, error);
 }
 
@@ -151,33 +151,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WndNetClientTest, TheLongestBodyIsAccepted) {
     Connect();
-    peer_.Push(OutFrame::Make(0x010E0104, std::string(102400, 'z')));
-    ASSERT_TRUE(target_.WaitMessages(1));
-    EXPECT_EQ(102400u, target_.Messages()[0].body.size());
+    m_peer.Push(OutFrame::Make(0x010E0104, std::string(102400, 'z')));
+    ASSERT_TRUE(m_target.WaitMessages(1));
+    EXPECT_EQ(102400u, m_target.Messages()[0].body.size());
 }
 
 TEST_F(WndNetClientTest, BreakingTheSocketIsReportedAsASelectFailureAndClosingIsNot) {
     Connect();
-    client_.CloseSocket();
-    EXPECT_EQ(WndNetClient::kErrSelect, target_.WaitError());
+    m_client.CloseSocket();
+    EXPECT_EQ(WndNetClient::kErrSelect, m_target.WaitError());
     Connect();
-    client_.NetClose();
-    EXPECT_TRUE(peer_.WaitForConnection(1)->WaitClientGone(std::chrono::seconds(10)));
-    EXPECT_EQ(1u, target_.ErrorCount());
+    m_client.NetClose();
+    EXPECT_TRUE(m_peer.WaitForConnection(1)->WaitClientGone(std::chrono::seconds(10)));
+    EXPECT_EQ(1u, m_target.ErrorCount());
 }
 
 TEST_F(WndNetClientTest, AWaitEndsWithTheTimeOutOrWithTheConnection) {
     Connect();
-    client_.SetReplyTimeout(50);
+    m_client.SetReplyTimeout(50);
     std::string reply;
     int error = 0;
-    EXPECT_EQ(0, client_.NetSendAndRecvEvent(0x000E0003, "", 0x080E0003, &reply, &error));
+    EXPECT_EQ(0, m_client.NetSendAndRecvEvent(0x000E0003, "", 0x080E0003, &reply, &error));
     EXPECT_EQ(WndNetClient::kErrReplyTimeout, error);
 
-    client_.SetReplyTimeout(60000);
-    peer_.On(0x000E0004, [](PeerConnection& connection, const Frame&) { connection.Close(); });
+    m_client.SetReplyTimeout(60000);
+    m_peer.On(0x000E0004, [](PeerConnection& connection, const Frame&) { connection.Close(); });
     error = 0;
-    EXPECT_EQ(0, client_.NetSendAndRecvEvent(0x000E0004, "", 0x080E0004, &reply, &error));
+    EXPECT_EQ(0, m_client.NetSendAndRecvEvent(0x000E0004, "", 0x080E0004, &reply, &error));
     EXPECT_EQ(WndNetClient::kErrClosedInHeader, error);
 }
 
@@ -188,13 +188,13 @@ TEST_F(WndNetClientTest, ConnectFailuresHaveTheirCodes) {
         port = gone.Port();
     }
     for (const auto& [address, where] : {std::pair<std::wstring, int>{L"127.0.0.1", port},
-                                         {L"not an address", peer_.Port()},
+                                         {L"not an address", m_peer.Port()},
                                          {L"127.0.0.1", 0}}) {
         int error = 0;
-        EXPECT_EQ(0, client_.NetConnect(&target_, address, where, &error));
+        EXPECT_EQ(0, m_client.NetConnect(&m_target, address, where, &error));
         EXPECT_EQ(WndNetClient::kErrConnectFailed, error);
     }
-    EXPECT_EQ(0u, target_.ErrorCount());
+    EXPECT_EQ(0u, m_target.ErrorCount());
 }
 
 TEST(WndNetClientMacTest, TheAdapterAddressNeedsEighteenBytes) {

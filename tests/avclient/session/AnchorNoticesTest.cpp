@@ -14,9 +14,9 @@ using namespace KQAVRProtocol;
 using AnchorNoticesTest = RoomRequestFixture;
 
 TEST_F(AnchorNoticesTest, NoticesReachTheFirstAnchorAtTheTableInPanelOrder) {
-    room_.anchors.push_back({"aaa", "甲", "T2", 1});  // shares anchor002's table and sorts first
+    m_room.anchors.push_back({"aaa", "甲", "T2", 1});  // shares anchor002's table and sorts first
     Enter();
-    rig_.panel.Clear();
+    m_rig.panel.Clear();
     KQAVRoomAnchorLevelInfoNtf level;
     level.set_tableseq("T2");
     level.set_level(4);
@@ -45,9 +45,9 @@ TEST_F(AnchorNoticesTest, NoticesReachTheFirstAnchorAtTheTableInPanelOrder) {
                                   OutFrame::Make(id::KQAVRoomAnchorRQInfoNtf, popularity.SerializeAsString()),
                                   OutFrame::Make(id::KQAVRoomAnchorDiamondInfoNtf, diamonds.SerializeAsString()),
                                   OutFrame::Make(id::KQAVRoomDiamondGiftNtf, gift.SerializeAsString())}) {
-        ASSERT_TRUE(peer_.Push(frame));
+        ASSERT_TRUE(m_peer.Push(frame));
     }
-    ASSERT_TRUE(rig_.panel.WaitFor("AddChatRedDiamond"));
+    ASSERT_TRUE(m_rig.panel.WaitFor("AddChatRedDiamond"));
     EXPECT_EQ((std::vector<std::string>{
                   "SetAnchorLevel(aaa,4,9223372036854775807,50)",
                   "SetAnchorRQInfo(anchor001,120,3,7)",

@@ -35,7 +35,7 @@ class AnchorPagingTest : public RoomRequestFixture, public testing::WithParamInt
 TEST_P(AnchorPagingTest, TheListStopsWhenThePageNumberStallsOrThePagesRunTooLong) {
     const PagingCase& paging = GetParam();
     Enter(0, [&] {
-        peer_.On(id::KQAVRoomGetAnchorListReq, [&paging](kqpeer::PeerConnection& connection, const kqpeer::Frame& frame) {
+        m_peer.On(id::KQAVRoomGetAnchorListReq, [&paging](kqpeer::PeerConnection& connection, const kqpeer::Frame& frame) {
             KQAVRoomGetAnchorListReq request;
             request.ParseFromString(frame.body);
             const auto [pageNo, pageCount] = paging.reply(request.pageno());
@@ -48,7 +48,7 @@ TEST_P(AnchorPagingTest, TheListStopsWhenThePageNumberStallsOrThePagesRunTooLong
             connection.Send(kqpeer::OutFrame::ReplyTo(id::KQAVRoomGetAnchorListReq, reply.SerializeAsString()));
         });
     }, false);
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomCollectAnchorReq));  // the list is over
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomCollectAnchorReq));  // the list is over
     std::vector<uint32_t> asked;
     for (const std::string& body : Bodies(id::KQAVRoomGetAnchorListReq)) {
         KQAVRoomGetAnchorListReq request;
@@ -83,7 +83,7 @@ namespace {
 // must never hold it.
 TEST_F(RoomRequestFixture, AnAnchorUpdateHandsThePageAddressOnButNeverLogsTheDigest) {
     const std::wstring digest = L"0123456789ABCDEF0123456789ABCDEF";
-    Enter(0, [&] { rig_.state.passwordDigest = digest; });
+    Enter(0, [&] { m_rig.state.passwordDigest = digest; });
     for (const int32_t type : {1, 3}) {
         KQAVRProtocol::KQAVRoomAnchorUptNtf notice;
         notice.set_type(type);
@@ -100,10 +100,10 @@ TEST_F(RoomRequestFixture, AnAnchorUpdateHandsThePageAddressOnButNeverLogsTheDig
         info->set_wealth_level(2);
         info->set_next_level_wealth(100);
         info->set_next_level_need(10);
-        ASSERT_TRUE(peer_.Push(kqpeer::OutFrame::Make(id::KQAVRoomAnchorUptNtf, notice.SerializeAsString())));
+        ASSERT_TRUE(m_peer.Push(kqpeer::OutFrame::Make(id::KQAVRoomAnchorUptNtf, notice.SerializeAsString())));
     }
-    ASSERT_TRUE(rig_.panel.WaitFor("SetAnchorInfoText", 5));  // three from the list, two from the updates
-    EXPECT_NE(std::string::npos, rig_.panel.ArgsOf("SetAnchorInfoText").back().find("&s2=0123456789ABCDEF"));
+    ASSERT_TRUE(m_rig.panel.WaitFor("SetAnchorInfoText", 5));  // three from the list, two from the updates
+    EXPECT_NE(std::string::npos, m_rig.panel.ArgsOf("SetAnchorInfoText").back().find("&s2=0123456789ABCDEF"));
     const std::string log = Log();
     EXPECT_NE(std::string::npos, log.find("[通知]主播列表操作:3"));
     EXPECT_EQ(std::string::npos, log.find("0123456789ABCDEF")) << log;

@@ -31,17 +31,17 @@ std::string VIPEnter(const std::string& anchor, int ticket, int count) {
 class AnchorSelectionTest : public testing::Test {
 protected:
     void Enter(uint32_t userType = 0) {
-        room_.userType = userType;
-        room_.account = userType ? "anchor002" : "alice";
-        ServeCannedRoom(peer_, room_);
-        rig_.StartUp(peer_.Port(), room_.account, 0, "anchor001");
-        rig_.Worker().Start();
-        ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 5));
+        m_room.userType = userType;
+        m_room.account = userType ? "anchor002" : "alice";
+        ServeCannedRoom(m_peer, m_room);
+        m_rig.StartUp(m_peer.Port(), m_room.account, 0, "anchor001");
+        m_rig.Worker().Start();
+        ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, 5));
     }
 
     size_t TableEntries() {
         size_t count = 0;
-        for (const uint32_t received : ReceivedIds(peer_)) {
+        for (const uint32_t received : ReceivedIds(m_peer)) {
             count += received == id::KQAVRoomJoinTableExReq ? 1 : 0;
         }
         return count;
@@ -55,54 +55,54 @@ protected:
         info->set_ticket_id(3001);
         info->set_ticket_demands(3);
         info->set_ticket_holding(holding);
-        peer_.Answer(id::KQAVRoomVIPRoomStatusReq, {OutFrame::ReplyTo(id::KQAVRoomVIPRoomStatusReq, reply.SerializeAsString())});
+        m_peer.Answer(id::KQAVRoomVIPRoomStatusReq, {OutFrame::ReplyTo(id::KQAVRoomVIPRoomStatusReq, reply.SerializeAsString())});
     }
 
-    FramePeer peer_;
-    CannedRoom room_;
-    RoomClientRig rig_;
+    FramePeer m_peer;
+    CannedRoom m_room;
+    RoomClientRig m_rig;
 };
 
 TEST_F(AnchorSelectionTest, AViewerMovesToAnotherTableButNotToItsOwnOrAnUnknownOne) {
     Enter();
-    rig_.queue.PostCommand(PanelCommand::AnchorSelect, Select("anchor001"));  // the table the viewer sits at
-    rig_.queue.PostCommand(PanelCommand::AnchorSelect, Select("nobody"));
-    rig_.queue.PostCommand(PanelCommand::AnchorSelect, Select("anchor002"));
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomJoinTableExReq, 2));
-    ASSERT_TRUE(rig_.panel.WaitFor("ShowRequestWaiting", 4));
-    EXPECT_EQ((std::vector<std::string>{"1", "0", "1", "0"}), rig_.panel.ArgsOf("ShowRequestWaiting"));
-    EXPECT_EQ("anchor002", rig_.state.currentAnchor);
-    EXPECT_EQ("T2", rig_.state.currentTable);
-    EXPECT_EQ((std::vector<std::string>{"StopVideoRecv"}), rig_.media.log.Entries());
+    m_rig.queue.PostCommand(PanelCommand::AnchorSelect, Select("anchor001"));  // the table the viewer sits at
+    m_rig.queue.PostCommand(PanelCommand::AnchorSelect, Select("nobody"));
+    m_rig.queue.PostCommand(PanelCommand::AnchorSelect, Select("anchor002"));
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomJoinTableExReq, 2));
+    ASSERT_TRUE(m_rig.panel.WaitFor("ShowRequestWaiting", 4));
+    EXPECT_EQ((std::vector<std::string>{"1", "0", "1", "0"}), m_rig.panel.ArgsOf("ShowRequestWaiting"));
+    EXPECT_EQ("anchor002", m_rig.state.currentAnchor);
+    EXPECT_EQ("T2", m_rig.state.currentTable);
+    EXPECT_EQ((std::vector<std::string>{"StopVideoRecv"}), m_rig.media.log.Entries());
     EXPECT_EQ(2u, TableEntries());
 }
 
 TEST_F(AnchorSelectionTest, AVIPRoomEnteredBeforeIsWalkedIntoWithoutSpendingTickets) {
     Enter();
     AnswerVIP(1);
-    rig_.queue.PostCommand(PanelCommand::VIPCheck, Select("anchor002"));
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomJoinTableExReq, 2));
+    m_rig.queue.PostCommand(PanelCommand::VIPCheck, Select("anchor002"));
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomJoinTableExReq, 2));
     KQAVRProtocol::KQAVRoomVIPRoomStatusReq asked;
-    ASSERT_TRUE(asked.ParseFromString(peer_.WaitFor(id::KQAVRoomVIPRoomStatusReq)->body));
+    ASSERT_TRUE(asked.ParseFromString(m_peer.WaitFor(id::KQAVRoomVIPRoomStatusReq)->body));
     EXPECT_EQ("alice", asked.username());
     EXPECT_EQ("T2", asked.tableseq());
-    ASSERT_TRUE(rig_.panel.WaitForCall("ShowRequestWaiting", "0"));
-    EXPECT_EQ(7, rig_.state.propMap.at(3001).heldCount);
-    EXPECT_EQ(0u, rig_.panel.CountOf("SetVIPRoomStatus"));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("ShowRequestWaiting", "0"));
+    EXPECT_EQ(7, m_rig.state.propMap.at(3001).heldCount);
+    EXPECT_EQ(0u, m_rig.panel.CountOf("SetVIPRoomStatus"));
 }
 
 TEST_F(AnchorSelectionTest, AFirstVIPVisitAsksForTicketsAndSpendsThemOnlyWhenHeld) {
     Enter();
     AnswerVIP(0);
-    rig_.queue.PostCommand(PanelCommand::VIPCheck, Select("anchor002"));
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetVIPRoomStatus", "anchor002,3001,7,3"));
-    rig_.queue.PostCommand(PanelCommand::VIPEnter, VIPEnter("anchor002", 3001, 3));
-    rig_.queue.PostCommand(PanelCommand::VIPEnter, VIPEnter("anchor002", 3001, 5));  // 4 held: nothing spent
-    rig_.queue.PostCommand(PanelCommand::VIPEnter, VIPEnter("anchor002", 4444, 1));  // not in the dictionary
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomJoinTableExReq, 4));
-    ASSERT_TRUE(rig_.panel.WaitFor("ShowRequestWaiting", 8));
-    EXPECT_EQ(4, rig_.state.propMap.at(3001).heldCount);
-    EXPECT_EQ("3001,4", rig_.panel.ArgsOf("SetPropCount").back());
+    m_rig.queue.PostCommand(PanelCommand::VIPCheck, Select("anchor002"));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetVIPRoomStatus", "anchor002,3001,7,3"));
+    m_rig.queue.PostCommand(PanelCommand::VIPEnter, VIPEnter("anchor002", 3001, 3));
+    m_rig.queue.PostCommand(PanelCommand::VIPEnter, VIPEnter("anchor002", 3001, 5));  // 4 held: nothing spent
+    m_rig.queue.PostCommand(PanelCommand::VIPEnter, VIPEnter("anchor002", 4444, 1));  // not in the dictionary
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomJoinTableExReq, 4));
+    ASSERT_TRUE(m_rig.panel.WaitFor("ShowRequestWaiting", 8));
+    EXPECT_EQ(4, m_rig.state.propMap.at(3001).heldCount);
+    EXPECT_EQ("3001,4", m_rig.panel.ArgsOf("SetPropCount").back());
 }
 
 // The status reply states fewer tickets than the entry's list held (some were spent elsewhere):
@@ -110,27 +110,27 @@ TEST_F(AnchorSelectionTest, AFirstVIPVisitAsksForTicketsAndSpendsThemOnlyWhenHel
 TEST_F(AnchorSelectionTest, TicketsAreSpentFromTheCountTheStatusReplyStated) {
     Enter();
     AnswerVIP(0, 2);
-    rig_.queue.PostCommand(PanelCommand::VIPCheck, Select("anchor002"));
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetVIPRoomStatus", "anchor002,3001,2,3"));
-    rig_.queue.PostCommand(PanelCommand::VIPEnter, VIPEnter("anchor002", 3001, 3));
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomJoinTableExReq, 2));
-    ASSERT_TRUE(rig_.panel.WaitFor("ShowRequestWaiting", 4));
-    EXPECT_EQ("3001,2", rig_.panel.ArgsOf("SetPropCount").back());
-    EXPECT_EQ(2, rig_.state.propMap.at(3001).heldCount);
+    m_rig.queue.PostCommand(PanelCommand::VIPCheck, Select("anchor002"));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetVIPRoomStatus", "anchor002,3001,2,3"));
+    m_rig.queue.PostCommand(PanelCommand::VIPEnter, VIPEnter("anchor002", 3001, 3));
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomJoinTableExReq, 2));
+    ASSERT_TRUE(m_rig.panel.WaitFor("ShowRequestWaiting", 4));
+    EXPECT_EQ("3001,2", m_rig.panel.ArgsOf("SetPropCount").back());
+    EXPECT_EQ(2, m_rig.state.propMap.at(3001).heldCount);
 }
 
 TEST_F(AnchorSelectionTest, AnAnchorStaysAtItsOwnTable) {
     Enter(1);
-    rig_.queue.PostCommand(PanelCommand::AnchorSelect, Select("anchor001"));
-    rig_.queue.PostCommand(PanelCommand::VIPEnter, VIPEnter("anchor001", 3001, 1));
-    rig_.queue.PostCommand(PanelCommand::VIPCheck, Select("anchor001"));
+    m_rig.queue.PostCommand(PanelCommand::AnchorSelect, Select("anchor001"));
+    m_rig.queue.PostCommand(PanelCommand::VIPEnter, VIPEnter("anchor001", 3001, 1));
+    m_rig.queue.PostCommand(PanelCommand::VIPCheck, Select("anchor001"));
     // A notification queued behind them shows they were handled.
     KQAVRProtocol::KQAVRoomTableCCUNtf marker;
     marker.set_tableseq("T9");
     marker.set_usercount(77);
-    peer_.Push(OutFrame::Make(id::KQAVRoomTableCCUNtf, marker.SerializeAsString()));
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetTableUserCount", "77"));
-    EXPECT_EQ(0u, rig_.panel.CountOf("ShowRequestWaiting"));
+    m_peer.Push(OutFrame::Make(id::KQAVRoomTableCCUNtf, marker.SerializeAsString()));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetTableUserCount", "77"));
+    EXPECT_EQ(0u, m_rig.panel.CountOf("ShowRequestWaiting"));
     EXPECT_EQ(1u, TableEntries());
 }
 

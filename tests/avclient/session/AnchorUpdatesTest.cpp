@@ -38,12 +38,12 @@ std::string AnchorNotice(int32_t type, const std::string& account, uint32_t leve
 class AnchorUpdatesTest : public testing::Test {
 protected:
     void Enter() {
-        ServeCannedRoom(peer_, room_);
-        rig_.StartUp(peer_.Port(), "alice");
-        rig_.state.passwordDigest = L"0123456789ABCDEF0123456789ABCDEF";
-        rig_.Worker().Start();
-        ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 5));
-        rig_.panel.Clear();
+        ServeCannedRoom(m_peer, m_room);
+        m_rig.StartUp(m_peer.Port(), "alice");
+        m_rig.state.passwordDigest = L"0123456789ABCDEF0123456789ABCDEF";
+        m_rig.Worker().Start();
+        ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, 5));
+        m_rig.panel.Clear();
     }
 
     // Runs a panel command that sends nothing, then waits until it has surely been handled: a
@@ -51,27 +51,27 @@ protected:
     void Settle() {
         KQAVRProtocol::KQAVRoomTableCCUNtf marker;
         marker.set_tableseq("T9");
-        marker.set_usercount(++markers_);
-        peer_.Push(OutFrame::Make(id::KQAVRoomTableCCUNtf, marker.SerializeAsString()));
-        ASSERT_TRUE(rig_.panel.WaitForCall("SetTableUserCount", std::to_string(markers_)));
+        marker.set_usercount(++m_markers);
+        m_peer.Push(OutFrame::Make(id::KQAVRoomTableCCUNtf, marker.SerializeAsString()));
+        ASSERT_TRUE(m_rig.panel.WaitForCall("SetTableUserCount", std::to_string(m_markers)));
     }
 
-    FramePeer peer_;
-    CannedRoom room_;
-    RoomClientRig rig_;
-    int markers_ = 0;
+    FramePeer m_peer;
+    CannedRoom m_room;
+    RoomClientRig m_rig;
+    int m_markers = 0;
 };
 
 TEST_F(AnchorUpdatesTest, ChangedAnchorsReplaceTheirRecordsAndRemovedOnesLeaveOnlyThePanel) {
     Enter();
-    peer_.Push(OutFrame::Make(id::KQAVRoomAnchorUptNtf, AnchorNotice(3, "anchor001", 9)));
-    peer_.Push(OutFrame::Make(id::KQAVRoomAnchorUptNtf, AnchorNotice(1, "anchor009", 4)));
-    peer_.Push(OutFrame::Make(id::KQAVRoomAnchorUptNtf, AnchorNotice(2, "anchor002", 1)));
-    peer_.Push(OutFrame::Make(id::KQAVRoomAnchorUptNtf, AnchorNotice(5, "anchor003", 1)));
+    m_peer.Push(OutFrame::Make(id::KQAVRoomAnchorUptNtf, AnchorNotice(3, "anchor001", 9)));
+    m_peer.Push(OutFrame::Make(id::KQAVRoomAnchorUptNtf, AnchorNotice(1, "anchor009", 4)));
+    m_peer.Push(OutFrame::Make(id::KQAVRoomAnchorUptNtf, AnchorNotice(2, "anchor002", 1)));
+    m_peer.Push(OutFrame::Make(id::KQAVRoomAnchorUptNtf, AnchorNotice(5, "anchor003", 1)));
     Settle();
 
     std::vector<std::string> order;
-    for (const PanelCall& call : rig_.panel.Calls()) {
+    for (const PanelCall& call : m_rig.panel.Calls()) {
         if (call.name == "SetAnchorLevel" || call.name == "UpdateAnchor" || call.name == "RemoveAnchor") {
             order.push_back(call.name + " " + call.args);
         }
@@ -79,13 +79,13 @@ TEST_F(AnchorUpdatesTest, ChangedAnchorsReplaceTheirRecordsAndRemovedOnesLeaveOn
     EXPECT_EQ((std::vector<std::string>{"SetAnchorLevel anchor001,9,700,70", "UpdateAnchor anchor001,新主播,9,700,70",
                                         "UpdateAnchor anchor009,新主播,4,700,70", "RemoveAnchor anchor002"}),
               order);
-    EXPECT_EQ("T7", rig_.state.anchorMap.at("anchor001").tableSeq);
-    EXPECT_EQ(9, rig_.state.anchorMap.at("anchor001").wealthLevel);
-    EXPECT_EQ(1u, rig_.state.anchorMap.count("anchor002"));
-    EXPECT_EQ(0u, rig_.state.anchorMap.count("anchor003"));
+    EXPECT_EQ("T7", m_rig.state.anchorMap.at("anchor001").tableSeq);
+    EXPECT_EQ(9, m_rig.state.anchorMap.at("anchor001").wealthLevel);
+    EXPECT_EQ(1u, m_rig.state.anchorMap.count("anchor002"));
+    EXPECT_EQ(0u, m_rig.state.anchorMap.count("anchor003"));
     EXPECT_EQ("anchor009,http://127.0.0.1/pc/clientvideo!anchor.action?s1=alice&s2=0123456789ABCDEF0123456789ABCDEF&s3=anchor009",
-              rig_.panel.ArgsOf("SetAnchorInfoText").back());
-    EXPECT_EQ("0 anchor009 http://127.0.0.1/anchor009.png", rig_.pictures.log.Entries().back());
+              m_rig.panel.ArgsOf("SetAnchorInfoText").back());
+    EXPECT_EQ("0 anchor009 http://127.0.0.1/anchor009.png", m_rig.pictures.log.Entries().back());
 }
 
 TEST_F(AnchorUpdatesTest, RefreshesAreSpacedAndTheirReplyIsDropped) {
@@ -96,19 +96,19 @@ TEST_F(AnchorUpdatesTest, RefreshesAreSpacedAndTheirReplyIsDropped) {
         void DispatchNtf(uint32_t id, const std::string&) override { seen.Add(std::to_string(id)); }
         CallLog seen;
     } game;
-    rig_.notifications.AddGame(&game);
-    rig_.queue.PostCommand(PanelCommand::RefreshAnchors, "");
-    rig_.queue.PostCommand(PanelCommand::RefreshAnchors, "");
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomRefreshAnchorStatReq));
-    peer_.Push(OutFrame::Make(id::KQAVRoomRefreshAnchorStatAck, ResultOnly(id::KQAVRoomRefreshAnchorStatAck, 0)));
+    m_rig.notifications.AddGame(&game);
+    m_rig.queue.PostCommand(PanelCommand::RefreshAnchors, "");
+    m_rig.queue.PostCommand(PanelCommand::RefreshAnchors, "");
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomRefreshAnchorStatReq));
+    m_peer.Push(OutFrame::Make(id::KQAVRoomRefreshAnchorStatAck, ResultOnly(id::KQAVRoomRefreshAnchorStatAck, 0)));
     Settle();
     size_t refreshes = 0;
-    for (const uint32_t received : ReceivedIds(peer_)) {
+    for (const uint32_t received : ReceivedIds(m_peer)) {
         refreshes += received == id::KQAVRoomRefreshAnchorStatReq ? 1 : 0;
     }
     EXPECT_EQ(1u, refreshes);
     EXPECT_TRUE(game.seen.Entries().empty());
-    rig_.Worker().Stop();
+    m_rig.Worker().Stop();
 }
 
 TEST_F(AnchorUpdatesTest, AnEditedFavouriteListSendsItsChangesThenItsAdditionsThenAsksAgain) {
@@ -120,19 +120,19 @@ TEST_F(AnchorUpdatesTest, AnEditedFavouriteListSendsItsChangesThenItsAdditionsTh
             item->set_anchorname(account);
             item->set_flag(flag);
         }
-        rig_.queue.PostCommand(PanelCommand::Favourites, list.SerializeAsString());
+        m_rig.queue.PostCommand(PanelCommand::Favourites, list.SerializeAsString());
     };
-    const size_t before = ReceivedIds(peer_).size();
+    const size_t before = ReceivedIds(m_peer).size();
     post({{"anchor002", 2}});
     Settle();
-    EXPECT_EQ(before, ReceivedIds(peer_).size());
+    EXPECT_EQ(before, ReceivedIds(m_peer).size());
 
     post({{"anchor001", 1}, {"anchor001", 2}});
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomCollectAnchorReq, 4));
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomCollectAnchorReq, 4));
     std::vector<std::string> sent;
     for (size_t nth = 2; nth <= 4; ++nth) {
         KQAVRProtocol::KQAVRoomCollectAnchorReq request;
-        ASSERT_TRUE(request.ParseFromString(peer_.WaitFor(id::KQAVRoomCollectAnchorReq, nth)->body));
+        ASSERT_TRUE(request.ParseFromString(m_peer.WaitFor(id::KQAVRoomCollectAnchorReq, nth)->body));
         sent.push_back(std::to_string(request.act()) + " " + request.anchor() + " " + std::to_string(request.flag()));
     }
     EXPECT_EQ((std::vector<std::string>{"4 anchor002 0", "2 anchor001 1", "1  0"}), sent);
@@ -147,7 +147,7 @@ TEST_F(AnchorUpdatesTest, ARefusedFavouriteEditLeavesTheWindowTheListTheServiceH
     for (const Case& c : {Case{"asked again", true}, Case{"the worker's", false}}) {
         SCOPED_TRACE(c.name);
         FramePeer peer;
-        ServeCannedRoom(peer, room_);
+        ServeCannedRoom(peer, m_room);
         RoomClientRig rig;
         rig.StartUp(peer.Port(), "alice");
         rig.Worker().Start();

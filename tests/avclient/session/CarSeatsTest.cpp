@@ -78,20 +78,20 @@ protected:
     void Settle() {
         KQAVRoomMountsSofaQuitNtf marker;
         marker.set_mounts_id(-424242);
-        ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomMountsSofaQuitNtf, marker.SerializeAsString())));
-        ASSERT_TRUE(rig_.panel.WaitForCall("TransportTaxiLeave", "-424242"));
+        ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomMountsSofaQuitNtf, marker.SerializeAsString())));
+        ASSERT_TRUE(m_rig.panel.WaitForCall("TransportTaxiLeave", "-424242"));
     }
 
     // The car-seat picture downloads queued.
     std::vector<std::string> SeatPictures() const {
-        std::vector<std::string> tasks = rig_.pictures.log.Entries();
+        std::vector<std::string> tasks = m_rig.pictures.log.Entries();
         std::erase_if(tasks, [](const std::string& task) { return task.rfind("6 ", 0) != 0; });
         return tasks;
     }
 
     // The park's calls in order; each must have run on the worker, where the marker ran.
     std::vector<std::string> ParkCalls() const {
-        const std::vector<PanelCall> all = rig_.panel.Calls();
+        const std::vector<PanelCall> all = m_rig.panel.Calls();
         const auto marker = std::find_if(all.begin(), all.end(), [](const PanelCall& call) {
             return call.name == "TransportTaxiLeave" && call.args == "-424242";
         });
@@ -116,29 +116,29 @@ TEST_F(CarSeatsTest, OpenCloseAndTakeOverSendTheirFieldsAndOnlyAGivenBalanceIsTa
     Replies(id::KQAVRoomMountsSofaCloseReq, {ResultOnly(0x080E0054, 0)});
     Replies(id::KQAVRoomMountsSofaKickoffReq, {KickReply(8, 1), KickReply(0, std::nullopt), KickReply(0, 4321)});
     Enter();
-    rig_.panel.Clear();
-    rig_.queue.PostCommand(PanelCommand::CarSeatsOpen, Opt(41));  // not live: refused here, nothing sent
-    ASSERT_TRUE(rig_.panel.WaitFor("AddChatNotice"));
-    rig_.state.videoLive = 1;  // the queue's lock hands it to the worker with the next command
-    rig_.queue.PostCommand(PanelCommand::CarSeatsOpen, Opt(42));
-    rig_.queue.PostCommand(PanelCommand::CarSeatsOpen, Opt(43));
-    rig_.queue.PostCommand(PanelCommand::CarSeatsOpen, "\xFF");
-    rig_.queue.PostCommand(PanelCommand::CarSeatsClose, Opt(44));
-    rig_.queue.PostCommand(PanelCommand::CarSeatKick, Kick(44, 2, 100));
-    rig_.queue.PostCommand(PanelCommand::CarSeatKick, Kick(44, 3, 200));
-    rig_.queue.PostCommand(PanelCommand::CarSeatKick, Kick(44, 4, 300));
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetSelfCoins", "4321"));
+    m_rig.panel.Clear();
+    m_rig.queue.PostCommand(PanelCommand::CarSeatsOpen, Opt(41));  // not live: refused here, nothing sent
+    ASSERT_TRUE(m_rig.panel.WaitFor("AddChatNotice"));
+    m_rig.state.videoLive = 1;  // the queue's lock hands it to the worker with the next command
+    m_rig.queue.PostCommand(PanelCommand::CarSeatsOpen, Opt(42));
+    m_rig.queue.PostCommand(PanelCommand::CarSeatsOpen, Opt(43));
+    m_rig.queue.PostCommand(PanelCommand::CarSeatsOpen, "\xFF");
+    m_rig.queue.PostCommand(PanelCommand::CarSeatsClose, Opt(44));
+    m_rig.queue.PostCommand(PanelCommand::CarSeatKick, Kick(44, 2, 100));
+    m_rig.queue.PostCommand(PanelCommand::CarSeatKick, Kick(44, 3, 200));
+    m_rig.queue.PostCommand(PanelCommand::CarSeatKick, Kick(44, 4, 300));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetSelfCoins", "4321"));
     Settle();
 
     EXPECT_EQ((std::vector<std::string>{"42", "43"}), Sent<KQAVRoomMountsSofaOpenReq>(id::KQAVRoomMountsSofaOpenReq));
     EXPECT_EQ((std::vector<std::string>{"44"}), Sent<KQAVRoomMountsSofaCloseReq>(id::KQAVRoomMountsSofaCloseReq));
     EXPECT_EQ((std::vector<std::string>{"44:2:100", "44:3:200", "44:4:300"}),
               Sent<KQAVRoomMountsSofaKickoffReq>(id::KQAVRoomMountsSofaKickoffReq));
-    EXPECT_EQ((std::vector<std::string>{"直播中才可以开启座驾带人"}), rig_.panel.ArgsOf("AddChatNotice"));
-    const std::vector<std::string> balances = rig_.panel.ArgsOf("SetSelfCoins");
+    EXPECT_EQ((std::vector<std::string>{"直播中才可以开启座驾带人"}), m_rig.panel.ArgsOf("AddChatNotice"));
+    const std::vector<std::string> balances = m_rig.panel.ArgsOf("SetSelfCoins");
     EXPECT_EQ(0, std::count(balances.begin(), balances.end(), "0"));  // a balance left out is not zero
     EXPECT_EQ(0, std::count(balances.begin(), balances.end(), "1"));  // nor is a refusal's
-    EXPECT_EQ(4321, rig_.state.coins);
+    EXPECT_EQ(4321, m_rig.state.coins);
     // The park changes only by notifications.
     EXPECT_TRUE(ParkCalls().empty());
     const std::string log = Log();
@@ -150,8 +150,8 @@ TEST_F(CarSeatsTest, OpenCloseAndTakeOverSendTheirFieldsAndOnlyAGivenBalanceIsTa
 
 TEST_F(CarSeatsTest, AGuestIsRemindedAndBidsForNoSeat) {
     Enter(1);
-    rig_.queue.PostCommand(PanelCommand::CarSeatKick, Kick(44, 2, 100));
-    ASSERT_TRUE(rig_.panel.WaitFor("ShowRegisterGuestHelp"));
+    m_rig.queue.PostCommand(PanelCommand::CarSeatKick, Kick(44, 2, 100));
+    ASSERT_TRUE(m_rig.panel.WaitFor("ShowRegisterGuestHelp"));
     EXPECT_TRUE(Bodies(id::KQAVRoomMountsSofaKickoffReq).empty());
 }
 
@@ -184,7 +184,7 @@ void FillCar(Car* car, int32_t mountsId, const std::string& owner, const std::ve
 
 TEST_F(CarSeatsTest, StateAndJoinFillTheParkAndNameTheHoldersWithTheOwnUserAsSelf) {
     Enter();
-    rig_.panel.Clear();
+    m_rig.panel.Clear();
     KQAVRoomMountsSofaStatNtf state;
     FillCar(state.add_mounts_info(), 5, "车主甲",
             {{0, "", "", 10}, {1, "鲍勃", "http://pics/b.png", 20}, {2, "卡罗", "http://pics/c.png", 30}});
@@ -194,10 +194,10 @@ TEST_F(CarSeatsTest, StateAndJoinFillTheParkAndNameTheHoldersWithTheOwnUserAsSel
     FillCar(&join, 7, "车主丙", {{1, "爱丽丝", "http://pics/a.png", 40}, {0, "", "", 5}, {1, "戴夫", "", 50}});
     KQAVRoomNewMountsJoinNtf empty;
     FillCar(&empty, 8, "车主丁", {{0, "", "", 5}});
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomMountsSofaStatNtf, state.SerializeAsString())));
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomNewMountsJoinNtf, join.SerializeAsString())));
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomNewMountsJoinNtf, empty.SerializeAsString())));
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomMountsSofaStatNtf, "\x0A\x03\x08")));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomMountsSofaStatNtf, state.SerializeAsString())));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomNewMountsJoinNtf, join.SerializeAsString())));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomNewMountsJoinNtf, empty.SerializeAsString())));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomMountsSofaStatNtf, "\x0A\x03\x08")));
     Settle();
 
     std::vector<std::string> expected = {
@@ -254,9 +254,9 @@ TEST_F(CarSeatsTest, OpenCloseKickStandUpAndLeaveChangeTheParkPieceByPiece) {
     Enter();
     KQAVRoomMountsSofaStatNtf state;
     FillCar(state.add_mounts_info(), 5, "车主甲", {{0, "", "", 10}});
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomMountsSofaStatNtf, state.SerializeAsString())));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomMountsSofaStatNtf, state.SerializeAsString())));
     Settle();
-    rig_.panel.Clear();
+    m_rig.panel.Clear();
     const auto car = [](uint32_t noticeId, int32_t mountsId) {
         KQAVRoomMountsSofaOpenNtf notice;  // the open, close and leave notices share their one field
         notice.set_mounts_id(mountsId);
@@ -278,7 +278,7 @@ TEST_F(CarSeatsTest, OpenCloseKickStandUpAndLeaveChangeTheParkPieceByPiece) {
         car(id::KQAVRoomMountsSofaQuitNtf, 5),
     };
     for (const OutFrame& frame : frames) {
-        ASSERT_TRUE(peer_.Push(frame));
+        ASSERT_TRUE(m_peer.Push(frame));
     }
     Settle();
     EXPECT_EQ((std::vector<std::string>{
@@ -320,16 +320,16 @@ std::string SwitchTo(const std::string& tableSeq) {
 
 TEST_F(CarSeatsTest, TheOwnersSwitchMovesTheClientToThatTableOnlyWhenItIsAnotherKnownTable) {
     Enter();
-    rig_.panel.Clear();
+    m_rig.panel.Clear();
     const size_t joinsBefore = Bodies(id::KQAVRoomJoinTableExReq).size();
-    const size_t mediaBefore = rig_.media.log.Entries().size();
+    const size_t mediaBefore = m_rig.media.log.Entries().size();
     const std::set<std::string> names = {"ShowRequestWaiting", "ShowRoom",  "SetChatBanSeconds",
                                          "ClearVideo",         "SetCurrentTable"};
 
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomSwitchTableNtf, SwitchTo("T1"))));  // already there
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomSwitchTableNtf, SwitchTo("T404"))));
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomSwitchTableNtf, "\x0A\x09")));
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomSwitchTableNtf, SwitchTo("T2"))));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomSwitchTableNtf, SwitchTo("T1"))));  // already there
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomSwitchTableNtf, SwitchTo("T404"))));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomSwitchTableNtf, "\x0A\x09")));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomSwitchTableNtf, SwitchTo("T2"))));
     Settle();
 
     EXPECT_EQ((std::vector<std::string>{
@@ -343,9 +343,9 @@ TEST_F(CarSeatsTest, TheOwnersSwitchMovesTheClientToThatTableOnlyWhenItIsAnother
     KQAVRoomJoinTableExReq join;
     ASSERT_TRUE(join.ParseFromString(joins.back()));
     EXPECT_EQ("T2", join.tableseq());
-    const std::vector<std::string> media = rig_.media.log.Entries();
+    const std::vector<std::string> media = m_rig.media.log.Entries();
     EXPECT_EQ(1, std::count(media.begin() + static_cast<long>(mediaBefore), media.end(), "StopVideoRecv"));
-    EXPECT_EQ("T2", rig_.state.currentTable);
+    EXPECT_EQ("T2", m_rig.state.currentTable);
     const std::string log = Log();
     EXPECT_TRUE(Contains(log, "[通知]座驾沙发车主切换到直播间 SeqId:T1"));
     EXPECT_TRUE(Contains(log, "--已经在桌子上了，无需切换"));

@@ -38,18 +38,18 @@ class CardsTest : public RoomRequestFixture {};
 
 TEST_F(CardsTest, ObtainedCardsAddChatRowsForAllAndCountsOnlyForTheOwnUser) {
     Enter();
-    rig_.panel.Clear();
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomCardObtainNtf, Obtained("鲍勃", {11}))));
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomCardObtainNtf, std::string("\x0a\x05", 2))));  // truncated
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomCardObtainNtf, Obtained("爱丽丝", {12, 12, 13}))));
-    ASSERT_TRUE(rig_.panel.WaitFor("AddChatCardObtained", 4));
+    m_rig.panel.Clear();
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomCardObtainNtf, Obtained("鲍勃", {11}))));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomCardObtainNtf, std::string("\x0a\x05", 2))));  // truncated
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomCardObtainNtf, Obtained("爱丽丝", {12, 12, 13}))));
+    ASSERT_TRUE(m_rig.panel.WaitFor("AddChatCardObtained", 4));
     EXPECT_EQ((std::vector<std::string>{"11,鲍勃", "12,爱丽丝", "12,爱丽丝", "13,爱丽丝"}),
-              rig_.panel.ArgsOf("AddChatCardObtained"));
+              m_rig.panel.ArgsOf("AddChatCardObtained"));
     // The same card twice: two added, two new-card entries.
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetUserCards", "13,1,1"));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetUserCards", "13,1,1"));
     // Only the obtained cards, not the held ones the entry may still be adding.
     std::vector<std::string> obtained;
-    for (const std::string& args : rig_.panel.ArgsOf("SetUserCards")) {
+    for (const std::string& args : m_rig.panel.ArgsOf("SetUserCards")) {
         if (args.ends_with(",1,1")) {
             obtained.push_back(args);
         }
@@ -60,7 +60,7 @@ TEST_F(CardsTest, ObtainedCardsAddChatRowsForAllAndCountsOnlyForTheOwnUser) {
 
 TEST_F(CardsTest, CardPartsAddToHeldCountsOfDictionaryPropsWithinRange) {
     Enter();
-    rig_.panel.Clear();
+    m_rig.panel.Clear();
     // The canned rose is held 7 times.
     const std::pair<int32_t, int32_t> parts[] = {
         {3001, 5},           // 12
@@ -70,10 +70,10 @@ TEST_F(CardsTest, CardPartsAddToHeldCountsOfDictionaryPropsWithinRange) {
         {3001, 1},           // 13
     };
     for (const auto& [goodsId, count] : parts) {
-        ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomGoodsObtainNtf, PartObtained(goodsId, count))));
+        ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomGoodsObtainNtf, PartObtained(goodsId, count))));
     }
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetPropCount", "3001,13"));
-    EXPECT_EQ((std::vector<std::string>{"3001,12", "3001,13"}), rig_.panel.ArgsOf("SetPropCount"));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetPropCount", "3001,13"));
+    EXPECT_EQ((std::vector<std::string>{"3001,12", "3001,13"}), m_rig.panel.ArgsOf("SetPropCount"));
     const std::string log = Log();
     EXPECT_TRUE(Contains(log, "字典里面没有发现此道具ID:7777"));
     EXPECT_TRUE(Contains(log, "held count out of range:12+-20"));

@@ -62,7 +62,7 @@ TEST_F(CarsTest, TheEntryFetchesTheConfigurationThenTheOwnCarsIntoIt) {
               CallsOf({"ClearMotoringConfig", "SetMotoringConfig", "SetMotoringList"}));
     KQAVRoomMountsListReq asked;
     ASSERT_TRUE(asked.ParseFromString(Bodies(id::KQAVRoomMountsListReq).at(0)));
-    EXPECT_EQ(room_.account, asked.username());
+    EXPECT_EQ(m_room.account, asked.username());
     EXPECT_TRUE(Contains(Log(), "[应答]获取座驾配置:1"));
     EXPECT_TRUE(Contains(Log(), "[应答]获取座驾列表:1"));
 }
@@ -70,13 +70,13 @@ TEST_F(CarsTest, TheEntryFetchesTheConfigurationThenTheOwnCarsIntoIt) {
 TEST_F(CarsTest, TheDefaultCarIsAlwaysSentAsUsedAndItsOutcomeLogged) {
     Replies(id::KQAVRoomSetDefaultMountsReq, {ResultOnly(0x080E0050, 0), ResultOnly(0x080E0050, 9)});
     Enter();
-    rig_.queue.PostCommand(PanelCommand::DefaultCar, DefaultCar(5, 0));
-    rig_.queue.PostCommand(PanelCommand::DefaultCar, "\xFF");
-    rig_.queue.PostCommand(PanelCommand::DefaultCar, DefaultCar(6, 1));
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomSetDefaultMountsReq, 2));
+    m_rig.queue.PostCommand(PanelCommand::DefaultCar, DefaultCar(5, 0));
+    m_rig.queue.PostCommand(PanelCommand::DefaultCar, "\xFF");
+    m_rig.queue.PostCommand(PanelCommand::DefaultCar, DefaultCar(6, 1));
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomSetDefaultMountsReq, 2));
     // A notification after the last request shows the worker is past its reply.
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomRideMountsNtf, Ride("路人", 1, 0))));
-    ASSERT_TRUE(rig_.panel.WaitFor("AddMountsEnter"));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomRideMountsNtf, Ride("路人", 1, 0))));
+    ASSERT_TRUE(m_rig.panel.WaitFor("AddMountsEnter"));
 
     std::vector<std::string> sent;
     for (const std::string& body : Bodies(id::KQAVRoomSetDefaultMountsReq)) {
@@ -97,21 +97,21 @@ TEST_F(CarsTest, ARideQueuesAnAnimationPerCarAndOnlyTheOwnRideCostsCoinsOnce) {
     Enter();
     const std::string bodies[] = {
         Ride("鲍勃", 2, 300),       // another user: the balance stays
-        Ride(room_.nickname, 2, 300),  // the own ride: 5000 - 300, once
-        Ride(room_.nickname, 1, -50),  // a negative cost grants nothing
+        Ride(m_room.nickname, 2, 300),  // the own ride: 5000 - 300, once
+        Ride(m_room.nickname, 1, -50),  // a negative cost grants nothing
         "\x0A\x05",                    // truncated
         Ride("卡罗", 1, 0),
     };
     for (const std::string& body : bodies) {
-        ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomRideMountsNtf, body)));
+        ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomRideMountsNtf, body)));
     }
-    ASSERT_TRUE(rig_.panel.WaitFor("AddMountsEnter", 6));
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetSelfCoins", "4700"));
+    ASSERT_TRUE(m_rig.panel.WaitFor("AddMountsEnter", 6));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetSelfCoins", "4700"));
     EXPECT_EQ((std::vector<std::string>{"AddMountsEnter(10,100,鲍勃)", "AddMountsEnter(11,101,鲍勃)",
                                         "AddMountsEnter(10,100,爱丽丝)", "AddMountsEnter(11,101,爱丽丝)",
                                         "AddMountsEnter(10,100,爱丽丝)", "AddMountsEnter(10,100,卡罗)"}),
               CallsOf({"AddMountsEnter"}));
-    EXPECT_EQ(4700, rig_.state.coins);
+    EXPECT_EQ(4700, m_rig.state.coins);
     const std::string log = Log();
     EXPECT_TRUE(Contains(log, "[通知]座驾开进直播间 鲍勃"));
     EXPECT_TRUE(Contains(log, "--Type:11 SubType:101"));

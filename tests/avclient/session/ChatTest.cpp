@@ -27,51 +27,51 @@ std::string PrivateLine() {
 class ChatTest : public testing::Test {
 protected:
     void Enter(int guest) {
-        ServeCannedRoom(peer_, room_);
-        peer_.Answer(id::KQAVRoomPubChatReq, {OutFrame::ReplyTo(id::KQAVRoomPubChatReq, ResultOnly(id::KQAVRoomPubChatAck, 0)),
+        ServeCannedRoom(m_peer, m_room);
+        m_peer.Answer(id::KQAVRoomPubChatReq, {OutFrame::ReplyTo(id::KQAVRoomPubChatReq, ResultOnly(id::KQAVRoomPubChatAck, 0)),
                                               OutFrame::ReplyTo(id::KQAVRoomPubChatReq, ResultOnly(id::KQAVRoomPubChatAck, 0))});
-        peer_.Answer(id::KQAVRoomPriChatReq, {OutFrame::ReplyTo(id::KQAVRoomPriChatReq, ResultOnly(id::KQAVRoomPriChatAck, 0))});
-        peer_.Answer(id::KQAVRoomChatCtrlReq, {OutFrame::ReplyTo(id::KQAVRoomChatCtrlReq, ResultOnly(id::KQAVRoomChatCtrlAck, 0))});
-        rig_.StartUp(peer_.Port(), guest ? "guest001" : "alice", guest);
-        rig_.Worker().Start();
-        ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 5));
+        m_peer.Answer(id::KQAVRoomPriChatReq, {OutFrame::ReplyTo(id::KQAVRoomPriChatReq, ResultOnly(id::KQAVRoomPriChatAck, 0))});
+        m_peer.Answer(id::KQAVRoomChatCtrlReq, {OutFrame::ReplyTo(id::KQAVRoomChatCtrlReq, ResultOnly(id::KQAVRoomChatCtrlAck, 0))});
+        m_rig.StartUp(m_peer.Port(), guest ? "guest001" : "alice", guest);
+        m_rig.Worker().Start();
+        ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, 5));
     }
 
-    FramePeer peer_;
-    CannedRoom room_;
-    RoomClientRig rig_;
+    FramePeer m_peer;
+    CannedRoom m_room;
+    RoomClientRig m_rig;
 };
 
 TEST_F(ChatTest, ChatRequestsCarryTheLineUnchangedWithTheirFixedTypeAndWait) {
     Enter(0);
-    rig_.queue.PostCommand(PanelCommand::PublicChat, "opaque line");
-    rig_.queue.PostCommand(PanelCommand::PrivateChat, "\xFF\xFF");  // a private line that does not parse is not sent
-    rig_.queue.PostCommand(PanelCommand::PrivateChat, PrivateLine());
+    m_rig.queue.PostCommand(PanelCommand::PublicChat, "opaque line");
+    m_rig.queue.PostCommand(PanelCommand::PrivateChat, "\xFF\xFF");  // a private line that does not parse is not sent
+    m_rig.queue.PostCommand(PanelCommand::PrivateChat, PrivateLine());
     PtInner::PlayerChatBanned banned;
     banned.set_username("noisy");
-    rig_.queue.PostCommand(PanelCommand::ChatBan, banned.SerializeAsString());
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomChatCtrlReq));
+    m_rig.queue.PostCommand(PanelCommand::ChatBan, banned.SerializeAsString());
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomChatCtrlReq));
 
     KQAVRoomPubChatReq pub;
-    ASSERT_TRUE(pub.ParseFromString(peer_.WaitFor(id::KQAVRoomPubChatReq)->body));
+    ASSERT_TRUE(pub.ParseFromString(m_peer.WaitFor(id::KQAVRoomPubChatReq)->body));
     EXPECT_TRUE(pub.has_faceid());
     EXPECT_EQ(0, pub.type());
     EXPECT_EQ(0, pub.faceid());
     EXPECT_EQ("opaque line", pub.content());
     KQAVRoomPriChatReq pri;
-    ASSERT_TRUE(pri.ParseFromString(peer_.WaitFor(id::KQAVRoomPriChatReq)->body));
+    ASSERT_TRUE(pri.ParseFromString(m_peer.WaitFor(id::KQAVRoomPriChatReq)->body));
     EXPECT_EQ(1, pri.type());
     EXPECT_TRUE(pri.has_faceid());
     EXPECT_EQ("anchor001", pri.touser());
     EXPECT_EQ(PrivateLine(), pri.content());
     KQAVRoomChatCtrlReq ban;
-    ASSERT_TRUE(ban.ParseFromString(peer_.WaitFor(id::KQAVRoomChatCtrlReq)->body));
+    ASSERT_TRUE(ban.ParseFromString(m_peer.WaitFor(id::KQAVRoomChatCtrlReq)->body));
     EXPECT_EQ("noisy", ban.username());
     EXPECT_EQ(1800u, ban.seconds());
-    ASSERT_TRUE(rig_.panel.WaitFor("SetChatLimit", 2));
-    EXPECT_EQ((std::vector<std::string>{"5", "1"}), rig_.panel.ArgsOf("SetChatLimit"));
+    ASSERT_TRUE(m_rig.panel.WaitFor("SetChatLimit", 2));
+    EXPECT_EQ((std::vector<std::string>{"5", "1"}), m_rig.panel.ArgsOf("SetChatLimit"));
     size_t privates = 0;
-    for (const uint32_t received : ReceivedIds(peer_)) {
+    for (const uint32_t received : ReceivedIds(m_peer)) {
         privates += received == id::KQAVRoomPriChatReq ? 1 : 0;
     }
     EXPECT_EQ(1u, privates);
@@ -97,24 +97,24 @@ TEST_F(ChatTest, LinesAndTheBanComeBackToTheChatPanel) {
     ban.set_username("alice");
     ban.set_nickname("爱丽丝");
     ban.set_seconds(60);
-    peer_.Push(OutFrame::Make(id::KQAVRoomPubChatNtf, pub.SerializeAsString()));
-    peer_.Push(OutFrame::Make(id::KQAVRoomPriChatNtf, pri.SerializeAsString()));
-    peer_.Push(OutFrame::Make(id::KQAVRoomChatCtrlNtf, ban.SerializeAsString()));
+    m_peer.Push(OutFrame::Make(id::KQAVRoomPubChatNtf, pub.SerializeAsString()));
+    m_peer.Push(OutFrame::Make(id::KQAVRoomPriChatNtf, pri.SerializeAsString()));
+    m_peer.Push(OutFrame::Make(id::KQAVRoomChatCtrlNtf, ban.SerializeAsString()));
     ban.set_seconds(4000000000u);  // beyond the panel's signed count: held to the longest it can count
-    peer_.Push(OutFrame::Make(id::KQAVRoomChatCtrlNtf, ban.SerializeAsString()));
-    ASSERT_TRUE(rig_.panel.WaitFor("SetChatBanSeconds", 2));
-    EXPECT_EQ((std::vector<std::string>{"bob,鲍勃,1700000000,line one"}), rig_.panel.ArgsOf("AddChatPublic"));
-    EXPECT_EQ((std::vector<std::string>{"carol,卡罗,alice,爱丽丝,1700000001,line two"}), rig_.panel.ArgsOf("AddChatPrivate"));
-    EXPECT_EQ((std::vector<std::string>{"60", "2147483647"}), rig_.panel.ArgsOf("SetChatBanSeconds"));
+    m_peer.Push(OutFrame::Make(id::KQAVRoomChatCtrlNtf, ban.SerializeAsString()));
+    ASSERT_TRUE(m_rig.panel.WaitFor("SetChatBanSeconds", 2));
+    EXPECT_EQ((std::vector<std::string>{"bob,鲍勃,1700000000,line one"}), m_rig.panel.ArgsOf("AddChatPublic"));
+    EXPECT_EQ((std::vector<std::string>{"carol,卡罗,alice,爱丽丝,1700000001,line two"}), m_rig.panel.ArgsOf("AddChatPrivate"));
+    EXPECT_EQ((std::vector<std::string>{"60", "2147483647"}), m_rig.panel.ArgsOf("SetChatBanSeconds"));
 }
 
 TEST_F(ChatTest, AGuestIsRemindedToRegisterAndSendsNothing) {
     Enter(1);
-    const size_t before = ReceivedIds(peer_).size();
-    rig_.queue.PostCommand(PanelCommand::PublicChat, "hi");
-    rig_.queue.PostCommand(PanelCommand::PrivateChat, PrivateLine());
-    ASSERT_TRUE(rig_.panel.WaitFor("ShowRegisterGuestHelp", 2));
-    EXPECT_EQ(before, ReceivedIds(peer_).size());
+    const size_t before = ReceivedIds(m_peer).size();
+    m_rig.queue.PostCommand(PanelCommand::PublicChat, "hi");
+    m_rig.queue.PostCommand(PanelCommand::PrivateChat, PrivateLine());
+    ASSERT_TRUE(m_rig.panel.WaitFor("ShowRegisterGuestHelp", 2));
+    EXPECT_EQ(before, ReceivedIds(m_peer).size());
 }
 
 }  // namespace

@@ -31,12 +31,12 @@ TEST_F(ExchangeLogTest, AFailedRequestIsTaggedWithItsOwnOperationsLine) {
     line.set_username_dst("anchor001");
     line.set_fontcolor("FF0000");
     line.set_fontsize(12);
-    rig_.queue.PostCommand(PanelCommand::PublicChat, "refused");
-    rig_.queue.PostCommand(PanelCommand::PublicChat, "answered with nothing");
-    rig_.queue.PostCommand(PanelCommand::PrivateChat, line.SerializeAsString());
-    rig_.queue.PostCommand(PanelCommand::PublicChat, "let through");
+    m_rig.queue.PostCommand(PanelCommand::PublicChat, "refused");
+    m_rig.queue.PostCommand(PanelCommand::PublicChat, "answered with nothing");
+    m_rig.queue.PostCommand(PanelCommand::PrivateChat, line.SerializeAsString());
+    m_rig.queue.PostCommand(PanelCommand::PublicChat, "let through");
     // The worker sends one request after the other: the last one means the others are logged.
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomPubChatReq, 3));
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomPubChatReq, 3));
 
     const std::string log = Log();
     const int refused = TaggedLine(log, "Room_ChatPublicReq", "公共聊天失败 Ret:5");

@@ -43,14 +43,14 @@ protected:
                    std::vector<std::string> replies, const std::string& balance, const std::string& times) {
         Replies(request, std::move(replies));
         Enter();
-        rig_.panel.Clear();
+        m_rig.panel.Clear();
         for (int i = 0; i < 3; ++i) {
-            rig_.queue.PostCommand(command, payload);
+            m_rig.queue.PostCommand(command, payload);
         }
-        ASSERT_TRUE(rig_.panel.WaitForCall("SetSelfCoins", balance));
-        EXPECT_EQ(std::vector<std::string>{times}, rig_.panel.ArgsOf(freeTimes));
-        std::vector<std::string> balances = rig_.panel.ArgsOf("SetSelfCoins");
-        std::erase(balances, std::to_string(room_.coins));  // the entry's balance may be shown after the clear
+        ASSERT_TRUE(m_rig.panel.WaitForCall("SetSelfCoins", balance));
+        EXPECT_EQ(std::vector<std::string>{times}, m_rig.panel.ArgsOf(freeTimes));
+        std::vector<std::string> balances = m_rig.panel.ArgsOf("SetSelfCoins");
+        std::erase(balances, std::to_string(m_room.coins));  // the entry's balance may be shown after the clear
         EXPECT_EQ(std::vector<std::string>{balance}, balances);
         ASSERT_EQ(3u, Bodies(request).size());
     }
@@ -88,7 +88,7 @@ TEST_F(FlyScreenTest, AFollowerSendCarriesBothPartsAndTakesOnlyWhatTheReplyHolds
 
 TEST_F(FlyScreenTest, TableMessagesReachThePanelsAvatarsOnlyWhenGivenAndBrokenPartsEmpty) {
     Enter();
-    rig_.panel.Clear();
+    m_rig.panel.Clear();
     const auto fly = [](const std::string& nickname, const std::string& avatar) {
         KQAVRoomDoFeipingNtf notice;
         notice.set_from_username("u");
@@ -109,20 +109,20 @@ TEST_F(FlyScreenTest, TableMessagesReachThePanelsAvatarsOnlyWhenGivenAndBrokenPa
     follower.mutable_follower_content()->set_type(0);
     follower.mutable_follower_content()->set_content("\xff\xff");  // not rich text
     follower.set_curtime(99);
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomDoFeipingNtf, fly("爱丽丝", "http://pics/a.png"))));
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomDoFeipingNtf, fly("卡罗", ""))));
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomFollowerChatNtf, follower.SerializeAsString())));
-    ASSERT_TRUE(rig_.panel.WaitFor("AddFollowerChat"));
-    EXPECT_EQ((std::vector<std::string>{"爱丽丝,rich", "卡罗,rich"}), rig_.panel.ArgsOf("AddFlyScreen"));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomDoFeipingNtf, fly("爱丽丝", "http://pics/a.png"))));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomDoFeipingNtf, fly("卡罗", ""))));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomFollowerChatNtf, follower.SerializeAsString())));
+    ASSERT_TRUE(m_rig.panel.WaitFor("AddFollowerChat"));
+    EXPECT_EQ((std::vector<std::string>{"爱丽丝,rich", "卡罗,rich"}), m_rig.panel.ArgsOf("AddFlyScreen"));
     std::vector<std::string> flyDownloads;
-    for (const std::string& task : rig_.pictures.log.Entries()) {
+    for (const std::string& task : m_rig.pictures.log.Entries()) {
         if (task.rfind("5 ", 0) == 0) {
             flyDownloads.push_back(task);
         }
     }
     EXPECT_EQ(std::vector<std::string>{"5 爱丽丝 http://pics/a.png"}, flyDownloads);
     PtInner::ChatMsg4BossErrandDsp display;
-    ASSERT_TRUE(display.ParseFromString(rig_.panel.ArgsOf("AddFollowerChat").at(0)));
+    ASSERT_TRUE(display.ParseFromString(m_rig.panel.ArgsOf("AddFollowerChat").at(0)));
     EXPECT_EQ("鲍勃", display.nickname());
     EXPECT_EQ(4, display.viplevel());
     EXPECT_EQ(99, display.timestamp());

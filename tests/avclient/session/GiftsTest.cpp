@@ -114,27 +114,27 @@ TEST_F(GiftsTest, TheDictionaryChoosesPaidOrFreeAndRepliesSetCountsAndCoinsOnlyW
     free.set_gift_leftcount(2);
     Replies(id::KQAVRoomFreeGiftReq, {free.SerializeAsString()});
     EnterWithFreeGift();
-    rig_.panel.Clear();
+    m_rig.panel.Clear();
     // 9999 is in no dictionary and is not sent; coins (1) travel paid without a look-up.
     for (const auto& [propId, number] : {std::pair{9999, 1}, {1, 100}, {3001, 1}, {3001, 1}, {4001, 1}}) {
-        rig_.queue.PostCommand(PanelCommand::PresentGift, GiftPayload(propId, number));
+        m_rig.queue.PostCommand(PanelCommand::PresentGift, GiftPayload(propId, number));
     }
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetPropCount", "4001,2"));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetPropCount", "4001,2"));
     // A later gift to the own account adds to the count the paid reply left.
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomGiftNtf, GiftNotice("鲍勃", 3001, 3, "alice", "爱丽丝", true))));
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetPropCount", "3001,9"));
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetSelfCoins", "4000"));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomGiftNtf, GiftNotice("鲍勃", 3001, 3, "alice", "爱丽丝", true))));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetPropCount", "3001,9"));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetSelfCoins", "4000"));
 
     EXPECT_EQ((std::vector<std::string>{"anchor001,主播一,1,100", "anchor001,主播一,3001,1", "anchor001,主播一,3001,1"}),
               GiftsSent<KQAVRoomGiftReq>(Bodies(id::KQAVRoomGiftReq)));
     EXPECT_EQ((std::vector<std::string>{"anchor001,主播一,4001,1"}),
               GiftsSent<KQAVRoomFreeGiftReq>(Bodies(id::KQAVRoomFreeGiftReq)));
-    const std::vector<std::string> counts = rig_.panel.ArgsOf("SetPropCount");
+    const std::vector<std::string> counts = m_rig.panel.ArgsOf("SetPropCount");
     EXPECT_EQ(0, std::count(counts.begin(), counts.end(), "3001,0"));  // neither the refusal nor a count left out
     EXPECT_EQ(1, std::count(counts.begin(), counts.end(), "3001,6"));
     // Only the level of type 1, once for each accepted paid gift.
-    EXPECT_EQ((std::vector<std::string>{"11,1000,100", "11,1000,100"}), rig_.panel.ArgsOf("SetSelfLevel"));
-    const std::vector<std::string> balances = rig_.panel.ArgsOf("SetSelfCoins");
+    EXPECT_EQ((std::vector<std::string>{"11,1000,100", "11,1000,100"}), m_rig.panel.ArgsOf("SetSelfLevel"));
+    const std::vector<std::string> balances = m_rig.panel.ArgsOf("SetSelfCoins");
     EXPECT_EQ(0, std::count(balances.begin(), balances.end(), "0"));
     const std::string log = Log();
     EXPECT_TRUE(Contains(log, "找不到礼物ID:9999"));
@@ -144,16 +144,16 @@ TEST_F(GiftsTest, TheDictionaryChoosesPaidOrFreeAndRepliesSetCountsAndCoinsOnlyW
 
 TEST_F(GiftsTest, AGuestIsRemindedAndNoGiftIsSent) {
     EnterWithFreeGift(1);
-    rig_.queue.PostCommand(PanelCommand::PresentGift, GiftPayload(3001, 1));
-    rig_.queue.PostCommand(PanelCommand::PresentGift, GiftPayload(1, 1));
-    ASSERT_TRUE(rig_.panel.WaitFor("ShowRegisterGuestHelp", 2));
+    m_rig.queue.PostCommand(PanelCommand::PresentGift, GiftPayload(3001, 1));
+    m_rig.queue.PostCommand(PanelCommand::PresentGift, GiftPayload(1, 1));
+    ASSERT_TRUE(m_rig.panel.WaitFor("ShowRegisterGuestHelp", 2));
     EXPECT_TRUE(Bodies(id::KQAVRoomGiftReq).empty());
     EXPECT_TRUE(Bodies(id::KQAVRoomFreeGiftReq).empty());
 }
 
 TEST_F(GiftsTest, GiftNoticesMoveOwnCountsAndCoinsOnlyForTheOwnAccount) {
     EnterWithFreeGift();
-    rig_.panel.Clear();
+    m_rig.panel.Clear();
     struct Case {
         int32_t giftId;
         int32_t count;
@@ -171,24 +171,24 @@ TEST_F(GiftsTest, GiftNoticesMoveOwnCountsAndCoinsOnlyForTheOwnAccount) {
         {3001, 2147483647, "alice", true},  // would overflow the held count
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(peer_.Push(OutFrame::Make(
+        ASSERT_TRUE(m_peer.Push(OutFrame::Make(
             id::KQAVRoomGiftNtf, GiftNotice("鲍勃", c.giftId, c.count, c.toAccount, "爱丽丝", c.updateStore))));
     }
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomGiftNtf, std::string("\x08", 1))));  // truncated
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomGiftNtf, GiftNotice("卡罗", 3014, 520, "bob", "鲍勃", true))));
-    ASSERT_TRUE(rig_.panel.WaitFor("AddGiftMessage", 9));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomGiftNtf, std::string("\x08", 1))));  // truncated
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomGiftNtf, GiftNotice("卡罗", 3014, 520, "bob", "鲍勃", true))));
+    ASSERT_TRUE(m_rig.panel.WaitFor("AddGiftMessage", 9));
     // A later notice's call shows the last gift notice is done with its counts too.
     KQAVRoomMountsSofaQuitNtf marker;
     marker.set_mounts_id(1);
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomMountsSofaQuitNtf, marker.SerializeAsString())));
-    ASSERT_TRUE(rig_.panel.WaitFor("TransportTaxiLeave"));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomMountsSofaQuitNtf, marker.SerializeAsString())));
+    ASSERT_TRUE(m_rig.panel.WaitFor("TransportTaxiLeave"));
 
-    std::vector<std::string> counts = rig_.panel.ArgsOf("SetPropCount");
+    std::vector<std::string> counts = m_rig.panel.ArgsOf("SetPropCount");
     std::erase(counts, "3001,7");  // the entry's held-props reply may land after the panel was cleared
     EXPECT_EQ((std::vector<std::string>{"1,5300", "1,5300", "1,5300", "3001,10", "1,5300", "1,5300", "1,5300",
                                         "1,5300", "1,5300", "1,5300"}),
               counts);
-    const std::vector<std::string> rows = rig_.panel.ArgsOf("AddGiftMessage");
+    const std::vector<std::string> rows = m_rig.panel.ArgsOf("AddGiftMessage");
     ASSERT_EQ(9u, rows.size());
     EXPECT_EQ("鲍勃赠送给<爱丽丝>,1,300,1700000000", rows.front());
     EXPECT_EQ("卡罗赠送给<鲍勃>,3014,520,1700000000", rows.back());
@@ -197,7 +197,7 @@ TEST_F(GiftsTest, GiftNoticesMoveOwnCountsAndCoinsOnlyForTheOwnAccount) {
 
 TEST_F(GiftsTest, TimedGiftNoticesReachThePanelAndCoinsAreReplaced) {
     Enter();
-    rig_.panel.Clear();
+    m_rig.panel.Clear();
     KQAVRoomRQGiftStatExNtf progress;
     progress.set_current_process(40);
     progress.set_speedup_val(5);
@@ -216,15 +216,15 @@ TEST_F(GiftsTest, TimedGiftNoticesReachThePanelAndCoinsAreReplaced) {
         OutFrame::Make(id::KQAVRoomCoinsAccuNtf, coins.SerializeAsString()),
     };
     for (const OutFrame& frame : frames) {
-        ASSERT_TRUE(peer_.Push(frame));
+        ASSERT_TRUE(m_peer.Push(frame));
     }
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetSelfCoins", "1200"));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetSelfCoins", "1200"));
     // The table entry's own progress request may answer first; the notice comes last.
-    const std::vector<std::string> progresses = rig_.panel.ArgsOf("SetTimeGiftProcess");
+    const std::vector<std::string> progresses = m_rig.panel.ArgsOf("SetTimeGiftProcess");
     ASSERT_FALSE(progresses.empty());
     EXPECT_EQ("40,5,1", progresses.back());
-    EXPECT_EQ((std::vector<std::string>{"3333,1,4,0"}), rig_.panel.ArgsOf("SetPropState"));
-    EXPECT_EQ((std::vector<std::string>{"20"}), rig_.panel.ArgsOf("StartCoinAnimation"));
+    EXPECT_EQ((std::vector<std::string>{"3333,1,4,0"}), m_rig.panel.ArgsOf("SetPropState"));
+    EXPECT_EQ((std::vector<std::string>{"20"}), m_rig.panel.ArgsOf("StartCoinAnimation"));
 }
 
 TEST_F(GiftsTest, GivingTheTimedGiftSetsTheLeftCountOnlyWhenGiven) {
@@ -243,15 +243,15 @@ TEST_F(GiftsTest, GivingTheTimedGiftSetsTheLeftCountOnlyWhenGiven) {
     Replies(id::KQAVRoomRQGiftReq, {ResultOnly(id::KQAVRoomRQGiftAck, 3), withoutCount.SerializeAsString(),
                                     given.SerializeAsString()});
     Enter();
-    rig_.panel.Clear();
+    m_rig.panel.Clear();
     for (const int32_t number : {1, 2, 3}) {
-        rig_.queue.PostCommand(PanelCommand::TimedGiftPresent, GiftPayload(3333, number));
+        m_rig.queue.PostCommand(PanelCommand::TimedGiftPresent, GiftPayload(3333, number));
     }
-    ASSERT_TRUE(rig_.panel.WaitFor("SetSelfLevel"));
+    ASSERT_TRUE(m_rig.panel.WaitFor("SetSelfLevel"));
     EXPECT_EQ((std::vector<std::string>{"anchor001,主播一,3333,1", "anchor001,主播一,3333,2", "anchor001,主播一,3333,3"}),
               GiftsSent<KQAVRoomRQGiftReq>(Bodies(id::KQAVRoomRQGiftReq)));
-    EXPECT_EQ((std::vector<std::string>{"3333,2"}), rig_.panel.ArgsOf("SetPropCount"));
-    EXPECT_EQ((std::vector<std::string>{"3,300,30"}), rig_.panel.ArgsOf("SetSelfLevel"));
+    EXPECT_EQ((std::vector<std::string>{"3333,2"}), m_rig.panel.ArgsOf("SetPropCount"));
+    EXPECT_EQ((std::vector<std::string>{"3,300,30"}), m_rig.panel.ArgsOf("SetSelfLevel"));
     EXPECT_TRUE(Contains(Log(), "送计时礼物 Ret:3"));
 }
 
@@ -283,13 +283,13 @@ TEST_P(TimedGiftHeldTest, AGiftToTheOwnAccountAddsToTheCountTheWindowWasGiven) {
             granted.set_increcount(1);
             granted.set_totalcount(12);
             granted.set_bcontinue(true);
-            ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomRQGiftNtf, granted.SerializeAsString())));
-            ASSERT_TRUE(rig_.panel.WaitForCall("SetPropState", std::string("3333,1,") + c.stated + ",1"));
+            ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomRQGiftNtf, granted.SerializeAsString())));
+            ASSERT_TRUE(m_rig.panel.WaitForCall("SetPropState", std::string("3333,1,") + c.stated + ",1"));
             break;
         }
         case TimedGiftCount::GivenAway:
-            rig_.queue.PostCommand(PanelCommand::TimedGiftPresent, GiftPayload(3333, 1));
-            ASSERT_TRUE(rig_.panel.WaitForCall("SetPropCount", std::string("3333,") + c.stated));
+            m_rig.queue.PostCommand(PanelCommand::TimedGiftPresent, GiftPayload(3333, 1));
+            ASSERT_TRUE(m_rig.panel.WaitForCall("SetPropCount", std::string("3333,") + c.stated));
             break;
         case TimedGiftCount::SeatIncome: {
             KQAVRoomSofaIncomeExNtf income;
@@ -301,14 +301,14 @@ TEST_P(TimedGiftHeldTest, AGiftToTheOwnAccountAddsToTheCountTheWindowWasGiven) {
             income.set_next_level_need(20);
             income.set_incre_rq(2);
             income.set_total_rq(20);
-            ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomSofaIncomeExNtf, income.SerializeAsString())));
-            ASSERT_TRUE(rig_.panel.WaitForCall("SetPropState", std::string("3333,2,") + c.stated + ",1"));
+            ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomSofaIncomeExNtf, income.SerializeAsString())));
+            ASSERT_TRUE(m_rig.panel.WaitForCall("SetPropState", std::string("3333,2,") + c.stated + ",1"));
             break;
         }
     }
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomGiftNtf, GiftNotice("鲍勃", 3333, 2, "alice", "爱丽丝", true))));
-    ASSERT_TRUE(rig_.panel.WaitFor("AddGiftMessage"));
-    std::vector<std::string> counts = rig_.panel.ArgsOf("SetPropCount");
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomGiftNtf, GiftNotice("鲍勃", 3333, 2, "alice", "爱丽丝", true))));
+    ASSERT_TRUE(m_rig.panel.WaitFor("AddGiftMessage"));
+    std::vector<std::string> counts = m_rig.panel.ArgsOf("SetPropCount");
     std::erase_if(counts, [](const std::string& args) { return args.rfind("3333,", 0) != 0; });
     ASSERT_FALSE(counts.empty());
     EXPECT_EQ(std::string("3333,") + c.after, counts.back());

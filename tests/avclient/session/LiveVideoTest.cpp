@@ -33,63 +33,63 @@ std::string Stream(bool anchor) {
 class LiveVideoTest : public testing::Test {
 protected:
     void EnterAs(uint32_t userType, int32_t startResult) {
-        room_.account = userType ? "anchor001" : "alice";
-        room_.userType = userType;
-        ServeCannedRoom(peer_, room_);
-        peer_.Answer(id::KQAVRoomStartAVReq,
+        m_room.account = userType ? "anchor001" : "alice";
+        m_room.userType = userType;
+        ServeCannedRoom(m_peer, m_room);
+        m_peer.Answer(id::KQAVRoomStartAVReq,
                      {OutFrame::ReplyTo(id::KQAVRoomStartAVReq, ResultOnly(id::KQAVRoomStartAVAck, startResult))});
-        peer_.Answer(id::KQAVRoomStopAVReq, {OutFrame::ReplyTo(id::KQAVRoomStopAVReq, ResultOnly(id::KQAVRoomStopAVAck, 0))});
-        rig_.StartUp(peer_.Port(), room_.account, 0, "anchor001");
-        rig_.Worker().Start();
-        ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 5));
+        m_peer.Answer(id::KQAVRoomStopAVReq, {OutFrame::ReplyTo(id::KQAVRoomStopAVReq, ResultOnly(id::KQAVRoomStopAVAck, 0))});
+        m_rig.StartUp(m_peer.Port(), m_room.account, 0, "anchor001");
+        m_rig.Worker().Start();
+        ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, 5));
     }
 
-    FramePeer peer_;
-    CannedRoom room_;
-    RoomClientRig rig_;
+    FramePeer m_peer;
+    CannedRoom m_room;
+    RoomClientRig m_rig;
 };
 
 TEST_F(LiveVideoTest, AnAnchorStartsAndPublishesOnlyWhenTheStreamNamesItTheAnchor) {
     EnterAs(1, 0);
-    rig_.queue.PostCommand(PanelCommand::LiveStart, LiveStartPayload());
-    ASSERT_TRUE(rig_.panel.WaitFor("ShowVideoLoading"));
-    EXPECT_EQ(1, rig_.state.cameraId);
-    EXPECT_EQ(2, rig_.state.audioInputId);
-    EXPECT_EQ(3, rig_.state.videoQuality);
-    EXPECT_EQ(4, rig_.state.frameRate);
-    EXPECT_EQ(2u, rig_.media.log.Entries().size());  // only the device lists so far
+    m_rig.queue.PostCommand(PanelCommand::LiveStart, LiveStartPayload());
+    ASSERT_TRUE(m_rig.panel.WaitFor("ShowVideoLoading"));
+    EXPECT_EQ(1, m_rig.state.cameraId);
+    EXPECT_EQ(2, m_rig.state.audioInputId);
+    EXPECT_EQ(3, m_rig.state.videoQuality);
+    EXPECT_EQ(4, m_rig.state.frameRate);
+    EXPECT_EQ(2u, m_rig.media.log.Entries().size());  // only the device lists so far
 
     const size_t beats = 5;
-    peer_.Push(OutFrame::Make(id::KQAVRoomStartRtmpNtf, Stream(true)));
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetAnchorLive", "1"));
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, beats + 1));
-    EXPECT_EQ("StartVideoShare", rig_.media.log.Entries().back());
-    EXPECT_EQ("rtmp://127.0.0.1/live/T1", rig_.state.streamAddress);
-    EXPECT_EQ(1, rig_.state.videoLive);
+    m_peer.Push(OutFrame::Make(id::KQAVRoomStartRtmpNtf, Stream(true)));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetAnchorLive", "1"));
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, beats + 1));
+    EXPECT_EQ("StartVideoShare", m_rig.media.log.Entries().back());
+    EXPECT_EQ("rtmp://127.0.0.1/live/T1", m_rig.state.streamAddress);
+    EXPECT_EQ(1, m_rig.state.videoLive);
 
     // A stop naming a viewer stops playing only, whatever the own role.
-    peer_.Push(OutFrame::Make(id::KQAVRoomStopRtmpNtf, Stream(false)));
-    ASSERT_EQ("0", rig_.panel.WaitFor("SetAnchorLive", 3));  // after the table entry's and the start's
-    EXPECT_EQ("StopVideoRecv", rig_.media.log.Entries().back());
-    EXPECT_EQ(0, rig_.state.videoLive);
+    m_peer.Push(OutFrame::Make(id::KQAVRoomStopRtmpNtf, Stream(false)));
+    ASSERT_EQ("0", m_rig.panel.WaitFor("SetAnchorLive", 3));  // after the table entry's and the start's
+    EXPECT_EQ("StopVideoRecv", m_rig.media.log.Entries().back());
+    EXPECT_EQ(0, m_rig.state.videoLive);
 
-    rig_.queue.PostCommand(PanelCommand::LiveStop, "");
-    ASSERT_TRUE(rig_.panel.WaitForCall("ShowLiveStopButton", "0"));
-    EXPECT_EQ("1", rig_.panel.ArgsOf("ShowLiveStartDlg").back());
+    m_rig.queue.PostCommand(PanelCommand::LiveStop, "");
+    ASSERT_TRUE(m_rig.panel.WaitForCall("ShowLiveStopButton", "0"));
+    EXPECT_EQ("1", m_rig.panel.ArgsOf("ShowLiveStartDlg").back());
 }
 
 TEST_F(LiveVideoTest, AViewerPlaysTheStreamAndARefusedStartShowsNothing) {
     EnterAs(0, 5);
-    peer_.Push(OutFrame::Make(id::KQAVRoomStartRtmpNtf, Stream(false)));
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetAnchorLive", "1"));
-    EXPECT_EQ((std::vector<std::string>{"StartVideoRecv"}), rig_.media.log.Entries());
+    m_peer.Push(OutFrame::Make(id::KQAVRoomStartRtmpNtf, Stream(false)));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetAnchorLive", "1"));
+    EXPECT_EQ((std::vector<std::string>{"StartVideoRecv"}), m_rig.media.log.Entries());
 
-    rig_.queue.PostCommand(PanelCommand::LiveStart, LiveStartPayload());
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomStartAVReq));
-    rig_.queue.PostCommand(PanelCommand::PlayAgain, "");
-    ASSERT_TRUE(rig_.media.log.WaitForCount(2));
-    EXPECT_EQ(1, rig_.state.cameraId);  // kept although refused
-    EXPECT_EQ(1u, rig_.panel.CountOf("ShowVideoLoading"));  // from the stream, not from the refusal
+    m_rig.queue.PostCommand(PanelCommand::LiveStart, LiveStartPayload());
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomStartAVReq));
+    m_rig.queue.PostCommand(PanelCommand::PlayAgain, "");
+    ASSERT_TRUE(m_rig.media.log.WaitForCount(2));
+    EXPECT_EQ(1, m_rig.state.cameraId);  // kept although refused
+    EXPECT_EQ(1u, m_rig.panel.CountOf("ShowVideoLoading"));  // from the stream, not from the refusal
 }
 
 // After a lost connection the anchor's re-entry stops publishing and shows the live-start

@@ -39,7 +39,7 @@ protected:
                                                     "SetSelfSeated",  "AddChatSeatKick", "AddChatSeatIncome",
                                                     "SetSelfLevel",   "SetPropState"};
         std::vector<std::string> calls;
-        for (const PanelCall& call : rig_.panel.Calls()) {
+        for (const PanelCall& call : m_rig.panel.Calls()) {
             if (names.count(call.name) != 0) {
                 calls.push_back(call.name + "(" + call.args + ")");
             }
@@ -51,10 +51,10 @@ protected:
 TEST_F(PaySeatsTest, ATakeOverSendsSeatAndPriceAndTakesTheBalanceOnlyWhenGiven) {
     Replies(id::KQAVRoomSofaKickoffExReq, {KickReply(5, 1), KickReply(0, std::nullopt), KickReply(0, 4200)});
     Enter();
-    rig_.queue.PostCommand(PanelCommand::PaySeatKick, KickPayload(2, 300));
-    rig_.queue.PostCommand(PanelCommand::PaySeatKick, KickPayload(3, 400));
-    rig_.queue.PostCommand(PanelCommand::PaySeatKick, KickPayload(4, 500));
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetSelfCoins", "4200"));
+    m_rig.queue.PostCommand(PanelCommand::PaySeatKick, KickPayload(2, 300));
+    m_rig.queue.PostCommand(PanelCommand::PaySeatKick, KickPayload(3, 400));
+    m_rig.queue.PostCommand(PanelCommand::PaySeatKick, KickPayload(4, 500));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetSelfCoins", "4200"));
 
     std::vector<std::string> sent;
     for (const std::string& body : Bodies(id::KQAVRoomSofaKickoffExReq)) {
@@ -63,27 +63,27 @@ TEST_F(PaySeatsTest, ATakeOverSendsSeatAndPriceAndTakesTheBalanceOnlyWhenGiven) 
         sent.push_back(std::to_string(request.index()) + ":" + std::to_string(request.cost_coins()));
     }
     EXPECT_EQ((std::vector<std::string>{"2:300", "3:400", "4:500"}), sent);
-    const std::vector<std::string> balances = rig_.panel.ArgsOf("SetSelfCoins");
+    const std::vector<std::string> balances = m_rig.panel.ArgsOf("SetSelfCoins");
     EXPECT_EQ(0, std::count(balances.begin(), balances.end(), "0"));
     EXPECT_EQ(0, std::count(balances.begin(), balances.end(), "1"));  // the refusal's balance is not taken
     // The refusal is the server's answer, logged as a plain line.
     EXPECT_NE(std::string::npos, Log().find("[应答]新沙发踢人失败 Ret:5"));
     EXPECT_EQ(std::string::npos, Log().find("KQAVClientDlg::Room_PayTableKickReq"));
     // The seat row changes only by notifications.
-    EXPECT_EQ(1u, rig_.panel.CountOf("SetSelfSeated"));  // the table entry's seat state only
+    EXPECT_EQ(1u, m_rig.panel.CountOf("SetSelfSeated"));  // the table entry's seat state only
 }
 
 TEST_F(PaySeatsTest, AGuestIsRemindedAndTakesNoSeat) {
     Enter(1);
-    rig_.queue.PostCommand(PanelCommand::PaySeatKick, KickPayload(2, 300));
-    ASSERT_TRUE(rig_.panel.WaitFor("ShowRegisterGuestHelp"));
+    m_rig.queue.PostCommand(PanelCommand::PaySeatKick, KickPayload(2, 300));
+    ASSERT_TRUE(m_rig.panel.WaitFor("ShowRegisterGuestHelp"));
     EXPECT_TRUE(Bodies(id::KQAVRoomSofaKickoffExReq).empty());
 }
 
 TEST_F(PaySeatsTest, NotificationsKeepTheRowAndTheOwnSeatAndDropSeatsThatDoNotExist) {
     Enter();
-    rig_.state.selfAvatarFile = L"/tmp/self.png";  // read by the worker only after the pushes below
-    rig_.panel.Clear();
+    m_rig.state.selfAvatarFile = L"/tmp/self.png";  // read by the worker only after the pushes below
+    m_rig.panel.Clear();
     KQAVRoomSofaOpenExNtf lit;
     for (const int32_t seat : {0, 4, 5, -1}) {
         lit.add_index(seat);
@@ -131,9 +131,9 @@ TEST_F(PaySeatsTest, NotificationsKeepTheRowAndTheOwnSeatAndDropSeatsThatDoNotEx
         OutFrame::Make(id::KQAVRoomSofaIncomeExNtf, income.SerializeAsString()),
     };
     for (const OutFrame& frame : frames) {
-        ASSERT_TRUE(peer_.Push(frame));
+        ASSERT_TRUE(m_peer.Push(frame));
     }
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetSelfCoins", "7777"));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetSelfCoins", "7777"));
     EXPECT_EQ((std::vector<std::string>{
                   "LightenPaySeat(0)",
                   "LightenPaySeat(4)",

@@ -38,18 +38,18 @@ TEST_F(PkTest, TheAnchorsRequestsCarryTheirFieldsAndLogTheirOutcome) {
         actor->set_nickname(std::string("昵称") + name);
         actor->set_goodsid(3001);
     }
-    rig_.queue.PostCommand(PanelCommand::PkStart, start.SerializeAsString());
-    rig_.queue.PostCommand(PanelCommand::PkStart, PtInner::PKAnchorPrepareStart().SerializeAsString());
-    rig_.queue.PostCommand(PanelCommand::PkPause, "");
-    rig_.queue.PostCommand(PanelCommand::PkContinue, "");
-    rig_.queue.PostCommand(PanelCommand::PkPrepareStop, "ignored payload");
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomPKToBeEndReq));
+    m_rig.queue.PostCommand(PanelCommand::PkStart, start.SerializeAsString());
+    m_rig.queue.PostCommand(PanelCommand::PkStart, PtInner::PKAnchorPrepareStart().SerializeAsString());
+    m_rig.queue.PostCommand(PanelCommand::PkPause, "");
+    m_rig.queue.PostCommand(PanelCommand::PkContinue, "");
+    m_rig.queue.PostCommand(PanelCommand::PkPrepareStop, "ignored payload");
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomPKToBeEndReq));
     // A notification after the last request shows the worker is past its reply.
     KQAVRoomPKStatusNtf idle;
     idle.set_status(9);
     idle.set_left_seconds(0);
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomPKStatusNtf, idle.SerializeAsString())));
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomPubChatNtf, [] {
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomPKStatusNtf, idle.SerializeAsString())));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomPubChatNtf, [] {
         KQAVRoomPubChatNtf line;
         line.set_from_username("x");
         line.set_from_nickname("x");
@@ -59,7 +59,7 @@ TEST_F(PkTest, TheAnchorsRequestsCarryTheirFieldsAndLogTheirOutcome) {
         line.set_curtime(1);
         return line.SerializeAsString();
     }())));
-    ASSERT_TRUE(rig_.panel.WaitFor("AddChatPublic"));
+    ASSERT_TRUE(m_rig.panel.WaitFor("AddChatPublic"));
 
     const std::vector<std::string> starts = Bodies(id::KQAVRoomPKStartReq);
     ASSERT_EQ(2u, starts.size());
@@ -87,7 +87,7 @@ TEST_F(PkTest, TheAnchorsRequestsCarryTheirFieldsAndLogTheirOutcome) {
     EXPECT_FALSE(Contains(log, "[应答]继续PK主播"));
     EXPECT_TRUE(Contains(log, "准备停止PK主播失败 Ret:6"));
     // The screen follows only the state notification.
-    EXPECT_EQ(0u, rig_.panel.CountOf("SetPKStarted") + rig_.panel.CountOf("SetPKPaused"));
+    EXPECT_EQ(0u, m_rig.panel.CountOf("SetPKStarted") + m_rig.panel.CountOf("SetPKPaused"));
 }
 
 std::string State(int32_t status, int32_t leftSeconds, int contestants) {
@@ -109,13 +109,13 @@ TEST_F(PkTest, StateNotificationsDriveThePanelAndOnlyItsThreeRows) {
     const std::string bodies[] = {State(1, 0, 4), State(2, 0, 0), State(3, 45, 0), State(4, 0, 0), State(7, 0, 1),
                                   "\x08"};
     for (const std::string& body : bodies) {
-        ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomPKStatusNtf, body)));
+        ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomPKStatusNtf, body)));
     }
-    ASSERT_TRUE(rig_.panel.WaitFor("SetPKActor", 3));
-    ASSERT_TRUE(rig_.panel.WaitFor("SetPKEnded"));
+    ASSERT_TRUE(m_rig.panel.WaitFor("SetPKActor", 3));
+    ASSERT_TRUE(m_rig.panel.WaitFor("SetPKEnded"));
 
     std::vector<std::string> calls;
-    for (const PanelCall& call : rig_.panel.Calls()) {
+    for (const PanelCall& call : m_rig.panel.Calls()) {
         if (call.name.rfind("SetPK", 0) == 0) {
             calls.push_back(call.name + "(" + call.args + ")");
         }

@@ -39,20 +39,20 @@ class RankingsTest : public RoomRequestFixture {
 protected:
     void PushAndMark(const std::vector<OutFrame>& frames) {
         for (const OutFrame& frame : frames) {
-            ASSERT_TRUE(peer_.Push(frame));
+            ASSERT_TRUE(m_peer.Push(frame));
         }
         // A last removal marks the end: notifications are handled in order.
         User end;
         end.set_username("end");
         end.set_nickname("");
-        ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomUserListNtf, PlayerList(2, {end}))));
-        ASSERT_TRUE(rig_.panel.WaitForCall("RemovePlayer", "end"));
+        ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomUserListNtf, PlayerList(2, {end}))));
+        ASSERT_TRUE(m_rig.panel.WaitForCall("RemovePlayer", "end"));
     }
 };
 
 TEST_F(RankingsTest, PlayerListAddsRemovesAndUpdatesWithLevelsFamiliesAndMarks) {
     Enter();
-    rig_.panel.Clear();
+    m_rig.panel.Clear();
     User rich = MakeUser("u1", "爱丽丝", {{2, 9}, {1, 4}, {1, 6}});  // the last rich level counts
     rich.set_bnewbie(true);
     rich.set_bnew_rich(true);
@@ -99,7 +99,7 @@ TEST_F(RankingsTest, PlayerListAddsRemovesAndUpdatesWithLevelsFamiliesAndMarks) 
 
 TEST_F(RankingsTest, RankingsReplaceOnlyTheListsThatCameAndNumberGlobalPositions) {
     Enter();
-    rig_.panel.Clear();
+    m_rig.panel.Clear();
     KQAVRoomUserContributionNtf both;
     for (const auto& [account, contribution] : {std::pair{"a", 9000000000ULL}, std::pair{"b", 10ULL}}) {
         auto* entry = both.add_current_ranking();

@@ -49,9 +49,9 @@ TEST_F(RedPacketsTest, MakingAPacketSendsTheCoinsAndTakesTheLeftBalanceOnlyWhenG
     for (const int32_t coins : {100, 200, 500}) {
         PtInner::RedPacketMake make;
         make.set_num(coins);
-        rig_.queue.PostCommand(PanelCommand::RedPacketMake, make.SerializeAsString());
+        m_rig.queue.PostCommand(PanelCommand::RedPacketMake, make.SerializeAsString());
     }
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetSelfCoins", "4500"));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetSelfCoins", "4500"));
 
     const std::vector<std::string> sent = Bodies(id::KQAVRoomRedEnvelopsGiveReq);
     ASSERT_EQ(3u, sent.size());
@@ -63,7 +63,7 @@ TEST_F(RedPacketsTest, MakingAPacketSendsTheCoinsAndTakesTheLeftBalanceOnlyWhenG
     }
     EXPECT_EQ((std::vector<int32_t>{100, 200, 500}), coins);
     // The refusal and the reply without a balance leave the entry's balance as it was.
-    const std::vector<std::string> balances = rig_.panel.ArgsOf("SetSelfCoins");
+    const std::vector<std::string> balances = m_rig.panel.ArgsOf("SetSelfCoins");
     EXPECT_EQ("4500", balances.back());
     EXPECT_EQ(0, std::count(balances.begin(), balances.end(), "0"));
     EXPECT_TRUE(Contains(Log(), "请求包红包失败 Ret:7"));
@@ -89,9 +89,9 @@ TEST_P(GrabTest, AGrabSendsTheIndexShowsTheResultAndTakesTheTotalOnlyWhenGiven) 
     Replies(grab.requestId, {reply(9, 0, 0, std::nullopt), reply(0, 30, 2, std::nullopt), reply(0, 70, 0, 5100)});
     Enter();
     for (const int32_t index : {4, 5, 99}) {
-        rig_.queue.PostCommand(grab.command, GrabPayload(index));
+        m_rig.queue.PostCommand(grab.command, GrabPayload(index));
     }
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetSelfCoins", "5100"));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetSelfCoins", "5100"));
 
     std::vector<int32_t> indexes;
     for (const std::string& body : Bodies(grab.requestId)) {
@@ -101,8 +101,8 @@ TEST_P(GrabTest, AGrabSendsTheIndexShowsTheResultAndTakesTheTotalOnlyWhenGiven) 
     }
     EXPECT_EQ((std::vector<int32_t>{4, 5, 99}), indexes);
     const std::string kind = std::to_string(grab.kind);
-    EXPECT_EQ((std::vector<std::string>{"30,2," + kind, "70,0," + kind}), rig_.panel.ArgsOf("SetRedPacketGrabbed"));
-    const std::vector<std::string> balances = rig_.panel.ArgsOf("SetSelfCoins");
+    EXPECT_EQ((std::vector<std::string>{"30,2," + kind, "70,0," + kind}), m_rig.panel.ArgsOf("SetRedPacketGrabbed"));
+    const std::vector<std::string> balances = m_rig.panel.ArgsOf("SetSelfCoins");
     EXPECT_EQ("5100", balances.back());
     EXPECT_EQ(0, std::count(balances.begin(), balances.end(), "0"));
     EXPECT_TRUE(Contains(Log(), grab.refusalLog));
@@ -116,10 +116,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GrabTest,
 TEST_F(RedPacketsTest, AGuestIsRemindedBeforeARedPacketGrabButMayGrabAGiftBox) {
     Replies(id::KQAVRoomSysGiftBoxGrabReq, {GrabReply<KQAVRoomSysGiftBoxGrabAck>(0, 10, 1, std::nullopt)});
     Enter(1);
-    rig_.queue.PostCommand(PanelCommand::RedPacketGrab, GrabPayload(1));
-    rig_.queue.PostCommand(PanelCommand::GiftBoxGrab, GrabPayload(2));
-    ASSERT_TRUE(rig_.panel.WaitFor("SetRedPacketGrabbed"));
-    EXPECT_EQ(1u, rig_.panel.CountOf("ShowRegisterGuestHelp"));
+    m_rig.queue.PostCommand(PanelCommand::RedPacketGrab, GrabPayload(1));
+    m_rig.queue.PostCommand(PanelCommand::GiftBoxGrab, GrabPayload(2));
+    ASSERT_TRUE(m_rig.panel.WaitFor("SetRedPacketGrabbed"));
+    EXPECT_EQ(1u, m_rig.panel.CountOf("ShowRegisterGuestHelp"));
     EXPECT_TRUE(Bodies(id::KQAVRoomRedEnvelopsGrabReq).empty());
     EXPECT_EQ(1u, Bodies(id::KQAVRoomSysGiftBoxGrabReq).size());
 }
@@ -159,7 +159,7 @@ std::string Grabbed(const std::string& nickname, int32_t index, int32_t coins) {
 
 TEST_F(RedPacketsTest, NotificationsReachThePanelInOrderWithTheirKind) {
     Enter();
-    rig_.panel.Clear();  // the table entry's own packet rule
+    m_rig.panel.Clear();  // the table entry's own packet rule
     const OutFrame frames[] = {
         OutFrame::Make(id::KQAVRoomRedEnvelopsPrevNtf,
                        Announcement<KQAVRoomRedEnvelopsPrevNtf>("鲍勃", 12, 1200, 1700000000)),
@@ -177,12 +177,12 @@ TEST_F(RedPacketsTest, NotificationsReachThePanelInOrderWithTheirKind) {
         }()),
     };
     for (const OutFrame& frame : frames) {
-        ASSERT_TRUE(peer_.Push(frame));
+        ASSERT_TRUE(m_peer.Push(frame));
     }
-    ASSERT_TRUE(rig_.panel.WaitForCall("SetSelfCoins", "10300"));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("SetSelfCoins", "10300"));
 
     std::vector<std::string> calls;
-    for (const PanelCall& call : rig_.panel.Calls()) {
+    for (const PanelCall& call : m_rig.panel.Calls()) {
         if (call.name.find("RedPacket") != std::string::npos) {
             EXPECT_NE(std::this_thread::get_id(), call.thread);
             calls.push_back(call.name + "(" + call.args + ")");
@@ -213,17 +213,17 @@ class PacketBoundsTest : public RedPacketsTest, public testing::WithParamInterfa
 TEST_P(PacketBoundsTest, OnlyTheHundredButtonsThatExistAreAddressed) {
     const BoundCase& bound = GetParam();
     Enter();
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(bound.notificationId, bound.body)));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(bound.notificationId, bound.body)));
     // A later notification shows that the first was handled.
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomRedEnvelopsBackNtf, [] {
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomRedEnvelopsBackNtf, [] {
         KQAVRoomRedEnvelopsBackNtf back;
         back.set_coins(1);
         back.set_total_coins(5001);
         return back.SerializeAsString();
     }())));
-    ASSERT_TRUE(rig_.panel.WaitFor("AddChatRedPacketBack"));
+    ASSERT_TRUE(m_rig.panel.WaitFor("AddChatRedPacketBack"));
     std::vector<std::string> calls;
-    for (const PanelCall& call : rig_.panel.Calls()) {
+    for (const PanelCall& call : m_rig.panel.Calls()) {
         if (call.name == "ShowRedPacket" || call.name == "AddChatRedPacketGrab") {
             calls.push_back(call.name + "(" + call.args + ")");
         }

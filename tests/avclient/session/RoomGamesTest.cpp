@@ -21,14 +21,14 @@ TEST_F(RoomGamesTest, OpeningAndClosingSendTheChoiceAndChangeNothingLocally) {
                                         ResultOnly(ReplyIdOfRequest(id::KQAVRoomCreateGameReq), 0)});
     Replies(id::KQAVRoomDestroyGameReq, {ResultOnly(ReplyIdOfRequest(id::KQAVRoomDestroyGameReq), 0)});
     Enter();
-    rig_.panel.Clear();
+    m_rig.panel.Clear();
     PtInner::CreateGame choice;
     choice.set_gametype(5);
-    rig_.queue.PostCommand(PanelCommand::GameCreate, choice.SerializeAsString());
-    rig_.queue.PostCommand(PanelCommand::GameCreate, choice.SerializeAsString());
-    rig_.queue.PostCommand(PanelCommand::GameCreate, "\x08");  // does not parse: nothing sent
-    rig_.queue.PostCommand(PanelCommand::GameDestroy, "ignored");
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomDestroyGameReq).has_value());
+    m_rig.queue.PostCommand(PanelCommand::GameCreate, choice.SerializeAsString());
+    m_rig.queue.PostCommand(PanelCommand::GameCreate, choice.SerializeAsString());
+    m_rig.queue.PostCommand(PanelCommand::GameCreate, "\x08");  // does not parse: nothing sent
+    m_rig.queue.PostCommand(PanelCommand::GameDestroy, "ignored");
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomDestroyGameReq).has_value());
     const std::vector<std::string> opened = Bodies(id::KQAVRoomCreateGameReq);
     ASSERT_EQ(2u, opened.size());
     KQAVRoomCreateGameReq request;
@@ -37,13 +37,13 @@ TEST_F(RoomGamesTest, OpeningAndClosingSendTheChoiceAndChangeNothingLocally) {
     KQAVRoomDestroyGameReq closing;
     ASSERT_TRUE(closing.ParseFromString(Bodies(id::KQAVRoomDestroyGameReq).at(0)));
     EXPECT_TRUE(closing.has_rev());
-    EXPECT_EQ(0u, rig_.panel.CountOf("ShowRoom"));
+    EXPECT_EQ(0u, m_rig.panel.CountOf("ShowRoom"));
     EXPECT_NE(std::string::npos, Log().find("创建游戏失败 Ret:3"));
 }
 
 TEST_F(RoomGamesTest, NotificationsSwitchTheViewerViewAndShowOnlyKnownPanels) {
     Enter();
-    rig_.panel.Clear();
+    m_rig.panel.Clear();
     const auto opened = [](int32_t type) {
         KQAVRoomCreateGameNtf notice;
         notice.set_gametype(type);
@@ -55,15 +55,15 @@ TEST_F(RoomGamesTest, NotificationsSwitchTheViewerViewAndShowOnlyKnownPanels) {
     PtInner::GameGBSelPlayer receiver;
     receiver.set_id(4000000000u);  // beyond the panel's ids: dropped
     receiver.set_nickname("乙");
-    ASSERT_TRUE(peer_.Push(opened(4)));
-    ASSERT_TRUE(peer_.Push(opened(42)));
-    ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomDestroyGameNtf, KQAVRoomDestroyGameNtf().SerializeAsString())));
-    ASSERT_TRUE(rig_.panel.WaitForCall("ShowRoom", "0,0,0,42"));
-    rig_.queue.PostCommand(PanelCommand::FingerGuessPlayer, opponent.SerializeAsString());
-    rig_.queue.PostCommand(PanelCommand::GiveCoinsPlayer, receiver.SerializeAsString());
+    ASSERT_TRUE(m_peer.Push(opened(4)));
+    ASSERT_TRUE(m_peer.Push(opened(42)));
+    ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomDestroyGameNtf, KQAVRoomDestroyGameNtf().SerializeAsString())));
+    ASSERT_TRUE(m_rig.panel.WaitForCall("ShowRoom", "0,0,0,42"));
+    m_rig.queue.PostCommand(PanelCommand::FingerGuessPlayer, opponent.SerializeAsString());
+    m_rig.queue.PostCommand(PanelCommand::GiveCoinsPlayer, receiver.SerializeAsString());
     receiver.set_id(7);
-    rig_.queue.PostCommand(PanelCommand::GiveCoinsPlayer, receiver.SerializeAsString());
-    ASSERT_TRUE(rig_.panel.WaitFor("AddToolPresentPlayer"));
+    m_rig.queue.PostCommand(PanelCommand::GiveCoinsPlayer, receiver.SerializeAsString());
+    ASSERT_TRUE(m_rig.panel.WaitFor("AddToolPresentPlayer"));
     EXPECT_EQ((std::vector<std::string>{
                   "ShowRoom(0,0,1,4)",
                   "ShowGameYJD(0)",
@@ -74,8 +74,8 @@ TEST_F(RoomGamesTest, NotificationsSwitchTheViewerViewAndShowOnlyKnownPanels) {
               }),
               CallsOf({"ShowRoom", "ShowGameYJD", "ShowGameDS", "ShowGameCQ", "ShowGameGopherbash", "ShowGameFull",
                        "SetGameCQPlayer", "AddToolPresentPlayer"}));
-    EXPECT_EQ(42, rig_.state.gameType);
-    EXPECT_EQ(0, rig_.state.gameRunning);
+    EXPECT_EQ(42, m_rig.state.gameType);
+    EXPECT_EQ(0, m_rig.state.gameRunning);
     EXPECT_NE(std::string::npos, Log().find("id out of range:4000000000"));
 }
 
@@ -97,15 +97,15 @@ TEST_F(RoomGamesTest, APkEndingHandsTheViewTheGameStateItWasLastShown) {
                           {{id::KQAVRoomDestroyGameNtf}, "0,0"},
                           {{id::KQAVRoomCreateGameNtf, id::KQAVRoomDestroyGameNtf}, "0,0"}};
     for (const Case& c : cases) {
-        rig_.panel.Clear();
+        m_rig.panel.Clear();
         for (const uint32_t notice : c.notices) {
             const std::string body = notice == id::KQAVRoomCreateGameNtf ? opened.SerializeAsString()
                                                                          : KQAVRoomDestroyGameNtf().SerializeAsString();
-            ASSERT_TRUE(peer_.Push(OutFrame::Make(notice, body)));
+            ASSERT_TRUE(m_peer.Push(OutFrame::Make(notice, body)));
         }
-        ASSERT_TRUE(peer_.Push(OutFrame::Make(id::KQAVRoomPKStatusNtf, pkEnded.SerializeAsString())));
-        ASSERT_TRUE(rig_.panel.WaitFor("SetPKEnded"));
-        EXPECT_EQ((std::vector<std::string>{c.ended}), rig_.panel.ArgsOf("SetPKEnded")) << c.notices.size();
+        ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomPKStatusNtf, pkEnded.SerializeAsString())));
+        ASSERT_TRUE(m_rig.panel.WaitFor("SetPKEnded"));
+        EXPECT_EQ((std::vector<std::string>{c.ended}), m_rig.panel.ArgsOf("SetPKEnded")) << c.notices.size();
     }
 }
 

@@ -18,10 +18,10 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 class WebLinksTest : public RoomRequestFixture {
 protected:
     void RecordOpenedPages() {
-        rig_.session.Links().SetOpener([this](const std::wstring& address) { opened_.Add(Utf8FromWide(address)); });
+        m_rig.session.Links().SetOpener([this](const std::wstring& address) { m_opened.Add(Utf8FromWide(address)); });
     }
 
-    CallLog opened_;
+    CallLog m_opened;
 };
 
 struct LinkCase {
@@ -50,12 +50,12 @@ TEST_F(WebLinksTest, EachCommandOpensItsFixedAddressEveryTimeWithNothingOfTheUse
     Enter();
     for (int round = 0; round < 2; ++round) {
         for (const LinkCase& link : kLinks) {
-            rig_.queue.PostCommand(link.code, "ignored payload");
+            m_rig.queue.PostCommand(link.code, "ignored payload");
         }
     }
     const size_t links = std::size(kLinks);
-    ASSERT_TRUE(opened_.WaitForCount(2 * links));
-    const std::vector<std::string> addresses = opened_.Entries();
+    ASSERT_TRUE(m_opened.WaitForCount(2 * links));
+    const std::vector<std::string> addresses = m_opened.Entries();
     for (size_t i = 0; i < links; ++i) {
         const LinkCase& link = kLinks[i];
         SCOPED_TRACE(link.code);
@@ -68,7 +68,7 @@ TEST_F(WebLinksTest, EachCommandOpensItsFixedAddressEveryTimeWithNothingOfTheUse
         } else {
             EXPECT_EQ(link.address, addresses[i]);
         }
-        for (const std::string& own : {room_.account, room_.nickname, std::string("anchor001")}) {
+        for (const std::string& own : {m_room.account, m_room.nickname, std::string("anchor001")}) {
             EXPECT_FALSE(Contains(addresses[i], own)) << own;
         }
     }
@@ -81,30 +81,30 @@ TEST_F(WebLinksTest, AnAddressThatIsNotHttpOrHttpsIsNeverOpened) {
     RecordOpenedPages();
     for (const std::wstring server : {L"", L"file:///etc", L"javascript:alert(1)//", L"http://"}) {
         SCOPED_TRACE(Utf8FromWide(server));
-        rig_.session.Links().SetWebServer(server);
-        EXPECT_EQ(1, rig_.session.Links().OpenHelpPage());
-        EXPECT_EQ(1, rig_.session.Links().OpenRegisterPage());
+        m_rig.session.Links().SetWebServer(server);
+        EXPECT_EQ(1, m_rig.session.Links().OpenHelpPage());
+        EXPECT_EQ(1, m_rig.session.Links().OpenRegisterPage());
     }
-    rig_.session.Links().SetWebServer(L"HTTPS://web.example");
-    rig_.session.Links().OpenFamilyPage();
-    EXPECT_EQ((std::vector<std::string>{"HTTPS://web.example/family/family-home.action"}), opened_.Entries());
+    m_rig.session.Links().SetWebServer(L"HTTPS://web.example");
+    m_rig.session.Links().OpenFamilyPage();
+    EXPECT_EQ((std::vector<std::string>{"HTTPS://web.example/family/family-home.action"}), m_opened.Entries());
     EXPECT_TRUE(Contains(Log(), "KQAVClientDlg::OpenHelpPage"));
 }
 
 // The two servers come from "config.xml"; a file naming none leaves the defaults.
 TEST_F(WebLinksTest, ServersComeFromTheConfigurationFile) {
     RecordOpenedPages();
-    const std::string path = rig_.folder.Narrow() + "config.xml";
+    const std::string path = m_rig.folder.Narrow() + "config.xml";
     std::ofstream(path) << "<config><handsel ipaddr=\"127.0.0.1\" port=\"1\"/></config>";
-    EXPECT_FALSE(rig_.session.Links().LoadServers(path));
-    EXPECT_FALSE(rig_.session.Links().LoadServers(rig_.folder.Narrow() + "missing.xml"));
-    EXPECT_EQ(L"http://127.0.0.1", rig_.session.Links().WebServer());
+    EXPECT_FALSE(m_rig.session.Links().LoadServers(path));
+    EXPECT_FALSE(m_rig.session.Links().LoadServers(m_rig.folder.Narrow() + "missing.xml"));
+    EXPECT_EQ(L"http://127.0.0.1", m_rig.session.Links().WebServer());
 
     std::ofstream(path) << "<config><web server=\"https://www.example\" files=\"https://files.example\"/></config>";
-    ASSERT_TRUE(rig_.session.Links().LoadServers(path));
-    rig_.session.Links().OpenHelpPage();
-    rig_.session.Links().OpenQQShare();
-    const std::vector<std::string> addresses = opened_.Entries();
+    ASSERT_TRUE(m_rig.session.Links().LoadServers(path));
+    m_rig.session.Links().OpenHelpPage();
+    m_rig.session.Links().OpenQQShare();
+    const std::vector<std::string> addresses = m_opened.Entries();
     ASSERT_EQ(2u, addresses.size());
     EXPECT_EQ("https://www.example/help.action", addresses[0]);
     EXPECT_TRUE(Contains(addresses[1], "url=https%3A%2F%2Fwww.example%2Fpc%2Fshow.action"));

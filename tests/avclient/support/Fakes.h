@@ -20,38 +20,38 @@ class CallLog {
 public:
     // Notifies under the lock: a test may destroy the log as soon as its wait returns.
     void Add(std::string entry) {
-        std::lock_guard<std::mutex> guard(lock_);
-        entries_.push_back(std::move(entry));
-        added_.notify_all();
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_entries.push_back(std::move(entry));
+        m_added.notify_all();
     }
     // Waits until the log holds at least `count` entries.
     bool WaitForCount(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-        std::unique_lock<std::mutex> guard(lock_);
-        return added_.wait_for(guard, timeout, [&] { return entries_.size() >= count; });
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_added.wait_for(guard, timeout, [&] { return m_entries.size() >= count; });
     }
     std::vector<std::string> Entries() const {
-        std::lock_guard<std::mutex> guard(lock_);
-        return entries_;
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_entries;
     }
 
 private:
-    mutable std::mutex lock_;
-    std::condition_variable added_;
-    std::vector<std::string> entries_;
+    mutable std::mutex m_lock;
+    std::condition_variable m_added;
+    std::vector<std::string> m_entries;
 };
 
 // Finds one camera and two microphones, as a media library on a small desk would.
 class FakeMedia : public MediaClient {
 public:
-    explicit FakeMedia(ClientState& state) : state_(state) {}
+    explicit FakeMedia(ClientState& state) : m_state(state) {}
     int GetCameraList() override {
         log.Add("GetCameraList");
-        state_.cameras = {{0, L"Camera A"}};
+        m_state.cameras = {{0, L"Camera A"}};
         return 1;
     }
     int GetAudioInputList() override {
         log.Add("GetAudioInputList");
-        state_.microphones = {{0, L"自动选择"}, {1, L"Mic A"}, {2, L"Mic B"}};
+        m_state.microphones = {{0, L"自动选择"}, {1, L"Mic A"}, {2, L"Mic B"}};
         return 1;
     }
     int StartVideoShare() override { return Note("StartVideoShare"); }
@@ -67,7 +67,7 @@ private:
         log.Add(std::move(name));
         return 1;
     }
-    ClientState& state_;
+    ClientState& m_state;
 };
 
 class FakePictures : public PictureQueue {
@@ -92,16 +92,16 @@ private:
 
 class FakeHall : public HallReport {
 public:
-    explicit FakeHall(const ClientState& state) : state_(state) {}
+    explicit FakeHall(const ClientState& state) : m_state(state) {}
     int Hall_ChipsUpdate() override {
-        log.Add(std::to_string(state_.coins));
+        log.Add(std::to_string(m_state.coins));
         return 1;
     }
 
     CallLog log;
 
 private:
-    const ClientState& state_;
+    const ClientState& m_state;
 };
 
 // A media library without devices that accepts everything.

@@ -35,8 +35,8 @@ namespace root_op {
 
 class RecordingPanel : public Kite2DWindows, public RootPanel {
 public:
-    void RenderLock() override { renderLock_.lock(); }
-    void RenderUnLock() override { renderLock_.unlock(); }
+    void RenderLock() override { m_renderLock.lock(); }
+    void RenderUnLock() override { m_renderLock.unlock(); }
     int OnTimer(unsigned int id) override {
         Record("OnTimer", std::to_string(id));
         return 1;
@@ -59,7 +59,7 @@ public:
 #define ROOT_OP_TAIL(...) __VA_OPT__(, ) __VA_ARGS__
 #define ROOT_OP(name, params, args)                                \
     void name params override {                                    \
-        std::lock_guard<std::recursive_mutex> render(renderLock_); \
+        std::lock_guard<std::recursive_mutex> render(m_renderLock); \
         Keep(root_op::name{} ROOT_OP_TAIL args);                   \
         Record(#name, CallArgs::Args args);                        \
     }
@@ -73,22 +73,22 @@ private:
     // What the recording panel keeps of a call; most operations keep nothing.
     template <typename Op, typename... A>
     void Keep(Op, const A&...) {}
-    void Keep(root_op::SetChatTextColor, uint32_t color) { chatTextColor_ = color; }
-    void Keep(root_op::GetChatTextColor, uint32_t* color) { *color = chatTextColor_; }
-    void Keep(root_op::SetChatTextHeight, int height) { chatTextHeight_ = height; }
-    void Keep(root_op::GetChatTextHeight, int* height) { *height = chatTextHeight_; }
-    void Keep(root_op::SetSelfSeated, int seated) { selfSeated_ = seated; }
-    void Keep(root_op::GetSelfSeated, int* seated) { *seated = selfSeated_; }
-    void Keep(root_op::SetSkinID, int id) { skinId_ = id; }
-    void Keep(root_op::GetSkinID, int* id) { *id = skinId_; }
-    void Keep(root_op::SetNewPlayerHelp, int flag) { newPlayerHelp_ = flag; }
-    void Keep(root_op::GetNewPlayerHelp, int* flag) { *flag = newPlayerHelp_; }
+    void Keep(root_op::SetChatTextColor, uint32_t color) { m_chatTextColor = color; }
+    void Keep(root_op::GetChatTextColor, uint32_t* color) { *color = m_chatTextColor; }
+    void Keep(root_op::SetChatTextHeight, int height) { m_chatTextHeight = height; }
+    void Keep(root_op::GetChatTextHeight, int* height) { *height = m_chatTextHeight; }
+    void Keep(root_op::SetSelfSeated, int seated) { m_selfSeated = seated; }
+    void Keep(root_op::GetSelfSeated, int* seated) { *seated = m_selfSeated; }
+    void Keep(root_op::SetSkinID, int id) { m_skinId = id; }
+    void Keep(root_op::GetSkinID, int* id) { *id = m_skinId; }
+    void Keep(root_op::SetNewPlayerHelp, int flag) { m_newPlayerHelp = flag; }
+    void Keep(root_op::GetNewPlayerHelp, int* flag) { *flag = m_newPlayerHelp; }
     // As the car park does: the owners of the parked cars; the out text of an open or a close
     // is the parked car's owner, left alone for another car.
-    void Keep(root_op::ClearTransportPark) { parkedOwners_.clear(); }
+    void Keep(root_op::ClearTransportPark) { m_parkedOwners.clear(); }
     void Keep(root_op::SetTransportTaxi, int mountsId, int, int, int, const std::string&,
               const std::wstring& ownerNickname, int, int) {
-        parkedOwners_[mountsId] = ownerNickname;
+        m_parkedOwners[mountsId] = ownerNickname;
     }
     void Keep(root_op::TransportTaxiOpen, int mountsId, std::wstring* ownerNickname) {
         GiveParkedOwner(mountsId, ownerNickname);
@@ -96,22 +96,22 @@ private:
     void Keep(root_op::TransportTaxiClose, int mountsId, std::wstring* ownerNickname) {
         GiveParkedOwner(mountsId, ownerNickname);
     }
-    void Keep(root_op::TransportTaxiLeave, int mountsId) { parkedOwners_.erase(mountsId); }
+    void Keep(root_op::TransportTaxiLeave, int mountsId) { m_parkedOwners.erase(mountsId); }
     void GiveParkedOwner(int mountsId, std::wstring* ownerNickname) const {
-        const auto parked = parkedOwners_.find(mountsId);
-        if (parked != parkedOwners_.end()) {
+        const auto parked = m_parkedOwners.find(mountsId);
+        if (parked != m_parkedOwners.end()) {
             *ownerNickname = parked->second;
         }
     }
 
-    std::recursive_mutex renderLock_;
-    mutable std::mutex callsLock_;
-    std::condition_variable called_;
-    std::vector<PanelCall> calls_;
-    int skinId_ = 0;
-    int newPlayerHelp_ = 0;
-    int chatTextHeight_ = 0;
-    uint32_t chatTextColor_ = 0;
-    int selfSeated_ = 0;
-    std::map<int, std::wstring> parkedOwners_;
+    std::recursive_mutex m_renderLock;
+    mutable std::mutex m_callsLock;
+    std::condition_variable m_called;
+    std::vector<PanelCall> m_calls;
+    int m_skinId = 0;
+    int m_newPlayerHelp = 0;
+    int m_chatTextHeight = 0;
+    uint32_t m_chatTextColor = 0;
+    int m_selfSeated = 0;
+    std::map<int, std::wstring> m_parkedOwners;
 };

@@ -7,11 +7,11 @@
 
 RoomInputHarness::RoomInputHarness() : RoomInputHarness(panel) {}
 
-RoomInputHarness::RoomInputHarness(RootPanel& root) : root_(root) {
-    net_.SetReplyTimeout(10);
-    session_.RegisterNotifications(dispatch_);
-    session_.RegisterCommands(commands_);
-    games_.Register(commands_, dispatch_);
+RoomInputHarness::RoomInputHarness(RootPanel& root) : m_root(root) {
+    m_net.SetReplyTimeout(10);
+    m_session.RegisterNotifications(m_dispatch);
+    m_session.RegisterCommands(m_commands);
+    m_games.Register(m_commands, m_dispatch);
     state.account = "alice";
     state.nickname = L"爱丽丝";  // so that the own user's branches are reached too
     const struct {
@@ -29,18 +29,18 @@ RoomInputHarness::RoomInputHarness(RootPanel& root) : root_(root) {
     state.favouriteMap["anchor002"] = 2;
     for (uint32_t id = NotificationDispatch::kFirstRoomNotification; id <= NotificationDispatch::kLastRoomNotification;
          ++id) {
-        ids_.push_back(id);
+        m_ids.push_back(id);
     }
-    ids_.push_back(NotificationDispatch::kDroppedRefreshReply);
+    m_ids.push_back(NotificationDispatch::kDroppedRefreshReply);
     for (const kqid::MessageIdInfo& info : kqid::kMessageIds) {
-        if (kqid::IsNotification(info.id) && std::find(ids_.begin(), ids_.end(), info.id) == ids_.end()) {
-            ids_.push_back(info.id);
+        if (kqid::IsNotification(info.id) && std::find(m_ids.begin(), m_ids.end(), info.id) == m_ids.end()) {
+            m_ids.push_back(info.id);
         }
     }
 }
 
 void RoomInputHarness::Feed(uint32_t selector, const std::string& body) {
-    dispatch_.Dispatch(ids_[selector % ids_.size()], body);
+    m_dispatch.Dispatch(m_ids[selector % m_ids.size()], body);
 }
 
 namespace {
@@ -70,29 +70,29 @@ constexpr size_t kRequestCommandCount = sizeof(kRequestCommands) / sizeof(kReque
 size_t RoomInputHarness::RequestCount() const { return kRequestCommandCount + 16; }
 
 void RoomInputHarness::Request(uint32_t selector, const std::string& body, WndNetClient::ReplySource replies) {
-    net_.SetReplySource(std::move(replies));
+    m_net.SetReplySource(std::move(replies));
     const size_t pick = selector % RequestCount();
     if (pick < kRequestCommandCount) {
-        commands_.Dispatch(kRequestCommands[pick], body);
+        m_commands.Dispatch(kRequestCommands[pick], body);
     } else {
         switch (pick - kRequestCommandCount) {
-            case 0: session_.Entry().Room_EnterReq(state.account, body); break;
-            case 1: session_.Entry().Room_TableEnterReq(body); break;
-            case 2: session_.Entry().Room_EnterRetry(); break;
-            case 3: session_.HeartBeat().Room_HeartBeat(); break;
-            case 4: session_.Gifts().Room_PropDictReq(); break;
-            case 5: session_.Gifts().Room_PropListReq(body); break;
-            case 6: session_.Anchors().Room_AnchorListReq(); break;
-            case 7: session_.Anchors().Room_CollectAnchorListReq(); break;
-            case 8: session_.FlyScreen().Room_FeipingStatReq(); break;
-            case 9: session_.FlyScreen().Room_FollowerStatReq(); break;
-            case 10: session_.TimedGift().Room_TimeGiftReq(); break;
-            case 11: session_.Cards().Room_CardConfigGet(); break;
-            case 12: session_.Cars().Room_GetMotoringConfig(); break;
-            case 13: session_.Cars().Room_GetMotoringList(); break;
-            case 14: session_.RedPackets().Room_RedPacketRule(); break;
-            default: session_.Seats().Room_PayTableStatReq(body); break;
+            case 0: m_session.Entry().Room_EnterReq(state.account, body); break;
+            case 1: m_session.Entry().Room_TableEnterReq(body); break;
+            case 2: m_session.Entry().Room_EnterRetry(); break;
+            case 3: m_session.HeartBeat().Room_HeartBeat(); break;
+            case 4: m_session.Gifts().Room_PropDictReq(); break;
+            case 5: m_session.Gifts().Room_PropListReq(body); break;
+            case 6: m_session.Anchors().Room_AnchorListReq(); break;
+            case 7: m_session.Anchors().Room_CollectAnchorListReq(); break;
+            case 8: m_session.FlyScreen().Room_FeipingStatReq(); break;
+            case 9: m_session.FlyScreen().Room_FollowerStatReq(); break;
+            case 10: m_session.TimedGift().Room_TimeGiftReq(); break;
+            case 11: m_session.Cards().Room_CardConfigGet(); break;
+            case 12: m_session.Cars().Room_GetMotoringConfig(); break;
+            case 13: m_session.Cars().Room_GetMotoringList(); break;
+            case 14: m_session.RedPackets().Room_RedPacketRule(); break;
+            default: m_session.Seats().Room_PayTableStatReq(body); break;
         }
     }
-    net_.SetReplySource(nullptr);
+    m_net.SetReplySource(nullptr);
 }

@@ -27,10 +27,10 @@ public:
 
     // Every id the dispatcher knows of: the room's notifications, the dropped refresh reply and
     // the mini-games' notifications.
-    const std::vector<uint32_t>& Ids() const { return ids_; }
+    const std::vector<uint32_t>& Ids() const { return m_ids; }
 
     // Whether the room's table names the id (the others go to the mini-games).
-    bool Names(uint32_t id) const { return dispatch_.Names(id); }
+    bool Names(uint32_t id) const { return m_dispatch.Names(id); }
 
     // Dispatches `body` as the notification that `selector` picks among Ids().
     void Feed(uint32_t selector, const std::string& body);
@@ -49,13 +49,13 @@ public:
     RecordingPanel panel;
 
 private:
-    RootPanel& root_;
-    FakeMedia media_{state};
-    FakePictures pictures_;
-    WndNetClient net_;
-    RoomSession session_{state, root_, net_, nullptr, pictures_, media_};
-    MiniGames games_{state, root_, net_, pictures_, session_};
-    NotificationDispatch dispatch_;
-    CommandDispatch commands_;
-    std::vector<uint32_t> ids_;
+    RootPanel& m_root;
+    FakeMedia m_media{state};
+    FakePictures m_pictures;
+    WndNetClient m_net;
+    RoomSession m_session{state, m_root, m_net, nullptr, m_pictures, m_media};
+    MiniGames m_games{state, m_root, m_net, m_pictures, m_session};
+    NotificationDispatch m_dispatch;
+    CommandDispatch m_commands;
+    std::vector<uint32_t> m_ids;
 };

@@ -28,21 +28,21 @@
 class RoomRequestFixture : public testing::Test {
 protected:
     void SetUp() override {
-        logPath_ = (logFolder_.Path() / "room.log").string();
-        OpenLogFile(logPath_.c_str());
+        m_logPath = (m_logFolder.Path() / "room.log").string();
+        OpenLogFile(m_logPath.c_str());
     }
 
     // `script` may replace the canned room's answers before the client starts.
     // Without `atTable` the client stays in the room's entry and the test waits for what it needs.
     void Enter(int guest = 0, const std::function<void()>& script = {}, bool atTable = true) {
-        ServeCannedRoom(peer_, room_);
+        ServeCannedRoom(m_peer, m_room);
         if (script) {
             script();
         }
-        rig_.StartUp(peer_.Port(), guest ? "guest001" : room_.account, guest, atTable ? "anchor001" : "");
-        rig_.Worker().Start();
+        m_rig.StartUp(m_peer.Port(), guest ? "guest001" : m_room.account, guest, atTable ? "anchor001" : "");
+        m_rig.Worker().Start();
         if (atTable) {
-            ASSERT_TRUE(rig_.panel.WaitFor("ShowRoom"));
+            ASSERT_TRUE(m_rig.panel.WaitFor("ShowRoom"));
         }
     }
 
@@ -50,7 +50,7 @@ protected:
     void Replies(uint32_t requestId, std::vector<std::string> bodies) {
         auto script = std::make_shared<std::vector<std::string>>(std::move(bodies));
         auto next = std::make_shared<size_t>(0);
-        peer_.On(requestId, [requestId, script, next](kqpeer::PeerConnection& connection, const kqpeer::Frame&) {
+        m_peer.On(requestId, [requestId, script, next](kqpeer::PeerConnection& connection, const kqpeer::Frame&) {
             const size_t index = std::min(*next, script->size() - 1);
             ++*next;
             connection.Send(kqpeer::OutFrame::ReplyTo(requestId, (*script)[index]));
@@ -60,7 +60,7 @@ protected:
     // The frames of that id the peer received, in order.
     std::vector<std::string> Bodies(uint32_t id) const {
         std::vector<std::string> bodies;
-        for (const auto& received : peer_.Frames()) {
+        for (const auto& received : m_peer.Frames()) {
             if (received.frame.id == id) {
                 bodies.push_back(received.frame.body);
             }
@@ -71,7 +71,7 @@ protected:
     // The panel calls of those names so far, each as "Name(args)", in order.
     std::vector<std::string> CallsOf(const std::set<std::string>& names) const {
         std::vector<std::string> calls;
-        for (const PanelCall& call : rig_.panel.Calls()) {
+        for (const PanelCall& call : m_rig.panel.Calls()) {
             if (names.count(call.name) != 0) {
                 calls.push_back(call.name + "(" + call.args + ")");
             }
@@ -81,7 +81,7 @@ protected:
 
     // The log so far as UTF-8 (it is written as UTF-16LE).
     std::string Log() const {
-        std::ifstream in(logPath_, std::ios::binary);
+        std::ifstream in(m_logPath, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::wstring wide;
         for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
@@ -91,9 +91,9 @@ protected:
         return Utf8FromWide(wide);
     }
 
-    TempFolder logFolder_;
-    std::string logPath_;
-    kqpeer::FramePeer peer_;
-    CannedRoom room_;
-    RoomClientRig rig_;
+    TempFolder m_logFolder;
+    std::string m_logPath;
+    kqpeer::FramePeer m_peer;
+    CannedRoom m_room;
+    RoomClientRig m_rig;
 };

@@ -24,7 +24,7 @@ public:
     StandInHall(std::wstring title, std::wstring roomCaption, HallStartupInfo member, GuestStartupInfo guest);
     ~StandInHall();
 
-    const std::wstring& Title() const { return title_; }
+    const std::wstring& Title() const { return m_title; }
     std::vector<Received> Records();
     bool WaitRecords(size_t count);
 
@@ -33,14 +33,14 @@ private:
     void Run();
     void OnCopyData(WPARAM kind, const COPYDATASTRUCT* data);
 
-    std::wstring title_;
-    std::wstring roomCaption_;
-    HallStartupInfo member_;
-    GuestStartupInfo guest_;
-    std::thread thread_;
-    std::mutex lock_;
-    std::condition_variable changed_;
-    HWND hwnd_ = nullptr;
-    DWORD threadId_ = 0;
-    std::vector<Received> records_;
+    std::wstring m_title;
+    std::wstring m_roomCaption;
+    HallStartupInfo m_member;
+    GuestStartupInfo m_guest;
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    HWND m_hwnd = nullptr;
+    DWORD m_threadId = 0;
+    std::vector<Received> m_records;
 };

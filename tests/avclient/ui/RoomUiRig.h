@@ -21,21 +21,21 @@
 class KeptCommands : public MessageDispatch {
 public:
     void PostCommand(uint32_t code, const std::string& body) override {
-        std::lock_guard<std::mutex> guard(lock_);
-        posted_.emplace_back(code, body);
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_posted.emplace_back(code, body);
     }
     std::vector<std::pair<uint32_t, std::string>> Posted() const {
-        std::lock_guard<std::mutex> guard(lock_);
-        return posted_;
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_posted;
     }
     void Clear() {
-        std::lock_guard<std::mutex> guard(lock_);
-        posted_.clear();
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_posted.clear();
     }
 
 private:
-    mutable std::mutex lock_;
-    std::vector<std::pair<uint32_t, std::string>> posted_;
+    mutable std::mutex m_lock;
+    std::vector<std::pair<uint32_t, std::string>> m_posted;
 };
 
 class RoomUiRig {

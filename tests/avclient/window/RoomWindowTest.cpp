@@ -29,64 +29,64 @@ class RoomWindowTest : public testing::Test {
 protected:
     RoomWindowTest() {
         const std::wstring tag = std::to_wstring(GetCurrentProcessId());
-        state_.hallTitle = L"大厅 " + tag;
-        state_.caption = L"视频房间 " + tag;
-        member_.account = "alice";
-        member_.certificate = "CERT";
-        member_.roomAddress = "127.0.0.1";
-        member_.roomPort = peer_.Port();
-        member_.passwordDigest = "0123456789ABCDEF0123456789ABCDEF";
-        ServeCannedRoom(peer_, room_);
+        m_state.hallTitle = L"大厅 " + tag;
+        m_state.caption = L"视频房间 " + tag;
+        m_member.account = "alice";
+        m_member.certificate = "CERT";
+        m_member.roomAddress = "127.0.0.1";
+        m_member.roomPort = m_peer.Port();
+        m_member.passwordDigest = "0123456789ABCDEF0123456789ABCDEF";
+        ServeCannedRoom(m_peer, m_room);
     }
     ~RoomWindowTest() override {
-        if (dialog_ != nullptr && IsWindow(dialog_->Handle())) {
-            DestroyWindow(dialog_->Handle());
+        if (m_dialog != nullptr && IsWindow(m_dialog->Handle())) {
+            DestroyWindow(m_dialog->Handle());
         }
     }
 
     void Open() {
-        dialog_ = std::make_unique<KQAVClientDlg>(KQAVClientDlg::Environment{
-            state_, panel_, panel_, library_, folder_.Wide(), L"KQAVClient", nullptr, [this](int code) { ended_.push_back(code); }});
-        ASSERT_NE(nullptr, dialog_->Create(0, 0, 1022, 736));
+        m_dialog = std::make_unique<KQAVClientDlg>(KQAVClientDlg::Environment{
+            m_state, m_panel, m_panel, m_library, m_folder.Wide(), L"KQAVClient", nullptr, [this](int code) { m_ended.push_back(code); }});
+        ASSERT_NE(nullptr, m_dialog->Create(0, 0, 1022, 736));
     }
 
     // Waits, pumping the window's messages, for the nth call of that name on the root panel.
     bool PumpFor(const std::string& name, size_t nth = 1) {
-        return PumpUntil([&] { return panel_.CountOf(name) >= nth; });
+        return PumpUntil([&] { return m_panel.CountOf(name) >= nth; });
     }
 
-    void Send(UINT message, WPARAM wParam, LPARAM lParam = 0) { SendMessageW(dialog_->Handle(), message, wParam, lParam); }
+    void Send(UINT message, WPARAM wParam, LPARAM lParam = 0) { SendMessageW(m_dialog->Handle(), message, wParam, lParam); }
 
-    FramePeer peer_;
-    CannedRoom room_;
-    TempFolder folder_;
-    ClientState state_;
-    RecordingPanel panel_;
-    SilentMediaLibrary library_;
-    HallStartupInfo member_;
-    std::vector<int> ended_;
-    std::unique_ptr<KQAVClientDlg> dialog_;
+    FramePeer m_peer;
+    CannedRoom m_room;
+    TempFolder m_folder;
+    ClientState m_state;
+    RecordingPanel m_panel;
+    SilentMediaLibrary m_library;
+    HallStartupInfo m_member;
+    std::vector<int> m_ended;
+    std::unique_ptr<KQAVClientDlg> m_dialog;
 };
 
 TEST_F(RoomWindowTest, AMemberStartsFromTheHallsBlockAndEntersTheRoomWithItsTimersRunning) {
-    StandInHall hall(state_.hallTitle, state_.caption, member_, GuestStartupInfo{});
+    StandInHall hall(m_state.hallTitle, m_state.caption, m_member, GuestStartupInfo{});
     Open();
     EXPECT_EQ(kHallKindInitInfoReq, hall.Records().at(0).kind);
-    EXPECT_FALSE(dialog_->Worker().Stopped());
-    EXPECT_EQ((std::vector<std::string>{"dispatch"}), panel_.ArgsOf("SetMessageDispatch"));
-    EXPECT_EQ((std::vector<std::string>{"0"}), panel_.ArgsOf("SetDeveloperMode"));
+    EXPECT_FALSE(m_dialog->Worker().Stopped());
+    EXPECT_EQ((std::vector<std::string>{"dispatch"}), m_panel.ArgsOf("SetMessageDispatch"));
+    EXPECT_EQ((std::vector<std::string>{"0"}), m_panel.ArgsOf("SetDeveloperMode"));
 
-    ASSERT_TRUE(peer_.WaitFor(kqid::KQAVRoomHeartBeatReq, 5));
-    EXPECT_EQ(kqid::KQAVRoomEnterReq, ReceivedIds(peer_).front());
+    ASSERT_TRUE(m_peer.WaitFor(kqid::KQAVRoomHeartBeatReq, 5));
+    EXPECT_EQ(kqid::KQAVRoomEnterReq, ReceivedIds(m_peer).front());
     // The worker owns the state now: the hall's block shows in whom it entered the room as.
     KQAVRProtocol::KQAVRoomEnterReq enter;
-    ASSERT_TRUE(enter.ParseFromString(peer_.Frames().front().frame.body));
+    ASSERT_TRUE(enter.ParseFromString(m_peer.Frames().front().frame.body));
     EXPECT_EQ("alice", enter.username());
     // The short timers tick and are armed again after each tick.
     for (const unsigned id : {0u, 10u, 20u, 30u, 50u, 100u, 200u, 300u, 500u}) {
         ASSERT_TRUE(PumpUntil([&] {
             size_t ticks = 0;
-            for (const std::string& args : panel_.ArgsOf("OnTimer")) {
+            for (const std::string& args : m_panel.ArgsOf("OnTimer")) {
                 ticks += args == std::to_string(id) ? 1 : 0;
             }
             return ticks >= 2;
@@ -98,15 +98,15 @@ TEST_F(RoomWindowTest, AMemberStartsFromTheHallsBlockAndEntersTheRoomWithItsTime
 }
 
 TEST_F(RoomWindowTest, CtrlF1BreaksTheConnectionAndTheClientComesBackButF1AloneDoesNot) {
-    StandInHall hall(state_.hallTitle, state_.caption, member_, GuestStartupInfo{});
+    StandInHall hall(m_state.hallTitle, m_state.caption, m_member, GuestStartupInfo{});
     Open();
-    ASSERT_TRUE(peer_.WaitFor(kqid::KQAVRoomHeartBeatReq, 5));
+    ASSERT_TRUE(m_peer.WaitFor(kqid::KQAVRoomHeartBeatReq, 5));
     Send(WM_KEYDOWN, VK_F1);
     Send(WM_KEYDOWN, VK_CONTROL);
     Send(WM_KEYDOWN, VK_F1);
     ASSERT_TRUE(PumpFor("ShowNetConnectRetry"));
     ASSERT_TRUE(PumpUntil([&] {
-        for (const auto& received : peer_.Frames()) {
+        for (const auto& received : m_peer.Frames()) {
             if (received.connection == 1 && received.frame.id == kqid::KQAVRoomEnterReq) {
                 return true;
             }
@@ -115,13 +115,13 @@ TEST_F(RoomWindowTest, CtrlF1BreaksTheConnectionAndTheClientComesBackButF1AloneD
     }));
     Send(WM_KEYUP, VK_CONTROL);
     Send(WM_KEYDOWN, VK_F1);
-    EXPECT_EQ(2u, peer_.ConnectionCount());
+    EXPECT_EQ(2u, m_peer.ConnectionCount());
 }
 
 TEST_F(RoomWindowTest, FinishedPicturesGoToTheirSetterAndBadCarSeatKeysAreIgnored) {
-    state_.developer = 1;  // no hall; nothing to connect to either
+    m_state.developer = 1;  // no hall; nothing to connect to either
     Open();
-    state_.nickname = L"我";
+    m_state.nickname = L"我";
     struct Case {
         int type;
         const wchar_t* key;
@@ -139,21 +139,21 @@ TEST_F(RoomWindowTest, FinishedPicturesGoToTheirSetterAndBadCarSeatKeysAreIgnore
     for (const Case& c : cases) {
         DownloadResult result{c.key, L"/p"};
         Send(WM_DOWNLOAD_DONE, c.type, reinterpret_cast<LPARAM>(&result));
-        EXPECT_EQ((std::vector<std::string>{c.args}), panel_.ArgsOf(c.call)) << c.call;
+        EXPECT_EQ((std::vector<std::string>{c.args}), m_panel.ArgsOf(c.call)) << c.call;
     }
     DownloadResult own{L"", L"/me.png"};
     Send(WM_DOWNLOAD_DONE, kPictureSelfAvatar, reinterpret_cast<LPARAM>(&own));
-    EXPECT_EQ((std::vector<std::string>{"/me.png"}), panel_.ArgsOf("SetSelfAvatar"));
+    EXPECT_EQ((std::vector<std::string>{"/me.png"}), m_panel.ArgsOf("SetSelfAvatar"));
     // The state and the fly-screen's own avatar are the worker's: the file reaches them as a queued
     // update, which this test applies in the worker's place.
-    EXPECT_EQ(L"", state_.selfAvatarFile);
+    EXPECT_EQ(L"", m_state.selfAvatarFile);
     std::vector<QueuedMessage> queued;
-    dialog_->Queue().TakeAll(&queued);
+    m_dialog->Queue().TakeAll(&queued);
     ASSERT_EQ(1u, queued.size());
     ASSERT_TRUE(queued[0].update);
-    queued[0].update(state_);
-    EXPECT_EQ(L"/me.png", state_.selfAvatarFile);
-    EXPECT_EQ((std::vector<std::string>{"http://h/b.png,/p", "我,/me.png"}), panel_.ArgsOf("SetFlyScreenAvatar"));
+    queued[0].update(m_state);
+    EXPECT_EQ(L"/me.png", m_state.selfAvatarFile);
+    EXPECT_EQ((std::vector<std::string>{"http://h/b.png,/p", "我,/me.png"}), m_panel.ArgsOf("SetFlyScreenAvatar"));
 
     for (const std::wstring& bad : {std::wstring(L"12-x-Seat"), std::wstring(L"12-3"), std::wstring(L"12-3-a b"),
                                     L"1-2-" + std::wstring(5000, L'w'), std::wstring(L"99999999999-1-a")}) {
@@ -162,34 +162,34 @@ TEST_F(RoomWindowTest, FinishedPicturesGoToTheirSetterAndBadCarSeatKeysAreIgnore
     }
     DownloadResult other{L"k", L"/p"};
     Send(WM_DOWNLOAD_DONE, 7, reinterpret_cast<LPARAM>(&other));
-    EXPECT_EQ(1u, panel_.CountOf("SetTransportTaxiAvatar"));
+    EXPECT_EQ(1u, m_panel.CountOf("SetTransportTaxiAvatar"));
 }
 
 TEST_F(RoomWindowTest, ClosingSavesTheSettingsAndEndsTheProgram) {
-    state_.developer = 1;
-    state_.account = "alice";
+    m_state.developer = 1;
+    m_state.account = "alice";
     Open();
     Send(WM_CLOSE, 0);
-    EXPECT_TRUE(dialog_->Worker().Stopped());
-    EXPECT_EQ((std::vector<int>{0}), ended_);
-    EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "alice" / "KQAVClient.db"));
+    EXPECT_TRUE(m_dialog->Worker().Stopped());
+    EXPECT_EQ((std::vector<int>{0}), m_ended);
+    EXPECT_TRUE(std::filesystem::exists(m_folder.Path() / "alice" / "KQAVClient.db"));
 }
 
 TEST_F(RoomWindowTest, ClosingWhileARequestWaitsUnansweredEndsTheWorkerAtOnce) {
-    peer_.On(kqid::KQAVRoomEnterReq, [](kqpeer::PeerConnection&, const kqpeer::Frame&) {});  // never answered
-    state_.developer = 1;
-    state_.account = "alice";
-    state_.roomServerAddress = L"127.0.0.1";
-    state_.roomServerPort = peer_.Port();
+    m_peer.On(kqid::KQAVRoomEnterReq, [](kqpeer::PeerConnection&, const kqpeer::Frame&) {});  // never answered
+    m_state.developer = 1;
+    m_state.account = "alice";
+    m_state.roomServerAddress = L"127.0.0.1";
+    m_state.roomServerPort = m_peer.Port();
     Open();
-    ASSERT_TRUE(peer_.WaitFor(kqid::KQAVRoomEnterReq));
+    ASSERT_TRUE(m_peer.WaitFor(kqid::KQAVRoomEnterReq));
     // The entry's wait would last 90 s; the close ends it, the worker, then saves the settings.
     const auto before = std::chrono::steady_clock::now();
     Send(WM_CLOSE, 0);
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
-    EXPECT_TRUE(dialog_->Worker().Stopped());
-    EXPECT_EQ((std::vector<int>{0}), ended_);
-    EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "alice" / "KQAVClient.db"));
+    EXPECT_TRUE(m_dialog->Worker().Stopped());
+    EXPECT_EQ((std::vector<int>{0}), m_ended);
+    EXPECT_TRUE(std::filesystem::exists(m_folder.Path() / "alice" / "KQAVClient.db"));
 }
 
 }  // namespace

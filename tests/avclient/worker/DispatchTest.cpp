@@ -15,30 +15,30 @@ constexpr uint32_t kUnnamedCommand = 23;
 
 class NamedGame : public GameDispatch {
 public:
-    NamedGame(std::string name, std::vector<std::string>* seen) : name_(std::move(name)), seen_(seen) {}
-    void DispatchCmd(uint32_t code, const std::string&) override { seen_->push_back(name_ + " cmd " + std::to_string(code)); }
-    void DispatchNtf(uint32_t id, const std::string&) override { seen_->push_back(name_ + " ntf " + std::to_string(id)); }
+    NamedGame(std::string name, std::vector<std::string>* seen) : m_name(std::move(name)), m_seen(seen) {}
+    void DispatchCmd(uint32_t code, const std::string&) override { m_seen->push_back(m_name + " cmd " + std::to_string(code)); }
+    void DispatchNtf(uint32_t id, const std::string&) override { m_seen->push_back(m_name + " ntf " + std::to_string(id)); }
 
 private:
-    std::string name_;
-    std::vector<std::string>* seen_;
+    std::string m_name;
+    std::vector<std::string>* m_seen;
 };
 
 class DispatchTest : public testing::Test {
 protected:
     DispatchTest() {
-        for (NamedGame& game : games_) {
-            notifications_.AddGame(&game);
-            commands_.AddGame(&game);
+        for (NamedGame& game : m_games) {
+            m_notifications.AddGame(&game);
+            m_commands.AddGame(&game);
         }
-        notifications_.Set(0x010E0104, [this](const std::string& body) { seen_.push_back("room " + body); });
-        commands_.Set(PanelCommand::PublicChat, [this](const std::string& body) { seen_.push_back("command " + body); });
+        m_notifications.Set(0x010E0104, [this](const std::string& body) { m_seen.push_back("room " + body); });
+        m_commands.Set(PanelCommand::PublicChat, [this](const std::string& body) { m_seen.push_back("command " + body); });
     }
 
-    std::vector<std::string> seen_;
-    NamedGame games_[2] = {{"DS", &seen_}, {"GB", &seen_}};
-    NotificationDispatch notifications_;
-    CommandDispatch commands_;
+    std::vector<std::string> m_seen;
+    NamedGame m_games[2] = {{"DS", &m_seen}, {"GB", &m_seen}};
+    NotificationDispatch m_notifications;
+    CommandDispatch m_commands;
 };
 
 TEST_F(DispatchTest, NotificationsGoToTheirHandlerOrToEveryGameInOrder) {
@@ -55,8 +55,8 @@ TEST_F(DispatchTest, NotificationsGoToTheirHandlerOrToEveryGameInOrder) {
         {0x080E0001, false, true},   // a stray reply
     };
     for (const Case& c : cases) {
-        seen_.clear();
-        notifications_.Dispatch(c.id, "body");
+        m_seen.clear();
+        m_notifications.Dispatch(c.id, "body");
         std::vector<std::string> expected;
         if (c.room) {
             expected.push_back("room body");
@@ -65,23 +65,23 @@ TEST_F(DispatchTest, NotificationsGoToTheirHandlerOrToEveryGameInOrder) {
             expected.push_back("DS ntf " + std::to_string(c.id));
             expected.push_back("GB ntf " + std::to_string(c.id));
         }
-        EXPECT_EQ(expected, seen_) << std::hex << c.id;
+        EXPECT_EQ(expected, m_seen) << std::hex << c.id;
     }
 }
 
 TEST_F(DispatchTest, OnlyRoomNotificationsCanBeNamed) {
     const auto nothing = [](const std::string&) {};
-    EXPECT_FALSE(notifications_.Set(0x010E0103, nothing));
-    EXPECT_FALSE(notifications_.Set(0x010E0150, nothing));
-    EXPECT_FALSE(notifications_.Set(0x01220101, nothing));
-    EXPECT_TRUE(notifications_.Set(0x010E014F, nothing));
-    EXPECT_TRUE(notifications_.Names(0x010E014F));
+    EXPECT_FALSE(m_notifications.Set(0x010E0103, nothing));
+    EXPECT_FALSE(m_notifications.Set(0x010E0150, nothing));
+    EXPECT_FALSE(m_notifications.Set(0x01220101, nothing));
+    EXPECT_TRUE(m_notifications.Set(0x010E014F, nothing));
+    EXPECT_TRUE(m_notifications.Names(0x010E014F));
 }
 
 TEST_F(DispatchTest, CommandsGoToTheirOperationOrToEveryGameInOrder) {
-    commands_.Dispatch(PanelCommand::PublicChat, "x");
-    commands_.Dispatch(kUnnamedCommand, "y");
-    EXPECT_EQ((std::vector<std::string>{"command x", "DS cmd " + std::to_string(kUnnamedCommand), "GB cmd " + std::to_string(kUnnamedCommand)}), seen_);
+    m_commands.Dispatch(PanelCommand::PublicChat, "x");
+    m_commands.Dispatch(kUnnamedCommand, "y");
+    EXPECT_EQ((std::vector<std::string>{"command x", "DS cmd " + std::to_string(kUnnamedCommand), "GB cmd " + std::to_string(kUnnamedCommand)}), m_seen);
 }
 
 }  // namespace

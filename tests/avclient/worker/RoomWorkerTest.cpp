@@ -51,18 +51,18 @@ class RoomWorkerTest : public testing::Test {
 protected:
     // A viewer of anchor001's table, in the room and looping.
     void EnterTable() {
-        ServeCannedRoom(peer_, room_);
-        rig_.StartUp(peer_.Port(), "alice", 0, "anchor001");
-        rig_.Worker().Start();
-        ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 5));
+        ServeCannedRoom(m_peer, m_room);
+        m_rig.StartUp(m_peer.Port(), "alice", 0, "anchor001");
+        m_rig.Worker().Start();
+        ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, 5));
     }
 
     // Waits until connection `index` has entered the room and anchor001's table again.
     void ExpectBackInTheRoom(size_t index) {
-        ASSERT_TRUE(peer_.WaitForConnection(index));
-        const auto joined = peer_.WaitFor(id::KQAVRoomJoinTableExReq, index + 1);
+        ASSERT_TRUE(m_peer.WaitForConnection(index));
+        const auto joined = m_peer.WaitFor(id::KQAVRoomJoinTableExReq, index + 1);
         ASSERT_TRUE(joined);
-        for (const auto& received : peer_.Frames()) {
+        for (const auto& received : m_peer.Frames()) {
             if (received.frame.id == id::KQAVRoomJoinTableExReq && received.connection == index) {
                 return;
             }
@@ -70,24 +70,24 @@ protected:
         ADD_FAILURE() << "connection " << index << " never entered the table";
     }
 
-    FramePeer peer_;
-    CannedRoom room_;
-    RoomClientRig rig_;
+    FramePeer m_peer;
+    CannedRoom m_room;
+    RoomClientRig m_rig;
 };
 
 TEST_F(RoomWorkerTest, AHeartBeatGoesEachPeriodWithItsProof) {
-    ServeCannedRoom(peer_, room_);
-    rig_.StartUp(peer_.Port(), "alice");
+    ServeCannedRoom(m_peer, m_room);
+    m_rig.StartUp(m_peer.Port(), "alice");
     // The quiet loop sleeps until the beat is due: five during the entry, then one per period.
-    rig_.Worker().SetTiming({std::chrono::milliseconds(20), 1.0});
+    m_rig.Worker().SetTiming({std::chrono::milliseconds(20), 1.0});
     const int64_t before = static_cast<uint32_t>(std::time(nullptr));
-    rig_.Worker().Start();
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 8, std::chrono::seconds(60)));
+    m_rig.Worker().Start();
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, 8, std::chrono::seconds(60)));
     const int64_t after = static_cast<uint32_t>(std::time(nullptr));
-    rig_.Worker().Stop();
+    m_rig.Worker().Stop();
 
     std::vector<KQAVRProtocol::KQAVRoomHeartBeatReq> beats;
-    for (const auto& received : peer_.Frames()) {
+    for (const auto& received : m_peer.Frames()) {
         if (received.frame.id == id::KQAVRoomHeartBeatReq) {
             ASSERT_TRUE(beats.emplace_back().ParseFromString(received.frame.body));
         }
@@ -104,11 +104,11 @@ TEST_F(RoomWorkerTest, AHeartBeatGoesEachPeriodWithItsProof) {
 
 TEST_F(RoomWorkerTest, ARedirectDropsTheOldServersMessagesAndKeepsPanelCommandsAndStateUpdates) {
     FramePeer second;
-    ServeCannedRoom(second, room_);
-    ServeCannedRoom(peer_, room_);
+    ServeCannedRoom(second, m_room);
+    ServeCannedRoom(m_peer, m_room);
     NotingGame game;
-    rig_.commands.AddGame(&game);
-    rig_.notifications.AddGame(&game);
+    m_rig.commands.AddGame(&game);
+    m_rig.notifications.AddGame(&game);
 
     KQAVRProtocol::KQAVRoomJoinTableExAck moved;
     moved.set_result(1);
@@ -117,46 +117,46 @@ TEST_F(RoomWorkerTest, ARedirectDropsTheOldServersMessagesAndKeepsPanelCommandsA
     KQAVRProtocol::KQAVRoomTableCCUNtf stale;
     stale.set_tableseq("T1");
     stale.set_usercount(4242);
-    peer_.On(id::KQAVRoomJoinTableExReq, [&](PeerConnection& connection, const Frame& frame) {
+    m_peer.On(id::KQAVRoomJoinTableExReq, [&](PeerConnection& connection, const Frame& frame) {
         // Before the answer: a server message that must not be handled, and a panel command that must.
         connection.Send(OutFrame::Make(id::KQAVRoomTableCCUNtf, stale.SerializeAsString()));
         connection.Send(OutFrame::Make(0x010E0121, ""));
-        rig_.queue.PostUpdate([](ClientState& state) { state.selfAvatarFile = L"kept.png"; });
-        rig_.queue.PostCommand(kGameCommand, "kept");
+        m_rig.queue.PostUpdate([](ClientState& state) { state.selfAvatarFile = L"kept.png"; });
+        m_rig.queue.PostCommand(kGameCommand, "kept");
         connection.Send(OutFrame::ReplyTo(frame.id, moved.SerializeAsString()));
     });
-    rig_.StartUp(peer_.Port(), "alice", 0, "anchor001");
-    rig_.Worker().Start();
+    m_rig.StartUp(m_peer.Port(), "alice", 0, "anchor001");
+    m_rig.Worker().Start();
 
     ASSERT_TRUE(second.WaitFor(id::KQAVRoomJoinTableExReq));
     ASSERT_TRUE(game.commands.WaitForCount(1));
     EXPECT_EQ((std::vector<std::string>{std::to_string(kGameCommand) + " kept"}), game.commands.Entries());
     // A state update another thread posted is no server message: the worker applied it, in order.
-    EXPECT_EQ(L"kept.png", rig_.state.selfAvatarFile);
+    EXPECT_EQ(L"kept.png", m_rig.state.selfAvatarFile);
     ASSERT_TRUE(second.WaitFor(id::KQAVRoomHeartBeatReq, 1));
     // Anything the old server sent is gone: a later notice of the new server arrives alone.
     second.Push(OutFrame::Make(0x010E0121, ""));
     ASSERT_TRUE(game.notices.WaitForCount(1));
     EXPECT_EQ((std::vector<std::string>{std::to_string(0x010E0121)}), game.notices.Entries());
-    EXPECT_EQ(0u, rig_.panel.CountOf("SetTableUserCount"));
-    EXPECT_EQ("T1", rig_.state.currentTable);
+    EXPECT_EQ(0u, m_rig.panel.CountOf("SetTableUserCount"));
+    EXPECT_EQ("T1", m_rig.state.currentTable);
     EXPECT_EQ(1u, second.ConnectionCount());
-    rig_.Worker().Stop();
-    rig_.net.NetClose();
+    m_rig.Worker().Stop();
+    m_rig.net.NetClose();
 }
 
 TEST_F(RoomWorkerTest, RedirectsAreBounded) {
     KQAVRProtocol::KQAVRoomJoinTableExAck moved;
     moved.set_result(1);
     moved.mutable_roominfo()->set_ipaddr("127.0.0.1");
-    moved.mutable_roominfo()->set_port(peer_.Port());
-    ServeCannedRoom(peer_, room_);
-    peer_.Answer(id::KQAVRoomJoinTableExReq, {OutFrame::ReplyTo(id::KQAVRoomJoinTableExReq, moved.SerializeAsString())});
-    rig_.StartUp(peer_.Port(), "alice", 0, "anchor001");
-    rig_.Worker().Start();
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 5));
-    EXPECT_EQ(static_cast<size_t>(RoomEntry::kMaxRedirects) + 1, peer_.ConnectionCount());
-    EXPECT_EQ("", rig_.state.currentTable);
+    moved.mutable_roominfo()->set_port(m_peer.Port());
+    ServeCannedRoom(m_peer, m_room);
+    m_peer.Answer(id::KQAVRoomJoinTableExReq, {OutFrame::ReplyTo(id::KQAVRoomJoinTableExReq, moved.SerializeAsString())});
+    m_rig.StartUp(m_peer.Port(), "alice", 0, "anchor001");
+    m_rig.Worker().Start();
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, 5));
+    EXPECT_EQ(static_cast<size_t>(RoomEntry::kMaxRedirects) + 1, m_peer.ConnectionCount());
+    EXPECT_EQ("", m_rig.state.currentTable);
 }
 
 TEST_F(RoomWorkerTest, ARedirectToAServerThatIsGoneReconnectsToTheStartUpServer) {
@@ -169,44 +169,44 @@ TEST_F(RoomWorkerTest, ARedirectToAServerThatIsGoneReconnectsToTheStartUpServer)
     moved.set_result(1);
     moved.mutable_roominfo()->set_ipaddr("127.0.0.1");
     moved.mutable_roominfo()->set_port(gone);
-    ServeCannedRoom(peer_, room_);
-    peer_.Answer(id::KQAVRoomJoinTableExReq, {OutFrame::ReplyTo(id::KQAVRoomJoinTableExReq, moved.SerializeAsString())});
-    rig_.StartUp(peer_.Port(), "alice");
-    rig_.Worker().Start();
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 5));
+    ServeCannedRoom(m_peer, m_room);
+    m_peer.Answer(id::KQAVRoomJoinTableExReq, {OutFrame::ReplyTo(id::KQAVRoomJoinTableExReq, moved.SerializeAsString())});
+    m_rig.StartUp(m_peer.Port(), "alice");
+    m_rig.Worker().Start();
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, 5));
     PtInner::AnchorSelect choice;
     choice.set_anchorname("anchor002");
-    rig_.queue.PostCommand(PanelCommand::AnchorSelect, choice.SerializeAsString());
-    ASSERT_TRUE(peer_.WaitForConnection(1));
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomEnterReq, 2));
-    EXPECT_TRUE(rig_.panel.WaitForCall("ShowNetConnectRetry", "1"));
+    m_rig.queue.PostCommand(PanelCommand::AnchorSelect, choice.SerializeAsString());
+    ASSERT_TRUE(m_peer.WaitForConnection(1));
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomEnterReq, 2));
+    EXPECT_TRUE(m_rig.panel.WaitForCall("ShowNetConnectRetry", "1"));
 }
 
 TEST_F(RoomWorkerTest, BreakingTheConnectionByKeyLeadsBackIntoTheRoom) {
     EnterTable();
-    rig_.net.CloseSocket();
+    m_rig.net.CloseSocket();
     ExpectBackInTheRoom(1);
-    EXPECT_EQ((std::vector<std::string>{"StopVideoRecv"}), rig_.media.log.Entries());
-    EXPECT_TRUE(rig_.panel.WaitForCall("ShowNetConnectRetry", "1"));
-    EXPECT_EQ(1, rig_.jackpotErrors.load());
-    EXPECT_EQ("0", rig_.panel.ArgsOf("SetSelfSeated").back());
+    EXPECT_EQ((std::vector<std::string>{"StopVideoRecv"}), m_rig.media.log.Entries());
+    EXPECT_TRUE(m_rig.panel.WaitForCall("ShowNetConnectRetry", "1"));
+    EXPECT_EQ(1, m_rig.jackpotErrors.load());
+    EXPECT_EQ("0", m_rig.panel.ArgsOf("SetSelfSeated").back());
 }
 
 TEST_F(RoomWorkerTest, AServerThatDropsTheConnectionTwentyTimesGetsTheClientBackEachTime) {
     NotingGame game;
-    rig_.commands.AddGame(&game);
+    m_rig.commands.AddGame(&game);
     EnterTable();
     for (size_t drop = 0; drop < 20; ++drop) {
-        PeerConnection* connection = peer_.WaitForConnection(drop);
+        PeerConnection* connection = m_peer.WaitForConnection(drop);
         ASSERT_NE(nullptr, connection);
         connection->Close();
         ExpectBackInTheRoom(drop + 1);
         // Each drop comes once the re-entry is over: the worker takes its queue again.
-        rig_.queue.PostCommand(kGameCommand, "");
+        m_rig.queue.PostCommand(kGameCommand, "");
         ASSERT_TRUE(game.commands.WaitForCount(drop + 1));
     }
-    EXPECT_EQ(21u, peer_.ConnectionCount());
-    EXPECT_EQ(20, rig_.jackpotErrors.load());
+    EXPECT_EQ(21u, m_peer.ConnectionCount());
+    EXPECT_EQ(20, m_rig.jackpotErrors.load());
 }
 
 // How the room service fails once the client is in the room, and for how long.
@@ -252,62 +252,62 @@ std::vector<std::string> ConnectionNotices(const RecordingPanel& panel) {
 class ServiceOutageTest : public testing::TestWithParam<Outage> {
 protected:
     void Misbehave(Fault fault) {
-        CannedRoom faulty = room_;
+        CannedRoom faulty = m_room;
         switch (fault) {
             case Fault::Refuse:
-                peer_.SetAcceptMode(FramePeer::AcceptMode::Refuse);
+                m_peer.SetAcceptMode(FramePeer::AcceptMode::Refuse);
                 break;
             case Fault::CloseAtOnce:
-                peer_.SetAcceptMode(FramePeer::AcceptMode::CloseAtOnce);
+                m_peer.SetAcceptMode(FramePeer::AcceptMode::CloseAtOnce);
                 break;
             case Fault::AnswerEntryAndClose:
                 faulty.closeAfter.insert(id::KQAVRoomEnterReq);
-                ServeCannedRoom(peer_, faulty);
+                ServeCannedRoom(m_peer, faulty);
                 break;
             case Fault::RefuseEntry:
                 faulty.refusals[id::KQAVRoomEnterReq] = 7;
-                ServeCannedRoom(peer_, faulty);
+                ServeCannedRoom(m_peer, faulty);
                 break;
         }
     }
 
     void Behave() {
-        ServeCannedRoom(peer_, room_);
-        peer_.SetAcceptMode(FramePeer::AcceptMode::Serve);
+        ServeCannedRoom(m_peer, m_room);
+        m_peer.SetAcceptMode(FramePeer::AcceptMode::Serve);
     }
 
-    FramePeer peer_;
-    CannedRoom room_;
-    RoomClientRig rig_;
+    FramePeer m_peer;
+    CannedRoom m_room;
+    RoomClientRig m_rig;
 };
 
 TEST_P(ServiceOutageTest, TheClientRetriesWithAGrowingPauseTellsTheUserAndReturnsToTheRoom) {
     const Outage& outage = GetParam();
-    ServeCannedRoom(peer_, room_);
-    rig_.StartUp(peer_.Port(), "alice", 0, "anchor001");
-    rig_.Worker().SetTiming({RoomWorker::kHeartBeatEvery, kTimeScale});
-    rig_.Worker().Start();
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 5));
-    rig_.panel.Clear();
+    ServeCannedRoom(m_peer, m_room);
+    m_rig.StartUp(m_peer.Port(), "alice", 0, "anchor001");
+    m_rig.Worker().SetTiming({RoomWorker::kHeartBeatEvery, kTimeScale});
+    m_rig.Worker().Start();
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, 5));
+    m_rig.panel.Clear();
 
     Misbehave(outage.fault);
-    peer_.WaitForConnection(0)->Close();
+    m_peer.WaitForConnection(0)->Close();
     if (outage.seconds == 0) {
-        ASSERT_TRUE(rig_.panel.WaitFor("ShowNetDisconnect", 1, std::chrono::seconds(60)));
+        ASSERT_TRUE(m_rig.panel.WaitFor("ShowNetDisconnect", 1, std::chrono::seconds(60)));
     } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(outage.seconds * 1000 * kTimeScale)));
     }
-    const size_t connections = peer_.ConnectionCount();
+    const size_t connections = m_peer.ConnectionCount();
     if (outage.fault != Fault::Refuse && outage.seconds == 10) {
         // The first, then one after each pause of 1, 1.5, 2.25 and 3.4 seconds.
         EXPECT_LE(connections - 1, 6u);
     }
     Behave();
-    ASSERT_TRUE(rig_.panel.WaitFor("ShowRoom", 1, std::chrono::seconds(30)));
+    ASSERT_TRUE(m_rig.panel.WaitFor("ShowRoom", 1, std::chrono::seconds(30)));
     // The attempt after the service behaves again brings the client back.
-    EXPECT_LE(peer_.ConnectionCount(), connections + 1);
-    EXPECT_EQ(outage.notices, ConnectionNotices(rig_.panel));
-    EXPECT_EQ("T1", rig_.state.currentTable);
+    EXPECT_LE(m_peer.ConnectionCount(), connections + 1);
+    EXPECT_EQ(outage.notices, ConnectionNotices(m_rig.panel));
+    EXPECT_EQ("T1", m_rig.state.currentTable);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -323,37 +323,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Outage>& info) { return std::string(info.param.name); });
 
 TEST_F(RoomWorkerTest, AServiceThatStopsAnsweringIsLeftAndTheClientReturnsOnceItAnswersAgain) {
-    ServeCannedRoom(peer_, room_);
-    rig_.StartUp(peer_.Port(), "alice", 0, "anchor001");
+    ServeCannedRoom(m_peer, m_room);
+    m_rig.StartUp(m_peer.Port(), "alice", 0, "anchor001");
     // A beat every 50 ms and, once in the room, a reply wait of a second in place of 90.
-    rig_.Worker().SetTiming({std::chrono::milliseconds(50), kTimeScale});
-    rig_.Worker().Start();
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomJoinTableExReq));
-    ASSERT_TRUE(peer_.WaitFor(id::KQAVRoomHeartBeatReq, 7));
-    rig_.net.SetReplyTimeout(1000);
-    rig_.panel.Clear();
+    m_rig.Worker().SetTiming({std::chrono::milliseconds(50), kTimeScale});
+    m_rig.Worker().Start();
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomJoinTableExReq));
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, 7));
+    m_rig.net.SetReplyTimeout(1000);
+    m_rig.panel.Clear();
 
     // The socket stays open; the unanswered beat ends the connection, and the re-entries that
     // follow get no answer either.
-    peer_.SetAnswering(false);
-    ASSERT_TRUE(peer_.WaitForConnection(2, std::chrono::seconds(30)));
-    peer_.SetAnswering(true);
-    ASSERT_TRUE(rig_.panel.WaitFor("ShowRoom", 1, std::chrono::seconds(30)));
-    EXPECT_EQ((std::vector<std::string>{"retrying", "room"}), ConnectionNotices(rig_.panel));
-    EXPECT_EQ("T1", rig_.state.currentTable);
+    m_peer.SetAnswering(false);
+    ASSERT_TRUE(m_peer.WaitForConnection(2, std::chrono::seconds(30)));
+    m_peer.SetAnswering(true);
+    ASSERT_TRUE(m_rig.panel.WaitFor("ShowRoom", 1, std::chrono::seconds(30)));
+    EXPECT_EQ((std::vector<std::string>{"retrying", "room"}), ConnectionNotices(m_rig.panel));
+    EXPECT_EQ("T1", m_rig.state.currentTable);
 }
 
 TEST_F(RoomWorkerTest, TheWindowClosingEndsAReconnectPauseAtOnce) {
     auto gone = std::make_unique<FramePeer>();
-    ServeCannedRoom(*gone, room_);
-    rig_.StartUp(gone->Port(), "alice");
-    rig_.Worker().SetTiming({RoomWorker::kHeartBeatEvery, 1000.0});
-    rig_.Worker().Start();
+    ServeCannedRoom(*gone, m_room);
+    m_rig.StartUp(gone->Port(), "alice");
+    m_rig.Worker().SetTiming({RoomWorker::kHeartBeatEvery, 1000.0});
+    m_rig.Worker().Start();
     ASSERT_TRUE(gone->WaitFor(id::KQAVRoomHeartBeatReq, 5));
     gone.reset();
     // The room window's notice, then the worker's first attempt; its pause would last 1,000 s.
-    ASSERT_TRUE(rig_.panel.WaitFor("ShowNetConnectRetry", 2));
-    rig_.Worker().Stop();
+    ASSERT_TRUE(m_rig.panel.WaitFor("ShowNetConnectRetry", 2));
+    m_rig.Worker().Stop();
 }
 
 TEST(ReconnectPauseTest, StartsNearOneSecondAndGrowsByHalfUpToItsCap) {

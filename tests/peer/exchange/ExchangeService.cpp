@@ -6,43 +6,43 @@ namespace kqexchange {
 
 using kqpeer::OutFrame;
 
-ExchangeService::ExchangeService(uint16_t port) : peer_(port)
+ExchangeService::ExchangeService(uint16_t port) : m_peer(port)
 {
-    peer_.On(kLoginUrlReq, [this](kqpeer::PeerConnection& c, const kqpeer::Frame&) { Answer(c); });
+    m_peer.On(kLoginUrlReq, [this](kqpeer::PeerConnection& c, const kqpeer::Frame&) { Answer(c); });
 }
 
 void ExchangeService::SetLoginUrl(LoginUrlScript script)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    script_ = std::move(script);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_script = std::move(script);
 }
 
 void ExchangeService::Answer(kqpeer::PeerConnection& connection)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    for (const OutFrame& frame : script_.before) connection.Send(frame);
-    switch (script_.mode) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (const OutFrame& frame : m_script.before) connection.Send(frame);
+    switch (m_script.mode) {
     case LoginUrlScript::Mode::Withhold: return;
     case LoginUrlScript::Mode::Close: connection.Close(); return;
     case LoginUrlScript::Mode::Answer: break;
     }
     std::string body;
-    if (script_.rawBody) {
-        body = *script_.rawBody;
+    if (m_script.rawBody) {
+        body = *m_script.rawBody;
     } else {
         KQPExchangeClient::KQExchangeLoginUrlAck ack;
-        ack.set_result(script_.result);
-        ack.set_url(script_.url);
+        ack.set_result(m_script.result);
+        ack.set_url(m_script.url);
         body = ack.SerializeAsString();
     }
     OutFrame reply = OutFrame::Make(kLoginUrlAck, body);
-    if (script_.announced) reply.Announce(*script_.announced);
+    if (m_script.announced) reply.Announce(*m_script.announced);
     connection.Send(std::move(reply));
 }
 
 std::optional<LoginUrlRequest> ExchangeService::WaitLoginUrl(size_t nth)
 {
-    const std::optional<kqpeer::Frame> frame = peer_.WaitFor(kLoginUrlReq, nth);
+    const std::optional<kqpeer::Frame> frame = m_peer.WaitFor(kLoginUrlReq, nth);
     if (!frame) return std::nullopt;
     KQPExchangeClient::KQExchangeLoginUrlReq request;
     LoginUrlRequest seen;

@@ -43,8 +43,8 @@ public:
 
     explicit ExchangeService(uint16_t port = 0);
 
-    uint16_t Port() const { return peer_.Port(); }
-    kqpeer::FramePeer& Peer() { return peer_; }
+    uint16_t Port() const { return m_peer.Port(); }
+    kqpeer::FramePeer& Peer() { return m_peer; }
 
     void SetLoginUrl(LoginUrlScript script);
 
@@ -54,9 +54,9 @@ public:
 private:
     void Answer(kqpeer::PeerConnection& connection);
 
-    kqpeer::FramePeer peer_;
-    std::mutex lock_;  // guards the script, read on the peer's reader threads
-    LoginUrlScript script_;
+    kqpeer::FramePeer m_peer;
+    std::mutex m_lock;  // guards the script, read on the peer's reader threads
+    LoginUrlScript m_script;
 };
 
 }  // namespace kqexchange

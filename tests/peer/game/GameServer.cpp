@@ -8,45 +8,45 @@ namespace dv = KQPGame_Dartvole_Client;
 using kqpeer::OutFrame;
 
 GameServer::GameServer() {
-    peer_.On(gopherbash::kAuthReq, [this](kqpeer::PeerConnection& c, const kqpeer::Frame&) { Authenticate(c); });
-    peer_.On(gopherbash::kHitReq, [this](kqpeer::PeerConnection& c, const kqpeer::Frame&) { AnswerHit(c); });
+    m_peer.On(gopherbash::kAuthReq, [this](kqpeer::PeerConnection& c, const kqpeer::Frame&) { Authenticate(c); });
+    m_peer.On(gopherbash::kHitReq, [this](kqpeer::PeerConnection& c, const kqpeer::Frame&) { AnswerHit(c); });
 }
 
 void GameServer::SetAuth(AuthScript script) {
-    std::lock_guard<std::mutex> guard(lock_);
-    auth_ = std::move(script);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_auth = std::move(script);
 }
 
 void GameServer::SetHit(HitScript script) {
-    std::lock_guard<std::mutex> guard(lock_);
-    hit_ = std::move(script);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_hit = std::move(script);
 }
 
 void GameServer::Authenticate(kqpeer::PeerConnection& connection) {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (auth_.rawBody) {
-        connection.Send(OutFrame::Make(gopherbash::kAuthAck, *auth_.rawBody));
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_auth.rawBody) {
+        connection.Send(OutFrame::Make(gopherbash::kAuthAck, *m_auth.rawBody));
         return;
     }
     dv::KQDVGamePlayerAuthAck ack;
-    ack.set_result(auth_.result);
-    ack.set_playertype(auth_.playerType);
-    for (int32_t mark : auth_.holemark) {
+    ack.set_result(m_auth.result);
+    ack.set_playertype(m_auth.playerType);
+    for (int32_t mark : m_auth.holemark) {
         ack.add_holemark(mark);
     }
     connection.Send(OutFrame::Make(gopherbash::kAuthAck, ack.SerializeAsString()));
 }
 
 void GameServer::AnswerHit(kqpeer::PeerConnection& connection) {
-    std::lock_guard<std::mutex> guard(lock_);
-    for (const OutFrame& frame : hit_.before) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (const OutFrame& frame : m_hit.before) {
         connection.Send(frame);
     }
-    switch (hit_.mode) {
+    switch (m_hit.mode) {
         case HitScript::Mode::Answer: {
             dv::KQDVDartvoleHitAck ack;
-            ack.set_result(hit_.result);
-            connection.Send(OutFrame::Make(gopherbash::kHitAck, ack.SerializeAsString()).Delay(hit_.delay));
+            ack.set_result(m_hit.result);
+            connection.Send(OutFrame::Make(gopherbash::kHitAck, ack.SerializeAsString()).Delay(m_hit.delay));
             break;
         }
         case HitScript::Mode::Close: connection.Close(); break;
@@ -86,7 +86,7 @@ OutFrame GameServer::Hit(const std::string& nickname, int32_t hole) {
 OutFrame GameServer::GameOver() { return OutFrame::Make(gopherbash::kGameOverNtf, ""); }
 
 std::optional<AuthRequest> GameServer::WaitAuth(size_t nth) {
-    const std::optional<kqpeer::Frame> frame = peer_.WaitFor(gopherbash::kAuthReq, nth);
+    const std::optional<kqpeer::Frame> frame = m_peer.WaitFor(gopherbash::kAuthReq, nth);
     dv::KQDVGamePlayerAuthReq request;
     if (!frame || !request.ParseFromString(frame->body)) {
         return std::nullopt;
@@ -95,7 +95,7 @@ std::optional<AuthRequest> GameServer::WaitAuth(size_t nth) {
 }
 
 std::optional<int32_t> GameServer::WaitHit(size_t nth) {
-    const std::optional<kqpeer::Frame> frame = peer_.WaitFor(gopherbash::kHitReq, nth);
+    const std::optional<kqpeer::Frame> frame = m_peer.WaitFor(gopherbash::kHitReq, nth);
     dv::KQDVDartvoleHitReq request;
     if (!frame || !request.ParseFromString(frame->body)) {
         return std::nullopt;

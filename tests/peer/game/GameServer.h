@@ -50,8 +50,8 @@ class GameServer {
 public:
     GameServer();
 
-    uint16_t Port() const { return peer_.Port(); }
-    kqpeer::FramePeer& Peer() { return peer_; }
+    uint16_t Port() const { return m_peer.Port(); }
+    kqpeer::FramePeer& Peer() { return m_peer; }
 
     void SetAuth(AuthScript script);
     void SetHit(HitScript script);
@@ -63,7 +63,7 @@ public:
     static kqpeer::OutFrame GameOver();
 
     // To the connection with that index (accept order, from 0); false when there is none.
-    bool Push(kqpeer::OutFrame frame, size_t connection = 0) { return peer_.Push(std::move(frame), connection); }
+    bool Push(kqpeer::OutFrame frame, size_t connection = 0) { return m_peer.Push(std::move(frame), connection); }
 
     // The nth (from 1) authentication and hit the plug-in sent; nullopt on time-out.
     std::optional<AuthRequest> WaitAuth(size_t nth = 1);
@@ -73,10 +73,10 @@ private:
     void Authenticate(kqpeer::PeerConnection& connection);
     void AnswerHit(kqpeer::PeerConnection& connection);
 
-    kqpeer::FramePeer peer_;
-    std::mutex lock_;  // guards the scripts, read on the peer's reader threads
-    AuthScript auth_;
-    HitScript hit_;
+    kqpeer::FramePeer m_peer;
+    std::mutex m_lock;  // guards the scripts, read on the peer's reader threads
+    AuthScript m_auth;
+    HitScript m_hit;
 };
 
 }  // namespace kqgame

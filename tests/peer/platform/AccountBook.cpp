@@ -26,23 +26,23 @@ std::string PasswordDigest(const std::string& password) {
 }
 
 AccountBook::AccountBook(const std::vector<CannedAccount>& more)
-    : accounts_{{"ALICE", "alice123", PasswordDigest("alice123"), "爱丽丝", 5000, 800, true, false, 0, ""},
+    : m_accounts{{"ALICE", "alice123", PasswordDigest("alice123"), "爱丽丝", 5000, 800, true, false, 0, ""},
                 {"BOB", "bob123", PasswordDigest("bob123"), "鲍勃", 1234567, 0, false, false, 0, ""},
                 {"BANNED", "", "", "封号者", 0, 0, false, true, 0, ""}} {
     for (const CannedAnchor& anchor : PlatformAnchors()) {
         const bool reception = anchor.anchorType == 2;
         const char* password = reception ? kReceptionPassword : kAnchorPassword;
-        accounts_.push_back({anchor.account, password, PasswordDigest(password), anchor.nickname,
+        m_accounts.push_back({anchor.account, password, PasswordDigest(password), anchor.nickname,
                              reception ? 1000000 : 20000, 0, false, false, reception ? 2 : 1, ""});
     }
     for (const CannedViewer& viewer : ScriptedViewers()) {
-        accounts_.push_back({viewer.account, viewer.password, PasswordDigest(viewer.password), viewer.nickname, 500000, 0,
+        m_accounts.push_back({viewer.account, viewer.password, PasswordDigest(viewer.password), viewer.nickname, 500000, 0,
                              false, false, 0, ""});
     }
     for (CannedAccount account : more) {
         account.name = Upper(account.name);
         if (CannedAccount* known = Find(account.name); known == nullptr) {
-            accounts_.push_back(std::move(account));
+            m_accounts.push_back(std::move(account));
         } else if (known->digest != account.digest) {
             known->otherDigest = account.digest;
         }
@@ -50,19 +50,19 @@ AccountBook::AccountBook(const std::vector<CannedAccount>& more)
 }
 
 std::vector<CannedAccount> AccountBook::Accounts() const {
-    std::lock_guard lock(mutex_);
-    return accounts_;
+    std::lock_guard lock(m_mutex);
+    return m_accounts;
 }
 
 std::optional<CannedAccount> AccountBook::Lookup(const std::string& name) const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     const CannedAccount* account = Find(name);
     return account != nullptr ? std::optional<CannedAccount>(*account) : std::nullopt;
 }
 
 CannedAccount* AccountBook::Find(const std::string& name) {
     const std::string upper = Upper(name);
-    for (CannedAccount& account : accounts_) {
+    for (CannedAccount& account : m_accounts) {
         if (account.name == upper) {
             return &account;
         }
@@ -79,7 +79,7 @@ const CannedAccount* AccountBook::Find(const std::string& name) const {
 std::string AccountBook::NewCertificate() {
     static thread_local std::mt19937 random{std::random_device{}()};
     char head[16];
-    std::snprintf(head, sizeof head, "CERT%04u", ++certificatesIssued_ % 10000);
+    std::snprintf(head, sizeof head, "CERT%04u", ++m_certificatesIssued % 10000);
     std::string certificate(head);
     certificate.push_back('\0');
     while (certificate.size() < kCertificateBytes) {
@@ -89,7 +89,7 @@ std::string AccountBook::NewCertificate() {
 }
 
 AccountBook::Login AccountBook::LogIn(const std::string& name, const std::string& digest) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     Login login;
     const CannedAccount* account = Find(name);
     if (account == nullptr) {
@@ -105,61 +105,61 @@ AccountBook::Login AccountBook::LogIn(const std::string& name, const std::string
     login.result = kLoggedIn;
     login.account = *account;
     login.certificate = NewCertificate();
-    certificates_[account->name] = login.certificate;
+    m_certificates[account->name] = login.certificate;
     return login;
 }
 
 AccountBook::Guest AccountBook::NewGuest() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     char number[8];
-    std::snprintf(number, sizeof number, "%04zu", guests_.size() + 1);
-    guests_.push_back(std::string("GUEST") + number);
-    return Guest{guests_.back(), std::string("游客") + number};
+    std::snprintf(number, sizeof number, "%04zu", m_guests.size() + 1);
+    m_guests.push_back(std::string("GUEST") + number);
+    return Guest{m_guests.back(), std::string("游客") + number};
 }
 
 std::optional<CannedAccount> AccountBook::AdmitMember(const std::string& name, const std::string& certificate) const {
-    std::lock_guard lock(mutex_);
-    const auto issued = certificates_.find(Upper(name));
+    std::lock_guard lock(m_mutex);
+    const auto issued = m_certificates.find(Upper(name));
     const CannedAccount* account = Find(name);
-    if (issued == certificates_.end() || issued->second != certificate || account == nullptr) {
+    if (issued == m_certificates.end() || issued->second != certificate || account == nullptr) {
         return std::nullopt;
     }
     return *account;
 }
 
 bool AccountBook::AdmitGuest(const std::string& name) const {
-    std::lock_guard lock(mutex_);
-    return std::find(guests_.begin(), guests_.end(), name) != guests_.end() || certificates_.count(Upper(name)) != 0;
+    std::lock_guard lock(m_mutex);
+    return std::find(m_guests.begin(), m_guests.end(), name) != m_guests.end() || m_certificates.count(Upper(name)) != 0;
 }
 
 void AccountBook::EnterRoom(const std::string& name) {
-    std::lock_guard lock(mutex_);
-    ++inRoom_[name];
+    std::lock_guard lock(m_mutex);
+    ++m_inRoom[name];
 }
 
 void AccountBook::LeaveRoom(const std::string& name) {
-    std::lock_guard lock(mutex_);
-    const auto found = inRoom_.find(name);
-    if (found != inRoom_.end() && --found->second <= 0) {
-        inRoom_.erase(found);
+    std::lock_guard lock(m_mutex);
+    const auto found = m_inRoom.find(name);
+    if (found != m_inRoom.end() && --found->second <= 0) {
+        m_inRoom.erase(found);
     }
 }
 
 bool AccountBook::InRoom(const std::string& name) const {
-    std::lock_guard lock(mutex_);
-    return inRoom_.count(Upper(name)) != 0;
+    std::lock_guard lock(m_mutex);
+    return m_inRoom.count(Upper(name)) != 0;
 }
 
 int32_t AccountBook::Exchange(const std::string& name, bool coinsToBeans, int64_t amount, int64_t* coins,
                               int64_t* beans) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     CannedAccount* account = Find(name);
     *coins = account != nullptr ? account->coins : 0;
     *beans = account != nullptr ? account->beans : 0;
     if (account == nullptr) {
         return kExchangeRefused;
     }
-    if (inRoom_.count(account->name) != 0) {
+    if (m_inRoom.count(account->name) != 0) {
         return kInRoom;
     }
     int64_t& from = coinsToBeans ? account->coins : account->beans;
@@ -176,7 +176,7 @@ int32_t AccountBook::Exchange(const std::string& name, bool coinsToBeans, int64_
 }
 
 bool AccountBook::Spend(const std::string& name, int64_t amount, int64_t* left) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     CannedAccount* account = Find(name);
     *left = account != nullptr ? account->coins : 0;
     if (account == nullptr || amount < 0 || amount > account->coins) {
@@ -188,7 +188,7 @@ bool AccountBook::Spend(const std::string& name, int64_t amount, int64_t* left) 
 }
 
 int64_t AccountBook::Credit(const std::string& name, int64_t amount) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     CannedAccount* account = Find(name);
     if (account == nullptr) {
         return 0;
@@ -198,9 +198,9 @@ int64_t AccountBook::Credit(const std::string& name, int64_t amount) {
 }
 
 std::vector<std::string> AccountBook::NamesHandedOut() const {
-    std::lock_guard lock(mutex_);
-    std::vector<std::string> names = guests_;
-    for (const auto& [name, certificate] : certificates_) {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> names = m_guests;
+    for (const auto& [name, certificate] : m_certificates) {
         names.push_back(name);
     }
     return names;

@@ -76,12 +76,12 @@ private:
     const CannedAccount* Find(const std::string& name) const;
     std::string NewCertificate();
 
-    mutable std::mutex mutex_;
-    std::vector<CannedAccount> accounts_;
-    std::map<std::string, std::string> certificates_;  // by account name, the last login's
-    std::vector<std::string> guests_;
-    std::map<std::string, int> inRoom_;  // connections in the room, by account name
-    uint32_t certificatesIssued_ = 0;
+    mutable std::mutex m_mutex;
+    std::vector<CannedAccount> m_accounts;
+    std::map<std::string, std::string> m_certificates;  // by account name, the last login's
+    std::vector<std::string> m_guests;
+    std::map<std::string, int> m_inRoom;  // connections in the room, by account name
+    uint32_t m_certificatesIssued = 0;
 };
 
 // The password's digest as the hall sends it.

@@ -24,6 +24,6 @@ public:
     Visitor Of(size_t connection) const;
 
 private:
-    mutable std::mutex mutex_;
-    std::map<size_t, Visitor> live_;
+    mutable std::mutex m_mutex;
+    std::map<size_t, Visitor> m_live;
 };

@@ -25,32 +25,32 @@ bool HallRun::Start(const std::filesystem::path& bin) {
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("start"), nullptr};
-    const int error = posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv, environ);
+    const int error = posix_spawn(&m_pid, program.c_str(), &actions, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
-        pid_ = -1;
+        m_pid = -1;
     }
     return error == 0;
 }
 
 bool HallRun::Ended(int* status) {
-    if (pid_ <= 0) {
+    if (m_pid <= 0) {
         return true;
     }
-    if (waitpid(pid_, status, WNOHANG) != pid_) {
+    if (waitpid(m_pid, status, WNOHANG) != m_pid) {
         return false;
     }
-    pid_ = -1;
+    m_pid = -1;
     return true;
 }
 
 void HallRun::Terminate() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
         int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
     }
 }
 

@@ -13,13 +13,13 @@ class HallRun {
 public:
     // False when the hall cannot be started.
     bool Start(const std::filesystem::path& bin);
-    pid_t Pid() const { return pid_; }
+    pid_t Pid() const { return m_pid; }
     // True once the hall has ended (reaped); its exit status in `status`.
     bool Ended(int* status);
     void Terminate();
 
 private:
-    pid_t pid_ = -1;
+    pid_t m_pid = -1;
 };
 
 // Sends the end record to the room client windows of these accounts; the number found.

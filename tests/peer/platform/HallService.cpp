@@ -65,21 +65,21 @@ void AddCardGameField(KQPUserLoginAck* reply) {
 }  // namespace
 
 HallService::HallService(uint16_t port, AccountBook& book, PlatformLog& log, HallAddresses where)
-    : book_(book),
-      where_(std::move(where)),
-      traffic_(log, "hall", {[this](size_t c) { connections_.Opened(c); }, [this](size_t c) { connections_.Gone(c); }}),
-      peer_(port) {
-    peer_.Observe(&traffic_);
-    peer_.OnAny(AnswerUnserved(log, "hall"));
-    peer_.On(kqid::KQPUserLoginReq, [this](Connection& c, const Frame& f) { Login(c, f); });
-    peer_.On(kqid::KQPGetVisitorInfoReq, [this](Connection& c, const Frame& f) { Guest(c, f); });
-    peer_.On(kqid::KQPNewUserPropBagReq, [this](Connection& c, const Frame& f) { PropBag(c, f); });
-    peer_.On(kqid::KQPFamilyInfoListReq, [this](Connection& c, const Frame& f) { Families(c, f); });
-    peer_.On(kqid::KQPGetRecommendAnchorReq, [this](Connection& c, const Frame& f) { Recommended(c, f); });
-    peer_.On(kqid::KQPGetPreviewAnchorReq, [this](Connection& c, const Frame& f) { Preview(c, f); });
-    peer_.On(kqid::KQPUserGetRoomInfoReq, [this](Connection& c, const Frame& f) { RoomAddress(c, f); });
-    peer_.On(kqid::KQPYXB2YXDReq, [this](Connection& c, const Frame& f) { Exchange(c, f, true); });
-    peer_.On(kqid::KQPYXD2YXBReq, [this](Connection& c, const Frame& f) { Exchange(c, f, false); });
+    : m_book(book),
+      m_where(std::move(where)),
+      m_traffic(log, "hall", {[this](size_t c) { m_connections.Opened(c); }, [this](size_t c) { m_connections.Gone(c); }}),
+      m_peer(port) {
+    m_peer.Observe(&m_traffic);
+    m_peer.OnAny(AnswerUnserved(log, "hall"));
+    m_peer.On(kqid::KQPUserLoginReq, [this](Connection& c, const Frame& f) { Login(c, f); });
+    m_peer.On(kqid::KQPGetVisitorInfoReq, [this](Connection& c, const Frame& f) { Guest(c, f); });
+    m_peer.On(kqid::KQPNewUserPropBagReq, [this](Connection& c, const Frame& f) { PropBag(c, f); });
+    m_peer.On(kqid::KQPFamilyInfoListReq, [this](Connection& c, const Frame& f) { Families(c, f); });
+    m_peer.On(kqid::KQPGetRecommendAnchorReq, [this](Connection& c, const Frame& f) { Recommended(c, f); });
+    m_peer.On(kqid::KQPGetPreviewAnchorReq, [this](Connection& c, const Frame& f) { Preview(c, f); });
+    m_peer.On(kqid::KQPUserGetRoomInfoReq, [this](Connection& c, const Frame& f) { RoomAddress(c, f); });
+    m_peer.On(kqid::KQPYXB2YXDReq, [this](Connection& c, const Frame& f) { Exchange(c, f, true); });
+    m_peer.On(kqid::KQPYXD2YXBReq, [this](Connection& c, const Frame& f) { Exchange(c, f, false); });
 }
 
 void HallService::Login(Connection& connection, const Frame& frame) {
@@ -88,13 +88,13 @@ void HallService::Login(Connection& connection, const Frame& frame) {
         Refuse<KQPUserLoginAck>(connection, frame.id);
         return;
     }
-    const AccountBook::Login login = book_.LogIn(request.username(), request.password());
+    const AccountBook::Login login = m_book.LogIn(request.username(), request.password());
     KQPUserLoginAck reply;
     reply.set_result(login.result);
     if (login.result == AccountBook::kLoggedIn) {
         reply.set_cert(login.certificate);
         reply.set_nickname(login.account.nickname);
-        reply.set_avatar_url(where_.web + AvatarPath(login.account.name));
+        reply.set_avatar_url(m_where.web + AvatarPath(login.account.name));
         reply.set_vir_currency(100);
         reply.set_sex(login.account.name == "ALICE" ? 2 : 1);
         KQPUserGameInfo* game = reply.mutable_gameinfo();
@@ -103,7 +103,7 @@ void HallService::Login(Connection& connection, const Frame& frame) {
         game->set_exp(340);
         game->set_level(3);
         AddCardGameField(&reply);
-        connections_.Identify(connection.Index(), Visitor{login.account.name, false});
+        m_connections.Identify(connection.Index(), Visitor{login.account.name, false});
     }
     ReplyTo(connection, frame.id, reply);
 }
@@ -114,8 +114,8 @@ void HallService::Guest(Connection& connection, const Frame& frame) {
         Refuse<KQPGetVisitorInfoAck>(connection, frame.id);
         return;
     }
-    const AccountBook::Guest guest = book_.NewGuest();
-    connections_.Identify(connection.Index(), Visitor{guest.name, true});
+    const AccountBook::Guest guest = m_book.NewGuest();
+    m_connections.Identify(connection.Index(), Visitor{guest.name, true});
     KQPGetVisitorInfoAck reply;
     reply.set_result(0);
     reply.set_username(guest.name);
@@ -124,8 +124,8 @@ void HallService::Guest(Connection& connection, const Frame& frame) {
 }
 
 void HallService::PropBag(Connection& connection, const Frame& frame) {
-    const Visitor visitor = connections_.Of(connection.Index());
-    const std::optional<CannedAccount> account = visitor.guest ? std::nullopt : book_.Lookup(visitor.account);
+    const Visitor visitor = m_connections.Of(connection.Index());
+    const std::optional<CannedAccount> account = visitor.guest ? std::nullopt : m_book.Lookup(visitor.account);
     if (!account) {
         Refuse<KQPNewUserPropBagAck>(connection, frame.id);
         return;
@@ -154,7 +154,7 @@ void HallService::Families(Connection& connection, const Frame& frame) {
         info->set_brokerid(family.brokerId);
         info->set_manager(family.manager);
         info->set_createtime(family.created);
-        info->set_picture(where_.web + FamilyPicturePath(family.id));
+        info->set_picture(m_where.web + FamilyPicturePath(family.id));
         info->set_intro(family.intro);
         info->set_rectime(family.recommended);
     }
@@ -169,7 +169,7 @@ void HallService::Recommended(Connection& connection, const Frame& frame) {
         KQPGetRecommendAnchorAck::RecommendAnchor* anchor = reply.add_anchor();
         anchor->set_username(anchors[i].account);
         anchor->set_nickname(anchors[i].nickname);
-        anchor->set_url(where_.web + RecommendedPicturePath(i));
+        anchor->set_url(m_where.web + RecommendedPicturePath(i));
         anchor->set_level(AnchorLevel(i));
         anchor->set_familyid(AnchorFamily(i));
     }
@@ -184,7 +184,7 @@ void HallService::Preview(Connection& connection, const Frame& frame) {
         KQPGetPreviewAnchorAck::PreviewAnchor* anchor = reply.add_anchor();
         anchor->set_username(anchors[i].account);
         anchor->set_nickname(anchors[i].nickname);
-        anchor->set_url(where_.web + PreviewPicturePath(i));
+        anchor->set_url(m_where.web + PreviewPicturePath(i));
         anchor->set_intro(anchors[i].nickname + "今晚八点开播");
         anchor->set_familyid(AnchorFamily(i));
     }
@@ -200,7 +200,7 @@ void HallService::RoomAddress(Connection& connection, const Frame& frame) {
     KQPUserGetRoomInfoAck reply;
     reply.set_result(0);
     reply.set_ipaddr("127.0.0.1");
-    reply.set_port(where_.roomPort);
+    reply.set_port(m_where.roomPort);
     ReplyTo(connection, frame.id, reply);
 }
 
@@ -208,15 +208,15 @@ void HallService::RoomAddress(Connection& connection, const Frame& frame) {
 // result and the two totals (in each message's own order).
 void HallService::Exchange(Connection& connection, const Frame& frame, bool coinsToBeans) {
     KQPYXB2YXDReq request;  // the same fields as KQPYXD2YXBReq
-    const Visitor visitor = connections_.Of(connection.Index());
+    const Visitor visitor = m_connections.Of(connection.Index());
     int64_t coins = 0;
     int64_t beans = 0;
     int32_t result = AccountBook::kExchangeRefused;
     const bool parsed = request.ParseFromString(frame.body);
-    const std::optional<CannedAccount> asked = parsed ? book_.Lookup(request.username()) : std::nullopt;
+    const std::optional<CannedAccount> asked = parsed ? m_book.Lookup(request.username()) : std::nullopt;
     // Only the logged-in member's own balances move.
     if (asked && !visitor.guest && asked->name == visitor.account) {
-        result = book_.Exchange(visitor.account, coinsToBeans, request.exchange_count(), &coins, &beans);
+        result = m_book.Exchange(visitor.account, coinsToBeans, request.exchange_count(), &coins, &beans);
     }
     if (coinsToBeans) {
         KQPYXB2YXDAck reply;
@@ -235,8 +235,8 @@ void HallService::Exchange(Connection& connection, const Frame& frame, bool coin
 
 size_t HallService::PushToLive(uint32_t id, const std::string& body) {
     size_t reached = 0;
-    for (size_t connection : connections_.Live()) {
-        reached += peer_.Push(OutFrame::Make(id, body), connection) ? 1 : 0;
+    for (size_t connection : m_connections.Live()) {
+        reached += m_peer.Push(OutFrame::Make(id, body), connection) ? 1 : 0;
     }
     return reached;
 }
@@ -272,8 +272,8 @@ size_t HallService::Field(int32_t novicePlayers, int32_t advancedPlayers) {
 
 size_t HallService::Drop() {
     size_t dropped = 0;
-    for (size_t connection : connections_.Live()) {
-        kqpeer::PeerConnection* peerConnection = peer_.WaitForConnection(connection, std::chrono::milliseconds(0));
+    for (size_t connection : m_connections.Live()) {
+        kqpeer::PeerConnection* peerConnection = m_peer.WaitForConnection(connection, std::chrono::milliseconds(0));
         if (peerConnection != nullptr) {
             peerConnection->Close();
             ++dropped;

@@ -26,7 +26,7 @@ public:
     // Throws kqpeer::PortTaken when `port` cannot be had.
     HallService(uint16_t port, AccountBook& book, PlatformLog& log, HallAddresses where);
 
-    uint16_t Port() const { return peer_.Port(); }
+    uint16_t Port() const { return m_peer.Port(); }
 
     // Each gives the number of connections it reached.
     size_t Broadcast(int32_t seconds, const std::string& text);
@@ -48,9 +48,9 @@ private:
     void Exchange(Connection& connection, const Frame& request, bool coinsToBeans);
     size_t PushToLive(uint32_t id, const std::string& body);
 
-    AccountBook& book_;
-    const HallAddresses where_;
-    Connections connections_;
-    TrafficLog traffic_;
-    kqpeer::FramePeer peer_;  // last: its connections end before what they call into
+    AccountBook& m_book;
+    const HallAddresses m_where;
+    Connections m_connections;
+    TrafficLog m_traffic;
+    kqpeer::FramePeer m_peer;  // last: its connections end before what they call into
 };

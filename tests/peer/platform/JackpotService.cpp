@@ -45,29 +45,29 @@ OutFrame TurnsNotice(size_t turn) {
 }  // namespace
 
 JackpotService::JackpotService(uint16_t port, PlatformLog& log)
-    : traffic_(log, "jackpot", {[this](size_t c) { connections_.Opened(c); }, [this](size_t c) { connections_.Gone(c); }}),
-      peer_(port) {
-    peer_.Observe(&traffic_);
-    peer_.OnAny(AnswerUnserved(log, "jackpot"));
-    peer_.On(kqid::KQPlayerEnterReq, [this](kqpeer::PeerConnection& connection, const kqpeer::Frame& frame) {
+    : m_traffic(log, "jackpot", {[this](size_t c) { m_connections.Opened(c); }, [this](size_t c) { m_connections.Gone(c); }}),
+      m_peer(port) {
+    m_peer.Observe(&m_traffic);
+    m_peer.OnAny(AnswerUnserved(log, "jackpot"));
+    m_peer.On(kqid::KQPlayerEnterReq, [this](kqpeer::PeerConnection& connection, const kqpeer::Frame& frame) {
         KQPlayerEnterReq request;
         KQPlayerEnterAck reply;
         reply.set_result(request.ParseFromString(frame.body) ? 0 : 1);
         if (reply.result() == 0) {
-            connections_.Identify(connection.Index(), Visitor{request.username(), false});
+            m_connections.Identify(connection.Index(), Visitor{request.username(), false});
         }
         connection.Send(OutFrame::ReplyTo(frame.id, reply.SerializeAsString()));
     });
 }
 
-size_t JackpotService::NotifyNext() { return Notify(turn_.load()); }
+size_t JackpotService::NotifyNext() { return Notify(m_turn.load()); }
 
 size_t JackpotService::Notify(size_t turn) {
-    turn_ = turn + 1;
+    m_turn = turn + 1;
     const OutFrame notice = TurnsNotice(turn);
     size_t reached = 0;
-    for (size_t connection : connections_.Known()) {
-        reached += peer_.Push(notice, connection) ? 1 : 0;
+    for (size_t connection : m_connections.Known()) {
+        reached += m_peer.Push(notice, connection) ? 1 : 0;
     }
     return reached;
 }

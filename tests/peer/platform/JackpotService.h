@@ -15,15 +15,15 @@ public:
     // Throws kqpeer::PortTaken.
     JackpotService(uint16_t port, PlatformLog& log);
 
-    uint16_t Port() const { return peer_.Port(); }
+    uint16_t Port() const { return m_peer.Port(); }
     // The turn's notification to every logged-in client; the number reached.
     size_t Notify(size_t turn);
     // The notification after the last one sent; the number reached.
     size_t NotifyNext();
 
 private:
-    std::atomic<size_t> turn_{0};
-    Connections connections_;
-    TrafficLog traffic_;
-    kqpeer::FramePeer peer_;  // last: its connections end before what they call into
+    std::atomic<size_t> m_turn{0};
+    Connections m_connections;
+    TrafficLog m_traffic;
+    kqpeer::FramePeer m_peer;  // last: its connections end before what they call into
 };

@@ -30,12 +30,12 @@ public:
     };
 
     explicit MoleGame(uint32_t seed = 6);
-    uint16_t Port() const { return peer_.Port(); }
+    uint16_t Port() const { return m_peer.Port(); }
     // Before the first player connects: the observer and the log outlive the game, which logs
     // every hit that scores.
     void Observe(kqpeer::FrameObserver* observer, PlatformLog* log) {
-        peer_.Observe(observer);
-        log_ = log;
+        m_peer.Observe(observer);
+        m_log = log;
     }
 
     // A new round for these players (account → nickname) under `session`.
@@ -55,14 +55,14 @@ private:
     std::vector<Score> RankedLocked() const;
     void ToBoards(const std::vector<kqpeer::OutFrame>& frames);
 
-    mutable std::mutex mutex_;
-    std::mt19937 random_;
-    uint32_t session_ = 0;
-    int32_t status_ = 0;  // 1 counting down, 2 playing, 0 none
-    int32_t left_ = 0;
-    std::vector<int32_t> moles_ = std::vector<int32_t>(kHoles, 0);
-    std::map<std::string, Score> scores_;          // by account
-    std::map<size_t, std::string> boards_;         // connection → account
-    PlatformLog* log_ = nullptr;
-    kqpeer::FramePeer peer_;  // last: its connections end before what they call into
+    mutable std::mutex m_mutex;
+    std::mt19937 m_random;
+    uint32_t m_session = 0;
+    int32_t m_status = 0;  // 1 counting down, 2 playing, 0 none
+    int32_t m_left = 0;
+    std::vector<int32_t> m_moles = std::vector<int32_t>(kHoles, 0);
+    std::map<std::string, Score> m_scores;          // by account
+    std::map<size_t, std::string> m_boards;         // connection → account
+    PlatformLog* m_log = nullptr;
+    kqpeer::FramePeer m_peer;  // last: its connections end before what they call into
 };

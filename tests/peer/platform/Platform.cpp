@@ -40,79 +40,79 @@ PlatformPorts PlatformPorts::FromBase(uint16_t base) {
 
 Platform::Platform(PlatformLog& log, PlatformPorts ports, const std::vector<CannedAccount>& more,
                    std::chrono::milliseconds tick, bool scripted)
-    : log_(log),
-      book_(more),
-      web_(ports.http, log, AccountNames(book_)),
-      room_(ports.room, book_, log, web_.Base()),
-      jackpot_(ports.jackpot, log),
-      hall_(ports.hall, book_, log, HallAddresses{room_.Port(), web_.Base()}),
-      exchangeTraffic_(log, "exchange"),
-      exchange_(ports.exchange),
-      tick_(tick),
-      scripted_(scripted),
-      clock_([this] { Clock(); }) {
-    exchange_.Peer().Observe(&exchangeTraffic_);
+    : m_log(log),
+      m_book(more),
+      m_web(ports.http, log, AccountNames(m_book)),
+      m_room(ports.room, m_book, log, m_web.Base()),
+      m_jackpot(ports.jackpot, log),
+      m_hall(ports.hall, m_book, log, HallAddresses{m_room.Port(), m_web.Base()}),
+      m_exchangeTraffic(log, "exchange"),
+      m_exchange(ports.exchange),
+      m_tick(tick),
+      m_scripted(scripted),
+      m_clock([this] { Clock(); }) {
+    m_exchange.Peer().Observe(&m_exchangeTraffic);
     // The poker window's login page, on the platform's web server.
     kqexchange::LoginUrlScript script;
-    script.url = web_.Base() + PokerPagePath();
-    exchange_.SetLoginUrl(std::move(script));
+    script.url = m_web.Base() + PokerPagePath();
+    m_exchange.SetLoginUrl(std::move(script));
 }
 
 Platform::~Platform() {
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
     }
-    stop_.notify_all();
-    clock_.join();
+    m_stop.notify_all();
+    m_clock.join();
 }
 
 PlatformPorts Platform::Ports() const {
-    return PlatformPorts{hall_.Port(), room_.Port(), jackpot_.Port(), web_.Port(), exchange_.Port()};
+    return PlatformPorts{m_hall.Port(), m_room.Port(), m_jackpot.Port(), m_web.Port(), m_exchange.Port()};
 }
 
 // Wakes at the tick or each second, whichever is shorter: the room's chat, script and the jackpot
 // go by ticks, the room's own clock (timed gifts, packets, PK, game rounds) by seconds.
 void Platform::Clock() {
     using std::chrono::milliseconds;
-    const milliseconds step = std::min<milliseconds>(tick_, std::chrono::seconds(1));
+    const milliseconds step = std::min<milliseconds>(m_tick, std::chrono::seconds(1));
     milliseconds sinceTurn{0};
     milliseconds sinceSecond{0};
     size_t turn = 0;
-    std::unique_lock lock(mutex_);
-    while (!stop_.wait_for(lock, step, [this] { return stopping_; })) {
+    std::unique_lock lock(m_mutex);
+    while (!m_stop.wait_for(lock, step, [this] { return m_stopping; })) {
         sinceTurn += step;
         sinceSecond += step;
-        if (sinceTurn >= tick_) {
-            sinceTurn -= tick_;
+        if (sinceTurn >= m_tick) {
+            sinceTurn -= m_tick;
             Turn(turn++);
         }
         if (sinceSecond >= std::chrono::seconds(1)) {
             sinceSecond -= std::chrono::seconds(1);
-            room_.Send(room_.Play().Tick());
-            room_.Send(room_.Games().Tick());
+            m_room.Send(m_room.Play().Tick());
+            m_room.Send(m_room.Games().Tick());
         }
     }
 }
 
 void Platform::Turn(size_t turn) {
-    room_.Chat(turn);
-    if (scripted_) room_.Send(script_.Turn(room_.Play()));
-    if (scripted_ && turn % kGameEveryTicks == kGameEveryTicks / 2) {
+    m_room.Chat(turn);
+    if (m_scripted) m_room.Send(m_script.Turn(m_room.Play()));
+    if (m_scripted && turn % kGameEveryTicks == kGameEveryTicks / 2) {
         RoomAnswer opened;
-        room_.Games().Play(kScriptedGames[(turn / kGameEveryTicks) % std::size(kScriptedGames)], &opened);
-        room_.Send(opened);
+        m_room.Games().Play(kScriptedGames[(turn / kGameEveryTicks) % std::size(kScriptedGames)], &opened);
+        m_room.Send(opened);
     }
     if (turn % kJackpotEveryTicks == kJackpotEveryTicks - 1) {
-        jackpot_.Notify(turn / kJackpotEveryTicks);
+        m_jackpot.Notify(turn / kJackpotEveryTicks);
     }
 }
 
 bool Platform::WriteProductFiles(const std::filesystem::path& bin) const {
-    const std::string web = web_.Base();
+    const std::string web = m_web.Base();
     std::string config = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n";
-    config += "  <host ip=\"127.0.0.1\" port=\"" + std::to_string(hall_.Port()) + "\"/>\n";
-    config += "  <kardohost ip=\"127.0.0.1\" port=\"" + std::to_string(exchange_.Port()) + "\"/>\n";
+    config += "  <host ip=\"127.0.0.1\" port=\"" + std::to_string(m_hall.Port()) + "\"/>\n";
+    config += "  <kardohost ip=\"127.0.0.1\" port=\"" + std::to_string(m_exchange.Port()) + "\"/>\n";
     for (const std::string& name : WebPageNames()) {
         // The hall appends the notice's own value to its address.
         config += "  <" + name + " url=\"" + web + "/" + name + (name == "notice" ? "?s1=" : "") + "\"/>\n";
@@ -121,7 +121,7 @@ bool Platform::WriteProductFiles(const std::filesystem::path& bin) const {
     const std::string maintain =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n  <maintain start=\"false\" tips=\"\"/>\n</config>\n";
     const std::string room = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n  <handsel ipaddr=\"127.0.0.1\" port=\"" +
-                             std::to_string(jackpot_.Port()) + "\"/>\n  <web server=\"" + web + "\" files=\"" + web +
+                             std::to_string(m_jackpot.Port()) + "\"/>\n  <web server=\"" + web + "\" files=\"" + web +
                              "/files\"/>\n</config>\n";
     return WriteFile(bin / "Resources" / "hallconfig.xml", config) &&
            WriteFile(bin / "Resources" / "maintain.xml", maintain) && WriteFile(bin / "config.xml", room);
@@ -129,7 +129,7 @@ bool Platform::WriteProductFiles(const std::filesystem::path& bin) const {
 
 std::vector<std::string> Platform::AccountLines() const {
     std::vector<std::string> lines{"account    password   coins        beans"};
-    const std::vector<CannedAccount> accounts = book_.Accounts();
+    const std::vector<CannedAccount> accounts = m_book.Accounts();
     for (const CannedAccount& account : accounts) {
         char line[160];
         if (account.password.empty() && !account.barred) {

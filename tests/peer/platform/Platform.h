@@ -43,20 +43,20 @@ public:
     ~Platform();
 
     PlatformPorts Ports() const;
-    std::string WebBase() const { return web_.Base(); }
-    AccountBook& Book() { return book_; }
-    HallService& Hall() { return hall_; }
-    PlatformRoom& Room() { return room_; }
-    JackpotService& Jackpot() { return jackpot_; }
+    std::string WebBase() const { return m_web.Base(); }
+    AccountBook& Book() { return m_book; }
+    HallService& Hall() { return m_hall; }
+    PlatformRoom& Room() { return m_room; }
+    JackpotService& Jackpot() { return m_jackpot; }
     // Until then the room announces no stream.
-    void AnnounceStream(const std::string& url) { room_.AnnounceStream(url); }
+    void AnnounceStream(const std::string& url) { m_room.AnnounceStream(url); }
     // Writes "Resources/hallconfig.xml", "Resources/maintain.xml" and "config.xml" into the
     // product's program folder; false when one cannot be written.
     bool WriteProductFiles(const std::filesystem::path& bin) const;
     // The web server's /ddz/ becomes the update base of the product folder `product`, made with
     // the list tool; false with the reason when it could not be made.
     bool ServeUpdates(const std::filesystem::path& tool, const std::filesystem::path& product, std::string* why) {
-        return web_.ServeUpdates(tool, product, why);
+        return m_web.ServeUpdates(tool, product, why);
     }
     // The accounts table as printed at start.
     std::vector<std::string> AccountLines() const;
@@ -65,19 +65,19 @@ private:
     void Clock();
     void Turn(size_t turn);
 
-    PlatformLog& log_;
-    AccountBook book_;
-    WebSite web_;
-    PlatformRoom room_;
-    JackpotService jackpot_;
-    HallService hall_;
-    TrafficLog exchangeTraffic_;
-    kqexchange::ExchangeService exchange_;
-    const std::chrono::milliseconds tick_;
-    const bool scripted_;
-    RoomScript script_;  // the clock's alone
-    std::mutex mutex_;
-    std::condition_variable stop_;
-    bool stopping_ = false;
-    std::thread clock_;
+    PlatformLog& m_log;
+    AccountBook m_book;
+    WebSite m_web;
+    PlatformRoom m_room;
+    JackpotService m_jackpot;
+    HallService m_hall;
+    TrafficLog m_exchangeTraffic;
+    kqexchange::ExchangeService m_exchange;
+    const std::chrono::milliseconds m_tick;
+    const bool m_scripted;
+    RoomScript m_script;  // the clock's alone
+    std::mutex m_mutex;
+    std::condition_variable m_stop;
+    bool m_stopping = false;
+    std::thread m_clock;
 };

@@ -19,7 +19,7 @@ std::string Now() {
 
 }  // namespace
 
-PlatformLog::PlatformLog(const std::filesystem::path& file, bool toStdout) : toStdout_(toStdout) {
+PlatformLog::PlatformLog(const std::filesystem::path& file, bool toStdout) : m_toStdout(toStdout) {
     if (!file.empty()) {
         WriteTo(file);
     }
@@ -27,29 +27,29 @@ PlatformLog::PlatformLog(const std::filesystem::path& file, bool toStdout) : toS
 
 bool PlatformLog::WriteTo(const std::filesystem::path& file) {
     std::FILE* opened = std::fopen(file.c_str(), "w");
-    std::lock_guard lock(mutex_);
-    if (file_ != nullptr) {
-        std::fclose(file_);
+    std::lock_guard lock(m_mutex);
+    if (m_file != nullptr) {
+        std::fclose(m_file);
     }
-    file_ = opened;
+    m_file = opened;
     return opened != nullptr;
 }
 
 PlatformLog::~PlatformLog() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
+    if (m_file != nullptr) {
+        std::fclose(m_file);
     }
 }
 
 void PlatformLog::Line(const std::string& text) {
     const std::string line = Now() + " " + text + "\n";
-    std::lock_guard lock(mutex_);
-    if (toStdout_) {
+    std::lock_guard lock(m_mutex);
+    if (m_toStdout) {
         std::fputs(line.c_str(), stdout);
         std::fflush(stdout);
     }
-    if (file_ != nullptr) {
-        std::fputs(line.c_str(), file_);
-        std::fflush(file_);
+    if (m_file != nullptr) {
+        std::fputs(line.c_str(), m_file);
+        std::fflush(m_file);
     }
 }

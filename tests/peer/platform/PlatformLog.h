@@ -20,7 +20,7 @@ public:
     bool WriteTo(const std::filesystem::path& file);
 
 private:
-    std::mutex mutex_;
-    std::FILE* file_ = nullptr;
-    bool toStdout_;
+    std::mutex m_mutex;
+    std::FILE* m_file = nullptr;
+    bool m_toStdout;
 };

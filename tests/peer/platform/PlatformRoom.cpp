@@ -65,49 +65,49 @@ OutFrame TableStates(const std::vector<CannedAnchor>& anchors) {
 }
 
 PlatformRoom::PlatformRoom(uint16_t port, AccountBook& book, PlatformLog& log, const std::string& web)
-    : book_(book),
-      play_(book, web),
-      moleTraffic_(log, "mole"),
-      games_(book),
-      traffic_(log, "room", {[this](size_t c) { connections_.Opened(c); }, [this](size_t c) { Left(c); }}),
-      peer_(port) {
-    peer_.Observe(&traffic_);
-    peer_.OnAny(AnswerUnserved(log, "room"));
-    games_.ObserveMoles(&moleTraffic_, &log);
-    play_.OnGift([this](const std::string& from, int32_t count, RoomAnswer* answer) { games_.Gifted(from, count, answer); });
-    games_.OnPrize([this](const std::string& account, int32_t goodsId, int32_t count) { return play_.Award(account, goodsId, count); });
-    room_.anchors = PlatformAnchors();
-    for (size_t i = 0; i < kRecommendedAnchors; ++i) room_.anchors[i].picture = web + RecommendedPicturePath(i);
-    room_.favourites = {{room_.anchors[1].account, 2}};
-    room_.followUps[kqid::KQAVRoomGetAnchorListReq] = {TableStates(room_.anchors)};
+    : m_book(book),
+      m_play(book, web),
+      m_moleTraffic(log, "mole"),
+      m_games(book),
+      m_traffic(log, "room", {[this](size_t c) { m_connections.Opened(c); }, [this](size_t c) { Left(c); }}),
+      m_peer(port) {
+    m_peer.Observe(&m_traffic);
+    m_peer.OnAny(AnswerUnserved(log, "room"));
+    m_games.ObserveMoles(&m_moleTraffic, &log);
+    m_play.OnGift([this](const std::string& from, int32_t count, RoomAnswer* answer) { m_games.Gifted(from, count, answer); });
+    m_games.OnPrize([this](const std::string& account, int32_t goodsId, int32_t count) { return m_play.Award(account, goodsId, count); });
+    m_room.anchors = PlatformAnchors();
+    for (size_t i = 0; i < kRecommendedAnchors; ++i) m_room.anchors[i].picture = web + RecommendedPicturePath(i);
+    m_room.favourites = {{m_room.anchors[1].account, 2}};
+    m_room.followUps[kqid::KQAVRoomGetAnchorListReq] = {TableStates(m_room.anchors)};
     Script();
 }
 
-void PlatformRoom::AnnounceStream(const std::string& url) { play_.SetStream(url); }
+void PlatformRoom::AnnounceStream(const std::string& url) { m_play.SetStream(url); }
 
 void PlatformRoom::Script() {
     CannedRoom room;
     {
-        std::lock_guard lock(mutex_);
-        room = room_;
+        std::lock_guard lock(m_mutex);
+        room = m_room;
     }
-    ServeCannedRoom(peer_, room);
-    peer_.On(kqid::KQAVRoomEnterReq, [this](Connection& c, const Frame& f) { EnterAsMember(c, f); });
-    peer_.On(kqid::KQAVRoomGuestEnterReq, [this](Connection& c, const Frame& f) { EnterAsGuest(c, f); });
-    peer_.On(kqid::KQAVRoomPubChatReq, [this](Connection& c, const Frame& f) { RelayPublic(c, f); });
-    peer_.On(kqid::KQAVRoomPriChatReq, [this](Connection& c, const Frame& f) { RelayPrivate(c, f); });
+    ServeCannedRoom(m_peer, room);
+    m_peer.On(kqid::KQAVRoomEnterReq, [this](Connection& c, const Frame& f) { EnterAsMember(c, f); });
+    m_peer.On(kqid::KQAVRoomGuestEnterReq, [this](Connection& c, const Frame& f) { EnterAsGuest(c, f); });
+    m_peer.On(kqid::KQAVRoomPubChatReq, [this](Connection& c, const Frame& f) { RelayPublic(c, f); });
+    m_peer.On(kqid::KQAVRoomPriChatReq, [this](Connection& c, const Frame& f) { RelayPrivate(c, f); });
     for (uint32_t id : RoomPlay::Served()) {
-        peer_.On(id, [this](Connection& c, const Frame& f) { Serve(play_, c, f); });
+        m_peer.On(id, [this](Connection& c, const Frame& f) { Serve(m_play, c, f); });
     }
     for (uint32_t id : RoomGames::Served()) {
-        peer_.On(id, [this](Connection& c, const Frame& f) { Serve(games_, c, f); });
+        m_peer.On(id, [this](Connection& c, const Frame& f) { Serve(m_games, c, f); });
     }
 }
 
 // The play or the games answer from the connection's visitor; the room hears what follows.
 template <class Service>
 void PlatformRoom::Serve(Service& service, Connection& connection, const Frame& frame) {
-    const Visitor from = connections_.Of(connection.Index());
+    const Visitor from = m_connections.Of(connection.Index());
     const RoomAnswer answer = service.Handle(from.account, from.guest || from.account.empty(), frame.id, frame.body);
     connection.Send(OutFrame::ReplyTo(frame.id, answer.reply));
     Send(answer);
@@ -115,59 +115,59 @@ void PlatformRoom::Serve(Service& service, Connection& connection, const Frame& 
 
 size_t PlatformRoom::Send(const RoomAnswer& answer) {
     size_t sent = 0;
-    for (size_t connection : connections_.Known()) {
-        const std::string account = connections_.Of(connection).account;
-        for (const OutFrame& frame : answer.toAll) sent += peer_.Push(frame, connection) ? 1 : 0;
+    for (size_t connection : m_connections.Known()) {
+        const std::string account = m_connections.Of(connection).account;
+        for (const OutFrame& frame : answer.toAll) sent += m_peer.Push(frame, connection) ? 1 : 0;
         bool named = false;
         for (const auto& [to, frame] : answer.toAccount) {
             if (to != account) continue;
             named = true;
-            sent += peer_.Push(frame, connection) ? 1 : 0;
+            sent += m_peer.Push(frame, connection) ? 1 : 0;
         }
-        for (const OutFrame& frame : answer.toRest) sent += named ? 0 : peer_.Push(frame, connection) ? 1 : 0;
+        for (const OutFrame& frame : answer.toRest) sent += named ? 0 : m_peer.Push(frame, connection) ? 1 : 0;
     }
     return sent;
 }
 
 std::string PlatformRoom::NicknameOf(const Visitor& visitor) const {
-    const std::optional<CannedAccount> account = visitor.guest ? std::nullopt : book_.Lookup(visitor.account);
+    const std::optional<CannedAccount> account = visitor.guest ? std::nullopt : m_book.Lookup(visitor.account);
     return account ? account->nickname : visitor.account;
 }
 
 // Everyone in the room gets the line, the sender too: its own line shows when it comes back.
 void PlatformRoom::RelayPublic(Connection& connection, const Frame& frame) {
     KQAVRoomPubChatReq request;
-    const Visitor from = connections_.Of(connection.Index());
+    const Visitor from = m_connections.Of(connection.Index());
     if (!TakeLine(connection, frame, from, &request)) return;
     const std::string line =
         Relayed<KQAVRoomPubChatNtf>(from.account, NicknameOf(from), request).SerializeAsString();
-    for (size_t other : connections_.Known()) peer_.Push(OutFrame::Make(kqid::KQAVRoomPubChatNtf, line), other);
+    for (size_t other : m_connections.Known()) m_peer.Push(OutFrame::Make(kqid::KQAVRoomPubChatNtf, line), other);
 }
 
 // Only the addressed user gets a private line; the sender shows its own at once.
 void PlatformRoom::RelayPrivate(Connection& connection, const Frame& frame) {
     KQAVRoomPriChatReq request;
-    const Visitor from = connections_.Of(connection.Index());
+    const Visitor from = m_connections.Of(connection.Index());
     if (!TakeLine(connection, frame, from, &request)) return;
     const std::string line =
         Relayed<KQAVRoomPriChatNtf>(from.account, NicknameOf(from), request).SerializeAsString();
-    for (size_t other : connections_.Known())
-        if (connections_.Of(other).account == request.touser())
-            peer_.Push(OutFrame::Make(kqid::KQAVRoomPriChatNtf, line), other);
+    for (size_t other : m_connections.Known())
+        if (m_connections.Of(other).account == request.touser())
+            m_peer.Push(OutFrame::Make(kqid::KQAVRoomPriChatNtf, line), other);
 }
 
 void PlatformRoom::EnterAsMember(Connection& connection, const Frame& frame) {
     KQAVRoomEnterReq request;
     const std::optional<CannedAccount> account =
-        request.ParseFromString(frame.body) ? book_.AdmitMember(request.username(), request.certstream()) : std::nullopt;
+        request.ParseFromString(frame.body) ? m_book.AdmitMember(request.username(), request.certstream()) : std::nullopt;
     if (!account) {
         connection.Send(OutFrame::ReplyTo(frame.id, ResultOnly(kqid::KQAVRoomEnterAck, kNotAdmitted)));
         return;
     }
     CannedRoom self;
     {
-        std::lock_guard lock(mutex_);
-        self = room_;
+        std::lock_guard lock(m_mutex);
+        self = m_room;
     }
     self.account = account->name;
     self.nickname = account->nickname;
@@ -177,47 +177,47 @@ void PlatformRoom::EnterAsMember(Connection& connection, const Frame& frame) {
     Admit(connection.Index(), Visitor{account->name, false});
     KQAVRoomEnterAck reply;
     reply.ParseFromString(MemberEnterBody(self));
-    const LevelStep step = LevelOf(play_.Contribution(account->name));
+    const LevelStep step = LevelOf(m_play.Contribution(account->name));
     KQAVPlayerBaseInfo::LevelInfo* level = reply.mutable_playerinfo()->mutable_levelinfo(0);
     level->set_level(step.level);
     level->set_next_level_value(step.value);
     level->set_next_level_need(step.need);
     connection.Send(OutFrame::ReplyTo(frame.id, reply.SerializeAsString()));
-    Send(play_.Arrive(account->name));
+    Send(m_play.Arrive(account->name));
 }
 
 void PlatformRoom::EnterAsGuest(Connection& connection, const Frame& frame) {
     KQAVRoomGuestEnterReq request;
-    if (!request.ParseFromString(frame.body) || !book_.AdmitGuest(request.username())) {
+    if (!request.ParseFromString(frame.body) || !m_book.AdmitGuest(request.username())) {
         connection.Send(OutFrame::ReplyTo(frame.id, ResultOnly(kqid::KQAVRoomGuestEnterAck, kNotAdmitted)));
         return;
     }
     Admit(connection.Index(), Visitor{request.username(), true});
     connection.Send(OutFrame::ReplyTo(frame.id, ResultOnly(kqid::KQAVRoomGuestEnterAck, 0)));
-    Send(play_.Arrive(request.username()));
+    Send(m_play.Arrive(request.username()));
 }
 
 // A connection counts its visitor in once, whatever it enters again as.
 void PlatformRoom::Admit(size_t connection, const Visitor& visitor) {
-    const Visitor before = connections_.Of(connection);
+    const Visitor before = m_connections.Of(connection);
     if (before.account != visitor.account) {
-        book_.EnterRoom(visitor.account);
+        m_book.EnterRoom(visitor.account);
         if (!before.account.empty()) {
-            book_.LeaveRoom(before.account);
+            m_book.LeaveRoom(before.account);
         }
     }
-    connections_.Identify(connection, visitor);
+    m_connections.Identify(connection, visitor);
 }
 
 void PlatformRoom::Left(size_t connection) {
-    const Visitor visitor = connections_.Gone(connection);
+    const Visitor visitor = m_connections.Gone(connection);
     if (!visitor.account.empty()) {
-        book_.LeaveRoom(visitor.account);
-        Send(play_.Left(visitor.account));
+        m_book.LeaveRoom(visitor.account);
+        Send(m_play.Left(visitor.account));
     }
 }
 
 size_t PlatformRoom::Chat(size_t turn) {
     const ChatLine& line = kChat[turn % (sizeof kChat / sizeof kChat[0])];
-    return Send(play_.Line(line.account, line.text));
+    return Send(m_play.Line(line.account, line.text));
 }

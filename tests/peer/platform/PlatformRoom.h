@@ -28,13 +28,13 @@ public:
     // `web`: the pictures' server.
     PlatformRoom(uint16_t port, AccountBook& book, PlatformLog& log, const std::string& web);
 
-    uint16_t Port() const { return peer_.Port(); }
+    uint16_t Port() const { return m_peer.Port(); }
     // Every table entry from now on is followed by this stream's start.
     void AnnounceStream(const std::string& url);
     // The next canned chat line to everyone in the room; the number reached.
     size_t Chat(size_t turn);
-    RoomPlay& Play() { return play_; }
-    RoomGames& Games() { return games_; }
+    RoomPlay& Play() { return m_play; }
+    RoomGames& Games() { return m_games; }
     // Sends what the play gave to the room's clients; the number of frames sent.
     size_t Send(const RoomAnswer& answer);
 
@@ -53,15 +53,15 @@ private:
     void Admit(size_t connection, const Visitor& visitor);
     void Left(size_t connection);
 
-    AccountBook& book_;
-    std::mutex mutex_;
-    CannedRoom room_;  // under the lock: the stream may be announced while clients enter
-    RoomPlay play_;
-    TrafficLog moleTraffic_;  // before the games: it outlives their game server's connections
-    RoomGames games_;
-    Connections connections_;
-    TrafficLog traffic_;
-    kqpeer::FramePeer peer_;  // last: its connections end before what they call into
+    AccountBook& m_book;
+    std::mutex m_mutex;
+    CannedRoom m_room;  // under the lock: the stream may be announced while clients enter
+    RoomPlay m_play;
+    TrafficLog m_moleTraffic;  // before the games: it outlives their game server's connections
+    RoomGames m_games;
+    Connections m_connections;
+    TrafficLog m_traffic;
+    kqpeer::FramePeer m_peer;  // last: its connections end before what they call into
 };
 
 // The table-state notification of the room's anchors: all of them live but the reception.

@@ -32,16 +32,16 @@ namespace id = kqid;
 
 class PlatformRoomTest : public testing::Test {
 protected:
-    PlatformRoomTest() : log_(folder_.Path() / "platform.log", false) {}
+    PlatformRoomTest() : m_log(m_folder.Path() / "platform.log", false) {}
 
-    int64_t CoinsOf(const std::string& account) { return platform_.Book().Lookup(account)->coins; }
+    int64_t CoinsOf(const std::string& account) { return m_platform.Book().Lookup(account)->coins; }
 
-    TempFolder folder_;
-    PlatformLog log_;
-    Platform platform_{log_, PlatformPorts::FromBase(0), {}, std::chrono::milliseconds(20)};
-    PlatformPorts ports_ = platform_.Ports();
+    TempFolder m_folder;
+    PlatformLog m_log;
+    Platform m_platform{m_log, PlatformPorts::FromBase(0), {}, std::chrono::milliseconds(20)};
+    PlatformPorts m_ports = m_platform.Ports();
 
-    void SetUp() override { platform_.AnnounceStream("rtmp://127.0.0.1:1935/live/live"); }
+    void SetUp() override { m_platform.AnnounceStream("rtmp://127.0.0.1:1935/live/live"); }
 };
 
 uint16_t PortOfService(const PlatformPorts& ports, uint32_t requestId) {
@@ -54,11 +54,11 @@ uint16_t PortOfService(const PlatformPorts& ports, uint32_t requestId) {
 
 TEST_F(PlatformRoomTest, EveryRequestOfTheListIsAnsweredWithItsReply) {
     // A member in the room asks everything once, in the list's order, on one connection per service.
-    RoomMember alice(ports_.hall, ports_.room, "ALICE", "alice123", "T1");
-    TestClient jackpot(ports_.jackpot);
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    TestClient jackpot(m_ports.jackpot);
     for (const id::RequestPair& pair : id::kRequestPairs) {
-        const uint16_t port = PortOfService(ports_, pair.request);
-        TestClient& client = port == ports_.hall ? alice.hall : port == ports_.jackpot ? jackpot : alice.room;
+        const uint16_t port = PortOfService(m_ports, pair.request);
+        TestClient& client = port == m_ports.hall ? alice.hall : port == m_ports.jackpot ? jackpot : alice.room;
         const std::string body = FilledMessage(pair.request, 0);
         ASSERT_TRUE(client.SendFrame(pair.request, body)) << id::FindMessageId(pair.request)->name;
         const std::optional<kqpeer::Frame> reply = NextOf(client, pair.reply);
@@ -69,8 +69,8 @@ TEST_F(PlatformRoomTest, EveryRequestOfTheListIsAnsweredWithItsReply) {
 }
 
 TEST_F(PlatformRoomTest, AGiftMovesCoinsToTheAnchorAndEveryoneInTheRoomSeesIt) {
-    RoomMember alice(ports_.hall, ports_.room, "ALICE", "alice123", "T1");
-    RoomMember bob(ports_.hall, ports_.room, "BOB", "bob123", "T1");
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    RoomMember bob(m_ports.hall, m_ports.room, "BOB", "bob123", "T1");
     struct Case {
         int32_t gift;
         int32_t count;
@@ -119,8 +119,8 @@ TEST_F(PlatformRoomTest, AGiftMovesCoinsToTheAnchorAndEveryoneInTheRoomSeesIt) {
 }
 
 TEST_F(PlatformRoomTest, APaidSeatGoesToWhoeverPaysTheMinimumOrMoreThanItsHolder) {
-    RoomMember alice(ports_.hall, ports_.room, "ALICE", "alice123", "T1");
-    RoomMember bob(ports_.hall, ports_.room, "BOB", "bob123", "T1");
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    RoomMember bob(m_ports.hall, m_ports.room, "BOB", "bob123", "T1");
     const auto seats = Ask<KQAVRoomSofaStatExAck>(alice.room, id::KQAVRoomSofaStatExReq, KQAVRoomSofaStatExReq());
     ASSERT_EQ(seats.info_size(), RoomPlay::kSeats);
     EXPECT_EQ(seats.info(0).stat(), 1) << "seat 0 is held from the start";
@@ -168,8 +168,8 @@ TEST_F(PlatformRoomTest, APaidSeatGoesToWhoeverPaysTheMinimumOrMoreThanItsHolder
 }
 
 TEST_F(PlatformRoomTest, RedPacketsAreSplitAndGrabbedOnceEach) {
-    RoomMember alice(ports_.hall, ports_.room, "ALICE", "alice123", "T1");
-    RoomMember bob(ports_.hall, ports_.room, "BOB", "bob123", "T1");
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    RoomMember bob(m_ports.hall, m_ports.room, "BOB", "bob123", "T1");
     const auto rule = Ask<KQAVRoomRedEnvelopsRuleAck>(bob.room, id::KQAVRoomRedEnvelopsRuleReq, KQAVRoomRedEnvelopsRuleReq());
     EXPECT_EQ(rule.count(), 5);
     KQAVRoomRedEnvelopsGiveReq make;
@@ -207,8 +207,8 @@ TEST_F(PlatformRoomTest, RedPacketsAreSplitAndGrabbedOnceEach) {
 }
 
 TEST_F(PlatformRoomTest, FavouritesAreKeptPerAccount) {
-    RoomMember alice(ports_.hall, ports_.room, "ALICE", "alice123");
-    RoomMember bob(ports_.hall, ports_.room, "BOB", "bob123");
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123");
+    RoomMember bob(m_ports.hall, m_ports.room, "BOB", "bob123");
     auto edit = [](RoomMember& who, int32_t act, const char* anchor, int32_t flag) {
         KQAVRoomCollectAnchorReq request;
         request.set_act(act);
@@ -232,8 +232,8 @@ TEST_F(PlatformRoomTest, FavouritesAreKeptPerAccount) {
 }
 
 TEST_F(PlatformRoomTest, AnAnchorGoesLiveAndRunsAPkThatViewersGiftsCount) {
-    RoomMember anchor(ports_.hall, ports_.room, "ANCHOR001", kAnchorPassword, "T1");
-    RoomMember alice(ports_.hall, ports_.room, "ALICE", "alice123", "T1");
+    RoomMember anchor(m_ports.hall, m_ports.room, "ANCHOR001", kAnchorPassword, "T1");
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
     EXPECT_EQ(anchor.entered.playerinfo().type(), 1u);
     EXPECT_EQ(alice.entered.playerinfo().type(), 0u);
     EXPECT_EQ(Ask<KQAVRoomStartAVAck>(alice.room, id::KQAVRoomStartAVReq, KQAVRoomStartAVReq()).result(), RoomPlay::kNoRight);
@@ -280,8 +280,8 @@ TEST_F(PlatformRoomTest, AnAnchorGoesLiveAndRunsAPkThatViewersGiftsCount) {
 }
 
 TEST_F(PlatformRoomTest, TheReceptionistGivesCoinsWithTheCoinGivingTool) {
-    RoomMember alice(ports_.hall, ports_.room, "ALICE", "alice123", "T99");
-    RoomMember reception(ports_.hall, ports_.room, "RECEPT01", kReceptionPassword, "T99");
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T99");
+    RoomMember reception(m_ports.hall, m_ports.room, "RECEPT01", kReceptionPassword, "T99");
     EXPECT_EQ(reception.entered.playerinfo().type(), 2u);
     KQAVRoomGetDispatchListReq ask;
     ask.set_gametype(6);
@@ -303,7 +303,7 @@ TEST_F(PlatformRoomTest, TheReceptionistGivesCoinsWithTheCoinGivingTool) {
 }
 
 TEST_F(PlatformRoomTest, ConsoleCommandsReachTheRoom) {
-    RoomMember alice(ports_.hall, ports_.room, "ALICE", "alice123", "T1");
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
     struct Case {
         const char* line;
         uint32_t notice;
@@ -320,16 +320,16 @@ TEST_F(PlatformRoomTest, ConsoleCommandsReachTheRoom) {
         {"game coins", id::KQAVRoomDoDispatchNtf},
     };
     for (const Case& c : cases) {
-        const ConsoleReply reply = RunConsoleCommand(platform_, c.line);
+        const ConsoleReply reply = RunConsoleCommand(m_platform, c.line);
         EXPECT_EQ(reply.text.rfind("sent ", 0), 0u) << c.line << ": " << reply.text;
         EXPECT_TRUE(NextOf(alice.room, c.notice)) << c.line;
     }
     for (const char* wrong : {"gift BOB", "gift BOB ANCHOR001 x 1", "redpacket", "seat BOB 1", "pk A", "say BOB", "game",
                               "game chess"}) {
-        EXPECT_EQ(RunConsoleCommand(platform_, wrong).text, kConsoleHelp) << wrong;
+        EXPECT_EQ(RunConsoleCommand(m_platform, wrong).text, kConsoleHelp) << wrong;
     }
-    EXPECT_EQ(RunConsoleCommand(platform_, "gift ALICE ANCHOR001 3005 100").text.rfind("refused", 0), 0u);
-    const std::string help = RunConsoleCommand(platform_, "help").text;
+    EXPECT_EQ(RunConsoleCommand(m_platform, "gift ALICE ANCHOR001 3005 100").text.rfind("refused", 0), 0u);
+    const std::string help = RunConsoleCommand(m_platform, "help").text;
     for (const char* command : {"broadcast", "offline", "field", "drop", "say", "fly", "gift", "redpacket", "giftbox", "seat",
                                 "pk", "game", "jackpot", "quit"}) {
         EXPECT_NE(help.find(std::string("\n  ") + command + " "), std::string::npos) << command;
@@ -338,7 +338,7 @@ TEST_F(PlatformRoomTest, ConsoleCommandsReachTheRoom) {
 
 TEST_F(PlatformRoomTest, OnlyTheAnchorsOnDutyAreOfferedAsPkOpponents) {
     // The PK chooser offers every entry on duty that is no VIP room: here the ten anchors alone.
-    RoomMember alice(ports_.hall, ports_.room, "ALICE", "alice123");
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123");
     KQAVRoomGetAnchorListReq ask;
     ask.set_pageno(1);
     ask.set_pagesize(30);
@@ -348,7 +348,7 @@ TEST_F(PlatformRoomTest, OnlyTheAnchorsOnDutyAreOfferedAsPkOpponents) {
         if (anchor.bcurrent() && anchor.anchortype() != 3) offered.push_back(anchor.username());
     }
     ASSERT_EQ(offered.size(), kRecommendedAnchors);
-    for (const std::string& account : offered) EXPECT_EQ(platform_.Book().Lookup(account)->userType, 1) << account;
+    for (const std::string& account : offered) EXPECT_EQ(m_platform.Book().Lookup(account)->userType, 1) << account;
 }
 
 TEST_F(PlatformRoomTest, ScriptedViewersComeChatAndSendGiftsWithTheSameSeedEachRun) {

@@ -43,19 +43,19 @@ std::string HttpGet(uint16_t port, const std::string& path) {
 
 class PlatformTest : public testing::Test {
 protected:
-    PlatformTest() : log_(folder_.Path() / "platform.log", false) {}
+    PlatformTest() : m_log(m_folder.Path() / "platform.log", false) {}
 
-    TempFolder folder_;
-    PlatformLog log_;
-    Platform platform_{log_, PlatformPorts::FromBase(0), DeveloperAccounts(KQ_DEVELOPER_ACCOUNTS),
+    TempFolder m_folder;
+    PlatformLog m_log;
+    Platform m_platform{m_log, PlatformPorts::FromBase(0), DeveloperAccounts(KQ_DEVELOPER_ACCOUNTS),
                        std::chrono::milliseconds(20)};
-    PlatformPorts ports_ = platform_.Ports();
+    PlatformPorts m_ports = m_platform.Ports();
 
-    void SetUp() override { platform_.AnnounceStream(kStream); }
+    void SetUp() override { m_platform.AnnounceStream(kStream); }
 };
 
 TEST_F(PlatformTest, AMemberGoesThroughTheWholeLoginSequence) {
-    TestClient hall(ports_.hall);
+    TestClient hall(m_ports.hall);
     const KQPUserLoginAck login = LogIn(hall, "ALICE", "alice123");
     ASSERT_EQ(login.result(), 0);
     EXPECT_NE(login.cert().find('\0'), std::string::npos);
@@ -65,7 +65,7 @@ TEST_F(PlatformTest, AMemberGoesThroughTheWholeLoginSequence) {
     ASSERT_EQ(login.fields(0).levels_size(), 2);
     EXPECT_EQ(login.fields(0).levels(0).level(), 0);
     EXPECT_EQ(login.fields(0).levels(1).level(), 1);
-    EXPECT_EQ(HttpGet(ports_.http, login.avatar_url().substr(login.avatar_url().find("/pictures"))).substr(0, 24),
+    EXPECT_EQ(HttpGet(m_ports.http, login.avatar_url().substr(login.avatar_url().find("/pictures"))).substr(0, 24),
               "HTTP/1.1 200 OK|\x89PNG\r\n\x1a\n");
 
     KQPNewUserPropBagReq bag;
@@ -88,8 +88,8 @@ TEST_F(PlatformTest, AMemberGoesThroughTheWholeLoginSequence) {
     const auto preview = Ask<KQPGetPreviewAnchorAck>(hall, id::KQPGetPreviewAnchorReq, big);
     ASSERT_EQ(preview.anchor_size(), 5);
     for (const std::string& url : {recommended.anchor(9).url(), preview.anchor(4).url()}) {
-        ASSERT_EQ(url.rfind("http://127.0.0.1:" + std::to_string(ports_.http) + "/", 0), 0u) << url;
-        EXPECT_EQ(HttpGet(ports_.http, url.substr(url.find("/pictures"))).substr(0, 24), "HTTP/1.1 200 OK|\x89PNG\r\n\x1a\n");
+        ASSERT_EQ(url.rfind("http://127.0.0.1:" + std::to_string(m_ports.http) + "/", 0), 0u) << url;
+        EXPECT_EQ(HttpGet(m_ports.http, url.substr(url.find("/pictures"))).substr(0, 24), "HTTP/1.1 200 OK|\x89PNG\r\n\x1a\n");
     }
 
     KQPUserGetRoomInfoReq video;
@@ -99,12 +99,12 @@ TEST_F(PlatformTest, AMemberGoesThroughTheWholeLoginSequence) {
     const auto room = Ask<KQPUserGetRoomInfoAck>(hall, id::KQPUserGetRoomInfoReq, video);
     EXPECT_EQ(room.result(), 0);
     EXPECT_EQ(room.ipaddr(), "127.0.0.1");
-    EXPECT_EQ(room.port(), ports_.room);
+    EXPECT_EQ(room.port(), m_ports.room);
     video.set_type(2);
     EXPECT_EQ(Ask<KQPUserGetRoomInfoAck>(hall, id::KQPUserGetRoomInfoReq, video).result(), HallService::kNoSuchRoom);
 
     // The log names every frame, and never the digest nor the certificate.
-    std::ifstream file(folder_.Path() / "platform.log");
+    std::ifstream file(m_folder.Path() / "platform.log");
     const std::string logged((std::istreambuf_iterator<char>(file)), {});
     EXPECT_NE(logged.find("hall#0 in  0x00051001 KQPUserLoginReq {type: 0 username: \"ALICE\" password: \"(32 bytes)\"}"),
               std::string::npos)
@@ -121,10 +121,10 @@ TEST_F(PlatformTest, TheAccountsTableDecidesEachLogin) {
         int32_t result;
     };
     for (const Case& c : {Case{"ALICE", "wrong", 1}, Case{"BANNED", "x", 2}, Case{"CAROL", "carol", 1}, Case{"BOB", "bob123", 0}}) {
-        TestClient hall(ports_.hall);
+        TestClient hall(m_ports.hall);
         EXPECT_EQ(LogIn(hall, c.name, c.password).result(), c.result) << c.name;
     }
-    TestClient bob(ports_.hall);
+    TestClient bob(m_ports.hall);
     ASSERT_EQ(LogIn(bob, "BOB", "bob123").result(), 0);
     KQPNewUserPropBagReq bag;
     bag.set_type(1);
@@ -132,7 +132,7 @@ TEST_F(PlatformTest, TheAccountsTableDecidesEachLogin) {
     ASSERT_EQ(props.user_props_size(), 1) << "no beans at all";
     EXPECT_EQ(props.user_props(0).goods_count(), 1234567);
 
-    TestClient guest(ports_.hall);
+    TestClient guest(m_ports.hall);
     KQPGetVisitorInfoReq visitor;
     visitor.set_channel(0);
     const auto first = Ask<KQPGetVisitorInfoAck>(guest, id::KQPGetVisitorInfoReq, visitor);
@@ -142,10 +142,10 @@ TEST_F(PlatformTest, TheAccountsTableDecidesEachLogin) {
 }
 
 TEST_F(PlatformTest, TheRoomClientEntersWithTheHallsCertificateAndIsSeatedAndShownTheStream) {
-    TestClient hall(ports_.hall);
+    TestClient hall(m_ports.hall);
     const KQPUserLoginAck login = LogIn(hall, "ALICE", "alice123");
     RoomClientRig rig;
-    rig.StartUp(ports_.room, "ALICE");
+    rig.StartUp(m_ports.room, "ALICE");
     rig.state.certificate = login.cert();
     rig.Worker().Start();
     const std::optional<std::string> seated = rig.panel.WaitFor("SetCurrentTable");
@@ -183,7 +183,7 @@ TEST_F(PlatformTest, TheRoomClientEntersWithTheHallsCertificateAndIsSeatedAndSho
 TEST_F(PlatformTest, TheRoomClientsDeveloperSignInGetsInAsAMemberAndAsAGuest) {
     DeveloperConfig config;
     ASSERT_TRUE(ReadDeveloperConfig(KQ_DEVELOPER_ACCOUNTS, &config));
-    config.testHallPort = ports_.hall;
+    config.testHallPort = m_ports.hall;
     for (const bool guest : {false, true}) {
         RoomClientRig rig;
         DeveloperSignIn signIn(rig.state, config, [](const std::wstring& text, const std::wstring&) {
@@ -192,16 +192,16 @@ TEST_F(PlatformTest, TheRoomClientsDeveloperSignInGetsInAsAMemberAndAsAGuest) {
         signIn.Open();
         signIn.SetGuest(guest);
         ASSERT_EQ(signIn.ChooseAccount(config.accounts.back().buttonId), 1);
-        EXPECT_EQ(rig.state.roomServerPort, ports_.room);
+        EXPECT_EQ(rig.state.roomServerPort, m_ports.room);
         rig.Worker().Start();
         EXPECT_TRUE(rig.panel.WaitFor("SetCurrentTable")) << "guest " << guest;
     }
 }
 
 TEST_F(PlatformTest, TheRoomAnswersAChatLineAndSendsItBackFromItsSender) {
-    TestClient hall(ports_.hall);
+    TestClient hall(m_ports.hall);
     const std::string certificate = LogIn(hall, "ALICE", "alice123").cert();
-    TestClient room(ports_.room);
+    TestClient room(m_ports.room);
     KQAVRProtocol::KQAVRoomEnterReq enter;
     enter.set_username("ALICE");
     enter.set_certstream(certificate);
@@ -232,7 +232,7 @@ TEST_F(PlatformTest, TheRoomAnswersAChatLineAndSendsItBackFromItsSender) {
 }
 
 TEST_F(PlatformTest, TheRoomAdmitsOnlyTheIssuedCertificateAndHandedOutGuests) {
-    TestClient hall(ports_.hall);
+    TestClient hall(m_ports.hall);
     const std::string certificate = LogIn(hall, "ALICE", "alice123").cert();
     struct Case {
         const char* name;
@@ -241,7 +241,7 @@ TEST_F(PlatformTest, TheRoomAdmitsOnlyTheIssuedCertificateAndHandedOutGuests) {
     };
     for (const Case& c : {Case{"ALICE", certificate.substr(0, certificate.find('\0')), 1}, Case{"BOB", certificate, 1},
                           Case{"ALICE", "", 1}, Case{"ALICE", certificate, 0}}) {
-        TestClient room(ports_.room);
+        TestClient room(m_ports.room);
         KQAVRProtocol::KQAVRoomEnterReq enter;
         enter.set_username(c.name);
         enter.set_certstream(c.certificate);
@@ -256,15 +256,15 @@ TEST_F(PlatformTest, TheRoomAdmitsOnlyTheIssuedCertificateAndHandedOutGuests) {
     KQAVRProtocol::KQAVRoomGuestEnterReq guest;
     guest.set_username("GUEST0001");
     guest.set_nickname("游客");
-    TestClient early(ports_.room);
+    TestClient early(m_ports.room);
     EXPECT_EQ(Ask<KQAVRProtocol::KQAVRoomGuestEnterAck>(early, id::KQAVRoomGuestEnterReq, guest).result(), 1);
     KQPGetVisitorInfoReq visitor;
     visitor.set_channel(0);
     Ask<KQPGetVisitorInfoAck>(hall, id::KQPGetVisitorInfoReq, visitor);
-    TestClient later(ports_.room);
+    TestClient later(m_ports.room);
     EXPECT_EQ(Ask<KQAVRProtocol::KQAVRoomGuestEnterAck>(later, id::KQAVRoomGuestEnterReq, guest).result(), 0);
 
-    TestClient jackpot(ports_.jackpot);
+    TestClient jackpot(m_ports.jackpot);
     KQPReturnsPrize2Client::KQPlayerEnterReq enter;
     enter.set_username("GUEST0001");
     EXPECT_EQ(Ask<KQPReturnsPrize2Client::KQPlayerEnterAck>(jackpot, id::KQPlayerEnterReq, enter).result(), 0);
@@ -275,8 +275,8 @@ TEST_F(PlatformTest, TheRoomAdmitsOnlyTheIssuedCertificateAndHandedOutGuests) {
 }
 
 TEST_F(PlatformTest, ConsoleCommandsReachEveryHallConnection) {
-    TestClient member(ports_.hall);
-    TestClient stranger(ports_.hall);
+    TestClient member(m_ports.hall);
+    TestClient stranger(m_ports.hall);
     ASSERT_EQ(LogIn(member, "ALICE", "alice123").result(), 0);
     struct Case {
         const char* line;
@@ -289,7 +289,7 @@ TEST_F(PlatformTest, ConsoleCommandsReachEveryHallConnection) {
         {"offline 3", "sent to 2 hall connection(s)", id::KQPForceOfflineNotify},
     };
     for (const Case& c : cases) {
-        const ConsoleReply reply = RunConsoleCommand(platform_, c.line);
+        const ConsoleReply reply = RunConsoleCommand(m_platform, c.line);
         EXPECT_FALSE(reply.quit);
         EXPECT_EQ(reply.text, c.reply) << c.line;
         for (TestClient* client : {&member, &stranger}) {
@@ -305,77 +305,77 @@ TEST_F(PlatformTest, ConsoleCommandsReachEveryHallConnection) {
         }
     }
     for (const char* wrong : {"broadcast", "broadcast x text", "broadcast 5", "field 1", "offline", "dance"}) {
-        EXPECT_EQ(RunConsoleCommand(platform_, wrong).text.rfind("commands:", 0), 0u) << wrong;
+        EXPECT_EQ(RunConsoleCommand(m_platform, wrong).text.rfind("commands:", 0), 0u) << wrong;
     }
-    EXPECT_EQ(RunConsoleCommand(platform_, "drop").text, "closed 2 hall connection(s)");
+    EXPECT_EQ(RunConsoleCommand(m_platform, "drop").text, "closed 2 hall connection(s)");
     EXPECT_EQ(member.ReadToEnd().end, TestClient::End::Fin);
-    EXPECT_TRUE(RunConsoleCommand(platform_, "quit").quit);
+    EXPECT_TRUE(RunConsoleCommand(m_platform, "quit").quit);
 }
 
 TEST_F(PlatformTest, ThePokerWindowsExchangeNamesItsLoginPageOnTheWebServer) {
-    TestClient exchange(ports_.exchange);
+    TestClient exchange(m_ports.exchange);
     KQPExchangeClient::KQExchangeLoginUrlReq request;
     request.set_type(1);
     request.set_username("ALICE");
     request.set_password(PasswordDigest("alice123"));
     const auto reply = Ask<KQPExchangeClient::KQExchangeLoginUrlAck>(exchange, 8, request);
     EXPECT_EQ(reply.result(), 0);
-    const std::string web = "http://127.0.0.1:" + std::to_string(ports_.http);
+    const std::string web = "http://127.0.0.1:" + std::to_string(m_ports.http);
     ASSERT_EQ(reply.url().rfind(web, 0), 0u) << reply.url();
-    EXPECT_EQ(HttpGet(ports_.http, reply.url().substr(web.size())).substr(0, 16), "HTTP/1.1 200 OK|");
+    EXPECT_EQ(HttpGet(m_ports.http, reply.url().substr(web.size())).substr(0, 16), "HTTP/1.1 200 OK|");
 }
 
 TEST_F(PlatformTest, ItWritesTheProductFilesForItsPortsAndATakenPortStopsIt) {
-    ASSERT_TRUE(platform_.WriteProductFiles(folder_.Path() / "Bin"));
+    ASSERT_TRUE(m_platform.WriteProductFiles(m_folder.Path() / "Bin"));
     tinyxml2::XMLDocument hallConfig;
-    ASSERT_EQ(hallConfig.LoadFile((folder_.Path() / "Bin/Resources/hallconfig.xml").c_str()), tinyxml2::XML_SUCCESS);
+    ASSERT_EQ(hallConfig.LoadFile((m_folder.Path() / "Bin/Resources/hallconfig.xml").c_str()), tinyxml2::XML_SUCCESS);
     const tinyxml2::XMLElement* host = hallConfig.FirstChildElement("config")->FirstChildElement("host");
     ASSERT_NE(host, nullptr);
     EXPECT_STREQ(host->Attribute("ip"), "127.0.0.1");
-    EXPECT_EQ(host->IntAttribute("port"), ports_.hall);
-    const std::string web = "http://127.0.0.1:" + std::to_string(ports_.http) + "/";
+    EXPECT_EQ(host->IntAttribute("port"), m_ports.hall);
+    const std::string web = "http://127.0.0.1:" + std::to_string(m_ports.http) + "/";
     for (const char* name : {"account", "recharge", "dealwith", "sign", "help", "service", "personinfo", "changelogo",
                              "ranklist", "item", "ie", "feedback", "transaction", "regedit"}) {
         const tinyxml2::XMLElement* element = host->NextSiblingElement(name);
         ASSERT_NE(element, nullptr) << name;
         EXPECT_EQ(element->Attribute("url"), web + name);
-        EXPECT_EQ(HttpGet(ports_.http, std::string("/") + name).substr(0, 16), "HTTP/1.1 200 OK|") << name;
+        EXPECT_EQ(HttpGet(m_ports.http, std::string("/") + name).substr(0, 16), "HTTP/1.1 200 OK|") << name;
     }
     EXPECT_EQ(host->NextSiblingElement("notice")->Attribute("url"), web + "notice?s1=");
     ASSERT_NE(host->NextSiblingElement("kardohost"), nullptr);
-    EXPECT_EQ(host->NextSiblingElement("kardohost")->IntAttribute("port"), ports_.exchange);
+    EXPECT_EQ(host->NextSiblingElement("kardohost")->IntAttribute("port"), m_ports.exchange);
     EXPECT_NE(host->NextSiblingElement("CompanyID")->Attribute("data"), nullptr);
 
     tinyxml2::XMLDocument maintain;
-    ASSERT_EQ(maintain.LoadFile((folder_.Path() / "Bin/Resources/maintain.xml").c_str()), tinyxml2::XML_SUCCESS);
+    ASSERT_EQ(maintain.LoadFile((m_folder.Path() / "Bin/Resources/maintain.xml").c_str()), tinyxml2::XML_SUCCESS);
     EXPECT_STREQ(maintain.FirstChildElement("config")->FirstChildElement("maintain")->Attribute("start"), "false");
     tinyxml2::XMLDocument room;
-    ASSERT_EQ(room.LoadFile((folder_.Path() / "Bin/config.xml").c_str()), tinyxml2::XML_SUCCESS);
+    ASSERT_EQ(room.LoadFile((m_folder.Path() / "Bin/config.xml").c_str()), tinyxml2::XML_SUCCESS);
     const tinyxml2::XMLElement* handsel = room.FirstChildElement("config")->FirstChildElement("handsel");
-    EXPECT_EQ(handsel->IntAttribute("port"), ports_.jackpot);
+    EXPECT_EQ(handsel->IntAttribute("port"), m_ports.jackpot);
     EXPECT_EQ(room.FirstChildElement("config")->FirstChildElement("web")->Attribute("server"), web.substr(0, web.size() - 1));
 
     PlatformPorts clash = PlatformPorts::FromBase(0);
-    clash.room = ports_.room;
+    clash.room = m_ports.room;
     try {
-        Platform second(log_, clash);
+        Platform second(m_log, clash);
         ADD_FAILURE() << "a second platform on a taken port";
     } catch (const kqpeer::PortTaken& taken) {
-        EXPECT_EQ(taken.Port(), ports_.room);
+        EXPECT_EQ(taken.Port(), m_ports.room);
     }
 }
 
 TEST_F(PlatformTest, TheWebServerShowsTheUpdateBaseOfTheProductFolder) {
-    const std::filesystem::path product = folder_.Path() / "product";
+    const std::filesystem::path product = m_folder.Path() / "product";
     std::filesystem::create_directories(product / "Bin");
     std::ofstream(product / "KQUpdate.exe") << "updater";
     std::ofstream(product / "Bin" / "KQClientHall.exe") << "the hall";
     std::string why;
-    EXPECT_FALSE(platform_.ServeUpdates(folder_.Path() / "no-tool", product, &why));
+    EXPECT_FALSE(m_platform.ServeUpdates(m_folder.Path() / "no-tool", product, &why));
     EXPECT_NE(why.find("no-tool"), std::string::npos) << why;
-    ASSERT_TRUE(platform_.ServeUpdates(KQ_UPDATE_LIST_TOOL, product, &why)) << why;
+    ASSERT_TRUE(m_platform.ServeUpdates(KQ_UPDATE_LIST_TOOL, product, &why)) << why;
 
-    const std::string list = HttpGet(ports_.http, "/ddz/update.xml");
+    const std::string list = HttpGet(m_ports.http, "/ddz/update.xml");
     ASSERT_EQ(list.rfind("HTTP/1.1 200 OK|", 0), 0u) << list;
     UpdateList parsed;
     ASSERT_TRUE(ReadUpdateList(list.substr(list.find('|') + 1), &parsed));
@@ -383,7 +383,7 @@ TEST_F(PlatformTest, TheWebServerShowsTheUpdateBaseOfTheProductFolder) {
     EXPECT_EQ(parsed.files[0].path + parsed.files[0].name, "Bin/KQClientHall.exe");
     // Where the updater asks for a file: base + version + path + name.
     const std::string url = ListedFileUrl("/ddz/", parsed, parsed.files[0]);
-    EXPECT_EQ(HttpGet(ports_.http, url), "HTTP/1.1 200 OK|the hall") << url;
+    EXPECT_EQ(HttpGet(m_ports.http, url), "HTTP/1.1 200 OK|the hall") << url;
 }
 
 }  // namespace

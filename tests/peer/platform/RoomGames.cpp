@@ -47,7 +47,7 @@ constexpr AccuRule kAccuRules[] = {{1, 100, "唱一首歌"}, {2, 500, "跳一支
 
 }  // namespace
 
-RoomGames::RoomGames(AccountBook& book, uint32_t seed) : book_(book), random_(seed) {}
+RoomGames::RoomGames(AccountBook& book, uint32_t seed) : m_book(book), m_random(seed) {}
 
 const RoomHandlers<RoomGames>& RoomGames::Handlers() {
     static const RoomHandlers<RoomGames> handlers = {
@@ -72,30 +72,30 @@ const RoomHandlers<RoomGames>& RoomGames::Handlers() {
 std::vector<uint32_t> RoomGames::Served() { return RequestIds(Handlers()); }
 
 RoomAnswer RoomGames::Handle(const std::string& account, bool guest, uint32_t id, const std::string& body) {
-    return DispatchRequest(*this, mutex_, Handlers(), account, guest, id, body, Result(id, RoomPlay::kRefused));
+    return DispatchRequest(*this, m_mutex, Handlers(), account, guest, id, body, Result(id, RoomPlay::kRefused));
 }
 
 int32_t RoomGames::Running() const {
-    std::lock_guard lock(mutex_);
-    return open_;
+    std::lock_guard lock(m_mutex);
+    return m_open;
 }
 
 std::string RoomGames::Nickname(const std::string& account) const {
-    const std::optional<CannedAccount> known = book_.Lookup(account);
+    const std::optional<CannedAccount> known = m_book.Lookup(account);
     return known ? known->nickname : account;
 }
 
 bool RoomGames::Works(const std::string& account) const {
-    const std::optional<CannedAccount> known = book_.Lookup(account);
+    const std::optional<CannedAccount> known = m_book.Lookup(account);
     return known && known->userType != 0;
 }
 
 // ---- opening and closing ----
 
 void RoomGames::OpenLocked(int32_t type, RoomAnswer* answer) {
-    open_ = type;
-    left_ = 0;
-    bets_.clear();
+    m_open = type;
+    m_left = 0;
+    m_bets.clear();
     KQAVRProtocol::KQAVRoomCreateGameNtf opened;
     opened.set_gametype(type);
     answer->toAll.push_back(Framed(kqid::KQAVRoomCreateGameNtf, opened));
@@ -114,9 +114,9 @@ RoomAnswer RoomGames::Create(const std::string& account, bool, const std::string
 }
 
 RoomAnswer RoomGames::Destroy(const std::string& account, bool, const std::string&) {
-    if (!Works(account) || open_ == 0) return RoomAnswer{Result(kqid::KQAVRoomDestroyGameReq, RoomPlay::kRefused)};
-    open_ = 0;
-    left_ = 0;
+    if (!Works(account) || m_open == 0) return RoomAnswer{Result(kqid::KQAVRoomDestroyGameReq, RoomPlay::kRefused)};
+    m_open = 0;
+    m_left = 0;
     KQAVRProtocol::KQAVRoomDestroyGameNtf closed;
     closed.set_rev(0);
     return RoomAnswer{Result(kqid::KQAVRoomDestroyGameReq, 0), {Framed(kqid::KQAVRoomDestroyGameNtf, closed)}};
@@ -124,22 +124,22 @@ RoomAnswer RoomGames::Destroy(const std::string& account, bool, const std::strin
 
 bool RoomGames::Play(int32_t type, RoomAnswer* answer, int32_t seconds, const std::string& player) {
     if (type != kDice && type != kNinePoints && type != kFingerGuess && type != kMole && type != kGiftAccu) return false;
-    const std::optional<CannedAccount> known = player.empty() ? std::nullopt : book_.Lookup(player);
+    const std::optional<CannedAccount> known = player.empty() ? std::nullopt : m_book.Lookup(player);
     if (!player.empty() && (type != kFingerGuess || !known)) return false;
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     OpenLocked(type, answer);
     StartRoundLocked(type, answer, seconds, known ? known->name : "");
     return true;
 }
 
 void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t seconds, const std::string& player) {
-    bets_.clear();
+    m_bets.clear();
     const int32_t round = seconds > 0 ? std::min(seconds, 600) : kRoundSeconds;
     switch (type) {
         case kDice: {
-            left_ = round;
+            m_left = round;
             KQGame_ds::KQDSStartNtf start;
-            start.set_left_time(static_cast<uint32_t>(left_));
+            start.set_left_time(static_cast<uint32_t>(m_left));
             start.set_bet_max_coins(kBetLimit);
             start.set_selected(0);
             start.set_bet_coins(0);
@@ -147,33 +147,33 @@ void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t secon
             break;
         }
         case kNinePoints: {
-            left_ = round;
+            m_left = round;
             KQGame_9point::KQ9PointStartNtf start;
-            start.set_left_time(static_cast<uint32_t>(left_));
+            start.set_left_time(static_cast<uint32_t>(m_left));
             start.set_bet_max_coins(kBetLimit);
             answer->toAll.push_back(Framed(kqid::KQ9PointStartNtf, start));
             break;
         }
         case kFingerGuess: {
             const std::string first = player.empty() ? kScriptedPlayers[0] : player;
-            fingers_[0] = first;
-            fingers_[1] = first == kScriptedPlayers[1] ? kScriptedPlayers[2] : kScriptedPlayers[1];
+            m_fingers[0] = first;
+            m_fingers[1] = first == kScriptedPlayers[1] ? kScriptedPlayers[2] : kScriptedPlayers[1];
             FingerRound(answer);
             break;
         }
         case kGiftAccu: {
-            accuTarget_ = kAccuRules[0].count;
-            accu_.clear();
+            m_accuTarget = kAccuRules[0].count;
+            m_accu.clear();
             KQGame_GiftAccu::KQGiftAccuStartNtf start;
-            start.set_accu_count(accuTarget_);
+            start.set_accu_count(m_accuTarget);
             start.set_action(kAccuRules[0].action);
             answer->toAll.push_back(Framed(kqid::KQGiftAccuStartNtf, start));
             AccuStatus(answer);
             break;
         }
         case kMole: {
-            left_ = seconds > 0 ? std::min(seconds, 600) : kSignupSeconds;
-            signedUp_.clear();
+            m_left = seconds > 0 ? std::min(seconds, 600) : kSignupSeconds;
+            m_signedUp.clear();
             KQRoom_Dishu::KQDishuRuleNtf rule;
             rule.set_signup_maxuser(8);
             rule.set_signup_coins(kMoleFee);
@@ -194,14 +194,14 @@ void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t secon
 // ---- odd/even dice and nine points ----
 
 int32_t RoomGames::PlaceBetLocked(const std::string& account, int32_t side, uint32_t coins, int64_t* left) {
-    book_.Spend(account, 0, left);
-    Bet& bet = bets_[account];
-    if (left_ <= 0 || coins == 0 || bet.coins + coins > kBetLimit || (bet.coins != 0 && bet.side != side)) {
-        if (bet.coins == 0) bets_.erase(account);
+    m_book.Spend(account, 0, left);
+    Bet& bet = m_bets[account];
+    if (m_left <= 0 || coins == 0 || bet.coins + coins > kBetLimit || (bet.coins != 0 && bet.side != side)) {
+        if (bet.coins == 0) m_bets.erase(account);
         return RoomPlay::kRefused;
     }
-    if (!book_.Spend(account, coins, left)) {
-        if (bet.coins == 0) bets_.erase(account);
+    if (!m_book.Spend(account, coins, left)) {
+        if (bet.coins == 0) m_bets.erase(account);
         return RoomPlay::kNotEnoughCoins;
     }
     bet.side = side;
@@ -211,7 +211,7 @@ int32_t RoomGames::PlaceBetLocked(const std::string& account, int32_t side, uint
 
 // An anchor's start of a round of the open game, when none runs.
 RoomAnswer RoomGames::RoundRequest(const std::string& account, int32_t type, uint32_t requestId) {
-    if (!Works(account) || open_ != type || left_ > 0 || mole_.Running()) return RoomAnswer{Result(requestId, RoomPlay::kRefused)};
+    if (!Works(account) || m_open != type || m_left > 0 || m_mole.Running()) return RoomAnswer{Result(requestId, RoomPlay::kRefused)};
     RoomAnswer answer{Result(requestId, 0)};
     StartRoundLocked(type, &answer);
     return answer;
@@ -226,11 +226,11 @@ RoomAnswer RoomGames::DiceBet(const std::string& account, bool guest, const std:
     KQGame_ds::KQDSBetAck reply;
     int64_t left = 0;
     const bool parsed = request.ParseFromString(body) && (request.bet_type() == 1 || request.bet_type() == 2);
-    reply.set_result(guest || !parsed || open_ != kDice
+    reply.set_result(guest || !parsed || m_open != kDice
                          ? RoomPlay::kRefused
                          : PlaceBetLocked(account, static_cast<int32_t>(request.bet_type()), request.coins(), &left));
-    const auto bet = bets_.find(account);
-    const uint32_t total = bet != bets_.end() ? bet->second.coins : 0;
+    const auto bet = m_bets.find(account);
+    const uint32_t total = bet != m_bets.end() ? bet->second.coins : 0;
     reply.set_bet_total(total);
     reply.set_bet_left(kBetLimit - total);
     reply.set_coins_left(static_cast<uint32_t>(std::clamp<int64_t>(left, 0, INT32_MAX)));
@@ -242,16 +242,16 @@ RoomAnswer RoomGames::DiceBet(const std::string& account, bool guest, const std:
 void RoomGames::DiceStatus(RoomAnswer* answer) const {
     KQGame_ds::KQDSStatusNtf status;
     uint32_t coins[3] = {0, 0, 0}, users[3] = {0, 0, 0};
-    for (const auto& [account, bet] : bets_) {
+    for (const auto& [account, bet] : m_bets) {
         coins[bet.side] += bet.coins;
         ++users[bet.side];
     }
-    status.set_status(left_ > 0 ? 1 : 0);
+    status.set_status(m_left > 0 ? 1 : 0);
     status.set_dan_coins(coins[1]);
     status.set_shuang_coins(coins[2]);
     status.set_dan_users(users[1]);
     status.set_shuang_users(users[2]);
-    status.set_left_time(static_cast<uint32_t>(std::max(left_, 0)));
+    status.set_left_time(static_cast<uint32_t>(std::max(m_left, 0)));
     answer->toAll.push_back(Framed(kqid::KQDSStatusNtf, status));
 }
 
@@ -264,11 +264,11 @@ RoomAnswer RoomGames::NineBet(const std::string& account, bool guest, const std:
     KQGame_9point::KQ9PointBetAck reply;
     int64_t left = 0;
     const bool parsed = request.ParseFromString(body) && request.poker_index() < 3;
-    reply.set_result(guest || !parsed || open_ != kNinePoints
+    reply.set_result(guest || !parsed || m_open != kNinePoints
                          ? RoomPlay::kRefused
                          : PlaceBetLocked(account, static_cast<int32_t>(request.poker_index()), request.coins(), &left));
-    const auto bet = bets_.find(account);
-    const uint32_t total = bet != bets_.end() ? bet->second.coins : 0;
+    const auto bet = m_bets.find(account);
+    const uint32_t total = bet != m_bets.end() ? bet->second.coins : 0;
     reply.set_poker_index(request.poker_index());
     reply.set_bet_total(total);
     reply.set_bet_left(kBetLimit - total);
@@ -280,12 +280,12 @@ RoomAnswer RoomGames::NineBet(const std::string& account, bool guest, const std:
 
 void RoomGames::NineStatus(RoomAnswer* answer) const {
     KQGame_9point::KQ9PointStatusNtf status;
-    status.set_status(left_ > 0 ? 1 : 0);
+    status.set_status(m_left > 0 ? 1 : 0);
     for (uint32_t stack = 0; stack < 3; ++stack) {
         auto* current = status.add_curr_bet();
         current->set_poker_index(stack);
         uint32_t total = 0, users = 0;
-        for (const auto& [account, bet] : bets_) {
+        for (const auto& [account, bet] : m_bets) {
             if (bet.side == static_cast<int32_t>(stack)) {
                 total += bet.coins;
                 ++users;
@@ -294,7 +294,7 @@ void RoomGames::NineStatus(RoomAnswer* answer) const {
         current->set_bet_total(total);
         current->set_bet_users(users);
     }
-    status.set_left_time(static_cast<uint32_t>(std::max(left_, 0)));
+    status.set_left_time(static_cast<uint32_t>(std::max(m_left, 0)));
     answer->toAll.push_back(Framed(kqid::KQ9PointStatusNtf, status));
 }
 
@@ -302,12 +302,12 @@ void RoomGames::NineStatus(RoomAnswer* answer) const {
 
 RoomAnswer RoomGames::FingerStart(const std::string& account, bool, const std::string& body) {
     KQPGame_FingerGuess::KQFingerGuessStartReq request;
-    if (!Works(account) || open_ != kFingerGuess || !request.ParseFromString(body) ||
+    if (!Works(account) || m_open != kFingerGuess || !request.ParseFromString(body) ||
         request.player1().username() == request.player2().username()) {
         return RoomAnswer{Result(kqid::KQFingerGuessStartReq, RoomPlay::kRefused)};
     }
-    fingers_[0] = request.player1().username();
-    fingers_[1] = request.player2().username();
+    m_fingers[0] = request.player1().username();
+    m_fingers[1] = request.player2().username();
     RoomAnswer answer{Result(kqid::KQFingerGuessStartReq, 0)};
     FingerRound(&answer);
     return answer;
@@ -315,69 +315,69 @@ RoomAnswer RoomGames::FingerStart(const std::string& account, bool, const std::s
 
 // A new match: the start, then its first game.
 void RoomGames::FingerRound(RoomAnswer* answer) {
-    wins_[0] = wins_[1] = 0;
-    fingerGame_ = 0;
+    m_wins[0] = m_wins[1] = 0;
+    m_fingerGame = 0;
     KQPGame_FingerGuess::KQFingerGuessStartNtf start;
     for (int i = 0; i < 2; ++i) {
         auto* player = i == 0 ? start.mutable_player1() : start.mutable_player2();
         player->set_avatar("");
-        player->set_nickname(Nickname(fingers_[i]));
+        player->set_nickname(Nickname(m_fingers[i]));
         player->set_win_count(0);
     }
     start.set_innings(2 * kFingerWins - 1);
     start.set_coins_enough(true);
     answer->toAll.push_back(Framed(kqid::KQFingerGuessStartNtf, start));
-    hands_[0] = hands_[1] = 0;
-    left_ = kFingerSeconds;
+    m_hands[0] = m_hands[1] = 0;
+    m_left = kFingerSeconds;
     KQPGame_FingerGuess::KQFingerGuessStatusNtf status;
     status.set_status(1);
-    status.set_left_time(left_);
-    status.set_game_no(++fingerGame_);
+    status.set_left_time(m_left);
+    status.set_game_no(++m_fingerGame);
     answer->toAll.push_back(Framed(kqid::KQFingerGuessStatusNtf, status));
 }
 
 RoomAnswer RoomGames::FingerAction(const std::string& account, bool, const std::string& body) {
     KQPGame_FingerGuess::KQFingerGuessActionReq request;
-    const int player = account == fingers_[0] ? 0 : account == fingers_[1] ? 1 : -1;
-    if (open_ != kFingerGuess || left_ <= 0 || player < 0 || !request.ParseFromString(body) || request.action() < 1 ||
-        request.action() > 3 || hands_[player] != 0) {
+    const int player = account == m_fingers[0] ? 0 : account == m_fingers[1] ? 1 : -1;
+    if (m_open != kFingerGuess || m_left <= 0 || player < 0 || !request.ParseFromString(body) || request.action() < 1 ||
+        request.action() > 3 || m_hands[player] != 0) {
         return RoomAnswer{Result(kqid::KQFingerGuessActionReq, RoomPlay::kRefused)};
     }
-    hands_[player] = request.action();
+    m_hands[player] = request.action();
     RoomAnswer answer{Result(kqid::KQFingerGuessActionReq, 0)};
-    if (hands_[0] != 0 && hands_[1] != 0) FingerResult(&answer);
+    if (m_hands[0] != 0 && m_hands[1] != 0) FingerResult(&answer);
     return answer;
 }
 
 void RoomGames::FingerResult(RoomAnswer* answer) {
-    for (int32_t& hand : hands_) {
-        if (hand == 0) hand = 1 + static_cast<int32_t>(random_() % 3);  // who did not show is shown for
+    for (int32_t& hand : m_hands) {
+        if (hand == 0) hand = 1 + static_cast<int32_t>(m_random() % 3);  // who did not show is shown for
     }
-    const int winner = Winner(hands_[0], hands_[1]);
-    if (winner >= 0) ++wins_[winner];
-    const bool over = wins_[0] >= kFingerWins || wins_[1] >= kFingerWins || fingerGame_ >= 2 * kFingerWins - 1 + 2;
+    const int winner = Winner(m_hands[0], m_hands[1]);
+    if (winner >= 0) ++m_wins[winner];
+    const bool over = m_wins[0] >= kFingerWins || m_wins[1] >= kFingerWins || m_fingerGame >= 2 * kFingerWins - 1 + 2;
     KQPGame_FingerGuess::KQFingerGuessResultNtf result;
-    result.set_winner(winner >= 0 ? Nickname(fingers_[winner]) : "");
+    result.set_winner(winner >= 0 ? Nickname(m_fingers[winner]) : "");
     for (int i = 0; i < 2; ++i) {
         auto* player = i == 0 ? result.mutable_player1() : result.mutable_player2();
-        player->set_nickname(Nickname(fingers_[i]));
-        player->set_win_count(wins_[i]);
-        player->set_action(hands_[i]);
+        player->set_nickname(Nickname(m_fingers[i]));
+        player->set_win_count(m_wins[i]);
+        player->set_action(m_hands[i]);
     }
     result.set_is_over(over);
     result.set_max_accu_coins(1000);
     result.set_winner_accu_coins(over && winner >= 0 ? 1000 : 0);
     answer->toAll.push_back(Framed(kqid::KQFingerGuessResultNtf, result));
-    hands_[0] = hands_[1] = 0;
+    m_hands[0] = m_hands[1] = 0;
     KQPGame_FingerGuess::KQFingerGuessStatusNtf status;
     if (over) {
-        left_ = 0;
+        m_left = 0;
         status.set_status(0);
     } else {
-        left_ = kFingerSeconds;
+        m_left = kFingerSeconds;
         status.set_status(1);
-        status.set_left_time(left_);
-        status.set_game_no(++fingerGame_);
+        status.set_left_time(m_left);
+        status.set_game_no(++m_fingerGame);
     }
     answer->toAll.push_back(Framed(kqid::KQFingerGuessStatusNtf, status));
 }
@@ -404,9 +404,9 @@ RoomAnswer RoomGames::AccuStart(const std::string& account, bool, const std::str
             if (candidate.id == static_cast<int32_t>(request.ruleid())) rule = &candidate;
         }
     }
-    if (!Works(account) || open_ != kGiftAccu || rule == nullptr) return RoomAnswer{Result(kqid::KQGiftAccuStartReq, RoomPlay::kRefused)};
-    accuTarget_ = rule->count;
-    accu_.clear();
+    if (!Works(account) || m_open != kGiftAccu || rule == nullptr) return RoomAnswer{Result(kqid::KQGiftAccuStartReq, RoomPlay::kRefused)};
+    m_accuTarget = rule->count;
+    m_accu.clear();
     KQGame_GiftAccu::KQGiftAccuStartNtf start;
     start.set_accu_count(rule->count);
     start.set_action(rule->action);
@@ -416,8 +416,8 @@ RoomAnswer RoomGames::AccuStart(const std::string& account, bool, const std::str
 }
 
 RoomAnswer RoomGames::AccuStop(const std::string& account, bool, const std::string&) {
-    if (!Works(account) || open_ != kGiftAccu) return RoomAnswer{Result(kqid::KQGiftAccuStopReq, RoomPlay::kRefused)};
-    accuTarget_ = 0;
+    if (!Works(account) || m_open != kGiftAccu) return RoomAnswer{Result(kqid::KQGiftAccuStopReq, RoomPlay::kRefused)};
+    m_accuTarget = 0;
     RoomAnswer answer{Result(kqid::KQGiftAccuStopReq, 0)};
     AccuStatus(&answer);
     return answer;
@@ -426,15 +426,15 @@ RoomAnswer RoomGames::AccuStop(const std::string& account, bool, const std::stri
 void RoomGames::AccuStatus(RoomAnswer* answer) const {
     int64_t total = 0;
     std::vector<std::pair<int64_t, std::string>> top;
-    for (const auto& [giver, count] : accu_) {
+    for (const auto& [giver, count] : m_accu) {
         total += count;
         top.emplace_back(count, giver);
     }
     std::sort(top.rbegin(), top.rend());
     KQGame_GiftAccu::KQGiftAccuStatusNtf status;
-    status.set_status(accuTarget_ == 0 ? 0 : total >= accuTarget_ ? 2 : 1);
+    status.set_status(m_accuTarget == 0 ? 0 : total >= m_accuTarget ? 2 : 1);
     status.set_curr_accu_count(total);
-    status.set_accu_count(accuTarget_);
+    status.set_accu_count(m_accuTarget);
     for (size_t i = 0; i < top.size() && i < 3; ++i) {
         auto* entry = status.add_topn();
         entry->set_nickname(Nickname(top[i].second));
@@ -444,9 +444,9 @@ void RoomGames::AccuStatus(RoomAnswer* answer) const {
 }
 
 void RoomGames::Gifted(const std::string& from, int32_t count, RoomAnswer* answer) {
-    std::lock_guard lock(mutex_);
-    if (open_ != kGiftAccu || accuTarget_ == 0) return;
-    accu_[from] += count;
+    std::lock_guard lock(m_mutex);
+    if (m_open != kGiftAccu || m_accuTarget == 0) return;
+    m_accu[from] += count;
     AccuStatus(answer);
 }
 
@@ -459,14 +459,14 @@ RoomAnswer RoomGames::MoleStart(const std::string& account, bool, const std::str
 RoomAnswer RoomGames::MoleSignup(const std::string& account, bool guest, const std::string&) {
     KQRoom_Dishu::KQDishuSignupAck reply;
     int64_t left = 0;
-    book_.Spend(account, 0, &left);
-    if (guest || open_ != kMole || left_ <= 0 || signedUp_.count(account) != 0) {
+    m_book.Spend(account, 0, &left);
+    if (guest || m_open != kMole || m_left <= 0 || m_signedUp.count(account) != 0) {
         reply.set_result(RoomPlay::kRefused);
-    } else if (!book_.Spend(account, kMoleFee, &left)) {
+    } else if (!m_book.Spend(account, kMoleFee, &left)) {
         reply.set_result(RoomPlay::kNotEnoughCoins);
     } else {
         reply.set_result(0);
-        signedUp_[account] = Nickname(account);
+        m_signedUp[account] = Nickname(account);
     }
     reply.set_leftcoins(left);
     RoomAnswer answer{reply.SerializeAsString()};
@@ -477,12 +477,12 @@ RoomAnswer RoomGames::MoleSignup(const std::string& account, bool guest, const s
 RoomAnswer RoomGames::MoleCancel(const std::string& account, bool, const std::string&) {
     KQRoom_Dishu::KQDishuSignupAck reply;
     int64_t left = 0;
-    book_.Spend(account, 0, &left);
-    if (left_ <= 0 || signedUp_.erase(account) == 0) {
+    m_book.Spend(account, 0, &left);
+    if (m_left <= 0 || m_signedUp.erase(account) == 0) {
         reply.set_result(RoomPlay::kRefused);
     } else {
         reply.set_result(0);
-        left = book_.Credit(account, kMoleFee);
+        left = m_book.Credit(account, kMoleFee);
     }
     reply.set_leftcoins(left);
     RoomAnswer answer{reply.SerializeAsString()};
@@ -492,37 +492,37 @@ RoomAnswer RoomGames::MoleCancel(const std::string& account, bool, const std::st
 
 void RoomGames::MoleStatus(RoomAnswer* answer) const {
     KQRoom_Dishu::KQDishuStatusNtf status;
-    status.set_status(left_ > 0 ? 1 : mole_.Running() ? 2 : 0);
-    for (const auto& [account, nickname] : signedUp_) status.add_players()->set_nickname(nickname);
+    status.set_status(m_left > 0 ? 1 : m_mole.Running() ? 2 : 0);
+    for (const auto& [account, nickname] : m_signedUp) status.add_players()->set_nickname(nickname);
     answer->toAll.push_back(Framed(kqid::KQDishuStatusNtf, status));
 }
 
 // ---- the clock ----
 
 void RoomGames::ScriptedTurn(RoomAnswer* answer) {
-    switch (open_) {
+    switch (m_open) {
         case kDice:
         case kNinePoints:
             for (const char* player : kScriptedPlayers) {
-                if (bets_.count(player) != 0 || random_() % 3 != 0) continue;
+                if (m_bets.count(player) != 0 || m_random() % 3 != 0) continue;
                 int64_t left = 0;
-                const int32_t side = open_ == kDice ? 1 + static_cast<int32_t>(random_() % 2) : static_cast<int32_t>(random_() % 3);
-                if (PlaceBetLocked(player, side, 100 * (1 + random_() % 5), &left) == 0) {
-                    open_ == kDice ? DiceStatus(answer) : NineStatus(answer);
+                const int32_t side = m_open == kDice ? 1 + static_cast<int32_t>(m_random() % 2) : static_cast<int32_t>(m_random() % 3);
+                if (PlaceBetLocked(player, side, 100 * (1 + m_random() % 5), &left) == 0) {
+                    m_open == kDice ? DiceStatus(answer) : NineStatus(answer);
                 }
             }
             break;
         case kFingerGuess:
             for (int i = 0; i < 2; ++i) {
-                if (Scripted(fingers_[i]) && hands_[i] == 0) hands_[i] = 1 + static_cast<int32_t>(random_() % 3);
+                if (Scripted(m_fingers[i]) && m_hands[i] == 0) m_hands[i] = 1 + static_cast<int32_t>(m_random() % 3);
             }
-            if (hands_[0] != 0 && hands_[1] != 0) FingerResult(answer);
+            if (m_hands[0] != 0 && m_hands[1] != 0) FingerResult(answer);
             break;
         case kMole:
             for (const char* player : kScriptedPlayers) {
                 int64_t left = 0;
-                if (signedUp_.count(player) == 0 && book_.Spend(player, kMoleFee, &left)) {
-                    signedUp_[player] = Nickname(player);
+                if (m_signedUp.count(player) == 0 && m_book.Spend(player, kMoleFee, &left)) {
+                    m_signedUp[player] = Nickname(player);
                     MoleStatus(answer);
                 }
             }
@@ -532,31 +532,31 @@ void RoomGames::ScriptedTurn(RoomAnswer* answer) {
 }
 
 void RoomGames::EndRound(RoomAnswer* answer) {
-    if (open_ == kDice) {
+    if (m_open == kDice) {
         // Two dice: the room client shows the first two and names the winning side by their sum.
         KQGame_ds::KQDSResultNtf result;
         uint32_t sum = 0;
         for (int i = 0; i < 2; ++i) {
-            const uint32_t point = 1 + random_() % 6;
+            const uint32_t point = 1 + m_random() % 6;
             result.add_dice_point(point);
             sum += point;
         }
         const int32_t won = sum % 2 == 1 ? 1 : 2;
-        for (const auto& [account, bet] : bets_) {
-            if (bet.side == won) book_.Credit(account, 2 * static_cast<int64_t>(bet.coins));
+        for (const auto& [account, bet] : m_bets) {
+            if (bet.side == won) m_book.Credit(account, 2 * static_cast<int64_t>(bet.coins));
         }
         DiceStatus(answer);
         answer->toAll.push_back(Framed(kqid::KQDSResultNtf, result));
-    } else if (open_ == kNinePoints) {
+    } else if (m_open == kNinePoints) {
         KQGame_9point::KQ9PointResultNtf common;
-        const uint32_t banker = random_() % 3;
+        const uint32_t banker = m_random() % 3;
         uint32_t points[3];
         for (uint32_t stack = 0; stack < 3; ++stack) {
             auto* entry = common.add_points();
             entry->set_poker_index(stack);
             uint32_t sum = 0;
             for (int card = 0; card < 3; ++card) {
-                const int32_t value = 1 + static_cast<int32_t>(random_() % 52);
+                const int32_t value = 1 + static_cast<int32_t>(m_random() % 52);
                 entry->add_cards(value);
                 sum += static_cast<uint32_t>((value - 1) % 13 + 1 > 9 ? 0 : (value - 1) % 13 + 1);
             }
@@ -570,49 +570,49 @@ void RoomGames::EndRound(RoomAnswer* answer) {
         common.set_return_coins(0);
         common.set_change_coins(0);
         common.set_left_coins(0);
-        for (const auto& [account, bet] : bets_) {
+        for (const auto& [account, bet] : m_bets) {
             const int32_t sign = change(static_cast<uint32_t>(bet.side));
             const int64_t back = sign < 0 ? 0 : static_cast<int64_t>(bet.coins) * (sign + 1);
             KQGame_9point::KQ9PointResultNtf own = common;
             own.set_return_coins(static_cast<uint32_t>(back));
             own.set_change_coins(sign * static_cast<int32_t>(bet.coins));
-            own.set_left_coins(book_.Credit(account, back));
+            own.set_left_coins(m_book.Credit(account, back));
             answer->toAccount.emplace_back(account, Framed(kqid::KQ9PointResultNtf, own));
         }
         NineStatus(answer);
         answer->toRest.push_back(Framed(kqid::KQ9PointResultNtf, common));
-    } else if (open_ == kFingerGuess) {
+    } else if (m_open == kFingerGuess) {
         FingerResult(answer);
         return;
-    } else if (open_ == kMole) {
+    } else if (m_open == kMole) {
         // The sign-up ends: the game starts on the game server for those who signed up.
-        ++session_;
-        mole_.Start(session_, signedUp_);
-        for (const auto& [account, nickname] : signedUp_) {
+        ++m_session;
+        m_mole.Start(m_session, m_signedUp);
+        for (const auto& [account, nickname] : m_signedUp) {
             KQRoom_Dishu::KQDishuStartNtf start;
             start.set_ipaddr("127.0.0.1");
-            start.set_port(mole_.Port());
-            start.set_sessid(session_);
-            start.set_guid("mole-" + std::to_string(session_));
+            start.set_port(m_mole.Port());
+            start.set_sessid(m_session);
+            start.set_guid("mole-" + std::to_string(m_session));
             answer->toAccount.emplace_back(account, Framed(kqid::KQDishuStartNtf, start));
         }
         MoleStatus(answer);
     }
-    bets_.clear();
+    m_bets.clear();
 }
 
 RoomAnswer RoomGames::Tick() {
     std::vector<Prize> prizes;
     RoomAnswer answer;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         answer = TickLocked(&prizes);
     }
     for (const Prize& won : prizes) {
         KQRoom_Dishu::KQDishuPrizeNtf prize;
         prize.set_prize_id(kMolePrize);
         prize.set_prize_count(won.count);
-        prize.set_totalcount(givePrize_ ? givePrize_(won.account, kMolePrize, won.count) : won.count);
+        prize.set_totalcount(m_givePrize ? m_givePrize(won.account, kMolePrize, won.count) : won.count);
         answer.toAccount.emplace_back(won.account, Framed(kqid::KQDishuPrizeNtf, prize));
     }
     return answer;
@@ -620,24 +620,24 @@ RoomAnswer RoomGames::Tick() {
 
 RoomAnswer RoomGames::TickLocked(std::vector<Prize>* prizes) {
     RoomAnswer answer;
-    if (open_ == 0) return answer;
+    if (m_open == 0) return answer;
     // A mole round that the sign-up's end starts now counts down from the next second on.
-    const bool moleRunning = mole_.Running();
-    if (left_ > 0) {
+    const bool moleRunning = m_mole.Running();
+    if (m_left > 0) {
         ScriptedTurn(&answer);
-        if (--left_ == 0) {
+        if (--m_left == 0) {
             EndRound(&answer);
-        } else if (open_ == kDice) {
+        } else if (m_open == kDice) {
             DiceStatus(&answer);
-        } else if (open_ == kNinePoints) {
+        } else if (m_open == kNinePoints) {
             NineStatus(&answer);
         }
     }
-    if (open_ == kMole && moleRunning) {
-        for (const auto& [account, nickname] : signedUp_) {
-            if (Scripted(account) && random_() % 2 == 0) mole_.ScriptedHit(account);
+    if (m_open == kMole && moleRunning) {
+        for (const auto& [account, nickname] : m_signedUp) {
+            if (Scripted(account) && m_random() % 2 == 0) m_mole.ScriptedHit(account);
         }
-        const std::vector<MoleGame::Score> ended = mole_.Tick();
+        const std::vector<MoleGame::Score> ended = m_mole.Tick();
         if (!ended.empty()) {
             KQRoom_Dishu::KQDishuResultNtf result;
             for (const MoleGame::Score& score : ended) {
@@ -648,7 +648,7 @@ RoomAnswer RoomGames::TickLocked(std::vector<Prize>* prizes) {
                 if (score.place <= 3) prizes->push_back(Prize{score.account, static_cast<int32_t>(kMolePrizes[score.place - 1])});
             }
             answer.toAll.push_back(Framed(kqid::KQDishuResultNtf, result));
-            signedUp_.clear();
+            m_signedUp.clear();
             MoleStatus(&answer);
         }
     }

@@ -40,12 +40,12 @@ public:
     void Gifted(const std::string& from, int32_t count, RoomAnswer* answer);
     // Adds a prize to the account's goods; its count after it. Set before the clock runs.
     using PrizeGiver = std::function<int32_t(const std::string& account, int32_t goodsId, int32_t count)>;
-    void OnPrize(PrizeGiver giver) { givePrize_ = std::move(giver); }
+    void OnPrize(PrizeGiver giver) { m_givePrize = std::move(giver); }
     // Once a second: rounds count down and end with their results; a mole game's podium wins its
     // prizes (given out of the lock, as the giver has a lock of its own).
     RoomAnswer Tick();
-    uint16_t MolePort() const { return mole_.Port(); }
-    void ObserveMoles(kqpeer::FrameObserver* observer, PlatformLog* log) { mole_.Observe(observer, log); }
+    uint16_t MolePort() const { return m_mole.Port(); }
+    void ObserveMoles(kqpeer::FrameObserver* observer, PlatformLog* log) { m_mole.Observe(observer, log); }
     int32_t Running() const;
 
 private:
@@ -91,23 +91,23 @@ private:
     RoomAnswer TickLocked(std::vector<Prize>* prizes);
     void ScriptedTurn(RoomAnswer* answer);
 
-    AccountBook& book_;
-    mutable std::mutex mutex_;
-    std::mt19937 random_;
-    int32_t open_ = 0;   // the open game's type, 0 none
-    int32_t left_ = 0;   // seconds left of the round, 0 none running
-    std::map<std::string, Bet> bets_;  // dice and nine points: by account
+    AccountBook& m_book;
+    mutable std::mutex m_mutex;
+    std::mt19937 m_random;
+    int32_t m_open = 0;   // the open game's type, 0 none
+    int32_t m_left = 0;   // seconds left of the round, 0 none running
+    std::map<std::string, Bet> m_bets;  // dice and nine points: by account
     // Finger guessing: the two players, their hands this game and their wins.
-    std::string fingers_[2];
-    int32_t hands_[2] = {0, 0};
-    int32_t wins_[2] = {0, 0};
-    int32_t fingerGame_ = 0;
+    std::string m_fingers[2];
+    int32_t m_hands[2] = {0, 0};
+    int32_t m_wins[2] = {0, 0};
+    int32_t m_fingerGame = 0;
     // Gift accumulation: target and progress, by giver.
-    int64_t accuTarget_ = 0;
-    std::map<std::string, int64_t> accu_;
+    int64_t m_accuTarget = 0;
+    std::map<std::string, int64_t> m_accu;
     // Whack-a-mole: who signed up, and the sessions handed out.
-    std::map<std::string, std::string> signedUp_;
-    uint32_t session_ = 0;
-    MoleGame mole_;
-    PrizeGiver givePrize_;
+    std::map<std::string, std::string> m_signedUp;
+    uint32_t m_session = 0;
+    MoleGame m_mole;
+    PrizeGiver m_givePrize;
 };

@@ -29,12 +29,12 @@ LevelStep LevelOf(int64_t contribution) {
     return LevelStep{level, contribution, need};
 }
 
-RoomPlay::RoomPlay(AccountBook& book, std::string web, uint32_t seed) : book_(book), web_(std::move(web)), random_(seed) {
+RoomPlay::RoomPlay(AccountBook& book, std::string web, uint32_t seed) : m_book(book), m_web(std::move(web)), m_random(seed) {
     // Seat 0 is held from the start, so that the row shows a take-over.
-    seats_[0] = Holder{"BOB", "鲍勃", 300};
+    m_seats[0] = Holder{"BOB", "鲍勃", 300};
     // Every member owns one car; the scripted viewers' stand in the car park, one with open seats.
-    cars_.push_back(Car{101, 1, 301, "CAROL", true, std::vector<Holder>(kCarSeats)});
-    cars_.push_back(Car{102, 2, 302, "DAVE", false, std::vector<Holder>(kCarSeats)});
+    m_cars.push_back(Car{101, 1, 301, "CAROL", true, std::vector<Holder>(kCarSeats)});
+    m_cars.push_back(Car{102, 2, 302, "DAVE", false, std::vector<Holder>(kCarSeats)});
 }
 
 const RoomHandlers<RoomPlay>& RoomPlay::Handlers() {
@@ -83,29 +83,29 @@ const RoomHandlers<RoomPlay>& RoomPlay::Handlers() {
 std::vector<uint32_t> RoomPlay::Served() { return RequestIds(Handlers()); }
 
 RoomAnswer RoomPlay::Handle(const std::string& account, bool guest, uint32_t id, const std::string& body) {
-    return DispatchRequest(*this, mutex_, Handlers(), account, guest, id, body, Result(id, kRefused));
+    return DispatchRequest(*this, m_mutex, Handlers(), account, guest, id, body, Result(id, kRefused));
 }
 
 RoomPlay::Account& RoomPlay::Of(const std::string& account) {
-    const auto [entry, added] = accounts_.try_emplace(account);
+    const auto [entry, added] = m_accounts.try_emplace(account);
     if (added) {
         // What a member holds when first seen: roses, timed gifts, VIP tickets and one car.
         entry->second.held = {{3001, 7}, {kTimedGift, 2}, {kVipTicket, 3}};
         entry->second.favourites = {{"ANCHOR002", 2}};
         // A member starts with a contribution of a quarter of its coins, so that levels differ.
-        const std::optional<CannedAccount> known = book_.Lookup(account);
+        const std::optional<CannedAccount> known = m_book.Lookup(account);
         entry->second.contribution = known ? known->coins / 4 : 0;
     }
     return entry->second;
 }
 
 std::string RoomPlay::Nickname(const std::string& account) const {
-    const std::optional<CannedAccount> known = book_.Lookup(account);
+    const std::optional<CannedAccount> known = m_book.Lookup(account);
     return known ? known->nickname : account;
 }
 
 int32_t RoomPlay::UserType(const std::string& account) const {
-    const std::optional<CannedAccount> known = book_.Lookup(account);
+    const std::optional<CannedAccount> known = m_book.Lookup(account);
     return known ? known->userType : 0;
 }
 
@@ -134,7 +134,7 @@ void RoomPlay::Contribute(const std::string& from, const std::string& to, int64_
     gift.set_upt_stores(false);
     answer->toAll.push_back(Framed(kqid::KQAVRoomGiftNtf, gift));
     answer->toAll.push_back(Ranking());
-    if (onGift_) onGift_(from, count, answer);
+    if (m_onGift) m_onGift(from, count, answer);
     for (const CannedAnchor& anchor : PlatformAnchors()) {
         if (anchor.account != to) continue;
         KQAVRoomAnchorLevelInfoNtf level;
@@ -145,9 +145,9 @@ void RoomPlay::Contribute(const std::string& from, const std::string& to, int64_
         level.set_next_level_need(static_cast<uint64_t>(step.need));
         answer->toAll.push_back(Framed(kqid::KQAVRoomAnchorLevelInfoNtf, level));
     }
-    if (pk_.status == 1) {
-        for (const auto& [actor, goods] : pk_.actors) {
-            if (actor == to && static_cast<int32_t>(goods) == giftId) pk_.values[actor] += static_cast<uint32_t>(count);
+    if (m_pk.status == 1) {
+        for (const auto& [actor, goods] : m_pk.actors) {
+            if (actor == to && static_cast<int32_t>(goods) == giftId) m_pk.values[actor] += static_cast<uint32_t>(count);
         }
         answer->toAll.push_back(PkState());
     }
@@ -157,24 +157,24 @@ RoomAnswer RoomPlay::GiftLocked(const std::string& from, const std::string& to, 
                                 int64_t* left, int32_t* result) {
     RoomAnswer answer;
     const int32_t price = PriceOf(giftId);
-    book_.Spend(from, 0, left);
-    if (price < 0 || count <= 0 || count > 9999 || !book_.Lookup(to) || from == to) {
+    m_book.Spend(from, 0, left);
+    if (price < 0 || count <= 0 || count > 9999 || !m_book.Lookup(to) || from == to) {
         *result = kRefused;
         return answer;
     }
     const int64_t cost = static_cast<int64_t>(price) * count;
-    if (!book_.Spend(from, cost, left)) {
+    if (!m_book.Spend(from, cost, left)) {
         *result = kNotEnoughCoins;
         return answer;
     }
-    book_.Credit(to, cost);
+    m_book.Credit(to, cost);
     *result = 0;
     Contribute(from, to, cost, giftId, count, &answer);
     return answer;
 }
 
 RoomAnswer RoomPlay::Gift(const std::string& from, const std::string& to, int32_t giftId, int32_t count) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     int64_t left = 0;
     int32_t result = 0;
     return GiftLocked(from, to, giftId, count, &left, &result);
@@ -203,12 +203,12 @@ RoomAnswer RoomPlay::FreeGift(const std::string& account, bool guest, const std:
     RoomAnswer answer;
     KQAVRoomFreeGiftAck reply = Ok<KQAVRoomFreeGiftAck>();
     reply.set_giftid(request.giftid());
-    if (request.giftcount() <= 0 || request.giftcount() > held || !book_.Lookup(request.to_username())) {
+    if (request.giftcount() <= 0 || request.giftcount() > held || !m_book.Lookup(request.to_username())) {
         reply.set_result(kRefused);
     } else {
         held -= request.giftcount();
         const int32_t price = std::max(PriceOf(request.giftid()), 1);
-        book_.Credit(request.to_username(), static_cast<int64_t>(price) * request.giftcount());
+        m_book.Credit(request.to_username(), static_cast<int64_t>(price) * request.giftcount());
         Contribute(account, request.to_username(), static_cast<int64_t>(price) * request.giftcount(), request.giftid(),
                    request.giftcount(), &answer);
     }
@@ -226,7 +226,7 @@ RoomAnswer RoomPlay::TimedGift(const std::string& account, bool guest, const std
     reply.set_giftid(request.giftid());
     reply.set_giftcount(request.giftcount());
     if (request.giftid() != kTimedGift || request.giftcount() <= 0 || request.giftcount() > held ||
-        !book_.Lookup(request.to_username())) {
+        !m_book.Lookup(request.to_username())) {
         reply.set_result(kRefused);
     } else {
         held -= request.giftcount();
@@ -281,7 +281,7 @@ RoomAnswer RoomPlay::Shelf(const std::string&, bool, const std::string&) {
         prop->set_goods_unit(gift.unit);
         prop->set_display(0x101);  // shown to viewers and to the anchor
         prop->set_expire_time(0);
-        prop->set_imageurl(web_ + GiftPicturePath(gift.id));
+        prop->set_imageurl(m_web + GiftPicturePath(gift.id));
         prop->set_goods_type(1);
         prop->set_detail(std::string(gift.name) + " " + std::to_string(gift.price) + "金币");
         prop->set_unit_price(gift.price);
@@ -313,10 +313,10 @@ RoomAnswer RoomPlay::Cards(const std::string&, bool, const std::string&) {
 // ---- the clock ----
 
 RoomAnswer RoomPlay::Tick() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     RoomAnswer answer;
     // The timed gift grows for everyone in the room.
-    for (const std::string& account : present_) {
+    for (const std::string& account : m_present) {
         Account& own = Of(account);
         if (++own.timedProgress < kTimedGiftEvery) {
             KQAVRoomRQGiftStatExNtf progress;
@@ -335,7 +335,7 @@ RoomAnswer RoomPlay::Tick() {
         answer.toAccount.emplace_back(account, Framed(kqid::KQAVRoomRQGiftNtf, obtained));
     }
     // Packets nobody opened go back to their giver at the end of their life.
-    for (auto drop = drops_.begin(); drop != drops_.end();) {
+    for (auto drop = m_drops.begin(); drop != m_drops.end();) {
         if (--drop->secondsLeft > 0) {
             ++drop;
             continue;
@@ -345,25 +345,25 @@ RoomAnswer RoomPlay::Tick() {
         if (back > 0 && !drop->giver.empty()) {
             KQAVRoomRedEnvelopsBackNtf returned;
             returned.set_coins(back);
-            returned.set_total_coins(book_.Credit(drop->giver, back));
+            returned.set_total_coins(m_book.Credit(drop->giver, back));
             answer.toAccount.emplace_back(drop->giver, Framed(kqid::KQAVRoomRedEnvelopsBackNtf, returned));
         }
-        drop = drops_.erase(drop);
+        drop = m_drops.erase(drop);
     }
-    if (pk_.status == 3 && --pk_.secondsLeft <= 0) {
-        pk_.status = 4;
-        pk_.secondsLeft = 0;
+    if (m_pk.status == 3 && --m_pk.secondsLeft <= 0) {
+        m_pk.status = 4;
+        m_pk.secondsLeft = 0;
         answer.toAll.push_back(PkState());
     }
     return answer;
 }
 
 int32_t RoomPlay::Award(const std::string& account, int32_t goodsId, int32_t count) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     return Of(account).held[goodsId] += count;
 }
 
 int64_t RoomPlay::Contribution(const std::string& account) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     return Of(account).contribution;
 }

@@ -93,7 +93,7 @@ public:
     RoomAnswer CoinGiving(const std::string& giver);
     // Told of every gift sent (sender, count), before its answer goes; set before clients come.
     using GiftObserver = std::function<void(const std::string& from, int32_t count, RoomAnswer* answer)>;
-    void OnGift(GiftObserver observer) { onGift_ = std::move(observer); }
+    void OnGift(GiftObserver observer) { m_onGift = std::move(observer); }
     // Goods won (a game's prize) join what the account holds; its count after it.
     int32_t Award(const std::string& account, int32_t goodsId, int32_t count);
     // Once a second: timed-gift progress, packets whose life ended, the PK countdown.
@@ -216,21 +216,21 @@ private:
     kqpeer::OutFrame Viewers(int32_t type, const std::vector<std::string>& accounts) const;
     std::string StreamOf(const std::string& anchor) const;
 
-    AccountBook& book_;
-    const std::string web_;
-    mutable std::mutex mutex_;
-    std::mt19937 random_;
-    std::map<std::string, Account> accounts_;
-    std::vector<std::string> present_;  // accounts in the room, in arrival order
-    Holder seats_[kSeats];
-    std::vector<Car> cars_;
-    std::vector<Drop> drops_;
-    PkContest pk_;
-    std::set<std::string> live_;  // anchors broadcasting
-    std::string testStream_;
-    std::string streamBase_;      // "rtmp://127.0.0.1:port/live/"
-    std::vector<std::pair<uint32_t, std::string>> dispatch_;  // the coin-giving tool's receivers
-    GiftObserver onGift_;
+    AccountBook& m_book;
+    const std::string m_web;
+    mutable std::mutex m_mutex;
+    std::mt19937 m_random;
+    std::map<std::string, Account> m_accounts;
+    std::vector<std::string> m_present;  // accounts in the room, in arrival order
+    Holder m_seats[kSeats];
+    std::vector<Car> m_cars;
+    std::vector<Drop> m_drops;
+    PkContest m_pk;
+    std::set<std::string> m_live;  // anchors broadcasting
+    std::string m_testStream;
+    std::string m_streamBase;      // "rtmp://127.0.0.1:port/live/"
+    std::vector<std::pair<uint32_t, std::string>> m_dispatch;  // the coin-giving tool's receivers
+    GiftObserver m_onGift;
 };
 
 // Level from contribution: the level reached, with the contribution and the next level's threshold.

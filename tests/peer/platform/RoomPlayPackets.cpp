@@ -36,11 +36,11 @@ RoomAnswer RoomPlay::PacketsLocked(const std::string& from, int32_t coins, int32
     RoomAnswer answer;
     *left = 0;
     if (coins < kPacketMinimum) {
-        book_.Spend(from, 0, left);
+        m_book.Spend(from, 0, left);
         *result = kRefused;
         return answer;
     }
-    if (!from.empty() && !book_.Spend(from, coins, left)) {
+    if (!from.empty() && !m_book.Spend(from, coins, left)) {
         *result = kNotEnoughCoins;
         return answer;
     }
@@ -48,7 +48,7 @@ RoomAnswer RoomPlay::PacketsLocked(const std::string& from, int32_t coins, int32
     // A random split, each packet at least one coin.
     Drop drop{from, std::vector<Packet>(kPacketsPerDrop, Packet{1, ""}), kPacketLifeSeconds, {}};
     for (int32_t rest = coins - kPacketsPerDrop; rest > 0; --rest) {
-        ++drop.packets[random_() % kPacketsPerDrop].coins;
+        ++drop.packets[m_random() % kPacketsPerDrop].coins;
     }
     const std::string nickname = from.empty() ? "系统" : Nickname(from);
     const bool box = from.empty();
@@ -71,12 +71,12 @@ RoomAnswer RoomPlay::PacketsLocked(const std::string& from, int32_t coins, int32
                                           coming.SerializeAsString()));
     answer.toAll.push_back(OutFrame::Make(box ? kqid::KQAVRoomSysGiftBoxGiveNtf : kqid::KQAVRoomRedEnvelopsGiveNtf,
                                           given.SerializeAsString()));
-    drops_.push_back(std::move(drop));
+    m_drops.push_back(std::move(drop));
     return answer;
 }
 
 RoomAnswer RoomPlay::RedPackets(const std::string& from, int32_t coins) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     int32_t result = 0;
     int64_t left = 0;
     return PacketsLocked(from, coins, &result, &left);
@@ -103,13 +103,13 @@ RoomAnswer RoomPlay::GrabLocked(const std::string& account, bool box, int32_t in
     RoomAnswer answer;
     KQAVRoomRedEnvelopsGrabAck grab = Ok<KQAVRoomRedEnvelopsGrabAck>();
     Drop* drop = nullptr;
-    for (auto it = drops_.rbegin(); it != drops_.rend() && drop == nullptr; ++it) {
+    for (auto it = m_drops.rbegin(); it != m_drops.rend() && drop == nullptr; ++it) {
         if (it->giver.empty() == box) drop = &*it;
     }
     int64_t total = 0;
-    book_.Spend(account, 0, &total);
+    m_book.Spend(account, 0, &total);
     if (drop == nullptr || index < 0 || index >= static_cast<int32_t>(drop->packets.size()) ||
-        !drop->packets[index].grabbedBy.empty() || drop->grabs[account] >= kGrabsPerDrop || !book_.Lookup(account)) {
+        !drop->packets[index].grabbedBy.empty() || drop->grabs[account] >= kGrabsPerDrop || !m_book.Lookup(account)) {
         grab.set_result(kRefused);
         grab.set_total_coins(total);
         grab.set_left_times(drop != nullptr ? kGrabsPerDrop - drop->grabs[account] : 0);
@@ -120,7 +120,7 @@ RoomAnswer RoomPlay::GrabLocked(const std::string& account, bool box, int32_t in
     packet.grabbedBy = account;
     const int32_t grabs = ++drop->grabs[account];
     grab.set_coins(packet.coins);
-    grab.set_total_coins(book_.Credit(account, packet.coins));
+    grab.set_total_coins(m_book.Credit(account, packet.coins));
     grab.set_left_times(kGrabsPerDrop - grabs);
     *reply = grab.SerializeAsString();
     KQAVRoomRedEnvelopsGrabNtf taken;

@@ -90,25 +90,25 @@ RoomAnswer RoomPlay::JoinTable(const std::string& account, bool guest, const std
         tickets = std::max(0, tickets - kVipDemand);
     }
     reply.set_is_anchor(anchorAccount == account);
-    reply.set_status(live_.count(anchorAccount) != 0 ? 1 : 0);
+    reply.set_status(m_live.count(anchorAccount) != 0 ? 1 : 0);
     own.table = anchorAccount;
     RoomAnswer answer{reply.SerializeAsString()};
     // A live anchor's own stream (the anchor publishes it, a viewer plays it); at the table of an
     // anchor who is not live, the test stream stands in for the viewers.
-    const bool live = live_.count(anchorAccount) != 0;
-    if (live || (anchorAccount != account && !testStream_.empty())) {
+    const bool live = m_live.count(anchorAccount) != 0;
+    if (live || (anchorAccount != account && !m_testStream.empty())) {
         KQAVRoomStartRtmpNtf stream;
-        stream.set_rtmp_url(live ? StreamOf(anchorAccount) : testStream_);
+        stream.set_rtmp_url(live ? StreamOf(anchorAccount) : m_testStream);
         stream.set_is_anchor(anchorAccount == account);
         answer.toAccount.emplace_back(account, Framed(kqid::KQAVRoomStartRtmpNtf, stream));
     }
     // Everyone hears the table's new head count.
     KQAVRoomTableCCUNtf count;
     count.set_tableseq(request.tableseq());
-    count.set_usercount(static_cast<int32_t>(std::count_if(accounts_.begin(), accounts_.end(),
+    count.set_usercount(static_cast<int32_t>(std::count_if(m_accounts.begin(), m_accounts.end(),
                                                            [&](const auto& a) { return a.second.table == anchorAccount; })));
     answer.toAll.push_back(Framed(kqid::KQAVRoomTableCCUNtf, count));
-    answer.toAccount.emplace_back(account, Viewers(1, present_));
+    answer.toAccount.emplace_back(account, Viewers(1, m_present));
     answer.toAccount.emplace_back(account, Ranking());
     answer.toAccount.emplace_back(account, CarPark());
     return answer;
@@ -160,11 +160,11 @@ Reply PayForLine(AccountBook& book, const std::string& account, int32_t* free, i
 RoomAnswer RoomPlay::DoFly(const std::string& account, bool guest, const std::string& body) {
     KQAVRoomDoFeipingReq request;
     if (guest || !request.ParseFromString(body)) return RoomAnswer{Result(kqid::KQAVRoomDoFeipingReq, guest ? kGuest : kRefused)};
-    const auto reply = PayForLine<KQAVRoomDoFeipingAck>(book_, account, &Of(account).flyFree, kFlyPrice);
+    const auto reply = PayForLine<KQAVRoomDoFeipingAck>(m_book, account, &Of(account).flyFree, kFlyPrice);
     RoomAnswer answer{reply.SerializeAsString()};
     if (reply.result() == 0) {
         auto line = LineFrom<KQAVRoomDoFeipingNtf>(account, request.type(), request.faceid(), request.content());
-        line.set_from_avatar(web_ + AvatarPath(account));
+        line.set_from_avatar(m_web + AvatarPath(account));
         answer.toAll.push_back(Framed(kqid::KQAVRoomDoFeipingNtf, line));
     }
     return answer;
@@ -174,7 +174,7 @@ RoomAnswer RoomPlay::FollowerLine(const std::string& account, bool guest, const 
     KQAVRoomFollowerChatReq request;
     if (guest || !request.ParseFromString(body)) return RoomAnswer{Result(kqid::KQAVRoomFollowerChatReq, guest ? kGuest : kRefused)};
     Account& own = Of(account);
-    const auto reply = PayForLine<KQAVRoomFollowerChatAck>(book_, account, &own.followerFree, kFollowerPrice);
+    const auto reply = PayForLine<KQAVRoomFollowerChatAck>(m_book, account, &own.followerFree, kFollowerPrice);
     RoomAnswer answer{reply.SerializeAsString()};
     if (reply.result() == 0) {
         KQAVRoomFollowerChatNtf line;
@@ -215,17 +215,17 @@ OutFrame RoomPlay::Viewers(int32_t type, const std::vector<std::string>& account
         KQAVRoomUserListNtf::UserInfo* user = list.add_users();
         user->set_username(account);
         user->set_nickname(Nickname(account));
-        const auto own = accounts_.find(account);
+        const auto own = m_accounts.find(account);
         KQAVRoomUserListNtf::UserInfo::LevelInfo* level = user->add_levels();
         level->set_type(1);
-        level->set_level(static_cast<int32_t>(LevelOf(own != accounts_.end() ? own->second.contribution : 0).level));
+        level->set_level(static_cast<int32_t>(LevelOf(own != m_accounts.end() ? own->second.contribution : 0).level));
     }
     return Framed(kqid::KQAVRoomUserListNtf, list);
 }
 
 OutFrame RoomPlay::Ranking() const {
     std::vector<std::pair<int64_t, std::string>> ranked;
-    for (const auto& [account, state] : accounts_) {
+    for (const auto& [account, state] : m_accounts) {
         if (state.contribution > 0 && !Works(account)) ranked.emplace_back(state.contribution, account);
     }
     std::sort(ranked.rbegin(), ranked.rend());
@@ -242,10 +242,10 @@ OutFrame RoomPlay::Ranking() const {
 }
 
 RoomAnswer RoomPlay::Entered(const std::string& account, bool, const std::string&) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     RoomAnswer answer;
-    if (std::find(present_.begin(), present_.end(), account) == present_.end()) {
-        present_.push_back(account);
+    if (std::find(m_present.begin(), m_present.end(), account) == m_present.end()) {
+        m_present.push_back(account);
         answer.toAll.push_back(Viewers(1, {account}));
     }
     Of(account);
@@ -254,8 +254,8 @@ RoomAnswer RoomPlay::Entered(const std::string& account, bool, const std::string
 
 RoomAnswer RoomPlay::Arrive(const std::string& account) {
     RoomAnswer answer = Entered(account, false, "");
-    std::lock_guard lock(mutex_);
-    for (const Car& car : cars_) {
+    std::lock_guard lock(m_mutex);
+    for (const Car& car : m_cars) {
         if (car.owner != account) continue;
         KQAVRoomRideMountsNtf ride;
         ride.set_nickname(Nickname(account));
@@ -269,11 +269,11 @@ RoomAnswer RoomPlay::Arrive(const std::string& account) {
 }
 
 RoomAnswer RoomPlay::Left(const std::string& account) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     RoomAnswer answer;
-    const auto found = std::find(present_.begin(), present_.end(), account);
-    if (found != present_.end()) {
-        present_.erase(found);
+    const auto found = std::find(m_present.begin(), m_present.end(), account);
+    if (found != m_present.end()) {
+        m_present.erase(found);
         answer.toAll.push_back(Viewers(2, {account}));
     }
     return answer;
@@ -311,6 +311,6 @@ RoomAnswer RoomPlay::FlyScreen(const std::string& account, const std::string& te
     item->set_type(0);
     item->set_content(text);
     auto line = LineFrom<KQAVRoomDoFeipingNtf>(account, 0, 0, rich.SerializeAsString());
-    line.set_from_avatar(web_ + AvatarPath(account));
+    line.set_from_avatar(m_web + AvatarPath(account));
     return RoomAnswer{"", {Framed(kqid::KQAVRoomDoFeipingNtf, line)}};
 }

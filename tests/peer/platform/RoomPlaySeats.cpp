@@ -27,7 +27,7 @@ void RoomPlay::FillSeat(Info* info, const Holder& holder, int32_t type, int32_t 
     info->set_type(type);
     info->set_nickname(holder.nickname);
     info->set_lefttime(free ? 0 : kSeatSeconds);
-    info->set_avatar(free ? "" : web_ + AvatarPath(holder.account));
+    info->set_avatar(free ? "" : m_web + AvatarPath(holder.account));
     // The price of taking it: the minimum for a free seat, one more than paid for a held one.
     info->set_cost_coins(free ? minimum : holder.price + 1);
 }
@@ -36,11 +36,11 @@ template <typename Notice>
 int32_t RoomPlay::TakeHolder(Holder& seat, int32_t minimum, const std::string& account, int32_t price, int64_t* left,
                              Notice* taken) {
     if (price < (seat.account.empty() ? minimum : seat.price + 1) || seat.account == account) return kRefused;
-    if (!book_.Spend(account, price, left)) return kNotEnoughCoins;
+    if (!m_book.Spend(account, price, left)) return kNotEnoughCoins;
     taken->set_src_nickname(seat.nickname);
     taken->set_dst_nickname(Nickname(account));
     taken->set_lefttime(kSeatSeconds);
-    taken->set_avatar(web_ + AvatarPath(account));
+    taken->set_avatar(m_web + AvatarPath(account));
     taken->set_cost_coins(price + 1);
     seat = Holder{account, Nickname(account), price};
     return 0;
@@ -50,21 +50,21 @@ int32_t RoomPlay::TakeHolder(Holder& seat, int32_t minimum, const std::string& a
 
 RoomAnswer RoomPlay::Seats(const std::string&, bool, const std::string&) {
     KQAVRoomSofaStatExAck reply = Ok<KQAVRoomSofaStatExAck>();
-    for (int32_t i = 0; i < kSeats; ++i) FillSeat(reply.add_info(), seats_[i], i, kSeatMinimum);
+    for (int32_t i = 0; i < kSeats; ++i) FillSeat(reply.add_info(), m_seats[i], i, kSeatMinimum);
     return RoomAnswer{reply.SerializeAsString()};
 }
 
 RoomAnswer RoomPlay::SeatLocked(const std::string& account, int32_t index, int32_t price, int32_t* result, int64_t* left) {
     RoomAnswer answer;
     *left = 0;
-    book_.Spend(account, 0, left);
+    m_book.Spend(account, 0, left);
     if (index < 0 || index >= kSeats) {
         *result = kRefused;
         return answer;
     }
     KQAVRoomSofaKickoffExNtf taken;
     taken.set_index(index);
-    *result = TakeHolder(seats_[index], kSeatMinimum, account, price, left, &taken);
+    *result = TakeHolder(m_seats[index], kSeatMinimum, account, price, left, &taken);
     if (*result != 0) return answer;
     Of(account).contribution += price;
     answer.toAll.push_back(Framed(kqid::KQAVRoomSofaKickoffExNtf, taken));
@@ -72,7 +72,7 @@ RoomAnswer RoomPlay::SeatLocked(const std::string& account, int32_t index, int32
 }
 
 RoomAnswer RoomPlay::Seat(const std::string& account, int32_t index, int32_t price) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     int32_t result = 0;
     int64_t left = 0;
     return SeatLocked(account, index, price, &result, &left);
@@ -111,7 +111,7 @@ RoomAnswer RoomPlay::OwnCars(const std::string& account, bool guest, const std::
     request.ParseFromString(body);
     const std::string owner = request.username().empty() ? account : request.username();
     KQAVRoomMountsListAck reply = Ok<KQAVRoomMountsListAck>();
-    for (const Car& car : cars_) {
+    for (const Car& car : m_cars) {
         if (car.owner != owner) continue;
         KQAVRoomMountsListAck::MountsInfo* info = reply.add_infos();
         info->set_category_id(car.category);
@@ -119,10 +119,10 @@ RoomAnswer RoomPlay::OwnCars(const std::string& account, bool guest, const std::
         info->set_mounts_id(car.id);
         info->set_used(true);
     }
-    if (!guest && reply.infos_size() == 0 && book_.Lookup(owner)) {
+    if (!guest && reply.infos_size() == 0 && m_book.Lookup(owner)) {
         // A member's first look at the garage finds one car, its default.
-        const int32_t id = 200 + static_cast<int32_t>(cars_.size());
-        cars_.push_back(Car{id, 1, 301, owner, false, std::vector<Holder>(kCarSeats)});
+        const int32_t id = 200 + static_cast<int32_t>(m_cars.size());
+        m_cars.push_back(Car{id, 1, 301, owner, false, std::vector<Holder>(kCarSeats)});
         KQAVRoomMountsListAck::MountsInfo* info = reply.add_infos();
         info->set_category_id(1);
         info->set_mounts_type_id(301);
@@ -135,7 +135,7 @@ RoomAnswer RoomPlay::OwnCars(const std::string& account, bool guest, const std::
 RoomAnswer RoomPlay::DefaultCar(const std::string& account, bool, const std::string& body) {
     KQAVRoomSetDefaultMountsReq request;
     const bool owned = request.ParseFromString(body) &&
-                       std::any_of(cars_.begin(), cars_.end(), [&](const Car& c) { return c.id == request.mounts_id() && c.owner == account; });
+                       std::any_of(m_cars.begin(), m_cars.end(), [&](const Car& c) { return c.id == request.mounts_id() && c.owner == account; });
     return RoomAnswer{Result(kqid::KQAVRoomSetDefaultMountsReq, owned ? 0 : kRefused)};
 }
 
@@ -145,7 +145,7 @@ RoomAnswer RoomPlay::SwitchCar(const std::string& account, const std::string& bo
                                bool open) {
     Request request;
     request.ParseFromString(body);
-    for (Car& car : cars_) {
+    for (Car& car : m_cars) {
         if (car.id != request.mounts_id() || car.owner != account) continue;
         car.opened = open;
         Notice notice;
@@ -169,14 +169,14 @@ RoomAnswer RoomPlay::TakeCarSeat(const std::string& account, bool guest, const s
     KQAVRoomMountsSofaKickoffReq request;
     KQAVRoomMountsSofaKickoffAck reply = Ok<KQAVRoomMountsSofaKickoffAck>();
     int64_t left = 0;
-    book_.Spend(account, 0, &left);
+    m_book.Spend(account, 0, &left);
     reply.set_leftcoins(left);
     if (guest || !request.ParseFromString(body)) {
         reply.set_result(guest ? kGuest : kRefused);
         return RoomAnswer{reply.SerializeAsString()};
     }
-    const auto car = std::find_if(cars_.begin(), cars_.end(), [&](const Car& c) { return c.id == request.mounts_id(); });
-    if (car == cars_.end() || !car->opened || request.index() < 0 || request.index() >= kCarSeats) {
+    const auto car = std::find_if(m_cars.begin(), m_cars.end(), [&](const Car& c) { return c.id == request.mounts_id(); });
+    if (car == m_cars.end() || !car->opened || request.index() < 0 || request.index() >= kCarSeats) {
         reply.set_result(kRefused);
         return RoomAnswer{reply.SerializeAsString()};
     }
@@ -187,7 +187,7 @@ RoomAnswer RoomPlay::TakeCarSeat(const std::string& account, bool guest, const s
     reply.set_result(TakeHolder(car->seats[request.index()], kCarSeatMinimum, account, price, &left, &taken));
     reply.set_leftcoins(left);
     if (reply.result() != 0) return RoomAnswer{reply.SerializeAsString()};
-    book_.Credit(car->owner, price);
+    m_book.Credit(car->owner, price);
     RoomAnswer answer{reply.SerializeAsString()};
     answer.toAll.push_back(Framed(kqid::KQAVRoomMountsSofaKickoffNtf, taken));
     return answer;
@@ -195,7 +195,7 @@ RoomAnswer RoomPlay::TakeCarSeat(const std::string& account, bool guest, const s
 
 OutFrame RoomPlay::CarPark() const {
     KQAVRoomMountsSofaStatNtf park;
-    for (const Car& car : cars_) {
+    for (const Car& car : m_cars) {
         KQAVRoomMountsSofaStatNtf::MountsInfo* info = park.add_mounts_info();
         info->set_category_id(car.category);
         info->set_mounts_type_id(car.type);
@@ -203,8 +203,8 @@ OutFrame RoomPlay::CarPark() const {
         info->set_loads(kCarSeats);
         info->set_username(car.owner);
         info->set_nickname(Nickname(car.owner));
-        const auto own = accounts_.find(car.owner);
-        info->set_level(static_cast<int32_t>(LevelOf(own != accounts_.end() ? own->second.contribution : 0).level));
+        const auto own = m_accounts.find(car.owner);
+        info->set_level(static_cast<int32_t>(LevelOf(own != m_accounts.end() ? own->second.contribution : 0).level));
         info->set_opened(car.opened);
         for (const Holder& holder : car.seats) FillSeat(info->add_info(), holder, 4, kCarSeatMinimum);
     }

@@ -24,15 +24,15 @@ constexpr int32_t kCoinGivingGame = 5;  // the finger-guessing game's winners ar
 
 OutFrame RoomPlay::PkState() const {
     KQAVRoomPKStatusNtf state;
-    state.set_status(pk_.status);
-    state.set_left_seconds(pk_.secondsLeft);
-    for (const auto& [actor, goods] : pk_.actors) {
+    state.set_status(m_pk.status);
+    state.set_left_seconds(m_pk.secondsLeft);
+    for (const auto& [actor, goods] : m_pk.actors) {
         KQAVRoomPKStatusNtf::PKStat* stat = state.add_users();
         stat->set_username(actor);
         stat->set_nickname(Nickname(actor));
         stat->set_goodsid(goods);
-        const auto value = pk_.values.find(actor);
-        stat->set_goodsval(value != pk_.values.end() ? value->second : 0);
+        const auto value = m_pk.values.find(actor);
+        stat->set_goodsval(value != m_pk.values.end() ? value->second : 0);
     }
     return Framed(kqid::KQAVRoomPKStatusNtf, state);
 }
@@ -50,61 +50,61 @@ std::string PkReply(int32_t result, int32_t status) {
 }  // namespace
 
 RoomAnswer RoomPlay::Pk(const std::string& first, const std::string& second, int32_t seconds) {
-    std::lock_guard lock(mutex_);
-    pk_ = PkContest{1, seconds, {{first, 3001}, {second, 3001}}, {}};
+    std::lock_guard lock(m_mutex);
+    m_pk = PkContest{1, seconds, {{first, 3001}, {second, 3001}}, {}};
     return RoomAnswer{"", {PkState()}};
 }
 
 RoomAnswer RoomPlay::PkStart(const std::string& account, bool, const std::string& body) {
     KQAVRoomPKStartReq request;
-    if (!Works(account) || !request.ParseFromString(body) || request.users_size() < 2 || pk_.status == 1) {
-        return RoomAnswer{PkReply<KQAVRoomPKStartAck>(Works(account) ? kRefused : kNoRight, pk_.status)};
+    if (!Works(account) || !request.ParseFromString(body) || request.users_size() < 2 || m_pk.status == 1) {
+        return RoomAnswer{PkReply<KQAVRoomPKStartAck>(Works(account) ? kRefused : kNoRight, m_pk.status)};
     }
-    pk_ = PkContest{1, 0, {}, {}};
-    for (const auto& user : request.users()) pk_.actors.emplace_back(user.username(), user.goodsid());
-    return RoomAnswer{PkReply<KQAVRoomPKStartAck>(0, pk_.status), {PkState()}};
+    m_pk = PkContest{1, 0, {}, {}};
+    for (const auto& user : request.users()) m_pk.actors.emplace_back(user.username(), user.goodsid());
+    return RoomAnswer{PkReply<KQAVRoomPKStartAck>(0, m_pk.status), {PkState()}};
 }
 
 RoomAnswer RoomPlay::PkPause(const std::string& account, bool, const std::string&) {
-    if (!Works(account) || pk_.status != 1) return RoomAnswer{PkReply<KQAVRoomPKPauseAck>(kRefused, pk_.status)};
-    pk_.status = 2;
-    return RoomAnswer{PkReply<KQAVRoomPKPauseAck>(0, pk_.status), {PkState()}};
+    if (!Works(account) || m_pk.status != 1) return RoomAnswer{PkReply<KQAVRoomPKPauseAck>(kRefused, m_pk.status)};
+    m_pk.status = 2;
+    return RoomAnswer{PkReply<KQAVRoomPKPauseAck>(0, m_pk.status), {PkState()}};
 }
 
 RoomAnswer RoomPlay::PkContinue(const std::string& account, bool, const std::string&) {
-    if (!Works(account) || pk_.status != 2) return RoomAnswer{PkReply<KQAVRoomPKContinueAck>(kRefused, pk_.status)};
-    pk_.status = 1;
-    return RoomAnswer{PkReply<KQAVRoomPKContinueAck>(0, pk_.status), {PkState()}};
+    if (!Works(account) || m_pk.status != 2) return RoomAnswer{PkReply<KQAVRoomPKContinueAck>(kRefused, m_pk.status)};
+    m_pk.status = 1;
+    return RoomAnswer{PkReply<KQAVRoomPKContinueAck>(0, m_pk.status), {PkState()}};
 }
 
 RoomAnswer RoomPlay::PkToBeEnd(const std::string& account, bool, const std::string& body) {
     KQAVRoomPKToBeEndReq request;
-    if (!Works(account) || !request.ParseFromString(body) || (pk_.status != 1 && pk_.status != 2)) {
-        return RoomAnswer{PkReply<KQAVRoomPKToBeEndAck>(kRefused, pk_.status)};
+    if (!Works(account) || !request.ParseFromString(body) || (m_pk.status != 1 && m_pk.status != 2)) {
+        return RoomAnswer{PkReply<KQAVRoomPKToBeEndAck>(kRefused, m_pk.status)};
     }
-    pk_.status = 3;
-    pk_.secondsLeft = static_cast<int32_t>(std::min<uint32_t>(request.left_seconds(), 3600));
-    return RoomAnswer{PkReply<KQAVRoomPKToBeEndAck>(0, pk_.status), {PkState()}};
+    m_pk.status = 3;
+    m_pk.secondsLeft = static_cast<int32_t>(std::min<uint32_t>(request.left_seconds(), 3600));
+    return RoomAnswer{PkReply<KQAVRoomPKToBeEndAck>(0, m_pk.status), {PkState()}};
 }
 
 // ---- live broadcast ----
 
 void RoomPlay::SetStream(const std::string& url) {
-    std::lock_guard lock(mutex_);
-    testStream_ = url;
-    streamBase_ = url.substr(0, url.rfind('/') + 1);
+    std::lock_guard lock(m_mutex);
+    m_testStream = url;
+    m_streamBase = url.substr(0, url.rfind('/') + 1);
 }
 
 // Without a stream server (the platform's --no-stream) an anchor still goes live, at the address a
 // local RTMP server would have.
 std::string RoomPlay::StreamOf(const std::string& anchor) const {
-    return (streamBase_.empty() ? std::string("rtmp://127.0.0.1:1935/live/") : streamBase_) + anchor;
+    return (m_streamBase.empty() ? std::string("rtmp://127.0.0.1:1935/live/") : m_streamBase) + anchor;
 }
 
 // The stream's start or stop to everyone at the anchor's table, the anchor told it is its own.
 template <typename Notice>
 void RoomPlay::TellTable(const std::string& anchor, uint32_t noticeId, RoomAnswer* answer) const {
-    for (const auto& [viewer, state] : accounts_) {
+    for (const auto& [viewer, state] : m_accounts) {
         if (state.table != anchor) continue;
         Notice stream;
         stream.set_rtmp_url(StreamOf(anchor));
@@ -115,14 +115,14 @@ void RoomPlay::TellTable(const std::string& anchor, uint32_t noticeId, RoomAnswe
 
 RoomAnswer RoomPlay::StartLive(const std::string& account, bool, const std::string&) {
     if (!Works(account)) return RoomAnswer{Result(kqid::KQAVRoomStartAVReq, kNoRight)};
-    live_.insert(account);
+    m_live.insert(account);
     RoomAnswer answer{Result(kqid::KQAVRoomStartAVReq, 0)};
     TellTable<KQAVRoomStartRtmpNtf>(account, kqid::KQAVRoomStartRtmpNtf, &answer);
     return answer;
 }
 
 RoomAnswer RoomPlay::StopLive(const std::string& account, bool, const std::string&) {
-    if (live_.erase(account) == 0) return RoomAnswer{Result(kqid::KQAVRoomStopAVReq, kRefused)};
+    if (m_live.erase(account) == 0) return RoomAnswer{Result(kqid::KQAVRoomStopAVReq, kRefused)};
     RoomAnswer answer{Result(kqid::KQAVRoomStopAVReq, 0)};
     TellTable<KQAVRoomStopRtmpNtf>(account, kqid::KQAVRoomStopRtmpNtf, &answer);
     return answer;
@@ -138,13 +138,13 @@ RoomAnswer RoomPlay::DispatchList(const std::string& account, bool, const std::s
         reply.set_result(kNoRight);
         return RoomAnswer{reply.SerializeAsString()};
     }
-    dispatch_.clear();
+    m_dispatch.clear();
     int64_t total = 0;
-    for (const std::string& viewer : present_) {
-        if (viewer == account || !book_.Lookup(viewer)) continue;
-        dispatch_.emplace_back(static_cast<uint32_t>(dispatch_.size() + 1), viewer);
+    for (const std::string& viewer : m_present) {
+        if (viewer == account || !m_book.Lookup(viewer)) continue;
+        m_dispatch.emplace_back(static_cast<uint32_t>(m_dispatch.size() + 1), viewer);
         KQAVRoomGetDispatchListAck::DispatchInfo* info = reply.add_infos();
-        info->set_id(dispatch_.back().first);
+        info->set_id(m_dispatch.back().first);
         info->set_username(viewer);
         info->set_nickname(Nickname(viewer));
         info->set_coins(kDispatchCoins);
@@ -157,29 +157,29 @@ RoomAnswer RoomPlay::DispatchList(const std::string& account, bool, const std::s
 RoomAnswer RoomPlay::Dispatch(const std::string& account, bool, const std::string& body) {
     KQAVRoomDoDispatchReq request;
     if (!Works(account) || !request.ParseFromString(body)) return RoomAnswer{Result(kqid::KQAVRoomDoDispatchReq, kNoRight)};
-    const auto receiver = std::find_if(dispatch_.begin(), dispatch_.end(), [&](const auto& d) { return d.first == request.id(); });
+    const auto receiver = std::find_if(m_dispatch.begin(), m_dispatch.end(), [&](const auto& d) { return d.first == request.id(); });
     int64_t left = 0;
-    if (receiver == dispatch_.end() || !book_.Spend(account, kDispatchCoins, &left)) {
-        return RoomAnswer{Result(kqid::KQAVRoomDoDispatchReq, receiver == dispatch_.end() ? kRefused : kNotEnoughCoins)};
+    if (receiver == m_dispatch.end() || !m_book.Spend(account, kDispatchCoins, &left)) {
+        return RoomAnswer{Result(kqid::KQAVRoomDoDispatchReq, receiver == m_dispatch.end() ? kRefused : kNotEnoughCoins)};
     }
-    book_.Credit(receiver->second, kDispatchCoins);
+    m_book.Credit(receiver->second, kDispatchCoins);
     KQAVRoomDoDispatchNtf given;
     given.set_nickname(Nickname(receiver->second));
     given.set_coins(kDispatchCoins);
     given.set_gametype(kCoinGivingGame);
-    dispatch_.erase(receiver);
+    m_dispatch.erase(receiver);
     RoomAnswer answer{Result(kqid::KQAVRoomDoDispatchReq, 0)};
     answer.toAll.push_back(Framed(kqid::KQAVRoomDoDispatchNtf, given));
     return answer;
 }
 
 RoomAnswer RoomPlay::CoinGiving(const std::string& giver) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     RoomAnswer answer;
-    for (const std::string& viewer : present_) {
+    for (const std::string& viewer : m_present) {
         int64_t left = 0;
-        if (viewer == giver || Works(viewer) || !book_.Lookup(viewer) || !book_.Spend(giver, kDispatchCoins, &left)) continue;
-        book_.Credit(viewer, kDispatchCoins);
+        if (viewer == giver || Works(viewer) || !m_book.Lookup(viewer) || !m_book.Spend(giver, kDispatchCoins, &left)) continue;
+        m_book.Credit(viewer, kDispatchCoins);
         KQAVRoomDoDispatchNtf given;
         given.set_nickname(Nickname(viewer));
         given.set_coins(kDispatchCoins);
@@ -190,6 +190,6 @@ RoomAnswer RoomPlay::CoinGiving(const std::string& giver) {
 }
 
 RoomAnswer RoomPlay::DispatchEnd(const std::string& account, bool, const std::string&) {
-    dispatch_.clear();
+    m_dispatch.clear();
     return RoomAnswer{Result(kqid::KQAVRoomDispatchFinishReq, Works(account) ? 0 : kNoRight)};
 }

@@ -15,35 +15,35 @@ const T& Pick(std::mt19937& random, const T (&items)[N]) {
 
 }  // namespace
 
-RoomScript::RoomScript(uint32_t seed) : random_(seed), present_{"BOB"} {
-    for (const CannedViewer& viewer : ScriptedViewers()) away_.push_back(viewer.account);
+RoomScript::RoomScript(uint32_t seed) : m_random(seed), m_present{"BOB"} {
+    for (const CannedViewer& viewer : ScriptedViewers()) m_away.push_back(viewer.account);
 }
 
-std::string RoomScript::Anyone() { return present_[random_() % present_.size()]; }
+std::string RoomScript::Anyone() { return m_present[m_random() % m_present.size()]; }
 
 RoomAnswer RoomScript::Turn(RoomPlay& play) {
-    const uint32_t roll = random_() % 20;
-    if (roll < 2 && !away_.empty()) {
-        const size_t who = random_() % away_.size();
-        present_.push_back(away_[who]);
-        away_.erase(away_.begin() + static_cast<long>(who));
-        return play.Arrive(present_.back());
+    const uint32_t roll = m_random() % 20;
+    if (roll < 2 && !m_away.empty()) {
+        const size_t who = m_random() % m_away.size();
+        m_present.push_back(m_away[who]);
+        m_away.erase(m_away.begin() + static_cast<long>(who));
+        return play.Arrive(m_present.back());
     }
-    if (roll < 3 && present_.size() > 1) {
-        const size_t who = 1 + random_() % (present_.size() - 1);  // BOB stays
-        away_.push_back(present_[who]);
-        present_.erase(present_.begin() + static_cast<long>(who));
-        return play.Left(away_.back());
+    if (roll < 3 && m_present.size() > 1) {
+        const size_t who = 1 + m_random() % (m_present.size() - 1);  // BOB stays
+        m_away.push_back(m_present[who]);
+        m_present.erase(m_present.begin() + static_cast<long>(who));
+        return play.Left(m_away.back());
     }
     const std::vector<CannedAnchor> anchors = PlatformAnchors();
     if (roll < 8) {
-        const CannedAnchor& anchor = anchors[random_() % 3];
-        return play.Gift(Anyone(), anchor.account, Pick(random_, kCheapGifts), 1 + static_cast<int32_t>(random_() % 5));
+        const CannedAnchor& anchor = anchors[m_random() % 3];
+        return play.Gift(Anyone(), anchor.account, Pick(m_random, kCheapGifts), 1 + static_cast<int32_t>(m_random() % 5));
     }
-    if (roll < 9) return play.FlyScreen(Anyone(), Pick(random_, kFlyLines));
-    if (roll < 10 && random_() % 3 == 0) return play.RedPackets(Anyone(), 500);
-    if (roll < 11 && random_() % 2 == 0) {
-        return play.Seat(Anyone(), static_cast<int32_t>(random_() % RoomPlay::kSeats), 400 + static_cast<int32_t>(random_() % 200));
+    if (roll < 9) return play.FlyScreen(Anyone(), Pick(m_random, kFlyLines));
+    if (roll < 10 && m_random() % 3 == 0) return play.RedPackets(Anyone(), 500);
+    if (roll < 11 && m_random() % 2 == 0) {
+        return play.Seat(Anyone(), static_cast<int32_t>(m_random() % RoomPlay::kSeats), 400 + static_cast<int32_t>(m_random() % 200));
     }
-    return play.Line(Anyone(), Pick(random_, kLines));
+    return play.Line(Anyone(), Pick(m_random, kLines));
 }

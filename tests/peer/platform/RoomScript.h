@@ -19,7 +19,7 @@ public:
 private:
     std::string Anyone();
 
-    std::mt19937 random_;
-    std::vector<std::string> present_;
-    std::vector<std::string> away_;
+    std::mt19937 m_random;
+    std::vector<std::string> m_present;
+    std::vector<std::string> m_away;
 };

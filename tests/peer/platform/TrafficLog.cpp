@@ -64,12 +64,12 @@ std::string FrameText(uint32_t id, const std::string& body) {
 }
 
 TrafficLog::TrafficLog(PlatformLog& log, std::string service, Events events)
-    : log_(log), service_(std::move(service)), events_(std::move(events)) {}
+    : m_log(log), m_service(std::move(service)), m_events(std::move(events)) {}
 
 void TrafficLog::Opened(size_t connection) {
-    log_.Line(service_ + "#" + std::to_string(connection) + " connected");
-    if (events_.opened) {
-        events_.opened(connection);
+    m_log.Line(m_service + "#" + std::to_string(connection) + " connected");
+    if (m_events.opened) {
+        m_events.opened(connection);
     }
 }
 
@@ -78,12 +78,12 @@ void TrafficLog::Received(size_t connection, const kqpeer::Frame& frame) { Frame
 void TrafficLog::Sent(size_t connection, const kqpeer::OutFrame& frame) { Frame(connection, "out", frame.id, frame.body); }
 
 void TrafficLog::Gone(size_t connection) {
-    log_.Line(service_ + "#" + std::to_string(connection) + " gone");
-    if (events_.gone) {
-        events_.gone(connection);
+    m_log.Line(m_service + "#" + std::to_string(connection) + " gone");
+    if (m_events.gone) {
+        m_events.gone(connection);
     }
 }
 
 void TrafficLog::Frame(size_t connection, const char* direction, uint32_t id, const std::string& body) {
-    log_.Line(service_ + "#" + std::to_string(connection) + " " + direction + " " + Hex(id) + " " + FrameText(id, body));
+    m_log.Line(m_service + "#" + std::to_string(connection) + " " + direction + " " + Hex(id) + " " + FrameText(id, body));
 }

@@ -28,9 +28,9 @@ public:
 private:
     void Frame(size_t connection, const char* direction, uint32_t id, const std::string& body);
 
-    PlatformLog& log_;
-    const std::string service_;
-    Events events_;
+    PlatformLog& m_log;
+    const std::string m_service;
+    Events m_events;
 };
 
 // "KQPUserLoginReq {type: 0 username: \"ALICE\" password: (32 bytes)}" and the like.

@@ -9,9 +9,9 @@
 extern char** environ;
 
 UpdateBase::~UpdateBase() {
-    if (!root_.empty()) {
+    if (!m_root.empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
+        std::filesystem::remove_all(m_root, ignored);
     }
 }
 
@@ -26,8 +26,8 @@ bool UpdateBase::Publish(const std::filesystem::path& tool, const std::filesyste
         *why = "no folder for the update base";
         return false;
     }
-    root_ = pattern;
-    const std::string published = (root_ / "ddz").string();
+    m_root = pattern;
+    const std::string published = (m_root / "ddz").string();
     std::vector<std::string> words = {tool.string(), "--version", kVersion, product.string(), published};
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());

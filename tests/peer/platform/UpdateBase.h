@@ -18,8 +18,8 @@ public:
     // Runs `tool` over `product`; false with the reason when the base could not be made.
     bool Publish(const std::filesystem::path& tool, const std::filesystem::path& product, std::string* why);
     // The folder to serve: it holds "ddz/update.xml" and "ddz/<version>/…".
-    const std::filesystem::path& Root() const { return root_; }
+    const std::filesystem::path& Root() const { return m_root; }
 
 private:
-    std::filesystem::path root_;
+    std::filesystem::path m_root;
 };

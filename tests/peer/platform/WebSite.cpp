@@ -117,41 +117,41 @@ std::string ServedPicture(int width, int height, unsigned colour, Figure figure)
     return png;
 }
 
-WebSite::WebSite(uint16_t port, PlatformLog& log, const std::vector<std::string>& accounts) : http_(port) {
-    http_.Observe([&log](const kqpeer::HttpRequest& request, const kqpeer::HttpResponse& response) {
+WebSite::WebSite(uint16_t port, PlatformLog& log, const std::vector<std::string>& accounts) : m_http(port) {
+    m_http.Observe([&log](const kqpeer::HttpRequest& request, const kqpeer::HttpResponse& response) {
         log.Line("http " + request.method + " " + request.path + (request.query.empty() ? "" : "?" + request.query) +
                  " " + std::to_string(response.status) + " " + std::to_string(response.body.size()) + " bytes");
     });
     for (const std::string& name : WebPageNames()) {
-        http_.Page("/" + name, kqpeer::HttpResponse::Page(PageOf(name)));
+        m_http.Page("/" + name, kqpeer::HttpResponse::Page(PageOf(name)));
     }
-    http_.Page(PokerPagePath(), kqpeer::HttpResponse::Page(PageOf("poker")));
+    m_http.Page(PokerPagePath(), kqpeer::HttpResponse::Page(PageOf("poker")));
     // The notice page shows what its query brought.
-    http_.On("/notice", [](const kqpeer::HttpRequest& request) {
+    m_http.On("/notice", [](const kqpeer::HttpRequest& request) {
         return kqpeer::HttpResponse::Page(PageOf("notice " + Escaped(request.query)));
     });
-    http_.Page(kNewWindowPagePath, kqpeer::HttpResponse::Page(NewWindowPage(http_.Url(""))));
+    m_http.Page(kNewWindowPagePath, kqpeer::HttpResponse::Page(NewWindowPage(m_http.Url(""))));
     for (size_t i = 0; i < kRecommendedAnchors; ++i) {
-        http_.Page(RecommendedPicturePath(i), Png(ServedPicture(192, 144, 0x305080 + 0x101000 * i, Figure::Person)));
+        m_http.Page(RecommendedPicturePath(i), Png(ServedPicture(192, 144, 0x305080 + 0x101000 * i, Figure::Person)));
     }
     for (size_t i = 0; i < kPreviewAnchors; ++i) {
-        http_.Page(PreviewPicturePath(i), Png(ServedPicture(389, 293, 0x804030 + 0x001020 * i, Figure::Person)));
+        m_http.Page(PreviewPicturePath(i), Png(ServedPicture(389, 293, 0x804030 + 0x001020 * i, Figure::Person)));
     }
     for (const std::string& account : accounts) {
-        http_.Page(AvatarPath(account), Png(ServedPicture(100, 100, 0x408040, Figure::Person)));
+        m_http.Page(AvatarPath(account), Png(ServedPicture(100, 100, 0x408040, Figure::Person)));
     }
     // One avatar that is no picture, as a broken upload would be.
-    http_.Page(AvatarPath(kNoPictureAvatarAccount), Png(PageOf("no picture")));
+    m_http.Page(AvatarPath(kNoPictureAvatarAccount), Png(PageOf("no picture")));
     for (const ShelfGift& gift : PlatformGifts()) {
-        http_.Page(GiftPicturePath(gift.id), Png(ServedPicture(64, 64, 0xA03060 + 0x000810 * (gift.id % 16), Figure::Gift)));
+        m_http.Page(GiftPicturePath(gift.id), Png(ServedPicture(64, 64, 0xA03060 + 0x000810 * (gift.id % 16), Figure::Gift)));
     }
     for (const CannedFamily& family : PlatformFamilies()) {
-        http_.Page(FamilyPicturePath(family.id), Png(ServedPicture(100, 100, 0x604080, Figure::Family)));
+        m_http.Page(FamilyPicturePath(family.id), Png(ServedPicture(100, 100, 0x604080, Figure::Family)));
     }
 }
 
 bool WebSite::ServeUpdates(const std::filesystem::path& tool, const std::filesystem::path& product, std::string* why) {
-    if (!updates_.Publish(tool, product, why)) return false;
-    http_.ServeFolder(updates_.Root());
+    if (!m_updates.Publish(tool, product, why)) return false;
+    m_http.ServeFolder(m_updates.Root());
     return true;
 }

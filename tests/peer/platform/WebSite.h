@@ -16,16 +16,16 @@ public:
     // Throws kqpeer::PortTaken.
     WebSite(uint16_t port, PlatformLog& log, const std::vector<std::string>& accounts);
 
-    uint16_t Port() const { return http_.Port(); }
-    const kqpeer::HttpPeer& Http() const { return http_; }
-    std::string Base() const { return http_.Url(""); }
+    uint16_t Port() const { return m_http.Port(); }
+    const kqpeer::HttpPeer& Http() const { return m_http; }
+    std::string Base() const { return m_http.Url(""); }
     // From now on /ddz/ is the update base of `product`, made with the list tool; false with the
     // reason when it could not be made.
     bool ServeUpdates(const std::filesystem::path& tool, const std::filesystem::path& product, std::string* why);
 
 private:
-    UpdateBase updates_;  // outlives the server that shows it
-    kqpeer::HttpPeer http_;
+    UpdateBase m_updates;  // outlives the server that shows it
+    kqpeer::HttpPeer m_http;
 };
 
 // A page with a link to a new window, a script opening one and a link to a file, one above the

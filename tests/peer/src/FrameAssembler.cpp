@@ -12,18 +12,18 @@ uint32_t GetWord(const char* p) {
 }  // namespace
 
 FrameAssembler::Result FrameAssembler::Feed(std::string_view bytes, std::vector<Frame>& out) {
-  buffer_.append(bytes);
+  m_buffer.append(bytes);
   size_t used = 0;
-  while (buffer_.size() - used >= kHeaderSize) {
-    const char* h = buffer_.data() + used;
+  while (m_buffer.size() - used >= kHeaderSize) {
+    const char* h = m_buffer.data() + used;
     Frame f{GetWord(h), GetWord(h + 4), GetWord(h + 8), {}};
     if (f.length > kMaxIncomingBody) return Result::Oversized;
-    if (buffer_.size() - used - kHeaderSize < f.length) break;
+    if (m_buffer.size() - used - kHeaderSize < f.length) break;
     f.body.assign(h + kHeaderSize, f.length);
     used += kHeaderSize + f.length;
     out.push_back(std::move(f));
   }
-  buffer_.erase(0, used);
+  m_buffer.erase(0, used);
   return Result::Ok;
 }
 

@@ -5,27 +5,27 @@
 namespace kqpeer {
 
 FramePeer::FramePeer(uint16_t port)
-    : listener_(std::make_unique<Listener>([this](int fd) { Accept(fd); }, port)) {
-  port_ = listener_->Port();
+    : m_listener(std::make_unique<Listener>([this](int fd) { Accept(fd); }, port)) {
+  m_port = m_listener->Port();
 }
 
 FramePeer::~FramePeer() {
-  listener_.reset();
+  m_listener.reset();
   // Connection threads end before the script they call into; the list itself stays whole, so a
   // handler that is running may still look connections up. Nothing adds to it any more.
-  for (auto& c : connections_) c->Stop();
+  for (auto& c : m_connections) c->Stop();
 }
 
-uint16_t FramePeer::Port() const { return port_; }
+uint16_t FramePeer::Port() const { return m_port; }
 
 void FramePeer::On(uint32_t id, Handler handler) {
-  std::lock_guard lock(mutex_);
-  handlers_[id] = std::move(handler);
+  std::lock_guard lock(m_mutex);
+  m_handlers[id] = std::move(handler);
 }
 
 void FramePeer::OnAny(Handler handler) {
-  std::lock_guard lock(mutex_);
-  fallback_ = std::move(handler);
+  std::lock_guard lock(m_mutex);
+  m_fallback = std::move(handler);
 }
 
 void FramePeer::Answer(uint32_t id, std::vector<OutFrame> frames) {
@@ -35,29 +35,29 @@ void FramePeer::Answer(uint32_t id, std::vector<OutFrame> frames) {
 }
 
 void FramePeer::Observe(FrameObserver* observer) {
-  std::lock_guard lock(mutex_);
-  observer_ = observer;
+  std::lock_guard lock(m_mutex);
+  m_observer = observer;
 }
 
 void FramePeer::SetAcceptMode(AcceptMode mode) {
   {
-    std::lock_guard lock(mutex_);
-    mode_ = mode;
+    std::lock_guard lock(m_mutex);
+    m_mode = mode;
   }
   // Outside the lock: the listener's thread takes it to accept.
   if (mode == AcceptMode::Refuse) {
-    listener_.reset();
-  } else if (!listener_) {
-    listener_ = std::make_unique<Listener>([this](int fd) { Accept(fd); }, port_);
+    m_listener.reset();
+  } else if (!m_listener) {
+    m_listener = std::make_unique<Listener>([this](int fd) { Accept(fd); }, m_port);
   }
 }
 
 void FramePeer::SetAnswering(bool answering) {
   std::vector<std::pair<PeerConnection*, Frame>> held;
   {
-    std::lock_guard lock(mutex_);
-    answering_ = answering;
-    if (answering) held.swap(held_);
+    std::lock_guard lock(m_mutex);
+    m_answering = answering;
+    if (answering) held.swap(m_held);
   }
   for (auto& [connection, frame] : held) Handle(*connection, frame);
 }
@@ -65,26 +65,26 @@ void FramePeer::SetAnswering(bool answering) {
 bool FramePeer::Push(OutFrame frame, size_t connection) {
   PeerConnection* c = nullptr;
   {
-    std::lock_guard lock(mutex_);
-    if (connection >= connections_.size()) return false;
-    c = connections_[connection].get();
+    std::lock_guard lock(m_mutex);
+    if (connection >= m_connections.size()) return false;
+    c = m_connections[connection].get();
   }
   c->Send(std::move(frame));
   return true;
 }
 
 PeerConnection* FramePeer::WaitForConnection(size_t index, std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  if (!changed_.wait_for(lock, timeout, [&] { return connections_.size() > index; })) return nullptr;
-  return connections_[index].get();
+  std::unique_lock lock(m_mutex);
+  if (!m_changed.wait_for(lock, timeout, [&] { return m_connections.size() > index; })) return nullptr;
+  return m_connections[index].get();
 }
 
 std::optional<Frame> FramePeer::WaitFor(uint32_t id, size_t nth, std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(m_mutex);
   std::optional<Frame> found;
-  changed_.wait_for(lock, timeout, [&] {
+  m_changed.wait_for(lock, timeout, [&] {
     size_t seen = 0;
-    for (const Received& r : received_) {
+    for (const Received& r : m_received) {
       if (r.frame.id == id && ++seen == nth) {
         found = r.frame;
         return true;
@@ -96,49 +96,49 @@ std::optional<Frame> FramePeer::WaitFor(uint32_t id, size_t nth, std::chrono::mi
 }
 
 bool FramePeer::WaitForCount(size_t count, std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, timeout, [&] { return received_.size() >= count; });
+  std::unique_lock lock(m_mutex);
+  return m_changed.wait_for(lock, timeout, [&] { return m_received.size() >= count; });
 }
 
 std::vector<FramePeer::Received> FramePeer::Frames() const {
-  std::lock_guard lock(mutex_);
-  return received_;
+  std::lock_guard lock(m_mutex);
+  return m_received;
 }
 
 size_t FramePeer::ConnectionCount() const {
-  std::lock_guard lock(mutex_);
-  return connections_.size();
+  std::lock_guard lock(m_mutex);
+  return m_connections.size();
 }
 
 void FramePeer::Accept(int fd) {
   PeerConnection* c = nullptr;
   AcceptMode mode;
   {
-    std::lock_guard lock(mutex_);
-    mode = mode_;
+    std::lock_guard lock(m_mutex);
+    mode = m_mode;
     auto connMode = mode == AcceptMode::Silent ? PeerConnection::Mode::Silent : PeerConnection::Mode::Serve;
     // Told before the connection's threads start, so its first frame comes after.
-    if (observer_ != nullptr) observer_->Opened(connections_.size());
-    connections_.push_back(std::make_unique<PeerConnection>(
-        fd, connections_.size(), connMode,
-        [this](PeerConnection& conn, const Frame& frame) { Dispatch(conn, frame); }, observer_));
-    c = connections_.back().get();
+    if (m_observer != nullptr) m_observer->Opened(m_connections.size());
+    m_connections.push_back(std::make_unique<PeerConnection>(
+        fd, m_connections.size(), connMode,
+        [this](PeerConnection& conn, const Frame& frame) { Dispatch(conn, frame); }, m_observer));
+    c = m_connections.back().get();
   }
   if (mode == AcceptMode::CloseAtOnce) c->Close();
-  changed_.notify_all();
+  m_changed.notify_all();
 }
 
 void FramePeer::Dispatch(PeerConnection& connection, const Frame& frame) {
   FrameObserver* observer = nullptr;
   bool answering = true;
   {
-    std::lock_guard lock(mutex_);
-    observer = observer_;
-    received_.push_back({connection.Index(), frame});
-    answering = answering_;
-    if (!answering) held_.emplace_back(&connection, frame);
+    std::lock_guard lock(m_mutex);
+    observer = m_observer;
+    m_received.push_back({connection.Index(), frame});
+    answering = m_answering;
+    if (!answering) m_held.emplace_back(&connection, frame);
   }
-  changed_.notify_all();
+  m_changed.notify_all();
   if (observer != nullptr) observer->Received(connection.Index(), frame);
   if (answering) Handle(connection, frame);
 }
@@ -146,9 +146,9 @@ void FramePeer::Dispatch(PeerConnection& connection, const Frame& frame) {
 void FramePeer::Handle(PeerConnection& connection, const Frame& frame) {
   Handler handler;
   {
-    std::lock_guard lock(mutex_);
-    auto it = handlers_.find(frame.id);
-    handler = it != handlers_.end() ? it->second : fallback_;
+    std::lock_guard lock(m_mutex);
+    auto it = m_handlers.find(frame.id);
+    handler = it != m_handlers.end() ? it->second : m_fallback;
   }
   if (handler) handler(connection, frame);
 }

@@ -74,24 +74,24 @@ void FinishConnection(int fd, const Signal& stop) {
 }  // namespace
 
 HttpPeer::HttpPeer(uint16_t port)
-    : stop_(std::make_unique<Signal>()),
-      listener_(std::make_unique<Listener>([this](int fd) { Accept(fd); }, port)) {}
+    : m_stop(std::make_unique<Signal>()),
+      m_listener(std::make_unique<Listener>([this](int fd) { Accept(fd); }, port)) {}
 
 HttpPeer::~HttpPeer() {
-  listener_.reset();
-  stop_->Fire();
-  for (Worker& w : workers_) w.thread.join();
+  m_listener.reset();
+  m_stop->Fire();
+  for (Worker& w : m_workers) w.thread.join();
 }
 
-uint16_t HttpPeer::Port() const { return listener_->Port(); }
+uint16_t HttpPeer::Port() const { return m_listener->Port(); }
 
 std::string HttpPeer::Url(std::string_view path) const {
   return "http://127.0.0.1:" + std::to_string(Port()) + std::string(path);
 }
 
 void HttpPeer::ServeFolder(std::filesystem::path folder) {
-  std::lock_guard lock(mutex_);
-  folder_ = std::move(folder);
+  std::lock_guard lock(m_mutex);
+  m_folder = std::move(folder);
 }
 
 void HttpPeer::Page(const std::string& path, HttpResponse response) {
@@ -99,27 +99,27 @@ void HttpPeer::Page(const std::string& path, HttpResponse response) {
 }
 
 void HttpPeer::On(const std::string& path, Handler handler) {
-  std::lock_guard lock(mutex_);
-  handlers_[path] = std::move(handler);
+  std::lock_guard lock(m_mutex);
+  m_handlers[path] = std::move(handler);
 }
 
 void HttpPeer::Observe(Observer observer) {
-  std::lock_guard lock(mutex_);
-  observer_ = std::move(observer);
+  std::lock_guard lock(m_mutex);
+  m_observer = std::move(observer);
 }
 
 std::vector<HttpRequest> HttpPeer::Requests() const {
-  std::lock_guard lock(mutex_);
-  return requests_;
+  std::lock_guard lock(m_mutex);
+  return m_requests;
 }
 
 std::optional<HttpRequest> HttpPeer::WaitForRequest(std::string_view path, size_t nth,
                                                     std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(m_mutex);
   std::optional<HttpRequest> found;
-  changed_.wait_for(lock, timeout, [&] {
+  m_changed.wait_for(lock, timeout, [&] {
     size_t seen = 0;
-    for (const HttpRequest& r : requests_) {
+    for (const HttpRequest& r : m_requests) {
       if (r.path == path && ++seen == nth) {
         found = r;
         return true;
@@ -132,12 +132,12 @@ std::optional<HttpRequest> HttpPeer::WaitForRequest(std::string_view path, size_
 
 void HttpPeer::Accept(int fd) {
   // Only the listener thread touches the worker list until the destructor joins them all.
-  workers_.remove_if([](Worker& w) {
+  m_workers.remove_if([](Worker& w) {
     if (!w.done) return false;
     w.thread.join();
     return true;
   });
-  Worker& w = workers_.emplace_back();
+  Worker& w = m_workers.emplace_back();
   w.thread = std::thread([this, fd, &w] {
     Serve(fd);
     w.done = true;
@@ -146,7 +146,7 @@ void HttpPeer::Accept(int fd) {
 
 void HttpPeer::Serve(int fd) {
   HttpRequest request;
-  ReadResult read = ReadRequest(fd, *stop_, request);
+  ReadResult read = ReadRequest(fd, *m_stop, request);
   if (read == ReadResult::Gone) {
     close(fd);
     return;
@@ -154,35 +154,35 @@ void HttpPeer::Serve(int fd) {
   HttpResponse response = HttpResponse::Status(400);
   if (read == ReadResult::Ok) {
     {
-      std::lock_guard lock(mutex_);
-      requests_.push_back(request);
+      std::lock_guard lock(m_mutex);
+      m_requests.push_back(request);
     }
-    changed_.notify_all();
+    m_changed.notify_all();
     response = Answer(request);
     Observer observer;
     {
-      std::lock_guard lock(mutex_);
-      observer = observer_;
+      std::lock_guard lock(m_mutex);
+      observer = m_observer;
     }
     if (observer) observer(request, response);
   }
-  if (response.delay.count() > 0 && !stop_->SleepFor(response.delay)) {
+  if (response.delay.count() > 0 && !m_stop->SleepFor(response.delay)) {
     close(fd);
     return;
   }
   const bool withBody = request.method != "HEAD";
   std::string out = FormatResponseHead(response, true);
   if (withBody) out.append(response.body, 0, std::min(response.sendOnly, response.body.size()));
-  SendAll(fd, out, *stop_);
-  FinishConnection(fd, *stop_);
+  SendAll(fd, out, *m_stop);
+  FinishConnection(fd, *m_stop);
 }
 
 HttpResponse HttpPeer::Answer(const HttpRequest& request) {
   Handler handler;
   {
-    std::lock_guard lock(mutex_);
-    auto it = handlers_.find(request.path);
-    if (it != handlers_.end()) handler = it->second;
+    std::lock_guard lock(m_mutex);
+    auto it = m_handlers.find(request.path);
+    if (it != m_handlers.end()) handler = it->second;
   }
   return handler ? handler(request) : FromFolder(request.path);
 }
@@ -190,8 +190,8 @@ HttpResponse HttpPeer::Answer(const HttpRequest& request) {
 HttpResponse HttpPeer::FromFolder(const std::string& path) const {
   std::filesystem::path folder;
   {
-    std::lock_guard lock(mutex_);
-    folder = folder_;
+    std::lock_guard lock(m_mutex);
+    folder = m_folder;
   }
   if (folder.empty()) return HttpResponse::Status(404);
   std::filesystem::path relative = std::filesystem::path(path).relative_path().lexically_normal();

@@ -8,22 +8,22 @@
 namespace kqpeer {
 
 Listener::Listener(OnAccept onAccept, uint16_t port)
-    : onAccept_(std::move(onAccept)), port_(port), fd_(ListenLoopback(&port_)) {
-  if (fd_ < 0) throw PortTaken(port);
-  thread_ = std::thread([this] { Run(); });
+    : m_onAccept(std::move(onAccept)), m_port(port), m_fd(ListenLoopback(&m_port)) {
+  if (m_fd < 0) throw PortTaken(port);
+  m_thread = std::thread([this] { Run(); });
 }
 
 Listener::~Listener() {
-  stop_.Fire();
-  thread_.join();
-  close(fd_);
+  m_stop.Fire();
+  m_thread.join();
+  close(m_fd);
 }
 
 void Listener::Run() {
   for (;;) {
-    int client = AcceptClient(fd_, stop_);
+    int client = AcceptClient(m_fd, m_stop);
     if (client < 0) return;
-    onAccept_(client);
+    m_onAccept(client);
   }
 }
 

@@ -19,16 +19,16 @@ class Listener {
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;
 
-  uint16_t Port() const { return port_; }
+  uint16_t Port() const { return m_port; }
 
  private:
   void Run();
 
-  OnAccept onAccept_;
-  Signal stop_;
-  uint16_t port_ = 0;
-  int fd_;
-  std::thread thread_;
+  OnAccept m_onAccept;
+  Signal m_stop;
+  uint16_t m_port = 0;
+  int m_fd;
+  std::thread m_thread;
 };
 
 }  // namespace kqpeer

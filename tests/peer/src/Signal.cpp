@@ -9,21 +9,21 @@
 
 namespace kqpeer {
 
-Signal::Signal() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  if (fd_ < 0) std::abort();  // a peer that cannot be stopped would hang the test run
+Signal::Signal() : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (m_fd < 0) std::abort();  // a peer that cannot be stopped would hang the test run
 }
 
-Signal::~Signal() { close(fd_); }
+Signal::~Signal() { close(m_fd); }
 
 void Signal::Fire() {
-  if (fired_.exchange(true)) return;
+  if (m_fired.exchange(true)) return;
   const uint64_t one = 1;
-  (void)!write(fd_, &one, sizeof one);
+  (void)!write(m_fd, &one, sizeof one);
 }
 
 bool Signal::SleepFor(std::chrono::milliseconds duration) const {
   if (Fired()) return false;
-  pollfd p{fd_, POLLIN, 0};
+  pollfd p{m_fd, POLLIN, 0};
   return poll(&p, 1, static_cast<int>(duration.count())) == 0;
 }
 

@@ -15,14 +15,14 @@ class Signal {
   Signal& operator=(const Signal&) = delete;
 
   void Fire();
-  bool Fired() const { return fired_.load(); }
-  int Fd() const { return fd_; }
+  bool Fired() const { return m_fired.load(); }
+  int Fd() const { return m_fd; }
   // Sleeps for the duration; false when the signal fired first.
   bool SleepFor(std::chrono::milliseconds duration) const;
 
  private:
-  int fd_;
-  std::atomic<bool> fired_{false};
+  int m_fd;
+  std::atomic<bool> m_fired{false};
 };
 
 }  // namespace kqpeer

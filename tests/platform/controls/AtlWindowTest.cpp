@@ -18,7 +18,7 @@ std::vector<std::string> g_trace;
 // Records WM_USER+1 and keeps it when `keep`, else passes it on.
 class Recorder : public CWindowImpl<Recorder, CButton> {
 public:
-    Recorder(std::string name, bool keep) : name_(std::move(name)), keep_(keep) {}
+    Recorder(std::string name, bool keep) : m_name(std::move(name)), m_keep(keep) {}
 
     BEGIN_MSG_MAP(Recorder)
     MESSAGE_HANDLER(WM_USER + 1, OnProbe)
@@ -26,14 +26,14 @@ public:
 
     LRESULT OnProbe(UINT, WPARAM, LPARAM, BOOL& handled)
     {
-        g_trace.push_back(name_);
-        handled = keep_;
+        g_trace.push_back(m_name);
+        handled = m_keep;
         return 7;
     }
 
 private:
-    std::string name_;
-    bool keep_;
+    std::string m_name;
+    bool m_keep;
 };
 
 // A hall-style extension: its handler for the same message runs after the base's.
@@ -98,26 +98,26 @@ protected:
     {
         RegisterStandardControls();
         platform::controls::RegisterDialogTemplate(kTestDialog, &kTemplate);
-        top_ = Make(Options{});
-        button_ = CreateWindowExW(0, WC_BUTTONW, L"b", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0, 0, 50, 20, top_,
+        m_top = Make(Options{});
+        m_button = CreateWindowExW(0, WC_BUTTONW, L"b", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0, 0, 50, 20, m_top,
                                   nullptr, nullptr, nullptr);
         g_trace.clear();
     }
-    HWND top_ = nullptr;
-    HWND button_ = nullptr;
+    HWND m_top = nullptr;
+    HWND m_button = nullptr;
 };
 
 }  // namespace
 
 TEST_F(Atl, TheLatestSubclassSeesAMessageFirstAndPassingOnReachesTheControl)
 {
-    auto original = GetWindowLongPtrW(button_, GWLP_WNDPROC);
+    auto original = GetWindowLongPtrW(m_button, GWLP_WNDPROC);
     {
         Recorder first("first", false), second("second", false);
-        ASSERT_TRUE(first.SubclassWindow(button_));
-        ASSERT_TRUE(second.SubclassWindow(button_));
-        EXPECT_FALSE(second.SubclassWindow(button_)) << "one window per object";
-        SendMessageW(button_, WM_USER + 1, 0, 0);
+        ASSERT_TRUE(first.SubclassWindow(m_button));
+        ASSERT_TRUE(second.SubclassWindow(m_button));
+        EXPECT_FALSE(second.SubclassWindow(m_button)) << "one window per object";
+        SendMessageW(m_button, WM_USER + 1, 0, 0);
         EXPECT_EQ(g_trace, (std::vector<std::string>{"second", "first"}));
 
         // Messages the maps do not name reach the standard button through both layers.
@@ -126,33 +126,33 @@ TEST_F(Atl, TheLatestSubclassSeesAMessageFirstAndPassingOnReachesTheControl)
 
         // A kept message stops at the layer that keeps it.
         Recorder keeper("keeper", true);
-        ASSERT_TRUE(keeper.SubclassWindow(button_));
+        ASSERT_TRUE(keeper.SubclassWindow(m_button));
         g_trace.clear();
-        EXPECT_EQ(SendMessageW(button_, WM_USER + 1, 0, 0), 7);
+        EXPECT_EQ(SendMessageW(m_button, WM_USER + 1, 0, 0), 7);
         EXPECT_EQ(g_trace, std::vector<std::string>{"keeper"});
-        EXPECT_EQ(keeper.UnsubclassWindow(), button_);
+        EXPECT_EQ(keeper.UnsubclassWindow(), m_button);
         EXPECT_EQ(keeper.m_hWnd, nullptr);
     }
     // Objects gone before their window give the window its procedure back.
-    EXPECT_EQ(GetWindowLongPtrW(button_, GWLP_WNDPROC), original);
+    EXPECT_EQ(GetWindowLongPtrW(m_button, GWLP_WNDPROC), original);
     g_trace.clear();
-    SendMessageW(button_, WM_USER + 1, 0, 0);
+    SendMessageW(m_button, WM_USER + 1, 0, 0);
     EXPECT_TRUE(g_trace.empty());
-    EXPECT_EQ(SendMessageW(button_, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(m_button, BM_GETCHECK, 0, 0), BST_CHECKED);
 }
 
 TEST_F(Atl, AChainedBaseMapRunsBeforeTheDerivedHandlers)
 {
     Extended extended;
-    ASSERT_TRUE(extended.SubclassWindow(button_));
-    EXPECT_EQ(SendMessageW(button_, WM_USER + 1, 0, 0), 9);
+    ASSERT_TRUE(extended.SubclassWindow(m_button));
+    EXPECT_EQ(SendMessageW(m_button, WM_USER + 1, 0, 0), 9);
     EXPECT_EQ(g_trace, (std::vector<std::string>{"base", "derived"}));
 }
 
 TEST_F(Atl, ACreatedWindowIsBoundFromItsFirstMessagesToItsLast)
 {
     Panel panel;
-    HWND hwnd = panel.Create(top_, RECT{0, 0, 40, 30}, nullptr, 0, 0, 7);
+    HWND hwnd = panel.Create(m_top, RECT{0, 0, 40, 30}, nullptr, 0, 0, 7);
     ASSERT_NE(hwnd, nullptr);
     EXPECT_EQ(panel.created, hwnd) << "WM_CREATE already reaches the object";
     EXPECT_EQ(GetDlgCtrlID(hwnd), 7);
@@ -168,7 +168,7 @@ TEST_F(Atl, ACreatedWindowIsBoundFromItsFirstMessagesToItsLast)
 TEST_F(Atl, DialogsComeFromTheirRegisteredTemplateModelessOrModal)
 {
     TestDialog modeless;
-    HWND dialog = modeless.Create(top_, 3);
+    HWND dialog = modeless.Create(m_top, 3);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(modeless.initParam, 3);
     CButton check(modeless.GetDlgItem(1001));
@@ -177,6 +177,6 @@ TEST_F(Atl, DialogsComeFromTheirRegisteredTemplateModelessOrModal)
     EXPECT_EQ(modeless.m_hWnd, nullptr);
 
     TestDialog modal;
-    EXPECT_EQ(modal.DoModal(top_, 42), 5);
+    EXPECT_EQ(modal.DoModal(m_top, 42), 5);
     EXPECT_EQ(modal.m_hWnd, nullptr);
 }

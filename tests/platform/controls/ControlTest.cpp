@@ -36,16 +36,16 @@ protected:
         wc.lpfnWndProc = ParentProc;
         wc.lpszClassName = L"ControlTestParent";
         RegisterClassW(&wc);
-        parent_ = CreateWindowExW(0, L"ControlTestParent", L"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+        m_parent = CreateWindowExW(0, L"ControlTestParent", L"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
                                   nullptr, nullptr, nullptr);
         g_commands.clear();
     }
-    void TearDown() override { DestroyWindow(parent_); }
+    void TearDown() override { DestroyWindow(m_parent); }
 
     HWND make(const wchar_t* cls, DWORD style, int id, const wchar_t* text = L"", RECT r = RECT{10, 10, 110, 30})
     {
         return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
-                               r.bottom - r.top, parent_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
+                               r.bottom - r.top, m_parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
                                nullptr);
     }
 
@@ -75,7 +75,7 @@ protected:
         for (wchar_t c : chars) SendMessageW(h, WM_CHAR, c, 1);
     }
 
-    HWND parent_ = nullptr;
+    HWND m_parent = nullptr;
 };
 
 }  // namespace
@@ -227,9 +227,9 @@ TEST_F(Controls, StaticNotifiesOnlyWithItsStyleAndProgressKeepsItsRange)
     EXPECT_EQ(SendMessageW(bar, PBM_SETPOS, 150, 0), 50);
     EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 100);
     SendMessageW(bar, PBM_SETPOS, 50, 0);
-    UpdateWindow(parent_);
+    UpdateWindow(m_parent);
     UpdateWindow(bar);
-    cairo_surface_t* s = platform::window::WindowSurface(parent_);
+    cairo_surface_t* s = platform::window::WindowSurface(m_parent);
     cairo_surface_flush(s);
     auto px = [&](int x, int y) {
         return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];

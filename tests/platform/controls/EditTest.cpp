@@ -16,28 +16,28 @@ namespace {
 // Measures in the edits' default font.
 class Font {
 public:
-    Font() : dc_(CreateCompatibleDC(nullptr)), old_(SelectObject(dc_, GetStockObject(DEFAULT_GUI_FONT))) {}
+    Font() : m_dc(CreateCompatibleDC(nullptr)), m_old(SelectObject(m_dc, GetStockObject(DEFAULT_GUI_FONT))) {}
     ~Font()
     {
-        SelectObject(dc_, old_);
-        DeleteDC(dc_);
+        SelectObject(m_dc, m_old);
+        DeleteDC(m_dc);
     }
     int width(const std::wstring& text) const
     {
         SIZE size{};
-        GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size);
+        GetTextExtentPoint32W(m_dc, text.c_str(), static_cast<int>(text.size()), &size);
         return size.cx;
     }
     int height() const
     {
         TEXTMETRICW tm{};
-        GetTextMetricsW(dc_, &tm);
+        GetTextMetricsW(m_dc, &tm);
         return tm.tmHeight;
     }
 
 private:
-    HDC dc_;
-    HGDIOBJ old_;
+    HDC m_dc;
+    HGDIOBJ m_old;
 };
 
 class MultiLineEdit : public ::testing::Test {
@@ -47,14 +47,14 @@ protected:
         RegisterStandardControls();
         Options o;
         o.rect = RECT{0, 0, 600, 400};
-        top_ = Make(o);
+        m_top = Make(o);
     }
 
     // A multi-line edit whose text area is `width` pixels wide and `rows` lines high.
     HWND make(int width, int rows, DWORD extraStyle = 0)
     {
         HWND edit = CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | extraStyle,
-                                    10, 10, width + 2, rows * font_.height(), top_, nullptr, nullptr, nullptr);
+                                    10, 10, width + 2, rows * m_font.height(), m_top, nullptr, nullptr, nullptr);
         SetFocus(edit);
         return edit;
     }
@@ -64,8 +64,8 @@ protected:
     }
     void key(UINT vk, UINT modifiers = 0)
     {
-        platform::window::InputKey(top_, vk, true, 0, modifiers);
-        platform::window::InputKey(top_, vk, false, 0, modifiers);
+        platform::window::InputKey(m_top, vk, true, 0, modifiers);
+        platform::window::InputKey(m_top, vk, false, 0, modifiers);
         PumpPending();
     }
     static std::wstring text(HWND edit)
@@ -91,8 +91,8 @@ protected:
         return out;
     }
 
-    Font font_;
-    HWND top_ = nullptr;
+    Font m_font;
+    HWND m_top = nullptr;
 };
 
 using Lines = std::vector<std::pair<LRESULT, LRESULT>>;
@@ -107,7 +107,7 @@ std::pair<DWORD, DWORD> Sel(DWORD start, DWORD end)
 TEST_F(MultiLineEdit, WrapsAtTheLastSpaceThatFitsAndInsideAWordTooLongForALine)
 {
     // "alpha beta " fits, "alpha beta gamma" does not.
-    HWND edit = make(font_.width(L"alpha beta gamm"), 5);
+    HWND edit = make(m_font.width(L"alpha beta gamm"), 5);
     SetWindowTextW(edit, L"alpha beta gamma delta");
     EXPECT_EQ(lines(edit), (Lines{{0, 11}, {11, 11}})) << "\"alpha beta \", \"gamma delta\"";
 
@@ -115,11 +115,11 @@ TEST_F(MultiLineEdit, WrapsAtTheLastSpaceThatFitsAndInsideAWordTooLongForALine)
     SetWindowTextW(edit, word.c_str());
     auto split = lines(edit);
     ASSERT_GE(split.size(), 2u);
-    EXPECT_LE(font_.width(std::wstring(split[0].second, L'w')), font_.width(L"alpha beta gamm"));
+    EXPECT_LE(m_font.width(std::wstring(split[0].second, L'w')), m_font.width(L"alpha beta gamm"));
     EXPECT_EQ(split[1].first, split[0].second) << "the word goes on at the next line";
 
     // Scrolling sideways, it does not wrap.
-    HWND wide = make(font_.width(L"alpha beta gamm"), 5, ES_AUTOHSCROLL);
+    HWND wide = make(m_font.width(L"alpha beta gamm"), 5, ES_AUTOHSCROLL);
     SetWindowTextW(wide, L"alpha beta gamma delta");
     EXPECT_EQ(lines(wide), (Lines{{0, 22}}));
 }
@@ -195,10 +195,10 @@ TEST_F(MultiLineEdit, ShiftExtendsTheSelectionOverLinesAndCopyKeepsTheLineBreak)
 
     // Both lines show the highlight.
     PumpPending();
-    cairo_surface_t* s = platform::window::WindowSurface(top_);
+    cairo_surface_t* s = platform::window::WindowSurface(m_top);
     cairo_surface_flush(s);
     auto lit = [&](int line) {
-        int y = 10 + line * font_.height() + font_.height() / 2;
+        int y = 10 + line * m_font.height() + m_font.height() / 2;
         auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
         for (int x = 10; x < 310; ++x) {
             if ((row[x] & 0xFFFFFF) == 0x0078D7) return true;
@@ -235,7 +235,7 @@ TEST_F(MultiLineEdit, ScrollsDownToTheCaretAndBackOnRequest)
 
     // A click on the second shown line puts the caret there.
     SendMessageW(edit, EM_LINESCROLL, 0, 2);
-    SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1 + font_.width(L"3"), font_.height() + 2));
+    SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1 + m_font.width(L"3"), m_font.height() + 2));
     SendMessageW(edit, WM_LBUTTONUP, 0, 0);
     EXPECT_EQ(selection(edit), Sel(10, 10)) << "the end of line \"4\"";
 }

@@ -70,14 +70,14 @@ protected:
         Options o;
         o.rect = RECT{0, 0, 200, 120};
         o.background = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        top_ = Make(o);
-        child_ = MakeChild(top_, RECT{20, 10, 120, 70}, Framed);
+        m_top = Make(o);
+        m_child = MakeChild(m_top, RECT{20, 10, 120, 70}, Framed);
         PumpPending();
         Log().clear();
         g_order.clear();
     }
-    HWND top_ = nullptr;
-    HWND child_ = nullptr;
+    HWND m_top = nullptr;
+    HWND m_child = nullptr;
 };
 
 }  // namespace
@@ -85,26 +85,26 @@ protected:
 TEST_F(Frame, TheClientRectangleLiesInsideTheWindowAndPointsFollowIt)
 {
     RECT client, window;
-    GetClientRect(child_, &client);
-    GetWindowRect(child_, &window);
+    GetClientRect(m_child, &client);
+    GetWindowRect(m_child, &window);
     EXPECT_EQ(client.right, 100 - 3 - 5);
     EXPECT_EQ(client.bottom, 60 - 4 - 6);
     POINT origin{0, 0};
-    ClientToScreen(child_, &origin);
+    ClientToScreen(m_child, &origin);
     EXPECT_EQ(origin.x - window.left, 3);
     EXPECT_EQ(origin.y - window.top, 4);
     EXPECT_EQ(window.right - window.left, 100);
 
     // A size change asks again; the insets stay.
-    MoveWindow(child_, 20, 10, 150, 80, TRUE);
-    GetClientRect(child_, &client);
+    MoveWindow(m_child, 20, 10, 150, 80, TRUE);
+    GetClientRect(m_child, &client);
     EXPECT_EQ(client.right, 150 - 8);
     EXPECT_EQ(client.bottom, 80 - 10);
 }
 
 TEST_F(Frame, TheFramePaintsFirstThroughTheWindowDcAndTheClientPaintStaysInside)
 {
-    InvalidateRect(top_, nullptr, TRUE);
+    InvalidateRect(m_top, nullptr, TRUE);
     PumpPending();
     EXPECT_EQ(g_order, (std::vector<std::string>{"frame", "client"}));
     struct Probe {
@@ -119,31 +119,31 @@ TEST_F(Frame, TheFramePaintsFirstThroughTheWindowDcAndTheClientPaintStaysInside)
         {119, 69, kBlue},   // the window's last pixel
         {120, 70, kWhite},  // the parent beyond it
     };
-    for (const Probe& p : probes) EXPECT_EQ(SurfacePixel(top_, p.x, p.y), p.colour) << p.x << "," << p.y;
+    for (const Probe& p : probes) EXPECT_EQ(SurfacePixel(m_top, p.x, p.y), p.colour) << p.x << "," << p.y;
 
     // Invalidating the child's client area alone leaves its frame as it is.
     g_order.clear();
-    InvalidateRect(child_, nullptr, TRUE);
+    InvalidateRect(m_child, nullptr, TRUE);
     PumpPending();
     EXPECT_EQ(g_order, std::vector<std::string>{"client"});
 }
 
 TEST_F(Frame, TheFrameIsTheBorderToHitTestingAndClientMessagesUseClientCoordinates)
 {
-    EXPECT_EQ(SendMessageW(child_, WM_NCHITTEST, 0, MAKELPARAM(21, 11)), HTBORDER);
-    EXPECT_EQ(SendMessageW(child_, WM_NCHITTEST, 0, MAKELPARAM(30, 30)), HTCLIENT);
-    platform::window::InputMouse(top_, WM_LBUTTONDOWN, 30, 30, MK_LBUTTON, 1000);
-    platform::window::InputMouse(top_, WM_LBUTTONUP, 30, 30, 0, 1010);
-    platform::window::InputMouse(top_, WM_MOUSEMOVE, 21, 11, 0, 1020);
+    EXPECT_EQ(SendMessageW(m_child, WM_NCHITTEST, 0, MAKELPARAM(21, 11)), HTBORDER);
+    EXPECT_EQ(SendMessageW(m_child, WM_NCHITTEST, 0, MAKELPARAM(30, 30)), HTCLIENT);
+    platform::window::InputMouse(m_top, WM_LBUTTONDOWN, 30, 30, MK_LBUTTON, 1000);
+    platform::window::InputMouse(m_top, WM_LBUTTONUP, 30, 30, 0, 1010);
+    platform::window::InputMouse(m_top, WM_MOUSEMOVE, 21, 11, 0, 1020);
     PumpPending();
-    auto downs = Log().of(WM_LBUTTONDOWN, child_);
+    auto downs = Log().of(WM_LBUTTONDOWN, m_child);
     ASSERT_EQ(downs.size(), 1u);
     EXPECT_EQ(GET_X_LPARAM(downs[0].lParam), 30 - 20 - 3);
     EXPECT_EQ(GET_Y_LPARAM(downs[0].lParam), 30 - 10 - 4);
-    auto border = Log().of(WM_NCMOUSEMOVE, child_);
+    auto border = Log().of(WM_NCMOUSEMOVE, m_child);
     ASSERT_EQ(border.size(), 1u);
     EXPECT_EQ(border[0].wParam, static_cast<WPARAM>(HTBORDER));
-    EXPECT_EQ(ChildWindowFromPoint(top_, POINT{21, 11}), child_);
+    EXPECT_EQ(ChildWindowFromPoint(m_top, POINT{21, 11}), m_child);
 }
 
 TEST_F(Frame, TheEditKeepsABorderForWsBorderAndClientEdge)
@@ -153,7 +153,7 @@ TEST_F(Frame, TheEditKeepsABorderForWsBorderAndClientEdge)
         int inset;
     } cases[] = {{0, 0, 0}, {WS_BORDER, 0, 1}, {0, WS_EX_CLIENTEDGE, 2}};
     for (const Case& c : cases) {
-        HWND edit = CreateWindowExW(c.exStyle, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | c.style, 10, 80, 80, 24, top_,
+        HWND edit = CreateWindowExW(c.exStyle, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | c.style, 10, 80, 80, 24, m_top,
                                     nullptr, nullptr, nullptr);
         RECT client;
         GetClientRect(edit, &client);
@@ -161,7 +161,7 @@ TEST_F(Frame, TheEditKeepsABorderForWsBorderAndClientEdge)
         EXPECT_EQ(client.bottom, 24 - 2 * c.inset) << c.inset;
         PumpPending();
         if (c.inset) {
-            EXPECT_NE(SurfacePixel(top_, 10, 80), kWhite) << "the border is drawn";
+            EXPECT_NE(SurfacePixel(m_top, 10, 80), kWhite) << "the border is drawn";
         }
         DestroyWindow(edit);
         PumpPending();

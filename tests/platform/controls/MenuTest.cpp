@@ -53,34 +53,34 @@ protected:
     {
         Options o;
         o.rect = RECT{100, 100, 500, 400};
-        owner_ = Make(o, Owner);
+        m_owner = Make(o, Owner);
         g_steps.clear();
-        menu_ = CreatePopupMenu();
-        sub_ = CreatePopupMenu();
-        AppendMenuW(sub_, MF_STRING, 20, L"Sub A");
-        AppendMenuW(sub_, MF_STRING, 21, L"Sub B");
-        AppendMenuW(menu_, MF_STRING, 10, L"&Open");
-        AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr);
-        AppendMenuW(menu_, MF_STRING | MF_GRAYED, 11, L"Greyed");
-        AppendMenuW(menu_, MF_STRING | MF_CHECKED, 12, L"Checked");
-        AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(sub_), L"More");
-        AppendMenuW(menu_, MF_STRING, 13, L"Exit");
+        m_menu = CreatePopupMenu();
+        m_sub = CreatePopupMenu();
+        AppendMenuW(m_sub, MF_STRING, 20, L"Sub A");
+        AppendMenuW(m_sub, MF_STRING, 21, L"Sub B");
+        AppendMenuW(m_menu, MF_STRING, 10, L"&Open");
+        AppendMenuW(m_menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(m_menu, MF_STRING | MF_GRAYED, 11, L"Greyed");
+        AppendMenuW(m_menu, MF_STRING | MF_CHECKED, 12, L"Checked");
+        AppendMenuW(m_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(m_sub), L"More");
+        AppendMenuW(m_menu, MF_STRING, 13, L"Exit");
         Log().clear();
     }
-    void TearDown() override { DestroyMenu(menu_); }
+    void TearDown() override { DestroyMenu(m_menu); }
 
     BOOL track(std::vector<std::function<void()>> steps, UINT flags = TPM_RETURNCMD, HMENU menu = nullptr,
                LPTPMPARAMS params = nullptr)
     {
         g_steps.assign(steps.begin(), steps.end());
-        PostMessageW(owner_, kNextStep, 0, 0);
-        return TrackPopupMenuEx(menu ? menu : menu_, flags, 150, 150, owner_, params);
+        PostMessageW(m_owner, kNextStep, 0, 0);
+        return TrackPopupMenuEx(menu ? menu : m_menu, flags, 150, 150, m_owner, params);
     }
     std::function<void()> key(UINT vk)
     {
         return [this, vk] {
-            InputKey(owner_, vk, true, 0, 0);
-            InputKey(owner_, vk, false, 0, 0);
+            InputKey(m_owner, vk, true, 0, 0);
+            InputKey(m_owner, vk, false, 0, 0);
         };
     }
     // The middle of item `index` of the open menu at `depth`, items of equal height assumed.
@@ -94,23 +94,23 @@ protected:
         return POINT{(r.left + r.right) / 2, r.top + 1 + row * index + row / 2};
     }
 
-    HWND owner_ = nullptr;
-    HMENU menu_ = nullptr;
-    HMENU sub_ = nullptr;
+    HWND m_owner = nullptr;
+    HMENU m_menu = nullptr;
+    HMENU m_sub = nullptr;
 };
 
 }  // namespace
 
 TEST_F(Menus, ItemsAreCountedInsertedAndSubMenusGoWithTheirMenu)
 {
-    EXPECT_TRUE(IsMenu(menu_));
-    EXPECT_EQ(GetMenuItemCount(menu_), 6);
-    EXPECT_TRUE(InsertMenuW(menu_, 0, MF_BYPOSITION | MF_STRING, 30, L"First"));
-    EXPECT_TRUE(InsertMenuW(menu_, 13, MF_BYCOMMAND | MF_STRING, 31, L"Before Exit"));
-    EXPECT_FALSE(InsertMenuW(menu_, 99, MF_BYCOMMAND | MF_STRING, 32, L"no such command"));
-    EXPECT_EQ(GetMenuItemCount(menu_), 8);
-    EXPECT_FALSE(AppendMenuW(menu_, MF_POPUP, 0x1234, L"not a menu"));
-    EXPECT_FALSE(AppendMenuW(sub_, MF_POPUP, reinterpret_cast<UINT_PTR>(menu_), L"its own parent"));
+    EXPECT_TRUE(IsMenu(m_menu));
+    EXPECT_EQ(GetMenuItemCount(m_menu), 6);
+    EXPECT_TRUE(InsertMenuW(m_menu, 0, MF_BYPOSITION | MF_STRING, 30, L"First"));
+    EXPECT_TRUE(InsertMenuW(m_menu, 13, MF_BYCOMMAND | MF_STRING, 31, L"Before Exit"));
+    EXPECT_FALSE(InsertMenuW(m_menu, 99, MF_BYCOMMAND | MF_STRING, 32, L"no such command"));
+    EXPECT_EQ(GetMenuItemCount(m_menu), 8);
+    EXPECT_FALSE(AppendMenuW(m_menu, MF_POPUP, 0x1234, L"not a menu"));
+    EXPECT_FALSE(AppendMenuW(m_sub, MF_POPUP, reinterpret_cast<UINT_PTR>(m_menu), L"its own parent"));
     EXPECT_EQ(GetMenuItemCount(nullptr), -1);
 
     HMENU lone = CreatePopupMenu();
@@ -120,7 +120,7 @@ TEST_F(Menus, ItemsAreCountedInsertedAndSubMenusGoWithTheirMenu)
     EXPECT_FALSE(IsMenu(lone));
     EXPECT_FALSE(IsMenu(inner)) << "a menu takes its sub-menus with it";
     EXPECT_FALSE(DestroyMenu(lone));
-    EXPECT_FALSE(TrackPopupMenuEx(lone, 0, 0, 0, owner_, nullptr));
+    EXPECT_FALSE(TrackPopupMenuEx(lone, 0, 0, 0, m_owner, nullptr));
 }
 
 TEST_F(Menus, AClickOnAnItemPostsItsCommandToTheOwner)
@@ -132,16 +132,16 @@ TEST_F(Menus, AClickOnAnItemPostsItsCommandToTheOwner)
     BOOL shown = track({[&] {
                             EXPECT_EQ(MenuWindows().size(), 1u);
                             EXPECT_EQ(GetCapture(), MenuWindows().front()) << "the menu takes the pointer";
-                            MouseAt(WM_MOUSEMOVE, itemCentre(0, 1, 3), owner_);
+                            MouseAt(WM_MOUSEMOVE, itemCentre(0, 1, 3), m_owner);
                         },
-                        [&] { MouseAt(WM_LBUTTONDOWN, itemCentre(0, 1, 3), owner_); },
-                        [&] { MouseAt(WM_LBUTTONUP, itemCentre(0, 1, 3), owner_); }},
+                        [&] { MouseAt(WM_LBUTTONDOWN, itemCentre(0, 1, 3), m_owner); },
+                        [&] { MouseAt(WM_LBUTTONUP, itemCentre(0, 1, 3), m_owner); }},
                        TPM_LEFTALIGN, plain);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(MenuWindows().empty());
     EXPECT_EQ(GetCapture(), nullptr);
-    PumpUntil([&] { return !Log().of(WM_COMMAND, owner_).empty(); });
-    EXPECT_EQ(Log().of(WM_COMMAND, owner_).front().wParam, 42u);
+    PumpUntil([&] { return !Log().of(WM_COMMAND, m_owner).empty(); });
+    EXPECT_EQ(Log().of(WM_COMMAND, m_owner).front().wParam, 42u);
     DestroyMenu(plain);
 }
 
@@ -177,18 +177,18 @@ TEST_F(Menus, AClickOnAGreyedItemKeepsTheMenuAndAClickOutsideGivesItUp)
     AppendMenuW(plain, MF_STRING, 41, L"one");
     AppendMenuW(plain, MF_STRING | MF_GRAYED, 42, L"greyed");
     AppendMenuW(plain, MF_STRING, 43, L"three");
-    EXPECT_EQ(track({[&] { MouseAt(WM_MOUSEMOVE, itemCentre(0, 1, 3), owner_); },
-                     [&] { MouseAt(WM_LBUTTONDOWN, itemCentre(0, 1, 3), owner_); },
-                     [&] { MouseAt(WM_LBUTTONUP, itemCentre(0, 1, 3), owner_); },
+    EXPECT_EQ(track({[&] { MouseAt(WM_MOUSEMOVE, itemCentre(0, 1, 3), m_owner); },
+                     [&] { MouseAt(WM_LBUTTONDOWN, itemCentre(0, 1, 3), m_owner); },
+                     [&] { MouseAt(WM_LBUTTONUP, itemCentre(0, 1, 3), m_owner); },
                      [&] {
                          EXPECT_EQ(MenuWindows().size(), 1u) << "still up after a click on the greyed item";
-                         MouseAt(WM_LBUTTONDOWN, POINT{120, 380}, owner_);
+                         MouseAt(WM_LBUTTONDOWN, POINT{120, 380}, m_owner);
                      }},
                     TPM_RETURNCMD, plain),
               0);
     EXPECT_TRUE(MenuWindows().empty());
     // Without TPM_RETURNCMD a menu given up still reports success and sends nothing.
-    EXPECT_TRUE(track({[&] { MouseAt(WM_LBUTTONDOWN, POINT{120, 380}, owner_); }}, 0, plain));
+    EXPECT_TRUE(track({[&] { MouseAt(WM_LBUTTONDOWN, POINT{120, 380}, m_owner); }}, 0, plain));
     PumpPending();
     EXPECT_TRUE(Log().of(WM_COMMAND).empty());
     DestroyMenu(plain);
@@ -202,7 +202,7 @@ TEST_F(Menus, HoveringAnItemWithASubMenuOpensItBesideTheItem)
     AppendMenuW(inner, MF_STRING, 61, L"Y");
     AppendMenuW(outer, MF_STRING, 50, L"A");
     AppendMenuW(outer, MF_POPUP, reinterpret_cast<UINT_PTR>(inner), L"More");
-    EXPECT_EQ(track({[&] { MouseAt(WM_MOUSEMOVE, itemCentre(0, 1, 2), owner_); },
+    EXPECT_EQ(track({[&] { MouseAt(WM_MOUSEMOVE, itemCentre(0, 1, 2), m_owner); },
                      [&] {
                          auto menus = MenuWindows();
                          ASSERT_EQ(menus.size(), 2u);
@@ -211,9 +211,9 @@ TEST_F(Menus, HoveringAnItemWithASubMenuOpensItBesideTheItem)
                          GetWindowRect(menus.front(), &child);
                          EXPECT_NEAR(child.left, parent.right, 2) << "beside its parent";
                          EXPECT_NEAR(child.top, (parent.top + parent.bottom) / 2, 2) << "level with its item";
-                         MouseAt(WM_MOUSEMOVE, itemCentre(1, 1, 2), owner_);
+                         MouseAt(WM_MOUSEMOVE, itemCentre(1, 1, 2), m_owner);
                      },
-                     [&] { MouseAt(WM_LBUTTONUP, itemCentre(1, 1, 2), owner_); }},
+                     [&] { MouseAt(WM_LBUTTONUP, itemCentre(1, 1, 2), m_owner); }},
                     TPM_RETURNCMD, outer),
               61);
     DestroyMenu(outer);
@@ -222,13 +222,13 @@ TEST_F(Menus, HoveringAnItemWithASubMenuOpensItBesideTheItem)
 TEST_F(Menus, AVerticalMenuThatDoesNotFitBelowGoesAboveTheExcludedRectangle)
 {
     MONITORINFO info{sizeof(MONITORINFO), {}, {}, 0};
-    GetMonitorInfoW(MonitorFromWindow(owner_, MONITOR_DEFAULTTOPRIMARY), &info);
+    GetMonitorInfoW(MonitorFromWindow(m_owner, MONITOR_DEFAULTTOPRIMARY), &info);
     const RECT& work = info.rcWork;
     TPMPARAMS params{sizeof(TPMPARAMS), RECT{200, work.bottom - 40, 280, work.bottom - 10}};
     RECT placed{};
     g_steps = {[&] { GetWindowRect(MenuWindows().front(), &placed); }, key(VK_ESCAPE)};
-    PostMessageW(owner_, kNextStep, 0, 0);
-    EXPECT_EQ(TrackPopupMenuEx(menu_, TPM_VERTICAL | TPM_RETURNCMD, 200, work.bottom - 10, owner_, &params), 0);
+    PostMessageW(m_owner, kNextStep, 0, 0);
+    EXPECT_EQ(TrackPopupMenuEx(m_menu, TPM_VERTICAL | TPM_RETURNCMD, 200, work.bottom - 10, m_owner, &params), 0);
     EXPECT_EQ(placed.left, 200);
     EXPECT_EQ(placed.bottom, work.bottom - 40);
 }

@@ -36,63 +36,63 @@ protected:
         Options o;
         o.rect = RECT{0, 0, 200, 120};
         o.background = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        top_ = Make(o);
-        child_ = MakeChild(top_, RECT{20, 10, 120, 70}, RedPainter);
+        m_top = Make(o);
+        m_child = MakeChild(m_top, RECT{20, 10, 120, 70}, RedPainter);
         Log().clear();
     }
 
     void click(int x, int y)
     {
-        platform::window::InputMouse(top_, WM_LBUTTONDOWN, x, y, MK_LBUTTON, 1000);
-        platform::window::InputMouse(top_, WM_LBUTTONUP, x, y, 0, 1010);
+        platform::window::InputMouse(m_top, WM_LBUTTONDOWN, x, y, MK_LBUTTON, 1000);
+        platform::window::InputMouse(m_top, WM_LBUTTONUP, x, y, 0, 1010);
         PumpPending();
     }
 
-    HWND top_ = nullptr;
-    HWND child_ = nullptr;
+    HWND m_top = nullptr;
+    HWND m_child = nullptr;
 };
 
 }  // namespace
 
 TEST_F(Region, PaintingKeepsInsideTheRegionAndTheCutCornersShowTheParent)
 {
-    ASSERT_EQ(SetWindowRgn(child_, CreateRoundRectRgn(0, 0, 100, 60, 24, 24), TRUE), 1);
+    ASSERT_EQ(SetWindowRgn(m_child, CreateRoundRectRgn(0, 0, 100, 60, 24, 24), TRUE), 1);
     PumpPending();
     // The child's corner pixel lies outside the rounding; its centre and straight edges inside.
-    EXPECT_EQ(SurfacePixel(top_, 20, 10), kWhite) << "top-left corner cut";
-    EXPECT_EQ(SurfacePixel(top_, 119, 69), kWhite) << "bottom-right corner cut";
-    EXPECT_EQ(SurfacePixel(top_, 70, 40), kRed);
-    EXPECT_EQ(SurfacePixel(top_, 70, 10), kRed) << "middle of the top edge";
-    EXPECT_EQ(SurfacePixel(top_, 20, 40), kRed) << "middle of the left edge";
+    EXPECT_EQ(SurfacePixel(m_top, 20, 10), kWhite) << "top-left corner cut";
+    EXPECT_EQ(SurfacePixel(m_top, 119, 69), kWhite) << "bottom-right corner cut";
+    EXPECT_EQ(SurfacePixel(m_top, 70, 40), kRed);
+    EXPECT_EQ(SurfacePixel(m_top, 70, 10), kRed) << "middle of the top edge";
+    EXPECT_EQ(SurfacePixel(m_top, 20, 40), kRed) << "middle of the left edge";
 
     // Taking the region away repaints the whole rectangle.
-    ASSERT_EQ(SetWindowRgn(child_, nullptr, TRUE), 1);
+    ASSERT_EQ(SetWindowRgn(m_child, nullptr, TRUE), 1);
     PumpPending();
-    EXPECT_EQ(SurfacePixel(top_, 20, 10), kRed);
+    EXPECT_EQ(SurfacePixel(m_top, 20, 10), kRed);
 }
 
 TEST_F(Region, TheMouseHitsTheWindowOnlyInsideItsRegion)
 {
-    ASSERT_EQ(SetWindowRgn(child_, CreateRoundRectRgn(0, 0, 100, 60, 24, 24), FALSE), 1);
+    ASSERT_EQ(SetWindowRgn(m_child, CreateRoundRectRgn(0, 0, 100, 60, 24, 24), FALSE), 1);
     click(21, 11);  // the child's corner, cut away
     click(70, 40);
     auto downs = Log().of(WM_LBUTTONDOWN);
     ASSERT_EQ(downs.size(), 2u);
-    EXPECT_EQ(downs[0].hwnd, top_) << "a click in the cut corner goes to the parent";
-    EXPECT_EQ(downs[1].hwnd, child_);
-    EXPECT_EQ(ChildWindowFromPoint(top_, POINT{21, 11}), top_);
-    EXPECT_EQ(ChildWindowFromPoint(top_, POINT{70, 40}), child_);
+    EXPECT_EQ(downs[0].hwnd, m_top) << "a click in the cut corner goes to the parent";
+    EXPECT_EQ(downs[1].hwnd, m_child);
+    EXPECT_EQ(ChildWindowFromPoint(m_top, POINT{21, 11}), m_top);
+    EXPECT_EQ(ChildWindowFromPoint(m_top, POINT{70, 40}), m_child);
 }
 
 TEST_F(Region, TheWindowOwnsTheRegionAndGivesBackACopy)
 {
     HRGN region = CreateRoundRectRgn(0, 0, 100, 60, 24, 24);
-    ASSERT_EQ(SetWindowRgn(child_, region, FALSE), 1);
+    ASSERT_EQ(SetWindowRgn(m_child, region, FALSE), 1);
     RECT box;
     EXPECT_EQ(GetRgnBox(region, &box), RGN_ERROR) << "the handle now belongs to the window";
 
     HRGN copy = CreateRectRgn(0, 0, 0, 0);
-    EXPECT_EQ(GetWindowRgn(child_, copy), COMPLEXREGION);
+    EXPECT_EQ(GetWindowRgn(m_child, copy), COMPLEXREGION);
     EXPECT_EQ(GetRgnBox(copy, &box), COMPLEXREGION);
     EXPECT_EQ(box.left, 0);
     EXPECT_EQ(box.top, 0);
@@ -102,15 +102,15 @@ TEST_F(Region, TheWindowOwnsTheRegionAndGivesBackACopy)
     EXPECT_TRUE(PtInRegion(copy, 50, 0));
     EXPECT_TRUE(PtInRegion(copy, 50, 30));
 
-    ASSERT_EQ(SetWindowRgn(child_, nullptr, FALSE), 1);
-    EXPECT_EQ(GetWindowRgn(child_, copy), RGN_ERROR) << "no region any more";
+    ASSERT_EQ(SetWindowRgn(m_child, nullptr, FALSE), 1);
+    EXPECT_EQ(GetWindowRgn(m_child, copy), RGN_ERROR) << "no region any more";
     DeleteObject(copy);
     EXPECT_EQ(SetWindowRgn(nullptr, nullptr, FALSE), 0);
 }
 
 TEST_F(Region, ATopLevelRegionLimitsItsOwnInput)
 {
-    ASSERT_EQ(SetWindowRgn(top_, CreateRoundRectRgn(0, 0, 200, 120, 40, 40), FALSE), 1);
+    ASSERT_EQ(SetWindowRgn(m_top, CreateRoundRectRgn(0, 0, 200, 120, 40, 40), FALSE), 1);
     click(1, 1);
     EXPECT_TRUE(Log().of(WM_LBUTTONDOWN).empty()) << "outside the shape the pointer is over nothing of ours";
     click(150, 100);

@@ -42,14 +42,14 @@ protected:
         RegisterStandardControls();
         Options o;
         o.rect = RECT{100, 100, 400, 300};
-        top_ = Make(o);
-        button_ = MakeChild(top_, RECT{10, 10, 110, 40}, Relaying);
+        m_top = Make(o);
+        m_button = MakeChild(m_top, RECT{10, 10, 110, 40}, Relaying);
         g_tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT, button_, nullptr, nullptr, nullptr);
+                                CW_USEDEFAULT, m_button, nullptr, nullptr, nullptr);
         ASSERT_NE(g_tip, nullptr);
         SendMessageW(g_tip, TTM_ACTIVATE, TRUE, 0);
         // The left 60 pixels of the button are the tool.
-        TOOLINFOW ti = Info(button_, 1, L"tip text", RECT{0, 0, 60, 30});
+        TOOLINFOW ti = Info(m_button, 1, L"tip text", RECT{0, 0, 60, 30});
         ASSERT_TRUE(SendMessageW(g_tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti)));
     }
     void TearDown() override
@@ -61,7 +61,7 @@ protected:
     // Moves the pointer to client coordinates of the top-level window.
     void move(int x, int y)
     {
-        InputMouse(top_, WM_MOUSEMOVE, x, y, 0, 0);
+        InputMouse(m_top, WM_MOUSEMOVE, x, y, 0, 0);
         PumpPending();
     }
     void restOnTool()
@@ -71,8 +71,8 @@ protected:
     }
     static bool hidden() { return !IsWindowVisible(g_tip); }
 
-    HWND top_ = nullptr;
-    HWND button_ = nullptr;
+    HWND m_top = nullptr;
+    HWND m_button = nullptr;
 };
 
 }  // namespace
@@ -80,10 +80,10 @@ protected:
 TEST_F(Tooltips, ToolsAreAddedReplacedUpdatedAndDeleted)
 {
     EXPECT_EQ(SendMessageW(g_tip, TTM_GETTOOLCOUNT, 0, 0), 1);
-    TOOLINFOW again = Info(button_, 1, L"other");
+    TOOLINFOW again = Info(m_button, 1, L"other");
     EXPECT_TRUE(SendMessageW(g_tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&again)));
     EXPECT_EQ(SendMessageW(g_tip, TTM_GETTOOLCOUNT, 0, 0), 1) << "the same window and id is the same tool";
-    TOOLINFOW second = Info(button_, 2, L"second");
+    TOOLINFOW second = Info(m_button, 2, L"second");
     SendMessageW(g_tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&second));
     EXPECT_EQ(SendMessageW(g_tip, TTM_GETTOOLCOUNT, 0, 0), 2);
     TOOLINFOW bad = Info(reinterpret_cast<HWND>(0x1234), 1, L"x");
@@ -92,7 +92,7 @@ TEST_F(Tooltips, ToolsAreAddedReplacedUpdatedAndDeleted)
     SendMessageW(g_tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&second));
     EXPECT_EQ(SendMessageW(g_tip, TTM_GETTOOLCOUNT, 0, 0), 1);
     EXPECT_TRUE(hidden());
-    EXPECT_EQ(GetWindow(g_tip, GW_OWNER), top_) << "owned by the button's window";
+    EXPECT_EQ(GetWindow(g_tip, GW_OWNER), m_top) << "owned by the button's window";
     EXPECT_TRUE(GetWindowLongW(g_tip, GWL_STYLE) & WS_POPUP);
 }
 
@@ -125,14 +125,14 @@ TEST_F(Tooltips, RestingOnAToolShowsTheTipBelowThePointerAndLeavingTheToolHidesI
 TEST_F(Tooltips, AClickOrTheWindowLosingActivationHidesTheTip)
 {
     restOnTool();
-    InputMouse(top_, WM_LBUTTONDOWN, 30, 20, MK_LBUTTON, 0);
+    InputMouse(m_top, WM_LBUTTONDOWN, 30, 20, MK_LBUTTON, 0);
     PumpPending();
     EXPECT_TRUE(hidden());
     // After leaving the tool and coming back it shows again.
     move(90, 20);
     restOnTool();
 
-    platform::window::InputActivate(top_, false);
+    platform::window::InputActivate(m_top, false);
     PumpUntil(hidden);
 }
 
@@ -141,7 +141,7 @@ TEST_F(Tooltips, NewTextResizesAShownTipAndDeactivationHidesIt)
     restOnTool();
     RECT before;
     GetWindowRect(g_tip, &before);
-    TOOLINFOW longer = Info(button_, 1, L"a much longer tip text than before");
+    TOOLINFOW longer = Info(m_button, 1, L"a much longer tip text than before");
     SendMessageW(g_tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&longer));
     RECT after;
     GetWindowRect(g_tip, &after);

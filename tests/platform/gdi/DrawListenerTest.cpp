@@ -38,27 +38,27 @@ protected:
     // A 40 x 20 picture file, and its path.
     std::wstring Picture()
     {
-        const std::string path = (folder_.Path() / "ok.png").string();
+        const std::string path = (m_folder.Path() / "ok.png").string();
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 20);
         EXPECT_EQ(CAIRO_STATUS_SUCCESS, cairo_surface_write_to_png(surface, path.c_str()));
         cairo_surface_destroy(surface);
         return std::wstring(path.begin(), path.end());
     }
 
-    TempFolder folder_;
-    gditest::Canvas canvas_{200, 100};
+    TempFolder m_folder;
+    gditest::Canvas m_canvas{200, 100};
 };
 
 TEST_F(DrawListening, ATextComesWithItsBoxAndTheSizeItWasLaidOutAt)
 {
     Recorder heard;
     HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, L"微软雅黑");
-    HGDIOBJ old = SelectObject(canvas_.dc(), font);
+    HGDIOBJ old = SelectObject(m_canvas.dc(), font);
     RECT box{10, 10, 40, 30};
-    DrawTextW(canvas_.dc(), L"用户昵称用户昵称", -1, &box, DT_SINGLELINE | DT_VCENTER);
+    DrawTextW(m_canvas.dc(), L"用户昵称用户昵称", -1, &box, DT_SINGLELINE | DT_VCENTER);
     RECT measure{0, 0, 0, 0};
-    DrawTextW(canvas_.dc(), L"用户昵称用户昵称", -1, &measure, DT_SINGLELINE | DT_CALCRECT);  // measures only
-    SelectObject(canvas_.dc(), old);
+    DrawTextW(m_canvas.dc(), L"用户昵称用户昵称", -1, &measure, DT_SINGLELINE | DT_CALCRECT);  // measures only
+    SelectObject(m_canvas.dc(), old);
     DeleteObject(font);
 
     ASSERT_EQ(1u, heard.texts.size());
@@ -77,9 +77,9 @@ TEST_F(DrawListening, ATextCutToItsBoxWithAnEllipsisSaysSo)
 {
     Recorder heard;
     RECT box{0, 0, 30, 20};
-    DrawTextW(canvas_.dc(), L"用户昵称用户昵称", -1, &box, DT_SINGLELINE | DT_END_ELLIPSIS);
+    DrawTextW(m_canvas.dc(), L"用户昵称用户昵称", -1, &box, DT_SINGLELINE | DT_END_ELLIPSIS);
     RECT roomy{0, 0, 190, 20};
-    DrawTextW(canvas_.dc(), L"用户昵称", -1, &roomy, DT_SINGLELINE | DT_END_ELLIPSIS);
+    DrawTextW(m_canvas.dc(), L"用户昵称", -1, &roomy, DT_SINGLELINE | DT_END_ELLIPSIS);
     ASSERT_EQ(2u, heard.texts.size());
     EXPECT_TRUE(heard.texts[0].ellipsized);
     EXPECT_LE(heard.texts[0].width, 30);
@@ -96,10 +96,10 @@ TEST_F(DrawListening, APictureFromAFileComesWithItsNameAndBothRectanglesOneMadeI
     ASSERT_TRUE(made.Create(40, 20, 32));
 
     Recorder heard;
-    loaded.Draw(canvas_.dc(), 5, 6, 80, 20);
-    loaded.Draw(canvas_.dc(), RECT{0, 0, 10, 10}, RECT{30, 10, 40, 20});
-    Gdiplus::Graphics(canvas_.dc()).DrawImage(&plus, 1, 2);
-    made.Draw(canvas_.dc(), 0, 0);
+    loaded.Draw(m_canvas.dc(), 5, 6, 80, 20);
+    loaded.Draw(m_canvas.dc(), RECT{0, 0, 10, 10}, RECT{30, 10, 40, 20});
+    Gdiplus::Graphics(m_canvas.dc()).DrawImage(&plus, 1, 2);
+    made.Draw(m_canvas.dc(), 0, 0);
 
     ASSERT_EQ(3u, heard.pictures.size());
     const std::string name(path.begin(), path.end());

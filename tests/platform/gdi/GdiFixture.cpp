@@ -17,22 +17,22 @@ const bool kPinned = (PinFonts(), true);
 }  // namespace
 
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr)),
-      bitmap_(CreateCompatibleBitmap(nullptr, width, height)), previous_(SelectObject(dc_, bitmap_))
+    : m_width(width), m_height(height), m_dc(CreateCompatibleDC(nullptr)),
+      m_bitmap(CreateCompatibleBitmap(nullptr, width, height)), m_previous(SelectObject(m_dc, m_bitmap))
 {
     clear();
 }
 
 Canvas::~Canvas()
 {
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
+    SelectObject(m_dc, m_previous);
+    DeleteObject(m_bitmap);
+    DeleteDC(m_dc);
 }
 
 uint32_t Canvas::at(int x, int y) const
 {
-    cairo_surface_t* s = platform::gdi::BitmapSurface(bitmap_);
+    cairo_surface_t* s = platform::gdi::BitmapSurface(m_bitmap);
     cairo_surface_flush(s);
     auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
     return reinterpret_cast<const uint32_t*>(row)[x];
@@ -40,9 +40,9 @@ uint32_t Canvas::at(int x, int y) const
 
 RECT Canvas::ink() const
 {
-    RECT box{width_, height_, 0, 0};
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
+    RECT box{m_width, m_height, 0, 0};
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
             if (at(x, y) == 0xFFFFFFFFu) continue;
             box.left = std::min<LONG>(box.left, x);
             box.top = std::min<LONG>(box.top, y);
@@ -57,8 +57,8 @@ RECT Canvas::ink() const
 void Canvas::clear(COLORREF color)
 {
     HBRUSH brush = CreateSolidBrush(color);
-    RECT all{0, 0, width_, height_};
-    FillRect(dc_, &all, brush);
+    RECT all{0, 0, m_width, m_height};
+    FillRect(m_dc, &all, brush);
     DeleteObject(brush);
 }
 

@@ -19,21 +19,21 @@ public:
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
-    HDC dc() const { return dc_; }
+    HDC dc() const { return m_dc; }
     // The pixel as 0xAARRGGBB.
     uint32_t at(int x, int y) const;
     // The box of pixels that differ from white: left, top, right, bottom (exclusive); empty when none.
     RECT ink() const;
     void clear(COLORREF color = RGB(255, 255, 255));
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
 
 private:
-    int width_;
-    int height_;
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ previous_;
+    int m_width;
+    int m_height;
+    HDC m_dc;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_previous;
 };
 
 // Every channel of two 0xAARRGGBB pixels within `tolerance`.

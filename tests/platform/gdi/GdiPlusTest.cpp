@@ -129,13 +129,13 @@ protected:
     void SetUp() override
     {
         GdiplusStartupInput input;
-        ASSERT_EQ(GdiplusStartup(&token_, &input, nullptr), Ok);
-        EXPECT_NE(token_, 0u);
+        ASSERT_EQ(GdiplusStartup(&m_token, &input, nullptr), Ok);
+        EXPECT_NE(m_token, 0u);
     }
-    void TearDown() override { GdiplusShutdown(token_); }
+    void TearDown() override { GdiplusShutdown(m_token); }
 
-    TempFolder folder_;
-    ULONG_PTR token_ = 0;
+    TempFolder m_folder;
+    ULONG_PTR m_token = 0;
 };
 
 // The frame's pixel, drawn at a point onto white.
@@ -150,7 +150,7 @@ uint32_t DrawnPixel(Image& image)
 
 TEST_F(GdiPlus, GifFramesAndDelaysAsWrittenAndSelectingAFrameChangesTheDrawing)
 {
-    std::string path = WriteBytes(folder_.Path() / "three.gif", MakeGif({0, 5, 7}));
+    std::string path = WriteBytes(m_folder.Path() / "three.gif", MakeGif({0, 5, 7}));
     Image image(Wide(path).c_str());
     ASSERT_EQ(image.GetLastStatus(), Ok);
     EXPECT_EQ(image.GetWidth(), 1u);
@@ -200,7 +200,7 @@ TEST_F(GdiPlus, StillPicturesHaveOneFrameAndNoDelays)
     } cases[] = {{MakeGif({5}), "one.gif", &FrameDimensionTime}, {{}, "quarters.png", &FrameDimensionPage}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string path = c.bytes.empty() ? SaveQuarters(folder_, c.name) : WriteBytes(folder_.Path() / c.name, c.bytes);
+        std::string path = c.bytes.empty() ? SaveQuarters(m_folder, c.name) : WriteBytes(m_folder.Path() / c.name, c.bytes);
         Image image(Wide(path).c_str());
         ASSERT_EQ(image.GetLastStatus(), Ok);
         GUID dimension{};
@@ -214,7 +214,7 @@ TEST_F(GdiPlus, StillPicturesHaveOneFrameAndNoDelays)
 
 TEST_F(GdiPlus, DrawImageAtAPointAndStretchedBlendsOverTheDc)
 {
-    Image image(Wide(SaveQuarters(folder_, "q.png")).c_str());
+    Image image(Wide(SaveQuarters(m_folder, "q.png")).c_str());
     ASSERT_EQ(image.GetLastStatus(), Ok);
     GUID format{};
     ASSERT_EQ(image.GetRawFormat(&format), Ok);
@@ -293,11 +293,11 @@ TEST_F(GdiPlus, SavingThroughEachEncoderRoundTrips)
                  {L".jpg", &ImageFormatJPEG, false, 40, 16}};
     for (const auto& c : cases) {
         SCOPED_TRACE(platform::ToUtf8(c.extension));
-        Image source(Wide(SaveQuarters(folder_, "source.png", c.side)).c_str());
+        Image source(Wide(SaveQuarters(m_folder, "source.png", c.side)).c_str());
         ASSERT_EQ(source.GetLastStatus(), Ok);
         CLSID clsid{};
         ASSERT_TRUE(EncoderFor(c.extension, &clsid));
-        std::wstring saved = Wide((folder_.Path() / "saved").string()) + c.extension;
+        std::wstring saved = Wide((m_folder.Path() / "saved").string()) + c.extension;
         ASSERT_EQ(source.Save(saved.c_str(), &clsid), Ok);
 
         Image copy(saved.c_str());
@@ -315,12 +315,12 @@ TEST_F(GdiPlus, SavingThroughEachEncoderRoundTrips)
         EXPECT_TRUE(Near(canvas.at(c.side - 1, c.side - 1), c.alpha ? 0xFF808080u : 0xFFFFFFFFu, c.tolerance + 1))
             << std::hex << canvas.at(c.side - 1, c.side - 1);
     }
-    Image source(Wide(SaveQuarters(folder_, "source.png")).c_str());
+    Image source(Wide(SaveQuarters(m_folder, "source.png")).c_str());
     CLSID unknown{};
     EXPECT_EQ(source.Save(L"x.png", &unknown), InvalidParameter);
     CLSID png{};
     ASSERT_TRUE(EncoderFor(L".png", &png));
-    EXPECT_NE(source.Save(Wide((folder_.Path() / "no-such-folder" / "x.png").string()).c_str(), &png), Ok);
+    EXPECT_NE(source.Save(Wide((m_folder.Path() / "no-such-folder" / "x.png").string()).c_str(), &png), Ok);
 }
 
 TEST_F(GdiPlus, PicturesLoadFromStreamsOverGlobalMemory)
@@ -336,7 +336,7 @@ TEST_F(GdiPlus, PicturesLoadFromStreamsOverGlobalMemory)
     EXPECT_EQ(DrawnPixel(*image), kFrameColours[1]);
 
     // CImage reads the rest of a stream from where it stands.
-    std::string png = SaveQuarters(folder_, "q.png");
+    std::string png = SaveQuarters(m_folder, "q.png");
     std::ifstream in(png, std::ios::binary);
     std::vector<unsigned char> bytes = {'j', 'u', 'n', 'k'};
     bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -390,7 +390,7 @@ TEST_F(GdiPlus, MissingEmptyOrGarbageSourcesFailCleanly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string path = c.file ? WriteBytes(folder_.Path() / "source", c.bytes) : (folder_.Path() / "none.png").string();
+        std::string path = c.file ? WriteBytes(m_folder.Path() / "source", c.bytes) : (m_folder.Path() / "none.png").string();
         Image fromFile(Wide(path).c_str());
         StreamPtr stream(StreamOver(c.bytes));
         Image fromStream(stream.get());
@@ -405,7 +405,7 @@ TEST_F(GdiPlus, MissingEmptyOrGarbageSourcesFailCleanly)
             EXPECT_EQ(Graphics(canvas.dc()).DrawImage(image, 0, 0), InvalidParameter);
             CLSID png{};
             ASSERT_TRUE(EncoderFor(L".png", &png));
-            EXPECT_EQ(image->Save(Wide((folder_.Path() / "out.png").string()).c_str(), &png), InvalidParameter);
+            EXPECT_EQ(image->Save(Wide((m_folder.Path() / "out.png").string()).c_str(), &png), InvalidParameter);
         }
         stream.reset(StreamOver(c.bytes));
         CImage picture;

@@ -39,7 +39,7 @@ protected:
                 if (alpha) at[3] = top ? 255 : 128;
             }
         }
-        std::string path = (folder_.Path() / name).string();
+        std::string path = (m_folder.Path() / name).string();
         EXPECT_TRUE(gdk_pixbuf_save(p, path.c_str(), type, nullptr, nullptr)) << type;
         g_object_unref(p);
         return path;
@@ -47,10 +47,10 @@ protected:
 
     std::string write(const char* name, const std::vector<unsigned char>& bytes)
     {
-        return gditest::WriteBytes(folder_.Path() / name, bytes);
+        return gditest::WriteBytes(m_folder.Path() / name, bytes);
     }
 
-    TempFolder folder_;
+    TempFolder m_folder;
 };
 
 uint32_t Bits(CImage& image, int x, int y)
@@ -105,10 +105,10 @@ TEST_F(Pictures, GifGivesItsFirstFrame)
 
 TEST_F(Pictures, BackslashesAndLetterCaseOfThePathAreForgiven)
 {
-    std::filesystem::create_directories(folder_.Path() / "button");
+    std::filesystem::create_directories(m_folder.Path() / "button");
     save("button/Close.png", "png");
     CImage image;
-    std::wstring path = platform::ToWide(folder_.Path().string()) + L"\\Button\\close.PNG";
+    std::wstring path = platform::ToWide(m_folder.Path().string()) + L"\\Button\\close.PNG";
     EXPECT_EQ(image.Load(path.c_str()), S_OK);
 }
 
@@ -117,7 +117,7 @@ TEST_F(Pictures, BrokenOrMissingPicturesFailAndKeepTheLoadedOne)
     CImage image;
     ASSERT_EQ(image.Load(platform::ToWide(save("good.png", "png")).c_str()), S_OK);
     EXPECT_EQ(image.Load(platform::ToWide(write("bad.png", {0x89, 'P', 'N', 'G', 1, 2, 3})).c_str()), E_FAIL);
-    EXPECT_EQ(image.Load((platform::ToWide(folder_.Path().string()) + L"/none.png").c_str()), E_FAIL);
+    EXPECT_EQ(image.Load((platform::ToWide(m_folder.Path().string()) + L"/none.png").c_str()), E_FAIL);
     EXPECT_EQ(image.Load(nullptr, 0), E_FAIL);
     EXPECT_EQ(image.GetWidth(), 3);
     EXPECT_EQ(image.Load(kTwoFrameGif.data(), kTwoFrameGif.size()), S_OK);

@@ -14,18 +14,18 @@ namespace {
 
 struct FontScope {
     FontScope(HDC dc, int height, const wchar_t* face = L"微软雅黑")
-        : dc_(dc), font_(CreateFontW(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, face)),
-          previous_(SelectObject(dc, font_))
+        : m_dc(dc), m_font(CreateFontW(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, face)),
+          m_previous(SelectObject(dc, m_font))
     {
     }
     ~FontScope()
     {
-        SelectObject(dc_, previous_);
-        DeleteObject(font_);
+        SelectObject(m_dc, m_previous);
+        DeleteObject(m_font);
     }
-    HDC dc_;
-    HFONT font_;
-    HGDIOBJ previous_;
+    HDC m_dc;
+    HFONT m_font;
+    HGDIOBJ m_previous;
 };
 
 int Width(const RECT& r) { return r.right - r.left; }

@@ -6,11 +6,11 @@
 CreatedProcess::~CreatedProcess()
 {
     CloseInput();
-    output_.reset();
-    if (info_.hProcess != nullptr) {
+    m_output.reset();
+    if (m_info.hProcess != nullptr) {
         Wait();
-        CloseHandle(info_.hProcess);
-        CloseHandle(info_.hThread);
+        CloseHandle(m_info.hProcess);
+        CloseHandle(m_info.hThread);
     }
 }
 
@@ -27,30 +27,30 @@ bool CreatedProcess::Start(const std::wstring& commandLine)
     std::wstring line = commandLine;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_);
+    BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_info);
     dup2(savedInput, 0);
     dup2(savedOutput, 1);
     close(savedInput);
     close(savedOutput);
     close(toChild[0]);
     close(fromChild[1]);
-    input_ = toChild[1];
-    output_.emplace(fromChild[0]);
+    m_input = toChild[1];
+    m_output.emplace(fromChild[0]);
     return started != FALSE;
 }
 
 void CreatedProcess::CloseInput()
 {
-    if (input_ >= 0)
-        close(input_);
-    input_ = -1;
+    if (m_input >= 0)
+        close(m_input);
+    m_input = -1;
 }
 
 DWORD CreatedProcess::Wait()
 {
     CloseInput();
     DWORD code = 0;
-    if (WaitForSingleObject(info_.hProcess, INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(info_.hProcess, &code))
+    if (WaitForSingleObject(m_info.hProcess, INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(m_info.hProcess, &code))
         return 0xFFFFFFFF;
     return code;
 }

@@ -27,20 +27,20 @@ class FileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = folder_.Path().string();
-        wroot_ = platform::ToWide(root_);
-        mkdir((root_ + "/Button").c_str(), 0755);
-        mkdir((root_ + "/Sub Dir").c_str(), 0755);
-        mkdir((root_ + "/Sub Dir/Deep").c_str(), 0755);
-        std::ofstream(root_ + "/Button/Normal.PNG") << "png";
-        std::ofstream(root_ + "/Sub Dir/Deep/file.TXT") << "text";
+        m_root = m_folder.Path().string();
+        m_wroot = platform::ToWide(m_root);
+        mkdir((m_root + "/Button").c_str(), 0755);
+        mkdir((m_root + "/Sub Dir").c_str(), 0755);
+        mkdir((m_root + "/Sub Dir/Deep").c_str(), 0755);
+        std::ofstream(m_root + "/Button/Normal.PNG") << "png";
+        std::ofstream(m_root + "/Sub Dir/Deep/file.TXT") << "text";
     }
 
-    std::wstring Windows(const std::wstring& relative) const { return wroot_ + L"\\" + relative; }
+    std::wstring Windows(const std::wstring& relative) const { return m_wroot + L"\\" + relative; }
 
-    TempFolder folder_;
-    std::string root_;
-    std::wstring wroot_;
+    TempFolder m_folder;
+    std::string m_root;
+    std::wstring m_wroot;
 };
 
 TEST_F(FileTest, ResolvesBackslashesAndCase)
@@ -49,12 +49,12 @@ TEST_F(FileTest, ResolvesBackslashesAndCase)
         std::string given;
         std::string expected;
     } cases[] = {
-        {root_ + "\\button\\normal.png", root_ + "/Button/Normal.PNG"},
-        {root_ + "\\SUB DIR\\deep\\FILE.txt", root_ + "/Sub Dir/Deep/file.TXT"},
-        {root_ + "/Button/Normal.PNG", root_ + "/Button/Normal.PNG"},
+        {m_root + "\\button\\normal.png", m_root + "/Button/Normal.PNG"},
+        {m_root + "\\SUB DIR\\deep\\FILE.txt", m_root + "/Sub Dir/Deep/file.TXT"},
+        {m_root + "/Button/Normal.PNG", m_root + "/Button/Normal.PNG"},
         // A new name keeps its spelling below the folder that exists in another case.
-        {root_ + "\\BUTTON\\new.txt", root_ + "/Button/new.txt"},
-        {root_ + "\\missing\\Button", root_ + "/missing/Button"},
+        {m_root + "\\BUTTON\\new.txt", m_root + "/Button/new.txt"},
+        {m_root + "\\missing\\Button", m_root + "/missing/Button"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::ResolvePath(c.given), c.expected) << c.given;
@@ -77,15 +77,15 @@ TEST_F(FileTest, OpensAndCreatesThroughWindowsPaths)
     fputs("made", created);
     EXPECT_TRUE(CloseOnExec(fileno(created)));
     fclose(created);
-    EXPECT_EQ(ReadAll(root_ + "/Button/Made.txt"), "made");
+    EXPECT_EQ(ReadAll(m_root + "/Button/Made.txt"), "made");
 
     FILE* narrow = nullptr;
-    ASSERT_EQ(fopen_s(&narrow, (root_ + "\\sub dir\\deep\\file.txt").c_str(), "rb"), 0);
+    ASSERT_EQ(fopen_s(&narrow, (m_root + "\\sub dir\\deep\\file.txt").c_str(), "rb"), 0);
     EXPECT_TRUE(CloseOnExec(fileno(narrow)));
     fclose(narrow);
     EXPECT_EQ(_wfopen(Windows(L"nothing\\here.txt").c_str(), L"rb"), nullptr);
 
-    int fd = platform::OpenFile(root_ + "\\BUTTON\\normal.PNG", O_RDONLY);
+    int fd = platform::OpenFile(m_root + "\\BUTTON\\normal.PNG", O_RDONLY);
     ASSERT_GE(fd, 0);
     EXPECT_TRUE(CloseOnExec(fd));
     close(fd);
@@ -93,7 +93,7 @@ TEST_F(FileTest, OpensAndCreatesThroughWindowsPaths)
 
 TEST_F(FileTest, FindListsAFolderIgnoringCase)
 {
-    std::ofstream(root_ + "/Button/second.png") << "";
+    std::ofstream(m_root + "/Button/second.png") << "";
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW(Windows(L"BUTTON\\*.*").c_str(), &data);
     ASSERT_NE(find, INVALID_HANDLE_VALUE);
@@ -111,7 +111,7 @@ TEST_F(FileTest, FindListsAFolderIgnoringCase)
     EXPECT_EQ(names, (std::set<std::wstring>{L".", L"..", L"Normal.PNG", L"second.png"}));
 
     WIN32_FIND_DATAA narrow;
-    find = FindFirstFileA((root_ + "\\button\\N*.PNG").c_str(), &narrow);
+    find = FindFirstFileA((m_root + "\\button\\N*.PNG").c_str(), &narrow);
     ASSERT_NE(find, INVALID_HANDLE_VALUE);
     EXPECT_STREQ(narrow.cFileName, "Normal.PNG");
     EXPECT_EQ(narrow.nFileSizeLow, 3u);
@@ -126,9 +126,9 @@ TEST_F(FileTest, FindListsAFolderIgnoringCase)
 // walk into plain folders (exactly 16) never follows one.
 TEST_F(FileTest, SymbolicLinksCarryTheReparsePoint)
 {
-    ASSERT_EQ(symlink((root_ + "/Sub Dir").c_str(), (root_ + "/Button/to folder").c_str()), 0);
-    ASSERT_EQ(symlink((root_ + "/Button/Normal.PNG").c_str(), (root_ + "/Button/to file").c_str()), 0);
-    ASSERT_EQ(symlink((root_ + "/missing").c_str(), (root_ + "/Button/to nothing").c_str()), 0);
+    ASSERT_EQ(symlink((m_root + "/Sub Dir").c_str(), (m_root + "/Button/to folder").c_str()), 0);
+    ASSERT_EQ(symlink((m_root + "/Button/Normal.PNG").c_str(), (m_root + "/Button/to file").c_str()), 0);
+    ASSERT_EQ(symlink((m_root + "/missing").c_str(), (m_root + "/Button/to nothing").c_str()), 0);
     const DWORD linkToFolder = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
     const DWORD linkToFile = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT;
     const std::pair<const char*, DWORD> cases[] = {
@@ -138,7 +138,7 @@ TEST_F(FileTest, SymbolicLinksCarryTheReparsePoint)
         {"Normal.PNG", FILE_ATTRIBUTE_ARCHIVE},
     };
     for (const auto& [name, attributes] : cases) {
-        const std::string path = root_ + "\\Button\\" + name;
+        const std::string path = m_root + "\\Button\\" + name;
         EXPECT_EQ(GetFileAttributesA(path.c_str()), attributes) << name;
         EXPECT_EQ(GetFileAttributesW(platform::ToWide(path).c_str()), attributes) << name;
         WIN32_FIND_DATAA found;
@@ -147,9 +147,9 @@ TEST_F(FileTest, SymbolicLinksCarryTheReparsePoint)
         EXPECT_EQ(found.dwFileAttributes, attributes) << name;
         FindClose(find);
     }
-    EXPECT_EQ(GetFileAttributesA((root_ + "/Sub Dir").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
-    EXPECT_TRUE(DeleteFileA((root_ + "/Button/to file").c_str())) << "the link itself goes";
-    EXPECT_EQ(ReadAll(root_ + "/Button/Normal.PNG"), "png");
+    EXPECT_EQ(GetFileAttributesA((m_root + "/Sub Dir").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_TRUE(DeleteFileA((m_root + "/Button/to file").c_str())) << "the link itself goes";
+    EXPECT_EQ(ReadAll(m_root + "/Button/Normal.PNG"), "png");
 }
 
 TEST_F(FileTest, FolderAndFileFunctionsReportWindowsErrors)
@@ -168,12 +168,12 @@ TEST_F(FileTest, FolderAndFileFunctionsReportWindowsErrors)
     EXPECT_FALSE(DeleteFileW(Windows(L"Button").c_str()));
 
     // A copied program stays runnable; an existing target is kept when asked.
-    chmod((root_ + "/Button/Normal.PNG").c_str(), 0755);
+    chmod((m_root + "/Button/Normal.PNG").c_str(), 0755);
     ASSERT_TRUE(CopyFileW(Windows(L"button\\normal.png").c_str(), Windows(L"Button\\copy.png").c_str(), FALSE));
     struct stat info{};
-    ASSERT_EQ(stat((root_ + "/Button/copy.png").c_str(), &info), 0);
+    ASSERT_EQ(stat((m_root + "/Button/copy.png").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0755u);
-    EXPECT_EQ(ReadAll(root_ + "/Button/copy.png"), "png");
+    EXPECT_EQ(ReadAll(m_root + "/Button/copy.png"), "png");
     EXPECT_FALSE(CopyFileW(Windows(L"button\\normal.png").c_str(), Windows(L"Button\\copy.png").c_str(), TRUE));
     EXPECT_FALSE(MoveFileW(Windows(L"button\\normal.png").c_str(), Windows(L"Button\\copy.png").c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
@@ -185,27 +185,27 @@ TEST_F(FileTest, FolderAndFileFunctionsReportWindowsErrors)
 // flags are refused, and without the flag an existing target stays.
 TEST_F(FileTest, MoveFileExReplacesAFileInOneStep)
 {
-    std::ofstream(root_ + "/Button/new.tmp") << "new";
-    chmod((root_ + "/Button/new.tmp").c_str(), 0640);
+    std::ofstream(m_root + "/Button/new.tmp") << "new";
+    chmod((m_root + "/Button/new.tmp").c_str(), 0640);
     EXPECT_FALSE(MoveFileExW(Windows(L"button\\new.tmp").c_str(), Windows(L"Button\\normal.png").c_str(), 0));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-    EXPECT_FALSE(MoveFileExA((root_ + "\\button\\new.tmp").c_str(), (root_ + "/Sub Dir").c_str(),
+    EXPECT_FALSE(MoveFileExA((m_root + "\\button\\new.tmp").c_str(), (m_root + "/Sub Dir").c_str(),
                              MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_FALSE(MoveFileExW(Windows(L"button\\new.tmp").c_str(), Windows(L"Button\\normal.png").c_str(), 0x2));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 
-    ASSERT_TRUE(MoveFileExA((root_ + "\\button\\new.tmp").c_str(), (root_ + "\\BUTTON\\NORMAL.png").c_str(),
+    ASSERT_TRUE(MoveFileExA((m_root + "\\button\\new.tmp").c_str(), (m_root + "\\BUTTON\\NORMAL.png").c_str(),
                             MOVEFILE_REPLACE_EXISTING));
-    EXPECT_EQ(ReadAll(root_ + "/Button/Normal.PNG"), "new");
+    EXPECT_EQ(ReadAll(m_root + "/Button/Normal.PNG"), "new");
     struct stat info{};
-    ASSERT_EQ(stat((root_ + "/Button/Normal.PNG").c_str(), &info), 0);
+    ASSERT_EQ(stat((m_root + "/Button/Normal.PNG").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_FALSE(PathFileExistsW(Windows(L"button\\new.tmp").c_str()));
 
     ASSERT_TRUE(MoveFileExW(Windows(L"button\\normal.png").c_str(), Windows(L"button\\fresh.png").c_str(),
                             MOVEFILE_REPLACE_EXISTING));
-    EXPECT_EQ(ReadAll(root_ + "/Button/fresh.png"), "new");
+    EXPECT_EQ(ReadAll(m_root + "/Button/fresh.png"), "new");
 }
 
 TEST_F(FileTest, FileHandlesReadWriteAndSeek)
@@ -273,7 +273,7 @@ namespace {
 // The runtime folder is chosen once per process, so each case runs in a child of its own.
 class RuntimeFolderPlace : public ::testing::Test {
 protected:
-    RuntimeFolderPlace() : root_(folder_.Path().string()) {}
+    RuntimeFolderPlace() : m_root(m_folder.Path().string()) {}
 
     // Exit code 0 when the child's runtime folder is `expected` with mode 0700.
     static void ExpectFolder(const std::string& place, const std::string& cache, const std::string& expected)
@@ -286,32 +286,32 @@ protected:
         std::_Exit(ok ? 0 : 1);
     }
 
-    TempFolder folder_;
-    std::string root_;
+    TempFolder m_folder;
+    std::string m_root;
 };
 
 TEST_F(RuntimeFolderPlace, AnOpenFolderOfOursIsMadePrivate)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::string place = root_ + "/open";
+    std::string place = m_root + "/open";
     ASSERT_EQ(mkdir(place.c_str(), 0755), 0);
     ASSERT_EQ(chmod(place.c_str(), 0755), 0);
-    EXPECT_EXIT(ExpectFolder(place, root_ + "/cache", place), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ExpectFolder(place, m_root + "/cache", place), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(RuntimeFolderPlace, APlaceTakenByAFileOrAnotherUserIsRefusedForAPrivateFolder)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::string file = root_ + "/file";
+    std::string file = m_root + "/file";
     std::ofstream(file) << "in the way";
-    const std::string fallback = root_ + "/cache/virlo-runtime";
-    EXPECT_EXIT(ExpectFolder(file, root_ + "/cache", fallback), ::testing::ExitedWithCode(0),
+    const std::string fallback = m_root + "/cache/virlo-runtime";
+    EXPECT_EXIT(ExpectFolder(file, m_root + "/cache", fallback), ::testing::ExitedWithCode(0),
                 "runtime folder .*/file is not a private folder of this user; using .*/cache/virlo-runtime instead");
     if (geteuid() != 0) GTEST_SKIP() << "a folder of another user needs root to make";
-    std::string theirs = root_ + "/theirs";
+    std::string theirs = m_root + "/theirs";
     ASSERT_EQ(mkdir(theirs.c_str(), 0700), 0);
     ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
-    EXPECT_EXIT(ExpectFolder(theirs, root_ + "/cache", fallback), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(ExpectFolder(theirs, m_root + "/cache", fallback), ::testing::ExitedWithCode(0),
                 "runtime folder .*/theirs is not a private folder of this user; using");
 }
 

@@ -10,36 +10,36 @@ class Listener {
 public:
     Listener()
     {
-        socket_ = platform::OpenSocket(AF_INET, SOCK_STREAM, 0);
+        m_socket = platform::OpenSocket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = inet_addr("127.0.0.1");
-        bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(socket_, 4);
+        bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(m_socket, 4);
         socklen_t length = sizeof address;
-        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
     }
     ~Listener() { Close(); }
     void Close()
     {
-        if (socket_ != INVALID_SOCKET)
-            closesocket(socket_);
-        socket_ = INVALID_SOCKET;
+        if (m_socket != INVALID_SOCKET)
+            closesocket(m_socket);
+        m_socket = INVALID_SOCKET;
     }
-    SOCKET Accept() { return accept(socket_, nullptr, nullptr); }
+    SOCKET Accept() { return accept(m_socket, nullptr, nullptr); }
     sockaddr_in Address() const
     {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = inet_addr("127.0.0.1");
-        address.sin_port = htons(port_);
+        address.sin_port = htons(m_port);
         return address;
     }
 
 private:
-    SOCKET socket_ = INVALID_SOCKET;
-    unsigned short port_ = 0;
+    SOCKET m_socket = INVALID_SOCKET;
+    unsigned short m_port = 0;
 };
 
 int Connect(SOCKET s, const sockaddr_in& address)

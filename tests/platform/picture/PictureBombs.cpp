@@ -121,11 +121,11 @@ long long PeakGrowth(const std::function<void()>& work)
 
 RefusalLines::RefusalLines()
 {
-    handler_ = g_log_set_handler(
+    m_handler = g_log_set_handler(
         platform::kPictureLogDomain, G_LOG_LEVEL_MASK,
-        [](const gchar*, GLogLevelFlags, const gchar*, gpointer count) { ++*static_cast<int*>(count); }, &count_);
+        [](const gchar*, GLogLevelFlags, const gchar*, gpointer count) { ++*static_cast<int*>(count); }, &m_count);
 }
 
-RefusalLines::~RefusalLines() { g_log_remove_handler(platform::kPictureLogDomain, handler_); }
+RefusalLines::~RefusalLines() { g_log_remove_handler(platform::kPictureLogDomain, m_handler); }
 
 }  // namespace picturetest

@@ -29,11 +29,11 @@ class RefusalLines {
 public:
     RefusalLines();
     ~RefusalLines();
-    int Count() const { return count_; }
+    int Count() const { return m_count; }
 
 private:
-    unsigned handler_;
-    int count_ = 0;
+    unsigned m_handler;
+    int m_count = 0;
 };
 
 }  // namespace picturetest

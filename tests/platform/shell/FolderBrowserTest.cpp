@@ -18,11 +18,11 @@ protected:
         BROWSEINFOW info{};
         info.hwndOwner = owner;
         info.lpszTitle = L"请选择安装目录:";
-        info.pszDisplayName = name_;
+        info.pszDisplayName = m_name;
         return SHBrowseForFolderW(&info);
     }
 
-    wchar_t name_[MAX_PATH] = L"unchanged";
+    wchar_t m_name[MAX_PATH] = L"unchanged";
 };
 
 TEST_F(FolderBrowser, ChosenFolderComesBackAsPathAndName)
@@ -40,7 +40,7 @@ TEST_F(FolderBrowser, ChosenFolderComesBackAsPathAndName)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(seenOwner, owner);
     EXPECT_EQ(seenTitle, L"请选择安装目录:");
-    EXPECT_EQ(std::wstring(name_), L"Virlo");
+    EXPECT_EQ(std::wstring(m_name), L"Virlo");
     wchar_t path[MAX_PATH];
     ASSERT_TRUE(SHGetPathFromIDListW(list, path));
     EXPECT_EQ(std::wstring(path), L"/home/user/游戏/Virlo");
@@ -51,7 +51,7 @@ TEST_F(FolderBrowser, CancelTooLongAndHeadlessWithoutChooserGiveNothing)
 {
     platform::shell::SetFolderChooser([](HWND, const std::wstring&, std::wstring*) { return false; });
     EXPECT_EQ(browse(nullptr), nullptr);
-    EXPECT_EQ(std::wstring(name_), L"unchanged") << "a cancel changes nothing";
+    EXPECT_EQ(std::wstring(m_name), L"unchanged") << "a cancel changes nothing";
 
     platform::shell::SetFolderChooser([](HWND, const std::wstring&, std::wstring* folder) {
         *folder = L"/" + std::wstring(MAX_PATH, L'a');

@@ -26,30 +26,30 @@ class Shell : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fs::create_directories(home_ / "bin");
-        setenv("HOME", home_.c_str(), 1);
+        fs::create_directories(m_home / "bin");
+        setenv("HOME", m_home.c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
         unsetenv("XDG_DATA_HOME");
-        echo_ = (home_ / "echo.txt").string();
-        setenv("KQ_ECHO_FILE", echo_.c_str(), 1);
+        m_echo = (m_home / "echo.txt").string();
+        setenv("KQ_ECHO_FILE", m_echo.c_str(), 1);
         // The program under a name longer than the kernel's 15-character process name, and of this
         // test process alone: tests running at the same time must not find each other's children.
-        name_ = "KQLongProgramNameForTests" + std::to_string(getpid()) + ".exe";
-        program_ = (home_ / "bin" / name_).string();
-        fs::copy_file(ECHO_PROGRAM_PATH, program_);
+        m_name = "KQLongProgramNameForTests" + std::to_string(getpid()) + ".exe";
+        m_program = (m_home / "bin" / m_name).string();
+        fs::copy_file(ECHO_PROGRAM_PATH, m_program);
     }
     void TearDown() override
     {
-        if (running_) {
-            TerminateProcess(running_, 0);
-            WaitForSingleObject(running_, INFINITE);
-            CloseHandle(running_);
+        if (m_running) {
+            TerminateProcess(m_running, 0);
+            WaitForSingleObject(m_running, INFINITE);
+            CloseHandle(m_running);
         }
     }
 
     std::string echoed() const
     {
-        std::ifstream in(echo_);
+        std::ifstream in(m_echo);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -69,7 +69,7 @@ protected:
         if (!ShellExecuteExW(&info)) return false;
         EXPECT_GT(reinterpret_cast<ULONG_PTR>(info.hInstApp), 32u);
         if (keep) {
-            running_ = info.hProcess;
+            m_running = info.hProcess;
             return true;
         }
         EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
@@ -79,12 +79,12 @@ protected:
 
     std::wstring wide(const fs::path& p) const { return platform::ToWide(p.string()); }
 
-    TempFolder folder_;
-    const fs::path home_ = folder_.Path();
-    std::string echo_;
-    std::string name_;
-    std::string program_;
-    HANDLE running_ = nullptr;
+    TempFolder m_folder;
+    const fs::path m_home = m_folder.Path();
+    std::string m_echo;
+    std::string m_name;
+    std::string m_program;
+    HANDLE m_running = nullptr;
 };
 
 }  // namespace
@@ -93,17 +93,17 @@ TEST_F(Shell, FoldersFollowTheXdgSettings)
 {
     wchar_t path[MAX_PATH];
     ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_DESKTOP, FALSE));
-    EXPECT_EQ(std::wstring(path), wide(home_ / "Desktop"));
+    EXPECT_EQ(std::wstring(path), wide(m_home / "Desktop"));
 
-    fs::create_directories(home_ / ".config");
-    std::ofstream(home_ / ".config" / "user-dirs.dirs") << "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/桌面\"\n";
+    fs::create_directories(m_home / ".config");
+    std::ofstream(m_home / ".config" / "user-dirs.dirs") << "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/桌面\"\n";
     ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_DESKTOP, TRUE));
-    EXPECT_EQ(std::wstring(path), wide(home_ / "桌面"));
-    EXPECT_TRUE(fs::is_directory(home_ / "桌面"));
+    EXPECT_EQ(std::wstring(path), wide(m_home / "桌面"));
+    EXPECT_TRUE(fs::is_directory(m_home / "桌面"));
 
     char narrow[MAX_PATH];
     ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, narrow, CSIDL_PROGRAMS, TRUE));
-    EXPECT_EQ(std::string(narrow), (home_ / ".local/share/applications").string());
+    EXPECT_EQ(std::string(narrow), (m_home / ".local/share/applications").string());
     EXPECT_TRUE(fs::is_directory(narrow));
     EXPECT_FALSE(SHGetSpecialFolderPathW(nullptr, path, 0x7777, FALSE));
 }
@@ -117,17 +117,17 @@ TEST_F(Shell, LinkIsWrittenAsDesktopFileAndReadBack)
               S_OK);
     IPersistFile* file = nullptr;
     ASSERT_EQ(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)), S_OK);
-    std::wstring target = wide(home_) + L"\\bin\\" + platform::ToWide(name_);  // as the product writes it
+    std::wstring target = wide(m_home) + L"\\bin\\" + platform::ToWide(m_name);  // as the product writes it
     link->SetPath(target.c_str());
-    link->SetWorkingDirectory((wide(home_) + L"\\bin\\").c_str());
+    link->SetWorkingDirectory((wide(m_home) + L"\\bin\\").c_str());
     link->SetArguments(L"start \"two words\" 100%");
-    fs::create_directories(home_ / "Desktop");
-    std::wstring linkPath = wide(home_) + L"\\Desktop\\澜果视频秀.lnk";
+    fs::create_directories(m_home / "Desktop");
+    std::wstring linkPath = wide(m_home) + L"\\Desktop\\澜果视频秀.lnk";
     ASSERT_EQ(file->Save(linkPath.c_str(), TRUE), S_OK);
     file->Release();
     link->Release();
-    ASSERT_TRUE(fs::exists(home_ / "Desktop" / "澜果视频秀.desktop"));
-    std::ifstream desktop(home_ / "Desktop" / "澜果视频秀.desktop");
+    ASSERT_TRUE(fs::exists(m_home / "Desktop" / "澜果视频秀.desktop"));
+    std::ifstream desktop(m_home / "Desktop" / "澜果视频秀.desktop");
     std::string text((std::istreambuf_iterator<char>(desktop)), {});
     EXPECT_NE(text.find("Name=澜果视频秀"), std::string::npos) << text;
     EXPECT_NE(text.find("Type=Application"), std::string::npos) << text;
@@ -139,9 +139,9 @@ TEST_F(Shell, LinkIsWrittenAsDesktopFileAndReadBack)
     ASSERT_EQ(file->QueryInterface(IID_IShellLinkW, reinterpret_cast<void**>(&link)), S_OK);
     wchar_t value[MAX_PATH];
     link->GetPath(value, MAX_PATH, nullptr, 0);
-    EXPECT_EQ(std::wstring(value), platform::ToWide(program_));
+    EXPECT_EQ(std::wstring(value), platform::ToWide(m_program));
     link->GetWorkingDirectory(value, MAX_PATH);
-    EXPECT_EQ(std::wstring(value), wide(home_ / "bin") + L"/");
+    EXPECT_EQ(std::wstring(value), wide(m_home / "bin") + L"/");
     link->GetArguments(value, MAX_PATH);
     EXPECT_EQ(std::wstring(value), L"start \"two words\" 100%");
     link->Release();
@@ -150,7 +150,7 @@ TEST_F(Shell, LinkIsWrittenAsDesktopFileAndReadBack)
 
     // Opening the link starts its target in its folder.
     ASSERT_TRUE(run(linkPath, nullptr, nullptr));
-    EXPECT_EQ(echoed(), "\"" + program_ + "\" start \"two words\" 100%");
+    EXPECT_EQ(echoed(), "\"" + m_program + "\" start \"two words\" 100%");
 }
 
 // The shortcuts as the setup tools make them: saved under ".lnk" names on the desktop and in the
@@ -168,35 +168,35 @@ TEST_F(Shell, LinksSavedUnderLnkNamesAreOpenedAndDeletedByThoseNames)
         ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                    reinterpret_cast<void**>(&link)),
                   S_OK);
-        link->SetPath(platform::ToWide(program_).c_str());
-        link->SetWorkingDirectory(wide(home_ / "bin").c_str());
+        link->SetPath(platform::ToWide(m_program).c_str());
+        link->SetWorkingDirectory(wide(m_home / "bin").c_str());
         IPersistFile* file = nullptr;
         ASSERT_EQ(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)), S_OK);
         EXPECT_EQ(file->Save(platform::ToWide(name).c_str(), TRUE), S_OK) << name;
         file->Release();
         link->Release();
     }
-    EXPECT_TRUE(fs::exists(home_ / "Desktop" / "澜果视频秀.desktop"));
-    EXPECT_TRUE(fs::exists(home_ / ".local/share/applications/Virlo_Entertainment/卸载澜果.desktop"));
+    EXPECT_TRUE(fs::exists(m_home / "Desktop" / "澜果视频秀.desktop"));
+    EXPECT_TRUE(fs::exists(m_home / ".local/share/applications/Virlo_Entertainment/卸载澜果.desktop"));
 
     ASSERT_TRUE(run(platform::ToWide(links[0]), nullptr, nullptr));
-    EXPECT_EQ(echoed(), "\"" + program_ + "\"");
+    EXPECT_EQ(echoed(), "\"" + m_program + "\"");
 
-    std::ofstream(home_ / "Desktop" / "notes.txt") << "kept";
-    EXPECT_FALSE(platform::shell::DeleteLink((home_ / "Desktop" / "notes.txt").string())) << "not a link name";
-    EXPECT_TRUE(fs::exists(home_ / "Desktop" / "notes.txt"));
+    std::ofstream(m_home / "Desktop" / "notes.txt") << "kept";
+    EXPECT_FALSE(platform::shell::DeleteLink((m_home / "Desktop" / "notes.txt").string())) << "not a link name";
+    EXPECT_TRUE(fs::exists(m_home / "Desktop" / "notes.txt"));
     EXPECT_TRUE(platform::shell::DeleteLink(links[0]));
     EXPECT_TRUE(platform::shell::DeleteLink(platform::ToWide(links[1])));
     EXPECT_TRUE(platform::shell::DeleteLink(links[2]));
     EXPECT_FALSE(platform::shell::DeleteLink(links[2])) << "already gone";
-    EXPECT_FALSE(fs::exists(home_ / "Desktop" / "澜果视频秀.desktop"));
+    EXPECT_FALSE(fs::exists(m_home / "Desktop" / "澜果视频秀.desktop"));
     EXPECT_TRUE(RemoveDirectoryA(folder.c_str())) << "the Programs folder of the product is empty again";
 }
 
 // cmd.exe is never run: only a program deleting one file of its own is done, directly.
 TEST_F(Shell, CommandProcessorDeletesExactlyTheQuotedFileAndRefusesAnyOtherCommand)
 {
-    fs::path folder = home_ / "Virlo Entertainment" / "更新";
+    fs::path folder = m_home / "Virlo Entertainment" / "更新";
     fs::create_directories(folder / "sub");
     auto make = [&](const char* name) {
         std::ofstream(folder / name) << "x";
@@ -260,7 +260,7 @@ TEST_F(Shell, UninstallEntryRoundTripsThroughItsKeyFile)
         const char* name;
         std::string value;
     } values[] = {{"DisplayName", "澜果娱乐平台"},
-                  {"UninstallString", (home_ / "Virlo_Entertainment" / "KQUnInstall.exe").string()},
+                  {"UninstallString", (m_home / "Virlo_Entertainment" / "KQUnInstall.exe").string()},
                   {"Publisher", "a = b [c] \\ d"}};
     for (const auto& v : values) {
         ASSERT_EQ(RegSetValueExA(entry, v.name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.value.c_str()),
@@ -269,7 +269,7 @@ TEST_F(Shell, UninstallEntryRoundTripsThroughItsKeyFile)
     }
     RegCloseKey(entry);
     RegCloseKey(parent);
-    EXPECT_TRUE(fs::exists(home_ / ".config/kq-registry/HKLM/SOFTWARE/Microsoft/Windows/CurrentVersion/Uninstall" /
+    EXPECT_TRUE(fs::exists(m_home / ".config/kq-registry/HKLM/SOFTWARE/Microsoft/Windows/CurrentVersion/Uninstall" /
                            "澜果娱乐平台" / "values"));
 
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE,
@@ -311,39 +311,39 @@ TEST_F(Shell, ProgramReceivesItsExactCommandLine)
                  {L"qatest  \"a b\"  c\\\\\"d", " qatest  \"a b\"  c\\\\\"d"},
                  {nullptr, ""}};
     for (const auto& c : cases) {
-        fs::remove(echo_);
-        ASSERT_TRUE(run(platform::ToWide(program_), c.parameters, wide(home_).c_str()));
-        EXPECT_EQ(echoed(), "\"" + program_ + "\"" + c.tail);
+        fs::remove(m_echo);
+        ASSERT_TRUE(run(platform::ToWide(m_program), c.parameters, wide(m_home).c_str()));
+        EXPECT_EQ(echoed(), "\"" + m_program + "\"" + c.tail);
     }
     // A name relative to the folder given, written the Windows way.
-    fs::remove(echo_);
-    ASSERT_TRUE(run(platform::ToWide("bin\\" + name_), L"start", wide(home_).c_str()));
-    EXPECT_EQ(echoed(), "\"" + program_ + "\" start");
+    fs::remove(m_echo);
+    ASSERT_TRUE(run(platform::ToWide("bin\\" + m_name), L"start", wide(m_home).c_str()));
+    EXPECT_EQ(echoed(), "\"" + m_program + "\" start");
 }
 
 TEST_F(Shell, OnlyWebAddressesGoToTheBrowser)
 {
-    std::string opener = (home_ / "bin" / "xdg-open").string();
+    std::string opener = (m_home / "bin" / "xdg-open").string();
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$*\" > \"$KQ_ECHO_FILE\"\n";
     fs::permissions(opener, fs::perms::owner_all);
-    std::string path = (home_ / "bin").string() + ":" + getenv("PATH");
+    std::string path = (m_home / "bin").string() + ":" + getenv("PATH");
     setenv("PATH", path.c_str(), 1);
 
     ASSERT_TRUE(run(L"https://example.com/pay?id=1&x=2", nullptr, nullptr));
     EXPECT_EQ(echoed(), "https://example.com/pay?id=1&x=2");
-    fs::remove(echo_);
+    fs::remove(m_echo);
     for (const wchar_t* refused : {L"file:///etc/passwd", L"javascript:alert(1)", L"ftp://example.com/",
                                    L"http://a\nb"}) {
         EXPECT_LE(reinterpret_cast<ULONG_PTR>(ShellExecuteW(nullptr, L"open", refused, nullptr, nullptr, 5)), 32u);
     }
     EXPECT_LE(reinterpret_cast<ULONG_PTR>(ShellExecuteW(nullptr, L"open", L"/no/such/program", nullptr, nullptr, 5)),
               32u);
-    EXPECT_FALSE(fs::exists(echo_));
+    EXPECT_FALSE(fs::exists(m_echo));
 }
 
 TEST_F(Shell, SnapshotFindsProcessByLongNameAndItIsEnded)
 {
-    ASSERT_TRUE(run(platform::ToWide(program_), L"wait", nullptr, true));
+    ASSERT_TRUE(run(platform::ToWide(m_program), L"wait", nullptr, true));
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     ASSERT_NE(snapshot, INVALID_HANDLE_VALUE);
     PROCESSENTRY32W entry{};
@@ -352,7 +352,7 @@ TEST_F(Shell, SnapshotFindsProcessByLongNameAndItIsEnded)
     EXPECT_EQ(entry.th32ProcessID, 0u) << "the idle process comes first";
     DWORD found = 0, own = 0;
     while (Process32NextW(snapshot, &entry)) {
-        if (platform::ToUtf8(entry.szExeFile) == name_) found = entry.th32ProcessID;
+        if (platform::ToUtf8(entry.szExeFile) == m_name) found = entry.th32ProcessID;
         if (entry.th32ProcessID == static_cast<DWORD>(getpid())) own = entry.th32ProcessID;
     }
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
@@ -365,7 +365,7 @@ TEST_F(Shell, SnapshotFindsProcessByLongNameAndItIsEnded)
     EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT));
     ASSERT_TRUE(TerminateProcess(process, 0));
     EXPECT_EQ(WaitForSingleObject(process, INFINITE), WAIT_OBJECT_0);
-    EXPECT_EQ(WaitForSingleObject(running_, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(m_running, INFINITE), WAIT_OBJECT_0);
     CloseHandle(process);
     EXPECT_EQ(OpenProcess(PROCESS_ALL_ACCESS, FALSE, 0), nullptr);
 }

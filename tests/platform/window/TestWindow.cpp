@@ -83,14 +83,14 @@ const wchar_t* ClassFor(const Options& o)
 
 void MessageLog::add(const Logged& entry)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    entries_.push_back(entry);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries.push_back(entry);
 }
 
 std::vector<Logged> MessageLog::all()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return entries_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries;
 }
 
 std::vector<UINT> MessageLog::only(std::initializer_list<UINT> messages, HWND hwnd)
@@ -116,8 +116,8 @@ std::vector<Logged> MessageLog::of(UINT message, HWND hwnd)
 
 void MessageLog::clear()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    entries_.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries.clear();
 }
 
 MessageLog& Log()
@@ -175,19 +175,19 @@ void PumpPending()
     }
 }
 
-WindowThread::WindowThread(Handler handler) : handler_(std::move(handler))
+WindowThread::WindowThread(Handler handler) : m_handler(std::move(handler))
 {
-    ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr);
-    WaitForSingleObject(ready_, INFINITE);
+    m_ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_thread = CreateThread(nullptr, 0, run, this, 0, nullptr);
+    WaitForSingleObject(m_ready, INFINITE);
 }
 
 WindowThread::~WindowThread()
 {
-    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
-    WaitForSingleObject(thread_, INFINITE);
-    CloseHandle(thread_);
-    CloseHandle(ready_);
+    PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
+    WaitForSingleObject(m_thread, INFINITE);
+    CloseHandle(m_thread);
+    CloseHandle(m_ready);
 }
 
 DWORD WindowThread::run(void* p)
@@ -195,12 +195,12 @@ DWORD WindowThread::run(void* p)
     auto* self = static_cast<WindowThread*>(p);
     Options o;
     o.style = WS_POPUP;
-    self->hwnd_ = Make(o, self->handler_);
-    self->threadId_ = GetCurrentThreadId();
-    SetEvent(self->ready_);
+    self->m_hwnd = Make(o, self->m_handler);
+    self->m_threadId = GetCurrentThreadId();
+    SetEvent(self->m_ready);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
-    DestroyWindow(self->hwnd_);
+    DestroyWindow(self->m_hwnd);
     return 0;
 }
 

@@ -33,8 +33,8 @@ public:
     void clear();
 
 private:
-    std::mutex mutex_;
-    std::vector<Logged> entries_;
+    std::mutex m_mutex;
+    std::vector<Logged> m_entries;
 };
 
 MessageLog& Log();
@@ -67,15 +67,15 @@ class WindowThread {
 public:
     explicit WindowThread(Handler handler);
     ~WindowThread();
-    HWND hwnd() const { return hwnd_; }
-    DWORD threadId() const { return threadId_; }
+    HWND hwnd() const { return m_hwnd; }
+    DWORD threadId() const { return m_threadId; }
 
 private:
-    HANDLE thread_ = nullptr;
-    HANDLE ready_ = nullptr;
-    Handler handler_;
-    HWND hwnd_ = nullptr;
-    DWORD threadId_ = 0;
+    HANDLE m_thread = nullptr;
+    HANDLE m_ready = nullptr;
+    Handler m_handler;
+    HWND m_hwnd = nullptr;
+    DWORD m_threadId = 0;
     static DWORD run(void* self);
 };
 

@@ -78,115 +78,115 @@ public:
 private:
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
     {
-        skin_.SetCaptionHeight(40);
-        skin_.SetBkColor(0x9F9F9F);
-        skin_.SetTitleImageFile(L"SysMenu\\mainhead.png");
-        skin_.SetMinButtonImageFiles(L"SysBtn\\min_1_1.png", L"SysBtn\\min_1_2.png", L"SysBtn\\min_1_3.png");
-        skin_.SetMaxButtonImageFiles(L"SysBtn\\config_1_1.png", L"SysBtn\\config_1_2.png", L"SysBtn\\config_1_3.png");
-        skin_.SetRestoreButtonImageFiles(L"SysBtn\\help00.png", L"SysBtn\\help01.png", L"SysBtn\\help00.png");
-        skin_.SetCloseButtonImageFiles(L"SysBtn\\close_0_1.png", L"SysBtn\\close_0_2.png", L"SysBtn\\close_0_3.png");
-        skin_.SubclassWindow(m_hWnd);
-        HDC back = skin_.GetMemDC();
+        m_skin.SetCaptionHeight(40);
+        m_skin.SetBkColor(0x9F9F9F);
+        m_skin.SetTitleImageFile(L"SysMenu\\mainhead.png");
+        m_skin.SetMinButtonImageFiles(L"SysBtn\\min_1_1.png", L"SysBtn\\min_1_2.png", L"SysBtn\\min_1_3.png");
+        m_skin.SetMaxButtonImageFiles(L"SysBtn\\config_1_1.png", L"SysBtn\\config_1_2.png", L"SysBtn\\config_1_3.png");
+        m_skin.SetRestoreButtonImageFiles(L"SysBtn\\help00.png", L"SysBtn\\help01.png", L"SysBtn\\help00.png");
+        m_skin.SetCloseButtonImageFiles(L"SysBtn\\close_0_1.png", L"SysBtn\\close_0_2.png", L"SysBtn\\close_0_3.png");
+        m_skin.SubclassWindow(m_hWnd);
+        HDC back = m_skin.GetMemDC();
 
-        login_.Create(m_hWnd, 0, kLogin);
-        login_.SetImageFiles(L"Button\\LoginBtn_01.png", L"Button\\LoginBtn_02.png", L"Button\\LoginBtn_03.png",
+        m_login.Create(m_hWnd, 0, kLogin);
+        m_login.SetImageFiles(L"Button\\LoginBtn_01.png", L"Button\\LoginBtn_02.png", L"Button\\LoginBtn_03.png",
                              L"Button\\LoginBtn_02.png");
-        login_.SetFont(nullptr, 14);
-        login_.SetText(L"登录", 0xFFFFFF);
-        login_.SetCursor(IDC_HAND);
-        login_.SetParentBackground(1, back);
-        login_.MoveWindow(20, 56, 100, 32);
+        m_login.SetFont(nullptr, 14);
+        m_login.SetText(L"登录", 0xFFFFFF);
+        m_login.SetCursor(IDC_HAND);
+        m_login.SetParentBackground(1, back);
+        m_login.MoveWindow(20, 56, 100, 32);
 
-        remember_.SubclassWindow(GetDlgItem(kRemember));
-        remember_.SetButtonType(KQSkinButton::kCheck);
-        remember_.SetCheckImageFiles(L"checkbox\\checkbox_normal.png", L"checkbox\\checkbox_hightlight.png",
+        m_remember.SubclassWindow(GetDlgItem(kRemember));
+        m_remember.SetButtonType(KQSkinButton::kCheck);
+        m_remember.SetCheckImageFiles(L"checkbox\\checkbox_normal.png", L"checkbox\\checkbox_hightlight.png",
                                      L"checkbox\\checkbox_tick_normal.png", L"checkbox\\checkbox_tick_highlight.png");
-        remember_.SetFont(nullptr, 12);
-        remember_.SetText(L"记住密码", 0x202020);
-        remember_.SetParentBackground(1, back);
-        remember_.MoveWindow(20, 100, 140, 20);
+        m_remember.SetFont(nullptr, 12);
+        m_remember.SetText(L"记住密码", 0x202020);
+        m_remember.SetParentBackground(1, back);
+        m_remember.MoveWindow(20, 100, 140, 20);
 
-        marquee_.Create(m_hWnd, 0, kMarquee);
-        marquee_.SetParentBackground(1, back);
-        marquee_.SetFont(nullptr, 12);
-        marquee_.MoveWindow(20, 128, 260, 20);
-        marquee_.SetScrollText(L"欢迎来到澜果网", 1, 0x00FFFF);
+        m_marquee.Create(m_hWnd, 0, kMarquee);
+        m_marquee.SetParentBackground(1, back);
+        m_marquee.SetFont(nullptr, 12);
+        m_marquee.MoveWindow(20, 128, 260, 20);
+        m_marquee.SetScrollText(L"欢迎来到澜果网", 1, 0x00FFFF);
 
-        password_.Create(m_hWnd, ES_PASSWORD | ES_AUTOHSCROLL, kPassword);
-        password_.SetBkImageFile(L"edit\\password.png");
-        password_.SetParentBackground(1, back);
-        password_.SetFont(nullptr, 14);
-        password_.SetPromptText(L"请输入您的密码");
-        password_.ShowPrompt(1);
-        password_.MoveWindow(20, 156, 200, 28);
+        m_password.Create(m_hWnd, ES_PASSWORD | ES_AUTOHSCROLL, kPassword);
+        m_password.SetBkImageFile(L"edit\\password.png");
+        m_password.SetParentBackground(1, back);
+        m_password.SetFont(nullptr, 14);
+        m_password.SetPromptText(L"请输入您的密码");
+        m_password.ShowPrompt(1);
+        m_password.MoveWindow(20, 156, 200, 28);
 
-        webLink_.Create(m_hWnd, 0, kWebLink);
-        webLink_.SetFont(nullptr, 12);
-        webLink_.SetParentBackground(1, back);
-        webLink_.SetURL(L"http://example.test/skin");
-        webLink_.SetText(L"忘记密码");
-        webLink_.MoveWindow(20, 196, 60, 16);
-        otherLink_.Create(m_hWnd, 0, kOtherLink);
-        otherLink_.SetFont(nullptr, 12);
-        otherLink_.SetParentBackground(1, back);
-        otherLink_.SetURL(L"/usr/bin/env");
-        otherLink_.SetText(L"本地程序");
-        otherLink_.MoveWindow(120, 196, 60, 16);
+        m_webLink.Create(m_hWnd, 0, kWebLink);
+        m_webLink.SetFont(nullptr, 12);
+        m_webLink.SetParentBackground(1, back);
+        m_webLink.SetURL(L"http://example.test/skin");
+        m_webLink.SetText(L"忘记密码");
+        m_webLink.MoveWindow(20, 196, 60, 16);
+        m_otherLink.Create(m_hWnd, 0, kOtherLink);
+        m_otherLink.SetFont(nullptr, 12);
+        m_otherLink.SetParentBackground(1, back);
+        m_otherLink.SetURL(L"/usr/bin/env");
+        m_otherLink.SetText(L"本地程序");
+        m_otherLink.MoveWindow(120, 196, 60, 16);
 
-        progress_.Create(m_hWnd, 0, kProgress);
-        progress_.SetRange(0, 100);
-        progress_.SetPos(40.0f);
-        progress_.MoveWindow(20, 222, 200, 15);
+        m_progress.Create(m_hWnd, 0, kProgress);
+        m_progress.SetRange(0, 100);
+        m_progress.SetPos(40.0f);
+        m_progress.MoveWindow(20, 222, 200, 15);
 
-        menu_ = CreatePopupMenu();
-        AppendMenuW(menu_, MF_STRING, 501, L"个人设置");
-        AppendMenuW(menu_, MF_STRING, 502, L"系统设置");
-        dropDown_.Create(m_hWnd, 0, kDropDown);
-        dropDown_.SetButtonType(KQSkinButton::kDropDown);
-        dropDown_.SetImageFiles(L"SysBtn\\sysetting00.png", L"SysBtn\\sysetting01.png", L"SysBtn\\sysetting01.png",
+        m_menu = CreatePopupMenu();
+        AppendMenuW(m_menu, MF_STRING, 501, L"个人设置");
+        AppendMenuW(m_menu, MF_STRING, 502, L"系统设置");
+        m_dropDown.Create(m_hWnd, 0, kDropDown);
+        m_dropDown.SetButtonType(KQSkinButton::kDropDown);
+        m_dropDown.SetImageFiles(L"SysBtn\\sysetting00.png", L"SysBtn\\sysetting01.png", L"SysBtn\\sysetting01.png",
                                 nullptr);
-        dropDown_.SetArrowImageFile(L"SysBtn\\radio-down.png");
-        dropDown_.SetIconImageFile(L"SysBtn\\personset00.png");
-        dropDown_.SetMenu(menu_);
-        dropDown_.SetParentBackground(1, back);
-        dropDown_.MoveWindow(140, 56, 90, 32);
+        m_dropDown.SetArrowImageFile(L"SysBtn\\radio-down.png");
+        m_dropDown.SetIconImageFile(L"SysBtn\\personset00.png");
+        m_dropDown.SetMenu(m_menu);
+        m_dropDown.SetParentBackground(1, back);
+        m_dropDown.MoveWindow(140, 56, 90, 32);
 
-        notice_.Create(m_hWnd, 0, kNotice);
+        m_notice.Create(m_hWnd, 0, kNotice);
         // The skin's placeholder is narrower than a real notice strip, whose width sets when the
         // text starts over: an absolute name of the gallery's own wide strip.
-        notice_.SetBkImageFile(platform::ToWide(KQ_GALLERY_PICTURES "/notice_wide.png").c_str());
-        notice_.SetImageFiles(L"Button\\ntfclose_1.png", L"Button\\ntfclose_2.png", L"Button\\ntfclose_3.png",
+        m_notice.SetBkImageFile(platform::ToWide(KQ_GALLERY_PICTURES "/notice_wide.png").c_str());
+        m_notice.SetImageFiles(L"Button\\ntfclose_1.png", L"Button\\ntfclose_2.png", L"Button\\ntfclose_3.png",
                               nullptr, L"Button\\notification1.png", L"Button\\notification2.png");
-        notice_.SetFont(nullptr, 12);
-        notice_.SetParentBackground(1, back);
-        notice_.MoveWindow(20, 246, 560, 40);
-        notice_.SetText(L"系统公告:今晚八点开播", 0, 0xFFFFFF);
+        m_notice.SetFont(nullptr, 12);
+        m_notice.SetParentBackground(1, back);
+        m_notice.MoveWindow(20, 246, 560, 40);
+        m_notice.SetText(L"系统公告:今晚八点开播", 0, 0xFFFFFF);
 
-        grid_.Create(m_hWnd, 0, kGrid);
-        grid_.SetBkImageFile(L"Button\\sign_in_back.png");
-        grid_.SetGrid(3, 1);
+        m_grid.Create(m_hWnd, 0, kGrid);
+        m_grid.SetBkImageFile(L"Button\\sign_in_back.png");
+        m_grid.SetGrid(3, 1);
         const wchar_t* cells[3][3] = {{L"Button\\service_1.png", L"Button\\service_2.png", L"Button\\service_3.png"},
                                       {L"Button\\help_1.png", L"Button\\help_2.png", L"Button\\help_3.png"},
                                       {L"Button\\feedback_1.png", L"Button\\feedback_2.png", L"Button\\feedback_3.png"}};
-        for (int c = 0; c < 3; ++c) grid_.SetCellImageFiles(c, 0, cells[c][0], cells[c][1], cells[c][2], nullptr);
-        grid_.SetParentBackground(1, back);
-        grid_.MoveWindow(300, 56, 192, 48);
+        for (int c = 0; c < 3; ++c) m_grid.SetCellImageFiles(c, 0, cells[c][0], cells[c][1], cells[c][2], nullptr);
+        m_grid.SetParentBackground(1, back);
+        m_grid.MoveWindow(300, 56, 192, 48);
 
-        drawer_.Create(m_hWnd, 0, kDrawer);
-        drawer_.SetBkImageFile(L"Other\\lobby_game_bg.png");
-        drawer_.SetImageFiles(L"Button\\avbtn_normal.png", L"Button\\avbtn_hover.png", L"Button\\avbtn_active.png",
+        m_drawer.Create(m_hWnd, 0, kDrawer);
+        m_drawer.SetBkImageFile(L"Other\\lobby_game_bg.png");
+        m_drawer.SetImageFiles(L"Button\\avbtn_normal.png", L"Button\\avbtn_hover.png", L"Button\\avbtn_active.png",
                               nullptr);
-        drawer_.SetParentBackground(1, back);
-        drawer_.MoveWindow(300, 112, 280, 128);
+        m_drawer.SetParentBackground(1, back);
+        m_drawer.MoveWindow(300, 112, 280, 128);
 
-        list_.Create(m_hWnd, RECT{20, 294, 580, 460}, nullptr, 0, 0, kList);
-        list_.SetParentBackground(1, back);
-        list_.SetBkImageFile(L"Other\\lobby_game_bg.png");
-        list_.SetFrameImageFile(L"Other\\lobby_anchor_frame_normal.png");
-        list_.SetFrameHoverImageFile(L"Other\\lobby_anchor_frame_hover.png");
-        list_.SetNameColor(0x0000C0);
+        m_list.Create(m_hWnd, RECT{20, 294, 580, 460}, nullptr, 0, 0, kList);
+        m_list.SetParentBackground(1, back);
+        m_list.SetBkImageFile(L"Other\\lobby_game_bg.png");
+        m_list.SetFrameImageFile(L"Other\\lobby_anchor_frame_normal.png");
+        m_list.SetFrameHoverImageFile(L"Other\\lobby_anchor_frame_hover.png");
+        m_list.SetNameColor(0x0000C0);
         for (int i = 0; i < 7; ++i) {
-            list_.AddItem((L"礼物" + std::to_wstring(i + 1)).c_str(), L"Other\\avatar.png", 100 * (i + 1),
+            m_list.AddItem((L"礼物" + std::to_wstring(i + 1)).c_str(), L"Other\\avatar.png", 100 * (i + 1),
                           L"Button\\exchange_bean_btn.png", L"Button\\exchange_bean_btn_hover.png",
                           L"Button\\exchange_bean_btn_active.png", i == 2 ? 3 : 0);
         }
@@ -201,7 +201,7 @@ private:
         } else if (id == 501 || id == 502) {
             Say("menu " + std::to_string(id));
         } else if (id == kRemember) {
-            Say("check " + std::to_string(remember_.GetCheck()));
+            Say("check " + std::to_string(m_remember.GetCheck()));
         } else if (id == kWebLink || id == kOtherLink) {
             Say("link " + std::to_string(id));
         } else {
@@ -221,22 +221,22 @@ private:
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
     {
         handled = FALSE;
-        DestroyMenu(menu_);
+        DestroyMenu(m_menu);
         PostQuitMessage(0);
         return 0;
     }
 
-    KQSkinDialog skin_;
-    KQSkinButton login_, remember_, dropDown_;
-    KQSkinStatic marquee_;
-    KQSkinEdit password_;
-    KQSkinHyperLink webLink_, otherLink_;
-    CProgressDiy progress_;
-    KQSkinButtonNtf notice_;
-    KQSkinButtonSudoku grid_;
-    KQSkinButtonSlide drawer_;
-    KQSkinListCtrlFamilyLive list_;
-    HMENU menu_ = nullptr;
+    KQSkinDialog m_skin;
+    KQSkinButton m_login, m_remember, m_dropDown;
+    KQSkinStatic m_marquee;
+    KQSkinEdit m_password;
+    KQSkinHyperLink m_webLink, m_otherLink;
+    CProgressDiy m_progress;
+    KQSkinButtonNtf m_notice;
+    KQSkinButtonSudoku m_grid;
+    KQSkinButtonSlide m_drawer;
+    KQSkinListCtrlFamilyLive m_list;
+    HMENU m_menu = nullptr;
 };
 
 // The setup-style dialog: every picture from the program's own resources.
@@ -252,27 +252,27 @@ public:
 private:
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
     {
-        skin_.SetCaptionHeight(31);
-        skin_.SetBkColor(0x603437);
-        skin_.SetTitleImage(kSetupCaption, L"PNG");
-        skin_.SetCloseButtonImages(kSetupClose, kSetupCloseHover, kSetupClosePressed, L"PNG");
-        skin_.SubclassWindow(m_hWnd);
-        HDC back = skin_.GetMemDC();
-        question_.Create(m_hWnd, SS_CENTER, kSetupQuestion);
-        question_.SetParentBackground(1, back);
-        question_.SetFont(nullptr, 20);
-        question_.SetText(L"程序正在运行,是否关闭后继续安装?", 0x594449);
-        question_.MoveWindow(20, 60, 380, 60);
-        next_.Create(m_hWnd, 0, kSetupNext);
-        next_.SetImages(kSetupButton, kSetupButtonHover, kSetupButtonPressed, kSetupButtonHover, L"PNG");
-        next_.SetFont(nullptr, 14);
-        next_.SetText(L"下一步", 0xFFFFFF);
-        next_.SetParentBackground(1, back);
-        next_.MoveWindow(300, 200, 90, 30);
-        progress_.Create(m_hWnd, 0, kSetupProgress);
-        progress_.SetRange(0, 100);
-        progress_.SetPos(75.0f);
-        progress_.MoveWindow(20, 150, 380, 15);
+        m_skin.SetCaptionHeight(31);
+        m_skin.SetBkColor(0x603437);
+        m_skin.SetTitleImage(kSetupCaption, L"PNG");
+        m_skin.SetCloseButtonImages(kSetupClose, kSetupCloseHover, kSetupClosePressed, L"PNG");
+        m_skin.SubclassWindow(m_hWnd);
+        HDC back = m_skin.GetMemDC();
+        m_question.Create(m_hWnd, SS_CENTER, kSetupQuestion);
+        m_question.SetParentBackground(1, back);
+        m_question.SetFont(nullptr, 20);
+        m_question.SetText(L"程序正在运行,是否关闭后继续安装?", 0x594449);
+        m_question.MoveWindow(20, 60, 380, 60);
+        m_next.Create(m_hWnd, 0, kSetupNext);
+        m_next.SetImages(kSetupButton, kSetupButtonHover, kSetupButtonPressed, kSetupButtonHover, L"PNG");
+        m_next.SetFont(nullptr, 14);
+        m_next.SetText(L"下一步", 0xFFFFFF);
+        m_next.SetParentBackground(1, back);
+        m_next.MoveWindow(300, 200, 90, 30);
+        m_progress.Create(m_hWnd, 0, kSetupProgress);
+        m_progress.SetRange(0, 100);
+        m_progress.SetPos(75.0f);
+        m_progress.MoveWindow(20, 150, 380, 15);
         return TRUE;
     }
 
@@ -286,10 +286,10 @@ private:
         return 0;
     }
 
-    KQSkinDialog skin_;
-    KQSkinStatic question_;
-    KQSkinButton next_;
-    CProgressDiy progress_;
+    KQSkinDialog m_skin;
+    KQSkinStatic m_question;
+    KQSkinButton m_next;
+    CProgressDiy m_progress;
 };
 
 }  // namespace

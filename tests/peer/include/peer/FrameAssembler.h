@@ -18,10 +18,10 @@ class FrameAssembler {
   // than the limit (the stream cannot be followed after that).
   Result Feed(std::string_view bytes, std::vector<Frame>& out);
   // Bytes of an unfinished frame held.
-  size_t Pending() const { return buffer_.size(); }
+  size_t Pending() const { return m_buffer.size(); }
 
  private:
-  std::string buffer_;
+  std::string m_buffer;
 };
 
 }  // namespace kqpeer

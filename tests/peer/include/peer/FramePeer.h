@@ -79,18 +79,18 @@ class FramePeer {
   void Dispatch(PeerConnection& connection, const Frame& frame);
   void Handle(PeerConnection& connection, const Frame& frame);
 
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<Received> received_;
-  std::vector<std::unique_ptr<PeerConnection>> connections_;
-  std::map<uint32_t, Handler> handlers_;
-  Handler fallback_;
-  FrameObserver* observer_ = nullptr;
-  AcceptMode mode_ = AcceptMode::Serve;
-  bool answering_ = true;
-  std::vector<std::pair<PeerConnection*, Frame>> held_;  // while not answering
-  uint16_t port_ = 0;
-  std::unique_ptr<Listener> listener_;  // last: it calls Accept until destroyed
+  mutable std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::vector<Received> m_received;
+  std::vector<std::unique_ptr<PeerConnection>> m_connections;
+  std::map<uint32_t, Handler> m_handlers;
+  Handler m_fallback;
+  FrameObserver* m_observer = nullptr;
+  AcceptMode m_mode = AcceptMode::Serve;
+  bool m_answering = true;
+  std::vector<std::pair<PeerConnection*, Frame>> m_held;  // while not answering
+  uint16_t m_port = 0;
+  std::unique_ptr<Listener> m_listener;  // last: it calls Accept until destroyed
 };
 
 }  // namespace kqpeer

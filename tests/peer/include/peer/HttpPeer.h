@@ -63,15 +63,15 @@ class HttpPeer {
   HttpResponse Answer(const HttpRequest& request);
   HttpResponse FromFolder(const std::string& path) const;
 
-  std::unique_ptr<Signal> stop_;
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<HttpRequest> requests_;
-  std::map<std::string, Handler> handlers_;
-  std::filesystem::path folder_;
-  Observer observer_;
-  std::list<Worker> workers_;
-  std::unique_ptr<Listener> listener_;  // last: it calls Accept until destroyed
+  std::unique_ptr<Signal> m_stop;
+  mutable std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::vector<HttpRequest> m_requests;
+  std::map<std::string, Handler> m_handlers;
+  std::filesystem::path m_folder;
+  Observer m_observer;
+  std::list<Worker> m_workers;
+  std::unique_ptr<Listener> m_listener;  // last: it calls Accept until destroyed
 };
 
 }  // namespace kqpeer

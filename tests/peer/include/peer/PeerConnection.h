@@ -32,7 +32,7 @@ class PeerConnection {
   PeerConnection(const PeerConnection&) = delete;
   PeerConnection& operator=(const PeerConnection&) = delete;
 
-  size_t Index() const { return index_; }
+  size_t Index() const { return m_index; }
 
   void Send(OutFrame frame);
   void Close();  // FIN once everything queued is out
@@ -62,25 +62,25 @@ class PeerConnection {
   void CloseOutput(bool reset);
   void MarkClientGone(size_t unfinished, bool oversized);
 
-  int fd_;
-  const size_t index_;
-  OnFrame onFrame_;
-  FrameObserver* observer_;
-  std::unique_ptr<Signal> stop_;        // the owner ends the connection
-  std::unique_ptr<Signal> readerWake_;  // fired with stop_, or by the writer for an abortive close
-  std::atomic<bool> resetWanted_{false};
-  uint32_t nextSeq_ = 0;           // writer thread only
+  int m_fd;
+  const size_t m_index;
+  OnFrame m_onFrame;
+  FrameObserver* m_observer;
+  std::unique_ptr<Signal> m_stop;        // the owner ends the connection
+  std::unique_ptr<Signal> m_readerWake;  // fired with m_stop, or by the writer for an abortive close
+  std::atomic<bool> m_resetWanted{false};
+  uint32_t m_nextSeq = 0;           // writer thread only
 
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Queued> queue_;
-  bool stopping_ = false;
-  bool clientGone_ = false;
-  size_t unfinished_ = 0;
-  bool oversized_ = false;
+  mutable std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::deque<Queued> m_queue;
+  bool m_stopping = false;
+  bool m_clientGone = false;
+  size_t m_unfinished = 0;
+  bool m_oversized = false;
 
-  std::thread reader_;
-  std::thread writer_;
+  std::thread m_reader;
+  std::thread m_writer;
 };
 
 }  // namespace kqpeer
