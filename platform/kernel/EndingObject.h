@@ -10,8 +10,7 @@ namespace platform {
 
 class EndingObject : public KernelObject {
 public:
-    bool TryAcquire(DWORD, bool* abandoned) override
-    {
+    bool TryAcquire(DWORD, bool* abandoned) override {
         *abandoned = false;
         return m_ended;
     }
@@ -22,8 +21,7 @@ public:
 
 protected:
     // Under the kernel lock.
-    void End(DWORD exitCode)
-    {
+    void End(DWORD exitCode) {
         m_exitCode = exitCode;
         m_ended = true;
         WakeWaiters();
@@ -36,11 +34,9 @@ private:
 
 // GetExitCodeThread and GetExitCodeProcess, for a handle of type T.
 template <typename T>
-BOOL ReadExitCode(HANDLE handle, LPDWORD exitCode)
-{
+BOOL ReadExitCode(HANDLE handle, LPDWORD exitCode) {
     auto object = LookupHandleAs<T>(handle);
-    if (!object)
-        return FALSE;
+    if (!object) return FALSE;
     if (exitCode == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

@@ -11,8 +11,7 @@ class FileObject final : public KernelObject {
 public:
     explicit FileObject(int fd) : m_fd(fd) {}
     ~FileObject() override { close(m_fd); }
-    bool TryAcquire(DWORD, bool* abandoned) override
-    {
+    bool TryAcquire(DWORD, bool* abandoned) override {
         *abandoned = false;
         return true;  // no overlapped I/O: a file is always signalled
     }

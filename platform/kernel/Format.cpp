@@ -10,24 +10,19 @@ constexpr size_t kWsprintfLimit = 1024;  // wsprintf writes at most 1,023 units 
 
 // _vsnprintf rule: at most `count` units, terminated only when shorter; -1 when it did not fit.
 template <typename Char>
-int CopyCounted(const std::basic_string<Char>& text, Char* buffer, size_t count)
-{
-    if (buffer == nullptr)
-        return count == 0 ? static_cast<int>(text.size()) : -1;
+int CopyCounted(const std::basic_string<Char>& text, Char* buffer, size_t count) {
+    if (buffer == nullptr) return count == 0 ? static_cast<int>(text.size()) : -1;
     size_t n = text.size() < count ? text.size() : count;
     std::memcpy(buffer, text.data(), n * sizeof(Char));
-    if (text.size() < count)
-        buffer[text.size()] = 0;
+    if (text.size() < count) buffer[text.size()] = 0;
     return text.size() <= count ? static_cast<int>(text.size()) : -1;
 }
 
 // The _s rule: text and terminator fit `size`, else an empty buffer and -1; with a count,
 // at most `count` units, and _TRUNCATE cuts to the buffer instead of failing.
 template <typename Char>
-int CopySecure(const std::basic_string<Char>& text, Char* buffer, size_t size, size_t count)
-{
-    if (buffer == nullptr || size == 0)
-        return -1;
+int CopySecure(const std::basic_string<Char>& text, Char* buffer, size_t size, size_t count) {
+    if (buffer == nullptr || size == 0) return -1;
     bool truncate = count == _TRUNCATE;
     size_t limit = truncate ? size - 1 : count;
     size_t n = text.size() < limit ? text.size() : limit;
@@ -41,10 +36,8 @@ int CopySecure(const std::basic_string<Char>& text, Char* buffer, size_t size, s
 }
 
 template <typename Char>
-int CopyWsprintf(const std::basic_string<Char>& text, Char* buffer)
-{
-    if (buffer == nullptr)
-        return 0;
+int CopyWsprintf(const std::basic_string<Char>& text, Char* buffer) {
+    if (buffer == nullptr) return 0;
     size_t n = text.size() < kWsprintfLimit - 1 ? text.size() : kWsprintfLimit - 1;
     std::memcpy(buffer, text.data(), n * sizeof(Char));
     buffer[n] = 0;
@@ -53,13 +46,11 @@ int CopyWsprintf(const std::basic_string<Char>& text, Char* buffer)
 
 }  // namespace
 
-int _vsnwprintf(wchar_t* buffer, size_t count, const wchar_t* format, va_list args)
-{
+int _vsnwprintf(wchar_t* buffer, size_t count, const wchar_t* format, va_list args) {
     return CopyCounted(platform::FormatWindows(format, args), buffer, count);
 }
 
-int _snwprintf(wchar_t* buffer, size_t count, const wchar_t* format, ...)
-{
+int _snwprintf(wchar_t* buffer, size_t count, const wchar_t* format, ...) {
     va_list args;
     va_start(args, format);
     int result = _vsnwprintf(buffer, count, format, args);
@@ -67,13 +58,11 @@ int _snwprintf(wchar_t* buffer, size_t count, const wchar_t* format, ...)
     return result;
 }
 
-int _vsnprintf(char* buffer, size_t count, const char* format, va_list args)
-{
+int _vsnprintf(char* buffer, size_t count, const char* format, va_list args) {
     return CopyCounted(platform::FormatWindows(format, args), buffer, count);
 }
 
-int _snprintf(char* buffer, size_t count, const char* format, ...)
-{
+int _snprintf(char* buffer, size_t count, const char* format, ...) {
     va_list args;
     va_start(args, format);
     int result = _vsnprintf(buffer, count, format, args);
@@ -81,24 +70,20 @@ int _snprintf(char* buffer, size_t count, const char* format, ...)
     return result;
 }
 
-int _vscwprintf(const wchar_t* format, va_list args)
-{
+int _vscwprintf(const wchar_t* format, va_list args) {
     return static_cast<int>(platform::FormatWindows(format, args).size());
 }
 
-int _vscprintf(const char* format, va_list args)
-{
+int _vscprintf(const char* format, va_list args) {
     return static_cast<int>(platform::FormatWindows(format, args).size());
 }
 
-int vswprintf_s(wchar_t* buffer, size_t size, const wchar_t* format, va_list args)
-{
+int vswprintf_s(wchar_t* buffer, size_t size, const wchar_t* format, va_list args) {
     std::wstring text = platform::FormatWindows(format, args);
     return CopySecure(text, buffer, size, text.size());
 }
 
-int swprintf_s(wchar_t* buffer, size_t size, const wchar_t* format, ...)
-{
+int swprintf_s(wchar_t* buffer, size_t size, const wchar_t* format, ...) {
     va_list args;
     va_start(args, format);
     int result = vswprintf_s(buffer, size, format, args);
@@ -106,13 +91,11 @@ int swprintf_s(wchar_t* buffer, size_t size, const wchar_t* format, ...)
     return result;
 }
 
-int _vsnwprintf_s(wchar_t* buffer, size_t size, size_t count, const wchar_t* format, va_list args)
-{
+int _vsnwprintf_s(wchar_t* buffer, size_t size, size_t count, const wchar_t* format, va_list args) {
     return CopySecure(platform::FormatWindows(format, args), buffer, size, count);
 }
 
-int _snwprintf_s(wchar_t* buffer, size_t size, size_t count, const wchar_t* format, ...)
-{
+int _snwprintf_s(wchar_t* buffer, size_t size, size_t count, const wchar_t* format, ...) {
     va_list args;
     va_start(args, format);
     int result = _vsnwprintf_s(buffer, size, count, format, args);
@@ -120,14 +103,12 @@ int _snwprintf_s(wchar_t* buffer, size_t size, size_t count, const wchar_t* form
     return result;
 }
 
-int vsprintf_s(char* buffer, size_t size, const char* format, va_list args)
-{
+int vsprintf_s(char* buffer, size_t size, const char* format, va_list args) {
     std::string text = platform::FormatWindows(format, args);
     return CopySecure(text, buffer, size, text.size());
 }
 
-int sprintf_s(char* buffer, size_t size, const char* format, ...)
-{
+int sprintf_s(char* buffer, size_t size, const char* format, ...) {
     va_list args;
     va_start(args, format);
     int result = vsprintf_s(buffer, size, format, args);
@@ -135,8 +116,7 @@ int sprintf_s(char* buffer, size_t size, const char* format, ...)
     return result;
 }
 
-int _snprintf_s(char* buffer, size_t size, size_t count, const char* format, ...)
-{
+int _snprintf_s(char* buffer, size_t size, size_t count, const char* format, ...) {
     va_list args;
     va_start(args, format);
     int result = CopySecure(platform::FormatWindows(format, args), buffer, size, count);
@@ -144,13 +124,11 @@ int _snprintf_s(char* buffer, size_t size, size_t count, const char* format, ...
     return result;
 }
 
-int wvsprintfW(LPWSTR buffer, LPCWSTR format, va_list args)
-{
+int wvsprintfW(LPWSTR buffer, LPCWSTR format, va_list args) {
     return CopyWsprintf(platform::FormatWindows(format, args), buffer);
 }
 
-int wsprintfW(LPWSTR buffer, LPCWSTR format, ...)
-{
+int wsprintfW(LPWSTR buffer, LPCWSTR format, ...) {
     va_list args;
     va_start(args, format);
     int result = wvsprintfW(buffer, format, args);
@@ -158,13 +136,11 @@ int wsprintfW(LPWSTR buffer, LPCWSTR format, ...)
     return result;
 }
 
-int wvsprintfA(LPSTR buffer, LPCSTR format, va_list args)
-{
+int wvsprintfA(LPSTR buffer, LPCSTR format, va_list args) {
     return CopyWsprintf(platform::FormatWindows(format, args), buffer);
 }
 
-int wsprintfA(LPSTR buffer, LPCSTR format, ...)
-{
+int wsprintfA(LPSTR buffer, LPCSTR format, ...) {
     va_list args;
     va_start(args, format);
     int result = wvsprintfA(buffer, format, args);
@@ -174,8 +150,7 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...)
 
 std::wstring VFormatW(const wchar_t* format, va_list args) { return platform::FormatWindows(format, args); }
 
-std::wstring FormatW(const wchar_t* format, ...)
-{
+std::wstring FormatW(const wchar_t* format, ...) {
     va_list args;
     va_start(args, format);
     std::wstring result = platform::FormatWindows(format, args);
@@ -185,8 +160,7 @@ std::wstring FormatW(const wchar_t* format, ...)
 
 std::string VFormatA(const char* format, va_list args) { return platform::FormatWindows(format, args); }
 
-std::string FormatA(const char* format, ...)
-{
+std::string FormatA(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::string result = platform::FormatWindows(format, args);

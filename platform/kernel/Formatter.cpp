@@ -35,8 +35,7 @@ public:
     Engine(const Char* format, va_list args) : m_format(format) { va_copy(m_args, args); }
     ~Engine() { va_end(m_args); }
 
-    std::basic_string<Char> Run()
-    {
+    std::basic_string<Char> Run() {
         const Char* p = m_format;
         while (*p) {
             if (*p != '%') {
@@ -50,25 +49,28 @@ public:
             }
             Spec spec;
             p = ParseSpec(p, &spec);
-            if (*p == 0)
-                break;  // a lone '%' at the end prints nothing
-            if (!Convert(*p, spec))
-                m_out.append(start, p + 1);  // unknown conversion: shown as written
+            if (*p == 0) break;                                  // a lone '%' at the end prints nothing
+            if (!Convert(*p, spec)) m_out.append(start, p + 1);  // unknown conversion: shown as written
             ++p;
         }
         return m_out;
     }
 
 private:
-    const Char* ParseSpec(const Char* p, Spec* spec)
-    {
+    const Char* ParseSpec(const Char* p, Spec* spec) {
         for (;; ++p) {
-            if (*p == '-') spec->left = true;
-            else if (*p == '+') spec->plus = true;
-            else if (*p == ' ') spec->space = true;
-            else if (*p == '#') spec->alternate = true;
-            else if (*p == '0') spec->zero = true;
-            else break;
+            if (*p == '-')
+                spec->left = true;
+            else if (*p == '+')
+                spec->plus = true;
+            else if (*p == ' ')
+                spec->space = true;
+            else if (*p == '#')
+                spec->alternate = true;
+            else if (*p == '0')
+                spec->zero = true;
+            else
+                break;
         }
         if (*p == '*') {
             int width = va_arg(m_args, int);
@@ -95,8 +97,7 @@ private:
         return ParseSize(p, spec);
     }
 
-    static const Char* ReadNumber(const Char* p, int* value)
-    {
+    static const Char* ReadNumber(const Char* p, int* value) {
         *value = 0;
         while (*p >= '0' && *p <= '9') {
             *value = std::min(*value * 10 + (*p - '0'), kMaxField);
@@ -106,8 +107,7 @@ private:
     }
 
     // Windows sizes: "l" is 32 bits as a Windows long, "I64"/"ll" 64 bits, "I" pointer-sized.
-    static const Char* ParseSize(const Char* p, Spec* spec)
-    {
+    static const Char* ParseSize(const Char* p, Spec* spec) {
         if (p[0] == 'I' && p[1] == '6' && p[2] == '4') {
             spec->size = Size::Long64;
             return p + 3;
@@ -117,9 +117,10 @@ private:
             return p + 3;
         }
         switch (*p) {
-        case 'I': case 'z': case 'j': case 't':
-            spec->size = Size::Pointer;
-            return p + 1;
+        case 'I':
+        case 'z':
+        case 'j':
+        case 't': spec->size = Size::Pointer; return p + 1;
         case 'h':
             spec->text = TextWidth::Narrow;
             if (p[1] == 'h') {
@@ -136,64 +137,51 @@ private:
             spec->text = TextWidth::Wide;
             spec->size = Size::Long32;
             return p + 1;
-        case 'w':
-            spec->text = TextWidth::Wide;
-            return p + 1;
-        case 'L':
-            spec->size = Size::LongDouble;
-            return p + 1;
-        default:
-            return p;
+        case 'w': spec->text = TextWidth::Wide; return p + 1;
+        case 'L': spec->size = Size::LongDouble; return p + 1;
+        default: return p;
         }
     }
 
-    bool Convert(Char conversion, const Spec& spec)
-    {
+    bool Convert(Char conversion, const Spec& spec) {
         switch (conversion) {
-        case 'd': case 'i':
-            Integer(spec, SignedArgument(spec.size), true, 10, false);
-            return true;
-        case 'u':
-            Integer(spec, static_cast<int64_t>(UnsignedArgument(spec.size)), false, 10, false);
-            return true;
-        case 'o':
-            Integer(spec, static_cast<int64_t>(UnsignedArgument(spec.size)), false, 8, false);
-            return true;
-        case 'x': case 'X':
+        case 'd':
+        case 'i': Integer(spec, SignedArgument(spec.size), true, 10, false); return true;
+        case 'u': Integer(spec, static_cast<int64_t>(UnsignedArgument(spec.size)), false, 10, false); return true;
+        case 'o': Integer(spec, static_cast<int64_t>(UnsignedArgument(spec.size)), false, 8, false); return true;
+        case 'x':
+        case 'X':
             Integer(spec, static_cast<int64_t>(UnsignedArgument(spec.size)), false, 16, conversion == 'X');
             return true;
-        case 'p':
-            Pointer(spec);
-            return true;
-        case 'c': case 'C':
-            Character(spec, IsWideText(conversion, spec));
-            return true;
-        case 's': case 'S':
-            Text(spec, IsWideText(conversion, spec));
-            return true;
-        case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
-            Floating(spec, static_cast<char>(conversion));
-            return true;
+        case 'p': Pointer(spec); return true;
+        case 'c':
+        case 'C': Character(spec, IsWideText(conversion, spec)); return true;
+        case 's':
+        case 'S': Text(spec, IsWideText(conversion, spec)); return true;
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A': Floating(spec, static_cast<char>(conversion)); return true;
         case 'n':
             (void)va_arg(m_args, void*);  // writing through %n is refused, as the Windows runtime does
             return true;
-        default:
-            return false;
+        default: return false;
         }
     }
 
     // Lower case takes the output's own width, upper case the other one, unless h/l/w says.
-    static bool IsWideText(Char conversion, const Spec& spec)
-    {
-        if (spec.text != TextWidth::Natural)
-            return spec.text == TextWidth::Wide;
+    static bool IsWideText(Char conversion, const Spec& spec) {
+        if (spec.text != TextWidth::Natural) return spec.text == TextWidth::Wide;
         bool lower = conversion == 's' || conversion == 'c';
         bool wideOutput = sizeof(Char) == sizeof(wchar_t);
         return lower == wideOutput;
     }
 
-    int64_t SignedArgument(Size size)
-    {
+    int64_t SignedArgument(Size size) {
         switch (size) {
         case Size::Char: return static_cast<signed char>(va_arg(m_args, int));
         case Size::Short: return static_cast<short>(va_arg(m_args, int));
@@ -203,8 +191,7 @@ private:
         }
     }
 
-    uint64_t UnsignedArgument(Size size)
-    {
+    uint64_t UnsignedArgument(Size size) {
         switch (size) {
         case Size::Char: return static_cast<unsigned char>(va_arg(m_args, unsigned));
         case Size::Short: return static_cast<unsigned short>(va_arg(m_args, unsigned));
@@ -214,19 +201,15 @@ private:
         }
     }
 
-    void Integer(const Spec& spec, int64_t value, bool isSigned, unsigned base, bool upper)
-    {
+    void Integer(const Spec& spec, int64_t value, bool isSigned, unsigned base, bool upper) {
         bool negative = isSigned && value < 0;
         uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
         std::string digits;
         const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-        for (uint64_t rest = magnitude; rest != 0; rest /= base)
-            digits.insert(digits.begin(), set[rest % base]);
+        for (uint64_t rest = magnitude; rest != 0; rest /= base) digits.insert(digits.begin(), set[rest % base]);
         int precision = spec.precision < 0 ? 1 : spec.precision;
-        if (digits.size() < static_cast<size_t>(precision))
-            digits.insert(0, precision - digits.size(), '0');
-        if (base == 8 && spec.alternate && (digits.empty() || digits[0] != '0'))
-            digits.insert(digits.begin(), '0');
+        if (digits.size() < static_cast<size_t>(precision)) digits.insert(0, precision - digits.size(), '0');
+        if (base == 8 && spec.alternate && (digits.empty() || digits[0] != '0')) digits.insert(digits.begin(), '0');
         std::string prefix;
         if (negative)
             prefix = "-";
@@ -234,14 +217,12 @@ private:
             prefix = "+";
         else if (isSigned && spec.space)
             prefix = " ";
-        if (base == 16 && spec.alternate && magnitude != 0)
-            prefix += upper ? "0X" : "0x";
+        if (base == 16 && spec.alternate && magnitude != 0) prefix += upper ? "0X" : "0x";
         bool zeroPad = spec.zero && !spec.left && spec.precision < 0;
         Emit(spec, prefix, digits, zeroPad);
     }
 
-    void Pointer(const Spec& spec)
-    {
+    void Pointer(const Spec& spec) {
         auto value = reinterpret_cast<uintptr_t>(va_arg(m_args, void*));
         std::string digits;
         for (int shift = static_cast<int>(sizeof(uintptr_t) * 8) - 4; shift >= 0; shift -= 4)
@@ -250,34 +231,26 @@ private:
     }
 
     // prefix + zero padding + body, padded to the width with blanks on the chosen side.
-    void Emit(const Spec& spec, const std::string& prefix, const std::string& body, bool zeroPad)
-    {
+    void Emit(const Spec& spec, const std::string& prefix, const std::string& body, bool zeroPad) {
         size_t length = prefix.size() + body.size();
         size_t pad = static_cast<size_t>(spec.width) > length ? spec.width - length : 0;
-        if (!spec.left && !zeroPad)
-            m_out.append(pad, ' ');
+        if (!spec.left && !zeroPad) m_out.append(pad, ' ');
         Append(prefix);
-        if (zeroPad)
-            m_out.append(pad, '0');
+        if (zeroPad) m_out.append(pad, '0');
         Append(body);
-        if (spec.left)
-            m_out.append(pad, ' ');
+        if (spec.left) m_out.append(pad, ' ');
     }
 
-    void Append(const std::string& ascii)
-    {
-        for (char c : ascii)
-            m_out += static_cast<Char>(c);
+    void Append(const std::string& ascii) {
+        for (char c : ascii) m_out += static_cast<Char>(c);
     }
 
-    void Pad(const Spec& spec, size_t length, bool before)
-    {
+    void Pad(const Spec& spec, size_t length, bool before) {
         if (static_cast<size_t>(spec.width) > length && before != spec.left)
             m_out.append(spec.width - length, spec.zero && !spec.left ? '0' : ' ');
     }
 
-    void Character(const Spec& spec, bool wide)
-    {
+    void Character(const Spec& spec, bool wide) {
         int value = va_arg(m_args, int);
         std::basic_string<Char> text;
         if (wide)
@@ -289,8 +262,7 @@ private:
         Pad(spec, text.size(), false);
     }
 
-    void Text(const Spec& spec, bool wide)
-    {
+    void Text(const Spec& spec, bool wide) {
         std::basic_string<Char> text;
         if (wide) {
             const wchar_t* value = va_arg(m_args, const wchar_t*);
@@ -305,46 +277,40 @@ private:
     }
 
     // Converts to the output's width; `limit` (>= 0) caps the units, never splitting a character.
-    static std::basic_string<Char> FromWide(std::wstring_view text, int limit)
-    {
+    static std::basic_string<Char> FromWide(std::wstring_view text, int limit) {
         if constexpr (sizeof(Char) == sizeof(wchar_t)) {
             std::wstring copy(text);
-            if (limit >= 0 && copy.size() > static_cast<size_t>(limit))
-                copy.resize(limit);
+            if (limit >= 0 && copy.size() > static_cast<size_t>(limit)) copy.resize(limit);
             return copy;
         } else {
             std::string out;
             bool invalid = false;
             for (wchar_t c : text) {
                 std::string one = EncodeUtf8(std::wstring_view(&c, 1), &invalid);
-                if (limit >= 0 && out.size() + one.size() > static_cast<size_t>(limit))
-                    break;
+                if (limit >= 0 && out.size() + one.size() > static_cast<size_t>(limit)) break;
                 out += one;
             }
             return out;
         }
     }
 
-    static std::basic_string<Char> FromNarrow(std::string_view text, int limit)
-    {
+    static std::basic_string<Char> FromNarrow(std::string_view text, int limit) {
         if constexpr (sizeof(Char) == sizeof(wchar_t)) {
             bool invalid = false;
             std::wstring wide = DecodeUtf8(text, &invalid);
-            if (limit >= 0 && wide.size() > static_cast<size_t>(limit))
-                wide.resize(limit);
+            if (limit >= 0 && wide.size() > static_cast<size_t>(limit)) wide.resize(limit);
             return wide;
         } else {
             std::string copy(text);
-            if (limit >= 0 && copy.size() > static_cast<size_t>(limit))
-                copy.resize(limit);
+            if (limit >= 0 && copy.size() > static_cast<size_t>(limit)) copy.resize(limit);
             return copy;
         }
     }
 
     // Floating conversions go through the C library, whose output for them matches.
-    void Floating(const Spec& spec, char conversion)
-    {
-        double value = spec.size == Size::LongDouble ? static_cast<double>(va_arg(m_args, long double)) : va_arg(m_args, double);
+    void Floating(const Spec& spec, char conversion) {
+        double value =
+            spec.size == Size::LongDouble ? static_cast<double>(va_arg(m_args, long double)) : va_arg(m_args, double);
         std::string format = "%";
         if (spec.left) format += '-';
         if (spec.plus) format += '+';
@@ -359,8 +325,7 @@ private:
                                       : std::snprintf(buffer, size, format.c_str(), spec.width, spec.precision, value);
         };
         int length = print(nullptr, 0);
-        if (length <= 0)
-            return;
+        if (length <= 0) return;
         std::string text(static_cast<size_t>(length) + 1, '\0');
         print(text.data(), text.size());
         text.resize(static_cast<size_t>(length));
@@ -374,17 +339,13 @@ private:
 
 }  // namespace
 
-std::wstring FormatWindows(const wchar_t* format, va_list args)
-{
-    if (format == nullptr)
-        return {};
+std::wstring FormatWindows(const wchar_t* format, va_list args) {
+    if (format == nullptr) return {};
     return Engine<wchar_t>(format, args).Run();
 }
 
-std::string FormatWindows(const char* format, va_list args)
-{
-    if (format == nullptr)
-        return {};
+std::string FormatWindows(const char* format, va_list args) {
+    if (format == nullptr) return {};
     return Engine<char>(format, args).Run();
 }
 

@@ -23,8 +23,7 @@ struct HandleTable {
     uintptr_t next = 0x100;
 };
 
-HandleTable& Table()
-{
+HandleTable& Table() {
     static HandleTable* table = new HandleTable;  // outlives every static destructor
     return *table;
 }
@@ -37,8 +36,7 @@ public:
 };
 
 // Takes the lowest signalled object (wait-any) or all of them (wait-all); WAIT_TIMEOUT if not now.
-DWORD TryTake(const std::vector<ObjectPtr>& objects, bool waitAll, DWORD threadId)
-{
+DWORD TryTake(const std::vector<ObjectPtr>& objects, bool waitAll, DWORD threadId) {
     if (!waitAll) {
         for (size_t i = 0; i < objects.size(); ++i) {
             bool abandoned = false;
@@ -51,45 +49,37 @@ DWORD TryTake(const std::vector<ObjectPtr>& objects, bool waitAll, DWORD threadI
     for (size_t i = 0; i < objects.size(); ++i) {
         bool abandoned = false;
         if (!objects[i]->TryAcquire(threadId, &abandoned)) {
-            while (i-- > 0)
-                objects[i]->UndoAcquire(threadId, abandonedFlags[i]);
+            while (i-- > 0) objects[i]->UndoAcquire(threadId, abandonedFlags[i]);
             return WAIT_TIMEOUT;
         }
         abandonedFlags[i] = abandoned;
     }
     auto first = std::find(abandonedFlags.begin(), abandonedFlags.end(), true);
-    if (first != abandonedFlags.end())
-        return static_cast<DWORD>(WAIT_ABANDONED_0 + (first - abandonedFlags.begin()));
+    if (first != abandonedFlags.end()) return static_cast<DWORD>(WAIT_ABANDONED_0 + (first - abandonedFlags.begin()));
     return WAIT_OBJECT_0;
 }
 
 }  // namespace
 
-std::mutex& KernelLock()
-{
+std::mutex& KernelLock() {
     static std::mutex* lock = new std::mutex;
     return *lock;
 }
 
 void KernelObject::AddWaiter(Waiter* waiter) { m_waiters.push_back(waiter); }
 
-void KernelObject::RemoveWaiter(Waiter* waiter)
-{
+void KernelObject::RemoveWaiter(Waiter* waiter) {
     auto it = std::find(m_waiters.begin(), m_waiters.end(), waiter);
-    if (it != m_waiters.end())
-        m_waiters.erase(it);
+    if (it != m_waiters.end()) m_waiters.erase(it);
 }
 
-void KernelObject::WakeWaiters()
-{
-    for (Waiter* waiter : m_waiters)
-        waiter->Wake();
+void KernelObject::WakeWaiters() {
+    for (Waiter* waiter : m_waiters) waiter->Wake();
 }
 
 void SetInvalidHandleError() { t_lastError = ERROR_INVALID_HANDLE; }
 
-HANDLE AddHandle(ObjectPtr object)
-{
+HANDLE AddHandle(ObjectPtr object) {
     HandleTable& table = Table();
     std::lock_guard<std::mutex> guard(table.lock);
     uintptr_t value = table.next;
@@ -98,29 +88,25 @@ HANDLE AddHandle(ObjectPtr object)
     return reinterpret_cast<HANDLE>(value);
 }
 
-ObjectPtr LookupHandle(HANDLE handle)
-{
+ObjectPtr LookupHandle(HANDLE handle) {
     HandleTable& table = Table();
     std::lock_guard<std::mutex> guard(table.lock);
     auto it = table.objects.find(reinterpret_cast<uintptr_t>(handle));
     return it == table.objects.end() ? nullptr : it->second;
 }
 
-bool RemoveHandle(HANDLE handle)
-{
+bool RemoveHandle(HANDLE handle) {
     ObjectPtr removed;  // released outside the table lock: a destructor may close descriptors
     HandleTable& table = Table();
     std::lock_guard<std::mutex> guard(table.lock);
     auto it = table.objects.find(reinterpret_cast<uintptr_t>(handle));
-    if (it == table.objects.end())
-        return false;
+    if (it == table.objects.end()) return false;
     removed = std::move(it->second);
     table.objects.erase(it);
     return true;
 }
 
-DWORD WaitForObjects(const std::vector<ObjectPtr>& objects, bool waitAll, DWORD milliseconds)
-{
+DWORD WaitForObjects(const std::vector<ObjectPtr>& objects, bool waitAll, DWORD milliseconds) {
     using Clock = std::chrono::steady_clock;
     const DWORD threadId = CurrentThreadId();
     const bool forever = milliseconds == INFINITE;
@@ -128,38 +114,32 @@ DWORD WaitForObjects(const std::vector<ObjectPtr>& objects, bool waitAll, DWORD 
 
     std::unique_lock<std::mutex> lock(KernelLock());
     DWORD result = TryTake(objects, waitAll, threadId);
-    if (result != WAIT_TIMEOUT || milliseconds == 0)
-        return result;
+    if (result != WAIT_TIMEOUT || milliseconds == 0) return result;
 
     ConditionWaiter waiter;
-    for (const ObjectPtr& object : objects)
-        object->AddWaiter(&waiter);
+    for (const ObjectPtr& object : objects) object->AddWaiter(&waiter);
     for (;;) {
-        bool polling = std::any_of(objects.begin(), objects.end(), [](const ObjectPtr& o) { return o->NeedsPolling(); });
+        bool polling =
+            std::any_of(objects.begin(), objects.end(), [](const ObjectPtr& o) { return o->NeedsPolling(); });
         Clock::time_point until = forever ? Clock::time_point::max() : deadline;
-        if (polling)
-            until = std::min(until, Clock::now() + std::chrono::milliseconds(1));
+        if (polling) until = std::min(until, Clock::now() + std::chrono::milliseconds(1));
         if (until == Clock::time_point::max())
             waiter.condition.wait(lock);
         else
             waiter.condition.wait_until(lock, until);
         result = TryTake(objects, waitAll, threadId);
-        if (result != WAIT_TIMEOUT || (!forever && Clock::now() >= deadline))
-            break;
+        if (result != WAIT_TIMEOUT || (!forever && Clock::now() >= deadline)) break;
     }
-    for (const ObjectPtr& object : objects)
-        object->RemoveWaiter(&waiter);
+    for (const ObjectPtr& object : objects) object->RemoveWaiter(&waiter);
     return result;
 }
 
-DWORD CurrentThreadId()
-{
+DWORD CurrentThreadId() {
     thread_local DWORD id = static_cast<DWORD>(gettid());
     return id;
 }
 
-DWORD Win32ErrorFromErrno(int error)
-{
+DWORD Win32ErrorFromErrno(int error) {
     switch (error) {
     case 0: return ERROR_SUCCESS;
     case ENOENT: return ERROR_FILE_NOT_FOUND;
@@ -193,8 +173,7 @@ DWORD GetLastError() { return platform::t_lastError; }
 
 void SetLastError(DWORD code) { platform::t_lastError = code; }
 
-BOOL CloseHandle(HANDLE handle)
-{
+BOOL CloseHandle(HANDLE handle) {
     if (!platform::RemoveHandle(handle)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -202,13 +181,11 @@ BOOL CloseHandle(HANDLE handle)
     return TRUE;
 }
 
-DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
-{
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     return WaitForMultipleObjects(1, &handle, FALSE, milliseconds);
 }
 
-DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds)
-{
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
     if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || handles == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;

@@ -19,8 +19,7 @@ struct OwnedMutexes {
 
 thread_local OwnedMutexes t_owned;
 
-void ForgetOwned(MutexObject* mutex)
-{
+void ForgetOwned(MutexObject* mutex) {
     auto& list = t_owned.mutexes;
     list.erase(std::remove_if(list.begin(), list.end(),
                               [mutex](const std::weak_ptr<MutexObject>& w) {
@@ -36,8 +35,7 @@ struct NameRegistry {
     std::map<std::wstring, std::weak_ptr<MutexObject>> byName;
 };
 
-NameRegistry& Registry()
-{
+NameRegistry& Registry() {
     static NameRegistry* registry = new NameRegistry;
     return *registry;
 }
@@ -46,15 +44,13 @@ NameRegistry& Registry()
 
 MutexObject::~MutexObject() = default;
 
-bool MutexObject::TryAcquire(DWORD threadId, bool* abandoned)
-{
+bool MutexObject::TryAcquire(DWORD threadId, bool* abandoned) {
     *abandoned = false;
     if (m_ownerThread == threadId) {
         ++m_recursion;
         return true;
     }
-    if (m_ownerThread != 0 || (m_named && !m_named->TryLock()))
-        return false;
+    if (m_ownerThread != 0 || (m_named && !m_named->TryLock())) return false;
     m_ownerThread = threadId;
     m_recursion = 1;
     *abandoned = m_abandoned;
@@ -63,18 +59,14 @@ bool MutexObject::TryAcquire(DWORD threadId, bool* abandoned)
     return true;
 }
 
-void MutexObject::UndoAcquire(DWORD, bool abandoned)
-{
-    if (--m_recursion > 0)
-        return;
+void MutexObject::UndoAcquire(DWORD, bool abandoned) {
+    if (--m_recursion > 0) return;
     BecomeFree();
     m_abandoned = abandoned;
 }
 
-bool MutexObject::Release(DWORD threadId)
-{
-    if (m_ownerThread != threadId || m_recursion == 0)
-        return false;
+bool MutexObject::Release(DWORD threadId) {
+    if (m_ownerThread != threadId || m_recursion == 0) return false;
     if (--m_recursion == 0) {
         BecomeFree();
         WakeWaiters();
@@ -82,39 +74,33 @@ bool MutexObject::Release(DWORD threadId)
     return true;
 }
 
-void MutexObject::Abandon()
-{
+void MutexObject::Abandon() {
     BecomeFree();
     m_abandoned = true;
     WakeWaiters();
 }
 
-void MutexObject::BecomeFree()
-{
+void MutexObject::BecomeFree() {
     m_ownerThread = 0;
     m_recursion = 0;
-    if (m_named)
-        m_named->Unlock();
+    if (m_named) m_named->Unlock();
     ForgetOwned(this);
 }
 
-void AbandonOwnedMutexes()
-{
+void AbandonOwnedMutexes() {
     std::lock_guard<std::mutex> guard(KernelLock());
     const DWORD self = CurrentThreadId();
     std::vector<std::weak_ptr<MutexObject>> owned;
     owned.swap(t_owned.mutexes);
     for (auto& weak : owned) {
         auto mutex = weak.lock();
-        if (mutex && mutex->OwnedBy(self))
-            mutex->Abandon();
+        if (mutex && mutex->OwnedBy(self)) mutex->Abandon();
     }
 }
 
 }  // namespace platform
 
-HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name)
-{
+HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name) {
     using namespace platform;
     std::shared_ptr<MutexObject> mutex;
     bool existed = false;
@@ -146,16 +132,13 @@ HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name)
     return handle;
 }
 
-HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR name)
-{
-    if (name == nullptr)
-        return CreateMutexW(attributes, initialOwner, nullptr);
+HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR name) {
+    if (name == nullptr) return CreateMutexW(attributes, initialOwner, nullptr);
     std::wstring wide = platform::ToWide(name);
     return CreateMutexW(attributes, initialOwner, wide.c_str());
 }
 
-HANDLE OpenMutexW(DWORD, BOOL, LPCWSTR name)
-{
+HANDLE OpenMutexW(DWORD, BOOL, LPCWSTR name) {
     using namespace platform;
     if (name == nullptr || *name == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -178,11 +161,9 @@ HANDLE OpenMutexW(DWORD, BOOL, LPCWSTR name)
     return AddHandle(mutex);
 }
 
-BOOL ReleaseMutex(HANDLE handle)
-{
+BOOL ReleaseMutex(HANDLE handle) {
     auto mutex = platform::LookupHandleAs<platform::MutexObject>(handle);
-    if (!mutex)
-        return FALSE;
+    if (!mutex) return FALSE;
     std::lock_guard<std::mutex> guard(platform::KernelLock());
     if (!mutex->Release(platform::CurrentThreadId())) {
         SetLastError(ERROR_NOT_OWNER);

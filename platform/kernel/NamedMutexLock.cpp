@@ -15,11 +15,11 @@ namespace {
 
 // A file name for any object name: safe characters kept, others as %XX of their UTF-8 bytes;
 // long names are cut and completed by a hash so that they stay unique.
-std::string FileNameFor(const std::wstring& name)
-{
+std::string FileNameFor(const std::wstring& name) {
     std::string encoded;
     for (unsigned char c : ToUtf8(name)) {
-        bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+        bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                    c == '-' || c == '.';
         if (safe) {
             encoded += static_cast<char>(c);
         } else {
@@ -34,8 +34,7 @@ std::string FileNameFor(const std::wstring& name)
     return "mutex." + encoded;
 }
 
-int OpenLockFile(const std::string& path)
-{
+int OpenLockFile(const std::string& path) {
     int fd;
     do {
         fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -43,8 +42,7 @@ int OpenLockFile(const std::string& path)
     return fd;
 }
 
-int FlockRetrying(int fd, int operation)
-{
+int FlockRetrying(int fd, int operation) {
     int result;
     do {
         result = flock(fd, operation);
@@ -54,17 +52,14 @@ int FlockRetrying(int fd, int operation)
 
 }  // namespace
 
-std::unique_ptr<NamedMutexLock> NamedMutexLock::Open(const std::wstring& name, bool mustExist, bool* existed)
-{
+std::unique_ptr<NamedMutexLock> NamedMutexLock::Open(const std::wstring& name, bool mustExist, bool* existed) {
     const std::string folder = RuntimeFolder();
-    if (folder.empty())
-        return nullptr;
+    if (folder.empty()) return nullptr;
     const std::string base = folder + "/" + FileNameFor(name);
 
     // The guard makes "is anyone there?" and "I am here" one step for every opener.
     int guardFd = OpenLockFile(folder + "/mutex.guard");
-    if (guardFd < 0)
-        return nullptr;
+    if (guardFd < 0) return nullptr;
     FlockRetrying(guardFd, LOCK_EX);
 
     int presenceFd = OpenLockFile(base + ".present");
@@ -76,17 +71,14 @@ std::unique_ptr<NamedMutexLock> NamedMutexLock::Open(const std::wstring& name, b
     }
     close(guardFd);
     if (!ok) {
-        if (presenceFd >= 0)
-            close(presenceFd);
-        if (ownerFd >= 0)
-            close(ownerFd);
+        if (presenceFd >= 0) close(presenceFd);
+        if (ownerFd >= 0) close(ownerFd);
         return nullptr;
     }
     return std::unique_ptr<NamedMutexLock>(new NamedMutexLock(presenceFd, ownerFd));
 }
 
-NamedMutexLock::~NamedMutexLock()
-{
+NamedMutexLock::~NamedMutexLock() {
     close(m_ownerFd);
     close(m_presenceFd);
 }

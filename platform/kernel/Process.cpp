@@ -35,10 +35,8 @@ public:
     void Finish(DWORD exitCode) { End(m_terminated ? m_terminateCode : exitCode); }
 
     // Under the kernel lock: the code TerminateProcess asked for; false once the child has ended.
-    bool MarkTerminated(DWORD code)
-    {
-        if (Ended())
-            return false;
+    bool MarkTerminated(DWORD code) {
+        if (Ended()) return false;
         m_terminated = true;
         m_terminateCode = code;
         return true;
@@ -59,17 +57,14 @@ public:
     explicit OpenedProcessObject(int pidfd) : m_pidfd(pidfd) {}
     ~OpenedProcessObject() override { close(m_pidfd); }
 
-    bool TryAcquire(DWORD, bool*) override
-    {
+    bool TryAcquire(DWORD, bool*) override {
         pollfd p{m_pidfd, POLLIN, 0};
         return poll(&p, 1, 0) == 1;
     }
     bool NeedsPolling() const override { return true; }
 
-    bool Kill()
-    {
-        if (syscall(SYS_pidfd_send_signal, m_pidfd, SIGKILL, nullptr, 0) == 0)
-            return true;
+    bool Kill() {
+        if (syscall(SYS_pidfd_send_signal, m_pidfd, SIGKILL, nullptr, 0) == 0) return true;
         SetLastError(errno == ESRCH ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(errno));
         return false;
     }
@@ -79,8 +74,7 @@ private:
 };
 
 // Reaps the child and signals its handle; a signal death reads as 128 + the signal number.
-void WatchChild(std::shared_ptr<ProcessObject> process)
-{
+void WatchChild(std::shared_ptr<ProcessObject> process) {
     int status = 0;
     pid_t result;
     do {
@@ -95,14 +89,12 @@ void WatchChild(std::shared_ptr<ProcessObject> process)
     process->Finish(code);
 }
 
-bool IsExecutableFile(const std::string& path)
-{
-    struct stat info{};
+bool IsExecutableFile(const std::string& path) {
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-std::string OwnFolder()
-{
+std::string OwnFolder() {
     char path[MAX_PATH * 4];
     DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
     std::string own(path, length);
@@ -112,22 +104,17 @@ std::string OwnFolder()
 
 // A program name without a folder is looked for beside the own program, in the current folder,
 // then on PATH, as Windows looks for it.
-std::string FindProgram(const std::wstring& name)
-{
+std::string FindProgram(const std::wstring& name) {
     std::string narrow = ToUtf8(name);
-    if (narrow.empty())
-        return {};
-    if (name.find_first_of(L"\\/") != std::wstring::npos)
-        return ResolvePath(narrow);
+    if (narrow.empty()) return {};
+    if (name.find_first_of(L"\\/") != std::wstring::npos) return ResolvePath(narrow);
     std::vector<std::string> folders{OwnFolder(), "./"};
     if (const char* path = getenv("PATH")) {
         std::string all = path;
         for (size_t start = 0; start <= all.size();) {
             size_t end = all.find(':', start);
-            if (end == std::string::npos)
-                end = all.size();
-            if (end > start)
-                folders.push_back(all.substr(start, end - start) + "/");
+            if (end == std::string::npos) end = all.size();
+            if (end > start) folders.push_back(all.substr(start, end - start) + "/");
             start = end + 1;
         }
     }
@@ -135,44 +122,36 @@ std::string FindProgram(const std::wstring& name)
     bool hasExtension = narrow.find('.') != std::string::npos;
     for (const std::string& folder : folders) {
         for (const std::string& file : {narrow, narrow + ".exe"}) {
-            if (folder.empty() || (hasExtension && file != narrow))
-                continue;
+            if (folder.empty() || (hasExtension && file != narrow)) continue;
             std::string candidate = ResolvePath(folder + file);
-            if (IsExecutableFile(candidate))
-                return candidate;
+            if (IsExecutableFile(candidate)) return candidate;
         }
     }
     return ResolvePath(narrow);
 }
 
 // The program is found from the parent's folder even when the child starts in another one.
-std::string Absolute(const std::string& path)
-{
-    if (path.empty() || path[0] == '/')
-        return path;
+std::string Absolute(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
     char folder[PATH_MAX];
     return getcwd(folder, sizeof folder) ? std::string(folder) + "/" + path : path;
 }
 
 // The parent's environment with the exact command line added for the child.
-std::vector<std::string> ChildEnvironment(const std::wstring& commandLine)
-{
+std::vector<std::string> ChildEnvironment(const std::wstring& commandLine) {
     std::vector<std::string> environment;
     const size_t nameLength = std::strlen(kCommandLineVariable);
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         bool ours = std::strncmp(*entry, kCommandLineVariable, nameLength) == 0 && (*entry)[nameLength] == '=';
-        if (!ours)
-            environment.emplace_back(*entry);
+        if (!ours) environment.emplace_back(*entry);
     }
     environment.push_back(std::string(kCommandLineVariable) + "=" + ToUtf8(commandLine));
     return environment;
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& texts)
-{
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
     std::vector<char*> pointers;
-    for (auto& text : texts)
-        pointers.push_back(text.data());
+    for (auto& text : texts) pointers.push_back(text.data());
     pointers.push_back(nullptr);
     return pointers;
 }
@@ -186,17 +165,13 @@ struct ChildSetup {
 
 // The descriptors behind the standard handles of STARTF_USESTDHANDLES; false for a handle that
 // is not a file or pipe.
-bool StandardDescriptors(const STARTUPINFOW* startup, ChildSetup* setup)
-{
-    if (startup == nullptr || (startup->dwFlags & STARTF_USESTDHANDLES) == 0)
-        return true;
+bool StandardDescriptors(const STARTUPINFOW* startup, ChildSetup* setup) {
+    if (startup == nullptr || (startup->dwFlags & STARTF_USESTDHANDLES) == 0) return true;
     const HANDLE handles[3] = {startup->hStdInput, startup->hStdOutput, startup->hStdError};
     for (int i = 0; i < 3; ++i) {
-        if (handles[i] == nullptr || handles[i] == INVALID_HANDLE_VALUE)
-            continue;
+        if (handles[i] == nullptr || handles[i] == INVALID_HANDLE_VALUE) continue;
         auto object = LookupHandleAs<FileObject>(handles[i]);
-        if (!object)
-            return false;
+        if (!object) return false;
         setup->standard[i] = object->Fd();
     }
     return true;
@@ -204,18 +179,15 @@ bool StandardDescriptors(const STARTUPINFOW* startup, ChildSetup* setup)
 
 // Spawns `program`; 0 or an errno value.
 int Spawn(const std::string& program, std::vector<std::string>& arguments, std::vector<std::string>& environment,
-          const std::string& folder, const ChildSetup& setup, pid_t* pid)
-{
+          const std::string& folder, const ChildSetup& setup, pid_t* pid) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     for (int i = 0; i < 3; ++i) {
-        if (setup.standard[i] >= 0)
-            posix_spawn_file_actions_adddup2(&actions, setup.standard[i], i);
+        if (setup.standard[i] >= 0) posix_spawn_file_actions_adddup2(&actions, setup.standard[i], i);
     }
     // The child gets standard input, output and error only, whatever the product opened.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    if (!folder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -248,26 +220,25 @@ int Spawn(const std::string& program, std::vector<std::string>& arguments, std::
 
 BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
                     DWORD creationFlags, LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
-                    LPPROCESS_INFORMATION processInformation)
-{
+                    LPPROCESS_INFORMATION processInformation) {
     using namespace platform;
     ChildSetup setup;
     setup.newGroup = (creationFlags & CREATE_NEW_PROCESS_GROUP) != 0;
-    if ((applicationName == nullptr && commandLine == nullptr) || environment != nullptr || processInformation == nullptr ||
-        !StandardDescriptors(startupInfo, &setup)) {
+    if ((applicationName == nullptr && commandLine == nullptr) || environment != nullptr ||
+        processInformation == nullptr || !StandardDescriptors(startupInfo, &setup)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     std::wstring line = commandLine != nullptr ? std::wstring(commandLine) : BuildCommandLine({applicationName});
     std::vector<std::wstring> wideArguments = SplitCommandLine(line);
-    std::string program = Absolute(FindProgram(applicationName != nullptr ? std::wstring(applicationName) : wideArguments[0]));
+    std::string program =
+        Absolute(FindProgram(applicationName != nullptr ? std::wstring(applicationName) : wideArguments[0]));
     if (program.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
     std::vector<std::string> arguments;
-    for (const auto& argument : wideArguments)
-        arguments.push_back(ToUtf8(argument));
+    for (const auto& argument : wideArguments) arguments.push_back(ToUtf8(argument));
     std::vector<std::string> childEnvironment = ChildEnvironment(line);
     std::string folder = currentDirectory != nullptr ? ResolvePath(std::wstring_view(currentDirectory)) : std::string();
 
@@ -287,18 +258,15 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
     return TRUE;
 }
 
-BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode)
-{
+BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode) {
     return platform::ReadExitCode<platform::ProcessObject>(handle, exitCode);
 }
 
-BOOL TerminateProcess(HANDLE handle, UINT exitCode)
-{
+BOOL TerminateProcess(HANDLE handle, UINT exitCode) {
     if (auto other = std::dynamic_pointer_cast<platform::OpenedProcessObject>(platform::LookupHandle(handle)))
         return other->Kill() ? TRUE : FALSE;
     auto process = platform::LookupHandleAs<platform::ProcessObject>(handle);
-    if (!process)
-        return FALSE;
+    if (!process) return FALSE;
     {
         std::lock_guard<std::mutex> guard(platform::KernelLock());
         if (!process->MarkTerminated(exitCode)) {
@@ -311,8 +279,7 @@ BOOL TerminateProcess(HANDLE handle, UINT exitCode)
     return TRUE;
 }
 
-HANDLE OpenProcess(DWORD, BOOL, DWORD processId)
-{
+HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
     if (processId == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;

@@ -65,13 +65,10 @@ __attribute__((constructor)) void IgnoreBrokenPipesAtStart() { IgnoreBrokenPipes
 
 namespace platform {
 
-int WsaErrorFromErrno(int error)
-{
-    if (error == 0)
-        return 0;
+int WsaErrorFromErrno(int error) {
+    if (error == 0) return 0;
     for (const auto& [from, to] : kErrnoToWsa)
-        if (from == error)
-            return to;
+        if (from == error) return to;
     return WSAEINVAL;
 }
 
@@ -79,12 +76,9 @@ SOCKET OpenSocket(int family, int type, int protocol) { return socket(family, ty
 
 }  // namespace platform
 
-int WSAStartup(WORD versionRequested, LPWSADATA data)
-{
-    if (LOBYTE(versionRequested) == 0)
-        return WSAVERNOTSUPPORTED;
-    if (data == nullptr)
-        return WSAEFAULT;
+int WSAStartup(WORD versionRequested, LPWSADATA data) {
+    if (LOBYTE(versionRequested) == 0) return WSAVERNOTSUPPORTED;
+    if (data == nullptr) return WSAEFAULT;
     IgnoreBrokenPipes();
     std::memset(data, 0, sizeof *data);
     bool above = LOBYTE(versionRequested) > 2 || (LOBYTE(versionRequested) == 2 && HIBYTE(versionRequested) > 2);
@@ -99,8 +93,7 @@ int WSACleanup() { return 0; }
 
 int WSAGetLastError() { return platform::WsaErrorFromErrno(errno); }
 
-void WSASetLastError(int error)
-{
+void WSASetLastError(int error) {
     for (const auto& [from, to] : kErrnoToWsa) {
         if (to == error) {
             errno = from;
@@ -112,23 +105,20 @@ void WSASetLastError(int error)
 
 int closesocket(SOCKET s) { return close(s) == 0 ? 0 : SOCKET_ERROR; }
 
-int ioctlsocket(SOCKET s, long command, u_long* argument)
-{
+int ioctlsocket(SOCKET s, long command, u_long* argument) {
     if (argument == nullptr) {
         errno = EFAULT;
         return SOCKET_ERROR;
     }
     if (command == static_cast<long>(FIONBIO)) {
         int flags = fcntl(s, F_GETFL);
-        if (flags < 0)
-            return SOCKET_ERROR;
+        if (flags < 0) return SOCKET_ERROR;
         flags = *argument ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
         return fcntl(s, F_SETFL, flags) == 0 ? 0 : SOCKET_ERROR;
     }
     if (command == static_cast<long>(FIONREAD)) {
         int waiting = 0;
-        if (ioctl(s, FIONREAD, &waiting) != 0)
-            return SOCKET_ERROR;
+        if (ioctl(s, FIONREAD, &waiting) != 0) return SOCKET_ERROR;
         *argument = static_cast<u_long>(waiting);
         return 0;
     }
@@ -136,15 +126,13 @@ int ioctlsocket(SOCKET s, long command, u_long* argument)
     return SOCKET_ERROR;
 }
 
-int getsockopt(SOCKET s, int level, int name, char* value, int* length)
-{
+int getsockopt(SOCKET s, int level, int name, char* value, int* length) {
     if (length == nullptr || *length < 0) {
         errno = EFAULT;
         return SOCKET_ERROR;
     }
     socklen_t size = static_cast<socklen_t>(*length);
-    if (getsockopt(s, level, name, static_cast<void*>(value), &size) != 0)
-        return SOCKET_ERROR;
+    if (getsockopt(s, level, name, static_cast<void*>(value), &size) != 0) return SOCKET_ERROR;
     *length = static_cast<int>(size);
     // A pending error reads as its Winsock code, as Windows reports it.
     if (level == SOL_SOCKET && name == SO_ERROR && size >= sizeof(int)) {

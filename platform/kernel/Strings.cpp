@@ -12,8 +12,7 @@ namespace {
 int AsciiLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
 template <typename Char>
-size_t Length(const Char* text)
-{
+size_t Length(const Char* text) {
     if constexpr (sizeof(Char) == sizeof(wchar_t))
         return std::wcslen(text);
     else
@@ -22,10 +21,8 @@ size_t Length(const Char* text)
 
 // Copies `count` units of `source` (all of it for _TRUNCATE or more) after `offset` units of dest.
 template <typename Char>
-int CopySecure(Char* dest, size_t size, size_t offset, const Char* source, size_t count)
-{
-    if (dest == nullptr || size == 0)
-        return EINVAL;
+int CopySecure(Char* dest, size_t size, size_t offset, const Char* source, size_t count) {
+    if (dest == nullptr || size == 0) return EINVAL;
     if (source == nullptr) {
         dest[0] = 0;
         return EINVAL;
@@ -49,13 +46,10 @@ int CopySecure(Char* dest, size_t size, size_t offset, const Char* source, size_
 }
 
 template <typename Char>
-int Append(Char* dest, size_t size, const Char* source)
-{
-    if (dest == nullptr || size == 0)
-        return EINVAL;
+int Append(Char* dest, size_t size, const Char* source) {
+    if (dest == nullptr || size == 0) return EINVAL;
     size_t used = 0;
-    while (used < size && dest[used] != 0)
-        ++used;
+    while (used < size && dest[used] != 0) ++used;
     if (used == size) {
         dest[0] = 0;
         return EINVAL;  // not terminated within its size
@@ -67,26 +61,22 @@ int Append(Char* dest, size_t size, const Char* source)
 
 int _stricmp(const char* a, const char* b) { return _strnicmp(a, b, static_cast<size_t>(-1)); }
 
-int _strnicmp(const char* a, const char* b, size_t count)
-{
+int _strnicmp(const char* a, const char* b, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         int x = AsciiLower(static_cast<unsigned char>(a[i]));
         int y = AsciiLower(static_cast<unsigned char>(b[i]));
-        if (x != y || x == 0)
-            return x - y;
+        if (x != y || x == 0) return x - y;
     }
     return 0;
 }
 
 int _wcsicmp(const wchar_t* a, const wchar_t* b) { return _wcsnicmp(a, b, static_cast<size_t>(-1)); }
 
-int _wcsnicmp(const wchar_t* a, const wchar_t* b, size_t count)
-{
+int _wcsnicmp(const wchar_t* a, const wchar_t* b, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         wchar_t x = platform::LowerCase(a[i]);
         wchar_t y = platform::LowerCase(b[i]);
-        if (x != y || x == 0)
-            return x < y ? -1 : (x > y ? 1 : 0);
+        if (x != y || x == 0) return x < y ? -1 : (x > y ? 1 : 0);
     }
     return 0;
 }
@@ -101,8 +91,7 @@ int64_t _atoi64(const char* text) { return text ? static_cast<int64_t>(std::strt
 
 int wcscpy_s(wchar_t* dest, size_t size, const wchar_t* source) { return CopySecure(dest, size, 0, source, size); }
 
-int wcsncpy_s(wchar_t* dest, size_t size, const wchar_t* source, size_t count)
-{
+int wcsncpy_s(wchar_t* dest, size_t size, const wchar_t* source, size_t count) {
     return CopySecure(dest, size, 0, source, count);
 }
 
@@ -110,8 +99,7 @@ int wcscat_s(wchar_t* dest, size_t size, const wchar_t* source) { return Append(
 
 int strcpy_s(char* dest, size_t size, const char* source) { return CopySecure(dest, size, 0, source, size); }
 
-int strncpy_s(char* dest, size_t size, const char* source, size_t count)
-{
+int strncpy_s(char* dest, size_t size, const char* source, size_t count) {
     return CopySecure(dest, size, 0, source, count);
 }
 

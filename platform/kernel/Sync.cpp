@@ -3,8 +3,7 @@
 
 #include "platform/Win32Kernel.h"
 
-void InitializeCriticalSection(LPCRITICAL_SECTION section)
-{
+void InitializeCriticalSection(LPCRITICAL_SECTION section) {
     pthread_mutexattr_t attributes;
     pthread_mutexattr_init(&attributes);
     pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
@@ -12,16 +11,14 @@ void InitializeCriticalSection(LPCRITICAL_SECTION section)
     pthread_mutexattr_destroy(&attributes);
 }
 
-BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION section, DWORD)
-{
+BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION section, DWORD) {
     InitializeCriticalSection(section);
     return TRUE;
 }
 
 void EnterCriticalSection(LPCRITICAL_SECTION section) { pthread_mutex_lock(&section->mutex); }
 
-BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section)
-{
+BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
     return pthread_mutex_trylock(&section->mutex) == 0 ? TRUE : FALSE;
 }
 
@@ -33,18 +30,15 @@ LONG InterlockedIncrement(LONG volatile* value) { return __atomic_add_fetch(valu
 
 LONG InterlockedDecrement(LONG volatile* value) { return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST); }
 
-LONG InterlockedExchange(LONG volatile* target, LONG value)
-{
+LONG InterlockedExchange(LONG volatile* target, LONG value) {
     return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);
 }
 
-LONG InterlockedExchangeAdd(LONG volatile* target, LONG value)
-{
+LONG InterlockedExchangeAdd(LONG volatile* target, LONG value) {
     return __atomic_fetch_add(target, value, __ATOMIC_SEQ_CST);
 }
 
-LONG InterlockedCompareExchange(LONG volatile* target, LONG exchange, LONG comparand)
-{
+LONG InterlockedCompareExchange(LONG volatile* target, LONG exchange, LONG comparand) {
     __atomic_compare_exchange_n(target, &comparand, exchange, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
     return comparand;
 }

@@ -22,8 +22,7 @@ public:
         : m_start(start), m_parameter(parameter), m_suspendCount(suspended ? 1 : 0) {}
 
     // Runs on the new thread: waits while suspended, runs the routine, then signals the end.
-    void Run()
-    {
+    void Run() {
         {
             std::unique_lock<std::mutex> lock(KernelLock());
             m_threadId = CurrentThreadId();
@@ -37,18 +36,15 @@ public:
     }
 
     // Under the kernel lock.
-    DWORD WaitForId(std::unique_lock<std::mutex>& lock)
-    {
+    DWORD WaitForId(std::unique_lock<std::mutex>& lock) {
         m_started.wait(lock, [this] { return m_threadId != 0; });
         return m_threadId;
     }
 
     // Under the kernel lock: the previous suspend count.
-    DWORD Resume()
-    {
+    DWORD Resume() {
         DWORD previous = m_suspendCount;
-        if (m_suspendCount > 0 && --m_suspendCount == 0)
-            m_started.notify_all();
+        if (m_suspendCount > 0 && --m_suspendCount == 0) m_started.notify_all();
         return previous;
     }
 
@@ -60,8 +56,7 @@ private:
     std::condition_variable m_started;
 };
 
-void* ThreadEntry(void* argument)
-{
+void* ThreadEntry(void* argument) {
     auto* holder = static_cast<std::shared_ptr<ThreadObject>*>(argument);
     std::shared_ptr<ThreadObject> thread = std::move(*holder);
     delete holder;
@@ -70,8 +65,7 @@ void* ThreadEntry(void* argument)
 }
 
 // The stack size asked for, within what pthreads accepts, rounded up to whole pages.
-size_t StackSize(SIZE_T requested)
-{
+size_t StackSize(SIZE_T requested) {
     size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     const size_t minimum = static_cast<size_t>(PTHREAD_STACK_MIN);
     size_t size = requested < minimum ? minimum : requested;
@@ -82,8 +76,7 @@ size_t StackSize(SIZE_T requested)
 }  // namespace platform
 
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
-                    DWORD creationFlags, LPDWORD threadId)
-{
+                    DWORD creationFlags, LPDWORD threadId) {
     using namespace platform;
     if (start == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -93,8 +86,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stackSize, LPTHREAD_START_ROUT
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    if (stackSize != 0)
-        pthread_attr_setstacksize(&attributes, StackSize(stackSize));
+    if (stackSize != 0) pthread_attr_setstacksize(&attributes, StackSize(stackSize));
     pthread_t id;
     auto* holder = new std::shared_ptr<ThreadObject>(thread);
     int error = pthread_create(&id, &attributes, ThreadEntry, holder);
@@ -118,8 +110,7 @@ struct BeginThreadArguments {
     void* parameter;
 };
 
-DWORD BeginThreadEntry(LPVOID argument)
-{
+DWORD BeginThreadEntry(LPVOID argument) {
     BeginThreadArguments arguments = *static_cast<BeginThreadArguments*>(argument);
     delete static_cast<BeginThreadArguments*>(argument);
     return arguments.start(arguments.parameter);
@@ -128,10 +119,8 @@ DWORD BeginThreadEntry(LPVOID argument)
 }  // namespace
 
 uintptr_t _beginthreadex(void*, unsigned stackSize, unsigned (*start)(void*), void* parameter, unsigned initFlags,
-                         unsigned* threadId)
-{
-    if (start == nullptr)
-        return 0;
+                         unsigned* threadId) {
+    if (start == nullptr) return 0;
     auto* arguments = new BeginThreadArguments{start, parameter};
     DWORD id = 0;
     HANDLE handle = CreateThread(nullptr, stackSize, BeginThreadEntry, arguments, initFlags, &id);
@@ -139,22 +128,18 @@ uintptr_t _beginthreadex(void*, unsigned stackSize, unsigned (*start)(void*), vo
         delete arguments;
         return 0;
     }
-    if (threadId != nullptr)
-        *threadId = id;
+    if (threadId != nullptr) *threadId = id;
     return reinterpret_cast<uintptr_t>(handle);
 }
 
-DWORD ResumeThread(HANDLE handle)
-{
+DWORD ResumeThread(HANDLE handle) {
     auto thread = platform::LookupHandleAs<platform::ThreadObject>(handle);
-    if (!thread)
-        return static_cast<DWORD>(-1);
+    if (!thread) return static_cast<DWORD>(-1);
     std::lock_guard<std::mutex> guard(platform::KernelLock());
     return thread->Resume();
 }
 
-BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode)
-{
+BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode) {
     return platform::ReadExitCode<platform::ThreadObject>(handle, exitCode);
 }
 
@@ -162,23 +147,20 @@ DWORD GetCurrentThreadId() { return platform::CurrentThreadId(); }
 
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 
-void Sleep(DWORD milliseconds)
-{
+void Sleep(DWORD milliseconds) {
     if (milliseconds == 0) {
         sched_yield();
         return;
     }
     if (milliseconds == INFINITE) {
-        for (;;)
-            pause();
+        for (;;) pause();
     }
     timespec remaining{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
     while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
     }
 }
 
-BOOL SwitchToThread()
-{
+BOOL SwitchToThread() {
     sched_yield();
     return TRUE;
 }

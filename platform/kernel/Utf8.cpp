@@ -6,22 +6,16 @@ namespace {
 constexpr wchar_t kReplacement = 0xFFFD;
 
 // Length of a sequence by its lead byte, 0 for a byte that cannot lead.
-int SequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
+int SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
     return 0;
 }
 
 // The allowed range of the second byte, which excludes overlong forms, surrogates and > U+10FFFF.
-bool SecondByteFits(unsigned char lead, unsigned char second)
-{
+bool SecondByteFits(unsigned char lead, unsigned char second) {
     unsigned char low = 0x80, high = 0xBF;
     if (lead == 0xE0)
         low = 0xA0;
@@ -34,8 +28,7 @@ bool SecondByteFits(unsigned char lead, unsigned char second)
     return second >= low && second <= high;
 }
 
-void AppendUtf8(std::string* out, char32_t c)
-{
+void AppendUtf8(std::string* out, char32_t c) {
     if (c < 0x80) {
         *out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -55,8 +48,7 @@ void AppendUtf8(std::string* out, char32_t c)
 
 }  // namespace
 
-std::wstring DecodeUtf8(std::string_view text, bool* invalid)
-{
+std::wstring DecodeUtf8(std::string_view text, bool* invalid) {
     std::wstring out;
     out.reserve(text.size());
     size_t i = 0;
@@ -74,8 +66,7 @@ std::wstring DecodeUtf8(std::string_view text, bool* invalid)
         while (length > 0 && taken < length && i + taken < text.size()) {
             auto next = static_cast<unsigned char>(text[i + taken]);
             bool fits = taken == 1 ? SecondByteFits(lead, next) : (next >= 0x80 && next <= 0xBF);
-            if (!fits)
-                break;
+            if (!fits) break;
             value = (value << 6) | (next & 0x3F);
             ++taken;
         }
@@ -90,8 +81,7 @@ std::wstring DecodeUtf8(std::string_view text, bool* invalid)
     return out;
 }
 
-std::string EncodeUtf8(std::wstring_view text, bool* invalid)
-{
+std::string EncodeUtf8(std::wstring_view text, bool* invalid) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {

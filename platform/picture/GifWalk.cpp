@@ -13,8 +13,7 @@ public:
     bool has(size_t n) const { return m_size - m_at >= n; }
     unsigned char byte(size_t offset) const { return m_bytes[m_at + offset]; }
     int word(size_t offset) const { return byte(offset) | byte(offset + 1) << 8; }
-    bool skip(size_t n)
-    {
+    bool skip(size_t n) {
         if (!has(n)) return false;
         m_at += n;
         return true;
@@ -22,8 +21,7 @@ public:
     // A colour table follows when bit 7 of `flags` is set.
     bool skipColourTable(unsigned char flags) { return !(flags & 0x80) || skip(3u << ((flags & 7) + 1)); }
     // Data sub-blocks up to and including the zero-length terminator.
-    bool skipSubBlocks()
-    {
+    bool skipSubBlocks() {
         while (has(1)) {
             size_t length = byte(0);
             if (!skip(1 + length)) return false;
@@ -42,8 +40,7 @@ private:
 }  // namespace
 
 GifEnd WalkGif(const unsigned char* bytes, size_t size, int* screenWidth, int* screenHeight,
-               const std::function<bool(const GifImage&)>& image)
-{
+               const std::function<bool(const GifImage&)>& image) {
     GifReader gif(bytes, size);
     if (!gif.has(13) || (memcmp(bytes, "GIF87a", 6) != 0 && memcmp(bytes, "GIF89a", 6) != 0)) return GifEnd::Damaged;
     *screenWidth = gif.word(6);
@@ -73,8 +70,7 @@ GifEnd WalkGif(const unsigned char* bytes, size_t size, int* screenWidth, int* s
                 return GifEnd::Damaged;
             break;
         }
-        default:
-            return GifEnd::Stray;
+        default: return GifEnd::Stray;
         }
     }
     return GifEnd::Cut;

@@ -21,8 +21,7 @@ int LittleEndian16(const unsigned char* p) { return p[0] | p[1] << 8; }
 // Sizes past what an int holds are kept as the largest int, which no bound lets through.
 int Clamp(long long value) { return static_cast<int>(std::min<long long>(value, INT32_MAX)); }
 
-bool ReadPng(const unsigned char* bytes, size_t size, PictureHeader* header)
-{
+bool ReadPng(const unsigned char* bytes, size_t size, PictureHeader* header) {
     static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size < 24 || memcmp(bytes, signature, sizeof signature) != 0 || memcmp(bytes + 12, "IHDR", 4) != 0)
         return false;
@@ -32,8 +31,7 @@ bool ReadPng(const unsigned char* bytes, size_t size, PictureHeader* header)
 }
 
 // The first start-of-frame segment (SOF0 to SOF15 but DHT, JPG and DAC) gives the size.
-bool ReadJpeg(const unsigned char* bytes, size_t size, PictureHeader* header)
-{
+bool ReadJpeg(const unsigned char* bytes, size_t size, PictureHeader* header) {
     if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
     size_t at = 2;
     while (at + 1 < size) {
@@ -62,8 +60,7 @@ bool ReadJpeg(const unsigned char* bytes, size_t size, PictureHeader* header)
 
 // BITMAPCOREHEADER (16-bit sides) or any of the longer info headers (32-bit sides; a negative
 // height is a top-down picture).
-bool ReadBmp(const unsigned char* bytes, size_t size, PictureHeader* header)
-{
+bool ReadBmp(const unsigned char* bytes, size_t size, PictureHeader* header) {
     if (size < 26 || bytes[0] != 'B' || bytes[1] != 'M') return false;
     int32_t infoSize = LittleEndian32(bytes + 14);
     if (infoSize == 12) {
@@ -79,8 +76,7 @@ bool ReadBmp(const unsigned char* bytes, size_t size, PictureHeader* header)
     return true;
 }
 
-bool ReadGif(const unsigned char* bytes, size_t size, PictureHeader* header)
-{
+bool ReadGif(const unsigned char* bytes, size_t size, PictureHeader* header) {
     if (size < 13 || (memcmp(bytes, "GIF87a", 6) != 0 && memcmp(bytes, "GIF89a", 6) != 0)) return false;
     // A block cut by the end of the bytes ends the walk and the decoder alike, so the images before
     // it are what is checked. A stray byte ends the walk but not the decoder, which skips it and
@@ -98,8 +94,7 @@ bool ReadGif(const unsigned char* bytes, size_t size, PictureHeader* header)
 
 }  // namespace
 
-bool ReadPictureHeader(const unsigned char* bytes, size_t size, PictureHeader* header)
-{
+bool ReadPictureHeader(const unsigned char* bytes, size_t size, PictureHeader* header) {
     *header = PictureHeader{};
     if (!bytes) return false;
     struct Reader {
@@ -122,31 +117,30 @@ bool ReadPictureHeader(const unsigned char* bytes, size_t size, PictureHeader* h
     return false;
 }
 
-bool PictureFits(const PictureHeader& header)
-{
+bool PictureFits(const PictureHeader& header) {
     auto sideFits = [](int side) { return side > 0 && side <= kMaxPictureSide; };
     return header.format != PictureFormat::Unknown && sideFits(header.width) && sideFits(header.height) &&
-           static_cast<long long>(header.width) * header.height <= kMaxPicturePixels && header.frames <= kMaxPictureFrames &&
-           header.framePixels <= kMaxPictureFramePixels && header.largestFrameSide <= kMaxPictureSide;
+           static_cast<long long>(header.width) * header.height <= kMaxPicturePixels &&
+           header.frames <= kMaxPictureFrames && header.framePixels <= kMaxPictureFramePixels &&
+           header.largestFrameSide <= kMaxPictureSide;
 }
 
-bool CheckPicture(const unsigned char* bytes, size_t size, const char* source, PictureHeader* header)
-{
+bool CheckPicture(const unsigned char* bytes, size_t size, const char* source, PictureHeader* header) {
     if (!ReadPictureHeader(bytes, size, header)) {
-        g_log(kPictureLogDomain, G_LOG_LEVEL_MESSAGE, "picture refused (%s): not a PNG, JPEG, BMP or GIF of a readable size", source);
+        g_log(kPictureLogDomain, G_LOG_LEVEL_MESSAGE,
+              "picture refused (%s): not a PNG, JPEG, BMP or GIF of a readable size", source);
         return false;
     }
     if (!PictureFits(*header)) {
-        g_log(kPictureLogDomain, G_LOG_LEVEL_MESSAGE, "picture refused (%s): %s of %dx%d, %d images, larger than %dx%d", source,
-                  PictureFormatName(header->format), header->width, header->height, header->frames, kMaxPictureSide,
-                  kMaxPictureSide);
+        g_log(kPictureLogDomain, G_LOG_LEVEL_MESSAGE, "picture refused (%s): %s of %dx%d, %d images, larger than %dx%d",
+              source, PictureFormatName(header->format), header->width, header->height, header->frames, kMaxPictureSide,
+              kMaxPictureSide);
         return false;
     }
     return true;
 }
 
-const char* PictureFormatName(PictureFormat format)
-{
+const char* PictureFormatName(PictureFormat format) {
     switch (format) {
     case PictureFormat::Png: return "png";
     case PictureFormat::Jpeg: return "jpeg";

@@ -21,31 +21,25 @@ struct Host {
     BrowserEvents events;
 };
 
-Host* hostOf(HWND hwnd)
-{
-    return static_cast<Host*>(GetPropW(hwnd, kHostProperty));
-}
+Host* hostOf(HWND hwnd) { return static_cast<Host*>(GetPropW(hwnd, kHostProperty)); }
 
 struct StorageFolders {
     std::string data;
     std::string cache;
 };
 
-StorageFolders& storageFolders()
-{
+StorageFolders& storageFolders() {
     static StorageFolders folders;
     return folders;
 }
 
 // The folder and the levels it needs, each of the user alone.
-bool makePrivateFolder(const std::string& folder)
-{
+bool makePrivateFolder(const std::string& folder) {
     return g_mkdir_with_parents(folder.c_str(), 0700) == 0 && chmod(folder.c_str(), 0700) == 0;
 }
 
 // Every host's context but a no-cache one: on disk only in the folders given, else in memory.
-WebKitWebContext* sharedContext()
-{
+WebKitWebContext* sharedContext() {
     static WebKitWebContext* const context = [] {
         const StorageFolders& folders = storageFolders();
         if (folders.data.empty() || !makePrivateFolder(folders.data) || !makePrivateFolder(folders.cache)) {
@@ -68,8 +62,7 @@ WebKitWebContext* sharedContext()
 // Keeps the view over the host's rectangle, in the top-level window's client coordinates, cut at
 // the top-level's client area as a child window is: a view reaching past it would make the layer
 // larger than the window, and GTK would then place the layer, view and all, off by a pixel.
-void place(Host* host)
-{
+void place(Host* host) {
     HWND top = GetAncestor(host->hwnd, GA_ROOT);
     GtkFixed* layer = window::WidgetLayer(top);
     if (!layer || !host->view) return;
@@ -90,14 +83,12 @@ void place(Host* host)
     gtk_widget_set_visible(host->view, IsWindowVisible(host->hwnd));
 }
 
-std::wstring uriOf(WebKitWebView* view)
-{
+std::wstring uriOf(WebKitWebView* view) {
     const gchar* uri = webkit_web_view_get_uri(view);
     return uri ? ToWide(uri) : std::wstring();
 }
 
-void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
-{
+void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     auto* host = static_cast<Host*>(data);
     if (!host->events.load) return;
     switch (event) {
@@ -108,33 +99,24 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
     }
 }
 
-gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer data)
-{
+gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer data) {
     auto* host = static_cast<Host*>(data);
     if (host->events.load) host->events.load(LoadState::Failed, uri ? ToWide(uri) : std::wstring());
     return FALSE;
 }
 
-void showPopup(WebKitWebView*, gpointer window)
-{
-    gtk_widget_show_all(GTK_WIDGET(window));
-}
+void showPopup(WebKitWebView*, gpointer window) { gtk_widget_show_all(GTK_WIDGET(window)); }
 
-void closePopup(WebKitWebView*, gpointer window)
-{
-    gtk_widget_destroy(GTK_WIDGET(window));
-}
+void closePopup(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
 
-void titlePopup(WebKitWebView* view, GParamSpec*, gpointer window)
-{
+void titlePopup(WebKitWebView* view, GParamSpec*, gpointer window) {
     const gchar* title = webkit_web_view_get_title(view);
     gtk_window_set_title(GTK_WINDOW(window), title ? title : "");
 }
 
 // The control's own answer to a new-window request: a plain top-level window with a view related
 // to the opener (same session), shown when the page is ready.
-GtkWidget* openPopup(WebKitWebView* opener)
-{
+GtkWidget* openPopup(WebKitWebView* opener) {
     constexpr int kPopupWidth = 800;
     constexpr int kPopupHeight = 600;
     GtkWidget* view = webkit_web_view_new_with_related_view(opener);
@@ -147,8 +129,7 @@ GtkWidget* openPopup(WebKitWebView* opener)
     return view;
 }
 
-GtkWidget* onCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer data)
-{
+GtkWidget* onCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
     auto* host = static_cast<Host*>(data);
     if (!host->events.newWindow) return openPopup(view);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
@@ -158,8 +139,7 @@ GtkWidget* onCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointe
     return nullptr;  // no second view: the host decides what a new window means
 }
 
-std::string escapeHtml(const std::string& text)
-{
+std::string escapeHtml(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
@@ -174,8 +154,7 @@ std::string escapeHtml(const std::string& text)
     return out;
 }
 
-std::string decodeField(const std::string& text)
-{
+std::string decodeField(const std::string& text) {
     gchar* plus = g_strdup(text.c_str());
     for (gchar* p = plus; *p; ++p) {
         if (*p == '+') *p = ' ';
@@ -187,8 +166,7 @@ std::string decodeField(const std::string& text)
     return out;
 }
 
-void attachView(Host* host, GtkWidget* view)
-{
+void attachView(Host* host, GtkWidget* view) {
     host->view = view;
     g_object_ref_sink(view);
     g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), host);
@@ -197,16 +175,14 @@ void attachView(Host* host, GtkWidget* view)
     place(host);
 }
 
-void detachView(Host* host)
-{
+void detachView(Host* host) {
     g_signal_handlers_disconnect_by_data(host->view, host);
     if (GtkWidget* parent = gtk_widget_get_parent(host->view)) gtk_container_remove(GTK_CONTAINER(parent), host->view);
     g_object_unref(host->view);
     host->view = nullptr;
 }
 
-LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Host* host = hostOf(hwnd);
     switch (msg) {
     case WM_CREATE: {
@@ -238,8 +214,7 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-bool RegisterBrowserClass()
-{
+bool RegisterBrowserClass() {
     static const bool registered = [] {
         WNDCLASSW wc{};
         wc.lpfnWndProc = HostProc;
@@ -250,18 +225,15 @@ bool RegisterBrowserClass()
     return registered;
 }
 
-void SetStorageFolders(const std::string& dataFolder, const std::string& cacheFolder)
-{
+void SetStorageFolders(const std::string& dataFolder, const std::string& cacheFolder) {
     storageFolders() = {dataFolder, cacheFolder};
 }
 
-void SetBrowserEvents(HWND hwnd, BrowserEvents events)
-{
+void SetBrowserEvents(HWND hwnd, BrowserEvents events) {
     if (Host* host = hostOf(hwnd)) host->events = std::move(events);
 }
 
-bool SetNoCache(HWND hwnd)
-{
+bool SetNoCache(HWND hwnd) {
     Host* host = hostOf(hwnd);
     if (!host) return false;
     WebKitWebContext* context = webkit_web_context_new_ephemeral();
@@ -272,8 +244,7 @@ bool SetNoCache(HWND hwnd)
     return true;
 }
 
-bool Navigate(HWND hwnd, const std::wstring& address, const Headers& headers)
-{
+bool Navigate(HWND hwnd, const std::wstring& address, const Headers& headers) {
     Host* host = hostOf(hwnd);
     if (!host) return false;
     WebKitURIRequest* request = webkit_uri_request_new(ToUtf8(address).c_str());
@@ -286,12 +257,11 @@ bool Navigate(HWND hwnd, const std::wstring& address, const Headers& headers)
     return true;
 }
 
-bool PostForm(HWND hwnd, const std::wstring& address, const std::string& fields)
-{
+bool PostForm(HWND hwnd, const std::wstring& address, const std::string& fields) {
     Host* host = hostOf(hwnd);
     if (!host) return false;
-    std::string html = "<!DOCTYPE html><html><body><form id=\"f\" method=\"post\" action=\"" +
-                       escapeHtml(ToUtf8(address)) + "\">";
+    std::string html =
+        "<!DOCTYPE html><html><body><form id=\"f\" method=\"post\" action=\"" + escapeHtml(ToUtf8(address)) + "\">";
     size_t start = 0;
     while (start < fields.size()) {
         size_t end = fields.find('&', start);
@@ -310,8 +280,7 @@ bool PostForm(HWND hwnd, const std::wstring& address, const std::string& fields)
     return true;
 }
 
-std::wstring CurrentAddress(HWND hwnd)
-{
+std::wstring CurrentAddress(HWND hwnd) {
     Host* host = hostOf(hwnd);
     return host ? uriOf(WEBKIT_WEB_VIEW(host->view)) : std::wstring();
 }

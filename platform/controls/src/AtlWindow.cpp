@@ -20,10 +20,7 @@ struct Chain {
     std::vector<CWindowImplCore*> layers;  // the first subclasser first
 };
 
-Chain* chainOf(HWND hwnd)
-{
-    return static_cast<Chain*>(GetPropW(hwnd, kChainProperty));
-}
+Chain* chainOf(HWND hwnd) { return static_cast<Chain*>(GetPropW(hwnd, kChainProperty)); }
 
 // The object being created on this thread, bound at the first message of its window.
 thread_local CWindowImplCore* t_creating = nullptr;
@@ -32,8 +29,7 @@ thread_local CDialogImplCore* t_creatingDialog = nullptr;
 thread_local HWND t_nextWindow = nullptr;
 thread_local size_t t_nextLayer = 0;
 
-void addLayer(HWND hwnd, CWindowImplCore* layer)
-{
+void addLayer(HWND hwnd, CWindowImplCore* layer) {
     Chain* chain = chainOf(hwnd);
     if (!chain) {
         chain = new Chain();
@@ -43,8 +39,7 @@ void addLayer(HWND hwnd, CWindowImplCore* layer)
 }
 
 // Takes a layer out; the layer above it now passes messages to what this one passed them to.
-void removeLayer(HWND hwnd, CWindowImplCore* layer)
-{
+void removeLayer(HWND hwnd, CWindowImplCore* layer) {
     Chain* chain = chainOf(hwnd);
     if (!chain) return;
     auto& layers = chain->layers;
@@ -58,8 +53,7 @@ void removeLayer(HWND hwnd, CWindowImplCore* layer)
     }
 }
 
-void registerImplClass(LPCWSTR name)
-{
+void registerImplClass(LPCWSTR name) {
     WNDCLASSEXW existing{};
     if (GetClassInfoExW(nullptr, name, &existing)) return;
     WNDCLASSEXW wc{};
@@ -75,8 +69,7 @@ void registerImplClass(LPCWSTR name)
 }  // namespace
 
 struct ImplDispatch {
-    static LRESULT run(CWindowImplCore* layer, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-    {
+    static LRESULT run(CWindowImplCore* layer, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         MSG current{hwnd, msg, wParam, lParam, 0, {}};
         const MSG* saved = layer->m_pCurrentMsg;
         layer->m_pCurrentMsg = &current;
@@ -95,33 +88,24 @@ struct ImplDispatch {
 };
 
 HWND CWindow::Create(LPCWSTR className, HWND parent, const RECT& rect, LPCWSTR name, DWORD style, DWORD exStyle,
-                     UINT id, LPVOID param)
-{
+                     UINT id, LPVOID param) {
     m_hWnd = ::CreateWindowExW(exStyle, className, name, style, rect.left, rect.top, rect.right - rect.left,
                                rect.bottom - rect.top, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
                                nullptr, param);
     return m_hWnd;
 }
 
-BOOL CWindow::DestroyWindow()
-{
+BOOL CWindow::DestroyWindow() {
     if (!::DestroyWindow(m_hWnd)) return FALSE;
     m_hWnd = nullptr;
     return TRUE;
 }
 
-BOOL CWindow::ModifyStyle(DWORD remove, DWORD add, UINT flags)
-{
-    return modifyLong(GWL_STYLE, remove, add, flags);
-}
+BOOL CWindow::ModifyStyle(DWORD remove, DWORD add, UINT flags) { return modifyLong(GWL_STYLE, remove, add, flags); }
 
-BOOL CWindow::ModifyStyleEx(DWORD remove, DWORD add, UINT flags)
-{
-    return modifyLong(GWL_EXSTYLE, remove, add, flags);
-}
+BOOL CWindow::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) { return modifyLong(GWL_EXSTYLE, remove, add, flags); }
 
-BOOL CWindow::modifyLong(int index, DWORD remove, DWORD add, UINT flags)
-{
+BOOL CWindow::modifyLong(int index, DWORD remove, DWORD add, UINT flags) {
     auto style = static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, index));
     DWORD next = (style & ~remove) | add;
     if (next == style) return FALSE;
@@ -130,27 +114,23 @@ BOOL CWindow::modifyLong(int index, DWORD remove, DWORD add, UINT flags)
     return TRUE;
 }
 
-BOOL CWindow::ClientToScreen(LPRECT rect) const
-{
+BOOL CWindow::ClientToScreen(LPRECT rect) const {
     ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<LPPOINT>(rect), 2);
     return TRUE;
 }
 
-BOOL CWindow::ScreenToClient(LPRECT rect) const
-{
+BOOL CWindow::ScreenToClient(LPRECT rect) const {
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(rect), 2);
     return TRUE;
 }
 
-std::wstring CWindow::GetWindowText() const
-{
+std::wstring CWindow::GetWindowText() const {
     std::wstring text(static_cast<size_t>(GetWindowTextLength()) + 1, L'\0');
     text.resize(static_cast<size_t>(::GetWindowTextW(m_hWnd, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
-CWindowImplCore::~CWindowImplCore()
-{
+CWindowImplCore::~CWindowImplCore() {
     // A window that outlives its object goes on with the procedure it had before.
     HWND hwnd = m_bound;
     if (!hwnd || !::IsWindow(hwnd)) return;
@@ -163,8 +143,7 @@ CWindowImplCore::~CWindowImplCore()
     removeLayer(hwnd, this);
 }
 
-LRESULT CALLBACK CWindowImplCore::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK CWindowImplCore::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Chain* chain = chainOf(hwnd);
     if (!chain && t_creating) {
         CWindowImplCore* layer = t_creating;
@@ -182,8 +161,7 @@ LRESULT CALLBACK CWindowImplCore::WindowProc(HWND hwnd, UINT msg, WPARAM wParam,
     return ImplDispatch::run(chain->layers[index], hwnd, msg, wParam, lParam);
 }
 
-BOOL CWindowImplCore::subclass(HWND hwnd)
-{
+BOOL CWindowImplCore::subclass(HWND hwnd) {
     if (handle() || !::IsWindow(hwnd)) return FALSE;
     setHandle(hwnd);
     addLayer(hwnd, this);
@@ -192,8 +170,7 @@ BOOL CWindowImplCore::subclass(HWND hwnd)
     return TRUE;
 }
 
-HWND CWindowImplCore::unsubclass()
-{
+HWND CWindowImplCore::unsubclass() {
     HWND hwnd = handle();
     Chain* chain = hwnd ? chainOf(hwnd) : nullptr;
     if (!chain || chain->layers.back() != this ||
@@ -207,9 +184,8 @@ HWND CWindowImplCore::unsubclass()
     return hwnd;
 }
 
-HWND CWindowImplCore::create(LPCWSTR className, HWND parent, const RECT& rect, LPCWSTR name, DWORD style,
-                             DWORD exStyle, UINT id, LPVOID param)
-{
+HWND CWindowImplCore::create(LPCWSTR className, HWND parent, const RECT& rect, LPCWSTR name, DWORD style, DWORD exStyle,
+                             UINT id, LPVOID param) {
     if (handle()) return nullptr;
     registerImplClass(className);
     m_pfnSuperWindowProc = ::DefWindowProcW;
@@ -222,15 +198,15 @@ HWND CWindowImplCore::create(LPCWSTR className, HWND parent, const RECT& rect, L
     return hwnd;
 }
 
-LRESULT CWindowImplCore::callSuper(UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CWindowImplCore::callSuper(UINT msg, WPARAM wParam, LPARAM lParam) {
     HWND hwnd = handle();
     if (!hwnd && m_pCurrentMsg) hwnd = m_pCurrentMsg->hwnd;
     if (m_pfnSuperWindowProc == WindowProc) {
         Chain* chain = chainOf(hwnd);
         if (!chain) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
         auto at = std::find(chain->layers.begin(), chain->layers.end(), this);
-        if (at == chain->layers.begin() || at == chain->layers.end()) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+        if (at == chain->layers.begin() || at == chain->layers.end())
+            return ::DefWindowProcW(hwnd, msg, wParam, lParam);
         t_nextWindow = hwnd;
         t_nextLayer = static_cast<size_t>(at - chain->layers.begin()) - 1;
     }
@@ -239,14 +215,12 @@ LRESULT CWindowImplCore::callSuper(UINT msg, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-CDialogImplCore::~CDialogImplCore()
-{
+CDialogImplCore::~CDialogImplCore() {
     HWND hwnd = m_bound;
     if (hwnd && GetPropW(hwnd, kDialogProperty) == this) RemovePropW(hwnd, kDialogProperty);
 }
 
-INT_PTR CALLBACK CDialogImplCore::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR CALLBACK CDialogImplCore::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* dialog = static_cast<CDialogImplCore*>(GetPropW(hwnd, kDialogProperty));
     if (!dialog && t_creatingDialog) {
         dialog = t_creatingDialog;
@@ -269,8 +243,7 @@ INT_PTR CALLBACK CDialogImplCore::DialogProc(HWND hwnd, UINT msg, WPARAM wParam,
     return handled;
 }
 
-HWND CDialogImplCore::create(int templateId, HWND parent, LPARAM param)
-{
+HWND CDialogImplCore::create(int templateId, HWND parent, LPARAM param) {
     if (handle()) return nullptr;
     t_creatingDialog = this;
     HWND hwnd = ::CreateDialogParamW(nullptr, MAKEINTRESOURCEW(templateId), parent, DialogProc, param);
@@ -278,8 +251,7 @@ HWND CDialogImplCore::create(int templateId, HWND parent, LPARAM param)
     return hwnd;
 }
 
-INT_PTR CDialogImplCore::doModal(int templateId, HWND parent, LPARAM param)
-{
+INT_PTR CDialogImplCore::doModal(int templateId, HWND parent, LPARAM param) {
     if (handle()) return -1;
     t_creatingDialog = this;
     INT_PTR result = ::DialogBoxParamW(nullptr, MAKEINTRESOURCEW(templateId), parent, DialogProc, param);

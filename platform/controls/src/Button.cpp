@@ -7,25 +7,13 @@ namespace platform::controls {
 
 namespace {
 
-UINT kind(HWND hwnd)
-{
-    return static_cast<UINT>(GetWindowLongW(hwnd, GWL_STYLE)) & BS_TYPEMASK;
-}
+UINT kind(HWND hwnd) { return static_cast<UINT>(GetWindowLongW(hwnd, GWL_STYLE)) & BS_TYPEMASK; }
 
-bool isRadio(UINT k)
-{
-    return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON;
-}
+bool isRadio(UINT k) { return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON; }
 
-bool isCheck(UINT k)
-{
-    return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE;
-}
+bool isCheck(UINT k) { return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE; }
 
-bool startsGroup(HWND hwnd)
-{
-    return (GetWindowLongW(hwnd, GWL_STYLE) & WS_GROUP) != 0;
-}
+bool startsGroup(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_STYLE) & WS_GROUP) != 0; }
 
 }  // namespace
 
@@ -33,15 +21,16 @@ class Button {
 public:
     explicit Button(HWND hwnd) : m_hwnd(hwnd) {}
 
-    bool handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
-    {
+    bool handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
         if (HandleFont(m_hwnd, &m_font, msg, wParam, lParam, result)) return true;
         switch (msg) {
         case WM_PAINT: paint(); return true;
         case WM_ERASEBKGND: *result = 1; return true;
         case BM_GETCHECK: *result = m_check; return true;
         case BM_SETCHECK: setCheck(static_cast<int>(wParam)); return true;
-        case BM_GETSTATE: *result = m_check | (m_pushed ? BST_PUSHED : 0) | (GetFocus() == m_hwnd ? BST_FOCUS : 0); return true;
+        case BM_GETSTATE:
+            *result = m_check | (m_pushed ? BST_PUSHED : 0) | (GetFocus() == m_hwnd ? BST_FOCUS : 0);
+            return true;
         case BM_SETSTATE: setPushed(wParam != 0); return true;
         case BM_CLICK: click(); return true;
         case WM_SETTEXT: InvalidateRect(m_hwnd, nullptr, TRUE); return false;
@@ -72,31 +61,26 @@ public:
             }
             return true;
         case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-            InvalidateRect(m_hwnd, nullptr, TRUE);
-            return false;
+        case WM_KILLFOCUS: InvalidateRect(m_hwnd, nullptr, TRUE); return false;
         default: return false;
         }
     }
 
 private:
-    bool inside(LPARAM lParam) const
-    {
+    bool inside(LPARAM lParam) const {
         RECT client;
         GetClientRect(m_hwnd, &client);
         POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         return PtInRect(&client, p);
     }
 
-    void setPushed(bool pushed)
-    {
+    void setPushed(bool pushed) {
         if (pushed == m_pushed) return;
         m_pushed = pushed;
         InvalidateRect(m_hwnd, nullptr, TRUE);
     }
 
-    void setCheck(int state)
-    {
+    void setCheck(int state) {
         UINT k = kind(m_hwnd);
         if (!isCheck(k) && !isRadio(k)) return;
         if (state == BST_INDETERMINATE && k != BS_3STATE && k != BS_AUTO3STATE) state = BST_CHECKED;
@@ -107,8 +91,7 @@ private:
 
     // An auto radio button checks itself and clears the other auto radio buttons of its group:
     // the siblings from the nearest WS_GROUP at or before it up to the next WS_GROUP.
-    void checkInGroup()
-    {
+    void checkInGroup() {
         HWND first = m_hwnd;
         while (!startsGroup(first)) {
             HWND previous = GetWindow(first, GW_HWNDPREV);
@@ -122,8 +105,7 @@ private:
         setCheck(BST_CHECKED);
     }
 
-    void click()
-    {
+    void click() {
         switch (kind(m_hwnd)) {
         case BS_AUTOCHECKBOX: setCheck(m_check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED); break;
         case BS_AUTO3STATE: setCheck((m_check + 1) % 3); break;
@@ -134,8 +116,7 @@ private:
         Notify(m_hwnd, BN_CLICKED);
     }
 
-    void paint()
-    {
+    void paint() {
         BufferedPaint p(m_hwnd);
         HDC dc = p.dc();
         RECT r = p.client();
@@ -158,16 +139,16 @@ private:
         } else {
             RECT face = r;
             FillRect(dc, &face, GetSysColorBrush(m_pushed ? COLOR_BTNSHADOW : COLOR_BTNFACE));
-            FrameRect(dc, &face, GetSysColorBrush(GetFocus() == m_hwnd || k == BS_DEFPUSHBUTTON ? COLOR_HIGHLIGHT
-                                                                                               : COLOR_BTNSHADOW));
+            FrameRect(
+                dc, &face,
+                GetSysColorBrush(GetFocus() == m_hwnd || k == BS_DEFPUSHBUTTON ? COLOR_HIGHLIGHT : COLOR_BTNSHADOW));
             if (m_pushed) OffsetRect(&face, 1, 1);
             DrawTextW(dc, text, -1, &face, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
         }
         SelectObject(dc, oldFont);
     }
 
-    void paintMark(HDC dc, const RECT& r, bool radio)
-    {
+    void paintMark(HDC dc, const RECT& r, bool radio) {
         int top = (r.top + r.bottom) / 2 - 6;
         HBRUSH white = GetSysColorBrush(COLOR_WINDOW);
         HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWFRAME));
@@ -181,7 +162,7 @@ private:
         if (m_check != BST_UNCHECKED) {
             RECT mark{r.left + 3, top + 3, r.left + 10, top + 10};
             HBRUSH ink = CreateSolidBrush(m_check == BST_INDETERMINATE ? GetSysColor(COLOR_GRAYTEXT)
-                                                                      : GetSysColor(COLOR_WINDOWTEXT));
+                                                                       : GetSysColor(COLOR_WINDOWTEXT));
             if (radio) {
                 SelectObject(dc, ink);
                 Ellipse(dc, mark.left, mark.top, mark.right, mark.bottom);
@@ -202,9 +183,6 @@ private:
     bool m_pushed = false;
 };
 
-WNDPROC ButtonProc()
-{
-    return ControlProc<Button>;
-}
+WNDPROC ButtonProc() { return ControlProc<Button>; }
 
 }  // namespace platform::controls

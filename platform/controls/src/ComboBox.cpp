@@ -19,10 +19,7 @@ struct Item {
     LPARAM data = 0;
 };
 
-int itemHeight(HFONT font)
-{
-    return FontHeight(font) + 4;
-}
+int itemHeight(HFONT font) { return FontHeight(font) + 4; }
 
 }  // namespace
 
@@ -30,8 +27,7 @@ class ComboBox {
 public:
     explicit ComboBox(HWND hwnd) : m_hwnd(hwnd) {}
 
-    bool handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
-    {
+    bool handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
         if (HandleFont(m_hwnd, &m_font, msg, wParam, lParam, result)) {
             if (msg == WM_SETFONT && m_edit) SendMessageW(m_edit, WM_SETFONT, wParam, lParam);
             return true;
@@ -85,9 +81,7 @@ public:
             *result = valid(static_cast<int>(wParam)) ? static_cast<int>(wParam) : CB_ERR;
             select(*result);
             return true;
-        case CB_GETLBTEXT:
-            *result = copyText(static_cast<int>(wParam), reinterpret_cast<LPWSTR>(lParam));
-            return true;
+        case CB_GETLBTEXT: *result = copyText(static_cast<int>(wParam), reinterpret_cast<LPWSTR>(lParam)); return true;
         case CB_GETLBTEXTLEN:
             *result = valid(static_cast<int>(wParam)) ? static_cast<LRESULT>(m_items[wParam].text.size()) : CB_ERR;
             return true;
@@ -107,7 +101,10 @@ public:
             *result = find(static_cast<int>(wParam), reinterpret_cast<LPCWSTR>(lParam), false);
             if (*result != CB_ERR) select(static_cast<int>(*result));
             return true;
-        case CB_SHOWDROPDOWN: showList(wParam != 0); *result = TRUE; return true;
+        case CB_SHOWDROPDOWN:
+            showList(wParam != 0);
+            *result = TRUE;
+            return true;
         case CB_GETDROPPEDSTATE: *result = m_list != nullptr; return true;
         case CB_LIMITTEXT:
             if (m_edit) SendMessageW(m_edit, EM_LIMITTEXT, wParam, 0);
@@ -118,8 +115,7 @@ public:
     }
 
     // From the drop list: an item picked (index) or the list given up (-1).
-    void listEnded(int index)
-    {
+    void listEnded(int index) {
         if (index >= 0 && valid(index)) {
             Notify(m_hwnd, CBN_SELENDOK);
             bool changed = index != m_selected;
@@ -133,8 +129,7 @@ public:
     }
 
     int hot() const { return m_hot; }
-    void setHot(int index)
-    {
+    void setHot(int index) {
         m_hot = index;
         if (m_list) InvalidateRect(m_list, nullptr, TRUE);
     }
@@ -145,19 +140,17 @@ private:
     bool valid(int index) const { return index >= 0 && index < static_cast<int>(m_items.size()); }
     bool isDropList() const { return (GetWindowLongW(m_hwnd, GWL_STYLE) & 3) == CBS_DROPDOWNLIST; }
 
-    void create()
-    {
+    void create() {
         if (isDropList()) return;
         DWORD autoScroll = GetWindowLongW(m_hwnd, GWL_STYLE) & CBS_AUTOHSCROLL ? ES_AUTOHSCROLL : 0;
         m_edit = CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | autoScroll, 0, 0, 0, 0, m_hwnd,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboEditId)), nullptr, nullptr);
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboEditId)), nullptr, nullptr);
         placeEdit();
     }
 
     // The edit fills the face left of the arrow, which is as wide as the face is high; a combo
     // box resized after its creation (as dialogs do) takes its edit along.
-    void placeEdit()
-    {
+    void placeEdit() {
         if (!m_edit) return;
         RECT r;
         GetClientRect(m_hwnd, &r);
@@ -165,11 +158,14 @@ private:
     }
 
     // The edit child's notifications become the combo box's.
-    void fromEdit(WORD code)
-    {
+    void fromEdit(WORD code) {
         switch (code) {
-        case EN_UPDATE: if (!m_quiet) Notify(m_hwnd, CBN_EDITUPDATE); break;
-        case EN_CHANGE: if (!m_quiet) Notify(m_hwnd, CBN_EDITCHANGE); break;
+        case EN_UPDATE:
+            if (!m_quiet) Notify(m_hwnd, CBN_EDITUPDATE);
+            break;
+        case EN_CHANGE:
+            if (!m_quiet) Notify(m_hwnd, CBN_EDITCHANGE);
+            break;
         case EN_SETFOCUS: Notify(m_hwnd, CBN_SETFOCUS); break;
         case EN_KILLFOCUS:
             if (m_list) listEnded(-1);
@@ -179,8 +175,7 @@ private:
         }
     }
 
-    int insert(int at, LPARAM text)
-    {
+    int insert(int at, LPARAM text) {
         if (!text) return CB_ERR;
         int index = at < 0 || at > static_cast<int>(m_items.size()) ? static_cast<int>(m_items.size()) : at;
         m_items.insert(m_items.begin() + index, Item{reinterpret_cast<LPCWSTR>(text), 0});
@@ -188,25 +183,24 @@ private:
         return index;
     }
 
-    int erase(int index)
-    {
+    int erase(int index) {
         if (!valid(index)) return CB_ERR;
         m_items.erase(m_items.begin() + index);
-        if (m_selected == index) select(-1);
-        else if (m_selected > index) --m_selected;
+        if (m_selected == index)
+            select(-1);
+        else if (m_selected > index)
+            --m_selected;
         return static_cast<int>(m_items.size());
     }
 
-    LRESULT copyText(int index, LPWSTR out)
-    {
+    LRESULT copyText(int index, LPWSTR out) {
         if (!valid(index) || !out) return CB_ERR;
         std::copy(m_items[index].text.begin(), m_items[index].text.end(), out);
         out[m_items[index].text.size()] = 0;
         return static_cast<LRESULT>(m_items[index].text.size());
     }
 
-    int find(int after, LPCWSTR text, bool exact) const
-    {
+    int find(int after, LPCWSTR text, bool exact) const {
         if (!text) return CB_ERR;
         size_t n = wcslen(text);
         int count = static_cast<int>(m_items.size());
@@ -220,8 +214,7 @@ private:
     }
 
     // Selection changed by program or pick: the edit shows the item's text, silently.
-    void select(int index)
-    {
+    void select(int index) {
         m_selected = valid(index) ? index : -1;
         if (m_edit) {
             m_quiet = true;
@@ -232,8 +225,7 @@ private:
         InvalidateRect(m_hwnd, nullptr, TRUE);
     }
 
-    void key(UINT vk)
-    {
+    void key(UINT vk) {
         if (vk == VK_DOWN || vk == VK_UP) {
             int next = std::clamp(m_selected + (vk == VK_DOWN ? 1 : -1), 0, static_cast<int>(m_items.size()) - 1);
             if (m_list) {
@@ -251,8 +243,7 @@ private:
         }
     }
 
-    void showList(bool show)
-    {
+    void showList(bool show) {
         if (show == (m_list != nullptr)) return;
         if (!show) {
             closeList();
@@ -263,15 +254,14 @@ private:
         GetWindowRect(m_hwnd, &r);
         int height = std::max<int>(1, static_cast<int>(std::min<size_t>(m_items.size(), 8))) * itemHeight(m_font) + 2;
         m_list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kListClass, L"", WS_POPUP | WS_BORDER, r.left,
-                                r.bottom, r.right - r.left, height, GetAncestor(m_hwnd, GA_ROOT), nullptr, nullptr,
-                                reinterpret_cast<LPVOID>(m_hwnd));
+                                 r.bottom, r.right - r.left, height, GetAncestor(m_hwnd, GA_ROOT), nullptr, nullptr,
+                                 reinterpret_cast<LPVOID>(m_hwnd));
         m_hot = m_selected;
         ShowWindow(m_list, SW_SHOWNOACTIVATE);
         SetCapture(m_list);
     }
 
-    void closeList()
-    {
+    void closeList() {
         if (!m_list) return;
         HWND list = m_list;
         m_list = nullptr;
@@ -280,8 +270,7 @@ private:
         Notify(m_hwnd, CBN_CLOSEUP);
     }
 
-    void paint()
-    {
+    void paint() {
         BufferedPaint p(m_hwnd);
         HDC dc = p.dc();
         RECT r = p.client();
@@ -319,8 +308,7 @@ class ComboList {
 public:
     explicit ComboList(HWND hwnd) : m_hwnd(hwnd) {}
 
-    bool handle(UINT msg, WPARAM, LPARAM lParam, LRESULT* result)
-    {
+    bool handle(UINT msg, WPARAM, LPARAM lParam, LRESULT* result) {
         switch (msg) {
         case WM_CREATE:
             m_combo = static_cast<HWND>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -343,23 +331,20 @@ public:
 private:
     ComboBox* owner() const { return IsWindow(m_combo) ? StateOf<ComboBox>(m_combo) : nullptr; }
 
-    bool inside(LPARAM lParam) const
-    {
+    bool inside(LPARAM lParam) const {
         RECT r;
         GetClientRect(m_hwnd, &r);
         return PtInRect(&r, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     }
 
-    int rowAt(LPARAM lParam) const
-    {
+    int rowAt(LPARAM lParam) const {
         ComboBox* c = owner();
         if (!c || !inside(lParam)) return -1;
         int row = (GET_Y_LPARAM(lParam) - 1) / itemHeight(c->font());
         return row < static_cast<int>(c->items().size()) ? row : -1;
     }
 
-    void paint()
-    {
+    void paint() {
         BufferedPaint p(m_hwnd);
         HDC dc = p.dc();
         RECT r = p.client();
@@ -371,7 +356,8 @@ private:
         SetBkMode(dc, TRANSPARENT);
         int h = itemHeight(c->font());
         for (size_t i = 0; i < c->items().size(); ++i) {
-            RECT row{r.left + 1, r.top + 1 + static_cast<int>(i) * h, r.right - 1, r.top + 1 + static_cast<int>(i + 1) * h};
+            RECT row{r.left + 1, r.top + 1 + static_cast<int>(i) * h, r.right - 1,
+                     r.top + 1 + static_cast<int>(i + 1) * h};
             bool hot = static_cast<int>(i) == c->hot();
             if (hot) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -385,14 +371,8 @@ private:
     HWND m_combo = nullptr;
 };
 
-WNDPROC ComboBoxProc()
-{
-    return ControlProc<ComboBox>;
-}
+WNDPROC ComboBoxProc() { return ControlProc<ComboBox>; }
 
-WNDPROC ComboListProc()
-{
-    return ControlProc<ComboList>;
-}
+WNDPROC ComboListProc() { return ControlProc<ComboList>; }
 
 }  // namespace platform::controls

@@ -13,8 +13,7 @@ std::wstring g_clipboard;
 }  // namespace
 
 // The display's clipboard when there is one (on its own thread), else the process's own.
-void SetClipboardText(const std::wstring& text)
-{
+void SetClipboardText(const std::wstring& text) {
     bool shared = false;
     if (window::WindowBackend* backend = window::GetWindowBackend()) {
         window::CallOnThread(backend->threadId(), [&] { shared = backend->setClipboardText(text); });
@@ -24,8 +23,7 @@ void SetClipboardText(const std::wstring& text)
     g_clipboard = text;
 }
 
-std::wstring ClipboardText()
-{
+std::wstring ClipboardText() {
     std::wstring text;
     bool shared = false;
     if (window::WindowBackend* backend = window::GetWindowBackend()) {
@@ -36,22 +34,19 @@ std::wstring ClipboardText()
     return g_clipboard;
 }
 
-void Notify(HWND control, WORD code)
-{
+void Notify(HWND control, WORD code) {
     HWND parent = GetParent(control);
     if (!parent) return;
     SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
 }
 
-RECT WorkAreaAt(POINT point)
-{
+RECT WorkAreaAt(POINT point) {
     MONITORINFO info{sizeof(MONITORINFO), {}, {}, 0};
     GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info);
     return info.rcWork;
 }
 
-bool IsButtonPress(UINT message)
-{
+bool IsButtonPress(UINT message) {
     switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -63,8 +58,7 @@ bool IsButtonPress(UINT message)
     }
 }
 
-bool HandleFont(HWND control, HFONT* font, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
+bool HandleFont(HWND control, HFONT* font, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (msg == WM_SETFONT) {
         *font = reinterpret_cast<HFONT>(wParam);
         if (LOWORD(lParam)) InvalidateRect(control, nullptr, TRUE);
@@ -77,13 +71,9 @@ bool HandleFont(HWND control, HFONT* font, UINT msg, WPARAM wParam, LPARAM lPara
     return false;
 }
 
-HFONT FontOf(HFONT font)
-{
-    return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
+HFONT FontOf(HFONT font) { return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
-int FontHeight(HFONT font)
-{
+int FontHeight(HFONT font) {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, FontOf(font));
     TEXTMETRICW tm{};
@@ -93,25 +83,21 @@ int FontHeight(HFONT font)
     return tm.tmHeight;
 }
 
-HBRUSH ParentBrush(HWND control, UINT message, HDC dc, int fallbackColour)
-{
+HBRUSH ParentBrush(HWND control, UINT message, HDC dc, int fallbackColour) {
     HWND parent = GetParent(control);
-    LRESULT answer = parent ? SendMessageW(parent, message, reinterpret_cast<WPARAM>(dc),
-                                           reinterpret_cast<LPARAM>(control))
-                            : 0;
+    LRESULT answer =
+        parent ? SendMessageW(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)) : 0;
     return answer ? reinterpret_cast<HBRUSH>(answer) : GetSysColorBrush(fallbackColour);
 }
 
-BufferedPaint::BufferedPaint(HWND hwnd) : m_hwnd(hwnd), m_window(BeginPaint(hwnd, &m_paint))
-{
+BufferedPaint::BufferedPaint(HWND hwnd) : m_hwnd(hwnd), m_window(BeginPaint(hwnd, &m_paint)) {
     GetClientRect(hwnd, &m_client);
     m_memory = CreateCompatibleDC(m_window);
     m_bitmap = CreateCompatibleBitmap(m_window, std::max<LONG>(1, m_client.right), std::max<LONG>(1, m_client.bottom));
     m_previous = SelectObject(m_memory, m_bitmap);
 }
 
-BufferedPaint::~BufferedPaint()
-{
+BufferedPaint::~BufferedPaint() {
     BitBlt(m_window, 0, 0, m_client.right, m_client.bottom, m_memory, 0, 0, SRCCOPY);
     SelectObject(m_memory, m_previous);
     DeleteObject(m_bitmap);

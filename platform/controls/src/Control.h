@@ -12,16 +12,14 @@ constexpr const wchar_t* kStateProperty = L"kq.control.state";
 
 // The control's state of type T, made at WM_NCCREATE and freed at WM_NCDESTROY by ControlProc.
 template <typename T>
-T* StateOf(HWND hwnd)
-{
+T* StateOf(HWND hwnd) {
     return static_cast<T*>(GetPropW(hwnd, kStateProperty));
 }
 
 // A window procedure for a control whose state is T and whose messages T::handle takes; it
 // returns false to pass a message on to DefWindowProcW.
 template <typename T>
-LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) SetPropW(hwnd, kStateProperty, new T(hwnd));
     T* state = StateOf<T>(hwnd);
     if (msg == WM_NCDESTROY) {

@@ -17,8 +17,7 @@ namespace platform::controls {
 namespace {
 
 std::mutex g_mutex;
-std::unordered_map<int, const DialogTemplate*>& templates()
-{
+std::unordered_map<int, const DialogTemplate*>& templates() {
     static auto* map = new std::unordered_map<int, const DialogTemplate*>();
     return *map;
 }
@@ -33,32 +32,23 @@ struct DialogState {
 
 constexpr const wchar_t* kDialogProperty = L"kq.dialog";
 
-DialogState* dialogOf(HWND hwnd)
-{
-    return static_cast<DialogState*>(GetPropW(hwnd, kDialogProperty));
-}
+DialogState* dialogOf(HWND hwnd) { return static_cast<DialogState*>(GetPropW(hwnd, kDialogProperty)); }
 
-bool hasClass(HWND hwnd, const wchar_t* name)
-{
+bool hasClass(HWND hwnd, const wchar_t* name) {
     wchar_t buffer[32] = {};
     GetClassNameW(hwnd, buffer, 32);
     return wcscasecmp(buffer, name) == 0;
 }
 
-UINT buttonKind(HWND hwnd)
-{
-    return static_cast<UINT>(GetWindowLongW(hwnd, GWL_STYLE)) & BS_TYPEMASK;
-}
+UINT buttonKind(HWND hwnd) { return static_cast<UINT>(GetWindowLongW(hwnd, GWL_STYLE)) & BS_TYPEMASK; }
 
-bool isPushButton(HWND hwnd)
-{
+bool isPushButton(HWND hwnd) {
     if (!hwnd || !hasClass(hwnd, WC_BUTTONW)) return false;
     UINT kind = buttonKind(hwnd);
     return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON || kind == BS_OWNERDRAW;
 }
 
-LRESULT defaultButtonId(HWND dialog, const DialogState* state)
-{
+LRESULT defaultButtonId(HWND dialog, const DialogState* state) {
     if (state && state->defaultId) return MAKELRESULT(state->defaultId, DC_HASDEFID);
     for (HWND h = GetWindow(dialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
         if (hasClass(h, WC_BUTTONW) && buttonKind(h) == BS_DEFPUSHBUTTON) {
@@ -68,8 +58,7 @@ LRESULT defaultButtonId(HWND dialog, const DialogState* state)
     return 0;
 }
 
-LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     DialogState* state = dialogOf(hwnd);
     if (msg == WM_NCDESTROY && state) {
         RemovePropW(hwnd, kDialogProperty);
@@ -92,8 +81,7 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void registerDialogClass()
-{
+void registerDialogClass() {
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterStandardControls();
@@ -107,8 +95,7 @@ void registerDialogClass()
     });
 }
 
-const DialogTemplate* findTemplate(LPCWSTR name)
-{
+const DialogTemplate* findTemplate(LPCWSTR name) {
     auto id = reinterpret_cast<ULONG_PTR>(name);
     if (id > 0xFFFF) return nullptr;  // only integer resource names
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -116,16 +103,14 @@ const DialogTemplate* findTemplate(LPCWSTR name)
     return it == templates().end() ? nullptr : it->second;
 }
 
-bool isTabStop(HWND h)
-{
+bool isTabStop(HWND h) {
     LONG style = GetWindowLongW(h, GWL_STYLE);
     return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
 // The dialog's own control that holds `hwnd`: the focus may sit in a control's child, as in a
 // combo box's edit.
-HWND controlHolding(HWND dialog, HWND hwnd)
-{
+HWND controlHolding(HWND dialog, HWND hwnd) {
     for (HWND h = hwnd; h && h != dialog; h = GetAncestor(h, GA_PARENT)) {
         if (GetAncestor(h, GA_PARENT) == dialog) return h;
     }
@@ -133,22 +118,20 @@ HWND controlHolding(HWND dialog, HWND hwnd)
 }
 
 // Whether the window with the key's message keeps the key from the dialog manager.
-bool keepsKey(const MSG& msg)
-{
+bool keepsKey(const MSG& msg) {
     UINT code = static_cast<UINT>(SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)));
     if (code & DLGC_WANTMESSAGE) return true;
     if (msg.wParam == VK_TAB) return (code & DLGC_WANTTAB) != 0;
-    return msg.wParam == VK_RETURN && hasClass(msg.hwnd, WC_EDITW) && (GetWindowLongW(msg.hwnd, GWL_STYLE) & ES_WANTRETURN);
+    return msg.wParam == VK_RETURN && hasClass(msg.hwnd, WC_EDITW) &&
+           (GetWindowLongW(msg.hwnd, GWL_STYLE) & ES_WANTRETURN);
 }
 
 // A combo box whose list is down: Enter and Escape end the list, not the dialog.
-bool listDown(HWND control)
-{
+bool listDown(HWND control) {
     return control && hasClass(control, WC_COMBOBOXW) && SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0);
 }
 
-void moveFocus(HWND dialog, bool previous)
-{
+void moveFocus(HWND dialog, bool previous) {
     HWND next = GetNextDlgTabItem(dialog, controlHolding(dialog, GetFocus()), previous);
     if (!next) return;
     SetFocus(next);
@@ -157,15 +140,13 @@ void moveFocus(HWND dialog, bool previous)
 }
 
 // WM_COMMAND as the control's click, unless the control is there and disabled.
-void command(HWND dialog, int id)
-{
+void command(HWND dialog, int id) {
     HWND control = GetDlgItem(dialog, id);
     if (control && !IsWindowEnabled(control)) return;
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
 }
 
-int enterId(HWND dialog)
-{
+int enterId(HWND dialog) {
     HWND focus = GetFocus();
     if (isPushButton(focus) && controlHolding(dialog, focus) == focus) return GetDlgCtrlID(focus);
     LRESULT found = SendMessageW(dialog, DM_GETDEFID, 0, 0);
@@ -174,8 +155,7 @@ int enterId(HWND dialog)
 
 }  // namespace
 
-void RegisterDialogTemplate(int id, const DialogTemplate* dialog)
-{
+void RegisterDialogTemplate(int id, const DialogTemplate* dialog) {
     std::lock_guard<std::mutex> lock(g_mutex);
     templates()[id] = dialog;
 }
@@ -184,14 +164,13 @@ void RegisterDialogTemplate(int id, const DialogTemplate* dialog)
 
 using namespace platform::controls;
 
-HWND CreateDialogIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWND parent, DLGPROC proc, LPARAM param)
-{
+HWND CreateDialogIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWND parent, DLGPROC proc, LPARAM param) {
     if (!t) return nullptr;
     registerDialogClass();
     DWORD style = t->style & ~WS_VISIBLE;
     RECT frame{t->x, t->y, t->x + t->cx, t->y + t->cy};
-    HWND dialog = CreateWindowExW(t->exStyle, WC_DIALOG, t->title ? t->title : L"", style, frame.left, frame.top,
-                                  t->cx, t->cy, parent, nullptr, instance, nullptr);
+    HWND dialog = CreateWindowExW(t->exStyle, WC_DIALOG, t->title ? t->title : L"", style, frame.left, frame.top, t->cx,
+                                  t->cy, parent, nullptr, instance, nullptr);
     if (!dialog) return nullptr;
     auto* state = new DialogState();
     state->proc = proc;
@@ -201,8 +180,8 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
     SetPropW(dialog, kDialogProperty, state);
     HFONT font = FontOf(state->font);
     for (const DialogItemTemplate& item : t->items) {
-        HWND control = CreateWindowExW(item.exStyle, item.className, item.text ? item.text : L"",
-                                       item.style | WS_CHILD, item.x, item.y, item.cx, item.cy, dialog,
+        HWND control = CreateWindowExW(item.exStyle, item.className, item.text ? item.text : L"", item.style | WS_CHILD,
+                                       item.x, item.y, item.cx, item.cy, dialog,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
         if (!control) {
             DestroyWindow(dialog);
@@ -217,13 +196,11 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
     return dialog;
 }
 
-HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param)
-{
+HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param) {
     return CreateDialogIndirectParamW(instance, findTemplate(name), parent, proc, param);
 }
 
-INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param)
-{
+INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param) {
     HWND dialog = CreateDialogParamW(instance, name, parent, proc, param);
     if (!dialog) return -1;
     DialogState* state = dialogOf(dialog);
@@ -247,8 +224,7 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPROC p
     return result;
 }
 
-BOOL EndDialog(HWND dialog, INT_PTR result)
-{
+BOOL EndDialog(HWND dialog, INT_PTR result) {
     DialogState* state = dialogOf(dialog);
     if (!state) return FALSE;
     state->ended = true;
@@ -258,8 +234,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
     return TRUE;
 }
 
-HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
-{
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     std::vector<HWND> stops;
     for (HWND h = GetWindow(dialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
         if (isTabStop(h) || h == control) stops.push_back(h);
@@ -272,15 +247,15 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
     return stops[next];
 }
 
-BOOL IsDialogMessageW(HWND dialog, LPMSG msg)
-{
+BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
     if (!msg || !dialog || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))) return FALSE;
     WPARAM key = msg->wParam;
     if (msg->message == WM_CHAR) {
         // The characters of the keys the manager takes.
         key = key == L'\t' ? VK_TAB : key == L'\r' ? VK_RETURN : key == 0x1B ? VK_ESCAPE : 0;
     }
-    if ((msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE)) {
+    if ((msg->message == WM_KEYDOWN || msg->message == WM_CHAR) &&
+        (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE)) {
         MSG asKey = *msg;
         asKey.message = WM_KEYDOWN;
         asKey.wParam = key;
@@ -304,20 +279,17 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg)
     return TRUE;
 }
 
-LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam) {
     HWND item = GetDlgItem(dialog, id);
     return item ? SendMessageW(item, msg, wParam, lParam) : 0;
 }
 
-BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text)
-{
+BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text) {
     HWND item = GetDlgItem(dialog, id);
     return item ? SetWindowTextW(item, text) : FALSE;
 }
 
-UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR text, int count)
-{
+UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR text, int count) {
     HWND item = GetDlgItem(dialog, id);
     if (!item) {
         if (text && count > 0) text[0] = 0;
@@ -326,14 +298,12 @@ UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR text, int count)
     return static_cast<UINT>(GetWindowTextW(item, text, count));
 }
 
-BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned)
-{
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
     std::wstring text = isSigned ? std::to_wstring(static_cast<int>(value)) : std::to_wstring(value);
     return SetDlgItemTextW(dialog, id, text.c_str());
 }
 
-UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned)
-{
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
     wchar_t text[64];
     GetDlgItemTextW(dialog, id, text, 64);
     wchar_t* end = nullptr;
@@ -345,21 +315,18 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned)
     return ok ? static_cast<UINT>(value) : 0;
 }
 
-BOOL CheckDlgButton(HWND dialog, int id, UINT check)
-{
+BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
     HWND item = GetDlgItem(dialog, id);
     if (!item) return FALSE;
     SendMessageW(item, BM_SETCHECK, check, 0);
     return TRUE;
 }
 
-UINT IsDlgButtonChecked(HWND dialog, int id)
-{
+UINT IsDlgButtonChecked(HWND dialog, int id) {
     return static_cast<UINT>(SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0));
 }
 
-BOOL CheckRadioButton(HWND dialog, int first, int last, int check)
-{
+BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
     for (int id = first; id <= last; ++id) CheckDlgButton(dialog, id, id == check ? BST_CHECKED : BST_UNCHECKED);
     return TRUE;
 }

@@ -22,14 +22,12 @@ constexpr wchar_t kDefaultPassword = L'\x25CF';
 
 class Edit {
 public:
-    explicit Edit(HWND hwnd) : m_hwnd(hwnd)
-    {
+    explicit Edit(HWND hwnd) : m_hwnd(hwnd) {
         DWORD style = GetWindowLongW(hwnd, GWL_STYLE);
         if (style & ES_PASSWORD) m_password = kDefaultPassword;
     }
 
-    bool handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
-    {
+    bool handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
         if (HandleFont(m_hwnd, &m_font, msg, wParam, lParam, result)) {
             if (msg == WM_SETFONT) moved();  // the lines and the caret follow the new font
             return true;
@@ -71,7 +69,8 @@ public:
         }
         case WM_GETTEXTLENGTH: *result = static_cast<LRESULT>(m_text.size()); return true;
         case EM_GETSEL: {
-            DWORD start = static_cast<DWORD>(std::min(m_anchor, m_caret)), end = static_cast<DWORD>(std::max(m_anchor, m_caret));
+            DWORD start = static_cast<DWORD>(std::min(m_anchor, m_caret)),
+                  end = static_cast<DWORD>(std::max(m_anchor, m_caret));
             if (wParam) *reinterpret_cast<DWORD*>(wParam) = start;
             if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
             *result = MAKELONG(start, end);
@@ -79,9 +78,7 @@ public:
         }
         case EM_SETSEL: setSelection(static_cast<int>(wParam), static_cast<int>(lParam)); return true;
         case EM_REPLACESEL: replaceSelection(lParam ? reinterpret_cast<LPCWSTR>(lParam) : L""); return true;
-        case EM_LIMITTEXT:
-            m_limit = wParam ? static_cast<size_t>(wParam) : 0x7FFFFFFE;
-            return true;
+        case EM_LIMITTEXT: m_limit = wParam ? static_cast<size_t>(wParam) : 0x7FFFFFFE; return true;
         case EM_GETLIMITTEXT: *result = static_cast<LRESULT>(m_limit); return true;
         case EM_SETPASSWORDCHAR:
             m_password = static_cast<wchar_t>(wParam);
@@ -109,7 +106,9 @@ public:
             *result = line < m_layout.count() ? static_cast<LRESULT>(m_layout.line(line).start) : -1;
             return true;
         }
-        case EM_LINELENGTH: *result = static_cast<LRESULT>(m_layout.line(m_layout.lineOf(positionOr(wParam))).length); return true;
+        case EM_LINELENGTH:
+            *result = static_cast<LRESULT>(m_layout.line(m_layout.lineOf(positionOr(wParam))).length);
+            return true;
         case EM_GETFIRSTVISIBLELINE: *result = static_cast<LRESULT>(m_firstLine); return true;
         case EM_LINESCROLL:
             scrollLines(static_cast<int>(lParam));
@@ -127,7 +126,9 @@ public:
         case WM_CUT: cut(); return true;
         case WM_COPY: copy(); return true;
         case WM_PASTE: paste(); return true;
-        case WM_CLEAR: if (!readOnly()) replaceSelection(L""); return true;
+        case WM_CLEAR:
+            if (!readOnly()) replaceSelection(L"");
+            return true;
         case WM_LBUTTONDOWN:
             SetFocus(m_hwnd);
             SetCapture(m_hwnd);
@@ -163,14 +164,12 @@ public:
     }
 
     // The standard border: one line for WS_BORDER, a sunken edge of two for WS_EX_CLIENTEDGE.
-    int borderWidth() const
-    {
+    int borderWidth() const {
         if (GetWindowLongW(m_hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) return 2;
         return (GetWindowLongW(m_hwnd, GWL_STYLE) & WS_BORDER) ? 1 : 0;
     }
 
-    void paintBorder() const
-    {
+    void paintBorder() const {
         int inset = borderWidth();
         if (inset == 0) return;
         RECT r;
@@ -190,13 +189,14 @@ private:
     bool multiLine() const { return GetWindowLongW(m_hwnd, GWL_STYLE) & ES_MULTILINE; }
     bool wraps() const { return multiLine() && !(GetWindowLongW(m_hwnd, GWL_STYLE) & ES_AUTOHSCROLL); }
     // A password or a number never holds a line break, whatever the edit's lines.
-    bool takesLineBreaks() const { return multiLine() && !m_password && !(GetWindowLongW(m_hwnd, GWL_STYLE) & ES_NUMBER); }
+    bool takesLineBreaks() const {
+        return multiLine() && !m_password && !(GetWindowLongW(m_hwnd, GWL_STYLE) & ES_NUMBER);
+    }
     size_t selStart() const { return std::min(m_anchor, m_caret); }
     size_t selEnd() const { return std::max(m_anchor, m_caret); }
     static bool held(int vk) { return GetKeyState(vk) & 0x8000; }
 
-    RECT formatRect() const
-    {
+    RECT formatRect() const {
         if (m_hasFormat) return m_format;
         RECT r;
         GetClientRect(m_hwnd, &r);
@@ -205,14 +205,12 @@ private:
     }
 
     // A character index from a message; -1 means the caret's.
-    size_t positionOr(WPARAM wParam) const
-    {
+    size_t positionOr(WPARAM wParam) const {
         return static_cast<int>(wParam) < 0 ? m_caret : std::min<size_t>(wParam, m_text.size());
     }
 
     // The text as drawn and measured: a password shows one character for each of its own.
-    void relayout()
-    {
+    void relayout() {
         m_shown = m_password ? std::wstring(m_text.size(), m_password) : m_text;
         RECT r = formatRect();
         TextMeasure measure(m_shown, FontOf(m_font));
@@ -224,8 +222,7 @@ private:
     size_t stepLeft(size_t pos) const { return pos >= 2 && lineBreakAt(pos - 2) ? pos - 2 : pos - (pos > 0); }
     size_t stepRight(size_t pos) const { return lineBreakAt(pos) ? pos + 2 : pos + (pos < m_text.size()); }
 
-    void setSelection(int start, int end)
-    {
+    void setSelection(int start, int end) {
         m_goalX.reset();
         size_t n = m_text.size();
         if (start < 0) {  // -1 takes the selection away
@@ -238,8 +235,7 @@ private:
     }
 
     // Inserts at the selection what fits under the limit; EN_MAXTEXT when something was cut.
-    void replaceSelection(const std::wstring& insert)
-    {
+    void replaceSelection(const std::wstring& insert) {
         std::wstring accepted = insert;
         size_t room = m_limit - std::min(m_limit, m_text.size() - (selEnd() - selStart()));
         if (accepted.size() > room) {
@@ -254,29 +250,26 @@ private:
         changed();
     }
 
-    void changed()
-    {
+    void changed() {
         m_goalX.reset();
         Notify(m_hwnd, EN_UPDATE);
         moved();
         Notify(m_hwnd, EN_CHANGE);
     }
 
-    void moved()
-    {
+    void moved() {
         relayout();
         InvalidateRect(m_hwnd, nullptr, TRUE);
         scrollToCaret();
         placeCaret();
     }
 
-    void typed(wchar_t c)
-    {
+    void typed(wchar_t c) {
         switch (c) {
         case 1: setSelection(0, -1); return;  // Ctrl+A
-        case 3: copy(); return;  // Ctrl+C
-        case 0x16: paste(); return;  // Ctrl+V
-        case 0x18: cut(); return;  // Ctrl+X
+        case 3: copy(); return;               // Ctrl+C
+        case 0x16: paste(); return;           // Ctrl+V
+        case 0x18: cut(); return;             // Ctrl+X
         case VK_BACK:
             if (readOnly()) return;
             if (selStart() == selEnd()) m_anchor = stepLeft(m_caret);
@@ -295,16 +288,14 @@ private:
         replaceSelection(std::wstring(1, c));
     }
 
-    int visibleLines() const
-    {
+    int visibleLines() const {
         RECT r = formatRect();
         return std::max(1, static_cast<int>(r.bottom - r.top) / lineHeight());
     }
 
     // Up, Down, Page Up and Page Down go by visual lines and keep the column the first of them
     // started from.
-    void vertical(int lines)
-    {
+    void vertical(int lines) {
         TextMeasure measure(m_shown, FontOf(m_font));
         if (!m_goalX) m_goalX = m_layout.xOf(m_caret, measure);
         int target = std::clamp<int>(static_cast<int>(m_layout.lineOf(m_caret)) + lines, 0,
@@ -312,19 +303,14 @@ private:
         m_caret = m_layout.positionAt(target, *m_goalX, measure);
     }
 
-    void key(UINT vk)
-    {
+    void key(UINT vk) {
         bool shift = held(VK_SHIFT);
         bool ctrl = held(VK_CONTROL);
         const EditLine& line = m_layout.line(m_layout.lineOf(m_caret));
         std::optional<int> goal = std::exchange(m_goalX, std::nullopt);
         switch (vk) {
-        case VK_LEFT:
-            m_caret = !shift && selStart() != selEnd() ? selStart() : stepLeft(m_caret);
-            break;
-        case VK_RIGHT:
-            m_caret = !shift && selStart() != selEnd() ? selEnd() : stepRight(m_caret);
-            break;
+        case VK_LEFT: m_caret = !shift && selStart() != selEnd() ? selStart() : stepLeft(m_caret); break;
+        case VK_RIGHT: m_caret = !shift && selStart() != selEnd() ? selEnd() : stepRight(m_caret); break;
         case VK_HOME: m_caret = ctrl ? 0 : line.start; break;
         case VK_END: m_caret = ctrl ? m_text.size() : line.start + line.length; break;
         case VK_UP:
@@ -348,22 +334,19 @@ private:
         moved();
     }
 
-    void copy()
-    {
+    void copy() {
         if (m_password || selStart() == selEnd()) return;  // a password never leaves the edit
         SetClipboardText(m_text.substr(selStart(), selEnd() - selStart()));
     }
 
-    void cut()
-    {
+    void cut() {
         if (m_password || readOnly() || selStart() == selEnd()) return;
         copy();
         replaceSelection(L"");
     }
 
     // Pasted lines end in "\r\n" whatever they ended in, as the edit's own do.
-    static std::wstring withLineBreaks(const std::wstring& text)
-    {
+    static std::wstring withLineBreaks(const std::wstring& text) {
         std::wstring out;
         for (size_t i = 0; i < text.size(); ++i) {
             if (text[i] == L'\r' || text[i] == L'\n') {
@@ -376,8 +359,7 @@ private:
         return out;
     }
 
-    void paste()
-    {
+    void paste() {
         if (readOnly()) return;
         std::wstring text = ClipboardText();
         text = takesLineBreaks() ? withLineBreaks(text) : text.substr(0, text.find_first_of(L"\r\n"));
@@ -391,15 +373,13 @@ private:
     int lineHeight() const { return FontHeight(m_font); }
 
     // The top of the first visible line: a single line is centred in the formatting rectangle.
-    int textTop() const
-    {
+    int textTop() const {
         RECT r = formatRect();
         return multiLine() ? r.top : r.top + (r.bottom - r.top - lineHeight()) / 2;
     }
 
     // The character boundary nearest to a client point.
-    size_t hit(POINT p) const
-    {
+    size_t hit(POINT p) const {
         RECT r = formatRect();
         int row = multiLine() ? (p.y - textTop()) / lineHeight() - (p.y < textTop()) : 0;
         int line = std::clamp<int>(static_cast<int>(m_firstLine) + row, 0, static_cast<int>(m_layout.count()) - 1);
@@ -407,8 +387,7 @@ private:
         return m_layout.positionAt(line, p.x - r.left + m_scroll, measure);
     }
 
-    void scrollLines(int lines)
-    {
+    void scrollLines(int lines) {
         if (!multiLine()) return;
         int last = std::max(0, static_cast<int>(m_layout.count()) - 1);
         m_firstLine = std::clamp<int>(static_cast<int>(m_firstLine) + lines, 0, last);
@@ -416,8 +395,7 @@ private:
         placeCaret();
     }
 
-    void scrollToCaret()
-    {
+    void scrollToCaret() {
         RECT r = formatRect();
         TextMeasure measure(m_shown, FontOf(m_font));
         int x = m_layout.xOf(m_caret, measure);
@@ -430,16 +408,14 @@ private:
         if (line >= m_firstLine + rows) m_firstLine = line - rows + 1;
     }
 
-    void placeCaret()
-    {
+    void placeCaret() {
         if (GetFocus() != m_hwnd) return;
         TextMeasure measure(m_shown, FontOf(m_font));
         int row = static_cast<int>(m_layout.lineOf(m_caret)) - static_cast<int>(m_firstLine);
         SetCaretPos(formatRect().left + m_layout.xOf(m_caret, measure) - m_scroll, textTop() + row * lineHeight());
     }
 
-    void paint()
-    {
+    void paint() {
         BufferedPaint p(m_hwnd);
         HDC dc = p.dc();
         RECT client = p.client();
@@ -459,8 +435,8 @@ private:
             TextOutW(dc, x, y, m_shown.c_str() + line.start, static_cast<int>(line.length));
             size_t from = std::max(selStart(), line.start), to = std::min(selEnd(), line.start + line.length);
             if (!selection || from >= to) continue;
-            RECT sel{x + measure.width(line.start, from - line.start), y, x + measure.width(line.start, to - line.start),
-                     y + lineHeight()};
+            RECT sel{x + measure.width(line.start, from - line.start), y,
+                     x + measure.width(line.start, to - line.start), y + lineHeight()};
             FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
             COLORREF old = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
             TextOutW(dc, sel.left, y, m_shown.c_str() + from, static_cast<int>(to - from));
@@ -486,9 +462,6 @@ private:
     std::optional<int> m_goalX;  // the column of a run of vertical moves
 };
 
-WNDPROC EditProc()
-{
-    return ControlProc<Edit>;
-}
+WNDPROC EditProc() { return ControlProc<Edit>; }
 
 }  // namespace platform::controls

@@ -6,26 +6,21 @@
 namespace platform::controls {
 
 TextMeasure::TextMeasure(const std::wstring& text, HFONT font)
-    : m_text(text), m_dc(CreateCompatibleDC(nullptr)), m_old(SelectObject(m_dc, font))
-{
-}
+    : m_text(text), m_dc(CreateCompatibleDC(nullptr)), m_old(SelectObject(m_dc, font)) {}
 
-TextMeasure::~TextMeasure()
-{
+TextMeasure::~TextMeasure() {
     SelectObject(m_dc, m_old);
     DeleteDC(m_dc);
 }
 
-int TextMeasure::width(size_t from, size_t count) const
-{
+int TextMeasure::width(size_t from, size_t count) const {
     if (count == 0 || from >= m_text.size()) return 0;
     SIZE size{};
     GetTextExtentPoint32W(m_dc, m_text.c_str() + from, static_cast<int>(std::min(count, m_text.size() - from)), &size);
     return size.cx;
 }
 
-void EditLayout::build(const std::wstring& text, bool breakLines, int wrapWidth, const TextMeasure& measure)
-{
+void EditLayout::build(const std::wstring& text, bool breakLines, int wrapWidth, const TextMeasure& measure) {
     m_lines.clear();
     size_t from = 0;
     for (;;) {
@@ -37,8 +32,7 @@ void EditLayout::build(const std::wstring& text, bool breakLines, int wrapWidth,
     }
 }
 
-void EditLayout::wrap(const std::wstring& text, size_t from, size_t to, int width, const TextMeasure& measure)
-{
+void EditLayout::wrap(const std::wstring& text, size_t from, size_t to, int width, const TextMeasure& measure) {
     while (width > 0 && measure.width(from, to - from) > width) {
         // The longest piece that fits (one character at least), then back to just after a space in it.
         size_t low = from + 1, high = to;
@@ -66,15 +60,13 @@ void EditLayout::wrap(const std::wstring& text, size_t from, size_t to, int widt
     m_lines.push_back(EditLine{from, to - from});
 }
 
-size_t EditLayout::lineOf(size_t pos) const
-{
-    auto it = std::upper_bound(m_lines.begin(), m_lines.end(), pos,
-                               [](size_t p, const EditLine& l) { return p < l.start; });
+size_t EditLayout::lineOf(size_t pos) const {
+    auto it =
+        std::upper_bound(m_lines.begin(), m_lines.end(), pos, [](size_t p, const EditLine& l) { return p < l.start; });
     return it == m_lines.begin() ? 0 : static_cast<size_t>(it - m_lines.begin()) - 1;
 }
 
-size_t EditLayout::positionAt(size_t index, int x, const TextMeasure& measure) const
-{
+size_t EditLayout::positionAt(size_t index, int x, const TextMeasure& measure) const {
     const EditLine& l = m_lines[std::min(index, m_lines.size() - 1)];
     size_t best = l.start;
     int bestDistance = std::abs(x);
@@ -88,8 +80,7 @@ size_t EditLayout::positionAt(size_t index, int x, const TextMeasure& measure) c
     return best;
 }
 
-int EditLayout::xOf(size_t pos, const TextMeasure& measure) const
-{
+int EditLayout::xOf(size_t pos, const TextMeasure& measure) const {
     const EditLine& l = m_lines[lineOf(pos)];
     return measure.width(l.start, std::min(pos, l.start + l.length) - l.start);
 }

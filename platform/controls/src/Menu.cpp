@@ -16,8 +16,7 @@ namespace {
 std::atomic<bool> g_tracking{false};
 
 // A new item from the arguments of AppendMenuW/InsertMenuW.
-MenuItem itemOf(UINT flags, UINT_PTR item, LPCWSTR text)
-{
+MenuItem itemOf(UINT flags, UINT_PTR item, LPCWSTR text) {
     MenuItem m;
     m.flags = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR);
     if (flags & MF_POPUP) {
@@ -31,34 +30,22 @@ MenuItem itemOf(UINT flags, UINT_PTR item, LPCWSTR text)
 
 }  // namespace
 
-HMENU CreatePopupMenu()
-{
-    return MenuStore::instance().create();
-}
+HMENU CreatePopupMenu() { return MenuStore::instance().create(); }
 
-BOOL DestroyMenu(HMENU menu)
-{
-    return MenuStore::instance().destroy(menu);
-}
+BOOL DestroyMenu(HMENU menu) { return MenuStore::instance().destroy(menu); }
 
-BOOL IsMenu(HMENU menu)
-{
-    return MenuStore::instance().exists(menu);
-}
+BOOL IsMenu(HMENU menu) { return MenuStore::instance().exists(menu); }
 
-int GetMenuItemCount(HMENU menu)
-{
+int GetMenuItemCount(HMENU menu) {
     auto items = MenuStore::instance().items(menu);
     return items ? static_cast<int>(items->size()) : -1;
 }
 
-BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR item, LPCWSTR text)
-{
+BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR item, LPCWSTR text) {
     return MenuStore::instance().insert(menu, SIZE_MAX, itemOf(flags, item, text));
 }
 
-BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCWSTR text)
-{
+BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCWSTR text) {
     MenuStore& store = MenuStore::instance();
     size_t at = position;
     if (!(flags & MF_BYPOSITION)) {
@@ -71,8 +58,7 @@ BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCWSTR t
     return store.insert(menu, at, itemOf(flags & ~MF_BYPOSITION, item, text));
 }
 
-BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params)
-{
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params) {
     if (!IsMenu(menu) || !IsWindow(owner) || GetWindowThreadProcessId(owner, nullptr) != GetCurrentThreadId()) {
         return FALSE;
     }
@@ -89,7 +75,6 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPAR
     return TRUE;
 }
 
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*)
-{
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
     return TrackPopupMenuEx(menu, flags, x, y, owner, nullptr);
 }

@@ -4,28 +4,24 @@
 
 namespace platform::controls {
 
-MenuStore& MenuStore::instance()
-{
+MenuStore& MenuStore::instance() {
     static MenuStore* store = new MenuStore;  // menus may be destroyed by threads ending after main
     return *store;
 }
 
-MenuStore::Menu* MenuStore::find(HMENU menu)
-{
+MenuStore::Menu* MenuStore::find(HMENU menu) {
     auto it = m_menus.find(menu);
     return it == m_menus.end() ? nullptr : it->second.get();
 }
 
-bool MenuStore::reaches(HMENU from, HMENU target)
-{
+bool MenuStore::reaches(HMENU from, HMENU target) {
     if (from == target) return true;
     Menu* m = find(from);
     return m && std::any_of(m->items.begin(), m->items.end(),
                             [&](const MenuItem& i) { return i.sub && reaches(i.sub, target); });
 }
 
-HMENU MenuStore::create()
-{
+HMENU MenuStore::create() {
     auto menu = std::make_unique<Menu>();
     HMENU handle = reinterpret_cast<HMENU>(menu.get());
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -33,8 +29,7 @@ HMENU MenuStore::create()
     return handle;
 }
 
-bool MenuStore::destroy(HMENU menu)
-{
+bool MenuStore::destroy(HMENU menu) {
     std::vector<HMENU> subs;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -49,22 +44,19 @@ bool MenuStore::destroy(HMENU menu)
     return true;
 }
 
-bool MenuStore::exists(HMENU menu)
-{
+bool MenuStore::exists(HMENU menu) {
     std::lock_guard<std::mutex> lock(m_mutex);
     return find(menu) != nullptr;
 }
 
-std::optional<std::vector<MenuItem>> MenuStore::items(HMENU menu)
-{
+std::optional<std::vector<MenuItem>> MenuStore::items(HMENU menu) {
     std::lock_guard<std::mutex> lock(m_mutex);
     Menu* m = find(menu);
     if (!m) return std::nullopt;
     return m->items;
 }
 
-bool MenuStore::insert(HMENU menu, size_t at, const MenuItem& item)
-{
+bool MenuStore::insert(HMENU menu, size_t at, const MenuItem& item) {
     std::lock_guard<std::mutex> lock(m_mutex);
     Menu* m = find(menu);
     // A sub-menu must exist and must not hold the menu it goes into, or destroying would never end.
@@ -73,8 +65,7 @@ bool MenuStore::insert(HMENU menu, size_t at, const MenuItem& item)
     return true;
 }
 
-std::optional<size_t> MenuStore::indexOf(HMENU menu, UINT_PTR id)
-{
+std::optional<size_t> MenuStore::indexOf(HMENU menu, UINT_PTR id) {
     std::lock_guard<std::mutex> lock(m_mutex);
     Menu* m = find(menu);
     if (!m) return std::nullopt;

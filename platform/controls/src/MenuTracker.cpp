@@ -14,8 +14,7 @@ constexpr UINT_PTR kWatchTimer = 1;
 constexpr UINT kWatchMs = 100;
 constexpr int kSubMenuOverlap = 2;
 
-LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_NCCREATE:
         SetWindowLongPtrW(hwnd, GWLP_USERDATA,
@@ -34,8 +33,7 @@ LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-void registerMenuClass()
-{
+void registerMenuClass() {
     static std::once_flag once;
     std::call_once(once, [] {
         WNDCLASSW wc{};
@@ -49,18 +47,13 @@ void registerMenuClass()
 
 }  // namespace
 
-MenuTracker::MenuTracker(HWND owner, UINT flags) : m_owner(owner), m_flags(flags), m_active(GetActiveWindow())
-{
+MenuTracker::MenuTracker(HWND owner, UINT flags) : m_owner(owner), m_flags(flags), m_active(GetActiveWindow()) {
     registerMenuClass();
 }
 
-MenuTracker::~MenuTracker()
-{
-    closeFrom(0);
-}
+MenuTracker::~MenuTracker() { closeFrom(0); }
 
-std::optional<UINT_PTR> MenuTracker::run(HMENU menu, POINT at, const RECT* exclude)
-{
+std::optional<UINT_PTR> MenuTracker::run(HMENU menu, POINT at, const RECT* exclude) {
     if (!open(menu, [&](SIZE size) { return place(size, at, exclude); })) return std::nullopt;
     HWND first = m_levels.front()->window;
     SetCapture(first);
@@ -89,8 +82,7 @@ std::optional<UINT_PTR> MenuTracker::run(HMENU menu, POINT at, const RECT* exclu
     return m_chosen;
 }
 
-bool MenuTracker::open(HMENU menu, const std::function<POINT(SIZE)>& origin)
-{
+bool MenuTracker::open(HMENU menu, const std::function<POINT(SIZE)>& origin) {
     auto items = MenuStore::instance().items(menu);
     if (!items) return false;
     auto level = std::make_unique<Level>(Level{menu, MenuView(std::move(*items)), nullptr, -1});
@@ -104,23 +96,20 @@ bool MenuTracker::open(HMENU menu, const std::function<POINT(SIZE)>& origin)
     return true;
 }
 
-void MenuTracker::closeFrom(size_t depth)
-{
+void MenuTracker::closeFrom(size_t depth) {
     while (m_levels.size() > depth) {
         DestroyWindow(m_levels.back()->window);
         m_levels.pop_back();
     }
 }
 
-void MenuTracker::setHot(Level& level, int index)
-{
+void MenuTracker::setHot(Level& level, int index) {
     if (level.hot == index) return;
     level.hot = index;
     InvalidateRect(level.window, nullptr, TRUE);
 }
 
-MenuTracker::Level* MenuTracker::levelAt(POINT screen, int* item)
-{
+MenuTracker::Level* MenuTracker::levelAt(POINT screen, int* item) {
     for (auto it = m_levels.rbegin(); it != m_levels.rend(); ++it) {
         RECT r;
         GetWindowRect((*it)->window, &r);
@@ -134,8 +123,7 @@ MenuTracker::Level* MenuTracker::levelAt(POINT screen, int* item)
     return nullptr;
 }
 
-void MenuTracker::pointer(const MSG& msg)
-{
+void MenuTracker::pointer(const MSG& msg) {
     if (msg.message == WM_MOUSEWHEEL || !msg.hwnd) return;
     POINT screen{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
     ClientToScreen(msg.hwnd, &screen);
@@ -163,8 +151,7 @@ void MenuTracker::pointer(const MSG& msg)
     if (selects && level && item >= 0 && item == level->hot) choose(*level);
 }
 
-void MenuTracker::key(UINT vk)
-{
+void MenuTracker::key(UINT vk) {
     Level& deepest = *m_levels.back();
     switch (vk) {
     case VK_DOWN:
@@ -188,8 +175,7 @@ void MenuTracker::key(UINT vk)
     }
 }
 
-void MenuTracker::choose(Level& level)
-{
+void MenuTracker::choose(Level& level) {
     if (level.hot < 0) return;
     const MenuItem& item = level.view.items()[level.hot];
     if (!item.selectable()) return;
@@ -197,13 +183,12 @@ void MenuTracker::choose(Level& level)
         end(item.id);
         return;
     }
-    size_t depth = std::find_if(m_levels.begin(), m_levels.end(), [&](auto& l) { return l.get() == &level; }) -
-                   m_levels.begin();
+    size_t depth =
+        std::find_if(m_levels.begin(), m_levels.end(), [&](auto& l) { return l.get() == &level; }) - m_levels.begin();
     if (depth + 1 == m_levels.size()) openSubMenu(depth, true);
 }
 
-void MenuTracker::openSubMenu(size_t depth, bool withHotItem)
-{
+void MenuTracker::openSubMenu(size_t depth, bool withHotItem) {
     closeFrom(depth + 1);
     const Level& parent = *m_levels[depth];
     HMENU sub = parent.view.items()[parent.hot].sub;
@@ -211,8 +196,7 @@ void MenuTracker::openSubMenu(size_t depth, bool withHotItem)
     if (withHotItem) setHot(*m_levels.back(), m_levels.back()->view.next(-1, 1));
 }
 
-POINT MenuTracker::place(SIZE size, POINT at, const RECT* exclude) const
-{
+POINT MenuTracker::place(SIZE size, POINT at, const RECT* exclude) const {
     int x = at.x - ((m_flags & TPM_CENTERALIGN) ? size.cx / 2 : (m_flags & TPM_RIGHTALIGN) ? size.cx : 0);
     int y = at.y - ((m_flags & TPM_VCENTERALIGN) ? size.cy / 2 : (m_flags & TPM_BOTTOMALIGN) ? size.cy : 0);
     RECT work = WorkAreaAt(at);
@@ -222,8 +206,7 @@ POINT MenuTracker::place(SIZE size, POINT at, const RECT* exclude) const
     return POINT{std::max<int>(x, work.left), std::max<int>(y, work.top)};
 }
 
-POINT MenuTracker::placeSubMenu(SIZE size, const Level& parent) const
-{
+POINT MenuTracker::placeSubMenu(SIZE size, const Level& parent) const {
     RECT frame;
     GetWindowRect(parent.window, &frame);
     RECT row = parent.view.itemRect(parent.hot);
@@ -234,8 +217,7 @@ POINT MenuTracker::placeSubMenu(SIZE size, const Level& parent) const
     return POINT{std::max<int>(at.x, work.left), std::max<int>(at.y, work.top)};
 }
 
-void MenuTracker::end(std::optional<UINT_PTR> id)
-{
+void MenuTracker::end(std::optional<UINT_PTR> id) {
     m_done = true;
     m_chosen = id;
 }

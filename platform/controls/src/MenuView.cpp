@@ -14,21 +14,16 @@ constexpr int kSeparatorHeight = 7;
 constexpr int kItemPadding = 8;
 constexpr int kMinTextWidth = 80;
 
-int textWidth(HDC dc, const std::wstring& text)
-{
+int textWidth(HDC dc, const std::wstring& text) {
     RECT r{0, 0, 0, 0};
     DrawTextW(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
     return r.right;
 }
 
-void fill(HDC dc, const RECT& r, int colour)
-{
-    FillRect(dc, &r, GetSysColorBrush(colour));
-}
+void fill(HDC dc, const RECT& r, int colour) { FillRect(dc, &r, GetSysColorBrush(colour)); }
 
 // A tick in the check gutter, two strokes of the text colour.
-void drawCheck(HDC dc, const RECT& row, COLORREF colour)
-{
+void drawCheck(HDC dc, const RECT& row, COLORREF colour) {
     HPEN pen = CreatePen(PS_SOLID, 2, colour);
     HGDIOBJ old = SelectObject(dc, pen);
     int cx = row.left + kGutter / 2, cy = (row.top + row.bottom) / 2;
@@ -40,8 +35,7 @@ void drawCheck(HDC dc, const RECT& row, COLORREF colour)
 }
 
 // A small right-pointing triangle in the arrow gutter, row by row.
-void drawArrow(HDC dc, const RECT& row, int colour)
-{
+void drawArrow(HDC dc, const RECT& row, int colour) {
     int x = row.right - kGutter / 2 - 2, cy = (row.top + row.bottom) / 2;
     for (int i = 0; i < 4; ++i) {
         RECT column{x + i, cy - 3 + i, x + i + 1, cy + 4 - i};
@@ -51,8 +45,7 @@ void drawArrow(HDC dc, const RECT& row, int colour)
 
 }  // namespace
 
-MenuView::MenuView(std::vector<MenuItem> items) : m_items(std::move(items))
-{
+MenuView::MenuView(std::vector<MenuItem> items) : m_items(std::move(items)) {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, FontOf(nullptr));
     m_itemHeight = FontHeight(nullptr) + kItemPadding;
@@ -69,14 +62,12 @@ MenuView::MenuView(std::vector<MenuItem> items) : m_items(std::move(items))
     m_size = SIZE{2 * kFrame + 2 * kGutter + widest, y + kFrame};
 }
 
-RECT MenuView::itemRect(int index) const
-{
+RECT MenuView::itemRect(int index) const {
     if (index < 0 || index >= static_cast<int>(m_items.size())) return RECT{};
     return RECT{kFrame, m_tops[index], m_size.cx - kFrame, m_tops[index + 1]};
 }
 
-int MenuView::itemAt(POINT point) const
-{
+int MenuView::itemAt(POINT point) const {
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
         RECT r = itemRect(i);
         if (PtInRect(&r, point)) return i;
@@ -84,8 +75,7 @@ int MenuView::itemAt(POINT point) const
     return -1;
 }
 
-int MenuView::next(int from, int step) const
-{
+int MenuView::next(int from, int step) const {
     int n = static_cast<int>(m_items.size());
     int start = from < 0 ? (step > 0 ? -1 : n) : from;
     for (int k = 1; k <= n; ++k) {
@@ -95,8 +85,7 @@ int MenuView::next(int from, int step) const
     return -1;
 }
 
-void MenuView::paint(HDC dc, int hot) const
-{
+void MenuView::paint(HDC dc, int hot) const {
     RECT all{0, 0, m_size.cx, m_size.cy};
     fill(dc, all, COLOR_WINDOW);
     FrameRect(dc, &all, GetSysColorBrush(COLOR_BTNSHADOW));

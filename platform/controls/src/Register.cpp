@@ -14,8 +14,7 @@ WNDPROC ComboListProc();
 WNDPROC TooltipProc();
 }  // namespace platform::controls
 
-void RegisterStandardControls()
-{
+void RegisterStandardControls() {
     static std::once_flag once;
     std::call_once(once, [] {
         const struct {
@@ -42,8 +41,7 @@ void RegisterStandardControls()
     });
 }
 
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
-{
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
     if (!init || init->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
     RegisterStandardControls();
     return TRUE;

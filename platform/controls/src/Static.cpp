@@ -8,16 +8,13 @@ class Static {
 public:
     explicit Static(HWND hwnd) : m_hwnd(hwnd) {}
 
-    bool handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
-    {
+    bool handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
         if (HandleFont(m_hwnd, &m_font, msg, wParam, lParam, result)) return true;
         switch (msg) {
         case WM_PAINT: paint(); return true;
         case WM_ERASEBKGND: *result = 1; return true;
         case WM_SETTEXT: InvalidateRect(m_hwnd, nullptr, TRUE); return false;
-        case WM_NCHITTEST:
-            *result = notifies() ? HTCLIENT : HTTRANSPARENT;
-            return true;
+        case WM_NCHITTEST: *result = notifies() ? HTCLIENT : HTTRANSPARENT; return true;
         case WM_LBUTTONDOWN:
             if (notifies()) Notify(m_hwnd, STN_CLICKED);
             return true;
@@ -31,8 +28,7 @@ public:
 private:
     bool notifies() const { return GetWindowLongW(m_hwnd, GWL_STYLE) & SS_NOTIFY; }
 
-    void paint()
-    {
+    void paint() {
         BufferedPaint p(m_hwnd);
         HDC dc = p.dc();
         RECT r = p.client();
@@ -53,9 +49,6 @@ private:
     HFONT m_font = nullptr;
 };
 
-WNDPROC StaticProc()
-{
-    return ControlProc<Static>;
-}
+WNDPROC StaticProc() { return ControlProc<Static>; }
 
 }  // namespace platform::controls

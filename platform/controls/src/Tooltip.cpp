@@ -30,8 +30,7 @@ struct Tool {
     bool is(HWND h, UINT_PTR i) const { return hwnd == h && id == i; }
 };
 
-std::wstring textOf(LPCWSTR text)
-{
+std::wstring textOf(LPCWSTR text) {
     // Resource ids and the text call-back are not kept: the tool shows no text.
     if (!text || text == LPSTR_TEXTCALLBACKW || reinterpret_cast<ULONG_PTR>(text) <= 0xFFFF) return L"";
     return text;
@@ -43,8 +42,7 @@ class Tooltip {
 public:
     explicit Tooltip(HWND hwnd) : m_hwnd(hwnd) {}
 
-    bool handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
-    {
+    bool handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
         if (HandleFont(m_hwnd, &m_font, msg, wParam, lParam, result)) return true;
         switch (msg) {
         case WM_NCCREATE:
@@ -78,15 +76,13 @@ public:
 private:
     static constexpr int kNone = -1;
 
-    int find(HWND hwnd, UINT_PTR id) const
-    {
+    int find(HWND hwnd, UINT_PTR id) const {
         auto it = std::find_if(m_tools.begin(), m_tools.end(), [&](const Tool& t) { return t.is(hwnd, id); });
         return it == m_tools.end() ? kNone : static_cast<int>(it - m_tools.begin());
     }
 
     // The tool under a point given in client coordinates of `hwnd`.
-    int toolAt(HWND hwnd, POINT p) const
-    {
+    int toolAt(HWND hwnd, POINT p) const {
         for (size_t i = 0; i < m_tools.size(); ++i) {
             const Tool& t = m_tools[i];
             if (t.flags & TTF_IDISHWND) {
@@ -99,8 +95,7 @@ private:
     }
 
     // The tool under the pointer as the desktop sees it now.
-    int toolUnderPointer() const
-    {
+    int toolUnderPointer() const {
         POINT screen;
         GetCursorPos(&screen);
         HWND under = WindowFromPoint(screen);
@@ -110,8 +105,7 @@ private:
         return toolAt(under, client);
     }
 
-    LRESULT add(const TOOLINFOW* info)
-    {
+    LRESULT add(const TOOLINFOW* info) {
         if (!info || !IsWindow(info->hwnd)) return FALSE;
         Tool tool{info->hwnd, info->uId, info->uFlags, info->rect, textOf(info->lpszText)};
         if (int i = find(info->hwnd, info->uId); i != kNone) {
@@ -122,16 +116,14 @@ private:
         return TRUE;
     }
 
-    void remove(const TOOLINFOW* info)
-    {
+    void remove(const TOOLINFOW* info) {
         int i = info ? find(info->hwnd, info->uId) : kNone;
         if (i == kNone) return;
         reset();
         m_tools.erase(m_tools.begin() + i);
     }
 
-    void updateText(const TOOLINFOW* info)
-    {
+    void updateText(const TOOLINFOW* info) {
         int i = info ? find(info->hwnd, info->uId) : kNone;
         if (i == kNone) return;
         m_tools[i].text = textOf(info->lpszText);
@@ -139,15 +131,13 @@ private:
     }
 
     // Tips show for the window that is being worked in, unless asked to show always.
-    bool mayShow(int tool) const
-    {
+    bool mayShow(int tool) const {
         if (!m_active || tool == kNone) return false;
         if (GetWindowLongW(m_hwnd, GWL_STYLE) & TTS_ALWAYSTIP) return true;
         return GetActiveWindow() == GetAncestor(m_tools[tool].hwnd, GA_ROOT);
     }
 
-    void relay(const MSG& m)
-    {
+    void relay(const MSG& m) {
         if (!m_active) return;
         if (m.message == WM_MOUSEMOVE) {
             moved(toolAt(m.hwnd, POINT{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)}));
@@ -162,8 +152,7 @@ private:
         }
     }
 
-    void moved(int tool)
-    {
+    void moved(int tool) {
         if (tool != m_clicked) m_clicked = kNone;
         if (tool == kNone || tool == m_clicked) {
             if (tool == kNone) reset();
@@ -176,8 +165,7 @@ private:
         SetTimer(m_hwnd, kPollTimer, kPollMs, nullptr);
     }
 
-    void timer(UINT_PTR id)
-    {
+    void timer(UINT_PTR id) {
         if (id == kShowTimer) {
             KillTimer(m_hwnd, kShowTimer);
             int tool = m_pending;
@@ -195,15 +183,13 @@ private:
         if (under != watched || (watched != m_clicked && !mayShow(watched))) reset();
     }
 
-    void hide()
-    {
+    void hide() {
         if (m_shown == kNone && !IsWindowVisible(m_hwnd)) return;
         m_shown = kNone;
         ShowWindow(m_hwnd, SW_HIDE);
     }
 
-    void reset()
-    {
+    void reset() {
         KillTimer(m_hwnd, kShowTimer);
         KillTimer(m_hwnd, kPollTimer);
         m_pending = kNone;
@@ -211,8 +197,7 @@ private:
         hide();
     }
 
-    SIZE textSize(const std::wstring& text) const
-    {
+    SIZE textSize(const std::wstring& text) const {
         HDC dc = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(dc, FontOf(m_font));
         RECT r{0, 0, 0, 0};
@@ -225,8 +210,7 @@ private:
     UINT format() const { return GetWindowLongW(m_hwnd, GWL_STYLE) & TTS_NOPREFIX ? DT_NOPREFIX : 0; }
 
     // Sized to the text, under the pointer, kept on the pointer's monitor.
-    void show()
-    {
+    void show() {
         SIZE text = textSize(m_tools[m_shown].text);
         int width = text.cx + 2 * kPadX + 2;
         int height = text.cy + 2 * kPadY + 2;
@@ -240,8 +224,7 @@ private:
         InvalidateRect(m_hwnd, nullptr, TRUE);
     }
 
-    void paint()
-    {
+    void paint() {
         BufferedPaint p(m_hwnd);
         HDC dc = p.dc();
         RECT r = p.client();
@@ -265,9 +248,6 @@ private:
     int m_clicked = kNone;  // clicked on: no tip until the pointer leaves it
 };
 
-WNDPROC TooltipProc()
-{
-    return ControlProc<Tooltip>;
-}
+WNDPROC TooltipProc() { return ControlProc<Tooltip>; }
 
 }  // namespace platform::controls

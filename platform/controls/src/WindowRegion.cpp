@@ -8,8 +8,7 @@
 namespace {
 
 // Adds the pixels of row `y` of `region` to `out`.
-void addRow(cairo_region_t* out, HRGN region, const RECT& box, int y)
-{
+void addRow(cairo_region_t* out, HRGN region, const RECT& box, int y) {
     HRGN row = CreateRectRgn(box.left, y, box.right, y + 1);
     int kind = CombineRgn(row, row, region, RGN_AND);
     RECT run;
@@ -28,8 +27,7 @@ void addRow(cairo_region_t* out, HRGN region, const RECT& box, int y)
 }
 
 // The pixels of a GDI region, row by row: a round-rectangle takes one step per row.
-cairo_region_t* shapeOf(HRGN region)
-{
+cairo_region_t* shapeOf(HRGN region) {
     RECT box;
     if (GetRgnBox(region, &box) == RGN_ERROR) return nullptr;
     cairo_region_t* shape = cairo_region_create();
@@ -39,8 +37,7 @@ cairo_region_t* shapeOf(HRGN region)
 
 }  // namespace
 
-int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw)
-{
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
     if (!IsWindow(hwnd)) return 0;
     cairo_region_t* shape = nullptr;
     if (region && !(shape = shapeOf(region))) return 0;
@@ -52,8 +49,7 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw)
     return 1;
 }
 
-int GetWindowRgn(HWND hwnd, HRGN region)
-{
+int GetWindowRgn(HWND hwnd, HRGN region) {
     cairo_region_t* shape = platform::window::WindowShape(hwnd);
     if (!shape) return RGN_ERROR;
     int kind = CombineRgn(region, region, region, RGN_DIFF);

@@ -16,8 +16,7 @@ struct Source {
     double originX = 0;
     double originY = 0;
 
-    Source(Dc* src, Dc* dst, int srcX, int srcY, int srcWidth, int srcHeight)
-    {
+    Source(Dc* src, Dc* dst, int srcX, int srcY, int srcWidth, int srcHeight) {
         double dx = srcX, dy = srcY;
         cairo_user_to_device(src->cr, &dx, &dy);
         cairo_surface_t* target = cairo_get_target(src->cr);
@@ -42,26 +41,23 @@ struct Source {
 
 // Tells the listener of a picture loaded from a file drawn from the source DC.
 void notePicture(HDC dst, const Dc* src, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
-                 int srcHeight)
-{
+                 int srcHeight) {
     DrawListener* listener = CurrentDrawListener();
     const Bitmap* picture = listener && src->memory ? FindBitmap(src->bitmap) : nullptr;
     if (!picture || picture->name.empty()) return;
-    listener->OnPicture(dst, DrawnPicture{picture->name, cairo_image_surface_get_width(picture->surface),
-                                          cairo_image_surface_get_height(picture->surface),
-                                          RECT{srcX, srcY, srcX + srcWidth, srcY + srcHeight},
-                                          RECT{x, y, x + width, y + height}});
+    listener->OnPicture(
+        dst, DrawnPicture{picture->name, cairo_image_surface_get_width(picture->surface),
+                          cairo_image_surface_get_height(picture->surface),
+                          RECT{srcX, srcY, srcX + srcWidth, srcY + srcHeight}, RECT{x, y, x + width, y + height}});
 }
 
-cairo_filter_t filterFor(const Dc* dc)
-{
+cairo_filter_t filterFor(const Dc* dc) {
     return dc->state.stretchMode == HALFTONE ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST;
 }
 
 // Paints the source rectangle into the destination rectangle with the given operator and alpha.
-BOOL transfer(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-              int srcHeight, cairo_operator_t op, double alpha, bool ignoreSourceAlpha)
-{
+BOOL transfer(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+              cairo_operator_t op, double alpha, bool ignoreSourceAlpha) {
     Drawing d(dst);
     Dc* s = platform::gdi::FindDc(src);
     if (!d || !s || width == 0 || height == 0 || srcWidth <= 0 || srcHeight <= 0) return FALSE;
@@ -95,8 +91,7 @@ BOOL transfer(HDC dst, int x, int y, int width, int height, HDC src, int srcX, i
     return TRUE;
 }
 
-bool fillRop(HDC hdc, int x, int y, int width, int height, DWORD rop)
-{
+bool fillRop(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     Drawing d(hdc);
     if (!d) return false;
     COLORREF color;
@@ -104,8 +99,7 @@ bool fillRop(HDC hdc, int x, int y, int width, int height, DWORD rop)
         color = RGB(0, 0, 0);
     } else if (rop == WHITENESS) {
         color = RGB(255, 255, 255);
-    } else if (!BrushColor(static_cast<HBRUSH>(d.dc()->state.brush ? d.dc()->state.brush
-                                                                     : GetStockObject(WHITE_BRUSH)),
+    } else if (!BrushColor(static_cast<HBRUSH>(d.dc()->state.brush ? d.dc()->state.brush : GetStockObject(WHITE_BRUSH)),
                            &color)) {
         return true;  // a null brush paints nothing
     }
@@ -118,46 +112,40 @@ bool fillRop(HDC hdc, int x, int y, int width, int height, DWORD rop)
 
 }  // namespace
 
-BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
-{
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     if (rop != PATCOPY && rop != BLACKNESS && rop != WHITENESS) return FALSE;
     return fillRop(hdc, x, y, width, height, rop) ? TRUE : FALSE;
 }
 
-BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, DWORD rop)
-{
+BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                DWORD rop) {
     switch (rop) {
     case SRCCOPY:
         return transfer(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, CAIRO_OPERATOR_SOURCE, 1.0,
                         false);
     case SRCPAINT:
-        return transfer(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, CAIRO_OPERATOR_LIGHTEN,
-                        1.0, true);
+        return transfer(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, CAIRO_OPERATOR_LIGHTEN, 1.0,
+                        true);
     case SRCAND:
-        return transfer(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, CAIRO_OPERATOR_DARKEN,
-                        1.0, true);
-    default:
-        return PatBlt(dst, x, y, width, height, rop);
+        return transfer(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, CAIRO_OPERATOR_DARKEN, 1.0,
+                        true);
+    default: return PatBlt(dst, x, y, width, height, rop);
     }
 }
 
-BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop)
-{
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
     return StretchBlt(dst, x, y, width, height, src, srcX, srcY, width, height, rop);
 }
 
-BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, BLENDFUNCTION blend)
-{
+BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                BLENDFUNCTION blend) {
     if (blend.BlendOp != AC_SRC_OVER || width < 0 || height < 0) return FALSE;
     return transfer(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, CAIRO_OPERATOR_OVER,
                     blend.SourceConstantAlpha / 255.0, blend.AlphaFormat != AC_SRC_ALPHA);
 }
 
 BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                    int srcHeight, UINT transparent)
-{
+                    int srcHeight, UINT transparent) {
     Dc* s = platform::gdi::FindDc(src);
     if (!s || srcWidth <= 0 || srcHeight <= 0) return FALSE;
     // Copy the source rectangle with the key colour made clear, then blend that copy.
@@ -171,8 +159,8 @@ BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int s
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(keyed);
-    uint32_t key = 0xFF000000u | (GetRValue(transparent) << 16) | (GetGValue(transparent) << 8) |
-                   GetBValue(transparent);
+    uint32_t key =
+        0xFF000000u | (GetRValue(transparent) << 16) | (GetGValue(transparent) << 8) | GetBValue(transparent);
     unsigned char* data = cairo_image_surface_get_data(keyed);
     int stride = cairo_image_surface_get_stride(keyed);
     for (int row = 0; row < srcHeight; ++row) {

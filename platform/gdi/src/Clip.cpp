@@ -11,29 +11,25 @@ using namespace platform::gdi;
 
 namespace {
 
-cairo_rectangle_int_t box(int left, int top, int right, int bottom)
-{
+cairo_rectangle_int_t box(int left, int top, int right, int bottom) {
     return cairo_rectangle_int_t{left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
-int regionKind(const cairo_region_t* region)
-{
+int regionKind(const cairo_region_t* region) {
     int n = cairo_region_num_rectangles(region);
     return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 // The clip a DC has when none was set: everything its target holds.
-cairo_region_t* wholeTarget(Dc* dc)
-{
+cairo_region_t* wholeTarget(Dc* dc) {
     double x1, y1, x2, y2;
     cairo_clip_extents(dc->cr, &x1, &y1, &x2, &y2);
-    cairo_rectangle_int_t r = box(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
-                                  static_cast<int>(y2));
+    cairo_rectangle_int_t r =
+        box(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2));
     return cairo_region_create_rectangle(&r);
 }
 
-int setClip(Dc* dc, cairo_region_t* region)
-{
+int setClip(Dc* dc, cairo_region_t* region) {
     int kind = regionKind(region);
     dc->state.clip = MakeRegion(region);
     return kind;
@@ -41,17 +37,15 @@ int setClip(Dc* dc, cairo_region_t* region)
 
 }  // namespace
 
-HRGN CreateRectRgn(int left, int top, int right, int bottom)
-{
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     auto* r = new Region();
-    cairo_rectangle_int_t b = box(std::min(left, right), std::min(top, bottom), std::max(left, right),
-                                  std::max(top, bottom));
+    cairo_rectangle_int_t b =
+        box(std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom));
     r->region = cairo_region_create_rectangle(&b);
     return static_cast<HRGN>(Register(r));
 }
 
-HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height)
-{
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height) {
     int x1 = std::min(left, right), x2 = std::max(left, right);
     int y1 = std::min(top, bottom), y2 = std::max(top, bottom);
     // Corner ellipses no bigger than the rectangle, row by row: each row is cut by the ellipse
@@ -71,13 +65,11 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int
     return static_cast<HRGN>(Register(r));
 }
 
-HRGN CreateRectRgnIndirect(const RECT* rect)
-{
+HRGN CreateRectRgnIndirect(const RECT* rect) {
     return rect ? CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom) : nullptr;
 }
 
-int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode)
-{
+int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
     Region* d = FindRegion(dst);
     Region* ra = FindRegion(a);
     Region* rb = FindRegion(b);
@@ -96,14 +88,12 @@ int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode)
     return regionKind(result);
 }
 
-BOOL PtInRegion(HRGN region, int x, int y)
-{
+BOOL PtInRegion(HRGN region, int x, int y) {
     Region* r = FindRegion(region);
     return r && cairo_region_contains_point(r->region, x, y) ? TRUE : FALSE;
 }
 
-int GetRgnBox(HRGN region, LPRECT out)
-{
+int GetRgnBox(HRGN region, LPRECT out) {
     Region* r = FindRegion(region);
     if (!r || !out) return RGN_ERROR;
     cairo_rectangle_int_t e;
@@ -112,8 +102,7 @@ int GetRgnBox(HRGN region, LPRECT out)
     return regionKind(r->region);
 }
 
-int SelectClipRgn(HDC hdc, HRGN region)
-{
+int SelectClipRgn(HDC hdc, HRGN region) {
     Dc* dc = FindDc(hdc);
     if (!dc) return RGN_ERROR;
     if (!region) {
@@ -125,8 +114,7 @@ int SelectClipRgn(HDC hdc, HRGN region)
     return setClip(dc, cairo_region_copy(r->region));  // the DC keeps its own copy, as Windows does
 }
 
-int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
-{
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
     Dc* dc = FindDc(hdc);
     if (!dc) return RGN_ERROR;
     cairo_region_t* region = dc->state.clip ? cairo_region_copy(dc->state.clip.get()) : wholeTarget(dc);
@@ -135,8 +123,7 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
     return setClip(dc, region);
 }
 
-int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom)
-{
+int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
     Dc* dc = FindDc(hdc);
     if (!dc) return RGN_ERROR;
     cairo_region_t* region = dc->state.clip ? cairo_region_copy(dc->state.clip.get()) : wholeTarget(dc);
@@ -145,8 +132,7 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom)
     return setClip(dc, region);
 }
 
-int GetClipBox(HDC hdc, LPRECT out)
-{
+int GetClipBox(HDC hdc, LPRECT out) {
     Drawing drawing(hdc);
     if (!drawing || !out) return RGN_ERROR;
     double x1, y1, x2, y2;

@@ -12,21 +12,16 @@ namespace platform::gdi {
 namespace {
 
 std::mutex g_mutex;
-std::unordered_map<HDC, std::unique_ptr<Dc>>& memoryDcs()
-{
+std::unordered_map<HDC, std::unique_ptr<Dc>>& memoryDcs() {
     static auto* map = new std::unordered_map<HDC, std::unique_ptr<Dc>>();
     return *map;
 }
 
 const cairo_user_data_key_t g_stateKey{};
 
-void freeWindowDc(void* data)
-{
-    delete static_cast<Dc*>(data);
-}
+void freeWindowDc(void* data) { delete static_cast<Dc*>(data); }
 
-Dc* windowDc(HDC hdc)
-{
+Dc* windowDc(HDC hdc) {
     cairo_t* cr = window::WindowDcCairo(hdc);
     if (!cr) return nullptr;
     if (auto* dc = static_cast<Dc*>(cairo_get_user_data(cr, &g_stateKey))) return dc;
@@ -36,8 +31,7 @@ Dc* windowDc(HDC hdc)
     return dc;
 }
 
-void selectBitmap(Dc* dc, Bitmap* bitmap, HBITMAP handle)
-{
+void selectBitmap(Dc* dc, Bitmap* bitmap, HBITMAP handle) {
     if (Bitmap* old = FindBitmap(dc->bitmap)) old->selectedInto = nullptr;
     bitmap->selectedInto = reinterpret_cast<HDC>(dc);
     dc->bitmap = handle;
@@ -47,8 +41,7 @@ void selectBitmap(Dc* dc, Bitmap* bitmap, HBITMAP handle)
 
 }  // namespace
 
-Dc* FindDc(HDC hdc)
-{
+Dc* FindDc(HDC hdc) {
     if (!hdc) return nullptr;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
@@ -58,13 +51,11 @@ Dc* FindDc(HDC hdc)
     return windowDc(hdc);
 }
 
-std::shared_ptr<cairo_region_t> MakeRegion(cairo_region_t* region)
-{
+std::shared_ptr<cairo_region_t> MakeRegion(cairo_region_t* region) {
     return std::shared_ptr<cairo_region_t>(region, cairo_region_destroy);
 }
 
-Drawing::Drawing(HDC hdc) : m_dc(FindDc(hdc))
-{
+Drawing::Drawing(HDC hdc) : m_dc(FindDc(hdc)) {
     if (!m_dc) return;
     cairo_save(m_dc->cr);
     if (const cairo_region_t* clip = m_dc->state.clip.get()) {
@@ -78,15 +69,13 @@ Drawing::Drawing(HDC hdc) : m_dc(FindDc(hdc))
     }
 }
 
-Drawing::~Drawing()
-{
+Drawing::~Drawing() {
     if (!m_dc) return;
     cairo_restore(m_dc->cr);
     cairo_surface_flush(cairo_get_target(m_dc->cr));
 }
 
-cairo_t* DcCairo(HDC hdc)
-{
+cairo_t* DcCairo(HDC hdc) {
     Dc* dc = FindDc(hdc);
     return dc ? dc->cr : nullptr;
 }
@@ -95,8 +84,7 @@ cairo_t* DcCairo(HDC hdc)
 
 using namespace platform::gdi;
 
-HDC CreateCompatibleDC(HDC)
-{
+HDC CreateCompatibleDC(HDC) {
     auto dc = std::make_unique<Dc>();
     dc->memory = true;
     HDC hdc = reinterpret_cast<HDC>(dc.get());
@@ -107,8 +95,7 @@ HDC CreateCompatibleDC(HDC)
     return hdc;
 }
 
-BOOL DeleteDC(HDC hdc)
-{
+BOOL DeleteDC(HDC hdc) {
     std::unique_ptr<Dc> dc;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
@@ -123,8 +110,7 @@ BOOL DeleteDC(HDC hdc)
     return TRUE;
 }
 
-HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object)
-{
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     Dc* dc = FindDc(hdc);
     GdiObject* o = Find(object);
     if (!dc || !o) return nullptr;
@@ -155,8 +141,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object)
     return nullptr;
 }
 
-HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
-{
+HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
     Dc* dc = FindDc(hdc);
     if (!dc) return nullptr;
     switch (type) {
@@ -168,16 +153,14 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
     }
 }
 
-int SaveDC(HDC hdc)
-{
+int SaveDC(HDC hdc) {
     Dc* dc = FindDc(hdc);
     if (!dc) return 0;
     dc->saved.push_back(dc->state);
     return static_cast<int>(dc->saved.size());
 }
 
-BOOL RestoreDC(HDC hdc, int level)
-{
+BOOL RestoreDC(HDC hdc, int level) {
     Dc* dc = FindDc(hdc);
     if (!dc) return FALSE;
     int count = static_cast<int>(dc->saved.size());
@@ -193,8 +176,7 @@ BOOL RestoreDC(HDC hdc, int level)
 namespace {
 
 template <typename T>
-T swapField(HDC hdc, T DcState::*field, T value, T failed)
-{
+T swapField(HDC hdc, T DcState::*field, T value, T failed) {
     Dc* dc = FindDc(hdc);
     if (!dc) return failed;
     T previous = dc->state.*field;
@@ -203,59 +185,41 @@ T swapField(HDC hdc, T DcState::*field, T value, T failed)
 }
 
 template <typename T>
-T readField(HDC hdc, T DcState::*field, T failed)
-{
+T readField(HDC hdc, T DcState::*field, T failed) {
     Dc* dc = FindDc(hdc);
     return dc ? dc->state.*field : failed;
 }
 
 }  // namespace
 
-COLORREF SetTextColor(HDC hdc, COLORREF color)
-{
+COLORREF SetTextColor(HDC hdc, COLORREF color) {
     return swapField(hdc, &DcState::textColor, color & 0xFFFFFF, static_cast<COLORREF>(CLR_INVALID));
 }
 
-COLORREF GetTextColor(HDC hdc)
-{
-    return readField(hdc, &DcState::textColor, static_cast<COLORREF>(CLR_INVALID));
-}
+COLORREF GetTextColor(HDC hdc) { return readField(hdc, &DcState::textColor, static_cast<COLORREF>(CLR_INVALID)); }
 
-COLORREF SetBkColor(HDC hdc, COLORREF color)
-{
+COLORREF SetBkColor(HDC hdc, COLORREF color) {
     return swapField(hdc, &DcState::bkColor, color & 0xFFFFFF, static_cast<COLORREF>(CLR_INVALID));
 }
 
-COLORREF GetBkColor(HDC hdc)
-{
-    return readField(hdc, &DcState::bkColor, static_cast<COLORREF>(CLR_INVALID));
-}
+COLORREF GetBkColor(HDC hdc) { return readField(hdc, &DcState::bkColor, static_cast<COLORREF>(CLR_INVALID)); }
 
-int SetBkMode(HDC hdc, int mode)
-{
+int SetBkMode(HDC hdc, int mode) {
     if (mode != TRANSPARENT && mode != OPAQUE) return 0;
     return swapField(hdc, &DcState::bkMode, mode, 0);
 }
 
-int GetBkMode(HDC hdc)
-{
-    return readField(hdc, &DcState::bkMode, 0);
-}
+int GetBkMode(HDC hdc) { return readField(hdc, &DcState::bkMode, 0); }
 
-int SetStretchBltMode(HDC hdc, int mode)
-{
-    return swapField(hdc, &DcState::stretchMode, mode, 0);
-}
+int SetStretchBltMode(HDC hdc, int mode) { return swapField(hdc, &DcState::stretchMode, mode, 0); }
 
-BOOL SetBrushOrgEx(HDC hdc, int, int, LPPOINT previous)
-{
+BOOL SetBrushOrgEx(HDC hdc, int, int, LPPOINT previous) {
     // Brushes are solid colours here, so the origin changes nothing.
     if (previous) *previous = POINT{};
     return FindDc(hdc) ? TRUE : FALSE;
 }
 
-BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous)
-{
+BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous) {
     Dc* dc = FindDc(hdc);
     if (!dc) return FALSE;
     if (previous) *previous = dc->state.position;

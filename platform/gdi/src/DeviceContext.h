@@ -12,9 +12,9 @@
 namespace platform::gdi {
 
 struct DcState {
-    HGDIOBJ font = nullptr;  // null: the default GUI font
+    HGDIOBJ font = nullptr;   // null: the default GUI font
     HGDIOBJ brush = nullptr;  // null: the white stock brush
-    HGDIOBJ pen = nullptr;  // null: the black stock pen
+    HGDIOBJ pen = nullptr;    // null: the black stock pen
     COLORREF textColor = RGB(0, 0, 0);
     COLORREF bkColor = RGB(255, 255, 255);
     int bkMode = OPAQUE;
@@ -28,7 +28,7 @@ struct DcState {
 struct Dc {
     cairo_t* cr = nullptr;
     bool memory = false;
-    HBITMAP bitmap = nullptr;  // memory DC: the selected bitmap
+    HBITMAP bitmap = nullptr;         // memory DC: the selected bitmap
     HBITMAP defaultBitmap = nullptr;  // memory DC: its own 1 x 1 bitmap
     DcState state;
     std::vector<DcState> saved;

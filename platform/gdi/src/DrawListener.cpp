@@ -12,18 +12,11 @@ namespace {
 std::atomic<DrawListener*> g_listener{nullptr};
 }  // namespace
 
-void SetDrawListener(DrawListener* listener)
-{
-    g_listener.store(listener);
-}
+void SetDrawListener(DrawListener* listener) { g_listener.store(listener); }
 
-DrawListener* CurrentDrawListener()
-{
-    return g_listener.load(std::memory_order_relaxed);
-}
+DrawListener* CurrentDrawListener() { return g_listener.load(std::memory_order_relaxed); }
 
-void NameBitmap(HBITMAP bitmap, const std::string& name)
-{
+void NameBitmap(HBITMAP bitmap, const std::string& name) {
     if (Bitmap* b = FindBitmap(bitmap)) b->name = name;
 }
 

@@ -16,8 +16,7 @@ namespace {
 
 constexpr const char* kWindowsFaces[] = {"微软雅黑", "Microsoft YaHei", "宋体", "SimSun"};
 
-std::vector<std::string> trueTypeFamilies(FcConfig* config)
-{
+std::vector<std::string> trueTypeFamilies(FcConfig* config) {
     std::vector<std::string> families;
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);
@@ -41,8 +40,7 @@ std::vector<std::string> trueTypeFamilies(FcConfig* config)
 }
 
 // The family the configuration puts first in place of `face`, or "" when it keeps the name.
-std::string assignedFamily(FcConfig* config, const char* face)
-{
+std::string assignedFamily(FcConfig* config, const char* face) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
     FcConfigSubstitute(config, pattern, FcMatchPattern);
@@ -58,8 +56,7 @@ std::string assignedFamily(FcConfig* config, const char* face)
 
 }  // namespace
 
-int EnumFontFamiliesExW(HDC, LPLOGFONTW filter, FONTENUMPROCW proc, LPARAM lParam, DWORD)
-{
+int EnumFontFamiliesExW(HDC, LPLOGFONTW filter, FONTENUMPROCW proc, LPARAM lParam, DWORD) {
     if (!proc) return 0;
     // Each call reads the configuration of this moment (FONTCONFIG_FILE may have been pinned).
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -68,7 +65,8 @@ int EnumFontFamiliesExW(HDC, LPLOGFONTW filter, FONTENUMPROCW proc, LPARAM lPara
     size_t installed = names.size();
     for (const char* face : kWindowsFaces) {
         std::string target = assignedFamily(config, face);
-        if (!target.empty() && std::find(names.begin(), names.begin() + installed, target) != names.begin() + installed) {
+        if (!target.empty() &&
+            std::find(names.begin(), names.begin() + installed, target) != names.begin() + installed) {
             names.push_back(face);
         }
     }

@@ -13,47 +13,40 @@ namespace platform::gdi {
 namespace {
 
 std::mutex g_mutex;
-std::unordered_map<HGDIOBJ, std::unique_ptr<GdiObject>>& objects()
-{
+std::unordered_map<HGDIOBJ, std::unique_ptr<GdiObject>>& objects() {
     static auto* map = new std::unordered_map<HGDIOBJ, std::unique_ptr<GdiObject>>();
     return *map;
 }
 
 }  // namespace
 
-Font::~Font()
-{
+Font::~Font() {
     if (description) pango_font_description_free(description);
 }
 
-Bitmap::~Bitmap()
-{
+Bitmap::~Bitmap() {
     if (surface) cairo_surface_destroy(surface);
 }
 
-Region::~Region()
-{
+Region::~Region() {
     if (region) cairo_region_destroy(region);
 }
 
-HGDIOBJ Register(GdiObject* object)
-{
+HGDIOBJ Register(GdiObject* object) {
     std::lock_guard<std::mutex> lock(g_mutex);
     HGDIOBJ handle = object;
     objects()[handle] = std::unique_ptr<GdiObject>(object);
     return handle;
 }
 
-GdiObject* Find(HGDIOBJ handle)
-{
+GdiObject* Find(HGDIOBJ handle) {
     if (!handle) return nullptr;
     std::lock_guard<std::mutex> lock(g_mutex);
     auto it = objects().find(handle);
     return it == objects().end() ? nullptr : it->second.get();
 }
 
-bool Unregister(HGDIOBJ handle)
-{
+bool Unregister(HGDIOBJ handle) {
     std::unique_ptr<GdiObject> gone;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
@@ -68,13 +61,11 @@ bool Unregister(HGDIOBJ handle)
     return true;
 }
 
-void SetSourceColor(cairo_t* cr, COLORREF c)
-{
+void SetSourceColor(cairo_t* cr, COLORREF c) {
     cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
 
-bool BrushColor(HBRUSH brush, COLORREF* color)
-{
+bool BrushColor(HBRUSH brush, COLORREF* color) {
     auto value = reinterpret_cast<ULONG_PTR>(brush);
     if (value >= 1 && value <= 31) {
         *color = GetSysColor(static_cast<int>(value - 1));
@@ -86,8 +77,7 @@ bool BrushColor(HBRUSH brush, COLORREF* color)
     return true;
 }
 
-Bitmap* NewBitmap(int width, int height)
-{
+Bitmap* NewBitmap(int width, int height) {
     if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
@@ -99,8 +89,7 @@ Bitmap* NewBitmap(int width, int height)
     return b;
 }
 
-HBITMAP BitmapFromSurface(cairo_surface_t* surface)
-{
+HBITMAP BitmapFromSurface(cairo_surface_t* surface) {
     if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return nullptr;
     int w = cairo_image_surface_get_width(surface);
     int h = cairo_image_surface_get_height(surface);
@@ -115,8 +104,7 @@ HBITMAP BitmapFromSurface(cairo_surface_t* surface)
     return static_cast<HBITMAP>(Register(b));
 }
 
-cairo_surface_t* BitmapSurface(HBITMAP bitmap)
-{
+cairo_surface_t* BitmapSurface(HBITMAP bitmap) {
     Bitmap* b = FindBitmap(bitmap);
     return b ? b->surface : nullptr;
 }
@@ -127,22 +115,19 @@ using namespace platform::gdi;
 
 namespace {
 
-HGDIOBJ stock(GdiObject* o)
-{
+HGDIOBJ stock(GdiObject* o) {
     o->stock = true;
     return Register(o);
 }
 
-HGDIOBJ stockBrush(bool null, COLORREF color)
-{
+HGDIOBJ stockBrush(bool null, COLORREF color) {
     auto* b = new Brush();
     b->null = null;
     b->color = color;
     return stock(b);
 }
 
-HGDIOBJ stockPen(int style, COLORREF color)
-{
+HGDIOBJ stockPen(int style, COLORREF color) {
     auto* p = new Pen();
     p->style = style;
     p->color = color;
@@ -151,13 +136,16 @@ HGDIOBJ stockPen(int style, COLORREF color)
 
 }  // namespace
 
-HGDIOBJ GetStockObject(int index)
-{
+HGDIOBJ GetStockObject(int index) {
     static HGDIOBJ table[] = {
-        stockBrush(false, RGB(255, 255, 255)), stockBrush(false, RGB(192, 192, 192)),
-        stockBrush(false, RGB(128, 128, 128)), stockBrush(false, RGB(64, 64, 64)),
-        stockBrush(false, RGB(0, 0, 0)),       stockBrush(true, 0),
-        stockPen(PS_SOLID, RGB(255, 255, 255)), stockPen(PS_SOLID, RGB(0, 0, 0)),
+        stockBrush(false, RGB(255, 255, 255)),
+        stockBrush(false, RGB(192, 192, 192)),
+        stockBrush(false, RGB(128, 128, 128)),
+        stockBrush(false, RGB(64, 64, 64)),
+        stockBrush(false, RGB(0, 0, 0)),
+        stockBrush(true, 0),
+        stockPen(PS_SOLID, RGB(255, 255, 255)),
+        stockPen(PS_SOLID, RGB(0, 0, 0)),
         stockPen(PS_NULL, 0),
     };
     if (index >= 0 && index < static_cast<int>(sizeof(table) / sizeof(table[0]))) return table[index];
@@ -172,8 +160,7 @@ HGDIOBJ GetStockObject(int index)
     return nullptr;
 }
 
-HBRUSH CreateSolidBrush(COLORREF color)
-{
+HBRUSH CreateSolidBrush(COLORREF color) {
     // Brushes made here may serve as class backgrounds: let the window layer fill with them.
     static std::once_flag filler;
     std::call_once(filler, [] {
@@ -193,14 +180,12 @@ HBRUSH CreateSolidBrush(COLORREF color)
     return static_cast<HBRUSH>(Register(b));
 }
 
-HBRUSH GetSysColorBrush(int index)
-{
+HBRUSH GetSysColorBrush(int index) {
     // System colour brushes behave as their class-background values.
     return reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(index + 1));
 }
 
-HPEN CreatePen(int style, int width, COLORREF color)
-{
+HPEN CreatePen(int style, int width, COLORREF color) {
     auto* p = new Pen();
     p->style = style;
     p->width = width < 1 ? 1 : width;
@@ -208,14 +193,12 @@ HPEN CreatePen(int style, int width, COLORREF color)
     return static_cast<HPEN>(Register(p));
 }
 
-HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
-{
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
     Bitmap* b = NewBitmap(width, height);
     return b ? static_cast<HBITMAP>(Register(b)) : nullptr;
 }
 
-HBITMAP CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const void* bits)
-{
+HBITMAP CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const void* bits) {
     Bitmap* b = NewBitmap(width, height);
     if (!b) return nullptr;
     if (bits && bitsPerPixel == 32) {
@@ -230,8 +213,7 @@ HBITMAP CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const void*
     return static_cast<HBITMAP>(Register(b));
 }
 
-HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE, DWORD)
-{
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE, DWORD) {
     if (bits) *bits = nullptr;
     if (!info || info->bmiHeader.biBitCount != 32 || info->bmiHeader.biCompression != BI_RGB) return nullptr;
     LONG h = info->bmiHeader.biHeight;
@@ -242,8 +224,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE,
     return static_cast<HBITMAP>(Register(b));
 }
 
-int GetObjectW(HGDIOBJ object, int size, LPVOID out)
-{
+int GetObjectW(HGDIOBJ object, int size, LPVOID out) {
     if (Bitmap* b = FindBitmap(object)) {
         if (!out) return sizeof(BITMAP);
         if (size < static_cast<int>(sizeof(BITMAP))) return 0;
@@ -266,13 +247,9 @@ int GetObjectW(HGDIOBJ object, int size, LPVOID out)
     return 0;
 }
 
-BOOL DeleteObject(HGDIOBJ object)
-{
-    return Unregister(object) ? TRUE : FALSE;
-}
+BOOL DeleteObject(HGDIOBJ object) { return Unregister(object) ? TRUE : FALSE; }
 
-DWORD GetGuiResources(HANDLE, DWORD flags)
-{
+DWORD GetGuiResources(HANDLE, DWORD flags) {
     if (flags != GR_GDIOBJECTS) return 0;
     std::lock_guard<std::mutex> lock(platform::gdi::g_mutex);
     return static_cast<DWORD>(platform::gdi::objects().size());

@@ -61,8 +61,7 @@ bool Unregister(HGDIOBJ handle);
 // The live object of that kind, or null.
 GdiObject* Find(HGDIOBJ handle);
 template <typename T>
-T* FindAs(HGDIOBJ handle, ObjectKind kind)
-{
+T* FindAs(HGDIOBJ handle, ObjectKind kind) {
     GdiObject* o = Find(handle);
     return o && o->kind == kind ? static_cast<T*>(o) : nullptr;
 }

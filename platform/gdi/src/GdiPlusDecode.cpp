@@ -10,8 +10,7 @@ namespace Gdiplus {
 
 namespace {
 
-const GUID& formatNamed(const char* name)
-{
+const GUID& formatNamed(const char* name) {
     struct Named {
         const char* name;
         const GUID* format;
@@ -26,8 +25,7 @@ const GUID& formatNamed(const char* name)
 
 // The animation's pixbuf at frame `index`: its iterator is started at time 0 and advanced by the
 // frames' own (decoder) delays, so each step lands on the next frame.
-GdkPixbuf* frameAt(GdkPixbufAnimation* animation, UINT index)
-{
+GdkPixbuf* frameAt(GdkPixbufAnimation* animation, UINT index) {
     if (gdk_pixbuf_animation_is_static_image(animation)) {
         return GDK_PIXBUF(g_object_ref(gdk_pixbuf_animation_get_static_image(animation)));
     }
@@ -48,14 +46,12 @@ GdkPixbuf* frameAt(GdkPixbufAnimation* animation, UINT index)
 
 }  // namespace
 
-ImageData::~ImageData()
-{
+ImageData::~ImageData() {
     if (frame) cairo_surface_destroy(frame);
     if (animation) g_object_unref(animation);
 }
 
-Status DecodePicture(const std::vector<unsigned char>& bytes, std::unique_ptr<ImageData>* picture)
-{
+Status DecodePicture(const std::vector<unsigned char>& bytes, std::unique_ptr<ImageData>* picture) {
     picture->reset();
     GdkPixbufLoader* loader = platform::gdi::DecodeCheckedPicture(bytes.data(), bytes.size(), "GDI+ picture");
     if (!loader) return UnknownImageFormat;
@@ -82,16 +78,15 @@ Status DecodePicture(const std::vector<unsigned char>& bytes, std::unique_ptr<Im
     return Ok;
 }
 
-Status SelectFrame(ImageData* picture, UINT index)
-{
+Status SelectFrame(ImageData* picture, UINT index) {
     if (index >= picture->frameCount) return InvalidParameter;
     GdkPixbuf* pixbuf = frameAt(picture->animation, index);
     if (!platform::gdi::PixbufFits(pixbuf)) {
         g_object_unref(pixbuf);
         return OutOfMemory;
     }
-    cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, gdk_pixbuf_get_width(pixbuf),
-                                                        gdk_pixbuf_get_height(pixbuf));
+    cairo_surface_t* frame =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf));
     if (cairo_surface_status(frame) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(frame);
         g_object_unref(pixbuf);

@@ -24,22 +24,36 @@ struct Encoder {
 };
 
 const Encoder kEncoders[] = {
-    {{0x7c2e5a01, 0x41d3, 0x4e8a, {0x9b, 0x33, 0x60, 0x1f, 0x2a, 0x44, 0x00, 0x01}}, &ImageFormatBMP,
-     L"Built-in BMP Codec", L"BMP", L"*.BMP;*.DIB;*.RLE", L"image/bmp", "bmp", false},
-    {{0x7c2e5a01, 0x41d3, 0x4e8a, {0x9b, 0x33, 0x60, 0x1f, 0x2a, 0x44, 0x00, 0x02}}, &ImageFormatJPEG,
-     L"Built-in JPEG Codec", L"JPEG", L"*.JPG;*.JPEG;*.JPE;*.JFIF", L"image/jpeg", "jpeg", false},
-    {{0x7c2e5a01, 0x41d3, 0x4e8a, {0x9b, 0x33, 0x60, 0x1f, 0x2a, 0x44, 0x00, 0x03}}, &ImageFormatPNG,
-     L"Built-in PNG Codec", L"PNG", L"*.PNG", L"image/png", "png", true},
+    {{0x7c2e5a01, 0x41d3, 0x4e8a, {0x9b, 0x33, 0x60, 0x1f, 0x2a, 0x44, 0x00, 0x01}},
+     &ImageFormatBMP,
+     L"Built-in BMP Codec",
+     L"BMP",
+     L"*.BMP;*.DIB;*.RLE",
+     L"image/bmp",
+     "bmp",
+     false},
+    {{0x7c2e5a01, 0x41d3, 0x4e8a, {0x9b, 0x33, 0x60, 0x1f, 0x2a, 0x44, 0x00, 0x02}},
+     &ImageFormatJPEG,
+     L"Built-in JPEG Codec",
+     L"JPEG",
+     L"*.JPG;*.JPEG;*.JPE;*.JFIF",
+     L"image/jpeg",
+     "jpeg",
+     false},
+    {{0x7c2e5a01, 0x41d3, 0x4e8a, {0x9b, 0x33, 0x60, 0x1f, 0x2a, 0x44, 0x00, 0x03}},
+     &ImageFormatPNG,
+     L"Built-in PNG Codec",
+     L"PNG",
+     L"*.PNG",
+     L"image/png",
+     "png",
+     true},
 };
 constexpr UINT kEncoderCount = sizeof kEncoders / sizeof kEncoders[0];
 
-UINT textBytes(const WCHAR* text)
-{
-    return static_cast<UINT>((wcslen(text) + 1) * sizeof(WCHAR));
-}
+UINT textBytes(const WCHAR* text) { return static_cast<UINT>((wcslen(text) + 1) * sizeof(WCHAR)); }
 
-UINT encodersSize()
-{
+UINT encodersSize() {
     UINT size = kEncoderCount * sizeof(ImageCodecInfo);
     for (const Encoder& e : kEncoders) {
         size += textBytes(e.codecName) + textBytes(e.description) + textBytes(e.extensions) + textBytes(e.mimeType);
@@ -48,8 +62,7 @@ UINT encodersSize()
 }
 
 // Copies a text into the space after the array and moves the write position on.
-const WCHAR* place(const WCHAR* text, unsigned char** at)
-{
+const WCHAR* place(const WCHAR* text, unsigned char** at) {
     UINT n = textBytes(text);
     memcpy(*at, text, n);
     const WCHAR* placed = reinterpret_cast<const WCHAR*>(*at);
@@ -59,16 +72,14 @@ const WCHAR* place(const WCHAR* text, unsigned char** at)
 
 }  // namespace
 
-Status GetImageEncodersSize(UINT* count, UINT* size)
-{
+Status GetImageEncodersSize(UINT* count, UINT* size) {
     if (!count || !size) return InvalidParameter;
     *count = kEncoderCount;
     *size = encodersSize();
     return Ok;
 }
 
-Status GetImageEncoders(UINT count, UINT size, ImageCodecInfo* encoders)
-{
+Status GetImageEncoders(UINT count, UINT size, ImageCodecInfo* encoders) {
     if (!encoders || count != kEncoderCount || size < encodersSize()) return InvalidParameter;
     auto* texts = reinterpret_cast<unsigned char*>(encoders + kEncoderCount);
     for (UINT i = 0; i < kEncoderCount; ++i) {
@@ -81,14 +92,14 @@ Status GetImageEncoders(UINT count, UINT size, ImageCodecInfo* encoders)
         info.FormatDescription = place(e.description, &texts);
         info.FilenameExtension = place(e.extensions, &texts);
         info.MimeType = place(e.mimeType, &texts);
-        info.Flags = ImageCodecFlagsEncoder | ImageCodecFlagsDecoder | ImageCodecFlagsSupportBitmap | ImageCodecFlagsBuiltin;
+        info.Flags =
+            ImageCodecFlagsEncoder | ImageCodecFlagsDecoder | ImageCodecFlagsSupportBitmap | ImageCodecFlagsBuiltin;
         info.Version = 1;
     }
     return Ok;
 }
 
-Status SaveFrame(const ImageData& picture, LPCWSTR path, const CLSID& encoder)
-{
+Status SaveFrame(const ImageData& picture, LPCWSTR path, const CLSID& encoder) {
     if (!path || !*path) return InvalidParameter;
     for (const Encoder& e : kEncoders) {
         if (e.clsid != encoder) continue;

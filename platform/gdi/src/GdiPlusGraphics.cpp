@@ -6,33 +6,28 @@
 
 namespace Gdiplus {
 
-Graphics::Graphics(HDC hdc) : m_hdc(hdc)
-{
+Graphics::Graphics(HDC hdc) : m_hdc(hdc) {
     if (!platform::gdi::FindDc(hdc)) m_lastStatus = InvalidParameter;
 }
 
-Status Graphics::done(Status status) const
-{
+Status Graphics::done(Status status) const {
     if (status != Ok) m_lastStatus = status;
     return status;
 }
 
-Status Graphics::GetLastStatus() const
-{
+Status Graphics::GetLastStatus() const {
     Status last = m_lastStatus;
     m_lastStatus = Ok;
     return last;
 }
 
-Status Graphics::DrawImage(Image* image, INT x, INT y)
-{
+Status Graphics::DrawImage(Image* image, INT x, INT y) {
     if (!image || !image->m_data) return done(InvalidParameter);
     cairo_surface_t* frame = image->m_data->frame;
     return DrawImage(image, x, y, cairo_image_surface_get_width(frame), cairo_image_surface_get_height(frame));
 }
 
-Status Graphics::DrawImage(Image* image, INT x, INT y, INT width, INT height)
-{
+Status Graphics::DrawImage(Image* image, INT x, INT y, INT width, INT height) {
     if (!image || !image->m_data) return done(InvalidParameter);
     platform::gdi::Drawing d(m_hdc);
     if (!d) return done(InvalidParameter);
@@ -50,15 +45,14 @@ Status Graphics::DrawImage(Image* image, INT x, INT y, INT width, INT height)
     cairo_fill(cr);
     platform::gdi::DrawListener* listener = platform::gdi::CurrentDrawListener();
     if (listener && !image->m_data->name.empty()) {
-        listener->OnPicture(m_hdc, platform::gdi::DrawnPicture{image->m_data->name, frameWidth, frameHeight,
-                                                              RECT{0, 0, frameWidth, frameHeight},
-                                                              RECT{x, y, x + width, y + height}});
+        listener->OnPicture(
+            m_hdc, platform::gdi::DrawnPicture{image->m_data->name, frameWidth, frameHeight,
+                                               RECT{0, 0, frameWidth, frameHeight}, RECT{x, y, x + width, y + height}});
     }
     return Ok;
 }
 
-Status Graphics::DrawImage(Image* image, const Rect& rect)
-{
+Status Graphics::DrawImage(Image* image, const Rect& rect) {
     return DrawImage(image, rect.X, rect.Y, rect.Width, rect.Height);
 }
 

@@ -4,8 +4,7 @@
 
 namespace platform::gdi {
 
-bool GifFrameDelays(const unsigned char* bytes, size_t size, std::vector<UINT>* delays)
-{
+bool GifFrameDelays(const unsigned char* bytes, size_t size, std::vector<UINT>* delays) {
     delays->clear();
     int width = 0, height = 0;
     GifEnd end = WalkGif(bytes, size, &width, &height, [delays](const GifImage& image) {

@@ -15,8 +15,7 @@ using namespace platform::gdi;
 namespace {
 
 // The pixbuf's pixels as a bitmap, straight alpha kept; opaque when it has none.
-HBITMAP bitmapFromPixbuf(GdkPixbuf* pixbuf)
-{
+HBITMAP bitmapFromPixbuf(GdkPixbuf* pixbuf) {
     if (!PixbufFits(pixbuf)) return nullptr;
     Bitmap* b = NewBitmap(gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf));
     if (!b) return nullptr;
@@ -26,13 +25,9 @@ HBITMAP bitmapFromPixbuf(GdkPixbuf* pixbuf)
 
 }  // namespace
 
-CImage::~CImage()
-{
-    Destroy();
-}
+CImage::~CImage() { Destroy(); }
 
-HRESULT CImage::Load(LPCWSTR path)
-{
+HRESULT CImage::Load(LPCWSTR path) {
     std::vector<unsigned char> bytes;
     if (!ReadPictureFile(path, &bytes)) return E_FAIL;
     HRESULT result = Load(bytes.data(), bytes.size());
@@ -40,8 +35,7 @@ HRESULT CImage::Load(LPCWSTR path)
     return result;
 }
 
-HRESULT CImage::Load(const void* bytes, size_t length)
-{
+HRESULT CImage::Load(const void* bytes, size_t length) {
     if (!bytes || length == 0) return E_FAIL;
     GdkPixbufLoader* loader = DecodeCheckedPicture(static_cast<const unsigned char*>(bytes), length, "CImage");
     if (!loader) return E_FAIL;
@@ -56,15 +50,13 @@ HRESULT CImage::Load(const void* bytes, size_t length)
     return S_OK;
 }
 
-HRESULT CImage::Load(IStream* stream)
-{
+HRESULT CImage::Load(IStream* stream) {
     std::vector<unsigned char> bytes;
     if (!ReadPictureStream(stream, &bytes)) return E_FAIL;
     return Load(bytes.data(), bytes.size());
 }
 
-BOOL CImage::Create(int width, int height, int bitsPerPixel, DWORD flags)
-{
+BOOL CImage::Create(int width, int height, int bitsPerPixel, DWORD flags) {
     if (bitsPerPixel != 32) return FALSE;
     HBITMAP bitmap = CreateCompatibleBitmap(nullptr, width, height < 0 ? -height : height);
     if (!bitmap) return FALSE;
@@ -74,8 +66,7 @@ BOOL CImage::Create(int width, int height, int bitsPerPixel, DWORD flags)
     return TRUE;
 }
 
-void CImage::Destroy()
-{
+void CImage::Destroy() {
     if (m_dc) {
         DeleteDC(m_dc);
         m_dc = nullptr;
@@ -86,15 +77,13 @@ void CImage::Destroy()
     m_alpha = false;
 }
 
-void CImage::Attach(HBITMAP bitmap)
-{
+void CImage::Attach(HBITMAP bitmap) {
     Destroy();
     m_bitmap = bitmap;
     m_alpha = false;
 }
 
-HBITMAP CImage::Detach()
-{
+HBITMAP CImage::Detach() {
     if (m_dc) {
         DeleteDC(m_dc);
         m_dc = nullptr;
@@ -106,39 +95,31 @@ HBITMAP CImage::Detach()
     return bitmap;
 }
 
-int CImage::GetWidth() const
-{
+int CImage::GetWidth() const {
     cairo_surface_t* s = BitmapSurface(m_bitmap);
     return s ? cairo_image_surface_get_width(s) : 0;
 }
 
-int CImage::GetHeight() const
-{
+int CImage::GetHeight() const {
     cairo_surface_t* s = BitmapSurface(m_bitmap);
     return s ? cairo_image_surface_get_height(s) : 0;
 }
 
-int CImage::GetBPP() const
-{
-    return m_bitmap ? (m_alpha ? 32 : 24) : 0;
-}
+int CImage::GetBPP() const { return m_bitmap ? (m_alpha ? 32 : 24) : 0; }
 
-int CImage::GetPitch() const
-{
+int CImage::GetPitch() const {
     cairo_surface_t* s = BitmapSurface(m_bitmap);
     return s ? cairo_image_surface_get_stride(s) : 0;
 }
 
-void* CImage::GetBits()
-{
+void* CImage::GetBits() {
     cairo_surface_t* s = BitmapSurface(m_bitmap);
     if (!s) return nullptr;
     cairo_surface_flush(s);
     return cairo_image_surface_get_data(s);
 }
 
-HDC CImage::GetDC() const
-{
+HDC CImage::GetDC() const {
     if (!m_bitmap) return nullptr;
     if (!m_dc) {
         m_dc = CreateCompatibleDC(nullptr);
@@ -148,16 +129,13 @@ HDC CImage::GetDC() const
     return m_dc;
 }
 
-void CImage::ReleaseDC() const
-{
+void CImage::ReleaseDC() const {
     if (m_dcUsers == 0 || --m_dcUsers > 0) return;
     DeleteDC(m_dc);
     m_dc = nullptr;
 }
 
-BOOL CImage::Draw(HDC dst, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
-                  int srcHeight) const
-{
+BOOL CImage::Draw(HDC dst, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight) const {
     HDC src = GetDC();
     if (!src) return FALSE;
     BOOL ok;
@@ -171,23 +149,15 @@ BOOL CImage::Draw(HDC dst, int x, int y, int width, int height, int srcX, int sr
     return ok;
 }
 
-BOOL CImage::Draw(HDC dst, const RECT& d, const RECT& s) const
-{
+BOOL CImage::Draw(HDC dst, const RECT& d, const RECT& s) const {
     return Draw(dst, d.left, d.top, d.right - d.left, d.bottom - d.top, s.left, s.top, s.right - s.left,
                 s.bottom - s.top);
 }
 
-BOOL CImage::Draw(HDC dst, int x, int y, int width, int height) const
-{
+BOOL CImage::Draw(HDC dst, int x, int y, int width, int height) const {
     return Draw(dst, x, y, width, height, 0, 0, GetWidth(), GetHeight());
 }
 
-BOOL CImage::Draw(HDC dst, const RECT& d) const
-{
-    return Draw(dst, d.left, d.top, d.right - d.left, d.bottom - d.top);
-}
+BOOL CImage::Draw(HDC dst, const RECT& d) const { return Draw(dst, d.left, d.top, d.right - d.left, d.bottom - d.top); }
 
-BOOL CImage::Draw(HDC dst, int x, int y) const
-{
-    return Draw(dst, x, y, GetWidth(), GetHeight());
-}
+BOOL CImage::Draw(HDC dst, int x, int y) const { return Draw(dst, x, y, GetWidth(), GetHeight()); }

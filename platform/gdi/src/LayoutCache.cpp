@@ -11,8 +11,7 @@ namespace {
 constexpr size_t kCapacity = 256;
 
 struct KeyHash {
-    size_t operator()(const LayoutKey& k) const
-    {
+    size_t operator()(const LayoutKey& k) const {
         std::hash<std::string> h;
         size_t v = h(k.font) * 31 + h(k.text);
         v = v * 31 + static_cast<size_t>(k.underline);
@@ -29,28 +28,24 @@ struct Entry {
 
 class Cache {
 public:
-    ~Cache()
-    {
+    ~Cache() {
         for (Entry& e : m_order) g_object_unref(e.layout);
         if (m_context) g_object_unref(m_context);
     }
 
-    PangoContext* context()
-    {
+    PangoContext* context() {
         if (!m_context) m_context = pango_font_map_create_context(pango_cairo_font_map_get_default());
         return m_context;
     }
 
-    PangoLayout* find(const LayoutKey& key)
-    {
+    PangoLayout* find(const LayoutKey& key) {
         auto it = m_index.find(key);
         if (it == m_index.end()) return nullptr;
         m_order.splice(m_order.begin(), m_order, it->second);
         return it->second->layout;
     }
 
-    void keep(LayoutKey key, PangoLayout* layout)
-    {
+    void keep(LayoutKey key, PangoLayout* layout) {
         if (auto it = m_index.find(key); it != m_index.end()) {
             g_object_unref(it->second->layout);
             it->second->layout = layout;
@@ -73,16 +68,14 @@ private:
     std::unordered_map<LayoutKey, std::list<Entry>::iterator, KeyHash> m_index;
 };
 
-Cache& cache()
-{
+Cache& cache() {
     thread_local Cache c;
     return c;
 }
 
 }  // namespace
 
-bool CacheableFor(cairo_t* cr)
-{
+bool CacheableFor(cairo_t* cr) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (m.xx != 1.0 || m.yy != 1.0 || m.xy != 0.0 || m.yx != 0.0) return false;
@@ -90,19 +83,10 @@ bool CacheableFor(cairo_t* cr)
     return cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE;
 }
 
-PangoLayout* FindLayout(const LayoutKey& key)
-{
-    return cache().find(key);
-}
+PangoLayout* FindLayout(const LayoutKey& key) { return cache().find(key); }
 
-PangoLayout* NewCachedLayout()
-{
-    return pango_layout_new(cache().context());
-}
+PangoLayout* NewCachedLayout() { return pango_layout_new(cache().context()); }
 
-void KeepLayout(LayoutKey key, PangoLayout* layout)
-{
-    cache().keep(std::move(key), layout);
-}
+void KeepLayout(LayoutKey key, PangoLayout* layout) { cache().keep(std::move(key), layout); }
 
 }  // namespace platform::gdi

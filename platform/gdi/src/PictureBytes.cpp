@@ -13,8 +13,7 @@ constexpr size_t kMaxPictureBytes = 256u << 20;
 
 }  // namespace
 
-bool ReadPictureFile(LPCWSTR path, std::vector<unsigned char>* bytes)
-{
+bool ReadPictureFile(LPCWSTR path, std::vector<unsigned char>* bytes) {
     bytes->clear();
     if (!path || !*path) return false;
     std::ifstream in(platform::ResolvePath(std::wstring_view(path)), std::ios::binary);
@@ -26,8 +25,7 @@ bool ReadPictureFile(LPCWSTR path, std::vector<unsigned char>* bytes)
     return !bytes->empty() && bytes->size() <= kMaxPictureBytes;
 }
 
-bool ReadPictureStream(IStream* stream, std::vector<unsigned char>* bytes)
-{
+bool ReadPictureStream(IStream* stream, std::vector<unsigned char>* bytes) {
     bytes->clear();
     if (!stream) return false;
     unsigned char chunk[65536];

@@ -6,8 +6,7 @@ namespace platform::gdi {
 
 namespace {
 
-unsigned char unpremultiplied(unsigned value, unsigned alpha)
-{
+unsigned char unpremultiplied(unsigned value, unsigned alpha) {
     if (alpha == 0) return 0;
     unsigned v = (value * 255 + alpha / 2) / alpha;
     return static_cast<unsigned char>(v > 255 ? 255 : v);
@@ -15,8 +14,7 @@ unsigned char unpremultiplied(unsigned value, unsigned alpha)
 
 }  // namespace
 
-GdkPixbufLoader* DecodeCheckedPicture(const unsigned char* bytes, size_t size, const char* source)
-{
+GdkPixbufLoader* DecodeCheckedPicture(const unsigned char* bytes, size_t size, const char* source) {
     platform::PictureHeader header;
     if (!platform::CheckPicture(bytes, size, source, &header)) return nullptr;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(platform::PictureFormatName(header.format), nullptr);
@@ -30,15 +28,13 @@ GdkPixbufLoader* DecodeCheckedPicture(const unsigned char* bytes, size_t size, c
     return loader;
 }
 
-bool PixbufFits(GdkPixbuf* pixbuf)
-{
+bool PixbufFits(GdkPixbuf* pixbuf) {
     return gdk_pixbuf_get_width(pixbuf) <= platform::kMaxPictureSide &&
-           gdk_pixbuf_get_height(pixbuf) <= platform::kMaxPictureSide &&
-           gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 && gdk_pixbuf_get_n_channels(pixbuf) >= 3;
+           gdk_pixbuf_get_height(pixbuf) <= platform::kMaxPictureSide && gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 &&
+           gdk_pixbuf_get_n_channels(pixbuf) >= 3;
 }
 
-void CopyPixbufPixels(GdkPixbuf* pixbuf, cairo_surface_t* to, bool premultiply)
-{
+void CopyPixbufPixels(GdkPixbuf* pixbuf, cairo_surface_t* to, bool premultiply) {
     int w = gdk_pixbuf_get_width(pixbuf);
     int h = gdk_pixbuf_get_height(pixbuf);
     int channels = gdk_pixbuf_get_n_channels(pixbuf);
@@ -63,8 +59,7 @@ void CopyPixbufPixels(GdkPixbuf* pixbuf, cairo_surface_t* to, bool premultiply)
     cairo_surface_mark_dirty(to);
 }
 
-GdkPixbuf* PixbufFromSurface(cairo_surface_t* surface, bool keepAlpha)
-{
+GdkPixbuf* PixbufFromSurface(cairo_surface_t* surface, bool keepAlpha) {
     int w = cairo_image_surface_get_width(surface);
     int h = cairo_image_surface_get_height(surface);
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, keepAlpha, 8, w, h);

@@ -9,21 +9,18 @@ using namespace platform::gdi;
 
 namespace {
 
-Pen* currentPen(Dc* dc)
-{
+Pen* currentPen(Dc* dc) {
     Pen* p = FindPen(dc->state.pen);
     return p ? p : FindPen(GetStockObject(BLACK_PEN));
 }
 
-HBRUSH currentBrush(Dc* dc)
-{
+HBRUSH currentBrush(Dc* dc) {
     return static_cast<HBRUSH>(dc->state.brush ? dc->state.brush : GetStockObject(WHITE_BRUSH));
 }
 
 // Fills the current path with the DC's brush, then strokes it with the pen inside the shape's
 // bounds, as GDI draws closed figures.
-void fillAndStroke(Dc* dc, cairo_t* cr)
-{
+void fillAndStroke(Dc* dc, cairo_t* cr) {
     COLORREF color;
     if (BrushColor(currentBrush(dc), &color)) {
         SetSourceColor(cr, color);
@@ -38,15 +35,14 @@ void fillAndStroke(Dc* dc, cairo_t* cr)
     cairo_new_path(cr);
 }
 
-void roundedPath(cairo_t* cr, double l, double t, double r, double b, double rx, double ry)
-{
+void roundedPath(cairo_t* cr, double l, double t, double r, double b, double rx, double ry) {
     if (rx <= 0 || ry <= 0) {
         cairo_rectangle(cr, l, t, r - l, b - t);
         return;
     }
     cairo_new_sub_path(cr);
-    const double corners[4][3] = {{r - rx, t + ry, -G_PI / 2}, {r - rx, b - ry, 0}, {l + rx, b - ry, G_PI / 2},
-                                  {l + rx, t + ry, G_PI}};
+    const double corners[4][3] = {
+        {r - rx, t + ry, -G_PI / 2}, {r - rx, b - ry, 0}, {l + rx, b - ry, G_PI / 2}, {l + rx, t + ry, G_PI}};
     for (const auto& c : corners) {
         cairo_save(cr);
         cairo_translate(cr, c[0], c[1]);
@@ -59,8 +55,7 @@ void roundedPath(cairo_t* cr, double l, double t, double r, double b, double rx,
 
 }  // namespace
 
-int FillRect(HDC hdc, const RECT* rect, HBRUSH brush)
-{
+int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     Drawing d(hdc);
     COLORREF color;
     if (!d || !rect || !BrushColor(brush, &color)) return 0;
@@ -70,27 +65,23 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush)
     return 1;
 }
 
-int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush)
-{
+int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     Drawing d(hdc);
     COLORREF color;
     if (!d || !rect || !BrushColor(brush, &color)) return 0;
     SetSourceColor(d.cr(), color);
     cairo_set_fill_rule(d.cr(), CAIRO_FILL_RULE_EVEN_ODD);
     cairo_rectangle(d.cr(), rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
-    cairo_rectangle(d.cr(), rect->left + 1, rect->top + 1, rect->right - rect->left - 2,
-                    rect->bottom - rect->top - 2);
+    cairo_rectangle(d.cr(), rect->left + 1, rect->top + 1, rect->right - rect->left - 2, rect->bottom - rect->top - 2);
     cairo_fill(d.cr());
     return 1;
 }
 
-BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
-{
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     return RoundRect(hdc, left, top, right, bottom, 0, 0);
 }
 
-BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height)
-{
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
     Drawing d(hdc);
     if (!d) return FALSE;
     // The outline runs along the inside of the bounds: right and bottom are excluded.
@@ -100,8 +91,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
     return TRUE;
 }
 
-BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
-{
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     Drawing d(hdc);
     if (!d || right <= left || bottom <= top) return FALSE;
     cairo_save(d.cr());
@@ -113,8 +103,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
     return TRUE;
 }
 
-BOOL LineTo(HDC hdc, int x, int y)
-{
+BOOL LineTo(HDC hdc, int x, int y) {
     Drawing d(hdc);
     if (!d) return FALSE;
     Pen* pen = currentPen(d.dc());
@@ -148,8 +137,7 @@ BOOL LineTo(HDC hdc, int x, int y)
     return TRUE;
 }
 
-COLORREF GetPixel(HDC hdc, int x, int y)
-{
+COLORREF GetPixel(HDC hdc, int x, int y) {
     Drawing d(hdc);
     if (!d) return CLR_INVALID;
     double dx = x, dy = y;
@@ -167,8 +155,7 @@ COLORREF GetPixel(HDC hdc, int x, int y)
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
-COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
-{
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     Drawing d(hdc);
     if (!d) return CLR_INVALID;
     cairo_set_operator(d.cr(), CAIRO_OPERATOR_SOURCE);

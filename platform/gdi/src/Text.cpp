@@ -17,25 +17,21 @@ namespace {
 
 constexpr int kDefaultHeight = 12;
 
-PangoContext* metricsContext()
-{
+PangoContext* metricsContext() {
     thread_local PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
     return context;
 }
 
 // Ascent and descent in pixels of the description at its current size.
-void measure(const PangoFontDescription* description, int* ascent, int* descent)
-{
-    PangoFontMetrics* m =
-        pango_context_get_metrics(metricsContext(), description, pango_language_from_string("zh-cn"));
+void measure(const PangoFontDescription* description, int* ascent, int* descent) {
+    PangoFontMetrics* m = pango_context_get_metrics(metricsContext(), description, pango_language_from_string("zh-cn"));
     *ascent = static_cast<int>(std::lround(pango_font_metrics_get_ascent(m) / double(PANGO_SCALE)));
     *descent = static_cast<int>(std::lround(pango_font_metrics_get_descent(m) / double(PANGO_SCALE)));
     pango_font_metrics_unref(m);
 }
 
 // Fits the size: a negative height is the em height, a positive one the cell height.
-void fitHeight(PangoFontDescription* description, LONG height)
-{
+void fitHeight(PangoFontDescription* description, LONG height) {
     double em = height == 0 ? kDefaultHeight : std::abs(height);
     pango_font_description_set_absolute_size(description, em * PANGO_SCALE);
     if (height <= 0) return;
@@ -49,15 +45,13 @@ void fitHeight(PangoFontDescription* description, LONG height)
     }
 }
 
-Font* currentFont(Dc* dc)
-{
+Font* currentFont(Dc* dc) {
     Font* f = FindFont(dc->state.font);
     return f ? f : FindFont(GetStockObject(DEFAULT_GUI_FONT));
 }
 
 // The text with its '&' mnemonics resolved: the mnemonic's byte offset in `underline` (or -1).
-std::string stripPrefixes(const std::wstring& text, int* underline)
-{
+std::string stripPrefixes(const std::wstring& text, int* underline) {
     std::wstring out;
     *underline = -1;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -70,23 +64,20 @@ std::string stripPrefixes(const std::wstring& text, int* underline)
     return platform::ToUtf8(out);
 }
 
-std::wstring takeText(LPCWSTR text, int length)
-{
+std::wstring takeText(LPCWSTR text, int length) {
     if (!text) return {};
     size_t n = length < 0 ? wcslen(text) : static_cast<size_t>(length);
     return std::wstring(text, wcsnlen(text, n));
 }
 
-PangoLayout* newLayout(Dc* dc, const std::string& utf8)
-{
+PangoLayout* newLayout(Dc* dc, const std::string& utf8) {
     PangoLayout* layout = pango_cairo_create_layout(dc->cr);
     pango_layout_set_font_description(layout, currentFont(dc)->description);
     pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
     return layout;
 }
 
-void underlineMnemonic(PangoLayout* layout, const std::string& utf8, int underline)
-{
+void underlineMnemonic(PangoLayout* layout, const std::string& utf8, int underline) {
     if (underline < 0) return;
     PangoAttrList* attributes = pango_attr_list_new();
     PangoAttribute* a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
@@ -102,8 +93,7 @@ void shapeLayout(PangoLayout* layout, const RECT& rect, UINT format);
 // A layout of the text as DrawTextW shapes it (or, with no format, as TextOutW does), taken from
 // the thread's cache where the DC allows; the caller owns one reference.
 PangoLayout* makeLayout(Dc* dc, const std::string& utf8, int underline = -1, const RECT* rect = nullptr,
-                        UINT format = 0)
-{
+                        UINT format = 0) {
     auto fill = [&](PangoLayout* layout) {
         underlineMnemonic(layout, utf8, underline);
         if (rect) shapeLayout(layout, *rect, format);
@@ -112,7 +102,11 @@ PangoLayout* makeLayout(Dc* dc, const std::string& utf8, int underline = -1, con
     if (!CacheableFor(dc->cr)) return fill(newLayout(dc, utf8));
     const PangoFontDescription* description = currentFont(dc)->description;
     char* font = pango_font_description_to_string(description);
-    LayoutKey key{font, utf8, underline, rect ? format : ~0u, rect ? int(rect->right - rect->left) : 0,
+    LayoutKey key{font,
+                  utf8,
+                  underline,
+                  rect ? format : ~0u,
+                  rect ? int(rect->right - rect->left) : 0,
                   rect ? int(rect->bottom - rect->top) : 0};
     g_free(font);
     if (PangoLayout* cached = FindLayout(key)) return PANGO_LAYOUT(g_object_ref(cached));
@@ -124,8 +118,7 @@ PangoLayout* makeLayout(Dc* dc, const std::string& utf8, int underline = -1, con
     return layout;
 }
 
-void drawLayout(Dc* dc, PangoLayout* layout, double x, double y)
-{
+void drawLayout(Dc* dc, PangoLayout* layout, double x, double y) {
     cairo_t* cr = dc->cr;
     if (dc->state.bkMode == OPAQUE) {
         PangoRectangle ink, logical;
@@ -144,16 +137,14 @@ struct TextBlock {
     int height = 0;
 };
 
-TextBlock blockOf(PangoLayout* layout)
-{
+TextBlock blockOf(PangoLayout* layout) {
     PangoRectangle logical;
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
     return TextBlock{logical.width, logical.height};
 }
 
 // Lays the text out for DrawTextW: wrapping, ellipsis and alignment by the format.
-void shapeLayout(PangoLayout* layout, const RECT& rect, UINT format)
-{
+void shapeLayout(PangoLayout* layout, const RECT& rect, UINT format) {
     int width = std::max<LONG>(0, rect.right - rect.left);
     bool single = format & DT_SINGLELINE;
     if (format & DT_WORDBREAK && !single) {
@@ -175,8 +166,7 @@ void shapeLayout(PangoLayout* layout, const RECT& rect, UINT format)
     }
 }
 
-std::wstring prepareText(std::wstring text, UINT format)
-{
+std::wstring prepareText(std::wstring text, UINT format) {
     if (format & DT_SINGLELINE) {
         text.erase(std::remove_if(text.begin(), text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }),
                    text.end());
@@ -189,8 +179,7 @@ std::wstring prepareText(std::wstring text, UINT format)
 
 }  // namespace
 
-HFONT CreateFontIndirectW(const LOGFONTW* log)
-{
+HFONT CreateFontIndirectW(const LOGFONTW* log) {
     if (!log) return nullptr;
     auto* font = new Font();
     font->log = *log;
@@ -205,10 +194,9 @@ HFONT CreateFontIndirectW(const LOGFONTW* log)
     return static_cast<HFONT>(Register(font));
 }
 
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, LPCWSTR face)
-{
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCWSTR face) {
     LOGFONTW log{};
     log.lfHeight = height;
     log.lfWidth = width;
@@ -227,8 +215,7 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
     return CreateFontIndirectW(&log);
 }
 
-BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW tm)
-{
+BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW tm) {
     Dc* dc = FindDc(hdc);
     if (!dc || !tm) return FALSE;
     Font* font = currentFont(dc);
@@ -259,8 +246,7 @@ BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW tm)
     return TRUE;
 }
 
-BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int length, LPSIZE size)
-{
+BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int length, LPSIZE size) {
     Dc* dc = FindDc(hdc);
     if (!dc || !size || (length > 0 && !text)) return FALSE;
     PangoLayout* layout = makeLayout(dc, platform::ToUtf8(takeText(text, std::max(0, length))));
@@ -273,8 +259,7 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int length, LPSIZE size)
     return TRUE;
 }
 
-BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int length)
-{
+BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int length) {
     Drawing d(hdc);
     if (!d || (length > 0 && !text)) return FALSE;
     PangoLayout* layout = makeLayout(d.dc(), platform::ToUtf8(takeText(text, std::max(0, length))));
@@ -283,8 +268,7 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int length)
     return TRUE;
 }
 
-int DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format)
-{
+int DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format) {
     Drawing d(hdc);
     if (!d || !rect) return 0;
     std::wstring wide = prepareText(takeText(text, length), format);
@@ -308,15 +292,19 @@ int DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format)
     int width = rect->right - rect->left;
     double x = rect->left;
     if (pango_layout_get_width(layout) < 0) {  // no layout width: align the block by hand
-        if (format & DT_CENTER) x += (width - block.width) / 2;
-        else if (format & DT_RIGHT) x += width - block.width;
+        if (format & DT_CENTER)
+            x += (width - block.width) / 2;
+        else if (format & DT_RIGHT)
+            x += width - block.width;
     }
     double y = rect->top;
     int offset = 0;
     if (format & DT_SINGLELINE) {
         int height = rect->bottom - rect->top;
-        if (format & DT_VCENTER) offset = (height - block.height) / 2;
-        else if (format & DT_BOTTOM) offset = height - block.height;
+        if (format & DT_VCENTER)
+            offset = (height - block.height) / 2;
+        else if (format & DT_BOTTOM)
+            offset = height - block.height;
     }
     y += offset;
     if (!(format & DT_NOCLIP)) {
@@ -326,10 +314,10 @@ int DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format)
     drawLayout(d.dc(), layout, x, y);
     if (DrawListener* listener = CurrentDrawListener()) {
         const PangoFontDescription* font = currentFont(d.dc())->description;
-        listener->OnText(hdc, DrawnText{utf8, *rect, format,
-                                        static_cast<int>(std::lround(pango_font_description_get_size(font) /
-                                                                     double(PANGO_SCALE))),
-                                        block.width, block.height, pango_layout_is_ellipsized(layout) != FALSE});
+        listener->OnText(
+            hdc, DrawnText{utf8, *rect, format,
+                           static_cast<int>(std::lround(pango_font_description_get_size(font) / double(PANGO_SCALE))),
+                           block.width, block.height, pango_layout_is_ellipsized(layout) != FALSE});
     }
     g_object_unref(layout);
     return offset + block.height;

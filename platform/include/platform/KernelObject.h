@@ -59,11 +59,9 @@ HANDLE AddHandle(ObjectPtr object);
 ObjectPtr LookupHandle(HANDLE handle);
 // The object when the handle names one of type T; otherwise null with ERROR_INVALID_HANDLE.
 template <typename T>
-std::shared_ptr<T> LookupHandleAs(HANDLE handle)
-{
+std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
     auto object = std::dynamic_pointer_cast<T>(LookupHandle(handle));
-    if (!object)
-        SetInvalidHandleError();
+    if (!object) SetInvalidHandleError();
     return object;
 }
 // Removes the handle; the object lives on while other handles or users hold it.

@@ -50,8 +50,8 @@ void DeleteCriticalSection(LPCRITICAL_SECTION section);
 typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID parameter);
 #define CREATE_SUSPENDED 0x00000004u
 // The thread handle is signalled when the thread has ended.
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
-                    LPVOID parameter, DWORD creationFlags, LPDWORD threadId);
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD creationFlags, LPDWORD threadId);
 uintptr_t _beginthreadex(void* security, unsigned stackSize, unsigned (*start)(void*), void* parameter,
                          unsigned initFlags, unsigned* threadId);
 DWORD ResumeThread(HANDLE thread);

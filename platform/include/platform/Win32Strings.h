@@ -11,7 +11,9 @@
 #define STRUNCATE 80
 
 template <typename T, size_t N>
-constexpr size_t _countof(T (&)[N]) { return N; }
+constexpr size_t _countof(T (&)[N]) {
+    return N;
+}
 
 int _stricmp(const char* a, const char* b);
 int _strnicmp(const char* a, const char* b, size_t count);

@@ -11,8 +11,7 @@ template <typename Object>
 class ReferenceCount {
 public:
     ULONG add() { return ++m_count; }
-    ULONG release(Object* object)
-    {
+    ULONG release(Object* object) {
         ULONG left = --m_count;
         if (left == 0) delete object;
         return left;

@@ -13,8 +13,7 @@ namespace {
 
 // The quoted path of `/c del /q "<path>"`, or empty when the text is anything else. Wildcards
 // would make del delete more than one file, so they are refused too.
-std::wstring quotedDeletion(const std::wstring& parameters)
-{
+std::wstring quotedDeletion(const std::wstring& parameters) {
     const std::wstring head = L"/c del /q \"";
     if (parameters.size() <= head.size() + 1 || wcsncasecmp(parameters.c_str(), head.c_str(), head.size()) != 0 ||
         parameters.back() != L'"') {
@@ -29,13 +28,9 @@ std::wstring quotedDeletion(const std::wstring& parameters)
 
 }  // namespace
 
-bool IsCommandProcessor(const std::wstring& file)
-{
-    return wcscasecmp(PathFileName(file).c_str(), L"cmd.exe") == 0;
-}
+bool IsCommandProcessor(const std::wstring& file) { return wcscasecmp(PathFileName(file).c_str(), L"cmd.exe") == 0; }
 
-ULONG_PTR RunCommandProcessor(const std::wstring& parameters, const std::string& folder)
-{
+ULONG_PTR RunCommandProcessor(const std::wstring& parameters, const std::string& folder) {
     std::wstring quoted = quotedDeletion(parameters);
     if (quoted.empty()) return SE_ERR_NOASSOC;
     std::string path = ResolvePath(std::wstring_view(quoted));

@@ -8,8 +8,7 @@ namespace {
 
 const char* kGroup = "Desktop Entry";
 
-std::string quoteExecArgument(const std::string& argument)
-{
+std::string quoteExecArgument(const std::string& argument) {
     std::string out = "\"";
     for (char c : argument) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
@@ -19,8 +18,7 @@ std::string quoteExecArgument(const std::string& argument)
     return out + "\"";
 }
 
-std::string unescapePercent(const std::string& argument)
-{
+std::string unescapePercent(const std::string& argument) {
     std::string out;
     for (size_t i = 0; i < argument.size(); ++i) {
         out += argument[i];
@@ -29,8 +27,7 @@ std::string unescapePercent(const std::string& argument)
     return out;
 }
 
-std::string readString(GKeyFile* file, const char* key)
-{
+std::string readString(GKeyFile* file, const char* key) {
     gchar* value = g_key_file_get_string(file, kGroup, key, nullptr);
     std::string out = value ? value : "";
     g_free(value);
@@ -39,8 +36,7 @@ std::string readString(GKeyFile* file, const char* key)
 
 }  // namespace
 
-bool WriteDesktopEntry(const std::string& path, const DesktopEntry& entry)
-{
+bool WriteDesktopEntry(const std::string& path, const DesktopEntry& entry) {
     GKeyFile* file = g_key_file_new();
     std::string exec = quoteExecArgument(entry.target);
     for (const std::string& a : entry.arguments) exec += " " + quoteExecArgument(a);
@@ -56,8 +52,7 @@ bool WriteDesktopEntry(const std::string& path, const DesktopEntry& entry)
     return ok;
 }
 
-bool ReadDesktopEntry(const std::string& path, DesktopEntry* entry)
-{
+bool ReadDesktopEntry(const std::string& path, DesktopEntry* entry) {
     GKeyFile* file = g_key_file_new();
     bool ok = g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr);
     gchar** argv = nullptr;

@@ -20,32 +20,26 @@ struct Chooser {
     platform::shell::FolderChooser answer;
 };
 
-Chooser& chooser()
-{
+Chooser& chooser() {
     static Chooser c;
     return c;
 }
 
-bool gtkRunning()
-{
-    return platform::window::GetWindowBackend() && gdk_display_get_default();
-}
+bool gtkRunning() { return platform::window::GetWindowBackend() && gdk_display_get_default(); }
 
-GtkWindow* windowOf(HWND top)
-{
+GtkWindow* windowOf(HWND top) {
     GtkFixed* layer = top ? platform::window::WidgetLayer(top) : nullptr;
     GtkWidget* window = layer ? gtk_widget_get_toplevel(GTK_WIDGET(layer)) : nullptr;
     return window && GTK_IS_WINDOW(window) ? GTK_WINDOW(window) : nullptr;
 }
 
 // On the GUI thread, modal to the owner's top-level window.
-bool chooseWithGtk(HWND owner, const std::wstring& title, std::wstring* folder)
-{
+bool chooseWithGtk(HWND owner, const std::wstring& title, std::wstring* folder) {
     HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(platform::ToUtf8(title).c_str(), windowOf(top),
-                                                    GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
-                                                    g_dgettext("gtk30", "_Cancel"), GTK_RESPONSE_CANCEL,
-                                                    g_dgettext("gtk30", "_Select"), GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* dialog =
+        gtk_file_chooser_dialog_new(platform::ToUtf8(title).c_str(), windowOf(top),
+                                    GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, g_dgettext("gtk30", "_Cancel"),
+                                    GTK_RESPONSE_CANCEL, g_dgettext("gtk30", "_Select"), GTK_RESPONSE_ACCEPT, nullptr);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     // Start in the home folder: GTK's own start, the recent files, has no folder to select.
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), g_get_home_dir());
@@ -64,8 +58,7 @@ bool chooseWithGtk(HWND owner, const std::wstring& title, std::wstring* folder)
     return chosen;
 }
 
-bool choose(HWND owner, const std::wstring& title, std::wstring* folder)
-{
+bool choose(HWND owner, const std::wstring& title, std::wstring* folder) {
     platform::shell::FolderChooser answer;
     {
         std::lock_guard<std::mutex> guard(chooser().lock);
@@ -83,16 +76,14 @@ bool choose(HWND owner, const std::wstring& title, std::wstring* folder)
 
 namespace platform::shell {
 
-void SetFolderChooser(FolderChooser answer)
-{
+void SetFolderChooser(FolderChooser answer) {
     std::lock_guard<std::mutex> guard(chooser().lock);
     chooser().answer = std::move(answer);
 }
 
 }  // namespace platform::shell
 
-PIDLIST_ABSOLUTE SHBrowseForFolderW(LPBROWSEINFOW info)
-{
+PIDLIST_ABSOLUTE SHBrowseForFolderW(LPBROWSEINFOW info) {
     if (!info) return nullptr;
     std::wstring folder;
     if (!choose(info->hwndOwner, info->lpszTitle ? info->lpszTitle : L"", &folder) || folder.empty()) return nullptr;
@@ -109,8 +100,7 @@ PIDLIST_ABSOLUTE SHBrowseForFolderW(LPBROWSEINFOW info)
     return static_cast<PIDLIST_ABSOLUTE>(list);
 }
 
-BOOL SHGetPathFromIDListW(PCIDLIST_ABSOLUTE list, LPWSTR path)
-{
+BOOL SHGetPathFromIDListW(PCIDLIST_ABSOLUTE list, LPWSTR path) {
     if (!path) return FALSE;
     path[0] = 0;
     if (!list) return FALSE;

@@ -21,15 +21,13 @@ struct Blocks {
     std::map<HGLOBAL, Block> byHandle;
 };
 
-Blocks& blocks()
-{
+Blocks& blocks() {
     static Blocks all;
     return all;
 }
 
 // Callers hold the registry's lock.
-Block* find(Blocks& all, HGLOBAL handle)
-{
+Block* find(Blocks& all, HGLOBAL handle) {
     auto it = all.byHandle.find(handle);
     if (it == all.byHandle.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -40,8 +38,7 @@ Block* find(Blocks& all, HGLOBAL handle)
 
 }  // namespace
 
-HGLOBAL GlobalAlloc(UINT flags, SIZE_T size)
-{
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T size) {
     Block block;
     // One byte at least, so that every block has an address of its own.
     size_t allocated = size ? size : 1;
@@ -55,8 +52,8 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T size)
     Blocks& all = blocks();
     std::lock_guard<std::mutex> guard(all.lock);
     // A fixed block is its own handle; a movable one gets a handle that is not an address of its bytes.
-    HGLOBAL handle = flags & GMEM_MOVEABLE ? static_cast<HGLOBAL>(new (std::nothrow) char)
-                                           : static_cast<HGLOBAL>(block.bytes.get());
+    HGLOBAL handle =
+        flags & GMEM_MOVEABLE ? static_cast<HGLOBAL>(new (std::nothrow) char) : static_cast<HGLOBAL>(block.bytes.get());
     if (!handle) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -65,8 +62,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T size)
     return handle;
 }
 
-LPVOID GlobalLock(HGLOBAL handle)
-{
+LPVOID GlobalLock(HGLOBAL handle) {
     Blocks& all = blocks();
     std::lock_guard<std::mutex> guard(all.lock);
     Block* b = find(all, handle);
@@ -75,8 +71,7 @@ LPVOID GlobalLock(HGLOBAL handle)
     return b->bytes.get();
 }
 
-BOOL GlobalUnlock(HGLOBAL handle)
-{
+BOOL GlobalUnlock(HGLOBAL handle) {
     Blocks& all = blocks();
     std::lock_guard<std::mutex> guard(all.lock);
     Block* b = find(all, handle);
@@ -86,8 +81,7 @@ BOOL GlobalUnlock(HGLOBAL handle)
     return b->locks > 0;
 }
 
-HGLOBAL GlobalFree(HGLOBAL handle)
-{
+HGLOBAL GlobalFree(HGLOBAL handle) {
     Blocks& all = blocks();
     std::lock_guard<std::mutex> guard(all.lock);
     auto it = all.byHandle.find(handle);
@@ -101,8 +95,7 @@ HGLOBAL GlobalFree(HGLOBAL handle)
     return nullptr;
 }
 
-SIZE_T GlobalSize(HGLOBAL handle)
-{
+SIZE_T GlobalSize(HGLOBAL handle) {
     Blocks& all = blocks();
     std::lock_guard<std::mutex> guard(all.lock);
     Block* b = find(all, handle);

@@ -13,8 +13,7 @@ class HGlobalStream final : public IStream {
 public:
     HGlobalStream(HGLOBAL block, bool freeBlock) : m_block(block), m_freeBlock(freeBlock) {}
 
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
+    HRESULT QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
         if (iid != IID_IUnknown && iid != IID_IStream) {
             *out = nullptr;
@@ -27,8 +26,7 @@ public:
     ULONG AddRef() override { return m_references.add(); }
     ULONG Release() override { return m_references.release(this); }
 
-    HRESULT Read(void* buffer, ULONG count, ULONG* read) override
-    {
+    HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
         if (read) *read = 0;
         if (!buffer && count > 0) return STG_E_INVALIDPOINTER;
         SIZE_T size = GlobalSize(m_block);
@@ -44,8 +42,7 @@ public:
         return n == count ? S_OK : S_FALSE;
     }
 
-    HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override
-    {
+    HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
         LONGLONG base;
         switch (origin) {
         case STREAM_SEEK_SET: base = 0; break;
@@ -59,8 +56,7 @@ public:
         return S_OK;
     }
 
-    HRESULT Stat(STATSTG* stat, DWORD) override
-    {
+    HRESULT Stat(STATSTG* stat, DWORD) override {
         if (!stat) return STG_E_INVALIDPOINTER;
         *stat = STATSTG{};
         stat->type = STGTY_STREAM;
@@ -70,8 +66,7 @@ public:
 
 private:
     friend class platform::com::ReferenceCount<HGlobalStream>;
-    ~HGlobalStream()
-    {
+    ~HGlobalStream() {
         if (m_freeBlock) GlobalFree(m_block);
     }
 
@@ -83,8 +78,7 @@ private:
 
 }  // namespace
 
-HRESULT CreateStreamOnHGlobal(HGLOBAL block, BOOL deleteOnRelease, IStream** stream)
-{
+HRESULT CreateStreamOnHGlobal(HGLOBAL block, BOOL deleteOnRelease, IStream** stream) {
     if (!stream) return E_INVALIDARG;
     *stream = nullptr;
     if (!block) {

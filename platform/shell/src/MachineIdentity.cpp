@@ -14,8 +14,7 @@
 
 namespace platform::shell {
 
-std::wstring MachineUuid()
-{
+std::wstring MachineUuid() {
     for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
         std::string id;
         std::ifstream(file) >> id;
@@ -26,14 +25,13 @@ std::wstring MachineUuid()
             c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
         }
         if (!hex) continue;
-        return ToWide(id.substr(0, 8) + "-" + id.substr(8, 4) + "-" + id.substr(12, 4) + "-" + id.substr(16, 4) +
-                      "-" + id.substr(20));
+        return ToWide(id.substr(0, 8) + "-" + id.substr(8, 4) + "-" + id.substr(12, 4) + "-" + id.substr(16, 4) + "-" +
+                      id.substr(20));
     }
     return {};
 }
 
-bool FirstAdapterMac(BYTE address[6])
-{
+bool FirstAdapterMac(BYTE address[6]) {
     ifaddrs* list = nullptr;
     if (!address || getifaddrs(&list) != 0) return false;
     bool found = false;

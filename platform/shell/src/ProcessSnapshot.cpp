@@ -31,8 +31,7 @@ public:
 
 // The program's file name: of /proc/<pid>/exe, or the kernel's short name when that link cannot
 // be read (another user's process).
-std::wstring programName(const std::string& folder)
-{
+std::wstring programName(const std::string& folder) {
     char target[PATH_MAX];
     ssize_t n = readlink((folder + "/exe").c_str(), target, sizeof target - 1);
     std::string name;
@@ -50,8 +49,7 @@ std::wstring programName(const std::string& folder)
     return platform::ToWide(name);
 }
 
-DWORD parentOf(const std::string& folder)
-{
+DWORD parentOf(const std::string& folder) {
     std::ifstream in(folder + "/stat");
     std::string line;
     std::getline(in, line);
@@ -62,8 +60,7 @@ DWORD parentOf(const std::string& folder)
     return sscanf(line.c_str() + close + 1, " %c %u", &state, &parent) == 2 ? parent : 0;
 }
 
-bool fill(const Entry& e, LPPROCESSENTRY32W out)
-{
+bool fill(const Entry& e, LPPROCESSENTRY32W out) {
     if (!out || out->dwSize < sizeof(PROCESSENTRY32W)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
@@ -78,8 +75,7 @@ bool fill(const Entry& e, LPPROCESSENTRY32W out)
     return true;
 }
 
-BOOL step(HANDLE handle, LPPROCESSENTRY32W out, bool first)
-{
+BOOL step(HANDLE handle, LPPROCESSENTRY32W out, bool first) {
     auto snapshot = platform::LookupHandleAs<Snapshot>(handle);
     if (!snapshot) return FALSE;
     if (first) snapshot->next = 0;
@@ -94,8 +90,7 @@ BOOL step(HANDLE handle, LPPROCESSENTRY32W out, bool first)
 
 }  // namespace
 
-HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD)
-{
+HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD) {
     if (!(flags & TH32CS_SNAPPROCESS)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
@@ -117,12 +112,6 @@ HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD)
     return platform::AddHandle(snapshot);
 }
 
-BOOL Process32FirstW(HANDLE snapshot, LPPROCESSENTRY32W entry)
-{
-    return step(snapshot, entry, true);
-}
+BOOL Process32FirstW(HANDLE snapshot, LPPROCESSENTRY32W entry) { return step(snapshot, entry, true); }
 
-BOOL Process32NextW(HANDLE snapshot, LPPROCESSENTRY32W entry)
-{
-    return step(snapshot, entry, false);
-}
+BOOL Process32NextW(HANDLE snapshot, LPPROCESSENTRY32W entry) { return step(snapshot, entry, false); }

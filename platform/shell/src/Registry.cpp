@@ -28,19 +28,14 @@ struct Key {
 };
 
 std::mutex g_mutex;
-std::unordered_map<HKEY, std::unique_ptr<Key>>& openKeys()
-{
+std::unordered_map<HKEY, std::unique_ptr<Key>>& openKeys() {
     static auto* keys = new std::unordered_map<HKEY, std::unique_ptr<Key>>();
     return *keys;
 }
 
-std::string registryFolder()
-{
-    return platform::shell::ConfigFolder() + "/kq-registry";
-}
+std::string registryFolder() { return platform::shell::ConfigFolder() + "/kq-registry"; }
 
-bool keyPath(HKEY key, std::string* out)
-{
+bool keyPath(HKEY key, std::string* out) {
     if (key == HKEY_LOCAL_MACHINE) {
         *out = "HKLM";
         return true;
@@ -57,8 +52,7 @@ bool keyPath(HKEY key, std::string* out)
 }
 
 // The sub-key's components joined with '/'; false for empty, "." or ".." components.
-bool appendSubKey(std::string* path, const std::wstring& subKey)
-{
+bool appendSubKey(std::string* path, const std::wstring& subKey) {
     std::string text = platform::ToUtf8(subKey);
     size_t start = 0;
     while (start <= text.size()) {
@@ -73,8 +67,7 @@ bool appendSubKey(std::string* path, const std::wstring& subKey)
     return true;
 }
 
-bool makeFolders(const std::string& path)
-{
+bool makeFolders(const std::string& path) {
     for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
         mkdir(path.substr(0, at).c_str(), 0700);
     }
@@ -83,8 +76,7 @@ bool makeFolders(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-HKEY newKey(const std::string& path)
-{
+HKEY newKey(const std::string& path) {
     auto key = std::make_unique<Key>(Key{path});
     HKEY handle = reinterpret_cast<HKEY>(key.get());
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -93,15 +85,13 @@ HKEY newKey(const std::string& path)
 }
 
 // Keys every Windows system has, so opening them (or a key on the way to them) makes them.
-bool alwaysPresent(const std::string& path)
-{
+bool alwaysPresent(const std::string& path) {
     static const std::string kUninstall = "HKLM/SOFTWARE/Microsoft/Windows/CurrentVersion/Uninstall";
     return strcasecmp(path.c_str(), kUninstall.substr(0, path.size()).c_str()) == 0 &&
            (path.size() == kUninstall.size() || kUninstall[path.size()] == '/');
 }
 
-LONG openOrCreate(HKEY parent, LPCWSTR subKey, PHKEY result, bool create)
-{
+LONG openOrCreate(HKEY parent, LPCWSTR subKey, PHKEY result, bool create) {
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     std::string path;
@@ -117,19 +107,16 @@ LONG openOrCreate(HKEY parent, LPCWSTR subKey, PHKEY result, bool create)
     return ERROR_SUCCESS;
 }
 
-bool validName(const std::string& name)
-{
+bool validName(const std::string& name) {
     return name.find_first_of("=[]\n\r") == std::string::npos && (name.empty() || name[0] != '#');
 }
 
-std::string valueName(LPCWSTR name)
-{
+std::string valueName(LPCWSTR name) {
     std::string n = name ? platform::ToUtf8(name) : std::string();
     return n.empty() ? "@" : n;  // the key's default value
 }
 
-LONG setValue(HKEY key, const std::string& name, const std::string& text)
-{
+LONG setValue(HKEY key, const std::string& name, const std::string& text) {
     std::string path;
     if (!keyPath(key, &path)) return ERROR_INVALID_HANDLE;
     if (!validName(name)) return ERROR_INVALID_PARAMETER;
@@ -145,8 +132,7 @@ LONG setValue(HKEY key, const std::string& name, const std::string& text)
 
 // Key folders that held nothing but the way to a deleted key go with it, the registry folder
 // included: the stand-in leaves no empty chain in the user's folders.
-void removeEmptyParents(std::string folder)
-{
+void removeEmptyParents(std::string folder) {
     const std::string root = registryFolder();
     while (folder.size() > root.size()) {
         folder.resize(folder.rfind('/'));
@@ -154,8 +140,7 @@ void removeEmptyParents(std::string folder)
     }
 }
 
-LONG deleteKey(HKEY parent, const std::wstring& subKey)
-{
+LONG deleteKey(HKEY parent, const std::wstring& subKey) {
     std::string path;
     if (!keyPath(parent, &path)) return ERROR_INVALID_HANDLE;
     if (subKey.empty() || !appendSubKey(&path, subKey)) return ERROR_INVALID_PARAMETER;
@@ -176,15 +161,11 @@ LONG deleteKey(HKEY parent, const std::wstring& subKey)
     return ERROR_SUCCESS;
 }
 
-std::wstring wide(LPCSTR text)
-{
-    return text ? platform::ToWide(text) : std::wstring();
-}
+std::wstring wide(LPCSTR text) { return text ? platform::ToWide(text) : std::wstring(); }
 
 // Text data up to its terminating zero or the given size, whichever comes first.
 template <typename Char>
-std::basic_string<Char> textData(const BYTE* data, DWORD size)
-{
+std::basic_string<Char> textData(const BYTE* data, DWORD size) {
     const Char* chars = reinterpret_cast<const Char*>(data);
     size_t count = size / sizeof(Char);
     size_t length = 0;
@@ -194,44 +175,35 @@ std::basic_string<Char> textData(const BYTE* data, DWORD size)
 
 }  // namespace
 
-LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result)
-{
+LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
     return openOrCreate(key, subKey, result, false);
 }
 
-LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result)
-{
+LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result) {
     std::wstring w = wide(subKey);
     return RegOpenKeyExW(key, subKey ? w.c_str() : nullptr, options, access, result);
 }
 
-LONG RegCreateKeyW(HKEY key, LPCWSTR subKey, PHKEY result)
-{
-    return openOrCreate(key, subKey, result, true);
-}
+LONG RegCreateKeyW(HKEY key, LPCWSTR subKey, PHKEY result) { return openOrCreate(key, subKey, result, true); }
 
-LONG RegCreateKeyA(HKEY key, LPCSTR subKey, PHKEY result)
-{
+LONG RegCreateKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
     std::wstring w = wide(subKey);
     return RegCreateKeyW(key, subKey ? w.c_str() : nullptr, result);
 }
 
-LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data, DWORD size)
-{
+LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
     if (type != REG_SZ || (!data && size)) return ERROR_INVALID_PARAMETER;
     std::wstring text = data ? textData<wchar_t>(data, size) : std::wstring();
     return setValue(key, valueName(name), platform::ToUtf8(text));
 }
 
-LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size)
-{
+LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
     if (type != REG_SZ || (!data && size)) return ERROR_INVALID_PARAMETER;
     std::wstring w = wide(name);
     return setValue(key, valueName(name ? w.c_str() : nullptr), data ? textData<char>(data, size) : std::string());
 }
 
-LONG RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size)
-{
+LONG RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {
     std::string path;
     if (!keyPath(key, &path)) return ERROR_INVALID_HANDLE;
     std::string file = registryFolder() + "/" + path + "/" + kValues;
@@ -258,18 +230,11 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD, LPDWORD type, LPBYTE data
     return result;
 }
 
-LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey)
-{
-    return deleteKey(key, subKey ? subKey : L"");
-}
+LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) { return deleteKey(key, subKey ? subKey : L""); }
 
-LONG RegDeleteKeyA(HKEY key, LPCSTR subKey)
-{
-    return deleteKey(key, wide(subKey));
-}
+LONG RegDeleteKeyA(HKEY key, LPCSTR subKey) { return deleteKey(key, wide(subKey)); }
 
-LONG RegCloseKey(HKEY key)
-{
+LONG RegCloseKey(HKEY key) {
     std::lock_guard<std::mutex> lock(g_mutex);
     return openKeys().erase(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }

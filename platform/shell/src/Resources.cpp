@@ -21,28 +21,24 @@ struct Tables {
     std::vector<Table> all;
 };
 
-Tables& tables()
-{
+Tables& tables() {
     static Tables t;
     return t;
 }
 
-bool sameText(const wchar_t* a, const wchar_t* b)
-{
+bool sameText(const wchar_t* a, const wchar_t* b) {
     for (; *a && *b; ++a, ++b) {
         if (towupper(*a) != towupper(*b)) return false;
     }
     return *a == *b;
 }
 
-bool sameName(const platform::ResourceEntry& e, LPCWSTR name)
-{
+bool sameName(const platform::ResourceEntry& e, LPCWSTR name) {
     if (IS_INTRESOURCE(name)) return !e.name && e.id == static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(name));
     return e.name && sameText(e.name, name);
 }
 
-const platform::ResourceEntry* entryOf(HRSRC resource)
-{
+const platform::ResourceEntry* entryOf(HRSRC resource) {
     return reinterpret_cast<const platform::ResourceEntry*>(resource);
 }
 
@@ -50,8 +46,7 @@ const platform::ResourceEntry* entryOf(HRSRC resource)
 
 namespace platform {
 
-void RegisterResources(HMODULE module, const ResourceEntry* entries, size_t count)
-{
+void RegisterResources(HMODULE module, const ResourceEntry* entries, size_t count) {
     Tables& t = tables();
     std::lock_guard<std::mutex> guard(t.lock);
     t.all.push_back({module, entries, count});
@@ -59,8 +54,7 @@ void RegisterResources(HMODULE module, const ResourceEntry* entries, size_t coun
 
 }  // namespace platform
 
-HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type)
-{
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
     if (!name || !type || IS_INTRESOURCE(type)) {
         SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
         return nullptr;
@@ -81,22 +75,12 @@ HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type)
     return nullptr;
 }
 
-HGLOBAL LoadResource(HMODULE, HRSRC resource)
-{
+HGLOBAL LoadResource(HMODULE, HRSRC resource) {
     return resource ? const_cast<unsigned char*>(entryOf(resource)->bytes) : nullptr;
 }
 
-DWORD SizeofResource(HMODULE, HRSRC resource)
-{
-    return resource ? static_cast<DWORD>(entryOf(resource)->size) : 0;
-}
+DWORD SizeofResource(HMODULE, HRSRC resource) { return resource ? static_cast<DWORD>(entryOf(resource)->size) : 0; }
 
-LPVOID LockResource(HGLOBAL loaded)
-{
-    return loaded;
-}
+LPVOID LockResource(HGLOBAL loaded) { return loaded; }
 
-BOOL FreeResource(HGLOBAL)
-{
-    return FALSE;
-}
+BOOL FreeResource(HGLOBAL) { return FALSE; }

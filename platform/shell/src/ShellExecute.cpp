@@ -17,19 +17,14 @@
 
 namespace {
 
-HINSTANCE code(ULONG_PTR value)
-{
-    return reinterpret_cast<HINSTANCE>(value);
-}
+HINSTANCE code(ULONG_PTR value) { return reinterpret_cast<HINSTANCE>(value); }
 
-bool startsWithNoCase(const std::wstring& text, const wchar_t* prefix)
-{
+bool startsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
     size_t n = wcslen(prefix);
     return text.size() >= n && wcsncasecmp(text.c_str(), prefix, n) == 0;
 }
 
-bool hasScheme(const std::wstring& file)
-{
+bool hasScheme(const std::wstring& file) {
     size_t colon = file.find(L':');
     if (colon == std::wstring::npos || colon < 2) return false;  // "C:" style drive letters are not schemes
     for (size_t i = 0; i < colon; ++i) {
@@ -38,15 +33,15 @@ bool hasScheme(const std::wstring& file)
     return true;
 }
 
-// Starts `commandLine` in `folder` (`program` empty: its first token, looked up); the process handle kept in *process when asked for.
-ULONG_PTR spawn(const std::wstring& program, std::wstring commandLine, const std::string& folder, HANDLE* process)
-{
+// Starts `commandLine` in `folder` (`program` empty: its first token, looked up); the process handle kept in *process
+// when asked for.
+ULONG_PTR spawn(const std::wstring& program, std::wstring commandLine, const std::string& folder, HANDLE* process) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     std::wstring wideFolder = platform::ToWide(folder);
-    if (!CreateProcessW(program.empty() ? nullptr : program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.empty() ? nullptr : wideFolder.c_str(), &startup, &info)) {
+    if (!CreateProcessW(program.empty() ? nullptr : program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                        nullptr, folder.empty() ? nullptr : wideFolder.c_str(), &startup, &info)) {
         return GetLastError() == ERROR_ACCESS_DENIED ? SE_ERR_ACCESSDENIED : SE_ERR_FNF;
     }
     CloseHandle(info.hThread);
@@ -58,8 +53,7 @@ ULONG_PTR spawn(const std::wstring& program, std::wstring commandLine, const std
     return 42;
 }
 
-ULONG_PTR openAddress(const std::wstring& address, HANDLE* process)
-{
+ULONG_PTR openAddress(const std::wstring& address, HANDLE* process) {
     // Only web addresses: anything else (file:, javascript:, custom schemes) is not ours to open.
     if (!startsWithNoCase(address, L"http://") && !startsWithNoCase(address, L"https://")) return SE_ERR_NOASSOC;
     for (wchar_t c : address) {
@@ -70,13 +64,11 @@ ULONG_PTR openAddress(const std::wstring& address, HANDLE* process)
 }
 
 // The program's path in quotes, as the shell puts it at the head of the command line.
-std::wstring quotedProgram(const std::wstring& path)
-{
+std::wstring quotedProgram(const std::wstring& path) {
     return path.find(L'"') == std::wstring::npos ? L"\"" + path + L"\"" : platform::QuoteArgument(path);
 }
 
-ULONG_PTR openLink(const std::string& file, HANDLE* process)
-{
+ULONG_PTR openLink(const std::string& file, HANDLE* process) {
     platform::shell::DesktopEntry entry;
     if (!platform::shell::ReadDesktopEntry(file, &entry)) return SE_ERR_FNF;
     std::wstring program = platform::ToWide(entry.target);
@@ -85,14 +77,12 @@ ULONG_PTR openLink(const std::string& file, HANDLE* process)
     return spawn(program, line, entry.folder, process);
 }
 
-bool isProgram(const std::string& path)
-{
+bool isProgram(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-ULONG_PTR execute(LPCWSTR verb, LPCWSTR fileText, LPCWSTR parameters, LPCWSTR directory, HANDLE* process)
-{
+ULONG_PTR execute(LPCWSTR verb, LPCWSTR fileText, LPCWSTR parameters, LPCWSTR directory, HANDLE* process) {
     if (process) *process = nullptr;
     if (!fileText || !*fileText) return SE_ERR_FNF;
     if (verb && *verb && wcscasecmp(verb, L"open") != 0) return SE_ERR_NOASSOC;
@@ -113,27 +103,21 @@ ULONG_PTR execute(LPCWSTR verb, LPCWSTR fileText, LPCWSTR parameters, LPCWSTR di
     return spawn(platform::ToWide(path), line, folder, process);
 }
 
-std::wstring wide(LPCSTR text)
-{
-    return text ? platform::ToWide(text) : std::wstring();
-}
+std::wstring wide(LPCSTR text) { return text ? platform::ToWide(text) : std::wstring(); }
 
 }  // namespace
 
-HINSTANCE ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, int)
-{
+HINSTANCE ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, int) {
     return code(execute(verb, file, parameters, directory, nullptr));
 }
 
-HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show)
-{
+HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show) {
     std::wstring v = wide(verb), f = wide(file), p = wide(parameters), d = wide(directory);
-    return ShellExecuteW(hwnd, verb ? v.c_str() : nullptr, file ? f.c_str() : nullptr,
-                         parameters ? p.c_str() : nullptr, directory ? d.c_str() : nullptr, show);
+    return ShellExecuteW(hwnd, verb ? v.c_str() : nullptr, file ? f.c_str() : nullptr, parameters ? p.c_str() : nullptr,
+                         directory ? d.c_str() : nullptr, show);
 }
 
-BOOL ShellExecuteExW(LPSHELLEXECUTEINFOW info)
-{
+BOOL ShellExecuteExW(LPSHELLEXECUTEINFOW info) {
     if (!info) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

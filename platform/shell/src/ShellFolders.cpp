@@ -16,15 +16,13 @@ namespace platform::shell {
 
 namespace {
 
-std::string fromEnvironment(const char* name, const std::string& fallback)
-{
+std::string fromEnvironment(const char* name, const std::string& fallback) {
     const char* value = getenv(name);
     return value && value[0] == '/' ? std::string(value) : fallback;
 }
 
 // XDG_DESKTOP_DIR="$HOME/Desktop" from user-dirs.dirs; empty when absent.
-std::string userDirsDesktop()
-{
+std::string userDirsDesktop() {
     std::ifstream in(ConfigFolder() + "/user-dirs.dirs");
     std::string line;
     while (std::getline(in, line)) {
@@ -37,8 +35,7 @@ std::string userDirsDesktop()
     return {};
 }
 
-bool makeFolders(const std::string& path)
-{
+bool makeFolders(const std::string& path) {
     for (size_t at = 1; at != std::string::npos; at = path.find('/', at + 1)) {
         mkdir(path.substr(0, at).c_str(), 0755);
     }
@@ -47,8 +44,7 @@ bool makeFolders(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool folderFor(int csidl, std::string* out)
-{
+bool folderFor(int csidl, std::string* out) {
     switch (csidl) {
     case CSIDL_DESKTOP: *out = DesktopFolder(); return true;
     case CSIDL_PROGRAMS: *out = DataFolder() + "/applications"; return true;
@@ -61,36 +57,24 @@ bool folderFor(int csidl, std::string* out)
 
 }  // namespace
 
-std::string HomeFolder()
-{
+std::string HomeFolder() {
     if (const char* home = getenv("HOME"); home && home[0] == '/') return home;
     struct passwd* pw = getpwuid(getuid());
     return pw && pw->pw_dir ? pw->pw_dir : "/tmp";
 }
 
-std::string ConfigFolder()
-{
-    return fromEnvironment("XDG_CONFIG_HOME", HomeFolder() + "/.config");
-}
+std::string ConfigFolder() { return fromEnvironment("XDG_CONFIG_HOME", HomeFolder() + "/.config"); }
 
-std::string CacheFolder()
-{
-    return fromEnvironment("XDG_CACHE_HOME", HomeFolder() + "/.cache");
-}
+std::string CacheFolder() { return fromEnvironment("XDG_CACHE_HOME", HomeFolder() + "/.cache"); }
 
-std::string DataFolder()
-{
-    return fromEnvironment("XDG_DATA_HOME", HomeFolder() + "/.local/share");
-}
+std::string DataFolder() { return fromEnvironment("XDG_DATA_HOME", HomeFolder() + "/.local/share"); }
 
-std::string DesktopFolder()
-{
+std::string DesktopFolder() {
     std::string desktop = userDirsDesktop();
     return desktop.empty() ? HomeFolder() + "/Desktop" : desktop;
 }
 
-std::string LinkFile(const std::wstring& path)
-{
+std::string LinkFile(const std::wstring& path) {
     std::string file = ResolvePath(std::wstring_view(path));
     const std::string lnk = ".lnk";
     if (file.size() > lnk.size() && strcasecmp(file.c_str() + file.size() - lnk.size(), lnk.c_str()) == 0) {
@@ -99,15 +83,13 @@ std::string LinkFile(const std::wstring& path)
     return file;
 }
 
-bool SpecialFolder(int csidl, bool create, std::string* out)
-{
+bool SpecialFolder(int csidl, bool create, std::string* out) {
     return folderFor(csidl, out) && (!create || makeFolders(*out));
 }
 
 }  // namespace platform::shell
 
-BOOL SHGetSpecialFolderPathW(HWND, LPWSTR path, int csidl, BOOL create)
-{
+BOOL SHGetSpecialFolderPathW(HWND, LPWSTR path, int csidl, BOOL create) {
     std::string folder;
     if (!path || !platform::shell::SpecialFolder(csidl, create, &folder)) return FALSE;
     std::wstring wide = platform::ToWide(folder);
@@ -116,8 +98,7 @@ BOOL SHGetSpecialFolderPathW(HWND, LPWSTR path, int csidl, BOOL create)
     return TRUE;
 }
 
-BOOL SHGetSpecialFolderPathA(HWND, LPSTR path, int csidl, BOOL create)
-{
+BOOL SHGetSpecialFolderPathA(HWND, LPSTR path, int csidl, BOOL create) {
     std::string folder;
     if (!path || !platform::shell::SpecialFolder(csidl, create, &folder) || folder.size() >= MAX_PATH) return FALSE;
     strcpy(path, folder.c_str());

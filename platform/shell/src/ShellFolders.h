@@ -7,9 +7,9 @@
 namespace platform::shell {
 
 std::string HomeFolder();
-std::string ConfigFolder();  // $XDG_CONFIG_HOME or ~/.config
-std::string DataFolder();  // $XDG_DATA_HOME or ~/.local/share
-std::string CacheFolder();  // $XDG_CACHE_HOME or ~/.cache
+std::string ConfigFolder();   // $XDG_CONFIG_HOME or ~/.config
+std::string DataFolder();     // $XDG_DATA_HOME or ~/.local/share
+std::string CacheFolder();    // $XDG_CACHE_HOME or ~/.cache
 std::string DesktopFolder();  // XDG_DESKTOP_DIR of user-dirs.dirs or ~/Desktop
 // The ".desktop" file that stands for a ".lnk" path; other paths unchanged, both resolved.
 std::string LinkFile(const std::wstring& path);

@@ -19,8 +19,7 @@ const IID IID_IPersistFile = {0x6b3c1f10, 0x52a4, 0x4d0e, {0x9a, 0x61, 0x1c, 0x2
 
 namespace {
 
-HRESULT copyOut(const std::wstring& value, LPWSTR out, int count)
-{
+HRESULT copyOut(const std::wstring& value, LPWSTR out, int count) {
     if (!out || count <= 0) return E_INVALIDARG;
     wcsncpy(out, value.c_str(), count - 1);
     out[count - 1] = 0;
@@ -30,8 +29,7 @@ HRESULT copyOut(const std::wstring& value, LPWSTR out, int count)
 // One object answering both interfaces, counted by references.
 class ShellLink final : public IShellLinkW, public IPersistFile {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
+    HRESULT QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
         if (iid == IID_IShellLinkW) {
             *out = static_cast<IShellLinkW*>(this);
@@ -47,18 +45,15 @@ public:
     ULONG AddRef() override { return m_references.add(); }
     ULONG Release() override { return m_references.release(this); }
 
-    HRESULT SetPath(LPCWSTR path) override
-    {
+    HRESULT SetPath(LPCWSTR path) override {
         if (!path) return E_INVALIDARG;
         m_entry.target = platform::ResolvePath(std::wstring_view(path));
         return S_OK;
     }
-    HRESULT GetPath(LPWSTR path, int count, void*, DWORD) override
-    {
+    HRESULT GetPath(LPWSTR path, int count, void*, DWORD) override {
         return copyOut(platform::ToWide(m_entry.target), path, count);
     }
-    HRESULT SetArguments(LPCWSTR arguments) override
-    {
+    HRESULT SetArguments(LPCWSTR arguments) override {
         m_entry.arguments.clear();
         if (!arguments) return S_OK;
         // The arguments as the Windows rules split them after a program name.
@@ -66,8 +61,7 @@ public:
         for (size_t i = 1; i < split.size(); ++i) m_entry.arguments.push_back(platform::ToUtf8(split[i]));
         return S_OK;
     }
-    HRESULT GetArguments(LPWSTR arguments, int count) override
-    {
+    HRESULT GetArguments(LPWSTR arguments, int count) override {
         std::wstring joined;
         for (const std::string& a : m_entry.arguments) {
             if (!joined.empty()) joined += L' ';
@@ -75,28 +69,23 @@ public:
         }
         return copyOut(joined, arguments, count);
     }
-    HRESULT SetWorkingDirectory(LPCWSTR folder) override
-    {
+    HRESULT SetWorkingDirectory(LPCWSTR folder) override {
         m_entry.folder = folder ? platform::ResolvePath(std::wstring_view(folder)) : std::string();
         return S_OK;
     }
-    HRESULT GetWorkingDirectory(LPWSTR folder, int count) override
-    {
+    HRESULT GetWorkingDirectory(LPWSTR folder, int count) override {
         return copyOut(platform::ToWide(m_entry.folder), folder, count);
     }
-    HRESULT SetDescription(LPCWSTR description) override
-    {
+    HRESULT SetDescription(LPCWSTR description) override {
         m_entry.comment = description ? platform::ToUtf8(description) : std::string();
         return S_OK;
     }
-    HRESULT SetIconLocation(LPCWSTR path, int) override
-    {
+    HRESULT SetIconLocation(LPCWSTR path, int) override {
         m_entry.icon = path ? platform::ResolvePath(std::wstring_view(path)) : std::string();
         return S_OK;
     }
 
-    HRESULT Save(LPCWSTR path, BOOL) override
-    {
+    HRESULT Save(LPCWSTR path, BOOL) override {
         if (!path || m_entry.target.empty()) return E_INVALIDARG;
         std::string file = platform::shell::LinkFile(path);
         std::wstring name = platform::PathFileName(path);
@@ -104,8 +93,7 @@ public:
         m_entry.name = platform::ToUtf8(name);
         return platform::shell::WriteDesktopEntry(file, m_entry) ? S_OK : E_FAIL;
     }
-    HRESULT Load(LPCWSTR path, DWORD) override
-    {
+    HRESULT Load(LPCWSTR path, DWORD) override {
         if (!path) return E_INVALIDARG;
         return platform::shell::ReadDesktopEntry(platform::shell::LinkFile(path), &m_entry) ? S_OK : E_FAIL;
     }
@@ -119,8 +107,7 @@ private:
 
 }  // namespace
 
-HRESULT CoCreateInstance(REFCLSID clsid, IUnknown*, DWORD, REFIID iid, void** out)
-{
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown*, DWORD, REFIID iid, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (clsid != CLSID_ShellLink) return E_NOINTERFACE;
@@ -132,15 +119,11 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown*, DWORD, REFIID iid, void** ou
 
 namespace platform::shell {
 
-bool DeleteLink(const std::wstring& path)
-{
+bool DeleteLink(const std::wstring& path) {
     std::string file = LinkFile(path);
     return file != ResolvePath(std::wstring_view(path)) && unlink(file.c_str()) == 0;
 }
 
-bool DeleteLink(const std::string& path)
-{
-    return DeleteLink(ToWide(path));
-}
+bool DeleteLink(const std::string& path) { return DeleteLink(ToWide(path)); }
 
 }  // namespace platform::shell

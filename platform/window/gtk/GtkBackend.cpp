@@ -18,13 +18,11 @@ namespace {
 
 constexpr int kMaxSide = 16384;
 
-bool sameRect(const RECT& a, const RECT& b)
-{
+bool sameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-WPARAM keysOf(guint state)
-{
+WPARAM keysOf(guint state) {
     WPARAM keys = 0;
     if (state & GDK_BUTTON1_MASK) keys |= MK_LBUTTON;
     if (state & GDK_BUTTON2_MASK) keys |= MK_MBUTTON;
@@ -35,18 +33,25 @@ WPARAM keysOf(guint state)
 }
 
 // Messages and key flags of GDK buttons 1 (left), 2 (middle) and 3 (right).
-bool buttonMessage(guint button, bool down, UINT* message, WPARAM* key)
-{
+bool buttonMessage(guint button, bool down, UINT* message, WPARAM* key) {
     switch (button) {
-    case 1: *message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; *key = MK_LBUTTON; return true;
-    case 2: *message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; *key = MK_MBUTTON; return true;
-    case 3: *message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; *key = MK_RBUTTON; return true;
+    case 1:
+        *message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        *key = MK_LBUTTON;
+        return true;
+    case 2:
+        *message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        *key = MK_MBUTTON;
+        return true;
+    case 3:
+        *message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        *key = MK_RBUTTON;
+        return true;
     default: return false;
     }
 }
 
-const char* cursorName(HCURSOR cursor)
-{
+const char* cursorName(HCURSOR cursor) {
     switch (reinterpret_cast<ULONG_PTR>(cursor)) {
     case 0: return "none";
     case 32513: return "text";
@@ -66,8 +71,7 @@ const char* cursorName(HCURSOR cursor)
     }
 }
 
-GdkWindowEdge edgeOf(int hitTest)
-{
+GdkWindowEdge edgeOf(int hitTest) {
     switch (hitTest) {
     case HTLEFT: return GDK_WINDOW_EDGE_WEST;
     case HTRIGHT: return GDK_WINDOW_EDGE_EAST;
@@ -81,8 +85,7 @@ GdkWindowEdge edgeOf(int hitTest)
 }
 
 // A control character for keys that type one but that input methods leave alone.
-wchar_t controlCharOf(guint keyval, guint state)
-{
+wchar_t controlCharOf(guint keyval, guint state) {
     switch (keyval) {
     case GDK_KEY_BackSpace: return 8;
     case GDK_KEY_Tab: return 9;
@@ -97,20 +100,15 @@ wchar_t controlCharOf(guint keyval, guint state)
     return 0;
 }
 
-RECT toRect(const GdkRectangle& r)
-{
-    return RECT{r.x, r.y, r.x + r.width, r.y + r.height};
-}
+RECT toRect(const GdkRectangle& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
 
 }  // namespace
 
-GtkBackend::GtkBackend() : m_threadId(GetCurrentThreadId())
-{
+GtkBackend::GtkBackend() : m_threadId(GetCurrentThreadId()) {
     m_blinkSource = g_timeout_add(GetCaretBlinkTime(), onBlink, this);
 }
 
-GtkBackend::~GtkBackend()
-{
+GtkBackend::~GtkBackend() {
     g_source_remove(m_blinkSource);
     for (auto& [hwnd, top] : m_tops) {
         gtk_widget_destroy(top->window);
@@ -119,14 +117,12 @@ GtkBackend::~GtkBackend()
     }
 }
 
-GtkBackend::TopLevel* GtkBackend::find(HWND hwnd)
-{
+GtkBackend::TopLevel* GtkBackend::find(HWND hwnd) {
     auto it = m_tops.find(hwnd);
     return it == m_tops.end() ? nullptr : it->second;
 }
 
-void GtkBackend::create(const TopLevelInfo& info)
-{
+void GtkBackend::create(const TopLevelInfo& info) {
     auto* top = new TopLevel;
     top->hwnd = info.hwnd;
     top->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -143,7 +139,8 @@ void GtkBackend::create(const TopLevelInfo& info)
     gtk_container_add(GTK_CONTAINER(top->window), overlay);
     top->im = gtk_im_multicontext_new();
     m_tops[info.hwnd] = top;
-    if (TopLevel* owner = find(info.owner)) gtk_window_set_transient_for(GTK_WINDOW(top->window), GTK_WINDOW(owner->window));
+    if (TopLevel* owner = find(info.owner))
+        gtk_window_set_transient_for(GTK_WINDOW(top->window), GTK_WINDOW(owner->window));
     setStyle(info.hwnd, info.style, info.exStyle);
     setTopmost(info.hwnd, (info.exStyle & WS_EX_TOPMOST) != 0);
     setTitle(info.hwnd, info.title);
@@ -157,8 +154,7 @@ void GtkBackend::create(const TopLevelInfo& info)
     place(info.hwnd, info.rect);
 }
 
-void GtkBackend::connectSignals(TopLevel* top)
-{
+void GtkBackend::connectSignals(TopLevel* top) {
     g_signal_connect(top->area, "draw", G_CALLBACK(onDraw), top);
     g_signal_connect(top->area, "button-press-event", G_CALLBACK(onButton), top);
     g_signal_connect(top->area, "button-release-event", G_CALLBACK(onButton), top);
@@ -177,8 +173,7 @@ void GtkBackend::connectSignals(TopLevel* top)
     g_signal_connect(top->im, "preedit-end", G_CALLBACK(onPreeditEnd), top);
 }
 
-void GtkBackend::destroy(HWND hwnd)
-{
+void GtkBackend::destroy(HWND hwnd) {
     TopLevel* top = find(hwnd);
     if (!top) return;
     if (m_pointerTop == top) m_pointerTop = nullptr;
@@ -193,8 +188,7 @@ void GtkBackend::destroy(HWND hwnd)
     delete top;
 }
 
-void GtkBackend::show(HWND hwnd, int command)
-{
+void GtkBackend::show(HWND hwnd, int command) {
     TopLevel* top = find(hwnd);
     if (!top) return;
     switch (command) {
@@ -205,8 +199,7 @@ void GtkBackend::show(HWND hwnd, int command)
     }
 }
 
-void GtkBackend::place(HWND hwnd, const RECT& rect)
-{
+void GtkBackend::place(HWND hwnd, const RECT& rect) {
     TopLevel* top = find(hwnd);
     if (!top) return;
     top->placing = rect;
@@ -215,14 +208,12 @@ void GtkBackend::place(HWND hwnd, const RECT& rect)
                       std::clamp<int>(rect.bottom - rect.top, 1, kMaxSide));
 }
 
-void GtkBackend::setTitle(HWND hwnd, const std::wstring& title)
-{
+void GtkBackend::setTitle(HWND hwnd, const std::wstring& title) {
     if (TopLevel* top = find(hwnd)) gtk_window_set_title(GTK_WINDOW(top->window), platform::ToUtf8(title).c_str());
 }
 
 // The window manager gets both pictures and picks the size it needs.
-void GtkBackend::setIcon(HWND hwnd, int kind, cairo_surface_t* picture)
-{
+void GtkBackend::setIcon(HWND hwnd, int kind, cairo_surface_t* picture) {
     TopLevel* top = find(hwnd);
     if (!top) return;
     GdkPixbuf*& slot = top->icons[kind == ICON_BIG ? 1 : 0];
@@ -238,8 +229,7 @@ void GtkBackend::setIcon(HWND hwnd, int kind, cairo_surface_t* picture)
     g_list_free(list);
 }
 
-void GtkBackend::setStyle(HWND hwnd, DWORD style, DWORD exStyle)
-{
+void GtkBackend::setStyle(HWND hwnd, DWORD style, DWORD exStyle) {
     TopLevel* top = find(hwnd);
     if (!top) return;
     // Windows without a caption draw their own frame; the window manager's goes away.
@@ -253,25 +243,22 @@ void GtkBackend::setStyle(HWND hwnd, DWORD style, DWORD exStyle)
     if (floating) gtk_window_set_type_hint(GTK_WINDOW(top->window), GDK_WINDOW_TYPE_HINT_POPUP_MENU);
 }
 
-void GtkBackend::setTopmost(HWND hwnd, bool topmost)
-{
+void GtkBackend::setTopmost(HWND hwnd, bool topmost) {
     if (TopLevel* top = find(hwnd)) gtk_window_set_keep_above(GTK_WINDOW(top->window), topmost);
 }
 
-void GtkBackend::activate(HWND hwnd)
-{
+void GtkBackend::activate(HWND hwnd) {
     if (TopLevel* top = find(hwnd)) gtk_window_present(GTK_WINDOW(top->window));
 }
 
-void GtkBackend::present(HWND hwnd, const RECT& dirty)
-{
+void GtkBackend::present(HWND hwnd, const RECT& dirty) {
     if (TopLevel* top = find(hwnd)) {
-        gtk_widget_queue_draw_area(top->area, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+        gtk_widget_queue_draw_area(top->area, dirty.left, dirty.top, dirty.right - dirty.left,
+                                   dirty.bottom - dirty.top);
     }
 }
 
-void GtkBackend::setCursor(HCURSOR cursor)
-{
+void GtkBackend::setCursor(HCURSOR cursor) {
     m_cursor = cursor;
     if (!m_pointerTop) return;
     GdkWindow* window = gtk_widget_get_window(m_pointerTop->area);
@@ -280,8 +267,7 @@ void GtkBackend::setCursor(HCURSOR cursor)
     if (gdkCursor) g_object_unref(gdkCursor);
 }
 
-void GtkBackend::beginMove(HWND hwnd)
-{
+void GtkBackend::beginMove(HWND hwnd) {
     TopLevel* top = find(hwnd);
     if (!top || m_lastPress.button == 0) return;
     top->placing.reset();
@@ -289,8 +275,7 @@ void GtkBackend::beginMove(HWND hwnd)
                                static_cast<int>(m_lastPress.rootY), m_lastPress.time);
 }
 
-void GtkBackend::beginResize(HWND hwnd, int hitTest)
-{
+void GtkBackend::beginResize(HWND hwnd, int hitTest) {
     TopLevel* top = find(hwnd);
     if (!top || m_lastPress.button == 0) return;
     top->placing.reset();
@@ -299,8 +284,7 @@ void GtkBackend::beginResize(HWND hwnd, int hitTest)
                                  m_lastPress.time);
 }
 
-GdkMonitor* GtkBackend::monitorAt(int index)
-{
+GdkMonitor* GtkBackend::monitorAt(int index) {
     GdkDisplay* display = gdk_display_get_default();
     GdkMonitor* primary = gdk_display_get_primary_monitor(display);
     if (!primary) primary = gdk_display_get_monitor(display, 0);
@@ -314,13 +298,9 @@ GdkMonitor* GtkBackend::monitorAt(int index)
     return nullptr;
 }
 
-int GtkBackend::monitorCount()
-{
-    return gdk_display_get_n_monitors(gdk_display_get_default());
-}
+int GtkBackend::monitorCount() { return gdk_display_get_n_monitors(gdk_display_get_default()); }
 
-bool GtkBackend::monitorRects(int index, RECT* monitor, RECT* work)
-{
+bool GtkBackend::monitorRects(int index, RECT* monitor, RECT* work) {
     GdkMonitor* m = monitorAt(index);
     if (!m) return false;
     GdkRectangle geometry;
@@ -332,8 +312,7 @@ bool GtkBackend::monitorRects(int index, RECT* monitor, RECT* work)
     return true;
 }
 
-bool GtkBackend::cursorPos(POINT* point)
-{
+bool GtkBackend::cursorPos(POINT* point) {
     GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
     if (!pointer) return false;
@@ -344,18 +323,13 @@ bool GtkBackend::cursorPos(POINT* point)
     return true;
 }
 
-bool GtkBackend::registerHotKey(HWND hwnd, int id, UINT modifiers, UINT vk)
-{
+bool GtkBackend::registerHotKey(HWND hwnd, int id, UINT modifiers, UINT vk) {
     return m_hotKeys.add(hwnd, id, modifiers, vk);
 }
 
-void GtkBackend::unregisterHotKey(HWND hwnd, int id)
-{
-    m_hotKeys.remove(hwnd, id);
-}
+void GtkBackend::unregisterHotKey(HWND hwnd, int id) { m_hotKeys.remove(hwnd, id); }
 
-void GtkBackend::setCaret(HWND hwnd, const RECT& rect, bool visible)
-{
+void GtkBackend::setCaret(HWND hwnd, const RECT& rect, bool visible) {
     TopLevel* top = find(hwnd);
     if (!top) return;
     redrawCaret(top);
@@ -367,22 +341,19 @@ void GtkBackend::setCaret(HWND hwnd, const RECT& rect, bool visible)
     gtk_im_context_set_cursor_location(top->im, &spot);
 }
 
-void GtkBackend::redrawCaret(TopLevel* top)
-{
+void GtkBackend::redrawCaret(TopLevel* top) {
     const RECT& r = top->caret;
     if (top->caretVisible) gtk_widget_queue_draw_area(top->area, r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
-gboolean GtkBackend::onBlink(gpointer p)
-{
+gboolean GtkBackend::onBlink(gpointer p) {
     auto* self = static_cast<GtkBackend*>(p);
     self->m_blinkOn = !self->m_blinkOn;
     for (auto& [hwnd, top] : self->m_tops) self->redrawCaret(top);
     return G_SOURCE_CONTINUE;
 }
 
-gboolean GtkBackend::onDraw(GtkWidget*, cairo_t* cr, TopLevel* top)
-{
+gboolean GtkBackend::onDraw(GtkWidget*, cairo_t* cr, TopLevel* top) {
     cairo_surface_t* surface = WindowSurface(top->hwnd);
     if (!surface) return FALSE;
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -401,8 +372,7 @@ gboolean GtkBackend::onDraw(GtkWidget*, cairo_t* cr, TopLevel* top)
     return TRUE;
 }
 
-gboolean GtkBackend::onButton(GtkWidget* area, GdkEventButton* event, TopLevel* top)
-{
+gboolean GtkBackend::onButton(GtkWidget* area, GdkEventButton* event, TopLevel* top) {
     // Double clicks are the layer's business; GDK's own 2- and 3-press events are dropped.
     if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
     bool down = event->type == GDK_BUTTON_PRESS;
@@ -417,13 +387,12 @@ gboolean GtkBackend::onButton(GtkWidget* area, GdkEventButton* event, TopLevel* 
     }
     WPARAM keys = keysOf(event->state);
     keys = down ? (keys | key) : (keys & ~key);
-    InputMouse(top->hwnd, message, static_cast<int>(std::floor(event->x)), static_cast<int>(std::floor(event->y)),
-               keys, event->time);
+    InputMouse(top->hwnd, message, static_cast<int>(std::floor(event->x)), static_cast<int>(std::floor(event->y)), keys,
+               event->time);
     return TRUE;
 }
 
-gboolean GtkBackend::onMotion(GtkWidget*, GdkEventMotion* event, TopLevel* top)
-{
+gboolean GtkBackend::onMotion(GtkWidget*, GdkEventMotion* event, TopLevel* top) {
     auto* self = static_cast<GtkBackend*>(GetWindowBackend());
     if (self->m_pointerTop != top) {
         self->m_pointerTop = top;
@@ -438,8 +407,7 @@ gboolean GtkBackend::onMotion(GtkWidget*, GdkEventMotion* event, TopLevel* top)
     return TRUE;
 }
 
-gboolean GtkBackend::onScroll(GtkWidget*, GdkEventScroll* event, TopLevel* top)
-{
+gboolean GtkBackend::onScroll(GtkWidget*, GdkEventScroll* event, TopLevel* top) {
     int delta = 0;
     if (event->direction == GDK_SCROLL_UP) delta = WHEEL_DELTA;
     if (event->direction == GDK_SCROLL_DOWN) delta = -WHEEL_DELTA;
@@ -449,16 +417,14 @@ gboolean GtkBackend::onScroll(GtkWidget*, GdkEventScroll* event, TopLevel* top)
     return TRUE;
 }
 
-gboolean GtkBackend::onLeave(GtkWidget*, GdkEventCrossing* event, TopLevel* top)
-{
+gboolean GtkBackend::onLeave(GtkWidget*, GdkEventCrossing* event, TopLevel* top) {
     if (event->mode != GDK_CROSSING_NORMAL) return FALSE;
     top->lastX = top->lastY = -1;
     InputMouseExit(top->hwnd);
     return FALSE;
 }
 
-gboolean GtkBackend::onKey(GtkWidget*, GdkEventKey* event, TopLevel* top)
-{
+gboolean GtkBackend::onKey(GtkWidget*, GdkEventKey* event, TopLevel* top) {
     bool down = event->type == GDK_KEY_PRESS;
     UINT vk = VirtualKeyOf(event->keyval);
     // The modifier state GDK reports is from before this event; a modifier key's own press counts.
@@ -474,32 +440,25 @@ gboolean GtkBackend::onKey(GtkWidget*, GdkEventKey* event, TopLevel* top)
     if (!down || taken) return TRUE;
     if (wchar_t control = controlCharOf(event->keyval, event->state)) {
         InputText(top->hwnd, std::wstring(1, control), false);
-    } else if (gunichar c = gdk_keyval_to_unicode(event->keyval); c >= 0x20 && !(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) {
+    } else if (gunichar c = gdk_keyval_to_unicode(event->keyval);
+               c >= 0x20 && !(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) {
         InputText(top->hwnd, std::wstring(1, static_cast<wchar_t>(c)), false);
     }
     return TRUE;
 }
 
-void GtkBackend::onCommit(GtkIMContext*, const char* text, TopLevel* top)
-{
+void GtkBackend::onCommit(GtkIMContext*, const char* text, TopLevel* top) {
     std::wstring wide = platform::ToWide(text ? text : "");
     // A character typed straight through is WM_CHAR; composed text comes as WM_IME_CHAR.
     bool composed = top->inPreedit || !top->typing || wide.size() > 1;
     InputText(top->hwnd, wide, composed);
 }
 
-void GtkBackend::onPreeditStart(GtkIMContext*, TopLevel* top)
-{
-    top->inPreedit = true;
-}
+void GtkBackend::onPreeditStart(GtkIMContext*, TopLevel* top) { top->inPreedit = true; }
 
-void GtkBackend::onPreeditEnd(GtkIMContext*, TopLevel* top)
-{
-    top->inPreedit = false;
-}
+void GtkBackend::onPreeditEnd(GtkIMContext*, TopLevel* top) { top->inPreedit = false; }
 
-gboolean GtkBackend::onFocus(GtkWidget*, GdkEventFocus* event, TopLevel* top)
-{
+gboolean GtkBackend::onFocus(GtkWidget*, GdkEventFocus* event, TopLevel* top) {
     if (event->in) {
         gtk_im_context_focus_in(top->im);
     } else {
@@ -509,8 +468,7 @@ gboolean GtkBackend::onFocus(GtkWidget*, GdkEventFocus* event, TopLevel* top)
     return FALSE;
 }
 
-gboolean GtkBackend::onConfigure(GtkWidget* window, GdkEventConfigure* event, TopLevel* top)
-{
+gboolean GtkBackend::onConfigure(GtkWidget* window, GdkEventConfigure* event, TopLevel* top) {
     int x = 0;
     int y = 0;
     gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
@@ -529,23 +487,20 @@ gboolean GtkBackend::onConfigure(GtkWidget* window, GdkEventConfigure* event, To
     return FALSE;
 }
 
-gboolean GtkBackend::onDelete(GtkWidget*, GdkEvent*, TopLevel* top)
-{
+gboolean GtkBackend::onDelete(GtkWidget*, GdkEvent*, TopLevel* top) {
     InputCloseRequest(top->hwnd);
     return TRUE;  // the window goes when the program destroys it
 }
 
-gboolean GtkBackend::onWindowState(GtkWidget*, GdkEventWindowState* event, TopLevel* top)
-{
+gboolean GtkBackend::onWindowState(GtkWidget*, GdkEventWindowState* event, TopLevel* top) {
     if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
-        InputStateChanged(top->hwnd, (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) ? SIZE_MINIMIZED
-                                                                                              : SIZE_RESTORED);
+        InputStateChanged(top->hwnd,
+                          (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) ? SIZE_MINIMIZED : SIZE_RESTORED);
     }
     return FALSE;
 }
 
-void GtkBackend::setShape(HWND hwnd, const cairo_region_t* shape)
-{
+void GtkBackend::setShape(HWND hwnd, const cairo_region_t* shape) {
     TopLevel* top = find(hwnd);
     if (!top) return;
     // Both the drawing and the pointer keep to the shape, so clicks in a cut corner reach what is below.
@@ -553,31 +508,24 @@ void GtkBackend::setShape(HWND hwnd, const cairo_region_t* shape)
     gtk_widget_input_shape_combine_region(top->window, const_cast<cairo_region_t*>(shape));
 }
 
-bool GtkBackend::setClipboardText(const std::wstring& text)
-{
-    return m_clipboard.set(text);
-}
+bool GtkBackend::setClipboardText(const std::wstring& text) { return m_clipboard.set(text); }
 
-bool GtkBackend::clipboardText(std::wstring* text)
-{
+bool GtkBackend::clipboardText(std::wstring* text) {
     *text = m_clipboard.get();
     return true;
 }
 
-GtkFixed* GtkBackend::widgetLayer(HWND hwnd)
-{
+GtkFixed* GtkBackend::widgetLayer(HWND hwnd) {
     TopLevel* top = find(GetAncestor(hwnd, GA_ROOT));
     return top ? GTK_FIXED(top->widgets) : nullptr;
 }
 
-GtkFixed* WidgetLayer(HWND top)
-{
+GtkFixed* WidgetLayer(HWND top) {
     auto* backend = dynamic_cast<GtkBackend*>(GetWindowBackend());
     return backend ? backend->widgetLayer(top) : nullptr;
 }
 
-bool StartGtk()
-{
+bool StartGtk() {
     static GtkBackend* backend = nullptr;
     if (backend) return true;
     g_setenv("GDK_BACKEND", "x11", TRUE);

@@ -18,8 +18,7 @@ struct Buttons {
     int count;
 };
 
-Buttons buttonsOf(UINT type)
-{
+Buttons buttonsOf(UINT type) {
     switch (type & 0xF) {
     case MB_OKCANCEL: return {{IDOK, IDCANCEL}, {"_OK", "_Cancel"}, 2};
     case MB_ABORTRETRYIGNORE: return {{IDABORT, IDRETRY, IDIGNORE}, {"_Abort", "_Retry", "_Ignore"}, 3};
@@ -30,8 +29,7 @@ Buttons buttonsOf(UINT type)
     }
 }
 
-GtkMessageType kindOf(UINT type)
-{
+GtkMessageType kindOf(UINT type) {
     switch (type & 0xF0) {
     case MB_ICONERROR: return GTK_MESSAGE_ERROR;
     case MB_ICONQUESTION: return GTK_MESSAGE_QUESTION;
@@ -42,8 +40,7 @@ GtkMessageType kindOf(UINT type)
 }
 
 // Closing the box without a button: Cancel when there is one, else what a lone button means.
-int closedAnswer(const Buttons& b)
-{
+int closedAnswer(const Buttons& b) {
     for (int i = 0; i < b.count; ++i) {
         if (b.ids[i] == IDCANCEL) return IDCANCEL;
     }
@@ -52,12 +49,11 @@ int closedAnswer(const Buttons& b)
 
 }  // namespace
 
-int GtkBackend::messageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)
-{
+int GtkBackend::messageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
     TopLevel* top = find(GetAncestor(owner, GA_ROOT));
     Buttons buttons = buttonsOf(type);
-    GtkWidget* dialog = gtk_message_dialog_new(top ? GTK_WINDOW(top->window) : nullptr, GTK_DIALOG_MODAL,
-                                               kindOf(type), GTK_BUTTONS_NONE, "%s", platform::ToUtf8(text).c_str());
+    GtkWidget* dialog = gtk_message_dialog_new(top ? GTK_WINDOW(top->window) : nullptr, GTK_DIALOG_MODAL, kindOf(type),
+                                               GTK_BUTTONS_NONE, "%s", platform::ToUtf8(text).c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), platform::ToUtf8(caption).c_str());
     if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     for (int i = 0; i < buttons.count; ++i) {

@@ -14,16 +14,14 @@ struct Running {
     DWORD thread = 0;
 };
 
-void onResponse(GtkDialog*, int response, Running* running)
-{
+void onResponse(GtkDialog*, int response, Running* running) {
     running->response = response;
     PostThreadMessageW(running->thread, WM_NULL, 0, 0);  // wake the loop below
 }
 
 }  // namespace
 
-int RunDialogModally(GtkDialog* dialog, HWND owner)
-{
+int RunDialogModally(GtkDialog* dialog, HWND owner) {
     Running running{0, GetCurrentThreadId()};
     g_signal_connect(dialog, "response", G_CALLBACK(onResponse), &running);
     bool ownerWasEnabled = owner && IsWindowEnabled(owner);

@@ -15,8 +15,7 @@ namespace {
 // Caps Lock and Num Lock must not stop a hot key, so each grab is made under every combination.
 constexpr unsigned kLockMasks[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
 
-unsigned maskOf(UINT modifiers)
-{
+unsigned maskOf(UINT modifiers) {
     unsigned mask = 0;
     if (modifiers & MOD_ALT) mask |= Mod1Mask;
     if (modifiers & MOD_CONTROL) mask |= ControlMask;
@@ -25,21 +24,16 @@ unsigned maskOf(UINT modifiers)
     return mask;
 }
 
-Display* xdisplay()
-{
-    return GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-}
+Display* xdisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
 
 }  // namespace
 
-HotKeyGrabber::~HotKeyGrabber()
-{
+HotKeyGrabber::~HotKeyGrabber() {
     for (const Grab& g : m_grabs) grab(g.keycode, g.mask, false);
     if (m_filtering) gdk_window_remove_filter(nullptr, filter, this);
 }
 
-bool HotKeyGrabber::grab(int keycode, unsigned mask, bool on)
-{
+bool HotKeyGrabber::grab(int keycode, unsigned mask, bool on) {
     GdkDisplay* display = gdk_display_get_default();
     Display* x = xdisplay();
     Window root = DefaultRootWindow(x);
@@ -55,8 +49,7 @@ bool HotKeyGrabber::grab(int keycode, unsigned mask, bool on)
     return gdk_x11_display_error_trap_pop(display) == 0;
 }
 
-bool HotKeyGrabber::add(HWND hwnd, int id, UINT modifiers, UINT vk)
-{
+bool HotKeyGrabber::add(HWND hwnd, int id, UINT modifiers, UINT vk) {
     unsigned keyval = KeyvalOf(vk);
     int keycode = keyval ? XKeysymToKeycode(xdisplay(), keyval) : 0;
     if (keycode == 0) return false;
@@ -73,16 +66,14 @@ bool HotKeyGrabber::add(HWND hwnd, int id, UINT modifiers, UINT vk)
     return true;
 }
 
-void HotKeyGrabber::remove(HWND hwnd, int id)
-{
+void HotKeyGrabber::remove(HWND hwnd, int id) {
     auto it = std::find_if(m_grabs.begin(), m_grabs.end(), [&](const Grab& g) { return g.hwnd == hwnd && g.id == id; });
     if (it == m_grabs.end()) return;
     grab(it->keycode, it->mask, false);
     m_grabs.erase(it);
 }
 
-GdkFilterReturn HotKeyGrabber::filter(GdkXEvent* xevent, GdkEvent*, gpointer self)
-{
+GdkFilterReturn HotKeyGrabber::filter(GdkXEvent* xevent, GdkEvent*, gpointer self) {
     auto* event = static_cast<XEvent*>(xevent);
     if (event->type != KeyPress) return GDK_FILTER_CONTINUE;
     auto* grabber = static_cast<HotKeyGrabber*>(self);

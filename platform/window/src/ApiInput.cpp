@@ -29,57 +29,33 @@ constexpr UINT kModifierMask = MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN;
 
 }  // namespace
 
-HWND SetFocus(HWND hwnd)
-{
+HWND SetFocus(HWND hwnd) {
     if (hwnd && !IsWindow(hwnd)) return nullptr;
     return InputRouter::instance().setFocus(hwnd);
 }
 
-HWND GetFocus()
-{
-    return InputRouter::instance().focus();
-}
+HWND GetFocus() { return InputRouter::instance().focus(); }
 
-HWND SetCapture(HWND hwnd)
-{
-    return InputRouter::instance().setCapture(hwnd);
-}
+HWND SetCapture(HWND hwnd) { return InputRouter::instance().setCapture(hwnd); }
 
-BOOL ReleaseCapture()
-{
-    return InputRouter::instance().releaseCapture();
-}
+BOOL ReleaseCapture() { return InputRouter::instance().releaseCapture(); }
 
-HWND GetCapture()
-{
-    return InputRouter::instance().capture();
-}
+HWND GetCapture() { return InputRouter::instance().capture(); }
 
-BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track)
-{
-    return track && InputRouter::instance().trackMouse(*track);
-}
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) { return track && InputRouter::instance().trackMouse(*track); }
 
-HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
-{
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
     // System cursors are their own ids; cursor resources of a module are not supported.
     auto id = reinterpret_cast<ULONG_PTR>(name);
     if (instance || id < 32512 || id > 32651) return nullptr;
     return reinterpret_cast<HCURSOR>(id);
 }
 
-HCURSOR SetCursor(HCURSOR cursor)
-{
-    return InputRouter::instance().setCursor(cursor);
-}
+HCURSOR SetCursor(HCURSOR cursor) { return InputRouter::instance().setCursor(cursor); }
 
-HCURSOR GetCursor()
-{
-    return InputRouter::instance().cursor();
-}
+HCURSOR GetCursor() { return InputRouter::instance().cursor(); }
 
-BOOL GetCursorPos(LPPOINT point)
-{
+BOOL GetCursorPos(LPPOINT point) {
     if (!point) return FALSE;
     bool known = false;
     WithBackend([&](WindowBackend& b) { known = b.cursorPos(point); });
@@ -87,23 +63,13 @@ BOOL GetCursorPos(LPPOINT point)
     return TRUE;
 }
 
-SHORT GetKeyState(int vk)
-{
-    return InputRouter::instance().keyState(vk);
-}
+SHORT GetKeyState(int vk) { return InputRouter::instance().keyState(vk); }
 
-SHORT GetAsyncKeyState(int vk)
-{
-    return InputRouter::instance().keyState(vk);
-}
+SHORT GetAsyncKeyState(int vk) { return InputRouter::instance().keyState(vk); }
 
-UINT GetDoubleClickTime()
-{
-    return 500;
-}
+UINT GetDoubleClickTime() { return 500; }
 
-BOOL RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT vk)
-{
+BOOL RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT vk) {
     if (hwnd && !IsWindow(hwnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -130,8 +96,7 @@ BOOL RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT vk)
     return TRUE;
 }
 
-BOOL UnregisterHotKey(HWND hwnd, int id)
-{
+BOOL UnregisterHotKey(HWND hwnd, int id) {
     {
         std::lock_guard<std::mutex> lock(g_hotKeysMutex);
         auto it = std::find_if(g_hotKeys.begin(), g_hotKeys.end(),
@@ -148,8 +113,7 @@ BOOL UnregisterHotKey(HWND hwnd, int id)
 
 namespace platform::window {
 
-void ForgetHotKeys(HWND hwnd)
-{
+void ForgetHotKeys(HWND hwnd) {
     std::vector<int> ids;
     {
         std::lock_guard<std::mutex> lock(g_hotKeysMutex);

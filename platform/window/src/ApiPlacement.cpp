@@ -13,19 +13,14 @@ using namespace platform::window;
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
-WindowTree& tree()
-{
-    return WindowTree::instance();
-}
+WindowTree& tree() { return WindowTree::instance(); }
 
-bool equalRect(const RECT& a, const RECT& b)
-{
+bool equalRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 // Moves and sizes a window and tells it. `byWindowManager` when the back end reports a change.
-void applyRect(HWND hwnd, RECT rect, bool byWindowManager)
-{
+void applyRect(HWND hwnd, RECT rect, bool byWindowManager) {
     bool moved;
     bool sized;
     bool topLevel;
@@ -61,8 +56,7 @@ void applyRect(HWND hwnd, RECT rect, bool byWindowManager)
     }
 }
 
-void reorder(HWND hwnd, HWND insertAfter)
-{
+void reorder(HWND hwnd, HWND insertAfter) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     Window* p = w && w->parent ? tree().find(w->parent) : nullptr;
@@ -77,15 +71,13 @@ void reorder(HWND hwnd, HWND insertAfter)
     Painter::invalidateRect(w, nullptr, true);
 }
 
-bool activates(int command)
-{
+bool activates(int command) {
     return command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE &&
            command != SW_HIDE && command != SW_MINIMIZE;
 }
 
 // Makes the window visible; false when it already was.
-bool reveal(HWND hwnd, int command)
-{
+bool reveal(HWND hwnd, int command) {
     bool topLevel;
     {
         Lock lock(tree().mutex());
@@ -110,8 +102,7 @@ bool reveal(HWND hwnd, int command)
     return true;
 }
 
-void conceal(HWND hwnd)
-{
+void conceal(HWND hwnd) {
     SendMessageW(hwnd, WM_SHOWWINDOW, FALSE, 0);
     bool topLevel;
     {
@@ -130,8 +121,7 @@ void conceal(HWND hwnd)
     }
 }
 
-void minimize(HWND hwnd)
-{
+void minimize(HWND hwnd) {
     {
         Lock lock(tree().mutex());
         Window* w = tree().find(hwnd);
@@ -142,8 +132,7 @@ void minimize(HWND hwnd)
     SendMessageW(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
 }
 
-void maximize(HWND hwnd)
-{
+void maximize(HWND hwnd) {
     MINMAXINFO info = QueryMinMaxInfo(hwnd);
     RECT monitor;
     RECT work;
@@ -163,8 +152,7 @@ void maximize(HWND hwnd)
     SendMessageW(hwnd, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(rect.right - rect.left, rect.bottom - rect.top));
 }
 
-void restore(HWND hwnd)
-{
+void restore(HWND hwnd) {
     bool wasMinimized;
     bool wasMaximized;
     RECT back;
@@ -189,8 +177,7 @@ void restore(HWND hwnd)
     }
 }
 
-BOOL showNow(HWND hwnd, int command)
-{
+BOOL showNow(HWND hwnd, int command) {
     bool wasVisible = IsWindowVisible(hwnd) != FALSE;
     switch (command) {
     case SW_HIDE:
@@ -222,8 +209,7 @@ BOOL showNow(HWND hwnd, int command)
     return wasVisible;
 }
 
-BOOL setWindowPosNow(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
-{
+BOOL setWindowPosNow(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     RECT rect;
     bool topLevel;
     {
@@ -265,13 +251,11 @@ BOOL setWindowPosNow(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, 
 
 }  // namespace
 
-BOOL ShowWindow(HWND hwnd, int command)
-{
+BOOL ShowWindow(HWND hwnd, int command) {
     return static_cast<BOOL>(tree().onOwner(hwnd, [=] { return static_cast<LRESULT>(showNow(hwnd, command)); }));
 }
 
-BOOL IsWindowVisible(HWND hwnd)
-{
+BOOL IsWindowVisible(HWND hwnd) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     for (; w; w = w->parent ? tree().find(w->parent) : nullptr) {
@@ -280,8 +264,7 @@ BOOL IsWindowVisible(HWND hwnd)
     return tree().find(hwnd) != nullptr;
 }
 
-BOOL EnableWindow(HWND hwnd, BOOL enable)
-{
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
     bool wasDisabled;
     {
         Lock lock(tree().mutex());
@@ -299,41 +282,34 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
     return wasDisabled;
 }
 
-BOOL IsWindowEnabled(HWND hwnd)
-{
+BOOL IsWindowEnabled(HWND hwnd) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     return w && !(w->style & WS_DISABLED);
 }
 
-BOOL IsIconic(HWND hwnd)
-{
+BOOL IsIconic(HWND hwnd) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     return w && w->minimized;
 }
 
-BOOL IsZoomed(HWND hwnd)
-{
+BOOL IsZoomed(HWND hwnd) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     return w && w->maximized;
 }
 
-BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL)
-{
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
     return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
-{
-    return static_cast<BOOL>(tree().onOwner(hwnd, [=] {
-        return static_cast<LRESULT>(setWindowPosNow(hwnd, insertAfter, x, y, cx, cy, flags));
-    }));
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    return static_cast<BOOL>(tree().onOwner(
+        hwnd, [=] { return static_cast<LRESULT>(setWindowPosNow(hwnd, insertAfter, x, y, cx, cy, flags)); }));
 }
 
-BOOL GetWindowRect(HWND hwnd, LPRECT rect)
-{
+BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     if (!w || !rect) return FALSE;
@@ -344,8 +320,7 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect)
     return TRUE;
 }
 
-BOOL GetClientRect(HWND hwnd, LPRECT rect)
-{
+BOOL GetClientRect(HWND hwnd, LPRECT rect) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     if (!w || !rect) return FALSE;
@@ -353,8 +328,7 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect)
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND hwnd, LPPOINT point)
-{
+BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     if (!w || !point) return FALSE;
@@ -364,8 +338,7 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT point)
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND hwnd, LPPOINT point)
-{
+BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     if (!w || !point) return FALSE;
@@ -375,8 +348,7 @@ BOOL ScreenToClient(HWND hwnd, LPPOINT point)
     return TRUE;
 }
 
-int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
-{
+int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
     Lock lock(tree().mutex());
     POINT a{0, 0};
     POINT b{0, 0};
@@ -391,8 +363,7 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
     return MAKELONG(dx, dy);
 }
 
-HWND ChildWindowFromPoint(HWND parent, POINT point)
-{
+HWND ChildWindowFromPoint(HWND parent, POINT point) {
     Lock lock(tree().mutex());
     Window* w = tree().find(parent);
     if (!w || point.x < 0 || point.y < 0 || point.x >= w->clientWidth() || point.y >= w->clientHeight()) return nullptr;
@@ -403,14 +374,14 @@ HWND ChildWindowFromPoint(HWND parent, POINT point)
     return parent;
 }
 
-HWND WindowFromPoint(POINT point)
-{
+HWND WindowFromPoint(POINT point) {
     Lock lock(tree().mutex());
     for (Window* t : tree().topLevels()) {
         if (!tree().reallyVisible(t) || !t->holds(point)) continue;
         POINT p{point.x - t->rect.left, point.y - t->rect.top};
         HWND hwnd = t->handle;
-        for (HWND child = ChildWindowFromPoint(hwnd, p); child && child != hwnd; child = ChildWindowFromPoint(hwnd, p)) {
+        for (HWND child = ChildWindowFromPoint(hwnd, p); child && child != hwnd;
+             child = ChildWindowFromPoint(hwnd, p)) {
             Window* c = tree().find(child);
             if (!(c->style & WS_VISIBLE)) break;
             p.x -= c->rect.left + c->frame.left;
@@ -422,16 +393,14 @@ HWND WindowFromPoint(POINT point)
     return nullptr;
 }
 
-BOOL BringWindowToTop(HWND hwnd)
-{
+BOOL BringWindowToTop(HWND hwnd) {
     if (!IsWindow(hwnd)) return FALSE;
     if (GetAncestor(hwnd, GA_PARENT)) return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     WithBackend([&](WindowBackend& b) { b.activate(hwnd); });
     return TRUE;
 }
 
-BOOL SetForegroundWindow(HWND hwnd)
-{
+BOOL SetForegroundWindow(HWND hwnd) {
     HWND top = GetAncestor(hwnd, GA_ROOT);
     if (!top) return FALSE;
     WithBackend([&](WindowBackend& b) { b.activate(top); });
@@ -439,37 +408,23 @@ BOOL SetForegroundWindow(HWND hwnd)
     return TRUE;
 }
 
-HWND GetForegroundWindow()
-{
-    return InputRouter::instance().active();
-}
+HWND GetForegroundWindow() { return InputRouter::instance().active(); }
 
-HWND SetActiveWindow(HWND hwnd)
-{
+HWND SetActiveWindow(HWND hwnd) {
     HWND previous = InputRouter::instance().active();
     SetForegroundWindow(hwnd);
     return previous;
 }
 
-HWND GetActiveWindow()
-{
-    return InputRouter::instance().active();
-}
+HWND GetActiveWindow() { return InputRouter::instance().active(); }
 
-BOOL FlashWindow(HWND hwnd, BOOL)
-{
-    return IsWindow(hwnd) && GetActiveWindow() == hwnd;
-}
+BOOL FlashWindow(HWND hwnd, BOOL) { return IsWindow(hwnd) && GetActiveWindow() == hwnd; }
 
 namespace platform::window {
 
-void InputPlaced(HWND top, const RECT& screenRect)
-{
-    applyRect(top, screenRect, true);
-}
+void InputPlaced(HWND top, const RECT& screenRect) { applyRect(top, screenRect, true); }
 
-void InputStateChanged(HWND top, int sizeKind)
-{
+void InputStateChanged(HWND top, int sizeKind) {
     if (sizeKind == SIZE_MINIMIZED && !IsIconic(top)) {
         minimize(top);
     } else if (sizeKind == SIZE_RESTORED && IsIconic(top)) {

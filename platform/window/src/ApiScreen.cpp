@@ -15,22 +15,19 @@ namespace {
 
 constexpr RECT kHeadlessScreen{0, 0, 1920, 1080};
 
-int monitorCount()
-{
+int monitorCount() {
     int count = 0;
     WithBackend([&](WindowBackend& b) { count = b.monitorCount(); });
     return std::max(count, 1);
 }
 
-void monitorRects(int index, RECT* monitor, RECT* work)
-{
+void monitorRects(int index, RECT* monitor, RECT* work) {
     bool known = false;
     WithBackend([&](WindowBackend& b) { known = b.monitorRects(index, monitor, work); });
     if (!known) *monitor = *work = kHeadlessScreen;
 }
 
-int monitorAt(POINT p)
-{
+int monitorAt(POINT p) {
     for (int i = 0, n = monitorCount(); i < n; ++i) {
         RECT monitor;
         RECT work;
@@ -40,14 +37,10 @@ int monitorAt(POINT p)
     return -1;
 }
 
-HMONITOR monitorHandle(int index)
-{
-    return reinterpret_cast<HMONITOR>(static_cast<ULONG_PTR>(index + 1));
-}
+HMONITOR monitorHandle(int index) { return reinterpret_cast<HMONITOR>(static_cast<ULONG_PTR>(index + 1)); }
 
 // Buttons of each MB_ kind, the one taken without a display first.
-int defaultButton(UINT type)
-{
+int defaultButton(UINT type) {
     static const int first[] = {IDOK, IDOK, IDABORT, IDYES, IDYES, IDRETRY};
     static const int second[] = {IDOK, IDCANCEL, IDRETRY, IDNO, IDNO, IDCANCEL};
     UINT kind = std::min<UINT>(type & 0xF, 5);
@@ -58,16 +51,14 @@ int defaultButton(UINT type)
 
 namespace platform::window {
 
-void WindowMonitor(HWND hwnd, RECT* monitor, RECT* work)
-{
+void WindowMonitor(HWND hwnd, RECT* monitor, RECT* work) {
     RECT rect{};
     GetWindowRect(hwnd, &rect);
     int index = monitorAt(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
     monitorRects(std::max(index, 0), monitor, work);
 }
 
-MINMAXINFO QueryMinMaxInfo(HWND hwnd)
-{
+MINMAXINFO QueryMinMaxInfo(HWND hwnd) {
     RECT monitor;
     RECT work;
     WindowMonitor(hwnd, &monitor, &work);
@@ -80,24 +71,21 @@ MINMAXINFO QueryMinMaxInfo(HWND hwnd)
     return info;
 }
 
-SIZE ClampToTracking(const MINMAXINFO& info, int cx, int cy)
-{
+SIZE ClampToTracking(const MINMAXINFO& info, int cx, int cy) {
     return SIZE{std::clamp<LONG>(cx, info.ptMinTrackSize.x, std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x)),
                 std::clamp<LONG>(cy, info.ptMinTrackSize.y, std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y))};
 }
 
 }  // namespace platform::window
 
-BOOL SystemParametersInfoW(UINT action, UINT, PVOID data, UINT)
-{
+BOOL SystemParametersInfoW(UINT action, UINT, PVOID data, UINT) {
     if (action != SPI_GETWORKAREA || !data) return FALSE;
     RECT monitor;
     monitorRects(0, &monitor, static_cast<RECT*>(data));
     return TRUE;
 }
 
-int GetSystemMetrics(int index)
-{
+int GetSystemMetrics(int index) {
     RECT monitor;
     RECT work;
     monitorRects(0, &monitor, &work);
@@ -121,22 +109,19 @@ int GetSystemMetrics(int index)
     }
 }
 
-HMONITOR MonitorFromPoint(POINT point, DWORD flags)
-{
+HMONITOR MonitorFromPoint(POINT point, DWORD flags) {
     int index = monitorAt(point);
     if (index < 0) return flags == MONITOR_DEFAULTTONULL ? nullptr : monitorHandle(0);
     return monitorHandle(index);
 }
 
-HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags)
-{
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
     RECT rect;
     if (!GetWindowRect(hwnd, &rect)) return flags == MONITOR_DEFAULTTONULL ? nullptr : monitorHandle(0);
     return MonitorFromPoint(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, flags);
 }
 
-BOOL GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info)
-{
+BOOL GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info) {
     auto index = static_cast<int>(reinterpret_cast<ULONG_PTR>(monitor)) - 1;
     if (!info || index < 0 || index >= monitorCount()) return FALSE;
     monitorRects(index, &info->rcMonitor, &info->rcWork);
@@ -144,8 +129,7 @@ BOOL GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info)
     return TRUE;
 }
 
-DWORD GetSysColor(int index)
-{
+DWORD GetSysColor(int index) {
     switch (index) {
     case COLOR_SCROLLBAR: return RGB(200, 200, 200);
     case COLOR_BACKGROUND: return RGB(0, 0, 0);
@@ -166,8 +150,7 @@ DWORD GetSysColor(int index)
     }
 }
 
-int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
-{
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     std::wstring body = text ? text : L"";
     std::wstring title = caption ? caption : L"Error";
     if (WindowBackend* backend = WindowTree::instance().backend()) {
@@ -179,44 +162,33 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     return defaultButton(type);
 }
 
-BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom)
-{
+BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom) {
     if (!rect) return FALSE;
     *rect = RECT{left, top, right, bottom};
     return TRUE;
 }
 
-BOOL SetRectEmpty(LPRECT rect)
-{
-    return SetRect(rect, 0, 0, 0, 0);
-}
+BOOL SetRectEmpty(LPRECT rect) { return SetRect(rect, 0, 0, 0, 0); }
 
-BOOL IsRectEmpty(const RECT* rect)
-{
-    return !rect || rect->right <= rect->left || rect->bottom <= rect->top;
-}
+BOOL IsRectEmpty(const RECT* rect) { return !rect || rect->right <= rect->left || rect->bottom <= rect->top; }
 
-BOOL PtInRect(const RECT* rect, POINT p)
-{
+BOOL PtInRect(const RECT* rect, POINT p) {
     return rect && p.x >= rect->left && p.x < rect->right && p.y >= rect->top && p.y < rect->bottom;
 }
 
-BOOL OffsetRect(LPRECT rect, int dx, int dy)
-{
+BOOL OffsetRect(LPRECT rect, int dx, int dy) {
     if (!rect) return FALSE;
     *rect = RECT{rect->left + dx, rect->top + dy, rect->right + dx, rect->bottom + dy};
     return TRUE;
 }
 
-BOOL InflateRect(LPRECT rect, int dx, int dy)
-{
+BOOL InflateRect(LPRECT rect, int dx, int dy) {
     if (!rect) return FALSE;
     *rect = RECT{rect->left - dx, rect->top - dy, rect->right + dx, rect->bottom + dy};
     return TRUE;
 }
 
-BOOL IntersectRect(LPRECT out, const RECT* a, const RECT* b)
-{
+BOOL IntersectRect(LPRECT out, const RECT* a, const RECT* b) {
     if (!out || !a || !b) return FALSE;
     RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
            std::min(a->bottom, b->bottom)};
@@ -228,8 +200,7 @@ BOOL IntersectRect(LPRECT out, const RECT* a, const RECT* b)
     return TRUE;
 }
 
-BOOL UnionRect(LPRECT out, const RECT* a, const RECT* b)
-{
+BOOL UnionRect(LPRECT out, const RECT* a, const RECT* b) {
     if (!out || !a || !b) return FALSE;
     if (IsRectEmpty(a)) {
         *out = IsRectEmpty(b) ? RECT{} : *b;
@@ -242,13 +213,11 @@ BOOL UnionRect(LPRECT out, const RECT* a, const RECT* b)
     return !IsRectEmpty(out);
 }
 
-BOOL EqualRect(const RECT* a, const RECT* b)
-{
+BOOL EqualRect(const RECT* a, const RECT* b) {
     return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
 }
 
-BOOL CopyRect(LPRECT out, const RECT* in)
-{
+BOOL CopyRect(LPRECT out, const RECT* in) {
     if (!out || !in) return FALSE;
     *out = *in;
     return TRUE;

@@ -19,18 +19,14 @@ using namespace platform::window;
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
-WindowTree& tree()
-{
-    return WindowTree::instance();
-}
+WindowTree& tree() { return WindowTree::instance(); }
 
 constexpr int kMaxSurfaceSide = 16384;
 constexpr int kDefaultX = 100;
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
 
-RECT initialRect(DWORD style, int x, int y, int width, int height)
-{
+RECT initialRect(DWORD style, int x, int y, int width, int height) {
     bool child = (style & WS_CHILD) != 0;
     if (x == CW_USEDEFAULT) x = y = child ? 0 : kDefaultX;
     if (width == CW_USEDEFAULT) {
@@ -43,8 +39,7 @@ RECT initialRect(DWORD style, int x, int y, int width, int height)
 }
 
 // A new top-level window learns its size limits first and is held to them.
-void applyMinMax(HWND hwnd, CREATESTRUCTW& cs)
-{
+void applyMinMax(HWND hwnd, CREATESTRUCTW& cs) {
     SIZE size = ClampToTracking(QueryMinMaxInfo(hwnd), cs.cx, cs.cy);
     int cx = size.cx;
     int cy = size.cy;
@@ -60,8 +55,7 @@ void applyMinMax(HWND hwnd, CREATESTRUCTW& cs)
 }
 
 // Sends the creation messages; false when the window refused to be created.
-bool runCreation(HWND hwnd, CREATESTRUCTW& cs)
-{
+bool runCreation(HWND hwnd, CREATESTRUCTW& cs) {
     auto param = reinterpret_cast<LPARAM>(&cs);
     if (!SendMessageW(hwnd, WM_NCCREATE, 0, param)) return false;
     if (cs.hwndParent && (cs.style & WS_CHILD)) {
@@ -76,16 +70,14 @@ bool runCreation(HWND hwnd, CREATESTRUCTW& cs)
     return true;
 }
 
-void markDestroying(Window* w)
-{
+void markDestroying(Window* w) {
     w->destroying = true;
     for (HWND h : w->children) {
         if (Window* c = tree().find(h)) markDestroying(c);
     }
 }
 
-void sendDestroy(HWND hwnd)
-{
+void sendDestroy(HWND hwnd) {
     SendMessageW(hwnd, WM_DESTROY, 0, 0);
     std::vector<HWND> children;
     {
@@ -95,8 +87,7 @@ void sendDestroy(HWND hwnd)
     for (HWND c : children) sendDestroy(c);
 }
 
-void sendNcDestroyAndRemove(HWND hwnd)
-{
+void sendNcDestroyAndRemove(HWND hwnd) {
     std::vector<HWND> children;
     std::shared_ptr<MessageQueue> queue;
     {
@@ -117,8 +108,7 @@ void sendNcDestroyAndRemove(HWND hwnd)
     queue->answerSendsTo(hwnd);
 }
 
-BOOL destroyNow(HWND hwnd)
-{
+BOOL destroyNow(HWND hwnd) {
     bool topLevel;
     std::vector<HWND> owned;
     {
@@ -145,63 +135,55 @@ BOOL destroyNow(HWND hwnd)
     return TRUE;
 }
 
-LONG_PTR* extraSlot(Window* w, int index)
-{
+LONG_PTR* extraSlot(Window* w, int index) {
     if (index < 0 || static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size()) return nullptr;
     return reinterpret_cast<LONG_PTR*>(w->extra.data() + index);
 }
 
-bool classMatches(const std::shared_ptr<WindowClass>& c, LPCWSTR className)
-{
+bool classMatches(const std::shared_ptr<WindowClass>& c, LPCWSTR className) {
     if (!className) return true;
     if (IsAtom(className)) return c->atom == reinterpret_cast<ULONG_PTR>(className);
     return EqualsIgnoringCase(c->name, className);
 }
 
-bool matchesFind(Window* w, LPCWSTR className, LPCWSTR windowName)
-{
+bool matchesFind(Window* w, LPCWSTR className, LPCWSTR windowName) {
     return classMatches(w->windowClass, className) && (!windowName || EqualsIgnoringCase(w->text, windowName));
 }
 
 }  // namespace
 
-ATOM RegisterClassExW(const WNDCLASSEXW* wc)
-{
+ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
     if (!wc) return 0;
     Lock lock(tree().mutex());
     return tree().registerClass(*wc);
 }
 
-ATOM RegisterClassW(const WNDCLASSW* wc)
-{
+ATOM RegisterClassW(const WNDCLASSW* wc) {
     if (!wc) return 0;
-    WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra,
-                   wc->hInstance, wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName,
-                   wc->lpszClassName, nullptr};
+    WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style,        wc->lpfnWndProc,   wc->cbClsExtra,
+                   wc->cbWndExtra,      wc->hInstance,    wc->hIcon,         wc->hCursor,
+                   wc->hbrBackground,   wc->lpszMenuName, wc->lpszClassName, nullptr};
     return RegisterClassExW(&ex);
 }
 
-BOOL UnregisterClassW(LPCWSTR className, HINSTANCE)
-{
+BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
     Lock lock(tree().mutex());
     return tree().unregisterClass(className);
 }
 
-BOOL GetClassInfoExW(HINSTANCE, LPCWSTR className, LPWNDCLASSEXW out)
-{
+BOOL GetClassInfoExW(HINSTANCE, LPCWSTR className, LPWNDCLASSEXW out) {
     Lock lock(tree().mutex());
     auto c = tree().findClass(className);
     if (!c || !out) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
-    *out = WNDCLASSEXW{sizeof(WNDCLASSEXW), c->style, c->proc, c->classExtra, c->windowExtra, c->instance,
-                       c->icon, c->cursor, c->background, nullptr, className, c->smallIcon};
+    *out = WNDCLASSEXW{sizeof(WNDCLASSEXW), c->style,      c->proc, c->classExtra, c->windowExtra, c->instance, c->icon,
+                       c->cursor,           c->background, nullptr, className,     c->smallIcon};
     return c->atom;
 }
 
-int GetClassNameW(HWND hwnd, LPWSTR buffer, int count)
-{
+int GetClassNameW(HWND hwnd, LPWSTR buffer, int count) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     if (!w || !buffer || count <= 0) return 0;
@@ -211,8 +193,7 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int count)
     return n;
 }
 
-ULONG_PTR GetClassLongPtrW(HWND hwnd, int index)
-{
+ULONG_PTR GetClassLongPtrW(HWND hwnd, int index) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     if (!w) return 0;
@@ -224,8 +205,7 @@ ULONG_PTR GetClassLongPtrW(HWND hwnd, int index)
     }
 }
 
-ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value)
-{
+ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     if (!w) return 0;
@@ -239,9 +219,8 @@ ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value)
     return old;
 }
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
-{
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     auto w = std::make_unique<Window>();
     bool topLevel;
     HWND hwnd;
@@ -278,7 +257,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         }
         hwnd = tree().add(std::move(w));
     }
-    CREATESTRUCTW cs{param, instance, menu, parent, 0, 0, 0, 0, static_cast<LONG>(style), windowName, className, exStyle};
+    CREATESTRUCTW cs{param,      instance,  menu,   parent, 0, 0, 0, 0, static_cast<LONG>(style),
+                     windowName, className, exStyle};
     {
         Lock lock(tree().mutex());
         const RECT& r = tree().find(hwnd)->rect;  // parent's client coordinates, or the screen's
@@ -304,14 +284,12 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     return IsWindow(hwnd) ? hwnd : nullptr;
 }
 
-BOOL DestroyWindow(HWND hwnd)
-{
+BOOL DestroyWindow(HWND hwnd) {
     if (!WindowTree::isLocal(hwnd)) return FALSE;
     return static_cast<BOOL>(tree().onOwner(hwnd, [hwnd] { return static_cast<LRESULT>(destroyNow(hwnd)); }));
 }
 
-BOOL IsWindow(HWND hwnd)
-{
+BOOL IsWindow(HWND hwnd) {
     if (!hwnd) return FALSE;
     if (!WindowTree::isLocalProcessHandle(hwnd)) return WindowLink::instance().exists(hwnd);
     Lock lock(tree().mutex());
@@ -319,13 +297,11 @@ BOOL IsWindow(HWND hwnd)
     return w != nullptr;
 }
 
-LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return proc ? proc(hwnd, msg, wParam, lParam) : 0;
 }
 
-LONG_PTR GetWindowLongPtrW(HWND hwnd, int index)
-{
+LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     if (!w) {
@@ -337,8 +313,8 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index)
     case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
     case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
     case GWLP_ID: return w->id;
-    case GWL_STYLE: return static_cast<LONG>(w->style | (w->minimized ? WS_MINIMIZE : 0) |
-                                             (w->maximized ? WS_MAXIMIZE : 0));
+    case GWL_STYLE:
+        return static_cast<LONG>(w->style | (w->minimized ? WS_MINIMIZE : 0) | (w->maximized ? WS_MAXIMIZE : 0));
     case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
     case GWLP_USERDATA: return w->userData;
     default:
@@ -348,8 +324,7 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index)
     }
 }
 
-LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
-{
+LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
     LONG_PTR old;
     bool styleChanged = false;
     bool topmostChanged = false;
@@ -400,35 +375,26 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
     return old;
 }
 
-LONG GetWindowLongW(HWND hwnd, int index)
-{
-    return static_cast<LONG>(GetWindowLongPtrW(hwnd, index));
-}
+LONG GetWindowLongW(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtrW(hwnd, index)); }
 
-LONG SetWindowLongW(HWND hwnd, int index, LONG value)
-{
+LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
     return static_cast<LONG>(SetWindowLongPtrW(hwnd, index, value));
 }
 
-BOOL SetWindowTextW(HWND hwnd, LPCWSTR text)
-{
+BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
     return static_cast<BOOL>(SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : L"")));
 }
 
-int GetWindowTextW(HWND hwnd, LPWSTR buffer, int count)
-{
+int GetWindowTextW(HWND hwnd, LPWSTR buffer, int count) {
     if (!buffer || count <= 0) return 0;
     buffer[0] = 0;
-    return static_cast<int>(SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(buffer)));
 }
 
-int GetWindowTextLengthW(HWND hwnd)
-{
-    return static_cast<int>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0));
-}
+int GetWindowTextLengthW(HWND hwnd) { return static_cast<int>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0)); }
 
-DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
-{
+DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
     if (!WindowTree::isLocalProcessHandle(hwnd)) {
         if (processId) *processId = static_cast<DWORD>(reinterpret_cast<uint64_t>(hwnd) >> 32);
         return 0;
@@ -440,8 +406,7 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
     return w->threadId;
 }
 
-BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data)
-{
+BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     if (!w || !name) return FALSE;
@@ -449,8 +414,7 @@ BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data)
     return TRUE;
 }
 
-HANDLE GetPropW(HWND hwnd, LPCWSTR name)
-{
+HANDLE GetPropW(HWND hwnd, LPCWSTR name) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     if (!w || !name) return nullptr;
@@ -458,8 +422,7 @@ HANDLE GetPropW(HWND hwnd, LPCWSTR name)
     return it == w->props.end() ? nullptr : it->second;
 }
 
-HANDLE RemovePropW(HWND hwnd, LPCWSTR name)
-{
+HANDLE RemovePropW(HWND hwnd, LPCWSTR name) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     if (!w || !name) return nullptr;
@@ -470,16 +433,14 @@ HANDLE RemovePropW(HWND hwnd, LPCWSTR name)
     return data;
 }
 
-HWND GetParent(HWND hwnd)
-{
+HWND GetParent(HWND hwnd) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     if (!w) return nullptr;
     return w->parent ? w->parent : w->owner;
 }
 
-HWND SetParent(HWND child, HWND newParent)
-{
+HWND SetParent(HWND child, HWND newParent) {
     HWND old;
     {
         Lock lock(tree().mutex());
@@ -501,8 +462,7 @@ HWND SetParent(HWND child, HWND newParent)
     return old;
 }
 
-HWND GetAncestor(HWND hwnd, UINT flags)
-{
+HWND GetAncestor(HWND hwnd, UINT flags) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     if (!w) return nullptr;
@@ -518,8 +478,7 @@ HWND GetAncestor(HWND hwnd, UINT flags)
     }
 }
 
-HWND GetWindow(HWND hwnd, UINT cmd)
-{
+HWND GetWindow(HWND hwnd, UINT cmd) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     if (!w) return nullptr;
@@ -538,8 +497,7 @@ HWND GetWindow(HWND hwnd, UINT cmd)
     }
 }
 
-HWND GetDlgItem(HWND dialog, int id)
-{
+HWND GetDlgItem(HWND dialog, int id) {
     Lock lock(tree().mutex());
     Window* w = tree().find(dialog);
     if (!w) return nullptr;
@@ -549,15 +507,13 @@ HWND GetDlgItem(HWND dialog, int id)
     return nullptr;
 }
 
-int GetDlgCtrlID(HWND hwnd)
-{
+int GetDlgCtrlID(HWND hwnd) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     return w && w->parent ? static_cast<int>(w->id) : 0;
 }
 
-BOOL IsChild(HWND parent, HWND hwnd)
-{
+BOOL IsChild(HWND parent, HWND hwnd) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     while (w && w->parent) {
@@ -567,13 +523,9 @@ BOOL IsChild(HWND parent, HWND hwnd)
     return FALSE;
 }
 
-HWND GetDesktopWindow()
-{
-    return nullptr;
-}
+HWND GetDesktopWindow() { return nullptr; }
 
-BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam)
-{
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
     std::vector<HWND> all;
     {
         Lock lock(tree().mutex());
@@ -595,8 +547,7 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam)
     return TRUE;
 }
 
-HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName)
-{
+HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName) {
     Lock lock(tree().mutex());
     std::vector<HWND> candidates;
     if (parent) {
@@ -619,8 +570,7 @@ HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR wind
     return nullptr;
 }
 
-HWND FindWindowW(LPCWSTR className, LPCWSTR windowName)
-{
+HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
     if (HWND local = FindWindowExW(nullptr, nullptr, className, windowName)) return local;
     return WindowLink::instance().find(className, windowName);
 }

@@ -5,18 +5,11 @@
 
 namespace platform::window {
 
-void SetWindowBackend(WindowBackend* backend)
-{
-    WindowTree::instance().setBackend(backend);
-}
+void SetWindowBackend(WindowBackend* backend) { WindowTree::instance().setBackend(backend); }
 
-WindowBackend* GetWindowBackend()
-{
-    return WindowTree::instance().backend();
-}
+WindowBackend* GetWindowBackend() { return WindowTree::instance().backend(); }
 
-void CallOnThread(DWORD threadId, const std::function<void()>& call)
-{
+void CallOnThread(DWORD threadId, const std::function<void()>& call) {
     if (threadId == GetCurrentThreadId()) {
         call();
         return;

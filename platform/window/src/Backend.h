@@ -7,8 +7,7 @@
 namespace platform::window {
 
 template <typename F>
-void WithBackend(F&& f)
-{
+void WithBackend(F&& f) {
     WindowBackend* backend = WindowTree::instance().backend();
     if (!backend) return;
     CallOnThread(backend->threadId(), [&] { f(*backend); });

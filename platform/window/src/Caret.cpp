@@ -20,12 +20,11 @@ struct CaretState {
     int hidden = 1;  // created hidden; ShowCaret and HideCaret count
 };
 
-CaretState g_caret;  // guarded by the window tree's lock
+CaretState g_caret;        // guarded by the window tree's lock
 HWND g_shownOn = nullptr;  // the top-level window the display last drew it on
 
 // Tells the display where the caret is now.
-void publish()
-{
+void publish() {
     HWND top = nullptr;
     RECT rect{};
     bool visible = false;
@@ -37,8 +36,9 @@ void publish()
         if (w) {
             POINT origin = tree.originInTop(w);
             top = tree.top(w)->handle;
-            rect = RECT{origin.x + g_caret.position.x, origin.y + g_caret.position.y,
-                        origin.x + g_caret.position.x + g_caret.size.cx, origin.y + g_caret.position.y + g_caret.size.cy};
+            rect =
+                RECT{origin.x + g_caret.position.x, origin.y + g_caret.position.y,
+                     origin.x + g_caret.position.x + g_caret.size.cx, origin.y + g_caret.position.y + g_caret.size.cy};
             visible = g_caret.hidden == 0 && tree.reallyVisible(w);
         }
         previous = g_shownOn;
@@ -52,8 +52,7 @@ void publish()
 
 }  // namespace
 
-BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height)
-{
+BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height) {
     {
         Lock lock(WindowTree::instance().mutex());
         if (!WindowTree::instance().find(hwnd)) return FALSE;
@@ -64,8 +63,7 @@ BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height)
     return TRUE;
 }
 
-BOOL DestroyCaret()
-{
+BOOL DestroyCaret() {
     {
         Lock lock(WindowTree::instance().mutex());
         if (!g_caret.owner) return FALSE;
@@ -75,8 +73,7 @@ BOOL DestroyCaret()
     return TRUE;
 }
 
-BOOL ShowCaret(HWND hwnd)
-{
+BOOL ShowCaret(HWND hwnd) {
     {
         Lock lock(WindowTree::instance().mutex());
         if (!g_caret.owner || (hwnd && hwnd != g_caret.owner) || g_caret.hidden == 0) return FALSE;
@@ -86,8 +83,7 @@ BOOL ShowCaret(HWND hwnd)
     return TRUE;
 }
 
-BOOL HideCaret(HWND hwnd)
-{
+BOOL HideCaret(HWND hwnd) {
     {
         Lock lock(WindowTree::instance().mutex());
         if (!g_caret.owner || (hwnd && hwnd != g_caret.owner)) return FALSE;
@@ -97,8 +93,7 @@ BOOL HideCaret(HWND hwnd)
     return TRUE;
 }
 
-BOOL SetCaretPos(int x, int y)
-{
+BOOL SetCaretPos(int x, int y) {
     {
         Lock lock(WindowTree::instance().mutex());
         if (!g_caret.owner) return FALSE;
@@ -108,23 +103,18 @@ BOOL SetCaretPos(int x, int y)
     return TRUE;
 }
 
-BOOL GetCaretPos(LPPOINT point)
-{
+BOOL GetCaretPos(LPPOINT point) {
     Lock lock(WindowTree::instance().mutex());
     if (!point) return FALSE;
     *point = g_caret.position;
     return TRUE;
 }
 
-UINT GetCaretBlinkTime()
-{
-    return 530;
-}
+UINT GetCaretBlinkTime() { return 530; }
 
 namespace platform::window {
 
-void ForgetCaret(HWND hwnd)
-{
+void ForgetCaret(HWND hwnd) {
     bool owned;
     {
         Lock lock(WindowTree::instance().mutex());

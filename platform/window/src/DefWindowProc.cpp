@@ -15,8 +15,7 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-LRESULT setText(HWND hwnd, LPCWSTR text)
-{
+LRESULT setText(HWND hwnd, LPCWSTR text) {
     bool topLevel;
     std::wstring copy = text ? text : L"";
     {
@@ -30,8 +29,7 @@ LRESULT setText(HWND hwnd, LPCWSTR text)
     return TRUE;
 }
 
-LRESULT getText(HWND hwnd, WPARAM count, LPWSTR buffer)
-{
+LRESULT getText(HWND hwnd, WPARAM count, LPWSTR buffer) {
     Lock lock(WindowTree::instance().mutex());
     Window* w = WindowTree::instance().find(hwnd);
     if (!w || !buffer || count == 0) return 0;
@@ -41,16 +39,14 @@ LRESULT getText(HWND hwnd, WPARAM count, LPWSTR buffer)
     return static_cast<LRESULT>(n);
 }
 
-LRESULT textLength(HWND hwnd)
-{
+LRESULT textLength(HWND hwnd) {
     Lock lock(WindowTree::instance().mutex());
     Window* w = WindowTree::instance().find(hwnd);
     return w ? static_cast<LRESULT>(w->text.size()) : 0;
 }
 
 // Keeps the handle of the kind and returns the one it replaces; a top-level frame shows it.
-LRESULT setIcon(HWND hwnd, WPARAM kind, HICON icon)
-{
+LRESULT setIcon(HWND hwnd, WPARAM kind, HICON icon) {
     HICON previous;
     bool topLevel;
     {
@@ -71,8 +67,7 @@ LRESULT setIcon(HWND hwnd, WPARAM kind, HICON icon)
 }
 
 // ICON_SMALL2 falls back on the big icon, as the taskbar does.
-LRESULT getIcon(HWND hwnd, WPARAM kind)
-{
+LRESULT getIcon(HWND hwnd, WPARAM kind) {
     Lock lock(WindowTree::instance().mutex());
     Window* w = WindowTree::instance().find(hwnd);
     if (!w) return 0;
@@ -81,8 +76,7 @@ LRESULT getIcon(HWND hwnd, WPARAM kind)
     return reinterpret_cast<LRESULT>(icon);
 }
 
-LRESULT hitTest(HWND hwnd, LPARAM lParam)
-{
+LRESULT hitTest(HWND hwnd, LPARAM lParam) {
     RECT rect;
     if (!GetWindowRect(hwnd, &rect)) return HTNOWHERE;
     POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -94,8 +88,7 @@ LRESULT hitTest(HWND hwnd, LPARAM lParam)
     return PtInRect(&client, p) ? HTCLIENT : HTBORDER;
 }
 
-LRESULT setCursor(HWND hwnd, WPARAM wParam, LPARAM lParam)
-{
+LRESULT setCursor(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     // The parent may choose the cursor for its children.
     HWND parent = GetAncestor(hwnd, GA_PARENT);
     if (parent && SendMessageW(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
@@ -108,8 +101,7 @@ LRESULT setCursor(HWND hwnd, WPARAM wParam, LPARAM lParam)
     return FALSE;
 }
 
-LRESULT sysCommand(HWND hwnd, WPARAM wParam)
-{
+LRESULT sysCommand(HWND hwnd, WPARAM wParam) {
     HWND top = GetAncestor(hwnd, GA_ROOT);
     UINT command = static_cast<UINT>(wParam) & 0xFFF0;
     int detail = static_cast<int>(wParam & 0x000F);
@@ -128,8 +120,7 @@ LRESULT sysCommand(HWND hwnd, WPARAM wParam)
     return 0;
 }
 
-LRESULT ncButtonDown(HWND hwnd, WPARAM hit)
-{
+LRESULT ncButtonDown(HWND hwnd, WPARAM hit) {
     if (hit == HTCAPTION) return SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
     if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) {
         return SendMessageW(hwnd, WM_SYSCOMMAND, SC_SIZE | (hit - HTLEFT + 1), 0);
@@ -137,8 +128,7 @@ LRESULT ncButtonDown(HWND hwnd, WPARAM hit)
     return 0;
 }
 
-void paint(HWND hwnd)
-{
+void paint(HWND hwnd) {
     PAINTSTRUCT ps;
     BeginPaint(hwnd, &ps);
     EndPaint(hwnd, &ps);
@@ -146,8 +136,7 @@ void paint(HWND hwnd)
 
 }  // namespace
 
-LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_NCCREATE: {
         auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
@@ -181,9 +170,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         HWND parent = GetAncestor(hwnd, GA_PARENT);
         return parent ? SendMessageW(parent, msg, wParam, lParam) : 0;
     }
-    case WM_IME_CHAR:
-        PostMessageW(hwnd, WM_CHAR, wParam, lParam);
-        return 0;
+    case WM_IME_CHAR: PostMessageW(hwnd, WM_CHAR, wParam, lParam); return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F1 + 3 && (lParam & (1 << 29))) PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);  // Alt+F4
         return 0;

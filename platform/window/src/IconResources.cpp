@@ -15,8 +15,7 @@ struct ByteReader {
     size_t left;
 };
 
-cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length)
-{
+cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length) {
     auto* reader = static_cast<ByteReader*>(closure);
     if (length > reader->left) return CAIRO_STATUS_READ_ERROR;
     std::memcpy(data, reader->at, length);
@@ -26,8 +25,7 @@ cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length
 }
 
 // The PNG bytes as an ARGB32 picture of width x height (0: its own); null when they are no PNG.
-cairo_surface_t* decode(const unsigned char* bytes, size_t size, int width, int height)
-{
+cairo_surface_t* decode(const unsigned char* bytes, size_t size, int width, int height) {
     ByteReader reader{bytes, size};
     cairo_surface_t* picture = cairo_image_surface_create_from_png_stream(readBytes, &reader);
     if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
@@ -52,8 +50,7 @@ cairo_surface_t* decode(const unsigned char* bytes, size_t size, int width, int 
 
 }  // namespace
 
-HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags)
-{
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
     if (type != IMAGE_ICON) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return nullptr;

@@ -21,8 +21,7 @@ struct Icons {
 
 // Never destroyed: windows and their icon holders may outlive it among the program's statics, and
 // an icon destroyed at exit must still find it.
-Icons& icons()
-{
+Icons& icons() {
     static Icons* all = new Icons;
     return *all;
 }
@@ -31,8 +30,7 @@ Icons& icons()
 
 namespace platform::window {
 
-HICON MakeIcon(cairo_surface_t* picture)
-{
+HICON MakeIcon(cairo_surface_t* picture) {
     auto* icon = new Icon{picture};
     Icons& all = icons();
     std::lock_guard<std::mutex> guard(all.lock);
@@ -40,8 +38,7 @@ HICON MakeIcon(cairo_surface_t* picture)
     return reinterpret_cast<HICON>(icon);
 }
 
-cairo_surface_t* IconSurface(HICON handle)
-{
+cairo_surface_t* IconSurface(HICON handle) {
     Icons& all = icons();
     std::lock_guard<std::mutex> guard(all.lock);
     auto* icon = reinterpret_cast<Icon*>(handle);
@@ -51,8 +48,7 @@ cairo_surface_t* IconSurface(HICON handle)
 
 }  // namespace platform::window
 
-BOOL DestroyIcon(HICON handle)
-{
+BOOL DestroyIcon(HICON handle) {
     auto* icon = reinterpret_cast<Icon*>(handle);
     {
         Icons& all = icons();

@@ -12,19 +12,14 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-std::recursive_mutex& treeMutex()
-{
-    return WindowTree::instance().mutex();
-}
+std::recursive_mutex& treeMutex() { return WindowTree::instance().mutex(); }
 
-bool isButtonDown(UINT message)
-{
+bool isButtonDown(UINT message) {
     return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
 }
 
 // Inside `ancestor` or `ancestor` itself.
-bool within(WindowTree& tree, HWND hwnd, HWND ancestor)
-{
+bool within(WindowTree& tree, HWND hwnd, HWND ancestor) {
     for (Window* w = tree.find(hwnd); w; w = w->parent ? tree.find(w->parent) : nullptr) {
         if (w->handle == ancestor) return true;
     }
@@ -33,19 +28,16 @@ bool within(WindowTree& tree, HWND hwnd, HWND ancestor)
 
 }  // namespace
 
-InputRouter& InputRouter::instance()
-{
+InputRouter& InputRouter::instance() {
     static InputRouter* router = new InputRouter;
     return *router;
 }
 
-void InputRouter::post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+void InputRouter::post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     PostMessageW(hwnd, message, wParam, lParam);
 }
 
-HWND InputRouter::setFocus(HWND hwnd)
-{
+HWND InputRouter::setFocus(HWND hwnd) {
     HWND old;
     {
         Lock lock(treeMutex());
@@ -59,14 +51,12 @@ HWND InputRouter::setFocus(HWND hwnd)
     return old;
 }
 
-HWND InputRouter::focus()
-{
+HWND InputRouter::focus() {
     Lock lock(treeMutex());
     return m_focus;
 }
 
-HWND InputRouter::setCapture(HWND hwnd)
-{
+HWND InputRouter::setCapture(HWND hwnd) {
     HWND old;
     {
         Lock lock(treeMutex());
@@ -78,20 +68,17 @@ HWND InputRouter::setCapture(HWND hwnd)
     return old;
 }
 
-bool InputRouter::releaseCapture()
-{
+bool InputRouter::releaseCapture() {
     setCapture(nullptr);
     return true;
 }
 
-HWND InputRouter::capture()
-{
+HWND InputRouter::capture() {
     Lock lock(treeMutex());
     return m_capture;
 }
 
-bool InputRouter::trackMouse(const TRACKMOUSEEVENT& track)
-{
+bool InputRouter::trackMouse(const TRACKMOUSEEVENT& track) {
     bool leaveNow = false;
     {
         Lock lock(treeMutex());
@@ -110,8 +97,7 @@ bool InputRouter::trackMouse(const TRACKMOUSEEVENT& track)
     return true;
 }
 
-void InputRouter::changeHover(HWND hwnd)
-{
+void InputRouter::changeHover(HWND hwnd) {
     HWND left = nullptr;
     {
         Lock lock(treeMutex());
@@ -125,8 +111,7 @@ void InputRouter::changeHover(HWND hwnd)
     if (left) post(left, WM_MOUSELEAVE, 0, 0);
 }
 
-HCURSOR InputRouter::setCursor(HCURSOR cursor)
-{
+HCURSOR InputRouter::setCursor(HCURSOR cursor) {
     HCURSOR old;
     {
         Lock lock(treeMutex());
@@ -138,39 +123,33 @@ HCURSOR InputRouter::setCursor(HCURSOR cursor)
     return old;
 }
 
-HCURSOR InputRouter::cursor()
-{
+HCURSOR InputRouter::cursor() {
     Lock lock(treeMutex());
     return m_cursor;
 }
 
-SHORT InputRouter::keyState(int vk)
-{
+SHORT InputRouter::keyState(int vk) {
     Lock lock(treeMutex());
     if (vk < 0 || vk > 255) return 0;
     return m_keysDown[vk] ? static_cast<SHORT>(0x8000) : 0;
 }
 
-POINT InputRouter::lastScreenPoint()
-{
+POINT InputRouter::lastScreenPoint() {
     Lock lock(treeMutex());
     return m_lastScreen;
 }
 
-HWND InputRouter::active()
-{
+HWND InputRouter::active() {
     Lock lock(treeMutex());
     return m_active;
 }
 
-void InputRouter::setActive(HWND top)
-{
+void InputRouter::setActive(HWND top) {
     Lock lock(treeMutex());
     m_active = top;
 }
 
-bool InputRouter::restoreFocus(HWND top)
-{
+bool InputRouter::restoreFocus(HWND top) {
     HWND saved;
     {
         Lock lock(treeMutex());
@@ -184,8 +163,7 @@ bool InputRouter::restoreFocus(HWND top)
     return true;
 }
 
-void InputRouter::forget(HWND hwnd)
-{
+void InputRouter::forget(HWND hwnd) {
     Lock lock(treeMutex());
     if (m_focus == hwnd) m_focus = nullptr;
     if (m_capture == hwnd) m_capture = nullptr;
@@ -198,8 +176,7 @@ void InputRouter::forget(HWND hwnd)
     }
 }
 
-HWND InputRouter::childAt(HWND top, POINT p)
-{
+HWND InputRouter::childAt(HWND top, POINT p) {
     WindowTree& tree = WindowTree::instance();
     Window* w = tree.find(top);
     while (w) {
@@ -220,8 +197,7 @@ HWND InputRouter::childAt(HWND top, POINT p)
     return nullptr;
 }
 
-UINT InputRouter::doubleClick(HWND target, UINT message, POINT screen, DWORD time)
-{
+UINT InputRouter::doubleClick(HWND target, UINT message, POINT screen, DWORD time) {
     Lock lock(treeMutex());
     Window* w = WindowTree::instance().find(target);
     bool dblClass = w && (w->windowClass->style & CS_DBLCLKS);
@@ -230,14 +206,13 @@ UINT InputRouter::doubleClick(HWND target, UINT message, POINT screen, DWORD tim
         std::abs(screen.x - last.point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
         std::abs(screen.y - last.point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2) {
         m_lastClick = Click{};  // a third press starts over
-        return message + 2;    // WM_xBUTTONDOWN -> WM_xBUTTONDBLCLK
+        return message + 2;     // WM_xBUTTONDOWN -> WM_xBUTTONDBLCLK
     }
     m_lastClick = Click{target, message, time, screen};
     return message;
 }
 
-void InputRouter::mouse(HWND top, UINT message, int x, int y, WPARAM keys, DWORD time)
-{
+void InputRouter::mouse(HWND top, UINT message, int x, int y, WPARAM keys, DWORD time) {
     WindowTree& tree = WindowTree::instance();
     POINT screen;
     HWND hit;
@@ -285,8 +260,7 @@ void InputRouter::mouse(HWND top, UINT message, int x, int y, WPARAM keys, DWORD
     post(target, message, keys, MAKELPARAM(client.x, client.y));
 }
 
-void InputRouter::wheel(HWND top, int x, int y, int delta, WPARAM keys)
-{
+void InputRouter::wheel(HWND top, int x, int y, int delta, WPARAM keys) {
     HWND target;
     POINT screen;
     {
@@ -299,22 +273,17 @@ void InputRouter::wheel(HWND top, int x, int y, int delta, WPARAM keys)
     post(target, WM_MOUSEWHEEL, MAKEWPARAM(keys, delta), MAKELPARAM(screen.x, screen.y));
 }
 
-void InputRouter::exit(HWND top)
-{
-    changeHover(nullptr);
-}
+void InputRouter::exit(HWND top) { changeHover(nullptr); }
 
 // Null for a disabled window, which takes no keyboard input.
-HWND InputRouter::keyTarget(HWND top)
-{
+HWND InputRouter::keyTarget(HWND top) {
     Lock lock(treeMutex());
     Window* t = WindowTree::instance().find(top);
     if (!t || (t->style & WS_DISABLED)) return nullptr;
     return m_focus && within(WindowTree::instance(), m_focus, top) ? m_focus : top;
 }
 
-void InputRouter::key(HWND top, UINT vk, bool down, UINT scanCode, UINT modifiers)
-{
+void InputRouter::key(HWND top, UINT vk, bool down, UINT scanCode, UINT modifiers) {
     bool wasDown;
     bool alt;
     bool ctrl;
@@ -338,15 +307,13 @@ void InputRouter::key(HWND top, UINT vk, bool down, UINT scanCode, UINT modifier
     if (HWND target = keyTarget(top)) post(target, message, vk, static_cast<LPARAM>(static_cast<LONG>(bits)));
 }
 
-void InputRouter::text(HWND top, const std::wstring& text, bool fromInputMethod)
-{
+void InputRouter::text(HWND top, const std::wstring& text, bool fromInputMethod) {
     HWND target = keyTarget(top);
     if (!target) return;
     for (wchar_t c : text) post(target, fromInputMethod ? WM_IME_CHAR : WM_CHAR, static_cast<WPARAM>(c), 1);
 }
 
-void InputRouter::activate(HWND top, bool activeNow)
-{
+void InputRouter::activate(HWND top, bool activeNow) {
     HWND other = active();
     if (activeNow && other && other != top) activate(other, false);
     HWND previous;
@@ -370,37 +337,23 @@ void InputRouter::activate(HWND top, bool activeNow)
 }
 
 // The back end's entry points.
-void InputMouse(HWND top, UINT message, int x, int y, WPARAM keys, DWORD time)
-{
+void InputMouse(HWND top, UINT message, int x, int y, WPARAM keys, DWORD time) {
     InputRouter::instance().mouse(top, message, x, y, keys, time);
 }
-void InputMouseWheel(HWND top, int x, int y, int delta, WPARAM keys)
-{
+void InputMouseWheel(HWND top, int x, int y, int delta, WPARAM keys) {
     InputRouter::instance().wheel(top, x, y, delta, keys);
 }
-void InputMouseExit(HWND top)
-{
-    InputRouter::instance().exit(top);
-}
-void InputKey(HWND top, UINT vk, bool down, UINT scanCode, UINT modifiers)
-{
+void InputMouseExit(HWND top) { InputRouter::instance().exit(top); }
+void InputKey(HWND top, UINT vk, bool down, UINT scanCode, UINT modifiers) {
     InputRouter::instance().key(top, vk, down, scanCode, modifiers);
 }
-void InputText(HWND top, const std::wstring& text, bool fromInputMethod)
-{
+void InputText(HWND top, const std::wstring& text, bool fromInputMethod) {
     InputRouter::instance().text(top, text, fromInputMethod);
 }
-void InputActivate(HWND top, bool active)
-{
-    InputRouter::instance().activate(top, active);
-}
-void InputHotKey(HWND hwnd, int id, UINT modifiers, UINT vk)
-{
+void InputActivate(HWND top, bool active) { InputRouter::instance().activate(top, active); }
+void InputHotKey(HWND hwnd, int id, UINT modifiers, UINT vk) {
     PostMessageW(hwnd, WM_HOTKEY, static_cast<WPARAM>(id), MAKELPARAM(modifiers, vk));
 }
-void InputCloseRequest(HWND top)
-{
-    PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
-}
+void InputCloseRequest(HWND top) { PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
 }  // namespace platform::window

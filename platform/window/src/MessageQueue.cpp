@@ -22,8 +22,7 @@ struct Registry {
     std::mutex mutex;
     std::map<DWORD, std::weak_ptr<MessageQueue>> queues;
 };
-Registry& registry()
-{
+Registry& registry() {
     static Registry* r = new Registry;
     return *r;
 }
@@ -31,8 +30,7 @@ Registry& registry()
 // Ends the thread's queue when the thread ends.
 struct QueueHolder {
     std::shared_ptr<MessageQueue> queue;
-    ~QueueHolder()
-    {
+    ~QueueHolder() {
         if (queue) queue->shutDown();
     }
 };
@@ -41,10 +39,7 @@ thread_local QueueHolder t_holder;
 constexpr size_t kMaxPosted = 10000;
 constexpr DWORD kErrorNotEnoughQuota = 1816;
 
-DWORD nowMs()
-{
-    return GetTickCount();
-}
+DWORD nowMs() { return GetTickCount(); }
 
 }  // namespace
 
@@ -53,8 +48,7 @@ struct MessageQueue::Source {
     GSource base;
     MessageQueue* queue;
 
-    static gboolean prepare(GSource* source, gint* timeout)
-    {
+    static gboolean prepare(GSource* source, gint* timeout) {
         MessageQueue* q = reinterpret_cast<Source*>(source)->queue;
         if (q->hasWork()) {
             *timeout = 0;
@@ -67,11 +61,14 @@ struct MessageQueue::Source {
     static gboolean dispatch(GSource*, GSourceFunc, gpointer) { return G_SOURCE_CONTINUE; }
 };
 
-static GSourceFuncs g_sourceFuncs = {MessageQueue::Source::prepare, MessageQueue::Source::check,
-                                     MessageQueue::Source::dispatch, nullptr, nullptr, nullptr};
+static GSourceFuncs g_sourceFuncs = {MessageQueue::Source::prepare,
+                                     MessageQueue::Source::check,
+                                     MessageQueue::Source::dispatch,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr};
 
-MessageQueue::MessageQueue() : m_threadId(GetCurrentThreadId())
-{
+MessageQueue::MessageQueue() : m_threadId(GetCurrentThreadId()) {
     m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     // The process's main thread runs the default context, which a GUI toolkit also uses.
     if (static_cast<pid_t>(m_threadId) == getpid() && g_main_context_acquire(g_main_context_default())) {
@@ -90,8 +87,7 @@ MessageQueue::MessageQueue() : m_threadId(GetCurrentThreadId())
     m_source = source;
 }
 
-MessageQueue::~MessageQueue()
-{
+MessageQueue::~MessageQueue() {
     g_source_destroy(&m_source->base);
     g_source_unref(&m_source->base);
     g_main_context_unref(m_context);
@@ -99,8 +95,7 @@ MessageQueue::~MessageQueue()
     close(m_wakeFd);
 }
 
-std::shared_ptr<MessageQueue> MessageQueue::current()
-{
+std::shared_ptr<MessageQueue> MessageQueue::current() {
     if (!t_holder.queue) {
         t_holder.queue = std::make_shared<MessageQueue>();
         std::lock_guard<std::mutex> lock(registry().mutex);
@@ -109,20 +104,15 @@ std::shared_ptr<MessageQueue> MessageQueue::current()
     return t_holder.queue;
 }
 
-std::shared_ptr<MessageQueue> MessageQueue::forThread(DWORD threadId)
-{
+std::shared_ptr<MessageQueue> MessageQueue::forThread(DWORD threadId) {
     std::lock_guard<std::mutex> lock(registry().mutex);
     auto it = registry().queues.find(threadId);
     return it == registry().queues.end() ? nullptr : it->second.lock();
 }
 
-bool MessageQueue::isCurrentThread() const
-{
-    return GetCurrentThreadId() == m_threadId;
-}
+bool MessageQueue::isCurrentThread() const { return GetCurrentThreadId() == m_threadId; }
 
-void MessageQueue::shutDown()
-{
+void MessageQueue::shutDown() {
     WindowTree::instance().destroyWindowsOfThread(m_threadId);
     // Still on the queue's own thread: hand its context back here, whoever drops the queue last.
     if (m_ownsDefaultContext) {
@@ -143,8 +133,7 @@ void MessageQueue::shutDown()
     registry().queues.erase(m_threadId);
 }
 
-void MessageQueue::wake()
-{
+void MessageQueue::wake() {
     uint64_t one = 1;
     ssize_t n = write(m_wakeFd, &one, sizeof one);
     (void)n;  // a full counter already wakes the reader
@@ -156,22 +145,19 @@ void MessageQueue::wake()
     if (event) SetEvent(event);
 }
 
-HANDLE MessageQueue::wakeEvent()
-{
+HANDLE MessageQueue::wakeEvent() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_wakeEvent) m_wakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     return m_wakeEvent;
 }
 
-void MessageQueue::drainWake()
-{
+void MessageQueue::drainWake() {
     uint64_t value;
     while (read(m_wakeFd, &value, sizeof value) > 0) {
     }
 }
 
-bool MessageQueue::post(const MSG& msg)
-{
+bool MessageQueue::post(const MSG& msg) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_alive) return false;
@@ -187,18 +173,16 @@ bool MessageQueue::post(const MSG& msg)
     return true;
 }
 
-int MessageQueue::retractPosted(HWND hwnd, UINT message)
-{
+int MessageQueue::retractPosted(HWND hwnd, UINT message) {
     std::lock_guard<std::mutex> lock(m_mutex);
     const size_t before = m_posted.size();
     m_posted.erase(std::remove_if(m_posted.begin(), m_posted.end(),
-                                 [&](const MSG& m) { return m.hwnd == hwnd && m.message == message; }),
-                  m_posted.end());
+                                  [&](const MSG& m) { return m.hwnd == hwnd && m.message == message; }),
+                   m_posted.end());
     return static_cast<int>(before - m_posted.size());
 }
 
-void MessageQueue::postQuit(int exitCode)
-{
+void MessageQueue::postQuit(int exitCode) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_quit = true;
@@ -207,13 +191,9 @@ void MessageQueue::postQuit(int exitCode)
     wake();
 }
 
-void MessageQueue::stamp(MSG* msg)
-{
-    msg->time = nowMs();
-}
+void MessageQueue::stamp(MSG* msg) { msg->time = nowMs(); }
 
-bool MessageQueue::sendFromOtherThread(const std::shared_ptr<SentMessage>& sent, HANDLE cancel)
-{
+bool MessageQueue::sendFromOtherThread(const std::shared_ptr<SentMessage>& sent, HANDLE cancel) {
     auto self = current();
     sent->sender = self;
     {
@@ -228,14 +208,12 @@ bool MessageQueue::sendFromOtherThread(const std::shared_ptr<SentMessage>& sent,
     return true;
 }
 
-bool MessageQueue::answered(const std::shared_ptr<SentMessage>& sent)
-{
+bool MessageQueue::answered(const std::shared_ptr<SentMessage>& sent) {
     std::lock_guard<std::mutex> lock(m_mutex);
     return sent->done;
 }
 
-bool MessageQueue::withdraw(const std::shared_ptr<SentMessage>& sent)
-{
+bool MessageQueue::withdraw(const std::shared_ptr<SentMessage>& sent) {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = std::find(m_sent.begin(), m_sent.end(), sent);
     if (it == m_sent.end()) return false;  // taken: its handler runs or has run
@@ -243,8 +221,7 @@ bool MessageQueue::withdraw(const std::shared_ptr<SentMessage>& sent)
     return true;
 }
 
-bool MessageQueue::waitHandlingSends(const std::function<bool()>& done, int fd)
-{
+bool MessageQueue::waitHandlingSends(const std::function<bool()>& done, int fd) {
     for (;;) {
         drainWake();
         handleIncomingSends();
@@ -256,8 +233,7 @@ bool MessageQueue::waitHandlingSends(const std::function<bool()>& done, int fd)
     }
 }
 
-bool MessageQueue::waitHandlingSendsUnless(const std::function<bool()>& done, HANDLE object)
-{
+bool MessageQueue::waitHandlingSendsUnless(const std::function<bool()>& done, HANDLE object) {
     // The wake event exists from here on, so an answer that comes after the first look sets it.
     const HANDLE waits[2] = {wakeEvent(), object};
     for (;;) {
@@ -268,8 +244,7 @@ bool MessageQueue::waitHandlingSendsUnless(const std::function<bool()>& done, HA
     }
 }
 
-void MessageQueue::handleIncomingSends()
-{
+void MessageQueue::handleIncomingSends() {
     for (;;) {
         std::shared_ptr<SentMessage> sent;
         {
@@ -282,26 +257,23 @@ void MessageQueue::handleIncomingSends()
     }
 }
 
-void MessageQueue::runSent(const std::shared_ptr<SentMessage>& sent)
-{
+void MessageQueue::runSent(const std::shared_ptr<SentMessage>& sent) {
     ++m_sendDepth;
     m_handling.push_back(sent);
-    LRESULT result = sent->call ? sent->call()
-                                : WindowTree::instance().callProc(sent->hwnd, sent->message, sent->wParam,
-                                                                  sent->lParam);
+    LRESULT result = sent->call
+                         ? sent->call()
+                         : WindowTree::instance().callProc(sent->hwnd, sent->message, sent->wParam, sent->lParam);
     m_handling.pop_back();
     --m_sendDepth;
     finish(sent, result);
 }
 
-void MessageQueue::replyEarly(LRESULT result)
-{
+void MessageQueue::replyEarly(LRESULT result) {
     if (m_handling.empty()) return;
     finish(m_handling.back(), result);
 }
 
-void MessageQueue::finish(const std::shared_ptr<SentMessage>& sent, LRESULT result)
-{
+void MessageQueue::finish(const std::shared_ptr<SentMessage>& sent, LRESULT result) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (sent->done) return;
@@ -311,41 +283,36 @@ void MessageQueue::finish(const std::shared_ptr<SentMessage>& sent, LRESULT resu
     if (auto sender = sent->sender.lock()) sender->wake();
 }
 
-bool MessageQueue::matches(const MSG& msg, HWND filter, UINT first, UINT last)
-{
+bool MessageQueue::matches(const MSG& msg, HWND filter, UINT first, UINT last) {
     if (filter && msg.hwnd != filter) return false;
     if (first == 0 && last == 0) return true;
     return msg.message >= first && msg.message <= last;
 }
 
-bool MessageQueue::hasWork()
-{
+bool MessageQueue::hasWork() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_posted.empty() || !m_sent.empty() || m_quit || !m_needsPaint.empty()) return true;
     auto now = std::chrono::steady_clock::now();
     return std::any_of(m_timers.begin(), m_timers.end(), [&](const Timer& t) { return t.due <= now; });
 }
 
-bool MessageQueue::hasInput()
-{
+bool MessageQueue::hasInput() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return !m_posted.empty() || !m_sent.empty() || m_quit;
 }
 
-int MessageQueue::nextTimerTimeoutMs()
-{
+int MessageQueue::nextTimerTimeoutMs() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_timers.empty()) return -1;
     auto now = std::chrono::steady_clock::now();
-    auto next = std::min_element(m_timers.begin(), m_timers.end(),
-                                 [](const Timer& a, const Timer& b) { return a.due < b.due; })
-                    ->due;
+    auto next = std::min_element(m_timers.begin(), m_timers.end(), [](const Timer& a, const Timer& b) {
+                    return a.due < b.due;
+                })->due;
     if (next <= now) return 0;
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
 }
 
-bool MessageQueue::takePosted(MSG* msg, HWND filter, UINT first, UINT last, bool remove)
-{
+bool MessageQueue::takePosted(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto it = m_posted.begin(); it != m_posted.end(); ++it) {
         if (!matches(*it, filter, first, last)) continue;
@@ -356,8 +323,7 @@ bool MessageQueue::takePosted(MSG* msg, HWND filter, UINT first, UINT last, bool
     return false;
 }
 
-bool MessageQueue::takeQuit(MSG* msg, UINT first, UINT last, bool remove)
-{
+bool MessageQueue::takeQuit(MSG* msg, UINT first, UINT last, bool remove) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_quit) return false;
     MSG quit{nullptr, WM_QUIT, static_cast<WPARAM>(m_quitCode), 0, nowMs(), {0, 0}};
@@ -367,16 +333,14 @@ bool MessageQueue::takeQuit(MSG* msg, UINT first, UINT last, bool remove)
     return true;
 }
 
-bool MessageQueue::takePaint(MSG* msg, HWND filter, UINT first, UINT last)
-{
+bool MessageQueue::takePaint(MSG* msg, HWND filter, UINT first, UINT last) {
     std::vector<HWND> candidates;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         candidates = m_needsPaint;
     }
     if (filter) {
-        candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                        [&](HWND h) { return h != filter; }),
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(), [&](HWND h) { return h != filter; }),
                          candidates.end());
     }
     if (candidates.empty()) return false;
@@ -386,8 +350,7 @@ bool MessageQueue::takePaint(MSG* msg, HWND filter, UINT first, UINT last)
     return true;
 }
 
-bool MessageQueue::takeTimer(MSG* msg, HWND filter, UINT first, UINT last, bool remove)
-{
+bool MessageQueue::takeTimer(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto now = std::chrono::steady_clock::now();
     for (auto& timer : m_timers) {
@@ -402,8 +365,7 @@ bool MessageQueue::takeTimer(MSG* msg, HWND filter, UINT first, UINT last, bool 
     return false;
 }
 
-bool MessageQueue::retrieve(MSG* msg, HWND filter, UINT first, UINT last, UINT remove, bool wait)
-{
+bool MessageQueue::retrieve(MSG* msg, HWND filter, UINT first, UINT last, UINT remove, bool wait) {
     bool removing = (remove & PM_REMOVE) != 0;
     for (;;) {
         // One turn of the context lets a toolkit's pending events in without waiting.
@@ -420,8 +382,7 @@ bool MessageQueue::retrieve(MSG* msg, HWND filter, UINT first, UINT last, UINT r
     }
 }
 
-void MessageQueue::waitForWork()
-{
+void MessageQueue::waitForWork() {
     for (;;) {
         drainWake();
         if (hasWork()) return;
@@ -429,8 +390,7 @@ void MessageQueue::waitForWork()
     }
 }
 
-UINT_PTR MessageQueue::setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
-{
+UINT_PTR MessageQueue::setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     elapse = std::clamp<UINT>(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
     auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(elapse);
     {
@@ -461,26 +421,23 @@ UINT_PTR MessageQueue::setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC p
     return hwnd ? (id ? id : 1) : id;
 }
 
-bool MessageQueue::killTimer(HWND hwnd, UINT_PTR id)
-{
+bool MessageQueue::killTimer(HWND hwnd, UINT_PTR id) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto it = std::find_if(m_timers.begin(), m_timers.end(),
-                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    auto it =
+        std::find_if(m_timers.begin(), m_timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     if (it == m_timers.end()) return false;
     m_timers.erase(it);
     return true;
 }
 
-void MessageQueue::forgetWindow(HWND hwnd)
-{
+void MessageQueue::forgetWindow(HWND hwnd) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
-                  m_timers.end());
+                   m_timers.end());
     m_needsPaint.erase(std::remove(m_needsPaint.begin(), m_needsPaint.end(), hwnd), m_needsPaint.end());
 }
 
-void MessageQueue::answerSendsTo(HWND hwnd)
-{
+void MessageQueue::answerSendsTo(HWND hwnd) {
     std::vector<std::shared_ptr<SentMessage>> answered;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -491,8 +448,7 @@ void MessageQueue::answerSendsTo(HWND hwnd)
     for (auto& sent : answered) finish(sent, 0);
 }
 
-void MessageQueue::setNeedsPaint(HWND hwnd, bool needs)
-{
+void MessageQueue::setNeedsPaint(HWND hwnd, bool needs) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = std::find(m_needsPaint.begin(), m_needsPaint.end(), hwnd);

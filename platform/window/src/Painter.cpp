@@ -27,33 +27,24 @@ std::mutex g_dcMutex;
 std::unordered_map<HDC, std::unique_ptr<WindowDc>> g_dcs;
 BrushFiller g_brushFiller = nullptr;
 
-WindowTree& tree()
-{
-    return WindowTree::instance();
-}
+WindowTree& tree() { return WindowTree::instance(); }
 
-cairo_rectangle_int_t clientBox(Window* w)
-{
-    return cairo_rectangle_int_t{0, 0, w->clientWidth(), w->clientHeight()};
-}
+cairo_rectangle_int_t clientBox(Window* w) { return cairo_rectangle_int_t{0, 0, w->clientWidth(), w->clientHeight()}; }
 
 // The whole window in its client coordinates.
-cairo_rectangle_int_t windowBox(Window* w)
-{
+cairo_rectangle_int_t windowBox(Window* w) {
     return cairo_rectangle_int_t{-w->frame.left, -w->frame.top, std::max<int>(0, w->width()),
                                  std::max<int>(0, w->height())};
 }
 
-void subtractRect(cairo_region_t* region, const RECT& r, int dx, int dy)
-{
+void subtractRect(cairo_region_t* region, const RECT& r, int dx, int dy) {
     cairo_rectangle_int_t box{r.left + dx, r.top + dy, r.right - r.left, r.bottom - r.top};
     cairo_region_subtract_rectangle(region, &box);
 }
 
 // Keeps of `region` what lies on the window's shape (window coordinates); (dx, dy) is where the
 // window's top-left corner lies in the region's coordinates.
-void intersectShape(cairo_region_t* region, Window* w, int dx, int dy)
-{
+void intersectShape(cairo_region_t* region, Window* w, int dx, int dy) {
     if (!w->shape) return;
     cairo_region_t* shape = cairo_region_copy(w->shape);
     cairo_region_translate(shape, dx, dy);
@@ -63,13 +54,13 @@ void intersectShape(cairo_region_t* region, Window* w, int dx, int dy)
 
 // The part of the window that can be drawn, in its client coordinates: the client area, or the
 // whole window for a window DC.
-cairo_region_t* drawableRegion(Window* w, bool wholeWindow)
-{
+cairo_region_t* drawableRegion(Window* w, bool wholeWindow) {
     cairo_rectangle_int_t box = wholeWindow ? windowBox(w) : clientBox(w);
     cairo_region_t* region = cairo_region_create_rectangle(&box);
     intersectShape(region, w, -w->frame.left, -w->frame.top);
     POINT origin = tree().originInTop(w);
-    for (Window* a = w->parent ? tree().find(w->parent) : nullptr; a; a = a->parent ? tree().find(a->parent) : nullptr) {
+    for (Window* a = w->parent ? tree().find(w->parent) : nullptr; a;
+         a = a->parent ? tree().find(a->parent) : nullptr) {
         POINT ao = tree().originInTop(a);
         cairo_rectangle_int_t abox{ao.x - origin.x, ao.y - origin.y, a->clientWidth(), a->clientHeight()};
         cairo_region_intersect_rectangle(region, &abox);
@@ -92,8 +83,7 @@ cairo_region_t* drawableRegion(Window* w, bool wholeWindow)
 }
 
 // `clip` in client coordinates; a window DC's own coordinates start at the window's corner.
-HDC makeDc(Window* w, const cairo_region_t* clip, bool wholeWindow)
-{
+HDC makeDc(Window* w, const cairo_region_t* clip, bool wholeWindow) {
     Window* t = tree().top(w);
     cairo_region_t* region = drawableRegion(w, wholeWindow);
     if (clip) cairo_region_intersect(region, clip);
@@ -129,15 +119,13 @@ HDC makeDc(Window* w, const cairo_region_t* clip, bool wholeWindow)
 }  // namespace
 
 // Whatever covers part of a child's frame covers it again: its WM_NCPAINT comes with the next paint.
-void Painter::markFrame(Window* c)
-{
+void Painter::markFrame(Window* c) {
     if (!c->hasFrame() || c->destroying || !tree().reallyVisible(c)) return;
     c->frameDirty = true;
     c->queue->setNeedsPaint(c->handle, true);
 }
 
-void Painter::invalidateRegion(Window* w, const cairo_region_t* region, bool erase)
-{
+void Painter::invalidateRegion(Window* w, const cairo_region_t* region, bool erase) {
     if (!w || w->destroying || !tree().reallyVisible(w)) return;
     cairo_rectangle_int_t box = clientBox(w);
     cairo_region_t* r = region ? cairo_region_copy(region) : cairo_region_create_rectangle(&box);
@@ -164,8 +152,7 @@ void Painter::invalidateRegion(Window* w, const cairo_region_t* region, bool era
     cairo_region_destroy(r);
 }
 
-void Painter::invalidateRect(Window* w, const RECT* rect, bool erase)
-{
+void Painter::invalidateRect(Window* w, const RECT* rect, bool erase) {
     if (!rect) {
         invalidateRegion(w, nullptr, erase);
         return;
@@ -177,8 +164,7 @@ void Painter::invalidateRect(Window* w, const RECT* rect, bool erase)
     cairo_region_destroy(r);
 }
 
-void Painter::validate(Window* w, const RECT* rect)
-{
+void Painter::validate(Window* w, const RECT* rect) {
     if (!w || (!w->update && !w->frameDirty)) return;
     if (rect && w->update) {
         cairo_rectangle_int_t box{rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top};
@@ -193,8 +179,7 @@ void Painter::validate(Window* w, const RECT* rect)
     }
 }
 
-void Painter::resizeSurface(Window* t)
-{
+void Painter::resizeSurface(Window* t) {
     int width = std::max<int>(1, t->width());
     int height = std::max<int>(1, t->height());
     if (t->surface && cairo_image_surface_get_width(t->surface) == width &&
@@ -213,8 +198,7 @@ void Painter::resizeSurface(Window* t)
     t->surface = fresh;
 }
 
-HDC Painter::beginPaint(HWND hwnd, PAINTSTRUCT* paint)
-{
+HDC Painter::beginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     if (!paint) return nullptr;
     *paint = PAINTSTRUCT{};
     bool erase;
@@ -248,20 +232,17 @@ HDC Painter::beginPaint(HWND hwnd, PAINTSTRUCT* paint)
     return hdc;
 }
 
-void Painter::endPaint(HWND, const PAINTSTRUCT* paint)
-{
+void Painter::endPaint(HWND, const PAINTSTRUCT* paint) {
     if (paint) releaseDc(paint->hdc);
 }
 
-HDC Painter::getDc(HWND hwnd, bool wholeWindow, const cairo_region_t* clip)
-{
+HDC Painter::getDc(HWND hwnd, bool wholeWindow, const cairo_region_t* clip) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     return w ? makeDc(w, clip, wholeWindow) : nullptr;
 }
 
-void Painter::recalcFrame(HWND hwnd)
-{
+void Painter::recalcFrame(HWND hwnd) {
     NCCALCSIZE_PARAMS params{};
     WINDOWPOS pos{};
     {
@@ -291,8 +272,7 @@ void Painter::recalcFrame(HWND hwnd)
     if (Window* p = tree().find(w->parent)) invalidateRect(p, &w->rect, true);
 }
 
-bool Painter::releaseDc(HDC hdc)
-{
+bool Painter::releaseDc(HDC hdc) {
     std::unique_ptr<WindowDc> dc;
     {
         std::lock_guard<std::mutex> lock(g_dcMutex);
@@ -309,8 +289,7 @@ bool Painter::releaseDc(HDC hdc)
     return true;
 }
 
-bool Painter::fillBackground(HWND hwnd, HDC hdc)
-{
+bool Painter::fillBackground(HWND hwnd, HDC hdc) {
     cairo_t* cr = WindowDcCairo(hdc);
     HBRUSH brush = reinterpret_cast<HBRUSH>(GetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND));
     if (!cr || !brush) return false;
@@ -329,8 +308,7 @@ bool Painter::fillBackground(HWND hwnd, HDC hdc)
     return g_brushFiller && g_brushFiller(cr, brush, &client);
 }
 
-bool SetWindowShape(HWND hwnd, const cairo_region_t* shape, bool redraw)
-{
+bool SetWindowShape(HWND hwnd, const cairo_region_t* shape, bool redraw) {
     HWND top;
     cairo_region_t* topShape = nullptr;
     {
@@ -355,62 +333,47 @@ bool SetWindowShape(HWND hwnd, const cairo_region_t* shape, bool redraw)
     return true;
 }
 
-cairo_region_t* WindowShape(HWND hwnd)
-{
+cairo_region_t* WindowShape(HWND hwnd) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     return w && w->shape ? cairo_region_copy(w->shape) : nullptr;
 }
 
-cairo_t* WindowDcCairo(HDC hdc)
-{
+cairo_t* WindowDcCairo(HDC hdc) {
     std::lock_guard<std::mutex> lock(g_dcMutex);
     auto it = g_dcs.find(hdc);
     return it == g_dcs.end() ? nullptr : it->second->cr;
 }
 
-HWND WindowDcWindow(HDC hdc)
-{
+HWND WindowDcWindow(HDC hdc) {
     std::lock_guard<std::mutex> lock(g_dcMutex);
     auto it = g_dcs.find(hdc);
     return it == g_dcs.end() ? nullptr : it->second->hwnd;
 }
 
-cairo_surface_t* WindowSurface(HWND hwnd)
-{
+cairo_surface_t* WindowSurface(HWND hwnd) {
     Lock lock(tree().mutex());
     Window* w = tree().find(hwnd);
     Window* t = w ? tree().top(w) : nullptr;
     return t && t->surface ? cairo_surface_reference(t->surface) : nullptr;
 }
 
-void SetBrushFiller(BrushFiller filler)
-{
-    g_brushFiller = filler;
-}
+void SetBrushFiller(BrushFiller filler) { g_brushFiller = filler; }
 
 }  // namespace platform::window
 
 using platform::window::Painter;
 
-HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
-{
-    return Painter::beginPaint(hwnd, paint);
-}
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) { return Painter::beginPaint(hwnd, paint); }
 
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
-{
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
     Painter::endPaint(hwnd, paint);
     return TRUE;
 }
 
-HDC GetDC(HWND hwnd)
-{
-    return Painter::getDc(hwnd, false);
-}
+HDC GetDC(HWND hwnd) { return Painter::getDc(hwnd, false); }
 
-HDC platform::window::GetDCInside(HWND hwnd, const RECT& rect)
-{
+HDC platform::window::GetDCInside(HWND hwnd, const RECT& rect) {
     cairo_rectangle_int_t box{rect.left, rect.top, std::max<int>(0, rect.right - rect.left),
                               std::max<int>(0, rect.bottom - rect.top)};
     cairo_region_t* clip = cairo_region_create_rectangle(&box);
@@ -419,18 +382,11 @@ HDC platform::window::GetDCInside(HWND hwnd, const RECT& rect)
     return dc;
 }
 
-HDC GetWindowDC(HWND hwnd)
-{
-    return Painter::getDc(hwnd, true);
-}
+HDC GetWindowDC(HWND hwnd) { return Painter::getDc(hwnd, true); }
 
-int ReleaseDC(HWND, HDC hdc)
-{
-    return Painter::releaseDc(hdc) ? 1 : 0;
-}
+int ReleaseDC(HWND, HDC hdc) { return Painter::releaseDc(hdc) ? 1 : 0; }
 
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
-{
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     auto& tree = platform::window::WindowTree::instance();
     std::lock_guard<std::recursive_mutex> lock(tree.mutex());
     if (!hwnd) {
@@ -443,8 +399,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
     return TRUE;
 }
 
-BOOL ValidateRect(HWND hwnd, const RECT* rect)
-{
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     auto& tree = platform::window::WindowTree::instance();
     std::lock_guard<std::recursive_mutex> lock(tree.mutex());
     auto* w = tree.find(hwnd);
@@ -453,8 +408,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect)
     return TRUE;
 }
 
-BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL)
-{
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
     auto& tree = platform::window::WindowTree::instance();
     std::lock_guard<std::recursive_mutex> lock(tree.mutex());
     auto* w = tree.find(hwnd);
@@ -468,16 +422,14 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL)
     return TRUE;
 }
 
-BOOL UpdateWindow(HWND hwnd)
-{
+BOOL UpdateWindow(HWND hwnd) {
     // The window first, then its children: they draw over it.
     if (GetUpdateRect(hwnd, nullptr, FALSE)) SendMessageW(hwnd, WM_PAINT, 0, 0);
     for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) UpdateWindow(child);
     return IsWindow(hwnd);
 }
 
-BOOL RedrawWindow(HWND hwnd, const RECT* rect, void*, UINT flags)
-{
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, void*, UINT flags) {
     if (flags & RDW_INVALIDATE) InvalidateRect(hwnd, rect, (flags & RDW_ERASE) != 0);
     if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow(hwnd);
     return TRUE;

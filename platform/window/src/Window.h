@@ -45,7 +45,7 @@ struct Window {
     RECT frame{};
     bool frameDirty = false;  // the non-client area waits for WM_NCPAINT
     std::wstring text;
-    HICON bigIcon = nullptr;    // WM_SETICON's handles; the window does not own them
+    HICON bigIcon = nullptr;  // WM_SETICON's handles; the window does not own them
     HICON smallIcon = nullptr;
     LONG_PTR id = 0;
     LONG_PTR userData = 0;
@@ -76,14 +76,12 @@ struct Window {
     bool hasFrame() const { return frame.left || frame.top || frame.right || frame.bottom; }
     // The point, in the parent's client coordinates (the screen's for a top-level window), lies
     // on the window: inside its rectangle and its shape.
-    bool holds(POINT p) const
-    {
+    bool holds(POINT p) const {
         if (p.x < rect.left || p.x >= rect.right || p.y < rect.top || p.y >= rect.bottom) return false;
         return !shape || cairo_region_contains_point(shape, p.x - rect.left, p.y - rect.top);
     }
 
-    ~Window()
-    {
+    ~Window() {
         if (update) cairo_region_destroy(update);
         if (surface) cairo_surface_destroy(surface);
         if (shape) cairo_region_destroy(shape);

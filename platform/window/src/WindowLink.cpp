@@ -40,12 +40,10 @@ class Writer {
 public:
     void u32(uint32_t v) { raw(&v, sizeof v); }
     void u64(uint64_t v) { raw(&v, sizeof v); }
-    void text(const std::wstring& s)
-    {
+    void text(const std::wstring& s) {
         for (wchar_t c : s) u32(static_cast<uint32_t>(c));
     }
-    void raw(const void* p, size_t n)
-    {
+    void raw(const void* p, size_t n) {
         auto* b = static_cast<const unsigned char*>(p);
         bytes.insert(bytes.end(), b, b + n);
     }
@@ -57,8 +55,7 @@ public:
     explicit Reader(const std::vector<unsigned char>& b) : m_bytes(b) {}
     bool u32(uint32_t* v) { return raw(v, sizeof *v); }
     bool u64(uint64_t* v) { return raw(v, sizeof *v); }
-    bool text(uint32_t count, std::wstring* s)
-    {
+    bool text(uint32_t count, std::wstring* s) {
         if (count > kMaxName) return false;
         s->clear();
         for (uint32_t i = 0; i < count; ++i) {
@@ -68,15 +65,13 @@ public:
         }
         return true;
     }
-    bool raw(void* p, size_t n)
-    {
+    bool raw(void* p, size_t n) {
         if (m_bytes.size() - m_pos < n) return false;
         std::memcpy(p, m_bytes.data() + m_pos, n);
         m_pos += n;
         return true;
     }
-    bool rest(std::vector<unsigned char>* out, size_t n)
-    {
+    bool rest(std::vector<unsigned char>* out, size_t n) {
         if (m_bytes.size() - m_pos != n) return false;
         out->assign(m_bytes.begin() + static_cast<long>(m_pos), m_bytes.end());
         m_pos = m_bytes.size();
@@ -89,8 +84,7 @@ private:
     size_t m_pos = 0;
 };
 
-bool writeAll(int fd, const void* data, size_t size)
-{
+bool writeAll(int fd, const void* data, size_t size) {
     auto* p = static_cast<const char*>(data);
     while (size > 0) {
         ssize_t n = ::send(fd, p, size, MSG_NOSIGNAL);
@@ -102,8 +96,7 @@ bool writeAll(int fd, const void* data, size_t size)
     return true;
 }
 
-bool readAll(int fd, void* data, size_t size)
-{
+bool readAll(int fd, void* data, size_t size) {
     auto* p = static_cast<char*>(data);
     while (size > 0) {
         ssize_t n = ::recv(fd, p, size, 0);
@@ -115,20 +108,15 @@ bool readAll(int fd, void* data, size_t size)
     return true;
 }
 
-bool peerIsSameUser(int fd)
-{
+bool peerIsSameUser(int fd) {
     ucred cred{};
     socklen_t length = sizeof cred;
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == geteuid();
 }
 
-std::string socketName(pid_t pid)
-{
-    return "window-" + std::to_string(pid) + ".sock";
-}
+std::string socketName(pid_t pid) { return "window-" + std::to_string(pid) + ".sock"; }
 
-bool fillAddress(const std::string& path, sockaddr_un* address)
-{
+bool fillAddress(const std::string& path, sockaddr_un* address) {
     *address = sockaddr_un{};
     address->sun_family = AF_UNIX;
     if (path.size() >= sizeof address->sun_path) return false;
@@ -137,8 +125,7 @@ bool fillAddress(const std::string& path, sockaddr_un* address)
 }
 
 // A connection to the process `pid`, checked to run as this user; -1 when there is none.
-int connectTo(pid_t pid)
-{
+int connectTo(pid_t pid) {
     std::string folder = RuntimeFolder();
     sockaddr_un address;
     if (folder.empty() || !fillAddress(folder + "/" + socketName(pid), &address)) return -1;
@@ -158,8 +145,7 @@ int connectTo(pid_t pid)
     return fd;
 }
 
-bool sendRequest(int fd, uint32_t kind, const Writer& body)
-{
+bool sendRequest(int fd, uint32_t kind, const Writer& body) {
     Writer head;
     head.u32(kMagic);
     head.u32(kind);
@@ -169,8 +155,7 @@ bool sendRequest(int fd, uint32_t kind, const Writer& body)
 
 // Waits for the 8-byte answer, handling messages sent to this thread meanwhile: the other
 // process may send to us from inside its handler.
-bool awaitReply(int fd, int64_t* value)
-{
+bool awaitReply(int fd, int64_t* value) {
     auto queue = MessageQueue::current();
     unsigned char buffer[8];
     size_t have = 0;
@@ -190,8 +175,7 @@ bool awaitReply(int fd, int64_t* value)
 // handler runs, as SendMessage does.
 constexpr int kQuestionTimeoutSeconds = 5;
 
-LRESULT call(pid_t pid, uint32_t kind, const Writer& body)
-{
+LRESULT call(pid_t pid, uint32_t kind, const Writer& body) {
     int fd = connectTo(pid);
     if (fd < 0) return 0;
     int64_t value = 0;
@@ -209,13 +193,9 @@ LRESULT call(pid_t pid, uint32_t kind, const Writer& body)
     return answered ? static_cast<LRESULT>(value) : 0;
 }
 
-pid_t processOf(HWND hwnd)
-{
-    return static_cast<pid_t>(reinterpret_cast<uint64_t>(hwnd) >> 32);
-}
+pid_t processOf(HWND hwnd) { return static_cast<pid_t>(reinterpret_cast<uint64_t>(hwnd) >> 32); }
 
-std::vector<pid_t> peers()
-{
+std::vector<pid_t> peers() {
     std::vector<pid_t> result;
     std::string folder = RuntimeFolder();
     DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str());
@@ -223,8 +203,8 @@ std::vector<pid_t> peers()
     while (dirent* entry = readdir(dir)) {
         int pid = 0;
         char tail[8] = {};
-        if (std::sscanf(entry->d_name, "window-%d.so%7s", &pid, tail) == 2 && std::strcmp(tail, "ck") == 0 &&
-            pid > 0 && pid != getpid()) {
+        if (std::sscanf(entry->d_name, "window-%d.so%7s", &pid, tail) == 2 && std::strcmp(tail, "ck") == 0 && pid > 0 &&
+            pid != getpid()) {
             result.push_back(pid);
         }
     }
@@ -233,8 +213,7 @@ std::vector<pid_t> peers()
 }
 
 // The answers a listening process gives.
-int64_t answerFind(Reader& in)
-{
+int64_t answerFind(Reader& in) {
     uint32_t flags;
     uint32_t classLength;
     uint32_t titleLength;
@@ -249,8 +228,7 @@ int64_t answerFind(Reader& in)
     return static_cast<int64_t>(reinterpret_cast<uint64_t>(found));
 }
 
-int64_t answerSend(Reader& in)
-{
+int64_t answerSend(Reader& in) {
     uint64_t hwndValue;
     uint32_t message;
     uint64_t wParam;
@@ -271,29 +249,23 @@ int64_t answerSend(Reader& in)
     return 0;
 }
 
-int64_t answerExists(Reader& in)
-{
+int64_t answerExists(Reader& in) {
     uint64_t hwndValue;
     if (!in.u64(&hwndValue) || !in.atEnd()) return 0;
     HWND hwnd = reinterpret_cast<HWND>(hwndValue);
     return WindowTree::isLocal(hwnd) && IsWindow(hwnd);
 }
 
-void stopAtExit()
-{
-    WindowLink::instance().stop();
-}
+void stopAtExit() { WindowLink::instance().stop(); }
 
 }  // namespace
 
-WindowLink& WindowLink::instance()
-{
+WindowLink& WindowLink::instance() {
     static WindowLink* link = new WindowLink;  // connection threads may outlive static destruction
     return *link;
 }
 
-void WindowLink::start()
-{
+void WindowLink::start() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_started) return;
     m_started = true;
@@ -315,8 +287,7 @@ void WindowLink::start()
     platform::AddExitHook(stopAtExit);
 }
 
-void WindowLink::stop()
-{
+void WindowLink::stop() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_listenFd < 0) return;
     uint64_t one = 1;
@@ -329,8 +300,7 @@ void WindowLink::stop()
     unlink(m_path.c_str());
 }
 
-void WindowLink::listen()
-{
+void WindowLink::listen() {
     for (;;) {
         pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
@@ -354,8 +324,7 @@ void WindowLink::listen()
     }
 }
 
-void WindowLink::serve(int fd)
-{
+void WindowLink::serve(int fd) {
     timeval timeout{kServerIoTimeoutSeconds, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
@@ -374,8 +343,7 @@ void WindowLink::serve(int fd)
     writeAll(fd, &answer, sizeof answer);
 }
 
-HWND WindowLink::find(LPCWSTR className, LPCWSTR windowName)
-{
+HWND WindowLink::find(LPCWSTR className, LPCWSTR windowName) {
     // Class atoms are private to each process, so only names travel.
     if (className && IsAtom(className)) return nullptr;
     std::wstring cls = className ? className : L"";
@@ -395,8 +363,7 @@ HWND WindowLink::find(LPCWSTR className, LPCWSTR windowName)
     return nullptr;
 }
 
-LRESULT WindowLink::send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT WindowLink::send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Writer body;
     body.u64(reinterpret_cast<uint64_t>(hwnd));
     body.u32(message);
@@ -416,8 +383,7 @@ LRESULT WindowLink::send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return call(processOf(hwnd), kSend, body);
 }
 
-BOOL WindowLink::exists(HWND hwnd)
-{
+BOOL WindowLink::exists(HWND hwnd) {
     Writer body;
     body.u64(reinterpret_cast<uint64_t>(hwnd));
     return call(processOf(hwnd), kExists, body) != 0;

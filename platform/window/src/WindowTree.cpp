@@ -12,14 +12,12 @@
 
 namespace platform::window {
 
-WindowTree& WindowTree::instance()
-{
+WindowTree& WindowTree::instance() {
     static WindowTree* tree = new WindowTree;  // lives until exit: threads may still end after main
     return *tree;
 }
 
-bool EqualsIgnoringCase(const std::wstring& a, LPCWSTR b)
-{
+bool EqualsIgnoringCase(const std::wstring& a, LPCWSTR b) {
     size_t i = 0;
     for (; i < a.size() && b[i]; ++i) {
         if (std::towlower(a[i]) != std::towlower(b[i])) return false;
@@ -27,35 +25,25 @@ bool EqualsIgnoringCase(const std::wstring& a, LPCWSTR b)
     return i == a.size() && b[i] == 0;
 }
 
-bool IsAtom(LPCWSTR name)
-{
-    return reinterpret_cast<ULONG_PTR>(name) <= 0xFFFF;
-}
+bool IsAtom(LPCWSTR name) { return reinterpret_cast<ULONG_PTR>(name) <= 0xFFFF; }
 
-bool WindowTree::isLocalProcessHandle(HWND hwnd)
-{
+bool WindowTree::isLocalProcessHandle(HWND hwnd) {
     return (reinterpret_cast<uint64_t>(hwnd) >> 32) == static_cast<uint64_t>(getpid());
 }
 
-bool WindowTree::isLocal(HWND hwnd)
-{
-    return hwnd && isLocalProcessHandle(hwnd);
-}
+bool WindowTree::isLocal(HWND hwnd) { return hwnd && isLocalProcessHandle(hwnd); }
 
-Window* WindowTree::find(HWND hwnd)
-{
+Window* WindowTree::find(HWND hwnd) {
     auto it = m_windows.find(hwnd);
     return it == m_windows.end() ? nullptr : it->second.get();
 }
 
-Window* WindowTree::top(Window* window)
-{
+Window* WindowTree::top(Window* window) {
     while (window && window->parent) window = find(window->parent);
     return window;
 }
 
-std::vector<Window*> WindowTree::topLevels()
-{
+std::vector<Window*> WindowTree::topLevels() {
     std::vector<Window*> result;
     for (HWND h : m_topOrder) {
         if (Window* w = find(h)) result.push_back(w);
@@ -63,8 +51,7 @@ std::vector<Window*> WindowTree::topLevels()
     return result;
 }
 
-std::shared_ptr<WindowClass> WindowTree::findClass(LPCWSTR name)
-{
+std::shared_ptr<WindowClass> WindowTree::findClass(LPCWSTR name) {
     for (auto& c : m_classes) {
         if (IsAtom(name) ? c->atom == reinterpret_cast<ULONG_PTR>(name) : EqualsIgnoringCase(c->name, name)) {
             return c;
@@ -73,8 +60,7 @@ std::shared_ptr<WindowClass> WindowTree::findClass(LPCWSTR name)
     return nullptr;
 }
 
-POINT WindowTree::originInTop(Window* window)
-{
+POINT WindowTree::originInTop(Window* window) {
     POINT p{0, 0};
     while (window && window->parent) {
         p.x += window->rect.left + window->frame.left;
@@ -84,8 +70,7 @@ POINT WindowTree::originInTop(Window* window)
     return p;
 }
 
-POINT WindowTree::screenOrigin(Window* window)
-{
+POINT WindowTree::screenOrigin(Window* window) {
     POINT p = originInTop(window);
     if (Window* t = top(window)) {
         p.x += t->rect.left;
@@ -94,16 +79,14 @@ POINT WindowTree::screenOrigin(Window* window)
     return p;
 }
 
-bool WindowTree::reallyVisible(Window* window)
-{
+bool WindowTree::reallyVisible(Window* window) {
     for (; window; window = window->parent ? find(window->parent) : nullptr) {
         if (!(window->style & WS_VISIBLE) || window->minimized) return false;
     }
     return true;
 }
 
-HWND WindowTree::add(std::unique_ptr<Window> window)
-{
+HWND WindowTree::add(std::unique_ptr<Window> window) {
     uint64_t value = (static_cast<uint64_t>(getpid()) << 32) | m_nextSerial++;
     HWND hwnd = reinterpret_cast<HWND>(value);
     window->handle = hwnd;
@@ -117,8 +100,7 @@ HWND WindowTree::add(std::unique_ptr<Window> window)
     return hwnd;
 }
 
-void WindowTree::remove(HWND hwnd)
-{
+void WindowTree::remove(HWND hwnd) {
     Window* window = find(hwnd);
     if (!window) return;
     if (Window* parent = window->parent ? find(window->parent) : nullptr) {
@@ -129,8 +111,7 @@ void WindowTree::remove(HWND hwnd)
     m_windows.erase(hwnd);
 }
 
-ATOM WindowTree::registerClass(const WNDCLASSEXW& wc)
-{
+ATOM WindowTree::registerClass(const WNDCLASSEXW& wc) {
     if (!wc.lpszClassName || !wc.lpfnWndProc || IsAtom(wc.lpszClassName)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -155,8 +136,7 @@ ATOM WindowTree::registerClass(const WNDCLASSEXW& wc)
     return c->atom;
 }
 
-bool WindowTree::unregisterClass(LPCWSTR name)
-{
+bool WindowTree::unregisterClass(LPCWSTR name) {
     auto c = findClass(name);
     if (!c) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
@@ -166,8 +146,7 @@ bool WindowTree::unregisterClass(LPCWSTR name)
     return true;
 }
 
-LRESULT WindowTree::callProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT WindowTree::callProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC proc;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -178,15 +157,13 @@ LRESULT WindowTree::callProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
-LRESULT WindowTree::send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT WindowTree::send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     sendUnless(hwnd, message, wParam, lParam, nullptr, &result);
     return result;
 }
 
-bool WindowTree::sendUnless(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, HANDLE cancel, LRESULT* result)
-{
+bool WindowTree::sendUnless(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, HANDLE cancel, LRESULT* result) {
     *result = 0;
     if (!hwnd || (cancel && WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0)) return false;
     if (!isLocalProcessHandle(hwnd)) {
@@ -217,8 +194,7 @@ bool WindowTree::sendUnless(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return true;
 }
 
-LRESULT WindowTree::onOwner(HWND hwnd, const std::function<LRESULT()>& call)
-{
+LRESULT WindowTree::onOwner(HWND hwnd, const std::function<LRESULT()>& call) {
     std::shared_ptr<MessageQueue> queue;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -233,8 +209,7 @@ LRESULT WindowTree::onOwner(HWND hwnd, const std::function<LRESULT()>& call)
     return sent->result;
 }
 
-HWND WindowTree::firstToPaint(const std::vector<HWND>& candidates)
-{
+HWND WindowTree::firstToPaint(const std::vector<HWND>& candidates) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     // A parent paints before its children, because they draw over it on the same surface.
     for (HWND h : candidates) {
@@ -250,8 +225,7 @@ HWND WindowTree::firstToPaint(const std::vector<HWND>& candidates)
     return nullptr;
 }
 
-void WindowTree::destroyWindowsOfThread(DWORD threadId)
-{
+void WindowTree::destroyWindowsOfThread(DWORD threadId) {
     std::vector<HWND> mine;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -262,14 +236,12 @@ void WindowTree::destroyWindowsOfThread(DWORD threadId)
     for (HWND h : mine) DestroyWindow(h);
 }
 
-WindowBackend* WindowTree::backend()
-{
+WindowBackend* WindowTree::backend() {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_backend;
 }
 
-void WindowTree::setBackend(WindowBackend* backend)
-{
+void WindowTree::setBackend(WindowBackend* backend) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_backend = backend;
 }

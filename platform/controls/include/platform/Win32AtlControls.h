@@ -25,8 +25,7 @@ public:
     void GetRect(LPRECT rect) const { this->SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(rect)); }
     void SetRect(const RECT* rect) { this->SendMessage(EM_SETRECT, 0, reinterpret_cast<LPARAM>(rect)); }
     void SetRectNP(const RECT* rect) { this->SendMessage(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(rect)); }
-    void GetSel(int& start, int& end) const
-    {
+    void GetSel(int& start, int& end) const {
         DWORD s = 0, e = 0;
         this->SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
         start = static_cast<int>(s);

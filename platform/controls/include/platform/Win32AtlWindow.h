@@ -24,15 +24,13 @@ public:
     static RECT rcDefault;  // CW_USEDEFAULT position and size
 
     CWindow(HWND hwnd = nullptr) : m_hWnd(hwnd) {}
-    CWindow& operator=(HWND hwnd)
-    {
+    CWindow& operator=(HWND hwnd) {
         m_hWnd = hwnd;
         return *this;
     }
     operator HWND() const { return m_hWnd; }
     void Attach(HWND hwnd) { m_hWnd = hwnd; }
-    HWND Detach()
-    {
+    HWND Detach() {
         HWND hwnd = m_hWnd;
         m_hWnd = nullptr;
         return hwnd;
@@ -43,12 +41,10 @@ public:
     BOOL DestroyWindow();
     BOOL IsWindow() const { return ::IsWindow(m_hWnd); }
 
-    LRESULT SendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const
-    {
+    LRESULT SendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return ::SendMessageW(m_hWnd, msg, wParam, lParam);
     }
-    BOOL PostMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const
-    {
+    BOOL PostMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return ::PostMessageW(m_hWnd, msg, wParam, lParam);
     }
 
@@ -64,16 +60,13 @@ public:
     BOOL ClientToScreen(LPRECT rect) const;
     BOOL ScreenToClient(LPPOINT point) const { return ::ScreenToClient(m_hWnd, point); }
     BOOL ScreenToClient(LPRECT rect) const;
-    BOOL MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE)
-    {
+    BOOL MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE) {
         return ::MoveWindow(m_hWnd, x, y, width, height, repaint);
     }
-    BOOL MoveWindow(const RECT* rect, BOOL repaint = TRUE)
-    {
+    BOOL MoveWindow(const RECT* rect, BOOL repaint = TRUE) {
         return MoveWindow(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, repaint);
     }
-    BOOL SetWindowPos(HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
-    {
+    BOOL SetWindowPos(HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
         return ::SetWindowPos(m_hWnd, insertAfter, x, y, cx, cy, flags);
     }
     BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
@@ -141,8 +134,7 @@ public:
 
 protected:
     virtual HWND& handle() = 0;
-    void setHandle(HWND hwnd)
-    {
+    void setHandle(HWND hwnd) {
         handle() = hwnd;
         m_bound = hwnd;
     }
@@ -164,8 +156,7 @@ public:
     // Gives the window its previous procedure back; null when another procedure came after ours.
     HWND UnsubclassWindow() { return unsubclass(); }
     LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) { return callSuper(msg, wParam, lParam); }
-    LRESULT DefWindowProc()
-    {
+    LRESULT DefWindowProc() {
         const MSG* m = m_pCurrentMsg;
         return m ? callSuper(m->message, m->wParam, m->lParam) : 0;
     }
@@ -177,7 +168,7 @@ protected:
 };
 
 // A window class name of the layer for T (DECLARE_WND_CLASS in T names its own).
-#define DECLARE_WND_CLASS(name)                   \
+#define DECLARE_WND_CLASS(name) \
     static LPCWSTR GetWndClassName() { return name; }
 
 template <class T, class TBase = CWindow, class TWinTraits = CControlWinTraits>
@@ -186,8 +177,7 @@ public:
     DECLARE_WND_CLASS(L"KQWindowImpl")
 
     HWND Create(HWND parent, const RECT& rect = CWindow::rcDefault, LPCWSTR name = nullptr, DWORD style = 0,
-                DWORD exStyle = 0, UINT id = 0, LPVOID param = nullptr)
-    {
+                DWORD exStyle = 0, UINT id = 0, LPVOID param = nullptr) {
         return this->create(T::GetWndClassName(), parent, rect, name, TWinTraits::GetWndStyle(style),
                             TWinTraits::GetWndExStyle(exStyle), id, param);
     }
@@ -203,8 +193,7 @@ public:
 
 protected:
     virtual HWND& handle() = 0;
-    void setHandle(HWND hwnd)
-    {
+    void setHandle(HWND hwnd) {
         handle() = hwnd;
         m_bound = hwnd;
     }
@@ -235,34 +224,33 @@ protected:
 
 // The message map. A handler is LRESULT Handler(UINT msg, WPARAM, LPARAM, BOOL& bHandled);
 // bHandled comes TRUE, and a handler that clears it lets the message go on.
-#define BEGIN_MSG_MAP(theClass)                                                                             \
-public:                                                                                                     \
-    BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,         \
-                              DWORD dwMsgMapID = 0) override                                                \
-    {                                                                                                       \
-        BOOL bHandled = TRUE;                                                                               \
-        (void)hWnd;                                                                                         \
-        (void)bHandled;                                                                                     \
+#define BEGIN_MSG_MAP(theClass)                                                                     \
+public:                                                                                             \
+    BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult, \
+                              DWORD dwMsgMapID = 0) override {                                      \
+        BOOL bHandled = TRUE;                                                                       \
+        (void)hWnd;                                                                                 \
+        (void)bHandled;                                                                             \
         if (dwMsgMapID == 0) {
-#define MESSAGE_HANDLER(msg, func)                                  \
-    if (uMsg == (msg)) {                                            \
-        bHandled = TRUE;                                            \
-        lResult = func(uMsg, wParam, lParam, bHandled);             \
-        if (bHandled) return TRUE;                                  \
+#define MESSAGE_HANDLER(msg, func)                      \
+    if (uMsg == (msg)) {                                \
+        bHandled = TRUE;                                \
+        lResult = func(uMsg, wParam, lParam, bHandled); \
+        if (bHandled) return TRUE;                      \
     }
-#define MESSAGE_RANGE_HANDLER(first, last, func)                    \
-    if (uMsg >= (first) && uMsg <= (last)) {                        \
-        bHandled = TRUE;                                            \
-        lResult = func(uMsg, wParam, lParam, bHandled);             \
-        if (bHandled) return TRUE;                                  \
+#define MESSAGE_RANGE_HANDLER(first, last, func)        \
+    if (uMsg >= (first) && uMsg <= (last)) {            \
+        bHandled = TRUE;                                \
+        lResult = func(uMsg, wParam, lParam, bHandled); \
+        if (bHandled) return TRUE;                      \
     }
-#define CHAIN_MSG_MAP(theChainClass)                                                          \
+#define CHAIN_MSG_MAP(theChainClass) \
     if (theChainClass::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult)) return TRUE;
 // Reflected messages that no handler kept: answered as the parent's default would have.
-#define DEFAULT_REFLECTION_HANDLER()                                                   \
-    if (uMsg >= OCM__BASE && uMsg <= OCM__BASE + WM_USER) {                            \
-        lResult = ::DefWindowProcW(hWnd, uMsg - OCM__BASE, wParam, lParam);            \
-        return TRUE;                                                                   \
+#define DEFAULT_REFLECTION_HANDLER()                                        \
+    if (uMsg >= OCM__BASE && uMsg <= OCM__BASE + WM_USER) {                 \
+        lResult = ::DefWindowProcW(hWnd, uMsg - OCM__BASE, wParam, lParam); \
+        return TRUE;                                                        \
     }
 #define END_MSG_MAP() \
     }                 \

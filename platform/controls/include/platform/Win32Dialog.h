@@ -22,9 +22,9 @@ struct DialogTemplate {
     const wchar_t* title;
     DWORD style;  // WS_VISIBLE shows the dialog once WM_INITDIALOG has run
     DWORD exStyle;
-    int x, y, cx, cy;  // client size
+    int x, y, cx, cy;         // client size
     const wchar_t* fontFace;  // null: the default GUI font
-    int fontHeight;  // CreateFontW height
+    int fontHeight;           // CreateFontW height
     std::vector<DialogItemTemplate> items;
 };
 

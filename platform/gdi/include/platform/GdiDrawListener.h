@@ -12,19 +12,19 @@
 namespace platform::gdi {
 
 struct DrawnText {
-    std::string utf8;      // as laid out: mnemonics resolved, line breaks as the format leaves them
-    RECT box{};            // the rectangle given to DrawTextW
+    std::string utf8;  // as laid out: mnemonics resolved, line breaks as the format leaves them
+    RECT box{};        // the rectangle given to DrawTextW
     UINT format = 0;
-    int fontPixels = 0;    // the font's em size
+    int fontPixels = 0;         // the font's em size
     int width = 0, height = 0;  // the laid-out text
     bool ellipsized = false;    // cut to the box with an ellipsis: the whole text did not fit
 };
 
 struct DrawnPicture {
-    std::string name;            // the file it was loaded from, as the program named it
-    int width = 0, height = 0;   // the whole picture
-    RECT source{};               // the part taken
-    RECT target{};               // where it went, in the DC's coordinates
+    std::string name;           // the file it was loaded from, as the program named it
+    int width = 0, height = 0;  // the whole picture
+    RECT source{};              // the part taken
+    RECT target{};              // where it went, in the DC's coordinates
 };
 
 class DrawListener {

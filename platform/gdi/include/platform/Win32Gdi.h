@@ -131,7 +131,7 @@ namespace platform::gdi {
 cairo_surface_t* BitmapSurface(HBITMAP bitmap);
 // A bitmap holding a copy of `surface` converted to ARGB32.
 HBITMAP BitmapFromSurface(cairo_surface_t* surface);
-}
+}  // namespace platform::gdi
 
 // Fills and shapes.
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
@@ -148,8 +148,8 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 #define BLACKNESS 0x00000042
 #define WHITENESS 0x00FF0062
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
-BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, DWORD rop);
+BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                DWORD rop);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 
 typedef struct _BLENDFUNCTION {
@@ -161,8 +161,8 @@ typedef struct _BLENDFUNCTION {
 #define AC_SRC_OVER 0x00
 #define AC_SRC_ALPHA 0x01
 // Source pixels are premultiplied by their alpha when AlphaFormat is AC_SRC_ALPHA.
-BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, BLENDFUNCTION blend);
+BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                BLENDFUNCTION blend);
 BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
                     int srcHeight, UINT transparent);
 
@@ -246,9 +246,9 @@ typedef struct tagTEXTMETRICW {
     BYTE tmCharSet;
 } TEXTMETRICW, *LPTEXTMETRICW;
 
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, LPCWSTR face);
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCWSTR face);
 HFONT CreateFontIndirectW(const LOGFONTW* font);
 BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW metrics);
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int length, LPSIZE size);

@@ -22,9 +22,9 @@ struct PictureHeader {
     PictureFormat format = PictureFormat::Unknown;
     int width = 0;  // a GIF's logical screen
     int height = 0;
-    int frames = 0;               // images; 1 but for a GIF
-    long long framePixels = 0;    // pixels of all images together
-    int largestFrameSide = 0;     // a GIF image's farthest edge from the screen's corner
+    int frames = 0;             // images; 1 but for a GIF
+    long long framePixels = 0;  // pixels of all images together
+    int largestFrameSide = 0;   // a GIF image's farthest edge from the screen's corner
 };
 
 // The header of a PNG, JPEG, BMP or GIF (for a GIF every image descriptor too). False for any

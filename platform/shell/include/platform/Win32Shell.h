@@ -10,7 +10,6 @@
 #include "platform/Win32Process.h"
 #include "platform/Win32Types.h"
 
-
 // ShellExecute: "http://" and "https://" addresses go to the desktop's browser (xdg-open); any
 // other scheme is refused. A shell link (".lnk", kept as ".desktop") starts its target. A program
 // file is spawned directly with the parameters appended to its quoted path, so it receives
