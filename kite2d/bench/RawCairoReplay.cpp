@@ -50,12 +50,8 @@ void RawCairoReplay::Draw(cairo_t* cr) {
             cairo_rectangle(cr, draw.rect.left, draw.rect.top, draw.rect.Width(), draw.rect.Height());
             cairo_fill(cr);
             break;
-        case RecordedDraw::kPicture:
-            Picture(cr, draw.picture);
-            break;
-        case RecordedDraw::kText:
-            Text(cr, draw.text);
-            break;
+        case RecordedDraw::kPicture: Picture(cr, draw.picture); break;
+        case RecordedDraw::kText: Text(cr, draw.text); break;
         }
     }
 }
@@ -123,10 +119,10 @@ long DifferingPixels(cairo_surface_t* a, cairo_surface_t* b) {
     cairo_surface_flush(b);
     long differing = 0;
     for (int y = 0; y < height; ++y) {
-        const auto* rowA = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(a) +
-                                                             static_cast<size_t>(y) * cairo_image_surface_get_stride(a));
-        const auto* rowB = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b) +
-                                                             static_cast<size_t>(y) * cairo_image_surface_get_stride(b));
+        const auto* rowA = reinterpret_cast<const uint32_t*>(
+            cairo_image_surface_get_data(a) + static_cast<size_t>(y) * cairo_image_surface_get_stride(a));
+        const auto* rowB = reinterpret_cast<const uint32_t*>(
+            cairo_image_surface_get_data(b) + static_cast<size_t>(y) * cairo_image_surface_get_stride(b));
         for (int x = 0; x < width; ++x) differing += rowA[x] != rowB[x];
     }
     return differing;

@@ -40,8 +40,10 @@ public:
         Kite2DDialog::OnTimer(id);
         for (Kite2DSprite* s : {m_anim, m_dice}) {
             if (!s) continue;
-            if (s->IsPlaying()) s->UpdateFrame(0.05f);
-            else s->Play();
+            if (s->IsPlaying())
+                s->UpdateFrame(0.05f);
+            else
+                s->Play();
         }
         m_angle += 0.05f;
         Invalidate();  // the animations move at every tick
@@ -195,7 +197,8 @@ public:
         m_popText->SetTextAlign(K2D_DT_CENTER | K2D_DT_VCENTER);
         m_pop->ShowWindow(0);
         m_popButton = Add<Kite2DButton>();
-        m_popButton->SetBtnPic(L"Btn\\giving_button.png", L"Btn\\giving_button_hover.png", L"Btn\\giving_button_active.png");
+        m_popButton->SetBtnPic(L"Btn\\giving_button.png", L"Btn\\giving_button_hover.png",
+                               L"Btn\\giving_button_active.png");
         m_popButton->SetText(L"弹出");
         return 1;
     }
@@ -204,7 +207,8 @@ public:
         const Kite2DRect& r = GetWindowRect();
         int l = r.left, t = r.top;
         m_title->MoveWindow(l, t, r.Width(), 40);
-        for (size_t i = 0; i < m_buttons.size(); ++i) m_buttons[i]->MoveWindow(l + 20 + 200 * static_cast<int>(i), t + 60, i == 2 ? 80 : 190, i == 2 ? 82 : 50);
+        for (size_t i = 0; i < m_buttons.size(); ++i)
+            m_buttons[i]->MoveWindow(l + 20 + 200 * static_cast<int>(i), t + 60, i == 2 ? 80 : 190, i == 2 ? 82 : 50);
         for (int i = 0; i < 3; ++i) m_labels[i]->MoveWindow(l + 20, t + 160 + 30 * i, 300, 24);
         m_edit->MoveWindow(l + 20, t + 260, 300, 30);
         m_number->MoveWindow(l + 20, t + 300, 90, 21);
@@ -273,7 +277,8 @@ struct App {
 unsigned int KeyOf(guint keyval) {
     switch (keyval) {
     case GDK_KEY_BackSpace: return 0;  // arrives as a character
-    case GDK_KEY_Return: case GDK_KEY_KP_Enter: return K2D_VK_RETURN;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter: return K2D_VK_RETURN;
     case GDK_KEY_Left: return K2D_VK_LEFT;
     case GDK_KEY_Right: return K2D_VK_RIGHT;
     case GDK_KEY_Up: return K2D_VK_UP;
@@ -281,8 +286,10 @@ unsigned int KeyOf(guint keyval) {
     case GDK_KEY_Home: return K2D_VK_HOME;
     case GDK_KEY_End: return K2D_VK_END;
     case GDK_KEY_Delete: return K2D_VK_DELETE;
-    case GDK_KEY_Shift_L: case GDK_KEY_Shift_R: return K2D_VK_SHIFT;
-    case GDK_KEY_Control_L: case GDK_KEY_Control_R: return K2D_VK_CONTROL;
+    case GDK_KEY_Shift_L:
+    case GDK_KEY_Shift_R: return K2D_VK_SHIFT;
+    case GDK_KEY_Control_L:
+    case GDK_KEY_Control_R: return K2D_VK_CONTROL;
     default: return 0;
     }
 }
@@ -312,8 +319,10 @@ gboolean OnButton(GtkWidget*, GdkEventButton* e, gpointer data) {
     App* app = static_cast<App*>(data);
     Kite2DPoint p{static_cast<int>(e->x), static_cast<int>(e->y)};
     bool left = e->button == 1;
-    if (e->type == GDK_BUTTON_PRESS) left ? app->gallery.Delivery_LButtonDown(p) : app->gallery.Delivery_RButtonDown(p);
-    else if (e->type == GDK_BUTTON_RELEASE) left ? app->gallery.Delivery_LButtonUp(p) : app->gallery.Delivery_RButtonUp(p);
+    if (e->type == GDK_BUTTON_PRESS)
+        left ? app->gallery.Delivery_LButtonDown(p) : app->gallery.Delivery_RButtonDown(p);
+    else if (e->type == GDK_BUTTON_RELEASE)
+        left ? app->gallery.Delivery_LButtonUp(p) : app->gallery.Delivery_RButtonUp(p);
     return TRUE;
 }
 
@@ -324,7 +333,9 @@ gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer data) {
 
 gboolean OnScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
     int delta = e->direction == GDK_SCROLL_UP ? 120 : e->direction == GDK_SCROLL_DOWN ? -120 : 0;
-    if (delta) static_cast<App*>(data)->gallery.Delivery_MouseWheel(delta, Kite2DPoint{static_cast<int>(e->x), static_cast<int>(e->y)});
+    if (delta)
+        static_cast<App*>(data)->gallery.Delivery_MouseWheel(
+            delta, Kite2DPoint{static_cast<int>(e->x), static_cast<int>(e->y)});
     return TRUE;
 }
 
@@ -350,8 +361,10 @@ int main(int argc, char** argv) {
     App app;
     std::string folder = KITE2D_GALLERY_FOLDER;
     for (int i = 1; i + 1 < argc; ++i) {
-        if (!std::strcmp(argv[i], "--screenshot")) app.screenshot = argv[++i];
-        else if (!std::strcmp(argv[i], "--folder")) folder = argv[++i];
+        if (!std::strcmp(argv[i], "--screenshot"))
+            app.screenshot = argv[++i];
+        else if (!std::strcmp(argv[i], "--folder"))
+            folder = argv[++i];
     }
     gtk_init(&argc, &argv);
     if (chdir(folder.c_str()) != 0) {
@@ -366,7 +379,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "pack %s missing\n", path.c_str());
     }
     app.device.System_SetPresenter([&app](const unsigned char* pixels, int w, int h, int stride) {
-        if (!app.frame || cairo_image_surface_get_width(app.frame) != w || cairo_image_surface_get_height(app.frame) != h) {
+        if (!app.frame || cairo_image_surface_get_width(app.frame) != w ||
+            cairo_image_surface_get_height(app.frame) != h) {
             if (app.frame) cairo_surface_destroy(app.frame);
             app.frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
         }

@@ -83,20 +83,15 @@ int Kite2DDevice::System_Initialize(void* window, int width, int height) {
 }
 
 int Kite2DDevice::System_Resize(int width, int height) {
-    if (!m_backBuffer || width <= 0 || height <= 0 || width > kMaxBufferSide || height > kMaxBufferSide)
-        return 0;
+    if (!m_backBuffer || width <= 0 || height <= 0 || width > kMaxBufferSide || height > kMaxBufferSide) return 0;
     if (width == System_GetWidth() && height == System_GetHeight()) return 1;
     CreateBackBuffer(width, height);
     return 1;
 }
 
-int Kite2DDevice::System_GetWidth() const {
-    return m_backBuffer ? cairo_image_surface_get_width(m_backBuffer) : 0;
-}
+int Kite2DDevice::System_GetWidth() const { return m_backBuffer ? cairo_image_surface_get_width(m_backBuffer) : 0; }
 
-int Kite2DDevice::System_GetHeight() const {
-    return m_backBuffer ? cairo_image_surface_get_height(m_backBuffer) : 0;
-}
+int Kite2DDevice::System_GetHeight() const { return m_backBuffer ? cairo_image_surface_get_height(m_backBuffer) : 0; }
 
 void Kite2DDevice::System_SetPresenter(Presenter presenter) {
     m_presenter = std::move(presenter);
@@ -211,10 +206,10 @@ bool Kite2DDevice::FrameChanged() {
     // A frame an opaque window covered is a new picture (a video frame): it is presented unread and
     // not kept, and the place stays unknown until a frame holding it all is kept again.
     if (m_covered) {
-        m_unkept = m_unkept.IsEmpty() ? frame
-                                      : Kite2DRect(std::min(m_unkept.left, frame.left), std::min(m_unkept.top, frame.top),
-                                                   std::max(m_unkept.right, frame.right),
-                                                   std::max(m_unkept.bottom, frame.bottom));
+        m_unkept = m_unkept.IsEmpty()
+                       ? frame
+                       : Kite2DRect(std::min(m_unkept.left, frame.left), std::min(m_unkept.top, frame.top),
+                                    std::max(m_unkept.right, frame.right), std::max(m_unkept.bottom, frame.bottom));
         return true;
     }
     const bool unknown = !m_unkept.Intersect(frame).IsEmpty();
@@ -387,13 +382,9 @@ void Kite2DDevice::Texture_Unlock(HTEXTURE texture) {
 
 void Kite2DDevice::Texture_Release(HTEXTURE texture) { m_owned.erase(texture); }
 
-int Kite2DDevice::Texture_Width(HTEXTURE texture) const {
-    return Shared(texture) ? texture->Width() : 0;
-}
+int Kite2DDevice::Texture_Width(HTEXTURE texture) const { return Shared(texture) ? texture->Width() : 0; }
 
-int Kite2DDevice::Texture_Height(HTEXTURE texture) const {
-    return Shared(texture) ? texture->Height() : 0;
-}
+int Kite2DDevice::Texture_Height(HTEXTURE texture) const { return Shared(texture) ? texture->Height() : 0; }
 
 int Kite2DDevice::Random_Int(int min, int max) {
     if (min > max) std::swap(min, max);
@@ -413,8 +404,7 @@ void Kite2DDevice::Render_Fill(int left, int top, int right, int bottom, K2DCOLO
     SetSource(m_cr, color);
     cairo_rectangle(m_cr, left, top, right - left, bottom - top);
     cairo_fill(m_cr);
-    if (m_listener)
-        m_listener->OnFill(m_clip.Intersect(FrameExtents()), Kite2DRect(left, top, right, bottom), color);
+    if (m_listener) m_listener->OnFill(m_clip.Intersect(FrameExtents()), Kite2DRect(left, top, right, bottom), color);
 }
 
 void Kite2DDevice::Render_Fill(const Kite2DRect& rect, K2DCOLOR color) {

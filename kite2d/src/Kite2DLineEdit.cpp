@@ -54,9 +54,7 @@ bool Kite2DLineEdit::Accepts(wchar_t ch) const {
     return !m_numberOnly || (ch >= L'0' && ch <= L'9');
 }
 
-std::wstring Kite2DLineEdit::Shown() const {
-    return m_password ? std::wstring(m_text.size(), m_password) : m_text;
-}
+std::wstring Kite2DLineEdit::Shown() const { return m_password ? std::wstring(m_text.size(), m_password) : m_text; }
 
 Kite2DRect Kite2DLineEdit::TextArea() const {
     const Kite2DRect& r = GetWindowRect();
@@ -74,8 +72,10 @@ int Kite2DLineEdit::IndexAt(int x) {
     int lo = 0, hi = static_cast<int>(m_text.size());
     while (lo < hi) {
         int mid = (lo + hi + 1) / 2;
-        if (XOf(mid) <= x) lo = mid;
-        else hi = mid - 1;
+        if (XOf(mid) <= x)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     if (lo < static_cast<int>(m_text.size()) && x - XOf(lo) > XOf(lo + 1) - x) ++lo;
     return lo;
@@ -116,9 +116,7 @@ int Kite2DLineEdit::OnChar(wchar_t ch) {
     int start, end;
     GetSel(&start, &end);
     switch (ch) {
-    case kSelectAll:
-        SetSel(0, static_cast<int>(m_text.size()));
-        return 1;
+    case kSelectAll: SetSel(0, static_cast<int>(m_text.size())); return 1;
     case kCopy:
         if (end > start && !m_password) GetKite2DEV()->Clipboard_Set(m_text.substr(start, end - start));
         return 1;
@@ -178,8 +176,10 @@ int Kite2DLineEdit::OnLButtonDown(Kite2DPoint p) {
 
 int Kite2DLineEdit::OnMouseMove(Kite2DPoint p) {
     Kite2DWindows::OnMouseMove(p);
-    if (m_selecting && IsPressed()) InvalidateIf(kite2d::Assign(m_caret, IndexAt(p.x - TextArea().left + m_scroll)));
-    else m_selecting = false;
+    if (m_selecting && IsPressed())
+        InvalidateIf(kite2d::Assign(m_caret, IndexAt(p.x - TextArea().left + m_scroll)));
+    else
+        m_selecting = false;
     return 1;
 }
 

@@ -112,7 +112,8 @@ void Kite2DListBox::PlaceView() {
         const long long viewBottom = viewTop + GetWindowRect().Height();
         auto first = std::partition_point(m_slots.begin(), m_slots.end(),
                                           [&](const Slot& s) { return s.top + s.extent <= viewTop; });
-        for (size_t i = static_cast<size_t>(first - m_slots.begin()); i < m_slots.size() && m_slots[i].top < viewBottom; ++i) {
+        for (size_t i = static_cast<size_t>(first - m_slots.begin()); i < m_slots.size() && m_slots[i].top < viewBottom;
+             ++i) {
             if (m_slots[i].extent == 0) continue;
             placed.push_back(m_slots[i].row);
             PlaceAt(i);

@@ -20,7 +20,9 @@ void Kite2DListCtrl::SetItemSize(int width, int height) {
     m_cellH = std::max(1, height);
 }
 
-void Kite2DListCtrl::SetEdge(int left, int top, int right, int bottom) { m_edge = Kite2DRect(left, top, right, bottom); }
+void Kite2DListCtrl::SetEdge(int left, int top, int right, int bottom) {
+    m_edge = Kite2DRect(left, top, right, bottom);
+}
 
 int Kite2DListCtrl::LayoutRows(int) {
     const Kite2DRect& r = GetWindowRect();

@@ -1,6 +1,5 @@
 #include "kite2d/Kite2DListItem.h"
 
-
 Kite2DListItem::~Kite2DListItem() = default;
 
 int Kite2DListItem::OnPaint() {

@@ -42,8 +42,10 @@ int Kite2DProgressCtrl::OnPaint() {
     m_background.Paint(device, r);
     Kite2DRect bar(r.left, r.top, r.left + GetBarWidth(), r.bottom);
     if (!bar.IsEmpty()) {
-        if (m_barPicture.Get(device)) m_barPicture.DrawStretched(device, bar);
-        else device->Render_Fill(bar, m_barColor);
+        if (m_barPicture.Get(device))
+            m_barPicture.DrawStretched(device, bar);
+        else
+            device->Render_Fill(bar, m_barColor);
     }
     m_caption.Paint(device, r);
     return 1;

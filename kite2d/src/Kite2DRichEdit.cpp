@@ -69,7 +69,8 @@ std::wstring Kite2DRichEdit::SelectedText() const {
     int start, end;
     GetSel(&start, &end);
     std::wstring text;
-    for (int i = start; i < end; ++i) text += m_atoms[i].image.empty() ? std::wstring(1, m_atoms[i].ch) : m_atoms[i].image;
+    for (int i = start; i < end; ++i)
+        text += m_atoms[i].image.empty() ? std::wstring(1, m_atoms[i].ch) : m_atoms[i].image;
     return text;
 }
 
@@ -158,9 +159,12 @@ const wchar_t* Kite2DRichEdit::GetContent(int index, int* type) {
     if (m_piecesDirty) {
         m_pieces.clear();
         for (const Atom& a : Displayed()) {
-            if (!a.image.empty()) m_pieces.emplace_back(1, a.image);
-            else if (!m_pieces.empty() && m_pieces.back().first == 0) m_pieces.back().second += a.ch;
-            else m_pieces.emplace_back(0, std::wstring(1, a.ch));
+            if (!a.image.empty())
+                m_pieces.emplace_back(1, a.image);
+            else if (!m_pieces.empty() && m_pieces.back().first == 0)
+                m_pieces.back().second += a.ch;
+            else
+                m_pieces.emplace_back(0, std::wstring(1, a.ch));
         }
         m_piecesDirty = false;
     }
@@ -178,9 +182,7 @@ Kite2DSprite* Kite2DRichEdit::Picture(const std::wstring& name) {
     return picture->Get(GetKite2DEV());
 }
 
-int Kite2DRichEdit::TextLineHeight() {
-    return GetKite2DEV() ? GetKite2DEV()->Render_LineHeight(m_height) : m_height;
-}
+int Kite2DRichEdit::TextLineHeight() { return GetKite2DEV() ? GetKite2DEV()->Render_LineHeight(m_height) : m_height; }
 
 int Kite2DRichEdit::AtomWidth(const Atom& a, int* height) {
     if (!a.image.empty()) {
@@ -372,9 +374,7 @@ int Kite2DRichEdit::OnKeyDown(unsigned int key) {
 int Kite2DRichEdit::OnChar(wchar_t ch) {
     Kite2DWindows::OnChar(ch);
     switch (ch) {
-    case kSelectAll:
-        SetSel(0, static_cast<int>(m_atoms.size()));
-        return 1;
+    case kSelectAll: SetSel(0, static_cast<int>(m_atoms.size())); return 1;
     case kCopy:
         if (m_caret != m_anchor) GetKite2DEV()->Clipboard_Set(SelectedText());
         return 1;

@@ -40,7 +40,8 @@ Kite2DScrollBar::Layout Kite2DScrollBar::GetLayout() const {
     long long thumb = m_range > 0 ? static_cast<long long>(track) * m_page / (m_range + m_page) : track;
     int thumbLen = static_cast<int>(std::clamp<long long>(thumb, std::min(track, arrow > 0 ? arrow : 8), track));
     int travel = track - thumbLen;
-    l.thumbStart = l.trackStart + (m_range > 0 ? static_cast<int>(static_cast<long long>(travel) * m_pos / m_range) : 0);
+    l.thumbStart =
+        l.trackStart + (m_range > 0 ? static_cast<int>(static_cast<long long>(travel) * m_pos / m_range) : 0);
     l.thumbEnd = l.thumbStart + thumbLen;
     return l;
 }
@@ -50,20 +51,24 @@ Kite2DRect Kite2DScrollBar::PartRect(int from, int to) const {
     return m_horizontal ? Kite2DRect(from, r.top, to, r.bottom) : Kite2DRect(r.left, from, r.right, to);
 }
 
-void Kite2DScrollBar::PaintPart(Kite2DPicture& normal, Kite2DPicture& hover, Kite2DPicture& down, int from,
-                                int to, bool hot, bool pressed, K2DCOLOR fallback) {
+void Kite2DScrollBar::PaintPart(Kite2DPicture& normal, Kite2DPicture& hover, Kite2DPicture& down, int from, int to,
+                                bool hot, bool pressed, K2DCOLOR fallback) {
     Kite2DDevice* device = GetKite2DEV();
     Kite2DRect rect = PartRect(from, to);
     Kite2DPicture& picture = pressed ? down : hot ? hover : normal;
-    if (picture.Get(device)) picture.DrawStretched(device, rect);
-    else device->Render_Fill(rect, fallback);
+    if (picture.Get(device))
+        picture.DrawStretched(device, rect);
+    else
+        device->Render_Fill(rect, fallback);
 }
 
 int Kite2DScrollBar::OnPaint() {
     Kite2DDevice* device = GetKite2DEV();
     Layout l = GetLayout();
-    if (m_track.Get(device)) m_track.DrawStretched(device, GetWindowRect());
-    else device->Render_Fill(GetWindowRect(), 0x40000000);
+    if (m_track.Get(device))
+        m_track.DrawStretched(device, GetWindowRect());
+    else
+        device->Render_Fill(GetWindowRect(), 0x40000000);
     bool hover = IsHover();
     int at = Along(m_pointer);
     PaintPart(m_upNormal, m_upHover, m_upDown, l.start, l.trackStart, hover && at < l.trackStart,
@@ -80,8 +85,10 @@ void Kite2DScrollBar::UserMove(int pos) {
     int old = m_pos;
     SetPos(pos);
     if (m_pos == old || !GetParent()) return;
-    if (m_horizontal) GetParent()->OnHScroll(GetIDItem(), m_pos);
-    else GetParent()->OnVScroll(GetIDItem(), m_pos);
+    if (m_horizontal)
+        GetParent()->OnHScroll(GetIDItem(), m_pos);
+    else
+        GetParent()->OnVScroll(GetIDItem(), m_pos);
 }
 
 int Kite2DScrollBar::OnMouseWheel(int delta, Kite2DPoint) {
@@ -93,10 +100,14 @@ int Kite2DScrollBar::OnLButtonDown(Kite2DPoint p) {
     m_pointer = p;
     Layout l = GetLayout();
     int at = Along(p);
-    if (at < l.trackStart) UserMove(m_pos - m_step);
-    else if (at >= l.trackEnd) UserMove(m_pos + m_step);
-    else if (at < l.thumbStart) UserMove(m_pos - m_page);
-    else if (at >= l.thumbEnd) UserMove(m_pos + m_page);
+    if (at < l.trackStart)
+        UserMove(m_pos - m_step);
+    else if (at >= l.trackEnd)
+        UserMove(m_pos + m_step);
+    else if (at < l.thumbStart)
+        UserMove(m_pos - m_page);
+    else if (at >= l.thumbEnd)
+        UserMove(m_pos + m_page);
     else {
         m_dragging = true;
         m_dragStart = at;

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-Kite2DSprite::Kite2DSprite(Kite2DDevice* device, std::shared_ptr<Kite2DTexture> texture, float x, float y,
-                           float w, float h)
+Kite2DSprite::Kite2DSprite(Kite2DDevice* device, std::shared_ptr<Kite2DTexture> texture, float x, float y, float w,
+                           float h)
     : m_device(device), m_texture(std::move(texture)), m_x(x), m_y(y), m_width(w), m_height(h) {
     if (x == 0 && y == 0 && w * m_texture->frames == m_texture->Width()) {
         m_frames = m_texture->frames;
@@ -20,8 +20,8 @@ Kite2DSprite::~Kite2DSprite() {
     if (m_tinted) cairo_surface_destroy(m_tinted);
 }
 
-Kite2DSprite* Kite2DSprite::GetInstance2(Kite2DDevice* device, Kite2DTexture* texture, float x, float y,
-                                         float w, float h) {
+Kite2DSprite* Kite2DSprite::GetInstance2(Kite2DDevice* device, Kite2DTexture* texture, float x, float y, float w,
+                                         float h) {
     if (!device) return nullptr;
     std::shared_ptr<Kite2DTexture> shared = device->Shared(texture);
     if (!shared) return nullptr;

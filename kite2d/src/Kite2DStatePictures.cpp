@@ -11,8 +11,7 @@ void Kite2DStatePictures::Set(const wchar_t* normal, const wchar_t* hover, const
     if (changed) m_owner->Invalidate();
 }
 
-void Kite2DStatePictures::Paint(Kite2DDevice* device, const Kite2DRect& rect, bool enabled, bool hover,
-                                bool pressed) {
+void Kite2DStatePictures::Paint(Kite2DDevice* device, const Kite2DRect& rect, bool enabled, bool hover, bool pressed) {
     Kite2DPicture& state = !enabled || (pressed && hover) ? m_pressed : hover ? m_hover : m_normal;
     // A state given no picture shows the normal one.
     (state.Empty() ? m_normal : state).DrawStretched(device, rect);

@@ -26,8 +26,7 @@ Kite2DTextRenderer::~Kite2DTextRenderer() {
     g_object_unref(m_context);
 }
 
-void Kite2DTextRenderer::Prepare(const std::string& utf8, int size, int flags, int wrapWidth,
-                                 unsigned format) {
+void Kite2DTextRenderer::Prepare(const std::string& utf8, int size, int flags, int wrapWidth, unsigned format) {
     if (size != m_size || flags != m_flags) {
         m_size = size;
         m_flags = flags;
@@ -40,7 +39,7 @@ void Kite2DTextRenderer::Prepare(const std::string& utf8, int size, int flags, i
     pango_layout_set_ellipsize(m_layout, ellipsis ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
     pango_layout_set_width(m_layout, wrapWidth > 0 ? wrapWidth * PANGO_SCALE : -1);
     pango_layout_set_wrap(m_layout, PANGO_WRAP_WORD_CHAR);
-    PangoAlignment align = (format & K2D_DT_CENTER) ? PANGO_ALIGN_CENTER
+    PangoAlignment align = (format & K2D_DT_CENTER)  ? PANGO_ALIGN_CENTER
                            : (format & K2D_DT_RIGHT) ? PANGO_ALIGN_RIGHT
                                                      : PANGO_ALIGN_LEFT;
     pango_layout_set_alignment(m_layout, align);
@@ -56,8 +55,8 @@ Kite2DPoint Kite2DTextRenderer::Measure(const std::string& utf8, int size, int f
 
 int Kite2DTextRenderer::LineHeight(int size, int flags) { return Measure("Ag", size, flags, -1).y; }
 
-int Kite2DTextRenderer::Draw(cairo_t* cr, const std::string& utf8, const Kite2DRect& rect,
-                             unsigned format, K2DCOLOR color, int size, int flags, Kite2DDrawnText* drawn) {
+int Kite2DTextRenderer::Draw(cairo_t* cr, const std::string& utf8, const Kite2DRect& rect, unsigned format,
+                             K2DCOLOR color, int size, int flags, Kite2DDrawnText* drawn) {
     // Without wrapping, alignment still needs the box width: pango aligns within the layout width,
     // so the text is placed by hand from its measured width.
     bool wrap = (format & K2D_DT_WORDBREAK) && !(format & K2D_DT_SINGLELINE);
@@ -68,15 +67,19 @@ int Kite2DTextRenderer::Draw(cairo_t* cr, const std::string& utf8, const Kite2DR
     pango_layout_get_pixel_size(m_layout, &w, &h);
     double x = rect.left;
     if (!wrap && !ellipsis) {
-        if (format & K2D_DT_CENTER) x += (boxWidth - w) / 2;
-        else if (format & K2D_DT_RIGHT) x += boxWidth - w;
+        if (format & K2D_DT_CENTER)
+            x += (boxWidth - w) / 2;
+        else if (format & K2D_DT_RIGHT)
+            x += boxWidth - w;
     }
     double y = rect.top;
-    if (format & K2D_DT_VCENTER) y += (rect.Height() - h) / 2;
-    else if (format & K2D_DT_BOTTOM) y += rect.Height() - h;
+    if (format & K2D_DT_VCENTER)
+        y += (rect.Height() - h) / 2;
+    else if (format & K2D_DT_BOTTOM)
+        y += rect.Height() - h;
     cairo_save(cr);
-    cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
-                          (color & 0xFF) / 255.0, ((color >> 24) & 0xFF) / 255.0);
+    cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
+                          ((color >> 24) & 0xFF) / 255.0);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, m_layout);
     cairo_restore(cr);

@@ -23,8 +23,8 @@ public:
     Kite2DPoint Measure(const std::string& utf8, int size, int flags, int wrapWidth);
     // Draws with K2D_DT_* format bits; returns the text height. With drawn, also tells how the text
     // was laid out and where it was shown.
-    int Draw(cairo_t* cr, const std::string& utf8, const Kite2DRect& rect, unsigned format,
-             K2DCOLOR color, int size, int flags, Kite2DDrawnText* drawn = nullptr);
+    int Draw(cairo_t* cr, const std::string& utf8, const Kite2DRect& rect, unsigned format, K2DCOLOR color, int size,
+             int flags, Kite2DDrawnText* drawn = nullptr);
     // Height of one line of text at that size.
     int LineHeight(int size, int flags);
 

@@ -87,12 +87,8 @@ int Kite2DWindows::OnRButtonUp(Kite2DPoint) { return 0; }
 int Kite2DWindows::OnRButtonClk(unsigned int id, intptr_t param) {
     return m_parent ? m_parent->OnRButtonClk(id, param) : 0;
 }
-int Kite2DWindows::OnVScroll(unsigned int id, int position) {
-    return m_parent ? m_parent->OnVScroll(id, position) : 0;
-}
-int Kite2DWindows::OnHScroll(unsigned int id, int position) {
-    return m_parent ? m_parent->OnHScroll(id, position) : 0;
-}
+int Kite2DWindows::OnVScroll(unsigned int id, int position) { return m_parent ? m_parent->OnVScroll(id, position) : 0; }
+int Kite2DWindows::OnHScroll(unsigned int id, int position) { return m_parent ? m_parent->OnHScroll(id, position) : 0; }
 int Kite2DWindows::OnKeyDown(unsigned int) { return 0; }
 int Kite2DWindows::OnKeyUp(unsigned int) { return 0; }
 int Kite2DWindows::OnChar(wchar_t) { return 0; }
@@ -110,7 +106,8 @@ int Kite2DWindows::Create(Kite2DWindows* parent, Kite2DDevice* device) {
     if (parent) {
         parent->m_children.push_back(this);
         TreeShapeChanged();
-    } else if (!m_input) m_input = new InputState;
+    } else if (!m_input)
+        m_input = new InputState;
     m_created = true;
     Invalidate();
     OnCreate();
@@ -173,8 +170,8 @@ Kite2DWindows::InputState& Kite2DWindows::Input() {
 void Kite2DWindows::Sort(const std::function<bool(Kite2DWindows*, Kite2DWindows*)>& less) {
     if (!less) return;
     const std::vector<Kite2DWindows*> before = m_children;
-    auto parts = std::stable_partition(m_children.begin(), m_children.end(),
-                                       [](Kite2DWindows* w) { return !w->m_part; });
+    auto parts =
+        std::stable_partition(m_children.begin(), m_children.end(), [](Kite2DWindows* w) { return !w->m_part; });
     std::stable_sort(m_children.begin(), parts, less);
     if (m_children == before) return;
     TreeShapeChanged();
@@ -265,8 +262,10 @@ void Kite2DWindows::EnableWindow(int enable) {
 }
 
 void Kite2DWindows::ActiveWindow(int active) {
-    if (active) ChangeActive(this);
-    else if (IsActiveWindow()) ChangeActive(nullptr);
+    if (active)
+        ChangeActive(this);
+    else if (IsActiveWindow())
+        ChangeActive(nullptr);
 }
 
 void Kite2DWindows::SetWndActive(Kite2DWindows* window) { ChangeActive(window); }
@@ -381,7 +380,8 @@ void Kite2DWindows::PaintTree() {
         Kite2DRect after;
         m_device->Render_GetClipping(&after);
         // A window that leaves its clipping changed must not cut its siblings.
-        if (after.left != clip.left || after.top != clip.top || after.right != clip.right || after.bottom != clip.bottom)
+        if (after.left != clip.left || after.top != clip.top || after.right != clip.right ||
+            after.bottom != clip.bottom)
             m_device->Render_SetClipping(&clip);
     }
     PaintChildren();
@@ -486,8 +486,10 @@ int Kite2DWindows::Delivery_Timer(unsigned int id) {
     Kite2DWindows* root = GetAncestor();
     Kite2DRenderLock lock(root);
     if (!m_created) return 0;
-    if (root == this) TimerRoot(id);
-    else TimerTree(id);
+    if (root == this)
+        TimerRoot(id);
+    else
+        TimerTree(id);
     return 1;
 }
 
@@ -572,8 +574,7 @@ int Kite2DWindows::Delivery_RButtonUp(Kite2DPoint p) {
     InputState& in = Input();
     Kite2DWindows* pressed = in.pressedR;
     in.pressedR = nullptr;
-    if (pressed == hit && HitTest(p) == hit && hit->m_parent)
-        hit->m_parent->OnRButtonClk(hit->m_id, ParamFromPoint(p));
+    if (pressed == hit && HitTest(p) == hit && hit->m_parent) hit->m_parent->OnRButtonClk(hit->m_id, ParamFromPoint(p));
     return rc;
 }
 

@@ -144,7 +144,9 @@ public:
     int Render_LineHeight(int size);
     void Render_GetClipping(Kite2DRect* rect) const { *rect = m_clip; }
     template <class R>
-    void Render_GetClipping(R* rect) const { m_clip.CopyTo(rect); }
+    void Render_GetClipping(R* rect) const {
+        m_clip.CopyTo(rect);
+    }
     // nullptr: the whole back buffer.
     void Render_SetClipping(const Kite2DRect* rect);
     template <class R>
@@ -200,11 +202,11 @@ private:
     Kite2DWindows* m_cover = nullptr;
     Presenter m_presenter;
     std::vector<unsigned char> m_presented;  // the last presented frame; empty: present the next one
-    bool m_covered = false;                   // the current frame, by an opaque window
-    Kite2DRect m_unkept;                      // presented but not in m_presented
+    bool m_covered = false;                  // the current frame, by an opaque window
+    Kite2DRect m_unkept;                     // presented but not in m_presented
     std::vector<std::unique_ptr<kite2d::Kite2DPack>> m_packs;
     std::map<std::string, std::shared_ptr<Kite2DTexture>> m_pictures;  // by NameKey
-    std::map<std::string, std::string> m_failed;                        // NameKey -> stamp of what failed
+    std::map<std::string, std::string> m_failed;                       // NameKey -> stamp of what failed
     std::map<HTEXTURE, std::shared_ptr<Kite2DTexture>> m_owned;        // handed-out textures
     std::unique_ptr<kite2d::Kite2DTextRenderer> m_text;
     std::unordered_map<uint64_t, int> m_charWidths;  // (size << 32 | character) -> width

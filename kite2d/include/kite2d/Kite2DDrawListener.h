@@ -28,18 +28,18 @@ struct Kite2DDrawnPicture {
 struct Kite2DDrawnText {
     std::string utf8;
     std::string family;
-    int size = 12;             // pixels
+    int size = 12;  // pixels
     bool bold = false;
     cairo_antialias_t antialias = CAIRO_ANTIALIAS_DEFAULT;
     cairo_hint_metrics_t hintMetrics = CAIRO_HINT_METRICS_DEFAULT;
-    int layoutWidth = -1;      // pixels; -1: unbounded
+    int layoutWidth = -1;  // pixels; -1: unbounded
     bool singleParagraph = false;
     bool ellipsizeEnd = false;
-    int alignment = 0;         // 0 left, 1 centre, 2 right (within layoutWidth)
+    int alignment = 0;  // 0 left, 1 centre, 2 right (within layoutWidth)
     double x = 0, y = 0;
     K2DCOLOR color = 0;
-    Kite2DRect box;            // the rectangle the text was given
-    int width = 0, height = 0; // the laid-out text, in pixels
+    Kite2DRect box;             // the rectangle the text was given
+    int width = 0, height = 0;  // the laid-out text, in pixels
 };
 
 class Kite2DDrawListener {

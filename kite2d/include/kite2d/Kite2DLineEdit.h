@@ -27,7 +27,9 @@ public:
     // The text read as a decimal number, 0 when it is none; kept inside the int range.
     int GetTextAsInt() const;
     void SetTextColor(K2DCOLOR color) { InvalidateIf(kite2d::Assign(m_color, color)); }
-    void SetTextHeight(int pixels) { InvalidateIf(kite2d::Assign(m_height, pixels > 0 && pixels <= 512 ? pixels : m_height)); }
+    void SetTextHeight(int pixels) {
+        InvalidateIf(kite2d::Assign(m_height, pixels > 0 && pixels <= 512 ? pixels : m_height));
+    }
     void SetDefaultText(const wchar_t* text, K2DCOLOR color);
     void SetMargin(int left, int top, int right, int bottom) {
         InvalidateIf(kite2d::Assign(m_margin, Kite2DRect(left, top, right, bottom)));

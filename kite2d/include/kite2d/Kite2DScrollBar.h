@@ -37,8 +37,8 @@ public:
 private:
     int Along(Kite2DPoint p) const { return m_horizontal ? p.x : p.y; }
     void UserMove(int pos);
-    void PaintPart(Kite2DPicture& normal, Kite2DPicture& hover, Kite2DPicture& down, int from, int to,
-                   bool hot, bool pressed, K2DCOLOR fallback);
+    void PaintPart(Kite2DPicture& normal, Kite2DPicture& hover, Kite2DPicture& down, int from, int to, bool hot,
+                   bool pressed, K2DCOLOR fallback);
     Kite2DRect PartRect(int from, int to) const;
 
     bool m_horizontal = false;

@@ -28,7 +28,9 @@ public:
     // Stretched over {left, top, width, height}: right holds the width and bottom the height.
     void DrawStretch(const Kite2DRect& leftTopWidthHeight);
     template <class R>
-    void DrawStretch(const R& r) { DrawStretch(Kite2DRect(r)); }
+    void DrawStretch(const R& r) {
+        DrawStretch(Kite2DRect(r));
+    }
     // Stretched between two corners.
     void DrawStretch1(float x1, float y1, float x2, float y2);
     // Stretched to width x height at x, y.
@@ -36,7 +38,9 @@ public:
     // Repeated over the rectangle (left, top, right, bottom), starting at its top-left corner.
     void DrawTiled(const Kite2DRect& rect);
     template <class R>
-    void DrawTiled(const R& r) { DrawTiled(Kite2DRect(r)); }
+    void DrawTiled(const R& r) {
+        DrawTiled(Kite2DRect(r));
+    }
 
     // align: 0..8 (see K2D_ALIGN_*); dx, dy move the spot further, in sprite pixels.
     void SetAlignment(int align, float dx = 0, float dy = 0);
@@ -65,8 +69,7 @@ public:
 
 private:
     friend class Kite2DDevice;
-    Kite2DSprite(Kite2DDevice* device, std::shared_ptr<Kite2DTexture> texture, float x, float y, float w,
-                 float h);
+    Kite2DSprite(Kite2DDevice* device, std::shared_ptr<Kite2DTexture> texture, float x, float y, float w, float h);
     cairo_surface_t* Source();
     // The current frame's pixels (a new reference the caller destroys).
     cairo_surface_t* FrameSurface();
@@ -77,8 +80,7 @@ private:
     void FillPath(cairo_t* cr) const;
     // Tells the device's listener, if any, what FillPath drew: the source lay at (x, y) and the
     // rectangle (x, y, width, height) was filled.
-    void Heard(cairo_surface_t* surface, cairo_extend_t extend, double x, double y, double width,
-               double height) const;
+    void Heard(cairo_surface_t* surface, cairo_extend_t extend, double x, double y, double width, double height) const;
 
     Kite2DDevice* m_device;
     std::shared_ptr<Kite2DTexture> m_texture;

@@ -53,8 +53,8 @@ struct Kite2DRect {
 };
 
 inline Kite2DRect Kite2DRect::Intersect(const Kite2DRect& o) const {
-    Kite2DRect r(left > o.left ? left : o.left, top > o.top ? top : o.top,
-                 right < o.right ? right : o.right, bottom < o.bottom ? bottom : o.bottom);
+    Kite2DRect r(left > o.left ? left : o.left, top > o.top ? top : o.top, right < o.right ? right : o.right,
+                 bottom < o.bottom ? bottom : o.bottom);
     if (r.right < r.left) r.right = r.left;
     if (r.bottom < r.top) r.bottom = r.top;
     return r;

@@ -107,11 +107,15 @@ public:
     void MoveWindow(int x, int y, int width, int height);
     void MoveWindow(const Kite2DRect& rect);
     template <class R>
-    void MoveWindow(const R& r) { MoveWindow(Kite2DRect(r)); }
+    void MoveWindow(const R& r) {
+        MoveWindow(Kite2DRect(r));
+    }
     void SetWindowPos(int left, int top, int right, int bottom);
     const Kite2DRect& GetWindowRect() const { return m_rect; }
     template <class R>
-    void GetWindowRect(R* out) const { m_rect.CopyTo(out); }
+    void GetWindowRect(R* out) const {
+        m_rect.CopyTo(out);
+    }
     void ShowWindow(int show);
     bool IsShowWindow() const { return m_shown; }
     // Shown and every parent shown.
