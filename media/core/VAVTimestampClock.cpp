@@ -1,7 +1,6 @@
 #include "VAVTimestampClock.h"
 
-int64_t VAVTimestampClock::advance(int64_t& own, int32_t step, int64_t other)
-{
+int64_t VAVTimestampClock::advance(int64_t& own, int32_t step, int64_t other) {
     if (own == 0) {
         own += step;
         return 0;
@@ -14,44 +13,37 @@ int64_t VAVTimestampClock::advance(int64_t& own, int32_t step, int64_t other)
     return own;
 }
 
-int64_t VAVTimestampClock::nextVideoTimestamp()
-{
+int64_t VAVTimestampClock::nextVideoTimestamp() {
     VLocker guard(m_lock);
     return advance(m_videoTimestamp, m_videoStep, m_audioTimestamp);
 }
 
-int64_t VAVTimestampClock::nextAudioTimestamp()
-{
+int64_t VAVTimestampClock::nextAudioTimestamp() {
     VLocker guard(m_lock);
     return advance(m_audioTimestamp, m_audioStep, m_videoTimestamp);
 }
 
-void VAVTimestampClock::setVideoStep(int32_t ms)
-{
+void VAVTimestampClock::setVideoStep(int32_t ms) {
     VLocker guard(m_lock);
     m_videoStep = ms;
 }
 
-void VAVTimestampClock::setAudioStep(int32_t ms)
-{
+void VAVTimestampClock::setAudioStep(int32_t ms) {
     VLocker guard(m_lock);
     m_audioStep = ms;
 }
 
-int64_t VAVTimestampClock::videoTimestamp()
-{
+int64_t VAVTimestampClock::videoTimestamp() {
     VLocker guard(m_lock);
     return m_videoTimestamp;
 }
 
-int64_t VAVTimestampClock::audioTimestamp()
-{
+int64_t VAVTimestampClock::audioTimestamp() {
     VLocker guard(m_lock);
     return m_audioTimestamp;
 }
 
-void VAVTimestampClock::reset()
-{
+void VAVTimestampClock::reset() {
     VLocker guard(m_lock);
     m_videoTimestamp = 0;
     m_audioTimestamp = 0;

@@ -12,38 +12,30 @@ constexpr unsigned kBufferFrames = 2048;
 
 VAudioCapture::VAudioCapture() = default;
 
-VAudioCapture::~VAudioCapture()
-{
+VAudioCapture::~VAudioCapture() {
     stopCapture();
-    if (m_audioEncoder)
-        m_audioEncoder->fini();
+    if (m_audioEncoder) m_audioEncoder->fini();
 }
 
-unsigned VAudioCapture::deviceForIndex(RtAudio& audio, int micIndex)
-{
-    if (micIndex == -1)
-        return audio.getDefaultInputDevice();
+unsigned VAudioCapture::deviceForIndex(RtAudio& audio, int micIndex) {
+    if (micIndex == -1) return audio.getDefaultInputDevice();
     int counted = 0;
     unsigned count = audio.getDeviceCount();
     for (unsigned i = 0; i < count; ++i) {
-        if (audio.getDeviceInfo(i).inputChannels == 0)
-            continue;
-        if (counted++ == micIndex)
-            return i;
+        if (audio.getDeviceInfo(i).inputChannels == 0) continue;
+        if (counted++ == micIndex) return i;
     }
     return unsigned(micIndex);
 }
 
-int VAudioCapture::startCapture(int bitRate, int sampleRate, int channels, int micIndex)
-{
+int VAudioCapture::startCapture(int bitRate, int sampleRate, int channels, int micIndex) {
     for (const auto& [number, name] : BuildMicrophoneList())
         VLOG_TRACE("VAudioCapture::startCapture", "---> %d %s", number, name.data());
     m_bitRate = bitRate;
     m_sampleRate = sampleRate;
     m_channels = channels;
     auto encoder = std::make_unique<VAudioEncoder_AAC>();
-    if (!encoder->init(sampleRate, channels, bitRate))
-        return -1;
+    if (!encoder->init(sampleRate, channels, bitRate)) return -1;
     VAVQueue::instance()->setAudioSequenceHeader(encoder->sequenceHeader());
     m_audioEncoder = std::move(encoder);
     try {
@@ -66,28 +58,23 @@ int VAudioCapture::startCapture(int bitRate, int sampleRate, int channels, int m
     return start() ? 0 : -1;
 }
 
-void VAudioCapture::stopCapture()
-{
+void VAudioCapture::stopCapture() {
     std::unique_ptr<RtAudio> audio;
     {
         VLocker guard(m_streamLock);
         audio = std::move(m_rtAudio);
     }
-    if (!audio)
-        return;
+    if (!audio) return;
     try {
-        if (audio->isStreamOpen())
-            audio->closeStream();
+        if (audio->isStreamOpen()) audio->closeStream();
     } catch (const RtAudioError& error) {
         error.printMessage();
     }
 }
 
-int VAudioCapture::onSound(void*, void* input, unsigned frames, double, unsigned, void* userData)
-{
+int VAudioCapture::onSound(void*, void* input, unsigned frames, double, unsigned, void* userData) {
     auto* self = static_cast<VAudioCapture*>(userData);
-    if (!input)
-        return 0;
+    if (!input) return 0;
     {
         VLocker guard(self->m_lock);
         self->m_pcm.append(static_cast<const char*>(input), size_t(frames) * 2 * size_t(self->m_channels));
@@ -96,8 +83,7 @@ int VAudioCapture::onSound(void*, void* input, unsigned frames, double, unsigned
     return 0;
 }
 
-int VAudioCapture::run()
-{
+int VAudioCapture::run() {
     while (!isStopRequested()) {
         int frameBytes = m_audioEncoder->inputBytes();
         uint64_t seen = wakeCount();
@@ -121,8 +107,7 @@ int VAudioCapture::run()
 }
 
 // Every whole frame buffered so far; the sound callback waits meanwhile.
-bool VAudioCapture::encodeBuffered(int frameBytes)
-{
+bool VAudioCapture::encodeBuffered(int frameBytes) {
     VLocker guard(m_lock);
     size_t used = 0;
     bool ok = true;

@@ -29,8 +29,7 @@ protected:
     int run() override;
 
 private:
-    static int onSound(void* output, void* input, unsigned frames, double streamTime, unsigned status,
-                       void* userData);
+    static int onSound(void* output, void* input, unsigned frames, double streamTime, unsigned status, void* userData);
     bool encodeBuffered(int frameBytes);
 
     std::unique_ptr<RtAudio> m_rtAudio;

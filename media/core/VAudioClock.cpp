@@ -4,21 +4,18 @@
 
 namespace {
 
-int64_t microsecondsOf(VAudioClock::Time time)
-{
+int64_t microsecondsOf(VAudioClock::Time time) {
     return std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch()).count();
 }
 
 }  // namespace
 
-void VAudioClock::setDevice(int32_t latencyMs, int32_t bufferMs)
-{
+void VAudioClock::setDevice(int32_t latencyMs, int32_t bufferMs) {
     m_latencyMs = latencyMs;
     m_playsOn = std::chrono::milliseconds(latencyMs + bufferMs);
 }
 
-void VAudioClock::taken(int32_t pts, Time now)
-{
+void VAudioClock::taken(int32_t pts, Time now) {
     int64_t offset = microsecondsOf(now) - (int64_t(pts) - m_latencyMs) * 1000;
     // Without a device that plays on there is nothing to smooth: the clock is the packet's time.
     if (!m_started || m_playsOn.count() == 0 || offset - m_offset > kGapMicroseconds) {
@@ -32,22 +29,12 @@ void VAudioClock::taken(int32_t pts, Time now)
     m_lastTake = now;
 }
 
-int64_t VAudioClock::heardAt(Time now) const
-{
+int64_t VAudioClock::heardAt(Time now) const {
     return microsecondsOf(std::min(now, m_lastTake + m_playsOn)) - m_offset;
 }
 
-int32_t VAudioClock::at(Time now) const
-{
-    return m_started ? int32_t(heardAt(now) / 1000) : 0;
-}
+int32_t VAudioClock::at(Time now) const { return m_started ? int32_t(heardAt(now) / 1000) : 0; }
 
-bool VAudioClock::standsStill(Time now) const
-{
-    return !m_started || now >= m_lastTake + m_playsOn;
-}
+bool VAudioClock::standsStill(Time now) const { return !m_started || now >= m_lastTake + m_playsOn; }
 
-void VAudioClock::reset()
-{
-    *this = VAudioClock();
-}
+void VAudioClock::reset() { *this = VAudioClock(); }

@@ -41,6 +41,6 @@ private:
     int32_t m_latencyMs = 0;
     std::chrono::milliseconds m_playsOn{0};
     bool m_started = false;
-    int64_t m_offset = 0;     // wall clock less the time heard, microseconds
+    int64_t m_offset = 0;  // wall clock less the time heard, microseconds
     Time m_lastTake{};
 };

@@ -5,13 +5,9 @@
 #include "VLog.h"
 #include "common/LogWriter.h"
 
-VAudioControlThread::~VAudioControlThread()
-{
-    clear();
-}
+VAudioControlThread::~VAudioControlThread() { clear(); }
 
-void VAudioControlThread::addAudioPacket(std::unique_ptr<Packet> packet)
-{
+void VAudioControlThread::addAudioPacket(std::unique_ptr<Packet> packet) {
     VLocker guard(m_lock);
     if (m_queue.size() >= kMaxPackets) {
         m_queue.pop_front();
@@ -22,41 +18,33 @@ void VAudioControlThread::addAudioPacket(std::unique_ptr<Packet> packet)
     m_arrived.notify_all();
 }
 
-bool VAudioControlThread::awaitAudioPacket(std::chrono::milliseconds wait)
-{
+bool VAudioControlThread::awaitAudioPacket(std::chrono::milliseconds wait) {
     std::unique_lock<VLock> guard(m_lock);
     return m_arrived.wait_for(guard, wait, [this] { return !m_queue.empty(); });
 }
 
 // Called under the lock with a packet just added. A stall of the sound device or a burst from
 // the network would otherwise stay in the queue as a delay for good.
-void VAudioControlThread::catchUp()
-{
-    if (queuedSpan() > kMaxBacklogMs)
-        dropOldest();
+void VAudioControlThread::catchUp() {
+    if (queuedSpan() > kMaxBacklogMs) dropOldest();
 }
 
 // Called under the lock as the device takes a packet. A backlog below the bound that never
 // drains (what was left after a stall, since sound arrives as fast as it is played) is a delay
 // all the same: when a whole window of takes never saw the queue short, it goes too.
-void VAudioControlThread::trimSteadyBacklog()
-{
+void VAudioControlThread::trimSteadyBacklog() {
     m_shortestSpan = std::min(m_shortestSpan, queuedSpan());
-    if (++m_takesInWindow < kSteadyWindowTakes)
-        return;
-    if (m_shortestSpan > kSteadyBacklogMs)
-        dropOldest();
+    if (++m_takesInWindow < kSteadyWindowTakes) return;
+    if (m_shortestSpan > kSteadyBacklogMs) dropOldest();
     m_takesInWindow = 0;
     m_shortestSpan = INT32_MAX;
 }
 
-int32_t VAudioControlThread::queuedSpan() const
-{
+int32_t VAudioControlThread::queuedSpan() const {
     return m_queue.empty() ? 0 : m_queue.back()->pts - m_queue.front()->pts;
 }
 
-void VAudioControlThread::dropOldest()
-{
+void VAudioControlThread::dropOldest() {
     int32_t newest = m_queue.back()->pts;
     int dropped = 0;
     while (m_queue.size() > 1 && newest - m_queue.front()->pts > kKeptBacklogMs) {
@@ -66,20 +54,17 @@ void VAudioControlThread::dropOldest()
     VLOG_TRACE("VAudioControlThread::dropOldest", "audio behind the stream, %d packets dropped", dropped);
 }
 
-void VAudioControlThread::setOutputDevice(int32_t latencyMs, int32_t bufferMs)
-{
+void VAudioControlThread::setOutputDevice(int32_t latencyMs, int32_t bufferMs) {
     VLocker guard(m_lock);
     m_clock.setDevice(latencyMs, bufferMs);
 }
 
-MString VAudioControlThread::takeAudioPacket()
-{
+MString VAudioControlThread::takeAudioPacket() {
     std::unique_ptr<Packet> packet;
     bool wakeListener;
     {
         VLocker guard(m_lock);
-        if (m_queue.empty())
-            return MString();
+        if (m_queue.empty()) return MString();
         packet = std::move(m_queue.front());
         m_queue.pop_front();
         VAudioClock::Time now = std::chrono::steady_clock::now();
@@ -90,28 +75,23 @@ MString VAudioControlThread::takeAudioPacket()
         wakeListener = stoodStill || m_clock.at(now) >= m_awaitedClock.load();
         trimSteadyBacklog();
     }
-    if (m_clockListener && wakeListener)
-        m_clockListener->wake();
+    if (m_clockListener && wakeListener) m_clockListener->wake();
     return std::move(packet->data);
 }
 
-int32_t VAudioControlThread::audioClock(bool* standsStill)
-{
+int32_t VAudioControlThread::audioClock(bool* standsStill) {
     VLocker guard(m_lock);
     VAudioClock::Time now = std::chrono::steady_clock::now();
-    if (standsStill)
-        *standsStill = m_clock.standsStill(now);
+    if (standsStill) *standsStill = m_clock.standsStill(now);
     return m_clock.at(now);
 }
 
-size_t VAudioControlThread::queuedPackets()
-{
+size_t VAudioControlThread::queuedPackets() {
     VLocker guard(m_lock);
     return m_queue.size();
 }
 
-void VAudioControlThread::reset()
-{
+void VAudioControlThread::reset() {
     {
         VLocker guard(m_lock);
         m_clock.reset();
@@ -120,8 +100,7 @@ void VAudioControlThread::reset()
     VLOG_TRACE("VAudioControlThread::reset", "VAudioControlThread reset OK");
 }
 
-void VAudioControlThread::clear()
-{
+void VAudioControlThread::clear() {
     VLocker guard(m_lock);
     m_queue.clear();
     m_takesInWindow = 0;

@@ -58,9 +58,9 @@ private:
     std::deque<std::unique_ptr<Packet>> m_queue;
     VLock m_lock;
     std::condition_variable_any m_arrived;  // a packet was queued
-    VAudioClock m_clock;  // under the lock
+    VAudioClock m_clock;                    // under the lock
     std::atomic<int32_t> m_awaitedClock{INT32_MIN};
-    int m_takesInWindow = 0;               // under the lock
-    int32_t m_shortestSpan = INT32_MAX;    // under the lock
+    int m_takesInWindow = 0;             // under the lock
+    int32_t m_shortestSpan = INT32_MAX;  // under the lock
     VThread* m_clockListener = nullptr;
 };

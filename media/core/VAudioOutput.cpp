@@ -20,19 +20,16 @@ namespace {
 // still holds the buffers before it, so it does not run dry meanwhile.
 constexpr long kPacketWaitHalves = 1;
 
-void onSoundError(RtAudioError::Type type, const std::string& message)
-{
+void onSoundError(RtAudioError::Type type, const std::string& message) {
     VLOG_WARN("VAudioOutput::onSoundError", "sound output: %s", message.c_str());
-    if (type != RtAudioError::WARNING && type != RtAudioError::DEBUG_WARNING)
-        VAudioOutput::markDeviceFailed();
+    if (type != RtAudioError::WARNING && type != RtAudioError::DEBUG_WARNING) VAudioOutput::markDeviceFailed();
 }
 
 }  // namespace
 
 VAudioOutput::VAudioOutput(VAudioControlThread* queue) : m_queue(queue) {}
 
-VAudioOutput::~VAudioOutput()
-{
+VAudioOutput::~VAudioOutput() {
     stop();
     m_standIn.reset();
     std::lock_guard<std::mutex> guard(m_streamMutex);
@@ -43,15 +40,13 @@ VAudioOutput::~VAudioOutput()
     }
 }
 
-int VAudioOutput::countOutputDevices()
-{
+int VAudioOutput::countOutputDevices() {
     try {
         RtAudio audio(kSoundApi);
         int count = 0;
         unsigned devices = audio.getDeviceCount();
         for (unsigned i = 0; i < devices; ++i) {
-            if (audio.getDeviceInfo(i).outputChannels > 0)
-                ++count;
+            if (audio.getDeviceInfo(i).outputChannels > 0) ++count;
         }
         return count;
     } catch (const RtAudioError& error) {
@@ -61,15 +56,13 @@ int VAudioOutput::countOutputDevices()
     return 0;
 }
 
-bool VAudioOutput::open(int channels, int sampleRate, int bufferFrames)
-{
+bool VAudioOutput::open(int channels, int sampleRate, int bufferFrames) {
     {
         std::lock_guard<std::mutex> guard(m_streamMutex);
         m_channels = channels;
         m_sampleRate = sampleRate;
         m_bufferFrames = bufferFrames;
-        if (m_stopped)
-            return false;
+        if (m_stopped) return false;
         if (openDevice()) {
             noteDevice(true);
             return true;
@@ -85,23 +78,18 @@ bool VAudioOutput::open(int channels, int sampleRate, int bufferFrames)
 }
 
 // On the stand-in's thread: true when the device took over, or the output was stopped meanwhile.
-bool VAudioOutput::reopenDevice()
-{
+bool VAudioOutput::reopenDevice() {
     std::lock_guard<std::mutex> guard(m_streamMutex);
-    if (m_stopped)
-        return true;
-    if (!openDevice())
-        return false;
+    if (m_stopped) return true;
+    if (!openDevice()) return false;
     noteDevice(true);
     return true;
 }
 
-void VAudioOutput::noteDevice(bool present)
-{
+void VAudioOutput::noteDevice(bool present) {
     static std::atomic<int> s_present{-1};  // not known yet
     const int was = s_present.exchange(present ? 1 : 0);
-    if (was == int(present))
-        return;
+    if (was == int(present)) return;
     if (!present)
         WriteLogLine(L"no audio output device");
     else if (was == 0)
@@ -110,10 +98,8 @@ void VAudioOutput::noteDevice(bool present)
 
 // Each enumeration leaves memory behind in the sound library, so the devices are counted once
 // for each open, and the stand-in asks at growing pauses.
-bool VAudioOutput::openDevice()
-{
-    if (countOutputDevices() == 0)
-        return false;
+bool VAudioOutput::openDevice() {
+    if (countOutputDevices() == 0) return false;
     const int channels = m_channels, sampleRate = m_sampleRate, bufferFrames = m_bufferFrames;
     try {
         m_audio = std::make_unique<RtAudio>(kSoundApi);
@@ -136,19 +122,16 @@ bool VAudioOutput::openDevice()
     return false;
 }
 
-void VAudioOutput::stop()
-{
+void VAudioOutput::stop() {
     {
         // First the stand-in, which may be waiting for the stream lock to open the device.
         std::lock_guard<std::mutex> guard(m_standInMutex);
-        if (m_standIn)
-            m_standIn->stop();
+        if (m_standIn) m_standIn->stop();
     }
     std::lock_guard<std::mutex> guard(m_streamMutex);
     m_stopped = true;
     try {
-        if (m_audio && m_audio->isStreamOpen() && m_audio->isStreamRunning())
-            m_audio->stopStream();
+        if (m_audio && m_audio->isStreamOpen() && m_audio->isStreamRunning()) m_audio->stopStream();
     } catch (const RtAudioError& error) {
         error.printMessage();
     } catch (const std::exception&) {
@@ -157,16 +140,13 @@ void VAudioOutput::stop()
 
 // A packet taken now is heard once what the device already holds has played: the latency the
 // sound library reports, or else the buffers in hand ahead of it.
-int32_t VAudioOutput::latencyMs(unsigned bufferFrames, int sampleRate)
-{
+int32_t VAudioOutput::latencyMs(unsigned bufferFrames, int sampleRate) {
     long frames = m_audio->getStreamLatency();
-    if (frames <= 0)
-        frames = long(kDeviceBuffers - 1) * long(bufferFrames);
+    if (frames <= 0) frames = long(kDeviceBuffers - 1) * long(bufferFrames);
     return int32_t(frames * 1000 / sampleRate);
 }
 
-int VAudioOutput::outputCallback(void* output, void*, unsigned frames, double, unsigned, void* userData)
-{
+int VAudioOutput::outputCallback(void* output, void*, unsigned frames, double, unsigned, void* userData) {
     static_cast<VAudioOutput*>(userData)->fill(static_cast<uint8_t*>(output), frames);
     return 0;
 }
@@ -175,8 +155,7 @@ int VAudioOutput::outputCallback(void* output, void*, unsigned frames, double, u
 // still moves the audio clock. A device that asks before the next packet has come waits for it a
 // while: silence handed over early would sit in the device ahead of that packet, and of every
 // later one, as delay.
-void VAudioOutput::fill(uint8_t* output, unsigned frames)
-{
+void VAudioOutput::fill(uint8_t* output, unsigned frames) {
     m_queue->awaitAudioPacket(std::chrono::milliseconds(long(frames) * 1000 * kPacketWaitHalves / 2 / m_sampleRate));
     MString samples = m_queue->takeAudioPacket();
     size_t bufferBytes = size_t(frames) * 2 * size_t(m_channels);

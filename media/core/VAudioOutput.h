@@ -46,8 +46,8 @@ private:
     bool reopenDevice();
     // Logs the device's going and coming back, once per change for the process.
     static void noteDevice(bool present);
-    static int outputCallback(void* output, void* input, unsigned frames, double streamTime,
-                              unsigned status, void* userData);
+    static int outputCallback(void* output, void* input, unsigned frames, double streamTime, unsigned status,
+                              void* userData);
     void fill(uint8_t* output, unsigned frames);
     int32_t latencyMs(unsigned bufferFrames, int sampleRate);
 
@@ -59,7 +59,7 @@ private:
     int m_channels = 0;
     int m_sampleRate = 0;
     int m_bufferFrames = 0;
-    bool m_stopped = false;  // under m_streamMutex: a stand-in opens no device after a stop
+    bool m_stopped = false;     // under m_streamMutex: a stand-in opens no device after a stop
     std::mutex m_standInMutex;  // guards m_standIn; never taken under m_streamMutex
     std::unique_ptr<VSilentOutput> m_standIn;
 };

@@ -21,8 +21,7 @@ constexpr const char* kStandInPrefix = "lavfi:";
 // The device inputs' library and the sixty-odd libraries it draws in are only needed to publish:
 // loaded on the first camera, they stay out of a player's start. It stays loaded for the process,
 // as FFmpeg keeps the inputs it registers.
-void registerDeviceInputs()
-{
+void registerDeviceInputs() {
     static std::once_flag once;
     std::call_once(once, [] {
         const char* name = "libavdevice.so." AV_STRINGIFY(LIBAVDEVICE_VERSION_MAJOR);
@@ -38,26 +37,18 @@ void registerDeviceInputs()
 
 }  // namespace
 
-VCameraCapture::VCameraCapture()
-{
-    registerDeviceInputs();
-}
+VCameraCapture::VCameraCapture() { registerDeviceInputs(); }
 
-VCameraCapture::~VCameraCapture()
-{
-    fini();
-}
+VCameraCapture::~VCameraCapture() { fini(); }
 
-void VCameraCapture::setDevice(const char* cameraName)
-{
+void VCameraCapture::setDevice(const char* cameraName) {
     size_t length = cameraName ? strnlen(cameraName, kNameLimit + 1) : 0;
     m_nameTooLong = length > kNameLimit;
     m_name = m_nameTooLong ? MString() : MString(cameraName, length);
 }
 
 // The camera list's name leads to its device node; the generated picture names its graph.
-bool VCameraCapture::openInput()
-{
+bool VCameraCapture::openInput() {
     const char* inputName = "v4l2";
     std::string url;
     if (m_name.bytes().rfind(kStandInPrefix, 0) == 0) {
@@ -65,8 +56,7 @@ bool VCameraCapture::openInput()
         url = m_name.bytes().substr(std::strlen(kStandInPrefix));
     } else {
         for (const VCameraInfo& camera : BuildCameraList()) {
-            if (camera.name == m_name && url.empty())
-                url = camera.devicePath.bytes();
+            if (camera.name == m_name && url.empty()) url = camera.devicePath.bytes();
         }
     }
     const AVInputFormat* input = av_find_input_format(inputName);
@@ -81,10 +71,8 @@ bool VCameraCapture::openInput()
     return true;
 }
 
-bool VCameraCapture::init()
-{
-    if (!openInput())
-        return false;
+bool VCameraCapture::init() {
+    if (!openInput()) return false;
     if (avformat_find_stream_info(m_format, nullptr) < 0) {
         VLOG_ERROR("VCameraCapture::init", "VCameraCapturePrivate avformat_find_stream_info error");
         return false;
@@ -118,26 +106,22 @@ bool VCameraCapture::init()
     return true;
 }
 
-const AVFrame* VCameraCapture::readFrame()
-{
+const AVFrame* VCameraCapture::readFrame() {
     AVPacketGuard packet(av_packet_alloc());
     if (!m_format || !packet || av_read_frame(m_format, packet.get()) < 0 || packet->stream_index != m_videoStream)
         return m_rgb;
     AVFrameGuard frame(av_frame_alloc());
-    if (!frame || avcodec_send_packet(m_decoder, packet.get()) < 0)
-        return m_rgb;
+    if (!frame || avcodec_send_packet(m_decoder, packet.get()) < 0) return m_rgb;
     // The camera's size may change under us; the scaler follows it.
     if (avcodec_receive_frame(m_decoder, frame.get()) == 0) {
         m_scaler = sws_getCachedContext(m_scaler, frame->width, frame->height, AVPixelFormat(frame->format), kWidth,
                                         kHeight, AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-        if (m_scaler)
-            sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, m_rgb->data, m_rgb->linesize);
+        if (m_scaler) sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, m_rgb->data, m_rgb->linesize);
     }
     return m_rgb;
 }
 
-void VCameraCapture::fini()
-{
+void VCameraCapture::fini() {
     bool wasOpen = m_format || m_decoder;
     avcodec_free_context(&m_decoder);
     avformat_close_input(&m_format);
@@ -145,6 +129,5 @@ void VCameraCapture::fini()
     sws_freeContext(m_scaler);
     m_scaler = nullptr;
     m_videoStream = -1;
-    if (wasOpen)
-        VLOG_TRACE("VCameraCapture::fini", "VCameraCapturePrivate fini success");
+    if (wasOpen) VLOG_TRACE("VCameraCapture::fini", "VCameraCapturePrivate fini success");
 }

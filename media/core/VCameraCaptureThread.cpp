@@ -9,19 +9,14 @@
 
 VCameraCaptureThread::VCameraCaptureThread() : m_camera(std::make_unique<VCameraCapture>()) {}
 
-VCameraCaptureThread::~VCameraCaptureThread()
-{
-    m_camera->fini();
-}
+VCameraCaptureThread::~VCameraCaptureThread() { m_camera->fini(); }
 
-void VCameraCaptureThread::setFrameCallback(VFrameCallback callback, void* userData)
-{
+void VCameraCaptureThread::setFrameCallback(VFrameCallback callback, void* userData) {
     m_frameCallback = callback;
     m_frameUserData = userData;
 }
 
-int VCameraCaptureThread::run()
-{
+int VCameraCaptureThread::run() {
     if (!m_camera->init()) {
         reportError(MString("camera init error."));
         VLOG_ERROR("VCameraCaptureThread::run", "camera init error.");
@@ -32,21 +27,17 @@ int VCameraCaptureThread::run()
     while (!isStopRequested()) {
         timer.restart();
         std::unique_ptr<VImage> image = takePicture();
-        if (image && m_frameCallback)
-            m_frameCallback(new VImage(*image), m_frameUserData);
-        if (image && m_encoderThread)
-            m_encoderThread->addImage(std::move(image));
+        if (image && m_frameCallback) m_frameCallback(new VImage(*image), m_frameUserData);
+        if (image && m_encoderThread) m_encoderThread->addImage(std::move(image));
         waitForStop(int(std::max<int64_t>(0, m_frameInterval - timer.elapsedMs())));
     }
     VLOG_TRACE("VCameraCaptureThread::run", "VCameraCaptureThread exit normally.");
     return 0;
 }
 
-std::unique_ptr<VImage> VCameraCaptureThread::takePicture()
-{
+std::unique_ptr<VImage> VCameraCaptureThread::takePicture() {
     const AVFrame* picture = m_camera->readFrame();
-    if (!picture)
-        return nullptr;
+    if (!picture) return nullptr;
     auto image = std::make_unique<VImage>();
     image->width = picture->width;
     image->height = picture->height;

@@ -4,26 +4,22 @@
 
 #include "VLog.h"
 
-VControlThread::VControlThread() : m_audioControl(std::make_unique<VAudioControlThread>())
-{
+VControlThread::VControlThread() : m_audioControl(std::make_unique<VAudioControlThread>()) {
     m_audioControl->setClockListener(this);
 }
 
-VControlThread::~VControlThread()
-{
+VControlThread::~VControlThread() {
     stop();
     waitForExit();
 }
 
-void VControlThread::setFrameCallback(VFrameCallback callback, void* userData)
-{
+void VControlThread::setFrameCallback(VFrameCallback callback, void* userData) {
     VLocker guard(m_deliveryLock);
     m_frameCallback = callback;
     m_userData = userData;
 }
 
-void VControlThread::addVideoPacket(std::unique_ptr<Packet> packet)
-{
+void VControlThread::addVideoPacket(std::unique_ptr<Packet> packet) {
     bool wasEmpty;
     {
         VLocker guard(m_lock);
@@ -37,18 +33,15 @@ void VControlThread::addVideoPacket(std::unique_ptr<Packet> packet)
     }
     // Only a pacing thread that found the queue empty waits for frames; frames added behind
     // others are taken together with them.
-    if (wasEmpty)
-        wake();
+    if (wasEmpty) wake();
 }
 
-size_t VControlThread::queuedFrames()
-{
+size_t VControlThread::queuedFrames() {
     VLocker guard(m_lock);
     return m_queue.size();
 }
 
-void VControlThread::reset()
-{
+void VControlThread::reset() {
     m_audioControl->reset();
     {
         VLocker guard(m_lock);
@@ -59,8 +52,7 @@ void VControlThread::reset()
     VLOG_TRACE("VControlThread::reset", "control thread reset OK.");
 }
 
-int VControlThread::run()
-{
+int VControlThread::run() {
     while (!isStopRequested()) {
         uint64_t seen = wakeCount();
         std::deque<std::unique_ptr<Packet>> batch;
@@ -97,35 +89,27 @@ int VControlThread::run()
 // Waits until the audio clock reaches pts; false on a stop request. The clock moves with the
 // wall clock while the sound plays, so the wait lasts until the time it reaches pts; a clock that
 // stands still moves again only with a packet taken, which wakes this thread.
-bool VControlThread::waitForClock(int32_t pts)
-{
+bool VControlThread::waitForClock(int32_t pts) {
     m_audioControl->awaitClock(pts);
     for (;;) {
         uint64_t seen = wakeCount();
         bool standsStill = false;
         int32_t clock = m_audioControl->audioClock(&standsStill);
-        if (clock >= pts)
-            return !isStopRequested();
-        if (standsStill ? waitForWake(seen) : waitForWake(seen, pts - clock))
-            return false;
+        if (clock >= pts) return !isStopRequested();
+        if (standsStill ? waitForWake(seen) : waitForWake(seen, pts - clock)) return false;
     }
 }
 
 // The batch's first frame is due; it is behind when the next one has been due for a while.
-bool VControlThread::isBehind(const std::deque<std::unique_ptr<Packet>>& batch)
-{
-    return batch.size() > 1 && !batch.front()->keyFrame &&
-           m_audioControl->audioClock() - batch[1]->pts >= kBehindMs;
+bool VControlThread::isBehind(const std::deque<std::unique_ptr<Packet>>& batch) {
+    return batch.size() > 1 && !batch.front()->keyFrame && m_audioControl->audioClock() - batch[1]->pts >= kBehindMs;
 }
 
-void VControlThread::release(const Packet& packet)
-{
+void VControlThread::release(const Packet& packet) {
     VLocker guard(m_deliveryLock);
-    if (!m_frameCallback || !packet.picture)
-        return;
+    if (!m_frameCallback || !packet.picture) return;
     std::unique_ptr<VImage> image = m_converter.convert(*packet.picture);
-    if (!image)
-        return;
+    if (!image) return;
     image->pts = packet.pts;
     m_frameCallback(image.release(), m_userData);  // the callee owns the image
 }

@@ -12,19 +12,16 @@ constexpr const char* kVideoDevices = "/sys/class/video4linux";
 // Device names come from the kernel; longer than this is not a name.
 constexpr size_t kNameLimit = 255;
 
-MString readDeviceName(const std::filesystem::path& file)
-{
+MString readDeviceName(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::string name;
     std::getline(in, name);
-    if (name.size() > kNameLimit)
-        name.resize(kNameLimit);
+    if (name.size() > kNameLimit) name.resize(kNameLimit);
     return MString(std::move(name));
 }
 
 // video0, video2, video10: by the number, not by the text.
-bool byNodeNumber(const std::filesystem::path& a, const std::filesystem::path& b)
-{
+bool byNodeNumber(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::string x = a.filename().string();
     std::string y = b.filename().string();
     return x.size() != y.size() ? x.size() < y.size() : x < y;
@@ -32,13 +29,11 @@ bool byNodeNumber(const std::filesystem::path& a, const std::filesystem::path& b
 
 }  // namespace
 
-std::vector<VCameraInfo> BuildCameraList()
-{
+std::vector<VCameraInfo> BuildCameraList() {
     std::vector<std::filesystem::path> nodes;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(kVideoDevices, error)) {
-        if (entry.path().filename().string().rfind("video", 0) == 0)
-            nodes.push_back(entry.path());
+        if (entry.path().filename().string().rfind("video", 0) == 0) nodes.push_back(entry.path());
     }
     std::sort(nodes.begin(), nodes.end(), byNodeNumber);
     std::vector<VCameraInfo> cameras;
@@ -50,16 +45,14 @@ std::vector<VCameraInfo> BuildCameraList()
     return cameras;
 }
 
-std::map<int, MString> BuildMicrophoneList()
-{
+std::map<int, MString> BuildMicrophoneList() {
     std::map<int, MString> microphones;
     try {
         RtAudio audio(kSoundApi);
         unsigned count = audio.getDeviceCount();
         for (unsigned i = 0; i < count; ++i) {
             RtAudio::DeviceInfo info = audio.getDeviceInfo(i);
-            if (info.inputChannels != 0)
-                microphones[int(i)] = MString(info.name);
+            if (info.inputChannels != 0) microphones[int(i)] = MString(info.name);
         }
     } catch (const RtAudioError& error) {
         error.printMessage();

@@ -13,39 +13,28 @@ namespace {
 constexpr int kIdleWaitMs = 100;
 }  // namespace
 
-VEncoderThread::Quality VEncoderThread::qualitySettings(int quality)
-{
+VEncoderThread::Quality VEncoderThread::qualitySettings(int quality) {
     switch (quality) {
     case 0:
-    case 1:
-        return {240000, 33, 33};
-    case 2:
-        return {200000, 34, 38};
-    case 3:
-        return {160000, 36, 42};
-    default:
-        return {420000, 38, 39};
+    case 1: return {240000, 33, 33};
+    case 2: return {200000, 34, 38};
+    case 3: return {160000, 36, 42};
+    default: return {420000, 38, 39};
     }
 }
 
-int VEncoderThread::frameRate(int frameRateLevel)
-{
+int VEncoderThread::frameRate(int frameRateLevel) {
     switch (frameRateLevel) {
-    case 1:
-        return 14;
-    case 2:
-        return 13;
-    case 3:
-        return 12;
-    default:
-        return 15;
+    case 1: return 14;
+    case 2: return 13;
+    case 3: return 12;
+    default: return 15;
     }
 }
 
 VEncoderThread::~VEncoderThread() = default;
 
-void VEncoderThread::addImage(std::unique_ptr<VImage> image)
-{
+void VEncoderThread::addImage(std::unique_ptr<VImage> image) {
     {
         VLocker guard(m_lock);
         if (m_images.size() >= kImageQueueLimit) {
@@ -57,14 +46,12 @@ void VEncoderThread::addImage(std::unique_ptr<VImage> image)
     wake();
 }
 
-size_t VEncoderThread::pendingImages()
-{
+size_t VEncoderThread::pendingImages() {
     VLocker guard(m_lock);
     return m_images.size();
 }
 
-int VEncoderThread::run()
-{
+int VEncoderThread::run() {
     auto encoder = std::make_unique<VH264Encoder>();
     Quality settings = qualitySettings(m_quality);
     int rate = frameRate(m_frameRateLevel);
@@ -94,11 +81,9 @@ int VEncoderThread::run()
     return 0;
 }
 
-void VEncoderThread::encodeImage(VH264Encoder& encoder, const VImage& image)
-{
+void VEncoderThread::encodeImage(VH264Encoder& encoder, const VImage& image) {
     AVFrameGuard frame(allocPicture(AV_PIX_FMT_RGB24, image.width, image.height));
-    if (!frame || image.width != kWidth || image.height != kHeight)
-        return;
+    if (!frame || image.width != kWidth || image.height != kHeight) return;
     const size_t row = size_t(image.width) * 3;
     for (int y = 0; y < image.height; ++y)
         std::memcpy(frame->data[0] + size_t(y) * size_t(frame->linesize[0]), image.data.data() + size_t(y) * row, row);

@@ -11,13 +11,9 @@ extern "C" {
 
 VH264Encoder::VH264Encoder() = default;
 
-VH264Encoder::~VH264Encoder()
-{
-    fini();
-}
+VH264Encoder::~VH264Encoder() { fini(); }
 
-int VH264Encoder::init(int width, int height, int frameRate, int bitRate, int gop, int qMin, int qMax)
-{
+int VH264Encoder::init(int width, int height, int frameRate, int bitRate, int gop, int qMin, int qMax) {
     m_codec = avcodec_find_encoder(AV_CODEC_ID_H264);
     if (!m_codec) {
         VLOG_ERROR("VH264Encoder::init", "VH264Encoder avcodec_find_encoder failed");
@@ -66,10 +62,8 @@ int VH264Encoder::init(int width, int height, int frameRate, int bitRate, int go
     return 0;
 }
 
-std::unique_ptr<VAVPacket> VH264Encoder::encode(const AVFrame* rgb24)
-{
-    if (!m_context || !m_yuv || !m_scaler || av_frame_make_writable(m_yuv) < 0)
-        return nullptr;
+std::unique_ptr<VAVPacket> VH264Encoder::encode(const AVFrame* rgb24) {
+    if (!m_context || !m_yuv || !m_scaler || av_frame_make_writable(m_yuv) < 0) return nullptr;
     sws_scale(m_scaler, rgb24->data, rgb24->linesize, 0, m_context->height, m_yuv->data, m_yuv->linesize);
     // A plain frame count: the packets are stamped by the publish queue, not by these.
     m_yuv->pts = m_nextPts++;
@@ -77,15 +71,12 @@ std::unique_ptr<VAVPacket> VH264Encoder::encode(const AVFrame* rgb24)
     if (!packet || avcodec_send_frame(m_context, m_yuv) < 0 || avcodec_receive_packet(m_context, packet.get()) < 0)
         return nullptr;
     static const uint8_t kStartCode[4] = {0, 0, 0, 1};
-    if (packet->size <= 4 || std::memcmp(packet->data, kStartCode, 4) != 0)
-        return nullptr;
+    if (packet->size <= 4 || std::memcmp(packet->data, kStartCode, 4) != 0) return nullptr;
     return std::make_unique<VAVPacket>(VAVPacket::Video, MString(packet->data, size_t(packet->size)));
 }
 
-void VH264Encoder::fini()
-{
-    if (!m_context && !m_scaler && !m_yuv)
-        return;
+void VH264Encoder::fini() {
+    if (!m_context && !m_scaler && !m_yuv) return;
     avcodec_free_context(&m_context);
     sws_freeContext(m_scaler);
     m_scaler = nullptr;

@@ -12,8 +12,8 @@ struct VImage {
     int32_t width = 0;
     int32_t height = 0;
     int32_t size = 0;  // bytes of data: width * height * 3
-    VPixels data;  // uninitialised when resized: fill all of it
-    int32_t pts = 0;  // presentation time in the stream's time base, for whoever measures pacing
+    VPixels data;      // uninitialised when resized: fill all of it
+    int32_t pts = 0;   // presentation time in the stream's time base, for whoever measures pacing
 };
 
 // Takes ownership of the image.

@@ -20,9 +20,9 @@ public:
 
     static VLog* instance();
 
-#define VLOG_LEVEL_OPERATION(name)                                                              \
-    virtual void name(const char* file, int line, const char* function, const char* tag,      \
-                      const char* fmt, ...) __attribute__((format(printf, 6, 7)));
+#define VLOG_LEVEL_OPERATION(name)                                                                             \
+    virtual void name(const char* file, int line, const char* function, const char* tag, const char* fmt, ...) \
+        __attribute__((format(printf, 6, 7)));
     VLOG_LEVEL_OPERATION(verbose)
     VLOG_LEVEL_OPERATION(info)
     VLOG_LEVEL_OPERATION(trace)
@@ -43,10 +43,10 @@ public:
     static const char* levelName(int level);
 
 private:
-    void write(int level, const char* file, int line, const char* function, const char* tag,
-               const char* fmt, va_list args);
-    size_t buildLine(int level, const char* file, int line, const char* function, const char* tag,
-                     const char* fmt, va_list args);
+    void write(int level, const char* file, int line, const char* function, const char* tag, const char* fmt,
+               va_list args);
+    size_t buildLine(int level, const char* file, int line, const char* function, const char* tag, const char* fmt,
+                     va_list args);
     void printConsole(int level, size_t length);
 
     static constexpr uint16_t kLineBufferSize = 4096;

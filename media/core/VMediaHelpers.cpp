@@ -2,21 +2,17 @@
 
 #include <cstdio>
 
-AVFrame* allocPicture(AVPixelFormat format, int width, int height)
-{
+AVFrame* allocPicture(AVPixelFormat format, int width, int height) {
     AVFrame* frame = av_frame_alloc();
-    if (!frame)
-        return nullptr;
+    if (!frame) return nullptr;
     frame->format = format;
     frame->width = width;
     frame->height = height;
-    if (av_frame_get_buffer(frame, 32) < 0)
-        av_frame_free(&frame);
+    if (av_frame_get_buffer(frame, 32) < 0) av_frame_free(&frame);
     return frame;
 }
 
-AVFrame* allocAudioFrame(AVSampleFormat format, uint64_t channelLayout, int sampleRate, int samples)
-{
+AVFrame* allocAudioFrame(AVSampleFormat format, uint64_t channelLayout, int sampleRate, int samples) {
     AVFrame* frame = av_frame_alloc();
     if (!frame) {
         std::fprintf(stderr, "Error allocating an audio frame\n");
@@ -37,39 +33,31 @@ AVFrame* allocAudioFrame(AVSampleFormat format, uint64_t channelLayout, int samp
     return frame;
 }
 
-int findStreamIndex(AVMediaType type, const AVFormatContext* context)
-{
+int findStreamIndex(AVMediaType type, const AVFormatContext* context) {
     for (unsigned i = 0; i < context->nb_streams; ++i) {
-        if (context->streams[i]->codecpar->codec_type == type)
-            return int(i);
+        if (context->streams[i]->codecpar->codec_type == type) return int(i);
     }
     return -1;
 }
 
-const AVCodec* openDecoder(AVCodecContext* context)
-{
+const AVCodec* openDecoder(AVCodecContext* context) {
     const AVCodec* codec = avcodec_find_decoder(context->codec_id);
-    if (!codec || avcodec_open2(context, codec, nullptr) < 0)
-        return nullptr;
+    if (!codec || avcodec_open2(context, codec, nullptr) < 0) return nullptr;
     return codec;
 }
 
-AVCodecContext* openStreamDecoder(const AVStream* stream)
-{
+AVCodecContext* openStreamDecoder(const AVStream* stream) {
     AVCodecGuard context(avcodec_alloc_context3(nullptr));
-    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
-        return nullptr;
+    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) return nullptr;
     context->pkt_timebase = stream->time_base;
     // Frame threads would hold each picture back by a frame per thread, and cost more in all
     // than one thread does for the picture sizes played here.
     context->thread_count = 1;
-    if (!openDecoder(context.get()))
-        return nullptr;
+    if (!openDecoder(context.get())) return nullptr;
     return context.release();
 }
 
-const char* ffErrorText(int code, char* buffer, size_t size)
-{
+const char* ffErrorText(int code, char* buffer, size_t size) {
     av_strerror(code, buffer, size);
     return buffer;
 }

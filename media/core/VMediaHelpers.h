@@ -28,8 +28,7 @@ struct VSwsFreer {
     void operator()(SwsContext* context) const { sws_freeContext(context); }
 };
 struct VSwrFreer {
-    void operator()(SwrContext* context) const
-    {
+    void operator()(SwrContext* context) const {
         swr_close(context);
         swr_free(&context);
     }

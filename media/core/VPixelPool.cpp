@@ -1,17 +1,12 @@
 #include "VPixelPool.h"
 
-VPixelPool::VPixelPool()
-{
+VPixelPool::VPixelPool() {
     m_kept.reserve(kMaxKept);  // give() then never allocates
 }
 
-VPixelPool::~VPixelPool()
-{
-    release(m_kept);
-}
+VPixelPool::~VPixelPool() { release(m_kept); }
 
-uint8_t* VPixelPool::take(size_t bytes)
-{
+uint8_t* VPixelPool::take(size_t bytes) {
     std::vector<uint8_t*> stale;
     {
         VLocker guard(m_lock);
@@ -29,8 +24,7 @@ uint8_t* VPixelPool::take(size_t bytes)
     return static_cast<uint8_t*>(::operator new(bytes));
 }
 
-void VPixelPool::give(uint8_t* buffer, size_t bytes) noexcept
-{
+void VPixelPool::give(uint8_t* buffer, size_t bytes) noexcept {
     {
         VLocker guard(m_lock);
         if (bytes == m_bytes && m_kept.size() < kMaxKept) {
@@ -41,14 +35,11 @@ void VPixelPool::give(uint8_t* buffer, size_t bytes) noexcept
     ::operator delete(buffer);
 }
 
-size_t VPixelPool::keptBuffers()
-{
+size_t VPixelPool::keptBuffers() {
     VLocker guard(m_lock);
     return m_kept.size();
 }
 
-void VPixelPool::release(const std::vector<uint8_t*>& buffers) noexcept
-{
-    for (uint8_t* buffer : buffers)
-        ::operator delete(buffer);
+void VPixelPool::release(const std::vector<uint8_t*>& buffers) noexcept {
+    for (uint8_t* buffer : buffers) ::operator delete(buffer);
 }

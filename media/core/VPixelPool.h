@@ -51,17 +51,13 @@ public:
     VPixelAllocator() = default;
     explicit VPixelAllocator(std::shared_ptr<VPixelPool> pool) noexcept : m_pool(std::move(pool)) {}
     template <class U>
-    VPixelAllocator(const VPixelAllocator<U>& other) noexcept : m_pool(other.pool())
-    {
-    }
+    VPixelAllocator(const VPixelAllocator<U>& other) noexcept : m_pool(other.pool()) {}
 
-    T* allocate(size_t count)
-    {
+    T* allocate(size_t count) {
         size_t bytes = count * sizeof(T);
         return static_cast<T*>(m_pool ? static_cast<void*>(m_pool->take(bytes)) : ::operator new(bytes));
     }
-    void deallocate(T* items, size_t count) noexcept
-    {
+    void deallocate(T* items, size_t count) noexcept {
         if (m_pool)
             m_pool->give(reinterpret_cast<uint8_t*>(items), count * sizeof(T));
         else
@@ -69,13 +65,11 @@ public:
     }
 
     template <class U>
-    void construct(U* item) noexcept
-    {
+    void construct(U* item) noexcept {
         ::new (static_cast<void*>(item)) U;
     }
     template <class U, class... Args>
-    void construct(U* item, Args&&... args)
-    {
+    void construct(U* item, Args&&... args) {
         ::new (static_cast<void*>(item)) U(std::forward<Args>(args)...);
     }
 

@@ -6,25 +6,19 @@
 #include "VLog.h"
 #include "VVideoPlayer.h"
 
-VPlayManagerUnit::~VPlayManagerUnit()
-{
-    waitForExit();
-}
+VPlayManagerUnit::~VPlayManagerUnit() { waitForExit(); }
 
-void VPlayManagerUnit::setTargets(VVideoPlayer* player, VControlThread* controlThread)
-{
+void VPlayManagerUnit::setTargets(VVideoPlayer* player, VControlThread* controlThread) {
     m_player.reset(player);
     m_controlThread.reset(controlThread);
 }
 
-int VPlayManagerUnit::run()
-{
+int VPlayManagerUnit::run() {
     if (m_player) {
         m_player->stop();
         m_player->closeAudioOutput();
     }
-    if (m_controlThread)
-        m_controlThread->stop();
+    if (m_controlThread) m_controlThread->stop();
     if (m_player) {
         m_player->waitForExit();
         m_player.reset();
@@ -39,8 +33,7 @@ int VPlayManagerUnit::run()
     return 0;
 }
 
-VPlayManager* VPlayManager::instance()
-{
+VPlayManager* VPlayManager::instance() {
     // Lives until the process ends, and lets the playbacks it is ending finish first: they are
     // stopped already and end within moments.
     static VPlayManager* const manager = [] {
@@ -50,12 +43,10 @@ VPlayManager* VPlayManager::instance()
     return manager;
 }
 
-void VPlayManager::stopPlayback(VVideoPlayer* player, VControlThread* controlThread)
-{
+void VPlayManager::stopPlayback(VVideoPlayer* player, VControlThread* controlThread) {
     VPlayManagerUnit* chosen = nullptr;
     for (const std::unique_ptr<VPlayManagerUnit>& unit : m_units) {
-        if (!unit->isRunning())
-            chosen = unit.get();
+        if (!unit->isRunning()) chosen = unit.get();
     }
     if (!chosen) {
         m_units.push_back(std::make_unique<VPlayManagerUnit>());
@@ -66,8 +57,6 @@ void VPlayManager::stopPlayback(VVideoPlayer* player, VControlThread* controlThr
     chosen->start();  // counts as busy from here, before its thread begins
 }
 
-void VPlayManager::waitForIdle()
-{
-    for (const std::unique_ptr<VPlayManagerUnit>& unit : m_units)
-        unit->waitForExit();
+void VPlayManager::waitForIdle() {
+    for (const std::unique_ptr<VPlayManagerUnit>& unit : m_units) unit->waitForExit();
 }

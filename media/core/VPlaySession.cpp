@@ -22,13 +22,9 @@ namespace {
 constexpr const char* kFunction = "VVideoPlayer::service";
 
 // Stream times travel as their low 32 bits (milliseconds for RTMP).
-int32_t low32(int64_t value)
-{
-    return value == AV_NOPTS_VALUE ? 0 : int32_t(uint32_t(uint64_t(value)));
-}
+int32_t low32(int64_t value) { return value == AV_NOPTS_VALUE ? 0 : int32_t(uint32_t(uint64_t(value))); }
 
-AVChannelLayout layoutOf(const AVChannelLayout& given)
-{
+AVChannelLayout layoutOf(const AVChannelLayout& given) {
     AVChannelLayout layout{};
     if (given.order == AV_CHANNEL_ORDER_NATIVE)
         av_channel_layout_copy(&layout, &given);
@@ -41,23 +37,19 @@ AVChannelLayout layoutOf(const AVChannelLayout& given)
 // demuxer makes on its behalf: the live protocols and what they run over, nothing local.
 constexpr const char* kLiveProtocols = "rtmp,rtmps,tcp,tls";
 
-bool startsWithNoCase(const std::string& text, const char* prefix)
-{
+bool startsWithNoCase(const std::string& text, const char* prefix) {
     size_t length = std::strlen(prefix);
     return text.size() >= length && strncasecmp(text.c_str(), prefix, length) == 0;
 }
 
 }  // namespace
 
-bool VPlaySession::isLiveAddress(const std::string& url)
-{
+bool VPlaySession::isLiveAddress(const std::string& url) {
     return startsWithNoCase(url, "rtmp://") || startsWithNoCase(url, "rtmps://");
 }
 
-bool VPlaySession::refuseAddress(const std::string& url)
-{
-    if (isLiveAddress(url))
-        return false;
+bool VPlaySession::refuseAddress(const std::string& url) {
+    if (isLiveAddress(url)) return false;
     // What follows '?' may be a key of the address's owner: it stays out of the log.
     const std::string shown = url.substr(0, url.find('?'));
     WriteLogLine(L"stream address refused: %S (only rtmp:// and rtmps:// addresses are played)", shown.c_str());
@@ -65,31 +57,24 @@ bool VPlaySession::refuseAddress(const std::string& url)
 }
 
 VPlaySession::VPlaySession(VVideoPlayer& player, VControlThread& control, const MString& url)
-    : m_player(player), m_control(control), m_url(url.bytes().c_str())
-{
-}
+    : m_player(player), m_control(control), m_url(url.bytes().c_str()) {}
 
-bool VPlaySession::open()
-{
+bool VPlaySession::open() {
     return openInput() && findStreams() && openDecoders() && setUpAudioConversion() && openSoundOutput();
 }
 
-void VPlaySession::armDeadline(int ms)
-{
+void VPlaySession::armDeadline(int ms) {
     m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
 }
 
 // Ends a blocked open or read when the player is stopped or the server has gone silent.
-int VPlaySession::interrupt(void* opaque)
-{
+int VPlaySession::interrupt(void* opaque) {
     auto* session = static_cast<VPlaySession*>(opaque);
     return session->m_player.isStopRequested() || std::chrono::steady_clock::now() > session->m_deadline;
 }
 
-bool VPlaySession::openInput()
-{
-    if (refuseAddress(m_url))
-        return false;
+bool VPlaySession::openInput() {
+    if (refuseAddress(m_url)) return false;
     AVFormatContext* context = avformat_alloc_context();
     if (!context) {
         VLOG_ERROR(kFunction, "can not allocate the input of %s", m_url.c_str());
@@ -118,14 +103,12 @@ bool VPlaySession::openInput()
         return false;
     }
     m_input.reset(context);
-    if (!findStreamInfo())
-        return false;
+    if (!findStreamInfo()) return false;
     av_dump_format(context, -1, m_url.c_str(), 0);
     return true;
 }
 
-bool VPlaySession::findStreamInfo()
-{
+bool VPlaySession::findStreamInfo() {
     armDeadline(VVideoPlayer::kOpenTimeoutMs);
     if (avformat_find_stream_info(m_input.get(), nullptr) < 0) {
         VLOG_ERROR(kFunction, "can not find stream %s info", m_url.c_str());
@@ -134,8 +117,7 @@ bool VPlaySession::findStreamInfo()
     return true;
 }
 
-bool VPlaySession::findStreams()
-{
+bool VPlaySession::findStreams() {
     m_videoIndex = findStreamIndex(AVMEDIA_TYPE_VIDEO, m_input.get());
     m_audioIndex = findStreamIndex(AVMEDIA_TYPE_AUDIO, m_input.get());
     if (m_videoIndex < 0) {
@@ -149,8 +131,7 @@ bool VPlaySession::findStreams()
     return true;
 }
 
-bool VPlaySession::openDecoders()
-{
+bool VPlaySession::openDecoders() {
     m_video.reset(openStreamDecoder(m_input->streams[m_videoIndex]));
     if (!m_video) {
         VLOG_ERROR(kFunction, "%s video decoder can not be opened", m_url.c_str());
@@ -179,20 +160,19 @@ bool VPlaySession::openDecoders()
 
 // Device buffers match the decoder's frames (AAC: 1,024 samples) so that every decoded frame
 // fills exactly one buffer; without a fixed frame size, 2,048 frames for mono, 1,024 for stereo.
-bool VPlaySession::setUpAudioConversion()
-{
+bool VPlaySession::setUpAudioConversion() {
     m_channels = m_audio->ch_layout.nb_channels;
     int rate = m_audio->sample_rate;
     if (m_channels < 1 || m_channels > 2 || rate < 8000 || rate > 192000) {
         VLOG_ERROR(kFunction, "%s audio of %d channels at %d Hz not supported", m_url.c_str(), m_channels, rate);
         return false;
     }
-    m_bufferFrames = m_audio->frame_size > 0 && m_audio->frame_size <= 8192 ? m_audio->frame_size
-                                                                           : (m_channels == 1 ? 2048 : 1024);
+    m_bufferFrames =
+        m_audio->frame_size > 0 && m_audio->frame_size <= 8192 ? m_audio->frame_size : (m_channels == 1 ? 2048 : 1024);
     AVChannelLayout layout = layoutOf(m_audio->ch_layout);
     SwrContext* resampler = nullptr;
-    int result = swr_alloc_set_opts2(&resampler, &layout, AV_SAMPLE_FMT_S16, rate, &layout, m_audio->sample_fmt,
-                                     rate, 0, nullptr);
+    int result = swr_alloc_set_opts2(&resampler, &layout, AV_SAMPLE_FMT_S16, rate, &layout, m_audio->sample_fmt, rate,
+                                     0, nullptr);
     m_resampler.reset(resampler);
     if (result < 0 || swr_init(resampler) < 0) {
         VLOG_ERROR(kFunction, "%s audio resampler can not be set up", m_url.c_str());
@@ -208,8 +188,7 @@ bool VPlaySession::setUpAudioConversion()
     return true;
 }
 
-bool VPlaySession::openSoundOutput()
-{
+bool VPlaySession::openSoundOutput() {
     if (!m_player.openAudioOutput(m_channels, m_audio->sample_rate, m_bufferFrames)) {
         VLOG_ERROR(kFunction, "init audio device error.");
         return false;
@@ -217,8 +196,7 @@ bool VPlaySession::openSoundOutput()
     return true;
 }
 
-void VPlaySession::play()
-{
+void VPlaySession::play() {
     AVPacketGuard packet(av_packet_alloc());
     if (!packet) {
         VLOG_ERROR(kFunction, "can not allocate a packet");
@@ -255,16 +233,13 @@ void VPlaySession::play()
 
 // End of stream, a stop, a time-out or a broken connection end the attempt; anything else is
 // tried again a few times, so a dropped server never makes the loop spin.
-bool VPlaySession::retryRead(int error, int consecutiveErrors) const
-{
-    if (error == AVERROR_EOF || error == AVERROR_EXIT || consecutiveErrors > kMaxReadRetries)
-        return false;
+bool VPlaySession::retryRead(int error, int consecutiveErrors) const {
+    if (error == AVERROR_EOF || error == AVERROR_EXIT || consecutiveErrors > kMaxReadRetries) return false;
     const AVIOContext* io = m_input->pb;
     return !(io && (io->error < 0 || io->eof_reached));
 }
 
-void VPlaySession::decodeVideo(const AVPacket* packet)
-{
+void VPlaySession::decodeVideo(const AVPacket* packet) {
     bool pictured = false;
     if (avcodec_send_packet(m_video.get(), packet) >= 0) {
         while (avcodec_receive_frame(m_video.get(), m_decoded.get()) >= 0) {
@@ -272,17 +247,14 @@ void VPlaySession::decodeVideo(const AVPacket* packet)
             pictured = true;
         }
     }
-    if (!pictured)
-        VLOG_ERROR(kFunction, "VVideoPlayer avcodec_decode_video2 error.");
+    if (!pictured) VLOG_ERROR(kFunction, "VVideoPlayer avcodec_decode_video2 error.");
 }
 
 // The picture travels as decoded; the pacing thread converts it if and when it releases it.
-void VPlaySession::queuePicture(AVFrame* frame)
-{
+void VPlaySession::queuePicture(AVFrame* frame) {
     auto packet = std::make_unique<Packet>();
     packet->picture.reset(av_frame_alloc());
-    if (!packet->picture)
-        throw std::bad_alloc();
+    if (!packet->picture) throw std::bad_alloc();
     packet->duration = low32(frame->pkt_duration);
     // The decoder hands pictures out in display order; the picture's own time, not that of the
     // packet just sent, is the one to show it at.
@@ -292,8 +264,7 @@ void VPlaySession::queuePicture(AVFrame* frame)
     m_control.addVideoPacket(std::move(packet));
 }
 
-void VPlaySession::decodeAudio(const AVPacket* packet)
-{
+void VPlaySession::decodeAudio(const AVPacket* packet) {
     int result = avcodec_send_packet(m_audio.get(), packet);
     if (result < 0) {
         char text[1024];
@@ -307,15 +278,13 @@ void VPlaySession::decodeAudio(const AVPacket* packet)
 }
 
 // Only the samples converted now are queued, never what an earlier frame left in the buffer.
-void VPlaySession::queueSamples(const AVFrame* frame)
-{
-    if (frame->nb_samples <= 0 || frame->format != m_audio->sample_fmt ||
-        frame->ch_layout.nb_channels != m_channels || frame->sample_rate != m_audio->sample_rate)
+void VPlaySession::queueSamples(const AVFrame* frame) {
+    if (frame->nb_samples <= 0 || frame->format != m_audio->sample_fmt || frame->ch_layout.nb_channels != m_channels ||
+        frame->sample_rate != m_audio->sample_rate)
         return;
     int converted = swr_convert(m_resampler.get(), m_samples->data, m_bufferFrames,
                                 const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-    if (converted <= 0)
-        return;
+    if (converted <= 0) return;
     auto packet = std::make_unique<Packet>();
     packet->data = MString(m_samples->data[0], size_t(converted) * size_t(m_channels) * 2);
     packet->pts = low32(frame->pts);

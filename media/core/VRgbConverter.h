@@ -29,6 +29,6 @@ private:
     bool scaleInto(const AVFrame& picture, VImage& image);
 
     SwsContextGuard m_scaler;
-    std::vector<uint8_t> m_paddedRows;  // for widths that are not whole groups
+    std::vector<uint8_t> m_paddedRows;                                      // for widths that are not whole groups
     std::shared_ptr<VPixelPool> m_pixels = std::make_shared<VPixelPool>();  // this player's images' pixels
 };

@@ -14,31 +14,23 @@
 
 VRtmpConnection::VRtmpConnection(const MString& url) : m_url(url.bytes()) {}
 
-VRtmpConnection::~VRtmpConnection()
-{
-    close();
-}
+VRtmpConnection::~VRtmpConnection() { close(); }
 
-int VRtmpConnection::connect()
-{
+int VRtmpConnection::connect() {
     close();
     m_rtmp = RTMP_Alloc();
-    if (!m_rtmp)
-        return 0;
+    if (!m_rtmp) return 0;
     RTMP_Init(m_rtmp);
     m_rtmp->Link.timeout = kTimeoutSeconds;
     int result = RTMP_SetupURL(m_rtmp, m_url.data());
-    if (result != 1)
-        return result;
+    if (result != 1) return result;
     keepPlayPath();
     RTMP_EnableWrite(m_rtmp);
     int fd = openSocket();
-    if (fd < 0)
-        return 0;
+    if (fd < 0) return 0;
     m_rtmp->m_sb.sb_socket = fd;  // librtmp closes it from here on
     result = RTMP_Connect1(m_rtmp, nullptr);
-    if (result != 1)
-        return result;
+    if (result != 1) return result;
     return RTMP_ConnectStream(m_rtmp, 0);
 }
 
@@ -46,8 +38,7 @@ int VRtmpConnection::connect()
 // itself when a write fails in the middle of answering the server (after "connect" it sends
 // releaseStream, FCPublish and createStream in a row): the sends after the failed one would
 // read the freed path. The connection keeps its own copy, which no close can free.
-void VRtmpConnection::keepPlayPath()
-{
+void VRtmpConnection::keepPlayPath() {
     AVal& parsed = m_rtmp->Link.playpath0;  // the parser's own allocation
     AVal& path = m_rtmp->Link.playpath;
     m_playPath.assign(path.av_val ? path.av_val : "", path.av_val ? size_t(path.av_len) : 0);
@@ -58,16 +49,14 @@ void VRtmpConnection::keepPlayPath()
 
 // Resolved and connected here rather than inside librtmp: the socket is known before the
 // handshake starts, so interrupt() can reach every blocking step after the connect.
-int VRtmpConnection::openSocket()
-{
+int VRtmpConnection::openSocket() {
     std::string host(m_rtmp->Link.hostname.av_val, size_t(m_rtmp->Link.hostname.av_len));
     std::string port = std::to_string(m_rtmp->Link.port ? m_rtmp->Link.port : 1935);
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0)
-        return -1;
+    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) return -1;
     int fd = -1;
     for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
         fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
@@ -77,30 +66,24 @@ int VRtmpConnection::openSocket()
         }
     }
     freeaddrinfo(found);
-    if (fd < 0)
-        return -1;
+    if (fd < 0) return -1;
     timeval timeout{kTimeoutSeconds, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     std::lock_guard<std::mutex> guard(m_socketMutex);
     m_socket = fd;
-    if (m_interrupted)
-        shutdown(fd, SHUT_RDWR);
+    if (m_interrupted) shutdown(fd, SHUT_RDWR);
     return fd;
 }
 
-void VRtmpConnection::interrupt()
-{
+void VRtmpConnection::interrupt() {
     std::lock_guard<std::mutex> guard(m_socketMutex);
     m_interrupted = true;
-    if (m_socket >= 0)
-        shutdown(m_socket, SHUT_RDWR);
+    if (m_socket >= 0) shutdown(m_socket, SHUT_RDWR);
 }
 
-void VRtmpConnection::close()
-{
-    if (!m_rtmp)
-        return;
+void VRtmpConnection::close() {
+    if (!m_rtmp) return;
     bool interrupted;
     {
         std::lock_guard<std::mutex> guard(m_socketMutex);
@@ -117,14 +100,11 @@ void VRtmpConnection::close()
     m_rtmp = nullptr;
 }
 
-int VRtmpConnection::sendPacket(const MString& body, int64_t timestamp, uint8_t messageType, int chunkStream)
-{
-    if (!m_rtmp)
-        return 0;
+int VRtmpConnection::sendPacket(const MString& body, int64_t timestamp, uint8_t messageType, int chunkStream) {
+    if (!m_rtmp) return 0;
     RTMPPacket packet;
     RTMPPacket_Reset(&packet);
-    if (!RTMPPacket_Alloc(&packet, uint32_t(body.length())))
-        return 0;
+    if (!RTMPPacket_Alloc(&packet, uint32_t(body.length()))) return 0;
     packet.m_packetType = messageType;
     packet.m_nChannel = chunkStream;
     packet.m_headerType = RTMP_PACKET_SIZE_LARGE;
@@ -135,7 +115,6 @@ int VRtmpConnection::sendPacket(const MString& body, int64_t timestamp, uint8_t 
     std::memcpy(packet.m_body, body.data(), body.length());
     int result = RTMP_SendPacket(m_rtmp, &packet, 0);
     RTMPPacket_Free(&packet);
-    if (result != 1)
-        std::fprintf(stderr, "RTMP_SendPacket error: %s\n", std::strerror(errno));
+    if (result != 1) std::fprintf(stderr, "RTMP_SendPacket error: %s\n", std::strerror(errno));
     return result;
 }

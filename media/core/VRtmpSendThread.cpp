@@ -5,8 +5,7 @@
 #include "VRtmpConnection.h"
 #include "VRtmpMuxer.h"
 
-int VRtmpSendThread::run()
-{
+int VRtmpSendThread::run() {
     VAVQueue::instance()->setConsumer(this);
     while (!isStopRequested()) {
         VAVQueue::instance()->reSendSequenceHeader();
@@ -29,22 +28,18 @@ int VRtmpSendThread::run()
 }
 
 // False when a stop came first: the attempt is not started at all.
-bool VRtmpSendThread::attach(VRtmpConnection* connection)
-{
+bool VRtmpSendThread::attach(VRtmpConnection* connection) {
     std::lock_guard<std::mutex> guard(m_connectionMutex);
     m_connection = connection;
     return !isStopRequested();
 }
 
-void VRtmpSendThread::interruptWork()
-{
+void VRtmpSendThread::interruptWork() {
     std::lock_guard<std::mutex> guard(m_connectionMutex);
-    if (m_connection)
-        m_connection->interrupt();
+    if (m_connection) m_connection->interrupt();
 }
 
-int VRtmpSendThread::service(VRtmpMuxer& muxer)
-{
+int VRtmpSendThread::service(VRtmpMuxer& muxer) {
     while (!isStopRequested()) {
         uint64_t seen = wakeCount();
         VAVPacketList batch = VAVQueue::instance()->takeAll();
@@ -61,8 +56,7 @@ int VRtmpSendThread::service(VRtmpMuxer& muxer)
                 VLOG_ERROR("VRtmpSendThread::service", "send audio error.");
                 return -2;
             }
-            if (isStopRequested())
-                break;
+            if (isStopRequested()) break;
         }
     }
     return 0;

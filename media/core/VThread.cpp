@@ -7,14 +7,12 @@
 
 VThread::VThread() = default;
 
-VThread::~VThread()
-{
+VThread::~VThread() {
     // Owners stop and wait before deleting; this only reaps the finished thread.
     joinFinished();
 }
 
-bool VThread::start()
-{
+bool VThread::start() {
     joinFinished();
     std::lock_guard<std::mutex> guard(m_stateMutex);
     m_running.store(true);
@@ -28,8 +26,7 @@ bool VThread::start()
     return true;
 }
 
-void VThread::entry()
-{
+void VThread::entry() {
     try {
         run();
     } catch (const std::exception& error) {  // a worker's failure must not end the process
@@ -40,8 +37,7 @@ void VThread::entry()
     m_stateChanged.notify_all();
 }
 
-void VThread::stop()
-{
+void VThread::stop() {
     {
         std::lock_guard<std::mutex> guard(m_stateMutex);
         m_stop.store(true);
@@ -50,8 +46,7 @@ void VThread::stop()
     interruptWork();
 }
 
-bool VThread::waitForExit()
-{
+bool VThread::waitForExit() {
     {
         std::unique_lock<std::mutex> guard(m_stateMutex);
         m_stateChanged.wait(guard, [this] { return !m_running.load(); });
@@ -60,66 +55,53 @@ bool VThread::waitForExit()
     return true;
 }
 
-void VThread::joinFinished()
-{
+void VThread::joinFinished() {
     std::thread finished;
     {
         std::unique_lock<std::mutex> guard(m_stateMutex);
         m_stateChanged.wait(guard, [this] { return !m_running.load(); });
         finished = std::move(m_thread);
     }
-    if (finished.joinable())
-        finished.join();
+    if (finished.joinable()) finished.join();
 }
 
-bool VThread::waitForStop(int ms)
-{
+bool VThread::waitForStop(int ms) {
     std::unique_lock<std::mutex> guard(m_stateMutex);
     return m_stateChanged.wait_for(guard, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
 }
 
-void VThread::wake()
-{
+void VThread::wake() {
     std::lock_guard<std::mutex> guard(m_stateMutex);
     ++m_wakeups;
     m_stateChanged.notify_all();
 }
 
-uint64_t VThread::wakeCount()
-{
+uint64_t VThread::wakeCount() {
     std::lock_guard<std::mutex> guard(m_stateMutex);
     return m_wakeups;
 }
 
-bool VThread::waitForWake(uint64_t seen, int ms)
-{
+bool VThread::waitForWake(uint64_t seen, int ms) {
     std::unique_lock<std::mutex> guard(m_stateMutex);
     m_stateChanged.wait_for(guard, std::chrono::milliseconds(ms), [&] { return m_stop.load() || m_wakeups != seen; });
     return m_stop.load();
 }
 
-bool VThread::waitForWake(uint64_t seen)
-{
+bool VThread::waitForWake(uint64_t seen) {
     std::unique_lock<std::mutex> guard(m_stateMutex);
     m_stateChanged.wait(guard, [&] { return m_stop.load() || m_wakeups != seen; });
     return m_stop.load();
 }
 
-void VThread::setErrorCallback(VThreadErrorCallback callback, void* userData)
-{
+void VThread::setErrorCallback(VThreadErrorCallback callback, void* userData) {
     m_userData.store(userData);
     m_errorCallback.store(callback);
 }
 
-void VThread::reportError(const MString& message)
-{
-    if (VThreadErrorCallback callback = m_errorCallback.load())
-        callback(message, m_userData.load());
+void VThread::reportError(const MString& message) {
+    if (VThreadErrorCallback callback = m_errorCallback.load()) callback(message, m_userData.load());
 }
 
-int VThread::run()
-{
-    return 0;
-}
+int VThread::run() { return 0; }
 
 void VThread::interruptWork() {}

@@ -13,20 +13,17 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-VVideoPlayer::VVideoPlayer()
-{
+VVideoPlayer::VVideoPlayer() {
     static std::once_flag networkReady;
     std::call_once(networkReady, [] { avformat_network_init(); });
 }
 
-VVideoPlayer::~VVideoPlayer()
-{
+VVideoPlayer::~VVideoPlayer() {
     stop();
     waitForExit();
 }
 
-int VVideoPlayer::run()
-{
+int VVideoPlayer::run() {
     if (VPlaySession::refuseAddress(m_url.bytes())) {
         // An address that is not live fails the same way every time: it is not tried again.
         VLOG_ERROR("VVideoPlayer::run", "VVideoPlayer service exist error.");
@@ -44,17 +41,14 @@ int VVideoPlayer::run()
     return 0;
 }
 
-std::chrono::milliseconds VVideoPlayer::retryPause(int failures)
-{
+std::chrono::milliseconds VVideoPlayer::retryPause(int failures) {
     return failures == 0 ? std::chrono::milliseconds(kRetryPauseMs)
                          : GrowingPause(failures, std::chrono::milliseconds(kRetryPauseMs),
                                         std::chrono::milliseconds(kLongestRetryPauseMs));
 }
 
-bool VVideoPlayer::attempt()
-{
-    if (!m_controlThread)
-        return false;
+bool VVideoPlayer::attempt() {
+    if (!m_controlThread) return false;
     VAudioOutput::clearDeviceFailed();
     {
         std::lock_guard<std::mutex> guard(m_outputMutex);
@@ -81,35 +75,27 @@ bool VVideoPlayer::attempt()
 }
 
 // A new attempt starts with no held frames, no queued audio and the audio clock at 0.
-void VVideoPlayer::restartControlThread()
-{
+void VVideoPlayer::restartControlThread() {
     m_controlThread->stop();
     m_controlThread->waitForExit();
     m_controlThread->reset();
-    if (!isStopRequested())
-        m_controlThread->start();
+    if (!isStopRequested()) m_controlThread->start();
 }
 
-int VVideoPlayer::service()
-{
-    if (!m_controlThread)
-        return -1;
+int VVideoPlayer::service() {
+    if (!m_controlThread) return -1;
     VPlaySession session(*this, *m_controlThread, m_url);
-    if (!session.open())
-        return -1;
+    if (!session.open()) return -1;
     session.play();
     return 0;
 }
 
-bool VVideoPlayer::openAudioOutput(int channels, int sampleRate, int bufferFrames)
-{
+bool VVideoPlayer::openAudioOutput(int channels, int sampleRate, int bufferFrames) {
     std::lock_guard<std::mutex> guard(m_outputMutex);
     return m_output && m_output->open(channels, sampleRate, bufferFrames);
 }
 
-void VVideoPlayer::closeAudioOutput()
-{
+void VVideoPlayer::closeAudioOutput() {
     std::lock_guard<std::mutex> guard(m_outputMutex);
-    if (m_output)
-        m_output->stop();
+    if (m_output) m_output->stop();
 }

@@ -26,31 +26,25 @@ std::atomic<uint32_t> g_status{0};
 
 // Copies a device name into the caller's fixed buffer, cut short (never inside a UTF-8
 // character) when it would not fit.
-void copyName(const MString& name, char* buffer)
-{
+void copyName(const MString& name, char* buffer) {
     size_t length = std::min(name.length(), Vidlink_Impl::kNameBufferSize - 1);
-    while (length > 0 && length < name.length() && (uint8_t(name.data()[length]) & 0xC0) == 0x80)
-        --length;
+    while (length > 0 && length < name.length() && (uint8_t(name.data()[length]) & 0xC0) == 0x80) --length;
     std::memcpy(buffer, name.data(), length);
     buffer[length] = '\0';
 }
 
 // A write to a peer that has gone raises SIGPIPE, which would end the whole program; the
 // failed write is handled as an error instead. A handler the program set stays.
-void ignoreBrokenPipes()
-{
+void ignoreBrokenPipes() {
     struct sigaction current {};
-    if (sigaction(SIGPIPE, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
-        current.sa_handler == SIG_DFL)
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL)
         signal(SIGPIPE, SIG_IGN);
 }
 
 // Stops a worker and waits for it; the field is cleared.
 template <typename Worker>
-void endWorker(Worker*& worker)
-{
-    if (!worker)
-        return;
+void endWorker(Worker*& worker) {
+    if (!worker) return;
     worker->stop();
     worker->waitForExit();
     delete worker;
@@ -59,61 +53,48 @@ void endWorker(Worker*& worker)
 
 }  // namespace
 
-Vidlink_Impl::Vidlink_Impl(Vidlink* owner) : m_owner(owner)
-{
+Vidlink_Impl::Vidlink_Impl(Vidlink* owner) : m_owner(owner) {
     static std::atomic<bool> logNamed{false};
-    if (!logNamed.exchange(true))
-        OpenLogFile("Vidlink.log");
+    if (!logNamed.exchange(true)) OpenLogFile("Vidlink.log");
 }
 
-Vidlink_Impl::~Vidlink_Impl()
-{
-    if (m_encoderThread || m_cameraThread || m_sendThread || m_audioCapture)
-        VSendStop();
-    if (m_player || m_controlThread)
-        handOverPlayback();
+Vidlink_Impl::~Vidlink_Impl() {
+    if (m_encoderThread || m_cameraThread || m_sendThread || m_audioCapture) VSendStop();
+    if (m_player || m_controlThread) handOverPlayback();
 }
 
 // Detaching the frame callback first means no frame of this playback reaches the owner once
 // the caller has it back, although its threads end later on the play manager's unit.
-void Vidlink_Impl::handOverPlayback()
-{
-    if (m_controlThread)
-        m_controlThread->setFrameCallback(nullptr, nullptr);
+void Vidlink_Impl::handOverPlayback() {
+    if (m_controlThread) m_controlThread->setFrameCallback(nullptr, nullptr);
     VPlayManager::instance()->stopPlayback(m_player, m_controlThread);
     m_player = nullptr;
     m_controlThread = nullptr;
 }
 
-int Vidlink_Impl::GetCAMList(int index, char* name)
-{
+int Vidlink_Impl::GetCAMList(int index, char* name) {
     std::vector<VCameraInfo> cameras = BuildCameraList();
-    if (!name || index < 0 || size_t(index) >= cameras.size())
-        return 0;
+    if (!name || index < 0 || size_t(index) >= cameras.size()) return 0;
     copyName(cameras[size_t(index)].name, name);
     return 1;
 }
 
-int Vidlink_Impl::GetMICList(int index, char* name)
-{
+int Vidlink_Impl::GetMICList(int index, char* name) {
     std::map<int, MString> microphones = BuildMicrophoneList();
     int counted = 0;
     const MString* chosen = nullptr;
     for (const auto& [number, micName] : microphones) {
         WriteLogLine(L"MicId:%d Name:%S", number, micName.data());
-        if (counted++ == index)
-            chosen = &micName;
+        if (counted++ == index) chosen = &micName;
     }
-    if (!name || !chosen)
-        return 0;
+    if (!name || !chosen) return 0;
     copyName(*chosen, name);
     return 1;
 }
 
 // A running publication is replaced. Each worker is opened once: a first set replaced at once
 // by a second only opened the camera, the microphone and the connection twice.
-int Vidlink_Impl::VSendStart(const char* url, const char* cameraName, int micIndex, int quality, int frameRateLevel)
-{
+int Vidlink_Impl::VSendStart(const char* url, const char* cameraName, int micIndex, int quality, int frameRateLevel) {
     clearStatus();
     ignoreBrokenPipes();
     VSendStop();
@@ -122,8 +103,7 @@ int Vidlink_Impl::VSendStart(const char* url, const char* cameraName, int micInd
 }
 
 void Vidlink_Impl::startPublishing(const char* url, const char* cameraName, int micIndex, int quality,
-                                   int frameRateLevel)
-{
+                                   int frameRateLevel) {
     m_encoderThread = new VEncoderThread();
     m_encoderThread->setQuality(quality);
     m_encoderThread->setFrameRateLevel(frameRateLevel);
@@ -142,26 +122,21 @@ void Vidlink_Impl::startPublishing(const char* url, const char* cameraName, int 
     m_sendThread->start();
 
     m_audioCapture = new VAudioCapture();
-    if (m_audioCapture->startCapture(96000, 44100, 2, micIndex) == -1)
-        addStatus(VIDLINK_MICROPHONE_FAILED);
+    if (m_audioCapture->startCapture(96000, 44100, 2, micIndex) == -1) addStatus(VIDLINK_MICROPHONE_FAILED);
 }
 
-int Vidlink_Impl::VSendStop()
-{
+int Vidlink_Impl::VSendStop() {
     endWorker(m_cameraThread);
     endWorker(m_encoderThread);
     endWorker(m_sendThread);
-    if (m_audioCapture)
-        m_audioCapture->stopCapture();
+    if (m_audioCapture) m_audioCapture->stopCapture();
     endWorker(m_audioCapture);
     VAVQueue::destroyInstance();
     return 1;
 }
 
-int Vidlink_Impl::VRecvStart(const char* url)
-{
-    if (m_playing == 1)
-        VRecvStop();
+int Vidlink_Impl::VRecvStart(const char* url) {
+    if (m_playing == 1) VRecvStop();
     WriteLogLine(L"Vidlink_Impl::VRecvStart Addr:%S", url ? url : "");
     m_player = new VVideoPlayer();
     m_controlThread = new VControlThread();
@@ -175,8 +150,7 @@ int Vidlink_Impl::VRecvStart(const char* url)
     return 1;
 }
 
-int Vidlink_Impl::VRecvStop()
-{
+int Vidlink_Impl::VRecvStop() {
     WriteLogLine(L"Vidlink_Impl::VRecvStop");
     handOverPlayback();
     WriteLogLine(L"Vidlink_Impl::VRecvStop Success.");
@@ -184,42 +158,28 @@ int Vidlink_Impl::VRecvStop()
     return 1;
 }
 
-int Vidlink_Impl::SetVolume(int volume)
-{
+int Vidlink_Impl::SetVolume(int volume) {
     setPlaybackVolume(std::clamp(volume, 0, 100) / 100.0);
     return 1;
 }
 
-int Vidlink_Impl::NotifyFrame(const char* data, int width, int height, int status)
-{
+int Vidlink_Impl::NotifyFrame(const char* data, int width, int height, int status) {
     return m_owner->OnVideoFrame(data, width, height, status);
 }
 
-uint32_t Vidlink_Impl::status()
-{
-    return g_status.load();
-}
+uint32_t Vidlink_Impl::status() { return g_status.load(); }
 
-void Vidlink_Impl::addStatus(uint32_t flags)
-{
-    g_status.fetch_or(flags);
-}
+void Vidlink_Impl::addStatus(uint32_t flags) { g_status.fetch_or(flags); }
 
-void Vidlink_Impl::clearStatus()
-{
-    g_status.store(0);
-}
+void Vidlink_Impl::clearStatus() { g_status.store(0); }
 
-void ReportCameraError(const MString& text, void*)
-{
+void ReportCameraError(const MString& text, void*) {
     Vidlink_Impl::addStatus(text == MString("camera init error.") ? VIDLINK_CAMERA_OPEN_FAILED : VIDLINK_CAMERA_ERROR);
 }
 
-void DeliverImage(VImage* image, void* impl)
-{
+void DeliverImage(VImage* image, void* impl) {
     std::unique_ptr<VImage> owned(image);
-    if (!owned || !impl)
-        return;
+    if (!owned || !impl) return;
     static_cast<Vidlink_Impl*>(impl)->NotifyFrame(reinterpret_cast<const char*>(owned->data.data()), owned->width,
                                                   owned->height, int(Vidlink_Impl::status()));
 }
