@@ -14,16 +14,14 @@ namespace {
 constexpr Gdiplus::PROPID kFrameDelay = 0x5100;
 constexpr int kShortestDelay = 100;  // milliseconds; shorter delays (0 among them) mean this
 
-std::wstring Lower(std::wstring text)
-{
+std::wstring Lower(std::wstring text) {
     for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
     return text;
 }
 
 // The class id of the first encoder one of whose extension patterns ends in `extension` (from
 // its dot on, compared without regard to case); false when none does.
-bool EncoderFor(const std::wstring& extension, CLSID* clsid)
-{
+bool EncoderFor(const std::wstring& extension, CLSID* clsid) {
     UINT count = 0, size = 0;
     if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0) return false;
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[size]);
@@ -50,8 +48,7 @@ bool EncoderFor(const std::wstring& extension, CLSID* clsid)
 
 }  // namespace
 
-void CAnimatedImage::Clear()
-{
+void CAnimatedImage::Clear() {
     m_frameCount = 0;
     m_current = 0;
     m_delays.clear();
@@ -59,8 +56,7 @@ void CAnimatedImage::Clear()
     m_picture = nullptr;
 }
 
-BOOL CAnimatedImage::takePicture(Gdiplus::Image* picture)
-{
+BOOL CAnimatedImage::takePicture(Gdiplus::Image* picture) {
     if (!picture) return FALSE;
     if (picture->GetLastStatus() != Gdiplus::Ok) {
         delete picture;
@@ -70,22 +66,19 @@ BOOL CAnimatedImage::takePicture(Gdiplus::Image* picture)
     return readFrames();
 }
 
-BOOL CAnimatedImage::Load(LPCWSTR path)
-{
+BOOL CAnimatedImage::Load(LPCWSTR path) {
     Clear();
     if (!path || !*path) return FALSE;
     return takePicture(new Gdiplus::Image(path));
 }
 
-BOOL CAnimatedImage::LoadFromStream(IStream* stream)
-{
+BOOL CAnimatedImage::LoadFromStream(IStream* stream) {
     Clear();
     if (!stream) return FALSE;
     return takePicture(new Gdiplus::Image(stream));
 }
 
-BOOL CAnimatedImage::LoadFromMemory(const void* bytes, size_t length)
-{
+BOOL CAnimatedImage::LoadFromMemory(const void* bytes, size_t length) {
     IStream* stream = skin::StreamOverCopy(bytes, length);
     if (!stream) return FALSE;
     BOOL ok = LoadFromStream(stream);
@@ -93,8 +86,7 @@ BOOL CAnimatedImage::LoadFromMemory(const void* bytes, size_t length)
     return ok;
 }
 
-BOOL CAnimatedImage::readFrames()
-{
+BOOL CAnimatedImage::readFrames() {
     UINT dimensions = m_picture->GetFrameDimensionsCount();
     if (dimensions == 0) return FALSE;
     std::unique_ptr<GUID[]> ids(new GUID[dimensions]);
@@ -113,8 +105,7 @@ BOOL CAnimatedImage::readFrames()
     return TRUE;
 }
 
-std::vector<int> CAnimatedImage::DelaysFromProperty(const Gdiplus::PropertyItem& item, UINT frameCount)
-{
+std::vector<int> CAnimatedImage::DelaysFromProperty(const Gdiplus::PropertyItem& item, UINT frameCount) {
     std::vector<int> delays(frameCount, kShortestDelay);
     size_t values = item.value ? item.length / sizeof(int32_t) : 0;
     for (size_t i = 0; i < values && i < frameCount; ++i) {
@@ -126,8 +117,7 @@ std::vector<int> CAnimatedImage::DelaysFromProperty(const Gdiplus::PropertyItem&
     return delays;
 }
 
-BOOL CAnimatedImage::Save(LPCWSTR path)
-{
+BOOL CAnimatedImage::Save(LPCWSTR path) {
     if (!m_picture || !path) return FALSE;
     const wchar_t* dot = std::wcsrchr(path, L'.');
     if (!dot) return FALSE;
@@ -136,37 +126,32 @@ BOOL CAnimatedImage::Save(LPCWSTR path)
     return m_picture->Save(path, &encoder) == Gdiplus::Ok;
 }
 
-int CAnimatedImage::GetFrameDelay(int frame) const
-{
+int CAnimatedImage::GetFrameDelay(int frame) const {
     if (!IsAnimated() || m_delays.empty()) return 0;
     if (frame == -1) frame = m_current;
     if (frame < 0 || static_cast<size_t>(frame) >= m_delays.size()) return 0;
     return m_delays[static_cast<size_t>(frame)];
 }
 
-void CAnimatedImage::NextFrame()
-{
+void CAnimatedImage::NextFrame() {
     if (!IsAnimated()) return;
     m_current = (m_current + 1) % static_cast<int>(m_frameCount);
     m_picture->SelectActiveFrame(&FrameDimensionTime, static_cast<UINT>(m_current));
 }
 
-void CAnimatedImage::SelectFrame(int frame)
-{
+void CAnimatedImage::SelectFrame(int frame) {
     if (!IsAnimated() || frame < 0 || frame >= static_cast<int>(m_frameCount)) return;
     m_current = frame;
     m_picture->SelectActiveFrame(&FrameDimensionTime, static_cast<UINT>(frame));
 }
 
-BOOL CAnimatedImage::DrawAt(HDC dc, int x, int y)
-{
+BOOL CAnimatedImage::DrawAt(HDC dc, int x, int y) {
     if (!m_picture) return FALSE;
     Gdiplus::Graphics graphics(dc);
     return graphics.DrawImage(m_picture, x, y) == Gdiplus::Ok;
 }
 
-BOOL CAnimatedImage::DrawIn(HDC dc, const RECT& rect, int frame)
-{
+BOOL CAnimatedImage::DrawIn(HDC dc, const RECT& rect, int frame) {
     if (!m_picture) return FALSE;
     if (frame != -1) SelectFrame(frame);
     Gdiplus::Graphics graphics(dc);
@@ -174,7 +159,6 @@ BOOL CAnimatedImage::DrawIn(HDC dc, const RECT& rect, int frame)
            Gdiplus::Ok;
 }
 
-BOOL CAnimatedImage::GetRawFormat(GUID* format) const
-{
+BOOL CAnimatedImage::GetRawFormat(GUID* format) const {
     return m_picture && format && m_picture->GetRawFormat(format) == Gdiplus::Ok;
 }

@@ -12,14 +12,10 @@
 
 namespace {
 
-bool IsEmpty(const RECT& r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 // "<type>/<name>", a number standing for an integer resource: what a draw listener knows it by.
-std::string ResourceName(LPCWSTR name, LPCWSTR type)
-{
+std::string ResourceName(LPCWSTR name, LPCWSTR type) {
     const auto part = [](LPCWSTR p) {
         return IS_INTRESOURCE(p) ? std::to_string(reinterpret_cast<ULONG_PTR>(p)) : platform::ToUtf8(p);
     };
@@ -28,8 +24,7 @@ std::string ResourceName(LPCWSTR name, LPCWSTR type)
 
 }  // namespace
 
-BOOL CImageEx::LoadFromFile(LPCWSTR path)
-{
+BOOL CImageEx::LoadFromFile(LPCWSTR path) {
     if (!path || FAILED(Load(path))) {
         Destroy();
         return FALSE;
@@ -43,8 +38,7 @@ BOOL CImageEx::LoadFromFile(LPCWSTR path)
     return TRUE;
 }
 
-BOOL CImageEx::LoadFromStream(IStream* stream)
-{
+BOOL CImageEx::LoadFromStream(IStream* stream) {
     if (!stream || FAILED(Load(stream))) {
         Destroy();
         return FALSE;
@@ -53,8 +47,7 @@ BOOL CImageEx::LoadFromStream(IStream* stream)
     return TRUE;
 }
 
-BOOL CImageEx::LoadFromMemory(const void* bytes, size_t length)
-{
+BOOL CImageEx::LoadFromMemory(const void* bytes, size_t length) {
     IStream* stream = skin::StreamOverCopy(bytes, length);
     if (!stream) return FALSE;
     BOOL ok = LoadFromStream(stream);
@@ -62,8 +55,7 @@ BOOL CImageEx::LoadFromMemory(const void* bytes, size_t length)
     return ok;
 }
 
-BOOL CImageEx::LoadFromResource(HINSTANCE module, LPCWSTR name, LPCWSTR type)
-{
+BOOL CImageEx::LoadFromResource(HINSTANCE module, LPCWSTR name, LPCWSTR type) {
     HRSRC resource = FindResourceW(module, name, type);
     DWORD size = resource ? SizeofResource(module, resource) : 0;
     if (!resource || size == 0) return FALSE;
@@ -75,13 +67,11 @@ BOOL CImageEx::LoadFromResource(HINSTANCE module, LPCWSTR name, LPCWSTR type)
     return ok;
 }
 
-BOOL CImageEx::LoadFromResource(HINSTANCE module, UINT id, LPCWSTR type)
-{
+BOOL CImageEx::LoadFromResource(HINSTANCE module, UINT id, LPCWSTR type) {
     return LoadFromResource(module, MAKEINTRESOURCEW(id), type);
 }
 
-void CImageEx::premultiply()
-{
+void CImageEx::premultiply() {
     if (GetBPP() != 32) return;
     auto* bits = static_cast<unsigned char*>(GetBits());
     if (!bits) return;
@@ -98,8 +88,7 @@ void CImageEx::premultiply()
     if (cairo_surface_t* s = platform::gdi::BitmapSurface(*this)) cairo_surface_mark_dirty(s);
 }
 
-void CImageEx::SetNineGrid(const RECT* margins)
-{
+void CImageEx::SetNineGrid(const RECT* margins) {
     if (!margins || (margins->left == 0 && margins->top == 0 && margins->right == 0 && margins->bottom == 0)) {
         m_nineGrid = false;
         m_margins = RECT{};
@@ -109,14 +98,12 @@ void CImageEx::SetNineGrid(const RECT* margins)
     m_margins = *margins;
 }
 
-BOOL CImageEx::Draw(HDC dc, int x, int y, int width, int height)
-{
+BOOL CImageEx::Draw(HDC dc, int x, int y, int width, int height) {
     if (!m_nineGrid || (width == GetWidth() && height == GetHeight())) return CImage::Draw(dc, x, y, width, height);
     return NineGridDraw(dc, x, y, width, height, m_margins.left, m_margins.top, m_margins.right, m_margins.bottom);
 }
 
-BOOL CImageEx::NineGridDraw(HDC dc, int x, int y, int cx, int cy, int l, int t, int r, int b)
-{
+BOOL CImageEx::NineGridDraw(HDC dc, int x, int y, int cx, int cy, int l, int t, int r, int b) {
     int w = GetWidth(), h = GetHeight();
     const RECT pieces[7][2] = {
         {{x, y, x + l, y + t}, {0, 0, l, t}},
@@ -133,8 +120,7 @@ BOOL CImageEx::NineGridDraw(HDC dc, int x, int y, int cx, int cy, int l, int t, 
     return TRUE;
 }
 
-BOOL CImageEx::DrawHalftone(HDC dc, const RECT& rect)
-{
+BOOL CImageEx::DrawHalftone(HDC dc, const RECT& rect) {
     SetStretchBltMode(dc, HALFTONE);
     SetBrushOrgEx(dc, 0, 0, nullptr);
     HDC source = GetDC();
@@ -146,25 +132,21 @@ BOOL CImageEx::DrawHalftone(HDC dc, const RECT& rect)
     return CImage::Draw(dc, rect);
 }
 
-BOOL CImageEx::StretchDraw(HDC dc, const RECT& rect)
-{
+BOOL CImageEx::StretchDraw(HDC dc, const RECT& rect) {
     return StretchDraw(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
-BOOL CImageEx::StretchDraw(HDC dc, int x, int y, int width, int height)
-{
+BOOL CImageEx::StretchDraw(HDC dc, int x, int y, int width, int height) {
     SetStretchBltMode(dc, HALFTONE);
     SetBrushOrgEx(dc, 0, 0, nullptr);
     return CImage::Draw(dc, x, y, width, height);
 }
 
-BOOL CImageEx::TileDraw(HDC dc, const RECT& rect)
-{
+BOOL CImageEx::TileDraw(HDC dc, const RECT& rect) {
     return TileDraw(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
-BOOL CImageEx::TileDraw(HDC dc, int x, int y, int width, int height)
-{
+BOOL CImageEx::TileDraw(HDC dc, int x, int y, int width, int height) {
     int w = GetWidth(), h = GetHeight();
     if (w <= 0 || h <= 0) return TRUE;
     for (int top = 0; top < height; top += h) {
@@ -173,8 +155,7 @@ BOOL CImageEx::TileDraw(HDC dc, int x, int y, int width, int height)
     return TRUE;
 }
 
-int CImageEx::GetImageType(LPCWSTR path)
-{
+int CImageEx::GetImageType(LPCWSTR path) {
     if (!path) return kOther;
     std::string file = platform::ResolvePath(std::wstring_view(path));
     FILE* f = std::fopen(file.c_str(), "rb");

@@ -4,8 +4,7 @@
 
 namespace skin {
 
-IStream* StreamOverCopy(const void* bytes, size_t length)
-{
+IStream* StreamOverCopy(const void* bytes, size_t length) {
     if (!bytes || length == 0) return nullptr;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, length);
     if (!block) return nullptr;

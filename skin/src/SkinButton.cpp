@@ -9,8 +9,7 @@ constexpr int kBoxSide = 15;  // a check box without pictures
 constexpr int kIconGap = 3;
 
 // Centred in `r` at its own size, rounding as the painters always have.
-RECT Centred(const RECT& r, int width, int height)
-{
+RECT Centred(const RECT& r, int width, int height) {
     int left = r.left + (r.right - r.left - width + 1) / 2;
     int top = r.top + (r.bottom - r.top - height + 1) / 2;
     return RECT{left, top, left + width, top + height};
@@ -18,19 +17,16 @@ RECT Centred(const RECT& r, int width, int height)
 
 }  // namespace
 
-KQSkinButton::~KQSkinButton()
-{
+KQSkinButton::~KQSkinButton() {
     if (m_font) DeleteObject(m_font);
 }
 
-BOOL KQSkinButton::Create(HWND parent, DWORD style, UINT id)
-{
+BOOL KQSkinButton::Create(HWND parent, DWORD style, UINT id) {
     HWND hwnd = skin::CreateChild(WC_BUTTONW, parent, style, id);
     return hwnd && SubclassWindow(hwnd);
 }
 
-BOOL KQSkinButton::SubclassWindow(HWND hwnd)
-{
+BOOL KQSkinButton::SubclassWindow(HWND hwnd) {
     if (!CWindowImpl<KQSkinButton, CButton>::SubclassWindow(hwnd)) return FALSE;
     if (m_cornerWidth || m_cornerHeight) {
         RECT r;
@@ -40,8 +36,7 @@ BOOL KQSkinButton::SubclassWindow(HWND hwnd)
     return TRUE;
 }
 
-int KQSkinButton::SetImages(UINT normal, UINT hover, UINT pressed, UINT focus, LPCWSTR type)
-{
+int KQSkinButton::SetImages(UINT normal, UINT hover, UINT pressed, UINT focus, LPCWSTR type) {
     for (int i = kNormal; i <= kFocus; ++i) skin::GiveBack(m_pictures[i]);
     if (!normal || !hover || !pressed) return 0;
     bool a = skin::TakeImageRes(m_pictures[kNormal], normal, type);
@@ -51,8 +46,7 @@ int KQSkinButton::SetImages(UINT normal, UINT hover, UINT pressed, UINT focus, L
     return a && b && c && d;
 }
 
-int KQSkinButton::SetImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed, LPCWSTR focus)
-{
+int KQSkinButton::SetImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed, LPCWSTR focus) {
     bool ok = true;
     LPCWSTR names[] = {normal, hover, pressed, focus ? focus : normal};
     for (int i = kNormal; i <= kFocus; ++i) {
@@ -62,8 +56,7 @@ int KQSkinButton::SetImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed, 
     return ok;
 }
 
-int KQSkinButton::SetCheckImages(UINT normal, UINT hover, UINT checkedNormal, UINT checkedHover, LPCWSTR type)
-{
+int KQSkinButton::SetCheckImages(UINT normal, UINT hover, UINT checkedNormal, UINT checkedHover, LPCWSTR type) {
     for (int i = kCheckNormal; i <= kCheckedHover; ++i) skin::GiveBack(m_pictures[i]);
     if (!normal || !hover || !checkedNormal) return 0;
     UINT ids[] = {normal, hover, checkedNormal, checkedHover ? checkedHover : normal};
@@ -72,8 +65,7 @@ int KQSkinButton::SetCheckImages(UINT normal, UINT hover, UINT checkedNormal, UI
     return ok;
 }
 
-int KQSkinButton::SetCheckImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR checkedNormal, LPCWSTR checkedHover)
-{
+int KQSkinButton::SetCheckImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR checkedNormal, LPCWSTR checkedHover) {
     LPCWSTR names[] = {normal, hover, checkedNormal, checkedHover ? checkedHover : normal};
     bool ok = true;
     for (int i = 0; i < 4; ++i) {
@@ -83,79 +75,52 @@ int KQSkinButton::SetCheckImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR chec
     return ok;
 }
 
-int KQSkinButton::SetArrowImage(UINT id, LPCWSTR type)
-{
-    return skin::TakeImageRes(m_pictures[kArrow], id, type);
-}
+int KQSkinButton::SetArrowImage(UINT id, LPCWSTR type) { return skin::TakeImageRes(m_pictures[kArrow], id, type); }
 
-int KQSkinButton::SetArrowImageFile(LPCWSTR file)
-{
-    return skin::TakeImageFile(m_pictures[kArrow], file);
-}
+int KQSkinButton::SetArrowImageFile(LPCWSTR file) { return skin::TakeImageFile(m_pictures[kArrow], file); }
 
-int KQSkinButton::SetIconImage(UINT id, LPCWSTR type)
-{
-    return skin::TakeImageRes(m_pictures[kIcon], id, type);
-}
+int KQSkinButton::SetIconImage(UINT id, LPCWSTR type) { return skin::TakeImageRes(m_pictures[kIcon], id, type); }
 
-int KQSkinButton::SetIconImageFile(LPCWSTR file)
-{
-    return skin::TakeImageFile(m_pictures[kIcon], file);
-}
+int KQSkinButton::SetIconImageFile(LPCWSTR file) { return skin::TakeImageFile(m_pictures[kIcon], file); }
 
-void KQSkinButton::SetFont(LPCWSTR, int height)
-{
-    skin::SetOwnedFont(m_hWnd, m_font, height);
-}
+void KQSkinButton::SetFont(LPCWSTR, int height) { skin::SetOwnedFont(m_hWnd, m_font, height); }
 
-void KQSkinButton::SetText(LPCWSTR text, COLORREF colour)
-{
+void KQSkinButton::SetText(LPCWSTR text, COLORREF colour) {
     m_caption = text ? text : L"";
     m_captionColour = colour;
 }
 
-void KQSkinButton::SetCursor(LPCWSTR cursorId)
-{
-    m_cursor = skin::AddCursor(m_hWnd, cursorId);
-}
+void KQSkinButton::SetCursor(LPCWSTR cursorId) { m_cursor = skin::AddCursor(m_hWnd, cursorId); }
 
-int KQSkinButton::SetToolTip(LPCWSTR text)
-{
-    return skin::SetToolTip(m_hWnd, m_tooltip, text);
-}
+int KQSkinButton::SetToolTip(LPCWSTR text) { return skin::SetToolTip(m_hWnd, m_tooltip, text); }
 
-void KQSkinButton::SetRoundCorner(int width, int height)
-{
+void KQSkinButton::SetRoundCorner(int width, int height) {
     m_cornerWidth = width;
     m_cornerHeight = height;
 }
 
-void KQSkinButton::SetParentBackground(int flag, HDC parentDc)
-{
+void KQSkinButton::SetParentBackground(int flag, HDC parentDc) {
     m_parentBackground = flag;
     m_parentDc = parentDc;
 }
 
-RECT KQSkinButton::hitRect() const
-{
+RECT KQSkinButton::hitRect() const {
     RECT r;
     ::GetClientRect(m_hWnd, &r);
     return RECT{r.left + m_margins.left, r.top + m_margins.top, r.right - m_margins.right, r.bottom - m_margins.bottom};
 }
 
-bool KQSkinButton::inHit(LPARAM lParam) const
-{
+bool KQSkinButton::inHit(LPARAM lParam) const {
     RECT hit = hitRect();
     return PtInRect(&hit, skin::PointOf(lParam)) != FALSE;
 }
 
-void KQSkinButton::drawCaption(HDC dc, const RECT& rect)
-{
-    skin::DrawCaption(dc, m_hWnd, m_caption, rect, m_captionColour, m_align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+void KQSkinButton::drawCaption(HDC dc, const RECT& rect) {
+    skin::DrawCaption(dc, m_hWnd, m_caption, rect, m_captionColour,
+                      m_align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
 }
 
-void KQSkinButton::paintContent(HDC dc, RECT content, bool narrowCaption)
-{
+void KQSkinButton::paintContent(HDC dc, RECT content, bool narrowCaption) {
     CImageEx* icon = skin::Loaded(m_pictures[kIcon]) ? m_pictures[kIcon] : nullptr;
     if (icon && !m_caption.empty()) {
         RECT measure{0, 0, 0, 0};
@@ -177,13 +142,12 @@ void KQSkinButton::paintContent(HDC dc, RECT content, bool narrowCaption)
     }
 }
 
-void KQSkinButton::paintPush(HDC dc, const RECT& client, bool halftone, bool normalShown)
-{
-    CImageEx* state = m_pressed ? m_pictures[kPressed]
-                      : m_hover ? m_pictures[kHover]
+void KQSkinButton::paintPush(HDC dc, const RECT& client, bool halftone, bool normalShown) {
+    CImageEx* state = m_pressed      ? m_pictures[kPressed]
+                      : m_hover      ? m_pictures[kHover]
                       : !normalShown ? nullptr
-                      : m_focused ? m_pictures[kFocus]
-                                 : m_pictures[kNormal];
+                      : m_focused    ? m_pictures[kFocus]
+                                     : m_pictures[kNormal];
     if (skin::Loaded(state)) {
         if (halftone) {
             state->DrawHalftone(dc, client);
@@ -196,8 +160,7 @@ void KQSkinButton::paintPush(HDC dc, const RECT& client, bool halftone, bool nor
     paintContent(dc, content, halftone);
 }
 
-void KQSkinButton::paintCheck(HDC dc, const RECT& client)
-{
+void KQSkinButton::paintCheck(HDC dc, const RECT& client) {
     CImageEx* unchecked = m_pictures[kCheckNormal];
     int width = skin::Loaded(unchecked) ? unchecked->GetWidth() : kBoxSide;
     int height = skin::Loaded(unchecked) ? unchecked->GetHeight() : kBoxSide;
@@ -205,13 +168,12 @@ void KQSkinButton::paintCheck(HDC dc, const RECT& client)
     RECT box{client.left, top, client.left + width, top + height};
     bool checked = GetCheck() == BST_CHECKED;
     CImageEx* picture = m_hover ? m_pictures[checked ? kCheckedHover : kCheckHover]
-                               : m_pictures[checked ? kCheckedNormal : kCheckNormal];
+                                : m_pictures[checked ? kCheckedNormal : kCheckNormal];
     if (skin::Loaded(picture)) picture->CImage::Draw(dc, box);
     drawCaption(dc, RECT{box.right + 1, client.top, client.right, client.bottom});
 }
 
-void KQSkinButton::paintDropDown(HDC dc, const RECT& client)
-{
+void KQSkinButton::paintDropDown(HDC dc, const RECT& client) {
     CImageEx* state = m_pressed ? m_pictures[kPressed] : m_hover ? m_pictures[kHover] : nullptr;
     if (skin::Loaded(state)) state->CImage::Draw(dc, client);
     RECT iconArea = client;
@@ -227,8 +189,7 @@ void KQSkinButton::paintDropDown(HDC dc, const RECT& client)
     }
 }
 
-LRESULT KQSkinButton::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinButton::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     skin::MemoryPaint paint(m_hWnd);
     HDC dc = paint.dc();
     const RECT& client = paint.client();
@@ -244,16 +205,14 @@ LRESULT KQSkinButton::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
     return 0;
 }
 
-LRESULT KQSkinButton::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinButton::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     if (!m_pressed) m_pressed = inHit(lParam);
     Invalidate(TRUE);
     return 0;
 }
 
-LRESULT KQSkinButton::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinButton::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     if (!m_pressed) return 0;
     // Released outside the hit rectangle it looks pressed until the pointer leaves the window.
@@ -263,16 +222,14 @@ LRESULT KQSkinButton::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handled)
     return 0;
 }
 
-void KQSkinButton::showMenu()
-{
+void KQSkinButton::showMenu() {
     RECT r;
     GetClientRect(&r);
     ClientToScreen(&r);
     TrackPopupMenuEx(m_menu, TPM_VERTICAL, r.left, r.bottom, GetParent(), nullptr);
 }
 
-LRESULT KQSkinButton::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinButton::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     if (!inHit(lParam)) {
         m_hover = 0;
@@ -286,24 +243,21 @@ LRESULT KQSkinButton::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled)
     return 0;
 }
 
-LRESULT KQSkinButton::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinButton::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     m_tracking = m_hover = m_focused = m_pressed = 0;
     Invalidate(TRUE);
     return 0;
 }
 
-LRESULT KQSkinButton::OnFocus(UINT msg, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinButton::OnFocus(UINT msg, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     m_focused = msg == WM_SETFOCUS;
     Invalidate(TRUE);
     return 0;
 }
 
-LRESULT KQSkinButton::OnSetText(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinButton::OnSetText(UINT, WPARAM, LPARAM, BOOL&) {
     SetRedraw(FALSE);
     LRESULT result = DefWindowProc();
     SetRedraw(TRUE);
@@ -311,8 +265,7 @@ LRESULT KQSkinButton::OnSetText(UINT, WPARAM, LPARAM, BOOL&)
     return result;
 }
 
-LRESULT KQSkinButton::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinButton::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled) {
     if (!m_hover || !m_cursor) {
         handled = FALSE;
         return 0;
@@ -321,15 +274,13 @@ LRESULT KQSkinButton::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled)
     return 1;
 }
 
-LRESULT KQSkinButton::OnMouseRange(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinButton::OnMouseRange(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     skin::RelayToTip(m_tooltip, m_hWnd, msg, wParam, lParam);
     return 0;
 }
 
-LRESULT KQSkinButton::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinButton::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     skin::DestroyToolTip(m_tooltip);
     for (CImageEx*& picture : m_pictures) skin::GiveBack(picture);

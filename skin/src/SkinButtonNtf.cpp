@@ -9,23 +9,15 @@ UINT_PTR g_timerId = 0;
 constexpr UINT kTickPeriod = 30;
 }  // namespace
 
-void KQSkinButtonNtf::SetTimerId(UINT_PTR id)
-{
-    g_timerId = id;
-}
+void KQSkinButtonNtf::SetTimerId(UINT_PTR id) { g_timerId = id; }
 
-UINT_PTR KQSkinButtonNtf::GetTimerId()
-{
-    return g_timerId;
-}
+UINT_PTR KQSkinButtonNtf::GetTimerId() { return g_timerId; }
 
-KQSkinButtonNtf::~KQSkinButtonNtf()
-{
+KQSkinButtonNtf::~KQSkinButtonNtf() {
     if (m_font) DeleteObject(m_font);
 }
 
-int KQSkinButtonNtf::SetImages(UINT normal, UINT hover, UINT pressed, UINT focus, LPCWSTR type)
-{
+int KQSkinButtonNtf::SetImages(UINT normal, UINT hover, UINT pressed, UINT focus, LPCWSTR type) {
     if (!normal || !hover || !pressed) return 0;
     UINT ids[] = {normal, hover, pressed, focus ? focus : normal};
     for (int i = kNormal; i <= kFocus; ++i) {
@@ -34,9 +26,8 @@ int KQSkinButtonNtf::SetImages(UINT normal, UINT hover, UINT pressed, UINT focus
     return 1;
 }
 
-int KQSkinButtonNtf::SetImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed, LPCWSTR focus,
-                                   LPCWSTR sideNormal, LPCWSTR sideHover)
-{
+int KQSkinButtonNtf::SetImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed, LPCWSTR focus, LPCWSTR sideNormal,
+                                   LPCWSTR sideHover) {
     if (!normal || !hover || !pressed) return 0;
     LPCWSTR names[] = {normal, hover, pressed, focus ? focus : normal, sideHover, sideNormal};
     for (int i = kNormal; i < kPictures; ++i) {
@@ -45,15 +36,13 @@ int KQSkinButtonNtf::SetImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR presse
     return 1;
 }
 
-void KQSkinButtonNtf::restartTimer()
-{
+void KQSkinButtonNtf::restartTimer() {
     if (!m_hWnd) return;
     KillTimer(g_timerId);
     SetTimer(g_timerId, kTickPeriod);
 }
 
-void KQSkinButtonNtf::SetText(LPCWSTR text, int startOffset, COLORREF colour)
-{
+void KQSkinButtonNtf::SetText(LPCWSTR text, int startOffset, COLORREF colour) {
     m_text = text ? text : L"";
     m_offset = startOffset;
     m_colour = colour;
@@ -62,35 +51,23 @@ void KQSkinButtonNtf::SetText(LPCWSTR text, int startOffset, COLORREF colour)
     if (m_hWnd) Invalidate(TRUE);
 }
 
-void KQSkinButtonNtf::SetFont(LPCWSTR, int height)
-{
-    skin::SetOwnedFont(m_hWnd, m_font, height);
-}
+void KQSkinButtonNtf::SetFont(LPCWSTR, int height) { skin::SetOwnedFont(m_hWnd, m_font, height); }
 
-void KQSkinButtonNtf::SetParentBackground(int flag, HDC parentDc)
-{
+void KQSkinButtonNtf::SetParentBackground(int flag, HDC parentDc) {
     KQSkinOwnerButton::SetParentBackground(flag, parentDc);
     restartTimer();
 }
 
-int KQSkinButtonNtf::TakeButtonClick()
-{
-    return std::exchange(m_closeClicked, 0);
-}
+int KQSkinButtonNtf::TakeButtonClick() { return std::exchange(m_closeClicked, 0); }
 
-int KQSkinButtonNtf::TakeSideButtonClick()
-{
-    return std::exchange(m_sideClicked, 0);
-}
+int KQSkinButtonNtf::TakeSideButtonClick() { return std::exchange(m_sideClicked, 0); }
 
-void KQSkinButtonNtf::ShowSideButton(int shown)
-{
+void KQSkinButtonNtf::ShowSideButton(int shown) {
     m_sideShown = shown;
     Invalidate(TRUE);
 }
 
-RECT KQSkinButtonNtf::GetCloseRect() const
-{
+RECT KQSkinButtonNtf::GetCloseRect() const {
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     CImageEx* normal = m_pictures[kNormal];
@@ -102,16 +79,14 @@ RECT KQSkinButtonNtf::GetCloseRect() const
     return RECT{x, y, x + w, y + h};
 }
 
-RECT KQSkinButtonNtf::GetSideRect() const
-{
+RECT KQSkinButtonNtf::GetSideRect() const {
     RECT close = GetCloseRect();
     int w = close.right - close.left, h = close.bottom - close.top;
     int x = close.left - 45, y = close.top + 5;
     return RECT{x, y, x + w + 12, y + h - 10};
 }
 
-void KQSkinButtonNtf::paintText(HDC dc, const RECT& client)
-{
+void KQSkinButtonNtf::paintText(HDC dc, const RECT& client) {
     int margin = m_sideShown ? 80 : 60;
     int saved = SaveDC(dc);
     IntersectClipRect(dc, client.left + margin, client.top, client.right - margin, client.bottom);
@@ -129,8 +104,7 @@ void KQSkinButtonNtf::paintText(HDC dc, const RECT& client)
     RestoreDC(dc, saved);
 }
 
-LRESULT KQSkinButtonNtf::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinButtonNtf::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     skin::MemoryPaint paint(m_hWnd);
     HDC dc = paint.dc();
     const RECT& client = paint.client();
@@ -139,7 +113,7 @@ LRESULT KQSkinButtonNtf::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
     CImageEx* close = m_closePressed ? m_pictures[kPressed]
                       : m_closeHover ? m_pictures[kHover]
                       : m_focused    ? m_pictures[kFocus]
-                                    : m_pictures[kNormal];
+                                     : m_pictures[kNormal];
     if (skin::Loaded(close)) close->CImage::Draw(dc, GetCloseRect());
     if (m_sideShown) {
         CImageEx* side = m_sideHover ? m_pictures[kSideHover] : m_pictures[kSideNormal];
@@ -149,15 +123,13 @@ LRESULT KQSkinButtonNtf::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
     return 0;
 }
 
-LRESULT KQSkinButtonNtf::OnTimer(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinButtonNtf::OnTimer(UINT, WPARAM, LPARAM, BOOL&) {
     ++m_offset;
     Invalidate(TRUE);
     return 0;
 }
 
-LRESULT KQSkinButtonNtf::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinButtonNtf::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     POINT p = skin::PointOf(lParam);
     RECT close = GetCloseRect(), side = GetSideRect();
@@ -167,8 +139,7 @@ LRESULT KQSkinButtonNtf::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handle
     return 0;
 }
 
-LRESULT KQSkinButtonNtf::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinButtonNtf::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     POINT p = skin::PointOf(lParam);
     RECT close = GetCloseRect(), side = GetSideRect();
@@ -185,8 +156,7 @@ LRESULT KQSkinButtonNtf::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handled)
     return 0;
 }
 
-LRESULT KQSkinButtonNtf::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinButtonNtf::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     // The platform's standard button asks for no leave notice: the control asks itself.
     skin::TrackLeave(m_hWnd);
@@ -198,16 +168,14 @@ LRESULT KQSkinButtonNtf::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled)
     return 0;
 }
 
-LRESULT KQSkinButtonNtf::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinButtonNtf::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     m_closeHover = m_closePressed = m_focused = 0;
     Invalidate(TRUE);
     return 0;
 }
 
-LRESULT KQSkinButtonNtf::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinButtonNtf::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     releaseCommon();
     // The side button's pictures go back too, so no picture outlives the bar.

@@ -10,8 +10,7 @@ constexpr UINT kSlidePeriod = 20;
 constexpr int kStrip = 35;  // the right strip that opens the drawer, and the drawer's lead
 }  // namespace
 
-int KQSkinButtonSlide::SetImages(UINT normal, UINT hover, UINT pressed, UINT focus, LPCWSTR type)
-{
+int KQSkinButtonSlide::SetImages(UINT normal, UINT hover, UINT pressed, UINT focus, LPCWSTR type) {
     if (!normal || !hover || !pressed) return 0;
     UINT ids[] = {normal, hover, focus ? focus : normal, pressed};
     for (int i = 0; i < kPictures; ++i) {
@@ -20,8 +19,7 @@ int KQSkinButtonSlide::SetImages(UINT normal, UINT hover, UINT pressed, UINT foc
     return 1;
 }
 
-int KQSkinButtonSlide::SetImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed, LPCWSTR focus)
-{
+int KQSkinButtonSlide::SetImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed, LPCWSTR focus) {
     if (!normal || !hover || !pressed) return 0;
     LPCWSTR names[] = {normal, hover, focus ? focus : normal, pressed};
     for (int i = 0; i < kPictures; ++i) {
@@ -30,8 +28,7 @@ int KQSkinButtonSlide::SetImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pres
     return 1;
 }
 
-RECT KQSkinButtonSlide::GetItemRect(int item) const
-{
+RECT KQSkinButtonSlide::GetItemRect(int item) const {
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     const CImageEx* normal = m_pictures[kNormal];
@@ -41,8 +38,7 @@ RECT KQSkinButtonSlide::GetItemRect(int item) const
     return RECT{x, y, x + w, y + h};
 }
 
-int KQSkinButtonSlide::itemAt(POINT p) const
-{
+int KQSkinButtonSlide::itemAt(POINT p) const {
     for (int k = 0; k < kItems; ++k) {
         RECT r = GetItemRect(k);
         if (PtInRect(&r, p)) return k;
@@ -50,29 +46,29 @@ int KQSkinButtonSlide::itemAt(POINT p) const
     return -1;
 }
 
-LRESULT KQSkinButtonSlide::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinButtonSlide::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     skin::MemoryPaint paint(m_hWnd);
     HDC dc = paint.dc();
     const RECT& client = paint.client();
     paintParent(dc);
     if (skin::Loaded(m_background)) {
         m_background->CImage::Draw(dc, client.right - m_offset - kStrip, client.top, client.right - client.left,
-                              client.bottom - client.top);
+                                   client.bottom - client.top);
     }
     for (int k = 0; k < kItems; ++k) {
         CImageEx* picture = m_pictures[kNormal];
         if (k == m_current) {
-            picture = m_pressed ? m_pictures[kPressed] : m_hover ? m_pictures[kHover] : m_focused ? m_pictures[kFocus]
-                                                                                            : m_pictures[kNormal];
+            picture = m_pressed   ? m_pictures[kPressed]
+                      : m_hover   ? m_pictures[kHover]
+                      : m_focused ? m_pictures[kFocus]
+                                  : m_pictures[kNormal];
         }
         if (skin::Loaded(picture)) picture->CImage::Draw(dc, GetItemRect(k));
     }
     return 0;
 }
 
-LRESULT KQSkinButtonSlide::OnTimer(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinButtonSlide::OnTimer(UINT, WPARAM, LPARAM, BOOL&) {
     if (m_hover) {
         m_offset = std::min(m_offset + kStep, kFullOffset);
         if (m_offset == kFullOffset) KillTimer(kSlideTimer);
@@ -84,8 +80,7 @@ LRESULT KQSkinButtonSlide::OnTimer(UINT, WPARAM, LPARAM, BOOL&)
     return 0;
 }
 
-LRESULT KQSkinButtonSlide::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinButtonSlide::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     // The platform's standard button asks for no leave notice: the control asks itself.
     skin::TrackLeave(m_hWnd);
@@ -99,8 +94,7 @@ LRESULT KQSkinButtonSlide::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handle
     return 0;
 }
 
-LRESULT KQSkinButtonSlide::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinButtonSlide::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     SetTimer(kSlideTimer, kSlidePeriod);
     m_hover = 0;
@@ -109,8 +103,7 @@ LRESULT KQSkinButtonSlide::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
     return 0;
 }
 
-LRESULT KQSkinButtonSlide::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinButtonSlide::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     m_pressed = 1;
     m_current = itemAt(skin::PointOf(lParam));
@@ -118,8 +111,7 @@ LRESULT KQSkinButtonSlide::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& hand
     return 0;
 }
 
-LRESULT KQSkinButtonSlide::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinButtonSlide::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     if (!m_pressed) return 0;
     m_pressed = 0;
@@ -128,8 +120,7 @@ LRESULT KQSkinButtonSlide::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handle
     return 0;
 }
 
-LRESULT KQSkinButtonSlide::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinButtonSlide::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     releaseCommon();
     for (CImageEx*& picture : m_pictures) skin::GiveBack(picture);

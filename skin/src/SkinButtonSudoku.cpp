@@ -2,28 +2,24 @@
 
 #include "skin/SkinPaint.h"
 
-void KQSkinButtonSudoku::SetGrid(int columns, int rows)
-{
+void KQSkinButtonSudoku::SetGrid(int columns, int rows) {
     if (!m_cells.empty() || columns <= 0 || rows <= 0) return;
     m_columns = columns;
     m_rows = rows;
     m_cells.resize(static_cast<size_t>(columns) * static_cast<size_t>(rows));
 }
 
-KQSkinButtonSudoku::Cell* KQSkinButtonSudoku::cell(int column, int row)
-{
+KQSkinButtonSudoku::Cell* KQSkinButtonSudoku::cell(int column, int row) {
     if (column < 0 || row < 0 || column >= m_columns || row >= m_rows) return nullptr;
     return &m_cells[static_cast<size_t>(row) * m_columns + column];
 }
 
-const KQSkinButtonSudoku::Cell* KQSkinButtonSudoku::cell(int column, int row) const
-{
+const KQSkinButtonSudoku::Cell* KQSkinButtonSudoku::cell(int column, int row) const {
     return const_cast<KQSkinButtonSudoku*>(this)->cell(column, row);
 }
 
 template <typename Take>
-int KQSkinButtonSudoku::setCell(int column, int row, bool given, bool hasSelected, Take take)
-{
+int KQSkinButtonSudoku::setCell(int column, int row, bool given, bool hasSelected, Take take) {
     Cell* c = cell(column, row);
     if (!given || !c) return 0;
     if (m_selectedColumn < 0) {
@@ -39,47 +35,38 @@ int KQSkinButtonSudoku::setCell(int column, int row, bool given, bool hasSelecte
 }
 
 int KQSkinButtonSudoku::SetCellImages(int column, int row, UINT normal, UINT hover, UINT pressed, UINT selected,
-                                      LPCWSTR type)
-{
+                                      LPCWSTR type) {
     UINT ids[] = {normal, hover, pressed, selected ? selected : normal};
     return setCell(column, row, normal && hover && pressed, selected != 0,
                    [&](CImageEx*& slot, int i) { return skin::TakeImageRes(slot, ids[i], type); });
 }
 
 int KQSkinButtonSudoku::SetCellImageFiles(int column, int row, LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed,
-                                          LPCWSTR selected)
-{
+                                          LPCWSTR selected) {
     LPCWSTR names[] = {normal, hover, pressed, selected ? selected : normal};
     return setCell(column, row, normal && hover && pressed, selected != nullptr,
                    [&](CImageEx*& slot, int i) { return skin::TakeImageFile(slot, names[i]); });
 }
 
-int KQSkinButtonSudoku::SetRowMarkImageFile(LPCWSTR file)
-{
-    return skin::TakeImageFile(m_rowMark, file);
-}
+int KQSkinButtonSudoku::SetRowMarkImageFile(LPCWSTR file) { return skin::TakeImageFile(m_rowMark, file); }
 
-void KQSkinButtonSudoku::ShowRowMark(int shown)
-{
+void KQSkinButtonSudoku::ShowRowMark(int shown) {
     m_rowMarkShown = shown;
     Invalidate(TRUE);
 }
 
-void KQSkinButtonSudoku::SetSelectedCell(int column, int row)
-{
+void KQSkinButtonSudoku::SetSelectedCell(int column, int row) {
     m_selectedColumn = column;
     m_selectedRow = row;
     Invalidate(TRUE);
 }
 
-void KQSkinButtonSudoku::GetCurCell(int& column, int& row) const
-{
+void KQSkinButtonSudoku::GetCurCell(int& column, int& row) const {
     column = m_currentColumn;
     row = m_currentRow;
 }
 
-RECT KQSkinButtonSudoku::GetCellRect(int column, int row) const
-{
+RECT KQSkinButtonSudoku::GetCellRect(int column, int row) const {
     const Cell* target = cell(column, row);
     if (!target || !skin::Loaded(target->pictures[kNormal])) return RECT{};
     // Row by row from the top-left corner; cells without a picture take no room.
@@ -93,8 +80,7 @@ RECT KQSkinButtonSudoku::GetCellRect(int column, int row) const
     return RECT{x, y, x + normal->GetWidth(), y + normal->GetHeight()};
 }
 
-bool KQSkinButtonSudoku::hit(POINT p, int* column, int* row) const
-{
+bool KQSkinButtonSudoku::hit(POINT p, int* column, int* row) const {
     for (int r = 0; r < m_rows; ++r) {
         for (int c = 0; c < m_columns; ++c) {
             RECT rect = GetCellRect(c, r);
@@ -108,8 +94,7 @@ bool KQSkinButtonSudoku::hit(POINT p, int* column, int* row) const
     return false;
 }
 
-LRESULT KQSkinButtonSudoku::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinButtonSudoku::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     skin::MemoryPaint paint(m_hWnd);
     HDC dc = paint.dc();
     paintParent(dc);
@@ -126,10 +111,10 @@ LRESULT KQSkinButtonSudoku::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
             if (c == m_selectedColumn && r == m_selectedRow && m_selectedLook) {
                 picture = cl->pictures[kSelected];
             } else if (c == m_currentColumn && r == m_currentRow) {
-                picture = m_pressed ? cl->pictures[kPressed]
-                          : m_hover ? cl->pictures[kHover]
+                picture = m_pressed   ? cl->pictures[kPressed]
+                          : m_hover   ? cl->pictures[kHover]
                           : m_focused ? cl->pictures[kSelected]
-                                     : cl->pictures[kNormal];
+                                      : cl->pictures[kNormal];
             }
             RECT at = GetCellRect(c, r);
             if (skin::Loaded(picture)) picture->CImage::Draw(dc, at);
@@ -138,16 +123,14 @@ LRESULT KQSkinButtonSudoku::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
     return 0;
 }
 
-LRESULT KQSkinButtonSudoku::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinButtonSudoku::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     m_pressed = 1;
     if (hit(skin::PointOf(lParam), &m_currentColumn, &m_currentRow)) Invalidate(TRUE);
     return 0;
 }
 
-LRESULT KQSkinButtonSudoku::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinButtonSudoku::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     if (!m_pressed) return 0;
     m_pressed = 0;
@@ -159,8 +142,7 @@ LRESULT KQSkinButtonSudoku::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handl
     return 0;
 }
 
-LRESULT KQSkinButtonSudoku::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinButtonSudoku::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     // The platform's standard button asks for no leave notice: the control asks itself.
     skin::TrackLeave(m_hWnd);
@@ -174,8 +156,7 @@ LRESULT KQSkinButtonSudoku::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handl
     return 0;
 }
 
-LRESULT KQSkinButtonSudoku::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinButtonSudoku::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     m_hover = 0;
     m_currentColumn = m_currentRow = -1;
@@ -183,8 +164,7 @@ LRESULT KQSkinButtonSudoku::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
     return 0;
 }
 
-LRESULT KQSkinButtonSudoku::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinButtonSudoku::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     releaseCommon();
     skin::GiveBack(m_rowMark);

@@ -14,8 +14,7 @@ constexpr WPARAM kRestoreByCaption = 0xF122;
 constexpr LONG_PTR kStyleKept = 0xFD3FFFF3;  // without caption, clip-children and bits 0x4, 0x8
 constexpr LONG_PTR kExStyle = 0x60000;       // WS_EX_STATICEDGE | WS_EX_APPWINDOW
 
-RECT Union(const RECT& a, const RECT& b)
-{
+RECT Union(const RECT& a, const RECT& b) {
     RECT out;
     UnionRect(&out, &a, &b);
     return out;
@@ -27,121 +26,90 @@ namespace {
 int g_clickNotice = 0;
 }  // namespace
 
-void KQSkinDialog::SetClickNotice(int on)
-{
-    g_clickNotice = on;
-}
+void KQSkinDialog::SetClickNotice(int on) { g_clickNotice = on; }
 
-void KQSkinDialog::SetClickCursor(LPCWSTR cursorId)
-{
+void KQSkinDialog::SetClickCursor(LPCWSTR cursorId) {
     m_clickCursor = LoadCursorW(nullptr, cursorId);
     m_clickCursorOn = 1;
 }
 
-bool KQSkinDialog::inClickRect(LPARAM lParam) const
-{
+bool KQSkinDialog::inClickRect(LPARAM lParam) const {
     return g_clickNotice && PtInRect(&kClickRect, skin::PointOf(lParam));
 }
 
 KQSkinDialog::KQSkinDialog() : m_background(GetSysColor(COLOR_BTNFACE)) {}
 
-KQSkinDialog::~KQSkinDialog()
-{
+KQSkinDialog::~KQSkinDialog() {
     if (m_font) DeleteObject(m_font);
     for (HFONT f : m_earlierFonts) DeleteObject(f);
 }
 
-int KQSkinDialog::SetBkImage(UINT id, LPCWSTR type)
-{
-    return skin::TakeImageRes(m_bkImage, id, type);
-}
+int KQSkinDialog::SetBkImage(UINT id, LPCWSTR type) { return skin::TakeImageRes(m_bkImage, id, type); }
 
-int KQSkinDialog::SetBkImageFile(LPCWSTR file)
-{
-    return skin::TakeImageFile(m_bkImage, file);
-}
+int KQSkinDialog::SetBkImageFile(LPCWSTR file) { return skin::TakeImageFile(m_bkImage, file); }
 
-int KQSkinDialog::SetTitleImage(UINT id, LPCWSTR type)
-{
-    return skin::TakeImageRes(m_titleImage, id, type);
-}
+int KQSkinDialog::SetTitleImage(UINT id, LPCWSTR type) { return skin::TakeImageRes(m_titleImage, id, type); }
 
-int KQSkinDialog::SetTitleImageFile(LPCWSTR file)
-{
-    return skin::TakeImageFile(m_titleImage, file);
-}
+int KQSkinDialog::SetTitleImageFile(LPCWSTR file) { return skin::TakeImageFile(m_titleImage, file); }
 
-int KQSkinDialog::setButtonFiles(Pictures& pictures, LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed)
-{
+int KQSkinDialog::setButtonFiles(Pictures& pictures, LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed) {
     bool a = skin::TakeImageFile(pictures[0], normal);
     bool b = skin::TakeImageFile(pictures[1], hover);
     bool c = skin::TakeImageFile(pictures[2], pressed);
     return a && b && c;
 }
 
-int KQSkinDialog::setButtonRes(Pictures& pictures, UINT normal, UINT hover, UINT pressed, LPCWSTR type)
-{
+int KQSkinDialog::setButtonRes(Pictures& pictures, UINT normal, UINT hover, UINT pressed, LPCWSTR type) {
     bool a = skin::TakeImageRes(pictures[0], normal, type);
     bool b = skin::TakeImageRes(pictures[1], hover, type);
     bool c = skin::TakeImageRes(pictures[2], pressed, type);
     return a && b && c;
 }
 
-int KQSkinDialog::SetMinButtonImages(UINT normal, UINT hover, UINT pressed, LPCWSTR type)
-{
+int KQSkinDialog::SetMinButtonImages(UINT normal, UINT hover, UINT pressed, LPCWSTR type) {
     return setButtonRes(m_minPictures, normal, hover, pressed, type);
 }
 
-int KQSkinDialog::SetMinButtonImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed)
-{
+int KQSkinDialog::SetMinButtonImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed) {
     return setButtonFiles(m_minPictures, normal, hover, pressed);
 }
 
-int KQSkinDialog::SetMaxButtonImages(UINT normal, UINT hover, UINT pressed, LPCWSTR type)
-{
+int KQSkinDialog::SetMaxButtonImages(UINT normal, UINT hover, UINT pressed, LPCWSTR type) {
     return setButtonRes(m_maxPictures, normal, hover, pressed, type);
 }
 
-int KQSkinDialog::SetMaxButtonImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed)
-{
+int KQSkinDialog::SetMaxButtonImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed) {
     return setButtonFiles(m_maxPictures, normal, hover, pressed);
 }
 
-int KQSkinDialog::SetRestoreButtonImages(UINT normal, UINT hover, UINT pressed, LPCWSTR type)
-{
+int KQSkinDialog::SetRestoreButtonImages(UINT normal, UINT hover, UINT pressed, LPCWSTR type) {
     return setButtonRes(m_restorePictures, normal, hover, pressed, type);
 }
 
-int KQSkinDialog::SetRestoreButtonImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed)
-{
+int KQSkinDialog::SetRestoreButtonImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed) {
     return setButtonFiles(m_restorePictures, normal, hover, pressed);
 }
 
-int KQSkinDialog::SetCloseButtonImages(UINT normal, UINT hover, UINT pressed, LPCWSTR type)
-{
+int KQSkinDialog::SetCloseButtonImages(UINT normal, UINT hover, UINT pressed, LPCWSTR type) {
     return setButtonRes(m_closePictures, normal, hover, pressed, type);
 }
 
-int KQSkinDialog::SetCloseButtonImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed)
-{
+int KQSkinDialog::SetCloseButtonImageFiles(LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed) {
     return setButtonFiles(m_closePictures, normal, hover, pressed);
 }
 
-KQSkinDialog::ImageItem* KQSkinDialog::imageItem(int id)
-{
+KQSkinDialog::ImageItem* KQSkinDialog::imageItem(int id) {
     auto it = std::find_if(m_imageItems.begin(), m_imageItems.end(), [id](const ImageItem& i) { return i.id == id; });
     return it == m_imageItems.end() ? nullptr : &*it;
 }
 
-int KQSkinDialog::addImageItem(int id, bool loaded, CImageEx* picture, int naturalSize)
-{
+int KQSkinDialog::addImageItem(int id, bool loaded, CImageEx* picture, int naturalSize) {
     if (!loaded) return 0;
     m_imageItems.push_back(ImageItem{0, id, 0, 0, picture, naturalSize});
     return 1;
 }
 
-int KQSkinDialog::AddImageItemFile(int id, LPCWSTR file, int naturalSize)
-{
+int KQSkinDialog::AddImageItemFile(int id, LPCWSTR file, int naturalSize) {
     if (!file) return 0;
     auto it = std::find_if(m_imageItems.begin(), m_imageItems.end(), [id](const ImageItem& i) { return i.id == id; });
     if (it != m_imageItems.end()) {
@@ -153,8 +121,7 @@ int KQSkinDialog::AddImageItemFile(int id, LPCWSTR file, int naturalSize)
     return addImageItem(id, loaded, picture, naturalSize);
 }
 
-int KQSkinDialog::AddImageItem(int id, UINT resourceId, LPCWSTR type)
-{
+int KQSkinDialog::AddImageItem(int id, UINT resourceId, LPCWSTR type) {
     if (resourceId == 0) return 0;
     auto it = std::find_if(m_imageItems.begin(), m_imageItems.end(), [id](const ImageItem& i) { return i.id == id; });
     if (it != m_imageItems.end()) {
@@ -166,20 +133,17 @@ int KQSkinDialog::AddImageItem(int id, UINT resourceId, LPCWSTR type)
     return addImageItem(id, loaded, picture, 1);
 }
 
-RECT KQSkinDialog::itemRect(const ImageItem& item) const
-{
+RECT KQSkinDialog::itemRect(const ImageItem& item) const {
     int w = item.picture ? item.picture->GetWidth() : 0;
     int h = item.picture ? item.picture->GetHeight() : 0;
     return RECT{item.x, item.y, item.x + w, item.y + h};
 }
 
-void KQSkinDialog::invalidateItem(const RECT& rect)
-{
+void KQSkinDialog::invalidateItem(const RECT& rect) {
     if (m_hWnd) InvalidateRect(&rect, TRUE);
 }
 
-int KQSkinDialog::ShowImageItem(int id, int shown)
-{
+int KQSkinDialog::ShowImageItem(int id, int shown) {
     ImageItem* item = imageItem(id);
     if (!item) return 0;
     item->shown = shown;
@@ -187,8 +151,7 @@ int KQSkinDialog::ShowImageItem(int id, int shown)
     return 1;
 }
 
-int KQSkinDialog::SetImageItemPos(int id, int x, int y, int shown)
-{
+int KQSkinDialog::SetImageItemPos(int id, int x, int y, int shown) {
     ImageItem* item = imageItem(id);
     if (!item) return 0;
     if (item->shown) invalidateItem(itemRect(*item));
@@ -199,8 +162,7 @@ int KQSkinDialog::SetImageItemPos(int id, int x, int y, int shown)
     return 1;
 }
 
-KQSkinDialog::TextItem& KQSkinDialog::textItem(int id, bool* existed)
-{
+KQSkinDialog::TextItem& KQSkinDialog::textItem(int id, bool* existed) {
     auto it = std::find_if(m_textItems.begin(), m_textItems.end(), [id](const TextItem& t) { return t.id == id; });
     *existed = it != m_textItems.end();
     if (*existed) return *it;
@@ -210,24 +172,21 @@ KQSkinDialog::TextItem& KQSkinDialog::textItem(int id, bool* existed)
     return m_textItems.back();
 }
 
-void KQSkinDialog::SetTextItem(int id, LPCWSTR text, int redraw)
-{
+void KQSkinDialog::SetTextItem(int id, LPCWSTR text, int redraw) {
     bool existed;
     TextItem& item = textItem(id, &existed);
     item.text = text ? text : L"";
     if (redraw && existed) invalidateItem(RECT{item.x, item.y, item.x + item.width, item.y + item.height});
 }
 
-void KQSkinDialog::SetTextItemColor(int id, COLORREF colour, int redraw)
-{
+void KQSkinDialog::SetTextItemColor(int id, COLORREF colour, int redraw) {
     bool existed;
     TextItem& item = textItem(id, &existed);
     item.colour = colour;
     if (redraw && existed) invalidateItem(RECT{item.x, item.y, item.x + item.width, item.y + item.height});
 }
 
-HFONT KQSkinDialog::newFont(int height)
-{
+HFONT KQSkinDialog::newFont(int height) {
     SkinManager* manager = SkinManager::GetInstance();
     if (!manager) return nullptr;
     // Earlier fonts stay alive: items made with them are still drawn.
@@ -236,8 +195,7 @@ HFONT KQSkinDialog::newFont(int height)
     return m_font;
 }
 
-void KQSkinDialog::SetTextItemFont(int id, LPCWSTR, int height, int redraw)
-{
+void KQSkinDialog::SetTextItemFont(int id, LPCWSTR, int height, int redraw) {
     HFONT font = newFont(height);
     bool existed;
     TextItem& item = textItem(id, &existed);
@@ -245,8 +203,7 @@ void KQSkinDialog::SetTextItemFont(int id, LPCWSTR, int height, int redraw)
     if (redraw && existed) invalidateItem(RECT{item.x, item.y, item.x + item.width, item.y + item.height});
 }
 
-void KQSkinDialog::SetTextItemRect(int id, int x, int y, int width, int height)
-{
+void KQSkinDialog::SetTextItemRect(int id, int x, int y, int width, int height) {
     bool existed;
     TextItem& item = textItem(id, &existed);
     if (existed) invalidateItem(RECT{item.x, item.y, item.x + item.width, item.y + item.height});
@@ -257,14 +214,12 @@ void KQSkinDialog::SetTextItemRect(int id, int x, int y, int width, int height)
     invalidateItem(RECT{x, y, x + width, y + height});
 }
 
-void KQSkinDialog::SetFont(LPCWSTR, int height)
-{
+void KQSkinDialog::SetFont(LPCWSTR, int height) {
     HFONT font = newFont(height);
     if (m_hWnd && font) SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
-BOOL KQSkinDialog::SubclassWindow(HWND hwnd)
-{
+BOOL KQSkinDialog::SubclassWindow(HWND hwnd) {
     if (!CWindowImpl<KQSkinDialog>::SubclassWindow(hwnd)) return FALSE;
     LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
     m_hasMin = (style & WS_MINIMIZEBOX) != 0;
@@ -287,8 +242,7 @@ BOOL KQSkinDialog::SubclassWindow(HWND hwnd)
     return TRUE;
 }
 
-void KQSkinDialog::layout()
-{
+void KQSkinDialog::layout() {
     RECT r;
     GetClientRect(&r);
     m_caption.left = 0;
@@ -302,15 +256,16 @@ void KQSkinDialog::layout()
     m_closeRect = m_maxRect = m_minRect = RECT{};
     if (m_hasClose) m_closeRect = RECT{r.right - w, 2, r.right - 1, h};
     if (m_hasClose && m_hasMax) m_maxRect = RECT{r.right - 2 * w, 2, r.right - w - 1, h};
-    if (m_hasMin) m_minRect = m_hasMax ? RECT{r.right - 3 * w, 2, r.right - 2 * w - 1, h} : RECT{r.right - 2 * w, 2, r.right - w - 1, h};
+    if (m_hasMin)
+        m_minRect =
+            m_hasMax ? RECT{r.right - 3 * w, 2, r.right - 2 * w - 1, h} : RECT{r.right - 2 * w, 2, r.right - w - 1, h};
 }
 
-int KQSkinDialog::HitTest(POINT p) const
-{
+int KQSkinDialog::HitTest(POINT p) const {
     RECT r;
     ::GetClientRect(m_hWnd, &r);
     if (m_resizable && !::IsZoomed(m_hWnd)) {
-        bool left = p.x < r.left + kBorder, right = p.x > r.right - kBorder;
+        bool left = p.x<r.left + kBorder, right = p.x> r.right - kBorder;
         if (p.y < r.top + kBorder) return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
         if (p.y > r.bottom - kBorder) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
         if (left) return HTLEFT;
@@ -323,8 +278,7 @@ int KQSkinDialog::HitTest(POINT p) const
     return HTCLIENT;
 }
 
-LRESULT KQSkinDialog::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL&)
-{
+LRESULT KQSkinDialog::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL&) {
     POINT p = skin::PointOf(lParam);
     ScreenToClient(&p);
     int hit = HitTest(p);
@@ -332,8 +286,7 @@ LRESULT KQSkinDialog::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL&)
     return hit == HTCAPTION || hit == HTMINBUTTON || hit == HTMAXBUTTON || hit == HTCLOSE ? HTCLIENT : hit;
 }
 
-LRESULT KQSkinDialog::OnNcActivate(UINT, WPARAM wParam, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinDialog::OnNcActivate(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     if (IsIconic()) {
         handled = FALSE;
         return 0;
@@ -341,16 +294,14 @@ LRESULT KQSkinDialog::OnNcActivate(UINT, WPARAM wParam, LPARAM, BOOL& handled)
     return !wParam;
 }
 
-void KQSkinDialog::paintButton(HDC dc, Button button, const Pictures& pictures) const
-{
+void KQSkinDialog::paintButton(HDC dc, Button button, const Pictures& pictures) const {
     const ButtonState& state = m_buttons[button];
     CImageEx* picture = state.pressed ? pictures[2] : state.hovered ? pictures[1] : pictures[0];
     const RECT& rect = button == kMin ? m_minRect : button == kMax ? m_maxRect : m_closeRect;
     if (skin::Loaded(picture)) picture->CImage::Draw(dc, rect);
 }
 
-void KQSkinDialog::paintItems(HDC dc) const
-{
+void KQSkinDialog::paintItems(HDC dc) const {
     for (const ImageItem& item : m_imageItems) {
         if (!item.shown || !skin::Loaded(item.picture)) continue;
         if (item.naturalSize) {
@@ -366,8 +317,7 @@ void KQSkinDialog::paintItems(HDC dc) const
     }
 }
 
-LRESULT KQSkinDialog::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinDialog::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(m_hWnd, &ps);
     RECT client;
@@ -391,7 +341,8 @@ LRESULT KQSkinDialog::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
         }
         DeleteObject(brush);
         if (skin::Loaded(m_titleImage)) {
-            m_titleImage->DrawHalftone(m_memDc, RECT{m_caption.left, m_caption.top, m_caption.right, m_titleImage->GetHeight()});
+            m_titleImage->DrawHalftone(m_memDc,
+                                       RECT{m_caption.left, m_caption.top, m_caption.right, m_titleImage->GetHeight()});
         }
         paintItems(m_memDc);
         if (m_hasMin) paintButton(m_memDc, kMin, m_minPictures);
@@ -403,18 +354,13 @@ LRESULT KQSkinDialog::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
     return 0;
 }
 
-RECT KQSkinDialog::buttonBand() const
-{
-    return Union(Union(m_minRect, m_maxRect), m_closeRect);
-}
+RECT KQSkinDialog::buttonBand() const { return Union(Union(m_minRect, m_maxRect), m_closeRect); }
 
-int KQSkinDialog::buttonAt(int hit) const
-{
+int KQSkinDialog::buttonAt(int hit) const {
     return hit == HTMINBUTTON ? kMin : hit == HTMAXBUTTON ? kMax : hit == HTCLOSE ? kClose : -1;
 }
 
-void KQSkinDialog::clearPressed()
-{
+void KQSkinDialog::clearPressed() {
     bool any = false;
     for (ButtonState& b : m_buttons) any = std::exchange(b.pressed, false) || any;
     if (any) {
@@ -423,8 +369,7 @@ void KQSkinDialog::clearPressed()
     }
 }
 
-void KQSkinDialog::clearHover()
-{
+void KQSkinDialog::clearHover() {
     bool any = false;
     for (ButtonState& b : m_buttons) any = std::exchange(b.hovered, false) || any;
     if (any) {
@@ -433,8 +378,7 @@ void KQSkinDialog::clearHover()
     }
 }
 
-LRESULT KQSkinDialog::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinDialog::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     int hit = HitTest(skin::PointOf(lParam));
     if (int button = buttonAt(hit); button >= 0) {
@@ -448,8 +392,7 @@ LRESULT KQSkinDialog::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handled)
     return 0;
 }
 
-LRESULT KQSkinDialog::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinDialog::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     if (m_clickCursorOn && m_clickCursor && inClickRect(lParam)) ::SetCursor(m_clickCursor);
     int button = buttonAt(HitTest(skin::PointOf(lParam)));
@@ -457,7 +400,8 @@ LRESULT KQSkinDialog::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled)
         clearHover();
         return 0;
     }
-    bool anyPressed = std::any_of(std::begin(m_buttons), std::end(m_buttons), [](const ButtonState& b) { return b.pressed; });
+    bool anyPressed =
+        std::any_of(std::begin(m_buttons), std::end(m_buttons), [](const ButtonState& b) { return b.pressed; });
     if (anyPressed) return 0;
     if (!m_tracking) {
         skin::TrackLeave(m_hWnd);
@@ -472,16 +416,14 @@ LRESULT KQSkinDialog::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled)
     return 0;
 }
 
-LRESULT KQSkinDialog::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinDialog::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     clearHover();
     m_tracking = 0;
     return 0;
 }
 
-LRESULT KQSkinDialog::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinDialog::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     HWND self = m_hWnd;
     releaseButton(lParam);
@@ -489,8 +431,7 @@ LRESULT KQSkinDialog::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& handled)
     return 0;
 }
 
-void KQSkinDialog::releaseButton(LPARAM lParam)
-{
+void KQSkinDialog::releaseButton(LPARAM lParam) {
     if (GetCapture() == m_hWnd) ReleaseCapture();
     int button = buttonAt(HitTest(skin::PointOf(lParam)));
     if (button < 0 || !m_buttons[button].pressed) {
@@ -504,8 +445,7 @@ void KQSkinDialog::releaseButton(LPARAM lParam)
     SendMessage(WM_SYSCOMMAND, command, 0);
 }
 
-LRESULT KQSkinDialog::OnLButtonDblClk(UINT, WPARAM, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinDialog::OnLButtonDblClk(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     if (HitTest(skin::PointOf(lParam)) == HTCAPTION && m_hasMax) {
         SendMessage(WM_SYSCOMMAND, IsZoomed() ? kRestoreByCaption : kMaximizeByCaption, 0);
@@ -514,8 +454,7 @@ LRESULT KQSkinDialog::OnLButtonDblClk(UINT, WPARAM, LPARAM lParam, BOOL& handled
     return 0;
 }
 
-LRESULT KQSkinDialog::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinDialog::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
     MONITORINFO monitor{};
@@ -523,13 +462,13 @@ LRESULT KQSkinDialog::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL& handled
     HMONITOR handle = MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY);
     if (info && GetMonitorInfoW(handle, &monitor)) {
         info->ptMaxPosition = POINT{0, 0};
-        info->ptMaxTrackSize = POINT{monitor.rcWork.right - monitor.rcWork.left, monitor.rcWork.bottom - monitor.rcWork.top};
+        info->ptMaxTrackSize =
+            POINT{monitor.rcWork.right - monitor.rcWork.left, monitor.rcWork.bottom - monitor.rcWork.top};
     }
     return 0;
 }
 
-LRESULT KQSkinDialog::OnSize(UINT, WPARAM wParam, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinDialog::OnSize(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     handled = FALSE;
     if (wParam != SIZE_MINIMIZED) {
         layout();
@@ -538,8 +477,7 @@ LRESULT KQSkinDialog::OnSize(UINT, WPARAM wParam, LPARAM, BOOL& handled)
     return 0;
 }
 
-LRESULT KQSkinDialog::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinDialog::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     skin::GiveBack(m_bkImage);
     skin::GiveBack(m_titleImage);

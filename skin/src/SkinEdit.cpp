@@ -6,72 +6,50 @@ namespace {
 constexpr COLORREF kPromptColour = 0x808080;
 }
 
-KQSkinEdit::~KQSkinEdit()
-{
+KQSkinEdit::~KQSkinEdit() {
     if (m_font) DeleteObject(m_font);
     if (m_brush) DeleteObject(m_brush);
 }
 
-BOOL KQSkinEdit::Create(HWND parent, DWORD style, UINT id)
-{
+BOOL KQSkinEdit::Create(HWND parent, DWORD style, UINT id) {
     HWND hwnd = skin::CreateChild(WC_EDITW, parent, style, id);
     return hwnd && SubclassWindow(hwnd);
 }
 
-BOOL KQSkinEdit::SubclassWindow(HWND hwnd)
-{
+BOOL KQSkinEdit::SubclassWindow(HWND hwnd) {
     if (!CWindowImpl<KQSkinEdit, CEdit>::SubclassWindow(hwnd)) return FALSE;
     if (!m_multiLine) centreLine();
     return TRUE;
 }
 
-void KQSkinEdit::SetFont(LPCWSTR, int height)
-{
-    skin::SetOwnedFont(m_hWnd, m_font, height);
-}
+void KQSkinEdit::SetFont(LPCWSTR, int height) { skin::SetOwnedFont(m_hWnd, m_font, height); }
 
-int KQSkinEdit::SetBkImage(UINT id, LPCWSTR type)
-{
-    return skin::TakeImageRes(m_frame, id, type);
-}
+int KQSkinEdit::SetBkImage(UINT id, LPCWSTR type) { return skin::TakeImageRes(m_frame, id, type); }
 
-int KQSkinEdit::SetBkImageFile(LPCWSTR file)
-{
-    return skin::TakeImageFile(m_frame, file);
-}
+int KQSkinEdit::SetBkImageFile(LPCWSTR file) { return skin::TakeImageFile(m_frame, file); }
 
-int KQSkinEdit::SetHoverImage(UINT id, LPCWSTR type)
-{
-    return skin::TakeImageRes(m_hoverFrame, id, type);
-}
+int KQSkinEdit::SetHoverImage(UINT id, LPCWSTR type) { return skin::TakeImageRes(m_hoverFrame, id, type); }
 
-int KQSkinEdit::SetHoverImageFile(LPCWSTR file)
-{
-    return skin::TakeImageFile(m_hoverFrame, file);
-}
+int KQSkinEdit::SetHoverImageFile(LPCWSTR file) { return skin::TakeImageFile(m_hoverFrame, file); }
 
-int KQSkinEdit::SetIconImage(UINT id, LPCWSTR type)
-{
+int KQSkinEdit::SetIconImage(UINT id, LPCWSTR type) {
     bool loaded = skin::TakeImageRes(m_icon, id, type);
     if (loaded) m_iconWidth = m_icon->GetWidth();
     return loaded;
 }
 
-int KQSkinEdit::SetIconImageFile(LPCWSTR file)
-{
+int KQSkinEdit::SetIconImageFile(LPCWSTR file) {
     bool loaded = skin::TakeImageFile(m_icon, file);
     if (loaded) m_iconWidth = m_icon->GetWidth();
     return loaded;
 }
 
-void KQSkinEdit::SetParentBackground(int flag, HDC parentDc)
-{
+void KQSkinEdit::SetParentBackground(int flag, HDC parentDc) {
     m_parentBackground = flag;
     m_parentDc = parentDc;
 }
 
-void KQSkinEdit::ShowPrompt(int show)
-{
+void KQSkinEdit::ShowPrompt(int show) {
     if ((show != 0) == (m_promptShown != 0)) return;
     m_promptShown = show != 0;
     if (m_promptShown) {
@@ -84,22 +62,19 @@ void KQSkinEdit::ShowPrompt(int show)
     }
 }
 
-void KQSkinEdit::SetMargins(int left, int top, int right, int bottom)
-{
+void KQSkinEdit::SetMargins(int left, int top, int right, int bottom) {
     RECT r;
     GetClientRect(&r);
     r = RECT{r.left + left, r.top + top, r.right - right, r.bottom - bottom};
     SetRectNP(&r);
 }
 
-void KQSkinEdit::SetMultiLine(int multiLine)
-{
+void KQSkinEdit::SetMultiLine(int multiLine) {
     m_multiLine = multiLine;
     if (!multiLine && m_hWnd) centreLine();
 }
 
-void KQSkinEdit::centreLine()
-{
+void KQSkinEdit::centreLine() {
     RECT r;
     GetClientRect(&r);
     HDC dc = GetDC();
@@ -112,8 +87,7 @@ void KQSkinEdit::centreLine()
     SetRectNP(&r);
 }
 
-LRESULT KQSkinEdit::OnNcCalcSize(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinEdit::OnNcCalcSize(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled) {
     handled = FALSE;  // the standard edit then takes its border off
     if (skin::Loaded(m_icon) && wParam) {
         auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam);
@@ -123,14 +97,12 @@ LRESULT KQSkinEdit::OnNcCalcSize(UINT, WPARAM wParam, LPARAM lParam, BOOL& handl
     return 0;
 }
 
-LRESULT KQSkinEdit::OnEraseBkgnd(UINT, WPARAM wParam, LPARAM, BOOL&)
-{
+LRESULT KQSkinEdit::OnEraseBkgnd(UINT, WPARAM wParam, LPARAM, BOOL&) {
     skin::CopyParentBackground(m_hWnd, m_parentDc, reinterpret_cast<HDC>(wParam));
     return 1;
 }
 
-LRESULT KQSkinEdit::OnNcPaint(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinEdit::OnNcPaint(UINT, WPARAM, LPARAM, BOOL&) {
     RECT window;
     GetWindowRect(&window);
     OffsetRect(&window, -window.left, -window.top);
@@ -148,8 +120,7 @@ LRESULT KQSkinEdit::OnNcPaint(UINT, WPARAM, LPARAM, BOOL&)
     return 0;
 }
 
-LRESULT KQSkinEdit::OnCtlColor(UINT, WPARAM wParam, LPARAM, BOOL&)
-{
+LRESULT KQSkinEdit::OnCtlColor(UINT, WPARAM wParam, LPARAM, BOOL&) {
     auto dc = reinterpret_cast<HDC>(wParam);
     SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, m_promptShown ? kPromptColour : m_textColour);
@@ -161,16 +132,14 @@ LRESULT KQSkinEdit::OnCtlColor(UINT, WPARAM wParam, LPARAM, BOOL&)
     return reinterpret_cast<LRESULT>(m_brush);
 }
 
-LRESULT KQSkinEdit::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinEdit::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     m_mouseDown = 1;
     redrawClient(FALSE);
     return 0;
 }
 
-LRESULT KQSkinEdit::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinEdit::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     if (m_mouseDown) {
         m_mouseDown = 0;
@@ -179,8 +148,7 @@ LRESULT KQSkinEdit::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& handled)
     return 0;
 }
 
-LRESULT KQSkinEdit::OnMouseMove(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinEdit::OnMouseMove(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     if (!m_tracking) {
         skin::TrackLeave(m_hWnd);
@@ -191,8 +159,7 @@ LRESULT KQSkinEdit::OnMouseMove(UINT, WPARAM, LPARAM, BOOL& handled)
     return 0;
 }
 
-LRESULT KQSkinEdit::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinEdit::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     m_tracking = 0;
     m_hover = 0;
@@ -200,8 +167,7 @@ LRESULT KQSkinEdit::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
     return 0;
 }
 
-LRESULT KQSkinEdit::OnSetFocus(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinEdit::OnSetFocus(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     ShowPrompt(0);
     m_focused = 1;
@@ -209,8 +175,7 @@ LRESULT KQSkinEdit::OnSetFocus(UINT, WPARAM, LPARAM, BOOL& handled)
     return 0;
 }
 
-LRESULT KQSkinEdit::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinEdit::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     if (GetWindowTextLength() == 0 && !m_prompt.empty()) ShowPrompt(1);
     m_focused = 0;
@@ -218,15 +183,13 @@ LRESULT KQSkinEdit::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& handled)
     return 0;
 }
 
-LRESULT KQSkinEdit::OnSize(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinEdit::OnSize(UINT, WPARAM, LPARAM, BOOL&) {
     LRESULT result = DefWindowProc();
     if (!m_multiLine) centreLine();
     return result;
 }
 
-LRESULT KQSkinEdit::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinEdit::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     skin::GiveBack(m_frame);
     skin::GiveBack(m_hoverFrame);
@@ -234,8 +197,7 @@ LRESULT KQSkinEdit::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
     return 0;
 }
 
-LRESULT KQSkinEdit::OnChar(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinEdit::OnChar(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     redrawClient(TRUE);
     if (wParam == 13) ::SendMessageW(GetParent(), WM_CHAR, 13, lParam);

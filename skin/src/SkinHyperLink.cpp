@@ -5,26 +5,20 @@
 #include "skin/SkinPaint.h"
 #include "platform/Win32Shell.h"
 
-KQSkinHyperLink::~KQSkinHyperLink()
-{
+KQSkinHyperLink::~KQSkinHyperLink() {
     if (m_font) DeleteObject(m_font);
 }
 
-BOOL KQSkinHyperLink::Create(HWND parent, DWORD style, UINT id)
-{
+BOOL KQSkinHyperLink::Create(HWND parent, DWORD style, UINT id) {
     HWND hwnd = skin::CreateChild(WC_STATICW, parent, style, id);
     if (!hwnd || !SubclassWindow(hwnd)) return FALSE;
     m_cursor = skin::AddCursor(hwnd, IDC_HAND);
     return TRUE;
 }
 
-void KQSkinHyperLink::SetFont(LPCWSTR, int height)
-{
-    skin::SetOwnedFont(m_hWnd, m_font, height);
-}
+void KQSkinHyperLink::SetFont(LPCWSTR, int height) { skin::SetOwnedFont(m_hWnd, m_font, height); }
 
-void KQSkinHyperLink::SetText(LPCWSTR text)
-{
+void KQSkinHyperLink::SetText(LPCWSTR text) {
     std::wstring value = text ? text : L"";
     HDC dc = GetDC();
     HFONT font = m_normalFont ? m_normalFont : GetFont();
@@ -38,19 +32,14 @@ void KQSkinHyperLink::SetText(LPCWSTR text)
     SetWindowText(value.c_str());
 }
 
-int KQSkinHyperLink::SetToolTip(LPCWSTR text)
-{
-    return skin::SetToolTip(m_hWnd, m_tooltip, text);
-}
+int KQSkinHyperLink::SetToolTip(LPCWSTR text) { return skin::SetToolTip(m_hWnd, m_tooltip, text); }
 
-void KQSkinHyperLink::SetParentBackground(int flag, HDC parentDc)
-{
+void KQSkinHyperLink::SetParentBackground(int flag, HDC parentDc) {
     m_parentBackground = flag;
     m_parentDc = parentDc;
 }
 
-bool KQSkinHyperLink::IsWebAddress(const std::wstring& address)
-{
+bool KQSkinHyperLink::IsWebAddress(const std::wstring& address) {
     auto startsWith = [&](const wchar_t* scheme) {
         size_t i = 0;
         for (; scheme[i]; ++i) {
@@ -61,8 +50,7 @@ bool KQSkinHyperLink::IsWebAddress(const std::wstring& address)
     return startsWith(L"http://") || startsWith(L"https://");
 }
 
-bool KQSkinHyperLink::follow()
-{
+bool KQSkinHyperLink::follow() {
     if (m_address.empty()) {
         ::SendMessageW(GetParent(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), 0), reinterpret_cast<LPARAM>(m_hWnd));
         return true;
@@ -72,8 +60,7 @@ bool KQSkinHyperLink::follow()
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-void KQSkinHyperLink::paint(HDC dc)
-{
+void KQSkinHyperLink::paint(HDC dc) {
     RECT client;
     GetClientRect(&client);
     if (m_parentBackground) skin::CopyParentBackground(m_hWnd, m_parentDc, dc);
@@ -101,8 +88,7 @@ void KQSkinHyperLink::paint(HDC dc)
     if (underlined) DeleteObject(underlined);
 }
 
-LRESULT KQSkinHyperLink::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinHyperLink::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(m_hWnd, &ps);
     paint(dc);
@@ -110,16 +96,14 @@ LRESULT KQSkinHyperLink::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
     return 0;
 }
 
-LRESULT KQSkinHyperLink::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinHyperLink::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL&) {
     SetFocus();
     SetCapture();
     Invalidate(TRUE);
     return 0;
 }
 
-LRESULT KQSkinHyperLink::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL&)
-{
+LRESULT KQSkinHyperLink::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL&) {
     if (::GetCapture() != m_hWnd) return 0;
     ReleaseCapture();
     RECT client;
@@ -129,8 +113,7 @@ LRESULT KQSkinHyperLink::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL&)
     return 0;
 }
 
-LRESULT KQSkinHyperLink::OnMouseMove(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinHyperLink::OnMouseMove(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     if (!m_tracking) {
         skin::TrackLeave(m_hWnd);
@@ -141,8 +124,7 @@ LRESULT KQSkinHyperLink::OnMouseMove(UINT, WPARAM, LPARAM, BOOL& handled)
     return 0;
 }
 
-LRESULT KQSkinHyperLink::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinHyperLink::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     m_tracking = 0;
     m_hover = 0;
@@ -150,21 +132,18 @@ LRESULT KQSkinHyperLink::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL& handled)
     return 0;
 }
 
-LRESULT KQSkinHyperLink::OnFocus(UINT msg, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinHyperLink::OnFocus(UINT msg, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     m_focused = msg == WM_SETFOCUS;
     Invalidate(TRUE);
     return 0;
 }
 
-LRESULT KQSkinHyperLink::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinHyperLink::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled) {
     return skin::AnswerSetCursor(m_cursor, handled);
 }
 
-LRESULT KQSkinHyperLink::OnSetText(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinHyperLink::OnSetText(UINT, WPARAM, LPARAM, BOOL&) {
     LRESULT result = DefWindowProc();
     HDC dc = GetDC();
     paint(dc);
@@ -172,15 +151,13 @@ LRESULT KQSkinHyperLink::OnSetText(UINT, WPARAM, LPARAM, BOOL&)
     return result;
 }
 
-LRESULT KQSkinHyperLink::OnMouseRange(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinHyperLink::OnMouseRange(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     skin::RelayToTip(m_tooltip, m_hWnd, msg, wParam, lParam);
     return 0;
 }
 
-LRESULT KQSkinHyperLink::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinHyperLink::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     skin::DestroyToolTip(m_tooltip);
     m_normalFont = m_hoverFont = m_visitedFont = nullptr;

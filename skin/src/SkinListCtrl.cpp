@@ -14,41 +14,26 @@ constexpr UINT_PTR kBarTimer = 1;
 
 }  // namespace
 
-KQSkinListCtrlFamilyLive::~KQSkinListCtrlFamilyLive()
-{
+KQSkinListCtrlFamilyLive::~KQSkinListCtrlFamilyLive() {
     releaseItems();
     if (m_font) DeleteObject(m_font);
 }
 
-int KQSkinListCtrlFamilyLive::SetBkImageFile(LPCWSTR file)
-{
-    return skin::TakeImageFile(m_background, file);
-}
+int KQSkinListCtrlFamilyLive::SetBkImageFile(LPCWSTR file) { return skin::TakeImageFile(m_background, file); }
 
-int KQSkinListCtrlFamilyLive::SetFrameImageFile(LPCWSTR file)
-{
-    return skin::TakeImageFile(m_frame, file);
-}
+int KQSkinListCtrlFamilyLive::SetFrameImageFile(LPCWSTR file) { return skin::TakeImageFile(m_frame, file); }
 
-int KQSkinListCtrlFamilyLive::SetFrameHoverImageFile(LPCWSTR file)
-{
-    return skin::TakeImageFile(m_frameHover, file);
-}
+int KQSkinListCtrlFamilyLive::SetFrameHoverImageFile(LPCWSTR file) { return skin::TakeImageFile(m_frameHover, file); }
 
-int KQSkinListCtrlFamilyLive::SetBottomImageFile(LPCWSTR file)
-{
-    return skin::TakeImageFile(m_bottom, file);
-}
+int KQSkinListCtrlFamilyLive::SetBottomImageFile(LPCWSTR file) { return skin::TakeImageFile(m_bottom, file); }
 
-void KQSkinListCtrlFamilyLive::SetParentBackground(int flag, HDC parentDc)
-{
+void KQSkinListCtrlFamilyLive::SetParentBackground(int flag, HDC parentDc) {
     m_parentBackground = flag;
     m_parentDc = parentDc;
 }
 
 int KQSkinListCtrlFamilyLive::AddItem(LPCWSTR name, LPCWSTR picture, int price, LPCWSTR buttonNormal,
-                                      LPCWSTR buttonHover, LPCWSTR buttonPressed, int quantity)
-{
+                                      LPCWSTR buttonHover, LPCWSTR buttonPressed, int quantity) {
     auto item = std::make_unique<ExchangeItem>();
     item->name = name ? name : L"";
     item->price = price;
@@ -63,8 +48,7 @@ int KQSkinListCtrlFamilyLive::AddItem(LPCWSTR name, LPCWSTR picture, int price, 
     return static_cast<int>(m_items.size()) - 1;
 }
 
-void KQSkinListCtrlFamilyLive::releaseItems()
-{
+void KQSkinListCtrlFamilyLive::releaseItems() {
     for (auto& item : m_items) {
         for (CImageEx** slot : {&item->picture, &item->buttonNormal, &item->buttonHover, &item->buttonPressed}) {
             skin::GiveBack(*slot);
@@ -73,34 +57,29 @@ void KQSkinListCtrlFamilyLive::releaseItems()
     m_items.clear();
 }
 
-int KQSkinListCtrlFamilyLive::RemoveAllItems()
-{
+int KQSkinListCtrlFamilyLive::RemoveAllItems() {
     releaseItems();
     return 0;
 }
 
-POINT KQSkinListCtrlFamilyLive::cellOrigin(int item) const
-{
+POINT KQSkinListCtrlFamilyLive::cellOrigin(int item) const {
     int column = item % kColumns, row = item / kColumns;
     return POINT{kLeftMargin + kHorizontalGap + column * kColumnPitch, m_offset + kVerticalGap + row * kRowPitch};
 }
 
-RECT KQSkinListCtrlFamilyLive::GetButtonRect(int item) const
-{
+RECT KQSkinListCtrlFamilyLive::GetButtonRect(int item) const {
     POINT o = cellOrigin(item);
     return RECT{o.x + 90, o.y + 90, o.x + 215, o.y + 122};
 }
 
-RECT KQSkinListCtrlFamilyLive::listArea() const
-{
+RECT KQSkinListCtrlFamilyLive::listArea() const {
     RECT r;
     ::GetClientRect(m_hWnd, &r);
     if (m_bar.IsVisible()) r.right -= kBarWidth;
     return r;
 }
 
-int KQSkinListCtrlFamilyLive::HitTest(POINT p) const
-{
+int KQSkinListCtrlFamilyLive::HitTest(POINT p) const {
     RECT area = listArea();
     if (!PtInRect(&area, p)) return -1;
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
@@ -110,8 +89,7 @@ int KQSkinListCtrlFamilyLive::HitTest(POINT p) const
     return -1;
 }
 
-void KQSkinListCtrlFamilyLive::updateScroll()
-{
+void KQSkinListCtrlFamilyLive::updateScroll() {
     if (!m_hWnd) return;
     RECT client;
     GetClientRect(&client);
@@ -130,18 +108,18 @@ void KQSkinListCtrlFamilyLive::updateScroll()
     }
 }
 
-LRESULT KQSkinListCtrlFamilyLive::OnCreate(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinListCtrlFamilyLive::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     RECT client;
     GetClientRect(&client);
     RECT barRect{client.right - kBarWidth, 0, client.right, client.bottom};
     m_bar.Init(m_hWnd, 1, &barRect, kBarTimer, 0, 0);
     for (int s = SkinScrollBar::kNormal; s < SkinScrollBar::kStates; ++s) {
-        m_bar.SetImageFile(SkinScrollBar::kTrack, static_cast<SkinScrollBar::State>(s), L"ScrollBar\\scrollbar_bkg.png");
+        m_bar.SetImageFile(SkinScrollBar::kTrack, static_cast<SkinScrollBar::State>(s),
+                           L"ScrollBar\\scrollbar_bkg.png");
     }
-    const wchar_t* const upArrow[] = {L"ScrollBar\\scrollbar_arrowup_normal.png",
-                                      L"ScrollBar\\scrollbar_arrowup_highlight.png",
-                                      L"ScrollBar\\scrollbar_arrowup_down.png", L"ScrollBar\\scrollbar_arrowup_normal.png"};
+    const wchar_t* const upArrow[] = {
+        L"ScrollBar\\scrollbar_arrowup_normal.png", L"ScrollBar\\scrollbar_arrowup_highlight.png",
+        L"ScrollBar\\scrollbar_arrowup_down.png", L"ScrollBar\\scrollbar_arrowup_normal.png"};
     const wchar_t* const downArrow[] = {
         L"ScrollBar\\scrollbar_arrowdown_normal.png", L"ScrollBar\\scrollbar_arrowdown_highlight.png",
         L"ScrollBar\\scrollbar_arrowdown_down.png", L"ScrollBar\\scrollbar_arrowdown_normal.png"};
@@ -162,8 +140,7 @@ LRESULT KQSkinListCtrlFamilyLive::OnCreate(UINT, WPARAM, LPARAM, BOOL&)
     return 0;
 }
 
-void KQSkinListCtrlFamilyLive::paintItem(HDC dc, int index, POINT at)
-{
+void KQSkinListCtrlFamilyLive::paintItem(HDC dc, int index, POINT at) {
     const ExchangeItem& item = *m_items[static_cast<size_t>(index)];
     int x = at.x, y = at.y;
     CImageEx* frame = index == m_hoverItem && skin::Loaded(m_frameHover) ? m_frameHover : m_frame;
@@ -192,8 +169,7 @@ void KQSkinListCtrlFamilyLive::paintItem(HDC dc, int index, POINT at)
                       kTextFormat, m_font);
 }
 
-LRESULT KQSkinListCtrlFamilyLive::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinListCtrlFamilyLive::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     skin::MemoryPaint paint(m_hWnd);
     HDC dc = paint.dc();
     const RECT& client = paint.client();
@@ -217,8 +193,7 @@ LRESULT KQSkinListCtrlFamilyLive::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
     return 0;
 }
 
-LRESULT KQSkinListCtrlFamilyLive::OnSize(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinListCtrlFamilyLive::OnSize(UINT, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     if (m_bar.IsVisible()) {
         RECT client;
@@ -229,14 +204,12 @@ LRESULT KQSkinListCtrlFamilyLive::OnSize(UINT, WPARAM, LPARAM, BOOL& handled)
     return 0;
 }
 
-LRESULT KQSkinListCtrlFamilyLive::OnTimer(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
-{
+LRESULT KQSkinListCtrlFamilyLive::OnTimer(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&) {
     m_bar.FilterMessage(msg, wParam, lParam);
     return 0;
 }
 
-LRESULT KQSkinListCtrlFamilyLive::OnVScroll(UINT, WPARAM wParam, LPARAM, BOOL&)
-{
+LRESULT KQSkinListCtrlFamilyLive::OnVScroll(UINT, WPARAM wParam, LPARAM, BOOL&) {
     RECT area = listArea();
     int page = area.bottom - area.top;
     int steps[] = {-1, 1, -page, page};
@@ -246,8 +219,7 @@ LRESULT KQSkinListCtrlFamilyLive::OnVScroll(UINT, WPARAM wParam, LPARAM, BOOL&)
     return 0;
 }
 
-LRESULT KQSkinListCtrlFamilyLive::OnLButtonDown(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinListCtrlFamilyLive::OnLButtonDown(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     SetFocus();
     SetCapture();
@@ -263,8 +235,7 @@ LRESULT KQSkinListCtrlFamilyLive::OnLButtonDown(UINT msg, WPARAM wParam, LPARAM 
     return 0;
 }
 
-LRESULT KQSkinListCtrlFamilyLive::OnMouseMove(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
-{
+LRESULT KQSkinListCtrlFamilyLive::OnMouseMove(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&) {
     if (!m_tracking) {
         skin::TrackLeave(m_hWnd);
         m_tracking = 1;
@@ -286,8 +257,7 @@ LRESULT KQSkinListCtrlFamilyLive::OnMouseMove(UINT msg, WPARAM wParam, LPARAM lP
     return 0;
 }
 
-LRESULT KQSkinListCtrlFamilyLive::OnLButtonUp(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&)
-{
+LRESULT KQSkinListCtrlFamilyLive::OnLButtonUp(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&) {
     if (::GetCapture() == m_hWnd) ReleaseCapture();
     POINT p = skin::PointOf(lParam);
     RECT area = listArea();
@@ -300,8 +270,7 @@ LRESULT KQSkinListCtrlFamilyLive::OnLButtonUp(UINT msg, WPARAM wParam, LPARAM lP
     return 0;
 }
 
-LRESULT KQSkinListCtrlFamilyLive::OnMouseLeave(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled)
-{
+LRESULT KQSkinListCtrlFamilyLive::OnMouseLeave(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
     m_tracking = 0;
     if (m_hoverItem >= 0) {
@@ -313,8 +282,7 @@ LRESULT KQSkinListCtrlFamilyLive::OnMouseLeave(UINT msg, WPARAM wParam, LPARAM l
     return 0;
 }
 
-LRESULT KQSkinListCtrlFamilyLive::OnDestroy(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinListCtrlFamilyLive::OnDestroy(UINT, WPARAM, LPARAM, BOOL&) {
     m_bar.Destroy();
     for (CImageEx** slot : {&m_background, &m_frame, &m_frameHover, &m_bottom}) skin::GiveBack(*slot);
     releaseItems();

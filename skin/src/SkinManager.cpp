@@ -17,52 +17,38 @@ SkinManager* g_manager = nullptr;
 HINSTANCE g_module = nullptr;
 
 // The first child of `parent` named exactly `name`, as text; "" when missing.
-std::wstring ChildText(const tinyxml2::XMLElement* parent, const char* name)
-{
+std::wstring ChildText(const tinyxml2::XMLElement* parent, const char* name) {
     const tinyxml2::XMLElement* child = parent->FirstChildElement(name);
     const char* text = child ? child->GetText() : nullptr;
     return text ? platform::ToWide(text) : std::wstring();
 }
 
 // Decimal with leading blanks and a sign; stops at the first other character; no digits give 0.
-int DecimalValue(const std::wstring& text)
-{
-    return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
-}
+int DecimalValue(const std::wstring& text) { return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10)); }
 
-int CALLBACK CollectTrueType(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM lParam)
-{
+int CALLBACK CollectTrueType(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM lParam) {
     if (type & TRUETYPE_FONTTYPE) reinterpret_cast<std::vector<std::wstring>*>(lParam)->push_back(font->lfFaceName);
     return 1;
 }
 
 }  // namespace
 
-int SkinManager::CreateInstance(HINSTANCE module)
-{
+int SkinManager::CreateInstance(HINSTANCE module) {
     if (!g_manager) g_manager = new SkinManager();
     g_module = module;
     return 1;
 }
 
-void SkinManager::DestroyInstance()
-{
+void SkinManager::DestroyInstance() {
     delete g_manager;  // every cached picture goes with it, whatever its count
     g_manager = nullptr;
 }
 
-SkinManager* SkinManager::GetInstance()
-{
-    return g_manager;
-}
+SkinManager* SkinManager::GetInstance() { return g_manager; }
 
-void SkinManager::SetResourcePath(LPCWSTR path)
-{
-    m_resourcePath = path ? path : L"";
-}
+void SkinManager::SetResourcePath(LPCWSTR path) { m_resourcePath = path ? path : L""; }
 
-int SkinManager::LoadSkinConfig(LPCWSTR fileName)
-{
+int SkinManager::LoadSkinConfig(LPCWSTR fileName) {
     std::wstring path = m_resourcePath + (fileName ? fileName : L"");
     if (path.empty() || !FileExists(path.c_str())) return 0;
     tinyxml2::XMLDocument document;
@@ -74,28 +60,25 @@ int SkinManager::LoadSkinConfig(LPCWSTR fileName)
     for (const tinyxml2::XMLElement* skin = list->FirstChildElement("Skin"); skin;
          skin = skin->NextSiblingElement("Skin")) {
         m_skins.push_back(SkinInfo{DecimalValue(ChildText(skin, "SkinID")), ChildText(skin, "SkinName"),
-                                  m_resourcePath + ChildText(skin, "SkinPath")});
+                                   m_resourcePath + ChildText(skin, "SkinPath")});
     }
     m_currentSkin = DecimalValue(ChildText(list, "CurSkinID"));
     return 1;
 }
 
-int SkinManager::SetCurSkinID(int id)
-{
+int SkinManager::SetCurSkinID(int id) {
     if (!findSkin(id)) return 0;
     m_currentSkin = id;
     return 1;
 }
 
-const SkinInfo* SkinManager::findSkin(int id) const
-{
+const SkinInfo* SkinManager::findSkin(int id) const {
     auto it = std::find_if(m_skins.begin(), m_skins.end(), [id](const SkinInfo& s) { return s.id == id; });
     return it == m_skins.end() ? nullptr : &*it;
 }
 
 template <typename Load>
-CImageEx* SkinManager::shared(const std::wstring& key, Load load)
-{
+CImageEx* SkinManager::shared(const std::wstring& key, Load load) {
     auto it = m_cache.find(key);
     if (it != m_cache.end()) {
         ++it->second.references;
@@ -108,8 +91,7 @@ CImageEx* SkinManager::shared(const std::wstring& key, Load load)
     return picture;
 }
 
-CImageEx* SkinManager::GetImage(LPCWSTR fileName)
-{
+CImageEx* SkinManager::GetImage(LPCWSTR fileName) {
     if (!fileName || !*fileName) return nullptr;
     return shared(fileName, [&](CImageEx& image) {
         if (FileExists(fileName)) return image.LoadFromFile(fileName) != FALSE;
@@ -119,8 +101,7 @@ CImageEx* SkinManager::GetImage(LPCWSTR fileName)
     });
 }
 
-CImageEx* SkinManager::GetImageRes(int id, LPCWSTR type)
-{
+CImageEx* SkinManager::GetImageRes(int id, LPCWSTR type) {
     std::wstring kind = type ? type : L"";
     std::wstring key = FormatW(L"%s_ID_%d", kind.c_str(), id);
     return shared(key, [&](CImageEx& image) {
@@ -128,8 +109,7 @@ CImageEx* SkinManager::GetImageRes(int id, LPCWSTR type)
     });
 }
 
-void SkinManager::ReleaseImage(CImageEx*& image)
-{
+void SkinManager::ReleaseImage(CImageEx*& image) {
     if (!image) return;
     auto it = std::find_if(m_cache.begin(), m_cache.end(),
                            [image](const auto& entry) { return entry.second.image.get() == image; });
@@ -138,8 +118,7 @@ void SkinManager::ReleaseImage(CImageEx*& image)
     image = nullptr;
 }
 
-HFONT SkinManager::CreateFont(int height)
-{
+HFONT SkinManager::CreateFont(int height) {
     if (m_trueTypeFaces.empty()) {
         LOGFONTW all{};
         all.lfCharSet = 1;  // DEFAULT_CHARSET

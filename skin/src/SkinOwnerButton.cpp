@@ -2,35 +2,23 @@
 
 #include "skin/SkinPaint.h"
 
-BOOL KQSkinOwnerButton::Create(HWND parent, DWORD style, UINT id)
-{
+BOOL KQSkinOwnerButton::Create(HWND parent, DWORD style, UINT id) {
     HWND hwnd = skin::CreateChild(WC_BUTTONW, parent, style, id);
     return hwnd && SubclassWindow(hwnd);
 }
 
-int KQSkinOwnerButton::SetBkImage(UINT id, LPCWSTR type)
-{
-    return skin::TakeImageRes(m_background, id, type);
-}
+int KQSkinOwnerButton::SetBkImage(UINT id, LPCWSTR type) { return skin::TakeImageRes(m_background, id, type); }
 
-int KQSkinOwnerButton::SetBkImageFile(LPCWSTR file)
-{
-    return skin::TakeImageFile(m_background, file);
-}
+int KQSkinOwnerButton::SetBkImageFile(LPCWSTR file) { return skin::TakeImageFile(m_background, file); }
 
-void KQSkinOwnerButton::SetParentBackground(int flag, HDC parentDc)
-{
+void KQSkinOwnerButton::SetParentBackground(int flag, HDC parentDc) {
     m_parentBackground = flag;
     m_parentDc = parentDc;
 }
 
-void KQSkinOwnerButton::SetCursor(LPCWSTR cursorId)
-{
-    m_cursor = skin::AddCursor(m_hWnd, cursorId);
-}
+void KQSkinOwnerButton::SetCursor(LPCWSTR cursorId) { m_cursor = skin::AddCursor(m_hWnd, cursorId); }
 
-void KQSkinOwnerButton::MoveWindow(int x, int y, int cx, int cy)
-{
+void KQSkinOwnerButton::MoveWindow(int x, int y, int cx, int cy) {
     if (cx == 0 && skin::Loaded(m_background)) {
         cx = m_background->GetWidth();
         cy = m_background->GetHeight();
@@ -38,8 +26,7 @@ void KQSkinOwnerButton::MoveWindow(int x, int y, int cx, int cy)
     CWindow::MoveWindow(x, y, cx, cy, TRUE);
 }
 
-LRESULT KQSkinOwnerButton::OnSetText(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinOwnerButton::OnSetText(UINT, WPARAM, LPARAM, BOOL&) {
     SetRedraw(FALSE);
     LRESULT result = DefWindowProc();
     SetRedraw(TRUE);
@@ -47,26 +34,22 @@ LRESULT KQSkinOwnerButton::OnSetText(UINT, WPARAM, LPARAM, BOOL&)
     return result;
 }
 
-LRESULT KQSkinOwnerButton::OnFocus(UINT msg, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinOwnerButton::OnFocus(UINT msg, WPARAM, LPARAM, BOOL& handled) {
     handled = FALSE;
     m_focused = msg == WM_SETFOCUS;
     Invalidate(TRUE);
     return 0;
 }
 
-LRESULT KQSkinOwnerButton::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinOwnerButton::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled) {
     return skin::AnswerSetCursor(m_cursor, handled);
 }
 
-void KQSkinOwnerButton::paintParent(HDC dc)
-{
+void KQSkinOwnerButton::paintParent(HDC dc) {
     if (m_parentBackground) skin::CopyParentBackground(m_hWnd, m_parentDc, dc);
 }
 
-void KQSkinOwnerButton::releaseCommon()
-{
+void KQSkinOwnerButton::releaseCommon() {
     skin::GiveBack(m_background);
     m_focused = 0;
     m_parentBackground = 0;

@@ -4,8 +4,7 @@
 
 #include "skin/SkinPaint.h"
 
-int SkinScrollBar::Init(HWND owner, int notifyValue, const RECT* rect, UINT_PTR timerId, int horizontal, int visible)
-{
+int SkinScrollBar::Init(HWND owner, int notifyValue, const RECT* rect, UINT_PTR timerId, int horizontal, int visible) {
     m_owner = owner;
     m_notifyValue = notifyValue;
     if (rect) m_rect = *rect;
@@ -17,49 +16,42 @@ int SkinScrollBar::Init(HWND owner, int notifyValue, const RECT* rect, UINT_PTR 
     return 1;
 }
 
-int SkinScrollBar::SetImageFile(Part part, State state, LPCWSTR file, const RECT* margins)
-{
+int SkinScrollBar::SetImageFile(Part part, State state, LPCWSTR file, const RECT* margins) {
     CImageEx*& slot = m_pictures[part][state];
     if (!skin::TakeImageFile(slot, file)) return 0;
     if (margins) slot->SetNineGrid(margins);
     return 1;
 }
 
-void SkinScrollBar::ShowUpArrow(int shown)
-{
+void SkinScrollBar::ShowUpArrow(int shown) {
     m_upShown = shown;
     layout();
 }
 
-void SkinScrollBar::ShowDownArrow(int shown)
-{
+void SkinScrollBar::ShowDownArrow(int shown) {
     m_downShown = shown;
     layout();
 }
 
-void SkinScrollBar::SetRect(const RECT& rect)
-{
+void SkinScrollBar::SetRect(const RECT& rect) {
     m_rect = rect;
     layout();
 }
 
-void SkinScrollBar::SetHorizontal(int horizontal)
-{
+void SkinScrollBar::SetHorizontal(int horizontal) {
     if (m_horizontal == horizontal) return;
     m_horizontal = horizontal;
     layout();
     redraw();
 }
 
-void SkinScrollBar::SetVisible(int visible)
-{
+void SkinScrollBar::SetVisible(int visible) {
     if (m_visible == visible) return;
     m_visible = visible;
     redraw();
 }
 
-void SkinScrollBar::SetEnabled(int enabled)
-{
+void SkinScrollBar::SetEnabled(int enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
     if (!enabled) m_upBits = m_downBits = m_thumbBits = 0;
@@ -67,8 +59,7 @@ void SkinScrollBar::SetEnabled(int enabled)
 }
 
 // Both redraw only on a change: the list sets them at every paint.
-void SkinScrollBar::SetRange(int maximum)
-{
+void SkinScrollBar::SetRange(int maximum) {
     int range = std::max(0, maximum), position = std::clamp(m_position, 0, range);
     if (range == m_range && position == m_position) return;
     m_range = range;
@@ -77,8 +68,7 @@ void SkinScrollBar::SetRange(int maximum)
     redraw();
 }
 
-void SkinScrollBar::SetPos(int position)
-{
+void SkinScrollBar::SetPos(int position) {
     position = std::clamp(position, 0, m_range);
     if (position == m_position) return;
     m_position = position;
@@ -86,24 +76,16 @@ void SkinScrollBar::SetPos(int position)
     redraw();
 }
 
-int SkinScrollBar::length() const
-{
-    return m_horizontal ? m_rect.right - m_rect.left : m_rect.bottom - m_rect.top;
-}
+int SkinScrollBar::length() const { return m_horizontal ? m_rect.right - m_rect.left : m_rect.bottom - m_rect.top; }
 
-int SkinScrollBar::width() const
-{
-    return m_horizontal ? m_rect.bottom - m_rect.top : m_rect.right - m_rect.left;
-}
+int SkinScrollBar::width() const { return m_horizontal ? m_rect.bottom - m_rect.top : m_rect.right - m_rect.left; }
 
-RECT SkinScrollBar::span(int from, int to) const
-{
+RECT SkinScrollBar::span(int from, int to) const {
     if (m_horizontal) return RECT{m_rect.left + from, m_rect.top, m_rect.left + to, m_rect.bottom};
     return RECT{m_rect.left, m_rect.top + from, m_rect.right, m_rect.top + to};
 }
 
-void SkinScrollBar::layout()
-{
+void SkinScrollBar::layout() {
     int l = length(), w = width();
     int track = l - (m_upShown ? w : 0) - (m_downShown ? w : 0);
     if (w < track) {
@@ -127,13 +109,11 @@ void SkinScrollBar::layout()
     }
 }
 
-void SkinScrollBar::redraw()
-{
+void SkinScrollBar::redraw() {
     if (m_owner && IsWindow(m_owner)) InvalidateRect(m_owner, &m_rect, FALSE);
 }
 
-void SkinScrollBar::notify(int code)
-{
+void SkinScrollBar::notify(int code) {
     if (m_owner && IsWindow(m_owner)) {
         SendMessageW(m_owner, m_horizontal ? WM_HSCROLL : WM_VSCROLL, static_cast<WPARAM>(code), m_notifyValue);
     } else if (code == SB_LINEUP || code == SB_LINEDOWN) {
@@ -143,32 +123,23 @@ void SkinScrollBar::notify(int code)
     }
 }
 
-void SkinScrollBar::line(int direction)
-{
-    notify(direction < 0 ? SB_LINEUP : SB_LINEDOWN);
-}
+void SkinScrollBar::line(int direction) { notify(direction < 0 ? SB_LINEUP : SB_LINEDOWN); }
 
-void SkinScrollBar::page(int direction)
-{
-    notify(direction < 0 ? SB_PAGEUP : SB_PAGEDOWN);
-}
+void SkinScrollBar::page(int direction) { notify(direction < 0 ? SB_PAGEUP : SB_PAGEDOWN); }
 
-SkinScrollBar::Part SkinScrollBar::partAt(POINT p) const
-{
+SkinScrollBar::Part SkinScrollBar::partAt(POINT p) const {
     if (PtInRect(&m_up, p)) return kUpArrow;
     if (PtInRect(&m_down, p)) return kDownArrow;
     if (PtInRect(&m_thumb, p)) return kThumb;
     return kTrack;
 }
 
-void SkinScrollBar::stopTimer()
-{
+void SkinScrollBar::stopTimer() {
     if (m_timerRunning && m_owner) KillTimer(m_owner, m_timerId);
     m_timerRunning = false;
 }
 
-void SkinScrollBar::OnLButtonDown(POINT p)
-{
+void SkinScrollBar::OnLButtonDown(POINT p) {
     if (!m_visible || !m_enabled || !PtInRect(&m_rect, p)) return;
     if (m_owner) {
         SetFocus(m_owner);
@@ -204,8 +175,7 @@ void SkinScrollBar::OnLButtonDown(POINT p)
     redraw();
 }
 
-void SkinScrollBar::OnTimer(UINT_PTR id)
-{
+void SkinScrollBar::OnTimer(UINT_PTR id) {
     if (!m_timerRunning || id != m_timerId) return;
     ++m_repeat;
     if (m_thumbBits & kBitDragging) {
@@ -230,8 +200,7 @@ void SkinScrollBar::OnTimer(UINT_PTR id)
     }
 }
 
-void SkinScrollBar::OnMouseMove(POINT p)
-{
+void SkinScrollBar::OnMouseMove(POINT p) {
     if (!m_visible || !m_enabled) return;
     if (m_thumbBits & kBitDragging) {
         int track = length() - (m_upShown ? width() : 0) - (m_downShown ? width() : 0);
@@ -256,8 +225,7 @@ void SkinScrollBar::OnMouseMove(POINT p)
     if (before != (m_upBits | (m_downBits << 8) | (m_thumbBits << 16))) redraw();
 }
 
-void SkinScrollBar::OnLButtonUp(POINT)
-{
+void SkinScrollBar::OnLButtonUp(POINT) {
     if (m_owner && GetCapture() == m_owner) ReleaseCapture();
     m_captured = 0;
     stopTimer();
@@ -274,8 +242,7 @@ void SkinScrollBar::OnLButtonUp(POINT)
     if (cleared) redraw();
 }
 
-void SkinScrollBar::OnMouseLeave()
-{
+void SkinScrollBar::OnMouseLeave() {
     m_inside = 0;
     bool had = ((m_upBits | m_downBits | m_thumbBits) & kBitHover) != 0;
     m_upBits &= ~kBitHover;
@@ -284,13 +251,11 @@ void SkinScrollBar::OnMouseLeave()
     if (had) redraw();
 }
 
-SkinScrollBar::State SkinScrollBar::stateOf(UINT bits)
-{
+SkinScrollBar::State SkinScrollBar::stateOf(UINT bits) {
     return (bits & kBitDisabled) ? kDisabled : (bits & kBitPressed) ? kPressed : (bits & kBitHover) ? kHover : kNormal;
 }
 
-void SkinScrollBar::drawPart(HDC dc, Part part, const RECT& rect, UINT bits, bool halftone)
-{
+void SkinScrollBar::drawPart(HDC dc, Part part, const RECT& rect, UINT bits, bool halftone) {
     CImageEx* picture = m_pictures[part][stateOf(bits)];
     if (!skin::Loaded(picture) || IsRectEmpty(&rect)) return;
     if (halftone) {
@@ -300,8 +265,7 @@ void SkinScrollBar::drawPart(HDC dc, Part part, const RECT& rect, UINT bits, boo
     }
 }
 
-void SkinScrollBar::Paint(HDC dc)
-{
+void SkinScrollBar::Paint(HDC dc) {
     if (!m_visible) return;
     UINT disabled = m_enabled ? 0 : kBitDisabled;
     m_upBits = (m_upBits & ~kBitDisabled) | disabled;
@@ -313,8 +277,7 @@ void SkinScrollBar::Paint(HDC dc)
     drawPart(dc, kThumb, m_thumb, m_thumbBits, true);
 }
 
-int SkinScrollBar::FilterMessage(UINT msg, WPARAM wParam, LPARAM lParam)
-{
+int SkinScrollBar::FilterMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     POINT p = skin::PointOf(lParam);
     bool live = m_visible && m_enabled;
     switch (msg) {
@@ -342,8 +305,7 @@ int SkinScrollBar::FilterMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void SkinScrollBar::Destroy()
-{
+void SkinScrollBar::Destroy() {
     stopTimer();
     for (auto& part : m_pictures) {
         for (CImageEx*& picture : part) skin::GiveBack(picture);

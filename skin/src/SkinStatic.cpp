@@ -10,19 +10,16 @@ constexpr UINT kMarqueePeriod = 50;
 constexpr int kMarqueeRestart = 400;
 }  // namespace
 
-KQSkinStatic::~KQSkinStatic()
-{
+KQSkinStatic::~KQSkinStatic() {
     if (m_font) DeleteObject(m_font);
 }
 
-BOOL KQSkinStatic::Create(HWND parent, DWORD style, UINT id)
-{
+BOOL KQSkinStatic::Create(HWND parent, DWORD style, UINT id) {
     HWND hwnd = skin::CreateChild(WC_STATICW, parent, style, id);
     return hwnd && SubclassWindow(hwnd);
 }
 
-void KQSkinStatic::SetText(LPCWSTR text, COLORREF colour)
-{
+void KQSkinStatic::SetText(LPCWSTR text, COLORREF colour) {
     m_text = text ? text : L"";
     m_colour = colour;
     m_scrolling = 0;
@@ -32,8 +29,7 @@ void KQSkinStatic::SetText(LPCWSTR text, COLORREF colour)
     }
 }
 
-void KQSkinStatic::SetScrollText(LPCWSTR text, int startOffset, COLORREF colour)
-{
+void KQSkinStatic::SetScrollText(LPCWSTR text, int startOffset, COLORREF colour) {
     m_text = text ? text : L"";
     m_colour = colour;
     m_offset = startOffset;
@@ -44,36 +40,26 @@ void KQSkinStatic::SetScrollText(LPCWSTR text, int startOffset, COLORREF colour)
     }
 }
 
-int KQSkinStatic::SetImage(UINT id, LPCWSTR type)
-{
+int KQSkinStatic::SetImage(UINT id, LPCWSTR type) {
     if (id == 0) return 0;
     return skin::TakeImageRes(m_picture, id, type);
 }
 
-int KQSkinStatic::SetImageFile(LPCWSTR file)
-{
+int KQSkinStatic::SetImageFile(LPCWSTR file) {
     if (!file) return 0;
     return skin::TakeImageFile(m_picture, file);
 }
 
-void KQSkinStatic::SetFont(LPCWSTR, int height)
-{
-    skin::SetOwnedFont(m_hWnd, m_font, height);
-}
+void KQSkinStatic::SetFont(LPCWSTR, int height) { skin::SetOwnedFont(m_hWnd, m_font, height); }
 
-void KQSkinStatic::SetParentBackground(int flag, HDC parentDc)
-{
+void KQSkinStatic::SetParentBackground(int flag, HDC parentDc) {
     m_parentBackground = flag;
     m_parentDc = parentDc;
 }
 
-void KQSkinStatic::SetCursor(LPCWSTR cursorId)
-{
-    m_cursor = skin::AddCursor(m_hWnd, cursorId);
-}
+void KQSkinStatic::SetCursor(LPCWSTR cursorId) { m_cursor = skin::AddCursor(m_hWnd, cursorId); }
 
-LRESULT KQSkinStatic::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinStatic::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     skin::MemoryPaint paint(m_hWnd);
     HDC dc = paint.dc();
     RECT rect = paint.client();
@@ -93,19 +79,14 @@ LRESULT KQSkinStatic::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
     return 0;
 }
 
-LRESULT KQSkinStatic::OnTimer(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinStatic::OnTimer(UINT, WPARAM, LPARAM, BOOL&) {
     Invalidate(TRUE);
     return 0;
 }
 
-void KQSkinStatic::SetReleaseNotice(int on)
-{
-    g_releaseNotice = on;
-}
+void KQSkinStatic::SetReleaseNotice(int on) { g_releaseNotice = on; }
 
-LRESULT KQSkinStatic::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinStatic::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& handled) {
     if (!g_releaseNotice) {
         handled = FALSE;
         return 0;
@@ -114,13 +95,11 @@ LRESULT KQSkinStatic::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& handled)
     return 0;
 }
 
-LRESULT KQSkinStatic::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled)
-{
+LRESULT KQSkinStatic::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled) {
     return skin::AnswerSetCursor(m_cursor, handled);
 }
 
-LRESULT KQSkinStatic::OnDestroy(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQSkinStatic::OnDestroy(UINT, WPARAM, LPARAM, BOOL&) {
     skin::GiveBack(m_picture);
     return 0;
 }

@@ -23,7 +23,9 @@ public:
     bool IsNineGrid() const { return m_nineGrid; }
 
     BOOL Draw(HDC dc, int x, int y, int width, int height);
-    BOOL Draw(HDC dc, const RECT& rect) { return Draw(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top); }
+    BOOL Draw(HDC dc, const RECT& rect) {
+        return Draw(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    }
     BOOL NineGridDraw(HDC dc, int x, int y, int width, int height, int left, int top, int right, int bottom);
     BOOL DrawHalftone(HDC dc, const RECT& rect);
     BOOL StretchDraw(HDC dc, const RECT& rect);

@@ -72,8 +72,19 @@ protected:
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
 
 private:
-    enum Picture { kNormal, kHover, kPressed, kFocus, kCheckNormal, kCheckHover, kCheckedNormal, kCheckedHover,
-                   kArrow, kIcon, kPictures };
+    enum Picture {
+        kNormal,
+        kHover,
+        kPressed,
+        kFocus,
+        kCheckNormal,
+        kCheckHover,
+        kCheckedNormal,
+        kCheckedHover,
+        kArrow,
+        kIcon,
+        kPictures
+    };
     RECT hitRect() const;
     bool inHit(LPARAM lParam) const;
     void paintPush(HDC dc, const RECT& client, bool halftone, bool normalShown);

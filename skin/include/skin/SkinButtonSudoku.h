@@ -14,8 +14,7 @@ public:
 
     void SetGrid(int columns, int rows);
     // 0 for a column or row outside the grid (negative ones included) or a missing picture.
-    int SetCellImages(int column, int row, UINT normal, UINT hover, UINT pressed, UINT selected,
-                      LPCWSTR type = L"PNG");
+    int SetCellImages(int column, int row, UINT normal, UINT hover, UINT pressed, UINT selected, LPCWSTR type = L"PNG");
     int SetCellImageFiles(int column, int row, LPCWSTR normal, LPCWSTR hover, LPCWSTR pressed, LPCWSTR selected);
     int SetRowMarkImageFile(LPCWSTR file);
     void ShowRowMark(int shown);

@@ -162,6 +162,6 @@ private:
     HDC m_memDc = nullptr;
     HBITMAP m_bitmap = nullptr;
     HGDIOBJ m_previousBitmap = nullptr;
-    HFONT m_font = nullptr;              // the latest font made
+    HFONT m_font = nullptr;             // the latest font made
     std::vector<HFONT> m_earlierFonts;  // kept while items may still draw with them
 };

@@ -51,8 +51,7 @@ public:
     END_MSG_MAP()
 
 protected:
-    LRESULT OnPassOn(UINT, WPARAM, LPARAM, BOOL& handled)
-    {
+    LRESULT OnPassOn(UINT, WPARAM, LPARAM, BOOL& handled) {
         handled = FALSE;
         return 0;
     }

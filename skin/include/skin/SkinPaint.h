@@ -21,10 +21,7 @@ void CopyParentBackground(HWND hwnd, HDC parentDc, HDC dc);
 bool TakeImageFile(CImageEx*& slot, LPCWSTR file);
 bool TakeImageRes(CImageEx*& slot, UINT id, LPCWSTR type);
 void GiveBack(CImageEx*& slot);
-inline bool Loaded(const CImageEx* image)
-{
-    return image && !image->IsNull();
-}
+inline bool Loaded(const CImageEx* image) { return image && !image->IsNull(); }
 
 // Replaces the control's own font by a new one of that height and gives it to the window.
 void SetOwnedFont(HWND hwnd, HFONT& owned, int height);

@@ -59,7 +59,9 @@ public:
     const RECT& GetThumbRect() const { return m_thumb; }
     const RECT& GetUpArrowRect() const { return m_up; }
     const RECT& GetDownArrowRect() const { return m_down; }
-    UINT GetStateBits(Part part) const { return part == kUpArrow ? m_upBits : part == kDownArrow ? m_downBits : m_thumbBits; }
+    UINT GetStateBits(Part part) const {
+        return part == kUpArrow ? m_upBits : part == kDownArrow ? m_downBits : m_thumbBits;
+    }
 
     void OnLButtonDown(POINT point);
     void OnLButtonUp(POINT point);
