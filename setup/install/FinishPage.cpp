@@ -12,8 +12,7 @@ enum FinishControls { kStartNow = 0, kFinish = 1 };
 
 }  // namespace
 
-LRESULT KQInstallFourPage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQInstallFourPage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     HDC back = SetUpPage(SetupRgb(55, 52, 96), 70, kInstallClosePictures);
     SetUpPictureButton(&m_startNow, m_hWnd, kStartNow, {73, 72, 71}, back, {25, 260, 225, 44});
     SetUpPictureButton(&m_finish, m_hWnd, kFinish, {76, 75, 74}, back, {365, 260, 127, 44});
@@ -21,8 +20,7 @@ LRESULT KQInstallFourPage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
     return FALSE;
 }
 
-LRESULT KQInstallFourPage::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled)
-{
+LRESULT KQInstallFourPage::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     switch (LOWORD(wParam)) {
     case kStartNow: OnStartNow(); return 0;
     case kFinish: ExitProcess(0);
@@ -30,8 +28,7 @@ LRESULT KQInstallFourPage::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled)
     }
 }
 
-void KQInstallFourPage::OnStartNow()
-{
+void KQInstallFourPage::OnStartNow() {
     const std::string product = ProductFolder();
     if (Installer().desktopShortcut) {
         char desktop[MAX_PATH] = {};
@@ -45,12 +42,6 @@ void KQInstallFourPage::OnStartNow()
     ExitProcess(0);
 }
 
-void KQInstallFourPage::ReadCompanyId()
-{
-    m_downloadType = ReadWebNeedCompanyId(ProductFolder(), m_downloadType);
-}
+void KQInstallFourPage::ReadCompanyId() { m_downloadType = ReadWebNeedCompanyId(ProductFolder(), m_downloadType); }
 
-void KQInstallFourPage::SendInstallReport()
-{
-    SendInstallReportTo(m_downloadType, m_machineId);
-}
+void KQInstallFourPage::SendInstallReport() { SendInstallReportTo(m_downloadType, m_machineId); }

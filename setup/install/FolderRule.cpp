@@ -26,15 +26,13 @@ const std::set<unsigned long> kRefusedTypes = {
     0x15013346,  // udf
 };
 
-bool IsFolder(const std::string& path)
-{
-    struct stat status{};
+bool IsFolder(const std::string& path) {
+    struct stat status {};
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // The device's own flag, or its disk's for a partition.
-bool DeviceRemovable(dev_t device)
-{
+bool DeviceRemovable(dev_t device) {
     const std::string base = "/sys/dev/block/" + std::to_string(major(device)) + ":" + std::to_string(minor(device));
     for (const char* at : {"/removable", "/../removable"}) {
         std::ifstream flag(base + at);
@@ -46,18 +44,16 @@ bool DeviceRemovable(dev_t device)
 
 }  // namespace
 
-bool ProbeFolder(const std::string& folder, FolderFacts* facts)
-{
-    struct statfs system{};
-    struct stat status{};
+bool ProbeFolder(const std::string& folder, FolderFacts* facts) {
+    struct statfs system {};
+    struct stat status {};
     if (statfs(folder.c_str(), &system) != 0 || stat(folder.c_str(), &status) != 0) return false;
     facts->fileSystemType = static_cast<unsigned long>(system.f_type);
     facts->removable = DeviceRemovable(status.st_dev);
     return true;
 }
 
-bool AcceptsInstallFolder(const std::wstring& text, const FolderProbe& probe)
-{
+bool AcceptsInstallFolder(const std::wstring& text, const FolderProbe& probe) {
     std::string folder = platform::ToUtf8(text);
     if (folder.empty() || folder[0] != '/' || (folder.size() > 1 && folder[1] == '/')) return false;
     while (folder.size() > 1 && !IsFolder(folder)) {

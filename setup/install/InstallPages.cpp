@@ -18,8 +18,7 @@ constexpr COLORREF kRed = SetupRgb(255, 0, 0);
 constexpr COLORREF kLinkColour = SetupRgb(106, 94, 158);
 const UINT kCheckPictures[4] = {54, 55, 56, 57};
 
-void SetUpCheckBox(KQSkinButton* box, HWND item, const wchar_t* text, COLORREF colour, HDC back, RECT place)
-{
+void SetUpCheckBox(KQSkinButton* box, HWND item, const wchar_t* text, COLORREF colour, HDC back, RECT place) {
     box->SubclassWindow(item);
     box->SetButtonType(KQSkinButton::kCheck);
     box->SetParentBackground(1, back);
@@ -30,8 +29,7 @@ void SetUpCheckBox(KQSkinButton* box, HWND item, const wchar_t* text, COLORREF c
 }
 
 // The folder browser's answer; false when the user cancelled.
-bool BrowseFolder(HWND owner, std::wstring* folder)
-{
+bool BrowseFolder(HWND owner, std::wstring* folder) {
     BROWSEINFOW info{};
     info.hwndOwner = owner;
     info.lpszTitle = L"请选择安装目录:";
@@ -46,14 +44,12 @@ bool BrowseFolder(HWND owner, std::wstring* folder)
 
 }  // namespace
 
-InstallWizard& Wizard()
-{
+InstallWizard& Wizard() {
     static InstallWizard wizard;
     return wizard;
 }
 
-LRESULT KQInstallOnePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQInstallOnePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     HDC back = SetUpPage(SetupRgb(55, 52, 96), 40, kInstallClosePictures);
     SetUpPictureButton(&m_install, m_hWnd, kLicenceInstall, {46, 45, 44}, back, {137, 225, 244, 44});
     SetUpPictureButton(&m_chooseFolder, m_hWnd, kChooseFolder, {49, 48, 47}, back, {394, 311, 109, 32});
@@ -65,14 +61,14 @@ LRESULT KQInstallOnePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
     m_licence.SetLinkColor(kLinkColour);
     m_licence.SetHoverColor(kLinkColour);
     m_licence.SetVisitedColor(kLinkColour);
-    m_licence.SetURL(platform::ToWide(setup::Deployment(setup::DeploymentValue::ProductSite) + "/protocol.action").c_str());
+    m_licence.SetURL(
+        platform::ToWide(setup::Deployment(setup::DeploymentValue::ProductSite) + "/protocol.action").c_str());
     m_licence.MoveWindow(150, 322, 170, 20);
     m_licence.SetText(L"<<澜果娱乐平台软件许可协议>>");
     return TRUE;
 }
 
-LRESULT KQInstallOnePage::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled)
-{
+LRESULT KQInstallOnePage::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     switch (LOWORD(wParam)) {
     case kLicenceInstall: OnInstall(); return 0;
     case kChooseFolder: OnChooseFolder(); return 0;
@@ -80,31 +76,27 @@ LRESULT KQInstallOnePage::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled)
     }
 }
 
-bool KQInstallOnePage::Agreed()
-{
+bool KQInstallOnePage::Agreed() {
     const bool ticked = m_agree.GetCheck() != 0;
     m_agree.SetText(L"我已经阅读并同意", ticked ? kAgreeColour : kRed);
     m_agree.Invalidate();
     return ticked;
 }
 
-void KQInstallOnePage::OnInstall()
-{
+void KQInstallOnePage::OnInstall() {
     if (!Agreed()) return;
     ShowWindow(SW_HIDE);
     Wizard().progress.ShowWindow(SW_SHOW);
     Wizard().progress.ReadPayload();
 }
 
-void KQInstallOnePage::OnChooseFolder()
-{
+void KQInstallOnePage::OnChooseFolder() {
     if (!Agreed()) return;
     ShowWindow(SW_HIDE);
     Wizard().folder.ShowFolder();
 }
 
-LRESULT KQInstallTwoPage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQInstallTwoPage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     HDC back = SetUpPage(SetupRgb(0, 0, 0), 58, kInstallClosePictures);
     m_folder.SubclassWindow(GetDlgItem(kFolderEdit));
     m_folder.SetParentBackground(1, back);
@@ -125,8 +117,7 @@ LRESULT KQInstallTwoPage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
     return TRUE;
 }
 
-LRESULT KQInstallTwoPage::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled)
-{
+LRESULT KQInstallTwoPage::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     switch (LOWORD(wParam)) {
     case kBrowse: OnBrowse(); return 0;
     case kFolderInstall: OnInstall(); return 0;
@@ -135,21 +126,16 @@ LRESULT KQInstallTwoPage::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled)
     }
 }
 
-void KQInstallTwoPage::ShowFolder()
-{
-    ShowWindow(SW_SHOW);
-}
+void KQInstallTwoPage::ShowFolder() { ShowWindow(SW_SHOW); }
 
-void KQInstallTwoPage::OnBrowse()
-{
+void KQInstallTwoPage::OnBrowse() {
     std::wstring chosen;
     if (!BrowseFolder(m_hWnd, &chosen)) return;
     Installer().installFolder = chosen;
     m_folder.SetWindowText(chosen.c_str());
 }
 
-void KQInstallTwoPage::OnInstall()
-{
+void KQInstallTwoPage::OnInstall() {
     const std::wstring text = m_folder.GetWindowText();
     if (!AcceptsInstallFolder(text)) {
         m_message.SetText(L"请检查安装路径", kRed);
@@ -165,14 +151,12 @@ void KQInstallTwoPage::OnInstall()
     Wizard().progress.ReadPayload();
 }
 
-void KQInstallTwoPage::OnBack()
-{
+void KQInstallTwoPage::OnBack() {
     ShowWindow(SW_HIDE);
     Wizard().licence.ShowWindow(SW_SHOW);
 }
 
-int RunInstallPages()
-{
+int RunInstallPages() {
     InstallWizard& wizard = Wizard();
     if (!CreateSetupPage(&wizard.licence, true) || !CreateSetupPage(&wizard.folder, false) ||
         !CreateSetupPage(&wizard.progress, false) || !CreateSetupPage(&wizard.finish, false)) {

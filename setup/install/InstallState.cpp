@@ -4,14 +4,12 @@
 #include "platform/Win32Text.h"
 #include "shared/ProductNames.h"
 
-InstallState& Installer()
-{
+InstallState& Installer() {
     static InstallState state;
     return state;
 }
 
-std::string ProductFolderOf(const std::wstring& installFolder)
-{
+std::string ProductFolderOf(const std::wstring& installFolder) {
     std::string folder = platform::ToUtf8(installFolder);
     for (char& c : folder) {
         if (c == '\\') c = '/';
@@ -20,13 +18,9 @@ std::string ProductFolderOf(const std::wstring& installFolder)
     return folder + "/" + setup::kProductFolderName + "/";
 }
 
-std::string ProductFolder()
-{
-    return ProductFolderOf(Installer().installFolder);
-}
+std::string ProductFolder() { return ProductFolderOf(Installer().installFolder); }
 
-std::wstring DefaultInstallFolder()
-{
+std::wstring DefaultInstallFolder() {
     wchar_t folder[MAX_PATH] = {};
     return SHGetSpecialFolderPathW(nullptr, folder, CSIDL_LOCAL_APPDATA, TRUE) ? folder : L"";
 }

@@ -31,8 +31,7 @@ struct ComRelease {
 // One link in `folder`. A link object that cannot be had ends the installer, as the closing steps
 // cannot go on without their links.
 void SaveLink(const std::string& folder, const std::string& productFolder, const char* target, const char* linkName,
-              HWND owner)
-{
+              HWND owner) {
     if (CoInitialize(nullptr) != S_OK) {
         MessageBoxW(owner, L"初始化COM库失败", L"错误", MB_OK);
         return;
@@ -58,22 +57,19 @@ void SaveLink(const std::string& folder, const std::string& productFolder, const
     CoUninitialize();
 }
 
-std::string SpecialFolder(int csidl)
-{
+std::string SpecialFolder(int csidl) {
     char folder[MAX_PATH] = {};
     return SHGetSpecialFolderPathA(nullptr, folder, csidl, TRUE) ? std::string(folder) + "/" : std::string();
 }
 
 }  // namespace
 
-void CreateDesktopShortcut(const std::string& productFolder, HWND owner)
-{
+void CreateDesktopShortcut(const std::string& productFolder, HWND owner) {
     const std::string desktop = SpecialFolder(CSIDL_DESKTOP);
     if (!desktop.empty()) SaveLink(desktop, productFolder, kUpdaterName, kProductLinkName, owner);
 }
 
-void CreateProgramsShortcut(const std::string& productFolder, const char* target, const char* linkName, HWND owner)
-{
+void CreateProgramsShortcut(const std::string& productFolder, const char* target, const char* linkName, HWND owner) {
     const std::string programs = SpecialFolder(CSIDL_PROGRAMS);
     if (programs.empty()) return;
     const std::string folder = programs + kProductFolderName + "/";
@@ -81,8 +77,7 @@ void CreateProgramsShortcut(const std::string& productFolder, const char* target
     SaveLink(folder, productFolder, target, linkName, owner);
 }
 
-void WriteUninstallEntry(const std::string& productFolder)
-{
+void WriteUninstallEntry(const std::string& productFolder) {
     HKEY uninstall = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_SET_VALUE, &uninstall) != ERROR_SUCCESS) return;
     HKEY entry = nullptr;
@@ -105,8 +100,7 @@ void WriteUninstallEntry(const std::string& productFolder)
     RegCloseKey(uninstall);
 }
 
-std::wstring ReadWebNeedCompanyId(const std::string& productFolder, const std::wstring& current)
-{
+std::wstring ReadWebNeedCompanyId(const std::string& productFolder, const std::wstring& current) {
     tinyxml2::XMLDocument document;
     if (document.LoadFile((productFolder + "Bin/Resources/WebNeed.xml").c_str()) != tinyxml2::XML_SUCCESS) {
         return current;
@@ -118,8 +112,7 @@ std::wstring ReadWebNeedCompanyId(const std::string& productFolder, const std::w
     return data ? platform::ToWide(data) : L"";
 }
 
-bool SendInstallReportTo(const std::wstring& downloadType, const std::wstring& machineId)
-{
+bool SendInstallReportTo(const std::wstring& downloadType, const std::wstring& machineId) {
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) return false;
     // Sent as formatted: the values are the installer's own, not escaped.
@@ -137,6 +130,7 @@ bool SendInstallReportTo(const std::wstring& downloadType, const std::wstring& m
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kReportConnectSeconds);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, kReportSeconds);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
+    curl_easy_setopt(
+        handle, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
     return curl_easy_perform(handle) == CURLE_OK;
 }

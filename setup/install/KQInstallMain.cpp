@@ -13,13 +13,12 @@
 
 namespace {
 
-const InstallTipLook kTipLook{83, {41, 42, 43}, {86, 85, 84}, {81, 82, 87},
-                              L"您选择的安装目录中已经运行了澜果视频秀，希望直接退出进行安装么？"};
+const InstallTipLook kTipLook{
+    83, {41, 42, 43}, {86, 85, 84}, {81, 82, 87}, L"您选择的安装目录中已经运行了澜果视频秀，希望直接退出进行安装么？"};
 
 }  // namespace
 
-int main()
-{
+int main() {
     std::setlocale(LC_ALL, "C.UTF-8");
     char own[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, own, MAX_PATH);

@@ -7,15 +7,13 @@
 #include "shared/SetupFrame.h"
 #include "shared/TestHold.h"
 
-LRESULT KQInstallThreePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQInstallThreePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     SetUpPage(SetupRgb(55, 52, 96), 67, kInstallClosePictures);
     SetUpPageBar(&m_bar, m_hWnd);
     return TRUE;
 }
 
-void KQInstallThreePage::ReadPayload()
-{
+void KQInstallThreePage::ReadPayload() {
     InstallState& state = Installer();
     if (state.archiveBlock) {  // read once more: the earlier copy goes
         GlobalFree(state.archiveBlock);
@@ -28,14 +26,12 @@ void KQInstallThreePage::ReadPayload()
     CreateThread(nullptr, 0, ExtractionThread, this, 0, nullptr);
 }
 
-DWORD WINAPI KQInstallThreePage::ExtractionThread(LPVOID page)
-{
+DWORD WINAPI KQInstallThreePage::ExtractionThread(LPVOID page) {
     static_cast<KQInstallThreePage*>(page)->Extract();
     return 0;
 }
 
-void KQInstallThreePage::Extract()
-{
+void KQInstallThreePage::Extract() {
     InstallState& state = Installer();
     if (ExtractPayload(&state.archive, state.companyId, ProductFolder(), this) != ExtractionResult::Done) {
         // What was written stays; no link, entry or report points at an incomplete product.
@@ -45,24 +41,16 @@ void KQInstallThreePage::Extract()
     FinishInstall();
 }
 
-void KQInstallThreePage::SetProgress(float fraction)
-{
-    SendBarPosition(m_hWnd, fraction * 100);
-}
+void KQInstallThreePage::SetProgress(float fraction) { SendBarPosition(m_hWnd, fraction * 100); }
 
-void KQInstallThreePage::Entering(const std::string& name)
-{
-    setup::HoldForTest(name);
-}
+void KQInstallThreePage::Entering(const std::string& name) { setup::HoldForTest(name); }
 
-LRESULT KQInstallThreePage::OnMoveBar(UINT, WPARAM hundredths, LPARAM, BOOL&)
-{
+LRESULT KQInstallThreePage::OnMoveBar(UINT, WPARAM hundredths, LPARAM, BOOL&) {
     MoveBar(&m_bar, hundredths / 100.0f);
     return 0;
 }
 
-void KQInstallThreePage::FinishInstall()
-{
+void KQInstallThreePage::FinishInstall() {
     const std::string product = ProductFolder();
     if (Installer().desktopShortcut) CreateDesktopShortcut(product, m_hWnd);
     CreateProgramsShortcut(product, "KQUpdate.exe", setup::kProductLinkName, m_hWnd);

@@ -11,8 +11,7 @@ struct Setting {
     const char* built;
 };
 
-Setting SettingOf(DeploymentValue value)
-{
+Setting SettingOf(DeploymentValue value) {
     switch (value) {
     case DeploymentValue::UpdateServer1: return {"KQ_UPDATE_SERVER_1", KQ_UPDATE_SERVER_1};
     case DeploymentValue::UpdateServer2: return {"KQ_UPDATE_SERVER_2", KQ_UPDATE_SERVER_2};
@@ -26,8 +25,7 @@ Setting SettingOf(DeploymentValue value)
 
 }  // namespace
 
-std::string Deployment(DeploymentValue value)
-{
+std::string Deployment(DeploymentValue value) {
     const Setting setting = SettingOf(value);
     const char* overridden = std::getenv(setting.name);
     std::string text = overridden && *overridden ? overridden : setting.built;

@@ -11,10 +11,9 @@ enum { kYes = 0, kNo = 1, kQuestion = 2 };
 
 }  // namespace
 
-LRESULT KQInstallTip::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
-{
-    const SetupFrameLook frame{369, 225, SetupRgb(55, 52, 96), m_look.caption, 31,
-                               {m_look.close[0], m_look.close[1], m_look.close[2]}};
+LRESULT KQInstallTip::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
+    const SetupFrameLook frame{
+        369, 225, SetupRgb(55, 52, 96), m_look.caption, 31, {m_look.close[0], m_look.close[1], m_look.close[2]}};
     m_icons.Set(m_hWnd);
     HDC back = SetUpFrame(m_hWnd, &m_skin, frame);
     SetUpPictureButton(&m_yes, m_hWnd, kYes, m_look.yes, back, {54, 145, 120, 40});
@@ -27,14 +26,12 @@ LRESULT KQInstallTip::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
     return TRUE;
 }
 
-LRESULT KQInstallTip::OnClose(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQInstallTip::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
     EndDialog(IDCANCEL);
     return 0;
 }
 
-LRESULT KQInstallTip::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled)
-{
+LRESULT KQInstallTip::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     switch (LOWORD(wParam)) {
     case kYes: EndDialog(IDOK); return 0;
     case kNo: EndDialog(IDCANCEL); return 0;
@@ -42,8 +39,7 @@ LRESULT KQInstallTip::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled)
     }
 }
 
-bool MayEndRunningProduct(const InstallTipLook& look, const std::string& folder)
-{
+bool MayEndRunningProduct(const InstallTipLook& look, const std::string& folder) {
     RunningProductTable table;
     if (!FindRunningProduct(L"KQClientHall.exe", folder, &table)) return true;
     KQInstallTip tip(look);

@@ -14,8 +14,7 @@ namespace {
 
 const wchar_t* const kOtherProductNames[] = {L"KQAVClient.exe", L"KQLordGameClient.exe", L"KQMediaProj.exe"};
 
-bool IsProductName(const std::wstring& name, const std::wstring& hallName)
-{
+bool IsProductName(const std::wstring& name, const std::wstring& hallName) {
     if (name == hallName) return true;
     for (const wchar_t* other : kOtherProductNames) {
         if (name == other) return true;
@@ -25,8 +24,7 @@ bool IsProductName(const std::wstring& name, const std::wstring& hallName)
 
 // The folder as the kernel names program files (links resolved), with a trailing '/'; empty when
 // it does not exist, and then nothing can run from it.
-std::string ResolvedFolder(const std::string& folder)
-{
+std::string ResolvedFolder(const std::string& folder) {
     std::unique_ptr<char, decltype(&free)> resolved(realpath(folder.c_str(), nullptr), free);
     if (!resolved) return {};
     std::string path = resolved.get();
@@ -34,16 +32,14 @@ std::string ResolvedFolder(const std::string& folder)
     return path;
 }
 
-bool RunsFrom(DWORD id, const std::string& resolvedFolder, const ProcessProgram& program)
-{
+bool RunsFrom(DWORD id, const std::string& resolvedFolder, const ProcessProgram& program) {
     std::string path;
     return !resolvedFolder.empty() && program(id, &path) && path.compare(0, resolvedFolder.size(), resolvedFolder) == 0;
 }
 
 }  // namespace
 
-std::vector<SnapshotEntry> TakeProcessSnapshot()
-{
+std::vector<SnapshotEntry> TakeProcessSnapshot() {
     std::vector<SnapshotEntry> entries;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE || !snapshot) return entries;
@@ -56,16 +52,14 @@ std::vector<SnapshotEntry> TakeProcessSnapshot()
     return entries;
 }
 
-bool ProcessOwnerOf(DWORD id, uid_t* owner)
-{
-    struct stat status{};
+bool ProcessOwnerOf(DWORD id, uid_t* owner) {
+    struct stat status {};
     if (stat(("/proc/" + std::to_string(id)).c_str(), &status) != 0) return false;
     *owner = status.st_uid;
     return true;
 }
 
-bool ProcessProgramOf(DWORD id, std::string* path)
-{
+bool ProcessProgramOf(DWORD id, std::string* path) {
     char target[PATH_MAX];
     const ssize_t n = readlink(("/proc/" + std::to_string(id) + "/exe").c_str(), target, sizeof target - 1);
     if (n <= 0) return false;
@@ -78,8 +72,7 @@ bool ProcessProgramOf(DWORD id, std::string* path)
 }
 
 bool FindRunningProduct(const std::wstring& hallName, const std::string& folder, RunningProductTable* table,
-                        const ProcessSnapshot& snapshot, const ProcessOwner& owner, const ProcessProgram& program)
-{
+                        const ProcessSnapshot& snapshot, const ProcessOwner& owner, const ProcessProgram& program) {
     const std::string resolved = ResolvedFolder(folder);
     const std::vector<SnapshotEntry> entries = snapshot();
     const uid_t self = getuid();
@@ -94,8 +87,7 @@ bool FindRunningProduct(const std::wstring& hallName, const std::string& folder,
     return table->ids[0] != 0;
 }
 
-void EndRunningProduct(const RunningProductTable& table, const std::string& folder, const ProcessProgram& program)
-{
+void EndRunningProduct(const RunningProductTable& table, const std::string& folder, const ProcessProgram& program) {
     const std::string resolved = ResolvedFolder(folder);
     for (const DWORD id : table.ids) {
         if (id == 0) continue;

@@ -39,8 +39,7 @@ bool ProcessProgramOf(DWORD id, std::string* path);
 // "KQLordGameClient.exe" or "KQMediaProj.exe" and lies below `folder`. True when one was recorded.
 bool FindRunningProduct(const std::wstring& hallName, const std::string& folder, RunningProductTable* table,
                         const ProcessSnapshot& snapshot = TakeProcessSnapshot,
-                        const ProcessOwner& owner = ProcessOwnerOf,
-                        const ProcessProgram& program = ProcessProgramOf);
+                        const ProcessOwner& owner = ProcessOwnerOf, const ProcessProgram& program = ProcessProgramOf);
 
 // Ends each recorded process whose program file still lies below `folder` (its id may have gone
 // to another program since it was recorded) with exit code 0, without waiting; one that cannot

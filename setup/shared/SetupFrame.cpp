@@ -5,8 +5,7 @@
 
 namespace {
 
-void CentreOnOwner(HWND window)
-{
+void CentreOnOwner(HWND window) {
     RECT own{};
     GetWindowRect(window, &own);
     RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -19,8 +18,7 @@ void CentreOnOwner(HWND window)
 
 }  // namespace
 
-HDC SetUpFrame(HWND window, KQSkinDialog* skin, const SetupFrameLook& look)
-{
+HDC SetUpFrame(HWND window, KQSkinDialog* skin, const SetupFrameLook& look) {
     SetWindowPos(window, nullptr, 0, 0, look.width, look.height, SWP_NOMOVE | SWP_NOZORDER);
     CentreOnOwner(window);
     skin->SetBkColor(look.background);
@@ -31,8 +29,7 @@ HDC SetUpFrame(HWND window, KQSkinDialog* skin, const SetupFrameLook& look)
     return skin->GetMemDC();
 }
 
-int RunSetupMessageLoop()
-{
+int RunSetupMessageLoop() {
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
@@ -41,8 +38,7 @@ int RunSetupMessageLoop()
     return static_cast<int>(msg.wParam);
 }
 
-void SetUpPictureButton(KQSkinButton* button, HWND parent, UINT id, const UINT (&pictures)[3], HDC back, RECT place)
-{
+void SetUpPictureButton(KQSkinButton* button, HWND parent, UINT id, const UINT (&pictures)[3], HDC back, RECT place) {
     button->Create(parent, 0, id);
     button->SetParentBackground(1, back);
     button->SetImages(pictures[0], pictures[1], pictures[2], 0, L"PNG");
@@ -50,27 +46,23 @@ void SetUpPictureButton(KQSkinButton* button, HWND parent, UINT id, const UINT (
     button->ShowWindow(SW_SHOW);
 }
 
-void SetUpPageBar(CProgressDiy* bar, HWND parent)
-{
+void SetUpPageBar(CProgressDiy* bar, HWND parent) {
     bar->Create(parent, 0, 0);
     bar->SetRange(0, 100);
     bar->SetPos(0.0f);
     bar->MoveWindow(15, 320, 485, 15);
 }
 
-void MoveBar(CProgressDiy* bar, float percent)
-{
+void MoveBar(CProgressDiy* bar, float percent) {
     bar->SetPos(percent);
     bar->Invalidate(FALSE);
 }
 
-void SendBarPosition(HWND page, float percent)
-{
+void SendBarPosition(HWND page, float percent) {
     SendMessageW(page, kMoveBarMessage, static_cast<WPARAM>(percent * 100 + 0.5f), 0);
 }
 
-bool FirstSetupInstance(const wchar_t* mutexName)
-{
+bool FirstSetupInstance(const wchar_t* mutexName) {
     // The handle stays open until the process ends.
     CreateMutexW(nullptr, FALSE, mutexName);
     if (GetLastError() != ERROR_ALREADY_EXISTS) return true;

@@ -20,10 +20,7 @@ struct SetupFrameLook {
 HDC SetUpFrame(HWND window, KQSkinDialog* skin, const SetupFrameLook& look);
 
 // The product's colours, as the pages name them.
-constexpr COLORREF SetupRgb(int r, int g, int b)
-{
-    return static_cast<COLORREF>(r | g << 8 | b << 16);
-}
+constexpr COLORREF SetupRgb(int r, int g, int b) { return static_cast<COLORREF>(r | g << 8 | b << 16); }
 
 // A push button of the page: its pictures (normal, hover, pressed) painted over the back buffer,
 // placed at (left, top) with the size (right, bottom), shown.

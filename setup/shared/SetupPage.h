@@ -17,8 +17,7 @@ public:
 protected:
     LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL&) { ExitProcess(0); }
     // The back buffer every control of the page paints over.
-    HDC SetUpPage(COLORREF background, UINT picture, const UINT (&close)[3])
-    {
+    HDC SetUpPage(COLORREF background, UINT picture, const UINT (&close)[3]) {
         m_icons.Set(this->m_hWnd);
         return SetUpFrame(this->m_hWnd, &m_skin,
                           SetupFrameLook{520, 360, background, picture, 35, {close[0], close[1], close[2]}});
@@ -30,8 +29,7 @@ protected:
 
 // Creates a page of the wizard, shown or hidden; null when it cannot be made.
 template <class T>
-HWND CreateSetupPage(T* page, bool shown)
-{
+HWND CreateSetupPage(T* page, bool shown) {
     HWND window = page->Create(nullptr);
     if (window) page->ShowWindow(shown ? SW_SHOW : SW_HIDE);
     return window;

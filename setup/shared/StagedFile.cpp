@@ -17,13 +17,9 @@ constexpr int kNameAttempts = 100;
 
 }  // namespace
 
-StagedFile::~StagedFile()
-{
-    Discard();
-}
+StagedFile::~StagedFile() { Discard(); }
 
-bool StagedFile::Create(const std::string& target)
-{
+bool StagedFile::Create(const std::string& target) {
     Discard();
     m_target = platform::ResolvePath(target);
     const size_t slash = m_target.rfind('/');
@@ -43,8 +39,7 @@ bool StagedFile::Create(const std::string& target)
     return m_fd >= 0;
 }
 
-bool StagedFile::Write(const void* data, size_t size)
-{
+bool StagedFile::Write(const void* data, size_t size) {
     const char* at = static_cast<const char*>(data);
     while (m_fd >= 0 && size > 0) {
         const ssize_t put = write(m_fd, at, size);
@@ -56,10 +51,9 @@ bool StagedFile::Write(const void* data, size_t size)
     return m_fd >= 0;
 }
 
-bool StagedFile::Finish()
-{
+bool StagedFile::Finish() {
     if (m_fd < 0) return false;
-    struct stat existing{};
+    struct stat existing {};
     const bool replaces = stat(m_target.c_str(), &existing) == 0;
     const bool synced = !replaces || fsync(m_fd) == 0;
     const bool closed = close(m_fd) == 0;
@@ -67,12 +61,11 @@ bool StagedFile::Finish()
     return synced && closed;
 }
 
-bool StagedFile::Commit(mode_t newMode)
-{
+bool StagedFile::Commit(mode_t newMode) {
     if (m_fd >= 0 || m_temporary.empty()) return false;
-    struct stat existing{};
-    const mode_t mode = stat(m_target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) ? existing.st_mode & 0777
-                                                                                           : newMode;
+    struct stat existing {};
+    const mode_t mode =
+        stat(m_target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) ? existing.st_mode & 0777 : newMode;
     if (chmod(m_temporary.c_str(), mode) != 0 ||
         !MoveFileExA(m_temporary.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         Discard();
@@ -82,8 +75,7 @@ bool StagedFile::Commit(mode_t newMode)
     return true;
 }
 
-void StagedFile::Discard()
-{
+void StagedFile::Discard() {
     if (m_fd >= 0) close(m_fd);
     m_fd = -1;
     if (!m_temporary.empty()) unlink(m_temporary.c_str());

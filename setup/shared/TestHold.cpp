@@ -8,8 +8,7 @@
 
 namespace setup {
 
-void HoldForTest(const std::string& point)
-{
+void HoldForTest(const std::string& point) {
     const char* at = std::getenv("KQ_SETUP_HOLD_AT");
     const char* gate = std::getenv("KQ_SETUP_HOLD_GATE");
     if (!at || !gate || point != at) return;

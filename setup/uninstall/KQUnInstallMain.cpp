@@ -12,13 +12,12 @@
 
 namespace {
 
-const InstallTipLook kTipLook{221, {203, 204, 205}, {224, 223, 222}, {208, 207, 206},
-                              L"您已经运行了澜果视频秀，希望直接退出进行卸载么？"};
+const InstallTipLook kTipLook{
+    221, {203, 204, 205}, {224, 223, 222}, {208, 207, 206}, L"您已经运行了澜果视频秀，希望直接退出进行卸载么？"};
 
 }  // namespace
 
-int main()
-{
+int main() {
     std::setlocale(LC_ALL, "C.UTF-8");
     char own[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, own, MAX_PATH);

@@ -13,49 +13,40 @@ constexpr int kLastFreeNumber = 9999;
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-size_t LastSeparator(const std::wstring& path)
-{
-    return path.find_last_of(L"\\/");
-}
+size_t LastSeparator(const std::wstring& path) { return path.find_last_of(L"\\/"); }
 
-std::wstring WithSeparator(std::wstring folder)
-{
+std::wstring WithSeparator(std::wstring folder) {
     if (!folder.empty() && !IsSeparator(folder.back())) folder += L'\\';
     return folder;
 }
 
 }  // namespace
 
-std::wstring GetModuleFolder()
-{
+std::wstring GetModuleFolder() {
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     return GetFolderPart(path);
 }
 
-std::wstring GetCurrentFolder()
-{
+std::wstring GetCurrentFolder() {
     wchar_t folder[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, folder);
     return WithSeparator(folder);
 }
 
-std::wstring GetTempFolder()
-{
+std::wstring GetTempFolder() {
     wchar_t folder[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, folder);
     return WithSeparator(folder);
 }
 
-bool FolderExists(const std::wstring& path)
-{
+bool FolderExists(const std::wstring& path) {
     if (path.empty()) return false;
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-int CreateParentFolders(const std::wstring& path, LPSECURITY_ATTRIBUTES attributes)
-{
+int CreateParentFolders(const std::wstring& path, LPSECURITY_ATTRIBUTES attributes) {
     if (path.empty()) return 0;
     std::wstring text = path.substr(0, MAX_PATH);
     for (wchar_t& c : text) {
@@ -67,8 +58,7 @@ int CreateParentFolders(const std::wstring& path, LPSECURITY_ATTRIBUTES attribut
     return 1;
 }
 
-std::wstring GetPathRoot(const std::wstring& path)
-{
+std::wstring GetPathRoot(const std::wstring& path) {
     std::wstring text = path;
     for (wchar_t& c : text) {
         if (c == L'\\') c = L'/';
@@ -77,39 +67,33 @@ std::wstring GetPathRoot(const std::wstring& path)
     return slash == std::wstring::npos ? text : text.substr(0, slash + 1);
 }
 
-std::wstring GetFolderPart(const std::wstring& path)
-{
+std::wstring GetFolderPart(const std::wstring& path) {
     const size_t separator = LastSeparator(path);
     return separator == std::wstring::npos ? path : path.substr(0, separator + 1);
 }
 
-std::wstring GetFileNamePart(const std::wstring& path)
-{
+std::wstring GetFileNamePart(const std::wstring& path) {
     const size_t separator = LastSeparator(path);
     return separator == std::wstring::npos ? path : path.substr(separator + 1);
 }
 
-std::wstring GetNameWithoutExtension(const std::wstring& path)
-{
+std::wstring GetNameWithoutExtension(const std::wstring& path) {
     const std::wstring name = GetFileNamePart(path);
     return name.substr(0, name.rfind(L'.'));
 }
 
-std::wstring GetExtension(const std::wstring& path)
-{
+std::wstring GetExtension(const std::wstring& path) {
     const size_t dot = path.rfind(L'.');
     return dot == std::wstring::npos ? std::wstring() : path.substr(dot + 1);
 }
 
-std::wstring MakeAbsolutePath(const std::wstring& path)
-{
+std::wstring MakeAbsolutePath(const std::wstring& path) {
     if (!path.empty() && IsSeparator(path[0])) return GetPathRoot(GetModuleFolder()) + path;
     if (path.size() >= 2 && iswalpha(path[0]) && path[1] == L':') return path;
     return GetModuleFolder() + path;
 }
 
-std::wstring GetFreeFileName(const std::wstring& folder, const std::wstring& fileName)
-{
+std::wstring GetFreeFileName(const std::wstring& folder, const std::wstring& fileName) {
     const std::wstring base = FolderExists(folder) ? folder : GetModuleFolder();
     const std::wstring stem = base + GetNameWithoutExtension(fileName);
     const std::wstring extension = GetExtension(fileName);
@@ -121,7 +105,4 @@ std::wstring GetFreeFileName(const std::wstring& folder, const std::wstring& fil
     return L"";
 }
 
-std::wstring GetFreeTempFileName(const std::wstring& fileName)
-{
-    return GetFreeFileName(GetTempFolder(), fileName);
-}
+std::wstring GetFreeTempFileName(const std::wstring& fileName) { return GetFreeFileName(GetTempFolder(), fileName); }

@@ -5,9 +5,9 @@
 
 #include "platform/Win32Types.h"
 
-std::wstring GetModuleFolder();                    // own program path up to its last separator
-std::wstring GetCurrentFolder();                   // with a trailing separator; "" when empty
-std::wstring GetTempFolder();                      // the same for the temporary folder
+std::wstring GetModuleFolder();   // own program path up to its last separator
+std::wstring GetCurrentFolder();  // with a trailing separator; "" when empty
+std::wstring GetTempFolder();     // the same for the temporary folder
 bool FolderExists(const std::wstring& path);
 // Creates the folder named before every "/" but a leading one; 0 for an empty path.
 int CreateParentFolders(const std::wstring& path, LPSECURITY_ATTRIBUTES attributes);

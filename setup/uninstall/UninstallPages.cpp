@@ -19,41 +19,35 @@ const DialogTemplate kRemoval{L"澜果娱乐平台", kPageStyle, 0, 0, 0, 474, 2
 
 }  // namespace
 
-void RegisterUninstallTemplates()
-{
+void RegisterUninstallTemplates() {
     platform::controls::RegisterDialogTemplate(kConfirmTemplate, &kConfirm);
     platform::controls::RegisterDialogTemplate(kRemovalTemplate, &kRemoval);
 }
 
-UninstallWizard& Wizard()
-{
+UninstallWizard& Wizard() {
     static UninstallWizard wizard;
     return wizard;
 }
 
-std::string& OwnProgramPath()
-{
+std::string& OwnProgramPath() {
     static std::string path;
     return path;
 }
 
-std::string OwnFolder()
-{
+std::string OwnFolder() {
     const std::string& own = OwnProgramPath();
     const size_t separator = own.find_last_of("\\/");
     return separator == std::string::npos ? std::string() : own.substr(0, separator);
 }
 
-LRESULT KQUnInstallOnePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQUnInstallOnePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     HDC back = SetUpPage(kBackground, 202, kUninstallClosePictures);
     SetUpPictureButton(&m_uninstall, m_hWnd, kUninstall, {211, 210, 209}, back, {22, 280, 195, 44});
     SetUpPictureButton(&m_cancel, m_hWnd, kCancel, {208, 208, 208}, back, {323, 280, 120, 40});
     return TRUE;
 }
 
-LRESULT KQUnInstallOnePage::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled)
-{
+LRESULT KQUnInstallOnePage::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     switch (LOWORD(wParam)) {
     case kCancel: ExitProcess(0);
     case kUninstall: OnUninstall(); return 0;
@@ -61,39 +55,31 @@ LRESULT KQUnInstallOnePage::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled
     }
 }
 
-void KQUnInstallOnePage::OnUninstall()
-{
+void KQUnInstallOnePage::OnUninstall() {
     ShowWindow(SW_HIDE);
     Wizard().progress.ShowWindow(SW_SHOW);
     Wizard().progress.StartDeletion();
 }
 
-LRESULT KQUnInstallTwoPage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQUnInstallTwoPage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     SetUpPage(kBackground, 212, kUninstallClosePictures);
     SetUpPageBar(&m_bar, m_hWnd);
     return TRUE;
 }
 
-void KQUnInstallTwoPage::StartDeletion()
-{
-    CreateThread(nullptr, 0, DeleteThread, this, 0, nullptr);
-}
+void KQUnInstallTwoPage::StartDeletion() { CreateThread(nullptr, 0, DeleteThread, this, 0, nullptr); }
 
-DWORD WINAPI KQUnInstallTwoPage::DeleteThread(LPVOID page)
-{
+DWORD WINAPI KQUnInstallTwoPage::DeleteThread(LPVOID page) {
     static_cast<KQUnInstallTwoPage*>(page)->Delete();
     return 0;
 }
 
-LRESULT KQUnInstallTwoPage::OnMoveBar(UINT, WPARAM hundredths, LPARAM, BOOL&)
-{
+LRESULT KQUnInstallTwoPage::OnMoveBar(UINT, WPARAM hundredths, LPARAM, BOOL&) {
     MoveBar(&m_bar, hundredths / 100.0f);
     return 0;
 }
 
-void KQUnInstallTwoPage::Delete()
-{
+void KQUnInstallTwoPage::Delete() {
     // Started from anywhere but a product folder, it removes nothing at all: the links and the
     // entry belong to the installation it is no part of.
     const std::string folder = OwnFolder();
@@ -114,8 +100,7 @@ void KQUnInstallTwoPage::Delete()
     Wizard().finish.ShowWindow(SW_SHOW);
 }
 
-LRESULT KQUnInstallThreePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
-{
+LRESULT KQUnInstallThreePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     // "卸载完成" only where something is removed; elsewhere the page says nothing was.
     HDC back = SetUpPage(kBackground, IsProductFolder(OwnFolder()) ? kRemovedPicture : kNothingRemovedPicture,
                          kUninstallClosePictures);
@@ -123,15 +108,13 @@ LRESULT KQUnInstallThreePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
     return TRUE;
 }
 
-LRESULT KQUnInstallThreePage::OnCommand(UINT msg, WPARAM wParam, LPARAM, BOOL& handled)
-{
+LRESULT KQUnInstallThreePage::OnCommand(UINT msg, WPARAM wParam, LPARAM, BOOL& handled) {
     if (msg == WM_CLOSE || LOWORD(wParam) == kFinish) OnFinish();
     handled = FALSE;
     return 0;
 }
 
-void KQUnInstallThreePage::OnFinish()
-{
+void KQUnInstallThreePage::OnFinish() {
     if (IsProductFolder(OwnFolder())) {
         DeleteOwnFile(OwnProgramPath());
         RemoveDirectoryA((OwnFolder() + "/").c_str());
@@ -139,8 +122,7 @@ void KQUnInstallThreePage::OnFinish()
     ExitProcess(0);
 }
 
-int RunUnInstallPages()
-{
+int RunUnInstallPages() {
     UninstallWizard& wizard = Wizard();
     if (!CreateSetupPage(&wizard.confirm, true) || !CreateSetupPage(&wizard.progress, false) ||
         !CreateSetupPage(&wizard.finish, false)) {

@@ -13,23 +13,20 @@ using namespace setup;
 
 constexpr size_t kPathLimit = MAX_PATH;  // terminator included
 
-std::string SpecialFolder(int csidl)
-{
+std::string SpecialFolder(int csidl) {
     char folder[MAX_PATH] = {};
     return SHGetSpecialFolderPathA(nullptr, folder, csidl, FALSE) ? folder : "";
 }
 
 }  // namespace
 
-bool IsProductFolder(const std::string& folder)
-{
+bool IsProductFolder(const std::string& folder) {
     const size_t separator = folder.find_last_of("\\/");
     return separator != std::string::npos && folder.substr(separator + 1) == kProductFolderName;
 }
 
 void WalkFolder(const std::string& folder, bool counting, WalkCounters* counters,
-                const std::function<void(float percent)>& progress)
-{
+                const std::function<void(float percent)>& progress) {
     const std::string pattern = folder + "/*.*";
     if (pattern.size() >= kPathLimit) return;
     WIN32_FIND_DATAA found;
@@ -55,8 +52,7 @@ void WalkFolder(const std::string& folder, bool counting, WalkCounters* counters
     FindClose(find);
 }
 
-void RemoveShortcutsAndEntry()
-{
+void RemoveShortcutsAndEntry() {
     const std::string desktop = SpecialFolder(CSIDL_DESKTOP);
     if (!desktop.empty()) platform::shell::DeleteLink(desktop + "/" + kProductLinkName);
     const std::string programs = SpecialFolder(CSIDL_PROGRAMS);
@@ -73,8 +69,7 @@ void RemoveShortcutsAndEntry()
     }
 }
 
-void RemoveWebStorage()
-{
+void RemoveWebStorage() {
     for (const std::string& root : ProductWebStorageRoots()) {
         std::error_code error;
         std::filesystem::remove_all(root, error);

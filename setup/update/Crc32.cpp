@@ -8,8 +8,7 @@
 
 #include "platform/Win32File.h"
 
-uint32_t Crc32(const void* bytes, size_t length)
-{
+uint32_t Crc32(const void* bytes, size_t length) {
     uLong crc = crc32(0L, Z_NULL, 0);
     const auto* at = static_cast<const Bytef*>(bytes);
     // zlib takes at most 4 GiB - 1 per call.
@@ -22,8 +21,7 @@ uint32_t Crc32(const void* bytes, size_t length)
     return static_cast<uint32_t>(crc);
 }
 
-int FileCrc32(const std::string& path, uint64_t* size, uint32_t* crc)
-{
+int FileCrc32(const std::string& path, uint64_t* size, uint32_t* crc) {
     FILE* opened = nullptr;
     if (fopen_s(&opened, path.c_str(), "rb") != 0 || !opened) return 0;
     std::unique_ptr<FILE, int (*)(FILE*)> file(opened, std::fclose);
@@ -44,8 +42,7 @@ int FileCrc32(const std::string& path, uint64_t* size, uint32_t* crc)
     return 1;
 }
 
-std::string Crc32Text(uint32_t crc)
-{
+std::string Crc32Text(uint32_t crc) {
     char text[9];
     std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(crc));
     return text;

@@ -23,8 +23,7 @@ constexpr int kErrorCannotConnect = 12029;
 constexpr int kErrorInvalidResponse = 12152;
 constexpr int kErrorSecureFailure = 12175;
 
-int SystemError(CURLcode code)
-{
+int SystemError(CURLcode code) {
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT: return kErrorTimeout;
     case CURLE_URL_MALFORMAT:
@@ -40,8 +39,7 @@ int SystemError(CURLcode code)
     }
 }
 
-bool IsLoopback(std::string host)
-{
+bool IsLoopback(std::string host) {
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     if (strcasecmp(host.c_str(), "localhost") == 0) return true;
     in_addr v4{};
@@ -55,8 +53,7 @@ struct UrlParts {
     std::string host;
 };
 
-bool SplitUrl(const std::string& url, UrlParts* parts)
-{
+bool SplitUrl(const std::string& url, UrlParts* parts) {
     std::unique_ptr<CURLU, void (*)(CURLU*)> handle(curl_url(), curl_url_cleanup);
     if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
     char* scheme = nullptr;
@@ -80,8 +77,7 @@ struct Transfer {
 
 bool IsSuccess(long status) { return status >= 200 && status <= 299; }
 
-size_t OnBody(char* data, size_t size, size_t count, void* user)
-{
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     long status = 0;
     curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
@@ -93,8 +89,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
-void Configure(CURL* curl, const std::string& url, Transfer* transfer, curl_slist* headers)
-{
+void Configure(CURL* curl, const std::string& url, Transfer* transfer, curl_slist* headers) {
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_USERAGENT, kAgent);
     curl_easy_setopt(curl, CURLOPT_PROXY, "");  // direct, whatever the environment says
@@ -115,8 +110,7 @@ void Configure(CURL* curl, const std::string& url, Transfer* transfer, curl_slis
 }
 
 // One open and, when it answers 2xx, the whole body.
-DownloadResult TryOnce(CURL* curl, const std::string& url, const BodyPiece& piece, curl_slist* headers)
-{
+DownloadResult TryOnce(CURL* curl, const std::string& url, const BodyPiece& piece, curl_slist* headers) {
     curl_easy_reset(curl);
     Transfer transfer{curl, piece};
     Configure(curl, url, &transfer, headers);
@@ -125,23 +119,22 @@ DownloadResult TryOnce(CURL* curl, const std::string& url, const BodyPiece& piec
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (transfer.stopped) return {DownloadResult::Kind::Stopped, 0};
     if (IsSuccess(status)) {
-        return code == CURLE_OK ? DownloadResult{} : DownloadResult{DownloadResult::Kind::ReadFailed, SystemError(code)};
+        return code == CURLE_OK ? DownloadResult{}
+                                : DownloadResult{DownloadResult::Kind::ReadFailed, SystemError(code)};
     }
     return {DownloadResult::Kind::OpenFailed, status != 0 ? static_cast<int>(status) : SystemError(code)};
 }
 
 }  // namespace
 
-bool UrlAllowed(const std::string& url)
-{
+bool UrlAllowed(const std::string& url) {
     UrlParts parts;
     if (!SplitUrl(url, &parts)) return false;
     if (parts.scheme == "https") return true;
     return parts.scheme == "http" && IsLoopback(parts.host);
 }
 
-DownloadResult DownloadUrl(const std::string& url, const BodyPiece& piece)
-{
+DownloadResult DownloadUrl(const std::string& url, const BodyPiece& piece) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);

@@ -24,18 +24,11 @@ constexpr mode_t kDataMode = 0644;
 // What a read reports when the server sends more than the list gave for the file.
 constexpr int kErrorMoreData = 234;
 
-std::wstring Wide(const std::string& text)
-{
-    return platform::ToWide(text);
-}
+std::wstring Wide(const std::string& text) { return platform::ToWide(text); }
 
-std::wstring Percent(int percent)
-{
-    return std::to_wstring(percent) + L"%";
-}
+std::wstring Percent(int percent) { return std::to_wstring(percent) + L"%"; }
 
-bool EndsWithNoCase(const std::string& text, const std::string& tail)
-{
+bool EndsWithNoCase(const std::string& text, const std::string& tail) {
     if (text.size() < tail.size()) return false;
     for (size_t i = 0; i < tail.size(); ++i) {
         if (std::tolower(static_cast<unsigned char>(text[text.size() - tail.size() + i])) != tail[i]) return false;
@@ -44,15 +37,13 @@ bool EndsWithNoCase(const std::string& text, const std::string& tail)
 }
 
 // A file that did not exist before: programs and libraries runnable, everything else not.
-mode_t NewFileMode(const std::string& name)
-{
+mode_t NewFileMode(const std::string& name) {
     return EndsWithNoCase(name, ".exe") || EndsWithNoCase(name, ".so") ? kProgramMode : kDataMode;
 }
 
 // Creates every folder of `folder` ("Bin/Resources/") below the current one, with the user's
 // default permissions. What cannot be made shows when the file is created.
-void CreateParentFolders(const std::string& folder)
-{
+void CreateParentFolders(const std::string& folder) {
     for (size_t at = 1; at < folder.size(); ++at) {
         if (folder[at] == '/' || folder[at] == '\\') CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
     }
@@ -60,15 +51,14 @@ void CreateParentFolders(const std::string& folder)
 
 }  // namespace
 
-KQUpdateDlg::KQUpdateDlg(std::vector<std::string> bases, Ends ends) : m_bases(std::move(bases)), m_ends(std::move(ends)) {}
+KQUpdateDlg::KQUpdateDlg(std::vector<std::string> bases, Ends ends)
+    : m_bases(std::move(bases)), m_ends(std::move(ends)) {}
 
-KQUpdateDlg::~KQUpdateDlg()
-{
+KQUpdateDlg::~KQUpdateDlg() {
     if (m_worker) CloseHandle(m_worker);
 }
 
-HWND KQUpdateDlg::Create()
-{
+HWND KQUpdateDlg::Create() {
     RegisterStandardControls();
     RegisterUpdateDialogTemplate();
     // The dialog procedure keeps the handle before the update thread starts; writing it again here
@@ -78,8 +68,7 @@ HWND KQUpdateDlg::Create()
     return hwnd;
 }
 
-INT_PTR CALLBACK KQUpdateDlg::DialogProc(HWND hwnd, UINT msg, WPARAM, LPARAM lParam)
-{
+INT_PTR CALLBACK KQUpdateDlg::DialogProc(HWND hwnd, UINT msg, WPARAM, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
         auto* self = reinterpret_cast<KQUpdateDlg*>(lParam);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, lParam);
@@ -96,8 +85,7 @@ INT_PTR CALLBACK KQUpdateDlg::DialogProc(HWND hwnd, UINT msg, WPARAM, LPARAM lPa
     return FALSE;
 }
 
-void KQUpdateDlg::OnInitDialog()
-{
+void KQUpdateDlg::OnInitDialog() {
     RECT window{};
     GetWindowRect(m_hwnd, &window);
     MONITORINFO monitor{};
@@ -115,38 +103,30 @@ void KQUpdateDlg::OnInitDialog()
     m_worker = CreateThread(nullptr, 0, UpdateThread, this, 0, nullptr);
 }
 
-DWORD KQUpdateDlg::UpdateThread(LPVOID self)
-{
+DWORD KQUpdateDlg::UpdateThread(LPVOID self) {
     static_cast<KQUpdateDlg*>(self)->RunUpdate();
     return 0;
 }
 
-void KQUpdateDlg::SetLabel(int id, const std::wstring& text)
-{
-    SetDlgItemTextW(m_hwnd, id, text.c_str());
-}
+void KQUpdateDlg::SetLabel(int id, const std::wstring& text) { SetDlgItemTextW(m_hwnd, id, text.c_str()); }
 
-void KQUpdateDlg::ShowFileProgress(const std::wstring& name, int percent)
-{
+void KQUpdateDlg::ShowFileProgress(const std::wstring& name, int percent) {
     SetLabel(IDC_FILE_PERCENT, Percent(percent));
     SetLabel(IDC_CURRENT_FILE, name);
 }
 
-void KQUpdateDlg::ShowOverall(int percent)
-{
+void KQUpdateDlg::ShowOverall(int percent) {
     SendDlgItemMessageW(m_hwnd, IDC_OVERALL_BAR, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
     SetLabel(IDC_OVERALL_PERCENT, Percent(percent));
 }
 
-void KQUpdateDlg::StartHallAndExit()
-{
+void KQUpdateDlg::StartHallAndExit() {
     m_ends.startHall();
     m_ends.deleteSelfAndExit();
 }
 
 bool KQUpdateDlg::Fetch(const std::string& url, const std::wstring& name, int64_t expectedLength,
-                        const std::function<bool(const char*, size_t)>& piece)
-{
+                        const std::function<bool(const char*, size_t)>& piece) {
     ShowFileProgress(name, 0);
     uint64_t received = 0;
     int shown = 0;
@@ -158,7 +138,8 @@ bool KQUpdateDlg::Fetch(const std::string& url, const std::wstring& name, int64_
         }
         if (!piece(data, size)) return false;
         received += size;
-        const int percent = expectedLength >= 1 ? static_cast<int>(received * 100 / static_cast<uint64_t>(expectedLength)) : 0;
+        const int percent =
+            expectedLength >= 1 ? static_cast<int>(received * 100 / static_cast<uint64_t>(expectedLength)) : 0;
         if (percent != shown) SetLabel(IDC_FILE_PERCENT, Percent(percent));
         shown = percent;
         return true;
@@ -177,8 +158,7 @@ bool KQUpdateDlg::Fetch(const std::string& url, const std::wstring& name, int64_
     return false;
 }
 
-int KQUpdateDlg::DownloadList(const std::string& url, std::string* text)
-{
+int KQUpdateDlg::DownloadList(const std::string& url, std::string* text) {
     const std::wstring name = Wide(kListName);
     std::string received;
     const bool fetched = Fetch(url, name, -1, [&](const char* data, size_t size) {
@@ -193,8 +173,7 @@ int KQUpdateDlg::DownloadList(const std::string& url, std::string* text)
     return fetched ? 1 : 0;
 }
 
-int KQUpdateDlg::DownloadFile(const UpdateEntry& entry)
-{
+int KQUpdateDlg::DownloadFile(const UpdateEntry& entry) {
     const std::wstring name = Wide(entry.name);
     const std::string target = entry.path + entry.name;
     setup::StagedFile file;
@@ -233,8 +212,7 @@ int KQUpdateDlg::DownloadFile(const UpdateEntry& entry)
     return 1;
 }
 
-void KQUpdateDlg::RunUpdate()
-{
+void KQUpdateDlg::RunUpdate() {
     std::string text;
     std::string base;
     for (const std::string& candidate : m_bases) {

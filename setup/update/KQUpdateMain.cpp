@@ -5,7 +5,4 @@
 #include "update/Launcher.h"
 #include "update/UpdaterRole.h"
 
-int main()
-{
-    return LaunchByOwnName(CommandLineArguments(GetCommandLineW()), SW_SHOWNORMAL);
-}
+int main() { return LaunchByOwnName(CommandLineArguments(GetCommandLineW()), SW_SHOWNORMAL); }

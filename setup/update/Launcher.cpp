@@ -21,8 +21,7 @@ struct OwnPath {
     std::wstring fileName;
 };
 
-OwnPath OwnProgramPath()
-{
+OwnPath OwnProgramPath() {
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     OwnPath own{path, {}, {}};
@@ -34,20 +33,15 @@ OwnPath OwnProgramPath()
 
 // The copy runs in the inherited current folder, the product folder, so that it can replace the
 // installed updater among the other files.
-void StartCopy(const OwnPath& own, const char* argument)
-{
+void StartCopy(const OwnPath& own, const char* argument) {
     const std::string copy = own.folder + kCopyName;
     CopyFileA(own.path.c_str(), copy.c_str(), FALSE);
     ShellExecuteA(nullptr, "open", copy.c_str(), argument, nullptr, SW_SHOWNORMAL);
 }
 
-void StartHall()
-{
-    ShellExecuteA(nullptr, "open", "Bin\\KQClientHall.exe", "start", nullptr, SW_SHOWNORMAL);
-}
+void StartHall() { ShellExecuteA(nullptr, "open", "Bin\\KQClientHall.exe", "start", nullptr, SW_SHOWNORMAL); }
 
-int RunUpdateDialog(bool qaTest, int show)
-{
+int RunUpdateDialog(bool qaTest, int show) {
     platform::window::StartGtk();
     KQUpdateDlg dialog(UpdateBases(qaTest), KQUpdateDlg::Ends{StartHall, [] { DeleteSelfAndExit(); }});
     const HWND hwnd = dialog.Create();
@@ -63,8 +57,7 @@ int RunUpdateDialog(bool qaTest, int show)
 
 }  // namespace
 
-std::vector<std::string> UpdateBases(bool qaTest)
-{
+std::vector<std::string> UpdateBases(bool qaTest) {
     using setup::Deployment;
     using setup::DeploymentValue;
     if (qaTest) return {Deployment(DeploymentValue::QaServer) + "/"};
@@ -72,8 +65,7 @@ std::vector<std::string> UpdateBases(bool qaTest)
             Deployment(DeploymentValue::ProductSite) + "/update/"};
 }
 
-int LaunchByOwnName(const std::wstring& arguments, int show)
-{
+int LaunchByOwnName(const std::wstring& arguments, int show) {
     const OwnPath own = OwnProgramPath();
     switch (RoleOfOwnName(own.fileName, arguments)) {
     case UpdaterRole::CopyAndStart: StartCopy(own, "start"); return 0;
@@ -85,8 +77,7 @@ int LaunchByOwnName(const std::wstring& arguments, int show)
     return 0;
 }
 
-void DeleteSelfAndExit()
-{
+void DeleteSelfAndExit() {
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     DeleteOwnFile(path);

@@ -12,8 +12,15 @@ constexpr int kScreenDpi = 96;
 
 // Coordinates in dialog units, and the font size in points, as a resource template gives them.
 const DialogTemplate kDialogUnits{
-    nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 209, 46,
-    L"MS Shell Dlg", kFontPoints,
+    nullptr,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    0,
+    0,
+    0,
+    209,
+    46,
+    L"MS Shell Dlg",
+    kFontPoints,
     {
         {WC_STATICW, L"当前文件:", kNoId, SS_LEFT | WS_VISIBLE, 0, 5, 9, 36, 8},
         {WC_STATICW, L"update.xml", IDC_CURRENT_FILE, SS_LEFT | WS_VISIBLE, 0, 43, 9, 141, 8},
@@ -30,8 +37,7 @@ struct BaseUnits {
 
 // As the dialog manager measures a font: the average width of the Latin letters, rounded, and the
 // font's height.
-BaseUnits BaseUnitsOf(HFONT font)
-{
+BaseUnits BaseUnitsOf(HFONT font) {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
     static const wchar_t kLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -45,16 +51,15 @@ BaseUnits BaseUnitsOf(HFONT font)
 }
 
 // value x numerator / denominator, rounded half away from zero.
-int Scale(int value, int numerator, int denominator)
-{
+int Scale(int value, int numerator, int denominator) {
     return (2 * value * numerator + denominator) / (2 * denominator);
 }
 
-DialogTemplate InPixels(const DialogTemplate& units)
-{
+DialogTemplate InPixels(const DialogTemplate& units) {
     DialogTemplate pixels = units;
     pixels.fontHeight = -Scale(units.fontHeight, kScreenDpi, 72);
-    HFONT font = CreateFontW(pixels.fontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, units.fontFace);
+    HFONT font =
+        CreateFontW(pixels.fontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, units.fontFace);
     const BaseUnits base = BaseUnitsOf(font);
     DeleteObject(font);
     auto scaleX = [&](int x) { return Scale(x, base.x, 4); };
@@ -74,8 +79,7 @@ DialogTemplate InPixels(const DialogTemplate& units)
 
 }  // namespace
 
-void RegisterUpdateDialogTemplate()
-{
+void RegisterUpdateDialogTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
         static const DialogTemplate pixels = InPixels(kDialogUnits);

@@ -14,8 +14,7 @@ constexpr const char* kLength = "length";
 constexpr const char* kCrc32 = "crc32";
 
 // The server decides which files change, never where they go: nothing may leave the product folder.
-bool StaysInside(const ListedFile& file)
-{
+bool StaysInside(const ListedFile& file) {
     const std::string whole = file.path + file.name;
     if (file.name.empty() || setup::IsAbsolutePath(whole) || setup::HasControlCharacter(whole) ||
         setup::HasDotComponent(whole)) {
@@ -27,8 +26,7 @@ bool StaysInside(const ListedFile& file)
     return true;
 }
 
-bool ReadFile(const tinyxml2::XMLElement& element, ListedFile* file)
-{
+bool ReadFile(const tinyxml2::XMLElement& element, ListedFile* file) {
     const char* path = element.Attribute(kPath);
     const char* name = element.Attribute(kName);
     const char* crc32 = element.Attribute(kCrc32);
@@ -43,8 +41,7 @@ bool ReadFile(const tinyxml2::XMLElement& element, ListedFile* file)
 
 }  // namespace
 
-bool ReadUpdateList(const std::string& text, UpdateList* list)
-{
+bool ReadUpdateList(const std::string& text, UpdateList* list) {
     tinyxml2::XMLDocument document;
     if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || !document.RootElement()) return false;
     const tinyxml2::XMLElement* listElement = document.RootElement()->FirstChildElement();
@@ -64,8 +61,7 @@ bool ReadUpdateList(const std::string& text, UpdateList* list)
     return true;
 }
 
-std::string WriteUpdateList(const UpdateList& list)
-{
+std::string WriteUpdateList(const UpdateList& list) {
     tinyxml2::XMLDocument document;
     document.InsertEndChild(document.NewDeclaration());
     tinyxml2::XMLElement* root = document.NewElement("update");
@@ -87,8 +83,7 @@ std::string WriteUpdateList(const UpdateList& list)
     return std::string(printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
 }
 
-std::string ListedFileUrl(const std::string& base, const UpdateList& list, const ListedFile& file)
-{
+std::string ListedFileUrl(const std::string& base, const UpdateList& list, const ListedFile& file) {
     std::string url = base + list.version + file.path + file.name;
     if (list.hasTimestamp) url += "?" + list.timestamp;
     return url;

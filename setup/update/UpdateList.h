@@ -13,7 +13,7 @@ struct ListedFile {
     std::string path;  // folder below the product folder as it goes into URLs: "Bin/" or ""
     std::string name;
     int64_t length = 0;  // bytes, the most a download may bring; a missing or negative length counts as 0
-    std::string crc32;  // "%08X" of the file
+    std::string crc32;   // "%08X" of the file
 };
 
 struct UpdateList {

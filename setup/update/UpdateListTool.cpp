@@ -24,8 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int Fail(const std::string& message)
-{
+int Fail(const std::string& message) {
     std::fprintf(stderr, "kq_update_list: %s\n", message.c_str());
     return 1;
 }
@@ -36,8 +35,7 @@ struct Options {
     fs::path publish;
 };
 
-bool ParseOptions(int argc, char** argv, Options* options)
-{
+bool ParseOptions(int argc, char** argv, Options* options) {
     std::vector<std::string> folders;
     bool hasVersion = false;
     for (int i = 1; i < argc; ++i) {
@@ -61,8 +59,7 @@ bool ParseOptions(int argc, char** argv, Options* options)
 }
 
 // The listed files in path order, so the same folder always gives the same list.
-bool ListFiles(const fs::path& product, std::vector<ListedFile>* files)
-{
+bool ListFiles(const fs::path& product, std::vector<ListedFile>* files) {
     std::vector<fs::path> found;
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(product, error); !error && it != fs::recursive_directory_iterator();
@@ -88,8 +85,7 @@ bool ListFiles(const fs::path& product, std::vector<ListedFile>* files)
     return true;
 }
 
-bool Publish(const Options& options, const std::string& text)
-{
+bool Publish(const Options& options, const std::string& text) {
     std::error_code error;
     for (const ListedFile& file : options.list.files) {
         const fs::path target = options.publish / (options.list.version + file.path + file.name);
@@ -106,8 +102,7 @@ bool Publish(const Options& options, const std::string& text)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
         return Fail("usage: kq_update_list --version VERSION [--timestamp TEXT] PRODUCT_FOLDER [PUBLISH_FOLDER]");

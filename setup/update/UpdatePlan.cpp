@@ -2,8 +2,7 @@
 
 #include "update/Crc32.h"
 
-std::vector<UpdateEntry> ChangedEntries(const std::string& base, const UpdateList& list)
-{
+std::vector<UpdateEntry> ChangedEntries(const std::string& base, const UpdateList& list) {
     std::vector<UpdateEntry> changed;
     for (const ListedFile& file : list.files) {
         uint64_t size = 0;
@@ -16,14 +15,10 @@ std::vector<UpdateEntry> ChangedEntries(const std::string& base, const UpdateLis
     return changed;
 }
 
-uint64_t TotalLength(const std::vector<UpdateEntry>& entries)
-{
+uint64_t TotalLength(const std::vector<UpdateEntry>& entries) {
     uint64_t total = 0;
     for (const UpdateEntry& entry : entries) total += static_cast<uint64_t>(entry.length);
     return total;
 }
 
-int OverallPercent(uint64_t done, uint64_t total)
-{
-    return total == 0 ? 100 : static_cast<int>(done * 100 / total);
-}
+int OverallPercent(uint64_t done, uint64_t total) { return total == 0 ? 100 : static_cast<int>(done * 100 / total); }

@@ -25,23 +25,20 @@ const std::set<std::string> kRunTimeFolders = {"PresentPic", "tmpAni"};
 // Files at the top of the product folder and directly in "Bin/".
 const std::set<std::string> kProgramFolderExtensions = {".exe", ".so", ".xml", ".conf", ".ttf", ".ttc", ".otf"};
 
-bool ReadWhole(const std::string& path, std::string* bytes)
-{
+bool ReadWhole(const std::string& path, std::string* bytes) {
     std::ifstream in(path, std::ios::binary);
     bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad() && in.is_open();
 }
 
-bool IsLeftOut(const fs::directory_entry& entry)
-{
+bool IsLeftOut(const fs::directory_entry& entry) {
     const std::string name = entry.path().filename().string();
     if (name.empty() || name[0] == '.' || kLeftOutNames.count(name) || entry.path().extension() == ".log") return true;
     // A file that its owner alone may read belongs to that user (remembered accounts and the like).
     return (entry.symlink_status().permissions() & fs::perms::others_read) == fs::perms::none;
 }
 
-void AddFolderFiles(const fs::path& root, const fs::path& folder, bool programFolder, std::vector<std::string>* files)
-{
+void AddFolderFiles(const fs::path& root, const fs::path& folder, bool programFolder, std::vector<std::string>* files) {
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const fs::file_status status = entry.symlink_status();
@@ -59,14 +56,13 @@ void AddFolderFiles(const fs::path& root, const fs::path& folder, bool programFo
     }
 }
 
-bool WriteArchive(const std::string& productFolder, int32_t companyId, const std::string& path)
-{
+bool WriteArchive(const std::string& productFolder, int32_t companyId, const std::string& path) {
     ZipWriter zip;
     if (!zip.Open(path)) return false;
     const std::vector<std::string> files = ProductFiles(productFolder);
     for (const std::string& name : files) {
         std::string bytes;
-        struct stat status{};
+        struct stat status {};
         const std::string source = productFolder + "/" + name;
         if (!ReadWhole(source, &bytes) || stat(source.c_str(), &status) != 0 ||
             !zip.Add(name, bytes, status.st_mode & 0777)) {
@@ -82,16 +78,14 @@ bool WriteArchive(const std::string& productFolder, int32_t companyId, const std
 
 }  // namespace
 
-std::vector<std::string> ProductFiles(const std::string& productFolder)
-{
+std::vector<std::string> ProductFiles(const std::string& productFolder) {
     std::vector<std::string> files;
     AddFolderFiles(productFolder, productFolder, true, &files);
     std::sort(files.begin(), files.end());
     return files;
 }
 
-std::string InstallerTrailer(uint32_t archiveLength, int32_t companyId)
-{
+std::string InstallerTrailer(uint32_t archiveLength, int32_t companyId) {
     const auto id = static_cast<uint32_t>(companyId);
     std::string trailer;
     for (const uint32_t value : {archiveLength, id}) {
@@ -101,8 +95,7 @@ std::string InstallerTrailer(uint32_t archiveLength, int32_t companyId)
 }
 
 bool WriteInstaller(const std::string& program, const std::string& productFolder, int32_t companyId,
-                    const std::string& output)
-{
+                    const std::string& output) {
     const std::string archivePath = output + ".zip.part";
     std::string programBytes;
     std::string archive;

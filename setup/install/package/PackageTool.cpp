@@ -7,8 +7,7 @@
 
 #include "install/package/InstallerPackage.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 5) {
         std::fprintf(stderr, "usage: %s <installer program> <product folder> <CompanyID> <output>\n", argv[0]);
         return 2;

@@ -6,20 +6,13 @@
 namespace {
 
 // The bytes left from the position, 0 at or past the end.
-uLong Available(const MemoryFile& file)
-{
-    return file.position < file.size ? file.size - file.position : 0;
-}
+uLong Available(const MemoryFile& file) { return file.position < file.size ? file.size - file.position : 0; }
 
 }  // namespace
 
-voidpf ZCALLBACK MemOpen(voidpf, const char* name, int)
-{
-    return const_cast<char*>(name);
-}
+voidpf ZCALLBACK MemOpen(voidpf, const char* name, int) { return const_cast<char*>(name); }
 
-uLong ZCALLBACK MemRead(voidpf, voidpf stream, void* buffer, uLong count)
-{
+uLong ZCALLBACK MemRead(voidpf, voidpf stream, void* buffer, uLong count) {
     auto* file = static_cast<MemoryFile*>(stream);
     if (!file) return 0;
     const uLong copied = std::min(count, Available(*file));
@@ -29,8 +22,7 @@ uLong ZCALLBACK MemRead(voidpf, voidpf stream, void* buffer, uLong count)
     return copied;
 }
 
-uLong ZCALLBACK MemWrite(voidpf, voidpf stream, const void* buffer, uLong count)
-{
+uLong ZCALLBACK MemWrite(voidpf, voidpf stream, const void* buffer, uLong count) {
     auto* file = static_cast<MemoryFile*>(stream);
     if (!file) return 0;
     const uLong copied = std::min(count, Available(*file));
@@ -40,15 +32,13 @@ uLong ZCALLBACK MemWrite(voidpf, voidpf stream, const void* buffer, uLong count)
     return copied;
 }
 
-long ZCALLBACK MemTell(voidpf, voidpf stream)
-{
+long ZCALLBACK MemTell(voidpf, voidpf stream) {
     const auto* file = static_cast<const MemoryFile*>(stream);
     if (!file || file->position > file->size) return -1;
     return static_cast<long>(file->position);
 }
 
-long ZCALLBACK MemSeek(voidpf, voidpf stream, uLong offset, int origin)
-{
+long ZCALLBACK MemSeek(voidpf, voidpf stream, uLong offset, int origin) {
     auto* file = static_cast<MemoryFile*>(stream);
     if (!file) return -1;
     switch (origin) {
@@ -67,8 +57,7 @@ long ZCALLBACK MemSeek(voidpf, voidpf stream, uLong offset, int origin)
         if (offset != 0) return -1;
         file->position = file->size;
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -76,8 +65,7 @@ int ZCALLBACK MemClose(voidpf, voidpf) { return 0; }
 
 int ZCALLBACK MemError(voidpf, voidpf) { return 0; }
 
-void FillMemoryFileFunctions(zlib_filefunc_def* functions)
-{
+void FillMemoryFileFunctions(zlib_filefunc_def* functions) {
     functions->zopen_file = MemOpen;
     functions->zread_file = MemRead;
     functions->zwrite_file = MemWrite;

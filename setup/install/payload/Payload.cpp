@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-
 namespace {
 
 constexpr uint32_t kTrailerSize = 8;
@@ -14,26 +13,22 @@ struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
 
-uint32_t LittleEndian32(const unsigned char* bytes)
-{
+uint32_t LittleEndian32(const unsigned char* bytes) {
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
-bool ReadAt(FILE* file, off_t position, void* bytes, size_t count)
-{
+bool ReadAt(FILE* file, off_t position, void* bytes, size_t count) {
     return fseeko(file, position, SEEK_SET) == 0 && std::fread(bytes, 1, count, file) == count;
 }
 
 // A local entry, or the end record of an archive without entries.
-bool StartsArchive(const unsigned char* bytes)
-{
+bool StartsArchive(const unsigned char* bytes) {
     return std::memcmp(bytes, "PK\x03\x04", 4) == 0 || std::memcmp(bytes, "PK\x05\x06", 4) == 0;
 }
 
 }  // namespace
 
-bool ReadPayload(const std::string& path, MemoryFile* archive, int32_t* companyId, HGLOBAL* kept)
-{
+bool ReadPayload(const std::string& path, MemoryFile* archive, int32_t* companyId, HGLOBAL* kept) {
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file || fseeko(file.get(), 0, SEEK_END) != 0) return false;
     const off_t size = ftello(file.get());
@@ -59,8 +54,7 @@ bool ReadPayload(const std::string& path, MemoryFile* archive, int32_t* companyI
     return true;
 }
 
-std::string WebNeedXmlText(int32_t companyId)
-{
+std::string WebNeedXmlText(int32_t companyId) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n"
            "<config>\r\n"
            "\t<CompanyID data = \"" +
