@@ -49,8 +49,8 @@ int RunRoomClient() {
         return -1;
     }
     VidlinkLibrary media(panel);
-    KQAVClientDlg room(KQAVClientDlg::Environment{g_clientState, panel, panel, media, self.folder, self.baseName, tipHwnd,
-                                                  [](int code) { ExitProcess(static_cast<UINT>(code)); }});
+    KQAVClientDlg room(KQAVClientDlg::Environment{g_clientState, panel, panel, media, self.folder, self.baseName,
+                                                  tipHwnd, [](int code) { ExitProcess(static_cast<UINT>(code)); }});
     const HWND hwnd = room.Create(0, 0, 1022, 736);
     if (hwnd == nullptr) {
         return -1;

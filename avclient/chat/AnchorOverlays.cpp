@@ -43,8 +43,10 @@ int HelpPicture::OnCreate() {
 
 int HelpPicture::OnMoveWindow() {
     const Kite2DRect& r = GetWindowRect();
-    if (m_right) m_close.MoveWindow(r.right - 43, r.bottom - 146, 23, 23);
-    else m_close.MoveWindow(r.left, r.bottom - 96, 23, 23);
+    if (m_right)
+        m_close.MoveWindow(r.right - 43, r.bottom - 146, 23, 23);
+    else
+        m_close.MoveWindow(r.left, r.bottom - 96, 23, 23);
     return 1;
 }
 

@@ -33,7 +33,8 @@ public:
     Kite2DButton& CloseButton() { return m_close; }
 
 protected:
-    HelpPicture(const wchar_t* picture, int bit, bool closeAtRight) : m_pictureName(picture), m_bit(bit), m_right(closeAtRight) {}
+    HelpPicture(const wchar_t* picture, int bit, bool closeAtRight)
+        : m_pictureName(picture), m_bit(bit), m_right(closeAtRight) {}
 
 private:
     const wchar_t* m_pictureName;

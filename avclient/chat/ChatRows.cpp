@@ -14,15 +14,38 @@
 
 namespace chat {
 
-const wchar_t* const followerPhrases[32] = {
-    L"在哪跌倒就在哪躺下!", L"生的伟大，死在花下!", L"女人不拽，容易被甩", L"天黑路滑，社会复杂",
-    L"很帅很迷茫，很丑很嚣张", L"有钱人终成眷属", L"干什么不行，非得结婚", L"远看是美景，近看想报警。",
-    L"执子之手，方知子丑", L"主人仙福永享寿与天齐", L"出来混，老婆迟早是要换的", L"每个男人心中都有一个狐狸精",
-    L"咸鱼翻身，还是咸鱼", L"初恋无限好，只是挂的早", L"不是路不平，而是你不行", L"心里有座坟，葬着未亡人",
-    L"长得丑，贴墙走", L"主人，你怎么看", L"么么哒", L"我爱你，关你什么事",
-    L"待我长发及腰，少年娶我可好", L"唯老婆与工作难找也", L"要在江湖混，最好是光棍", L"待卿长发及腰，我必凯旋回朝",
-    L"上了贼船，就跟贼走", L"女大十八变，越变越随便", L"女人可以风流，但不能人流", L"有老公怎么的，有守门员还进球呢",
-    L"人生苦短，必须性感", L"我勒个去！", L"穿的很危险，长得很安全", L"琴棋书画不会，洗衣做饭嫌累"};
+const wchar_t* const followerPhrases[32] = {L"在哪跌倒就在哪躺下!",
+                                            L"生的伟大，死在花下!",
+                                            L"女人不拽，容易被甩",
+                                            L"天黑路滑，社会复杂",
+                                            L"很帅很迷茫，很丑很嚣张",
+                                            L"有钱人终成眷属",
+                                            L"干什么不行，非得结婚",
+                                            L"远看是美景，近看想报警。",
+                                            L"执子之手，方知子丑",
+                                            L"主人仙福永享寿与天齐",
+                                            L"出来混，老婆迟早是要换的",
+                                            L"每个男人心中都有一个狐狸精",
+                                            L"咸鱼翻身，还是咸鱼",
+                                            L"初恋无限好，只是挂的早",
+                                            L"不是路不平，而是你不行",
+                                            L"心里有座坟，葬着未亡人",
+                                            L"长得丑，贴墙走",
+                                            L"主人，你怎么看",
+                                            L"么么哒",
+                                            L"我爱你，关你什么事",
+                                            L"待我长发及腰，少年娶我可好",
+                                            L"唯老婆与工作难找也",
+                                            L"要在江湖混，最好是光棍",
+                                            L"待卿长发及腰，我必凯旋回朝",
+                                            L"上了贼船，就跟贼走",
+                                            L"女大十八变，越变越随便",
+                                            L"女人可以风流，但不能人流",
+                                            L"有老公怎么的，有守门员还进球呢",
+                                            L"人生苦短，必须性感",
+                                            L"我勒个去！",
+                                            L"穿的很危险，长得很安全",
+                                            L"琴棋书画不会，洗衣做饭嫌累"};
 
 bool TimeOfDay(int64_t seconds, int* hour, int* minute, int* second) {
     std::time_t t = static_cast<std::time_t>(seconds);
@@ -312,8 +335,10 @@ void ChatMsgPresent::SetMessage(const std::wstring& text, int goodsId, int count
     std::wstring picture = roomui::Pic(L"Gift\\", goodsId);
     std::wstring unit;
     auto prop = g_RoomState.propDict.find(goodsId);
-    if (prop != g_RoomState.propDict.end()) unit = Decimal(count) + prop->second.name;
-    else if (goodsId == 1) unit = Decimal(count) + L"个";
+    if (prop != g_RoomState.propDict.end())
+        unit = Decimal(count) + prop->second.name;
+    else if (goodsId == 1)
+        unit = Decimal(count) + L"个";
     m_text.AddText(text.c_str());
     int pictures = goodsId == 1 ? 1 : std::min(count, 50);
     for (int i = 0; i < pictures; ++i) m_text.AddImage(picture.c_str());
@@ -521,7 +546,9 @@ void ChatMsgPrivate::SetMessage(const std::string& from, const std::wstring& fro
     if (IsNull()) return;
     m_account = from;
     m_nickname = fromNickname;
-    if (from != g_RoomState.selfAccount) TimedTitle(&m_title, L"%ls对我说: %02d:%02d:%02d", fromNickname, time);
-    else TimedTitle(&m_title, L"我对%ls说: %02d:%02d:%02d", toNickname, time);
+    if (from != g_RoomState.selfAccount)
+        TimedTitle(&m_title, L"%ls对我说: %02d:%02d:%02d", fromNickname, time);
+    else
+        TimedTitle(&m_title, L"我对%ls说: %02d:%02d:%02d", toNickname, time);
     Fill(height, color, pieces);
 }

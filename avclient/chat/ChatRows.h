@@ -54,8 +54,8 @@ public:
 protected:
     void SetIcon(const wchar_t* name);
     struct Style {
-        int textRight;    // text ends this far from the right edge
-        int textTop;      // and starts this far below the top
+        int textRight;                                  // text ends this far from the right edge
+        int textTop;                                    // and starts this far below the top
         int iconRight, iconTop, iconWidth, iconHeight;  // icon from the right edge; top < 0: from the bottom
         int minHeight;
     };
@@ -164,8 +164,8 @@ public:
     int OnActive(int active) override;
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
-    void SetMessage(const std::string& account, const std::wstring& nickname, int height, uint32_t color,
-                    int64_t time, const chat::Pieces& pieces);
+    void SetMessage(const std::string& account, const std::wstring& nickname, int height, uint32_t color, int64_t time,
+                    const chat::Pieces& pieces);
 
     const Kite2DStatic& Title() const { return m_title; }
     Kite2DRichEdit& Text() { return m_text; }

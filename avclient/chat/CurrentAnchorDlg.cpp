@@ -41,8 +41,8 @@ int CurrentAnchorItem::OnCreate() {
     m_nickName.SetTextColor(0xFFFFFFFF);
     m_nickName.SetText(L"主播昵称");
     // Only the avatar takes the click; the marks over it let the pointer through.
-    for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{&m_viewerIcon, &m_viewerCount, &m_livePicture,
-                                                                  &m_vipMark})
+    for (Kite2DWindows* w :
+         std::initializer_list<Kite2DWindows*>{&m_viewerIcon, &m_viewerCount, &m_livePicture, &m_vipMark})
         w->EnableWindow(0);
     return 1;
 }
@@ -82,9 +82,12 @@ int CurrentAnchorItem::SetUserCount(int count) {
 int CurrentAnchorItem::SetLiveState(int live, int gameKind) {
     if (IsNull()) return 0;
     m_live = live != 0;
-    if (!m_live) m_livePictureName = L"Pic\\curr_anchor_waitting.png";
-    else if (gameKind) m_livePictureName = roomui::Pic(L"Pic\\gamestatus_", gameKind);
-    else m_livePictureName = L"Pic\\curr_anchor_strat.png";
+    if (!m_live)
+        m_livePictureName = L"Pic\\curr_anchor_waitting.png";
+    else if (gameKind)
+        m_livePictureName = roomui::Pic(L"Pic\\gamestatus_", gameKind);
+    else
+        m_livePictureName = L"Pic\\curr_anchor_strat.png";
     m_livePicture.SetBgPic(m_livePictureName.c_str());
     return 1;
 }
@@ -127,8 +130,10 @@ int CurrentAnchorItem::OnLButtonClk(unsigned int id, intptr_t) {
     RequestWaiting::SetClickedCell(r.left, r.top);
     const RoomState& s = g_RoomState;
     if (s.selfIsAnchor || m_key == s.currentTable || !s.anchors.count(m_key)) return 1;
-    if (!m_vip) PostSelect(PanelCommand::AnchorSelect);
-    else if (m_live) PostSelect(PanelCommand::VIPCheck);
+    if (!m_vip)
+        PostSelect(PanelCommand::AnchorSelect);
+    else if (m_live)
+        PostSelect(PanelCommand::VIPCheck);
     return 1;
 }
 
@@ -142,7 +147,8 @@ void CurrentAnchorItem::PostSelect(uint32_t code) {
 
 // The page.
 
-CurrentAnchorDlg::CurrentAnchorDlg(PanelHost& host) : m_host(host), m_vipEntry(std::make_unique<EnterVIPTableDlg>(host)) {}
+CurrentAnchorDlg::CurrentAnchorDlg(PanelHost& host)
+    : m_host(host), m_vipEntry(std::make_unique<EnterVIPTableDlg>(host)) {}
 CurrentAnchorDlg::~CurrentAnchorDlg() = default;
 
 int CurrentAnchorDlg::OnCreate() {

@@ -47,7 +47,8 @@ int FlyScreenItem::OnCreate() {
     m_content.EnableWindow(0);
     m_content.SetClipDraw(0);
     // Nothing of an idle lane covers the video until its first flight places it.
-    for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{&m_avatar, &m_nameBackground, &m_nameText, &m_content})
+    for (Kite2DWindows* w :
+         std::initializer_list<Kite2DWindows*>{&m_avatar, &m_nameBackground, &m_nameText, &m_content})
         w->MoveWindow(Kite2DRect());
     m_active = false;
     m_avatarShown = false;
@@ -73,8 +74,10 @@ void FlyScreenItem::Clear() {
 int FlyScreenItem::OnTimer(unsigned int id) {
     Kite2DDialog::OnTimer(id);
     if (id != kTimer || IsNull()) return 1;
-    if (!m_active) TakeNext();
-    else Fly();
+    if (!m_active)
+        TakeNext();
+    else
+        Fly();
     return 1;
 }
 
@@ -113,8 +116,10 @@ void FlyScreenItem::Fly() {
     m_nameText.MoveWindow(x + 35, T + (H - h) / 2 + h - 21, n, 22);
     m_content.MoveWindow(x + 35 + n, T + (H - h) / 2, m_contentWidth, h);
     m_nameBackground.MoveWindow(x + 35, T + (H - h) / 2, n, h);
-    if (std::abs(m_offset - m_endOffset) > 9) m_offset -= kStep;
-    else Land();
+    if (std::abs(m_offset - m_endOffset) > 9)
+        m_offset -= kStep;
+    else
+        Land();
 }
 
 void FlyScreenItem::Land() {

@@ -42,7 +42,8 @@ void Frame(Kite2DStatic* s, Kite2DWindows* parent) {
     s->SetBgColor(0xff7f7f7f);
 }
 
-const chat::FaceGroup kSmallFaces{0, 50, L"Btn\\kedou_btn.png", L"Btn\\kedou_btn_hover.png", L"Btn\\kedou_btn_active.png"};
+const chat::FaceGroup kSmallFaces{0, 50, L"Btn\\kedou_btn.png", L"Btn\\kedou_btn_hover.png",
+                                  L"Btn\\kedou_btn_active.png"};
 
 const chat::FaceGroup& Group(int group) { return group == 0 ? kSmallFaces : chat::bigFaceGroups[group - 1]; }
 
@@ -97,8 +98,10 @@ int SenderPopDialog::OnTimer(unsigned int id) {
 int PopDialog_FlyServant::OnCreate() {
     Kite2DPopDialog::OnCreate();
     SetBgPic(L"Pic\\chat_bg.png");
-    chat::MakeButton(&m_flyScreen, this, L"Btn\\feiping_btn.png", L"Btn\\feiping_btn_hover.png", L"Btn\\feiping_btn_active.png");
-    chat::MakeButton(&m_follower, this, L"Btn\\genban_btn.png", L"Btn\\genban_btn_hover.png", L"Btn\\genban_btn_active.png");
+    chat::MakeButton(&m_flyScreen, this, L"Btn\\feiping_btn.png", L"Btn\\feiping_btn_hover.png",
+                     L"Btn\\feiping_btn_active.png");
+    chat::MakeButton(&m_follower, this, L"Btn\\genban_btn.png", L"Btn\\genban_btn_hover.png",
+                     L"Btn\\genban_btn_active.png");
     return 1;
 }
 
@@ -115,8 +118,10 @@ void PopDialog_FlyServant::SetSenders(PopDialog_FlyScreen* flyScreen, PopDialog_
 }
 
 int PopDialog_FlyServant::OnLButtonClk(unsigned int id, intptr_t) {
-    if (id == m_flyScreen.GetIDItem() && m_flyScreenSender) m_flyScreenSender->ShowWindow(1);
-    else if (id == m_follower.GetIDItem() && m_servantSender) m_servantSender->ShowWindow(1);
+    if (id == m_flyScreen.GetIDItem() && m_flyScreenSender)
+        m_flyScreenSender->ShowWindow(1);
+    else if (id == m_follower.GetIDItem() && m_servantSender)
+        m_servantSender->ShowWindow(1);
     return 1;
 }
 
@@ -127,7 +132,8 @@ int PopDialog_FlyScreen::FaceCode(int group, int i) { return Group(group).base +
 
 int PopDialog_FlyScreen::OnCreate() {
     Kite2DPopDialog::OnCreate();
-    for (int g = 0; g < kGroups; ++g) chat::MakeButton(&m_tabs[g], this, Group(g).normal, Group(g).hover, Group(g).active);
+    for (int g = 0; g < kGroups; ++g)
+        chat::MakeButton(&m_tabs[g], this, Group(g).normal, Group(g).hover, Group(g).active);
     for (int g = 0; g < kGroups; ++g)
         for (int i = 0; i < FaceCount(g); ++i) {
             m_faces[g][i].Create(this);
@@ -143,7 +149,8 @@ int PopDialog_FlyScreen::OnCreate() {
     Frame(&m_inputFrame, this);
     MakeEditor(&m_editor, this, 20, 30, kMessageHint);
     m_editor.SetBgPic(L"Pic\\chat_tab_inputframe_normal.png");
-    chat::MakeButton(&m_send, this, L"Btn\\chat_issue_btn.png", L"Btn\\chat_issue_btn_hover.png", L"Btn\\chat_issue_btn_active.png");
+    chat::MakeButton(&m_send, this, L"Btn\\chat_issue_btn.png", L"Btn\\chat_issue_btn_hover.png",
+                     L"Btn\\chat_issue_btn_active.png");
     ShowFaceGroup(0);
     return 1;
 }
@@ -251,7 +258,8 @@ int PopDialog_Servant::OnCreate() {
     chat::MakeButton(&m_customBox, this, box, box, L"Btn\\checkbox_tick_highlight.png");
     Frame(&m_frame, this);
     MakeEditor(&m_editor, this, 20, 30, kMessageHint);
-    chat::MakeButton(&m_send, this, L"Btn\\chat_issue_btn.png", L"Btn\\chat_issue_btn_hover.png", L"Btn\\chat_issue_btn_active.png");
+    chat::MakeButton(&m_send, this, L"Btn\\chat_issue_btn.png", L"Btn\\chat_issue_btn_hover.png",
+                     L"Btn\\chat_issue_btn_active.png");
     return 1;
 }
 

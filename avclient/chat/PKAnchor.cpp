@@ -27,9 +27,11 @@ const wchar_t* const kEmptySlot = L"Pic\\pkanchor_empty.png";
 int PKAnchorDlg::OnCreate() {
     Kite2DDialog::OnCreate();
     SetBgColor(0xE6FFFFFF);
-    MakeButton(&m_continue, this, L"Btn\\startpk_btn.png", L"Btn\\startpk_btn_hover.png", L"Btn\\startpk_btn_active.png");
+    MakeButton(&m_continue, this, L"Btn\\startpk_btn.png", L"Btn\\startpk_btn_hover.png",
+               L"Btn\\startpk_btn_active.png");
     MakeButton(&m_pause, this, L"Btn\\pausepk_btn.png", L"Btn\\pausepk_btn_hover.png", L"Btn\\pausepk_btn_active.png");
-    MakeButton(&m_finish, this, L"Btn\\finishpk_btn.png", L"Btn\\finishpk_btn_hover.png", L"Btn\\finishpk_btn_active.png");
+    MakeButton(&m_finish, this, L"Btn\\finishpk_btn.png", L"Btn\\finishpk_btn_hover.png",
+               L"Btn\\finishpk_btn_active.png");
     m_countdown.Create(this);
     m_countdown.SetTextAlign(1);
     m_countdown.SetTextColor(0xFFCA6D54);
@@ -207,7 +209,7 @@ int SelectPKAnchor::OnCreate() {
     Kite2DPopDialog::OnCreate();
     SetBgPic(L"Pic\\pk_setting_bg.png");
     MakeButton(&m_confirm, this, L"Btn\\confirmpkanchor_btn.png", L"Btn\\confirmpkanchor_btn_hover.png",
-            L"Btn\\confirmpkanchor_btn_active.png");
+               L"Btn\\confirmpkanchor_btn_active.png");
     m_grid.Create(this);
     m_grid.SetItemSize(80, 80);
     m_grid.SetItemInterval(25, 10);

@@ -58,22 +58,26 @@ int PanelChatMsg::OnCreate() {
     MakeInput(&m_privateInput, this, 0x50000000, L"选择聊天对象。。。");
     chat::MakeButton(&m_publicSend, this, L"Btn\\issue_normal.png", L"Btn\\issue_hover.png", L"Btn\\issue_down.png");
     chat::MakeButton(&m_privateSend, this, L"Btn\\issue_normal.png", L"Btn\\issue_hover.png", L"Btn\\issue_down.png");
-    chat::MakeButton(&m_publicTab, this, L"Btn\\allchat_normal.png", L"Btn\\allchat_hover.png", L"Btn\\allchat_down.png");
+    chat::MakeButton(&m_publicTab, this, L"Btn\\allchat_normal.png", L"Btn\\allchat_hover.png",
+                     L"Btn\\allchat_down.png");
     chat::MakeButton(&m_privateTab, this, L"Btn\\privatechat_normal.png", L"Btn\\privatechat_hover.png",
-            L"Btn\\privatechat_down.png");
+                     L"Btn\\privatechat_down.png");
     chat::MakeButton(&m_scrollOn, this, L"Btn\\chat_unlock_normal.png", L"Btn\\chat_unlock_hover.png",
-            L"Btn\\chat_unlock_down.png");
-    chat::MakeButton(&m_scrollOff, this, L"Btn\\chat_lock_normal.png", L"Btn\\chat_lock_hover.png", L"Btn\\chat_lock_down.png");
+                     L"Btn\\chat_unlock_down.png");
+    chat::MakeButton(&m_scrollOff, this, L"Btn\\chat_lock_normal.png", L"Btn\\chat_lock_hover.png",
+                     L"Btn\\chat_lock_down.png");
     chat::MakeButton(&m_smallFaceButton, this, L"Btn\\content_expression.png", L"Btn\\content_expression_hover.png",
-            L"Btn\\content_expression_down.png");
+                     L"Btn\\content_expression_down.png");
     chat::MakeButton(&m_bigFaceButton, this, L"Btn\\magic_emotion_normal.png", L"Btn\\magic_emotion_hover.png",
-            L"Btn\\magic_emotion_press.png");
+                     L"Btn\\magic_emotion_press.png");
     chat::MakeButton(&m_flyButton, this, L"Btn\\chat_btn.png", L"Btn\\chat_btn_hover.png", L"Btn\\chat_btn_active.png");
-    chat::MakeButton(&m_colorButton, this, L"Btn\\colour_normal.png", L"Btn\\colour_hover.png", L"Btn\\colour_down.png");
+    chat::MakeButton(&m_colorButton, this, L"Btn\\colour_normal.png", L"Btn\\colour_hover.png",
+                     L"Btn\\colour_down.png");
     m_sizeIndicator.Create(this);
     m_sizeIndicator.SetTextColor(0xFFFFFFFF);
     m_sizeIndicator.SetBgPic(L"Btn\\smalltype_normal.png");
-    chat::MakeButton(&m_sizeButton, this, L"Btn\\arrowup_normal.png", L"Btn\\arrowup_highlight.png", L"Btn\\arrowup_down.png");
+    chat::MakeButton(&m_sizeButton, this, L"Btn\\arrowup_normal.png", L"Btn\\arrowup_highlight.png",
+                     L"Btn\\arrowup_down.png");
     m_tip.Create(this);
     m_tip.SetBgPic(L"Pic\\massagetip_bg.png");
     m_tipCount.Create(this);
@@ -141,29 +145,47 @@ int PanelChatMsg::OnMoveWindow() {
 int PanelChatMsg::OnLButtonClk(unsigned int id, intptr_t) {
     if (IsNull()) return 1;
     auto is = [id](const Kite2DWindows& w) { return !w.IsNull() && w.GetIDItem() == id; };
-    if (is(m_scrollOff)) ResumeAutoScroll();
-    else if (is(m_scrollOn)) PauseAutoScroll();
-    else if (is(m_colorButton)) m_colorPicker->ShowWindow(1);
-    else if (is(m_sizeButton)) m_sizePicker->ShowWindow(1);
-    else if (is(m_smallFaceButton)) m_smallFaces->ShowWindow(1);
-    else if (is(m_bigFaceButton)) m_bigFaces->ShowWindow(1);
-    else if (is(m_flyButton)) m_flyChooser->ShowWindow(1);
-    else if (is(m_publicTab)) SwitchToPublicChat();
-    else if (is(m_privateTab)) SwitchToPrivateChat();
-    else if (is(m_publicSend)) SendPublicChat();
-    else if (is(m_privateSend)) SendPrivateChat();
-    else if (is(m_tip)) ResumeAutoScroll();
-    else if (is(*m_colorPicker)) ApplyPickedColor();
-    else if (is(*m_smallFaces)) InsertSmallFace();
-    else if (is(*m_bigFaces)) SendBigFace();
-    else if (is(*m_sizePicker)) ApplyPickedHeight();
+    if (is(m_scrollOff))
+        ResumeAutoScroll();
+    else if (is(m_scrollOn))
+        PauseAutoScroll();
+    else if (is(m_colorButton))
+        m_colorPicker->ShowWindow(1);
+    else if (is(m_sizeButton))
+        m_sizePicker->ShowWindow(1);
+    else if (is(m_smallFaceButton))
+        m_smallFaces->ShowWindow(1);
+    else if (is(m_bigFaceButton))
+        m_bigFaces->ShowWindow(1);
+    else if (is(m_flyButton))
+        m_flyChooser->ShowWindow(1);
+    else if (is(m_publicTab))
+        SwitchToPublicChat();
+    else if (is(m_privateTab))
+        SwitchToPrivateChat();
+    else if (is(m_publicSend))
+        SendPublicChat();
+    else if (is(m_privateSend))
+        SendPrivateChat();
+    else if (is(m_tip))
+        ResumeAutoScroll();
+    else if (is(*m_colorPicker))
+        ApplyPickedColor();
+    else if (is(*m_smallFaces))
+        InsertSmallFace();
+    else if (is(*m_bigFaces))
+        SendBigFace();
+    else if (is(*m_sizePicker))
+        ApplyPickedHeight();
     return 1;
 }
 
 int PanelChatMsg::OnKeyDown(unsigned int key) {
     if (key != 13) return 1;
-    if (m_publicSend.IsShowWindow()) SendPublicChat();
-    else if (m_privateSend.IsShowWindow()) SendPrivateChat();
+    if (m_publicSend.IsShowWindow())
+        SendPublicChat();
+    else if (m_privateSend.IsShowWindow())
+        SendPrivateChat();
     return 1;
 }
 
@@ -374,12 +396,14 @@ void PanelChatMsg::SendPublicChat() {
     if (RefuseWhileWaiting(m_publicList)) return;
     const RoomState& s = g_RoomState;
     uint32_t color = m_publicInput.GetTextColor();
-    if (s.selfSeated && (s.selfSeatIndex == 1 || s.selfSeatIndex == 3)) color = 0xFFFFE288;
-    else if (s.selfSeated && s.selfSeatIndex == 2) color = 0xFFFFC888;
+    if (s.selfSeated && (s.selfSeatIndex == 1 || s.selfSeatIndex == 3))
+        color = 0xFFFFE288;
+    else if (s.selfSeated && s.selfSeatIndex == 2)
+        color = 0xFFFFC888;
     std::vector<chat::Piece> pieces = chat::InputPieces(&m_publicInput, false);
     if (pieces.empty()) return;
     m_host.PostCommand(PanelCommand::PublicChat,
-                        chat::BuildText(s.selfAccount, "", color, m_publicInput.GetTextHeight(), pieces));
+                       chat::BuildText(s.selfAccount, "", color, m_publicInput.GetTextHeight(), pieces));
     m_publicInput.SetEmpty();
     m_publicInput.ActiveWindow(1);
 }
@@ -397,7 +421,8 @@ bool PanelChatMsg::ChooseReceiver() {
         return false;
     }
     if (header != s.privateTargetNickName) {
-        Refuse(m_privateList, L"私聊对象错误," + header + L"," + s.privateTargetNickName + L",请联系客服报告此问题！谢谢...");
+        Refuse(m_privateList,
+               L"私聊对象错误," + header + L"," + s.privateTargetNickName + L",请联系客服报告此问题！谢谢...");
         return false;
     }
     return true;
@@ -464,7 +489,8 @@ void PanelChatMsg::ApplyTextHeight(int index) {
     static const struct {
         int height;
         const wchar_t* picture;
-    } sizes[] = {{20, L"Btn\\smalltype_normal.png"}, {24, L"Btn\\middletype_normal.png"}, {28, L"Btn\\bigtype_normal.png"}};
+    } sizes[] = {
+        {20, L"Btn\\smalltype_normal.png"}, {24, L"Btn\\middletype_normal.png"}, {28, L"Btn\\bigtype_normal.png"}};
     if (index >= 0 && index < 3) {
         g_RoomSettings.ChatTextHeight = index;
         m_publicInput.SetTextHeight(sizes[index].height);
@@ -499,8 +525,8 @@ int PanelChatMsg::OnTimer(unsigned int id) {
     Kite2DDialog::OnTimer(id);
     if (id != kUnreadTimer || IsNull()) return 1;
     if (!g_RoomState.inRoom) {
-        for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{&m_scrollOff, &m_scrollOn, &m_tip, &m_tipCount,
-                                                                      &m_bubble})
+        for (Kite2DWindows* w :
+             std::initializer_list<Kite2DWindows*>{&m_scrollOff, &m_scrollOn, &m_tip, &m_tipCount, &m_bubble})
             w->ShowWindow(0);
         return 1;
     }

@@ -35,7 +35,8 @@ int SelectAnchorInfo::OnCreate() {
     m_nickName.SetTextColor(0xFF5D5D5D);
     m_nickName.SetText(L"我的昵称");
     m_anchorFile.Create(this);
-    m_anchorFile.SetBtnPic(L"Btn\\anchorfile_btn.png", L"Btn\\anchorfile_btn_hover.png", L"Btn\\anchorfile_btn_active.png");
+    m_anchorFile.SetBtnPic(L"Btn\\anchorfile_btn.png", L"Btn\\anchorfile_btn_hover.png",
+                           L"Btn\\anchorfile_btn_active.png");
     m_numbersBackground.Create(this);
     m_numbersBackground.SetBgPic(L"Pic\\shownumb_bg.png");
     for (Kite2DStatic& number : m_numbers) {

@@ -29,9 +29,9 @@ int FavoritesAnchor::OnCreate() {
     chat::MakeButton(&m_noticeOff, this, off, off, off);
     chat::MakeButton(&m_noticeOn, this, on, on, on);
     chat::MakeButton(&m_enter, this, L"Btn\\enter_room_btn.png", L"Btn\\enter_room_btn_active.png",
-            L"Btn\\enter_room_btn_hover.png");
+                     L"Btn\\enter_room_btn_hover.png");
     chat::MakeButton(&m_delete, this, L"Btn\\delete_collect_btn.png", L"Btn\\delete_collect_btn_active.png",
-            L"Btn\\delete_collect_btn_hover.png");
+                     L"Btn\\delete_collect_btn_hover.png");
     ShowNotice(false);
     return 1;
 }
@@ -100,9 +100,9 @@ int SelectFavorites::OnCreate() {
     m_empty.Create(this);
     m_empty.SetBgPic(L"Pic\\default_bg.png");
     chat::MakeButton(&m_add, this, L"Btn\\add_collection_btn.png", L"Btn\\add_collection_btn_active.png",
-            L"Btn\\add_collection_btn_active.png");
+                     L"Btn\\add_collection_btn_active.png");
     chat::MakeButton(&m_cancel, this, L"Btn\\cancel_collection_btn.png", L"Btn\\cancel_collection_btn_active.png",
-            L"Btn\\cancel_collection_btn_hover.png");
+                     L"Btn\\cancel_collection_btn_hover.png");
     m_list.Create(this);
     m_list.SetBgColor(0xFFFFFFFF);
     m_list.SetItemInterval(1, 3);

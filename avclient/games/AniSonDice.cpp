@@ -61,8 +61,10 @@ void AniSonDice::SetDicePoint(int a, int b) {
 
 int AniSonDice::OnTimer(unsigned int id) {
     if (id != 200 || !m_active) return 1;
-    if (m_opening) OpenStep();
-    else ShakeStep();
+    if (m_opening)
+        OpenStep();
+    else
+        ShakeStep();
     Invalidate();  // the cup and the dice move at every step
     return 1;
 }

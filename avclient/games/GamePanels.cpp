@@ -32,8 +32,8 @@ int ChipOf(Kite2DButton* const chips[kChips], unsigned int id) {
 }
 
 void GameAutoStart::Create(OwnedChildren& children, Kite2DWindows* parent) {
-    m_auto = children.Button(parent, L"Btn\\autostart.png", L"Btn\\autostart_hover.png", L"Btn\\autostart_press.png",
-                             false);
+    m_auto =
+        children.Button(parent, L"Btn\\autostart.png", L"Btn\\autostart_hover.png", L"Btn\\autostart_press.png", false);
     m_auto->SetBgPic(L"Btn\\autostart_bg.png");
     m_manual = children.Button(parent, L"Btn\\manualstart.png", L"Btn\\manualstart_hover.png",
                                L"Btn\\manualstart_press.png", false);

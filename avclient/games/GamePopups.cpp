@@ -35,8 +35,8 @@ ToolPresentHelp::ToolPresentHelp()
 PanelGameGopherbashHelp::PanelGameGopherbashHelp()
     : GameHelpPopup({L"Pic\\dishu_app_info.png", L"Pic\\dishu_app_info_close.png", 80, 80, 40, 40}) {}
 PanelGameCQHelp::PanelGameCQHelp()
-    : GameHelpPopup({L"GameCQ\\CQShow\\caiquan_app_info.png", L"GameCQ\\CQShow\\caiquan_app_info_close.png", 80, 80,
-                     40, 40}) {}
+    : GameHelpPopup(
+          {L"GameCQ\\CQShow\\caiquan_app_info.png", L"GameCQ\\CQShow\\caiquan_app_info_close.png", 80, 80, 40, 40}) {}
 
 template <class Base>
 int ConfirmTip<Base>::OnCreate() {

@@ -133,8 +133,8 @@ int PanelGameCQ::OnCreate() {
                                   L"GameCQ\\shitou_btn_forbid.png", false);
     m_fingerButtons[1] = c.Button(this, L"GameCQ\\jiandao_btn.png", L"GameCQ\\jiandao_btn_hover.png",
                                   L"GAMECQ\\jiandao_btn_forbid.png", false);
-    m_fingerButtons[2] = c.Button(this, L"GameCQ\\bu_btn.png", L"GameCQ\\bu_btn_hover.png",
-                                  L"GAMECQ\\bu_btn_forbid.png", false);
+    m_fingerButtons[2] =
+        c.Button(this, L"GameCQ\\bu_btn.png", L"GameCQ\\bu_btn_hover.png", L"GAMECQ\\bu_btn_forbid.png", false);
     m_fingerHighlights[0] = c.Picture(this, L"GameCQ\\shitou_btn_active.png", false);
     m_fingerHighlights[1] = c.Picture(this, L"GameCQ\\jiandao_btn_active.png", false);
     m_fingerHighlights[2] = c.Picture(this, L"GameCQ\\bu_btn_active.png", false);
@@ -380,7 +380,8 @@ void PanelGameCQ::ShowResult(const FingerGuessResult& result, int anchorView) {
         m_status->ShowWindow(1);
     }
     if (!winner.empty() && winner == g_RoomState.selfNickName)
-        m_topText->SetText(FormatW(L"游戏最多累积%d游戏币,您已累积%d游戏币", result.maxCoins, result.winnerCoins).c_str());
+        m_topText->SetText(
+            FormatW(L"游戏最多累积%d游戏币,您已累积%d游戏币", result.maxCoins, result.winnerCoins).c_str());
     m_gameNumber->ShowWindow(0);
     m_countdown->ShowWindow(0);
     m_finalWinner->SetText(winner.c_str());

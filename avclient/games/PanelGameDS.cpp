@@ -177,7 +177,8 @@ void PanelGameDS::InitView(int anchorView) {
         for (Kite2DWindows* w : {side->background, side->face, side->players, side->sum}) w->ShowWindow(1);
     m_bottomBar->ShowWindow(1);
     if (!anchorView) return;
-    for (Kite2DWindows* w : {static_cast<Kite2DWindows*>(m_autoStart.AutoButton()), static_cast<Kite2DWindows*>(m_autoStart.ManualButton()),
+    for (Kite2DWindows* w : {static_cast<Kite2DWindows*>(m_autoStart.AutoButton()),
+                             static_cast<Kite2DWindows*>(m_autoStart.ManualButton()),
                              static_cast<Kite2DWindows*>(m_start), static_cast<Kite2DWindows*>(m_quit)})
         games::ShowEnabled(w, 1);
 }

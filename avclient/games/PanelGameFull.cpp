@@ -107,7 +107,8 @@ PanelGameFullRuleItem::~PanelGameFullRuleItem() = default;
 int PanelGameFullRuleItem::OnCreate() {
     Kite2DListBoxItem::OnCreate();
     SetHeight(22);
-    SetBgColor(static_cast<K2DCOLOR>(GetKite2DEV()->Random_Int(static_cast<int>(0x8f000000), static_cast<int>(0x8fffffff))));
+    SetBgColor(
+        static_cast<K2DCOLOR>(GetKite2DEV()->Random_Int(static_cast<int>(0x8f000000), static_cast<int>(0x8fffffff))));
     m_text = std::make_unique<Kite2DStatic>();
     m_text->Create(this);
     m_text->SetTextColor(0xff000000);

@@ -267,8 +267,8 @@ void PanelGameYJD::ShowBetControls(int anchorView, int show) {
     for (Stack& s : m_stacks) ShowAll({s.background, s.defaultFront}, show);
     m_bottomBar->ShowWindow(show);
     if (anchorView) {
-        for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{m_autoStart.AutoButton(), m_autoStart.ManualButton(),
-                                                                      m_start, m_quit})
+        for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{m_autoStart.AutoButton(),
+                                                                      m_autoStart.ManualButton(), m_start, m_quit})
             games::ShowEnabled(w, show);
     } else {
         m_waiting->ShowWindow(show);

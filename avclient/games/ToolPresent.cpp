@@ -115,14 +115,14 @@ int ToolPresent::OnCreate() {
     Kite2DDialog::OnCreate();
     OwnedChildren& c = m_children;
     m_background = c.Picture(this, L"GameGB\\fadaoju_bg.png");
-    m_game = c.Button(this, L"GameGB\\caiquan_btn.png", L"GameGB\\caiquan_btn_hover.png",
-                      L"GameGB\\caiquan_btn_active.png");
+    m_game =
+        c.Button(this, L"GameGB\\caiquan_btn.png", L"GameGB\\caiquan_btn_hover.png", L"GameGB\\caiquan_btn_active.png");
     m_start = c.Button(this, L"GameGB\\start_app_btn.png", L"GameGB\\start_app_btn_hover.png",
                        L"GameGB\\start_app_btn_active.png", false);
     m_finish = c.Button(this, L"GameGB\\finish_app_btn.png", L"GameGB\\finish_app_btn_hover.png",
                         L"GameGB\\finish_app_btn_active.png", false);
-    m_give = c.Button(this, L"GameGB\\fabi_btn.png", L"GameGB\\fabi_btn_hover.png", L"GameGB\\fabi_btn_active.png",
-                      false);
+    m_give =
+        c.Button(this, L"GameGB\\fabi_btn.png", L"GameGB\\fabi_btn_hover.png", L"GameGB\\fabi_btn_active.png", false);
     m_chosen = c.Text(this, L"", kTextColor, 0);
     m_close = c.Button(this, L"Btn\\header_close.png", L"Btn\\header_close_hover.png", L"Btn\\header_close_active.png");
     m_list = c.Add<KQWinPlayerList>(this, true, PostsThrough(m_host));

@@ -36,6 +36,7 @@ int CategoryRow::OnLButtonClk(unsigned int id, intptr_t) {
 namespace giftui {
 void SelectCategoryRow(Kite2DListBox& list, const std::vector<int>& ids, int clicked) {
     for (int id : ids)
-        if (auto* row = dynamic_cast<CategoryRow*>(list.Find(std::to_string(id)))) row->Button().SetEnable(id != clicked);
+        if (auto* row = dynamic_cast<CategoryRow*>(list.Find(std::to_string(id))))
+            row->Button().SetEnable(id != clicked);
 }
 }  // namespace giftui

@@ -51,12 +51,14 @@ int PopDialog_VirtualPropOpt::OnCreate() {
     MakeText(m_receiverText, this, L"送给：当前主播", 0xff505050);
     MakeText(m_quantityLabel, this, L"数量：", 0xff505050);
     giftui::MakeAmountEdit(m_numberEdit, this, 1, 7, L"Pic\\givenum_input.png", L"1");
-    MakeButton(m_arrow, this, L"Btn\\arrowdown_normal.png", L"Btn\\arrowdown_highlight.png", L"Btn\\arrowdown_down.png");
+    MakeButton(m_arrow, this, L"Btn\\arrowdown_normal.png", L"Btn\\arrowdown_highlight.png",
+               L"Btn\\arrowdown_down.png");
     MakeText(m_valueLabel, this, L"价值：", 0xff505050);
     giftui::MakePicture(m_coinIcon, this, L"Pic\\coin_little.png");
     MakeText(m_valueText, this, L"100000", 0xff505050);
     MakeText(m_message, this, L"游戏币不足", 0xfffa5050, 1);
-    MakeButton(m_send, this, L"Btn\\giving_button.png", L"Btn\\giving_button_active.png", L"Btn\\giving_button_hover.png");
+    MakeButton(m_send, this, L"Btn\\giving_button.png", L"Btn\\giving_button_active.png",
+               L"Btn\\giving_button_hover.png");
     MakeButton(m_confirm, this, L"Btn\\giving_button.png", L"Btn\\giving_button_active.png",
                L"Btn\\giving_button_hover.png");
     MakeButton(m_cancel, this, L"Btn\\giving_cancel_button.png", L"Btn\\giving_cancel_button_hover.png",
@@ -96,9 +98,9 @@ int PopDialog_VirtualPropOpt::OnMoveWindow() {
 void PopDialog_VirtualPropOpt::ShowLayout(Layout layout) {
     roomui::KeepActivation(this);
     const bool normal = layout == Layout::Normal;
-    for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{
-             &m_title, &m_picture, &m_receiverText, &m_quantityLabel, &m_numberEdit, &m_arrow, &m_valueLabel,
-             &m_coinIcon, &m_valueText, &m_send})
+    for (Kite2DWindows* w :
+         std::initializer_list<Kite2DWindows*>{&m_title, &m_picture, &m_receiverText, &m_quantityLabel, &m_numberEdit,
+                                               &m_arrow, &m_valueLabel, &m_coinIcon, &m_valueText, &m_send})
         w->ShowWindow(normal);
     m_message.ShowWindow(!normal);
     m_confirm.ShowWindow(layout == Layout::Confirm);
@@ -245,7 +247,8 @@ int PopDialog_VirtualPropOpt::SendGift(int goodsId, int number) {
     if (uncovered > 0) {
         const int64_t cost = uncovered * m_unitPrice;
         if (cost > g_RoomState.selfCoins) {
-            m_message.SetText((L"游戏币不足，还差" + std::to_wstring(cost - g_RoomState.selfCoins) + L"游戏币").c_str());
+            m_message.SetText(
+                (L"游戏币不足，还差" + std::to_wstring(cost - g_RoomState.selfCoins) + L"游戏币").c_str());
             ShowShortageState();
             return 0;
         }
@@ -264,7 +267,7 @@ int PopDialog_VirtualPropOpt::SendGift(int goodsId, int number) {
     std::string body;
     if (gift.SerializeToString(&body))
         m_host.PostCommand(goodsId == giftui::kTimedGift ? PanelCommand::TimedGiftPresent : PanelCommand::PresentGift,
-                            body);
+                           body);
     return 1;
 }
 

@@ -66,8 +66,8 @@ int TAGHandselProgress::OnPaint() {
     const int a = FilledWidth();
     if (m_left) m_left->Draw(static_cast<float>(r.left + 2), static_cast<float>(r.top));
     if (m_middle && a > 0)
-        m_middle->DrawStretch1(static_cast<float>(r.left + 6), static_cast<float>(r.top), static_cast<float>(r.left + 6 + a),
-                               static_cast<float>(r.bottom));
+        m_middle->DrawStretch1(static_cast<float>(r.left + 6), static_cast<float>(r.top),
+                               static_cast<float>(r.left + 6 + a), static_cast<float>(r.bottom));
     if (m_right) m_right->Draw(static_cast<float>(r.left + 6 + a), static_cast<float>(r.top));
     return 1;
 }

@@ -62,8 +62,10 @@ int MotoringItem::OnTimer(unsigned int id) {
 }
 
 int MotoringItem::OnLButtonClk(unsigned int id, intptr_t) {
-    if (id == m_setDefault.GetIDItem()) MarkDefault(1);
-    else if (id == m_cancelDefault.GetIDItem()) MarkDefault(0);
+    if (id == m_setDefault.GetIDItem())
+        MarkDefault(1);
+    else if (id == m_cancelDefault.GetIDItem())
+        MarkDefault(0);
     return 1;
 }
 

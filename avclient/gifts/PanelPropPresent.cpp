@@ -18,10 +18,10 @@ constexpr int kNeverListed = 6667;
 // Display order of the gifts the platform knows; others follow at 200.
 int SortKeyOf(int goodsId) {
     static const std::pair<int, int> kKeys[] = {
-        {1, 100},    {3333, 101}, {3022, 102}, {3023, 102}, {3001, 103}, {3004, 104}, {3005, 105}, {3007, 106},
-        {3009, 107}, {3012, 108}, {3013, 109}, {3010, 110}, {3006, 111}, {3008, 112}, {3020, 113}, {3021, 114},
-        {3024, 115}, {3025, 116}, {3026, 116}, {3014, 117}, {3015, 118}, {3011, 119}, {3017, 120}, {5001, 121},
-        {5002, 122}, {5003, 123}};
+        {1, 100},    {3333, 101}, {3022, 102}, {3023, 102}, {3001, 103}, {3004, 104}, {3005, 105},
+        {3007, 106}, {3009, 107}, {3012, 108}, {3013, 109}, {3010, 110}, {3006, 111}, {3008, 112},
+        {3020, 113}, {3021, 114}, {3024, 115}, {3025, 116}, {3026, 116}, {3014, 117}, {3015, 118},
+        {3011, 119}, {3017, 120}, {5001, 121}, {5002, 122}, {5003, 123}};
     for (const auto& [id, key] : kKeys)
         if (id == goodsId) return key;
     return 200;
@@ -35,7 +35,6 @@ void MakeGrid(Kite2DListCtrl& grid, Kite2DWindows* parent) {
     grid.SetColumn(8);
     grid.ShowWindow(0);
 }
-
 
 }  // namespace
 
@@ -78,7 +77,8 @@ void PanelPropPresent::CreatePopups(Kite2DWindows* root) {
     m_picker = std::make_unique<SelectPresentNum>();
     m_tooltip = std::make_unique<PropToolTip>();
     m_dialog = std::make_unique<PopDialog_VirtualPropOpt>(m_host, *m_picker);
-    for (Kite2DWindows* popup : std::initializer_list<Kite2DWindows*>{m_tooltip.get(), m_dialog.get(), m_picker.get()}) {
+    for (Kite2DWindows* popup :
+         std::initializer_list<Kite2DWindows*>{m_tooltip.get(), m_dialog.get(), m_picker.get()}) {
         popup->Create(root);
         popup->ShowWindow(0);
     }
@@ -90,8 +90,8 @@ int PanelPropPresent::OnMoveWindow() {
     m_tabBand.SetWindowPos(L, T, R, T + 30);
     const int columns = r.Width() / 59;
     for (Kite2DListCtrl* grid : {&m_giftGrid, &m_carGrid}) grid->SetColumn(columns);
-    for (Kite2DWindows* page : std::initializer_list<Kite2DWindows*>{&m_body, &m_giftGrid, &m_carGrid, &m_inventory,
-                                                                     &m_seats})
+    for (Kite2DWindows* page :
+         std::initializer_list<Kite2DWindows*>{&m_body, &m_giftGrid, &m_carGrid, &m_inventory, &m_seats})
         page->SetWindowPos(L, T + 30, R, B);
     m_giftGrid.Refresh();
     m_carGrid.Refresh();
@@ -126,12 +126,18 @@ void PanelPropPresent::SelectTab(Kite2DButton* tab) {
 
 int PanelPropPresent::OnLButtonClk(unsigned int id, intptr_t param) {
     const RoomState& s = g_RoomState;
-    if (id == m_giftTab.GetIDItem()) SelectTab(&m_giftTab);
-    else if (id == m_carTab.GetIDItem()) SelectTab(&m_carTab);
-    else if (id == m_inventoryTab.GetIDItem()) SelectTab(&m_inventoryTab);
-    else if (id == m_seatTab.GetIDItem()) SelectTab(&m_seatTab);
-    else if (id == m_charge.GetIDItem()) giftui::OpenPage(s.paymentUrl, L"PanelPropPresent::OnLButtonClk");
-    else if (id == m_exchangeButton.GetIDItem()) giftui::OpenPage(s.exchangeUrl, L"PanelPropPresent::OnLButtonClk");
+    if (id == m_giftTab.GetIDItem())
+        SelectTab(&m_giftTab);
+    else if (id == m_carTab.GetIDItem())
+        SelectTab(&m_carTab);
+    else if (id == m_inventoryTab.GetIDItem())
+        SelectTab(&m_inventoryTab);
+    else if (id == m_seatTab.GetIDItem())
+        SelectTab(&m_seatTab);
+    else if (id == m_charge.GetIDItem())
+        giftui::OpenPage(s.paymentUrl, L"PanelPropPresent::OnLButtonClk");
+    else if (id == m_exchangeButton.GetIDItem())
+        giftui::OpenPage(s.exchangeUrl, L"PanelPropPresent::OnLButtonClk");
     else if (m_picker && id == m_picker->GetIDItem()) {
         m_dialog->SetNumber(m_picker->PickedNumber());
         m_picker->ShowWindow(0);

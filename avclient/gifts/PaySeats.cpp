@@ -10,7 +10,9 @@ namespace {
 
 enum class SeatKind { Free, Cheap, Expensive };
 
-SeatKind KindOf(int index) { return index == 2 ? SeatKind::Expensive : index == 1 || index == 3 ? SeatKind::Cheap : SeatKind::Free; }
+SeatKind KindOf(int index) {
+    return index == 2 ? SeatKind::Expensive : index == 1 || index == 3 ? SeatKind::Cheap : SeatKind::Free;
+}
 
 const wchar_t* KindName(SeatKind kind) {
     return kind == SeatKind::Expensive ? L"expensiveseat" : kind == SeatKind::Cheap ? L"cheapseat" : L"freeseat";
@@ -253,8 +255,10 @@ void PayTableBigSeat::PlayUfo() {
     KickoffAni* ufo = m_popups->ufo[m_index];
     if (!ufo) return;
     const Kite2DRect& r = GetWindowRect();
-    if (m_kind == Kind::B) ufo->SetWindowPos(r.left - 327, r.top - 510, r.left - 154, r.top - 320);
-    else ufo->SetWindowPos(r.left - 346, r.top - 518, r.left - 172, r.top - 336);
+    if (m_kind == Kind::B)
+        ufo->SetWindowPos(r.left - 327, r.top - 510, r.left - 154, r.top - 320);
+    else
+        ufo->SetWindowPos(r.left - 346, r.top - 518, r.left - 172, r.top - 336);
     ufo->SetSeatIndex(m_index);
     ufo->ShowWindow(1);
 }

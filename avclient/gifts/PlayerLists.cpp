@@ -223,8 +223,10 @@ int PlayerListDlg::OnMoveWindow() {
 
 int PlayerListDlg::OnTimer(unsigned int id) {
     PlayerPanel::OnTimer(id);
-    if (id == kSortTimer) SortRows();
-    else if (id == 1000) m_count.SetText((L"观众" + std::to_wstring(g_RoomState.tableUserCount) + L"人").c_str());
+    if (id == kSortTimer)
+        SortRows();
+    else if (id == 1000)
+        m_count.SetText((L"观众" + std::to_wstring(g_RoomState.tableUserCount) + L"人").c_str());
     return 1;
 }
 
@@ -271,11 +273,11 @@ int PlayerListDlg::ClearPlayers() {
     return 1;
 }
 
-#define PLAYER_SETTER(Name, Call)                                      \
-    int PlayerListDlg::Name(const std::string& account, int value) {  \
-        if (IsNull()) return 0;                                        \
-        if (PlayerListItem* row = Row(account)) row->Call(value);      \
-        return 1;                                                      \
+#define PLAYER_SETTER(Name, Call)                                    \
+    int PlayerListDlg::Name(const std::string& account, int value) { \
+        if (IsNull()) return 0;                                      \
+        if (PlayerListItem* row = Row(account)) row->Call(value);    \
+        return 1;                                                    \
     }
 PLAYER_SETTER(SetPlayerLevel, SetLevel)
 PLAYER_SETTER(SetPlayerNewbie, SetNewbie)
@@ -372,8 +374,10 @@ void TopPlayerListDlg::ShowTab(bool overall) {
 }
 
 int TopPlayerListDlg::OnLButtonClk(unsigned int id, intptr_t) {
-    if (id == m_currentTab.GetIDItem()) ShowTab(false);
-    else if (id == m_overallTab.GetIDItem()) ShowTab(true);
+    if (id == m_currentTab.GetIDItem())
+        ShowTab(false);
+    else if (id == m_overallTab.GetIDItem())
+        ShowTab(true);
     return 1;
 }
 

@@ -116,8 +116,10 @@ int SelectPresentNum::OnLButtonClk(unsigned int id, intptr_t) {
 int PropVirtualItem::OnCreate() {
     Kite2DListCtrlItem::OnCreate();
     m_frame.Create(this);
-    if (m_timed) m_frame.SetBgPic(L"Btn\\popularity_gift_bg.png");
-    else SetBtnPic(L"", L"Btn\\prop_wrap_hover.png", L"");
+    if (m_timed)
+        m_frame.SetBgPic(L"Btn\\popularity_gift_bg.png");
+    else
+        SetBtnPic(L"", L"Btn\\prop_wrap_hover.png", L"");
     giftui::MakePicture(m_picture, this, L"Pic\\prop_default.png");
     m_badge.Create(this);
     m_badge.SetBgColor(0xfff34c4a);

@@ -47,8 +47,10 @@ int RedPacket::OnShowWindow(int show) {
 
 int RedPacket::OnTimer(unsigned int id) {
     if (id != 500 || m_elapsedMs < 0) return 1;
-    if (m_elapsedMs > g_RoomState.redPacketLiveMs) ShowWindow(0);
-    else m_elapsedMs += 500;
+    if (m_elapsedMs > g_RoomState.redPacketLiveMs)
+        ShowWindow(0);
+    else
+        m_elapsedMs += 500;
     return 1;
 }
 
@@ -91,8 +93,10 @@ int RedPacketSetting::OnMoveWindow() {
 }
 
 int RedPacketSetting::OnLButtonClk(unsigned int id, intptr_t) {
-    if (id == m_close.GetIDItem() || id == m_cancel.GetIDItem()) ShowWindow(0);
-    else if (id == m_confirm.GetIDItem()) Confirm();
+    if (id == m_close.GetIDItem() || id == m_cancel.GetIDItem())
+        ShowWindow(0);
+    else if (id == m_confirm.GetIDItem())
+        Confirm();
     return 1;
 }
 

@@ -71,8 +71,10 @@ void PayTableKick::SetSeat(int index, int minimumBid) {
 }
 
 int PayTableKick::OnLButtonClk(unsigned int id, intptr_t) {
-    if (id == m_close.GetIDItem()) ShowWindow(0);
-    else if (id == m_take.GetIDItem()) Take();
+    if (id == m_close.GetIDItem())
+        ShowWindow(0);
+    else if (id == m_take.GetIDItem())
+        Take();
     return 1;
 }
 

@@ -102,8 +102,10 @@ void TransportPark::SetCars(const ParkedCar& car) {
     m_grid.AddItem(cell);
     m_grid.Refresh();
     cell->SetCar(car);
-    if (car.opened) cell->ShowOpened();
-    else cell->ShowClosed();
+    if (car.opened)
+        cell->ShowOpened();
+    else
+        cell->ShowClosed();
     cell->SetSelected(0);
     m_empty.ShowWindow(0);
     cell->SetFindKey(KeyOf(car.mountsId));
@@ -177,8 +179,10 @@ void TransportPark::CloseSeats(int mountsId, std::wstring* ownerNickname) {
 
 void TransportPark::ShowSeatsOpened(int mountsId, bool opened, std::wstring* ownerNickname) {
     if (TransportTaxi* cell = Cell(mountsId)) {
-        if (opened) cell->ShowOpened();
-        else cell->ShowClosed();
+        if (opened)
+            cell->ShowOpened();
+        else
+            cell->ShowClosed();
         cell->SetSelected(0);
     }
     auto car = m_cars.find(mountsId);

@@ -67,8 +67,11 @@ void TransportTaxi::ShowClosed() {
 void TransportTaxi::SetSelected(int selected) { m_cover.ShowWindow(selected != 0); }
 
 int TransportTaxi::OnLButtonClk(unsigned int id, intptr_t) {
-    if (id == m_select.GetIDItem()) m_reports.select(m_mountsId);
-    else if (id == m_open.GetIDItem()) m_reports.seats(m_mountsId, true);
-    else if (id == m_close.GetIDItem()) m_reports.seats(m_mountsId, false);
+    if (id == m_select.GetIDItem())
+        m_reports.select(m_mountsId);
+    else if (id == m_open.GetIDItem())
+        m_reports.seats(m_mountsId, true);
+    else if (id == m_close.GetIDItem())
+        m_reports.seats(m_mountsId, false);
     return 1;
 }

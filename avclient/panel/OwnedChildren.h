@@ -34,8 +34,7 @@ public:
         label->SetBgPic(picture);
         return label;
     }
-    Kite2DStatic* Text(Kite2DWindows* parent, const wchar_t* text, K2DCOLOR color, unsigned align,
-                       bool shown = true) {
+    Kite2DStatic* Text(Kite2DWindows* parent, const wchar_t* text, K2DCOLOR color, unsigned align, bool shown = true) {
         Kite2DStatic* label = Add<Kite2DStatic>(parent, shown);
         label->SetText(text);
         label->SetTextColor(color);

@@ -70,6 +70,7 @@ struct UserRowReports {
 };
 
 inline UserRowReports ReportsThrough(PanelHost& host) {
-    return {PostsThrough(host),
-            [&host](const std::string& account, const std::wstring& nickname) { host.OpenPrivateChat(account, nickname); }};
+    return {PostsThrough(host), [&host](const std::string& account, const std::wstring& nickname) {
+                host.OpenPrivateChat(account, nickname);
+            }};
 }

@@ -40,8 +40,10 @@ std::wstring Pic(const wchar_t* prefix, long long number, const wchar_t* suffix)
 
 void AdvanceSprite(Kite2DSprite* sprite, Kite2DDevice* device) {
     if (!sprite || !sprite->IsAnimation()) return;
-    if (sprite->IsPlaying()) sprite->UpdateFrame(device->Timer_GetDelta());
-    else sprite->Play();
+    if (sprite->IsPlaying())
+        sprite->UpdateFrame(device->Timer_GetDelta());
+    else
+        sprite->Play();
 }
 
 void ShowLevelProgress(Kite2DProgressCtrl* bar, int64_t value, int64_t need) {

@@ -74,7 +74,9 @@ void AVClientMainDlg::SetGameDSResult(int die1, int die2, int anchorView) {
 void AVClientMainDlg::EnableGameDSStart(int enable) {
     Locked({m_gameDS}, [&] { m_gameDS->EnableStartButton(enable); });
 }
-void AVClientMainDlg::EnableGameDSQuit(int enable) { Locked({m_gameDS}, [&] { m_gameDS->EnableQuitButton(enable); }); }
+void AVClientMainDlg::EnableGameDSQuit(int enable) {
+    Locked({m_gameDS}, [&] { m_gameDS->EnableQuitButton(enable); });
+}
 
 // Nine points.
 
@@ -177,8 +179,7 @@ void AVClientMainDlg::EnterGopherbashGame(const std::string& address, int port, 
     });
     // Outside the lock: joining the game server may take its while, and the window paints on.
     WriteLogLine(L"进入地鼠游戏");
-    if (m_gopherbash.EnterGame(address.c_str(), port, account.c_str(), nickname.c_str(), sessionId,
-                               tableSeq.c_str())) {
+    if (m_gopherbash.EnterGame(address.c_str(), port, account.c_str(), nickname.c_str(), sessionId, tableSeq.c_str())) {
         WriteLogLine(L"进入地鼠游戏成功");
     } else {
         WriteLogLine(L"进入地鼠游戏失败");
@@ -198,7 +199,9 @@ void AVClientMainDlg::ShowGameFull(int anchorView) {
     ShowGamePanel(m_gameFull, [&] { m_gameFull->InitView(anchorView); });
 }
 
-void AVClientMainDlg::ClearGameFullRules() { Locked({m_gameFull}, [&] { m_gameFull->ClearRules(); }); }
+void AVClientMainDlg::ClearGameFullRules() {
+    Locked({m_gameFull}, [&] { m_gameFull->ClearRules(); });
+}
 
 void AVClientMainDlg::AddGameFullRule(int ruleId, int64_t accumulateCount, const std::wstring& action) {
     Locked({m_gameFull}, [&] { m_gameFull->AddRule(ruleId, accumulateCount, action); });
@@ -222,7 +225,9 @@ void AVClientMainDlg::StartToolPresent(const std::vector<GiveCoinsReceiver>& rec
     Locked({m_toolPresent}, [&] { m_toolPresent->FillReceiverList(receivers); });
 }
 
-void AVClientMainDlg::ClearToolPresent() { Locked({m_toolPresent}, [&] { m_toolPresent->ResetGame(); }); }
+void AVClientMainDlg::ClearToolPresent() {
+    Locked({m_toolPresent}, [&] { m_toolPresent->ResetGame(); });
+}
 
 // Jackpot.
 

@@ -158,8 +158,8 @@ void AVClientMainDlg::SetChatBanSeconds(int seconds) {
     Locked({m_chat}, [&] { m_chat->SetChatBanSeconds(seconds); });
 }
 
-void AVClientMainDlg::ShowRedDiamondNotice(const std::string& giverNicknameUtf8, const std::string& receiverNicknameUtf8,
-                                           int count) {
+void AVClientMainDlg::ShowRedDiamondNotice(const std::string& giverNicknameUtf8,
+                                           const std::string& receiverNicknameUtf8, int count) {
     Locked({m_redDiamond}, [&] {
         if (count != 25) return;
         m_redDiamond->SetNotice(giverNicknameUtf8, receiverNicknameUtf8);

@@ -122,8 +122,9 @@ void AVClientMainDlg::CreatePanels() {
     SetPopup(RoomPopup::CardBag, m_cardBag);
     m_garage = c.Add<MotoringDlg>(this, false, *this);
     SetPopup(RoomPopup::Garage, m_garage);
-    m_carList = c.Button(this, L"TransportTaxi\\auto_list_spread_btn.png", L"TransportTaxi\\auto_list_spread_btn_hover.png",
-                         L"TransportTaxi\\auto_list_packup_btn_active.png", false);
+    m_carList =
+        c.Button(this, L"TransportTaxi\\auto_list_spread_btn.png", L"TransportTaxi\\auto_list_spread_btn_hover.png",
+                 L"TransportTaxi\\auto_list_packup_btn_active.png", false);
     m_park = c.Add<TransportPark>(this, false, *this, m_seats);
     m_anchorList = c.Add<CurrentAnchorDlg>(this, false, *this);
     m_skinPicker = c.Add<SelectSkin>(this, false);
@@ -286,8 +287,10 @@ void AVClientMainDlg::DropPlayerList(bool ranking, int right, int top) {
 
 void AVClientMainDlg::ShowPayment(const Kite2DRect& at, Kite2DWindows* dialog) {
     m_payment2->MoveWindow(at);
-    if (dialog) m_payment2->ShowOver(dialog);
-    else m_payment2->ShowWindow(1);
+    if (dialog)
+        m_payment2->ShowOver(dialog);
+    else
+        m_payment2->ShowWindow(1);
 }
 
 bool AVClientMainDlg::PaymentActive() { return m_payment2 && m_payment2->IsActiveChild(); }
@@ -306,15 +309,19 @@ void AVClientMainDlg::ShowCentred(Kite2DWindows* popup, int width, int height) {
 }
 
 int AVClientMainDlg::OnTimer(unsigned int id) {
-    if (id == 1000) OnCoinTimer();
-    else if (id == 100) OnTickTimer();
+    if (id == 1000)
+        OnCoinTimer();
+    else if (id == 100)
+        OnTickTimer();
     return 1;
 }
 
 void AVClientMainDlg::OnCoinTimer() {
     RoomState& s = g_RoomState;
-    if (s.chatBanRemaining > 0) --s.chatBanRemaining;
-    else if (s.chatIntervalRemaining > 0) --s.chatIntervalRemaining;
+    if (s.chatBanRemaining > 0)
+        --s.chatBanRemaining;
+    else if (s.chatIntervalRemaining > 0)
+        --s.chatIntervalRemaining;
     m_titleBar.coinText->SetText(s.selfIsGuest ? L"0" : FormatMoney(s.selfCoins));
 }
 
@@ -339,14 +346,22 @@ int AVClientMainDlg::OnLButtonClk(unsigned int id, intptr_t param) {
     m_gifts->OnLButtonClk(id, param);
     if (m_titleBar.OnClick(id)) return 1;
     PanelTitleBar& t = m_titleBar;
-    if (id == t.anchorListDown->GetIDItem()) OpenAnchorList();
-    else if (id == t.anchorListUp->GetIDItem()) CloseAnchorList();
-    else if (id == t.skin->GetIDItem()) m_skinPicker->ShowWindow(1);
-    else if (id == t.avatar->GetIDItem() || id == t.anchorInfo->GetIDItem()) m_userCard->ShowWindow(1);
-    else if (id == t.close->GetIDItem()) OnCloseClick();
-    else if (id == m_skinPicker->GetIDItem()) ApplySkin();
-    else if (id == m_carList->GetIDItem()) m_park->ShowWindow(1);
-    else if (id == m_handselDetail->GetIDItem()) m_jackpot.help->ShowWindow(1);
+    if (id == t.anchorListDown->GetIDItem())
+        OpenAnchorList();
+    else if (id == t.anchorListUp->GetIDItem())
+        CloseAnchorList();
+    else if (id == t.skin->GetIDItem())
+        m_skinPicker->ShowWindow(1);
+    else if (id == t.avatar->GetIDItem() || id == t.anchorInfo->GetIDItem())
+        m_userCard->ShowWindow(1);
+    else if (id == t.close->GetIDItem())
+        OnCloseClick();
+    else if (id == m_skinPicker->GetIDItem())
+        ApplySkin();
+    else if (id == m_carList->GetIDItem())
+        m_park->ShowWindow(1);
+    else if (id == m_handselDetail->GetIDItem())
+        m_jackpot.help->ShowWindow(1);
     return 1;
 }
 
@@ -364,8 +379,10 @@ void AVClientMainDlg::CloseAnchorList() {
 }
 
 void AVClientMainDlg::OnCloseClick() {
-    if (g_RoomSettings.developerMode) SendMessageW(static_cast<HWND>(GetMasterHwnd()), WM_SYSCOMMAND, SC_CLOSE, 0);
-    else m_leave->ShowWindow(1);
+    if (g_RoomSettings.developerMode)
+        SendMessageW(static_cast<HWND>(GetMasterHwnd()), WM_SYSCOMMAND, SC_CLOSE, 0);
+    else
+        m_leave->ShowWindow(1);
 }
 
 void AVClientMainDlg::ApplySkin() { SetBgPic(roomui::Pic(L"Skin\\", g_RoomSettings.SkinID).c_str()); }

@@ -98,8 +98,10 @@ void AVClientMainDlg::ShowRoom(int ownTable, int secondFlag, int gameFlag, int g
         m_gifts->ShowWindow(1);
         m_gifts->ResetControls(0);
         m_seatsBig->ShowWindow(0);
-        if (gameFlag && gameType < 100) m_gifts->ResetControls(1);
-        else m_seatsBig->ShowWindow(1);
+        if (gameFlag && gameType < 100)
+            m_gifts->ResetControls(1);
+        else
+            m_seatsBig->ShowWindow(1);
         m_video->HideControls();
         m_video->ShowWindow(1);
         m_video->ShowControls(ownTable);
@@ -134,9 +136,8 @@ void AVClientMainDlg::ShowRoom(int ownTable, int secondFlag, int gameFlag, int g
 
 void AVClientMainDlg::SetVIPRoomStatus(const std::string& anchorAccount, int ticketGoodsId, int ticketsHeld,
                                        int ticketsNeeded) {
-    Locked({m_anchorList}, [&] {
-        m_anchorList->ShowEnterVIPTable(anchorAccount, ticketGoodsId, ticketsHeld, ticketsNeeded);
-    });
+    Locked({m_anchorList},
+           [&] { m_anchorList->ShowEnterVIPTable(anchorAccount, ticketGoodsId, ticketsHeld, ticketsNeeded); });
 }
 
 void AVClientMainDlg::ShowLiveStartDlg(int show) {
@@ -160,7 +161,8 @@ void AVClientMainDlg::ShowVideoLoading() {
 
 void AVClientMainDlg::UpdateVideoFrame(const char* rgb24, int width, int height, int status) {
     Kept([&] {
-        m_video->UpdateFrame(reinterpret_cast<const unsigned char*>(rgb24), width, height, static_cast<unsigned>(status));
+        m_video->UpdateFrame(reinterpret_cast<const unsigned char*>(rgb24), width, height,
+                             static_cast<unsigned>(status));
     });
 }
 

@@ -118,7 +118,8 @@ void AVClientMainDlg::SetAnchorFamilyTitle(const std::string& account, int title
     Kept([&] { OnAnchor(account, false, [&](AnchorEntry& a) { a.familyTitleId = titleId; }); });
 }
 
-void AVClientMainDlg::SetAnchorRQInfo(const std::string& account, int weekPopularity, int weekPlace, int lastWeekPlace) {
+void AVClientMainDlg::SetAnchorRQInfo(const std::string& account, int weekPopularity, int weekPlace,
+                                      int lastWeekPlace) {
     Kept([&] {
         OnAnchor(account, true, [&](AnchorEntry& a) {
             a.rqValues[0] = weekPopularity;

@@ -99,7 +99,8 @@ int AniRendering::OnMoveWindow() {
 
 void AniRendering::InitAll() {
     for (int count : kCounts) {
-        const std::wstring path = roomui::ProgramFolder() + L"Resources\\PresentPic\\" + std::to_wstring(count) + L".bmp";
+        const std::wstring path =
+            roomui::ProgramFolder() + L"Resources\\PresentPic\\" + std::to_wstring(count) + L".bmp";
         CountPattern pattern;
         const int loaded = LoadCountPattern(path, &pattern);
         if (loaded == 0) {
@@ -180,8 +181,10 @@ void AniRendering::StartNext() {
         m_anchorLevelUp->ShowLevelUp(item.nickName, item.level);
         break;
     default:
-        if (m_kind >= 5 && m_kind < kKinds) m_playing = 1;
-        else m_queue.pop_front();  // no such animation
+        if (m_kind >= 5 && m_kind < kKinds)
+            m_playing = 1;
+        else
+            m_queue.pop_front();  // no such animation
         break;
     }
 }
@@ -243,8 +246,10 @@ void AniRendering::SlideStep() {
     Kite2DSprite* sprite = m_sprites[1];
     const int width = sprite ? static_cast<int>(sprite->GetWidth()) : 0;
     const int half = (GetWindowRect().right - width) / 2;
-    if (m_x < half) m_x += 22;
-    else ++m_step;
+    if (m_x < half)
+        m_x += 22;
+    else
+        ++m_step;
     if (m_step > 45) m_x += 100;
     roomui::AdvanceSprite(sprite, GetKite2DEV());
     if (m_x >= GetWindowRect().right) EndCurrent();

@@ -16,7 +16,9 @@ struct FileCloser {
     void operator()(FILE* f) const { fclose(f); }
 };
 
-int32_t ReadInt32(const unsigned char* p) { return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
+int32_t ReadInt32(const unsigned char* p) {
+    return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
+}
 
 }  // namespace
 

@@ -7,10 +7,12 @@
 
 namespace {
 
-const LevelUpLook kUserLook = {0xFF000000, L"Pic\\user_upgrade_bg.png", 209, 298, 105, L"Vip\\level_", 44, 215, 44, 220,
-                               L"Gift\\user_upgrade_animation.png"};
-const LevelUpLook kAnchorLook = {0x33000000, L"Pic\\anchor_upgrade_bg.png", 230, 314, 97, L"Vip\\a_level_", 22, 185, 22,
-                                 220, L"Gift\\anchor_upgrade_animation.png"};
+const LevelUpLook kUserLook = {
+    0xFF000000, L"Pic\\user_upgrade_bg.png",        209, 298, 105, L"Vip\\level_", 44, 215, 44,
+    220,        L"Gift\\user_upgrade_animation.png"};
+const LevelUpLook kAnchorLook = {
+    0x33000000, L"Pic\\anchor_upgrade_bg.png",        230, 314, 97, L"Vip\\a_level_", 22, 185, 22,
+    220,        L"Gift\\anchor_upgrade_animation.png"};
 int g_userTicks = 0;
 int g_anchorTicks = 0;
 

@@ -5,10 +5,14 @@
 
 namespace {
 
-const ChoiceLook kLeaveLook = {L"Pic\\leavetip.png", 332, 249,
-                              {L"Btn\\vipenter_normal.png", L"Btn\\vipenter_hover.png", L"Btn\\vipenter_press.png"},
-                              {L"Btn\\vipcancel_normal.png", L"Btn\\vipcancel_hover.png", L"Btn\\vipcancel_press.png"},
-                              125, 36, 70};
+const ChoiceLook kLeaveLook = {L"Pic\\leavetip.png",
+                               332,
+                               249,
+                               {L"Btn\\vipenter_normal.png", L"Btn\\vipenter_hover.png", L"Btn\\vipenter_press.png"},
+                               {L"Btn\\vipcancel_normal.png", L"Btn\\vipcancel_hover.png", L"Btn\\vipcancel_press.png"},
+                               125,
+                               36,
+                               70};
 
 }  // namespace
 

@@ -13,8 +13,7 @@ int NetDisconnect::OnCreate() {
 
 int NetDisconnect::OnShowWindow(int show) {
     Kite2DDialog::OnShowWindow(show);
-    if (show)
-        m_text->SetText((L"网络连接已断开，错误号：" + std::to_wstring(g_RoomSettings.disconnectError)).c_str());
+    if (show) m_text->SetText((L"网络连接已断开，错误号：" + std::to_wstring(g_RoomSettings.disconnectError)).c_str());
     return 1;
 }
 

@@ -48,12 +48,14 @@ int PanelVideo::OnCreate() {
                         L"Btn\\video_finish_button_hover.png", false);
     m_volume = c.Add<VolumeSet>(this, false, m_host);
     m_pkDisplay = c.Add<PKAnchorDlg>(this, false, m_host);
-    m_appButton = c.Button(this, L"Btn\\avapp_button.png", L"Btn\\avapp_button_hover.png", L"Btn\\avapp_button_active.png");
+    m_appButton =
+        c.Button(this, L"Btn\\avapp_button.png", L"Btn\\avapp_button_hover.png", L"Btn\\avapp_button_active.png");
     m_shareButton = c.Button(this, L"Btn\\share_btn.png", L"Btn\\share_btn_hover.png", L"Btn\\share_btn_active.png");
-    m_favButton = c.Button(this, L"Btn\\favorites_btn.png", L"Btn\\favorites_btn_hover.png", L"Btn\\favorites_btn_active.png");
+    m_favButton =
+        c.Button(this, L"Btn\\favorites_btn.png", L"Btn\\favorites_btn_hover.png", L"Btn\\favorites_btn_active.png");
     m_viewerButton = c.Button(this, L"Btn\\user_btn.png", L"Btn\\user_btn_hover.png", L"Btn\\user_btn_active.png");
-    m_rankButton = c.Button(this, L"Btn\\bangdan_btn.png", L"Btn\\bangdan_btn_hover.png", L"Btn\\bangdan_btn_active.png",
-                            false);
+    m_rankButton =
+        c.Button(this, L"Btn\\bangdan_btn.png", L"Btn\\bangdan_btn_hover.png", L"Btn\\bangdan_btn_active.png", false);
     m_appBox = c.Add<SelectGameBox>(this, false);
     m_anchorCard = c.Add<SelectAnchorInfo>(this, false, m_host);
     m_pkChooser = c.Add<SelectPKAnchor>(this, false, m_host);
@@ -106,8 +108,8 @@ void PanelVideo::LayoutControls() {
 void PanelVideo::HideControls() {
     for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{
              m_backdrop, m_avatar, m_anchorInfo, m_level, m_name, m_display, m_liveStart, m_finish, m_volume,
-             m_pkDisplay, m_appButton, m_shareButton, m_favButton, m_viewerButton, m_rankButton, m_appBox,
-             m_anchorCard, m_pkChooser, m_share})
+             m_pkDisplay, m_appButton, m_shareButton, m_favButton, m_viewerButton, m_rankButton, m_appBox, m_anchorCard,
+             m_pkChooser, m_share})
         w->ShowWindow(0);
 }
 
@@ -177,7 +179,8 @@ void PanelVideo::SetPKActor(int row, const std::wstring& nickname, const std::ws
 int PanelVideo::OnTimer(unsigned int id) {
     if (id == 300) {
         auto it = g_RoomState.anchors.find(g_RoomState.currentTable);
-        if (it != g_RoomState.anchors.end() && !it->second.pictureFile.empty() && it->second.pictureFile != m_avatarFile) {
+        if (it != g_RoomState.anchors.end() && !it->second.pictureFile.empty() &&
+            it->second.pictureFile != m_avatarFile) {
             m_avatarFile = it->second.pictureFile;
             m_avatar->SetBgPic(m_avatarFile.c_str());
         }

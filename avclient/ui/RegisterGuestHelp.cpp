@@ -6,10 +6,14 @@
 
 namespace {
 
-const ChoiceLook kGuestLook = {L"Pic\\youke_tip_bg.png", 530, 235,
+const ChoiceLook kGuestLook = {L"Pic\\youke_tip_bg.png",
+                               530,
+                               235,
                                {L"Btn\\signin_btn.png", L"Btn\\signin_btn_hover.png", L"Btn\\signin_btn_active.png"},
                                {L"Btn\\later_btn.png", L"Btn\\later_btn_hover.png", L"Btn\\later_btn_active.png"},
-                               112, 47, 0};
+                               112,
+                               47,
+                               0};
 
 }  // namespace
 

@@ -86,8 +86,9 @@ LRESULT RightBottomTipDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
 }
 
 LRESULT RightBottomTipDlg::OnCreate() {
-    m_device.System_SetPresenter(
-        [this](const unsigned char* pixels, int width, int height, int stride) { Present(pixels, width, height, stride); });
+    m_device.System_SetPresenter([this](const unsigned char* pixels, int width, int height, int stride) {
+        Present(pixels, width, height, stride);
+    });
     if (!m_device.System_Initialize(m_hwnd, kWidth, kHeight)) {
         MessageBoxW(nullptr, L"初始化DirectX失败,请更新显卡驱动至最新版本!", L"Error", MB_OK);
         ExitProcess(0);

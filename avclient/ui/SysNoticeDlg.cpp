@@ -43,8 +43,10 @@ int SysNoticeDlg::OnTimer(unsigned int id) {
         if (--m_scroll < m_end) m_scroll = GetWindowRect().Width();
         if (IsShowWindow()) Invalidate();  // the text scrolls at every tick
     } else if (id == 1000) {
-        if (g_RoomState.systemNoticeSeconds <= 0) ShowWindow(0);
-        else --g_RoomState.systemNoticeSeconds;
+        if (g_RoomState.systemNoticeSeconds <= 0)
+            ShowWindow(0);
+        else
+            --g_RoomState.systemNoticeSeconds;
     }
     return 1;
 }

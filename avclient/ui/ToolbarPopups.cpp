@@ -37,9 +37,10 @@ struct ShareButton {
     int x;
 };
 
-const ShareButton kShareButtons[4] = {
-    {L"Btn\\qq_btn", PanelCommand::QQShare, 10}, {L"Btn\\qzone_btn", PanelCommand::QzoneShare, 70}, {L"Btn\\weibo_btn", PanelCommand::WeiboShare, 130},
-    {L"Btn\\tieba_btn", PanelCommand::TiebaShare, 190}};
+const ShareButton kShareButtons[4] = {{L"Btn\\qq_btn", PanelCommand::QQShare, 10},
+                                      {L"Btn\\qzone_btn", PanelCommand::QzoneShare, 70},
+                                      {L"Btn\\weibo_btn", PanelCommand::WeiboShare, 130},
+                                      {L"Btn\\tieba_btn", PanelCommand::TiebaShare, 190}};
 
 }  // namespace
 
@@ -120,7 +121,8 @@ int SelectSkin::OnShowWindow(int show) {
 int SelectSkin::OnMoveWindow() {
     const Kite2DRect& r = GetWindowRect();
     m_title->MoveWindow(r.left + 10, r.top + 10, 200, 20);
-    for (int i = 0; i < kSkins; ++i) m_skins[i]->MoveWindow(r.left + 20 + 60 * (i % 4), r.top + 60 + 60 * (i / 4), 40, 40);
+    for (int i = 0; i < kSkins; ++i)
+        m_skins[i]->MoveWindow(r.left + 20 + 60 * (i % 4), r.top + 60 + 60 * (i / 4), 40, 40);
     return 1;
 }
 

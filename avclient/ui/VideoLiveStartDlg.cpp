@@ -20,8 +20,10 @@ void ShowDevice(Kite2DStatic* line, const std::map<int32_t, std::wstring>& devic
 }
 
 void StepBack(int32_t* chosen, int count) {
-    if (*chosen > 0) --*chosen;
-    else if (*chosen == 0) *chosen = count - 1;
+    if (*chosen > 0)
+        --*chosen;
+    else if (*chosen == 0)
+        *chosen = count - 1;
 }
 
 void StepOn(int32_t* chosen, int count) { *chosen = *chosen + 1 < count ? *chosen + 1 : 0; }
@@ -51,8 +53,8 @@ int VideoLiveStartDlg::OnCreate() {
     m_cameraNext = c.Button(this, L"Btn\\right_btn.png", L"Btn\\right_btn_hover.png", L"Btn\\right_btn_press.png");
     m_audioPrev = c.Button(this, L"Btn\\left_btn.png", L"Btn\\left_btn_hover.png", L"Btn\\left_btn_press.png");
     m_audioNext = c.Button(this, L"Btn\\right_btn.png", L"Btn\\right_btn_hover.png", L"Btn\\right_btn_press.png");
-    m_start = c.Button(this, L"Btn\\startlive_btn.png", L"Btn\\startlive_btn_hover.png",
-                       L"Btn\\startlive_btn_active.png");
+    m_start =
+        c.Button(this, L"Btn\\startlive_btn.png", L"Btn\\startlive_btn_hover.png", L"Btn\\startlive_btn_active.png");
     for (int i = 0; i < 4; ++i) m_quality[i] = ChoiceButton(c, this, kQualityNames[i]);
     for (int i = 0; i < 4; ++i) m_frameRate[i] = ChoiceButton(c, this, kFrameNames[i]);
     m_quality[1]->SetEnable(0);
@@ -95,10 +97,14 @@ int VideoLiveStartDlg::OnLButtonClk(unsigned int id, intptr_t) {
         StartLive();
         return 1;
     }
-    if (id == m_cameraPrev->GetIDItem()) StepBack(&g_RoomSettings.CameraID, cameras);
-    else if (id == m_cameraNext->GetIDItem()) StepOn(&g_RoomSettings.CameraID, cameras);
-    else if (id == m_audioPrev->GetIDItem()) StepBack(&g_RoomSettings.AudioInputID, inputs);
-    else if (id == m_audioNext->GetIDItem()) StepOn(&g_RoomSettings.AudioInputID, inputs);
+    if (id == m_cameraPrev->GetIDItem())
+        StepBack(&g_RoomSettings.CameraID, cameras);
+    else if (id == m_cameraNext->GetIDItem())
+        StepOn(&g_RoomSettings.CameraID, cameras);
+    else if (id == m_audioPrev->GetIDItem())
+        StepBack(&g_RoomSettings.AudioInputID, inputs);
+    else if (id == m_audioNext->GetIDItem())
+        StepOn(&g_RoomSettings.AudioInputID, inputs);
     else {
         Choose(m_quality, id);
         Choose(m_frameRate, id);

@@ -19,8 +19,8 @@ int VolumeSet::OnCreate() {
     m_dragStartVolume = g_RoomState.volume;
     m_mute = m_children.Button(this, L"Volume\\mute_btn.png", L"Volume\\mute_btn_hover.png",
                                L"Volume\\mute_btn_hover.png", false);
-    m_volumeButton = m_children.Button(this, L"Volume\\vol_btn.png", L"Volume\\vol_btn_hover.png",
-                                       L"Volume\\vol_btn_hover.png");
+    m_volumeButton =
+        m_children.Button(this, L"Volume\\vol_btn.png", L"Volume\\vol_btn_hover.png", L"Volume\\vol_btn_hover.png");
     return 1;
 }
 

@@ -35,8 +35,9 @@ int GameDSHandlers::GameDS_StartReq() {
     KQDSStartReq request;
     request.set_left_time(kLeftTime);
     KQDSStartAck reply;
-    const ExchangeTexts texts = GameTexts(L"KQAVClientDlg::GameDS_StartReq", __LINE__,
-                                          FormatW(L"[单双游戏-请求]开始游戏Time:%d秒", kLeftTime), L"开始游戏失败 Ret:%d");
+    const ExchangeTexts texts =
+        GameTexts(L"KQAVClientDlg::GameDS_StartReq", __LINE__, FormatW(L"[单双游戏-请求]开始游戏Time:%d秒", kLeftTime),
+                  L"开始游戏失败 Ret:%d");
     if (m_c.exchange.Run(kqid::KQDSStartReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -60,9 +61,9 @@ int GameDSHandlers::GameDS_BetReq(const std::string& payload) {
     request.set_bet_type(bet.bet_type());
     request.set_coins(bet.coins());
     KQDSBetAck reply;
-    const ExchangeTexts texts = GameTexts(operation, __LINE__,
-                                          FormatW(L"[单双游戏-请求]加注Type:%d Val:%d", bet.bet_type(), bet.coins()),
-                                          L"加注失败 Ret:%d");
+    const ExchangeTexts texts =
+        GameTexts(operation, __LINE__, FormatW(L"[单双游戏-请求]加注Type:%d Val:%d", bet.bet_type(), bet.coins()),
+                  L"加注失败 Ret:%d");
     if (m_c.exchange.Run(kqid::KQDSBetReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -82,8 +83,8 @@ int GameDSHandlers::GameDS_StartNtf(const std::string& body) {
                          notice.bet_coins(), notice.bet_max_coins());
             const int anchorView = m_c.AnchorView();
             m_c.panel.SetGameDSStart(static_cast<int>(notice.left_time()), static_cast<int>(notice.bet_max_coins()),
-                                    static_cast<int>(notice.selected()), static_cast<int>(notice.bet_coins()),
-                                    anchorView);
+                                     static_cast<int>(notice.selected()), static_cast<int>(notice.bet_coins()),
+                                     anchorView);
             if (anchorView) {
                 m_c.panel.EnableGameDSStart(0);
                 m_c.panel.EnableGameDSQuit(0);
@@ -96,8 +97,8 @@ int GameDSHandlers::GameDS_StatusNtf(const std::string& body) {
         body, L"KQAVClientDlg::GameDS_StatusNtf", __LINE__, L"ParseFromString failed.", [&](const KQDSStatusNtf& n) {
             WriteLogLine(L"[单双游戏-通知]游戏状态更新");
             m_c.panel.SetGameDSStatus(n.status(), static_cast<int>(n.dan_users()), static_cast<int>(n.dan_coins()),
-                                     static_cast<int>(n.shuang_users()), static_cast<int>(n.shuang_coins()),
-                                     static_cast<int>(n.left_time()));
+                                      static_cast<int>(n.shuang_users()), static_cast<int>(n.shuang_coins()),
+                                      static_cast<int>(n.left_time()));
         });
 }
 

@@ -40,9 +40,8 @@ int GameFullHandlers::GameFull_Start(const std::string& payload) {
     KQGiftAccuStartReq request;
     request.set_ruleid(static_cast<uint32_t>(start.ruleid()));
     KQGiftAccuStartAck reply;
-    const ExchangeTexts texts = GameTexts(operation, __LINE__,
-                                          FormatW(L"[礼物累计游戏-请求]开始游戏RuleID:%d", start.ruleid()),
-                                          L"开始游戏失败 Ret:%d");
+    const ExchangeTexts texts = GameTexts(
+        operation, __LINE__, FormatW(L"[礼物累计游戏-请求]开始游戏RuleID:%d", start.ruleid()), L"开始游戏失败 Ret:%d");
     if (m_c.exchange.Run(kqid::KQGiftAccuStartReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -57,9 +56,9 @@ int GameFullHandlers::GameFull_Stop() {
     KQGiftAccuStopReq request;
     request.set_ruleid(kRuleId);
     KQGiftAccuStopAck reply;
-    const ExchangeTexts texts = GameTexts(L"KQAVClientDlg::GameFull_Stop", __LINE__,
-                                          FormatW(L"[礼物累计游戏-请求]停止游戏RuleID:%d", kRuleId),
-                                          L"停止游戏失败 Ret:%d");
+    const ExchangeTexts texts =
+        GameTexts(L"KQAVClientDlg::GameFull_Stop", __LINE__, FormatW(L"[礼物累计游戏-请求]停止游戏RuleID:%d", kRuleId),
+                  L"停止游戏失败 Ret:%d");
     if (m_c.exchange.Run(kqid::KQGiftAccuStopReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -68,14 +67,14 @@ int GameFullHandlers::GameFull_Stop() {
 }
 
 int GameFullHandlers::GameFull_StartNtf(const std::string& body) {
-    return HandleParsed<KQGiftAccuStartNtf>(
-        body, L"KQAVClientDlg::GameFull_StartNtf", __LINE__, L"ParseFromString failed.",
-        [&](const KQGiftAccuStartNtf& notice) {
-            const std::wstring show = WideFromUtf8(notice.action());
-            WriteLogLine(L"[礼物累计游戏-通知]开始游戏");
-            WriteLogLine(L"--需要累积的总量:%I64d 表演节目:%s", notice.accu_count(), show.c_str());
-            m_c.panel.SetGameFullStart(m_c.AnchorView(), notice.accu_count(), show);
-        });
+    return HandleParsed<KQGiftAccuStartNtf>(body, L"KQAVClientDlg::GameFull_StartNtf", __LINE__,
+                                            L"ParseFromString failed.", [&](const KQGiftAccuStartNtf& notice) {
+                                                const std::wstring show = WideFromUtf8(notice.action());
+                                                WriteLogLine(L"[礼物累计游戏-通知]开始游戏");
+                                                WriteLogLine(L"--需要累积的总量:%I64d 表演节目:%s", notice.accu_count(),
+                                                             show.c_str());
+                                                m_c.panel.SetGameFullStart(m_c.AnchorView(), notice.accu_count(), show);
+                                            });
 }
 
 int GameFullHandlers::GameFull_StatusNtf(const std::string& body) {
@@ -85,6 +84,6 @@ int GameFullHandlers::GameFull_StatusNtf(const std::string& body) {
             WriteLogLine(L"[礼物累计游戏-通知]游戏状态更新");
             WriteLogLine(L"--状态:%d %I64d->%I64d", notice.status(), notice.curr_accu_count(), notice.accu_count());
             m_c.panel.SetGameFullStatus(m_c.AnchorView(), notice.status(), notice.curr_accu_count(),
-                                       notice.accu_count());
+                                        notice.accu_count());
         });
 }

@@ -26,23 +26,12 @@ void GameGopherbashHandlers::DispatchCmd(uint32_t code, const std::string&) {
 
 void GameGopherbashHandlers::DispatchNtf(uint32_t id, const std::string& body) {
     switch (id) {
-        case kqid::KQDishuRuleNtf:
-            GameGopherbash_RuleNtf(body);
-            break;
-        case kqid::KQDishuStatusNtf:
-            GameGopherbash_StatusNtf(body);
-            break;
-        case kqid::KQDishuStartNtf:
-            GameGopherbash_StartNtf(body);
-            break;
-        case kqid::KQDishuResultNtf:
-            GameGopherbash_ResultNtf(body);
-            break;
-        case kqid::KQDishuPrizeNtf:
-            GameGopherbash_PrizeNtf(body);
-            break;
-        default:
-            break;
+    case kqid::KQDishuRuleNtf: GameGopherbash_RuleNtf(body); break;
+    case kqid::KQDishuStatusNtf: GameGopherbash_StatusNtf(body); break;
+    case kqid::KQDishuStartNtf: GameGopherbash_StartNtf(body); break;
+    case kqid::KQDishuResultNtf: GameGopherbash_ResultNtf(body); break;
+    case kqid::KQDishuPrizeNtf: GameGopherbash_PrizeNtf(body); break;
+    default: break;
     }
 }
 
@@ -78,8 +67,7 @@ int GameGopherbashHandlers::GameGopherbash_SignUpCancel() {
 
 // Sign-up and cancel share their messages' fields, so both travel as the sign-up pair.
 int GameGopherbashHandlers::SignUpExchange(uint32_t requestId, const wchar_t* operation, int line,
-                                           const wchar_t* requestLine, const wchar_t* refusal,
-                                           const wchar_t* success) {
+                                           const wchar_t* requestLine, const wchar_t* refusal, const wchar_t* success) {
     KQDishuSignupReq request;
     request.set_rev(0);
     KQDishuSignupAck reply;
@@ -106,7 +94,8 @@ int GameGopherbashHandlers::GameGopherbash_RuleNtf(const std::string& body) {
                 const std::wstring count = std::to_wstring(rule.prize_count());
                 const auto prop = m_c.state.propMap.find(static_cast<int32_t>(rule.prize_id()));
                 if (prop != m_c.state.propMap.end()) {
-                    rules.push_back({static_cast<int32_t>(rule.place()), count + prop->second.unit + prop->second.name});
+                    rules.push_back(
+                        {static_cast<int32_t>(rule.place()), count + prop->second.unit + prop->second.name});
                 } else if (rule.prize_id() == static_cast<uint32_t>(kGoodsIdGameCoin)) {
                     rules.push_back({static_cast<int32_t>(rule.place()), count + L"个游戏币"});
                 }
@@ -137,37 +126,36 @@ int GameGopherbashHandlers::GameGopherbash_StatusNtf(const std::string& body) {
     const int anchorView = m_c.AnchorView();
     const int players = std::min(notice.players_size(), std::numeric_limits<int>::max());
     switch (status) {
-        case 0:
-            if (anchorView) {
-                m_c.panel.ShowGopherbashAnchorButtons(1, 1);
-                m_c.panel.ShowGopherbashQuitButton(1, 1);
-            } else {
-                m_c.panel.ShowGopherbashSignUpButton(0);
-                m_c.panel.ShowGopherbashCancelButton(0);
-            }
-            break;
-        case 1:
-            if (anchorView) {
-                m_c.panel.ShowGopherbashAnchorButtons(1, 0);
-                m_c.panel.ShowGopherbashQuitButton(1, 1);
-            } else {
-                m_c.panel.ShowGopherbashSignUpButton(signedUp ? 0 : 1);
-                m_c.panel.ShowGopherbashCancelButton(signedUp ? 1 : 0);
-            }
-            m_c.panel.SetGopherbashSignUpCount(players);
-            break;
-        case 2:
-            if (anchorView) {
-                m_c.panel.ShowGopherbashAnchorButtons(0, 0);
-                m_c.panel.ShowGopherbashQuitButton(0, 0);
-            } else {
-                m_c.panel.ShowGopherbashSignUpButton(0);
-                m_c.panel.ShowGopherbashCancelButton(0);
-            }
-            m_c.panel.SetGopherbashSignUpCount(players);
-            break;
-        default:
-            break;
+    case 0:
+        if (anchorView) {
+            m_c.panel.ShowGopherbashAnchorButtons(1, 1);
+            m_c.panel.ShowGopherbashQuitButton(1, 1);
+        } else {
+            m_c.panel.ShowGopherbashSignUpButton(0);
+            m_c.panel.ShowGopherbashCancelButton(0);
+        }
+        break;
+    case 1:
+        if (anchorView) {
+            m_c.panel.ShowGopherbashAnchorButtons(1, 0);
+            m_c.panel.ShowGopherbashQuitButton(1, 1);
+        } else {
+            m_c.panel.ShowGopherbashSignUpButton(signedUp ? 0 : 1);
+            m_c.panel.ShowGopherbashCancelButton(signedUp ? 1 : 0);
+        }
+        m_c.panel.SetGopherbashSignUpCount(players);
+        break;
+    case 2:
+        if (anchorView) {
+            m_c.panel.ShowGopherbashAnchorButtons(0, 0);
+            m_c.panel.ShowGopherbashQuitButton(0, 0);
+        } else {
+            m_c.panel.ShowGopherbashSignUpButton(0);
+            m_c.panel.ShowGopherbashCancelButton(0);
+        }
+        m_c.panel.SetGopherbashSignUpCount(players);
+        break;
+    default: break;
     }
     return 1;
 }
@@ -181,7 +169,7 @@ int GameGopherbashHandlers::GameGopherbash_StartNtf(const std::string& body) {
                          notice.sessid(), notice.guid().c_str());
             // Blocks while the plug-in joins its game server; the window keeps painting meanwhile.
             m_c.panel.EnterGopherbashGame(notice.ipaddr(), static_cast<int>(notice.port()),
-                                         static_cast<int>(notice.sessid()), notice.guid());
+                                          static_cast<int>(notice.sessid()), notice.guid());
         });
 }
 
@@ -221,7 +209,8 @@ int GameGopherbashHandlers::GameGopherbash_PrizeNtf(const std::string& body) {
             const auto prop = m_c.state.propMap.find(id);
             if (prop != m_c.state.propMap.end()) {
                 const int64_t held = static_cast<int64_t>(prop->second.heldCount) + notice.prize_count();
-                prop->second.heldCount = static_cast<int32_t>(std::min<int64_t>(held, std::numeric_limits<int32_t>::max()));
+                prop->second.heldCount =
+                    static_cast<int32_t>(std::min<int64_t>(held, std::numeric_limits<int32_t>::max()));
                 m_c.panel.SetPropCount(id, prop->second.heldCount);
             } else if (id == kGoodsIdGameCoin) {
                 m_c.state.coins = notice.totalcount();

@@ -74,9 +74,9 @@ int GameYJDHandlers::GameYJD_BetReq(const std::string& payload) {
     request.set_poker_index(bet.bet_select());
     request.set_coins(bet.coins());
     KQ9PointBetAck reply;
-    ExchangeTexts texts = GameTexts(operation, __LINE__,
-                                    FormatW(L"[压九点-Req]加码:[%d],Index:[%d]", bet.coins(), bet.bet_select()),
-                                    L"加码失败 Ret:%d");
+    ExchangeTexts texts =
+        GameTexts(operation, __LINE__, FormatW(L"[压九点-Req]加码:[%d],Index:[%d]", bet.coins(), bet.bet_select()),
+                  L"加码失败 Ret:%d");
     texts.serializeFailure = L"SerializeToString failed";
     if (m_c.exchange.Run(kqid::KQ9PointBetReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
@@ -85,7 +85,7 @@ int GameYJDHandlers::GameYJD_BetReq(const std::string& payload) {
                  reply.coins_left());
     m_c.state.coins = reply.coins_left();
     m_c.panel.SetGameYJDBet(static_cast<int>(bet.bet_select()), static_cast<int>(reply.bet_total()),
-                           static_cast<int>(reply.bet_left()));
+                            static_cast<int>(reply.bet_left()));
     return 1;
 }
 
@@ -101,7 +101,7 @@ int GameYJDHandlers::GameYJD_StartNtf(const std::string& body) {
             }
             const int anchorView = m_c.AnchorView();
             m_c.panel.SetGameYJDStart(static_cast<int>(notice.left_time()), static_cast<int>(notice.bet_max_coins()),
-                                     stakes, anchorView);
+                                      stakes, anchorView);
             if (anchorView) {
                 m_c.panel.EnableGameYJDStart(0);
                 m_c.panel.EnableGameYJDQuit(0);
@@ -132,8 +132,11 @@ int GameYJDHandlers::GameYJD_ResultNtf(const std::string& body) {
             const int stacks = std::min(notice.points_size(), kStacks);
             for (int i = 0; i < stacks; ++i) {
                 const auto& point = notice.points(i);
-                NinePointStackResult stack{static_cast<int>(point.poker_index()), {}, static_cast<int>(point.points()),
-                                           point.change_coins(), point.is_banker()};
+                NinePointStackResult stack{static_cast<int>(point.poker_index()),
+                                           {},
+                                           static_cast<int>(point.points()),
+                                           point.change_coins(),
+                                           point.is_banker()};
                 const int cards = std::min(point.cards_size(), kCardsPerStack);
                 stack.cards.assign(point.cards().begin(), point.cards().begin() + cards);
                 int shown[kCardsPerStack] = {0, 0, 0};

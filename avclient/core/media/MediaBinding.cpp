@@ -67,7 +67,7 @@ int MediaBinding::StartVideoShare() {
     }
     const int microphone = m_state.audioInputId - 1;
     if (!m_library.VSendStart(m_state.streamAddress.c_str(), Utf8FromWide(camera->second).c_str(), microphone,
-                             m_state.videoQuality, m_state.frameRate)) {
+                              m_state.videoQuality, m_state.frameRate)) {
         WriteLogLine(L"[&&启动视频分享]失败");
         return 0;
     }

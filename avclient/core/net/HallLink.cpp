@@ -143,46 +143,44 @@ LRESULT HallLink::OnCopyDataMsg(WPARAM kind, const COPYDATASTRUCT* data) {
     const void* record = data != nullptr ? data->lpData : nullptr;
     const size_t size = data != nullptr && data->lpData != nullptr ? data->cbData : 0;
     switch (kind) {
-        case kHallKindInitInfoAck:
-        case kHallKindGuestInitInfoAck:
-            kind == kHallKindInitInfoAck ? Hall_InitInfoAck(record, size) : Hall_GuestInitInfoAck(record, size);
-            // One start per run: a repeated block must not start a second worker.
-            if (!m_started) {
-                m_started = true;
-                m_actions.startThreads();
-            }
-            break;
-        case kHallKindBroadcastNotice: {
-            BroadcastNoticeInfo notice;
-            if (!DecodeBroadcastNotice(record, size, &notice)) {
-                WriteLogLineTagged(L"KQAVClientDlg::OnCopyDataMsg", __LINE__, L"公告长度不对:%d",
-                                   static_cast<int>(size));
-                break;
-            }
-            const std::wstring text = WideFromAnsi(notice.text);
-            WriteLogLine(L"[大厅通知系统公告]%s Time:%d秒", text.c_str(), notice.seconds);
-            m_panel.ShowSystemNotice(notice.seconds, text);
+    case kHallKindInitInfoAck:
+    case kHallKindGuestInitInfoAck:
+        kind == kHallKindInitInfoAck ? Hall_InitInfoAck(record, size) : Hall_GuestInitInfoAck(record, size);
+        // One start per run: a repeated block must not start a second worker.
+        if (!m_started) {
+            m_started = true;
+            m_actions.startThreads();
+        }
+        break;
+    case kHallKindBroadcastNotice: {
+        BroadcastNoticeInfo notice;
+        if (!DecodeBroadcastNotice(record, size, &notice)) {
+            WriteLogLineTagged(L"KQAVClientDlg::OnCopyDataMsg", __LINE__, L"公告长度不对:%d", static_cast<int>(size));
             break;
         }
-        case kHallKindEnd:
-            WriteLogLine(L"[大厅通知强制结束游戏]");
-            m_actions.endClient();
-            break;
-        case kHallKindShowWindow: {
-            int32_t show = 0;
-            if (!DecodeShowWindowRecord(record, size, &show)) {
-                WriteLogLineTagged(L"KQAVClientDlg::OnCopyDataMsg", __LINE__, L"显示标志长度不对:%d",
-                                   static_cast<int>(size));
-                break;
-            }
-            WriteLogLine(L"[大厅通知隐藏客户端]%d", show);
-            m_actions.showWindow(show != 0);
+        const std::wstring text = WideFromAnsi(notice.text);
+        WriteLogLine(L"[大厅通知系统公告]%s Time:%d秒", text.c_str(), notice.seconds);
+        m_panel.ShowSystemNotice(notice.seconds, text);
+        break;
+    }
+    case kHallKindEnd:
+        WriteLogLine(L"[大厅通知强制结束游戏]");
+        m_actions.endClient();
+        break;
+    case kHallKindShowWindow: {
+        int32_t show = 0;
+        if (!DecodeShowWindowRecord(record, size, &show)) {
+            WriteLogLineTagged(L"KQAVClientDlg::OnCopyDataMsg", __LINE__, L"显示标志长度不对:%d",
+                               static_cast<int>(size));
             break;
         }
-        default:
-            WriteLogLineTagged(L"KQAVClientDlg::OnCopyDataMsg", 456, L"不能识别的消息:%08X",
-                               static_cast<unsigned>(kind));
-            break;
+        WriteLogLine(L"[大厅通知隐藏客户端]%d", show);
+        m_actions.showWindow(show != 0);
+        break;
+    }
+    default:
+        WriteLogLineTagged(L"KQAVClientDlg::OnCopyDataMsg", 456, L"不能识别的消息:%08X", static_cast<unsigned>(kind));
+        break;
     }
     return 0;
 }

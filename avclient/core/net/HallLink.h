@@ -21,9 +21,9 @@ class HallLink : public HallReport {
 public:
     // What a message of the hall makes the room window do.
     struct Actions {
-        std::function<void()> startThreads;       // the start-up block is in: worker and jackpot
-        std::function<void()> endClient;          // destroy the room window (which ends the program)
-        std::function<void(bool)> showWindow;     // show or hide the room window
+        std::function<void()> startThreads;    // the start-up block is in: worker and jackpot
+        std::function<void()> endClient;       // destroy the room window (which ends the program)
+        std::function<void(bool)> showWindow;  // show or hide the room window
         // Once the threads run the worker owns the state: a later block reaches it through this.
         std::function<void(std::function<void(ClientState&)>)> updateState;
     };

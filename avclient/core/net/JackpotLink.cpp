@@ -150,17 +150,10 @@ int JackpotLink::Handsel_Login() {
 
 int JackpotLink::OnRecv(uint32_t id, const std::string& body) {
     switch (id) {
-        case kqid::KQPTopThreeWinnerNtf:
-            Handsel_ResultNtf(body);
-            break;
-        case kqid::KQPReturnsPrizeStatNtf:
-            Handsel_ProgressNtf(body);
-            break;
-        case kqid::KQPUserReturnsPrizeNtf:
-            Handsel_WinningNtf(body);
-            break;
-        default:
-            break;
+    case kqid::KQPTopThreeWinnerNtf: Handsel_ResultNtf(body); break;
+    case kqid::KQPReturnsPrizeStatNtf: Handsel_ProgressNtf(body); break;
+    case kqid::KQPUserReturnsPrizeNtf: Handsel_WinningNtf(body); break;
+    default: break;
     }
     return 1;
 }

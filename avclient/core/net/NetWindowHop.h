@@ -62,7 +62,7 @@ private:
     HANDLE m_closing = nullptr;
     HANDLE m_room;  // auto-reset: the window's thread took the inbox
     std::mutex m_lock;
-    std::vector<Report> m_inbox;  // under m_lock
-    std::vector<Report> m_spare;  // the window thread's: storage for the next batch
+    std::vector<Report> m_inbox;        // under m_lock
+    std::vector<Report> m_spare;        // the window thread's: storage for the next batch
     std::atomic<uint64_t> m_closes{0};  // a close during a hand-over stops it
 };

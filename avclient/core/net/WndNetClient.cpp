@@ -15,13 +15,12 @@ namespace {
 std::atomic<uint32_t> g_plainSendSequence{0};
 std::atomic<uint32_t> g_exchangeSequence{0};
 
-constexpr FrameClientCodes kCodes{
-    {WndNetClient::kErrSocketCreate, WndNetClient::kErrNonBlocking, WndNetClient::kErrConnectWait,
-     WndNetClient::kErrConnectFailed},
-    WndNetClient::kErrSelect,
-    WndNetClient::kErrClosedInHeader,
-    WndNetClient::kErrBodyTooLong,
-    WndNetClient::kErrClosedInBody};
+constexpr FrameClientCodes kCodes{{WndNetClient::kErrSocketCreate, WndNetClient::kErrNonBlocking,
+                                   WndNetClient::kErrConnectWait, WndNetClient::kErrConnectFailed},
+                                  WndNetClient::kErrSelect,
+                                  WndNetClient::kErrClosedInHeader,
+                                  WndNetClient::kErrBodyTooLong,
+                                  WndNetClient::kErrClosedInBody};
 
 }  // namespace
 
@@ -44,24 +43,20 @@ int WndNetClient::NetConnect(NetEventTarget* target, const std::wstring& address
 
 int WndNetClient::NetSendEvent(uint32_t id, const std::string& body, int* error) {
     switch (m_client.Send(id, body, g_plainSendSequence)) {
-        case FrameClient::Sent::Whole:
-            return 1;
-        case FrameClient::Sent::NotConnected:
-            *error = kErrSendNotConnected;
-            return 0;
-        case FrameClient::Sent::Part:
-            // Half a frame on the wire would garble every later one: the connection ends instead.
-            CloseSocket();
-            break;
-        case FrameClient::Sent::Nothing:
-            break;
+    case FrameClient::Sent::Whole: return 1;
+    case FrameClient::Sent::NotConnected: *error = kErrSendNotConnected; return 0;
+    case FrameClient::Sent::Part:
+        // Half a frame on the wire would garble every later one: the connection ends instead.
+        CloseSocket();
+        break;
+    case FrameClient::Sent::Nothing: break;
     }
     *error = kErrSendIncomplete;
     return 0;
 }
 
-int WndNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint32_t awaitedId,
-                                      std::string* reply, int* error) {
+int WndNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint32_t awaitedId, std::string* reply,
+                                      int* error) {
     if (m_replySource) {
         if (m_replySource(id, body, reply)) {
             return 1;
@@ -71,24 +66,15 @@ int WndNetClient::NetSendAndRecvEvent(uint32_t id, const std::string& body, uint
     }
     int lost = 0;
     switch (m_client.SendAndWait(id, body, g_exchangeSequence, awaitedId, m_replyTimeoutMs, reply, &lost)) {
-        case FrameClient::Waited::Replied:
-            return 1;
-        case FrameClient::Waited::NotConnected:
-            *error = kErrNotConnected;
-            return 0;
-        case FrameClient::Waited::SentPart:
-            CloseSocket();
-            *error = kErrExchangeIncomplete;
-            return 0;
-        case FrameClient::Waited::NotSent:
-            *error = kErrExchangeIncomplete;
-            return 0;
-        case FrameClient::Waited::TimedOut:
-            *error = kErrReplyTimeout;
-            return 0;
-        case FrameClient::Waited::Lost:
-            *error = lost != 0 ? lost : kErrWaitFailed;
-            return 0;
+    case FrameClient::Waited::Replied: return 1;
+    case FrameClient::Waited::NotConnected: *error = kErrNotConnected; return 0;
+    case FrameClient::Waited::SentPart:
+        CloseSocket();
+        *error = kErrExchangeIncomplete;
+        return 0;
+    case FrameClient::Waited::NotSent: *error = kErrExchangeIncomplete; return 0;
+    case FrameClient::Waited::TimedOut: *error = kErrReplyTimeout; return 0;
+    case FrameClient::Waited::Lost: *error = lost != 0 ? lost : kErrWaitFailed; return 0;
     }
     *error = kErrWaitFailed;
     return 0;
@@ -136,8 +122,8 @@ int WndNetClient::GetMacAddress(char* text, int size) {
             continue;
         }
         const unsigned char* a = link->sll_addr;
-        std::snprintf(text, static_cast<size_t>(size), "%02X-%02X-%02X-%02X-%02X-%02X", a[0], a[1], a[2], a[3],
-                      a[4], a[5]);
+        std::snprintf(text, static_cast<size_t>(size), "%02X-%02X-%02X-%02X-%02X-%02X", a[0], a[1], a[2], a[3], a[4],
+                      a[5]);
         found = 1;
     }
     freeifaddrs(list);

@@ -49,8 +49,7 @@ public:
     // Sends one frame and waits for the frame whose id is `awaitedId`: 1 with its body in *reply,
     // or 0 with the code in *error (written only on failure). A connection that ends during the
     // wait ends the wait with the receive thread's code. One call at a time.
-    int NetSendAndRecvEvent(uint32_t id, const std::string& body, uint32_t awaitedId, std::string* reply,
-                            int* error);
+    int NetSendAndRecvEvent(uint32_t id, const std::string& body, uint32_t awaitedId, std::string* reply, int* error);
 
     // Stops the receive thread without a report; it closes its socket as it leaves. Then tells the
     // target (OnNetClosed), which must outlive this client.

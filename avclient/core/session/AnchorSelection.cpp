@@ -81,7 +81,7 @@ int AnchorSelection::Room_AnchorVIPCheck(const std::string& payload) {
 }
 
 int AnchorSelection::Room_UserVIPStatusReq(const std::string& account, const std::string& anchorAccount,
-                                       const std::string& tableSeq) {
+                                           const std::string& tableSeq) {
     KQAVRoomVIPRoomStatusReq request;
     request.set_username(account);
     request.set_tableseq(tableSeq);

@@ -6,8 +6,8 @@ ClientState g_clientState;
 
 void WentLiveTipList::Touch(const std::string& account, int32_t counter) {
     std::lock_guard<std::mutex> guard(m_lock);
-    const auto tip = std::find_if(m_tips.begin(), m_tips.end(),
-                                  [&](const WentLiveTip& entry) { return entry.account == account; });
+    const auto tip =
+        std::find_if(m_tips.begin(), m_tips.end(), [&](const WentLiveTip& entry) { return entry.account == account; });
     if (tip != m_tips.end()) {
         tip->counter = counter;
     } else {

@@ -30,7 +30,7 @@ inline bool TakeHeldCount(std::map<int32_t, PropDictEntry>& props, int32_t goods
     if (found == props.end()) {
         return false;
     }
-    found->second.heldCount = static_cast<int32_t>(std::clamp<int64_t>(
-        count, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    found->second.heldCount = static_cast<int32_t>(
+        std::clamp<int64_t>(count, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     return true;
 }

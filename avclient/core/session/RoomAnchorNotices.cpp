@@ -33,7 +33,7 @@ int RoomAnchorNotices::Room_AnchorLevelInfoNtf(const std::string& body) {
         body, L"KQAVClientDlg::Room_AnchorLevelInfoNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
             if (const std::string* account = AnchorAtTable(m_c.state, notice.tableseq())) {
                 m_c.panel.SetAnchorLevel(*account, HeldInt(notice.level()), Held64(notice.next_level_value()),
-                                      Held64(notice.next_level_need()));
+                                         Held64(notice.next_level_need()));
             }
         });
 }
@@ -43,7 +43,7 @@ int RoomAnchorNotices::Room_AnchorRQInfoNtf(const std::string& body) {
         body, L"KQAVClientDlg::Room_AnchorRQInfoNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
             if (const std::string* account = AnchorAtTable(m_c.state, notice.tableseq())) {
                 m_c.panel.SetAnchorRQInfo(*account, notice.this_week_rq(), notice.this_week_rq_place(),
-                                       notice.last_week_rq_place());
+                                          notice.last_week_rq_place());
             }
         });
 }
@@ -53,7 +53,7 @@ int RoomAnchorNotices::Room_AnchorRedInfoNtf(const std::string& body) {
         body, L"KQAVClientDlg::Room_AnchorRedInfoNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
             if (const std::string* account = AnchorAtTable(m_c.state, notice.tableseq())) {
                 m_c.panel.SetAnchorDiamondInfo(*account, notice.this_week_rq(), notice.this_week_rq_place(),
-                                            notice.last_week_rq_place());
+                                               notice.last_week_rq_place());
             }
         });
 }

@@ -89,7 +89,7 @@ int RoomAnchors::RequestAnchorPage(uint32_t pageNo, uint32_t pageSize, uint32_t*
         m_c.state.anchorMap.emplace(record.userName, record);
         const std::wstring page = m_c.state.anchorPageUrl + L"s3=" + WideFromAnsi(record.userName);
         m_c.panel.UpdateAnchor(record.userName, record.nickname, record.wealthLevel, record.nextLevelValue,
-                            record.nextLevelNeed);
+                               record.nextLevelNeed);
         m_c.panel.SetAnchorCurrent(record.userName, record.current);
         m_c.panel.SetAnchorKind(record.userName, record.anchorType);
         m_c.panel.SetAnchorInfoText(record.userName, page);
@@ -97,7 +97,7 @@ int RoomAnchors::RequestAnchorPage(uint32_t pageNo, uint32_t pageSize, uint32_t*
             const KQAVUserFamilyInfo& member = info.finfo();
             m_c.panel.SetAnchorHasFamily(record.userName, 1);
             m_c.panel.SetAnchorFamily(record.userName, member.finfo().id(), WideFromUtf8(member.finfo().name()),
-                                   member.finfo().medal_id(), member.finfo().level(), member.finfo().stat());
+                                      member.finfo().medal_id(), member.finfo().level(), member.finfo().stat());
             m_c.panel.SetAnchorFamilyTitle(record.userName, member.title_id(), member.level(), member.contributions());
         } else {
             m_c.panel.SetAnchorHasFamily(record.userName, 0);
@@ -162,7 +162,7 @@ int RoomAnchors::Room_AnchorListNtf(const std::string& body) {
             m_c.panel.SetAnchorLevel(record.userName, record.wealthLevel, record.nextLevelValue, record.nextLevelNeed);
         }
         m_c.panel.UpdateAnchor(record.userName, record.nickname, record.wealthLevel, record.nextLevelValue,
-                            record.nextLevelNeed);
+                               record.nextLevelNeed);
         m_c.panel.SetAnchorCurrent(record.userName, record.current);
         m_c.panel.SetAnchorKind(record.userName, record.anchorType);
         m_c.panel.SetAnchorInfoText(record.userName, page);

@@ -62,7 +62,7 @@ void RoomCarSeats::QueueCarSeatAvatar(int32_t mountsId, int32_t seat, const std:
                                       const std::string& avatarUtf8) {
     if (!avatarUtf8.empty()) {
         m_c.pictures.AddTask(kPictureTaxiSeat, FormatW(L"%d-%d-%s", mountsId, seat, holder.c_str()),
-                          WideFromUtf8(avatarUtf8));
+                             WideFromUtf8(avatarUtf8));
     }
 }
 
@@ -72,7 +72,7 @@ std::wstring RoomCarSeats::ParkCar(const Car& car, const wchar_t* operation) {
     WriteLogLine(L"--MId:%d Loads:%d NName:%s Level:%d Opened:%d", car.mounts_id(), car.loads(), owner.c_str(),
                  car.level(), car.opened() ? 1 : 0);
     m_c.panel.SetTransportTaxi(car.mounts_id(), car.category_id(), car.mounts_type_id(), car.loads(), car.username(),
-                            owner, car.level(), car.opened() ? 1 : 0);
+                               owner, car.level(), car.opened() ? 1 : 0);
     std::wstring holders;
     for (int32_t seat = 0; seat < car.info_size(); ++seat) {
         const auto& info = car.info(seat);
@@ -139,25 +139,25 @@ int RoomCarSeats::Room_TransportTaxiTableKickReq(const std::string& payload) {
 }
 
 int RoomCarSeats::Room_TransportTaxiOpenNtf(const std::string& body) {
-    return HandleParsed<KQAVRoomMountsSofaOpenNtf>(
-        body, L"KQAVClientDlg::Room_TransportTaxiOpenNtf", __LINE__, kParseFailure, [&](const auto& notice) {
-            WriteLogLine(L"[通知]打开座驾沙发 MId:%d", notice.mounts_id());
-            std::wstring owner;
-            m_c.panel.TransportTaxiOpen(notice.mounts_id(), &owner);
-            m_c.panel.AddChatTaxiOpened(owner);
-        });
+    return HandleParsed<KQAVRoomMountsSofaOpenNtf>(body, L"KQAVClientDlg::Room_TransportTaxiOpenNtf", __LINE__,
+                                                   kParseFailure, [&](const auto& notice) {
+                                                       WriteLogLine(L"[通知]打开座驾沙发 MId:%d", notice.mounts_id());
+                                                       std::wstring owner;
+                                                       m_c.panel.TransportTaxiOpen(notice.mounts_id(), &owner);
+                                                       m_c.panel.AddChatTaxiOpened(owner);
+                                                   });
 }
 
 int RoomCarSeats::Room_TransportTaxiCloseNtf(const std::string& body) {
-    return HandleParsed<KQAVRoomMountsSofaCloseNtf>(
-        body, L"KQAVClientDlg::Room_TransportTaxiCloseNtf", __LINE__, kParseFailure, [&](const auto& notice) {
-            WriteLogLine(L"[通知]关闭座驾沙发 MId:%d", notice.mounts_id());
-            std::wstring owner;
-            m_c.panel.TransportTaxiClose(notice.mounts_id(), &owner);
-            if (!owner.empty()) {
-                m_c.panel.AddChatTaxiClosed(owner);
-            }
-        });
+    return HandleParsed<KQAVRoomMountsSofaCloseNtf>(body, L"KQAVClientDlg::Room_TransportTaxiCloseNtf", __LINE__,
+                                                    kParseFailure, [&](const auto& notice) {
+                                                        WriteLogLine(L"[通知]关闭座驾沙发 MId:%d", notice.mounts_id());
+                                                        std::wstring owner;
+                                                        m_c.panel.TransportTaxiClose(notice.mounts_id(), &owner);
+                                                        if (!owner.empty()) {
+                                                            m_c.panel.AddChatTaxiClosed(owner);
+                                                        }
+                                                    });
 }
 
 int RoomCarSeats::Room_TransportTaxiStateNtf(const std::string& body) {
@@ -185,25 +185,26 @@ int RoomCarSeats::Room_TransportTaxiJoinNtf(const std::string& body) {
 
 int RoomCarSeats::Room_TransportTaxiTableKickNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_TransportTaxiTableKickNtf";
-    return HandleParsed<KQAVRoomMountsSofaKickoffNtf>(body, operation, __LINE__, kParseFailure, [&](const auto& notice) {
-        const std::wstring holder = WideFromUtf8(notice.dst_nickname());
-        const std::wstring displaced = WideFromUtf8(notice.src_nickname());
-        WriteLogLine(L"[通知]座驾沙发踢人 MId:%d Index:%d %s->%s Coins:%d", notice.mounts_id(), notice.index(),
-                     holder.c_str(), displaced.c_str(), notice.cost_coins());
-        if (!IndexInRange(notice.index(), kCarSeats, operation, __LINE__, L"car seat")) {
-            return;
-        }
-        m_c.panel.SetTransportTaxiSeat(notice.mounts_id(), notice.index(), holder, displaced, notice.cost_coins());
-        QueueCarSeatAvatar(notice.mounts_id(), notice.index(), holder, notice.avatar());
-        if (m_c.IsOwnNickname(holder)) {
-            m_c.panel.SetSelfSeated(1);
-        } else if (m_c.IsOwnNickname(displaced)) {
-            m_c.panel.SetSelfSeated(0);
-        }
-        if (!holder.empty() && !displaced.empty() && (m_c.IsOwnNickname(holder) || m_c.IsOwnNickname(displaced))) {
-            m_c.panel.AddChatTaxiKicked(holder, displaced);
-        }
-    });
+    return HandleParsed<KQAVRoomMountsSofaKickoffNtf>(
+        body, operation, __LINE__, kParseFailure, [&](const auto& notice) {
+            const std::wstring holder = WideFromUtf8(notice.dst_nickname());
+            const std::wstring displaced = WideFromUtf8(notice.src_nickname());
+            WriteLogLine(L"[通知]座驾沙发踢人 MId:%d Index:%d %s->%s Coins:%d", notice.mounts_id(), notice.index(),
+                         holder.c_str(), displaced.c_str(), notice.cost_coins());
+            if (!IndexInRange(notice.index(), kCarSeats, operation, __LINE__, L"car seat")) {
+                return;
+            }
+            m_c.panel.SetTransportTaxiSeat(notice.mounts_id(), notice.index(), holder, displaced, notice.cost_coins());
+            QueueCarSeatAvatar(notice.mounts_id(), notice.index(), holder, notice.avatar());
+            if (m_c.IsOwnNickname(holder)) {
+                m_c.panel.SetSelfSeated(1);
+            } else if (m_c.IsOwnNickname(displaced)) {
+                m_c.panel.SetSelfSeated(0);
+            }
+            if (!holder.empty() && !displaced.empty() && (m_c.IsOwnNickname(holder) || m_c.IsOwnNickname(displaced))) {
+                m_c.panel.AddChatTaxiKicked(holder, displaced);
+            }
+        });
 }
 
 int RoomCarSeats::Room_TransportTaxiTableStandupNtf(const std::string& body) {
@@ -239,9 +240,9 @@ void RoomCarSeats::Room_TransportTaxiSwitchTable(const std::string& body) {
                 return;
             }
             m_c.panel.ShowRequestWaiting(1);
-            const auto found = std::find_if(m_c.state.anchorMap.begin(), m_c.state.anchorMap.end(), [&](const auto& entry) {
-                return entry.second.tableSeq == notice.tableseq();
-            });
+            const auto found =
+                std::find_if(m_c.state.anchorMap.begin(), m_c.state.anchorMap.end(),
+                             [&](const auto& entry) { return entry.second.tableSeq == notice.tableseq(); });
             if (found != m_c.state.anchorMap.end()) {
                 m_selection.SwitchToTable(found->first);
             }

@@ -25,7 +25,8 @@ int RoomCards::Room_CardConfigGet() {
     KQAVRoomCardCfgReq request;
     request.set_rev(0);
     KQAVRoomCardCfgAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_CardConfigGet", __LINE__, L"[请求]获取卡牌配置", L"获取卡牌配置 Ret:%d"};
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_CardConfigGet", __LINE__, L"[请求]获取卡牌配置",
+                              L"获取卡牌配置 Ret:%d"};
     if (m_c.exchange.Run(kqid::KQAVRoomCardCfgReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -53,18 +54,18 @@ int RoomCards::Room_CardConfigGet() {
 }
 
 int RoomCards::Room_CardObtainNtf(const std::string& body) {
-    return HandleParsed<KQAVRoomCardObtainNtf>(
-        body, L"KQAVClientDlg::Room_CardObtainNtf", __LINE__, kNoticeParseFailure, [this](const auto& notice) {
-            const std::wstring nickname = WideFromUtf8(notice.nickname());
-            WriteLogLine(L"[通知]获得卡牌碎片NN:%s", nickname.c_str());
-            const bool own = nickname == m_c.state.nickname;
-            for (const KQAVRoomCardObtainNtf::CardInfo& card : notice.cards()) {
-                m_c.panel.AddChatCardObtained(card.card_id(), nickname);
-                if (own) {
-                    m_c.panel.SetUserCards(card.card_id(), 1, 1);
-                }
-            }
-        });
+    return HandleParsed<KQAVRoomCardObtainNtf>(body, L"KQAVClientDlg::Room_CardObtainNtf", __LINE__,
+                                               kNoticeParseFailure, [this](const auto& notice) {
+                                                   const std::wstring nickname = WideFromUtf8(notice.nickname());
+                                                   WriteLogLine(L"[通知]获得卡牌碎片NN:%s", nickname.c_str());
+                                                   const bool own = nickname == m_c.state.nickname;
+                                                   for (const KQAVRoomCardObtainNtf::CardInfo& card : notice.cards()) {
+                                                       m_c.panel.AddChatCardObtained(card.card_id(), nickname);
+                                                       if (own) {
+                                                           m_c.panel.SetUserCards(card.card_id(), 1, 1);
+                                                       }
+                                                   }
+                                               });
 }
 
 void RoomCards::Room_CardPartNtf(const std::string& body) {

@@ -33,7 +33,8 @@ int RoomChat::Room_ChatPublicReq(const std::string& payload) {
     request.set_faceid(0);
     request.set_content(payload);
     KQAVRoomPubChatAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_ChatPublicReq", __LINE__, L"[请求]公共聊天", L"公共聊天失败 Ret:%d"};
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_ChatPublicReq", __LINE__, L"[请求]公共聊天",
+                              L"公共聊天失败 Ret:%d"};
     if (m_c.exchange.Run(kqid::KQAVRoomPubChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -100,8 +101,8 @@ int RoomChat::Room_ChatPrivateNtf(const std::string& body) {
         return 0;
     }
     WriteLogLine(L"[通知]私聊信息");
-    m_c.panel.AddChatPrivate(line.from_username(), WideFromUtf8(line.from_nickname()), m_c.state.account, m_c.state.nickname,
-                          line.curtime(), line.content());
+    m_c.panel.AddChatPrivate(line.from_username(), WideFromUtf8(line.from_nickname()), m_c.state.account,
+                             m_c.state.nickname, line.curtime(), line.content());
     return 1;
 }
 

@@ -82,8 +82,8 @@ int RoomEntry::EnterAsMember(const std::string& account, const std::string& cert
     request.set_username(account);
     request.set_certstream(certificate);
     KQAVRoomEnterAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_EnterReq", __LINE__, FormatW(L"[请求]进入房间 UN:%S", account.c_str()),
-                              L"进入房间失败 Ret:%d"};
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_EnterReq", __LINE__,
+                              FormatW(L"[请求]进入房间 UN:%S", account.c_str()), L"进入房间失败 Ret:%d"};
     if (m_c.exchange.Run(kqid::KQAVRoomEnterReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -126,7 +126,7 @@ int RoomEntry::EnterAsMember(const std::string& account, const std::string& cert
     m_c.state.contribution = member.contributions();
     m_c.panel.SetSelfHasFamily(1);
     m_c.panel.SetSelfFamily(m_c.state.familyId, m_c.state.familyName, m_c.state.familyMedal, m_c.state.familyLevel,
-                         m_c.state.familyState);
+                            m_c.state.familyState);
     m_c.panel.SetSelfFamilyRank(m_c.state.familyTitle, m_c.state.level, m_c.state.contribution);
     WriteLogLine(L"--自己所属家族(%d):%s MedalID:%d FamilyLV:%d Stat:%d TitleID:%d SelfLV:%d Val:%I64d",
                  m_c.state.familyId, m_c.state.familyName.c_str(), m_c.state.familyMedal, m_c.state.familyLevel,
@@ -260,7 +260,7 @@ int RoomEntry::Room_EnterRetry() {
             m_parts.tableGame.ShowGamePanel(1);
         }
         WriteLogLine(m_c.state.userType == 2 ? L"接待断线恢复VideoStart:%d GameStart:%d"
-                                         : L"主播断线恢复VideoStart:%d GameStart:%d",
+                                             : L"主播断线恢复VideoStart:%d GameStart:%d",
                      wasLive, m_c.state.gameRunning);
         return 1;
     }

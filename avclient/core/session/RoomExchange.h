@@ -13,10 +13,10 @@
 inline constexpr uint32_t ReplyIdOfRequest(uint32_t requestId) { return requestId + 0x08000000u; }
 
 struct ExchangeTexts {
-    const wchar_t* operation;          // "KQAVClientDlg::Room_..." tag of every failure line
-    int line;                          // the operation's source line, tagged with it
-    std::wstring requestLine;          // logged before the send; empty: no line
-    const wchar_t* refusalFormat;      // logged with a non-zero result, "%d" for it
+    const wchar_t* operation;      // "KQAVClientDlg::Room_..." tag of every failure line
+    int line;                      // the operation's source line, tagged with it
+    std::wstring requestLine;      // logged before the send; empty: no line
+    const wchar_t* refusalFormat;  // logged with a non-zero result, "%d" for it
     const wchar_t* sendFailureFormat = L"操作失败,错误码:%d";
     // When false, a failed send is not reported as such: the empty reply then fails to parse.
     bool examineSend = true;

@@ -75,8 +75,8 @@ int RoomFlyScreen::Room_FollowerStatReq() {
         return 0;
     }
     WriteLogLine(L"[应答]跟班说话状态");
-    WriteLogLine(L"--Free times:%d,Uint prices:%d,Limit level:%d,Followers:%d", reply.free_times(),
-                 reply.unit_price(), reply.limit_level(), reply.followers());
+    WriteLogLine(L"--Free times:%d,Uint prices:%d,Limit level:%d,Followers:%d", reply.free_times(), reply.unit_price(),
+                 reply.limit_level(), reply.followers());
     m_c.panel.SetFollowerPrice(reply.unit_price(), reply.limit_level());
     m_c.panel.SetFollowerFreeTimes(reply.free_times());
     return 1;
@@ -107,16 +107,16 @@ int RoomFlyScreen::Room_FeipingShowReq(const std::string& payload) {
 }
 
 int RoomFlyScreen::Room_FeipingShowNtf(const std::string& body) {
-    return HandleParsed<KQAVRoomDoFeipingNtf>(
-        body, L"KQAVClientDlg::Room_FeipingShowNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
-            const std::wstring nickname = WideFromUtf8(notice.from_nickname());
-            WriteLogLine(L"[通知]飞屏秀 NName:%s", nickname.c_str());
-            const std::wstring avatar = WideFromUtf8(notice.from_avatar());
-            if (!avatar.empty()) {
-                m_c.pictures.AddTask(kPictureFlyScreen, nickname, avatar);
-            }
-            m_c.panel.AddFlyScreen(nickname, notice.content());
-        });
+    return HandleParsed<KQAVRoomDoFeipingNtf>(body, L"KQAVClientDlg::Room_FeipingShowNtf", __LINE__,
+                                              L"ParseFromString failed.", [&](const auto& notice) {
+                                                  const std::wstring nickname = WideFromUtf8(notice.from_nickname());
+                                                  WriteLogLine(L"[通知]飞屏秀 NName:%s", nickname.c_str());
+                                                  const std::wstring avatar = WideFromUtf8(notice.from_avatar());
+                                                  if (!avatar.empty()) {
+                                                      m_c.pictures.AddTask(kPictureFlyScreen, nickname, avatar);
+                                                  }
+                                                  m_c.panel.AddFlyScreen(nickname, notice.content());
+                                              });
 }
 
 int RoomFlyScreen::Room_FollowerShowReq(const std::string& payload) {

@@ -188,7 +188,8 @@ int RoomGifts::Room_PresentGiftReq(const std::string& payload) {
     const ExchangeTexts texts{
         kGiftOperation, __LINE__,
         FormatW(L"[请求]送礼物 ID:%d Num:%d To:%s", gift.propid(), gift.number(), receiver.c_str()), kGiftRefusal};
-    return paid ? SendPaidGift(m_c.exchange, m_c.state, m_c.panel, gift, texts) : SendFreeGift(m_c.exchange, m_c.state, m_c.panel, gift, texts);
+    return paid ? SendPaidGift(m_c.exchange, m_c.state, m_c.panel, gift, texts)
+                : SendFreeGift(m_c.exchange, m_c.state, m_c.panel, gift, texts);
 }
 
 int RoomGifts::Room_PresentGiftNtf(const std::string& body) {
@@ -204,7 +205,7 @@ int RoomGifts::Room_PresentGiftNtf(const std::string& body) {
                  receiver.c_str());
     TakeGiftToSelf(m_c.state, m_c.panel, notice, operation);
     m_c.panel.AddGiftMessage(giver + L"赠送给<" + receiver + L">", notice.gift_id(), notice.gift_count(),
-                          notice.curtime());
+                             notice.curtime());
     m_c.panel.SetPropCount(kGoodsIdGameCoin, m_c.state.coins);
     return 1;
 }

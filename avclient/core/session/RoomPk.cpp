@@ -31,8 +31,8 @@ constexpr int32_t kPkCountdown = 3;
 constexpr int32_t kPkEnded = 4;
 
 template <typename Request, typename Reply>
-int RunPkRequest(RoomExchange& exchange, uint32_t requestId, const Request& request, const wchar_t* operation,
-                 int line, const wchar_t* requestLine, const wchar_t* replyFormat, const wchar_t* refusalFormat) {
+int RunPkRequest(RoomExchange& exchange, uint32_t requestId, const Request& request, const wchar_t* operation, int line,
+                 const wchar_t* requestLine, const wchar_t* replyFormat, const wchar_t* refusalFormat) {
     Reply reply;
     ExchangeTexts texts{operation, line, requestLine, refusalFormat};
     texts.sendFailureFormat = kSendFailure;
@@ -105,28 +105,27 @@ int RoomPk::Room_PKAnchorPrepareStop() {
 void RoomPk::ShowPkState(int32_t status, int32_t leftSeconds) {
     const int anchorControl = m_c.state.userType != 0 ? 1 : 0;
     switch (status) {
-        case kPkRunning:
-            WriteLogLine(m_c.state.pkRunning ? L"[通知]PK状态为：进行中" : L"[通知]PK状态为：开始");
-            m_c.panel.SetPKStarted(anchorControl);
-            m_c.state.pkRunning = 1;
-            break;
-        case kPkPaused:
-            WriteLogLine(L"[通知]PK状态为：暂停");
-            m_c.panel.SetPKPaused(anchorControl);
-            m_c.state.pkRunning = 1;
-            break;
-        case kPkCountdown:
-            WriteLogLine(L"[通知]PK状态为：准备结束倒计时:%dS", leftSeconds);
-            m_c.panel.SetPKEndCountdown(anchorControl, leftSeconds);
-            m_c.state.pkRunning = 1;
-            break;
-        case kPkEnded:
-            WriteLogLine(L"[通知]PK状态为：结束");
-            m_c.panel.SetPKEnded(anchorControl, m_c.state.gameRunning);
-            m_c.state.pkRunning = 0;
-            break;
-        default:
-            break;
+    case kPkRunning:
+        WriteLogLine(m_c.state.pkRunning ? L"[通知]PK状态为：进行中" : L"[通知]PK状态为：开始");
+        m_c.panel.SetPKStarted(anchorControl);
+        m_c.state.pkRunning = 1;
+        break;
+    case kPkPaused:
+        WriteLogLine(L"[通知]PK状态为：暂停");
+        m_c.panel.SetPKPaused(anchorControl);
+        m_c.state.pkRunning = 1;
+        break;
+    case kPkCountdown:
+        WriteLogLine(L"[通知]PK状态为：准备结束倒计时:%dS", leftSeconds);
+        m_c.panel.SetPKEndCountdown(anchorControl, leftSeconds);
+        m_c.state.pkRunning = 1;
+        break;
+    case kPkEnded:
+        WriteLogLine(L"[通知]PK状态为：结束");
+        m_c.panel.SetPKEnded(anchorControl, m_c.state.gameRunning);
+        m_c.state.pkRunning = 0;
+        break;
+    default: break;
     }
 }
 

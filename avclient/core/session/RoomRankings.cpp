@@ -53,17 +53,12 @@ int RoomRankings::Room_PlayerListNtf(const std::string& body) {
         body, L"KQAVClientDlg::Room_PlayerListNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
             for (const auto& user : notice.users()) {
                 switch (notice.type()) {
-                    case kPlayersAdded:
-                        AddPlayer(m_c.panel, user);
-                        break;
-                    case kPlayersRemoved:
-                        m_c.panel.RemovePlayer(user.username());
-                        break;
-                    case kPlayersUpdated:
-                        m_c.panel.UpdatePlayer(user.username(), WideFromUtf8(user.nickname()), RichLevelOf(user));
-                        break;
-                    default:
-                        return;  // a change kind this client does not know
+                case kPlayersAdded: AddPlayer(m_c.panel, user); break;
+                case kPlayersRemoved: m_c.panel.RemovePlayer(user.username()); break;
+                case kPlayersUpdated:
+                    m_c.panel.UpdatePlayer(user.username(), WideFromUtf8(user.nickname()), RichLevelOf(user));
+                    break;
+                default: return;  // a change kind this client does not know
                 }
             }
         });
@@ -78,7 +73,7 @@ int RoomRankings::Room_UserContrListNtf(const std::string& body) {
             }
             for (const auto& entry : notice.current_ranking()) {
                 m_c.panel.AddCurrentRanking(entry.username(), WideFromUtf8(entry.nickname()), entry.level(),
-                                         entry.contributions());
+                                            entry.contributions());
             }
             m_c.panel.RefreshTopPlayerList();
             if (!notice.global_ranking().empty()) {
@@ -87,7 +82,7 @@ int RoomRankings::Room_UserContrListNtf(const std::string& body) {
             int position = 1;
             for (const auto& entry : notice.global_ranking()) {
                 m_c.panel.AddGlobalRanking(entry.username(), WideFromUtf8(entry.nickname()), position++, entry.level(),
-                                        entry.contributions());
+                                           entry.contributions());
             }
             m_c.panel.EndRankingUpdate();
         });

@@ -100,7 +100,8 @@ int GrabPacket(RoomExchange& exchange, RootPanel& panel, ClientState& state, uin
 int RoomRedPackets::Room_RedPacketRule() {
     KQAVRoomRedEnvelopsRuleReq request;
     KQAVRoomRedEnvelopsRuleAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_RedPacketRule", __LINE__, L"[请求]红包规则", L"请求红包规则失败 Ret:%d"};
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_RedPacketRule", __LINE__, L"[请求]红包规则",
+                              L"请求红包规则失败 Ret:%d"};
     if (m_c.exchange.Run(kqid::KQAVRoomRedEnvelopsRuleReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -118,7 +119,8 @@ int RoomRedPackets::Room_RedPacketMake(const std::string& payload) {
     KQAVRoomRedEnvelopsGiveReq request;
     request.set_coins(make.num());
     KQAVRoomRedEnvelopsGiveAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_RedPacketMake", __LINE__, L"[请求]包红包", L"请求包红包失败 Ret:%d"};
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_RedPacketMake", __LINE__, L"[请求]包红包",
+                              L"请求包红包失败 Ret:%d"};
     if (m_c.exchange.Run(kqid::KQAVRoomRedEnvelopsGiveReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -136,7 +138,8 @@ int RoomRedPackets::Room_RedPacketGrab(const std::string& payload) {
     }
     return GrabPacket<KQAVRoomRedEnvelopsGrabReq, KQAVRoomRedEnvelopsGrabAck>(
         m_c.exchange, m_c.panel, m_c.state, kqid::KQAVRoomRedEnvelopsGrabReq, payload, kRedPacket,
-        {L"KQAVClientDlg::Room_RedPacketGrab", __LINE__, L"[请求]抢红包:%d", L"[应答]抢红包", L"请求抢红包失败 Ret:%d"});
+        {L"KQAVClientDlg::Room_RedPacketGrab", __LINE__, L"[请求]抢红包:%d", L"[应答]抢红包",
+         L"请求抢红包失败 Ret:%d"});
 }
 
 int RoomRedPackets::Room_GiftBoxGrab(const std::string& payload) {
@@ -161,32 +164,38 @@ int RoomRedPackets::Room_GiftBoxNewTipNtf(const std::string& body) {
 
 int RoomRedPackets::Room_RedPacketGenerateNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_RedPacketGenerateNtf";
-    return HandleParsed<KQAVRoomRedEnvelopsGiveNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
-        LogAndDrop(notice, operation, L"[通知]红包正式出现通知 NN:%s CNT:%d TotalCoin:%d LifeTime:%d", m_c.panel,
-                   kRedPacket);
-    });
+    return HandleParsed<KQAVRoomRedEnvelopsGiveNtf>(
+        body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
+            LogAndDrop(notice, operation, L"[通知]红包正式出现通知 NN:%s CNT:%d TotalCoin:%d LifeTime:%d", m_c.panel,
+                       kRedPacket);
+        });
 }
 
 int RoomRedPackets::Room_GiftBoxGenerateNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_GiftBoxGenerateNtf";
-    return HandleParsed<KQAVRoomSysGiftBoxGiveNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
-        LogAndDrop(notice, operation, L"[通知]礼盒正式出现通知 NN:%s CNT:%d TotalCoin:%d LifeTime:%d", m_c.panel,
-                   kGiftBox);
-    });
+    return HandleParsed<KQAVRoomSysGiftBoxGiveNtf>(
+        body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
+            LogAndDrop(notice, operation, L"[通知]礼盒正式出现通知 NN:%s CNT:%d TotalCoin:%d LifeTime:%d", m_c.panel,
+                       kGiftBox);
+        });
 }
 
 int RoomRedPackets::Room_RedPacketGrabNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_RedPacketGrabNtf";
-    return HandleParsed<KQAVRoomRedEnvelopsGrabNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
-        LogAndShowGrab(notice, operation, L"[通知]抢红包数据 NN:%s Index:%d Coins:%d", m_c.state, m_c.panel, kRedPacket);
-    });
+    return HandleParsed<KQAVRoomRedEnvelopsGrabNtf>(
+        body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
+            LogAndShowGrab(notice, operation, L"[通知]抢红包数据 NN:%s Index:%d Coins:%d", m_c.state, m_c.panel,
+                           kRedPacket);
+        });
 }
 
 int RoomRedPackets::Room_GiftBoxGrabNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_GiftBoxGrabNtf";
-    return HandleParsed<KQAVRoomSysGiftBoxGrabNtf>(body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
-        LogAndShowGrab(notice, operation, L"[通知]礼盒包数据 NN:%s Index:%d Coins:%d", m_c.state, m_c.panel, kGiftBox);
-    });
+    return HandleParsed<KQAVRoomSysGiftBoxGrabNtf>(
+        body, operation, __LINE__, kNoticeParseFailure, [&](const auto& notice) {
+            LogAndShowGrab(notice, operation, L"[通知]礼盒包数据 NN:%s Index:%d Coins:%d", m_c.state, m_c.panel,
+                           kGiftBox);
+        });
 }
 
 int RoomRedPackets::Room_RedPacketBackNtf(const std::string& body) {

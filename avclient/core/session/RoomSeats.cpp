@@ -77,12 +77,9 @@ int RoomSeats::Room_PayTableKickReq(const std::string& payload) {
     texts.examineSend = false;
     texts.refusalTagged = false;
     switch (m_c.exchange.Run(kqid::KQAVRoomSofaKickoffExReq, request, &reply, texts)) {
-        case ExchangeStatus::Failed:
-            return 0;
-        case ExchangeStatus::Refused:
-            return 1;  // a refused take-over is the server's answer, not a failure
-        case ExchangeStatus::Ok:
-            break;
+    case ExchangeStatus::Failed: return 0;
+    case ExchangeStatus::Refused: return 1;  // a refused take-over is the server's answer, not a failure
+    case ExchangeStatus::Ok: break;
     }
     WriteLogLine(L"[应答]新沙发踢人成功");
     WriteLogLine(L"--剩余金币:%I64d", reply.leftcoins());
@@ -95,94 +92,99 @@ int RoomSeats::Room_PayTableKickReq(const std::string& payload) {
 
 int RoomSeats::Room_PayTableLightenNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_PayTableLightenNtf";
-    return HandleParsed<KQAVRoomSofaOpenExNtf>(body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
-        WriteLogLine(L"[通知]新沙发点亮");
-        for (const int32_t seat : notice.index()) {
-            WriteLogLine(L"Index:%d", seat);
-            if (IndexInRange(seat, kPaySeats, operation, __LINE__, L"seat")) {
-                m_c.panel.LightenPaySeat(seat);
+    return HandleParsed<KQAVRoomSofaOpenExNtf>(
+        body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
+            WriteLogLine(L"[通知]新沙发点亮");
+            for (const int32_t seat : notice.index()) {
+                WriteLogLine(L"Index:%d", seat);
+                if (IndexInRange(seat, kPaySeats, operation, __LINE__, L"seat")) {
+                    m_c.panel.LightenPaySeat(seat);
+                }
             }
-        }
-    });
+        });
 }
 
 int RoomSeats::Room_PayTableGrabNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_PayTableGrabNtf";
-    return HandleParsed<KQAVRoomSofaGrabExNtf>(body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
-        const std::wstring nickname = WideFromUtf8(notice.nickname());
-        WriteLogLine(L"[通知]新沙发被抢 Index:%d NN:%s LeftTime:%d", notice.index(), nickname.c_str(),
-                     notice.lefttime());
-        if (!IndexInRange(notice.index(), kPaySeats, operation, __LINE__, L"seat")) {
-            return;
-        }
-        if (nickname == m_c.state.nickname) {
-            m_c.panel.SetSelfSeated(1);
-        }
-        m_c.panel.SetPaySeat(notice.index(), kSeatHeld, notice.lefttime(), 0, nickname);
-        ApplyPaySeatAvatar(notice.index(), nickname, notice.avatar());
-    });
+    return HandleParsed<KQAVRoomSofaGrabExNtf>(
+        body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
+            const std::wstring nickname = WideFromUtf8(notice.nickname());
+            WriteLogLine(L"[通知]新沙发被抢 Index:%d NN:%s LeftTime:%d", notice.index(), nickname.c_str(),
+                         notice.lefttime());
+            if (!IndexInRange(notice.index(), kPaySeats, operation, __LINE__, L"seat")) {
+                return;
+            }
+            if (nickname == m_c.state.nickname) {
+                m_c.panel.SetSelfSeated(1);
+            }
+            m_c.panel.SetPaySeat(notice.index(), kSeatHeld, notice.lefttime(), 0, nickname);
+            ApplyPaySeatAvatar(notice.index(), nickname, notice.avatar());
+        });
 }
 
 int RoomSeats::Room_PayTableKickNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_PayTableKickNtf";
-    return HandleParsed<KQAVRoomSofaKickoffExNtf>(body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
-        const std::wstring holder = WideFromUtf8(notice.dst_nickname());
-        const std::wstring displaced = WideFromUtf8(notice.src_nickname());
-        WriteLogLine(L"[通知]新沙发被踢 Index:%d LeftTime:%d KickCoin:%d %s->%s", notice.index(), notice.lefttime(),
-                     notice.cost_coins(), holder.c_str(), displaced.c_str());
-        if (!IndexInRange(notice.index(), kPaySeats, operation, __LINE__, L"seat")) {
-            return;
-        }
-        if (!displaced.empty()) {
-            m_c.panel.AddChatSeatKick(holder, displaced);
-        }
-        if (displaced == m_c.state.nickname) {
-            m_c.panel.SetSelfSeated(0);
-        }
-        if (holder == m_c.state.nickname) {
-            m_c.panel.SetSelfSeated(1);
-        }
-        m_c.panel.SetPaySeat(notice.index(), kSeatHeld, notice.lefttime(), notice.cost_coins(), holder);
-        ApplyPaySeatAvatar(notice.index(), holder, notice.avatar());
-    });
+    return HandleParsed<KQAVRoomSofaKickoffExNtf>(
+        body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
+            const std::wstring holder = WideFromUtf8(notice.dst_nickname());
+            const std::wstring displaced = WideFromUtf8(notice.src_nickname());
+            WriteLogLine(L"[通知]新沙发被踢 Index:%d LeftTime:%d KickCoin:%d %s->%s", notice.index(), notice.lefttime(),
+                         notice.cost_coins(), holder.c_str(), displaced.c_str());
+            if (!IndexInRange(notice.index(), kPaySeats, operation, __LINE__, L"seat")) {
+                return;
+            }
+            if (!displaced.empty()) {
+                m_c.panel.AddChatSeatKick(holder, displaced);
+            }
+            if (displaced == m_c.state.nickname) {
+                m_c.panel.SetSelfSeated(0);
+            }
+            if (holder == m_c.state.nickname) {
+                m_c.panel.SetSelfSeated(1);
+            }
+            m_c.panel.SetPaySeat(notice.index(), kSeatHeld, notice.lefttime(), notice.cost_coins(), holder);
+            ApplyPaySeatAvatar(notice.index(), holder, notice.avatar());
+        });
 }
 
 int RoomSeats::Room_PayTableLeaveNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_PayTableLeaveNtf";
-    return HandleParsed<KQAVRoomSofaLeaveExNtf>(body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
-        const std::wstring nickname = WideFromUtf8(notice.nickname());
-        const bool own = nickname == m_c.state.nickname;
-        int seated = 0;
-        m_c.panel.GetSelfSeated(&seated);
-        if (!seated && own) {
-            return;  // the own user holds no seat to leave
-        }
-        WriteLogLine(L"[通知]新沙发离开NName:%s Index:%d KickCoin:%d", nickname.c_str(), notice.index(),
-                     notice.cost_coins());
-        if (!IndexInRange(notice.index(), kPaySeats, operation, __LINE__, L"seat")) {
-            return;
-        }
-        if (own) {
-            m_c.panel.SetSelfSeated(0);
-        }
-        m_c.panel.SetPaySeat(notice.index(), kSeatFree, 0, notice.cost_coins(), nickname);
-    });
+    return HandleParsed<KQAVRoomSofaLeaveExNtf>(
+        body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
+            const std::wstring nickname = WideFromUtf8(notice.nickname());
+            const bool own = nickname == m_c.state.nickname;
+            int seated = 0;
+            m_c.panel.GetSelfSeated(&seated);
+            if (!seated && own) {
+                return;  // the own user holds no seat to leave
+            }
+            WriteLogLine(L"[通知]新沙发离开NName:%s Index:%d KickCoin:%d", nickname.c_str(), notice.index(),
+                         notice.cost_coins());
+            if (!IndexInRange(notice.index(), kPaySeats, operation, __LINE__, L"seat")) {
+                return;
+            }
+            if (own) {
+                m_c.panel.SetSelfSeated(0);
+            }
+            m_c.panel.SetPaySeat(notice.index(), kSeatFree, 0, notice.cost_coins(), nickname);
+        });
 }
 
 int RoomSeats::Room_PayTableIncomeNtf(const std::string& body) {
     const wchar_t* operation = L"KQAVClientDlg::Room_PayTableIncomeNtf";
-    return HandleParsed<KQAVRoomSofaIncomeExNtf>(body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
-        WriteLogLine(L"[通知]新沙发上的收益");
-        m_c.state.coins = notice.total_coins();
-        WriteLogLine(L"--CurCoin:%I64d IncCoin:%d IncContri:%d Level:%d NextVal:%I64d NextNeed:%I64d", m_c.state.coins,
-                     notice.incre_coins(), notice.incre_contri(), notice.level(), notice.next_level_value(),
-                     notice.next_level_need());
-        WriteLogLine(L"--IncreRQ:%d TotalRQ:%I64d", notice.incre_rq(), notice.total_rq());
-        m_c.panel.AddChatSeatIncome(L"自己", notice.incre_coins(), notice.incre_contri(), notice.incre_rq());
-        m_c.panel.SetSelfLevel(notice.level(), notice.next_level_value(), notice.next_level_need());
-        TakeHeldCount(m_c.state.propMap, kGoodsIdTimedGift, notice.total_rq());
-        m_c.panel.SetPropState(kGoodsIdTimedGift, notice.incre_rq(), notice.total_rq(), 1);
-    });
+    return HandleParsed<KQAVRoomSofaIncomeExNtf>(
+        body, operation, __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
+            WriteLogLine(L"[通知]新沙发上的收益");
+            m_c.state.coins = notice.total_coins();
+            WriteLogLine(L"--CurCoin:%I64d IncCoin:%d IncContri:%d Level:%d NextVal:%I64d NextNeed:%I64d",
+                         m_c.state.coins, notice.incre_coins(), notice.incre_contri(), notice.level(),
+                         notice.next_level_value(), notice.next_level_need());
+            WriteLogLine(L"--IncreRQ:%d TotalRQ:%I64d", notice.incre_rq(), notice.total_rq());
+            m_c.panel.AddChatSeatIncome(L"自己", notice.incre_coins(), notice.incre_contri(), notice.incre_rq());
+            m_c.panel.SetSelfLevel(notice.level(), notice.next_level_value(), notice.next_level_need());
+            TakeHeldCount(m_c.state.propMap, kGoodsIdTimedGift, notice.total_rq());
+            m_c.panel.SetPropState(kGoodsIdTimedGift, notice.incre_rq(), notice.total_rq(), 1);
+        });
 }
 
 void RoomSeats::RegisterCommands(CommandDispatch& dispatch) {

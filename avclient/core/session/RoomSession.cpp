@@ -19,8 +19,8 @@ RoomSession::RoomSession(ClientState& state, RootPanel& panel, WndNetClient& net
       m_anchors(m_context),
       m_anchorNotices(m_context),
       m_tableGame(m_context),
-      m_entry(m_context, RoomEntryParts{m_connection, m_links, media, m_cards, m_cars, m_redPackets, m_seats, m_timedGift,
-                                      m_tableGame}),
+      m_entry(m_context, RoomEntryParts{m_connection, m_links, media, m_cards, m_cars, m_redPackets, m_seats,
+                                        m_timedGift, m_tableGame}),
       m_selection(m_context, m_entry, m_tableGame, media),
       m_carSeats(m_context, m_selection) {}
 

@@ -38,8 +38,8 @@ class WndNetClient;
 
 class RoomSession {
 public:
-    RoomSession(ClientState& state, RootPanel& panel, WndNetClient& net, NetEventTarget* target,
-                PictureQueue& pictures, MediaClient& media);
+    RoomSession(ClientState& state, RootPanel& panel, WndNetClient& net, NetEventTarget* target, PictureQueue& pictures,
+                MediaClient& media);
     RoomSession(const RoomSession&) = delete;
     RoomSession& operator=(const RoomSession&) = delete;
 

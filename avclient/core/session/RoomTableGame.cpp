@@ -28,24 +28,15 @@ constexpr wchar_t kGameSendFailure[] = L"请求失败Error:%d";
 
 int RoomTableGame::ShowGamePanel(int anchorView) {
     switch (m_c.state.gameType) {
-        case 3:
-            m_c.panel.ShowGameDS(anchorView);
-            break;
-        case 4:
-            m_c.panel.ShowGameYJD(anchorView);
-            break;
-        case 5:
-            m_c.panel.ShowGameCQ(anchorView);
-            break;
-        case 6:
-            m_c.panel.ShowGameGopherbash(anchorView);
-            break;
-        case 101:
-            GameFull_RuleList("");
-            m_c.panel.ShowGameFull(anchorView);
-            break;
-        default:
-            break;
+    case 3: m_c.panel.ShowGameDS(anchorView); break;
+    case 4: m_c.panel.ShowGameYJD(anchorView); break;
+    case 5: m_c.panel.ShowGameCQ(anchorView); break;
+    case 6: m_c.panel.ShowGameGopherbash(anchorView); break;
+    case 101:
+        GameFull_RuleList("");
+        m_c.panel.ShowGameFull(anchorView);
+        break;
+    default: break;
     }
     return 1;
 }
@@ -79,7 +70,8 @@ int RoomTableGame::Room_CreateGame(const std::string& payload) {
     KQAVRoomCreateGameReq request;
     request.set_gametype(choice.gametype());
     KQAVRoomCreateGameAck reply;
-    ExchangeTexts texts{operation, __LINE__, FormatW(L"[请求]创建游戏Type:%d", choice.gametype()), L"创建游戏失败 Ret:%d"};
+    ExchangeTexts texts{operation, __LINE__, FormatW(L"[请求]创建游戏Type:%d", choice.gametype()),
+                        L"创建游戏失败 Ret:%d"};
     texts.sendFailureFormat = kGameSendFailure;
     if (m_c.exchange.Run(kqid::KQAVRoomCreateGameReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
@@ -116,44 +108,44 @@ void RoomTableGame::ShowGameRoomView(int gameFlag) {
 }
 
 int RoomTableGame::Room_CreateGameNtf(const std::string& body) {
-    return HandleParsed<KQAVRoomCreateGameNtf>(
-        body, L"KQAVClientDlg::Room_CreateGameNtf", __LINE__, L"ParseFromString failed.", [&](const auto& notice) {
-            m_c.state.gameType = notice.gametype();
-            // The room view is told a game runs; the handlers that pass the flag on later (a PK
-            // ending) must tell it the same.
-            m_c.state.gameRunning = 1;
-            WriteLogLine(L"[通知]创建游戏,类型:%d", m_c.state.gameType);
-            ShowGameRoomView(1);
-            ShowGamePanel(m_c.state.userType != 0 ? 1 : 0);
-        });
+    return HandleParsed<KQAVRoomCreateGameNtf>(body, L"KQAVClientDlg::Room_CreateGameNtf", __LINE__,
+                                               L"ParseFromString failed.", [&](const auto& notice) {
+                                                   m_c.state.gameType = notice.gametype();
+                                                   // The room view is told a game runs; the handlers that pass the flag
+                                                   // on later (a PK ending) must tell it the same.
+                                                   m_c.state.gameRunning = 1;
+                                                   WriteLogLine(L"[通知]创建游戏,类型:%d", m_c.state.gameType);
+                                                   ShowGameRoomView(1);
+                                                   ShowGamePanel(m_c.state.userType != 0 ? 1 : 0);
+                                               });
 }
 
 int RoomTableGame::Room_DestroyGameNtf(const std::string& body) {
-    return HandleParsed<KQAVRoomDestroyGameNtf>(
-        body, L"KQAVClientDlg::Room_DestroyGameNtf", __LINE__, L"ParseFromString failed.", [&](const auto&) {
-            WriteLogLine(L"[通知]销毁游戏");
-            ShowGameRoomView(0);
-            m_c.state.gameRunning = 0;  // the game type stays for the next view
-        });
+    return HandleParsed<KQAVRoomDestroyGameNtf>(body, L"KQAVClientDlg::Room_DestroyGameNtf", __LINE__,
+                                                L"ParseFromString failed.", [&](const auto&) {
+                                                    WriteLogLine(L"[通知]销毁游戏");
+                                                    ShowGameRoomView(0);
+                                                    m_c.state.gameRunning = 0;  // the game type stays for the next view
+                                                });
 }
 
 int RoomTableGame::GameCQ_SelectPlayer(const std::string& payload) {
-    return HandleParsed<PtInner::GameCQSelectPlayer>(payload, L"KQAVClientDlg::GameCQ_SelectPlayer", __LINE__, L"Parse error",
-                                                     [&](const auto& choice) {
-                                                         m_c.panel.SetGameCQPlayer(choice.username(), choice.nickname());
-                                                     });
+    return HandleParsed<PtInner::GameCQSelectPlayer>(
+        payload, L"KQAVClientDlg::GameCQ_SelectPlayer", __LINE__, L"Parse error",
+        [&](const auto& choice) { m_c.panel.SetGameCQPlayer(choice.username(), choice.nickname()); });
 }
 
 int RoomTableGame::GameGB_SelPlayer(const std::string& payload) {
     const wchar_t* operation = L"KQAVClientDlg::GameGB_SelPlayer";
-    return HandleParsed<PtInner::GameGBSelPlayer>(payload, operation, __LINE__, L"Parse Error", [&](const auto& choice) {
-        // The panel keeps signed ids; one beyond them would turn negative.
-        if (choice.id() > static_cast<uint32_t>(std::numeric_limits<int>::max())) {
-            WriteLogLineTagged(operation, __LINE__, L"id out of range:%u", choice.id());
-            return;
-        }
-        m_c.panel.AddToolPresentPlayer(static_cast<int>(choice.id()), choice.nickname());
-    });
+    return HandleParsed<PtInner::GameGBSelPlayer>(
+        payload, operation, __LINE__, L"Parse Error", [&](const auto& choice) {
+            // The panel keeps signed ids; one beyond them would turn negative.
+            if (choice.id() > static_cast<uint32_t>(std::numeric_limits<int>::max())) {
+                WriteLogLineTagged(operation, __LINE__, L"id out of range:%u", choice.id());
+                return;
+            }
+            m_c.panel.AddToolPresentPlayer(static_cast<int>(choice.id()), choice.nickname());
+        });
 }
 
 int RoomTableGame::Room_GameChipUpdate(const std::string& payload) {

@@ -20,7 +20,8 @@ int RoomTimedGift::Room_TimeGiftReq() {
     KQAVRoomRQGiftStatExReq request;
     request.set_rev(0);
     KQAVRoomRQGiftStatExAck reply;
-    const ExchangeTexts texts{L"KQAVClientDlg::Room_TimeGiftReq", __LINE__, L"[请求]计时礼物状态", L"计时礼物失败 Ret:%d"};
+    const ExchangeTexts texts{L"KQAVClientDlg::Room_TimeGiftReq", __LINE__, L"[请求]计时礼物状态",
+                              L"计时礼物失败 Ret:%d"};
     if (m_c.exchange.Run(kqid::KQAVRoomRQGiftStatExReq, request, &reply, texts) != ExchangeStatus::Ok) {
         return 0;
     }
@@ -54,11 +55,11 @@ int RoomTimedGift::Room_TimeGiftNtf(const std::string& body) {
 }
 
 int RoomTimedGift::Room_CoinsAccuNtf(const std::string& body) {
-    return HandleParsed<KQAVRoomCoinsAccuNtf>(
-        body, L"KQAVClientDlg::Room_CoinsAccuNtf", __LINE__, L"ParseFromString failed.", [this](const auto& notice) {
-            m_c.state.coins = notice.totalcount();
-            m_c.panel.StartCoinAnimation(notice.increcount());
-        });
+    return HandleParsed<KQAVRoomCoinsAccuNtf>(body, L"KQAVClientDlg::Room_CoinsAccuNtf", __LINE__,
+                                              L"ParseFromString failed.", [this](const auto& notice) {
+                                                  m_c.state.coins = notice.totalcount();
+                                                  m_c.panel.StartCoinAnimation(notice.increcount());
+                                              });
 }
 
 int RoomTimedGift::Room_TimeGiftPresent(const std::string& payload) {

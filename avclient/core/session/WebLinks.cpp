@@ -126,8 +126,8 @@ int WebLinks::OpenTiebaShare() {
 
 int WebLinks::OpenWeiboShare() {
     const ShareValues share = Share();
-    return Open(L"https://service.weibo.com/share/share.php?url=" + share.page + L"&pic=" + share.picture +
-                    L"&title=" + share.sentence + L"&appkey=" + kWeiboAppKey,
+    return Open(L"https://service.weibo.com/share/share.php?url=" + share.page + L"&pic=" + share.picture + L"&title=" +
+                    share.sentence + L"&appkey=" + kWeiboAppKey,
                 L"KQAVClientDlg::OpenWeiboShare");
 }
 

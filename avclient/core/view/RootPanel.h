@@ -11,8 +11,4 @@
 #include "core/view/JackpotView.h"
 #include "core/view/RoomTableView.h"
 
-class RootPanel : public RoomTableView,
-                  public ChatView,
-                  public GiftSeatView,
-                  public GameView,
-                  public JackpotView {};
+class RootPanel : public RoomTableView, public ChatView, public GiftSeatView, public GameView, public JackpotView {};

@@ -13,10 +13,10 @@ struct ButtonPlace {
 };
 
 constexpr ButtonPlace kButtonPlaces[] = {
-    {1098, 7, 8},    {1099, 63, 8},    {1100, 119, 8},   {1101, 176, 8},   {1102, 7, 28},    {1103, 63, 28},
-    {1104, 119, 28}, {1105, 176, 28},  {1111, 7, 49},    {1112, 63, 49},   {1113, 120, 49},  {1114, 176, 49},
-    {1115, 7, 70},   {1116, 63, 70},   {1117, 120, 70},  {1118, 176, 70},  {1106, 7, 98},    {1107, 63, 98},
-    {1108, 120, 98}, {1109, 176, 98},  {1119, 7, 116},   {1120, 63, 116},  {1121, 120, 116}, {1122, 176, 116},
+    {1098, 7, 8},    {1099, 63, 8},   {1100, 119, 8},  {1101, 176, 8},  {1102, 7, 28},    {1103, 63, 28},
+    {1104, 119, 28}, {1105, 176, 28}, {1111, 7, 49},   {1112, 63, 49},  {1113, 120, 49},  {1114, 176, 49},
+    {1115, 7, 70},   {1116, 63, 70},  {1117, 120, 70}, {1118, 176, 70}, {1106, 7, 98},    {1107, 63, 98},
+    {1108, 120, 98}, {1109, 176, 98}, {1119, 7, 116},  {1120, 63, 116}, {1121, 120, 116}, {1122, 176, 116},
 };
 constexpr int kButtonWidth = 50;
 constexpr int kButtonHeight = 14;
@@ -27,15 +27,16 @@ int PixelsAcross(int units) { return units * 6 / 4; }
 int PixelsDown(int units) { return units * 13 / 8; }
 
 DialogItemTemplate Item(const wchar_t* text, int id, DWORD style, int x, int y, int cx, int cy) {
-    return DialogItemTemplate{WC_BUTTONW,       text,           id, WS_VISIBLE | WS_TABSTOP | style, 0, PixelsAcross(x),
-                              PixelsDown(y), PixelsAcross(cx), PixelsDown(cy)};
+    return DialogItemTemplate{
+        WC_BUTTONW,       text,          id, WS_VISIBLE | WS_TABSTOP | style, 0, PixelsAcross(x), PixelsDown(y),
+        PixelsAcross(cx), PixelsDown(cy)};
 }
 
 }  // namespace
 
 KQAVClientUserSelectDlg::KQAVClientUserSelectDlg(ClientState& state, DeveloperConfig config, Fail fail, Exit exit)
     : m_signIn(state, std::move(config),
-              [this](const std::wstring& text, const std::wstring& caption) { m_fail(m_hwnd, text, caption); }),
+               [this](const std::wstring& text, const std::wstring& caption) { m_fail(m_hwnd, text, caption); }),
       m_fail(std::move(fail)),
       m_exit(std::move(exit)) {
     m_signIn.SetEventTarget(this);
@@ -49,8 +50,16 @@ KQAVClientUserSelectDlg::~KQAVClientUserSelectDlg() {
 }
 
 DialogTemplate KQAVClientUserSelectDlg::BuildTemplate() const {
-    DialogTemplate dialog{L"Dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0,
-                          PixelsAcross(233), PixelsDown(155), L"MS Shell Dlg", -11, {}};
+    DialogTemplate dialog{L"Dialog",
+                          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                          0,
+                          0,
+                          0,
+                          PixelsAcross(233),
+                          PixelsDown(155),
+                          L"MS Shell Dlg",
+                          -11,
+                          {}};
     for (const ButtonPlace& place : kButtonPlaces) {
         for (const DeveloperAccount& account : m_signIn.Config().accounts) {
             if (account.buttonId == place.id) {
@@ -85,21 +94,14 @@ INT_PTR CALLBACK KQAVClientUserSelectDlg::Proc(HWND hwnd, UINT msg, WPARAM wPara
 
 INT_PTR KQAVClientUserSelectDlg::Handle(UINT msg, WPARAM wParam) {
     switch (msg) {
-    case WM_COMMAND:
-        OnCommand(LOWORD(wParam), HIWORD(wParam));
-        return TRUE;
+    case WM_COMMAND: OnCommand(LOWORD(wParam), HIWORD(wParam)); return TRUE;
     case WM_CLOSE:
         DestroyWindow(m_hwnd);
         m_exit(0);
         return TRUE;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return TRUE;
-    case WM_NET_DISCONNECT:
-        OnNetEventDisConnect(static_cast<int>(static_cast<intptr_t>(wParam)));
-        return TRUE;
-    default:
-        return FALSE;
+    case WM_DESTROY: PostQuitMessage(0); return TRUE;
+    case WM_NET_DISCONNECT: OnNetEventDisConnect(static_cast<int>(static_cast<intptr_t>(wParam))); return TRUE;
+    default: return FALSE;
     }
 }
 

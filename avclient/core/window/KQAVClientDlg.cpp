@@ -26,12 +26,13 @@ constexpr UINT kHideTipsMessage = WM_DOWNLOAD_DONE + 1;
 constexpr wchar_t kWindowClass[] = L"KQAVClientDlgWindow";
 
 constexpr const wchar_t* kResourcePacks[] = {
-    L"Resources/Btn.pk",         L"Resources/CJ.pk",        L"Resources/Pic.pk",        L"Resources/Skin.pk",
-    L"Resources/Vip.pk",         L"Resources/ScrollBar.pk", L"Resources/Animation.pk",  L"Resources/FaceSmall.pk",
-    L"Resources/Gift.pk",        L"Resources/Poker.pk",     L"Resources/Molekins.pk",   L"Resources/GameCQ.pk",
-    L"Resources/GameGB.pk",      L"Resources/RedPacket.pk", L"Resources/PayTable.pk",   L"Resources/BossErrand.pk",
-    L"Resources/SysNotice.pk",   L"Resources/TransportTaxi.pk", L"Resources/Card.pk",   L"Resources/Motoring.pk",
-    L"Resources/Volume.pk"};
+    L"Resources/Btn.pk",        L"Resources/CJ.pk",        L"Resources/Pic.pk",
+    L"Resources/Skin.pk",       L"Resources/Vip.pk",       L"Resources/ScrollBar.pk",
+    L"Resources/Animation.pk",  L"Resources/FaceSmall.pk", L"Resources/Gift.pk",
+    L"Resources/Poker.pk",      L"Resources/Molekins.pk",  L"Resources/GameCQ.pk",
+    L"Resources/GameGB.pk",     L"Resources/RedPacket.pk", L"Resources/PayTable.pk",
+    L"Resources/BossErrand.pk", L"Resources/SysNotice.pk", L"Resources/TransportTaxi.pk",
+    L"Resources/Card.pk",       L"Resources/Motoring.pk",  L"Resources/Volume.pk"};
 
 constexpr UINT_PTR kTickTimer = 0;
 constexpr int kTipWidth = 275;
@@ -61,8 +62,7 @@ bool ScanTaxiKey(const std::string& key, int* first, int* second, std::string* w
         return false;
     }
     const std::string rest(text);
-    if (rest.empty() || rest.size() > kMaxTaxiKeyWord ||
-        rest.find_first_of(" \t\r\n\v\f") != std::string::npos) {
+    if (rest.empty() || rest.size() > kMaxTaxiKeyWord || rest.find_first_of(" \t\r\n\v\f") != std::string::npos) {
         return false;
     }
     *word = rest;
@@ -80,14 +80,13 @@ KQAVClientDlg::KQAVClientDlg(Environment environment)
       m_session(m_env.state, m_env.root, m_net, &m_netHop, m_downloader, m_media),
       m_games(m_env.state, m_env.root, m_net, m_downloader, m_session),
       m_hall(m_env.state, m_env.root, m_env.programFolder,
-            HallLink::Actions{[this] { StartThreads(); }, [this] { DestroyWindow(m_hwnd); },
-                              [this](bool show) { ShowWindow(m_hwnd, show ? SW_SHOW : SW_HIDE); },
-                              [this](std::function<void(ClientState&)> update) {
-                                  m_queue.PostUpdate(std::move(update));
-                              }}),
+             HallLink::Actions{
+                 [this] { StartThreads(); }, [this] { DestroyWindow(m_hwnd); },
+                 [this](bool show) { ShowWindow(m_hwnd, show ? SW_SHOW : SW_HIDE); },
+                 [this](std::function<void(ClientState&)> update) { m_queue.PostUpdate(std::move(update)); }}),
       m_settings(m_env.programFolder, m_env.programBaseName),
       m_worker(RoomWorkerParts{m_env.state, m_env.root, m_session, m_queue, m_media, m_downloader, m_hall, m_settings,
-                              m_commands, m_notifications}) {
+                               m_commands, m_notifications}) {
     m_netHop.SetClosingEvent(m_net.ClosingEvent());
     m_session.RegisterNotifications(m_notifications);
     m_session.RegisterCommands(m_commands);
@@ -120,8 +119,9 @@ HWND KQAVClientDlg::Create(int x, int y, int width, int height) {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1));
     windowClass.lpszClassName = kWindowClass;
     RegisterClassExW(&windowClass);
-    const HWND hwnd = CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, L"", WS_POPUP | WS_VISIBLE | WS_SYSMENU |
-                                          WS_MINIMIZEBOX, x, y, width, height, nullptr, nullptr, nullptr, this);
+    const HWND hwnd =
+        CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, L"", WS_POPUP | WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
+                        width, height, nullptr, nullptr, nullptr, this);
     return hwnd;
 }
 
@@ -143,98 +143,66 @@ LRESULT CALLBACK KQAVClientDlg::WindowProc(HWND hwnd, UINT message, WPARAM wPara
 LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     Kite2DWindows& tree = m_env.tree;
     switch (message) {
-        case WM_CREATE:
-            return OnCreate();
-        case WM_CLOSE:
-            DestroyWindow(m_hwnd);
-            return 0;
-        case WM_DESTROY:
-            // The worker ends at once, even in a pause or a request's wait; only then are the
-            // settings it may still change read.
-            m_worker.Stop();
-            m_settings.Save(m_env.state, m_env.root);
-            m_env.endProcess(0);
-            return 0;
-        case WM_SIZE:
-            if (wParam != SIZE_MINIMIZED) {
-                m_device.System_Resize(LOWORD(lParam), HIWORD(lParam));
-                DrawIntoWindow();
-                tree.MoveWindow(0, 0, LOWORD(lParam), HIWORD(lParam));
-            }
-            return 0;
-        case WM_TIMER:
-            if (wParam == kTickTimer) {
-                OnTick();
-            }
-            return 0;
-        case WM_GETMINMAXINFO:
-            OnGetMinMaxInfo();
-            return DefWindowProcW(m_hwnd, message, wParam, lParam);
-        case WM_SETCURSOR:
-            // A window that draws a pointer of its own (the whack-a-mole hammer) asks for none.
-            SetCursor(tree.Delivery_SetCursor() == -1 ? nullptr : LoadCursorW(nullptr, IDC_ARROW));
-            return 1;
-        case WM_LBUTTONDOWN:
-            tree.Delivery_LButtonDown(PointOf(lParam));
-            return 0;
-        case WM_LBUTTONUP:
-            tree.Delivery_LButtonUp(PointOf(lParam));
-            return 0;
-        case WM_LBUTTONDBLCLK:
-            tree.Delivery_LButtonDblClk(PointOf(lParam));
-            return 0;
-        case WM_RBUTTONDOWN:
-            tree.Delivery_RButtonDown(PointOf(lParam));
-            return 0;
-        case WM_RBUTTONUP:
-            tree.Delivery_RButtonUp(PointOf(lParam));
-            return 0;
-        case WM_MOUSEMOVE:
-            tree.Delivery_MouseMove(PointOf(lParam));
-            return 0;
-        case WM_MOUSELEAVE:
-            tree.Delivery_MouseLeave();
-            return 0;
-        case WM_MOUSEWHEEL:
-            tree.Delivery_MouseWheel(GET_WHEEL_DELTA_WPARAM(wParam), PointOf(lParam));
-            return 1;
-        case WM_KEYDOWN:
-            OnKeyDown(static_cast<unsigned>(wParam));
-            return DefWindowProcW(m_hwnd, message, wParam, lParam);
-        case WM_KEYUP:
-            OnKeyUp(static_cast<unsigned>(wParam));
-            return DefWindowProcW(m_hwnd, message, wParam, lParam);
-        case WM_CHAR:
-        case WM_IME_CHAR:
-            tree.Delivery_IMEChar(static_cast<wchar_t>(wParam));
-            return 0;
-        case WM_IME_STARTCOMPOSITION:
-            tree.Delivery_IMEStartComPosition();
-            return 0;
-        case WM_NET_DISCONNECT:
-        case WM_NET_MESSAGE:
-            m_netHop.Deliver(message, wParam, lParam);
-            return 0;
-        case WM_DOWNLOAD_DONE:
-            OnDownloadDoneMessage(static_cast<int>(wParam), *reinterpret_cast<const DownloadResult*>(lParam));
-            return 0;
-        case kHideTipsMessage:
-            if (m_env.tipWindow != nullptr) {
-                ShowWindow(m_env.tipWindow, SW_HIDE);
-            }
-            return 0;
-        case WM_COPYDATA:
-            return m_hall.OnCopyDataMsg(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-        default:
-            return DefWindowProcW(m_hwnd, message, wParam, lParam);
+    case WM_CREATE: return OnCreate();
+    case WM_CLOSE: DestroyWindow(m_hwnd); return 0;
+    case WM_DESTROY:
+        // The worker ends at once, even in a pause or a request's wait; only then are the
+        // settings it may still change read.
+        m_worker.Stop();
+        m_settings.Save(m_env.state, m_env.root);
+        m_env.endProcess(0);
+        return 0;
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) {
+            m_device.System_Resize(LOWORD(lParam), HIWORD(lParam));
+            DrawIntoWindow();
+            tree.MoveWindow(0, 0, LOWORD(lParam), HIWORD(lParam));
+        }
+        return 0;
+    case WM_TIMER:
+        if (wParam == kTickTimer) {
+            OnTick();
+        }
+        return 0;
+    case WM_GETMINMAXINFO: OnGetMinMaxInfo(); return DefWindowProcW(m_hwnd, message, wParam, lParam);
+    case WM_SETCURSOR:
+        // A window that draws a pointer of its own (the whack-a-mole hammer) asks for none.
+        SetCursor(tree.Delivery_SetCursor() == -1 ? nullptr : LoadCursorW(nullptr, IDC_ARROW));
+        return 1;
+    case WM_LBUTTONDOWN: tree.Delivery_LButtonDown(PointOf(lParam)); return 0;
+    case WM_LBUTTONUP: tree.Delivery_LButtonUp(PointOf(lParam)); return 0;
+    case WM_LBUTTONDBLCLK: tree.Delivery_LButtonDblClk(PointOf(lParam)); return 0;
+    case WM_RBUTTONDOWN: tree.Delivery_RButtonDown(PointOf(lParam)); return 0;
+    case WM_RBUTTONUP: tree.Delivery_RButtonUp(PointOf(lParam)); return 0;
+    case WM_MOUSEMOVE: tree.Delivery_MouseMove(PointOf(lParam)); return 0;
+    case WM_MOUSELEAVE: tree.Delivery_MouseLeave(); return 0;
+    case WM_MOUSEWHEEL: tree.Delivery_MouseWheel(GET_WHEEL_DELTA_WPARAM(wParam), PointOf(lParam)); return 1;
+    case WM_KEYDOWN: OnKeyDown(static_cast<unsigned>(wParam)); return DefWindowProcW(m_hwnd, message, wParam, lParam);
+    case WM_KEYUP: OnKeyUp(static_cast<unsigned>(wParam)); return DefWindowProcW(m_hwnd, message, wParam, lParam);
+    case WM_CHAR:
+    case WM_IME_CHAR: tree.Delivery_IMEChar(static_cast<wchar_t>(wParam)); return 0;
+    case WM_IME_STARTCOMPOSITION: tree.Delivery_IMEStartComPosition(); return 0;
+    case WM_NET_DISCONNECT:
+    case WM_NET_MESSAGE: m_netHop.Deliver(message, wParam, lParam); return 0;
+    case WM_DOWNLOAD_DONE:
+        OnDownloadDoneMessage(static_cast<int>(wParam), *reinterpret_cast<const DownloadResult*>(lParam));
+        return 0;
+    case kHideTipsMessage:
+        if (m_env.tipWindow != nullptr) {
+            ShowWindow(m_env.tipWindow, SW_HIDE);
+        }
+        return 0;
+    case WM_COPYDATA: return m_hall.OnCopyDataMsg(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    default: return DefWindowProcW(m_hwnd, message, wParam, lParam);
     }
 }
 
 LRESULT KQAVClientDlg::OnCreate() {
     ClientState& state = m_env.state;
     RootPanel& root = m_env.root;
-    m_device.System_SetPresenter(
-        [this](const unsigned char* pixels, int width, int height, int stride) { Present(pixels, width, height, stride); });
+    m_device.System_SetPresenter([this](const unsigned char* pixels, int width, int height, int stride) {
+        Present(pixels, width, height, stride);
+    });
     if (!m_device.System_Initialize(m_hwnd)) {
         MessageBoxW(m_hwnd, L"初始化DirectX失败,请更新显卡驱动至最新版本!", L"Error", MB_OK);
         m_env.endProcess(0);
@@ -340,7 +308,8 @@ void KQAVClientDlg::Present(const unsigned char* pixels, int width, int height, 
     // The window keeps what it was given: only the repainted part is copied and shown (a video
     // frame's area, not the whole window 25 times a second), and copied as it is, the frame being opaque.
     const Kite2DRect changed = m_device.System_GetPresentRect();
-    const HDC dc = platform::window::GetDCInside(m_hwnd, RECT{changed.left, changed.top, changed.right, changed.bottom});
+    const HDC dc =
+        platform::window::GetDCInside(m_hwnd, RECT{changed.left, changed.top, changed.right, changed.bottom});
     cairo_t* cr = platform::window::WindowDcCairo(dc);
     // Drawn straight into the window's surface (DrawIntoWindow): there is nothing to copy.
     if (cr != nullptr && pixels != cairo_image_surface_get_data(cairo_get_target(cr))) {
@@ -370,39 +339,28 @@ void KQAVClientDlg::OnDownloadDoneMessage(int type, const DownloadResult& result
     RootPanel& root = m_env.root;
     const std::string key = AnsiFromWide(result.key);
     switch (type) {
-        case kPictureAnchor:
-            root.SetAnchorPicture(key, result.path);
-            break;
-        case kPictureProp:
-            root.SetPropPicture(std::atoi(key.c_str()), result.path);
-            break;
-        case kPictureSelfAvatar:
-            root.SetSelfAvatar(result.path);
-            // The worker owns the nickname and the seats that show the file.
-            m_queue.PostUpdate([&root, path = result.path](ClientState& state) {
-                state.selfAvatarFile = path;
-                root.SetFlyScreenAvatar(state.nickname, path);
-            });
-            break;
-        case kPictureGameCQ:
-            root.SetGameCQAvatar(result.key, result.path);
-            break;
-        case kPicturePaySeat:
-            root.SetPaySeatAvatar(std::atoi(key.c_str()), result.path);
-            break;
-        case kPictureFlyScreen:
-            root.SetFlyScreenAvatar(result.key, result.path);
-            break;
-        case kPictureTaxiSeat: {
-            int first = 0;
-            int second = 0;
-            std::string word;
-            if (ScanTaxiKey(key, &first, &second, &word)) {
-                root.SetTransportTaxiAvatar(first, second, WideFromAnsi(word), result.path);
-            }
-            break;
+    case kPictureAnchor: root.SetAnchorPicture(key, result.path); break;
+    case kPictureProp: root.SetPropPicture(std::atoi(key.c_str()), result.path); break;
+    case kPictureSelfAvatar:
+        root.SetSelfAvatar(result.path);
+        // The worker owns the nickname and the seats that show the file.
+        m_queue.PostUpdate([&root, path = result.path](ClientState& state) {
+            state.selfAvatarFile = path;
+            root.SetFlyScreenAvatar(state.nickname, path);
+        });
+        break;
+    case kPictureGameCQ: root.SetGameCQAvatar(result.key, result.path); break;
+    case kPicturePaySeat: root.SetPaySeatAvatar(std::atoi(key.c_str()), result.path); break;
+    case kPictureFlyScreen: root.SetFlyScreenAvatar(result.key, result.path); break;
+    case kPictureTaxiSeat: {
+        int first = 0;
+        int second = 0;
+        std::string word;
+        if (ScanTaxiKey(key, &first, &second, &word)) {
+            root.SetTransportTaxiAvatar(first, second, WideFromAnsi(word), result.path);
         }
-        default:
-            break;
+        break;
+    }
+    default: break;
     }
 }

@@ -39,7 +39,8 @@ class KQAVClientDlg : public MessageDispatch, public DownloadSink {
 public:
     // The fifteen timer periods delivered to the panels; each id is its period in milliseconds
     // (0: the system minimum, the paint tick).
-    static constexpr unsigned kTimerIds[] = {0, 10, 20, 30, 50, 100, 200, 300, 500, 1000, 2000, 3000, 5000, 10000, 20000};
+    static constexpr unsigned kTimerIds[] = {0,   10,   20,   30,   50,   100,   200,  300,
+                                             500, 1000, 2000, 3000, 5000, 10000, 20000};
 
     struct Environment {
         ClientState& state;

@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <iterator>
 
-void RoomQueue::PostCommand(uint32_t code, const std::string& body) {
-    Append(QueuedMessage{1, 0, code, body, {}});
-}
+void RoomQueue::PostCommand(uint32_t code, const std::string& body) { Append(QueuedMessage{1, 0, code, body, {}}); }
 
 void RoomQueue::PostServerMessage(uint32_t id, std::string body) {
     Append(QueuedMessage{1, 1, id, std::move(body), {}});
 }
 
-void RoomQueue::PostUpdate(StateUpdate update) {
-    Append(QueuedMessage{1, 0, 0, {}, std::move(update)});
-}
+void RoomQueue::PostUpdate(StateUpdate update) { Append(QueuedMessage{1, 0, 0, {}, std::move(update)}); }
 
 void RoomQueue::Append(QueuedMessage item) {
     bool wake = false;

@@ -23,7 +23,7 @@ struct QueuedMessage {
     int32_t fromSocket = 0;  // 1 server message, 0 panel command or state update
     uint32_t id = 0;         // message id or command code
     std::string body;
-    StateUpdate update;      // set: a state update, not a command
+    StateUpdate update;  // set: a state update, not a command
 };
 
 class RoomQueue {

@@ -23,7 +23,9 @@ RoomWorker::RoomWorker(const RoomWorkerParts& parts) : m_parts(parts) {
 
 RoomWorker::~RoomWorker() { Stop(); }
 
-void RoomWorker::Start() { m_thread = std::thread([this] { ThreadWorkProc(); }); }
+void RoomWorker::Start() {
+    m_thread = std::thread([this] { ThreadWorkProc(); });
+}
 
 void RoomWorker::Stop() {
     m_parts.queue.Stop();
