@@ -33,7 +33,9 @@ bool Feed(FrameAssembler& frames, const std::string& stream, const std::vector<s
 
 TEST(MessageFrame, HeaderIsThreeLittleEndianWords) {
     const std::string frame = BuildFrame(0x080E0001, "body", 0x01020304);
-    EXPECT_EQ(frame, std::string("\x01\x00\x0E\x08\x04\x00\x00\x00\x04\x03\x02\x01" "body", 16));
+    EXPECT_EQ(frame, std::string("\x01\x00\x0E\x08\x04\x00\x00\x00\x04\x03\x02\x01"
+                                 "body",
+                                 16));
     const FrameHeader header = DecodeFrameHeader(reinterpret_cast<const unsigned char*>(frame.data()));
     EXPECT_EQ(header.id, 0x080E0001u);
     EXPECT_EQ(header.length, 4u);
@@ -79,12 +81,9 @@ TEST(FrameAssembler, BodyLengthLimit) {
         bool accepted;
     };
     const Case cases[] = {
-        {kMaxFrameBody, kMaxFrameBody, true},
-        {kMaxFrameBody, kMaxFrameBody + 1, false},
-        {kMaxFrameBody, 0x80000000u, false},
-        {kMaxFrameBody, 0xFFFFFFFFu, false},
-        {kSmallBound, kSmallBound, true},
-        {kSmallBound, kSmallBound + 1, false},
+        {kMaxFrameBody, kMaxFrameBody, true}, {kMaxFrameBody, kMaxFrameBody + 1, false},
+        {kMaxFrameBody, 0x80000000u, false},  {kMaxFrameBody, 0xFFFFFFFFu, false},
+        {kSmallBound, kSmallBound, true},     {kSmallBound, kSmallBound + 1, false},
     };
     EXPECT_EQ(FrameAssembler().MaxBody(), kMaxFrameBody);
     for (const Case& c : cases) {
@@ -118,7 +117,8 @@ TEST(FrameAssembler, BodyLengthLimit) {
 TEST(FrameAssembler, OneReceiveCutsEveryCompleteFrame) {
     FrameAssembler frames(64);
     EXPECT_EQ(frames.WriteRoom(), kFrameHeaderSize + 64);
-    const std::string stream = BuildFrame(1, "abcde", 0) + BuildFrame(2, "", 1) + BuildFrame(3, std::string(64, 'q'), 2);
+    const std::string stream =
+        BuildFrame(1, "abcde", 0) + BuildFrame(2, "", 1) + BuildFrame(3, std::string(64, 'q'), 2);
     std::vector<Got> got;
     auto collect = [&](const FrameHeader& header, const unsigned char* body, size_t size) {
         got.push_back(Got{header.id, header.sequence, std::string(reinterpret_cast<const char*>(body), size)});

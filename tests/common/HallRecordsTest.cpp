@@ -6,9 +6,7 @@
 
 namespace {
 
-void PutInt32(std::string* record, size_t offset, int32_t value) {
-    std::memcpy(record->data() + offset, &value, 4);
-}
+void PutInt32(std::string* record, size_t offset, int32_t value) { std::memcpy(record->data() + offset, &value, 4); }
 
 TEST(HallRecordsTest, MemberBlockFieldsAtTheirOffsets) {
     std::string record(kHallStartupBlockSize, '\0');

@@ -18,9 +18,9 @@
 #include <vector>
 
 using kqpeer::FramePeer;
-using kqtest::FindThread;
 using kqpeer::OutFrame;
 using kqpeer::PeerConnection;
+using kqtest::FindThread;
 
 namespace {
 
@@ -182,10 +182,14 @@ TEST_F(NuNetClientTest, ReceiveFailuresEndTheConnectionWithTheirCode) {
         int error;
     };
     const Case cases[] = {
-        {"closed between frames", OutFrame::Make(kProgressNtf, "whole").CloseAfter(12 + 5), NuNetClient::kErrClosedInHeader},
-        {"closed inside a header", OutFrame::Make(kProgressNtf, "body").CloseMidHeader(), NuNetClient::kErrClosedInHeader},
-        {"closed inside a body", OutFrame::Make(kProgressNtf, "a longer body").CloseMidBody(), NuNetClient::kErrClosedInBody},
-        {"one byte over the limit", OutFrame::Make(kProgressNtf, "").Announce(kMaxFrameBody + 1), NuNetClient::kErrBodyTooLong},
+        {"closed between frames", OutFrame::Make(kProgressNtf, "whole").CloseAfter(12 + 5),
+         NuNetClient::kErrClosedInHeader},
+        {"closed inside a header", OutFrame::Make(kProgressNtf, "body").CloseMidHeader(),
+         NuNetClient::kErrClosedInHeader},
+        {"closed inside a body", OutFrame::Make(kProgressNtf, "a longer body").CloseMidBody(),
+         NuNetClient::kErrClosedInBody},
+        {"one byte over the limit", OutFrame::Make(kProgressNtf, "").Announce(kMaxFrameBody + 1),
+         NuNetClient::kErrBodyTooLong},
         {"top bit set", OutFrame::Make(kProgressNtf, "").Announce(0x80000000u), NuNetClient::kErrBodyTooLong},
         {"reset", OutFrame::Make(kProgressNtf, "body").ResetAfter(0), WSAECONNRESET},
     };

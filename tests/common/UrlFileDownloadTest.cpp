@@ -95,10 +95,10 @@ TEST(UrlFileDownloadTest, TheCacheNameKeepsOnlyAShortAlphanumericExtension) {
         const wchar_t* url;
         const wchar_t* extension;
     };
-    for (const Case c : {Case{L"http://h/p/a.png", L".png"}, Case{L"http://h/p/a", L""},
-                         Case{L"http://h/p.d/a", L""}, Case{L"http://h/a.p/../x", L""},
-                         Case{L"http://h/a.png?v=1", L""}, Case{L"http://h/a.toolongext", L""},
-                         Case{L"http://h/a.", L""}, Case{L"http://h/a.JPG", L".JPG"}}) {
+    for (const Case c :
+         {Case{L"http://h/p/a.png", L".png"}, Case{L"http://h/p/a", L""}, Case{L"http://h/p.d/a", L""},
+          Case{L"http://h/a.p/../x", L""}, Case{L"http://h/a.png?v=1", L""}, Case{L"http://h/a.toolongext", L""},
+          Case{L"http://h/a.", L""}, Case{L"http://h/a.JPG", L".JPG"}}) {
         const std::wstring name = UrlFileDownload::CacheFileName(c.url);
         EXPECT_EQ(32u + std::wcslen(c.extension), name.size()) << c.url;
         EXPECT_EQ(c.extension, name.substr(32)) << c.url;

@@ -89,7 +89,10 @@ TEST(TextConvert, RoundTripsBetweenWideUtf8AndAnsi) {
 
 TEST(TextConvert, InvalidUtf8BecomesReplacementCharacters) {
     std::wstring wide;
-    Utf8ToWide(std::string("a\xFF" "b", 3), &wide);
+    Utf8ToWide(std::string("a\xFF"
+                           "b",
+                           3),
+               &wide);
     EXPECT_EQ(wide, L"a\uFFFDb");
 }
 
@@ -209,13 +212,10 @@ TEST_F(FileBytesTest, WriteThenReadWithOffsets) {
         std::string read;
     };
     const Case cases[] = {
-        {100, 0, 1, "0123456789"},
-        {4, 0, 1, "0123"},
-        {100, 7, 1, "789"},
-        {100, 10, 1, ""},  // offset at the end: nothing read, still success
-        {100, 11, 0, ""},  // beyond the end
-        {100, -1, 0, ""},
-        {0, 0, 0, ""},
+        {100, 0, 1, "0123456789"}, {4, 0, 1, "0123"},
+        {100, 7, 1, "789"},        {100, 10, 1, ""},  // offset at the end: nothing read, still success
+        {100, 11, 0, ""},                             // beyond the end
+        {100, -1, 0, ""},          {0, 0, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);

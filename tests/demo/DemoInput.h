@@ -9,8 +9,8 @@ namespace demo {
 
 // A left click at (x, y) of the visible window whose title matches, once it is there; the exit code.
 inline int Click(const std::string& display, const std::string& title, int x, int y) {
-    return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "mousemove", "--window", "%1",
-                          std::to_string(x), std::to_string(y), "click", "1"},
+    return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "mousemove", "--window",
+                          "%1", std::to_string(x), std::to_string(y), "click", "1"},
                          display);
 }
 

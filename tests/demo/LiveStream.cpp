@@ -17,13 +17,13 @@ bool LiveStream::Start(const std::string& name, const std::filesystem::path& log
         return false;
     }
     m_url = m_rtmp.url(name);
-    const std::string pattern =
-        "testsrc=size=" + std::to_string(kWidth) + "x" + std::to_string(kHeight) + ":rate=15";
+    const std::string pattern = "testsrc=size=" + std::to_string(kWidth) + "x" + std::to_string(kHeight) + ":rate=15";
     const std::vector<std::string> argv = {
-        "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re",
-        "-f", "lavfi", "-i", pattern, "-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo",
-        "-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-g", "15", "-pix_fmt", "yuv420p",
-        "-c:a", "aac", "-ac", "2", "-b:a", "64k", "-f", "flv", m_url};
+        "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re",         "-f",
+        "lavfi",  "-i",       pattern,        "-f",        "lavfi", "-i",          "anullsrc=r=44100:cl=stereo",
+        "-c:v",   "libx264",  "-preset",      "ultrafast", "-tune", "zerolatency", "-g",
+        "15",     "-pix_fmt", "yuv420p",      "-c:a",      "aac",   "-ac",         "2",
+        "-b:a",   "64k",      "-f",           "flv",       m_url};
     const std::filesystem::path output = logFolder.empty() ? m_dir.Path() / "publisher.out" : logFolder / "ffmpeg.log";
     return m_publisher.start(argv, {}, output) && AwaitPlayable();
 }

@@ -40,12 +40,12 @@ using namespace KQAVRProtocol;
 constexpr char kHallTitle[] = "^澜果游戏平台$";
 
 // Places in the room window (1024 x 738).
-constexpr int kAnchorListX = 430, kAnchorListY = 20;  // the title bar's anchor button
+constexpr int kAnchorListX = 430, kAnchorListY = 20;     // the title bar's anchor button
 constexpr int kFirstAnchorX = 130, kFirstAnchorY = 165;  // the first tile of the anchor list
 constexpr int kAnchorTileStep = 244;                     // to the next tile of a row
-constexpr int kChatInputX = 800, kChatInputY = 712;   // the public input at the chat panel's foot
-constexpr int kRoseX = 272, kRoseY = 499;             // the second cell of the gift grid: the rose
-constexpr int kAvatarX = 710, kAvatarY = 18;          // the title bar's avatar: the user card
+constexpr int kChatInputX = 800, kChatInputY = 712;      // the public input at the chat panel's foot
+constexpr int kRoseX = 272, kRoseY = 499;                // the second cell of the gift grid: the rose
+constexpr int kAvatarX = 710, kAvatarY = 18;             // the title bar's avatar: the user card
 // The user card (327 x 180 at (696, 40)) and its car button at (200, 140), 90 x 26.
 constexpr int kCarButtonX = 696 + 200 + 45, kCarButtonY = 40 + 140 + 13;
 // The whack-a-mole panel (0, 40) to (621, 738) and its sign-up button, 180 x 50 at ((L + R - 180) / 2, B - 180).
@@ -108,8 +108,9 @@ protected:
         fs::create_directories(Shots());
         m_product.Place(KQ_PLATFORM_PROGRAM, "demo/kq_platform");
         m_product.Write("product/Bin/Resources/userinfo.xml",
-                       "<config><user id=\"" + std::string(m_account) + "\" key=\"\" auto=\"0\" remember=\"0\" bosskey=\"0\" nodlg=\"0\" "
-                       "isnew=\"1\"/></config>");
+                        "<config><user id=\"" + std::string(m_account) +
+                            "\" key=\"\" auto=\"0\" remember=\"0\" bosskey=\"0\" nodlg=\"0\" "
+                            "isnew=\"1\"/></config>");
         const fs::path fifo = m_product.Root() / "console";
         ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
         m_platform = std::make_unique<kqtest::ChildProcess>(
@@ -157,9 +158,11 @@ protected:
         return StepOf(m_roomTitle, name, done);
     }
     // The same of the window titled `title`.
-    Screenshot StepOf(const std::string& title, const std::string& name, const std::function<bool(const Screenshot&)>& done = {}) {
+    Screenshot StepOf(const std::string& title, const std::string& name,
+                      const std::function<bool(const Screenshot&)>& done = {}) {
         const std::string png = Shots() + "/" + std::to_string(++m_step) + "-" + name + ".png";
-        return kqtest::ShootWindowUntil(m_x.Name(), title, png, done ? done : [](const Screenshot&) { return true; });
+        return kqtest::ShootWindowUntil(
+            m_x.Name(), title, png, done ? done : [](const Screenshot&) { return true; });
     }
     // Whether the title bar's balance differs between two shots.
     static bool BalanceMoved(const Screenshot& a, const Screenshot& b) {
@@ -183,22 +186,26 @@ protected:
     // Brings the window to the top with the keyboard's focus: two room windows overlap, and the
     // pointer and a shot reach only the one on top.
     int Raise(const std::string& title) {
-        return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "windowraise", "windowfocus"}, m_x.Name());
+        return kqtest::RunOn(
+            {"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "windowraise", "windowfocus"},
+            m_x.Name());
     }
     // A second room client signed in the developer's way as `account` (the hall allows one room
     // client per machine): its accounts file names the account and the platform's ports.
-    std::unique_ptr<kqtest::ChildProcess> StartDeveloperClient(const std::string& account, const std::string& password) {
+    std::unique_ptr<kqtest::ChildProcess> StartDeveloperClient(const std::string& account,
+                                                               const std::string& password) {
         const fs::path accounts = m_product.Bin() / "DeveloperAccounts.xml";
         fs::remove(accounts);  // a link to the built one
         m_product.Write(fs::relative(accounts, m_product.Root()),
-                       "<developer><test hall=\"127.0.0.1\" hallport=\"" + std::to_string(m_hallPort) +
-                           "\" room=\"127.0.0.1\" roomport=\"" + std::to_string(m_roomPort) +
-                           "\"/><production hall=\"127.0.0.1\" hallport=\"" + std::to_string(m_hallPort) +
-                           "\"/><account button=\"1098\" caption=\"" + account + "\" name=\"" + account +
-                           "\" digest=\"" + PasswordDigest(password) + "\"/></developer>");
+                        "<developer><test hall=\"127.0.0.1\" hallport=\"" + std::to_string(m_hallPort) +
+                            "\" room=\"127.0.0.1\" roomport=\"" + std::to_string(m_roomPort) +
+                            "\"/><production hall=\"127.0.0.1\" hallport=\"" + std::to_string(m_hallPort) +
+                            "\"/><account button=\"1098\" caption=\"" + account + "\" name=\"" + account +
+                            "\" digest=\"" + PasswordDigest(password) + "\"/></developer>");
         auto client = std::make_unique<kqtest::ChildProcess>(
             std::vector<std::string>{(m_product.Bin() / "KQAVClient.exe").string(), "pqlanteromx"},
-            std::vector<std::string>{"DISPLAY=" + m_x.Name(), "GDK_BACKEND=x11", "KQ_RUNTIME_DIR=" + m_product.Runtime().string()},
+            std::vector<std::string>{"DISPLAY=" + m_x.Name(), "GDK_BACKEND=x11",
+                                     "KQ_RUNTIME_DIR=" + m_product.Runtime().string()},
             false);
         EXPECT_EQ(0, Click("^Dialog$", kDeveloperButtonX, kDeveloperButtonY));
         return client;
@@ -221,7 +228,8 @@ protected:
     }
     // Closes the hall, which ends the platform's run.
     void CloseHall() {
-        ASSERT_EQ(0, kqtest::RunOn({"xdotool", "search", "--onlyvisible", "--name", kHallTitle, "windowraise"}, m_x.Name()));
+        ASSERT_EQ(
+            0, kqtest::RunOn({"xdotool", "search", "--onlyvisible", "--name", kHallTitle, "windowraise"}, m_x.Name()));
         ASSERT_EQ(0, Click(kHallTitle, 1004, 20));
         ASSERT_EQ(0, Click("^关闭提示$", 92, 278));
         ASSERT_NE("", m_platform->awaitPart("kq_platform: the hall ended"));
@@ -269,7 +277,8 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
 
     // The anchor list drops down from the title bar.
     ASSERT_EQ(0, Click(m_roomTitle, kAnchorListX, kAnchorListY));
-    const Screenshot list = Step("anchor-list", [&](const Screenshot& s) { return Changed(room, s, 184, 40, 664, 440) > 500; });
+    const Screenshot list =
+        Step("anchor-list", [&](const Screenshot& s) { return Changed(room, s, 184, 40, 664, 440) > 500; });
     EXPECT_GT(Changed(room, list, 184, 40, 664, 440), 500) << "the anchor list shows";
     // Choosing another anchor (the first, or the second when she sits at the first's table) takes
     // her to that table, and the room shows again.
@@ -277,7 +286,9 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     const std::string chosen = Await("KQAVRoomJoinTableExReq {");
     EXPECT_NE(std::string::npos, chosen.find(atFirst ? "\"T2\"" : "\"T1\"")) << chosen;
     ASSERT_NE("", Await("out 0x080E0052"));
-    const auto video = [&](const Screenshot& s) { return s.Pixel(kFirstAnchorX, kFirstAnchorY + 100) == room.Pixel(kFirstAnchorX, kFirstAnchorY + 100); };
+    const auto video = [&](const Screenshot& s) {
+        return s.Pixel(kFirstAnchorX, kFirstAnchorY + 100) == room.Pixel(kFirstAnchorX, kFirstAnchorY + 100);
+    };
     EXPECT_TRUE(video(Step("first-anchor", video))) << "the room's video shows again where the list was";
 
     // A second viewer: BOB opens a room client of his own and is seated.
@@ -332,7 +343,8 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     Console("redpacket BOB 500");
     ASSERT_NE("", Await("out 0x010E0124"));
     const uint32_t packet = PictureColour(L"RedPacket\\a_gift.png");
-    const Screenshot packets = Step("red-packets", [&](const Screenshot& s) { return s.Count(packet, 0, 0, 660, 738) > 100; });
+    const Screenshot packets =
+        Step("red-packets", [&](const Screenshot& s) { return s.Count(packet, 0, 0, 660, 738) > 100; });
     // A button left of the chat panel, whose rows show the same picture.
     int grabX = -1, grabY = -1;
     for (int y = 0; y < 738 && grabX < 0; y += 4) {
@@ -350,10 +362,12 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     // Her own card from the title bar's avatar, and from it the car garage.
     const Screenshot before = Step("before-card");
     ASSERT_EQ(0, Click(m_roomTitle, kAvatarX, kAvatarY));
-    const Screenshot card = Step("user-card", [&](const Screenshot& s) { return Changed(before, s, 696, 40, 1023, 220) > 500; });
+    const Screenshot card =
+        Step("user-card", [&](const Screenshot& s) { return Changed(before, s, 696, 40, 1023, 220) > 500; });
     EXPECT_GT(Changed(before, card, 696, 40, 1023, 220), 500) << "the user card shows";
     ASSERT_EQ(0, Click(m_roomTitle, kCarButtonX, kCarButtonY));
-    const Screenshot garage = Step("garage", [&](const Screenshot& s) { return Changed(card, s, 0, 40, 1024, 738) > 2000; });
+    const Screenshot garage =
+        Step("garage", [&](const Screenshot& s) { return Changed(card, s, 0, 40, 1024, 738) > 2000; });
     EXPECT_GT(Changed(card, garage, 0, 40, 1024, 738), 2000) << "the garage shows";
     ASSERT_EQ(0, Click(m_roomTitle, kGarageCloseX, kGarageCloseY));
     const auto shut = [&](const Screenshot& s) { return s.Pixel(500, 300) == before.Pixel(500, 300); };
@@ -364,8 +378,8 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     const bool atTwo = atFirst;  // she chose the second anchor's table
     RoomMember anchor(m_hallPort, m_roomPort, atTwo ? "ANCHOR002" : "ANCHOR001", "anchor123", atTwo ? "T2" : "T1");
     ASSERT_EQ(0, Ask<KQAVRoomStartAVAck>(anchor.room, kqid::KQAVRoomStartAVReq, KQAVRoomStartAVReq()).result());
-    ASSERT_NE("", Await("KQAVRoomStartRtmpNtf {rtmp_url: \"rtmp://127.0.0.1:1935/live/ANCHOR00" + std::string(atTwo ? "2" : "1") +
-                        "\" is_anchor: false}"));
+    ASSERT_NE("", Await("KQAVRoomStartRtmpNtf {rtmp_url: \"rtmp://127.0.0.1:1935/live/ANCHOR00" +
+                        std::string(atTwo ? "2" : "1") + "\" is_anchor: false}"));
     // The seats take clicks from their next second's tick after the anchor went live.
     const Screenshot live = Step("anchor-live");
     const auto bidding = [&](const Screenshot& s) { return Changed(live, s, 280, 510, 490, 600) > 300; };
@@ -387,7 +401,9 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     // balance falls by it, and the dice show the winner (a won bet pays twice the stake).
     const uint32_t chip = PictureColour(L"Btn\\1000_btn.png"), chipHover = PictureColour(L"Btn\\1000_btn_hover.png");
     const auto chips = [&](const Screenshot& s) {
-        return s.Count(chip, kChipsLeft, kChipsTop, kChipsRight, kChipsBottom) + s.Count(chipHover, kChipsLeft, kChipsTop, kChipsRight, kChipsBottom) > 100;
+        return s.Count(chip, kChipsLeft, kChipsTop, kChipsRight, kChipsBottom) +
+                   s.Count(chipHover, kChipsLeft, kChipsTop, kChipsRight, kChipsBottom) >
+               100;
     };
     Console("game dice 7");
     ASSERT_NE("", Await("out 0x01220101"));
@@ -401,7 +417,9 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
         points += std::stoi(rolled.substr(at + 12));
     const bool won = points % 2 == 1;
     const uint32_t winPicture = PictureColour(won ? L"Pic\\dan_fron_win.png" : L"Pic\\shuang_fron_win.png");
-    const auto shown = [&](const Screenshot& s) { return s.Count(winPicture, 0, 40, 621, 738) > 500 && BalanceMoved(diceStaked, s) == won; };
+    const auto shown = [&](const Screenshot& s) {
+        return s.Count(winPicture, 0, 40, 621, 738) > 500 && BalanceMoved(diceStaked, s) == won;
+    };
     const Screenshot diceResult = Step("dice-result", shown);
     EXPECT_GT(diceResult.Count(winPicture, 0, 40, 621, 738), 500) << rolled;
     EXPECT_EQ(won, BalanceMoved(diceStaked, diceResult)) << "a won stake is paid back twice: " << rolled;
@@ -428,10 +446,13 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
 
     // A finger-guessing match of hers against a scripted player: each game she shows rock with the
     // panel's button, until the match is over and its winner's board shows.
-    const uint32_t rock = PictureColour(L"GameCQ\\shitou_btn.png"), rockHover = PictureColour(L"GameCQ\\shitou_btn_hover.png");
+    const uint32_t rock = PictureColour(L"GameCQ\\shitou_btn.png"),
+                   rockHover = PictureColour(L"GameCQ\\shitou_btn_hover.png");
     const auto hands = [&](const Screenshot& s) {
         const int right = kRockLeft + 80, bottom = kRockTop + 80;
-        return s.Count(rock, kRockLeft, kRockTop, right, bottom) + s.Count(rockHover, kRockLeft, kRockTop, right, bottom) > 100;
+        return s.Count(rock, kRockLeft, kRockTop, right, bottom) +
+                   s.Count(rockHover, kRockLeft, kRockTop, right, bottom) >
+               100;
     };
     Console("game finger ALICE");
     ASSERT_NE("", Await("out 0x01260101"));
@@ -467,7 +488,8 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     const uint32_t mole = PictureColour(L"Molekins\\Pic\\dishu_ico.png");
     bool scored = false;
     for (int attempt = 0; attempt < 4 && !scored; ++attempt) {
-        const Screenshot board = Step("mole-board", [&](const Screenshot& s) { return s.Count(mole, 0, 40, 621, 738) > 100; });
+        const Screenshot board =
+            Step("mole-board", [&](const Screenshot& s) { return s.Count(mole, 0, 40, 621, 738) > 100; });
         // The last mole up: the scripted players go for the first.
         int hitX = -1, hitY = -1;
         for (int y = 730; y > 40 && hitX < 0; y -= 3) {
@@ -524,14 +546,16 @@ TEST_F(AnchorTour, TheAnchorGoesLiveAndStartsPk) {
     ASSERT_EQ(0, Click(m_roomTitle, kLiveStartX, kLiveStartY));
     ASSERT_NE("", Await("KQAVRoomStartAVReq {"));
     ASSERT_NE("", Await("is_anchor: true"));
-    const Screenshot live = Step("live", [&](const Screenshot& s) { return Changed(offered, s, 254, 136, 594, 394) > 500; });
+    const Screenshot live =
+        Step("live", [&](const Screenshot& s) { return Changed(offered, s, 254, 136, 594, 394) > 500; });
     EXPECT_GT(Changed(offered, live, 254, 136, 594, 394), 500) << "the live-start dialog gives way to her video";
 
     // PK from the app box: two anchors chosen in the chooser, then confirmed.
     ASSERT_EQ(0, Click(m_roomTitle, kAppButtonX, kAppButtonY));
     Step("app-box");
     ASSERT_EQ(0, Click(m_roomTitle, kPkAppX, kPkAppY));
-    const Screenshot chooser = Step("pk-chooser", [&](const Screenshot& s) { return Changed(live, s, 184, 82, 664, 470) > 2000; });
+    const Screenshot chooser =
+        Step("pk-chooser", [&](const Screenshot& s) { return Changed(live, s, 184, 82, 664, 470) > 2000; });
     EXPECT_GT(Changed(live, chooser, 184, 82, 664, 470), 2000) << "the PK chooser shows";
     ASSERT_EQ(0, Click(m_roomTitle, kPkCellX, kPkCellY));
     ASSERT_EQ(0, Click(m_roomTitle, kPkCellX + kPkCellStep, kPkCellY));
@@ -570,14 +594,16 @@ TEST_F(ReceptionistTour, TheReceptionistGivesCoinsWithTheTool) {
     ASSERT_EQ(0, Click(m_roomTitle, kAppButtonX, kAppButtonY));
     Step("app-box");
     ASSERT_EQ(0, Click(m_roomTitle, kCoinAppX, kCoinAppY));
-    const Screenshot tool = Step("coin-tool", [&](const Screenshot& s) { return Changed(room, s, 156, 70, 692, 490) > 2000; });
+    const Screenshot tool =
+        Step("coin-tool", [&](const Screenshot& s) { return Changed(room, s, 156, 70, 692, 490) > 2000; });
     EXPECT_GT(Changed(room, tool, 156, 70, 692, 490), 2000) << "the coin-giving tool shows";
     ASSERT_EQ(0, Click(m_roomTitle, kCoinGameX, kCoinGameY));
     ASSERT_EQ(0, Click(m_roomTitle, kCoinStartX, kCoinStartY));
     ASSERT_NE("", Await("KQAVRoomGetDispatchListReq {"));
     const std::string listed = Await("out 0x080E");
     EXPECT_NE(std::string::npos, listed.find("\"BOB\"")) << listed;
-    const Screenshot receivers = Step("receivers", [&](const Screenshot& s) { return Changed(tool, s, 176, 230, 656, 250) > 50; });
+    const Screenshot receivers =
+        Step("receivers", [&](const Screenshot& s) { return Changed(tool, s, 176, 230, 656, 250) > 50; });
     EXPECT_GT(Changed(tool, receivers, 176, 230, 656, 250), 50) << "the receivers are listed";
     ASSERT_EQ(0, Click(m_roomTitle, kCoinFirstRowX, kCoinFirstRowY));
     Step("receiver-chosen");

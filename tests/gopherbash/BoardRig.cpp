@@ -13,7 +13,6 @@ const bool g_fontsPinned = [] {
     return true;
 }();
 
-
 }  // namespace
 
 std::wstring MolePicture(const std::wstring& name) { return L"Molekins\\Pic\\" + name; }

@@ -160,10 +160,10 @@ TEST(Board, Clicks) {
     const Case cases[] = {
         {onMole9, 9},
         {onMole16, 16},
-        {{C() + 196, 424 - 10}, 9},               // the area's left edge
+        {{C() + 196, 424 - 10}, 9},                        // the area's left edge
         {{C() + 186 + Size().mole.cx + 20, 424 - 10}, 0},  // its right edge is outside
-        {{C() + 196 + 5, 424}, 0},                // and so is the base line
-        {{C() + 196 + 5, 424 - 52}, 9},           // the top of the risen mole
+        {{C() + 196 + 5, 424}, 0},                         // and so is the base line
+        {{C() + 196 + 5, 424 - 52}, 9},                    // the top of the risen mole
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hole);
@@ -200,9 +200,9 @@ TEST(Board, TimeTextAndCountDownDigit) {
         const wchar_t* text;
         int digit;  // -1: none
     };
-    const Case cases[] = {{1, 3, L"剩余时间: 0", 3},   {1, 0, L"剩余时间: 0", 0},   {1, 9, L"剩余时间: 0", 9},
-                          {1, 12, L"剩余时间: 0", -1}, {1, -1, L"剩余时间: 0", -1}, {2, 3, L"剩余时间: 3", -1},
-                          {2, 12, L"剩余时间: 12", -1}, {0, 5, L"剩余时间: 0", -1}, {3, 5, L"剩余时间: 0", -1}};
+    const Case cases[] = {{1, 3, L"剩余时间: 0", 3},    {1, 0, L"剩余时间: 0", 0},   {1, 9, L"剩余时间: 0", 9},
+                          {1, 12, L"剩余时间: 0", -1},  {1, -1, L"剩余时间: 0", -1}, {2, 3, L"剩余时间: 3", -1},
+                          {2, 12, L"剩余时间: 12", -1}, {0, 5, L"剩余时间: 0", -1},  {3, 5, L"剩余时间: 0", -1}};
     const int digitTop = (BoardRig::kRoomBoard.bottom - BoardRig::kRoomBoard.top - Size().digit.cy) / 2;
     const int digitLeft = (kBoardWidth - Size().digit.cx) / 2;
     for (const Case& c : cases) {

@@ -135,20 +135,20 @@ protected:
     void SetUp() override {
         PanelTest::SetUp();
         m_clickParent = testwin::Make({WS_POPUP | WS_VISIBLE, 0, nullptr, {0, 0, 400, 300}},
-                                     [this](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
-                                         if (message == WM_ANCHOR_TILE_CLICK) {
-                                             m_clicks.push_back(static_cast<int>(wParam));
-                                             return 0;
-                                         }
-                                         return std::nullopt;
-                                     });
+                                      [this](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+                                          if (message == WM_ANCHOR_TILE_CLICK) {
+                                              m_clicks.push_back(static_cast<int>(wParam));
+                                              return 0;
+                                          }
+                                          return std::nullopt;
+                                      });
         m_tile.Create(m_clickParent, RECT{0, 0, 192, 144}, nullptr, WS_CHILD | WS_VISIBLE, 0, 4);
         m_anchor = Png("anchor", 192, 144, 0xFFFF0000);
         m_level = Png("level", 20, 16, 0xFFFFFF00);
         m_tile.Setup(4, L"MMMMMMMMMMMMMMMMMMMM", m_level.c_str(), m_anchor.c_str(),
-                    Png("normal", 192, 144, 0x00000000, 0xFF00FF00, 6).c_str(),
-                    Png("hover", 192, 144, 0x00000000, 0xFF0000FF, 6).c_str(),
-                    Png("pressed", 192, 144, 0x00000000, 0xFF000000, 6).c_str());
+                     Png("normal", 192, 144, 0x00000000, 0xFF00FF00, 6).c_str(),
+                     Png("hover", 192, 144, 0x00000000, 0xFF0000FF, 6).c_str(),
+                     Png("pressed", 192, 144, 0x00000000, 0xFF000000, 6).c_str());
     }
     void TearDown() override {
         m_tile.DestroyWindow();
@@ -170,9 +170,9 @@ protected:
 TEST_F(TileTest, PaintsPictureFrameCaptionLevelIconAndBorderInThatOrder) {
     gditest::Canvas canvas(192, 144);
     m_tile.Paint(canvas.dc());
-    EXPECT_EQ(0xFFFF0000u, canvas.at(100, 60));   // the picture where the frame is clear
-    EXPECT_EQ(0xFF00FF00u, canvas.at(60, 3));     // the frame over it
-    EXPECT_EQ(0xFFFFFF00u, canvas.at(12, 125));   // the level icon over the picture
+    EXPECT_EQ(0xFFFF0000u, canvas.at(100, 60));  // the picture where the frame is clear
+    EXPECT_EQ(0xFF00FF00u, canvas.at(60, 3));    // the frame over it
+    EXPECT_EQ(0xFFFFFF00u, canvas.at(12, 125));  // the level icon over the picture
     for (const POINT corner : {POINT{0, 0}, POINT{191, 0}, POINT{0, 143}, POINT{191, 143}, POINT{96, 0}}) {
         EXPECT_EQ(0xFFFFFFFFu, canvas.at(corner.x, corner.y)) << corner.x << "," << corner.y;  // the border
     }
@@ -183,7 +183,7 @@ TEST_F(TileTest, PaintsPictureFrameCaptionLevelIconAndBorderInThatOrder) {
             white += (pixel & 0xFF) > 0xC0 && ((pixel >> 8) & 0xFF) > 0xC0;  // white over the red picture
         }
     }
-    EXPECT_GT(white, 20);  // the caption in white
+    EXPECT_GT(white, 20);                         // the caption in white
     EXPECT_EQ(0xFFFF0000u, canvas.at(140, 130));  // nothing past the caption's box
 }
 

@@ -85,7 +85,7 @@ TEST_F(ConfigFilesTest, HallConfigReadsEveryAddress) {
              "<recharge url=\"rc\"/><account url=\"ac\"/><kardohost ip=\"k\" port=\"2\"/></config>");
     HallGlobalState state;
     LoadCommConfig(path, state);
-    const char* expected[kWebAddressCount] = {"ac", "rc", "dw", "nt?s1=", "sg", "hp", "sv", "pi",
+    const char* expected[kWebAddressCount] = {"ac", "rc", "dw", "nt?s1=", "sg", "hp", "sv",  "pi",
                                               "cl", "rl", "it", "ie",     "fb", "tr", "reg", "77"};
     for (int i = 0; i < kWebAddressCount; ++i) {
         EXPECT_EQ(expected[i], state.web[i]) << i;
@@ -101,8 +101,7 @@ protected:
         return state;
     }
     // A successful login as the login dialog leaves it.
-    static void LogIn(HallGlobalState& state, const std::string& account, const std::string& typed,
-                      int remember) {
+    static void LogIn(HallGlobalState& state, const std::string& account, const std::string& typed, int remember) {
         state.account = account;
         state.typedPassword = typed;
         state.remember = remember;
@@ -143,15 +142,17 @@ TEST_F(UserInfoTest, ARememberedAccountLoggedInAgainComesFirstOnce) {
     EXPECT_EQ(1, again.bossKey);
     const std::string text = ReadAll(Path("userinfo.xml"));
     EXPECT_EQ(0u, text.find("<?xml version=\"1.0\" encoding=\"gb2312\"?>")) << text;
-    EXPECT_NE(std::string::npos,
-              text.find("<user id=\"ALICE\" key=\"K2\" auto=\"0\" remember=\"1\" bosskey=\"1\" nodlg=\"1\" isnew=\"1\"/>"))
+    EXPECT_NE(
+        std::string::npos,
+        text.find("<user id=\"ALICE\" key=\"K2\" auto=\"0\" remember=\"1\" bosskey=\"1\" nodlg=\"1\" isnew=\"1\"/>"))
         << text;
 }
 
 TEST_F(UserInfoTest, SixAccountsReadAsFiveAndANewLoginKeepsTheNewAndTheFirstFour) {
     std::string text = "<config>";
     for (int i = 1; i <= 6; ++i) {
-        text += "<user id=\"U" + std::to_string(i) + "\" key=\"\" auto=\"0\" remember=\"0\" bosskey=\"0\" nodlg=\"0\" isnew=\"0\"/>";
+        text += "<user id=\"U" + std::to_string(i) +
+                "\" key=\"\" auto=\"0\" remember=\"0\" bosskey=\"0\" nodlg=\"0\" isnew=\"0\"/>";
     }
     WriteAll(Path("userinfo.xml"), text + "</config>");
     HallGlobalState state = Loaded();

@@ -50,7 +50,8 @@ Rect Geometry(const std::string& display, const std::string& window) {
         }
         const std::string name = line.substr(0, equals);
         const int value = std::atoi(line.c_str() + equals + 1);
-        for (auto [field, target] : {std::pair{"X", &place.x}, {"Y", &place.y}, {"WIDTH", &place.width}, {"HEIGHT", &place.height}}) {
+        for (auto [field, target] :
+             {std::pair{"X", &place.x}, {"Y", &place.y}, {"WIDTH", &place.width}, {"HEIGHT", &place.height}}) {
             if (name == field) {
                 *target = value;
             }
@@ -87,7 +88,7 @@ TEST_F(HallGui, ASecondHallAndAMaintenanceNoticeAreRefusedWithTheirBoxes) {
     EXPECT_EQ(0, first->wait());
 
     m_product.Write("product/Bin/Resources/maintain.xml",
-                   "<config><maintain start=\"true\" tips=\"服务器维护中,请稍后再来\"/></config>");
+                    "<config><maintain start=\"true\" tips=\"服务器维护中,请稍后再来\"/></config>");
     auto maintained = StartHall();
     const std::string notice = kqtest::FindWindow(m_x.Name(), "^维护公告$");
     ASSERT_NE("", notice);
@@ -235,7 +236,7 @@ TEST_F(HallGui, AClickUnderTheExchangeDialogsTipIsNotTaken) {
 
 TEST_F(HallGui, ARememberedAccountAndTheQuitDialog) {
     m_product.Write(kUserInfo, "<config><user id=\"ALICE\" key=\"" + std::string(32, 'A') +
-                                  "\" auto=\"0\" remember=\"1\" bosskey=\"0\" nodlg=\"0\" isnew=\"1\"/></config>");
+                                   "\" auto=\"0\" remember=\"1\" bosskey=\"0\" nodlg=\"0\" isnew=\"1\"/></config>");
     auto hall = StartHall();
     ASSERT_NE("", kqtest::FindWindow(m_x.Name(), kHallTitle));
     // The remembered password stands as its placeholder, drawn as password characters.

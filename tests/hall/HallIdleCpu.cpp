@@ -5,7 +5,6 @@
 #include "HallRig.h"
 #include "ProcessCpu.h"
 
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

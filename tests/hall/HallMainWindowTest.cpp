@@ -89,8 +89,8 @@ TEST_F(HallMainWindowTest, AMemberLogsInWithTheWholeSequence) {
     EXPECT_EQ("first", families.at(3).name);
     EXPECT_EQ("family", families.at(7).name);  // the repeated id kept its first record
     const std::vector<std::wstring> calls = m_rig.Panels().Calls();
-    const std::vector<std::wstring> expected = {L"Refresh",  L"Anchor 0 ANCHOR0 a0 1", L"Anchor 1 ANCHOR1 a1 2",
-                                                L"Special 0 STAR s", L"Refresh", L"Sync"};
+    const std::vector<std::wstring> expected = {
+        L"Refresh", L"Anchor 0 ANCHOR0 a0 1", L"Anchor 1 ANCHOR1 a1 2", L"Special 0 STAR s", L"Refresh", L"Sync"};
     EXPECT_EQ(expected, calls);
     HWND main = m_rig.MainWindow();
     EXPECT_TRUE(IsWindowVisible(main));
@@ -118,10 +118,8 @@ TEST_F(HallMainWindowTest, EmptyFieldsAndForeignCharactersAreRefusedInTheStatusL
     const struct {
         std::wstring account, password, status;
     } cases[] = {
-        {L"", L"", L"用户名和密码不能为空!"},
-        {L"alice", L"", L"用户名和密码不能为空!"},
-        {L"ali ce", L"x", L"账号密码不正确!"},
-        {L"alice", L"pass-word", L"账号密码不正确!"},
+        {L"", L"", L"用户名和密码不能为空!"},  {L"alice", L"", L"用户名和密码不能为空!"},
+        {L"ali ce", L"x", L"账号密码不正确!"}, {L"alice", L"pass-word", L"账号密码不正确!"},
         {L"爱丽丝", L"x", L"账号密码不正确!"},
     };
     for (const auto& c : cases) {
@@ -158,7 +156,7 @@ TEST_F(HallMainWindowTest, EachFailedReplyGivesItsStatusFlagsAndConnectionEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.request) + (c.garbage ? " garbage" : " refused"));
         const uint32_t reply = c.request + kReplyOffset;
-        const std::string body = c.garbage ? kqpeer::Garbage(8)
+        const std::string body = c.garbage                ? kqpeer::Garbage(8)
                                  : c.request == kLoginReq ? LoginAck(1)
                                                           : ResultOnly(reply, 5);
         m_rig.Peer().Answer(c.request, {OutFrame::ReplyTo(c.request, body)});
@@ -177,8 +175,8 @@ TEST_F(HallMainWindowTest, EachFailedReplyGivesItsStatusFlagsAndConnectionEnd) {
         EXPECT_EQ(c.closes, m_rig.WaitUntil([] { return g_hallState.connected == 0; }, std::chrono::milliseconds(300)));
         EXPECT_EQ(0, Read(&HallGlobalState::loginSent));
         // The script answers rightly again; the next attempt connects anew.
-        m_rig.Peer().Answer(c.request, {OutFrame::ReplyTo(c.request, c.request == kLoginReq ? LoginAck(0)
-                                                                                             : ResultOnly(reply, 0))});
+        m_rig.Peer().Answer(
+            c.request, {OutFrame::ReplyTo(c.request, c.request == kLoginReq ? LoginAck(0) : ResultOnly(reply, 0))});
         if (!c.closes) {
             // Failure B keeps the connection: close it the way the hall would before the next case.
             m_rig.OnUi([] { g_hallMainWindow->DisconnectHallServer(); });
@@ -237,7 +235,8 @@ TEST_F(HallMainWindowTest, FailedRepliesAfterTheLoginKeepTheConnection) {
     };
     const Case cases[] = {
         {kRoomInfoReq + kReplyOffset, kqpeer::Garbage(8), L"", 0, L"doHallGetRoomInfoAck"},
-        {kRoomInfoReq + kReplyOffset, RoomInfoAck(7, "", 0), L"获取可用房间信息失败...", 0, L"获取可用房间信息失败. Err:7"},
+        {kRoomInfoReq + kReplyOffset, RoomInfoAck(7, "", 0), L"获取可用房间信息失败...", 0,
+         L"获取可用房间信息失败. Err:7"},
         {kCoinToBeanReq + kReplyOffset, kqpeer::Garbage(8), L"", 1, L"doCoin2BeanAck"},
         {kBeanToCoinReq + kReplyOffset, kqpeer::Garbage(8), L"", 1, L"doBean2CoinAck"},
         {kVisitorReq + kReplyOffset, kqpeer::Garbage(8), L"", 0, L"DoHallVisitorAck"},
@@ -305,7 +304,8 @@ TEST_F(HallMainWindowTest, TheRoomAddressReplyStartsWhatItsTypeAsksFor) {
     const auto replies = [this] {
         const std::wstring log = m_rig.Log();
         size_t count = 0;
-        for (size_t at = log.find(L"[应答]可用房间信息"); at != std::wstring::npos; at = log.find(L"[应答]可用房间信息", at + 1)) {
+        for (size_t at = log.find(L"[应答]可用房间信息"); at != std::wstring::npos;
+             at = log.find(L"[应答]可用房间信息", at + 1)) {
             ++count;
         }
         return count;
@@ -380,8 +380,9 @@ TEST_F(HallMainWindowTest, TheRoomAddressReplyStartsTheCardGameForTypeTwoAndTheR
         return text.substr(0, text.find("cwd="));
     };
     m_rig.OnUi([] { g_hallMainWindow->doHallGetRoomInfoReq(g_hallState.account, 2, 1); });
-    EXPECT_EQ("arg=Fenmo.exe\narg=414C494345\narg=" + HexArgument(Md5("alice123")) + "\narg=434552540042494E\n"
-              "arg=3132372E302E302E31\narg=3230373031\narg=32\narg=31\n",
+    EXPECT_EQ("arg=Fenmo.exe\narg=414C494345\narg=" + HexArgument(Md5("alice123")) +
+                  "\narg=434552540042494E\n"
+                  "arg=3132372E302E302E31\narg=3230373031\narg=32\narg=31\n",
               started());
     m_rig.OnUi([] { g_hallMainWindow->doHallGetRoomInfoReq(g_hallState.account, 4, 0); });
     EXPECT_EQ("arg=KQAVClient.exe\narg=澜果游戏平台\narg=ViRlo_ALICE\narg=0\n", started());
@@ -398,7 +399,8 @@ TEST_F(HallMainWindowTest, ARoomClientStartedLaterGetsTheNoticeOnlyWhenItsSecond
     for (const int seconds : {30, 0}) {
         SCOPED_TRACE(seconds);
         m_rig.Peer().Push(OutFrame::Make(kBroadcastNtf, BroadcastBody(seconds, "\xE5\x85\xAC\xE5\x91\x8A")));
-        ASSERT_TRUE(m_rig.WaitUntil([&] { return g_hallState.noticeSeconds == seconds && !g_hallState.noticeText.empty(); }));
+        ASSERT_TRUE(
+            m_rig.WaitUntil([&] { return g_hallState.noticeSeconds == seconds && !g_hallState.noticeText.empty(); }));
         const HWND main = m_rig.MainWindow();
         m_rig.OnUi([&] { SendMessageW(main, WM_COMMAND, 1, 0); });  // the video button
         kqtest::ReadWhenWritten(record);
@@ -534,8 +536,9 @@ TEST_F(HallMainWindowTest, TheQuitDialogCancelsOrSwitchesAccount) {
         SendMessageW(quit, WM_COMMAND, 0, 0);  // confirm with the switch
     });
     // A new main window with a new connection and a login that does not fire by itself.
-    ASSERT_TRUE(m_rig.WaitUntil([this] { return m_rig.Runs() == 2 && g_hallMainWindow != nullptr &&
-                                               g_hallMainWindow->LoginDialog() != nullptr; }));
+    ASSERT_TRUE(m_rig.WaitUntil([this] {
+        return m_rig.Runs() == 2 && g_hallMainWindow != nullptr && g_hallMainWindow->LoginDialog() != nullptr;
+    }));
     ASSERT_NE(nullptr, m_rig.Peer().WaitForConnection(1));
     m_rig.OnUi([] { g_hallState.autoLogin = 1; });
     m_rig.WaitUntil([] { return false; }, std::chrono::milliseconds(300));
@@ -622,7 +625,8 @@ TEST_P(AllOnesFrameTest, IsLoggedAsUnknownAndTheConnectionStands) {
         ASSERT_NE(nullptr, m_rig.Peer().WaitForConnection());
     }
     m_rig.Peer().Push(OutFrame::Make(0xFFFFFFFFu, ""));
-    ASSERT_TRUE(m_rig.WaitUntil([this] { return m_rig.Log().find(L"登录过程不能识别消息ID:FFFFFFFF") != std::wstring::npos; }));
+    ASSERT_TRUE(
+        m_rig.WaitUntil([this] { return m_rig.Log().find(L"登录过程不能识别消息ID:FFFFFFFF") != std::wstring::npos; }));
     EXPECT_EQ(L"", m_rig.TipText());
     EXPECT_EQ(1, Read(&HallGlobalState::connected));
     m_rig.Peer().Push(OutFrame::Make(kOfflineNtf, OfflineBody(1)));

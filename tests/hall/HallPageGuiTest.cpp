@@ -71,8 +71,8 @@ TEST(HallPageGui, TheBrowserHostFollowsThePagesSizeOnePixelIn) {
     windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.lpszClassName = kParentClass;
     RegisterClassW(&windowClass);
-    const HWND parent = CreateWindowExW(0, kParentClass, L"HallPageGui", WS_POPUP | WS_VISIBLE, 0, 0, 700, 500,
-                                        nullptr, nullptr, nullptr, nullptr);
+    const HWND parent = CreateWindowExW(0, kParentClass, L"HallPageGui", WS_POPUP | WS_VISIBLE, 0, 0, 700, 500, nullptr,
+                                        nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, parent);
     NoHost host;
     KQHallWebPage page(state, host, kItemUrl, 0xB8B8B8);

@@ -78,12 +78,13 @@ protected:
         fs::permissions(path / "xdg-open", fs::perms::owner_all);
         fs::create_directories(m_folder.Path() / "run");
         fs::permissions(m_folder.Path() / "run", fs::perms::owner_all);
-        m_environment = {"DISPLAY=" + m_xvfb.Name(), "GDK_BACKEND=x11",
-                        "PATH=" + path.string() + ":" + std::getenv("PATH"),
-                        "KQ_RUNTIME_DIR=" + (m_folder.Path() / "run").string(),
-                        "KQ_LOG_FOLDER=" + m_folder.Narrow(),
-                        "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1",
-                        "GTK_IM_MODULE=gtk-im-context-simple"};
+        m_environment = {"DISPLAY=" + m_xvfb.Name(),
+                         "GDK_BACKEND=x11",
+                         "PATH=" + path.string() + ":" + std::getenv("PATH"),
+                         "KQ_RUNTIME_DIR=" + (m_folder.Path() / "run").string(),
+                         "KQ_LOG_FOLDER=" + m_folder.Narrow(),
+                         "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1",
+                         "GTK_IM_MODULE=gtk-im-context-simple"};
     }
 
     void TearDown() override {
@@ -118,7 +119,10 @@ protected:
         ASSERT_FALSE(m_web.empty());
     }
 
-    void StartHall() { m_hall = std::make_unique<ChildProcess>(std::vector<std::string>{(m_bin / "KQClientHall.exe").string()}, m_environment, false); }
+    void StartHall() {
+        m_hall = std::make_unique<ChildProcess>(std::vector<std::string>{(m_bin / "KQClientHall.exe").string()},
+                                                m_environment, false);
+    }
 
     // Enters as a guest once connected.
     void EnterAsGuest() {
@@ -189,7 +193,8 @@ protected:
         return true;
     }
     bool Seen(const std::string& text) const {
-        return std::any_of(m_seen.begin(), m_seen.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+        return std::any_of(m_seen.begin(), m_seen.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
     }
 
     std::string Window(const std::string& title) { return kqtest::FindWindow(m_xvfb.Name(), title); }
@@ -207,19 +212,22 @@ protected:
         return false;
     }
     void Click(const std::string& window, int x, int y) {
-        ASSERT_EQ(0, RunOn({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"},
-                           m_xvfb.Name()));
+        ASSERT_EQ(
+            0, RunOn({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"},
+                     m_xvfb.Name()));
     }
     void Key(const std::string& keys) { ASSERT_EQ(0, RunOn({"xdotool", "key", keys}, m_xvfb.Name())); }
-    Screenshot Shoot(const std::string& title, const std::string& name,
-                     const std::function<bool(const Screenshot&)>& done = [](const Screenshot&) { return true; }) {
+    Screenshot Shoot(
+        const std::string& title, const std::string& name,
+        const std::function<bool(const Screenshot&)>& done = [](const Screenshot&) { return true; }) {
         return kqtest::ShootWindowUntil(m_xvfb.Name(), title, (fs::path(kShots) / (name + ".png")).string(), done);
     }
     std::string HallLog() const {
         const std::string raw = ReadFile(m_folder.Path() / "hall.log");
         std::wstring text;
         for (size_t i = 2; i + 1 < raw.size(); i += 2) {
-            text += static_cast<wchar_t>(static_cast<unsigned char>(raw[i]) | static_cast<unsigned char>(raw[i + 1]) << 8);
+            text +=
+                static_cast<wchar_t>(static_cast<unsigned char>(raw[i]) | static_cast<unsigned char>(raw[i + 1]) << 8);
         }
         std::string utf8;
         WideToUtf8(text, &utf8);
@@ -232,7 +240,8 @@ protected:
             if (!opened.empty()) {
                 return opened;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the browser stand-in is a process of its own
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(100));  // the browser stand-in is a process of its own
         }
         return {};
     }
@@ -279,9 +288,11 @@ TEST_F(HallPanelsGui, AGuestsHallShowsItsPanelsAndOpensItsDialogs) {
 
     // The hover frame of a tile.
     const uint32_t normalFrame = shot.Pixel(kTile0.x + 4, kTile0.y + 72);
-    ASSERT_EQ(0, RunOn({"xdotool", "mousemove", "--window", main, std::to_string(kTile0.x + 96), std::to_string(kTile0.y + 72)},
+    ASSERT_EQ(0, RunOn({"xdotool", "mousemove", "--window", main, std::to_string(kTile0.x + 96),
+                        std::to_string(kTile0.y + 72)},
                        m_xvfb.Name()));
-    shot = Shoot(kMainTitle, "tile-hover", [&](const Screenshot& s) { return s.Pixel(kTile0.x + 4, kTile0.y + 72) != normalFrame; });
+    shot = Shoot(kMainTitle, "tile-hover",
+                 [&](const Screenshot& s) { return s.Pixel(kTile0.x + 4, kTile0.y + 72) != normalFrame; });
     EXPECT_NE(normalFrame, shot.Pixel(kTile0.x + 4, kTile0.y + 72));
 
     // The settings drop-down, then the system settings from it.
@@ -332,7 +343,6 @@ TEST_F(HallPanelsGui, AGuestsHallShowsItsPanelsAndOpensItsDialogs) {
     ASSERT_EQ(0, RunOn({"xdotool", "windowraise", cardGame}, m_xvfb.Name()));
     Click(cardGame, 600 - 32, 25);  // its close button
     EXPECT_TRUE(AwaitVisible("^澜果斗地主$", false));
-
 }
 
 TEST_F(HallPanelsGui, ALinksNewWindowGoesToTheBrowserAndAScriptsOrAFilesOpensNothing) {
@@ -369,7 +379,8 @@ TEST_F(HallPanelsGui, AMembersNoticeWindowAndTheAvatarThatIsNoPicture) {
     StartPlatform();
     // Remembered as typed, with the boss key on.
     std::ofstream(m_bin / "Resources" / "userinfo.xml")
-        << "<config><user id=\"bob\" key=\"\" auto=\"0\" remember=\"0\" bosskey=\"1\" nodlg=\"0\" isnew=\"1\"/></config>";
+        << "<config><user id=\"bob\" key=\"\" auto=\"0\" remember=\"0\" bosskey=\"1\" nodlg=\"0\" "
+           "isnew=\"1\"/></config>";
     EnterAsMember("", "bob123");
     ASSERT_TRUE(AwaitAll({"GET " + AvatarPath("BOB"), "GET " + PreviewPicturePath(4)}));
     const std::string main = Window(kMainTitle);
@@ -407,13 +418,13 @@ TEST_P(AnchorClickGui, StartsTheRoomClientAtTheAnchorsTable) {
     const bool strip = GetParam();
     StartPlatform();
     EnterAsMember("alice", "alice123");
-    ASSERT_TRUE(AwaitAll({"GET " + AvatarPath("ALICE"), "GET " + RecommendedPicturePath(7), "GET " + PreviewPicturePath(4)}));
+    ASSERT_TRUE(
+        AwaitAll({"GET " + AvatarPath("ALICE"), "GET " + RecommendedPicturePath(7), "GET " + PreviewPicturePath(4)}));
     const std::string main = Window(kMainTitle);
     ASSERT_FALSE(main.empty());
     if (!strip) {
-        Shoot(kMainTitle, "member-main", [](const Screenshot& s) {
-            return kqtest::Near(s.Pixel(kTile0.x + 100, kTile0.y + 30), 0x305080, 8);
-        });
+        Shoot(kMainTitle, "member-main",
+              [](const Screenshot& s) { return kqtest::Near(s.Pixel(kTile0.x + 100, kTile0.y + 30), 0x305080, 8); });
         Click(main, kTile0.x + 198 + 96, kTile0.y + 72);  // tile 1: the second anchor
     } else {
         Click(main, kStrip.x + 200, kStrip.y + 60);

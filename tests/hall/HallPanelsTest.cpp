@@ -30,8 +30,12 @@ TEST_F(PanelTest, PersonInfoGroupsTheBalancesButNotTheCurrency) {
     struct Case {
         int64_t value;
         const wchar_t* shown;
-    } const cases[] = {{1234567, L"1,234,567"}, {999, L"999"},   {1000, L"1,000"},
-                       {0, L"0"},               {-1234567, L"-1,234,567"}, {-123, L"-123"},
+    } const cases[] = {{1234567, L"1,234,567"},
+                       {999, L"999"},
+                       {1000, L"1,000"},
+                       {0, L"0"},
+                       {-1234567, L"-1,234,567"},
+                       {-123, L"-123"},
                        {INT64_MIN, L"-9,223,372,036,854,775,808"}};
     for (const Case& c : cases) {
         m_state.gameCoins = c.value;

@@ -291,8 +291,8 @@ LRESULT CALLBACK StandInRoomClient::Procedure(HWND hwnd, UINT message, WPARAM wP
         {
             std::lock_guard<std::mutex> guard(client->m_lock);
             client->m_records.push_back({wParam, data != nullptr && data->lpData != nullptr
-                                                    ? std::string(static_cast<const char*>(data->lpData), data->cbData)
-                                                    : std::string()});
+                                                     ? std::string(static_cast<const char*>(data->lpData), data->cbData)
+                                                     : std::string()});
         }
         client->m_changed.notify_all();
         return 1;
@@ -301,15 +301,15 @@ LRESULT CALLBACK StandInRoomClient::Procedure(HWND hwnd, UINT message, WPARAM wP
         auto* request = reinterpret_cast<PendingRequest*>(lParam);
         COPYDATASTRUCT data{0, static_cast<DWORD>(request->record.size()),
                             request->record.empty() ? nullptr : request->record.data()};
-        SendMessageW(FindWindowW(nullptr, L"澜果游戏平台"), WM_COPYDATA, request->kind, reinterpret_cast<LPARAM>(&data));
+        SendMessageW(FindWindowW(nullptr, L"澜果游戏平台"), WM_COPYDATA, request->kind,
+                     reinterpret_cast<LPARAM>(&data));
         delete request;
         return 0;
     }
-    case WM_CLOSE:
-        {
-            std::lock_guard<std::mutex> guard(client->m_lock);
-            client->m_closed = true;
-        }
+    case WM_CLOSE: {
+        std::lock_guard<std::mutex> guard(client->m_lock);
+        client->m_closed = true;
+    }
         client->m_changed.notify_all();
         DestroyWindow(hwnd);
         return 0;
@@ -414,7 +414,12 @@ void HallRig::Start() {
 
 void HallRig::RunUi() {
     const KQHallMainDlg::Environment environment{
-        m_net, m_panels, nullptr, nullptr, m_config, m_userInfo,
+        m_net,
+        m_panels,
+        nullptr,
+        nullptr,
+        m_config,
+        m_userInfo,
         [this](int code) {
             {
                 std::lock_guard<std::mutex> guard(m_lock);

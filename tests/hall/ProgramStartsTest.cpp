@@ -56,8 +56,9 @@ TEST(CommandLineTest, NamesThatWouldNotStayOneTokenAreRefused) {
         const char* account;
         std::wstring anchor;
     } cases[] = {
-        {"GUEST 1", L""}, {"GUEST\"1", L""}, {"GUEST\t1", L""}, {"GUEST\n", L""}, {"", L""},
-        {"ALICE", L"AN CHOR"}, {"ALICE", L"A\"B"}, {"ALICE", L"A\x01"}, {"ALICE", std::wstring(240, L'a')},
+        {"GUEST 1", L""},   {"GUEST\"1", L""},   {"GUEST\t1", L""},
+        {"GUEST\n", L""},   {"", L""},           {"ALICE", L"AN CHOR"},
+        {"ALICE", L"A\"B"}, {"ALICE", L"A\x01"}, {"ALICE", std::wstring(240, L'a')},
     };
     for (const auto& c : cases) {
         HallGlobalState state = Member();
@@ -71,12 +72,14 @@ TEST(CommandLineTest, NamesThatWouldNotStayOneTokenAreRefused) {
 }
 
 TEST(CommandLineTest, FenmoGetsSevenHexArgumentsEachFollowedByABlank) {
-    EXPECT_EQ("Fenmo.exe 414C494345 3031323334353637383941424344454630313233343536373839414243444546 430054 "
-              "3132372E302E302E31 3230373031 32 31 ",
-              FenmoCommandLine(Member()));
+    EXPECT_EQ(
+        "Fenmo.exe 414C494345 3031323334353637383941424344454630313233343536373839414243444546 430054 "
+        "3132372E302E302E31 3230373031 32 31 ",
+        FenmoCommandLine(Member()));
     HallGlobalState state = Member();
     state.certificate.clear();
-    EXPECT_NE(std::string::npos, FenmoCommandLine(state).find(" 3031323334353637383941424344454630313233343536373839414243444546  3132"));
+    EXPECT_NE(std::string::npos,
+              FenmoCommandLine(state).find(" 3031323334353637383941424344454630313233343536373839414243444546  3132"));
 }
 
 TEST(CommandLineTest, TheMarketWindowGetsItsDigestOnStandardInput) {

@@ -187,7 +187,7 @@ TEST_F(ControlsTest, PopDialogStaysOpenUnderAPromptOpenedOverIt) {
     dialog.ShowWindow(0);
     prompt.ShowWindow(0);
     struct Case {
-        int x, y;          // the click after the prompt opened
+        int x, y;           // the click after the prompt opened
         bool closeClicked;  // it hides the prompt by its own button
         bool dialogAfter;
     } cases[] = {{65, 65, true, true}, {300, 250, false, false}};
@@ -242,7 +242,7 @@ TEST_F(ControlsTest, LineEditTypingCaretSelectionAndClipboard) {
     EXPECT_STREQ(L"好ab", edit.GetText());
     EXPECT_EQ(9u, panel.edits.size());  // every change reported: 5 typed, 2 deleted, cut, paste
     EXPECT_EQ(edit.GetIDItem(), panel.edits.back());
-    panel.Delivery_KeyDown(13);  // Enter is the parent's
+    panel.Delivery_KeyDown(13);                               // Enter is the parent's
     EXPECT_THAT(panel.keys, ElementsAre(K2D_VK_SHIFT, 13u));  // keys the edit does not use
 }
 
@@ -305,7 +305,8 @@ TEST_F(ControlsTest, RichEditShowsItsHintOnlyWhileEmptyAndInactive) {
         {"holding text, left", [&] { Click(300, 200); }, false},
         {"emptied, left", [&] { rich.SetEmpty(); }, true},
         {"holding a picture", [&] { rich.AddImage(L"Btn\\n.png"); }, false},
-        {"holding a header", [&] {
+        {"holding a header",
+         [&] {
              rich.SetEmpty();
              rich.SetHeader(L"主播", 1);
          },
@@ -444,7 +445,7 @@ TEST_F(ControlsTest, ListBoxAutoScrollFollowsTheEndUntilTheUserScrollsUp) {
         list.Refresh();
     }
     EXPECT_EQ(200, list.GetScrollPos());
-    EXPECT_EQ(70, rows[9]->GetWindowRect().top);  // the last row ends at the bottom
+    EXPECT_EQ(70, rows[9]->GetWindowRect().top);       // the last row ends at the bottom
     EXPECT_EQ(189, rows[9]->GetWindowRect().Width());  // the scroll bar takes its strip
     // A row scrolled out of view is neither hit nor drawn.
     EXPECT_NE(rows[0], panel.HitTest(Kite2DPoint{50, rows[0]->GetWindowRect().top + 5}));
@@ -620,7 +621,7 @@ TEST_F(ControlsTest, PaintKeepsClippingPerWindowAndListsClipTheirRows) {
     list.Refresh();
     ASSERT_EQ(55, rows[0]->GetWindowRect().top);  // scrolled half out above the list
     panel.Delivery_Paint();
-    EXPECT_EQ(kRed, PixelAt(device, 320, 20));  // the sibling after the clipper still paints
+    EXPECT_EQ(kRed, PixelAt(device, 320, 20));   // the sibling after the clipper still paints
     EXPECT_EQ(kBack, PixelAt(device, 120, 90));  // the row's part above the list is cut
     EXPECT_EQ(kGreen, PixelAt(device, 120, 100));
     EXPECT_EQ(kBack, PixelAt(device, 120, 165));
@@ -668,8 +669,12 @@ TEST_F(ControlsTest, ProgressBarCoversItsShareOfA64BitRange) {
         int64_t min, max, pos;
         int width;
     } cases[] = {
-        {0, 600, 300, 100},  {0, 600, 0, 0},    {0, 600, 900, 200},
-        {0, 600, -5, 0},     {10, 10, 10, 0},   {INT64_MIN, INT64_MAX, 0, 100},
+        {0, 600, 300, 100},
+        {0, 600, 0, 0},
+        {0, 600, 900, 200},
+        {0, 600, -5, 0},
+        {10, 10, 10, 0},
+        {INT64_MIN, INT64_MAX, 0, 100},
         {0, 8000000000LL, 2000000000LL, 50},
     };
     for (const Case& c : cases) {

@@ -59,7 +59,7 @@ TEST_F(DeviceTest, InitializeAndResizeKeepValidSizesOnly) {
     struct Case {
         int w, h, rc, expectW, expectH;
     } cases[] = {
-        {320, 240, 1, 320, 240}, {0, 240, 0, 320, 240}, {320, -1, 0, 320, 240},
+        {320, 240, 1, 320, 240},   {0, 240, 0, 320, 240}, {320, -1, 0, 320, 240},
         {100000, 10, 0, 320, 240}, {1, 1, 1, 1, 1},
     };
     for (const Case& c : cases) {
@@ -119,7 +119,8 @@ TEST_F(DeviceTest, ASpritePictureIsDecodedWhenFirstDrawn) {
     ASSERT_TRUE(WritePack(pack, {{"Skin\\2.png", FlatPng(kSide, kSide, 0xFFFF0000)}}));
     ASSERT_EQ(1, device.Resource_LoadZIP(std::wstring(pack.begin(), pack.end()).c_str()));
     Kite2DSprite* sprite = nullptr;
-    const long long loading = picturetest::PeakGrowth([&] { ASSERT_EQ(1, device.System_LoadSprite(L"Skin\\2.png", &sprite)); });
+    const long long loading =
+        picturetest::PeakGrowth([&] { ASSERT_EQ(1, device.System_LoadSprite(L"Skin\\2.png", &sprite)); });
     ASSERT_NE(nullptr, sprite);
     EXPECT_LT(loading, 4 << 20);
     EXPECT_EQ(kSide, sprite->GetWidth());
@@ -200,16 +201,21 @@ TEST_F(DeviceTest, OverLongPackNamesAreDamagedEntries) {
 
 TEST_F(DeviceTest, TruncatedOrDamagedPacksNeverYieldBrokenPictures) {
     std::string whole = dir.Narrow() + "whole.pk";
-    ASSERT_TRUE(WritePack(whole, {{"Pic\\a.png", FlatPng(40, 30, 0xFF00FF00)},
-                                  {"Pic\\b.png", FlatPng(20, 10, 0xFFFF0000)}}));
+    ASSERT_TRUE(
+        WritePack(whole, {{"Pic\\a.png", FlatPng(40, 30, 0xFF00FF00)}, {"Pic\\b.png", FlatPng(20, 10, 0xFFFF0000)}}));
     std::ifstream in(whole, std::ios::binary);
     Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 100u);
     // Cut short at some places, or whole with bytes of the first picture overwritten.
     struct Case {
         size_t cut, damageAt;
-    } cases[] = {{10, 0}, {40, 0}, {bytes.size() / 2, 0}, {bytes.size() - 30, 0}, {bytes.size() - 1, 0},
-                 {bytes.size(), 60}, {bytes.size(), 90}};
+    } cases[] = {{10, 0},
+                 {40, 0},
+                 {bytes.size() / 2, 0},
+                 {bytes.size() - 30, 0},
+                 {bytes.size() - 1, 0},
+                 {bytes.size(), 60},
+                 {bytes.size(), 90}};
     for (const Case& c : cases) {
         size_t cut = c.cut;
         Bytes damaged(bytes.begin(), bytes.begin() + cut);
@@ -240,14 +246,19 @@ TEST_F(DeviceTest, FrameDescriptionsOutOfBoundsLeaveOneFrame) {
     struct Case {
         const char* ani;
         int frames;
-    } cases[] = {{"frames=4\n", 4}, {"frames=0\n", 1}, {"frames=-3\n", 1}, {"frames=100000\n", 1},
-                 {"frames=abc\n", 1}, {"frames=3\n", 1} /* 40 is no multiple of 3 */, {"", 1}};
+    } cases[] = {{"frames=4\n", 4},
+                 {"frames=0\n", 1},
+                 {"frames=-3\n", 1},
+                 {"frames=100000\n", 1},
+                 {"frames=abc\n", 1},
+                 {"frames=3\n", 1} /* 40 is no multiple of 3 */,
+                 {"", 1}};
     int i = 0;
     for (const Case& c : cases) {
         std::string pack = dir.Narrow() + "ani" + std::to_string(i++) + ".pk";
         std::string ani = c.ani;
-        ASSERT_TRUE(WritePack(pack, {{"Gift\\x.png", FlatPng(40, 10, 0xFF0000FF)},
-                                     {"Gift\\x.png.ani", Bytes(ani.begin(), ani.end())}}));
+        ASSERT_TRUE(WritePack(
+            pack, {{"Gift\\x.png", FlatPng(40, 10, 0xFF0000FF)}, {"Gift\\x.png.ani", Bytes(ani.begin(), ani.end())}}));
         Kite2DDevice fresh;
         ASSERT_EQ(1, fresh.System_Initialize(nullptr, 50, 50));
         ASSERT_EQ(1, fresh.Resource_LoadZIP(std::wstring(pack.begin(), pack.end()).c_str()));
@@ -286,11 +297,11 @@ TEST_F(DeviceTest, TextureLockTakesBlueGreenRedAlphaRowsBackToBack) {
     unsigned char* bits = device.Texture_Lock(texture);
     ASSERT_NE(nullptr, bits);
     std::memset(bits, 0, w * h * 4);
-    unsigned char* p = bits + (1 * w + 3) * 4;  // pixel (3, 1)
-    p[0] = 0x10;                                // blue
-    p[1] = 0x20;                                // green
-    p[2] = 0x30;                                // red
-    p[3] = 0xFF;                                // alpha
+    unsigned char* p = bits + (1 * w + 3) * 4;     // pixel (3, 1)
+    p[0] = 0x10;                                   // blue
+    p[1] = 0x20;                                   // green
+    p[2] = 0x30;                                   // red
+    p[3] = 0xFF;                                   // alpha
     unsigned char* last = bits + (w * h - 1) * 4;  // pixel (4, 2): rows have no padding
     last[0] = 0xFF;
     last[3] = 0xFF;
@@ -377,7 +388,7 @@ TEST_F(DeviceTest, MeasuredTextMatchesWhereItIsDrawn) {
         device.Render_Text(c.text, &box, c.format, 0xFFFFFFFF);
         Kite2DRect ink = InkBox(device, 0xFF000000);
         ASSERT_FALSE(ink.IsEmpty());
-        int expectLeft = c.format == K2D_DT_CENTER ? 10 + (180 - measure.Width()) / 2
+        int expectLeft = c.format == K2D_DT_CENTER  ? 10 + (180 - measure.Width()) / 2
                          : c.format == K2D_DT_RIGHT ? 190 - measure.Width()
                                                     : 10;
         EXPECT_GE(ink.left, expectLeft - 1) << c.format;

@@ -131,7 +131,8 @@ TEST(FrameScaler, APlainColourStaysExactlyThatColourAtEverySize) {
     const int width = 33, height = 17;
     std::vector<unsigned char> rgb(width * height * 3);
     for (size_t i = 0; i < rgb.size(); i += 3) rgb[i] = 0x12, rgb[i + 1] = 0xA4, rgb[i + 2] = 0xFF;
-    for (SizeCase c : {SizeCase{width, height, 7, 5}, SizeCase{width, height, 100, 51}, SizeCase{width, height, 1, 1}}) {
+    for (SizeCase c :
+         {SizeCase{width, height, 7, 5}, SizeCase{width, height, 100, 51}, SizeCase{width, height, 1, 1}}) {
         for (uint32_t texel : Scaled(rgb, c.width, c.height, c.outWidth, c.outHeight))
             ASSERT_EQ(0xFF12A4FFu, texel) << c.outWidth << " x " << c.outHeight;
     }

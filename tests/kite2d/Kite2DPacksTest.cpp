@@ -28,8 +28,8 @@ std::vector<Picture> ReadManifest() {
         std::istringstream fields(line);
         Picture p;
         std::string w, h, f;
-        if (std::getline(fields, p.place, '\t') && std::getline(fields, p.name, '\t') && std::getline(fields, w, '\t') &&
-            std::getline(fields, h, '\t') && std::getline(fields, f, '\t')) {
+        if (std::getline(fields, p.place, '\t') && std::getline(fields, p.name, '\t') &&
+            std::getline(fields, w, '\t') && std::getline(fields, h, '\t') && std::getline(fields, f, '\t')) {
             p.width = std::stoi(w);
             p.height = std::stoi(h);
             p.frames = std::stoi(f);
@@ -53,10 +53,10 @@ protected:
 };
 
 TEST_F(PacksTest, EveryPackThePanelsOpenExists) {
-    const char* packs[] = {"Btn",     "CJ",        "Pic",      "Skin",       "Vip",      "ScrollBar",
-                           "Animation", "FaceSmall", "Gift",   "Poker",      "Molekins", "GameCQ",
-                           "GameGB",  "RedPacket", "PayTable", "BossErrand", "SysNotice", "TransportTaxi",
-                           "Card",    "Motoring",  "Volume",   "RBTip"};
+    const char* packs[] = {"Btn",       "CJ",        "Pic",      "Skin",       "Vip",       "ScrollBar",
+                           "Animation", "FaceSmall", "Gift",     "Poker",      "Molekins",  "GameCQ",
+                           "GameGB",    "RedPacket", "PayTable", "BossErrand", "SysNotice", "TransportTaxi",
+                           "Card",      "Motoring",  "Volume",   "RBTip"};
     for (const char* pack : packs)
         EXPECT_EQ(1, device.Resource_LoadZIP(Wide(std::string("Resources\\") + pack + ".pk").c_str())) << pack;
 }

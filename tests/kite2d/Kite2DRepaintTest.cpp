@@ -162,7 +162,7 @@ TEST_F(RepaintTest, WhatLiesBeneathAnOpaqueWindowIsNotPaintedForAChangeInsideIt)
     EXPECT_EQ(0, spy.paints);
     EXPECT_EQ(kGreen, PixelAt(device, 240, 180));
     EXPECT_EQ(kRed, PixelAt(device, 210, 160));  // the window over it
-    cover.MoveWindow(185, 140, 60, 50);  // its old place shows what lay beneath
+    cover.MoveWindow(185, 140, 60, 50);          // its old place shows what lay beneath
     root.Delivery_Paint();
     EXPECT_EQ(1, spy.paints);
     EXPECT_EQ(kBack, PixelAt(device, 247, 180));
@@ -243,8 +243,8 @@ TEST_F(RepaintTest, ADestroyedWindowLeavesItsPlaceRepainted) {
 
 TEST_F(RepaintTest, HoverRepaintsTheButtonAndTheCellAroundIt) {
     ASSERT_EQ(1, WritePack(dir.Narrow() + "p.pk", {{"n.png", FlatPng(4, 4, kRed)},
-                                              {"h.png", FlatPng(4, 4, kGreen)},
-                                              {"f.png", FlatPng(4, 4, kWhite)}}));
+                                                   {"h.png", FlatPng(4, 4, kGreen)},
+                                                   {"f.png", FlatPng(4, 4, kWhite)}}));
     const std::string pack = dir.Narrow() + "p.pk";
     ASSERT_EQ(1, device.Resource_LoadZIP(std::wstring(pack.begin(), pack.end()).c_str()));
     Kite2DListCtrl grid;

@@ -113,9 +113,16 @@ TEST_F(ReplayTest, TheReplayPaintsWhatTheTreePainted) {
                  {L"居中 centred", {5, 30, 235, 50}, K2D_DT_CENTER | K2D_DT_VCENTER | K2D_DT_SINGLELINE, 14, 1},
                  {L"右 right", {5, 55, 235, 75}, K2D_DT_RIGHT | K2D_DT_BOTTOM | K2D_DT_SINGLELINE, 12, 0},
                  {L"一段很长的文字 wrapped over several lines of the box", {5, 80, 120, 150}, K2D_DT_WORDBREAK, 12, 0},
-                 {L"一段很长的文字 cut short with an ellipsis", {125, 80, 235, 100},
-                  K2D_DT_SINGLELINE | K2D_DT_END_ELLIPSIS, 13, 0},
-                 {L"居中的 centred lines wrapped in the box", {125, 105, 235, 155}, K2D_DT_CENTER | K2D_DT_WORDBREAK, 12, 0},
+                 {L"一段很长的文字 cut short with an ellipsis",
+                  {125, 80, 235, 100},
+                  K2D_DT_SINGLELINE | K2D_DT_END_ELLIPSIS,
+                  13,
+                  0},
+                 {L"居中的 centred lines wrapped in the box",
+                  {125, 105, 235, 155},
+                  K2D_DT_CENTER | K2D_DT_WORDBREAK,
+                  12,
+                  0},
              };
              for (Text& t : texts) {
                  Kite2DTextConfigScope config(&d, t.size, t.flags);

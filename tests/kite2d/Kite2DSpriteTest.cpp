@@ -20,17 +20,18 @@ protected:
     void SetUp() override {
         ASSERT_EQ(1, device.System_Initialize(nullptr, 200, 200));
         std::string pack = dir.Narrow() + "Gift.pk";
-        ASSERT_TRUE(WritePack(pack, {
-                                        {"Gift\\flat.png", FlatPng(20, 10, kRed)},
-                                        {"Gift\\lbjn.png", StripPng(10, 10, {kRed, kGreen, kBlue})},
-                                        {"Gift\\lbjn.png.ani", {'f', 'r', 'a', 'm', 'e', 's', '=', '3', '\n',
-                                                                'f', 'p', 's', '=', '1', '0', '\n'}},
-                                        {"Gift\\once.png", StripPng(10, 10, {kRed, kGreen})},
-                                        {"Gift\\once.png.ani", {'f', 'r', 'a', 'm', 'e', 's', '=', '2', '\n',
-                                                                'l', 'o', 'o', 'p', '=', '0', '\n'}},
-                                        {"Gift\\odd.png", StripPng(7, 10, {kRed})},
-                                        {"Gift\\odd.png.ani", {'f', 'r', 'a', 'm', 'e', 's', '=', '3'}},
-                                    }));
+        ASSERT_TRUE(
+            WritePack(pack, {
+                                {"Gift\\flat.png", FlatPng(20, 10, kRed)},
+                                {"Gift\\lbjn.png", StripPng(10, 10, {kRed, kGreen, kBlue})},
+                                {"Gift\\lbjn.png.ani",
+                                 {'f', 'r', 'a', 'm', 'e', 's', '=', '3', '\n', 'f', 'p', 's', '=', '1', '0', '\n'}},
+                                {"Gift\\once.png", StripPng(10, 10, {kRed, kGreen})},
+                                {"Gift\\once.png.ani",
+                                 {'f', 'r', 'a', 'm', 'e', 's', '=', '2', '\n', 'l', 'o', 'o', 'p', '=', '0', '\n'}},
+                                {"Gift\\odd.png", StripPng(7, 10, {kRed})},
+                                {"Gift\\odd.png.ani", {'f', 'r', 'a', 'm', 'e', 's', '=', '3'}},
+                            }));
         ASSERT_EQ(1, device.Resource_LoadZIP(std::wstring(pack.begin(), pack.end()).c_str()));
         Clear(device, kBlack);
     }
@@ -69,7 +70,7 @@ TEST_F(SpriteTest, DrawExRotatesAboutTheSpotAndToleratesVerticalScaleZero) {
     sprite->SetAlignment(4);
     sprite->DrawEx(100, 100, static_cast<float>(M_PI / 2), 1.0f, 1.0f);
     Kite2DRect ink = InkBox(device, kBlack);
-    EXPECT_NEAR(10, ink.Width(), 1);   // quarter turn: 20 x 10 becomes 10 x 20
+    EXPECT_NEAR(10, ink.Width(), 1);  // quarter turn: 20 x 10 becomes 10 x 20
     EXPECT_NEAR(20, ink.Height(), 1);
     EXPECT_NEAR(95, ink.left, 1);
     EXPECT_NEAR(90, ink.top, 1);
@@ -129,7 +130,8 @@ TEST_F(SpriteTest, ColourTintsAndFades) {
         sprite->SetColor(c.color);
         sprite->Draw(0, 0);
         uint32_t got = PixelAt(device, 5, 5);
-        EXPECT_NEAR(static_cast<int>((c.expect >> 16) & 0xFF), static_cast<int>((got >> 16) & 0xFF), 1) << std::hex << c.color;
+        EXPECT_NEAR(static_cast<int>((c.expect >> 16) & 0xFF), static_cast<int>((got >> 16) & 0xFF), 1)
+            << std::hex << c.color;
         EXPECT_EQ(c.expect & 0xFFFF, got & 0xFFFF) << std::hex << c.color;
     }
     sprite->Release();

@@ -71,7 +71,8 @@ bool WriteFile(const std::string& path, const Bytes& bytes) {
 uint32_t PixelAt(Kite2DDevice& device, int x, int y) {
     cairo_surface_t* s = device.System_GetBackBuffer();
     cairo_surface_flush(s);
-    const unsigned char* row = cairo_image_surface_get_data(s) + static_cast<size_t>(y) * cairo_image_surface_get_stride(s);
+    const unsigned char* row =
+        cairo_image_surface_get_data(s) + static_cast<size_t>(y) * cairo_image_surface_get_stride(s);
     return reinterpret_cast<const uint32_t*>(row)[x];
 }
 

@@ -179,12 +179,14 @@ TEST_F(WindowsTest, TimerWalkFollowsTheTreeItsHandlersChange) {
     const std::vector<Case> cases = {
         {"a later window destroyed", [](Windows& w) { w.later.reset(); }, {"first:timer5"}},
         {"the window itself destroyed", [](Windows& w) { w.first.reset(); }, {"first:timer5", "later:timer5"}},
-        {"a window added", [&](Windows& w) {
+        {"a window added",
+         [&](Windows& w) {
              w.added = std::make_unique<Ticker>("added", &ticks);
              w.added->Create(w.parent);
          },
          {"first:timer5", "later:timer5", "added:timer5"}},
-        {"a window added in front", [&](Windows& w) {
+        {"a window added in front",
+         [&](Windows& w) {
              w.added = std::make_unique<Ticker>("added", &ticks);
              w.added->Create(w.parent);
              w.parent->BringToTop(w.first.get());
@@ -194,7 +196,8 @@ TEST_F(WindowsTest, TimerWalkFollowsTheTreeItsHandlersChange) {
     for (const Case& c : cases) {
         Kite2DWindows parent;
         ASSERT_EQ(1, parent.Create(&a1));
-        Windows w{std::make_unique<Ticker>("first", &ticks), std::make_unique<Ticker>("later", &ticks), nullptr, &parent};
+        Windows w{std::make_unique<Ticker>("first", &ticks), std::make_unique<Ticker>("later", &ticks), nullptr,
+                  &parent};
         ASSERT_EQ(1, w.first->Create(&parent));
         ASSERT_EQ(1, w.later->Create(&parent));
         w.first->action = [&] { c.change(w); };
@@ -211,14 +214,28 @@ TEST_F(WindowsTest, EveryDeliveryRunsUnderTheRootLockAndReleasesIt) {
     std::vector<std::function<void()>> deliveries = {
         [&] { root.Delivery_Paint(); },
         [&] { root.Delivery_Timer(20); },
-        [&] { root.Delivery_MouseMove(Kite2DPoint{30, 30}); },
+        [&] {
+            root.Delivery_MouseMove(Kite2DPoint{30, 30});
+        },
         [&] { root.Delivery_SetCursor(); },
-        [&] { root.Delivery_LButtonDown(Kite2DPoint{30, 30}); },
-        [&] { root.Delivery_LButtonUp(Kite2DPoint{30, 30}); },
-        [&] { root.Delivery_LButtonDblClk(Kite2DPoint{30, 30}); },
-        [&] { root.Delivery_RButtonDown(Kite2DPoint{30, 30}); },
-        [&] { root.Delivery_RButtonUp(Kite2DPoint{30, 30}); },
-        [&] { root.Delivery_MouseWheel(120, Kite2DPoint{30, 30}); },
+        [&] {
+            root.Delivery_LButtonDown(Kite2DPoint{30, 30});
+        },
+        [&] {
+            root.Delivery_LButtonUp(Kite2DPoint{30, 30});
+        },
+        [&] {
+            root.Delivery_LButtonDblClk(Kite2DPoint{30, 30});
+        },
+        [&] {
+            root.Delivery_RButtonDown(Kite2DPoint{30, 30});
+        },
+        [&] {
+            root.Delivery_RButtonUp(Kite2DPoint{30, 30});
+        },
+        [&] {
+            root.Delivery_MouseWheel(120, Kite2DPoint{30, 30});
+        },
         [&] { root.Delivery_KeyDown(13); },
         [&] { root.Delivery_KeyUp(13); },
         [&] { root.Delivery_IMEChar(L'好'); },
@@ -236,8 +253,9 @@ TEST_F(WindowsTest, EveryDeliveryRunsUnderTheRootLockAndReleasesIt) {
 TEST_F(WindowsTest, ClickReachesTheParentWithTheControlId) {
     root.Delivery_LButtonDown(Kite2DPoint{25, 25});  // a1 lies inside a
     root.Delivery_LButtonUp(Kite2DPoint{26, 27});
-    EXPECT_THAT(log, ElementsAre("a1:active1", "a:active1", "root:active1", "a1:down", "a1:up",
-                                 "a:clk" + std::to_string(a1.GetIDItem()), "root:clk" + std::to_string(a1.GetIDItem())));
+    EXPECT_THAT(log,
+                ElementsAre("a1:active1", "a:active1", "root:active1", "a1:down", "a1:up",
+                            "a:clk" + std::to_string(a1.GetIDItem()), "root:clk" + std::to_string(a1.GetIDItem())));
     EXPECT_EQ((27 << 16) | 26, a.clickParam);
 }
 

@@ -31,8 +31,7 @@ struct GoldenCase {
 };
 
 template <typename T>
-std::unique_ptr<Message> Build(const std::function<void(T&)>& fill)
-{
+std::unique_ptr<Message> Build(const std::function<void(T&)>& fill) {
     auto message = std::make_unique<T>();
     fill(*message);
     return message;
@@ -183,8 +182,7 @@ const GoldenCase kCases[] = {
 
 class GoldenEncoding : public testing::TestWithParam<GoldenCase> {};
 
-TEST_P(GoldenEncoding, OursProtocAndHandAgree)
-{
+TEST_P(GoldenEncoding, OursProtocAndHandAgree) {
     const GoldenCase& c = GetParam();
     std::unique_ptr<Message> built = c.build();
     ASSERT_TRUE(built->IsInitialized()) << built->InitializationErrorString();
@@ -205,4 +203,4 @@ TEST_P(GoldenEncoding, OursProtocAndHandAgree)
 INSTANTIATE_TEST_SUITE_P(Schemas, GoldenEncoding, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

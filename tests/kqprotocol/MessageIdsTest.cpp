@@ -16,19 +16,16 @@ using google::protobuf::Descriptor;
 using google::protobuf::DescriptorPool;
 using google::protobuf::FieldDescriptor;
 
-const Descriptor* TypeOf(const kqid::MessageIdInfo& info)
-{
+const Descriptor* TypeOf(const kqid::MessageIdInfo& info) {
     // The generated pool only knows a file once its generated code is linked in; every file is.
     return DescriptorPool::generated_pool()->FindMessageTypeByName(info.type);
 }
 
-bool EndsWith(const std::string& text, const std::string& tail)
-{
+bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-TEST(MessageIdHelpers, TakeAnIdApart)
-{
+TEST(MessageIdHelpers, TakeAnIdApart) {
     struct Case {
         uint32_t id;
         kqid::Kind kind;
@@ -52,8 +49,7 @@ TEST(MessageIdHelpers, TakeAnIdApart)
     }
 }
 
-TEST(MessageIdHelpers, OutsideTheLayoutIsNoKind)
-{
+TEST(MessageIdHelpers, OutsideTheLayoutIsNoKind) {
     // Bits 28-31 are always zero, and only kinds 0, 1 and 8 exist.
     for (uint32_t id : {0x100E0001u, 0x800E0001u, 0x020E0001u, 0x090E0001u}) {
         EXPECT_FALSE(kqid::IsRequest(id)) << std::hex << id;
@@ -62,17 +58,15 @@ TEST(MessageIdHelpers, OutsideTheLayoutIsNoKind)
     }
 }
 
-TEST(MessageIdHelpers, ReplyAndRequestIdsConvert)
-{
+TEST(MessageIdHelpers, ReplyAndRequestIdsConvert) {
     static_assert(kqid::ReplyIdOf(kqid::KQAVRoomEnterReq) == kqid::KQAVRoomEnterAck);
     EXPECT_EQ(kqid::ReplyIdOf(0x00051014), 0x08051014u);
     EXPECT_EQ(kqid::ReplyIdOf(0x00271001), 0x08271001u);
-    EXPECT_EQ(kqid::ReplyIdOf(1), 0x08000001u); // the game server and the exchange service use service 0
+    EXPECT_EQ(kqid::ReplyIdOf(1), 0x08000001u);  // the game server and the exchange service use service 0
     EXPECT_EQ(kqid::RequestIdOf(0x080E00FF), 0x000E00FFu);
 }
 
-TEST(MessageIdList, EveryReplyIsItsRequestPlusTheReplyOffset)
-{
+TEST(MessageIdList, EveryReplyIsItsRequestPlusTheReplyOffset) {
     for (const kqid::RequestPair& pair : kqid::kRequestPairs) {
         SCOPED_TRACE(testing::Message() << std::hex << pair.request);
         EXPECT_TRUE(kqid::IsRequest(pair.request));
@@ -83,8 +77,7 @@ TEST(MessageIdList, EveryReplyIsItsRequestPlusTheReplyOffset)
     EXPECT_EQ(std::size(kqid::kRequestPairs), 67u);
 }
 
-TEST(MessageIdList, IdsAndNamesAreUnique)
-{
+TEST(MessageIdList, IdsAndNamesAreUnique) {
     std::set<uint32_t> ids;
     std::set<std::string> names;
     for (const kqid::MessageIdInfo& info : kqid::kMessageIds) {
@@ -94,8 +87,7 @@ TEST(MessageIdList, IdsAndNamesAreUnique)
     EXPECT_EQ(ids.size(), 67u * 2 + 70u);
 }
 
-TEST(MessageIdList, EveryIdNamesAMessageOfItsServiceSchema)
-{
+TEST(MessageIdList, EveryIdNamesAMessageOfItsServiceSchema) {
     for (const kqid::MessageIdInfo& info : kqid::kMessageIds) {
         SCOPED_TRACE(info.name);
         const Descriptor* type = TypeOf(info);
@@ -108,8 +100,7 @@ TEST(MessageIdList, EveryIdNamesAMessageOfItsServiceSchema)
     }
 }
 
-TEST(MessageIdList, KindsMatchTheMessageNames)
-{
+TEST(MessageIdList, KindsMatchTheMessageNames) {
     for (const kqid::MessageIdInfo& info : kqid::kMessageIds) {
         SCOPED_TRACE(info.name);
         std::string type = info.type;
@@ -130,8 +121,7 @@ TEST(MessageIdList, KindsMatchTheMessageNames)
     }
 }
 
-TEST(MessageIdList, FindsEntriesById)
-{
+TEST(MessageIdList, FindsEntriesById) {
     const kqid::MessageIdInfo* anchorRefresh = kqid::FindMessageId(0x080E0051);
     ASSERT_NE(anchorRefresh, nullptr);
     EXPECT_STREQ(anchorRefresh->type, "KQAVRProtocol.KQAVRoomRefreshAnchorStatAck");
@@ -155,8 +145,7 @@ TEST(MessageIdList, FindsEntriesById)
     EXPECT_EQ(kqid::FindService(0x28), nullptr);
 }
 
-TEST(MessageIdList, ConstantsCarryTheListedIds)
-{
+TEST(MessageIdList, ConstantsCarryTheListedIds) {
     EXPECT_EQ(kqid::KQAVRoomHeartBeatReq, 0x000E00FFu);
     EXPECT_EQ(kqid::KQAVRoomGoodsObtainNtf, 0x010E014Fu);
     EXPECT_EQ(kqid::KQDSStartReq, 0x00220001u);
@@ -170,4 +159,4 @@ TEST(MessageIdList, ConstantsCarryTheListedIds)
     EXPECT_EQ(kqid::KQPBroadCastMsg, 0x01051012u);
 }
 
-} // namespace
+}  // namespace

@@ -12,8 +12,7 @@ namespace {
 // A temporary file that is removed when the test is done with it; tests run in parallel.
 class TempFile {
 public:
-    TempFile()
-    {
+    TempFile() {
         char name[] = "/tmp/kqprotocol_test_XXXXXX";
         int fd = mkstemp(name);
         if (fd >= 0) {
@@ -21,10 +20,8 @@ public:
             m_path = name;
         }
     }
-    ~TempFile()
-    {
-        if (!m_path.empty())
-            unlink(m_path.c_str());
+    ~TempFile() {
+        if (!m_path.empty()) unlink(m_path.c_str());
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
@@ -34,17 +31,15 @@ private:
     std::string m_path;
 };
 
-std::string ReadFile(const std::string& path)
-{
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-} // namespace
+}  // namespace
 
 bool ProtocEncode(const std::string& file, const std::string& type, const std::string& text, std::string& bytes,
-                  std::string& error)
-{
+                  std::string& error) {
     TempFile input, output, messages;
     if (input.path().empty() || output.path().empty() || messages.path().empty()) {
         error = "cannot create temporary files";
@@ -63,26 +58,22 @@ bool ProtocEncode(const std::string& file, const std::string& type, const std::s
     return true;
 }
 
-std::string ToHex(const std::string& bytes)
-{
+std::string ToHex(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string hex;
     for (unsigned char c : bytes) {
-        if (!hex.empty())
-            hex += ' ';
+        if (!hex.empty()) hex += ' ';
         hex += digits[c >> 4];
         hex += digits[c & 0x0F];
     }
     return hex;
 }
 
-std::string FromHex(const std::string& hex)
-{
+std::string FromHex(const std::string& hex) {
     std::string bytes;
     std::string digits;
     for (char c : hex) {
-        if (c == ' ')
-            continue;
+        if (c == ' ') continue;
         digits += c;
         if (digits.size() == 2) {
             bytes += static_cast<char>(std::stoi(digits, nullptr, 16));

@@ -23,16 +23,13 @@ using google::protobuf::Descriptor;
 using google::protobuf::FieldDescriptor;
 using google::protobuf::FileDescriptor;
 
-int CountMessages(const Descriptor* type)
-{
+int CountMessages(const Descriptor* type) {
     int count = 1;
-    for (int i = 0; i < type->nested_type_count(); ++i)
-        count += CountMessages(type->nested_type(i));
+    for (int i = 0; i < type->nested_type_count(); ++i) count += CountMessages(type->nested_type(i));
     return count;
 }
 
-TEST(SchemaFiles, NineFilesWithTheirPackagesAndMessageCounts)
-{
+TEST(SchemaFiles, NineFilesWithTheirPackagesAndMessageCounts) {
     struct Expected {
         const char* file;
         const char* package;
@@ -63,14 +60,12 @@ TEST(SchemaFiles, NineFilesWithTheirPackagesAndMessageCounts)
         EXPECT_EQ(file->extension_count(), 0);
         EXPECT_EQ(file->message_type_count(), expected[i].topLevel);
         int all = 0;
-        for (int m = 0; m < file->message_type_count(); ++m)
-            all += CountMessages(file->message_type(m));
+        for (int m = 0; m < file->message_type_count(); ++m) all += CountMessages(file->message_type(m));
         EXPECT_EQ(all, expected[i].withNested);
     }
 }
 
-TEST(SchemaDefaults, DeclaredDefaultsAreWhatUnsetFieldsRead)
-{
+TEST(SchemaDefaults, DeclaredDefaultsAreWhatUnsetFieldsRead) {
     KQAVRProtocol::KQAVRoomGetAnchorListReq anchorList;
     EXPECT_EQ(anchorList.pageno(), 1u);
     EXPECT_EQ(anchorList.pagesize(), 30u);
@@ -87,8 +82,7 @@ TEST(SchemaDefaults, DeclaredDefaultsAreWhatUnsetFieldsRead)
     EXPECT_EQ(KQAVRProtocol::KQAVRoomSofaStatExAck::SofaInfo().type(), 0);
 }
 
-TEST(SchemaDefaults, TenStringFieldsDeclareTheEmptyString)
-{
+TEST(SchemaDefaults, TenStringFieldsDeclareTheEmptyString) {
     int count = 0;
     std::function<void(const Descriptor*)> visit = [&](const Descriptor* type) {
         for (int i = 0; i < type->field_count(); ++i) {
@@ -98,20 +92,17 @@ TEST(SchemaDefaults, TenStringFieldsDeclareTheEmptyString)
                 ++count;
             }
         }
-        for (int i = 0; i < type->nested_type_count(); ++i)
-            visit(type->nested_type(i));
+        for (int i = 0; i < type->nested_type_count(); ++i) visit(type->nested_type(i));
     };
     for (const FileDescriptor* file : kqprotocol::SchemaFiles()) {
-        for (int m = 0; m < file->message_type_count(); ++m)
-            visit(file->message_type(m));
+        for (int m = 0; m < file->message_type_count(); ++m) visit(file->message_type(m));
     }
     EXPECT_EQ(count, 10);
 }
 
 // An empty body: every reply the programs wait for fails on its missing result, while a request
 // with nothing but an optional rev parses from it and serialises back to it.
-TEST(EmptyBody, FailsAsEveryListedReply)
-{
+TEST(EmptyBody, FailsAsEveryListedReply) {
     for (const kqid::RequestPair& pair : kqid::kRequestPairs) {
         std::unique_ptr<google::protobuf::Message> reply = kqprotocol::NewMessageForId(pair.reply);
         ASSERT_NE(reply, nullptr) << std::hex << pair.reply;
@@ -119,15 +110,13 @@ TEST(EmptyBody, FailsAsEveryListedReply)
     }
 }
 
-TEST(EmptyBody, ParsesAsEveryRevOnlyRequest)
-{
+TEST(EmptyBody, ParsesAsEveryRevOnlyRequest) {
     int revOnly = 0;
     for (const kqid::RequestPair& pair : kqid::kRequestPairs) {
         std::unique_ptr<google::protobuf::Message> request = kqprotocol::NewMessageForId(pair.request);
         ASSERT_NE(request, nullptr) << std::hex << pair.request;
         const Descriptor* type = request->GetDescriptor();
-        if (type->field_count() != 1 || type->field(0)->name() != "rev")
-            continue;
+        if (type->field_count() != 1 || type->field(0)->name() != "rev") continue;
         ++revOnly;
         SCOPED_TRACE(type->full_name());
         EXPECT_TRUE(type->field(0)->is_optional());
@@ -137,8 +126,7 @@ TEST(EmptyBody, ParsesAsEveryRevOnlyRequest)
     EXPECT_GE(revOnly, 10);
 }
 
-TEST(EmptyBody, OtherMessagesWithoutRequiredFields)
-{
+TEST(EmptyBody, OtherMessagesWithoutRequiredFields) {
     EXPECT_TRUE(KQPReturnsPrize2Client::KQPTopThreeWinnerAck().ParseFromString(""));
     EXPECT_TRUE(KQPReturnsPrize2Client::KQPTopThreeWinnerNtf().ParseFromString(""));
     EXPECT_TRUE(KQAVRProtocol::KQAVRoomSofaOpenExNtf().ParseFromString(""));
@@ -163,16 +151,13 @@ struct RequiredCase {
 };
 
 template <typename T>
-std::function<std::unique_ptr<google::protobuf::Message>()> Make()
-{
+std::function<std::unique_ptr<google::protobuf::Message>()> Make() {
     return [] { return std::make_unique<T>(); };
 }
 
-std::string Bytes(std::initializer_list<int> bytes)
-{
+std::string Bytes(std::initializer_list<int> bytes) {
     std::string s;
-    for (int b : bytes)
-        s += static_cast<char>(b);
+    for (int b : bytes) s += static_cast<char>(b);
     return s;
 }
 
@@ -195,11 +180,9 @@ const RequiredCase kRequiredCases[] = {
     {"LevelInfoComplete", Make<KQAVRProtocol::KQAVPlayerBaseInfo::LevelInfo>(), kLevel, true},
     {"PKStatusWithoutLeftSeconds", Make<KQAVRProtocol::KQAVRoomPKStatusNtf>(), Bytes({0x08, 0x01}), false},
     {"DispatchListWithoutTotal", Make<KQAVRProtocol::KQAVRoomGetDispatchListAck>(), Bytes({0x08, 0x00}), false},
-    {"DispatchListWithTotal", Make<KQAVRProtocol::KQAVRoomGetDispatchListAck>(), Bytes({0x08, 0x00, 0x18, 0x05}),
-     true},
+    {"DispatchListWithTotal", Make<KQAVRProtocol::KQAVRoomGetDispatchListAck>(), Bytes({0x08, 0x00, 0x18, 0x05}), true},
     {"JackpotOneRateOnly", Make<KQPReturnsPrize2Client::KQPReturnsPrizeStatNtf>(), Bytes({0x08, 0x05}), false},
-    {"JackpotBothRates", Make<KQPReturnsPrize2Client::KQPReturnsPrizeStatNtf>(), Bytes({0x08, 0x05, 0x10, 0x5f}),
-     true},
+    {"JackpotBothRates", Make<KQPReturnsPrize2Client::KQPReturnsPrizeStatNtf>(), Bytes({0x08, 0x05, 0x10, 0x5f}), true},
     // Required left_time with its declared default still has to be on the wire.
     {"DiceStartEmpty", Make<KQGame_ds::KQDSStartReq>(), "", false},
     {"AnchorListEmpty", Make<KQAVRProtocol::KQAVRoomGetAnchorListReq>(), "", false},
@@ -214,8 +197,7 @@ const RequiredCase kRequiredCases[] = {
 
 class RequiredFields : public testing::TestWithParam<RequiredCase> {};
 
-TEST_P(RequiredFields, ParseOutcome)
-{
+TEST_P(RequiredFields, ParseOutcome) {
     const RequiredCase& c = GetParam();
     std::unique_ptr<google::protobuf::Message> message = c.make();
     EXPECT_EQ(message->ParseFromString(c.body), c.parses) << message->GetTypeName();
@@ -224,15 +206,13 @@ TEST_P(RequiredFields, ParseOutcome)
 INSTANTIATE_TEST_SUITE_P(Schemas, RequiredFields, testing::ValuesIn(kRequiredCases),
                          [](const testing::TestParamInfo<RequiredCase>& info) { return std::string(info.param.name); });
 
-TEST(SchemaShapes, FinfoOptionalInAnchorButRequiredInsideIt)
-{
+TEST(SchemaShapes, FinfoOptionalInAnchorButRequiredInsideIt) {
     const Descriptor* anchor = KQAVRProtocol::KQAVAnchorBaseInfo::descriptor();
     EXPECT_TRUE(anchor->FindFieldByName("finfo")->is_optional());
     EXPECT_TRUE(KQAVRProtocol::KQAVUserFamilyInfo::descriptor()->FindFieldByName("finfo")->is_required());
 }
 
-TEST(SchemaShapes, ChatContentIsOpaqueToTheRoomSchema)
-{
+TEST(SchemaShapes, ChatContentIsOpaqueToTheRoomSchema) {
     KQAVRProtocol::KQAVRoomPubChatNtf chat;
     chat.set_content("\xff\xfe not a ChatMsgContent");
     // Fill the remaining required fields of the notification generically.
@@ -240,8 +220,7 @@ TEST(SchemaShapes, ChatContentIsOpaqueToTheRoomSchema)
     const google::protobuf::Reflection* reflection = chat.GetReflection();
     for (int i = 0; i < type->field_count(); ++i) {
         const FieldDescriptor* field = type->field(i);
-        if (!field->is_required() || reflection->HasField(chat, field))
-            continue;
+        if (!field->is_required() || reflection->HasField(chat, field)) continue;
         ASSERT_NE(field->cpp_type(), FieldDescriptor::CPPTYPE_MESSAGE) << field->name();
         if (field->cpp_type() == FieldDescriptor::CPPTYPE_STRING)
             reflection->SetString(&chat, field, "x");
@@ -261,8 +240,7 @@ TEST(SchemaShapes, ChatContentIsOpaqueToTheRoomSchema)
     EXPECT_FALSE(PtInner::ChatMsgContent().ParseFromString(parsed.content()));
 }
 
-TEST(SchemaShapes, SignupAndCancelBodiesAreTheSame)
-{
+TEST(SchemaShapes, SignupAndCancelBodiesAreTheSame) {
     KQRoom_Dishu::KQDishuSignupReq signup;
     KQRoom_Dishu::KQDishuCancelSignupReq cancel;
     EXPECT_EQ(signup.SerializeAsString(), "");
@@ -279,8 +257,7 @@ TEST(SchemaShapes, SignupAndCancelBodiesAreTheSame)
     EXPECT_EQ(cancelAck.leftcoins(), 1234567890123);
 }
 
-TEST(SchemaShapes, AnchorSelectParsesAsVipCheck)
-{
+TEST(SchemaShapes, AnchorSelectParsesAsVipCheck) {
     PtInner::AnchorSelect select;
     select.set_anchorname("anchor\xe4\xb8\x80");
     PtInner::VIPAnchorEnterCheck check;
@@ -288,8 +265,7 @@ TEST(SchemaShapes, AnchorSelectParsesAsVipCheck)
     EXPECT_EQ(check.anchorname(), select.anchorname());
 }
 
-TEST(SchemaShapes, SameNamedNestedRecordsAreDistinctTypesWithOneEncoding)
-{
+TEST(SchemaShapes, SameNamedNestedRecordsAreDistinctTypesWithOneEncoding) {
     KQAVRProtocol::KQAVRoomGiftAck::LevelInfo gift;
     KQAVRProtocol::KQAVRoomRQGiftAck::LevelInfo timed;
     EXPECT_NE(gift.GetDescriptor(), timed.GetDescriptor());
@@ -299,8 +275,7 @@ TEST(SchemaShapes, SameNamedNestedRecordsAreDistinctTypesWithOneEncoding)
     EXPECT_EQ(timed.level(), 3u);
 }
 
-TEST(SchemaShapes, SameNamedRecordsWithDifferentFields)
-{
+TEST(SchemaShapes, SameNamedRecordsWithDifferentFields) {
     EXPECT_NE(KQAVRProtocol::KQAVRoomCardCfgAck::CardInfo::descriptor()->FindFieldByName("card_ids"), nullptr);
     const FieldDescriptor* cardId =
         KQAVRProtocol::KQAVRoomCardObtainNtf::CardInfo::descriptor()->FindFieldByName("card_id");
@@ -309,8 +284,7 @@ TEST(SchemaShapes, SameNamedRecordsWithDifferentFields)
     EXPECT_EQ(KQAVRProtocol::KQAVRoomUserListNtf::UserInfo::LevelInfo::descriptor()->field_count(), 2);
 }
 
-TEST(SchemaShapes, ExchangeRepliesCarryTotalsInOppositeOrder)
-{
+TEST(SchemaShapes, ExchangeRepliesCarryTotalsInOppositeOrder) {
     const Descriptor* toBeans = KQPHall2Client::KQPYXB2YXDAck::descriptor();
     const Descriptor* toCoins = KQPHall2Client::KQPYXD2YXBAck::descriptor();
     EXPECT_EQ(toBeans->FindFieldByNumber(2)->name(), "total_yxb");
@@ -319,8 +293,7 @@ TEST(SchemaShapes, ExchangeRepliesCarryTotalsInOppositeOrder)
     EXPECT_EQ(toCoins->FindFieldByNumber(3)->name(), "total_yxb");
 }
 
-TEST(SchemaShapes, MessageForIdFollowsTheList)
-{
+TEST(SchemaShapes, MessageForIdFollowsTheList) {
     std::unique_ptr<google::protobuf::Message> cancel = kqprotocol::NewMessageForId(kqid::KQDishuCancelSignupReq);
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(cancel->GetTypeName(), "KQRoom_Dishu.KQDishuSignupReq");
@@ -328,4 +301,4 @@ TEST(SchemaShapes, MessageForIdFollowsTheList)
     EXPECT_EQ(kqprotocol::NewMessageForId(0x010E0150), nullptr);
 }
 
-} // namespace
+}  // namespace

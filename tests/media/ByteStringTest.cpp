@@ -7,16 +7,13 @@
 
 namespace {
 
-std::vector<std::string> pieces(const MStringList& list)
-{
+std::vector<std::string> pieces(const MStringList& list) {
     std::vector<std::string> out;
-    for (size_t i = 0; i < list.size(); ++i)
-        out.push_back(list.at(i).bytes());
+    for (size_t i = 0; i < list.size(); ++i) out.push_back(list.at(i).bytes());
     return out;
 }
 
-TEST(MStringTest, SplitLeavesOutEmptyPieces)
-{
+TEST(MStringTest, SplitLeavesOutEmptyPieces) {
     using namespace std::string_literals;
     struct Case {
         std::string content;
@@ -40,8 +37,7 @@ TEST(MStringTest, SplitLeavesOutEmptyPieces)
     }
 }
 
-TEST(MStringTest, KeepsZeroBytes)
-{
+TEST(MStringTest, KeepsZeroBytes) {
     const char bytes[] = {0, 0, 'a', 0};
     MString s(bytes, sizeof bytes);
     EXPECT_EQ(s.length(), 4u);
@@ -55,8 +51,7 @@ TEST(MStringTest, KeepsZeroBytes)
     EXPECT_TRUE(MString(static_cast<const char*>(nullptr)).isEmpty());
 }
 
-TEST(MStringTest, FormatAppendsAndCutsAtItsBuffer)
-{
+TEST(MStringTest, FormatAppendsAndCutsAtItsBuffer) {
     MString s("v");
     s.format("%s.%d", "log", 7);
     EXPECT_EQ(s.bytes(), "vlog.7");
@@ -66,8 +61,7 @@ TEST(MStringTest, FormatAppendsAndCutsAtItsBuffer)
     EXPECT_EQ(longText.length(), 1023u);
 }
 
-TEST(MStringListTest, AppendsInOrderAndWalksByIndex)
-{
+TEST(MStringListTest, AppendsInOrderAndWalksByIndex) {
     MStringList first;
     first.append("a");
     first.append("b");

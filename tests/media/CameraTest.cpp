@@ -29,25 +29,21 @@ struct CaptureRecord {
         int64_t atMs;
     };
 
-    static void onFrame(VImage* image, void* self)
-    {
+    static void onFrame(VImage* image, void* self) {
         std::unique_ptr<VImage> owned(image);
         auto* record = static_cast<CaptureRecord*>(self);
         bool picture = false;
-        for (uint8_t b : owned->data)
-            picture = picture || b != 0;
+        for (uint8_t b : owned->data) picture = picture || b != 0;
         std::lock_guard<std::mutex> guard(record->mutex);
         record->frames.push_back({owned->width, owned->height, owned->size, picture, record->clock.elapsedMs()});
         record->changed.notify_all();
     }
-    static void onError(const MString& text, void* self)
-    {
+    static void onError(const MString& text, void* self) {
         auto* record = static_cast<CaptureRecord*>(self);
         std::lock_guard<std::mutex> guard(record->mutex);
         record->errors.push_back(text.bytes());
     }
-    bool waitForFrames(size_t count)
-    {
+    bool waitForFrames(size_t count) {
         std::unique_lock<std::mutex> guard(mutex);
         return changed.wait_for(guard, kPatience, [&] { return frames.size() >= count; });
     }
@@ -59,8 +55,7 @@ struct CaptureRecord {
     std::vector<std::string> errors;
 };
 
-size_t videoNodes()
-{
+size_t videoNodes() {
     size_t count = 0;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/dev", error))
@@ -68,8 +63,7 @@ size_t videoNodes()
     return count;
 }
 
-TEST(CameraListTest, ListsTheVideoDevicesOnly)
-{
+TEST(CameraListTest, ListsTheVideoDevicesOnly) {
     EXPECT_EQ(BuildCameraList().size(), videoNodes());
     Vidlink_Impl impl(nullptr);
     char name[Vidlink_Impl::kNameBufferSize];
@@ -79,8 +73,7 @@ TEST(CameraListTest, ListsTheVideoDevicesOnly)
     EXPECT_EQ(name[0], 'k') << "the buffer is left alone";
 }
 
-TEST(CameraCaptureTest, StandInCameraDeliversPreviewFramesAtTheFrameInterval)
-{
+TEST(CameraCaptureTest, StandInCameraDeliversPreviewFramesAtTheFrameInterval) {
     CaptureRecord record;
     record.clock.start();
     VCameraCaptureThread camera;
@@ -109,8 +102,7 @@ TEST(CameraCaptureTest, StandInCameraDeliversPreviewFramesAtTheFrameInterval)
     EXPECT_GE(span, int64_t(frames.size() - 2) * interval);
 }
 
-TEST(CameraCaptureTest, MissingCameraReportsOnceAndDeliversNothing)
-{
+TEST(CameraCaptureTest, MissingCameraReportsOnceAndDeliversNothing) {
     struct Case {
         const char* what;
         std::string name;
@@ -133,8 +125,7 @@ TEST(CameraCaptureTest, MissingCameraReportsOnceAndDeliversNothing)
     }
 }
 
-TEST(CameraCaptureTest, ErrorTextsSetTheirStatusFlags)
-{
+TEST(CameraCaptureTest, ErrorTextsSetTheirStatusFlags) {
     struct Case {
         const char* text;
         uint32_t status;

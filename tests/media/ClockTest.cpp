@@ -18,36 +18,41 @@ struct FakeCounters {
     static inline int64_t counter = 0;
     static inline bool counterFails = false;
 
-    static bool frequency1000(int64_t* f) { *f = 1000; return true; }
-    static bool frequency1e9(int64_t* f) { *f = 1'000'000'000; return true; }
+    static bool frequency1000(int64_t* f) {
+        *f = 1000;
+        return true;
+    }
+    static bool frequency1e9(int64_t* f) {
+        *f = 1'000'000'000;
+        return true;
+    }
     static bool noFrequency(int64_t*) { return false; }
-    static bool readCounter(int64_t* c) { *c = counter; return !counterFails; }
+    static bool readCounter(int64_t* c) {
+        *c = counter;
+        return !counterFails;
+    }
     static uint64_t tick64() { return 123456789012ULL; }
     static uint32_t tick32() { return counts32[next++]; }
 };
 
-TEST(VTickSourceTest, WidensThe32BitCountAcrossAWrap)
-{
+TEST(VTickSourceTest, WidensThe32BitCountAcrossAWrap) {
     FakeCounters::counts32 = {0xFFFFFF00u, 0xFFFFFFF0u, 0x00000010u, 0x00000020u, 0xFFFFFFFFu, 0x5u};
     FakeCounters::next = 0;
     VTickSource source({FakeCounters::noFrequency, nullptr, nullptr, FakeCounters::tick32});
     std::vector<int64_t> ticks;
-    for (size_t i = 0; i < FakeCounters::counts32.size(); ++i)
-        ticks.push_back(source.read());
+    for (size_t i = 0; i < FakeCounters::counts32.size(); ++i) ticks.push_back(source.read());
     EXPECT_EQ(ticks, (std::vector<int64_t>{0xFFFFFF00LL, 0xFFFFFFF0LL, 0x100000010LL, 0x100000020LL, 0x1FFFFFFFFLL,
                                            0x200000005LL}));
     EXPECT_EQ(source.toNanoseconds(3), 3'000'000);
 }
 
-TEST(VTickSourceTest, Prefers64BitMillisecondsOverThe32BitCount)
-{
+TEST(VTickSourceTest, Prefers64BitMillisecondsOverThe32BitCount) {
     VTickSource source({FakeCounters::noFrequency, nullptr, FakeCounters::tick64, FakeCounters::tick32});
     EXPECT_EQ(source.read(), 123456789012LL);
     EXPECT_EQ(source.toNanoseconds(2), 2'000'000);
 }
 
-TEST(VTickSourceTest, HighResolutionCounterConvertsWithoutOverflow)
-{
+TEST(VTickSourceTest, HighResolutionCounterConvertsWithoutOverflow) {
     struct Case {
         bool (*frequency)(int64_t*);
         int64_t ticks;
@@ -56,7 +61,7 @@ TEST(VTickSourceTest, HighResolutionCounterConvertsWithoutOverflow)
     const Case cases[] = {
         {FakeCounters::frequency1000, 1, 1'000'000},
         {FakeCounters::frequency1000, 86'400'000, 86'400'000'000'000},  // a day of a 1 kHz counter
-        {FakeCounters::frequency1e9, 20'000'000'000, 20'000'000'000},    // 20 s of a 1 GHz counter
+        {FakeCounters::frequency1e9, 20'000'000'000, 20'000'000'000},   // 20 s of a 1 GHz counter
         {FakeCounters::frequency1e9, -5, -5},
     };
     for (const Case& c : cases) {
@@ -65,8 +70,7 @@ TEST(VTickSourceTest, HighResolutionCounterConvertsWithoutOverflow)
     }
 }
 
-TEST(VTickSourceTest, FailingCounterReadsZero)
-{
+TEST(VTickSourceTest, FailingCounterReadsZero) {
     FakeCounters::counter = 777;
     FakeCounters::counterFails = false;
     VTickSource source({FakeCounters::frequency1000, FakeCounters::readCounter, nullptr, nullptr});
@@ -76,8 +80,7 @@ TEST(VTickSourceTest, FailingCounterReadsZero)
     FakeCounters::counterFails = false;
 }
 
-TEST(VElapsedTimerTest, RestartReturnsTheTimeSinceStartAndStartsAgain)
-{
+TEST(VElapsedTimerTest, RestartReturnsTheTimeSinceStartAndStartsAgain) {
     VElapsedTimer timer;
     timer.start();
     int64_t before = timer.elapsedMs();
@@ -87,16 +90,13 @@ TEST(VElapsedTimerTest, RestartReturnsTheTimeSinceStartAndStartsAgain)
 }
 
 // 'V' stamps video, 'A' audio.
-std::vector<int64_t> stamp(VAVTimestampClock& clock, const std::string& kinds)
-{
+std::vector<int64_t> stamp(VAVTimestampClock& clock, const std::string& kinds) {
     std::vector<int64_t> stamps;
-    for (char kind : kinds)
-        stamps.push_back(kind == 'V' ? clock.nextVideoTimestamp() : clock.nextAudioTimestamp());
+    for (char kind : kinds) stamps.push_back(kind == 'V' ? clock.nextVideoTimestamp() : clock.nextAudioTimestamp());
     return stamps;
 }
 
-TEST(VAVTimestampClockTest, StampsFollowTheSteps)
-{
+TEST(VAVTimestampClockTest, StampsFollowTheSteps) {
     struct Case {
         std::string kinds;
         std::vector<int64_t> stamps;
@@ -113,18 +113,15 @@ TEST(VAVTimestampClockTest, StampsFollowTheSteps)
     }
 }
 
-TEST(VAVTimestampClockTest, InterleavedStampsAfterTheFirstIncreaseStrictly)
-{
+TEST(VAVTimestampClockTest, InterleavedStampsAfterTheFirstIncreaseStrictly) {
     VAVTimestampClock clock;
     clock.setVideoStep(40);
     clock.setAudioStep(21);
     std::vector<int64_t> stamps = stamp(clock, "VAVVAAAVAVVVAAAAAV");
-    for (size_t i = 3; i < stamps.size(); ++i)
-        EXPECT_GT(stamps[i], stamps[i - 1]) << i;
+    for (size_t i = 3; i < stamps.size(); ++i) EXPECT_GT(stamps[i], stamps[i - 1]) << i;
 }
 
-TEST(VAVTimestampClockTest, ResetKeepsTheSteps)
-{
+TEST(VAVTimestampClockTest, ResetKeepsTheSteps) {
     VAVTimestampClock clock;
     clock.setVideoStep(40);
     clock.setAudioStep(20);
@@ -145,8 +142,7 @@ protected:
     VAudioClock::Time m_start = std::chrono::steady_clock::now();
 };
 
-TEST_F(AudioClockTest, LeavesOutWhatTheDeviceHoldsAndMovesWhileItPlays)
-{
+TEST_F(AudioClockTest, LeavesOutWhatTheDeviceHoldsAndMovesWhileItPlays) {
     EXPECT_EQ(m_clock.at(at(0)), 0);
     EXPECT_TRUE(m_clock.standsStill(at(0)));
     m_clock.taken(1000, at(0));
@@ -162,8 +158,7 @@ TEST_F(AudioClockTest, LeavesOutWhatTheDeviceHoldsAndMovesWhileItPlays)
 
 // Buffers taken two at a time every 46 ms: the clock moves evenly with the wall clock, never
 // back, and keeps to the time the second packet of each burst tells.
-TEST_F(AudioClockTest, BurstsOfPacketsMoveItEvenly)
-{
+TEST_F(AudioClockTest, BurstsOfPacketsMoveItEvenly) {
     int last = INT32_MIN;
     for (int burst = 0; burst < 20; ++burst) {
         int now = burst * 46;
@@ -180,8 +175,7 @@ TEST_F(AudioClockTest, BurstsOfPacketsMoveItEvenly)
 
 // A packet taken late (a busy machine) does not move the clock back; a stream whose times
 // jump back, or stand far behind the clock, sets it anew.
-TEST_F(AudioClockTest, ALateTakeNeverMovesItBackAGapSetsItAnew)
-{
+TEST_F(AudioClockTest, ALateTakeNeverMovesItBackAGapSetsItAnew) {
     m_clock.taken(1000, at(0));
     m_clock.taken(1023, at(40));  // 17 ms late
     EXPECT_GE(m_clock.at(at(40)), 1000 - 46 + 40);
@@ -191,8 +185,7 @@ TEST_F(AudioClockTest, ALateTakeNeverMovesItBackAGapSetsItAnew)
     EXPECT_EQ(m_clock.at(at(60)), 100 - 46);
 }
 
-TEST(AudioClockWithoutDeviceTest, IsThePacketsTime)
-{
+TEST(AudioClockWithoutDeviceTest, IsThePacketsTime) {
     VAudioClock clock;
     VAudioClock::Time start = std::chrono::steady_clock::now();
     clock.taken(23, start);

@@ -19,22 +19,17 @@
 
 namespace {
 
-double selfCpu()
-{
+double selfCpu() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return cpuSeconds(usage);
 }
 
-void countError(const MString&, void* user)
-{
-    ++*static_cast<std::atomic<int>*>(user);
-}
+void countError(const MString&, void* user) { ++*static_cast<std::atomic<int>*>(user); }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     SoundServer sound;
     if (!sound.start()) {

@@ -17,25 +17,20 @@
 
 namespace {
 
-std::string bytes(std::initializer_list<int> values)
-{
+std::string bytes(std::initializer_list<int> values) {
     std::string out;
-    for (int v : values)
-        out.push_back(char(v));
+    for (int v : values) out.push_back(char(v));
     return out;
 }
 
-std::vector<int> typesOf(const MString& annexB)
-{
+std::vector<int> typesOf(const MString& annexB) {
     std::vector<int> types;
     MStringList units = VH264Nal::split(annexB);
-    for (size_t i = 0; i < units.size(); ++i)
-        types.push_back(VH264Nal::type(units.at(i)));
+    for (size_t i = 0; i < units.size(); ++i) types.push_back(VH264Nal::type(units.at(i)));
     return types;
 }
 
-TEST(EncoderSettingsTest, QualityPicksRateAndQuantisers)
-{
+TEST(EncoderSettingsTest, QualityPicksRateAndQuantisers) {
     struct Case {
         int quality;
         int bitRate, qMin, qMax;
@@ -53,24 +48,20 @@ TEST(EncoderSettingsTest, QualityPicksRateAndQuantisers)
     }
 }
 
-TEST(EncoderSettingsTest, LevelPicksFrameRate)
-{
+TEST(EncoderSettingsTest, LevelPicksFrameRate) {
     const std::vector<std::pair<int, int>> levels = {{0, 15}, {1, 14}, {2, 13}, {3, 12}, {7, 15}, {-1, 15}};
-    for (const auto& [level, rate] : levels)
-        EXPECT_EQ(VEncoderThread::frameRate(level), rate) << level;
+    for (const auto& [level, rate] : levels) EXPECT_EQ(VEncoderThread::frameRate(level), rate) << level;
 }
 
 // Frames of real libx264 output at the publishing settings: a moving picture, so that the
 // encoder has something to say in every frame.
 class H264FixtureTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         VAVQueue::destroyInstance();
         VEncoderThread::Quality q = VEncoderThread::qualitySettings(2);
-        ASSERT_EQ(m_encoder.init(480, 360, VEncoderThread::frameRate(2), q.bitRate, VEncoderThread::kGop, q.qMin,
-                                 q.qMax),
-                  0);
+        ASSERT_EQ(
+            m_encoder.init(480, 360, VEncoderThread::frameRate(2), q.bitRate, VEncoderThread::kGop, q.qMin, q.qMax), 0);
         AVFrameGuard rgb(allocPicture(AV_PIX_FMT_RGB24, 480, 360));
         ASSERT_TRUE(rgb);
         for (int n = 0; n < 7; ++n) {
@@ -89,8 +80,7 @@ protected:
     std::vector<MString> m_units;
 };
 
-TEST_F(H264FixtureTest, EncoderRunsAtTheLevelsSettings)
-{
+TEST_F(H264FixtureTest, EncoderRunsAtTheLevelsSettings) {
     const AVCodecContext* c = m_encoder.context();
     EXPECT_EQ(c->width, 480);
     EXPECT_EQ(c->height, 360);
@@ -101,8 +91,7 @@ TEST_F(H264FixtureTest, EncoderRunsAtTheLevelsSettings)
     EXPECT_EQ(VAVQueue::instance()->nextVideoTimestamp(), 2 * 76) << "the queue's video step follows the frame rate";
 }
 
-TEST_F(H264FixtureTest, KeyFrameSplitsByNalTypeIntoHeaderAndFrame)
-{
+TEST_F(H264FixtureTest, KeyFrameSplitsByNalTypeIntoHeaderAndFrame) {
     // What the encoder really gives: each parameter set behind a start code of its own.
     std::vector<int> keyTypes = typesOf(m_units[0]);
     ASSERT_GE(keyTypes.size(), 3u);
@@ -124,8 +113,7 @@ TEST_F(H264FixtureTest, KeyFrameSplitsByNalTypeIntoHeaderAndFrame)
         EXPECT_EQ(VH264Nal::splitKeyFrame(m_units[i], &header, &rest), i % 5 == 0) << "frame " << i;
 }
 
-TEST_F(H264FixtureTest, MuxerSendsTheHeaderOnceAndOneTagPerUnit)
-{
+TEST_F(H264FixtureTest, MuxerSendsTheHeaderOnceAndOneTagPerUnit) {
     MString header;
     MString rest;
     ASSERT_TRUE(VH264Nal::splitKeyFrame(m_units[0], &header, &rest));
@@ -155,12 +143,10 @@ TEST_F(H264FixtureTest, MuxerSendsTheHeaderOnceAndOneTagPerUnit)
     }
     std::vector<MString> interTags = muxer.videoTags(m_units[1]);
     ASSERT_FALSE(interTags.empty());
-    for (const MString& tag : interTags)
-        EXPECT_EQ(uint8_t(tag.data()[0]), 0x27);
+    for (const MString& tag : interTags) EXPECT_EQ(uint8_t(tag.data()[0]), 0x27);
 }
 
-TEST(EncoderThreadTest, KeepsSixteenWaitingImagesAndEncodesThemAll)
-{
+TEST(EncoderThreadTest, KeepsSixteenWaitingImagesAndEncodesThemAll) {
     VAVQueue::destroyInstance();
     VEncoderThread encoder;
     for (int i = 0; i < 17; ++i) {
@@ -177,8 +163,7 @@ TEST(EncoderThreadTest, KeepsSixteenWaitingImagesAndEncodesThemAll)
     std::vector<std::unique_ptr<VAVPacket>> packets;
     auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (packets.size() < 17 && std::chrono::steady_clock::now() < limit) {
-        for (auto& p : VAVQueue::instance()->takeAll())
-            packets.push_back(std::move(p));
+        for (auto& p : VAVQueue::instance()->takeAll()) packets.push_back(std::move(p));
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     encoder.stop();
@@ -192,8 +177,7 @@ TEST(EncoderThreadTest, KeepsSixteenWaitingImagesAndEncodesThemAll)
     VAVQueue::destroyInstance();
 }
 
-TEST(MuxerTest, SplitsAtBothStartCodesAndWaitsForAUsableSps)
-{
+TEST(MuxerTest, SplitsAtBothStartCodesAndWaitsForAUsableSps) {
     struct Case {
         const char* name;
         std::string annexB;
@@ -206,24 +190,24 @@ TEST(MuxerTest, SplitsAtBothStartCodesAndWaitsForAUsableSps)
         {"supplemental information and slice, short start codes",
          bytes({0, 0, 1}) + sei + bytes({0, 0, 1}) + idr + bytes({0, 0, 1}),
          {bytes({0x27, 1, 0, 0, 0, 0, 0, 0, 3}) + sei, bytes({0x17, 1, 0, 0, 0, 0, 0, 0, 3}) + idr}},
-        {"an inter slice behind a long start code", bytes({0, 0, 0, 1}) + inter,
+        {"an inter slice behind a long start code",
+         bytes({0, 0, 0, 1}) + inter,
          {bytes({0x27, 1, 0, 0, 0, 0, 0, 0, 2}) + inter}},
         {"an SPS alone sends nothing", bytes({0, 0, 0, 1, 0x67, 0x4D, 0x40, 0x15}), {}},
         {"a PPS with no SPS sends nothing", bytes({0, 0, 0, 1, 0x68, 0xEE}), {}},
-        {"an SPS too short for its profile bytes gives no header", bytes({0, 0, 0, 1, 0x67, 0x4D, 0, 0, 0, 1, 0x68}),
+        {"an SPS too short for its profile bytes gives no header",
+         bytes({0, 0, 0, 1, 0x67, 0x4D, 0, 0, 0, 1, 0x68}),
          {}},
     };
     for (const Case& c : cases) {
         VRtmpMuxer muxer(nullptr);
         std::vector<std::string> tags;
-        for (const MString& tag : muxer.videoTags(MString(c.annexB)))
-            tags.push_back(tag.bytes());
+        for (const MString& tag : muxer.videoTags(MString(c.annexB))) tags.push_back(tag.bytes());
         EXPECT_EQ(tags, c.tags) << c.name;
     }
 }
 
-TEST(AacEncoderTest, StereoAt44100MakesTaggedLowComplexityFrames)
-{
+TEST(AacEncoderTest, StereoAt44100MakesTaggedLowComplexityFrames) {
     VAudioEncoder_AAC encoder;
     ASSERT_TRUE(encoder.init(44100, 2, 96000));
     EXPECT_EQ(encoder.inputBytes(), 4096);
@@ -251,8 +235,7 @@ TEST(AacEncoderTest, StereoAt44100MakesTaggedLowComplexityFrames)
     EXPECT_FALSE(encoder.encode(MString(pcm.substr(1)), &out)) << "a block of the wrong size";
 }
 
-TEST(AacEncoderTest, RefusesChannelCountsOutOfRange)
-{
+TEST(AacEncoderTest, RefusesChannelCountsOutOfRange) {
     for (int channels : {0, 7, -1}) {
         VAudioEncoder_AAC encoder;
         EXPECT_FALSE(encoder.init(44100, channels, 96000)) << channels;

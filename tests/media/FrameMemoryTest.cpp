@@ -14,16 +14,13 @@
 
 namespace {
 
-TEST(PixelPoolTest, KeepsAtMostItsBoundOfTheLastSizeAndNoOther)
-{
+TEST(PixelPoolTest, KeepsAtMostItsBoundOfTheLastSizeAndNoOther) {
     constexpr size_t kSmall = 4096;
     constexpr size_t kLarge = 3 * 4096;
     VPixelPool pool;
     std::vector<uint8_t*> taken;
-    for (size_t i = 0; i < VPixelPool::kMaxKept + 2; ++i)
-        taken.push_back(pool.take(kSmall));
-    for (uint8_t* buffer : taken)
-        pool.give(buffer, kSmall);
+    for (size_t i = 0; i < VPixelPool::kMaxKept + 2; ++i) taken.push_back(pool.take(kSmall));
+    for (uint8_t* buffer : taken) pool.give(buffer, kSmall);
     EXPECT_EQ(pool.keptBuffers(), VPixelPool::kMaxKept) << "the rest went back to the allocator";
     uint8_t* again = pool.take(kSmall);
     EXPECT_TRUE(std::set<uint8_t*>(taken.begin(), taken.end()).count(again)) << "a kept buffer is handed out";
@@ -42,11 +39,9 @@ TEST(PixelPoolTest, KeepsAtMostItsBoundOfTheLastSizeAndNoOther)
 }
 
 // A decoded picture of one colour: every byte of each plane set.
-AVFrameGuard picture(int width, int height, uint8_t y, uint8_t u, uint8_t v)
-{
+AVFrameGuard picture(int width, int height, uint8_t y, uint8_t u, uint8_t v) {
     AVFrameGuard frame(allocPicture(AV_PIX_FMT_YUV420P, width, height));
-    if (!frame)
-        return frame;
+    if (!frame) return frame;
     std::memset(frame->data[0], y, size_t(frame->linesize[0]) * size_t(height));
     std::memset(frame->data[1], u, size_t(frame->linesize[1]) * size_t((height + 1) / 2));
     std::memset(frame->data[2], v, size_t(frame->linesize[2]) * size_t((height + 1) / 2));
@@ -54,27 +49,22 @@ AVFrameGuard picture(int width, int height, uint8_t y, uint8_t u, uint8_t v)
 }
 
 // Every pixel is the first one's colour: no byte was left from an earlier image.
-void expectOneColour(const VImage& image)
-{
+void expectOneColour(const VImage& image) {
     ASSERT_EQ(image.data.size(), size_t(image.width) * size_t(image.height) * 3);
-    for (size_t at = 3; at < image.data.size(); ++at)
-        ASSERT_EQ(image.data[at], image.data[at % 3]) << "byte " << at;
+    for (size_t at = 3; at < image.data.size(); ++at) ASSERT_EQ(image.data[at], image.data[at % 3]) << "byte " << at;
 }
 
-std::unique_ptr<VImage> convertOne(VRgbConverter& converter, int width, int height, uint8_t y, uint8_t u, uint8_t v)
-{
+std::unique_ptr<VImage> convertOne(VRgbConverter& converter, int width, int height, uint8_t y, uint8_t u, uint8_t v) {
     AVFrameGuard decoded = picture(width, height, y, u, v);
     return decoded ? converter.convert(*decoded) : nullptr;
 }
 
 // The callee deletes its images on a thread of its own.
-void deleteElsewhere(std::unique_ptr<VImage> image)
-{
+void deleteElsewhere(std::unique_ptr<VImage> image) {
     std::thread([owned = std::move(image)]() mutable { owned.reset(); }).join();
 }
 
-TEST(PixelPoolTest, ConverterReusesWhatTheCalleeFreedOnlyForTheSameSize)
-{
+TEST(PixelPoolTest, ConverterReusesWhatTheCalleeFreedOnlyForTheSameSize) {
     // Widths that are whole vector groups and one that goes through padded rows.
     for (int width : {480, 366}) {
         SCOPED_TRACE(width);
@@ -117,16 +107,13 @@ TEST(PixelPoolTest, ConverterReusesWhatTheCalleeFreedOnlyForTheSameSize)
 class FrameReleaseTest : public testing::Test {
 protected:
     void SetUp() override { m_control.setFrameCallback(&FrameReleaseTest::onFrame, this); }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_control.stop();
         m_control.waitForExit();
-        for (AVBufferRef*& ref : m_pictures)
-            av_buffer_unref(&ref);
+        for (AVBufferRef*& ref : m_pictures) av_buffer_unref(&ref);
     }
 
-    void addFrame(int32_t pts)
-    {
+    void addFrame(int32_t pts) {
         auto packet = std::make_unique<Packet>();
         packet->pts = pts;
         packet->picture = picture(16, 2, 126, 128, 128);
@@ -135,8 +122,7 @@ protected:
         m_control.addVideoPacket(std::move(packet));
     }
 
-    void playAudioAt(int32_t pts)
-    {
+    void playAudioAt(int32_t pts) {
         auto packet = std::make_unique<Packet>();
         packet->pts = pts;
         packet->data = MString(std::string(4, '\0'));
@@ -145,8 +131,7 @@ protected:
     }
 
     // Notes, for each earlier frame, who besides the test still holds its picture.
-    static void onFrame(VImage* image, void* user)
-    {
+    static void onFrame(VImage* image, void* user) {
         std::unique_ptr<VImage> owned(image);
         auto* self = static_cast<FrameReleaseTest*>(user);
         std::lock_guard<std::mutex> guard(self->m_mutex);
@@ -164,10 +149,8 @@ protected:
     std::vector<std::vector<int>> m_seen;  // per released frame: the earlier frames' other holders
 };
 
-TEST_F(FrameReleaseTest, AReleasedFrameGivesItsPictureBackBeforeTheNextIsReleased)
-{
-    for (int32_t pts : {100, 140, 180})
-        addFrame(pts);
+TEST_F(FrameReleaseTest, AReleasedFrameGivesItsPictureBackBeforeTheNextIsReleased) {
+    for (int32_t pts : {100, 140, 180}) addFrame(pts);
     ASSERT_TRUE(m_control.start());  // all three wait in one batch; the first goes at once
     playAudioAt(150);
     std::unique_lock<std::mutex> guard(m_mutex);

@@ -8,8 +8,7 @@ extern "C" {
 
 namespace {
 
-TEST(MediaHelpersTest, AllocPictureGivesAlignedBuffers)
-{
+TEST(MediaHelpersTest, AllocPictureGivesAlignedBuffers) {
     AVFrameGuard picture(allocPicture(AV_PIX_FMT_RGB24, 64, 48));
     ASSERT_TRUE(picture);
     EXPECT_NE(picture->data[0], nullptr);
@@ -19,8 +18,7 @@ TEST(MediaHelpersTest, AllocPictureGivesAlignedBuffers)
     EXPECT_EQ(allocPicture(AV_PIX_FMT_RGB24, -1, 48), nullptr);
 }
 
-TEST(MediaHelpersTest, AllocAudioFrameAllocatesBuffersOnlyForSamples)
-{
+TEST(MediaHelpersTest, AllocAudioFrameAllocatesBuffersOnlyForSamples) {
     struct Case {
         int samples;
         bool buffers;
@@ -37,8 +35,7 @@ TEST(MediaHelpersTest, AllocAudioFrameAllocatesBuffersOnlyForSamples)
     }
 }
 
-TEST(MediaHelpersTest, FindStreamIndexFindsTheFirstStreamOfAType)
-{
+TEST(MediaHelpersTest, FindStreamIndexFindsTheFirstStreamOfAType) {
     struct Case {
         std::vector<AVMediaType> streams;
         int video;
@@ -53,16 +50,14 @@ TEST(MediaHelpersTest, FindStreamIndexFindsTheFirstStreamOfAType)
     for (const Case& c : cases) {
         AVFormatContext* context = avformat_alloc_context();
         ASSERT_NE(context, nullptr);
-        for (AVMediaType type : c.streams)
-            avformat_new_stream(context, nullptr)->codecpar->codec_type = type;
+        for (AVMediaType type : c.streams) avformat_new_stream(context, nullptr)->codecpar->codec_type = type;
         EXPECT_EQ(findStreamIndex(AVMEDIA_TYPE_VIDEO, context), c.video);
         EXPECT_EQ(findStreamIndex(AVMEDIA_TYPE_AUDIO, context), c.audio);
         avformat_free_context(context);
     }
 }
 
-TEST(MediaHelpersTest, OpenDecoderReportsMissingDecoders)
-{
+TEST(MediaHelpersTest, OpenDecoderReportsMissingDecoders) {
     struct Case {
         AVCodecID id;
         bool opens;
@@ -74,8 +69,7 @@ TEST(MediaHelpersTest, OpenDecoderReportsMissingDecoders)
     }
 }
 
-TEST(MediaHelpersTest, OpenStreamDecoderTakesTheStreamParameters)
-{
+TEST(MediaHelpersTest, OpenStreamDecoderTakesTheStreamParameters) {
     AVFormatContext* context = avformat_alloc_context();
     AVStream* stream = avformat_new_stream(context, nullptr);
     stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;

@@ -12,13 +12,10 @@
 namespace {
 
 // A decoded picture of one colour, given in limited-range BT.601 YUV.
-AVFrameGuard picture(int width, int height, uint8_t y, uint8_t u, uint8_t v)
-{
+AVFrameGuard picture(int width, int height, uint8_t y, uint8_t u, uint8_t v) {
     AVFrameGuard frame(allocPicture(AV_PIX_FMT_YUV420P, width, height));
-    if (!frame)
-        return frame;
-    for (int row = 0; row < height; ++row)
-        std::memset(frame->data[0] + row * frame->linesize[0], y, size_t(width));
+    if (!frame) return frame;
+    for (int row = 0; row < height; ++row) std::memset(frame->data[0] + row * frame->linesize[0], y, size_t(width));
     for (int row = 0; row < (height + 1) / 2; ++row) {
         std::memset(frame->data[1] + row * frame->linesize[1], u, size_t(width + 1) / 2);
         std::memset(frame->data[2] + row * frame->linesize[2], v, size_t(width + 1) / 2);
@@ -27,15 +24,14 @@ AVFrameGuard picture(int width, int height, uint8_t y, uint8_t u, uint8_t v)
 }
 
 struct Colour {
-    uint8_t y, u, v;     // as decoded
-    uint8_t r, g, b;     // as it must come out
+    uint8_t y, u, v;  // as decoded
+    uint8_t r, g, b;  // as it must come out
 };
 constexpr Colour kRed{81, 90, 240, 255, 0, 0};
 constexpr Colour kBlue{41, 240, 110, 0, 0, 255};
 constexpr Colour kGrey{126, 128, 128, 128, 128, 128};
 
-std::unique_ptr<Packet> frame(int32_t pts, const Colour& colour = kGrey, int width = 4, int height = 2)
-{
+std::unique_ptr<Packet> frame(int32_t pts, const Colour& colour = kGrey, int width = 4, int height = 2) {
     auto packet = std::make_unique<Packet>();
     packet->pts = pts;
     packet->picture = picture(width, height, colour.y, colour.u, colour.v);
@@ -43,8 +39,7 @@ std::unique_ptr<Packet> frame(int32_t pts, const Colour& colour = kGrey, int wid
 }
 
 // Every pixel of the image is the colour, give or take the rounding of the conversion.
-void expectAllPixels(const VImage& image, const Colour& colour)
-{
+void expectAllPixels(const VImage& image, const Colour& colour) {
     ASSERT_EQ(image.data.size(), size_t(image.size));
     for (size_t at = 0; at + 2 < image.data.size(); at += 3) {
         EXPECT_NEAR(image.data[at], colour.r, 3) << "pixel " << at / 3;
@@ -53,8 +48,7 @@ void expectAllPixels(const VImage& image, const Colour& colour)
     }
 }
 
-std::unique_ptr<Packet> audio(int32_t pts, size_t bytes = 4)
-{
+std::unique_ptr<Packet> audio(int32_t pts, size_t bytes = 4) {
     auto packet = std::make_unique<Packet>();
     packet->pts = pts;
     packet->data = MString(std::string(bytes, char(pts & 0x7F)));
@@ -70,28 +64,24 @@ protected:
     };
 
     void SetUp() override { m_control.setFrameCallback(&PacingTest::onFrame, this); }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_control.stop();
         m_control.waitForExit();
     }
 
     // The audio clock moves the way the sound output moves it: by taking a packet.
-    void playAudioAt(int32_t pts)
-    {
+    void playAudioAt(int32_t pts) {
         m_control.audioControl()->addAudioPacket(audio(pts));
         m_control.audioControl()->takeAudioPacket();
     }
 
-    std::vector<Release> waitForReleases(size_t count)
-    {
+    std::vector<Release> waitForReleases(size_t count) {
         std::unique_lock<std::mutex> guard(m_mutex);
         m_changed.wait(guard, [&] { return m_releases.size() >= count; });
         return m_releases;
     }
 
-    static void onFrame(VImage* image, void* user)
-    {
+    static void onFrame(VImage* image, void* user) {
         auto* self = static_cast<PacingTest*>(user);
         std::unique_ptr<VImage> owned(image);
         std::lock_guard<std::mutex> guard(self->m_mutex);
@@ -110,8 +100,7 @@ protected:
 // The first frame goes at once, whatever the clock. Of the frames due after it, one whose
 // successor has been due for a while is behind and goes unseen, unless it is a key frame. None
 // goes before its time.
-TEST_F(PacingTest, FramesBehindAreDroppedButKeyFramesAndNoFrameGoesEarly)
-{
+TEST_F(PacingTest, FramesBehindAreDroppedButKeyFramesAndNoFrameGoesEarly) {
     playAudioAt(500);
     for (int32_t pts : {900, 300, 350, 380, 400, 480, 520, 600}) {
         std::unique_ptr<Packet> packet = frame(pts);
@@ -135,8 +124,7 @@ TEST_F(PacingTest, FramesBehindAreDroppedButKeyFramesAndNoFrameGoesEarly)
 }
 
 // Each released frame reaches the callee as an RGB24 image of its own, at the picture's size.
-TEST_F(PacingTest, ReleasedFramesArriveAsRGB24ImagesOfTheirOwn)
-{
+TEST_F(PacingTest, ReleasedFramesArriveAsRGB24ImagesOfTheirOwn) {
     playAudioAt(120);
     m_control.addVideoPacket(frame(100, kRed, 4, 2));
     m_control.addVideoPacket(frame(150, kBlue, 6, 4));
@@ -160,17 +148,14 @@ TEST_F(PacingTest, ReleasedFramesArriveAsRGB24ImagesOfTheirOwn)
 
 // The sound output moves the clock on its own thread, a buffer at a time, mostly short of the
 // next frame's time: every frame still goes once the clock has reached it, none before.
-TEST_F(PacingTest, FramesFollowAClockMovedByAnotherThread)
-{
+TEST_F(PacingTest, FramesFollowAClockMovedByAnotherThread) {
     constexpr int kFrames = 25;
-    for (int32_t i = 0; i < kFrames; ++i)
-        m_control.addVideoPacket(frame(i * 40));
+    for (int32_t i = 0; i < kFrames; ++i) m_control.addVideoPacket(frame(i * 40));
     ASSERT_TRUE(m_control.start());
     std::thread soundOutput([this] {
         int32_t pts = 0;
         for (size_t i = 0; i < size_t(kFrames); ++i) {
-            for (; pts < int32_t(i) * 40 + 23; pts += 23)
-                playAudioAt(pts);
+            for (; pts < int32_t(i) * 40 + 23; pts += 23) playAudioAt(pts);
             waitForReleases(i + 1);
         }
     });
@@ -184,8 +169,7 @@ TEST_F(PacingTest, FramesFollowAClockMovedByAnotherThread)
 }
 
 // A full queue lets the oldest frame go that is not a key frame, never the one just decoded.
-TEST_F(PacingTest, AFullQueueDropsTheOldestFrames)
-{
+TEST_F(PacingTest, AFullQueueDropsTheOldestFrames) {
     for (int32_t pts = 100; pts < 140; ++pts) {
         std::unique_ptr<Packet> packet = frame(pts);
         packet->keyFrame = pts == 100;
@@ -201,11 +185,9 @@ TEST_F(PacingTest, AFullQueueDropsTheOldestFrames)
     EXPECT_EQ(waitForReleases(2)[1].pts, 139);
 }
 
-TEST_F(PacingTest, StopEndsAWaitAndReleasesNothingMore)
-{
+TEST_F(PacingTest, StopEndsAWaitAndReleasesNothingMore) {
     playAudioAt(10);
-    for (int32_t pts : {5, 1000, 2000})
-        m_control.addVideoPacket(frame(pts));
+    for (int32_t pts : {5, 1000, 2000}) m_control.addVideoPacket(frame(pts));
     ASSERT_TRUE(m_control.start());
     waitForReleases(1);
     m_control.stop();
@@ -213,12 +195,10 @@ TEST_F(PacingTest, StopEndsAWaitAndReleasesNothingMore)
     EXPECT_EQ(m_releases.size(), 1u);
 }
 
-TEST_F(PacingTest, ResetDropsFramesAndAudioAndAllowsARestart)
-{
+TEST_F(PacingTest, ResetDropsFramesAndAudioAndAllowsARestart) {
     playAudioAt(300);
     m_control.audioControl()->addAudioPacket(audio(320));
-    for (int32_t pts : {900, 901})
-        m_control.addVideoPacket(frame(pts));
+    for (int32_t pts : {900, 901}) m_control.addVideoPacket(frame(pts));
     m_control.reset();
     EXPECT_EQ(m_control.queuedFrames(), 0u);
     EXPECT_EQ(m_control.audioControl()->audioClock(), 0);
@@ -236,8 +216,7 @@ TEST_F(PacingTest, ResetDropsFramesAndAudioAndAllowsARestart)
     EXPECT_EQ(waitForReleases(2).size(), 2u);
 }
 
-TEST(AudioQueueTest, TakingAdvancesTheClockAndAnEmptyQueueLeavesIt)
-{
+TEST(AudioQueueTest, TakingAdvancesTheClockAndAnEmptyQueueLeavesIt) {
     VAudioControlThread queue;
     EXPECT_TRUE(queue.takeAudioPacket().isEmpty());
     EXPECT_EQ(queue.audioClock(), 0);
@@ -253,12 +232,10 @@ TEST(AudioQueueTest, TakingAdvancesTheClockAndAnEmptyQueueLeavesIt)
 
 // Audio piling up beyond the bound (a stalled device, a burst from the network) is dropped
 // down to the newest, so what is heard, and the clock with it, is live again.
-TEST(AudioQueueTest, ABacklogBeyondTheBoundIsDroppedUpToTheNewest)
-{
+TEST(AudioQueueTest, ABacklogBeyondTheBoundIsDroppedUpToTheNewest) {
     VAudioControlThread queue;
     int32_t pts = 0;
-    for (; pts <= VAudioControlThread::kMaxBacklogMs; pts += 23)
-        queue.addAudioPacket(audio(pts));
+    for (; pts <= VAudioControlThread::kMaxBacklogMs; pts += 23) queue.addAudioPacket(audio(pts));
     size_t held = queue.queuedPackets();
     EXPECT_EQ(held, size_t(VAudioControlThread::kMaxBacklogMs / 23 + 1));
     queue.addAudioPacket(audio(pts));
@@ -269,12 +246,10 @@ TEST(AudioQueueTest, ABacklogBeyondTheBoundIsDroppedUpToTheNewest)
 
 // What a stall leaves behind stays below the bound, since sound comes as fast as it is played:
 // once it has not drained for a while it goes as well.
-TEST(AudioQueueTest, ABacklogThatNeverDrainsIsDroppedUpToTheNewest)
-{
+TEST(AudioQueueTest, ABacklogThatNeverDrainsIsDroppedUpToTheNewest) {
     VAudioControlThread queue;
     int32_t pts = 0;
-    for (; pts <= 2 * VAudioControlThread::kSteadyBacklogMs; pts += 23)
-        queue.addAudioPacket(audio(pts));
+    for (; pts <= 2 * VAudioControlThread::kSteadyBacklogMs; pts += 23) queue.addAudioPacket(audio(pts));
     size_t held = queue.queuedPackets();
     for (int take = 0; take < VAudioControlThread::kSteadyWindowTakes; ++take, pts += 23) {
         EXPECT_EQ(queue.queuedPackets(), held) << "dropped before the window was over";
@@ -286,12 +261,10 @@ TEST(AudioQueueTest, ABacklogThatNeverDrainsIsDroppedUpToTheNewest)
 
 // Every packet that stays queued is heard that much later: a queue that never drains below three
 // packets (70 ms) goes down to the newest within about a second.
-TEST(AudioQueueTest, AThreePacketBacklogThatNeverDrainsGoesDownToTheNewest)
-{
+TEST(AudioQueueTest, AThreePacketBacklogThatNeverDrainsGoesDownToTheNewest) {
     VAudioControlThread queue;
     int32_t pts = 0;
-    for (; pts <= 69; pts += 23)
-        queue.addAudioPacket(audio(pts));
+    for (; pts <= 69; pts += 23) queue.addAudioPacket(audio(pts));
     for (int take = 0; take < VAudioControlThread::kSteadyWindowTakes; ++take, pts += 23) {
         queue.takeAudioPacket();
         queue.addAudioPacket(audio(pts));
@@ -300,8 +273,7 @@ TEST(AudioQueueTest, AThreePacketBacklogThatNeverDrainsGoesDownToTheNewest)
 }
 
 // The device's request waits for a packet on its way rather than take silence in its place.
-TEST(AudioQueueTest, AWaitForAPacketEndsWhenOneIsQueued)
-{
+TEST(AudioQueueTest, AWaitForAPacketEndsWhenOneIsQueued) {
     VAudioControlThread queue;
     EXPECT_FALSE(queue.awaitAudioPacket(std::chrono::milliseconds(1)));
     std::thread producer([&] { queue.addAudioPacket(audio(23, 8)); });
@@ -312,8 +284,7 @@ TEST(AudioQueueTest, AWaitForAPacketEndsWhenOneIsQueued)
 
 // The clock itself is tested on its own; the queue gives it each packet taken and forgets the
 // device at a reset.
-TEST(AudioQueueTest, TheClockLeavesOutWhatTheDeviceHoldsUntilAReset)
-{
+TEST(AudioQueueTest, TheClockLeavesOutWhatTheDeviceHoldsUntilAReset) {
     VAudioControlThread queue;
     queue.setOutputDevice(46, 23);
     queue.addAudioPacket(audio(1000));
@@ -327,18 +298,15 @@ TEST(AudioQueueTest, TheClockLeavesOutWhatTheDeviceHoldsUntilAReset)
     EXPECT_EQ(queue.audioClock(), 1000);
 }
 
-TEST(AudioQueueTest, FullQueueDropsTheOldest)
-{
+TEST(AudioQueueTest, FullQueueDropsTheOldest) {
     VAudioControlThread queue;
-    for (int32_t pts = 1; pts <= 152; ++pts)
-        queue.addAudioPacket(audio(pts));
+    for (int32_t pts = 1; pts <= 152; ++pts) queue.addAudioPacket(audio(pts));
     EXPECT_EQ(queue.queuedPackets(), VAudioControlThread::kMaxPackets);
     queue.takeAudioPacket();
     EXPECT_EQ(queue.audioClock(), 2);
 }
 
-TEST(RgbConverterTest, ConvertsEachSizeAndRefusesPicturesOutOfRange)
-{
+TEST(RgbConverterTest, ConvertsEachSizeAndRefusesPicturesOutOfRange) {
     VRgbConverter converter;
     struct Case {
         int width, height;
@@ -363,7 +331,7 @@ TEST(RgbConverterTest, ConvertsEachSizeAndRefusesPicturesOutOfRange)
     EXPECT_FALSE(converter.convert(*tooWide));
     EXPECT_FALSE(VRgbConverter::fits(0, 2));
     EXPECT_TRUE(VRgbConverter::supports(640, 480, AV_PIX_FMT_YUV420P));
-    EXPECT_FALSE(VRgbConverter::supports(640, 480, AV_PIX_FMT_NONE));  // not yet known to the decoder
+    EXPECT_FALSE(VRgbConverter::supports(640, 480, AV_PIX_FMT_NONE));   // not yet known to the decoder
     EXPECT_FALSE(VRgbConverter::supports(640, 480, AV_PIX_FMT_VAAPI));  // a picture in device memory
     AVFrameGuard unknown = picture(4, 2, kRed.y, kRed.u, kRed.v);
     unknown->format = AV_PIX_FMT_NONE;

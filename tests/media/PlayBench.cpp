@@ -62,33 +62,28 @@ constexpr int kFrameMs = 1000 / kFps;
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int kProbeSide = 32;  // the ffmpeg reader's pictures, enough for the digits
 constexpr int kWarmUpSeconds = 4;
-constexpr int kSettleSeconds = 2;  // the start-up, after the first frame
+constexpr int kSettleSeconds = 2;                     // the start-up, after the first frame
 constexpr int kSampleRate = 44100, kAacFrame = 1024;  // the publisher's sound
 
-double msBetween(Clock::time_point from, Clock::time_point to)
-{
+double msBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-double selfCpu()
-{
+double selfCpu() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return cpuSeconds(usage);
 }
 
 // The CPU seconds one thread of this process has used so far.
-double threadCpu(std::thread& thread)
-{
+double threadCpu(std::thread& thread) {
     clockid_t clock;
     timespec used{};
-    if (pthread_getcpuclockid(thread.native_handle(), &clock) != 0 || clock_gettime(clock, &used) != 0)
-        return 0;
+    if (pthread_getcpuclockid(thread.native_handle(), &clock) != 0 || clock_gettime(clock, &used) != 0) return 0;
     return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
 }
 
-double loadAverage()
-{
+double loadAverage() {
     double load[1] = {0};
     return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
@@ -97,8 +92,7 @@ double loadAverage()
 // one below. Numbers repeat after 256 frames; frames come in order, so the count goes on.
 class FrameNumbers {
 public:
-    int64_t read(const uint8_t* rgb, int width, int height)
-    {
+    int64_t read(const uint8_t* rgb, int width, int height) {
         int number = frameNumberOf(rgb, width, height);
         m_last = m_last < 0 ? number : m_last + ((number - m_last % 256) + 256) % 256;
         return m_last;
@@ -112,7 +106,7 @@ struct Shown {
     Clock::time_point at;
     int64_t frame;
     double delayMs;  // from the moment the sender made it
-    uint64_t letGo;   // the frames the player had let go of unshown by then
+    uint64_t letGo;  // the frames the player had let go of unshown by then
 };
 
 // The shown frames of one reader, with the delay of each.
@@ -124,47 +118,39 @@ struct Timeline {
     std::vector<Shown> shown;
     FrameNumbers numbers;
 
-    void add(const uint8_t* rgb, int width, int height)
-    {
+    void add(const uint8_t* rgb, int width, int height) {
         Clock::time_point now = Clock::now();
         std::lock_guard<std::mutex> guard(mutex);
         int64_t frame = numbers.read(rgb, width, height);
-        shown.push_back({now, frame, msBetween(senderStart, now) - double(frame * kFrameMs),
-                         pacing ? pacing->droppedFrames() : 0});
+        shown.push_back(
+            {now, frame, msBetween(senderStart, now) - double(frame * kFrameMs), pacing ? pacing->droppedFrames() : 0});
         changed.notify_all();
     }
     // The median delay of the frames shown in the two seconds before `at`; -1 with none.
-    double delayAt(Clock::time_point at)
-    {
+    double delayAt(Clock::time_point at) {
         std::lock_guard<std::mutex> guard(mutex);
         std::vector<double> delays;
         for (const Shown& s : shown)
-            if (s.at <= at && s.at > at - std::chrono::seconds(2))
-                delays.push_back(s.delayMs);
-        if (delays.empty())
-            return -1;
+            if (s.at <= at && s.at > at - std::chrono::seconds(2)) delays.push_back(s.delayMs);
+        if (delays.empty()) return -1;
         std::nth_element(delays.begin(), delays.begin() + long(delays.size() / 2), delays.end());
         return delays[delays.size() / 2];
     }
-    size_t count()
-    {
+    size_t count() {
         std::lock_guard<std::mutex> guard(mutex);
         return shown.size();
     }
 };
 
-void onFrame(VImage* image, void* user)
-{
+void onFrame(VImage* image, void* user) {
     static_cast<Timeline*>(user)->add(image->data.data(), image->width, image->height);
     delete image;
 }
 
 // Reads the ffmpeg reader's small RGB24 pictures as they come.
-void readPictures(ChildProcess& reader, Timeline& timeline)
-{
+void readPictures(ChildProcess& reader, Timeline& timeline) {
     std::vector<uint8_t> picture(size_t(kProbeSide) * kProbeSide * 3);
-    while (reader.readOutput(picture.data(), picture.size()))
-        timeline.add(picture.data(), kProbeSide, kProbeSide);
+    while (reader.readOutput(picture.data(), picture.size())) timeline.add(picture.data(), kProbeSide, kProbeSide);
 }
 
 // The played sound as the monitor records it. Each sample's moment comes from the sample count:
@@ -175,32 +161,24 @@ struct Heard {
     std::vector<int16_t> left;
     Clock::time_point firstSample = Clock::time_point::max();
 
-    Clock::time_point momentOf(size_t sample) const
-    {
-        return firstSample + span(sample);
-    }
-    static Clock::duration span(size_t samples)
-    {
+    Clock::time_point momentOf(size_t sample) const { return firstSample + span(sample); }
+    static Clock::duration span(size_t samples) {
         return std::chrono::microseconds(int64_t(double(samples) * 1e6 / MonitorRecorder::kRate));
     }
 };
 
-void recordMonitor(MonitorRecorder& monitor, Heard& heard, const std::atomic<bool>& stop)
-{
+void recordMonitor(MonitorRecorder& monitor, Heard& heard, const std::atomic<bool>& stop) {
     while (!stop.load()) {
         std::vector<int16_t> samples = monitor.record(10);
-        if (samples.empty())
-            return;
+        if (samples.empty()) return;
         Clock::time_point read = Clock::now();
-        for (size_t i = 0; i < samples.size(); i += MonitorRecorder::kChannels)
-            heard.left.push_back(samples[i]);
+        for (size_t i = 0; i < samples.size(); i += MonitorRecorder::kChannels) heard.left.push_back(samples[i]);
         heard.firstSample = std::min(heard.firstSample, read - Heard::span(heard.left.size()));
     }
 }
 
 // The moments the beeps began: 5 ms windows whose 1,760 Hz power jumps above the tone's.
-std::vector<Clock::time_point> beepOnsets(const Heard& heard)
-{
+std::vector<Clock::time_point> beepOnsets(const Heard& heard) {
     constexpr int kWindow = MonitorRecorder::kRate / 200;
     const double coefficient = 2 * std::cos(2 * M_PI * 1760.0 / MonitorRecorder::kRate);
     std::vector<Clock::time_point> onsets;
@@ -214,24 +192,20 @@ std::vector<Clock::time_point> beepOnsets(const Heard& heard)
         }
         double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
         bool beep = power > 1e11;
-        if (beep && !inBeep)
-            onsets.push_back(heard.momentOf(start));
+        if (beep && !inBeep) onsets.push_back(heard.momentOf(start));
         inBeep = beep;
     }
     return onsets;
 }
 
 // Shown minus heard for each beep and the frame of the same second shown nearest to it.
-std::vector<double> syncErrors(const std::vector<Clock::time_point>& beeps, const std::vector<Shown>& shown)
-{
+std::vector<double> syncErrors(const std::vector<Clock::time_point>& beeps, const std::vector<Shown>& shown) {
     std::vector<double> errors;
     for (Clock::time_point beep : beeps) {
         double best = 1e9;
         for (const Shown& s : shown)
-            if (s.frame % kFps == 0 && std::abs(msBetween(beep, s.at)) < std::abs(best))
-                best = msBetween(beep, s.at);
-        if (std::abs(best) < 500)
-            errors.push_back(best);
+            if (s.frame % kFps == 0 && std::abs(msBetween(beep, s.at)) < std::abs(best)) best = msBetween(beep, s.at);
+        if (std::abs(best) < 500) errors.push_back(best);
     }
     return errors;
 }
@@ -239,13 +213,13 @@ std::vector<double> syncErrors(const std::vector<Clock::time_point>& beeps, cons
 // Each beep's delay from the sender's clock to the monitor, by the number of the frame of its
 // second: the player's shown frame of that second nearest to it.
 std::map<int64_t, double> soundDelays(const std::vector<Clock::time_point>& beeps, const std::vector<Shown>& shown,
-                                      Clock::time_point senderStart)
-{
+                                      Clock::time_point senderStart) {
     std::map<int64_t, double> delays;
     for (Clock::time_point beep : beeps) {
         const Shown* nearest = nullptr;
         for (const Shown& s : shown)
-            if (s.frame % kFps == 0 && (!nearest || std::abs(msBetween(beep, s.at)) < std::abs(msBetween(beep, nearest->at))))
+            if (s.frame % kFps == 0 &&
+                (!nearest || std::abs(msBetween(beep, s.at)) < std::abs(msBetween(beep, nearest->at))))
                 nearest = &s;
         if (nearest && std::abs(msBetween(beep, nearest->at)) < 500)
             delays[nearest->frame] = msBetween(senderStart, beep) - double(nearest->frame * kFrameMs);
@@ -254,18 +228,15 @@ std::map<int64_t, double> soundDelays(const std::vector<Clock::time_point>& beep
 }
 
 // The sound each playing stream holds now, as the sound server reports it, by program name.
-std::map<std::string, double> heldSoundMs(const std::filesystem::path& dir)
-{
+std::map<std::string, double> heldSoundMs(const std::filesystem::path& dir) {
     std::filesystem::path out = dir / "inputs.out";
     std::filesystem::remove(out);
     std::map<std::string, double> held;
-    if (runToEnd({"pactl", "list", "sink-inputs"}, out) != 0)
-        return held;
+    if (runToEnd({"pactl", "list", "sink-inputs"}, out) != 0) return held;
     std::istringstream text(readFile(out));
     double latency = -1;
     for (std::string line; std::getline(text, line);) {
-        if (std::sscanf(line.c_str(), " Buffer Latency: %lf usec", &latency) == 1)
-            continue;
+        if (std::sscanf(line.c_str(), " Buffer Latency: %lf usec", &latency) == 1) continue;
         size_t name = line.find("application.name = \"");
         if (name != std::string::npos && latency >= 0) {
             std::string program = line.substr(name + 20);
@@ -284,24 +255,20 @@ struct MissingFrames {
     uint64_t letGo = 0;
 };
 
-MissingFrames missingFrames(const std::vector<Shown>& shown)
-{
+MissingFrames missingFrames(const std::vector<Shown>& shown) {
     MissingFrames missing;
     for (size_t i = 1; i < shown.size(); ++i) {
         bool settled = shown[i].at > shown.front().at + std::chrono::seconds(kSettleSeconds);
         int64_t gap = std::max<int64_t>(0, shown[i].frame - shown[i - 1].frame - 1);
         missing.count[settled] += gap;
         missing.seen[settled] += size_t(gap) + 1;
-        if (settled)
-            missing.letGo += shown[i].letGo - shown[i - 1].letGo;
+        if (settled) missing.letGo += shown[i].letGo - shown[i - 1].letGo;
     }
     return missing;
 }
 
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
 }
@@ -309,13 +276,11 @@ double percentile(std::vector<double> values, double p)
 // ffmpeg opening the stream as the player does: FLV named, the same probing limits, no frame rate
 // probe, the same RTMP buffer, so that its first picture is not held up by a longer look.
 std::vector<std::string> ffmpegReading(const std::string& url, const std::vector<std::string>& output,
-                                       const std::vector<std::string>& input = {})
-{
-    std::vector<std::string> argv = {"ffmpeg",         "-nostdin",    "-loglevel",  "error",  "-threads",
-                                     "1",              "-rw_timeout", "3000000",    "-f",     "flv",
-                                     "-probesize",     "5000000",     "-analyzeduration", "3000000",
-                                     "-fpsprobesize",  "0",           "-rtmp_buffer", "100",  "-rtmp_live",
-                                     "live"};
+                                       const std::vector<std::string>& input = {}) {
+    std::vector<std::string> argv = {
+        "ffmpeg",       "-nostdin", "-loglevel",  "error",   "-threads",         "1",       "-rw_timeout",   "3000000",
+        "-f",           "flv",      "-probesize", "5000000", "-analyzeduration", "3000000", "-fpsprobesize", "0",
+        "-rtmp_buffer", "100",      "-rtmp_live", "live"};
     argv.insert(argv.end(), input.begin(), input.end());
     argv.insert(argv.end(), {"-i", url});
     argv.insert(argv.end(), output.begin(), output.end());
@@ -324,8 +289,7 @@ std::vector<std::string> ffmpegReading(const std::string& url, const std::vector
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int seconds = argc > 1 ? std::max(kWarmUpSeconds + 4, std::atoi(argv[1])) : 20;
     TempFolder dir;
     SoundServer sound;
@@ -342,8 +306,7 @@ int main(int argc, char** argv)
     // ffmpeg playing the sound waits for the stream from before it starts: it never drops what it
     // is behind, so a backlog gathered while it joins a running stream would stay in its sound for
     // good, where the player drops what it is behind.
-    const long soundRequestMs =
-        std::lround(double(VAudioOutput::kDeviceBuffers) * kAacFrame * 1000 / kSampleRate);
+    const long soundRequestMs = std::lround(double(VAudioOutput::kDeviceBuffers) * kAacFrame * 1000 / kSampleRate);
     ChildProcess playingReader;
     playingReader.start(ffmpegReading(url, {"-filter_threads", "1", "-map", "0:v", "-pix_fmt", "rgb24", "-f", "null",
                                             "-", "-map", "0:a", "-f", "pulse", "-device", "ffmpegsink",
@@ -358,11 +321,12 @@ int main(int argc, char** argv)
     // Everyone else joins the stream together.
     ChildProcess nullReader, rgbReader, pictureReader;
     nullReader.start(ffmpegReading(url, {"-filter_threads", "1", "-f", "null", "-"}), {}, dir.Path() / "null.out");
-    rgbReader.start(ffmpegReading(url, {"-filter_threads", "1", "-pix_fmt", "rgb24", "-f", "null", "-"}), {}, dir.Path() / "rgb.out");
+    rgbReader.start(ffmpegReading(url, {"-filter_threads", "1", "-pix_fmt", "rgb24", "-f", "null", "-"}), {},
+                    dir.Path() / "rgb.out");
     KeyFrameRelay playerRelay(rtmp.port()), readerRelay(rtmp.port());
-    pictureReader.start(ffmpegReading(readerRelay.url(url), {"-map", "0:v", "-fps_mode", "passthrough", "-vf",
-                                                             "scale=32:32:flags=neighbor", "-pix_fmt", "rgb24", "-f",
-                                                             "rawvideo", "-flush_packets", "1", "pipe:1"}),
+    pictureReader.start(ffmpegReading(readerRelay.url(url),
+                                      {"-map", "0:v", "-fps_mode", "passthrough", "-vf", "scale=32:32:flags=neighbor",
+                                       "-pix_fmt", "rgb24", "-f", "rawvideo", "-flush_packets", "1", "pipe:1"}),
                         {}, {});
     std::thread pictures(readPictures, std::ref(pictureReader), std::ref(reader));
 
@@ -380,8 +344,7 @@ int main(int argc, char** argv)
     // The delay is read at fixed moments of the whole run, whatever else goes on meanwhile.
     std::vector<std::pair<int, Clock::time_point>> checkpoints;
     for (int at : {10, 60, 300, 600})
-        if (at < seconds)
-            checkpoints.push_back({at, started + std::chrono::seconds(at)});
+        if (at < seconds) checkpoints.push_back({at, started + std::chrono::seconds(at)});
     checkpoints.push_back({seconds, started + std::chrono::seconds(seconds)});
     std::vector<std::pair<double, double>> delays;
     auto runUntil = [&](Clock::time_point when) {  // the run's length is the measurement
@@ -404,8 +367,8 @@ int main(int argc, char** argv)
         return threadCpu(pictures) + threadCpu(playerRelay.thread()) + threadCpu(readerRelay.thread());
     };
     double load0 = loadAverage();
-    double playerCpu0 = selfCpu() - benchCpu(), nullCpu0 = nullReader.cpuSoFar(),
-           rgbCpu0 = rgbReader.cpuSoFar(), playingCpu0 = playingReader.cpuSoFar();
+    double playerCpu0 = selfCpu() - benchCpu(), nullCpu0 = nullReader.cpuSoFar(), rgbCpu0 = rgbReader.cpuSoFar(),
+           playingCpu0 = playingReader.cpuSoFar();
     size_t shown0 = player.count();
     uint64_t dropped0 = control.droppedFrames();
     runUntil(spanEnd);
@@ -423,7 +386,8 @@ int main(int argc, char** argv)
     Heard heard, ffmpegHeard;
     std::atomic<bool> stopRecording{false};
     std::thread recording(recordMonitor, std::ref(monitor), std::ref(heard), std::cref(stopRecording));
-    std::thread ffmpegRecording(recordMonitor, std::ref(ffmpegMonitor), std::ref(ffmpegHeard), std::cref(stopRecording));
+    std::thread ffmpegRecording(recordMonitor, std::ref(ffmpegMonitor), std::ref(ffmpegHeard),
+                                std::cref(stopRecording));
     runUntil(checkpoints.back().second);
     std::map<std::string, double> held = heldSoundMs(dir.Path());
 
@@ -443,9 +407,10 @@ int main(int argc, char** argv)
     double decoded = double(shownInSpan + droppedInSpan);
     double perFrame = decoded > 0 ? playerCpu / decoded * 1000 : 0;
     double streamFrames = spanSeconds * kFps;  // what every reader decoded over the span
-    std::printf("span measured               %.1f s of a %d s run (%.0f frames of the stream); load average\n"
-                "                            %.1f at its start, %.1f at its end\n",
-                spanSeconds, seconds, streamFrames, load0, load1);
+    std::printf(
+        "span measured               %.1f s of a %d s run (%.0f frames of the stream); load average\n"
+        "                            %.1f at its start, %.1f at its end\n",
+        spanSeconds, seconds, streamFrames, load0, load1);
     std::printf("CPU per frame, player       %.3f ms (%zu frames shown, %llu dropped)\n", perFrame, shownInSpan,
                 static_cast<unsigned long long>(droppedInSpan));
     std::printf("CPU per frame, ffmpeg -f null           %.3f ms  (player's ratio %.2f, goal <= 1.10)\n",
@@ -462,55 +427,58 @@ int main(int argc, char** argv)
     if (!player.shown.empty() && !reader.shown.empty() && playerKey && readerKey) {
         double playerFirst = msBetween(*playerKey, player.shown.front().at);
         double readerFirst = msBetween(*readerKey, reader.shown.front().at);
-        std::printf("first picture after the first key frame reached the reader's socket: player %.0f ms, ffmpeg\n"
-                    "                            %.0f ms  (player's ratio %.2f; goal <= 500 ms)\n"
-                    "                            (%.0f ms from the player's start; key frames every %d ms)\n",
-                    playerFirst, readerFirst, readerFirst > 0 ? playerFirst / readerFirst : 0,
-                    msBetween(started, player.shown.front().at), 1000);
+        std::printf(
+            "first picture after the first key frame reached the reader's socket: player %.0f ms, ffmpeg\n"
+            "                            %.0f ms  (player's ratio %.2f; goal <= 500 ms)\n"
+            "                            (%.0f ms from the player's start; key frames every %d ms)\n",
+            playerFirst, readerFirst, readerFirst > 0 ? playerFirst / readerFirst : 0,
+            msBetween(started, player.shown.front().at), 1000);
     } else {
         std::printf("first picture after the first key frame: not measured (%s)\n",
                     !playerKey || !readerKey ? "no key frame passed a relay" : "no picture shown");
     }
     for (size_t i = 0; i < checkpoints.size(); ++i)
-        std::printf("delay at %4d s              player %.0f ms, ffmpeg passing frames through %.0f ms  (difference\n"
-                    "                            %.0f ms, goal <= 50 from 30 s on, flat)\n",
-                    checkpoints[i].first, delays[i].first, delays[i].second, delays[i].first - delays[i].second);
+        std::printf(
+            "delay at %4d s              player %.0f ms, ffmpeg passing frames through %.0f ms  (difference\n"
+            "                            %.0f ms, goal <= 50 from 30 s on, flat)\n",
+            checkpoints[i].first, delays[i].first, delays[i].second, delays[i].first - delays[i].second);
     // Frames missing between those shown: at the start, while the player drops what the first
     // look at the stream held back, and afterwards. A frame missing afterwards was either let go
     // of by the player's pacing (behind the sound, or a full queue) or never left its decoder (lost
     // on the way or not decoded); ffmpeg's reader of the same server shows what the way lost.
     MissingFrames missing = missingFrames(player.shown), readerMissing = missingFrames(reader.shown);
-    std::printf("frames dropped              %lld of %zu in the first %d s after the first frame; afterwards\n"
-                "                            %lld of %zu (%.2f %%; goal <= 1 %%): %llu let go of by the pacing, the\n"
-                "                            rest never decoded; ffmpeg's reader missed %lld of %zu afterwards\n",
-                static_cast<long long>(missing.count[0]), missing.seen[0], kSettleSeconds,
-                static_cast<long long>(missing.count[1]), missing.seen[1],
-                missing.seen[1] ? 100.0 * double(missing.count[1]) / double(missing.seen[1]) : 0,
-                static_cast<unsigned long long>(missing.letGo), static_cast<long long>(readerMissing.count[1]),
-                readerMissing.seen[1]);
+    std::printf(
+        "frames dropped              %lld of %zu in the first %d s after the first frame; afterwards\n"
+        "                            %lld of %zu (%.2f %%; goal <= 1 %%): %llu let go of by the pacing, the\n"
+        "                            rest never decoded; ffmpeg's reader missed %lld of %zu afterwards\n",
+        static_cast<long long>(missing.count[0]), missing.seen[0], kSettleSeconds,
+        static_cast<long long>(missing.count[1]), missing.seen[1],
+        missing.seen[1] ? 100.0 * double(missing.count[1]) / double(missing.seen[1]) : 0,
+        static_cast<unsigned long long>(missing.letGo), static_cast<long long>(readerMissing.count[1]),
+        readerMissing.seen[1]);
     std::vector<double> errors = syncErrors(beepOnsets(heard), player.shown);
     std::vector<double> absolute;
-    for (double e : errors)
-        absolute.push_back(std::abs(e));
-    std::printf("picture minus sound         p50 %.0f ms, p95 |error| %.0f ms over %zu beeps of the last %.0f s  (goal\n"
-                "                            p95 <= 40; the monitor's own latency, up to 20 ms, counts against the sound)\n",
-                percentile(errors, 0.5), percentile(absolute, 0.95), errors.size(), syncSeconds);
+    for (double e : errors) absolute.push_back(std::abs(e));
+    std::printf(
+        "picture minus sound         p50 %.0f ms, p95 |error| %.0f ms over %zu beeps of the last %.0f s  (goal\n"
+        "                            p95 <= 40; the monitor's own latency, up to 20 ms, counts against the sound)\n",
+        percentile(errors, 0.5), percentile(absolute, 0.95), errors.size(), syncSeconds);
     std::map<int64_t, double> playerSound = soundDelays(beepOnsets(heard), player.shown, player.senderStart);
     std::map<int64_t, double> ffmpegSound = soundDelays(beepOnsets(ffmpegHeard), player.shown, player.senderStart);
     std::vector<double> playerHeard, ffmpegHeardDelays, soundDifferences;
     for (const auto& [frame, delay] : playerSound) {
         auto other = ffmpegSound.find(frame);
-        if (other == ffmpegSound.end())
-            continue;
+        if (other == ffmpegSound.end()) continue;
         playerHeard.push_back(delay);
         ffmpegHeardDelays.push_back(other->second);
         soundDifferences.push_back(delay - other->second);
     }
-    std::printf("sound at the monitor        player %.0f ms, ffmpeg playing the same stream %.0f ms (medians from\n"
-                "                            the sender's clock over %zu beeps; difference p50 %.0f ms, max %.0f ms,\n"
-                "                            goal <= 30)\n",
-                percentile(playerHeard, 0.5), percentile(ffmpegHeardDelays, 0.5), soundDifferences.size(),
-                percentile(soundDifferences, 0.5), percentile(soundDifferences, 1.0));
+    std::printf(
+        "sound at the monitor        player %.0f ms, ffmpeg playing the same stream %.0f ms (medians from\n"
+        "                            the sender's clock over %zu beeps; difference p50 %.0f ms, max %.0f ms,\n"
+        "                            goal <= 30)\n",
+        percentile(playerHeard, 0.5), percentile(ffmpegHeardDelays, 0.5), soundDifferences.size(),
+        percentile(soundDifferences, 0.5), percentile(soundDifferences, 1.0));
     auto heldBy = [&](const std::string& prefix) {
         auto found = held.lower_bound(prefix);
         return found != held.end() && found->first.rfind(prefix, 0) == 0 ? found->second : -1.0;

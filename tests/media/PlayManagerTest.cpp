@@ -12,14 +12,12 @@ namespace {
 // that stops it busy.
 class Gate {
 public:
-    void open()
-    {
+    void open() {
         std::lock_guard<std::mutex> guard(m_mutex);
         m_open = true;
         m_changed.notify_all();
     }
-    void wait()
-    {
+    void wait() {
         std::unique_lock<std::mutex> guard(m_mutex);
         m_changed.wait(guard, [this] { return m_open; });
     }
@@ -35,8 +33,7 @@ public:
     explicit StubbornControl(Gate& gate) : m_gate(gate) {}
 
 protected:
-    int run() override
-    {
+    int run() override {
         m_gate.wait();
         return 0;
     }
@@ -45,8 +42,7 @@ private:
     Gate& m_gate;
 };
 
-TEST(PlayManagerTest, StopWithNothingToStopRunsAndReusesOneUnit)
-{
+TEST(PlayManagerTest, StopWithNothingToStopRunsAndReusesOneUnit) {
     VPlayManager* manager = VPlayManager::instance();
     EXPECT_EQ(manager, VPlayManager::instance());
     manager->waitForIdle();
@@ -58,8 +54,7 @@ TEST(PlayManagerTest, StopWithNothingToStopRunsAndReusesOneUnit)
     EXPECT_EQ(manager->unitCount(), std::max<size_t>(before, 1));
 }
 
-TEST(PlayManagerTest, BusyUnitsAreNotChosenAndIdleOnesAreReused)
-{
+TEST(PlayManagerTest, BusyUnitsAreNotChosenAndIdleOnesAreReused) {
     VPlayManager* manager = VPlayManager::instance();
     manager->waitForIdle();
     size_t before = manager->unitCount();
@@ -67,8 +62,8 @@ TEST(PlayManagerTest, BusyUnitsAreNotChosenAndIdleOnesAreReused)
     Gate gate;
     auto* first = new StubbornControl(gate);
     ASSERT_TRUE(first->start());
-    manager->stopPlayback(nullptr, first);       // this unit now waits on the gate
-    manager->stopPlayback(nullptr, nullptr);     // a unit just handed a job counts as busy...
+    manager->stopPlayback(nullptr, first);                 // this unit now waits on the gate
+    manager->stopPlayback(nullptr, nullptr);               // a unit just handed a job counts as busy...
     manager->stopPlayback(nullptr, new VControlThread());  // ...even before its thread runs
     size_t during = manager->unitCount();
     EXPECT_GE(during, before + 1);
@@ -83,8 +78,7 @@ TEST(PlayManagerTest, BusyUnitsAreNotChosenAndIdleOnesAreReused)
     EXPECT_EQ(manager->unitCount(), during);
 }
 
-TEST(PlayManagerTest, StopsARunningPacingThread)
-{
+TEST(PlayManagerTest, StopsARunningPacingThread) {
     VPlayManager* manager = VPlayManager::instance();
     auto* control = new VControlThread();
     ASSERT_TRUE(control->start());

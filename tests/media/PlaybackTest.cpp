@@ -30,8 +30,7 @@ struct Frame {
 
 class RecordingClient : public Vidlink {
 public:
-    int OnVideoFrame(const char* rgb24, int width, int height, int status) override
-    {
+    int OnVideoFrame(const char* rgb24, int width, int height, int status) override {
         const auto* pixels = reinterpret_cast<const uint8_t*>(rgb24);
         // Touch the last byte too: the whole width * height * 3 must be there.
         const uint8_t* centre = pixels + (size_t(height / 2) * size_t(width) + size_t(width / 2)) * 3;
@@ -46,17 +45,14 @@ public:
     }
 
     // Waits until the frames seen so far satisfy `done`; false when that never happens.
-    bool waitFor(const std::function<bool(const std::vector<Frame>&)>& done)
-    {
+    bool waitFor(const std::function<bool(const std::vector<Frame>&)>& done) {
         std::unique_lock<std::mutex> guard(m_mutex);
         return m_changed.wait_for(guard, kPatience, [&] { return done(m_frames); });
     }
-    bool waitForFrames(size_t count)
-    {
+    bool waitForFrames(size_t count) {
         return waitFor([count](const std::vector<Frame>& f) { return f.size() >= count; });
     }
-    std::vector<Frame> frames()
-    {
+    std::vector<Frame> frames() {
         std::lock_guard<std::mutex> guard(m_mutex);
         return m_frames;
     }
@@ -69,15 +65,13 @@ private:
 
 class PlaybackTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_sound.start());
         ASSERT_TRUE(m_rtmp.start());
     }
     void TearDown() override { m_client.VRecvStop(); }
     // Publishes a small stream of that name and plays it until `frames` have arrived.
-    void playUntilFrames(Publisher& publisher, const std::string& stream, size_t frames)
-    {
+    void playUntilFrames(Publisher& publisher, const std::string& stream, size_t frames) {
         ASSERT_TRUE(publisher.start(m_rtmp.url(stream), 160, 120, 20));
         EXPECT_EQ(m_client.VRecvStart(m_rtmp.url(stream).c_str()), 1);
         ASSERT_TRUE(m_client.waitForFrames(frames));
@@ -88,8 +82,7 @@ protected:
     RecordingClient m_client;
 };
 
-TEST_F(PlaybackTest, FramesArriveInOrderAtTheStreamSize)
-{
+TEST_F(PlaybackTest, FramesArriveInOrderAtTheStreamSize) {
     Publisher publisher;
     ASSERT_NO_FATAL_FAILURE(playUntilFrames(publisher, "order", 40));
 
@@ -111,35 +104,32 @@ TEST_F(PlaybackTest, FramesArriveInOrderAtTheStreamSize)
 }
 
 // Whether a library whose file name starts with `name` is mapped into this process.
-bool isLoaded(const std::string& name)
-{
+bool isLoaded(const std::string& name) {
     std::ifstream maps("/proc/self/maps");
     for (std::string line; std::getline(maps, line);) {
         size_t slash = line.rfind('/');
-        if (slash != std::string::npos && line.compare(slash + 1, name.size(), name) == 0)
-            return true;
+        if (slash != std::string::npos && line.compare(slash + 1, name.size(), name) == 0) return true;
     }
     return false;
 }
 
 // Playing needs none of the camera's device inputs: they are loaded by the first camera alone,
 // and a publication with the stand-in camera loads them.
-TEST_F(PlaybackTest, PlayingLeavesTheCameraInputsUnloadedUntilACameraOpens)
-{
+TEST_F(PlaybackTest, PlayingLeavesTheCameraInputsUnloadedUntilACameraOpens) {
     Publisher publisher;
     ASSERT_NO_FATAL_FAILURE(playUntilFrames(publisher, "lean", 5));
     EXPECT_FALSE(isLoaded("libavdevice.so"));
 
     RecordingClient sender;
-    ASSERT_EQ(sender.VSendStart(m_rtmp.url("own").c_str(), ("lavfi:" + countingPictures(160, 120)).c_str(), -1, 0, 0), 1);
+    ASSERT_EQ(sender.VSendStart(m_rtmp.url("own").c_str(), ("lavfi:" + countingPictures(160, 120)).c_str(), -1, 0, 0),
+              1);
     ASSERT_TRUE(sender.waitForFrames(1));
     EXPECT_TRUE(isLoaded("libavdevice.so"));
     sender.VSendStop();
 }
 
 // The frame numbers of a recording's key frames, as its pictures show them.
-std::vector<int> keyFrameNumbers(const std::filesystem::path& recording, const TempFolder& dir)
-{
+std::vector<int> keyFrameNumbers(const std::filesystem::path& recording, const TempFolder& dir) {
     std::filesystem::path pictures = dir.Path() / "keys.rgb";
     if (runToEnd({"ffmpeg", "-nostdin", "-v", "error", "-skip_frame", "nokey", "-i", recording.string(), "-an", "-vf",
                   "scale=32:32:flags=neighbor", "-fps_mode", "passthrough", "-pix_fmt", "rgb24", "-f", "rawvideo",
@@ -155,8 +145,7 @@ std::vector<int> keyFrameNumbers(const std::filesystem::path& recording, const T
 
 // What the library publishes, the library plays: frames in the order they were made and, of the
 // stretch it played, every key frame the server passed on (ffmpeg records the same stream).
-TEST_F(PlaybackTest, ARoundTripKeepsFrameOrderAndEveryKeyFrame)
-{
+TEST_F(PlaybackTest, ARoundTripKeepsFrameOrderAndEveryKeyFrame) {
     TempFolder dir;
     RecordingClient publisher;  // its own preview frames are not looked at
     std::string url = m_rtmp.url("round");
@@ -186,16 +175,14 @@ TEST_F(PlaybackTest, ARoundTripKeepsFrameOrderAndEveryKeyFrame)
     std::vector<int> keys = keyFrameNumbers(recording, dir);
     int checked = 0;
     for (int key : keys) {
-        if (key < frames.front().number || key > frames.back().number)
-            continue;
+        if (key < frames.front().number || key > frames.back().number) continue;
         EXPECT_TRUE(shown.count(key)) << "key frame " << key << " not shown";
         ++checked;
     }
     EXPECT_GE(checked, 2) << "the recording and the played stretch hardly overlap: " << keys.size() << " key frames";
 }
 
-TEST_F(PlaybackTest, SecondStartReplacesTheFirst)
-{
+TEST_F(PlaybackTest, SecondStartReplacesTheFirst) {
     Publisher first;
     Publisher second;
     ASSERT_TRUE(first.start(m_rtmp.url("first"), 160, 120, 20));
@@ -211,8 +198,7 @@ TEST_F(PlaybackTest, SecondStartReplacesTheFirst)
         EXPECT_EQ(frames[i].width, 176) << "a frame of the first stream after the switch";
 }
 
-TEST_F(PlaybackTest, StopsAndStartsAgain)
-{
+TEST_F(PlaybackTest, StopsAndStartsAgain) {
     Publisher publisher;
     ASSERT_TRUE(publisher.start(m_rtmp.url("again"), 160, 120, 20));
     for (int round = 0; round < 3; ++round) {
@@ -224,8 +210,7 @@ TEST_F(PlaybackTest, StopsAndStartsAgain)
     EXPECT_EQ(m_client.VRecvStop(), 1);  // without a playback
 }
 
-TEST_F(PlaybackTest, StopReturnsWhileThePlayerIsBlockedOnASilentServer)
-{
+TEST_F(PlaybackTest, StopReturnsWhileThePlayerIsBlockedOnASilentServer) {
     SilentServer silent;
     std::string url = "rtmp://127.0.0.1:" + std::to_string(silent.port()) + "/live/x";
     m_client.VRecvStart(url.c_str());
@@ -238,8 +223,7 @@ TEST_F(PlaybackTest, StopReturnsWhileThePlayerIsBlockedOnASilentServer)
     EXPECT_TRUE(m_client.waitForFrames(3));
 }
 
-TEST_F(PlaybackTest, RecoversWhenTheServerComesBack)
-{
+TEST_F(PlaybackTest, RecoversWhenTheServerComesBack) {
     Publisher before;
     ASSERT_TRUE(before.start(m_rtmp.url("drop"), 160, 120, 20));
     m_client.VRecvStart(m_rtmp.url("drop").c_str());
@@ -250,23 +234,20 @@ TEST_F(PlaybackTest, RecoversWhenTheServerComesBack)
     ASSERT_TRUE(m_rtmp.start());
     Publisher after;  // a different size tells the new connection's frames apart
     ASSERT_TRUE(after.start(m_rtmp.url("drop"), 176, 144, 20));
-    EXPECT_TRUE(m_client.waitFor([](const std::vector<Frame>& frames) {
-        return !frames.empty() && frames.back().width == 176;
-    }));
+    EXPECT_TRUE(m_client.waitFor(
+        [](const std::vector<Frame>& frames) { return !frames.empty() && frames.back().width == 176; }));
 }
 
 // Samples on the null sink's monitor, 100 ms at a time, until `settled` holds for four chunks in
 // a row; their peaks are returned for checking.
-std::vector<int> settledPeaks(MonitorRecorder& monitor, const std::function<bool(int)>& settled)
-{
+std::vector<int> settledPeaks(MonitorRecorder& monitor, const std::function<bool(int)>& settled) {
     auto limit = std::chrono::steady_clock::now() + kPatience;
     // Four chunks in a row that pass: a live player may drop or miss a moment of sound while it
     // catches up on a loaded machine, which is not what is measured here.
     std::vector<int> peaks;
     while (peaks.size() < 4 && std::chrono::steady_clock::now() < limit) {
         std::vector<int16_t> chunk = monitor.record(100);
-        if (chunk.empty())
-            return {};
+        if (chunk.empty()) return {};
         int peak = peakOf(chunk);
         if (settled(peak))
             peaks.push_back(peak);
@@ -276,8 +257,7 @@ std::vector<int> settledPeaks(MonitorRecorder& monitor, const std::function<bool
     return peaks.size() == 4 ? peaks : std::vector<int>{};
 }
 
-TEST_F(PlaybackTest, VolumeScalesWhatIsPlayed)
-{
+TEST_F(PlaybackTest, VolumeScalesWhatIsPlayed) {
     Publisher publisher;
     ASSERT_TRUE(publisher.start(m_rtmp.url("tone"), 160, 120, 30));
     MonitorRecorder monitor;
@@ -289,37 +269,31 @@ TEST_F(PlaybackTest, VolumeScalesWhatIsPlayed)
     std::vector<int> full = settledPeaks(monitor, [](int peak) { return peak > 2000; });
     ASSERT_EQ(full.size(), 4u);
     int fullPeak = *std::min_element(full.begin(), full.end());
-    for (int peak : full)
-        EXPECT_NEAR(peak, fullPeak, fullPeak / 10);
+    for (int peak : full) EXPECT_NEAR(peak, fullPeak, fullPeak / 10);
 
     m_client.SetVolume(50);
     std::vector<int> half = settledPeaks(monitor, [&](int peak) { return peak > 0 && peak < fullPeak * 3 / 4; });
     ASSERT_EQ(half.size(), 4u);
-    for (int peak : half)
-        EXPECT_NEAR(peak, fullPeak / 2, fullPeak / 10);
+    for (int peak : half) EXPECT_NEAR(peak, fullPeak / 2, fullPeak / 10);
 
     m_client.SetVolume(0);
     std::vector<int> silent = settledPeaks(monitor, [](int peak) { return peak == 0; });
     ASSERT_EQ(silent.size(), 4u);
-    for (int peak : silent)
-        EXPECT_EQ(peak, 0);
+    for (int peak : silent) EXPECT_EQ(peak, 0);
 }
 
-TEST_F(PlaybackTest, StatusWordOfTheLastPublicationTravelsWithPlayedFrames)
-{
+TEST_F(PlaybackTest, StatusWordOfTheLastPublicationTravelsWithPlayedFrames) {
     // A camera that is not there: the word says so in every frame of the playback.
     EXPECT_EQ(m_client.VSendStart(m_rtmp.url("own").c_str(), "none", -1, 0, 0), 1);
     Publisher publisher;
     ASSERT_TRUE(publisher.start(m_rtmp.url("status"), 160, 120, 20));
     m_client.VRecvStart(m_rtmp.url("status").c_str());
     ASSERT_TRUE(m_client.waitForFrames(3));
-    for (const Frame& f : m_client.frames())
-        EXPECT_EQ(f.status, VIDLINK_CAMERA_OPEN_FAILED);
+    for (const Frame& f : m_client.frames()) EXPECT_EQ(f.status, VIDLINK_CAMERA_OPEN_FAILED);
     EXPECT_EQ(m_client.VSendStop(), 1);
 }
 
-TEST(DeviceListTest, IndexesOutsideTheListLeaveTheBufferAlone)
-{
+TEST(DeviceListTest, IndexesOutsideTheListLeaveTheBufferAlone) {
     RecordingClient client;
     for (int index : {-1, 0, 1, 99}) {
         char name[260] = "untouched";
@@ -329,8 +303,7 @@ TEST(DeviceListTest, IndexesOutsideTheListLeaveTheBufferAlone)
     }
 }
 
-TEST(FacadeLogTest, FirstClientNamesTheLogAndStopWithoutPlaybackLogsBothLines)
-{
+TEST(FacadeLogTest, FirstClientNamesTheLogAndStopWithoutPlaybackLogsBothLines) {
     RecordingClient client;
     RecordingClient second;  // leaves the file alone
     EXPECT_EQ(client.VRecvStop(), 1);
@@ -346,8 +319,7 @@ TEST(FacadeLogTest, FirstClientNamesTheLogAndStopWithoutPlaybackLogsBothLines)
 
 // With the sound server stopped the pictures still reach the frame callback, each in turn: the
 // stream's own times pace them where the sound device would. The missing device is logged once.
-TEST(PlaybackWithoutSoundTest, ThePicturesPlayAtTheStreamsRateAndTheMissingDeviceIsLoggedOnce)
-{
+TEST(PlaybackWithoutSoundTest, ThePicturesPlayAtTheStreamsRateAndTheMissingDeviceIsLoggedOnce) {
     setenv("PULSE_SERVER", "unix:/nonexistent/pulse/native", 1);
     RtmpServer rtmp;
     ASSERT_TRUE(rtmp.start());

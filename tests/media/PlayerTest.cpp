@@ -28,8 +28,7 @@ constexpr auto kPatience = std::chrono::seconds(20);
 // Counts the frames the pacing thread releases and the errors the player reports.
 class PlayerTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_control.setFrameCallback(&PlayerTest::onFrame, this);
         m_player.setControlThread(&m_control);
         m_player.setErrorCallback(&PlayerTest::onError, this);
@@ -37,8 +36,7 @@ protected:
     void TearDown() override { stopPlaying(m_player, m_control); }
 
     // Publishes `stream` for `seconds` of 160 x 120 and plays it until `frames` pictures came.
-    void playUntil(RtmpServer& rtmp, Publisher& publisher, const std::string& stream, int seconds, int frames)
-    {
+    void playUntil(RtmpServer& rtmp, Publisher& publisher, const std::string& stream, int seconds, int frames) {
         ASSERT_TRUE(rtmp.start());
         ASSERT_TRUE(publisher.start(rtmp.url(stream), 160, 120, seconds));
         m_player.setUrl(rtmp.url(stream).c_str());
@@ -47,14 +45,12 @@ protected:
     }
 
     template <typename Done>
-    bool waitFor(Done done)
-    {
+    bool waitFor(Done done) {
         std::unique_lock<std::mutex> guard(m_mutex);
         return m_changed.wait_for(guard, kPatience, done);
     }
 
-    static void onFrame(VImage* image, void* user)
-    {
+    static void onFrame(VImage* image, void* user) {
         auto* self = static_cast<PlayerTest*>(user);
         std::lock_guard<std::mutex> guard(self->m_mutex);
         ++self->m_frames;
@@ -62,8 +58,7 @@ protected:
         self->m_changed.notify_all();
         delete image;
     }
-    static void onError(const MString& text, void* user)
-    {
+    static void onError(const MString& text, void* user) {
         auto* self = static_cast<PlayerTest*>(user);
         std::lock_guard<std::mutex> guard(self->m_mutex);
         self->m_errors.push_back(text.bytes());
@@ -86,13 +81,11 @@ protected:
 
 // How far behind the stream a shown frame is, give or take a constant: the publisher sends in
 // real time, so the wall clock less the frame's stream time grows with every delay it meets.
-int64_t lagMs(const std::chrono::steady_clock::time_point& at, int32_t pts)
-{
+int64_t lagMs(const std::chrono::steady_clock::time_point& at, int32_t pts) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count() - pts;
 }
 
-TEST_F(PlayerTest, StreamWithoutAudioIsRefusedEveryTime)
-{
+TEST_F(PlayerTest, StreamWithoutAudioIsRefusedEveryTime) {
     RtmpServer rtmp;
     ASSERT_TRUE(rtmp.start());
     Publisher videoOnly;
@@ -108,8 +101,7 @@ TEST_F(PlayerTest, StreamWithoutAudioIsRefusedEveryTime)
 // video stream, and the first picture is that key frame, not held behind the audio meanwhile.
 // The server holds a newcomer's video back until the next key frame. The first attempt waits
 // for it and shows it; how soon is the play benchmark's to tell (a busy machine moves it).
-TEST_F(PlayerTest, VideoHeldBackUntilAKeyFrameShowsInTheFirstAttempt)
-{
+TEST_F(PlayerTest, VideoHeldBackUntilAKeyFrameShowsInTheFirstAttempt) {
     SoundServer sound;
     ASSERT_TRUE(sound.start());
     RtmpServer rtmp;
@@ -134,9 +126,9 @@ TEST_F(PlayerTest, VideoHeldBackUntilAKeyFrameShowsInTheFirstAttempt)
         {
             std::lock_guard<std::mutex> guard(m_mutex);
             EXPECT_EQ(m_shown.front().errorsBefore, 0u) << "an attempt failed before the first picture";
-            RecordProperty("first_frame_ms_key_" + std::to_string(keyFrameInterval),
-                           int(std::chrono::duration_cast<std::chrono::milliseconds>(m_shown.front().at - started)
-                                   .count()));
+            RecordProperty(
+                "first_frame_ms_key_" + std::to_string(keyFrameInterval),
+                int(std::chrono::duration_cast<std::chrono::milliseconds>(m_shown.front().at - started).count()));
             m_frames = 0;
             m_shown.clear();
             m_errors.clear();
@@ -148,8 +140,7 @@ TEST_F(PlayerTest, VideoHeldBackUntilAKeyFrameShowsInTheFirstAttempt)
 // A sound device that takes nothing for two seconds stops the audio clock and with it the
 // pictures; once it takes sound again the player drops what piled up meanwhile and is as close
 // to live as before, rather than two seconds behind for good.
-TEST_F(PlayerTest, AStalledSoundOutputReturnsToItsNormalDelay)
-{
+TEST_F(PlayerTest, AStalledSoundOutputReturnsToItsNormalDelay) {
     constexpr int kSettledFrames = 50;
     constexpr int64_t kSlackMs = 150;
     SoundServer sound;
@@ -168,8 +159,7 @@ TEST_F(PlayerTest, AStalledSoundOutputReturnsToItsNormalDelay)
     size_t beforeStall;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        for (size_t i = 10; i < m_shown.size(); ++i)
-            normal = std::min(normal, lagMs(m_shown[i].at, m_shown[i].pts));
+        for (size_t i = 10; i < m_shown.size(); ++i) normal = std::min(normal, lagMs(m_shown[i].at, m_shown[i].pts));
         beforeStall = m_shown.size();
     }
 
@@ -193,8 +183,7 @@ TEST_F(PlayerTest, AStalledSoundOutputReturnsToItsNormalDelay)
     EXPECT_GE(longestGapMs, 1000) << "the sink's stall did not hold the pictures";
 }
 
-TEST_F(PlayerTest, NothingListeningFailsTheAttempt)
-{
+TEST_F(PlayerTest, NothingListeningFailsTheAttempt) {
     std::string url;
     {
         SilentServer closed;  // once it is gone, its port refuses
@@ -204,8 +193,7 @@ TEST_F(PlayerTest, NothingListeningFailsTheAttempt)
     EXPECT_EQ(m_player.service(), -1);
 }
 
-TEST_F(PlayerTest, DroppedConnectionEndsTheAttemptAndTheNextOneStarts)
-{
+TEST_F(PlayerTest, DroppedConnectionEndsTheAttemptAndTheNextOneStarts) {
     SoundServer sound;
     ASSERT_TRUE(sound.start());
     RtmpServer rtmp;
@@ -221,8 +209,7 @@ TEST_F(PlayerTest, DroppedConnectionEndsTheAttemptAndTheNextOneStarts)
 
 // A server whose publisher has gone sends nothing and never ends the stream; only the read
 // time-out ends the attempt.
-TEST_F(PlayerTest, GonePublisherEndsTheAttemptByTimeOut)
-{
+TEST_F(PlayerTest, GonePublisherEndsTheAttemptByTimeOut) {
     SoundServer sound;
     ASSERT_TRUE(sound.start());
     RtmpServer rtmp;
@@ -240,8 +227,7 @@ TEST_F(PlayerTest, GonePublisherEndsTheAttemptByTimeOut)
 
 // The service names the address: only the live protocols are opened, so it can neither read a
 // local file nor make the player call a web server. A refusal fails once and is not retried.
-TEST_F(PlayerTest, AddressesThatAreNotLiveAreRefusedWithoutARequest)
-{
+TEST_F(PlayerTest, AddressesThatAreNotLiveAreRefusedWithoutARequest) {
     SilentServer web;  // a loopback HTTP peer: any request would show as a caller
     TempFolder dir;
     std::string file = (dir.Path() / "local.flv").string();
@@ -266,8 +252,7 @@ TEST_F(PlayerTest, AddressesThatAreNotLiveAreRefusedWithoutARequest)
 }
 
 // The refusal is logged once with the address up to its query, which may carry a key.
-TEST_F(PlayerTest, ARefusedAddressIsLoggedWithoutItsQuery)
-{
+TEST_F(PlayerTest, ARefusedAddressIsLoggedWithoutItsQuery) {
     TempFolder logs;
     const std::filesystem::path log = logs.Path() / "player.log";
     OpenLogFile(log.c_str());
@@ -281,8 +266,7 @@ TEST_F(PlayerTest, ARefusedAddressIsLoggedWithoutItsQuery)
     EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
 }
 
-TEST_F(PlayerTest, StopEndsAnAttemptBlockedOnASilentServer)
-{
+TEST_F(PlayerTest, StopEndsAnAttemptBlockedOnASilentServer) {
     SoundServer sound;
     ASSERT_TRUE(sound.start());
     SilentServer silent;
@@ -294,8 +278,7 @@ TEST_F(PlayerTest, StopEndsAnAttemptBlockedOnASilentServer)
 }
 
 // This process's connection to the loopback port, or -1.
-int connectionTo(uint16_t port)
-{
+int connectionTo(uint16_t port) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         int fd = std::atoi(entry.path().filename().c_str());
         sockaddr_in peer{};
@@ -309,8 +292,7 @@ int connectionTo(uint16_t port)
 
 // The opening's commands go out in several small writes each: held back until the server
 // acknowledged the one before, every exchange would wait for its delayed acknowledgement.
-TEST_F(PlayerTest, TheStreamConnectionSendsSmallWritesAtOnce)
-{
+TEST_F(PlayerTest, TheStreamConnectionSendsSmallWritesAtOnce) {
     SilentServer silent;
     m_player.setUrl(("rtmp://127.0.0.1:" + std::to_string(silent.port()) + "/live/x").c_str());
     ASSERT_TRUE(m_player.start());
@@ -323,18 +305,15 @@ TEST_F(PlayerTest, TheStreamConnectionSendsSmallWritesAtOnce)
     EXPECT_NE(noDelay, 0);
 }
 
-size_t countOf(const std::string& text, const std::string& part)
-{
+size_t countOf(const std::string& text, const std::string& part) {
     size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
 }
 
 // No sound server: the pictures play all the same, paced by the stream's own times, the missing
 // device is logged once, and once a sound server is there the output finds it by itself.
-TEST_F(PlayerTest, WithoutASoundServerThePicturesPlayAndTheSoundOutputComesBack)
-{
+TEST_F(PlayerTest, WithoutASoundServerThePicturesPlayAndTheSoundOutputComesBack) {
     setenv("PULSE_SERVER", "unix:/nonexistent/pulse/native", 1);
     TempFolder logs;
     const std::filesystem::path log = logs.Path() / "player.log";
@@ -364,14 +343,12 @@ TEST_F(PlayerTest, WithoutASoundServerThePicturesPlayAndTheSoundOutputComesBack)
 
 // A server that never answers is asked again after 1 s, then half as long again each time, up to
 // 30 s; an attempt that played is followed by the first pause again.
-TEST(PlayerRetryTest, ThePauseGrowsWithTheFailuresUpToHalfAMinute)
-{
+TEST(PlayerRetryTest, ThePauseGrowsWithTheFailuresUpToHalfAMinute) {
     using std::chrono::milliseconds;
     const std::pair<int, milliseconds> cases[] = {
-        {0, milliseconds(1000)}, {1, milliseconds(1000)}, {2, milliseconds(1500)},
-        {3, milliseconds(2250)}, {9, milliseconds(25628)}, {10, milliseconds(30000)}, {100000, milliseconds(30000)}};
-    for (const auto& [failures, pause] : cases)
-        EXPECT_EQ(VVideoPlayer::retryPause(failures), pause) << failures;
+        {0, milliseconds(1000)},  {1, milliseconds(1000)},   {2, milliseconds(1500)},      {3, milliseconds(2250)},
+        {9, milliseconds(25628)}, {10, milliseconds(30000)}, {100000, milliseconds(30000)}};
+    for (const auto& [failures, pause] : cases) EXPECT_EQ(VVideoPlayer::retryPause(failures), pause) << failures;
 }
 
 }  // namespace

@@ -25,8 +25,7 @@ namespace {
 constexpr int kSeconds = 30;  // long enough that a second of noise moves the ratio little
 constexpr const char* kInput = "testsrc=size=640x480:rate=15";  // frame rate level 0
 
-double selfCpu()
-{
+double selfCpu() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return cpuSeconds(usage);
@@ -45,14 +44,61 @@ struct Side {
 
 // The ffmpeg command with the library's settings: scaled to 480x360 with bicubic filtering,
 // converted to YUV 4:2:0 by point sampling, x264 at quality 0, one thread; AAC at 96 kbit/s.
-std::vector<std::string> ffmpegPublishing(const std::string& url)
-{
-    return {"ffmpeg", "-nostdin", "-loglevel", "error", "-re", "-f", "lavfi", "-i", kInput, "-f", "pulse", "-i",
-            "default", "-t", std::to_string(kSeconds), "-vf",
-            "scale=480:360:flags=bicubic,format=rgb24,scale=flags=neighbor,format=yuv420p", "-c:v", "libx264",
-            "-preset", "veryfast", "-tune", "zerolatency", "-profile:v", "main", "-level", "2.1", "-b:v", "240k",
-            "-qmin", "33", "-qmax", "33", "-g", "5", "-bf", "0", "-threads", "1", "-maxrate", "10k", "-minrate",
-            "10k", "-c:a", "aac", "-b:a", "96k", "-ar", "44100", "-ac", "2", "-f", "flv", url};
+std::vector<std::string> ffmpegPublishing(const std::string& url) {
+    return {"ffmpeg",
+            "-nostdin",
+            "-loglevel",
+            "error",
+            "-re",
+            "-f",
+            "lavfi",
+            "-i",
+            kInput,
+            "-f",
+            "pulse",
+            "-i",
+            "default",
+            "-t",
+            std::to_string(kSeconds),
+            "-vf",
+            "scale=480:360:flags=bicubic,format=rgb24,scale=flags=neighbor,format=yuv420p",
+            "-c:v",
+            "libx264",
+            "-preset",
+            "veryfast",
+            "-tune",
+            "zerolatency",
+            "-profile:v",
+            "main",
+            "-level",
+            "2.1",
+            "-b:v",
+            "240k",
+            "-qmin",
+            "33",
+            "-qmax",
+            "33",
+            "-g",
+            "5",
+            "-bf",
+            "0",
+            "-threads",
+            "1",
+            "-maxrate",
+            "10k",
+            "-minrate",
+            "10k",
+            "-c:a",
+            "aac",
+            "-b:a",
+            "96k",
+            "-ar",
+            "44100",
+            "-ac",
+            "2",
+            "-f",
+            "flv",
+            url};
 }
 
 struct Run {
@@ -62,8 +108,7 @@ struct Run {
 
 // Both sides at once, started together, each publishing for kSeconds to a stream of its own. The
 // library's side is all this process does meanwhile.
-Run publishSideBySide(RtmpServer& rtmp, const std::string& tag, const TempFolder& dir, const Cost& startCost)
-{
+Run publishSideBySide(RtmpServer& rtmp, const std::string& tag, const TempFolder& dir, const Cost& startCost) {
     const std::string ffmpegStream = "ffmpeg-" + tag, libraryStream = "library-" + tag;
     Run run;
     CountingClient client;
@@ -89,8 +134,7 @@ Run publishSideBySide(RtmpServer& rtmp, const std::string& tag, const TempFolder
 // Four busy loops, each pinned to a core of its own, as a machine that does more than publish.
 class BusyCores {
 public:
-    explicit BusyCores(const TempFolder& dir)
-    {
+    explicit BusyCores(const TempFolder& dir) {
         for (int core = 0; core < 4; ++core)
             m_loops[core].start({"taskset", "-c", std::to_string(core), "sh", "-c", "while :; do :; done"}, {},
                                 dir.Path() / "load.out");
@@ -100,8 +144,7 @@ private:
     ChildProcess m_loops[4];
 };
 
-void print(const char* machine, const Side& library, const Side& ffmpeg)
-{
+void print(const char* machine, const Side& library, const Side& ffmpeg) {
     std::printf("%s:\n", machine);
     std::printf("  CPU per frame, publisher    %.3f ms over %d frames received by the server\n", library.perFrameMs(),
                 library.frames);
@@ -112,8 +155,7 @@ void print(const char* machine, const Side& library, const Side& ffmpeg)
 
 }  // namespace
 
-int main()
-{
+int main() {
     TempFolder dir;
     SoundServer sound;
     RtmpServer rtmp;

@@ -15,8 +15,7 @@ protected:
 
     static VAVQueue& queue() { return *VAVQueue::instance(); }
 
-    static void offer(VAVPacket::Type type, const char* bytes = "x")
-    {
+    static void offer(VAVPacket::Type type, const char* bytes = "x") {
         queue().enqueue(std::make_unique<VAVPacket>(type, MString(bytes)));
     }
 
@@ -26,34 +25,27 @@ protected:
         int64_t timestamp;
         bool operator==(const Taken&) const = default;
     };
-    static std::vector<Taken> takeAll()
-    {
+    static std::vector<Taken> takeAll() {
         std::vector<Taken> taken;
-        for (const auto& p : queue().takeAll())
-            taken.push_back({p->type, p->data.bytes(), p->timestamp});
+        for (const auto& p : queue().takeAll()) taken.push_back({p->type, p->data.bytes(), p->timestamp});
         return taken;
     }
 };
 
-TEST_F(PublishQueueTest, StampsAudioAndVideoAsOneAdvancingSequence)
-{
+TEST_F(PublishQueueTest, StampsAudioAndVideoAsOneAdvancingSequence) {
     queue().setAudioStep(23);
     queue().setVideoStep(66);
     const VAVPacket::Type order[] = {VAVPacket::Audio, VAVPacket::Video, VAVPacket::Audio,
                                      VAVPacket::Audio, VAVPacket::Audio, VAVPacket::Video};
-    for (VAVPacket::Type type : order)
-        offer(type);
+    for (VAVPacket::Type type : order) offer(type);
     std::vector<int64_t> stamps;
-    for (const Taken& t : takeAll())
-        stamps.push_back(t.timestamp);
+    for (const Taken& t : takeAll()) stamps.push_back(t.timestamp);
     EXPECT_EQ(stamps, (std::vector<int64_t>{0, 0, 69, 92, 115, 132}));
     EXPECT_TRUE(takeAll().empty()) << "taking leaves the queue empty";
 }
 
-TEST_F(PublishQueueTest, CapsTheVideoBacklogButNeverDropsAudio)
-{
-    for (size_t i = 0; i < VAVQueue::kVideoBacklogLimit; ++i)
-        offer(i % 2 ? VAVPacket::Audio : VAVPacket::Video);
+TEST_F(PublishQueueTest, CapsTheVideoBacklogButNeverDropsAudio) {
+    for (size_t i = 0; i < VAVQueue::kVideoBacklogLimit; ++i) offer(i % 2 ? VAVPacket::Audio : VAVPacket::Video);
     offer(VAVPacket::Video, "31st");   // accepted whatever its type
     offer(VAVPacket::Video, "32nd");   // dropped, unstamped
     offer(VAVPacket::Audio, "audio");  // accepted
@@ -72,8 +64,7 @@ TEST_F(PublishQueueTest, CapsTheVideoBacklogButNeverDropsAudio)
     }
 }
 
-TEST_F(PublishQueueTest, EveryConnectionStartsWithTheStoredHeadersAtZero)
-{
+TEST_F(PublishQueueTest, EveryConnectionStartsWithTheStoredHeadersAtZero) {
     queue().reSendSequenceHeader();
     EXPECT_TRUE(takeAll().empty()) << "no headers stored, nothing queued";
 
@@ -97,8 +88,7 @@ TEST_F(PublishQueueTest, EveryConnectionStartsWithTheStoredHeadersAtZero)
     EXPECT_EQ(restarted[1].timestamp, 0);
 }
 
-TEST_F(PublishQueueTest, TheFirstVideoHeaderOfAConnectionStands)
-{
+TEST_F(PublishQueueTest, TheFirstVideoHeaderOfAConnectionStands) {
     struct Case {
         const char* name;
         bool resendBetween;
@@ -118,8 +108,7 @@ TEST_F(PublishQueueTest, TheFirstVideoHeaderOfAConnectionStands)
         VAVQueue::destroyInstance();
         queue().setVideoSequenceHeader(MString("V1"));
         EXPECT_EQ(takeAll(), (std::vector<Taken>{{VAVPacket::Video, "V1", 0}})) << c.name;
-        if (c.resendBetween)
-            queue().reSendSequenceHeader();
+        if (c.resendBetween) queue().reSendSequenceHeader();
         queue().setVideoSequenceHeader(MString(c.second));
         EXPECT_EQ(takeAll(), c.queuedAfterSecond) << c.name;
     }

@@ -29,25 +29,21 @@ public:
         int width, height, status;
     };
 
-    int OnVideoFrame(const char*, int width, int height, int status) override
-    {
+    int OnVideoFrame(const char*, int width, int height, int status) override {
         std::lock_guard<std::mutex> guard(m_mutex);
         m_frames.push_back({width, height, status});
         m_changed.notify_all();
         return 0;
     }
-    bool waitForFrames(size_t count)
-    {
+    bool waitForFrames(size_t count) {
         std::unique_lock<std::mutex> guard(m_mutex);
         return m_changed.wait_for(guard, kPatience, [&] { return m_frames.size() >= count; });
     }
-    void forget()
-    {
+    void forget() {
         std::lock_guard<std::mutex> guard(m_mutex);
         m_frames.clear();
     }
-    std::vector<Seen> frames()
-    {
+    std::vector<Seen> frames() {
         std::lock_guard<std::mutex> guard(m_mutex);
         return m_frames;
     }
@@ -60,13 +56,11 @@ private:
 
 class PublishTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_sound.start());
         ASSERT_TRUE(m_rtmp.start());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_client.VRecvStop();
         m_client.VSendStop();
     }
@@ -85,25 +79,21 @@ struct FlvTag {
     std::string body;
 };
 
-std::vector<FlvTag> flvTags(const std::string& file)
-{
+std::vector<FlvTag> flvTags(const std::string& file) {
     std::vector<FlvTag> tags;
-    if (file.size() < 13 || file.compare(0, 3, "FLV") != 0)
-        return tags;
+    if (file.size() < 13 || file.compare(0, 3, "FLV") != 0) return tags;
     size_t at = 13;  // header and the first previous-tag size
     while (at + 11 <= file.size()) {
         auto byte = [&](size_t i) { return size_t(uint8_t(file[at + i])); };
         size_t length = byte(1) << 16 | byte(2) << 8 | byte(3);
-        if (at + 11 + length + 4 > file.size())
-            break;
+        if (at + 11 + length + 4 > file.size()) break;
         tags.push_back({int(byte(0) & 0x1F), file.substr(at + 11, length)});
         at += 11 + length + 4;
     }
     return tags;
 }
 
-TEST_F(PublishTest, IndependentReadersSeeH264AndAacThatDecodeCleanly)
-{
+TEST_F(PublishTest, IndependentReadersSeeH264AndAacThatDecodeCleanly) {
     const std::string url = m_rtmp.url("pub");
     EXPECT_EQ(m_client.VSendStart(url.c_str(), kStandInCamera, -1, 0, 0), 1);
     ASSERT_TRUE(m_client.waitForFrames(3));
@@ -115,8 +105,8 @@ TEST_F(PublishTest, IndependentReadersSeeH264AndAacThatDecodeCleanly)
 
     std::string described = probe(url);
     ASSERT_FALSE(described.empty()) << "ffprobe never read the stream";
-    for (const char* expected : {"codec_name=h264", "profile=Main", "level=21", "width=480", "height=360", "codec_name=aac",
-                                 "profile=LC", "sample_rate=44100", "channels=2"})
+    for (const char* expected : {"codec_name=h264", "profile=Main", "level=21", "width=480", "height=360",
+                                 "codec_name=aac", "profile=LC", "sample_rate=44100", "channels=2"})
         EXPECT_NE(described.find(expected), std::string::npos) << expected << " in\n" << described;
 
     // A few seconds as ffmpeg receives them, kept as sent.
@@ -132,10 +122,8 @@ TEST_F(PublishTest, IndependentReadersSeeH264AndAacThatDecodeCleanly)
     int audioFrames = 0;
     int videoFrames = 0;
     for (const FlvTag& tag : tags) {
-        if (tag.type == 8 && tag.body.size() >= 2 && tag.body[1] == 0 && !audioHeader)
-            audioHeader = &tag;
-        if (tag.type == 9 && tag.body.size() >= 2 && tag.body[1] == 0 && !videoHeader)
-            videoHeader = &tag;
+        if (tag.type == 8 && tag.body.size() >= 2 && tag.body[1] == 0 && !audioHeader) audioHeader = &tag;
+        if (tag.type == 9 && tag.body.size() >= 2 && tag.body[1] == 0 && !videoHeader) videoHeader = &tag;
         audioFrames += tag.type == 8 && tag.body.size() > 2 && tag.body[1] == 1;
         videoFrames += tag.type == 9 && tag.body.size() > 2 && tag.body[1] == 1;
     }
@@ -166,15 +154,14 @@ TEST_F(PublishTest, IndependentReadersSeeH264AndAacThatDecodeCleanly)
 
     // Every packet decodes: ffmpeg stops at the first error with -xerror.
     std::filesystem::path decodeOut = m_dir.Path() / "decode.out";
-    EXPECT_EQ(runToEnd({"ffmpeg", "-nostdin", "-v", "error", "-xerror", "-i", recording.string(), "-f", "framemd5",
-                        "-"},
-                       decodeOut),
-              0)
+    EXPECT_EQ(
+        runToEnd({"ffmpeg", "-nostdin", "-v", "error", "-xerror", "-i", recording.string(), "-f", "framemd5", "-"},
+                 decodeOut),
+        0)
         << readFile(decodeOut).substr(0, 2000);
 }
 
-TEST_F(PublishTest, TheLibraryPlaysItsOwnStreamWithPictureAndTone)
-{
+TEST_F(PublishTest, TheLibraryPlaysItsOwnStreamWithPictureAndTone) {
     const std::string url = m_rtmp.url("self");
     EXPECT_EQ(m_client.VSendStart(url.c_str(), kStandInCamera, -1, 3, 2), 1);
     ASSERT_FALSE(probe(url).empty());
@@ -191,14 +178,12 @@ TEST_F(PublishTest, TheLibraryPlaysItsOwnStreamWithPictureAndTone)
     MonitorRecorder monitor;
     ASSERT_TRUE(monitor.start());
     int peak = 0;
-    for (int i = 0; i < 60 && peak < 1000; ++i)
-        peak = std::max(peak, peakOf(monitor.record(250)));
+    for (int i = 0; i < 60 && peak < 1000; ++i) peak = std::max(peak, peakOf(monitor.record(250)));
     EXPECT_GE(peak, 1000);
     viewer.VRecvStop();
 }
 
-TEST_F(PublishTest, PublisherComesBackAfterTheServerRestarts)
-{
+TEST_F(PublishTest, PublisherComesBackAfterTheServerRestarts) {
     const std::string url = m_rtmp.url("again");
     m_client.VSendStart(url.c_str(), kStandInCamera, -1, 0, 0);
     ASSERT_FALSE(probe(url).empty());
@@ -207,8 +192,7 @@ TEST_F(PublishTest, PublisherComesBackAfterTheServerRestarts)
     EXPECT_FALSE(probe(url).empty()) << "the publisher never reconnected";
 }
 
-TEST_F(PublishTest, FailuresShowInTheStatusWordOfEveryFrame)
-{
+TEST_F(PublishTest, FailuresShowInTheStatusWordOfEveryFrame) {
     struct Case {
         const char* what;
         const char* camera;
@@ -227,8 +211,7 @@ TEST_F(PublishTest, FailuresShowInTheStatusWordOfEveryFrame)
         FrameCounter client;
         client.VSendStart(m_rtmp.url("status").c_str(), c.camera, c.micIndex, 0, 0);
         client.forget();  // preview frames of the first moments may come before a failure is known
-        if (!c.preview)
-            client.VRecvStart(m_rtmp.url("other").c_str());
+        if (!c.preview) client.VRecvStart(m_rtmp.url("other").c_str());
         ASSERT_TRUE(client.waitForFrames(5)) << c.what;
         for (const FrameCounter::Seen& f : client.frames()) {
             EXPECT_EQ(f.status, c.status) << c.what;
@@ -239,8 +222,7 @@ TEST_F(PublishTest, FailuresShowInTheStatusWordOfEveryFrame)
     }
 }
 
-TEST_F(PublishTest, StopReturnsWhileTheServerSaysNothing)
-{
+TEST_F(PublishTest, StopReturnsWhileTheServerSaysNothing) {
     SilentServer silent;
     const std::string url = "rtmp://127.0.0.1:" + std::to_string(silent.port()) + "/live/quiet";
     m_client.VSendStart(url.c_str(), kStandInCamera, -1, 0, 0);
@@ -254,8 +236,7 @@ TEST_F(PublishTest, StopReturnsWhileTheServerSaysNothing)
 
 void keepHandler(int) {}
 
-TEST_F(PublishTest, BrokenPipesCannotEndTheProgram)
-{
+TEST_F(PublishTest, BrokenPipesCannotEndTheProgram) {
     struct Case {
         const char* what;
         void (*before)(int);
@@ -276,12 +257,10 @@ TEST_F(PublishTest, BrokenPipesCannotEndTheProgram)
     signal(SIGPIPE, SIG_DFL);
 }
 
-TEST_F(PublishTest, MicrophonesAreTheSoundServersInputs)
-{
+TEST_F(PublishTest, MicrophonesAreTheSoundServersInputs) {
     char name[260];
     std::vector<std::string> names;
-    for (int i = 0; m_client.GetMICList(i, name) == 1; ++i)
-        names.push_back(name);
+    for (int i = 0; m_client.GetMICList(i, name) == 1; ++i) names.push_back(name);
     ASSERT_FALSE(names.empty());
     std::memset(name, 'k', sizeof name);
     EXPECT_EQ(m_client.GetMICList(int(names.size()), name), 0);
@@ -289,8 +268,7 @@ TEST_F(PublishTest, MicrophonesAreTheSoundServersInputs)
     EXPECT_EQ(name[0], 'k') << "the buffer is left alone";
     std::string log = readLogAscii("Vidlink.log");
     size_t lines = 0;
-    for (size_t at = log.find("MicId:"); at != std::string::npos; at = log.find("MicId:", at + 1))
-        ++lines;
+    for (size_t at = log.find("MicId:"); at != std::string::npos; at = log.find("MicId:", at + 1)) ++lines;
     size_t calls = names.size() + 1 + 2;
     EXPECT_EQ(lines, calls * names.size()) << "one line per microphone on every call";
     EXPECT_NE(std::find(names.begin(), names.end(), "SineMicStereo"), names.end());

@@ -12,15 +12,13 @@ namespace {
 
 class ScratchCwd : public testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_previous = std::filesystem::current_path();
         m_dir = std::make_unique<TempFolder>();
         std::filesystem::current_path(m_dir->Path());
         setenv("KQ_LOG_FOLDER", m_dir->Path().c_str(), 1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::filesystem::current_path(m_previous);
         m_dir.reset();
     }

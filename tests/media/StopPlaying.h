@@ -4,8 +4,7 @@
 #include "VVideoPlayer.h"
 
 // Ends a player and its pacing thread as the play manager does.
-inline void stopPlaying(VVideoPlayer& player, VControlThread& control)
-{
+inline void stopPlaying(VVideoPlayer& player, VControlThread& control) {
     player.stop();
     player.closeAudioOutput();
     control.stop();

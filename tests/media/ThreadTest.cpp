@@ -14,8 +14,7 @@ public:
     std::atomic<bool> entered{false};
 
 protected:
-    int run() override
-    {
+    int run() override {
         entered = true;
         while (!isStopRequested()) {
             ++passes;
@@ -25,8 +24,7 @@ protected:
     }
 };
 
-TEST(VThreadTest, StartsAndStopsFiftyTimes)
-{
+TEST(VThreadTest, StartsAndStopsFiftyTimes) {
     for (int round = 0; round < 50; ++round) {
         LoopingThread thread;
         ASSERT_TRUE(thread.start());
@@ -37,8 +35,7 @@ TEST(VThreadTest, StartsAndStopsFiftyTimes)
     }
 }
 
-TEST(VThreadTest, NeverStartedThreadEndsAtOnce)
-{
+TEST(VThreadTest, NeverStartedThreadEndsAtOnce) {
     LoopingThread thread;
     EXPECT_FALSE(thread.isRunning());
     EXPECT_TRUE(thread.waitForExit());
@@ -46,8 +43,7 @@ TEST(VThreadTest, NeverStartedThreadEndsAtOnce)
 }
 
 // The owner deletes right after the wait, so the wait must cover a body that has not begun.
-TEST(VThreadTest, StopRightAfterStartWaitsForTheBody)
-{
+TEST(VThreadTest, StopRightAfterStartWaitsForTheBody) {
     for (int round = 0; round < 50; ++round) {
         auto* thread = new LoopingThread();
         ASSERT_TRUE(thread->start());
@@ -63,8 +59,7 @@ public:
     void allowRestart() { clearStop(); }
 };
 
-TEST(VThreadTest, FinishedThreadStartsAgainAfterClearingTheStop)
-{
+TEST(VThreadTest, FinishedThreadStartsAgainAfterClearingTheStop) {
     RestartableThread thread;
     for (int round = 0; round < 5; ++round) {
         thread.allowRestart();
@@ -77,15 +72,13 @@ TEST(VThreadTest, FinishedThreadStartsAgainAfterClearingTheStop)
 
 class FailingThread : public VThread {
 protected:
-    int run() override
-    {
+    int run() override {
         reportError("internal error");
         return 0;
     }
 };
 
-TEST(VThreadTest, ErrorCallbackReceivesTextAndUserData)
-{
+TEST(VThreadTest, ErrorCallbackReceivesTextAndUserData) {
     struct Seen {
         MString text;
         int calls = 0;
@@ -104,8 +97,7 @@ TEST(VThreadTest, ErrorCallbackReceivesTextAndUserData)
     EXPECT_EQ(seen.text.bytes(), "internal error");
 }
 
-TEST(VThreadTest, WaitForStopReturnsOnStop)
-{
+TEST(VThreadTest, WaitForStopReturnsOnStop) {
     LoopingThread thread;
     EXPECT_FALSE(thread.waitForStop(0));
     thread.stop();

@@ -8,8 +8,7 @@
 
 namespace {
 
-std::vector<int16_t> scaled(std::vector<int16_t> samples, int passes, double factor)
-{
+std::vector<int16_t> scaled(std::vector<int16_t> samples, int passes, double factor) {
     std::vector<uint8_t> bytes;
     for (int16_t s : samples) {
         bytes.push_back(uint8_t(uint16_t(s) & 0xFF));
@@ -17,13 +16,11 @@ std::vector<int16_t> scaled(std::vector<int16_t> samples, int passes, double fac
     }
     applyVolume(bytes.data(), bytes.size(), passes, factor);
     std::vector<int16_t> out;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        out.push_back(int16_t(uint16_t(bytes[i] | (bytes[i + 1] << 8))));
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) out.push_back(int16_t(uint16_t(bytes[i] | (bytes[i + 1] << 8))));
     return out;
 }
 
-TEST(VolumeTest, ScalesTruncatesTowardZeroAndClamps)
-{
+TEST(VolumeTest, ScalesTruncatesTowardZeroAndClamps) {
     struct Case {
         double factor;
         int passes;
@@ -40,20 +37,17 @@ TEST(VolumeTest, ScalesTruncatesTowardZeroAndClamps)
         {0.5, 2, {100, -101}, {25, -25}},
         {0.5, 0, {100}, {100}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(scaled(c.in, c.passes, c.factor), c.out) << c.factor << " x" << c.passes;
+    for (const Case& c : cases) EXPECT_EQ(scaled(c.in, c.passes, c.factor), c.out) << c.factor << " x" << c.passes;
 }
 
-TEST(VolumeTest, OddTrailingByteIsLeftAlone)
-{
+TEST(VolumeTest, OddTrailingByteIsLeftAlone) {
     uint8_t bytes[] = {0x10, 0x00, 0x7F};
     applyVolume(bytes, sizeof bytes, 1, 0.0);
     EXPECT_EQ(bytes[0], 0);
     EXPECT_EQ(bytes[2], 0x7F);
 }
 
-TEST(VolumeTest, SetVolumeClampsToTheFactorRange)
-{
+TEST(VolumeTest, SetVolumeClampsToTheFactorRange) {
     EXPECT_DOUBLE_EQ(playbackVolume(), 1.0);  // full volume until first set
     struct Case {
         int volume;

@@ -13,8 +13,7 @@
 namespace {
 
 // A process's stat line; empty once the process has gone, which may happen while it is read.
-std::string ProcessStat(const std::filesystem::path& path)
-{
+std::string ProcessStat(const std::filesystem::path& path) {
     char line[1024] = {};
     FILE* file = std::fopen(path.c_str(), "r");
     if (!file) return {};
@@ -24,16 +23,14 @@ std::string ProcessStat(const std::filesystem::path& path)
 }
 
 // Blocks until the child ends; true when it ended with 0.
-bool EndsWithZero(pid_t child)
-{
+bool EndsWithZero(pid_t child) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool Runs(pid_t child, const std::filesystem::path& program)
-{
+bool Runs(pid_t child, const std::filesystem::path& program) {
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error);
     return !error && exe == program;
@@ -41,13 +38,9 @@ bool Runs(pid_t child, const std::filesystem::path& program)
 
 }  // namespace
 
-void AdoptOrphans()
-{
-    EXPECT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-}
+void AdoptOrphans() { EXPECT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0); }
 
-std::vector<pid_t> Children()
-{
+std::vector<pid_t> Children() {
     std::vector<pid_t> children;
     const pid_t self = getpid();
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -65,8 +58,7 @@ std::vector<pid_t> Children()
     return children;
 }
 
-bool ChildrenEndWithZero(const std::set<pid_t>& others)
-{
+bool ChildrenEndWithZero(const std::set<pid_t>& others) {
     bool zero = true;
     for (;;) {
         pid_t next = 0;
@@ -78,8 +70,7 @@ bool ChildrenEndWithZero(const std::set<pid_t>& others)
     }
 }
 
-void EndChildren(const std::set<pid_t>& others)
-{
+void EndChildren(const std::set<pid_t>& others) {
     for (std::vector<pid_t> children = Children(); !children.empty(); children = Children()) {
         bool ended = false;
         for (pid_t child : children) {
@@ -92,8 +83,7 @@ void EndChildren(const std::set<pid_t>& others)
     }
 }
 
-pid_t AwaitChildRunning(const std::filesystem::path& program, const std::set<pid_t>& others)
-{
+pid_t AwaitChildRunning(const std::filesystem::path& program, const std::set<pid_t>& others) {
     for (;;) {
         pid_t next = 0;
         for (pid_t child : Children()) {

@@ -18,8 +18,7 @@ namespace {
 constexpr uint32_t kRed = 0xFF0000;
 
 // Reddish pixels in the rectangle [left, right) x [top, bottom) of a shot.
-int RedPixels(const Screenshot& shot, int left, int top, int right, int bottom)
-{
+int RedPixels(const Screenshot& shot, int left, int top, int right, int bottom) {
     int count = 0;
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) count += kqtest::Near(shot.Pixel(x, y), kRed, 60) ? 1 : 0;
@@ -27,17 +26,13 @@ int RedPixels(const Screenshot& shot, int left, int top, int right, int bottom)
     return count;
 }
 
-fs::path SleepProgram()
-{
-    return fs::exists("/usr/bin/sleep") ? fs::path("/usr/bin/sleep") : fs::path("/bin/sleep");
-}
+fs::path SleepProgram() { return fs::exists("/usr/bin/sleep") ? fs::path("/usr/bin/sleep") : fs::path("/bin/sleep"); }
 
 class InstallGuards : public InstallerOnScreen {};
 
 }  // namespace
 
-TEST_F(InstallGuards, TheQuestionASecondInstallerAndRefusalsInstallNothing)
-{
+TEST_F(InstallGuards, TheQuestionASecondInstallerAndRefusalsInstallNothing) {
     Screenshot shot({});
     {
         // A hall of the user's runs in the install folder: the installer asks first, and "no" keeps
@@ -63,9 +58,8 @@ TEST_F(InstallGuards, TheQuestionASecondInstallerAndRefusalsInstallNothing)
     fs::copy_file(SleepProgram(), elsewhere);
     kqtest::ChildProcess running({elsewhere.string(), "infinity"}, {}, false);
     const Ending installer = StartInstaller();
-    ASSERT_TRUE(ShootUntil(m_x.Name(), kPageTitle, "install-licence.png", &shot, [](const Screenshot& s) {
-        return s.Width() == kPageWidth || s.Width() == kTipWidth;
-    }));
+    ASSERT_TRUE(ShootUntil(m_x.Name(), kPageTitle, "install-licence.png", &shot,
+                           [](const Screenshot& s) { return s.Width() == kPageWidth || s.Width() == kTipWidth; }));
     ASSERT_EQ(shot.Width(), kPageWidth) << "the licence page, no question";
     EXPECT_EQ(shot.Height(), 360);
     EXPECT_EQ(kqtest::IconSizes(m_x.Name(), kqtest::FindWindow(m_x.Name(), kPageTitle)), "16 x 16;32 x 32;")
@@ -113,8 +107,7 @@ TEST_F(InstallGuards, TheQuestionASecondInstallerAndRefusalsInstallNothing)
 // An uninstaller copied into a folder of another name, or started through a link named as the
 // product folder, deletes nothing (not even its own file, nor the links and the entry of the
 // installation it is no part of) and its last page says that nothing was removed.
-TEST_F(InstallGuards, AnUninstallerOutsideAProductFolderRemovesNothing)
-{
+TEST_F(InstallGuards, AnUninstallerOutsideAProductFolderRemovesNothing) {
     const kqtest::Screenshot nothingRemoved(fs::path(KQ_UNINSTALL_PICTURES) / "218.png");
     ASSERT_TRUE(nothingRemoved.Valid());
     const uint32_t nothingRemovedColour = nothingRemoved.Pixel(510, 190);

@@ -36,8 +36,7 @@ public:
     void beginMove(HWND) override {}
     void beginResize(HWND, int) override {}
     int monitorCount() override { return 1; }
-    bool monitorRects(int, RECT* monitor, RECT* work) override
-    {
+    bool monitorRects(int, RECT* monitor, RECT* work) override {
         *monitor = *work = RECT{0, 0, 1280, 1024};
         return true;
     }
@@ -45,16 +44,14 @@ public:
     bool registerHotKey(HWND, int, UINT, UINT) override { return true; }
     void unregisterHotKey(HWND, int) override {}
     void setCaret(HWND, const RECT&, bool) override {}
-    int messageBox(HWND, const std::wstring& text, const std::wstring& caption, UINT) override
-    {
+    int messageBox(HWND, const std::wstring& text, const std::wstring& caption, UINT) override {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_boxes.push_back(caption + L"|" + text);
         return IDOK;
     }
     DWORD threadId() override { return m_thread; }
 
-    std::vector<std::wstring> Boxes()
-    {
+    std::vector<std::wstring> Boxes() {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_boxes;
     }
@@ -65,8 +62,7 @@ private:
     std::vector<std::wstring> m_boxes;
 };
 
-bool HasRedPixel(HWND top, RECT area)
-{
+bool HasRedPixel(HWND top, RECT area) {
     for (int y = area.top; y < area.bottom; ++y) {
         for (int x = area.left; x < area.right; ++x) {
             if ((testwin::SurfacePixel(top, x, y) & 0xFFFFFF) == 0xFF0000) return true;
@@ -77,8 +73,7 @@ bool HasRedPixel(HWND top, RECT area)
 
 class InstallPages : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         platform::window::SetWindowBackend(&m_backend);
         RegisterStandardControls();
         RegisterInstallTemplates();
@@ -93,8 +88,7 @@ protected:
     }
 
     // The pages go with the fixture, before the back end they were shown on.
-    void TearDown() override
-    {
+    void TearDown() override {
         InstallWizard& wizard = Wizard();
         for (HWND page : {HWND(wizard.licence), HWND(wizard.folder), HWND(wizard.progress), HWND(wizard.finish)}) {
             if (IsWindow(page)) DestroyWindow(page);
@@ -102,8 +96,7 @@ protected:
         platform::window::SetWindowBackend(nullptr);
     }
 
-    void UseInstaller(const std::string& archive)
-    {
+    void UseInstaller(const std::string& archive) {
         const fs::path file = m_home.Root() / "KQInstall.exe";
         WriteBytes(file, InstallerOf(archive, 1111), 0755);
         Installer().ownFile = file.string();
@@ -119,8 +112,7 @@ protected:
 
 }  // namespace
 
-TEST_F(InstallPages, TheQuickPathInstallsLinksAndRegistersTheProduct)
-{
+TEST_F(InstallPages, TheQuickPathInstallsLinksAndRegistersTheProduct) {
     const std::string archive = ArchiveOf({{"KQUpdate.exe", "updater", 0755}, {"Bin/KQClientHall.exe", "hall", 0755}});
     UseInstaller(archive);
     InstallWizard& wizard = Wizard();
@@ -128,9 +120,10 @@ TEST_F(InstallPages, TheQuickPathInstallsLinksAndRegistersTheProduct)
     EXPECT_FALSE(wizard.licence.IsWindowVisible());
     testwin::PumpUntil([&] { return wizard.finish.IsWindowVisible() != FALSE; });
     EXPECT_FALSE(wizard.progress.IsWindowVisible());
-    EXPECT_EQ(TreeOf(Product()), (std::map<std::string, TreeFile>{{"KQUpdate.exe", {"updater", 0755}},
-                                                                 {"Bin/KQClientHall.exe", {"hall", 0755}},
-                                                                 {"Bin/Resources/WebNeed.xml", {WebNeedXmlText(1111), 0644}}}));
+    EXPECT_EQ(TreeOf(Product()),
+              (std::map<std::string, TreeFile>{{"KQUpdate.exe", {"updater", 0755}},
+                                               {"Bin/KQClientHall.exe", {"hall", 0755}},
+                                               {"Bin/Resources/WebNeed.xml", {WebNeedXmlText(1111), 0644}}}));
     EXPECT_TRUE(fs::exists(m_home.Desktop() / "澜果视频秀.desktop")) << "the quick path makes the desktop link";
     EXPECT_TRUE(fs::exists(m_home.Programs() / "Virlo_Entertainment/卸载澜果.desktop"));
     EXPECT_NE(ReadBytes(m_home.EntryValues()).find("UninstallString=" + Product().string() + "/KQUnInstall.exe"),
@@ -139,8 +132,7 @@ TEST_F(InstallPages, TheQuickPathInstallsLinksAndRegistersTheProduct)
     EXPECT_TRUE(m_backend.Boxes().empty());
 }
 
-TEST_F(InstallPages, AnUntickedAgreeBoxKeepsTheLicencePageWithItsTextRed)
-{
+TEST_F(InstallPages, AnUntickedAgreeBoxKeepsTheLicencePageWithItsTextRed) {
     InstallWizard& wizard = Wizard();
     const RECT agree{19, 322, 149, 342};
     testwin::PumpPending();
@@ -161,8 +153,7 @@ TEST_F(InstallPages, AnUntickedAgreeBoxKeepsTheLicencePageWithItsTextRed)
     EXPECT_FALSE(HasRedPixel(wizard.licence, agree)) << "the colour is restored";
 }
 
-TEST_F(InstallPages, TheFolderPageRefusesFoldersItCannotInstallTo)
-{
+TEST_F(InstallPages, TheFolderPageRefusesFoldersItCannotInstallTo) {
     InstallWizard& wizard = Wizard();
     Press(wizard.licence, 1);
     HWND message = GetDlgItem(wizard.folder, 4);
@@ -190,8 +181,7 @@ TEST_F(InstallPages, TheFolderPageRefusesFoldersItCannotInstallTo)
     EXPECT_TRUE(fs::exists(m_home.Programs() / "Virlo_Entertainment/澜果视频秀.desktop"));
 }
 
-TEST_F(InstallPages, FailuresShowABoxAndNeverTheFinishPage)
-{
+TEST_F(InstallPages, FailuresShowABoxAndNeverTheFinishPage) {
     struct Case {
         const char* what;
         std::string installer;  // empty: a crafted archive below

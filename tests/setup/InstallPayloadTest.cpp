@@ -28,8 +28,7 @@ public:
 
 // Extracts `archive` below `folder` + "Virlo_Entertainment/".
 ExtractionResult Extract(const std::string& archive, const fs::path& folder, RecordingProgress* progress,
-                         int32_t companyId = 7)
-{
+                         int32_t companyId = 7) {
     std::string copy = archive;
     MemoryFile memory{reinterpret_cast<unsigned char*>(copy.data()), static_cast<uint32_t>(copy.size()), 0};
     return ExtractPayload(&memory, companyId, (folder / "Virlo_Entertainment").string() + "/", progress);
@@ -40,15 +39,13 @@ ExtractionResult Extract(const std::string& archive, const fs::path& folder, Rec
 class PayloadReader {
 public:
     ~PayloadReader() { Release(); }
-    bool Read(const std::string& path, MemoryFile* archive, int32_t* companyId)
-    {
+    bool Read(const std::string& path, MemoryFile* archive, int32_t* companyId) {
         Release();
         return ReadPayload(path, archive, companyId, &m_block);
     }
 
 private:
-    void Release()
-    {
+    void Release() {
         if (m_block) GlobalFree(m_block);
         m_block = nullptr;
     }
@@ -57,8 +54,7 @@ private:
 
 }  // namespace
 
-TEST(MemoryFile, SeeksReadsAndTellsWithinTheBlock)
-{
+TEST(MemoryFile, SeeksReadsAndTellsWithinTheBlock) {
     unsigned char bytes[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     MemoryFile file{bytes, 10, 0};
     struct Case {
@@ -69,16 +65,13 @@ TEST(MemoryFile, SeeksReadsAndTellsWithinTheBlock)
         uint32_t to;
     };
     const Case cases[] = {
-        {3, 10, ZLIB_FILEFUNC_SEEK_SET, 0, 10},   // onto the end: accepted
-        {3, 11, ZLIB_FILEFUNC_SEEK_SET, -1, 3},   // past it: refused
-        {3, 6, ZLIB_FILEFUNC_SEEK_CUR, 0, 9},
-        {3, 7, ZLIB_FILEFUNC_SEEK_CUR, -1, 3},    // onto the very end: refused
-        {3, -2, ZLIB_FILEFUNC_SEEK_CUR, 0, 1},    // back: accepted
-        {10, 0, ZLIB_FILEFUNC_SEEK_CUR, 0, 10},
-        {3, 0, ZLIB_FILEFUNC_SEEK_END, 0, 10},
-        {3, -1, ZLIB_FILEFUNC_SEEK_END, -1, 3},   // only with offset 0
-        {3, 1, ZLIB_FILEFUNC_SEEK_END, -1, 3},
-        {3, 5, 7, 0, 3},                          // unknown origin: 0, no move
+        {3, 10, ZLIB_FILEFUNC_SEEK_SET, 0, 10},                                         // onto the end: accepted
+        {3, 11, ZLIB_FILEFUNC_SEEK_SET, -1, 3},                                         // past it: refused
+        {3, 6, ZLIB_FILEFUNC_SEEK_CUR, 0, 9},   {3, 7, ZLIB_FILEFUNC_SEEK_CUR, -1, 3},  // onto the very end: refused
+        {3, -2, ZLIB_FILEFUNC_SEEK_CUR, 0, 1},                                          // back: accepted
+        {10, 0, ZLIB_FILEFUNC_SEEK_CUR, 0, 10}, {3, 0, ZLIB_FILEFUNC_SEEK_END, 0, 10},
+        {3, -1, ZLIB_FILEFUNC_SEEK_END, -1, 3},                   // only with offset 0
+        {3, 1, ZLIB_FILEFUNC_SEEK_END, -1, 3},  {3, 5, 7, 0, 3},  // unknown origin: 0, no move
     };
     for (const Case& c : cases) {
         file.position = c.from;
@@ -111,8 +104,7 @@ TEST(MemoryFile, SeeksReadsAndTellsWithinTheBlock)
     EXPECT_EQ(functions.zerror_file(nullptr, &file), 0);
 }
 
-TEST(InstallerTrailer, GivesTheArchiveAndCompanyIdOrRefusesTheFile)
-{
+TEST(InstallerTrailer, GivesTheArchiveAndCompanyIdOrRefusesTheFile) {
     TempFolder folder;
     PayloadReader payload;
     const std::string archive = ArchiveOf({{"a.txt", "a"}});
@@ -158,16 +150,15 @@ TEST(InstallerTrailer, GivesTheArchiveAndCompanyIdOrRefusesTheFile)
     EXPECT_EQ(companyId, -1) << "4294967295 in the trailer";
 }
 
-TEST(WebNeedXml, IsWrittenByteForByte)
-{
-    EXPECT_EQ(WebNeedXmlText(1111),
-              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<config>\r\n\t<CompanyID data = \"1111\" />\r\n</config>");
+TEST(WebNeedXml, IsWrittenByteForByte) {
+    EXPECT_EQ(
+        WebNeedXmlText(1111),
+        "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<config>\r\n\t<CompanyID data = \"1111\" />\r\n</config>");
     EXPECT_NE(WebNeedXmlText(-1).find("data = \"-1\" />"), std::string::npos);
     EXPECT_NE(WebNeedXmlText(0).find("data = \"0\" />"), std::string::npos);
 }
 
-TEST(PayloadExtraction, WritesEveryFileWithItsModeAndWebNeedXml)
-{
+TEST(PayloadExtraction, WritesEveryFileWithItsModeAndWebNeedXml) {
     TempFolder folder;
     const std::string big(200000, 'z');
     const std::string archive = ArchiveOf({
@@ -199,8 +190,7 @@ TEST(PayloadExtraction, WritesEveryFileWithItsModeAndWebNeedXml)
         << "written entries over all entries, folders and empty files included";
 }
 
-TEST(PayloadExtraction, ReplacesFilesKeepingTheirModes)
-{
+TEST(PayloadExtraction, ReplacesFilesKeepingTheirModes) {
     TempFolder folder;
     const fs::path product = folder.Path() / "Virlo_Entertainment";
     WriteBytes(product / "Bin/KQClientHall.exe", "old hall", 0700);
@@ -212,8 +202,7 @@ TEST(PayloadExtraction, ReplacesFilesKeepingTheirModes)
     EXPECT_EQ(std::distance(fs::directory_iterator(product / "Bin"), {}), 2) << "no staged file left over";
 }
 
-TEST(PayloadExtraction, RefusesUnsafeNamesAndBadDataKeepingWhatWasWritten)
-{
+TEST(PayloadExtraction, RefusesUnsafeNamesAndBadDataKeepingWhatWasWritten) {
     std::string flipped = ArchiveOf({{"first.txt", "first"}, {"Bin/data.bin", "stored payload bytes", 0644, 0}});
     flipped[flipped.find("stored payload bytes")] ^= 0x01;
     struct Case {
@@ -244,8 +233,7 @@ TEST(PayloadExtraction, RefusesUnsafeNamesAndBadDataKeepingWhatWasWritten)
     }
 }
 
-TEST(PayloadExtraction, RefusesAnArchiveMinizipCannotRead)
-{
+TEST(PayloadExtraction, RefusesAnArchiveMinizipCannotRead) {
     TempFolder folder;
     RecordingProgress progress;
     std::string broken = ArchiveOf({{"a.txt", "a"}});
@@ -254,33 +242,27 @@ TEST(PayloadExtraction, RefusesAnArchiveMinizipCannotRead)
     EXPECT_FALSE(fs::exists(folder.Path() / "Virlo_Entertainment"));
 }
 
-TEST(EntryNames, OnlyRelativeNamesBelowTheProductFolderAreWritable)
-{
+TEST(EntryNames, OnlyRelativeNamesBelowTheProductFolderAreWritable) {
     for (const char* name : {"a", "Bin/a.so", "Bin\\Resources\\b.pk", "a..b", ".hidden"}) {
         EXPECT_TRUE(IsWritableEntryName(name)) << name;
     }
-    for (const char* name : {"", "..", "../x", "/abs", "\\abs", "a/../../b", "C:/x", "c:x", "a//b", "a/", "./a",
-                             "a\tb", "a\x7f"}) {
+    for (const char* name :
+         {"", "..", "../x", "/abs", "\\abs", "a/../../b", "C:/x", "c:x", "a//b", "a/", "./a", "a\tb", "a\x7f"}) {
         EXPECT_FALSE(IsWritableEntryName(name)) << name;
     }
     EXPECT_TRUE(IsWritableEntryName(std::string(259, 'n')));
     EXPECT_FALSE(IsWritableEntryName(std::string(260, 'n')));
 }
 
-TEST(InstallerPackage, CarriesWhatTheBuildMadeWithModesAndWebNeedXml)
-{
+TEST(InstallerPackage, CarriesWhatTheBuildMadeWithModesAndWebNeedXml) {
     TempFolder folder;
     PayloadReader payload;
     const fs::path product = folder.Path() / "product";
     const std::map<std::string, TreeFile> built = {
-        {"KQUpdate.exe", {"updater", 0755}},
-        {"KQUnInstall.exe", {"uninstaller", 0755}},
-        {"Bin/KQClientHall.exe", {"hall", 0755}},
-        {"Bin/libVidlink.so", {"media", 0755}},
-        {"Bin/hallconfig.xml", {"<hall/>", 0644}},
-        {"Bin/fonts.conf", {"<fontconfig/>", 0644}},
-        {"Bin/Resources/Btn.pk", {"pack", 0644}},
-        {"Bin/Resources/Skin0/SkinConfig.xml", {"<skin/>", 0644}},
+        {"KQUpdate.exe", {"updater", 0755}},       {"KQUnInstall.exe", {"uninstaller", 0755}},
+        {"Bin/KQClientHall.exe", {"hall", 0755}},  {"Bin/libVidlink.so", {"media", 0755}},
+        {"Bin/hallconfig.xml", {"<hall/>", 0644}}, {"Bin/fonts.conf", {"<fontconfig/>", 0644}},
+        {"Bin/Resources/Btn.pk", {"pack", 0644}},  {"Bin/Resources/Skin0/SkinConfig.xml", {"<skin/>", 0644}},
     };
     for (const auto& [name, file] : built) WriteBytes(product / name, file.bytes, file.mode);
     // What runs and developers leave behind.
@@ -300,13 +282,20 @@ TEST(InstallerPackage, CarriesWhatTheBuildMadeWithModesAndWebNeedXml)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(ProductFiles(product.string()), names);
 
-    WriteBytes(folder.Path() / "bare", "\x7f" "ELF bare installer", 0755);
+    WriteBytes(folder.Path() / "bare",
+               "\x7f"
+               "ELF bare installer",
+               0755);
     const fs::path installer = folder.Path() / "installer/KQInstall.exe";
     fs::create_directories(installer.parent_path());
     ASSERT_TRUE(WriteInstaller((folder.Path() / "bare").string(), product.string(), 1111, installer.string()));
     EXPECT_EQ(ModeOf(installer), 0755u);
     const std::string bytes = ReadBytes(installer);
-    EXPECT_EQ(bytes.rfind("\x7f" "ELF bare installer", 0), 0u) << "the bare program first";
+    EXPECT_EQ(bytes.rfind("\x7f"
+                          "ELF bare installer",
+                          0),
+              0u)
+        << "the bare program first";
 
     MemoryFile memory;
     int32_t companyId = 0;
@@ -324,8 +313,7 @@ TEST(InstallerPackage, CarriesWhatTheBuildMadeWithModesAndWebNeedXml)
 
 // The staged product is what the build installs and nothing else: no log, cache, per-user file,
 // developer account list or configuration a run of the product or the platform wrote.
-TEST(InstallerPackage, TheStagedProductHoldsOnlyWhatTheBuildInstalls)
-{
+TEST(InstallerPackage, TheStagedProductHoldsOnlyWhatTheBuildInstalls) {
     const std::map<std::string, TreeFile> staged = TreeOf(KQ_STAGE_FOLDER);
     std::vector<std::string> names;
     for (const auto& entry : staged) names.push_back(entry.first);

@@ -12,8 +12,7 @@ const char* const kReportPath = "/pc/clientstat!installstat.action";
 
 }  // namespace
 
-TEST(InstallReport, PostsTheFormAsFormattedOverHttp10)
-{
+TEST(InstallReport, PostsTheFormAsFormattedOverHttp10) {
     unsetenv("http_proxy");
     unsetenv("HTTP_PROXY");
     kqpeer::HttpPeer host;

@@ -46,8 +46,7 @@ const std::set<std::string> kSystemCaches = {"cache/fontconfig", "cache/mesa_sha
                                              "cache/mesa_shader_cache_db"};
 
 // Each entry of the user's folders by its path below `root`, folders ending in '/'.
-std::set<std::string> HomeListing(const fs::path& root)
-{
+std::set<std::string> HomeListing(const fs::path& root) {
     std::set<std::string> listing;
     for (const char* folder : kUserFolders) {
         for (auto it = fs::recursive_directory_iterator(root / folder); it != fs::recursive_directory_iterator();
@@ -64,8 +63,7 @@ std::set<std::string> HomeListing(const fs::path& root)
 }
 
 // The files of the user's folders that hold `text`.
-std::vector<std::string> FilesHolding(const fs::path& root, const std::string& text)
-{
+std::vector<std::string> FilesHolding(const fs::path& root, const std::string& text) {
     std::vector<std::string> holding;
     for (const char* folder : kSearchedFolders) {
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
@@ -79,8 +77,7 @@ std::vector<std::string> FilesHolding(const fs::path& root, const std::string& t
 }
 
 // The entries below `folder` that others could reach: each folder must be 0700, each file 0600.
-std::vector<std::string> NotTheUsersAlone(const fs::path& folder)
-{
+std::vector<std::string> NotTheUsersAlone(const fs::path& folder) {
     std::vector<std::string> open;
     std::error_code missing;
     for (const auto& entry : fs::recursive_directory_iterator(folder, missing)) {
@@ -91,8 +88,7 @@ std::vector<std::string> NotTheUsersAlone(const fs::path& folder)
 }
 
 // The room window is laid out and its user's corner of the title bar (blank while loading) drawn.
-bool RoomDrawn(const Screenshot& shot)
-{
+bool RoomDrawn(const Screenshot& shot) {
     std::set<uint32_t> colours;
     for (int y = 0; y < 36; y += 2) {
         for (int x = 680; x < 920; x += 2) colours.insert(shot.Pixel(x, y));
@@ -104,8 +100,7 @@ class InstalledProduct : public InstallerOnScreen {
 protected:
     // The quick path, held before the middle entry of the archive (which lists the product files
     // in order) with half the bar filled, then let go to the finish page and its report.
-    void InstallHeldMidway(Ending* installer)
-    {
+    void InstallHeldMidway(Ending* installer) {
         Screenshot shot({});
         const std::vector<std::string> packed = ProductFiles(KQ_PRODUCT_FOLDER);
         const std::string middle = packed[packed.size() / 2];
@@ -122,7 +117,8 @@ protected:
         EXPECT_NEAR(BarFill(shot, kBarColour), 0.5, 0.05) << "half of the entries written";
         gate.Release();
 
-        const auto report = m_statistics.WaitForRequest("/pc/clientstat!installstat.action", 1, std::chrono::seconds(60));
+        const auto report =
+            m_statistics.WaitForRequest("/pc/clientstat!installstat.action", 1, std::chrono::seconds(60));
         ASSERT_TRUE(report) << "the report follows the finish page";
         EXPECT_EQ(report->body, "downtype=1111&guid=" + platform::ToUtf8(platform::shell::MachineUuid()));
         ASSERT_TRUE(ShootUntil(m_x.Name(), kPageTitle, "install-finish.png", &shot,
@@ -130,8 +126,7 @@ protected:
     }
 
     // The packaged files byte for byte and mode for mode, WebNeed.xml for 1111, links and key.
-    void ExpectInstalledTree()
-    {
+    void ExpectInstalledTree() {
         for (const std::string& name : ProductFiles(KQ_PRODUCT_FOLDER)) {
             const fs::path source = fs::path(KQ_PRODUCT_FOLDER) / name;
             m_packaged[name] = {ReadBytes(source), ModeOf(source) & 0755};  // a new entry gets at most 0755
@@ -145,8 +140,7 @@ protected:
 
     // Start now: the installer ends, the installed updater and its copy take the changed file and
     // end with 0, and the installed hall runs with "start" in the product folder. Its pid.
-    pid_t StartNow(const Ending& installer)
-    {
+    pid_t StartNow(const Ending& installer) {
         const std::string fonts = ReadBytes(Product() / "Bin/fonts.conf") + "<!-- the next release -->\n";
         PublishUpdate("Bin/fonts.conf", fonts);
         EXPECT_EQ(Click(25 + 112, 260 + 22), 0) << "the start-now button";
@@ -167,8 +161,7 @@ protected:
 
     // The room client started from there loads the installed libraries, not the build's. Its
     // developer switch finds no accounts in the installed product and says so in a box.
-    void ExpectRoomClientUsesInstalledLibraries()
-    {
+    void ExpectRoomClientUsesInstalledLibraries() {
         kqtest::ChildProcess room({(Product() / "Bin/KQAVClient.exe").string(), "pqlanteromx"}, {}, false);
         ASSERT_FALSE(kqtest::FindWindow(m_x.Name(), "^错误$").empty());
         for (const char* library : {"libVidlink.so", "libKite2D.so"}) {
@@ -179,8 +172,7 @@ protected:
     // The development platform starts the installed hall: its register link carries the installed
     // CompanyID, a member logs in, and the video button opens the room in the installed room client.
     // Closing the hall ends the room client and the platform.
-    void MeetThePlatform()
-    {
+    void MeetThePlatform() {
         const fs::path platformProgram = m_home.Root() / "platform/kq_platform";
         fs::create_directories(platformProgram.parent_path());
         fs::copy_file(KQ_PLATFORM_PROGRAM, platformProgram);  // its log stays beside it
@@ -230,8 +222,7 @@ protected:
 
     // The personal info's notice button: the notice page, whose address carries the password digest,
     // shows and is closed again.
-    void OpenAndCloseTheNoticePage(kqtest::ChildProcess* platform)
-    {
+    void OpenAndCloseTheNoticePage(kqtest::ChildProcess* platform) {
         ASSERT_EQ(ClickOn(kHallTitle, 1 + 355 + 23, 40 + 105 + 12), 0) << "the notice button";
         ASSERT_NE("", platform->awaitPart("GET /notice?s1=ALICE&s2=" + m_digest));
         const std::string notice = kqtest::FindWindow(m_x.Name(), kNoticeTitle);
@@ -248,8 +239,7 @@ protected:
 
     // What the hall's web pages kept: in the product's own folders, the user's alone, and nowhere
     // the digest.
-    void ExpectWebDataPrivate()
-    {
+    void ExpectWebDataPrivate() {
         for (const char* folder : {"config/Virlo_Entertainment", "cache/Virlo_Entertainment"}) {
             const fs::path kept = m_home.Root() / folder;
             EXPECT_TRUE(fs::is_directory(kept)) << kept;
@@ -261,8 +251,7 @@ protected:
 
     // "卸载澜果" through its link: confirm, progress held before the links go, finish; afterwards
     // folder, links and key are gone.
-    void UninstallThroughLink()
-    {
+    void UninstallThroughLink() {
         Screenshot shot({});
         HoldGate gate(m_home.Root() / "uninstall-gate", "links");
         const Ending uninstaller =
@@ -287,13 +276,14 @@ protected:
 
     // The update servers' list: the installed product with one file changed, as the update-list
     // tool writes it; only the changed file is served.
-    void PublishUpdate(const std::string& changed, const std::string& bytes)
-    {
+    void PublishUpdate(const std::string& changed, const std::string& bytes) {
         const fs::path release = m_home.Root() / "release";
         for (const auto& entry : fs::recursive_directory_iterator(Product())) {
             const fs::path to = release / fs::relative(entry.path(), Product());
-            if (entry.is_directory()) fs::create_directories(to);
-            else fs::create_hard_link(entry.path(), to);
+            if (entry.is_directory())
+                fs::create_directories(to);
+            else
+                fs::create_hard_link(entry.path(), to);
         }
         fs::remove(release / changed);
         WriteBytes(release / changed, bytes);
@@ -309,8 +299,7 @@ protected:
     }
 
     // The quick path to its finish page, closed there with the finish button.
-    void InstallAndFinish()
-    {
+    void InstallAndFinish() {
         Screenshot shot({});
         const Ending installer = StartPastQuestion([this] { return StartInstaller(); }, "platform-licence.png", &shot);
         ASSERT_TRUE(installer);
@@ -332,8 +321,7 @@ protected:
 
 }  // namespace
 
-TEST_F(InstalledProduct, QuickPathStartNowThePlatformAndTheUninstallLink)
-{
+TEST_F(InstalledProduct, QuickPathStartNowThePlatformAndTheUninstallLink) {
     // A user's desktop and menu folders are there before any installation.
     fs::create_directories(m_home.Desktop());
     fs::create_directories(m_home.Programs());
@@ -356,8 +344,7 @@ TEST_F(InstalledProduct, QuickPathStartNowThePlatformAndTheUninstallLink)
 // platform for one run (the platform
 // takes a free port, not the build's default), fetches the platform's update base, which lists the
 // installed folder itself, and leaves the installed hall at its login window.
-TEST_F(InstalledProduct, TheInstalledUpdaterMeetsThePlatformAndStartsTheHall)
-{
+TEST_F(InstalledProduct, TheInstalledUpdaterMeetsThePlatformAndStartsTheHall) {
     ASSERT_NO_FATAL_FAILURE(InstallAndFinish());
     const fs::path platformProgram = m_home.Root() / "platform/kq_platform";
     fs::create_directories(platformProgram.parent_path());

@@ -27,8 +27,7 @@ namespace {
 
 constexpr unsigned long kExt4 = 0xEF53;
 
-FolderProbe Facts(unsigned long type, bool removable, std::string* asked = nullptr)
-{
+FolderProbe Facts(unsigned long type, bool removable, std::string* asked = nullptr) {
     return [=](const std::string& folder, FolderFacts* facts) {
         if (asked) *asked = folder;
         facts->fileSystemType = type;
@@ -37,18 +36,16 @@ FolderProbe Facts(unsigned long type, bool removable, std::string* asked = nullp
     };
 }
 
-std::string Line(const std::string& text, const std::string& key)
-{
+std::string Line(const std::string& text, const std::string& key) {
     const size_t at = text.find("\n" + key + "=");
     return at == std::string::npos ? "" : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
 }
 
 }  // namespace
 
-TEST(FolderRule, AcceptsAbsoluteFoldersOnLocalFixedFileSystems)
-{
-    for (const wchar_t* text : {L"", L"Games", L"//server/share", L"\\\\server\\share", L"c:\\Games", L"C:/Games",
-                                L"\\Games"}) {
+TEST(FolderRule, AcceptsAbsoluteFoldersOnLocalFixedFileSystems) {
+    for (const wchar_t* text :
+         {L"", L"Games", L"//server/share", L"\\\\server\\share", L"c:\\Games", L"C:/Games", L"\\Games"}) {
         EXPECT_FALSE(AcceptsInstallFolder(text, Facts(kExt4, false))) << platform::ToUtf8(text);
     }
     const std::pair<unsigned long, const char*> refused[] = {
@@ -68,16 +65,14 @@ TEST(FolderRule, AcceptsAbsoluteFoldersOnLocalFixedFileSystems)
     EXPECT_TRUE(AcceptsInstallFolder(home.Root().wstring())) << "the test's own folder, as the system reports it";
 }
 
-TEST(InstallFolder, DefaultsToTheUserDataFolder)
-{
+TEST(InstallFolder, DefaultsToTheUserDataFolder) {
     SetupHome home;
     EXPECT_EQ(DefaultInstallFolder(), home.Data().wstring());
     EXPECT_EQ(ProductFolderOf(L"/opt/games/"), "/opt/games/Virlo_Entertainment/");
     EXPECT_EQ(ProductFolderOf(L"/"), "/Virlo_Entertainment/");
 }
 
-TEST(InstallLinks, LinksAndUninstallEntryPointAtTheProductFolder)
-{
+TEST(InstallLinks, LinksAndUninstallEntryPointAtTheProductFolder) {
     setenv("KQ_PRODUCT_SITE", "http://site.test", 1);
     setenv("KQ_PUBLISHER", "Test Publisher", 1);
     for (const bool desktop : {true, false}) {
@@ -101,10 +96,10 @@ TEST(InstallLinks, LinksAndUninstallEntryPointAtTheProductFolder)
     for (const char* folder : {"/first/Virlo_Entertainment/", "/second/Virlo_Entertainment/"}) {
         WriteUninstallEntry(folder);
         const std::string values = ReadBytes(home.EntryValues());
-        const std::string expected[] = {
-            std::string("UninstallString=") + folder + "KQUnInstall.exe", "DisplayName=澜果娱乐平台",
-            std::string("DisplayIcon=") + folder + "KQUpdate.exe", "Comments=http://site.test",
-            "Publisher=Test Publisher"};
+        const std::string expected[] = {std::string("UninstallString=") + folder + "KQUnInstall.exe",
+                                        "DisplayName=澜果娱乐平台",
+                                        std::string("DisplayIcon=") + folder + "KQUpdate.exe",
+                                        "Comments=http://site.test", "Publisher=Test Publisher"};
         size_t at = 0;
         for (const std::string& value : expected) {
             const size_t found = values.find(value);
@@ -115,8 +110,7 @@ TEST(InstallLinks, LinksAndUninstallEntryPointAtTheProductFolder)
     }
 }
 
-TEST(InstallReport, CompanyIdComesFromTheInstalledWebNeedXml)
-{
+TEST(InstallReport, CompanyIdComesFromTheInstalledWebNeedXml) {
     SetupHome home;
     const std::string product = home.Root().string() + "/Virlo_Entertainment/";
     EXPECT_EQ(ReadWebNeedCompanyId(product, L"XXXX"), L"XXXX") << "no file";
@@ -128,17 +122,21 @@ TEST(InstallReport, CompanyIdComesFromTheInstalledWebNeedXml)
     EXPECT_EQ(ReadWebNeedCompanyId(product, L"XXXX"), L"XXXX") << "no CompanyID element";
 }
 
-TEST(RunningProduct, RecordsUpToFourOfTheUsersOwnProcessesAfterTheFirstEntry)
-{
+TEST(RunningProduct, RecordsUpToFourOfTheUsersOwnProcessesAfterTheFirstEntry) {
     TempFolder folder;
     const std::string product = (folder.Path() / "Virlo_Entertainment").string();
     fs::create_directories(product);
     const uid_t self = getuid();
-    const std::vector<SnapshotEntry> snapshot = {
-        {1, L"Hall.exe"},  // the idle process' place: never compared
-        {8, L"Hall.exe"}, {9, L"Hall.exe"},
-        {10, L"Hall.exe"}, {11, L"kqavclient.exe"}, {12, L"KQAVClient.exe"}, {13, L"Other.exe"},
-        {14, L"KQLordGameClient.exe"}, {15, L"KQMediaProj.exe"}, {16, L"Hall.exe"}};
+    const std::vector<SnapshotEntry> snapshot = {{1, L"Hall.exe"},  // the idle process' place: never compared
+                                                 {8, L"Hall.exe"},
+                                                 {9, L"Hall.exe"},
+                                                 {10, L"Hall.exe"},
+                                                 {11, L"kqavclient.exe"},
+                                                 {12, L"KQAVClient.exe"},
+                                                 {13, L"Other.exe"},
+                                                 {14, L"KQLordGameClient.exe"},
+                                                 {15, L"KQMediaProj.exe"},
+                                                 {16, L"Hall.exe"}};
     auto owner = [self](DWORD id, uid_t* user) {
         *user = id == 12 ? self + 1 : self;  // 12 belongs to another user
         return true;
@@ -149,7 +147,8 @@ TEST(RunningProduct, RecordsUpToFourOfTheUsersOwnProcessesAfterTheFirstEntry)
         return true;
     };
     RunningProductTable table;
-    EXPECT_TRUE(FindRunningProduct(L"Hall.exe", product, &table, [&] { return snapshot; }, owner, program));
+    EXPECT_TRUE(FindRunningProduct(
+        L"Hall.exe", product, &table, [&] { return snapshot; }, owner, program));
     EXPECT_EQ(std::vector<DWORD>(table.ids, table.ids + 4), (std::vector<DWORD>{10, 14, 15, 16}));
 
     RunningProductTable none;
@@ -158,8 +157,7 @@ TEST(RunningProduct, RecordsUpToFourOfTheUsersOwnProcessesAfterTheFirstEntry)
     EXPECT_EQ(none.ids[0], 0u);
 }
 
-TEST(RunningProduct, EndsTheFirstFourRunningCopies)
-{
+TEST(RunningProduct, EndsTheFirstFourRunningCopies) {
     TempFolder folder;
     const std::string name = "KQScan" + std::to_string(getpid()) + ".exe";
     const fs::path program = folder.Path() / name;
@@ -207,8 +205,7 @@ namespace {
 // A copy of the shell named as a product program below `folder`, waiting until a line is written
 // into its pipe, then becoming another program (the shell from its own place) that says "moved".
 std::unique_ptr<kqtest::ChildProcess> StartWaitingCopy(const fs::path& folder, const std::string& name,
-                                                       const fs::path& pipe)
-{
+                                                       const fs::path& pipe) {
     fs::create_directories(folder / "Bin");
     const fs::path program = folder / "Bin" / name;
     if (!fs::exists(program)) fs::copy_file("/bin/sh", program);
@@ -220,8 +217,7 @@ std::unique_ptr<kqtest::ChildProcess> StartWaitingCopy(const fs::path& folder, c
 
 // Ends the process with SIGTERM and tells the signal it died of: SIGKILL when it had already been
 // ended. The process stays to be reaped by its owner.
-int SignalItDiesOf(pid_t pid)
-{
+int SignalItDiesOf(pid_t pid) {
     kill(pid, SIGTERM);
     siginfo_t info{};
     if (waitid(P_PID, pid, &info, WEXITED | WNOWAIT) != 0) return 0;
@@ -230,8 +226,7 @@ int SignalItDiesOf(pid_t pid)
 
 }  // namespace
 
-TEST(RunningProduct, OnlyCopiesInTheProductFolderAreAskedAboutAndEnded)
-{
+TEST(RunningProduct, OnlyCopiesInTheProductFolderAreAskedAboutAndEnded) {
     TempFolder folder;
     const fs::path product = folder.Path() / "games/Virlo_Entertainment";
     const std::string name = "KQScan" + std::to_string(getpid()) + ".exe";
@@ -248,8 +243,7 @@ TEST(RunningProduct, OnlyCopiesInTheProductFolderAreAskedAboutAndEnded)
     EXPECT_EQ(SignalItDiesOf(outside->pid()), SIGTERM) << "the copy run from elsewhere survives the question";
 }
 
-TEST(RunningProduct, AProcessThatLeftTheFolderSinceTheQuestionIsNotEnded)
-{
+TEST(RunningProduct, AProcessThatLeftTheFolderSinceTheQuestionIsNotEnded) {
     TempFolder folder;
     const fs::path product = folder.Path() / "Virlo_Entertainment";
     const std::string name = "KQScan" + std::to_string(getpid()) + ".exe";

@@ -15,8 +15,7 @@
 namespace fs = std::filesystem;
 using kqtest::Screenshot;
 
-void InstallerOnScreen::SetUp()
-{
+void InstallerOnScreen::SetUp() {
     ASSERT_FALSE(m_x.Name().empty()) << "Xvfb did not start";
     AdoptOrphans();
     setenv("DISPLAY", m_x.Name().c_str(), 1);
@@ -28,32 +27,26 @@ void InstallerOnScreen::SetUp()
     }
     m_installer = m_home.Root() / "download/KQInstall.exe";
     fs::create_directories(m_installer.parent_path());
-    kqtest::ChildProcess make({KQ_MAKE_INSTALLER, KQ_BARE_INSTALLER, KQ_PRODUCT_FOLDER, "1111", m_installer.string()}, {},
-                              false);
+    kqtest::ChildProcess make({KQ_MAKE_INSTALLER, KQ_BARE_INSTALLER, KQ_PRODUCT_FOLDER, "1111", m_installer.string()},
+                              {}, false);
     ASSERT_EQ(make.wait(), 0);
 }
 
-void InstallerOnScreen::TearDown()
-{
-    EndChildren({m_x.Pid()});
-}
+void InstallerOnScreen::TearDown() { EndChildren({m_x.Pid()}); }
 
-int InstallerOnScreen::ClickOn(const char* title, int left, int top) const
-{
-    return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "mousemove", "--window", "%1",
-                          std::to_string(left), std::to_string(top), "click", "1"},
+int InstallerOnScreen::ClickOn(const char* title, int left, int top) const {
+    return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "mousemove", "--window",
+                          "%1", std::to_string(left), std::to_string(top), "click", "1"},
                          m_x.Name());
 }
 
-Ending InstallerOnScreen::StartProgram(const fs::path& program) const
-{
+Ending InstallerOnScreen::StartProgram(const fs::path& program) const {
     auto child = std::make_shared<kqtest::ChildProcess>(std::vector<std::string>{program.string()},
                                                         std::vector<std::string>{}, false);
     return [child] { return child->wait(); };
 }
 
-Ending InstallerOnScreen::StartThroughLink(const fs::path& link) const
-{
+Ending InstallerOnScreen::StartThroughLink(const fs::path& link) const {
     const std::wstring file = platform::ToWide(link.string());
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
@@ -73,13 +66,11 @@ Ending InstallerOnScreen::StartThroughLink(const fs::path& link) const
 }
 
 Ending InstallerOnScreen::StartPastQuestion(const std::function<Ending()>& start, const std::string& shotName,
-                                            Screenshot* shot) const
-{
+                                            Screenshot* shot) const {
     for (int attempt = 0; attempt < 10; ++attempt) {
         Ending ending = start();
-        if (!ShootUntil(m_x.Name(), kPageTitle, shotName, shot, [](const Screenshot& s) {
-                return s.Width() == kPageWidth || s.Width() == kTipWidth;
-            })) {
+        if (!ShootUntil(m_x.Name(), kPageTitle, shotName, shot,
+                        [](const Screenshot& s) { return s.Width() == kPageWidth || s.Width() == kTipWidth; })) {
             return nullptr;
         }
         if (shot->Width() == kPageWidth) return ending;

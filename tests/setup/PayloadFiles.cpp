@@ -10,8 +10,7 @@
 #include "install/package/InstallerPackage.h"
 #include "install/package/ZipWriter.h"
 
-std::string ArchiveOf(const std::vector<CraftedEntry>& entries)
-{
+std::string ArchiveOf(const std::vector<CraftedEntry>& entries) {
     TempFolder scratch;
     const std::string path = scratch.Narrow() + "crafted.zip";
     ZipWriter zip;
@@ -25,38 +24,36 @@ std::string ArchiveOf(const std::vector<CraftedEntry>& entries)
     return ReadBytes(path);
 }
 
-std::string InstallerOf(const std::string& archive, int32_t companyId)
-{
-    return std::string("\x7f" "ELF stand-in program\n") + archive +
-           InstallerTrailer(static_cast<uint32_t>(archive.size()), companyId);
+std::string InstallerOf(const std::string& archive, int32_t companyId) {
+    return std::string(
+               "\x7f"
+               "ELF stand-in program\n") +
+           archive + InstallerTrailer(static_cast<uint32_t>(archive.size()), companyId);
 }
 
-std::string ReadBytes(const std::filesystem::path& path)
-{
+std::string ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes, mode_t mode)
-{
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes, mode_t mode) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     chmod(path.c_str(), mode);
 }
 
-mode_t ModeOf(const std::filesystem::path& path)
-{
-    struct stat info{};
+mode_t ModeOf(const std::filesystem::path& path) {
+    struct stat info {};
     lstat(path.c_str(), &info);
     return info.st_mode & 07777;
 }
 
-std::map<std::string, TreeFile> TreeOf(const std::filesystem::path& folder)
-{
+std::map<std::string, TreeFile> TreeOf(const std::filesystem::path& folder) {
     std::map<std::string, TreeFile> tree;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         if (entry.is_symlink() || !entry.is_regular_file()) continue;
-        tree[entry.path().lexically_relative(folder).generic_string()] = {ReadBytes(entry.path()), ModeOf(entry.path())};
+        tree[entry.path().lexically_relative(folder).generic_string()] = {ReadBytes(entry.path()),
+                                                                          ModeOf(entry.path())};
     }
     return tree;
 }

@@ -10,10 +10,10 @@
 #include <vector>
 
 struct CraftedEntry {
-    std::string name;   // ending in "/" for a folder entry
+    std::string name;  // ending in "/" for a folder entry
     std::string bytes;
     mode_t mode = 0644;
-    int level = 6;      // 0 stores the bytes as they are
+    int level = 6;  // 0 stores the bytes as they are
 };
 
 // A ZIP archive of the entries, in order.

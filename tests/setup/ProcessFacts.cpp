@@ -5,8 +5,7 @@
 
 namespace {
 
-std::string ReadText(const std::filesystem::path& path)
-{
+std::string ReadText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -15,8 +14,7 @@ std::string ReadText(const std::filesystem::path& path)
 
 }  // namespace
 
-std::vector<std::string> CommandLineOf(pid_t pid)
-{
+std::vector<std::string> CommandLineOf(pid_t pid) {
     const std::string text = ReadText("/proc/" + std::to_string(pid) + "/cmdline");
     std::vector<std::string> args;
     for (size_t start = 0, end; start < text.size(); start = end + 1) {
@@ -27,8 +25,7 @@ std::vector<std::string> CommandLineOf(pid_t pid)
     return args;
 }
 
-std::set<std::filesystem::path> MappedFiles(pid_t pid, const std::string& name)
-{
+std::set<std::filesystem::path> MappedFiles(pid_t pid, const std::string& name) {
     std::set<std::filesystem::path> files;
     std::istringstream maps(ReadText("/proc/" + std::to_string(pid) + "/maps"));
     for (std::string line; std::getline(maps, line);) {
@@ -40,4 +37,3 @@ std::set<std::filesystem::path> MappedFiles(pid_t pid, const std::string& name)
     }
     return files;
 }
-

@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const char* record = std::getenv("KQ_STUB_RECORD");
     if (!record) return 2;
     char folder[4096] = {};

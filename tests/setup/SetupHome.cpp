@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 
-SetupHome::SetupHome()
-{
-    for (const auto& [name, sub] : {std::pair{"HOME", "home"}, {"XDG_DATA_HOME", "data"},
-                                    {"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"},
+SetupHome::SetupHome() {
+    for (const auto& [name, sub] : {std::pair{"HOME", "home"},
+                                    {"XDG_DATA_HOME", "data"},
+                                    {"XDG_CONFIG_HOME", "config"},
+                                    {"XDG_RUNTIME_DIR", "runtime"},
                                     {"XDG_CACHE_HOME", "cache"}}) {
         const std::filesystem::path path = m_folder.Path() / sub;
         std::filesystem::create_directories(path);
@@ -14,8 +15,7 @@ SetupHome::SetupHome()
     }
 }
 
-std::filesystem::path SetupHome::EntryValues() const
-{
+std::filesystem::path SetupHome::EntryValues() const {
     return Root() / "config/kq-registry/HKLM/SOFTWARE/Microsoft/Windows/CurrentVersion/Uninstall" /
            "澜果娱乐平台/values";
 }

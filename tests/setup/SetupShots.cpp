@@ -6,8 +6,7 @@
 
 using kqtest::Screenshot;
 
-double BarFill(const Screenshot& shot, uint32_t fill)
-{
+double BarFill(const Screenshot& shot, uint32_t fill) {
     const int width = shot.Width();
     const int height = shot.Height();
     int bestRow = -1, bestCount = 0, first = 0;
@@ -29,8 +28,7 @@ double BarFill(const Screenshot& shot, uint32_t fill)
 }
 
 bool ShootUntil(const std::string& display, const std::string& title, const std::string& name, Screenshot* shot,
-                const std::function<bool(const Screenshot&)>& ready)
-{
+                const std::function<bool(const Screenshot&)>& ready) {
     std::filesystem::create_directories(KQ_SETUP_SHOTS);
     *shot = kqtest::ShootWindowUntil(display, title, std::string(KQ_SETUP_SHOTS) + "/" + name, ready);
     return shot->Valid() && ready(*shot);

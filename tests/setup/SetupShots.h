@@ -14,5 +14,5 @@ double BarFill(const kqtest::Screenshot& shot, uint32_t fill);
 
 // Waits for a visible window whose title matches `title` and saves it in the build tree as `name`,
 // shooting again until `ready` holds; false when it never does.
-bool ShootUntil(const std::string& display, const std::string& title, const std::string& name,
-                kqtest::Screenshot* shot, const std::function<bool(const kqtest::Screenshot&)>& ready);
+bool ShootUntil(const std::string& display, const std::string& title, const std::string& name, kqtest::Screenshot* shot,
+                const std::function<bool(const kqtest::Screenshot&)>& ready);

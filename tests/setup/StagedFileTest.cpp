@@ -11,28 +11,24 @@
 
 namespace {
 
-std::string Read(const std::filesystem::path& path)
-{
+std::string Read(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-mode_t ModeOf(const std::filesystem::path& path)
-{
-    struct stat info{};
+mode_t ModeOf(const std::filesystem::path& path) {
+    struct stat info {};
     stat(path.c_str(), &info);
     return info.st_mode & 0777;
 }
 
-size_t Entries(const std::filesystem::path& folder)
-{
+size_t Entries(const std::filesystem::path& folder) {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
 }  // namespace
 
-TEST(StagedFile, ReplacesKeepingModeAndCreatesWithTheGivenOne)
-{
+TEST(StagedFile, ReplacesKeepingModeAndCreatesWithTheGivenOne) {
     TempFolder folder;
     const auto old = folder.Path() / "Tool.exe";
     std::ofstream(old) << "old";
@@ -57,8 +53,7 @@ TEST(StagedFile, ReplacesKeepingModeAndCreatesWithTheGivenOne)
     EXPECT_EQ(Entries(folder.Path()), 2u);
 }
 
-TEST(StagedFile, UncommittedFilesLeaveNothing)
-{
+TEST(StagedFile, UncommittedFilesLeaveNothing) {
     TempFolder folder;
     std::ofstream(folder.Path() / "keep.xml") << "good";
     {

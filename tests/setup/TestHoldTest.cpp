@@ -12,8 +12,7 @@
 #include "TempFolder.h"
 #include "shared/TestHold.h"
 
-TEST(TestHold, OnlyTheNamedPointWaitsForTheGate)
-{
+TEST(TestHold, OnlyTheNamedPointWaitsForTheGate) {
     TempFolder folder;
     const std::string gate = (folder.Path() / "gate").string();
     ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);

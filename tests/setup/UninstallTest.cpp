@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<float> Walk(const fs::path& folder)
-{
+std::vector<float> Walk(const fs::path& folder) {
     WalkCounters counters;
     std::vector<float> positions;
     const auto progress = [&](float percent) { positions.push_back(percent); };
@@ -28,8 +27,7 @@ std::vector<float> Walk(const fs::path& folder)
 
 }  // namespace
 
-TEST(UninstallWalk, RemovesTheProductButNeverFollowsALink)
-{
+TEST(UninstallWalk, RemovesTheProductButNeverFollowsALink) {
     TempFolder folder;
     const fs::path product = folder.Path() / "Virlo_Entertainment";
     const fs::path outside = folder.Path() / "outside";
@@ -56,8 +54,7 @@ TEST(UninstallWalk, RemovesTheProductButNeverFollowsALink)
     EXPECT_EQ(positions.size(), 4u) << "four files counted and deleted: three files and the file link";
 }
 
-TEST(UninstallWalk, OnlyAFolderNamedExactlyVirloEntertainmentIsTheProduct)
-{
+TEST(UninstallWalk, OnlyAFolderNamedExactlyVirloEntertainmentIsTheProduct) {
     EXPECT_TRUE(IsProductFolder("/games/Virlo_Entertainment"));
     for (const char* folder : {"/games/virlo_entertainment", "/games/Virlo_Entertainment2", "Virlo_Entertainment",
                                "/games/Virlo_Entertainment/Bin"}) {
@@ -65,15 +62,13 @@ TEST(UninstallWalk, OnlyAFolderNamedExactlyVirloEntertainmentIsTheProduct)
     }
 }
 
-TEST(UninstallWalk, AFolderWithOnlyTheUninstallerEndsAtOneHundred)
-{
+TEST(UninstallWalk, AFolderWithOnlyTheUninstallerEndsAtOneHundred) {
     TempFolder folder;
     WriteBytes(folder.Path() / "Virlo_Entertainment/KQUnInstall.exe", "uninstaller", 0755);
     EXPECT_EQ(Walk(folder.Path() / "Virlo_Entertainment"), std::vector<float>{100.f});
 }
 
-TEST(UninstallWalk, RemovesTheLinksAndTheEntryTheInstallerMade)
-{
+TEST(UninstallWalk, RemovesTheLinksAndTheEntryTheInstallerMade) {
     SetupHome home;
     const std::string product = (home.Root() / "games/Virlo_Entertainment").string() + "/";
     CreateDesktopShortcut(product, nullptr);
@@ -90,8 +85,7 @@ TEST(UninstallWalk, RemovesTheLinksAndTheEntryTheInstallerMade)
     RemoveShortcutsAndEntry();  // nothing left: nothing happens
 }
 
-TEST(UninstallWalk, SelfDeletionLeavesNeitherTheFileNorTheFolder)
-{
+TEST(UninstallWalk, SelfDeletionLeavesNeitherTheFileNorTheFolder) {
     TempFolder folder;
     const fs::path product = folder.Path() / "Virlo_Entertainment";
     WriteBytes(product / "KQUnInstall.exe", "uninstaller", 0755);
@@ -100,8 +94,7 @@ TEST(UninstallWalk, SelfDeletionLeavesNeitherTheFileNorTheFolder)
     EXPECT_FALSE(fs::exists(product));
 }
 
-TEST(PathFunctions, SplitAtEitherSeparator)
-{
+TEST(PathFunctions, SplitAtEitherSeparator) {
     EXPECT_EQ(GetPathRoot(L"C:\\a\\b"), L"C:/");
     EXPECT_EQ(GetPathRoot(L"/usr/lib"), L"/");
     EXPECT_EQ(GetPathRoot(L""), L"");
@@ -112,14 +105,16 @@ TEST(PathFunctions, SplitAtEitherSeparator)
     EXPECT_EQ(GetExtension(L"/a/b.tar.gz"), L"gz");
     EXPECT_EQ(GetExtension(L"/a/b"), L"");
     EXPECT_EQ(MakeAbsolutePath(L"D:\\x"), L"D:\\x");
-    EXPECT_EQ(MakeAbsolutePath(L"/x"), L"/" L"/x") << "the module folder's root, then the path";
+    EXPECT_EQ(MakeAbsolutePath(L"/x"),
+              L"/"
+              L"/x")
+        << "the module folder's root, then the path";
     EXPECT_EQ(MakeAbsolutePath(L"x"), GetModuleFolder() + L"x");
     EXPECT_EQ(GetModuleFolder().back(), L'/');
     EXPECT_EQ(CreateParentFolders(L"", nullptr), 0);
 }
 
-TEST(PathFunctions, FreeFileNamesStartAtTwoAndEndAfter9999)
-{
+TEST(PathFunctions, FreeFileNamesStartAtTwoAndEndAfter9999) {
     TempFolder folder;
     const std::wstring base = folder.Wide();  // with its trailing separator; none is added
     EXPECT_EQ(GetFreeFileName(base, L"log.txt"), base + L"log2.txt");

@@ -12,20 +12,18 @@
 
 namespace {
 
-std::string List(const std::string& files, const std::string& listAttributes = R"(version="v2/")")
-{
+std::string List(const std::string& files, const std::string& listAttributes = R"(version="v2/")") {
     return "<?xml version=\"1.0\"?><any><whatever " + listAttributes + ">" + files + "</whatever></any>";
 }
 
-std::string File(const std::string& path, const std::string& name, const std::string& crc, const std::string& length = "10")
-{
+std::string File(const std::string& path, const std::string& name, const std::string& crc,
+                 const std::string& length = "10") {
     return "<f path=\"" + path + "\" name=\"" + name + "\" length=\"" + length + "\" crc32=\"" + crc + "\"/>";
 }
 
 }  // namespace
 
-TEST(Crc32, KnownValueAndMissingFile)
-{
+TEST(Crc32, KnownValueAndMissingFile) {
     EXPECT_EQ(Crc32("123456789", 9), 0xCBF43926u);
     EXPECT_EQ(Crc32Text(0xCBF43926u), "CBF43926");
     EXPECT_EQ(Crc32Text(0), "00000000");
@@ -40,12 +38,12 @@ TEST(Crc32, KnownValueAndMissingFile)
     EXPECT_EQ(size, 9u) << "outputs untouched";
 }
 
-TEST(UpdateList, ReadsByPositionWithOrWithoutTimestamp)
-{
+TEST(UpdateList, ReadsByPositionWithOrWithoutTimestamp) {
     UpdateList list;
-    ASSERT_TRUE(ReadUpdateList(List(File("Bin/", "a.exe", "0000000A") + "<!-- note --><x path=\"\" name=\"top.xml\" crc32=\"B\"/>",
-                                    R"(version="v2/" timestamp="20261214")"),
-                               &list));
+    ASSERT_TRUE(ReadUpdateList(
+        List(File("Bin/", "a.exe", "0000000A") + "<!-- note --><x path=\"\" name=\"top.xml\" crc32=\"B\"/>",
+             R"(version="v2/" timestamp="20261214")"),
+        &list));
     ASSERT_EQ(list.files.size(), 2u);
     EXPECT_EQ(list.version, "v2/");
     EXPECT_EQ(ListedFileUrl("http://h/ddz/", list, list.files[0]), "http://h/ddz/v2/Bin/a.exe?20261214");
@@ -54,7 +52,8 @@ TEST(UpdateList, ReadsByPositionWithOrWithoutTimestamp)
     EXPECT_EQ(list.files[1].length, 0) << "no length counts as 0";
 
     ASSERT_TRUE(ReadUpdateList(List(File("Bin\\", "b.so", "1", "-5"), R"(version="7")"), &list));
-    EXPECT_EQ(ListedFileUrl("https://h/update/", list, list.files[0]), "https://h/update/7Bin\\b.so") << "nothing inserted";
+    EXPECT_EQ(ListedFileUrl("https://h/update/", list, list.files[0]), "https://h/update/7Bin\\b.so")
+        << "nothing inserted";
     EXPECT_EQ(list.files[0].length, 0) << "a negative length counts as 0";
 
     ASSERT_TRUE(ReadUpdateList(List(File("", "big.pak", "1", "10737418240"), R"(version="7")"), &list));
@@ -64,8 +63,7 @@ TEST(UpdateList, ReadsByPositionWithOrWithoutTimestamp)
     EXPECT_TRUE(list.files.empty());
 }
 
-TEST(UpdateList, RefusesListsThatCouldLeaveTheProductFolder)
-{
+TEST(UpdateList, RefusesListsThatCouldLeaveTheProductFolder) {
     const std::string good = File("Bin/", "ok.dll", "00000000");
     const struct {
         const char* why;
@@ -97,9 +95,9 @@ TEST(UpdateList, RefusesListsThatCouldLeaveTheProductFolder)
     }
 }
 
-TEST(UpdateList, WrittenListsReadBack)
-{
-    UpdateList list{"v3/", true, "a&b<\"c\">", {{"Bin/", "KQClientHall.exe", 1234, "CBF43926"}, {"", "top.xml", 0, "00000000"}}};
+TEST(UpdateList, WrittenListsReadBack) {
+    UpdateList list{
+        "v3/", true, "a&b<\"c\">", {{"Bin/", "KQClientHall.exe", 1234, "CBF43926"}, {"", "top.xml", 0, "00000000"}}};
     UpdateList read;
     ASSERT_TRUE(ReadUpdateList(WriteUpdateList(list), &read));
     EXPECT_EQ(read.version, list.version);
@@ -110,8 +108,7 @@ TEST(UpdateList, WrittenListsReadBack)
     EXPECT_EQ(read.files[1].path, "");
 }
 
-TEST(UpdatePlan, FetchesWhatDiffersByExactText)
-{
+TEST(UpdatePlan, FetchesWhatDiffersByExactText) {
     TempFolder folder;
     ASSERT_EQ(chdir(folder.Path().c_str()), 0);
     std::filesystem::create_directory(folder.Path() / "Bin");
@@ -119,9 +116,9 @@ TEST(UpdatePlan, FetchesWhatDiffersByExactText)
     std::ofstream(folder.Narrow() + "Bin/lower.exe") << "123456789";
     std::ofstream(folder.Narrow() + "old.xml") << "old";
     UpdateList list;
-    ASSERT_TRUE(ReadUpdateList(List(File("Bin/", "same.exe", "CBF43926", "9") + File("Bin/", "lower.exe", "cbf43926", "9") +
-                                    File("", "old.xml", "CBF43926", "20") + File("", "missing.txt", "00000000") +
-                                    File("Res/", "new.png", "12345678", "30")),
+    ASSERT_TRUE(ReadUpdateList(List(File("Bin/", "same.exe", "CBF43926", "9") +
+                                    File("Bin/", "lower.exe", "cbf43926", "9") + File("", "old.xml", "CBF43926", "20") +
+                                    File("", "missing.txt", "00000000") + File("Res/", "new.png", "12345678", "30")),
                                &list));
     const std::vector<UpdateEntry> changed = ChangedEntries("http://h/", list);
     ASSERT_EQ(changed.size(), 3u) << "a missing file listed as 00000000 counts as current";
@@ -134,8 +131,7 @@ TEST(UpdatePlan, FetchesWhatDiffersByExactText)
     EXPECT_TRUE(ChangedEntries("http://h/", list).empty()) << "all matching: nothing to fetch";
 }
 
-TEST(UpdatePlan, OverallPercent)
-{
+TEST(UpdatePlan, OverallPercent) {
     EXPECT_EQ(OverallPercent(0, 0), 100) << "nothing to fetch is done";
     EXPECT_EQ(OverallPercent(0, 3), 0);
     EXPECT_EQ(OverallPercent(2, 3), 66) << "unsigned division rounds down";

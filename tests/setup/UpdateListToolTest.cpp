@@ -12,22 +12,19 @@
 
 namespace {
 
-std::string Read(const std::filesystem::path& path)
-{
+std::string Read(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void Write(const std::filesystem::path& path, const std::string& bytes)
-{
+void Write(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
 }  // namespace
 
-TEST(UpdateListTool, ListsAndPublishesAProductFolder)
-{
+TEST(UpdateListTool, ListsAndPublishesAProductFolder) {
     TempFolder folder;
     const auto product = folder.Path() / "product";
     const auto published = folder.Path() / "published";
@@ -54,6 +51,7 @@ TEST(UpdateListTool, ListsAndPublishesAProductFolder)
     EXPECT_EQ(Read(published / "v7/Bin/Resources/WebNeed.xml"), "<config/>");
     EXPECT_EQ(Read(published / "v7/KQUpdate.exe"), "updater");
 
-    EXPECT_NE(std::system((std::string("'") + KQ_UPDATE_LIST_TOOL + "' '" + product.string() + "' 2>/dev/null").c_str()), 0)
+    EXPECT_NE(
+        std::system((std::string("'") + KQ_UPDATE_LIST_TOOL + "' '" + product.string() + "' 2>/dev/null").c_str()), 0)
         << "a version is required";
 }

@@ -34,34 +34,27 @@ namespace {
 const std::wstring kNoList = L"下载更新列表失败,请联系客服人员获取帮助!";
 const std::wstring kBadList = L"加载更新列表失败!";
 
-std::string Read(const std::filesystem::path& path)
-{
+std::string Read(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void Write(const std::filesystem::path& path, const std::string& bytes, mode_t mode = 0644)
-{
+void Write(const std::filesystem::path& path, const std::string& bytes, mode_t mode = 0644) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
     chmod(path.c_str(), mode);
 }
 
-mode_t ModeOf(const std::filesystem::path& path)
-{
-    struct stat info{};
+mode_t ModeOf(const std::filesystem::path& path) {
+    struct stat info {};
     stat(path.c_str(), &info);
     return info.st_mode & 0777;
 }
 
-std::string CrcOf(const std::string& bytes)
-{
-    return Crc32Text(Crc32(bytes.data(), bytes.size()));
-}
+std::string CrcOf(const std::string& bytes) { return Crc32Text(Crc32(bytes.data(), bytes.size())); }
 
 // A loopback port with nobody listening.
-int ClosedPort()
-{
+int ClosedPort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -73,8 +66,7 @@ int ClosedPort()
     return ntohs(address.sin_port);
 }
 
-size_t RequestsFor(const HttpPeer& peer, const std::string& path)
-{
+size_t RequestsFor(const HttpPeer& peer, const std::string& path) {
     size_t count = 0;
     for (const HttpRequest& r : peer.Requests()) count += r.path == path;
     return count;
@@ -87,8 +79,7 @@ struct Served {
 };
 
 // The list at base + "update.xml" and each file at base + "v1/" + path + name.
-void Publish(HttpPeer& peer, const std::string& base, const std::vector<Served>& files, bool timestamp = false)
-{
+void Publish(HttpPeer& peer, const std::string& base, const std::vector<Served>& files, bool timestamp = false) {
     UpdateList list{"v1/", timestamp, "42", {}};
     for (const Served& f : files) {
         list.files.push_back({f.path, f.name, static_cast<int64_t>(f.bytes.size()), CrcOf(f.bytes)});
@@ -106,8 +97,7 @@ struct Outcome {
     int bar = -1;
 };
 
-std::wstring TextOf(HWND hwnd)
-{
+std::wstring TextOf(HWND hwnd) {
     wchar_t text[512] = {};
     GetWindowTextW(hwnd, text, 512);
     return text;
@@ -115,8 +105,7 @@ std::wstring TextOf(HWND hwnd)
 
 class UpdaterNet : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_EQ(chdir(m_product.Path().c_str()), 0);
         // The updater goes direct: a proxy named by the environment is never asked.
         setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(ClosedPort())).c_str(), 1);
@@ -125,8 +114,7 @@ protected:
     std::string Base(const HttpPeer& peer, const std::string& path = "/ddz/") const { return peer.Url(path); }
 
     // Runs the dialog's worker to its end, handling the window calls it makes meanwhile.
-    Outcome Run(std::vector<std::string> bases)
-    {
+    Outcome Run(std::vector<std::string> bases) {
         std::vector<std::string> ends;
         std::atomic<bool> over{false};
         auto record = [&](const char* what) {
@@ -159,8 +147,7 @@ protected:
     }
 
     // Nothing but the product's own files: no temporary file left anywhere.
-    std::vector<std::string> ProductFiles() const
-    {
+    std::vector<std::string> ProductFiles() const {
         std::vector<std::string> files;
         for (const auto& e : std::filesystem::recursive_directory_iterator(m_product.Path())) {
             if (e.is_regular_file()) files.push_back(e.path().lexically_relative(m_product.Path()).string());
@@ -178,8 +165,7 @@ const std::vector<std::string> kHallAndExit{"hall", "exit"};
 
 }  // namespace
 
-TEST_F(UpdaterNet, ChangedFilesAreReplacedKeepingModesAndTheHallStarts)
-{
+TEST_F(UpdaterNet, ChangedFilesAreReplacedKeepingModesAndTheHallStarts) {
     Write(m_product.Path() / "Bin/KQClientHall.exe", "old hall", 0750);
     Write(m_product.Path() / "same.xml", "<same/>");
     Publish(m_first, "/ddz/",
@@ -205,7 +191,8 @@ TEST_F(UpdaterNet, ChangedFilesAreReplacedKeepingModesAndTheHallStarts)
     EXPECT_EQ(ModeOf(m_product.Path() / "Bin/libNew.so"), 0755u);
     EXPECT_EQ(ModeOf(m_product.Path() / "Bin/Resources/new.png"), 0644u);
     EXPECT_EQ(Read(m_product.Path() / "Bin/Resources/new.png"), "picture");
-    EXPECT_EQ(ProductFiles(), (std::vector<std::string>{"Bin/KQClientHall.exe", "Bin/Resources/new.png", "Bin/libNew.so", "same.xml"}));
+    EXPECT_EQ(ProductFiles(),
+              (std::vector<std::string>{"Bin/KQClientHall.exe", "Bin/Resources/new.png", "Bin/libNew.so", "same.xml"}));
 
     EXPECT_EQ(outcome.filePercent, L"100%");
     EXPECT_EQ(outcome.overallPercent, L"100%");
@@ -213,8 +200,7 @@ TEST_F(UpdaterNet, ChangedFilesAreReplacedKeepingModesAndTheHallStarts)
     EXPECT_EQ(outcome.currentFile, L"new.png");
 }
 
-TEST_F(UpdaterNet, AllFilesCurrentStartsTheHallAtOnce)
-{
+TEST_F(UpdaterNet, AllFilesCurrentStartsTheHallAtOnce) {
     Write(m_product.Path() / "Bin/KQClientHall.exe", "hall");
     Publish(m_first, "/ddz/", {{"Bin/", "KQClientHall.exe", "hall"}});
     Outcome outcome = Run({Base(m_first)});
@@ -223,8 +209,7 @@ TEST_F(UpdaterNet, AllFilesCurrentStartsTheHallAtOnce)
     EXPECT_EQ(outcome.overallPercent, L"0%") << "no progress was shown";
 }
 
-TEST_F(UpdaterNet, AFailingFirstServerLeavesListAndFilesToTheSecond)
-{
+TEST_F(UpdaterNet, AFailingFirstServerLeavesListAndFilesToTheSecond) {
     const struct {
         const char* how;
         bool refuses;
@@ -234,7 +219,8 @@ TEST_F(UpdaterNet, AFailingFirstServerLeavesListAndFilesToTheSecond)
         HttpPeer failing;
         HttpPeer working;
         Publish(working, "/ddz/", {{"Bin/", "a.exe", c.how}});
-        std::string firstBase = c.refuses ? "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ddz/" : Base(failing);
+        std::string firstBase =
+            c.refuses ? "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ddz/" : Base(failing);
         Outcome outcome = Run({firstBase, Base(working), Base(working, "/update/")});
         EXPECT_EQ(outcome.ends, kHallAndExit);
         EXPECT_EQ(Read(m_product.Path() / "Bin/a.exe"), c.how);
@@ -244,8 +230,7 @@ TEST_F(UpdaterNet, AFailingFirstServerLeavesListAndFilesToTheSecond)
     }
 }
 
-TEST_F(UpdaterNet, AFileWhoseFirstFiveOpensFailIsFetched)
-{
+TEST_F(UpdaterNet, AFileWhoseFirstFiveOpensFailIsFetched) {
     Publish(m_first, "/ddz/", {{"", "slow.dll", "finally"}});
     std::atomic<int> opens{0};
     m_first.On("/ddz/v1/slow.dll", [&](const HttpRequest&) {
@@ -257,8 +242,7 @@ TEST_F(UpdaterNet, AFileWhoseFirstFiveOpensFailIsFetched)
     EXPECT_EQ(outcome.ends, kHallAndExit);
 }
 
-TEST_F(UpdaterNet, WrongBytesAreFetchedTwiceAndNeverReplaceTheFile)
-{
+TEST_F(UpdaterNet, WrongBytesAreFetchedTwiceAndNeverReplaceTheFile) {
     Write(m_product.Path() / "Bin/KQClientHall.exe", "good old hall");
     Publish(m_first, "/ddz/", {{"Bin/", "KQClientHall.exe", "the real new hall"}});
     m_first.Page("/ddz/v1/Bin/KQClientHall.exe", HttpResponse::Page("tampered", "application/octet-stream"));
@@ -274,8 +258,7 @@ TEST_F(UpdaterNet, WrongBytesAreFetchedTwiceAndNeverReplaceTheFile)
     EXPECT_TRUE(outcome.ends.empty()) << "no hall, and the dialog stays";
 }
 
-TEST_F(UpdaterNet, FailuresStopWithTheirTextAndStartNothing)
-{
+TEST_F(UpdaterNet, FailuresStopWithTheirTextAndStartNothing) {
     const std::string body = "a whole file";
     const struct {
         const char* what;
@@ -293,7 +276,8 @@ TEST_F(UpdaterNet, FailuresStopWithTheirTextAndStartNothing)
         {"a body past its listed length",
          [&](HttpPeer& p) {
              Publish(p, "/ddz/", {{"", "past.dll", body}});
-             p.Page("/ddz/v1/past.dll", HttpResponse::Page(body + std::string(4 << 20, 'x'), "application/octet-stream"));
+             p.Page("/ddz/v1/past.dll",
+                    HttpResponse::Page(body + std::string(4 << 20, 'x'), "application/octet-stream"));
              return std::vector<std::string>{p.Url("/ddz/")};
          },
          L"past.dll:" + platform::ToWide(CrcOf(body)), L"past.dll InternetReadFile Error:234"},
@@ -332,8 +316,7 @@ TEST_F(UpdaterNet, FailuresStopWithTheirTextAndStartNothing)
              return std::vector<std::string>{p.Url("/ddz/")};
          },
          kNoList, L"update.xml InternetOpenUrl Error:302"},
-        {"a plain http base off loopback",
-         [&](HttpPeer&) { return std::vector<std::string>{"http://192.0.2.1/ddz/"}; },
+        {"a plain http base off loopback", [&](HttpPeer&) { return std::vector<std::string>{"http://192.0.2.1/ddz/"}; },
          kNoList, L"update.xml InternetOpenUrl Error:12029"},
     };
     for (const auto& c : cases) {
@@ -348,13 +331,12 @@ TEST_F(UpdaterNet, FailuresStopWithTheirTextAndStartNothing)
     }
 }
 
-TEST_F(UpdaterNet, AnHttpsBaseWithAnUntrustedCertificateIsRefused)
-{
+TEST_F(UpdaterNet, AnHttpsBaseWithAnUntrustedCertificateIsRefused) {
     TempFolder keys;
     const std::string key = keys.Narrow() + "key.pem", certificate = keys.Narrow() + "certificate.pem";
     kqtest::ChildProcess make({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                "-nodes", "-keyout", key, "-out", certificate, "-subj", "/CN=127.0.0.1", "-days", "1"},
-                               {}, false);
+                               "-nodes", "-keyout", key, "-out", certificate, "-subj", "/CN=127.0.0.1", "-days", "1"},
+                              {}, false);
     ASSERT_EQ(make.wait(), 0);
     // A server that would answer any GET with a page, were its certificate taken.
     const std::string port = std::to_string(ClosedPort());

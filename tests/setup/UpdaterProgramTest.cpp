@@ -7,8 +7,7 @@
 #include "platform/Win32Text.h"
 #include "platform/Win32Window.h"
 
-TEST(UpdaterProgram, TheCopyUpdatesStartsTheHallInTheProductFolderAndDeletesItself)
-{
+TEST(UpdaterProgram, TheCopyUpdatesStartsTheHallInTheProductFolderAndDeletesItself) {
     const struct {
         const char* name;
         const char* base;
@@ -28,8 +27,7 @@ TEST(UpdaterProgram, TheCopyUpdatesStartsTheHallInTheProductFolderAndDeletesItse
     }
 }
 
-TEST(UpdaterProgram, ClosingMidDownloadEndsAtOnceWithoutTheHall)
-{
+TEST(UpdaterProgram, ClosingMidDownloadEndsAtOnceWithoutTheHall) {
     UpdaterRig rig;
     rig.Write("Bin/data.txt", "old data");
     rig.Publish("/ddz/", {{"Bin/", "data.txt", "never arrives"}});

@@ -4,8 +4,7 @@
 #include "update/HttpDownload.h"
 #include "update/UpdaterRole.h"
 
-TEST(UpdaterRole, ChosenByOwnNameAndArguments)
-{
+TEST(UpdaterRole, ChosenByOwnNameAndArguments) {
     const struct {
         const wchar_t* name;
         const wchar_t* arguments;
@@ -27,8 +26,7 @@ TEST(UpdaterRole, ChosenByOwnNameAndArguments)
     }
 }
 
-TEST(UpdaterRole, ArgumentsFollowTheProgramName)
-{
+TEST(UpdaterRole, ArgumentsFollowTheProgramName) {
     EXPECT_EQ(CommandLineArguments(L"\"/opt/Virlo Entertainment/_update.exe\" qatest"), L"qatest");
     EXPECT_EQ(CommandLineArguments(L"\"/p/_update.exe\"  qatest "), L"qatest ");
     EXPECT_EQ(CommandLineArguments(L"/p/_update.exe start"), L"start");
@@ -36,8 +34,7 @@ TEST(UpdaterRole, ArgumentsFollowTheProgramName)
     EXPECT_EQ(CommandLineArguments(L"\"/p/_update.exe"), L"");
 }
 
-TEST(UpdaterUrls, HttpsAnywherePlainHttpOnlyOnLoopback)
-{
+TEST(UpdaterUrls, HttpsAnywherePlainHttpOnlyOnLoopback) {
     const struct {
         const char* url;
         bool allowed;

@@ -20,8 +20,7 @@ constexpr uint32_t kBarColour = 0x06B025;  // the standard bar's fill
 
 }  // namespace
 
-TEST(UpdaterShots, MidDownloadAndAfterAFailure)
-{
+TEST(UpdaterShots, MidDownloadAndAfterAFailure) {
     kqtest::XvfbDisplay x;
     ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
     {

@@ -2,8 +2,7 @@
 
 namespace skintest {
 
-void ControlsTest::SetUp()
-{
+void ControlsTest::SetUp() {
     SkinTest::SetUp();
     testwin::Options o;
     o.style = WS_POPUP | WS_VISIBLE | WS_CAPTION;
@@ -15,19 +14,16 @@ void ControlsTest::SetUp()
     testwin::Log().clear();
 }
 
-void ControlsTest::TearDown()
-{
+void ControlsTest::TearDown() {
     if (IsWindow(m_dialog)) DestroyWindow(m_dialog);
     SkinTest::TearDown();
 }
 
-void ControlsTest::Mouse(HWND hwnd, UINT msg, int x, int y)
-{
+void ControlsTest::Mouse(HWND hwnd, UINT msg, int x, int y) {
     SendMessageW(hwnd, msg, msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
 }
 
-uint32_t ControlsTest::pixel(HWND child, int x, int y)
-{
+uint32_t ControlsTest::pixel(HWND child, int x, int y) {
     UpdateWindow(m_dialog);
     POINT p{x, y};
     MapWindowPoints(child, m_dialog, &p, 1);

@@ -16,12 +16,12 @@ namespace {
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 }
 
-TEST_F(ControlsTest, ButtonStatesWithHitMarginsAndAReleaseOutside)
-{
+TEST_F(ControlsTest, ButtonStatesWithHitMarginsAndAReleaseOutside) {
     KQSkinButton button;
     ASSERT_TRUE(button.Create(m_dialog, 0, 101));
     button.MoveWindow(10, 50, 40, 20);
-    ASSERT_TRUE(button.SetImageFiles(skinPicture("n.png", 4, 4, kRed).c_str(), skinPicture("h.png", 4, 4, kGreen).c_str(),
+    ASSERT_TRUE(button.SetImageFiles(skinPicture("n.png", 4, 4, kRed).c_str(),
+                                     skinPicture("h.png", 4, 4, kGreen).c_str(),
                                      skinPicture("p.png", 4, 4, kBlue).c_str(), nullptr));
     button.SetHitMargins(RECT{5, 5, 5, 5});
     button.SetParentBackground(1, m_skin.GetMemDC());
@@ -58,8 +58,7 @@ TEST_F(ControlsTest, ButtonStatesWithHitMarginsAndAReleaseOutside)
     EXPECT_EQ(button.GetWindowText(), L"other");
 }
 
-TEST_F(ControlsTest, ACheckBoxWithoutPicturesKeepsItsBoxAndWithThemShowsTheState)
-{
+TEST_F(ControlsTest, ACheckBoxWithoutPicturesKeepsItsBoxAndWithThemShowsTheState) {
     KQSkinButton check;
     ASSERT_TRUE(check.Create(m_dialog, BS_AUTOCHECKBOX, 102));
     check.MoveWindow(10, 100, 120, 20);
@@ -77,10 +76,9 @@ TEST_F(ControlsTest, ACheckBoxWithoutPicturesKeepsItsBoxAndWithThemShowsTheState
     EXPECT_FALSE(inkInBox) << "the 15 x 15 box and its gap stay empty";
     EXPECT_TRUE(inkAfter) << "the caption starts at pixel 16";
 
-    ASSERT_TRUE(check.SetCheckImageFiles(skinPicture("c0.png", 12, 12, kRed).c_str(),
-                                         skinPicture("c1.png", 12, 12, kGreen).c_str(),
-                                         skinPicture("c2.png", 12, 12, kBlue).c_str(),
-                                         skinPicture("c3.png", 12, 12, kYellow).c_str()));
+    ASSERT_TRUE(check.SetCheckImageFiles(
+        skinPicture("c0.png", 12, 12, kRed).c_str(), skinPicture("c1.png", 12, 12, kGreen).c_str(),
+        skinPicture("c2.png", 12, 12, kBlue).c_str(), skinPicture("c3.png", 12, 12, kYellow).c_str()));
     check.Invalidate();  // setting pictures does not repaint
     EXPECT_EQ(pixel(check, 5, 10), Argb(kRed));
     Mouse(check, WM_LBUTTONDOWN, 5, 10);
@@ -91,8 +89,7 @@ TEST_F(ControlsTest, ACheckBoxWithoutPicturesKeepsItsBoxAndWithThemShowsTheState
     EXPECT_EQ(pixel(check, 5, 10), Argb(kYellow));
 }
 
-TEST_F(ControlsTest, TheMarqueeMovesOnePixelPerPaintAndPlainTextStopsIt)
-{
+TEST_F(ControlsTest, TheMarqueeMovesOnePixelPerPaintAndPlainTextStopsIt) {
     KQSkinStatic label;
     ASSERT_TRUE(label.Create(m_dialog, 0, 103));
     label.MoveWindow(10, 130, 200, 20);
@@ -117,8 +114,7 @@ TEST_F(ControlsTest, TheMarqueeMovesOnePixelPerPaintAndPlainTextStopsIt)
     EXPECT_EQ(label.SetImage(0, L"PNG"), 0);
 }
 
-TEST_F(ControlsTest, ThePromptAndThePasswordCharacterFollowTheFocus)
-{
+TEST_F(ControlsTest, ThePromptAndThePasswordCharacterFollowTheFocus) {
     KQSkinEdit edit;
     ASSERT_TRUE(edit.Create(m_dialog, ES_PASSWORD, 104));
     edit.MoveWindow(10, 160, 150, 24);
@@ -153,8 +149,7 @@ TEST_F(ControlsTest, ThePromptAndThePasswordCharacterFollowTheFocus)
     EXPECT_EQ(chars[0].lParam, 7);
 }
 
-TEST_F(ControlsTest, TheIconStripWidensTheLeftBorderAndTheFrameShowsInIt)
-{
+TEST_F(ControlsTest, TheIconStripWidensTheLeftBorderAndTheFrameShowsInIt) {
     struct Case {
         DWORD style;
         int left, top;
@@ -177,15 +172,19 @@ TEST_F(ControlsTest, TheIconStripWidensTheLeftBorderAndTheFrameShowsInIt)
     }
 }
 
-TEST_F(ControlsTest, LinksFollowOnlyWebAddressesAndWithoutOneTellTheParent)
-{
+TEST_F(ControlsTest, LinksFollowOnlyWebAddressesAndWithoutOneTellTheParent) {
     struct Address {
         const wchar_t* text;
         bool web;
     } addresses[] = {
-        {L"http://example.test/", true}, {L"HTTPS://example.test", true}, {L"hTtP://x", true},
-        {L"file:///bin/sh", false},      {L"/usr/bin/xterm", false},      {L"https:/x", false},
-        {L"javascript:alert(1)", false}, {L"", false},
+        {L"http://example.test/", true},
+        {L"HTTPS://example.test", true},
+        {L"hTtP://x", true},
+        {L"file:///bin/sh", false},
+        {L"/usr/bin/xterm", false},
+        {L"https:/x", false},
+        {L"javascript:alert(1)", false},
+        {L"", false},
     };
     for (const Address& a : addresses) EXPECT_EQ(KQSkinHyperLink::IsWebAddress(a.text), a.web) << a.text;
 
@@ -218,8 +217,7 @@ TEST_F(ControlsTest, LinksFollowOnlyWebAddressesAndWithoutOneTellTheParent)
     EXPECT_EQ(Log().of(WM_COMMAND, m_dialog).size(), 1u);
 }
 
-TEST_F(ControlsTest, ProgressWidthsIncludingPositionsThatHaveNoShare)
-{
+TEST_F(ControlsTest, ProgressWidthsIncludingPositionsThatHaveNoShare) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         int width;
@@ -227,9 +225,9 @@ TEST_F(ControlsTest, ProgressWidthsIncludingPositionsThatHaveNoShare)
         int divisor;
         int bar;
     } cases[] = {
-        {485, 0, 100, 0},   {485, 50, 100, 242}, {485, 100, 100, 485}, {485, 150, 100, 485},
-        {10, 0.5f, 100, 0}, {485, 33.3f, 100, 161}, {485, -5, 100, 0},  {485, nan, 100, 0},
-        {485, 5, 0, 485},   {485, -1, 0, 0},       {485, nan, 0, 0},
+        {485, 0, 100, 0},   {485, 50, 100, 242},    {485, 100, 100, 485}, {485, 150, 100, 485},
+        {10, 0.5f, 100, 0}, {485, 33.3f, 100, 161}, {485, -5, 100, 0},    {485, nan, 100, 0},
+        {485, 5, 0, 485},   {485, -1, 0, 0},        {485, nan, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CProgressDiy::BarWidth(c.width, c.position, c.divisor), c.bar) << c.position << "/" << c.divisor;

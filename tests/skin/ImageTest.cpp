@@ -18,23 +18,20 @@ namespace {
 
 class Image : public SkinTest {
 protected:
-    std::wstring write(const std::string& name, const std::vector<unsigned char>& bytes)
-    {
+    std::wstring write(const std::string& name, const std::vector<unsigned char>& bytes) {
         return platform::ToWide(gditest::WriteBytes(m_folder.Path() / name, bytes));
     }
 };
 
 // The first pixel's bytes B, G, R, A.
-std::vector<int> FirstPixel(CImageEx& image)
-{
+std::vector<int> FirstPixel(CImageEx& image) {
     auto* p = static_cast<unsigned char*>(image.GetBits());
     return {p[0], p[1], p[2], p[3]};
 }
 
 }  // namespace
 
-TEST_F(Image, TheFormatComesFromTheFirstBytes)
-{
+TEST_F(Image, TheFormatComesFromTheFirstBytes) {
     struct Case {
         const char* name;
         std::vector<unsigned char> bytes;
@@ -52,8 +49,7 @@ TEST_F(Image, TheFormatComesFromTheFirstBytes)
     EXPECT_EQ(CImageEx::GetImageType((m_resources + L"missing.png").c_str()), CImageEx::kOther);
 }
 
-TEST_F(Image, PngFilesAndEverythingFromMemoryArePremultipliedOtherFilesLoseTheirAlpha)
-{
+TEST_F(Image, PngFilesAndEverythingFromMemoryArePremultipliedOtherFilesLoseTheirAlpha) {
     std::wstring png = write("half.png", PngBytes(2, 2, RGB(200, 100, 50), 128));
     std::vector<unsigned char> gif = Gif({5}, true);
     std::wstring gifFile = write("clear.gif", gif);
@@ -89,8 +85,7 @@ TEST_F(Image, PngFilesAndEverythingFromMemoryArePremultipliedOtherFilesLoseTheir
     EXPECT_TRUE(bad.IsNull());
 }
 
-TEST_F(Image, TheNineGridDrawsSevenPiecesAndLeavesTheStripsBetweenTheCorners)
-{
+TEST_F(Image, TheNineGridDrawsSevenPiecesAndLeavesTheStripsBetweenTheCorners) {
     CImageEx image;
     std::wstring file = skinPicture("grid.png", 6, 6, kRed);
     ASSERT_TRUE(image.LoadFromFile((m_resources + L"Skin0/" + file).c_str()));
@@ -102,9 +97,9 @@ TEST_F(Image, TheNineGridDrawsSevenPiecesAndLeavesTheStripsBetweenTheCorners)
         int x, y;
         bool drawn;
     } probes[] = {
-        {0, 0, true},    {19, 0, true},  {19, 11, true}, {0, 11, true},  // corners
-        {0, 6, true},    {19, 6, true},  {10, 6, true},                  // edges and centre
-        {10, 0, false},  {10, 1, false}, {10, 11, false},                // the strips between corners
+        {0, 0, true},   {19, 0, true},  {19, 11, true},  {0, 11, true},  // corners
+        {0, 6, true},   {19, 6, true},  {10, 6, true},                   // edges and centre
+        {10, 0, false}, {10, 1, false}, {10, 11, false},                 // the strips between corners
         {20, 6, false},
     };
     for (const Probe& p : probes) {
@@ -122,8 +117,7 @@ TEST_F(Image, TheNineGridDrawsSevenPiecesAndLeavesTheStripsBetweenTheCorners)
     EXPECT_EQ(canvas.at(10, 0), Argb(kRed));
 }
 
-TEST_F(Image, TilesRepeatFromTheCornerAndTheLastRowAndColumnReachPastTheRectangle)
-{
+TEST_F(Image, TilesRepeatFromTheCornerAndTheLastRowAndColumnReachPastTheRectangle) {
     CImageEx image;
     ASSERT_TRUE(image.LoadFromFile((m_resources + L"Skin0/" + skinPicture("tile.png", 10, 10, kBlue)).c_str()));
     Canvas canvas(40, 40);
@@ -134,8 +128,7 @@ TEST_F(Image, TilesRepeatFromTheCornerAndTheLastRowAndColumnReachPastTheRectangl
     EXPECT_EQ(canvas.at(30, 30), 0xFFFFFFFFu);
 }
 
-TEST_F(Image, FrameDelaysAreAtLeastAHundredMillisecondsAndNeverReadPastTheProperty)
-{
+TEST_F(Image, FrameDelaysAreAtLeastAHundredMillisecondsAndNeverReadPastTheProperty) {
     CAnimatedImage animated;
     auto gif = Gif({0, 5, 12});
     ASSERT_TRUE(animated.LoadFromMemory(gif.data(), gif.size()));

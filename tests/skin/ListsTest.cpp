@@ -19,10 +19,7 @@ using testwin::Log;
 
 namespace {
 
-void Tick(HWND hwnd, UINT_PTR id = 0)
-{
-    SendMessageW(hwnd, WM_TIMER, id, 0);
-}
+void Tick(HWND hwnd, UINT_PTR id = 0) { SendMessageW(hwnd, WM_TIMER, id, 0); }
 
 // The list as the owner of its bar: records the bar's notifications before its own handling.
 class RecordingList : public KQSkinListCtrlFamilyLive {
@@ -31,8 +28,7 @@ public:
     MESSAGE_HANDLER(WM_VSCROLL, OnScroll)
     CHAIN_MSG_MAP(KQSkinListCtrlFamilyLive)
     END_MSG_MAP()
-    LRESULT OnScroll(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
-    {
+    LRESULT OnScroll(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled) {
         scrolls.push_back({wParam, lParam});
         handled = FALSE;
         return 0;
@@ -42,13 +38,13 @@ public:
 
 }  // namespace
 
-TEST_F(ControlsTest, TheNoticeBarPlacesItsButtonsScrollsAndReportsEachClickOnce)
-{
+TEST_F(ControlsTest, TheNoticeBarPlacesItsButtonsScrollsAndReportsEachClickOnce) {
     KQSkinButtonNtf bar;
     ASSERT_TRUE(bar.Create(m_dialog, 0, 201));
     ASSERT_TRUE(bar.SetBkImageFile(skinPicture("ntf.png", 300, 30, kBlue).c_str()));
-    ASSERT_TRUE(bar.SetImageFiles(skinPicture("x0.png", 20, 20, kRed).c_str(), skinPicture("x1.png", 20, 20, kGreen).c_str(),
-                                  L"x1.png", nullptr, L"x0.png", L"x1.png"));
+    ASSERT_TRUE(bar.SetImageFiles(skinPicture("x0.png", 20, 20, kRed).c_str(),
+                                  skinPicture("x1.png", 20, 20, kGreen).c_str(), L"x1.png", nullptr, L"x0.png",
+                                  L"x1.png"));
     bar.MoveWindow(0, 30, 0, 0);
     RECT client;
     bar.GetClientRect(&client);
@@ -90,8 +86,7 @@ TEST_F(ControlsTest, TheNoticeBarPlacesItsButtonsScrollsAndReportsEachClickOnce)
     EXPECT_TRUE(KillTimer(bar, KQSkinButtonNtf::GetTimerId())) << "the 30 ms timer runs under its id";
 }
 
-TEST_F(ControlsTest, TheGridSelectsLaysOutAndRefusesCellsOutsideIt)
-{
+TEST_F(ControlsTest, TheGridSelectsLaysOutAndRefusesCellsOutsideIt) {
     KQSkinButtonSudoku grid;
     ASSERT_TRUE(grid.Create(m_dialog, 0, 202));
     grid.MoveWindow(0, 30, 120, 60);
@@ -128,8 +123,7 @@ TEST_F(ControlsTest, TheGridSelectsLaysOutAndRefusesCellsOutsideIt)
     EXPECT_EQ(pixel(grid, 5, 25), Argb(kGreen));
 }
 
-TEST_F(ControlsTest, TheDrawerSlidesInTwentyPixelStepsAndStopsAtEachEnd)
-{
+TEST_F(ControlsTest, TheDrawerSlidesInTwentyPixelStepsAndStopsAtEachEnd) {
     KQSkinButtonSlide drawer;
     ASSERT_TRUE(drawer.Create(m_dialog, 0, 203));
     drawer.MoveWindow(0, 30, 300, 130);
@@ -149,12 +143,12 @@ TEST_F(ControlsTest, TheDrawerSlidesInTwentyPixelStepsAndStopsAtEachEnd)
     EXPECT_EQ(back, (std::vector<int>{160, 140, 120, 100, 80, 60, 40, 20, 0, 0}));
 }
 
-TEST_F(ControlsTest, TheListLaysOutCellsAndShowsItsBarOnlyWhenRowsDoNotFit)
-{
+TEST_F(ControlsTest, TheListLaysOutCellsAndShowsItsBarOnlyWhenRowsDoNotFit) {
     KQSkinListCtrlFamilyLive list;
     ASSERT_NE(list.Create(m_dialog, RECT{0, 0, 380, 300}), nullptr);
     std::wstring button = skinPicture("b.png", 125, 32, kRed), pressed = skinPicture("bp.png", 125, 32, kBlue);
-    for (int i = 0; i < 4; ++i) list.AddItem(L"item", nullptr, 100, button.c_str(), button.c_str(), pressed.c_str(), i == 3 ? 2 : 0);
+    for (int i = 0; i < 4; ++i)
+        list.AddItem(L"item", nullptr, 100, button.c_str(), button.c_str(), pressed.c_str(), i == 3 ? 2 : 0);
     int lefts[] = {30 + 90, 290 + 90, 550 + 90, 30 + 90};
     int tops[] = {25 + 90, 25 + 90, 25 + 90, 160 + 90};
     for (int i = 0; i < 4; ++i) {
@@ -187,8 +181,7 @@ TEST_F(ControlsTest, TheListLaysOutCellsAndShowsItsBarOnlyWhenRowsDoNotFit)
     EXPECT_FALSE(list.ScrollBar().IsVisible());
 }
 
-TEST_F(ControlsTest, AHeldArrowRepeatsAfterFiveTicksAndADraggedThumbScrollsTheList)
-{
+TEST_F(ControlsTest, AHeldArrowRepeatsAfterFiveTicksAndADraggedThumbScrollsTheList) {
     RecordingList list;
     ASSERT_NE(list.Create(m_dialog, RECT{0, 0, 380, 300}), nullptr);
     for (int i = 0; i < 10; ++i) list.AddItem(L"item", nullptr, 1, nullptr, nullptr, nullptr, 0);
@@ -223,8 +216,7 @@ TEST_F(ControlsTest, AHeldArrowRepeatsAfterFiveTicksAndADraggedThumbScrollsTheLi
     EXPECT_EQ(list.GetButtonRect(0).top, -bar.GetRange() + 25 + 90);
 }
 
-TEST_F(ControlsTest, ADialogDestroyedWithEveryKindOfControlLeavesNoPictureBehind)
-{
+TEST_F(ControlsTest, ADialogDestroyedWithEveryKindOfControlLeavesNoPictureBehind) {
     std::wstring a = skinPicture("a.png", 8, 8, kRed), b = skinPicture("b.png", 8, 8, kGreen);
     KQSkinButton button;
     button.Create(m_dialog, 0, 1);
@@ -266,8 +258,7 @@ TEST_F(ControlsTest, ADialogDestroyedWithEveryKindOfControlLeavesNoPictureBehind
     EXPECT_EQ(manager().GetCachedImageCount(), 0u);
 }
 
-TEST_F(ControlsTest, HoverPaintsOfALinkLeaveTheFontCountAsItWas)
-{
+TEST_F(ControlsTest, HoverPaintsOfALinkLeaveTheFontCountAsItWas) {
     KQSkinHyperLink link;
     ASSERT_TRUE(link.Create(m_dialog, 0, 9));
     link.SetFont(nullptr, 14);

@@ -9,14 +9,13 @@ using namespace testwin;
 
 namespace {
 
-constexpr DWORD kFullStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME |
-                             WS_CLIPCHILDREN | 0x4 | 0x8;
+constexpr DWORD kFullStyle =
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN | 0x4 | 0x8;
 
 std::vector<WPARAM> g_commands;
 
 // The program's own dialog procedure: records system commands and keeps them.
-std::optional<LRESULT> Program(HWND, UINT msg, WPARAM wParam, LPARAM)
-{
+std::optional<LRESULT> Program(HWND, UINT msg, WPARAM wParam, LPARAM) {
     if (msg != WM_SYSCOMMAND) return std::nullopt;
     g_commands.push_back(wParam);
     return 0;
@@ -24,16 +23,14 @@ std::optional<LRESULT> Program(HWND, UINT msg, WPARAM wParam, LPARAM)
 
 class Dialog : public SkinTest {
 protected:
-    HWND make(DWORD style, int width = 400, int height = 300)
-    {
+    HWND make(DWORD style, int width = 400, int height = 300) {
         Options o;
         o.style = style;
         o.rect = RECT{100, 100, 100 + width, 100 + height};
         g_commands.clear();
         return Make(o, Program);
     }
-    void click(HWND hwnd, UINT down, int x1, int y1, int x2, int y2)
-    {
+    void click(HWND hwnd, UINT down, int x1, int y1, int x2, int y2) {
         SendMessageW(hwnd, down, MK_LBUTTON, MAKELPARAM(x1, y1));
         SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x2, y2));
     }
@@ -42,8 +39,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Dialog, AttachingTakesTheCaptionAndFrameBitsOff)
-{
+TEST_F(Dialog, AttachingTakesTheCaptionAndFrameBitsOff) {
     HWND hwnd = make(kFullStyle);
     ASSERT_TRUE(m_skin.SubclassWindow(hwnd));
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)), kFullStyle & 0xFD3FFFF3);
@@ -53,8 +49,7 @@ TEST_F(Dialog, AttachingTakesTheCaptionAndFrameBitsOff)
     EXPECT_EQ(m_skin.GetMemDC(), nullptr);
 }
 
-TEST_F(Dialog, CaptionButtonsLieOnTheirPitchAndTheHitTestFollowsThem)
-{
+TEST_F(Dialog, CaptionButtonsLieOnTheirPitchAndTheHitTestFollowsThem) {
     struct Case {
         DWORD style;
         bool closePictures;
@@ -87,10 +82,10 @@ TEST_F(Dialog, CaptionButtonsLieOnTheirPitchAndTheHitTestFollowsThem)
         POINT p;
         int code;
     } hits[] = {
-        {{0, 0}, HTTOPLEFT},      {{200, 3}, HTTOP},      {{397, 0}, HTTOPRIGHT},  {{0, 150}, HTLEFT},
+        {{0, 0}, HTTOPLEFT},      {{200, 3}, HTTOP},        {{397, 0}, HTTOPRIGHT}, {{0, 150}, HTLEFT},
         {{397, 150}, HTRIGHT},    {{0, 297}, HTBOTTOMLEFT}, {{200, 297}, HTBOTTOM}, {{399, 299}, HTBOTTOMRIGHT},
-        {{320, 10}, HTMINBUTTON}, {{350, 10}, HTMAXBUTTON}, {{380, 10}, HTCLOSE},  {{337, 10}, HTCAPTION},
-        {{100, 20}, HTCAPTION},   {{100, 100}, HTCLIENT},   {{4, 150}, HTCLIENT},  {{396, 150}, HTCLIENT},
+        {{320, 10}, HTMINBUTTON}, {{350, 10}, HTMAXBUTTON}, {{380, 10}, HTCLOSE},   {{337, 10}, HTCAPTION},
+        {{100, 20}, HTCAPTION},   {{100, 100}, HTCLIENT},   {{4, 150}, HTCLIENT},   {{396, 150}, HTCLIENT},
     };
     for (const Hit& h : hits) EXPECT_EQ(m_skin.HitTest(h.p), h.code) << h.p.x << "," << h.p.y;
     // The window answers the caption and its buttons as client area.
@@ -108,8 +103,7 @@ TEST_F(Dialog, CaptionButtonsLieOnTheirPitchAndTheHitTestFollowsThem)
     EXPECT_TRUE(EqualRect(&work, &window));
 }
 
-TEST_F(Dialog, GesturesBecomeSystemCommandsThatTheProgramsOwnProcedureSees)
-{
+TEST_F(Dialog, GesturesBecomeSystemCommandsThatTheProgramsOwnProcedureSees) {
     HWND hwnd = make(kFullStyle);
     m_skin.SetCaptionHeight(31);
     m_skin.SubclassWindow(hwnd);
@@ -137,14 +131,13 @@ TEST_F(Dialog, GesturesBecomeSystemCommandsThatTheProgramsOwnProcedureSees)
     }
 }
 
-TEST_F(Dialog, ThePaintComposesInTheBackBufferWhichAResizeRebuildsBehindTheSameDc)
-{
+TEST_F(Dialog, ThePaintComposesInTheBackBufferWhichAResizeRebuildsBehindTheSameDc) {
     HWND hwnd = make(kFullStyle, 200, 100);
     m_skin.SetCaptionHeight(31);
     m_skin.SetBkColor(RGB(0x37, 0x34, 0x60));
     ASSERT_TRUE(m_skin.SetCloseButtonImageFiles(skinPicture("n.png", 30, 20, kRed).c_str(),
-                                               skinPicture("h.png", 30, 20, kGreen).c_str(),
-                                               skinPicture("p.png", 30, 20, kBlue).c_str()));
+                                                skinPicture("h.png", 30, 20, kGreen).c_str(),
+                                                skinPicture("p.png", 30, 20, kBlue).c_str()));
     m_skin.SubclassWindow(hwnd);
     HDC before = m_skin.GetMemDC();
     UpdateWindow(hwnd);

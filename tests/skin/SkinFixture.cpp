@@ -9,15 +9,13 @@
 
 namespace skintest {
 
-uint32_t Argb(COLORREF c)
-{
+uint32_t Argb(COLORREF c) {
     return 0xFF000000u | (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) |
            GetBValue(c);
 }
 
 namespace {
-GdkPixbuf* Flat(int width, int height, COLORREF colour, int alpha)
-{
+GdkPixbuf* Flat(int width, int height, COLORREF colour, int alpha) {
     GdkPixbuf* p = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
     guchar* px = gdk_pixbuf_get_pixels(p);
     int stride = gdk_pixbuf_get_rowstride(p);
@@ -32,16 +30,14 @@ GdkPixbuf* Flat(int width, int height, COLORREF colour, int alpha)
 }
 }  // namespace
 
-void WritePng(const std::string& path, int width, int height, COLORREF colour, int alpha)
-{
+void WritePng(const std::string& path, int width, int height, COLORREF colour, int alpha) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     GdkPixbuf* p = Flat(width, height, colour, alpha);
     EXPECT_TRUE(gdk_pixbuf_save(p, path.c_str(), "png", nullptr, nullptr));
     g_object_unref(p);
 }
 
-std::vector<unsigned char> PngBytes(int width, int height, COLORREF colour, int alpha)
-{
+std::vector<unsigned char> PngBytes(int width, int height, COLORREF colour, int alpha) {
     GdkPixbuf* p = Flat(width, height, colour, alpha);
     gchar* buffer = nullptr;
     gsize size = 0;
@@ -52,10 +48,9 @@ std::vector<unsigned char> PngBytes(int width, int height, COLORREF colour, int 
     return bytes;
 }
 
-std::vector<unsigned char> Gif(const std::vector<int>& delays, bool transparent)
-{
-    std::vector<unsigned char> b = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,
-                                    0xFF, 0, 0, 0, 0, 0xFF};  // 1 x 1, palette red, blue
+std::vector<unsigned char> Gif(const std::vector<int>& delays, bool transparent) {
+    std::vector<unsigned char> b = {'G',  'I', 'F', '8',  '9', 'a', 1, 0, 1,   0,
+                                    0x80, 0,   0,   0xFF, 0,   0,   0, 0, 0xFF};  // 1 x 1, palette red, blue
     for (size_t i = 0; i < delays.size(); ++i) {
         int pixel = static_cast<int>(i % 2);
         auto d = static_cast<unsigned>(delays[i]);
@@ -70,8 +65,7 @@ std::vector<unsigned char> Gif(const std::vector<int>& delays, bool transparent)
     return b;
 }
 
-void SkinTest::SetUp()
-{
+void SkinTest::SetUp() {
     gditest::PinFonts();
     RegisterStandardControls();
     m_resources = m_folder.Wide();
@@ -81,13 +75,9 @@ void SkinTest::SetUp()
     ASSERT_EQ(manager().LoadSkinConfig(L"SkinConfig.xml"), 1);
 }
 
-void SkinTest::TearDown()
-{
-    SkinManager::DestroyInstance();
-}
+void SkinTest::TearDown() { SkinManager::DestroyInstance(); }
 
-std::wstring SkinTest::skinPicture(const std::string& name, int width, int height, COLORREF colour, int alpha)
-{
+std::wstring SkinTest::skinPicture(const std::string& name, int width, int height, COLORREF colour, int alpha) {
     WritePng((m_folder.Path() / "Skin0" / name).string(), width, height, colour, alpha);
     return std::wstring(name.begin(), name.end());
 }

@@ -38,8 +38,7 @@ struct Geometry {
 
 class Gallery : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::filesystem::create_directories(SHOTS_DIR);
         std::ofstream(m_opener) << "#!/bin/sh\necho \"$@\" >> " << m_opened << "\n";
         std::filesystem::permissions(m_opener, std::filesystem::perms::owner_all);
@@ -47,10 +46,9 @@ protected:
         m_display = m_xvfb->Name();
         ASSERT_FALSE(m_display.empty()) << "Xvfb did not start";
         std::string path = m_folder.Narrow() + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
-        m_gallery = std::make_unique<ChildProcess>(std::vector<std::string>{GALLERY_PATH, RESOURCES_DIR},
-                                                  std::vector<std::string>{"DISPLAY=" + m_display,
-                                                                           "FONTCONFIG_FILE=" KQ_FONTS_CONF,
-                                                                           "PATH=" + path});
+        m_gallery = std::make_unique<ChildProcess>(
+            std::vector<std::string>{GALLERY_PATH, RESOURCES_DIR},
+            std::vector<std::string>{"DISPLAY=" + m_display, "FONTCONFIG_FILE=" KQ_FONTS_CONF, "PATH=" + path});
         ASSERT_TRUE(m_gallery->await("ready"));
         m_hall = find("^Skin Gallery$");
         m_setup = find("^Setup Gallery$");
@@ -63,8 +61,7 @@ protected:
     static std::string shotFile(const std::string& name) { return std::string(SHOTS_DIR) + "/" + name + ".png"; }
 
     // Saves the window's picture as SHOTS_DIR/<name>.png and gives it back.
-    Screenshot shot(const std::string& name, const std::string& title = "^Skin Gallery$")
-    {
+    Screenshot shot(const std::string& name, const std::string& title = "^Skin Gallery$") {
         EXPECT_EQ(kqtest::ShootWindow(m_display, title, shotFile(name)), 0);
         Screenshot png(shotFile(name));
         EXPECT_TRUE(png.Valid()) << name;
@@ -73,8 +70,7 @@ protected:
 
     // Shots until a pixel of the row from x0 to x1 differs from `before` (the window repaints on
     // its own time).
-    Screenshot shotUntilChanged(const std::string& name, int x0, int y, const Screenshot& before, int x1 = -1)
-    {
+    Screenshot shotUntilChanged(const std::string& name, int x0, int y, const Screenshot& before, int x1 = -1) {
         auto changed = [&](const Screenshot& png) {
             for (int x = x0; x <= std::max(x0, x1); ++x) {
                 if (png.Pixel(x, y) != before.Pixel(x, y)) return true;
@@ -87,20 +83,19 @@ protected:
         return png;
     }
 
-    int xdo(std::vector<std::string> args)
-    {
+    int xdo(std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
         return RunOn(std::move(args), m_display);
     }
-    void moveTo(int x, int y) { ASSERT_EQ(xdo({"mousemove", "--window", m_hall, std::to_string(x), std::to_string(y)}), 0); }
-    void click(int x, int y)
-    {
+    void moveTo(int x, int y) {
+        ASSERT_EQ(xdo({"mousemove", "--window", m_hall, std::to_string(x), std::to_string(y)}), 0);
+    }
+    void click(int x, int y) {
         moveTo(x, y);
         ASSERT_EQ(xdo({"click", "1"}), 0);
     }
 
-    Geometry geometry()
-    {
+    Geometry geometry() {
         ChildProcess p({"timeout", "20", "xdotool", "getwindowgeometry", "--shell", m_hall}, {"DISPLAY=" + m_display});
         Geometry g;
         for (std::string line = p.line(); !line.empty(); line = p.line()) {
@@ -113,8 +108,7 @@ protected:
         return g;
     }
 
-    std::string opened()
-    {
+    std::string opened() {
         std::ifstream in(m_opened);
         std::stringstream all;
         all << in.rdbuf();
@@ -131,8 +125,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Gallery, ANewUserTriesEveryControl)
-{
+TEST_F(Gallery, ANewUserTriesEveryControl) {
     Screenshot rest = shot("hall-at-rest");
     Screenshot setup = shot("setup-at-rest", "^Setup Gallery$");
     EXPECT_EQ(rest.Pixel(5, 250), 0x9F9F9Fu) << "the hall's background colour";

@@ -12,14 +12,12 @@ namespace {
 
 class Manager : public SkinTest {
 protected:
-    void writeConfig(const std::string& text)
-    {
+    void writeConfig(const std::string& text) {
         std::ofstream(m_folder.Path() / "other.xml", std::ios::binary) << text;
     }
 };
 
-std::wstring FaceOf(HFONT font)
-{
+std::wstring FaceOf(HFONT font) {
     LOGFONTW info{};
     GetObjectW(font, sizeof info, &info);
     return info.lfFaceName;
@@ -27,8 +25,7 @@ std::wstring FaceOf(HFONT font)
 
 }  // namespace
 
-TEST_F(Manager, TheShippedListResolvesRelativeNamesInTheCurrentSkin)
-{
+TEST_F(Manager, TheShippedListResolvesRelativeNamesInTheCurrentSkin) {
     ASSERT_EQ(manager().GetSkins().size(), 1u);
     EXPECT_EQ(manager().GetSkins()[0].name, L"默认");
     EXPECT_EQ(manager().GetSkins()[0].folder, m_resources + L"Skin0\\");
@@ -41,8 +38,7 @@ TEST_F(Manager, TheShippedListResolvesRelativeNamesInTheCurrentSkin)
     EXPECT_EQ(close, nullptr);
 }
 
-TEST_F(Manager, PicturesAreSharedCountedAndKeyedByExactCase)
-{
+TEST_F(Manager, PicturesAreSharedCountedAndKeyedByExactCase) {
     std::wstring name = skinPicture("a.png", 2, 2, kRed);
     CImageEx* first = manager().GetImage(name.c_str());
     CImageEx* second = manager().GetImage(name.c_str());
@@ -79,8 +75,7 @@ TEST_F(Manager, PicturesAreSharedCountedAndKeyedByExactCase)
     EXPECT_EQ(manager().GetImage(nullptr), nullptr);
 }
 
-TEST_F(Manager, ResourcesShareOneKeyAndAMissingOneCachesNothing)
-{
+TEST_F(Manager, ResourcesShareOneKeyAndAMissingOneCachesNothing) {
     CImageEx* a = manager().GetImageRes(203, L"PNG");
     CImageEx* b = manager().GetImageRes(203, L"PNG");
     ASSERT_NE(a, nullptr);
@@ -94,8 +89,7 @@ TEST_F(Manager, ResourcesShareOneKeyAndAMissingOneCachesNothing)
     EXPECT_EQ(manager().GetCachedImageCount(), 0u);
 }
 
-TEST_F(Manager, SkinListsOfEveryShape)
-{
+TEST_F(Manager, SkinListsOfEveryShape) {
     std::string absolute = (m_folder.Path() / "abs.png").string();
     WritePng(absolute, 1, 1, kGreen);
     skinPicture("rel.png", 1, 1, kGreen);
@@ -107,11 +101,12 @@ TEST_F(Manager, SkinListsOfEveryShape)
         bool relativeLoads;
     } cases[] = {
         {"<SkinList><Skin><SkinID>0</SkinID><SkinPath>Skin0\\</SkinPath></Skin>"
-         "<Skin><SkinID>1</SkinID></Skin><CurSkinID>5</CurSkinID></SkinList>", 1, 2, 5, false},
+         "<Skin><SkinID>1</SkinID></Skin><CurSkinID>5</CurSkinID></SkinList>",
+         1, 2, 5, false},
         {"<SkinList><CurSkinID> +7x</CurSkinID></SkinList>", 1, 0, 7, false},
         {"<Other><Skin><SkinID>3</SkinID></Skin></Other>", 1, 0, 0, false},
-        {"<SkinList><Skin><SkinID>-2</SkinID><SkinPath>Skin0/</SkinPath></Skin><CurSkinID>-2</CurSkinID></SkinList>",
-         1, 1, -2, true},
+        {"<SkinList><Skin><SkinID>-2</SkinID><SkinPath>Skin0/</SkinPath></Skin><CurSkinID>-2</CurSkinID></SkinList>", 1,
+         1, -2, true},
     };
     for (const Case& c : cases) {
         writeConfig(c.text);
@@ -135,8 +130,7 @@ TEST_F(Manager, SkinListsOfEveryShape)
     EXPECT_EQ(manager().SetCurSkinID(-2), 1);
 }
 
-TEST_F(Manager, FontsAreNewEachCallWithTheFaceTheConfigurationOffers)
-{
+TEST_F(Manager, FontsAreNewEachCallWithTheFaceTheConfigurationOffers) {
     HFONT a = manager().CreateFont(14);
     HFONT b = manager().CreateFont(14);
     EXPECT_NE(a, b);

@@ -14,8 +14,8 @@ namespace kqtest {
 
 namespace {
 
-int SpawnWithOutput(pid_t* pid, std::vector<std::string>& args, const std::vector<std::string>& extraEnv, bool readOutput)
-{
+int SpawnWithOutput(pid_t* pid, std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                    bool readOutput) {
     int fds[2] = {-1, -1};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -40,20 +40,16 @@ int SpawnWithOutput(pid_t* pid, std::vector<std::string>& args, const std::vecto
 }  // namespace
 
 ChildProcess::ChildProcess(std::vector<std::string> args, const std::vector<std::string>& extraEnv, bool readOutput)
-    : m_output(SpawnWithOutput(&m_pid, args, extraEnv, readOutput))
-{
-}
+    : m_output(SpawnWithOutput(&m_pid, args, extraEnv, readOutput)) {}
 
-ChildProcess::~ChildProcess()
-{
+ChildProcess::~ChildProcess() {
     if (m_pid > 0) {
         kill(m_pid, SIGTERM);
         wait();
     }
 }
 
-int ChildProcess::wait()
-{
+int ChildProcess::wait() {
     int status = 0;
     waitpid(m_pid, &status, 0);
     m_pid = -1;

@@ -5,13 +5,11 @@
 
 namespace kqtest {
 
-LineReader::~LineReader()
-{
+LineReader::~LineReader() {
     if (m_fd >= 0) close(m_fd);
 }
 
-std::string LineReader::Line()
-{
+std::string LineReader::Line() {
     // A child that stops talking must fail the test, not hang it: each line has a deadline.
     constexpr int kLineMs = 20000;
     for (;;) {
@@ -37,16 +35,14 @@ std::string LineReader::Line()
     }
 }
 
-bool LineReader::Await(const std::string& expected)
-{
+bool LineReader::Await(const std::string& expected) {
     for (std::string l = Line(); !l.empty(); l = Line()) {
         if (l == expected) return true;
     }
     return false;
 }
 
-std::string LineReader::AwaitPart(const std::string& part)
-{
+std::string LineReader::AwaitPart(const std::string& part) {
     for (std::string l = Line(); !l.empty(); l = Line()) {
         if (l.find(part) != std::string::npos) return l;
     }

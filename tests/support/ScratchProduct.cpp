@@ -10,16 +10,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // Written by the programs or by a platform for them: never shared with the built product.
-bool WrittenResource(const std::string& name)
-{
+bool WrittenResource(const std::string& name) {
     return name.rfind("Tmp", 0) == 0 || name.rfind("tmp", 0) == 0 || name == "hallconfig.xml" ||
            name == "maintain.xml" || name == "userinfo.xml";
 }
 
 }  // namespace
 
-ScratchProduct::ScratchProduct(const fs::path& builtBin)
-{
+ScratchProduct::ScratchProduct(const fs::path& builtBin) {
     fs::create_directories(Bin() / "Resources");
     fs::create_directories(Runtime());
     fs::permissions(Runtime(), fs::perms::owner_all);
@@ -38,8 +36,7 @@ ScratchProduct::ScratchProduct(const fs::path& builtBin)
     }
 }
 
-void ScratchProduct::Place(const fs::path& program, const fs::path& to) const
-{
+void ScratchProduct::Place(const fs::path& program, const fs::path& to) const {
     const fs::path target = Root() / to;
     fs::create_directories(target.parent_path());
     fs::remove(target);
@@ -49,13 +46,11 @@ void ScratchProduct::Place(const fs::path& program, const fs::path& to) const
     if (linked) fs::copy_file(program, target);
 }
 
-void ScratchProduct::Write(const fs::path& relative, const std::string& text) const
-{
+void ScratchProduct::Write(const fs::path& relative, const std::string& text) const {
     std::ofstream(Root() / relative, std::ios::binary | std::ios::trunc) << text;
 }
 
-std::string ScratchProduct::Read(const fs::path& relative) const
-{
+std::string ScratchProduct::Read(const fs::path& relative) const {
     std::ifstream in(Root() / relative, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }

@@ -9,8 +9,7 @@
 
 namespace kqtest {
 
-std::string ReadWhenWritten(const std::filesystem::path& file)
-{
+std::string ReadWhenWritten(const std::filesystem::path& file) {
     const int watch = inotify_init1(IN_CLOEXEC);
     // Watched before the first look: a rename in between is not missed.
     inotify_add_watch(watch, file.parent_path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);

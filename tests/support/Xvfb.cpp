@@ -10,30 +10,28 @@
 namespace kqtest {
 
 XvfbDisplay::XvfbDisplay(const std::string& screen)
-    : m_server({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"})
-{
+    : m_server({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}) {
     // Xvfb writes the display's number once it accepts clients.
     std::string number = m_server.line();
     if (!number.empty()) m_name = ":" + number;
 }
 
-int RunOn(std::vector<std::string> args, const std::string& display)
-{
+int RunOn(std::vector<std::string> args, const std::string& display) {
     args.insert(args.begin(), {"timeout", "20"});
     ChildProcess p(std::move(args), {"DISPLAY=" + display}, false);
     return p.wait();
 }
 
-std::string FindWindow(const std::string& display, const std::string& title)
-{
+std::string FindWindow(const std::string& display, const std::string& title) {
     // xdotool ends on an X error when a window goes away while it looks at it (a program's
     // passing window): then it searches again, within the same 20 s.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return {};
-        ChildProcess search({"timeout", std::to_string(left.count() / 1000.0), "xdotool", "search", "--sync", "--onlyvisible",
-                             "--name", title},
+        ChildProcess search({"timeout", std::to_string(left.count() / 1000.0), "xdotool", "search", "--sync",
+                             "--onlyvisible", "--name", title},
                             {"DISPLAY=" + display});
         const std::string found = search.line();
         if (!found.empty()) return found;
@@ -42,11 +40,11 @@ std::string FindWindow(const std::string& display, const std::string& title)
     }
 }
 
-std::string IconSizes(const std::string& display, const std::string& window)
-{
+std::string IconSizes(const std::string& display, const std::string& window) {
     // Only the headings of the pictures, which xprop draws as lines of text (some of them empty).
-    ChildProcess xprop({"sh", "-c", "xprop -display '" + display + "' -id '" + window +
-                                        "' _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)'"});
+    ChildProcess xprop(
+        {"sh", "-c",
+         "xprop -display '" + display + "' -id '" + window + "' _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)'"});
     std::string sizes;
     for (std::string line = xprop.line(); !line.empty(); line = xprop.line()) {
         sizes += line.substr(6, line.size() - 7) + ";";
@@ -60,16 +58,14 @@ namespace {
 // A window that is gone answers with an error, which only means it is not viewable.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
-bool Viewable(Display* x, Window window)
-{
+bool Viewable(Display* x, Window window) {
     XWindowAttributes attributes{};
     return XGetWindowAttributes(x, window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
 }  // namespace
 
-bool AwaitViewable(const std::string& display, const std::string& window, bool viewable)
-{
+bool AwaitViewable(const std::string& display, const std::string& window, bool viewable) {
     Display* x = XOpenDisplay(display.c_str());
     if (!x) return false;
     XSetErrorHandler(IgnoreError);
@@ -80,7 +76,8 @@ bool AwaitViewable(const std::string& display, const std::string& window, bool v
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (now != viewable) {
         if (XPending(x) == 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
             pollfd p{ConnectionNumber(x), POLLIN, 0};
             if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
         }
@@ -92,14 +89,12 @@ bool AwaitViewable(const std::string& display, const std::string& window, bool v
     return now == viewable;
 }
 
-int ShootWindow(const std::string& display, const std::string& title, const std::string& png)
-{
+int ShootWindow(const std::string& display, const std::string& title, const std::string& png) {
     return RunOn({KQ_XVFB_SHOT, "--display", display, "--title", title, "--out", png}, display);
 }
 
 Screenshot ShootWindowUntil(const std::string& display, const std::string& title, const std::string& png,
-                            const std::function<bool(const Screenshot&)>& done)
-{
+                            const std::function<bool(const Screenshot&)>& done) {
     constexpr int kAttempts = 50;
     for (int attempt = 1;; ++attempt) {
         if (ShootWindow(display, title, png) != 0) return Screenshot({});

@@ -75,9 +75,9 @@ void GdiFitCheck::WriteAndExpectEmpty(const std::string& prefix) {
     WriteList(checks / (prefix + "pictures-off-size.txt"), m_pictures);
     WriteList(checks / (prefix + "texts-the-layout-cannot-fit.txt"), m_known);
     EXPECT_TRUE(m_texts.empty()) << m_texts.size() << " texts out of their boxes, listed in "
-                                << (checks / (prefix + "texts-out-of-box.txt"));
+                                 << (checks / (prefix + "texts-out-of-box.txt"));
     EXPECT_TRUE(m_pictures.empty()) << m_pictures.size() << " pictures off their size, listed in "
-                                   << (checks / (prefix + "pictures-off-size.txt"));
+                                    << (checks / (prefix + "pictures-off-size.txt"));
 }
 
 void PaintAndShoot(HWND hwnd, const std::string& folder, const std::string& scene) {

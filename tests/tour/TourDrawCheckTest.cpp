@@ -195,9 +195,9 @@ TEST_F(TourDrawCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
     kqtour::WriteList(checks / "texts-the-layout-cannot-fit.txt", m_check.Known());
     kqtour::WriteIndex();
     EXPECT_TRUE(m_check.Texts().empty()) << m_check.Texts().size() << " texts out of their boxes, listed in "
-                                        << (checks / "texts-out-of-box.txt");
-    EXPECT_TRUE(m_check.Pictures().empty()) << m_check.Pictures().size() << " pictures off their size, listed in "
-                                           << (checks / "pictures-off-size.txt");
+                                         << (checks / "texts-out-of-box.txt");
+    EXPECT_TRUE(m_check.Pictures().empty())
+        << m_check.Pictures().size() << " pictures off their size, listed in " << (checks / "pictures-off-size.txt");
 }
 
 }  // namespace

@@ -53,7 +53,10 @@ TEST_F(TourSetupCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
         DestroyWindow(hwnd);
     }
 
-    const InstallTipLook look{83, {41, 42, 43}, {86, 85, 84}, {81, 82, 87},
+    const InstallTipLook look{83,
+                              {41, 42, 43},
+                              {86, 85, 84},
+                              {81, 82, 87},
                               L"您选择的安装目录中已经运行了澜果视频秀，希望直接退出进行安装么？"};
     KQInstallTip tip(look);
     m_check.SetScene("install-question");

@@ -34,8 +34,7 @@ const std::wstring kParsed = L"ParseFromStringsuceess";
 const std::wstring kNotParsed = L"ParseFromString failed.";
 
 // A port on which nothing listens.
-int ClosedPort()
-{
+int ClosedPort() {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -61,8 +60,7 @@ struct Row {
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
-LoginUrlScript Reply(int32_t result, std::string url)
-{
+LoginUrlScript Reply(int32_t result, std::string url) {
     LoginUrlScript s;
     s.result = result;
     s.url = std::move(url);
@@ -70,30 +68,44 @@ LoginUrlScript Reply(int32_t result, std::string url)
 }
 
 // "http://x/?" and padding up to a reply body of exactly the bound.
-std::string LargestUrl()
-{
+std::string LargestUrl() {
     const size_t bodyOverhead = 2 /* result */ + 1 + 3 /* url tag and length */;
     return "http://x/?" + std::string(1024000 - bodyOverhead - 10, 'a');
 }
 
-std::wstring LargestAddress()
-{
+std::wstring LargestAddress() {
     const std::string url = LargestUrl();
     return std::wstring(url.begin(), url.end());
 }
 
-const std::vector<Row>& Rows()
-{
+const std::vector<Row>& Rows() {
     static const std::vector<Row> rows{
-        {"ResultZero", [] { return Reply(0, "http://127.0.0.1:9/login?token=secret#f"); }, nullptr, 10000,
+        {"ResultZero",
+         [] { return Reply(0, "http://127.0.0.1:9/login?token=secret#f"); },
+         nullptr,
+         10000,
          L"http://127.0.0.1:9/login?token=secret#f",
-         {kConnected, kSerialized, kSent, kParsed, L"0,url:http://127.0.0.1:9/login"}, Connection::ClosedAfterReply},
-        {"ResultFiveStillOpensThePage", [] { return Reply(5, "https://game.test/p"); }, nullptr, 10000,
-         L"https://game.test/p", {kConnected, kSerialized, kSent, kParsed, L"5,url:https://game.test/p"},
+         {kConnected, kSerialized, kSent, kParsed, L"0,url:http://127.0.0.1:9/login"},
          Connection::ClosedAfterReply},
-        {"EmptyAddress", [] { return Reply(0, ""); }, nullptr, 10000, L"",
-         {kConnected, kSerialized, kSent, kParsed, L"0,url:"}, Connection::ClosedAfterReply},
-        {"AddressNotHttp", [] { return Reply(0, "file:///etc/passwd?x"); }, nullptr, 10000, L"",
+        {"ResultFiveStillOpensThePage",
+         [] { return Reply(5, "https://game.test/p"); },
+         nullptr,
+         10000,
+         L"https://game.test/p",
+         {kConnected, kSerialized, kSent, kParsed, L"5,url:https://game.test/p"},
+         Connection::ClosedAfterReply},
+        {"EmptyAddress",
+         [] { return Reply(0, ""); },
+         nullptr,
+         10000,
+         L"",
+         {kConnected, kSerialized, kSent, kParsed, L"0,url:"},
+         Connection::ClosedAfterReply},
+        {"AddressNotHttp",
+         [] { return Reply(0, "file:///etc/passwd?x"); },
+         nullptr,
+         10000,
+         L"",
          {kConnected, kSerialized, kSent, kParsed, L"0,url:file:///etc/passwd",
           L"url refused, not http(s):file:///etc/passwd"},
          Connection::ClosedAfterReply},
@@ -103,24 +115,39 @@ const std::vector<Row>& Rows()
              s.rawBody = kqpeer::Garbage(16);
              return s;
          },
-         nullptr, 10000, L"", {kConnected, kSerialized, kSent, kNotParsed, L"0,url:"}, Connection::ClosedAfterReply},
+         nullptr,
+         10000,
+         L"",
+         {kConnected, kSerialized, kSent, kNotParsed, L"0,url:"},
+         Connection::ClosedAfterReply},
         {"UnsolicitedFrameFirst",
          [] {
              LoginUrlScript s = Reply(0, "http://a.test/");
              s.before = {OutFrame::Make(0x01000008, "notice"), OutFrame::Make(0x08000009, "other reply")};
              return s;
          },
-         nullptr, 10000, L"http://a.test/", {kConnected, kSerialized, kSent, kParsed, L"0,url:http://a.test/"},
+         nullptr,
+         10000,
+         L"http://a.test/",
+         {kConnected, kSerialized, kSent, kParsed, L"0,url:http://a.test/"},
          Connection::ClosedAfterReply},
-        {"LargestBody", [] { return Reply(0, LargestUrl()); }, nullptr, 10000, LargestAddress(),
-         {kConnected, kSerialized, kSent, kParsed, L"0,url:http://x/"}, Connection::ClosedAfterReply},
+        {"LargestBody",
+         [] { return Reply(0, LargestUrl()); },
+         nullptr,
+         10000,
+         LargestAddress(),
+         {kConnected, kSerialized, kSent, kParsed, L"0,url:http://x/"},
+         Connection::ClosedAfterReply},
         {"OversizedBody",
          [] {
              LoginUrlScript s = Reply(0, "http://a.test/");
              s.announced = 1024001;
              return s;
          },
-         nullptr, 10000, L"", {kConnected, kSerialized, L"NetworkClient::SendAndRecvEvent failed. Err:-137"},
+         nullptr,
+         10000,
+         L"",
+         {kConnected, kSerialized, L"NetworkClient::SendAndRecvEvent failed. Err:-137"},
          Connection::EndedByError},
         {"ClosedWhileWaiting",
          [] {
@@ -128,7 +155,10 @@ const std::vector<Row>& Rows()
              s.mode = LoginUrlScript::Mode::Close;
              return s;
          },
-         nullptr, 10000, L"", {kConnected, kSerialized, L"NetworkClient::SendAndRecvEvent failed. Err:-129"},
+         nullptr,
+         10000,
+         L"",
+         {kConnected, kSerialized, L"NetworkClient::SendAndRecvEvent failed. Err:-129"},
          Connection::EndedByError},
         {"NoReply",
          [] {
@@ -136,16 +166,39 @@ const std::vector<Row>& Rows()
              s.mode = LoginUrlScript::Mode::Withhold;
              return s;
          },
-         nullptr, 300, L"", {kConnected, kSerialized, L"NetworkClient::SendAndRecvEvent failed. Err:-397"},
+         nullptr,
+         300,
+         L"",
+         {kConnected, kSerialized, L"NetworkClient::SendAndRecvEvent failed. Err:-397"},
          Connection::Kept},
-        {"NothingListening", nullptr, nullptr, 10000, L"",
-         {kNotConnected, kSerialized, L"NetworkClient::SendAndRecvEvent failed. Err:-355"}, Connection::None},
-        {"PortZero", [] { return Reply(0, "http://a.test/"); }, "0", 10000, L"",
-         {kNotConnected, kSerialized, L"NetworkClient::SendAndRecvEvent failed. Err:-355"}, Connection::None},
-        {"PortAboveRange", [] { return Reply(0, "http://a.test/"); }, "70000", 10000, L"",
-         {kNotConnected, kSerialized, L"NetworkClient::SendAndRecvEvent failed. Err:-355"}, Connection::None},
-        {"PortNegative", [] { return Reply(0, "http://a.test/"); }, "-1", 10000, L"",
-         {kNotConnected, kSerialized, L"NetworkClient::SendAndRecvEvent failed. Err:-355"}, Connection::None},
+        {"NothingListening",
+         nullptr,
+         nullptr,
+         10000,
+         L"",
+         {kNotConnected, kSerialized, L"NetworkClient::SendAndRecvEvent failed. Err:-355"},
+         Connection::None},
+        {"PortZero",
+         [] { return Reply(0, "http://a.test/"); },
+         "0",
+         10000,
+         L"",
+         {kNotConnected, kSerialized, L"NetworkClient::SendAndRecvEvent failed. Err:-355"},
+         Connection::None},
+        {"PortAboveRange",
+         [] { return Reply(0, "http://a.test/"); },
+         "70000",
+         10000,
+         L"",
+         {kNotConnected, kSerialized, L"NetworkClient::SendAndRecvEvent failed. Err:-355"},
+         Connection::None},
+        {"PortNegative",
+         [] { return Reply(0, "http://a.test/"); },
+         "-1",
+         10000,
+         L"",
+         {kNotConnected, kSerialized, L"NetworkClient::SendAndRecvEvent failed. Err:-355"},
+         Connection::None},
     };
     return rows;
 }
@@ -156,8 +209,7 @@ uint32_t g_framesSent = 0;
 
 class ExchangeTable : public ::testing::TestWithParam<Row> {};
 
-TEST_P(ExchangeTable, ReturnsLogsAndSends)
-{
+TEST_P(ExchangeTable, ReturnsLogsAndSends) {
     const Row& row = GetParam();
     TempFolder folder;
     const auto logPath = folder.Path() / "Vorozi.log";
@@ -173,8 +225,9 @@ TEST_P(ExchangeTable, ReturnsLogsAndSends)
     {
         KQWebUrl exchange({kAccount, kDigest, kNickname, "127.0.0.1", port}, row.waitMs);
         address = exchange.FetchLoginUrl();
-        EXPECT_TRUE(address == row.address) << "returned " << address.size() << " characters: "
-                                            << std::string(address.begin(), address.begin() + std::min<size_t>(80, address.size()));
+        EXPECT_TRUE(address == row.address)
+            << "returned " << address.size()
+            << " characters: " << std::string(address.begin(), address.begin() + std::min<size_t>(80, address.size()));
         if (row.connection == Connection::Kept) {
             EXPECT_FALSE(service->Peer().WaitForConnection(0)->WaitClientGone(std::chrono::milliseconds(0)))
                 << "the connection stays after a failed exchange";

@@ -3,8 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-std::vector<std::wstring> ReadLogTexts(const std::filesystem::path& path)
-{
+std::vector<std::wstring> ReadLogTexts(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::wstring text;

@@ -14,8 +14,7 @@
 
 namespace {
 
-TEST(HexDecodeArgument, DecodesAsTheHallWritesAndRefusesAnythingElse)
-{
+TEST(HexDecodeArgument, DecodesAsTheHallWritesAndRefusesAnythingElse) {
     const struct {
         const char* text;
         int result;
@@ -23,11 +22,11 @@ TEST(HexDecodeArgument, DecodesAsTheHallWritesAndRefusesAnythingElse)
     } cases[] = {
         {"4A4B", 1, "\x4A\x4B"},
         {"4a 4b", 1, "\x4A\x4B"},
-        {"4 1", 1, "\x41"},       // a blank between the two digits of a byte
+        {"4 1", 1, "\x41"},  // a blank between the two digits of a byte
         {" 41 ", 1, "\x41"},
-        {"414", 1, "\x41"},       // the odd last digit is dropped
+        {"414", 1, "\x41"},  // the odd last digit is dropped
         {"00ff", 1, std::string("\x00\xFF", 2)},
-        {"41G", 0, ""},           // refused whole: nothing appended
+        {"41G", 0, ""},  // refused whole: nothing appended
         {"4-1", 0, ""},
         {"", 0, ""},
         {"   ", 1, ""},
@@ -45,16 +44,14 @@ TEST(HexDecodeArgument, DecodesAsTheHallWritesAndRefusesAnythingElse)
     EXPECT_EQ(upper, "4a4b") << "the text is lower-cased in place";
 }
 
-TEST(InstanceMutexName, IsTheOwnFileNameReversed)
-{
+TEST(InstanceMutexName, IsTheOwnFileNameReversed) {
     EXPECT_EQ(InstanceMutexName(L"/opt/virlo/Bin/Kardo.exe"), L"exe.odraK");
     EXPECT_EQ(InstanceMutexName(L"C:\\Virlo\\Bin\\KQWebBrowser.exe"), L"exe.resworBbeWQK");
     EXPECT_EQ(InstanceMutexName(L"/opt/virlo/Bin/Kardo2.exe"), L"exe.2odraK");
     EXPECT_EQ(InstanceMutexName(L"Kardo.exe"), L"exe.odraK");
 }
 
-TEST(WebAddress, OnlyHttpPagesLoadAndLoggedAddressesLoseQueryAndFragment)
-{
+TEST(WebAddress, OnlyHttpPagesLoadAndLoggedAddressesLoseQueryAndFragment) {
     const struct {
         const wchar_t* address;
         bool web;
@@ -76,8 +73,7 @@ TEST(WebAddress, OnlyHttpPagesLoadAndLoggedAddressesLoseQueryAndFragment)
     }
 }
 
-TEST(WebAddress, FormValuesAreEncodedSoTheyCannotAddFields)
-{
+TEST(WebAddress, FormValuesAreEncodedSoTheyCannotAddFields) {
     const std::string digest = "0123456789ABCDEF0123456789ABCDEF";
     const std::string body = MarketFormBody("user_1", digest);
     EXPECT_EQ(body, "s1=user_1&s2=" + digest);
@@ -87,56 +83,52 @@ TEST(WebAddress, FormValuesAreEncodedSoTheyCannotAddFields)
     EXPECT_EQ(UrlEncodeFormValue("\xE4\xB8\xAD"), "%E4%B8%AD");
 }
 
-std::vector<std::wstring> Tokens(std::initializer_list<const wchar_t*> list)
-{
+std::vector<std::wstring> Tokens(std::initializer_list<const wchar_t*> list) {
     return std::vector<std::wstring>(list.begin(), list.end());
 }
 
-DigestLineSource NoStandardInput()
-{
+DigestLineSource NoStandardInput() {
     return [] {
         ADD_FAILURE() << "standard input read without a \"-\" argument";
         return std::string();
     };
 }
 
-TEST(StartArguments, PokerWindowCountsAndDecodes)
-{
+TEST(StartArguments, PokerWindowCountsAndDecodes) {
     PokerArguments a;
     EXPECT_FALSE(ReadPokerArguments(Tokens({L"Kardo.exe", L"41", L"42", L"43", L"0", L"44"}), NoStandardInput(), &a))
         << "five arguments";
-    EXPECT_FALSE(ReadPokerArguments(Tokens({L"Kardo.exe", L"41", L"", L"43", L"0", L"44", L"45"}), NoStandardInput(), &a))
+    EXPECT_FALSE(
+        ReadPokerArguments(Tokens({L"Kardo.exe", L"41", L"", L"43", L"0", L"44", L"45"}), NoStandardInput(), &a))
         << "an empty argument";
-    EXPECT_TRUE(ReadPokerArguments(Tokens({L"Kardo.exe", L"41", L"42", L"43", L"", L"3132372E302E302E31", L"3230393031",
-                                           L"extra"}),
-                                   NoStandardInput(), &a))
+    EXPECT_TRUE(ReadPokerArguments(
+        Tokens({L"Kardo.exe", L"41", L"42", L"43", L"", L"3132372E302E302E31", L"3230393031", L"extra"}),
+        NoStandardInput(), &a))
         << "token 4 is not read, extra tokens are ignored";
     EXPECT_EQ(a.account, "A");
     EXPECT_EQ(a.digest, "B");
     EXPECT_EQ(a.nickname, "C");
     EXPECT_EQ(a.address, "127.0.0.1");
     EXPECT_EQ(a.port, "20901");
-    EXPECT_TRUE(ReadPokerArguments(Tokens({L"Kardo.exe", L"4G", L"-", L"43", L"0", L"44", L"45"}),
-                                   [] { return std::string("4142 4344"); }, &a));
+    EXPECT_TRUE(ReadPokerArguments(
+        Tokens({L"Kardo.exe", L"4G", L"-", L"43", L"0", L"44", L"45"}), [] { return std::string("4142 4344"); }, &a));
     EXPECT_EQ(a.account, "") << "an argument that does not decode is empty, and the program goes on";
     EXPECT_EQ(a.digest, "ABCD") << "the digest line decodes as its argument would";
 }
 
-TEST(StartArguments, MarketWindowTakesExactlyThreeArguments)
-{
+TEST(StartArguments, MarketWindowTakesExactlyThreeArguments) {
     MarketArguments a;
     EXPECT_FALSE(ReadMarketArguments(Tokens({L"KQWebBrowser.exe", L"41", L"42"}), NoStandardInput(), &a));
     EXPECT_FALSE(ReadMarketArguments(Tokens({L"KQWebBrowser.exe", L"41", L"42", L"43", L"44"}), NoStandardInput(), &a));
     EXPECT_FALSE(ReadMarketArguments(Tokens({L"KQWebBrowser.exe", L"41", L"", L"43"}), NoStandardInput(), &a));
-    ASSERT_TRUE(ReadMarketArguments(Tokens({L"KQWebBrowser.exe", L"E4B8AD", L"-", L"687474703A2F2F78"}),
-                                    [] { return std::string("3132"); }, &a));
+    ASSERT_TRUE(ReadMarketArguments(
+        Tokens({L"KQWebBrowser.exe", L"E4B8AD", L"-", L"687474703A2F2F78"}), [] { return std::string("3132"); }, &a));
     EXPECT_EQ(a.account, L"中");
     EXPECT_EQ(a.digest, L"12");
     EXPECT_EQ(a.page, L"http://x");
 }
 
-TEST(ReadDigestLine, TakesOneBoundedLineThenLetsThePipeGo)
-{
+TEST(ReadDigestLine, TakesOneBoundedLineThenLetsThePipeGo) {
     const struct {
         std::string written;
         std::string line;

@@ -16,14 +16,13 @@ using kqexchange::LoginUrlScript;
 
 const std::string kDigest = "0123456789ABCDEF0123456789ABCDEF";
 
-std::vector<std::string> PokerArguments(uint16_t port, const std::string& digestArgument)
-{
-    return {HexArgument("user_1"), digestArgument, HexArgument("\xE5\xB0\x8F"), "0", HexArgument("127.0.0.1"),
-            HexArgument(std::to_string(port))};
+std::vector<std::string> PokerArguments(uint16_t port, const std::string& digestArgument) {
+    return {HexArgument("user_1"),       digestArgument,
+            HexArgument("\xE5\xB0\x8F"), "0",
+            HexArgument("127.0.0.1"),    HexArgument(std::to_string(port))};
 }
 
-TEST(WebPrograms, CommandLinesTheyRefuseEndAtOnceWithMinusOne)
-{
+TEST(WebPrograms, CommandLinesTheyRefuseEndAtOnceWithMinusOne) {
     const struct {
         const char* name;
         const char* program;
@@ -51,8 +50,7 @@ TEST(WebPrograms, CommandLinesTheyRefuseEndAtOnceWithMinusOne)
 
 // While one poker window waits for its reply, a second start under the same name ends with -1 and
 // leaves the first one's log alone; a copy under another name starts beside it.
-TEST(WebPrograms, OnePokerWindowPerProgramName)
-{
+TEST(WebPrograms, OnePokerWindowPerProgramName) {
     ExchangeService exchange;
     LoginUrlScript withheld;
     withheld.mode = LoginUrlScript::Mode::Withhold;

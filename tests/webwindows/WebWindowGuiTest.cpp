@@ -30,9 +30,9 @@ using kqtest::ChildProcess;
 using kqtest::RunOn;
 
 // The RGB of one pixel of a screenshot.
-uint32_t PixelAt(cairo_surface_t* png, int x, int y)
-{
-    auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png));
+uint32_t PixelAt(cairo_surface_t* png, int x, int y) {
+    auto* row =
+        reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png));
     return row[x] & 0xFFFFFF;
 }
 
@@ -42,8 +42,7 @@ const char* const kMarketTitle = "^澜果交易市场$";
 constexpr uint32_t kPageGreen = 0x00FF00;
 constexpr uint32_t kPageBlue = 0x0000FF;
 
-std::string FullPage(const char* colour, const std::string& inside = "")
-{
+std::string FullPage(const char* colour, const std::string& inside = "") {
     return std::string("<html><body style='margin:0;height:100vh;background:") + colour + "'>" + inside +
            "</body></html>";
 }
@@ -59,43 +58,37 @@ public:
     int Xdo(std::vector<std::string> args) { return RunOn(std::move(args), m_display); }
 
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::filesystem::create_directories(KQ_WEB_SHOTS);
-        m_xvfb = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"});
+        m_xvfb = std::make_unique<ChildProcess>(std::vector<std::string>{
+            "Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"});
         const std::string number = m_xvfb->line();
         ASSERT_FALSE(number.empty()) << "Xvfb did not start";
         m_display = ":" + number;
     }
 
-    std::vector<std::string> PokerArguments(const std::string& port) const
-    {
+    std::vector<std::string> PokerArguments(const std::string& port) const {
         return {HexArgument("user_1"), "-", HexArgument("\xE5\xB0\x8F"), "0", HexArgument("127.0.0.1"),
                 HexArgument(port)};
     }
 
-    pid_t StartPoker(const std::string& url)
-    {
+    pid_t StartPoker(const std::string& url) {
         LoginUrlScript script;
         script.url = url;
         m_exchange.SetLoginUrl(script);
         return StartPokerAt(std::to_string(m_exchange.Port()));
     }
 
-    pid_t StartPokerAt(const std::string& port)
-    {
+    pid_t StartPokerAt(const std::string& port) {
         return m_rig.Run({"Kardo.exe", PokerArguments(port), HexArgument(kDigest), m_display});
     }
 
-    pid_t StartMarket(const std::string& url)
-    {
-        return m_rig.Run({"KQWebBrowser.exe", {HexArgument("user_1"), "-", HexArgument(url)}, HexArgument(kDigest),
-                         m_display});
+    pid_t StartMarket(const std::string& url) {
+        return m_rig.Run(
+            {"KQWebBrowser.exe", {HexArgument("user_1"), "-", HexArgument(url)}, HexArgument(kDigest), m_display});
     }
 
-    std::string Find(const std::string& title)
-    {
+    std::string Find(const std::string& title) {
         ChildProcess search({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", title},
                             {"DISPLAY=" + m_display});
         return search.line();
@@ -104,8 +97,7 @@ protected:
     // Screenshots of the window until `ready` holds for one (the page paints on its own time);
     // the last one is kept as KQ_WEB_SHOTS/<name>.png.
     std::unique_ptr<Surface> ShotUntil(const std::string& name, const std::string& title,
-                                       const std::function<bool(const Surface&)>& ready)
-    {
+                                       const std::function<bool(const Surface&)>& ready) {
         const std::string file = std::string(KQ_WEB_SHOTS) + "/" + name + ".png";
         auto shot = std::make_unique<Surface>();
         for (int attempt = 0; attempt < 50; ++attempt) {
@@ -119,8 +111,7 @@ protected:
     }
 
     // A pixel of a placeholder picture of the skin.
-    static uint32_t PictureAt(const std::string& name, int x, int y)
-    {
+    static uint32_t PictureAt(const std::string& name, int x, int y) {
         Surface picture;
         picture.png = cairo_image_surface_create_from_png((std::string(KQ_RESOURCES_DIR "/Skin0/") + name).c_str());
         EXPECT_EQ(cairo_surface_status(picture.png), CAIRO_STATUS_SUCCESS) << name;
@@ -134,8 +125,7 @@ protected:
     WebWindowRig m_rig;
 };
 
-TEST_F(WebWindowGui, PokerWindowAsksTheExchangeAndShowsTheLoginPage)
-{
+TEST_F(WebWindowGui, PokerWindowAsksTheExchangeAndShowsTheLoginPage) {
     m_http.Page("/login", HttpResponse::Page(FullPage("#00ff00")));
     const pid_t poker = StartPoker(m_http.Url("/login?token=secret"));
     const auto request = m_exchange.WaitLoginUrl();
@@ -169,21 +159,23 @@ TEST_F(WebWindowGui, PokerWindowAsksTheExchangeAndShowsTheLoginPage)
     EXPECT_EQ(ReadWholeFile(m_rig.Bin() / "Vorozi.log").find("secret"), std::string::npos);
 }
 
-TEST_F(WebWindowGui, EveryWayOfClosingThePokerWindowEndsItWithZero)
-{
+TEST_F(WebWindowGui, EveryWayOfClosingThePokerWindowEndsItWithZero) {
     m_http.Page("/login", HttpResponse::Page(FullPage("#00ff00")));
     const struct {
         const char* name;
         std::function<void(WebWindowGui&, const std::string& window)> close;
     } ways[] = {
-        {"close button", [](WebWindowGui& t, const std::string& w) {
+        {"close button",
+         [](WebWindowGui& t, const std::string& w) {
              EXPECT_EQ(t.Xdo({"xdotool", "mousemove", "--window", w, "930", "20", "click", "1"}), 0);
          }},
-        {"Alt+F4", [](WebWindowGui& t, const std::string& w) {
+        {"Alt+F4",
+         [](WebWindowGui& t, const std::string& w) {
              EXPECT_EQ(t.Xdo({"xdotool", "windowfocus", "--sync", w}), 0);
              EXPECT_EQ(t.Xdo({"xdotool", "key", "alt+F4"}), 0);
          }},
-        {"WM_CLOSE from another process", [](WebWindowGui&, const std::string&) {
+        {"WM_CLOSE from another process",
+         [](WebWindowGui&, const std::string&) {
              const HWND window = FindWindowW(nullptr, L"澜果德州扑克");
              ASSERT_NE(window, nullptr);
              SendMessageW(window, WM_CLOSE, 0, 0);
@@ -201,8 +193,7 @@ TEST_F(WebWindowGui, EveryWayOfClosingThePokerWindowEndsItWithZero)
     }
 }
 
-TEST_F(WebWindowGui, PokerPagesAreNeverCached)
-{
+TEST_F(WebWindowGui, PokerPagesAreNeverCached) {
     HttpResponse cached = HttpResponse::Page(FullPage("#00ff00"));
     cached.headers.push_back({"Cache-Control", "max-age=3600"});
     m_http.Page("/cached", cached);
@@ -216,10 +207,10 @@ TEST_F(WebWindowGui, PokerPagesAreNeverCached)
     }
 }
 
-TEST_F(WebWindowGui, ANewWindowOfThePageOpensBesideThePokerWindow)
-{
-    m_http.Page("/opener", HttpResponse::Page(FullPage(
-                              "#00ff00", "<a href='/popup' target='_blank' style='display:block;height:100%'>play</a>")));
+TEST_F(WebWindowGui, ANewWindowOfThePageOpensBesideThePokerWindow) {
+    m_http.Page("/opener",
+                HttpResponse::Page(FullPage(
+                    "#00ff00", "<a href='/popup' target='_blank' style='display:block;height:100%'>play</a>")));
     m_http.Page("/popup", HttpResponse::Page("<html><head><title>Popup Page</title></head>" + FullPage("#0000ff")));
     StartPoker(m_http.Url("/opener"));
     ASSERT_TRUE(m_http.WaitForRequest("/opener"));
@@ -228,7 +219,8 @@ TEST_F(WebWindowGui, ANewWindowOfThePageOpensBesideThePokerWindow)
     ASSERT_EQ(Xdo({"xdotool", "mousemove", "--window", window, "475", "400", "click", "1"}), 0);
     ASSERT_TRUE(m_http.WaitForRequest("/popup"));
     ASSERT_FALSE(Find("^Popup Page$").empty()) << "a top-level window of its own";
-    const auto popup = ShotUntil("poker-popup", "^Popup Page$", [](const Surface& s) { return s.At(100, 100) == kPageBlue; });
+    const auto popup =
+        ShotUntil("poker-popup", "^Popup Page$", [](const Surface& s) { return s.At(100, 100) == kPageBlue; });
     EXPECT_EQ(popup->At(100, 100), kPageBlue);
     // Without a window manager the new window stands at the screen's top-left corner, over part of
     // the poker window: the poker page is looked at beyond it.
@@ -239,8 +231,7 @@ TEST_F(WebWindowGui, ANewWindowOfThePageOpensBesideThePokerWindow)
     EXPECT_EQ(openerLoads, 1u);
 }
 
-TEST_F(WebWindowGui, WithNothingListeningThePokerWindowOpensWithoutAPage)
-{
+TEST_F(WebWindowGui, WithNothingListeningThePokerWindowOpensWithoutAPage) {
     const int port = [] {
         ExchangeService gone;
         return gone.Port();
@@ -259,8 +250,7 @@ TEST_F(WebWindowGui, WithNothingListeningThePokerWindowOpensWithoutAPage)
     EXPECT_EQ(m_rig.WaitExit(poker), 0);
 }
 
-TEST_F(WebWindowGui, MarketWindowPostsTheAccountAndDigest)
-{
+TEST_F(WebWindowGui, MarketWindowPostsTheAccountAndDigest) {
     m_http.Page("/market", HttpResponse::Page(FullPage("#0000ff")));
     const pid_t market = StartMarket(m_http.Url("/market"));
     const auto post = m_http.WaitForRequest("/market");

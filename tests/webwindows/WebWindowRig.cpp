@@ -17,15 +17,13 @@ extern char** environ;
 
 namespace {
 
-std::filesystem::path BuiltProgram(const std::string& name)
-{
+std::filesystem::path BuiltProgram(const std::string& name) {
     return name.rfind("KQWebBrowser", 0) == 0 ? KQ_WEB_BROWSER_PATH : KQ_KARDO_PATH;
 }
 
 }  // namespace
 
-std::string HexArgument(const std::string& bytes)
-{
+std::string HexArgument(const std::string& bytes) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string text;
     for (unsigned char c : bytes) {
@@ -35,14 +33,12 @@ std::string HexArgument(const std::string& bytes)
     return text;
 }
 
-std::string ReadWholeFile(const std::filesystem::path& path)
-{
+std::string ReadWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-WebWindowRig::WebWindowRig()
-{
+WebWindowRig::WebWindowRig() {
     std::filesystem::create_directories(Bin());
     std::filesystem::create_directory_symlink(KQ_RESOURCES_DIR, Bin() / "Resources");
     // The window link keeps the runtime folder it first saw: one for every rig of the process.
@@ -51,8 +47,7 @@ WebWindowRig::WebWindowRig()
     setenv("KQ_RUNTIME_DIR", runtime.Path().c_str(), 1);
 }
 
-WebWindowRig::~WebWindowRig()
-{
+WebWindowRig::~WebWindowRig() {
     for (const Child& child : m_children) {
         kill(child.pid, SIGKILL);
         waitpid(child.pid, nullptr, 0);
@@ -60,8 +55,7 @@ WebWindowRig::~WebWindowRig()
     }
 }
 
-pid_t WebWindowRig::Run(const Start& start)
-{
+pid_t WebWindowRig::Run(const Start& start) {
     const std::filesystem::path program = Bin() / start.program;
     if (!std::filesystem::exists(program)) std::filesystem::copy_file(BuiltProgram(start.program), program);
 
@@ -108,8 +102,7 @@ pid_t WebWindowRig::Run(const Start& start)
     return pid;
 }
 
-std::optional<int> WebWindowRig::WaitExit(pid_t pid, std::chrono::milliseconds timeout)
-{
+std::optional<int> WebWindowRig::WaitExit(pid_t pid, std::chrono::milliseconds timeout) {
     for (auto child = m_children.begin(); child != m_children.end(); ++child) {
         if (child->pid != pid) continue;
         pollfd entry{child->pidfd, POLLIN, 0};
@@ -124,8 +117,7 @@ std::optional<int> WebWindowRig::WaitExit(pid_t pid, std::chrono::milliseconds t
     return std::nullopt;
 }
 
-std::string WebWindowRig::ListedCommandLine(pid_t pid)
-{
+std::string WebWindowRig::ListedCommandLine(pid_t pid) {
     std::string line = ReadWholeFile("/proc/" + std::to_string(pid) + "/cmdline");
     for (char& c : line) {
         if (c == '\0') c = ' ';

@@ -26,10 +26,10 @@ public:
     std::filesystem::path Home() const { return m_home.Path(); }
 
     struct Start {
-        std::string program;                   // "Kardo.exe", or a copy's name
-        std::vector<std::string> arguments;    // after the program's path
-        std::optional<std::string> digestLine; // written, with a newline, to standard input
-        std::string display;                   // empty: none
+        std::string program;                    // "Kardo.exe", or a copy's name
+        std::vector<std::string> arguments;     // after the program's path
+        std::optional<std::string> digestLine;  // written, with a newline, to standard input
+        std::string display;                    // empty: none
     };
     // Copies the built program into Bin under its name (once) and starts it there.
     pid_t Run(const Start& start);

@@ -61,13 +61,15 @@ protected:
         room.set_result(roomResult);
         room.set_ipaddr("10.1.2.3");
         room.set_port(20799);
-        hall.Answer(kqid::KQPUserGetRoomInfoReq, {OutFrame::ReplyTo(kqid::KQPUserGetRoomInfoReq, room.SerializeAsString())});
+        hall.Answer(kqid::KQPUserGetRoomInfoReq,
+                    {OutFrame::ReplyTo(kqid::KQPUserGetRoomInfoReq, room.SerializeAsString())});
     }
 
     DeveloperSignIn& SignIn() {
-        m_signIn = std::make_unique<DeveloperSignIn>(m_state, m_config, [this](const std::wstring& text, const std::wstring& caption) {
-            m_failures.push_back(text + L"|" + caption);
-        });
+        m_signIn = std::make_unique<DeveloperSignIn>(m_state, m_config,
+                                                     [this](const std::wstring& text, const std::wstring& caption) {
+                                                         m_failures.push_back(text + L"|" + caption);
+                                                     });
         m_signIn->SetReplyTimeout(5000);
         m_signIn->Open();
         return *m_signIn;
@@ -252,7 +254,8 @@ TEST_F(DeveloperSignInDlgTest, AHallThatHangsUpIsLoggedWithItsErrorCode) {
     TempFolder logs;
     const std::string log = (logs.Path() / "developer.log").string();
     OpenLogFile(log.c_str());
-    m_hall.On(kqid::KQPUserLoginReq, [](kqpeer::PeerConnection& connection, const kqpeer::Frame&) { connection.Close(); });
+    m_hall.On(kqid::KQPUserLoginReq,
+              [](kqpeer::PeerConnection& connection, const kqpeer::Frame&) { connection.Close(); });
     const HWND dialog = CreateDialog();
     ASSERT_NE(nullptr, dialog);
     Click(dialog, 1098);

@@ -21,7 +21,6 @@
 #include "platform/Win32Window.h"
 #include "ProcessCpu.h"
 
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,8 +52,8 @@ int main(int argc, char** argv) {
     state.visitAnchor = "anchor001";
     AVClientMainDlg panel;
     SilentMediaLibrary media;
-    KQAVClientDlg room(KQAVClientDlg::Environment{state, panel, panel, media, folder.Wide(), L"KQAVClient", nullptr,
-                                                  [](int) {}});
+    KQAVClientDlg room(
+        KQAVClientDlg::Environment{state, panel, panel, media, folder.Wide(), L"KQAVClient", nullptr, [](int) {}});
     if (room.Create(0, 0, 1024, 738) == nullptr || !peer.WaitFor(kqid::KQAVRoomHeartBeatReq, 5)) {
         std::fprintf(stderr, "the client did not enter the room\n");
         return 1;
@@ -76,9 +75,10 @@ int main(int argc, char** argv) {
     // The machine may be shared: the load beside the result says how far to trust it.
     double load[1] = {0};
     getloadavg(load, 1);
-    std::printf("idle room client, jackpot connected%s: %.2f %% of one core over %.1f s (goal: under 5 %%; load "
-                "average %.1f)\n",
-                loading ? ", video loading" : "", 100.0 * cpu / wall, wall, load[0]);
+    std::printf(
+        "idle room client, jackpot connected%s: %.2f %% of one core over %.1f s (goal: under 5 %%; load "
+        "average %.1f)\n",
+        loading ? ", video loading" : "", 100.0 * cpu / wall, wall, load[0]);
     DestroyWindow(room.Handle());
     return 0;
 }

@@ -30,19 +30,18 @@ TEST_P(StartupCommandLines, ReadsTheFormTheHallWrote) {
 }
 
 using F = StartupCommand::Form;
-INSTANTIATE_TEST_SUITE_P(
-    Lines, StartupCommandLines,
-    testing::Values(Case{L"KQAVClient.exe 大厅 房间 0", F::Room, 0, ""},
-                    Case{L"KQAVClient.exe 大厅 房间 1 anchor001", F::Room, 1, "anchor001"},
-                    Case{L"KQAVClient.exe 大厅 房间 0 anchor001 extra", F::Room, 0, ""},
-                    Case{L"KQAVClient.exe 大厅 房间 01", F::Room, 0, ""},
-                    Case{L"KQAVClient.exe 大厅 房间 true", F::Room, 0, ""},
-                    // A quoted run of blanks is dropped and shifts the later tokens.
-                    Case{L"KQAVClient.exe 大厅 \"  \" 房间 1 x", F::Room, 1, "x"},
-                    Case{L"KQAVClient.exe pqlanteromx", F::Developer, 0, ""},
-                    Case{L"KQAVClient.exe other", F::None, 0, ""},
-                    Case{L"KQAVClient.exe 大厅 房间", F::None, 0, ""},
-                    Case{L"KQAVClient.exe", F::None, 0, ""}));
+INSTANTIATE_TEST_SUITE_P(Lines, StartupCommandLines,
+                         testing::Values(Case{L"KQAVClient.exe 大厅 房间 0", F::Room, 0, ""},
+                                         Case{L"KQAVClient.exe 大厅 房间 1 anchor001", F::Room, 1, "anchor001"},
+                                         Case{L"KQAVClient.exe 大厅 房间 0 anchor001 extra", F::Room, 0, ""},
+                                         Case{L"KQAVClient.exe 大厅 房间 01", F::Room, 0, ""},
+                                         Case{L"KQAVClient.exe 大厅 房间 true", F::Room, 0, ""},
+                                         // A quoted run of blanks is dropped and shifts the later tokens.
+                                         Case{L"KQAVClient.exe 大厅 \"  \" 房间 1 x", F::Room, 1, "x"},
+                                         Case{L"KQAVClient.exe pqlanteromx", F::Developer, 0, ""},
+                                         Case{L"KQAVClient.exe other", F::None, 0, ""},
+                                         Case{L"KQAVClient.exe 大厅 房间", F::None, 0, ""},
+                                         Case{L"KQAVClient.exe", F::None, 0, ""}));
 
 TEST(StartupCommandTest, AnAnchorTooLongForAnAccountIsNotVisited) {
     const std::vector<std::wstring> tokens{L"KQAVClient.exe", L"大厅", L"房间", L"0", std::wstring(500, L'a')};

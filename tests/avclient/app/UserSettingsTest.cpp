@@ -67,8 +67,9 @@ TEST_F(UserSettingsTest, AnAnchorsSettingsRoundTripInKeyOrder) {
     EXPECT_EQ(1, m_settings.Save(m_state, m_panel));
 
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"AudioInputID", "1"}, {"CameraID", "2"},     {"ChatTextColor", "4278255360"}, {"ChatTextHeight", "14"},
-        {"NewPlayerHelp", "1"}, {"SkinID", "3"}, {"StartNumber", "5"}};
+        {"AudioInputID", "1"},    {"CameraID", "2"},      {"ChatTextColor", "4278255360"},
+        {"ChatTextHeight", "14"}, {"NewPlayerHelp", "1"}, {"SkinID", "3"},
+        {"StartNumber", "5"}};
     EXPECT_EQ(expected, ReadItems("alice"));
 
     ClientState next;
@@ -175,7 +176,7 @@ TEST_F(UserSettingsTest, TheFileAndItsFolderAreTheUsersAloneAndCorrectedWhenOpen
     EXPECT_EQ(fileMode, ModeOf(FileOf("alice")));
 
     std::filesystem::permissions(m_folder.Path() / "alice", perms::owner_all | perms::group_read | perms::group_exec |
-                                                               perms::others_read | perms::others_exec);
+                                                                perms::others_read | perms::others_exec);
     std::filesystem::permissions(FileOf("alice"), fileMode | perms::group_read | perms::others_read);
     EXPECT_EQ(1, m_settings.Save(m_state, m_panel));
     EXPECT_EQ(folderMode, ModeOf(m_folder.Path() / "alice"));

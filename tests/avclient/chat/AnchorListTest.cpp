@@ -47,7 +47,8 @@ protected:
     CurrentAnchorDlg& page() { return *rig.root->AnchorList(); }
     std::vector<std::string> Keys() {
         std::vector<std::string> keys;
-        for (Kite2DListItem* item : page().Grid().Items()) keys.push_back(dynamic_cast<CurrentAnchorItem*>(item)->Key());
+        for (Kite2DListItem* item : page().Grid().Items())
+            keys.push_back(dynamic_cast<CurrentAnchorItem*>(item)->Key());
         return keys;
     }
     CurrentAnchorItem* Cell(const std::string& key) {
@@ -122,8 +123,11 @@ TEST_F(AnchorList, CellsFollowChangedEntriesAndShowLiveAndGamePictures) {
 }
 
 TEST_F(AnchorList, ClicksPostTheSwitchOrTheVipCheck) {
-    Put({{"anchor001", L"own", 0, 1, 1}, {"anchor002", L"two", 0, 1, 1}, {"v1", L"vip live", 3, 1, 1},
-         {"v2", L"vip idle", 3, 0, 1}, {"gone", L"gone", 0, 0, 0}});
+    Put({{"anchor001", L"own", 0, 1, 1},
+         {"anchor002", L"two", 0, 1, 1},
+         {"v1", L"vip live", 3, 1, 1},
+         {"v2", L"vip idle", 3, 0, 1},
+         {"gone", L"gone", 0, 0, 0}});
     Open();
     rig.commands.Clear();
     CurrentAnchorItem* gone = Cell("gone");

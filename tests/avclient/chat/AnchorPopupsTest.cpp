@@ -48,7 +48,9 @@ protected:
         }
         return flags;
     }
-    FavoritesAnchor* Row(const std::string& key) { return dynamic_cast<FavoritesAnchor*>(favourites().List().FindItem(key)); }
+    FavoritesAnchor* Row(const std::string& key) {
+        return dynamic_cast<FavoritesAnchor*>(favourites().List().FindItem(key));
+    }
     std::vector<uint32_t> Codes() {
         std::vector<uint32_t> codes;
         for (const auto& [code, body] : rig.commands.Posted()) codes.push_back(code);
@@ -157,7 +159,9 @@ TEST_F(AnchorPopups, AnchorCardShowsTheTablesAnchorAndOpensOnlyWebPages) {
     struct Page {
         const wchar_t* address;
         bool opened;
-    } pages[] = {{L"javascript:alert(1)", false}, {L"", false}, {L"file:///etc/passwd", false},
+    } pages[] = {{L"javascript:alert(1)", false},
+                 {L"", false},
+                 {L"file:///etc/passwd", false},
                  {L"https://web.example/anchor?u=a&p=d", true}};
     for (const Page& p : pages) {
         opened.clear();
@@ -221,10 +225,18 @@ TEST_F(AnchorPopups, ChooserOffersType2ThenLiveThenRestAndFillsFreeSlots) {
     ASSERT_TRUE(start.ParseFromString(rig.commands.Posted()[0].second));
     std::vector<std::tuple<std::string, std::string, uint32_t>> users;
     for (const auto& u : start.users()) users.emplace_back(u.username(), u.nickname(), u.goodsid());
-    EXPECT_EQ((std::vector<std::tuple<std::string, std::string, uint32_t>>{
-                  {"anchor004", "\xe4\xb8\xbb\xe6\x92\xad" "4", 3001},
-                  {"anchor002", "\xe4\xb8\xbb\xe6\x92\xad" "2", 3004},
-                  {"anchor001", "\xe4\xb8\xbb\xe6\x92\xad" "1", 3005}}),
+    EXPECT_EQ((std::vector<std::tuple<std::string, std::string, uint32_t>>{{"anchor004",
+                                                                            "\xe4\xb8\xbb\xe6\x92\xad"
+                                                                            "4",
+                                                                            3001},
+                                                                           {"anchor002",
+                                                                            "\xe4\xb8\xbb\xe6\x92\xad"
+                                                                            "2",
+                                                                            3004},
+                                                                           {"anchor001",
+                                                                            "\xe4\xb8\xbb\xe6\x92\xad"
+                                                                            "1",
+                                                                            3005}}),
               users);
 }
 
@@ -234,9 +246,10 @@ TEST_F(AnchorPopups, StripFollowsTheContestForViewerAndAnchor) {
         bool running, paused, ending, over, pause, cont, finish;
     };
     auto shown = [&] {
-        return Shown{strip.Running().IsShowWindow(), strip.Paused().IsShowWindow(), strip.Ending().IsShowWindow(),
-                     strip.Over().IsShowWindow(),    strip.PauseButton().IsShowWindow(),
-                     strip.ContinueButton().IsShowWindow(), strip.FinishButton().IsShowWindow()};
+        return Shown{strip.Running().IsShowWindow(),     strip.Paused().IsShowWindow(),
+                     strip.Ending().IsShowWindow(),      strip.Over().IsShowWindow(),
+                     strip.PauseButton().IsShowWindow(), strip.ContinueButton().IsShowWindow(),
+                     strip.FinishButton().IsShowWindow()};
     };
     auto expect = [&](Shown e, const char* what) {
         Shown s = shown();

@@ -186,7 +186,8 @@ TEST_F(ChatGui, PublicTabShowsTipNoticeGiftAndFollowerRowsAndCountsUnreadLinesWh
     // The scroll lock at (R - 25, B - 76) pauses the list; a hundred lines later the tip says "99+".
     ASSERT_TRUE(rig.Click(kChatR - 25 + 10, kToolRowY));
     ASSERT_TRUE(rig.AwaitScreen("chat-rows-paused", [&](const Screenshot& screen) {
-        return PictureCount(screen, L"Btn\\chat_lock_normal.png", kChatR - 25, kChatB - 76, kChatR - 5, kChatB - 56) > 100;
+        return PictureCount(screen, L"Btn\\chat_lock_normal.png", kChatR - 25, kChatB - 76, kChatR - 5, kChatB - 56) >
+               100;
     }));
     for (int i = 0; i < 100; ++i) {
         KQAVRProtocol::KQAVRoomPubChatNtf line;
@@ -251,9 +252,8 @@ TEST_F(ChatGui, PrivateTabShowsTheOwnLineAtOnceAndAReceivedOne) {
     received.set_content(reply.SerializeAsString());
     received.set_curtime(0);
     Push(id::KQAVRoomPriChatNtf, received);
-    EXPECT_TRUE(rig.AwaitScreen("chat-private", [&](const Screenshot& screen) {
-        return rowShows(screen, 0) && rowShows(screen, 1);
-    }));
+    EXPECT_TRUE(rig.AwaitScreen("chat-private",
+                                [&](const Screenshot& screen) { return rowShows(screen, 0) && rowShows(screen, 1); }));
 }
 
 TEST_F(ChatGui, BigEmoticonPickerShowsGroupThreeInWideCells) {
@@ -286,8 +286,10 @@ TEST_F(ChatGui, FlyScreenSenderOpensFromTheChooser) {
     ASSERT_TRUE(rig.Click(chooserL + 22, chooserT + 15));
     const int senderL = kChatR - 285, senderB = kChatB - 77;
     EXPECT_TRUE(rig.AwaitScreen("chat-fly-sender", [&](const Screenshot& screen) {
-        return PictureCount(screen, L"Pic\\feiping_chat_bg.png", senderL, senderB - 162, senderL + 283, senderB) > 5000 &&
-               PictureCount(screen, L"Btn\\kedou_btn_active.png", senderL, senderB - 442, senderL + 45, senderB - 407) > 300;
+        return PictureCount(screen, L"Pic\\feiping_chat_bg.png", senderL, senderB - 162, senderL + 283, senderB) >
+                   5000 &&
+               PictureCount(screen, L"Btn\\kedou_btn_active.png", senderL, senderB - 442, senderL + 45, senderB - 407) >
+                   300;
     }));
 }
 
@@ -392,8 +394,10 @@ TEST_F(ChatGui, FavouritesPopUpAndTheAnchorCard) {
     // The anchor's avatar at the panel's corner opens the card at (L, T + 32), 340 x 251.
     ASSERT_TRUE(rig.Click(kVideoL + 20, kToolbarY));
     EXPECT_TRUE(rig.AwaitScreen("chat-anchor-card", [&](const Screenshot& screen) {
-        return PictureCount(screen, L"Pic\\shownumb_bg.png", kVideoL, kDisplayT, kVideoL + 340, kDisplayT + 251) > 300 &&
-               PictureCount(screen, L"Btn\\anchorfile_btn.png", kVideoL, kDisplayT, kVideoL + 340, kDisplayT + 251) > 100;
+        return PictureCount(screen, L"Pic\\shownumb_bg.png", kVideoL, kDisplayT, kVideoL + 340, kDisplayT + 251) >
+                   300 &&
+               PictureCount(screen, L"Btn\\anchorfile_btn.png", kVideoL, kDisplayT, kVideoL + 340, kDisplayT + 251) >
+                   100;
     }));
 }
 
@@ -404,7 +408,8 @@ TEST_F(ChatGui, PkStripRunsWithThreeAnchors) {
     pk.set_status(1);
     pk.set_left_seconds(0);
     // The canned room's one gift, the rose, counts the contest.
-    for (auto [user, nick, score] : {std::tuple{"anchor001", "主播一", 12u}, {"anchor002", "主播二", 3u}, {"vip001", "贵宾", 7u}}) {
+    for (auto [user, nick, score] :
+         {std::tuple{"anchor001", "主播一", 12u}, {"anchor002", "主播二", 3u}, {"vip001", "贵宾", 7u}}) {
         auto* stat = pk.add_users();
         stat->set_username(user);
         stat->set_nickname(nick);
@@ -419,7 +424,8 @@ TEST_F(ChatGui, PkStripRunsWithThreeAnchors) {
             const int x = kVideoL + 10 + 150 * row;
             if (screen.CountNear(0x84564D, 40, x, kDisplayT, x + 150, kDisplayT + 40) < 30) return false;
         }
-        return PictureCount(screen, L"Pic\\pkanchor_running.png", kVideoR - 88, kDisplayT, kVideoR, kDisplayT + 40) > 1000;
+        return PictureCount(screen, L"Pic\\pkanchor_running.png", kVideoR - 88, kDisplayT, kVideoR, kDisplayT + 40) >
+               1000;
     }));
 }
 

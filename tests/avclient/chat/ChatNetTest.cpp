@@ -61,12 +61,12 @@ class ChatNet : public RoomWindowNet {
 protected:
     void SetUp() override {
         m_room.anchors = {{"anchor001", "主播一", "T1", 1, true},
-                         {"anchor002", "主播二", "T2", 1, true},
-                         {"vip001", "贵宾", "T3", 3, true},
-                         {"recept01", "招待", "T9", 2, false}};
+                          {"anchor002", "主播二", "T2", 1, true},
+                          {"vip001", "贵宾", "T3", 3, true},
+                          {"recept01", "招待", "T9", 2, false}};
         ServeCannedRoom(m_peer, m_room);
-        for (uint32_t request : {id::KQAVRoomPubChatReq, id::KQAVRoomPriChatReq, id::KQAVRoomDoFeipingReq,
-                                 id::KQAVRoomFollowerChatReq})
+        for (uint32_t request :
+             {id::KQAVRoomPubChatReq, id::KQAVRoomPriChatReq, id::KQAVRoomDoFeipingReq, id::KQAVRoomFollowerChatReq})
             m_peer.Answer(request, {OutFrame::ReplyTo(request, ResultOnly(id::ReplyIdOf(request), 0))});
         KQAVRoomPKStartAck started;
         started.set_result(0);
@@ -80,7 +80,7 @@ protected:
         info->set_ticket_demands(3);
         info->set_ticket_holding(2);
         m_peer.Answer(id::KQAVRoomVIPRoomStatusReq,
-                     {OutFrame::ReplyTo(id::KQAVRoomVIPRoomStatusReq, vip.SerializeAsString())});
+                      {OutFrame::ReplyTo(id::KQAVRoomVIPRoomStatusReq, vip.SerializeAsString())});
         ASSERT_NO_FATAL_FAILURE(StartClient(1));
         ASSERT_TRUE(Until([] { return g_RoomState.inRoom && g_RoomState.anchors.count("anchor002"); }));
     }
@@ -190,7 +190,8 @@ TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
     KQAVRoomPKStatusNtf pk;
     pk.set_status(1);
     pk.set_left_seconds(0);
-    for (auto [user, nick, goods, score] : {std::tuple{"anchor001", "主播一", 3001u, 12u}, {"anchor002", "主播二", 3004u, 3u}}) {
+    for (auto [user, nick, goods, score] :
+         {std::tuple{"anchor001", "主播一", 3001u, 12u}, {"anchor002", "主播二", 3004u, 3u}}) {
         auto* stat = pk.add_users();
         stat->set_username(user);
         stat->set_nickname(nick);
@@ -209,9 +210,11 @@ TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
         std::vector<Kite2DListItem*> rows = chat().PublicList().Items();
         bool publicRow = false, banRow = false;
         for (Kite2DListItem* row : rows) {
-            if (auto* p = dynamic_cast<ChatMsgPublic*>(row)) publicRow |= p->Text().GetContent(0, nullptr) != nullptr &&
-                                                                         std::wstring(p->Text().GetContent(0, nullptr)) == L"public hello";
-            if (auto* b = dynamic_cast<ChatMsgBanned*>(row)) banRow |= std::wstring(b->Body().GetText()).find(L"30") != std::wstring::npos;
+            if (auto* p = dynamic_cast<ChatMsgPublic*>(row))
+                publicRow |= p->Text().GetContent(0, nullptr) != nullptr &&
+                             std::wstring(p->Text().GetContent(0, nullptr)) == L"public hello";
+            if (auto* b = dynamic_cast<ChatMsgBanned*>(row))
+                banRow |= std::wstring(b->Body().GetText()).find(L"30") != std::wstring::npos;
         }
         EXPECT_TRUE(publicRow);
         EXPECT_TRUE(banRow);

@@ -389,8 +389,8 @@ TEST_F(ChatPanel, NoticeOperationsLandAsTheirRows) {
          L"TransportTaxi\\autoio_pic.png", 0xFFFF8534},
         {"jackpot", [](AVClientMainDlg& r) { r.ShowHandselWinning(L"甲", 1, 300, 0); }, L"甲获得彩金300游戏币",
          L"CJ\\caijin_chat_notice_pic.png", 0xFFFF8534},
-        {"coin given", [](AVClientMainDlg& r) { r.AddChatCoinGiven(L"甲", 5, 300); }, L"恭喜甲在<猜拳>游戏中获得300游戏币",
-         L"Pic\\caiquan_info_ico.png", 0xDCE65959},
+        {"coin given", [](AVClientMainDlg& r) { r.AddChatCoinGiven(L"甲", 5, 300); },
+         L"恭喜甲在<猜拳>游戏中获得300游戏币", L"Pic\\caiquan_info_ico.png", 0xDCE65959},
         {"card", [](AVClientMainDlg& r) { r.AddChatCardObtained(12, L"甲"); }, L"恭喜甲获得一张卡牌碎片",
          L"Card\\12.png", 0xFFE63C3C},
         {"diamond", [](AVClientMainDlg& r) { r.AddChatRedDiamond("\xe7\x94\xb2", 25); }, L"恭喜<甲>获得25颗红钻",
@@ -416,7 +416,8 @@ TEST_F(ChatPanel, WelcomeGiftTipAndFollowerRows) {
     EXPECT_EQ(1, chat().PublicList().GetItemCount());
     EXPECT_EQ(std::wstring(L"欢迎您进入主播一的房间"), LastRow<ChatMsgWelcome>(chat().PublicList())->Text().GetText());
     rig.root->AddChatWelcome("missing");
-    EXPECT_EQ(std::wstring(L"澜果视频娱乐平台欢迎您！"), LastRow<ChatMsgWelcome>(chat().PublicList())->Text().GetText());
+    EXPECT_EQ(std::wstring(L"澜果视频娱乐平台欢迎您！"),
+              LastRow<ChatMsgWelcome>(chat().PublicList())->Text().GetText());
 
     g_RoomState.propDict[7].name = L"玫瑰";
     rig.root->AddGiftMessage(L"甲送给乙", 7, 120, 0);
@@ -489,7 +490,8 @@ TEST_F(ChatPanel, RowsAreAsTallAsTheirTextLaidOutInThem) {
          notice},
         {"gift", [](AVClientMainDlg& r, const std::wstring& n) { r.AddGiftMessage(n + L"送给主播", 7, 1, 0); },
          [](Kite2DListItem* row) -> Kite2DRichEdit& { return dynamic_cast<ChatMsgPresent*>(row)->Text(); }},
-        {"public", [](AVClientMainDlg& r, const std::wstring& n) {
+        {"public",
+         [](AVClientMainDlg& r, const std::wstring& n) {
              r.AddChatPublic("fan", L"粉丝", 0, Content("FFFFFFFF", 22, {{0, Utf8((n + L"大家好").c_str())}}));
          },
          [](Kite2DListItem* row) -> Kite2DRichEdit& { return dynamic_cast<ChatMsgPublic*>(row)->Text(); }},
@@ -513,8 +515,7 @@ TEST_F(ChatPanel, ListsKeepTheNewestRowsAndCountUnread) {
     chat().PauseAutoScroll();
     for (int i = 0; i < PanelChatMsg::kRowLimit + 1; ++i) chat().AddTipMsg(L"t" + std::to_wstring(i));
     EXPECT_EQ(PanelChatMsg::kRowLimit, chat().PublicList().GetItemCount());
-    EXPECT_EQ(std::wstring(L"t1"),
-              dynamic_cast<ChatMsgBanned*>(chat().PublicList().Items().front())->Body().GetText());
+    EXPECT_EQ(std::wstring(L"t1"), dynamic_cast<ChatMsgBanned*>(chat().PublicList().Items().front())->Body().GetText());
     rig.Timer(PanelChatMsg::kUnreadTimer);
     EXPECT_TRUE(chat().NewMessageTip().IsShowWindow());
     EXPECT_EQ(std::wstring(L"99+"), chat().NewMessageCount().GetText());
@@ -541,7 +542,8 @@ TEST_F(ChatPanel, ListsFollowNewRowsBeforeAnyWelcomeRow) {
     // unread while the list is on view.
     for (int i = 0; i < 30; ++i) rig.root->AddChatNotice(L"第" + std::to_wstring(i) + L"条");
     rig.root->OnLButtonClk(chat().PrivateTab().GetIDItem(), 0);
-    for (int i = 0; i < 30; ++i) rig.root->AddChatPrivate("anchor001", L"主播一", "viewer001", L"观众", 0, Content("", 20, {{0, "p"}}));
+    for (int i = 0; i < 30; ++i)
+        rig.root->AddChatPrivate("anchor001", L"主播一", "viewer001", L"观众", 0, Content("", 20, {{0, "p"}}));
     for (Kite2DListBox* list : {&chat().PrivateList(), &chat().PublicList()}) {
         const Kite2DRect view = list->GetWindowRect();
         EXPECT_EQ(view.bottom, list->Items().back()->GetWindowRect().bottom);
@@ -584,7 +586,8 @@ TEST_F(ChatPanel, EmptyInputsCarryTheirHints) {
         const int stride = cairo_image_surface_get_stride(surface);
         std::vector<uint32_t> pixels;
         for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) pixels.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x]);
+            for (int x = r.left; x < r.right; ++x)
+                pixels.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x]);
         return pixels;
     };
     const std::vector<uint32_t> hinted = paint();

@@ -85,7 +85,8 @@ TEST_F(FlyScreen, UnparsableContentIsDroppedAndAnEmptyLaneTakesNothing) {
 
 TEST_F(FlyScreen, LongContentIsCutAndUnknownPicturesSkipped) {
     PtInner::RichEditContent content;
-    for (auto [type, text] : {std::pair{1, std::string("/etc/hostname")}, {1, std::string("FaceSmall\\2.png")},
+    for (auto [type, text] : {std::pair{1, std::string("/etc/hostname")},
+                              {1, std::string("FaceSmall\\2.png")},
                               {0, std::string(20000, 'z')}}) {
         auto* item = content.add_listmsg();
         item->set_type(type);

@@ -31,8 +31,10 @@ namespace id = kqid;
 // and a text far over the cut: the items of a chat line or of a fly-screen or follower message.
 template <class Content>
 void AddPictureItems(Content* content) {
-    for (auto [type, text] : {std::pair{1, std::string("FaceSmall\\2.png")}, {1, std::string("/etc/hostname")},
-                              {1, std::string("..\\..\\Resources\\Btn.pk")}, {1, std::string("Pic\\no_such.png")},
+    for (auto [type, text] : {std::pair{1, std::string("FaceSmall\\2.png")},
+                              {1, std::string("/etc/hostname")},
+                              {1, std::string("..\\..\\Resources\\Btn.pk")},
+                              {1, std::string("Pic\\no_such.png")},
                               {0, std::string(5000, 'x')}}) {
         auto* item = content->add_listmsg();
         item->set_type(type);

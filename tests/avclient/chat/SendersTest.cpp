@@ -85,8 +85,9 @@ TEST_F(Senders, LevelCoinsAndFreeUsesDecideTipsPromptAndPost) {
         int free;
         std::vector<std::wstring> tips;
         bool posted;
-    } cases[] = {{9, 50000, 0, {level}, true},        {9, 5000, 0, {level, coins}, false}, {9, 5000, 1, {}, true},
-                 {10, 5000, 0, {coins}, true},        {12, 20000, 0, {}, true},            {9, 5000, -1, {}, false}};
+    } cases[] = {{9, 50000, 0, {level}, true}, {9, 5000, 0, {level, coins}, false},
+                 {9, 5000, 1, {}, true},       {10, 5000, 0, {coins}, true},
+                 {12, 20000, 0, {}, true},     {9, 5000, -1, {}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.level << " " << c.coins << " " << c.free);
         for (bool follower : {false, true}) {
@@ -98,8 +99,10 @@ TEST_F(Senders, LevelCoinsAndFreeUsesDecideTipsPromptAndPost) {
             Kite2DRichEdit& editor = follower ? servant().Editor() : fly().Editor();
             sender.ShowWindow(1);
             editor.AddText(L"ab");
-            if (follower) servant().SendErrand();
-            else fly().SendText();
+            if (follower)
+                servant().SendErrand();
+            else
+                fly().SendText();
             EXPECT_EQ(c.tips, TipsSince(rows)) << follower;
             EXPECT_EQ(!c.tips.empty(), rig.root->Payment2()->IsShowWindow()) << follower;
             EXPECT_EQ(c.posted ? 1u : 0u, rig.commands.Posted().size()) << follower;
@@ -161,7 +164,8 @@ TEST_F(Senders, FollowerLinesFollowTheLevel) {
         const unsigned seed = 7 + c.level;
         rig.device.Random_Seed(seed);
         servant().OnLButtonClk(servant().SendButton().GetIDItem(), 0);
-        std::vector<PtInner::ChatMsg4BossErrandPub> sent = Sent<PtInner::ChatMsg4BossErrandPub>(PanelCommand::FollowerChat);
+        std::vector<PtInner::ChatMsg4BossErrandPub> sent =
+            Sent<PtInner::ChatMsg4BossErrandPub>(PanelCommand::FollowerChat);
         ASSERT_EQ(1u, sent.size()) << c.level;
         EXPECT_EQ((std::vector<Item>{{0, "go"}, {0, "."}}), ItemsOf(sent[0].boss()));
         Kite2DDevice same;

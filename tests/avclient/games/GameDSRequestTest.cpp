@@ -77,21 +77,20 @@ TEST_P(GameDSBetFailures, LogTheirLineAndChangeNoPanel) {
     EnterAs(Role::Viewer);
     m_rig.net.SetReplyTimeout(300);
     PostAndSettle(PanelCommand::GameDSBet, BetBody(2, 5000));
-    EXPECT_TRUE(CallsOf({"SetGameDSBet", "SetSelfCoins", "EnableGameDSStart", "EnableGameDSQuit",
-                         "ShowRegisterGuestHelp"})
-                    .empty());
+    EXPECT_TRUE(
+        CallsOf({"SetGameDSBet", "SetSelfCoins", "EnableGameDSStart", "EnableGameDSQuit", "ShowRegisterGuestHelp"})
+            .empty());
     EXPECT_EQ(5000, m_rig.state.coins);
     const std::string log = Log();
     EXPECT_NE(std::string::npos, log.find(std::string("KQAVClientDlg::GameDS_BetReq:")));
     EXPECT_NE(std::string::npos, log.find(f.logLine)) << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OddEven, GameDSBetFailures,
-    testing::Values(Failure{"Refused", BetReply(7, 0, 0, 0), "加注失败 Ret:7"},
-                    Failure{"Unparsable", std::string("\x08", 1), "ParseFromString failed."},
-                    Failure{"TimedOut", "", "请求失败Error:-392"}),
-    [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(OddEven, GameDSBetFailures,
+                         testing::Values(Failure{"Refused", BetReply(7, 0, 0, 0), "加注失败 Ret:7"},
+                                         Failure{"Unparsable", std::string("\x08", 1), "ParseFromString failed."},
+                                         Failure{"TimedOut", "", "请求失败Error:-392"}),
+                         [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
 TEST_F(GameDSRequestTest, AGuestsBetShowsTheReminderAndSendsNothing) {
     EnterAs(Role::Guest);

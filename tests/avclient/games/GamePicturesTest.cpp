@@ -40,7 +40,8 @@ TEST(GamePictures, EveryNamedPictureIsInThePacks) {
     for (int card : {0, 1, 13, 54}) EXPECT_EQ(1, rig.device.Resource_Exists(roomui::Pic(L"Poker\\", card).c_str()));
     for (int stars = 0; stars < 4; ++stars)
         EXPECT_EQ(1, rig.device.Resource_Exists(roomui::Pic(L"GameCQ\\starteam_", stars).c_str()));
-    for (int place : {1, 2, 3, 10}) EXPECT_EQ(1, rig.device.Resource_Exists(roomui::Pic(L"Pic\\playertop_lv", place).c_str()));
+    for (int place : {1, 2, 3, 10})
+        EXPECT_EQ(1, rig.device.Resource_Exists(roomui::Pic(L"Pic\\playertop_lv", place).c_str()));
 }
 
 }  // namespace

@@ -90,10 +90,11 @@ TEST_F(GamesRequestTest, NinePointsRoundReachesThePanelWithAtMostThreeStacksOfTh
     Push({OutFrame::Make(id::KQ9PointStartNtf, start.SerializeAsString()),
           OutFrame::Make(id::KQ9PointResultNtf, result.SerializeAsString())});
     ASSERT_TRUE(m_rig.panel.WaitFor("SetGameYJDResult"));
-    EXPECT_EQ((std::vector<std::string>{
-                  "SetGameYJDStart(60,100000,[{1,3000}],1)", "EnableGameYJDStart(0)", "EnableGameYJDQuit(0)",
-                  "SetGameYJDResult({[{0,[0,1,2],0,0,1},{1,[10,11,12],1,-100,0},{2,[20,21,22],2,-100,0}],0,-200,4800},1)"}),
-              CallsOf({"SetGameYJDStart", "EnableGameYJDStart", "EnableGameYJDQuit", "SetGameYJDResult"}));
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "SetGameYJDStart(60,100000,[{1,3000}],1)", "EnableGameYJDStart(0)", "EnableGameYJDQuit(0)",
+            "SetGameYJDResult({[{0,[0,1,2],0,0,1},{1,[10,11,12],1,-100,0},{2,[20,21,22],2,-100,0}],0,-200,4800},1)"}),
+        CallsOf({"SetGameYJDStart", "EnableGameYJDStart", "EnableGameYJDQuit", "SetGameYJDResult"}));
     ASSERT_TRUE(m_rig.panel.WaitForCall("SetSelfCoins", "4800"));
 }
 
@@ -112,8 +113,9 @@ TEST_F(GamesRequestTest, GiftAccumulationAsksForItsRulesBeforeThePanelShowsAndSt
     created.set_gametype(101);
     Push({OutFrame::Make(id::KQAVRoomCreateGameNtf, created.SerializeAsString())});
     ASSERT_TRUE(m_rig.panel.WaitFor("ShowGameFull"));
-    EXPECT_EQ((std::vector<std::string>{"ClearGameFullRules()", "AddGameFullRule(7,3000000000,跳舞)", "ShowGameFull(1)"}),
-              CallsOf({"ClearGameFullRules", "AddGameFullRule", "ShowGameFull"}));
+    EXPECT_EQ(
+        (std::vector<std::string>{"ClearGameFullRules()", "AddGameFullRule(7,3000000000,跳舞)", "ShowGameFull(1)"}),
+        CallsOf({"ClearGameFullRules", "AddGameFullRule", "ShowGameFull"}));
     EXPECT_FALSE(ParsedBody<KQGame_GiftAccu::KQGiftAccuRuleListReq>(Bodies(id::KQGiftAccuRuleListReq).at(0)).rev());
 
     PtInner::GameFullStart start;
@@ -152,7 +154,8 @@ TEST_F(GamesRequestTest, FingerGuessStartAndFingerAndTheStartNoticeFetchesTheAva
     const auto sent = ParsedBody<KQPGame_FingerGuess::KQFingerGuessStartReq>(Bodies(id::KQFingerGuessStartReq).at(0));
     EXPECT_EQ("a1", sent.player1().username());
     EXPECT_EQ("乙", sent.player2().nickname());
-    EXPECT_EQ(3, ParsedBody<KQPGame_FingerGuess::KQFingerGuessActionReq>(Bodies(id::KQFingerGuessActionReq).at(0)).action());
+    EXPECT_EQ(
+        3, ParsedBody<KQPGame_FingerGuess::KQFingerGuessActionReq>(Bodies(id::KQFingerGuessActionReq).at(0)).action());
     EXPECT_TRUE(Logged("KQAVClientDlg::GameCQ_Start:"));
     EXPECT_TRUE(Logged("[猜拳]请求出拳"));
 
@@ -246,11 +249,11 @@ TEST_F(GamesRequestTest, WhackAMoleNoticesSetRulesStatusesResultsAndPrizes) {
           OutFrame::Make(id::KQDishuPrizeNtf, roses.SerializeAsString()),
           OutFrame::Make(id::KQDishuPrizeNtf, coins.SerializeAsString())});
     ASSERT_TRUE(m_rig.panel.WaitForCall("SetSelfCoins", "5100"));
-    EXPECT_EQ((std::vector<std::string>{
-                  "SetGopherbashRule([{1,100个游戏币},{2,5朵玫瑰}])", "ShowGopherbashSignUpButton(0)",
-                  "ShowGopherbashCancelButton(1)", "SetGopherbashSignUpCount(2)", "ShowGameGopherbash(0)",
-                  "ShowGopherbashSignUpButton(0)", "ShowGopherbashCancelButton(0)", "ExitGopherbashGame([{1,12,爱丽丝}])",
-                  "SetPropCount(3001,12)"}),
+    EXPECT_EQ((std::vector<std::string>{"SetGopherbashRule([{1,100个游戏币},{2,5朵玫瑰}])",
+                                        "ShowGopherbashSignUpButton(0)", "ShowGopherbashCancelButton(1)",
+                                        "SetGopherbashSignUpCount(2)", "ShowGameGopherbash(0)",
+                                        "ShowGopherbashSignUpButton(0)", "ShowGopherbashCancelButton(0)",
+                                        "ExitGopherbashGame([{1,12,爱丽丝}])", "SetPropCount(3001,12)"}),
               CallsOf({"SetGopherbashRule", "ShowGopherbashSignUpButton", "ShowGopherbashCancelButton",
                        "SetGopherbashSignUpCount", "ShowGameGopherbash", "ExitGopherbashGame", "SetPropCount",
                        "ShowGopherbashAnchorButtons"}));
@@ -282,9 +285,13 @@ TEST_F(GamesRequestTest, CoinToolListsGivesFinishesAndTheOwnPayoutRaisesTheBalan
     PostAndSettle(PanelCommand::GiveCoinsList, listing.SerializeAsString());
     PostAndSettle(PanelCommand::GiveCoinsGive, give.SerializeAsString());
     PostAndSettle(PanelCommand::GiveCoinsOver, over.SerializeAsString());
-    EXPECT_EQ(5, ParsedBody<KQAVRProtocol::KQAVRoomGetDispatchListReq>(Bodies(id::KQAVRoomGetDispatchListReq).at(0)).gametype());
+    EXPECT_EQ(
+        5,
+        ParsedBody<KQAVRProtocol::KQAVRoomGetDispatchListReq>(Bodies(id::KQAVRoomGetDispatchListReq).at(0)).gametype());
     EXPECT_EQ(12u, ParsedBody<KQAVRProtocol::KQAVRoomDoDispatchReq>(Bodies(id::KQAVRoomDoDispatchReq).at(0)).id());
-    EXPECT_EQ(5, ParsedBody<KQAVRProtocol::KQAVRoomDispatchFinishReq>(Bodies(id::KQAVRoomDispatchFinishReq).at(0)).gametype());
+    EXPECT_EQ(
+        5,
+        ParsedBody<KQAVRProtocol::KQAVRoomDispatchFinishReq>(Bodies(id::KQAVRoomDispatchFinishReq).at(0)).gametype());
     EXPECT_EQ((std::vector<std::string>{"StartToolPresent([{11,甲,1000},{12,爱丽丝,2000}])", "ClearToolPresent()"}),
               CallsOf({"StartToolPresent", "ClearToolPresent"}));
     ASSERT_EQ(2u, m_rig.state.dispatchList.size());
@@ -348,10 +355,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Refusal{"NinePointsStart", PanelCommand::GameYJDStart, "", id::KQ9PointStartReq,
                 "KQAVClientDlg::GameYJD_StartReq:", ""},
-        Refusal{"NinePointsStartText", PanelCommand::GameYJDStart, "", id::KQ9PointStartReq, "开始游戏失败 Ret:[6]", ""},
+        Refusal{"NinePointsStartText", PanelCommand::GameYJDStart, "", id::KQ9PointStartReq, "开始游戏失败 Ret:[6]",
+                ""},
         Refusal{"WhackAMoleStart", PanelCommand::GopherbashStart, "", id::KQDishuStartReq, "开始游戏失败 Ret:6", ""},
         Refusal{"WhackAMoleSignUp", PanelCommand::GopherbashSignUp, "", id::KQDishuSignupReq, "报名失败 Ret:6", ""},
-        Refusal{"GiftAccumulationStop", PanelCommand::GameFullStop, "", id::KQGiftAccuStopReq, "停止游戏失败 Ret:6", ""},
+        Refusal{"GiftAccumulationStop", PanelCommand::GameFullStop, "", id::KQGiftAccuStopReq, "停止游戏失败 Ret:6",
+                ""},
         Refusal{"CoinToolList", PanelCommand::GiveCoinsList, FingerGuessList().SerializeAsString(),
                 id::KQAVRoomGetDispatchListReq, "KQAVClientDlg::GameGB_Start", RefusedReceiverList()},
         Refusal{"CoinToolListText", PanelCommand::GiveCoinsList, FingerGuessList().SerializeAsString(),

@@ -88,38 +88,37 @@ TEST_P(JackpotOverGames, TheGameLiesAboveTheGaugeAndTheResultNotice) {
     EXPECT_TRUE(before == inside());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Games, JackpotOverGames,
-    testing::Values(GameCase{"NinePoints", 4,
-                             [](AVClientMainDlg& root) {
-                                 root.ShowGameYJD(0);
-                                 return root.GameYJD();
-                             }},
-                    GameCase{"OddEven", 3,
-                             [](AVClientMainDlg& root) {
-                                 root.ShowGameDS(0);
-                                 return root.GameDS();
-                             }},
-                    GameCase{"WhackAMole", 6,
-                             [](AVClientMainDlg& root) {
-                                 root.ShowGameGopherbash(0);
-                                 return root.GameGopherbash();
-                             }},
-                    GameCase{"FingerGuess", 5,
-                             [](AVClientMainDlg& root) {
-                                 root.ShowGameCQ(0);
-                                 return root.GameCQ();
-                             }},
-                    GameCase{"GiftAccumulation", 101,
-                             [](AVClientMainDlg& root) {
-                                 root.ShowGameFull(0);
-                                 return root.GameFull();
-                             }},
-                    GameCase{"CoinTool", 5,
-                             [](AVClientMainDlg& root) -> Kite2DWindows* {
-                                 root.CoinTool()->ShowWindow(1);
-                                 return root.CoinTool();
-                             }}),
-    [](const testing::TestParamInfo<GameCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Games, JackpotOverGames,
+                         testing::Values(GameCase{"NinePoints", 4,
+                                                  [](AVClientMainDlg& root) {
+                                                      root.ShowGameYJD(0);
+                                                      return root.GameYJD();
+                                                  }},
+                                         GameCase{"OddEven", 3,
+                                                  [](AVClientMainDlg& root) {
+                                                      root.ShowGameDS(0);
+                                                      return root.GameDS();
+                                                  }},
+                                         GameCase{"WhackAMole", 6,
+                                                  [](AVClientMainDlg& root) {
+                                                      root.ShowGameGopherbash(0);
+                                                      return root.GameGopherbash();
+                                                  }},
+                                         GameCase{"FingerGuess", 5,
+                                                  [](AVClientMainDlg& root) {
+                                                      root.ShowGameCQ(0);
+                                                      return root.GameCQ();
+                                                  }},
+                                         GameCase{"GiftAccumulation", 101,
+                                                  [](AVClientMainDlg& root) {
+                                                      root.ShowGameFull(0);
+                                                      return root.GameFull();
+                                                  }},
+                                         GameCase{"CoinTool", 5,
+                                                  [](AVClientMainDlg& root) -> Kite2DWindows* {
+                                                      root.CoinTool()->ShowWindow(1);
+                                                      return root.CoinTool();
+                                                  }}),
+                         [](const testing::TestParamInfo<GameCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST_F(PanelGameCQTest, APlayersMatchFingersResultsAndTheWinnersBoardForSixSecon
     EXPECT_TRUE(p.StatusLine()->IsShowWindow());
     rig.root->SetGameCQStart({{"甲", "", 0}, {"乙", "", 7}}, 0);
     EXPECT_EQ("甲", TextOf(p.LeftSide().name));
-    EXPECT_EQ(3, ShownStar(p.RightSide()));  // counts beyond the pictures show the last one
+    EXPECT_EQ(3, ShownStar(p.RightSide()));          // counts beyond the pictures show the last one
     ASSERT_TRUE(p.FingerButton(0)->IsShowWindow());  // the own user plays
     rig.root->SetGameCQStatus(1, 10, 1);
     EXPECT_EQ("第1局", TextOf(p.GameNumber()));

@@ -45,8 +45,8 @@ TEST_P(Battery, FillsInTenStepsOfTheTarget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GiftAccumulation, Battery,
-                         testing::Values(Fill{1, 1, false, "999"}, Fill{999, 9, false, "1"},
-                                         Fill{1000, 10, true, "0"}, Fill{1200, 10, true, "-200"}));
+                         testing::Values(Fill{1, 1, false, "999"}, Fill{999, 9, false, "1"}, Fill{1000, 10, true, "0"},
+                                         Fill{1200, 10, true, "-200"}));
 
 TEST_F(PanelGameFullTest, TheAnchorPicksARuleStopsAndLeaves) {
     rig.root->ShowGameFull(1);

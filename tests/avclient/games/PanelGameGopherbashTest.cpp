@@ -94,7 +94,8 @@ TEST_F(PanelGameGopherbashTest, TheBoardIsAttachedEvenWhenTheGameServerCannotBeR
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::wstring text;
     for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-        text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+        text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                            (static_cast<unsigned char>(bytes[i + 1]) << 8)));
     EXPECT_NE(std::wstring::npos, text.find(L"进入地鼠游戏\r\n"));
     EXPECT_NE(std::wstring::npos, text.find(L"进入地鼠游戏失败"));
     OpenLogFile("");

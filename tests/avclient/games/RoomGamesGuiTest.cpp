@@ -185,15 +185,17 @@ TEST_F(RoomGamesGui, WhackAMoleSignsUpJoinsTheGameServerAndHitsAMole) {
     EXPECT_EQ("G7", auth->tableSeq);
 
     std::vector<int32_t> marks(18, 0);
-    marks[8] = 1;   // hole 9
-    marks[0] = 1;   // hole 1, hit by someone else
+    marks[8] = 1;  // hole 9
+    marks[0] = 1;  // hole 1, hit by someone else
     server.Push(kqgame::GameServer::Moles(marks));
     server.Push(kqgame::GameServer::Hit("鲍勃", 1));
     server.Push(kqgame::GameServer::Status(2, 30, 2, {{"鲍勃", 3, 1}, {"画面测试", 1, 2}}));
     EXPECT_TRUE(rig.AwaitScreen("whackamole-board", [&](const Screenshot& screen) {
         // A risen mole and the podium's first medal.
-        return PictureCount(screen, L"Molekins\\Pic\\dishu_ico.png", kGameLeft, kGameTop, kGameRight, kGameBottom) > 200 &&
-               PictureCount(screen, L"Molekins\\Pic\\clearing_1_pic.png", kGameLeft, kGameTop, kGameRight, kGameBottom) > 200;
+        return PictureCount(screen, L"Molekins\\Pic\\dishu_ico.png", kGameLeft, kGameTop, kGameRight, kGameBottom) >
+                   200 &&
+               PictureCount(screen, L"Molekins\\Pic\\clearing_1_pic.png", kGameLeft, kGameTop, kGameRight,
+                            kGameBottom) > 200;
     }));
     // Hole 9's mole, risen: the board centres its rows (as wide as row picture 1) in the panel.
     const int rowWidth = pictures.Width(L"Molekins\\Pic\\row_1.png");
@@ -269,7 +271,8 @@ TEST_F(RoomGamesGui, GiftAccumulationAnchorPicksARuleAndTheBatteryFillsToSixBars
     rule->set_ruleid(7);
     rule->set_accu_count(1000);
     rule->set_action("跳舞");
-    rig.Service().Answer(id::KQGiftAccuRuleListReq, {OutFrame::Make(id::KQGiftAccuRuleListAck, rules.SerializeAsString())});
+    rig.Service().Answer(id::KQGiftAccuRuleListReq,
+                         {OutFrame::Make(id::KQGiftAccuRuleListAck, rules.SerializeAsString())});
     rig.Service().Answer(id::KQGiftAccuStartReq,
                          {OutFrame::Make(id::KQGiftAccuStartAck, ResultOnly(id::KQGiftAccuStartAck, 0))});
     ASSERT_TRUE(rig.Start());
@@ -417,11 +420,12 @@ TEST_F(RoomGamesGui, FingerGuessPlayerOneSeesTheAvatarsPlaysRockAndTheFinalBoard
     ASSERT_TRUE(rig.AwaitScreen("fingerguess-final", [&](const Screenshot& screen) {
         return boardShows(screen) &&
                screen.CountNear(0x52793F, 24, kCQBoardLeft + 115, kCQBoardTop + 140, kCQBoardLeft + 365,
-                         kCQBoardTop + 175) > 20 &&
+                                kCQBoardTop + 175) > 20 &&
                screen.CountNear(0x6A857A, 24, kCQBoardLeft + 115, kCQBoardTop + 210, kCQBoardLeft + 365,
-                         kCQBoardTop + 230) > 20;
+                                kCQBoardTop + 230) > 20;
     }));
-    ASSERT_TRUE(rig.AwaitScreen("fingerguess-final-gone", [&](const Screenshot& screen) { return !boardShows(screen); }));
+    ASSERT_TRUE(
+        rig.AwaitScreen("fingerguess-final-gone", [&](const Screenshot& screen) { return !boardShows(screen); }));
     // The board's six ticks of a second each: it cannot have gone much before.
     EXPECT_GE(std::chrono::steady_clock::now() - pushed, std::chrono::seconds(4));
 }
@@ -499,9 +503,8 @@ TEST_F(RoomGamesGui, CoinToolOfAReceptionistListsGivesAndFinishesAndThePayoutRai
     ASSERT_TRUE(give.has_value());
     EXPECT_EQ(12u, give->id());
     EXPECT_TRUE(HallToldBalance(7000));
-    ASSERT_TRUE(rig.AwaitScreen("cointool-given", [&](const Screenshot& screen) {
-        return rowShows(screen, 0) && !rowShows(screen, 1);
-    }));
+    ASSERT_TRUE(rig.AwaitScreen("cointool-given",
+                                [&](const Screenshot& screen) { return rowShows(screen, 0) && !rowShows(screen, 1); }));
 
     ASSERT_TRUE(rig.Click(kToolRight - 90 + 33, kToolTop + 95 + 15));  // finish, then the tip's confirm
     const int tipLeft = kToolLeft + 280, tipTop = kToolTop + 120;

@@ -141,7 +141,7 @@ TEST_F(CarPark, SelectionShowsTheSeatsOfTheSelectedCar) {
     rig.root->SetTransportTaxiSeat(1, 0, L"丙", L"", 200);
     rig.root->SetTransportTaxiAvatar(1, 0, L"丙", L"/avatars/bing.png");
     rig.root->SetTransportTaxiSeat(1, 2, L"丁", L"", 300);
-    rig.root->SetTransportTaxiSeat(1, 9, L"戊", L"", 900);   // no such seat
+    rig.root->SetTransportTaxiSeat(1, 9, L"戊", L"", 900);  // no such seat
     rig.root->SetTransportTaxiSeat(1, -1, L"戊", L"", 900);
     for (int i = 0; i < 8; ++i) EXPECT_FALSE(panel(i).IsShowWindow());
 
@@ -274,12 +274,9 @@ TEST_F(CarPark, SeatClicksOpenTheBidDialogOnlyWhenAllowed) {
         const wchar_t* carOwner;
         bool opens, tip;
     } cases[] = {
-        {"viewer", 0, 1, 0, false, L"甲", true, false},
-        {"anchor", 1, 1, 0, false, L"甲", false, false},
-        {"not live", 0, 0, 0, false, L"甲", false, false},
-        {"seated", 0, 1, 1, false, L"甲", false, false},
-        {"own car elsewhere", 0, 1, 0, true, L"甲", false, true},
-        {"in the own car", 0, 1, 0, true, L"我", true, false},
+        {"viewer", 0, 1, 0, false, L"甲", true, false},           {"anchor", 1, 1, 0, false, L"甲", false, false},
+        {"not live", 0, 0, 0, false, L"甲", false, false},        {"seated", 0, 1, 1, false, L"甲", false, false},
+        {"own car elsewhere", 0, 1, 0, true, L"甲", false, true}, {"in the own car", 0, 1, 0, true, L"我", true, false},
     };
     int id = 0;
     for (const Case& c : cases) {
@@ -318,26 +315,26 @@ TEST_F(CarPark, TheBidDialogPromptsResetsOrPosts) {
     Park(6, L"甲", 4, 1);
     rig.root->SetTransportTaxiSeat(6, 2, L"乙", L"", 100);
     Click(park().Cell(6)->SelectButton());
-    giftstest::CheckBids(*rig.root, rig.commands, kick(), [&] { Click(panel(2).Cover()); },
-                         {
-                             {L"500", 499, true, L"500", -1},
-                             {L"9999999", 9999998, true, L"9999999", -1},
-                             {L"99", 1000, false, L"100", -1},
-                             {L"", 1000, false, L"100", -1},
-                             {L"100", 100, false, nullptr, 100},
-                             {L"9999999", 9999999, false, nullptr, 9999999},
-                         },
-                         [&] {
-                             std::vector<int> bids;
-                             for (const auto& [code, kick] :
-                                  giftstest::PostedAs<PtInner::TransportTaxiTableKick>(rig.commands)) {
-                                 EXPECT_EQ(PanelCommand::CarSeatKick, code);
-                                 EXPECT_EQ(6, kick.mounts_id());
-                                 EXPECT_EQ(2, kick.index());
-                                 bids.push_back(kick.cost_coins());
-                             }
-                             return bids;
-                         });
+    giftstest::CheckBids(
+        *rig.root, rig.commands, kick(), [&] { Click(panel(2).Cover()); },
+        {
+            {L"500", 499, true, L"500", -1},
+            {L"9999999", 9999998, true, L"9999999", -1},
+            {L"99", 1000, false, L"100", -1},
+            {L"", 1000, false, L"100", -1},
+            {L"100", 100, false, nullptr, 100},
+            {L"9999999", 9999999, false, nullptr, 9999999},
+        },
+        [&] {
+            std::vector<int> bids;
+            for (const auto& [code, kick] : giftstest::PostedAs<PtInner::TransportTaxiTableKick>(rig.commands)) {
+                EXPECT_EQ(PanelCommand::CarSeatKick, code);
+                EXPECT_EQ(6, kick.mounts_id());
+                EXPECT_EQ(2, kick.index());
+                bids.push_back(kick.cost_coins());
+            }
+            return bids;
+        });
     EXPECT_EQ(std::wstring(L"乙"), panel(2).NicknameText()) << "the seat changes only by the notification";
 }
 

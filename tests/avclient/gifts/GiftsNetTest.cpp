@@ -53,8 +53,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartClient(5));
         ASSERT_TRUE(Until([&] {
             const RoomState& s = g_RoomState;
-            return s.inRoom && s.selfCoins == m_room.coins && s.propDict.count(3001) && s.propDict.at(3001).count == 7 &&
-                   !s.motoringConfig.empty() && m_panel.SeatsBig()->Seat(4).State() == 0 && !s.cardConfig.empty();
+            return s.inRoom && s.selfCoins == m_room.coins && s.propDict.count(3001) &&
+                   s.propDict.at(3001).count == 7 && !s.motoringConfig.empty() &&
+                   m_panel.SeatsBig()->Seat(4).State() == 0 && !s.cardConfig.empty();
         }));
         // Viewers take seats only while the anchor is live; the stream itself is not what these
         // tests are about.
@@ -72,7 +73,7 @@ protected:
         count.set_tableseq("T1");
         count.set_usercount(marker);
         m_peer.Answer(request, {OutFrame::ReplyTo(request, reply),
-                               OutFrame::Make(id::KQAVRoomTableCCUNtf, count.SerializeAsString())});
+                                OutFrame::Make(id::KQAVRoomTableCCUNtf, count.SerializeAsString())});
     }
     // True when a click in the middle of `w` reaches it (or a window inside it).
     bool Inside(Kite2DWindows* w) {

@@ -64,9 +64,9 @@ inline void CheckPromptOver(AVClientMainDlg& root, PaymentExchange& prompt, Kite
 struct BidCase {
     const wchar_t* bid;
     int64_t coins;
-    bool prompt;                // the payment prompt opens over the dialog
-    const wchar_t* editAfter;   // the edit's text afterwards, when checked
-    int posted;                 // the bid posted, or -1 for nothing
+    bool prompt;               // the payment prompt opens over the dialog
+    const wchar_t* editAfter;  // the edit's text afterwards, when checked
+    int posted;                // the bid posted, or -1 for nothing
 };
 
 // For each case: opens the dialog (`open`), types the bid and takes it, then checks the prompt,

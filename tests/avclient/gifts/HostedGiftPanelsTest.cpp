@@ -87,9 +87,9 @@ TEST(HostedUserCard, CarAndCardBagOpenTheRoomsPopups) {
     hosted.Click(card.CarButton());
     card.ShowWindow(1);
     hosted.Click(card.CardBagButton());
-    EXPECT_EQ((std::vector<std::string>{RecordingHost::Popup(RoomPopup::Garage),
-                                        RecordingHost::Popup(RoomPopup::CardBag)}),
-              hosted.host.calls);
+    EXPECT_EQ(
+        (std::vector<std::string>{RecordingHost::Popup(RoomPopup::Garage), RecordingHost::Popup(RoomPopup::CardBag)}),
+        hosted.host.calls);
 }
 
 }  // namespace

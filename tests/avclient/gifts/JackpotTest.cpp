@@ -28,11 +28,8 @@ TEST_F(Jackpot, ProgressSetsTheBarTheTextsAndTheGauge) {
         int filled;
         bool gauge;
         const wchar_t* text;
-    } cases[] = {{35, 0, 163, false, L"35%"},
-                 {35, 1, 163, true, L"35%"},
-                 {0, 20, 0, true, L"0%"},
-                 {100, 100, 468, true, L"100%"},
-                 {250, 400, 468, true, L"250%"},  // the drawing keeps within the bar
+    } cases[] = {{35, 0, 163, false, L"35%"},    {35, 1, 163, true, L"35%"},     {0, 20, 0, true, L"0%"},
+                 {100, 100, 468, true, L"100%"}, {250, 400, 468, true, L"250%"},  // the drawing keeps within the bar
                  {-4, -1, 0, false, L"-4%"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.percent);

@@ -114,7 +114,7 @@ TEST_F(PaySeats, ClicksOpenTheBidDialogOnlyWhenTheRoomAllows) {
         bool big;
         bool opens;
     } cases[] = {
-        {0, 1, 0, 1, true, true},  {0, 1, 0, 0, false, true}, {1, 1, 0, 0, true, false}, {0, 0, 0, 0, true, false},
+        {0, 1, 0, 1, true, true},   {0, 1, 0, 0, false, true}, {1, 1, 0, 0, true, false}, {0, 0, 0, 0, true, false},
         {0, 1, 1, 1, false, false}, {0, 1, 0, 2, true, false}, {0, 1, 0, 2, false, true},
     };
     for (const Case& c : cases) {
@@ -136,9 +136,9 @@ TEST_F(PaySeats, ClicksOpenTheBidDialogOnlyWhenTheRoomAllows) {
         if (c.opens) {
             EXPECT_EQ(std::wstring(L"250"), kick().BidEdit().GetText());
             EXPECT_EQ(std::wstring(L"250"), kick().MinimumText());
-            const Kite2DRect& seat = (c.big ? static_cast<Kite2DWindows&>(big().Seat(3))
-                                            : static_cast<Kite2DWindows&>(small().Seat(3)))
-                                         .GetWindowRect();
+            const Kite2DRect& seat =
+                (c.big ? static_cast<Kite2DWindows&>(big().Seat(3)) : static_cast<Kite2DWindows&>(small().Seat(3)))
+                    .GetWindowRect();
             EXPECT_EQ(seat.top, kick().GetWindowRect().bottom);
         }
     }
@@ -146,22 +146,23 @@ TEST_F(PaySeats, ClicksOpenTheBidDialogOnlyWhenTheRoomAllows) {
 
 TEST_F(PaySeats, TheBidDialogPromptsResetsOrPosts) {
     rig.root->SetPaySeat(2, 1, 0, 100, L"甲");
-    giftstest::CheckBids(*rig.root, rig.commands, kick(), [&] { Click(big().Seat(2)); },
-                         {
-                             {L"500", 499, true, L"500", -1},
-                             {L"99", 1000, false, L"100", -1},
-                             {L"100", 100, false, nullptr, 100},
-                             {L"9999999", 9999999, false, nullptr, 9999999},
-                         },
-                         [&] {
-                             std::vector<int> bids;
-                             for (const auto& [code, kick] : giftstest::PostedAs<PtInner::PaySeatKick>(rig.commands)) {
-                                 EXPECT_EQ(PanelCommand::PaySeatKick, code);
-                                 EXPECT_EQ(2, kick.index());
-                                 bids.push_back(kick.value());
-                             }
-                             return bids;
-                         });
+    giftstest::CheckBids(
+        *rig.root, rig.commands, kick(), [&] { Click(big().Seat(2)); },
+        {
+            {L"500", 499, true, L"500", -1},
+            {L"99", 1000, false, L"100", -1},
+            {L"100", 100, false, nullptr, 100},
+            {L"9999999", 9999999, false, nullptr, 9999999},
+        },
+        [&] {
+            std::vector<int> bids;
+            for (const auto& [code, kick] : giftstest::PostedAs<PtInner::PaySeatKick>(rig.commands)) {
+                EXPECT_EQ(PanelCommand::PaySeatKick, code);
+                EXPECT_EQ(2, kick.index());
+                bids.push_back(kick.value());
+            }
+            return bids;
+        });
 }
 
 TEST_F(PaySeats, TooltipHelpAndTheOwnSeatIndex) {

@@ -198,8 +198,11 @@ TEST_F(Players, TheUserCardNeverShowsANegativeAmountToTheNextLevel) {
         int64_t value, need;
         int64_t missing;
         bool full;
-    } cases[] = {{150000, 200000, 50000, false}, {999, 1000, 1, false}, {1000, 1000, 0, true},
-                 {1250, 1000, 0, true}, {1250, 0, 0, false}};
+    } cases[] = {{150000, 200000, 50000, false},
+                 {999, 1000, 1, false},
+                 {1000, 1000, 0, true},
+                 {1250, 1000, 0, true},
+                 {1250, 0, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         rig.root->SetSelfLevel(3, c.value, c.need);

@@ -112,8 +112,11 @@ TEST_F(RedPackets, TheMakeDialogKeepsTheAmountWithinItsBounds) {
         const wchar_t* after;
         int posted;  // num posted, or -1
     } cases[] = {
-        {99999, L"50", true, L"50", -1},      {100000, L"9", false, L"10", -1}, {100000, L"101", false, L"100", -1},
-        {100000, L"10", false, nullptr, 100000}, {5000000, L"100", false, nullptr, 1000000},
+        {99999, L"50", true, L"50", -1},
+        {100000, L"9", false, L"10", -1},
+        {100000, L"101", false, L"100", -1},
+        {100000, L"10", false, nullptr, 100000},
+        {5000000, L"100", false, nullptr, 1000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.posted);

@@ -49,11 +49,13 @@ protected:
         lastGrab.set_coins(100);
         lastGrab.set_total_coins(100);
         lastGrab.set_left_times(0);
-        rig.Service().Answer(kqid::KQAVRoomRedEnvelopsGrabReq,
-                             {kqpeer::OutFrame::ReplyTo(kqid::KQAVRoomRedEnvelopsGrabReq, lastGrab.SerializeAsString())});
-        for (uint32_t request : {kqid::KQAVRoomMountsSofaKickoffReq, kqid::KQAVRoomGiftReq, kqid::KQAVRoomSofaKickoffExReq,
-                                 kqid::KQAVRoomSetDefaultMountsReq}) {
-            rig.Service().Answer(request, {kqpeer::OutFrame::ReplyTo(request, ResultOnly(kqid::ReplyIdOf(request), 0))});
+        rig.Service().Answer(
+            kqid::KQAVRoomRedEnvelopsGrabReq,
+            {kqpeer::OutFrame::ReplyTo(kqid::KQAVRoomRedEnvelopsGrabReq, lastGrab.SerializeAsString())});
+        for (uint32_t request : {kqid::KQAVRoomMountsSofaKickoffReq, kqid::KQAVRoomGiftReq,
+                                 kqid::KQAVRoomSofaKickoffExReq, kqid::KQAVRoomSetDefaultMountsReq}) {
+            rig.Service().Answer(request,
+                                 {kqpeer::OutFrame::ReplyTo(request, ResultOnly(kqid::ReplyIdOf(request), 0))});
         }
         ASSERT_TRUE(rig.Start());
         ASSERT_TRUE(rig.AwaitEntered());
@@ -128,7 +130,8 @@ TEST_F(GiftsGui, TheCarParkShowsThreeCarsTheSelectedCarsSeatsAndTakesABid) {
     ASSERT_TRUE(rig.AwaitScreen("carpark-three-cars", [&](const Screenshot& screen) {
         // The three car pictures side by side under their select buttons or, for the closed car,
         // bare; the park's fill; the no-selection picture.
-        return screen.Pixel(kFillX, kFillY) == kParkFill && screen.Pixel(kGridLeft + 2 * kCellStep + 2, kGridTop + 2) == car &&
+        return screen.Pixel(kFillX, kFillY) == kParkFill &&
+               screen.Pixel(kGridLeft + 2 * kCellStep + 2, kGridTop + 2) == car &&
                screen.Pixel(kParkLeft + 540 + 2, kParkTop + 100 + 2) == none;
     }));
 
@@ -228,8 +231,9 @@ bool ShowsNewText(const Screenshot& screen, const std::vector<uint32_t>& before,
 TEST_F(GiftsGui, TheGiftsReplyShowsInTheInventoryAndTheTitleAndAShortageSendsNothing) {
     // The service answers the rose only when the test says so.
     rig.Service().On(kqid::KQAVRoomGiftReq, [](kqpeer::PeerConnection&, const kqpeer::Frame&) {});
-    rig.Service().Answer(kqid::KQAVRoomRQGiftReq, {kqpeer::OutFrame::ReplyTo(
-                                                      kqid::KQAVRoomRQGiftReq, ResultOnly(kqid::ReplyIdOf(kqid::KQAVRoomRQGiftReq), 0))});
+    rig.Service().Answer(
+        kqid::KQAVRoomRQGiftReq,
+        {kqpeer::OutFrame::ReplyTo(kqid::KQAVRoomRQGiftReq, ResultOnly(kqid::ReplyIdOf(kqid::KQAVRoomRQGiftReq), 0))});
     const uint32_t send = PicturePixel(L"Btn\\giving_button.png", 50, 20);
     auto openRose = [&](const std::string& shot) {
         return rig.Click(kGiftTabX, kTabsY) && rig.Click(kRoseCellX, kRoseCellY) &&
@@ -262,7 +266,8 @@ TEST_F(GiftsGui, TheGiftsReplyShowsInTheInventoryAndTheTitleAndAShortageSendsNot
     // The shown page reads its counts every second, the title bar its coins likewise.
     EXPECT_TRUE(rig.AwaitScreen("inventory", [&](const Screenshot& screen) {
         return ShowsNewText(screen, count, pictures, L"6", kCountLeft, kCountTop, kCountRight, kCountBottom) &&
-               ShowsNewText(screen, coins, pictures, FormatMoney(4990), kCoinsLeft, kCoinsTop, kCoinsRight, kCoinsBottom);
+               ShowsNewText(screen, coins, pictures, FormatMoney(4990), kCoinsLeft, kCoinsTop, kCoinsRight,
+                            kCoinsBottom);
     }));
 
     // 9,999 roses from the quantity picker cost far more than the 4,990 coins left: the dialog
@@ -271,7 +276,8 @@ TEST_F(GiftsGui, TheGiftsReplyShowsInTheInventoryAndTheTitleAndAShortageSendsNot
     ASSERT_TRUE(rig.Click(kArrowX, kArrowY));
     const uint32_t most = PicturePixel(L"Btn\\numb9999_normal.png", 85, 16);
     int x = -1, y = -1;
-    ASSERT_TRUE(rig.AwaitScreen("gift-picker", [&](const Screenshot& screen) { return FindSpot(screen, most, &x, &y); }));
+    ASSERT_TRUE(
+        rig.AwaitScreen("gift-picker", [&](const Screenshot& screen) { return FindSpot(screen, most, &x, &y); }));
     ASSERT_TRUE(rig.Click(x, y));
     ASSERT_TRUE(rig.Click(kSendLeft + 29, kSendTop + 12));
     const uint32_t payment = PicturePixel(L"Btn\\giving_payment_button.png", 50, 20);
@@ -304,7 +310,8 @@ constexpr int kOtherSeatX = 424 - (480 - 40) / 4, kOtherSeatY = RoomGuiRig::kHei
 // 366, 602), and the middle holder's nickname along its foot.
 constexpr int kFirstAvatarX = (196 + 196 + 72 - 38) / 2, kFirstAvatarY = 641 + 13;
 constexpr int kMiddleAvatarX = (366 + 366 + 116 - 38) / 2 + 1, kMiddleAvatarY = 602 + 19;
-constexpr int kMiddleNameLeft = 366, kMiddleNameTop = 704 - 3, kMiddleNameRight = 366 + 116, kMiddleNameBottom = 704 + 15;
+constexpr int kMiddleNameLeft = 366, kMiddleNameTop = 704 - 3, kMiddleNameRight = 366 + 116,
+              kMiddleNameBottom = 704 + 15;
 
 // The service's notice that `holder` took paid seat `index` from `displaced` for 100 coins.
 KQAVRoomSofaKickoffExNtf SeatKick(int index, const char* displaced, const char* holder) {
@@ -323,7 +330,8 @@ TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
     ASSERT_TRUE(rig.Click(kRoseCellX, kRoseCellY));
     const uint32_t send = PicturePixel(L"Btn\\giving_button.png", 2, 2);
     int x = -1, y = -1;
-    ASSERT_TRUE(rig.AwaitScreen("gift-dialog", [&](const Screenshot& screen) { return FindSpot(screen, send, &x, &y); }));
+    ASSERT_TRUE(
+        rig.AwaitScreen("gift-dialog", [&](const Screenshot& screen) { return FindSpot(screen, send, &x, &y); }));
     ASSERT_TRUE(rig.Click(x, y));
     const auto sent = rig.Received<KQAVRoomGiftReq>(kqid::KQAVRoomGiftReq, 1, kRequestWithin);
     ASSERT_TRUE(sent);
@@ -348,11 +356,13 @@ TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
     Push(kqid::KQAVRoomSofaKickoffExNtf, SeatKick(2, "", kOwnNickname));
     const int ownName = pictures.TextWidth(L"画面测试");
     ASSERT_TRUE(rig.AwaitScreen("seat-own", [&](const Screenshot& screen) {
-        const int ink = screen.SpanNear(0xFFFFFF, 80, kMiddleNameLeft, kMiddleNameTop, kMiddleNameRight, kMiddleNameBottom);
+        const int ink =
+            screen.SpanNear(0xFFFFFF, 80, kMiddleNameLeft, kMiddleNameTop, kMiddleNameRight, kMiddleNameBottom);
         return !FindSpot(screen, take, &x, &y) && ink >= ownName - 4 && ink <= ownName + 1;
     }));
     ASSERT_TRUE(rig.Click(kOtherSeatX, kOtherSeatY));
-    ASSERT_TRUE(rig.AwaitScreen("seat-own-click", [&](const Screenshot& screen) { return !FindSpot(screen, take, &x, &y); }));
+    ASSERT_TRUE(
+        rig.AwaitScreen("seat-own-click", [&](const Screenshot& screen) { return !FindSpot(screen, take, &x, &y); }));
 
     // Another user takes the first seat, then throws the own user out: the UFO carries the own
     // user off while both holders show, and seats take bids again. (The beam lies over part of
@@ -361,15 +371,20 @@ TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
     const uint32_t avatar = PicturePixel(L"Pic\\avatar_default.png", 25, 25);
     Push(kqid::KQAVRoomSofaKickoffExNtf, SeatKick(0, "", "卡萝"));
     Push(kqid::KQAVRoomSofaKickoffExNtf, SeatKick(2, kOwnNickname, "鲍勃"));
-    EXPECT_TRUE(rig.AwaitScreen("seat-ufo", [&](const Screenshot& screen) {
-        return screen.Count(avatar, kFirstAvatarX, kFirstAvatarY, kFirstAvatarX + 38, kFirstAvatarY + 38) > 500 &&
-               screen.Count(avatar, kMiddleAvatarX, kMiddleAvatarY, kMiddleAvatarX + 38, kMiddleAvatarY + 38) > 50 &&
-               FindSpot(screen, ufo, &x, &y);
-    }, std::chrono::seconds(10)));
+    EXPECT_TRUE(rig.AwaitScreen(
+        "seat-ufo",
+        [&](const Screenshot& screen) {
+            return screen.Count(avatar, kFirstAvatarX, kFirstAvatarY, kFirstAvatarX + 38, kFirstAvatarY + 38) > 500 &&
+                   screen.Count(avatar, kMiddleAvatarX, kMiddleAvatarY, kMiddleAvatarX + 38, kMiddleAvatarY + 38) >
+                       50 &&
+                   FindSpot(screen, ufo, &x, &y);
+        },
+        std::chrono::seconds(10)));
     // Another seat than the last click's: two clicks on one spot in a short while are a double
     // click.
     ASSERT_TRUE(rig.Click(kMiddleSeatX + (kMiddleSeatX - kOtherSeatX), kOtherSeatY));
-    EXPECT_TRUE(rig.AwaitScreen("seat-bid-again", [&](const Screenshot& screen) { return FindSpot(screen, take, &x, &y); }));
+    EXPECT_TRUE(
+        rig.AwaitScreen("seat-bid-again", [&](const Screenshot& screen) { return FindSpot(screen, take, &x, &y); }));
 }
 
 // The viewer list and the ranking, docked at the left of a room without a game.
@@ -464,8 +479,8 @@ TEST_F(GiftsGui, TheUserCardOpensTheGarageWithTheDefaultCarAndTheCardBag) {
     // takes no clicks: the cancel goes through, and the next close sends no car.
     auto openCard = [&](const std::string& shot) {
         return rig.Click(kAvatarX, kAvatarY) && rig.AwaitScreen(shot, [&](const Screenshot& screen) {
-                   return screen.Count(kBar, barLeft, barY, barRight, barY + 1) > 0;
-               });
+            return screen.Count(kBar, barLeft, barY, barRight, barY + 1) > 0;
+        });
     };
     ASSERT_TRUE(openCard("user-card-garage"));
     ASSERT_TRUE(rig.Click(kCardLeft + 200 + 45, kCardTop + 140 + 13));
@@ -521,7 +536,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(GiftsGui::SetUp());
         // The help of the anchor list lies over the banner's place.
         ASSERT_TRUE(rig.DismissAnchorListHelp());
-        const auto login = RoomGuiRig::ReceivedBy<KQPlayerEnterReq>(rig.Jackpot(), kqid::KQPlayerEnterReq, 1, kRequestWithin);
+        const auto login =
+            RoomGuiRig::ReceivedBy<KQPlayerEnterReq>(rig.Jackpot(), kqid::KQPlayerEnterReq, 1, kRequestWithin);
         ASSERT_TRUE(login);
         const KQPlayerEnterReq& request = *login;
         EXPECT_EQ(rig.Account(), request.username());
@@ -567,12 +583,12 @@ TEST_F(JackpotGui, ProgressDetailsWinsAndTheTopThreeShow) {
     const int filledLeft = kBarLeft + 6, filledRight = filledLeft + (kBarRight - kBarLeft - 12) * 35 / 100;
     auto showsProgress = [&](const Screenshot& screen) {
         return screen.Count(empty, filledLeft, kBarTop, filledRight, kBarBottom) == 0 &&
-               screen.Count(empty, filledRight + 20, kBarTop, kBarRight - 10, kBarBottom) > (kBarRight - filledRight - 30) * 4 &&
+               screen.Count(empty, filledRight + 20, kBarTop, kBarRight - 10, kBarBottom) >
+                   (kBarRight - filledRight - 30) * 4 &&
                screen.Count(dial, kGaugeLeft, kGaugeTop, kGaugeLeft + 124, kGaugeTop + 110) > 2000;
     };
-    ASSERT_TRUE(rig.AwaitScreen("jackpot-progress", [&](const Screenshot& screen) {
-        return showsProgress(screen) && !ShowsResult(screen);
-    }));
+    ASSERT_TRUE(rig.AwaitScreen(
+        "jackpot-progress", [&](const Screenshot& screen) { return showsProgress(screen) && !ShowsResult(screen); }));
 
     // Other users' wins go to the banner, one after another, each for three seconds; the pointer
     // over the bar shows the detail button and the percent for 1.2 s after its last move.
@@ -585,11 +601,12 @@ TEST_F(JackpotGui, ProgressDetailsWinsAndTheTopThreeShow) {
     int nudge = 0;
     EXPECT_TRUE(rig.AwaitScreen("jackpot-details-banner", [&](const Screenshot& screen) {
         const int percent = screen.SpanNear(0xFFFFFF, 80, kDetailLeft, kPercentTop, kDetailLeft + 160, kPercentBottom);
-        const bool shown = showsProgress(screen) &&
-                           screen.Count(special, kBannerLeft, kBannerTop, kBannerRight, kBannerBottom) > 2000 &&
-                           screen.CountNear(0xFFFF94, 24, kBannerLeft, kBannerTop + 24, kBannerRight, kBannerTop + 46) > 20 &&
-                           screen.Count(detail, kDetailLeft, kDetailTop, kDetailLeft + 195, kDetailTop + 43) > 1000 &&
-                           percent >= percentWidth - 4 && percent <= percentWidth + 1;
+        const bool shown =
+            showsProgress(screen) &&
+            screen.Count(special, kBannerLeft, kBannerTop, kBannerRight, kBannerBottom) > 2000 &&
+            screen.CountNear(0xFFFF94, 24, kBannerLeft, kBannerTop + 24, kBannerRight, kBannerTop + 46) > 20 &&
+            screen.Count(detail, kDetailLeft, kDetailTop, kDetailLeft + 195, kDetailTop + 43) > 1000 &&
+            percent >= percentWidth - 4 && percent <= percentWidth + 1;
         // Each try moves the pointer anew along the bar.
         if (!shown) rig.Point(kBarLeft + 200 + (++nudge % 2) * 10, (kBarTop + kBarBottom) / 2);
         return shown;

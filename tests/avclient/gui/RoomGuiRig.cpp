@@ -92,7 +92,8 @@ std::filesystem::path RoomGuiRig::InstallClient() {
 
 bool RoomGuiRig::StartDisplay() {
     // Xvfb picks a free display and writes its number once it accepts clients.
-    if (!m_xvfb.start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"}, {}, {})) {
+    if (!m_xvfb.start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"}, {},
+                      {})) {
         return false;
     }
     std::string number;
@@ -120,9 +121,9 @@ bool RoomGuiRig::Start() {
         return false;
     }
     // The client writes its working files where it runs: in the test's own folder.
-    return m_client.start({"env", "-C", m_folder.Narrow(), client.string(), Narrow(hallTitle), Narrow(m_caption), "0",
-                          kVisitAnchor},
-                         {{"DISPLAY", m_display}, {"GDK_BACKEND", "x11"}}, m_folder.Path() / "client.out");
+    return m_client.start(
+        {"env", "-C", m_folder.Narrow(), client.string(), Narrow(hallTitle), Narrow(m_caption), "0", kVisitAnchor},
+        {{"DISPLAY", m_display}, {"GDK_BACKEND", "x11"}}, m_folder.Path() / "client.out");
 }
 
 bool RoomGuiRig::AwaitEntered() {
@@ -164,8 +165,8 @@ int RoomGuiRig::RunOnDisplay(const std::vector<std::string>& argv) {
 }
 
 bool RoomGuiRig::Grab(const std::filesystem::path& png) {
-    return RunOnDisplay({"bash", KQ_XVFB_SHOT, "--display", m_display, "--title", "^" + Narrow(m_caption) + "$", "--out",
-                         png.string(), "--timeout", "20"}) == 0;
+    return RunOnDisplay({"bash", KQ_XVFB_SHOT, "--display", m_display, "--title", "^" + Narrow(m_caption) + "$",
+                         "--out", png.string(), "--timeout", "20"}) == 0;
 }
 
 bool RoomGuiRig::AwaitScreen(const std::string& shot, const std::function<bool(const Screenshot&)>& shows,
@@ -188,8 +189,9 @@ bool RoomGuiRig::AwaitScreen(const std::string& shot, const std::function<bool(c
 }
 
 bool RoomGuiRig::MovePointer(int x, int y, const std::vector<std::string>& then) {
-    std::vector<std::string> argv = {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Narrow(m_caption) + "$",
-                                     "mousemove", "--window", "%1", std::to_string(x), std::to_string(y)};
+    std::vector<std::string> argv = {
+        "xdotool",   "search",   "--sync", "--onlyvisible",   "--name",         "^" + Narrow(m_caption) + "$",
+        "mousemove", "--window", "%1",     std::to_string(x), std::to_string(y)};
     argv.insert(argv.end(), then.begin(), then.end());
     return RunOnDisplay(argv) == 0;
 }

@@ -26,7 +26,8 @@ constexpr int kDisplayLeft = 184, kDisplayTop = 82, kDisplayRight = 664, kDispla
 constexpr int kAvatarLeft = RoomGuiRig::kWidth - 328, kAvatarTop = 4;
 constexpr int kSkinButtonX = RoomGuiRig::kWidth - 90 + 7, kSkinButtonY = 4 + 6;
 // The disconnected notice's picture, centred in the room area.
-constexpr int kNoticeLeft = (RoomGuiRig::kWidth - 256) / 2, kNoticeTop = (kTitleBarHeight + RoomGuiRig::kHeight - 256) / 2;
+constexpr int kNoticeLeft = (RoomGuiRig::kWidth - 256) / 2,
+              kNoticeTop = (kTitleBarHeight + RoomGuiRig::kHeight - 256) / 2;
 constexpr int kPickerLeft = RoomGuiRig::kWidth - 261, kPickerTop = kTitleBarHeight;
 // Points where the panels let the skin through: between the viewer list and the video, and
 // between the gift panel and the seats; in the chat column the skin shows under the chat panel's
@@ -46,7 +47,9 @@ protected:
         return rgb;
     }
     // The skin's own pixel at a point of the window: the background picture fills the window.
-    uint32_t SkinPixel(int skin, int x, int y) { return PicturePixel(L"Skin\\" + std::to_wstring(skin) + L".png", x, y); }
+    uint32_t SkinPixel(int skin, int x, int y) {
+        return PicturePixel(L"Skin\\" + std::to_wstring(skin) + L".png", x, y);
+    }
     // The skin at a point, under a black shade of that opacity when there is one.
     bool ShowsSkinAt(const Screenshot& screen, int skin, int x, int y, uint32_t shade = 0) {
         const uint32_t bare = SkinPixel(skin, x, y);
@@ -94,8 +97,8 @@ TEST_F(RoomGui, LoadingPanelStaysWhileTheRoomWithholdsItsEntryReply) {
     const uint32_t bareBand = SkinPixel(0, kLoadingTextLeft, kLoadingTextTop);
     const int band = (kLoadingTextRight - kLoadingTextLeft) * (kLoadingTextBottom - kLoadingTextTop);
     const bool shown = rig.AwaitScreen("loading", [&](const Screenshot& screen) {
-        const int text = band - screen.Count(bareBand, kLoadingTextLeft, kLoadingTextTop, kLoadingTextRight,
-                                             kLoadingTextBottom);
+        const int text =
+            band - screen.Count(bareBand, kLoadingTextLeft, kLoadingTextTop, kLoadingTextRight, kLoadingTextBottom);
         // The user's corner of the title bar shows only the band until the room shows.
         return screen.Pixel(kLoadingLeft + 10, kLoadingTop + 10) == loading && text > 20 &&
                ShowsSkinAt(screen, 0, kAvatarLeft + 4, kAvatarTop + 4, kTitleBand);
@@ -148,7 +151,8 @@ TEST_P(ServiceLoss, CoversTheRoomWithTheReconnectingOrDisconnectedNotice) {
         // its picture.
         const bool titleBar = ShowsSkinAt(screen, 0, 600, kTitleBarHeight - 5, kTitleBand);
         const bool reconnecting = ShowsSkin(screen, 0, 0x50);
-        const bool disconnected = ShowsDisconnectedShade(screen) && screen.Pixel(kNoticeLeft + 10, kNoticeTop + 10) == notice;
+        const bool disconnected =
+            ShowsDisconnectedShade(screen) && screen.Pixel(kNoticeLeft + 10, kNoticeTop + 10) == notice;
         return titleBar && (reconnecting || disconnected);
     });
     EXPECT_TRUE(shown);
@@ -160,7 +164,9 @@ INSTANTIATE_TEST_SUITE_P(RoomGui, ServiceLoss,
                              LostService{"stopped", &RoomGuiRig::StopService},
                              // The service still accepts, but closes at once: the re-entry fails.
                              LostService{"closing", &RoomGuiRig::CloseConnections}),
-                         [](const ::testing::TestParamInfo<LostService>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<LostService>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The disconnected notice's text line, full width below its picture.
 constexpr int kNoticeTextTop = (kTitleBarHeight + RoomGuiRig::kHeight) / 2 + 130;
@@ -232,7 +238,9 @@ INSTANTIATE_TEST_SUITE_P(RoomGui, GiftAnimation,
                              AnimatedGift{"counted", 3001, 50, L"Gift\\3001.png"},
                              // A big gift: the castle plays in the middle of the window.
                              AnimatedGift{"castle", 5003, 1, L"Animation\\castle_animation.png"}),
-                         [](const ::testing::TestParamInfo<AnimatedGift>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<AnimatedGift>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(RoomGui, SkinPickerChoiceRepaintsTheBackground) {
     ASSERT_TRUE(rig.Start());

@@ -6,9 +6,9 @@
 
 namespace {
 
-const char* const kPacks[] = {"Animation", "BossErrand", "Btn",      "CJ",      "Card",      "FaceSmall",
-                              "GameCQ",    "GameGB",     "Gift",     "Molekins", "Motoring", "PayTable",
-                              "Pic",       "Poker",      "RedPacket", "Skin",    "TransportTaxi", "Vip"};
+const char* const kPacks[] = {"Animation", "BossErrand", "Btn",       "CJ",       "Card",          "FaceSmall",
+                              "GameCQ",    "GameGB",     "Gift",      "Molekins", "Motoring",      "PayTable",
+                              "Pic",       "Poker",      "RedPacket", "Skin",     "TransportTaxi", "Vip"};
 
 int Channel(uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
 
@@ -78,7 +78,8 @@ uint32_t ProductPictures::Pixel(const wchar_t* name, int x, int y) {
     }
     uint32_t rgb = 0;
     if (x >= 0 && y >= 0 && x < m_device.Texture_Width(texture) && y < m_device.Texture_Height(texture)) {
-        const unsigned char* bgra = m_device.Texture_Lock(texture) + (static_cast<size_t>(y) * m_device.Texture_Width(texture) + x) * 4;
+        const unsigned char* bgra =
+            m_device.Texture_Lock(texture) + (static_cast<size_t>(y) * m_device.Texture_Width(texture) + x) * 4;
         rgb = static_cast<uint32_t>(bgra[2]) << 16 | static_cast<uint32_t>(bgra[1]) << 8 | bgra[0];
         m_device.Texture_Unlock(texture);
     }

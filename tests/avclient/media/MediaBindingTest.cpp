@@ -103,8 +103,9 @@ TEST_F(MediaBindingTest, PlayingSetsTheVolumeFirstEvenWhenTheStreamFails) {
     EXPECT_EQ(1, m_binding.StopVideoRecv());
     EXPECT_EQ(1, m_binding.StopVideoShare());
     EXPECT_EQ(1, m_binding.SetPlaybackVolume(40));
-    EXPECT_EQ((std::vector<std::string>{"SetVolume 80", "VRecvStart rtmp://x/y", "VRecvStop", "VSendStop", "SetVolume 40"}),
-              m_library.calls);
+    EXPECT_EQ(
+        (std::vector<std::string>{"SetVolume 80", "VRecvStart rtmp://x/y", "VRecvStop", "VSendStop", "SetVolume 40"}),
+        m_library.calls);
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ public:
         windowClass.lpfnWndProc = &RoomWindowStub::Procedure;
         windowClass.lpszClassName = kRoomClass;
         RegisterClassExW(&windowClass);
-        m_hwnd = CreateWindowExW(0, kRoomClass, caption.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                nullptr);
+        m_hwnd =
+            CreateWindowExW(0, kRoomClass, caption.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&link));
     }
     ~RoomWindowStub() { DestroyWindow(m_hwnd); }

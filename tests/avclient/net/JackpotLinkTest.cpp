@@ -58,7 +58,7 @@ protected:
 
     void StartWithPeer() {
         m_link.Start(WriteConfig("<config><handsel ipaddr=\"127.0.0.1\" port=\"" + std::to_string(m_peer.Port()) +
-                                "\"/></config>"));
+                                 "\"/></config>"));
     }
 
     TempFolder m_folder;

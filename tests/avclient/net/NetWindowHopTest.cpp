@@ -87,9 +87,9 @@ protected:
 
 struct PendingCase {
     const char* name;
-    bool peerCloses;     // the report is the connection's end, else frames
-    bool closeElsewhere; // the window's thread waits for a thread that closes (a worker stopping)
-    size_t frames = 1;   // more than the hop holds stops the receive thread until they are taken
+    bool peerCloses;      // the report is the connection's end, else frames
+    bool closeElsewhere;  // the window's thread waits for a thread that closes (a worker stopping)
+    size_t frames = 1;    // more than the hop holds stops the receive thread until they are taken
 };
 
 class NetWindowHopPending : public NetWindowHopTest, public testing::WithParamInterface<PendingCase> {};
@@ -117,15 +117,13 @@ TEST_P(NetWindowHopPending, ACloseWhileAReportWaitsForTheWindowsThreadEndsTheRec
     EXPECT_TRUE(m_seen.errors.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NetWindowHopPending,
-                         testing::Values(PendingCase{"FrameClosedHere", false, false},
-                                         PendingCase{"FrameClosedElsewhere", false, true},
-                                         PendingCase{"EndClosedHere", true, false},
-                                         PendingCase{"EndClosedElsewhere", true, true},
-                                         PendingCase{"FullHopClosedHere", false, false, NetWindowHop::kMaxHeld + 50},
-                                         PendingCase{"FullHopClosedElsewhere", false, true,
-                                                     NetWindowHop::kMaxHeld + 50}),
-                         [](const testing::TestParamInfo<PendingCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NetWindowHopPending,
+    testing::Values(PendingCase{"FrameClosedHere", false, false}, PendingCase{"FrameClosedElsewhere", false, true},
+                    PendingCase{"EndClosedHere", true, false}, PendingCase{"EndClosedElsewhere", true, true},
+                    PendingCase{"FullHopClosedHere", false, false, NetWindowHop::kMaxHeld + 50},
+                    PendingCase{"FullHopClosedElsewhere", false, true, NetWindowHop::kMaxHeld + 50}),
+    [](const testing::TestParamInfo<PendingCase>& info) { return info.param.name; });
 
 // A connection opened again after such a close hands its reports over as before.
 TEST_F(NetWindowHopTest, TheNextConnectionDeliversAgain) {

@@ -133,14 +133,13 @@ TEST_P(WndNetClientEndings, EachEndIsReportedWithItsCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, WndNetClientEndings,
-    testing::Values(Ending{"closed in a header", OutFrame::Make(0x010E0104, "abc").CloseMidHeader(),
-                           WndNetClient::kErrClosedInHeader},
-                    Ending{"closed in a body", OutFrame::Make(0x010E0104, "abcdef").CloseMidBody(),
-                           WndNetClient::kErrClosedInBody},
-                    Ending{"body too long", OutFrame::Make(0x010E0104, "").Announce(102401),
-                           WndNetClient::kErrBodyTooLong},
-                    Ending{"length with the top bit", OutFrame::Make(0x010E0104, "").Announce(0x80000000u),
-                           WndNetClient::kErrBodyTooLong}),
+    testing::Values(
+        Ending{"closed in a header", OutFrame::Make(0x010E0104, "abc").CloseMidHeader(),
+               WndNetClient::kErrClosedInHeader},
+        Ending{"closed in a body", OutFrame::Make(0x010E0104, "abcdef").CloseMidBody(), WndNetClient::kErrClosedInBody},
+        Ending{"body too long", OutFrame::Make(0x010E0104, "").Announce(102401), WndNetClient::kErrBodyTooLong},
+        Ending{"length with the top bit", OutFrame::Make(0x010E0104, "").Announce(0x80000000u),
+               WndNetClient::kErrBodyTooLong}),
     [](const testing::TestParamInfo<Ending>& info) {
         std::string name = info.param.name;
         for (char& c : name) {
@@ -187,9 +186,8 @@ TEST_F(WndNetClientTest, ConnectFailuresHaveTheirCodes) {
         FramePeer gone;
         port = gone.Port();
     }
-    for (const auto& [address, where] : {std::pair<std::wstring, int>{L"127.0.0.1", port},
-                                         {L"not an address", m_peer.Port()},
-                                         {L"127.0.0.1", 0}}) {
+    for (const auto& [address, where] :
+         {std::pair<std::wstring, int>{L"127.0.0.1", port}, {L"not an address", m_peer.Port()}, {L"127.0.0.1", 0}}) {
         int error = 0;
         EXPECT_EQ(0, m_client.NetConnect(&m_target, address, where, &error));
         EXPECT_EQ(WndNetClient::kErrConnectFailed, error);

@@ -34,20 +34,24 @@ class AnchorPagingTest : public RoomRequestFixture, public testing::WithParamInt
 
 TEST_P(AnchorPagingTest, TheListStopsWhenThePageNumberStallsOrThePagesRunTooLong) {
     const PagingCase& paging = GetParam();
-    Enter(0, [&] {
-        m_peer.On(id::KQAVRoomGetAnchorListReq, [&paging](kqpeer::PeerConnection& connection, const kqpeer::Frame& frame) {
-            KQAVRoomGetAnchorListReq request;
-            request.ParseFromString(frame.body);
-            const auto [pageNo, pageCount] = paging.reply(request.pageno());
-            KQAVRoomGetAnchorListAck reply;
-            reply.set_result(0);
-            reply.set_pageno(pageNo);
-            if (pageCount != 0) {
-                reply.set_pagecount(pageCount);
-            }
-            connection.Send(kqpeer::OutFrame::ReplyTo(id::KQAVRoomGetAnchorListReq, reply.SerializeAsString()));
-        });
-    }, false);
+    Enter(
+        0,
+        [&] {
+            m_peer.On(id::KQAVRoomGetAnchorListReq, [&paging](kqpeer::PeerConnection& connection,
+                                                              const kqpeer::Frame& frame) {
+                KQAVRoomGetAnchorListReq request;
+                request.ParseFromString(frame.body);
+                const auto [pageNo, pageCount] = paging.reply(request.pageno());
+                KQAVRoomGetAnchorListAck reply;
+                reply.set_result(0);
+                reply.set_pageno(pageNo);
+                if (pageCount != 0) {
+                    reply.set_pagecount(pageCount);
+                }
+                connection.Send(kqpeer::OutFrame::ReplyTo(id::KQAVRoomGetAnchorListReq, reply.SerializeAsString()));
+            });
+        },
+        false);
     ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomCollectAnchorReq));  // the list is over
     std::vector<uint32_t> asked;
     for (const std::string& body : Bodies(id::KQAVRoomGetAnchorListReq)) {

@@ -55,7 +55,8 @@ protected:
         info->set_ticket_id(3001);
         info->set_ticket_demands(3);
         info->set_ticket_holding(holding);
-        m_peer.Answer(id::KQAVRoomVIPRoomStatusReq, {OutFrame::ReplyTo(id::KQAVRoomVIPRoomStatusReq, reply.SerializeAsString())});
+        m_peer.Answer(id::KQAVRoomVIPRoomStatusReq,
+                      {OutFrame::ReplyTo(id::KQAVRoomVIPRoomStatusReq, reply.SerializeAsString())});
     }
 
     FramePeer m_peer;

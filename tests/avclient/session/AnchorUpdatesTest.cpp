@@ -83,8 +83,10 @@ TEST_F(AnchorUpdatesTest, ChangedAnchorsReplaceTheirRecordsAndRemovedOnesLeaveOn
     EXPECT_EQ(9, m_rig.state.anchorMap.at("anchor001").wealthLevel);
     EXPECT_EQ(1u, m_rig.state.anchorMap.count("anchor002"));
     EXPECT_EQ(0u, m_rig.state.anchorMap.count("anchor003"));
-    EXPECT_EQ("anchor009,http://127.0.0.1/pc/clientvideo!anchor.action?s1=alice&s2=0123456789ABCDEF0123456789ABCDEF&s3=anchor009",
-              m_rig.panel.ArgsOf("SetAnchorInfoText").back());
+    EXPECT_EQ(
+        "anchor009,http://127.0.0.1/pc/"
+        "clientvideo!anchor.action?s1=alice&s2=0123456789ABCDEF0123456789ABCDEF&s3=anchor009",
+        m_rig.panel.ArgsOf("SetAnchorInfoText").back());
     EXPECT_EQ("0 anchor009 http://127.0.0.1/anchor009.png", m_rig.pictures.log.Entries().back());
 }
 

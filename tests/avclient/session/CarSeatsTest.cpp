@@ -47,19 +47,23 @@ std::string KickReply(int32_t result, std::optional<int64_t> left) {
 template <typename Request>
 std::string Fields(const Request& request);
 template <>
-std::string Fields(const KQAVRoomMountsSofaOpenReq& request) { return std::to_string(request.mounts_id()); }
+std::string Fields(const KQAVRoomMountsSofaOpenReq& request) {
+    return std::to_string(request.mounts_id());
+}
 template <>
-std::string Fields(const KQAVRoomMountsSofaCloseReq& request) { return std::to_string(request.mounts_id()); }
+std::string Fields(const KQAVRoomMountsSofaCloseReq& request) {
+    return std::to_string(request.mounts_id());
+}
 template <>
 std::string Fields(const KQAVRoomMountsSofaKickoffReq& request) {
     return std::to_string(request.mounts_id()) + ":" + std::to_string(request.index()) + ":" +
            std::to_string(request.cost_coins());
 }
 
-const std::set<std::string> kParkCalls = {
-    "ClearTransportPark", "SetTransportTaxi",   "SetTransportTaxiSeat", "TransportTaxiStandUp",
-    "TransportTaxiOpen",  "TransportTaxiClose", "TransportTaxiLeave",   "SetSelfSeated",
-    "AddChatTaxiOpened",  "AddChatTaxiClosed",  "AddChatTaxiJoined",    "AddChatTaxiKicked"};
+const std::set<std::string> kParkCalls = {"ClearTransportPark",   "SetTransportTaxi",  "SetTransportTaxiSeat",
+                                          "TransportTaxiStandUp", "TransportTaxiOpen", "TransportTaxiClose",
+                                          "TransportTaxiLeave",   "SetSelfSeated",     "AddChatTaxiOpened",
+                                          "AddChatTaxiClosed",    "AddChatTaxiJoined", "AddChatTaxiKicked"};
 
 class CarSeatsTest : public RoomRequestFixture {
 protected:
@@ -142,8 +146,9 @@ TEST_F(CarSeatsTest, OpenCloseAndTakeOverSendTheirFieldsAndOnlyAGivenBalanceIsTa
     // The park changes only by notifications.
     EXPECT_TRUE(ParkCalls().empty());
     const std::string log = Log();
-    for (const char* line : {"[请求]打开座驾座位 MId:42", "[请求]关闭座驾座位 MId:44", "[请求]座驾沙发踢人 MId:44 Index:3 Coins:200",
-                             "[应答]成功", "应答失败 Ret:3", "应答失败 Ret:8", "KQAVClientDlg::Room_TransportTaxiOpenReq"}) {
+    for (const char* line :
+         {"[请求]打开座驾座位 MId:42", "[请求]关闭座驾座位 MId:44", "[请求]座驾沙发踢人 MId:44 Index:3 Coins:200",
+          "[应答]成功", "应答失败 Ret:3", "应答失败 Ret:8", "KQAVClientDlg::Room_TransportTaxiOpenReq"}) {
         EXPECT_TRUE(Contains(log, line)) << line;
     }
 }
@@ -211,10 +216,10 @@ TEST_F(CarSeatsTest, StateAndJoinFillTheParkAndNameTheHoldersWithTheOwnUserAsSel
     for (int seat = 0; seat < 8; ++seat) {
         expected.push_back("SetTransportTaxiSeat(6," + std::to_string(seat) + ",挤,,1)");
     }
-    for (const char* call : {"SetTransportTaxi(7,2,21,3,owner7,车主丙,7,1)", "SetTransportTaxiSeat(7,0,爱丽丝,,40)",
-                             "SetSelfSeated(1)", "TransportTaxiStandUp(7,1,5)", "SetTransportTaxiSeat(7,2,戴夫,,50)",
-                             "AddChatTaxiJoined(车主丙,自己,戴夫)", "SetTransportTaxi(8,2,21,1,owner8,车主丁,7,1)",
-                             "TransportTaxiStandUp(8,0,5)"}) {
+    for (const char* call :
+         {"SetTransportTaxi(7,2,21,3,owner7,车主丙,7,1)", "SetTransportTaxiSeat(7,0,爱丽丝,,40)", "SetSelfSeated(1)",
+          "TransportTaxiStandUp(7,1,5)", "SetTransportTaxiSeat(7,2,戴夫,,50)", "AddChatTaxiJoined(车主丙,自己,戴夫)",
+          "SetTransportTaxi(8,2,21,1,owner8,车主丁,7,1)", "TransportTaxiStandUp(8,0,5)"}) {
         expected.push_back(call);
     }
     EXPECT_EQ(expected, ParkCalls());
@@ -222,9 +227,9 @@ TEST_F(CarSeatsTest, StateAndJoinFillTheParkAndNameTheHoldersWithTheOwnUserAsSel
                                         "6 7-0-爱丽丝 http://pics/a.png"}),
               SeatPictures());
     const std::string log = Log();
-    for (const char* line : {"[通知]座驾沙发状态", "--MId:5 Loads:3 NName:车主甲 Level:7 Opened:1",
-                             "----State:2 NName:卡罗 Coins:30", "car seat out of range:8", "[通知]座驾带人进场",
-                             "KQAVClientDlg::Room_TransportTaxiStateNtf"}) {
+    for (const char* line :
+         {"[通知]座驾沙发状态", "--MId:5 Loads:3 NName:车主甲 Level:7 Opened:1", "----State:2 NName:卡罗 Coins:30",
+          "car seat out of range:8", "[通知]座驾带人进场", "KQAVClientDlg::Room_TransportTaxiStateNtf"}) {
         EXPECT_TRUE(Contains(log, line)) << line;
     }
 }
@@ -304,10 +309,11 @@ TEST_F(CarSeatsTest, OpenCloseKickStandUpAndLeaveChangeTheParkPieceByPiece) {
               ParkCalls());
     EXPECT_EQ((std::vector<std::string>{"6 5-0-爱丽丝 http://pics/a.png"}), SeatPictures());
     const std::string log = Log();
-    for (const char* line : {"[通知]打开座驾沙发 MId:99", "[通知]关闭座驾沙发 MId:5", "[通知]座驾沙发踢人 MId:5 Index:0 鲍勃->卡罗 Coins:60",
-                             "[通知]座驾沙发站起来 MId:5 Index:1 NName:爱丽丝 Coins:15", "[通知]座驾离开 MId:5",
-                             "car seat out of range:8", "car seat out of range:-1",
-                             "KQAVClientDlg::Room_TransportTaxiTableKickNtf"}) {
+    for (const char* line :
+         {"[通知]打开座驾沙发 MId:99", "[通知]关闭座驾沙发 MId:5",
+          "[通知]座驾沙发踢人 MId:5 Index:0 鲍勃->卡罗 Coins:60",
+          "[通知]座驾沙发站起来 MId:5 Index:1 NName:爱丽丝 Coins:15", "[通知]座驾离开 MId:5", "car seat out of range:8",
+          "car seat out of range:-1", "KQAVClientDlg::Room_TransportTaxiTableKickNtf"}) {
         EXPECT_TRUE(Contains(log, line)) << line;
     }
 }
@@ -323,8 +329,8 @@ TEST_F(CarSeatsTest, TheOwnersSwitchMovesTheClientToThatTableOnlyWhenItIsAnother
     m_rig.panel.Clear();
     const size_t joinsBefore = Bodies(id::KQAVRoomJoinTableExReq).size();
     const size_t mediaBefore = m_rig.media.log.Entries().size();
-    const std::set<std::string> names = {"ShowRequestWaiting", "ShowRoom",  "SetChatBanSeconds",
-                                         "ClearVideo",         "SetCurrentTable"};
+    const std::set<std::string> names = {"ShowRequestWaiting", "ShowRoom", "SetChatBanSeconds", "ClearVideo",
+                                         "SetCurrentTable"};
 
     ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomSwitchTableNtf, SwitchTo("T1"))));  // already there
     ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomSwitchTableNtf, SwitchTo("T404"))));
@@ -333,9 +339,16 @@ TEST_F(CarSeatsTest, TheOwnersSwitchMovesTheClientToThatTableOnlyWhenItIsAnother
     Settle();
 
     EXPECT_EQ((std::vector<std::string>{
-                  "ShowRequestWaiting(1)", "SetChatBanSeconds(0)", "ClearVideo()", "ShowRequestWaiting(0)",
-                  "ShowRequestWaiting(1)", "SetCurrentTable(anchor002)", "ShowRoom(0,0,0,0)", "SetChatBanSeconds(0)",
-                  "ClearVideo()", "ShowRequestWaiting(0)",
+                  "ShowRequestWaiting(1)",
+                  "SetChatBanSeconds(0)",
+                  "ClearVideo()",
+                  "ShowRequestWaiting(0)",
+                  "ShowRequestWaiting(1)",
+                  "SetCurrentTable(anchor002)",
+                  "ShowRoom(0,0,0,0)",
+                  "SetChatBanSeconds(0)",
+                  "ClearVideo()",
+                  "ShowRequestWaiting(0)",
               }),
               CallsOf(names));
     const std::vector<std::string> joins = Bodies(id::KQAVRoomJoinTableExReq);

@@ -96,10 +96,10 @@ TEST_F(CarsTest, TheDefaultCarIsAlwaysSentAsUsedAndItsOutcomeLogged) {
 TEST_F(CarsTest, ARideQueuesAnAnimationPerCarAndOnlyTheOwnRideCostsCoinsOnce) {
     Enter();
     const std::string bodies[] = {
-        Ride("鲍勃", 2, 300),       // another user: the balance stays
+        Ride("鲍勃", 2, 300),           // another user: the balance stays
         Ride(m_room.nickname, 2, 300),  // the own ride: 5000 - 300, once
         Ride(m_room.nickname, 1, -50),  // a negative cost grants nothing
-        "\x0A\x05",                    // truncated
+        "\x0A\x05",                     // truncated
         Ride("卡罗", 1, 0),
     };
     for (const std::string& body : bodies) {

@@ -28,10 +28,13 @@ class ChatTest : public testing::Test {
 protected:
     void Enter(int guest) {
         ServeCannedRoom(m_peer, m_room);
-        m_peer.Answer(id::KQAVRoomPubChatReq, {OutFrame::ReplyTo(id::KQAVRoomPubChatReq, ResultOnly(id::KQAVRoomPubChatAck, 0)),
-                                              OutFrame::ReplyTo(id::KQAVRoomPubChatReq, ResultOnly(id::KQAVRoomPubChatAck, 0))});
-        m_peer.Answer(id::KQAVRoomPriChatReq, {OutFrame::ReplyTo(id::KQAVRoomPriChatReq, ResultOnly(id::KQAVRoomPriChatAck, 0))});
-        m_peer.Answer(id::KQAVRoomChatCtrlReq, {OutFrame::ReplyTo(id::KQAVRoomChatCtrlReq, ResultOnly(id::KQAVRoomChatCtrlAck, 0))});
+        m_peer.Answer(id::KQAVRoomPubChatReq,
+                      {OutFrame::ReplyTo(id::KQAVRoomPubChatReq, ResultOnly(id::KQAVRoomPubChatAck, 0)),
+                       OutFrame::ReplyTo(id::KQAVRoomPubChatReq, ResultOnly(id::KQAVRoomPubChatAck, 0))});
+        m_peer.Answer(id::KQAVRoomPriChatReq,
+                      {OutFrame::ReplyTo(id::KQAVRoomPriChatReq, ResultOnly(id::KQAVRoomPriChatAck, 0))});
+        m_peer.Answer(id::KQAVRoomChatCtrlReq,
+                      {OutFrame::ReplyTo(id::KQAVRoomChatCtrlReq, ResultOnly(id::KQAVRoomChatCtrlAck, 0))});
         m_rig.StartUp(m_peer.Port(), guest ? "guest001" : "alice", guest);
         m_rig.Worker().Start();
         ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, 5));
@@ -104,7 +107,8 @@ TEST_F(ChatTest, LinesAndTheBanComeBackToTheChatPanel) {
     m_peer.Push(OutFrame::Make(id::KQAVRoomChatCtrlNtf, ban.SerializeAsString()));
     ASSERT_TRUE(m_rig.panel.WaitFor("SetChatBanSeconds", 2));
     EXPECT_EQ((std::vector<std::string>{"bob,鲍勃,1700000000,line one"}), m_rig.panel.ArgsOf("AddChatPublic"));
-    EXPECT_EQ((std::vector<std::string>{"carol,卡罗,alice,爱丽丝,1700000001,line two"}), m_rig.panel.ArgsOf("AddChatPrivate"));
+    EXPECT_EQ((std::vector<std::string>{"carol,卡罗,alice,爱丽丝,1700000001,line two"}),
+              m_rig.panel.ArgsOf("AddChatPrivate"));
     EXPECT_EQ((std::vector<std::string>{"60", "2147483647"}), m_rig.panel.ArgsOf("SetChatBanSeconds"));
 }
 

@@ -23,8 +23,7 @@ using ExchangeLogTest = RoomRequestFixture;
 
 TEST_F(ExchangeLogTest, AFailedRequestIsTaggedWithItsOwnOperationsLine) {
     Enter();
-    Replies(id::KQAVRoomPubChatReq,
-            {ResultOnly(id::KQAVRoomPubChatAck, 5), "", ResultOnly(id::KQAVRoomPubChatAck, 0)});
+    Replies(id::KQAVRoomPubChatReq, {ResultOnly(id::KQAVRoomPubChatAck, 5), "", ResultOnly(id::KQAVRoomPubChatAck, 0)});
     Replies(id::KQAVRoomPriChatReq, {ResultOnly(id::KQAVRoomPriChatAck, 6)});
     PtInner::ChatMsgContent line;
     line.set_username_src("alice");

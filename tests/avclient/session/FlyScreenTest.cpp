@@ -74,11 +74,11 @@ TEST_F(FlyScreenTest, AFollowerSendCarriesBothPartsAndTakesOnlyWhatTheReplyHolds
     PtInner::ChatMsg4BossErrandPub follower;
     *follower.mutable_boss() = Rich("主");
     *follower.mutable_errand() = Rich("仆");
-    SendThree(PanelCommand::FollowerChat, id::KQAVRoomFollowerChatReq, follower.SerializeAsString(), "SetFollowerFreeTimes",
-              {PaidReply<KQAVRoomFollowerChatAck>(7, 1, 1),
-               PaidReply<KQAVRoomFollowerChatAck>(0, std::nullopt, std::nullopt),
-               PaidReply<KQAVRoomFollowerChatAck>(0, 3, 6000000001LL)},
-              "6000000001", "3");
+    SendThree(
+        PanelCommand::FollowerChat, id::KQAVRoomFollowerChatReq, follower.SerializeAsString(), "SetFollowerFreeTimes",
+        {PaidReply<KQAVRoomFollowerChatAck>(7, 1, 1), PaidReply<KQAVRoomFollowerChatAck>(0, std::nullopt, std::nullopt),
+         PaidReply<KQAVRoomFollowerChatAck>(0, 3, 6000000001LL)},
+        "6000000001", "3");
     KQAVRoomFollowerChatReq request;
     ASSERT_TRUE(request.ParseFromString(Bodies(id::KQAVRoomFollowerChatReq).at(0)));
     EXPECT_EQ(follower.boss().SerializeAsString(), request.user_content().content());

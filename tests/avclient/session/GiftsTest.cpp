@@ -16,7 +16,6 @@ using kqpeer::OutFrame;
 namespace id = kqid;
 using namespace KQAVRProtocol;
 
-
 std::string GiftPayload(int32_t propId, int32_t number) {
     PtInner::PresentGift gift;
     gift.set_username_dst("anchor001");
@@ -91,8 +90,8 @@ std::vector<std::string> GiftsSent(const std::vector<std::string>& bodies) {
     for (const std::string& body : bodies) {
         Request request;
         EXPECT_TRUE(request.ParseFromString(body));
-        gifts.push_back(request.to_username() + "," + request.to_nickname() + "," +
-                        std::to_string(request.giftid()) + "," + std::to_string(request.giftcount()));
+        gifts.push_back(request.to_username() + "," + request.to_nickname() + "," + std::to_string(request.giftid()) +
+                        "," + std::to_string(request.giftcount()));
     }
     return gifts;
 }
@@ -125,8 +124,9 @@ TEST_F(GiftsTest, TheDictionaryChoosesPaidOrFreeAndRepliesSetCountsAndCoinsOnlyW
     ASSERT_TRUE(m_rig.panel.WaitForCall("SetPropCount", "3001,9"));
     ASSERT_TRUE(m_rig.panel.WaitForCall("SetSelfCoins", "4000"));
 
-    EXPECT_EQ((std::vector<std::string>{"anchor001,主播一,1,100", "anchor001,主播一,3001,1", "anchor001,主播一,3001,1"}),
-              GiftsSent<KQAVRoomGiftReq>(Bodies(id::KQAVRoomGiftReq)));
+    EXPECT_EQ(
+        (std::vector<std::string>{"anchor001,主播一,1,100", "anchor001,主播一,3001,1", "anchor001,主播一,3001,1"}),
+        GiftsSent<KQAVRoomGiftReq>(Bodies(id::KQAVRoomGiftReq)));
     EXPECT_EQ((std::vector<std::string>{"anchor001,主播一,4001,1"}),
               GiftsSent<KQAVRoomFreeGiftReq>(Bodies(id::KQAVRoomFreeGiftReq)));
     const std::vector<std::string> counts = m_rig.panel.ArgsOf("SetPropCount");
@@ -161,13 +161,13 @@ TEST_F(GiftsTest, GiftNoticesMoveOwnCountsAndCoinsOnlyForTheOwnAccount) {
         bool updateStore;
     };
     const Case cases[] = {
-        {1, 300, "alice", false},      // coins to the own account: balance 5300
-        {1, 200, "bob", false},        // coins to another: no change
-        {3001, 3, "alice", false},     // store not to be updated
-        {3001, 3, "alice", true},      // 7 held + 3
-        {3001, 4, "bob", true},        // another's gift
-        {8888, 5, "alice", true},      // outside the dictionary
-        {1, -50, "alice", false},      // a negative gift takes nothing away
+        {1, 300, "alice", false},           // coins to the own account: balance 5300
+        {1, 200, "bob", false},             // coins to another: no change
+        {3001, 3, "alice", false},          // store not to be updated
+        {3001, 3, "alice", true},           // 7 held + 3
+        {3001, 4, "bob", true},             // another's gift
+        {8888, 5, "alice", true},           // outside the dictionary
+        {1, -50, "alice", false},           // a negative gift takes nothing away
         {3001, 2147483647, "alice", true},  // would overflow the held count
     };
     for (const Case& c : cases) {
@@ -185,8 +185,8 @@ TEST_F(GiftsTest, GiftNoticesMoveOwnCountsAndCoinsOnlyForTheOwnAccount) {
 
     std::vector<std::string> counts = m_rig.panel.ArgsOf("SetPropCount");
     std::erase(counts, "3001,7");  // the entry's held-props reply may land after the panel was cleared
-    EXPECT_EQ((std::vector<std::string>{"1,5300", "1,5300", "1,5300", "3001,10", "1,5300", "1,5300", "1,5300",
-                                        "1,5300", "1,5300", "1,5300"}),
+    EXPECT_EQ((std::vector<std::string>{"1,5300", "1,5300", "1,5300", "3001,10", "1,5300", "1,5300", "1,5300", "1,5300",
+                                        "1,5300", "1,5300"}),
               counts);
     const std::vector<std::string> rows = m_rig.panel.ArgsOf("AddGiftMessage");
     ASSERT_EQ(9u, rows.size());
@@ -240,16 +240,17 @@ TEST_F(GiftsTest, GivingTheTimedGiftSetsTheLeftCountOnlyWhenGiven) {
     KQAVRoomRQGiftAck withoutCount;
     withoutCount.set_result(0);
     withoutCount.set_giftid(3333);
-    Replies(id::KQAVRoomRQGiftReq, {ResultOnly(id::KQAVRoomRQGiftAck, 3), withoutCount.SerializeAsString(),
-                                    given.SerializeAsString()});
+    Replies(id::KQAVRoomRQGiftReq,
+            {ResultOnly(id::KQAVRoomRQGiftAck, 3), withoutCount.SerializeAsString(), given.SerializeAsString()});
     Enter();
     m_rig.panel.Clear();
     for (const int32_t number : {1, 2, 3}) {
         m_rig.queue.PostCommand(PanelCommand::TimedGiftPresent, GiftPayload(3333, number));
     }
     ASSERT_TRUE(m_rig.panel.WaitFor("SetSelfLevel"));
-    EXPECT_EQ((std::vector<std::string>{"anchor001,主播一,3333,1", "anchor001,主播一,3333,2", "anchor001,主播一,3333,3"}),
-              GiftsSent<KQAVRoomRQGiftReq>(Bodies(id::KQAVRoomRQGiftReq)));
+    EXPECT_EQ(
+        (std::vector<std::string>{"anchor001,主播一,3333,1", "anchor001,主播一,3333,2", "anchor001,主播一,3333,3"}),
+        GiftsSent<KQAVRoomRQGiftReq>(Bodies(id::KQAVRoomRQGiftReq)));
     EXPECT_EQ((std::vector<std::string>{"3333,2"}), m_rig.panel.ArgsOf("SetPropCount"));
     EXPECT_EQ((std::vector<std::string>{"3,300,30"}), m_rig.panel.ArgsOf("SetSelfLevel"));
     EXPECT_TRUE(Contains(Log(), "送计时礼物 Ret:3"));
@@ -277,34 +278,34 @@ TEST_P(TimedGiftHeldTest, AGiftToTheOwnAccountAddsToTheCountTheWindowWasGiven) {
     Replies(id::KQAVRoomRQGiftReq, {given.SerializeAsString()});
     Enter(0, [this] { Replies(id::KQAVRoomPropsCfgReq, {Dictionary({{3001, 10, "玫瑰"}, {3333, 0, "计时礼物"}})}); });
     switch (c.source) {
-        case TimedGiftCount::Granted: {
-            KQAVRoomRQGiftNtf granted;
-            granted.set_gift_id(3333);
-            granted.set_increcount(1);
-            granted.set_totalcount(12);
-            granted.set_bcontinue(true);
-            ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomRQGiftNtf, granted.SerializeAsString())));
-            ASSERT_TRUE(m_rig.panel.WaitForCall("SetPropState", std::string("3333,1,") + c.stated + ",1"));
-            break;
-        }
-        case TimedGiftCount::GivenAway:
-            m_rig.queue.PostCommand(PanelCommand::TimedGiftPresent, GiftPayload(3333, 1));
-            ASSERT_TRUE(m_rig.panel.WaitForCall("SetPropCount", std::string("3333,") + c.stated));
-            break;
-        case TimedGiftCount::SeatIncome: {
-            KQAVRoomSofaIncomeExNtf income;
-            income.set_incre_coins(0);
-            income.set_total_coins(5000);
-            income.set_incre_contri(0);
-            income.set_level(3);
-            income.set_next_level_value(300);
-            income.set_next_level_need(20);
-            income.set_incre_rq(2);
-            income.set_total_rq(20);
-            ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomSofaIncomeExNtf, income.SerializeAsString())));
-            ASSERT_TRUE(m_rig.panel.WaitForCall("SetPropState", std::string("3333,2,") + c.stated + ",1"));
-            break;
-        }
+    case TimedGiftCount::Granted: {
+        KQAVRoomRQGiftNtf granted;
+        granted.set_gift_id(3333);
+        granted.set_increcount(1);
+        granted.set_totalcount(12);
+        granted.set_bcontinue(true);
+        ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomRQGiftNtf, granted.SerializeAsString())));
+        ASSERT_TRUE(m_rig.panel.WaitForCall("SetPropState", std::string("3333,1,") + c.stated + ",1"));
+        break;
+    }
+    case TimedGiftCount::GivenAway:
+        m_rig.queue.PostCommand(PanelCommand::TimedGiftPresent, GiftPayload(3333, 1));
+        ASSERT_TRUE(m_rig.panel.WaitForCall("SetPropCount", std::string("3333,") + c.stated));
+        break;
+    case TimedGiftCount::SeatIncome: {
+        KQAVRoomSofaIncomeExNtf income;
+        income.set_incre_coins(0);
+        income.set_total_coins(5000);
+        income.set_incre_contri(0);
+        income.set_level(3);
+        income.set_next_level_value(300);
+        income.set_next_level_need(20);
+        income.set_incre_rq(2);
+        income.set_total_rq(20);
+        ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomSofaIncomeExNtf, income.SerializeAsString())));
+        ASSERT_TRUE(m_rig.panel.WaitForCall("SetPropState", std::string("3333,2,") + c.stated + ",1"));
+        break;
+    }
     }
     ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomGiftNtf, GiftNotice("鲍勃", 3333, 2, "alice", "爱丽丝", true))));
     ASSERT_TRUE(m_rig.panel.WaitFor("AddGiftMessage"));

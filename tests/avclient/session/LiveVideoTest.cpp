@@ -37,8 +37,9 @@ protected:
         m_room.userType = userType;
         ServeCannedRoom(m_peer, m_room);
         m_peer.Answer(id::KQAVRoomStartAVReq,
-                     {OutFrame::ReplyTo(id::KQAVRoomStartAVReq, ResultOnly(id::KQAVRoomStartAVAck, startResult))});
-        m_peer.Answer(id::KQAVRoomStopAVReq, {OutFrame::ReplyTo(id::KQAVRoomStopAVReq, ResultOnly(id::KQAVRoomStopAVAck, 0))});
+                      {OutFrame::ReplyTo(id::KQAVRoomStartAVReq, ResultOnly(id::KQAVRoomStartAVAck, startResult))});
+        m_peer.Answer(id::KQAVRoomStopAVReq,
+                      {OutFrame::ReplyTo(id::KQAVRoomStopAVReq, ResultOnly(id::KQAVRoomStopAVAck, 0))});
         m_rig.StartUp(m_peer.Port(), m_room.account, 0, "anchor001");
         m_rig.Worker().Start();
         ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, 5));
@@ -88,7 +89,7 @@ TEST_F(LiveVideoTest, AViewerPlaysTheStreamAndARefusedStartShowsNothing) {
     ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomStartAVReq));
     m_rig.queue.PostCommand(PanelCommand::PlayAgain, "");
     ASSERT_TRUE(m_rig.media.log.WaitForCount(2));
-    EXPECT_EQ(1, m_rig.state.cameraId);  // kept although refused
+    EXPECT_EQ(1, m_rig.state.cameraId);                      // kept although refused
     EXPECT_EQ(1u, m_rig.panel.CountOf("ShowVideoLoading"));  // from the stream, not from the refusal
 }
 

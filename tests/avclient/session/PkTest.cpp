@@ -106,8 +106,8 @@ std::string State(int32_t status, int32_t leftSeconds, int contestants) {
 
 TEST_F(PkTest, StateNotificationsDriveThePanelAndOnlyItsThreeRows) {
     Enter();
-    const std::string bodies[] = {State(1, 0, 4), State(2, 0, 0), State(3, 45, 0), State(4, 0, 0), State(7, 0, 1),
-                                  "\x08"};
+    const std::string bodies[] = {State(1, 0, 4), State(2, 0, 0), State(3, 45, 0),
+                                  State(4, 0, 0), State(7, 0, 1), "\x08"};
     for (const std::string& body : bodies) {
         ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomPKStatusNtf, body)));
     }

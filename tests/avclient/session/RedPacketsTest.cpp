@@ -109,8 +109,10 @@ TEST_P(GrabTest, AGrabSendsTheIndexShowsTheResultAndTakesTheTotalOnlyWhenGiven) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GrabTest,
-                         testing::Values(GrabCase{"RedPacket", PanelCommand::RedPacketGrab, id::KQAVRoomRedEnvelopsGrabReq, 0, "请求抢红包失败 Ret:9"},
-                                         GrabCase{"GiftBox", PanelCommand::GiftBoxGrab, id::KQAVRoomSysGiftBoxGrabReq, 1, "请求抢礼盒失败 Ret:9"}),
+                         testing::Values(GrabCase{"RedPacket", PanelCommand::RedPacketGrab,
+                                                  id::KQAVRoomRedEnvelopsGrabReq, 0, "请求抢红包失败 Ret:9"},
+                                         GrabCase{"GiftBox", PanelCommand::GiftBoxGrab, id::KQAVRoomSysGiftBoxGrabReq,
+                                                  1, "请求抢礼盒失败 Ret:9"}),
                          [](const testing::TestParamInfo<GrabCase>& info) { return info.param.name; });
 
 TEST_F(RedPacketsTest, AGuestIsRemindedBeforeARedPacketGrabButMayGrabAGiftBox) {
@@ -163,18 +165,20 @@ TEST_F(RedPacketsTest, NotificationsReachThePanelInOrderWithTheirKind) {
     const OutFrame frames[] = {
         OutFrame::Make(id::KQAVRoomRedEnvelopsPrevNtf,
                        Announcement<KQAVRoomRedEnvelopsPrevNtf>("鲍勃", 12, 1200, 1700000000)),
-        OutFrame::Make(id::KQAVRoomSysGiftBoxPrevNtf, Announcement<KQAVRoomSysGiftBoxPrevNtf>("系统", 5, 50, 1700000100)),
+        OutFrame::Make(id::KQAVRoomSysGiftBoxPrevNtf,
+                       Announcement<KQAVRoomSysGiftBoxPrevNtf>("系统", 5, 50, 1700000100)),
         OutFrame::Make(id::KQAVRoomRedEnvelopsGiveNtf, Drop<KQAVRoomRedEnvelopsGiveNtf>("鲍勃", 12, 1200, 30)),
         OutFrame::Make(id::KQAVRoomSysGiftBoxGiveNtf, Drop<KQAVRoomSysGiftBoxGiveNtf>("系统", 5, 50, 20)),
         OutFrame::Make(id::KQAVRoomRedEnvelopsGrabNtf, Grabbed<KQAVRoomRedEnvelopsGrabNtf>("卡罗", 3, 88)),
         OutFrame::Make(id::KQAVRoomRedEnvelopsGrabNtf, Grabbed<KQAVRoomRedEnvelopsGrabNtf>("爱丽丝", 4, 99)),
         OutFrame::Make(id::KQAVRoomSysGiftBoxGrabNtf, Grabbed<KQAVRoomSysGiftBoxGrabNtf>("卡罗", 0, 9)),
-        OutFrame::Make(id::KQAVRoomRedEnvelopsBackNtf, [] {
-            KQAVRoomRedEnvelopsBackNtf back;
-            back.set_coins(300);
-            back.set_total_coins(10300);
-            return back.SerializeAsString();
-        }()),
+        OutFrame::Make(id::KQAVRoomRedEnvelopsBackNtf,
+                       [] {
+                           KQAVRoomRedEnvelopsBackNtf back;
+                           back.set_coins(300);
+                           back.set_total_coins(10300);
+                           return back.SerializeAsString();
+                       }()),
     };
     for (const OutFrame& frame : frames) {
         ASSERT_TRUE(m_peer.Push(frame));
@@ -249,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"RedPacketDropOf100", id::KQAVRoomRedEnvelopsGiveNtf,
                   Drop<KQAVRoomRedEnvelopsGiveNtf>("bob", 100, 100, 10), "ShowRedPacket(bob,100,100,10,0)", nullptr},
         BoundCase{"RedPacketDropOf150", id::KQAVRoomRedEnvelopsGiveNtf,
-                  Drop<KQAVRoomRedEnvelopsGiveNtf>("bob", 150, 150, 10), "ShowRedPacket(bob,100,150,10,0)", "packets:150 shown:100"},
+                  Drop<KQAVRoomRedEnvelopsGiveNtf>("bob", 150, 150, 10), "ShowRedPacket(bob,100,150,10,0)",
+                  "packets:150 shown:100"},
         BoundCase{"GiftBoxDropOf101", id::KQAVRoomSysGiftBoxGiveNtf, Drop<KQAVRoomSysGiftBoxGiveNtf>("bob", 101, 9, 10),
                   "ShowRedPacket(bob,100,9,10,1)", "packets:101 shown:100"},
         BoundCase{"TruncatedDrop", id::KQAVRoomRedEnvelopsGiveNtf,

@@ -59,9 +59,8 @@ TEST_F(RoomEntryTest, AMemberViewerEntersRoomAndTableInOrder) {
     m_rig.StartUp(m_peer.Port(), "alice", 0, "anchor001");
     EnterAndWait();
 
-    const std::vector<uint32_t> expected = Joined(
-        Joined(RoomEntryRequests(id::KQAVRoomEnterReq), TableEntryRequests()),
-        {id::KQAVRoomRQGiftStatExReq, id::KQAVRoomHeartBeatReq});
+    const std::vector<uint32_t> expected = Joined(Joined(RoomEntryRequests(id::KQAVRoomEnterReq), TableEntryRequests()),
+                                                  {id::KQAVRoomRQGiftStatExReq, id::KQAVRoomHeartBeatReq});
     EXPECT_EQ(expected, ReceivedIds(m_peer));
 
     KQAVRProtocol::KQAVRoomEnterReq enter;
@@ -72,7 +71,8 @@ TEST_F(RoomEntryTest, AMemberViewerEntersRoomAndTableInOrder) {
     ASSERT_TRUE(table.ParseFromString(m_peer.WaitFor(id::KQAVRoomJoinTableExReq)->body));
     EXPECT_EQ("T1", table.tableseq());
 
-    EXPECT_EQ((std::vector<std::string>{"正在连接服务器...", "视频房间加入中..."}), m_rig.panel.ArgsOf("SetLoadingText"));
+    EXPECT_EQ((std::vector<std::string>{"正在连接服务器...", "视频房间加入中..."}),
+              m_rig.panel.ArgsOf("SetLoadingText"));
     EXPECT_EQ((std::vector<std::string>{"alice,0"}), m_rig.panel.ArgsOf("SetSelfAccount"));
     EXPECT_EQ((std::vector<std::string>{"3,300,50"}), m_rig.panel.ArgsOf("SetSelfLevel"));
     EXPECT_EQ((std::vector<std::string>{"0,0,0,0"}), m_rig.panel.ArgsOf("ShowRoom"));
@@ -98,8 +98,8 @@ TEST_F(RoomEntryTest, AGuestEntersWithItsNicknameAndAsksNoTimedGiftOfItsOwn) {
     m_rig.StartUp(m_peer.Port(), "guest001", 1, "anchor001");
     EnterAndWait();
 
-    const std::vector<uint32_t> expected = Joined(
-        Joined(RoomEntryRequests(id::KQAVRoomGuestEnterReq), TableEntryRequests()), {id::KQAVRoomHeartBeatReq});
+    const std::vector<uint32_t> expected =
+        Joined(Joined(RoomEntryRequests(id::KQAVRoomGuestEnterReq), TableEntryRequests()), {id::KQAVRoomHeartBeatReq});
     EXPECT_EQ(expected, ReceivedIds(m_peer));
     KQAVRProtocol::KQAVRoomGuestEnterReq enter;
     ASSERT_TRUE(enter.ParseFromString(m_peer.WaitFor(id::KQAVRoomGuestEnterReq)->body));
@@ -119,8 +119,8 @@ TEST_F(RoomEntryTest, AnAnchorListsItsDevicesAndOpensItsOwnTable) {
     m_rig.StartUp(m_peer.Port(), "anchor001");
     EnterAndWait();
 
-    const std::vector<uint32_t> expected = Joined(
-        Joined(RoomEntryRequests(id::KQAVRoomEnterReq), TableEntryRequests()), {id::KQAVRoomHeartBeatReq});
+    const std::vector<uint32_t> expected =
+        Joined(Joined(RoomEntryRequests(id::KQAVRoomEnterReq), TableEntryRequests()), {id::KQAVRoomHeartBeatReq});
     EXPECT_EQ(expected, ReceivedIds(m_peer));
     EXPECT_EQ((std::vector<std::string>{"GetCameraList", "GetAudioInputList"}), m_rig.media.log.Entries());
     EXPECT_EQ((std::vector<std::string>{"0,Camera A"}), m_rig.panel.ArgsOf("AddCamera"));

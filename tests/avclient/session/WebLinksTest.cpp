@@ -34,11 +34,14 @@ const std::string kPage = "url=http%3A%2F%2F127.0.0.1%2Fpc%2Fshow.action";
 const std::string kPicture = "http%3A%2F%2F127.0.0.1%2Fimg%2Fspreads%2Fanchor_share.jpg";
 
 const LinkCase kLinks[] = {
-    {PanelCommand::TiebaShare, "https://tieba.baidu.com/f/commit/share/openShareApi?" + kPage + "&pic=" + kPicture + "&title=", true},
-    {PanelCommand::WeiboShare, "https://service.weibo.com/share/share.php?" + kPage + "&pic=" + kPicture + "&title=", true},
-    {PanelCommand::QzoneShare, "https://sns.qzone.qq.com/cgi-bin/qzshare/cgi_qzshare_onekey?" + kPage + "&pics=" + kPicture + "&title=",
-     true},
-    {PanelCommand::QQShare, "https://connect.qq.com/widget/shareqq/index.html?" + kPage + "&pics=" + kPicture + "&title=", true},
+    {PanelCommand::TiebaShare,
+     "https://tieba.baidu.com/f/commit/share/openShareApi?" + kPage + "&pic=" + kPicture + "&title=", true},
+    {PanelCommand::WeiboShare,
+     "https://service.weibo.com/share/share.php?" + kPage + "&pic=" + kPicture + "&title=", true},
+    {PanelCommand::QzoneShare,
+     "https://sns.qzone.qq.com/cgi-bin/qzshare/cgi_qzshare_onekey?" + kPage + "&pics=" + kPicture + "&title=", true},
+    {PanelCommand::QQShare,
+     "https://connect.qq.com/widget/shareqq/index.html?" + kPage + "&pics=" + kPicture + "&title=", true},
     {PanelCommand::RegisterPage, "http://127.0.0.1/usercenter/regist.action", false},
     {PanelCommand::FamilyPage, "http://127.0.0.1/family/family-home.action", false},
     {PanelCommand::CardComposePage, "http://127.0.0.1/kq/vicard/cards-compose.action", false},

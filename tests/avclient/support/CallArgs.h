@@ -32,10 +32,8 @@ struct CallArgs {
     static std::string Arg(std::wstring*) { return "out"; }
     // A number handed out (the Get operations) is recorded as nothing.
     template <typename T>
-        requires std::is_arithmetic_v<T>
-    static std::string Arg(T*) {
-        return "";
-    }
+    requires std::is_arithmetic_v<T>
+    static std::string Arg(T*) { return ""; }
     static std::string Arg(MessageDispatch* v) { return v ? "dispatch" : "null"; }
     static std::string Arg(bool v) { return v ? "1" : "0"; }
     static std::string Arg(const NinePointStake& v) { return "{" + Args(v.stack, v.total) + "}"; }
@@ -62,8 +60,6 @@ struct CallArgs {
         return text + "]";
     }
     template <typename T>
-        requires std::is_arithmetic_v<T>
-    static std::string Arg(T v) {
-        return std::to_string(v);
-    }
+    requires std::is_arithmetic_v<T>
+    static std::string Arg(T v) { return std::to_string(v); }
 };

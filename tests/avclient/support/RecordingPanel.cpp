@@ -35,8 +35,7 @@ std::optional<std::string> RecordingPanel::WaitFor(const std::string& name, size
     return found;
 }
 
-bool RecordingPanel::WaitForCall(const std::string& name, const std::string& args,
-                                 std::chrono::milliseconds timeout) {
+bool RecordingPanel::WaitForCall(const std::string& name, const std::string& args, std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> guard(m_callsLock);
     return m_called.wait_for(guard, timeout, [&] {
         for (const PanelCall& call : m_calls) {

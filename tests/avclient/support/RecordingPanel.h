@@ -28,7 +28,8 @@ struct PanelCall {
 
 // A tag type per root operation, to pick what the recording panel keeps of it.
 namespace root_op {
-#define ROOT_OP(name, params, args) struct name {};
+#define ROOT_OP(name, params, args) \
+    struct name {};
 #include "core/view/RootOperations.def"
 #undef ROOT_OP
 }  // namespace root_op
@@ -57,11 +58,11 @@ public:
     // Each operation of the list: under the render lock, keeps what the core reads back (Keep)
     // and records the call.
 #define ROOT_OP_TAIL(...) __VA_OPT__(, ) __VA_ARGS__
-#define ROOT_OP(name, params, args)                                \
-    void name params override {                                    \
+#define ROOT_OP(name, params, args)                                 \
+    void name params override {                                     \
         std::lock_guard<std::recursive_mutex> render(m_renderLock); \
-        Keep(root_op::name{} ROOT_OP_TAIL args);                   \
-        Record(#name, CallArgs::Args args);                        \
+        Keep(root_op::name {} ROOT_OP_TAIL args);                   \
+        Record(#name, CallArgs::Args args);                         \
     }
 #include "core/view/RootOperations.def"
 #undef ROOT_OP

@@ -53,8 +53,8 @@ public:
 
     RoomWorker& Worker() {
         if (!worker) {
-            worker = std::make_unique<RoomWorker>(RoomWorkerParts{state, root, session, queue, media, pictures,
-                                                                  hall, settings, commands, notifications});
+            worker = std::make_unique<RoomWorker>(
+                RoomWorkerParts{state, root, session, queue, media, pictures, hall, settings, commands, notifications});
         }
         return *worker;
     }

@@ -76,22 +76,22 @@ void RoomInputHarness::Request(uint32_t selector, const std::string& body, WndNe
         m_commands.Dispatch(kRequestCommands[pick], body);
     } else {
         switch (pick - kRequestCommandCount) {
-            case 0: m_session.Entry().Room_EnterReq(state.account, body); break;
-            case 1: m_session.Entry().Room_TableEnterReq(body); break;
-            case 2: m_session.Entry().Room_EnterRetry(); break;
-            case 3: m_session.HeartBeat().Room_HeartBeat(); break;
-            case 4: m_session.Gifts().Room_PropDictReq(); break;
-            case 5: m_session.Gifts().Room_PropListReq(body); break;
-            case 6: m_session.Anchors().Room_AnchorListReq(); break;
-            case 7: m_session.Anchors().Room_CollectAnchorListReq(); break;
-            case 8: m_session.FlyScreen().Room_FeipingStatReq(); break;
-            case 9: m_session.FlyScreen().Room_FollowerStatReq(); break;
-            case 10: m_session.TimedGift().Room_TimeGiftReq(); break;
-            case 11: m_session.Cards().Room_CardConfigGet(); break;
-            case 12: m_session.Cars().Room_GetMotoringConfig(); break;
-            case 13: m_session.Cars().Room_GetMotoringList(); break;
-            case 14: m_session.RedPackets().Room_RedPacketRule(); break;
-            default: m_session.Seats().Room_PayTableStatReq(body); break;
+        case 0: m_session.Entry().Room_EnterReq(state.account, body); break;
+        case 1: m_session.Entry().Room_TableEnterReq(body); break;
+        case 2: m_session.Entry().Room_EnterRetry(); break;
+        case 3: m_session.HeartBeat().Room_HeartBeat(); break;
+        case 4: m_session.Gifts().Room_PropDictReq(); break;
+        case 5: m_session.Gifts().Room_PropListReq(body); break;
+        case 6: m_session.Anchors().Room_AnchorListReq(); break;
+        case 7: m_session.Anchors().Room_CollectAnchorListReq(); break;
+        case 8: m_session.FlyScreen().Room_FeipingStatReq(); break;
+        case 9: m_session.FlyScreen().Room_FollowerStatReq(); break;
+        case 10: m_session.TimedGift().Room_TimeGiftReq(); break;
+        case 11: m_session.Cards().Room_CardConfigGet(); break;
+        case 12: m_session.Cars().Room_GetMotoringConfig(); break;
+        case 13: m_session.Cars().Room_GetMotoringList(); break;
+        case 14: m_session.RedPackets().Room_RedPacketRule(); break;
+        default: m_session.Seats().Room_PayTableStatReq(body); break;
         }
     }
     m_net.SetReplySource(nullptr);

@@ -1,7 +1,7 @@
 #pragma once
-// A member (or guest) at the first anchor's table of the canned room with the worker running, a log file of its own, and
-// scripted replies for the requests a test sends: every request of an id gets the next of its
-// reply bodies (the last one repeats).
+// A member (or guest) at the first anchor's table of the canned room with the worker running, a log file of its own,
+// and scripted replies for the requests a test sends: every request of an id gets the next of its reply bodies (the
+// last one repeats).
 
 #include "RoomClientRig.h"
 #include "RoomService.h"

@@ -9,7 +9,9 @@ constexpr wchar_t kClassName[] = L"StandInHallWindow";
 }  // namespace
 
 StandInHall::StandInHall(std::wstring title, std::wstring roomCaption, HallStartupInfo member, GuestStartupInfo guest)
-    : m_title(std::move(title)), m_roomCaption(std::move(roomCaption)), m_member(std::move(member)),
+    : m_title(std::move(title)),
+      m_roomCaption(std::move(roomCaption)),
+      m_member(std::move(member)),
       m_guest(std::move(guest)) {
     m_thread = std::thread(&StandInHall::Run, this);
     std::unique_lock<std::mutex> guard(m_lock);
@@ -27,8 +29,8 @@ void StandInHall::Run() {
     windowClass.lpfnWndProc = &StandInHall::Procedure;
     windowClass.lpszClassName = kClassName;
     RegisterClassExW(&windowClass);
-    const HWND hwnd = CreateWindowExW(0, kClassName, m_title.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                      nullptr, nullptr);
+    const HWND hwnd =
+        CreateWindowExW(0, kClassName, m_title.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -63,8 +65,8 @@ void StandInHall::OnCopyData(WPARAM kind, const COPYDATASTRUCT* data) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_records.push_back({kind, data != nullptr && data->lpData != nullptr
-                                      ? std::string(static_cast<const char*>(data->lpData), data->cbData)
-                                      : std::string()});
+                                       ? std::string(static_cast<const char*>(data->lpData), data->cbData)
+                                       : std::string()});
     }
     m_changed.notify_all();
     if (kind != kHallKindInitInfoReq && kind != kHallKindGuestInitInfoReq) {
@@ -72,7 +74,8 @@ void StandInHall::OnCopyData(WPARAM kind, const COPYDATASTRUCT* data) {
     }
     // The hall answers from inside its handler of the request.
     const HWND room = FindWindowW(nullptr, m_roomCaption.c_str());
-    std::string block = kind == kHallKindInitInfoReq ? EncodeHallStartupBlock(m_member) : EncodeGuestStartupBlock(m_guest);
+    std::string block =
+        kind == kHallKindInitInfoReq ? EncodeHallStartupBlock(m_member) : EncodeGuestStartupBlock(m_guest);
     const WPARAM answer = kind == kHallKindInitInfoReq ? kHallKindInitInfoAck : kHallKindGuestInitInfoAck;
     COPYDATASTRUCT reply{0, static_cast<DWORD>(block.size()), block.data()};
     SendMessageW(room, WM_COPYDATA, answer, reinterpret_cast<LPARAM>(&reply));

@@ -48,8 +48,8 @@ TEST(CountPatterns, PicturesBecomePointsOrAreRefused) {
     for (const Case& c : cases) {
         rig.WriteProgramFile(std::string(c.name) + ".bmp", c.bytes);
         CountPattern pattern;
-        EXPECT_EQ(c.result, LoadCountPattern(rig.folder.Wide() + std::wstring(c.name, c.name + strlen(c.name)) + L".bmp",
-                                             &pattern))
+        EXPECT_EQ(c.result, LoadCountPattern(
+                                rig.folder.Wide() + std::wstring(c.name, c.name + strlen(c.name)) + L".bmp", &pattern))
             << c.name;
         EXPECT_EQ(c.points, pattern.points.size()) << c.name;
     }
@@ -170,7 +170,8 @@ TEST_F(GiftAnimations, StopAllEmptiesTheQueue) {
 
 TEST(CarEntry, CarsPlayTheirFramesOneAfterAnother) {
     RoomUiRig rig(false);
-    for (int i = 0; i < 2; ++i) rig.WriteProgramFile("Resources/tmpAni/1_2_" + std::to_string(i) + ".png", MakePng(8, 8, 0xFF00FF00));
+    for (int i = 0; i < 2; ++i)
+        rig.WriteProgramFile("Resources/tmpAni/1_2_" + std::to_string(i) + ".png", MakePng(8, 8, 0xFF00FF00));
     rig.Create();
     rig.root->ShowRoom(0, 0, 0, 0);
     AniMotoring* car = rig.root->CarEntry();

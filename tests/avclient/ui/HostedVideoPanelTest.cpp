@@ -28,10 +28,11 @@ TEST_F(HostedVideo, ViewerAndRankingButtonsDropTheRoomsListsUnderThem) {
     video.OnLButtonClk(video.ViewerButton()->GetIDItem(), 0);
     video.OnLButtonClk(video.RankingButton()->GetIDItem(), 0);
     const std::string right = std::to_string(video.GetWindowRect().right);
-    EXPECT_EQ((std::vector<std::string>{
-                  "DropPlayerList(0," + right + "," + std::to_string(video.ViewerButton()->GetWindowRect().bottom) + ")",
-                  "DropPlayerList(1," + right + "," + std::to_string(video.RankingButton()->GetWindowRect().bottom) + ")"}),
-              hosted.host.calls);
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "DropPlayerList(0," + right + "," + std::to_string(video.ViewerButton()->GetWindowRect().bottom) + ")",
+            "DropPlayerList(1," + right + "," + std::to_string(video.RankingButton()->GetWindowRect().bottom) + ")"}),
+        hosted.host.calls);
 }
 
 TEST_F(HostedVideo, AppBoxChoicesOpenTheRoomsPopups) {
@@ -39,11 +40,16 @@ TEST_F(HostedVideo, AppBoxChoicesOpenTheRoomsPopups) {
         int selfIsAnchor, anchorLive, selfIsReceptionist, choice;
         RoomPopup popup;
     } cases[] = {
-        {0, 0, 0, 0, RoomPopup::HelpPK},          {0, 0, 0, 3, RoomPopup::HelpDS},
-        {0, 0, 0, 4, RoomPopup::HelpYJD},         {1, 0, 0, 6, RoomPopup::HelpGopherbash},
-        {1, 0, 0, 5, RoomPopup::HelpCQ},          {0, 0, 0, 101, RoomPopup::HelpFull},
-        {0, 1, 0, -1, RoomPopup::RedPacketHelp},  {1, 1, 0, -1, RoomPopup::RedPacketSetting},
-        {1, 0, 0, 8001, RoomPopup::HelpToolPresent}, {1, 0, 1, 8001, RoomPopup::ToolPresent},
+        {0, 0, 0, 0, RoomPopup::HelpPK},
+        {0, 0, 0, 3, RoomPopup::HelpDS},
+        {0, 0, 0, 4, RoomPopup::HelpYJD},
+        {1, 0, 0, 6, RoomPopup::HelpGopherbash},
+        {1, 0, 0, 5, RoomPopup::HelpCQ},
+        {0, 0, 0, 101, RoomPopup::HelpFull},
+        {0, 1, 0, -1, RoomPopup::RedPacketHelp},
+        {1, 1, 0, -1, RoomPopup::RedPacketSetting},
+        {1, 0, 0, 8001, RoomPopup::HelpToolPresent},
+        {1, 0, 1, 8001, RoomPopup::ToolPresent},
     };
     for (const Case& c : cases) {
         hosted.host.calls.clear();

@@ -160,15 +160,14 @@ TEST_P(PanelOperationTest, AsksForThatPanelOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     RoomRepaint, PanelOperationTest,
-    ::testing::Values(
-        PanelChange{"AddChatNotice", [](AVClientMainDlg& r) { r.AddChatNotice(L"一行提示"); },
-                    [](AVClientMainDlg& r) -> Kite2DWindows* { return r.Chat(); }},
-        PanelChange{"SetPKActor", [](AVClientMainDlg& r) { r.SetPKActor(0, L"甲", L"120"); },
-                    [](AVClientMainDlg& r) -> Kite2DWindows* { return r.Video(); }},
-        PanelChange{"AddPlayer", [](AVClientMainDlg& r) { r.AddPlayer("u2", L"观众乙", 4); },
-                    [](AVClientMainDlg& r) -> Kite2DWindows* { return r.Players(); }},
-        PanelChange{"SetSelfCoins", [](AVClientMainDlg& r) { r.SetSelfCoins(42); },
-                    [](AVClientMainDlg& r) -> Kite2DWindows* { return r.TitleBar().coinText; }}),
+    ::testing::Values(PanelChange{"AddChatNotice", [](AVClientMainDlg& r) { r.AddChatNotice(L"一行提示"); },
+                                  [](AVClientMainDlg& r) -> Kite2DWindows* { return r.Chat(); }},
+                      PanelChange{"SetPKActor", [](AVClientMainDlg& r) { r.SetPKActor(0, L"甲", L"120"); },
+                                  [](AVClientMainDlg& r) -> Kite2DWindows* { return r.Video(); }},
+                      PanelChange{"AddPlayer", [](AVClientMainDlg& r) { r.AddPlayer("u2", L"观众乙", 4); },
+                                  [](AVClientMainDlg& r) -> Kite2DWindows* { return r.Players(); }},
+                      PanelChange{"SetSelfCoins", [](AVClientMainDlg& r) { r.SetSelfCoins(42); },
+                                  [](AVClientMainDlg& r) -> Kite2DWindows* { return r.TitleBar().coinText; }}),
     [](const ::testing::TestParamInfo<PanelChange>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -15,9 +15,10 @@ const bool g_fontsPinned = [] {
 
 int g_masterWindow = 0;
 
-const char* const kPacks[] = {"Btn", "CJ", "Pic", "Skin", "Vip", "ScrollBar", "Animation", "FaceSmall", "Gift",
-                              "Poker", "Molekins", "GameCQ", "GameGB", "RedPacket", "PayTable", "BossErrand",
-                              "SysNotice", "TransportTaxi", "Card", "Motoring", "Volume"};
+const char* const kPacks[] = {"Btn",       "CJ",        "Pic",      "Skin",       "Vip",       "ScrollBar",
+                              "Animation", "FaceSmall", "Gift",     "Poker",      "Molekins",  "GameCQ",
+                              "GameGB",    "RedPacket", "PayTable", "BossErrand", "SysNotice", "TransportTaxi",
+                              "Card",      "Motoring",  "Volume"};
 
 void Put32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
@@ -44,9 +45,7 @@ RoomUiRig::RoomUiRig(bool create) {
     if (create) Create();
 }
 
-RoomUiRig::~RoomUiRig() {
-    root.reset();
-}
+RoomUiRig::~RoomUiRig() { root.reset(); }
 
 void RoomUiRig::Create() { root = CreateRoomRootPanel(&device, &g_masterWindow, &commands); }
 

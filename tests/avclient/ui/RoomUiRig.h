@@ -62,6 +62,5 @@ public:
 
 // A 24-bit BMP whose pixels come from colour(x, y) as (blue, green, red), rows stored bottom-up
 // as the format has them.
-std::vector<unsigned char> MakeBmp(int width, int height, int bits,
-                                   uint32_t (*colour)(int x, int y) = nullptr);
+std::vector<unsigned char> MakeBmp(int width, int height, int bits, uint32_t (*colour)(int x, int y) = nullptr);
 std::vector<unsigned char> MakePng(int width, int height, uint32_t argb);

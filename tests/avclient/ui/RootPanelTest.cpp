@@ -33,8 +33,8 @@ namespace {
     if (got.left == want.left && got.top == want.top && got.right == want.right && got.bottom == want.bottom)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << got.left << "," << got.top << "," << got.right << "," << got.bottom
-                                         << ") instead of (" << want.left << "," << want.top << "," << want.right
-                                         << "," << want.bottom << ")";
+                                         << ") instead of (" << want.left << "," << want.top << "," << want.right << ","
+                                         << want.bottom << ")";
 }
 
 std::wstring Text(const Kite2DStatic* label) { return label->GetText(); }
@@ -90,7 +90,8 @@ TEST_P(RootLayout, RoomKindPlacesTheAreas) {
     EXPECT_TRUE(SameRect(p.Chat()->GetWindowRect(), c.chat));
     EXPECT_TRUE(SameRect(rig.root->CarListButton()->GetWindowRect(), c.carList));
     const Kite2DRect& v = c.video;
-    EXPECT_TRUE(SameRect(p.JackpotPanels().progress->GetWindowRect(), Kite2DRect(v.left, v.top - 9, v.right, v.top - 1)));
+    EXPECT_TRUE(
+        SameRect(p.JackpotPanels().progress->GetWindowRect(), Kite2DRect(v.left, v.top - 9, v.right, v.top - 1)));
     EXPECT_EQ((v.left + v.right - 196) / 2, rig.root->HandselDetailButton()->GetWindowRect().left);
     // Places that do not depend on the game.
     EXPECT_TRUE(SameRect(p.Players()->GetWindowRect(), Kite2DRect(0, 257, 180, 733)));
@@ -107,15 +108,32 @@ TEST_P(RootLayout, RoomKindPlacesTheAreas) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, RootLayout,
-    ::testing::Values(LayoutCase{"NoGame", 0, 0, {184, 50, 664, 440}, {184, 440, 664, 600}, {184, 612, 664, 718},
-                                 {668, 40, 1024, 738}, {340, 713, 510, 737}},
-                      LayoutCase{"Kind99", 1, 99, {624, 50, 1024, 380}, {624, 378, 1024, 468}, {184, 612, 664, 718},
-                                 {624, 471, 1024, 738}, {340, 713, 510, 737}},
-                      LayoutCase{"Kind100", 1, 100, {2, 50, 484, 440}, {2, 449, 484, 609}, {2, 610, 484, 718},
-                                 {488, 200, 1024, 738}, {160, 713, 330, 737}}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Kinds, RootLayout,
+                         ::testing::Values(LayoutCase{"NoGame",
+                                                      0,
+                                                      0,
+                                                      {184, 50, 664, 440},
+                                                      {184, 440, 664, 600},
+                                                      {184, 612, 664, 718},
+                                                      {668, 40, 1024, 738},
+                                                      {340, 713, 510, 737}},
+                                           LayoutCase{"Kind99",
+                                                      1,
+                                                      99,
+                                                      {624, 50, 1024, 380},
+                                                      {624, 378, 1024, 468},
+                                                      {184, 612, 664, 718},
+                                                      {624, 471, 1024, 738},
+                                                      {340, 713, 510, 737}},
+                                           LayoutCase{"Kind100",
+                                                      1,
+                                                      100,
+                                                      {2, 50, 484, 440},
+                                                      {2, 449, 484, 609},
+                                                      {2, 610, 484, 718},
+                                                      {488, 200, 1024, 738},
+                                                      {160, 713, 330, 737}}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 // What ShowRoom leaves visible, as one comparable picture of the tree.
 std::vector<bool> VisibleChildren(AVClientMainDlg& root) {

@@ -18,7 +18,8 @@ class Snapshot : public ::testing::Test {
 protected:
     void Save(const char* name) {
         std::filesystem::create_directories("roomui-shots");
-        cairo_surface_write_to_png(rig.device.System_GetBackBuffer(), (std::string("roomui-shots/") + name + ".png").c_str());
+        cairo_surface_write_to_png(rig.device.System_GetBackBuffer(),
+                                   (std::string("roomui-shots/") + name + ".png").c_str());
     }
     void EnterRoom() {
         rig.root->SetSelfAccount("viewer", 0);

@@ -29,8 +29,8 @@ protected:
         windowClass.lpfnWndProc = &RoomWindowProc;
         windowClass.lpszClassName = L"RoomUiTestWindow";
         RegisterClassExW(&windowClass);
-        hwnd = CreateWindowExW(0, L"RoomUiTestWindow", L"", WS_POPUP, 0, 0, 1024, 738, nullptr, nullptr, nullptr,
-                               nullptr);
+        hwnd =
+            CreateWindowExW(0, L"RoomUiTestWindow", L"", WS_POPUP, 0, 0, 1024, 738, nullptr, nullptr, nullptr, nullptr);
         rig.root->SetMasterHwnd(hwnd);
     }
     ~WindowButtons() override {

@@ -45,8 +45,9 @@ protected:
     }
 
     void Open() {
-        m_dialog = std::make_unique<KQAVClientDlg>(KQAVClientDlg::Environment{
-            m_state, m_panel, m_panel, m_library, m_folder.Wide(), L"KQAVClient", nullptr, [this](int code) { m_ended.push_back(code); }});
+        m_dialog = std::make_unique<KQAVClientDlg>(
+            KQAVClientDlg::Environment{m_state, m_panel, m_panel, m_library, m_folder.Wide(), L"KQAVClient", nullptr,
+                                       [this](int code) { m_ended.push_back(code); }});
         ASSERT_NE(nullptr, m_dialog->Create(0, 0, 1022, 736));
     }
 
@@ -55,7 +56,9 @@ protected:
         return PumpUntil([&] { return m_panel.CountOf(name) >= nth; });
     }
 
-    void Send(UINT message, WPARAM wParam, LPARAM lParam = 0) { SendMessageW(m_dialog->Handle(), message, wParam, lParam); }
+    void Send(UINT message, WPARAM wParam, LPARAM lParam = 0) {
+        SendMessageW(m_dialog->Handle(), message, wParam, lParam);
+    }
 
     FramePeer m_peer;
     CannedRoom m_room;

@@ -16,8 +16,12 @@ constexpr uint32_t kUnnamedCommand = 23;
 class NamedGame : public GameDispatch {
 public:
     NamedGame(std::string name, std::vector<std::string>* seen) : m_name(std::move(name)), m_seen(seen) {}
-    void DispatchCmd(uint32_t code, const std::string&) override { m_seen->push_back(m_name + " cmd " + std::to_string(code)); }
-    void DispatchNtf(uint32_t id, const std::string&) override { m_seen->push_back(m_name + " ntf " + std::to_string(id)); }
+    void DispatchCmd(uint32_t code, const std::string&) override {
+        m_seen->push_back(m_name + " cmd " + std::to_string(code));
+    }
+    void DispatchNtf(uint32_t id, const std::string&) override {
+        m_seen->push_back(m_name + " ntf " + std::to_string(id));
+    }
 
 private:
     std::string m_name;
@@ -32,7 +36,8 @@ protected:
             m_commands.AddGame(&game);
         }
         m_notifications.Set(0x010E0104, [this](const std::string& body) { m_seen.push_back("room " + body); });
-        m_commands.Set(PanelCommand::PublicChat, [this](const std::string& body) { m_seen.push_back("command " + body); });
+        m_commands.Set(PanelCommand::PublicChat,
+                       [this](const std::string& body) { m_seen.push_back("command " + body); });
     }
 
     std::vector<std::string> m_seen;
@@ -48,11 +53,9 @@ TEST_F(DispatchTest, NotificationsGoToTheirHandlerOrToEveryGameInOrder) {
         bool games;
     };
     const std::vector<Case> cases = {
-        {0x010E0104, true, false},
-        {0x080E0051, false, false},  // the refresh reply is dropped
-        {0x010E0121, false, true},   // of the room range, but not named
-        {0x01220101, false, true},
-        {0x080E0001, false, true},   // a stray reply
+        {0x010E0104, true, false}, {0x080E0051, false, false},  // the refresh reply is dropped
+        {0x010E0121, false, true},                              // of the room range, but not named
+        {0x01220101, false, true}, {0x080E0001, false, true},   // a stray reply
     };
     for (const Case& c : cases) {
         m_seen.clear();
@@ -81,7 +84,9 @@ TEST_F(DispatchTest, OnlyRoomNotificationsCanBeNamed) {
 TEST_F(DispatchTest, CommandsGoToTheirOperationOrToEveryGameInOrder) {
     m_commands.Dispatch(PanelCommand::PublicChat, "x");
     m_commands.Dispatch(kUnnamedCommand, "y");
-    EXPECT_EQ((std::vector<std::string>{"command x", "DS cmd " + std::to_string(kUnnamedCommand), "GB cmd " + std::to_string(kUnnamedCommand)}), m_seen);
+    EXPECT_EQ((std::vector<std::string>{"command x", "DS cmd " + std::to_string(kUnnamedCommand),
+                                        "GB cmd " + std::to_string(kUnnamedCommand)}),
+              m_seen);
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ namespace id = kqid;
 // A mini-game that only notes what it was offered.
 class NotingGame : public GameDispatch {
 public:
-    void DispatchCmd(uint32_t code, const std::string& body) override { commands.Add(std::to_string(code) + " " + body); }
+    void DispatchCmd(uint32_t code, const std::string& body) override {
+        commands.Add(std::to_string(code) + " " + body);
+    }
     void DispatchNtf(uint32_t id, const std::string&) override { notices.Add(std::to_string(id)); }
     CallLog commands;
     CallLog notices;
@@ -151,7 +153,8 @@ TEST_F(RoomWorkerTest, RedirectsAreBounded) {
     moved.mutable_roominfo()->set_ipaddr("127.0.0.1");
     moved.mutable_roominfo()->set_port(m_peer.Port());
     ServeCannedRoom(m_peer, m_room);
-    m_peer.Answer(id::KQAVRoomJoinTableExReq, {OutFrame::ReplyTo(id::KQAVRoomJoinTableExReq, moved.SerializeAsString())});
+    m_peer.Answer(id::KQAVRoomJoinTableExReq,
+                  {OutFrame::ReplyTo(id::KQAVRoomJoinTableExReq, moved.SerializeAsString())});
     m_rig.StartUp(m_peer.Port(), "alice", 0, "anchor001");
     m_rig.Worker().Start();
     ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, 5));
@@ -170,7 +173,8 @@ TEST_F(RoomWorkerTest, ARedirectToAServerThatIsGoneReconnectsToTheStartUpServer)
     moved.mutable_roominfo()->set_ipaddr("127.0.0.1");
     moved.mutable_roominfo()->set_port(gone);
     ServeCannedRoom(m_peer, m_room);
-    m_peer.Answer(id::KQAVRoomJoinTableExReq, {OutFrame::ReplyTo(id::KQAVRoomJoinTableExReq, moved.SerializeAsString())});
+    m_peer.Answer(id::KQAVRoomJoinTableExReq,
+                  {OutFrame::ReplyTo(id::KQAVRoomJoinTableExReq, moved.SerializeAsString())});
     m_rig.StartUp(m_peer.Port(), "alice");
     m_rig.Worker().Start();
     ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, 5));
@@ -254,20 +258,16 @@ protected:
     void Misbehave(Fault fault) {
         CannedRoom faulty = m_room;
         switch (fault) {
-            case Fault::Refuse:
-                m_peer.SetAcceptMode(FramePeer::AcceptMode::Refuse);
-                break;
-            case Fault::CloseAtOnce:
-                m_peer.SetAcceptMode(FramePeer::AcceptMode::CloseAtOnce);
-                break;
-            case Fault::AnswerEntryAndClose:
-                faulty.closeAfter.insert(id::KQAVRoomEnterReq);
-                ServeCannedRoom(m_peer, faulty);
-                break;
-            case Fault::RefuseEntry:
-                faulty.refusals[id::KQAVRoomEnterReq] = 7;
-                ServeCannedRoom(m_peer, faulty);
-                break;
+        case Fault::Refuse: m_peer.SetAcceptMode(FramePeer::AcceptMode::Refuse); break;
+        case Fault::CloseAtOnce: m_peer.SetAcceptMode(FramePeer::AcceptMode::CloseAtOnce); break;
+        case Fault::AnswerEntryAndClose:
+            faulty.closeAfter.insert(id::KQAVRoomEnterReq);
+            ServeCannedRoom(m_peer, faulty);
+            break;
+        case Fault::RefuseEntry:
+            faulty.refusals[id::KQAVRoomEnterReq] = 7;
+            ServeCannedRoom(m_peer, faulty);
+            break;
         }
     }
 
@@ -318,8 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Outage{"ClosedAtOnce", Fault::CloseAtOnce, 10, {"retrying", "room"}},
                     Outage{"EntryAnsweredThenClosed", Fault::AnswerEntryAndClose, 10, {"retrying", "room"}},
                     Outage{"EntryRefused", Fault::RefuseEntry, 10, {"retrying", "room"}},
-                    Outage{"EntryRefusedUntilTheNotice", Fault::RefuseEntry, 0,
-                           {"retrying", "disconnected 7", "room"}}),
+                    Outage{
+                        "EntryRefusedUntilTheNotice", Fault::RefuseEntry, 0, {"retrying", "disconnected 7", "room"}}),
     [](const testing::TestParamInfo<Outage>& info) { return std::string(info.param.name); });
 
 TEST_F(RoomWorkerTest, AServiceThatStopsAnsweringIsLeftAndTheClientReturnsOnceItAnswersAgain) {

@@ -118,17 +118,17 @@ TEST_P(WindowBalanceTest, APanelCalledForAnItemSeesTheBalanceTheItemBeforeLeft) 
     EXPECT_EQ(std::stoll(c.balance), FromWorker(rig, &ClientState::coins));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Notices, WindowBalanceTest,
-    testing::Values(
-        BalanceCase{"ViewerRedPacketBack", 0, id::KQAVRoomRedEnvelopsBackNtf, RedPacketBack(300, 7300), "7300", ""},
-        BalanceCase{"ViewerCoinsAccumulated", 0, id::KQAVRoomCoinsAccuNtf, CoinsAccumulated(40, 5040), "5040", ""},
-        BalanceCase{"ViewerGiftReply", 0, 0, RoseToTheAnchor(), "4990", ""},
-        BalanceCase{"AnchorRedPacketBack", 1, id::KQAVRoomRedEnvelopsBackNtf, RedPacketBack(300, 7300), "7300",
-                    "1,7300"},
-        BalanceCase{"AnchorCoinsAccumulated", 1, id::KQAVRoomCoinsAccuNtf, CoinsAccumulated(40, 5040), "5040",
-                    "1,5040"}),
-    [](const testing::TestParamInfo<BalanceCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Notices, WindowBalanceTest,
+                         testing::Values(BalanceCase{"ViewerRedPacketBack", 0, id::KQAVRoomRedEnvelopsBackNtf,
+                                                     RedPacketBack(300, 7300), "7300", ""},
+                                         BalanceCase{"ViewerCoinsAccumulated", 0, id::KQAVRoomCoinsAccuNtf,
+                                                     CoinsAccumulated(40, 5040), "5040", ""},
+                                         BalanceCase{"ViewerGiftReply", 0, 0, RoseToTheAnchor(), "4990", ""},
+                                         BalanceCase{"AnchorRedPacketBack", 1, id::KQAVRoomRedEnvelopsBackNtf,
+                                                     RedPacketBack(300, 7300), "7300", "1,7300"},
+                                         BalanceCase{"AnchorCoinsAccumulated", 1, id::KQAVRoomCoinsAccuNtf,
+                                                     CoinsAccumulated(40, 5040), "5040", "1,5040"}),
+                         [](const testing::TestParamInfo<BalanceCase>& info) { return std::string(info.param.name); });
 
 struct SettingsCase {
     const char* name;
@@ -171,10 +171,10 @@ TEST_P(WindowVolumeTest, TheControlStartsFromThePlaybackVolumeAndTheUsersChoiceO
     EXPECT_EQ((std::vector<std::string>{"80"}), rig.panel.ArgsOf("SetVolume"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SettingsFiles, WindowVolumeTest,
-    testing::Values(SettingsCase{"Missing", std::nullopt}, SettingsCase{"Saved", SavedSettings().SerializeAsString()},
-                    SettingsCase{"Broken", std::string("\xFF\xFF\xFF\xFF garbage")}),
-    [](const testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SettingsFiles, WindowVolumeTest,
+                         testing::Values(SettingsCase{"Missing", std::nullopt},
+                                         SettingsCase{"Saved", SavedSettings().SerializeAsString()},
+                                         SettingsCase{"Broken", std::string("\xFF\xFF\xFF\xFF garbage")}),
+                         [](const testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,19 +6,16 @@ namespace kqexchange {
 
 using kqpeer::OutFrame;
 
-ExchangeService::ExchangeService(uint16_t port) : m_peer(port)
-{
+ExchangeService::ExchangeService(uint16_t port) : m_peer(port) {
     m_peer.On(kLoginUrlReq, [this](kqpeer::PeerConnection& c, const kqpeer::Frame&) { Answer(c); });
 }
 
-void ExchangeService::SetLoginUrl(LoginUrlScript script)
-{
+void ExchangeService::SetLoginUrl(LoginUrlScript script) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_script = std::move(script);
 }
 
-void ExchangeService::Answer(kqpeer::PeerConnection& connection)
-{
+void ExchangeService::Answer(kqpeer::PeerConnection& connection) {
     std::lock_guard<std::mutex> guard(m_lock);
     for (const OutFrame& frame : m_script.before) connection.Send(frame);
     switch (m_script.mode) {
@@ -40,8 +37,7 @@ void ExchangeService::Answer(kqpeer::PeerConnection& connection)
     connection.Send(std::move(reply));
 }
 
-std::optional<LoginUrlRequest> ExchangeService::WaitLoginUrl(size_t nth)
-{
+std::optional<LoginUrlRequest> ExchangeService::WaitLoginUrl(size_t nth) {
     const std::optional<kqpeer::Frame> frame = m_peer.WaitFor(kLoginUrlReq, nth);
     if (!frame) return std::nullopt;
     KQPExchangeClient::KQExchangeLoginUrlReq request;

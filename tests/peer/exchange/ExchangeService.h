@@ -21,9 +21,9 @@ struct LoginUrlScript {
     Mode mode = Mode::Answer;
     int32_t result = 0;
     std::string url;
-    std::optional<std::string> rawBody;   // sent in place of the reply's body
-    std::optional<uint32_t> announced;    // a length announced in place of the body's own
-    std::vector<kqpeer::OutFrame> before; // queued ahead of the reply
+    std::optional<std::string> rawBody;    // sent in place of the reply's body
+    std::optional<uint32_t> announced;     // a length announced in place of the body's own
+    std::vector<kqpeer::OutFrame> before;  // queued ahead of the reply
 };
 
 // One request as received.

@@ -43,14 +43,14 @@ void GameServer::AnswerHit(kqpeer::PeerConnection& connection) {
         connection.Send(frame);
     }
     switch (m_hit.mode) {
-        case HitScript::Mode::Answer: {
-            dv::KQDVDartvoleHitAck ack;
-            ack.set_result(m_hit.result);
-            connection.Send(OutFrame::Make(gopherbash::kHitAck, ack.SerializeAsString()).Delay(m_hit.delay));
-            break;
-        }
-        case HitScript::Mode::Close: connection.Close(); break;
-        case HitScript::Mode::Withhold: break;
+    case HitScript::Mode::Answer: {
+        dv::KQDVDartvoleHitAck ack;
+        ack.set_result(m_hit.result);
+        connection.Send(OutFrame::Make(gopherbash::kHitAck, ack.SerializeAsString()).Delay(m_hit.delay));
+        break;
+    }
+    case HitScript::Mode::Close: connection.Close(); break;
+    case HitScript::Mode::Withhold: break;
     }
 }
 

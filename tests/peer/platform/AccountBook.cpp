@@ -13,7 +13,8 @@ namespace {
 constexpr size_t kCertificateBytes = 24;
 
 std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
 }
 
@@ -27,17 +28,17 @@ std::string PasswordDigest(const std::string& password) {
 
 AccountBook::AccountBook(const std::vector<CannedAccount>& more)
     : m_accounts{{"ALICE", "alice123", PasswordDigest("alice123"), "爱丽丝", 5000, 800, true, false, 0, ""},
-                {"BOB", "bob123", PasswordDigest("bob123"), "鲍勃", 1234567, 0, false, false, 0, ""},
-                {"BANNED", "", "", "封号者", 0, 0, false, true, 0, ""}} {
+                 {"BOB", "bob123", PasswordDigest("bob123"), "鲍勃", 1234567, 0, false, false, 0, ""},
+                 {"BANNED", "", "", "封号者", 0, 0, false, true, 0, ""}} {
     for (const CannedAnchor& anchor : PlatformAnchors()) {
         const bool reception = anchor.anchorType == 2;
         const char* password = reception ? kReceptionPassword : kAnchorPassword;
         m_accounts.push_back({anchor.account, password, PasswordDigest(password), anchor.nickname,
-                             reception ? 1000000 : 20000, 0, false, false, reception ? 2 : 1, ""});
+                              reception ? 1000000 : 20000, 0, false, false, reception ? 2 : 1, ""});
     }
     for (const CannedViewer& viewer : ScriptedViewers()) {
-        m_accounts.push_back({viewer.account, viewer.password, PasswordDigest(viewer.password), viewer.nickname, 500000, 0,
-                             false, false, 0, ""});
+        m_accounts.push_back({viewer.account, viewer.password, PasswordDigest(viewer.password), viewer.nickname, 500000,
+                              0, false, false, 0, ""});
     }
     for (CannedAccount account : more) {
         account.name = Upper(account.name);
@@ -129,7 +130,8 @@ std::optional<CannedAccount> AccountBook::AdmitMember(const std::string& name, c
 
 bool AccountBook::AdmitGuest(const std::string& name) const {
     std::lock_guard lock(m_mutex);
-    return std::find(m_guests.begin(), m_guests.end(), name) != m_guests.end() || m_certificates.count(Upper(name)) != 0;
+    return std::find(m_guests.begin(), m_guests.end(), name) != m_guests.end() ||
+           m_certificates.count(Upper(name)) != 0;
 }
 
 void AccountBook::EnterRoom(const std::string& name) {

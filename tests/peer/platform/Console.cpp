@@ -9,7 +9,8 @@
 #include <sstream>
 
 const char* const kConsoleHelp =
-    "commands: broadcast, offline, field, drop, say, fly, gift, redpacket, giftbox, seat, pk, game, jackpot, help, quit\n"
+    "commands: broadcast, offline, field, drop, say, fly, gift, redpacket, giftbox, seat, pk, game, jackpot, help, "
+    "quit\n"
     "  broadcast <seconds> <text>        a system broadcast to every hall\n"
     "  offline <reason>                  forces every hall off (1 elsewhere, 2 barred, other maintenance)\n"
     "  field <novice> <advanced>         the card-game field's players\n"
@@ -48,42 +49,49 @@ using RoomCommand = std::function<std::optional<RoomAnswer>(RoomPlay&, std::istr
 
 const std::map<std::string, RoomCommand>& RoomCommands() {
     static const std::map<std::string, RoomCommand> commands = {
-        {"say", [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
+        {"say",
+         [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
              std::string account;
              if (!(words >> account)) return std::nullopt;
              const std::string text = Rest(words);
              return text.empty() ? std::nullopt : std::optional(play.Line(account, text));
          }},
-        {"fly", [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
+        {"fly",
+         [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
              std::string account;
              if (!(words >> account)) return std::nullopt;
              const std::string text = Rest(words);
              return text.empty() ? std::nullopt : std::optional(play.FlyScreen(account, text));
          }},
-        {"gift", [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
+        {"gift",
+         [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
              std::string from, to;
              int32_t gift = 0, count = 0;
              if (!(words >> from >> to >> gift >> count)) return std::nullopt;
              return play.Gift(from, to, gift, count);
          }},
-        {"redpacket", [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
+        {"redpacket",
+         [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
              std::string from;
              int32_t coins = 0;
              if (!(words >> from >> coins)) return std::nullopt;
              return play.RedPackets(from, coins);
          }},
-        {"giftbox", [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
+        {"giftbox",
+         [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
              int32_t coins = 0;
              if (!(words >> coins)) return std::nullopt;
              return play.GiftBoxes(coins);
          }},
-        {"seat", [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
+        {"seat",
+         [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
              std::string account;
              int32_t index = 0, price = 0;
              if (!(words >> account >> index >> price)) return std::nullopt;
              return play.Seat(account, index, price);
          }},
-        {"pk", [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
+        {"pk",
+         [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
              std::string first, second;
              int32_t seconds = 0;
              if (!(words >> first >> second >> seconds)) return std::nullopt;
@@ -121,7 +129,8 @@ ConsoleReply RunConsoleCommand(Platform& platform, const std::string& line) {
         int32_t seconds = 0;
         words >> name;
         for (std::string word; words >> word;) {
-            if (!word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+            if (!word.empty() &&
+                std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
                 seconds = static_cast<int32_t>(std::min<size_t>(std::stoul(word.substr(0, 4)), 600));
             } else {
                 player = word;

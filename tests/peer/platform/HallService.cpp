@@ -67,7 +67,8 @@ void AddCardGameField(KQPUserLoginAck* reply) {
 HallService::HallService(uint16_t port, AccountBook& book, PlatformLog& log, HallAddresses where)
     : m_book(book),
       m_where(std::move(where)),
-      m_traffic(log, "hall", {[this](size_t c) { m_connections.Opened(c); }, [this](size_t c) { m_connections.Gone(c); }}),
+      m_traffic(log, "hall",
+                {[this](size_t c) { m_connections.Opened(c); }, [this](size_t c) { m_connections.Gone(c); }}),
       m_peer(port) {
     m_peer.Observe(&m_traffic);
     m_peer.OnAny(AnswerUnserved(log, "hall"));

@@ -14,38 +14,39 @@ namespace {
 
 OutFrame TurnsNotice(size_t turn) {
     switch (turn % 3) {
-        case 0: {
-            KQPReturnsPrizeStatNtf notice;
-            notice.set_ratecontributions(5);
-            notice.set_ratereturnsprize(static_cast<uint32_t>(60 + turn % 30));
-            return OutFrame::Make(kqid::KQPReturnsPrizeStatNtf, notice.SerializeAsString());
+    case 0: {
+        KQPReturnsPrizeStatNtf notice;
+        notice.set_ratecontributions(5);
+        notice.set_ratereturnsprize(static_cast<uint32_t>(60 + turn % 30));
+        return OutFrame::Make(kqid::KQPReturnsPrizeStatNtf, notice.SerializeAsString());
+    }
+    case 1: {
+        KQPUserReturnsPrizeNtf notice;
+        notice.set_nickname("鲍勃");
+        notice.set_type(1);
+        notice.set_coins(static_cast<uint32_t>(1000 + turn * 10));
+        notice.set_timestamp(static_cast<int32_t>(std::time(nullptr)));
+        return OutFrame::Make(kqid::KQPUserReturnsPrizeNtf, notice.SerializeAsString());
+    }
+    default: {
+        KQPTopThreeWinnerNtf notice;
+        const char* names[] = {"鲍勃", "卡罗", "大卫"};
+        for (uint32_t place = 0; place < 3; ++place) {
+            KQPTopThreeWinnerNtf::winner* winner = notice.add_winner_list();
+            winner->set_nickname(names[place]);
+            winner->set_type(1);
+            winner->set_coins(30000 - place * 10000);
         }
-        case 1: {
-            KQPUserReturnsPrizeNtf notice;
-            notice.set_nickname("鲍勃");
-            notice.set_type(1);
-            notice.set_coins(static_cast<uint32_t>(1000 + turn * 10));
-            notice.set_timestamp(static_cast<int32_t>(std::time(nullptr)));
-            return OutFrame::Make(kqid::KQPUserReturnsPrizeNtf, notice.SerializeAsString());
-        }
-        default: {
-            KQPTopThreeWinnerNtf notice;
-            const char* names[] = {"鲍勃", "卡罗", "大卫"};
-            for (uint32_t place = 0; place < 3; ++place) {
-                KQPTopThreeWinnerNtf::winner* winner = notice.add_winner_list();
-                winner->set_nickname(names[place]);
-                winner->set_type(1);
-                winner->set_coins(30000 - place * 10000);
-            }
-            return OutFrame::Make(kqid::KQPTopThreeWinnerNtf, notice.SerializeAsString());
-        }
+        return OutFrame::Make(kqid::KQPTopThreeWinnerNtf, notice.SerializeAsString());
+    }
     }
 }
 
 }  // namespace
 
 JackpotService::JackpotService(uint16_t port, PlatformLog& log)
-    : m_traffic(log, "jackpot", {[this](size_t c) { m_connections.Opened(c); }, [this](size_t c) { m_connections.Gone(c); }}),
+    : m_traffic(log, "jackpot",
+                {[this](size_t c) { m_connections.Opened(c); }, [this](size_t c) { m_connections.Gone(c); }}),
       m_peer(port) {
     m_peer.Observe(&m_traffic);
     m_peer.OnAny(AnswerUnserved(log, "jackpot"));

@@ -36,7 +36,9 @@ std::vector<CannedFamily> PlatformFamilies() {
             {9, 702, "月亮家族", 12, "经纪人乙", "2014-04-01", "聊天的家族", "2014-06-01"}};
 }
 
-std::string RecommendedPicturePath(size_t index) { return "/pictures/recommended/" + std::to_string(index + 1) + ".png"; }
+std::string RecommendedPicturePath(size_t index) {
+    return "/pictures/recommended/" + std::to_string(index + 1) + ".png";
+}
 
 std::string PreviewPicturePath(size_t index) { return "/pictures/preview/" + std::to_string(index + 1) + ".png"; }
 
@@ -45,8 +47,8 @@ std::string AvatarPath(const std::string& account) { return "/pictures/avatar/" 
 std::string FamilyPicturePath(int32_t familyId) { return "/pictures/family/" + std::to_string(familyId) + ".png"; }
 
 std::vector<ShelfGift> PlatformGifts() {
-    return {{3001, "玫瑰", "朵", 10},      {3002, "飞吻", "个", 50},     {3003, "蛋糕", "个", 200},
-            {3004, "钻戒", "枚", 1000},    {3005, "火箭", "支", 10000},  {kTimedGift, "人气礼物", "个", 0},
+    return {{3001, "玫瑰", "朵", 10},     {3002, "飞吻", "个", 50},    {3003, "蛋糕", "个", 200},
+            {3004, "钻戒", "枚", 1000},   {3005, "火箭", "支", 10000}, {kTimedGift, "人气礼物", "个", 0},
             {5001, "座驾礼物", "辆", 100}};
 }
 

@@ -52,7 +52,7 @@ bool MoleGame::HitLocked(const std::string& account, int32_t hole, std::vector<O
     ++player->second.hits;
     if (m_log != nullptr) {
         m_log->Line("mole: " + player->second.nickname + " hit hole " + std::to_string(hole) + ", " +
-                   std::to_string(player->second.hits) + " hit(s)");
+                    std::to_string(player->second.hits) + " hit(s)");
     }
     dv::KQDVDartvoleHitNtf hit;
     hit.set_nickname(player->second.nickname);

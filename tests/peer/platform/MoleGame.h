@@ -61,8 +61,8 @@ private:
     int32_t m_status = 0;  // 1 counting down, 2 playing, 0 none
     int32_t m_left = 0;
     std::vector<int32_t> m_moles = std::vector<int32_t>(kHoles, 0);
-    std::map<std::string, Score> m_scores;          // by account
-    std::map<size_t, std::string> m_boards;         // connection → account
+    std::map<std::string, Score> m_scores;   // by account
+    std::map<size_t, std::string> m_boards;  // connection → account
     PlatformLog* m_log = nullptr;
     kqpeer::FramePeer m_peer;  // last: its connections end before what they call into
 };

@@ -120,9 +120,10 @@ bool Platform::WriteProductFiles(const std::filesystem::path& bin) const {
     config += "  <CompanyID data=\"1\"/>\n</config>\n";
     const std::string maintain =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n  <maintain start=\"false\" tips=\"\"/>\n</config>\n";
-    const std::string room = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n  <handsel ipaddr=\"127.0.0.1\" port=\"" +
-                             std::to_string(m_jackpot.Port()) + "\"/>\n  <web server=\"" + web + "\" files=\"" + web +
-                             "/files\"/>\n</config>\n";
+    const std::string room =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n  <handsel ipaddr=\"127.0.0.1\" port=\"" +
+        std::to_string(m_jackpot.Port()) + "\"/>\n  <web server=\"" + web + "\" files=\"" + web +
+        "/files\"/>\n</config>\n";
     return WriteFile(bin / "Resources" / "hallconfig.xml", config) &&
            WriteFile(bin / "Resources" / "maintain.xml", maintain) && WriteFile(bin / "config.xml", room);
 }
@@ -147,7 +148,8 @@ std::vector<std::string> Platform::AccountLines() const {
     const size_t developer = static_cast<size_t>(std::count_if(
         accounts.begin(), accounts.end(), [](const CannedAccount& a) { return a.password.empty() && !a.barred; }));
     if (developer != 0) {
-        lines.push_back("and the developer sign-in's " + std::to_string(developer) + " accounts (DeveloperAccounts.xml)");
+        lines.push_back("and the developer sign-in's " + std::to_string(developer) +
+                        " accounts (DeveloperAccounts.xml)");
     }
     lines.push_back("any other name or password: login result 1; guests: GUEST0001 and on");
     return lines;

@@ -65,8 +65,8 @@ void PrintStart(PlatformLog& log, const Platform& platform, const Options& optio
     const PlatformPorts ports = platform.Ports();
     log.Line("kq_platform: hall 127.0.0.1:" + std::to_string(ports.hall) + ", room " + std::to_string(ports.room) +
              ", jackpot " + std::to_string(ports.jackpot) + ", exchange " + std::to_string(ports.exchange) +
-             ", web http://127.0.0.1:" + std::to_string(ports.http) +
-             ", stream " + (streamUrl.empty() ? std::string("none") : streamUrl));
+             ", web http://127.0.0.1:" + std::to_string(ports.http) + ", stream " +
+             (streamUrl.empty() ? std::string("none") : streamUrl));
     log.Line("kq_platform: product files written into " + options.product.string());
     for (const std::string& line : platform.AccountLines()) {
         log.Line("kq_platform: " + line);
@@ -80,7 +80,8 @@ void PrintStart(PlatformLog& log, const Platform& platform, const Options& optio
 int main(int argc, char** argv) {
     const std::optional<Options> options = ParseOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: kq_platform [--base-port N] [--product DIR] [--run-hall] [--no-stream] [--quiet]\n");
+        std::fprintf(stderr,
+                     "usage: kq_platform [--base-port N] [--product DIR] [--run-hall] [--no-stream] [--quiet]\n");
         return 2;
     }
     // Blocked before any thread or child starts: the main loop alone takes them.
@@ -112,7 +113,8 @@ int main(int argc, char** argv) {
     // The installed product's updater asks this base first (the build's default update servers).
     std::string why;
     if (platform->ServeUpdates(KQ_UPDATE_LIST_TOOL, options->product.parent_path(), &why)) {
-        log.Line("kq_platform: update base " + platform->WebBase() + "/ddz/ lists " + options->product.parent_path().string());
+        log.Line("kq_platform: update base " + platform->WebBase() + "/ddz/ lists " +
+                 options->product.parent_path().string());
     } else {
         log.Line("kq_platform: no update base: " + why);
     }

@@ -74,8 +74,11 @@ PlatformRoom::PlatformRoom(uint16_t port, AccountBook& book, PlatformLog& log, c
     m_peer.Observe(&m_traffic);
     m_peer.OnAny(AnswerUnserved(log, "room"));
     m_games.ObserveMoles(&m_moleTraffic, &log);
-    m_play.OnGift([this](const std::string& from, int32_t count, RoomAnswer* answer) { m_games.Gifted(from, count, answer); });
-    m_games.OnPrize([this](const std::string& account, int32_t goodsId, int32_t count) { return m_play.Award(account, goodsId, count); });
+    m_play.OnGift(
+        [this](const std::string& from, int32_t count, RoomAnswer* answer) { m_games.Gifted(from, count, answer); });
+    m_games.OnPrize([this](const std::string& account, int32_t goodsId, int32_t count) {
+        return m_play.Award(account, goodsId, count);
+    });
     m_room.anchors = PlatformAnchors();
     for (size_t i = 0; i < kRecommendedAnchors; ++i) m_room.anchors[i].picture = web + RecommendedPicturePath(i);
     m_room.favourites = {{m_room.anchors[1].account, 2}};
@@ -139,8 +142,7 @@ void PlatformRoom::RelayPublic(Connection& connection, const Frame& frame) {
     KQAVRoomPubChatReq request;
     const Visitor from = m_connections.Of(connection.Index());
     if (!TakeLine(connection, frame, from, &request)) return;
-    const std::string line =
-        Relayed<KQAVRoomPubChatNtf>(from.account, NicknameOf(from), request).SerializeAsString();
+    const std::string line = Relayed<KQAVRoomPubChatNtf>(from.account, NicknameOf(from), request).SerializeAsString();
     for (size_t other : m_connections.Known()) m_peer.Push(OutFrame::Make(kqid::KQAVRoomPubChatNtf, line), other);
 }
 
@@ -149,8 +151,7 @@ void PlatformRoom::RelayPrivate(Connection& connection, const Frame& frame) {
     KQAVRoomPriChatReq request;
     const Visitor from = m_connections.Of(connection.Index());
     if (!TakeLine(connection, frame, from, &request)) return;
-    const std::string line =
-        Relayed<KQAVRoomPriChatNtf>(from.account, NicknameOf(from), request).SerializeAsString();
+    const std::string line = Relayed<KQAVRoomPriChatNtf>(from.account, NicknameOf(from), request).SerializeAsString();
     for (size_t other : m_connections.Known())
         if (m_connections.Of(other).account == request.touser())
             m_peer.Push(OutFrame::Make(kqid::KQAVRoomPriChatNtf, line), other);
@@ -158,8 +159,9 @@ void PlatformRoom::RelayPrivate(Connection& connection, const Frame& frame) {
 
 void PlatformRoom::EnterAsMember(Connection& connection, const Frame& frame) {
     KQAVRoomEnterReq request;
-    const std::optional<CannedAccount> account =
-        request.ParseFromString(frame.body) ? m_book.AdmitMember(request.username(), request.certstream()) : std::nullopt;
+    const std::optional<CannedAccount> account = request.ParseFromString(frame.body)
+                                                     ? m_book.AdmitMember(request.username(), request.certstream())
+                                                     : std::nullopt;
     if (!account) {
         connection.Send(OutFrame::ReplyTo(frame.id, ResultOnly(kqid::KQAVRoomEnterAck, kNotAdmitted)));
         return;

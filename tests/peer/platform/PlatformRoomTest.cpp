@@ -46,9 +46,9 @@ protected:
 
 uint16_t PortOfService(const PlatformPorts& ports, uint32_t requestId) {
     switch (id::ServiceOf(requestId)) {
-        case id::kServiceHall: return ports.hall;
-        case id::kServicePrize: return ports.jackpot;
-        default: return ports.room;  // the room service and its mini-games share the room connection
+    case id::kServiceHall: return ports.hall;
+    case id::kServicePrize: return ports.jackpot;
+    default: return ports.room;  // the room service and its mini-games share the room connection
     }
 }
 
@@ -95,7 +95,8 @@ TEST_F(PlatformRoomTest, AGiftMovesCoinsToTheAnchorAndEveryoneInTheRoomSeesIt) {
         EXPECT_EQ(CoinsOf("ALICE"), aliceCoins) << c.gift;
         EXPECT_EQ(CoinsOf("ANCHOR001"), anchorCoins) << c.gift;
         ASSERT_EQ(reply.levelinfo_size(), 1);
-        EXPECT_LT(reply.levelinfo(0).next_level_value(), reply.levelinfo(0).next_level_need()) << "below the next level";
+        EXPECT_LT(reply.levelinfo(0).next_level_value(), reply.levelinfo(0).next_level_need())
+            << "below the next level";
         if (c.result == 0) {
             for (RoomMember* viewer : {&alice, &bob}) {
                 const auto seen = viewer->Await<KQAVRoomGiftNtf>(id::KQAVRoomGiftNtf, [&](const KQAVRoomGiftNtf& n) {
@@ -170,18 +171,22 @@ TEST_F(PlatformRoomTest, APaidSeatGoesToWhoeverPaysTheMinimumOrMoreThanItsHolder
 TEST_F(PlatformRoomTest, RedPacketsAreSplitAndGrabbedOnceEach) {
     RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
     RoomMember bob(m_ports.hall, m_ports.room, "BOB", "bob123", "T1");
-    const auto rule = Ask<KQAVRoomRedEnvelopsRuleAck>(bob.room, id::KQAVRoomRedEnvelopsRuleReq, KQAVRoomRedEnvelopsRuleReq());
+    const auto rule =
+        Ask<KQAVRoomRedEnvelopsRuleAck>(bob.room, id::KQAVRoomRedEnvelopsRuleReq, KQAVRoomRedEnvelopsRuleReq());
     EXPECT_EQ(rule.count(), 5);
     KQAVRoomRedEnvelopsGiveReq make;
     make.set_coins(50);
-    EXPECT_EQ(Ask<KQAVRoomRedEnvelopsGiveAck>(alice.room, id::KQAVRoomRedEnvelopsGiveReq, make).result(), RoomPlay::kRefused)
+    EXPECT_EQ(Ask<KQAVRoomRedEnvelopsGiveAck>(alice.room, id::KQAVRoomRedEnvelopsGiveReq, make).result(),
+              RoomPlay::kRefused)
         << "below the rule's minimum";
     make.set_coins(500);
     const auto made = Ask<KQAVRoomRedEnvelopsGiveAck>(alice.room, id::KQAVRoomRedEnvelopsGiveReq, make);
     EXPECT_EQ(made.result(), 0);
     EXPECT_EQ(made.left_coins(), 4500);
-    ASSERT_TRUE(bob.Await<KQAVRoomRedEnvelopsPrevNtf>(id::KQAVRoomRedEnvelopsPrevNtf, [](auto& n) { return n.total_coins() == 500; }));
-    const auto dropped = bob.Await<KQAVRoomRedEnvelopsGiveNtf>(id::KQAVRoomRedEnvelopsGiveNtf, [](auto&) { return true; });
+    ASSERT_TRUE(bob.Await<KQAVRoomRedEnvelopsPrevNtf>(id::KQAVRoomRedEnvelopsPrevNtf,
+                                                      [](auto& n) { return n.total_coins() == 500; }));
+    const auto dropped =
+        bob.Await<KQAVRoomRedEnvelopsGiveNtf>(id::KQAVRoomRedEnvelopsGiveNtf, [](auto&) { return true; });
     ASSERT_TRUE(dropped);
     ASSERT_EQ(dropped->infos_size(), 5);
     EXPECT_EQ(std::accumulate(dropped->infos().begin(), dropped->infos().end(), 0,
@@ -198,11 +203,12 @@ TEST_F(PlatformRoomTest, RedPacketsAreSplitAndGrabbedOnceEach) {
     EXPECT_EQ(got.total_coins(), bobBefore + got.coins());
     EXPECT_EQ(got.left_times(), 2);
     EXPECT_EQ(CoinsOf("BOB"), got.total_coins());
-    EXPECT_TRUE(alice.Await<KQAVRoomRedEnvelopsGrabNtf>(id::KQAVRoomRedEnvelopsGrabNtf,
-                                                        [](auto& n) { return n.index() == 2 && n.nickname() == "鲍勃"; }));
+    EXPECT_TRUE(alice.Await<KQAVRoomRedEnvelopsGrabNtf>(
+        id::KQAVRoomRedEnvelopsGrabNtf, [](auto& n) { return n.index() == 2 && n.nickname() == "鲍勃"; }));
     for (int32_t index : {2, 5, -1}) {
         grab.set_index(index);
-        EXPECT_NE(Ask<KQAVRoomRedEnvelopsGrabAck>(alice.room, id::KQAVRoomRedEnvelopsGrabReq, grab).result(), 0) << index;
+        EXPECT_NE(Ask<KQAVRoomRedEnvelopsGrabAck>(alice.room, id::KQAVRoomRedEnvelopsGrabReq, grab).result(), 0)
+            << index;
     }
 }
 
@@ -236,13 +242,14 @@ TEST_F(PlatformRoomTest, AnAnchorGoesLiveAndRunsAPkThatViewersGiftsCount) {
     RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
     EXPECT_EQ(anchor.entered.playerinfo().type(), 1u);
     EXPECT_EQ(alice.entered.playerinfo().type(), 0u);
-    EXPECT_EQ(Ask<KQAVRoomStartAVAck>(alice.room, id::KQAVRoomStartAVReq, KQAVRoomStartAVReq()).result(), RoomPlay::kNoRight);
+    EXPECT_EQ(Ask<KQAVRoomStartAVAck>(alice.room, id::KQAVRoomStartAVReq, KQAVRoomStartAVReq()).result(),
+              RoomPlay::kNoRight);
     EXPECT_EQ(Ask<KQAVRoomStartAVAck>(anchor.room, id::KQAVRoomStartAVReq, KQAVRoomStartAVReq()).result(), 0);
     for (RoomMember* who : {&anchor, &alice}) {
         const bool own = who == &anchor;
-        const auto stream = who->Await<KQAVRoomStartRtmpNtf>(id::KQAVRoomStartRtmpNtf, [&](const KQAVRoomStartRtmpNtf& n) {
-            return n.rtmp_url() == "rtmp://127.0.0.1:1935/live/ANCHOR001";
-        });
+        const auto stream = who->Await<KQAVRoomStartRtmpNtf>(
+            id::KQAVRoomStartRtmpNtf,
+            [&](const KQAVRoomStartRtmpNtf& n) { return n.rtmp_url() == "rtmp://127.0.0.1:1935/live/ANCHOR001"; });
         ASSERT_TRUE(stream) << own;
         EXPECT_EQ(stream->is_anchor(), own) << "the anchor publishes, the viewer plays";
     }
@@ -285,7 +292,8 @@ TEST_F(PlatformRoomTest, TheReceptionistGivesCoinsWithTheCoinGivingTool) {
     EXPECT_EQ(reception.entered.playerinfo().type(), 2u);
     KQAVRoomGetDispatchListReq ask;
     ask.set_gametype(6);
-    EXPECT_EQ(Ask<KQAVRoomGetDispatchListAck>(alice.room, id::KQAVRoomGetDispatchListReq, ask).result(), RoomPlay::kNoRight);
+    EXPECT_EQ(Ask<KQAVRoomGetDispatchListAck>(alice.room, id::KQAVRoomGetDispatchListReq, ask).result(),
+              RoomPlay::kNoRight);
     const auto receivers = Ask<KQAVRoomGetDispatchListAck>(reception.room, id::KQAVRoomGetDispatchListReq, ask);
     ASSERT_EQ(receivers.result(), 0);
     ASSERT_EQ(receivers.infos_size(), 1);
@@ -295,8 +303,10 @@ TEST_F(PlatformRoomTest, TheReceptionistGivesCoinsWithTheCoinGivingTool) {
     give.set_id(receivers.infos(0).id());
     EXPECT_EQ(Ask<KQAVRoomDoDispatchAck>(reception.room, id::KQAVRoomDoDispatchReq, give).result(), 0);
     EXPECT_EQ(CoinsOf("ALICE"), 5000 + receivers.infos(0).coins());
-    EXPECT_TRUE(alice.Await<KQAVRoomDoDispatchNtf>(id::KQAVRoomDoDispatchNtf, [](auto& n) { return n.nickname() == "爱丽丝"; }));
-    EXPECT_NE(Ask<KQAVRoomDoDispatchAck>(reception.room, id::KQAVRoomDoDispatchReq, give).result(), 0) << "once per receiver";
+    EXPECT_TRUE(alice.Await<KQAVRoomDoDispatchNtf>(id::KQAVRoomDoDispatchNtf,
+                                                   [](auto& n) { return n.nickname() == "爱丽丝"; }));
+    EXPECT_NE(Ask<KQAVRoomDoDispatchAck>(reception.room, id::KQAVRoomDoDispatchReq, give).result(), 0)
+        << "once per receiver";
     KQAVRoomDispatchFinishReq finish;
     finish.set_gametype(6);
     EXPECT_EQ(Ask<KQAVRoomDispatchFinishAck>(reception.room, id::KQAVRoomDispatchFinishReq, finish).result(), 0);
@@ -324,14 +334,14 @@ TEST_F(PlatformRoomTest, ConsoleCommandsReachTheRoom) {
         EXPECT_EQ(reply.text.rfind("sent ", 0), 0u) << c.line << ": " << reply.text;
         EXPECT_TRUE(NextOf(alice.room, c.notice)) << c.line;
     }
-    for (const char* wrong : {"gift BOB", "gift BOB ANCHOR001 x 1", "redpacket", "seat BOB 1", "pk A", "say BOB", "game",
-                              "game chess"}) {
+    for (const char* wrong :
+         {"gift BOB", "gift BOB ANCHOR001 x 1", "redpacket", "seat BOB 1", "pk A", "say BOB", "game", "game chess"}) {
         EXPECT_EQ(RunConsoleCommand(m_platform, wrong).text, kConsoleHelp) << wrong;
     }
     EXPECT_EQ(RunConsoleCommand(m_platform, "gift ALICE ANCHOR001 3005 100").text.rfind("refused", 0), 0u);
     const std::string help = RunConsoleCommand(m_platform, "help").text;
-    for (const char* command : {"broadcast", "offline", "field", "drop", "say", "fly", "gift", "redpacket", "giftbox", "seat",
-                                "pk", "game", "jackpot", "quit"}) {
+    for (const char* command : {"broadcast", "offline", "field", "drop", "say", "fly", "gift", "redpacket", "giftbox",
+                                "seat", "pk", "game", "jackpot", "quit"}) {
         EXPECT_NE(help.find(std::string("\n  ") + command + " "), std::string::npos) << command;
     }
 }
@@ -359,7 +369,8 @@ TEST_F(PlatformRoomTest, ScriptedViewersComeChatAndSendGiftsWithTheSameSeedEachR
     std::vector<uint32_t> played[2];
     std::set<uint32_t> kinds;
     for (int turn = 0; turn < 200; ++turn) {
-        for (auto [play, script, ids] : {std::tuple{&first, &one, &played[0]}, std::tuple{&second, &other, &played[1]}}) {
+        for (auto [play, script, ids] :
+             {std::tuple{&first, &one, &played[0]}, std::tuple{&second, &other, &played[1]}}) {
             for (const kqpeer::OutFrame& frame : script->Turn(*play).toAll) {
                 ids->push_back(frame.id);
                 kinds.insert(frame.id);
@@ -367,8 +378,8 @@ TEST_F(PlatformRoomTest, ScriptedViewersComeChatAndSendGiftsWithTheSameSeedEachR
         }
     }
     EXPECT_EQ(played[0], played[1]);
-    for (uint32_t kind : {id::KQAVRoomGiftNtf, id::KQAVRoomPubChatNtf, id::KQAVRoomUserListNtf, id::KQAVRoomDoFeipingNtf,
-                          id::KQAVRoomRedEnvelopsGiveNtf, id::KQAVRoomSofaKickoffExNtf}) {
+    for (uint32_t kind : {id::KQAVRoomGiftNtf, id::KQAVRoomPubChatNtf, id::KQAVRoomUserListNtf,
+                          id::KQAVRoomDoFeipingNtf, id::KQAVRoomRedEnvelopsGiveNtf, id::KQAVRoomSofaKickoffExNtf}) {
         EXPECT_EQ(kinds.count(kind), 1u) << std::hex << kind;
     }
 }
@@ -489,7 +500,8 @@ TEST(RoomGamesTest, MolePrizesJoinTheWinnersRoses) {
     AccountBook book;
     RoomPlay play(book, "http://127.0.0.1:1");
     RoomGames games(book);
-    games.OnPrize([&](const std::string& account, int32_t goods, int32_t count) { return play.Award(account, goods, count); });
+    games.OnPrize(
+        [&](const std::string& account, int32_t goods, int32_t count) { return play.Award(account, goods, count); });
     RoomAnswer opened;
     ASSERT_TRUE(games.Play(RoomGames::kMole, &opened));
     // The scripted players sign up and play to the podium; the first three win roses.
@@ -514,7 +526,8 @@ TEST(RoomGamesTest, MolePrizesJoinTheWinnersRoses) {
         bag.set_username(account);
         bag.set_type(1);
         KQAVRoomPropsListAck held;
-        ASSERT_TRUE(held.ParseFromString(play.Handle(account, false, id::KQAVRoomPropsListReq, bag.SerializeAsString()).reply));
+        ASSERT_TRUE(
+            held.ParseFromString(play.Handle(account, false, id::KQAVRoomPropsListReq, bag.SerializeAsString()).reply));
         int32_t roses = 0;
         for (const auto& info : held.infos()) roses += info.goods_id() == 3001 ? info.goods_count() : 0;
         EXPECT_EQ(roses, prize.totalcount()) << account;

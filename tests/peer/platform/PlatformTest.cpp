@@ -48,7 +48,7 @@ protected:
     TempFolder m_folder;
     PlatformLog m_log;
     Platform m_platform{m_log, PlatformPorts::FromBase(0), DeveloperAccounts(KQ_DEVELOPER_ACCOUNTS),
-                       std::chrono::milliseconds(20)};
+                        std::chrono::milliseconds(20)};
     PlatformPorts m_ports = m_platform.Ports();
 
     void SetUp() override { m_platform.AnnounceStream(kStream); }
@@ -89,7 +89,8 @@ TEST_F(PlatformTest, AMemberGoesThroughTheWholeLoginSequence) {
     ASSERT_EQ(preview.anchor_size(), 5);
     for (const std::string& url : {recommended.anchor(9).url(), preview.anchor(4).url()}) {
         ASSERT_EQ(url.rfind("http://127.0.0.1:" + std::to_string(m_ports.http) + "/", 0), 0u) << url;
-        EXPECT_EQ(HttpGet(m_ports.http, url.substr(url.find("/pictures"))).substr(0, 24), "HTTP/1.1 200 OK|\x89PNG\r\n\x1a\n");
+        EXPECT_EQ(HttpGet(m_ports.http, url.substr(url.find("/pictures"))).substr(0, 24),
+                  "HTTP/1.1 200 OK|\x89PNG\r\n\x1a\n");
     }
 
     KQPUserGetRoomInfoReq video;
@@ -106,8 +107,9 @@ TEST_F(PlatformTest, AMemberGoesThroughTheWholeLoginSequence) {
     // The log names every frame, and never the digest nor the certificate.
     std::ifstream file(m_folder.Path() / "platform.log");
     const std::string logged((std::istreambuf_iterator<char>(file)), {});
-    EXPECT_NE(logged.find("hall#0 in  0x00051001 KQPUserLoginReq {type: 0 username: \"ALICE\" password: \"(32 bytes)\"}"),
-              std::string::npos)
+    EXPECT_NE(
+        logged.find("hall#0 in  0x00051001 KQPUserLoginReq {type: 0 username: \"ALICE\" password: \"(32 bytes)\"}"),
+        std::string::npos)
         << logged;
     EXPECT_NE(logged.find("hall#0 out 0x0805100E KQPGetPreviewAnchorAck"), std::string::npos);
     EXPECT_NE(logged.find("http GET /pictures/"), std::string::npos);
@@ -120,7 +122,8 @@ TEST_F(PlatformTest, TheAccountsTableDecidesEachLogin) {
         const char* password;
         int32_t result;
     };
-    for (const Case& c : {Case{"ALICE", "wrong", 1}, Case{"BANNED", "x", 2}, Case{"CAROL", "carol", 1}, Case{"BOB", "bob123", 0}}) {
+    for (const Case& c :
+         {Case{"ALICE", "wrong", 1}, Case{"BANNED", "x", 2}, Case{"CAROL", "carol", 1}, Case{"BOB", "bob123", 0}}) {
         TestClient hall(m_ports.hall);
         EXPECT_EQ(LogIn(hall, c.name, c.password).result(), c.result) << c.name;
     }
@@ -353,7 +356,8 @@ TEST_F(PlatformTest, ItWritesTheProductFilesForItsPortsAndATakenPortStopsIt) {
     ASSERT_EQ(room.LoadFile((m_folder.Path() / "Bin/config.xml").c_str()), tinyxml2::XML_SUCCESS);
     const tinyxml2::XMLElement* handsel = room.FirstChildElement("config")->FirstChildElement("handsel");
     EXPECT_EQ(handsel->IntAttribute("port"), m_ports.jackpot);
-    EXPECT_EQ(room.FirstChildElement("config")->FirstChildElement("web")->Attribute("server"), web.substr(0, web.size() - 1));
+    EXPECT_EQ(room.FirstChildElement("config")->FirstChildElement("web")->Attribute("server"),
+              web.substr(0, web.size() - 1));
 
     PlatformPorts clash = PlatformPorts::FromBase(0);
     clash.room = m_ports.room;

@@ -24,7 +24,7 @@ constexpr const char* kScriptedPlayers[] = {"BOB", "CAROL", "DAVE"};
 constexpr int32_t kFingerSeconds = 5;
 constexpr int32_t kFingerWins = 2;
 constexpr uint32_t kMoleFee = 100;
-constexpr int32_t kMolePrize = 3001;              // roses
+constexpr int32_t kMolePrize = 3001;            // roses
 constexpr uint32_t kMolePrizes[] = {10, 5, 2};  // for places 1 to 3
 
 bool Scripted(const std::string& account) {
@@ -103,7 +103,8 @@ void RoomGames::OpenLocked(int32_t type, RoomAnswer* answer) {
 
 RoomAnswer RoomGames::Create(const std::string& account, bool, const std::string& body) {
     KQAVRProtocol::KQAVRoomCreateGameReq request;
-    if (!Works(account) || !request.ParseFromString(body)) return RoomAnswer{Result(kqid::KQAVRoomCreateGameReq, RoomPlay::kNoRight)};
+    if (!Works(account) || !request.ParseFromString(body))
+        return RoomAnswer{Result(kqid::KQAVRoomCreateGameReq, RoomPlay::kNoRight)};
     const int32_t type = request.gametype();
     if (type != kDice && type != kNinePoints && type != kFingerGuess && type != kMole && type != kGiftAccu) {
         return RoomAnswer{Result(kqid::KQAVRoomCreateGameReq, RoomPlay::kRefused)};
@@ -123,7 +124,8 @@ RoomAnswer RoomGames::Destroy(const std::string& account, bool, const std::strin
 }
 
 bool RoomGames::Play(int32_t type, RoomAnswer* answer, int32_t seconds, const std::string& player) {
-    if (type != kDice && type != kNinePoints && type != kFingerGuess && type != kMole && type != kGiftAccu) return false;
+    if (type != kDice && type != kNinePoints && type != kFingerGuess && type != kMole && type != kGiftAccu)
+        return false;
     const std::optional<CannedAccount> known = player.empty() ? std::nullopt : m_book.Lookup(player);
     if (!player.empty() && (type != kFingerGuess || !known)) return false;
     std::lock_guard lock(m_mutex);
@@ -136,58 +138,58 @@ void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t secon
     m_bets.clear();
     const int32_t round = seconds > 0 ? std::min(seconds, 600) : kRoundSeconds;
     switch (type) {
-        case kDice: {
-            m_left = round;
-            KQGame_ds::KQDSStartNtf start;
-            start.set_left_time(static_cast<uint32_t>(m_left));
-            start.set_bet_max_coins(kBetLimit);
-            start.set_selected(0);
-            start.set_bet_coins(0);
-            answer->toAll.push_back(Framed(kqid::KQDSStartNtf, start));
-            break;
+    case kDice: {
+        m_left = round;
+        KQGame_ds::KQDSStartNtf start;
+        start.set_left_time(static_cast<uint32_t>(m_left));
+        start.set_bet_max_coins(kBetLimit);
+        start.set_selected(0);
+        start.set_bet_coins(0);
+        answer->toAll.push_back(Framed(kqid::KQDSStartNtf, start));
+        break;
+    }
+    case kNinePoints: {
+        m_left = round;
+        KQGame_9point::KQ9PointStartNtf start;
+        start.set_left_time(static_cast<uint32_t>(m_left));
+        start.set_bet_max_coins(kBetLimit);
+        answer->toAll.push_back(Framed(kqid::KQ9PointStartNtf, start));
+        break;
+    }
+    case kFingerGuess: {
+        const std::string first = player.empty() ? kScriptedPlayers[0] : player;
+        m_fingers[0] = first;
+        m_fingers[1] = first == kScriptedPlayers[1] ? kScriptedPlayers[2] : kScriptedPlayers[1];
+        FingerRound(answer);
+        break;
+    }
+    case kGiftAccu: {
+        m_accuTarget = kAccuRules[0].count;
+        m_accu.clear();
+        KQGame_GiftAccu::KQGiftAccuStartNtf start;
+        start.set_accu_count(m_accuTarget);
+        start.set_action(kAccuRules[0].action);
+        answer->toAll.push_back(Framed(kqid::KQGiftAccuStartNtf, start));
+        AccuStatus(answer);
+        break;
+    }
+    case kMole: {
+        m_left = seconds > 0 ? std::min(seconds, 600) : kSignupSeconds;
+        m_signedUp.clear();
+        KQRoom_Dishu::KQDishuRuleNtf rule;
+        rule.set_signup_maxuser(8);
+        rule.set_signup_coins(kMoleFee);
+        for (uint32_t place = 1; place <= 3; ++place) {
+            auto* prize = rule.add_rule();
+            prize->set_place(place);
+            prize->set_prize_id(kMolePrize);
+            prize->set_prize_count(kMolePrizes[place - 1]);
         }
-        case kNinePoints: {
-            m_left = round;
-            KQGame_9point::KQ9PointStartNtf start;
-            start.set_left_time(static_cast<uint32_t>(m_left));
-            start.set_bet_max_coins(kBetLimit);
-            answer->toAll.push_back(Framed(kqid::KQ9PointStartNtf, start));
-            break;
-        }
-        case kFingerGuess: {
-            const std::string first = player.empty() ? kScriptedPlayers[0] : player;
-            m_fingers[0] = first;
-            m_fingers[1] = first == kScriptedPlayers[1] ? kScriptedPlayers[2] : kScriptedPlayers[1];
-            FingerRound(answer);
-            break;
-        }
-        case kGiftAccu: {
-            m_accuTarget = kAccuRules[0].count;
-            m_accu.clear();
-            KQGame_GiftAccu::KQGiftAccuStartNtf start;
-            start.set_accu_count(m_accuTarget);
-            start.set_action(kAccuRules[0].action);
-            answer->toAll.push_back(Framed(kqid::KQGiftAccuStartNtf, start));
-            AccuStatus(answer);
-            break;
-        }
-        case kMole: {
-            m_left = seconds > 0 ? std::min(seconds, 600) : kSignupSeconds;
-            m_signedUp.clear();
-            KQRoom_Dishu::KQDishuRuleNtf rule;
-            rule.set_signup_maxuser(8);
-            rule.set_signup_coins(kMoleFee);
-            for (uint32_t place = 1; place <= 3; ++place) {
-                auto* prize = rule.add_rule();
-                prize->set_place(place);
-                prize->set_prize_id(kMolePrize);
-                prize->set_prize_count(kMolePrizes[place - 1]);
-            }
-            answer->toAll.push_back(Framed(kqid::KQDishuRuleNtf, rule));
-            MoleStatus(answer);
-            break;
-        }
-        default: break;
+        answer->toAll.push_back(Framed(kqid::KQDishuRuleNtf, rule));
+        MoleStatus(answer);
+        break;
+    }
+    default: break;
     }
 }
 
@@ -211,7 +213,8 @@ int32_t RoomGames::PlaceBetLocked(const std::string& account, int32_t side, uint
 
 // An anchor's start of a round of the open game, when none runs.
 RoomAnswer RoomGames::RoundRequest(const std::string& account, int32_t type, uint32_t requestId) {
-    if (!Works(account) || m_open != type || m_left > 0 || m_mole.Running()) return RoomAnswer{Result(requestId, RoomPlay::kRefused)};
+    if (!Works(account) || m_open != type || m_left > 0 || m_mole.Running())
+        return RoomAnswer{Result(requestId, RoomPlay::kRefused)};
     RoomAnswer answer{Result(requestId, 0)};
     StartRoundLocked(type, &answer);
     return answer;
@@ -264,9 +267,10 @@ RoomAnswer RoomGames::NineBet(const std::string& account, bool guest, const std:
     KQGame_9point::KQ9PointBetAck reply;
     int64_t left = 0;
     const bool parsed = request.ParseFromString(body) && request.poker_index() < 3;
-    reply.set_result(guest || !parsed || m_open != kNinePoints
-                         ? RoomPlay::kRefused
-                         : PlaceBetLocked(account, static_cast<int32_t>(request.poker_index()), request.coins(), &left));
+    reply.set_result(
+        guest || !parsed || m_open != kNinePoints
+            ? RoomPlay::kRefused
+            : PlaceBetLocked(account, static_cast<int32_t>(request.poker_index()), request.coins(), &left));
     const auto bet = m_bets.find(account);
     const uint32_t total = bet != m_bets.end() ? bet->second.coins : 0;
     reply.set_poker_index(request.poker_index());
@@ -404,7 +408,8 @@ RoomAnswer RoomGames::AccuStart(const std::string& account, bool, const std::str
             if (candidate.id == static_cast<int32_t>(request.ruleid())) rule = &candidate;
         }
     }
-    if (!Works(account) || m_open != kGiftAccu || rule == nullptr) return RoomAnswer{Result(kqid::KQGiftAccuStartReq, RoomPlay::kRefused)};
+    if (!Works(account) || m_open != kGiftAccu || rule == nullptr)
+        return RoomAnswer{Result(kqid::KQGiftAccuStartReq, RoomPlay::kRefused)};
     m_accuTarget = rule->count;
     m_accu.clear();
     KQGame_GiftAccu::KQGiftAccuStartNtf start;
@@ -501,33 +506,34 @@ void RoomGames::MoleStatus(RoomAnswer* answer) const {
 
 void RoomGames::ScriptedTurn(RoomAnswer* answer) {
     switch (m_open) {
-        case kDice:
-        case kNinePoints:
-            for (const char* player : kScriptedPlayers) {
-                if (m_bets.count(player) != 0 || m_random() % 3 != 0) continue;
-                int64_t left = 0;
-                const int32_t side = m_open == kDice ? 1 + static_cast<int32_t>(m_random() % 2) : static_cast<int32_t>(m_random() % 3);
-                if (PlaceBetLocked(player, side, 100 * (1 + m_random() % 5), &left) == 0) {
-                    m_open == kDice ? DiceStatus(answer) : NineStatus(answer);
-                }
+    case kDice:
+    case kNinePoints:
+        for (const char* player : kScriptedPlayers) {
+            if (m_bets.count(player) != 0 || m_random() % 3 != 0) continue;
+            int64_t left = 0;
+            const int32_t side =
+                m_open == kDice ? 1 + static_cast<int32_t>(m_random() % 2) : static_cast<int32_t>(m_random() % 3);
+            if (PlaceBetLocked(player, side, 100 * (1 + m_random() % 5), &left) == 0) {
+                m_open == kDice ? DiceStatus(answer) : NineStatus(answer);
             }
-            break;
-        case kFingerGuess:
-            for (int i = 0; i < 2; ++i) {
-                if (Scripted(m_fingers[i]) && m_hands[i] == 0) m_hands[i] = 1 + static_cast<int32_t>(m_random() % 3);
+        }
+        break;
+    case kFingerGuess:
+        for (int i = 0; i < 2; ++i) {
+            if (Scripted(m_fingers[i]) && m_hands[i] == 0) m_hands[i] = 1 + static_cast<int32_t>(m_random() % 3);
+        }
+        if (m_hands[0] != 0 && m_hands[1] != 0) FingerResult(answer);
+        break;
+    case kMole:
+        for (const char* player : kScriptedPlayers) {
+            int64_t left = 0;
+            if (m_signedUp.count(player) == 0 && m_book.Spend(player, kMoleFee, &left)) {
+                m_signedUp[player] = Nickname(player);
+                MoleStatus(answer);
             }
-            if (m_hands[0] != 0 && m_hands[1] != 0) FingerResult(answer);
-            break;
-        case kMole:
-            for (const char* player : kScriptedPlayers) {
-                int64_t left = 0;
-                if (m_signedUp.count(player) == 0 && m_book.Spend(player, kMoleFee, &left)) {
-                    m_signedUp[player] = Nickname(player);
-                    MoleStatus(answer);
-                }
-            }
-            break;
-        default: break;
+        }
+        break;
+    default: break;
     }
 }
 
@@ -565,7 +571,9 @@ void RoomGames::EndRound(RoomAnswer* answer) {
             entry->set_is_banker(stack == banker);
         }
         // A stack above the banker's points wins its stake again; the banker's and a draw give it back.
-        auto change = [&](uint32_t stack) { return stack == banker || points[stack] == points[banker] ? 0 : points[stack] > points[banker] ? 1 : -1; };
+        auto change = [&](uint32_t stack) {
+            return stack == banker || points[stack] == points[banker] ? 0 : points[stack] > points[banker] ? 1 : -1;
+        };
         for (int i = 0; i < 3; ++i) common.mutable_points(i)->set_change_coins(change(static_cast<uint32_t>(i)) * 100);
         common.set_return_coins(0);
         common.set_change_coins(0);
@@ -645,7 +653,8 @@ RoomAnswer RoomGames::TickLocked(std::vector<Prize>* prizes) {
                 player->set_dishu_count(static_cast<uint32_t>(score.hits));
                 player->set_nickname(score.nickname);
                 player->set_place(static_cast<uint32_t>(score.place));
-                if (score.place <= 3) prizes->push_back(Prize{score.account, static_cast<int32_t>(kMolePrizes[score.place - 1])});
+                if (score.place <= 3)
+                    prizes->push_back(Prize{score.account, static_cast<int32_t>(kMolePrizes[score.place - 1])});
             }
             answer.toAll.push_back(Framed(kqid::KQDishuResultNtf, result));
             m_signedUp.clear();

@@ -94,8 +94,8 @@ private:
     AccountBook& m_book;
     mutable std::mutex m_mutex;
     std::mt19937 m_random;
-    int32_t m_open = 0;   // the open game's type, 0 none
-    int32_t m_left = 0;   // seconds left of the round, 0 none running
+    int32_t m_open = 0;                 // the open game's type, 0 none
+    int32_t m_left = 0;                 // seconds left of the round, 0 none running
     std::map<std::string, Bet> m_bets;  // dice and nine points: by account
     // Finger guessing: the two players, their hands this game and their wins.
     std::string m_fingers[2];

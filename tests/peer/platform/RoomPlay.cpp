@@ -29,7 +29,8 @@ LevelStep LevelOf(int64_t contribution) {
     return LevelStep{level, contribution, need};
 }
 
-RoomPlay::RoomPlay(AccountBook& book, std::string web, uint32_t seed) : m_book(book), m_web(std::move(web)), m_random(seed) {
+RoomPlay::RoomPlay(AccountBook& book, std::string web, uint32_t seed)
+    : m_book(book), m_web(std::move(web)), m_random(seed) {
     // Seat 0 is held from the start, so that the row shows a take-over.
     m_seats[0] = Holder{"BOB", "鲍勃", 300};
     // Every member owns one car; the scripted viewers' stand in the car park, one with open seats.
@@ -147,7 +148,8 @@ void RoomPlay::Contribute(const std::string& from, const std::string& to, int64_
     }
     if (m_pk.status == 1) {
         for (const auto& [actor, goods] : m_pk.actors) {
-            if (actor == to && static_cast<int32_t>(goods) == giftId) m_pk.values[actor] += static_cast<uint32_t>(count);
+            if (actor == to && static_cast<int32_t>(goods) == giftId)
+                m_pk.values[actor] += static_cast<uint32_t>(count);
         }
         answer->toAll.push_back(PkState());
     }
@@ -182,10 +184,12 @@ RoomAnswer RoomPlay::Gift(const std::string& from, const std::string& to, int32_
 
 RoomAnswer RoomPlay::PaidGift(const std::string& account, bool guest, const std::string& body) {
     KQAVRoomGiftReq request;
-    if (guest || !request.ParseFromString(body)) return RoomAnswer{Result(kqid::KQAVRoomGiftReq, guest ? kGuest : kRefused)};
+    if (guest || !request.ParseFromString(body))
+        return RoomAnswer{Result(kqid::KQAVRoomGiftReq, guest ? kGuest : kRefused)};
     int64_t left = 0;
     int32_t result = 0;
-    RoomAnswer answer = GiftLocked(account, request.to_username(), request.giftid(), request.giftcount(), &left, &result);
+    RoomAnswer answer =
+        GiftLocked(account, request.to_username(), request.giftid(), request.giftcount(), &left, &result);
     KQAVRoomGiftAck reply = Ok<KQAVRoomGiftAck>();
     reply.set_result(result);
     reply.set_giftid(request.giftid());
@@ -198,7 +202,8 @@ RoomAnswer RoomPlay::PaidGift(const std::string& account, bool guest, const std:
 
 RoomAnswer RoomPlay::FreeGift(const std::string& account, bool guest, const std::string& body) {
     KQAVRoomFreeGiftReq request;
-    if (guest || !request.ParseFromString(body)) return RoomAnswer{Result(kqid::KQAVRoomFreeGiftReq, guest ? kGuest : kRefused)};
+    if (guest || !request.ParseFromString(body))
+        return RoomAnswer{Result(kqid::KQAVRoomFreeGiftReq, guest ? kGuest : kRefused)};
     int32_t& held = Of(account).held[request.giftid()];
     RoomAnswer answer;
     KQAVRoomFreeGiftAck reply = Ok<KQAVRoomFreeGiftAck>();
@@ -219,7 +224,8 @@ RoomAnswer RoomPlay::FreeGift(const std::string& account, bool guest, const std:
 
 RoomAnswer RoomPlay::TimedGift(const std::string& account, bool guest, const std::string& body) {
     KQAVRoomRQGiftReq request;
-    if (guest || !request.ParseFromString(body)) return RoomAnswer{Result(kqid::KQAVRoomRQGiftReq, guest ? kGuest : kRefused)};
+    if (guest || !request.ParseFromString(body))
+        return RoomAnswer{Result(kqid::KQAVRoomRQGiftReq, guest ? kGuest : kRefused)};
     int32_t& held = Of(account).held[kTimedGift];
     RoomAnswer answer;
     KQAVRoomRQGiftAck reply = Ok<KQAVRoomRQGiftAck>();
@@ -308,7 +314,6 @@ RoomAnswer RoomPlay::Cards(const std::string&, bool, const std::string&) {
     }
     return RoomAnswer{reply.SerializeAsString()};
 }
-
 
 // ---- the clock ----
 

@@ -23,12 +23,13 @@
 
 struct RoomAnswer {
     RoomAnswer() = default;
-    RoomAnswer(std::string body, std::vector<kqpeer::OutFrame> all = {}) : reply(std::move(body)), toAll(std::move(all)) {}
+    RoomAnswer(std::string body, std::vector<kqpeer::OutFrame> all = {})
+        : reply(std::move(body)), toAll(std::move(all)) {}
 
-    std::string reply;  // the reply's body; empty: no reply
-    std::vector<kqpeer::OutFrame> toAll;  // to everyone in the room, after the reply
+    std::string reply;                                                // the reply's body; empty: no reply
+    std::vector<kqpeer::OutFrame> toAll;                              // to everyone in the room, after the reply
     std::vector<std::pair<std::string, kqpeer::OutFrame>> toAccount;  // to one account's clients
-    std::vector<kqpeer::OutFrame> toRest;  // to everyone toAccount does not name
+    std::vector<kqpeer::OutFrame> toRest;                             // to everyone toAccount does not name
 };
 
 // A table of request handlers of `Owner`, each taking (account, guest, body).
@@ -44,8 +45,9 @@ std::vector<uint32_t> RequestIds(const RoomHandlers<Owner>& handlers) {
 
 // The request's handler of the table, called under the owner's lock; `refused` for no handler.
 template <class Owner>
-RoomAnswer DispatchRequest(Owner& owner, std::mutex& mutex, const RoomHandlers<Owner>& handlers, const std::string& account,
-                    bool guest, uint32_t id, const std::string& body, std::string refused) {
+RoomAnswer DispatchRequest(Owner& owner, std::mutex& mutex, const RoomHandlers<Owner>& handlers,
+                           const std::string& account, bool guest, uint32_t id, const std::string& body,
+                           std::string refused) {
     const auto found = handlers.find(id);
     if (found == handlers.end()) return RoomAnswer{std::move(refused)};
     std::lock_guard lock(mutex);
@@ -188,8 +190,8 @@ private:
     int32_t UserType(const std::string& account) const;
     bool Works(const std::string& account) const { return UserType(account) != 0; }
     int32_t PriceOf(int32_t giftId) const;
-    RoomAnswer GiftLocked(const std::string& from, const std::string& to, int32_t giftId, int32_t count,
-                          int64_t* left, int32_t* result);
+    RoomAnswer GiftLocked(const std::string& from, const std::string& to, int32_t giftId, int32_t count, int64_t* left,
+                          int32_t* result);
     void Contribute(const std::string& from, const std::string& to, int64_t coins, int32_t giftId, int32_t count,
                     RoomAnswer* answer);
     RoomAnswer PacketsLocked(const std::string& from, int32_t coins, int32_t* result, int64_t* left);
@@ -202,7 +204,8 @@ private:
     // one more than its holder paid) or from its own holder, kNotEnoughCoins, or 0 with the seat
     // changed hands and the room's notice `taken` filled.
     template <typename Notice>
-    int32_t TakeHolder(Holder& seat, int32_t minimum, const std::string& account, int32_t price, int64_t* left, Notice* taken);
+    int32_t TakeHolder(Holder& seat, int32_t minimum, const std::string& account, int32_t price, int64_t* left,
+                       Notice* taken);
     template <typename Request, typename Notice>
     RoomAnswer SwitchCar(const std::string& account, const std::string& body, uint32_t requestId, uint32_t noticeId,
                          bool open);
@@ -228,7 +231,7 @@ private:
     PkContest m_pk;
     std::set<std::string> m_live;  // anchors broadcasting
     std::string m_testStream;
-    std::string m_streamBase;      // "rtmp://127.0.0.1:port/live/"
+    std::string m_streamBase;                                  // "rtmp://127.0.0.1:port/live/"
     std::vector<std::pair<uint32_t, std::string>> m_dispatch;  // the coin-giving tool's receivers
     GiftObserver m_onGift;
 };

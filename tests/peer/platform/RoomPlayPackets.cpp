@@ -86,7 +86,8 @@ RoomAnswer RoomPlay::GiftBoxes(int32_t coins) { return RedPackets("", coins); }
 
 RoomAnswer RoomPlay::MakePackets(const std::string& account, bool guest, const std::string& body) {
     KQAVRoomRedEnvelopsGiveReq request;
-    if (guest || !request.ParseFromString(body)) return RoomAnswer{Result(kqid::KQAVRoomRedEnvelopsGiveReq, guest ? kGuest : kRefused)};
+    if (guest || !request.ParseFromString(body))
+        return RoomAnswer{Result(kqid::KQAVRoomRedEnvelopsGiveReq, guest ? kGuest : kRefused)};
     int32_t result = 0;
     int64_t left = 0;
     RoomAnswer answer = PacketsLocked(account, request.coins(), &result, &left);
@@ -134,7 +135,8 @@ RoomAnswer RoomPlay::GrabLocked(const std::string& account, bool box, int32_t in
 
 RoomAnswer RoomPlay::GrabPacket(const std::string& account, bool guest, const std::string& body) {
     KQAVRoomRedEnvelopsGrabReq request;
-    if (guest || !request.ParseFromString(body)) return RoomAnswer{Result(kqid::KQAVRoomRedEnvelopsGrabReq, guest ? kGuest : kRefused)};
+    if (guest || !request.ParseFromString(body))
+        return RoomAnswer{Result(kqid::KQAVRoomRedEnvelopsGrabReq, guest ? kGuest : kRefused)};
     std::string reply;
     RoomAnswer answer = GrabLocked(account, false, request.index(), &reply);
     answer.reply = reply;

@@ -22,7 +22,9 @@ kqpeer::OutFrame Framed(uint32_t id, const Message& message) {
 }
 
 // The reply to `requestId` with that result and its other required fields filled.
-inline std::string Result(uint32_t requestId, int32_t result) { return FilledMessage(kqid::ReplyIdOf(requestId), result); }
+inline std::string Result(uint32_t requestId, int32_t result) {
+    return FilledMessage(kqid::ReplyIdOf(requestId), result);
+}
 
 template <typename Reply>
 Reply Ok() {

@@ -30,36 +30,43 @@ RoomAnswer RoomPlay::Favourites(const std::string& account, bool guest, const st
     KQAVRoomCollectAnchorReq request;
     if (!request.ParseFromString(body)) return RoomAnswer{Result(kqid::KQAVRoomCollectAnchorReq, kRefused)};
     auto& list = Of(account).favourites;
-    const auto entry = std::find_if(list.begin(), list.end(), [&](const auto& f) { return f.first == request.anchor(); });
+    const auto entry =
+        std::find_if(list.begin(), list.end(), [&](const auto& f) { return f.first == request.anchor(); });
     KQAVRoomCollectAnchorAck reply = Ok<KQAVRoomCollectAnchorAck>();
     switch (request.act()) {
-        case 1:
-            for (const auto& [anchor, flag] : list) {
-                KQAVRoomCollectAnchorAck::AnchorInfo* info = reply.add_info();
-                info->set_anchor(anchor);
-                info->set_flag(flag);
-            }
-            break;
-        case 2:
-            if (guest || request.anchor().empty()) reply.set_result(kRefused);
-            else if (entry == list.end()) list.emplace_back(request.anchor(), request.flag());
-            else entry->second = request.flag();
-            break;
-        case 4:
-            // Flag 0 takes the anchor off the list.
-            if (entry == list.end()) reply.set_result(kRefused);
-            else if (request.flag() == 0) list.erase(entry);
-            else entry->second = request.flag();
-            break;
-        default:
+    case 1:
+        for (const auto& [anchor, flag] : list) {
+            KQAVRoomCollectAnchorAck::AnchorInfo* info = reply.add_info();
+            info->set_anchor(anchor);
+            info->set_flag(flag);
+        }
+        break;
+    case 2:
+        if (guest || request.anchor().empty())
             reply.set_result(kRefused);
+        else if (entry == list.end())
+            list.emplace_back(request.anchor(), request.flag());
+        else
+            entry->second = request.flag();
+        break;
+    case 4:
+        // Flag 0 takes the anchor off the list.
+        if (entry == list.end())
+            reply.set_result(kRefused);
+        else if (request.flag() == 0)
+            list.erase(entry);
+        else
+            entry->second = request.flag();
+        break;
+    default: reply.set_result(kRefused);
     }
     return RoomAnswer{reply.SerializeAsString()};
 }
 
 RoomAnswer RoomPlay::VipState(const std::string& account, bool guest, const std::string& body) {
     KQAVRoomVIPRoomStatusReq request;
-    if (guest || !request.ParseFromString(body)) return RoomAnswer{Result(kqid::KQAVRoomVIPRoomStatusReq, guest ? kGuest : kRefused)};
+    if (guest || !request.ParseFromString(body))
+        return RoomAnswer{Result(kqid::KQAVRoomVIPRoomStatusReq, guest ? kGuest : kRefused)};
     Account& own = Of(account);
     KQAVRoomVIPRoomStatusAck reply = Ok<KQAVRoomVIPRoomStatusAck>();
     KQAVRoomVIPRoomStatusAck::VIPRoomInfo* info = reply.mutable_info();
@@ -78,7 +85,8 @@ RoomAnswer RoomPlay::JoinTable(const std::string& account, bool guest, const std
     KQAVRoomJoinTableExAck reply = Ok<KQAVRoomJoinTableExAck>();
     std::string anchorAccount;
     for (const CannedAnchor& anchor : PlatformAnchors()) {
-        if (anchor.tableSeq == request.tableseq() || anchor.account == request.tableseq()) anchorAccount = anchor.account;
+        if (anchor.tableSeq == request.tableseq() || anchor.account == request.tableseq())
+            anchorAccount = anchor.account;
     }
     if (anchorAccount.empty()) {
         reply.set_result(kRefused);
@@ -105,8 +113,8 @@ RoomAnswer RoomPlay::JoinTable(const std::string& account, bool guest, const std
     // Everyone hears the table's new head count.
     KQAVRoomTableCCUNtf count;
     count.set_tableseq(request.tableseq());
-    count.set_usercount(static_cast<int32_t>(std::count_if(m_accounts.begin(), m_accounts.end(),
-                                                           [&](const auto& a) { return a.second.table == anchorAccount; })));
+    count.set_usercount(static_cast<int32_t>(std::count_if(
+        m_accounts.begin(), m_accounts.end(), [&](const auto& a) { return a.second.table == anchorAccount; })));
     answer.toAll.push_back(Framed(kqid::KQAVRoomTableCCUNtf, count));
     answer.toAccount.emplace_back(account, Viewers(1, m_present));
     answer.toAccount.emplace_back(account, Ranking());
@@ -159,7 +167,8 @@ Reply PayForLine(AccountBook& book, const std::string& account, int32_t* free, i
 
 RoomAnswer RoomPlay::DoFly(const std::string& account, bool guest, const std::string& body) {
     KQAVRoomDoFeipingReq request;
-    if (guest || !request.ParseFromString(body)) return RoomAnswer{Result(kqid::KQAVRoomDoFeipingReq, guest ? kGuest : kRefused)};
+    if (guest || !request.ParseFromString(body))
+        return RoomAnswer{Result(kqid::KQAVRoomDoFeipingReq, guest ? kGuest : kRefused)};
     const auto reply = PayForLine<KQAVRoomDoFeipingAck>(m_book, account, &Of(account).flyFree, kFlyPrice);
     RoomAnswer answer{reply.SerializeAsString()};
     if (reply.result() == 0) {
@@ -172,7 +181,8 @@ RoomAnswer RoomPlay::DoFly(const std::string& account, bool guest, const std::st
 
 RoomAnswer RoomPlay::FollowerLine(const std::string& account, bool guest, const std::string& body) {
     KQAVRoomFollowerChatReq request;
-    if (guest || !request.ParseFromString(body)) return RoomAnswer{Result(kqid::KQAVRoomFollowerChatReq, guest ? kGuest : kRefused)};
+    if (guest || !request.ParseFromString(body))
+        return RoomAnswer{Result(kqid::KQAVRoomFollowerChatReq, guest ? kGuest : kRefused)};
     Account& own = Of(account);
     const auto reply = PayForLine<KQAVRoomFollowerChatAck>(m_book, account, &own.followerFree, kFollowerPrice);
     RoomAnswer answer{reply.SerializeAsString()};
@@ -195,7 +205,8 @@ RoomAnswer RoomPlay::FollowerLine(const std::string& account, bool guest, const 
 
 RoomAnswer RoomPlay::ChatBan(const std::string& account, bool, const std::string& body) {
     KQAVRoomChatCtrlReq request;
-    if (!Works(account) || !request.ParseFromString(body)) return RoomAnswer{Result(kqid::KQAVRoomChatCtrlReq, kNoRight)};
+    if (!Works(account) || !request.ParseFromString(body))
+        return RoomAnswer{Result(kqid::KQAVRoomChatCtrlReq, kNoRight)};
     KQAVRoomChatCtrlNtf ban;
     ban.set_username(request.username());
     ban.set_nickname(Nickname(request.username()));
@@ -204,7 +215,6 @@ RoomAnswer RoomPlay::ChatBan(const std::string& account, bool, const std::string
     answer.toAll.push_back(Framed(kqid::KQAVRoomChatCtrlNtf, ban));
     return answer;
 }
-
 
 // ---- who is here ----
 

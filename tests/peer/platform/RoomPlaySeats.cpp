@@ -54,7 +54,8 @@ RoomAnswer RoomPlay::Seats(const std::string&, bool, const std::string&) {
     return RoomAnswer{reply.SerializeAsString()};
 }
 
-RoomAnswer RoomPlay::SeatLocked(const std::string& account, int32_t index, int32_t price, int32_t* result, int64_t* left) {
+RoomAnswer RoomPlay::SeatLocked(const std::string& account, int32_t index, int32_t price, int32_t* result,
+                                int64_t* left) {
     RoomAnswer answer;
     *left = 0;
     m_book.Spend(account, 0, left);
@@ -80,11 +81,13 @@ RoomAnswer RoomPlay::Seat(const std::string& account, int32_t index, int32_t pri
 
 RoomAnswer RoomPlay::TakeSeat(const std::string& account, bool guest, const std::string& body) {
     KQAVRoomSofaKickoffExReq request;
-    if (guest || !request.ParseFromString(body)) return RoomAnswer{Result(kqid::KQAVRoomSofaKickoffExReq, guest ? kGuest : kRefused)};
+    if (guest || !request.ParseFromString(body))
+        return RoomAnswer{Result(kqid::KQAVRoomSofaKickoffExReq, guest ? kGuest : kRefused)};
     int32_t result = 0;
     int64_t left = 0;
-    RoomAnswer answer = SeatLocked(account, request.index(), static_cast<int32_t>(std::min<uint32_t>(request.cost_coins(), 1 << 30)),
-                                   &result, &left);
+    RoomAnswer answer =
+        SeatLocked(account, request.index(), static_cast<int32_t>(std::min<uint32_t>(request.cost_coins(), 1 << 30)),
+                   &result, &left);
     KQAVRoomSofaKickoffExAck reply = Ok<KQAVRoomSofaKickoffExAck>();
     reply.set_result(result);
     reply.set_leftcoins(left);
@@ -134,15 +137,16 @@ RoomAnswer RoomPlay::OwnCars(const std::string& account, bool guest, const std::
 
 RoomAnswer RoomPlay::DefaultCar(const std::string& account, bool, const std::string& body) {
     KQAVRoomSetDefaultMountsReq request;
-    const bool owned = request.ParseFromString(body) &&
-                       std::any_of(m_cars.begin(), m_cars.end(), [&](const Car& c) { return c.id == request.mounts_id() && c.owner == account; });
+    const bool owned = request.ParseFromString(body) && std::any_of(m_cars.begin(), m_cars.end(), [&](const Car& c) {
+                           return c.id == request.mounts_id() && c.owner == account;
+                       });
     return RoomAnswer{Result(kqid::KQAVRoomSetDefaultMountsReq, owned ? 0 : kRefused)};
 }
 
 // Only the owner opens or closes a car's seats; the room hears of it.
 template <typename Request, typename Notice>
-RoomAnswer RoomPlay::SwitchCar(const std::string& account, const std::string& body, uint32_t requestId, uint32_t noticeId,
-                               bool open) {
+RoomAnswer RoomPlay::SwitchCar(const std::string& account, const std::string& body, uint32_t requestId,
+                               uint32_t noticeId, bool open) {
     Request request;
     request.ParseFromString(body);
     for (Car& car : m_cars) {
@@ -175,7 +179,8 @@ RoomAnswer RoomPlay::TakeCarSeat(const std::string& account, bool guest, const s
         reply.set_result(guest ? kGuest : kRefused);
         return RoomAnswer{reply.SerializeAsString()};
     }
-    const auto car = std::find_if(m_cars.begin(), m_cars.end(), [&](const Car& c) { return c.id == request.mounts_id(); });
+    const auto car =
+        std::find_if(m_cars.begin(), m_cars.end(), [&](const Car& c) { return c.id == request.mounts_id(); });
     if (car == m_cars.end() || !car->opened || request.index() < 0 || request.index() >= kCarSeats) {
         reply.set_result(kRefused);
         return RoomAnswer{reply.SerializeAsString()};

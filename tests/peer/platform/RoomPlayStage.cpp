@@ -156,11 +156,14 @@ RoomAnswer RoomPlay::DispatchList(const std::string& account, bool, const std::s
 
 RoomAnswer RoomPlay::Dispatch(const std::string& account, bool, const std::string& body) {
     KQAVRoomDoDispatchReq request;
-    if (!Works(account) || !request.ParseFromString(body)) return RoomAnswer{Result(kqid::KQAVRoomDoDispatchReq, kNoRight)};
-    const auto receiver = std::find_if(m_dispatch.begin(), m_dispatch.end(), [&](const auto& d) { return d.first == request.id(); });
+    if (!Works(account) || !request.ParseFromString(body))
+        return RoomAnswer{Result(kqid::KQAVRoomDoDispatchReq, kNoRight)};
+    const auto receiver =
+        std::find_if(m_dispatch.begin(), m_dispatch.end(), [&](const auto& d) { return d.first == request.id(); });
     int64_t left = 0;
     if (receiver == m_dispatch.end() || !m_book.Spend(account, kDispatchCoins, &left)) {
-        return RoomAnswer{Result(kqid::KQAVRoomDoDispatchReq, receiver == m_dispatch.end() ? kRefused : kNotEnoughCoins)};
+        return RoomAnswer{
+            Result(kqid::KQAVRoomDoDispatchReq, receiver == m_dispatch.end() ? kRefused : kNotEnoughCoins)};
     }
     m_book.Credit(receiver->second, kDispatchCoins);
     KQAVRoomDoDispatchNtf given;
@@ -178,7 +181,8 @@ RoomAnswer RoomPlay::CoinGiving(const std::string& giver) {
     RoomAnswer answer;
     for (const std::string& viewer : m_present) {
         int64_t left = 0;
-        if (viewer == giver || Works(viewer) || !m_book.Lookup(viewer) || !m_book.Spend(giver, kDispatchCoins, &left)) continue;
+        if (viewer == giver || Works(viewer) || !m_book.Lookup(viewer) || !m_book.Spend(giver, kDispatchCoins, &left))
+            continue;
         m_book.Credit(viewer, kDispatchCoins);
         KQAVRoomDoDispatchNtf given;
         given.set_nickname(Nickname(viewer));

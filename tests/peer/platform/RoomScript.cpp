@@ -38,12 +38,14 @@ RoomAnswer RoomScript::Turn(RoomPlay& play) {
     const std::vector<CannedAnchor> anchors = PlatformAnchors();
     if (roll < 8) {
         const CannedAnchor& anchor = anchors[m_random() % 3];
-        return play.Gift(Anyone(), anchor.account, Pick(m_random, kCheapGifts), 1 + static_cast<int32_t>(m_random() % 5));
+        return play.Gift(Anyone(), anchor.account, Pick(m_random, kCheapGifts),
+                         1 + static_cast<int32_t>(m_random() % 5));
     }
     if (roll < 9) return play.FlyScreen(Anyone(), Pick(m_random, kFlyLines));
     if (roll < 10 && m_random() % 3 == 0) return play.RedPackets(Anyone(), 500);
     if (roll < 11 && m_random() % 2 == 0) {
-        return play.Seat(Anyone(), static_cast<int32_t>(m_random() % RoomPlay::kSeats), 400 + static_cast<int32_t>(m_random() % 200));
+        return play.Seat(Anyone(), static_cast<int32_t>(m_random() % RoomPlay::kSeats),
+                         400 + static_cast<int32_t>(m_random() % 200));
     }
     return play.Line(Anyone(), Pick(m_random, kLines));
 }

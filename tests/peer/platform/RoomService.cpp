@@ -16,9 +16,8 @@ namespace {
 void Reply(kqpeer::FramePeer& peer, uint32_t requestId, const google::protobuf::MessageLite& reply,
            const CannedRoom& room) {
     const auto refused = room.refusals.find(requestId);
-    const std::string body = refused != room.refusals.end()
-                                 ? ResultOnly(kqid::ReplyIdOf(requestId), refused->second)
-                                 : reply.SerializeAsString();
+    const std::string body = refused != room.refusals.end() ? ResultOnly(kqid::ReplyIdOf(requestId), refused->second)
+                                                            : reply.SerializeAsString();
     if (room.closeAfter.count(requestId) == 0) {
         std::vector<OutFrame> frames{OutFrame::ReplyTo(requestId, body)};
         const auto followUps = room.followUps.find(requestId);

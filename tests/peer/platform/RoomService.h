@@ -17,7 +17,7 @@ struct CannedAnchor {
     std::string nickname;  // UTF-8
     std::string tableSeq;
     int32_t anchorType = 1;
-    bool current = false;  // on duty: listed in the anchor list
+    bool current = false;      // on duty: listed in the anchor list
     std::string picture = "";  // its address; empty: the list's own placeholder
 };
 

@@ -73,9 +73,13 @@ void TrafficLog::Opened(size_t connection) {
     }
 }
 
-void TrafficLog::Received(size_t connection, const kqpeer::Frame& frame) { Frame(connection, "in ", frame.id, frame.body); }
+void TrafficLog::Received(size_t connection, const kqpeer::Frame& frame) {
+    Frame(connection, "in ", frame.id, frame.body);
+}
 
-void TrafficLog::Sent(size_t connection, const kqpeer::OutFrame& frame) { Frame(connection, "out", frame.id, frame.body); }
+void TrafficLog::Sent(size_t connection, const kqpeer::OutFrame& frame) {
+    Frame(connection, "out", frame.id, frame.body);
+}
 
 void TrafficLog::Gone(size_t connection) {
     m_log.Line(m_service + "#" + std::to_string(connection) + " gone");
@@ -85,5 +89,6 @@ void TrafficLog::Gone(size_t connection) {
 }
 
 void TrafficLog::Frame(size_t connection, const char* direction, uint32_t id, const std::string& body) {
-    m_log.Line(m_service + "#" + std::to_string(connection) + " " + direction + " " + Hex(id) + " " + FrameText(id, body));
+    m_log.Line(m_service + "#" + std::to_string(connection) + " " + direction + " " + Hex(id) + " " +
+               FrameText(id, body));
 }

@@ -22,16 +22,24 @@ void FillRequired(Message* message) {
         } else if (!fields->HasField(*message, field)) {
             // Reading a field gives its declared default; setting it marks it present.
             switch (field->cpp_type()) {
-                case FieldDescriptor::CPPTYPE_INT32: fields->SetInt32(message, field, field->default_value_int32()); break;
-                case FieldDescriptor::CPPTYPE_INT64: fields->SetInt64(message, field, field->default_value_int64()); break;
-                case FieldDescriptor::CPPTYPE_UINT32: fields->SetUInt32(message, field, field->default_value_uint32()); break;
-                case FieldDescriptor::CPPTYPE_UINT64: fields->SetUInt64(message, field, field->default_value_uint64()); break;
-                case FieldDescriptor::CPPTYPE_BOOL: fields->SetBool(message, field, field->default_value_bool()); break;
-                case FieldDescriptor::CPPTYPE_FLOAT: fields->SetFloat(message, field, field->default_value_float()); break;
-                case FieldDescriptor::CPPTYPE_DOUBLE: fields->SetDouble(message, field, field->default_value_double()); break;
-                case FieldDescriptor::CPPTYPE_ENUM: fields->SetEnum(message, field, field->default_value_enum()); break;
-                case FieldDescriptor::CPPTYPE_STRING: fields->SetString(message, field, field->default_value_string()); break;
-                case FieldDescriptor::CPPTYPE_MESSAGE: break;
+            case FieldDescriptor::CPPTYPE_INT32: fields->SetInt32(message, field, field->default_value_int32()); break;
+            case FieldDescriptor::CPPTYPE_INT64: fields->SetInt64(message, field, field->default_value_int64()); break;
+            case FieldDescriptor::CPPTYPE_UINT32:
+                fields->SetUInt32(message, field, field->default_value_uint32());
+                break;
+            case FieldDescriptor::CPPTYPE_UINT64:
+                fields->SetUInt64(message, field, field->default_value_uint64());
+                break;
+            case FieldDescriptor::CPPTYPE_BOOL: fields->SetBool(message, field, field->default_value_bool()); break;
+            case FieldDescriptor::CPPTYPE_FLOAT: fields->SetFloat(message, field, field->default_value_float()); break;
+            case FieldDescriptor::CPPTYPE_DOUBLE:
+                fields->SetDouble(message, field, field->default_value_double());
+                break;
+            case FieldDescriptor::CPPTYPE_ENUM: fields->SetEnum(message, field, field->default_value_enum()); break;
+            case FieldDescriptor::CPPTYPE_STRING:
+                fields->SetString(message, field, field->default_value_string());
+                break;
+            case FieldDescriptor::CPPTYPE_MESSAGE: break;
             }
         }
     }

@@ -34,8 +34,8 @@ bool UpdateBase::Publish(const std::filesystem::path& tool, const std::filesyste
     argv.push_back(nullptr);
     pid_t child = 0;
     int status = 0;
-    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0 || waitpid(child, &status, 0) != child ||
-        !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         *why = tool.filename().string() + " could not list " + product.string();
         return false;
     }

@@ -17,9 +17,8 @@ cairo_status_t AppendPng(void* out, const unsigned char* data, unsigned int leng
 kqpeer::HttpResponse Png(std::string bytes) { return kqpeer::HttpResponse::Page(std::move(bytes), "image/png"); }
 
 std::string PageOf(const std::string& name) {
-    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + name +
-           "</title></head><body><h1>" + name + "</h1><p>The development platform's " + name +
-           " page.</p></body></html>";
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + name + "</title></head><body><h1>" + name +
+           "</h1><p>The development platform's " + name + " page.</p></body></html>";
 }
 
 // Escapes what a query may carry into a page.
@@ -42,19 +41,23 @@ std::string NewWindowPage(const std::string& base) {
     const std::string row = "display:block;height:30px;margin:0;font-size:20px;";
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>links</title></head>"
            "<body style=\"margin:0;background:#ffffff\">"
-           "<a id=\"blank\" style=\"" + row + "background:#00ff00\" target=\"_blank\" href=\"" + base +
+           "<a id=\"blank\" style=\"" +
+           row + "background:#00ff00\" target=\"_blank\" href=\"" + base +
            "/item?from=link\">a link to a new window</a>"
-           "<div id=\"script\" style=\"" + row + "background:#0000ff\" onclick=\"window.open('" + base +
+           "<div id=\"script\" style=\"" +
+           row + "background:#0000ff\" onclick=\"window.open('" + base +
            "/ranklist?from=script')\">a script opening a window</div>"
-           "<a id=\"file\" style=\"" + row + "background:#ff0000\" target=\"_blank\" "
+           "<a id=\"file\" style=\"" +
+           row +
+           "background:#ff0000\" target=\"_blank\" "
            "href=\"file:///etc/hostname\">a link to a file</a></body></html>";
 }
 
 }  // namespace
 
 const std::vector<std::string>& WebPageNames() {
-    static const std::vector<std::string> names{"account",   "recharge",   "dealwith", "notice",  "sign",
-                                                "help",      "service",    "ranklist", "item",    "ie",
+    static const std::vector<std::string> names{"account",    "recharge",   "dealwith", "notice",  "sign",
+                                                "help",       "service",    "ranklist", "item",    "ie",
                                                 "personinfo", "changelogo", "feedback", "regedit", "transaction"};
     return names;
 }
@@ -143,7 +146,8 @@ WebSite::WebSite(uint16_t port, PlatformLog& log, const std::vector<std::string>
     // One avatar that is no picture, as a broken upload would be.
     m_http.Page(AvatarPath(kNoPictureAvatarAccount), Png(PageOf("no picture")));
     for (const ShelfGift& gift : PlatformGifts()) {
-        m_http.Page(GiftPicturePath(gift.id), Png(ServedPicture(64, 64, 0xA03060 + 0x000810 * (gift.id % 16), Figure::Gift)));
+        m_http.Page(GiftPicturePath(gift.id),
+                    Png(ServedPicture(64, 64, 0xA03060 + 0x000810 * (gift.id % 16), Figure::Gift)));
     }
     for (const CannedFamily& family : PlatformFamilies()) {
         m_http.Page(FamilyPicturePath(family.id), Png(ServedPicture(100, 100, 0x604080, Figure::Family)));

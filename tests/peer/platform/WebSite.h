@@ -1,6 +1,7 @@
 #pragma once
 // The platform's web server: a small page for each web address the hall and the room client
-// open and for the poker window's login, and the pictures of the anchors, avatars and families that the hall service names.
+// open and for the poker window's login, and the pictures of the anchors, avatars and families that the hall service
+// names.
 
 #include "PlatformLog.h"
 #include "UpdateBase.h"

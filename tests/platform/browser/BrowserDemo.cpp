@@ -19,14 +19,12 @@ std::wstring g_page;
 std::wstring g_submit;
 bool g_posted = false;
 
-void Say(const char* text)
-{
+void Say(const char* text) {
     printf("%s\n", text);
     fflush(stdout);
 }
 
-std::string FormEncode(const std::string& text)
-{
+std::string FormEncode(const std::string& text) {
     std::string out;
     char hex[4];
     for (unsigned char c : text) {
@@ -40,8 +38,7 @@ std::string FormEncode(const std::string& text)
     return out;
 }
 
-INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
-{
+INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
     switch (msg) {
     case WM_INITDIALOG: {
         HWND combo = GetDlgItem(dialog, kCombo);
@@ -66,8 +63,8 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
             Say(("edit " + platform::ToUtf8(text)).c_str());
             if (std::wstring(text) == L"中文") {
                 g_posted = true;
-                std::string fields = "name=" + FormEncode(platform::ToUtf8(text)) + "&remember=" +
-                                     std::to_string(IsDlgButtonChecked(dialog, 11));
+                std::string fields = "name=" + FormEncode(platform::ToUtf8(text)) +
+                                     "&remember=" + std::to_string(IsDlgButtonChecked(dialog, 11));
                 platform::browser::PostForm(GetDlgItem(dialog, kBrowser), g_submit, fields);
                 Say("posted");
             }
@@ -80,15 +77,22 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 3 || !platform::window::StartGtk()) return 2;
     g_page = platform::ToWide(argv[1]);
     g_submit = platform::ToWide(argv[2]);
     RegisterStandardControls();
     platform::browser::RegisterBrowserClass();
     static const DialogTemplate dialog = {
-        L"Dialog Demo", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 40, 40, 640, 440, L"微软雅黑", -13,
+        L"Dialog Demo",
+        WS_POPUP | WS_CAPTION | WS_VISIBLE,
+        0,
+        40,
+        40,
+        640,
+        440,
+        L"微软雅黑",
+        -13,
         {
             {WC_EDITW, L"", kEdit, WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 10, 10, 200, 26},
             {WC_COMBOBOXW, L"", kCombo, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 220, 10, 150, 26},

@@ -14,8 +14,7 @@ using kqtest::ChildProcess;
 using kqtest::RunOn;
 using kqtest::Screenshot;
 
-TEST(BrowserGui, DialogControlsAndWebViewPostUnderXvfb)
-{
+TEST(BrowserGui, DialogControlsAndWebViewPostUnderXvfb) {
     HttpPeer http;
     http.Page("/page", HttpResponse::Page("<html><body style='margin:0;background:#00ff00'>page</body></html>"));
     http.Page("/submit", HttpResponse::Page("<html><body style='margin:0;background:#0000ff'>done</body></html>"));

@@ -24,8 +24,7 @@ public:
     MESSAGE_HANDLER(WM_USER + 1, OnProbe)
     END_MSG_MAP()
 
-    LRESULT OnProbe(UINT, WPARAM, LPARAM, BOOL& handled)
-    {
+    LRESULT OnProbe(UINT, WPARAM, LPARAM, BOOL& handled) {
         g_trace.push_back(m_name);
         handled = m_keep;
         return 7;
@@ -44,8 +43,7 @@ public:
     CHAIN_MSG_MAP(Recorder)
     MESSAGE_HANDLER(WM_USER + 1, OnLater)
     END_MSG_MAP()
-    LRESULT OnLater(UINT, WPARAM, LPARAM, BOOL&)
-    {
+    LRESULT OnLater(UINT, WPARAM, LPARAM, BOOL&) {
         g_trace.push_back("derived");
         return 9;
     }
@@ -57,8 +55,7 @@ public:
     BEGIN_MSG_MAP(Panel)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
     END_MSG_MAP()
-    LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&)
-    {
+    LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
         created = m_hWnd;
         return 0;
     }
@@ -68,8 +65,9 @@ public:
 };
 
 constexpr int kTestDialog = 4711;
-const DialogTemplate kTemplate{L"Test", WS_POPUP, 0, 0, 0, 200, 100, nullptr, 0,
-                               {{WC_BUTTONW, L"Go", 1001, BS_AUTOCHECKBOX | WS_VISIBLE, 0, 10, 10, 80, 20}}};
+const DialogTemplate kTemplate{
+    L"Test", WS_POPUP, 0,       0, 0,
+    200,     100,      nullptr, 0, {{WC_BUTTONW, L"Go", 1001, BS_AUTOCHECKBOX | WS_VISIBLE, 0, 10, 10, 80, 20}}};
 
 class TestDialog : public CDialogImpl<TestDialog> {
 public:
@@ -78,14 +76,12 @@ public:
     MESSAGE_HANDLER(WM_INITDIALOG, OnInit)
     MESSAGE_HANDLER(WM_USER + 2, OnEnd)
     END_MSG_MAP()
-    LRESULT OnInit(UINT, WPARAM, LPARAM lParam, BOOL&)
-    {
+    LRESULT OnInit(UINT, WPARAM, LPARAM lParam, BOOL&) {
         initParam = lParam;
         if (lParam == 42) PostMessage(WM_USER + 2);
         return TRUE;
     }
-    LRESULT OnEnd(UINT, WPARAM, LPARAM, BOOL&)
-    {
+    LRESULT OnEnd(UINT, WPARAM, LPARAM, BOOL&) {
         EndDialog(5);
         return 0;
     }
@@ -94,13 +90,12 @@ public:
 
 class Atl : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RegisterStandardControls();
         platform::controls::RegisterDialogTemplate(kTestDialog, &kTemplate);
         m_top = Make(Options{});
         m_button = CreateWindowExW(0, WC_BUTTONW, L"b", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0, 0, 50, 20, m_top,
-                                  nullptr, nullptr, nullptr);
+                                   nullptr, nullptr, nullptr);
         g_trace.clear();
     }
     HWND m_top = nullptr;
@@ -109,8 +104,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Atl, TheLatestSubclassSeesAMessageFirstAndPassingOnReachesTheControl)
-{
+TEST_F(Atl, TheLatestSubclassSeesAMessageFirstAndPassingOnReachesTheControl) {
     auto original = GetWindowLongPtrW(m_button, GWLP_WNDPROC);
     {
         Recorder first("first", false), second("second", false);
@@ -141,16 +135,14 @@ TEST_F(Atl, TheLatestSubclassSeesAMessageFirstAndPassingOnReachesTheControl)
     EXPECT_EQ(SendMessageW(m_button, BM_GETCHECK, 0, 0), BST_CHECKED);
 }
 
-TEST_F(Atl, AChainedBaseMapRunsBeforeTheDerivedHandlers)
-{
+TEST_F(Atl, AChainedBaseMapRunsBeforeTheDerivedHandlers) {
     Extended extended;
     ASSERT_TRUE(extended.SubclassWindow(m_button));
     EXPECT_EQ(SendMessageW(m_button, WM_USER + 1, 0, 0), 9);
     EXPECT_EQ(g_trace, (std::vector<std::string>{"base", "derived"}));
 }
 
-TEST_F(Atl, ACreatedWindowIsBoundFromItsFirstMessagesToItsLast)
-{
+TEST_F(Atl, ACreatedWindowIsBoundFromItsFirstMessagesToItsLast) {
     Panel panel;
     HWND hwnd = panel.Create(m_top, RECT{0, 0, 40, 30}, nullptr, 0, 0, 7);
     ASSERT_NE(hwnd, nullptr);
@@ -165,8 +157,7 @@ TEST_F(Atl, ACreatedWindowIsBoundFromItsFirstMessagesToItsLast)
     EXPECT_EQ(panel.m_hWnd, nullptr);
 }
 
-TEST_F(Atl, DialogsComeFromTheirRegisteredTemplateModelessOrModal)
-{
+TEST_F(Atl, DialogsComeFromTheirRegisteredTemplateModelessOrModal) {
     TestDialog modeless;
     HWND dialog = modeless.Create(m_top, 3);
     ASSERT_NE(dialog, nullptr);

@@ -18,8 +18,7 @@ struct Command {
 };
 std::vector<Command> g_commands;
 
-LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COMMAND) {
         g_commands.push_back(Command{LOWORD(wParam), HIWORD(wParam)});
         return 0;
@@ -29,49 +28,43 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 class Controls : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RegisterStandardControls();
         WNDCLASSW wc{};
         wc.lpfnWndProc = ParentProc;
         wc.lpszClassName = L"ControlTestParent";
         RegisterClassW(&wc);
         m_parent = CreateWindowExW(0, L"ControlTestParent", L"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                                  nullptr, nullptr, nullptr);
+                                   nullptr, nullptr, nullptr);
         g_commands.clear();
     }
     void TearDown() override { DestroyWindow(m_parent); }
 
-    HWND make(const wchar_t* cls, DWORD style, int id, const wchar_t* text = L"", RECT r = RECT{10, 10, 110, 30})
-    {
+    HWND make(const wchar_t* cls, DWORD style, int id, const wchar_t* text = L"", RECT r = RECT{10, 10, 110, 30}) {
         return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
                                r.bottom - r.top, m_parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
                                nullptr);
     }
 
-    static void click(HWND h)
-    {
+    static void click(HWND h) {
         SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
         SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
     }
 
-    static std::vector<int> codes(int id)
-    {
+    static std::vector<int> codes(int id) {
         std::vector<int> out;
         for (const Command& c : g_commands)
             if (c.id == id) out.push_back(c.code);
         return out;
     }
 
-    static std::wstring text(HWND h)
-    {
+    static std::wstring text(HWND h) {
         wchar_t buffer[256];
         GetWindowTextW(h, buffer, 256);
         return buffer;
     }
 
-    static void type(HWND h, const std::wstring& chars)
-    {
+    static void type(HWND h, const std::wstring& chars) {
         for (wchar_t c : chars) SendMessageW(h, WM_CHAR, c, 1);
     }
 
@@ -80,8 +73,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Controls, CheckBoxesToggleByKindAndNotifyTheParent)
-{
+TEST_F(Controls, CheckBoxesToggleByKindAndNotifyTheParent) {
     HWND autoBox = make(WC_BUTTONW, BS_AUTOCHECKBOX, 1, L"auto");
     HWND plain = make(WC_BUTTONW, BS_CHECKBOX, 2, L"plain");
     HWND three = make(WC_BUTTONW, BS_AUTO3STATE, 3, L"three");
@@ -111,8 +103,7 @@ TEST_F(Controls, CheckBoxesToggleByKindAndNotifyTheParent)
     EXPECT_EQ(codes(1), (std::vector<int>{BN_CLICKED}));
 }
 
-TEST_F(Controls, AutoRadioButtonsClearOnlyTheirOwnGroup)
-{
+TEST_F(Controls, AutoRadioButtonsClearOnlyTheirOwnGroup) {
     HWND a1 = make(WC_BUTTONW, BS_AUTORADIOBUTTON | WS_GROUP, 11);
     HWND a2 = make(WC_BUTTONW, BS_AUTORADIOBUTTON, 12);
     HWND a3 = make(WC_BUTTONW, BS_AUTORADIOBUTTON, 13);
@@ -134,8 +125,7 @@ TEST_F(Controls, AutoRadioButtonsClearOnlyTheirOwnGroup)
     EXPECT_EQ(codes(13), (std::vector<int>{BN_CLICKED}));
 }
 
-TEST_F(Controls, EditKeysMoveTheCaretAndEditTheSelection)
-{
+TEST_F(Controls, EditKeysMoveTheCaretAndEditTheSelection) {
     HWND edit = make(WC_EDITW, ES_AUTOHSCROLL, 5);
     type(edit, L"hello");
     EXPECT_EQ(text(edit), L"hello");
@@ -149,14 +139,31 @@ TEST_F(Controls, EditKeysMoveTheCaretAndEditTheSelection)
         std::wstring text;
         DWORD caret;
     } steps[] = {
-        {"select and type over", [&] { SendMessageW(edit, EM_SETSEL, 1, 3); type(edit, L"X"); }, L"hXlo", 2},
-        {"home and type", [&] { SendMessageW(edit, WM_KEYDOWN, VK_HOME, 0); type(edit, L"<"); }, L"<hXlo", 1},
-        {"end and back space", [&] { SendMessageW(edit, WM_KEYDOWN, VK_END, 0); type(edit, L"\b"); }, L"<hXl", 4},
-        {"left twice and delete", [&] {
+        {"select and type over",
+         [&] {
+             SendMessageW(edit, EM_SETSEL, 1, 3);
+             type(edit, L"X");
+         },
+         L"hXlo", 2},
+        {"home and type",
+         [&] {
+             SendMessageW(edit, WM_KEYDOWN, VK_HOME, 0);
+             type(edit, L"<");
+         },
+         L"<hXlo", 1},
+        {"end and back space",
+         [&] {
+             SendMessageW(edit, WM_KEYDOWN, VK_END, 0);
+             type(edit, L"\b");
+         },
+         L"<hXl", 4},
+        {"left twice and delete",
+         [&] {
              SendMessageW(edit, WM_KEYDOWN, VK_LEFT, 0);
              SendMessageW(edit, WM_KEYDOWN, VK_LEFT, 0);
              SendMessageW(edit, WM_KEYDOWN, VK_DELETE, 0);
-         }, L"<hl", 2},
+         },
+         L"<hl", 2},
         {"Chinese text", [&] { type(edit, L"中文"); }, L"<h中文l", 4},
         {"enter ignored in one line", [&] { type(edit, L"\r\t"); }, L"<h中文l", 4},
         {"select all and cut", [&] { type(edit, L"\x01\x18"); }, L"", 0},
@@ -171,8 +178,7 @@ TEST_F(Controls, EditKeysMoveTheCaretAndEditTheSelection)
     }
 }
 
-TEST_F(Controls, EditChangesAreAnnouncedUpdateThenChange)
-{
+TEST_F(Controls, EditChangesAreAnnouncedUpdateThenChange) {
     HWND edit = make(WC_EDITW, 0, 6);
     type(edit, L"ab");
     SetWindowTextW(edit, L"xyz");
@@ -180,8 +186,7 @@ TEST_F(Controls, EditChangesAreAnnouncedUpdateThenChange)
     EXPECT_EQ(codes(6), (std::vector<int>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
 }
 
-TEST_F(Controls, EditPasswordLimitAndDigitsOnly)
-{
+TEST_F(Controls, EditPasswordLimitAndDigitsOnly) {
     platform::controls::SetClipboardText(L"before");
     HWND password = make(WC_EDITW, ES_PASSWORD, 7);
     EXPECT_EQ(SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0), 0x25CF);
@@ -212,8 +217,7 @@ TEST_F(Controls, EditPasswordLimitAndDigitsOnly)
     EXPECT_EQ(text(readOnly), L"fixed");
 }
 
-TEST_F(Controls, StaticNotifiesOnlyWithItsStyleAndProgressKeepsItsRange)
-{
+TEST_F(Controls, StaticNotifiesOnlyWithItsStyleAndProgressKeepsItsRange) {
     HWND quiet = make(WC_STATICW, 0, 30, L"quiet");
     HWND notify = make(WC_STATICW, SS_NOTIFY, 31, L"link");
     click(quiet);
@@ -239,10 +243,10 @@ TEST_F(Controls, StaticNotifiesOnlyWithItsStyleAndProgressKeepsItsRange)
     cairo_surface_destroy(s);
 }
 
-TEST_F(Controls, ComboBoxNotifiesInWindowsOrder)
-{
+TEST_F(Controls, ComboBoxNotifiesInWindowsOrder) {
     HWND combo = make(WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL, 50, L"", RECT{10, 10, 160, 34});
-    for (const wchar_t* s : {L"北京", L"上海", L"广州"}) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    for (const wchar_t* s : {L"北京", L"上海", L"广州"})
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 3);
     EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, 1, 0), 1);
     EXPECT_EQ(text(combo), L"上海");

@@ -18,15 +18,13 @@ namespace {
 constexpr UINT kMenuUp = WM_APP + 1;
 HWND g_edit = nullptr;
 
-void Say(const std::string& line)
-{
+void Say(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
 
 // Line breaks spelled out, so that a text reads as one line of output.
-std::string Escaped(const std::wstring& text)
-{
+std::string Escaped(const std::wstring& text) {
     std::string out;
     for (char c : platform::ToUtf8(text)) {
         out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
@@ -34,15 +32,13 @@ std::string Escaped(const std::wstring& text)
     return out;
 }
 
-std::wstring EditText()
-{
+std::wstring EditText() {
     std::wstring text(GetWindowTextLengthW(g_edit) + 1, L'\0');
     text.resize(GetWindowTextW(g_edit, text.data(), static_cast<int>(text.size())));
     return text;
 }
 
-void ShowMenu(HWND hwnd)
-{
+void ShowMenu(HWND hwnd) {
     HMENU menu = CreatePopupMenu();
     AppendMenuW(menu, MF_STRING, 101, L"第一项");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -55,8 +51,7 @@ void ShowMenu(HWND hwnd)
     Say("menu " + std::to_string(chosen));
 }
 
-LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_KEYDOWN:
         if (wParam == VK_F1 + 1) ShowMenu(hwnd);
@@ -72,8 +67,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void RunMain()
-{
+void RunMain() {
     WNDCLASSW wc{};
     wc.lpfnWndProc = FrameProc;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_ACTIVECAPTION + 1);
@@ -81,8 +75,8 @@ void RunMain()
     RegisterClassW(&wc);
     HWND frame = CreateWindowExW(0, L"ControlsDemoFrame", L"Controls Demo", WS_POPUP | WS_VISIBLE, 40, 40, 320, 240,
                                  nullptr, nullptr, nullptr, nullptr);
-    g_edit = CreateWindowExW(0, WC_EDITW, L"from A\r\nline 2", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN,
-                             10, 170, 300, 60, frame, nullptr, nullptr, nullptr);
+    g_edit = CreateWindowExW(0, WC_EDITW, L"from A\r\nline 2", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, 10,
+                             170, 300, 60, frame, nullptr, nullptr, nullptr);
     SendMessageW(g_edit, EM_SETSEL, 0, -1);
     SendMessageW(g_edit, WM_COPY, 0, 0);
     SetFocus(frame);  // keys go to the frame
@@ -90,8 +84,7 @@ void RunMain()
     Say("ready");
 }
 
-void RunExchange()
-{
+void RunExchange() {
     Say("read " + Escaped(platform::controls::ClipboardText()));
     platform::controls::SetClipboardText(L"from B 中文");
     Say("set");
@@ -99,8 +92,7 @@ void RunExchange()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C.UTF-8");
     if (!platform::window::StartGtk()) return 2;
     RegisterStandardControls();

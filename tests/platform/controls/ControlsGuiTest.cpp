@@ -11,8 +11,7 @@ using kqtest::ChildProcess;
 using kqtest::RunOn;
 using kqtest::Screenshot;
 
-TEST(ControlsGui, ClipboardBetweenProcessesAndAMenuUnderXvfb)
-{
+TEST(ControlsGui, ClipboardBetweenProcessesAndAMenuUnderXvfb) {
     kqtest::XvfbDisplay xvfb;
     const std::string& display = xvfb.Name();
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";

@@ -15,7 +15,15 @@ constexpr int kName = 1001;
 constexpr int kRemember = 1002;
 
 const DialogTemplate kDialog = {
-    L"选择安装目录", WS_POPUP | WS_CAPTION, 0, 100, 100, 320, 160, L"宋体", -12,
+    L"选择安装目录",
+    WS_POPUP | WS_CAPTION,
+    0,
+    100,
+    100,
+    320,
+    160,
+    L"宋体",
+    -12,
     {
         {WC_STATICW, L"目录:", -1, WS_VISIBLE | SS_LEFT, 0, 10, 10, 60, 20},
         {WC_EDITW, L"/opt/kq", kName, WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 70, 10, 200, 22},
@@ -34,8 +42,7 @@ struct Seen {
 };
 Seen g_seen;
 
-INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_INITDIALOG:
         g_seen.initParam = lParam;
@@ -53,8 +60,7 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
 
 class Dialogs : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         platform::controls::RegisterDialogTemplate(kTemplate, &kDialog);
         g_seen = Seen{};
     }
@@ -62,8 +68,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Dialogs, ModelessDialogHasTheTemplateControls)
-{
+TEST_F(Dialogs, ModelessDialogHasTheTemplateControls) {
     HWND dialog = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(kTemplate), nullptr, Proc, 77);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(g_seen.initParam, 77);
@@ -97,20 +102,20 @@ TEST_F(Dialogs, ModelessDialogHasTheTemplateControls)
     EXPECT_EQ(CreateDialogParamW(nullptr, MAKEINTRESOURCEW(9999), nullptr, Proc, 0), nullptr);
 }
 
-TEST_F(Dialogs, ModalDialogReturnsWhatEndDialogWasGiven)
-{
+TEST_F(Dialogs, ModalDialogReturnsWhatEndDialogWasGiven) {
     const struct {
         const char* name;
         bool clickOk;
         UINT key;
         INT_PTR result;
-    } cases[] = {{"OK button", true, 0, IDOK}, {"Enter", false, VK_RETURN, IDOK}, {"Escape", false, VK_ESCAPE, IDCANCEL}};
+    } cases[] = {
+        {"OK button", true, 0, IDOK}, {"Enter", false, VK_RETURN, IDOK}, {"Escape", false, VK_ESCAPE, IDCANCEL}};
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = L"DialogOwner";
     RegisterClassW(&wc);
-    HWND owner = CreateWindowExW(0, L"DialogOwner", L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND owner = CreateWindowExW(0, L"DialogOwner", L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                 nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         g_seen = Seen{};
@@ -130,13 +135,20 @@ constexpr int kKeysTemplate = 39;
 constexpr int kAccount = 20, kNote = 21, kTabTaker = 22, kPush = 23, kDefault = 24;
 
 // A control that keeps Tab for itself, as a control answering DLGC_WANTTAB does.
-LRESULT CALLBACK TabTakerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK TabTakerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return msg == WM_GETDLGCODE ? DLGC_WANTTAB : DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 const DialogTemplate kKeysDialog = {
-    L"keys", WS_POPUP, 0, 0, 0, 300, 200, nullptr, 0,
+    L"keys",
+    WS_POPUP,
+    0,
+    0,
+    0,
+    300,
+    200,
+    nullptr,
+    0,
     {
         {WC_COMBOBOXW, L"", kAccount, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, 0, 10, 10, 200, 100},
         {WC_EDITW, L"", kNote, WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN, 0, 10, 40, 200, 40},
@@ -148,8 +160,7 @@ const DialogTemplate kKeysDialog = {
 
 std::vector<int> g_clicks;
 
-INT_PTR CALLBACK KeysProc(HWND, UINT msg, WPARAM wParam, LPARAM)
-{
+INT_PTR CALLBACK KeysProc(HWND, UINT msg, WPARAM wParam, LPARAM) {
     if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) != kAccount && LOWORD(wParam) != kNote) {
         g_clicks.push_back(LOWORD(wParam));
     }
@@ -157,8 +168,7 @@ INT_PTR CALLBACK KeysProc(HWND, UINT msg, WPARAM wParam, LPARAM)
 }
 
 // The dialog's control that holds the focus (a combo box's edit is inside its combo box).
-int FocusedId(HWND dialog)
-{
+int FocusedId(HWND dialog) {
     for (HWND h = GetFocus(); h; h = GetAncestor(h, GA_PARENT)) {
         if (GetAncestor(h, GA_PARENT) == dialog) return GetDlgCtrlID(h);
     }
@@ -166,8 +176,7 @@ int FocusedId(HWND dialog)
 }
 
 // A key as the display gives it, then the messages through the dialog manager.
-void Press(HWND dialog, UINT vk, UINT modifiers)
-{
+void Press(HWND dialog, UINT vk, UINT modifiers) {
     platform::window::InputKey(dialog, vk, true, 0, modifiers);
     platform::window::InputKey(dialog, vk, false, 0, modifiers);
     MSG msg;
@@ -184,8 +193,7 @@ void Press(HWND dialog, UINT vk, UINT modifiers)
 // Tab and Shift+Tab in the order the controls were made (also from inside a combo box), Enter to
 // the focused push button or else the default one, Escape to IDCANCEL; what a control keeps, and
 // a disabled target, get nothing.
-TEST_F(Dialogs, TheDialogManagerMovesTheFocusAndSendsTheKeysCommands)
-{
+TEST_F(Dialogs, TheDialogManagerMovesTheFocusAndSendsTheKeysCommands) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = TabTakerProc;
     wc.lpszClassName = L"TabTaker";
@@ -208,13 +216,28 @@ TEST_F(Dialogs, TheDialogManagerMovesTheFocusAndSendsTheKeysCommands)
         {"Enter presses the default button", kAccount, VK_RETURN, 0, nullptr, {kDefault}, kAccount},
         {"Enter presses the focused push button", kPush, VK_RETURN, 0, nullptr, {kPush}, kPush},
         {"Enter stays in an ES_WANTRETURN edit", kNote, VK_RETURN, 0, nullptr, {}, kNote},
-        {"DM_SETDEFID names the default", kAccount, VK_RETURN, 0,
-         [](HWND d) { SendMessageW(d, DM_SETDEFID, kPush, 0); }, {kPush}, kAccount},
-        {"a disabled default button gets nothing", kAccount, VK_RETURN, 0,
-         [](HWND d) { EnableWindow(GetDlgItem(d, kDefault), FALSE); }, {}, kAccount},
+        {"DM_SETDEFID names the default",
+         kAccount,
+         VK_RETURN,
+         0,
+         [](HWND d) { SendMessageW(d, DM_SETDEFID, kPush, 0); },
+         {kPush},
+         kAccount},
+        {"a disabled default button gets nothing",
+         kAccount,
+         VK_RETURN,
+         0,
+         [](HWND d) { EnableWindow(GetDlgItem(d, kDefault), FALSE); },
+         {},
+         kAccount},
         {"Escape sends IDCANCEL", kNote, VK_ESCAPE, 0, nullptr, {IDCANCEL}, kNote},
-        {"Escape closes a combo box's list first", kAccount, VK_ESCAPE, 0,
-         [](HWND d) { SendDlgItemMessageW(d, kAccount, CB_SHOWDROPDOWN, TRUE, 0); }, {}, kAccount},
+        {"Escape closes a combo box's list first",
+         kAccount,
+         VK_ESCAPE,
+         0,
+         [](HWND d) { SendDlgItemMessageW(d, kAccount, CB_SHOWDROPDOWN, TRUE, 0); },
+         {},
+         kAccount},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,19 +17,16 @@ namespace {
 class Font {
 public:
     Font() : m_dc(CreateCompatibleDC(nullptr)), m_old(SelectObject(m_dc, GetStockObject(DEFAULT_GUI_FONT))) {}
-    ~Font()
-    {
+    ~Font() {
         SelectObject(m_dc, m_old);
         DeleteDC(m_dc);
     }
-    int width(const std::wstring& text) const
-    {
+    int width(const std::wstring& text) const {
         SIZE size{};
         GetTextExtentPoint32W(m_dc, text.c_str(), static_cast<int>(text.size()), &size);
         return size.cx;
     }
-    int height() const
-    {
+    int height() const {
         TEXTMETRICW tm{};
         GetTextMetricsW(m_dc, &tm);
         return tm.tmHeight;
@@ -42,8 +39,7 @@ private:
 
 class MultiLineEdit : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RegisterStandardControls();
         Options o;
         o.rect = RECT{0, 0, 600, 400};
@@ -51,38 +47,32 @@ protected:
     }
 
     // A multi-line edit whose text area is `width` pixels wide and `rows` lines high.
-    HWND make(int width, int rows, DWORD extraStyle = 0)
-    {
+    HWND make(int width, int rows, DWORD extraStyle = 0) {
         HWND edit = CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | extraStyle,
                                     10, 10, width + 2, rows * m_font.height(), m_top, nullptr, nullptr, nullptr);
         SetFocus(edit);
         return edit;
     }
-    static void type(HWND edit, const std::wstring& chars)
-    {
+    static void type(HWND edit, const std::wstring& chars) {
         for (wchar_t c : chars) SendMessageW(edit, WM_CHAR, c, 1);
     }
-    void key(UINT vk, UINT modifiers = 0)
-    {
+    void key(UINT vk, UINT modifiers = 0) {
         platform::window::InputKey(m_top, vk, true, 0, modifiers);
         platform::window::InputKey(m_top, vk, false, 0, modifiers);
         PumpPending();
     }
-    static std::wstring text(HWND edit)
-    {
+    static std::wstring text(HWND edit) {
         std::wstring buffer(GetWindowTextLengthW(edit) + 1, L'\0');
         buffer.resize(GetWindowTextW(edit, buffer.data(), static_cast<int>(buffer.size())));
         return buffer;
     }
-    static std::pair<DWORD, DWORD> selection(HWND edit)
-    {
+    static std::pair<DWORD, DWORD> selection(HWND edit) {
         DWORD start = 0, end = 0;
         SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         return {start, end};
     }
     // The lines as the edit reports them: each line's start and length.
-    static std::vector<std::pair<LRESULT, LRESULT>> lines(HWND edit)
-    {
+    static std::vector<std::pair<LRESULT, LRESULT>> lines(HWND edit) {
         std::vector<std::pair<LRESULT, LRESULT>> out;
         for (LRESULT i = 0, n = SendMessageW(edit, EM_GETLINECOUNT, 0, 0); i < n; ++i) {
             LRESULT start = SendMessageW(edit, EM_LINEINDEX, i, 0);
@@ -97,15 +87,11 @@ protected:
 
 using Lines = std::vector<std::pair<LRESULT, LRESULT>>;
 
-std::pair<DWORD, DWORD> Sel(DWORD start, DWORD end)
-{
-    return {start, end};
-}
+std::pair<DWORD, DWORD> Sel(DWORD start, DWORD end) { return {start, end}; }
 
 }  // namespace
 
-TEST_F(MultiLineEdit, WrapsAtTheLastSpaceThatFitsAndInsideAWordTooLongForALine)
-{
+TEST_F(MultiLineEdit, WrapsAtTheLastSpaceThatFitsAndInsideAWordTooLongForALine) {
     // "alpha beta " fits, "alpha beta gamma" does not.
     HWND edit = make(m_font.width(L"alpha beta gamm"), 5);
     SetWindowTextW(edit, L"alpha beta gamma delta");
@@ -124,8 +110,7 @@ TEST_F(MultiLineEdit, WrapsAtTheLastSpaceThatFitsAndInsideAWordTooLongForALine)
     EXPECT_EQ(lines(wide), (Lines{{0, 22}}));
 }
 
-TEST_F(MultiLineEdit, EnterBreaksTheLineWithCrLfAndALineBreakIsOneStep)
-{
+TEST_F(MultiLineEdit, EnterBreaksTheLineWithCrLfAndALineBreakIsOneStep) {
     HWND edit = make(300, 5);
     type(edit, L"ab\rcd\r\ref");
     EXPECT_EQ(text(edit), L"ab\r\ncd\r\n\r\nef");
@@ -144,8 +129,7 @@ TEST_F(MultiLineEdit, EnterBreaksTheLineWithCrLfAndALineBreakIsOneStep)
     EXPECT_EQ(text(edit), L"abcd\r\nef");
 }
 
-TEST_F(MultiLineEdit, APasswordOrANumberTakesNoLineBreak)
-{
+TEST_F(MultiLineEdit, APasswordOrANumberTakesNoLineBreak) {
     // As the login and amount fields are made: multi-line, Enter wanted, but a password or digits only.
     HWND password = make(300, 1, ES_AUTOHSCROLL);
     SendMessageW(password, EM_SETPASSWORDCHAR, 0x25CF, 0);
@@ -161,16 +145,15 @@ TEST_F(MultiLineEdit, APasswordOrANumberTakesNoLineBreak)
     EXPECT_EQ(text(number), L"123");
 }
 
-TEST_F(MultiLineEdit, UpAndDownKeepTheColumnAcrossAShortLine)
-{
+TEST_F(MultiLineEdit, UpAndDownKeepTheColumnAcrossAShortLine) {
     HWND edit = make(300, 5);
     SetWindowTextW(edit, L"abcdef\r\nab\r\nabcdef");
     SendMessageW(edit, EM_SETSEL, 5, 5);
     const struct {
         UINT vk;
         DWORD caret;
-    } steps[] = {{VK_DOWN, 10}, {VK_DOWN, 17}, {VK_UP, 10}, {VK_UP, 5}, {VK_END, 6}, {VK_DOWN, 10}, {VK_HOME, 8},
-                 {VK_DOWN, 12}, {VK_UP, 8}};
+    } steps[] = {{VK_DOWN, 10}, {VK_DOWN, 17}, {VK_UP, 10},   {VK_UP, 5}, {VK_END, 6},
+                 {VK_DOWN, 10}, {VK_HOME, 8},  {VK_DOWN, 12}, {VK_UP, 8}};
     for (const auto& s : steps) {
         key(s.vk);
         EXPECT_EQ(selection(edit), std::make_pair(s.caret, s.caret)) << "after key " << s.vk;
@@ -182,8 +165,7 @@ TEST_F(MultiLineEdit, UpAndDownKeepTheColumnAcrossAShortLine)
     EXPECT_EQ(selection(edit).first, 0u);
 }
 
-TEST_F(MultiLineEdit, ShiftExtendsTheSelectionOverLinesAndCopyKeepsTheLineBreak)
-{
+TEST_F(MultiLineEdit, ShiftExtendsTheSelectionOverLinesAndCopyKeepsTheLineBreak) {
     HWND edit = make(300, 5);
     SetWindowTextW(edit, L"first\r\nfirst2\r\nthird");
     SendMessageW(edit, EM_SETSEL, 2, 2);
@@ -199,7 +181,8 @@ TEST_F(MultiLineEdit, ShiftExtendsTheSelectionOverLinesAndCopyKeepsTheLineBreak)
     cairo_surface_flush(s);
     auto lit = [&](int line) {
         int y = 10 + line * m_font.height() + m_font.height() / 2;
-        auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+        auto* row =
+            reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
         for (int x = 10; x < 310; ++x) {
             if ((row[x] & 0xFFFFFF) == 0x0078D7) return true;
         }
@@ -217,8 +200,7 @@ TEST_F(MultiLineEdit, ShiftExtendsTheSelectionOverLinesAndCopyKeepsTheLineBreak)
     EXPECT_EQ(text(edit).substr(0, 5), L"x\r\nyf");
 }
 
-TEST_F(MultiLineEdit, ScrollsDownToTheCaretAndBackOnRequest)
-{
+TEST_F(MultiLineEdit, ScrollsDownToTheCaretAndBackOnRequest) {
     HWND edit = make(300, 3);
     type(edit, L"1\r2\r3\r4\r5\r6");
     EXPECT_EQ(SendMessageW(edit, EM_GETLINECOUNT, 0, 0), 6);

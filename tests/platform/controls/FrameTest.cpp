@@ -19,9 +19,7 @@ constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kBlue = 0xFF0000FF;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-
-void Fill(HDC dc, const RECT& r, COLORREF colour)
-{
+void Fill(HDC dc, const RECT& r, COLORREF colour) {
     HBRUSH brush = CreateSolidBrush(colour);
     FillRect(dc, &r, brush);
     DeleteObject(brush);
@@ -30,8 +28,7 @@ void Fill(HDC dc, const RECT& r, COLORREF colour)
 std::vector<std::string> g_order;
 
 // Insets of 3, 4, 5 and 6 pixels; the frame painted blue through the window DC, the client red.
-std::optional<LRESULT> Framed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+std::optional<LRESULT> Framed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_NCCALCSIZE:
         if (wParam) {
@@ -64,8 +61,7 @@ std::optional<LRESULT> Framed(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 class Frame : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RegisterStandardControls();
         Options o;
         o.rect = RECT{0, 0, 200, 120};
@@ -82,8 +78,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Frame, TheClientRectangleLiesInsideTheWindowAndPointsFollowIt)
-{
+TEST_F(Frame, TheClientRectangleLiesInsideTheWindowAndPointsFollowIt) {
     RECT client, window;
     GetClientRect(m_child, &client);
     GetWindowRect(m_child, &window);
@@ -102,8 +97,7 @@ TEST_F(Frame, TheClientRectangleLiesInsideTheWindowAndPointsFollowIt)
     EXPECT_EQ(client.bottom, 80 - 10);
 }
 
-TEST_F(Frame, TheFramePaintsFirstThroughTheWindowDcAndTheClientPaintStaysInside)
-{
+TEST_F(Frame, TheFramePaintsFirstThroughTheWindowDcAndTheClientPaintStaysInside) {
     InvalidateRect(m_top, nullptr, TRUE);
     PumpPending();
     EXPECT_EQ(g_order, (std::vector<std::string>{"frame", "client"}));
@@ -128,8 +122,7 @@ TEST_F(Frame, TheFramePaintsFirstThroughTheWindowDcAndTheClientPaintStaysInside)
     EXPECT_EQ(g_order, std::vector<std::string>{"client"});
 }
 
-TEST_F(Frame, TheFrameIsTheBorderToHitTestingAndClientMessagesUseClientCoordinates)
-{
+TEST_F(Frame, TheFrameIsTheBorderToHitTestingAndClientMessagesUseClientCoordinates) {
     EXPECT_EQ(SendMessageW(m_child, WM_NCHITTEST, 0, MAKELPARAM(21, 11)), HTBORDER);
     EXPECT_EQ(SendMessageW(m_child, WM_NCHITTEST, 0, MAKELPARAM(30, 30)), HTCLIENT);
     platform::window::InputMouse(m_top, WM_LBUTTONDOWN, 30, 30, MK_LBUTTON, 1000);
@@ -146,8 +139,7 @@ TEST_F(Frame, TheFrameIsTheBorderToHitTestingAndClientMessagesUseClientCoordinat
     EXPECT_EQ(ChildWindowFromPoint(m_top, POINT{21, 11}), m_child);
 }
 
-TEST_F(Frame, TheEditKeepsABorderForWsBorderAndClientEdge)
-{
+TEST_F(Frame, TheEditKeepsABorderForWsBorderAndClientEdge) {
     struct Case {
         DWORD style, exStyle;
         int inset;

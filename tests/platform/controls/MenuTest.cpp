@@ -18,8 +18,7 @@ constexpr UINT kNextStep = WM_APP + 1;
 std::deque<std::function<void()>> g_steps;
 
 // The owner runs one step per posted kNextStep; input a step makes lands in the queue before the next.
-std::optional<LRESULT> Owner(HWND hwnd, UINT msg, WPARAM, LPARAM)
-{
+std::optional<LRESULT> Owner(HWND hwnd, UINT msg, WPARAM, LPARAM) {
     if (msg != kNextStep || g_steps.empty()) return std::nullopt;
     auto step = std::move(g_steps.front());
     g_steps.pop_front();
@@ -28,18 +27,17 @@ std::optional<LRESULT> Owner(HWND hwnd, UINT msg, WPARAM, LPARAM)
     return 0;
 }
 
-std::vector<HWND> MenuWindows()
-{
+std::vector<HWND> MenuWindows() {
     std::vector<HWND> found;
-    for (HWND h = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); h; h = FindWindowExW(nullptr, h, L"#32768", nullptr)) {
+    for (HWND h = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); h;
+         h = FindWindowExW(nullptr, h, L"#32768", nullptr)) {
         if (IsWindowVisible(h)) found.push_back(h);
     }
     return found;
 }
 
 // Mouse input at a screen point, given to the top-level window there (or to `fallback`, outside).
-void MouseAt(UINT message, POINT screen, HWND fallback)
-{
+void MouseAt(UINT message, POINT screen, HWND fallback) {
     HWND under = WindowFromPoint(screen);
     HWND top = under ? GetAncestor(under, GA_ROOT) : fallback;
     POINT client = screen;
@@ -49,8 +47,7 @@ void MouseAt(UINT message, POINT screen, HWND fallback)
 
 class Menus : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Options o;
         o.rect = RECT{100, 100, 500, 400};
         m_owner = Make(o, Owner);
@@ -70,22 +67,19 @@ protected:
     void TearDown() override { DestroyMenu(m_menu); }
 
     BOOL track(std::vector<std::function<void()>> steps, UINT flags = TPM_RETURNCMD, HMENU menu = nullptr,
-               LPTPMPARAMS params = nullptr)
-    {
+               LPTPMPARAMS params = nullptr) {
         g_steps.assign(steps.begin(), steps.end());
         PostMessageW(m_owner, kNextStep, 0, 0);
         return TrackPopupMenuEx(menu ? menu : m_menu, flags, 150, 150, m_owner, params);
     }
-    std::function<void()> key(UINT vk)
-    {
+    std::function<void()> key(UINT vk) {
         return [this, vk] {
             InputKey(m_owner, vk, true, 0, 0);
             InputKey(m_owner, vk, false, 0, 0);
         };
     }
     // The middle of item `index` of the open menu at `depth`, items of equal height assumed.
-    static POINT itemCentre(size_t depth, int index, int count)
-    {
+    static POINT itemCentre(size_t depth, int index, int count) {
         auto menus = MenuWindows();
         EXPECT_GT(menus.size(), depth);
         RECT r;
@@ -101,8 +95,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Menus, ItemsAreCountedInsertedAndSubMenusGoWithTheirMenu)
-{
+TEST_F(Menus, ItemsAreCountedInsertedAndSubMenusGoWithTheirMenu) {
     EXPECT_TRUE(IsMenu(m_menu));
     EXPECT_EQ(GetMenuItemCount(m_menu), 6);
     EXPECT_TRUE(InsertMenuW(m_menu, 0, MF_BYPOSITION | MF_STRING, 30, L"First"));
@@ -123,8 +116,7 @@ TEST_F(Menus, ItemsAreCountedInsertedAndSubMenusGoWithTheirMenu)
     EXPECT_FALSE(TrackPopupMenuEx(lone, 0, 0, 0, m_owner, nullptr));
 }
 
-TEST_F(Menus, AClickOnAnItemPostsItsCommandToTheOwner)
-{
+TEST_F(Menus, AClickOnAnItemPostsItsCommandToTheOwner) {
     HMENU plain = CreatePopupMenu();
     AppendMenuW(plain, MF_STRING, 41, L"one");
     AppendMenuW(plain, MF_STRING, 42, L"two");
@@ -145,8 +137,7 @@ TEST_F(Menus, AClickOnAnItemPostsItsCommandToTheOwner)
     DestroyMenu(plain);
 }
 
-TEST_F(Menus, KeysMoveOverSeparatorsAndGreyedItemsAndReturnChooses)
-{
+TEST_F(Menus, KeysMoveOverSeparatorsAndGreyedItemsAndReturnChooses) {
     const struct {
         std::vector<UINT> keys;
         BOOL chosen;
@@ -171,8 +162,7 @@ TEST_F(Menus, KeysMoveOverSeparatorsAndGreyedItemsAndReturnChooses)
     EXPECT_TRUE(Log().of(WM_CHAR).empty()) << "keys while the menu is up are the menu's";
 }
 
-TEST_F(Menus, AClickOnAGreyedItemKeepsTheMenuAndAClickOutsideGivesItUp)
-{
+TEST_F(Menus, AClickOnAGreyedItemKeepsTheMenuAndAClickOutsideGivesItUp) {
     HMENU plain = CreatePopupMenu();
     AppendMenuW(plain, MF_STRING, 41, L"one");
     AppendMenuW(plain, MF_STRING | MF_GRAYED, 42, L"greyed");
@@ -194,8 +184,7 @@ TEST_F(Menus, AClickOnAGreyedItemKeepsTheMenuAndAClickOutsideGivesItUp)
     DestroyMenu(plain);
 }
 
-TEST_F(Menus, HoveringAnItemWithASubMenuOpensItBesideTheItem)
-{
+TEST_F(Menus, HoveringAnItemWithASubMenuOpensItBesideTheItem) {
     HMENU outer = CreatePopupMenu();
     HMENU inner = CreatePopupMenu();
     AppendMenuW(inner, MF_STRING, 60, L"X");
@@ -219,8 +208,7 @@ TEST_F(Menus, HoveringAnItemWithASubMenuOpensItBesideTheItem)
     DestroyMenu(outer);
 }
 
-TEST_F(Menus, AVerticalMenuThatDoesNotFitBelowGoesAboveTheExcludedRectangle)
-{
+TEST_F(Menus, AVerticalMenuThatDoesNotFitBelowGoesAboveTheExcludedRectangle) {
     MONITORINFO info{sizeof(MONITORINFO), {}, {}, 0};
     GetMonitorInfoW(MonitorFromWindow(m_owner, MONITOR_DEFAULTTOPRIMARY), &info);
     const RECT& work = info.rcWork;

@@ -13,10 +13,8 @@ namespace {
 constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-
 // Fills its whole client rectangle red on every paint.
-std::optional<LRESULT> RedPainter(HWND hwnd, UINT msg, WPARAM, LPARAM)
-{
+std::optional<LRESULT> RedPainter(HWND hwnd, UINT msg, WPARAM, LPARAM) {
     if (msg != WM_PAINT) return std::nullopt;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
@@ -31,8 +29,7 @@ std::optional<LRESULT> RedPainter(HWND hwnd, UINT msg, WPARAM, LPARAM)
 
 class Region : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Options o;
         o.rect = RECT{0, 0, 200, 120};
         o.background = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -41,8 +38,7 @@ protected:
         Log().clear();
     }
 
-    void click(int x, int y)
-    {
+    void click(int x, int y) {
         platform::window::InputMouse(m_top, WM_LBUTTONDOWN, x, y, MK_LBUTTON, 1000);
         platform::window::InputMouse(m_top, WM_LBUTTONUP, x, y, 0, 1010);
         PumpPending();
@@ -54,8 +50,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Region, PaintingKeepsInsideTheRegionAndTheCutCornersShowTheParent)
-{
+TEST_F(Region, PaintingKeepsInsideTheRegionAndTheCutCornersShowTheParent) {
     ASSERT_EQ(SetWindowRgn(m_child, CreateRoundRectRgn(0, 0, 100, 60, 24, 24), TRUE), 1);
     PumpPending();
     // The child's corner pixel lies outside the rounding; its centre and straight edges inside.
@@ -71,8 +66,7 @@ TEST_F(Region, PaintingKeepsInsideTheRegionAndTheCutCornersShowTheParent)
     EXPECT_EQ(SurfacePixel(m_top, 20, 10), kRed);
 }
 
-TEST_F(Region, TheMouseHitsTheWindowOnlyInsideItsRegion)
-{
+TEST_F(Region, TheMouseHitsTheWindowOnlyInsideItsRegion) {
     ASSERT_EQ(SetWindowRgn(m_child, CreateRoundRectRgn(0, 0, 100, 60, 24, 24), FALSE), 1);
     click(21, 11);  // the child's corner, cut away
     click(70, 40);
@@ -84,8 +78,7 @@ TEST_F(Region, TheMouseHitsTheWindowOnlyInsideItsRegion)
     EXPECT_EQ(ChildWindowFromPoint(m_top, POINT{70, 40}), m_child);
 }
 
-TEST_F(Region, TheWindowOwnsTheRegionAndGivesBackACopy)
-{
+TEST_F(Region, TheWindowOwnsTheRegionAndGivesBackACopy) {
     HRGN region = CreateRoundRectRgn(0, 0, 100, 60, 24, 24);
     ASSERT_EQ(SetWindowRgn(m_child, region, FALSE), 1);
     RECT box;
@@ -108,8 +101,7 @@ TEST_F(Region, TheWindowOwnsTheRegionAndGivesBackACopy)
     EXPECT_EQ(SetWindowRgn(nullptr, nullptr, FALSE), 0);
 }
 
-TEST_F(Region, ATopLevelRegionLimitsItsOwnInput)
-{
+TEST_F(Region, ATopLevelRegionLimitsItsOwnInput) {
     ASSERT_EQ(SetWindowRgn(m_top, CreateRoundRectRgn(0, 0, 200, 120, 40, 40), FALSE), 1);
     click(1, 1);
     EXPECT_TRUE(Log().of(WM_LBUTTONDOWN).empty()) << "outside the shape the pointer is over nothing of ours";
@@ -117,17 +109,16 @@ TEST_F(Region, ATopLevelRegionLimitsItsOwnInput)
     EXPECT_EQ(Log().of(WM_LBUTTONDOWN).size(), 1u);
 }
 
-TEST(RoundRectRegion, CornersAreQuartersOfTheEllipseAndTheEdgesStayStraight)
-{
+TEST(RoundRectRegion, CornersAreQuartersOfTheEllipseAndTheEdgesStayStraight) {
     HRGN region = CreateRoundRectRgn(0, 0, 100, 60, 24, 24);
     struct Probe {
         int x, y;
         bool inside;
     } probes[] = {
-        {0, 0, false}, {99, 0, false}, {0, 59, false}, {99, 59, false},  // the four corners cut
-        {3, 3, false},  {5, 5, true},                                    // along the diagonal of a corner
-        {50, 0, true},  {0, 30, true},  {99, 30, true}, {50, 59, true},  // the middles of the edges
-        {100, 30, false}, {50, 60, false},                               // right and bottom exclusive
+        {0, 0, false},    {99, 0, false},  {0, 59, false}, {99, 59, false},  // the four corners cut
+        {3, 3, false},    {5, 5, true},                                      // along the diagonal of a corner
+        {50, 0, true},    {0, 30, true},   {99, 30, true}, {50, 59, true},   // the middles of the edges
+        {100, 30, false}, {50, 60, false},                                   // right and bottom exclusive
     };
     for (const Probe& p : probes) EXPECT_EQ(PtInRegion(region, p.x, p.y) != FALSE, p.inside) << p.x << "," << p.y;
     RECT box;

@@ -15,8 +15,7 @@ namespace {
 HWND g_tip = nullptr;
 
 // The button of the tests: it relays every mouse message to the tooltip.
-std::optional<LRESULT> Relaying(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+std::optional<LRESULT> Relaying(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (g_tip && msg >= WM_MOUSEFIRST && msg <= 0x020D) {
         MSG m{hwnd, msg, wParam, lParam, 0, {0, 0}};
         SendMessageW(g_tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
@@ -24,8 +23,7 @@ std::optional<LRESULT> Relaying(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     return std::nullopt;
 }
 
-TOOLINFOW Info(HWND hwnd, UINT_PTR id, const wchar_t* text, RECT rect = RECT{})
-{
+TOOLINFOW Info(HWND hwnd, UINT_PTR id, const wchar_t* text, RECT rect = RECT{}) {
     TOOLINFOW ti{};
     ti.cbSize = sizeof ti;
     ti.hwnd = hwnd;
@@ -37,8 +35,7 @@ TOOLINFOW Info(HWND hwnd, UINT_PTR id, const wchar_t* text, RECT rect = RECT{})
 
 class Tooltips : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RegisterStandardControls();
         Options o;
         o.rect = RECT{100, 100, 400, 300};
@@ -52,20 +49,17 @@ protected:
         TOOLINFOW ti = Info(m_button, 1, L"tip text", RECT{0, 0, 60, 30});
         ASSERT_TRUE(SendMessageW(g_tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti)));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DestroyWindow(g_tip);
         g_tip = nullptr;
     }
 
     // Moves the pointer to client coordinates of the top-level window.
-    void move(int x, int y)
-    {
+    void move(int x, int y) {
         InputMouse(m_top, WM_MOUSEMOVE, x, y, 0, 0);
         PumpPending();
     }
-    void restOnTool()
-    {
+    void restOnTool() {
         move(30, 20);
         PumpUntil([] { return IsWindowVisible(g_tip) != FALSE; });
     }
@@ -77,8 +71,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Tooltips, ToolsAreAddedReplacedUpdatedAndDeleted)
-{
+TEST_F(Tooltips, ToolsAreAddedReplacedUpdatedAndDeleted) {
     EXPECT_EQ(SendMessageW(g_tip, TTM_GETTOOLCOUNT, 0, 0), 1);
     TOOLINFOW again = Info(m_button, 1, L"other");
     EXPECT_TRUE(SendMessageW(g_tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&again)));
@@ -96,8 +89,7 @@ TEST_F(Tooltips, ToolsAreAddedReplacedUpdatedAndDeleted)
     EXPECT_TRUE(GetWindowLongW(g_tip, GWL_STYLE) & WS_POPUP);
 }
 
-TEST_F(Tooltips, RestingOnAToolShowsTheTipBelowThePointerAndLeavingTheToolHidesIt)
-{
+TEST_F(Tooltips, RestingOnAToolShowsTheTipBelowThePointerAndLeavingTheToolHidesIt) {
     restOnTool();
     RECT r;
     GetWindowRect(g_tip, &r);
@@ -122,8 +114,7 @@ TEST_F(Tooltips, RestingOnAToolShowsTheTipBelowThePointerAndLeavingTheToolHidesI
     PumpUntil(hidden);
 }
 
-TEST_F(Tooltips, AClickOrTheWindowLosingActivationHidesTheTip)
-{
+TEST_F(Tooltips, AClickOrTheWindowLosingActivationHidesTheTip) {
     restOnTool();
     InputMouse(m_top, WM_LBUTTONDOWN, 30, 20, MK_LBUTTON, 0);
     PumpPending();
@@ -136,8 +127,7 @@ TEST_F(Tooltips, AClickOrTheWindowLosingActivationHidesTheTip)
     PumpUntil(hidden);
 }
 
-TEST_F(Tooltips, NewTextResizesAShownTipAndDeactivationHidesIt)
-{
+TEST_F(Tooltips, NewTextResizesAShownTipAndDeactivationHidesIt) {
     restOnTool();
     RECT before;
     GetWindowRect(g_tip, &before);

@@ -9,8 +9,7 @@ using gditest::Canvas;
 
 namespace {
 
-void Fill(HDC dc, RECT r, COLORREF color)
-{
+void Fill(HDC dc, RECT r, COLORREF color) {
     HBRUSH b = CreateSolidBrush(color);
     FillRect(dc, &r, b);
     DeleteObject(b);
@@ -18,8 +17,7 @@ void Fill(HDC dc, RECT r, COLORREF color)
 
 // A 2 x 2 source: red, green / blue, black.
 struct Quad : Canvas {
-    Quad() : Canvas(2, 2)
-    {
+    Quad() : Canvas(2, 2) {
         SetPixel(dc(), 0, 0, RGB(255, 0, 0));
         SetPixel(dc(), 1, 0, RGB(0, 255, 0));
         SetPixel(dc(), 0, 1, RGB(0, 0, 255));
@@ -29,8 +27,7 @@ struct Quad : Canvas {
 
 // A DIB section of premultiplied pixels, all the same.
 struct Dib {
-    explicit Dib(uint32_t pixel, int width = 4, int height = 4)
-    {
+    explicit Dib(uint32_t pixel, int width = 4, int height = 4) {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = width;
@@ -43,8 +40,7 @@ struct Dib {
         dc = CreateCompatibleDC(nullptr);
         SelectObject(dc, bitmap);
     }
-    ~Dib()
-    {
+    ~Dib() {
         DeleteDC(dc);
         DeleteObject(bitmap);
     }
@@ -56,8 +52,7 @@ uint32_t Channel(uint32_t v, int shift) { return (v >> shift) & 0xFF; }
 
 }  // namespace
 
-TEST(Blit, BitBltCopiesTheSourceRectangleToThePlace)
-{
+TEST(Blit, BitBltCopiesTheSourceRectangleToThePlace) {
     Quad src;
     Canvas dst(10, 10);
     ASSERT_TRUE(BitBlt(dst.dc(), 3, 4, 2, 2, src.dc(), 0, 0, SRCCOPY));
@@ -72,16 +67,14 @@ TEST(Blit, BitBltCopiesTheSourceRectangleToThePlace)
     EXPECT_EQ(dst.at(0, 0), 0xFF000000u);
 }
 
-TEST(Blit, BitBltWithinOneBitmapMovesPixels)
-{
+TEST(Blit, BitBltWithinOneBitmapMovesPixels) {
     Quad canvas;
     ASSERT_TRUE(BitBlt(canvas.dc(), 1, 0, 1, 2, canvas.dc(), 0, 0, SRCCOPY));
     EXPECT_EQ(canvas.at(1, 0), 0xFFFF0000u);
     EXPECT_EQ(canvas.at(1, 1), 0xFF0000FFu);
 }
 
-TEST(Blit, StretchBltScalesEachSourcePixelToABlock)
-{
+TEST(Blit, StretchBltScalesEachSourcePixelToABlock) {
     Quad src;
     Canvas dst(8, 8);
     ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 8, 8, src.dc(), 0, 0, 2, 2, SRCCOPY));
@@ -97,8 +90,7 @@ TEST(Blit, StretchBltScalesEachSourcePixelToABlock)
     EXPECT_EQ(Channel(small.at(0, 0), 24), 255u);
 }
 
-TEST(Blit, AlphaBlendMixesPerPixelAndConstantAlpha)
-{
+TEST(Blit, AlphaBlendMixesPerPixelAndConstantAlpha) {
     const struct {
         const char* name;
         uint32_t source;  // premultiplied
@@ -115,7 +107,8 @@ TEST(Blit, AlphaBlendMixesPerPixelAndConstantAlpha)
         SCOPED_TRACE(c.name);
         Dib src(c.source);
         Canvas dst(6, 6);
-        ASSERT_TRUE(AlphaBlend(dst.dc(), 1, 1, 4, 4, src.dc, 0, 0, 4, 4, BLENDFUNCTION{AC_SRC_OVER, 0, c.constant, c.format}));
+        ASSERT_TRUE(
+            AlphaBlend(dst.dc(), 1, 1, 4, 4, src.dc, 0, 0, 4, 4, BLENDFUNCTION{AC_SRC_OVER, 0, c.constant, c.format}));
         uint32_t v = dst.at(2, 2);
         EXPECT_NEAR(Channel(v, 16), c.red, 2);
         EXPECT_NEAR(Channel(v, 8), c.green, 2);
@@ -125,8 +118,7 @@ TEST(Blit, AlphaBlendMixesPerPixelAndConstantAlpha)
     }
 }
 
-TEST(Blit, TransparentBltLeavesTheKeyColourOut)
-{
+TEST(Blit, TransparentBltLeavesTheKeyColourOut) {
     Quad src;
     Canvas dst(2, 2);
     ASSERT_TRUE(TransparentBlt(dst.dc(), 0, 0, 2, 2, src.dc(), 0, 0, 2, 2, RGB(0, 255, 0)));
@@ -134,8 +126,7 @@ TEST(Blit, TransparentBltLeavesTheKeyColourOut)
     EXPECT_EQ(dst.at(1, 0), 0xFFFFFFFFu);
 }
 
-TEST(Clip, ClipRectanglesAndRegionsLimitDrawing)
-{
+TEST(Clip, ClipRectanglesAndRegionsLimitDrawing) {
     Canvas canvas(20, 20);
     IntersectClipRect(canvas.dc(), 5, 5, 15, 15);
     ExcludeClipRect(canvas.dc(), 8, 8, 10, 10);
@@ -161,8 +152,7 @@ TEST(Clip, ClipRectanglesAndRegionsLimitDrawing)
     EXPECT_EQ(canvas.at(19, 19), 0xFF0000FFu);
 }
 
-TEST(Clip, RestoreDcBringsBackClipColoursAndObjects)
-{
+TEST(Clip, RestoreDcBringsBackClipColoursAndObjects) {
     Canvas canvas(10, 10);
     HDC dc = canvas.dc();
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
@@ -184,8 +174,7 @@ TEST(Clip, RestoreDcBringsBackClipColoursAndObjects)
     DeleteObject(red);
 }
 
-TEST(Shapes, RectangleUsesPenOutlineAndBrushInside)
-{
+TEST(Shapes, RectangleUsesPenOutlineAndBrushInside) {
     Canvas canvas(10, 10);
     HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
     HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
@@ -207,8 +196,7 @@ TEST(Shapes, RectangleUsesPenOutlineAndBrushInside)
     EXPECT_TRUE(DeleteObject(red));
 }
 
-TEST(Objects, ABitmapGoesIntoOneDcAtATimeAndCannotBeDeletedThere)
-{
+TEST(Objects, ABitmapGoesIntoOneDcAtATimeAndCannotBeDeletedThere) {
     HBITMAP bitmap = CreateCompatibleBitmap(nullptr, 3, 2);
     HDC a = CreateCompatibleDC(nullptr);
     HDC b = CreateCompatibleDC(nullptr);
@@ -227,8 +215,7 @@ TEST(Objects, ABitmapGoesIntoOneDcAtATimeAndCannotBeDeletedThere)
 
 namespace {
 
-LRESULT CALLBACK PaintBlue(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK PaintBlue(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg != WM_PAINT) return DefWindowProcW(hwnd, msg, wParam, lParam);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
@@ -242,19 +229,18 @@ LRESULT CALLBACK PaintBlue(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-uint32_t SurfacePixel(HWND top, int x, int y)
-{
+uint32_t SurfacePixel(HWND top, int x, int y) {
     cairo_surface_t* s = platform::window::WindowSurface(top);
     cairo_surface_flush(s);
-    uint32_t v = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];
+    uint32_t v =
+        reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];
     cairo_surface_destroy(s);
     return v;
 }
 
 }  // namespace
 
-TEST(WindowDc, DrawsAtTheChildAndUsesClassBrushes)
-{
+TEST(WindowDc, DrawsAtTheChildAndUsesClassBrushes) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = L"GdiTestTop";
@@ -264,10 +250,10 @@ TEST(WindowDc, DrawsAtTheChildAndUsesClassBrushes)
     wc.lpszClassName = L"GdiTestChild";
     wc.hbrBackground = nullptr;
     RegisterClassW(&wc);
-    HWND top = CreateWindowExW(0, L"GdiTestTop", L"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr,
-                               nullptr, nullptr);
-    HWND child = CreateWindowExW(0, L"GdiTestChild", L"", WS_CHILD | WS_VISIBLE, 10, 10, 10, 10, top, nullptr,
-                                 nullptr, nullptr);
+    HWND top =
+        CreateWindowExW(0, L"GdiTestTop", L"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
+    HWND child =
+        CreateWindowExW(0, L"GdiTestChild", L"", WS_CHILD | WS_VISIBLE, 10, 10, 10, 10, top, nullptr, nullptr, nullptr);
     ASSERT_TRUE(child);
     UpdateWindow(top);
     UpdateWindow(child);

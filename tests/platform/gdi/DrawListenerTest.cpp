@@ -36,8 +36,7 @@ protected:
     void SetUp() override { gditest::PinFonts(); }
 
     // A 40 x 20 picture file, and its path.
-    std::wstring Picture()
-    {
+    std::wstring Picture() {
         const std::string path = (m_folder.Path() / "ok.png").string();
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 20);
         EXPECT_EQ(CAIRO_STATUS_SUCCESS, cairo_surface_write_to_png(surface, path.c_str()));
@@ -49,8 +48,7 @@ protected:
     gditest::Canvas m_canvas{200, 100};
 };
 
-TEST_F(DrawListening, ATextComesWithItsBoxAndTheSizeItWasLaidOutAt)
-{
+TEST_F(DrawListening, ATextComesWithItsBoxAndTheSizeItWasLaidOutAt) {
     Recorder heard;
     HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, L"微软雅黑");
     HGDIOBJ old = SelectObject(m_canvas.dc(), font);
@@ -73,8 +71,7 @@ TEST_F(DrawListening, ATextComesWithItsBoxAndTheSizeItWasLaidOutAt)
     EXPECT_FALSE(text.ellipsized);
 }
 
-TEST_F(DrawListening, ATextCutToItsBoxWithAnEllipsisSaysSo)
-{
+TEST_F(DrawListening, ATextCutToItsBoxWithAnEllipsisSaysSo) {
     Recorder heard;
     RECT box{0, 0, 30, 20};
     DrawTextW(m_canvas.dc(), L"用户昵称用户昵称", -1, &box, DT_SINGLELINE | DT_END_ELLIPSIS);
@@ -86,8 +83,7 @@ TEST_F(DrawListening, ATextCutToItsBoxWithAnEllipsisSaysSo)
     EXPECT_FALSE(heard.texts[1].ellipsized);
 }
 
-TEST_F(DrawListening, APictureFromAFileComesWithItsNameAndBothRectanglesOneMadeInCodeDoesNot)
-{
+TEST_F(DrawListening, APictureFromAFileComesWithItsNameAndBothRectanglesOneMadeInCodeDoesNot) {
     const std::wstring path = Picture();
     CImage loaded;
     ASSERT_EQ(S_OK, loaded.Load(path.c_str()));

@@ -13,14 +13,12 @@
 
 namespace {
 
-int CALLBACK Collect(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM lParam)
-{
+int CALLBACK Collect(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM lParam) {
     if (type & TRUETYPE_FONTTYPE) reinterpret_cast<std::vector<std::wstring>*>(lParam)->push_back(font->lfFaceName);
     return 1;
 }
 
-std::vector<std::wstring> Families(const wchar_t* face = L"")
-{
+std::vector<std::wstring> Families(const wchar_t* face = L"") {
     std::vector<std::wstring> names;
     LOGFONTW filter{};
     wcsncpy(filter.lfFaceName, face, LF_FACESIZE - 1);
@@ -28,21 +26,18 @@ std::vector<std::wstring> Families(const wchar_t* face = L"")
     return names;
 }
 
-bool Has(const std::vector<std::wstring>& names, const wchar_t* face)
-{
+bool Has(const std::vector<std::wstring>& names, const wchar_t* face) {
     return std::find(names.begin(), names.end(), face) != names.end();
 }
 
-int CALLBACK StopAtFirst(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM lParam)
-{
+int CALLBACK StopAtFirst(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM lParam) {
     ++*reinterpret_cast<int*>(lParam);
     return 0;
 }
 
 }  // namespace
 
-TEST(FontFamilies, ThePinnedConfigurationListsTheWindowsNamesBesideTheInstalledFamily)
-{
+TEST(FontFamilies, ThePinnedConfigurationListsTheWindowsNamesBesideTheInstalledFamily) {
     gditest::PinFonts();
     auto names = Families();
     EXPECT_TRUE(Has(names, L"WenQuanYi Micro Hei"));
@@ -56,12 +51,12 @@ TEST(FontFamilies, ThePinnedConfigurationListsTheWindowsNamesBesideTheInstalledF
     EXPECT_EQ(calls, 1) << "a callback answering 0 ends the enumeration";
 }
 
-TEST(FontFamilies, AConfigurationWithoutTheAliasesListsOnlyTheInstalledFamilies)
-{
+TEST(FontFamilies, AConfigurationWithoutTheAliasesListsOnlyTheInstalledFamilies) {
     TempFolder folder;
     std::string conf = folder.Narrow() + "plain.conf";
     std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts</dir>"
-                           "<cachedir>" << folder.Narrow() << "cache</cachedir></fontconfig>\n";
+                           "<cachedir>"
+                        << folder.Narrow() << "cache</cachedir></fontconfig>\n";
     setenv("FONTCONFIG_FILE", conf.c_str(), 1);
     auto names = Families();
     gditest::PinFonts();

@@ -6,10 +6,7 @@
 
 namespace gditest {
 
-void PinFonts()
-{
-    setenv("FONTCONFIG_FILE", KQ_FONTS_CONF, 1);
-}
+void PinFonts() { setenv("FONTCONFIG_FILE", KQ_FONTS_CONF, 1); }
 
 namespace {
 // Before the first test touches pango.
@@ -17,29 +14,28 @@ const bool kPinned = (PinFonts(), true);
 }  // namespace
 
 Canvas::Canvas(int width, int height)
-    : m_width(width), m_height(height), m_dc(CreateCompatibleDC(nullptr)),
-      m_bitmap(CreateCompatibleBitmap(nullptr, width, height)), m_previous(SelectObject(m_dc, m_bitmap))
-{
+    : m_width(width),
+      m_height(height),
+      m_dc(CreateCompatibleDC(nullptr)),
+      m_bitmap(CreateCompatibleBitmap(nullptr, width, height)),
+      m_previous(SelectObject(m_dc, m_bitmap)) {
     clear();
 }
 
-Canvas::~Canvas()
-{
+Canvas::~Canvas() {
     SelectObject(m_dc, m_previous);
     DeleteObject(m_bitmap);
     DeleteDC(m_dc);
 }
 
-uint32_t Canvas::at(int x, int y) const
-{
+uint32_t Canvas::at(int x, int y) const {
     cairo_surface_t* s = platform::gdi::BitmapSurface(m_bitmap);
     cairo_surface_flush(s);
     auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
     return reinterpret_cast<const uint32_t*>(row)[x];
 }
 
-RECT Canvas::ink() const
-{
+RECT Canvas::ink() const {
     RECT box{m_width, m_height, 0, 0};
     for (int y = 0; y < m_height; ++y) {
         for (int x = 0; x < m_width; ++x) {
@@ -54,24 +50,21 @@ RECT Canvas::ink() const
     return box;
 }
 
-void Canvas::clear(COLORREF color)
-{
+void Canvas::clear(COLORREF color) {
     HBRUSH brush = CreateSolidBrush(color);
     RECT all{0, 0, m_width, m_height};
     FillRect(m_dc, &all, brush);
     DeleteObject(brush);
 }
 
-bool Near(uint32_t a, uint32_t b, int tolerance)
-{
+bool Near(uint32_t a, uint32_t b, int tolerance) {
     for (int shift = 0; shift < 32; shift += 8) {
         if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
     }
     return true;
 }
 
-std::string WriteBytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes)
-{
+std::string WriteBytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes) {
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return file.string();
 }

@@ -27,21 +27,18 @@ using namespace Gdiplus;
 namespace {
 
 // One frame of 1 x 1 in palette colour `index`, shown for `delay` hundredths of a second.
-void AddGifFrame(std::vector<unsigned char>* gif, unsigned char index, unsigned short delay)
-{
-    const unsigned char frame[] = {
-        0x21, 0xF9, 4, 0, static_cast<unsigned char>(delay & 0xFF), static_cast<unsigned char>(delay >> 8), 0, 0,
-        0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0,
-        // Code size 2: clear (4), the index, end (5), three bits each.
-        2, 2, static_cast<unsigned char>(0x04 | (index << 3)), 0x01, 0};
+void AddGifFrame(std::vector<unsigned char>* gif, unsigned char index, unsigned short delay) {
+    const unsigned char frame[] = {0x21, 0xF9, 4, 0, static_cast<unsigned char>(delay & 0xFF),
+                                   static_cast<unsigned char>(delay >> 8), 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0,
+                                   // Code size 2: clear (4), the index, end (5), three bits each.
+                                   2, 2, static_cast<unsigned char>(0x04 | (index << 3)), 0x01, 0};
     gif->insert(gif->end(), frame, frame + sizeof frame);
 }
 
 // Frames of red, blue and green (0xFF0000, 0x0000FF, 0x00FF00) with the given delays.
-std::vector<unsigned char> MakeGif(const std::vector<unsigned short>& delays)
-{
-    std::vector<unsigned char> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x81, 0, 0,
-                                      0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0, 0, 0};
+std::vector<unsigned char> MakeGif(const std::vector<unsigned short>& delays) {
+    std::vector<unsigned char> gif = {'G',  'I', 'F', '8', '9', 'a',  1, 0,    1, 0, 0x81, 0, 0,
+                                      0xFF, 0,   0,   0,   0,   0xFF, 0, 0xFF, 0, 0, 0,    0};
     const unsigned char order[] = {0, 1, 2};
     for (size_t i = 0; i < delays.size(); ++i) AddGifFrame(&gif, order[i % 3], delays[i]);
     gif.push_back(0x3B);
@@ -51,8 +48,7 @@ std::vector<unsigned char> MakeGif(const std::vector<unsigned short>& delays)
 const uint32_t kFrameColours[] = {0xFFFF0000u, 0xFF0000FFu, 0xFF00FF00u};
 
 // A picture of 2 x 2: red, green / blue, and half-transparent white, saved by gdk-pixbuf.
-std::string SaveQuarters(const TempFolder& folder, const char* name, int side = 2)
-{
+std::string SaveQuarters(const TempFolder& folder, const char* name, int side = 2) {
     GdkPixbuf* p = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, side, side);
     guchar* px = gdk_pixbuf_get_pixels(p);
     int stride = gdk_pixbuf_get_rowstride(p);
@@ -68,14 +64,10 @@ std::string SaveQuarters(const TempFolder& folder, const char* name, int side = 
     return path;
 }
 
-std::wstring Wide(const std::string& path)
-{
-    return platform::ToWide(path);
-}
+std::wstring Wide(const std::string& path) { return platform::ToWide(path); }
 
 // The encoders, as the library's callers fetch them.
-std::vector<unsigned char> Encoders(UINT* count)
-{
+std::vector<unsigned char> Encoders(UINT* count) {
     UINT size = 0;
     EXPECT_EQ(GetImageEncodersSize(count, &size), Ok);
     std::vector<unsigned char> buffer(size);
@@ -85,8 +77,7 @@ std::vector<unsigned char> Encoders(UINT* count)
 
 // The encoder whose extension list names `extension` (".png"), found the way the skin's
 // animated picture does: each pattern's text from its last "." compared ignoring case.
-bool EncoderFor(const std::wstring& extension, CLSID* clsid)
-{
+bool EncoderFor(const std::wstring& extension, CLSID* clsid) {
     UINT count = 0;
     std::vector<unsigned char> buffer = Encoders(&count);
     auto* codecs = reinterpret_cast<const ImageCodecInfo*>(buffer.data());
@@ -108,8 +99,7 @@ bool EncoderFor(const std::wstring& extension, CLSID* clsid)
 }
 
 // A stream over a copy of the bytes in a movable block, as the skin's memory loaders make it.
-IStream* StreamOver(const std::vector<unsigned char>& bytes)
-{
+IStream* StreamOver(const std::vector<unsigned char>& bytes) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.size());
     if (!block) return nullptr;
     if (!bytes.empty()) memcpy(GlobalLock(block), bytes.data(), bytes.size());
@@ -126,8 +116,7 @@ using StreamPtr = std::unique_ptr<IStream, Released>;
 
 class GdiPlus : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GdiplusStartupInput input;
         ASSERT_EQ(GdiplusStartup(&m_token, &input, nullptr), Ok);
         EXPECT_NE(m_token, 0u);
@@ -139,8 +128,7 @@ protected:
 };
 
 // The frame's pixel, drawn at a point onto white.
-uint32_t DrawnPixel(Image& image)
-{
+uint32_t DrawnPixel(Image& image) {
     Canvas canvas(3, 3);
     Graphics graphics(canvas.dc());
     EXPECT_EQ(graphics.DrawImage(&image, 1, 1), Ok);
@@ -148,8 +136,7 @@ uint32_t DrawnPixel(Image& image)
     return canvas.at(1, 1);
 }
 
-TEST_F(GdiPlus, GifFramesAndDelaysAsWrittenAndSelectingAFrameChangesTheDrawing)
-{
+TEST_F(GdiPlus, GifFramesAndDelaysAsWrittenAndSelectingAFrameChangesTheDrawing) {
     std::string path = WriteBytes(m_folder.Path() / "three.gif", MakeGif({0, 5, 7}));
     Image image(Wide(path).c_str());
     ASSERT_EQ(image.GetLastStatus(), Ok);
@@ -191,8 +178,7 @@ TEST_F(GdiPlus, GifFramesAndDelaysAsWrittenAndSelectingAFrameChangesTheDrawing)
     EXPECT_EQ(DrawnPixel(image), kFrameColours[2]) << "a refused frame keeps the active one";
 }
 
-TEST_F(GdiPlus, StillPicturesHaveOneFrameAndNoDelays)
-{
+TEST_F(GdiPlus, StillPicturesHaveOneFrameAndNoDelays) {
     const struct {
         std::vector<unsigned char> bytes;
         const char* name;
@@ -200,7 +186,8 @@ TEST_F(GdiPlus, StillPicturesHaveOneFrameAndNoDelays)
     } cases[] = {{MakeGif({5}), "one.gif", &FrameDimensionTime}, {{}, "quarters.png", &FrameDimensionPage}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string path = c.bytes.empty() ? SaveQuarters(m_folder, c.name) : WriteBytes(m_folder.Path() / c.name, c.bytes);
+        std::string path =
+            c.bytes.empty() ? SaveQuarters(m_folder, c.name) : WriteBytes(m_folder.Path() / c.name, c.bytes);
         Image image(Wide(path).c_str());
         ASSERT_EQ(image.GetLastStatus(), Ok);
         GUID dimension{};
@@ -212,8 +199,7 @@ TEST_F(GdiPlus, StillPicturesHaveOneFrameAndNoDelays)
     }
 }
 
-TEST_F(GdiPlus, DrawImageAtAPointAndStretchedBlendsOverTheDc)
-{
+TEST_F(GdiPlus, DrawImageAtAPointAndStretchedBlendsOverTheDc) {
     Image image(Wide(SaveQuarters(m_folder, "q.png")).c_str());
     ASSERT_EQ(image.GetLastStatus(), Ok);
     GUID format{};
@@ -238,7 +224,8 @@ TEST_F(GdiPlus, DrawImageAtAPointAndStretchedBlendsOverTheDc)
     } stretched[] = {{12, 12, 0xFFFF0000u}, {27, 12, 0xFF00FF00u}, {12, 27, 0xFF0000FFu}, {27, 27, 0xFF808080u},
                      {9, 15, 0xFF000000u},  {30, 15, 0xFF000000u}, {15, 30, 0xFF000000u}};
     for (const auto& p : stretched) {
-        EXPECT_TRUE(Near(canvas.at(p.x, p.y), p.colour, 1)) << p.x << "," << p.y << " " << std::hex << canvas.at(p.x, p.y);
+        EXPECT_TRUE(Near(canvas.at(p.x, p.y), p.colour, 1))
+            << p.x << "," << p.y << " " << std::hex << canvas.at(p.x, p.y);
     }
     EXPECT_EQ(graphics.GetLastStatus(), Ok);
 
@@ -248,8 +235,7 @@ TEST_F(GdiPlus, DrawImageAtAPointAndStretchedBlendsOverTheDc)
     EXPECT_EQ(graphics.DrawImage(nullptr, 0, 0), InvalidParameter);
 }
 
-TEST_F(GdiPlus, EncoderListNamesExtensionsAndMimeTypes)
-{
+TEST_F(GdiPlus, EncoderListNamesExtensionsAndMimeTypes) {
     UINT count = 0;
     std::vector<unsigned char> buffer = Encoders(&count);
     auto* codecs = reinterpret_cast<const ImageCodecInfo*>(buffer.data());
@@ -281,15 +267,15 @@ TEST_F(GdiPlus, EncoderListNamesExtensionsAndMimeTypes)
     EXPECT_EQ(GetImageEncoders(count, size - 1, reinterpret_cast<ImageCodecInfo*>(small.data())), InvalidParameter);
 }
 
-TEST_F(GdiPlus, SavingThroughEachEncoderRoundTrips)
-{
+TEST_F(GdiPlus, SavingThroughEachEncoderRoundTrips) {
     const struct {
         const wchar_t* extension;
         const GUID* format;
         bool alpha;
         int tolerance;
         int side;  // JPEG blurs colour across its 8-pixel blocks
-    } cases[] = {{L".png", &ImageFormatPNG, true, 0, 2}, {L".bmp", &ImageFormatBMP, false, 0, 2},
+    } cases[] = {{L".png", &ImageFormatPNG, true, 0, 2},
+                 {L".bmp", &ImageFormatBMP, false, 0, 2},
                  {L".jpg", &ImageFormatJPEG, false, 40, 16}};
     for (const auto& c : cases) {
         SCOPED_TRACE(platform::ToUtf8(c.extension));
@@ -323,8 +309,7 @@ TEST_F(GdiPlus, SavingThroughEachEncoderRoundTrips)
     EXPECT_NE(source.Save(Wide((m_folder.Path() / "no-such-folder" / "x.png").string()).c_str(), &png), Ok);
 }
 
-TEST_F(GdiPlus, PicturesLoadFromStreamsOverGlobalMemory)
-{
+TEST_F(GdiPlus, PicturesLoadFromStreamsOverGlobalMemory) {
     std::vector<unsigned char> gif = MakeGif({0, 5});
     StreamPtr stream(StreamOver(gif));
     ASSERT_TRUE(stream);
@@ -352,8 +337,7 @@ TEST_F(GdiPlus, PicturesLoadFromStreamsOverGlobalMemory)
 
 // A picture built into the program (see this folder's CMakeLists.txt), loaded as the skin's image
 // class does: the resource's bytes copied into a movable block and read through a stream.
-TEST_F(GdiPlus, PictureResourceLoadsThroughAStreamOverACopyInGlobalMemory)
-{
+TEST_F(GdiPlus, PictureResourceLoadsThroughAStreamOverACopyInGlobalMemory) {
     HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(203), L"PNG");
     ASSERT_NE(resource, nullptr);
     HGLOBAL loaded = LoadResource(nullptr, resource);
@@ -375,8 +359,7 @@ TEST_F(GdiPlus, PictureResourceLoadsThroughAStreamOverACopyInGlobalMemory)
     EXPECT_EQ(FindResourceW(nullptr, MAKEINTRESOURCEW(204), L"PNG"), nullptr);
 }
 
-TEST_F(GdiPlus, MissingEmptyOrGarbageSourcesFailCleanly)
-{
+TEST_F(GdiPlus, MissingEmptyOrGarbageSourcesFailCleanly) {
     const struct {
         const char* what;
         std::vector<unsigned char> bytes;
@@ -390,7 +373,8 @@ TEST_F(GdiPlus, MissingEmptyOrGarbageSourcesFailCleanly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string path = c.file ? WriteBytes(m_folder.Path() / "source", c.bytes) : (m_folder.Path() / "none.png").string();
+        std::string path =
+            c.file ? WriteBytes(m_folder.Path() / "source", c.bytes) : (m_folder.Path() / "none.png").string();
         Image fromFile(Wide(path).c_str());
         StreamPtr stream(StreamOver(c.bytes));
         Image fromStream(stream.get());

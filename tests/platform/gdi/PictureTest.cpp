@@ -25,8 +25,7 @@ class Pictures : public ::testing::Test {
 protected:
     // A picture whose upper half is red and lower half half-transparent blue where the format
     // keeps alpha (opaque blue otherwise).
-    std::string save(const char* name, const char* type, int width = 3, int height = 2)
-    {
+    std::string save(const char* name, const char* type, int width = 3, int height = 2) {
         bool alpha = std::string(type) == "png";
         GdkPixbuf* p = gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, width, height);
         guchar* px = gdk_pixbuf_get_pixels(p);
@@ -45,33 +44,28 @@ protected:
         return path;
     }
 
-    std::string write(const char* name, const std::vector<unsigned char>& bytes)
-    {
+    std::string write(const char* name, const std::vector<unsigned char>& bytes) {
         return gditest::WriteBytes(m_folder.Path() / name, bytes);
     }
 
     TempFolder m_folder;
 };
 
-uint32_t Bits(CImage& image, int x, int y)
-{
+uint32_t Bits(CImage& image, int x, int y) {
     auto* row = static_cast<unsigned char*>(image.GetBits()) + y * image.GetPitch();
     return reinterpret_cast<uint32_t*>(row)[x];
 }
 
 // Two frames of 1 x 1, red then black, from a palette of red and black.
 const std::vector<unsigned char> kTwoFrameGif = {
-    'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0, 0, 0, 0, 0,
-    0x21, 0xF9, 4, 0, 10, 0, 0, 0,  // 100 ms
-    0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0,
-    0x21, 0xF9, 4, 0, 10, 0, 0, 0,
-    0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0,
-    0x3B};
+    'G',  'I', 'F', '8',  '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,    0xFF, 0, 0,    0,    0, 0,   0x21,
+    0xF9, 4,   0,   10,   0,   0,   0,  // 100 ms
+    0x2C, 0,   0,   0,    0,   1,   0, 1, 0, 0, 2,    2, 0x44, 0x01, 0, 0x21, 0xF9, 4, 0,   10,
+    0,    0,   0,   0x2C, 0,   0,   0, 0, 1, 0, 1,    0, 0,    2,    2, 0x4C, 0x01, 0, 0x3B};
 
 }  // namespace
 
-TEST_F(Pictures, EachFormatLoadsWithItsPixels)
-{
+TEST_F(Pictures, EachFormatLoadsWithItsPixels) {
     const struct {
         const char* name;
         const char* type;
@@ -95,16 +89,14 @@ TEST_F(Pictures, EachFormatLoadsWithItsPixels)
     }
 }
 
-TEST_F(Pictures, GifGivesItsFirstFrame)
-{
+TEST_F(Pictures, GifGivesItsFirstFrame) {
     CImage image;
     ASSERT_EQ(image.Load(platform::ToWide(write("two.gif", kTwoFrameGif)).c_str()), S_OK);
     EXPECT_EQ(image.GetWidth(), 1);
     EXPECT_EQ(Bits(image, 0, 0) | 0xFF000000u, 0xFFFF0000u);
 }
 
-TEST_F(Pictures, BackslashesAndLetterCaseOfThePathAreForgiven)
-{
+TEST_F(Pictures, BackslashesAndLetterCaseOfThePathAreForgiven) {
     std::filesystem::create_directories(m_folder.Path() / "button");
     save("button/Close.png", "png");
     CImage image;
@@ -112,8 +104,7 @@ TEST_F(Pictures, BackslashesAndLetterCaseOfThePathAreForgiven)
     EXPECT_EQ(image.Load(path.c_str()), S_OK);
 }
 
-TEST_F(Pictures, BrokenOrMissingPicturesFailAndKeepTheLoadedOne)
-{
+TEST_F(Pictures, BrokenOrMissingPicturesFailAndKeepTheLoadedOne) {
     CImage image;
     ASSERT_EQ(image.Load(platform::ToWide(save("good.png", "png")).c_str()), S_OK);
     EXPECT_EQ(image.Load(platform::ToWide(write("bad.png", {0x89, 'P', 'N', 'G', 1, 2, 3})).c_str()), E_FAIL);
@@ -125,8 +116,7 @@ TEST_F(Pictures, BrokenOrMissingPicturesFailAndKeepTheLoadedOne)
 }
 
 // Each loader refuses from the header, before any pixel is made, with one log line per load.
-TEST_F(Pictures, BombsAreRefusedBeforeDecodingThroughEveryLoader)
-{
+TEST_F(Pictures, BombsAreRefusedBeforeDecodingThroughEveryLoader) {
     struct Loader {
         const char* name;
         std::function<bool(const std::wstring& path, const std::vector<unsigned char>& bytes)> loads;
@@ -135,9 +125,8 @@ TEST_F(Pictures, BombsAreRefusedBeforeDecodingThroughEveryLoader)
         {"CImage file", [](const std::wstring& path, const auto&) { return CImage().Load(path.c_str()) == S_OK; }},
         {"CImage bytes",
          [](const std::wstring&, const auto& bytes) { return CImage().Load(bytes.data(), bytes.size()) == S_OK; }},
-        {"GDI+ file", [](const std::wstring& path, const auto&) {
-             return Gdiplus::Image(path.c_str()).GetLastStatus() == Gdiplus::Ok;
-         }},
+        {"GDI+ file", [](const std::wstring& path,
+                         const auto&) { return Gdiplus::Image(path.c_str()).GetLastStatus() == Gdiplus::Ok; }},
     };
     for (const picturetest::Bomb& bomb : picturetest::AllBombs()) {
         const std::wstring path = platform::ToWide(write(bomb.name, bomb.bytes));
@@ -152,8 +141,7 @@ TEST_F(Pictures, BombsAreRefusedBeforeDecodingThroughEveryLoader)
     }
 }
 
-TEST_F(Pictures, DrawBlendsPremultipliedPicturesAndCopiesOpaqueOnes)
-{
+TEST_F(Pictures, DrawBlendsPremultipliedPicturesAndCopiesOpaqueOnes) {
     CImage image;
     ASSERT_EQ(image.Load(platform::ToWide(save("a.png", "png")).c_str()), S_OK);
     // Premultiply as the skin's image class does after loading a PNG.

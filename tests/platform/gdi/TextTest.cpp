@@ -14,12 +14,10 @@ namespace {
 
 struct FontScope {
     FontScope(HDC dc, int height, const wchar_t* face = L"微软雅黑")
-        : m_dc(dc), m_font(CreateFontW(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, face)),
-          m_previous(SelectObject(dc, m_font))
-    {
-    }
-    ~FontScope()
-    {
+        : m_dc(dc),
+          m_font(CreateFontW(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, face)),
+          m_previous(SelectObject(dc, m_font)) {}
+    ~FontScope() {
         SelectObject(m_dc, m_previous);
         DeleteObject(m_font);
     }
@@ -33,8 +31,7 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 
 }  // namespace
 
-TEST(Fonts, WindowsFaceNamesReachTheConfiguredCjkFont)
-{
+TEST(Fonts, WindowsFaceNamesReachTheConfiguredCjkFont) {
     gditest::PinFonts();
     for (const char* face : {"微软雅黑", "宋体"}) {
         PangoFontDescription* d = pango_font_description_from_string(face);
@@ -50,14 +47,13 @@ TEST(Fonts, WindowsFaceNamesReachTheConfiguredCjkFont)
     }
 }
 
-TEST(Fonts, PositiveHeightIsTheCellNegativeHeightTheCharacter)
-{
+TEST(Fonts, PositiveHeightIsTheCellNegativeHeightTheCharacter) {
     Canvas canvas(10, 10);
     const struct {
         const wchar_t* face;
         int height;
-    } cases[] = {{L"微软雅黑", 12}, {L"微软雅黑", 17}, {L"微软雅黑", 24}, {L"宋体", 14},
-                 {L"微软雅黑", -12}, {L"宋体", -14}, {L"微软雅黑", -20}};
+    } cases[] = {{L"微软雅黑", 12},  {L"微软雅黑", 17}, {L"微软雅黑", 24}, {L"宋体", 14},
+                 {L"微软雅黑", -12}, {L"宋体", -14},    {L"微软雅黑", -20}};
     for (const auto& c : cases) {
         FontScope font(canvas.dc(), c.height, c.face);
         TEXTMETRICW tm{};
@@ -78,8 +74,7 @@ TEST(Fonts, PositiveHeightIsTheCellNegativeHeightTheCharacter)
     }
 }
 
-TEST(Fonts, ExtentGrowsWithTextAndCountsOnlyTheGivenLength)
-{
+TEST(Fonts, ExtentGrowsWithTextAndCountsOnlyTheGivenLength) {
     Canvas canvas(10, 10);
     FontScope font(canvas.dc(), -14);
     SIZE narrow{}, wide{}, part{}, none{};
@@ -92,8 +87,7 @@ TEST(Fonts, ExtentGrowsWithTextAndCountsOnlyTheGivenLength)
     EXPECT_EQ(none.cx, 0);
 }
 
-TEST(DrawText, AlignmentsPlaceTheInkInTheRectangle)
-{
+TEST(DrawText, AlignmentsPlaceTheInkInTheRectangle) {
     Canvas canvas(240, 60);
     FontScope font(canvas.dc(), -14);
     SetBkMode(canvas.dc(), TRANSPARENT);
@@ -139,8 +133,7 @@ TEST(DrawText, AlignmentsPlaceTheInkInTheRectangle)
     }
 }
 
-TEST(DrawText, CalcRectMeasuresWithoutDrawing)
-{
+TEST(DrawText, CalcRectMeasuresWithoutDrawing) {
     Canvas canvas(200, 100);
     FontScope font(canvas.dc(), -12);
     TEXTMETRICW tm;
@@ -174,8 +167,7 @@ TEST(DrawText, CalcRectMeasuresWithoutDrawing)
     EXPECT_EQ(canvas.ink().right, 0) << "measuring drew something";
 }
 
-TEST(DrawText, WordBreakWrapsAndSingleLineDoesNot)
-{
+TEST(DrawText, WordBreakWrapsAndSingleLineDoesNot) {
     Canvas canvas(200, 120);
     FontScope font(canvas.dc(), -12);
     SetBkMode(canvas.dc(), TRANSPARENT);
@@ -199,8 +191,7 @@ TEST(DrawText, WordBreakWrapsAndSingleLineDoesNot)
     EXPECT_GT(canvas.ink().right, 100);
 }
 
-TEST(DrawText, EndEllipsisCutsInsideTheRectangle)
-{
+TEST(DrawText, EndEllipsisCutsInsideTheRectangle) {
     Canvas canvas(300, 40);
     FontScope font(canvas.dc(), -12);
     SetBkMode(canvas.dc(), TRANSPARENT);
@@ -221,8 +212,7 @@ TEST(DrawText, EndEllipsisCutsInsideTheRectangle)
     EXPECT_NEAR(Width(whole), extent.cx, 3);
 }
 
-TEST(DrawText, OpaqueModeFillsBehindTheTextInTheBackgroundColour)
-{
+TEST(DrawText, OpaqueModeFillsBehindTheTextInTheBackgroundColour) {
     Canvas canvas(100, 30);
     FontScope font(canvas.dc(), -12);
     SetBkColor(canvas.dc(), RGB(0, 0, 255));
@@ -245,8 +235,7 @@ TEST(DrawText, OpaqueModeFillsBehindTheTextInTheBackgroundColour)
 
 // A caption drawn again and again (a marquee) comes out the same every time, and a new font with
 // the same text, or the same font in a new rectangle, is laid out afresh.
-TEST(DrawText, RepeatedCaptionsDrawTheSameAndFollowFontAndRectangle)
-{
+TEST(DrawText, RepeatedCaptionsDrawTheSameAndFollowFontAndRectangle) {
     Canvas canvas(200, 40);
     SetBkMode(canvas.dc(), TRANSPARENT);
     auto draw = [&](RECT r, UINT format) {

@@ -15,8 +15,7 @@ namespace {
 // A function of the test program itself, for its module handle.
 int ReadLineOfNothing() { return 0; }
 
-std::vector<std::wstring> Split(const wchar_t* line)
-{
+std::vector<std::wstring> Split(const wchar_t* line) {
     int count = 0;
     LPWSTR* argv = CommandLineToArgvW(line, &count);
     std::vector<std::wstring> result(argv, argv + count);
@@ -30,8 +29,7 @@ struct SplitCase {
     std::vector<std::wstring> arguments;
 };
 
-TEST(CommandLineToArgvW, SplitsTheWindowsWay)
-{
+TEST(CommandLineToArgvW, SplitsTheWindowsWay) {
     const SplitCase cases[] = {
         {L"prog", {L"prog"}},
         {L"prog  a\tb  ", {L"prog", L"a", L"b"}},
@@ -48,12 +46,10 @@ TEST(CommandLineToArgvW, SplitsTheWindowsWay)
         {L"prog C:\\path\\ \"D:\\a b\\\\\"", {L"prog", L"C:\\path\\", L"D:\\a b\\"}},
         {L"prog 中文 \"带 空格\"", {L"prog", L"中文", L"带 空格"}},
     };
-    for (const SplitCase& c : cases)
-        EXPECT_EQ(Split(c.line), c.arguments) << platform::ToUtf8(c.line);
+    for (const SplitCase& c : cases) EXPECT_EQ(Split(c.line), c.arguments) << platform::ToUtf8(c.line);
 }
 
-TEST(CommandLineToArgvW, AnEmptyLineGivesTheProgramPath)
-{
+TEST(CommandLineToArgvW, AnEmptyLineGivesTheProgramPath) {
     wchar_t path[MAX_PATH * 4];
     GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
     EXPECT_EQ(Split(L""), std::vector<std::wstring>{path});
@@ -63,11 +59,21 @@ TEST(CommandLineToArgvW, AnEmptyLineGivesTheProgramPath)
     (void)count;
 }
 
-TEST(CommandLine, QuotingSplitsBackToTheSameArguments)
-{
+TEST(CommandLine, QuotingSplitsBackToTheSameArguments) {
     const std::vector<std::wstring> argv = {
-        L"/opt/My Programs/KQAVClient.exe", L"", L"plain", L"two words", L"tab\there", L"quote\"inside",
-        L"ends with backslash\\", L"\\\\server\\share\\", L"\\\"", L"\"", L"a\\\\\"b", L"房间 标题", L"trailing \\\\",
+        L"/opt/My Programs/KQAVClient.exe",
+        L"",
+        L"plain",
+        L"two words",
+        L"tab\there",
+        L"quote\"inside",
+        L"ends with backslash\\",
+        L"\\\\server\\share\\",
+        L"\\\"",
+        L"\"",
+        L"a\\\\\"b",
+        L"房间 标题",
+        L"trailing \\\\",
     };
     std::wstring line = platform::BuildCommandLine(argv);
     EXPECT_EQ(platform::SplitCommandLine(line), argv) << platform::ToUtf8(line);
@@ -75,8 +81,7 @@ TEST(CommandLine, QuotingSplitsBackToTheSameArguments)
     EXPECT_EQ(platform::QuoteArgument(L"a b\\"), L"\"a b\\\\\"");
 }
 
-TEST(CommandLine, OwnLineDescribesOwnArguments)
-{
+TEST(CommandLine, OwnLineDescribesOwnArguments) {
     std::ifstream file("/proc/self/cmdline", std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::vector<std::wstring> argv;
@@ -88,8 +93,7 @@ TEST(CommandLine, OwnLineDescribesOwnArguments)
     EXPECT_EQ(Split(GetCommandLineW()), argv);
 }
 
-TEST(CreateProcessW, TheChildSeesTheExactCommandLine)
-{
+TEST(CreateProcessW, TheChildSeesTheExactCommandLine) {
     const std::wstring line = L"PlatformChild.exe   command-line  \"a b\"  c\\\\d \"e\\\"f\" \"\"  中文\t end";
     CreatedProcess child;
     ASSERT_TRUE(child.Start(line));
@@ -97,8 +101,7 @@ TEST(CreateProcessW, TheChildSeesTheExactCommandLine)
     EXPECT_EQ(child.Wait(), 0u) << "1: argument count differs, 2: an argument differs";
 }
 
-TEST(CreateProcessW, ALineLeftInTheEnvironmentIsIgnoredWhenItDoesNotFit)
-{
+TEST(CreateProcessW, ALineLeftInTheEnvironmentIsIgnoredWhenItDoesNotFit) {
     // A descendant started some other way inherits the hand-over variable of its parent.
     wchar_t own[MAX_PATH * 4];
     DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH * 4);
@@ -113,8 +116,7 @@ TEST(CreateProcessW, ALineLeftInTheEnvironmentIsIgnoredWhenItDoesNotFit)
     EXPECT_EQ(pclose(pipe), 0);
 }
 
-TEST(CreateProcessW, FindsTheProgramWithoutExtensionAndFromAnotherFolder)
-{
+TEST(CreateProcessW, FindsTheProgramWithoutExtensionAndFromAnotherFolder) {
     std::wstring line = L"PlatformChild exit 3";
     PROCESS_INFORMATION info{};
     STARTUPINFOW startup{};
@@ -127,22 +129,18 @@ TEST(CreateProcessW, FindsTheProgramWithoutExtensionAndFromAnotherFolder)
     CloseHandle(info.hThread);
 }
 
-TEST(CommandLine, InitialiseFromMainKeepsTheLine)
-{
+TEST(CommandLine, InitialiseFromMainKeepsTheLine) {
     std::wstring before = GetCommandLineW();
     std::vector<std::string> texts;
-    for (const std::wstring& argument : Split(before.c_str()))
-        texts.push_back(platform::ToUtf8(argument));
+    for (const std::wstring& argument : Split(before.c_str())) texts.push_back(platform::ToUtf8(argument));
     std::vector<char*> argv;
-    for (auto& text : texts)
-        argv.push_back(text.data());
+    for (auto& text : texts) argv.push_back(text.data());
     argv.push_back(nullptr);
     platform::Initialise(static_cast<int>(texts.size()), argv.data());
     EXPECT_EQ(std::wstring(GetCommandLineW()), before);
 }
 
-TEST(CreateProcessW, TheChildGetsNoDescriptorButStandardOnes)
-{
+TEST(CreateProcessW, TheChildGetsNoDescriptorButStandardOnes) {
     int leaky = open("/dev/null", O_RDONLY);  // deliberately without close-on-exec
     ASSERT_GE(leaky, 0);
     CreatedProcess child;
@@ -151,15 +149,13 @@ TEST(CreateProcessW, TheChildGetsNoDescriptorButStandardOnes)
     close(leaky);
 }
 
-TEST(CreateProcessW, ReportsTheExitCodeOfExitProcess)
-{
+TEST(CreateProcessW, ReportsTheExitCodeOfExitProcess) {
     CreatedProcess child;
     ASSERT_TRUE(child.Start(L"PlatformChild.exe exit 7"));
     EXPECT_EQ(child.Wait(), 7u);
 }
 
-TEST(CreateProcessW, TerminateProcessEndsTheChildWithTheGivenCode)
-{
+TEST(CreateProcessW, TerminateProcessEndsTheChildWithTheGivenCode) {
     CreatedProcess child;
     ASSERT_TRUE(child.Start(L"PlatformChild.exe hold-mutex \"kq-test terminate " + std::to_wstring(getpid()) + L"\""));
     ASSERT_EQ(child.ReadLine(), "ready");
@@ -173,8 +169,7 @@ TEST(CreateProcessW, TerminateProcessEndsTheChildWithTheGivenCode)
     EXPECT_FALSE(TerminateProcess(child.Process(), 1)) << "it has ended already";
 }
 
-TEST(CreateProcessW, FailsForAMissingProgram)
-{
+TEST(CreateProcessW, FailsForAMissingProgram) {
     std::wstring line = L"NoSuchProgram.exe a";
     PROCESS_INFORMATION info{};
     STARTUPINFOW startup{};
@@ -182,8 +177,7 @@ TEST(CreateProcessW, FailsForAMissingProgram)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
-TEST(Module, FileNameIsTheProgramAndTruncatesAsWindows)
-{
+TEST(Module, FileNameIsTheProgramAndTruncatesAsWindows) {
     wchar_t path[MAX_PATH * 4];
     DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
     ASSERT_GT(length, 0u);
@@ -198,8 +192,7 @@ TEST(Module, FileNameIsTheProgramAndTruncatesAsWindows)
     EXPECT_EQ(GetModuleHandleW(nullptr), platform::ModuleOfAddress(reinterpret_cast<const void*>(&ReadLineOfNothing)));
 }
 
-TEST(Module, ALibraryHandleNamesTheLibrary)
-{
+TEST(Module, ALibraryHandleNamesTheLibrary) {
     // A function no sanitizer intercepts, so its address lies in libc itself.
     HMODULE libc = platform::ModuleOfAddress(reinterpret_cast<const void*>(&gnu_get_libc_version));
     ASSERT_NE(libc, nullptr);

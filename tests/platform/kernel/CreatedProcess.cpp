@@ -3,8 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-CreatedProcess::~CreatedProcess()
-{
+CreatedProcess::~CreatedProcess() {
     CloseInput();
     m_output.reset();
     if (m_info.hProcess != nullptr) {
@@ -14,11 +13,9 @@ CreatedProcess::~CreatedProcess()
     }
 }
 
-bool CreatedProcess::Start(const std::wstring& commandLine)
-{
+bool CreatedProcess::Start(const std::wstring& commandLine) {
     int toChild[2], fromChild[2];
-    if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
-        return false;
+    if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) return false;
     // The child inherits standard input and output, so they are the pipes while it starts.
     int savedInput = fcntl(0, F_DUPFD_CLOEXEC, 3);
     int savedOutput = fcntl(1, F_DUPFD_CLOEXEC, 3);
@@ -27,7 +24,8 @@ bool CreatedProcess::Start(const std::wstring& commandLine)
     std::wstring line = commandLine;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_info);
+    BOOL started =
+        CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_info);
     dup2(savedInput, 0);
     dup2(savedOutput, 1);
     close(savedInput);
@@ -39,15 +37,12 @@ bool CreatedProcess::Start(const std::wstring& commandLine)
     return started != FALSE;
 }
 
-void CreatedProcess::CloseInput()
-{
-    if (m_input >= 0)
-        close(m_input);
+void CreatedProcess::CloseInput() {
+    if (m_input >= 0) close(m_input);
     m_input = -1;
 }
 
-DWORD CreatedProcess::Wait()
-{
+DWORD CreatedProcess::Wait() {
     CloseInput();
     DWORD code = 0;
     if (WaitForSingleObject(m_info.hProcess, INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(m_info.hProcess, &code))

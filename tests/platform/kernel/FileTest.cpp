@@ -16,8 +16,7 @@ namespace {
 
 bool CloseOnExec(int fd) { return (fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0; }
 
-std::string ReadAll(const std::string& path)
-{
+std::string ReadAll(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
@@ -25,8 +24,7 @@ std::string ReadAll(const std::string& path)
 // A folder of its own per test: <tmp>/Button/Normal.PNG and <tmp>/Sub Dir/Deep/file.TXT.
 class FileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_root = m_folder.Path().string();
         m_wroot = platform::ToWide(m_root);
         mkdir((m_root + "/Button").c_str(), 0755);
@@ -43,8 +41,7 @@ protected:
     std::wstring m_wroot;
 };
 
-TEST_F(FileTest, ResolvesBackslashesAndCase)
-{
+TEST_F(FileTest, ResolvesBackslashesAndCase) {
     struct Case {
         std::string given;
         std::string expected;
@@ -56,14 +53,12 @@ TEST_F(FileTest, ResolvesBackslashesAndCase)
         {m_root + "\\BUTTON\\new.txt", m_root + "/Button/new.txt"},
         {m_root + "\\missing\\Button", m_root + "/missing/Button"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(platform::ResolvePath(c.given), c.expected) << c.given;
+    for (const Case& c : cases) EXPECT_EQ(platform::ResolvePath(c.given), c.expected) << c.given;
     EXPECT_EQ(platform::PathFolder(L"a\\b/c.png"), L"a\\b/");
     EXPECT_EQ(platform::PathFileName(L"a\\b/c.png"), L"c.png");
 }
 
-TEST_F(FileTest, OpensAndCreatesThroughWindowsPaths)
-{
+TEST_F(FileTest, OpensAndCreatesThroughWindowsPaths) {
     FILE* file = _wfopen(Windows(L"BUTTON\\NORMAL.png").c_str(), L"rb");
     ASSERT_NE(file, nullptr);
     char buffer[8] = {};
@@ -91,8 +86,7 @@ TEST_F(FileTest, OpensAndCreatesThroughWindowsPaths)
     close(fd);
 }
 
-TEST_F(FileTest, FindListsAFolderIgnoringCase)
-{
+TEST_F(FileTest, FindListsAFolderIgnoringCase) {
     std::ofstream(m_root + "/Button/second.png") << "";
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW(Windows(L"BUTTON\\*.*").c_str(), &data);
@@ -124,8 +118,7 @@ TEST_F(FileTest, FindListsAFolderIgnoringCase)
 
 // Links read as junctions do on Windows: the target's attributes plus the reparse point, so a
 // walk into plain folders (exactly 16) never follows one.
-TEST_F(FileTest, SymbolicLinksCarryTheReparsePoint)
-{
+TEST_F(FileTest, SymbolicLinksCarryTheReparsePoint) {
     ASSERT_EQ(symlink((m_root + "/Sub Dir").c_str(), (m_root + "/Button/to folder").c_str()), 0);
     ASSERT_EQ(symlink((m_root + "/Button/Normal.PNG").c_str(), (m_root + "/Button/to file").c_str()), 0);
     ASSERT_EQ(symlink((m_root + "/missing").c_str(), (m_root + "/Button/to nothing").c_str()), 0);
@@ -152,8 +145,7 @@ TEST_F(FileTest, SymbolicLinksCarryTheReparsePoint)
     EXPECT_EQ(ReadAll(m_root + "/Button/Normal.PNG"), "png");
 }
 
-TEST_F(FileTest, FolderAndFileFunctionsReportWindowsErrors)
-{
+TEST_F(FileTest, FolderAndFileFunctionsReportWindowsErrors) {
     EXPECT_EQ(GetFileAttributesW(Windows(L"sub dir").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
     EXPECT_EQ(GetFileAttributesW(Windows(L"none").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
@@ -170,7 +162,7 @@ TEST_F(FileTest, FolderAndFileFunctionsReportWindowsErrors)
     // A copied program stays runnable; an existing target is kept when asked.
     chmod((m_root + "/Button/Normal.PNG").c_str(), 0755);
     ASSERT_TRUE(CopyFileW(Windows(L"button\\normal.png").c_str(), Windows(L"Button\\copy.png").c_str(), FALSE));
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat((m_root + "/Button/copy.png").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0755u);
     EXPECT_EQ(ReadAll(m_root + "/Button/copy.png"), "png");
@@ -183,14 +175,13 @@ TEST_F(FileTest, FolderAndFileFunctionsReportWindowsErrors)
 
 // Replacing moves keep the moved file's bytes and mode over the old one; folders and unknown
 // flags are refused, and without the flag an existing target stays.
-TEST_F(FileTest, MoveFileExReplacesAFileInOneStep)
-{
+TEST_F(FileTest, MoveFileExReplacesAFileInOneStep) {
     std::ofstream(m_root + "/Button/new.tmp") << "new";
     chmod((m_root + "/Button/new.tmp").c_str(), 0640);
     EXPECT_FALSE(MoveFileExW(Windows(L"button\\new.tmp").c_str(), Windows(L"Button\\normal.png").c_str(), 0));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-    EXPECT_FALSE(MoveFileExA((m_root + "\\button\\new.tmp").c_str(), (m_root + "/Sub Dir").c_str(),
-                             MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(
+        MoveFileExA((m_root + "\\button\\new.tmp").c_str(), (m_root + "/Sub Dir").c_str(), MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_FALSE(MoveFileExW(Windows(L"button\\new.tmp").c_str(), Windows(L"Button\\normal.png").c_str(), 0x2));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
@@ -198,7 +189,7 @@ TEST_F(FileTest, MoveFileExReplacesAFileInOneStep)
     ASSERT_TRUE(MoveFileExA((m_root + "\\button\\new.tmp").c_str(), (m_root + "\\BUTTON\\NORMAL.png").c_str(),
                             MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(ReadAll(m_root + "/Button/Normal.PNG"), "new");
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat((m_root + "/Button/Normal.PNG").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_FALSE(PathFileExistsW(Windows(L"button\\new.tmp").c_str()));
@@ -208,8 +199,7 @@ TEST_F(FileTest, MoveFileExReplacesAFileInOneStep)
     EXPECT_EQ(ReadAll(m_root + "/Button/fresh.png"), "new");
 }
 
-TEST_F(FileTest, FileHandlesReadWriteAndSeek)
-{
+TEST_F(FileTest, FileHandlesReadWriteAndSeek) {
     HANDLE file = CreateFileW(Windows(L"button\\data.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -229,8 +219,7 @@ TEST_F(FileTest, FileHandlesReadWriteAndSeek)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
 }
 
-TEST(Folders, TempAndCurrentFollowTheWindowsForms)
-{
+TEST(Folders, TempAndCurrentFollowTheWindowsForms) {
     wchar_t temp[MAX_PATH];
     DWORD length = GetTempPathW(MAX_PATH, temp);
     ASSERT_GT(length, 0u);
@@ -241,8 +230,7 @@ TEST(Folders, TempAndCurrentFollowTheWindowsForms)
     EXPECT_EQ(GetCurrentDirectoryW(MAX_PATH * 4, current) + 1, needed);
 }
 
-TEST(CloseOnExec, EveryDescriptorTheLayerOpensForNamedMutexesAndSockets)
-{
+TEST(CloseOnExec, EveryDescriptorTheLayerOpensForNamedMutexesAndSockets) {
     HANDLE mutex = CreateMutexW(nullptr, FALSE, (L"kq-test cloexec " + std::to_wstring(getpid())).c_str());
     ASSERT_NE(mutex, nullptr);
     SOCKET s = platform::OpenSocket(AF_INET, SOCK_STREAM, 0);
@@ -276,12 +264,11 @@ protected:
     RuntimeFolderPlace() : m_root(m_folder.Path().string()) {}
 
     // Exit code 0 when the child's runtime folder is `expected` with mode 0700.
-    static void ExpectFolder(const std::string& place, const std::string& cache, const std::string& expected)
-    {
+    static void ExpectFolder(const std::string& place, const std::string& cache, const std::string& expected) {
         setenv("KQ_RUNTIME_DIR", place.c_str(), 1);
         setenv("XDG_CACHE_HOME", cache.c_str(), 1);
         std::string folder = platform::RuntimeFolder();
-        struct stat info{};
+        struct stat info {};
         bool ok = folder == expected && stat(folder.c_str(), &info) == 0 && (info.st_mode & 0777) == 0700;
         std::_Exit(ok ? 0 : 1);
     }
@@ -290,8 +277,7 @@ protected:
     std::string m_root;
 };
 
-TEST_F(RuntimeFolderPlace, AnOpenFolderOfOursIsMadePrivate)
-{
+TEST_F(RuntimeFolderPlace, AnOpenFolderOfOursIsMadePrivate) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string place = m_root + "/open";
     ASSERT_EQ(mkdir(place.c_str(), 0755), 0);
@@ -299,8 +285,7 @@ TEST_F(RuntimeFolderPlace, AnOpenFolderOfOursIsMadePrivate)
     EXPECT_EXIT(ExpectFolder(place, m_root + "/cache", place), ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(RuntimeFolderPlace, APlaceTakenByAFileOrAnotherUserIsRefusedForAPrivateFolder)
-{
+TEST_F(RuntimeFolderPlace, APlaceTakenByAFileOrAnotherUserIsRefusedForAPrivateFolder) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string file = m_root + "/file";
     std::ofstream(file) << "in the way";

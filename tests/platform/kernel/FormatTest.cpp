@@ -13,8 +13,7 @@ struct Case {
     std::wstring actual;
 };
 
-TEST(Format, WideTextFollowsTheWindowsRules)
-{
+TEST(Format, WideTextFollowsTheWindowsRules) {
     const int64_t big = -1234567890123LL;
     const Case cases[] = {
         // %s wide, %S narrow (UTF-8), %hs/%ls/%ws explicit; %c wide, %C narrow.
@@ -33,7 +32,8 @@ TEST(Format, WideTextFollowsTheWindowsRules)
         {L"   42|42   |-0042", FormatW(L"%5d|%-5d|%05d", 42, 42, -42)},
         {L"+5| 5|007|     007|", FormatW(L"%+d|% d|%.3d|%8.3d|%.0d", 5, 5, 7, 7, 0)},
         {L"ff|0XFF|010|00ABCDEF|0A", FormatW(L"%x|%#X|%#o|%08X|%02X", 255, 255, 8, 0xABCDEF, 10)},
-        {L"2026/01/05 07:08:09:0042 0000BEEF ", FormatW(L"%04d/%02d/%02d %02d:%02d:%02d:%04u %08X ", 2026, 1, 5, 7, 8, 9, 42u, 0xBEEFu)},
+        {L"2026/01/05 07:08:09:0042 0000BEEF ",
+         FormatW(L"%04d/%02d/%02d %02d:%02d:%02d:%04u %08X ", 2026, 1, 5, 7, 8, 9, 42u, 0xBEEFu)},
         // '*' takes width and precision from the arguments; a negative width means left.
         {L"    42|1   |ab|   xy", FormatW(L"%*d|%*d|%.*s|%*.*S", 6, 42, -4, 1, 2, L"abcdef", 5, 2, "xyz")},
         {L"       abc|abc       |", FormatW(L"%10s|%-10S|", L"abc", "abc")},
@@ -42,27 +42,23 @@ TEST(Format, WideTextFollowsTheWindowsRules)
         {L"100%|", FormatW(L"100%%|%")},
         {L"[%y]", FormatW(L"[%y]")},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.actual, c.expected);
+    for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected);
 }
 
-TEST(Format, HugeFieldsAreCapped)
-{
+TEST(Format, HugeFieldsAreCapped) {
     EXPECT_EQ(FormatW(L"%*d", INT_MAX, 1).size(), 100000u);
     EXPECT_EQ(FormatW(L"%.*d", INT_MAX, 1).size(), 100000u);
     EXPECT_EQ(FormatA("%99999999999d", 1).size(), 100000u);
 }
 
-TEST(Format, NarrowTextMirrorsTheRules)
-{
+TEST(Format, NarrowTextMirrorsTheRules) {
     EXPECT_EQ(FormatA("%s|%S|%c|%C", "窄", L"宽", 'a', L'中'), "窄|宽|a|中");
     EXPECT_EQ(FormatA("%I64d|%.2s|%-3d|", int64_t{-7}, "abc", 1), "-7|ab|1  |");
     // A precision never splits a UTF-8 character.
     EXPECT_EQ(FormatA("%.4S", L"中文"), "中");
 }
 
-TEST(Format, CountedFormsTruncateAsWindows)
-{
+TEST(Format, CountedFormsTruncateAsWindows) {
     wchar_t buffer[8];
     auto reset = [&] { std::fill(std::begin(buffer), std::end(buffer), L'#'); };
 
@@ -97,8 +93,7 @@ TEST(Format, CountedFormsTruncateAsWindows)
     EXPECT_STREQ(narrow, "abcde");
 }
 
-TEST(Format, WsprintfStopsAt1023Units)
-{
+TEST(Format, WsprintfStopsAt1023Units) {
     std::wstring long_text(2000, L'x');
     std::vector<wchar_t> buffer(1100, L'#');
     EXPECT_EQ(wsprintfW(buffer.data(), L"%s", long_text.c_str()), 1023);

@@ -11,15 +11,12 @@ namespace {
 // Closes the handles of a test however it ends.
 struct Handles {
     std::vector<HANDLE> list;
-    HANDLE Add(HANDLE handle)
-    {
+    HANDLE Add(HANDLE handle) {
         list.push_back(handle);
         return handle;
     }
-    ~Handles()
-    {
-        for (HANDLE handle : list)
-            CloseHandle(handle);
+    ~Handles() {
+        for (HANDLE handle : list) CloseHandle(handle);
     }
 };
 
@@ -28,26 +25,22 @@ struct WaitJob {
     std::atomic<int>* woken;
 };
 
-DWORD WaitThenCount(LPVOID parameter)
-{
+DWORD WaitThenCount(LPVOID parameter) {
     auto* job = static_cast<WaitJob*>(parameter);
-    if (WaitForSingleObject(job->event, INFINITE) != WAIT_OBJECT_0)
-        return 1;
+    if (WaitForSingleObject(job->event, INFINITE) != WAIT_OBJECT_0) return 1;
     ++*job->woken;
     return 0;
 }
 
 // Starts `count` threads that each wait once on `event`.
-std::vector<HANDLE> StartWaiters(Handles* handles, WaitJob* job, int count)
-{
+std::vector<HANDLE> StartWaiters(Handles* handles, WaitJob* job, int count) {
     std::vector<HANDLE> threads;
     for (int i = 0; i < count; ++i)
         threads.push_back(handles->Add(CreateThread(nullptr, 0, WaitThenCount, job, 0, nullptr)));
     return threads;
 }
 
-TEST(Events, AutoResetWakesExactlyOneWaiterPerSet)
-{
+TEST(Events, AutoResetWakesExactlyOneWaiterPerSet) {
     Handles handles;
     std::atomic<int> woken{0};
     WaitJob job{handles.Add(CreateEventW(nullptr, FALSE, FALSE, nullptr)), &woken};
@@ -61,33 +54,32 @@ TEST(Events, AutoResetWakesExactlyOneWaiterPerSet)
         EXPECT_EQ(woken.load(), round);
         if (!threads.empty()) {
             // The others still wait: one set released one of them only.
-            EXPECT_EQ(WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), FALSE, 30), WAIT_TIMEOUT);
+            EXPECT_EQ(WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), FALSE, 30),
+                      WAIT_TIMEOUT);
         }
     }
     EXPECT_EQ(WaitForSingleObject(job.event, 0), WAIT_TIMEOUT);
 }
 
-TEST(Events, ManualResetWakesEveryWaiterAndStaysSet)
-{
+TEST(Events, ManualResetWakesEveryWaiterAndStaysSet) {
     Handles handles;
     std::atomic<int> woken{0};
     WaitJob job{handles.Add(CreateEventW(nullptr, TRUE, FALSE, nullptr)), &woken};
     std::vector<HANDLE> threads = StartWaiters(&handles, &job, 4);
 
     ASSERT_TRUE(SetEvent(job.event));
-    ASSERT_EQ(WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE),
+              WAIT_OBJECT_0);
     EXPECT_EQ(woken.load(), 4);
     EXPECT_EQ(WaitForSingleObject(job.event, 0), WAIT_OBJECT_0);
     ASSERT_TRUE(ResetEvent(job.event));
     EXPECT_EQ(WaitForSingleObject(job.event, 0), WAIT_TIMEOUT);
 }
 
-TEST(Waits, WaitAnyReturnsTheLowestSignalledIndex)
-{
+TEST(Waits, WaitAnyReturnsTheLowestSignalledIndex) {
     Handles handles;
     HANDLE events[4];
-    for (HANDLE& event : events)
-        event = handles.Add(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    for (HANDLE& event : events) event = handles.Add(CreateEventW(nullptr, FALSE, FALSE, nullptr));
 
     EXPECT_EQ(WaitForMultipleObjects(4, events, FALSE, 0), WAIT_TIMEOUT);
     SetEvent(events[3]);
@@ -98,8 +90,7 @@ TEST(Waits, WaitAnyReturnsTheLowestSignalledIndex)
     EXPECT_EQ(WaitForMultipleObjects(4, events, FALSE, 20), WAIT_TIMEOUT);
 }
 
-TEST(Waits, WaitAllTakesAllOrNothing)
-{
+TEST(Waits, WaitAllTakesAllOrNothing) {
     Handles handles;
     HANDLE events[2] = {handles.Add(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
                         handles.Add(CreateEventW(nullptr, FALSE, FALSE, nullptr))};
@@ -113,8 +104,7 @@ TEST(Waits, WaitAllTakesAllOrNothing)
     EXPECT_EQ(WaitForMultipleObjects(2, events, FALSE, 0), WAIT_TIMEOUT);
 }
 
-TEST(Waits, BadHandlesAndArgumentsFail)
-{
+TEST(Waits, BadHandlesAndArgumentsFail) {
     HANDLE event = CreateEventW(nullptr, FALSE, TRUE, nullptr);
     ASSERT_TRUE(CloseHandle(event));
     EXPECT_FALSE(CloseHandle(event));
@@ -131,14 +121,12 @@ TEST(Waits, BadHandlesAndArgumentsFail)
     CloseHandle(twice[0]);
 }
 
-DWORD ReportOwnId(LPVOID parameter)
-{
+DWORD ReportOwnId(LPVOID parameter) {
     *static_cast<DWORD*>(parameter) = GetCurrentThreadId();
     return 42;
 }
 
-TEST(Threads, HandleIsSignalledAtTheEndWithTheExitCode)
-{
+TEST(Threads, HandleIsSignalledAtTheEndWithTheExitCode) {
     DWORD seenId = 0;
     DWORD createdId = 0;
     HANDLE thread = CreateThread(nullptr, 0, ReportOwnId, &seenId, CREATE_SUSPENDED, &createdId);
@@ -162,17 +150,14 @@ struct SectionJob {
     BOOL entered;
 };
 
-DWORD TryToEnter(LPVOID parameter)
-{
+DWORD TryToEnter(LPVOID parameter) {
     auto* job = static_cast<SectionJob*>(parameter);
     job->entered = TryEnterCriticalSection(job->section);
-    if (job->entered)
-        LeaveCriticalSection(job->section);
+    if (job->entered) LeaveCriticalSection(job->section);
     return 0;
 }
 
-BOOL EnteredFromAnotherThread(CRITICAL_SECTION* section)
-{
+BOOL EnteredFromAnotherThread(CRITICAL_SECTION* section) {
     SectionJob job{section, FALSE};
     HANDLE thread = CreateThread(nullptr, 0, TryToEnter, &job, 0, nullptr);
     WaitForSingleObject(thread, INFINITE);
@@ -180,8 +165,7 @@ BOOL EnteredFromAnotherThread(CRITICAL_SECTION* section)
     return job.entered;
 }
 
-TEST(CriticalSections, AreRecursiveAndExcludeOtherThreads)
-{
+TEST(CriticalSections, AreRecursiveAndExcludeOtherThreads) {
     CRITICAL_SECTION section;
     InitializeCriticalSection(&section);
     EnterCriticalSection(&section);
@@ -195,18 +179,13 @@ TEST(CriticalSections, AreRecursiveAndExcludeOtherThreads)
     DeleteCriticalSection(&section);
 }
 
-DWORD TakeMutexAndEnd(LPVOID parameter)
-{
-    return WaitForSingleObject(static_cast<HANDLE>(parameter), INFINITE);
-}
+DWORD TakeMutexAndEnd(LPVOID parameter) { return WaitForSingleObject(static_cast<HANDLE>(parameter), INFINITE); }
 
-DWORD ReleaseForeignMutex(LPVOID parameter)
-{
+DWORD ReleaseForeignMutex(LPVOID parameter) {
     return ReleaseMutex(static_cast<HANDLE>(parameter)) ? 0 : GetLastError();
 }
 
-DWORD RunThread(LPTHREAD_START_ROUTINE routine, HANDLE parameter)
-{
+DWORD RunThread(LPTHREAD_START_ROUTINE routine, HANDLE parameter) {
     HANDLE thread = CreateThread(nullptr, 0, routine, parameter, 0, nullptr);
     WaitForSingleObject(thread, INFINITE);
     DWORD code = 0;
@@ -215,8 +194,7 @@ DWORD RunThread(LPTHREAD_START_ROUTINE routine, HANDLE parameter)
     return code;
 }
 
-TEST(Mutexes, AreRecursiveAndOnlyTheOwnerReleases)
-{
+TEST(Mutexes, AreRecursiveAndOnlyTheOwnerReleases) {
     HANDLE mutex = CreateMutexW(nullptr, TRUE, nullptr);
     ASSERT_NE(mutex, nullptr);
     EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
@@ -229,8 +207,7 @@ TEST(Mutexes, AreRecursiveAndOnlyTheOwnerReleases)
     CloseHandle(mutex);
 }
 
-TEST(Mutexes, AThreadThatEndsHoldingOneAbandonsIt)
-{
+TEST(Mutexes, AThreadThatEndsHoldingOneAbandonsIt) {
     HANDLE mutex = CreateMutexW(nullptr, FALSE, nullptr);
     ASSERT_EQ(RunThread(TakeMutexAndEnd, mutex), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(mutex, INFINITE), WAIT_ABANDONED);
@@ -241,17 +218,16 @@ TEST(Mutexes, AThreadThatEndsHoldingOneAbandonsIt)
     CloseHandle(mutex);
 }
 
-TEST(Mutexes, AWaitForOneHeldElsewhereTimesOut)
-{
+TEST(Mutexes, AWaitForOneHeldElsewhereTimesOut) {
     HANDLE mutex = CreateMutexW(nullptr, TRUE, nullptr);
-    EXPECT_EQ(RunThread(
-                  [](LPVOID parameter) -> DWORD { return WaitForSingleObject(static_cast<HANDLE>(parameter), 1); }, mutex),
-              WAIT_TIMEOUT);
+    EXPECT_EQ(
+        RunThread([](LPVOID parameter) -> DWORD { return WaitForSingleObject(static_cast<HANDLE>(parameter), 1); },
+                  mutex),
+        WAIT_TIMEOUT);
     CloseHandle(mutex);
 }
 
-TEST(Time, ClocksMoveForwardAndAgree)
-{
+TEST(Time, ClocksMoveForwardAndAgree) {
     LARGE_INTEGER frequency, before, after;
     ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
     EXPECT_GT(frequency.QuadPart, 0);

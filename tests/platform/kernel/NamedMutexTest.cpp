@@ -8,20 +8,17 @@
 
 namespace {
 
-std::wstring UniqueName(const char* what)
-{
+std::wstring UniqueName(const char* what) {
     return L"kq-test " + platform::ToWide(what) + L" " + std::to_wstring(getpid());
 }
 
-DWORD RunChild(const std::wstring& commandLine)
-{
+DWORD RunChild(const std::wstring& commandLine) {
     CreatedProcess child;
     EXPECT_TRUE(child.Start(commandLine));
     return child.Wait();
 }
 
-TEST(NamedMutexes, ASecondCreateInTheProcessGivesTheSameMutex)
-{
+TEST(NamedMutexes, ASecondCreateInTheProcessGivesTheSameMutex) {
     std::wstring name = UniqueName("same");
     HANDLE first = CreateMutexW(nullptr, TRUE, name.c_str());
     ASSERT_NE(first, nullptr);
@@ -42,8 +39,7 @@ TEST(NamedMutexes, ASecondCreateInTheProcessGivesTheSameMutex)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
-TEST(NamedMutexes, ExcludeASecondProcess)
-{
+TEST(NamedMutexes, ExcludeASecondProcess) {
     std::wstring name = UniqueName("held here");
     std::wstring probe = L"PlatformChild.exe probe-mutex \"" + name + L"\"";
     HANDLE mutex = CreateMutexW(nullptr, TRUE, name.c_str());
@@ -55,8 +51,7 @@ TEST(NamedMutexes, ExcludeASecondProcess)
     EXPECT_EQ(RunChild(probe), 0u) << "closed everywhere: the child makes it anew";
 }
 
-TEST(NamedMutexes, AreExcludedByASecondProcessUntilItEnds)
-{
+TEST(NamedMutexes, AreExcludedByASecondProcessUntilItEnds) {
     std::wstring name = UniqueName("held there");
     CreatedProcess child;
     ASSERT_TRUE(child.Start(L"PlatformChild.exe hold-mutex \"" + name + L"\""));
@@ -73,11 +68,10 @@ TEST(NamedMutexes, AreExcludedByASecondProcessUntilItEnds)
     CloseHandle(mutex);
 }
 
-TEST(NamedMutexes, LiveInAPrivateFolder)
-{
+TEST(NamedMutexes, LiveInAPrivateFolder) {
     std::string folder = platform::RuntimeFolder();
     ASSERT_FALSE(folder.empty());
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(info.st_uid, getuid());

@@ -8,8 +8,7 @@ namespace {
 // A loopback listener on an ephemeral port.
 class Listener {
 public:
-    Listener()
-    {
+    Listener() {
         m_socket = platform::OpenSocket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -21,15 +20,12 @@ public:
         m_port = ntohs(address.sin_port);
     }
     ~Listener() { Close(); }
-    void Close()
-    {
-        if (m_socket != INVALID_SOCKET)
-            closesocket(m_socket);
+    void Close() {
+        if (m_socket != INVALID_SOCKET) closesocket(m_socket);
         m_socket = INVALID_SOCKET;
     }
     SOCKET Accept() { return accept(m_socket, nullptr, nullptr); }
-    sockaddr_in Address() const
-    {
+    sockaddr_in Address() const {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = inet_addr("127.0.0.1");
@@ -42,13 +38,11 @@ private:
     unsigned short m_port = 0;
 };
 
-int Connect(SOCKET s, const sockaddr_in& address)
-{
+int Connect(SOCKET s, const sockaddr_in& address) {
     return connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address);
 }
 
-TEST(Winsock, StartupReportsTheVersion)
-{
+TEST(Winsock, StartupReportsTheVersion) {
     WSADATA data;
     ASSERT_EQ(WSAStartup(MAKEWORD(2, 0), &data), 0);
     EXPECT_EQ(data.wVersion, MAKEWORD(2, 0));
@@ -57,8 +51,7 @@ TEST(Winsock, StartupReportsTheVersion)
     EXPECT_EQ(WSACleanup(), 0);
 }
 
-TEST(Winsock, ARefusedConnectReadsWSAECONNREFUSED)
-{
+TEST(Winsock, ARefusedConnectReadsWSAECONNREFUSED) {
     sockaddr_in address;
     {
         Listener closed;
@@ -89,8 +82,7 @@ TEST(Winsock, ARefusedConnectReadsWSAECONNREFUSED)
     closesocket(s);
 }
 
-TEST(Winsock, NonBlockingReadsAndAClosedPeer)
-{
+TEST(Winsock, NonBlockingReadsAndAClosedPeer) {
     Listener listener;
     SOCKET client = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     ASSERT_EQ(Connect(client, listener.Address()), 0);
@@ -115,16 +107,14 @@ TEST(Winsock, NonBlockingReadsAndAClosedPeer)
     // The peer goes away: sending fails with a Winsock code instead of killing the process.
     closesocket(server);
     int sent = 0;
-    for (int i = 0; i < 100 && sent != SOCKET_ERROR; ++i)
-        sent = send(client, "x", 1, 0);
+    for (int i = 0; i < 100 && sent != SOCKET_ERROR; ++i) sent = send(client, "x", 1, 0);
     ASSERT_EQ(sent, SOCKET_ERROR);
     int error = WSAGetLastError();
     EXPECT_TRUE(error == WSAECONNRESET || error == WSAECONNABORTED) << error;
     closesocket(client);
 }
 
-TEST(Winsock, ErrnoTable)
-{
+TEST(Winsock, ErrnoTable) {
     EXPECT_EQ(platform::WsaErrorFromErrno(0), 0);
     EXPECT_EQ(platform::WsaErrorFromErrno(EINTR), WSAEINTR);
     EXPECT_EQ(platform::WsaErrorFromErrno(EINPROGRESS), WSAEWOULDBLOCK);

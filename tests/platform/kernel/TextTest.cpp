@@ -5,16 +5,14 @@
 
 namespace {
 
-std::wstring ToWideVia(UINT codePage, const std::string& text)
-{
+std::wstring ToWideVia(UINT codePage, const std::string& text) {
     int size = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring out(static_cast<size_t>(size), L'\0');
     MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
     return out;
 }
 
-TEST(CodePages, AnsiAndUtf8AreBothUtf8)
-{
+TEST(CodePages, AnsiAndUtf8AreBothUtf8) {
     const std::string utf8 = "房间 ok \xF0\x9F\x98\x80";
     for (UINT codePage : {UINT{CP_ACP}, UINT{CP_UTF8}, UINT{CP_THREAD_ACP}}) {
         std::wstring wide = ToWideVia(codePage, utf8);
@@ -28,8 +26,7 @@ TEST(CodePages, AnsiAndUtf8AreBothUtf8)
     EXPECT_EQ(platform::ToUtf16(std::wstring(1, static_cast<wchar_t>(0x1F600))), u"\U0001F600");
 }
 
-TEST(CodePages, InvalidInputIsReplacedOrRefused)
-{
+TEST(CodePages, InvalidInputIsReplacedOrRefused) {
     const std::string broken = "a\xC3(b\xE6\x88\xFF";
     EXPECT_EQ(ToWideVia(CP_UTF8, broken), L"a\xFFFD(b\xFFFD\xFFFD");
     SetLastError(0);
@@ -44,8 +41,7 @@ TEST(CodePages, InvalidInputIsReplacedOrRefused)
     EXPECT_TRUE(usedDefault);
 }
 
-TEST(CodePages, SizeRulesAndBadArguments)
-{
+TEST(CodePages, SizeRulesAndBadArguments) {
     wchar_t small[2];
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", 3, small, 2), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
@@ -56,8 +52,7 @@ TEST(CodePages, SizeRulesAndBadArguments)
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", 3, nullptr, 0), 3);
 }
 
-TEST(Strings, RuntimeHelpers)
-{
+TEST(Strings, RuntimeHelpers) {
     EXPECT_EQ(_wcsicmp(L"Button\\Ä.PNG", L"button\\ä.png"), 0);
     EXPECT_LT(_wcsicmp(L"a", L"B"), 0);
     EXPECT_EQ(_stricmp("KQAVClient.EXE", "kqavclient.exe"), 0);

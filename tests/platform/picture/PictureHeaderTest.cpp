@@ -15,8 +15,7 @@ using platform::PictureHeader;
 
 namespace {
 
-std::vector<unsigned char> Png(uint32_t width, uint32_t height)
-{
+std::vector<unsigned char> Png(uint32_t width, uint32_t height) {
     std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     for (uint32_t v : {width, height})
         for (int i = 3; i >= 0; --i) png.push_back(static_cast<unsigned char>(v >> (8 * i)));
@@ -24,21 +23,21 @@ std::vector<unsigned char> Png(uint32_t width, uint32_t height)
 }
 
 // A GIF screen with `frames` images of the given size at (left, 0).
-std::vector<unsigned char> Gif(int screen, int frames, int frameWidth = 1, int left = 0)
-{
+std::vector<unsigned char> Gif(int screen, int frames, int frameWidth = 1, int left = 0) {
     auto lo = [](int v) { return static_cast<unsigned char>(v & 0xFF); };
     auto hi = [](int v) { return static_cast<unsigned char>(v >> 8); };
-    std::vector<unsigned char> gif = {'G', 'I', 'F', '8', '9', 'a', lo(screen), hi(screen), lo(screen), hi(screen), 0, 0, 0};
+    std::vector<unsigned char> gif = {'G',        'I',        'F',        '8', '9', 'a', lo(screen),
+                                      hi(screen), lo(screen), hi(screen), 0,   0,   0};
     for (int i = 0; i < frames; ++i)
-        gif.insert(gif.end(), {0x2C, lo(left), hi(left), 0, 0, lo(frameWidth), hi(frameWidth), 1, 0, 0, 2, 2, 0x44, 0x01, 0});
+        gif.insert(gif.end(),
+                   {0x2C, lo(left), hi(left), 0, 0, lo(frameWidth), hi(frameWidth), 1, 0, 0, 2, 2, 0x44, 0x01, 0});
     gif.push_back(0x3B);
     return gif;
 }
 
 // A small GIF image, one byte that starts no block, then an image 16000 pixels wide, which a
 // decoder that skips the byte still reaches.
-std::vector<unsigned char> GifWithStrayByte()
-{
+std::vector<unsigned char> GifWithStrayByte() {
     std::vector<unsigned char> gif = Gif(8, 1);
     gif.back() = 0x00;
     const std::vector<unsigned char> wide = Gif(8, 1, 16000);
@@ -46,8 +45,7 @@ std::vector<unsigned char> GifWithStrayByte()
     return gif;
 }
 
-std::vector<unsigned char> Bmp(int32_t infoSize, int32_t width, int32_t height)
-{
+std::vector<unsigned char> Bmp(int32_t infoSize, int32_t width, int32_t height) {
     std::vector<unsigned char> bmp(54, 0);
     bmp[0] = 'B', bmp[1] = 'M';
     auto put = [&](size_t at, int32_t v) {
@@ -65,8 +63,7 @@ std::vector<unsigned char> Bmp(int32_t infoSize, int32_t width, int32_t height)
 }
 
 // Start of image, an APP0 segment, then a baseline frame header of the size.
-std::vector<unsigned char> Jpeg(int width, int height)
-{
+std::vector<unsigned char> Jpeg(int width, int height) {
     std::vector<unsigned char> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
     jpeg.insert(jpeg.end(), {0xFF, 0xFF, 0xC0, 0, 11, 8, static_cast<unsigned char>(height >> 8),
                              static_cast<unsigned char>(height), static_cast<unsigned char>(width >> 8),
@@ -74,8 +71,7 @@ std::vector<unsigned char> Jpeg(int width, int height)
     return jpeg;
 }
 
-TEST(PictureHeader, DeclaredSizesAreReadAndBounded)
-{
+TEST(PictureHeader, DeclaredSizesAreReadAndBounded) {
     struct Case {
         const char* name;
         std::vector<unsigned char> bytes;
@@ -113,8 +109,7 @@ TEST(PictureHeader, DeclaredSizesAreReadAndBounded)
     EXPECT_EQ(66u, picturetest::GifBomb().size());
 }
 
-TEST(PictureHeader, OtherFormatsAndCutHeadersAreNotRead)
-{
+TEST(PictureHeader, OtherFormatsAndCutHeadersAreNotRead) {
     const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='100000' height='100000'/>";
     std::vector<unsigned char> cutJpeg = Jpeg(10, 10), cutPng = Png(1, 1), cutBmp = Bmp(40, 1, 1);
     cutJpeg.resize(cutJpeg.size() - 6);
@@ -141,8 +136,7 @@ TEST(PictureHeader, OtherFormatsAndCutHeadersAreNotRead)
     }
 }
 
-TEST(GifWalk, ImagesAreVisitedUntilTheEndOrTheVisitorStops)
-{
+TEST(GifWalk, ImagesAreVisitedUntilTheEndOrTheVisitorStops) {
     std::vector<unsigned char> gif = Gif(4, 3);
     int width = 0, height = 0, seen = 0;
     auto count = [&](const platform::GifImage&) { return ++seen < 2; };

@@ -10,8 +10,7 @@
 
 namespace {
 
-HGLOBAL BlockWith(const std::string& text)
-{
+HGLOBAL BlockWith(const std::string& text) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size());
     EXPECT_NE(block, nullptr);
     memcpy(GlobalLock(block), text.data(), text.size());
@@ -19,8 +18,7 @@ HGLOBAL BlockWith(const std::string& text)
     return block;
 }
 
-std::string ReadAll(IStream* stream, ULONG chunk)
-{
+std::string ReadAll(IStream* stream, ULONG chunk) {
     std::string out;
     char buffer[64];
     ULONG read = 0;
@@ -28,8 +26,7 @@ std::string ReadAll(IStream* stream, ULONG chunk)
     return out;
 }
 
-TEST(GlobalMemory, MovableBlocksAreZeroedLockedAndFreedOnce)
-{
+TEST(GlobalMemory, MovableBlocksAreZeroedLockedAndFreedOnce) {
     HGLOBAL block = GlobalAlloc(GHND, 16);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(GlobalSize(block), 16u);
@@ -56,8 +53,7 @@ TEST(GlobalMemory, MovableBlocksAreZeroedLockedAndFreedOnce)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
-TEST(MemoryStream, ReadsSeeksAndReportsItsSize)
-{
+TEST(MemoryStream, ReadsSeeksAndReportsItsSize) {
     HGLOBAL block = BlockWith("0123456789");
     IStream* stream = nullptr;
     ASSERT_EQ(CreateStreamOnHGlobal(block, FALSE, &stream), S_OK);
@@ -97,8 +93,7 @@ TEST(MemoryStream, ReadsSeeksAndReportsItsSize)
     GlobalFree(block);
 }
 
-TEST(MemoryStream, OwningStreamFreesItsBlockOnTheLastRelease)
-{
+TEST(MemoryStream, OwningStreamFreesItsBlockOnTheLastRelease) {
     HGLOBAL block = BlockWith("abc");
     IStream* stream = nullptr;
     ASSERT_EQ(CreateStreamOnHGlobal(block, TRUE, &stream), S_OK);
@@ -120,8 +115,7 @@ TEST(MemoryStream, OwningStreamFreesItsBlockOnTheLastRelease)
 }
 
 // The test program's resources come from this folder's CMakeLists.txt.
-TEST(Resources, EmbeddedFilesAreFoundByIdOrNameAndTypeIgnoringCase)
-{
+TEST(Resources, EmbeddedFilesAreFoundByIdOrNameAndTypeIgnoringCase) {
     struct Case {
         LPCWSTR name;
         LPCWSTR type;
@@ -139,7 +133,8 @@ TEST(Resources, EmbeddedFilesAreFoundByIdOrNameAndTypeIgnoringCase)
         ASSERT_NE(resource, nullptr) << c.text;
         HGLOBAL loaded = LoadResource(nullptr, resource);
         ASSERT_NE(loaded, nullptr);
-        EXPECT_EQ(std::string(static_cast<const char*>(LockResource(loaded)), SizeofResource(nullptr, resource)), c.text);
+        EXPECT_EQ(std::string(static_cast<const char*>(LockResource(loaded)), SizeofResource(nullptr, resource)),
+                  c.text);
         FreeResource(loaded);
     }
     EXPECT_NE(FindResourceW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(203), L"PNG"), nullptr);

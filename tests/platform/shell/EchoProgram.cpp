@@ -9,8 +9,7 @@
 #include "platform/Win32Process.h"
 #include "platform/Win32Text.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const char* file = getenv("KQ_ECHO_FILE");
     if (!file) return 2;
     std::string line = platform::ToUtf8(GetCommandLineW());

@@ -13,8 +13,7 @@ protected:
     void TearDown() override { platform::shell::SetFolderChooser({}); }
 
     // The browser as the setup program's folder page calls it.
-    PIDLIST_ABSOLUTE browse(HWND owner)
-    {
+    PIDLIST_ABSOLUTE browse(HWND owner) {
         BROWSEINFOW info{};
         info.hwndOwner = owner;
         info.lpszTitle = L"请选择安装目录:";
@@ -25,8 +24,7 @@ protected:
     wchar_t m_name[MAX_PATH] = L"unchanged";
 };
 
-TEST_F(FolderBrowser, ChosenFolderComesBackAsPathAndName)
-{
+TEST_F(FolderBrowser, ChosenFolderComesBackAsPathAndName) {
     HWND owner = reinterpret_cast<HWND>(0x1234);
     HWND seenOwner = nullptr;
     std::wstring seenTitle;
@@ -47,8 +45,7 @@ TEST_F(FolderBrowser, ChosenFolderComesBackAsPathAndName)
     CoTaskMemFree(list);
 }
 
-TEST_F(FolderBrowser, CancelTooLongAndHeadlessWithoutChooserGiveNothing)
-{
+TEST_F(FolderBrowser, CancelTooLongAndHeadlessWithoutChooserGiveNothing) {
     platform::shell::SetFolderChooser([](HWND, const std::wstring&, std::wstring*) { return false; });
     EXPECT_EQ(browse(nullptr), nullptr);
     EXPECT_EQ(std::wstring(m_name), L"unchanged") << "a cancel changes nothing";

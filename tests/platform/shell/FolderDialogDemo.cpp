@@ -17,14 +17,12 @@ constexpr UINT kAsk = WM_USER + 1;
 bool g_asking = false;
 bool g_ticked = false;
 
-void Say(const std::string& line)
-{
+void Say(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
 
-void Ask(HWND hwnd)
-{
+void Ask(HWND hwnd) {
     BROWSEINFOW info{};
     info.hwndOwner = hwnd;
     info.lpszTitle = L"请选择安装目录:";
@@ -41,8 +39,7 @@ void Ask(HWND hwnd)
     CoTaskMemFree(list);
 }
 
-LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case kAsk:
         Ask(hwnd);
@@ -62,8 +59,7 @@ LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-int main()
-{
+int main() {
     std::setlocale(LC_ALL, "C.UTF-8");
     if (!platform::window::StartGtk()) return 2;
     WNDCLASSEXW wc{};
@@ -71,8 +67,8 @@ int main()
     wc.lpfnWndProc = OwnerProc;
     wc.lpszClassName = L"FolderDemoOwner";
     RegisterClassExW(&wc);
-    HWND owner = CreateWindowExW(0, L"FolderDemoOwner", L"Setup Demo", WS_POPUP | WS_VISIBLE, 650, 500, 300, 200, nullptr,
-                                 nullptr, nullptr, nullptr);
+    HWND owner = CreateWindowExW(0, L"FolderDemoOwner", L"Setup Demo", WS_POPUP | WS_VISIBLE, 650, 500, 300, 200,
+                                 nullptr, nullptr, nullptr, nullptr);
     SetTimer(owner, 1, 50, nullptr);
     PostMessageW(owner, kAsk, 0, 0);
     Say("ready");

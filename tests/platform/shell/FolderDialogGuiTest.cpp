@@ -18,8 +18,7 @@ namespace {
 
 // Finds the visible dialog and gives it the keyboard; a window that vanishes under the focus
 // request is looked for again.
-std::string FocusWindow(const std::string& display, const std::string& title)
-{
+std::string FocusWindow(const std::string& display, const std::string& title) {
     for (int attempt = 0; attempt < 20; ++attempt) {
         std::string window = FindWindow(display, title);
         if (!window.empty() && RunOn({"xdotool", "windowfocus", "--sync", window}, display) == 0) {
@@ -30,8 +29,7 @@ std::string FocusWindow(const std::string& display, const std::string& title)
     return {};
 }
 
-TEST(FolderDialogGui, ChooserIsAcceptedWithTypedFolderAndCancelledWithEscape)
-{
+TEST(FolderDialogGui, ChooserIsAcceptedWithTypedFolderAndCancelledWithEscape) {
     TempFolder home;
     std::filesystem::path target = home.Path() / "install-here";
     std::filesystem::create_directories(target);
@@ -39,11 +37,11 @@ TEST(FolderDialogGui, ChooserIsAcceptedWithTypedFolderAndCancelledWithEscape)
     kqtest::XvfbDisplay xvfb("1600x1200x24");
     const std::string& display = xvfb.Name();
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    ChildProcess demo({FOLDER_DEMO_PATH}, {"DISPLAY=" + display, "HOME=" + home.Path().string(),
-                                           "XDG_CONFIG_HOME=" + (home.Path() / ".config").string(),
-                                           "XDG_DATA_HOME=" + (home.Path() / ".local/share").string(),
-                                           "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1",
-                                           "FONTCONFIG_FILE=" KQ_FONTS_CONF});
+    ChildProcess demo(
+        {FOLDER_DEMO_PATH},
+        {"DISPLAY=" + display, "HOME=" + home.Path().string(), "XDG_CONFIG_HOME=" + (home.Path() / ".config").string(),
+         "XDG_DATA_HOME=" + (home.Path() / ".local/share").string(), "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1",
+         "FONTCONFIG_FILE=" KQ_FONTS_CONF});
     ASSERT_TRUE(demo.await("ready"));
     const std::string title = "^请选择安装目录:$";
     std::string dialog = FindWindow(display, title);

@@ -24,8 +24,7 @@ namespace {
 
 class Shell : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         fs::create_directories(m_home / "bin");
         setenv("HOME", m_home.c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
@@ -38,8 +37,7 @@ protected:
         m_program = (m_home / "bin" / m_name).string();
         fs::copy_file(ECHO_PROGRAM_PATH, m_program);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_running) {
             TerminateProcess(m_running, 0);
             WaitForSingleObject(m_running, INFINITE);
@@ -47,8 +45,7 @@ protected:
         }
     }
 
-    std::string echoed() const
-    {
+    std::string echoed() const {
         std::ifstream in(m_echo);
         std::stringstream s;
         s << in.rdbuf();
@@ -56,8 +53,7 @@ protected:
     }
 
     // ShellExecuteExW, waiting for the started process unless it is to keep running.
-    bool run(const std::wstring& file, const wchar_t* parameters, const wchar_t* folder, bool keep = false)
-    {
+    bool run(const std::wstring& file, const wchar_t* parameters, const wchar_t* folder, bool keep = false) {
         SHELLEXECUTEINFOW info{};
         info.cbSize = sizeof info;
         info.fMask = SEE_MASK_NOCLOSEPROCESS;
@@ -89,14 +85,14 @@ protected:
 
 }  // namespace
 
-TEST_F(Shell, FoldersFollowTheXdgSettings)
-{
+TEST_F(Shell, FoldersFollowTheXdgSettings) {
     wchar_t path[MAX_PATH];
     ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_DESKTOP, FALSE));
     EXPECT_EQ(std::wstring(path), wide(m_home / "Desktop"));
 
     fs::create_directories(m_home / ".config");
-    std::ofstream(m_home / ".config" / "user-dirs.dirs") << "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/桌面\"\n";
+    std::ofstream(m_home / ".config" / "user-dirs.dirs")
+        << "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/桌面\"\n";
     ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_DESKTOP, TRUE));
     EXPECT_EQ(std::wstring(path), wide(m_home / "桌面"));
     EXPECT_TRUE(fs::is_directory(m_home / "桌面"));
@@ -108,8 +104,7 @@ TEST_F(Shell, FoldersFollowTheXdgSettings)
     EXPECT_FALSE(SHGetSpecialFolderPathW(nullptr, path, 0x7777, FALSE));
 }
 
-TEST_F(Shell, LinkIsWrittenAsDesktopFileAndReadBack)
-{
+TEST_F(Shell, LinkIsWrittenAsDesktopFileAndReadBack) {
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
     IShellLinkW* link = nullptr;
     ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
@@ -155,14 +150,14 @@ TEST_F(Shell, LinkIsWrittenAsDesktopFileAndReadBack)
 
 // The shortcuts as the setup tools make them: saved under ".lnk" names on the desktop and in the
 // Programs folder, opened by that name, and deleted by it again.
-TEST_F(Shell, LinksSavedUnderLnkNamesAreOpenedAndDeletedByThoseNames)
-{
+TEST_F(Shell, LinksSavedUnderLnkNamesAreOpenedAndDeletedByThoseNames) {
     char desktop[MAX_PATH], programs[MAX_PATH];
     ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, desktop, CSIDL_DESKTOP, TRUE));
     ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, programs, CSIDL_PROGRAMS, TRUE));
     std::string folder = std::string(programs) + "\\Virlo_Entertainment\\";
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-    const std::string links[] = {std::string(desktop) + "\\澜果视频秀.lnk", folder + "澜果视频秀.lnk", folder + "卸载澜果.lnk"};
+    const std::string links[] = {std::string(desktop) + "\\澜果视频秀.lnk", folder + "澜果视频秀.lnk",
+                                 folder + "卸载澜果.lnk"};
     for (const std::string& name : links) {
         IShellLinkW* link = nullptr;
         ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
@@ -194,8 +189,7 @@ TEST_F(Shell, LinksSavedUnderLnkNamesAreOpenedAndDeletedByThoseNames)
 }
 
 // cmd.exe is never run: only a program deleting one file of its own is done, directly.
-TEST_F(Shell, CommandProcessorDeletesExactlyTheQuotedFileAndRefusesAnyOtherCommand)
-{
+TEST_F(Shell, CommandProcessorDeletesExactlyTheQuotedFileAndRefusesAnyOtherCommand) {
     fs::path folder = m_home / "Virlo Entertainment" / "更新";
     fs::create_directories(folder / "sub");
     auto make = [&](const char* name) {
@@ -250,8 +244,7 @@ TEST_F(Shell, CommandProcessorDeletesExactlyTheQuotedFileAndRefusesAnyOtherComma
     EXPECT_TRUE(fs::exists(self));
 }
 
-TEST_F(Shell, UninstallEntryRoundTripsThroughItsKeyFile)
-{
+TEST_F(Shell, UninstallEntryRoundTripsThroughItsKeyFile) {
     const char* uninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
     HKEY parent = nullptr, entry = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, uninstall, 0, KEY_SET_VALUE, &parent), ERROR_SUCCESS);
@@ -272,10 +265,10 @@ TEST_F(Shell, UninstallEntryRoundTripsThroughItsKeyFile)
     EXPECT_TRUE(fs::exists(m_home / ".config/kq-registry/HKLM/SOFTWARE/Microsoft/Windows/CurrentVersion/Uninstall" /
                            "澜果娱乐平台" / "values"));
 
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE,
-                            L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\澜果娱乐平台", 0, KEY_READ,
-                            &entry),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\澜果娱乐平台", 0,
+                      KEY_READ, &entry),
+        ERROR_SUCCESS);
     for (const auto& v : values) {
         wchar_t data[MAX_PATH];
         DWORD size = sizeof data, type = 0;
@@ -296,20 +289,17 @@ TEST_F(Shell, UninstallEntryRoundTripsThroughItsKeyFile)
     EXPECT_EQ(RegDeleteKeyA(parent, "澜果娱乐平台"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteKeyA(parent, "..\\..\\x"), ERROR_INVALID_PARAMETER);
     RegCloseKey(parent);
-    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE,
-                            L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\澜果娱乐平台", 0, KEY_READ,
-                            &entry),
-              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\澜果娱乐平台", 0,
+                      KEY_READ, &entry),
+        ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(Shell, ProgramReceivesItsExactCommandLine)
-{
+TEST_F(Shell, ProgramReceivesItsExactCommandLine) {
     const struct {
         const wchar_t* parameters;
         std::string tail;
-    } cases[] = {{L"start", " start"},
-                 {L"qatest  \"a b\"  c\\\\\"d", " qatest  \"a b\"  c\\\\\"d"},
-                 {nullptr, ""}};
+    } cases[] = {{L"start", " start"}, {L"qatest  \"a b\"  c\\\\\"d", " qatest  \"a b\"  c\\\\\"d"}, {nullptr, ""}};
     for (const auto& c : cases) {
         fs::remove(m_echo);
         ASSERT_TRUE(run(platform::ToWide(m_program), c.parameters, wide(m_home).c_str()));
@@ -321,8 +311,7 @@ TEST_F(Shell, ProgramReceivesItsExactCommandLine)
     EXPECT_EQ(echoed(), "\"" + m_program + "\" start");
 }
 
-TEST_F(Shell, OnlyWebAddressesGoToTheBrowser)
-{
+TEST_F(Shell, OnlyWebAddressesGoToTheBrowser) {
     std::string opener = (m_home / "bin" / "xdg-open").string();
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$*\" > \"$KQ_ECHO_FILE\"\n";
     fs::permissions(opener, fs::perms::owner_all);
@@ -332,8 +321,8 @@ TEST_F(Shell, OnlyWebAddressesGoToTheBrowser)
     ASSERT_TRUE(run(L"https://example.com/pay?id=1&x=2", nullptr, nullptr));
     EXPECT_EQ(echoed(), "https://example.com/pay?id=1&x=2");
     fs::remove(m_echo);
-    for (const wchar_t* refused : {L"file:///etc/passwd", L"javascript:alert(1)", L"ftp://example.com/",
-                                   L"http://a\nb"}) {
+    for (const wchar_t* refused :
+         {L"file:///etc/passwd", L"javascript:alert(1)", L"ftp://example.com/", L"http://a\nb"}) {
         EXPECT_LE(reinterpret_cast<ULONG_PTR>(ShellExecuteW(nullptr, L"open", refused, nullptr, nullptr, 5)), 32u);
     }
     EXPECT_LE(reinterpret_cast<ULONG_PTR>(ShellExecuteW(nullptr, L"open", L"/no/such/program", nullptr, nullptr, 5)),
@@ -341,8 +330,7 @@ TEST_F(Shell, OnlyWebAddressesGoToTheBrowser)
     EXPECT_FALSE(fs::exists(m_echo));
 }
 
-TEST_F(Shell, SnapshotFindsProcessByLongNameAndItIsEnded)
-{
+TEST_F(Shell, SnapshotFindsProcessByLongNameAndItIsEnded) {
     ASSERT_TRUE(run(platform::ToWide(m_program), L"wait", nullptr, true));
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     ASSERT_NE(snapshot, INVALID_HANDLE_VALUE);
@@ -370,8 +358,7 @@ TEST_F(Shell, SnapshotFindsProcessByLongNameAndItIsEnded)
     EXPECT_EQ(OpenProcess(PROCESS_ALL_ACCESS, FALSE, 0), nullptr);
 }
 
-TEST(MachineIdentity, UuidComesFromTheMachineIdAndTheMacFromAnAdapter)
-{
+TEST(MachineIdentity, UuidComesFromTheMachineIdAndTheMacFromAnAdapter) {
     std::string id;
     std::ifstream("/etc/machine-id") >> id;
     std::wstring uuid = platform::shell::MachineUuid();

@@ -18,8 +18,8 @@ constexpr LRESULT kAnswer = 7;
 enum class CancelAt {
     Never,
     BeforeTheSend,
-    WhileQueued,    // the window's thread is busy elsewhere and has not looked at its queue
-    InTheHandler,   // the window's thread already handles the message
+    WhileQueued,   // the window's thread is busy elsewhere and has not looked at its queue
+    InTheHandler,  // the window's thread already handles the message
 };
 
 struct CancelCase {
@@ -36,18 +36,14 @@ struct Sender {
         : done(CreateEventW(nullptr, TRUE, FALSE, nullptr)), thread([this, hwnd, cancel] {
               sent = SendMessageCancellableW(hwnd, kSent, 0, 0, cancel, &result);
               SetEvent(done);
-          })
-    {
-    }
-    ~Sender()
-    {
+          }) {}
+    ~Sender() {
         thread.join();
         CloseHandle(done);
     }
 
     // Handles this thread's messages until the send has returned.
-    void PumpUntilDone()
-    {
+    void PumpUntilDone() {
         while (MsgWaitForMultipleObjects(1, &done, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
             PumpPending();
         }
@@ -60,8 +56,7 @@ struct Sender {
     std::thread thread;
 };
 
-TEST_P(CancellableSend, IsTakenBackUntilTheWindowsThreadTakesIt)
-{
+TEST_P(CancellableSend, IsTakenBackUntilTheWindowsThreadTakesIt) {
     const CancelCase& c = GetParam();
     HANDLE cancel = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::atomic<int> handled{0};
@@ -103,8 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CancellableSend,
                          [](const testing::TestParamInfo<CancelCase>& info) { return info.param.name; });
 
 // Without a cancel event it is a plain send, and a window of this thread is called at once.
-TEST(CancellableSendPlain, NullEventAndOwnThreadSendAsSendMessage)
-{
+TEST(CancellableSendPlain, NullEventAndOwnThreadSendAsSendMessage) {
     Options o;
     o.style = WS_POPUP;
     HWND hwnd = Make(o, [](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {

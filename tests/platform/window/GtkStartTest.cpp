@@ -7,8 +7,7 @@
 #include "platform/Win32Window.h"
 #include "platform/Win32WindowBackend.h"
 
-TEST(GtkStart, WithoutADisplayWindowsStayHeadless)
-{
+TEST(GtkStart, WithoutADisplayWindowsStayHeadless) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     EXPECT_FALSE(platform::window::StartGtk());

@@ -16,15 +16,13 @@ bool g_padClicked = false;
 std::wstring g_typed;
 constexpr RECT kBand{0, 200, 320, 240};
 
-void Say(const std::string& line)
-{
+void Say(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
 
 void Fill(HWND hwnd, double r, double g, double b, const RECT* band = nullptr, double br = 0, double bg = 0,
-          double bb = 0)
-{
+          double bb = 0) {
     PAINTSTRUCT ps;
     cairo_t* cr = platform::window::WindowDcCairo(BeginPaint(hwnd, &ps));
     cairo_set_source_rgb(cr, r, g, b);
@@ -37,17 +35,11 @@ void Fill(HWND hwnd, double r, double g, double b, const RECT* band = nullptr, d
     EndPaint(hwnd, &ps);
 }
 
-bool TypedChinese()
-{
-    return g_typed.find(L"中文") != std::wstring::npos;
-}
+bool TypedChinese() { return g_typed.find(L"中文") != std::wstring::npos; }
 
-LRESULT CALLBACK PadProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK PadProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_PAINT:
-        Fill(hwnd, 0, g_padClicked ? 1 : 0, g_padClicked ? 0 : 1);
-        return 0;
+    case WM_PAINT: Fill(hwnd, 0, g_padClicked ? 1 : 0, g_padClicked ? 0 : 1); return 0;
     case WM_LBUTTONDOWN:
         g_padClicked = true;
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -57,8 +49,7 @@ LRESULT CALLBACK PadProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_PAINT:
         Fill(hwnd, 1, 0, 0, &kBand, TypedChinese() ? 1 : 0.2, TypedChinese() ? 1 : 0.2, TypedChinese() ? 0 : 0.2);
@@ -95,8 +86,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-ATOM Register(const wchar_t* name, WNDPROC proc)
-{
+ATOM Register(const wchar_t* name, WNDPROC proc) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;
@@ -107,8 +97,7 @@ ATOM Register(const wchar_t* name, WNDPROC proc)
 
 }  // namespace
 
-int main()
-{
+int main() {
     std::setlocale(LC_ALL, "C.UTF-8");
     if (!platform::window::StartGtk()) return 2;
     Register(L"GuiDemoFrame", FrameProc);

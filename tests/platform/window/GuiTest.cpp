@@ -12,8 +12,7 @@ using kqtest::ChildProcess;
 using kqtest::RunOn;
 using kqtest::Screenshot;
 
-TEST(Gui, MouseKeysChineseTextHotKeyAndMessageBoxUnderXvfb)
-{
+TEST(Gui, MouseKeysChineseTextHotKeyAndMessageBoxUnderXvfb) {
     kqtest::XvfbDisplay xvfb;
     const std::string& display = xvfb.Name();
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
@@ -33,7 +32,8 @@ TEST(Gui, MouseKeysChineseTextHotKeyAndMessageBoxUnderXvfb)
     EXPECT_TRUE(demo.await("char 中"));
     EXPECT_TRUE(demo.await("char 文"));
 
-    ASSERT_EQ(RunOn({"xdotool", "mousemove", "--window", window, "200", "100", "click", "--repeat", "2", "--delay", "80", "1"},
+    ASSERT_EQ(RunOn({"xdotool", "mousemove", "--window", window, "200", "100", "click", "--repeat", "2", "--delay",
+                     "80", "1"},
                     display),
               0);
     EXPECT_TRUE(demo.await("dblclick 200 100"));

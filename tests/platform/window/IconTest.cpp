@@ -12,13 +12,11 @@ using namespace platform::window;
 
 namespace {
 
-HICON Load(UINT id, int size, UINT type = IMAGE_ICON)
-{
+HICON Load(UINT id, int size, UINT type = IMAGE_ICON) {
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), type, size, size, 0));
 }
 
-TEST(Icons, LoadOnlyIconResourcesThatExistAndGoOnce)
-{
+TEST(Icons, LoadOnlyIconResourcesThatExistAndGoOnce) {
     EXPECT_EQ(nullptr, Load(129, 32));
     EXPECT_EQ(static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND), GetLastError());
     EXPECT_EQ(nullptr, Load(128, 32, IMAGE_BITMAP));
@@ -30,8 +28,7 @@ TEST(Icons, LoadOnlyIconResourcesThatExistAndGoOnce)
     EXPECT_FALSE(DestroyIcon(nullptr));
 }
 
-TEST(Icons, AWindowKeepsItsIconsAndItsFrameShowsThemAtTheirSizes)
-{
+TEST(Icons, AWindowKeepsItsIconsAndItsFrameShowsThemAtTheirSizes) {
     FakeBackend backend;
     SetWindowBackend(&backend);
     Options o;

@@ -14,8 +14,7 @@ namespace {
 
 class Input : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SetWindowBackend(&backend);
         Options o;
         o.rect = RECT{100, 100, 400, 300};
@@ -28,15 +27,13 @@ protected:
         right = MakeChild(top, RECT{150, 10, 250, 110});
         Log().clear();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DestroyWindow(top);
         SetWindowBackend(nullptr);
     }
 
     // Sends the input and handles what it posted.
-    void mouse(UINT message, int x, int y, DWORD time = 1000)
-    {
+    void mouse(UINT message, int x, int y, DWORD time = 1000) {
         InputMouse(top, message, x, y, 0, time);
         PumpPending();
     }
@@ -50,8 +47,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Input, ClicksGoToTheDeepestVisibleEnabledChildInItsCoordinates)
-{
+TEST_F(Input, ClicksGoToTheDeepestVisibleEnabledChildInItsCoordinates) {
     HWND inner = MakeChild(left, RECT{20, 30, 60, 70});
     struct Case {
         int x, y;
@@ -80,8 +76,7 @@ TEST_F(Input, ClicksGoToTheDeepestVisibleEnabledChildInItsCoordinates)
 
 // The owner of a modal dialog is disabled: no click, wheel, key or text of it reaches it or its
 // children until it is enabled again.
-TEST_F(Input, ADisabledTopLevelTakesNoInput)
-{
+TEST_F(Input, ADisabledTopLevelTakesNoInput) {
     SetFocus(left);
     const struct {
         std::function<void()> give;
@@ -103,13 +98,13 @@ TEST_F(Input, ADisabledTopLevelTakesNoInput)
             Log().clear();
             input.give();
             PumpPending();
-            EXPECT_EQ(Log().of(input.message).empty(), !enabled) << input.message << (enabled ? " enabled again" : " disabled");
+            EXPECT_EQ(Log().of(input.message).empty(), !enabled)
+                << input.message << (enabled ? " enabled again" : " disabled");
         }
     }
 }
 
-TEST_F(Input, TransparentHitTestPassesThePointToTheParent)
-{
+TEST_F(Input, TransparentHitTestPassesThePointToTheParent) {
     HWND glass = MakeChild(left, RECT{0, 0, 100, 100}, [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_NCHITTEST) return HTTRANSPARENT;
         return std::nullopt;
@@ -121,8 +116,7 @@ TEST_F(Input, TransparentHitTestPassesThePointToTheParent)
     EXPECT_FALSE(Log().of(WM_NCHITTEST, glass).empty());
 }
 
-TEST_F(Input, CaptureTakesEveryMouseMessageUntilReleased)
-{
+TEST_F(Input, CaptureTakesEveryMouseMessageUntilReleased) {
     EXPECT_EQ(SetCapture(left), nullptr);
     EXPECT_EQ(GetCapture(), left);
     mouse(WM_MOUSEMOVE, 200, 50);
@@ -145,8 +139,7 @@ TEST_F(Input, CaptureTakesEveryMouseMessageUntilReleased)
     EXPECT_EQ(Log().of(WM_MOUSEMOVE).at(0).hwnd, right);
 }
 
-TEST_F(Input, LeaveIsReportedOnceWhenThePointerMovesAway)
-{
+TEST_F(Input, LeaveIsReportedOnceWhenThePointerMovesAway) {
     mouse(WM_MOUSEMOVE, 20, 20);
     TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, left, HOVER_DEFAULT};
     ASSERT_TRUE(TrackMouseEvent(&track));
@@ -176,16 +169,15 @@ TEST_F(Input, LeaveIsReportedOnceWhenThePointerMovesAway)
     EXPECT_EQ(Log().of(WM_MOUSELEAVE, right).size(), 1u);
 }
 
-TEST_F(Input, SecondPressBecomesADoubleClickOnlyWhenCloseInTimeAndPlace)
-{
+TEST_F(Input, SecondPressBecomesADoubleClickOnlyWhenCloseInTimeAndPlace) {
     struct Case {
         const char* name;
         int secondX;
         DWORD secondTime;
         bool doubleClick;
     };
-    for (Case c : {Case{"quick and close", 6, 1200, true}, Case{"too slow", 5, 1600, false},
-                   Case{"too far", 20, 1100, false}}) {
+    for (Case c :
+         {Case{"quick and close", 6, 1200, true}, Case{"too slow", 5, 1600, false}, Case{"too far", 20, 1100, false}}) {
         Log().clear();
         DWORD base = 100000 * (c.secondX + 1) + c.secondTime;
         mouse(WM_LBUTTONDOWN, 5, 5, base);
@@ -202,8 +194,7 @@ TEST_F(Input, SecondPressBecomesADoubleClickOnlyWhenCloseInTimeAndPlace)
     EXPECT_EQ(Log().of(WM_LBUTTONDOWN, left).size(), 2u);
 }
 
-TEST_F(Input, FocusMovesWithMessagesAndTakesTheKeys)
-{
+TEST_F(Input, FocusMovesWithMessagesAndTakesTheKeys) {
     EXPECT_EQ(SetFocus(left), nullptr);
     EXPECT_EQ(SetFocus(right), left);
     auto kill = Log().of(WM_KILLFOCUS, left);
@@ -250,8 +241,7 @@ TEST_F(Input, FocusMovesWithMessagesAndTakesTheKeys)
     EXPECT_EQ(GetFocus(), nullptr);
 }
 
-TEST_F(Input, DeactivationSavesTheFocusAndActivationRestoresIt)
-{
+TEST_F(Input, DeactivationSavesTheFocusAndActivationRestoresIt) {
     InputActivate(top, true);
     EXPECT_EQ(GetFocus(), top);
     SetFocus(right);
@@ -262,8 +252,7 @@ TEST_F(Input, DeactivationSavesTheFocusAndActivationRestoresIt)
     EXPECT_EQ(Log().of(WM_ACTIVATE, top).back().wParam, 1u);
 }
 
-TEST_F(Input, WheelCarriesSignedDeltaAndScreenPointAndBubblesUp)
-{
+TEST_F(Input, WheelCarriesSignedDeltaAndScreenPointAndBubblesUp) {
     InputMouseWheel(top, 20, 30, -WHEEL_DELTA, MK_CONTROL);
     PumpPending();
     auto left_ = Log().of(WM_MOUSEWHEEL, left);
@@ -274,8 +263,7 @@ TEST_F(Input, WheelCarriesSignedDeltaAndScreenPointAndBubblesUp)
     EXPECT_EQ(Log().of(WM_MOUSEWHEEL, top).size(), 1u) << "unhandled, it goes to the parent";
 }
 
-TEST_F(Input, CursorComesFromTheClassUnlessAParentDecides)
-{
+TEST_F(Input, CursorComesFromTheClassUnlessAParentDecides) {
     Options o;
     o.style = WS_CHILD | WS_VISIBLE;
     o.parent = top;
@@ -294,8 +282,7 @@ TEST_F(Input, CursorComesFromTheClassUnlessAParentDecides)
 
 // A caption-less window answers the hit test itself; the layer hands caption drags and edge
 // resizes to the window manager.
-TEST_F(Input, HitTestAnswersStartMovesAndResizes)
-{
+TEST_F(Input, HitTestAnswersStartMovesAndResizes) {
     struct Case {
         LRESULT hit;
         const char* call;
@@ -316,8 +303,7 @@ TEST_F(Input, HitTestAnswersStartMovesAndResizes)
     EXPECT_TRUE(backend.called("move"));
 }
 
-TEST_F(Input, HotKeysAreExclusiveAndArriveAsWmHotkey)
-{
+TEST_F(Input, HotKeysAreExclusiveAndArriveAsWmHotkey) {
     EXPECT_TRUE(RegisterHotKey(top, 1, MOD_ALT, 'Q'));
     EXPECT_FALSE(RegisterHotKey(left, 2, MOD_ALT | MOD_NOREPEAT, 'Q'));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_HOTKEY_ALREADY_REGISTERED));
@@ -339,8 +325,7 @@ TEST_F(Input, HotKeysAreExclusiveAndArriveAsWmHotkey)
     EXPECT_TRUE(backend.called("unhotkey 5")) << "a destroyed window's hot keys go with it";
 }
 
-TEST_F(Input, MonitorsAndMessageBoxesComeFromTheBackEnd)
-{
+TEST_F(Input, MonitorsAndMessageBoxesComeFromTheBackEnd) {
     MoveWindow(top, 1400, 100, 300, 200, TRUE);
     MONITORINFO info{sizeof info, {}, {}, 0};
     ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(top, MONITOR_DEFAULTTONEAREST), &info));
@@ -352,8 +337,7 @@ TEST_F(Input, MonitorsAndMessageBoxesComeFromTheBackEnd)
     EXPECT_EQ(backend.messageBoxCaption, L"Error");
 }
 
-TEST_F(Input, TheCaretIsShownWhereItsWindowPutsItAndGoesWithIt)
-{
+TEST_F(Input, TheCaretIsShownWhereItsWindowPutsItAndGoesWithIt) {
     ASSERT_TRUE(CreateCaret(left, nullptr, 2, 16));
     EXPECT_FALSE(backend.caretVisible) << "created hidden";
     EXPECT_TRUE(ShowCaret(left));
@@ -378,8 +362,7 @@ TEST_F(Input, TheCaretIsShownWhereItsWindowPutsItAndGoesWithIt)
 }
 
 // What a program does to its top-level window reaches the display; children stay the layer's own.
-TEST_F(Input, TopLevelChangesReachTheDisplayAndChildChangesDoNot)
-{
+TEST_F(Input, TopLevelChangesReachTheDisplayAndChildChangesDoNot) {
     struct Case {
         const char* name;
         std::function<void()> act;

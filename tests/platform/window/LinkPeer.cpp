@@ -19,8 +19,7 @@ constexpr WPARAM kAskForReply = 2;
 constexpr WPARAM kReply = 0x8000002;
 constexpr WPARAM kExitNow = 9;
 
-LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COPYDATA) {
         auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         if (wParam == kExitNow) _exit(0);
@@ -36,8 +35,7 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-int Serve(const char* title)
-{
+int Serve(const char* title) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = PeerProc;
@@ -45,8 +43,8 @@ int Serve(const char* title)
     RegisterClassExW(&wc);
     std::string narrow(title);
     std::wstring wide(narrow.begin(), narrow.end());
-    HWND hwnd = CreateWindowExW(0, L"LinkPeerClass", wide.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                nullptr, nullptr);
+    HWND hwnd =
+        CreateWindowExW(0, L"LinkPeerClass", wide.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     if (!hwnd) return 3;
     std::printf("ready\n");
     std::fflush(stdout);
@@ -55,8 +53,7 @@ int Serve(const char* title)
     return 0;
 }
 
-int ProbeAs(uid_t uid, const char* path)
-{
+int ProbeAs(uid_t uid, const char* path) {
     if (setgid(uid) != 0 || setuid(uid) != 0) return 4;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
@@ -71,9 +68,9 @@ int ProbeAs(uid_t uid, const char* path)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "serve") == 0) return Serve(argv[2]);
-    if (argc == 4 && std::strcmp(argv[1], "probe-as") == 0) return ProbeAs(static_cast<uid_t>(std::atoi(argv[2])), argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "probe-as") == 0)
+        return ProbeAs(static_cast<uid_t>(std::atoi(argv[2])), argv[3]);
     return 64;
 }

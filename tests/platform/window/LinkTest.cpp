@@ -25,8 +25,7 @@ constexpr WPARAM kExitNow = 9;
 // One private runtime folder for this test process, set before the layer first asks for it. It is
 // made before the layer registers its exit handler, so it goes after that handler has taken the
 // socket away.
-const std::string& RuntimeDir()
-{
+const std::string& RuntimeDir() {
     static const TempFolder folder;
     static const std::string dir = [] {
         setenv("KQ_RUNTIME_DIR", folder.Path().c_str(), 1);
@@ -35,21 +34,16 @@ const std::string& RuntimeDir()
     return dir;
 }
 
-std::wstring Wide(const std::string& s)
-{
-    return std::wstring(s.begin(), s.end());
-}
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
-LRESULT SendBytes(HWND to, WPARAM kind, std::string bytes)
-{
+LRESULT SendBytes(HWND to, WPARAM kind, std::string bytes) {
     COPYDATASTRUCT cds{0, static_cast<DWORD>(bytes.size()), bytes.data()};
     return SendMessageW(to, WM_COPYDATA, kind, reinterpret_cast<LPARAM>(&cds));
 }
 
 class Link : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_FALSE(RuntimeDir().empty());
         ASSERT_EQ(platform::RuntimeFolder(), RuntimeDir());
         callerTitle = "link-caller-" + std::to_string(getpid());
@@ -67,8 +61,7 @@ protected:
     }
 
     // Waits for the peer's window and finds it from here.
-    void findPeer(ChildProcess& peer, HWND* remote, DWORD* remotePid)
-    {
+    void findPeer(ChildProcess& peer, HWND* remote, DWORD* remotePid) {
         ASSERT_TRUE(peer.await("ready"));
         *remote = FindWindowW(nullptr, Wide(peerTitle).c_str());
         ASSERT_NE(*remote, nullptr);
@@ -83,8 +76,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Link, CopyDataBothWaysWithTheReplySentFromInsideTheHandler)
-{
+TEST_F(Link, CopyDataBothWaysWithTheReplySentFromInsideTheHandler) {
     ChildProcess peer({LINK_PEER_PATH, "serve", peerTitle});
     HWND remote = nullptr;
     DWORD remotePid = 0;
@@ -110,8 +102,7 @@ TEST_F(Link, CopyDataBothWaysWithTheReplySentFromInsideTheHandler)
     EXPECT_EQ(SendBytes(remote, kAskForReply, callerTitle), 0);
 }
 
-TEST_F(Link, SendToAProcessThatEndsInTheHandlerReturnsZero)
-{
+TEST_F(Link, SendToAProcessThatEndsInTheHandlerReturnsZero) {
     ChildProcess peer({LINK_PEER_PATH, "serve", peerTitle});
     HWND remote = nullptr;
     DWORD remotePid = 0;
@@ -125,8 +116,7 @@ TEST_F(Link, SendToAProcessThatEndsInTheHandlerReturnsZero)
     EXPECT_NE(access(socket.c_str(), F_OK), 0);
 }
 
-TEST_F(Link, AnotherUsersProcessIsTurnedAway)
-{
+TEST_F(Link, AnotherUsersProcessIsTurnedAway) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run a process as another user";
     std::string socket = RuntimeDir() + "/window-" + std::to_string(getpid()) + ".sock";
     // Open the folder and socket up, so that only the peer check stands in the way.

@@ -16,8 +16,7 @@ constexpr UINT kPosted = WM_USER + 2;
 constexpr UINT kSent = WM_USER + 3;
 constexpr UINT kAsk = WM_USER + 4;
 
-HWND MainWindow(Handler handler = nullptr)
-{
+HWND MainWindow(Handler handler = nullptr) {
     Options o;
     o.style = WS_POPUP;
     return Make(o, std::move(handler));
@@ -25,8 +24,7 @@ HWND MainWindow(Handler handler = nullptr)
 
 }  // namespace
 
-TEST(Messages, PostedMessagesArriveInOrderAndQuitComesLast)
-{
+TEST(Messages, PostedMessagesArriveInOrderAndQuitComesLast) {
     HWND hwnd = MainWindow();
     PostMessageW(hwnd, kPosted, 1, 0);
     PostQuitMessage(7);
@@ -39,8 +37,7 @@ TEST(Messages, PostedMessagesArriveInOrderAndQuitComesLast)
     EXPECT_EQ(msg.wParam, 7u);
 }
 
-TEST(Messages, AQueueNobodyReadsStopsTakingPosts)
-{
+TEST(Messages, AQueueNobodyReadsStopsTakingPosts) {
     HWND hwnd = MainWindow();
     int accepted = 0;
     while (accepted < 20000 && PostMessageW(hwnd, kPosted, 0, 0)) ++accepted;
@@ -51,8 +48,7 @@ TEST(Messages, AQueueNobodyReadsStopsTakingPosts)
     EXPECT_TRUE(PostMessageW(hwnd, kPosted, 0, 0)) << "space again once one is read";
 }
 
-TEST(Messages, PeekHonoursFiltersAndRemoval)
-{
+TEST(Messages, PeekHonoursFiltersAndRemoval) {
     HWND a = MainWindow();
     HWND b = MainWindow();
     PostMessageW(a, kPosted, 1, 0);
@@ -69,8 +65,7 @@ TEST(Messages, PeekHonoursFiltersAndRemoval)
 }
 
 // Taken back from another thread: only that window's messages of that kind go, the rest keep order.
-TEST(Messages, RetractedPostsAreNeverRetrieved)
-{
+TEST(Messages, RetractedPostsAreNeverRetrieved) {
     HWND a = MainWindow();
     HWND b = MainWindow();
     PostMessageW(a, kPosted, 1, 0);
@@ -87,8 +82,7 @@ TEST(Messages, RetractedPostsAreNeverRetrieved)
     EXPECT_EQ(RetractPostedMessagesW(nullptr, kPosted), 0);
 }
 
-TEST(Messages, SendToOwnThreadCallsTheProcedureAtOnce)
-{
+TEST(Messages, SendToOwnThreadCallsTheProcedureAtOnce) {
     HWND hwnd = MainWindow([](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
         if (m == kSent) return static_cast<LRESULT>(w * 2);
         return std::nullopt;
@@ -99,8 +93,7 @@ TEST(Messages, SendToOwnThreadCallsTheProcedureAtOnce)
 
 // A thread blocked in a send handles sends to its own windows before its send returns, and a
 // send that arrives overtakes messages already posted.
-TEST(Messages, SendsOvertakePostsAndReachAThreadWaitingInASend)
-{
+TEST(Messages, SendsOvertakePostsAndReachAThreadWaitingInASend) {
     HWND mine = MainWindow([](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m == kSent) return 5;
         return std::nullopt;
@@ -120,8 +113,7 @@ TEST(Messages, SendsOvertakePostsAndReachAThreadWaitingInASend)
 }
 
 // Two threads answering each other from inside their handlers, three levels deep.
-TEST(Messages, NestedSendsBetweenTwoThreadsUnwindInOrder)
-{
+TEST(Messages, NestedSendsBetweenTwoThreadsUnwindInOrder) {
     HWND otherHwnd = nullptr;
     HWND mine = MainWindow([&](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
         if (m != kAsk) return std::nullopt;
@@ -136,8 +128,7 @@ TEST(Messages, NestedSendsBetweenTwoThreadsUnwindInOrder)
     EXPECT_EQ(SendMessageW(mine, kAsk, 2, 0), 1 + 100 + 10 + 100 + 10);
 }
 
-TEST(Messages, SendToAWindowWhoseThreadEndedReturnsZero)
-{
+TEST(Messages, SendToAWindowWhoseThreadEndedReturnsZero) {
     HWND gone;
     {
         WindowThread other([](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -154,8 +145,7 @@ TEST(Messages, SendToAWindowWhoseThreadEndedReturnsZero)
 
 // A send that waits for a window which its thread then destroys is answered with 0 at once,
 // without waiting until that thread looks at its queue again (it may be waiting for the sender).
-TEST(Messages, ASendWaitingForAWindowThatIsDestroyedReturnsZero)
-{
+TEST(Messages, ASendWaitingForAWindowThatIsDestroyedReturnsZero) {
     std::atomic<int> handled{0};
     HWND hwnd = MainWindow([&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m != kSent) return std::nullopt;
@@ -181,8 +171,7 @@ TEST(Messages, ASendWaitingForAWindowThatIsDestroyedReturnsZero)
 }
 
 // Calls that change a window are carried out on the window's own thread.
-TEST(Messages, WindowCallsFromOtherThreadsRunOnTheOwnerThread)
-{
+TEST(Messages, WindowCallsFromOtherThreadsRunOnTheOwnerThread) {
     struct Job {
         HWND hwnd;
         DWORD mainThread;
@@ -215,8 +204,7 @@ TEST(Messages, WindowCallsFromOtherThreadsRunOnTheOwnerThread)
 }
 
 // A modal loop run from inside a handler keeps timers and sends from other threads flowing.
-TEST(Messages, ModalLoopKeepsTimersAndSendsFlowing)
-{
+TEST(Messages, ModalLoopKeepsTimersAndSendsFlowing) {
     int ticks = 0;
     bool sendSeen = false;
     bool modalDone = false;
@@ -255,8 +243,7 @@ TEST(Messages, ModalLoopKeepsTimersAndSendsFlowing)
     CloseHandle(sender);
 }
 
-TEST(Messages, ThreadMessagesAndReplyMessage)
-{
+TEST(Messages, ThreadMessagesAndReplyMessage) {
     std::atomic<LRESULT> got{0};
     HWND mine = MainWindow();
     WindowThread other([&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -279,8 +266,7 @@ TEST(Messages, ThreadMessagesAndReplyMessage)
 
 // MsgWaitForMultipleObjects wakes for its handles, for messages posted from elsewhere and for
 // timers that fall due.
-TEST(Messages, MsgWaitWakesForHandlesMessagesAndTimers)
-{
+TEST(Messages, MsgWaitWakesForHandlesMessagesAndTimers) {
     HWND hwnd = MainWindow();
     HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 0, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));

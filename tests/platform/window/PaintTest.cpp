@@ -11,8 +11,7 @@ using namespace platform::window;
 namespace {
 
 // Fills the client area in one colour on WM_PAINT.
-Handler Filler(double r, double g, double b)
-{
+Handler Filler(double r, double g, double b) {
     return [=](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m != WM_PAINT) return std::nullopt;
         PAINTSTRUCT ps;
@@ -25,8 +24,7 @@ Handler Filler(double r, double g, double b)
     };
 }
 
-uint32_t Pixel(HWND top, int x, int y)
-{
+uint32_t Pixel(HWND top, int x, int y) {
     cairo_surface_t* s = WindowSurface(top);
     cairo_surface_flush(s);
     auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
@@ -39,8 +37,7 @@ constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kBlue = 0xFF0000FF;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-std::vector<HWND> PaintOrder()
-{
+std::vector<HWND> PaintOrder() {
     std::vector<HWND> order;
     for (const Logged& e : Log().of(WM_PAINT)) order.push_back(e.hwnd);
     return order;
@@ -48,8 +45,7 @@ std::vector<HWND> PaintOrder()
 
 }  // namespace
 
-TEST(Paint, ParentsPaintBeforeChildrenAndChildrenDrawOnTop)
-{
+TEST(Paint, ParentsPaintBeforeChildrenAndChildrenDrawOnTop) {
     Options o;
     o.rect = RECT{0, 0, 100, 100};
     HWND top = Make(o, Filler(1, 0, 0));
@@ -75,8 +71,7 @@ TEST(Paint, ParentsPaintBeforeChildrenAndChildrenDrawOnTop)
     EXPECT_EQ(PaintOrder(), (std::vector<HWND>{child}));
 }
 
-TEST(Paint, ClipChildrenKeepsTheParentOffItsChildren)
-{
+TEST(Paint, ClipChildrenKeepsTheParentOffItsChildren) {
     Options o;
     o.rect = RECT{0, 0, 100, 100};
     o.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
@@ -84,7 +79,8 @@ TEST(Paint, ClipChildrenKeepsTheParentOffItsChildren)
     HWND child = MakeChild(top, RECT{20, 20, 60, 60}, Filler(0, 0, 1));
     PumpPending();
     // The child now paints nothing; the parent repaints around it.
-    SetWindowLongPtrW(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    SetWindowLongPtrW(child, GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
                           if (m == WM_PAINT) {
                               ValidateRect(h, nullptr);
                               return 0;
@@ -97,8 +93,7 @@ TEST(Paint, ClipChildrenKeepsTheParentOffItsChildren)
     EXPECT_EQ(Pixel(top, 10, 10), kRed);
 }
 
-TEST(Paint, InvalidationsMergeAndEraseUsesTheClassBackground)
-{
+TEST(Paint, InvalidationsMergeAndEraseUsesTheClassBackground) {
     Options o;
     o.rect = RECT{0, 0, 100, 100};
     o.background = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -138,8 +133,7 @@ TEST(Paint, InvalidationsMergeAndEraseUsesTheClassBackground)
     EXPECT_FALSE(erased) << "the background was erased already";
 }
 
-TEST(Paint, UpdateWindowPaintsNowAndHiddenWindowsNever)
-{
+TEST(Paint, UpdateWindowPaintsNowAndHiddenWindowsNever) {
     Options o;
     o.style = WS_POPUP;
     HWND hidden = Make(o, Filler(0, 1, 0));
@@ -157,8 +151,7 @@ TEST(Paint, UpdateWindowPaintsNowAndHiddenWindowsNever)
     EXPECT_EQ(Log().of(WM_PAINT, child).size(), 1u) << "shown with its parent";
 }
 
-TEST(Paint, ResizingKeepsTheSurfaceInStepWithTheClientArea)
-{
+TEST(Paint, ResizingKeepsTheSurfaceInStepWithTheClientArea) {
     Options o;
     o.rect = RECT{0, 0, 50, 40};
     HWND top = Make(o, Filler(1, 0, 0));
@@ -178,8 +171,7 @@ TEST(Paint, ResizingKeepsTheSurfaceInStepWithTheClientArea)
 }
 
 // A window that redraws a part of itself often hands the display that part, not the whole window.
-TEST(Paint, ADcForARectanglePresentsOnlyThatRectangle)
-{
+TEST(Paint, ADcForARectanglePresentsOnlyThatRectangle) {
     FakeBackend backend;
     SetWindowBackend(&backend);
     Options o;

@@ -17,8 +17,7 @@ thread_local Handler* t_pending = nullptr;
 
 // Handlers capture the test's locals, so every window a test made goes with the test.
 class Cleanup : public ::testing::EmptyTestEventListener {
-    void OnTestEnd(const ::testing::TestInfo&) override
-    {
+    void OnTestEnd(const ::testing::TestInfo&) override {
         std::vector<HWND> made;
         {
             std::lock_guard<std::mutex> lock(g_handlersMutex);
@@ -41,8 +40,7 @@ const bool g_cleanupInstalled = [] {
     return true;
 }();
 
-LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Log().add(Logged{hwnd, msg, wParam, lParam, GetCurrentThreadId()});
     Handler handler;
     {
@@ -58,8 +56,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-const wchar_t* ClassFor(const Options& o)
-{
+const wchar_t* ClassFor(const Options& o) {
     static std::mutex mutex;
     static std::map<std::tuple<UINT, HBRUSH, HCURSOR>, std::wstring> names;
     std::lock_guard<std::mutex> lock(mutex);
@@ -81,20 +78,17 @@ const wchar_t* ClassFor(const Options& o)
 
 }  // namespace
 
-void MessageLog::add(const Logged& entry)
-{
+void MessageLog::add(const Logged& entry) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_entries.push_back(entry);
 }
 
-std::vector<Logged> MessageLog::all()
-{
+std::vector<Logged> MessageLog::all() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_entries;
 }
 
-std::vector<UINT> MessageLog::only(std::initializer_list<UINT> messages, HWND hwnd)
-{
+std::vector<UINT> MessageLog::only(std::initializer_list<UINT> messages, HWND hwnd) {
     std::vector<UINT> result;
     for (const Logged& e : all()) {
         if (hwnd && e.hwnd != hwnd) continue;
@@ -105,8 +99,7 @@ std::vector<UINT> MessageLog::only(std::initializer_list<UINT> messages, HWND hw
     return result;
 }
 
-std::vector<Logged> MessageLog::of(UINT message, HWND hwnd)
-{
+std::vector<Logged> MessageLog::of(UINT message, HWND hwnd) {
     std::vector<Logged> result;
     for (const Logged& e : all()) {
         if (e.message == message && (!hwnd || e.hwnd == hwnd)) result.push_back(e);
@@ -114,33 +107,29 @@ std::vector<Logged> MessageLog::of(UINT message, HWND hwnd)
     return result;
 }
 
-void MessageLog::clear()
-{
+void MessageLog::clear() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_entries.clear();
 }
 
-MessageLog& Log()
-{
+MessageLog& Log() {
     static MessageLog log;
     return log;
 }
 
-HWND Make(const Options& o, Handler handler)
-{
+HWND Make(const Options& o, Handler handler) {
     Handler own = std::move(handler);
     t_pending = &own;
-    HWND hwnd = CreateWindowExW(o.exStyle, ClassFor(o), o.title, o.style, o.rect.left, o.rect.top,
-                                o.rect.right - o.rect.left, o.rect.bottom - o.rect.top, o.parent,
-                                reinterpret_cast<HMENU>(o.id), nullptr, nullptr);
+    HWND hwnd =
+        CreateWindowExW(o.exStyle, ClassFor(o), o.title, o.style, o.rect.left, o.rect.top, o.rect.right - o.rect.left,
+                        o.rect.bottom - o.rect.top, o.parent, reinterpret_cast<HMENU>(o.id), nullptr, nullptr);
     t_pending = nullptr;
     std::lock_guard<std::mutex> lock(g_handlersMutex);
     if (hwnd) g_made.push_back(hwnd);
     return hwnd;
 }
 
-HWND MakeChild(HWND parent, RECT rect, Handler handler, DWORD extraStyle)
-{
+HWND MakeChild(HWND parent, RECT rect, Handler handler, DWORD extraStyle) {
     Options o;
     o.style = WS_CHILD | WS_VISIBLE | extraStyle;
     o.parent = parent;
@@ -148,8 +137,7 @@ HWND MakeChild(HWND parent, RECT rect, Handler handler, DWORD extraStyle)
     return Make(o, std::move(handler));
 }
 
-void PumpUntil(const std::function<bool()>& done)
-{
+void PumpUntil(const std::function<bool()>& done) {
     MSG msg;
     while (!done()) {
         // Sent messages are handled inside PeekMessage; waiting wakes for them as for posts.
@@ -163,8 +151,7 @@ void PumpUntil(const std::function<bool()>& done)
     }
 }
 
-void PumpPending()
-{
+void PumpPending() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
@@ -175,23 +162,20 @@ void PumpPending()
     }
 }
 
-WindowThread::WindowThread(Handler handler) : m_handler(std::move(handler))
-{
+WindowThread::WindowThread(Handler handler) : m_handler(std::move(handler)) {
     m_ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_thread = CreateThread(nullptr, 0, run, this, 0, nullptr);
     WaitForSingleObject(m_ready, INFINITE);
 }
 
-WindowThread::~WindowThread()
-{
+WindowThread::~WindowThread() {
     PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
     WaitForSingleObject(m_thread, INFINITE);
     CloseHandle(m_thread);
     CloseHandle(m_ready);
 }
 
-DWORD WindowThread::run(void* p)
-{
+DWORD WindowThread::run(void* p) {
     auto* self = static_cast<WindowThread*>(p);
     Options o;
     o.style = WS_POPUP;
@@ -206,8 +190,7 @@ DWORD WindowThread::run(void* p)
 
 }  // namespace testwin
 
-uint32_t testwin::SurfacePixel(HWND top, int x, int y)
-{
+uint32_t testwin::SurfacePixel(HWND top, int x, int y) {
     cairo_surface_t* s = platform::window::WindowSurface(top);
     if (!s) return 0;
     cairo_surface_flush(s);

@@ -10,23 +10,18 @@ using namespace testwin;
 
 namespace {
 
-HWND Hidden(Handler handler)
-{
+HWND Hidden(Handler handler) {
     Options o;
     o.style = WS_POPUP;
     return Make(o, std::move(handler));
 }
 
 std::map<UINT_PTR, int> g_procTicks;
-void CALLBACK CountingProc(HWND, UINT, UINT_PTR id, DWORD)
-{
-    ++g_procTicks[id];
-}
+void CALLBACK CountingProc(HWND, UINT, UINT_PTR id, DWORD) { ++g_procTicks[id]; }
 
 }  // namespace
 
-TEST(Timers, SameIdOnTwoWindowsAreTwoTimers)
-{
+TEST(Timers, SameIdOnTwoWindowsAreTwoTimers) {
     std::map<HWND, int> ticks;
     auto count = [&](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
         if (m != WM_TIMER) return std::nullopt;
@@ -47,8 +42,7 @@ TEST(Timers, SameIdOnTwoWindowsAreTwoTimers)
 }
 
 // Programs re-arm and kill their timers from inside WM_TIMER.
-TEST(Timers, ReArmedAndKilledInsideTheirOwnHandler)
-{
+TEST(Timers, ReArmedAndKilledInsideTheirOwnHandler) {
     std::map<UINT_PTR, int> ticks;
     bool finished = false;
     HWND hwnd = Hidden([&](HWND h, UINT m, WPARAM id, LPARAM) -> std::optional<LRESULT> {
@@ -72,8 +66,7 @@ TEST(Timers, ReArmedAndKilledInsideTheirOwnHandler)
     EXPECT_EQ(ticks[2], 2);
 }
 
-TEST(Timers, TimerProcsAndThreadTimers)
-{
+TEST(Timers, TimerProcsAndThreadTimers) {
     g_procTicks.clear();
     UINT_PTR first = SetTimer(nullptr, 0, 10, CountingProc);
     UINT_PTR second = SetTimer(nullptr, 0, 10, CountingProc);
@@ -88,8 +81,7 @@ TEST(Timers, TimerProcsAndThreadTimers)
     EXPECT_TRUE(Log().of(WM_TIMER, hwnd).empty()) << "a timer procedure takes the tick, not the window";
 }
 
-TEST(Timers, DestroyingTheWindowStopsItsTimers)
-{
+TEST(Timers, DestroyingTheWindowStopsItsTimers) {
     int ticks = 0;
     HWND hwnd = Hidden([&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_TIMER) ++ticks;
@@ -104,8 +96,7 @@ TEST(Timers, DestroyingTheWindowStopsItsTimers)
 
 // A timer set by another thread cuts short the sleep of the window's thread, which then wakes for
 // the tick rather than sleeping on with no timer in sight.
-TEST(Timers, ATimerSetFromAnotherThreadWakesTheWindowsThread)
-{
+TEST(Timers, ATimerSetFromAnotherThreadWakesTheWindowsThread) {
     int ticks = 0;
     HWND hwnd = Hidden([&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m != WM_TIMER) return std::nullopt;

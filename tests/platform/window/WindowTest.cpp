@@ -7,8 +7,7 @@ using namespace testwin;
 
 namespace {
 
-LRESULT CALLBACK Subclass(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
-{
+LRESULT CALLBACK Subclass(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     auto previous = reinterpret_cast<WNDPROC>(GetPropW(hwnd, L"previous"));
     if (msg == WM_USER) return 1000 + CallWindowProcW(previous, hwnd, msg, w, l);
     return CallWindowProcW(previous, hwnd, msg, w, l);
@@ -16,18 +15,16 @@ LRESULT CALLBACK Subclass(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
 
 }  // namespace
 
-TEST(Windows, CreationSendsItsMessagesInOrder)
-{
+TEST(Windows, CreationSendsItsMessagesInOrder) {
     Options o;
     o.style = WS_POPUP | WS_VISIBLE;
     o.rect = RECT{10, 20, 110, 70};
     o.title = L"Creation";
     HWND hwnd = Make(o);
     ASSERT_TRUE(hwnd);
-    EXPECT_EQ(Log().only({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW},
-                         hwnd),
-              (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
-                                 WM_SHOWWINDOW}));
+    EXPECT_EQ(
+        Log().only({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}, hwnd),
+        (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}));
     EXPECT_EQ(Log().of(WM_SIZE, hwnd).at(0).lParam, MAKELPARAM(100, 50));
     wchar_t text[32];
     EXPECT_EQ(GetWindowTextW(hwnd, text, 32), 8);
@@ -37,8 +34,7 @@ TEST(Windows, CreationSendsItsMessagesInOrder)
     EXPECT_TRUE(IsWindowVisible(hwnd));
 }
 
-TEST(Windows, RefusedCreationYieldsNoWindow)
-{
+TEST(Windows, RefusedCreationYieldsNoWindow) {
     Log().clear();
     HWND refused = Make(Options{}, [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_CREATE) return -1;
@@ -52,8 +48,7 @@ TEST(Windows, RefusedCreationYieldsNoWindow)
     EXPECT_EQ(MakeChild(reinterpret_cast<HWND>(1), RECT{0, 0, 1, 1}), nullptr);
 }
 
-TEST(Windows, DestroyGoesParentFirstThenChildrenAndTakesOwnedWindows)
-{
+TEST(Windows, DestroyGoesParentFirstThenChildrenAndTakesOwnedWindows) {
     HWND parent = Make(Options{});
     HWND child = MakeChild(parent, RECT{0, 0, 10, 10});
     HWND grandchild = MakeChild(child, RECT{0, 0, 5, 5});
@@ -76,8 +71,7 @@ TEST(Windows, DestroyGoesParentFirstThenChildrenAndTakesOwnedWindows)
     EXPECT_FALSE(DestroyWindow(parent));
 }
 
-TEST(Windows, SubclassingChainsThroughTheOldProcedure)
-{
+TEST(Windows, SubclassingChainsThroughTheOldProcedure) {
     HWND hwnd = Make(Options{}, [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_USER) return 1;
         return std::nullopt;
@@ -93,8 +87,7 @@ TEST(Windows, SubclassingChainsThroughTheOldProcedure)
     EXPECT_STREQ(text, L"through the chain");
 }
 
-TEST(Windows, WindowLongsAndExtraBytes)
-{
+TEST(Windows, WindowLongsAndExtraBytes) {
     Options o;
     o.id = 0;
     HWND hwnd = Make(o);
@@ -112,8 +105,7 @@ TEST(Windows, WindowLongsAndExtraBytes)
     EXPECT_EQ(GetWindowLongPtrW(hwnd, GWL_STYLE), static_cast<LONG>(WS_POPUP | WS_VISIBLE | WS_SYSMENU));
 }
 
-TEST(Windows, TreeNavigationAndLookup)
-{
+TEST(Windows, TreeNavigationAndLookup) {
     Options o;
     o.title = L"Tree Root";
     HWND root = Make(o);
@@ -139,12 +131,12 @@ TEST(Windows, TreeNavigationAndLookup)
     EXPECT_EQ(FindWindowW(L"NoSuchClass", L"Tree Root"), nullptr);
     int count = 0;
     EnumChildWindows(
-        root, [](HWND, LPARAM p) -> BOOL { return ++*reinterpret_cast<int*>(p) < 5; }, reinterpret_cast<LPARAM>(&count));
+        root, [](HWND, LPARAM p) -> BOOL { return ++*reinterpret_cast<int*>(p) < 5; },
+        reinterpret_cast<LPARAM>(&count));
     EXPECT_EQ(count, 2);
 }
 
-TEST(Windows, PlacementAndCoordinates)
-{
+TEST(Windows, PlacementAndCoordinates) {
     Options o;
     o.rect = RECT{100, 50, 500, 350};
     HWND top = Make(o);
@@ -178,8 +170,7 @@ TEST(Windows, PlacementAndCoordinates)
 }
 
 // WM_GETMINMAXINFO bounds sizing, and maximising fills the work area from its corner.
-TEST(Windows, MinMaxInfoBoundsSizeAndMaximiseFillsTheWorkArea)
-{
+TEST(Windows, MinMaxInfoBoundsSizeAndMaximiseFillsTheWorkArea) {
     Options o;
     o.style = WS_POPUP | WS_VISIBLE | WS_MAXIMIZEBOX;
     o.rect = RECT{30, 40, 330, 240};
@@ -220,16 +211,14 @@ TEST(Windows, MinMaxInfoBoundsSizeAndMaximiseFillsTheWorkArea)
     EXPECT_FALSE(IsIconic(hwnd));
 }
 
-TEST(Windows, CloseByDefaultDestroys)
-{
+TEST(Windows, CloseByDefaultDestroys) {
     HWND hwnd = Make(Options{});
     SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(Log().only({WM_CLOSE, WM_DESTROY}, hwnd), (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
 }
 
-TEST(Windows, PointsFindTheTopmostVisibleWindowAndChildrenChangeParents)
-{
+TEST(Windows, PointsFindTheTopmostVisibleWindowAndChildrenChangeParents) {
     Options o;
     o.rect = RECT{1000, 500, 1200, 600};
     HWND top = Make(o);

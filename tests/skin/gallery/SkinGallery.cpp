@@ -26,8 +26,7 @@
 
 namespace {
 
-void Say(const std::string& line)
-{
+void Say(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
@@ -51,17 +50,30 @@ enum Ids {
     kSetupQuestion,
     kSetupProgress,
 };
-enum Resources { kSetupCaption = 301, kSetupClose, kSetupCloseHover, kSetupClosePressed, kSetupButton,
-                 kSetupButtonHover, kSetupButtonPressed };
+enum Resources {
+    kSetupCaption = 301,
+    kSetupClose,
+    kSetupCloseHover,
+    kSetupClosePressed,
+    kSetupButton,
+    kSetupButtonHover,
+    kSetupButtonPressed
+};
 
 const DialogTemplate kHallTemplate{
     L"Skin Gallery",
     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME | WS_VISIBLE,
-    0, 60, 40, 600, 470, nullptr, 0,
+    0,
+    60,
+    40,
+    600,
+    470,
+    nullptr,
+    0,
     {{WC_BUTTONW, L"", kRemember, BS_AUTOCHECKBOX | WS_VISIBLE | WS_TABSTOP, 0, 20, 100, 140, 20}}};
 
-const DialogTemplate kSetupTemplate{L"Setup Gallery", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 700, 40, 420, 260,
-                                    nullptr, 0, {}};
+const DialogTemplate kSetupTemplate{
+    L"Setup Gallery", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 700, 40, 420, 260, nullptr, 0, {}};
 
 // The hall-style dialog: pictures by file name from the current skin.
 class HallDialog : public CDialogImpl<HallDialog> {
@@ -76,8 +88,7 @@ public:
     END_MSG_MAP()
 
 private:
-    LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
-    {
+    LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
         m_skin.SetCaptionHeight(40);
         m_skin.SetBkColor(0x9F9F9F);
         m_skin.SetTitleImageFile(L"SysMenu\\mainhead.png");
@@ -90,7 +101,7 @@ private:
 
         m_login.Create(m_hWnd, 0, kLogin);
         m_login.SetImageFiles(L"Button\\LoginBtn_01.png", L"Button\\LoginBtn_02.png", L"Button\\LoginBtn_03.png",
-                             L"Button\\LoginBtn_02.png");
+                              L"Button\\LoginBtn_02.png");
         m_login.SetFont(nullptr, 14);
         m_login.SetText(L"登录", 0xFFFFFF);
         m_login.SetCursor(IDC_HAND);
@@ -100,7 +111,7 @@ private:
         m_remember.SubclassWindow(GetDlgItem(kRemember));
         m_remember.SetButtonType(KQSkinButton::kCheck);
         m_remember.SetCheckImageFiles(L"checkbox\\checkbox_normal.png", L"checkbox\\checkbox_hightlight.png",
-                                     L"checkbox\\checkbox_tick_normal.png", L"checkbox\\checkbox_tick_highlight.png");
+                                      L"checkbox\\checkbox_tick_normal.png", L"checkbox\\checkbox_tick_highlight.png");
         m_remember.SetFont(nullptr, 12);
         m_remember.SetText(L"记住密码", 0x202020);
         m_remember.SetParentBackground(1, back);
@@ -144,7 +155,7 @@ private:
         m_dropDown.Create(m_hWnd, 0, kDropDown);
         m_dropDown.SetButtonType(KQSkinButton::kDropDown);
         m_dropDown.SetImageFiles(L"SysBtn\\sysetting00.png", L"SysBtn\\sysetting01.png", L"SysBtn\\sysetting01.png",
-                                nullptr);
+                                 nullptr);
         m_dropDown.SetArrowImageFile(L"SysBtn\\radio-down.png");
         m_dropDown.SetIconImageFile(L"SysBtn\\personset00.png");
         m_dropDown.SetMenu(m_menu);
@@ -155,8 +166,8 @@ private:
         // The skin's placeholder is narrower than a real notice strip, whose width sets when the
         // text starts over: an absolute name of the gallery's own wide strip.
         m_notice.SetBkImageFile(platform::ToWide(KQ_GALLERY_PICTURES "/notice_wide.png").c_str());
-        m_notice.SetImageFiles(L"Button\\ntfclose_1.png", L"Button\\ntfclose_2.png", L"Button\\ntfclose_3.png",
-                              nullptr, L"Button\\notification1.png", L"Button\\notification2.png");
+        m_notice.SetImageFiles(L"Button\\ntfclose_1.png", L"Button\\ntfclose_2.png", L"Button\\ntfclose_3.png", nullptr,
+                               L"Button\\notification1.png", L"Button\\notification2.png");
         m_notice.SetFont(nullptr, 12);
         m_notice.SetParentBackground(1, back);
         m_notice.MoveWindow(20, 246, 560, 40);
@@ -165,9 +176,10 @@ private:
         m_grid.Create(m_hWnd, 0, kGrid);
         m_grid.SetBkImageFile(L"Button\\sign_in_back.png");
         m_grid.SetGrid(3, 1);
-        const wchar_t* cells[3][3] = {{L"Button\\service_1.png", L"Button\\service_2.png", L"Button\\service_3.png"},
-                                      {L"Button\\help_1.png", L"Button\\help_2.png", L"Button\\help_3.png"},
-                                      {L"Button\\feedback_1.png", L"Button\\feedback_2.png", L"Button\\feedback_3.png"}};
+        const wchar_t* cells[3][3] = {
+            {L"Button\\service_1.png", L"Button\\service_2.png", L"Button\\service_3.png"},
+            {L"Button\\help_1.png", L"Button\\help_2.png", L"Button\\help_3.png"},
+            {L"Button\\feedback_1.png", L"Button\\feedback_2.png", L"Button\\feedback_3.png"}};
         for (int c = 0; c < 3; ++c) m_grid.SetCellImageFiles(c, 0, cells[c][0], cells[c][1], cells[c][2], nullptr);
         m_grid.SetParentBackground(1, back);
         m_grid.MoveWindow(300, 56, 192, 48);
@@ -175,7 +187,7 @@ private:
         m_drawer.Create(m_hWnd, 0, kDrawer);
         m_drawer.SetBkImageFile(L"Other\\lobby_game_bg.png");
         m_drawer.SetImageFiles(L"Button\\avbtn_normal.png", L"Button\\avbtn_hover.png", L"Button\\avbtn_active.png",
-                              nullptr);
+                               nullptr);
         m_drawer.SetParentBackground(1, back);
         m_drawer.MoveWindow(300, 112, 280, 128);
 
@@ -187,14 +199,13 @@ private:
         m_list.SetNameColor(0x0000C0);
         for (int i = 0; i < 7; ++i) {
             m_list.AddItem((L"礼物" + std::to_wstring(i + 1)).c_str(), L"Other\\avatar.png", 100 * (i + 1),
-                          L"Button\\exchange_bean_btn.png", L"Button\\exchange_bean_btn_hover.png",
-                          L"Button\\exchange_bean_btn_active.png", i == 2 ? 3 : 0);
+                           L"Button\\exchange_bean_btn.png", L"Button\\exchange_bean_btn_hover.png",
+                           L"Button\\exchange_bean_btn_active.png", i == 2 ? 3 : 0);
         }
         return TRUE;
     }
 
-    LRESULT OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled)
-    {
+    LRESULT OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
         int id = LOWORD(wParam);
         if (id == IDCANCEL || id == IDOK) {
             DestroyWindow();
@@ -210,16 +221,14 @@ private:
         return 0;
     }
 
-    LRESULT OnSize(UINT, WPARAM wParam, LPARAM, BOOL& handled)
-    {
+    LRESULT OnSize(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
         handled = FALSE;
         if (wParam == SIZE_MINIMIZED) Say("minimized");
         if (wParam == SIZE_MAXIMIZED) Say("maximized");
         return 0;
     }
 
-    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
-    {
+    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
         handled = FALSE;
         DestroyMenu(m_menu);
         PostQuitMessage(0);
@@ -250,8 +259,7 @@ public:
     END_MSG_MAP()
 
 private:
-    LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
-    {
+    LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
         m_skin.SetCaptionHeight(31);
         m_skin.SetBkColor(0x603437);
         m_skin.SetTitleImage(kSetupCaption, L"PNG");
@@ -276,8 +284,7 @@ private:
         return TRUE;
     }
 
-    LRESULT OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled)
-    {
+    LRESULT OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
         if (LOWORD(wParam) == IDCANCEL) {
             DestroyWindow();
         } else {
@@ -294,8 +301,7 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C.UTF-8");
     if (!platform::window::StartGtk()) return 2;
     RegisterStandardControls();

@@ -14,10 +14,10 @@ constexpr uint32_t kMaxIncomingBody = 16u << 20;
 
 // One frame as received: header words and body bytes.
 struct Frame {
-  uint32_t id = 0;
-  uint32_t length = 0;
-  uint32_t seq = 0;
-  std::string body;
+    uint32_t id = 0;
+    uint32_t length = 0;
+    uint32_t seq = 0;
+    std::string body;
 };
 
 // The 12-byte header: id, body length, sequence number, each little-endian.

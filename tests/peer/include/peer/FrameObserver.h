@@ -11,12 +11,12 @@ namespace kqpeer {
 // its handler runs) and each frame queued for sending, and the client ending its side. Called on
 // the connections' threads.
 class FrameObserver {
- public:
-  virtual ~FrameObserver() = default;
-  virtual void Opened(size_t connection) = 0;
-  virtual void Received(size_t connection, const Frame& frame) = 0;
-  virtual void Sent(size_t connection, const OutFrame& frame) = 0;
-  virtual void Gone(size_t connection) = 0;
+public:
+    virtual ~FrameObserver() = default;
+    virtual void Opened(size_t connection) = 0;
+    virtual void Received(size_t connection, const Frame& frame) = 0;
+    virtual void Sent(size_t connection, const OutFrame& frame) = 0;
+    virtual void Gone(size_t connection) = 0;
 };
 
 }  // namespace kqpeer
