@@ -3,6 +3,7 @@
 #include <minizip/unzip.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <vector>
@@ -128,7 +129,12 @@ ExtractionResult ExtractPayload(MemoryFile* archive, int32_t companyId, const st
     while (step == UNZ_OK) {
         const EntryStep entry = ExtractEntry(zip, productFolder, progress);
         if (entry == EntryStep::Failed) break;
-        if (entry == EntryStep::Written) progress->SetProgress(static_cast<float>(++written) / global.number_entry);
+        if (entry == EntryStep::Written) {
+            // The central directory's count can be short of the entries it lists; the bar never
+            // passes its end for that.
+            ++written;
+            progress->SetProgress(static_cast<float>(written) / std::max<uLong>(global.number_entry, written));
+        }
         step = unzGoToNextFile(zip);
     }
     unzClose(zip);
