@@ -245,7 +245,7 @@ TEST_F(NuNetClientTest, AnIdleReceiveThreadDoesNotWake) {
     peer.Push(OutFrame::Make(kProgressNtf, "wakes"));
     ASSERT_TRUE(client.WaitMessages(1));
     client.NetClose();
-    EXPECT_EQ(FindThread("FrameRecv"), 0);
+    EXPECT_TRUE(kqtest::ThreadGone("FrameRecv"));
     EXPECT_TRUE(client.Errors().empty());
 }
 

@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace kqtest {
 
@@ -21,6 +23,15 @@ long FindThread(const std::string& name) {
         closedir(tasks);
     }
     return found;
+}
+
+bool ThreadGone(const std::string& name, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (FindThread(name) != 0) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 }  // namespace kqtest
