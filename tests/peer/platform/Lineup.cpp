@@ -47,9 +47,9 @@ std::string AvatarPath(const std::string& account) { return "/pictures/avatar/" 
 std::string FamilyPicturePath(int32_t familyId) { return "/pictures/family/" + std::to_string(familyId) + ".png"; }
 
 std::vector<ShelfGift> PlatformGifts() {
-    return {{3001, "玫瑰", "朵", 10},     {3002, "飞吻", "个", 50},    {3003, "蛋糕", "个", 200},
-            {3004, "钻戒", "枚", 1000},   {3005, "火箭", "支", 10000}, {kTimedGift, "人气礼物", "个", 0},
-            {5001, "座驾礼物", "辆", 100}};
+    return {{3001, "玫瑰", "朵", 10, "🌹"},     {3002, "飞吻", "个", 50, "💋"},    {3003, "蛋糕", "个", 200, "🎂"},
+            {3004, "钻戒", "枚", 1000, "💍"},   {3005, "火箭", "支", 10000, "🚀"}, {kTimedGift, "人气礼物", "个", 0, "🔥"},
+            {5001, "座驾礼物", "辆", 100, "🚗"}};
 }
 
 std::string GiftPicturePath(int32_t giftId) { return "/pictures/gifts/" + std::to_string(giftId) + ".png"; }

@@ -46,6 +46,7 @@ struct ShelfGift {
     const char* name;  // UTF-8
     const char* unit;
     int32_t price;
+    const char* glyph;  // what its picture shows (UTF-8)
 };
 std::vector<ShelfGift> PlatformGifts();
 constexpr int32_t kTimedGift = 3333;

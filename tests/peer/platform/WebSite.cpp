@@ -3,6 +3,7 @@
 #include "Lineup.h"
 
 #include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -77,34 +78,33 @@ void DrawPerson(cairo_t* cr, double cx, double cy, double size) {
     cairo_fill(cr);
 }
 
-void DrawGift(cairo_t* cr, double cx, double cy, double size) {
-    const double half = size * 0.36;
-    cairo_rectangle(cr, cx - half, cy - half * 0.6, 2 * half, half * 1.6);
-    cairo_fill(cr);
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-    cairo_rectangle(cr, cx - half * 0.12, cy - half * 0.6, half * 0.24, half * 1.6);  // the ribbon
-    cairo_fill(cr);
-    cairo_restore(cr);
-    cairo_arc(cr, cx - half * 0.3, cy - half * 0.8, half * 0.25, 0, 2 * M_PI);
-    cairo_arc(cr, cx + half * 0.3, cy - half * 0.8, half * 0.25, 0, 2 * M_PI);
-    cairo_fill(cr);
+cairo_surface_t* FlatSurface(int width, int height, unsigned colour, cairo_t** cr) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    *cr = cairo_create(surface);
+    cairo_set_source_rgb(*cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
+    cairo_paint(*cr);
+    return surface;
+}
+
+std::string PngOf(cairo_surface_t* surface, cairo_t* cr) {
+    cairo_destroy(cr);
+    std::string png;
+    cairo_surface_write_to_png_stream(surface, AppendPng, &png);
+    cairo_surface_destroy(surface);
+    return png;
 }
 
 }  // namespace
 
 std::string ServedPicture(int width, int height, unsigned colour, Figure figure) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
-    cairo_paint(cr);
-    // The figure on a layer of its own, so that the ribbon cut out of the gift shows the fill.
+    cairo_t* cr = nullptr;
+    cairo_surface_t* surface = FlatSurface(width, height, colour, &cr);
+    // The figure on a layer of its own, drawn at one transparency where its parts overlap.
     cairo_push_group(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
     const double size = std::min(width, height) * 0.5, cx = width / 2.0, cy = height * 0.62;
     switch (figure) {
     case Figure::Person: DrawPerson(cr, cx, cy, size); break;
-    case Figure::Gift: DrawGift(cr, cx, cy, size); break;
     case Figure::Family:
         DrawPerson(cr, cx - size * 0.38, cy + size * 0.08, size * 0.7);
         DrawPerson(cr, cx + size * 0.38, cy + size * 0.08, size * 0.7);
@@ -113,11 +113,24 @@ std::string ServedPicture(int width, int height, unsigned colour, Figure figure)
     }
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
-    cairo_destroy(cr);
-    std::string png;
-    cairo_surface_write_to_png_stream(surface, AppendPng, &png);
-    cairo_surface_destroy(surface);
-    return png;
+    return PngOf(surface, cr);
+}
+
+std::string ServedGiftPicture(int width, int height, unsigned colour, const char* glyph) {
+    cairo_t* cr = nullptr;
+    cairo_surface_t* surface = FlatSurface(width, height, colour, &cr);
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* font = pango_font_description_from_string("Noto Color Emoji");
+    pango_font_description_set_absolute_size(font, std::min(width, height) * 0.45 * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, glyph, -1);
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(layout, &w, &h);
+    cairo_move_to(cr, (width - w) / 2.0, height * 0.62 - h / 2.0);
+    pango_cairo_show_layout(cr, layout);
+    pango_font_description_free(font);
+    g_object_unref(layout);
+    return PngOf(surface, cr);
 }
 
 WebSite::WebSite(uint16_t port, PlatformLog& log, const std::vector<std::string>& accounts) : m_http(port) {
@@ -147,7 +160,7 @@ WebSite::WebSite(uint16_t port, PlatformLog& log, const std::vector<std::string>
     m_http.Page(AvatarPath(kNoPictureAvatarAccount), Png(PageOf("no picture")));
     for (const ShelfGift& gift : PlatformGifts()) {
         m_http.Page(GiftPicturePath(gift.id),
-                    Png(ServedPicture(64, 64, 0xA03060 + 0x000810 * (gift.id % 16), Figure::Gift)));
+                    Png(ServedGiftPicture(64, 64, 0xA03060 + 0x000810 * (gift.id % 16), gift.glyph)));
     }
     for (const CannedFamily& family : PlatformFamilies()) {
         m_http.Page(FamilyPicturePath(family.id), Png(ServedPicture(100, 100, 0x604080, Figure::Family)));

@@ -43,8 +43,12 @@ std::string PokerPagePath();
 
 // What a picture the platform serves shows on its flat colour, in place of an uploaded photo or a
 // gift's drawing: no text, so no account or gift id reaches the screen.
-enum class Figure { Person, Gift, Family };
+enum class Figure { Person, Family };
 
 // A PNG picture of the size, in a colour of its own, with a light figure low in its middle (its
 // upper band stays the flat colour).
 std::string ServedPicture(int width, int height, unsigned colour, Figure figure);
+
+// A gift's picture: its glyph (a colour emoji) low in the middle of its flat colour, so that the
+// shelf shows a rose for the rose; the upper band stays the flat colour, as above.
+std::string ServedGiftPicture(int width, int height, unsigned colour, const char* glyph);
