@@ -5,25 +5,9 @@
 
 #include "StartArguments.h"
 #include "WebAddress.h"
+#include "WebWindowLooks.h"
 #include "WebWindowStart.h"
 #include "common/Utilities.h"
-
-namespace {
-
-const WebWindowLook kMarketLook{L"澜果交易市场",
-                                500,
-                                658,
-                                0xD8D8E0,
-                                L"SysMenu\\top_bg.png",
-                                L"SysMenu\\close_0_1.png",
-                                L"SysMenu\\close_0_2.png",
-                                L"SysMenu\\close_0_3.png",
-                                21,
-                                1,
-                                22,
-                                20};
-
-}  // namespace
 
 int main() {
     if (!TakeInstanceMutex()) return -1;

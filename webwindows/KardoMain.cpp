@@ -5,26 +5,8 @@
 
 #include "KQWebUrl.h"
 #include "StartArguments.h"
+#include "WebWindowLooks.h"
 #include "WebWindowStart.h"
-
-namespace {
-
-const WebWindowLook kPokerLook{L"澜果德州扑克",
-                               950,
-                               740,
-                               0x412603,
-                               L"SysMenu\\texas.png",
-                               L"SysMenu\\texas_close_btn.png",
-                               L"SysMenu\\texas_close_btn_hover.png",
-                               L"SysMenu\\texas_close_btn_active.png",
-                               40,
-                               0,
-                               40,
-                               40};
-
-constexpr DWORD kPokerStyle = WS_POPUP | WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX;
-
-}  // namespace
 
 int main() {
     if (!TakeInstanceMutex()) return -1;

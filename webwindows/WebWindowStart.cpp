@@ -19,18 +19,27 @@ std::vector<std::wstring> CommandLineTokens() {
     return tokens;
 }
 
-int RunWebWindow(const WebWindowLook& look, WebPageRequest page, DWORD style, int show) {
-    platform::window::StartGtk();
+void LoadWebWindowSkin(const std::wstring& resources) {
     SkinManager::CreateInstance(nullptr);
-    ModulePathParts self{};
-    SplitModulePath(&self);
-    SkinManager::GetInstance()->SetResourcePath((std::wstring(self.folder) + L"Resources\\").c_str());
+    SkinManager::GetInstance()->SetResourcePath(resources.c_str());
     SkinManager::GetInstance()->LoadSkinConfig(L"SkinConfig.xml");
+}
 
-    KQWebBrowserDlg dialog(look, std::move(page));
-    if (!dialog.Create(nullptr)) return -1;
+bool ShowWebWindow(KQWebBrowserDlg& dialog, DWORD style, int show) {
+    if (!dialog.Create(nullptr)) return false;
     dialog.ShowWindow(show);
     if (style != 0) SetWindowLongPtrW(dialog, GWL_STYLE, static_cast<LONG_PTR>(style));
+    return true;
+}
+
+int RunWebWindow(const WebWindowLook& look, WebPageRequest page, DWORD style, int show) {
+    platform::window::StartGtk();
+    ModulePathParts self{};
+    SplitModulePath(&self);
+    LoadWebWindowSkin(std::wstring(self.folder) + L"Resources\\");
+
+    KQWebBrowserDlg dialog(look, std::move(page));
+    if (!ShowWebWindow(dialog, style, show)) return -1;
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

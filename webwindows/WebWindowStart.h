@@ -13,7 +13,13 @@ bool TakeInstanceMutex();
 // The process's command line, split: token 0 is the program.
 std::vector<std::wstring> CommandLineTokens();
 
+// Makes the skin and loads its list from `resources` (a folder path ending in a separator).
+void LoadWebWindowSkin(const std::wstring& resources);
+
+// Makes the browser window and shows it; `style` (when non-zero) replaces the window's style once
+// it shows. False when the window cannot be made.
+bool ShowWebWindow(KQWebBrowserDlg& dialog, DWORD style, int show);
+
 // Starts the display, loads the skin list from the program's "Resources\" folder, shows the
-// browser window and runs the message loop. `style` (when non-zero) replaces the window's style
-// once it shows. -1 when the window cannot be made.
+// browser window and runs the message loop. -1 when the window cannot be made.
 int RunWebWindow(const WebWindowLook& look, WebPageRequest page, DWORD style, int show);
