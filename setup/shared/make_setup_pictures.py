@@ -6,7 +6,8 @@ that shows it; the output is the same at every run.
 
 Table lines: "<id> <width>x<height> <look> [label]"; '#' starts a comment. Looks:
   header           a page's header: stage, the product's mark, the label as its title
-  band             a slim title band (the question box's caption), the label at its left
+  question         the question box whole (its caption picture covers the box): the caption band
+                   with the product's mark and the label, a light card under the question's words
   main:<state>     the page's one main action; second:<state> the others (normal, hover, pressed)
   close:<state>    the window's close button
   check:<state>    the check box, unticked (normal, hover) or ticked (checked, checked-hover)
@@ -50,11 +51,25 @@ def header(pic, title, seed):
     pic.rect((0, h - 1, w, h), 0, fill=P.PANEL_BORDER)
 
 
-def band(pic, title):
+# The frame's caption band, as high as the question box's caption (its close button sits in it).
+QUESTION_CAPTION = 31
+
+
+def question(pic, title):
+    """The question box as one card: the stage band with the mark and the title, and below it a
+    light surface, so that the box's own dark text reads over it."""
     w, h = pic.w, pic.h
-    pic.rect((0, 0, w, h), 0, left=P.MAIN_FROM, right=P.SECOND)
-    text, size = canvas.fit_label(title, w - 50, h, factor=0.5)
-    pic.text((12, 0, w - 40, h), text, P.WHITE, size, align="left")
+    pic.rect((0, 0, w, h), 0, fill=P.LIGHT)
+    pic.rect((0.5, 0.5, w - 0.5, h - 0.5), 0, outline=P.LIGHT_BORDER, width=1)
+    pic.rect((0, 0, w, QUESTION_CAPTION), 0, top=(48, 24, 74), bottom=(30, 18, 46))
+    mark = QUESTION_CAPTION - 10
+    box = (10, 5, 10 + mark, 5 + mark)
+    pic.ellipse(box, top=P.MAIN_FROM, bottom=P.MAIN_TO)
+    pic.text(box, "澜", P.WHITE, int(mark * 0.6))
+    text, size = canvas.fit_label(title, w - mark - 70, QUESTION_CAPTION, factor=0.5)
+    pic.text((mark + 18, 0, w - 40, QUESTION_CAPTION), text, P.WHITE, size, align="left")
+    pic.rect((0, QUESTION_CAPTION, w, QUESTION_CAPTION + 2), 0, left=P.MAIN_FROM, right=P.SECOND)
+    pic.rect((24, 132, w - 24, 133), 0, fill=P.LIGHT_BORDER)  # between the words (to 120) and the answers (145)
 
 
 def draw(width, height, look, label, seed):
@@ -63,8 +78,8 @@ def draw(width, height, look, label, seed):
     W.current_key = "setup/%d" % seed  # a shade of its own for each picture
     if kind == "header":
         header(pic, label, seed)
-    elif kind == "band":
-        band(pic, label)
+    elif kind == "question":
+        question(pic, label)
     elif kind in ("main", "second"):
         W.button(pic, state, kind, label=label)
     elif kind == "close":

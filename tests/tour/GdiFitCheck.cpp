@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -90,6 +92,48 @@ void PaintAndShoot(HWND hwnd, const std::string& folder, const std::string& scen
     cairo_surface_flush(surface);
     EXPECT_EQ(CAIRO_STATUS_SUCCESS, cairo_surface_write_to_png(surface, (shots / (scene + ".png")).c_str()));
     cairo_surface_destroy(surface);
+}
+
+namespace {
+
+double Linear(int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(int r, int g, int b) { return 0.2126 * Linear(r) + 0.7152 * Linear(g) + 0.0722 * Linear(b); }
+
+}  // namespace
+
+double LowestContrastBehind(HWND child, COLORREF text) {
+    const HWND top = GetAncestor(child, GA_ROOT);
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&place), 2);
+    ShowWindow(child, SW_HIDE);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    cairo_surface_t* surface = platform::window::WindowSurface(top);
+    ShowWindow(child, SW_SHOW);
+    if (!surface) return 1.0;
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const int left = std::max<int>(0, place.left),
+              right = std::min<int>(cairo_image_surface_get_width(surface), place.right);
+    const int topRow = std::max<int>(0, place.top),
+              bottom = std::min<int>(cairo_image_surface_get_height(surface), place.bottom);
+    const double ink = Luminance(GetRValue(text), GetGValue(text), GetBValue(text));
+    double lowest = right > left && bottom > topRow ? 21.0 : 1.0;  // nothing behind the child reads nothing
+    for (int y = topRow; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            uint32_t pixel = 0;  // cairo's native-endian ARGB32
+            std::copy_n(data + y * stride + x * 4, 4, reinterpret_cast<unsigned char*>(&pixel));
+            const double back = Luminance(pixel >> 16 & 0xff, pixel >> 8 & 0xff, pixel & 0xff);
+            lowest = std::min(lowest, (std::max(back, ink) + 0.05) / (std::min(back, ink) + 0.05));
+        }
+    }
+    cairo_surface_destroy(surface);
+    return lowest;
 }
 
 }  // namespace kqtour

@@ -50,4 +50,9 @@ private:
 // shot "<folder>/<scene>.png".
 void PaintAndShoot(HWND hwnd, const std::string& folder, const std::string& scene);
 
+// The lowest contrast ratio (1 to 21) of the colour `text` with what the top-level window paints
+// behind its child `child`, over the child's rectangle: the child is hidden while the window is
+// repainted, so that the child's own words do not count. Call it on the window's thread.
+double LowestContrastBehind(HWND child, COLORREF text);
+
 }  // namespace kqtour

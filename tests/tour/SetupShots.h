@@ -22,6 +22,10 @@ void ShootSetupPage(GdiFitCheck& check, const std::string& scene, Make create) {
     DestroyWindow(hwnd);
 }
 
+// The question box's words: its control and their colour.
+inline constexpr int kQuestionControl = 2;
+inline constexpr COLORREF kQuestionColour = RGB(73, 68, 89);
+
 // The question box asking whether to end the running product.
 inline void ShootSetupQuestion(GdiFitCheck& check, const std::string& scene, const InstallTipLook& look) {
     KQInstallTip tip(look);
@@ -29,6 +33,10 @@ inline void ShootSetupQuestion(GdiFitCheck& check, const std::string& scene, con
     ASSERT_NE(nullptr, tip.Create(nullptr));
     tip.ShowWindow(SW_SHOW);
     PaintAndShoot(tip.m_hWnd, "setup-states", scene);
+    // The box's own dark words must read over whatever its picture puts behind them.
+    const HWND question = GetDlgItem(tip.m_hWnd, kQuestionControl);
+    ASSERT_NE(nullptr, question) << scene;
+    EXPECT_GE(LowestContrastBehind(question, kQuestionColour), 4.5) << scene << ": the question does not read";
     tip.DestroyWindow();
 }
 
