@@ -37,8 +37,8 @@ PtInner::RichEditContent RichTextOf(const std::string& bytes) {
 
 // What a paid send's reply leaves: the free uses and the balance, each only when the reply holds it.
 template <typename Reply>
-void ApplyPaidMessageReply(const Reply& reply, ClientState& state, RootPanel& panel,
-                           void (RootPanel::*setFreeTimes)(int)) {
+void ApplyPaidMessageReply(const Reply& reply, ClientState& state, GiftSeatView& panel,
+                           void (GiftSeatView::*setFreeTimes)(int)) {
     WriteLogLine(L"-- left_times:%d left_coins:%I64d", reply.left_times(), reply.left_coins());
     if (reply.has_left_times()) {
         (panel.*setFreeTimes)(reply.left_times());
@@ -102,7 +102,7 @@ int RoomFlyScreen::Room_FeipingShowReq(const std::string& payload) {
         return 0;
     }
     WriteLogLine(L"[应答]飞屏秀");
-    ApplyPaidMessageReply(reply, m_c.state, m_c.panel, &RootPanel::SetFlyScreenFreeTimes);
+    ApplyPaidMessageReply(reply, m_c.state, m_c.panel, &GiftSeatView::SetFlyScreenFreeTimes);
     return 1;
 }
 
@@ -141,7 +141,7 @@ int RoomFlyScreen::Room_FollowerShowReq(const std::string& payload) {
         return 0;
     }
     WriteLogLine(L"[应答]跟班说话");
-    ApplyPaidMessageReply(reply, m_c.state, m_c.panel, &RootPanel::SetFollowerFreeTimes);
+    ApplyPaidMessageReply(reply, m_c.state, m_c.panel, &GiftSeatView::SetFollowerFreeTimes);
     return 1;
 }
 
