@@ -15,6 +15,7 @@ public:
     // 1 when loaded.
     int SetPic(const wchar_t* name);
     Kite2DPicture& Picture() { return m_picture; }
+    const std::wstring& PicName() const { return m_picture.Name(); }
     void Paint(Kite2DDevice* device, const Kite2DRect& rect);
 
 private:

@@ -25,6 +25,10 @@ public:
     void SetEnable(int enable) { EnableWindow(enable); }
     int GetEnable() const { return IsEnableWindow() ? 1 : 0; }
     void SetText(const wchar_t* text) { m_caption.SetText(text); }
+    const wchar_t* GetText() const { return m_caption.GetText().c_str(); }
+    // The names the pictures were set by; empty where none is set.
+    const std::wstring& GetBtnPicName() const { return m_states.NormalName(); }
+    const std::wstring& GetBgPicName() const { return m_background.PicName(); }
     void SetTextColor(K2DCOLOR color) { m_caption.SetColor(color); }
     void SetTextHeight(int pixels) { m_caption.SetHeight(pixels); }
 

@@ -12,6 +12,7 @@ public:
     explicit Kite2DStatePictures(Kite2DWindows* owner) : m_owner(owner) {}
     void Set(const wchar_t* normal, const wchar_t* hover, const wchar_t* pressed);
     bool Empty() const { return m_normal.Empty() && m_hover.Empty() && m_pressed.Empty(); }
+    const std::wstring& NormalName() const { return m_normal.Name(); }
     void Paint(Kite2DDevice* device, const Kite2DRect& rect, bool enabled, bool hover, bool pressed);
 
 private:

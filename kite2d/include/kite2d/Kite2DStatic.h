@@ -13,6 +13,8 @@ public:
 
     int SetBgPic(const wchar_t* name) { return m_background.SetPic(name); }
     void SetBgColor(K2DCOLOR color) { m_background.SetColor(color); }
+    // The name the picture was set by; empty where none is set.
+    const std::wstring& GetBgPicName() const { return m_background.PicName(); }
     void SetText(const wchar_t* text) { m_caption.SetText(text); }
     const wchar_t* GetText() const { return m_caption.GetText().c_str(); }
     void SetTextColor(K2DCOLOR color) { m_caption.SetColor(color); }

@@ -5,6 +5,7 @@
 
 #include "RecordingHost.h"
 #include "RoomUiRig.h"
+#include "ScreenQuery.h"
 
 #include "panel/OwnedChildren.h"
 
@@ -28,13 +29,7 @@ public:
         Kite2DRenderLock lock(&room);
         return *children.Add<T>(&room, true, std::forward<Args>(args)...);
     }
-    void Click(const Kite2DWindows& w) {
-        const Kite2DRect& r = w.GetWindowRect();
-        const Kite2DPoint point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        room.Delivery_MouseMove(point);
-        room.Delivery_LButtonDown(point);
-        room.Delivery_LButtonUp(point);
-    }
+    void Click(const Kite2DWindows& w) { screen::Click(w); }
 
     RoomUiRig rig{false};
     Kite2DDialog room;
