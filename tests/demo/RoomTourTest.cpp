@@ -134,6 +134,14 @@ protected:
             close(m_console);
         }
         if (m_platform) m_platform->wait();
+        // A failed tour keeps the programs' own logs beside its shots: the scratch folder goes.
+        if (HasFailure()) {
+            for (const char* log : {"KQAVClient.log", "hall.log"}) {
+                std::error_code ignored;
+                fs::copy_file(m_product.Bin() / log, fs::path(Shots()) / log, fs::copy_options::overwrite_existing,
+                              ignored);
+            }
+        }
     }
 
     // The platform's next log line holding `part`; empty when none came within the time (the
