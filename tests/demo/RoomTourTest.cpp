@@ -136,10 +136,11 @@ protected:
         if (m_platform) m_platform->wait();
         // A failed tour keeps the programs' own logs beside its shots: the scratch folder goes.
         if (HasFailure()) {
-            for (const char* log : {"KQAVClient.log", "hall.log"}) {
-                std::error_code ignored;
-                fs::copy_file(m_product.Bin() / log, fs::path(Shots()) / log, fs::copy_options::overwrite_existing,
-                              ignored);
+            std::error_code ignored;
+            for (const fs::directory_entry& file : fs::directory_iterator(m_product.Bin(), ignored)) {
+                if (file.path().extension() == ".log")
+                    fs::copy_file(file.path(), fs::path(Shots()) / file.path().filename(),
+                                  fs::copy_options::overwrite_existing, ignored);
             }
         }
     }
