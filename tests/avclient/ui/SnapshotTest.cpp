@@ -79,7 +79,7 @@ TEST_F(Snapshot, SkinPickerAfterAChoice) {
     const uint32_t skin0 = rig.PaintAndSample(5, 700);
     rig.root->OnLButtonClk(rig.root->TitleBar().skin->GetIDItem(), 0);
     SelectSkin* picker = rig.root->SkinPicker();
-    picker->OnLButtonClk(picker->Skin(3)->GetIDItem(), 0);
+    screen::Click(*screen::WithPicture(*picker, L"Skin\\3.png"));
     picker->ShowWindow(1);
     EXPECT_NE(skin0, rig.PaintAndSample(5, 700));
     Save("skin");
