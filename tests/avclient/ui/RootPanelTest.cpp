@@ -179,7 +179,7 @@ TEST(RootPanelShowRoom, TwiceGivesTheSameScreenAndTheNoticeOnce) {
     rig.root->SetTableNotice(L"公告", L"今晚八点");
     rig.root->ShowRoom(0, 0, 0, 0);
     EXPECT_TRUE(rig.root->NoticePopup()->IsShowWindow());
-    EXPECT_EQ(L"公告", Text(rig.root->NoticePopup()->Title()));
+    EXPECT_EQ((std::vector<std::wstring>{L"公告"}), screen::VisibleTexts(*screen::Find<NoticePopDlg>(*rig.root)));
     EXPECT_EQ(0, g_RoomState.tableNoticePending);
     EXPECT_EQ(1, g_RoomState.inRoom);
     EXPECT_FALSE(rig.root->LoadingPicture()->IsShowWindow());
@@ -448,7 +448,8 @@ TEST(RootPanelNotices, DisconnectShowsTheErrorAndHidesTheRoom) {
     EXPECT_EQ(0, g_RoomState.inRoom);
     EXPECT_TRUE(rig.root->Disconnected()->IsShowWindow());
     EXPECT_FALSE(rig.root->Video()->IsShowWindow());
-    EXPECT_EQ(L"网络连接已断开，错误号：10054", Text(rig.root->Disconnected()->Text()));
+    EXPECT_EQ((std::vector<std::wstring>{L"网络连接已断开，错误号：10054"}),
+              screen::VisibleTexts(*screen::Find<NetDisconnect>(*rig.root)));
     EXPECT_TRUE(rig.root->TitleBar().close->IsShowWindow());
     EXPECT_FALSE(rig.root->TitleBar().nickName->IsShowWindow());
     rig.root->ShowRoom(0, 0, 0, 0);
