@@ -30,11 +30,6 @@ public:
     // one its writers hold. Returns whether the window should show (the list was not empty).
     bool CountDown(WentLiveTipList& tips);
 
-    const std::string& TableSeq() const { return m_tableSeq; }
-    Kite2DStatic* NickName() const { return m_nickName; }
-    Kite2DButton* CloseButton() const { return m_close; }
-    Kite2DButton* BodyButton() const { return m_body; }
-
 private:
     std::recursive_mutex m_lock;
     std::string m_tableSeq;

@@ -18,11 +18,6 @@ public:
     int OnTimer(unsigned int id) override;
     int OnMoveWindow() override;
 
-    bool IsPlaying() const { return m_playing != 0; }
-    int FrameIndex() const { return m_frameIndex; }
-    bool HasFrame() const { return m_sprite != nullptr; }
-    Kite2DStatic* BannerText() const { return m_bannerText; }
-
 private:
     void ReleaseFrame();
     void LoadNextFrame();

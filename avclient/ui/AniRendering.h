@@ -46,14 +46,6 @@ public:
 
     // Big-gift kind of a gift id, 0 for none.
     static int KindOfGift(int giftId);
-    size_t QueueLength() const { return m_queue.size(); }
-    bool IsPlaying() const { return m_playing != 0; }
-    int CurrentKind() const { return m_kind; }
-    bool HasPattern(int count) const { return m_patterns.count(count) != 0; }
-    const CountPattern& ActivePattern() const { return m_active; }
-    Kite2DStatic* BannerText() const { return m_bannerText; }
-    KQLevelUpAni* UserLevelUp() const { return m_userLevelUp; }
-    KQLevelUpAnchor* AnchorLevelUp() const { return m_anchorLevelUp; }
 
 private:
     void StartNext();

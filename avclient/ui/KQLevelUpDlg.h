@@ -29,10 +29,6 @@ public:
     int OnMoveWindow() override;
 
     void ShowLevelUp(const std::string& nickName, int level);
-    bool IsActive() const { return m_active; }
-    Kite2DStatic* LevelPicture() const { return m_level; }
-    Kite2DStatic* Halo() const { return m_halo; }
-    Kite2DStatic* Name() const { return m_name; }
 
 protected:
     KQLevelUpDlg(const LevelUpLook& look, int& ticks) : m_look(look), m_ticks(ticks) {}

@@ -7,6 +7,4 @@ class LeaveClientDetention : public ChoiceShade {
 public:
     LeaveClientDetention();
     int OnLButtonClk(unsigned int id, intptr_t param) override;
-    Kite2DButton* LeaveButton() const { return m_first; }
-    Kite2DButton* StayButton() const { return m_second; }
 };

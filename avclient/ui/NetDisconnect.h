@@ -12,7 +12,6 @@ public:
     int OnMoveWindow() override;
     // Clicks on the notice go nowhere.
     int OnLButtonClk(unsigned int id, intptr_t param) override;
-    Kite2DStatic* Text() const { return m_text; }
 
 private:
     Kite2DStatic* m_picture = nullptr;

@@ -14,8 +14,6 @@ public:
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
     void SetNotice(const std::wstring& title, const std::wstring& text);
-    Kite2DStatic* Title() const { return m_title; }
-    Kite2DButton* CloseButton() const { return m_close; }
 
 private:
     Kite2DStatic* m_title = nullptr;

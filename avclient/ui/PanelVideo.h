@@ -49,26 +49,7 @@ public:
     void OnAppBoxChoice(int choice);
 
     VideoDisplayDlg* Display() const { return m_display; }
-    VideoLiveStartDlg* LiveStart() const { return m_liveStart; }
     VolumeSet* Volume() const { return m_volume; }
-    SelectGameBox* AppBox() const { return m_appBox; }
-    SelectShare* ShareMenu() const { return m_share; }
-    Kite2DButton* FinishButton() const { return m_finish; }
-    Kite2DButton* AppBoxButton() const { return m_appButton; }
-    Kite2DButton* ShareButton() const { return m_shareButton; }
-    Kite2DButton* FavouritesButton() const { return m_favButton; }
-    Kite2DButton* ViewerButton() const { return m_viewerButton; }
-    Kite2DButton* RankingButton() const { return m_rankButton; }
-    Kite2DStatic* Level() const { return m_level; }
-    Kite2DStatic* Name() const { return m_name; }
-    Kite2DStatic* FamilyTitle() const { return m_familyTitle; }
-    Kite2DButton* FamilyIcon() const { return m_familyIcon; }
-    PKAnchorDlg* PKDisplay() const { return m_pkDisplay; }
-    SelectPKAnchor* PKChooser() const { return m_pkChooser; }
-    SelectAnchorInfo* AnchorCard() const { return m_anchorCard; }
-    SelectFavorites* Favourites() const { return m_favourites; }
-    Kite2DButton* AnchorAvatar() const { return m_avatar; }
-    Kite2DButton* AnchorInfoButton() const { return m_anchorInfo; }
 
 private:
     Kite2DStatic* m_backdrop = nullptr;

@@ -9,8 +9,6 @@ class RegisterGuestHelp : public ChoiceShade {
 public:
     explicit RegisterGuestHelp(PanelHost& host);
     int OnLButtonClk(unsigned int id, intptr_t param) override;
-    Kite2DButton* SignInButton() const { return m_first; }
-    Kite2DButton* LaterButton() const { return m_second; }
 
 private:
     PanelHost& m_host;

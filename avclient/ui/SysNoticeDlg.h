@@ -13,8 +13,6 @@ public:
     int OnShowWindow(int show) override;
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
-    int ScrollPosition() const { return m_scroll; }
-    Kite2DButton* CloseButton() const { return m_close; }
 
 private:
     Kite2DButton* m_close = nullptr;

@@ -26,7 +26,6 @@ public:
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
     int GetSelected() const { return m_selected; }
-    Kite2DButton* App(int i) const { return m_apps[i]; }
 
 private:
     Kite2DButton* m_apps[kApps] = {};
@@ -39,7 +38,6 @@ public:
     int OnCreate() override;
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
-    Kite2DButton* Button(int i) const { return m_buttons[i]; }
 
 private:
     Kite2DButton* m_buttons[4] = {};
@@ -53,7 +51,6 @@ public:
     int OnShowWindow(int show) override;
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
-    Kite2DButton* Skin(int i) const { return m_skins[i]; }
 
 private:
     Kite2DStatic* m_title = nullptr;

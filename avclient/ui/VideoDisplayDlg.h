@@ -34,9 +34,7 @@ public:
     int ShowLoading();
 
     bool HasFrame() const { return m_hasFrame; }
-    bool IsLoading() const { return m_loading; }
     HTEXTURE Texture() const { return m_texture; }
-    Kite2DStatic* StatusText() const { return m_statusText; }
     FlyScreenDisp* FlyScreen() const { return m_flyScreen; }
 
 private:

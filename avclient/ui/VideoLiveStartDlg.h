@@ -24,16 +24,6 @@ public:
     void RefreshDevices();
     void StartLive();
 
-    Kite2DStatic* CameraName() const { return m_cameraName; }
-    Kite2DStatic* AudioName() const { return m_audioName; }
-    Kite2DButton* StartButton() const { return m_start; }
-    Kite2DButton* CameraPrev() const { return m_cameraPrev; }
-    Kite2DButton* CameraNext() const { return m_cameraNext; }
-    Kite2DButton* AudioPrev() const { return m_audioPrev; }
-    Kite2DButton* AudioNext() const { return m_audioNext; }
-    Kite2DButton* Quality(int i) const { return m_quality[i]; }
-    Kite2DButton* FrameRate(int i) const { return m_frameRate[i]; }
-
 private:
     static int FirstDisabled(Kite2DButton* const (&group)[4], int none);
     static void Choose(Kite2DButton* const (&group)[4], unsigned int id);

@@ -27,8 +27,6 @@ public:
     void SetShown(int value);
     // Shows the worker's playback volume as the slider's level; nothing is posted back.
     void ShowVolume(int volume);
-    Kite2DButton* MuteButton() const { return m_mute; }
-    Kite2DButton* VolumeButton() const { return m_volumeButton; }
 
 private:
     void SetVolume(int volume);

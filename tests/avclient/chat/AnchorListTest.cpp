@@ -1,6 +1,7 @@
 // The anchor list page, its cells, the waiting overlay, the help pictures and the VIP entry
 // inside the real root panel on an offscreen device.
 #include "RoomUiRig.h"
+#include "ScreenQuery.h"
 
 #include "chat/AnchorOverlays.h"
 #include "chat/CurrentAnchorDlg.h"
@@ -210,9 +211,10 @@ TEST_F(AnchorList, TheListsHelpLetsClicksReachTheToolbarBelowIt) {
     PanelVideo& video = *rig.root->Video();
     // The favourites and share buttons lie under it: a click there opens their pop-ups.
     struct Case {
-        Kite2DButton* button;
+        Kite2DWindows* button;
         Kite2DWindows* opens;
-    } cases[] = {{video.FavouritesButton(), video.Favourites()}, {video.ShareButton(), video.ShareMenu()}};
+    } cases[] = {{screen::WithPicture(video, L"favorites_btn.png"), screen::Find<SelectFavorites>(video)},
+                 {screen::WithPicture(video, L"share_btn.png"), screen::Find<SelectShare>(video)}};
     for (const Case& c : cases) {
         const Kite2DRect under = c.button->GetWindowRect().Intersect(helpRect);
         ASSERT_FALSE(under.IsEmpty());
@@ -221,14 +223,16 @@ TEST_F(AnchorList, TheListsHelpLetsClicksReachTheToolbarBelowIt) {
         c.opens->ShowWindow(0);
     }
     // So does most of the open game box.
-    SelectGameBox& box = *video.AppBox();
+    SelectGameBox& box = *screen::Find<SelectGameBox>(video);
     box.ShowWindow(1);
+    const std::vector<Kite2DButton*> apps = screen::All<Kite2DButton>(box);
+    ASSERT_EQ(static_cast<size_t>(SelectGameBox::kApps), apps.size());
     int covered = 0;
-    for (int i = 0; i < SelectGameBox::kApps; ++i) {
-        const Kite2DRect under = box.App(i)->GetWindowRect().Intersect(helpRect);
+    for (size_t i = 0; i < apps.size(); ++i) {
+        const Kite2DRect under = apps[i]->GetWindowRect().Intersect(helpRect);
         if (under.IsEmpty()) continue;
         ++covered;
-        EXPECT_EQ(box.App(i), rig.root->HitTest(middle(under))) << i;
+        EXPECT_EQ(apps[i], rig.root->HitTest(middle(under))) << i;
     }
     EXPECT_GT(covered, 0);
     // Its own close button still takes the click.

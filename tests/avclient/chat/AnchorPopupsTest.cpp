@@ -1,6 +1,7 @@
 // Favourites, the anchor card and the PK contest inside the real root panel on an offscreen
 // device.
 #include "RoomUiRig.h"
+#include "ScreenQuery.h"
 
 #include "chat/PKAnchor.h"
 #include "chat/SelectAnchorInfo.h"
@@ -35,7 +36,7 @@ protected:
         rig.commands.Clear();
     }
     PanelVideo& video() { return *rig.root->Video(); }
-    SelectFavorites& favourites() { return *video().Favourites(); }
+    SelectFavorites& favourites() { return *screen::Find<SelectFavorites>(video()); }
     // The favourites the last command 17 carried, in its order.
     Flags LastFavourites() {
         Flags flags;
@@ -62,9 +63,10 @@ protected:
 
 TEST_F(AnchorPopups, FavouritesKeepEditsLocalAndPostTheWholeTableOnClose) {
     g_RoomState.favoriteAnchors = {{"anchor003", 1}, {"anchor002", 2}};
-    video().OnLButtonClk(video().FavouritesButton()->GetIDItem(), 0);
+    Kite2DWindows& favouritesButton = *screen::WithPicture(video(), L"favorites_btn.png");
+    video().OnLButtonClk(favouritesButton.GetIDItem(), 0);
     ASSERT_TRUE(favourites().IsShowWindow());
-    EXPECT_FALSE(video().FavouritesButton()->IsEnableWindow());
+    EXPECT_FALSE(favouritesButton.IsEnableWindow());
     EXPECT_EQ(2, favourites().List().GetItemCount());
     EXPECT_TRUE(Row("anchor002")->NoticeOn().IsShowWindow());
     EXPECT_TRUE(Row("anchor003")->NoticeOff().IsShowWindow());
@@ -124,10 +126,10 @@ TEST_F(AnchorPopups, AnchorCardShowsTheTablesAnchorAndOpensOnlyWebPages) {
     a.nextLevelNeed = 200000;
     a.rqValues[0] = 11;
     a.diamondValues[2] = 7;
-    SelectAnchorInfo& card = *video().AnchorCard();
+    SelectAnchorInfo& card = *screen::Find<SelectAnchorInfo>(video());
     std::vector<std::wstring> opened;
     card.SetOpener([&](const std::wstring& address) { opened.push_back(address); });
-    video().OnLButtonClk(video().AnchorAvatar()->GetIDItem(), 0);
+    screen::Click(*screen::WithPicture(video(), L"anchor_avatar_default.png"));
     ASSERT_TRUE(card.IsShowWindow());
     EXPECT_EQ(std::wstring(L"还差") + FormatMoney(50000) + L"升级", card.ProgressText());
     EXPECT_EQ(150000, card.Progress().GetPos());
@@ -187,7 +189,7 @@ TEST_F(AnchorPopups, ChooserOffersType2ThenLiveThenRestAndFillsFreeSlots) {
     anchors["anchor005"].current = 0;
     rig.root->ShowRoom(1, 0, 0, 0);
     video().OnAppBoxChoice(0);
-    SelectPKAnchor& chooser = *video().PKChooser();
+    SelectPKAnchor& chooser = *screen::Find<SelectPKAnchor>(video());
     ASSERT_TRUE(chooser.IsShowWindow());
     std::vector<std::string> keys;
     for (Kite2DListItem* item : chooser.Grid().Items()) keys.push_back(dynamic_cast<SelectPKAnchorItem*>(item)->Key());
@@ -241,7 +243,8 @@ TEST_F(AnchorPopups, ChooserOffersType2ThenLiveThenRestAndFillsFreeSlots) {
 }
 
 TEST_F(AnchorPopups, StripFollowsTheContestForViewerAndAnchor) {
-    PKAnchorDlg& strip = *video().PKDisplay();
+    PKAnchorDlg& strip = *screen::Find<PKAnchorDlg>(video());
+    Kite2DWindows& appBoxButton = *screen::WithPicture(video(), L"avapp_button.png");
     struct Shown {
         bool running, paused, ending, over, pause, cont, finish;
     };
@@ -265,7 +268,7 @@ TEST_F(AnchorPopups, StripFollowsTheContestForViewerAndAnchor) {
         SCOPED_TRACE(anchor ? "anchor" : "viewer");
         rig.root->SetPKStarted(anchor);
         EXPECT_TRUE(strip.IsShowWindow());
-        EXPECT_FALSE(video().AppBoxButton()->IsShowWindow());
+        EXPECT_FALSE(appBoxButton.IsShowWindow());
         expect({!anchor, false, false, false, bool(anchor), false, bool(anchor)}, "running");
         rig.root->SetPKPaused(anchor);
         expect({false, !anchor, false, false, false, bool(anchor), bool(anchor)}, "paused");
@@ -273,11 +276,11 @@ TEST_F(AnchorPopups, StripFollowsTheContestForViewerAndAnchor) {
         expect({false, false, true, false, false, false, false}, "ending");
         rig.root->SetPKEnded(anchor, 0);
         expect({false, false, false, true, false, false, false}, "over");
-        EXPECT_EQ(bool(anchor), video().AppBoxButton()->IsShowWindow());
+        EXPECT_EQ(bool(anchor), appBoxButton.IsShowWindow());
     }
     rig.root->SetPKEnded(1, 1);
     EXPECT_FALSE(strip.IsShowWindow()) << "a mini-game takes the place";
-    EXPECT_FALSE(video().AppBoxButton()->IsShowWindow());
+    EXPECT_FALSE(appBoxButton.IsShowWindow());
 
     rig.root->SetPKEndCountdown(0, 60);
     EXPECT_EQ(std::wstring(L"59"), strip.Countdown().GetText());
@@ -310,7 +313,7 @@ TEST_F(AnchorPopups, StripFollowsTheContestForViewerAndAnchor) {
 
 TEST_F(AnchorPopups, ViewersGetThePkHelpInsteadOfTheChooser) {
     video().OnAppBoxChoice(0);
-    EXPECT_FALSE(video().PKChooser()->IsShowWindow());
+    EXPECT_FALSE(screen::Find<SelectPKAnchor>(video())->IsShowWindow());
     EXPECT_TRUE(rig.root->Popup(RoomPopup::HelpPK)->IsShowWindow());
 }
 

@@ -19,6 +19,7 @@
 #include "ui/VideoDisplayDlg.h"
 
 #include "RoomWindowNet.h"
+#include "ScreenQuery.h"
 
 #include "KQPAVRoom.pb.h"
 #include "ChatBytes.h"
@@ -202,8 +203,8 @@ TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
 
     ASSERT_TRUE(Until([&] {
         FlyScreenItem& lane = video().Display()->FlyScreen()->Item(0);
-        return lane.Active() && video().PKDisplay()->IsShowWindow() &&
-               !std::wstring(video().PKDisplay()->Name(0).GetText()).empty() &&
+        PKAnchorDlg& strip = *screen::Find<PKAnchorDlg>(video());
+        return lane.Active() && strip.IsShowWindow() && !std::wstring(strip.Name(0).GetText()).empty() &&
                dynamic_cast<ChatMsgErrand*>(chat().PublicList().Items().back()) != nullptr;
     }));
     Locked([&] {
@@ -225,8 +226,9 @@ TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
         EXPECT_TRUE(errandRow->Line(0).IsShowWindow());
         EXPECT_TRUE(errandRow->Line(1).IsShowWindow());
         EXPECT_EQ(L"鲍勃: ", std::wstring(video().Display()->FlyScreen()->Item(0).NameText().GetText()));
-        EXPECT_TRUE(video().PKDisplay()->Running().IsShowWindow());
-        EXPECT_EQ(std::wstring(L"主播一"), video().PKDisplay()->Name(0).GetText());
+        PKAnchorDlg& strip = *screen::Find<PKAnchorDlg>(video());
+        EXPECT_TRUE(strip.Running().IsShowWindow());
+        EXPECT_EQ(std::wstring(L"主播一"), strip.Name(0).GetText());
     });
 }
 
@@ -292,8 +294,8 @@ TEST_F(ChatNet, CellClicksSwitchTablesOrAskForTheVipRoom) {
 TEST_F(ChatNet, FavouriteClicksStayInThePopupAndReachThePeerOnceAtItsClose) {
     Locked([&] { m_panel.AnchorListHelp()->ShowWindow(0); });  // it lies over the toolbar
     const size_t before = Count(id::KQAVRoomCollectAnchorReq);
-    SelectFavorites& popup = *video().Favourites();
-    ClickOn(*video().FavouritesButton());
+    SelectFavorites& popup = *screen::Find<SelectFavorites>(video());
+    ClickOn(*screen::WithPicture(video(), L"favorites_btn.png"));
     ASSERT_TRUE(Until([&] { return popup.IsShowWindow() && popup.List().FindItem("anchor002"); }));
     // Adding the entered table's anchor and turning anchor002's notice off keep the pop-up open.
     ClickOn(popup.AddButton());
@@ -331,17 +333,18 @@ TEST_F(ChatNet, FavouriteClicksStayInThePopupAndReachThePeerOnceAtItsClose) {
 TEST_F(ChatNet, FavouritesPkAndPaidSendersReachThePeer) {
     const size_t collects = Count(id::KQAVRoomCollectAnchorReq);
     Locked([&] {
-        video().OnLButtonClk(video().FavouritesButton()->GetIDItem(), 0);
-        auto* row = dynamic_cast<FavoritesAnchor*>(video().Favourites()->List().FindItem("anchor002"));
+        SelectFavorites& popup = *screen::Find<SelectFavorites>(video());
+        video().OnLButtonClk(screen::WithPicture(video(), L"favorites_btn.png")->GetIDItem(), 0);
+        auto* row = dynamic_cast<FavoritesAnchor*>(popup.List().FindItem("anchor002"));
         ASSERT_NE(nullptr, row);
         row->OnLButtonClk(row->NoticeOn().GetIDItem(), 0);
-        video().Favourites()->ShowWindow(0);
+        popup.ShowWindow(0);
     });
     KQAVRoomCollectAnchorReq collect = Received<KQAVRoomCollectAnchorReq>(id::KQAVRoomCollectAnchorReq, collects + 1);
     EXPECT_EQ("anchor002", collect.anchor());
 
     Locked([&] {
-        SelectPKAnchor& chooser = *video().PKChooser();
+        SelectPKAnchor& chooser = *screen::Find<SelectPKAnchor>(video());
         chooser.ShowWindow(1);
         for (int i : {1, 0}) {
             auto* cell = dynamic_cast<SelectPKAnchorItem*>(chooser.Grid().Items()[i]);

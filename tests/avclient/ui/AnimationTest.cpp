@@ -1,29 +1,22 @@
+#include "AnimationLayer.h"
 #include "PictureBombs.h"
 #include "RoomUiRig.h"
+#include "ScreenQuery.h"
 
 #include "ui/AniMotoring.h"
 #include "ui/AniRendering.h"
 #include "games/AniSonDice.h"
 #include "ui/CountPattern.h"
-#include "ui/KQLevelUpDlg.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 namespace {
 
 uint32_t Black(int, int) { return 0x000000; }
 uint32_t White(int, int) { return 0xFFFFFF; }
 uint32_t PureRed(int, int) { return 0xFF0000; }
-
-// Deliveries of timer 30 until the queue has shrunk by one; -1 when it never does.
-int StepsUntilNextItem(RoomUiRig& rig, int limit = 1000) {
-    const size_t before = rig.root->Animations()->QueueLength();
-    for (int i = 1; i <= limit; ++i) {
-        rig.Timer(30);
-        if (rig.root->Animations()->QueueLength() < before) return i;
-    }
-    return -1;
-}
 
 TEST(CountPatterns, PicturesBecomePointsOrAreRefused) {
     RoomUiRig rig(false);
@@ -83,6 +76,12 @@ TEST(CountPatterns, HugeHeadersAreRefusedBeforeAnyRowIsMade) {
     }
 }
 
+using animationtest::Frame;
+using animationtest::PlayAll;
+using animationtest::Played;
+using animationtest::Shown;
+using animationtest::StepsUntilItEnds;
+
 class GiftAnimations : public ::testing::Test {
 protected:
     GiftAnimations() : rig(false) {
@@ -91,82 +90,111 @@ protected:
         rig.WriteProgramFile("Resources/PresentPic/188.bmp", MakeBmp(64, 48, 24, Black));
         rig.Create();
     }
-    AniRendering* Ani() { return rig.root->Animations(); }
+    AniRendering& Ani() { return animationtest::Layer(rig); }
+    // The animations a gift message of `count` shows, one after another.
+    std::vector<Played> PlayedFor(int count) {
+        rig.root->AddGiftMessage(L"甲赠送给<乙>", 7, count, 0);
+        return PlayAll(rig);
+    }
     RoomUiRig rig;
 };
 
 TEST_F(GiftAnimations, PatternsLoadUpToTheFirstMissingPicture) {
-    EXPECT_TRUE(Ani()->HasPattern(50));
-    EXPECT_FALSE(Ani()->HasPattern(99));
-    EXPECT_FALSE(Ani()->HasPattern(188));
+    struct Case {
+        int count;
+        bool shown;
+    };
+    for (const Case& c : {Case{50, true}, Case{99, false}, Case{188, false}})
+        EXPECT_EQ(c.shown ? 1u : 0u, PlayedFor(c.count).size()) << c.count;
 }
 
 TEST_F(GiftAnimations, GiftMessagesQueueTheirAnimations) {
     struct Case {
         int giftId, count;
-        size_t queued;
-        int kind;
+        size_t played;
+        const wchar_t* picture;  // what each of them shows
     };
-    for (const Case& c : {Case{3026, 1, 1, 11}, Case{3014, 3, 3, 1}, Case{1, 520, 1, 0}, Case{1, 521, 0, 0},
-                          Case{5003, 2, 2, 9}, Case{42, 1, 0, 0}}) {
-        Ani()->StopAll();
+    for (const Case& c :
+         {Case{3026, 1, 1, L"festival.png"}, Case{3014, 3, 3, L"hl.png"}, Case{1, 50, 1, L"Gift\\1.png"},
+          Case{1, 521, 0, L""}, Case{5003, 2, 2, L"castle_animation.png"}, Case{42, 1, 0, L""}}) {
+        Ani().StopAll();
         rig.root->AddGiftMessage(L"甲赠送给<乙>", c.giftId, c.count, 0);
-        EXPECT_EQ(c.queued, Ani()->QueueLength()) << c.giftId << " x" << c.count;
-        if (!c.queued) continue;
-        EXPECT_TRUE(Ani()->IsShowWindow());
-        rig.Timer(30);
-        EXPECT_EQ(c.kind, Ani()->CurrentKind()) << c.giftId;
+        EXPECT_EQ(c.played != 0, Ani().IsShowWindow()) << c.giftId;
+        const std::vector<Played> played = PlayAll(rig);
+        ASSERT_EQ(c.played, played.size()) << c.giftId << " x" << c.count;
+        for (const Played& p : played) EXPECT_TRUE(p.first.ShowsPicture(c.picture)) << c.giftId;
     }
 }
 
 TEST_F(GiftAnimations, BigGiftsPlayOneAfterAnotherForTheirSteps) {
     rig.root->AddGiftMessage(L"castle", 5003, 3, 0);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(123, StepsUntilNextItem(rig)) << i;  // the start, then 122 steps
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(123, StepsUntilItEnds(rig)) << i;  // the start, then 122 steps
     rig.Timer(30);
-    EXPECT_FALSE(Ani()->IsShowWindow());
+    EXPECT_FALSE(Ani().IsShowWindow());
 }
 
 TEST_F(GiftAnimations, CountAnimationEndsFiftyFiveStepsAfterTheLastArrival) {
     rig.root->AddGiftMessage(L"甲赠送给<乙>", 7, 50, 0);
     rig.Timer(30);
-    ASSERT_TRUE(Ani()->IsPlaying());
-    EXPECT_TRUE(Ani()->BannerText()->IsShowWindow());
-    EXPECT_EQ(std::wstring(L"甲赠送给<乙>"), Ani()->BannerText()->GetText());
+    const Frame start = Shown(Ani());
+    EXPECT_TRUE(start.ShowsPicture(L"sendgift_info_bg.png"));
+    EXPECT_EQ((std::vector<std::wstring>{L"甲赠送给<乙>"}), start.texts);
     // Points 48 pixels away arrive in the third step; 55 quiet steps follow.
-    EXPECT_EQ(58, StepsUntilNextItem(rig));
-    for (const PatternPoint& p : Ani()->ActivePattern().points) {
-        EXPECT_EQ(p.targetX, p.x);
-        EXPECT_EQ(p.targetY, p.y);
+    const std::vector<Played> played = PlayAll(rig);
+    ASSERT_EQ(1u, played.size());
+    EXPECT_EQ(57, played[0].steps);
+    // At the end every point has reached its place in the pattern, drawn 30 pixels square.
+    CountPattern pattern;
+    ASSERT_EQ(1, LoadCountPattern(rig.folder.Wide() + L"Resources\\PresentPic\\50.bmp", &pattern));
+    const Kite2DRect& r = Ani().GetWindowRect();
+    const int x = (r.right - pattern.width) / 2, y = (r.bottom - pattern.height) / 2;
+    std::vector<Kite2DRect> expected, drawn;
+    for (const PatternPoint& p : pattern.points)
+        expected.emplace_back(x + p.targetX, y + p.targetY, x + p.targetX + 30, y + p.targetY + 30);
+    for (const screen::ScreenReader::Drawn& d : played[0].last.pictures)
+        if (screen::SamePicture(d.what, L"Gift\\7.png")) drawn.push_back(d.at);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected.size(), drawn.size());
+    for (size_t i = 0; i < expected.size() && i < drawn.size(); ++i) {
+        EXPECT_EQ(expected[i].left, drawn[i].left) << i;
+        EXPECT_EQ(expected[i].top, drawn[i].top) << i;
     }
-    EXPECT_FALSE(Ani()->BannerText()->IsShowWindow());
+    EXPECT_TRUE(Shown(Ani()).texts.empty());
 }
 
 TEST_F(GiftAnimations, ACountWithoutPatternIsSkippedAndTheQueueGoesOn) {
     rig.root->AddGiftMessage(L"a", 7, 99, 0);
     rig.root->AddGiftMessage(L"b", 3014, 1, 0);
-    EXPECT_EQ(1, StepsUntilNextItem(rig, 5));
-    rig.Timer(30);
-    EXPECT_EQ(1, Ani()->CurrentKind());
-    EXPECT_GT(StepsUntilNextItem(rig), 0);  // the slide leaves the window
+    const std::vector<Played> played = PlayAll(rig);
+    ASSERT_EQ(1u, played.size());
+    EXPECT_TRUE(played[0].first.ShowsPicture(L"hl.png"));
+    EXPECT_EQ((std::vector<std::wstring>{L"b"}), played[0].first.texts);
 }
 
 TEST_F(GiftAnimations, LevelUpsShowTheirDialogForTheirSteps) {
     rig.root->UpdatePlayer("u", L"小明", 12);
     rig.Timer(30);
-    KQLevelUpDlg* dialog = Ani()->UserLevelUp();
-    EXPECT_TRUE(dialog->IsShowWindow());
-    EXPECT_EQ(std::wstring(L"小明"), dialog->Name()->GetText());
-    EXPECT_EQ(102, StepsUntilNextItem(rig));
-    EXPECT_FALSE(dialog->IsShowWindow());
+    const Frame shown = Shown(Ani());
+    EXPECT_TRUE(shown.ShowsPicture(L"user_upgrade_bg.png"));
+    EXPECT_EQ((std::vector<std::wstring>{L"小明"}), shown.texts);
+    EXPECT_EQ(102, StepsUntilItEnds(rig));
+    EXPECT_TRUE(Shown(Ani()).Blank());
 }
 
 TEST_F(GiftAnimations, StopAllEmptiesTheQueue) {
     rig.root->AddGiftMessage(L"x", 5001, 4, 0);
     rig.Timer(30, 3);
     rig.root->ShowRoom(0, 0, 0, 0);
-    EXPECT_EQ(0u, Ani()->QueueLength());
-    EXPECT_FALSE(Ani()->IsPlaying());
+    EXPECT_FALSE(Ani().IsShowWindow());
+    // Only the next gift plays.
+    rig.root->AddGiftMessage(L"y", 3014, 1, 0);
+    const std::vector<Played> played = PlayAll(rig);
+    ASSERT_EQ(1u, played.size());
+    EXPECT_TRUE(played[0].first.ShowsPicture(L"hl.png"));
 }
+
+// What the car layer draws now.
+Frame CarShown(RoomUiRig& rig) { return Shown(*screen::Find<AniMotoring>(*rig.root)); }
 
 TEST(CarEntry, CarsPlayTheirFramesOneAfterAnother) {
     RoomUiRig rig(false);
@@ -174,24 +202,34 @@ TEST(CarEntry, CarsPlayTheirFramesOneAfterAnother) {
         rig.WriteProgramFile("Resources/tmpAni/1_2_" + std::to_string(i) + ".png", MakePng(8, 8, 0xFF00FF00));
     rig.Create();
     rig.root->ShowRoom(0, 0, 0, 0);
-    AniMotoring* car = rig.root->CarEntry();
     rig.root->AddMountsEnter(1, 2, L"甲");
     rig.root->AddMountsEnter(1, 3, L"乙");  // no frames at all
-    rig.Timer(50);
-    EXPECT_TRUE(car->IsPlaying());
-    EXPECT_EQ(std::wstring(L"欢迎甲开着座驾进入房间！"), car->BannerText()->GetText());
-    rig.Timer(50);
-    EXPECT_EQ(1, car->FrameIndex());
-    EXPECT_EQ(0xFF00FF00u, rig.PaintAndSample(512, 40 + (738 - 40) / 2));
-    rig.Timer(50);
-    EXPECT_EQ(2, car->FrameIndex());
-    rig.Timer(50);  // the gap ends the first car and starts the second
-    EXPECT_TRUE(car->IsPlaying());
-    EXPECT_EQ(std::wstring(L"欢迎乙开着座驾进入房间！"), car->BannerText()->GetText());
-    rig.Timer(50);
-    EXPECT_FALSE(car->IsPlaying());
-    EXPECT_FALSE(car->HasFrame());
-    EXPECT_FALSE(car->BannerText()->IsShowWindow());
+    struct Step {
+        const wchar_t* banner;  // empty: none
+        const wchar_t* frame;   // empty: none
+    };
+    const Step steps[] = {
+        {L"欢迎甲开着座驾进入房间！", L""},
+        {L"欢迎甲开着座驾进入房间！", L"1_2_0.png"},
+        {L"欢迎甲开着座驾进入房间！", L"1_2_1.png"},
+        {L"欢迎乙开着座驾进入房间！", L""},  // the gap ends the first car and starts the second
+        {L"", L""},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        rig.Timer(50);
+        const Frame shown = CarShown(rig);
+        const std::wstring banner = steps[i].banner;
+        EXPECT_EQ(banner.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{banner}, shown.texts) << i;
+        EXPECT_EQ(!banner.empty(), shown.ShowsPicture(L"auto_enter_tip_bg.png")) << i;
+        const std::wstring frame = steps[i].frame;
+        if (!frame.empty()) {
+            EXPECT_TRUE(shown.ShowsPicture(frame)) << i;
+        }
+        EXPECT_EQ(size_t(!banner.empty()) + size_t(!frame.empty()), shown.pictures.size()) << i;
+        if (i == 1) {
+            EXPECT_EQ(0xFF00FF00u, rig.PaintAndSample(512, 40 + (738 - 40) / 2));
+        }
+    }
 }
 
 TEST(Dice, ShakesRisesAndShowsOnlyValidPoints) {

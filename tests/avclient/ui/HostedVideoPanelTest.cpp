@@ -25,14 +25,19 @@ protected:
 };
 
 TEST_F(HostedVideo, ViewerAndRankingButtonsDropTheRoomsListsUnderThem) {
-    video.OnLButtonClk(video.ViewerButton()->GetIDItem(), 0);
-    video.OnLButtonClk(video.RankingButton()->GetIDItem(), 0);
+    // The two buttons show while a game runs.
+    g_RoomState.gameRunning = 1;
+    video.ShowControls(0);
+    g_RoomState.gameRunning = 0;
+    Kite2DWindows& viewers = *screen::WithPicture(video, L"user_btn.png");
+    Kite2DWindows& ranking = *screen::WithPicture(video, L"bangdan_btn.png");
+    hosted.Click(viewers);
+    hosted.Click(ranking);
     const std::string right = std::to_string(video.GetWindowRect().right);
-    EXPECT_EQ(
-        (std::vector<std::string>{
-            "DropPlayerList(0," + right + "," + std::to_string(video.ViewerButton()->GetWindowRect().bottom) + ")",
-            "DropPlayerList(1," + right + "," + std::to_string(video.RankingButton()->GetWindowRect().bottom) + ")"}),
-        hosted.host.calls);
+    EXPECT_EQ((std::vector<std::string>{
+                  "DropPlayerList(0," + right + "," + std::to_string(viewers.GetWindowRect().bottom) + ")",
+                  "DropPlayerList(1," + right + "," + std::to_string(ranking.GetWindowRect().bottom) + ")"}),
+              hosted.host.calls);
 }
 
 TEST_F(HostedVideo, AppBoxChoicesOpenTheRoomsPopups) {

@@ -1,5 +1,7 @@
 #include "core/worker/PanelCommands.h"
+#include "AnimationLayer.h"
 #include "RoomUiRig.h"
+#include "ScreenQuery.h"
 
 #include "chat/PanelChatMsg.h"
 #include "games/PanelGameDS.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <thread>
 
@@ -38,6 +41,15 @@ namespace {
 }
 
 std::wstring Text(const Kite2DStatic* label) { return label->GetText(); }
+
+// The left edge of `text` as `panel` draws it now; INT_MIN when it is not drawn.
+int TextLeft(Kite2DWindows& panel, std::wstring_view text) {
+    screen::ScreenReader shown(*panel.GetAncestor());
+    const Kite2DRect& r = panel.GetWindowRect();
+    for (const screen::ScreenReader::Drawn& t : shown.Texts())
+        if (t.what == text && !t.at.Intersect(r).IsEmpty()) return t.at.left;
+    return INT_MIN;
+}
 
 TEST(RootPanelBeforeCreation, EveryOperationChangesNothing) {
     RoomUiRig rig(false);
@@ -167,7 +179,7 @@ TEST(RootPanelShowRoom, TwiceGivesTheSameScreenAndTheNoticeOnce) {
     rig.root->SetTableNotice(L"公告", L"今晚八点");
     rig.root->ShowRoom(0, 0, 0, 0);
     EXPECT_TRUE(rig.root->NoticePopup()->IsShowWindow());
-    EXPECT_EQ(L"公告", Text(rig.root->NoticePopup()->Title()));
+    EXPECT_EQ((std::vector<std::wstring>{L"公告"}), screen::VisibleTexts(*screen::Find<NoticePopDlg>(*rig.root)));
     EXPECT_EQ(0, g_RoomState.tableNoticePending);
     EXPECT_EQ(1, g_RoomState.inRoom);
     EXPECT_FALSE(rig.root->LoadingPicture()->IsShowWindow());
@@ -187,7 +199,7 @@ TEST(RootPanelShowRoom, TwiceGivesTheSameScreenAndTheNoticeOnce) {
     EXPECT_EQ(60, rig.root->TitleBar().logo->GetWindowRect().left);
     rig.root->ShowRoom(1, 0, 0, 0);
     EXPECT_EQ(0, rig.root->TitleBar().logo->GetWindowRect().left);
-    EXPECT_FALSE(rig.root->Video()->FavouritesButton()->IsShowWindow());
+    EXPECT_FALSE(screen::WithPicture(*screen::Find<PanelVideo>(*rig.root), L"favorites_btn.png")->IsShowWindow());
 }
 
 TEST(RootPanelShowRoom, StopsTheGiftAnimationsAndEmptiesTheRankings) {
@@ -195,10 +207,15 @@ TEST(RootPanelShowRoom, StopsTheGiftAnimationsAndEmptiesTheRankings) {
     rig.root->AddGiftMessage(L"a赠送给<b>", 5003, 2, 0);
     rig.root->AddCurrentRanking("u", L"U", 1, 5);
     rig.root->AddGlobalRanking("u", L"U", 1, 1, 5);
-    ASSERT_EQ(2u, rig.root->Animations()->QueueLength());
+    AniRendering& animations = animationtest::Layer(rig);
+    ASSERT_TRUE(animations.IsShowWindow());
     rig.root->ShowRoom(0, 0, 0, 0);
-    EXPECT_EQ(0u, rig.root->Animations()->QueueLength());
-    EXPECT_FALSE(rig.root->Animations()->IsShowWindow());
+    EXPECT_FALSE(animations.IsShowWindow());
+    // The castles are gone: the next gift is all that plays.
+    rig.root->AddGiftMessage(L"a赠送给<b>", 3014, 1, 0);
+    const std::vector<animationtest::Played> played = animationtest::PlayAll(rig);
+    ASSERT_EQ(1u, played.size());
+    EXPECT_TRUE(played[0].first.ShowsPicture(L"hl.png"));
     EXPECT_TRUE(g_RoomState.currentRanking.empty());
     EXPECT_TRUE(g_RoomState.globalRanking.empty());
 }
@@ -302,7 +319,7 @@ TEST(RootPanelState, AnchorsKeepAndResetTheirFieldsAsTheListSays) {
     EXPECT_EQ(L"新名", g_RoomState.targetNickName);
     rig.root->SetCurrentTable("a");
     EXPECT_EQ(L"新名", g_RoomState.currentAnchorName);
-    EXPECT_EQ(L"新名", Text(rig.root->Video()->Name()));
+    EXPECT_NE(nullptr, screen::WithText(*screen::Find<PanelVideo>(*rig.root), L"新名"));
 
     rig.root->ClearRoomState();
     EXPECT_TRUE(g_RoomState.anchors.empty());
@@ -314,18 +331,22 @@ TEST(RootPanelState, AnAnchorLevelChangeQueuesOneLevelUpBeforeStoring) {
     rig.root->UpdateAnchor("a", L"主播", 3, 0, 0);
     rig.root->UpdateAnchor("b", L"别人", 3, 0, 0);
     rig.root->SetCurrentTable("a");
+    AniRendering& animations = animationtest::Layer(rig);
     rig.root->SetAnchorLevel("a", 3, 1, 1);
-    EXPECT_EQ(0u, rig.root->Animations()->QueueLength());
+    EXPECT_FALSE(animations.IsShowWindow());
     rig.root->SetAnchorLevel("a", 4, 1, 1);
-    EXPECT_EQ(1u, rig.root->Animations()->QueueLength());
-    EXPECT_TRUE(rig.root->Animations()->IsShowWindow());
+    EXPECT_TRUE(animations.IsShowWindow());
     EXPECT_EQ(4, g_RoomState.anchors["a"].wealthLevel);
     rig.root->SetAnchorLevel("b", 9, 1, 1);
-    EXPECT_EQ(2u, rig.root->Animations()->QueueLength());
 
-    rig.Timer(30);
-    EXPECT_EQ(4, rig.root->Animations()->CurrentKind());
-    EXPECT_TRUE(rig.root->Animations()->AnchorLevelUp()->IsShowWindow());
+    // The anchor's pop-up, once for each change, with the new level.
+    const std::vector<animationtest::Played> played = animationtest::PlayAll(rig);
+    ASSERT_EQ(2u, played.size());
+    const wchar_t* levels[] = {L"a_level_4.png", L"a_level_9.png"};
+    for (size_t i = 0; i < played.size(); ++i) {
+        EXPECT_TRUE(played[i].first.ShowsPicture(L"anchor_upgrade_bg.png")) << i;
+        EXPECT_TRUE(played[i].first.ShowsPicture(levels[i])) << i;
+    }
 }
 
 TEST(RootPanelState, PlayersRankingsSeatsAndCars) {
@@ -335,7 +356,11 @@ TEST(RootPanelState, PlayersRankingsSeatsAndCars) {
     EXPECT_EQ(L"first", g_RoomState.players.at("u")->nickName);
     rig.root->UpdatePlayer("u", L"whatever", 8);
     EXPECT_EQ(8, g_RoomState.players.at("u")->level);
-    EXPECT_EQ(1u, rig.root->Animations()->QueueLength());  // every level change of a viewer plays
+    // Every level change of a viewer plays.
+    const std::vector<animationtest::Played> played = animationtest::PlayAll(rig);
+    ASSERT_EQ(1u, played.size());
+    EXPECT_TRUE(played[0].first.ShowsPicture(L"user_upgrade_bg.png"));
+    EXPECT_TRUE(played[0].first.ShowsPicture(L"level_8.png"));
     rig.root->RemovePlayer("u");
     rig.root->AddPlayer("v", L"v", 1);
     rig.root->ClearPlayers();
@@ -423,7 +448,8 @@ TEST(RootPanelNotices, DisconnectShowsTheErrorAndHidesTheRoom) {
     EXPECT_EQ(0, g_RoomState.inRoom);
     EXPECT_TRUE(rig.root->Disconnected()->IsShowWindow());
     EXPECT_FALSE(rig.root->Video()->IsShowWindow());
-    EXPECT_EQ(L"网络连接已断开，错误号：10054", Text(rig.root->Disconnected()->Text()));
+    EXPECT_EQ((std::vector<std::wstring>{L"网络连接已断开，错误号：10054"}),
+              screen::VisibleTexts(*screen::Find<NetDisconnect>(*rig.root)));
     EXPECT_TRUE(rig.root->TitleBar().close->IsShowWindow());
     EXPECT_FALSE(rig.root->TitleBar().nickName->IsShowWindow());
     rig.root->ShowRoom(0, 0, 0, 0);
@@ -433,19 +459,21 @@ TEST(RootPanelNotices, DisconnectShowsTheErrorAndHidesTheRoom) {
 TEST(RootPanelNotices, BulletinCountsDownAndItsCloseDiscardsTheRest) {
     RoomUiRig rig;
     rig.root->ShowSystemNotice(2, L"维护通知");
-    SysNoticeDlg* bulletin = rig.root->Bulletin();
+    SysNoticeDlg* bulletin = screen::Find<SysNoticeDlg>(*rig.root);
     EXPECT_TRUE(bulletin->IsShowWindow());
-    const int start = bulletin->ScrollPosition();
-    EXPECT_EQ(449, start);
+    // The text enters at the right edge and moves left one pixel a tick.
+    const Kite2DRect& r = bulletin->GetWindowRect();
+    rig.Timer(0, 100);
+    EXPECT_EQ(r.right - 100, TextLeft(*bulletin, L"维护通知"));
     rig.Timer(0, 3);
-    EXPECT_EQ(start - 3, bulletin->ScrollPosition());
+    EXPECT_EQ(r.right - 103, TextLeft(*bulletin, L"维护通知"));
     rig.Timer(1000, 2);
     EXPECT_TRUE(bulletin->IsShowWindow());
     rig.Timer(1000);
     EXPECT_FALSE(bulletin->IsShowWindow());
 
     rig.root->ShowSystemNotice(30, L"again");
-    bulletin->OnLButtonClk(bulletin->CloseButton()->GetIDItem(), 0);
+    screen::Click(*screen::WithPicture(*bulletin, L"bulletin_close_btn.png"));
     rig.root->ShowRoom(0, 0, 0, 0);
     EXPECT_FALSE(bulletin->IsShowWindow());
 }
@@ -453,9 +481,9 @@ TEST(RootPanelNotices, BulletinCountsDownAndItsCloseDiscardsTheRest) {
 TEST(RootPanelNotices, GuestSignInPostsTheSignUpCommand) {
     RoomUiRig rig;
     rig.root->ShowRegisterGuestHelp(1);
-    RegisterGuestHelp* help = rig.root->GuestHelp();
+    RegisterGuestHelp* help = screen::Find<RegisterGuestHelp>(*rig.root);
     ASSERT_TRUE(help->IsShowWindow());
-    help->OnLButtonClk(help->SignInButton()->GetIDItem(), 0);
+    screen::Click(*screen::WithPicture(*help, L"signin_btn.png"));
     EXPECT_FALSE(help->IsShowWindow());
     ASSERT_EQ(1u, rig.commands.Posted().size());
     EXPECT_EQ(PanelCommand::RegisterPage, rig.commands.Posted()[0].first);
@@ -466,7 +494,7 @@ TEST(RootPanelNotices, CloseAsksBeforeLeavingOutsideDeveloperMode) {
     RoomUiRig rig;
     rig.root->OnLButtonClk(rig.root->TitleBar().close->GetIDItem(), 0);
     EXPECT_TRUE(rig.root->LeaveConfirm()->IsShowWindow());
-    rig.root->LeaveConfirm()->OnLButtonClk(rig.root->LeaveConfirm()->StayButton()->GetIDItem(), 0);
+    screen::Click(*screen::WithPicture(*rig.root->LeaveConfirm(), L"vipcancel_normal.png"));
     EXPECT_FALSE(rig.root->LeaveConfirm()->IsShowWindow());
 }
 

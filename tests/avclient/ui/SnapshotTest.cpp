@@ -1,5 +1,6 @@
 // The room window's main states painted whole, kept as pictures beside the test program
 // ("roomui-shots/"), each checked at a point that tells the state apart.
+#include "AnimationLayer.h"
 #include "RoomUiRig.h"
 
 #include "ui/AniRendering.h"
@@ -68,7 +69,7 @@ TEST_F(Snapshot, AnimationMidFlight) {
     const uint32_t before = rig.PaintAndSample(512, 369);
     rig.root->AddGiftMessage(L"观众甲赠送给<主播小美>", 5003, 1, 0);
     rig.Timer(30, 40);
-    EXPECT_TRUE(rig.root->Animations()->IsPlaying());
+    EXPECT_TRUE(animationtest::Shown(animationtest::Layer(rig)).ShowsPicture(L"castle_animation.png"));
     EXPECT_NE(before, rig.PaintAndSample(512, 369));
     Save("animation");
 }
@@ -78,7 +79,7 @@ TEST_F(Snapshot, SkinPickerAfterAChoice) {
     const uint32_t skin0 = rig.PaintAndSample(5, 700);
     rig.root->OnLButtonClk(rig.root->TitleBar().skin->GetIDItem(), 0);
     SelectSkin* picker = rig.root->SkinPicker();
-    picker->OnLButtonClk(picker->Skin(3)->GetIDItem(), 0);
+    screen::Click(*screen::WithPicture(*picker, L"Skin\\3.png"));
     picker->ShowWindow(1);
     EXPECT_NE(skin0, rig.PaintAndSample(5, 700));
     Save("skin");

@@ -1,5 +1,6 @@
 #include "core/worker/PanelCommands.h"
 #include "RoomUiRig.h"
+#include "ScreenQuery.h"
 
 #include "ui/AVRightBottomTipDlg.h"
 
@@ -31,6 +32,23 @@ protected:
         tip.Delivery_Timer(1000);
         return show;
     }
+    // The nickname the tip shows: its only text.
+    std::wstring Nickname() {
+        const std::vector<std::wstring> texts = screen::VisibleTexts(tip);
+        EXPECT_EQ(1u, texts.size());
+        return texts.empty() ? std::wstring() : texts.front();
+    }
+    // The body covers the tip below its header, its middle included.
+    void ClickBody() { screen::Click(tip); }
+    // The table the body's last click asked to enter.
+    std::string EnteredTable() {
+        const auto posted = rig.commands.Posted();
+        PtInner::AnchorSelect select;
+        if (posted.empty() || posted.back().first != PanelCommand::GoFromTips ||
+            !select.ParseFromString(posted.back().second))
+            return "(none)";
+        return select.anchorname();
+    }
     std::vector<int> Counters() {
         std::vector<int> counters;
         tips.Visit([&](std::list<WentLiveTip>& list) {
@@ -48,7 +66,7 @@ TEST_F(TipWindow, ShowsTheAnchorWhileItsTipRunsAndHidesAfter) {
     EXPECT_FALSE(Second());
     tips.Touch("a", 10);
     EXPECT_TRUE(Second());
-    EXPECT_EQ(std::wstring(L"阿甲"), tip.NickName()->GetText());
+    EXPECT_EQ(std::wstring(L"阿甲"), Nickname());
     for (int i = 0; i < 8; ++i) EXPECT_TRUE(Second());
     EXPECT_EQ((std::vector<int>{1}), Counters());
     tips.Touch("a", 10);  // the anchor went live again: the count starts over
@@ -62,7 +80,7 @@ TEST_F(TipWindow, TheLastTipShowsAndAnExpiryStopsTheWalk) {
     tips.Touch("a", 2);
     tips.Touch("b", 10);
     EXPECT_TRUE(Second());
-    EXPECT_EQ(std::wstring(L"阿乙"), tip.NickName()->GetText());
+    EXPECT_EQ(std::wstring(L"阿乙"), Nickname());
     EXPECT_TRUE(Second());  // "a" runs out; "b" is not counted this second
     EXPECT_EQ((std::vector<int>{9}), Counters());
 }
@@ -70,21 +88,20 @@ TEST_F(TipWindow, TheLastTipShowsAndAnExpiryStopsTheWalk) {
 TEST_F(TipWindow, AnUnknownTableKeepsThePreviousAnchor) {
     tips.Touch("gone", 10);
     Second();
-    EXPECT_EQ(std::wstring(L"主播昵称"), tip.NickName()->GetText());
-    EXPECT_EQ("gone", tip.TableSeq());
+    EXPECT_EQ(std::wstring(L"主播昵称"), Nickname());
+    ClickBody();
+    EXPECT_EQ("gone", EnteredTable());
 }
 
 TEST_F(TipWindow, BodyEntersTheTableAndCloseForgetsTheTips) {
     tips.Touch("gone", 10);
     Second();
-    tip.OnLButtonClk(tip.BodyButton()->GetIDItem(), 0);
-    tip.OnLButtonClk(tip.CloseButton()->GetIDItem(), 0);
+    ClickBody();
+    EXPECT_EQ("gone", EnteredTable());
+    screen::Click(*screen::WithPicture(tip, L"header_close.png"));
     const auto posted = rig.commands.Posted();
     ASSERT_EQ(2u, posted.size());
     EXPECT_EQ(PanelCommand::GoFromTips, posted[0].first);
-    PtInner::AnchorSelect select;
-    ASSERT_TRUE(select.ParseFromString(posted[0].second));
-    EXPECT_EQ("gone", select.anchorname());
     EXPECT_EQ(PanelCommand::CloseTips, posted[1].first);
     EXPECT_TRUE(posted[1].second.empty());
 }
@@ -101,7 +118,7 @@ TEST_F(TipWindow, ReadsTheAnchorsUnderTheRoomWindowsLock) {
     for (int i = 0; i < 200; ++i) Second();
     worker.join();
     Second();
-    EXPECT_EQ(std::wstring(L"单"), tip.NickName()->GetText());
+    EXPECT_EQ(std::wstring(L"单"), Nickname());
 }
 
 }  // namespace

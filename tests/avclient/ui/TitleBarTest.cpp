@@ -1,6 +1,7 @@
 // The window buttons against a real window of the platform layer (no display needed): what they
 // send to the room window and which of maximise and restore shows.
 #include "RoomUiRig.h"
+#include "ScreenQuery.h"
 #include "ui/LeaveClientDetention.h"
 
 #include "platform/Win32Window.h"
@@ -68,7 +69,7 @@ TEST_F(WindowButtons, MaximiseAndRestoreToggleTheWindow) {
 TEST_F(WindowButtons, CloseLeavesAtOnceOnlyInDeveloperMode) {
     Click(rig.root->TitleBar().close);
     EXPECT_TRUE(g_commands.empty());
-    rig.root->LeaveConfirm()->OnLButtonClk(rig.root->LeaveConfirm()->LeaveButton()->GetIDItem(), 0);
+    screen::Click(*screen::WithPicture(*rig.root->LeaveConfirm(), L"vipenter_normal.png"));
     ASSERT_EQ(1u, g_commands.size());
     EXPECT_EQ(static_cast<WPARAM>(SC_CLOSE), g_commands[0]);
     rig.root->SetDeveloperMode(1);

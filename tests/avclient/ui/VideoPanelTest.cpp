@@ -1,11 +1,13 @@
 #include "core/worker/PanelCommands.h"
 #include "RoomUiRig.h"
+#include "ScreenQuery.h"
 
 #include "ui/PanelVideo.h"
 #include "ui/ToolbarPopups.h"
 #include "ui/VideoDisplayDlg.h"
 #include "ui/VideoLiveStartDlg.h"
 #include "ui/VolumeSet.h"
+#include "panel/RoomPanels.h"
 
 #include "PtInner.pb.h"
 
@@ -32,6 +34,16 @@ protected:
         rig.root->ShowRoom(0, 0, 0, 0);
     }
     VideoDisplayDlg* Display() { return rig.root->Video()->Display(); }
+    // The texts over the picture: the status line, when it shows.
+    std::vector<std::wstring> StatusLine() { return screen::VisibleTexts(*Display()); }
+    bool ShowsSpinner() { return screen::ScreenReader(*Display()).ShowsPicture(L"loading_bar.png"); }
+    Kite2DWindows& VolumeButton(const wchar_t* picture) {
+        return *screen::WithPicture(*screen::Find<VolumeSet>(*rig.root), picture);
+    }
+    VideoLiveStartDlg& LiveStart() { return *screen::Find<VideoLiveStartDlg>(*rig.root); }
+    Kite2DWindows& LiveStartButton(const wchar_t* picture, size_t n = 0) {
+        return *screen::AllWithPicture(LiveStart(), picture).at(n);
+    }
     // A point in the middle of the display.
     Kite2DPoint Middle() {
         const Kite2DRect& r = Display()->GetWindowRect();
@@ -121,20 +133,20 @@ TEST_F(VideoRoom, FramesOutOfBoundsOrWithoutPixelsChangeNothing) {
 TEST_F(VideoRoom, AStatusWordShowsItsLineOverABlueTintedPicture) {
     const std::vector<char> frame = Rgb24(16, 16, 255, 255, 255);
     rig.root->UpdateVideoFrame(frame.data(), 16, 16, 2);
-    ASSERT_TRUE(Display()->StatusText()->IsShowWindow());
-    EXPECT_EQ(std::wstring(L"音频输入设备不可用,初始化失败!"), Display()->StatusText()->GetText());
+    EXPECT_EQ((std::vector<std::wstring>{L"音频输入设备不可用,初始化失败!"}), StatusLine());
     EXPECT_EQ(0xFF0000FFu, rig.PaintAndSample(Middle().x, Middle().y));
     rig.root->UpdateVideoFrame(frame.data(), 16, 16, 0);
-    EXPECT_FALSE(Display()->StatusText()->IsShowWindow());
+    EXPECT_TRUE(StatusLine().empty());
     EXPECT_EQ(0xFFFFFFFFu, rig.PaintAndSample(Middle().x, Middle().y));
 }
 
 TEST_F(VideoRoom, LoadingStopsAtTheFirstFrameAndClearKeepsTheTexture) {
+    EXPECT_FALSE(ShowsSpinner());
     rig.root->ShowVideoLoading();
-    EXPECT_TRUE(Display()->IsLoading());
+    EXPECT_TRUE(ShowsSpinner());
     const std::vector<char> frame = Rgb24(8, 8, 1, 2, 3);
     rig.root->UpdateVideoFrame(frame.data(), 8, 8, 0);
-    EXPECT_FALSE(Display()->IsLoading());
+    EXPECT_FALSE(ShowsSpinner());
     EXPECT_TRUE(Display()->HasFrame());
     rig.root->AddFlyScreen(L"n", "x");
     rig.root->ClearVideo();
@@ -148,15 +160,14 @@ TEST_F(VideoRoom, TenSecondsOfLoadingWithoutAFrameAreSaidInWordsOverTheSpinner) 
     for (int round = 0; round < 2; ++round) {
         rig.root->ShowVideoLoading();
         rig.Timer(1000, VideoDisplayDlg::kNoAnswerSeconds - 1);
-        EXPECT_FALSE(Display()->StatusText()->IsShowWindow()) << round;
+        EXPECT_TRUE(StatusLine().empty()) << round;
         rig.Timer(1000);
-        ASSERT_TRUE(Display()->StatusText()->IsShowWindow()) << round;
-        EXPECT_EQ(std::wstring(VideoDisplayDlg::kNoAnswerText), Display()->StatusText()->GetText());
-        EXPECT_TRUE(Display()->IsLoading());
+        EXPECT_EQ((std::vector<std::wstring>{VideoDisplayDlg::kNoAnswerText}), StatusLine()) << round;
+        EXPECT_TRUE(ShowsSpinner());
         // The first frame ends the wait and its words; the next wait counts from its own start.
         rig.root->UpdateVideoFrame(frame.data(), 8, 8, 0);
-        EXPECT_FALSE(Display()->StatusText()->IsShowWindow());
-        EXPECT_FALSE(Display()->IsLoading());
+        EXPECT_TRUE(StatusLine().empty());
+        EXPECT_FALSE(ShowsSpinner());
     }
 }
 
@@ -179,14 +190,16 @@ TEST_F(VideoRoom, VolumeDragWheelAndMutePostTheVolume) {
     rig.commands.Clear();
 
     volume->OnMouseWheel(120, Kite2DPoint(x, y));
-    volume->OnLButtonClk(volume->VolumeButton()->GetIDItem(), 0);
-    EXPECT_TRUE(volume->MuteButton()->IsShowWindow());
-    EXPECT_FALSE(volume->VolumeButton()->IsShowWindow());
+    Kite2DWindows& on = VolumeButton(L"vol_btn.png");
+    Kite2DWindows& muted = VolumeButton(L"mute_btn.png");
+    volume->OnLButtonClk(on.GetIDItem(), 0);
+    EXPECT_TRUE(muted.IsShowWindow());
+    EXPECT_FALSE(on.IsShowWindow());
     EXPECT_EQ(5, g_RoomState.volume);  // muting keeps the level
-    volume->OnLButtonClk(volume->MuteButton()->GetIDItem(), 0);
-    volume->OnLButtonClk(volume->VolumeButton()->GetIDItem(), 0);
+    volume->OnLButtonClk(muted.GetIDItem(), 0);
+    volume->OnLButtonClk(on.GetIDItem(), 0);
     volume->OnMouseWheel(120, Kite2DPoint(x, y));  // the wheel unmutes
-    EXPECT_TRUE(volume->VolumeButton()->IsShowWindow());
+    EXPECT_TRUE(on.IsShowWindow());
     EXPECT_EQ((std::vector<int>{5, 0, 5, 0, 10}), PostedVolumes());
 }
 
@@ -206,8 +219,8 @@ TEST_F(VideoRoom, TheVolumeTheWorkerHandsOverIsWhereTheUserGoesOnFrom) {
         EXPECT_EQ(c.shown, g_RoomState.volume) << c.handed;
         rig.commands.Clear();
         volume->OnMouseWheel(120, point);
-        volume->OnLButtonClk(volume->VolumeButton()->GetIDItem(), 0);
-        volume->OnLButtonClk(volume->MuteButton()->GetIDItem(), 0);
+        volume->OnLButtonClk(VolumeButton(L"vol_btn.png").GetIDItem(), 0);
+        volume->OnLButtonClk(VolumeButton(L"mute_btn.png").GetIDItem(), 0);
         EXPECT_EQ(c.posted, PostedVolumes()) << c.handed;
     }
 }
@@ -236,14 +249,13 @@ TEST_F(VideoRoom, LiveStartSendsTheDefaultChoice) {
     rig.root->AddCamera(0, L"cam0");
     rig.root->SetCameraID(0);
     rig.root->ShowLiveStartDlg(1);
-    VideoLiveStartDlg* live = rig.root->Video()->LiveStart();
-    live->OnLButtonClk(live->StartButton()->GetIDItem(), 0);
+    screen::Click(LiveStartButton(L"startlive_btn.png"));
     const PtInner::LiveStart m = PostedLiveStart(rig);
     EXPECT_EQ(0, m.cameraid());
     EXPECT_EQ(0, m.ainputid());
     EXPECT_EQ(1, m.level());
     EXPECT_EQ(0, m.framerate());
-    EXPECT_FALSE(live->IsShowWindow());
+    EXPECT_FALSE(LiveStart().IsShowWindow());
 }
 
 TEST_F(VideoRoom, LiveStartCyclesDevicesAndKeepsOneChoicePerGroup) {
@@ -251,19 +263,19 @@ TEST_F(VideoRoom, LiveStartCyclesDevicesAndKeepsOneChoicePerGroup) {
     rig.root->AddAudioInput(0, L"自动选择");
     rig.root->AddAudioInput(1, L"mic");
     rig.root->ShowLiveStartDlg(1);
-    VideoLiveStartDlg* live = rig.root->Video()->LiveStart();
-    EXPECT_EQ(std::wstring(L"1: cam0"), live->CameraName()->GetText());
-    live->OnLButtonClk(live->CameraPrev()->GetIDItem(), 0);
+    // The camera's line, then the microphone's; the left and right arrows in the same order.
+    EXPECT_EQ((std::vector<std::wstring>{L"1: cam0", L"1: 自动选择"}), screen::VisibleTexts(LiveStart()));
+    screen::Click(LiveStartButton(L"left_btn.png", 0));
     EXPECT_EQ(2, g_RoomSettings.CameraID);
-    EXPECT_EQ(std::wstring(L"3: cam2"), live->CameraName()->GetText());
-    live->OnLButtonClk(live->CameraNext()->GetIDItem(), 0);
+    EXPECT_EQ((std::vector<std::wstring>{L"3: cam2", L"1: 自动选择"}), screen::VisibleTexts(LiveStart()));
+    screen::Click(LiveStartButton(L"right_btn.png", 0));
     EXPECT_EQ(0, g_RoomSettings.CameraID);
-    live->OnLButtonClk(live->AudioNext()->GetIDItem(), 0);
-    EXPECT_EQ(std::wstring(L"2: mic"), live->AudioName()->GetText());
-    live->OnLButtonClk(live->Quality(3)->GetIDItem(), 0);
-    live->OnLButtonClk(live->FrameRate(2)->GetIDItem(), 0);
-    EXPECT_TRUE(live->Quality(1)->GetEnable());
-    live->OnLButtonClk(live->StartButton()->GetIDItem(), 0);
+    screen::Click(LiveStartButton(L"right_btn.png", 1));
+    EXPECT_EQ((std::vector<std::wstring>{L"1: cam0", L"2: mic"}), screen::VisibleTexts(LiveStart()));
+    screen::Click(LiveStartButton(L"sav_btn.png"));
+    screen::Click(LiveStartButton(L"frame_13_btn.png"));
+    EXPECT_TRUE(static_cast<Kite2DButton&>(LiveStartButton(L"avsd_btn.png")).GetEnable());
+    screen::Click(LiveStartButton(L"startlive_btn.png"));
     const PtInner::LiveStart m = PostedLiveStart(rig);
     EXPECT_EQ(0, m.cameraid());
     EXPECT_EQ(1, m.ainputid());
@@ -275,23 +287,21 @@ TEST_F(VideoRoom, WithoutCamerasTheLineStaysAndTheChoiceFallsBack) {
     rig.root->SetCameraID(4);
     rig.root->ShowLiveStartDlg(0);
     rig.root->ShowLiveStartDlg(1);
-    EXPECT_EQ(std::wstring(L"无摄像头"), rig.root->Video()->LiveStart()->CameraName()->GetText());
+    EXPECT_EQ((std::vector<std::wstring>{L"无摄像头", L"无麦克风"}), screen::VisibleTexts(LiveStart()));
     EXPECT_EQ(0, g_RoomSettings.CameraID);
 }
 
 TEST_F(VideoRoom, FinishButtonStopsTheLive) {
     rig.root->ShowLiveStopButton(1);
-    PanelVideo* video = rig.root->Video();
-    video->OnLButtonClk(video->FinishButton()->GetIDItem(), 0);
-    EXPECT_FALSE(video->FinishButton()->IsShowWindow());
+    Kite2DWindows& finish = *screen::WithPicture(*rig.root->Video(), L"video_finish_button.png");
+    screen::Click(finish);
+    EXPECT_FALSE(finish.IsShowWindow());
     ASSERT_EQ(1u, rig.commands.Posted().size());
     EXPECT_EQ(PanelCommand::LiveStop, rig.commands.Posted()[0].first);
 }
 
 TEST_F(VideoRoom, TheFinishButtonsPictureShowsOnlyWithThePointerNear) {
-    PanelVideo* video = rig.root->Video();
-    Kite2DButton* finish = video->FinishButton();
-    const Kite2DRect r = finish->GetWindowRect();
+    const Kite2DRect r = screen::WithPicture(*rig.root->Video(), L"video_finish_button.png")->GetWindowRect();
     const int sampleX = r.left + 5, sampleY = r.top + 5;
     // The display's placeholder picture has the button's colour: without it the skin lies under
     // the button.
@@ -358,9 +368,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ToolbarPopups, ShareMenuClosesAndPostsItsService) {
     RoomUiRig rig;
     rig.root->ShowRoom(0, 0, 0, 0);
-    SelectShare* share = rig.root->Video()->ShareMenu();
+    SelectShare* share = screen::Find<SelectShare>(*rig.root);
     share->ShowWindow(1);
-    share->OnLButtonClk(share->Button(2)->GetIDItem(), 0);
+    screen::Click(*screen::WithPicture(*share, L"weibo_btn.png"));
     EXPECT_FALSE(share->IsShowWindow());
     share->ShowWindow(1);
     share->OnLButtonClk(9999, 0);
@@ -371,28 +381,31 @@ TEST(ToolbarPopups, ShareMenuClosesAndPostsItsService) {
 
 TEST(ToolbarPopups, SkinPickerMarksTheChoiceAndTheRootAppliesIt) {
     RoomUiRig rig;
-    SelectSkin* picker = rig.root->SkinPicker();
+    SelectSkin* picker = screen::Find<SelectSkin>(*rig.root);
+    auto choice = [&](int i) {
+        return static_cast<Kite2DButton*>(screen::WithPicture(*picker, roomui::Pic(L"Skin\\", i)));
+    };
     rig.root->OnLButtonClk(rig.root->TitleBar().skin->GetIDItem(), 0);
     ASSERT_TRUE(picker->IsShowWindow());
-    EXPECT_FALSE(picker->Skin(0)->GetEnable());
-    picker->OnLButtonClk(picker->Skin(5)->GetIDItem(), 0);
+    EXPECT_FALSE(choice(0)->GetEnable());
+    screen::Click(*choice(5));
     EXPECT_EQ(5, g_RoomSettings.SkinID);
     EXPECT_FALSE(picker->IsShowWindow());
     int skin = -1;
     rig.root->GetSkinID(&skin);
     EXPECT_EQ(5, skin);
     picker->ShowWindow(1);
-    for (int i = 0; i < SelectSkin::kSkins; ++i) EXPECT_EQ(i != 5, picker->Skin(i)->GetEnable() != 0) << i;
+    for (int i = 0; i < SelectSkin::kSkins; ++i) EXPECT_EQ(i != 5, choice(i)->GetEnable() != 0) << i;
 }
 
 TEST(ToolbarPopups, AppBoxStaysOpenOnItsBackgroundAndReportsAButton) {
     RoomUiRig rig;
     rig.root->ShowRoom(0, 0, 0, 0);
-    SelectGameBox* box = rig.root->Video()->AppBox();
+    SelectGameBox* box = screen::Find<SelectGameBox>(*rig.root);
     box->ShowWindow(1);
     box->OnLButtonClk(box->GetIDItem(), 0);
     EXPECT_TRUE(box->IsShowWindow());
-    box->OnLButtonClk(box->App(2)->GetIDItem(), 0);
+    screen::Click(*screen::WithPicture(*box, L"9d_app_button.png"));
     EXPECT_FALSE(box->IsShowWindow());
     EXPECT_EQ(4, box->GetSelected());
     EXPECT_TRUE(rig.root->Popup(RoomPopup::HelpYJD)->IsShowWindow());  // a viewer gets the help
