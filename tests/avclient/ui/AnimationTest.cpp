@@ -1,5 +1,6 @@
 #include "PictureBombs.h"
 #include "RoomUiRig.h"
+#include "ScreenQuery.h"
 
 #include "ui/AniMotoring.h"
 #include "ui/AniRendering.h"
@@ -17,10 +18,10 @@ uint32_t PureRed(int, int) { return 0xFF0000; }
 
 // Deliveries of timer 30 until the queue has shrunk by one; -1 when it never does.
 int StepsUntilNextItem(RoomUiRig& rig, int limit = 1000) {
-    const size_t before = rig.root->Animations()->QueueLength();
+    const size_t before = screen::Find<AniRendering>(*rig.root)->QueueLength();
     for (int i = 1; i <= limit; ++i) {
         rig.Timer(30);
-        if (rig.root->Animations()->QueueLength() < before) return i;
+        if (screen::Find<AniRendering>(*rig.root)->QueueLength() < before) return i;
     }
     return -1;
 }
@@ -91,7 +92,7 @@ protected:
         rig.WriteProgramFile("Resources/PresentPic/188.bmp", MakeBmp(64, 48, 24, Black));
         rig.Create();
     }
-    AniRendering* Ani() { return rig.root->Animations(); }
+    AniRendering* Ani() { return screen::Find<AniRendering>(*rig.root); }
     RoomUiRig rig;
 };
 
@@ -174,7 +175,7 @@ TEST(CarEntry, CarsPlayTheirFramesOneAfterAnother) {
         rig.WriteProgramFile("Resources/tmpAni/1_2_" + std::to_string(i) + ".png", MakePng(8, 8, 0xFF00FF00));
     rig.Create();
     rig.root->ShowRoom(0, 0, 0, 0);
-    AniMotoring* car = rig.root->CarEntry();
+    AniMotoring* car = screen::Find<AniMotoring>(*rig.root);
     rig.root->AddMountsEnter(1, 2, L"甲");
     rig.root->AddMountsEnter(1, 3, L"乙");  // no frames at all
     rig.Timer(50);

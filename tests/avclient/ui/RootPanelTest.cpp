@@ -1,4 +1,5 @@
 #include "core/worker/PanelCommands.h"
+#include "RoomScreen.h"
 #include "RoomUiRig.h"
 
 #include "chat/PanelChatMsg.h"
@@ -86,24 +87,25 @@ TEST_P(RootLayout, RoomKindPlacesTheAreas) {
     const AVClientMainDlg& p = *rig.root;
     EXPECT_TRUE(SameRect(rig.root->Video()->GetWindowRect(), c.video));
     EXPECT_TRUE(SameRect(p.Gifts()->GetWindowRect(), c.gifts));
-    EXPECT_TRUE(SameRect(p.SeatsBig()->GetWindowRect(), c.seats));
+    EXPECT_TRUE(SameRect(screen::Find<PayTableBig>(p)->GetWindowRect(), c.seats));
     EXPECT_TRUE(SameRect(p.Chat()->GetWindowRect(), c.chat));
-    EXPECT_TRUE(SameRect(rig.root->CarListButton()->GetWindowRect(), c.carList));
+    EXPECT_TRUE(SameRect(screen::WithPicture(p, L"auto_list_spread_btn.png")->GetWindowRect(), c.carList));
     const Kite2DRect& v = c.video;
-    EXPECT_TRUE(
-        SameRect(p.JackpotPanels().progress->GetWindowRect(), Kite2DRect(v.left, v.top - 9, v.right, v.top - 1)));
-    EXPECT_EQ((v.left + v.right - 196) / 2, rig.root->HandselDetailButton()->GetWindowRect().left);
+    EXPECT_TRUE(SameRect(screen::Find<TAGHandselProgress>(p)->GetWindowRect(),
+                         Kite2DRect(v.left, v.top - 9, v.right, v.top - 1)));
+    EXPECT_EQ((v.left + v.right - 196) / 2, roomscreen::JackpotDetail(*rig.root).GetWindowRect().left);
     // Places that do not depend on the game.
-    EXPECT_TRUE(SameRect(p.Players()->GetWindowRect(), Kite2DRect(0, 257, 180, 733)));
-    EXPECT_TRUE(SameRect(rig.root->Disconnected()->GetWindowRect(), Kite2DRect(0, 40, 1024, 738)));
-    EXPECT_TRUE(SameRect(p.GameDS()->GetWindowRect(), Kite2DRect(0, 40, 621, 738)));
-    EXPECT_TRUE(SameRect(rig.root->TitleBar().close->GetWindowRect(), Kite2DRect(1002, 0, 1024, 20)));
+    EXPECT_TRUE(SameRect(screen::Find<PlayerListDlg>(p)->GetWindowRect(), Kite2DRect(0, 257, 180, 733)));
+    EXPECT_TRUE(SameRect(screen::Find<NetDisconnect>(*rig.root)->GetWindowRect(), Kite2DRect(0, 40, 1024, 738)));
+    EXPECT_TRUE(SameRect(screen::Find<PanelGameDS>(p)->GetWindowRect(), Kite2DRect(0, 40, 621, 738)));
+    EXPECT_TRUE(
+        SameRect(screen::WithPicture(*rig.root, L"header_close.png")->GetWindowRect(), Kite2DRect(1002, 0, 1024, 20)));
     // The bulletin is centred at top + 120, the notice pop-up on the window.
-    EXPECT_TRUE(SameRect(rig.root->Bulletin()->GetWindowRect(), Kite2DRect(287, 120, 736, 155)));
-    EXPECT_TRUE(SameRect(rig.root->NoticePopup()->GetWindowRect(), Kite2DRect(412, 294, 612, 444)));
+    EXPECT_TRUE(SameRect(screen::Find<SysNoticeDlg>(*rig.root)->GetWindowRect(), Kite2DRect(287, 120, 736, 155)));
+    EXPECT_TRUE(SameRect(screen::Find<NoticePopDlg>(*rig.root)->GetWindowRect(), Kite2DRect(412, 294, 612, 444)));
     for (int bank = 0; bank < 2; ++bank)
         for (int i = 0; i < AVClientMainDlg::kRedPacketBank; ++i) {
-            const Kite2DRect& r = p.RedPacketButton(bank, i)->GetWindowRect();
+            const Kite2DRect& r = roomscreen::RedPacketButton(p, bank, i).GetWindowRect();
             EXPECT_TRUE(r.left >= 100 && r.left <= 824 && r.top >= 100 && r.top <= 538 && r.Width() == 50);
         }
 }
@@ -163,30 +165,30 @@ TEST(RootPanelTitleBar, ItsFortyPixelBandShadesTheSkin) {
 
 TEST(RootPanelShowRoom, TwiceGivesTheSameScreenAndTheNoticeOnce) {
     RoomUiRig rig;
-    EXPECT_TRUE(rig.root->LoadingPicture()->IsShowWindow());
+    EXPECT_TRUE(screen::WithPicture(*rig.root, L"loading_wait.png")->IsShowWindow());
     rig.root->SetTableNotice(L"公告", L"今晚八点");
     rig.root->ShowRoom(0, 0, 0, 0);
-    EXPECT_TRUE(rig.root->NoticePopup()->IsShowWindow());
-    EXPECT_EQ(L"公告", Text(rig.root->NoticePopup()->Title()));
+    EXPECT_TRUE(screen::Find<NoticePopDlg>(*rig.root)->IsShowWindow());
+    EXPECT_EQ(L"公告", Text(screen::Find<NoticePopDlg>(*rig.root)->Title()));
     EXPECT_EQ(0, g_RoomState.tableNoticePending);
     EXPECT_EQ(1, g_RoomState.inRoom);
-    EXPECT_FALSE(rig.root->LoadingPicture()->IsShowWindow());
+    EXPECT_FALSE(screen::WithPicture(*rig.root, L"loading_wait.png")->IsShowWindow());
     const std::vector<bool> first = VisibleChildren(*rig.root);
 
     rig.root->ShowRoom(0, 0, 0, 0);
-    EXPECT_FALSE(rig.root->NoticePopup()->IsShowWindow());
+    EXPECT_FALSE(screen::Find<NoticePopDlg>(*rig.root)->IsShowWindow());
     std::vector<bool> second = VisibleChildren(*rig.root);
     // Only the notice differs: it was pending the first time only.
     size_t noticeAt = 0;
     for (size_t i = 0; i < rig.root->GetChildren().size(); ++i)
-        if (rig.root->GetChildren()[i] == rig.root->NoticePopup()) noticeAt = i;
+        if (rig.root->GetChildren()[i] == screen::Find<NoticePopDlg>(*rig.root)) noticeAt = i;
     second[noticeAt] = true;
     EXPECT_EQ(first, second);
 
     // A viewer's logo moves right; the anchor's stays at the edge.
-    EXPECT_EQ(60, rig.root->TitleBar().logo->GetWindowRect().left);
+    EXPECT_EQ(60, screen::WithPicture(*rig.root, L"lobby_logo.png")->GetWindowRect().left);
     rig.root->ShowRoom(1, 0, 0, 0);
-    EXPECT_EQ(0, rig.root->TitleBar().logo->GetWindowRect().left);
+    EXPECT_EQ(0, screen::WithPicture(*rig.root, L"lobby_logo.png")->GetWindowRect().left);
     EXPECT_FALSE(rig.root->Video()->FavouritesButton()->IsShowWindow());
 }
 
@@ -195,10 +197,10 @@ TEST(RootPanelShowRoom, StopsTheGiftAnimationsAndEmptiesTheRankings) {
     rig.root->AddGiftMessage(L"a赠送给<b>", 5003, 2, 0);
     rig.root->AddCurrentRanking("u", L"U", 1, 5);
     rig.root->AddGlobalRanking("u", L"U", 1, 1, 5);
-    ASSERT_EQ(2u, rig.root->Animations()->QueueLength());
+    ASSERT_EQ(2u, screen::Find<AniRendering>(*rig.root)->QueueLength());
     rig.root->ShowRoom(0, 0, 0, 0);
-    EXPECT_EQ(0u, rig.root->Animations()->QueueLength());
-    EXPECT_FALSE(rig.root->Animations()->IsShowWindow());
+    EXPECT_EQ(0u, screen::Find<AniRendering>(*rig.root)->QueueLength());
+    EXPECT_FALSE(screen::Find<AniRendering>(*rig.root)->IsShowWindow());
     EXPECT_TRUE(g_RoomState.currentRanking.empty());
     EXPECT_TRUE(g_RoomState.globalRanking.empty());
 }
@@ -221,28 +223,28 @@ TEST(RootPanelTimers, CountdownsRunOnTheirOwnTimers) {
     rig.root->ShowRoom(0, 0, 0, 0);
     rig.root->StartCoinAnimation(10);
     rig.Timer(100);
-    EXPECT_TRUE(rig.root->TitleBar().coinAnimation->IsShowWindow());
+    EXPECT_TRUE(screen::WithPicture(*rig.root, L"a_coin_litte.png")->IsShowWindow());
     rig.Timer(100, 9);
-    EXPECT_FALSE(rig.root->TitleBar().coinAnimation->IsShowWindow());
+    EXPECT_FALSE(screen::WithPicture(*rig.root, L"a_coin_litte.png")->IsShowWindow());
 
     g_RoomState.handselDetailTicks = 2;
     rig.Timer(100, 2);
-    EXPECT_TRUE(rig.root->HandselDetailButton()->IsShowWindow());
+    EXPECT_TRUE(roomscreen::JackpotDetail(*rig.root).IsShowWindow());
     rig.Timer(100);
-    EXPECT_FALSE(rig.root->HandselDetailButton()->IsShowWindow());
+    EXPECT_FALSE(roomscreen::JackpotDetail(*rig.root).IsShowWindow());
 }
 
 TEST(RootPanelTimers, CoinTextFollowsTheBalanceButShowsNothingToAGuest) {
     RoomUiRig rig;
     rig.root->SetSelfCoins(123456);
-    EXPECT_EQ(std::wstring(FormatMoney(123456)), Text(rig.root->TitleBar().coinText));
+    EXPECT_EQ(std::wstring(FormatMoney(123456)), screen::TextOf(roomscreen::CoinCount(*rig.root)));
     rig.root->SetSelfAccount("guest", 1);
     rig.root->SetSelfCoins(500);
     EXPECT_EQ(500, g_RoomState.selfCoins);
-    EXPECT_EQ(L"0", Text(rig.root->TitleBar().coinText));
+    EXPECT_EQ(L"0", screen::TextOf(roomscreen::CoinCount(*rig.root)));
     rig.root->SetSelfAccount("me", 0);
     rig.Timer(1000);
-    EXPECT_EQ(std::wstring(FormatMoney(500)), Text(rig.root->TitleBar().coinText));
+    EXPECT_EQ(std::wstring(FormatMoney(500)), screen::TextOf(roomscreen::CoinCount(*rig.root)));
 }
 
 TEST(RootPanelTimers, NewCardsAreShownOneAtATime) {
@@ -256,7 +258,7 @@ TEST(RootPanelTimers, NewCardsAreShownOneAtATime) {
     EXPECT_EQ(0, g_RoomState.cardConfig[2][7]);
     ASSERT_EQ(2u, g_RoomState.newCards.size());
     rig.Timer(100);
-    EXPECT_TRUE(rig.root->NewCardNotice()->IsShowWindow());
+    EXPECT_TRUE(screen::Find<UserCardNewNtfDlg>(*rig.root)->IsShowWindow());
     rig.Timer(100);
     EXPECT_EQ(1u, g_RoomState.newCards.size());  // waits while the notice shows
 }
@@ -315,17 +317,17 @@ TEST(RootPanelState, AnAnchorLevelChangeQueuesOneLevelUpBeforeStoring) {
     rig.root->UpdateAnchor("b", L"别人", 3, 0, 0);
     rig.root->SetCurrentTable("a");
     rig.root->SetAnchorLevel("a", 3, 1, 1);
-    EXPECT_EQ(0u, rig.root->Animations()->QueueLength());
+    EXPECT_EQ(0u, screen::Find<AniRendering>(*rig.root)->QueueLength());
     rig.root->SetAnchorLevel("a", 4, 1, 1);
-    EXPECT_EQ(1u, rig.root->Animations()->QueueLength());
-    EXPECT_TRUE(rig.root->Animations()->IsShowWindow());
+    EXPECT_EQ(1u, screen::Find<AniRendering>(*rig.root)->QueueLength());
+    EXPECT_TRUE(screen::Find<AniRendering>(*rig.root)->IsShowWindow());
     EXPECT_EQ(4, g_RoomState.anchors["a"].wealthLevel);
     rig.root->SetAnchorLevel("b", 9, 1, 1);
-    EXPECT_EQ(2u, rig.root->Animations()->QueueLength());
+    EXPECT_EQ(2u, screen::Find<AniRendering>(*rig.root)->QueueLength());
 
     rig.Timer(30);
-    EXPECT_EQ(4, rig.root->Animations()->CurrentKind());
-    EXPECT_TRUE(rig.root->Animations()->AnchorLevelUp()->IsShowWindow());
+    EXPECT_EQ(4, screen::Find<AniRendering>(*rig.root)->CurrentKind());
+    EXPECT_TRUE(screen::Find<AniRendering>(*rig.root)->AnchorLevelUp()->IsShowWindow());
 }
 
 TEST(RootPanelState, PlayersRankingsSeatsAndCars) {
@@ -335,7 +337,7 @@ TEST(RootPanelState, PlayersRankingsSeatsAndCars) {
     EXPECT_EQ(L"first", g_RoomState.players.at("u")->nickName);
     rig.root->UpdatePlayer("u", L"whatever", 8);
     EXPECT_EQ(8, g_RoomState.players.at("u")->level);
-    EXPECT_EQ(1u, rig.root->Animations()->QueueLength());  // every level change of a viewer plays
+    EXPECT_EQ(1u, screen::Find<AniRendering>(*rig.root)->QueueLength());  // every level change of a viewer plays
     rig.root->RemovePlayer("u");
     rig.root->AddPlayer("v", L"v", 1);
     rig.root->ClearPlayers();
@@ -399,20 +401,20 @@ TEST(RootPanelState, RedPacketBanksShowAndHide) {
     rig.root->ShowRedPacket(L"", 4, 100, 20, 0);
     EXPECT_EQ(1, g_RoomState.redPacketGrabTimesLeft);
     EXPECT_EQ(20000, g_RoomState.redPacketLiveMs);
-    EXPECT_TRUE(p.RedPacketButton(0, 3)->IsShowWindow());
-    EXPECT_FALSE(p.RedPacketButton(0, 4)->IsShowWindow());
+    EXPECT_TRUE(roomscreen::RedPacketButton(p, 0, 3).IsShowWindow());
+    EXPECT_FALSE(roomscreen::RedPacketButton(p, 0, 4).IsShowWindow());
     rig.root->ShowRedPacket(L"", 2, 100, 20, 1);
     EXPECT_EQ(3, g_RoomState.redPacketGrabTimesLeft);
     rig.root->AddChatRedPacketGrab(L"x", 2, 5, 0);
     rig.root->AddChatRedPacketGrab(L"x", 100, 5, 0);
-    EXPECT_FALSE(p.RedPacketButton(0, 2)->IsShowWindow());
+    EXPECT_FALSE(roomscreen::RedPacketButton(p, 0, 2).IsShowWindow());
     rig.root->SetRedPacketGrabbed(5, 2, 0);
-    EXPECT_TRUE(p.RedPacketButton(0, 0)->IsShowWindow());
+    EXPECT_TRUE(roomscreen::RedPacketButton(p, 0, 0).IsShowWindow());
     rig.root->SetRedPacketGrabbed(5, 0, 0);
-    EXPECT_FALSE(p.RedPacketButton(0, 0)->IsShowWindow());
-    EXPECT_TRUE(p.RedPacketButton(1, 0)->IsShowWindow());
+    EXPECT_FALSE(roomscreen::RedPacketButton(p, 0, 0).IsShowWindow());
+    EXPECT_TRUE(roomscreen::RedPacketButton(p, 1, 0).IsShowWindow());
     rig.root->ShowRedPacket(L"", 1000, 100, 20, 0);  // more than a bank holds
-    EXPECT_TRUE(p.RedPacketButton(0, 99)->IsShowWindow());
+    EXPECT_TRUE(roomscreen::RedPacketButton(p, 0, 99).IsShowWindow());
 }
 
 TEST(RootPanelNotices, DisconnectShowsTheErrorAndHidesTheRoom) {
@@ -421,19 +423,19 @@ TEST(RootPanelNotices, DisconnectShowsTheErrorAndHidesTheRoom) {
     rig.root->SetDisconnectError(10054);
     rig.root->ShowNetDisconnect(0);
     EXPECT_EQ(0, g_RoomState.inRoom);
-    EXPECT_TRUE(rig.root->Disconnected()->IsShowWindow());
+    EXPECT_TRUE(screen::Find<NetDisconnect>(*rig.root)->IsShowWindow());
     EXPECT_FALSE(rig.root->Video()->IsShowWindow());
-    EXPECT_EQ(L"网络连接已断开，错误号：10054", Text(rig.root->Disconnected()->Text()));
-    EXPECT_TRUE(rig.root->TitleBar().close->IsShowWindow());
-    EXPECT_FALSE(rig.root->TitleBar().nickName->IsShowWindow());
+    EXPECT_EQ(L"网络连接已断开，错误号：10054", Text(screen::Find<NetDisconnect>(*rig.root)->Text()));
+    EXPECT_TRUE(screen::WithPicture(*rig.root, L"header_close.png")->IsShowWindow());
+    EXPECT_FALSE(roomscreen::NickName(*rig.root).IsShowWindow());
     rig.root->ShowRoom(0, 0, 0, 0);
-    EXPECT_FALSE(rig.root->Disconnected()->IsShowWindow());
+    EXPECT_FALSE(screen::Find<NetDisconnect>(*rig.root)->IsShowWindow());
 }
 
 TEST(RootPanelNotices, BulletinCountsDownAndItsCloseDiscardsTheRest) {
     RoomUiRig rig;
     rig.root->ShowSystemNotice(2, L"维护通知");
-    SysNoticeDlg* bulletin = rig.root->Bulletin();
+    SysNoticeDlg* bulletin = screen::Find<SysNoticeDlg>(*rig.root);
     EXPECT_TRUE(bulletin->IsShowWindow());
     const int start = bulletin->ScrollPosition();
     EXPECT_EQ(449, start);
@@ -453,7 +455,7 @@ TEST(RootPanelNotices, BulletinCountsDownAndItsCloseDiscardsTheRest) {
 TEST(RootPanelNotices, GuestSignInPostsTheSignUpCommand) {
     RoomUiRig rig;
     rig.root->ShowRegisterGuestHelp(1);
-    RegisterGuestHelp* help = rig.root->GuestHelp();
+    RegisterGuestHelp* help = screen::Find<RegisterGuestHelp>(*rig.root);
     ASSERT_TRUE(help->IsShowWindow());
     help->OnLButtonClk(help->SignInButton()->GetIDItem(), 0);
     EXPECT_FALSE(help->IsShowWindow());
@@ -464,10 +466,11 @@ TEST(RootPanelNotices, GuestSignInPostsTheSignUpCommand) {
 
 TEST(RootPanelNotices, CloseAsksBeforeLeavingOutsideDeveloperMode) {
     RoomUiRig rig;
-    rig.root->OnLButtonClk(rig.root->TitleBar().close->GetIDItem(), 0);
-    EXPECT_TRUE(rig.root->LeaveConfirm()->IsShowWindow());
-    rig.root->LeaveConfirm()->OnLButtonClk(rig.root->LeaveConfirm()->StayButton()->GetIDItem(), 0);
-    EXPECT_FALSE(rig.root->LeaveConfirm()->IsShowWindow());
+    rig.root->OnLButtonClk(screen::WithPicture(*rig.root, L"header_close.png")->GetIDItem(), 0);
+    LeaveClientDetention& leave = *screen::Find<LeaveClientDetention>(*rig.root);
+    EXPECT_TRUE(leave.IsShowWindow());
+    leave.OnLButtonClk(leave.StayButton()->GetIDItem(), 0);
+    EXPECT_FALSE(leave.IsShowWindow());
 }
 
 TEST(RootPanelLock, OperationsFromOtherThreadsWaitForTheDeliveries) {

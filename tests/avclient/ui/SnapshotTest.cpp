@@ -1,6 +1,7 @@
 // The room window's main states painted whole, kept as pictures beside the test program
 // ("roomui-shots/"), each checked at a point that tells the state apart.
 #include "RoomUiRig.h"
+#include "ScreenQuery.h"
 
 #include "ui/AniRendering.h"
 #include "ui/PanelVideo.h"
@@ -40,7 +41,7 @@ protected:
 };
 
 TEST_F(Snapshot, Loading) {
-    const Kite2DRect& r = rig.root->LoadingPicture()->GetWindowRect();
+    const Kite2DRect& r = screen::WithPicture(*rig.root, L"loading_wait.png")->GetWindowRect();
     const uint32_t loading = rig.PaintAndSample((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     const uint32_t background = rig.PaintAndSample(5, 700);
     Save("loading");
@@ -68,7 +69,7 @@ TEST_F(Snapshot, AnimationMidFlight) {
     const uint32_t before = rig.PaintAndSample(512, 369);
     rig.root->AddGiftMessage(L"观众甲赠送给<主播小美>", 5003, 1, 0);
     rig.Timer(30, 40);
-    EXPECT_TRUE(rig.root->Animations()->IsPlaying());
+    EXPECT_TRUE(screen::Find<AniRendering>(*rig.root)->IsPlaying());
     EXPECT_NE(before, rig.PaintAndSample(512, 369));
     Save("animation");
 }
@@ -76,8 +77,8 @@ TEST_F(Snapshot, AnimationMidFlight) {
 TEST_F(Snapshot, SkinPickerAfterAChoice) {
     EnterRoom();
     const uint32_t skin0 = rig.PaintAndSample(5, 700);
-    rig.root->OnLButtonClk(rig.root->TitleBar().skin->GetIDItem(), 0);
-    SelectSkin* picker = rig.root->SkinPicker();
+    rig.root->OnLButtonClk(screen::WithPicture(*rig.root, L"skin_normal.png")->GetIDItem(), 0);
+    SelectSkin* picker = screen::Find<SelectSkin>(*rig.root);
     picker->OnLButtonClk(picker->Skin(3)->GetIDItem(), 0);
     picker->ShowWindow(1);
     EXPECT_NE(skin0, rig.PaintAndSample(5, 700));

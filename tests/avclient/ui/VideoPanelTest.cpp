@@ -1,5 +1,6 @@
 #include "core/worker/PanelCommands.h"
 #include "RoomUiRig.h"
+#include "ScreenQuery.h"
 
 #include "ui/PanelVideo.h"
 #include "ui/ToolbarPopups.h"
@@ -371,8 +372,8 @@ TEST(ToolbarPopups, ShareMenuClosesAndPostsItsService) {
 
 TEST(ToolbarPopups, SkinPickerMarksTheChoiceAndTheRootAppliesIt) {
     RoomUiRig rig;
-    SelectSkin* picker = rig.root->SkinPicker();
-    rig.root->OnLButtonClk(rig.root->TitleBar().skin->GetIDItem(), 0);
+    SelectSkin* picker = screen::Find<SelectSkin>(*rig.root);
+    rig.root->OnLButtonClk(screen::WithPicture(*rig.root, L"skin_normal.png")->GetIDItem(), 0);
     ASSERT_TRUE(picker->IsShowWindow());
     EXPECT_FALSE(picker->Skin(0)->GetEnable());
     picker->OnLButtonClk(picker->Skin(5)->GetIDItem(), 0);
