@@ -7,7 +7,6 @@ Kite2DPoint g_clickedCell;
 }  // namespace
 
 void RequestWaiting::SetClickedCell(int x, int y) { g_clickedCell = {x, y}; }
-Kite2DPoint RequestWaiting::ClickedCell() { return g_clickedCell; }
 
 int RequestWaiting::OnCreate() {
     Kite2DDialog::OnCreate();

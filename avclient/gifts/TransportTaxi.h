@@ -39,8 +39,6 @@ public:
     void SetSelected(int selected);
 
     int MountsId() const { return m_mountsId; }
-    int SeatCount() const { return m_seatCount; }
-    const std::wstring& OwnerNickname() const { return m_ownerNickname; }
     Kite2DStatic& CarPicture() { return m_car; }
     Kite2DStatic& SeatsIcon() { return m_seatsIcon; }
     Kite2DStatic& Cover() { return m_cover; }
@@ -60,5 +58,4 @@ private:
     Kite2DStatic m_level, m_halo, m_nickname;
     std::wstring m_ownerNickname;
     int m_mountsId = 0;
-    int m_seatCount = 0;
 };

@@ -100,28 +100,13 @@ public:
     // The room's pop-ups the panels open.
     Kite2DWindows* Popup(RoomPopup popup) const { return m_popups[static_cast<int>(popup)]; }
     const giftui::SeatPopups& Seats() const { return m_seats; }
-    PanelTitleBar& TitleBar() { return m_titleBar; }
     PanelVideo* Video() const { return m_video; }
     PanelChatMsg* Chat() const { return m_chat; }
-    PanelGameDS* GameDS() const { return m_gameDS; }
-    PanelGameYJD* GameYJD() const { return m_gameYJD; }
-    PanelGameFull* GameFull() const { return m_gameFull; }
     PanelGameCQ* GameCQ() const { return m_gameCQ; }
-    PanelGameGopherbash* GameGopherbash() const { return m_gameGopherbash; }
-    ToolPresent* CoinTool() const { return m_toolPresent; }
-    GopherbashAPI& Gopherbash() { return m_gopherbash; }
     CurrentAnchorDlg* AnchorList() const { return m_anchorList; }
-    RequestWaiting* Waiting() const { return m_waiting; }
-    HelpCurrentAnchor* AnchorListHelp() const { return m_helpAnchorList; }
-    HelpAnchorDescribe* AnchorPanelHelp() const { return m_helpAnchorPanel; }
     PanelPropPresent* Gifts() const { return m_gifts; }
-    // The payment prompts: the red-packet setting's, and the one the senders and seat bids open.
+    // The red-packet setting's payment prompt.
     PaymentExchange* Payment() const { return m_payment; }
-    PaymentExchange* Payment2() const { return m_payment2; }
-    PayTableBig* SeatsBig() const { return m_seatsBig; }
-    // Bank 0 holds the red packets, bank 1 the gift boxes.
-    RedPacket* RedPacketButton(int bank, int index) const { return m_redPackets[bank][index]; }
-    RedDiamondNtfDlg* RedDiamondNotice() const { return m_redDiamond; }
     struct Jackpot {
         TAGHandselProgress* progress = nullptr;
         TAGHandselGrabState* gauge = nullptr;
@@ -130,29 +115,11 @@ public:
         TAGHandselMyAward* award = nullptr;
         TAGHandselResult* result = nullptr;
     };
-    const Jackpot& JackpotPanels() const { return m_jackpot; }
-    PlayerListDlg* Players() const { return m_players; }
     TopPlayerListDlg* Ranking() const { return m_ranking; }
-    SelectUserInfo* UserCard() const { return m_userCard; }
     UserCardBagDlg* CardBag() const { return m_cardBag; }
-    UserCardNewNtfDlg* NewCardNotice() const { return m_newCard; }
     MotoringDlg* Garage() const { return m_garage; }
-    TransportPark* Park() const { return m_park; }
-    AniRendering* Animations() const { return m_aniRendering; }
     AniSonDice* Dice() const { return m_dice; }
-    AniMotoring* CarEntry() const { return m_motoring; }
-    SelectSkin* SkinPicker() const { return m_skinPicker; }
-    NetDisconnect* Disconnected() const { return m_netDisconnect; }
-    NetConnectRetry* Reconnecting() const { return m_netRetry; }
-    LeaveClientDetention* LeaveConfirm() const { return m_leave; }
-    RegisterGuestHelp* GuestHelp() const { return m_guestHelp; }
-    NoticePopDlg* NoticePopup() const { return m_notice; }
-    SysNoticeDlg* Bulletin() const { return m_bulletin; }
-    Kite2DStatic* LoadingPicture() const { return m_loadingPicture; }
     Kite2DStatic* LoadingText() const { return m_loadingText; }
-    Kite2DButton* HandselDetailButton() const { return m_handselDetail; }
-    Kite2DStatic* HandselPercentText() const { return m_handselPercent; }
-    Kite2DButton* CarListButton() const { return m_carList; }
 
     // RootPanel: every area view.
 #define ROOT_OP(name, params, args) void name params override;
@@ -213,8 +180,10 @@ private:
     HelpAnchorDescribe* m_helpAnchorPanel = nullptr;
     PanelPropPresent* m_gifts = nullptr;
     PaymentExchange* m_payment = nullptr;
+    // The payment prompt the senders and seat bids open.
     PaymentExchange* m_payment2 = nullptr;
     PayTableBig* m_seatsBig = nullptr;
+    // Bank 0 holds the red packets, bank 1 the gift boxes.
     RedPacket* m_redPackets[2][kRedPacketBank] = {};
     RedDiamondNtfDlg* m_redDiamond = nullptr;
     Jackpot m_jackpot;

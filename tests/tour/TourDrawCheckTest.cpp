@@ -13,6 +13,7 @@
 //   pictures.tsv says it is stretched or tiled ("stretched", "tiled", "nine-grid"): such pictures
 //   are made to be stretched.
 #include "RoomUiRig.h"
+#include "ScreenQuery.h"
 #include "TourCheckRules.h"
 #include "TourIndex.h"
 
@@ -148,7 +149,7 @@ protected:
 
 TEST_F(TourDrawCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
     Shoot("room");
-    m_rig.root->AnchorListHelp()->ShowWindow(0);
+    screen::Find<HelpCurrentAnchor>(*m_rig.root)->ShowWindow(0);
     giftui::ShowSeatTip(m_rig.root->Seats(), Kite2DRect(200, 300, 390, 320), 1000000);
     Shoot("seat-tip");
     giftui::HideSeatTip(m_rig.root->Seats());
@@ -161,23 +162,28 @@ TEST_F(TourDrawCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
         const char* scene;
         std::function<void()> show, hide;
     } scenes[] = {
-        {"game-dice", [&] { r.ShowGameDS(0); }, [&] { r.GameDS()->ShowWindow(0); }},
-        {"game-nine-points", [&] { r.ShowGameYJD(0); }, [&] { r.GameYJD()->ShowWindow(0); }},
+        {"game-dice", [&] { r.ShowGameDS(0); }, [&] { screen::Find<PanelGameDS>(r)->ShowWindow(0); }},
+        {"game-nine-points", [&] { r.ShowGameYJD(0); }, [&] { screen::Find<PanelGameYJD>(r)->ShowWindow(0); }},
         {"game-finger-guessing", [&] { r.ShowGameCQ(0); }, [&] { r.GameCQ()->ShowWindow(0); }},
-        {"game-full-house", [&] { r.ShowGameFull(0); }, [&] { r.GameFull()->ShowWindow(0); }},
-        {"game-whack-a-mole", [&] { r.ShowGameGopherbash(0); }, [&] { r.GameGopherbash()->ShowWindow(0); }},
-        {"coin-tool", [&] { r.CoinTool()->ShowWindow(1); }, [&] { r.CoinTool()->ShowWindow(0); }},
+        {"game-full-house", [&] { r.ShowGameFull(0); }, [&] { screen::Find<PanelGameFull>(r)->ShowWindow(0); }},
+        {"game-whack-a-mole", [&] { r.ShowGameGopherbash(0); },
+         [&] { screen::Find<PanelGameGopherbash>(r)->ShowWindow(0); }},
+        {"coin-tool", [&] { screen::Find<ToolPresent>(r)->ShowWindow(1); },
+         [&] { screen::Find<ToolPresent>(r)->ShowWindow(0); }},
         {"garage", [&] { r.Garage()->ShowWindow(1); }, [&] { r.Garage()->ShowWindow(0); }},
-        {"seats", [&] { r.SeatsBig()->ShowWindow(1); }, [&] { r.SeatsBig()->ShowWindow(0); }},
-        {"players", [&] { r.Players()->ShowWindow(1); }, [&] { r.Players()->ShowWindow(0); }},
+        {"seats", [&] { screen::Find<PayTableBig>(r)->ShowWindow(1); },
+         [&] { screen::Find<PayTableBig>(r)->ShowWindow(0); }},
+        {"players", [&] { screen::Find<PlayerListDlg>(r)->ShowWindow(1); },
+         [&] { screen::Find<PlayerListDlg>(r)->ShowWindow(0); }},
         {"card-bag", [&] { r.CardBag()->ShowWindow(1); }, [&] { r.CardBag()->ShowWindow(0); }},
-        {"skin-picker", [&] { r.SkinPicker()->ShowWindow(1); }, [&] { r.SkinPicker()->ShowWindow(0); }},
+        {"skin-picker", [&] { screen::Find<SelectSkin>(r)->ShowWindow(1); },
+         [&] { screen::Find<SelectSkin>(r)->ShowWindow(0); }},
         {"system-notice", [&] { r.ShowSystemNotice(30, L"系统通知：今晚八点有新主播开播"); }, [] {}},
         {"live-start", [&] { r.ShowLiveStartDlg(1); }, [&] { r.ShowLiveStartDlg(0); }},
         {"guest-help", [&] { r.ShowRegisterGuestHelp(1); }, [&] { r.ShowRegisterGuestHelp(0); }},
         {"waiting", [&] { r.ShowRequestWaiting(1); }, [&] { r.ShowRequestWaiting(0); }},
-        {"reconnecting", [&] { r.ShowNetConnectRetry(2); }, [&] { r.Reconnecting()->ShowWindow(0); }},
-        {"disconnected", [&] { r.ShowNetDisconnect(0); }, [&] { r.Disconnected()->ShowWindow(0); }},
+        {"reconnecting", [&] { r.ShowNetConnectRetry(2); }, [&] { screen::Find<NetConnectRetry>(r)->ShowWindow(0); }},
+        {"disconnected", [&] { r.ShowNetDisconnect(0); }, [&] { screen::Find<NetDisconnect>(r)->ShowWindow(0); }},
         {"red-packet", [&] { r.ShowRedPacket(L"观众乙", 5, 5000, 60, 0); }, [] {}},
         {"red-diamond", [&] { r.ShowRedDiamondNotice("观众乙", "主播", 3); }, [] {}},
     };

@@ -57,7 +57,7 @@ protected:
             if (auto* cell = dynamic_cast<CurrentAnchorItem*>(item); cell->Key() == key) return cell;
         return nullptr;
     }
-    void Open() { rig.root->OnLButtonClk(rig.root->TitleBar().anchorListDown->GetIDItem(), 0); }
+    void Open() { rig.root->OnLButtonClk(screen::WithPicture(*rig.root, L"header_anchor_normal.png")->GetIDItem(), 0); }
 
     RoomUiRig rig;
 };
@@ -161,9 +161,9 @@ TEST_F(AnchorList, ClicksPostTheSwitchOrTheVipCheck) {
     // The waiting overlay's picture sits over the last clicked cell.
     const Kite2DRect cell = Cell("anchor002")->GetWindowRect();
     rig.root->ShowRequestWaiting(1);
-    EXPECT_TRUE(rig.root->Waiting()->Picture().IsShowWindow());
+    EXPECT_TRUE(screen::Find<RequestWaiting>(*rig.root)->Picture().IsShowWindow());
     EXPECT_EQ(Kite2DRect(cell.left + 50, cell.top + 20, cell.left + 149, cell.top + 118),
-              rig.root->Waiting()->Picture().GetWindowRect());
+              screen::Find<RequestWaiting>(*rig.root)->Picture().GetWindowRect());
 }
 
 TEST_F(AnchorList, NarrowPageKeepsOneColumn) {
@@ -181,15 +181,15 @@ TEST_F(AnchorList, NarrowPageKeepsOneColumn) {
 
 TEST_F(AnchorList, OpeningTheListDismissesItsHelpForGood) {
     rig.root->ShowRoom(0, 0, 0, 0);
-    EXPECT_TRUE(rig.root->AnchorListHelp()->IsShowWindow());
+    EXPECT_TRUE(screen::Find<HelpCurrentAnchor>(*rig.root)->IsShowWindow());
     Open();
-    rig.root->OnLButtonClk(rig.root->TitleBar().anchorListUp->GetIDItem(), 0);
+    rig.root->OnLButtonClk(screen::WithPicture(*rig.root, L"header_anchor_up_normal.png")->GetIDItem(), 0);
     Open();
     EXPECT_EQ(1, g_RoomSettings.NewPlayerHelp);
     rig.root->ShowRoom(0, 0, 0, 0);
-    EXPECT_FALSE(rig.root->AnchorListHelp()->IsShowWindow());
+    EXPECT_FALSE(screen::Find<HelpCurrentAnchor>(*rig.root)->IsShowWindow());
 
-    HelpAnchorDescribe& describe = *rig.root->AnchorPanelHelp();
+    HelpAnchorDescribe& describe = *screen::Find<HelpAnchorDescribe>(*rig.root);
     describe.ShowWindow(1);
     describe.OnLButtonClk(describe.CloseButton().GetIDItem(), 0);
     EXPECT_EQ(3, g_RoomSettings.NewPlayerHelp);
@@ -199,7 +199,7 @@ TEST_F(AnchorList, OpeningTheListDismissesItsHelpForGood) {
 TEST_F(AnchorList, TheListsHelpLetsClicksReachTheToolbarBelowIt) {
     g_RoomSettings.NewPlayerHelp = 0;
     rig.root->ShowRoom(0, 0, 0, 0);
-    HelpCurrentAnchor& help = *rig.root->AnchorListHelp();
+    HelpCurrentAnchor& help = *screen::Find<HelpCurrentAnchor>(*rig.root);
     ASSERT_TRUE(help.IsShowWindow());
     const Kite2DRect& helpRect = help.GetWindowRect();
     auto middle = [](const Kite2DRect& r) { return Kite2DPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); };

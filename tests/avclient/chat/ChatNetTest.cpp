@@ -275,7 +275,7 @@ TEST_F(ChatNet, CellClicksSwitchTablesOrAskForTheVipRoom) {
         request.ParseFromString(frame.body);
         {
             Kite2DRenderLock lock(&m_panel);
-            waitingShown = m_panel.Waiting()->IsShowWindow();
+            waitingShown = screen::Find<RequestWaiting>(m_panel)->IsShowWindow();
             tableSeq = request.tableseq();
         }
         connection.Send(OutFrame::ReplyTo(frame.id, joinedBody));
@@ -292,7 +292,7 @@ TEST_F(ChatNet, CellClicksSwitchTablesOrAskForTheVipRoom) {
 }
 
 TEST_F(ChatNet, FavouriteClicksStayInThePopupAndReachThePeerOnceAtItsClose) {
-    Locked([&] { m_panel.AnchorListHelp()->ShowWindow(0); });  // it lies over the toolbar
+    Locked([&] { screen::Find<HelpCurrentAnchor>(m_panel)->ShowWindow(0); });  // it lies over the toolbar
     const size_t before = Count(id::KQAVRoomCollectAnchorReq);
     SelectFavorites& popup = *screen::Find<SelectFavorites>(video());
     ClickOn(*screen::WithPicture(video(), L"favorites_btn.png"));

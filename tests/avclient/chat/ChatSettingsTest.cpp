@@ -1,6 +1,7 @@
 // The chat colour and size an anchor picked and the help it dismissed, saved through the room
 // core's per-user ".db" file from one root panel and loaded into the next run's.
 #include "RoomUiRig.h"
+#include "ScreenQuery.h"
 
 #include "chat/AnchorOverlays.h"
 #include "chat/ChatPickers.h"
@@ -41,7 +42,7 @@ TEST(ChatSettings, PickedColourSizeAndDismissedHelpComeBackOnTheNextRun) {
     EXPECT_EQ(SelectFontColor::ColorAt(8), chat.PublicInput().GetTextColor());
     EXPECT_EQ(24, chat.PublicInput().GetTextHeight());
     EXPECT_EQ(24, chat.PrivateInput().GetTextHeight());
-    EXPECT_FALSE(next.root->AnchorListHelp()->IsShowWindow());
+    EXPECT_FALSE(screen::Find<HelpCurrentAnchor>(*next.root)->IsShowWindow());
 }
 
 }  // namespace

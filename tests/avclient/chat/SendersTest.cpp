@@ -1,5 +1,6 @@
 // The fly-screen and follower senders of the chat panel inside the real root panel on an
 // offscreen device: what they post and when they prompt instead.
+#include "RoomScreen.h"
 #include "RoomUiRig.h"
 
 #include "chat/FlyScreenSenders.h"
@@ -92,7 +93,7 @@ TEST_F(Senders, LevelCoinsAndFreeUsesDecideTipsPromptAndPost) {
         SCOPED_TRACE(testing::Message() << c.level << " " << c.coins << " " << c.free);
         for (bool follower : {false, true}) {
             rig.commands.Clear();
-            rig.root->Payment2()->ShowWindow(0);
+            roomscreen::SendersPayment(*rig.root).ShowWindow(0);
             Terms(c.level, c.coins, follower ? 0 : c.free, follower ? c.free : 0);
             const int rows = chat().PublicList().GetItemCount();
             Kite2DPopDialog& sender = follower ? static_cast<Kite2DPopDialog&>(servant()) : fly();
@@ -104,14 +105,15 @@ TEST_F(Senders, LevelCoinsAndFreeUsesDecideTipsPromptAndPost) {
             else
                 fly().SendText();
             EXPECT_EQ(c.tips, TipsSince(rows)) << follower;
-            EXPECT_EQ(!c.tips.empty(), rig.root->Payment2()->IsShowWindow()) << follower;
+            EXPECT_EQ(!c.tips.empty(), roomscreen::SendersPayment(*rig.root).IsShowWindow()) << follower;
             EXPECT_EQ(c.posted ? 1u : 0u, rig.commands.Posted().size()) << follower;
             EXPECT_EQ(!c.posted, sender.IsShowWindow()) << follower;
             editor.SetEmpty();
         }
     }
     const Kite2DRect& r = fly().GetWindowRect();
-    EXPECT_EQ(Kite2DRect(r.right - 238, r.bottom - 113, r.right - 2, r.bottom), rig.root->Payment2()->GetWindowRect());
+    EXPECT_EQ(Kite2DRect(r.right - 238, r.bottom - 113, r.right - 2, r.bottom),
+              roomscreen::SendersPayment(*rig.root).GetWindowRect());
 }
 
 TEST_F(Senders, FlyScreenTextEndsWithADotAndFacesInsertOrSend) {

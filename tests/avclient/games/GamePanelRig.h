@@ -3,6 +3,7 @@
 // through the root as the room window delivers them, and what the panels posted, decoded.
 
 #include "RoomUiRig.h"
+#include "ScreenQuery.h"
 
 #include "core/worker/PanelCommands.h"
 #include "kite2d/Kite2DStatic.h"

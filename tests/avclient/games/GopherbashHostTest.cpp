@@ -2,6 +2,7 @@
 // server holds its answer, the window's timer and paint deliveries go on, and the notifications
 // queued behind the start run in their order once the plug-in is in.
 #include "RoomClientRig.h"
+#include "RoomScreen.h"
 #include "RoomUiRig.h"
 
 #include "games/PanelGameGopherbash.h"
@@ -59,7 +60,7 @@ TEST(GopherbashHost, TheWindowGoesOnWhileTheWorkerWaitsForTheGameServer) {
         std::unique_lock<std::mutex> guard(lock);
         ASSERT_TRUE(arrived.wait_for(guard, std::chrono::seconds(30), [&] { return player != nullptr; }));
     }
-    PanelGameGopherbash& panel = *ui.root->GameGopherbash();
+    PanelGameGopherbash& panel = *screen::Find<PanelGameGopherbash>(*ui.root);
     const auto statusText = [&] {
         Kite2DRenderLock render(ui.root.get());
         return std::wstring(panel.StatusLine()->GetText());
@@ -67,7 +68,7 @@ TEST(GopherbashHost, TheWindowGoesOnWhileTheWorkerWaitsForTheGameServer) {
     // The worker waits in EnterGame with the board attached; the window takes its deliveries.
     {
         Kite2DRenderLock render(ui.root.get());
-        EXPECT_EQ(&ui.root->Gopherbash(), panel.Host()->Game());
+        EXPECT_TRUE(roomscreen::GopherbashBoardShown(*ui.root));
         EXPECT_TRUE(panel.Host()->IsShowWindow());
     }
     for (int i = 0; i < 20; ++i) {

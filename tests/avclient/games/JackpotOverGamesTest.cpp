@@ -2,6 +2,7 @@
 // lies above them, so that the pointer reaches it where they overlap and the gauge's pointer is
 // drawn under it; elsewhere the result notice stays on top of the room.
 #include "GamePanelRig.h"
+#include "RoomScreen.h"
 
 #include "gifts/HandselPanels.h"
 #include "games/PanelGameCQ.h"
@@ -42,7 +43,7 @@ class JackpotOverGames : public testing::TestWithParam<GameCase> {};
 TEST_P(JackpotOverGames, TheGameLiesAboveTheGaugeAndTheResultNotice) {
     GamePanelRig rig(GetParam().gameType);
     AVClientMainDlg& root = *rig.root;
-    const AVClientMainDlg::Jackpot& jackpot = root.JackpotPanels();
+    const roomscreen::JackpotPanels jackpot = roomscreen::Jackpot(root);
     Kite2DWindows* game = GetParam().show(root);
     ASSERT_TRUE(game->IsVisible());
     const Kite2DRect& gameRect = game->GetWindowRect();
@@ -92,17 +93,17 @@ INSTANTIATE_TEST_SUITE_P(Games, JackpotOverGames,
                          testing::Values(GameCase{"NinePoints", 4,
                                                   [](AVClientMainDlg& root) {
                                                       root.ShowGameYJD(0);
-                                                      return root.GameYJD();
+                                                      return screen::Find<PanelGameYJD>(root);
                                                   }},
                                          GameCase{"OddEven", 3,
                                                   [](AVClientMainDlg& root) {
                                                       root.ShowGameDS(0);
-                                                      return root.GameDS();
+                                                      return screen::Find<PanelGameDS>(root);
                                                   }},
                                          GameCase{"WhackAMole", 6,
                                                   [](AVClientMainDlg& root) {
                                                       root.ShowGameGopherbash(0);
-                                                      return root.GameGopherbash();
+                                                      return screen::Find<PanelGameGopherbash>(root);
                                                   }},
                                          GameCase{"FingerGuess", 5,
                                                   [](AVClientMainDlg& root) {
@@ -112,12 +113,12 @@ INSTANTIATE_TEST_SUITE_P(Games, JackpotOverGames,
                                          GameCase{"GiftAccumulation", 101,
                                                   [](AVClientMainDlg& root) {
                                                       root.ShowGameFull(0);
-                                                      return root.GameFull();
+                                                      return screen::Find<PanelGameFull>(root);
                                                   }},
                                          GameCase{"CoinTool", 5,
                                                   [](AVClientMainDlg& root) -> Kite2DWindows* {
-                                                      root.CoinTool()->ShowWindow(1);
-                                                      return root.CoinTool();
+                                                      screen::Find<ToolPresent>(root)->ShowWindow(1);
+                                                      return screen::Find<ToolPresent>(root);
                                                   }}),
                          [](const testing::TestParamInfo<GameCase>& info) { return info.param.name; });
 

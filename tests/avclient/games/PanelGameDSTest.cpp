@@ -29,7 +29,7 @@ std::vector<Bet> BetsOf(const std::vector<std::pair<uint32_t, std::string>>& pos
 
 class PanelGameDSTest : public testing::Test {
 protected:
-    PanelGameDS& Panel() { return *rig.root->GameDS(); }
+    PanelGameDS& Panel() { return *screen::Find<PanelGameDS>(*rig.root); }
     // A viewer's round with a full bet of 50,000 and nothing staked yet.
     void ViewerRound() {
         rig.root->ShowGameDS(0);

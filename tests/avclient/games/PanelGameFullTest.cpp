@@ -12,7 +12,7 @@ namespace {
 
 class PanelGameFullTest : public testing::Test {
 protected:
-    PanelGameFull& Panel() { return *rig.root->GameFull(); }
+    PanelGameFull& Panel() { return *screen::Find<PanelGameFull>(*rig.root); }
 
     GamePanelRig rig{101, 1};
 };

@@ -1,6 +1,7 @@
 // The whack-a-mole panel in the real root panel with the real plug-in: sign-up controls, the
 // board attached and taken away, the result list sliding in with the prizes by place.
 #include "GamePanelRig.h"
+#include "RoomScreen.h"
 
 #include "games/PanelGameGopherbash.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 class PanelGameGopherbashTest : public testing::Test {
 protected:
-    PanelGameGopherbash& Panel() { return *rig.root->GameGopherbash(); }
+    PanelGameGopherbash& Panel() { return *screen::Find<PanelGameGopherbash>(*rig.root); }
     std::vector<uint32_t> PostedCodes() {
         std::vector<uint32_t> codes;
         for (const auto& [code, body] : rig.TakePosted()) codes.push_back(code);
@@ -63,7 +64,7 @@ TEST_F(PanelGameGopherbashTest, TheBoardIsAttachedEvenWhenTheGameServerCannotBeR
     rig.root->SetGopherbashRule({{1, L"100个游戏币"}, {3, L"5朵玫瑰"}, {1, L"200个游戏币"}});
     PanelGameGopherbash& p = Panel();
     rig.root->EnterGopherbashGame("127.0.0.1", 1, 7, "G1");  // nothing listens there
-    EXPECT_EQ(&rig.root->Gopherbash(), p.Host()->Game());
+    EXPECT_TRUE(roomscreen::GopherbashBoardShown(*rig.root));
     EXPECT_TRUE(p.Host()->IsShowWindow());
     EXPECT_FALSE(p.Banner()->IsShowWindow());
     EXPECT_FALSE(p.StartSignUpButton()->IsShowWindow());

@@ -28,7 +28,7 @@ std::vector<Bet> BetsOf(const std::vector<std::pair<uint32_t, std::string>>& pos
 
 class PanelGameYJDTest : public testing::Test {
 protected:
-    PanelGameYJD& Panel() { return *rig.root->GameYJD(); }
+    PanelGameYJD& Panel() { return *screen::Find<PanelGameYJD>(*rig.root); }
     void ViewerRound(int limit = 100000) {
         rig.root->ShowGameYJD(0);
         rig.root->SetGameYJDStart(60, limit, {{1, 2000}, {7, 5}}, 0);

@@ -14,7 +14,7 @@ namespace {
 class ToolPresentTest : public testing::Test {
 protected:
     ToolPresentTest() {
-        tool = rig.root->CoinTool();
+        tool = screen::Find<ToolPresent>(*rig.root);
         tool->ShowWindow(1);
     }
     KQWinPlayerItem* Row(int i) {
@@ -101,12 +101,12 @@ TEST(ToolPresentEntry, TheGameBoxOpensTheToolForAReceptionistAndTheHelpForAnAnch
     GamePanelRig rig{0};
     rig.root->ShowRoom(1, 1, 0, 0);  // a receptionist at the own table
     rig.root->Video()->OnAppBoxChoice(8001);
-    EXPECT_TRUE(rig.root->CoinTool()->IsShowWindow());
+    EXPECT_TRUE(screen::Find<ToolPresent>(*rig.root)->IsShowWindow());
     EXPECT_FALSE(rig.root->Popup(RoomPopup::HelpToolPresent)->IsShowWindow());
-    rig.root->CoinTool()->ShowWindow(0);
+    screen::Find<ToolPresent>(*rig.root)->ShowWindow(0);
     rig.root->ShowRoom(1, 0, 0, 0);  // an anchor
     rig.root->Video()->OnAppBoxChoice(8001);
-    EXPECT_FALSE(rig.root->CoinTool()->IsShowWindow());
+    EXPECT_FALSE(screen::Find<ToolPresent>(*rig.root)->IsShowWindow());
     EXPECT_TRUE(rig.root->Popup(RoomPopup::HelpToolPresent)->IsShowWindow());
 }
 

@@ -30,10 +30,10 @@ protected:
         g_RoomState.selfCoins = 1000000;
         rig.root->ShowRoom(0, 0, 0, 0);
         rig.root->ClearTransportPark();
-        Click(*rig.root->CarListButton());
+        Click(*screen::WithPicture(*rig.root, L"auto_list_spread_btn.png"));
         rig.commands.Clear();
     }
-    TransportPark& park() { return *rig.root->Park(); }
+    TransportPark& park() { return *screen::Find<TransportPark>(*rig.root); }
     TransportTaxiTableKick& kick() { return *rig.root->Seats().taxiKick; }
     TransportTaxiTable& panel(int index) { return park().SeatPanel(index); }
     void Click(Kite2DWindows& w) { giftstest::Click(*rig.root, w); }
@@ -350,7 +350,7 @@ TEST(CarParkRoot, OperationsBeforeTheRootIsCreatedChangeNothing) {
     bare.TransportTaxiLeave(1);
     bare.ClearTransportPark();
     EXPECT_EQ(L"untouched", owner);
-    EXPECT_EQ(nullptr, bare.Park());
+    EXPECT_EQ(nullptr, screen::Find<TransportPark>(bare));
 }
 
 }  // namespace

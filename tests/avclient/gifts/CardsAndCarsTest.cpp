@@ -110,7 +110,7 @@ TEST_F(CardsAndCars, TheCardBagShowsTheChosenCategorysCardsAndCounts) {
 TEST_F(CardsAndCars, NewCardsShowOneNoticeAtATime) {
     for (int id : {10, 11, 12}) rig.root->SetCardConfig(1, id);
     for (int id : {12, 10, 11}) rig.root->SetUserCards(id, 1, 1);
-    UserCardNewNtfDlg& notice = *rig.root->NewCardNotice();
+    UserCardNewNtfDlg& notice = *screen::Find<UserCardNewNtfDlg>(*rig.root);
     for (int id : {12, 10, 11}) {
         SCOPED_TRACE(id);
         rig.Timer(100);

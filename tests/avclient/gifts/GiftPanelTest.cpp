@@ -326,7 +326,7 @@ TEST_F(GiftPanel, ClosingGivesTheGiftsBackToTheAnchor) {
 
     // The prompt the other senders open does the same.
     g_RoomState.targetAccount = "viewer009";
-    PaymentExchange& prompt = *rig.root->Payment2();
+    PaymentExchange& prompt = roomscreen::SendersPayment(*rig.root);
     prompt.MoveWindow(300, 300, 236, 113);
     prompt.ShowWindow(1);
     g_RoomState.paymentUrl = L"";
@@ -370,7 +370,7 @@ TEST_F(GiftPanel, TabsPagesAndTheInventory) {
         EXPECT_TRUE(panel().GiftGrid().IsShowWindow());
         EXPECT_FALSE(panel().Inventory().IsShowWindow());
         EXPECT_EQ(kind == 5, panel().SeatTab().IsShowWindow()) << kind;
-        EXPECT_EQ(kind != 5, rig.root->SeatsBig()->IsShowWindow()) << kind;
+        EXPECT_EQ(kind != 5, screen::Find<PayTableBig>(*rig.root)->IsShowWindow()) << kind;
     }
 }
 

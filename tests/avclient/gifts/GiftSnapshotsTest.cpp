@@ -64,12 +64,12 @@ TEST_F(GiftSnapshots, TheJackpotHelpWithThreeWinners) {
     rig.root->ShowHandselResult(L"冠军", 1, 3000, 1);
     rig.root->ShowHandselResult(L"亚军", 2, 2000, 1);
     rig.root->ShowHandselResult(L"季军", 3, 1000, 1);
-    TAGHandselHelp& help = *rig.root->JackpotPanels().help;
+    TAGHandselHelp& help = *screen::Find<TAGHandselHelp>(*rig.root);
     const uint32_t before = PaintAt(help);
     help.ShowWindow(1);
     EXPECT_NE(before, PaintAt(help));
     EXPECT_EQ(std::wstring(L"季军"), help.PlaceText(2));
-    EXPECT_FALSE(rig.root->JackpotPanels().result->IsShowWindow()) << "the first list after a log-in";
+    EXPECT_FALSE(screen::Find<TAGHandselResult>(*rig.root)->IsShowWindow()) << "the first list after a log-in";
     Save("jackpot-help");
 }
 

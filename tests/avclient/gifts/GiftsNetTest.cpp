@@ -55,7 +55,7 @@ protected:
             const RoomState& s = g_RoomState;
             return s.inRoom && s.selfCoins == m_room.coins && s.propDict.count(3001) &&
                    s.propDict.at(3001).count == 7 && !s.motoringConfig.empty() &&
-                   m_panel.SeatsBig()->Seat(4).State() == 0 && !s.cardConfig.empty();
+                   screen::Find<PayTableBig>(m_panel)->Seat(4).State() == 0 && !s.cardConfig.empty();
         }));
         // Viewers take seats only while the anchor is live; the stream itself is not what these
         // tests are about.
@@ -147,7 +147,7 @@ TEST_F(GiftsNet, TheTimedGiftGoesAsItsOwnRequestAndAShortageSendsNothing) {
     });
     // Posts reach the worker in order: a seat bid posted now arrives after anything posted before.
     Locked([&] { dialog.ShowWindow(0); });
-    Click(m_panel.SeatsBig()->Seat(2));
+    Click(screen::Find<PayTableBig>(m_panel)->Seat(2));
     ASSERT_TRUE(Until([&] { return m_panel.Seats().kick->IsShowWindow(); }));
     Click(m_panel.Seats().kick->TakeButton());
     Received<KQAVRoomSofaKickoffExReq>(id::KQAVRoomSofaKickoffExReq);
@@ -155,7 +155,7 @@ TEST_F(GiftsNet, TheTimedGiftGoesAsItsOwnRequestAndAShortageSendsNothing) {
 }
 
 TEST_F(GiftsNet, TheBidForTheMiddleSeatReachesThePeer) {
-    PayTableBig& seats = *m_panel.SeatsBig();
+    PayTableBig& seats = *screen::Find<PayTableBig>(m_panel);
     ASSERT_TRUE(Until([&] { return seats.IsShowWindow(); }));
     Click(seats.Seat(2));
     PayTableKick& kick = *m_panel.Seats().kick;
@@ -172,7 +172,8 @@ TEST_F(GiftsNet, TenRedPacketsShowAndAGrabReachesThePeerOnce) {
     ASSERT_TRUE(m_peer.Push(RedPacketsNotice(10)));
     auto shown = [&] {
         int n = 0;
-        for (int i = 0; i < AVClientMainDlg::kRedPacketBank; ++i) n += m_panel.RedPacketButton(0, i)->IsShowWindow();
+        for (int i = 0; i < AVClientMainDlg::kRedPacketBank; ++i)
+            n += roomscreen::RedPacketButton(m_panel, 0, i).IsShowWindow();
         return n;
     };
     ASSERT_TRUE(Until([&] { return shown() == 10; }));
@@ -180,10 +181,10 @@ TEST_F(GiftsNet, TenRedPacketsShowAndAGrabReachesThePeerOnce) {
     int index = -1;
     Locked([&] {
         for (int i = 9; i >= 0 && index < 0; --i)
-            if (Inside(m_panel.RedPacketButton(0, i))) index = i;
+            if (Inside(&roomscreen::RedPacketButton(m_panel, 0, i))) index = i;
     });
     ASSERT_GE(index, 0);
-    RedPacket& button = *m_panel.RedPacketButton(0, index);
+    RedPacket& button = roomscreen::RedPacketButton(m_panel, 0, index);
     Click(button);
     const auto grab = Received<KQAVRoomRedEnvelopsGrabReq>(id::KQAVRoomRedEnvelopsGrabReq);
     EXPECT_EQ(index, grab.index());
@@ -215,9 +216,9 @@ TEST_F(GiftsNet, TheCarParkFollowsTheServiceAndItsClicksReachThePeer) {
     addCar(7, "鲍勃", 3, true);
     addCar(9, "卡萝", 1, false);
     Push(id::KQAVRoomMountsSofaStatNtf, park);
-    TransportPark& carPark = *m_panel.Park();
+    TransportPark& carPark = *screen::Find<TransportPark>(m_panel);
     ASSERT_TRUE(Until([&] { return carPark.Grid().GetItemCount() == 3; }));
-    Click(*m_panel.CarListButton());
+    Click(*screen::WithPicture(m_panel, L"auto_list_spread_btn.png"));
     ASSERT_TRUE(Until([&] { return carPark.IsShowWindow(); }));
 
     // In the own car the own user takes any seat.

@@ -2,6 +2,7 @@
 // What the gift, seat, car and player tests share: real pointer clicks on the root panel and the
 // kept posts parsed back.
 
+#include "RoomScreen.h"
 #include "RoomUiRig.h"
 
 #include "chat/ChatRows.h"
@@ -79,15 +80,15 @@ void CheckBids(AVClientMainDlg& root, KeptCommands& commands, Dialog& dialog, co
                                         << c.coins);
         commands.Clear();
         g_RoomState.selfCoins = c.coins;
-        root.Payment2()->ShowWindow(0);
+        roomscreen::SendersPayment(root).ShowWindow(0);
         open();
         ASSERT_TRUE(dialog.IsShowWindow());
         dialog.BidEdit().SetText(c.bid);
         Click(root, dialog.TakeButton());
-        EXPECT_EQ(c.prompt, root.Payment2()->IsShowWindow());
+        EXPECT_EQ(c.prompt, roomscreen::SendersPayment(root).IsShowWindow());
         if (c.prompt) {
-            EXPECT_EQ(dialog.GetWindowRect(), root.Payment2()->GetWindowRect());
-            CheckPromptOver(root, *root.Payment2(), dialog);
+            EXPECT_EQ(dialog.GetWindowRect(), roomscreen::SendersPayment(root).GetWindowRect());
+            CheckPromptOver(root, roomscreen::SendersPayment(root), dialog);
         }
         if (c.editAfter) {
             EXPECT_EQ(std::wstring(c.editAfter), dialog.BidEdit().GetText());

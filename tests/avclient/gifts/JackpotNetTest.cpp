@@ -73,7 +73,7 @@ protected:
         winner->set_coins(1000);
         peer.Push(OutFrame::Make(kqid::KQPTopThreeWinnerNtf, notice.SerializeAsString()));
     }
-    const AVClientMainDlg::Jackpot& jackpot() { return rig.root->JackpotPanels(); }
+    roomscreen::JackpotPanels jackpot() { return roomscreen::Jackpot(*rig.root); }
 
     RoomUiRig rig;
     TempFolder folder;
@@ -90,7 +90,7 @@ TEST_F(JackpotNet, ProgressWinsAndTheTopThreeReachThePanels) {
     ASSERT_TRUE(Until([&] { return jackpot().progress->Percent() == 35; }));
     EXPECT_TRUE(jackpot().gauge->IsShowWindow());
     EXPECT_EQ(20, jackpot().gauge->Rate());
-    EXPECT_EQ(std::wstring(L"35%"), rig.root->HandselPercentText()->GetText());
+    EXPECT_EQ(std::wstring(L"35%"), roomscreen::JackpotPercent(*rig.root).GetText());
 
     // Another user's win goes to the banner, the own win to the award; a prize beyond 32 signed
     // bits shows as it is.

@@ -1,5 +1,6 @@
 // The jackpot's bar, gauge, banner, award, help and result through the jackpot thread's three
 // root operations.
+#include "RoomScreen.h"
 #include "RoomUiRig.h"
 
 #include "chat/ChatRows.h"
@@ -18,7 +19,7 @@ protected:
         g_RoomState.selfNickName = L"我";
         rig.root->ShowRoom(0, 0, 0, 0);
     }
-    const AVClientMainDlg::Jackpot& j() { return rig.root->JackpotPanels(); }
+    roomscreen::JackpotPanels j() { return roomscreen::Jackpot(*rig.root); }
     RoomUiRig rig;
 };
 
@@ -36,7 +37,7 @@ TEST_F(Jackpot, ProgressSetsTheBarTheTextsAndTheGauge) {
         rig.root->SetHandselProgress(c.percent, c.rate);
         EXPECT_EQ(c.filled, j().progress->FilledWidth());
         EXPECT_EQ(c.gauge, j().gauge->IsShowWindow());
-        EXPECT_EQ(std::wstring(c.text), rig.root->HandselPercentText()->GetText());
+        EXPECT_EQ(std::wstring(c.text), roomscreen::JackpotPercent(*rig.root).GetText());
         EXPECT_EQ(L"当前贡献值累积量：" + std::wstring(c.text), j().help->ContributionText());
         EXPECT_LE(j().gauge->PointerAngle(), 3.14f + 1e-4f);
         EXPECT_GE(j().gauge->PointerAngle(), 0.0f);
@@ -47,10 +48,10 @@ TEST_F(Jackpot, ProgressSetsTheBarTheTextsAndTheGauge) {
     EXPECT_EQ(480, bar.Width());
     rig.root->Delivery_MouseMove({bar.left + 10, bar.top + 4});
     rig.Timer(100);
-    EXPECT_TRUE(rig.root->HandselDetailButton()->IsShowWindow());
-    EXPECT_TRUE(rig.root->HandselPercentText()->IsShowWindow());
+    EXPECT_TRUE(roomscreen::JackpotDetail(*rig.root).IsShowWindow());
+    EXPECT_TRUE(roomscreen::JackpotPercent(*rig.root).IsShowWindow());
     rig.Timer(100, 12);
-    EXPECT_FALSE(rig.root->HandselDetailButton()->IsShowWindow());
+    EXPECT_FALSE(roomscreen::JackpotDetail(*rig.root).IsShowWindow());
     // The gauge is kept through a new room view.
     rig.root->ShowRoom(0, 0, 0, 0);
     EXPECT_TRUE(j().progress->IsShowWindow());
@@ -105,7 +106,7 @@ TEST_F(Jackpot, TheFirstTopThreeAfterLogInOnlyFillsTheTexts) {
     EXPECT_TRUE(j().result->IsShowWindow()) << "no timer closes it";
 
     // The help opens from the detail button and stays until closed.
-    rig.root->OnLButtonClk(rig.root->HandselDetailButton()->GetIDItem(), 0);
+    rig.root->OnLButtonClk(roomscreen::JackpotDetail(*rig.root).GetIDItem(), 0);
     ASSERT_TRUE(j().help->IsShowWindow());
     rig.Timer(10);
     EXPECT_TRUE(j().help->IsShowWindow());

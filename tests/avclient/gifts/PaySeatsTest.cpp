@@ -24,7 +24,7 @@ protected:
         rig.commands.Clear();
     }
     PayTable& small() { return rig.root->Gifts()->SeatTable(); }
-    PayTableBig& big() { return *rig.root->SeatsBig(); }
+    PayTableBig& big() { return *screen::Find<PayTableBig>(*rig.root); }
     PayTableKick& kick() { return *rig.root->Seats().kick; }
     void Click(Kite2DWindows& w) { giftstest::Click(*rig.root, w); }
 

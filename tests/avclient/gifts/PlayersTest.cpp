@@ -23,7 +23,7 @@ protected:
         rig.root->ShowRoom(0, 0, 0, 0);
         rig.commands.Clear();
     }
-    PlayerListDlg& viewers() { return *rig.root->Players(); }
+    PlayerListDlg& viewers() { return *screen::Find<PlayerListDlg>(*rig.root); }
     TopPlayerListDlg& ranking() { return *rig.root->Ranking(); }
     std::vector<PlayerListItem*> Rows() {
         std::vector<PlayerListItem*> rows;
@@ -164,9 +164,9 @@ TEST_F(Players, DockedInARoomPopUpsInAGame) {
 }
 
 TEST_F(Players, TheUserCardOfAGuestAndOfAMember) {
-    SelectUserInfo& card = *rig.root->UserCard();
+    SelectUserInfo& card = *screen::Find<SelectUserInfo>(*rig.root);
     g_RoomState.selfIsGuest = 1;
-    rig.root->OnLButtonClk(rig.root->TitleBar().avatar->GetIDItem(), 0);
+    rig.root->OnLButtonClk(screen::WithPicture(*rig.root, L"avatar_default.png")->GetIDItem(), 0);
     ASSERT_TRUE(card.IsShowWindow());
     EXPECT_EQ(std::wstring(L"游戏币：0"), card.CoinText());
     EXPECT_EQ(card.Progress().GetRangeMax(), card.Progress().GetPos());
@@ -192,7 +192,7 @@ TEST_F(Players, TheUserCardOfAGuestAndOfAMember) {
 }
 
 TEST_F(Players, TheUserCardNeverShowsANegativeAmountToTheNextLevel) {
-    SelectUserInfo& card = *rig.root->UserCard();
+    SelectUserInfo& card = *screen::Find<SelectUserInfo>(*rig.root);
     g_RoomState.selfIsGuest = 0;
     struct Case {
         int64_t value, need;
@@ -206,7 +206,7 @@ TEST_F(Players, TheUserCardNeverShowsANegativeAmountToTheNextLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         rig.root->SetSelfLevel(3, c.value, c.need);
-        giftstest::Click(*rig.root, *rig.root->TitleBar().avatar);
+        giftstest::Click(*rig.root, *screen::WithPicture(*rig.root, L"avatar_default.png"));
         ASSERT_TRUE(card.IsShowWindow());
         EXPECT_EQ(std::wstring(L"还差") + FormatMoney(c.missing) + L"升级", card.Progress().GetText());
         if (c.full) {

@@ -22,7 +22,7 @@ protected:
         rig.commands.Clear();
     }
     void Click(Kite2DWindows& w) { giftstest::Click(*rig.root, w); }
-    RedPacket& Button(int bank, int index) { return *rig.root->RedPacketButton(bank, index); }
+    RedPacket& Button(int bank, int index) { return roomscreen::RedPacketButton(*rig.root, bank, index); }
     int Shown(int bank) {
         int shown = 0;
         for (int i = 0; i < AVClientMainDlg::kRedPacketBank; ++i) shown += Button(bank, i).IsShowWindow();
@@ -146,7 +146,7 @@ TEST_F(RedPackets, TheMakeDialogKeepsTheAmountWithinItsBounds) {
 }
 
 TEST_F(RedPackets, TheRedDiamondNoticeComesFor25AndGoesOnTheThreeSecondTick) {
-    RedDiamondNtfDlg& notice = *rig.root->RedDiamondNotice();
+    RedDiamondNtfDlg& notice = *screen::Find<RedDiamondNtfDlg>(*rig.root);
     rig.root->ShowRedDiamondNotice("\xe5\xb0\x8f\xe7\xba\xa2", "King", 24);
     EXPECT_FALSE(notice.IsShowWindow());
     rig.root->ShowRedDiamondNotice("\xe5\xb0\x8f\xe7\xba\xa2", "\xe9\xbb\x91\xe6\xa1\x83King", 25);

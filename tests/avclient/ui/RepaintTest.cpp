@@ -1,6 +1,7 @@
 // The room window repaints only what its timers and operations change: a quiet room's ticks leave
 // nothing to paint, an animation step or a video frame asks for its own place again, a root
 // operation that only keeps state asks for nothing and one that drives a panel for that panel.
+#include "RoomScreen.h"
 #include "RoomUiRig.h"
 
 #include "chat/PanelChatMsg.h"
@@ -165,9 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PanelChange{"SetPKActor", [](AVClientMainDlg& r) { r.SetPKActor(0, L"甲", L"120"); },
                                   [](AVClientMainDlg& r) -> Kite2DWindows* { return r.Video(); }},
                       PanelChange{"AddPlayer", [](AVClientMainDlg& r) { r.AddPlayer("u2", L"观众乙", 4); },
-                                  [](AVClientMainDlg& r) -> Kite2DWindows* { return r.Players(); }},
+                                  [](AVClientMainDlg& r) -> Kite2DWindows* { return screen::Find<PlayerListDlg>(r); }},
                       PanelChange{"SetSelfCoins", [](AVClientMainDlg& r) { r.SetSelfCoins(42); },
-                                  [](AVClientMainDlg& r) -> Kite2DWindows* { return r.TitleBar().coinText; }}),
+                                  [](AVClientMainDlg& r) -> Kite2DWindows* { return &roomscreen::CoinCount(r); }}),
     [](const ::testing::TestParamInfo<PanelChange>& info) { return std::string(info.param.name); });
 
 }  // namespace

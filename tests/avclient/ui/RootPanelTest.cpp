@@ -1,5 +1,6 @@
 #include "core/worker/PanelCommands.h"
 #include "AnimationLayer.h"
+#include "RoomScreen.h"
 #include "RoomUiRig.h"
 #include "ScreenQuery.h"
 
@@ -39,8 +40,6 @@ namespace {
                                          << ") instead of (" << want.left << "," << want.top << "," << want.right << ","
                                          << want.bottom << ")";
 }
-
-std::wstring Text(const Kite2DStatic* label) { return label->GetText(); }
 
 // The left edge of `text` as `panel` draws it now; INT_MIN when it is not drawn.
 int TextLeft(Kite2DWindows& panel, std::wstring_view text) {
@@ -98,24 +97,25 @@ TEST_P(RootLayout, RoomKindPlacesTheAreas) {
     const AVClientMainDlg& p = *rig.root;
     EXPECT_TRUE(SameRect(rig.root->Video()->GetWindowRect(), c.video));
     EXPECT_TRUE(SameRect(p.Gifts()->GetWindowRect(), c.gifts));
-    EXPECT_TRUE(SameRect(p.SeatsBig()->GetWindowRect(), c.seats));
+    EXPECT_TRUE(SameRect(screen::Find<PayTableBig>(p)->GetWindowRect(), c.seats));
     EXPECT_TRUE(SameRect(p.Chat()->GetWindowRect(), c.chat));
-    EXPECT_TRUE(SameRect(rig.root->CarListButton()->GetWindowRect(), c.carList));
+    EXPECT_TRUE(SameRect(screen::WithPicture(p, L"auto_list_spread_btn.png")->GetWindowRect(), c.carList));
     const Kite2DRect& v = c.video;
-    EXPECT_TRUE(
-        SameRect(p.JackpotPanels().progress->GetWindowRect(), Kite2DRect(v.left, v.top - 9, v.right, v.top - 1)));
-    EXPECT_EQ((v.left + v.right - 196) / 2, rig.root->HandselDetailButton()->GetWindowRect().left);
+    EXPECT_TRUE(SameRect(screen::Find<TAGHandselProgress>(p)->GetWindowRect(),
+                         Kite2DRect(v.left, v.top - 9, v.right, v.top - 1)));
+    EXPECT_EQ((v.left + v.right - 196) / 2, roomscreen::JackpotDetail(*rig.root).GetWindowRect().left);
     // Places that do not depend on the game.
-    EXPECT_TRUE(SameRect(p.Players()->GetWindowRect(), Kite2DRect(0, 257, 180, 733)));
-    EXPECT_TRUE(SameRect(rig.root->Disconnected()->GetWindowRect(), Kite2DRect(0, 40, 1024, 738)));
-    EXPECT_TRUE(SameRect(p.GameDS()->GetWindowRect(), Kite2DRect(0, 40, 621, 738)));
-    EXPECT_TRUE(SameRect(rig.root->TitleBar().close->GetWindowRect(), Kite2DRect(1002, 0, 1024, 20)));
+    EXPECT_TRUE(SameRect(screen::Find<PlayerListDlg>(p)->GetWindowRect(), Kite2DRect(0, 257, 180, 733)));
+    EXPECT_TRUE(SameRect(screen::Find<NetDisconnect>(*rig.root)->GetWindowRect(), Kite2DRect(0, 40, 1024, 738)));
+    EXPECT_TRUE(SameRect(screen::Find<PanelGameDS>(p)->GetWindowRect(), Kite2DRect(0, 40, 621, 738)));
+    EXPECT_TRUE(
+        SameRect(screen::WithPicture(*rig.root, L"header_close.png")->GetWindowRect(), Kite2DRect(1002, 0, 1024, 20)));
     // The bulletin is centred at top + 120, the notice pop-up on the window.
-    EXPECT_TRUE(SameRect(rig.root->Bulletin()->GetWindowRect(), Kite2DRect(287, 120, 736, 155)));
-    EXPECT_TRUE(SameRect(rig.root->NoticePopup()->GetWindowRect(), Kite2DRect(412, 294, 612, 444)));
+    EXPECT_TRUE(SameRect(screen::Find<SysNoticeDlg>(*rig.root)->GetWindowRect(), Kite2DRect(287, 120, 736, 155)));
+    EXPECT_TRUE(SameRect(screen::Find<NoticePopDlg>(*rig.root)->GetWindowRect(), Kite2DRect(412, 294, 612, 444)));
     for (int bank = 0; bank < 2; ++bank)
         for (int i = 0; i < AVClientMainDlg::kRedPacketBank; ++i) {
-            const Kite2DRect& r = p.RedPacketButton(bank, i)->GetWindowRect();
+            const Kite2DRect& r = roomscreen::RedPacketButton(p, bank, i).GetWindowRect();
             EXPECT_TRUE(r.left >= 100 && r.left <= 824 && r.top >= 100 && r.top <= 538 && r.Width() == 50);
         }
 }
@@ -175,30 +175,30 @@ TEST(RootPanelTitleBar, ItsFortyPixelBandShadesTheSkin) {
 
 TEST(RootPanelShowRoom, TwiceGivesTheSameScreenAndTheNoticeOnce) {
     RoomUiRig rig;
-    EXPECT_TRUE(rig.root->LoadingPicture()->IsShowWindow());
+    EXPECT_TRUE(screen::WithPicture(*rig.root, L"loading_wait.png")->IsShowWindow());
     rig.root->SetTableNotice(L"公告", L"今晚八点");
     rig.root->ShowRoom(0, 0, 0, 0);
-    EXPECT_TRUE(rig.root->NoticePopup()->IsShowWindow());
+    EXPECT_TRUE(screen::Find<NoticePopDlg>(*rig.root)->IsShowWindow());
     EXPECT_EQ((std::vector<std::wstring>{L"公告"}), screen::VisibleTexts(*screen::Find<NoticePopDlg>(*rig.root)));
     EXPECT_EQ(0, g_RoomState.tableNoticePending);
     EXPECT_EQ(1, g_RoomState.inRoom);
-    EXPECT_FALSE(rig.root->LoadingPicture()->IsShowWindow());
+    EXPECT_FALSE(screen::WithPicture(*rig.root, L"loading_wait.png")->IsShowWindow());
     const std::vector<bool> first = VisibleChildren(*rig.root);
 
     rig.root->ShowRoom(0, 0, 0, 0);
-    EXPECT_FALSE(rig.root->NoticePopup()->IsShowWindow());
+    EXPECT_FALSE(screen::Find<NoticePopDlg>(*rig.root)->IsShowWindow());
     std::vector<bool> second = VisibleChildren(*rig.root);
     // Only the notice differs: it was pending the first time only.
     size_t noticeAt = 0;
     for (size_t i = 0; i < rig.root->GetChildren().size(); ++i)
-        if (rig.root->GetChildren()[i] == rig.root->NoticePopup()) noticeAt = i;
+        if (rig.root->GetChildren()[i] == screen::Find<NoticePopDlg>(*rig.root)) noticeAt = i;
     second[noticeAt] = true;
     EXPECT_EQ(first, second);
 
     // A viewer's logo moves right; the anchor's stays at the edge.
-    EXPECT_EQ(60, rig.root->TitleBar().logo->GetWindowRect().left);
+    EXPECT_EQ(60, screen::WithPicture(*rig.root, L"lobby_logo.png")->GetWindowRect().left);
     rig.root->ShowRoom(1, 0, 0, 0);
-    EXPECT_EQ(0, rig.root->TitleBar().logo->GetWindowRect().left);
+    EXPECT_EQ(0, screen::WithPicture(*rig.root, L"lobby_logo.png")->GetWindowRect().left);
     EXPECT_FALSE(screen::WithPicture(*screen::Find<PanelVideo>(*rig.root), L"favorites_btn.png")->IsShowWindow());
 }
 
@@ -238,28 +238,28 @@ TEST(RootPanelTimers, CountdownsRunOnTheirOwnTimers) {
     rig.root->ShowRoom(0, 0, 0, 0);
     rig.root->StartCoinAnimation(10);
     rig.Timer(100);
-    EXPECT_TRUE(rig.root->TitleBar().coinAnimation->IsShowWindow());
+    EXPECT_TRUE(screen::WithPicture(*rig.root, L"a_coin_litte.png")->IsShowWindow());
     rig.Timer(100, 9);
-    EXPECT_FALSE(rig.root->TitleBar().coinAnimation->IsShowWindow());
+    EXPECT_FALSE(screen::WithPicture(*rig.root, L"a_coin_litte.png")->IsShowWindow());
 
     g_RoomState.handselDetailTicks = 2;
     rig.Timer(100, 2);
-    EXPECT_TRUE(rig.root->HandselDetailButton()->IsShowWindow());
+    EXPECT_TRUE(roomscreen::JackpotDetail(*rig.root).IsShowWindow());
     rig.Timer(100);
-    EXPECT_FALSE(rig.root->HandselDetailButton()->IsShowWindow());
+    EXPECT_FALSE(roomscreen::JackpotDetail(*rig.root).IsShowWindow());
 }
 
 TEST(RootPanelTimers, CoinTextFollowsTheBalanceButShowsNothingToAGuest) {
     RoomUiRig rig;
     rig.root->SetSelfCoins(123456);
-    EXPECT_EQ(std::wstring(FormatMoney(123456)), Text(rig.root->TitleBar().coinText));
+    EXPECT_EQ(std::wstring(FormatMoney(123456)), screen::TextOf(roomscreen::CoinCount(*rig.root)));
     rig.root->SetSelfAccount("guest", 1);
     rig.root->SetSelfCoins(500);
     EXPECT_EQ(500, g_RoomState.selfCoins);
-    EXPECT_EQ(L"0", Text(rig.root->TitleBar().coinText));
+    EXPECT_EQ(L"0", screen::TextOf(roomscreen::CoinCount(*rig.root)));
     rig.root->SetSelfAccount("me", 0);
     rig.Timer(1000);
-    EXPECT_EQ(std::wstring(FormatMoney(500)), Text(rig.root->TitleBar().coinText));
+    EXPECT_EQ(std::wstring(FormatMoney(500)), screen::TextOf(roomscreen::CoinCount(*rig.root)));
 }
 
 TEST(RootPanelTimers, NewCardsAreShownOneAtATime) {
@@ -273,7 +273,7 @@ TEST(RootPanelTimers, NewCardsAreShownOneAtATime) {
     EXPECT_EQ(0, g_RoomState.cardConfig[2][7]);
     ASSERT_EQ(2u, g_RoomState.newCards.size());
     rig.Timer(100);
-    EXPECT_TRUE(rig.root->NewCardNotice()->IsShowWindow());
+    EXPECT_TRUE(screen::Find<UserCardNewNtfDlg>(*rig.root)->IsShowWindow());
     rig.Timer(100);
     EXPECT_EQ(1u, g_RoomState.newCards.size());  // waits while the notice shows
 }
@@ -424,20 +424,20 @@ TEST(RootPanelState, RedPacketBanksShowAndHide) {
     rig.root->ShowRedPacket(L"", 4, 100, 20, 0);
     EXPECT_EQ(1, g_RoomState.redPacketGrabTimesLeft);
     EXPECT_EQ(20000, g_RoomState.redPacketLiveMs);
-    EXPECT_TRUE(p.RedPacketButton(0, 3)->IsShowWindow());
-    EXPECT_FALSE(p.RedPacketButton(0, 4)->IsShowWindow());
+    EXPECT_TRUE(roomscreen::RedPacketButton(p, 0, 3).IsShowWindow());
+    EXPECT_FALSE(roomscreen::RedPacketButton(p, 0, 4).IsShowWindow());
     rig.root->ShowRedPacket(L"", 2, 100, 20, 1);
     EXPECT_EQ(3, g_RoomState.redPacketGrabTimesLeft);
     rig.root->AddChatRedPacketGrab(L"x", 2, 5, 0);
     rig.root->AddChatRedPacketGrab(L"x", 100, 5, 0);
-    EXPECT_FALSE(p.RedPacketButton(0, 2)->IsShowWindow());
+    EXPECT_FALSE(roomscreen::RedPacketButton(p, 0, 2).IsShowWindow());
     rig.root->SetRedPacketGrabbed(5, 2, 0);
-    EXPECT_TRUE(p.RedPacketButton(0, 0)->IsShowWindow());
+    EXPECT_TRUE(roomscreen::RedPacketButton(p, 0, 0).IsShowWindow());
     rig.root->SetRedPacketGrabbed(5, 0, 0);
-    EXPECT_FALSE(p.RedPacketButton(0, 0)->IsShowWindow());
-    EXPECT_TRUE(p.RedPacketButton(1, 0)->IsShowWindow());
+    EXPECT_FALSE(roomscreen::RedPacketButton(p, 0, 0).IsShowWindow());
+    EXPECT_TRUE(roomscreen::RedPacketButton(p, 1, 0).IsShowWindow());
     rig.root->ShowRedPacket(L"", 1000, 100, 20, 0);  // more than a bank holds
-    EXPECT_TRUE(p.RedPacketButton(0, 99)->IsShowWindow());
+    EXPECT_TRUE(roomscreen::RedPacketButton(p, 0, 99).IsShowWindow());
 }
 
 TEST(RootPanelNotices, DisconnectShowsTheErrorAndHidesTheRoom) {
@@ -446,14 +446,14 @@ TEST(RootPanelNotices, DisconnectShowsTheErrorAndHidesTheRoom) {
     rig.root->SetDisconnectError(10054);
     rig.root->ShowNetDisconnect(0);
     EXPECT_EQ(0, g_RoomState.inRoom);
-    EXPECT_TRUE(rig.root->Disconnected()->IsShowWindow());
+    EXPECT_TRUE(screen::Find<NetDisconnect>(*rig.root)->IsShowWindow());
     EXPECT_FALSE(rig.root->Video()->IsShowWindow());
     EXPECT_EQ((std::vector<std::wstring>{L"网络连接已断开，错误号：10054"}),
               screen::VisibleTexts(*screen::Find<NetDisconnect>(*rig.root)));
-    EXPECT_TRUE(rig.root->TitleBar().close->IsShowWindow());
-    EXPECT_FALSE(rig.root->TitleBar().nickName->IsShowWindow());
+    EXPECT_TRUE(screen::WithPicture(*rig.root, L"header_close.png")->IsShowWindow());
+    EXPECT_FALSE(roomscreen::NickName(*rig.root).IsShowWindow());
     rig.root->ShowRoom(0, 0, 0, 0);
-    EXPECT_FALSE(rig.root->Disconnected()->IsShowWindow());
+    EXPECT_FALSE(screen::Find<NetDisconnect>(*rig.root)->IsShowWindow());
 }
 
 TEST(RootPanelNotices, BulletinCountsDownAndItsCloseDiscardsTheRest) {
@@ -492,10 +492,11 @@ TEST(RootPanelNotices, GuestSignInPostsTheSignUpCommand) {
 
 TEST(RootPanelNotices, CloseAsksBeforeLeavingOutsideDeveloperMode) {
     RoomUiRig rig;
-    rig.root->OnLButtonClk(rig.root->TitleBar().close->GetIDItem(), 0);
-    EXPECT_TRUE(rig.root->LeaveConfirm()->IsShowWindow());
-    screen::Click(*screen::WithPicture(*rig.root->LeaveConfirm(), L"vipcancel_normal.png"));
-    EXPECT_FALSE(rig.root->LeaveConfirm()->IsShowWindow());
+    rig.root->OnLButtonClk(screen::WithPicture(*rig.root, L"header_close.png")->GetIDItem(), 0);
+    LeaveClientDetention& leave = *screen::Find<LeaveClientDetention>(*rig.root);
+    EXPECT_TRUE(leave.IsShowWindow());
+    screen::Click(*screen::WithPicture(leave, L"vipcancel_normal.png"));
+    EXPECT_FALSE(leave.IsShowWindow());
 }
 
 TEST(RootPanelLock, OperationsFromOtherThreadsWaitForTheDeliveries) {

@@ -2,6 +2,7 @@
 // ("roomui-shots/"), each checked at a point that tells the state apart.
 #include "AnimationLayer.h"
 #include "RoomUiRig.h"
+#include "ScreenQuery.h"
 
 #include "ui/AniRendering.h"
 #include "ui/PanelVideo.h"
@@ -41,7 +42,7 @@ protected:
 };
 
 TEST_F(Snapshot, Loading) {
-    const Kite2DRect& r = rig.root->LoadingPicture()->GetWindowRect();
+    const Kite2DRect& r = screen::WithPicture(*rig.root, L"loading_wait.png")->GetWindowRect();
     const uint32_t loading = rig.PaintAndSample((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     const uint32_t background = rig.PaintAndSample(5, 700);
     Save("loading");
@@ -77,8 +78,8 @@ TEST_F(Snapshot, AnimationMidFlight) {
 TEST_F(Snapshot, SkinPickerAfterAChoice) {
     EnterRoom();
     const uint32_t skin0 = rig.PaintAndSample(5, 700);
-    rig.root->OnLButtonClk(rig.root->TitleBar().skin->GetIDItem(), 0);
-    SelectSkin* picker = rig.root->SkinPicker();
+    rig.root->OnLButtonClk(screen::WithPicture(*rig.root, L"skin_normal.png")->GetIDItem(), 0);
+    SelectSkin* picker = screen::Find<SelectSkin>(*rig.root);
     screen::Click(*screen::WithPicture(*picker, L"Skin\\3.png"));
     picker->ShowWindow(1);
     EXPECT_NE(skin0, rig.PaintAndSample(5, 700));

@@ -45,13 +45,14 @@ protected:
 
 TEST_F(WindowButtons, MaximiseAndRestoreToggleTheWindow) {
     ASSERT_NE(nullptr, hwnd);
-    PanelTitleBar& bar = rig.root->TitleBar();
-    EXPECT_TRUE(bar.maximise->IsShowWindow());
-    EXPECT_FALSE(bar.restore->IsShowWindow());
-    Click(bar.minimise);
-    Click(bar.maximise);
-    EXPECT_TRUE(bar.restore->IsShowWindow());
-    EXPECT_FALSE(bar.maximise->IsShowWindow());
+    Kite2DWindows* maximise = screen::WithPicture(*rig.root, L"header_zoom.png");
+    Kite2DWindows* restore = screen::WithPicture(*rig.root, L"header_zoomout_normal.png");
+    EXPECT_TRUE(maximise->IsShowWindow());
+    EXPECT_FALSE(restore->IsShowWindow());
+    Click(screen::WithPicture(*rig.root, L"header_minimum.png"));
+    Click(maximise);
+    EXPECT_TRUE(restore->IsShowWindow());
+    EXPECT_FALSE(maximise->IsShowWindow());
     ASSERT_EQ(2u, g_commands.size());
     EXPECT_EQ(static_cast<WPARAM>(SC_MINIMIZE), g_commands[0]);
     EXPECT_EQ(static_cast<WPARAM>(SC_MAXIMIZE), g_commands[1]);
@@ -59,21 +60,21 @@ TEST_F(WindowButtons, MaximiseAndRestoreToggleTheWindow) {
     ShowWindow(hwnd, SW_MAXIMIZE);
     ASSERT_TRUE(IsZoomed(hwnd));
     rig.root->ShowRoom(0, 0, 0, 0);  // the frame buttons follow the window's state
-    EXPECT_TRUE(bar.restore->IsShowWindow());
-    EXPECT_FALSE(bar.maximise->IsShowWindow());
-    Click(bar.restore);
+    EXPECT_TRUE(restore->IsShowWindow());
+    EXPECT_FALSE(maximise->IsShowWindow());
+    Click(restore);
     EXPECT_EQ(static_cast<WPARAM>(SC_RESTORE), g_commands.back());
-    EXPECT_TRUE(bar.maximise->IsShowWindow());
+    EXPECT_TRUE(maximise->IsShowWindow());
 }
 
 TEST_F(WindowButtons, CloseLeavesAtOnceOnlyInDeveloperMode) {
-    Click(rig.root->TitleBar().close);
+    Click(screen::WithPicture(*rig.root, L"header_close.png"));
     EXPECT_TRUE(g_commands.empty());
-    screen::Click(*screen::WithPicture(*rig.root->LeaveConfirm(), L"vipenter_normal.png"));
+    screen::Click(*screen::WithPicture(*screen::Find<LeaveClientDetention>(*rig.root), L"vipenter_normal.png"));
     ASSERT_EQ(1u, g_commands.size());
     EXPECT_EQ(static_cast<WPARAM>(SC_CLOSE), g_commands[0]);
     rig.root->SetDeveloperMode(1);
-    Click(rig.root->TitleBar().close);
+    Click(screen::WithPicture(*rig.root, L"header_close.png"));
     EXPECT_EQ(2u, g_commands.size());
 }
 

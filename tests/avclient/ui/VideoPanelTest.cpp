@@ -385,7 +385,7 @@ TEST(ToolbarPopups, SkinPickerMarksTheChoiceAndTheRootAppliesIt) {
     auto choice = [&](int i) {
         return static_cast<Kite2DButton*>(screen::WithPicture(*picker, roomui::Pic(L"Skin\\", i)));
     };
-    rig.root->OnLButtonClk(rig.root->TitleBar().skin->GetIDItem(), 0);
+    rig.root->OnLButtonClk(screen::WithPicture(*rig.root, L"skin_normal.png")->GetIDItem(), 0);
     ASSERT_TRUE(picker->IsShowWindow());
     EXPECT_FALSE(choice(0)->GetEnable());
     screen::Click(*choice(5));
