@@ -20,7 +20,6 @@ public:
     void SetDicePoint(int a, int b);
 
     bool IsActive() const { return m_active != 0; }
-    bool PointsShown() const { return m_pointsShown != 0; }
     int X() const { return m_x; }
     int Y() const { return m_y; }
     float Scale() const { return m_scale; }

@@ -3,14 +3,17 @@
 // through the root as the room window delivers them, and what the panels posted, decoded.
 
 #include "RoomUiRig.h"
+#include "ScreenQuery.h"
 
 #include "core/worker/PanelCommands.h"
+#include "kite2d/Kite2DButton.h"
 #include "kite2d/Kite2DStatic.h"
 
 #include "common/Utilities.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,3 +55,37 @@ inline std::string Utf8Of(const wchar_t* text) {
 }
 
 inline std::string TextOf(const Kite2DStatic* label) { return Utf8Of(label->GetText()); }
+
+// The first window of kind T below `root` drawn with `picture`: a button and the picture marking it
+// often share one file, so the kind tells them apart.
+template <class T>
+T* FindWith(const Kite2DWindows& root, std::wstring_view picture) {
+    for (Kite2DWindows* w : screen::AllWithPicture(root, picture))
+        if (T* t = dynamic_cast<T*>(w)) return t;
+    return nullptr;
+}
+
+// The betting games' chip of 1,000, 5,000, 10,000 or 50,000 coins (i from 0).
+inline Kite2DButton* Chip(const Kite2DWindows& panel, int i) {
+    static const wchar_t* const kChips[] = {L"Btn\\1000_btn.png", L"Btn\\5000_btn.png", L"Btn\\10000_btn.png",
+                                            L"Btn\\50000_btn.png"};
+    return FindWith<Kite2DButton>(panel, kChips[i]);
+}
+
+// The auto-start and manual-start buttons of a game panel; the disabled one shows the mode in force.
+inline Kite2DButton* AutoStartButton(const Kite2DWindows& panel) {
+    return FindWith<Kite2DButton>(panel, L"Btn\\autostart.png");
+}
+inline Kite2DButton* ManualStartButton(const Kite2DWindows& panel) {
+    return FindWith<Kite2DButton>(panel, L"Btn\\manualstart.png");
+}
+
+// The texts one paint of the whole tree draws over `place` (shown or not), in drawing order.
+inline std::vector<std::wstring> TextsOver(const Kite2DWindows& place) {
+    return screen::ScreenReader(*const_cast<Kite2DWindows&>(place).GetAncestor()).TextsIn(place.GetWindowRect());
+}
+
+// True when one paint of the tree of `window` draws this text / picture.
+inline bool ShowsText(const Kite2DWindows& window, std::wstring_view text) {
+    return screen::ScreenReader(*const_cast<Kite2DWindows&>(window).GetAncestor()).ShowsText(text);
+}

@@ -1,5 +1,6 @@
 #include "PictureBombs.h"
 #include "RoomUiRig.h"
+#include "ScreenQuery.h"
 
 #include "ui/AniMotoring.h"
 #include "ui/AniRendering.h"
@@ -209,14 +210,22 @@ TEST(Dice, ShakesRisesAndShowsOnlyValidPoints) {
     rig.Timer(200, 25);
     EXPECT_EQ(startY - 120, dice->Y());
     EXPECT_NEAR(0.2f, dice->Scale(), 1e-4);
+    // The dice points the cup shows, as their pictures.
+    auto pointsShown = [&rig] {
+        const screen::ScreenReader shown(*rig.root);
+        std::vector<int> points;
+        for (int i = 1; i <= 6; ++i)
+            if (shown.ShowsPicture(L"dot_" + std::to_wstring(i) + L".png")) points.push_back(i);
+        return points;
+    };
     for (auto [a, b] : {std::pair{0, 3}, std::pair{7, 1}, std::pair{3, -2}}) {
         dice->SetDicePoint(a, b);
-        EXPECT_FALSE(dice->PointsShown()) << a << "," << b;
+        EXPECT_TRUE(pointsShown().empty()) << a << "," << b;
     }
     dice->SetDicePoint(6, 1);
-    EXPECT_TRUE(dice->PointsShown());
+    EXPECT_EQ((std::vector<int>{1, 6}), pointsShown());
     dice->SetDiceAni(2);
-    EXPECT_FALSE(dice->PointsShown());
+    EXPECT_TRUE(pointsShown().empty());
     rig.Timer(200, 10);
     EXPECT_EQ(startY - 120 + 4 * 40, dice->Y());
     rig.PaintAndSample(0, 0);
