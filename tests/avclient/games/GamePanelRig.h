@@ -85,6 +85,20 @@ inline std::vector<std::wstring> TextsOver(const Kite2DWindows& place) {
     return screen::ScreenReader(*const_cast<Kite2DWindows&>(place).GetAncestor()).TextsIn(place.GetWindowRect());
 }
 
+// True when a shown window below `panel` reads exactly `text`.
+inline bool Reads(const Kite2DWindows& panel, std::wstring_view text) {
+    for (const std::wstring& shown : screen::VisibleTexts(panel))
+        if (shown == text) return true;
+    return false;
+}
+
+// Of two windows drawn alike, one on each side of a panel, the left (side 0) or the right one (1).
+inline Kite2DWindows* OnSide(std::vector<Kite2DWindows*> two, int side) {
+    if (two.size() != 2) return nullptr;
+    const bool firstLeft = two[0]->GetWindowRect().left < two[1]->GetWindowRect().left;
+    return two[firstLeft == (side == 0) ? 0 : 1];
+}
+
 // True when one paint of the tree of `window` draws this text / picture.
 inline bool ShowsText(const Kite2DWindows& window, std::wstring_view text) {
     return screen::ScreenReader(*const_cast<Kite2DWindows&>(window).GetAncestor()).ShowsText(text);
