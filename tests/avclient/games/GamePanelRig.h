@@ -99,6 +99,14 @@ inline Kite2DWindows* OnSide(std::vector<Kite2DWindows*> two, int side) {
     return two[firstLeft == (side == 0) ? 0 : 1];
 }
 
+// True when one paint of the tree draws the whack-a-mole plug-in's board over `place`: its header
+// counts the players.
+inline bool DrawsBoard(const Kite2DWindows& place) {
+    for (const std::wstring& text : TextsOver(place))
+        if (text.starts_with(L"参与游戏人数")) return true;
+    return false;
+}
+
 // True when one paint of the tree of `window` draws this text / picture.
 inline bool ShowsText(const Kite2DWindows& window, std::wstring_view text) {
     return screen::ScreenReader(*const_cast<Kite2DWindows&>(window).GetAncestor()).ShowsText(text);
