@@ -11,6 +11,7 @@
 
 #include "common/Utilities.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -92,11 +93,12 @@ inline bool Reads(const Kite2DWindows& panel, std::wstring_view text) {
     return false;
 }
 
-// Of two windows drawn alike, one on each side of a panel, the left (side 0) or the right one (1).
-inline Kite2DWindows* OnSide(std::vector<Kite2DWindows*> two, int side) {
-    if (two.size() != 2) return nullptr;
-    const bool firstLeft = two[0]->GetWindowRect().left < two[1]->GetWindowRect().left;
-    return two[firstLeft == (side == 0) ? 0 : 1];
+// Of windows drawn alike side by side (the sides or stacks of a panel), the k-th from the left.
+inline Kite2DWindows* FromLeft(std::vector<Kite2DWindows*> alike, size_t k) {
+    std::stable_sort(alike.begin(), alike.end(), [](Kite2DWindows* a, Kite2DWindows* b) {
+        return a->GetWindowRect().left < b->GetWindowRect().left;
+    });
+    return k < alike.size() ? alike[k] : nullptr;
 }
 
 // True when one paint of the tree draws the whack-a-mole plug-in's board over `place`: its header

@@ -29,12 +29,14 @@ protected:
     Kite2DWindows* Frame(int side) {
         return FindWith<Kite2DStatic>(Panel(), side == 0 ? L"user_bg_left.png" : L"user_bg_right.png");
     }
-    Kite2DWindows* Choose(int side) { return OnSide(screen::AllWithPicture(Panel(), L"selectuser_btn.png"), side); }
+    Kite2DWindows* Choose(int side) { return FromLeft(screen::AllWithPicture(Panel(), L"selectuser_btn.png"), side); }
     Kite2DWindows* Avatar(int side) {
-        return OnSide(screen::AllWithPicture(Panel(), L"game_avatar_default.png"), side);
+        return FromLeft(screen::AllWithPicture(Panel(), L"game_avatar_default.png"), side);
     }
-    Kite2DWindows* Finger(int side, const wchar_t* icon) { return OnSide(screen::AllWithPicture(Panel(), icon), side); }
-    Kite2DWindows* Win(int side) { return OnSide(screen::AllWithPicture(Panel(), L"win_ico.png"), side); }
+    Kite2DWindows* Finger(int side, const wchar_t* icon) {
+        return FromLeft(screen::AllWithPicture(Panel(), icon), side);
+    }
+    Kite2DWindows* Win(int side) { return FromLeft(screen::AllWithPicture(Panel(), L"win_ico.png"), side); }
     // The name written on a side's frame: the first text drawn over it (the chooser pops up over it).
     std::wstring NameOn(int side) {
         const std::vector<std::wstring> texts = TextsOver(*Frame(side));
