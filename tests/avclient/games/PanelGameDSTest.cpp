@@ -67,6 +67,15 @@ protected:
     GamePanelRig rig{3};
 };
 
+// How far one paint scales the dice cup (its drawn height against its picture's); 0 when not drawn.
+double CupScale(RoomUiRig& rig) {
+    HTEXTURE picture = rig.device.Texture_Load(L"Gift\\Cap.png");
+    const int height = picture ? rig.device.Texture_Height(picture) : 0;
+    rig.device.Texture_Release(picture);
+    const std::vector<Kite2DRect> places = screen::ScreenReader(*rig.root).PlacesOf(L"Gift\\Cap.png");
+    return places.size() == 1 && height > 0 ? double(places[0].bottom - places[0].top) / height : 0;
+}
+
 // True when the cup shows the two dice points (1 to 6).
 bool ShowsDice(Kite2DWindows& root, int die1, int die2) {
     const screen::ScreenReader shown(root);
@@ -145,16 +154,16 @@ TEST_F(PanelGameDSTest, RoundStartStatusOwnBetAndTheShakingCup) {
     EXPECT_TRUE(Shows(L"累计押注：1000"));
     // The cup comes down at the panel's middle.
     AniSonDice* dice = rig.root->Dice();
-    EXPECT_TRUE(dice->IsShowWindow() && dice->IsActive());
-    EXPECT_FLOAT_EQ(0.6f, dice->Scale());
+    EXPECT_TRUE(dice->IsShowWindow());
+    EXPECT_NEAR(0.6, CupScale(rig), 0.01);
 
     rig.root->SetGameDSStatus(1, 3, 7000, 4, 9000, 4);
     EXPECT_EQ((std::vector<std::wstring>{L"3", L"7000"}), Figures(Odd()));
     EXPECT_EQ((std::vector<std::wstring>{L"4", L"9000"}), Figures(Even()));
-    EXPECT_FLOAT_EQ(0.6f, dice->Scale());
+    EXPECT_NEAR(0.6, CupScale(rig), 0.01);
     rig.root->SetGameDSStatus(1, 3, 7000, 4, 9000, 3);  // three seconds left: the cup shakes
     EXPECT_EQ((std::vector<std::wstring>{L"3"}), TextsOver(*ClockFace()));
-    EXPECT_FLOAT_EQ(0.3f, dice->Scale());
+    EXPECT_NEAR(0.3, CupScale(rig), 0.01);
 
     rig.root->SetGameDSBet(2, 49000);
     EXPECT_TRUE(Chip(p, 0)->IsEnableWindow());

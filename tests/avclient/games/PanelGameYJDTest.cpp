@@ -71,12 +71,8 @@ protected:
     // Where one paint draws the card backs that are no window of their own: the deck and the
     // card in flight, which the panel draws over its children.
     std::vector<Kite2DRect> DrawnDeck() {
-        std::vector<Kite2DRect> at;
-        const screen::ScreenReader shown(*rig.root);
-        for (const screen::ScreenReader::Drawn& d : shown.Pictures())
-            if (screen::SamePicture(d.what, L"Poker\\BG.png")) at.push_back(d.at);
         std::vector<Kite2DRect> loose;
-        for (const Kite2DRect& r : at) {
+        for (const Kite2DRect& r : screen::ScreenReader(*rig.root).PlacesOf(L"Poker\\BG.png")) {
             bool onStack = false;
             for (Kite2DWindows* back : CardBacks())
                 onStack = onStack || (back->IsShowWindow() && back->GetWindowRect().left == r.left &&
