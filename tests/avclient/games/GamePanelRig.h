@@ -1,6 +1,7 @@
 #pragma once
 // The real root panel on an offscreen device with the room view in game mode, clicks delivered
-// through the root as the room window delivers them, and what the panels posted, decoded.
+// through the root as the room window delivers them, and what the panels posted, decoded; and the
+// game panels' parts found as the user finds them: by picture, place and text.
 
 #include "RoomUiRig.h"
 #include "ScreenQuery.h"
@@ -8,8 +9,6 @@
 #include "core/worker/PanelCommands.h"
 #include "kite2d/Kite2DButton.h"
 #include "kite2d/Kite2DStatic.h"
-
-#include "common/Utilities.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -49,14 +48,6 @@ public:
     }
 };
 
-inline std::string Utf8Of(const wchar_t* text) {
-    std::string out;
-    WideToUtf8(text ? text : L"", &out);
-    return out;
-}
-
-inline std::string TextOf(const Kite2DStatic* label) { return Utf8Of(label->GetText()); }
-
 // The first window of kind T below `root` drawn with `picture`: a button and the picture marking it
 // often share one file, so the kind tells them apart.
 template <class T>
@@ -80,6 +71,16 @@ inline Kite2DButton* AutoStartButton(const Kite2DWindows& panel) {
 inline Kite2DButton* ManualStartButton(const Kite2DWindows& panel) {
     return FindWith<Kite2DButton>(panel, L"Btn\\manualstart.png");
 }
+
+// A confirm tip's question (shown or not yet), and its confirm and cancel buttons.
+inline std::wstring QuestionOf(const Kite2DWindows& tip) {
+    const Kite2DStatic* question = screen::Find<Kite2DStatic>(tip);
+    return question ? screen::TextOf(*question) : std::wstring();
+}
+inline Kite2DButton* ConfirmOf(const Kite2DWindows& tip) {
+    return FindWith<Kite2DButton>(tip, L"current_small_btn.png");
+}
+inline Kite2DButton* CancelOf(const Kite2DWindows& tip) { return FindWith<Kite2DButton>(tip, L"cancel_small_btn.png"); }
 
 // The texts one paint of the whole tree draws over `place` (shown or not), in drawing order.
 inline std::vector<std::wstring> TextsOver(const Kite2DWindows& place) {

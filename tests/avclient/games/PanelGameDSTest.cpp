@@ -101,13 +101,13 @@ TEST_F(PanelGameDSTest, ViewerClicksPostBetsOnlyOnAChosenSideAndTheFullBetOnlyAf
 
     rig.Click(FullBet());
     ASSERT_TRUE(FullBetTip()->IsShowWindow());
-    EXPECT_EQ("确定要压满5万游戏\n币么？", Utf8Of(FullBetTip()->Text()));
+    EXPECT_EQ(L"确定要压满5万游戏\n币么？", QuestionOf(*FullBetTip()));
     EXPECT_TRUE(rig.TakePosted().empty());
-    rig.Click(FullBetTip()->CancelButton());
+    rig.Click(CancelOf(*FullBetTip()));
     EXPECT_FALSE(FullBetTip()->IsShowWindow());
     EXPECT_TRUE(rig.TakePosted().empty());
     rig.Click(FullBet());
-    rig.Click(FullBetTip()->ConfirmButton());
+    rig.Click(ConfirmOf(*FullBetTip()));
     EXPECT_EQ((std::vector<Bet>{{1, 50000}}), BetsOf(rig.TakePosted()));
     // Shown again, the tip asks anew: a click on its face alone posts nothing.
     rig.Click(FullBet());

@@ -98,7 +98,7 @@ TEST_F(PanelGameYJDTest, ViewerBetsGoToTheSelectedStackAndTheFullBetAsksFirst) {
     PanelGameYJD& p = Panel();
     EXPECT_EQ((std::vector<std::wstring>{L"我的:2000"}), OwnOn(1));
     EXPECT_EQ((std::vector<std::wstring>{L"我的:0"}), OwnOn(2));  // a stack number beyond the three is left out
-    EXPECT_EQ("确定要压满10W游戏\n币么？", Utf8Of(FullBetTip()->Text()));
+    EXPECT_EQ(L"确定要压满10W游戏\n币么？", QuestionOf(*FullBetTip()));
     rig.Click(Chip(p, 0));
     EXPECT_TRUE(rig.TakePosted().empty());
 
@@ -109,7 +109,7 @@ TEST_F(PanelGameYJDTest, ViewerBetsGoToTheSelectedStackAndTheFullBetAsksFirst) {
     rig.Click(Chip(p, 1));
     rig.Click(FullBet());
     EXPECT_TRUE(FullBetTip()->IsShowWindow());
-    rig.Click(FullBetTip()->ConfirmButton());
+    rig.Click(ConfirmOf(*FullBetTip()));
     EXPECT_EQ((std::vector<Bet>{{2, 5000}, {2, 105000}}), BetsOf(rig.TakePosted()));
 
     // A stack with nothing left to bet locks the chips until another stack is chosen.

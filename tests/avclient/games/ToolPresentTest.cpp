@@ -80,7 +80,7 @@ TEST_F(ToolPresentTest, ListsGivesOncePerChosenRowAndFinishesAfterTheConfirm) {
     rig.Click(Button(kFinish));
     ASSERT_TRUE(FinishTip()->IsShowWindow());
     EXPECT_TRUE(rig.TakePosted().empty());
-    rig.Click(FinishTip()->ConfirmButton());
+    rig.Click(ConfirmOf(*FinishTip()));
     posted = rig.TakePosted();
     ASSERT_EQ(1u, posted.size());
     EXPECT_EQ(PanelCommand::GiveCoinsOver, posted[0].first);
