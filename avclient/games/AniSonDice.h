@@ -19,13 +19,6 @@ public:
     // Dice values 1 to 6; any other value is ignored.
     void SetDicePoint(int a, int b);
 
-    bool IsActive() const { return m_active != 0; }
-    bool PointsShown() const { return m_pointsShown != 0; }
-    int X() const { return m_x; }
-    int Y() const { return m_y; }
-    float Scale() const { return m_scale; }
-    int Step() const { return m_step; }
-
 private:
     void ShakeStep();
     void OpenStep();

@@ -47,8 +47,6 @@ public:
     void Create(OwnedChildren& children, Kite2DWindows* parent);
     Kite2DButton* AutoButton() const { return m_auto; }
     Kite2DButton* ManualButton() const { return m_manual; }
-    int IsOn() const { return m_on; }
-    int Countdown() const { return m_countdown; }
 
     // The panel was shown: no countdown, manual mode.
     void Reset();

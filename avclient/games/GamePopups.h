@@ -26,7 +26,6 @@ public:
     int OnCreate() override;
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
-    Kite2DButton* CloseButton() const { return m_close.get(); }
 
 private:
     GameHelpLook m_look;
@@ -71,10 +70,7 @@ public:
     int OnLButtonClk(unsigned int id, intptr_t param) override;
 
     void SetText(const wchar_t* text) { m_text->SetText(text); }
-    const wchar_t* Text() const { return m_text->GetText(); }
     int Answer() const { return m_answer; }
-    Kite2DButton* ConfirmButton() const { return m_confirm.get(); }
-    Kite2DButton* CancelButton() const { return m_cancel.get(); }
 
 private:
     int m_textWidth;

@@ -27,7 +27,6 @@ public:
     int OnLButtonClk(unsigned int id, intptr_t param) override;
 
     void SetPlayer(const std::string& account, const std::wstring& nickname);
-    const std::wstring& Nickname() const { return m_nickname; }
 
 private:
     std::string m_account;
@@ -71,7 +70,7 @@ public:
     void ShowResult(const FingerGuessResult& result, int anchorView);
     void SetPlayerAvatar(const std::wstring& file, const std::wstring& nickname);
 
-    // One side's parts.
+private:
     struct Side {
         Kite2DStatic* frame = nullptr;
         Kite2DStatic* name = nullptr;
@@ -83,25 +82,6 @@ public:
         std::wstring nickname;
         std::string account;
     };
-    const Side& LeftSide() const { return m_left; }
-    const Side& RightSide() const { return m_right; }
-    Kite2DButton* StartButton() const { return m_start; }
-    Kite2DButton* QuitButton() const { return m_quit; }
-    Kite2DButton* FingerButton(int i) const { return m_fingerButtons[i]; }
-    Kite2DStatic* FingerHighlight(int i) const { return m_fingerHighlights[i]; }
-    Kite2DStatic* FingerBoard() const { return m_fingerBoard; }
-    Kite2DStatic* TopText() const { return m_topText; }
-    Kite2DStatic* Countdown() const { return m_countdown; }
-    Kite2DStatic* GameNumber() const { return m_gameNumber; }
-    Kite2DStatic* DrawIcon() const { return m_draw; }
-    Kite2DStatic* StatusLine() const { return m_status; }
-    Kite2DStatic* FinalBoard() const { return m_final; }
-    Kite2DStatic* FinalWinner() const { return m_finalWinner; }
-    Kite2DStatic* FinalPrize() const { return m_finalPrize; }
-    KQPlayerVisit* Chooser() const { return m_chooser; }
-    int GameOpen() const { return m_gameOpen; }
-
-private:
     void CreateSide(Side& side, const wchar_t* frame);
     void PlaceSide(Side& side, int frameX, int x, int starX, int fingerX, int winX, int frameHeight);
     void OpenChooser(int side);

@@ -34,7 +34,7 @@ public:
     void ShowMyBet(int side, int stake);
     void ShowResult(int die1, int die2, int anchorView);
 
-    // The parts, for what shows.
+private:
     struct Side {
         Kite2DStatic* background = nullptr;
         Kite2DStatic* face = nullptr;
@@ -44,23 +44,6 @@ public:
         Kite2DStatic* highlight = nullptr;
         Kite2DStatic* win = nullptr;
     };
-    const Side& OddSide() const { return m_odd; }
-    const Side& EvenSide() const { return m_even; }
-    Kite2DButton* StartButton() const { return m_start; }
-    Kite2DButton* QuitButton() const { return m_quit; }
-    Kite2DButton* Chip(int i) const { return m_chips[i]; }
-    Kite2DButton* FullBetButton() const { return m_fullBet; }
-    Kite2DStatic* FullAmount() const { return m_fullAmount; }
-    Kite2DStatic* Clock() const { return m_clock; }
-    Kite2DStatic* ClockBackground() const { return m_clockBg; }
-    Kite2DStatic* MySide() const { return m_mySide; }
-    Kite2DStatic* MyBet() const { return m_myBet; }
-    PanelGameDSAddFullTip* FullBetTip() const { return m_tip; }
-    games::GameAutoStart& AutoStart() { return m_autoStart; }
-    Kite2DStatic* BottomBar() const { return m_bottomBar; }
-    int ChosenSide() const { return m_side; }
-
-private:
     struct SideLook {
         const wchar_t* face;
         const wchar_t* hover;

@@ -55,7 +55,6 @@ int PanelGameBattery::OnMoveWindow() {
 void PanelGameBattery::SetLevel(int level, int64_t amount) {
     level = std::clamp(level, 0, kBars);
     if (level == 0 && amount > 0) level = 1;
-    m_level = level;
     m_amount->SetText(FormatMoney(amount));
     m_amount->ShowWindow(level != kBars);
     m_amountBg->ShowWindow(level != kBars);

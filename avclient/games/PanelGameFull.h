@@ -21,11 +21,6 @@ public:
     int OnMoveWindow() override;
 
     void SetLevel(int level, int64_t amount);
-    int Level() const { return m_level; }
-    Kite2DStatic* BarFill(int i) const { return m_fills[i]; }
-    Kite2DStatic* BarTop(int i) const { return m_tops[i]; }
-    Kite2DStatic* FullTip() const { return m_fullTip; }
-    Kite2DStatic* AmountText() const { return m_amount; }
 
 private:
     OwnedChildren m_children;
@@ -38,7 +33,6 @@ private:
     Kite2DStatic* m_amountBg = nullptr;
     Kite2DStatic* m_amount = nullptr;
     Kite2DStatic* m_rightLine = nullptr;
-    int m_level = 0;
 };
 
 class PanelGameInfo : public Kite2DDialog {
@@ -49,9 +43,6 @@ public:
 
     void SetTarget(int64_t target, const std::wstring& show);
     void SetRemaining(int64_t amount);
-    Kite2DStatic* TargetText() const { return m_target; }
-    Kite2DStatic* ShowText() const { return m_show; }
-    Kite2DStatic* RemainingText() const { return m_remaining; }
 
 private:
     OwnedChildren m_children;
@@ -73,9 +64,6 @@ public:
     int OnLButtonClk(unsigned int id, intptr_t param) override;
 
     void SetRule(int ruleId, int64_t count, const std::wstring& show);
-    int RuleId() const { return m_ruleId; }
-    Kite2DStatic* Text() const { return m_text.get(); }
-    Kite2DButton* Button() const { return m_button.get(); }
 
 private:
     int m_ruleId = 0;
@@ -96,7 +84,6 @@ public:
 
     void AddRule(int ruleId, int64_t count, const std::wstring& show);
     void ClearRules();
-    Kite2DListBox& List() { return *m_list; }
 
 private:
     std::unique_ptr<Kite2DListBox> m_list;
@@ -116,15 +103,6 @@ public:
     void ClearRules() { m_rules->ClearRules(); }
     void ShowStart(int anchorView, int64_t target, const std::wstring& show);
     void UpdateStatus(int anchorView, int status, int64_t current, int64_t target);
-
-    PanelGameBattery* Battery() const { return m_battery; }
-    PanelGameInfo* Info() const { return m_info; }
-    PanelGameFullRule* Rules() const { return m_rules; }
-    Kite2DStatic* IdlePicture() const { return m_idle; }
-    Kite2DStatic* SuccessPicture() const { return m_success; }
-    Kite2DButton* StartButton() const { return m_start; }
-    Kite2DButton* StopButton() const { return m_stop; }
-    Kite2DButton* LeaveButton() const { return m_leave; }
 
 private:
     OwnedChildren m_children;

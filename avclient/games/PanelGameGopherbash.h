@@ -29,7 +29,6 @@ public:
 
     void SetGame(GopherbashAPI* game);
     void ClearGame();
-    GopherbashAPI* Game() const { return m_game; }
 
 private:
     GopherbashAPI* m_game = nullptr;
@@ -43,10 +42,6 @@ public:
     int OnMoveWindow() override;
 
     void SetResult(const GopherbashResult& result, const std::wstring& prize);
-    Kite2DStatic* Badge() const { return m_badge.get(); }
-    Kite2DStatic* Nickname() const { return m_nickname.get(); }
-    Kite2DStatic* Count() const { return m_count.get(); }
-    Kite2DStatic* Prize() const { return m_prize.get(); }
 
 private:
     std::unique_ptr<Kite2DStatic> m_badge;
@@ -66,8 +61,6 @@ public:
     int OnLButtonClk(unsigned int, intptr_t) override { return 1; }
 
     void AddResult(const GopherbashResult& result, const std::wstring& prize);
-    int SlideOffset() const { return m_offset; }
-    Kite2DListBox& List() { return *m_list; }
 
 private:
     void PlaceChildren();
@@ -97,16 +90,6 @@ public:
     void SetRuleList(const std::vector<GopherbashPrizeRule>& rules) { m_rules = rules; }
     void AttachGame(GopherbashAPI* game) { m_host->SetGame(game); }
     void ShowGameResult(const std::vector<GopherbashResult>& results);
-
-    PanelGameGopherbashAPI* Host() const { return m_host; }
-    PanelGameGopherbashGameOver* Results() const { return m_results; }
-    Kite2DStatic* StatusLine() const { return m_status; }
-    Kite2DStatic* Banner() const { return m_banner; }
-    Kite2DButton* StartSignUpButton() const { return m_startSignUp; }
-    Kite2DButton* QuitButton() const { return m_quit; }
-    Kite2DButton* SignUpButton() const { return m_signUp; }
-    Kite2DButton* CancelButton() const { return m_cancel; }
-    games::GameAutoStart& AutoStart() { return m_autoStart; }
 
 private:
     void Post(uint32_t code);

@@ -38,6 +38,7 @@ public:
     void SetMyBet(int stack, int stake, int betLeft);
     void ShowResult(const NinePointResult& result, int anchorView);
 
+private:
     struct Stack {
         Kite2DStatic* background = nullptr;
         Kite2DStatic* defaultFront = nullptr;
@@ -52,27 +53,6 @@ public:
         Kite2DStatic* own = nullptr;
         Kite2DStatic* highlight = nullptr;
     };
-    const Stack& StackAt(int k) const { return m_stacks[k]; }
-    Kite2DStatic* CardBack(int i) const { return m_cards[i].back; }
-    Kite2DStatic* CardFace(int i) const { return m_faces[i]; }
-    Kite2DButton* Chip(int i) const { return m_chips[i]; }
-    Kite2DButton* FullBetButton() const { return m_fullBet; }
-    Kite2DButton* StartButton() const { return m_start; }
-    Kite2DButton* QuitButton() const { return m_quit; }
-    Kite2DStatic* Clock() const { return m_clock; }
-    Kite2DStatic* WaitingText() const { return m_waiting; }
-    Kite2DStatic* Banner() const { return m_banner; }
-    Kite2DStatic* AccountBackground() const { return m_accountBg; }
-    Kite2DStatic* AccountText() const { return m_account; }
-    PanelGameYJDTip* FullBetTip() const { return m_tip; }
-    games::GameAutoStart& AutoStart() { return m_autoStart; }
-    int Dealing() const { return m_dealing; }
-    int CardsDealt() const { return m_dealt; }
-    // The card in flight and where it is.
-    int CardInFlight() const { return m_inFlight; }
-    Kite2DPoint FlyingCard() const { return {m_flyX, m_flyY}; }
-
-private:
     struct Card {
         int shown = 0;
         Kite2DStatic* back = nullptr;

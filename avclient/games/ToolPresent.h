@@ -28,8 +28,6 @@ public:
     int OnLButtonClk(unsigned int id, intptr_t param) override;
 
     void SetPlayer(const std::wstring& text, uint32_t id);
-    uint32_t Id() const { return m_id; }
-    Kite2DStatic* Text() const { return m_text.get(); }
 
 private:
     uint32_t m_id = 0;
@@ -50,7 +48,6 @@ public:
     void AddPlayer(const std::wstring& text, uint32_t id);
     void Clear();
     void RemovePlayer(const std::string& key);
-    Kite2DListBox& List() { return *m_list; }
 
 private:
     std::unique_ptr<Kite2DListBox> m_list;
@@ -68,16 +65,6 @@ public:
     void FillReceiverList(const std::vector<GiveCoinsReceiver>& receivers);
     void SetSelectedPlayer(const std::string& nickname, uint32_t id);
     void ResetGame();
-
-    int GameType() const { return m_gameType; }
-    Kite2DButton* GameButton() const { return m_game; }
-    Kite2DButton* StartButton() const { return m_start; }
-    Kite2DButton* FinishButton() const { return m_finish; }
-    Kite2DButton* GiveButton() const { return m_give; }
-    Kite2DButton* CloseButton() const { return m_close; }
-    Kite2DStatic* ChosenText() const { return m_chosen; }
-    KQWinPlayerList* Receivers() const { return m_list; }
-    PanelTip* FinishTip() const { return m_tip; }
 
 private:
     void OnBtnGameSend();

@@ -27,7 +27,7 @@ TEST_P(GameHelps, CloseByTheirButtonAndHideOnTheTickAfterLosingActivation) {
     rig.root->ShowCentred(help, h.width, h.height);
     rig.Timer(10);
     ASSERT_TRUE(help->IsShowWindow());
-    rig.Click(help->CloseButton());
+    rig.Click(screen::Find<Kite2DButton>(*help));  // its one button closes it
     EXPECT_FALSE(help->IsShowWindow());
 
     rig.root->ShowCentred(help, h.width, h.height);

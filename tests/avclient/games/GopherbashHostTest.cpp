@@ -1,8 +1,8 @@
 // The worker in the whack-a-mole plug-in's EnterGame with the real root panel: while the game
 // server holds its answer, the window's timer and paint deliveries go on, and the notifications
 // queued behind the start run in their order once the plug-in is in.
+#include "GamePanelRig.h"
 #include "RoomClientRig.h"
-#include "RoomScreen.h"
 #include "RoomUiRig.h"
 
 #include "games/PanelGameGopherbash.h"
@@ -61,21 +61,20 @@ TEST(GopherbashHost, TheWindowGoesOnWhileTheWorkerWaitsForTheGameServer) {
         ASSERT_TRUE(arrived.wait_for(guard, std::chrono::seconds(30), [&] { return player != nullptr; }));
     }
     PanelGameGopherbash& panel = *screen::Find<PanelGameGopherbash>(*ui.root);
-    const auto statusText = [&] {
+    // The status line is hidden while the board is up; it keeps the latest status for later.
+    const auto holds = [&](std::wstring_view text) {
         Kite2DRenderLock render(ui.root.get());
-        return std::wstring(panel.StatusLine()->GetText());
+        return screen::WithText(panel, text) != nullptr;
     };
     // The worker waits in EnterGame with the board attached; the window takes its deliveries.
-    {
-        Kite2DRenderLock render(ui.root.get());
-        EXPECT_TRUE(roomscreen::GopherbashBoardShown(*ui.root));
-        EXPECT_TRUE(panel.Host()->IsShowWindow());
-    }
+    const PanelGameGopherbashAPI& board = *screen::Find<PanelGameGopherbashAPI>(panel);
+    EXPECT_TRUE(board.IsShowWindow());
+    EXPECT_TRUE(DrawsBoard(board));
     for (int i = 0; i < 20; ++i) {
         ui.Timer(10);
         ui.PaintAndSample(10, 100);
     }
-    EXPECT_EQ(L"等待主播开启游戏", statusText());  // the statuses behind the start still wait
+    EXPECT_TRUE(holds(L"等待主播开启游戏"));  // the statuses behind the start still wait
 
     // The game server lets the player in (result 0, player type 2); a fourth notification, whose
     // handler asks the room for the gift rules, tells when the worker is through the three.
@@ -84,7 +83,8 @@ TEST(GopherbashHost, TheWindowGoesOnWhileTheWorkerWaitsForTheGameServer) {
     ASSERT_TRUE(room.Push(OutFrame::Make(kqid::KQAVRoomCreateGameNtf, created.SerializeAsString())));
     player->Send(OutFrame::ReplyTo(gopherbash::kAuthReq, std::string("\x08\x00\x10\x02", 4)));
     ASSERT_TRUE(room.WaitFor(kqid::KQGiftAccuRuleListReq, 1, std::chrono::seconds(30)).has_value());
-    EXPECT_EQ(L"已有2人报名参赛", statusText());
+    EXPECT_TRUE(holds(L"已有2人报名参赛"));
+    EXPECT_FALSE(holds(L"等待主播开启游戏"));
 }
 
 }  // namespace

@@ -37,99 +37,140 @@ protected:
         rig.TakePosted();
     }
 
+    // One side as the user sees it: the button to choose it, the picture lighting the side still
+    // open, the win mark, and the face the side's players and sum are written on.
+    struct Side {
+        Kite2DButton* button;
+        Kite2DStatic* highlight;
+        Kite2DStatic* win;
+        Kite2DStatic* face;
+    };
+    Side SideOf(const std::wstring& name) {
+        PanelGameDS& p = Panel();
+        return {FindWith<Kite2DButton>(p, L"Btn\\" + name + L".png"),
+                FindWith<Kite2DStatic>(p, L"Animation\\" + name + L".png"),
+                FindWith<Kite2DStatic>(p, L"Pic\\" + name + L"_win.png"),
+                FindWith<Kite2DStatic>(p, L"Btn\\" + name + L".png")};
+    }
+    Side Odd() { return SideOf(L"dan_fron"); }
+    Side Even() { return SideOf(L"shuang_fron"); }
+    Kite2DButton* Start() { return FindWith<Kite2DButton>(Panel(), L"startgame_btn.png"); }
+    Kite2DButton* Quit() { return FindWith<Kite2DButton>(Panel(), L"quitgame_btn.png"); }
+    Kite2DButton* FullBet() { return FindWith<Kite2DButton>(Panel(), L"yaman_btn.png"); }
+    PanelGameDSAddFullTip* FullBetTip() { return screen::Find<PanelGameDSAddFullTip>(Panel()); }
+    // The clock's face: the seconds left are written on it.
+    Kite2DStatic* ClockFace() { return FindWith<Kite2DStatic>(Panel(), L"clock_bg.png"); }
+    // What the side's face reads: its players, then its sum.
+    std::vector<std::wstring> Figures(const Side& side) { return TextsOver(*side.face); }
+    bool Shows(std::wstring_view text) { return ShowsText(Panel(), text); }
+
     GamePanelRig rig{3};
 };
+
+// How far one paint scales the dice cup (its drawn height against its picture's); 0 when not drawn.
+double CupScale(RoomUiRig& rig) {
+    HTEXTURE picture = rig.device.Texture_Load(L"Gift\\Cap.png");
+    const int height = picture ? rig.device.Texture_Height(picture) : 0;
+    rig.device.Texture_Release(picture);
+    const std::vector<Kite2DRect> places = screen::ScreenReader(*rig.root).PlacesOf(L"Gift\\Cap.png");
+    return places.size() == 1 && height > 0 ? double(places[0].bottom - places[0].top) / height : 0;
+}
+
+// True when the cup shows the two dice points (1 to 6).
+bool ShowsDice(Kite2DWindows& root, int die1, int die2) {
+    const screen::ScreenReader shown(root);
+    return shown.ShowsPicture(L"dot_" + std::to_wstring(die1) + L".png") &&
+           shown.ShowsPicture(L"dot_" + std::to_wstring(die2) + L".png");
+}
 
 TEST_F(PanelGameDSTest, ViewerClicksPostBetsOnlyOnAChosenSideAndTheFullBetOnlyAfterTheConfirm) {
     ViewerRound();
     PanelGameDS& p = Panel();
-    rig.Click(p.Chip(0));  // no side yet
+    rig.Click(Chip(p, 0));  // no side yet
     EXPECT_TRUE(rig.TakePosted().empty());
 
-    rig.Click(p.OddSide().button);
-    EXPECT_EQ(PanelGameDS::kOdd, p.ChosenSide());
-    EXPECT_FALSE(p.OddSide().button->IsEnableWindow());
-    EXPECT_FALSE(p.OddSide().highlight->IsShowWindow());
-    EXPECT_TRUE(p.EvenSide().highlight->IsShowWindow());
-    rig.Click(p.Chip(0));
-    rig.Click(p.Chip(3));
+    rig.Click(Odd().button);
+    EXPECT_FALSE(Odd().button->IsEnableWindow());
+    EXPECT_FALSE(Odd().highlight->IsShowWindow());
+    EXPECT_TRUE(Even().highlight->IsShowWindow());
+    rig.Click(Chip(p, 0));
+    rig.Click(Chip(p, 3));
     // The side is locked: the other side's button went away.
-    EXPECT_FALSE(p.EvenSide().button->IsShowWindow());
+    EXPECT_FALSE(Even().button->IsShowWindow());
     EXPECT_EQ((std::vector<Bet>{{1, 1000}, {1, 50000}}), BetsOf(rig.TakePosted()));
 
-    rig.Click(p.FullBetButton());
-    ASSERT_TRUE(p.FullBetTip()->IsShowWindow());
-    EXPECT_EQ("确定要压满5万游戏\n币么？", Utf8Of(p.FullBetTip()->Text()));
+    rig.Click(FullBet());
+    ASSERT_TRUE(FullBetTip()->IsShowWindow());
+    EXPECT_EQ(L"确定要压满5万游戏\n币么？", QuestionOf(*FullBetTip()));
     EXPECT_TRUE(rig.TakePosted().empty());
-    rig.Click(p.FullBetTip()->CancelButton());
-    EXPECT_FALSE(p.FullBetTip()->IsShowWindow());
+    rig.Click(CancelOf(*FullBetTip()));
+    EXPECT_FALSE(FullBetTip()->IsShowWindow());
     EXPECT_TRUE(rig.TakePosted().empty());
-    rig.Click(p.FullBetButton());
-    rig.Click(p.FullBetTip()->ConfirmButton());
+    rig.Click(FullBet());
+    rig.Click(ConfirmOf(*FullBetTip()));
     EXPECT_EQ((std::vector<Bet>{{1, 50000}}), BetsOf(rig.TakePosted()));
     // Shown again, the tip asks anew: a click on its face alone posts nothing.
-    rig.Click(p.FullBetButton());
-    rig.Click(p.FullBetTip());
+    rig.Click(FullBet());
+    rig.Click(FullBetTip());
     EXPECT_TRUE(rig.TakePosted().empty());
 }
 
 TEST_F(PanelGameDSTest, AnchorClicksStartQuitAndSwitchTheStartMode) {
     rig.root->ShowGameDS(1);
     PanelGameDS& p = Panel();
-    EXPECT_TRUE(p.StartButton()->IsShowWindow());
-    EXPECT_FALSE(p.Chip(0)->IsShowWindow());
-    EXPECT_FALSE(p.AutoStart().ManualButton()->IsEnableWindow());  // manual mode in force
-    rig.Click(p.StartButton());
-    EXPECT_FALSE(p.StartButton()->IsEnableWindow());
-    rig.Click(p.QuitButton());
+    EXPECT_TRUE(Start()->IsShowWindow());
+    EXPECT_FALSE(Chip(p, 0)->IsShowWindow());
+    EXPECT_FALSE(ManualStartButton(p)->IsEnableWindow());  // manual mode in force
+    rig.Click(Start());
+    EXPECT_FALSE(Start()->IsEnableWindow());
+    rig.Click(Quit());
     const auto posted = rig.TakePosted();
     ASSERT_EQ(2u, posted.size());
     EXPECT_EQ(PanelCommand::GameDSStart, posted[0].first);
     EXPECT_EQ(PanelCommand::GameDestroy, posted[1].first);
     // Auto start with start disabled: nothing at once.
-    rig.Click(p.AutoStart().AutoButton());
+    rig.Click(AutoStartButton(p));
     EXPECT_TRUE(rig.TakePosted().empty());
-    EXPECT_EQ(1, p.AutoStart().IsOn());
-    rig.Click(p.AutoStart().ManualButton());
-    EXPECT_EQ(0, p.AutoStart().IsOn());
-    EXPECT_TRUE(p.AutoStart().AutoButton()->IsEnableWindow());
+    EXPECT_FALSE(AutoStartButton(p)->IsEnableWindow());  // auto mode in force
+    EXPECT_TRUE(ManualStartButton(p)->IsEnableWindow());
+    rig.Click(ManualStartButton(p));
+    EXPECT_FALSE(ManualStartButton(p)->IsEnableWindow());
+    EXPECT_TRUE(AutoStartButton(p)->IsEnableWindow());
 }
 
 TEST_F(PanelGameDSTest, RoundStartStatusOwnBetAndTheShakingCup) {
     rig.root->ShowGameDS(0);
     PanelGameDS& p = Panel();
-    EXPECT_EQ("0", TextOf(p.OddSide().players));
-    EXPECT_FALSE(p.Chip(0)->IsShowWindow());
+    EXPECT_EQ((std::vector<std::wstring>{L"0", L"0"}), Figures(Odd()));
+    EXPECT_FALSE(Chip(p, 0)->IsShowWindow());
     rig.root->SetGameDSStart(60, 50000, 2, 1000, 0);
-    EXPECT_EQ("60", TextOf(p.Clock()));
-    EXPECT_EQ("金额：5万", TextOf(p.FullAmount()));
-    EXPECT_TRUE(p.Chip(3)->IsShowWindow() && p.Chip(3)->IsEnableWindow());
+    EXPECT_EQ((std::vector<std::wstring>{L"60"}), TextsOver(*ClockFace()));
+    EXPECT_TRUE(Shows(L"金额：5万"));
+    EXPECT_TRUE(Chip(p, 3)->IsShowWindow() && Chip(p, 3)->IsEnableWindow());
     // A stake from before (side 2): only the even button, the side locked.
-    EXPECT_FALSE(p.OddSide().button->IsShowWindow());
-    EXPECT_TRUE(p.EvenSide().button->IsShowWindow());
-    EXPECT_EQ("我押：双", TextOf(p.MySide()));
-    EXPECT_EQ("累计押注：1000", TextOf(p.MyBet()));
+    EXPECT_FALSE(Odd().button->IsShowWindow());
+    EXPECT_TRUE(Even().button->IsShowWindow());
+    EXPECT_TRUE(Shows(L"我押：双"));
+    EXPECT_TRUE(Shows(L"累计押注：1000"));
     // The cup comes down at the panel's middle.
     AniSonDice* dice = rig.root->Dice();
-    EXPECT_TRUE(dice->IsShowWindow() && dice->IsActive());
-    EXPECT_FLOAT_EQ(0.6f, dice->Scale());
+    EXPECT_TRUE(dice->IsShowWindow());
+    EXPECT_NEAR(0.6, CupScale(rig), 0.01);
 
     rig.root->SetGameDSStatus(1, 3, 7000, 4, 9000, 4);
-    EXPECT_EQ("3", TextOf(p.OddSide().players));
-    EXPECT_EQ("7000", TextOf(p.OddSide().sum));
-    EXPECT_EQ("4", TextOf(p.EvenSide().players));
-    EXPECT_EQ("9000", TextOf(p.EvenSide().sum));
-    EXPECT_FLOAT_EQ(0.6f, dice->Scale());
+    EXPECT_EQ((std::vector<std::wstring>{L"3", L"7000"}), Figures(Odd()));
+    EXPECT_EQ((std::vector<std::wstring>{L"4", L"9000"}), Figures(Even()));
+    EXPECT_NEAR(0.6, CupScale(rig), 0.01);
     rig.root->SetGameDSStatus(1, 3, 7000, 4, 9000, 3);  // three seconds left: the cup shakes
-    EXPECT_EQ("3", TextOf(p.Clock()));
-    EXPECT_FLOAT_EQ(0.3f, dice->Scale());
+    EXPECT_EQ((std::vector<std::wstring>{L"3"}), TextsOver(*ClockFace()));
+    EXPECT_NEAR(0.3, CupScale(rig), 0.01);
 
     rig.root->SetGameDSBet(2, 49000);
-    EXPECT_TRUE(p.Chip(0)->IsEnableWindow());
+    EXPECT_TRUE(Chip(p, 0)->IsEnableWindow());
     rig.root->SetGameDSBet(2, 50000);
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(p.Chip(i)->IsEnableWindow());
-    EXPECT_FALSE(p.FullBetButton()->IsEnableWindow());
-    EXPECT_EQ("累计押注：5万", TextOf(p.MyBet()));
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Chip(p, i)->IsEnableWindow());
+    EXPECT_FALSE(FullBet()->IsEnableWindow());
+    EXPECT_TRUE(Shows(L"累计押注：5万"));
 }
 
 struct ResultCase {
@@ -148,11 +189,11 @@ TEST_P(DSResults, ShowTheWinningSideAndPayTwiceAWinningStake) {
     rig.TakePosted();
     rig.root->SetGameDSResult(c.die1, c.die2, 0);
     PanelGameDS& p = Panel();
-    EXPECT_EQ(c.oddWins, p.OddSide().win->IsShowWindow());
-    EXPECT_EQ(!c.oddWins, p.EvenSide().win->IsShowWindow());
-    EXPECT_FALSE(p.Clock()->IsShowWindow());
-    EXPECT_FALSE(p.Chip(0)->IsShowWindow());
-    EXPECT_FALSE(p.OddSide().button->IsShowWindow());
+    EXPECT_EQ(c.oddWins, Odd().win->IsShowWindow());
+    EXPECT_EQ(!c.oddWins, Even().win->IsShowWindow());
+    EXPECT_TRUE(TextsOver(*ClockFace()).empty());
+    EXPECT_FALSE(Chip(p, 0)->IsShowWindow());
+    EXPECT_FALSE(Odd().button->IsShowWindow());
     EXPECT_EQ(100000 + c.payout, g_RoomState.selfCoins);
     const auto posted = rig.TakePosted();
     if (c.payout == 0) {
@@ -162,7 +203,7 @@ TEST_P(DSResults, ShowTheWinningSideAndPayTwiceAWinningStake) {
         EXPECT_EQ(PanelCommand::GameChips, posted[0].first);
         EXPECT_EQ(100000 + c.payout, GamePanelRig::Parsed<PtInner::GameChipUpdate>(posted[0].second).chips());
     }
-    EXPECT_TRUE(rig.root->Dice()->PointsShown());
+    EXPECT_TRUE(ShowsDice(*rig.root, c.die1, c.die2));
 }
 
 INSTANTIATE_TEST_SUITE_P(OddEven, DSResults,
@@ -173,11 +214,10 @@ INSTANTIATE_TEST_SUITE_P(OddEven, DSResults,
 
 TEST_F(PanelGameDSTest, AutoStartStartsTheRoundOnTheSixthTickAfterAResultWhileStartIsUsable) {
     rig.root->ShowGameDS(1);
-    PanelGameDS& p = Panel();
-    rig.Click(p.AutoStart().AutoButton());  // start enabled: a round at once
+    rig.Click(AutoStartButton(Panel()));  // start enabled: a round at once
     ASSERT_EQ(1u, rig.TakePosted().size());
     rig.root->SetGameDSResult(1, 2, 1);
-    EXPECT_TRUE(p.StartButton()->IsEnableWindow());
+    EXPECT_TRUE(Start()->IsEnableWindow());
     rig.Timer(1000, 5);
     EXPECT_TRUE(rig.TakePosted().empty());
     rig.Timer(1000);
@@ -195,11 +235,11 @@ TEST_F(PanelGameDSTest, QuitButtonFollowsItsOwnOperationAndHidingThePanelHidesTh
     rig.root->ShowGameDS(1);
     PanelGameDS& p = Panel();
     rig.root->EnableGameDSQuit(0);
-    EXPECT_FALSE(p.QuitButton()->IsEnableWindow());
-    EXPECT_TRUE(p.StartButton()->IsEnableWindow());
+    EXPECT_FALSE(Quit()->IsEnableWindow());
+    EXPECT_TRUE(Start()->IsEnableWindow());
     rig.root->SetGameDSStart(60, 50000, 0, 0, 1);
     EXPECT_TRUE(rig.root->Dice()->IsShowWindow());
-    EXPECT_FALSE(p.Chip(0)->IsShowWindow());  // the anchor does not bet
+    EXPECT_FALSE(Chip(p, 0)->IsShowWindow());  // the anchor does not bet
     p.ShowWindow(0);
     EXPECT_FALSE(rig.root->Dice()->IsShowWindow());
 }

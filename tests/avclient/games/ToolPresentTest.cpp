@@ -17,35 +17,46 @@ protected:
         tool = screen::Find<ToolPresent>(*rig.root);
         tool->ShowWindow(1);
     }
-    KQWinPlayerItem* Row(int i) {
-        return dynamic_cast<KQWinPlayerItem*>(tool->Receivers()->List().Items().at(static_cast<size_t>(i)));
-    }
+    Kite2DButton* Button(const wchar_t* picture) { return FindWith<Kite2DButton>(*tool, picture); }
+    KQWinPlayerList& Receivers() { return *screen::Find<KQWinPlayerList>(*tool); }
+    std::vector<KQWinPlayerItem*> Rows() { return screen::All<KQWinPlayerItem>(Receivers()); }
+    KQWinPlayerItem* Row(int i) { return Rows().at(static_cast<size_t>(i)); }
+    // The chosen receiver, written where the start button was.
+    std::vector<std::wstring> Chosen() { return TextsOver(*Button(kStart)); }
+    PanelTip* FinishTip() { return screen::Find<PanelTip>(*tool); }
+
+    static constexpr const wchar_t* kGame = L"caiquan_btn.png";
+    static constexpr const wchar_t* kStart = L"start_app_btn.png";
+    static constexpr const wchar_t* kFinish = L"finish_app_btn.png";
+    static constexpr const wchar_t* kGive = L"fabi_btn.png";
+    static constexpr const wchar_t* kClose = L"header_close.png";
 
     GamePanelRig rig{5, 1};
     ToolPresent* tool = nullptr;
 };
 
 TEST_F(ToolPresentTest, ListsGivesOncePerChosenRowAndFinishesAfterTheConfirm) {
-    rig.Click(tool->StartButton());  // hidden before a game is chosen
+    rig.Click(Button(kStart));  // hidden before a game is chosen
     EXPECT_TRUE(rig.TakePosted().empty());
-    rig.Click(tool->GameButton());
-    EXPECT_EQ(5, tool->GameType());
-    EXPECT_FALSE(tool->GameButton()->IsEnableWindow());
-    rig.Click(tool->StartButton());
+    rig.Click(Button(kGame));
+    EXPECT_TRUE(Button(kStart)->IsShowWindow());
+    EXPECT_FALSE(Button(kGame)->IsEnableWindow());
+    rig.Click(Button(kStart));
     auto posted = rig.TakePosted();
     ASSERT_EQ(1u, posted.size());
     EXPECT_EQ(PanelCommand::GiveCoinsList, posted[0].first);
     EXPECT_EQ(5, GamePanelRig::Parsed<PtInner::GameGBListReq>(posted[0].second).gametype());
 
     rig.root->StartToolPresent({{11, L"甲", 1000}, {12, L"乙", 2000}});
-    ASSERT_EQ(2, tool->Receivers()->List().GetItemCount());
-    EXPECT_EQ("甲    发    1000游戏币", TextOf(Row(0)->Text()));
+    ASSERT_EQ(2u, Rows().size());
+    EXPECT_EQ((std::vector<std::wstring>{L"甲    发    1000游戏币", L"乙    发    2000游戏币"}),
+              screen::VisibleTexts(Receivers()));
     EXPECT_EQ("12", Row(1)->GetFindKey());
-    EXPECT_TRUE(tool->GiveButton()->IsShowWindow());
-    EXPECT_TRUE(tool->FinishButton()->IsShowWindow());
-    EXPECT_FALSE(tool->StartButton()->IsShowWindow());
+    EXPECT_TRUE(Button(kGive)->IsShowWindow());
+    EXPECT_TRUE(Button(kFinish)->IsShowWindow());
+    EXPECT_FALSE(Button(kStart)->IsShowWindow());
 
-    rig.Click(tool->GiveButton());  // no receiver chosen yet
+    rig.Click(Button(kGive));  // no receiver chosen yet
     EXPECT_TRUE(rig.TakePosted().empty());
     rig.Click(Row(1));
     posted = rig.TakePosted();
@@ -56,44 +67,47 @@ TEST_F(ToolPresentTest, ListsGivesOncePerChosenRowAndFinishesAfterTheConfirm) {
     EXPECT_EQ("乙    发    2000游戏币", choice.nickname());
 
     rig.root->AddToolPresentPlayer(12, choice.nickname());
-    EXPECT_EQ("乙    发    2000游戏币", TextOf(tool->ChosenText()));
-    rig.Click(tool->GiveButton());
-    rig.Click(tool->GiveButton());
+    EXPECT_EQ((std::vector<std::wstring>{L"乙    发    2000游戏币"}), Chosen());
+    rig.Click(Button(kGive));
+    rig.Click(Button(kGive));
     posted = rig.TakePosted();
     ASSERT_EQ(1u, posted.size());
     EXPECT_EQ(PanelCommand::GiveCoinsGive, posted[0].first);
     EXPECT_EQ(12u, GamePanelRig::Parsed<PtInner::GameGBDoGiveReq>(posted[0].second).id());
-    EXPECT_EQ(1, tool->Receivers()->List().GetItemCount());
-    EXPECT_EQ("", TextOf(tool->ChosenText()));
+    EXPECT_EQ((std::vector<std::wstring>{L"甲    发    1000游戏币"}), screen::VisibleTexts(Receivers()));
+    EXPECT_TRUE(Chosen().empty());
 
-    rig.Click(tool->FinishButton());
-    ASSERT_TRUE(tool->FinishTip()->IsShowWindow());
+    rig.Click(Button(kFinish));
+    ASSERT_TRUE(FinishTip()->IsShowWindow());
     EXPECT_TRUE(rig.TakePosted().empty());
-    rig.Click(tool->FinishTip()->ConfirmButton());
+    rig.Click(ConfirmOf(*FinishTip()));
     posted = rig.TakePosted();
     ASSERT_EQ(1u, posted.size());
     EXPECT_EQ(PanelCommand::GiveCoinsOver, posted[0].first);
     EXPECT_EQ(5, GamePanelRig::Parsed<PtInner::GameGBGiveOverReq>(posted[0].second).gametype());
 
     rig.root->ClearToolPresent();
-    EXPECT_EQ(-1, tool->GameType());
-    EXPECT_TRUE(tool->GameButton()->IsEnableWindow());
-    EXPECT_EQ(0, tool->Receivers()->List().GetItemCount());
-    EXPECT_FALSE(tool->GiveButton()->IsShowWindow());
+    // Back to choosing the game.
+    EXPECT_TRUE(Button(kGame)->IsEnableWindow());
+    EXPECT_FALSE(Button(kStart)->IsShowWindow());
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_FALSE(Button(kGive)->IsShowWindow());
 }
 
 TEST_F(ToolPresentTest, AnEmptyListStillOffersGiveAndFinishAndClosingEmptiesItWithoutAWord) {
-    rig.Click(tool->GameButton());
+    rig.Click(Button(kGame));
     rig.root->StartToolPresent({});
-    EXPECT_EQ(0, tool->Receivers()->List().GetItemCount());
-    EXPECT_TRUE(tool->GiveButton()->IsShowWindow());
-    EXPECT_TRUE(tool->FinishButton()->IsShowWindow());
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(Button(kGive)->IsShowWindow());
+    EXPECT_TRUE(Button(kFinish)->IsShowWindow());
     rig.root->StartToolPresent({{3, L"丙", 10}});
     rig.TakePosted();
-    rig.Click(tool->CloseButton());
+    rig.Click(Button(kClose));
     EXPECT_FALSE(tool->IsShowWindow());
-    EXPECT_EQ(0, tool->Receivers()->List().GetItemCount());
-    EXPECT_EQ(-1, tool->GameType());
+    EXPECT_TRUE(Rows().empty());
+    // Back to choosing the game.
+    EXPECT_TRUE(Button(kGame)->IsEnableWindow());
+    EXPECT_FALSE(Button(kStart)->IsShowWindow());
     EXPECT_TRUE(rig.TakePosted().empty());
 }
 

@@ -158,6 +158,13 @@ bool ScreenReader::ShowsPicture(std::wstring_view picture) const {
                        [&](const Drawn& d) { return SamePicture(d.what, picture); });
 }
 
+std::vector<Kite2DRect> ScreenReader::PlacesOf(std::wstring_view picture) const {
+    std::vector<Kite2DRect> places;
+    for (const Drawn& d : m_pictures)
+        if (SamePicture(d.what, picture)) places.push_back(d.at);
+    return places;
+}
+
 bool ScreenReader::ShowsText(std::wstring_view text) const {
     return std::any_of(m_texts.begin(), m_texts.end(), [&](const Drawn& d) { return d.what == text; });
 }

@@ -70,6 +70,9 @@ public:
     std::vector<std::wstring> PicturesIn(const Kite2DRect& area) const;
     std::vector<std::wstring> TextsIn(const Kite2DRect& area) const;
     bool ShowsPicture(std::wstring_view picture) const;
+    // Where this picture was drawn, each time it was, in drawing order (for what a panel draws
+    // itself at places of its own: a deck, a cup, a card in flight).
+    std::vector<Kite2DRect> PlacesOf(std::wstring_view picture) const;
     bool ShowsText(std::wstring_view text) const;
 
 private:

@@ -235,28 +235,47 @@ TEST(CarEntry, CarsPlayTheirFramesOneAfterAnother) {
 TEST(Dice, ShakesRisesAndShowsOnlyValidPoints) {
     RoomUiRig rig;
     AniSonDice* dice = rig.root->Dice();
+    HTEXTURE cupPicture = rig.device.Texture_Load(L"Gift\\Cap.png");
+    ASSERT_NE(nullptr, cupPicture);
+    const int cupHeight = rig.device.Texture_Height(cupPicture);
+    rig.device.Texture_Release(cupPicture);
+    // The cup as one paint draws it, hung from its top: where its top is and how far it is scaled.
+    struct Cup {
+        int top;
+        double scale;
+    };
+    auto drawnCup = [&rig, cupHeight] {
+        const std::vector<Kite2DRect> places = screen::ScreenReader(*rig.root).PlacesOf(L"Gift\\Cap.png");
+        EXPECT_EQ(1u, places.size());
+        return places.empty() ? Cup{-1, 0} : Cup{places[0].top, double(places[0].bottom - places[0].top) / cupHeight};
+    };
+    EXPECT_TRUE(screen::ScreenReader(*rig.root).PlacesOf(L"Gift\\Cap.png").empty());  // not yet shaken
     dice->SetDiceAniFirst(300, 400);
-    EXPECT_TRUE(dice->IsActive());
     EXPECT_TRUE(dice->IsShowWindow());
-    const int startY = dice->Y();
+    const int startY = drawnCup().top;  // drawn: the cup is active
     // The cup starts its own height above the place.
-    HTEXTURE cup = rig.device.Texture_Load(L"Gift\\Cap.png");
-    ASSERT_NE(nullptr, cup);
-    EXPECT_EQ(400 - rig.device.Texture_Height(cup), startY);
-    rig.device.Texture_Release(cup);
+    EXPECT_EQ(400 - cupHeight, startY);
     rig.Timer(200, 25);
-    EXPECT_EQ(startY - 120, dice->Y());
-    EXPECT_NEAR(0.2f, dice->Scale(), 1e-4);
+    EXPECT_EQ(startY - 120, drawnCup().top);
+    EXPECT_NEAR(0.2, drawnCup().scale, 1.0 / cupHeight);
+    // The dice points the cup shows, as their pictures.
+    auto pointsShown = [&rig] {
+        const screen::ScreenReader shown(*rig.root);
+        std::vector<int> points;
+        for (int i = 1; i <= 6; ++i)
+            if (shown.ShowsPicture(L"dot_" + std::to_wstring(i) + L".png")) points.push_back(i);
+        return points;
+    };
     for (auto [a, b] : {std::pair{0, 3}, std::pair{7, 1}, std::pair{3, -2}}) {
         dice->SetDicePoint(a, b);
-        EXPECT_FALSE(dice->PointsShown()) << a << "," << b;
+        EXPECT_TRUE(pointsShown().empty()) << a << "," << b;
     }
     dice->SetDicePoint(6, 1);
-    EXPECT_TRUE(dice->PointsShown());
+    EXPECT_EQ((std::vector<int>{1, 6}), pointsShown());
     dice->SetDiceAni(2);
-    EXPECT_FALSE(dice->PointsShown());
+    EXPECT_TRUE(pointsShown().empty());
     rig.Timer(200, 10);
-    EXPECT_EQ(startY - 120 + 4 * 40, dice->Y());
+    EXPECT_EQ(startY - 120 + 4 * 40, drawnCup().top);
     rig.PaintAndSample(0, 0);
 }
 

@@ -88,13 +88,4 @@ inline PaymentExchange& SendersPayment(const AVClientMainDlg& root) {
     throw std::logic_error("no payment prompt for the senders");
 }
 
-// Whether a paint of the room draws the whack-a-mole plug-in's board, which the game panel hosts
-// while a game is attached: the board's header counts the players.
-inline bool GopherbashBoardShown(Kite2DWindows& root) {
-    const screen::ScreenReader shown(root);
-    for (const screen::ScreenReader::Drawn& text : shown.Texts())
-        if (text.what.rfind(L"参与游戏人数", 0) == 0) return true;
-    return false;
-}
-
 }  // namespace roomscreen

@@ -75,6 +75,11 @@ TEST(ScreenQuery, AReaderSeesWhatAPaintDrewWhereItDrewIt) {
     ASSERT_EQ(1u, shown.PicturesIn(Kite2DRect(10, 10, 66, 50)).size());
     EXPECT_TRUE(screen::SamePicture(shown.PicturesIn(Kite2DRect(10, 10, 66, 50))[0], L"startpk_btn.png"));
     EXPECT_TRUE(shown.PicturesIn(Kite2DRect(100, 100, 200, 200)).empty());
+    const std::vector<Kite2DRect> places = shown.PlacesOf(L"startpk_btn.png");
+    ASSERT_EQ(1u, places.size());
+    EXPECT_EQ((std::vector<int>{10, 10, 66, 50}),
+              (std::vector<int>{places[0].left, places[0].top, places[0].right, places[0].bottom}));
+    EXPECT_TRUE(shown.PlacesOf(L"pk_btn.png").empty());
 }
 
 }  // namespace
