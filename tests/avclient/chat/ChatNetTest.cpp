@@ -18,6 +18,7 @@
 #include "panel/RoomState.h"
 #include "ui/VideoDisplayDlg.h"
 
+#include "ChatScreen.h"
 #include "RoomWindowNet.h"
 
 #include "KQPAVRoom.pb.h"
@@ -203,7 +204,7 @@ TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
     ASSERT_TRUE(Until([&] {
         FlyScreenItem& lane = video().Display()->FlyScreen()->Item(0);
         return lane.Active() && video().PKDisplay()->IsShowWindow() &&
-               !std::wstring(video().PKDisplay()->Name(0).GetText()).empty() &&
+               !screen::VisibleTexts(*video().PKDisplay()).empty() &&
                dynamic_cast<ChatMsgErrand*>(chat().PublicList().Items().back()) != nullptr;
     }));
     Locked([&] {
@@ -225,8 +226,10 @@ TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
         EXPECT_TRUE(errandRow->Line(0).IsShowWindow());
         EXPECT_TRUE(errandRow->Line(1).IsShowWindow());
         EXPECT_EQ(L"鲍勃: ", std::wstring(video().Display()->FlyScreen()->Item(0).NameText().GetText()));
-        EXPECT_TRUE(video().PKDisplay()->Running().IsShowWindow());
-        EXPECT_EQ(std::wstring(L"主播一"), video().PKDisplay()->Name(0).GetText());
+        EXPECT_TRUE(chatscreen::Shown(*video().PKDisplay(), L"pkanchor_running.png"));
+        std::vector<std::wstring> strip = screen::VisibleTexts(*video().PKDisplay());
+        ASSERT_FALSE(strip.empty());
+        EXPECT_EQ(L"主播一", strip[0]) << "the first row names the first opponent";
     });
 }
 
@@ -296,19 +299,25 @@ TEST_F(ChatNet, FavouriteClicksStayInThePopupAndReachThePeerOnceAtItsClose) {
     ClickOn(*video().FavouritesButton());
     ASSERT_TRUE(Until([&] { return popup.IsShowWindow() && popup.List().FindItem("anchor002"); }));
     // Adding the entered table's anchor and turning anchor002's notice off keep the pop-up open.
-    ClickOn(popup.AddButton());
+    Kite2DWindows* addButton = nullptr;
+    Locked([&] { addButton = &chatscreen::Control(popup, chatscreen::kAddFavourite); });
+    ClickOn(*addButton);
     FavoritesAnchor* row = nullptr;
-    Locked([&] { row = dynamic_cast<FavoritesAnchor*>(popup.List().FindItem("anchor002")); });
+    Kite2DWindows* ticked = nullptr;
+    Locked([&] {
+        row = dynamic_cast<FavoritesAnchor*>(popup.List().FindItem("anchor002"));
+        if (row) ticked = &chatscreen::Control(*row, chatscreen::kNoticeOn);
+    });
     ASSERT_NE(nullptr, row);
-    ClickOn(row->NoticeOn());
+    ClickOn(*ticked);
     Locked([&] {
         EXPECT_TRUE(popup.IsShowWindow());
         EXPECT_TRUE(popup.CancelButton().IsShowWindow());
-        EXPECT_FALSE(popup.AddButton().IsShowWindow());
+        EXPECT_FALSE(chatscreen::Shown(popup, chatscreen::kAddFavourite));
         auto* added = dynamic_cast<FavoritesAnchor*>(popup.List().FindItem("anchor001"));
         ASSERT_NE(nullptr, added);
-        EXPECT_TRUE(added->NoticeOn().IsShowWindow());
-        EXPECT_TRUE(row->NoticeOff().IsShowWindow());
+        EXPECT_TRUE(chatscreen::Shown(*added, chatscreen::kNoticeOn));
+        EXPECT_TRUE(chatscreen::Shown(*row, chatscreen::kNoticeOff));
         EXPECT_EQ((std::map<std::string, int>{{"anchor001", 2}, {"anchor002", 1}}), g_RoomState.favoriteAnchors);
     });
     EXPECT_EQ(before, Count(id::KQAVRoomCollectAnchorReq));
@@ -334,7 +343,7 @@ TEST_F(ChatNet, FavouritesPkAndPaidSendersReachThePeer) {
         video().OnLButtonClk(video().FavouritesButton()->GetIDItem(), 0);
         auto* row = dynamic_cast<FavoritesAnchor*>(video().Favourites()->List().FindItem("anchor002"));
         ASSERT_NE(nullptr, row);
-        row->OnLButtonClk(row->NoticeOn().GetIDItem(), 0);
+        row->OnLButtonClk(chatscreen::Control(*row, chatscreen::kNoticeOn).GetIDItem(), 0);
         video().Favourites()->ShowWindow(0);
     });
     KQAVRoomCollectAnchorReq collect = Received<KQAVRoomCollectAnchorReq>(id::KQAVRoomCollectAnchorReq, collects + 1);

@@ -1,0 +1,54 @@
+#pragma once
+// The chat, anchor and PK panels as their user meets them: controls found by the picture they are
+// drawn with or by their place among look-alikes, so that the tests need no getters of the panels.
+
+#include "ScreenQuery.h"
+
+#include "common/Utilities.h"
+#include "kite2d/Kite2DWindows.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chatscreen {
+
+// A favourite's notice box, ticked or not (both lie in one place), and the favourites' add button.
+inline constexpr const wchar_t* kNoticeOn = L"Btn\\notice_checkbox_active.png";
+inline constexpr const wchar_t* kNoticeOff = L"Btn\\notice_checkbox_norml.png";
+inline constexpr const wchar_t* kAddFavourite = L"Btn\\add_collection_btn.png";
+
+// The control below `root` drawn with `picture`, as a T; a missing one fails the test (gtest reports
+// the exception) instead of crashing it.
+template <class T = Kite2DWindows>
+T& Control(const Kite2DWindows& root, std::wstring_view picture) {
+    if (auto* found = dynamic_cast<T*>(screen::WithPicture(root, picture))) return *found;
+    std::string name;
+    WideToUtf8(std::wstring(picture), &name);
+    throw std::runtime_error("no control of the expected kind is drawn with " + name);
+}
+
+// Whether the control drawn with `picture` is shown.
+inline bool Shown(const Kite2DWindows& root, std::wstring_view picture) {
+    return Control(root, picture).IsShowWindow();
+}
+
+// The direct children of `parent` of kind T, in the order the panel made them: for look-alikes that
+// share a place (a tab's list, input and send button), where the panel makes the public one first.
+template <class T>
+std::vector<T*> ChildrenOf(const Kite2DWindows& parent) {
+    std::vector<T*> found;
+    for (Kite2DWindows* child : parent.GetChildren())
+        if (T* t = dynamic_cast<T*>(child)) found.push_back(t);
+    return found;
+}
+
+template <class T>
+T& ChildOf(const Kite2DWindows& parent, size_t n) {
+    std::vector<T*> found = ChildrenOf<T>(parent);
+    if (n >= found.size()) throw std::runtime_error("the panel has fewer children of the expected kind");
+    return *found[n];
+}
+
+}  // namespace chatscreen
