@@ -257,10 +257,14 @@ TEST_F(ChatNet, CellClicksSwitchTablesOrAskForTheVipRoom) {
     KQAVRoomVIPRoomStatusReq check = Received<KQAVRoomVIPRoomStatusReq>(id::KQAVRoomVIPRoomStatusReq);
     EXPECT_EQ("alice", check.username());
     EXPECT_EQ("T3", check.tableseq());
-    ASSERT_TRUE(Until([&] { return m_panel.AnchorList()->VipEntry().IsShowWindow(); }));
+    EnterVIPTableDlg* vipEntry = nullptr;
+    Locked([&] { vipEntry = screen::Find<EnterVIPTableDlg>(m_panel); });
+    ASSERT_NE(nullptr, vipEntry);
+    ASSERT_TRUE(Until([&] { return vipEntry->IsShowWindow(); }));
     Locked([&] {
-        EXPECT_EQ(std::wstring(L"您当前拥有2张VIP门票"), m_panel.AnchorList()->VipEntry().OwnedText().GetText());
-        EXPECT_EQ(std::wstring(L"进入房间需要3张VIP门票"), m_panel.AnchorList()->VipEntry().NeededText().GetText());
+        EXPECT_EQ((std::vector<std::wstring>{L"您当前拥有2张VIP门票", L"进入房间需要3张VIP门票",
+                                             L"门票获取方式：向主播索取"}),
+                  screen::VisibleTexts(*vipEntry));
     });
 
     // The waiting overlay shows while the table is being joined.

@@ -34,6 +34,13 @@ inline bool Shown(const Kite2DWindows& root, std::wstring_view picture) {
     return Control(root, picture).IsShowWindow();
 }
 
+// Whether any control below `root` drawn with `picture` is shown.
+inline bool Shows(const Kite2DWindows& root, std::wstring_view picture) {
+    for (Kite2DWindows* w : screen::AllWithPicture(root, picture))
+        if (w->IsShowWindow()) return true;
+    return false;
+}
+
 // The direct children of `parent` of kind T, in the order the panel made them: for look-alikes that
 // share a place (a tab's list, input and send button), where the panel makes the public one first.
 template <class T>
