@@ -203,7 +203,7 @@ TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
 
     ASSERT_TRUE(Until([&] {
         FlyScreenItem& lane = video().Display()->FlyScreen()->Item(0);
-        return lane.Active() && video().PKDisplay()->IsShowWindow() &&
+        return chatscreen::Flying(lane) && video().PKDisplay()->IsShowWindow() &&
                !screen::VisibleTexts(*video().PKDisplay()).empty() &&
                dynamic_cast<ChatMsgErrand*>(chat().PublicList().Items().back()) != nullptr;
     }));

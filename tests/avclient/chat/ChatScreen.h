@@ -5,6 +5,7 @@
 #include "ScreenQuery.h"
 
 #include "common/Utilities.h"
+#include "kite2d/Kite2DRichEdit.h"
 #include "kite2d/Kite2DWindows.h"
 
 #include <stdexcept>
@@ -39,6 +40,12 @@ inline bool Shows(const Kite2DWindows& root, std::wstring_view picture) {
     for (Kite2DWindows* w : screen::AllWithPicture(root, picture))
         if (w->IsShowWindow()) return true;
     return false;
+}
+
+// Whether a fly-screen lane carries a message: its text holds something until the message lands.
+inline bool Flying(const Kite2DWindows& lane) {
+    Kite2DRichEdit* text = screen::Find<Kite2DRichEdit>(lane);
+    return text && text->GetContent(0, nullptr) != nullptr;
 }
 
 // The direct children of `parent` of kind T, in the order the panel made them: for look-alikes that
