@@ -104,12 +104,10 @@ public:
     Kite2DButton& SizeButton() { return m_sizeButton; }
     Kite2DButton& SmallFaceButton() { return m_smallFaceButton; }
     Kite2DButton& BigFaceButton() { return m_bigFaceButton; }
-    Kite2DButton& FlyScreenButton() { return m_flyButton; }
     SelectFontColor* ColorPicker() { return m_colorPicker.get(); }
     SelectFontHeight* SizePicker() { return m_sizePicker.get(); }
     SelectFaceSmall* SmallFaces() { return m_smallFaces.get(); }
     SelectFaceBig* BigFaces() { return m_bigFaces.get(); }
-    PopDialog_FlyServant* FlyChooser() { return m_flyChooser.get(); }
     PopDialog_FlyScreen* FlySender() { return m_flySender.get(); }
     PopDialog_Servant* FollowerSender() { return m_followerSender.get(); }
     int PublicUnread() const { return m_publicUnread; }

@@ -1,4 +1,5 @@
 // The chat panel, its rows and pickers inside the real root panel on an offscreen device.
+#include "ChatScreen.h"
 #include "RoomUiRig.h"
 
 #include "chat/ChatContent.h"
@@ -568,7 +569,7 @@ TEST_F(ChatPanel, EmptyInputsCarryTheirHints) {
         {"public", chat().PublicInput(), L"输入文字内容。。。"},
         {"private", chat().PrivateInput(), L"选择聊天对象。。。"},
         {"fly screen", chat().FlySender()->Editor(), L"输入聊天内容。。。"},
-        {"follower's own sentence", chat().FollowerSender()->CustomEditor(), L"自定义跟班内容"},
+        {"follower's own sentence", chatscreen::FollowerOwnEditor(*chat().FollowerSender()), L"自定义跟班内容"},
         {"follower message", chat().FollowerSender()->Editor(), L"输入聊天内容。。。"},
     };
     for (const Case& c : cases) {

@@ -65,4 +65,21 @@ T& ChildOf(const Kite2DWindows& parent, size_t n) {
     return *found[n];
 }
 
+// The follower composer: its own-sentence editor lies above the message editor, and its two
+// look-alike tick boxes choose stock sentences (the upper one) or that sentence. A ticked box is
+// a disabled one.
+inline Kite2DRichEdit& FollowerOwnEditor(const Kite2DWindows& servant) { return ChildOf<Kite2DRichEdit>(servant, 0); }
+inline Kite2DWindows& FollowerBox(const Kite2DWindows& servant, bool own) {
+    std::vector<Kite2DWindows*> boxes = screen::AllWithPicture(servant, L"Btn\\checkbox_hightlight.png");
+    if (boxes.size() != 2) throw std::runtime_error("the follower composer shows two tick boxes");
+    return *boxes[own ? 1 : 0];
+}
+
+// Whether a shown control below `root` shows exactly `text`.
+inline bool ShowsText(const Kite2DWindows& root, std::wstring_view text) {
+    for (Kite2DWindows* w : screen::Tree(root))
+        if (w->IsShowWindow() && screen::TextOf(*w) == text) return true;
+    return false;
+}
+
 }  // namespace chatscreen
