@@ -98,6 +98,7 @@ protected:
         return texts;
     }
     PanelChatMsg& chat() { return *m_panel.Chat(); }
+    chatscreen::ChatOnScreen ui() { return chatscreen::ChatOnScreen(chat()); }
     PanelVideo& video() { return *m_panel.Video(); }
     // A left click at the middle of a window, as the pointer gives it.
     void ClickOn(const Kite2DWindows& window) {
@@ -117,7 +118,7 @@ protected:
 };
 
 TEST_F(ChatNet, TypedLinesReachThePeerAndTheOwnPrivateLineShowsAtOnce) {
-    Type(&chat().PublicInput(), L"大家好 hi");
+    Type(&ui().PublicInput(), L"大家好 hi");
     KQAVRoomPubChatReq pub = Received<KQAVRoomPubChatReq>(id::KQAVRoomPubChatReq);
     EXPECT_EQ(0, pub.type());
     EXPECT_TRUE(pub.has_faceid());
@@ -128,9 +129,9 @@ TEST_F(ChatNet, TypedLinesReachThePeerAndTheOwnPrivateLineShowsAtOnce) {
     ASSERT_TRUE(Until([] { return g_RoomState.chatIntervalRemaining > 0; }));
     Locked([&] {
         g_RoomState.chatIntervalRemaining = 0;
-        m_panel.OnLButtonClk(chat().PrivateTab().GetIDItem(), 0);
+        m_panel.OnLButtonClk(ui().PrivateTab().GetIDItem(), 0);
     });
-    Type(&chat().PrivateInput(), L"主播好");
+    Type(&ui().PrivateInput(), L"主播好");
     KQAVRoomPriChatReq pri = Received<KQAVRoomPriChatReq>(id::KQAVRoomPriChatReq);
     EXPECT_EQ("anchor001", pri.touser());
     EXPECT_EQ((std::vector<std::string>{Utf8(L"主播好")}), ContentTexts(pri.content()));
@@ -223,8 +224,7 @@ TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
         ASSERT_NE(nullptr, priv);
         EXPECT_EQ(std::wstring(L"private hello"), priv->Text().GetContent(0, nullptr));
         auto* errandRow = dynamic_cast<ChatMsgErrand*>(rows.back());
-        EXPECT_TRUE(errandRow->Line(0).IsShowWindow());
-        EXPECT_TRUE(errandRow->Line(1).IsShowWindow());
+        EXPECT_GE(chatscreen::FollowerLines(*errandRow).size(), 2u);
         EXPECT_EQ(L"鲍勃: ", std::wstring(video().Display()->FlyScreen()->Item(0).NameText().GetText()));
         EXPECT_TRUE(chatscreen::Shown(*video().PKDisplay(), L"pkanchor_running.png"));
         std::vector<std::wstring> strip = screen::VisibleTexts(*video().PKDisplay());
@@ -372,12 +372,12 @@ TEST_F(ChatNet, FavouritesPkAndPaidSendersReachThePeer) {
     Locked([&] {
         g_RoomState.selfLevel = 20;
         g_RoomState.selfCoins = 50000;
-        chat().FlySender()->ShowWindow(1);
-        chat().FlySender()->Editor().AddText(L"fly");
-        chat().FlySender()->SendText();
-        chat().FollowerSender()->ShowWindow(1);
-        chat().FollowerSender()->Editor().AddText(L"boss");
-        chat().FollowerSender()->SendErrand();
+        ui().FlySender().ShowWindow(1);
+        ui().FlySender().Editor().AddText(L"fly");
+        ui().FlySender().SendText();
+        ui().FollowerSender().ShowWindow(1);
+        ui().FollowerSender().Editor().AddText(L"boss");
+        ui().FollowerSender().SendErrand();
     });
     KQAVRoomDoFeipingReq fly = Received<KQAVRoomDoFeipingReq>(id::KQAVRoomDoFeipingReq);
     PtInner::RichEditContent flown;

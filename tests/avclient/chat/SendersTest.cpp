@@ -39,8 +39,9 @@ protected:
         rig.commands.Clear();
     }
     PanelChatMsg& chat() { return *rig.root->Chat(); }
-    PopDialog_FlyScreen& fly() { return *chat().FlySender(); }
-    PopDialog_Servant& servant() { return *chat().FollowerSender(); }
+    chatscreen::ChatOnScreen ui() { return chatscreen::ChatOnScreen(chat()); }
+    PopDialog_FlyScreen& fly() { return ui().FlySender(); }
+    PopDialog_Servant& servant() { return ui().FollowerSender(); }
     void Terms(int level, int64_t coins, int flyFree, int followerFree) {
         g_RoomState.selfLevel = level;
         g_RoomState.selfCoins = coins;
