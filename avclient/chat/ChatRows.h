@@ -120,7 +120,6 @@ public:
     int OnMoveWindow() override;
     int OnTimer(unsigned int) override { return 1; }
     void SetMessage(const std::wstring& text, int goodsId, int count, int64_t time);
-    const Kite2DStatic& Title() const { return m_title; }
     Kite2DRichEdit& Text() { return m_text; }
 
 private:
@@ -137,8 +136,6 @@ public:
     int OnMoveWindow() override;
     void SetMessage(const std::string& bytes);
     void Layout();
-    const Kite2DStatic& Title() const { return m_title; }
-    const Kite2DStatic& Icon(int i) const { return m_icons[i]; }
     Kite2DRichEdit& Text() { return m_text; }
 
 private:

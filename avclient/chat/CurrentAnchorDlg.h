@@ -39,7 +39,6 @@ public:
     void Apply(const AnchorEntry& a);
 
     const std::string& Key() const { return m_key; }
-    bool Live() const { return m_live; }
     const Kite2DStatic& NickName() const { return m_nickName; }
     Kite2DButton& Avatar() { return m_avatar; }
 
@@ -79,7 +78,6 @@ public:
     void ShowEnterVIPTable(const std::string& anchor, int ticketId, int owned, int needed);
 
     Kite2DLineEdit& Search() { return m_search; }
-    Kite2DButton& SearchButton() { return m_searchButton; }
     const Kite2DStatic& Total() const { return m_total; }
     Kite2DListCtrl& Grid() { return m_grid; }
 

@@ -20,7 +20,6 @@ public:
 
     int Offset() const { return m_offset; }
     const Kite2DStatic& NameText() const { return m_nameText; }
-    const Kite2DStatic& NameBackground() const { return m_nameBackground; }
     Kite2DRichEdit& Content() { return m_content; }
 
 private:

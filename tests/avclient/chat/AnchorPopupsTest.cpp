@@ -24,6 +24,10 @@ namespace {
 
 using Flags = std::vector<std::pair<std::string, int>>;
 
+// A favourite's enter and delete buttons; the picture the favourites show while there are none.
+const wchar_t* const kEnter = L"Btn\\enter_room_btn.png";
+const wchar_t* const kDelete = L"Btn\\delete_collect_btn.png";
+const wchar_t* const kNoFavourites = L"Pic\\default_bg.png";
 // The PK strip's buttons for the table's anchor.
 const wchar_t* const kPause = L"pausepk_btn.png";
 const wchar_t* const kContinue = L"startpk_btn.png";
@@ -102,16 +106,16 @@ TEST_F(AnchorPopups, FavouritesKeepEditsLocalAndPostTheWholeTableOnClose) {
 
     // A deletion before the tick goes out as flag 0; after the tick the entry is gone.
     favourites().ShowWindow(1);
-    Row("anchor002")->OnLButtonClk(Row("anchor002")->Delete().GetIDItem(), 0);
+    Row("anchor002")->OnLButtonClk(chatscreen::Control(*Row("anchor002"), kDelete).GetIDItem(), 0);
     Row("anchor003")->OnLButtonClk(chatscreen::Control(*Row("anchor003"), chatscreen::kNoticeOff).GetIDItem(), 0);
     favourites().ShowWindow(0);
     EXPECT_EQ((Flags{{"anchor002", 0}, {"anchor003", 2}}), LastFavourites());
     favourites().ShowWindow(1);
-    Row("anchor003")->OnLButtonClk(Row("anchor003")->Delete().GetIDItem(), 0);
+    Row("anchor003")->OnLButtonClk(chatscreen::Control(*Row("anchor003"), kDelete).GetIDItem(), 0);
     rig.Timer(SelectFavorites::kTimer);
     EXPECT_TRUE(favourites().IsShowWindow()) << "removing a row keeps the pop-up open";
     EXPECT_EQ(nullptr, Row("anchor003"));
-    EXPECT_TRUE(favourites().EmptyPicture().IsShowWindow());
+    EXPECT_TRUE(chatscreen::Shown(favourites(), kNoFavourites));
     EXPECT_FALSE(favourites().List().IsShowWindow());
     favourites().ShowWindow(0);
     EXPECT_EQ((Flags{}), LastFavourites());
@@ -119,15 +123,15 @@ TEST_F(AnchorPopups, FavouritesKeepEditsLocalAndPostTheWholeTableOnClose) {
 
 TEST_F(AnchorPopups, AddingAndCancellingTheCurrentAnchor) {
     favourites().ShowWindow(1);
-    EXPECT_TRUE(favourites().EmptyPicture().IsShowWindow());
+    EXPECT_TRUE(chatscreen::Shown(favourites(), kNoFavourites));
     favourites().OnLButtonClk(AddButton().GetIDItem(), 0);
     ASSERT_NE(nullptr, Row("anchor001"));
     EXPECT_TRUE(NoticeTicked(*Row("anchor001")));
-    EXPECT_EQ(std::wstring(L"主播1"), Row("anchor001")->NickName().GetText());
-    EXPECT_TRUE(favourites().CancelButton().IsShowWindow());
+    EXPECT_TRUE(chatscreen::ShowsText(*Row("anchor001"), L"主播1"));
+    EXPECT_TRUE(chatscreen::Shown(favourites(), chatscreen::kCancelFavourite));
     EXPECT_EQ(2, g_RoomState.favoriteAnchors["anchor001"]);
 
-    favourites().OnLButtonClk(favourites().CancelButton().GetIDItem(), 0);
+    favourites().OnLButtonClk(chatscreen::Control(favourites(), chatscreen::kCancelFavourite).GetIDItem(), 0);
     EXPECT_TRUE(AddButton().IsShowWindow());
     rig.Timer(SelectFavorites::kTimer);
     EXPECT_EQ(nullptr, Row("anchor001"));
@@ -137,11 +141,11 @@ TEST_F(AnchorPopups, AddingAndCancellingTheCurrentAnchor) {
     favourites().OnLButtonClk(AddButton().GetIDItem(), 0);
     FavoritesAnchor* row = Row("anchor001");
     rig.commands.Clear();
-    row->OnLButtonClk(row->Enter().GetIDItem(), 0);
+    row->OnLButtonClk(chatscreen::Control(*row, kEnter).GetIDItem(), 0);
     ASSERT_EQ((std::vector<uint32_t>{PanelCommand::AnchorSelect}), Codes());
     g_RoomState.favoriteAnchors.clear();
     rig.commands.Clear();
-    row->OnLButtonClk(row->Enter().GetIDItem(), 0);
+    row->OnLButtonClk(chatscreen::Control(*row, kEnter).GetIDItem(), 0);
     EXPECT_TRUE(Codes().empty());
 }
 

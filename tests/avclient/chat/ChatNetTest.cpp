@@ -316,7 +316,7 @@ TEST_F(ChatNet, FavouriteClicksStayInThePopupAndReachThePeerOnceAtItsClose) {
     ClickOn(*ticked);
     Locked([&] {
         EXPECT_TRUE(popup.IsShowWindow());
-        EXPECT_TRUE(popup.CancelButton().IsShowWindow());
+        EXPECT_TRUE(chatscreen::Shown(popup, chatscreen::kCancelFavourite));
         EXPECT_FALSE(chatscreen::Shown(popup, chatscreen::kAddFavourite));
         auto* added = dynamic_cast<FavoritesAnchor*>(popup.List().FindItem("anchor001"));
         ASSERT_NE(nullptr, added);

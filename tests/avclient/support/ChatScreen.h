@@ -22,10 +22,12 @@
 
 namespace chatscreen {
 
-// A favourite's notice box, ticked or not (both lie in one place), and the favourites' add button.
+// A favourite's notice box, ticked or not (both lie in one place), and the favourites' add and
+// cancel buttons for the entered table's anchor (one of the two shows).
 inline constexpr const wchar_t* kNoticeOn = L"Btn\\notice_checkbox_active.png";
 inline constexpr const wchar_t* kNoticeOff = L"Btn\\notice_checkbox_norml.png";
 inline constexpr const wchar_t* kAddFavourite = L"Btn\\add_collection_btn.png";
+inline constexpr const wchar_t* kCancelFavourite = L"Btn\\cancel_collection_btn.png";
 
 // The control below `root` drawn with `picture`, as a T; a missing one fails the test (gtest reports
 // the exception) instead of crashing it.
