@@ -27,11 +27,6 @@ public:
     // Where the anchor's page goes; the desktop's browser unless a test records it.
     void SetOpener(WebLinks::Opener opener) { m_opener = std::move(opener); }
 
-    const Kite2DStatic& NickName() const { return m_nickName; }
-    const Kite2DStatic& Number(int i) const { return m_numbers[i]; }
-    const Kite2DStatic& FamilyTitle() const { return m_familyTitle; }
-    Kite2DButton& FamilyIcon() { return m_familyIcon; }
-
 private:
     WebLinks::Opener m_opener = WebLinks::OpenInBrowser;
     Kite2DProgressCtrl m_progress;

@@ -164,10 +164,11 @@ TEST_F(AnchorPopups, AnchorCardShowsTheTablesAnchorAndOpensOnlyWebPages) {
     EXPECT_EQ(std::wstring(L"还差") + FormatMoney(50000) + L"升级", screen::TextOf(progress));
     EXPECT_EQ(150000, progress.GetPos());
     EXPECT_EQ(200000, progress.GetRangeMax());
-    EXPECT_EQ(std::wstring(L"11"), card.Number(0).GetText());
-    EXPECT_EQ(std::wstring(L"7"), card.Number(5).GetText());
-    EXPECT_FALSE(card.FamilyIcon().IsShowWindow());
-    EXPECT_FALSE(card.FamilyTitle().IsShowWindow());
+    // The progress, the nickname, then the three popularity and three diamond numbers.
+    EXPECT_EQ((std::vector<std::wstring>{screen::TextOf(progress), L"主播1", L"11", L"0", L"0", L"0", L"0", L"7"}),
+              screen::VisibleTexts(card));
+    EXPECT_FALSE(chatscreen::Shown(card, L"Vip\\family_ico_20.png"));
+    EXPECT_FALSE(chatscreen::Shown(card, L"Vip\\family_position_1.png"));
 
     struct Case {
         int64_t wealth;
@@ -181,8 +182,7 @@ TEST_F(AnchorPopups, AnchorCardShowsTheTablesAnchorAndOpensOnlyWebPages) {
         a.familyStat = c.stat;
         a.familyMedalId = 9;
         rig.Timer(SelectAnchorInfo::kTimer);
-        EXPECT_TRUE(card.FamilyIcon().IsShowWindow());
-        EXPECT_EQ(c.icon, screen::PictureOf(card.FamilyIcon()));
+        EXPECT_TRUE(chatscreen::Shown(card, c.icon));
         if (c.missing) {
             EXPECT_EQ(std::wstring(L"还差") + c.missing + L"升级", screen::TextOf(progress));
         }
@@ -204,7 +204,7 @@ TEST_F(AnchorPopups, AnchorCardShowsTheTablesAnchorAndOpensOnlyWebPages) {
         EXPECT_EQ(p.opened ? std::vector<std::wstring>{p.address} : std::vector<std::wstring>{}, opened);
     }
     card.ShowWindow(1);
-    card.OnLButtonClk(card.FamilyIcon().GetIDItem(), 0);
+    card.OnLButtonClk(chatscreen::Control(card, L"Vip\\dis_family_ico_9.png").GetIDItem(), 0);
     EXPECT_EQ((std::vector<uint32_t>{PanelCommand::FamilyPage}), Codes());
     EXPECT_FALSE(card.IsShowWindow());
 }
