@@ -77,8 +77,6 @@ public:
     uint32_t GetSelectedColor() const { return ColorAt(m_selected); }
     int GetSelectedIndex() const { return m_selected; }
     static uint32_t ColorAt(int index);
-    Kite2DButton& Color(int i) { return m_colors[i]; }
-    const Kite2DStatic& Title() const { return m_title; }
 
 private:
     Kite2DStatic m_title;

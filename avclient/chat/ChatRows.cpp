@@ -124,10 +124,7 @@ int ChatMsgAppNtf::OnCreate() {
     return 1;
 }
 
-void ChatMsgAppNtf::SetIcon(const wchar_t* name) {
-    m_iconName = name;
-    m_icon.SetBgPic(name);
-}
+void ChatMsgAppNtf::SetIcon(const wchar_t* name) { m_icon.SetBgPic(name); }
 
 int ChatMsgAppNtf::TextWidth() const { return GetWindowRect().Width() - kTextInset - m_style.textRight; }
 

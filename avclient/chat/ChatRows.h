@@ -47,7 +47,6 @@ public:
     void SetHandselWin(const std::wstring& nickname, int64_t coins, int64_t time);
 
     const Kite2DStatic& Title() const { return m_title; }
-    const std::wstring& IconName() const { return m_iconName; }
     K2DCOLOR Background() const { return m_background; }
     Kite2DRichEdit& Text() { return m_text; }
 
@@ -73,7 +72,6 @@ protected:
     Kite2DStatic m_icon;
     Kite2DStatic m_title;
     Style m_style;
-    std::wstring m_iconName;
     K2DCOLOR m_background = 0;
 };
 
@@ -122,7 +120,6 @@ public:
     int OnMoveWindow() override;
     int OnTimer(unsigned int) override { return 1; }
     void SetMessage(const std::wstring& text, int goodsId, int count, int64_t time);
-    const Kite2DStatic& Title() const { return m_title; }
     Kite2DRichEdit& Text() { return m_text; }
 
 private:
@@ -139,9 +136,6 @@ public:
     int OnMoveWindow() override;
     void SetMessage(const std::string& bytes);
     void Layout();
-    const Kite2DStatic& Title() const { return m_title; }
-    const Kite2DStatic& Line(int i) const { return m_lines[i]; }
-    const Kite2DStatic& Icon(int i) const { return m_icons[i]; }
     Kite2DRichEdit& Text() { return m_text; }
 
 private:
@@ -170,7 +164,6 @@ public:
     const Kite2DStatic& Title() const { return m_title; }
     Kite2DRichEdit& Text() { return m_text; }
     Kite2DButton& GiftButton() { return m_gift; }
-    Kite2DButton& BanButton() { return m_ban; }
     Kite2DButton& PrivateButton() { return m_private; }
     bool Expanded() const { return m_expanded; }
 

@@ -82,13 +82,14 @@ int CurrentAnchorItem::SetUserCount(int count) {
 int CurrentAnchorItem::SetLiveState(int live, int gameKind) {
     if (IsNull()) return 0;
     m_live = live != 0;
+    std::wstring picture;
     if (!m_live)
-        m_livePictureName = L"Pic\\curr_anchor_waitting.png";
+        picture = L"Pic\\curr_anchor_waitting.png";
     else if (gameKind)
-        m_livePictureName = roomui::Pic(L"Pic\\gamestatus_", gameKind);
+        picture = roomui::Pic(L"Pic\\gamestatus_", gameKind);
     else
-        m_livePictureName = L"Pic\\curr_anchor_strat.png";
-    m_livePicture.SetBgPic(m_livePictureName.c_str());
+        picture = L"Pic\\curr_anchor_strat.png";
+    m_livePicture.SetBgPic(picture.c_str());
     return 1;
 }
 

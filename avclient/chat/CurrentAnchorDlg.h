@@ -39,11 +39,7 @@ public:
     void Apply(const AnchorEntry& a);
 
     const std::string& Key() const { return m_key; }
-    bool Vip() const { return m_vip; }
-    bool Live() const { return m_live; }
-    const std::wstring& LivePicture() const { return m_livePictureName; }
     const Kite2DStatic& NickName() const { return m_nickName; }
-    const Kite2DStatic& ViewerCount() const { return m_viewerCount; }
     Kite2DButton& Avatar() { return m_avatar; }
 
 private:
@@ -52,7 +48,6 @@ private:
     bool m_vip = false;
     bool m_live = false;
     std::string m_key;
-    std::wstring m_livePictureName;
     Kite2DStatic m_level;
     Kite2DStatic m_nickName;
     Kite2DStatic m_livePicture;
@@ -83,10 +78,8 @@ public:
     void ShowEnterVIPTable(const std::string& anchor, int ticketId, int owned, int needed);
 
     Kite2DLineEdit& Search() { return m_search; }
-    Kite2DButton& SearchButton() { return m_searchButton; }
     const Kite2DStatic& Total() const { return m_total; }
     Kite2DListCtrl& Grid() { return m_grid; }
-    EnterVIPTableDlg& VipEntry() { return *m_vipEntry; }
 
 private:
     void ShowTotal();

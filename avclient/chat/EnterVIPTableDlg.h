@@ -27,9 +27,6 @@ public:
     int SetNeededTickets(int count);
     void PostVipEnter();
 
-    const Kite2DStatic& OwnedText() const { return m_ownedText; }
-    const Kite2DStatic& NeededText() const { return m_neededText; }
-    Kite2DButton& EnterButton() { return m_enter; }
     Kite2DButton& CancelButton() { return m_cancel; }
 
 private:

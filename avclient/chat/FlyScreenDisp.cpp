@@ -55,10 +55,7 @@ int FlyScreenItem::OnCreate() {
     return 1;
 }
 
-void FlyScreenItem::SetAvatar(const std::wstring& picture) {
-    m_avatarPicture = picture;
-    m_avatar.SetBgPic(picture.c_str());
-}
+void FlyScreenItem::SetAvatar(const std::wstring& picture) { m_avatar.SetBgPic(picture.c_str()); }
 
 void FlyScreenItem::Clear() {
     if (IsNull()) return;

@@ -18,11 +18,8 @@ public:
     int OnTimer(unsigned int id) override;
     void Clear();
 
-    bool Active() const { return m_active; }
     int Offset() const { return m_offset; }
-    const std::wstring& AvatarPicture() const { return m_avatarPicture; }
     const Kite2DStatic& NameText() const { return m_nameText; }
-    const Kite2DStatic& NameBackground() const { return m_nameBackground; }
     Kite2DRichEdit& Content() { return m_content; }
 
 private:
@@ -38,7 +35,6 @@ private:
     int m_contentHeight = 0;
     int m_contentWidth = 0;
     std::wstring m_senderNickName;
-    std::wstring m_avatarPicture;
     Kite2DStatic m_avatar;
     Kite2DStatic m_nameText;
     Kite2DStatic m_nameBackground;

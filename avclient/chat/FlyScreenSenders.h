@@ -25,8 +25,6 @@ public:
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
     void SetSenders(PopDialog_FlyScreen* flyScreen, PopDialog_Servant* servant);
-    Kite2DButton& FlyScreenButton() { return m_flyScreen; }
-    Kite2DButton& FollowerButton() { return m_follower; }
 
 private:
     Kite2DButton m_flyScreen;
@@ -72,8 +70,6 @@ public:
     Kite2DButton& Face(int group, int i) { return m_faces[group][i]; }
     Kite2DRichEdit& Editor() { return m_editor; }
     Kite2DButton& SendButton() { return m_send; }
-    const Kite2DStatic& FreeText() const { return m_freeText; }
-    const Kite2DStatic& PriceText() const { return m_priceText; }
 
 private:
     Kite2DButton m_tabs[kGroups];
@@ -98,11 +94,7 @@ public:
     void SendErrand();
 
     Kite2DRichEdit& Editor() { return m_editor; }
-    Kite2DRichEdit& CustomEditor() { return m_custom; }
-    Kite2DButton& RandomBox() { return m_randomBox; }
-    Kite2DButton& CustomBox() { return m_customBox; }
     Kite2DButton& SendButton() { return m_send; }
-    int Mode() const { return m_mode; }
 
 private:
     Kite2DStatic m_heading;

@@ -265,10 +265,7 @@ void SelectPKAnchor::FillCandidates() {
     m_grid.Refresh();
 }
 
-void SelectPKAnchor::SetSlotPicture(Slot& slot, const std::wstring& picture) {
-    slot.picture = picture;
-    slot.avatar.SetBgPic(picture.c_str());
-}
+void SelectPKAnchor::SetSlotPicture(Slot& slot, const std::wstring& picture) { slot.avatar.SetBgPic(picture.c_str()); }
 
 void SelectPKAnchor::EmptySlot(Slot& slot) {
     slot.key.clear();

@@ -31,17 +31,6 @@ public:
     // Rows 0 .. 2; any other index is ignored.
     void SetActor(int index, const std::wstring& nickname, const std::wstring& score);
 
-    Kite2DButton& ContinueButton() { return m_continue; }
-    Kite2DButton& PauseButton() { return m_pause; }
-    Kite2DButton& FinishButton() { return m_finish; }
-    const Kite2DStatic& Countdown() const { return m_countdown; }
-    const Kite2DStatic& Ending() const { return m_ending; }
-    const Kite2DStatic& Paused() const { return m_paused; }
-    const Kite2DStatic& Running() const { return m_running; }
-    const Kite2DStatic& Over() const { return m_over; }
-    const Kite2DStatic& Name(int i) const { return m_names[i]; }
-    const Kite2DStatic& Score(int i) const { return m_scores[i]; }
-
 private:
     void Show(std::initializer_list<Kite2DWindows*> shown, std::initializer_list<Kite2DWindows*> hidden);
 
@@ -108,9 +97,6 @@ public:
 
     Kite2DButton& Confirm() { return m_confirm; }
     Kite2DListCtrl& Grid() { return m_grid; }
-    Kite2DButton& SlotAvatar(int i) { return m_slots[i].avatar; }
-    const Kite2DStatic& SlotName(int i) const { return m_slots[i].name; }
-    const std::wstring& SlotPicture(int i) const { return m_slots[i].picture; }
 
 private:
     struct Slot {
@@ -118,7 +104,6 @@ private:
         Kite2DStatic name;
         Kite2DStatic gift;
         Kite2DButton avatar;
-        std::wstring picture;
     };
     void EmptySlot(Slot& slot);
     void SetSlotPicture(Slot& slot, const std::wstring& picture);

@@ -85,35 +85,9 @@ public:
     void ResumeAutoScroll();
     void PauseAutoScroll();
 
-    // For tests and the root panel.
+    // The lists, which the chat benchmark fills and the notification fuzzer reads.
     Kite2DListBox& PublicList() { return m_publicList; }
     Kite2DListBox& PrivateList() { return m_privateList; }
-    Kite2DRichEdit& PublicInput() { return m_publicInput; }
-    Kite2DRichEdit& PrivateInput() { return m_privateInput; }
-    Kite2DButton& PublicSend() { return m_publicSend; }
-    Kite2DButton& PrivateSend() { return m_privateSend; }
-    Kite2DButton& PublicTab() { return m_publicTab; }
-    Kite2DButton& PrivateTab() { return m_privateTab; }
-    Kite2DButton& ScrollOn() { return m_scrollOn; }
-    Kite2DButton& ScrollOff() { return m_scrollOff; }
-    Kite2DButton& NewMessageTip() { return m_tip; }
-    Kite2DStatic& NewMessageCount() { return m_tipCount; }
-    Kite2DStatic& PrivateBubble() { return m_bubble; }
-    Kite2DStatic& SizeIndicator() { return m_sizeIndicator; }
-    Kite2DButton& ColorButton() { return m_colorButton; }
-    Kite2DButton& SizeButton() { return m_sizeButton; }
-    Kite2DButton& SmallFaceButton() { return m_smallFaceButton; }
-    Kite2DButton& BigFaceButton() { return m_bigFaceButton; }
-    Kite2DButton& FlyScreenButton() { return m_flyButton; }
-    SelectFontColor* ColorPicker() { return m_colorPicker.get(); }
-    SelectFontHeight* SizePicker() { return m_sizePicker.get(); }
-    SelectFaceSmall* SmallFaces() { return m_smallFaces.get(); }
-    SelectFaceBig* BigFaces() { return m_bigFaces.get(); }
-    PopDialog_FlyServant* FlyChooser() { return m_flyChooser.get(); }
-    PopDialog_FlyScreen* FlySender() { return m_flySender.get(); }
-    PopDialog_Servant* FollowerSender() { return m_followerSender.get(); }
-    int PublicUnread() const { return m_publicUnread; }
-    int PrivateUnread() const { return m_privateUnread; }
 
 private:
     template <class Row>

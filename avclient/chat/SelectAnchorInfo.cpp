@@ -47,8 +47,7 @@ int SelectAnchorInfo::OnCreate() {
     m_familyTitle.Create(this);
     m_familyTitle.SetBgPic(L"Vip\\family_position_1.png");
     m_familyIcon.Create(this);
-    m_familyIconName = L"Vip\\family_ico_20.png";
-    m_familyIcon.SetBgPic(m_familyIconName.c_str());
+    m_familyIcon.SetBgPic(L"Vip\\family_ico_20.png");
     return 1;
 }
 
@@ -96,9 +95,9 @@ void SelectAnchorInfo::Refresh() {
         m_numbers[3 + i].SetText(std::to_wstring(a->diamondValues[i]).c_str());
     }
     if (a->hasFamily) {
-        m_familyIconName =
+        const std::wstring icon =
             roomui::Pic(a->familyStat == 1 ? L"Vip\\family_ico_" : L"Vip\\dis_family_ico_", a->familyMedalId);
-        m_familyIcon.SetBgPic(m_familyIconName.c_str());
+        m_familyIcon.SetBgPic(icon.c_str());
         m_familyTitle.SetBgPic(roomui::Pic(L"Vip\\family_position_", a->familyTitleId).c_str());
     }
     m_familyIcon.ShowWindow(a->hasFamily ? 1 : 0);

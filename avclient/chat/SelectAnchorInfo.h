@@ -27,18 +27,8 @@ public:
     // Where the anchor's page goes; the desktop's browser unless a test records it.
     void SetOpener(WebLinks::Opener opener) { m_opener = std::move(opener); }
 
-    const Kite2DProgressCtrl& Progress() const { return m_progress; }
-    const wchar_t* ProgressText() const { return m_progress.GetText(); }
-    const Kite2DStatic& NickName() const { return m_nickName; }
-    const Kite2DStatic& Number(int i) const { return m_numbers[i]; }
-    const Kite2DStatic& FamilyTitle() const { return m_familyTitle; }
-    Kite2DButton& FamilyIcon() { return m_familyIcon; }
-    const std::wstring& FamilyIconPicture() const { return m_familyIconName; }
-    Kite2DButton& AnchorFile() { return m_anchorFile; }
-
 private:
     WebLinks::Opener m_opener = WebLinks::OpenInBrowser;
-    std::wstring m_familyIconName;
     Kite2DProgressCtrl m_progress;
     Kite2DStatic m_frame;
     Kite2DStatic m_avatar;

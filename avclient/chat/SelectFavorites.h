@@ -23,11 +23,6 @@ public:
     void SetAnchor(const std::string& key, int flag);
 
     const std::string& Key() const { return m_key; }
-    const Kite2DStatic& NickName() const { return m_nickName; }
-    Kite2DButton& NoticeOff() { return m_noticeOff; }
-    Kite2DButton& NoticeOn() { return m_noticeOn; }
-    Kite2DButton& Enter() { return m_enter; }
-    Kite2DButton& Delete() { return m_delete; }
 
 private:
     void ShowNotice(bool on);
@@ -56,9 +51,6 @@ public:
     int OnLButtonClk(unsigned int id, intptr_t param) override;
 
     Kite2DListBox& List() { return m_list; }
-    Kite2DButton& AddButton() { return m_add; }
-    Kite2DButton& CancelButton() { return m_cancel; }
-    const Kite2DStatic& EmptyPicture() const { return m_empty; }
 
 private:
     FavoritesAnchor* AppendRow(const std::string& key, int flag);

@@ -153,9 +153,9 @@ TEST_F(TourDrawCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
     giftui::ShowSeatTip(m_rig.root->Seats(), Kite2DRect(200, 300, 390, 320), 1000000);
     Shoot("seat-tip");
     giftui::HideSeatTip(m_rig.root->Seats());
-    m_rig.root->Chat()->FlySender()->ShowWindow(1);
+    screen::Find<PopDialog_FlyScreen>(*m_rig.root)->ShowWindow(1);
     Shoot("fly-screen-sender");
-    m_rig.root->Chat()->FlySender()->ShowWindow(0);
+    screen::Find<PopDialog_FlyScreen>(*m_rig.root)->ShowWindow(0);
     // The room's dialogs, pop-ups and mini-games, each shown, shot and put away.
     AVClientMainDlg& r = *m_rig.root;
     const struct {

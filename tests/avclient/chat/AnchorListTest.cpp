@@ -1,5 +1,6 @@
 // The anchor list page, its cells, the waiting overlay, the help pictures and the VIP entry
 // inside the real root panel on an offscreen device.
+#include "ChatScreen.h"
 #include "RoomUiRig.h"
 #include "ScreenQuery.h"
 
@@ -19,6 +20,13 @@
 #include <vector>
 
 namespace {
+
+using Texts = std::vector<std::wstring>;
+
+// What a cell shows of its table: live, waiting (a game's own picture replaces the live one), VIP.
+const wchar_t* const kLive = L"Pic\\curr_anchor_strat.png";
+const wchar_t* const kWaiting = L"Pic\\curr_anchor_waitting.png";
+const wchar_t* const kVipMark = L"Pic\\anchor_vip.png";
 
 struct Anchor {
     const char* key;
@@ -57,6 +65,8 @@ protected:
             if (auto* cell = dynamic_cast<CurrentAnchorItem*>(item); cell->Key() == key) return cell;
         return nullptr;
     }
+    // Whether a cell shows the picture.
+    bool CellShows(const std::string& key, const wchar_t* picture) { return chatscreen::Shows(*Cell(key), picture); }
     void Open() { rig.root->OnLButtonClk(screen::WithPicture(*rig.root, L"header_anchor_normal.png")->GetIDItem(), 0); }
 
     RoomUiRig rig;
@@ -106,21 +116,25 @@ TEST_F(AnchorList, TotalLineCountsOneFewerNeverBelowNone) {
 TEST_F(AnchorList, CellsFollowChangedEntriesAndShowLiveAndGamePictures) {
     Put({{"a1", L"one", 0, 1, 10}, {"a2", L"two", 0, 1, 3, 1, 4}, {"a3", L"three", 3, 0, 1}});
     Open();
-    EXPECT_EQ(L"Pic\\curr_anchor_strat.png", Cell("a1")->LivePicture());
-    EXPECT_EQ(L"Pic\\gamestatus_4.png", Cell("a2")->LivePicture());
-    EXPECT_EQ(L"Pic\\curr_anchor_waitting.png", Cell("a3")->LivePicture());
-    EXPECT_TRUE(Cell("a3")->Vip());
+    EXPECT_TRUE(CellShows("a1", kLive));
+    EXPECT_TRUE(CellShows("a2", L"Pic\\gamestatus_4.png"));
+    EXPECT_TRUE(CellShows("a3", kWaiting));
+    for (const char* key : {"a1", "a2"}) EXPECT_FALSE(CellShows(key, kWaiting)) << key;
+    EXPECT_FALSE(CellShows("a2", kLive)) << "a game's picture replaces the live one";
+    EXPECT_TRUE(CellShows("a3", kVipMark));
+    EXPECT_FALSE(CellShows("a1", kVipMark));
 
     rig.root->SetAnchorUserCount("a1", 77);
     rig.root->SetAnchorTableStatus("a2", 0, 4);
     rig.Timer(1000);
-    EXPECT_EQ(std::wstring(L"77"), Cell("a1")->ViewerCount().GetText());
-    EXPECT_EQ(L"Pic\\curr_anchor_waitting.png", Cell("a2")->LivePicture());
+    EXPECT_EQ((Texts{L"77", L"one"}), screen::VisibleTexts(*Cell("a1"))) << "viewers, then nickname";
+    EXPECT_TRUE(CellShows("a2", kWaiting));
+    EXPECT_FALSE(CellShows("a2", L"Pic\\gamestatus_4.png"));
     EXPECT_EQ(0, g_RoomState.anchors["a1"].changed);
     // An unchanged entry is left alone even when the table moved on behind it.
     g_RoomState.anchors["a1"].userCount = 5;
     rig.Timer(1000);
-    EXPECT_EQ(std::wstring(L"77"), Cell("a1")->ViewerCount().GetText());
+    EXPECT_EQ((Texts{L"77", L"one"}), screen::VisibleTexts(*Cell("a1")));
 }
 
 TEST_F(AnchorList, ClicksPostTheSwitchOrTheVipCheck) {
@@ -246,14 +260,16 @@ TEST_F(AnchorList, VipEntryPostsOnlyWithEnoughTickets) {
         int owned, needed;
         bool posted;
     } cases[] = {{3, 3, true}, {2, 3, false}, {5, 3, true}};
+    Open();  // the entry opens over the list, where the VIP cell was clicked
     for (const Case& c : cases) {
         rig.commands.Clear();
         rig.root->SetVIPRoomStatus("v1", 6001, c.owned, c.needed);
-        EnterVIPTableDlg& vip = page().VipEntry();
+        EnterVIPTableDlg& vip = *screen::Find<EnterVIPTableDlg>(page());
         ASSERT_TRUE(vip.IsShowWindow());
-        EXPECT_EQ(L"您当前拥有" + std::to_wstring(c.owned) + L"张VIP门票", std::wstring(vip.OwnedText().GetText()));
-        EXPECT_EQ(L"进入房间需要" + std::to_wstring(c.needed) + L"张VIP门票", std::wstring(vip.NeededText().GetText()));
-        vip.OnLButtonClk(vip.EnterButton().GetIDItem(), 0);
+        EXPECT_EQ((Texts{L"您当前拥有" + std::to_wstring(c.owned) + L"张VIP门票",
+                         L"进入房间需要" + std::to_wstring(c.needed) + L"张VIP门票", L"门票获取方式：向主播索取"}),
+                  screen::VisibleTexts(vip));
+        vip.OnLButtonClk(chatscreen::Control(vip, L"vipenter_normal.png").GetIDItem(), 0);
         EXPECT_FALSE(vip.IsShowWindow());
         std::vector<std::pair<uint32_t, std::string>> posted = rig.commands.Posted();
         ASSERT_EQ(c.posted ? 1u : 0u, posted.size());

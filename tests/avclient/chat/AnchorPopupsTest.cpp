@@ -1,5 +1,6 @@
 // Favourites, the anchor card and the PK contest inside the real root panel on an offscreen
 // device.
+#include "ChatScreen.h"
 #include "RoomUiRig.h"
 #include "ScreenQuery.h"
 
@@ -7,6 +8,8 @@
 #include "chat/SelectAnchorInfo.h"
 #include "chat/SelectFavorites.h"
 #include "ui/PanelVideo.h"
+
+#include "kite2d/Kite2DProgressCtrl.h"
 
 #include "PtInner.pb.h"
 #include "common/Utilities.h"
@@ -21,6 +24,15 @@
 namespace {
 
 using Flags = std::vector<std::pair<std::string, int>>;
+
+// A favourite's enter and delete buttons; the picture the favourites show while there are none.
+const wchar_t* const kEnter = L"Btn\\enter_room_btn.png";
+const wchar_t* const kDelete = L"Btn\\delete_collect_btn.png";
+const wchar_t* const kNoFavourites = L"Pic\\default_bg.png";
+// The PK strip's buttons for the table's anchor.
+const wchar_t* const kPause = L"pausepk_btn.png";
+const wchar_t* const kContinue = L"startpk_btn.png";
+const wchar_t* const kFinish = L"finishpk_btn.png";
 
 class AnchorPopups : public ::testing::Test {
 protected:
@@ -52,6 +64,25 @@ protected:
     FavoritesAnchor* Row(const std::string& key) {
         return dynamic_cast<FavoritesAnchor*>(favourites().List().FindItem(key));
     }
+    static bool NoticeTicked(FavoritesAnchor& row) { return chatscreen::Shown(row, chatscreen::kNoticeOn); }
+    static bool NoticeUnticked(FavoritesAnchor& row) { return chatscreen::Shown(row, chatscreen::kNoticeOff); }
+    Kite2DWindows& AddButton() { return chatscreen::Control(favourites(), chatscreen::kAddFavourite); }
+    // A chooser's slot as the user sees it: the avatar button under the picture of the gift that
+    // scores its opponent, and the name above the avatar.
+    static Kite2DButton& SlotAvatar(SelectPKAnchor& chooser, int slot) {
+        const Kite2DRect& gift =
+            chatscreen::Control(chooser, roomui::Pic(L"Pic\\", SelectPKAnchor::kSlotGift[slot])).GetWindowRect();
+        for (Kite2DButton* button : chatscreen::ChildrenOf<Kite2DButton>(chooser))
+            if (button->GetWindowRect().Intersect(gift) == gift) return *button;
+        throw std::runtime_error("no avatar under the slot's gift");
+    }
+    static std::wstring SlotName(SelectPKAnchor& chooser, int slot) {
+        const Kite2DRect& avatar = SlotAvatar(chooser, slot).GetWindowRect();
+        for (Kite2DStatic* label : chatscreen::ChildrenOf<Kite2DStatic>(chooser))
+            if (label->GetWindowRect().left == avatar.left && label->GetWindowRect().bottom == avatar.top)
+                return screen::TextOf(*label);
+        throw std::runtime_error("no name above the slot's avatar");
+    }
     std::vector<uint32_t> Codes() {
         std::vector<uint32_t> codes;
         for (const auto& [code, body] : rig.commands.Posted()) codes.push_back(code);
@@ -68,25 +99,25 @@ TEST_F(AnchorPopups, FavouritesKeepEditsLocalAndPostTheWholeTableOnClose) {
     ASSERT_TRUE(favourites().IsShowWindow());
     EXPECT_FALSE(favouritesButton.IsEnableWindow());
     EXPECT_EQ(2, favourites().List().GetItemCount());
-    EXPECT_TRUE(Row("anchor002")->NoticeOn().IsShowWindow());
-    EXPECT_TRUE(Row("anchor003")->NoticeOff().IsShowWindow());
-    EXPECT_TRUE(favourites().AddButton().IsShowWindow());
+    EXPECT_TRUE(NoticeTicked(*Row("anchor002")));
+    EXPECT_TRUE(NoticeUnticked(*Row("anchor003")));
+    EXPECT_TRUE(AddButton().IsShowWindow());
     // Closing unchanged still reports every entry, in key order.
     favourites().ShowWindow(0);
     EXPECT_EQ((Flags{{"anchor002", 2}, {"anchor003", 1}}), LastFavourites());
 
     // A deletion before the tick goes out as flag 0; after the tick the entry is gone.
     favourites().ShowWindow(1);
-    Row("anchor002")->OnLButtonClk(Row("anchor002")->Delete().GetIDItem(), 0);
-    Row("anchor003")->OnLButtonClk(Row("anchor003")->NoticeOff().GetIDItem(), 0);
+    Row("anchor002")->OnLButtonClk(chatscreen::Control(*Row("anchor002"), kDelete).GetIDItem(), 0);
+    Row("anchor003")->OnLButtonClk(chatscreen::Control(*Row("anchor003"), chatscreen::kNoticeOff).GetIDItem(), 0);
     favourites().ShowWindow(0);
     EXPECT_EQ((Flags{{"anchor002", 0}, {"anchor003", 2}}), LastFavourites());
     favourites().ShowWindow(1);
-    Row("anchor003")->OnLButtonClk(Row("anchor003")->Delete().GetIDItem(), 0);
+    Row("anchor003")->OnLButtonClk(chatscreen::Control(*Row("anchor003"), kDelete).GetIDItem(), 0);
     rig.Timer(SelectFavorites::kTimer);
     EXPECT_TRUE(favourites().IsShowWindow()) << "removing a row keeps the pop-up open";
     EXPECT_EQ(nullptr, Row("anchor003"));
-    EXPECT_TRUE(favourites().EmptyPicture().IsShowWindow());
+    EXPECT_TRUE(chatscreen::Shown(favourites(), kNoFavourites));
     EXPECT_FALSE(favourites().List().IsShowWindow());
     favourites().ShowWindow(0);
     EXPECT_EQ((Flags{}), LastFavourites());
@@ -94,29 +125,29 @@ TEST_F(AnchorPopups, FavouritesKeepEditsLocalAndPostTheWholeTableOnClose) {
 
 TEST_F(AnchorPopups, AddingAndCancellingTheCurrentAnchor) {
     favourites().ShowWindow(1);
-    EXPECT_TRUE(favourites().EmptyPicture().IsShowWindow());
-    favourites().OnLButtonClk(favourites().AddButton().GetIDItem(), 0);
+    EXPECT_TRUE(chatscreen::Shown(favourites(), kNoFavourites));
+    favourites().OnLButtonClk(AddButton().GetIDItem(), 0);
     ASSERT_NE(nullptr, Row("anchor001"));
-    EXPECT_TRUE(Row("anchor001")->NoticeOn().IsShowWindow());
-    EXPECT_EQ(std::wstring(L"主播1"), Row("anchor001")->NickName().GetText());
-    EXPECT_TRUE(favourites().CancelButton().IsShowWindow());
+    EXPECT_TRUE(NoticeTicked(*Row("anchor001")));
+    EXPECT_TRUE(chatscreen::ShowsText(*Row("anchor001"), L"主播1"));
+    EXPECT_TRUE(chatscreen::Shown(favourites(), chatscreen::kCancelFavourite));
     EXPECT_EQ(2, g_RoomState.favoriteAnchors["anchor001"]);
 
-    favourites().OnLButtonClk(favourites().CancelButton().GetIDItem(), 0);
-    EXPECT_TRUE(favourites().AddButton().IsShowWindow());
+    favourites().OnLButtonClk(chatscreen::Control(favourites(), chatscreen::kCancelFavourite).GetIDItem(), 0);
+    EXPECT_TRUE(AddButton().IsShowWindow());
     rig.Timer(SelectFavorites::kTimer);
     EXPECT_EQ(nullptr, Row("anchor001"));
     EXPECT_TRUE(g_RoomState.favoriteAnchors.empty());
 
     // A row whose key has left the table ignores clicks; enter posts the switch.
-    favourites().OnLButtonClk(favourites().AddButton().GetIDItem(), 0);
+    favourites().OnLButtonClk(AddButton().GetIDItem(), 0);
     FavoritesAnchor* row = Row("anchor001");
     rig.commands.Clear();
-    row->OnLButtonClk(row->Enter().GetIDItem(), 0);
+    row->OnLButtonClk(chatscreen::Control(*row, kEnter).GetIDItem(), 0);
     ASSERT_EQ((std::vector<uint32_t>{PanelCommand::AnchorSelect}), Codes());
     g_RoomState.favoriteAnchors.clear();
     rig.commands.Clear();
-    row->OnLButtonClk(row->Enter().GetIDItem(), 0);
+    row->OnLButtonClk(chatscreen::Control(*row, kEnter).GetIDItem(), 0);
     EXPECT_TRUE(Codes().empty());
 }
 
@@ -131,13 +162,15 @@ TEST_F(AnchorPopups, AnchorCardShowsTheTablesAnchorAndOpensOnlyWebPages) {
     card.SetOpener([&](const std::wstring& address) { opened.push_back(address); });
     screen::Click(*screen::WithPicture(video(), L"anchor_avatar_default.png"));
     ASSERT_TRUE(card.IsShowWindow());
-    EXPECT_EQ(std::wstring(L"还差") + FormatMoney(50000) + L"升级", card.ProgressText());
-    EXPECT_EQ(150000, card.Progress().GetPos());
-    EXPECT_EQ(200000, card.Progress().GetRangeMax());
-    EXPECT_EQ(std::wstring(L"11"), card.Number(0).GetText());
-    EXPECT_EQ(std::wstring(L"7"), card.Number(5).GetText());
-    EXPECT_FALSE(card.FamilyIcon().IsShowWindow());
-    EXPECT_FALSE(card.FamilyTitle().IsShowWindow());
+    Kite2DProgressCtrl& progress = *screen::Find<Kite2DProgressCtrl>(card);
+    EXPECT_EQ(std::wstring(L"还差") + FormatMoney(50000) + L"升级", screen::TextOf(progress));
+    EXPECT_EQ(150000, progress.GetPos());
+    EXPECT_EQ(200000, progress.GetRangeMax());
+    // The progress, the nickname, then the three popularity and three diamond numbers.
+    EXPECT_EQ((std::vector<std::wstring>{screen::TextOf(progress), L"主播1", L"11", L"0", L"0", L"0", L"0", L"7"}),
+              screen::VisibleTexts(card));
+    EXPECT_FALSE(chatscreen::Shown(card, L"Vip\\family_ico_20.png"));
+    EXPECT_FALSE(chatscreen::Shown(card, L"Vip\\family_position_1.png"));
 
     struct Case {
         int64_t wealth;
@@ -151,10 +184,9 @@ TEST_F(AnchorPopups, AnchorCardShowsTheTablesAnchorAndOpensOnlyWebPages) {
         a.familyStat = c.stat;
         a.familyMedalId = 9;
         rig.Timer(SelectAnchorInfo::kTimer);
-        EXPECT_TRUE(card.FamilyIcon().IsShowWindow());
-        EXPECT_EQ(c.icon, card.FamilyIconPicture());
+        EXPECT_TRUE(chatscreen::Shown(card, c.icon));
         if (c.missing) {
-            EXPECT_EQ(std::wstring(L"还差") + c.missing + L"升级", card.ProgressText());
+            EXPECT_EQ(std::wstring(L"还差") + c.missing + L"升级", screen::TextOf(progress));
         }
     }
 
@@ -169,12 +201,12 @@ TEST_F(AnchorPopups, AnchorCardShowsTheTablesAnchorAndOpensOnlyWebPages) {
         opened.clear();
         a.infoText = p.address;
         card.ShowWindow(1);
-        card.OnLButtonClk(card.AnchorFile().GetIDItem(), 0);
+        card.OnLButtonClk(chatscreen::Control(card, L"anchorfile_btn.png").GetIDItem(), 0);
         EXPECT_FALSE(card.IsShowWindow());
         EXPECT_EQ(p.opened ? std::vector<std::wstring>{p.address} : std::vector<std::wstring>{}, opened);
     }
     card.ShowWindow(1);
-    card.OnLButtonClk(card.FamilyIcon().GetIDItem(), 0);
+    card.OnLButtonClk(chatscreen::Control(card, L"Vip\\dis_family_ico_9.png").GetIDItem(), 0);
     EXPECT_EQ((std::vector<uint32_t>{PanelCommand::FamilyPage}), Codes());
     EXPECT_FALSE(card.IsShowWindow());
 }
@@ -206,15 +238,15 @@ TEST_F(AnchorPopups, ChooserOffersType2ThenLiveThenRestAndFillsFreeSlots) {
     EXPECT_FALSE(chooser.Confirm().IsEnableWindow());
     click(1);
     click(2);
-    EXPECT_EQ(L"Pic\\anchor_avatar_default.png", chooser.SlotPicture(1)) << "no picture yet";
+    EXPECT_EQ(L"Pic\\anchor_avatar_default.png", screen::PictureOf(SlotAvatar(chooser, 1))) << "no picture yet";
     anchors["anchor002"].pictureFile = L"/tmp/anchor002.png";
     rig.Timer(SelectPKAnchor::kTimer);
-    EXPECT_EQ(L"/tmp/anchor002.png", chooser.SlotPicture(1));
+    EXPECT_EQ(L"/tmp/anchor002.png", screen::PictureOf(SlotAvatar(chooser, 1)));
     EXPECT_EQ(0, g_RoomState.pkCandidates[1].changed);
 
-    chooser.OnLButtonClk(chooser.SlotAvatar(1).GetIDItem(), 0);
-    EXPECT_EQ(std::wstring(L"请选择主播"), chooser.SlotName(1).GetText());
-    EXPECT_FALSE(chooser.SlotAvatar(1).IsEnableWindow());
+    chooser.OnLButtonClk(SlotAvatar(chooser, 1).GetIDItem(), 0);
+    EXPECT_EQ(std::wstring(L"请选择主播"), SlotName(chooser, 1));
+    EXPECT_FALSE(SlotAvatar(chooser, 1).IsEnableWindow());
     click(1);
     EXPECT_EQ(3004, g_RoomState.pkCandidates[1].goodsId);
     EXPECT_TRUE(chooser.Confirm().IsEnableWindow());
@@ -248,11 +280,15 @@ TEST_F(AnchorPopups, StripFollowsTheContestForViewerAndAnchor) {
     struct Shown {
         bool running, paused, ending, over, pause, cont, finish;
     };
+    auto on = [&](const wchar_t* picture) { return chatscreen::Shown(strip, picture); };
     auto shown = [&] {
-        return Shown{strip.Running().IsShowWindow(),     strip.Paused().IsShowWindow(),
-                     strip.Ending().IsShowWindow(),      strip.Over().IsShowWindow(),
-                     strip.PauseButton().IsShowWindow(), strip.ContinueButton().IsShowWindow(),
-                     strip.FinishButton().IsShowWindow()};
+        return Shown{on(L"pkanchor_running.png"),
+                     on(L"pkanchor_pause.png"),
+                     on(L"pkanchor_stop_count.png"),
+                     on(L"pkanchor_over.png"),
+                     on(kPause),
+                     on(kContinue),
+                     on(kFinish)};
     };
     auto expect = [&](Shown e, const char* what) {
         Shown s = shown();
@@ -282,31 +318,32 @@ TEST_F(AnchorPopups, StripFollowsTheContestForViewerAndAnchor) {
     EXPECT_FALSE(strip.IsShowWindow()) << "a mini-game takes the place";
     EXPECT_FALSE(appBoxButton.IsShowWindow());
 
+    // While the end counts down, the seconds are the strip's only text.
+    using Texts = std::vector<std::wstring>;
     rig.root->SetPKEndCountdown(0, 60);
-    EXPECT_EQ(std::wstring(L"59"), strip.Countdown().GetText());
+    EXPECT_EQ(Texts{L"59"}, screen::VisibleTexts(strip));
     rig.Timer(1000, 59);
-    EXPECT_EQ(std::wstring(L"0"), strip.Countdown().GetText());
+    EXPECT_EQ(Texts{L"0"}, screen::VisibleTexts(strip));
     rig.Timer(1000);
-    EXPECT_EQ(std::wstring(L"0"), strip.Countdown().GetText());
+    EXPECT_EQ(Texts{L"0"}, screen::VisibleTexts(strip));
 
     rig.root->SetPKStarted(0);
     rig.root->SetPKActor(0, L"甲", L"12");
     rig.root->SetPKActor(3, L"丁", L"1");
     rig.root->SetPKActor(-1, L"丁", L"1");
     rig.root->SetPKEnded(0, 0);
-    EXPECT_EQ(std::wstring(L"甲"), strip.Name(0).GetText());
-    EXPECT_EQ(std::wstring(L"12"), strip.Score(0).GetText());
-    EXPECT_EQ(std::wstring(), strip.Name(2).GetText());
+    // The first row holds name and score; rows out of range are dropped.
+    EXPECT_EQ((Texts{L"甲", L"12"}), screen::VisibleTexts(strip));
     rig.root->SetPKStarted(0);
-    EXPECT_EQ(std::wstring(), strip.Name(0).GetText()) << "a running report clears the rows";
+    EXPECT_EQ(Texts{}, screen::VisibleTexts(strip)) << "a running report clears the rows";
 
     rig.root->SetPKStarted(1);
     rig.commands.Clear();
-    strip.OnLButtonClk(strip.PauseButton().GetIDItem(), 0);
-    EXPECT_FALSE(strip.PauseButton().IsShowWindow());
+    strip.OnLButtonClk(chatscreen::Control(strip, kPause).GetIDItem(), 0);
+    EXPECT_FALSE(on(kPause));
     rig.root->SetPKPaused(1);
-    strip.OnLButtonClk(strip.ContinueButton().GetIDItem(), 0);
-    strip.OnLButtonClk(strip.FinishButton().GetIDItem(), 0);
+    strip.OnLButtonClk(chatscreen::Control(strip, kContinue).GetIDItem(), 0);
+    strip.OnLButtonClk(chatscreen::Control(strip, kFinish).GetIDItem(), 0);
     EXPECT_EQ((std::vector<uint32_t>{PanelCommand::PkPause, PanelCommand::PkContinue, PanelCommand::PkPrepareStop}),
               Codes());
 }

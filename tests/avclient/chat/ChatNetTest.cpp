@@ -18,6 +18,7 @@
 #include "panel/RoomState.h"
 #include "ui/VideoDisplayDlg.h"
 
+#include "ChatScreen.h"
 #include "RoomWindowNet.h"
 #include "ScreenQuery.h"
 
@@ -98,6 +99,7 @@ protected:
         return texts;
     }
     PanelChatMsg& chat() { return *m_panel.Chat(); }
+    chatscreen::ChatOnScreen ui() { return chatscreen::ChatOnScreen(chat()); }
     PanelVideo& video() { return *m_panel.Video(); }
     // A left click at the middle of a window, as the pointer gives it.
     void ClickOn(const Kite2DWindows& window) {
@@ -117,7 +119,7 @@ protected:
 };
 
 TEST_F(ChatNet, TypedLinesReachThePeerAndTheOwnPrivateLineShowsAtOnce) {
-    Type(&chat().PublicInput(), L"大家好 hi");
+    Type(&ui().PublicInput(), L"大家好 hi");
     KQAVRoomPubChatReq pub = Received<KQAVRoomPubChatReq>(id::KQAVRoomPubChatReq);
     EXPECT_EQ(0, pub.type());
     EXPECT_TRUE(pub.has_faceid());
@@ -128,9 +130,9 @@ TEST_F(ChatNet, TypedLinesReachThePeerAndTheOwnPrivateLineShowsAtOnce) {
     ASSERT_TRUE(Until([] { return g_RoomState.chatIntervalRemaining > 0; }));
     Locked([&] {
         g_RoomState.chatIntervalRemaining = 0;
-        m_panel.OnLButtonClk(chat().PrivateTab().GetIDItem(), 0);
+        m_panel.OnLButtonClk(ui().PrivateTab().GetIDItem(), 0);
     });
-    Type(&chat().PrivateInput(), L"主播好");
+    Type(&ui().PrivateInput(), L"主播好");
     KQAVRoomPriChatReq pri = Received<KQAVRoomPriChatReq>(id::KQAVRoomPriChatReq);
     EXPECT_EQ("anchor001", pri.touser());
     EXPECT_EQ((std::vector<std::string>{Utf8(L"主播好")}), ContentTexts(pri.content()));
@@ -203,8 +205,8 @@ TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
 
     ASSERT_TRUE(Until([&] {
         FlyScreenItem& lane = video().Display()->FlyScreen()->Item(0);
-        PKAnchorDlg& strip = *screen::Find<PKAnchorDlg>(video());
-        return lane.Active() && strip.IsShowWindow() && !std::wstring(strip.Name(0).GetText()).empty() &&
+        return chatscreen::Flying(lane) && screen::Find<PKAnchorDlg>(video())->IsShowWindow() &&
+               !screen::VisibleTexts(*screen::Find<PKAnchorDlg>(video())).empty() &&
                dynamic_cast<ChatMsgErrand*>(chat().PublicList().Items().back()) != nullptr;
     }));
     Locked([&] {
@@ -223,12 +225,12 @@ TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
         ASSERT_NE(nullptr, priv);
         EXPECT_EQ(std::wstring(L"private hello"), priv->Text().GetContent(0, nullptr));
         auto* errandRow = dynamic_cast<ChatMsgErrand*>(rows.back());
-        EXPECT_TRUE(errandRow->Line(0).IsShowWindow());
-        EXPECT_TRUE(errandRow->Line(1).IsShowWindow());
+        EXPECT_GE(chatscreen::FollowerLines(*errandRow).size(), 2u);
         EXPECT_EQ(L"鲍勃: ", std::wstring(video().Display()->FlyScreen()->Item(0).NameText().GetText()));
-        PKAnchorDlg& strip = *screen::Find<PKAnchorDlg>(video());
-        EXPECT_TRUE(strip.Running().IsShowWindow());
-        EXPECT_EQ(std::wstring(L"主播一"), strip.Name(0).GetText());
+        EXPECT_TRUE(chatscreen::Shown(*screen::Find<PKAnchorDlg>(video()), L"pkanchor_running.png"));
+        std::vector<std::wstring> strip = screen::VisibleTexts(*screen::Find<PKAnchorDlg>(video()));
+        ASSERT_FALSE(strip.empty());
+        EXPECT_EQ(L"主播一", strip[0]) << "the first row names the first opponent";
     });
 }
 
@@ -256,10 +258,14 @@ TEST_F(ChatNet, CellClicksSwitchTablesOrAskForTheVipRoom) {
     KQAVRoomVIPRoomStatusReq check = Received<KQAVRoomVIPRoomStatusReq>(id::KQAVRoomVIPRoomStatusReq);
     EXPECT_EQ("alice", check.username());
     EXPECT_EQ("T3", check.tableseq());
-    ASSERT_TRUE(Until([&] { return m_panel.AnchorList()->VipEntry().IsShowWindow(); }));
+    EnterVIPTableDlg* vipEntry = nullptr;
+    Locked([&] { vipEntry = screen::Find<EnterVIPTableDlg>(m_panel); });
+    ASSERT_NE(nullptr, vipEntry);
+    ASSERT_TRUE(Until([&] { return vipEntry->IsShowWindow(); }));
     Locked([&] {
-        EXPECT_EQ(std::wstring(L"您当前拥有2张VIP门票"), m_panel.AnchorList()->VipEntry().OwnedText().GetText());
-        EXPECT_EQ(std::wstring(L"进入房间需要3张VIP门票"), m_panel.AnchorList()->VipEntry().NeededText().GetText());
+        EXPECT_EQ((std::vector<std::wstring>{L"您当前拥有2张VIP门票", L"进入房间需要3张VIP门票",
+                                             L"门票获取方式：向主播索取"}),
+                  screen::VisibleTexts(*vipEntry));
     });
 
     // The waiting overlay shows while the table is being joined.
@@ -298,19 +304,25 @@ TEST_F(ChatNet, FavouriteClicksStayInThePopupAndReachThePeerOnceAtItsClose) {
     ClickOn(*screen::WithPicture(video(), L"favorites_btn.png"));
     ASSERT_TRUE(Until([&] { return popup.IsShowWindow() && popup.List().FindItem("anchor002"); }));
     // Adding the entered table's anchor and turning anchor002's notice off keep the pop-up open.
-    ClickOn(popup.AddButton());
+    Kite2DWindows* addButton = nullptr;
+    Locked([&] { addButton = &chatscreen::Control(popup, chatscreen::kAddFavourite); });
+    ClickOn(*addButton);
     FavoritesAnchor* row = nullptr;
-    Locked([&] { row = dynamic_cast<FavoritesAnchor*>(popup.List().FindItem("anchor002")); });
+    Kite2DWindows* ticked = nullptr;
+    Locked([&] {
+        row = dynamic_cast<FavoritesAnchor*>(popup.List().FindItem("anchor002"));
+        if (row) ticked = &chatscreen::Control(*row, chatscreen::kNoticeOn);
+    });
     ASSERT_NE(nullptr, row);
-    ClickOn(row->NoticeOn());
+    ClickOn(*ticked);
     Locked([&] {
         EXPECT_TRUE(popup.IsShowWindow());
-        EXPECT_TRUE(popup.CancelButton().IsShowWindow());
-        EXPECT_FALSE(popup.AddButton().IsShowWindow());
+        EXPECT_TRUE(chatscreen::Shown(popup, chatscreen::kCancelFavourite));
+        EXPECT_FALSE(chatscreen::Shown(popup, chatscreen::kAddFavourite));
         auto* added = dynamic_cast<FavoritesAnchor*>(popup.List().FindItem("anchor001"));
         ASSERT_NE(nullptr, added);
-        EXPECT_TRUE(added->NoticeOn().IsShowWindow());
-        EXPECT_TRUE(row->NoticeOff().IsShowWindow());
+        EXPECT_TRUE(chatscreen::Shown(*added, chatscreen::kNoticeOn));
+        EXPECT_TRUE(chatscreen::Shown(*row, chatscreen::kNoticeOff));
         EXPECT_EQ((std::map<std::string, int>{{"anchor001", 2}, {"anchor002", 1}}), g_RoomState.favoriteAnchors);
     });
     EXPECT_EQ(before, Count(id::KQAVRoomCollectAnchorReq));
@@ -337,7 +349,7 @@ TEST_F(ChatNet, FavouritesPkAndPaidSendersReachThePeer) {
         video().OnLButtonClk(screen::WithPicture(video(), L"favorites_btn.png")->GetIDItem(), 0);
         auto* row = dynamic_cast<FavoritesAnchor*>(popup.List().FindItem("anchor002"));
         ASSERT_NE(nullptr, row);
-        row->OnLButtonClk(row->NoticeOn().GetIDItem(), 0);
+        row->OnLButtonClk(chatscreen::Control(*row, chatscreen::kNoticeOn).GetIDItem(), 0);
         popup.ShowWindow(0);
     });
     KQAVRoomCollectAnchorReq collect = Received<KQAVRoomCollectAnchorReq>(id::KQAVRoomCollectAnchorReq, collects + 1);
@@ -362,12 +374,12 @@ TEST_F(ChatNet, FavouritesPkAndPaidSendersReachThePeer) {
     Locked([&] {
         g_RoomState.selfLevel = 20;
         g_RoomState.selfCoins = 50000;
-        chat().FlySender()->ShowWindow(1);
-        chat().FlySender()->Editor().AddText(L"fly");
-        chat().FlySender()->SendText();
-        chat().FollowerSender()->ShowWindow(1);
-        chat().FollowerSender()->Editor().AddText(L"boss");
-        chat().FollowerSender()->SendErrand();
+        ui().FlySender().ShowWindow(1);
+        ui().FlySender().Editor().AddText(L"fly");
+        ui().FlySender().SendText();
+        ui().FollowerSender().ShowWindow(1);
+        ui().FollowerSender().Editor().AddText(L"boss");
+        ui().FollowerSender().SendErrand();
     });
     KQAVRoomDoFeipingReq fly = Received<KQAVRoomDoFeipingReq>(id::KQAVRoomDoFeipingReq);
     PtInner::RichEditContent flown;

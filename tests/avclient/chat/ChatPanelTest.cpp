@@ -1,4 +1,5 @@
 // The chat panel, its rows and pickers inside the real root panel on an offscreen device.
+#include "ChatScreen.h"
 #include "RoomUiRig.h"
 
 #include "chat/ChatContent.h"
@@ -84,6 +85,7 @@ protected:
         rig.commands.Clear();
     }
     PanelChatMsg& chat() { return *rig.root->Chat(); }
+    chatscreen::ChatOnScreen ui() { return chatscreen::ChatOnScreen(chat()); }
     std::vector<Sent> SentChat() {
         std::vector<Sent> sent;
         for (const auto& [code, body] : rig.commands.Posted()) {
@@ -121,10 +123,10 @@ TEST_F(ChatPanel, PublicSendsTextEmoticonAndTextAsThreeItemsInTheSeatColour) {
         rig.commands.Clear();
         g_RoomState.selfSeated = c.seated;
         g_RoomState.selfSeatIndex = c.seat;
-        chat().PublicInput().AddText(L"你好");
-        chat().PublicInput().AddImage(L"FaceSmall\\3.png");
-        chat().PublicInput().AddText(L"ab");
-        rig.root->OnLButtonClk(chat().PublicSend().GetIDItem(), 0);
+        ui().PublicInput().AddText(L"你好");
+        ui().PublicInput().AddImage(L"FaceSmall\\3.png");
+        ui().PublicInput().AddText(L"ab");
+        rig.root->OnLButtonClk(ui().PublicSend().GetIDItem(), 0);
         std::vector<Sent> sent = SentChat();
         ASSERT_EQ(1u, sent.size());
         EXPECT_EQ(PanelCommand::PublicChat, sent[0].code);
@@ -134,33 +136,33 @@ TEST_F(ChatPanel, PublicSendsTextEmoticonAndTextAsThreeItemsInTheSeatColour) {
         EXPECT_EQ("", sent[0].message.username_dst());
         EXPECT_EQ((std::vector<Item>{{0, Utf8(L"你好")}, {1, "FaceSmall\\3.png"}, {0, "ab"}}),
                   ItemsOf(sent[0].message));
-        EXPECT_EQ(nullptr, chat().PublicInput().GetContent(0, nullptr)) << "the input is emptied";
+        EXPECT_EQ(nullptr, ui().PublicInput().GetContent(0, nullptr)) << "the input is emptied";
     }
 }
 
 TEST_F(ChatPanel, RefusalsPostNothingAndKeepTheInput) {
     // An empty input posts nothing.
-    rig.root->OnLButtonClk(chat().PublicSend().GetIDItem(), 0);
+    rig.root->OnLButtonClk(ui().PublicSend().GetIDItem(), 0);
     EXPECT_TRUE(rig.commands.Posted().empty());
     // A ban shows its seconds even with a wait pending.
     g_RoomState.chatBanRemaining = 7;
     g_RoomState.chatIntervalRemaining = 3;
-    chat().PublicInput().AddText(L"hi");
-    rig.root->OnLButtonClk(chat().PublicSend().GetIDItem(), 0);
+    ui().PublicInput().AddText(L"hi");
+    rig.root->OnLButtonClk(ui().PublicSend().GetIDItem(), 0);
     EXPECT_TRUE(rig.commands.Posted().empty());
     EXPECT_EQ(L"禁言中，请7秒后再发送文字", LastTip(chat().PublicList()));
     int type = -1;
-    ASSERT_NE(nullptr, chat().PublicInput().GetContent(0, &type));
-    EXPECT_EQ(std::wstring(L"hi"), chat().PublicInput().GetContent(0, &type));
+    ASSERT_NE(nullptr, ui().PublicInput().GetContent(0, &type));
+    EXPECT_EQ(std::wstring(L"hi"), ui().PublicInput().GetContent(0, &type));
     // The wait alone refuses with its own seconds.
     g_RoomState.chatBanRemaining = 0;
-    rig.root->OnLButtonClk(chat().PublicSend().GetIDItem(), 0);
+    rig.root->OnLButtonClk(ui().PublicSend().GetIDItem(), 0);
     EXPECT_EQ(L"禁言中，请3秒后再发送文字", LastTip(chat().PublicList()));
     EXPECT_TRUE(rig.commands.Posted().empty());
 }
 
 TEST_F(ChatPanel, EnterSendsFromTheTabOnView) {
-    chat().PublicInput().ActiveWindow(1);
+    ui().PublicInput().ActiveWindow(1);
     for (wchar_t ch : std::wstring(L"abc")) rig.root->Delivery_IMEChar(ch);
     rig.root->Delivery_KeyDown(13);
     std::vector<Sent> sent = SentChat();
@@ -169,8 +171,8 @@ TEST_F(ChatPanel, EnterSendsFromTheTabOnView) {
     EXPECT_EQ((std::vector<Item>{{0, "abc"}}), ItemsOf(sent[0].message));
 
     rig.commands.Clear();
-    rig.root->OnLButtonClk(chat().PrivateTab().GetIDItem(), 0);
-    chat().PrivateInput().ActiveWindow(1);
+    rig.root->OnLButtonClk(ui().PrivateTab().GetIDItem(), 0);
+    ui().PrivateInput().ActiveWindow(1);
     for (wchar_t ch : std::wstring(L"xy")) rig.root->Delivery_IMEChar(ch);
     rig.root->Delivery_KeyDown(13);
     sent = SentChat();
@@ -198,11 +200,11 @@ TEST_F(ChatPanel, EnterSendsAfterAnEmoticonAndShiftEnterBreaksTheLine) {
         rig.root->Delivery_KeyUp(k);
         if (shift) rig.root->Delivery_KeyUp(K2D_VK_SHIFT);
     };
-    click(chat().PublicInput());
+    click(ui().PublicInput());
     type(L"ab");
-    click(chat().SmallFaceButton());
-    ASSERT_TRUE(chat().SmallFaces()->IsShowWindow());
-    click(chat().SmallFaces()->Face(9));
+    click(ui().SmallFaceButton());
+    ASSERT_TRUE(ui().SmallFaces().IsShowWindow());
+    click(ui().SmallFaces().Face(9));
     type(L"cd");
     key(K2D_VK_RETURN, true);
     type(L"e");
@@ -212,11 +214,11 @@ TEST_F(ChatPanel, EnterSendsAfterAnEmoticonAndShiftEnterBreaksTheLine) {
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ(PanelCommand::PublicChat, sent[0].code);
     EXPECT_EQ((std::vector<Item>{{0, "ab"}, {1, "FaceSmall\\9.png"}, {0, "cd\ne"}}), ItemsOf(sent[0].message));
-    EXPECT_EQ(nullptr, chat().PublicInput().GetContent(0, nullptr));
+    EXPECT_EQ(nullptr, ui().PublicInput().GetContent(0, nullptr));
 }
 
 TEST_F(ChatPanel, InputHoldsAtMostAHundredCharacters) {
-    chat().PublicInput().ActiveWindow(1);
+    ui().PublicInput().ActiveWindow(1);
     for (int i = 0; i < 130; ++i) rig.root->Delivery_IMEChar(L'a' + i % 26);
     rig.root->Delivery_KeyDown(13);
     std::vector<Sent> sent = SentChat();
@@ -228,14 +230,14 @@ TEST_F(ChatPanel, InputHoldsAtMostAHundredCharacters) {
 TEST_F(ChatPanel, ViewerPrivateLineGoesToTheAnchorAndShowsAtOnce) {
     g_RoomState.privateTargetAccount = "someoneelse";
     g_RoomState.chatIntervalRemaining = 0;
-    rig.root->OnLButtonClk(chat().ColorPicker()->Color(8).GetIDItem(), 0);  // a picked colour: red
-    chat().ColorPicker()->OnLButtonClk(chat().ColorPicker()->Color(8).GetIDItem(), 0);
+    rig.root->OnLButtonClk(chatscreen::ColorCell(ui().ColorPicker(), 8).GetIDItem(), 0);  // a picked colour: red
+    ui().ColorPicker().OnLButtonClk(chatscreen::ColorCell(ui().ColorPicker(), 8).GetIDItem(), 0);
     g_RoomState.selfSeated = 1;
     g_RoomState.selfSeatIndex = 2;
-    rig.root->OnLButtonClk(chat().PrivateTab().GetIDItem(), 0);
-    EXPECT_EQ(std::wstring(L"主播一"), chat().PrivateInput().GetHeader());
-    chat().PrivateInput().AddText(L"在吗：好");
-    rig.root->OnLButtonClk(chat().PrivateSend().GetIDItem(), 0);
+    rig.root->OnLButtonClk(ui().PrivateTab().GetIDItem(), 0);
+    EXPECT_EQ(std::wstring(L"主播一"), ui().PrivateInput().GetHeader());
+    ui().PrivateInput().AddText(L"在吗：好");
+    rig.root->OnLButtonClk(ui().PrivateSend().GetIDItem(), 0);
     std::vector<Sent> sent = SentChat();
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ(PanelCommand::PrivateChat, sent[0].code);
@@ -249,25 +251,25 @@ TEST_F(ChatPanel, ViewerPrivateLineGoesToTheAnchorAndShowsAtOnce) {
 
     // The header alone posts nothing.
     rig.commands.Clear();
-    rig.root->OnLButtonClk(chat().PrivateSend().GetIDItem(), 0);
+    rig.root->OnLButtonClk(ui().PrivateSend().GetIDItem(), 0);
     EXPECT_TRUE(rig.commands.Posted().empty());
 }
 
 TEST_F(ChatPanel, AnchorPrivateNeedsTheChosenTarget) {
     rig.root->ShowRoom(1, 0, 0, 0);
-    rig.root->OnLButtonClk(chat().PrivateTab().GetIDItem(), 0);
-    chat().PrivateInput().AddText(L"hello");
-    rig.root->OnLButtonClk(chat().PrivateSend().GetIDItem(), 0);
+    rig.root->OnLButtonClk(ui().PrivateTab().GetIDItem(), 0);
+    ui().PrivateInput().AddText(L"hello");
+    rig.root->OnLButtonClk(ui().PrivateSend().GetIDItem(), 0);
     EXPECT_EQ(L"请先选择私聊对象", LastTip(chat().PrivateList()));
     g_RoomState.privateTargetNickName = L"甲";
     chat().SetPrivateTarget(L"乙");
-    rig.root->OnLButtonClk(chat().PrivateSend().GetIDItem(), 0);
+    rig.root->OnLButtonClk(ui().PrivateSend().GetIDItem(), 0);
     EXPECT_EQ(L"私聊对象错误,乙,甲,请联系客服报告此问题！谢谢...", LastTip(chat().PrivateList()));
     EXPECT_TRUE(rig.commands.Posted().empty());
 }
 
 TEST_F(ChatPanel, BigTextFaceNeedsLevelThreeExceptForTheAnchor) {
-    SelectFaceBig& faces = *chat().BigFaces();
+    SelectFaceBig& faces = ui().BigFaces();
     faces.OnLButtonClk(faces.Tab(2).GetIDItem(), 0);
     EXPECT_TRUE(rig.commands.Posted().empty()) << "tabs report nothing";
     g_RoomState.selfLevel = 2;
@@ -308,14 +310,18 @@ TEST_F(ChatPanel, IncomingRowsDecodeSkipAndStayBounded) {
     ASSERT_EQ(1u, cut.size());
     EXPECT_EQ(std::string(chat::kMaxIncomingPieces, 'z'), cut[0].content);
 
-    // Undecodable content leaves an empty row titled "公聊内容", still counted.
-    int unread = chat().PublicUnread();
+    // Undecodable content leaves an empty row titled "公聊内容", still counted on the tip of a
+    // held list.
+    chat().PauseAutoScroll();
+    rig.Timer(PanelChatMsg::kUnreadTimer);
+    const int unread = std::stoi(ui().NewMessageCount().GetText());
     rig.root->AddChatPublic("u1", L"甲", 0, std::string("\xff\xff\xff", 3));
     auto* empty = LastRow<ChatMsgPublic>(chat().PublicList());
     ASSERT_NE(nullptr, empty);
     EXPECT_EQ(std::wstring(L"公聊内容"), empty->Title().GetText());
     EXPECT_TRUE(PiecesOf(empty->Text()).empty());
-    EXPECT_EQ(unread + 1, chat().PublicUnread());
+    rig.Timer(PanelChatMsg::kUnreadTimer);
+    EXPECT_EQ(std::to_wstring(unread + 1), ui().NewMessageCount().GetText());
 }
 
 TEST_F(ChatPanel, PrivateTitlesNameTheOtherSide) {
@@ -336,8 +342,8 @@ TEST_F(ChatPanel, AnchorRowButtonsBanGiftAndPrivate) {
     auto* row = LastRow<ChatMsgPublic>(chat().PublicList());
     row->OnActive(1);
     EXPECT_TRUE(row->Expanded());
-    EXPECT_TRUE(row->BanButton().IsShowWindow());
-    row->OnLButtonClk(row->BanButton().GetIDItem(), 0);
+    EXPECT_TRUE(chatscreen::Shown(*row, chatscreen::kBanButton));
+    row->OnLButtonClk(chatscreen::Control(*row, chatscreen::kBanButton).GetIDItem(), 0);
     std::vector<std::pair<uint32_t, std::string>> posted = rig.commands.Posted();
     ASSERT_EQ(1u, posted.size());
     EXPECT_EQ(PanelCommand::ChatBan, posted[0].first);
@@ -349,8 +355,8 @@ TEST_F(ChatPanel, AnchorRowButtonsBanGiftAndPrivate) {
     EXPECT_EQ(L"粉丝", g_RoomState.targetNickName);
     row->OnLButtonClk(row->PrivateButton().GetIDItem(), 0);
     EXPECT_EQ("fan01", g_RoomState.privateTargetAccount);
-    EXPECT_TRUE(chat().PrivateInput().IsShowWindow());
-    EXPECT_EQ(std::wstring(L"粉丝"), chat().PrivateInput().GetHeader());
+    EXPECT_TRUE(ui().PrivateInput().IsShowWindow());
+    EXPECT_EQ(std::wstring(L"粉丝"), ui().PrivateInput().GetHeader());
 
     // A viewer's rows never open.
     rig.root->ShowRoom(0, 0, 0, 0);
@@ -406,7 +412,7 @@ TEST_F(ChatPanel, NoticeOperationsLandAsTheirRows) {
         EXPECT_EQ((std::vector<Item>{{0, Utf8(c.text)}}), PiecesOf(row->Text()));
         EXPECT_EQ(0u, std::wstring(row->Title().GetText()).find(L"系统通知 "));
         EXPECT_TRUE(row->GetHeight() >= 58);
-        EXPECT_EQ(std::wstring(c.icon), row->IconName());
+        EXPECT_TRUE(chatscreen::Shows(*row, c.icon));
         EXPECT_EQ(c.background, row->Background());
     }
 }
@@ -463,12 +469,12 @@ TEST_F(ChatPanel, WelcomeGiftTipAndFollowerRows) {
         rig.root->AddFollowerChat(m.SerializeAsString());
         auto* row = LastRow<ChatMsgErrand>(chat().PublicList());
         ASSERT_NE(nullptr, row);
-        int shown = 0;
-        while (shown < ChatMsgErrand::kLines && row->Line(shown).IsShowWindow()) ++shown;
+        const std::vector<std::wstring> lines = chatscreen::FollowerLines(*row);
+        const int shown = static_cast<int>(lines.size());
         EXPECT_EQ(f.shown, shown) << "vip " << f.vip << " first " << f.errand[0].content;
         EXPECT_EQ(5 + 25 + 30 + 26 * shown + 5, row->GetHeight());
         if (f.vip == 20 && f.shown == 5) {
-            EXPECT_EQ(std::wstring(L"mine"), row->Line(2).GetText());
+            EXPECT_EQ(std::wstring(L"mine"), lines[2]);
         }
     }
 }
@@ -517,19 +523,20 @@ TEST_F(ChatPanel, ListsKeepTheNewestRowsAndCountUnread) {
     EXPECT_EQ(PanelChatMsg::kRowLimit, chat().PublicList().GetItemCount());
     EXPECT_EQ(std::wstring(L"t1"), dynamic_cast<ChatMsgBanned*>(chat().PublicList().Items().front())->Body().GetText());
     rig.Timer(PanelChatMsg::kUnreadTimer);
-    EXPECT_TRUE(chat().NewMessageTip().IsShowWindow());
-    EXPECT_EQ(std::wstring(L"99+"), chat().NewMessageCount().GetText());
-    rig.root->OnLButtonClk(chat().NewMessageTip().GetIDItem(), 0);
+    EXPECT_TRUE(ui().NewMessageTip().IsShowWindow());
+    EXPECT_EQ(std::wstring(L"99+"), ui().NewMessageCount().GetText());
+    rig.root->OnLButtonClk(ui().NewMessageTip().GetIDItem(), 0);
     rig.Timer(PanelChatMsg::kUnreadTimer);
-    EXPECT_EQ(0, chat().PublicUnread());
-    EXPECT_FALSE(chat().NewMessageTip().IsShowWindow());
+    EXPECT_FALSE(ui().NewMessageTip().IsShowWindow());
 
     chat().PauseAutoScroll();
     chat().AddTipMsg(L"x");
+    rig.Timer(PanelChatMsg::kUnreadTimer);
+    EXPECT_EQ(std::wstring(L"1"), ui().NewMessageCount().GetText()) << "the tip's click started the count again";
     g_RoomState.inRoom = 0;
     rig.Timer(PanelChatMsg::kUnreadTimer);
-    EXPECT_FALSE(chat().NewMessageTip().IsShowWindow());
-    EXPECT_FALSE(chat().PrivateBubble().IsShowWindow());
+    EXPECT_FALSE(ui().NewMessageTip().IsShowWindow());
+    EXPECT_FALSE(ui().PrivateBubble().IsShowWindow());
 
     rig.root->AddChatPrivate("a", L"a", "b", L"b", 0, Content("", 20, {{0, "p"}}));
     rig.root->AddChatWelcome("anchor001");
@@ -541,7 +548,7 @@ TEST_F(ChatPanel, ListsFollowNewRowsBeforeAnyWelcomeRow) {
     // The own table-join notice never came: rows still scroll into view and nothing counts as
     // unread while the list is on view.
     for (int i = 0; i < 30; ++i) rig.root->AddChatNotice(L"第" + std::to_wstring(i) + L"条");
-    rig.root->OnLButtonClk(chat().PrivateTab().GetIDItem(), 0);
+    rig.root->OnLButtonClk(ui().PrivateTab().GetIDItem(), 0);
     for (int i = 0; i < 30; ++i)
         rig.root->AddChatPrivate("anchor001", L"主播一", "viewer001", L"观众", 0, Content("", 20, {{0, "p"}}));
     for (Kite2DListBox* list : {&chat().PrivateList(), &chat().PublicList()}) {
@@ -549,13 +556,15 @@ TEST_F(ChatPanel, ListsFollowNewRowsBeforeAnyWelcomeRow) {
         EXPECT_EQ(view.bottom, list->Items().back()->GetWindowRect().bottom);
         EXPECT_LT(list->Items().front()->GetWindowRect().bottom, view.top);
         rig.Timer(PanelChatMsg::kUnreadTimer);
-        rig.root->OnLButtonClk(chat().PublicTab().GetIDItem(), 0);
+        rig.root->OnLButtonClk(ui().PublicTab().GetIDItem(), 0);
     }
     rig.Timer(PanelChatMsg::kUnreadTimer);
-    EXPECT_EQ(0, chat().PublicUnread());
-    EXPECT_EQ(0, chat().PrivateUnread());
-    EXPECT_FALSE(chat().NewMessageTip().IsShowWindow());
-    EXPECT_FALSE(chat().PrivateBubble().IsShowWindow());
+    EXPECT_FALSE(ui().NewMessageTip().IsShowWindow());
+    EXPECT_FALSE(ui().PrivateBubble().IsShowWindow()) << "with the private list hidden, a count would show";
+    // Held now, the public list would show a count on its tip.
+    chat().PauseAutoScroll();
+    rig.Timer(PanelChatMsg::kUnreadTimer);
+    EXPECT_FALSE(ui().NewMessageTip().IsShowWindow()) << "nothing was counted";
 }
 
 TEST_F(ChatPanel, EmptyInputsCarryTheirHints) {
@@ -565,11 +574,11 @@ TEST_F(ChatPanel, EmptyInputsCarryTheirHints) {
         const wchar_t* hint;
     };
     const Case cases[] = {
-        {"public", chat().PublicInput(), L"输入文字内容。。。"},
-        {"private", chat().PrivateInput(), L"选择聊天对象。。。"},
-        {"fly screen", chat().FlySender()->Editor(), L"输入聊天内容。。。"},
-        {"follower's own sentence", chat().FollowerSender()->CustomEditor(), L"自定义跟班内容"},
-        {"follower message", chat().FollowerSender()->Editor(), L"输入聊天内容。。。"},
+        {"public", ui().PublicInput(), L"输入文字内容。。。"},
+        {"private", ui().PrivateInput(), L"选择聊天对象。。。"},
+        {"fly screen", ui().FlySender().Editor(), L"输入聊天内容。。。"},
+        {"follower's own sentence", chatscreen::FollowerOwnEditor(ui().FollowerSender()), L"自定义跟班内容"},
+        {"follower message", ui().FollowerSender().Editor(), L"输入聊天内容。。。"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(std::wstring(c.hint), c.input.GetDefaultText()) << c.name;
@@ -578,7 +587,7 @@ TEST_F(ChatPanel, EmptyInputsCarryTheirHints) {
     // On screen: the public input's hint goes while the user types. The input's picture is not
     // flat, so the two paints are compared with each other: what differs is the hint's text, less
     // the caret that comes in its place.
-    const Kite2DRect r = chat().PublicInput().GetWindowRect();
+    const Kite2DRect r = ui().PublicInput().GetWindowRect();
     auto paint = [&] {
         rig.PaintAndSample(r.left, r.top);
         cairo_surface_t* surface = rig.device.System_GetBackBuffer();
@@ -594,7 +603,7 @@ TEST_F(ChatPanel, EmptyInputsCarryTheirHints) {
     const Kite2DPoint inside{r.right - 20, r.bottom - 10};
     rig.root->Delivery_LButtonDown(inside);
     rig.root->Delivery_LButtonUp(inside);
-    EXPECT_FALSE(chat().PublicInput().ShowsDefaultText());
+    EXPECT_FALSE(ui().PublicInput().ShowsDefaultText());
     const std::vector<uint32_t> typing = paint();
     int changed = 0;
     for (size_t i = 0; i < hinted.size(); ++i) changed += hinted[i] != typing[i] ? 1 : 0;
@@ -613,12 +622,12 @@ TEST_F(ChatPanel, TrimmedRowUnderThePointerIsForgotten) {
 }
 
 TEST_F(ChatPanel, PickersPlaceTheirGridsAndReportTheirChoice) {
-    SelectFaceSmall& small = *chat().SmallFaces();
+    SelectFaceSmall& small = ui().SmallFaces();
     const Kite2DRect s = small.GetWindowRect();
     const Kite2DRect& face49 = small.Face(49).GetWindowRect();
     EXPECT_EQ(s.left + 6 + 1 * 36, face49.left);
     EXPECT_EQ(s.top + 26 + 6 * 36, face49.top);
-    SelectFaceBig& big = *chat().BigFaces();
+    SelectFaceBig& big = ui().BigFaces();
     const Kite2DRect& wide = big.Face(2, 5).GetWindowRect();
     EXPECT_EQ(63, wide.Width());
     EXPECT_EQ(big.GetWindowRect().left + 8 + 1 * 71, wide.left);
@@ -630,24 +639,24 @@ TEST_F(ChatPanel, PickersPlaceTheirGridsAndReportTheirChoice) {
     small.ShowWindow(1);
     small.OnLButtonClk(small.Face(4).GetIDItem(), 0);
     EXPECT_FALSE(small.IsShowWindow());
-    EXPECT_EQ((Item{1, "FaceSmall\\4.png"}), PiecesOf(chat().PublicInput()).back());
+    EXPECT_EQ((Item{1, "FaceSmall\\4.png"}), PiecesOf(ui().PublicInput()).back());
 
-    chat().SizePicker()->OnLButtonClk(chat().SizePicker()->Size(1).GetIDItem(), 0);
-    EXPECT_EQ(24, chat().PublicInput().GetTextHeight());
-    EXPECT_EQ(24, chat().PrivateInput().GetTextHeight());
+    ui().SizePicker().OnLButtonClk(ui().SizePicker().Size(1).GetIDItem(), 0);
+    EXPECT_EQ(24, ui().PublicInput().GetTextHeight());
+    EXPECT_EQ(24, ui().PrivateInput().GetTextHeight());
     EXPECT_EQ(1, g_RoomSettings.ChatTextHeight);
     rig.root->SetChatTextHeight(7);
-    EXPECT_EQ(24, chat().PublicInput().GetTextHeight());
+    EXPECT_EQ(24, ui().PublicInput().GetTextHeight());
 }
 
 TEST_F(ChatPanel, AFreshUserSavesWhite) {
     uint32_t color = 0;
     rig.root->GetChatTextColor(&color);
     EXPECT_EQ(47u, color);
-    EXPECT_EQ(0xFFFFFFFFu, chat().PublicInput().GetTextColor());
+    EXPECT_EQ(0xFFFFFFFFu, ui().PublicInput().GetTextColor());
     rig.root->SetChatTextColor(8);
-    EXPECT_EQ(0xFFFF0000u, chat().PublicInput().GetTextColor());
-    EXPECT_EQ(0xFFFFFFFFu, chat().PrivateInput().GetTextColor()) << "the private input waits for a pick";
+    EXPECT_EQ(0xFFFF0000u, ui().PublicInput().GetTextColor());
+    EXPECT_EQ(0xFFFFFFFFu, ui().PrivateInput().GetTextColor()) << "the private input waits for a pick";
 }
 
 }  // namespace

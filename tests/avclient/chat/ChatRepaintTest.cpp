@@ -1,6 +1,7 @@
 // The chat, anchor and contest panels repaint only what their ticks change: once rows, cells, a
 // finished flight and a countdown at 0 have settled, the room's ticks leave nothing to paint,
 // while a flying message and a running countdown ask for their places again.
+#include "ChatScreen.h"
 #include "RoomUiRig.h"
 
 #include "chat/FlyScreenDisp.h"
@@ -57,12 +58,12 @@ TEST_F(ChatRepaint, SettledRowsCellsLanesAndCountdownLeaveNothingToPaint) {
     // A flight of (lane width + 100 + content) / 2 steps, the countdown three seconds. The first
     // steps lie beyond the lane's right edge and paint nothing, so the flight is awaited first.
     const FlyScreenItem& item = rig.root->Video()->Display()->FlyScreen()->Item(0);
-    for (int round = 0; round < 2000 && (round < 3 || item.Active()); ++round) {
+    for (int round = 0; round < 2000 && (round < 3 || chatscreen::Flying(item)); ++round) {
         rig.PaintAndSample(0, 0);
         EveryTimerOnce();
     }
     ASSERT_TRUE(Settle(2000));
-    EXPECT_FALSE(item.Active()) << "the flight is over";
+    EXPECT_FALSE(chatscreen::Flying(item)) << "the flight is over";
     for (int round = 0; round < 5; ++round) EveryTimerOnce();
     EXPECT_FALSE(rig.device.Render_IsInvalid());
 }

@@ -1,5 +1,6 @@
 // The chat colour and size an anchor picked and the help it dismissed, saved through the room
 // core's per-user ".db" file from one root panel and loaded into the next run's.
+#include "ChatScreen.h"
 #include "RoomUiRig.h"
 #include "ScreenQuery.h"
 
@@ -24,9 +25,9 @@ TEST(ChatSettings, PickedColourSizeAndDismissedHelpComeBackOnTheNextRun) {
     {
         RoomUiRig rig;
         rig.root->ShowRoom(1, 0, 0, 0);
-        PanelChatMsg& chat = *rig.root->Chat();
-        chat.ColorPicker()->OnLButtonClk(chat.ColorPicker()->Color(8).GetIDItem(), 0);
-        chat.SizePicker()->OnLButtonClk(chat.SizePicker()->Size(1).GetIDItem(), 0);
+        const chatscreen::ChatOnScreen chat(*rig.root->Chat());
+        chat.ColorPicker().OnLButtonClk(chatscreen::ColorCell(chat.ColorPicker(), 8).GetIDItem(), 0);
+        chat.SizePicker().OnLButtonClk(chat.SizePicker().Size(1).GetIDItem(), 0);
         rig.root->OpenAnchorList();
         rig.root->CloseAnchorList();
         ASSERT_EQ(1, settings.Save(state, *rig.root));
@@ -38,7 +39,7 @@ TEST(ChatSettings, PickedColourSizeAndDismissedHelpComeBackOnTheNextRun) {
     loaded.account = "alice";
     ASSERT_EQ(1, settings.Load(loaded, *next.root));
     next.root->ShowRoom(1, 0, 0, 0);
-    PanelChatMsg& chat = *next.root->Chat();
+    const chatscreen::ChatOnScreen chat(*next.root->Chat());
     EXPECT_EQ(SelectFontColor::ColorAt(8), chat.PublicInput().GetTextColor());
     EXPECT_EQ(24, chat.PublicInput().GetTextHeight());
     EXPECT_EQ(24, chat.PrivateInput().GetTextHeight());

@@ -1,4 +1,5 @@
 // The fly-screen lanes over the video display of the real root panel on an offscreen device.
+#include "ChatScreen.h"
 #include "RoomUiRig.h"
 
 #include "chat/FlyScreenDisp.h"
@@ -29,7 +30,7 @@ TEST_F(FlyScreen, NineMessagesFlyEightAtOnceInLaneOrder) {
     const Kite2DRect area = lanes().GetWindowRect();
     for (int i = 0; i < FlyScreenDisp::kItems; ++i) {
         FlyScreenItem& item = lanes().Item(i);
-        EXPECT_TRUE(item.Active()) << i;
+        EXPECT_TRUE(chatscreen::Flying(item)) << i;
         EXPECT_EQ(area.top + 50 * FlyScreenDisp::kLaneOf[i], item.GetWindowRect().top) << i;
         EXPECT_EQ(area.Width(), item.Offset()) << "starts at the lane's right edge";
         EXPECT_EQ(L"甲" + std::to_wstring(i) + L": ", std::wstring(item.NameText().GetText()));
@@ -40,13 +41,13 @@ TEST_F(FlyScreen, NineMessagesFlyEightAtOnceInLaneOrder) {
     EXPECT_EQ(area.left + area.Width(), lanes().Item(0).NameText().GetWindowRect().left - 35);
 
     // The ninth waits until a lane is free, then takes the first free item's lane.
-    while (lanes().Item(0).Active()) {
+    while (chatscreen::Flying(lanes().Item(0))) {
         ASSERT_EQ(1u, g_RoomState.flyScreenQueue.size());
         Tick();
     }
     Tick();
     EXPECT_TRUE(g_RoomState.flyScreenQueue.empty());
-    EXPECT_TRUE(lanes().Item(0).Active());
+    EXPECT_TRUE(chatscreen::Flying(lanes().Item(0)));
     EXPECT_EQ(L"甲8: ", std::wstring(lanes().Item(0).NameText().GetText()));
 }
 
@@ -54,17 +55,18 @@ TEST_F(FlyScreen, AvatarSwitchesMidFlightAndClearEmptiesEverything) {
     rig.root->AddFlyScreen(L"乙", Rich("hello"));
     Tick(3);
     FlyScreenItem& item = lanes().Item(0);
-    EXPECT_EQ(L"Pic\\avatar_default.png", item.AvatarPicture());
+    Kite2DWindows* avatar = screen::WithPicture(item, L"Pic\\avatar_default.png");
+    ASSERT_NE(nullptr, avatar) << "the lane starts with the default avatar";
     rig.root->SetFlyScreenAvatar(L"乙", L"/tmp/avatar-b.png");
     Tick();
-    EXPECT_EQ(L"/tmp/avatar-b.png", item.AvatarPicture());
+    EXPECT_EQ(L"/tmp/avatar-b.png", screen::PictureOf(*avatar));
     EXPECT_EQ(0x99000000u, item.Content().GetBgColor());
 
     rig.root->AddFlyScreen(L"丙", Rich("queued"));
     rig.root->ClearVideo();
     EXPECT_TRUE(g_RoomState.flyScreenQueue.empty());
     for (int i = 0; i < FlyScreenDisp::kItems; ++i) {
-        EXPECT_FALSE(lanes().Item(i).Active());
+        EXPECT_FALSE(chatscreen::Flying(lanes().Item(i)));
         EXPECT_EQ(nullptr, lanes().Item(i).Content().GetContent(0, nullptr));
     }
     EXPECT_EQ(std::wstring(), item.NameText().GetText());
@@ -73,14 +75,14 @@ TEST_F(FlyScreen, AvatarSwitchesMidFlightAndClearEmptiesEverything) {
 TEST_F(FlyScreen, UnparsableContentIsDroppedAndAnEmptyLaneTakesNothing) {
     rig.root->AddFlyScreen(L"甲", std::string("\xff\xff\xff", 3));
     Tick();
-    EXPECT_FALSE(lanes().Item(0).Active());
+    EXPECT_FALSE(chatscreen::Flying(lanes().Item(0)));
     EXPECT_TRUE(g_RoomState.flyScreenQueue.empty());
 
     lanes().MoveWindow(Kite2DRect());
     rig.root->AddFlyScreen(L"甲", Rich("x"));
     Tick(3);
     EXPECT_EQ(1u, g_RoomState.flyScreenQueue.size());
-    EXPECT_FALSE(lanes().Item(0).Active());
+    EXPECT_FALSE(chatscreen::Flying(lanes().Item(0)));
 }
 
 TEST_F(FlyScreen, LongContentIsCutAndUnknownPicturesSkipped) {
@@ -111,7 +113,7 @@ TEST_F(FlyScreen, AMessageShowsOnlyOverTheVideo) {
     const uint32_t before = rig.PaintAndSample(besideX, y);
     rig.root->AddFlyScreen(L"甲", Rich(std::string(40, 'W')));
     Tick(30);
-    ASSERT_TRUE(lanes().Item(0).Active());
+    ASSERT_TRUE(chatscreen::Flying(lanes().Item(0)));
     ASSERT_GT(lanes().Item(0).Content().GetWindowRect().right, besideX) << "the message reaches past the video";
     EXPECT_EQ(before, rig.PaintAndSample(besideX, y));
 }

@@ -1,6 +1,7 @@
 // The chat panel, the viewer list and the fly-screen sender alone with a recording host: rows
 // naming a user report to their panel, and what the panels ask of the room goes to the host.
 
+#include "ChatScreen.h"
 #include "HostedPanelRig.h"
 
 #include "chat/ChatContent.h"
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   chat.AddPublicMsg("fan01", L"粉丝", 0, chat::BuildPicture("fan01", "", L"x"));
                                   auto* row = dynamic_cast<ChatMsgPublic*>(chat.PublicList().Items().back());
                                   EXPECT_NE(nullptr, row);
-                                  return UserRow{row, row->BanButton().GetIDItem(), row->PrivateButton().GetIDItem()};
+                                  return UserRow{row, chatscreen::Control(*row, chatscreen::kBanButton).GetIDItem(),
+                                                 row->PrivateButton().GetIDItem()};
                               }},
                       RowCase{
                           "ViewerRow",

@@ -1,6 +1,7 @@
 // The fly-screen and follower senders of the chat panel inside the real root panel on an
 // offscreen device: what they post and when they prompt instead.
 #include "RoomScreen.h"
+#include "ChatScreen.h"
 #include "RoomUiRig.h"
 
 #include "chat/FlyScreenSenders.h"
@@ -39,8 +40,9 @@ protected:
         rig.commands.Clear();
     }
     PanelChatMsg& chat() { return *rig.root->Chat(); }
-    PopDialog_FlyScreen& fly() { return *chat().FlySender(); }
-    PopDialog_Servant& servant() { return *chat().FollowerSender(); }
+    chatscreen::ChatOnScreen ui() { return chatscreen::ChatOnScreen(chat()); }
+    PopDialog_FlyScreen& fly() { return ui().FlySender(); }
+    PopDialog_Servant& servant() { return ui().FollowerSender(); }
     void Terms(int level, int64_t coins, int flyFree, int followerFree) {
         g_RoomState.selfLevel = level;
         g_RoomState.selfCoins = coins;
@@ -69,12 +71,12 @@ protected:
 };
 
 TEST_F(Senders, ChooserOpensBothSenders) {
-    rig.root->OnLButtonClk(chat().FlyScreenButton().GetIDItem(), 0);
-    PopDialog_FlyServant& chooser = *chat().FlyChooser();
+    rig.root->OnLButtonClk(chatscreen::Control(chat(), L"Btn\\chat_btn.png").GetIDItem(), 0);
+    PopDialog_FlyServant& chooser = *screen::Find<PopDialog_FlyServant>(chat());
     ASSERT_TRUE(chooser.IsShowWindow());
-    chooser.OnLButtonClk(chooser.FlyScreenButton().GetIDItem(), 0);
+    chooser.OnLButtonClk(chatscreen::Control(chooser, L"Btn\\feiping_btn.png").GetIDItem(), 0);
     EXPECT_TRUE(fly().IsShowWindow());
-    chooser.OnLButtonClk(chooser.FollowerButton().GetIDItem(), 0);
+    chooser.OnLButtonClk(chatscreen::Control(chooser, L"Btn\\genban_btn.png").GetIDItem(), 0);
     EXPECT_TRUE(servant().IsShowWindow());
 }
 
@@ -147,8 +149,8 @@ TEST_F(Senders, FlyScreenTextEndsWithADotAndFacesInsertOrSend) {
     g_RoomState.flyScreenFreeTimes = 3;
     g_RoomState.flyScreenPrice = 500;
     fly().ShowWindow(1);
-    EXPECT_EQ(std::wstring(L"免费使用次数：3"), fly().FreeText().GetText());
-    EXPECT_EQ(std::wstring(L"发布飞屏价格：500 游戏币/次"), fly().PriceText().GetText());
+    EXPECT_TRUE(chatscreen::ShowsText(fly(), L"免费使用次数：3"));
+    EXPECT_TRUE(chatscreen::ShowsText(fly(), L"发布飞屏价格：500 游戏币/次"));
     // The wide text faces of group 4.
     EXPECT_EQ(63, fly().Face(3, 0).GetWindowRect().Width());
     EXPECT_EQ(3000, PopDialog_FlyScreen::FaceCode(3, 0));
@@ -182,25 +184,36 @@ TEST_F(Senders, FollowerLinesFollowTheLevel) {
 TEST_F(Senders, OwnFollowerSentenceNeedsTheCustomEditor) {
     Terms(12, 50000, 0, 0);
     servant().ShowWindow(1);
-    servant().OnLButtonClk(servant().CustomBox().GetIDItem(), 0);
-    EXPECT_EQ(1, servant().Mode());
-    EXPECT_TRUE(servant().RandomBox().IsEnableWindow());
+    Kite2DWindows& stockBox = chatscreen::FollowerBox(servant(), false);
+    Kite2DWindows& ownBox = chatscreen::FollowerBox(servant(), true);
+    EXPECT_FALSE(stockBox.IsEnableWindow()) << "stock sentences are ticked at first";
+    servant().OnLButtonClk(ownBox.GetIDItem(), 0);
+    EXPECT_FALSE(ownBox.IsEnableWindow());
+    EXPECT_TRUE(stockBox.IsEnableWindow());
     servant().Editor().AddText(L"boss");
     servant().OnLButtonClk(servant().SendButton().GetIDItem(), 0);
     EXPECT_TRUE(rig.commands.Posted().empty());
     EXPECT_NE(nullptr, servant().Editor().GetContent(0, nullptr)) << "the line stays";
 
-    servant().CustomEditor().AddText(L"mine");
+    chatscreen::FollowerOwnEditor(servant()).AddText(L"mine");
     servant().OnLButtonClk(servant().SendButton().GetIDItem(), 0);
     std::vector<PtInner::ChatMsg4BossErrandPub> sent = Sent<PtInner::ChatMsg4BossErrandPub>(PanelCommand::FollowerChat);
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ((std::vector<Item>{{1, "mine"}}), ItemsOf(sent[0].errand()));
 
+    // The ticked box decides at every show: the own sentence is needed again.
+    rig.commands.Clear();
+    servant().ShowWindow(1);
+    EXPECT_FALSE(ownBox.IsEnableWindow());
+    servant().Editor().AddText(L"boss");
+    servant().SendErrand();
+    EXPECT_TRUE(rig.commands.Posted().empty());
+    servant().Editor().SetEmpty();
+
     // Below level 10 the custom editor is not read: the line goes with no followers.
     rig.commands.Clear();
     Terms(9, 50000, 0, 0);
     servant().ShowWindow(1);
-    EXPECT_EQ(1, servant().Mode()) << "the ticked box decides at every show";
     servant().Editor().AddText(L"boss");
     servant().SendErrand();
     sent = Sent<PtInner::ChatMsg4BossErrandPub>(PanelCommand::FollowerChat);

@@ -1,5 +1,6 @@
 // The viewer list, the contribution ranking and the own user card through the root panel's
 // operations and real clicks.
+#include "ChatScreen.h"
 #include "GiftsTestSupport.h"
 
 #include "chat/PanelChatMsg.h"
@@ -114,7 +115,7 @@ TEST_F(Players, OnlyTheTablesAnchorOpensARowsActions) {
     EXPECT_EQ(L"观众二", g_RoomState.targetNickName);
     giftstest::Click(*rig.root, row.PrivateButton());
     EXPECT_EQ("viewer002", g_RoomState.privateTargetAccount);
-    EXPECT_EQ(std::wstring(L"观众二"), rig.root->Chat()->PrivateInput().GetHeader());
+    EXPECT_EQ(std::wstring(L"观众二"), chatscreen::ChatOnScreen(*rig.root->Chat()).PrivateInput().GetHeader());
 }
 
 TEST_F(Players, RankingsNumberTheRowsByContribution) {

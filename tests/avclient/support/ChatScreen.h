@@ -1,0 +1,167 @@
+#pragma once
+// The chat, anchor and PK panels as their user meets them: controls found by the picture they are
+// drawn with or by their place among look-alikes, so that the tests need no getters of the panels.
+
+#include "ScreenQuery.h"
+
+#include "chat/ChatPickers.h"
+#include "chat/FlyScreenSenders.h"
+#include "chat/PanelChatMsg.h"
+
+#include "common/Utilities.h"
+#include "kite2d/Kite2DButton.h"
+#include "kite2d/Kite2DListBox.h"
+#include "kite2d/Kite2DRichEdit.h"
+#include "kite2d/Kite2DStatic.h"
+#include "kite2d/Kite2DWindows.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chatscreen {
+
+// A favourite's notice box, ticked or not (both lie in one place), and the favourites' add and
+// cancel buttons for the entered table's anchor (one of the two shows).
+inline constexpr const wchar_t* kNoticeOn = L"Btn\\notice_checkbox_active.png";
+inline constexpr const wchar_t* kNoticeOff = L"Btn\\notice_checkbox_norml.png";
+inline constexpr const wchar_t* kAddFavourite = L"Btn\\add_collection_btn.png";
+inline constexpr const wchar_t* kCancelFavourite = L"Btn\\cancel_collection_btn.png";
+
+// The control below `root` drawn with `picture`, as a T; a missing one fails the test (gtest reports
+// the exception) instead of crashing it.
+template <class T = Kite2DWindows>
+T& Control(const Kite2DWindows& root, std::wstring_view picture) {
+    if (auto* found = dynamic_cast<T*>(screen::WithPicture(root, picture))) return *found;
+    std::string name;
+    WideToUtf8(std::wstring(picture), &name);
+    throw std::runtime_error("no control of the expected kind is drawn with " + name);
+}
+
+// Whether the control drawn with `picture` is shown.
+inline bool Shown(const Kite2DWindows& root, std::wstring_view picture) {
+    return Control(root, picture).IsShowWindow();
+}
+
+// Whether any control below `root` drawn with `picture` is shown.
+inline bool Shows(const Kite2DWindows& root, std::wstring_view picture) {
+    for (Kite2DWindows* w : screen::AllWithPicture(root, picture))
+        if (w->IsShowWindow()) return true;
+    return false;
+}
+
+// Whether a fly-screen lane carries a message: its text holds something until the message lands.
+inline bool Flying(const Kite2DWindows& lane) {
+    Kite2DRichEdit* text = screen::Find<Kite2DRichEdit>(lane);
+    return text && text->GetContent(0, nullptr) != nullptr;
+}
+
+// The direct children of `parent` of kind T, in the order the panel made them: for look-alikes that
+// share a place (a tab's list, input and send button), where the panel makes the public one first.
+template <class T>
+std::vector<T*> ChildrenOf(const Kite2DWindows& parent) {
+    std::vector<T*> found;
+    for (Kite2DWindows* child : parent.GetChildren())
+        if (T* t = dynamic_cast<T*>(child)) found.push_back(t);
+    return found;
+}
+
+template <class T>
+T& ChildOf(const Kite2DWindows& parent, size_t n) {
+    std::vector<T*> found = ChildrenOf<T>(parent);
+    if (n >= found.size()) throw std::runtime_error("the panel has fewer children of the expected kind");
+    return *found[n];
+}
+
+// The follower composer: its own-sentence editor lies above the message editor, and its two
+// look-alike tick boxes choose stock sentences (the upper one) or that sentence. A ticked box is
+// a disabled one.
+inline Kite2DRichEdit& FollowerOwnEditor(const Kite2DWindows& servant) { return ChildOf<Kite2DRichEdit>(servant, 0); }
+inline Kite2DWindows& FollowerBox(const Kite2DWindows& servant, bool own) {
+    std::vector<Kite2DWindows*> boxes = screen::AllWithPicture(servant, L"Btn\\checkbox_hightlight.png");
+    if (boxes.size() != 2) throw std::runtime_error("the follower composer shows two tick boxes");
+    return *boxes[own ? 1 : 0];
+}
+
+// Whether a shown control below `root` shows exactly `text`.
+inline bool ShowsText(const Kite2DWindows& root, std::wstring_view text) {
+    for (Kite2DWindows* w : screen::Tree(root))
+        if (w->IsShowWindow() && screen::TextOf(*w) == text) return true;
+    return false;
+}
+
+// A chat row's ban button, shown when the table's anchor opens the row.
+inline constexpr const wchar_t* kBanButton = L"Btn\\forbidpost_normal.png";
+
+// The follower lines an errand row shows, in order: each line is made right after the robot level
+// icon it stands beside; a line shown but never laid out (it has no place) is not seen.
+inline std::vector<std::wstring> FollowerLines(const Kite2DWindows& row) {
+    std::vector<std::wstring> lines;
+    const std::vector<Kite2DWindows*>& children = row.GetChildren();
+    for (size_t i = 0; i + 1 < children.size(); ++i) {
+        const std::wstring icon = screen::PictureOf(*children[i]);
+        const Kite2DWindows& line = *children[i + 1];
+        if (icon.find(L"robot_level_") != std::wstring::npos && line.IsShowWindow() && !line.GetWindowRect().IsEmpty())
+            lines.push_back(screen::TextOf(line));
+    }
+    return lines;
+}
+
+// The direct child of `parent` drawn with `picture`, the n-th of those that look alike.
+template <class T = Kite2DWindows>
+T& ChildWithPicture(const Kite2DWindows& parent, std::wstring_view picture, size_t n = 0) {
+    for (T* child : ChildrenOf<T>(parent))
+        if (screen::SamePicture(screen::PictureOf(*child), picture) && n-- == 0) return *child;
+    throw std::runtime_error("the panel has fewer look-alike children than expected");
+}
+
+// The colour picker's cells, laid out in the order of the colour table (the ninth is red).
+inline Kite2DButton& ColorCell(const SelectFontColor& picker, int i) { return ChildOf<Kite2DButton>(picker, i); }
+
+// The chat panel's controls as its user finds them. The public and private inputs and send buttons
+// look alike and share one place (the tab on view shows one set); the panel makes the
+// public ones first. The emoticon pickers open over the whole room, the others over the panel.
+class ChatOnScreen {
+public:
+    explicit ChatOnScreen(PanelChatMsg& panel) : m_panel(panel) {}
+
+    Kite2DRichEdit& PublicInput() const { return ChildOf<Kite2DRichEdit>(m_panel, 0); }
+    Kite2DRichEdit& PrivateInput() const { return ChildOf<Kite2DRichEdit>(m_panel, 1); }
+    Kite2DButton& PublicSend() const { return ChildWithPicture<Kite2DButton>(m_panel, kSend, 0); }
+    Kite2DButton& PrivateSend() const { return ChildWithPicture<Kite2DButton>(m_panel, kSend, 1); }
+    Kite2DButton& PublicTab() const { return ChildWithPicture<Kite2DButton>(m_panel, L"Btn\\allchat_normal.png"); }
+    Kite2DButton& PrivateTab() const { return ChildWithPicture<Kite2DButton>(m_panel, L"Btn\\privatechat_normal.png"); }
+    Kite2DButton& SmallFaceButton() const {
+        return ChildWithPicture<Kite2DButton>(m_panel, L"Btn\\content_expression.png");
+    }
+    // The tip that new public rows came while the list was held, and the count written on it.
+    Kite2DButton& NewMessageTip() const { return ChildWithPicture<Kite2DButton>(m_panel, L"Pic\\massagetip_bg.png"); }
+    Kite2DStatic& NewMessageCount() const {
+        const Kite2DRect& tip = NewMessageTip().GetWindowRect();
+        for (Kite2DStatic* label : ChildrenOf<Kite2DStatic>(m_panel))
+            if (label->GetWindowRect().Intersect(tip) == label->GetWindowRect() && screen::PictureOf(*label).empty())
+                return *label;
+        throw std::runtime_error("no count on the new-message tip");
+    }
+    // The bubble on the private tab counting rows not seen yet.
+    Kite2DStatic& PrivateBubble() const { return ChildWithPicture<Kite2DStatic>(m_panel, L"Pic\\massagenumb_tip.png"); }
+    SelectFontColor& ColorPicker() const { return Only<SelectFontColor>(m_panel); }
+    SelectFontHeight& SizePicker() const { return Only<SelectFontHeight>(m_panel); }
+    SelectFaceSmall& SmallFaces() const { return Only<SelectFaceSmall>(*m_panel.GetAncestor()); }
+    SelectFaceBig& BigFaces() const { return Only<SelectFaceBig>(*m_panel.GetAncestor()); }
+    PopDialog_FlyScreen& FlySender() const { return Only<PopDialog_FlyScreen>(m_panel); }
+    PopDialog_Servant& FollowerSender() const { return Only<PopDialog_Servant>(m_panel); }
+
+private:
+    static constexpr const wchar_t* kSend = L"Btn\\issue_normal.png";
+    template <class T>
+    static T& Only(const Kite2DWindows& root) {
+        if (T* found = screen::Find<T>(root)) return *found;
+        throw std::runtime_error("the chat's pop-up is not there");
+    }
+
+    PanelChatMsg& m_panel;
+};
+
+}  // namespace chatscreen
