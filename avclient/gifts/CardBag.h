@@ -36,10 +36,8 @@ public:
 
     void FillCategories();
     void FillCards();
-    int CurrentCategory() const { return m_currentCategory; }
     Kite2DListBox& Categories() { return m_categories; }
     Kite2DListCtrl& Cards() { return m_cards; }
-    Kite2DButton& ComposeButton() { return m_compose; }
     Kite2DButton& HelpButton() { return m_help; }
     Kite2DButton& CloseButton() { return m_close; }
 
@@ -59,7 +57,6 @@ public:
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
     void SetCard(int cardId);
-    Kite2DButton& GetCardButton() { return m_getCard; }
     Kite2DStatic& Picture() { return m_picture; }
 
 private:

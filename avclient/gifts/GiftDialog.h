@@ -49,8 +49,6 @@ public:
 
     int Number() const { return m_number; }
     int64_t TotalValue() const { return m_total; }
-    const wchar_t* MessageText() const { return m_message.GetText(); }
-    const wchar_t* ValueText() const { return m_valueText.GetText(); }
     const wchar_t* ReceiverText() const { return m_receiverText.GetText(); }
     Kite2DButton& SendButton() { return m_send; }
     Kite2DButton& ConfirmButton() { return m_confirm; }
@@ -58,7 +56,6 @@ public:
     Kite2DButton& PaymentButton() { return m_payment; }
     Kite2DButton& ExchangeButton() { return m_exchange; }
     Kite2DButton& CloseButton() { return m_close; }
-    Kite2DButton& ArrowButton() { return m_arrow; }
     Kite2DLineEdit& NumberEdit() { return m_numberEdit; }
 
 private:

@@ -22,8 +22,6 @@ public:
     void SetCar(int categoryId, int typeId, int seatCount, int price, int mountsId);
     void SetUsed(int used);
     int MountsId() const { return m_mountsId; }
-    Kite2DButton& SetDefaultButton() { return m_setDefault; }
-    Kite2DButton& CancelDefaultButton() { return m_cancelDefault; }
     Kite2DStatic& Cover() { return m_cover; }
 
 private:

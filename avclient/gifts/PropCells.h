@@ -45,7 +45,6 @@ public:
 
     const wchar_t* NameText() const { return m_name.GetText(); }
     const wchar_t* PriceText() const { return m_price.GetText(); }
-    const wchar_t* HeldText() const { return m_held.GetText(); }
 
 private:
     void SetOneLine(bool on);
@@ -66,7 +65,6 @@ public:
     // The 25 option is offered only for the timed gift.
     void SetPropId(int goodsId);
     int PickedNumber() const { return m_picked; }
-    Kite2DButton& Option(int index) { return m_buttons[index]; }
 
 private:
     Kite2DButton m_buttons[kOptions];

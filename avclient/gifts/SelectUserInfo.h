@@ -23,7 +23,6 @@ public:
     const wchar_t* CoinText() const { return m_coins.GetText(); }
     Kite2DButton& FamilyIcon() { return m_familyIcon; }
     Kite2DStatic& FamilyTitle() { return m_familyTitle; }
-    Kite2DButton& CardBagButton() { return m_cardBag; }
     Kite2DButton& CarButton() { return m_car; }
 
 private:

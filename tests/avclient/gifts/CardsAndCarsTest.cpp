@@ -28,6 +28,8 @@ protected:
     CategoryRow* RowOf(Kite2DListBox& list, int id) {
         return dynamic_cast<CategoryRow*>(list.Find(std::to_string(id)));
     }
+    static Kite2DWindows& SetDefault(MotoringItem& car) { return giftstest::Pictured(car, L"set_auto_btn.png"); }
+    static Kite2DWindows& CancelDefault(MotoringItem& car) { return giftstest::Pictured(car, L"cancel_auto_btn.png"); }
     std::vector<int> DefaultCarsPosted() {
         std::vector<int> ids;
         for (const auto& [code, choice] : giftstest::PostedAs<PtInner::MonotingSetDefault>(rig.commands)) {
@@ -55,20 +57,20 @@ TEST_F(CardsAndCars, TheGarageKeepsAtMostOneDefaultCarAndSendsItOnClosing) {
     std::vector<MotoringItem*> cars = Cells<MotoringItem>(garage.Cars());
     ASSERT_EQ(3u, cars.size());
     EXPECT_FALSE(garage.EmptyPicture().IsShowWindow());
-    EXPECT_TRUE(cars[1]->CancelDefaultButton().IsShowWindow());
+    EXPECT_TRUE(CancelDefault(*cars[1]).IsShowWindow());
 
-    giftstest::Click(*rig.root, cars[0]->SetDefaultButton());
+    giftstest::Click(*rig.root, SetDefault(*cars[0]));
     rig.Timer(100);
     EXPECT_TRUE(cars[0]->Cover().IsShowWindow());
     EXPECT_FALSE(cars[1]->Cover().IsShowWindow());
-    EXPECT_TRUE(cars[1]->SetDefaultButton().IsShowWindow());
+    EXPECT_TRUE(SetDefault(*cars[1]).IsShowWindow());
     giftstest::Click(*rig.root, garage.CloseButton());
     EXPECT_EQ((std::vector<int>{101}), DefaultCarsPosted());
 
     rig.commands.Clear();
     garage.ShowWindow(1);
     cars = Cells<MotoringItem>(garage.Cars());
-    giftstest::Click(*rig.root, cars[0]->CancelDefaultButton());
+    giftstest::Click(*rig.root, CancelDefault(*cars[0]));
     giftstest::Click(*rig.root, *RowOf(garage.Categories(), 2));
     EXPECT_TRUE(garage.EmptyPicture().IsShowWindow()) << "no car of category 2";
     EXPECT_FALSE(RowOf(garage.Categories(), 2)->Button().IsEnableWindow());
@@ -93,11 +95,11 @@ TEST_F(CardsAndCars, TheCardBagShowsTheChosenCategorysCardsAndCounts) {
     EXPECT_FALSE(cards[1]->Cover().IsShowWindow());
 
     giftstest::Click(*rig.root, *RowOf(bag.Categories(), 2));
-    EXPECT_EQ(2, bag.CurrentCategory());
+    EXPECT_FALSE(RowOf(bag.Categories(), 2)->Button().IsEnableWindow()) << "category 2 is chosen";
     EXPECT_EQ(1, bag.Cards().GetItemCount());
     EXPECT_TRUE(RowOf(bag.Categories(), 1)->Button().IsEnableWindow());
 
-    giftstest::Click(*rig.root, bag.ComposeButton());
+    giftstest::Click(*rig.root, giftstest::Pictured(bag, L"compound_btn.png"));
     giftstest::Click(*rig.root, bag.HelpButton());
     const auto posted = rig.commands.Posted();
     ASSERT_EQ(2u, posted.size());
@@ -117,7 +119,7 @@ TEST_F(CardsAndCars, NewCardsShowOneNoticeAtATime) {
         ASSERT_TRUE(notice.IsShowWindow());
         rig.Timer(100, 3);
         EXPECT_EQ(3 - (id == 12 ? 1 : id == 10 ? 2 : 3), static_cast<int>(g_RoomState.newCards.size()));
-        giftstest::Click(*rig.root, notice.GetCardButton());
+        giftstest::Click(*rig.root, giftstest::Pictured(notice, L"getcard_btn.png"));
         EXPECT_FALSE(notice.IsShowWindow());
     }
     rig.Timer(100);

@@ -49,6 +49,11 @@ protected:
 
     PanelPropPresent& panel() { return *rig.root->Gifts(); }
     PopDialog_VirtualPropOpt& dialog() { return *panel().Dialog(); }
+    Kite2DButton& Control(std::wstring_view picture) { return giftstest::Pictured<Kite2DButton>(panel(), picture); }
+    Kite2DListCtrl& GiftGrid() { return giftstest::GiftPanelGrid(panel(), 0); }
+    Kite2DListCtrl& CarGiftGrid() { return giftstest::GiftPanelGrid(panel(), 1); }
+    PropStorePack& Inventory() { return *screen::Find<PropStorePack>(panel()); }
+    SelectPresentNum& Picker() { return *screen::Find<SelectPresentNum>(*rig.root); }
 
     void AddProp(int goodsId, int price, int64_t count = 0, int display = 0x10f) {
         rig.root->SetPropDict(goodsId, 0, display, price, L"礼物" + std::to_wstring(goodsId), L"个");
@@ -73,10 +78,10 @@ protected:
     void Open(int goodsId) {
         dialog().ShowWindow(0);
         rig.root->RefreshPropPanel();
-        PropVirtualItem* cell = Cell(panel().GiftGrid(), goodsId);
-        if (!cell) cell = Cell(panel().CarGiftGrid(), goodsId);
+        PropVirtualItem* cell = Cell(GiftGrid(), goodsId);
+        if (!cell) cell = Cell(CarGiftGrid(), goodsId);
         ASSERT_NE(nullptr, cell) << goodsId;
-        if (giftui::IsCarGift(goodsId)) Click(panel().CarGiftTab());
+        if (giftui::IsCarGift(goodsId)) Click(Control(L"auto_right_btn.png"));
         Click(*cell);
         ASSERT_TRUE(dialog().IsShowWindow()) << goodsId;
     }
@@ -124,7 +129,7 @@ TEST_F(GiftPanel, SendsCheckCoinsOwnedPiecesAndTheAnchorsConfirmation) {
         AddProp(3001, c.price, c.owned);
         Open(3001);
         dialog().SetNumber(c.number);
-        EXPECT_EQ(std::to_wstring(static_cast<int64_t>(c.price) * c.number), dialog().ValueText());
+        EXPECT_TRUE(giftstest::ShowsLabel(dialog(), std::to_wstring(static_cast<int64_t>(c.price) * c.number)));
         Click(dialog().SendButton());
         std::vector<Gift> gifts = Posted();
         ASSERT_EQ(c.posted ? 1u : 0u, gifts.size());
@@ -137,7 +142,7 @@ TEST_F(GiftPanel, SendsCheckCoinsOwnedPiecesAndTheAnchorsConfirmation) {
             EXPECT_EQ(!c.anchor, dialog().IsShowWindow());
         }
         if (c.message) {
-            EXPECT_EQ(std::wstring(c.message), dialog().MessageText());
+            EXPECT_TRUE(giftstest::ShowsLabel(dialog(), c.message));
             EXPECT_TRUE(dialog().IsShowWindow());
             EXPECT_FALSE(dialog().SendButton().IsShowWindow());
         }
@@ -219,14 +224,14 @@ TEST_F(GiftPanel, GridsOrderTheGiftsAndFollowTheDisplayMask) {
     for (int id : {3008, 3001, 1, 3333, 7000, 6667, 5002, 5001}) AddProp(id, 10);
     AddProp(3002, 10, 0, 0x00f);  // for the table's anchor only
     rig.root->RefreshPropPanel();
-    EXPECT_EQ((std::vector<int>{1, 3333, 3001, 3008, 7000}), Listed(panel().GiftGrid()));
-    EXPECT_EQ((std::vector<int>{5001, 5002}), Listed(panel().CarGiftGrid()));
-    EXPECT_EQ(8, panel().GiftGrid().GetColumn());
+    EXPECT_EQ((std::vector<int>{1, 3333, 3001, 3008, 7000}), Listed(GiftGrid()));
+    EXPECT_EQ((std::vector<int>{5001, 5002}), Listed(CarGiftGrid()));
+    EXPECT_EQ(8, GiftGrid().GetColumn());
 
     g_RoomState.selfIsAnchor = 1;
     g_RoomState.selfAccount = "anchor001";
     rig.root->RefreshPropPanel();
-    EXPECT_EQ((std::vector<int>{1, 3333, 3001, 3008, 3002, 7000}), Listed(panel().GiftGrid()));
+    EXPECT_EQ((std::vector<int>{1, 3333, 3001, 3008, 3002, 7000}), Listed(GiftGrid()));
     g_RoomState.targetAccount = "viewer002";
     Open(3002);
 
@@ -234,14 +239,14 @@ TEST_F(GiftPanel, GridsOrderTheGiftsAndFollowTheDisplayMask) {
     dialog().ShowWindow(0);
     AddProp(3010, 0);
     rig.root->RefreshPropPanel();
-    Click(*Cell(panel().GiftGrid(), 3010));
+    Click(*Cell(GiftGrid(), 3010));
     EXPECT_FALSE(dialog().IsShowWindow());
 }
 
 TEST_F(GiftPanel, TheTimedGiftShowsItsCountProgressAndSpeedInTheTooltip) {
     AddProp(3333, 1, 7);
     rig.root->RefreshPropPanel();
-    PropVirtualItem* cell = Cell(panel().GiftGrid(), 3333);
+    PropVirtualItem* cell = Cell(GiftGrid(), 3333);
     ASSERT_NE(nullptr, cell);
     struct Case {
         int progress, speedup, more;
@@ -275,10 +280,10 @@ TEST_F(GiftPanel, TheTimedGiftShowsItsCountProgressAndSpeedInTheTooltip) {
     AddProp(3001, 88, 4);
     rig.root->RefreshPropPanel();
     rig.Timer(300);
-    Hover(*Cell(panel().GiftGrid(), 3001));
+    Hover(*Cell(GiftGrid(), 3001));
     EXPECT_EQ(std::wstring(L"名称：礼物3001"), panel().Tooltip()->NameText());
     EXPECT_EQ(std::wstring(L"单价：88游戏币"), panel().Tooltip()->PriceText());
-    EXPECT_EQ(std::wstring(L"持有：4"), panel().Tooltip()->HeldText());
+    EXPECT_TRUE(giftstest::ShowsLabel(*panel().Tooltip(), L"持有：4"));
     rig.root->Delivery_MouseMove({0, 0});
     EXPECT_FALSE(panel().Tooltip()->IsShowWindow());
 }
@@ -289,21 +294,21 @@ TEST_F(GiftPanel, TheQuantityPickerFillsTheDialogAndKeepsItOpen) {
         SCOPED_TRACE(id);
         AddProp(id, 1);
         Open(id);
-        Click(dialog().ArrowButton());
-        SelectPresentNum& picker = *panel().Picker();
+        Click(giftstest::Pictured(dialog(), L"arrowdown_normal.png"));
+        SelectPresentNum& picker = Picker();
         ASSERT_TRUE(picker.IsShowWindow());
         EXPECT_EQ(id == 3333 ? 210 : 190, picker.GetWindowRect().Height());
-        EXPECT_EQ(id == 3333, picker.Option(1).IsShowWindow()) << "25 only for the timed gift";
+        EXPECT_EQ(id == 3333, giftstest::PickerOption(picker, 25).IsShowWindow()) << "25 only for the timed gift";
         rig.Timer(20);
         EXPECT_TRUE(dialog().IsShowWindow()) << "the picker holds the activation";
-        Click(picker.Option(9));
+        Click(giftstest::PickerOption(picker, 9999));
         EXPECT_FALSE(picker.IsShowWindow());
         EXPECT_EQ(9999, dialog().Number());
         rig.Timer(20);
         EXPECT_TRUE(dialog().IsShowWindow());
         // 9999 pieces are beyond 10 coins.
         Click(dialog().SendButton());
-        EXPECT_EQ(std::wstring(L"游戏币不足，还差9989游戏币"), dialog().MessageText());
+        EXPECT_TRUE(giftstest::ShowsLabel(dialog(), L"游戏币不足，还差9989游戏币"));
         EXPECT_TRUE(rig.commands.Posted().empty());
         // A click elsewhere takes the activation and the dialog goes.
         ClickAt({900, 300});
@@ -339,17 +344,18 @@ TEST_F(GiftPanel, ClosingGivesTheGiftsBackToTheAnchor) {
 TEST_F(GiftPanel, TabsPagesAndTheInventory) {
     g_RoomState.paymentUrl = L"http://pay.example.com/";
     g_RoomState.exchangeUrl = L"file:///etc/passwd";
-    Click(panel().ChargeButton());
+    Click(Control(L"header_charge.png"));
     Click(panel().ExchangeButton());
     EXPECT_EQ((std::vector<std::wstring>{L"http://pay.example.com/"}), opened);
 
     AddProp(1, 1, 500);
     AddProp(3001, 10, 0);
-    Click(panel().InventoryTab());
-    EXPECT_FALSE(panel().InventoryTab().IsEnableWindow());
-    EXPECT_TRUE(panel().Inventory().IsShowWindow());
-    EXPECT_FALSE(panel().GiftGrid().IsShowWindow());
-    Kite2DListCtrl& grid = panel().Inventory().Grid();
+    Kite2DButton& inventoryTab = Control(L"inventory_button.png");
+    Click(inventoryTab);
+    EXPECT_FALSE(inventoryTab.IsEnableWindow());
+    EXPECT_TRUE(Inventory().IsShowWindow());
+    EXPECT_FALSE(GiftGrid().IsShowWindow());
+    Kite2DListCtrl& grid = Inventory().Grid();
     ASSERT_EQ(1, grid.GetItemCount()) << "the coin entry only";
     rig.root->SetPropCount(3001, 3);
     rig.Timer(300);  // the gift cells clear the changed flag on their own
@@ -367,9 +373,9 @@ TEST_F(GiftPanel, TabsPagesAndTheInventory) {
     // ShowRoom goes back to the gift page; the seat tab only in a game below kind 100.
     for (int kind : {0, 5, 100}) {
         rig.root->ShowRoom(0, 0, kind != 0, kind);
-        EXPECT_TRUE(panel().GiftGrid().IsShowWindow());
-        EXPECT_FALSE(panel().Inventory().IsShowWindow());
-        EXPECT_EQ(kind == 5, panel().SeatTab().IsShowWindow()) << kind;
+        EXPECT_TRUE(GiftGrid().IsShowWindow());
+        EXPECT_FALSE(Inventory().IsShowWindow());
+        EXPECT_EQ(kind == 5, Control(L"gifttab_seat_btn.png").IsShowWindow()) << kind;
         EXPECT_EQ(kind != 5, rig.root->SeatsBig()->IsShowWindow()) << kind;
     }
 }

@@ -25,10 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -99,7 +101,7 @@ protected:
         ASSERT_TRUE(m_peer.Push(OutFrame::Make(notice, body.SerializeAsString())));
     }
     PropVirtualItem* GiftCell(int goodsId) {
-        for (Kite2DListItem* item : m_panel.Gifts()->GiftGrid().Items())
+        for (Kite2DListItem* item : giftstest::GiftPanelGrid(*m_panel.Gifts(), 0).Items())
             if (auto* cell = static_cast<PropVirtualItem*>(item); cell->PropId() == goodsId) return cell;
         return nullptr;
     }
@@ -135,15 +137,18 @@ TEST_F(GiftsNet, TheTimedGiftGoesAsItsOwnRequestAndAShortageSendsNothing) {
     // 9,999 roses from the quantity picker cost far more than the 5,000 coins held.
     Click(*GiftCell(3001));
     ASSERT_TRUE(Until([&] { return dialog.IsShowWindow(); }));
-    Click(dialog.ArrowButton());
-    SelectPresentNum& picker = *m_panel.Gifts()->Picker();
+    Click(giftstest::Pictured(dialog, L"arrowdown_normal.png"));
+    SelectPresentNum& picker = *screen::Find<SelectPresentNum>(m_panel);
     ASSERT_TRUE(Until([&] { return picker.IsShowWindow(); }));
-    Click(picker.Option(SelectPresentNum::kOptions - 1));
+    Click(giftstest::PickerOption(picker, 9999));
     ASSERT_TRUE(Until([&] { return dialog.Number() == 9999; }));
     Click(dialog.SendButton());
     Locked([&] {
         EXPECT_TRUE(dialog.IsShowWindow());
-        EXPECT_NE(std::wstring::npos, std::wstring(dialog.MessageText()).find(L"游戏币不足"));
+        const std::vector<std::wstring> shown = screen::VisibleTexts(dialog);
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::wstring& text) {
+            return text.find(L"游戏币不足") != std::wstring::npos;
+        }));
     });
     // Posts reach the worker in order: a seat bid posted now arrives after anything posted before.
     Locked([&] { dialog.ShowWindow(0); });
@@ -221,8 +226,8 @@ TEST_F(GiftsNet, TheCarParkFollowsTheServiceAndItsClicksReachThePeer) {
     ASSERT_TRUE(Until([&] { return carPark.IsShowWindow(); }));
 
     // In the own car the own user takes any seat.
-    Click(carPark.Cell(88)->SelectButton());
-    Click(carPark.SeatPanel(2).SeatButton());
+    Click(giftstest::SelectButton(*carPark.Cell(88)));
+    Click(giftstest::SeatButton(giftstest::SeatPanel(carPark, 2)));
     TransportTaxiTableKick& kick = *m_panel.Seats().taxiKick;
     ASSERT_TRUE(Until([&] { return kick.IsShowWindow(); }));
     Click(kick.TakeButton());
@@ -232,7 +237,7 @@ TEST_F(GiftsNet, TheCarParkFollowsTheServiceAndItsClicksReachThePeer) {
     EXPECT_EQ(202u, bid.cost_coins());
 
     // Another's car: a kick there plays the ring on the selected car's seat.
-    Click(carPark.Cell(7)->SelectButton());
+    Click(giftstest::SelectButton(*carPark.Cell(7)));
     KQAVRoomMountsSofaKickoffNtf kickoff;
     kickoff.set_mounts_id(7);
     kickoff.set_index(1);
@@ -241,10 +246,10 @@ TEST_F(GiftsNet, TheCarParkFollowsTheServiceAndItsClicksReachThePeer) {
     kickoff.set_avatar("");
     kickoff.set_cost_coins(400);
     Push(id::KQAVRoomMountsSofaKickoffNtf, kickoff);
-    ASSERT_TRUE(Until([&] { return carPark.SeatPanel(1).Price() == 400; }));
+    ASSERT_TRUE(Until([&] { return giftstest::SeatPanel(carPark, 1).Price() == 400; }));
     Locked([&] {
-        EXPECT_EQ(std::wstring(L"丁"), carPark.SeatPanel(1).NicknameText());
-        EXPECT_TRUE(carPark.SeatPanel(1).TakeOverRunning());
+        EXPECT_EQ(std::wstring(L"丁"), giftstest::SeatPanel(carPark, 1).NicknameText());
+        EXPECT_TRUE(giftstest::RingTurns(m_panel, giftstest::SeatPanel(carPark, 1)));
     });
 
     // The owner's close button asks the service; the cell changes only with its notification.
@@ -254,7 +259,7 @@ TEST_F(GiftsNet, TheCarParkFollowsTheServiceAndItsClicksReachThePeer) {
     KQAVRoomMountsSofaCloseNtf closed;
     closed.set_mounts_id(88);
     Push(id::KQAVRoomMountsSofaCloseNtf, closed);
-    EXPECT_TRUE(Until([&] { return carPark.Cell(88)->OpenButton().IsShowWindow(); }));
+    EXPECT_TRUE(Until([&] { return giftstest::OpenButton(*carPark.Cell(88)).IsShowWindow(); }));
 }
 
 }  // namespace

@@ -3,17 +3,27 @@
 // kept posts parsed back.
 
 #include "RoomUiRig.h"
+#include "ScreenQuery.h"
 
 #include "chat/ChatRows.h"
 #include "chat/PanelChatMsg.h"
 #include "gifts/GiftDialog.h"
+#include "gifts/PanelPropPresent.h"
+#include "gifts/PropCells.h"
+#include "gifts/TransportPark.h"
+#include "gifts/TransportTaxi.h"
+#include "gifts/TransportTaxiTable.h"
+
+#include "kite2d/Kite2DStatic.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cwchar>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,6 +42,64 @@ inline Kite2DPoint CentreOf(const Kite2DWindows& w) {
 
 // Moves the pointer to the window's middle and clicks there.
 inline void Click(AVClientMainDlg& root, const Kite2DWindows& w) { ClickAt(root, CentreOf(w)); }
+
+// The control of kind T below `root` drawn with `picture` / showing `text`, as the user finds it;
+// the test stops with a failure when there is none.
+template <class T = Kite2DWindows>
+T& Pictured(const Kite2DWindows& root, std::wstring_view picture) {
+    if (T* found = dynamic_cast<T*>(screen::WithPicture(root, picture))) return *found;
+    throw std::runtime_error("nothing drawn with " + std::string(picture.begin(), picture.end()));
+}
+template <class T = Kite2DWindows>
+T& Showing(const Kite2DWindows& root, std::wstring_view text) {
+    if (T* found = dynamic_cast<T*>(screen::WithText(root, text))) return *found;
+    throw std::runtime_error("no control shows the text asked for");
+}
+
+// Whether a shown label below `root` (edits left out) reads exactly `text`; a failure lists the
+// labels shown.
+inline testing::AssertionResult ShowsLabel(const Kite2DWindows& root, std::wstring_view text) {
+    testing::Message shown;
+    for (Kite2DStatic* label : screen::All<Kite2DStatic>(root)) {
+        if (!label->IsVisible()) continue;
+        if (text == label->GetText()) return testing::AssertionSuccess();
+        shown << testing::PrintToString(std::wstring(label->GetText())) << " ";
+    }
+    return testing::AssertionFailure() << "shown: " << shown;
+}
+
+// The gift panel's own grids in order: the gifts', then the car gifts' (the inventory has its own).
+inline Kite2DListCtrl& GiftPanelGrid(PanelPropPresent& panel, size_t n) {
+    std::vector<Kite2DListCtrl*> grids;
+    for (Kite2DListCtrl* grid : screen::All<Kite2DListCtrl>(panel))
+        if (grid->GetParent() == &panel) grids.push_back(grid);
+    return *grids.at(n);
+}
+// The quantity picker's button for that many pieces.
+inline Kite2DButton& PickerOption(const SelectPresentNum& picker, int number) {
+    return Pictured<Kite2DButton>(picker, L"numb" + std::to_wstring(number) + L"_normal.png");
+}
+
+// The car park's seat panels in order, found by kind.
+inline TransportTaxiTable& SeatPanel(const TransportPark& park, int index) {
+    return *screen::All<TransportTaxiTable>(park).at(index);
+}
+inline Kite2DButton& SelectButton(const TransportTaxi& car) {
+    return Pictured<Kite2DButton>(car, L"occupy_seat_btn.png");
+}
+inline Kite2DButton& OpenButton(const TransportTaxi& car) { return Pictured<Kite2DButton>(car, L"open_seat_btn.png"); }
+inline Kite2DButton& SeatButton(const TransportTaxiTable& seat) {
+    return Pictured<Kite2DButton>(seat, L"auto_seat_btn.png");
+}
+// Whether a paint of `root` draws the take-over ring over the seat's middle; the paint is one of
+// the ring's steps.
+inline bool RingTurns(Kite2DWindows& root, const TransportTaxiTable& seat) {
+    const Kite2DRect& r = seat.GetWindowRect();
+    const screen::ScreenReader shown(root);
+    for (const std::wstring& name : shown.PicturesIn(Kite2DRect(r.left + 57, r.top + 57, r.left + 59, r.top + 59)))
+        if (screen::SamePicture(name, L"a_autoseat.png")) return true;
+    return false;
+}
 
 // Every post as (code, payload parsed as M).
 template <class M>
