@@ -40,7 +40,6 @@ public:
 
     PayTable& SeatTable() { return m_seats; }
     Kite2DButton& GiftTab() { return m_giftTab; }
-    Kite2DButton& SeatTab() { return m_seatTab; }
     Kite2DButton& ExchangeButton() { return m_exchangeButton; }
     PopDialog_VirtualPropOpt* Dialog() const { return m_dialog.get(); }
     PropToolTip* Tooltip() const { return m_tooltip.get(); }

@@ -91,8 +91,6 @@ public:
     void Click();
 
     int State() const { return m_state; }
-    const std::wstring& Holder() const { return m_holder; }
-    Kite2DStatic& Light() { return m_light; }
     Kite2DStatic& Open() { return m_open; }
     Kite2DStatic& Closed() { return m_closed; }
     Kite2DStatic& Avatar() { return m_avatar; }

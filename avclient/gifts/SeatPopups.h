@@ -101,7 +101,6 @@ public:
     void SetSeatIndex(int index) { m_seat = index; }
     bool Running() const { return m_running; }
     int Ticks() const { return m_ticks; }
-    Kite2DPoint UfoPosition() const { return {m_ufoX, m_ufoY}; }
     float Scale() const { return m_scale; }
 
 protected:

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cwchar>
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -99,6 +100,23 @@ inline bool RingTurns(Kite2DWindows& root, const TransportTaxiTable& seat) {
     for (const std::wstring& name : shown.PicturesIn(Kite2DRect(r.left + 57, r.top + 57, r.left + 59, r.top + 59)))
         if (screen::SamePicture(name, L"a_autoseat.png")) return true;
     return false;
+}
+
+// The jackpot help's podium as the user reads it, left to right: the second, the first and the
+// third place (the labels of its lowest row).
+inline std::vector<std::wstring> Podium(const Kite2DWindows& help) {
+    std::vector<Kite2DStatic*> labels = screen::All<Kite2DStatic>(help);
+    int row = 0;
+    for (const Kite2DStatic* label : labels) row = std::max(row, label->GetWindowRect().top);
+    labels.erase(std::remove_if(labels.begin(), labels.end(),
+                                [row](const Kite2DStatic* label) { return label->GetWindowRect().top != row; }),
+                 labels.end());
+    std::sort(labels.begin(), labels.end(), [](const Kite2DStatic* a, const Kite2DStatic* b) {
+        return a->GetWindowRect().left < b->GetWindowRect().left;
+    });
+    std::vector<std::wstring> names;
+    for (const Kite2DStatic* label : labels) names.emplace_back(label->GetText());
+    return names;
 }
 
 // Every post as (code, payload parsed as M).

@@ -1,6 +1,6 @@
 // The jackpot's bar, gauge, banner, award, help and result through the jackpot thread's three
 // root operations.
-#include "RoomUiRig.h"
+#include "GiftsTestSupport.h"
 
 #include "chat/ChatRows.h"
 #include "chat/PanelChatMsg.h"
@@ -82,7 +82,7 @@ TEST_F(Jackpot, WinsQueueInTheBannerThreeSecondsEachAndTheOwnWinOpensTheAward) {
     rig.root->ShowHandselWinning(L"我", 3, -2, 0);
     ASSERT_TRUE(j().award->IsShowWindow());
     EXPECT_FALSE(banner.IsShowWindow());
-    EXPECT_EQ(std::wstring(L"三等奖"), j().award->PrizeText());
+    EXPECT_TRUE(giftstest::ShowsLabel(*j().award, L"三等奖"));
     EXPECT_EQ(std::wstring(FormatMoney(4294967294LL)), j().award->AmountText());
     rig.Timer(1000, 3);
     EXPECT_TRUE(j().award->IsShowWindow()) << "no timer closes the award";
@@ -95,7 +95,7 @@ TEST_F(Jackpot, TheFirstTopThreeAfterLogInOnlyFillsTheTexts) {
     rig.root->ShowHandselResult(L"二", 2, 50, 1);
     rig.root->ShowHandselResult(L"三", 3, 10, 1);
     EXPECT_FALSE(j().result->IsShowWindow());
-    EXPECT_EQ(std::wstring(L"一"), j().help->PlaceText(0));
+    EXPECT_EQ((std::vector<std::wstring>{L"二", L"一", L"三"}), giftstest::Podium(*j().help));
     EXPECT_EQ(std::wstring(L"三"), j().result->LineText(2));
     rig.root->ShowHandselResult(L"新", 9, 10, 0);
     EXPECT_TRUE(j().result->IsShowWindow()) << "a later one opens it, whatever the place";

@@ -27,6 +27,17 @@ protected:
     PayTableBig& big() { return *rig.root->SeatsBig(); }
     PayTableKick& kick() { return *rig.root->Seats().kick; }
     void Click(Kite2DWindows& w) { giftstest::Click(*rig.root, w); }
+    static Kite2DWindows& Light(PayTableBigSeat& seat) {
+        return giftstest::Pictured(seat, L"a_expensiveseat_light.png");
+    }
+    // The top left corner of the UFO as the next paint draws it.
+    Kite2DPoint UfoDrawnAt() {
+        const screen::ScreenReader shown(*rig.root);
+        for (const screen::ScreenReader::Drawn& d : shown.Pictures())
+            if (screen::SamePicture(d.what, L"UFO_ico.png")) return {d.at.left, d.at.top};
+        ADD_FAILURE() << "no UFO drawn";
+        return {};
+    }
 
     RoomUiRig rig;
 };
@@ -52,7 +63,7 @@ TEST_F(PaySeats, BothTablesFollowOneSequenceAndTheUfoFliesOnlyForAReplacedHolder
         ufo.ShowWindow(0);
         rig.root->SetPaySeat(2, st.state, 60, 100, st.nickname);
         PayTableBigSeat& b = big().Seat(2);
-        EXPECT_FALSE(b.Light().IsShowWindow());
+        EXPECT_FALSE(Light(b).IsShowWindow());
         EXPECT_EQ(st.bigOpen, b.Open().IsShowWindow());
         EXPECT_EQ(st.bigClosed, b.Closed().IsShowWindow());
         EXPECT_EQ(st.bigHolder, b.Nickname().IsShowWindow());
@@ -70,7 +81,7 @@ TEST_F(PaySeats, BothTablesFollowOneSequenceAndTheUfoFliesOnlyForAReplacedHolder
     rig.root->SetPaySeat(1, 1, 60, 100, L"丙");
     rig.root->SetPaySeatAvatar(1, L"Pic\\coin.png");
     rig.root->LightenPaySeat(1);
-    EXPECT_TRUE(big().Seat(1).Light().IsShowWindow());
+    EXPECT_TRUE(Light(big().Seat(1)).IsShowWindow());
     EXPECT_FALSE(big().Seat(1).Nickname().IsShowWindow());
     EXPECT_EQ(0, small().Seat(1).State());
     rig.root->ClearPayTables();
@@ -92,14 +103,14 @@ TEST_F(PaySeats, TheUfoFlightTakesFiftyTicksAndEndsHidden) {
     EXPECT_EQ(seat.left - 346, ufo.GetWindowRect().left);
     rig.Timer(30);
     ASSERT_TRUE(ufo.Running());
-    const Kite2DPoint start = ufo.UfoPosition();
+    const Kite2DPoint start = UfoDrawnAt();
     EXPECT_EQ(seat.left - 346 + 300, start.x);
     EXPECT_EQ(seat.top - 518 + 450, start.y);
     rig.Timer(30, 29);
-    EXPECT_EQ(start.y, ufo.UfoPosition().y) << "the beam shines 29 ticks";
+    EXPECT_EQ(start.y, UfoDrawnAt().y) << "the beam shines 29 ticks";
     rig.Timer(30);
-    EXPECT_EQ(start.y - 12, ufo.UfoPosition().y);
-    EXPECT_EQ(start.x + 10, ufo.UfoPosition().x);
+    EXPECT_EQ(start.y - 12, UfoDrawnAt().y);
+    EXPECT_EQ(start.x + 10, UfoDrawnAt().x);
     rig.Timer(30, 19);
     EXPECT_TRUE(ufo.IsShowWindow());
     EXPECT_NEAR(0.2f, ufo.Scale(), 0.001f);
@@ -129,7 +140,7 @@ TEST_F(PaySeats, ClicksOpenTheBidDialogOnlyWhenTheRoomAllows) {
             Click(big().Seat(3));
         } else {
             rig.root->ShowRoom(c.anchor, 0, 1, 5);
-            rig.root->Gifts()->OnLButtonClk(rig.root->Gifts()->SeatTab().GetIDItem(), 0);
+            Click(giftstest::Pictured(*rig.root->Gifts(), L"gifttab_seat_btn.png"));
             Click(small().Seat(3));
         }
         EXPECT_EQ(c.opens, kick().IsShowWindow());
