@@ -47,11 +47,9 @@ public:
     bool Expanded() const { return m_expanded; }
     Kite2DStatic& LevelPicture() { return m_levelPicture; }
     Kite2DStatic& Halo() { return m_halo; }
-    Kite2DStatic& NewRichMark() { return m_newRichMark; }
     Kite2DButton& FamilyIcon() { return m_familyIcon; }
     Kite2DStatic& FamilyTitle() { return m_familyTitle; }
     Kite2DButton& GiftButton() { return m_gift; }
-    Kite2DButton& ForbidButton() { return m_forbid; }
     Kite2DButton& PrivateButton() { return m_private; }
 
 private:
@@ -81,7 +79,6 @@ public:
     int OnActive(int active) override;
     int OnShowWindow(int show) override;
     void SetAutoHide(int flag) { m_autoHide = flag; }
-    int AutoHide() const { return m_autoHide; }
 
 private:
     int m_autoHide = 1;
@@ -145,10 +142,7 @@ public:
                         int64_t contributions);
     void ClearContributors();
     void ClearRankList();
-    Kite2DListBox& CurrentList() { return m_current; }
-    Kite2DListBox& OverallList() { return m_overall; }
     Kite2DButton& CurrentTab() { return m_currentTab; }
-    Kite2DButton& OverallTab() { return m_overallTab; }
     Kite2DStatic& EmptyPicture() { return m_empty; }
 
 private:

@@ -20,10 +20,8 @@ public:
 
     void RefreshInfo();
     Kite2DProgressCtrl& Progress() { return m_progress; }
-    const wchar_t* CoinText() const { return m_coins.GetText(); }
     Kite2DButton& FamilyIcon() { return m_familyIcon; }
     Kite2DStatic& FamilyTitle() { return m_familyTitle; }
-    Kite2DButton& CarButton() { return m_car; }
 
 private:
     Kite2DProgressCtrl m_progress;

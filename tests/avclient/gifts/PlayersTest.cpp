@@ -38,6 +38,9 @@ protected:
     PlayerListItem* Row(const std::string& account) {
         return static_cast<PlayerListItem*>(viewers().List().Find(account));
     }
+    static Kite2DWindows& NewRichMark(PlayerListItem& row) { return giftstest::Pictured(row, L"xingui.png"); }
+    // The ranking's lists in order: this table's, then the overall one.
+    Kite2DListBox& RankingList(size_t n) { return *screen::All<Kite2DListBox>(ranking()).at(n); }
 
     RoomUiRig rig;
 };
@@ -55,7 +58,7 @@ TEST_F(Players, ViewersSortByLevelAndMarksAndTheCountIsTheServers) {
     EXPECT_EQ(6000, Row("six")->SortKey());
     EXPECT_EQ(5010, Row("rich")->SortKey());
     EXPECT_EQ(1, Row("newbie")->SortKey());
-    EXPECT_TRUE(Row("rich")->NewRichMark().IsShowWindow());
+    EXPECT_TRUE(NewRichMark(*Row("rich")).IsShowWindow());
 
     rig.root->SetTableUserCount(321);
     rig.Timer(1000);
@@ -76,9 +79,9 @@ TEST_F(Players, ViewersSortByLevelAndMarksAndTheCountIsTheServers) {
     rig.root->SetPlayerFamily("rich", 9, L"家", 7, 2, 1);
     PlayerListItem& rich = *Row("rich");
     EXPECT_TRUE(rich.FamilyIcon().IsShowWindow());
-    EXPECT_EQ(rich.GetWindowRect().left + 82, rich.NewRichMark().GetWindowRect().left);
+    EXPECT_EQ(rich.GetWindowRect().left + 82, NewRichMark(rich).GetWindowRect().left);
     rig.root->SetPlayerFamilyRank("rich", 2, 0, 0);
-    EXPECT_EQ(rich.GetWindowRect().left + 120, rich.NewRichMark().GetWindowRect().left);
+    EXPECT_EQ(rich.GetWindowRect().left + 120, NewRichMark(rich).GetWindowRect().left);
 
     rig.root->RemovePlayer("rich");
     EXPECT_EQ(nullptr, Row("rich"));
@@ -103,8 +106,9 @@ TEST_F(Players, OnlyTheTablesAnchorOpensARowsActions) {
     giftstest::Click(*rig.root, row.LevelPicture());
     ASSERT_TRUE(row.Expanded());
     EXPECT_EQ(110, row.GetHeight());
-    ASSERT_TRUE(row.ForbidButton().IsShowWindow());
-    giftstest::Click(*rig.root, row.ForbidButton());
+    Kite2DWindows& forbid = giftstest::Pictured(row, L"forbidpost_normal.png");
+    ASSERT_TRUE(forbid.IsShowWindow());
+    giftstest::Click(*rig.root, forbid);
     const auto posted = giftstest::PostedAs<PtInner::PlayerChatBanned>(rig.commands);
     ASSERT_EQ(1u, posted.size());
     EXPECT_EQ(PanelCommand::ChatBan, posted[0].first);
@@ -123,7 +127,7 @@ TEST_F(Players, RankingsNumberTheRowsByContribution) {
         rig.root->AddCurrentRanking(name, std::wstring(name, name + 1), 3, value);
     rig.root->RefreshTopPlayerList();
     std::vector<std::wstring> shown;
-    for (Kite2DListItem* item : ranking().CurrentList().Items()) {
+    for (Kite2DListItem* item : RankingList(0).Items()) {
         auto* row = static_cast<TopPlayerListItem*>(item);
         shown.push_back(std::wstring(row->Nickname()) + L":" + row->ContributionText());
     }
@@ -134,33 +138,35 @@ TEST_F(Players, RankingsNumberTheRowsByContribution) {
     rig.root->AddGlobalRanking("x", L"x", 1, 1, 10);
     rig.root->AddGlobalRanking("y", L"y", 2, 1, 20);
     rig.Timer(1000);
-    ASSERT_EQ(2, ranking().OverallList().GetItemCount());
-    EXPECT_EQ(std::wstring(L"y"), static_cast<TopPlayerListItem*>(ranking().OverallList().Items()[0])->Nickname());
-    giftstest::Click(*rig.root, ranking().OverallTab());
-    EXPECT_TRUE(ranking().OverallList().IsShowWindow());
+    ASSERT_EQ(2, RankingList(1).GetItemCount());
+    EXPECT_EQ(std::wstring(L"y"), static_cast<TopPlayerListItem*>(RankingList(1).Items()[0])->Nickname());
+    giftstest::Click(*rig.root, giftstest::Pictured(ranking(), L"zongbang_btn.png"));
+    EXPECT_TRUE(RankingList(1).IsShowWindow());
     rig.root->AddGlobalRanking("z", L"z", 3, 1, 30);
     rig.Timer(1000);
-    EXPECT_EQ(2, ranking().OverallList().GetItemCount()) << "not rebuilt while on view";
+    EXPECT_EQ(2, RankingList(1).GetItemCount()) << "not rebuilt while on view";
 
     // A room view empties both.
     rig.root->ShowRoom(0, 0, 0, 0);
-    EXPECT_EQ(0, ranking().CurrentList().GetItemCount());
-    EXPECT_EQ(0, ranking().OverallList().GetItemCount());
+    EXPECT_EQ(0, RankingList(0).GetItemCount());
+    EXPECT_EQ(0, RankingList(1).GetItemCount());
 }
 
 TEST_F(Players, DockedInARoomPopUpsInAGame) {
-    EXPECT_EQ(0, viewers().AutoHide());
+    // The timer that hides a pop-up no longer active leaves docked lists alone.
+    PlayerPanel* lists[] = {&viewers(), &ranking()};
     EXPECT_TRUE(viewers().IsShowWindow());
+    ranking().ShowWindow(1);
     rig.Timer(10);
-    EXPECT_TRUE(viewers().IsShowWindow()) << "docked lists stay";
+    for (PlayerPanel* list : lists) EXPECT_TRUE(list->IsShowWindow()) << "docked lists stay";
     rig.root->ShowRoom(0, 0, 1, 5);
-    EXPECT_EQ(1, viewers().AutoHide());
-    EXPECT_EQ(1, ranking().AutoHide());
     EXPECT_FALSE(viewers().IsShowWindow());
-    viewers().ShowWindow(1);
-    giftstest::ClickAt(*rig.root, {700, 300});
-    rig.Timer(10);
-    EXPECT_FALSE(viewers().IsShowWindow()) << "a pop-up goes with the activation";
+    for (PlayerPanel* list : lists) {
+        list->ShowWindow(1);
+        giftstest::ClickAt(*rig.root, {700, 300});
+        rig.Timer(10);
+        EXPECT_FALSE(list->IsShowWindow()) << "a pop-up goes with the activation";
+    }
 }
 
 TEST_F(Players, TheUserCardOfAGuestAndOfAMember) {
@@ -168,7 +174,7 @@ TEST_F(Players, TheUserCardOfAGuestAndOfAMember) {
     g_RoomState.selfIsGuest = 1;
     rig.root->OnLButtonClk(rig.root->TitleBar().avatar->GetIDItem(), 0);
     ASSERT_TRUE(card.IsShowWindow());
-    EXPECT_EQ(std::wstring(L"游戏币：0"), card.CoinText());
+    EXPECT_TRUE(giftstest::ShowsLabel(card, L"游戏币：0"));
     EXPECT_EQ(card.Progress().GetRangeMax(), card.Progress().GetPos());
     EXPECT_FALSE(card.FamilyIcon().IsShowWindow());
     card.ShowWindow(0);
@@ -177,7 +183,7 @@ TEST_F(Players, TheUserCardOfAGuestAndOfAMember) {
     g_RoomState.selfCoins = 4990;
     rig.root->SetSelfLevel(3, 150000, 200000);
     card.ShowWindow(1);
-    EXPECT_EQ(std::wstring(L"游戏币：") + FormatMoney(4990), card.CoinText());
+    EXPECT_TRUE(giftstest::ShowsLabel(card, std::wstring(L"游戏币：") + FormatMoney(4990)));
     EXPECT_EQ(150000, card.Progress().GetPos());
     EXPECT_EQ(card.Progress().GetWindowRect().Width() * 3 / 4, card.Progress().GetBarWidth());
     EXPECT_TRUE(card.FamilyIcon().IsShowWindow()) << "marks from the stored values";
@@ -186,7 +192,7 @@ TEST_F(Players, TheUserCardOfAGuestAndOfAMember) {
     ASSERT_EQ(1u, rig.commands.Posted().size());
     EXPECT_EQ(PanelCommand::FamilyPage, rig.commands.Posted()[0].first);
     EXPECT_TRUE(card.IsShowWindow());
-    giftstest::Click(*rig.root, card.CarButton());
+    giftstest::Click(*rig.root, giftstest::Pictured(card, L"car_btn.png"));
     EXPECT_FALSE(card.IsShowWindow());
     EXPECT_TRUE(rig.root->Garage()->IsShowWindow());
 }
