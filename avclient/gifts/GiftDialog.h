@@ -49,7 +49,6 @@ public:
 
     int Number() const { return m_number; }
     int64_t TotalValue() const { return m_total; }
-    const wchar_t* ReceiverText() const { return m_receiverText.GetText(); }
     Kite2DButton& SendButton() { return m_send; }
     Kite2DButton& ConfirmButton() { return m_confirm; }
     Kite2DButton& CancelButton() { return m_cancel; }

@@ -323,7 +323,7 @@ TEST_F(GiftPanel, ClosingGivesTheGiftsBackToTheAnchor) {
     g_RoomState.targetNickName = L"别人";
     AddProp(3001, 1);
     Open(3001);
-    EXPECT_EQ(std::wstring(L"赠送给：别人"), dialog().ReceiverText());
+    EXPECT_TRUE(giftstest::ShowsLabel(dialog(), L"赠送给：别人"));
     Click(dialog().CloseButton());
     EXPECT_FALSE(dialog().IsShowWindow());
     EXPECT_EQ("anchor001", g_RoomState.targetAccount);
