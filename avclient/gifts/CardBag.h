@@ -19,7 +19,6 @@ public:
     void SetCard(int cardId);
     void SetCount(int count);
     const wchar_t* CountText() const { return m_count.GetText(); }
-    Kite2DStatic& Cover() { return m_cover; }
 
 private:
     Kite2DButton m_card;
@@ -38,8 +37,6 @@ public:
     void FillCards();
     Kite2DListBox& Categories() { return m_categories; }
     Kite2DListCtrl& Cards() { return m_cards; }
-    Kite2DButton& HelpButton() { return m_help; }
-    Kite2DButton& CloseButton() { return m_close; }
 
 private:
     std::vector<int> CategoryIds() const;

@@ -48,14 +48,8 @@ public:
     int SendGift(int goodsId, int number);
 
     int Number() const { return m_number; }
-    int64_t TotalValue() const { return m_total; }
     Kite2DButton& SendButton() { return m_send; }
     Kite2DButton& ConfirmButton() { return m_confirm; }
-    Kite2DButton& CancelButton() { return m_cancel; }
-    Kite2DButton& PaymentButton() { return m_payment; }
-    Kite2DButton& ExchangeButton() { return m_exchange; }
-    Kite2DButton& CloseButton() { return m_close; }
-    Kite2DLineEdit& NumberEdit() { return m_numberEdit; }
 
 private:
     enum class Layout { Normal, Shortage, Confirm };

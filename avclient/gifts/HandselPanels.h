@@ -54,7 +54,6 @@ public:
     void SetSecondWinner(const std::wstring& nickname) { m_places[1].SetText(nickname.c_str()); }
     void SetThirdWinner(const std::wstring& nickname) { m_places[2].SetText(nickname.c_str()); }
     const wchar_t* ContributionText() const { return m_contribution.GetText(); }
-    Kite2DButton& CloseButton() { return m_close; }
 
 private:
     Kite2DButton m_close;
@@ -123,7 +122,6 @@ public:
 
     void SetAward(int prizeType, int64_t coins);
     const wchar_t* AmountText() const { return m_amount.GetText(); }
-    Kite2DButton& CloseButton() { return m_close; }
 
 private:
     Kite2DStatic m_coin, m_prize, m_unit, m_amount;

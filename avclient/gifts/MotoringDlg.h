@@ -22,7 +22,6 @@ public:
     void SetCar(int categoryId, int typeId, int seatCount, int price, int mountsId);
     void SetUsed(int used);
     int MountsId() const { return m_mountsId; }
-    Kite2DStatic& Cover() { return m_cover; }
 
 private:
     // Marks this cell's car (used 1) or none (used 0) as the default car, in every category.
@@ -45,8 +44,6 @@ public:
     void FillCars();
     Kite2DListBox& Categories() { return m_categories; }
     Kite2DListCtrl& Cars() { return m_cars; }
-    Kite2DStatic& EmptyPicture() { return m_empty; }
-    Kite2DButton& CloseButton() { return m_close; }
 
 private:
     std::vector<int> CategoryIds() const;

@@ -39,8 +39,6 @@ public:
     void FillPropLists();
 
     PayTable& SeatTable() { return m_seats; }
-    Kite2DButton& GiftTab() { return m_giftTab; }
-    Kite2DButton& ExchangeButton() { return m_exchangeButton; }
     PopDialog_VirtualPropOpt* Dialog() const { return m_dialog.get(); }
     PropToolTip* Tooltip() const { return m_tooltip.get(); }
 

@@ -62,7 +62,6 @@ public:
     void SetSeatOpen(int index);
     void ResetSeats();
     PayTableSeat& Seat(int index) { return m_seats[index]; }
-    Kite2DButton& HelpButton() { return m_help; }
 
 private:
     const giftui::SeatPopups& m_popups;
@@ -134,7 +133,6 @@ public:
     void SetSeatOpen(int index);
     void ResetSeats();
     PayTableBigSeat& Seat(int index) { return *m_seats[index]; }
-    Kite2DButton& HelpButton() { return m_help; }
 
 private:
     const giftui::SeatPopups& m_popups;

@@ -46,11 +46,8 @@ public:
     const std::string& Account() const { return m_account; }
     bool Expanded() const { return m_expanded; }
     Kite2DStatic& LevelPicture() { return m_levelPicture; }
-    Kite2DStatic& Halo() { return m_halo; }
     Kite2DButton& FamilyIcon() { return m_familyIcon; }
     Kite2DStatic& FamilyTitle() { return m_familyTitle; }
-    Kite2DButton& GiftButton() { return m_gift; }
-    Kite2DButton& PrivateButton() { return m_private; }
 
 private:
     void Layout();
@@ -125,7 +122,6 @@ public:
                         int64_t contributions);
     const wchar_t* Nickname() const { return m_nickname.GetText(); }
     const wchar_t* ContributionText() const { return m_contribution.GetText(); }
-    Kite2DStatic& RankPicture() { return m_rank; }
 
 private:
     Kite2DStatic m_rank, m_level, m_halo, m_nickname, m_honour, m_contribution, m_separator;
@@ -142,8 +138,6 @@ public:
                         int64_t contributions);
     void ClearContributors();
     void ClearRankList();
-    Kite2DButton& CurrentTab() { return m_currentTab; }
-    Kite2DStatic& EmptyPicture() { return m_empty; }
 
 private:
     void ShowTab(bool overall);

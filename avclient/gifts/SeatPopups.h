@@ -100,7 +100,6 @@ public:
 
     void SetSeatIndex(int index) { m_seat = index; }
     bool Running() const { return m_running; }
-    int Ticks() const { return m_ticks; }
     float Scale() const { return m_scale; }
 
 protected:

@@ -40,7 +40,6 @@ int TransportTaxi::OnMoveWindow() {
 
 void TransportTaxi::SetCar(const ParkedCar& car) {
     m_mountsId = car.mountsId;
-    m_seatCount = car.seatCount;
     m_ownerNickname = car.ownerNickname;
     m_car.SetBgPic(roomui::Pic(L"TransportTaxi\\", car.mountsTypeId).c_str());
     m_nickname.SetText(m_ownerNickname.c_str());

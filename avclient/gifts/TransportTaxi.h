@@ -39,14 +39,7 @@ public:
     void SetSelected(int selected);
 
     int MountsId() const { return m_mountsId; }
-    int SeatCount() const { return m_seatCount; }
-    const std::wstring& OwnerNickname() const { return m_ownerNickname; }
-    Kite2DStatic& CarPicture() { return m_car; }
-    Kite2DStatic& SeatsIcon() { return m_seatsIcon; }
-    Kite2DStatic& Cover() { return m_cover; }
-    Kite2DButton& CloseButton() { return m_close; }
     Kite2DStatic& LevelPicture() { return m_level; }
-    Kite2DStatic& Halo() { return m_halo; }
     const wchar_t* NicknameText() const { return m_nickname.GetText(); }
 
 private:
@@ -58,5 +51,4 @@ private:
     Kite2DStatic m_level, m_halo, m_nickname;
     std::wstring m_ownerNickname;
     int m_mountsId = 0;
-    int m_seatCount = 0;
 };

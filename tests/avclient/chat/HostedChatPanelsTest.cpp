@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   EXPECT_NE(nullptr, row);
                                   const unsigned forbid =
                                       screen::WithPicture(*row, L"forbidpost_normal.png")->GetIDItem();
-                                  return UserRow{row, forbid, row->PrivateButton().GetIDItem()};
+                                  const unsigned chat = screen::WithPicture(*row, L"chat_private.png")->GetIDItem();
+                                  return UserRow{row, forbid, chat};
                               }}),
     [](const testing::TestParamInfo<RowCase>& info) { return info.param.name; });
 

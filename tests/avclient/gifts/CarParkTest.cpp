@@ -38,6 +38,9 @@ protected:
     TransportPark& park() { return *rig.root->Park(); }
     TransportTaxiTableKick& kick() { return *rig.root->Seats().taxiKick; }
     TransportTaxiTable& panel(int index) { return giftstest::SeatPanel(park(), index); }
+    Kite2DWindows& Empty() { return giftstest::Pictured(park(), L"auto_list_default_pic.png"); }
+    Kite2DWindows& SeatCover(int index) { return giftstest::Pictured(panel(index), L"auto_seat_cover.png"); }
+    static Kite2DWindows& CloseSeats(TransportTaxi& car) { return giftstest::Pictured(car, L"close_seat_btn.png"); }
     Kite2DWindows& NoSelection() { return giftstest::Pictured(park(), L"unselect_default_pic.png"); }
     Kite2DWindows& Closed(int index) { return giftstest::Pictured(panel(index), L"auto_seat_btn_forbid.png"); }
     // The avatar picture a seat shows, the default one when its occupant has none.
@@ -67,7 +70,7 @@ protected:
 
 TEST_F(CarPark, CarsParkOnceInTheOrderOfArrivalAndLeave) {
     ASSERT_TRUE(park().IsShowWindow());
-    EXPECT_TRUE(park().EmptyPicture().IsShowWindow());
+    EXPECT_TRUE(Empty().IsShowWindow());
     EXPECT_TRUE(NoSelection().IsShowWindow());
     Park(7, L"甲", 4, 1);
     Park(3, L"乙", 2, 0);
@@ -75,7 +78,7 @@ TEST_F(CarPark, CarsParkOnceInTheOrderOfArrivalAndLeave) {
     rig.root->SetTransportTaxiSeat(3, 1, L"丁", L"", 300);
     rig.root->SetTransportTaxi(3, 1, 302, 6, "other", L"戊", 1, 1);  // parked already: kept as it was
     EXPECT_EQ((std::vector<std::string>{"7", "3", "9"}), GridKeys());
-    EXPECT_FALSE(park().EmptyPicture().IsShowWindow());
+    EXPECT_FALSE(Empty().IsShowWindow());
     const CarSeats& three = park().Cars().at(3);
     EXPECT_EQ(2, three.seatCount);
     EXPECT_EQ(L"乙", three.ownerNickname);
@@ -84,7 +87,7 @@ TEST_F(CarPark, CarsParkOnceInTheOrderOfArrivalAndLeave) {
     TransportTaxi& cell = *park().Cell(3);
     EXPECT_EQ(std::wstring(L"乙"), cell.NicknameText());
     EXPECT_FALSE(giftstest::SelectButton(cell).IsShowWindow()) << "a closed car cannot be selected";
-    EXPECT_FALSE(cell.Cover().IsShowWindow());
+    EXPECT_FALSE(giftstest::CarCover(cell).IsShowWindow());
     const Kite2DRect& grid = park().Grid().GetWindowRect();
     EXPECT_EQ(grid.left, park().Cell(7)->GetWindowRect().left);
     EXPECT_EQ(grid.left + 2 * (166 + 8), park().Cell(9)->GetWindowRect().left);
@@ -95,12 +98,12 @@ TEST_F(CarPark, CarsParkOnceInTheOrderOfArrivalAndLeave) {
     rig.root->TransportTaxiLeave(3);
     rig.root->TransportTaxiLeave(9);
     EXPECT_TRUE(park().Cars().empty());
-    EXPECT_TRUE(park().EmptyPicture().IsShowWindow());
+    EXPECT_TRUE(Empty().IsShowWindow());
 
     Park(5, L"甲", 4, 1);
     rig.root->ClearTransportPark();
     EXPECT_EQ(0, park().Grid().GetItemCount());
-    EXPECT_TRUE(park().EmptyPicture().IsShowWindow());
+    EXPECT_TRUE(Empty().IsShowWindow());
     Click(giftstest::Pictured(park(), L"auto_list_packup_btn.png"));
     EXPECT_FALSE(park().IsShowWindow());
 }
@@ -125,10 +128,10 @@ TEST_F(CarPark, OnlyTheOwnerOpensAndClosesAndOnlyTheServerChangesTheCell) {
         Park(++id, c.owner, 4, c.opened);
         TransportTaxi& cell = *park().Cell(id);
         EXPECT_EQ(c.open, giftstest::OpenButton(cell).IsShowWindow());
-        EXPECT_EQ(c.close, cell.CloseButton().IsShowWindow());
+        EXPECT_EQ(c.close, CloseSeats(cell).IsShowWindow());
         EXPECT_EQ(c.select, giftstest::SelectButton(cell).IsShowWindow());
         if (c.open) Click(giftstest::OpenButton(cell));
-        if (c.close) Click(cell.CloseButton());
+        if (c.close) Click(CloseSeats(cell));
         const auto posted = giftstest::PostedAs<PtInner::TransportTaxiOpt>(rig.commands);
         if (!c.posted) {
             EXPECT_TRUE(posted.empty());
@@ -153,7 +156,7 @@ TEST_F(CarPark, SelectionShowsTheSeatsOfTheSelectedCar) {
     for (int i = 0; i < 8; ++i) EXPECT_FALSE(panel(i).IsShowWindow());
 
     Click(giftstest::SelectButton(*park().Cell(1)));
-    EXPECT_TRUE(park().Cell(1)->Cover().IsShowWindow());
+    EXPECT_TRUE(giftstest::CarCover(*park().Cell(1)).IsShowWindow());
     EXPECT_FALSE(NoSelection().IsShowWindow());
     EXPECT_FALSE(RingTurns(0)) << "a seat already held never plays the take-over";
     struct Seat {
@@ -169,7 +172,7 @@ TEST_F(CarPark, SelectionShowsTheSeatsOfTheSelectedCar) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(panel(i).IsShowWindow());
         EXPECT_EQ(seats[i].closed, Closed(i).IsShowWindow());
-        EXPECT_EQ(!seats[i].closed, panel(i).Cover().IsShowWindow());
+        EXPECT_EQ(!seats[i].closed, SeatCover(i).IsShowWindow());
         EXPECT_EQ(seats[i].seatButton, giftstest::SeatButton(panel(i)).IsShowWindow());
         EXPECT_EQ(seats[i].avatar, panel(i).Avatar().IsShowWindow());
         EXPECT_EQ(std::wstring(seats[i].nickname), panel(i).NicknameText());
@@ -181,12 +184,12 @@ TEST_F(CarPark, SelectionShowsTheSeatsOfTheSelectedCar) {
     // A second car shows its own seats, at most eight of them; its seat 0 has no avatar yet.
     rig.root->SetTransportTaxiSeat(2, 0, L"己", L"", 50);
     Click(giftstest::SelectButton(*park().Cell(2)));
-    EXPECT_FALSE(park().Cell(1)->Cover().IsShowWindow());
-    EXPECT_TRUE(park().Cell(2)->Cover().IsShowWindow());
+    EXPECT_FALSE(giftstest::CarCover(*park().Cell(1)).IsShowWindow());
+    EXPECT_TRUE(giftstest::CarCover(*park().Cell(2)).IsShowWindow());
     EXPECT_EQ(kNoAvatar, Avatar(0)) << "not the avatar of car 1's occupant";
     for (int i = 0; i < 8; ++i) EXPECT_FALSE(Closed(i).IsShowWindow()) << i;
     Click(giftstest::SelectButton(*park().Cell(2)));
-    EXPECT_TRUE(park().Cell(2)->Cover().IsShowWindow()) << "selecting it again keeps the highlight";
+    EXPECT_TRUE(giftstest::CarCover(*park().Cell(2)).IsShowWindow()) << "selecting it again keeps the highlight";
 }
 
 TEST_F(CarPark, SeatChangesFollowTheRecordsWhetherOrNotTheCarIsSelected) {
@@ -218,7 +221,7 @@ TEST_F(CarPark, SeatChangesFollowTheRecordsWhetherOrNotTheCarIsSelected) {
     std::wstring owner = L"untouched";
     rig.root->TransportTaxiOpen(1, &owner);
     EXPECT_EQ(L"甲", owner);
-    EXPECT_FALSE(park().Cell(1)->Cover().IsShowWindow());
+    EXPECT_FALSE(giftstest::CarCover(*park().Cell(1)).IsShowWindow());
     EXPECT_TRUE(panel(0).IsShowWindow());
     owner = L"untouched";
     rig.root->TransportTaxiClose(2, &owner);
@@ -308,7 +311,7 @@ TEST_F(CarPark, SeatClicksOpenTheBidDialogOnlyWhenAllowed) {
         if (!c.opens) continue;
         EXPECT_EQ(std::wstring(L"0"), kick().BidEdit().GetText());
         kick().ShowWindow(0);
-        Click(panel(3).Cover());  // a held seat: its cover takes the click
+        Click(SeatCover(3));  // a held seat: its cover takes the click
         ASSERT_TRUE(kick().IsShowWindow());
         EXPECT_EQ(std::wstring(L"700"), kick().BidEdit().GetText());
         EXPECT_EQ(std::wstring(L"700"), kick().MinimumText());
@@ -322,7 +325,7 @@ TEST_F(CarPark, TheBidDialogPromptsResetsOrPosts) {
     rig.root->SetTransportTaxiSeat(6, 2, L"乙", L"", 100);
     Click(giftstest::SelectButton(*park().Cell(6)));
     giftstest::CheckBids(
-        *rig.root, rig.commands, kick(), [&] { Click(panel(2).Cover()); },
+        *rig.root, rig.commands, kick(), [&] { Click(SeatCover(2)); },
         {
             {L"500", 499, true, L"500", -1},
             {L"9999999", 9999998, true, L"9999999", -1},

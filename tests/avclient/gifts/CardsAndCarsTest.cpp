@@ -30,6 +30,8 @@ protected:
     }
     static Kite2DWindows& SetDefault(MotoringItem& car) { return giftstest::Pictured(car, L"set_auto_btn.png"); }
     static Kite2DWindows& CancelDefault(MotoringItem& car) { return giftstest::Pictured(car, L"cancel_auto_btn.png"); }
+    static Kite2DWindows& CarCover(MotoringItem& car) { return giftstest::Pictured(car, L"current_car_cover.png"); }
+    static Kite2DWindows& CardCover(CardItem& card) { return giftstest::Pictured(card, L"card_unget_cover.png"); }
     std::vector<int> DefaultCarsPosted() {
         std::vector<int> ids;
         for (const auto& [code, choice] : giftstest::PostedAs<PtInner::MonotingSetDefault>(rig.commands)) {
@@ -56,15 +58,15 @@ TEST_F(CardsAndCars, TheGarageKeepsAtMostOneDefaultCarAndSendsItOnClosing) {
     EXPECT_TRUE(RowOf(garage.Categories(), 2)->Button().IsEnableWindow());
     std::vector<MotoringItem*> cars = Cells<MotoringItem>(garage.Cars());
     ASSERT_EQ(3u, cars.size());
-    EXPECT_FALSE(garage.EmptyPicture().IsShowWindow());
+    EXPECT_FALSE(giftstest::Pictured(garage, L"car_default_pic_2.png").IsShowWindow());
     EXPECT_TRUE(CancelDefault(*cars[1]).IsShowWindow());
 
     giftstest::Click(*rig.root, SetDefault(*cars[0]));
     rig.Timer(100);
-    EXPECT_TRUE(cars[0]->Cover().IsShowWindow());
-    EXPECT_FALSE(cars[1]->Cover().IsShowWindow());
+    EXPECT_TRUE(CarCover(*cars[0]).IsShowWindow());
+    EXPECT_FALSE(CarCover(*cars[1]).IsShowWindow());
     EXPECT_TRUE(SetDefault(*cars[1]).IsShowWindow());
-    giftstest::Click(*rig.root, garage.CloseButton());
+    giftstest::Click(*rig.root, giftstest::Pictured(garage, L"cardbagframe_close_btn.png"));
     EXPECT_EQ((std::vector<int>{101}), DefaultCarsPosted());
 
     rig.commands.Clear();
@@ -72,7 +74,7 @@ TEST_F(CardsAndCars, TheGarageKeepsAtMostOneDefaultCarAndSendsItOnClosing) {
     cars = Cells<MotoringItem>(garage.Cars());
     giftstest::Click(*rig.root, CancelDefault(*cars[0]));
     giftstest::Click(*rig.root, *RowOf(garage.Categories(), 2));
-    EXPECT_TRUE(garage.EmptyPicture().IsShowWindow()) << "no car of category 2";
+    EXPECT_TRUE(giftstest::Pictured(garage, L"car_default_pic_2.png").IsShowWindow()) << "no car of category 2";
     EXPECT_FALSE(RowOf(garage.Categories(), 2)->Button().IsEnableWindow());
     rig.root->ShowRequestWaiting(0);
     EXPECT_FALSE(garage.IsShowWindow());
@@ -90,9 +92,9 @@ TEST_F(CardsAndCars, TheCardBagShowsTheChosenCategorysCardsAndCounts) {
     std::vector<CardItem*> cards = Cells<CardItem>(bag.Cards());
     ASSERT_EQ(2u, cards.size());
     EXPECT_EQ(std::wstring(L"数量：0"), cards[0]->CountText());
-    EXPECT_TRUE(cards[0]->Cover().IsShowWindow());
+    EXPECT_TRUE(CardCover(*cards[0]).IsShowWindow());
     EXPECT_EQ(std::wstring(L"数量：2"), cards[1]->CountText());
-    EXPECT_FALSE(cards[1]->Cover().IsShowWindow());
+    EXPECT_FALSE(CardCover(*cards[1]).IsShowWindow());
 
     giftstest::Click(*rig.root, *RowOf(bag.Categories(), 2));
     EXPECT_FALSE(RowOf(bag.Categories(), 2)->Button().IsEnableWindow()) << "category 2 is chosen";
@@ -100,7 +102,7 @@ TEST_F(CardsAndCars, TheCardBagShowsTheChosenCategorysCardsAndCounts) {
     EXPECT_TRUE(RowOf(bag.Categories(), 1)->Button().IsEnableWindow());
 
     giftstest::Click(*rig.root, giftstest::Pictured(bag, L"compound_btn.png"));
-    giftstest::Click(*rig.root, bag.HelpButton());
+    giftstest::Click(*rig.root, giftstest::Pictured(bag, L"card_car_help_btn.png"));
     const auto posted = rig.commands.Posted();
     ASSERT_EQ(2u, posted.size());
     EXPECT_EQ(PanelCommand::CardComposePage, posted[0].first);

@@ -174,9 +174,10 @@ TEST_F(GiftPanel, ConfirmPostsAndTheShortageOffersThePages) {
     s.exchangeUrl = L"/usr/bin/xterm";
     Open(3001);
     Click(dialog().SendButton());
-    ASSERT_TRUE(dialog().PaymentButton().IsShowWindow());
-    Click(dialog().PaymentButton());
-    Click(dialog().ExchangeButton());
+    Kite2DWindows& payment = giftstest::Pictured(dialog(), L"giving_payment_button.png");
+    ASSERT_TRUE(payment.IsShowWindow());
+    Click(payment);
+    Click(giftstest::Pictured(dialog(), L"giving_exchange_button.png"));
     EXPECT_EQ((std::vector<std::wstring>{L"https://pay.example.com/charge"}), opened);
     EXPECT_TRUE(Posted().empty());
 }
@@ -324,7 +325,7 @@ TEST_F(GiftPanel, ClosingGivesTheGiftsBackToTheAnchor) {
     AddProp(3001, 1);
     Open(3001);
     EXPECT_TRUE(giftstest::ShowsLabel(dialog(), L"赠送给：别人"));
-    Click(dialog().CloseButton());
+    Click(giftstest::Pictured(dialog(), L"header_close.png"));
     EXPECT_FALSE(dialog().IsShowWindow());
     EXPECT_EQ("anchor001", g_RoomState.targetAccount);
     EXPECT_EQ(L"主播一", g_RoomState.targetNickName);
@@ -345,7 +346,7 @@ TEST_F(GiftPanel, TabsPagesAndTheInventory) {
     g_RoomState.paymentUrl = L"http://pay.example.com/";
     g_RoomState.exchangeUrl = L"file:///etc/passwd";
     Click(Control(L"header_charge.png"));
-    Click(panel().ExchangeButton());
+    Click(Control(L"header_exchange.png"));
     EXPECT_EQ((std::vector<std::wstring>{L"http://pay.example.com/"}), opened);
 
     AddProp(1, 1, 500);

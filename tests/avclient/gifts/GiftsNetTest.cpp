@@ -253,7 +253,7 @@ TEST_F(GiftsNet, TheCarParkFollowsTheServiceAndItsClicksReachThePeer) {
     });
 
     // The owner's close button asks the service; the cell changes only with its notification.
-    Click(carPark.Cell(88)->CloseButton());
+    Click(giftstest::Pictured(*carPark.Cell(88), L"close_seat_btn.png"));
     const auto close = Received<KQAVRoomMountsSofaCloseReq>(id::KQAVRoomMountsSofaCloseReq);
     EXPECT_EQ(88, close.mounts_id());
     KQAVRoomMountsSofaCloseNtf closed;

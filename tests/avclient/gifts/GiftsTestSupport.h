@@ -89,6 +89,8 @@ inline Kite2DButton& SelectButton(const TransportTaxi& car) {
     return Pictured<Kite2DButton>(car, L"occupy_seat_btn.png");
 }
 inline Kite2DButton& OpenButton(const TransportTaxi& car) { return Pictured<Kite2DButton>(car, L"open_seat_btn.png"); }
+// The highlight of the selected car.
+inline Kite2DWindows& CarCover(const TransportTaxi& car) { return Pictured(car, L"auto_active_cover.png"); }
 inline Kite2DButton& SeatButton(const TransportTaxiTable& seat) {
     return Pictured<Kite2DButton>(seat, L"auto_seat_btn.png");
 }

@@ -51,7 +51,7 @@ TEST_F(HostedCarPark, TheOwnCarsSeatButtonsPostThroughTheHost) {
         hosted.host.posts.clear();
         ++id;
         TransportTaxi& cell = *Park(id, L"我", c.opened).Cell(id);
-        hosted.Click(c.opened ? cell.CloseButton() : giftstest::OpenButton(cell));
+        hosted.Click(giftstest::Pictured(cell, c.opened ? L"close_seat_btn.png" : L"open_seat_btn.png"));
         ASSERT_EQ(1u, hosted.host.posts.size()) << c.opened;
         EXPECT_EQ(c.posted, hosted.host.posts[0].first);
         PtInner::TransportTaxiOpt option;

@@ -86,7 +86,7 @@ TEST_F(Jackpot, WinsQueueInTheBannerThreeSecondsEachAndTheOwnWinOpensTheAward) {
     EXPECT_EQ(std::wstring(FormatMoney(4294967294LL)), j().award->AmountText());
     rig.Timer(1000, 3);
     EXPECT_TRUE(j().award->IsShowWindow()) << "no timer closes the award";
-    j().award->OnLButtonClk(j().award->CloseButton().GetIDItem(), 0);
+    giftstest::Click(*rig.root, giftstest::Pictured(*j().award, L"close_caijintip_btn.png"));
     EXPECT_FALSE(j().award->IsShowWindow());
 }
 
@@ -109,7 +109,7 @@ TEST_F(Jackpot, TheFirstTopThreeAfterLogInOnlyFillsTheTexts) {
     ASSERT_TRUE(j().help->IsShowWindow());
     rig.Timer(10);
     EXPECT_TRUE(j().help->IsShowWindow());
-    j().help->OnLButtonClk(j().help->CloseButton().GetIDItem(), 0);
+    giftstest::Click(*rig.root, giftstest::Pictured(*j().help, L"caijin_info_close_btn.png"));
     EXPECT_FALSE(j().help->IsShowWindow());
 }
 

@@ -186,7 +186,7 @@ TEST_F(PaySeats, TooltipHelpAndTheOwnSeatIndex) {
     rig.root->Delivery_MouseMove({1, 1});
     EXPECT_FALSE(tip.IsShowWindow());
 
-    Click(big().HelpButton());
+    Click(giftstest::Pictured(big(), L"seat_help_btn.png"));
     EXPECT_TRUE(rig.root->Seats().remind->IsShowWindow());
     EXPECT_EQ(big().GetWindowRect().top, rig.root->Seats().remind->GetWindowRect().bottom);
 

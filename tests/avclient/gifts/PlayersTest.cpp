@@ -113,16 +113,16 @@ TEST_F(Players, OnlyTheTablesAnchorOpensARowsActions) {
     ASSERT_EQ(1u, posted.size());
     EXPECT_EQ(PanelCommand::ChatBan, posted[0].first);
     EXPECT_EQ("viewer002", posted[0].second.username());
-    giftstest::Click(*rig.root, row.GiftButton());
+    giftstest::Click(*rig.root, giftstest::Pictured(row, L"gift_normal.png"));
     EXPECT_EQ("viewer002", g_RoomState.targetAccount);
     EXPECT_EQ(L"观众二", g_RoomState.targetNickName);
-    giftstest::Click(*rig.root, row.PrivateButton());
+    giftstest::Click(*rig.root, giftstest::Pictured(row, L"chat_private.png"));
     EXPECT_EQ("viewer002", g_RoomState.privateTargetAccount);
     EXPECT_EQ(std::wstring(L"观众二"), rig.root->Chat()->PrivateInput().GetHeader());
 }
 
 TEST_F(Players, RankingsNumberTheRowsByContribution) {
-    EXPECT_TRUE(ranking().EmptyPicture().IsShowWindow());
+    EXPECT_TRUE(giftstest::Pictured(ranking(), L"playertop_bg.png").IsShowWindow());
     for (auto [name, value] : {std::pair{"a", 5}, {"b", 9}, {"c", 5}})
         rig.root->AddCurrentRanking(name, std::wstring(name, name + 1), 3, value);
     rig.root->RefreshTopPlayerList();
@@ -132,7 +132,7 @@ TEST_F(Players, RankingsNumberTheRowsByContribution) {
         shown.push_back(std::wstring(row->Nickname()) + L":" + row->ContributionText());
     }
     EXPECT_EQ((std::vector<std::wstring>{L"b:9", L"a:5", L"c:5"}), shown);
-    EXPECT_FALSE(ranking().EmptyPicture().IsShowWindow());
+    EXPECT_FALSE(giftstest::Pictured(ranking(), L"playertop_bg.png").IsShowWindow());
 
     // The overall list fills itself on its second, sorted, while its tab is not on view.
     rig.root->AddGlobalRanking("x", L"x", 1, 1, 10);
