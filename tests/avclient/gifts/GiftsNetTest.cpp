@@ -41,6 +41,9 @@ namespace id = kqid;
 class GiftsNet : public RoomWindowNet {
 protected:
     void SetUp() override {
+        // The gift dialog's repeat guard is the process's: a gift the test before sent within
+        // its 200 ms would swallow this test's first one.
+        PopDialog_VirtualPropOpt::SetTickSource(nullptr);
         ServeGiftsRoom(m_peer, m_room);
         KQAVRoomGiftAck gift;
         gift.set_result(0);
