@@ -47,7 +47,6 @@ public:
     // 0 when the coins fell short.
     int SendGift(int goodsId, int number);
 
-    int Number() const { return m_number; }
     Kite2DButton& SendButton() { return m_send; }
     Kite2DButton& ConfirmButton() { return m_confirm; }
 

@@ -39,8 +39,6 @@ public:
     void FillPropLists();
 
     PayTable& SeatTable() { return m_seats; }
-    PopDialog_VirtualPropOpt* Dialog() const { return m_dialog.get(); }
-    PropToolTip* Tooltip() const { return m_tooltip.get(); }
 
 private:
     void SelectTab(Kite2DButton* tab);

@@ -50,9 +50,6 @@ public:
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
 
-    Kite2DButton& ConfirmButton() { return m_confirm; }
-    Kite2DButton& CancelButton() { return m_cancel; }
-
 private:
     void Confirm();
 

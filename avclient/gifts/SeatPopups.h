@@ -53,10 +53,6 @@ public:
     int OnLButtonClk(unsigned int id, intptr_t param) override;
 
     void SetSeat(int index, int minimumBid);
-    Kite2DLineEdit& BidEdit() { return m_bid; }
-    Kite2DButton& TakeButton() { return m_take; }
-    Kite2DButton& CloseButton() { return m_close; }
-    const wchar_t* MinimumText() const { return m_minimum.GetText(); }
 
 private:
     void Take();

@@ -309,12 +309,12 @@ TEST_F(CarPark, SeatClicksOpenTheBidDialogOnlyWhenAllowed) {
             EXPECT_EQ(tipBefore, giftstest::LastChatTip(*rig.root));
         }
         if (!c.opens) continue;
-        EXPECT_EQ(std::wstring(L"0"), kick().BidEdit().GetText());
+        EXPECT_EQ(std::wstring(L"0"), giftstest::BidEdit(kick()).GetText());
         kick().ShowWindow(0);
         Click(SeatCover(3));  // a held seat: its cover takes the click
         ASSERT_TRUE(kick().IsShowWindow());
-        EXPECT_EQ(std::wstring(L"700"), kick().BidEdit().GetText());
-        EXPECT_EQ(std::wstring(L"700"), kick().MinimumText());
+        EXPECT_EQ(std::wstring(L"700"), giftstest::BidEdit(kick()).GetText());
+        EXPECT_TRUE(giftstest::ShowsLabel(kick(), L"700"));
         const Kite2DRect& seat = panel(3).GetWindowRect();
         EXPECT_EQ(Kite2DRect(seat.right - 195, seat.top - 112, seat.right, seat.top), kick().GetWindowRect());
     }

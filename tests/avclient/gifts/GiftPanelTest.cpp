@@ -48,7 +48,8 @@ protected:
     }
 
     PanelPropPresent& panel() { return *rig.root->Gifts(); }
-    PopDialog_VirtualPropOpt& dialog() { return *panel().Dialog(); }
+    PopDialog_VirtualPropOpt& dialog() { return *screen::Find<PopDialog_VirtualPropOpt>(*rig.root); }
+    PropToolTip& Tooltip() { return *screen::Find<PropToolTip>(*rig.root); }
     Kite2DButton& Control(std::wstring_view picture) { return giftstest::Pictured<Kite2DButton>(panel(), picture); }
     Kite2DListCtrl& GiftGrid() { return giftstest::GiftPanelGrid(panel(), 0); }
     Kite2DListCtrl& CarGiftGrid() { return giftstest::GiftPanelGrid(panel(), 1); }
@@ -265,7 +266,7 @@ TEST_F(GiftPanel, TheTimedGiftShowsItsCountProgressAndSpeedInTheTooltip) {
         EXPECT_EQ(c.bar, cell->BarHeight()) << c.progress;
         rig.root->Delivery_MouseMove({0, 0});
         Hover(*cell);
-        PropToolTip* tip = panel().Tooltip();
+        PropToolTip* tip = &Tooltip();
         ASSERT_TRUE(tip->IsShowWindow());
         EXPECT_EQ(std::wstring(c.tip), tip->NameText());
         EXPECT_EQ(c.more ? (c.speedup ? 95 : 95) : 170, tip->GetWindowRect().Width());
@@ -282,11 +283,11 @@ TEST_F(GiftPanel, TheTimedGiftShowsItsCountProgressAndSpeedInTheTooltip) {
     rig.root->RefreshPropPanel();
     rig.Timer(300);
     Hover(*Cell(GiftGrid(), 3001));
-    EXPECT_EQ(std::wstring(L"名称：礼物3001"), panel().Tooltip()->NameText());
-    EXPECT_EQ(std::wstring(L"单价：88游戏币"), panel().Tooltip()->PriceText());
-    EXPECT_TRUE(giftstest::ShowsLabel(*panel().Tooltip(), L"持有：4"));
+    EXPECT_EQ(std::wstring(L"名称：礼物3001"), Tooltip().NameText());
+    EXPECT_EQ(std::wstring(L"单价：88游戏币"), Tooltip().PriceText());
+    EXPECT_TRUE(giftstest::ShowsLabel(Tooltip(), L"持有：4"));
     rig.root->Delivery_MouseMove({0, 0});
-    EXPECT_FALSE(panel().Tooltip()->IsShowWindow());
+    EXPECT_FALSE(Tooltip().IsShowWindow());
 }
 
 TEST_F(GiftPanel, TheQuantityPickerFillsTheDialogAndKeepsItOpen) {
@@ -304,7 +305,7 @@ TEST_F(GiftPanel, TheQuantityPickerFillsTheDialogAndKeepsItOpen) {
         EXPECT_TRUE(dialog().IsShowWindow()) << "the picker holds the activation";
         Click(giftstest::PickerOption(picker, 9999));
         EXPECT_FALSE(picker.IsShowWindow());
-        EXPECT_EQ(9999, dialog().Number());
+        EXPECT_EQ(std::wstring(L"9999"), screen::Find<Kite2DLineEdit>(dialog())->GetText());
         rig.Timer(20);
         EXPECT_TRUE(dialog().IsShowWindow());
         // 9999 pieces are beyond 10 coins.

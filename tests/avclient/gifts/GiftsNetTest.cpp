@@ -115,7 +115,7 @@ protected:
 TEST_F(GiftsNet, TheRoseReachesThePeerAndItsReplyShowsInTheInventory) {
     ASSERT_TRUE(Until([&] { return GiftCell(3001) != nullptr; })) << "the rose is shown to viewers";
     Click(*GiftCell(3001));
-    PopDialog_VirtualPropOpt& dialog = *m_panel.Gifts()->Dialog();
+    PopDialog_VirtualPropOpt& dialog = *screen::Find<PopDialog_VirtualPropOpt>(m_panel);
     ASSERT_TRUE(Until([&] { return dialog.IsShowWindow(); }));
     Click(dialog.SendButton());
     const auto gift = Received<KQAVRoomGiftReq>(id::KQAVRoomGiftReq);
@@ -129,7 +129,7 @@ TEST_F(GiftsNet, TheRoseReachesThePeerAndItsReplyShowsInTheInventory) {
 
 TEST_F(GiftsNet, TheTimedGiftGoesAsItsOwnRequestAndAShortageSendsNothing) {
     ASSERT_TRUE(Until([&] { return GiftCell(3333) != nullptr && GiftCell(3001) != nullptr; }));
-    PopDialog_VirtualPropOpt& dialog = *m_panel.Gifts()->Dialog();
+    PopDialog_VirtualPropOpt& dialog = *screen::Find<PopDialog_VirtualPropOpt>(m_panel);
     Click(*GiftCell(3333));
     ASSERT_TRUE(Until([&] { return dialog.IsShowWindow(); }));
     Click(dialog.SendButton());
@@ -144,7 +144,7 @@ TEST_F(GiftsNet, TheTimedGiftGoesAsItsOwnRequestAndAShortageSendsNothing) {
     SelectPresentNum& picker = *screen::Find<SelectPresentNum>(m_panel);
     ASSERT_TRUE(Until([&] { return picker.IsShowWindow(); }));
     Click(giftstest::PickerOption(picker, 9999));
-    ASSERT_TRUE(Until([&] { return dialog.Number() == 9999; }));
+    ASSERT_TRUE(Until([&] { return screen::Find<Kite2DLineEdit>(dialog)->GetText() == std::wstring(L"9999"); }));
     Click(dialog.SendButton());
     Locked([&] {
         EXPECT_TRUE(dialog.IsShowWindow());
@@ -157,7 +157,7 @@ TEST_F(GiftsNet, TheTimedGiftGoesAsItsOwnRequestAndAShortageSendsNothing) {
     Locked([&] { dialog.ShowWindow(0); });
     Click(m_panel.SeatsBig()->Seat(2));
     ASSERT_TRUE(Until([&] { return m_panel.Seats().kick->IsShowWindow(); }));
-    Click(m_panel.Seats().kick->TakeButton());
+    Click(giftstest::TakeButton(*m_panel.Seats().kick));
     Received<KQAVRoomSofaKickoffExReq>(id::KQAVRoomSofaKickoffExReq);
     EXPECT_EQ(0u, Count(id::KQAVRoomGiftReq));
 }
@@ -168,8 +168,8 @@ TEST_F(GiftsNet, TheBidForTheMiddleSeatReachesThePeer) {
     Click(seats.Seat(2));
     PayTableKick& kick = *m_panel.Seats().kick;
     ASSERT_TRUE(Until([&] { return kick.IsShowWindow(); }));
-    Locked([&] { EXPECT_EQ(std::wstring(L"100"), kick.BidEdit().GetText()); });
-    Click(kick.TakeButton());
+    Locked([&] { EXPECT_EQ(std::wstring(L"100"), giftstest::BidEdit(kick).GetText()); });
+    Click(giftstest::TakeButton(kick));
     const auto bid = Received<KQAVRoomSofaKickoffExReq>(id::KQAVRoomSofaKickoffExReq);
     EXPECT_EQ(2, bid.index());
     EXPECT_EQ(100u, bid.cost_coins());
@@ -233,7 +233,7 @@ TEST_F(GiftsNet, TheCarParkFollowsTheServiceAndItsClicksReachThePeer) {
     Click(giftstest::SeatButton(giftstest::SeatPanel(carPark, 2)));
     TransportTaxiTableKick& kick = *m_panel.Seats().taxiKick;
     ASSERT_TRUE(Until([&] { return kick.IsShowWindow(); }));
-    Click(kick.TakeButton());
+    Click(giftstest::TakeButton(kick));
     const auto bid = Received<KQAVRoomMountsSofaKickoffReq>(id::KQAVRoomMountsSofaKickoffReq);
     EXPECT_EQ(88, bid.mounts_id());
     EXPECT_EQ(2, bid.index());

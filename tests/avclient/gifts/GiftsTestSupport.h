@@ -10,10 +10,13 @@
 #include "gifts/GiftDialog.h"
 #include "gifts/PanelPropPresent.h"
 #include "gifts/PropCells.h"
+#include "gifts/SeatPopups.h"
+#include "gifts/TransportTaxiTableKick.h"
 #include "gifts/TransportPark.h"
 #include "gifts/TransportTaxi.h"
 #include "gifts/TransportTaxiTable.h"
 
+#include "kite2d/Kite2DLineEdit.h"
 #include "kite2d/Kite2DStatic.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +67,7 @@ inline testing::AssertionResult ShowsLabel(const Kite2DWindows& root, std::wstri
     for (Kite2DStatic* label : screen::All<Kite2DStatic>(root)) {
         if (!label->IsVisible()) continue;
         if (text == label->GetText()) return testing::AssertionSuccess();
-        shown << testing::PrintToString(std::wstring(label->GetText())) << " ";
+        if (*label->GetText()) shown << testing::PrintToString(std::wstring(label->GetText())) << " ";
     }
     return testing::AssertionFailure() << "shown: " << shown;
 }
@@ -79,6 +82,16 @@ inline Kite2DListCtrl& GiftPanelGrid(PanelPropPresent& panel, size_t n) {
 // The quantity picker's button for that many pieces.
 inline Kite2DButton& PickerOption(const SelectPresentNum& picker, int number) {
     return Pictured<Kite2DButton>(picker, L"numb" + std::to_wstring(number) + L"_normal.png");
+}
+
+// The bid dialogs of the paid seats and of the car seats: the edit the bid is typed into and the
+// button that takes the seat.
+inline Kite2DLineEdit& BidEdit(const Kite2DWindows& dialog) { return *screen::Find<Kite2DLineEdit>(dialog); }
+inline Kite2DButton& TakeButton(const PayTableKick& dialog) {
+    return Pictured<Kite2DButton>(dialog, L"qiang_button.png");
+}
+inline Kite2DButton& TakeButton(const TransportTaxiTableKick& dialog) {
+    return Pictured<Kite2DButton>(dialog, L"occupy_btn.png");
 }
 
 // The car park's seat panels in order, found by kind.
@@ -170,15 +183,15 @@ void CheckBids(AVClientMainDlg& root, KeptCommands& commands, Dialog& dialog, co
         root.Payment2()->ShowWindow(0);
         open();
         ASSERT_TRUE(dialog.IsShowWindow());
-        dialog.BidEdit().SetText(c.bid);
-        Click(root, dialog.TakeButton());
+        BidEdit(dialog).SetText(c.bid);
+        Click(root, TakeButton(dialog));
         EXPECT_EQ(c.prompt, root.Payment2()->IsShowWindow());
         if (c.prompt) {
             EXPECT_EQ(dialog.GetWindowRect(), root.Payment2()->GetWindowRect());
             CheckPromptOver(root, *root.Payment2(), dialog);
         }
         if (c.editAfter) {
-            EXPECT_EQ(std::wstring(c.editAfter), dialog.BidEdit().GetText());
+            EXPECT_EQ(std::wstring(c.editAfter), BidEdit(dialog).GetText());
         }
         const std::vector<int> bids = postedBids();
         if (c.posted < 0) {

@@ -37,7 +37,7 @@ TEST_F(Jackpot, ProgressSetsTheBarTheTextsAndTheGauge) {
         EXPECT_EQ(c.filled, j().progress->FilledWidth());
         EXPECT_EQ(c.gauge, j().gauge->IsShowWindow());
         EXPECT_EQ(std::wstring(c.text), rig.root->HandselPercentText()->GetText());
-        EXPECT_EQ(L"当前贡献值累积量：" + std::wstring(c.text), j().help->ContributionText());
+        EXPECT_NE(nullptr, screen::WithText(*j().help, L"当前贡献值累积量：" + std::wstring(c.text)));
         EXPECT_LE(j().gauge->PointerAngle(), 3.14f + 1e-4f);
         EXPECT_GE(j().gauge->PointerAngle(), 0.0f);
     }
@@ -83,7 +83,7 @@ TEST_F(Jackpot, WinsQueueInTheBannerThreeSecondsEachAndTheOwnWinOpensTheAward) {
     ASSERT_TRUE(j().award->IsShowWindow());
     EXPECT_FALSE(banner.IsShowWindow());
     EXPECT_TRUE(giftstest::ShowsLabel(*j().award, L"三等奖"));
-    EXPECT_EQ(std::wstring(FormatMoney(4294967294LL)), j().award->AmountText());
+    EXPECT_TRUE(giftstest::ShowsLabel(*j().award, FormatMoney(4294967294LL)));
     rig.Timer(1000, 3);
     EXPECT_TRUE(j().award->IsShowWindow()) << "no timer closes the award";
     giftstest::Click(*rig.root, giftstest::Pictured(*j().award, L"close_caijintip_btn.png"));

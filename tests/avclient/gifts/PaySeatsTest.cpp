@@ -145,8 +145,8 @@ TEST_F(PaySeats, ClicksOpenTheBidDialogOnlyWhenTheRoomAllows) {
         }
         EXPECT_EQ(c.opens, kick().IsShowWindow());
         if (c.opens) {
-            EXPECT_EQ(std::wstring(L"250"), kick().BidEdit().GetText());
-            EXPECT_EQ(std::wstring(L"250"), kick().MinimumText());
+            EXPECT_EQ(std::wstring(L"250"), giftstest::BidEdit(kick()).GetText());
+            EXPECT_TRUE(giftstest::ShowsLabel(kick(), L"250"));
             const Kite2DRect& seat =
                 (c.big ? static_cast<Kite2DWindows&>(big().Seat(3)) : static_cast<Kite2DWindows&>(small().Seat(3)))
                     .GetWindowRect();

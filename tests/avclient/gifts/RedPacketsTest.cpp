@@ -134,7 +134,7 @@ TEST_F(RedPackets, TheMakeDialogKeepsTheAmountWithinItsBounds) {
         roomui::Centre(rig.root->Payment(), rig.root->GetWindowRect(), 236, 113);
         Kite2DLineEdit& amount = *screen::Find<Kite2DLineEdit>(setting);
         amount.SetText(c.amount);
-        Click(setting.ConfirmButton());
+        Click(giftstest::Pictured(setting, L"hongbao_setting_confirm_btn.png"));
         EXPECT_EQ(c.prompt, rig.root->Payment()->IsShowWindow());
         if (c.prompt) giftstest::CheckPromptOver(*rig.root, *rig.root->Payment(), setting);
         if (c.after) {
