@@ -18,7 +18,6 @@ public:
     int OnMoveWindow() override;
     void SetCard(int cardId);
     void SetCount(int count);
-    const wchar_t* CountText() const { return m_count.GetText(); }
 
 private:
     Kite2DButton m_card;
@@ -35,8 +34,6 @@ public:
 
     void FillCategories();
     void FillCards();
-    Kite2DListBox& Categories() { return m_categories; }
-    Kite2DListCtrl& Cards() { return m_cards; }
 
 private:
     std::vector<int> CategoryIds() const;

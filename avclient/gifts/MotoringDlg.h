@@ -42,8 +42,6 @@ public:
 
     void FillGroups();
     void FillCars();
-    Kite2DListBox& Categories() { return m_categories; }
-    Kite2DListCtrl& Cars() { return m_cars; }
 
 private:
     std::vector<int> CategoryIds() const;

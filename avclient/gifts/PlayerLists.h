@@ -43,9 +43,6 @@ public:
     // level x 1000 + newRich x 10 + newbie: the viewer order, greatest first.
     int SortKey() const { return m_level * 1000 + m_newRich * 10 + m_newbie; }
 
-    const std::string& Account() const { return m_account; }
-    bool Expanded() const { return m_expanded; }
-    Kite2DStatic& LevelPicture() { return m_levelPicture; }
     Kite2DButton& FamilyIcon() { return m_familyIcon; }
     Kite2DStatic& FamilyTitle() { return m_familyTitle; }
 
@@ -101,7 +98,6 @@ public:
     int ClearPlayers();
     // Viewers in the order they stand.
     Kite2DListBox& List() { return m_list; }
-    const wchar_t* CountText() const { return m_count.GetText(); }
 
 private:
     PlayerListItem* Row(const std::string& account) const;
@@ -120,8 +116,6 @@ public:
     int OnMoveWindow() override;
     void SetContributor(const std::string& account, const std::wstring& nickname, int rank, int level,
                         int64_t contributions);
-    const wchar_t* Nickname() const { return m_nickname.GetText(); }
-    const wchar_t* ContributionText() const { return m_contribution.GetText(); }
 
 private:
     Kite2DStatic m_rank, m_level, m_halo, m_nickname, m_honour, m_contribution, m_separator;

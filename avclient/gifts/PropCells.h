@@ -92,7 +92,6 @@ public:
     void SetPropId(int goodsId) { m_goodsId = goodsId; }
     void MarkTimedGift() { m_timed = 1; }
     int PropId() const { return m_goodsId; }
-    Kite2DStatic& Badge() { return m_badge; }
     // Height of the timed gift's progress bar as drawn.
     int BarHeight() const;
 

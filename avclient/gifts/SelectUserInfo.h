@@ -19,7 +19,6 @@ public:
     int OnLButtonClk(unsigned int id, intptr_t param) override;
 
     void RefreshInfo();
-    Kite2DProgressCtrl& Progress() { return m_progress; }
     Kite2DButton& FamilyIcon() { return m_familyIcon; }
     Kite2DStatic& FamilyTitle() { return m_familyTitle; }
 

@@ -56,7 +56,6 @@ public:
 
     const std::map<int, CarSeats>& Cars() const { return m_cars; }
     TransportTaxi* Cell(int mountsId) const;
-    Kite2DListCtrl& Grid() { return m_grid; }
 
 private:
     // The seat record and its panel when the park holds the car and the index is a seat.

@@ -40,7 +40,6 @@ public:
 
     int MountsId() const { return m_mountsId; }
     Kite2DStatic& LevelPicture() { return m_level; }
-    const wchar_t* NicknameText() const { return m_nickname.GetText(); }
 
 private:
     bool OwnCar() const;

@@ -44,7 +44,6 @@ public:
     float TakeOverAngle() const { return 0.05f * m_steps; }
     float TakeOverScale() const { return std::max(0.0f, 1.0f - 0.01f * m_steps); }
     Kite2DStatic& Avatar() { return m_avatar; }
-    const wchar_t* NicknameText() const { return m_nickname.GetText(); }
 
 protected:
     // The spinning avatar reaches beyond the panel's corners while it turns.

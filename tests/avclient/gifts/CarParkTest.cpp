@@ -38,6 +38,12 @@ protected:
     TransportPark& park() { return *rig.root->Park(); }
     TransportTaxiTableKick& kick() { return *rig.root->Seats().taxiKick; }
     TransportTaxiTable& panel(int index) { return giftstest::SeatPanel(park(), index); }
+    Kite2DListCtrl& Grid() { return *screen::Find<Kite2DListCtrl>(park()); }
+    // What a seat shows in writing: its occupant's nickname, or nothing when free or closed.
+    std::vector<std::wstring> SeatTexts(int index) { return screen::VisibleTexts(panel(index)); }
+    static std::vector<std::wstring> Names(const std::wstring& nickname) {
+        return nickname.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{nickname};
+    }
     Kite2DWindows& Empty() { return giftstest::Pictured(park(), L"auto_list_default_pic.png"); }
     Kite2DWindows& SeatCover(int index) { return giftstest::Pictured(panel(index), L"auto_seat_cover.png"); }
     static Kite2DWindows& CloseSeats(TransportTaxi& car) { return giftstest::Pictured(car, L"close_seat_btn.png"); }
@@ -53,7 +59,7 @@ protected:
     }
     std::vector<std::string> GridKeys() {
         std::vector<std::string> keys;
-        for (Kite2DListItem* cell : park().Grid().Items()) keys.push_back(cell->GetFindKey());
+        for (Kite2DListItem* cell : Grid().Items()) keys.push_back(cell->GetFindKey());
         return keys;
     }
     void OwnACar() {
@@ -85,10 +91,10 @@ TEST_F(CarPark, CarsParkOnceInTheOrderOfArrivalAndLeave) {
     EXPECT_EQ(L"丁", three.seats[1].nickname);
     EXPECT_EQ(300, three.seats[1].price);
     TransportTaxi& cell = *park().Cell(3);
-    EXPECT_EQ(std::wstring(L"乙"), cell.NicknameText());
+    EXPECT_TRUE(giftstest::ShowsLabel(cell, L"乙"));
     EXPECT_FALSE(giftstest::SelectButton(cell).IsShowWindow()) << "a closed car cannot be selected";
     EXPECT_FALSE(giftstest::CarCover(cell).IsShowWindow());
-    const Kite2DRect& grid = park().Grid().GetWindowRect();
+    const Kite2DRect& grid = Grid().GetWindowRect();
     EXPECT_EQ(grid.left, park().Cell(7)->GetWindowRect().left);
     EXPECT_EQ(grid.left + 2 * (166 + 8), park().Cell(9)->GetWindowRect().left);
 
@@ -102,7 +108,7 @@ TEST_F(CarPark, CarsParkOnceInTheOrderOfArrivalAndLeave) {
 
     Park(5, L"甲", 4, 1);
     rig.root->ClearTransportPark();
-    EXPECT_EQ(0, park().Grid().GetItemCount());
+    EXPECT_EQ(0, Grid().GetItemCount());
     EXPECT_TRUE(Empty().IsShowWindow());
     Click(giftstest::Pictured(park(), L"auto_list_packup_btn.png"));
     EXPECT_FALSE(park().IsShowWindow());
@@ -175,7 +181,7 @@ TEST_F(CarPark, SelectionShowsTheSeatsOfTheSelectedCar) {
         EXPECT_EQ(!seats[i].closed, SeatCover(i).IsShowWindow());
         EXPECT_EQ(seats[i].seatButton, giftstest::SeatButton(panel(i)).IsShowWindow());
         EXPECT_EQ(seats[i].avatar, panel(i).Avatar().IsShowWindow());
-        EXPECT_EQ(std::wstring(seats[i].nickname), panel(i).NicknameText());
+        EXPECT_EQ(Names(seats[i].nickname), SeatTexts(i));
         EXPECT_EQ(seats[i].price, panel(i).Price());
     }
     EXPECT_EQ(L"/avatars/bing.png", Avatar(0));
@@ -198,7 +204,7 @@ TEST_F(CarPark, SeatChangesFollowTheRecordsWhetherOrNotTheCarIsSelected) {
     Click(giftstest::SelectButton(*park().Cell(1)));
     rig.root->SetTransportTaxiSeat(1, 1, L"丙", L"", 100);
     rig.root->SetTransportTaxiSeat(2, 1, L"丁", L"", 150);  // not selected: records only
-    EXPECT_EQ(std::wstring(L"丙"), panel(1).NicknameText());
+    EXPECT_EQ(Names(L"丙"), SeatTexts(1));
 
     // A picture for an occupant who left meanwhile is dropped.
     rig.root->SetTransportTaxiAvatar(1, 1, L"丁", L"/avatars/ding.png");
@@ -211,7 +217,7 @@ TEST_F(CarPark, SeatChangesFollowTheRecordsWhetherOrNotTheCarIsSelected) {
     EXPECT_EQ(L"/avatars/bing.png", Avatar(1));
 
     rig.root->TransportTaxiStandUp(1, 1, 120);
-    EXPECT_EQ(std::wstring(L""), panel(1).NicknameText());
+    EXPECT_EQ(Names(L""), SeatTexts(1));
     EXPECT_EQ(120, panel(1).Price());
     EXPECT_TRUE(giftstest::SeatButton(panel(1)).IsShowWindow());
     EXPECT_FALSE(panel(1).Avatar().IsShowWindow());
@@ -239,7 +245,7 @@ TEST_F(CarPark, SeatChangesFollowTheRecordsWhetherOrNotTheCarIsSelected) {
     // Removing the selected car hides the seats.
     rig.root->TransportTaxiOpen(2, &owner);
     Click(giftstest::SelectButton(*park().Cell(2)));
-    EXPECT_EQ(std::wstring(L"丁"), panel(1).NicknameText());
+    EXPECT_EQ(Names(L"丁"), SeatTexts(1));
     EXPECT_EQ(L"/avatars/ding.png", Avatar(1));
     rig.root->TransportTaxiLeave(2);
     EXPECT_TRUE(NoSelection().IsShowWindow());
@@ -344,7 +350,7 @@ TEST_F(CarPark, TheBidDialogPromptsResetsOrPosts) {
             }
             return bids;
         });
-    EXPECT_EQ(std::wstring(L"乙"), panel(2).NicknameText()) << "the seat changes only by the notification";
+    EXPECT_EQ(Names(L"乙"), SeatTexts(2)) << "the seat changes only by the notification";
 }
 
 TEST(CarParkRoot, OperationsBeforeTheRootIsCreatedChangeNothing) {

@@ -25,6 +25,10 @@ protected:
         for (Kite2DListItem* item : grid.Items()) cells.push_back(static_cast<Cell*>(item));
         return cells;
     }
+    // A category column and a grid of cells: the garage's and the card bag's.
+    static Kite2DListBox& Categories(const Kite2DWindows& dialog) { return *screen::Find<Kite2DListBox>(dialog); }
+    static Kite2DListCtrl& Cells(const Kite2DWindows& dialog) { return *screen::Find<Kite2DListCtrl>(dialog); }
+    static std::vector<std::wstring> CountOf(const CardItem& card) { return screen::VisibleTexts(card); }
     CategoryRow* RowOf(Kite2DListBox& list, int id) {
         return dynamic_cast<CategoryRow*>(list.Find(std::to_string(id)));
     }
@@ -54,9 +58,9 @@ TEST_F(CardsAndCars, TheGarageKeepsAtMostOneDefaultCarAndSendsItOnClosing) {
     rig.root->SetMotoringList(1, 12, 103, false);
     MotoringDlg& garage = *rig.root->Garage();
     garage.ShowWindow(1);
-    EXPECT_FALSE(RowOf(garage.Categories(), 1)->Button().IsEnableWindow()) << "category 1 is chosen at first";
-    EXPECT_TRUE(RowOf(garage.Categories(), 2)->Button().IsEnableWindow());
-    std::vector<MotoringItem*> cars = Cells<MotoringItem>(garage.Cars());
+    EXPECT_FALSE(RowOf(Categories(garage), 1)->Button().IsEnableWindow()) << "category 1 is chosen at first";
+    EXPECT_TRUE(RowOf(Categories(garage), 2)->Button().IsEnableWindow());
+    std::vector<MotoringItem*> cars = Cells<MotoringItem>(Cells(garage));
     ASSERT_EQ(3u, cars.size());
     EXPECT_FALSE(giftstest::Pictured(garage, L"car_default_pic_2.png").IsShowWindow());
     EXPECT_TRUE(CancelDefault(*cars[1]).IsShowWindow());
@@ -71,11 +75,11 @@ TEST_F(CardsAndCars, TheGarageKeepsAtMostOneDefaultCarAndSendsItOnClosing) {
 
     rig.commands.Clear();
     garage.ShowWindow(1);
-    cars = Cells<MotoringItem>(garage.Cars());
+    cars = Cells<MotoringItem>(Cells(garage));
     giftstest::Click(*rig.root, CancelDefault(*cars[0]));
-    giftstest::Click(*rig.root, *RowOf(garage.Categories(), 2));
+    giftstest::Click(*rig.root, *RowOf(Categories(garage), 2));
     EXPECT_TRUE(giftstest::Pictured(garage, L"car_default_pic_2.png").IsShowWindow()) << "no car of category 2";
-    EXPECT_FALSE(RowOf(garage.Categories(), 2)->Button().IsEnableWindow());
+    EXPECT_FALSE(RowOf(Categories(garage), 2)->Button().IsEnableWindow());
     rig.root->ShowRequestWaiting(0);
     EXPECT_FALSE(garage.IsShowWindow());
     EXPECT_EQ((std::vector<int>{-1}), DefaultCarsPosted()) << "after a cancel no car is the default";
@@ -88,18 +92,18 @@ TEST_F(CardsAndCars, TheCardBagShowsTheChosenCategorysCardsAndCounts) {
     rig.root->SetUserCards(11, 2, 0);
     UserCardBagDlg& bag = *rig.root->CardBag();
     bag.ShowWindow(1);
-    ASSERT_EQ(2, bag.Categories().GetItemCount());
-    std::vector<CardItem*> cards = Cells<CardItem>(bag.Cards());
+    ASSERT_EQ(2, Categories(bag).GetItemCount());
+    std::vector<CardItem*> cards = Cells<CardItem>(Cells(bag));
     ASSERT_EQ(2u, cards.size());
-    EXPECT_EQ(std::wstring(L"数量：0"), cards[0]->CountText());
+    EXPECT_EQ(std::vector<std::wstring>{L"数量：0"}, CountOf(*cards[0]));
     EXPECT_TRUE(CardCover(*cards[0]).IsShowWindow());
-    EXPECT_EQ(std::wstring(L"数量：2"), cards[1]->CountText());
+    EXPECT_EQ(std::vector<std::wstring>{L"数量：2"}, CountOf(*cards[1]));
     EXPECT_FALSE(CardCover(*cards[1]).IsShowWindow());
 
-    giftstest::Click(*rig.root, *RowOf(bag.Categories(), 2));
-    EXPECT_FALSE(RowOf(bag.Categories(), 2)->Button().IsEnableWindow()) << "category 2 is chosen";
-    EXPECT_EQ(1, bag.Cards().GetItemCount());
-    EXPECT_TRUE(RowOf(bag.Categories(), 1)->Button().IsEnableWindow());
+    giftstest::Click(*rig.root, *RowOf(Categories(bag), 2));
+    EXPECT_FALSE(RowOf(Categories(bag), 2)->Button().IsEnableWindow()) << "category 2 is chosen";
+    EXPECT_EQ(1, Cells(bag).GetItemCount());
+    EXPECT_TRUE(RowOf(Categories(bag), 1)->Button().IsEnableWindow());
 
     giftstest::Click(*rig.root, giftstest::Pictured(bag, L"compound_btn.png"));
     giftstest::Click(*rig.root, giftstest::Pictured(bag, L"card_car_help_btn.png"));

@@ -261,8 +261,7 @@ TEST_F(GiftPanel, TheTimedGiftShowsItsCountProgressAndSpeedInTheTooltip) {
     for (const Case& c : cases) {
         rig.root->SetTimeGiftProcess(c.progress, c.speedup, c.more);
         rig.Timer(300);
-        EXPECT_EQ(std::wstring(L"7"), cell->Badge().GetText());
-        EXPECT_TRUE(cell->Badge().IsShowWindow());
+        EXPECT_TRUE(giftstest::ShowsLabel(*cell, L"7"));
         EXPECT_EQ(c.bar, cell->BarHeight()) << c.progress;
         rig.root->Delivery_MouseMove({0, 0});
         Hover(*cell);
@@ -357,7 +356,7 @@ TEST_F(GiftPanel, TabsPagesAndTheInventory) {
     EXPECT_FALSE(inventoryTab.IsEnableWindow());
     EXPECT_TRUE(Inventory().IsShowWindow());
     EXPECT_FALSE(GiftGrid().IsShowWindow());
-    Kite2DListCtrl& grid = Inventory().Grid();
+    Kite2DListCtrl& grid = *screen::Find<Kite2DListCtrl>(Inventory());
     ASSERT_EQ(1, grid.GetItemCount()) << "the coin entry only";
     rig.root->SetPropCount(3001, 3);
     rig.Timer(300);  // the gift cells clear the changed flag on their own
@@ -365,11 +364,11 @@ TEST_F(GiftPanel, TabsPagesAndTheInventory) {
     ASSERT_EQ(2, grid.GetItemCount());
     auto* cell = static_cast<PropStorePackItem*>(grid.Items()[1]);
     EXPECT_EQ(3001, cell->PropId());
-    EXPECT_EQ(std::wstring(L"3"), cell->CountText());
+    EXPECT_TRUE(giftstest::ShowsLabel(*cell, L"3"));
     rig.root->SetPropCount(3001, 9);
     rig.Timer(300);
     rig.Timer(1000);
-    EXPECT_EQ(std::wstring(L"9"), static_cast<PropStorePackItem*>(grid.Items()[1])->CountText());
+    EXPECT_TRUE(giftstest::ShowsLabel(*grid.Items()[1], L"9"));
     EXPECT_EQ(7, grid.GetColumn());
 
     // ShowRoom goes back to the gift page; the seat tab only in a game below kind 100.

@@ -224,7 +224,7 @@ TEST_F(GiftsNet, TheCarParkFollowsTheServiceAndItsClicksReachThePeer) {
     addCar(9, "卡萝", 1, false);
     Push(id::KQAVRoomMountsSofaStatNtf, park);
     TransportPark& carPark = *m_panel.Park();
-    ASSERT_TRUE(Until([&] { return carPark.Grid().GetItemCount() == 3; }));
+    ASSERT_TRUE(Until([&] { return screen::Find<Kite2DListCtrl>(carPark)->GetItemCount() == 3; }));
     Click(*m_panel.CarListButton());
     ASSERT_TRUE(Until([&] { return carPark.IsShowWindow(); }));
 
@@ -251,7 +251,7 @@ TEST_F(GiftsNet, TheCarParkFollowsTheServiceAndItsClicksReachThePeer) {
     Push(id::KQAVRoomMountsSofaKickoffNtf, kickoff);
     ASSERT_TRUE(Until([&] { return giftstest::SeatPanel(carPark, 1).Price() == 400; }));
     Locked([&] {
-        EXPECT_EQ(std::wstring(L"丁"), giftstest::SeatPanel(carPark, 1).NicknameText());
+        EXPECT_EQ(std::vector<std::wstring>{L"丁"}, screen::VisibleTexts(giftstest::SeatPanel(carPark, 1)));
         EXPECT_TRUE(giftstest::RingTurns(m_panel, giftstest::SeatPanel(carPark, 1)));
     });
 

@@ -7,6 +7,8 @@
 #include "gifts/PlayerLists.h"
 #include "gifts/SelectUserInfo.h"
 
+#include "kite2d/Kite2DProgressCtrl.h"
+
 #include "PtInner.pb.h"
 #include "common/Utilities.h"
 #include "core/worker/PanelCommands.h"
@@ -32,12 +34,17 @@ protected:
     }
     std::vector<std::string> Order() {
         std::vector<std::string> order;
-        for (PlayerListItem* row : Rows()) order.push_back(row->Account());
+        for (PlayerListItem* row : Rows()) order.push_back(row->GetFindKey());
         return order;
     }
     PlayerListItem* Row(const std::string& account) {
         return static_cast<PlayerListItem*>(viewers().List().Find(account));
     }
+    // A level-3 row's level picture, which a click on the row opens it by.
+    static Kite2DWindows& Level(PlayerListItem& row) { return giftstest::Pictured(row, L"level_3.png"); }
+    // An open row shows its action buttons and is taller.
+    static bool Open(const PlayerListItem& row) { return row.GetHeight() == 110; }
+    static Kite2DProgressCtrl& Progress(const SelectUserInfo& card) { return *screen::Find<Kite2DProgressCtrl>(card); }
     static Kite2DWindows& NewRichMark(PlayerListItem& row) { return giftstest::Pictured(row, L"xingui.png"); }
     // The ranking's lists in order: this table's, then the overall one.
     Kite2DListBox& RankingList(size_t n) { return *screen::All<Kite2DListBox>(ranking()).at(n); }
@@ -62,7 +69,7 @@ TEST_F(Players, ViewersSortByLevelAndMarksAndTheCountIsTheServers) {
 
     rig.root->SetTableUserCount(321);
     rig.Timer(1000);
-    EXPECT_EQ(std::wstring(L"观众321人"), viewers().CountText());
+    EXPECT_TRUE(giftstest::ShowsLabel(viewers(), L"观众321人"));
 
     // A second add keeps the row and its nickname and changes the level.
     rig.root->AddPlayer("newbie", L"改名", 12);
@@ -96,15 +103,15 @@ TEST_F(Players, OnlyTheTablesAnchorOpensARowsActions) {
     rig.root->AddPlayer("anchor001", L"主播", 3);
     rig.Timer(PlayerListDlg::kSortTimer);
     PlayerListItem& row = *Row("viewer002");
-    giftstest::Click(*rig.root, row.LevelPicture());
-    EXPECT_FALSE(row.Expanded()) << "a viewer";
+    giftstest::Click(*rig.root, Level(row));
+    EXPECT_FALSE(Open(row)) << "a viewer";
 
     g_RoomState.selfIsAnchor = 1;
     g_RoomState.selfAccount = "anchor001";
-    giftstest::Click(*rig.root, Row("anchor001")->LevelPicture());
-    EXPECT_FALSE(Row("anchor001")->Expanded()) << "the anchor's own row";
-    giftstest::Click(*rig.root, row.LevelPicture());
-    ASSERT_TRUE(row.Expanded());
+    giftstest::Click(*rig.root, Level(*Row("anchor001")));
+    EXPECT_FALSE(Open(*Row("anchor001"))) << "the anchor's own row";
+    giftstest::Click(*rig.root, Level(row));
+    ASSERT_TRUE(Open(row));
     EXPECT_EQ(110, row.GetHeight());
     Kite2DWindows& forbid = giftstest::Pictured(row, L"forbidpost_normal.png");
     ASSERT_TRUE(forbid.IsShowWindow());
@@ -128,8 +135,8 @@ TEST_F(Players, RankingsNumberTheRowsByContribution) {
     rig.root->RefreshTopPlayerList();
     std::vector<std::wstring> shown;
     for (Kite2DListItem* item : RankingList(0).Items()) {
-        auto* row = static_cast<TopPlayerListItem*>(item);
-        shown.push_back(std::wstring(row->Nickname()) + L":" + row->ContributionText());
+        const std::vector<std::wstring> texts = screen::VisibleTexts(*item);
+        shown.push_back(texts.size() == 2 ? texts[0] + L":" + texts[1] : L"?");
     }
     EXPECT_EQ((std::vector<std::wstring>{L"b:9", L"a:5", L"c:5"}), shown);
     EXPECT_FALSE(giftstest::Pictured(ranking(), L"playertop_bg.png").IsShowWindow());
@@ -139,7 +146,7 @@ TEST_F(Players, RankingsNumberTheRowsByContribution) {
     rig.root->AddGlobalRanking("y", L"y", 2, 1, 20);
     rig.Timer(1000);
     ASSERT_EQ(2, RankingList(1).GetItemCount());
-    EXPECT_EQ(std::wstring(L"y"), static_cast<TopPlayerListItem*>(RankingList(1).Items()[0])->Nickname());
+    EXPECT_NE(nullptr, screen::WithText(*RankingList(1).Items()[0], L"y"));
     giftstest::Click(*rig.root, giftstest::Pictured(ranking(), L"zongbang_btn.png"));
     EXPECT_TRUE(RankingList(1).IsShowWindow());
     rig.root->AddGlobalRanking("z", L"z", 3, 1, 30);
@@ -175,7 +182,7 @@ TEST_F(Players, TheUserCardOfAGuestAndOfAMember) {
     rig.root->OnLButtonClk(rig.root->TitleBar().avatar->GetIDItem(), 0);
     ASSERT_TRUE(card.IsShowWindow());
     EXPECT_TRUE(giftstest::ShowsLabel(card, L"游戏币：0"));
-    EXPECT_EQ(card.Progress().GetRangeMax(), card.Progress().GetPos());
+    EXPECT_EQ(Progress(card).GetRangeMax(), Progress(card).GetPos());
     EXPECT_FALSE(card.FamilyIcon().IsShowWindow());
     card.ShowWindow(0);
 
@@ -184,8 +191,8 @@ TEST_F(Players, TheUserCardOfAGuestAndOfAMember) {
     rig.root->SetSelfLevel(3, 150000, 200000);
     card.ShowWindow(1);
     EXPECT_TRUE(giftstest::ShowsLabel(card, std::wstring(L"游戏币：") + FormatMoney(4990)));
-    EXPECT_EQ(150000, card.Progress().GetPos());
-    EXPECT_EQ(card.Progress().GetWindowRect().Width() * 3 / 4, card.Progress().GetBarWidth());
+    EXPECT_EQ(150000, Progress(card).GetPos());
+    EXPECT_EQ(Progress(card).GetWindowRect().Width() * 3 / 4, Progress(card).GetBarWidth());
     EXPECT_TRUE(card.FamilyIcon().IsShowWindow()) << "marks from the stored values";
 
     giftstest::Click(*rig.root, card.FamilyIcon());
@@ -214,9 +221,9 @@ TEST_F(Players, TheUserCardNeverShowsANegativeAmountToTheNextLevel) {
         rig.root->SetSelfLevel(3, c.value, c.need);
         giftstest::Click(*rig.root, *rig.root->TitleBar().avatar);
         ASSERT_TRUE(card.IsShowWindow());
-        EXPECT_EQ(std::wstring(L"还差") + FormatMoney(c.missing) + L"升级", card.Progress().GetText());
+        EXPECT_EQ(std::wstring(L"还差") + FormatMoney(c.missing) + L"升级", Progress(card).GetText());
         if (c.full) {
-            EXPECT_EQ(card.Progress().GetWindowRect().Width(), card.Progress().GetBarWidth());
+            EXPECT_EQ(Progress(card).GetWindowRect().Width(), Progress(card).GetBarWidth());
         }
         card.ShowWindow(0);
     }
