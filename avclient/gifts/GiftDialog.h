@@ -86,7 +86,6 @@ public:
     void ShowOver(Kite2DWindows* dialog);
 
     Kite2DButton& PaymentButton() { return m_payment; }
-    Kite2DButton& ExchangeButton() { return m_exchange; }
     Kite2DButton& CloseButton() { return m_close; }
 
 private:

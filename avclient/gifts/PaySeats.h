@@ -37,10 +37,6 @@ public:
     void Click();
 
     int State() const { return m_state; }
-    Kite2DStatic& Normal() { return m_normal; }
-    Kite2DStatic& Closed() { return m_closed; }
-    Kite2DStatic& Avatar() { return m_avatar; }
-    Kite2DStatic& Nickname() { return m_nickname; }
 
 private:
     Kite2DStatic m_normal, m_closed, m_avatar, m_nickname;
@@ -90,10 +86,6 @@ public:
     void Click();
 
     int State() const { return m_state; }
-    Kite2DStatic& Open() { return m_open; }
-    Kite2DStatic& Closed() { return m_closed; }
-    Kite2DStatic& Avatar() { return m_avatar; }
-    Kite2DStatic& Nickname() { return m_nickname; }
 
 private:
     void ShowHolder(bool shown);

@@ -27,7 +27,6 @@ public:
     void SetIndex(int index) { m_index = index; }
     // 0 a red packet, otherwise a gift box.
     void SetKind(int kind);
-    int Index() const { return m_index; }
 
 private:
     // Milliseconds since shown, -1 while hidden; 64 bits so that long lifetimes count on.

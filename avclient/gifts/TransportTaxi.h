@@ -39,7 +39,6 @@ public:
     void SetSelected(int selected);
 
     int MountsId() const { return m_mountsId; }
-    Kite2DStatic& LevelPicture() { return m_level; }
 
 private:
     bool OwnCar() const;

@@ -134,6 +134,19 @@ inline std::vector<std::wstring> Podium(const Kite2DWindows& help) {
     return names;
 }
 
+// The texts shown inside `root`, whether or not `root` itself is on view (a seat of a table behind
+// another tab), in tree order, empty ones left out.
+inline std::vector<std::wstring> TextsShownIn(const Kite2DWindows& root) {
+    std::vector<std::wstring> texts;
+    for (Kite2DWindows* w : screen::Tree(root)) {
+        bool shown = true;
+        for (const Kite2DWindows* p = w; p && p != &root && shown; p = p->GetParent()) shown = p->IsShowWindow();
+        std::wstring text = screen::TextOf(*w);
+        if (shown && w != &root && !text.empty()) texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
 // Every post as (code, payload parsed as M).
 template <class M>
 std::vector<std::pair<uint32_t, M>> PostedAs(const KeptCommands& commands) {

@@ -27,6 +27,10 @@ protected:
     PayTableBig& big() { return *rig.root->SeatsBig(); }
     PayTableKick& kick() { return *rig.root->Seats().kick; }
     void Click(Kite2DWindows& w) { giftstest::Click(*rig.root, w); }
+    // The holder's nickname as a seat writes it, nothing for none.
+    static std::vector<std::wstring> Holder(const wchar_t* nickname) {
+        return nickname ? std::vector<std::wstring>{nickname} : std::vector<std::wstring>{};
+    }
     static Kite2DWindows& Light(PayTableBigSeat& seat) {
         return giftstest::Pictured(seat, L"a_expensiveseat_light.png");
     }
@@ -64,17 +68,14 @@ TEST_F(PaySeats, BothTablesFollowOneSequenceAndTheUfoFliesOnlyForAReplacedHolder
         rig.root->SetPaySeat(2, st.state, 60, 100, st.nickname);
         PayTableBigSeat& b = big().Seat(2);
         EXPECT_FALSE(Light(b).IsShowWindow());
-        EXPECT_EQ(st.bigOpen, b.Open().IsShowWindow());
-        EXPECT_EQ(st.bigClosed, b.Closed().IsShowWindow());
-        EXPECT_EQ(st.bigHolder, b.Nickname().IsShowWindow());
-        EXPECT_EQ(st.bigHolder, b.Avatar().IsShowWindow());
-        if (st.bigName) {
-            EXPECT_EQ(std::wstring(st.bigName), b.Nickname().GetText());
-        }
+        EXPECT_EQ(st.bigOpen, giftstest::Pictured(b, L"expensiveseat_pic.png").IsShowWindow());
+        EXPECT_EQ(st.bigClosed, giftstest::Pictured(b, L"expensiveseat_pic_forbiden.png").IsShowWindow());
+        EXPECT_EQ(st.bigHolder, giftstest::Pictured(b, L"avatar_default.png").IsShowWindow());
+        EXPECT_EQ(Holder(st.bigHolder ? st.bigName : nullptr), giftstest::TextsShownIn(b));
         PayTableSeat& s = small().Seat(2);
-        EXPECT_EQ(st.smallNormal, s.Normal().IsShowWindow());
-        EXPECT_EQ(st.smallClosed, s.Closed().IsShowWindow());
-        EXPECT_EQ(st.smallHolder, s.Nickname().IsShowWindow());
+        EXPECT_EQ(st.smallNormal, giftstest::Pictured(s, L"expensiveseat_game_btn.png").IsShowWindow());
+        EXPECT_EQ(st.smallClosed, giftstest::Pictured(s, L"expensiveseat_game_btn_forbid.png").IsShowWindow());
+        EXPECT_EQ(Holder(st.smallHolder ? st.nickname : nullptr), giftstest::TextsShownIn(s));
         EXPECT_EQ(st.ufo, ufo.IsShowWindow());
     }
     // Downloaded avatars reach both; Lighten and Reset.
@@ -82,11 +83,11 @@ TEST_F(PaySeats, BothTablesFollowOneSequenceAndTheUfoFliesOnlyForAReplacedHolder
     rig.root->SetPaySeatAvatar(1, L"Pic\\coin.png");
     rig.root->LightenPaySeat(1);
     EXPECT_TRUE(Light(big().Seat(1)).IsShowWindow());
-    EXPECT_FALSE(big().Seat(1).Nickname().IsShowWindow());
+    EXPECT_TRUE(giftstest::TextsShownIn(big().Seat(1)).empty());
     EXPECT_EQ(0, small().Seat(1).State());
     rig.root->ClearPayTables();
-    EXPECT_TRUE(big().Seat(1).Closed().IsShowWindow());
-    EXPECT_TRUE(small().Seat(1).Closed().IsShowWindow());
+    EXPECT_TRUE(giftstest::Pictured(big().Seat(1), L"cheapseat_pic_forbiden.png").IsShowWindow());
+    EXPECT_TRUE(giftstest::Pictured(small().Seat(1), L"cheapseat_game_btn_forbid.png").IsShowWindow());
     // Out of range changes nothing and does not crash.
     rig.root->SetPaySeat(5, 1, 0, 0, L"x");
     rig.root->SetPaySeat(-1, 1, 0, 0, L"x");
