@@ -85,9 +85,6 @@ public:
     // active again once the prompt closes.
     void ShowOver(Kite2DWindows* dialog);
 
-    Kite2DButton& PaymentButton() { return m_payment; }
-    Kite2DButton& CloseButton() { return m_close; }
-
 private:
     Kite2DStatic m_message;
     Kite2DButton m_payment, m_exchange, m_close;

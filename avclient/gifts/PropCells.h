@@ -43,9 +43,6 @@ public:
     // Back to three lines.
     void ShowThreeLines();
 
-    const wchar_t* NameText() const { return m_name.GetText(); }
-    const wchar_t* PriceText() const { return m_price.GetText(); }
-
 private:
     void SetOneLine(bool on);
 

@@ -95,8 +95,6 @@ public:
     int OnMoveWindow() override { return 1; }
 
     void SetSeatIndex(int index) { m_seat = index; }
-    bool Running() const { return m_running; }
-    float Scale() const { return m_scale; }
 
 protected:
     Kite2DRect PaintBounds() override;

@@ -267,7 +267,7 @@ TEST_F(GiftPanel, TheTimedGiftShowsItsCountProgressAndSpeedInTheTooltip) {
         Hover(*cell);
         PropToolTip* tip = &Tooltip();
         ASSERT_TRUE(tip->IsShowWindow());
-        EXPECT_EQ(std::wstring(c.tip), tip->NameText());
+        EXPECT_TRUE(giftstest::ShowsLabel(*tip, c.tip));
         EXPECT_EQ(c.more ? (c.speedup ? 95 : 95) : 170, tip->GetWindowRect().Width());
         EXPECT_EQ(cell->GetWindowRect().top, tip->GetWindowRect().bottom);
     }
@@ -282,8 +282,8 @@ TEST_F(GiftPanel, TheTimedGiftShowsItsCountProgressAndSpeedInTheTooltip) {
     rig.root->RefreshPropPanel();
     rig.Timer(300);
     Hover(*Cell(GiftGrid(), 3001));
-    EXPECT_EQ(std::wstring(L"名称：礼物3001"), Tooltip().NameText());
-    EXPECT_EQ(std::wstring(L"单价：88游戏币"), Tooltip().PriceText());
+    EXPECT_TRUE(giftstest::ShowsLabel(Tooltip(), L"名称：礼物3001"));
+    EXPECT_TRUE(giftstest::ShowsLabel(Tooltip(), L"单价：88游戏币"));
     EXPECT_TRUE(giftstest::ShowsLabel(Tooltip(), L"持有：4"));
     rig.root->Delivery_MouseMove({0, 0});
     EXPECT_FALSE(Tooltip().IsShowWindow());
@@ -336,9 +336,9 @@ TEST_F(GiftPanel, ClosingGivesTheGiftsBackToTheAnchor) {
     prompt.MoveWindow(300, 300, 236, 113);
     prompt.ShowWindow(1);
     g_RoomState.paymentUrl = L"";
-    Click(prompt.PaymentButton());
+    Click(giftstest::Pictured(prompt, L"giving_payment_button.png"));
     EXPECT_TRUE(opened.empty()) << "an empty address opens nothing";
-    Click(prompt.CloseButton());
+    Click(giftstest::Pictured(prompt, L"header_close.png"));
     EXPECT_EQ("anchor001", g_RoomState.targetAccount);
 }
 

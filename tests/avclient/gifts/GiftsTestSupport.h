@@ -167,7 +167,7 @@ inline void CheckPromptOver(AVClientMainDlg& root, PaymentExchange& prompt, Kite
     EXPECT_TRUE(dialog.IsShowWindow());
     root.Delivery_Timer(1000);
     EXPECT_TRUE(dialog.IsShowWindow());
-    Click(root, prompt.CloseButton());
+    Click(root, Pictured(prompt, L"header_close.png"));
     root.Delivery_Timer(1000);
     EXPECT_FALSE(prompt.IsShowWindow());
     EXPECT_TRUE(dialog.IsShowWindow());

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class PaySeats : public ::testing::Test {
@@ -34,13 +36,18 @@ protected:
     static Kite2DWindows& Light(PayTableBigSeat& seat) {
         return giftstest::Pictured(seat, L"a_expensiveseat_light.png");
     }
-    // The top left corner of the UFO as the next paint draws it.
-    Kite2DPoint UfoDrawnAt() {
+    // Where the next paint draws the UFO, if anywhere.
+    std::optional<Kite2DRect> UfoDrawn() {
         const screen::ScreenReader shown(*rig.root);
         for (const screen::ScreenReader::Drawn& d : shown.Pictures())
-            if (screen::SamePicture(d.what, L"UFO_ico.png")) return {d.at.left, d.at.top};
-        ADD_FAILURE() << "no UFO drawn";
-        return {};
+            if (screen::SamePicture(d.what, L"UFO_ico.png")) return d.at;
+        return std::nullopt;
+    }
+    // The top left corner of the UFO as the next paint draws it.
+    Kite2DPoint UfoDrawnAt() {
+        const std::optional<Kite2DRect> at = UfoDrawn();
+        if (!at) ADD_FAILURE() << "no UFO drawn";
+        return at ? Kite2DPoint{at->left, at->top} : Kite2DPoint{};
     }
 
     RoomUiRig rig;
@@ -103,7 +110,8 @@ TEST_F(PaySeats, TheUfoFlightTakesFiftyTicksAndEndsHidden) {
     const Kite2DRect& seat = big().Seat(0).GetWindowRect();
     EXPECT_EQ(seat.left - 346, ufo.GetWindowRect().left);
     rig.Timer(30);
-    ASSERT_TRUE(ufo.Running());
+    ASSERT_TRUE(UfoDrawn());
+    const int width = UfoDrawn()->Width();
     const Kite2DPoint start = UfoDrawnAt();
     EXPECT_EQ(seat.left - 346 + 300, start.x);
     EXPECT_EQ(seat.top - 518 + 450, start.y);
@@ -114,10 +122,15 @@ TEST_F(PaySeats, TheUfoFlightTakesFiftyTicksAndEndsHidden) {
     EXPECT_EQ(start.x + 10, UfoDrawnAt().x);
     rig.Timer(30, 19);
     EXPECT_TRUE(ufo.IsShowWindow());
-    EXPECT_NEAR(0.2f, ufo.Scale(), 0.001f);
+    EXPECT_NEAR(0.2 * width, UfoDrawn()->Width(), 2) << "it shrinks to a fifth";
     rig.Timer(30);
     EXPECT_FALSE(ufo.IsShowWindow());
-    EXPECT_FALSE(ufo.Running());
+    // The flight is over: the next one starts again at the start spot, full size.
+    rig.root->SetPaySeat(0, 1, 60, 100, L"丙");
+    rig.Timer(30);
+    EXPECT_EQ(start.x, UfoDrawnAt().x);
+    EXPECT_EQ(start.y, UfoDrawnAt().y);
+    EXPECT_EQ(width, UfoDrawn()->Width());
 }
 
 TEST_F(PaySeats, ClicksOpenTheBidDialogOnlyWhenTheRoomAllows) {
