@@ -51,7 +51,6 @@ public:
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
     void SetCard(int cardId);
-    Kite2DStatic& Picture() { return m_picture; }
 
 private:
     Kite2DButton m_background;
