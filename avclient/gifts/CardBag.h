@@ -18,8 +18,6 @@ public:
     int OnMoveWindow() override;
     void SetCard(int cardId);
     void SetCount(int count);
-    const wchar_t* CountText() const { return m_count.GetText(); }
-    Kite2DStatic& Cover() { return m_cover; }
 
 private:
     Kite2DButton m_card;
@@ -36,12 +34,6 @@ public:
 
     void FillCategories();
     void FillCards();
-    int CurrentCategory() const { return m_currentCategory; }
-    Kite2DListBox& Categories() { return m_categories; }
-    Kite2DListCtrl& Cards() { return m_cards; }
-    Kite2DButton& ComposeButton() { return m_compose; }
-    Kite2DButton& HelpButton() { return m_help; }
-    Kite2DButton& CloseButton() { return m_close; }
 
 private:
     std::vector<int> CategoryIds() const;
@@ -59,8 +51,6 @@ public:
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
     void SetCard(int cardId);
-    Kite2DButton& GetCardButton() { return m_getCard; }
-    Kite2DStatic& Picture() { return m_picture; }
 
 private:
     Kite2DButton m_background;

@@ -19,7 +19,6 @@ public:
     int OnLButtonClk(unsigned int id, intptr_t param) override;
 
     void SetCategory(int id);
-    int Category() const { return m_category; }
     Kite2DButton& Button() { return m_button; }
 
 private:

@@ -47,19 +47,8 @@ public:
     // 0 when the coins fell short.
     int SendGift(int goodsId, int number);
 
-    int Number() const { return m_number; }
-    int64_t TotalValue() const { return m_total; }
-    const wchar_t* MessageText() const { return m_message.GetText(); }
-    const wchar_t* ValueText() const { return m_valueText.GetText(); }
-    const wchar_t* ReceiverText() const { return m_receiverText.GetText(); }
     Kite2DButton& SendButton() { return m_send; }
     Kite2DButton& ConfirmButton() { return m_confirm; }
-    Kite2DButton& CancelButton() { return m_cancel; }
-    Kite2DButton& PaymentButton() { return m_payment; }
-    Kite2DButton& ExchangeButton() { return m_exchange; }
-    Kite2DButton& CloseButton() { return m_close; }
-    Kite2DButton& ArrowButton() { return m_arrow; }
-    Kite2DLineEdit& NumberEdit() { return m_numberEdit; }
 
 private:
     enum class Layout { Normal, Shortage, Confirm };
@@ -95,10 +84,6 @@ public:
     // Opens over `dialog`, which stays open beneath (the user may lower the amount there) and is
     // active again once the prompt closes.
     void ShowOver(Kite2DWindows* dialog);
-
-    Kite2DButton& PaymentButton() { return m_payment; }
-    Kite2DButton& ExchangeButton() { return m_exchange; }
-    Kite2DButton& CloseButton() { return m_close; }
 
 private:
     Kite2DStatic m_message;

@@ -53,9 +53,6 @@ public:
     void SetFirstWinner(const std::wstring& nickname) { m_places[0].SetText(nickname.c_str()); }
     void SetSecondWinner(const std::wstring& nickname) { m_places[1].SetText(nickname.c_str()); }
     void SetThirdWinner(const std::wstring& nickname) { m_places[2].SetText(nickname.c_str()); }
-    const wchar_t* ContributionText() const { return m_contribution.GetText(); }
-    const wchar_t* PlaceText(int place) const { return m_places[place].GetText(); }
-    Kite2DButton& CloseButton() { return m_close; }
 
 private:
     Kite2DButton m_close;
@@ -123,9 +120,6 @@ public:
     int OnLButtonClk(unsigned int id, intptr_t param) override;
 
     void SetAward(int prizeType, int64_t coins);
-    const wchar_t* PrizeText() const { return m_prize.GetText(); }
-    const wchar_t* AmountText() const { return m_amount.GetText(); }
-    Kite2DButton& CloseButton() { return m_close; }
 
 private:
     Kite2DStatic m_coin, m_prize, m_unit, m_amount;

@@ -22,9 +22,6 @@ public:
     void SetCar(int categoryId, int typeId, int seatCount, int price, int mountsId);
     void SetUsed(int used);
     int MountsId() const { return m_mountsId; }
-    Kite2DButton& SetDefaultButton() { return m_setDefault; }
-    Kite2DButton& CancelDefaultButton() { return m_cancelDefault; }
-    Kite2DStatic& Cover() { return m_cover; }
 
 private:
     // Marks this cell's car (used 1) or none (used 0) as the default car, in every category.
@@ -45,10 +42,6 @@ public:
 
     void FillGroups();
     void FillCars();
-    Kite2DListBox& Categories() { return m_categories; }
-    Kite2DListCtrl& Cars() { return m_cars; }
-    Kite2DStatic& EmptyPicture() { return m_empty; }
-    Kite2DButton& CloseButton() { return m_close; }
 
 private:
     std::vector<int> CategoryIds() const;

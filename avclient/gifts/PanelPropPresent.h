@@ -38,19 +38,7 @@ public:
     // Rebuilds both grids from the prop dictionary.
     void FillPropLists();
 
-    Kite2DListCtrl& GiftGrid() { return m_giftGrid; }
-    Kite2DListCtrl& CarGiftGrid() { return m_carGrid; }
-    PropStorePack& Inventory() { return m_inventory; }
     PayTable& SeatTable() { return m_seats; }
-    Kite2DButton& GiftTab() { return m_giftTab; }
-    Kite2DButton& CarGiftTab() { return m_carTab; }
-    Kite2DButton& InventoryTab() { return m_inventoryTab; }
-    Kite2DButton& SeatTab() { return m_seatTab; }
-    Kite2DButton& ChargeButton() { return m_charge; }
-    Kite2DButton& ExchangeButton() { return m_exchangeButton; }
-    PopDialog_VirtualPropOpt* Dialog() const { return m_dialog.get(); }
-    SelectPresentNum* Picker() const { return m_picker.get(); }
-    PropToolTip* Tooltip() const { return m_tooltip.get(); }
 
 private:
     void SelectTab(Kite2DButton* tab);

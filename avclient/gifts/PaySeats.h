@@ -37,10 +37,6 @@ public:
     void Click();
 
     int State() const { return m_state; }
-    Kite2DStatic& Normal() { return m_normal; }
-    Kite2DStatic& Closed() { return m_closed; }
-    Kite2DStatic& Avatar() { return m_avatar; }
-    Kite2DStatic& Nickname() { return m_nickname; }
 
 private:
     Kite2DStatic m_normal, m_closed, m_avatar, m_nickname;
@@ -62,7 +58,6 @@ public:
     void SetSeatOpen(int index);
     void ResetSeats();
     PayTableSeat& Seat(int index) { return m_seats[index]; }
-    Kite2DButton& HelpButton() { return m_help; }
 
 private:
     const giftui::SeatPopups& m_popups;
@@ -91,12 +86,6 @@ public:
     void Click();
 
     int State() const { return m_state; }
-    const std::wstring& Holder() const { return m_holder; }
-    Kite2DStatic& Light() { return m_light; }
-    Kite2DStatic& Open() { return m_open; }
-    Kite2DStatic& Closed() { return m_closed; }
-    Kite2DStatic& Avatar() { return m_avatar; }
-    Kite2DStatic& Nickname() { return m_nickname; }
 
 private:
     void ShowHolder(bool shown);
@@ -136,7 +125,6 @@ public:
     void SetSeatOpen(int index);
     void ResetSeats();
     PayTableBigSeat& Seat(int index) { return *m_seats[index]; }
-    Kite2DButton& HelpButton() { return m_help; }
 
 private:
     const giftui::SeatPopups& m_popups;

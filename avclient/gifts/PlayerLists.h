@@ -43,16 +43,8 @@ public:
     // level x 1000 + newRich x 10 + newbie: the viewer order, greatest first.
     int SortKey() const { return m_level * 1000 + m_newRich * 10 + m_newbie; }
 
-    const std::string& Account() const { return m_account; }
-    bool Expanded() const { return m_expanded; }
-    Kite2DStatic& LevelPicture() { return m_levelPicture; }
-    Kite2DStatic& Halo() { return m_halo; }
-    Kite2DStatic& NewRichMark() { return m_newRichMark; }
     Kite2DButton& FamilyIcon() { return m_familyIcon; }
     Kite2DStatic& FamilyTitle() { return m_familyTitle; }
-    Kite2DButton& GiftButton() { return m_gift; }
-    Kite2DButton& ForbidButton() { return m_forbid; }
-    Kite2DButton& PrivateButton() { return m_private; }
 
 private:
     void Layout();
@@ -81,7 +73,6 @@ public:
     int OnActive(int active) override;
     int OnShowWindow(int show) override;
     void SetAutoHide(int flag) { m_autoHide = flag; }
-    int AutoHide() const { return m_autoHide; }
 
 private:
     int m_autoHide = 1;
@@ -107,7 +98,6 @@ public:
     int ClearPlayers();
     // Viewers in the order they stand.
     Kite2DListBox& List() { return m_list; }
-    const wchar_t* CountText() const { return m_count.GetText(); }
 
 private:
     PlayerListItem* Row(const std::string& account) const;
@@ -126,9 +116,6 @@ public:
     int OnMoveWindow() override;
     void SetContributor(const std::string& account, const std::wstring& nickname, int rank, int level,
                         int64_t contributions);
-    const wchar_t* Nickname() const { return m_nickname.GetText(); }
-    const wchar_t* ContributionText() const { return m_contribution.GetText(); }
-    Kite2DStatic& RankPicture() { return m_rank; }
 
 private:
     Kite2DStatic m_rank, m_level, m_halo, m_nickname, m_honour, m_contribution, m_separator;
@@ -145,11 +132,6 @@ public:
                         int64_t contributions);
     void ClearContributors();
     void ClearRankList();
-    Kite2DListBox& CurrentList() { return m_current; }
-    Kite2DListBox& OverallList() { return m_overall; }
-    Kite2DButton& CurrentTab() { return m_currentTab; }
-    Kite2DButton& OverallTab() { return m_overallTab; }
-    Kite2DStatic& EmptyPicture() { return m_empty; }
 
 private:
     void ShowTab(bool overall);

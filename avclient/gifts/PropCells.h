@@ -43,10 +43,6 @@ public:
     // Back to three lines.
     void ShowThreeLines();
 
-    const wchar_t* NameText() const { return m_name.GetText(); }
-    const wchar_t* PriceText() const { return m_price.GetText(); }
-    const wchar_t* HeldText() const { return m_held.GetText(); }
-
 private:
     void SetOneLine(bool on);
 
@@ -66,7 +62,6 @@ public:
     // The 25 option is offered only for the timed gift.
     void SetPropId(int goodsId);
     int PickedNumber() const { return m_picked; }
-    Kite2DButton& Option(int index) { return m_buttons[index]; }
 
 private:
     Kite2DButton m_buttons[kOptions];
@@ -94,7 +89,6 @@ public:
     void SetPropId(int goodsId) { m_goodsId = goodsId; }
     void MarkTimedGift() { m_timed = 1; }
     int PropId() const { return m_goodsId; }
-    Kite2DStatic& Badge() { return m_badge; }
     // Height of the timed gift's progress bar as drawn.
     int BarHeight() const;
 

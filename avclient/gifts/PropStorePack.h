@@ -19,7 +19,6 @@ public:
     // Shows the entry's count and picture when the entry changed since a reader last looked.
     void RefreshFromEntry();
     int PropId() const { return m_goodsId; }
-    const wchar_t* CountText() const { return m_count.GetText(); }
 
 private:
     Kite2DStatic m_picture, m_count;
@@ -32,8 +31,6 @@ public:
     int OnTimer(unsigned int id) override;
     int OnShowWindow(int show) override;
     int OnMoveWindow() override;
-
-    Kite2DListCtrl& Grid() { return m_grid; }
 
 private:
     // Cells for the owned props in ascending goods id. While the page is hidden nothing is shown,

@@ -27,8 +27,6 @@ public:
     void SetIndex(int index) { m_index = index; }
     // 0 a red packet, otherwise a gift box.
     void SetKind(int kind);
-    int Index() const { return m_index; }
-    Kite2DButton& GrabButton() { return m_grab; }
 
 private:
     // Milliseconds since shown, -1 while hidden; 64 bits so that long lifetimes count on.
@@ -50,10 +48,6 @@ public:
     int OnCreate() override;
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
-
-    Kite2DLineEdit& AmountEdit() { return m_amount; }
-    Kite2DButton& ConfirmButton() { return m_confirm; }
-    Kite2DButton& CancelButton() { return m_cancel; }
 
 private:
     void Confirm();
@@ -82,8 +76,6 @@ public:
 
     // Both names as the service sends them, in UTF-8.
     void SetNotice(const std::string& giverUtf8, const std::string& receiverUtf8);
-    const wchar_t* GiverText() const { return m_giver.GetText(); }
-    const wchar_t* ReceiverText() const { return m_receiver.GetText(); }
 
 private:
     Kite2DButton m_background;

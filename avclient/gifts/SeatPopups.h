@@ -53,10 +53,6 @@ public:
     int OnLButtonClk(unsigned int id, intptr_t param) override;
 
     void SetSeat(int index, int minimumBid);
-    Kite2DLineEdit& BidEdit() { return m_bid; }
-    Kite2DButton& TakeButton() { return m_take; }
-    Kite2DButton& CloseButton() { return m_close; }
-    const wchar_t* MinimumText() const { return m_minimum.GetText(); }
 
 private:
     void Take();
@@ -99,10 +95,6 @@ public:
     int OnMoveWindow() override { return 1; }
 
     void SetSeatIndex(int index) { m_seat = index; }
-    bool Running() const { return m_running; }
-    int Ticks() const { return m_ticks; }
-    Kite2DPoint UfoPosition() const { return {m_ufoX, m_ufoY}; }
-    float Scale() const { return m_scale; }
 
 protected:
     Kite2DRect PaintBounds() override;

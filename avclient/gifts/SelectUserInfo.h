@@ -19,12 +19,8 @@ public:
     int OnLButtonClk(unsigned int id, intptr_t param) override;
 
     void RefreshInfo();
-    Kite2DProgressCtrl& Progress() { return m_progress; }
-    const wchar_t* CoinText() const { return m_coins.GetText(); }
     Kite2DButton& FamilyIcon() { return m_familyIcon; }
     Kite2DStatic& FamilyTitle() { return m_familyTitle; }
-    Kite2DButton& CardBagButton() { return m_cardBag; }
-    Kite2DButton& CarButton() { return m_car; }
 
 private:
     Kite2DProgressCtrl m_progress;

@@ -54,14 +54,8 @@ public:
     void StandUp(int mountsId, int index, int price);
     void SetSeatAvatar(int mountsId, int index, const std::wstring& nickname, const std::wstring& file);
 
-    int SelectedCar() const { return m_selected; }
     const std::map<int, CarSeats>& Cars() const { return m_cars; }
     TransportTaxi* Cell(int mountsId) const;
-    Kite2DListCtrl& Grid() { return m_grid; }
-    TransportTaxiTable& SeatPanel(int index) { return m_seatPanels[index]; }
-    Kite2DButton& CollapseButton() { return m_collapse; }
-    Kite2DStatic& EmptyPicture() { return m_empty; }
-    Kite2DStatic& NoSelectionPicture() { return m_noSelection; }
 
 private:
     // The seat record and its panel when the park holds the car and the index is a seat.

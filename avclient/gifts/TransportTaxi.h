@@ -39,15 +39,6 @@ public:
     void SetSelected(int selected);
 
     int MountsId() const { return m_mountsId; }
-    Kite2DStatic& CarPicture() { return m_car; }
-    Kite2DStatic& SeatsIcon() { return m_seatsIcon; }
-    Kite2DStatic& Cover() { return m_cover; }
-    Kite2DButton& OpenButton() { return m_open; }
-    Kite2DButton& CloseButton() { return m_close; }
-    Kite2DButton& SelectButton() { return m_select; }
-    Kite2DStatic& LevelPicture() { return m_level; }
-    Kite2DStatic& Halo() { return m_halo; }
-    const wchar_t* NicknameText() const { return m_nickname.GetText(); }
 
 private:
     bool OwnCar() const;

@@ -41,15 +41,9 @@ public:
     int MountsId() const { return m_mountsId; }
     int SeatIndex() const { return m_index; }
     int Price() const { return m_price; }
-    const std::wstring& AvatarFile() const { return m_avatarFile; }
-    bool TakeOverRunning() const { return m_running != 0; }
     float TakeOverAngle() const { return 0.05f * m_steps; }
     float TakeOverScale() const { return std::max(0.0f, 1.0f - 0.01f * m_steps); }
     Kite2DStatic& Avatar() { return m_avatar; }
-    Kite2DStatic& ClosedPicture() { return m_closed; }
-    Kite2DButton& Cover() { return m_cover; }
-    Kite2DButton& SeatButton() { return m_seat; }
-    const wchar_t* NicknameText() const { return m_nickname.GetText(); }
 
 protected:
     // The spinning avatar reaches beyond the panel's corners while it turns.

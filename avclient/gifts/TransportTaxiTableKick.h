@@ -18,9 +18,6 @@ public:
     int OnLButtonClk(unsigned int id, intptr_t param) override;
 
     void SetSeat(int mountsId, int index, int minimumBid);
-    Kite2DLineEdit& BidEdit() { return m_bid; }
-    Kite2DButton& TakeButton() { return m_take; }
-    const wchar_t* MinimumText() const { return m_minimum.GetText(); }
 
 private:
     void Take();

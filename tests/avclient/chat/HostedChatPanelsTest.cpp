@@ -61,15 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   return UserRow{row, chatscreen::Control(*row, chatscreen::kBanButton).GetIDItem(),
                                                  row->PrivateButton().GetIDItem()};
                               }},
-                      RowCase{
-                          "ViewerRow",
-                          [](HostedPanelRig& hosted) {
-                              PlayerListDlg& players = hosted.Add<PlayerListDlg>(hosted.host);
-                              players.AddPlayer("fan01", L"粉丝", 3);
-                              auto* row = dynamic_cast<PlayerListItem*>(players.List().Items().back());
-                              EXPECT_NE(nullptr, row);
-                              return UserRow{row, row->ForbidButton().GetIDItem(), row->PrivateButton().GetIDItem()};
-                          }}),
+                      RowCase{"ViewerRow",
+                              [](HostedPanelRig& hosted) {
+                                  PlayerListDlg& players = hosted.Add<PlayerListDlg>(hosted.host);
+                                  players.AddPlayer("fan01", L"粉丝", 3);
+                                  auto* row = dynamic_cast<PlayerListItem*>(players.List().Items().back());
+                                  EXPECT_NE(nullptr, row);
+                                  const unsigned forbid =
+                                      screen::WithPicture(*row, L"forbidpost_normal.png")->GetIDItem();
+                                  const unsigned chat = screen::WithPicture(*row, L"chat_private.png")->GetIDItem();
+                                  return UserRow{row, forbid, chat};
+                              }}),
     [](const testing::TestParamInfo<RowCase>& info) { return info.param.name; });
 
 TEST(HostedFlyScreen, AShortfallTipsAndOpensTheRoomsPaymentAtTheSendersCorner) {

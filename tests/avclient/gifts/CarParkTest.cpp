@@ -22,6 +22,8 @@
 
 namespace {
 
+const std::wstring kNoAvatar = L"Pic\\avatar_default.png";
+
 class CarPark : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,7 +37,21 @@ protected:
     }
     TransportPark& park() { return *screen::Find<TransportPark>(*rig.root); }
     TransportTaxiTableKick& kick() { return *rig.root->Seats().taxiKick; }
-    TransportTaxiTable& panel(int index) { return park().SeatPanel(index); }
+    TransportTaxiTable& panel(int index) { return giftstest::SeatPanel(park(), index); }
+    Kite2DListCtrl& Grid() { return *screen::Find<Kite2DListCtrl>(park()); }
+    // What a seat shows in writing: its occupant's nickname, or nothing when free or closed.
+    std::vector<std::wstring> SeatTexts(int index) { return screen::VisibleTexts(panel(index)); }
+    static std::vector<std::wstring> Names(const std::wstring& nickname) {
+        return nickname.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{nickname};
+    }
+    Kite2DWindows& Empty() { return giftstest::Pictured(park(), L"auto_list_default_pic.png"); }
+    Kite2DWindows& SeatCover(int index) { return giftstest::Pictured(panel(index), L"auto_seat_cover.png"); }
+    static Kite2DWindows& CloseSeats(TransportTaxi& car) { return giftstest::Pictured(car, L"close_seat_btn.png"); }
+    Kite2DWindows& NoSelection() { return giftstest::Pictured(park(), L"unselect_default_pic.png"); }
+    Kite2DWindows& Closed(int index) { return giftstest::Pictured(panel(index), L"auto_seat_btn_forbid.png"); }
+    // The avatar picture a seat shows, the default one when its occupant has none.
+    std::wstring Avatar(int index) { return screen::PictureOf(panel(index).Avatar()); }
+    bool RingTurns(int index) { return giftstest::RingTurns(*rig.root, panel(index)); }
     void Click(Kite2DWindows& w) { giftstest::Click(*rig.root, w); }
     // A car of type 301 owned by `owner` at level 12.
     void Park(int id, const std::wstring& owner, int seats, int opened) {
@@ -43,7 +59,7 @@ protected:
     }
     std::vector<std::string> GridKeys() {
         std::vector<std::string> keys;
-        for (Kite2DListItem* cell : park().Grid().Items()) keys.push_back(cell->GetFindKey());
+        for (Kite2DListItem* cell : Grid().Items()) keys.push_back(cell->GetFindKey());
         return keys;
     }
     void OwnACar() {
@@ -60,25 +76,25 @@ protected:
 
 TEST_F(CarPark, CarsParkOnceInTheOrderOfArrivalAndLeave) {
     ASSERT_TRUE(park().IsShowWindow());
-    EXPECT_TRUE(park().EmptyPicture().IsShowWindow());
-    EXPECT_TRUE(park().NoSelectionPicture().IsShowWindow());
+    EXPECT_TRUE(Empty().IsShowWindow());
+    EXPECT_TRUE(NoSelection().IsShowWindow());
     Park(7, L"甲", 4, 1);
     Park(3, L"乙", 2, 0);
     Park(9, L"丙", 8, 1);
     rig.root->SetTransportTaxiSeat(3, 1, L"丁", L"", 300);
     rig.root->SetTransportTaxi(3, 1, 302, 6, "other", L"戊", 1, 1);  // parked already: kept as it was
     EXPECT_EQ((std::vector<std::string>{"7", "3", "9"}), GridKeys());
-    EXPECT_FALSE(park().EmptyPicture().IsShowWindow());
+    EXPECT_FALSE(Empty().IsShowWindow());
     const CarSeats& three = park().Cars().at(3);
     EXPECT_EQ(2, three.seatCount);
     EXPECT_EQ(L"乙", three.ownerNickname);
     EXPECT_EQ(L"丁", three.seats[1].nickname);
     EXPECT_EQ(300, three.seats[1].price);
     TransportTaxi& cell = *park().Cell(3);
-    EXPECT_EQ(std::wstring(L"乙"), cell.NicknameText());
-    EXPECT_FALSE(cell.SelectButton().IsShowWindow()) << "a closed car cannot be selected";
-    EXPECT_FALSE(cell.Cover().IsShowWindow());
-    const Kite2DRect& grid = park().Grid().GetWindowRect();
+    EXPECT_TRUE(giftstest::ShowsLabel(cell, L"乙"));
+    EXPECT_FALSE(giftstest::SelectButton(cell).IsShowWindow()) << "a closed car cannot be selected";
+    EXPECT_FALSE(giftstest::CarCover(cell).IsShowWindow());
+    const Kite2DRect& grid = Grid().GetWindowRect();
     EXPECT_EQ(grid.left, park().Cell(7)->GetWindowRect().left);
     EXPECT_EQ(grid.left + 2 * (166 + 8), park().Cell(9)->GetWindowRect().left);
 
@@ -88,13 +104,13 @@ TEST_F(CarPark, CarsParkOnceInTheOrderOfArrivalAndLeave) {
     rig.root->TransportTaxiLeave(3);
     rig.root->TransportTaxiLeave(9);
     EXPECT_TRUE(park().Cars().empty());
-    EXPECT_TRUE(park().EmptyPicture().IsShowWindow());
+    EXPECT_TRUE(Empty().IsShowWindow());
 
     Park(5, L"甲", 4, 1);
     rig.root->ClearTransportPark();
-    EXPECT_EQ(0, park().Grid().GetItemCount());
-    EXPECT_TRUE(park().EmptyPicture().IsShowWindow());
-    Click(park().CollapseButton());
+    EXPECT_EQ(0, Grid().GetItemCount());
+    EXPECT_TRUE(Empty().IsShowWindow());
+    Click(giftstest::Pictured(park(), L"auto_list_packup_btn.png"));
     EXPECT_FALSE(park().IsShowWindow());
 }
 
@@ -117,11 +133,11 @@ TEST_F(CarPark, OnlyTheOwnerOpensAndClosesAndOnlyTheServerChangesTheCell) {
         rig.commands.Clear();
         Park(++id, c.owner, 4, c.opened);
         TransportTaxi& cell = *park().Cell(id);
-        EXPECT_EQ(c.open, cell.OpenButton().IsShowWindow());
-        EXPECT_EQ(c.close, cell.CloseButton().IsShowWindow());
-        EXPECT_EQ(c.select, cell.SelectButton().IsShowWindow());
-        if (c.open) Click(cell.OpenButton());
-        if (c.close) Click(cell.CloseButton());
+        EXPECT_EQ(c.open, giftstest::OpenButton(cell).IsShowWindow());
+        EXPECT_EQ(c.close, CloseSeats(cell).IsShowWindow());
+        EXPECT_EQ(c.select, giftstest::SelectButton(cell).IsShowWindow());
+        if (c.open) Click(giftstest::OpenButton(cell));
+        if (c.close) Click(CloseSeats(cell));
         const auto posted = giftstest::PostedAs<PtInner::TransportTaxiOpt>(rig.commands);
         if (!c.posted) {
             EXPECT_TRUE(posted.empty());
@@ -130,7 +146,7 @@ TEST_F(CarPark, OnlyTheOwnerOpensAndClosesAndOnlyTheServerChangesTheCell) {
         ASSERT_EQ(1u, posted.size());
         EXPECT_EQ(c.posted, posted[0].first);
         EXPECT_EQ(id, posted[0].second.mounts_id());
-        EXPECT_EQ(c.open, cell.OpenButton().IsShowWindow()) << "unchanged until the notification";
+        EXPECT_EQ(c.open, giftstest::OpenButton(cell).IsShowWindow()) << "unchanged until the notification";
         rig.root->ClearTransportPark();
     }
 }
@@ -145,11 +161,10 @@ TEST_F(CarPark, SelectionShowsTheSeatsOfTheSelectedCar) {
     rig.root->SetTransportTaxiSeat(1, -1, L"戊", L"", 900);
     for (int i = 0; i < 8; ++i) EXPECT_FALSE(panel(i).IsShowWindow());
 
-    Click(park().Cell(1)->SelectButton());
-    EXPECT_EQ(1, park().SelectedCar());
-    EXPECT_TRUE(park().Cell(1)->Cover().IsShowWindow());
-    EXPECT_FALSE(park().NoSelectionPicture().IsShowWindow());
-    EXPECT_FALSE(panel(0).TakeOverRunning()) << "a seat already held never plays the take-over";
+    Click(giftstest::SelectButton(*park().Cell(1)));
+    EXPECT_TRUE(giftstest::CarCover(*park().Cell(1)).IsShowWindow());
+    EXPECT_FALSE(NoSelection().IsShowWindow());
+    EXPECT_FALSE(RingTurns(0)) << "a seat already held never plays the take-over";
     struct Seat {
         bool closed, seatButton, avatar;
         const wchar_t* nickname;
@@ -162,49 +177,49 @@ TEST_F(CarPark, SelectionShowsTheSeatsOfTheSelectedCar) {
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(panel(i).IsShowWindow());
-        EXPECT_EQ(seats[i].closed, panel(i).ClosedPicture().IsShowWindow());
-        EXPECT_EQ(!seats[i].closed, panel(i).Cover().IsShowWindow());
-        EXPECT_EQ(seats[i].seatButton, panel(i).SeatButton().IsShowWindow());
+        EXPECT_EQ(seats[i].closed, Closed(i).IsShowWindow());
+        EXPECT_EQ(!seats[i].closed, SeatCover(i).IsShowWindow());
+        EXPECT_EQ(seats[i].seatButton, giftstest::SeatButton(panel(i)).IsShowWindow());
         EXPECT_EQ(seats[i].avatar, panel(i).Avatar().IsShowWindow());
-        EXPECT_EQ(std::wstring(seats[i].nickname), panel(i).NicknameText());
+        EXPECT_EQ(Names(seats[i].nickname), SeatTexts(i));
         EXPECT_EQ(seats[i].price, panel(i).Price());
     }
-    EXPECT_EQ(L"/avatars/bing.png", panel(0).AvatarFile());
-    EXPECT_EQ(L"", panel(2).AvatarFile()) << "no picture kept from another seat";
+    EXPECT_EQ(L"/avatars/bing.png", Avatar(0));
+    EXPECT_EQ(kNoAvatar, Avatar(2)) << "no picture kept from another seat";
 
     // A second car shows its own seats, at most eight of them; its seat 0 has no avatar yet.
     rig.root->SetTransportTaxiSeat(2, 0, L"己", L"", 50);
-    Click(park().Cell(2)->SelectButton());
-    EXPECT_FALSE(park().Cell(1)->Cover().IsShowWindow());
-    EXPECT_TRUE(park().Cell(2)->Cover().IsShowWindow());
-    EXPECT_EQ(L"", panel(0).AvatarFile()) << "not the avatar of car 1's occupant";
-    for (int i = 0; i < 8; ++i) EXPECT_FALSE(panel(i).ClosedPicture().IsShowWindow()) << i;
-    Click(park().Cell(2)->SelectButton());
-    EXPECT_TRUE(park().Cell(2)->Cover().IsShowWindow()) << "selecting it again keeps the highlight";
+    Click(giftstest::SelectButton(*park().Cell(2)));
+    EXPECT_FALSE(giftstest::CarCover(*park().Cell(1)).IsShowWindow());
+    EXPECT_TRUE(giftstest::CarCover(*park().Cell(2)).IsShowWindow());
+    EXPECT_EQ(kNoAvatar, Avatar(0)) << "not the avatar of car 1's occupant";
+    for (int i = 0; i < 8; ++i) EXPECT_FALSE(Closed(i).IsShowWindow()) << i;
+    Click(giftstest::SelectButton(*park().Cell(2)));
+    EXPECT_TRUE(giftstest::CarCover(*park().Cell(2)).IsShowWindow()) << "selecting it again keeps the highlight";
 }
 
 TEST_F(CarPark, SeatChangesFollowTheRecordsWhetherOrNotTheCarIsSelected) {
     Park(1, L"甲", 4, 1);
     Park(2, L"乙", 4, 1);
-    Click(park().Cell(1)->SelectButton());
+    Click(giftstest::SelectButton(*park().Cell(1)));
     rig.root->SetTransportTaxiSeat(1, 1, L"丙", L"", 100);
     rig.root->SetTransportTaxiSeat(2, 1, L"丁", L"", 150);  // not selected: records only
-    EXPECT_EQ(std::wstring(L"丙"), panel(1).NicknameText());
+    EXPECT_EQ(Names(L"丙"), SeatTexts(1));
 
     // A picture for an occupant who left meanwhile is dropped.
     rig.root->SetTransportTaxiAvatar(1, 1, L"丁", L"/avatars/ding.png");
     EXPECT_EQ(L"", park().Cars().at(1).seats[1].avatarFile);
-    EXPECT_EQ(L"", panel(1).AvatarFile());
+    EXPECT_EQ(kNoAvatar, Avatar(1));
     rig.root->SetTransportTaxiAvatar(1, 1, L"丙", L"/avatars/bing.png");
-    EXPECT_EQ(L"/avatars/bing.png", panel(1).AvatarFile());
+    EXPECT_EQ(L"/avatars/bing.png", Avatar(1));
     rig.root->SetTransportTaxiAvatar(2, 1, L"丁", L"/avatars/ding.png");
     EXPECT_EQ(L"/avatars/ding.png", park().Cars().at(2).seats[1].avatarFile);
-    EXPECT_EQ(L"/avatars/bing.png", panel(1).AvatarFile());
+    EXPECT_EQ(L"/avatars/bing.png", Avatar(1));
 
     rig.root->TransportTaxiStandUp(1, 1, 120);
-    EXPECT_EQ(std::wstring(L""), panel(1).NicknameText());
+    EXPECT_EQ(Names(L""), SeatTexts(1));
     EXPECT_EQ(120, panel(1).Price());
-    EXPECT_TRUE(panel(1).SeatButton().IsShowWindow());
+    EXPECT_TRUE(giftstest::SeatButton(panel(1)).IsShowWindow());
     EXPECT_FALSE(panel(1).Avatar().IsShowWindow());
     EXPECT_TRUE(park().Cars().at(1).seats[1].avatarFile.empty());
 
@@ -212,16 +227,16 @@ TEST_F(CarPark, SeatChangesFollowTheRecordsWhetherOrNotTheCarIsSelected) {
     std::wstring owner = L"untouched";
     rig.root->TransportTaxiOpen(1, &owner);
     EXPECT_EQ(L"甲", owner);
-    EXPECT_FALSE(park().Cell(1)->Cover().IsShowWindow());
+    EXPECT_FALSE(giftstest::CarCover(*park().Cell(1)).IsShowWindow());
     EXPECT_TRUE(panel(0).IsShowWindow());
     owner = L"untouched";
     rig.root->TransportTaxiClose(2, &owner);
     EXPECT_EQ(L"乙", owner);
-    EXPECT_EQ(1, park().SelectedCar());
+    EXPECT_TRUE(panel(0).IsShowWindow()) << "car 1 stays selected";
+    EXPECT_FALSE(NoSelection().IsShowWindow());
     rig.root->TransportTaxiClose(1, &owner);
-    EXPECT_EQ(-1, park().SelectedCar());
     EXPECT_FALSE(panel(0).IsShowWindow());
-    EXPECT_TRUE(park().NoSelectionPicture().IsShowWindow());
+    EXPECT_TRUE(NoSelection().IsShowWindow());
     owner = L"untouched";
     rig.root->TransportTaxiOpen(42, &owner);
     rig.root->TransportTaxiOpen(42, nullptr);
@@ -229,38 +244,38 @@ TEST_F(CarPark, SeatChangesFollowTheRecordsWhetherOrNotTheCarIsSelected) {
 
     // Removing the selected car hides the seats.
     rig.root->TransportTaxiOpen(2, &owner);
-    Click(park().Cell(2)->SelectButton());
-    EXPECT_EQ(std::wstring(L"丁"), panel(1).NicknameText());
-    EXPECT_EQ(L"/avatars/ding.png", panel(1).AvatarFile());
+    Click(giftstest::SelectButton(*park().Cell(2)));
+    EXPECT_EQ(Names(L"丁"), SeatTexts(1));
+    EXPECT_EQ(L"/avatars/ding.png", Avatar(1));
     rig.root->TransportTaxiLeave(2);
-    EXPECT_EQ(-1, park().SelectedCar());
+    EXPECT_TRUE(NoSelection().IsShowWindow());
     EXPECT_FALSE(panel(1).IsShowWindow());
 }
 
 TEST_F(CarPark, TheTakeOverRingTurnsOnlyForAKickOnTheSelectedCar) {
     Park(1, L"甲", 4, 1);
     Park(2, L"乙", 4, 1);
-    Click(park().Cell(1)->SelectButton());
+    Click(giftstest::SelectButton(*park().Cell(1)));
     rig.root->SetTransportTaxiSeat(1, 0, L"丙", L"", 100);
     rig.root->SetTransportTaxiSeat(2, 0, L"丁", L"丙", 200);
-    EXPECT_FALSE(panel(0).TakeOverRunning()) << "a join or a kick elsewhere";
+    EXPECT_FALSE(RingTurns(0)) << "a join or a kick elsewhere";
     const Kite2DRect& seat = panel(0).GetWindowRect();
     const int cx = seat.left + 58, cy = seat.top + 58;
     const uint32_t still = rig.PaintAndSample(cx, cy);
     rig.root->SetTransportTaxiSeat(1, 0, L"戊", L"丙", 200);
-    ASSERT_TRUE(panel(0).TakeOverRunning());
-    Paint(39);
+    ASSERT_TRUE(RingTurns(0));
+    Paint(38);
     EXPECT_NE(still, rig.PaintAndSample(cx, cy)) << "the ring and the spinning avatar show where they turn";
     std::filesystem::create_directories("roomui-shots");
     cairo_surface_write_to_png(rig.device.System_GetBackBuffer(), "roomui-shots/carpark-takeover.png");
-    EXPECT_TRUE(panel(0).TakeOverRunning());
     EXPECT_FLOAT_EQ(2.0f, panel(0).TakeOverAngle());
     EXPECT_FLOAT_EQ(0.6f, panel(0).TakeOverScale());
+    EXPECT_TRUE(RingTurns(0));
     rig.root->SetTransportTaxiSeat(1, 0, L"己", L"戊", 300);  // goes on from where it is
-    Paint(39);
-    EXPECT_TRUE(panel(0).TakeOverRunning());
+    Paint(37);
+    EXPECT_TRUE(RingTurns(0));
     Paint(1);
-    EXPECT_FALSE(panel(0).TakeOverRunning()) << "80 paints of the top layer";
+    EXPECT_FALSE(RingTurns(0)) << "80 paints of the top layer";
     EXPECT_FLOAT_EQ(0.0f, panel(0).TakeOverAngle());
     Paint(1);
     EXPECT_FALSE(rig.device.Render_IsInvalid()) << "a finished ring asks for no more paints";
@@ -290,9 +305,9 @@ TEST_F(CarPark, SeatClicksOpenTheBidDialogOnlyWhenAllowed) {
         rig.root->ClearTransportPark();
         Park(++id, c.carOwner, 4, 1);
         rig.root->SetTransportTaxiSeat(id, 3, L"乙", L"", 700);
-        Click(park().Cell(id)->SelectButton());
+        Click(giftstest::SelectButton(*park().Cell(id)));
         const std::wstring tipBefore = giftstest::LastChatTip(*rig.root);
-        Click(panel(1).SeatButton());
+        Click(giftstest::SeatButton(panel(1)));
         EXPECT_EQ(c.opens, kick().IsShowWindow());
         if (c.tip) {
             EXPECT_EQ(L"自己有座驾，不能坐到别人的座驾上了哦", giftstest::LastChatTip(*rig.root));
@@ -300,12 +315,12 @@ TEST_F(CarPark, SeatClicksOpenTheBidDialogOnlyWhenAllowed) {
             EXPECT_EQ(tipBefore, giftstest::LastChatTip(*rig.root));
         }
         if (!c.opens) continue;
-        EXPECT_EQ(std::wstring(L"0"), kick().BidEdit().GetText());
+        EXPECT_EQ(std::wstring(L"0"), giftstest::BidEdit(kick()).GetText());
         kick().ShowWindow(0);
-        Click(panel(3).Cover());  // a held seat: its cover takes the click
+        Click(SeatCover(3));  // a held seat: its cover takes the click
         ASSERT_TRUE(kick().IsShowWindow());
-        EXPECT_EQ(std::wstring(L"700"), kick().BidEdit().GetText());
-        EXPECT_EQ(std::wstring(L"700"), kick().MinimumText());
+        EXPECT_EQ(std::wstring(L"700"), giftstest::BidEdit(kick()).GetText());
+        EXPECT_TRUE(giftstest::ShowsLabel(kick(), L"700"));
         const Kite2DRect& seat = panel(3).GetWindowRect();
         EXPECT_EQ(Kite2DRect(seat.right - 195, seat.top - 112, seat.right, seat.top), kick().GetWindowRect());
     }
@@ -314,9 +329,9 @@ TEST_F(CarPark, SeatClicksOpenTheBidDialogOnlyWhenAllowed) {
 TEST_F(CarPark, TheBidDialogPromptsResetsOrPosts) {
     Park(6, L"甲", 4, 1);
     rig.root->SetTransportTaxiSeat(6, 2, L"乙", L"", 100);
-    Click(park().Cell(6)->SelectButton());
+    Click(giftstest::SelectButton(*park().Cell(6)));
     giftstest::CheckBids(
-        *rig.root, rig.commands, kick(), [&] { Click(panel(2).Cover()); },
+        *rig.root, rig.commands, kick(), [&] { Click(SeatCover(2)); },
         {
             {L"500", 499, true, L"500", -1},
             {L"9999999", 9999998, true, L"9999999", -1},
@@ -335,7 +350,7 @@ TEST_F(CarPark, TheBidDialogPromptsResetsOrPosts) {
             }
             return bids;
         });
-    EXPECT_EQ(std::wstring(L"乙"), panel(2).NicknameText()) << "the seat changes only by the notification";
+    EXPECT_EQ(Names(L"乙"), SeatTexts(2)) << "the seat changes only by the notification";
 }
 
 TEST(CarParkRoot, OperationsBeforeTheRootIsCreatedChangeNothing) {

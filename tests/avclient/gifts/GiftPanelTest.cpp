@@ -48,7 +48,13 @@ protected:
     }
 
     PanelPropPresent& panel() { return *rig.root->Gifts(); }
-    PopDialog_VirtualPropOpt& dialog() { return *panel().Dialog(); }
+    PopDialog_VirtualPropOpt& dialog() { return *screen::Find<PopDialog_VirtualPropOpt>(*rig.root); }
+    PropToolTip& Tooltip() { return *screen::Find<PropToolTip>(*rig.root); }
+    Kite2DButton& Control(std::wstring_view picture) { return giftstest::Pictured<Kite2DButton>(panel(), picture); }
+    Kite2DListCtrl& GiftGrid() { return giftstest::GiftPanelGrid(panel(), 0); }
+    Kite2DListCtrl& CarGiftGrid() { return giftstest::GiftPanelGrid(panel(), 1); }
+    PropStorePack& Inventory() { return *screen::Find<PropStorePack>(panel()); }
+    SelectPresentNum& Picker() { return *screen::Find<SelectPresentNum>(*rig.root); }
 
     void AddProp(int goodsId, int price, int64_t count = 0, int display = 0x10f) {
         rig.root->SetPropDict(goodsId, 0, display, price, L"礼物" + std::to_wstring(goodsId), L"个");
@@ -73,10 +79,10 @@ protected:
     void Open(int goodsId) {
         dialog().ShowWindow(0);
         rig.root->RefreshPropPanel();
-        PropVirtualItem* cell = Cell(panel().GiftGrid(), goodsId);
-        if (!cell) cell = Cell(panel().CarGiftGrid(), goodsId);
+        PropVirtualItem* cell = Cell(GiftGrid(), goodsId);
+        if (!cell) cell = Cell(CarGiftGrid(), goodsId);
         ASSERT_NE(nullptr, cell) << goodsId;
-        if (giftui::IsCarGift(goodsId)) Click(panel().CarGiftTab());
+        if (giftui::IsCarGift(goodsId)) Click(Control(L"auto_right_btn.png"));
         Click(*cell);
         ASSERT_TRUE(dialog().IsShowWindow()) << goodsId;
     }
@@ -124,7 +130,7 @@ TEST_F(GiftPanel, SendsCheckCoinsOwnedPiecesAndTheAnchorsConfirmation) {
         AddProp(3001, c.price, c.owned);
         Open(3001);
         dialog().SetNumber(c.number);
-        EXPECT_EQ(std::to_wstring(static_cast<int64_t>(c.price) * c.number), dialog().ValueText());
+        EXPECT_TRUE(giftstest::ShowsLabel(dialog(), std::to_wstring(static_cast<int64_t>(c.price) * c.number)));
         Click(dialog().SendButton());
         std::vector<Gift> gifts = Posted();
         ASSERT_EQ(c.posted ? 1u : 0u, gifts.size());
@@ -137,7 +143,7 @@ TEST_F(GiftPanel, SendsCheckCoinsOwnedPiecesAndTheAnchorsConfirmation) {
             EXPECT_EQ(!c.anchor, dialog().IsShowWindow());
         }
         if (c.message) {
-            EXPECT_EQ(std::wstring(c.message), dialog().MessageText());
+            EXPECT_TRUE(giftstest::ShowsLabel(dialog(), c.message));
             EXPECT_TRUE(dialog().IsShowWindow());
             EXPECT_FALSE(dialog().SendButton().IsShowWindow());
         }
@@ -169,9 +175,10 @@ TEST_F(GiftPanel, ConfirmPostsAndTheShortageOffersThePages) {
     s.exchangeUrl = L"/usr/bin/xterm";
     Open(3001);
     Click(dialog().SendButton());
-    ASSERT_TRUE(dialog().PaymentButton().IsShowWindow());
-    Click(dialog().PaymentButton());
-    Click(dialog().ExchangeButton());
+    Kite2DWindows& payment = giftstest::Pictured(dialog(), L"giving_payment_button.png");
+    ASSERT_TRUE(payment.IsShowWindow());
+    Click(payment);
+    Click(giftstest::Pictured(dialog(), L"giving_exchange_button.png"));
     EXPECT_EQ((std::vector<std::wstring>{L"https://pay.example.com/charge"}), opened);
     EXPECT_TRUE(Posted().empty());
 }
@@ -219,14 +226,14 @@ TEST_F(GiftPanel, GridsOrderTheGiftsAndFollowTheDisplayMask) {
     for (int id : {3008, 3001, 1, 3333, 7000, 6667, 5002, 5001}) AddProp(id, 10);
     AddProp(3002, 10, 0, 0x00f);  // for the table's anchor only
     rig.root->RefreshPropPanel();
-    EXPECT_EQ((std::vector<int>{1, 3333, 3001, 3008, 7000}), Listed(panel().GiftGrid()));
-    EXPECT_EQ((std::vector<int>{5001, 5002}), Listed(panel().CarGiftGrid()));
-    EXPECT_EQ(8, panel().GiftGrid().GetColumn());
+    EXPECT_EQ((std::vector<int>{1, 3333, 3001, 3008, 7000}), Listed(GiftGrid()));
+    EXPECT_EQ((std::vector<int>{5001, 5002}), Listed(CarGiftGrid()));
+    EXPECT_EQ(8, GiftGrid().GetColumn());
 
     g_RoomState.selfIsAnchor = 1;
     g_RoomState.selfAccount = "anchor001";
     rig.root->RefreshPropPanel();
-    EXPECT_EQ((std::vector<int>{1, 3333, 3001, 3008, 3002, 7000}), Listed(panel().GiftGrid()));
+    EXPECT_EQ((std::vector<int>{1, 3333, 3001, 3008, 3002, 7000}), Listed(GiftGrid()));
     g_RoomState.targetAccount = "viewer002";
     Open(3002);
 
@@ -234,14 +241,14 @@ TEST_F(GiftPanel, GridsOrderTheGiftsAndFollowTheDisplayMask) {
     dialog().ShowWindow(0);
     AddProp(3010, 0);
     rig.root->RefreshPropPanel();
-    Click(*Cell(panel().GiftGrid(), 3010));
+    Click(*Cell(GiftGrid(), 3010));
     EXPECT_FALSE(dialog().IsShowWindow());
 }
 
 TEST_F(GiftPanel, TheTimedGiftShowsItsCountProgressAndSpeedInTheTooltip) {
     AddProp(3333, 1, 7);
     rig.root->RefreshPropPanel();
-    PropVirtualItem* cell = Cell(panel().GiftGrid(), 3333);
+    PropVirtualItem* cell = Cell(GiftGrid(), 3333);
     ASSERT_NE(nullptr, cell);
     struct Case {
         int progress, speedup, more;
@@ -254,14 +261,13 @@ TEST_F(GiftPanel, TheTimedGiftShowsItsCountProgressAndSpeedInTheTooltip) {
     for (const Case& c : cases) {
         rig.root->SetTimeGiftProcess(c.progress, c.speedup, c.more);
         rig.Timer(300);
-        EXPECT_EQ(std::wstring(L"7"), cell->Badge().GetText());
-        EXPECT_TRUE(cell->Badge().IsShowWindow());
+        EXPECT_TRUE(giftstest::ShowsLabel(*cell, L"7"));
         EXPECT_EQ(c.bar, cell->BarHeight()) << c.progress;
         rig.root->Delivery_MouseMove({0, 0});
         Hover(*cell);
-        PropToolTip* tip = panel().Tooltip();
+        PropToolTip* tip = &Tooltip();
         ASSERT_TRUE(tip->IsShowWindow());
-        EXPECT_EQ(std::wstring(c.tip), tip->NameText());
+        EXPECT_TRUE(giftstest::ShowsLabel(*tip, c.tip));
         EXPECT_EQ(c.more ? (c.speedup ? 95 : 95) : 170, tip->GetWindowRect().Width());
         EXPECT_EQ(cell->GetWindowRect().top, tip->GetWindowRect().bottom);
     }
@@ -275,12 +281,12 @@ TEST_F(GiftPanel, TheTimedGiftShowsItsCountProgressAndSpeedInTheTooltip) {
     AddProp(3001, 88, 4);
     rig.root->RefreshPropPanel();
     rig.Timer(300);
-    Hover(*Cell(panel().GiftGrid(), 3001));
-    EXPECT_EQ(std::wstring(L"名称：礼物3001"), panel().Tooltip()->NameText());
-    EXPECT_EQ(std::wstring(L"单价：88游戏币"), panel().Tooltip()->PriceText());
-    EXPECT_EQ(std::wstring(L"持有：4"), panel().Tooltip()->HeldText());
+    Hover(*Cell(GiftGrid(), 3001));
+    EXPECT_TRUE(giftstest::ShowsLabel(Tooltip(), L"名称：礼物3001"));
+    EXPECT_TRUE(giftstest::ShowsLabel(Tooltip(), L"单价：88游戏币"));
+    EXPECT_TRUE(giftstest::ShowsLabel(Tooltip(), L"持有：4"));
     rig.root->Delivery_MouseMove({0, 0});
-    EXPECT_FALSE(panel().Tooltip()->IsShowWindow());
+    EXPECT_FALSE(Tooltip().IsShowWindow());
 }
 
 TEST_F(GiftPanel, TheQuantityPickerFillsTheDialogAndKeepsItOpen) {
@@ -289,21 +295,21 @@ TEST_F(GiftPanel, TheQuantityPickerFillsTheDialogAndKeepsItOpen) {
         SCOPED_TRACE(id);
         AddProp(id, 1);
         Open(id);
-        Click(dialog().ArrowButton());
-        SelectPresentNum& picker = *panel().Picker();
+        Click(giftstest::Pictured(dialog(), L"arrowdown_normal.png"));
+        SelectPresentNum& picker = Picker();
         ASSERT_TRUE(picker.IsShowWindow());
         EXPECT_EQ(id == 3333 ? 210 : 190, picker.GetWindowRect().Height());
-        EXPECT_EQ(id == 3333, picker.Option(1).IsShowWindow()) << "25 only for the timed gift";
+        EXPECT_EQ(id == 3333, giftstest::PickerOption(picker, 25).IsShowWindow()) << "25 only for the timed gift";
         rig.Timer(20);
         EXPECT_TRUE(dialog().IsShowWindow()) << "the picker holds the activation";
-        Click(picker.Option(9));
+        Click(giftstest::PickerOption(picker, 9999));
         EXPECT_FALSE(picker.IsShowWindow());
-        EXPECT_EQ(9999, dialog().Number());
+        EXPECT_EQ(std::wstring(L"9999"), screen::Find<Kite2DLineEdit>(dialog())->GetText());
         rig.Timer(20);
         EXPECT_TRUE(dialog().IsShowWindow());
         // 9999 pieces are beyond 10 coins.
         Click(dialog().SendButton());
-        EXPECT_EQ(std::wstring(L"游戏币不足，还差9989游戏币"), dialog().MessageText());
+        EXPECT_TRUE(giftstest::ShowsLabel(dialog(), L"游戏币不足，还差9989游戏币"));
         EXPECT_TRUE(rig.commands.Posted().empty());
         // A click elsewhere takes the activation and the dialog goes.
         ClickAt({900, 300});
@@ -318,8 +324,8 @@ TEST_F(GiftPanel, ClosingGivesTheGiftsBackToTheAnchor) {
     g_RoomState.targetNickName = L"别人";
     AddProp(3001, 1);
     Open(3001);
-    EXPECT_EQ(std::wstring(L"赠送给：别人"), dialog().ReceiverText());
-    Click(dialog().CloseButton());
+    EXPECT_TRUE(giftstest::ShowsLabel(dialog(), L"赠送给：别人"));
+    Click(giftstest::Pictured(dialog(), L"header_close.png"));
     EXPECT_FALSE(dialog().IsShowWindow());
     EXPECT_EQ("anchor001", g_RoomState.targetAccount);
     EXPECT_EQ(L"主播一", g_RoomState.targetNickName);
@@ -330,26 +336,27 @@ TEST_F(GiftPanel, ClosingGivesTheGiftsBackToTheAnchor) {
     prompt.MoveWindow(300, 300, 236, 113);
     prompt.ShowWindow(1);
     g_RoomState.paymentUrl = L"";
-    Click(prompt.PaymentButton());
+    Click(giftstest::Pictured(prompt, L"giving_payment_button.png"));
     EXPECT_TRUE(opened.empty()) << "an empty address opens nothing";
-    Click(prompt.CloseButton());
+    Click(giftstest::Pictured(prompt, L"header_close.png"));
     EXPECT_EQ("anchor001", g_RoomState.targetAccount);
 }
 
 TEST_F(GiftPanel, TabsPagesAndTheInventory) {
     g_RoomState.paymentUrl = L"http://pay.example.com/";
     g_RoomState.exchangeUrl = L"file:///etc/passwd";
-    Click(panel().ChargeButton());
-    Click(panel().ExchangeButton());
+    Click(Control(L"header_charge.png"));
+    Click(Control(L"header_exchange.png"));
     EXPECT_EQ((std::vector<std::wstring>{L"http://pay.example.com/"}), opened);
 
     AddProp(1, 1, 500);
     AddProp(3001, 10, 0);
-    Click(panel().InventoryTab());
-    EXPECT_FALSE(panel().InventoryTab().IsEnableWindow());
-    EXPECT_TRUE(panel().Inventory().IsShowWindow());
-    EXPECT_FALSE(panel().GiftGrid().IsShowWindow());
-    Kite2DListCtrl& grid = panel().Inventory().Grid();
+    Kite2DButton& inventoryTab = Control(L"inventory_button.png");
+    Click(inventoryTab);
+    EXPECT_FALSE(inventoryTab.IsEnableWindow());
+    EXPECT_TRUE(Inventory().IsShowWindow());
+    EXPECT_FALSE(GiftGrid().IsShowWindow());
+    Kite2DListCtrl& grid = *screen::Find<Kite2DListCtrl>(Inventory());
     ASSERT_EQ(1, grid.GetItemCount()) << "the coin entry only";
     rig.root->SetPropCount(3001, 3);
     rig.Timer(300);  // the gift cells clear the changed flag on their own
@@ -357,19 +364,19 @@ TEST_F(GiftPanel, TabsPagesAndTheInventory) {
     ASSERT_EQ(2, grid.GetItemCount());
     auto* cell = static_cast<PropStorePackItem*>(grid.Items()[1]);
     EXPECT_EQ(3001, cell->PropId());
-    EXPECT_EQ(std::wstring(L"3"), cell->CountText());
+    EXPECT_TRUE(giftstest::ShowsLabel(*cell, L"3"));
     rig.root->SetPropCount(3001, 9);
     rig.Timer(300);
     rig.Timer(1000);
-    EXPECT_EQ(std::wstring(L"9"), static_cast<PropStorePackItem*>(grid.Items()[1])->CountText());
+    EXPECT_TRUE(giftstest::ShowsLabel(*grid.Items()[1], L"9"));
     EXPECT_EQ(7, grid.GetColumn());
 
     // ShowRoom goes back to the gift page; the seat tab only in a game below kind 100.
     for (int kind : {0, 5, 100}) {
         rig.root->ShowRoom(0, 0, kind != 0, kind);
-        EXPECT_TRUE(panel().GiftGrid().IsShowWindow());
-        EXPECT_FALSE(panel().Inventory().IsShowWindow());
-        EXPECT_EQ(kind == 5, panel().SeatTab().IsShowWindow()) << kind;
+        EXPECT_TRUE(GiftGrid().IsShowWindow());
+        EXPECT_FALSE(Inventory().IsShowWindow());
+        EXPECT_EQ(kind == 5, Control(L"gifttab_seat_btn.png").IsShowWindow()) << kind;
         EXPECT_EQ(kind != 5, screen::Find<PayTableBig>(*rig.root)->IsShowWindow()) << kind;
     }
 }

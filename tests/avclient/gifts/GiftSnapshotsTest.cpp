@@ -39,7 +39,7 @@ TEST_F(GiftSnapshots, TheSmallSeatTableInAGameLayout) {
     rig.root->ShowRoom(0, 0, 1, 5);
     PanelPropPresent& gifts = *rig.root->Gifts();
     const uint32_t before = PaintAt(gifts.SeatTable().Seat(1));
-    giftstest::Click(*rig.root, gifts.SeatTab());
+    giftstest::Click(*rig.root, giftstest::Pictured(gifts, L"gifttab_seat_btn.png"));
     rig.root->SetPaySeat(1, 1, 60, 300, L"甲");
     rig.root->SetPaySeat(3, 1, 60, 500, L"乙");
     rig.root->SetPaySeat(4, 2, 0, 0, L"");
@@ -68,7 +68,7 @@ TEST_F(GiftSnapshots, TheJackpotHelpWithThreeWinners) {
     const uint32_t before = PaintAt(help);
     help.ShowWindow(1);
     EXPECT_NE(before, PaintAt(help));
-    EXPECT_EQ(std::wstring(L"季军"), help.PlaceText(2));
+    EXPECT_EQ((std::vector<std::wstring>{L"亚军", L"冠军", L"季军"}), giftstest::Podium(help));
     EXPECT_FALSE(screen::Find<TAGHandselResult>(*rig.root)->IsShowWindow()) << "the first list after a log-in";
     Save("jackpot-help");
 }

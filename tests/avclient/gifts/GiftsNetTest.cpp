@@ -25,10 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -39,6 +41,9 @@ namespace id = kqid;
 class GiftsNet : public RoomWindowNet {
 protected:
     void SetUp() override {
+        // The gift dialog's repeat guard is the process's: a gift the test before sent within
+        // its 200 ms would swallow this test's first one.
+        PopDialog_VirtualPropOpt::SetTickSource(nullptr);
         ServeGiftsRoom(m_peer, m_room);
         KQAVRoomGiftAck gift;
         gift.set_result(0);
@@ -99,7 +104,7 @@ protected:
         ASSERT_TRUE(m_peer.Push(OutFrame::Make(notice, body.SerializeAsString())));
     }
     PropVirtualItem* GiftCell(int goodsId) {
-        for (Kite2DListItem* item : m_panel.Gifts()->GiftGrid().Items())
+        for (Kite2DListItem* item : giftstest::GiftPanelGrid(*m_panel.Gifts(), 0).Items())
             if (auto* cell = static_cast<PropVirtualItem*>(item); cell->PropId() == goodsId) return cell;
         return nullptr;
     }
@@ -110,7 +115,7 @@ protected:
 TEST_F(GiftsNet, TheRoseReachesThePeerAndItsReplyShowsInTheInventory) {
     ASSERT_TRUE(Until([&] { return GiftCell(3001) != nullptr; })) << "the rose is shown to viewers";
     Click(*GiftCell(3001));
-    PopDialog_VirtualPropOpt& dialog = *m_panel.Gifts()->Dialog();
+    PopDialog_VirtualPropOpt& dialog = *screen::Find<PopDialog_VirtualPropOpt>(m_panel);
     ASSERT_TRUE(Until([&] { return dialog.IsShowWindow(); }));
     Click(dialog.SendButton());
     const auto gift = Received<KQAVRoomGiftReq>(id::KQAVRoomGiftReq);
@@ -124,7 +129,7 @@ TEST_F(GiftsNet, TheRoseReachesThePeerAndItsReplyShowsInTheInventory) {
 
 TEST_F(GiftsNet, TheTimedGiftGoesAsItsOwnRequestAndAShortageSendsNothing) {
     ASSERT_TRUE(Until([&] { return GiftCell(3333) != nullptr && GiftCell(3001) != nullptr; }));
-    PopDialog_VirtualPropOpt& dialog = *m_panel.Gifts()->Dialog();
+    PopDialog_VirtualPropOpt& dialog = *screen::Find<PopDialog_VirtualPropOpt>(m_panel);
     Click(*GiftCell(3333));
     ASSERT_TRUE(Until([&] { return dialog.IsShowWindow(); }));
     Click(dialog.SendButton());
@@ -135,21 +140,24 @@ TEST_F(GiftsNet, TheTimedGiftGoesAsItsOwnRequestAndAShortageSendsNothing) {
     // 9,999 roses from the quantity picker cost far more than the 5,000 coins held.
     Click(*GiftCell(3001));
     ASSERT_TRUE(Until([&] { return dialog.IsShowWindow(); }));
-    Click(dialog.ArrowButton());
-    SelectPresentNum& picker = *m_panel.Gifts()->Picker();
+    Click(giftstest::Pictured(dialog, L"arrowdown_normal.png"));
+    SelectPresentNum& picker = *screen::Find<SelectPresentNum>(m_panel);
     ASSERT_TRUE(Until([&] { return picker.IsShowWindow(); }));
-    Click(picker.Option(SelectPresentNum::kOptions - 1));
-    ASSERT_TRUE(Until([&] { return dialog.Number() == 9999; }));
+    Click(giftstest::PickerOption(picker, 9999));
+    ASSERT_TRUE(Until([&] { return screen::Find<Kite2DLineEdit>(dialog)->GetText() == std::wstring(L"9999"); }));
     Click(dialog.SendButton());
     Locked([&] {
         EXPECT_TRUE(dialog.IsShowWindow());
-        EXPECT_NE(std::wstring::npos, std::wstring(dialog.MessageText()).find(L"游戏币不足"));
+        const std::vector<std::wstring> shown = screen::VisibleTexts(dialog);
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::wstring& text) {
+            return text.find(L"游戏币不足") != std::wstring::npos;
+        }));
     });
     // Posts reach the worker in order: a seat bid posted now arrives after anything posted before.
     Locked([&] { dialog.ShowWindow(0); });
     Click(screen::Find<PayTableBig>(m_panel)->Seat(2));
     ASSERT_TRUE(Until([&] { return m_panel.Seats().kick->IsShowWindow(); }));
-    Click(m_panel.Seats().kick->TakeButton());
+    Click(giftstest::TakeButton(*m_panel.Seats().kick));
     Received<KQAVRoomSofaKickoffExReq>(id::KQAVRoomSofaKickoffExReq);
     EXPECT_EQ(0u, Count(id::KQAVRoomGiftReq));
 }
@@ -160,8 +168,8 @@ TEST_F(GiftsNet, TheBidForTheMiddleSeatReachesThePeer) {
     Click(seats.Seat(2));
     PayTableKick& kick = *m_panel.Seats().kick;
     ASSERT_TRUE(Until([&] { return kick.IsShowWindow(); }));
-    Locked([&] { EXPECT_EQ(std::wstring(L"100"), kick.BidEdit().GetText()); });
-    Click(kick.TakeButton());
+    Locked([&] { EXPECT_EQ(std::wstring(L"100"), giftstest::BidEdit(kick).GetText()); });
+    Click(giftstest::TakeButton(kick));
     const auto bid = Received<KQAVRoomSofaKickoffExReq>(id::KQAVRoomSofaKickoffExReq);
     EXPECT_EQ(2, bid.index());
     EXPECT_EQ(100u, bid.cost_coins());
@@ -217,23 +225,23 @@ TEST_F(GiftsNet, TheCarParkFollowsTheServiceAndItsClicksReachThePeer) {
     addCar(9, "卡萝", 1, false);
     Push(id::KQAVRoomMountsSofaStatNtf, park);
     TransportPark& carPark = *screen::Find<TransportPark>(m_panel);
-    ASSERT_TRUE(Until([&] { return carPark.Grid().GetItemCount() == 3; }));
+    ASSERT_TRUE(Until([&] { return screen::Find<Kite2DListCtrl>(carPark)->GetItemCount() == 3; }));
     Click(*screen::WithPicture(m_panel, L"auto_list_spread_btn.png"));
     ASSERT_TRUE(Until([&] { return carPark.IsShowWindow(); }));
 
     // In the own car the own user takes any seat.
-    Click(carPark.Cell(88)->SelectButton());
-    Click(carPark.SeatPanel(2).SeatButton());
+    Click(giftstest::SelectButton(*carPark.Cell(88)));
+    Click(giftstest::SeatButton(giftstest::SeatPanel(carPark, 2)));
     TransportTaxiTableKick& kick = *m_panel.Seats().taxiKick;
     ASSERT_TRUE(Until([&] { return kick.IsShowWindow(); }));
-    Click(kick.TakeButton());
+    Click(giftstest::TakeButton(kick));
     const auto bid = Received<KQAVRoomMountsSofaKickoffReq>(id::KQAVRoomMountsSofaKickoffReq);
     EXPECT_EQ(88, bid.mounts_id());
     EXPECT_EQ(2, bid.index());
     EXPECT_EQ(202u, bid.cost_coins());
 
     // Another's car: a kick there plays the ring on the selected car's seat.
-    Click(carPark.Cell(7)->SelectButton());
+    Click(giftstest::SelectButton(*carPark.Cell(7)));
     KQAVRoomMountsSofaKickoffNtf kickoff;
     kickoff.set_mounts_id(7);
     kickoff.set_index(1);
@@ -242,20 +250,20 @@ TEST_F(GiftsNet, TheCarParkFollowsTheServiceAndItsClicksReachThePeer) {
     kickoff.set_avatar("");
     kickoff.set_cost_coins(400);
     Push(id::KQAVRoomMountsSofaKickoffNtf, kickoff);
-    ASSERT_TRUE(Until([&] { return carPark.SeatPanel(1).Price() == 400; }));
+    ASSERT_TRUE(Until([&] { return giftstest::SeatPanel(carPark, 1).Price() == 400; }));
     Locked([&] {
-        EXPECT_EQ(std::wstring(L"丁"), carPark.SeatPanel(1).NicknameText());
-        EXPECT_TRUE(carPark.SeatPanel(1).TakeOverRunning());
+        EXPECT_EQ(std::vector<std::wstring>{L"丁"}, screen::VisibleTexts(giftstest::SeatPanel(carPark, 1)));
+        EXPECT_TRUE(giftstest::RingTurns(m_panel, giftstest::SeatPanel(carPark, 1)));
     });
 
     // The owner's close button asks the service; the cell changes only with its notification.
-    Click(carPark.Cell(88)->CloseButton());
+    Click(giftstest::Pictured(*carPark.Cell(88), L"close_seat_btn.png"));
     const auto close = Received<KQAVRoomMountsSofaCloseReq>(id::KQAVRoomMountsSofaCloseReq);
     EXPECT_EQ(88, close.mounts_id());
     KQAVRoomMountsSofaCloseNtf closed;
     closed.set_mounts_id(88);
     Push(id::KQAVRoomMountsSofaCloseNtf, closed);
-    EXPECT_TRUE(Until([&] { return carPark.Cell(88)->OpenButton().IsShowWindow(); }));
+    EXPECT_TRUE(Until([&] { return giftstest::OpenButton(*carPark.Cell(88)).IsShowWindow(); }));
 }
 
 }  // namespace

@@ -4,17 +4,31 @@
 
 #include "RoomScreen.h"
 #include "RoomUiRig.h"
+#include "ScreenQuery.h"
 
 #include "chat/ChatRows.h"
 #include "chat/PanelChatMsg.h"
 #include "gifts/GiftDialog.h"
+#include "gifts/PanelPropPresent.h"
+#include "gifts/PropCells.h"
+#include "gifts/SeatPopups.h"
+#include "gifts/TransportTaxiTableKick.h"
+#include "gifts/TransportPark.h"
+#include "gifts/TransportTaxi.h"
+#include "gifts/TransportTaxiTable.h"
+
+#include "kite2d/Kite2DLineEdit.h"
+#include "kite2d/Kite2DStatic.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cwchar>
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +47,106 @@ inline Kite2DPoint CentreOf(const Kite2DWindows& w) {
 
 // Moves the pointer to the window's middle and clicks there.
 inline void Click(AVClientMainDlg& root, const Kite2DWindows& w) { ClickAt(root, CentreOf(w)); }
+
+// The control of kind T below `root` drawn with `picture` / showing `text`, as the user finds it;
+// the test stops with a failure when there is none.
+template <class T = Kite2DWindows>
+T& Pictured(const Kite2DWindows& root, std::wstring_view picture) {
+    if (T* found = dynamic_cast<T*>(screen::WithPicture(root, picture))) return *found;
+    throw std::runtime_error("nothing drawn with " + std::string(picture.begin(), picture.end()));
+}
+template <class T = Kite2DWindows>
+T& Showing(const Kite2DWindows& root, std::wstring_view text) {
+    if (T* found = dynamic_cast<T*>(screen::WithText(root, text))) return *found;
+    throw std::runtime_error("no control shows the text asked for");
+}
+
+// Whether a shown label below `root` (edits left out) reads exactly `text`; a failure lists the
+// labels shown.
+inline testing::AssertionResult ShowsLabel(const Kite2DWindows& root, std::wstring_view text) {
+    testing::Message shown;
+    for (Kite2DStatic* label : screen::All<Kite2DStatic>(root)) {
+        if (!label->IsVisible()) continue;
+        if (text == label->GetText()) return testing::AssertionSuccess();
+        if (*label->GetText()) shown << testing::PrintToString(std::wstring(label->GetText())) << " ";
+    }
+    return testing::AssertionFailure() << "shown: " << shown;
+}
+
+// The gift panel's own grids in order: the gifts', then the car gifts' (the inventory has its own).
+inline Kite2DListCtrl& GiftPanelGrid(PanelPropPresent& panel, size_t n) {
+    std::vector<Kite2DListCtrl*> grids;
+    for (Kite2DListCtrl* grid : screen::All<Kite2DListCtrl>(panel))
+        if (grid->GetParent() == &panel) grids.push_back(grid);
+    return *grids.at(n);
+}
+// The quantity picker's button for that many pieces.
+inline Kite2DButton& PickerOption(const SelectPresentNum& picker, int number) {
+    return Pictured<Kite2DButton>(picker, L"numb" + std::to_wstring(number) + L"_normal.png");
+}
+
+// The bid dialogs of the paid seats and of the car seats: the edit the bid is typed into and the
+// button that takes the seat.
+inline Kite2DLineEdit& BidEdit(const Kite2DWindows& dialog) { return *screen::Find<Kite2DLineEdit>(dialog); }
+inline Kite2DButton& TakeButton(const PayTableKick& dialog) {
+    return Pictured<Kite2DButton>(dialog, L"qiang_button.png");
+}
+inline Kite2DButton& TakeButton(const TransportTaxiTableKick& dialog) {
+    return Pictured<Kite2DButton>(dialog, L"occupy_btn.png");
+}
+
+// The car park's seat panels in order, found by kind.
+inline TransportTaxiTable& SeatPanel(const TransportPark& park, int index) {
+    return *screen::All<TransportTaxiTable>(park).at(index);
+}
+inline Kite2DButton& SelectButton(const TransportTaxi& car) {
+    return Pictured<Kite2DButton>(car, L"occupy_seat_btn.png");
+}
+inline Kite2DButton& OpenButton(const TransportTaxi& car) { return Pictured<Kite2DButton>(car, L"open_seat_btn.png"); }
+// The highlight of the selected car.
+inline Kite2DWindows& CarCover(const TransportTaxi& car) { return Pictured(car, L"auto_active_cover.png"); }
+inline Kite2DButton& SeatButton(const TransportTaxiTable& seat) {
+    return Pictured<Kite2DButton>(seat, L"auto_seat_btn.png");
+}
+// Whether a paint of `root` draws the take-over ring over the seat's middle; the paint is one of
+// the ring's steps.
+inline bool RingTurns(Kite2DWindows& root, const TransportTaxiTable& seat) {
+    const Kite2DRect& r = seat.GetWindowRect();
+    const screen::ScreenReader shown(root);
+    for (const std::wstring& name : shown.PicturesIn(Kite2DRect(r.left + 57, r.top + 57, r.left + 59, r.top + 59)))
+        if (screen::SamePicture(name, L"a_autoseat.png")) return true;
+    return false;
+}
+
+// The jackpot help's podium as the user reads it, left to right: the second, the first and the
+// third place (the labels of its lowest row).
+inline std::vector<std::wstring> Podium(const Kite2DWindows& help) {
+    std::vector<Kite2DStatic*> labels = screen::All<Kite2DStatic>(help);
+    int row = 0;
+    for (const Kite2DStatic* label : labels) row = std::max(row, label->GetWindowRect().top);
+    labels.erase(std::remove_if(labels.begin(), labels.end(),
+                                [row](const Kite2DStatic* label) { return label->GetWindowRect().top != row; }),
+                 labels.end());
+    std::sort(labels.begin(), labels.end(), [](const Kite2DStatic* a, const Kite2DStatic* b) {
+        return a->GetWindowRect().left < b->GetWindowRect().left;
+    });
+    std::vector<std::wstring> names;
+    for (const Kite2DStatic* label : labels) names.emplace_back(label->GetText());
+    return names;
+}
+
+// The texts shown inside `root`, whether or not `root` itself is on view (a seat of a table behind
+// another tab), in tree order, empty ones left out.
+inline std::vector<std::wstring> TextsShownIn(const Kite2DWindows& root) {
+    std::vector<std::wstring> texts;
+    for (Kite2DWindows* w : screen::Tree(root)) {
+        bool shown = true;
+        for (const Kite2DWindows* p = w; p && p != &root && shown; p = p->GetParent()) shown = p->IsShowWindow();
+        std::wstring text = screen::TextOf(*w);
+        if (shown && w != &root && !text.empty()) texts.push_back(std::move(text));
+    }
+    return texts;
+}
 
 // Every post as (code, payload parsed as M).
 template <class M>
@@ -54,7 +168,7 @@ inline void CheckPromptOver(AVClientMainDlg& root, PaymentExchange& prompt, Kite
     EXPECT_TRUE(dialog.IsShowWindow());
     root.Delivery_Timer(1000);
     EXPECT_TRUE(dialog.IsShowWindow());
-    Click(root, prompt.CloseButton());
+    Click(root, Pictured(prompt, L"header_close.png"));
     root.Delivery_Timer(1000);
     EXPECT_FALSE(prompt.IsShowWindow());
     EXPECT_TRUE(dialog.IsShowWindow());
@@ -83,15 +197,15 @@ void CheckBids(AVClientMainDlg& root, KeptCommands& commands, Dialog& dialog, co
         roomscreen::SendersPayment(root).ShowWindow(0);
         open();
         ASSERT_TRUE(dialog.IsShowWindow());
-        dialog.BidEdit().SetText(c.bid);
-        Click(root, dialog.TakeButton());
+        BidEdit(dialog).SetText(c.bid);
+        Click(root, TakeButton(dialog));
         EXPECT_EQ(c.prompt, roomscreen::SendersPayment(root).IsShowWindow());
         if (c.prompt) {
             EXPECT_EQ(dialog.GetWindowRect(), roomscreen::SendersPayment(root).GetWindowRect());
             CheckPromptOver(root, roomscreen::SendersPayment(root), dialog);
         }
         if (c.editAfter) {
-            EXPECT_EQ(std::wstring(c.editAfter), dialog.BidEdit().GetText());
+            EXPECT_EQ(std::wstring(c.editAfter), BidEdit(dialog).GetText());
         }
         const std::vector<int> bids = postedBids();
         if (c.posted < 0) {

@@ -1,6 +1,7 @@
 // The gift-side panels alone with a recording host: what they ask of the room goes to the host,
 // and their cells report to them.
 
+#include "GiftsTestSupport.h"
 #include "HostedPanelRig.h"
 
 #include "gifts/SeatPopups.h"
@@ -50,7 +51,7 @@ TEST_F(HostedCarPark, TheOwnCarsSeatButtonsPostThroughTheHost) {
         hosted.host.posts.clear();
         ++id;
         TransportTaxi& cell = *Park(id, L"我", c.opened).Cell(id);
-        hosted.Click(c.opened ? cell.CloseButton() : cell.OpenButton());
+        hosted.Click(giftstest::Pictured(cell, c.opened ? L"close_seat_btn.png" : L"open_seat_btn.png"));
         ASSERT_EQ(1u, hosted.host.posts.size()) << c.opened;
         EXPECT_EQ(c.posted, hosted.host.posts[0].first);
         PtInner::TransportTaxiOpt option;
@@ -62,17 +63,17 @@ TEST_F(HostedCarPark, TheOwnCarsSeatButtonsPostThroughTheHost) {
 TEST_F(HostedCarPark, ASeatOfAnotherCarIsRefusedByATipWhileOwningOne) {
     g_RoomState.motoringConfig[2][21].ownedCars.push_back(OwnedCar{88, 0});
     Park(7, L"甲", 1);
-    hosted.Click(park.Cell(7)->SelectButton());
-    hosted.Click(park.SeatPanel(2).SeatButton());
+    hosted.Click(giftstest::SelectButton(*park.Cell(7)));
+    hosted.Click(giftstest::SeatButton(giftstest::SeatPanel(park, 2)));
     EXPECT_EQ((std::vector<std::string>{"ShowTip(自己有座驾，不能坐到别人的座驾上了哦)"}), hosted.host.calls);
     EXPECT_FALSE(seats.taxiKick->IsShowWindow());
 }
 
 TEST_F(HostedCarPark, AFreeSeatOpensTheBidDialogHandedToThePark) {
     Park(7, L"甲", 1);
-    hosted.Click(park.Cell(7)->SelectButton());
-    TransportTaxiTable& seat = park.SeatPanel(2);
-    hosted.Click(seat.SeatButton());
+    hosted.Click(giftstest::SelectButton(*park.Cell(7)));
+    TransportTaxiTable& seat = giftstest::SeatPanel(park, 2);
+    hosted.Click(giftstest::SeatButton(seat));
     ASSERT_TRUE(seats.taxiKick->IsShowWindow());
     const Kite2DRect& r = seat.GetWindowRect();
     EXPECT_EQ(r.right - 195, seats.taxiKick->GetWindowRect().left);
@@ -84,9 +85,9 @@ TEST(HostedUserCard, CarAndCardBagOpenTheRoomsPopups) {
     HostedPanelRig hosted;
     SelectUserInfo& card = hosted.Add<SelectUserInfo>(hosted.host);
     card.MoveWindow(RoomUiRig::kWidth - 328, 40, 327, 180);
-    hosted.Click(card.CarButton());
+    hosted.Click(giftstest::Pictured(card, L"car_btn.png"));
     card.ShowWindow(1);
-    hosted.Click(card.CardBagButton());
+    hosted.Click(giftstest::Pictured(card, L"cardbag_btn.png"));
     EXPECT_EQ(
         (std::vector<std::string>{RecordingHost::Popup(RoomPopup::Garage), RecordingHost::Popup(RoomPopup::CardBag)}),
         hosted.host.calls);

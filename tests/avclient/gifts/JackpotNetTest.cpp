@@ -105,7 +105,7 @@ TEST_F(JackpotNet, ProgressWinsAndTheTopThreeReachThePanels) {
 
     // The first top three after the log-in opens no pop-up; the next one does.
     TopThree("一");
-    ASSERT_TRUE(Until([&] { return std::wstring(jackpot().help->PlaceText(0)) == L"一"; }));
+    ASSERT_TRUE(Until([&] { return giftstest::Podium(*jackpot().help).at(1) == L"一"; }));
     EXPECT_FALSE(jackpot().result->IsShowWindow());
     TopThree("二");
     EXPECT_TRUE(Until([&] { return jackpot().result->IsShowWindow(); }));

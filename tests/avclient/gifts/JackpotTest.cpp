@@ -2,6 +2,7 @@
 // root operations.
 #include "RoomScreen.h"
 #include "RoomUiRig.h"
+#include "GiftsTestSupport.h"
 
 #include "chat/ChatRows.h"
 #include "chat/PanelChatMsg.h"
@@ -38,7 +39,7 @@ TEST_F(Jackpot, ProgressSetsTheBarTheTextsAndTheGauge) {
         EXPECT_EQ(c.filled, j().progress->FilledWidth());
         EXPECT_EQ(c.gauge, j().gauge->IsShowWindow());
         EXPECT_EQ(std::wstring(c.text), roomscreen::JackpotPercent(*rig.root).GetText());
-        EXPECT_EQ(L"当前贡献值累积量：" + std::wstring(c.text), j().help->ContributionText());
+        EXPECT_NE(nullptr, screen::WithText(*j().help, L"当前贡献值累积量：" + std::wstring(c.text)));
         EXPECT_LE(j().gauge->PointerAngle(), 3.14f + 1e-4f);
         EXPECT_GE(j().gauge->PointerAngle(), 0.0f);
     }
@@ -83,11 +84,11 @@ TEST_F(Jackpot, WinsQueueInTheBannerThreeSecondsEachAndTheOwnWinOpensTheAward) {
     rig.root->ShowHandselWinning(L"我", 3, -2, 0);
     ASSERT_TRUE(j().award->IsShowWindow());
     EXPECT_FALSE(banner.IsShowWindow());
-    EXPECT_EQ(std::wstring(L"三等奖"), j().award->PrizeText());
-    EXPECT_EQ(std::wstring(FormatMoney(4294967294LL)), j().award->AmountText());
+    EXPECT_TRUE(giftstest::ShowsLabel(*j().award, L"三等奖"));
+    EXPECT_TRUE(giftstest::ShowsLabel(*j().award, FormatMoney(4294967294LL)));
     rig.Timer(1000, 3);
     EXPECT_TRUE(j().award->IsShowWindow()) << "no timer closes the award";
-    j().award->OnLButtonClk(j().award->CloseButton().GetIDItem(), 0);
+    giftstest::Click(*rig.root, giftstest::Pictured(*j().award, L"close_caijintip_btn.png"));
     EXPECT_FALSE(j().award->IsShowWindow());
 }
 
@@ -96,7 +97,7 @@ TEST_F(Jackpot, TheFirstTopThreeAfterLogInOnlyFillsTheTexts) {
     rig.root->ShowHandselResult(L"二", 2, 50, 1);
     rig.root->ShowHandselResult(L"三", 3, 10, 1);
     EXPECT_FALSE(j().result->IsShowWindow());
-    EXPECT_EQ(std::wstring(L"一"), j().help->PlaceText(0));
+    EXPECT_EQ((std::vector<std::wstring>{L"二", L"一", L"三"}), giftstest::Podium(*j().help));
     EXPECT_EQ(std::wstring(L"三"), j().result->LineText(2));
     rig.root->ShowHandselResult(L"新", 9, 10, 0);
     EXPECT_TRUE(j().result->IsShowWindow()) << "a later one opens it, whatever the place";
@@ -110,7 +111,7 @@ TEST_F(Jackpot, TheFirstTopThreeAfterLogInOnlyFillsTheTexts) {
     ASSERT_TRUE(j().help->IsShowWindow());
     rig.Timer(10);
     EXPECT_TRUE(j().help->IsShowWindow());
-    j().help->OnLButtonClk(j().help->CloseButton().GetIDItem(), 0);
+    giftstest::Click(*rig.root, giftstest::Pictured(*j().help, L"caijin_info_close_btn.png"));
     EXPECT_FALSE(j().help->IsShowWindow());
 }
 

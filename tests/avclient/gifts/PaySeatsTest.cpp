@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class PaySeats : public ::testing::Test {
@@ -27,6 +29,26 @@ protected:
     PayTableBig& big() { return *screen::Find<PayTableBig>(*rig.root); }
     PayTableKick& kick() { return *rig.root->Seats().kick; }
     void Click(Kite2DWindows& w) { giftstest::Click(*rig.root, w); }
+    // The holder's nickname as a seat writes it, nothing for none.
+    static std::vector<std::wstring> Holder(const wchar_t* nickname) {
+        return nickname ? std::vector<std::wstring>{nickname} : std::vector<std::wstring>{};
+    }
+    static Kite2DWindows& Light(PayTableBigSeat& seat) {
+        return giftstest::Pictured(seat, L"a_expensiveseat_light.png");
+    }
+    // Where the next paint draws the UFO, if anywhere.
+    std::optional<Kite2DRect> UfoDrawn() {
+        const screen::ScreenReader shown(*rig.root);
+        for (const screen::ScreenReader::Drawn& d : shown.Pictures())
+            if (screen::SamePicture(d.what, L"UFO_ico.png")) return d.at;
+        return std::nullopt;
+    }
+    // The top left corner of the UFO as the next paint draws it.
+    Kite2DPoint UfoDrawnAt() {
+        const std::optional<Kite2DRect> at = UfoDrawn();
+        if (!at) ADD_FAILURE() << "no UFO drawn";
+        return at ? Kite2DPoint{at->left, at->top} : Kite2DPoint{};
+    }
 
     RoomUiRig rig;
 };
@@ -52,30 +74,27 @@ TEST_F(PaySeats, BothTablesFollowOneSequenceAndTheUfoFliesOnlyForAReplacedHolder
         ufo.ShowWindow(0);
         rig.root->SetPaySeat(2, st.state, 60, 100, st.nickname);
         PayTableBigSeat& b = big().Seat(2);
-        EXPECT_FALSE(b.Light().IsShowWindow());
-        EXPECT_EQ(st.bigOpen, b.Open().IsShowWindow());
-        EXPECT_EQ(st.bigClosed, b.Closed().IsShowWindow());
-        EXPECT_EQ(st.bigHolder, b.Nickname().IsShowWindow());
-        EXPECT_EQ(st.bigHolder, b.Avatar().IsShowWindow());
-        if (st.bigName) {
-            EXPECT_EQ(std::wstring(st.bigName), b.Nickname().GetText());
-        }
+        EXPECT_FALSE(Light(b).IsShowWindow());
+        EXPECT_EQ(st.bigOpen, giftstest::Pictured(b, L"expensiveseat_pic.png").IsShowWindow());
+        EXPECT_EQ(st.bigClosed, giftstest::Pictured(b, L"expensiveseat_pic_forbiden.png").IsShowWindow());
+        EXPECT_EQ(st.bigHolder, giftstest::Pictured(b, L"avatar_default.png").IsShowWindow());
+        EXPECT_EQ(Holder(st.bigHolder ? st.bigName : nullptr), giftstest::TextsShownIn(b));
         PayTableSeat& s = small().Seat(2);
-        EXPECT_EQ(st.smallNormal, s.Normal().IsShowWindow());
-        EXPECT_EQ(st.smallClosed, s.Closed().IsShowWindow());
-        EXPECT_EQ(st.smallHolder, s.Nickname().IsShowWindow());
+        EXPECT_EQ(st.smallNormal, giftstest::Pictured(s, L"expensiveseat_game_btn.png").IsShowWindow());
+        EXPECT_EQ(st.smallClosed, giftstest::Pictured(s, L"expensiveseat_game_btn_forbid.png").IsShowWindow());
+        EXPECT_EQ(Holder(st.smallHolder ? st.nickname : nullptr), giftstest::TextsShownIn(s));
         EXPECT_EQ(st.ufo, ufo.IsShowWindow());
     }
     // Downloaded avatars reach both; Lighten and Reset.
     rig.root->SetPaySeat(1, 1, 60, 100, L"丙");
     rig.root->SetPaySeatAvatar(1, L"Pic\\coin.png");
     rig.root->LightenPaySeat(1);
-    EXPECT_TRUE(big().Seat(1).Light().IsShowWindow());
-    EXPECT_FALSE(big().Seat(1).Nickname().IsShowWindow());
+    EXPECT_TRUE(Light(big().Seat(1)).IsShowWindow());
+    EXPECT_TRUE(giftstest::TextsShownIn(big().Seat(1)).empty());
     EXPECT_EQ(0, small().Seat(1).State());
     rig.root->ClearPayTables();
-    EXPECT_TRUE(big().Seat(1).Closed().IsShowWindow());
-    EXPECT_TRUE(small().Seat(1).Closed().IsShowWindow());
+    EXPECT_TRUE(giftstest::Pictured(big().Seat(1), L"cheapseat_pic_forbiden.png").IsShowWindow());
+    EXPECT_TRUE(giftstest::Pictured(small().Seat(1), L"cheapseat_game_btn_forbid.png").IsShowWindow());
     // Out of range changes nothing and does not crash.
     rig.root->SetPaySeat(5, 1, 0, 0, L"x");
     rig.root->SetPaySeat(-1, 1, 0, 0, L"x");
@@ -91,21 +110,27 @@ TEST_F(PaySeats, TheUfoFlightTakesFiftyTicksAndEndsHidden) {
     const Kite2DRect& seat = big().Seat(0).GetWindowRect();
     EXPECT_EQ(seat.left - 346, ufo.GetWindowRect().left);
     rig.Timer(30);
-    ASSERT_TRUE(ufo.Running());
-    const Kite2DPoint start = ufo.UfoPosition();
+    ASSERT_TRUE(UfoDrawn());
+    const int width = UfoDrawn()->Width();
+    const Kite2DPoint start = UfoDrawnAt();
     EXPECT_EQ(seat.left - 346 + 300, start.x);
     EXPECT_EQ(seat.top - 518 + 450, start.y);
     rig.Timer(30, 29);
-    EXPECT_EQ(start.y, ufo.UfoPosition().y) << "the beam shines 29 ticks";
+    EXPECT_EQ(start.y, UfoDrawnAt().y) << "the beam shines 29 ticks";
     rig.Timer(30);
-    EXPECT_EQ(start.y - 12, ufo.UfoPosition().y);
-    EXPECT_EQ(start.x + 10, ufo.UfoPosition().x);
+    EXPECT_EQ(start.y - 12, UfoDrawnAt().y);
+    EXPECT_EQ(start.x + 10, UfoDrawnAt().x);
     rig.Timer(30, 19);
     EXPECT_TRUE(ufo.IsShowWindow());
-    EXPECT_NEAR(0.2f, ufo.Scale(), 0.001f);
+    EXPECT_NEAR(0.2 * width, UfoDrawn()->Width(), 2) << "it shrinks to a fifth";
     rig.Timer(30);
     EXPECT_FALSE(ufo.IsShowWindow());
-    EXPECT_FALSE(ufo.Running());
+    // The flight is over: the next one starts again at the start spot, full size.
+    rig.root->SetPaySeat(0, 1, 60, 100, L"丙");
+    rig.Timer(30);
+    EXPECT_EQ(start.x, UfoDrawnAt().x);
+    EXPECT_EQ(start.y, UfoDrawnAt().y);
+    EXPECT_EQ(width, UfoDrawn()->Width());
 }
 
 TEST_F(PaySeats, ClicksOpenTheBidDialogOnlyWhenTheRoomAllows) {
@@ -129,13 +154,13 @@ TEST_F(PaySeats, ClicksOpenTheBidDialogOnlyWhenTheRoomAllows) {
             Click(big().Seat(3));
         } else {
             rig.root->ShowRoom(c.anchor, 0, 1, 5);
-            rig.root->Gifts()->OnLButtonClk(rig.root->Gifts()->SeatTab().GetIDItem(), 0);
+            Click(giftstest::Pictured(*rig.root->Gifts(), L"gifttab_seat_btn.png"));
             Click(small().Seat(3));
         }
         EXPECT_EQ(c.opens, kick().IsShowWindow());
         if (c.opens) {
-            EXPECT_EQ(std::wstring(L"250"), kick().BidEdit().GetText());
-            EXPECT_EQ(std::wstring(L"250"), kick().MinimumText());
+            EXPECT_EQ(std::wstring(L"250"), giftstest::BidEdit(kick()).GetText());
+            EXPECT_TRUE(giftstest::ShowsLabel(kick(), L"250"));
             const Kite2DRect& seat =
                 (c.big ? static_cast<Kite2DWindows&>(big().Seat(3)) : static_cast<Kite2DWindows&>(small().Seat(3)))
                     .GetWindowRect();
@@ -175,7 +200,7 @@ TEST_F(PaySeats, TooltipHelpAndTheOwnSeatIndex) {
     rig.root->Delivery_MouseMove({1, 1});
     EXPECT_FALSE(tip.IsShowWindow());
 
-    Click(big().HelpButton());
+    Click(giftstest::Pictured(big(), L"seat_help_btn.png"));
     EXPECT_TRUE(rig.root->Seats().remind->IsShowWindow());
     EXPECT_EQ(big().GetWindowRect().top, rig.root->Seats().remind->GetWindowRect().bottom);
 

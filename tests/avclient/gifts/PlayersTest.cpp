@@ -8,6 +8,8 @@
 #include "gifts/PlayerLists.h"
 #include "gifts/SelectUserInfo.h"
 
+#include "kite2d/Kite2DProgressCtrl.h"
+
 #include "PtInner.pb.h"
 #include "common/Utilities.h"
 #include "core/worker/PanelCommands.h"
@@ -33,12 +35,20 @@ protected:
     }
     std::vector<std::string> Order() {
         std::vector<std::string> order;
-        for (PlayerListItem* row : Rows()) order.push_back(row->Account());
+        for (PlayerListItem* row : Rows()) order.push_back(row->GetFindKey());
         return order;
     }
     PlayerListItem* Row(const std::string& account) {
         return static_cast<PlayerListItem*>(viewers().List().Find(account));
     }
+    // A level-3 row's level picture, which a click on the row opens it by.
+    static Kite2DWindows& Level(PlayerListItem& row) { return giftstest::Pictured(row, L"level_3.png"); }
+    // An open row shows its action buttons and is taller.
+    static bool Open(const PlayerListItem& row) { return row.GetHeight() == 110; }
+    static Kite2DProgressCtrl& Progress(const SelectUserInfo& card) { return *screen::Find<Kite2DProgressCtrl>(card); }
+    static Kite2DWindows& NewRichMark(PlayerListItem& row) { return giftstest::Pictured(row, L"xingui.png"); }
+    // The ranking's lists in order: this table's, then the overall one.
+    Kite2DListBox& RankingList(size_t n) { return *screen::All<Kite2DListBox>(ranking()).at(n); }
 
     RoomUiRig rig;
 };
@@ -56,11 +66,11 @@ TEST_F(Players, ViewersSortByLevelAndMarksAndTheCountIsTheServers) {
     EXPECT_EQ(6000, Row("six")->SortKey());
     EXPECT_EQ(5010, Row("rich")->SortKey());
     EXPECT_EQ(1, Row("newbie")->SortKey());
-    EXPECT_TRUE(Row("rich")->NewRichMark().IsShowWindow());
+    EXPECT_TRUE(NewRichMark(*Row("rich")).IsShowWindow());
 
     rig.root->SetTableUserCount(321);
     rig.Timer(1000);
-    EXPECT_EQ(std::wstring(L"观众321人"), viewers().CountText());
+    EXPECT_TRUE(giftstest::ShowsLabel(viewers(), L"观众321人"));
 
     // A second add keeps the row and its nickname and changes the level.
     rig.root->AddPlayer("newbie", L"改名", 12);
@@ -77,9 +87,9 @@ TEST_F(Players, ViewersSortByLevelAndMarksAndTheCountIsTheServers) {
     rig.root->SetPlayerFamily("rich", 9, L"家", 7, 2, 1);
     PlayerListItem& rich = *Row("rich");
     EXPECT_TRUE(rich.FamilyIcon().IsShowWindow());
-    EXPECT_EQ(rich.GetWindowRect().left + 82, rich.NewRichMark().GetWindowRect().left);
+    EXPECT_EQ(rich.GetWindowRect().left + 82, NewRichMark(rich).GetWindowRect().left);
     rig.root->SetPlayerFamilyRank("rich", 2, 0, 0);
-    EXPECT_EQ(rich.GetWindowRect().left + 120, rich.NewRichMark().GetWindowRect().left);
+    EXPECT_EQ(rich.GetWindowRect().left + 120, NewRichMark(rich).GetWindowRect().left);
 
     rig.root->RemovePlayer("rich");
     EXPECT_EQ(nullptr, Row("rich"));
@@ -94,74 +104,77 @@ TEST_F(Players, OnlyTheTablesAnchorOpensARowsActions) {
     rig.root->AddPlayer("anchor001", L"主播", 3);
     rig.Timer(PlayerListDlg::kSortTimer);
     PlayerListItem& row = *Row("viewer002");
-    giftstest::Click(*rig.root, row.LevelPicture());
-    EXPECT_FALSE(row.Expanded()) << "a viewer";
+    giftstest::Click(*rig.root, Level(row));
+    EXPECT_FALSE(Open(row)) << "a viewer";
 
     g_RoomState.selfIsAnchor = 1;
     g_RoomState.selfAccount = "anchor001";
-    giftstest::Click(*rig.root, Row("anchor001")->LevelPicture());
-    EXPECT_FALSE(Row("anchor001")->Expanded()) << "the anchor's own row";
-    giftstest::Click(*rig.root, row.LevelPicture());
-    ASSERT_TRUE(row.Expanded());
+    giftstest::Click(*rig.root, Level(*Row("anchor001")));
+    EXPECT_FALSE(Open(*Row("anchor001"))) << "the anchor's own row";
+    giftstest::Click(*rig.root, Level(row));
+    ASSERT_TRUE(Open(row));
     EXPECT_EQ(110, row.GetHeight());
-    ASSERT_TRUE(row.ForbidButton().IsShowWindow());
-    giftstest::Click(*rig.root, row.ForbidButton());
+    Kite2DWindows& forbid = giftstest::Pictured(row, L"forbidpost_normal.png");
+    ASSERT_TRUE(forbid.IsShowWindow());
+    giftstest::Click(*rig.root, forbid);
     const auto posted = giftstest::PostedAs<PtInner::PlayerChatBanned>(rig.commands);
     ASSERT_EQ(1u, posted.size());
     EXPECT_EQ(PanelCommand::ChatBan, posted[0].first);
     EXPECT_EQ("viewer002", posted[0].second.username());
-    giftstest::Click(*rig.root, row.GiftButton());
+    giftstest::Click(*rig.root, giftstest::Pictured(row, L"gift_normal.png"));
     EXPECT_EQ("viewer002", g_RoomState.targetAccount);
     EXPECT_EQ(L"观众二", g_RoomState.targetNickName);
-    giftstest::Click(*rig.root, row.PrivateButton());
+    giftstest::Click(*rig.root, giftstest::Pictured(row, L"chat_private.png"));
     EXPECT_EQ("viewer002", g_RoomState.privateTargetAccount);
     EXPECT_EQ(std::wstring(L"观众二"), chatscreen::ChatOnScreen(*rig.root->Chat()).PrivateInput().GetHeader());
 }
 
 TEST_F(Players, RankingsNumberTheRowsByContribution) {
-    EXPECT_TRUE(ranking().EmptyPicture().IsShowWindow());
+    EXPECT_TRUE(giftstest::Pictured(ranking(), L"playertop_bg.png").IsShowWindow());
     for (auto [name, value] : {std::pair{"a", 5}, {"b", 9}, {"c", 5}})
         rig.root->AddCurrentRanking(name, std::wstring(name, name + 1), 3, value);
     rig.root->RefreshTopPlayerList();
     std::vector<std::wstring> shown;
-    for (Kite2DListItem* item : ranking().CurrentList().Items()) {
-        auto* row = static_cast<TopPlayerListItem*>(item);
-        shown.push_back(std::wstring(row->Nickname()) + L":" + row->ContributionText());
+    for (Kite2DListItem* item : RankingList(0).Items()) {
+        const std::vector<std::wstring> texts = screen::VisibleTexts(*item);
+        shown.push_back(texts.size() == 2 ? texts[0] + L":" + texts[1] : L"?");
     }
     EXPECT_EQ((std::vector<std::wstring>{L"b:9", L"a:5", L"c:5"}), shown);
-    EXPECT_FALSE(ranking().EmptyPicture().IsShowWindow());
+    EXPECT_FALSE(giftstest::Pictured(ranking(), L"playertop_bg.png").IsShowWindow());
 
     // The overall list fills itself on its second, sorted, while its tab is not on view.
     rig.root->AddGlobalRanking("x", L"x", 1, 1, 10);
     rig.root->AddGlobalRanking("y", L"y", 2, 1, 20);
     rig.Timer(1000);
-    ASSERT_EQ(2, ranking().OverallList().GetItemCount());
-    EXPECT_EQ(std::wstring(L"y"), static_cast<TopPlayerListItem*>(ranking().OverallList().Items()[0])->Nickname());
-    giftstest::Click(*rig.root, ranking().OverallTab());
-    EXPECT_TRUE(ranking().OverallList().IsShowWindow());
+    ASSERT_EQ(2, RankingList(1).GetItemCount());
+    EXPECT_NE(nullptr, screen::WithText(*RankingList(1).Items()[0], L"y"));
+    giftstest::Click(*rig.root, giftstest::Pictured(ranking(), L"zongbang_btn.png"));
+    EXPECT_TRUE(RankingList(1).IsShowWindow());
     rig.root->AddGlobalRanking("z", L"z", 3, 1, 30);
     rig.Timer(1000);
-    EXPECT_EQ(2, ranking().OverallList().GetItemCount()) << "not rebuilt while on view";
+    EXPECT_EQ(2, RankingList(1).GetItemCount()) << "not rebuilt while on view";
 
     // A room view empties both.
     rig.root->ShowRoom(0, 0, 0, 0);
-    EXPECT_EQ(0, ranking().CurrentList().GetItemCount());
-    EXPECT_EQ(0, ranking().OverallList().GetItemCount());
+    EXPECT_EQ(0, RankingList(0).GetItemCount());
+    EXPECT_EQ(0, RankingList(1).GetItemCount());
 }
 
 TEST_F(Players, DockedInARoomPopUpsInAGame) {
-    EXPECT_EQ(0, viewers().AutoHide());
+    // The timer that hides a pop-up no longer active leaves docked lists alone.
+    PlayerPanel* lists[] = {&viewers(), &ranking()};
     EXPECT_TRUE(viewers().IsShowWindow());
+    ranking().ShowWindow(1);
     rig.Timer(10);
-    EXPECT_TRUE(viewers().IsShowWindow()) << "docked lists stay";
+    for (PlayerPanel* list : lists) EXPECT_TRUE(list->IsShowWindow()) << "docked lists stay";
     rig.root->ShowRoom(0, 0, 1, 5);
-    EXPECT_EQ(1, viewers().AutoHide());
-    EXPECT_EQ(1, ranking().AutoHide());
     EXPECT_FALSE(viewers().IsShowWindow());
-    viewers().ShowWindow(1);
-    giftstest::ClickAt(*rig.root, {700, 300});
-    rig.Timer(10);
-    EXPECT_FALSE(viewers().IsShowWindow()) << "a pop-up goes with the activation";
+    for (PlayerPanel* list : lists) {
+        list->ShowWindow(1);
+        giftstest::ClickAt(*rig.root, {700, 300});
+        rig.Timer(10);
+        EXPECT_FALSE(list->IsShowWindow()) << "a pop-up goes with the activation";
+    }
 }
 
 TEST_F(Players, TheUserCardOfAGuestAndOfAMember) {
@@ -169,8 +182,8 @@ TEST_F(Players, TheUserCardOfAGuestAndOfAMember) {
     g_RoomState.selfIsGuest = 1;
     rig.root->OnLButtonClk(screen::WithPicture(*rig.root, L"avatar_default.png")->GetIDItem(), 0);
     ASSERT_TRUE(card.IsShowWindow());
-    EXPECT_EQ(std::wstring(L"游戏币：0"), card.CoinText());
-    EXPECT_EQ(card.Progress().GetRangeMax(), card.Progress().GetPos());
+    EXPECT_TRUE(giftstest::ShowsLabel(card, L"游戏币：0"));
+    EXPECT_EQ(Progress(card).GetRangeMax(), Progress(card).GetPos());
     EXPECT_FALSE(card.FamilyIcon().IsShowWindow());
     card.ShowWindow(0);
 
@@ -178,16 +191,16 @@ TEST_F(Players, TheUserCardOfAGuestAndOfAMember) {
     g_RoomState.selfCoins = 4990;
     rig.root->SetSelfLevel(3, 150000, 200000);
     card.ShowWindow(1);
-    EXPECT_EQ(std::wstring(L"游戏币：") + FormatMoney(4990), card.CoinText());
-    EXPECT_EQ(150000, card.Progress().GetPos());
-    EXPECT_EQ(card.Progress().GetWindowRect().Width() * 3 / 4, card.Progress().GetBarWidth());
+    EXPECT_TRUE(giftstest::ShowsLabel(card, std::wstring(L"游戏币：") + FormatMoney(4990)));
+    EXPECT_EQ(150000, Progress(card).GetPos());
+    EXPECT_EQ(Progress(card).GetWindowRect().Width() * 3 / 4, Progress(card).GetBarWidth());
     EXPECT_TRUE(card.FamilyIcon().IsShowWindow()) << "marks from the stored values";
 
     giftstest::Click(*rig.root, card.FamilyIcon());
     ASSERT_EQ(1u, rig.commands.Posted().size());
     EXPECT_EQ(PanelCommand::FamilyPage, rig.commands.Posted()[0].first);
     EXPECT_TRUE(card.IsShowWindow());
-    giftstest::Click(*rig.root, card.CarButton());
+    giftstest::Click(*rig.root, giftstest::Pictured(card, L"car_btn.png"));
     EXPECT_FALSE(card.IsShowWindow());
     EXPECT_TRUE(rig.root->Garage()->IsShowWindow());
 }
@@ -209,9 +222,9 @@ TEST_F(Players, TheUserCardNeverShowsANegativeAmountToTheNextLevel) {
         rig.root->SetSelfLevel(3, c.value, c.need);
         giftstest::Click(*rig.root, *screen::WithPicture(*rig.root, L"avatar_default.png"));
         ASSERT_TRUE(card.IsShowWindow());
-        EXPECT_EQ(std::wstring(L"还差") + FormatMoney(c.missing) + L"升级", card.Progress().GetText());
+        EXPECT_EQ(std::wstring(L"还差") + FormatMoney(c.missing) + L"升级", Progress(card).GetText());
         if (c.full) {
-            EXPECT_EQ(card.Progress().GetWindowRect().Width(), card.Progress().GetBarWidth());
+            EXPECT_EQ(Progress(card).GetWindowRect().Width(), Progress(card).GetBarWidth());
         }
         card.ShowWindow(0);
     }

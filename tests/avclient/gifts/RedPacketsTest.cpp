@@ -35,6 +35,12 @@ protected:
             grabs.emplace_back(code, grab.index());
         return grabs;
     }
+    static Kite2DButton& Grab(RedPacket& packet) {
+        return giftstest::Pictured<Kite2DButton>(packet, L"hongbao_show_btn.png");
+    }
+    static Kite2DButton& GrabBox(RedPacket& box) {
+        return giftstest::Pictured<Kite2DButton>(box, L"gift_show_btn.png");
+    }
 
     RoomUiRig rig;
 };
@@ -44,8 +50,8 @@ TEST_F(RedPackets, EachButtonPostsOneGrabAndGiftBoxesNeedGrabsLeft) {
     ASSERT_EQ(10, Shown(0));
     RedPacket& third = Button(0, 3);
     rig.root->BringToTop(&third);
-    Click(third.GrabButton());
-    Click(third.GrabButton());
+    Click(Grab(third));
+    Click(Grab(third));
     // The packets lie at random places: the second click may reach another one lying beneath.
     const auto grabs = Grabs();
     ASSERT_FALSE(grabs.empty());
@@ -65,7 +71,7 @@ TEST_F(RedPackets, EachButtonPostsOneGrabAndGiftBoxesNeedGrabsLeft) {
     ASSERT_EQ(3, Shown(1));
     RedPacket& box = Button(1, 1);
     rig.root->BringToTop(&box);
-    Click(box.GrabButton());
+    Click(GrabBox(box));
     EXPECT_EQ((std::vector<std::pair<uint32_t, int>>{{PanelCommand::GiftBoxGrab, 1}}), Grabs());
     rig.root->SetRedPacketGrabbed(5, 0, 1);
     EXPECT_EQ(0, Shown(1));
@@ -74,7 +80,7 @@ TEST_F(RedPackets, EachButtonPostsOneGrabAndGiftBoxesNeedGrabsLeft) {
     RedPacket& stays = Button(1, 0);
     rig.root->BringToTop(&stays);
     rig.commands.Clear();
-    Click(stays.GrabButton());
+    Click(GrabBox(stays));
     EXPECT_TRUE(rig.commands.Posted().empty());
     EXPECT_TRUE(stays.IsShowWindow()) << "a gift box with no grabs left stays put";
 
@@ -126,12 +132,13 @@ TEST_F(RedPackets, TheMakeDialogKeepsTheAmountWithinItsBounds) {
         rig.root->ShowCentred(&setting, 430, 335);
         // Where the video panel's red-packet entry puts the setting's prompt.
         roomui::Centre(rig.root->Payment(), rig.root->GetWindowRect(), 236, 113);
-        setting.AmountEdit().SetText(c.amount);
-        Click(setting.ConfirmButton());
+        Kite2DLineEdit& amount = *screen::Find<Kite2DLineEdit>(setting);
+        amount.SetText(c.amount);
+        Click(giftstest::Pictured(setting, L"hongbao_setting_confirm_btn.png"));
         EXPECT_EQ(c.prompt, rig.root->Payment()->IsShowWindow());
         if (c.prompt) giftstest::CheckPromptOver(*rig.root, *rig.root->Payment(), setting);
         if (c.after) {
-            EXPECT_EQ(std::wstring(c.after), setting.AmountEdit().GetText());
+            EXPECT_EQ(std::wstring(c.after), amount.GetText());
         }
         const auto posted = giftstest::PostedAs<PtInner::RedPacketMake>(rig.commands);
         if (c.posted < 0) {
@@ -151,8 +158,8 @@ TEST_F(RedPackets, TheRedDiamondNoticeComesFor25AndGoesOnTheThreeSecondTick) {
     EXPECT_FALSE(notice.IsShowWindow());
     rig.root->ShowRedDiamondNotice("\xe5\xb0\x8f\xe7\xba\xa2", "\xe9\xbb\x91\xe6\xa1\x83King", 25);
     ASSERT_TRUE(notice.IsShowWindow());
-    EXPECT_EQ(std::wstring(L"小红"), notice.GiverText());
-    EXPECT_EQ(std::wstring(L"送给<黑桃King>"), notice.ReceiverText());
+    EXPECT_TRUE(giftstest::ShowsLabel(notice, L"小红"));
+    EXPECT_TRUE(giftstest::ShowsLabel(notice, L"送给<黑桃King>"));
     rig.Timer(3000);
     EXPECT_FALSE(notice.IsShowWindow());
 }
