@@ -20,8 +20,9 @@ public:
     // target of about two seconds would hold the sound that long. Every buffer the stream may
     // hold is heard that much later. The server asks for sound in steps that shrink with what the
     // stream may hold: with two it wakes this process so often that playing costs more than
-    // ffmpeg's playing with the same request; with three it costs the same. Three hold 70 ms at
-    // most (the audio clock leaves them out, and moves on smoothly between the device's requests).
+    // ffmpeg's playing with the same request; with three it costs the same. Three hold 70 ms, the
+    // sink's share included (the audio clock leaves them out, and moves on smoothly between the
+    // device's requests).
     static constexpr unsigned kDeviceBuffers = 3;
 
     explicit VAudioOutput(VAudioControlThread* queue);
@@ -29,6 +30,9 @@ public:
     VAudioOutput(const VAudioOutput&) = delete;
     VAudioOutput& operator=(const VAudioOutput&) = delete;
 
+    // What the sound server holds ahead of a packet as it is taken, in ms: the latency the sound
+    // library reports (`reportedFrames`), or else the latency asked of the server for the stream.
+    static int32_t heldAheadMs(long reportedFrames, unsigned bufferFrames, int sampleRate);
     // Devices with output channels; 0 when no sound server can be reached.
     static int countOutputDevices();
     // Set when the sound library reports a device failure while a stream plays.
