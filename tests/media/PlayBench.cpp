@@ -105,14 +105,15 @@ private:
 struct Shown {
     Clock::time_point at;
     int64_t frame;
-    double delayMs;  // from the moment the sender made it
-    uint64_t letGo;  // the frames the player had let go of unshown by then
+    double delayMs;      // from the moment the sender made it
+    uint64_t letGo;      // the frames the player had let go of unshown by then
+    size_t queuedSound;  // the packets of sound the player held for its device then
 };
 
 // The shown frames of one reader, with the delay of each.
 struct Timeline {
     Clock::time_point senderStart;
-    const VControlThread* pacing = nullptr;  // the player's, whose count of frames let go is kept
+    VControlThread* pacing = nullptr;  // the player's, whose frames let go and queued sound are kept
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<Shown> shown;
@@ -122,8 +123,8 @@ struct Timeline {
         Clock::time_point now = Clock::now();
         std::lock_guard<std::mutex> guard(mutex);
         int64_t frame = numbers.read(rgb, width, height);
-        shown.push_back(
-            {now, frame, msBetween(senderStart, now) - double(frame * kFrameMs), pacing ? pacing->droppedFrames() : 0});
+        shown.push_back({now, frame, msBetween(senderStart, now) - double(frame * kFrameMs),
+                         pacing ? pacing->droppedFrames() : 0, pacing ? pacing->audioControl()->queuedPackets() : 0});
         changed.notify_all();
     }
     // The median delay of the frames shown in the two seconds before `at`; -1 with none.
@@ -543,6 +544,13 @@ int main(int argc, char** argv) {
         "sound held by the server    player %.0f ms (and %.0f ms in its sink), ffmpeg %.0f ms (and %.0f ms)\n"
         "                            at the end; both asked for %ld ms\n",
         playerHeld.bufferMs, playerHeld.sinkMs, ffmpegHeld.bufferMs, ffmpegHeld.sinkMs, soundRequestMs);
+    double queued = 0;
+    size_t queuedCount = 0;
+    for (const Shown& s : player.shown)
+        if (s.at > spanEnd) queued += double(s.queuedSound), ++queuedCount;
+    queued /= double(std::max<size_t>(queuedCount, 1));
+    std::printf("sound queued in the player  %.2f packets (%.0f ms) on average, ahead of what its device holds\n",
+                queued, queued * kAacFrame * 1000 / kSampleRate);
     rusage self{};
     getrusage(RUSAGE_SELF, &self);
     std::printf("peak resident memory        %ld KiB\n", self.ru_maxrss);
