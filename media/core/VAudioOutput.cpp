@@ -17,7 +17,8 @@ std::atomic<bool> VAudioOutput::s_deviceFailed{false};
 namespace {
 
 // How long a request of the device waits for the next packet, in halves of a buffer: the device
-// still holds the buffers before it, so it does not run dry meanwhile.
+// still holds the buffers before it, so it does not run dry meanwhile. Waiting a whole buffer
+// left sound and pictures falling behind, and frames let go, on a busy machine.
 constexpr long kPacketWaitHalves = 1;
 
 void onSoundError(RtAudioError::Type type, const std::string& message) {
