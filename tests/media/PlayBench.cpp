@@ -236,7 +236,9 @@ std::vector<Beep> beepsHeard(const Heard& heard, Clock::time_point senderStart) 
             for (size_t step = 0; step < power.size(); ++step) runPower[step] += power[step];
         } else if (inRun) {
             int step = int(std::max_element(runPower.begin(), runPower.end()) - runPower.begin());
-            beeps.push_back({runStart, secondOf(runStart, step, senderStart)});
+            int64_t second = secondOf(runStart, step, senderStart);
+            // A dip in a beep's power splits its run: the beep began with the first part.
+            if (beeps.empty() || beeps.back().second != second) beeps.push_back({runStart, second});
             inRun = false;
         }
     }
