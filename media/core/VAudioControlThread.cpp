@@ -31,11 +31,23 @@ void VAudioControlThread::catchUp() {
 
 // Called under the lock as the device takes a packet. A backlog below the bound that never
 // drains (what was left after a stall, since sound arrives as fast as it is played) is a delay
-// all the same: when a whole window of takes never saw the queue short, it goes too.
+// all the same: when a whole window of takes never saw the queue short, it goes too. A queue
+// that never ran empty at a take for kSlackWindows windows in a row holds a packet more than the
+// stream's unevenness needs (without it, it would still have had a packet at every request): the
+// oldest goes. Counting several windows keeps a stream that comes unevenly (a busy machine)
+// from losing a packet, and then a late one, every other second.
 void VAudioControlThread::trimSteadyBacklog() {
-    m_shortestSpan = std::min(m_shortestSpan, queuedSpan());
+    m_shortestSpan = std::min(m_shortestSpan, m_queue.empty() ? -1 : queuedSpan());
     if (++m_takesInWindow < kSteadyWindowTakes) return;
-    if (m_shortestSpan > kSteadyBacklogMs) dropOldest();
+    m_slackWindows = m_shortestSpan >= 0 ? m_slackWindows + 1 : 0;
+    if (m_shortestSpan > kSteadyBacklogMs) {
+        dropOldest();
+        m_slackWindows = 0;
+    } else if (m_slackWindows >= kSlackWindows) {
+        m_queue.pop_front();
+        m_slackWindows = 0;
+        VLOG_TRACE("VAudioControlThread::trimSteadyBacklog", "audio a packet behind the stream, one dropped");
+    }
     m_takesInWindow = 0;
     m_shortestSpan = INT32_MAX;
 }
@@ -105,4 +117,5 @@ void VAudioControlThread::clear() {
     m_queue.clear();
     m_takesInWindow = 0;
     m_shortestSpan = INT32_MAX;
+    m_slackWindows = 0;
 }

@@ -25,9 +25,11 @@ public:
     static constexpr int32_t kKeptBacklogMs = 20;
     // A queue that spans more than kSteadyBacklogMs at every take for kSteadyWindowTakes takes
     // (about a second) is dropped the same way: every packet that stays queued is heard that
-    // much later, so no more than two may stay.
+    // much later, so no more than two may stay. One that merely never ran empty at a take in
+    // kSlackWindows such windows in a row loses its oldest packet.
     static constexpr int32_t kSteadyBacklogMs = 40;
     static constexpr int kSteadyWindowTakes = 40;
+    static constexpr int kSlackWindows = 5;
 
     ~VAudioControlThread() override;
 
@@ -62,5 +64,6 @@ private:
     std::atomic<int32_t> m_awaitedClock{INT32_MIN};
     int m_takesInWindow = 0;             // under the lock
     int32_t m_shortestSpan = INT32_MAX;  // under the lock
+    int m_slackWindows = 0;              // under the lock: windows in a row the queue never ran empty
     VThread* m_clockListener = nullptr;
 };

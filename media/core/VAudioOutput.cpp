@@ -17,7 +17,8 @@ std::atomic<bool> VAudioOutput::s_deviceFailed{false};
 namespace {
 
 // How long a request of the device waits for the next packet, in halves of a buffer: the device
-// still holds the buffers before it, so it does not run dry meanwhile.
+// still holds the buffers before it, so it does not run dry meanwhile. Waiting a whole buffer
+// left sound and pictures falling behind, and frames let go, on a busy machine.
 constexpr long kPacketWaitHalves = 1;
 
 void onSoundError(RtAudioError::Type type, const std::string& message) {
@@ -138,11 +139,15 @@ void VAudioOutput::stop() {
     }
 }
 
-// A packet taken now is heard once what the device already holds has played: the latency the
-// sound library reports, or else the buffers in hand ahead of it.
 int32_t VAudioOutput::latencyMs(unsigned bufferFrames, int sampleRate) {
-    long frames = m_audio->getStreamLatency();
-    if (frames <= 0) frames = long(kDeviceBuffers - 1) * long(bufferFrames);
+    return heldAheadMs(m_audio->getStreamLatency(), bufferFrames, sampleRate);
+}
+
+// The sound library asks for the next packet the moment the last one has gone into the stream,
+// which the server then lets hold all it was asked for: the server's whole latency, its sink's
+// share included, lies ahead of the packet taken, not one buffer less.
+int32_t VAudioOutput::heldAheadMs(long reportedFrames, unsigned bufferFrames, int sampleRate) {
+    long frames = reportedFrames > 0 ? reportedFrames : long(kDeviceBuffers) * long(bufferFrames);
     return int32_t(frames * 1000 / sampleRate);
 }
 

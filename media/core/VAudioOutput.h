@@ -16,19 +16,24 @@ class VSilentOutput;
 // and then. All RtAudio errors stop here.
 class VAudioOutput {
 public:
-    // The device buffers the stream may hold: the latency asked of the sound server. Its default
-    // target of about two seconds would hold the sound that long. Every buffer the stream may
-    // hold is heard that much later. The server asks for sound in steps that shrink with what the
-    // stream may hold: with two it wakes this process so often that playing costs more than
-    // ffmpeg's playing with the same request; with three it costs the same. Three hold 70 ms at
-    // most (the audio clock leaves them out, and moves on smoothly between the device's requests).
-    static constexpr unsigned kDeviceBuffers = 3;
+    // The device buffers the stream may hold: the latency asked of the sound server, its sink's
+    // share included. Its default target of about two seconds would hold the sound that long.
+    // Every buffer the stream may hold is heard that much later, and the audio queue holds what
+    // the stream's unevenness needs on top (sound comes with the pictures it is interleaved with),
+    // where a player that hands the server each packet as it comes lets the server's buffer take
+    // that unevenness. Two hold 46 ms and cost what ffmpeg's playing costs with the same request;
+    // three held 23 ms more of every packet (the audio clock leaves them out, and moves on smoothly
+    // between the device's requests).
+    static constexpr unsigned kDeviceBuffers = 2;
 
     explicit VAudioOutput(VAudioControlThread* queue);
     ~VAudioOutput();
     VAudioOutput(const VAudioOutput&) = delete;
     VAudioOutput& operator=(const VAudioOutput&) = delete;
 
+    // What the sound server holds ahead of a packet as it is taken, in ms: the latency the sound
+    // library reports (`reportedFrames`), or else the latency asked of the server for the stream.
+    static int32_t heldAheadMs(long reportedFrames, unsigned bufferFrames, int sampleRate);
     // Devices with output channels; 0 when no sound server can be reached.
     static int countOutputDevices();
     // Set when the sound library reports a device failure while a stream plays.

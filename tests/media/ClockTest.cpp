@@ -7,6 +7,7 @@
 
 #include "VAVTimestampClock.h"
 #include "VAudioClock.h"
+#include "VAudioOutput.h"
 #include "VTickSource.h"
 
 namespace {
@@ -183,6 +184,62 @@ TEST_F(AudioClockTest, ALateTakeNeverMovesItBackAGapSetsItAnew) {
     EXPECT_EQ(m_clock.at(at(50)), 5000 - 46);
     m_clock.taken(100, at(60));
     EXPECT_EQ(m_clock.at(at(60)), 100 - 46);
+}
+
+// Stands in for a sound server's stream that holds `holdsUs` of sound, its sink's share included,
+// and plays it steadily from `start`: the sound library asks for a packet the moment the one
+// before it has gone in, that is when the server holds all it may ahead of the new one; a busy
+// machine asks `lateUs` later every third time.
+struct StandInStream {
+    VAudioClock::Time start;
+    int64_t holdsUs;
+    int64_t packetUs;
+    int64_t lateUs;
+
+    VAudioClock::Time takes(int packet) const {
+        return start + std::chrono::microseconds(packet * packetUs - holdsUs + (packet % 3 == 2 ? lateUs : 0));
+    }
+    // The time heard at a moment after the first packet began to play, in ms.
+    double heardAt(VAudioClock::Time now) const {
+        return std::chrono::duration<double, std::milli>(now - start).count();
+    }
+};
+
+// The clock, told what the output holds ahead of each packet, is what the stream plays at every
+// moment between the takes, whether the output reports its latency or leaves it to the request.
+TEST(AudioClockOnAStreamTest, IsWhatTheStreamPlays) {
+    struct Case {
+        long reportedFrames;
+        unsigned bufferFrames;
+        int sampleRate;
+        int64_t holdsUs;  // what the stand-in holds ahead of a packet taken
+        int64_t lateUs;
+    };
+    const int64_t requested = int64_t(VAudioOutput::kDeviceBuffers);
+    const Case cases[] = {
+        {0, 1024, 44100, requested * 1024 * 1'000'000 / 44100, 0},
+        {0, 1024, 44100, requested * 1024 * 1'000'000 / 44100, 12'000},
+        {0, 2048, 48000, requested * 2048 * 1'000'000 / 48000, 5'000},
+        {4410, 1024, 44100, 100'000, 0},  // a library that tells its latency: 100 ms
+    };
+    for (const Case& c : cases) {
+        const StandInStream stream{std::chrono::steady_clock::now(), c.holdsUs,
+                                   int64_t(c.bufferFrames) * 1'000'000 / c.sampleRate, c.lateUs};
+        VAudioClock clock;
+        clock.setDevice(VAudioOutput::heldAheadMs(c.reportedFrames, c.bufferFrames, c.sampleRate),
+                        int32_t(stream.packetUs / 1000));
+        for (int packet = 0; packet < 200; ++packet) {
+            const int pts = int(packet * stream.packetUs / 1000);
+            clock.taken(pts, stream.takes(packet));
+            if (packet < 10) continue;  // until the first packet plays, the time heard is not yet the stream's
+            for (int64_t later = 0; later < stream.packetUs; later += stream.packetUs / 4) {
+                VAudioClock::Time now = stream.takes(packet) + std::chrono::microseconds(later);
+                ASSERT_NEAR(clock.at(now), stream.heardAt(now), 3)
+                    << "buffer " << c.bufferFrames << ", reported " << c.reportedFrames << ", late " << c.lateUs
+                    << ", packet " << packet << " +" << later << " us";
+            }
+        }
+    }
 }
 
 TEST(AudioClockWithoutDeviceTest, IsThePacketsTime) {

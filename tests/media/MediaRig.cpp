@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -250,6 +251,14 @@ bool SoundServer::start() {
     return true;
 }
 
+// The 440 Hz tone at the sine source's level, the beep of each second in its place at its pitch.
+std::string Publisher::beepingTone() {
+    char beepAt[160];
+    std::snprintf(beepAt, sizeof beepAt, "if(lt(mod(t,1),%g),(%d+mod(floor(t),%d))*%.9g,440)", kBeepSeconds,
+                  kLowestBeepStep, kBeepPitches, kBeepStepHz);
+    return std::string("aevalsrc='0.125*sin(2*PI*t*") + beepAt + ")':s=44100";
+}
+
 bool Publisher::start(const std::string& url, int width, int height, int seconds, bool withAudio,
                       int keyFrameInterval) {
     std::string video = countingPictures(width, height);
@@ -257,8 +266,7 @@ bool Publisher::start(const std::string& url, int width, int height, int seconds
                                      "-re",    "-f",       "lavfi",        "-i",        video};
     if (withAudio)
         argv.insert(argv.end(),
-                    {"-f", "lavfi", "-i",
-                     std::string("sine=frequency=440:sample_rate=44100") + (m_beeps ? ":beep_factor=4" : "")});
+                    {"-f", "lavfi", "-i", m_beeps ? beepingTone() : "sine=frequency=440:sample_rate=44100"});
     argv.insert(argv.end(), {"-t", std::to_string(seconds), "-c:v", "libx264", "-preset", "ultrafast", "-tune",
                              "zerolatency", "-g", std::to_string(keyFrameInterval), "-keyint_min",
                              std::to_string(keyFrameInterval), "-pix_fmt", "yuv420p"});

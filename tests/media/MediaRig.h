@@ -73,9 +73,16 @@ private:
 // only after 256 frames. With it (unless left out) a 440 Hz tone in stereo.
 class Publisher {
 public:
-    // A short 1,760 Hz beep at the start of every second of the tone, at the time of every 25th
-    // frame: what is heard can be matched with what is shown.
+    // A 40 ms beep in place of the tone at the start of every second, at the time of every 25th
+    // frame: what is heard can be matched with what is shown. Its pitch steps each second through
+    // kBeepPitches pitches, so a beep heard up to that many seconds late is still told from the
+    // ones beside it.
     void setBeeps(bool beeps) { m_beeps = beeps; }
+    static constexpr int kBeepPitches = 8;
+    static constexpr double kBeepSeconds = 0.04;
+    // The pitch of the beep of second `second`, in Hz: a whole number of cycles in 1/110 s each, so
+    // that a listener's 1/200 s windows at 44.1 kHz (220 samples) tell the pitches apart.
+    static double beepPitch(int64_t second) { return double(kLowestBeepStep + second % kBeepPitches) * kBeepStepHz; }
     // A key frame every `keyFrameInterval` frames (25 frames a second).
     bool start(const std::string& url, int width, int height, int seconds, bool withAudio = true,
                int keyFrameInterval = 25);
@@ -84,6 +91,10 @@ public:
 private:
     TempFolder m_dir;
     ChildProcess m_process;
+    static constexpr int kLowestBeepStep = 3;
+    static constexpr double kBeepStepHz = 44100.0 / 110;
+    static std::string beepingTone();
+
     bool m_beeps = false;
 };
 

@@ -272,6 +272,29 @@ TEST(AudioQueueTest, AThreePacketBacklogThatNeverDrainsGoesDownToTheNewest) {
     EXPECT_LE(queue.queuedPackets(), 2u);
 }
 
+// A queue that kept a packet in hand at every take of several windows holds one more than the
+// stream's unevenness needs: it goes one shorter. One that ran empty at a take keeps what it has.
+TEST(AudioQueueTest, AQueueThatNeverRanEmptyGoesOnePacketShorter) {
+    struct Case {
+        int skipAddAt;  // the take after which nothing is added, so the next one empties the queue
+        size_t kept;
+    };
+    const Case cases[] = {{-1, 1}, {9, 2}, {VAudioControlThread::kSteadyWindowTakes * 4 + 9, 2}};
+    for (const Case& c : cases) {
+        VAudioControlThread queue;
+        int32_t pts = 0;
+        for (; pts <= 23; pts += 23) queue.addAudioPacket(audio(pts));
+        const int takes = VAudioControlThread::kSteadyWindowTakes * VAudioControlThread::kSlackWindows;
+        for (int take = 0; take < takes; ++take) {
+            queue.takeAudioPacket();
+            const bool late = c.skipAddAt >= 0 && take == c.skipAddAt + 1;  // the skipped packet comes too
+            const int adds = take == c.skipAddAt ? 0 : late ? 2 : 1;
+            for (int added = 0; added < adds; ++added, pts += 23) queue.addAudioPacket(audio(pts));
+        }
+        EXPECT_EQ(queue.queuedPackets(), c.kept) << "nothing added after take " << c.skipAddAt;
+    }
+}
+
 // The device's request waits for a packet on its way rather than take silence in its place.
 TEST(AudioQueueTest, AWaitForAPacketEndsWhenOneIsQueued) {
     VAudioControlThread queue;

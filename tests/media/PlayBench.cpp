@@ -9,14 +9,14 @@
 // sends in real time, so frame N left it N x 40 ms after it started. The same reading is taken
 // from an ffmpeg reader of the same stream, so the two delays compare directly; that reader passes
 // every frame on as it is decoded (`-fps_mode passthrough`), where ffmpeg's default would hold
-// frames back to keep a constant rate. The sound carries a beep at the time of every 25th frame;
-// the sound server's monitor tells when each beep was played, and the shown frame of the same
-// second when it was shown. ffmpeg plays the same sound to a second null sink of the same server,
-// whose monitor tells when ffmpeg played each beep: the two sound delays compare directly. Both
-// ask the sound server for the same buffer (the player's device buffers): on ffmpeg's default of
-// two seconds its stream holds that much sound before the monitor gets it, and every beep sounds
-// alike, so a delay is told only within half a second of the player's pictures. What each stream
-// holds, as the server reports it, is printed beside.
+// frames back to keep a constant rate. The sound carries a beep at the time of every 25th frame,
+// its pitch telling which second it belongs to; the sound server's monitor tells when each beep
+// was played, and the shown frame of that second when it was shown. ffmpeg plays the same sound
+// to a second null sink of the same server, whose monitor tells when ffmpeg played each beep: the
+// two sound delays compare beep by beep. Both ask the sound server for the same buffer (the
+// player's device buffers; on ffmpeg's default of two seconds its stream would hold that much
+// sound before the monitor gets it). What each stream holds, as the server reports it, is printed
+// beside.
 //
 // The first picture: the player and that ffmpeg reader each read the stream through a loopback
 // relay that notes when the first key frame has passed into the reader's socket; the time from
@@ -105,14 +105,15 @@ private:
 struct Shown {
     Clock::time_point at;
     int64_t frame;
-    double delayMs;  // from the moment the sender made it
-    uint64_t letGo;  // the frames the player had let go of unshown by then
+    double delayMs;      // from the moment the sender made it
+    uint64_t letGo;      // the frames the player had let go of unshown by then
+    size_t queuedSound;  // the packets of sound the player held for its device then
 };
 
 // The shown frames of one reader, with the delay of each.
 struct Timeline {
     Clock::time_point senderStart;
-    const VControlThread* pacing = nullptr;  // the player's, whose count of frames let go is kept
+    VControlThread* pacing = nullptr;  // the player's, whose frames let go and queued sound are kept
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<Shown> shown;
@@ -122,8 +123,8 @@ struct Timeline {
         Clock::time_point now = Clock::now();
         std::lock_guard<std::mutex> guard(mutex);
         int64_t frame = numbers.read(rgb, width, height);
-        shown.push_back(
-            {now, frame, msBetween(senderStart, now) - double(frame * kFrameMs), pacing ? pacing->droppedFrames() : 0});
+        shown.push_back({now, frame, msBetween(senderStart, now) - double(frame * kFrameMs),
+                         pacing ? pacing->droppedFrames() : 0, pacing ? pacing->audioControl()->queuedPackets() : 0});
         changed.notify_all();
     }
     // The median delay of the frames shown in the two seconds before `at`; -1 with none.
@@ -153,95 +154,138 @@ void readPictures(ChildProcess& reader, Timeline& timeline) {
     while (reader.readOutput(picture.data(), picture.size())) timeline.add(picture.data(), kProbeSide, kProbeSide);
 }
 
-// The played sound as the monitor records it. Each sample's moment comes from the sample count:
-// the recorder reads at the monitor's pace, so the earliest that any chunk was read, less the
-// samples before its end, is when the first sample came; a read held up by a busy machine only
-// comes later and does not move it.
+// The played sound as the monitor records it, from `keep` on. Each sample's moment comes from the
+// sample count: the recorder reads at the monitor's pace, so the earliest that any chunk was read,
+// less the samples before its end, is when the first sample came; a read held up by a busy machine
+// only comes later and does not move it.
 struct Heard {
     std::vector<int16_t> left;
+    size_t before = 0;  // samples recorded before the first of `left`
     Clock::time_point firstSample = Clock::time_point::max();
 
-    Clock::time_point momentOf(size_t sample) const { return firstSample + span(sample); }
+    Clock::time_point momentOf(size_t sample) const { return firstSample + span(before + sample); }
     static Clock::duration span(size_t samples) {
         return std::chrono::microseconds(int64_t(double(samples) * 1e6 / MonitorRecorder::kRate));
     }
 };
 
-void recordMonitor(MonitorRecorder& monitor, Heard& heard, const std::atomic<bool>& stop) {
-    while (!stop.load()) {
+struct RecordingSwitches {
+    std::atomic<bool> keep{false};
+    std::atomic<bool> stop{false};
+};
+
+void recordMonitor(MonitorRecorder& monitor, Heard& heard, const RecordingSwitches& switches) {
+    size_t recorded = 0;
+    while (!switches.stop.load()) {
         std::vector<int16_t> samples = monitor.record(10);
         if (samples.empty()) return;
         Clock::time_point read = Clock::now();
+        size_t count = samples.size() / MonitorRecorder::kChannels;
+        recorded += count;
+        heard.firstSample = std::min(heard.firstSample, read - Heard::span(recorded));
+        if (!switches.keep.load()) continue;
+        if (heard.left.empty()) heard.before = recorded - count;
         for (size_t i = 0; i < samples.size(); i += MonitorRecorder::kChannels) heard.left.push_back(samples[i]);
-        heard.firstSample = std::min(heard.firstSample, read - Heard::span(heard.left.size()));
     }
 }
 
-// The moments the beeps began: 5 ms windows whose 1,760 Hz power jumps above the tone's.
-std::vector<Clock::time_point> beepOnsets(const Heard& heard) {
-    constexpr int kWindow = MonitorRecorder::kRate / 200;
-    const double coefficient = 2 * std::cos(2 * M_PI * 1760.0 / MonitorRecorder::kRate);
-    std::vector<Clock::time_point> onsets;
-    bool inBeep = false;
+struct Beep {
+    Clock::time_point at;  // its start at the monitor
+    int64_t second;        // of the sender's clock it was made in
+};
+
+// Goertzel's power of one pitch over a window of samples.
+double powerAt(const int16_t* samples, size_t count, double pitch) {
+    const double coefficient = 2 * std::cos(2 * M_PI * pitch / MonitorRecorder::kRate);
+    double s1 = 0, s2 = 0;
+    for (size_t i = 0; i < count; ++i) {
+        double s0 = samples[i] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+}
+
+// The second a beep of that pitch step was made in: the latest second of its step not after it
+// was heard. Beeps come less than kBeepPitches seconds late, so there is no other.
+int64_t secondOf(Clock::time_point heardAt, int step, Clock::time_point senderStart) {
+    auto heardSecond = int64_t(std::floor(msBetween(senderStart, heardAt) / 1000));
+    return heardSecond -
+           ((heardSecond - step) % Publisher::kBeepPitches + Publisher::kBeepPitches) % Publisher::kBeepPitches;
+}
+
+// The beeps heard: runs of 5 ms windows where one of the beep pitches has more power than the
+// tone could give it, each told by the pitch strongest over its run.
+std::vector<Beep> beepsHeard(const Heard& heard, Clock::time_point senderStart) {
+    constexpr size_t kWindow = MonitorRecorder::kRate / 200;
+    constexpr double kThreshold = 3e10;  // a whole window of beep gives 1e11 on the monitor
+    std::vector<Beep> beeps;
+    std::vector<double> runPower(Publisher::kBeepPitches, 0.0);
+    bool inRun = false;
+    Clock::time_point runStart;
+    std::vector<double> power(runPower.size());
     for (size_t start = 0; start + kWindow <= heard.left.size(); start += kWindow) {
-        double s1 = 0, s2 = 0;
-        for (size_t i = start; i < start + kWindow; ++i) {
-            double s0 = heard.left[i] + coefficient * s1 - s2;
-            s2 = s1;
-            s1 = s0;
+        for (size_t step = 0; step < power.size(); ++step)
+            power[step] = powerAt(&heard.left[start], kWindow, Publisher::beepPitch(int64_t(step)));
+        if (*std::max_element(power.begin(), power.end()) > kThreshold) {
+            if (!inRun) {
+                inRun = true;
+                runStart = heard.momentOf(start);
+                std::fill(runPower.begin(), runPower.end(), 0.0);
+            }
+            for (size_t step = 0; step < power.size(); ++step) runPower[step] += power[step];
+        } else if (inRun) {
+            int step = int(std::max_element(runPower.begin(), runPower.end()) - runPower.begin());
+            int64_t second = secondOf(runStart, step, senderStart);
+            // A dip in a beep's power splits its run: the beep began with the first part.
+            if (beeps.empty() || beeps.back().second != second) beeps.push_back({runStart, second});
+            inRun = false;
         }
-        double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-        bool beep = power > 1e11;
-        if (beep && !inBeep) onsets.push_back(heard.momentOf(start));
-        inBeep = beep;
     }
-    return onsets;
+    return beeps;
 }
 
-// Shown minus heard for each beep and the frame of the same second shown nearest to it.
-std::vector<double> syncErrors(const std::vector<Clock::time_point>& beeps, const std::vector<Shown>& shown) {
+// Shown minus heard for each beep and the frame of its second.
+std::vector<double> syncErrors(const std::vector<Beep>& beeps, const std::vector<Shown>& shown) {
     std::vector<double> errors;
-    for (Clock::time_point beep : beeps) {
-        double best = 1e9;
-        for (const Shown& s : shown)
-            if (s.frame % kFps == 0 && std::abs(msBetween(beep, s.at)) < std::abs(best)) best = msBetween(beep, s.at);
-        if (std::abs(best) < 500) errors.push_back(best);
+    for (const Beep& beep : beeps) {
+        auto frame =
+            std::find_if(shown.begin(), shown.end(), [&](const Shown& s) { return s.frame == beep.second * kFps; });
+        if (frame != shown.end()) errors.push_back(msBetween(beep.at, frame->at));
     }
     return errors;
 }
 
-// Each beep's delay from the sender's clock to the monitor, by the number of the frame of its
-// second: the player's shown frame of that second nearest to it.
-std::map<int64_t, double> soundDelays(const std::vector<Clock::time_point>& beeps, const std::vector<Shown>& shown,
-                                      Clock::time_point senderStart) {
+// Each beep's delay from the sender's clock to the monitor, by its second.
+std::map<int64_t, double> soundDelays(const std::vector<Beep>& beeps, Clock::time_point senderStart) {
     std::map<int64_t, double> delays;
-    for (Clock::time_point beep : beeps) {
-        const Shown* nearest = nullptr;
-        for (const Shown& s : shown)
-            if (s.frame % kFps == 0 &&
-                (!nearest || std::abs(msBetween(beep, s.at)) < std::abs(msBetween(beep, nearest->at))))
-                nearest = &s;
-        if (nearest && std::abs(msBetween(beep, nearest->at)) < 500)
-            delays[nearest->frame] = msBetween(senderStart, beep) - double(nearest->frame * kFrameMs);
-    }
+    for (const Beep& beep : beeps) delays[beep.second] = msBetween(senderStart, beep.at) - double(beep.second * 1000);
     return delays;
 }
 
-// The sound each playing stream holds now, as the sound server reports it, by program name.
-std::map<std::string, double> heldSoundMs(const std::filesystem::path& dir) {
+// The sound each playing stream holds now, as the sound server reports it, by program name: in
+// its own buffer, and in the sink after it.
+struct Held {
+    double bufferMs = -1;
+    double sinkMs = -1;
+};
+
+std::map<std::string, Held> heldSound(const std::filesystem::path& dir) {
     std::filesystem::path out = dir / "inputs.out";
     std::filesystem::remove(out);
-    std::map<std::string, double> held;
+    std::map<std::string, Held> held;
     if (runToEnd({"pactl", "list", "sink-inputs"}, out) != 0) return held;
     std::istringstream text(readFile(out));
-    double latency = -1;
+    Held stream;
     for (std::string line; std::getline(text, line);) {
-        if (std::sscanf(line.c_str(), " Buffer Latency: %lf usec", &latency) == 1) continue;
+        double usec = 0;
+        if (std::sscanf(line.c_str(), " Buffer Latency: %lf usec", &usec) == 1) stream.bufferMs = usec / 1000;
+        if (std::sscanf(line.c_str(), " Sink Latency: %lf usec", &usec) == 1) stream.sinkMs = usec / 1000;
         size_t name = line.find("application.name = \"");
-        if (name != std::string::npos && latency >= 0) {
+        if (name != std::string::npos && stream.bufferMs >= 0) {
             std::string program = line.substr(name + 20);
-            held[program.substr(0, program.find('"'))] = latency / 1000;
-            latency = -1;
+            held[program.substr(0, program.find('"'))] = stream;
+            stream = Held();
         }
     }
     return held;
@@ -303,22 +347,40 @@ int main(int argc, char** argv) {
     Publisher publisher;
     publisher.setBeeps(true);
     player.senderStart = reader.senderStart = Clock::now();
-    // ffmpeg playing the sound waits for the stream from before it starts: it never drops what it
-    // is behind, so a backlog gathered while it joins a running stream would stay in its sound for
-    // good, where the player drops what it is behind.
+    // The sinks' monitors are recorded from before anyone plays: an idle null sink runs in steps of
+    // two seconds, and one that holds such a step when a stream comes stalls the stream that long.
+    // A recorder keeps each sink running in small steps (both playing streams ask for steps that
+    // small in any case).
+    MonitorRecorder monitor, ffmpegMonitor;
+    Heard heard, ffmpegHeard;
+    RecordingSwitches recordingSwitches;
+    if (!monitor.start() || !ffmpegMonitor.start("ffmpegsink")) {
+        std::fprintf(stderr, "the sinks can not be recorded\n");
+        return 1;
+    }
+    std::thread recording(recordMonitor, std::ref(monitor), std::ref(heard), std::cref(recordingSwitches));
+    std::thread ffmpegRecording(recordMonitor, std::ref(ffmpegMonitor), std::ref(ffmpegHeard),
+                                std::cref(recordingSwitches));
     const long soundRequestMs = std::lround(double(VAudioOutput::kDeviceBuffers) * kAacFrame * 1000 / kSampleRate);
-    ChildProcess playingReader;
-    playingReader.start(ffmpegReading(url, {"-filter_threads", "1", "-map", "0:v", "-pix_fmt", "rgb24", "-f", "null",
-                                            "-", "-map", "0:a", "-f", "pulse", "-device", "ffmpegsink",
-                                            "-buffer_duration", std::to_string(soundRequestMs), "ffmpeg"}),
-                        {}, dir.Path() / "playing.out");
     publisher.start(url, kWidth, kHeight, seconds + 15);
     if (probeStream(url, dir.Path()).empty()) {
         std::fprintf(stderr, "the stream never came up\n");
         return 1;
     }
 
-    // Everyone else joins the stream together.
+    // Everyone joins the stream together. ffmpeg never drops sound it is behind, where the player
+    // drops what it is behind: it keeps nothing of what its first look at the stream read (started
+    // before the stream came up, it kept one to two seconds of it for good). Its sound output asks
+    // the server for what the player's does: a total latency of the player's device buffers, the
+    // sink's share included (the player's sound library asks for it that way, ffmpeg's output
+    // through the sound library's setting).
+    ChildProcess playingReader;
+    playingReader.start(ffmpegReading(url,
+                                      {"-filter_threads", "1", "-map", "0:v", "-pix_fmt", "rgb24", "-f", "null", "-",
+                                       "-map", "0:a", "-f", "pulse", "-device", "ffmpegsink", "-buffer_duration",
+                                       std::to_string(soundRequestMs), "ffmpeg"},
+                                      {"-fflags", "nobuffer"}),
+                        {{"PULSE_LATENCY_MSEC", std::to_string(soundRequestMs)}}, dir.Path() / "playing.out");
     ChildProcess nullReader, rgbReader, pictureReader;
     nullReader.start(ffmpegReading(url, {"-filter_threads", "1", "-f", "null", "-"}), {}, dir.Path() / "null.out");
     rgbReader.start(ffmpegReading(url, {"-filter_threads", "1", "-pix_fmt", "rgb24", "-f", "null", "-"}), {},
@@ -355,16 +417,16 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_until(when);
     };
 
-    // Two spans after every reader has settled: the CPU, then the sync. The monitor is recorded
-    // in the second only: a recorder of 20 ms makes the sound server run its sink, and every
-    // stream played into it, in 20 ms steps, a cost that a player nobody records does not have.
+    // Two spans after every reader has settled: the CPU, then the sync, from what the monitors
+    // recorded in the second.
     Clock::time_point spanStart = started + std::chrono::seconds(kWarmUpSeconds);
     Clock::time_point spanEnd = spanStart + (checkpoints.back().second - spanStart) / 2;
     runUntil(spanStart);
     // The benchmark's reader of ffmpeg's pictures and the relays run in this process too: their CPU
     // is not the player's.
     auto benchCpu = [&] {
-        return threadCpu(pictures) + threadCpu(playerRelay.thread()) + threadCpu(readerRelay.thread());
+        return threadCpu(pictures) + threadCpu(playerRelay.thread()) + threadCpu(readerRelay.thread()) +
+               threadCpu(recording) + threadCpu(ffmpegRecording);
     };
     double load0 = loadAverage();
     double playerCpu0 = selfCpu() - benchCpu(), nullCpu0 = nullReader.cpuSoFar(), rgbCpu0 = rgbReader.cpuSoFar(),
@@ -380,20 +442,13 @@ int main(int argc, char** argv) {
     size_t shownInSpan = player.count() - shown0;
     uint64_t droppedInSpan = control.droppedFrames() - dropped0;
 
-    MonitorRecorder monitor, ffmpegMonitor;
-    monitor.start();
-    ffmpegMonitor.start("ffmpegsink");
-    Heard heard, ffmpegHeard;
-    std::atomic<bool> stopRecording{false};
-    std::thread recording(recordMonitor, std::ref(monitor), std::ref(heard), std::cref(stopRecording));
-    std::thread ffmpegRecording(recordMonitor, std::ref(ffmpegMonitor), std::ref(ffmpegHeard),
-                                std::cref(stopRecording));
+    recordingSwitches.keep.store(true);
     runUntil(checkpoints.back().second);
-    std::map<std::string, double> held = heldSoundMs(dir.Path());
+    std::map<std::string, Held> held = heldSound(dir.Path());
 
     stopPlaying(videoPlayer, control);
     playingReader.kill(9);
-    stopRecording.store(true);
+    recordingSwitches.stop.store(true);
     monitor.stop();
     ffmpegMonitor.stop();
     recording.join();
@@ -456,15 +511,18 @@ int main(int argc, char** argv) {
         missing.seen[1] ? 100.0 * double(missing.count[1]) / double(missing.seen[1]) : 0,
         static_cast<unsigned long long>(missing.letGo), static_cast<long long>(readerMissing.count[1]),
         readerMissing.seen[1]);
-    std::vector<double> errors = syncErrors(beepOnsets(heard), player.shown);
+    std::vector<Beep> playerBeeps = beepsHeard(heard, player.senderStart);
+    std::vector<double> errors = syncErrors(playerBeeps, player.shown);
     std::vector<double> absolute;
     for (double e : errors) absolute.push_back(std::abs(e));
     std::printf(
         "picture minus sound         p50 %.0f ms, p95 |error| %.0f ms over %zu beeps of the last %.0f s  (goal\n"
-        "                            p95 <= 40; the monitor's own latency, up to 20 ms, counts against the sound)\n",
+        "                            p95 <= 40; a null sink's monitor gets each step of sound as the sink renders\n"
+        "                            it, up to one step, ~17 ms, before a device would play it)\n",
         percentile(errors, 0.5), percentile(absolute, 0.95), errors.size(), syncSeconds);
-    std::map<int64_t, double> playerSound = soundDelays(beepOnsets(heard), player.shown, player.senderStart);
-    std::map<int64_t, double> ffmpegSound = soundDelays(beepOnsets(ffmpegHeard), player.shown, player.senderStart);
+    std::map<int64_t, double> playerSound = soundDelays(playerBeeps, player.senderStart);
+    std::map<int64_t, double> ffmpegSound =
+        soundDelays(beepsHeard(ffmpegHeard, player.senderStart), player.senderStart);
     std::vector<double> playerHeard, ffmpegHeardDelays, soundDifferences;
     for (const auto& [frame, delay] : playerSound) {
         auto other = ffmpegSound.find(frame);
@@ -481,10 +539,20 @@ int main(int argc, char** argv) {
         percentile(soundDifferences, 0.5), percentile(soundDifferences, 1.0));
     auto heldBy = [&](const std::string& prefix) {
         auto found = held.lower_bound(prefix);
-        return found != held.end() && found->first.rfind(prefix, 0) == 0 ? found->second : -1.0;
+        return found != held.end() && found->first.rfind(prefix, 0) == 0 ? found->second : Held();
     };
-    std::printf("sound held by the server    player %.0f ms, ffmpeg %.0f ms at the end (both asked for %ld ms)\n",
-                heldBy("RtAudio"), heldBy("Lavf"), soundRequestMs);
+    Held playerHeld = heldBy("RtAudio"), ffmpegHeld = heldBy("Lavf");
+    std::printf(
+        "sound held by the server    player %.0f ms (and %.0f ms in its sink), ffmpeg %.0f ms (and %.0f ms)\n"
+        "                            at the end; both asked for %ld ms\n",
+        playerHeld.bufferMs, playerHeld.sinkMs, ffmpegHeld.bufferMs, ffmpegHeld.sinkMs, soundRequestMs);
+    double queued = 0;
+    size_t queuedCount = 0;
+    for (const Shown& s : player.shown)
+        if (s.at > spanEnd) queued += double(s.queuedSound), ++queuedCount;
+    queued /= double(std::max<size_t>(queuedCount, 1));
+    std::printf("sound queued in the player  %.2f packets (%.0f ms) on average, ahead of what its device holds\n",
+                queued, queued * kAacFrame * 1000 / kSampleRate);
     rusage self{};
     getrusage(RUSAGE_SELF, &self);
     std::printf("peak resident memory        %ld KiB\n", self.ru_maxrss);
