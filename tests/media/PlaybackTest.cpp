@@ -295,10 +295,21 @@ TEST_F(PlaybackTest, StatusWordOfTheLastPublicationTravelsWithPlayedFrames) {
 
 TEST(DeviceListTest, IndexesOutsideTheListLeaveTheBufferAlone) {
     RecordingClient client;
-    for (int index : {-1, 0, 1, 99}) {
+    // A sound server another test of this program started may still list its inputs: the lists
+    // are counted first, and only the indexes past their ends are asked for.
+    const auto count = [](auto list) {
+        char name[260];
+        int n = 0;
+        while (n < 1000 && list(n, name) == 1) ++n;
+        return n;
+    };
+    const int cameras = count([&](int i, char* name) { return client.GetCAMList(i, name); });
+    const int microphones = count([&](int i, char* name) { return client.GetMICList(i, name); });
+    for (int past : {-1, 0, 1, 99}) {
         char name[260] = "untouched";
-        EXPECT_EQ(client.GetCAMList(index, name), 0) << index;
-        EXPECT_EQ(client.GetMICList(index, name), 0) << index;
+        const int camera = past < 0 ? past : cameras + past, microphone = past < 0 ? past : microphones + past;
+        EXPECT_EQ(client.GetCAMList(camera, name), 0) << camera;
+        EXPECT_EQ(client.GetMICList(microphone, name), 0) << microphone;
         EXPECT_STREQ(name, "untouched");
     }
 }
