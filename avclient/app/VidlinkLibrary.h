@@ -7,6 +7,7 @@
 #include "Vidlink.h"
 
 class RoomTableView;
+class VideoDisplayDlg;
 
 class VidlinkLibrary : public Vidlink, public MediaLibrary {
 public:
@@ -25,6 +26,10 @@ public:
     int VRecvStart(const char* url) override { return Vidlink::VRecvStart(url); }
     int VRecvStop() override { return Vidlink::VRecvStop(); }
     int SetVolume(int volume) override { return Vidlink::SetVolume(volume); }
+
+    // Frames come at the display's size from the library's thread, which scales them while it
+    // converts them, and follow the display when it moves (the display calls this object then).
+    void ShowOn(VideoDisplayDlg& display);
 
 private:
     RoomTableView& m_panel;
