@@ -36,7 +36,7 @@ const AVFrame* VRgbConverter::resized(const AVFrame& picture, int width, int hei
     const AVPixelFormat format = AVPixelFormat(picture.format);
     if (!knownFormat(format)) return nullptr;
     m_resizer.reset(sws_getCachedContext(m_resizer.release(), picture.width, picture.height, format, width, height,
-                                         AV_PIX_FMT_YUV420P, kScaleFilter, nullptr, nullptr, nullptr));
+                                         AV_PIX_FMT_YUV420P, kResizeFilter, nullptr, nullptr, nullptr));
     if (!m_resized || m_resized->width != width || m_resized->height != height)
         m_resized.reset(allocPicture(AV_PIX_FMT_YUV420P, width, height));
     if (!m_resizer || !m_resized) return nullptr;

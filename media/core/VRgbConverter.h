@@ -13,8 +13,11 @@
 class VRgbConverter {
 public:
     static constexpr int kMaxPictureSide = 8192;
-    // Downscaling this way stays within a level or two of cairo's best filter per channel.
+    // Colours only: swscale's unscaled path, which ignores the filter.
     static constexpr int kScaleFilter = SWS_BICUBIC;
+    // Bicubic for brightness, bilinear for the half-size colour planes: within a level or two per
+    // channel of cairo's best filter, at about what bilinear costs.
+    static constexpr int kResizeFilter = SWS_BICUBLIN;
 
     // True for a picture size this converter takes.
     static bool fits(int width, int height);
