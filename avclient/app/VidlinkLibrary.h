@@ -12,7 +12,7 @@ class VideoDisplayDlg;
 class VidlinkLibrary : public Vidlink, public MediaLibrary {
 public:
     explicit VidlinkLibrary(RoomTableView& panel) : m_panel(panel) {}
-    ~VidlinkLibrary() override { Vidlink::VRecvStop(); }
+    ~VidlinkLibrary() override;
 
     // A media-library thread: the panel copies the frame under its render lock.
     int OnVideoFrame(const char* rgb24, int width, int height, int status) override;
@@ -28,9 +28,11 @@ public:
     int SetVolume(int volume) override { return Vidlink::SetVolume(volume); }
 
     // Frames come at the display's size from the library's thread, which scales them while it
-    // converts them, and follow the display when it moves (the display calls this object then).
+    // converts them, and follow the display when it moves. The display must outlive this object,
+    // which stops listening to it when it goes.
     void ShowOn(VideoDisplayDlg& display);
 
 private:
     RoomTableView& m_panel;
+    VideoDisplayDlg* m_display = nullptr;  // the one ShowOn named
 };
