@@ -7,6 +7,7 @@
 #include "core/session/TextValues.h"
 #include "app/VidlinkLibrary.h"
 #include "ui/AVClientMainDlg.h"
+#include "ui/PanelVideo.h"
 #include "ui/RightBottomTipDlg.h"
 
 #include "common/LogWriter.h"
@@ -56,6 +57,7 @@ int RunRoomClient() {
         return -1;
     }
     SetWindowPos(hwnd, nullptr, 0, 0, 1024, 738, SWP_NOMOVE | SWP_NOZORDER);
+    if (panel.Video() && panel.Video()->Display()) media.ShowOn(*panel.Video()->Display());
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

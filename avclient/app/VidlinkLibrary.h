@@ -7,11 +7,12 @@
 #include "Vidlink.h"
 
 class RoomTableView;
+class VideoDisplayDlg;
 
 class VidlinkLibrary : public Vidlink, public MediaLibrary {
 public:
     explicit VidlinkLibrary(RoomTableView& panel) : m_panel(panel) {}
-    ~VidlinkLibrary() override { Vidlink::VRecvStop(); }
+    ~VidlinkLibrary() override;
 
     // A media-library thread: the panel copies the frame under its render lock.
     int OnVideoFrame(const char* rgb24, int width, int height, int status) override;
@@ -26,6 +27,12 @@ public:
     int VRecvStop() override { return Vidlink::VRecvStop(); }
     int SetVolume(int volume) override { return Vidlink::SetVolume(volume); }
 
+    // Frames come at the display's size from the library's thread, which scales them while it
+    // converts them, and follow the display when it moves. The display must outlive this object,
+    // which stops listening to it when it goes.
+    void ShowOn(VideoDisplayDlg& display);
+
 private:
     RoomTableView& m_panel;
+    VideoDisplayDlg* m_display = nullptr;  // the one ShowOn named
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 VideoDisplayDlg::~VideoDisplayDlg() {
     ReleaseTexture();
@@ -29,34 +30,53 @@ int VideoDisplayDlg::OnMoveWindow() {
     const Kite2DRect& r = GetWindowRect();
     m_flyScreen->MoveWindow(r);
     m_statusText->SetWindowPos(r.left, r.bottom - 65, r.right, r.bottom - 30);
+    TellSize();
     return 1;
+}
+
+void VideoDisplayDlg::SetSizeListener(std::function<void(int width, int height)> listener) {
+    m_sizeListener = std::move(listener);
+    TellSize();
+}
+
+void VideoDisplayDlg::TellSize() const {
+    const Kite2DRect& r = GetWindowRect();
+    if (m_sizeListener && r.Width() > 0 && r.Height() > 0) m_sizeListener(r.Width(), r.Height());
 }
 
 int VideoDisplayDlg::UpdateFrame(const unsigned char* pixels, int width, int height, unsigned int status) {
     if (IsNull() || !pixels) return 0;
     if (width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide) return 0;
+    // The frame is shown at the display's size; one made at that size by the sender is only copied.
+    // Before the display is laid out it keeps the frame's own size.
+    const Kite2DRect& r = GetWindowRect();
+    const int targetWidth = r.Width() > 0 ? r.Width() : width;
+    const int targetHeight = r.Height() > 0 ? r.Height() : height;
+    const bool bgra = (status & kBgraFrame) != 0;
+    // Made for the size before a move: the frames after it come at the new one.
+    if (bgra && (width != targetWidth || height != targetHeight)) return 0;
+    status &= ~kBgraFrame;
     if (status) {
         m_statusText->SetText(L"音频输入设备不可用,初始化失败!");
         m_statusText->ShowWindow(1);
     } else {
         m_statusText->ShowWindow(0);
     }
-    // The frame is scaled to the display once, straight from the caller's pixels, so that a paint
-    // only copies the picture; before the display is laid out it keeps the frame's own size.
-    const Kite2DRect& r = GetWindowRect();
-    const int targetWidth = r.Width() > 0 ? r.Width() : width;
-    const int targetHeight = r.Height() > 0 ? r.Height() : height;
     Kite2DDevice* device = GetKite2DEV();
     if (!m_texture || device->Texture_Width(m_texture) != targetWidth ||
         device->Texture_Height(m_texture) != targetHeight) {
         ReleaseTexture();
-        m_texture = device->Texture_Create(targetWidth, targetHeight);
+        m_texture = device->Texture_CreateOpaque(targetWidth, targetHeight);
         if (!m_texture) return 0;
         m_sprite = Kite2DSprite::GetInstance2(device, m_texture);
     }
     unsigned char* out = device->Texture_Lock(m_texture);
     if (out) {
-        m_scaler.Scale(pixels, width, height, out, targetWidth, targetHeight, targetWidth * 4);
+        // Scaled once, straight from the caller's pixels, so that a paint only copies the picture.
+        if (bgra)
+            std::memcpy(out, pixels, static_cast<size_t>(width) * height * 4);
+        else
+            m_scaler.Scale(pixels, width, height, out, targetWidth, targetHeight, targetWidth * 4);
         device->Texture_Unlock(m_texture);
     }
     m_hasFrame = true;

@@ -10,6 +10,8 @@
 #include "kite2d/Kite2DSprite.h"
 #include "kite2d/Kite2DStatic.h"
 
+#include <functional>
+
 class FlyScreenDisp;
 
 class VideoDisplayDlg : public Kite2DDialog {
@@ -21,6 +23,8 @@ public:
     // Loading this long without a frame shows kNoAnswerText on the status line.
     static constexpr int kNoAnswerSeconds = 10;
     static constexpr const wchar_t* kNoAnswerText = L"视频服务器没有响应,正在重试...";
+    // A status bit of UpdateFrame: the pixels are blue, green, red, 255, already at the display's size.
+    static constexpr unsigned int kBgraFrame = 0x10000;
 
     ~VideoDisplayDlg() override;
     int OnCreate() override;
@@ -28,8 +32,12 @@ public:
     int OnTimer(unsigned int id) override;
     int OnMoveWindow() override;
 
-    // RGB24 rows top to bottom; 0 when not created, without pixels or with a size out of bounds.
+    // RGB24 rows top to bottom, or kBgraFrame ones; 0 when not created, without pixels, with a size
+    // out of bounds or with a kBgraFrame one other than the display's.
     int UpdateFrame(const unsigned char* pixels, int width, int height, unsigned int status);
+    // Told the display's size now (once it has one) and at each move, so that frames can be made
+    // at that size where they are decoded.
+    void SetSizeListener(std::function<void(int width, int height)> listener);
     int Clear();
     int ShowLoading();
 
@@ -39,6 +47,7 @@ public:
 
 private:
     void ReleaseTexture();
+    void TellSize() const;
     Kite2DRect SpinnerBounds() const;
 
     bool m_hasFrame = false;
@@ -53,4 +62,5 @@ private:
     Kite2DSprite* m_spinnerBar = nullptr;
     Kite2DSprite* m_spinnerBg = nullptr;
     OwnedChildren m_children;
+    std::function<void(int width, int height)> m_sizeListener;
 };

@@ -111,7 +111,9 @@ void RawCairoPaint(benchmark::State& state) {
     rig.device.Render_SetDrawListener(nullptr);
     const Kite2DRect display = rig.root->Video()->Display()->GetWindowRect();
     cairo_surface_t* video = VideoSurface(record, display);
-    if (!video || cairo_image_surface_get_format(video) != CAIRO_FORMAT_ARGB32) {
+    // The texture is opaque (RGB24) or not (ARGB32): four bytes a pixel either way.
+    const cairo_format_t format = video ? cairo_image_surface_get_format(video) : CAIRO_FORMAT_INVALID;
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) {
         state.SkipWithError("the paint drew no single video picture of the display's size");
         return;
     }

@@ -348,8 +348,17 @@ std::shared_ptr<Kite2DTexture> Kite2DDevice::Shared(HTEXTURE texture) const {
 }
 
 HTEXTURE Kite2DDevice::Texture_Create(int width, int height) {
+    return CreateTexture(CAIRO_FORMAT_ARGB32, width, height);
+}
+
+// Cairo copies an RGB24 surface where it would blend an ARGB32 one; the bytes are laid out alike.
+HTEXTURE Kite2DDevice::Texture_CreateOpaque(int width, int height) {
+    return CreateTexture(CAIRO_FORMAT_RGB24, width, height);
+}
+
+HTEXTURE Kite2DDevice::CreateTexture(cairo_format_t format, int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxBufferSide || height > kMaxBufferSide) return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* surface = cairo_image_surface_create(format, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;

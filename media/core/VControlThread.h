@@ -28,6 +28,8 @@ public:
 
     // Also waits for a delivery in progress, so after a change no frame reaches the old callback.
     void setFrameCallback(VFrameCallback callback, void* userData);
+    // The size the callback's owner shows frames at; set before the thread starts.
+    void setFrameRequest(std::shared_ptr<const VFrameRequest> request) { m_converter.setRequest(std::move(request)); }
     VAudioControlThread* audioControl() { return m_audioControl.get(); }
     // Queues the frame; when kMaxFrames already wait the oldest that is not a key frame goes,
     // never the newest.

@@ -7,13 +7,15 @@
 
 using VPixels = std::vector<uint8_t, VPixelAllocator<uint8_t>>;
 
-// One RGB24 frame: red, green, blue per pixel, rows top to bottom with no padding.
+// One frame: red, green, blue per pixel (RGB24), or with `bgra` blue, green, red, 255; rows top to
+// bottom with no padding.
 struct VImage {
     int32_t width = 0;
     int32_t height = 0;
-    int32_t size = 0;  // bytes of data: width * height * 3
-    VPixels data;      // uninitialised when resized: fill all of it
-    int32_t pts = 0;   // presentation time in the stream's time base, for whoever measures pacing
+    int32_t size = 0;   // bytes of data: width * height * 3, or * 4 with bgra
+    VPixels data;       // uninitialised when resized: fill all of it
+    bool bgra = false;  // converted for an owner that asked for its display's size
+    int32_t pts = 0;    // presentation time in the stream's time base, for whoever measures pacing
 };
 
 // Takes ownership of the image.

@@ -42,3 +42,5 @@ int Vidlink::VRecvStart(const char* url) { VIDLINK_FORWARD(VRecvStart(url)) }
 int Vidlink::VRecvStop() { VIDLINK_FORWARD(VRecvStop()) }
 
 int Vidlink::SetVolume(int volume) { VIDLINK_FORWARD(SetVolume(volume)) }
+
+int Vidlink::SetVideoSize(int width, int height) { VIDLINK_FORWARD(SetVideoSize(width, height)) }

@@ -143,6 +143,7 @@ int Vidlink_Impl::VRecvStart(const char* url) {
     m_player->setUrl(MString(url));
     m_player->setControlThread(m_controlThread);
     m_controlThread->setFrameCallback(&DeliverImage, this);
+    m_controlThread->setFrameRequest(m_frameRequest);
     m_controlThread->start();
     m_player->start();
     WriteLogLine(L"Vidlink_Impl::VRecvStart Success");
@@ -163,6 +164,11 @@ int Vidlink_Impl::SetVolume(int volume) {
     return 1;
 }
 
+int Vidlink_Impl::SetVideoSize(int width, int height) {
+    m_frameRequest->set(width, height);
+    return 1;
+}
+
 int Vidlink_Impl::NotifyFrame(const char* data, int width, int height, int status) {
     return m_owner->OnVideoFrame(data, width, height, status);
 }
@@ -180,6 +186,7 @@ void ReportCameraError(const MString& text, void*) {
 void DeliverImage(VImage* image, void* impl) {
     std::unique_ptr<VImage> owned(image);
     if (!owned || !impl) return;
+    const uint32_t status = Vidlink_Impl::status() | (owned->bgra ? VIDLINK_FRAME_BGRA : 0);
     static_cast<Vidlink_Impl*>(impl)->NotifyFrame(reinterpret_cast<const char*>(owned->data.data()), owned->width,
-                                                  owned->height, int(Vidlink_Impl::status()));
+                                                  owned->height, int(status));
 }

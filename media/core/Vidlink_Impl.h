@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
+#include "VFrameRequest.h"
 #include "VImage.h"
 
 class MString;
@@ -30,6 +32,7 @@ public:
     int VRecvStart(const char* url);
     int VRecvStop();
     int SetVolume(int volume);
+    int SetVideoSize(int width, int height);
 
     int NotifyFrame(const char* data, int width, int height, int status);
 
@@ -53,6 +56,8 @@ private:
     VAudioCapture* m_audioCapture = nullptr;
     VVideoPlayer* m_player = nullptr;
     VControlThread* m_controlThread = nullptr;
+    // Shared with each playback's pacing thread, which may outlive this object.
+    std::shared_ptr<VFrameRequest> m_frameRequest = std::make_shared<VFrameRequest>();
 };
 
 // The camera thread's error report: "camera init error." adds 0x001, any other text 0x002.

@@ -320,6 +320,37 @@ TEST_F(DeviceTest, TextureLockTakesBlueGreenRedAlphaRowsBackToBack) {
     EXPECT_EQ(nullptr, device.Texture_Create(0, 5));
 }
 
+// An opaque texture is copied over what lies beneath, whatever its alpha bytes hold; a plain one
+// with the same bytes is blended (here: adds to the background).
+TEST_F(DeviceTest, AnOpaqueTextureIsCopiedWhateverItsAlphaBytes) {
+    struct Case {
+        const char* what;
+        bool opaque;
+        uint32_t drawn;
+    } cases[] = {{"opaque", true, 0xFF302010u}, {"plain", false, 0xFF3020FFu}};
+    for (const Case& c : cases) {
+        const int w = 4, h = 2;
+        HTEXTURE texture = c.opaque ? device.Texture_CreateOpaque(w, h) : device.Texture_Create(w, h);
+        ASSERT_NE(nullptr, texture) << c.what;
+        EXPECT_EQ(w, device.Texture_Width(texture));
+        unsigned char* bits = device.Texture_Lock(texture);
+        ASSERT_NE(nullptr, bits) << c.what;
+        for (int i = 0; i < w * h; ++i) {  // blue, green, red, and an alpha of nothing
+            bits[4 * i] = 0x10, bits[4 * i + 1] = 0x20, bits[4 * i + 2] = 0x30, bits[4 * i + 3] = 0;
+        }
+        device.Texture_Unlock(texture);
+        Kite2DSprite* sprite = Kite2DSprite::GetInstance2(&device, texture);
+        ASSERT_NE(nullptr, sprite);
+        Clear(device, 0xFF0000FF);
+        sprite->Draw(10, 20);
+        EXPECT_EQ(c.drawn, PixelAt(device, 13, 21)) << c.what;
+        EXPECT_EQ(0xFF0000FFu, PixelAt(device, 14, 21)) << c.what;
+        sprite->Release();
+        device.Texture_Release(texture);
+    }
+    EXPECT_EQ(nullptr, device.Texture_CreateOpaque(5, 0));
+}
+
 TEST_F(DeviceTest, RandomIntStaysInBoundsInEitherOrder) {
     struct Case {
         int a, b, lo, hi;

@@ -32,13 +32,14 @@ class RecordingClient : public Vidlink {
 public:
     int OnVideoFrame(const char* rgb24, int width, int height, int status) override {
         const auto* pixels = reinterpret_cast<const uint8_t*>(rgb24);
-        // Touch the last byte too: the whole width * height * 3 must be there.
-        const uint8_t* centre = pixels + (size_t(height / 2) * size_t(width) + size_t(width / 2)) * 3;
-        volatile uint8_t last = pixels[size_t(width) * size_t(height) * 3 - 1];
+        const size_t pixelBytes = (status & VIDLINK_FRAME_BGRA) ? 4 : 3;
+        // Touch the last byte too: the whole width * height * 3 (or 4) must be there.
+        const uint8_t* centre = pixels + (size_t(height / 2) * size_t(width) + size_t(width / 2)) * pixelBytes;
+        volatile uint8_t last = pixels[size_t(width) * size_t(height) * pixelBytes - 1];
         (void)last;
         bool grey = std::abs(centre[0] - centre[1]) < 8 && std::abs(centre[1] - centre[2]) < 8;
         std::lock_guard<std::mutex> guard(m_mutex);
-        int number = frameNumberOf(pixels, width, height);
+        int number = pixelBytes == 3 ? frameNumberOf(pixels, width, height) : -1;
         m_frames.push_back({width, height, number, status, grey});
         m_changed.notify_all();
         return 0;
@@ -291,6 +292,34 @@ TEST_F(PlaybackTest, StatusWordOfTheLastPublicationTravelsWithPlayedFrames) {
     ASSERT_TRUE(m_client.waitForFrames(3));
     for (const Frame& f : m_client.frames()) EXPECT_EQ(f.status, VIDLINK_CAMERA_OPEN_FAILED);
     EXPECT_EQ(m_client.VSendStop(), 1);
+}
+
+// A size asked for mid-stream (from another thread than the one that started playing) brings
+// frames of that size as 32-bit pixels, marked so in the status word beside its other flags;
+// asking for none brings the stream's own back.
+TEST_F(PlaybackTest, FramesComeAtTheSizeAskedForMarkedAsBgra) {
+    Publisher publisher;
+    ASSERT_NO_FATAL_FAILURE(playUntilFrames(publisher, "sized", 2));
+    std::thread([this] { EXPECT_EQ(m_client.SetVideoSize(96, 72), 1); }).join();
+    const auto sizedFrom = [](const std::vector<Frame>& frames, size_t from) {
+        for (size_t i = from; i < frames.size(); ++i)
+            if (frames[i].width == 96) return i;
+        return frames.size();
+    };
+    ASSERT_TRUE(m_client.waitFor([&](const std::vector<Frame>& f) { return sizedFrom(f, 0) + 3 <= f.size(); }));
+    std::vector<Frame> frames = m_client.frames();
+    for (size_t i = sizedFrom(frames, 0); i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].width, 96) << "frame " << i;
+        EXPECT_EQ(frames[i].height, 72) << "frame " << i;
+        EXPECT_TRUE(frames[i].status & VIDLINK_FRAME_BGRA) << "frame " << i;
+        EXPECT_TRUE(frames[i].grey) << "frame " << i;
+    }
+    const size_t seen = frames.size();
+    EXPECT_EQ(m_client.SetVideoSize(0, 0), 1);
+    ASSERT_TRUE(
+        m_client.waitFor([&](const std::vector<Frame>& f) { return f.size() > seen && f.back().width == 160; }));
+    EXPECT_EQ(m_client.frames().back().height, 120);
+    EXPECT_FALSE(m_client.frames().back().status & VIDLINK_FRAME_BGRA);
 }
 
 TEST(DeviceListTest, IndexesOutsideTheListLeaveTheBufferAlone) {

@@ -101,6 +101,9 @@ public:
     int System_LoadSprite(HTEXTURE texture, Kite2DSprite** sprite);
 
     HTEXTURE Texture_Create(int width, int height);
+    // A texture every pixel of which its writer keeps opaque (a video frame): drawn by copying its
+    // pixels, not by blending them. Its alpha bytes are not read.
+    HTEXTURE Texture_CreateOpaque(int width, int height);
     // A picture by pack name or file path as a texture of the caller's (Texture_Release it).
     HTEXTURE Texture_Load(const wchar_t* nameOrPath);
     // Pixels of the texture: width x height x 4 bytes, blue, green, red, alpha, rows back to back.
@@ -168,6 +171,7 @@ public:
 
 private:
     std::shared_ptr<Kite2DTexture> LoadPicture(const wchar_t* nameOrPath, bool cache);
+    HTEXTURE CreateTexture(cairo_format_t format, int width, int height);
     std::shared_ptr<Kite2DTexture> ReadPackPicture(const std::string& key, bool opaqueFormat);
     std::shared_ptr<Kite2DTexture> ReadLoosePicture(const std::string& path, bool opaqueFormat);
     void ReadFrames(const std::string& key, Kite2DTexture& texture);

@@ -21,6 +21,7 @@ public:
 
     // One RGB24 frame (red, green, blue; rows top to bottom, width * 3 bytes each) and the
     // media status word. Runs on a library thread; `rgb24` is valid only during the call.
+    // After SetVideoSize, frames marked VIDLINK_FRAME_BGRA in the status word are 32-bit pixels.
     virtual int OnVideoFrame(const char* rgb24, int width, int height, int status) = 0;
 
     // The index-th camera's or microphone's name (UTF-8, with its zero) into `name`, which holds
@@ -47,6 +48,12 @@ public:
     int VRecvStop();
     // Playback volume 0..100 (clamped); 100 until first set. Always 1.
     int SetVolume(int volume);
+    // The size the owner shows played frames at: from the next frame on, each is scaled to
+    // width x height on the library's thread and handed over as blue, green, red and 255 per
+    // pixel (rows width * 4 bytes), marked VIDLINK_FRAME_BGRA in the status word. 0 x 0 (the
+    // default) gives RGB24 frames of the stream's own size again. Unlike the calls above it may
+    // come from any thread at any time, also during a frame. Always 1.
+    int SetVideoSize(int width, int height);
 
 private:
     Vidlink_Impl* m_impl;
@@ -58,4 +65,5 @@ enum VidlinkStatus {
     VIDLINK_CAMERA_OPEN_FAILED = 0x001,
     VIDLINK_CAMERA_ERROR = 0x002,
     VIDLINK_MICROPHONE_FAILED = 0x100,
+    VIDLINK_FRAME_BGRA = 0x10000,  // this frame's pixels are 32-bit, at the size SetVideoSize asked for
 };

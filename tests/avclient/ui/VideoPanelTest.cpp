@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -24,6 +25,19 @@ std::vector<char> Rgb24(int width, int height, unsigned char r, unsigned char g,
         frame[i + 1] = static_cast<char>(g);
         frame[i + 2] = static_cast<char>(b);
     }
+    return frame;
+}
+
+// Blue, green, red, 255 per pixel: `left` on the left half, `right` on the right half (0xRRGGBB).
+std::vector<char> Bgra(int width, int height, uint32_t left, uint32_t right) {
+    std::vector<char> frame(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t colour = x < width / 2 ? left : right;
+            char* p = &frame[(static_cast<size_t>(y) * width + x) * 4];
+            p[0] = static_cast<char>(colour), p[1] = static_cast<char>(colour >> 8);
+            p[2] = static_cast<char>(colour >> 16), p[3] = static_cast<char>(0xFF);
+        }
     return frame;
 }
 
@@ -43,6 +57,15 @@ protected:
     VideoLiveStartDlg& LiveStart() { return *screen::Find<VideoLiveStartDlg>(*rig.root); }
     Kite2DWindows& LiveStartButton(const wchar_t* picture, size_t n = 0) {
         return *screen::AllWithPicture(LiveStart(), picture).at(n);
+    }
+    void ShowBgra(const std::vector<char>& frame, int width, int height) {
+        rig.root->UpdateVideoFrame(frame.data(), width, height, static_cast<int>(VideoDisplayDlg::kBgraFrame));
+    }
+    // What the display shows a pixel in from its left and right edges, half way down.
+    std::pair<uint32_t, uint32_t> Edges() {
+        const Kite2DRect& r = Display()->GetWindowRect();
+        const int y = (r.top + r.bottom) / 2;
+        return {rig.PaintAndSample(r.left + 1, y), rig.PaintAndSample(r.right - 2, y)};
     }
     // A point in the middle of the display.
     Kite2DPoint Middle() {
@@ -113,6 +136,44 @@ TEST_F(VideoRoom, TheTextureFollowsTheDisplaysSize) {
     EXPECT_EQ(100, rig.device.Texture_Width(Display()->Texture()));
     EXPECT_EQ(80, rig.device.Texture_Height(Display()->Texture()));
     EXPECT_EQ(0xFFFF0000u, rig.PaintAndSample(Middle().x, Middle().y));
+}
+
+// Copied pixel for pixel, and the flag is no error: the picture is not tinted.
+TEST_F(VideoRoom, AFrameAtTheDisplaysSizeIsShownAsItCame) {
+    const Kite2DRect& r = Display()->GetWindowRect();
+    ShowBgra(Bgra(r.Width(), r.Height(), 0x123456, 0xFEDCBA), r.Width(), r.Height());
+    EXPECT_EQ(std::make_pair(0xFF123456u, 0xFFFEDCBAu), Edges());
+}
+
+// A frame made before the display's last move is left out; the picture shown stays.
+TEST_F(VideoRoom, AFrameOfAnotherSizeIsLeftOut) {
+    const Kite2DRect& r = Display()->GetWindowRect();
+    ShowBgra(Bgra(r.Width(), r.Height(), 0xFF0000, 0xFF0000), r.Width(), r.Height());
+    struct Size {
+        int w, h;
+    };
+    for (Size s : {Size{r.Width() - 2, r.Height()}, Size{r.Width(), r.Height() + 1}, Size{640, 480}}) {
+        const std::vector<char> other = Bgra(s.w, s.h, 0x0000FF, 0x0000FF);
+        EXPECT_EQ(0, Display()->UpdateFrame(reinterpret_cast<const unsigned char*>(other.data()), s.w, s.h,
+                                            VideoDisplayDlg::kBgraFrame))
+            << s.w << "x" << s.h;
+        EXPECT_EQ(std::make_pair(0xFFFF0000u, 0xFFFF0000u), Edges()) << s.w << "x" << s.h;
+    }
+}
+
+// The listener hears the size at once and again at each move, and frames of the new size show.
+TEST_F(VideoRoom, TheDisplayTellsItsSizeAtOnceAndAtEachMove) {
+    std::vector<std::pair<int, int>> heard;
+    Display()->SetSizeListener([&](int width, int height) { heard.emplace_back(width, height); });
+    const Kite2DRect r = Display()->GetWindowRect();
+    ASSERT_EQ((std::vector<std::pair<int, int>>{{r.Width(), r.Height()}}), heard);
+    {
+        Kite2DRenderLock lock(rig.root.get());
+        Display()->SetWindowPos(r.left, r.top, r.left + 100, r.top + 80);
+    }
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{r.Width(), r.Height()}, {100, 80}}), heard);
+    ShowBgra(Bgra(100, 80, 0x00FF00, 0x0000FF), 100, 80);
+    EXPECT_EQ(std::make_pair(0xFF00FF00u, 0xFF0000FFu), Edges());
 }
 
 TEST_F(VideoRoom, FramesOutOfBoundsOrWithoutPixelsChangeNothing) {
