@@ -36,7 +36,7 @@ protected:
         rig.commands.Clear();
     }
     TransportPark& park() { return *screen::Find<TransportPark>(*rig.root); }
-    TransportTaxiTableKick& kick() { return *rig.root->Seats().taxiKick; }
+    TransportTaxiTableKick& kick() { return *screen::Find<TransportTaxiTableKick>(*rig.root); }
     TransportTaxiTable& panel(int index) { return giftstest::SeatPanel(park(), index); }
     Kite2DListCtrl& Grid() { return *screen::Find<Kite2DListCtrl>(park()); }
     // What a seat shows in writing: its occupant's nickname, or nothing when free or closed.

@@ -27,7 +27,7 @@ protected:
         rig.commands.Clear();
     }
     PlayerListDlg& viewers() { return *screen::Find<PlayerListDlg>(*rig.root); }
-    TopPlayerListDlg& ranking() { return *rig.root->Ranking(); }
+    TopPlayerListDlg& ranking() { return *screen::Find<TopPlayerListDlg>(*rig.root); }
     std::vector<PlayerListItem*> Rows() {
         std::vector<PlayerListItem*> rows;
         for (Kite2DListItem* item : viewers().List().Items()) rows.push_back(static_cast<PlayerListItem*>(item));
@@ -202,7 +202,7 @@ TEST_F(Players, TheUserCardOfAGuestAndOfAMember) {
     EXPECT_TRUE(card.IsShowWindow());
     giftstest::Click(*rig.root, giftstest::Pictured(card, L"car_btn.png"));
     EXPECT_FALSE(card.IsShowWindow());
-    EXPECT_TRUE(rig.root->Garage()->IsShowWindow());
+    EXPECT_TRUE(screen::Find<MotoringDlg>(*rig.root)->IsShowWindow());
 }
 
 TEST_F(Players, TheUserCardNeverShowsANegativeAmountToTheNextLevel) {
