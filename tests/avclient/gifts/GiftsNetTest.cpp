@@ -117,7 +117,7 @@ TEST_F(GiftsNet, TheRoseReachesThePeerAndItsReplyShowsInTheInventory) {
     Click(*GiftCell(3001));
     PopDialog_VirtualPropOpt& dialog = *screen::Find<PopDialog_VirtualPropOpt>(m_panel);
     ASSERT_TRUE(Until([&] { return dialog.IsShowWindow(); }));
-    Click(dialog.SendButton());
+    Click(giftstest::SendButton(dialog));
     const auto gift = Received<KQAVRoomGiftReq>(id::KQAVRoomGiftReq);
     EXPECT_EQ("anchor001", gift.to_username());
     EXPECT_EQ("主播一", gift.to_nickname());
@@ -132,7 +132,7 @@ TEST_F(GiftsNet, TheTimedGiftGoesAsItsOwnRequestAndAShortageSendsNothing) {
     PopDialog_VirtualPropOpt& dialog = *screen::Find<PopDialog_VirtualPropOpt>(m_panel);
     Click(*GiftCell(3333));
     ASSERT_TRUE(Until([&] { return dialog.IsShowWindow(); }));
-    Click(dialog.SendButton());
+    Click(giftstest::SendButton(dialog));
     const auto timed = Received<KQAVRoomRQGiftReq>(id::KQAVRoomRQGiftReq);
     EXPECT_EQ("anchor001", timed.to_username());
     EXPECT_EQ(1, timed.giftcount());
@@ -145,7 +145,7 @@ TEST_F(GiftsNet, TheTimedGiftGoesAsItsOwnRequestAndAShortageSendsNothing) {
     ASSERT_TRUE(Until([&] { return picker.IsShowWindow(); }));
     Click(giftstest::PickerOption(picker, 9999));
     ASSERT_TRUE(Until([&] { return screen::Find<Kite2DLineEdit>(dialog)->GetText() == std::wstring(L"9999"); }));
-    Click(dialog.SendButton());
+    Click(giftstest::SendButton(dialog));
     Locked([&] {
         EXPECT_TRUE(dialog.IsShowWindow());
         const std::vector<std::wstring> shown = screen::VisibleTexts(dialog);
