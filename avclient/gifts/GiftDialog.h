@@ -47,9 +47,6 @@ public:
     // 0 when the coins fell short.
     int SendGift(int goodsId, int number);
 
-    Kite2DButton& SendButton() { return m_send; }
-    Kite2DButton& ConfirmButton() { return m_confirm; }
-
 private:
     enum class Layout { Normal, Shortage, Confirm };
     void ShowLayout(Layout layout);

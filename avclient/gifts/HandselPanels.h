@@ -30,7 +30,6 @@ public:
     int OnMouseMove(Kite2DPoint point) override;
 
     void SetPercent(int percent);
-    int Percent() const { return m_percent; }
     // Width of the filled middle as drawn.
     int FilledWidth() const;
 
@@ -135,7 +134,6 @@ public:
     void SetFirstWinner(const std::wstring& nickname) { m_lines[0].SetText(nickname.c_str()); }
     void SetSecondWinner(const std::wstring& nickname) { m_lines[1].SetText(nickname.c_str()); }
     void SetThirdWinner(const std::wstring& nickname) { m_lines[2].SetText(nickname.c_str()); }
-    const wchar_t* LineText(int place) const { return m_lines[place].GetText(); }
 
 private:
     Kite2DStatic m_lines[3];

@@ -43,9 +43,6 @@ public:
     // level x 1000 + newRich x 10 + newbie: the viewer order, greatest first.
     int SortKey() const { return m_level * 1000 + m_newRich * 10 + m_newbie; }
 
-    Kite2DButton& FamilyIcon() { return m_familyIcon; }
-    Kite2DStatic& FamilyTitle() { return m_familyTitle; }
-
 private:
     void Layout();
     // The row's height follows what it shows; the list is laid out again when it changes.

@@ -19,8 +19,6 @@ public:
     int OnLButtonClk(unsigned int id, intptr_t param) override;
 
     void RefreshInfo();
-    Kite2DButton& FamilyIcon() { return m_familyIcon; }
-    Kite2DStatic& FamilyTitle() { return m_familyTitle; }
 
 private:
     Kite2DProgressCtrl m_progress;

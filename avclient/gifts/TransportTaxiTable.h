@@ -43,7 +43,6 @@ public:
     int Price() const { return m_price; }
     float TakeOverAngle() const { return 0.05f * m_steps; }
     float TakeOverScale() const { return std::max(0.0f, 1.0f - 0.01f * m_steps); }
-    Kite2DStatic& Avatar() { return m_avatar; }
 
 protected:
     // The spinning avatar reaches beyond the panel's corners while it turns.

@@ -99,14 +99,10 @@ public:
 
     // The room's pop-ups the panels open.
     Kite2DWindows* Popup(RoomPopup popup) const { return m_popups[static_cast<int>(popup)]; }
-    const giftui::SeatPopups& Seats() const { return m_seats; }
     PanelVideo* Video() const { return m_video; }
     PanelChatMsg* Chat() const { return m_chat; }
-    PanelGameCQ* GameCQ() const { return m_gameCQ; }
     CurrentAnchorDlg* AnchorList() const { return m_anchorList; }
     PanelPropPresent* Gifts() const { return m_gifts; }
-    // The red-packet setting's payment prompt.
-    PaymentExchange* Payment() const { return m_payment; }
     struct Jackpot {
         TAGHandselProgress* progress = nullptr;
         TAGHandselGrabState* gauge = nullptr;
@@ -115,11 +111,6 @@ public:
         TAGHandselMyAward* award = nullptr;
         TAGHandselResult* result = nullptr;
     };
-    TopPlayerListDlg* Ranking() const { return m_ranking; }
-    UserCardBagDlg* CardBag() const { return m_cardBag; }
-    MotoringDlg* Garage() const { return m_garage; }
-    AniSonDice* Dice() const { return m_dice; }
-    Kite2DStatic* LoadingText() const { return m_loadingText; }
 
     // RootPanel: every area view.
 #define ROOT_OP(name, params, args) void name params override;
@@ -179,6 +170,7 @@ private:
     HelpCurrentAnchor* m_helpAnchorList = nullptr;
     HelpAnchorDescribe* m_helpAnchorPanel = nullptr;
     PanelPropPresent* m_gifts = nullptr;
+    // The red-packet setting's payment prompt.
     PaymentExchange* m_payment = nullptr;
     // The payment prompt the senders and seat bids open.
     PaymentExchange* m_payment2 = nullptr;

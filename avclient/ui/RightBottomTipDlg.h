@@ -26,7 +26,6 @@ public:
     // Creates the window hidden and top-most; null on failure.
     HWND Create();
     HWND Handle() const { return m_hwnd; }
-    AVRightBottomTipDlg& Content() { return m_content; }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -41,7 +41,6 @@ public:
     int Clear();
     int ShowLoading();
 
-    bool HasFrame() const { return m_hasFrame; }
     HTEXTURE Texture() const { return m_texture; }
     FlyScreenDisp* FlyScreen() const { return m_flyScreen; }
 

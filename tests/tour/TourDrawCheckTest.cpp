@@ -12,6 +12,7 @@
 // - a picture a control stretches over its rectangle is checked, unless its size note in
 //   pictures.tsv says it is stretched or tiled ("stretched", "tiled", "nine-grid"): such pictures
 //   are made to be stretched.
+#include "RoomScreen.h"
 #include "RoomUiRig.h"
 #include "ScreenQuery.h"
 #include "TourCheckRules.h"
@@ -150,9 +151,9 @@ protected:
 TEST_F(TourDrawCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
     Shoot("room");
     screen::Find<HelpCurrentAnchor>(*m_rig.root)->ShowWindow(0);
-    giftui::ShowSeatTip(m_rig.root->Seats(), Kite2DRect(200, 300, 390, 320), 1000000);
+    giftui::ShowSeatTip(roomscreen::SeatPopups(*m_rig.root), Kite2DRect(200, 300, 390, 320), 1000000);
     Shoot("seat-tip");
-    giftui::HideSeatTip(m_rig.root->Seats());
+    giftui::HideSeatTip(roomscreen::SeatPopups(*m_rig.root));
     screen::Find<PopDialog_FlyScreen>(*m_rig.root)->ShowWindow(1);
     Shoot("fly-screen-sender");
     screen::Find<PopDialog_FlyScreen>(*m_rig.root)->ShowWindow(0);
@@ -164,18 +165,20 @@ TEST_F(TourDrawCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
     } scenes[] = {
         {"game-dice", [&] { r.ShowGameDS(0); }, [&] { screen::Find<PanelGameDS>(r)->ShowWindow(0); }},
         {"game-nine-points", [&] { r.ShowGameYJD(0); }, [&] { screen::Find<PanelGameYJD>(r)->ShowWindow(0); }},
-        {"game-finger-guessing", [&] { r.ShowGameCQ(0); }, [&] { r.GameCQ()->ShowWindow(0); }},
+        {"game-finger-guessing", [&] { r.ShowGameCQ(0); }, [&] { screen::Find<PanelGameCQ>(r)->ShowWindow(0); }},
         {"game-full-house", [&] { r.ShowGameFull(0); }, [&] { screen::Find<PanelGameFull>(r)->ShowWindow(0); }},
         {"game-whack-a-mole", [&] { r.ShowGameGopherbash(0); },
          [&] { screen::Find<PanelGameGopherbash>(r)->ShowWindow(0); }},
         {"coin-tool", [&] { screen::Find<ToolPresent>(r)->ShowWindow(1); },
          [&] { screen::Find<ToolPresent>(r)->ShowWindow(0); }},
-        {"garage", [&] { r.Garage()->ShowWindow(1); }, [&] { r.Garage()->ShowWindow(0); }},
+        {"garage", [&] { screen::Find<MotoringDlg>(r)->ShowWindow(1); },
+         [&] { screen::Find<MotoringDlg>(r)->ShowWindow(0); }},
         {"seats", [&] { screen::Find<PayTableBig>(r)->ShowWindow(1); },
          [&] { screen::Find<PayTableBig>(r)->ShowWindow(0); }},
         {"players", [&] { screen::Find<PlayerListDlg>(r)->ShowWindow(1); },
          [&] { screen::Find<PlayerListDlg>(r)->ShowWindow(0); }},
-        {"card-bag", [&] { r.CardBag()->ShowWindow(1); }, [&] { r.CardBag()->ShowWindow(0); }},
+        {"card-bag", [&] { screen::Find<UserCardBagDlg>(r)->ShowWindow(1); },
+         [&] { screen::Find<UserCardBagDlg>(r)->ShowWindow(0); }},
         {"skin-picker", [&] { screen::Find<SelectSkin>(r)->ShowWindow(1); },
          [&] { screen::Find<SelectSkin>(r)->ShowWindow(0); }},
         {"system-notice", [&] { r.ShowSystemNotice(30, L"系统通知：今晚八点有新主播开播"); }, [] {}},

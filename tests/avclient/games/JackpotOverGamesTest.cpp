@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Games, JackpotOverGames,
                                          GameCase{"FingerGuess", 5,
                                                   [](AVClientMainDlg& root) {
                                                       root.ShowGameCQ(0);
-                                                      return root.GameCQ();
+                                                      return screen::Find<PanelGameCQ>(root);
                                                   }},
                                          GameCase{"GiftAccumulation", 101,
                                                   [](AVClientMainDlg& root) {

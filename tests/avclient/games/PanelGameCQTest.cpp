@@ -22,7 +22,7 @@ protected:
         }
         g_RoomState.selfNickName = L"乙";
     }
-    PanelGameCQ& Panel() { return *rig.root->GameCQ(); }
+    PanelGameCQ& Panel() { return *screen::Find<PanelGameCQ>(*rig.root); }
     KQPlayerVisit& Chooser() { return *screen::Find<KQPlayerVisit>(Panel()); }
     std::vector<std::wstring> ChooserNames() { return screen::VisibleTexts(Chooser()); }
     // A side's windows, found as the user finds them: side 0 is the left, 1 the right.

@@ -153,7 +153,7 @@ TEST_F(PanelGameDSTest, RoundStartStatusOwnBetAndTheShakingCup) {
     EXPECT_TRUE(Shows(L"我押：双"));
     EXPECT_TRUE(Shows(L"累计押注：1000"));
     // The cup comes down at the panel's middle.
-    AniSonDice* dice = rig.root->Dice();
+    AniSonDice* dice = screen::Find<AniSonDice>(*rig.root);
     EXPECT_TRUE(dice->IsShowWindow());
     EXPECT_NEAR(0.6, CupScale(rig), 0.01);
 
@@ -238,10 +238,10 @@ TEST_F(PanelGameDSTest, QuitButtonFollowsItsOwnOperationAndHidingThePanelHidesTh
     EXPECT_FALSE(Quit()->IsEnableWindow());
     EXPECT_TRUE(Start()->IsEnableWindow());
     rig.root->SetGameDSStart(60, 50000, 0, 0, 1);
-    EXPECT_TRUE(rig.root->Dice()->IsShowWindow());
+    EXPECT_TRUE(screen::Find<AniSonDice>(*rig.root)->IsShowWindow());
     EXPECT_FALSE(Chip(p, 0)->IsShowWindow());  // the anchor does not bet
     p.ShowWindow(0);
-    EXPECT_FALSE(rig.root->Dice()->IsShowWindow());
+    EXPECT_FALSE(screen::Find<AniSonDice>(*rig.root)->IsShowWindow());
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ protected:
         rig.commands.Clear();
     }
     TransportPark& park() { return *screen::Find<TransportPark>(*rig.root); }
-    TransportTaxiTableKick& kick() { return *rig.root->Seats().taxiKick; }
+    TransportTaxiTableKick& kick() { return *screen::Find<TransportTaxiTableKick>(*rig.root); }
     TransportTaxiTable& panel(int index) { return giftstest::SeatPanel(park(), index); }
     Kite2DListCtrl& Grid() { return *screen::Find<Kite2DListCtrl>(park()); }
     // What a seat shows in writing: its occupant's nickname, or nothing when free or closed.
@@ -50,7 +50,7 @@ protected:
     Kite2DWindows& NoSelection() { return giftstest::Pictured(park(), L"unselect_default_pic.png"); }
     Kite2DWindows& Closed(int index) { return giftstest::Pictured(panel(index), L"auto_seat_btn_forbid.png"); }
     // The avatar picture a seat shows, the default one when its occupant has none.
-    std::wstring Avatar(int index) { return screen::PictureOf(panel(index).Avatar()); }
+    std::wstring Avatar(int index) { return screen::PictureOf(giftstest::SeatAvatar(panel(index))); }
     bool RingTurns(int index) { return giftstest::RingTurns(*rig.root, panel(index)); }
     void Click(Kite2DWindows& w) { giftstest::Click(*rig.root, w); }
     // A car of type 301 owned by `owner` at level 12.
@@ -180,7 +180,7 @@ TEST_F(CarPark, SelectionShowsTheSeatsOfTheSelectedCar) {
         EXPECT_EQ(seats[i].closed, Closed(i).IsShowWindow());
         EXPECT_EQ(!seats[i].closed, SeatCover(i).IsShowWindow());
         EXPECT_EQ(seats[i].seatButton, giftstest::SeatButton(panel(i)).IsShowWindow());
-        EXPECT_EQ(seats[i].avatar, panel(i).Avatar().IsShowWindow());
+        EXPECT_EQ(seats[i].avatar, giftstest::SeatAvatar(panel(i)).IsShowWindow());
         EXPECT_EQ(Names(seats[i].nickname), SeatTexts(i));
         EXPECT_EQ(seats[i].price, panel(i).Price());
     }
@@ -220,7 +220,7 @@ TEST_F(CarPark, SeatChangesFollowTheRecordsWhetherOrNotTheCarIsSelected) {
     EXPECT_EQ(Names(L""), SeatTexts(1));
     EXPECT_EQ(120, panel(1).Price());
     EXPECT_TRUE(giftstest::SeatButton(panel(1)).IsShowWindow());
-    EXPECT_FALSE(panel(1).Avatar().IsShowWindow());
+    EXPECT_FALSE(giftstest::SeatAvatar(panel(1)).IsShowWindow());
     EXPECT_TRUE(park().Cars().at(1).seats[1].avatarFile.empty());
 
     // Opening removes the highlight and leaves the seats; closing the selected car deselects it.

@@ -56,7 +56,7 @@ TEST_F(CardsAndCars, TheGarageKeepsAtMostOneDefaultCarAndSendsItOnClosing) {
     rig.root->SetMotoringList(1, 11, 101, false);
     rig.root->SetMotoringList(1, 11, 102, true);
     rig.root->SetMotoringList(1, 12, 103, false);
-    MotoringDlg& garage = *rig.root->Garage();
+    MotoringDlg& garage = *screen::Find<MotoringDlg>(*rig.root);
     garage.ShowWindow(1);
     EXPECT_FALSE(RowOf(Categories(garage), 1)->Button().IsEnableWindow()) << "category 1 is chosen at first";
     EXPECT_TRUE(RowOf(Categories(garage), 2)->Button().IsEnableWindow());
@@ -90,7 +90,7 @@ TEST_F(CardsAndCars, TheCardBagShowsTheChosenCategorysCardsAndCounts) {
     rig.root->SetCardConfig(1, 11);
     rig.root->SetCardConfig(2, 20);
     rig.root->SetUserCards(11, 2, 0);
-    UserCardBagDlg& bag = *rig.root->CardBag();
+    UserCardBagDlg& bag = *screen::Find<UserCardBagDlg>(*rig.root);
     bag.ShowWindow(1);
     ASSERT_EQ(2, Categories(bag).GetItemCount());
     std::vector<CardItem*> cards = Cells<CardItem>(Cells(bag));

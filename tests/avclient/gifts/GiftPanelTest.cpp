@@ -131,7 +131,7 @@ TEST_F(GiftPanel, SendsCheckCoinsOwnedPiecesAndTheAnchorsConfirmation) {
         Open(3001);
         dialog().SetNumber(c.number);
         EXPECT_TRUE(giftstest::ShowsLabel(dialog(), std::to_wstring(static_cast<int64_t>(c.price) * c.number)));
-        Click(dialog().SendButton());
+        Click(giftstest::SendButton(dialog()));
         std::vector<Gift> gifts = Posted();
         ASSERT_EQ(c.posted ? 1u : 0u, gifts.size());
         if (c.posted) {
@@ -145,7 +145,7 @@ TEST_F(GiftPanel, SendsCheckCoinsOwnedPiecesAndTheAnchorsConfirmation) {
         if (c.message) {
             EXPECT_TRUE(giftstest::ShowsLabel(dialog(), c.message));
             EXPECT_TRUE(dialog().IsShowWindow());
-            EXPECT_FALSE(dialog().SendButton().IsShowWindow());
+            EXPECT_FALSE(giftstest::SendButton(dialog()).IsShowWindow());
         }
         dialog().ShowWindow(0);
     }
@@ -159,10 +159,10 @@ TEST_F(GiftPanel, ConfirmPostsAndTheShortageOffersThePages) {
     s.selfCoins = 1000000;
     AddProp(3001, 100001);
     Open(3001);
-    Click(dialog().SendButton());
-    ASSERT_TRUE(dialog().ConfirmButton().IsShowWindow());
+    Click(giftstest::SendButton(dialog()));
+    ASSERT_TRUE(giftstest::ConfirmButton(dialog()).IsShowWindow());
     EXPECT_TRUE(Posted().empty());
-    Click(dialog().ConfirmButton());
+    Click(giftstest::ConfirmButton(dialog()));
     ASSERT_EQ(1u, Posted().size());
     EXPECT_FALSE(dialog().IsShowWindow());
 
@@ -174,7 +174,7 @@ TEST_F(GiftPanel, ConfirmPostsAndTheShortageOffersThePages) {
     s.paymentUrl = L"https://pay.example.com/charge";
     s.exchangeUrl = L"/usr/bin/xterm";
     Open(3001);
-    Click(dialog().SendButton());
+    Click(giftstest::SendButton(dialog()));
     Kite2DWindows& payment = giftstest::Pictured(dialog(), L"giving_payment_button.png");
     ASSERT_TRUE(payment.IsShowWindow());
     Click(payment);
@@ -188,19 +188,19 @@ TEST_F(GiftPanel, TheRepeatGuardTheTimedGiftAndCarGifts) {
     AddProp(3001, 1);
     Open(3001);
     g_tick = 5000;
-    Click(dialog().SendButton());
+    Click(giftstest::SendButton(dialog()));
     g_tick = 5150;
-    Click(dialog().SendButton());
+    Click(giftstest::SendButton(dialog()));
     EXPECT_EQ(1u, Posted().size()) << "a second send within 200 ms is taken as done";
     g_tick = 5400;
-    Click(dialog().SendButton());
+    Click(giftstest::SendButton(dialog()));
     EXPECT_EQ(2u, Posted().size());
 
     rig.commands.Clear();
     g_tick += 1000;
     AddProp(3333, 1, 2);
     Open(3333);
-    Click(dialog().SendButton());
+    Click(giftstest::SendButton(dialog()));
     std::vector<Gift> gifts = Posted();
     ASSERT_EQ(1u, gifts.size());
     EXPECT_EQ(PanelCommand::TimedGiftPresent, gifts[0].code);
@@ -212,13 +212,13 @@ TEST_F(GiftPanel, TheRepeatGuardTheTimedGiftAndCarGifts) {
     g_tick += 1000;
     AddProp(5000, 1);
     Open(5000);
-    Click(dialog().SendButton());
+    Click(giftstest::SendButton(dialog()));
     EXPECT_TRUE(Posted().empty());
     EXPECT_EQ(L"拥有座驾后，才能赠送座驾专属礼物哦！", LastChatTip());
     EXPECT_TRUE(dialog().IsShowWindow());
     rig.root->SetMotoringConfig(1, 11, 4, 500);
     rig.root->SetMotoringList(1, 11, 77, false);
-    Click(dialog().SendButton());
+    Click(giftstest::SendButton(dialog()));
     EXPECT_EQ(1u, Posted().size());
 }
 
@@ -308,7 +308,7 @@ TEST_F(GiftPanel, TheQuantityPickerFillsTheDialogAndKeepsItOpen) {
         rig.Timer(20);
         EXPECT_TRUE(dialog().IsShowWindow());
         // 9999 pieces are beyond 10 coins.
-        Click(dialog().SendButton());
+        Click(giftstest::SendButton(dialog()));
         EXPECT_TRUE(giftstest::ShowsLabel(dialog(), L"游戏币不足，还差9989游戏币"));
         EXPECT_TRUE(rig.commands.Posted().empty());
         // A click elsewhere takes the activation and the dialog goes.

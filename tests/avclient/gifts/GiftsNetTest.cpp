@@ -117,7 +117,7 @@ TEST_F(GiftsNet, TheRoseReachesThePeerAndItsReplyShowsInTheInventory) {
     Click(*GiftCell(3001));
     PopDialog_VirtualPropOpt& dialog = *screen::Find<PopDialog_VirtualPropOpt>(m_panel);
     ASSERT_TRUE(Until([&] { return dialog.IsShowWindow(); }));
-    Click(dialog.SendButton());
+    Click(giftstest::SendButton(dialog));
     const auto gift = Received<KQAVRoomGiftReq>(id::KQAVRoomGiftReq);
     EXPECT_EQ("anchor001", gift.to_username());
     EXPECT_EQ("主播一", gift.to_nickname());
@@ -132,7 +132,7 @@ TEST_F(GiftsNet, TheTimedGiftGoesAsItsOwnRequestAndAShortageSendsNothing) {
     PopDialog_VirtualPropOpt& dialog = *screen::Find<PopDialog_VirtualPropOpt>(m_panel);
     Click(*GiftCell(3333));
     ASSERT_TRUE(Until([&] { return dialog.IsShowWindow(); }));
-    Click(dialog.SendButton());
+    Click(giftstest::SendButton(dialog));
     const auto timed = Received<KQAVRoomRQGiftReq>(id::KQAVRoomRQGiftReq);
     EXPECT_EQ("anchor001", timed.to_username());
     EXPECT_EQ(1, timed.giftcount());
@@ -145,7 +145,7 @@ TEST_F(GiftsNet, TheTimedGiftGoesAsItsOwnRequestAndAShortageSendsNothing) {
     ASSERT_TRUE(Until([&] { return picker.IsShowWindow(); }));
     Click(giftstest::PickerOption(picker, 9999));
     ASSERT_TRUE(Until([&] { return screen::Find<Kite2DLineEdit>(dialog)->GetText() == std::wstring(L"9999"); }));
-    Click(dialog.SendButton());
+    Click(giftstest::SendButton(dialog));
     Locked([&] {
         EXPECT_TRUE(dialog.IsShowWindow());
         const std::vector<std::wstring> shown = screen::VisibleTexts(dialog);
@@ -156,8 +156,8 @@ TEST_F(GiftsNet, TheTimedGiftGoesAsItsOwnRequestAndAShortageSendsNothing) {
     // Posts reach the worker in order: a seat bid posted now arrives after anything posted before.
     Locked([&] { dialog.ShowWindow(0); });
     Click(screen::Find<PayTableBig>(m_panel)->Seat(2));
-    ASSERT_TRUE(Until([&] { return m_panel.Seats().kick->IsShowWindow(); }));
-    Click(giftstest::TakeButton(*m_panel.Seats().kick));
+    ASSERT_TRUE(Until([&] { return screen::Find<PayTableKick>(m_panel)->IsShowWindow(); }));
+    Click(giftstest::TakeButton(*screen::Find<PayTableKick>(m_panel)));
     Received<KQAVRoomSofaKickoffExReq>(id::KQAVRoomSofaKickoffExReq);
     EXPECT_EQ(0u, Count(id::KQAVRoomGiftReq));
 }
@@ -166,7 +166,7 @@ TEST_F(GiftsNet, TheBidForTheMiddleSeatReachesThePeer) {
     PayTableBig& seats = *screen::Find<PayTableBig>(m_panel);
     ASSERT_TRUE(Until([&] { return seats.IsShowWindow(); }));
     Click(seats.Seat(2));
-    PayTableKick& kick = *m_panel.Seats().kick;
+    PayTableKick& kick = *screen::Find<PayTableKick>(m_panel);
     ASSERT_TRUE(Until([&] { return kick.IsShowWindow(); }));
     Locked([&] { EXPECT_EQ(std::wstring(L"100"), giftstest::BidEdit(kick).GetText()); });
     Click(giftstest::TakeButton(kick));
@@ -232,7 +232,7 @@ TEST_F(GiftsNet, TheCarParkFollowsTheServiceAndItsClicksReachThePeer) {
     // In the own car the own user takes any seat.
     Click(giftstest::SelectButton(*carPark.Cell(88)));
     Click(giftstest::SeatButton(giftstest::SeatPanel(carPark, 2)));
-    TransportTaxiTableKick& kick = *m_panel.Seats().taxiKick;
+    TransportTaxiTableKick& kick = *screen::Find<TransportTaxiTableKick>(m_panel);
     ASSERT_TRUE(Until([&] { return kick.IsShowWindow(); }));
     Click(giftstest::TakeButton(kick));
     const auto bid = Received<KQAVRoomMountsSofaKickoffReq>(id::KQAVRoomMountsSofaKickoffReq);

@@ -85,6 +85,30 @@ inline Kite2DButton& PickerOption(const SelectPresentNum& picker, int number) {
     return Pictured<Kite2DButton>(picker, L"numb" + std::to_wstring(number) + L"_normal.png");
 }
 
+// The gift dialog's two buttons look alike: the one that sends sits right of the amount, the one
+// that confirms a dear gift at the left, beside the cancel button.
+inline Kite2DButton& GivingButton(const PopDialog_VirtualPropOpt& dialog, bool rightmost) {
+    Kite2DButton* found = nullptr;
+    for (Kite2DWindows* w : screen::AllWithPicture(dialog, L"giving_button.png")) {
+        auto* button = dynamic_cast<Kite2DButton*>(w);
+        if (!button) continue;
+        const bool further = !found || (button->GetWindowRect().left > found->GetWindowRect().left) == rightmost;
+        if (further) found = button;
+    }
+    if (!found) throw std::runtime_error("the gift dialog shows no giving button");
+    return *found;
+}
+inline Kite2DButton& SendButton(const PopDialog_VirtualPropOpt& dialog) { return GivingButton(dialog, true); }
+inline Kite2DButton& ConfirmButton(const PopDialog_VirtualPropOpt& dialog) { return GivingButton(dialog, false); }
+
+// The family medal on a player row or the user card: its picture follows the family's medal (and
+// dims while the family is left), so it is found by what the medal pictures share.
+inline Kite2DButton& FamilyMedal(const Kite2DWindows& panel) {
+    for (Kite2DButton* button : screen::All<Kite2DButton>(panel))
+        if (screen::PictureOf(*button).find(L"family_ico_") != std::wstring::npos) return *button;
+    throw std::runtime_error("no family medal");
+}
+
 // The bid dialogs of the paid seats and of the car seats: the edit the bid is typed into and the
 // button that takes the seat.
 inline Kite2DLineEdit& BidEdit(const Kite2DWindows& dialog) { return *screen::Find<Kite2DLineEdit>(dialog); }
@@ -107,6 +131,15 @@ inline Kite2DButton& OpenButton(const TransportTaxi& car) { return Pictured<Kite
 inline Kite2DWindows& CarCover(const TransportTaxi& car) { return Pictured(car, L"auto_active_cover.png"); }
 inline Kite2DButton& SeatButton(const TransportTaxiTable& seat) {
     return Pictured<Kite2DButton>(seat, L"auto_seat_btn.png");
+}
+// The occupant's avatar on a car seat: the 40 by 40 picture in the seat's middle.
+inline Kite2DStatic& SeatAvatar(const TransportTaxiTable& seat) {
+    const Kite2DRect& r = seat.GetWindowRect();
+    for (Kite2DStatic* picture : screen::All<Kite2DStatic>(seat)) {
+        const Kite2DRect& p = picture->GetWindowRect();
+        if (p.left == r.left + 37 && p.top == r.top + 37 && p.Width() == 40 && p.Height() == 40) return *picture;
+    }
+    throw std::runtime_error("the seat has no avatar");
 }
 // Whether a paint of `root` draws the take-over ring over the seat's middle; the paint is one of
 // the ring's steps.

@@ -87,10 +87,12 @@ TEST_F(JackpotNet, ProgressWinsAndTheTopThreeReachThePanels) {
     progress.set_ratecontributions(35);
     progress.set_ratereturnsprize(20);
     peer.Push(OutFrame::Make(kqid::KQPReturnsPrizeStatNtf, progress.SerializeAsString()));
-    ASSERT_TRUE(Until([&] { return jackpot().progress->Percent() == 35; }));
+    ASSERT_TRUE(Until([&] { return std::wstring(L"35%") == roomscreen::JackpotPercent(*rig.root).GetText(); }));
+    const TAGHandselProgress& bar = *jackpot().progress;
+    EXPECT_EQ((bar.GetWindowRect().Width() - 12) * 35 / 100, bar.FilledWidth());
+    EXPECT_GT(bar.FilledWidth(), 0);
     EXPECT_TRUE(jackpot().gauge->IsShowWindow());
     EXPECT_EQ(20, jackpot().gauge->Rate());
-    EXPECT_EQ(std::wstring(L"35%"), roomscreen::JackpotPercent(*rig.root).GetText());
 
     // Another user's win goes to the banner, the own win to the award; a prize beyond 32 signed
     // bits shows as it is.

@@ -98,10 +98,11 @@ TEST_F(Jackpot, TheFirstTopThreeAfterLogInOnlyFillsTheTexts) {
     rig.root->ShowHandselResult(L"三", 3, 10, 1);
     EXPECT_FALSE(j().result->IsShowWindow());
     EXPECT_EQ((std::vector<std::wstring>{L"二", L"一", L"三"}), giftstest::Podium(*j().help));
-    EXPECT_EQ(std::wstring(L"三"), j().result->LineText(2));
+    // The notice's lines, top to bottom: the first, second and third place.
+    EXPECT_EQ((std::vector<std::wstring>{L"一", L"二", L"三"}), giftstest::TextsShownIn(*j().result));
     rig.root->ShowHandselResult(L"新", 9, 10, 0);
     EXPECT_TRUE(j().result->IsShowWindow()) << "a later one opens it, whatever the place";
-    EXPECT_EQ(std::wstring(L"一"), j().result->LineText(0));
+    EXPECT_EQ((std::vector<std::wstring>{L"一", L"二", L"三"}), giftstest::TextsShownIn(*j().result));
     rig.Timer(10);
     rig.Timer(20);
     EXPECT_TRUE(j().result->IsShowWindow()) << "no timer closes it";

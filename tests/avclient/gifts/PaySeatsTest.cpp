@@ -27,7 +27,7 @@ protected:
     }
     PayTable& small() { return rig.root->Gifts()->SeatTable(); }
     PayTableBig& big() { return *screen::Find<PayTableBig>(*rig.root); }
-    PayTableKick& kick() { return *rig.root->Seats().kick; }
+    PayTableKick& kick() { return *screen::Find<PayTableKick>(*rig.root); }
     void Click(Kite2DWindows& w) { giftstest::Click(*rig.root, w); }
     // The holder's nickname as a seat writes it, nothing for none.
     static std::vector<std::wstring> Holder(const wchar_t* nickname) {
@@ -68,7 +68,7 @@ TEST_F(PaySeats, BothTablesFollowOneSequenceAndTheUfoFliesOnlyForAReplacedHolder
         {0, L"乙", true, false, false, nullptr, true, false, false, false},
         {2, L"", false, true, false, nullptr, false, true, false, false},
     };
-    KickoffAni& ufo = *rig.root->Seats().ufo[2];
+    KickoffAni& ufo = *roomscreen::SeatPopups(*rig.root).ufo[2];
     for (const Step& st : steps) {
         SCOPED_TRACE(testing::Message() << "step " << (&st - steps));
         ufo.ShowWindow(0);
@@ -105,7 +105,7 @@ TEST_F(PaySeats, BothTablesFollowOneSequenceAndTheUfoFliesOnlyForAReplacedHolder
 TEST_F(PaySeats, TheUfoFlightTakesFiftyTicksAndEndsHidden) {
     rig.root->SetPaySeat(0, 1, 60, 100, L"甲");
     rig.root->SetPaySeat(0, 1, 60, 100, L"乙");
-    KickoffAni& ufo = *rig.root->Seats().ufo[0];
+    KickoffAni& ufo = *roomscreen::SeatPopups(*rig.root).ufo[0];
     ASSERT_TRUE(ufo.IsShowWindow());
     const Kite2DRect& seat = big().Seat(0).GetWindowRect();
     EXPECT_EQ(seat.left - 346, ufo.GetWindowRect().left);
@@ -194,15 +194,15 @@ TEST_F(PaySeats, TooltipHelpAndTheOwnSeatIndex) {
     rig.root->SetPaySeat(4, 2, 0, 25000, L"");
     const Kite2DRect& r = big().Seat(4).GetWindowRect();
     rig.root->Delivery_MouseMove({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    RichTip& tip = *rig.root->Seats().tip;
+    RichTip& tip = *screen::Find<RichTip>(*rig.root);
     ASSERT_TRUE(tip.IsShowWindow()) << "a closed seat shows it too";
     EXPECT_EQ(std::wstring(L"抢此沙发最少需要游戏币") + FormatMoney(25000), tip.Text());
     rig.root->Delivery_MouseMove({1, 1});
     EXPECT_FALSE(tip.IsShowWindow());
 
     Click(giftstest::Pictured(big(), L"seat_help_btn.png"));
-    EXPECT_TRUE(rig.root->Seats().remind->IsShowWindow());
-    EXPECT_EQ(big().GetWindowRect().top, rig.root->Seats().remind->GetWindowRect().bottom);
+    EXPECT_TRUE(roomscreen::SeatPopups(*rig.root).remind->IsShowWindow());
+    EXPECT_EQ(big().GetWindowRect().top, roomscreen::SeatPopups(*rig.root).remind->GetWindowRect().bottom);
 
     // Only a seat the own user took is the own seat.
     g_RoomState.selfSeatIndex = -1;

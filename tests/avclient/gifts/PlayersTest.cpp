@@ -27,7 +27,7 @@ protected:
         rig.commands.Clear();
     }
     PlayerListDlg& viewers() { return *screen::Find<PlayerListDlg>(*rig.root); }
-    TopPlayerListDlg& ranking() { return *rig.root->Ranking(); }
+    TopPlayerListDlg& ranking() { return *screen::Find<TopPlayerListDlg>(*rig.root); }
     std::vector<PlayerListItem*> Rows() {
         std::vector<PlayerListItem*> rows;
         for (Kite2DListItem* item : viewers().List().Items()) rows.push_back(static_cast<PlayerListItem*>(item));
@@ -86,7 +86,7 @@ TEST_F(Players, ViewersSortByLevelAndMarksAndTheCountIsTheServers) {
     rig.root->SetPlayerHasFamily("rich", 0);
     rig.root->SetPlayerFamily("rich", 9, L"家", 7, 2, 1);
     PlayerListItem& rich = *Row("rich");
-    EXPECT_TRUE(rich.FamilyIcon().IsShowWindow());
+    EXPECT_TRUE(giftstest::FamilyMedal(rich).IsShowWindow());
     EXPECT_EQ(rich.GetWindowRect().left + 82, NewRichMark(rich).GetWindowRect().left);
     rig.root->SetPlayerFamilyRank("rich", 2, 0, 0);
     EXPECT_EQ(rich.GetWindowRect().left + 120, NewRichMark(rich).GetWindowRect().left);
@@ -184,7 +184,7 @@ TEST_F(Players, TheUserCardOfAGuestAndOfAMember) {
     ASSERT_TRUE(card.IsShowWindow());
     EXPECT_TRUE(giftstest::ShowsLabel(card, L"游戏币：0"));
     EXPECT_EQ(Progress(card).GetRangeMax(), Progress(card).GetPos());
-    EXPECT_FALSE(card.FamilyIcon().IsShowWindow());
+    EXPECT_FALSE(giftstest::FamilyMedal(card).IsShowWindow());
     card.ShowWindow(0);
 
     g_RoomState.selfIsGuest = 0;
@@ -194,15 +194,15 @@ TEST_F(Players, TheUserCardOfAGuestAndOfAMember) {
     EXPECT_TRUE(giftstest::ShowsLabel(card, std::wstring(L"游戏币：") + FormatMoney(4990)));
     EXPECT_EQ(150000, Progress(card).GetPos());
     EXPECT_EQ(Progress(card).GetWindowRect().Width() * 3 / 4, Progress(card).GetBarWidth());
-    EXPECT_TRUE(card.FamilyIcon().IsShowWindow()) << "marks from the stored values";
+    EXPECT_TRUE(giftstest::FamilyMedal(card).IsShowWindow()) << "marks from the stored values";
 
-    giftstest::Click(*rig.root, card.FamilyIcon());
+    giftstest::Click(*rig.root, giftstest::FamilyMedal(card));
     ASSERT_EQ(1u, rig.commands.Posted().size());
     EXPECT_EQ(PanelCommand::FamilyPage, rig.commands.Posted()[0].first);
     EXPECT_TRUE(card.IsShowWindow());
     giftstest::Click(*rig.root, giftstest::Pictured(card, L"car_btn.png"));
     EXPECT_FALSE(card.IsShowWindow());
-    EXPECT_TRUE(rig.root->Garage()->IsShowWindow());
+    EXPECT_TRUE(screen::Find<MotoringDlg>(*rig.root)->IsShowWindow());
 }
 
 TEST_F(Players, TheUserCardNeverShowsANegativeAmountToTheNextLevel) {

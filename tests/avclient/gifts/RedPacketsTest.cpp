@@ -127,16 +127,16 @@ TEST_F(RedPackets, TheMakeDialogKeepsTheAmountWithinItsBounds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.posted);
         rig.commands.Clear();
-        rig.root->Payment()->ShowWindow(0);
+        roomscreen::RedPacketPayment(*rig.root).ShowWindow(0);
         g_RoomState.selfCoins = c.coins;
         rig.root->ShowCentred(&setting, 430, 335);
         // Where the video panel's red-packet entry puts the setting's prompt.
-        roomui::Centre(rig.root->Payment(), rig.root->GetWindowRect(), 236, 113);
+        roomui::Centre(&roomscreen::RedPacketPayment(*rig.root), rig.root->GetWindowRect(), 236, 113);
         Kite2DLineEdit& amount = *screen::Find<Kite2DLineEdit>(setting);
         amount.SetText(c.amount);
         Click(giftstest::Pictured(setting, L"hongbao_setting_confirm_btn.png"));
-        EXPECT_EQ(c.prompt, rig.root->Payment()->IsShowWindow());
-        if (c.prompt) giftstest::CheckPromptOver(*rig.root, *rig.root->Payment(), setting);
+        EXPECT_EQ(c.prompt, roomscreen::RedPacketPayment(*rig.root).IsShowWindow());
+        if (c.prompt) giftstest::CheckPromptOver(*rig.root, roomscreen::RedPacketPayment(*rig.root), setting);
         if (c.after) {
             EXPECT_EQ(std::wstring(c.after), amount.GetText());
         }

@@ -234,7 +234,7 @@ TEST(CarEntry, CarsPlayTheirFramesOneAfterAnother) {
 
 TEST(Dice, ShakesRisesAndShowsOnlyValidPoints) {
     RoomUiRig rig;
-    AniSonDice* dice = rig.root->Dice();
+    AniSonDice* dice = screen::Find<AniSonDice>(*rig.root);
     HTEXTURE cupPicture = rig.device.Texture_Load(L"Gift\\Cap.png");
     ASSERT_NE(nullptr, cupPicture);
     const int cupHeight = rig.device.Texture_Height(cupPicture);

@@ -1,12 +1,15 @@
 #pragma once
 // The room window's own controls as its user finds them, for tests that reach them without the
 // root panel handing them out: the title bar's labels beside the coin icon, the jackpot's percent
-// on its detail button, the red-packet buttons and the payment prompt the senders open.
+// on its detail button, the red-packet buttons, the payment prompts and the seats' pop-ups.
 
 #include "ScreenQuery.h"
 #include "gifts/GiftDialog.h"
 #include "gifts/HandselPanels.h"
+#include "gifts/PaySeats.h"
 #include "gifts/RedPackets.h"
+#include "gifts/SeatPopups.h"
+#include "gifts/TransportTaxiTableKick.h"
 #include "ui/AVClientMainDlg.h"
 
 #include "kite2d/Kite2DStatic.h"
@@ -72,20 +75,39 @@ inline JackpotPanels Jackpot(const Kite2DWindows& root) {
             screen::Find<TAGHandselMyAward>(root),  screen::Find<TAGHandselResult>(root)};
 }
 
-// A red-packet button: bank 0 holds the red packets, bank 1 the gift boxes. The room makes the gift
-// boxes' bank first, so that the red packets lie over them; the buttons are taken in the order they
-// were made (a window's id rises with it), as bringing one to the top changes the tree's order.
-inline RedPacket& RedPacketButton(const Kite2DWindows& root, int bank, int index) {
-    std::vector<RedPacket*> made = screen::All<RedPacket>(root);
-    std::sort(made.begin(), made.end(), [](RedPacket* a, RedPacket* b) { return a->GetIDItem() < b->GetIDItem(); });
-    return *made.at((bank == 0 ? AVClientMainDlg::kRedPacketBank : 0) + index);
+// The windows of kind T in the order the room made them (a window's id rises with it): bringing one
+// to the top changes the tree's order, not this one.
+template <class T>
+std::vector<T*> InMadeOrder(const Kite2DWindows& root) {
+    std::vector<T*> made = screen::All<T>(root);
+    std::sort(made.begin(), made.end(), [](T* a, T* b) { return a->GetIDItem() < b->GetIDItem(); });
+    return made;
 }
 
-// The payment prompt the senders and seat bids open; the red-packet setting has its own.
-inline PaymentExchange& SendersPayment(const AVClientMainDlg& root) {
-    for (PaymentExchange* prompt : screen::All<PaymentExchange>(root))
-        if (prompt != root.Payment()) return *prompt;
-    throw std::logic_error("no payment prompt for the senders");
+// A red-packet button: bank 0 holds the red packets, bank 1 the gift boxes. The room makes the gift
+// boxes' bank first, so that the red packets lie over them.
+inline RedPacket& RedPacketButton(const Kite2DWindows& root, int bank, int index) {
+    return *InMadeOrder<RedPacket>(root).at((bank == 0 ? AVClientMainDlg::kRedPacketBank : 0) + index);
+}
+
+// The room makes two payment prompts: the red-packet setting's first, then the one the senders and
+// seat bids open.
+inline PaymentExchange& RedPacketPayment(const Kite2DWindows& root) {
+    return *InMadeOrder<PaymentExchange>(root).at(0);
+}
+inline PaymentExchange& SendersPayment(const Kite2DWindows& root) { return *InMadeOrder<PaymentExchange>(root).at(1); }
+
+// The pop-ups the room's seats open, as the seats reach them: the first seat reminder made is
+// theirs, and the seats' UFOs were made in seat order.
+inline giftui::SeatPopups SeatPopups(const Kite2DWindows& root) {
+    giftui::SeatPopups popups;
+    popups.kick = screen::Find<PayTableKick>(root);
+    popups.remind = InMadeOrder<PaySeatRemind>(root).at(0);
+    popups.tip = screen::Find<RichTip>(root);
+    const std::vector<KickoffAni*> ufos = InMadeOrder<KickoffAni>(root);
+    std::copy_n(ufos.begin(), std::min<size_t>(ufos.size(), giftui::kSeats), popups.ufo);
+    popups.taxiKick = screen::Find<TransportTaxiTableKick>(root);
+    return popups;
 }
 
 }  // namespace roomscreen

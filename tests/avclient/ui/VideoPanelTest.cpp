@@ -203,15 +203,16 @@ TEST_F(VideoRoom, AStatusWordShowsItsLineOverABlueTintedPicture) {
 
 TEST_F(VideoRoom, LoadingStopsAtTheFirstFrameAndClearKeepsTheTexture) {
     EXPECT_FALSE(ShowsSpinner());
+    const uint32_t blank = rig.PaintAndSample(Middle().x, Middle().y);
     rig.root->ShowVideoLoading();
     EXPECT_TRUE(ShowsSpinner());
-    const std::vector<char> frame = Rgb24(8, 8, 1, 2, 3);
+    const std::vector<char> frame = Rgb24(8, 8, 0x12, 0x34, 0x56);
     rig.root->UpdateVideoFrame(frame.data(), 8, 8, 0);
     EXPECT_FALSE(ShowsSpinner());
-    EXPECT_TRUE(Display()->HasFrame());
+    EXPECT_EQ(0xFF123456u, rig.PaintAndSample(Middle().x, Middle().y));
     rig.root->AddFlyScreen(L"n", "x");
     rig.root->ClearVideo();
-    EXPECT_FALSE(Display()->HasFrame());
+    EXPECT_EQ(blank, rig.PaintAndSample(Middle().x, Middle().y)) << "the cleared display shows no frame";
     EXPECT_NE(nullptr, Display()->Texture());
     EXPECT_TRUE(g_RoomState.flyScreenQueue.empty());
 }
