@@ -29,7 +29,6 @@ public:
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
     void CloseHelp();
-    Kite2DButton& CloseButton() { return m_close; }
 
 protected:
     HelpPicture(const wchar_t* picture, int bit, bool closeAtRight)
