@@ -66,7 +66,6 @@ public:
 
     static int FaceCount(int group);
     static int FaceCode(int group, int i);
-    Kite2DButton& Face(int group, int i) { return m_faces[group][i]; }
 
 private:
     Kite2DButton m_tabs[kGroups];

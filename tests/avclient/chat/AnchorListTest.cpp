@@ -168,9 +168,10 @@ TEST_F(AnchorList, ClicksPostTheSwitchOrTheVipCheck) {
     // The waiting overlay's picture sits over the last clicked cell.
     const Kite2DRect cell = Cell("anchor002")->GetWindowRect();
     rig.root->ShowRequestWaiting(1);
-    EXPECT_TRUE(screen::Find<RequestWaiting>(*rig.root)->Picture().IsShowWindow());
-    EXPECT_EQ(Kite2DRect(cell.left + 50, cell.top + 20, cell.left + 149, cell.top + 118),
-              screen::Find<RequestWaiting>(*rig.root)->Picture().GetWindowRect());
+    const Kite2DWindows& waiting =
+        chatscreen::Control(*screen::Find<RequestWaiting>(*rig.root), L"Pic\\anchor_selecting.png");
+    EXPECT_TRUE(waiting.IsShowWindow());
+    EXPECT_EQ(Kite2DRect(cell.left + 50, cell.top + 20, cell.left + 149, cell.top + 118), waiting.GetWindowRect());
 }
 
 TEST_F(AnchorList, NarrowPageKeepsOneColumn) {

@@ -212,7 +212,7 @@ TEST_F(ChatPanel, EnterSendsAfterAnEmoticonAndShiftEnterBreaksTheLine) {
     type(L"ab");
     click(ui().SmallFaceButton());
     ASSERT_TRUE(ui().SmallFaces().IsShowWindow());
-    click(chatscreen::SmallFace(ui().SmallFaces(), 9));
+    click(chatscreen::Face(ui().SmallFaces(), 9));
     type(L"cd");
     key(K2D_VK_RETURN, true);
     type(L"e");
@@ -281,19 +281,19 @@ TEST_F(ChatPanel, BigTextFaceNeedsLevelThreeExceptForTheAnchor) {
     faces.OnLButtonClk(chatscreen::FaceTab(faces, 2).GetIDItem(), 0);
     EXPECT_TRUE(rig.commands.Posted().empty()) << "tabs report nothing";
     g_RoomState.selfLevel = 2;
-    faces.OnLButtonClk(faces.Face(2, 5).GetIDItem(), 0);
+    faces.OnLButtonClk(chatscreen::Face(faces, 3005).GetIDItem(), 0);
     EXPECT_EQ(3005, faces.GetSelectedFace());
     EXPECT_TRUE(rig.commands.Posted().empty());
     EXPECT_EQ(L"当前级别不允许发送文字表情", LastTip(chat().PublicList()));
 
     rig.root->ShowRoom(1, 0, 0, 0);
-    faces.OnLButtonClk(faces.Face(2, 5).GetIDItem(), 0);
+    faces.OnLButtonClk(chatscreen::Face(faces, 3005).GetIDItem(), 0);
     std::vector<Sent> sent = SentChat();
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ("0xFFFFFFFF", sent[0].message.fontcolor());
     EXPECT_EQ(0, sent[0].message.fontsize());
     EXPECT_EQ((std::vector<Item>{{1, "FaceSmall\\3005.png"}}), ItemsOf(sent[0].message));
-    faces.OnLButtonClk(faces.Face(2, 7).GetIDItem(), 0);
+    faces.OnLButtonClk(chatscreen::Face(faces, 3007).GetIDItem(), 0);
     EXPECT_EQ(3007, faces.GetSelectedFace());
 }
 
@@ -632,11 +632,11 @@ TEST_F(ChatPanel, TrimmedRowUnderThePointerIsForgotten) {
 TEST_F(ChatPanel, PickersPlaceTheirGridsAndReportTheirChoice) {
     SelectFaceSmall& small = ui().SmallFaces();
     const Kite2DRect s = small.GetWindowRect();
-    const Kite2DRect& face49 = chatscreen::SmallFace(small, 49).GetWindowRect();
+    const Kite2DRect& face49 = chatscreen::Face(small, 49).GetWindowRect();
     EXPECT_EQ(s.left + 6 + 1 * 36, face49.left);
     EXPECT_EQ(s.top + 26 + 6 * 36, face49.top);
     SelectFaceBig& big = ui().BigFaces();
-    const Kite2DRect& wide = big.Face(2, 5).GetWindowRect();
+    const Kite2DRect& wide = chatscreen::Face(big, 3005).GetWindowRect();
     EXPECT_EQ(63, wide.Width());
     EXPECT_EQ(big.GetWindowRect().left + 8 + 1 * 71, wide.left);
     EXPECT_EQ(0, small.GetSelectedFace());
@@ -645,11 +645,11 @@ TEST_F(ChatPanel, PickersPlaceTheirGridsAndReportTheirChoice) {
     EXPECT_EQ(0xFFFFFFFFu, SelectFontColor::ColorAt(-1));
 
     small.ShowWindow(1);
-    small.OnLButtonClk(chatscreen::SmallFace(small, 4).GetIDItem(), 0);
+    small.OnLButtonClk(chatscreen::Face(small, 4).GetIDItem(), 0);
     EXPECT_FALSE(small.IsShowWindow());
     EXPECT_EQ((Item{1, "FaceSmall\\4.png"}), PiecesOf(ui().PublicInput()).back());
 
-    ui().SizePicker().OnLButtonClk(ui().SizePicker().Size(1).GetIDItem(), 0);
+    ui().SizePicker().OnLButtonClk(chatscreen::Control(ui().SizePicker(), chatscreen::kMiddleSize).GetIDItem(), 0);
     EXPECT_EQ(24, ui().PublicInput().GetTextHeight());
     EXPECT_EQ(24, ui().PrivateInput().GetTextHeight());
     EXPECT_EQ(1, g_RoomSettings.ChatTextHeight);

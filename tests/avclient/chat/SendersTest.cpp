@@ -124,7 +124,7 @@ TEST_F(Senders, FlyScreenTextEndsWithADotAndFacesInsertOrSend) {
     fly().OnLButtonClk(chatscreen::SendButton(fly()).GetIDItem(), 0);
     EXPECT_TRUE(rig.commands.Posted().empty()) << "an empty editor sends nothing";
     chatscreen::MessageEditor(fly()).AddText(L"ab");
-    fly().OnLButtonClk(fly().Face(0, 49).GetIDItem(), 0);
+    fly().OnLButtonClk(chatscreen::Face(fly(), 49).GetIDItem(), 0);
     EXPECT_TRUE(rig.commands.Posted().empty());
     EXPECT_TRUE(fly().IsShowWindow());
     fly().OnLButtonClk(chatscreen::SendButton(fly()).GetIDItem(), 0);
@@ -136,10 +136,10 @@ TEST_F(Senders, FlyScreenTextEndsWithADotAndFacesInsertOrSend) {
     rig.commands.Clear();
     fly().ShowWindow(1);
     fly().OnLButtonClk(chatscreen::FaceTab(fly(), 1).GetIDItem(), 0);
-    EXPECT_TRUE(fly().Face(1, 0).IsShowWindow());
-    EXPECT_FALSE(fly().Face(0, 0).IsShowWindow());
+    EXPECT_TRUE(chatscreen::Face(fly(), 1000).IsShowWindow());
+    EXPECT_FALSE(chatscreen::Face(fly(), 0).IsShowWindow());
     EXPECT_FALSE(chatscreen::FaceTab(fly(), 1).IsEnableWindow());
-    fly().OnLButtonClk(fly().Face(1, 0).GetIDItem(), 0);
+    fly().OnLButtonClk(chatscreen::Face(fly(), 1000).GetIDItem(), 0);
     sent = Sent<PtInner::ChatMsg4FlyScreenPub>(PanelCommand::FlyScreen);
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ((std::vector<Item>{{1, "FaceSmall\\1000.png"}}), ItemsOf(sent[0].content()));
@@ -152,7 +152,7 @@ TEST_F(Senders, FlyScreenTextEndsWithADotAndFacesInsertOrSend) {
     EXPECT_TRUE(chatscreen::ShowsText(fly(), L"免费使用次数：3"));
     EXPECT_TRUE(chatscreen::ShowsText(fly(), L"发布飞屏价格：500 游戏币/次"));
     // The wide text faces of group 4.
-    EXPECT_EQ(63, fly().Face(3, 0).GetWindowRect().Width());
+    EXPECT_EQ(63, chatscreen::Face(fly(), 3000).GetWindowRect().Width());
     EXPECT_EQ(3000, PopDialog_FlyScreen::FaceCode(3, 0));
 }
 

@@ -174,10 +174,15 @@ inline Kite2DButton& SendButton(const Kite2DWindows& sender) {
     return ChildWithPicture<Kite2DButton>(sender, L"Btn\\chat_issue_btn.png");
 }
 
-// An emoticon picker's buttons: the pickers with groups make their group tabs first, the small
-// picker has faces only.
+// An emoticon picker's group tab (the pickers with groups make their tabs first) and the face of
+// this code, drawn with its picture.
 inline Kite2DButton& FaceTab(const Kite2DWindows& picker, int group) { return ChildOf<Kite2DButton>(picker, group); }
-inline Kite2DButton& SmallFace(const SelectFaceSmall& picker, int i) { return ChildOf<Kite2DButton>(picker, i); }
+inline Kite2DButton& Face(const Kite2DWindows& picker, int code) {
+    return ChildWithPicture<Kite2DButton>(picker, L"FaceSmall\\" + std::to_wstring(code) + L".png");
+}
+
+// The text size picker's middle size.
+inline constexpr const wchar_t* kMiddleSize = L"Btn\\middletype_normal.png";
 
 // The colour picker's cells, laid out in the order of the colour table (the ninth is red).
 inline Kite2DButton& ColorCell(const SelectFontColor& picker, int i) { return ChildOf<Kite2DButton>(picker, i); }
