@@ -15,7 +15,6 @@ public:
 
     // The left and top of the last clicked anchor cell; 0, 0 before the first click.
     static void SetClickedCell(int x, int y);
-    const Kite2DStatic& Picture() const { return m_picture; }
 
 private:
     Kite2DStatic m_picture;
@@ -29,7 +28,6 @@ public:
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
     void CloseHelp();
-    Kite2DButton& CloseButton() { return m_close; }
 
 protected:
     HelpPicture(const wchar_t* picture, int bit, bool closeAtRight)

@@ -38,7 +38,6 @@ public:
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
     int GetSelectedFace() const { return m_selected; }
-    Kite2DButton& Face(int i) { return m_faces[i]; }
 
 private:
     Kite2DStatic m_title;
@@ -56,8 +55,6 @@ public:
     int OnLButtonClk(unsigned int id, intptr_t param) override;
     int GetSelectedFace() const { return m_selected; }
     void ShowGroup(int group);  // 0 .. 4
-    Kite2DButton& Tab(int group) { return m_tabs[group]; }
-    Kite2DButton& Face(int group, int i) { return m_faces[group][i]; }
     static int FaceCount(int group);
 
 private:
@@ -90,7 +87,6 @@ public:
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
     int GetSelectedHeight() const { return m_selected; }
-    Kite2DButton& Size(int i) { return m_sizes[i]; }
 
 private:
     Kite2DButton m_sizes[3];

@@ -154,7 +154,6 @@ void ChatMsgAppNtf::Fill(int64_t time, const wchar_t* icon, const std::wstring& 
     if (icon) SetIcon(icon);
     m_text.AddText(text.c_str());
     m_text.Refresh();
-    m_background = background;
     SetBgColor(background);
     SetHeight(CalcHeight());
 }

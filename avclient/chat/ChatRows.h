@@ -46,8 +46,6 @@ public:
     void SetTaxiJoined(const std::wstring& owner, const std::wstring& passenger);
     void SetHandselWin(const std::wstring& nickname, int64_t coins, int64_t time);
 
-    const Kite2DStatic& Title() const { return m_title; }
-    K2DCOLOR Background() const { return m_background; }
     Kite2DRichEdit& Text() { return m_text; }
 
 protected:
@@ -72,7 +70,6 @@ protected:
     Kite2DStatic m_icon;
     Kite2DStatic m_title;
     Style m_style;
-    K2DCOLOR m_background = 0;
 };
 
 class ChatMsgCardNewNtf : public ChatMsgAppNtf {
@@ -95,7 +92,6 @@ public:
     int OnCreate() override;
     int OnMoveWindow() override;
     void SetText(const std::wstring& text);
-    const Kite2DStatic& Body() const { return m_body; }
 
 private:
     void FitHeight();
@@ -161,11 +157,7 @@ public:
     void SetMessage(const std::string& account, const std::wstring& nickname, int height, uint32_t color, int64_t time,
                     const chat::Pieces& pieces);
 
-    const Kite2DStatic& Title() const { return m_title; }
     Kite2DRichEdit& Text() { return m_text; }
-    Kite2DButton& GiftButton() { return m_gift; }
-    Kite2DButton& PrivateButton() { return m_private; }
-    bool Expanded() const { return m_expanded; }
 
 protected:
     void Fill(int height, uint32_t color, const chat::Pieces& pieces);

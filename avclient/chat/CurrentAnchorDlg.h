@@ -38,10 +38,6 @@ public:
     // Applies every field of the entry but the key.
     void Apply(const AnchorEntry& a);
 
-    const std::string& Key() const { return m_key; }
-    const Kite2DStatic& NickName() const { return m_nickName; }
-    Kite2DButton& Avatar() { return m_avatar; }
-
 private:
     void PostSelect(uint32_t code);
 
@@ -78,8 +74,6 @@ public:
     void ShowEnterVIPTable(const std::string& anchor, int ticketId, int owned, int needed);
 
     Kite2DLineEdit& Search() { return m_search; }
-    const Kite2DStatic& Total() const { return m_total; }
-    Kite2DListCtrl& Grid() { return m_grid; }
 
 private:
     void ShowTotal();

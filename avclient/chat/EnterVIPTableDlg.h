@@ -27,8 +27,6 @@ public:
     int SetNeededTickets(int count);
     void PostVipEnter();
 
-    Kite2DButton& CancelButton() { return m_cancel; }
-
 private:
     int m_ticketId = 0;
     int m_owned = 0;

@@ -18,8 +18,6 @@ public:
     int OnTimer(unsigned int id) override;
     void Clear();
 
-    int Offset() const { return m_offset; }
-    const Kite2DStatic& NameText() const { return m_nameText; }
     Kite2DRichEdit& Content() { return m_content; }
 
 private:

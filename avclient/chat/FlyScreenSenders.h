@@ -66,10 +66,6 @@ public:
 
     static int FaceCount(int group);
     static int FaceCode(int group, int i);
-    Kite2DButton& Tab(int group) { return m_tabs[group]; }
-    Kite2DButton& Face(int group, int i) { return m_faces[group][i]; }
-    Kite2DRichEdit& Editor() { return m_editor; }
-    Kite2DButton& SendButton() { return m_send; }
 
 private:
     Kite2DButton m_tabs[kGroups];
@@ -92,9 +88,6 @@ public:
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
     void SendErrand();
-
-    Kite2DRichEdit& Editor() { return m_editor; }
-    Kite2DButton& SendButton() { return m_send; }
 
 private:
     Kite2DStatic m_heading;

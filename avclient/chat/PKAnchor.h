@@ -69,9 +69,6 @@ public:
     void SetAnchor(const std::string& key, const std::wstring& nickname);
     void SetPicture(const std::wstring& file);
 
-    const std::string& Key() const { return m_key; }
-    Kite2DButton& Avatar() { return m_avatar; }
-
 private:
     std::string m_key;
     std::wstring m_nickName;
@@ -94,9 +91,6 @@ public:
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
     void FillCandidates();
-
-    Kite2DButton& Confirm() { return m_confirm; }
-    Kite2DListCtrl& Grid() { return m_grid; }
 
 private:
     struct Slot {

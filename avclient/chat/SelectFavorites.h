@@ -22,8 +22,6 @@ public:
     int OnLButtonClk(unsigned int id, intptr_t param) override;
     void SetAnchor(const std::string& key, int flag);
 
-    const std::string& Key() const { return m_key; }
-
 private:
     void ShowNotice(bool on);
 

@@ -16,6 +16,7 @@ public:
     const std::string& GetFindKey() const { return m_key; }
     // 0: no background.
     void SetBgColor(K2DCOLOR color) { m_background.SetColor(color); }
+    K2DCOLOR GetBgColor() const { return m_background.GetColor(); }
     int SetBgPic(const wchar_t* name) { return m_background.SetPic(name); }
 
 private:

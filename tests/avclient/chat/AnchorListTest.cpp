@@ -54,17 +54,10 @@ protected:
         }
     }
     CurrentAnchorDlg& page() { return *rig.root->AnchorList(); }
-    std::vector<std::string> Keys() {
-        std::vector<std::string> keys;
-        for (Kite2DListItem* item : page().Grid().Items())
-            keys.push_back(dynamic_cast<CurrentAnchorItem*>(item)->Key());
-        return keys;
-    }
-    CurrentAnchorItem* Cell(const std::string& key) {
-        for (Kite2DListItem* item : page().Grid().Items())
-            if (auto* cell = dynamic_cast<CurrentAnchorItem*>(item); cell->Key() == key) return cell;
-        return nullptr;
-    }
+    std::vector<std::string> Keys() { return chatscreen::AnchorKeys<CurrentAnchorItem>(page()); }
+    CurrentAnchorItem* Cell(const std::string& key) { return chatscreen::AnchorCell<CurrentAnchorItem>(page(), key); }
+    // The page's line counting anchors and viewers, its one label.
+    std::wstring Total() { return screen::TextOf(chatscreen::ChildOf<Kite2DStatic>(page(), 0)); }
     // Whether a cell shows the picture.
     bool CellShows(const std::string& key, const wchar_t* picture) { return chatscreen::Shows(*Cell(key), picture); }
     void Open() { rig.root->OnLButtonClk(screen::WithPicture(*rig.root, L"header_anchor_normal.png")->GetIDItem(), 0); }
@@ -107,10 +100,10 @@ TEST_F(AnchorList, OrdersVipLiveRestByViewersAndSearchesNicknames) {
 
 TEST_F(AnchorList, TotalLineCountsOneFewerNeverBelowNone) {
     rig.Timer(CurrentAnchorDlg::kTotalTimer);
-    EXPECT_EQ(std::wstring(L"共0名主播，0人围观"), page().Total().GetText());
+    EXPECT_EQ(L"共0名主播，0人围观", Total());
     Put({{"a1", L"x", 0, 0, 10}, {"a2", L"y", 2, 0, 0}, {"a3", L"z", 0, 1, 5, 0}});
     rig.Timer(CurrentAnchorDlg::kTotalTimer);
-    EXPECT_EQ(std::wstring(L"共2名主播，15人围观"), page().Total().GetText());
+    EXPECT_EQ(L"共2名主播，15人围观", Total());
 }
 
 TEST_F(AnchorList, CellsFollowChangedEntriesAndShowLiveAndGamePictures) {
@@ -162,7 +155,7 @@ TEST_F(AnchorList, ClicksPostTheSwitchOrTheVipCheck) {
         g_RoomState.selfIsAnchor = c.selfIsAnchor;
         CurrentAnchorItem* cell = std::string(c.key) == "gone" ? gone : Cell(c.key);
         ASSERT_NE(nullptr, cell);
-        cell->OnLButtonClk(cell->Avatar().GetIDItem(), 0);
+        cell->OnLButtonClk(chatscreen::AvatarOf(*cell).GetIDItem(), 0);
         std::vector<uint32_t> codes;
         for (const auto& [code, body] : rig.commands.Posted()) {
             codes.push_back(code);
@@ -175,9 +168,10 @@ TEST_F(AnchorList, ClicksPostTheSwitchOrTheVipCheck) {
     // The waiting overlay's picture sits over the last clicked cell.
     const Kite2DRect cell = Cell("anchor002")->GetWindowRect();
     rig.root->ShowRequestWaiting(1);
-    EXPECT_TRUE(screen::Find<RequestWaiting>(*rig.root)->Picture().IsShowWindow());
-    EXPECT_EQ(Kite2DRect(cell.left + 50, cell.top + 20, cell.left + 149, cell.top + 118),
-              screen::Find<RequestWaiting>(*rig.root)->Picture().GetWindowRect());
+    const Kite2DWindows& waiting =
+        chatscreen::Control(*screen::Find<RequestWaiting>(*rig.root), L"Pic\\anchor_selecting.png");
+    EXPECT_TRUE(waiting.IsShowWindow());
+    EXPECT_EQ(Kite2DRect(cell.left + 50, cell.top + 20, cell.left + 149, cell.top + 118), waiting.GetWindowRect());
 }
 
 TEST_F(AnchorList, NarrowPageKeepsOneColumn) {
@@ -188,9 +182,10 @@ TEST_F(AnchorList, NarrowPageKeepsOneColumn) {
         page().FillAnchorList(L"");
         rig.PaintAndSample(1, 1);
     }
-    EXPECT_EQ(4, page().Grid().GetColumn());
+    Kite2DListCtrl& grid = *screen::Find<Kite2DListCtrl>(page());
+    EXPECT_EQ(4, grid.GetColumn());
     page().MoveWindow(Kite2DRect(0, 0, 30, 30));
-    EXPECT_EQ(1, page().Grid().GetColumn());
+    EXPECT_EQ(1, grid.GetColumn());
 }
 
 TEST_F(AnchorList, OpeningTheListDismissesItsHelpForGood) {
@@ -205,7 +200,7 @@ TEST_F(AnchorList, OpeningTheListDismissesItsHelpForGood) {
 
     HelpAnchorDescribe& describe = *screen::Find<HelpAnchorDescribe>(*rig.root);
     describe.ShowWindow(1);
-    describe.OnLButtonClk(describe.CloseButton().GetIDItem(), 0);
+    describe.OnLButtonClk(chatscreen::ChildOf<Kite2DButton>(describe, 0).GetIDItem(), 0);
     EXPECT_EQ(3, g_RoomSettings.NewPlayerHelp);
     EXPECT_FALSE(describe.IsShowWindow());
 }
@@ -250,7 +245,7 @@ TEST_F(AnchorList, TheListsHelpLetsClicksReachTheToolbarBelowIt) {
     }
     EXPECT_GT(covered, 0);
     // Its own close button still takes the click.
-    clickAt(middle(help.CloseButton().GetWindowRect()));
+    clickAt(middle(chatscreen::ChildOf<Kite2DButton>(help, 0).GetWindowRect()));
     EXPECT_FALSE(help.IsShowWindow());
     EXPECT_EQ(1, g_RoomSettings.NewPlayerHelp);
 }

@@ -219,23 +219,23 @@ TEST_F(AnchorPopups, ChooserOffersType2ThenLiveThenRestAndFillsFreeSlots) {
     anchors["anchor004"].anchorType = 2;
     anchors["anchor005"] = anchors["anchor004"];
     anchors["anchor005"].current = 0;
+    anchors["anchor005"].nickName = L"主播5";  // cells are told apart by the nickname they show
     rig.root->ShowRoom(1, 0, 0, 0);
     video().OnAppBoxChoice(0);
     SelectPKAnchor& chooser = *screen::Find<SelectPKAnchor>(video());
     ASSERT_TRUE(chooser.IsShowWindow());
-    std::vector<std::string> keys;
-    for (Kite2DListItem* item : chooser.Grid().Items()) keys.push_back(dynamic_cast<SelectPKAnchorItem*>(item)->Key());
-    EXPECT_EQ((std::vector<std::string>{"anchor004", "anchor002", "anchor001"}), keys);
+    EXPECT_EQ((std::vector<std::string>{"anchor004", "anchor002", "anchor001"}),
+              chatscreen::AnchorKeys<SelectPKAnchorItem>(chooser));
 
     auto click = [&](int index) {
-        auto* cell = dynamic_cast<SelectPKAnchorItem*>(chooser.Grid().Items()[index]);
-        cell->OnLButtonClk(cell->Avatar().GetIDItem(), 0);
+        SelectPKAnchorItem* cell = screen::Find<SelectPKAnchorItem>(chooser, index);
+        cell->OnLButtonClk(chatscreen::AvatarOf(*cell).GetIDItem(), 0);
         rig.Timer(SelectPKAnchor::kTimer);
     };
     click(0);
     click(0);
     EXPECT_EQ(1u, g_RoomState.pkCandidates.size()) << "the same anchor fills one slot";
-    EXPECT_FALSE(chooser.Confirm().IsEnableWindow());
+    EXPECT_FALSE(chatscreen::Control(chooser, chatscreen::kConfirmPk).IsEnableWindow());
     click(1);
     click(2);
     EXPECT_EQ(L"Pic\\anchor_avatar_default.png", screen::PictureOf(SlotAvatar(chooser, 1))) << "no picture yet";
@@ -249,10 +249,10 @@ TEST_F(AnchorPopups, ChooserOffersType2ThenLiveThenRestAndFillsFreeSlots) {
     EXPECT_FALSE(SlotAvatar(chooser, 1).IsEnableWindow());
     click(1);
     EXPECT_EQ(3004, g_RoomState.pkCandidates[1].goodsId);
-    EXPECT_TRUE(chooser.Confirm().IsEnableWindow());
+    EXPECT_TRUE(chatscreen::Control(chooser, chatscreen::kConfirmPk).IsEnableWindow());
 
     rig.commands.Clear();
-    chooser.OnLButtonClk(chooser.Confirm().GetIDItem(), 0);
+    chooser.OnLButtonClk(chatscreen::Control(chooser, chatscreen::kConfirmPk).GetIDItem(), 0);
     EXPECT_FALSE(chooser.IsShowWindow());
     ASSERT_EQ((std::vector<uint32_t>{PanelCommand::PkStart}), Codes());
     PtInner::PKAnchorPrepareStart start;

@@ -112,9 +112,7 @@ protected:
         m_panel.Delivery_LButtonUp(point);
     }
     CurrentAnchorItem* Cell(const std::string& key) {
-        for (Kite2DListItem* item : m_panel.AnchorList()->Grid().Items())
-            if (auto* cell = dynamic_cast<CurrentAnchorItem*>(item); cell->Key() == key) return cell;
-        return nullptr;
+        return chatscreen::AnchorCell<CurrentAnchorItem>(*m_panel.AnchorList(), key);
     }
 };
 
@@ -139,7 +137,7 @@ TEST_F(ChatNet, TypedLinesReachThePeerAndTheOwnPrivateLineShowsAtOnce) {
     Locked([&] {
         auto* own = dynamic_cast<ChatMsgPrivate*>(chat().PrivateList().Items().back());
         ASSERT_NE(nullptr, own);
-        EXPECT_EQ(0u, std::wstring(own->Title().GetText()).find(L"我对主播一说: "));
+        EXPECT_EQ(0u, chatscreen::TitleOf(*own).find(L"我对主播一说: "));
     });
 }
 
@@ -217,7 +215,7 @@ TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
                 publicRow |= p->Text().GetContent(0, nullptr) != nullptr &&
                              std::wstring(p->Text().GetContent(0, nullptr)) == L"public hello";
             if (auto* b = dynamic_cast<ChatMsgBanned*>(row))
-                banRow |= std::wstring(b->Body().GetText()).find(L"30") != std::wstring::npos;
+                banRow |= chatscreen::TipOf(*b).find(L"30") != std::wstring::npos;
         }
         EXPECT_TRUE(publicRow);
         EXPECT_TRUE(banRow);
@@ -226,7 +224,7 @@ TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
         EXPECT_EQ(std::wstring(L"private hello"), priv->Text().GetContent(0, nullptr));
         auto* errandRow = dynamic_cast<ChatMsgErrand*>(rows.back());
         EXPECT_GE(chatscreen::FollowerLines(*errandRow).size(), 2u);
-        EXPECT_EQ(L"鲍勃: ", std::wstring(video().Display()->FlyScreen()->Item(0).NameText().GetText()));
+        EXPECT_EQ(L"鲍勃: ", screen::TextOf(chatscreen::LaneName(video().Display()->FlyScreen()->Item(0))));
         EXPECT_TRUE(chatscreen::Shown(*screen::Find<PKAnchorDlg>(video()), L"pkanchor_running.png"));
         std::vector<std::wstring> strip = screen::VisibleTexts(*screen::Find<PKAnchorDlg>(video()));
         ASSERT_FALSE(strip.empty());
@@ -253,7 +251,7 @@ TEST_F(ChatNet, CellClicksSwitchTablesOrAskForTheVipRoom) {
 
     Locked([&] {
         CurrentAnchorItem* vip = Cell("vip001");
-        vip->OnLButtonClk(vip->Avatar().GetIDItem(), 0);
+        vip->OnLButtonClk(chatscreen::AvatarOf(*vip).GetIDItem(), 0);
     });
     KQAVRoomVIPRoomStatusReq check = Received<KQAVRoomVIPRoomStatusReq>(id::KQAVRoomVIPRoomStatusReq);
     EXPECT_EQ("alice", check.username());
@@ -289,7 +287,7 @@ TEST_F(ChatNet, CellClicksSwitchTablesOrAskForTheVipRoom) {
     const size_t joins = Count(id::KQAVRoomJoinTableExReq);
     Locked([&] {
         CurrentAnchorItem* cell = Cell("anchor002");
-        cell->OnLButtonClk(cell->Avatar().GetIDItem(), 0);
+        cell->OnLButtonClk(chatscreen::AvatarOf(*cell).GetIDItem(), 0);
     });
     ASSERT_TRUE(PumpUntil([&] { return Count(id::KQAVRoomJoinTableExReq) > joins; }));
     ASSERT_TRUE(Until([] { return g_RoomState.currentTable == "anchor002"; }));
@@ -359,11 +357,11 @@ TEST_F(ChatNet, FavouritesPkAndPaidSendersReachThePeer) {
         SelectPKAnchor& chooser = *screen::Find<SelectPKAnchor>(video());
         chooser.ShowWindow(1);
         for (int i : {1, 0}) {
-            auto* cell = dynamic_cast<SelectPKAnchorItem*>(chooser.Grid().Items()[i]);
-            cell->OnLButtonClk(cell->Avatar().GetIDItem(), 0);
+            SelectPKAnchorItem* cell = screen::Find<SelectPKAnchorItem>(chooser, i);
+            cell->OnLButtonClk(chatscreen::AvatarOf(*cell).GetIDItem(), 0);
         }
         chooser.OnTimer(SelectPKAnchor::kTimer);
-        chooser.OnLButtonClk(chooser.Confirm().GetIDItem(), 0);
+        chooser.OnLButtonClk(chatscreen::Control(chooser, chatscreen::kConfirmPk).GetIDItem(), 0);
     });
     KQAVRoomPKStartReq start = Received<KQAVRoomPKStartReq>(id::KQAVRoomPKStartReq);
     ASSERT_EQ(2, start.users_size());
@@ -375,10 +373,10 @@ TEST_F(ChatNet, FavouritesPkAndPaidSendersReachThePeer) {
         g_RoomState.selfLevel = 20;
         g_RoomState.selfCoins = 50000;
         ui().FlySender().ShowWindow(1);
-        ui().FlySender().Editor().AddText(L"fly");
+        chatscreen::MessageEditor(ui().FlySender()).AddText(L"fly");
         ui().FlySender().SendText();
         ui().FollowerSender().ShowWindow(1);
-        ui().FollowerSender().Editor().AddText(L"boss");
+        chatscreen::MessageEditor(ui().FollowerSender()).AddText(L"boss");
         ui().FollowerSender().SendErrand();
     });
     KQAVRoomDoFeipingReq fly = Received<KQAVRoomDoFeipingReq>(id::KQAVRoomDoFeipingReq);

@@ -98,9 +98,17 @@ protected:
         }
         return sent;
     }
+    // Whether a one-line row that was `closed` pixels high shows its three buttons below its text,
+    // grown to make room for them.
+    static bool Opened(const ChatMsgPublic& row, int closed) {
+        bool shown = true;
+        for (const wchar_t* button : {chatscreen::kGiftButton, chatscreen::kBanButton, chatscreen::kPrivateButton})
+            shown &= chatscreen::Shown(row, button);
+        return shown && row.GetHeight() > closed;
+    }
     std::wstring LastTip(Kite2DListBox& list) {
         auto* row = LastRow<ChatMsgBanned>(list);
-        return row ? row->Body().GetText() : L"<none>";
+        return row ? chatscreen::TipOf(*row) : L"<none>";
     }
 
     RoomUiRig rig;
@@ -204,7 +212,7 @@ TEST_F(ChatPanel, EnterSendsAfterAnEmoticonAndShiftEnterBreaksTheLine) {
     type(L"ab");
     click(ui().SmallFaceButton());
     ASSERT_TRUE(ui().SmallFaces().IsShowWindow());
-    click(ui().SmallFaces().Face(9));
+    click(chatscreen::Face(ui().SmallFaces(), 9));
     type(L"cd");
     key(K2D_VK_RETURN, true);
     type(L"e");
@@ -247,7 +255,7 @@ TEST_F(ChatPanel, ViewerPrivateLineGoesToTheAnchorAndShowsAtOnce) {
     EXPECT_EQ((std::vector<Item>{{0, Utf8(L"在吗：好")}}), ItemsOf(sent[0].message));
     auto* own = LastRow<ChatMsgPrivate>(chat().PrivateList());
     ASSERT_NE(nullptr, own);
-    EXPECT_EQ(0u, std::wstring(own->Title().GetText()).find(L"我对主播一说: "));
+    EXPECT_EQ(0u, chatscreen::TitleOf(*own).find(L"我对主播一说: "));
 
     // The header alone posts nothing.
     rig.commands.Clear();
@@ -270,22 +278,22 @@ TEST_F(ChatPanel, AnchorPrivateNeedsTheChosenTarget) {
 
 TEST_F(ChatPanel, BigTextFaceNeedsLevelThreeExceptForTheAnchor) {
     SelectFaceBig& faces = ui().BigFaces();
-    faces.OnLButtonClk(faces.Tab(2).GetIDItem(), 0);
+    faces.OnLButtonClk(chatscreen::FaceTab(faces, 2).GetIDItem(), 0);
     EXPECT_TRUE(rig.commands.Posted().empty()) << "tabs report nothing";
     g_RoomState.selfLevel = 2;
-    faces.OnLButtonClk(faces.Face(2, 5).GetIDItem(), 0);
+    faces.OnLButtonClk(chatscreen::Face(faces, 3005).GetIDItem(), 0);
     EXPECT_EQ(3005, faces.GetSelectedFace());
     EXPECT_TRUE(rig.commands.Posted().empty());
     EXPECT_EQ(L"当前级别不允许发送文字表情", LastTip(chat().PublicList()));
 
     rig.root->ShowRoom(1, 0, 0, 0);
-    faces.OnLButtonClk(faces.Face(2, 5).GetIDItem(), 0);
+    faces.OnLButtonClk(chatscreen::Face(faces, 3005).GetIDItem(), 0);
     std::vector<Sent> sent = SentChat();
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ("0xFFFFFFFF", sent[0].message.fontcolor());
     EXPECT_EQ(0, sent[0].message.fontsize());
     EXPECT_EQ((std::vector<Item>{{1, "FaceSmall\\3005.png"}}), ItemsOf(sent[0].message));
-    faces.OnLButtonClk(faces.Face(2, 7).GetIDItem(), 0);
+    faces.OnLButtonClk(chatscreen::Face(faces, 3007).GetIDItem(), 0);
     EXPECT_EQ(3007, faces.GetSelectedFace());
 }
 
@@ -318,7 +326,7 @@ TEST_F(ChatPanel, IncomingRowsDecodeSkipAndStayBounded) {
     rig.root->AddChatPublic("u1", L"甲", 0, std::string("\xff\xff\xff", 3));
     auto* empty = LastRow<ChatMsgPublic>(chat().PublicList());
     ASSERT_NE(nullptr, empty);
-    EXPECT_EQ(std::wstring(L"公聊内容"), empty->Title().GetText());
+    EXPECT_EQ(L"公聊内容", chatscreen::TitleOf(*empty));
     EXPECT_TRUE(PiecesOf(empty->Text()).empty());
     rig.Timer(PanelChatMsg::kUnreadTimer);
     EXPECT_EQ(std::to_wstring(unread + 1), ui().NewMessageCount().GetText());
@@ -328,7 +336,7 @@ TEST_F(ChatPanel, PrivateTitlesNameTheOtherSide) {
     rig.root->AddChatPrivate("anchor001", L"主播一", "viewer001", L"观众", 0, Content("FF00FF00", 20, {{0, "hi"}}));
     auto* row = LastRow<ChatMsgPrivate>(chat().PrivateList());
     ASSERT_NE(nullptr, row);
-    EXPECT_EQ(0u, std::wstring(row->Title().GetText()).find(L"主播一对我说: "));
+    EXPECT_EQ(0u, chatscreen::TitleOf(*row).find(L"主播一对我说: "));
     EXPECT_EQ(0xFF00FF00u, row->Text().GetTextColor());
 }
 
@@ -336,13 +344,13 @@ TEST_F(ChatPanel, AnchorRowButtonsBanGiftAndPrivate) {
     rig.root->ShowRoom(1, 0, 0, 0);
     rig.root->AddChatPublic("anchor001", L"主播一", 0, Content("FFFFFFFF", 20, {{0, "own"}}));
     auto* own = LastRow<ChatMsgPublic>(chat().PublicList());
+    const int closed = own->GetHeight();
     own->OnActive(1);
-    EXPECT_FALSE(own->Expanded()) << "the anchor's own rows never open";
+    EXPECT_FALSE(Opened(*own, closed)) << "the anchor's own rows never open";
     rig.root->AddChatPublic("fan01", L"粉丝", 0, Content("FFFFFFFF", 20, {{0, "hey"}}));
     auto* row = LastRow<ChatMsgPublic>(chat().PublicList());
     row->OnActive(1);
-    EXPECT_TRUE(row->Expanded());
-    EXPECT_TRUE(chatscreen::Shown(*row, chatscreen::kBanButton));
+    EXPECT_TRUE(Opened(*row, closed));
     row->OnLButtonClk(chatscreen::Control(*row, chatscreen::kBanButton).GetIDItem(), 0);
     std::vector<std::pair<uint32_t, std::string>> posted = rig.commands.Posted();
     ASSERT_EQ(1u, posted.size());
@@ -350,10 +358,10 @@ TEST_F(ChatPanel, AnchorRowButtonsBanGiftAndPrivate) {
     PtInner::PlayerChatBanned ban;
     ASSERT_TRUE(ban.ParseFromString(posted[0].second));
     EXPECT_EQ("fan01", ban.username());
-    row->OnLButtonClk(row->GiftButton().GetIDItem(), 0);
+    row->OnLButtonClk(chatscreen::Control(*row, chatscreen::kGiftButton).GetIDItem(), 0);
     EXPECT_EQ("fan01", g_RoomState.targetAccount);
     EXPECT_EQ(L"粉丝", g_RoomState.targetNickName);
-    row->OnLButtonClk(row->PrivateButton().GetIDItem(), 0);
+    row->OnLButtonClk(chatscreen::Control(*row, chatscreen::kPrivateButton).GetIDItem(), 0);
     EXPECT_EQ("fan01", g_RoomState.privateTargetAccount);
     EXPECT_TRUE(ui().PrivateInput().IsShowWindow());
     EXPECT_EQ(std::wstring(L"粉丝"), ui().PrivateInput().GetHeader());
@@ -363,7 +371,7 @@ TEST_F(ChatPanel, AnchorRowButtonsBanGiftAndPrivate) {
     rig.root->AddChatPublic("fan02", L"粉丝二", 0, Content("FFFFFFFF", 20, {{0, "x"}}));
     auto* viewerRow = LastRow<ChatMsgPublic>(chat().PublicList());
     viewerRow->OnActive(1);
-    EXPECT_FALSE(viewerRow->Expanded());
+    EXPECT_FALSE(Opened(*viewerRow, closed));
 }
 
 TEST_F(ChatPanel, NoticeOperationsLandAsTheirRows) {
@@ -410,10 +418,10 @@ TEST_F(ChatPanel, NoticeOperationsLandAsTheirRows) {
         auto* row = LastRow<ChatMsgAppNtf>(chat().PublicList());
         ASSERT_NE(nullptr, row);
         EXPECT_EQ((std::vector<Item>{{0, Utf8(c.text)}}), PiecesOf(row->Text()));
-        EXPECT_EQ(0u, std::wstring(row->Title().GetText()).find(L"系统通知 "));
+        EXPECT_EQ(0u, chatscreen::TitleOf(*row).find(L"系统通知 "));
         EXPECT_TRUE(row->GetHeight() >= 58);
         EXPECT_TRUE(chatscreen::Shows(*row, c.icon));
-        EXPECT_EQ(c.background, row->Background());
+        EXPECT_EQ(c.background, row->GetBgColor());
     }
 }
 
@@ -521,7 +529,7 @@ TEST_F(ChatPanel, ListsKeepTheNewestRowsAndCountUnread) {
     chat().PauseAutoScroll();
     for (int i = 0; i < PanelChatMsg::kRowLimit + 1; ++i) chat().AddTipMsg(L"t" + std::to_wstring(i));
     EXPECT_EQ(PanelChatMsg::kRowLimit, chat().PublicList().GetItemCount());
-    EXPECT_EQ(std::wstring(L"t1"), dynamic_cast<ChatMsgBanned*>(chat().PublicList().Items().front())->Body().GetText());
+    EXPECT_EQ(L"t1", chatscreen::TipOf(*chat().PublicList().Items().front()));
     rig.Timer(PanelChatMsg::kUnreadTimer);
     EXPECT_TRUE(ui().NewMessageTip().IsShowWindow());
     EXPECT_EQ(std::wstring(L"99+"), ui().NewMessageCount().GetText());
@@ -576,9 +584,9 @@ TEST_F(ChatPanel, EmptyInputsCarryTheirHints) {
     const Case cases[] = {
         {"public", ui().PublicInput(), L"输入文字内容。。。"},
         {"private", ui().PrivateInput(), L"选择聊天对象。。。"},
-        {"fly screen", ui().FlySender().Editor(), L"输入聊天内容。。。"},
+        {"fly screen", chatscreen::MessageEditor(ui().FlySender()), L"输入聊天内容。。。"},
         {"follower's own sentence", chatscreen::FollowerOwnEditor(ui().FollowerSender()), L"自定义跟班内容"},
-        {"follower message", ui().FollowerSender().Editor(), L"输入聊天内容。。。"},
+        {"follower message", chatscreen::MessageEditor(ui().FollowerSender()), L"输入聊天内容。。。"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(std::wstring(c.hint), c.input.GetDefaultText()) << c.name;
@@ -624,11 +632,11 @@ TEST_F(ChatPanel, TrimmedRowUnderThePointerIsForgotten) {
 TEST_F(ChatPanel, PickersPlaceTheirGridsAndReportTheirChoice) {
     SelectFaceSmall& small = ui().SmallFaces();
     const Kite2DRect s = small.GetWindowRect();
-    const Kite2DRect& face49 = small.Face(49).GetWindowRect();
+    const Kite2DRect& face49 = chatscreen::Face(small, 49).GetWindowRect();
     EXPECT_EQ(s.left + 6 + 1 * 36, face49.left);
     EXPECT_EQ(s.top + 26 + 6 * 36, face49.top);
     SelectFaceBig& big = ui().BigFaces();
-    const Kite2DRect& wide = big.Face(2, 5).GetWindowRect();
+    const Kite2DRect& wide = chatscreen::Face(big, 3005).GetWindowRect();
     EXPECT_EQ(63, wide.Width());
     EXPECT_EQ(big.GetWindowRect().left + 8 + 1 * 71, wide.left);
     EXPECT_EQ(0, small.GetSelectedFace());
@@ -637,11 +645,11 @@ TEST_F(ChatPanel, PickersPlaceTheirGridsAndReportTheirChoice) {
     EXPECT_EQ(0xFFFFFFFFu, SelectFontColor::ColorAt(-1));
 
     small.ShowWindow(1);
-    small.OnLButtonClk(small.Face(4).GetIDItem(), 0);
+    small.OnLButtonClk(chatscreen::Face(small, 4).GetIDItem(), 0);
     EXPECT_FALSE(small.IsShowWindow());
     EXPECT_EQ((Item{1, "FaceSmall\\4.png"}), PiecesOf(ui().PublicInput()).back());
 
-    ui().SizePicker().OnLButtonClk(ui().SizePicker().Size(1).GetIDItem(), 0);
+    ui().SizePicker().OnLButtonClk(chatscreen::Control(ui().SizePicker(), chatscreen::kMiddleSize).GetIDItem(), 0);
     EXPECT_EQ(24, ui().PublicInput().GetTextHeight());
     EXPECT_EQ(24, ui().PrivateInput().GetTextHeight());
     EXPECT_EQ(1, g_RoomSettings.ChatTextHeight);

@@ -32,13 +32,15 @@ TEST_F(FlyScreen, NineMessagesFlyEightAtOnceInLaneOrder) {
         FlyScreenItem& item = lanes().Item(i);
         EXPECT_TRUE(chatscreen::Flying(item)) << i;
         EXPECT_EQ(area.top + 50 * FlyScreenDisp::kLaneOf[i], item.GetWindowRect().top) << i;
-        EXPECT_EQ(area.Width(), item.Offset()) << "starts at the lane's right edge";
-        EXPECT_EQ(L"甲" + std::to_wstring(i) + L": ", std::wstring(item.NameText().GetText()));
+        EXPECT_EQ(L"甲" + std::to_wstring(i) + L": ", screen::TextOf(chatscreen::LaneName(item)));
     }
     ASSERT_EQ(1u, g_RoomState.flyScreenQueue.size());
+    // The name leads the avatar by 35 px; it starts at the lane's right edge and moves 2 px a step.
+    auto nameLeft = [&](int i) { return chatscreen::LaneName(lanes().Item(i)).GetWindowRect().left - 35; };
     Tick();
-    EXPECT_EQ(area.Width() - FlyScreenItem::kStep, lanes().Item(0).Offset()) << "2 px a step";
-    EXPECT_EQ(area.left + area.Width(), lanes().Item(0).NameText().GetWindowRect().left - 35);
+    for (int i = 0; i < FlyScreenDisp::kItems; ++i) EXPECT_EQ(area.left + area.Width(), nameLeft(i)) << i;
+    Tick();
+    EXPECT_EQ(area.left + area.Width() - FlyScreenItem::kStep, nameLeft(0));
 
     // The ninth waits until a lane is free, then takes the first free item's lane.
     while (chatscreen::Flying(lanes().Item(0))) {
@@ -48,7 +50,7 @@ TEST_F(FlyScreen, NineMessagesFlyEightAtOnceInLaneOrder) {
     Tick();
     EXPECT_TRUE(g_RoomState.flyScreenQueue.empty());
     EXPECT_TRUE(chatscreen::Flying(lanes().Item(0)));
-    EXPECT_EQ(L"甲8: ", std::wstring(lanes().Item(0).NameText().GetText()));
+    EXPECT_EQ(L"甲8: ", screen::TextOf(chatscreen::LaneName(lanes().Item(0))));
 }
 
 TEST_F(FlyScreen, AvatarSwitchesMidFlightAndClearEmptiesEverything) {
@@ -69,7 +71,7 @@ TEST_F(FlyScreen, AvatarSwitchesMidFlightAndClearEmptiesEverything) {
         EXPECT_FALSE(chatscreen::Flying(lanes().Item(i)));
         EXPECT_EQ(nullptr, lanes().Item(i).Content().GetContent(0, nullptr));
     }
-    EXPECT_EQ(std::wstring(), item.NameText().GetText());
+    EXPECT_EQ(std::wstring(), screen::TextOf(chatscreen::LaneName(item)));
 }
 
 TEST_F(FlyScreen, UnparsableContentIsDroppedAndAnEmptyLaneTakesNothing) {

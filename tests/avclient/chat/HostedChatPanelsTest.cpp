@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   auto* row = dynamic_cast<ChatMsgPublic*>(chat.PublicList().Items().back());
                                   EXPECT_NE(nullptr, row);
                                   return UserRow{row, chatscreen::Control(*row, chatscreen::kBanButton).GetIDItem(),
-                                                 row->PrivateButton().GetIDItem()};
+                                                 chatscreen::Control(*row, chatscreen::kPrivateButton).GetIDItem()};
                               }},
                       RowCase{"ViewerRow",
                               [](HostedPanelRig& hosted) {
@@ -80,7 +80,7 @@ TEST(HostedFlyScreen, AShortfallTipsAndOpensTheRoomsPaymentAtTheSendersCorner) {
     g_RoomState.selfCoins = 5000;
     PopDialog_FlyScreen& sender = hosted.Add<PopDialog_FlyScreen>(hosted.host);
     sender.MoveWindow(100, 100, 400, 300);
-    sender.Editor().AddText(L"ab");
+    chatscreen::MessageEditor(sender).AddText(L"ab");
     sender.SendText();
     const Kite2DRect& r = sender.GetWindowRect();
     const std::string payment =

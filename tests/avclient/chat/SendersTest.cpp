@@ -53,7 +53,7 @@ protected:
         std::vector<std::wstring> tips;
         std::vector<Kite2DListItem*> items = chat().PublicList().Items();
         for (size_t i = rows; i < items.size(); ++i)
-            if (auto* tip = dynamic_cast<ChatMsgBanned*>(items[i])) tips.push_back(tip->Body().GetText());
+            if (auto* tip = dynamic_cast<ChatMsgBanned*>(items[i])) tips.push_back(chatscreen::TipOf(*tip));
         return tips;
     }
     template <class Message>
@@ -99,7 +99,7 @@ TEST_F(Senders, LevelCoinsAndFreeUsesDecideTipsPromptAndPost) {
             Terms(c.level, c.coins, follower ? 0 : c.free, follower ? c.free : 0);
             const int rows = chat().PublicList().GetItemCount();
             Kite2DPopDialog& sender = follower ? static_cast<Kite2DPopDialog&>(servant()) : fly();
-            Kite2DRichEdit& editor = follower ? servant().Editor() : fly().Editor();
+            Kite2DRichEdit& editor = follower ? chatscreen::MessageEditor(servant()) : chatscreen::MessageEditor(fly());
             sender.ShowWindow(1);
             editor.AddText(L"ab");
             if (follower)
@@ -121,13 +121,13 @@ TEST_F(Senders, LevelCoinsAndFreeUsesDecideTipsPromptAndPost) {
 TEST_F(Senders, FlyScreenTextEndsWithADotAndFacesInsertOrSend) {
     Terms(20, 50000, 0, 0);
     fly().ShowWindow(1);
-    fly().OnLButtonClk(fly().SendButton().GetIDItem(), 0);
+    fly().OnLButtonClk(chatscreen::SendButton(fly()).GetIDItem(), 0);
     EXPECT_TRUE(rig.commands.Posted().empty()) << "an empty editor sends nothing";
-    fly().Editor().AddText(L"ab");
-    fly().OnLButtonClk(fly().Face(0, 49).GetIDItem(), 0);
+    chatscreen::MessageEditor(fly()).AddText(L"ab");
+    fly().OnLButtonClk(chatscreen::Face(fly(), 49).GetIDItem(), 0);
     EXPECT_TRUE(rig.commands.Posted().empty());
     EXPECT_TRUE(fly().IsShowWindow());
-    fly().OnLButtonClk(fly().SendButton().GetIDItem(), 0);
+    fly().OnLButtonClk(chatscreen::SendButton(fly()).GetIDItem(), 0);
     std::vector<PtInner::ChatMsg4FlyScreenPub> sent = Sent<PtInner::ChatMsg4FlyScreenPub>(PanelCommand::FlyScreen);
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ((std::vector<Item>{{0, "ab"}, {1, "FaceSmall\\49.png"}, {0, "."}}), ItemsOf(sent[0].content()));
@@ -135,11 +135,11 @@ TEST_F(Senders, FlyScreenTextEndsWithADotAndFacesInsertOrSend) {
 
     rig.commands.Clear();
     fly().ShowWindow(1);
-    fly().OnLButtonClk(fly().Tab(1).GetIDItem(), 0);
-    EXPECT_TRUE(fly().Face(1, 0).IsShowWindow());
-    EXPECT_FALSE(fly().Face(0, 0).IsShowWindow());
-    EXPECT_FALSE(fly().Tab(1).IsEnableWindow());
-    fly().OnLButtonClk(fly().Face(1, 0).GetIDItem(), 0);
+    fly().OnLButtonClk(chatscreen::FaceTab(fly(), 1).GetIDItem(), 0);
+    EXPECT_TRUE(chatscreen::Face(fly(), 1000).IsShowWindow());
+    EXPECT_FALSE(chatscreen::Face(fly(), 0).IsShowWindow());
+    EXPECT_FALSE(chatscreen::FaceTab(fly(), 1).IsEnableWindow());
+    fly().OnLButtonClk(chatscreen::Face(fly(), 1000).GetIDItem(), 0);
     sent = Sent<PtInner::ChatMsg4FlyScreenPub>(PanelCommand::FlyScreen);
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ((std::vector<Item>{{1, "FaceSmall\\1000.png"}}), ItemsOf(sent[0].content()));
@@ -152,7 +152,7 @@ TEST_F(Senders, FlyScreenTextEndsWithADotAndFacesInsertOrSend) {
     EXPECT_TRUE(chatscreen::ShowsText(fly(), L"免费使用次数：3"));
     EXPECT_TRUE(chatscreen::ShowsText(fly(), L"发布飞屏价格：500 游戏币/次"));
     // The wide text faces of group 4.
-    EXPECT_EQ(63, fly().Face(3, 0).GetWindowRect().Width());
+    EXPECT_EQ(63, chatscreen::Face(fly(), 3000).GetWindowRect().Width());
     EXPECT_EQ(3000, PopDialog_FlyScreen::FaceCode(3, 0));
 }
 
@@ -164,10 +164,10 @@ TEST_F(Senders, FollowerLinesFollowTheLevel) {
         rig.commands.Clear();
         Terms(c.level, 50000, 0, 0);
         servant().ShowWindow(1);
-        servant().Editor().AddText(L"go");
+        chatscreen::MessageEditor(servant()).AddText(L"go");
         const unsigned seed = 7 + c.level;
         rig.device.Random_Seed(seed);
-        servant().OnLButtonClk(servant().SendButton().GetIDItem(), 0);
+        servant().OnLButtonClk(chatscreen::SendButton(servant()).GetIDItem(), 0);
         std::vector<PtInner::ChatMsg4BossErrandPub> sent =
             Sent<PtInner::ChatMsg4BossErrandPub>(PanelCommand::FollowerChat);
         ASSERT_EQ(1u, sent.size()) << c.level;
@@ -177,7 +177,7 @@ TEST_F(Senders, FollowerLinesFollowTheLevel) {
         std::vector<Item> expected;
         for (int i = 0; i < c.lines; ++i) expected.push_back({0, std::to_string(same.Random_Int(0, 31))});
         EXPECT_EQ(expected, ItemsOf(sent[0].errand())) << c.level;
-        EXPECT_EQ(nullptr, servant().Editor().GetContent(0, nullptr));
+        EXPECT_EQ(nullptr, chatscreen::MessageEditor(servant()).GetContent(0, nullptr));
     }
 }
 
@@ -190,13 +190,13 @@ TEST_F(Senders, OwnFollowerSentenceNeedsTheCustomEditor) {
     servant().OnLButtonClk(ownBox.GetIDItem(), 0);
     EXPECT_FALSE(ownBox.IsEnableWindow());
     EXPECT_TRUE(stockBox.IsEnableWindow());
-    servant().Editor().AddText(L"boss");
-    servant().OnLButtonClk(servant().SendButton().GetIDItem(), 0);
+    chatscreen::MessageEditor(servant()).AddText(L"boss");
+    servant().OnLButtonClk(chatscreen::SendButton(servant()).GetIDItem(), 0);
     EXPECT_TRUE(rig.commands.Posted().empty());
-    EXPECT_NE(nullptr, servant().Editor().GetContent(0, nullptr)) << "the line stays";
+    EXPECT_NE(nullptr, chatscreen::MessageEditor(servant()).GetContent(0, nullptr)) << "the line stays";
 
     chatscreen::FollowerOwnEditor(servant()).AddText(L"mine");
-    servant().OnLButtonClk(servant().SendButton().GetIDItem(), 0);
+    servant().OnLButtonClk(chatscreen::SendButton(servant()).GetIDItem(), 0);
     std::vector<PtInner::ChatMsg4BossErrandPub> sent = Sent<PtInner::ChatMsg4BossErrandPub>(PanelCommand::FollowerChat);
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ((std::vector<Item>{{1, "mine"}}), ItemsOf(sent[0].errand()));
@@ -205,16 +205,16 @@ TEST_F(Senders, OwnFollowerSentenceNeedsTheCustomEditor) {
     rig.commands.Clear();
     servant().ShowWindow(1);
     EXPECT_FALSE(ownBox.IsEnableWindow());
-    servant().Editor().AddText(L"boss");
+    chatscreen::MessageEditor(servant()).AddText(L"boss");
     servant().SendErrand();
     EXPECT_TRUE(rig.commands.Posted().empty());
-    servant().Editor().SetEmpty();
+    chatscreen::MessageEditor(servant()).SetEmpty();
 
     // Below level 10 the custom editor is not read: the line goes with no followers.
     rig.commands.Clear();
     Terms(9, 50000, 0, 0);
     servant().ShowWindow(1);
-    servant().Editor().AddText(L"boss");
+    chatscreen::MessageEditor(servant()).AddText(L"boss");
     servant().SendErrand();
     sent = Sent<PtInner::ChatMsg4BossErrandPub>(PanelCommand::FollowerChat);
     ASSERT_EQ(1u, sent.size());

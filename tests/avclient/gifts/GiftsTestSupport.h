@@ -2,6 +2,7 @@
 // What the gift, seat, car and player tests share: real pointer clicks on the root panel and the
 // kept posts parsed back.
 
+#include "ChatScreen.h"
 #include "RoomScreen.h"
 #include "RoomUiRig.h"
 #include "ScreenQuery.h"
@@ -254,7 +255,7 @@ void CheckBids(AVClientMainDlg& root, KeptCommands& commands, Dialog& dialog, co
 inline std::wstring LastChatTip(AVClientMainDlg& root) {
     std::vector<Kite2DListItem*> rows = root.Chat()->PublicList().Items();
     auto* row = rows.empty() ? nullptr : dynamic_cast<ChatMsgBanned*>(rows.back());
-    return row ? row->Body().GetText() : L"<none>";
+    return row ? chatscreen::TipOf(*row) : L"<none>";
 }
 
 }  // namespace giftstest

@@ -7,10 +7,12 @@
 #include "chat/ChatPickers.h"
 #include "chat/FlyScreenSenders.h"
 #include "chat/PanelChatMsg.h"
+#include "panel/RoomState.h"
 
 #include "common/Utilities.h"
 #include "kite2d/Kite2DButton.h"
 #include "kite2d/Kite2DListBox.h"
+#include "kite2d/Kite2DListCtrl.h"
 #include "kite2d/Kite2DRichEdit.h"
 #include "kite2d/Kite2DStatic.h"
 #include "kite2d/Kite2DWindows.h"
@@ -115,6 +117,72 @@ T& ChildWithPicture(const Kite2DWindows& parent, std::wstring_view picture, size
         if (screen::SamePicture(screen::PictureOf(*child), picture) && n-- == 0) return *child;
     throw std::runtime_error("the panel has fewer look-alike children than expected");
 }
+
+// A chat row's gift and private-chat buttons, shown beside the ban button when the row opens.
+inline constexpr const wchar_t* kGiftButton = L"Btn\\gift_normal.png";
+inline constexpr const wchar_t* kPrivateButton = L"Btn\\chat_private.png";
+
+// The texts of a row's labels in the order the row made them, empty ones left out: its title
+// first, then (on a tip) its words.
+inline std::vector<std::wstring> LabelTexts(const Kite2DWindows& row) {
+    std::vector<std::wstring> texts;
+    for (Kite2DStatic* label : ChildrenOf<Kite2DStatic>(row))
+        if (std::wstring text = screen::TextOf(*label); !text.empty()) texts.push_back(text);
+    return texts;
+}
+inline std::wstring TitleOf(const Kite2DWindows& row) { return LabelTexts(row).at(0); }
+inline std::wstring TipOf(const Kite2DWindows& row) { return LabelTexts(row).at(1); }
+
+// A fly-screen lane's name: the lane makes its avatar, the name's strip, then the name.
+inline Kite2DStatic& LaneName(const Kite2DWindows& lane) { return ChildOf<Kite2DStatic>(lane, 2); }
+
+// The anchor cells of kind Cell below `root`, as the keys of the anchors whose nicknames they show
+// (a cell shows its anchor's nickname; the tests name anchors by key).
+template <class Cell>
+std::vector<std::string> AnchorKeys(const Kite2DWindows& root) {
+    std::vector<std::string> keys;
+    for (Cell* cell : screen::All<Cell>(root))
+        for (const auto& [key, anchor] : g_RoomState.anchors)
+            if (screen::WithText(*cell, anchor.nickName)) keys.push_back(key);
+    return keys;
+}
+
+// The cell of kind Cell below `root` that shows this anchor's nickname; nullptr when none does.
+template <class Cell>
+Cell* AnchorCell(const Kite2DWindows& root, const std::string& key) {
+    auto anchor = g_RoomState.anchors.find(key);
+    if (anchor == g_RoomState.anchors.end()) return nullptr;
+    for (Cell* cell : screen::All<Cell>(root))
+        if (screen::WithText(*cell, anchor->second.nickName)) return cell;
+    return nullptr;
+}
+
+// The PK chooser's confirm button, enabled once its slots are filled.
+inline constexpr const wchar_t* kConfirmPk = L"Btn\\confirmpkanchor_btn.png";
+
+// An anchor cell's avatar, the one button it has: a click on it picks the anchor.
+inline Kite2DButton& AvatarOf(const Kite2DWindows& cell) { return ChildOf<Kite2DButton>(cell, 0); }
+
+// A sender's message editor, the last it makes (the follower composer makes its own-sentence
+// editor first), and its send button.
+inline Kite2DRichEdit& MessageEditor(const Kite2DWindows& sender) {
+    std::vector<Kite2DRichEdit*> editors = ChildrenOf<Kite2DRichEdit>(sender);
+    if (editors.empty()) throw std::runtime_error("the sender has no editor");
+    return *editors.back();
+}
+inline Kite2DButton& SendButton(const Kite2DWindows& sender) {
+    return ChildWithPicture<Kite2DButton>(sender, L"Btn\\chat_issue_btn.png");
+}
+
+// An emoticon picker's group tab (the pickers with groups make their tabs first) and the face of
+// this code, drawn with its picture.
+inline Kite2DButton& FaceTab(const Kite2DWindows& picker, int group) { return ChildOf<Kite2DButton>(picker, group); }
+inline Kite2DButton& Face(const Kite2DWindows& picker, int code) {
+    return ChildWithPicture<Kite2DButton>(picker, L"FaceSmall\\" + std::to_wstring(code) + L".png");
+}
+
+// The text size picker's middle size.
+inline constexpr const wchar_t* kMiddleSize = L"Btn\\middletype_normal.png";
 
 // The colour picker's cells, laid out in the order of the colour table (the ninth is red).
 inline Kite2DButton& ColorCell(const SelectFontColor& picker, int i) { return ChildOf<Kite2DButton>(picker, i); }
