@@ -516,20 +516,25 @@ int Kite2DWindows::Delivery_MouseLeave() {
     return 1;
 }
 
-int Kite2DWindows::Delivery_LButtonDown(Kite2DPoint p) {
-    Kite2DRenderLock lock(GetAncestor());
+Kite2DWindows* Kite2DWindows::PressLeft(Kite2DPoint p) {
     NotePointer(p);
     InvalidateAfterInput();
     Kite2DWindows* hit = HitTest(p);
-    if (!hit) return 0;
+    if (!hit) return nullptr;
     SetHover(hit);
     ChangeActive(hit);
     InputState& in = Input();
     // The activation handlers may have hidden or destroyed what was hit.
-    if (HitTest(p) != hit) return 0;
+    if (HitTest(p) != hit) return nullptr;
     in.capture = hit;
     in.pressedL = hit;
-    return hit->OnLButtonDown(p);
+    return hit;
+}
+
+int Kite2DWindows::Delivery_LButtonDown(Kite2DPoint p) {
+    Kite2DRenderLock lock(GetAncestor());
+    Kite2DWindows* hit = PressLeft(p);
+    return hit ? hit->OnLButtonDown(p) : 0;
 }
 
 int Kite2DWindows::Delivery_LButtonUp(Kite2DPoint p) {
@@ -552,9 +557,13 @@ int Kite2DWindows::Delivery_LButtonUp(Kite2DPoint p) {
 
 int Kite2DWindows::Delivery_LButtonDblClk(Kite2DPoint p) {
     Kite2DRenderLock lock(GetAncestor());
-    InvalidateAfterInput();
-    Kite2DWindows* hit = HitTest(p);
-    return hit ? hit->OnLButtonDblClk(p) : 0;
+    // The second press of a double click comes instead of its button down: it is a press like the
+    // first, or a button clicked twice in a row without the pointer moving would take one click.
+    Kite2DWindows* hit = PressLeft(p);
+    if (!hit) return 0;
+    hit->OnLButtonDown(p);
+    // The down handler may have hidden or destroyed what was hit.
+    return HitTest(p) == hit ? hit->OnLButtonDblClk(p) : 0;
 }
 
 int Kite2DWindows::Delivery_RButtonDown(Kite2DPoint p) {

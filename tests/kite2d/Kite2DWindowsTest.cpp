@@ -259,6 +259,35 @@ TEST_F(WindowsTest, ClickReachesTheParentWithTheControlId) {
     EXPECT_EQ((27 << 16) | 26, a.clickParam);
 }
 
+// The platform turns a second press soon after the first, at the same place, into a double click.
+TEST_F(WindowsTest, TheSecondPressOfADoubleClickClicksToo) {
+    struct Case {
+        const char* what;
+        std::function<void()> afterFirstClick;
+    } cases[] = {
+        {"nothing changes between", [] {}},
+        {"the click disables the window and an answer enables it again",
+         [&] {
+             a1.EnableWindow(0);
+             a1.EnableWindow(1);
+         }},
+    };
+    const Kite2DPoint p{25, 25};
+    const std::string click = "a:clk" + std::to_string(a1.GetIDItem());
+    for (const Case& c : cases) {
+        root.Delivery_LButtonDown(p);
+        root.Delivery_LButtonUp(p);
+        c.afterFirstClick();
+        log.clear();
+        root.Delivery_LButtonDblClk(p);
+        root.Delivery_LButtonUp(p);
+        EXPECT_THAT(log,
+                    ElementsAre("a1:down", "a1:dblclk", "a1:up", click, "root:clk" + std::to_string(a1.GetIDItem())))
+            << c.what;
+        EXPECT_FALSE(a1.IsPressed()) << c.what;
+    }
+}
+
 TEST_F(WindowsTest, LaterSiblingsLieAboveAndHiddenOrDisabledOnesLetClicksThrough) {
     struct Case {
         int hideB, disableB, throughB;

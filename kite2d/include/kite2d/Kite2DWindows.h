@@ -223,6 +223,9 @@ private:
     void ForgetInput(Kite2DWindows* window);
     void SetHover(Kite2DWindows* window);
     void NotePointer(Kite2DPoint point);
+    // The left button went down at the point: the window hit there takes the activation, the
+    // capture and the press. Returns it, or null when none took them.
+    Kite2DWindows* PressLeft(Kite2DPoint point);
     bool Contains(const Kite2DWindows* window) const;
     template <class F>
     int Bubble(Kite2DWindows* from, F call);
