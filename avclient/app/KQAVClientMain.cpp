@@ -1,10 +1,10 @@
 // The room client program: started by the hall with the hall's window title, the caption of the
 // room window, the guest flag and, optionally, the anchor to visit.
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/window/DeveloperSignInDlg.h"
 #include "core/window/KQAVClientDlg.h"
 #include "core/app/StartupCommand.h"
-#include "core/session/TextValues.h"
+#include "core/state/TextValues.h"
 #include "app/VidlinkLibrary.h"
 #include "ui/AVClientMainDlg.h"
 #include "ui/PanelVideo.h"

@@ -10,7 +10,7 @@
 // window learns the fact first (a won dice round, the slider, the favourites, the device
 // choice), and then post the new value to the worker in the same step.
 
-#include "core/session/PlaybackVolume.h"
+#include "core/state/PlaybackVolume.h"
 
 #include <cstdint>
 #include <list>

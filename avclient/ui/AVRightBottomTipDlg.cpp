@@ -5,7 +5,7 @@
 #include "panel/RoomPanels.h"
 #include "panel/RoomState.h"
 
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 
 #include "PtInner.pb.h"
 

@@ -1,6 +1,6 @@
 #include "ui/RightBottomTipDlg.h"
 
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/window/PackLoad.h"
 #include "platform/Win32Kernel.h"
 #include "platform/Win32WindowCairo.h"

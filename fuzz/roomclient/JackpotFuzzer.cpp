@@ -1,7 +1,7 @@
 // Arbitrary bodies for the jackpot service's three notifications: the first byte picks the
 // notification (or an id the link does not know), the rest is the body.
 #include "core/net/JackpotLink.h"
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 
 #include "RecordingPanel.h"
 

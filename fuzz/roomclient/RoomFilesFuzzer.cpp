@@ -3,7 +3,7 @@
 // the way the program reads it.
 #include "core/app/DeveloperSignIn.h"
 #include "core/app/UserSettings.h"
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/session/WebLinks.h"
 
 #include "RecordingPanel.h"

@@ -1,7 +1,7 @@
 #include "core/app/DeveloperSignIn.h"
 
-#include "core/session/ClientState.h"
-#include "core/session/TextValues.h"
+#include "core/state/ClientState.h"
+#include "core/state/TextValues.h"
 
 #include "kqprotocol/MessageIds.h"
 #include "KQPHall2Client.pb.h"

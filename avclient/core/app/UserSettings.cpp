@@ -1,9 +1,9 @@
 #include "core/app/UserSettings.h"
 
-#include "core/session/ClientState.h"
-#include "core/session/PlaybackVolume.h"
+#include "core/state/ClientState.h"
+#include "core/state/PlaybackVolume.h"
 #include "core/view/RootPanel.h"
-#include "core/session/TextValues.h"
+#include "core/state/TextValues.h"
 
 #include "common/LogWriter.h"
 #include "common/Utilities.h"

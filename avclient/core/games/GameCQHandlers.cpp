@@ -2,7 +2,7 @@
 
 #include "core/session/NoticeParse.h"
 #include "core/session/PictureQueue.h"
-#include "core/session/TextValues.h"
+#include "core/state/TextValues.h"
 #include "core/worker/PanelCommands.h"
 #include "core/view/RootPanel.h"
 

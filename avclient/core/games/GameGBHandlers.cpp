@@ -1,7 +1,7 @@
 #include "core/games/GameGBHandlers.h"
 
 #include "core/session/NoticeParse.h"
-#include "core/session/TextValues.h"
+#include "core/state/TextValues.h"
 #include "core/worker/PanelCommands.h"
 #include "core/view/RootPanel.h"
 

@@ -1,8 +1,8 @@
 #include "core/media/MediaBinding.h"
 
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/media/MediaLibrary.h"
-#include "core/session/TextValues.h"
+#include "core/state/TextValues.h"
 
 #include "common/LogWriter.h"
 

@@ -1,9 +1,9 @@
 #include "core/net/HallLink.h"
 
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "common/HallRecords.h"
 #include "core/view/RoomTableView.h"
-#include "core/session/TextValues.h"
+#include "core/state/TextValues.h"
 #include "core/app/UserSettings.h"
 
 #include "common/LogWriter.h"

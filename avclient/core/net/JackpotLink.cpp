@@ -1,8 +1,8 @@
 #include "core/net/JackpotLink.h"
 
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/view/JackpotView.h"
-#include "core/session/TextValues.h"
+#include "core/state/TextValues.h"
 
 #include "common/LogWriter.h"
 

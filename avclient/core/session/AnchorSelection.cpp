@@ -3,7 +3,7 @@
 #include "core/worker/AreaHandler.h"
 #include "core/worker/CommandDispatch.h"
 #include "core/worker/PanelCommands.h"
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/session/HeldCount.h"
 #include "core/session/RoomEntry.h"
 #include "core/session/RoomTableGame.h"

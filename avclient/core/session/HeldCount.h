@@ -2,7 +2,7 @@
 // Adding what a notice grants to the own count of a prop, bounded: a grant is never negative and
 // the count stays a 32-bit value; and taking a count the server states as the own count.
 
-#include "core/session/PropDictEntry.h"
+#include "core/state/PropDictEntry.h"
 
 #include "common/LogWriter.h"
 

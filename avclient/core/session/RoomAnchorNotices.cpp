@@ -3,12 +3,12 @@
 #include "core/worker/AreaHandler.h"
 #include "core/worker/NotificationDispatch.h"
 #include "kqprotocol/MessageIds.h"
-#include "core/session/AnchorRecord.h"
-#include "core/session/ClientState.h"
+#include "core/state/AnchorRecord.h"
+#include "core/state/ClientState.h"
 #include "core/session/NoticeParse.h"
 #include "core/view/RootPanel.h"
 #include "core/session/ServerValues.h"
-#include "core/session/TextValues.h"
+#include "core/state/TextValues.h"
 
 #include "KQPAVRoom.pb.h"
 

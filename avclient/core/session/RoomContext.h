@@ -3,7 +3,7 @@
 // root panel's operations, the room connection's exchange and the picture downloads. The areas
 // hold it by value; it names objects that outlive them. The log is the process's own.
 
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/session/RoomExchange.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "core/worker/AreaHandler.h"
 #include "core/worker/NotificationDispatch.h"
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/media/MediaClient.h"
 #include "core/session/RoomCards.h"
 #include "core/session/RoomCars.h"
@@ -15,7 +15,7 @@
 #include "core/session/NoticeParse.h"
 #include "core/session/PictureQueue.h"
 #include "core/view/RootPanel.h"
-#include "core/session/TextValues.h"
+#include "core/state/TextValues.h"
 
 #include "platform/Win32Format.h"
 

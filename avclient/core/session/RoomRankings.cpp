@@ -5,7 +5,7 @@
 #include "kqprotocol/MessageIds.h"
 #include "core/session/NoticeParse.h"
 #include "core/view/RootPanel.h"
-#include "core/session/TextValues.h"
+#include "core/state/TextValues.h"
 
 #include "KQPAVRoom.pb.h"
 

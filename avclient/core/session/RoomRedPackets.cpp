@@ -4,11 +4,11 @@
 #include "core/worker/CommandDispatch.h"
 #include "core/worker/PanelCommands.h"
 #include "core/worker/NotificationDispatch.h"
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/session/NoticeParse.h"
 #include "core/view/RootPanel.h"
 #include "core/session/ServerValues.h"
-#include "core/session/TextValues.h"
+#include "core/state/TextValues.h"
 
 #include "kqprotocol/MessageIds.h"
 #include "KQPAVRoom.pb.h"

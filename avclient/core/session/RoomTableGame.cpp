@@ -5,9 +5,9 @@
 #include "core/worker/PanelCommands.h"
 #include "core/worker/NotificationDispatch.h"
 #include "KQPGame_GiftAccu.pb.h"
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/session/NoticeParse.h"
-#include "core/session/TextValues.h"
+#include "core/state/TextValues.h"
 #include "core/view/RootPanel.h"
 
 #include "platform/Win32Format.h"

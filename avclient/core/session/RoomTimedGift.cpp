@@ -4,7 +4,7 @@
 #include "core/worker/CommandDispatch.h"
 #include "core/worker/PanelCommands.h"
 #include "core/worker/NotificationDispatch.h"
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/session/NoticeParse.h"
 #include "core/view/RootPanel.h"
 #include "core/session/GiftMessages.h"

@@ -1,6 +1,6 @@
 #include "core/session/WebLinks.h"
 
-#include "core/session/TextValues.h"
+#include "core/state/TextValues.h"
 #include "core/worker/AreaHandler.h"
 #include "core/worker/CommandDispatch.h"
 #include "core/worker/PanelCommands.h"

@@ -1,11 +1,11 @@
 #include "core/window/KQAVClientDlg.h"
 
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/session/PictureQueue.h"
 #include "core/window/PackLoad.h"
 #include "core/worker/PanelCommands.h"
 #include "core/view/RootPanel.h"
-#include "core/session/TextValues.h"
+#include "core/state/TextValues.h"
 
 #include "common/LogWriter.h"
 

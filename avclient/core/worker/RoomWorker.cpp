@@ -1,6 +1,6 @@
 #include "core/worker/RoomWorker.h"
 
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/worker/CommandDispatch.h"
 #include "core/net/HallReport.h"
 #include "core/media/MediaClient.h"

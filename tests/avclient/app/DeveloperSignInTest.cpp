@@ -1,4 +1,4 @@
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/app/DeveloperSignIn.h"
 #include "core/window/DeveloperSignInDlg.h"
 #include "core/net/WndNetClient.h"

@@ -4,7 +4,7 @@
 // Prints the share of one core; the goal is under 5 %. With "loading", the video area shows its
 // loading spinner throughout, as while a stream never answers (goal: under 2 % more than without).
 // Usage: roomclient_idle_cpu [seconds] [loading]
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/window/KQAVClientDlg.h"
 #include "core/media/MediaLibrary.h"
 #include "ui/AVClientMainDlg.h"

@@ -1,6 +1,6 @@
 #include "core/app/UserSettings.h"
 
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 
 #include "RecordingPanel.h"
 #include "TempFolder.h"

@@ -2,7 +2,7 @@
 // the scripted room on loopback: what the panels post reaches the peer as room requests, and the
 // peer's notifications show as rows, lanes and the strip.
 #include "core/media/MediaLibrary.h"
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/window/KQAVClientDlg.h"
 #include "chat/AnchorOverlays.h"
 #include "chat/ChatRows.h"

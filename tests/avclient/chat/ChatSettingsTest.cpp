@@ -8,7 +8,7 @@
 #include "chat/ChatPickers.h"
 #include "chat/PanelChatMsg.h"
 #include "core/app/UserSettings.h"
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 
 #include "TempFolder.h"
 

@@ -2,7 +2,7 @@
 // against the scripted room on loopback: what the panels post reaches the peer as room requests,
 // and the peer's replies and notifications show in the panels.
 #include "core/media/MediaLibrary.h"
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/window/KQAVClientDlg.h"
 #include "gifts/GiftDialog.h"
 #include "gifts/PanelPropPresent.h"

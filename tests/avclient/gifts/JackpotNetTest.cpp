@@ -4,7 +4,7 @@
 #include "GiftsTestSupport.h"
 
 #include "core/net/JackpotLink.h"
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "gifts/HandselPanels.h"
 
 #include "RoomService.h"

@@ -1,4 +1,4 @@
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/net/JackpotLink.h"
 #include "core/net/RoomNetHandlers.h"
 #include "core/worker/RoomQueue.h"

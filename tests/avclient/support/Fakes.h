@@ -2,7 +2,7 @@
 // Stand-ins for the room core's neighbours: the media library, the picture downloader and the
 // hall. Each records what it was asked, safely across threads.
 
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/net/HallReport.h"
 #include "core/media/MediaClient.h"
 #include "core/media/MediaLibrary.h"

@@ -3,7 +3,7 @@
 // real one the test passes) and fakes for the media library, the downloader and the hall, pointed
 // at a scripted room service.
 
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/worker/CommandDispatch.h"
 #include "core/worker/NotificationDispatch.h"
 #include "core/net/RoomNetHandlers.h"

@@ -4,7 +4,7 @@
 // commands and the fetches after an entry send. Without a reply source the room connection stays
 // unconnected, so a handler that would send a request fails at once instead of waiting.
 
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/worker/CommandDispatch.h"
 #include "core/worker/NotificationDispatch.h"
 #include "core/session/RoomSession.h"

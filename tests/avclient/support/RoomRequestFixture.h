@@ -6,7 +6,7 @@
 #include "RoomClientRig.h"
 #include "RoomService.h"
 
-#include "core/session/TextValues.h"
+#include "core/state/TextValues.h"
 
 #include "common/LogWriter.h"
 #include "kqprotocol/MessageIds.h"

@@ -3,7 +3,7 @@
 // tests of what the panels post and what the peer's replies and notifications show. A test serves
 // the room on `m_peer` (and fills `m_room`) and then opens the window with StartClient. Its programs
 // define KQ_PRODUCT_BIN, the product folder whose resources and fonts the panels draw with.
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/window/KQAVClientDlg.h"
 #include "ui/AVClientMainDlg.h"
 

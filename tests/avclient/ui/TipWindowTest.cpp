@@ -4,7 +4,7 @@
 
 #include "ui/AVRightBottomTipDlg.h"
 
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 
 #include "PtInner.pb.h"
 

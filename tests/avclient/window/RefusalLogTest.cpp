@@ -1,8 +1,8 @@
 // A file the room client cannot use is named in the log with the reason, once.
 #include "core/net/JackpotLink.h"
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/session/WebLinks.h"
-#include "core/session/TextValues.h"
+#include "core/state/TextValues.h"
 #include "core/window/PackLoad.h"
 
 #include "LogFile.h"

@@ -1,4 +1,4 @@
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 #include "core/window/KQAVClientDlg.h"
 #include "core/media/MediaLibrary.h"
 #include "core/session/PictureQueue.h"

@@ -1,4 +1,4 @@
-#include "core/session/ClientState.h"
+#include "core/state/ClientState.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 // read and written directly; only the went-live tip list, which the worker and the window thread
 // share, has a lock of its own.
 
-#include "core/session/AnchorRecord.h"
-#include "core/session/PlaybackVolume.h"
-#include "core/session/PropDictEntry.h"
+#include "core/state/AnchorRecord.h"
+#include "core/state/PlaybackVolume.h"
+#include "core/state/PropDictEntry.h"
 
 #include <cstdint>
 #include <list>
