@@ -5,7 +5,7 @@
 // SendMessageW, the panels queue commands for the worker through it.
 
 #include "core/worker/CommandDispatch.h"
-#include "core/net/HallLink.h"
+#include "core/app/HallLink.h"
 #include "core/net/JackpotLink.h"
 #include "core/media/MediaBinding.h"
 #include "core/worker/MessageDispatch.h"

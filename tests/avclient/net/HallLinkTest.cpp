@@ -1,5 +1,5 @@
 #include "core/state/ClientState.h"
-#include "core/net/HallLink.h"
+#include "core/app/HallLink.h"
 
 #include "RecordingPanel.h"
 #include "StandInHall.h"

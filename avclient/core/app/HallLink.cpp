@@ -1,4 +1,4 @@
-#include "core/net/HallLink.h"
+#include "core/app/HallLink.h"
 
 #include "core/state/ClientState.h"
 #include "common/HallRecords.h"
