@@ -14,7 +14,7 @@
 #include "core/net/RoomNetHandlers.h"
 #include "core/worker/RoomQueue.h"
 #include "core/session/RoomSession.h"
-#include "core/worker/RoomWorker.h"
+#include "core/app/RoomWorker.h"
 #include "common/UrlFileDownload.h"
 #include "core/app/UserSettings.h"
 #include "core/games/MiniGames.h"

@@ -1,4 +1,4 @@
-#include "core/worker/RoomWorker.h"
+#include "core/app/RoomWorker.h"
 
 #include "core/state/ClientState.h"
 #include "core/worker/CommandDispatch.h"
