@@ -5,7 +5,8 @@
   (platform, kqprotocol -> common, kite2d -> skin, media, gopherbash -> hall, avclient, setup, webwindows).
 - The room client: its core includes neither the room window's folder (ui) nor a panel folder;
   a panel folder includes no sibling panel folder (it reaches the room through ui's host).
-- No two folders include each other, directly or round a loop.
+- No two folders include each other, directly or round a loop; inside the room client's core every
+  folder counts (the directory a file lies in, at any depth), so its subfolders form layers too.
 
 usage: check-includes.py [ROOT]   (default: the tree this script lives in)
 Prints one line per broken rule and exits 1; exits 0 when the tree keeps every rule.
@@ -74,6 +75,13 @@ def unit_of(path):
     return parts[0]
 
 
+def core_folder(path):
+    """The directory a file of the room client's core lies in, or None for a file outside the core."""
+    if not path.startswith(ROOM_CLIENT + "/" + ROOM_CORE + "/"):
+        return None
+    return os.path.dirname(path)
+
+
 def broken_rule(source, target):
     if source == target:
         return None
@@ -131,12 +139,33 @@ def loops(edges):
     return groups
 
 
+class FolderGraph:
+    """Which folder includes which, with the first include that shows each edge."""
+
+    def __init__(self):
+        self.edges = defaultdict(set)
+        self.examples = {}
+
+    def add(self, source, target, where):
+        if source is None or target is None or source == target:
+            return
+        self.edges[source].add(target)
+        self.examples.setdefault((source, target), where)
+
+    def loop_reports(self):
+        reports = []
+        for group in loops(self.edges):
+            links = [f"{a} -> {b} ({self.examples[(a, b)]})" for a in group for b in group if (a, b) in self.examples]
+            reports.append("folder loop: " + ", ".join(group) + "; " + "; ".join(links))
+        return reports
+
+
 def check(root):
     files = list(source_files(root))
     resolver = Resolver(files)
     problems = []
-    edges = defaultdict(set)
-    examples = {}
+    units = FolderGraph()
+    core_folders = FolderGraph()
     for f in files:
         with open(os.path.join(root, f), encoding="utf-8", errors="replace") as handle:
             text = handle.read()
@@ -149,13 +178,9 @@ def check(root):
             rule = broken_rule(source_unit, target_unit)
             if rule:
                 problems.append(f'{f}:{line}: #include "{match.group(1)}": {rule}')
-            if source_unit != target_unit:
-                edges[source_unit].add(target_unit)
-                examples.setdefault((source_unit, target_unit), f"{f}:{line}")
-    for group in loops(edges):
-        links = [f"{a} -> {b} ({examples[(a, b)]})" for a in group for b in group if (a, b) in examples]
-        problems.append("folder loop: " + ", ".join(group) + "; " + "; ".join(links))
-    return problems
+            units.add(source_unit, target_unit, f"{f}:{line}")
+            core_folders.add(core_folder(f), core_folder(target), f"{f}:{line}")
+    return problems + units.loop_reports() + core_folders.loop_reports()
 
 
 def main():

@@ -21,8 +21,12 @@ CLEAN = {
     "hall/HallMain.cpp": '#include "skin/Button.h"\n#include "HallPanels.h"\n#include "Generated.pb.h"\n',
     "hall/HallPanels.h": "",
     "avclient/core/view/RootPanel.h": '#include "common/Log.h"\n',
-    "avclient/core/session/RoomSession.cpp": '#include "core/view/RootPanel.h"\n#include "RoomSession.h"\n',
+    "avclient/core/session/RoomSession.cpp":
+        '#include "core/view/RootPanel.h"\n#include "RoomSession.h"\n#include "core/worker/Dispatch.h"\n',
     "avclient/core/session/RoomSession.h": "",
+    "avclient/core/worker/Dispatch.h": '#include "core/state/Record.h"\n',
+    "avclient/core/state/Record.h": '#include "core/state/detail/Format.h"\n',
+    "avclient/core/state/detail/Format.h": "",
     "avclient/ui/PanelHost.h": '#include "core/view/RootPanel.h"\n',
     "avclient/chat/ChatPanel.cpp": '#include "ui/PanelHost.h"\n#include "chat/ChatRows.h"\n',
     "avclient/chat/ChatRows.h": "",
@@ -45,6 +49,13 @@ BREAKS = [
      "hall includes avclient, a library beside it"),
     ("the room window and a panel include each other", "avclient/ui/RoomWindow.cpp",
      '#include "chat/ChatRows.h"\n', "folder loop: avclient/chat, avclient/ui"),
+    ("two of the core's folders include each other", "avclient/core/worker/Worker.cpp",
+     '#include "core/session/RoomSession.h"\n', "folder loop: avclient/core/session, avclient/core/worker"),
+    ("three of the core's folders include each other round a loop", "avclient/core/state/Session.cpp",
+     '#include "core/session/RoomSession.h"\n',
+     "folder loop: avclient/core/session, avclient/core/state, avclient/core/worker"),
+    ("a core folder and its subfolder include each other", "avclient/core/state/detail/Parse.h",
+     '#include "core/state/Record.h"\n', "folder loop: avclient/core/state, avclient/core/state/detail"),
 ]
 
 
