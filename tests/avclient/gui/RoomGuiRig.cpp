@@ -236,6 +236,11 @@ bool RoomGuiRig::Type(const std::string& utf8) {
                          "windowfocus", "--sync", "%1", "type", "--delay", "40", utf8}) == 0;
 }
 
+void RoomGuiRig::Signal(int signal) {
+    const pid_t client = m_client.pid();
+    if (client > 0) ::kill(client, signal);
+}
+
 bool RoomGuiRig::Key(const std::string& name) {
     return RunOnDisplay({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Narrow(m_caption) + "$",
                          "windowfocus", "--sync", "%1", "key", name}) == 0;
