@@ -130,6 +130,25 @@ TEST_F(ChatGui, ALineWithAnEmoticonTypedAndPickedReachesThePeerAndComesBackAsARo
     }));
 }
 
+// A client behind with its events reads the keys of a text only after all of it was typed; the
+// characters the keyboard lacks must still come out as typed.
+TEST_F(ChatGui, ALineTypedWhileTheClientIsHeldUpArrivesWhole) {
+    ASSERT_TRUE(Enter());
+    ASSERT_TRUE(AwaitChat("chat-held-entered"));
+    ASSERT_TRUE(rig.Click(kInputX, kInputY));
+    rig.HoldClient();
+    const bool typed = rig.Type("大家好");
+    rig.ReleaseClient();
+    ASSERT_TRUE(typed);
+    ASSERT_TRUE(rig.Key("Return"));
+
+    const auto sent = rig.Received<KQAVRProtocol::KQAVRoomPubChatReq>(id::KQAVRoomPubChatReq);
+    ASSERT_TRUE(sent.has_value());
+    PtInner::ChatMsgContent content;
+    ASSERT_TRUE(content.ParseFromString(sent->content()));
+    EXPECT_EQ((std::vector<Item>{{0, "大家好"}}), ItemsOf(content));
+}
+
 TEST_F(ChatGui, PublicTabShowsTipNoticeGiftAndFollowerRowsAndCountsUnreadLinesWhilePaused) {
     ASSERT_TRUE(Enter());
     ASSERT_TRUE(AwaitChat("chat-rows-entered"));

@@ -1,9 +1,12 @@
 #include "RoomGuiRig.h"
 
+#include "KeyBinding.h"
+
 #include "common/HallRecords.h"
 
 #include "kqprotocol/MessageIds.h"
 
+#include "platform/Win32Text.h"
 #include "platform/Win32Window.h"
 
 #include <sys/resource.h>
@@ -227,8 +230,15 @@ bool RoomGuiRig::DismissAnchorListHelp() {
 }
 
 bool RoomGuiRig::Type(const std::string& utf8) {
+    // Bound first, so that xdotool remaps no key while the client may still be reading the last.
+    if (!BindMissingCharacters(m_display, platform::ToWide(utf8))) return false;
     return RunOnDisplay({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Narrow(m_caption) + "$",
                          "windowfocus", "--sync", "%1", "type", "--delay", "40", utf8}) == 0;
+}
+
+void RoomGuiRig::Signal(int signal) {
+    const pid_t client = m_client.pid();
+    if (client > 0) ::kill(client, signal);
 }
 
 bool RoomGuiRig::Key(const std::string& name) {

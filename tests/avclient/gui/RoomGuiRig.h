@@ -14,6 +14,7 @@
 #include "peer/FramePeer.h"
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -89,9 +90,15 @@ public:
     bool Type(const std::string& utf8);
     // A key by its X name ("Return"), pressed and released in the room window.
     bool Key(const std::string& name);
+    // Stops the client and lets it go on, as a machine under load may: what it is sent meanwhile
+    // waits for it.
+    void HoldClient() { Signal(SIGSTOP); }
+    void ReleaseClient() { Signal(SIGCONT); }
 
 private:
     bool StartDisplay();
+    // A signal to the running client alone; none once it is gone.
+    void Signal(int signal);
     // The client's copy in the test's folder, with "config.xml"; its path, empty on failure.
     std::filesystem::path InstallClient();
     void CloseOpenConnections();
