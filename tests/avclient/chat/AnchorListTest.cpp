@@ -169,7 +169,7 @@ TEST_F(AnchorList, ClicksPostTheSwitchOrTheVipCheck) {
     const Kite2DRect cell = Cell("anchor002")->GetWindowRect();
     rig.root->ShowRequestWaiting(1);
     const Kite2DWindows& waiting =
-        chatscreen::Control(*screen::Find<RequestWaiting>(*rig.root), L"Pic\\anchor_selecting.png");
+        chatscreen::Pictured(*screen::Find<RequestWaiting>(*rig.root), L"Pic\\anchor_selecting.png");
     EXPECT_TRUE(waiting.IsShowWindow());
     EXPECT_EQ(Kite2DRect(cell.left + 50, cell.top + 20, cell.left + 149, cell.top + 118), waiting.GetWindowRect());
 }
@@ -264,7 +264,7 @@ TEST_F(AnchorList, VipEntryPostsOnlyWithEnoughTickets) {
         EXPECT_EQ((Texts{L"您当前拥有" + std::to_wstring(c.owned) + L"张VIP门票",
                          L"进入房间需要" + std::to_wstring(c.needed) + L"张VIP门票", L"门票获取方式：向主播索取"}),
                   screen::VisibleTexts(vip));
-        vip.OnLButtonClk(chatscreen::Control(vip, L"vipenter_normal.png").GetIDItem(), 0);
+        vip.OnLButtonClk(chatscreen::Pictured(vip, L"vipenter_normal.png").GetIDItem(), 0);
         EXPECT_FALSE(vip.IsShowWindow());
         std::vector<std::pair<uint32_t, std::string>> posted = rig.commands.Posted();
         ASSERT_EQ(c.posted ? 1u : 0u, posted.size());

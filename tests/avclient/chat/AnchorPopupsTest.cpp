@@ -66,12 +66,12 @@ protected:
     }
     static bool NoticeTicked(FavoritesAnchor& row) { return chatscreen::Shown(row, chatscreen::kNoticeOn); }
     static bool NoticeUnticked(FavoritesAnchor& row) { return chatscreen::Shown(row, chatscreen::kNoticeOff); }
-    Kite2DWindows& AddButton() { return chatscreen::Control(favourites(), chatscreen::kAddFavourite); }
+    Kite2DWindows& AddButton() { return chatscreen::Pictured(favourites(), chatscreen::kAddFavourite); }
     // A chooser's slot as the user sees it: the avatar button under the picture of the gift that
     // scores its opponent, and the name above the avatar.
     static Kite2DButton& SlotAvatar(SelectPKAnchor& chooser, int slot) {
         const Kite2DRect& gift =
-            chatscreen::Control(chooser, roomui::Pic(L"Pic\\", SelectPKAnchor::kSlotGift[slot])).GetWindowRect();
+            chatscreen::Pictured(chooser, roomui::Pic(L"Pic\\", SelectPKAnchor::kSlotGift[slot])).GetWindowRect();
         for (Kite2DButton* button : chatscreen::ChildrenOf<Kite2DButton>(chooser))
             if (button->GetWindowRect().Intersect(gift) == gift) return *button;
         throw std::runtime_error("no avatar under the slot's gift");
@@ -108,12 +108,12 @@ TEST_F(AnchorPopups, FavouritesKeepEditsLocalAndPostTheWholeTableOnClose) {
 
     // A deletion before the tick goes out as flag 0; after the tick the entry is gone.
     favourites().ShowWindow(1);
-    Row("anchor002")->OnLButtonClk(chatscreen::Control(*Row("anchor002"), kDelete).GetIDItem(), 0);
-    Row("anchor003")->OnLButtonClk(chatscreen::Control(*Row("anchor003"), chatscreen::kNoticeOff).GetIDItem(), 0);
+    Row("anchor002")->OnLButtonClk(chatscreen::Pictured(*Row("anchor002"), kDelete).GetIDItem(), 0);
+    Row("anchor003")->OnLButtonClk(chatscreen::Pictured(*Row("anchor003"), chatscreen::kNoticeOff).GetIDItem(), 0);
     favourites().ShowWindow(0);
     EXPECT_EQ((Flags{{"anchor002", 0}, {"anchor003", 2}}), LastFavourites());
     favourites().ShowWindow(1);
-    Row("anchor003")->OnLButtonClk(chatscreen::Control(*Row("anchor003"), kDelete).GetIDItem(), 0);
+    Row("anchor003")->OnLButtonClk(chatscreen::Pictured(*Row("anchor003"), kDelete).GetIDItem(), 0);
     rig.Timer(SelectFavorites::kTimer);
     EXPECT_TRUE(favourites().IsShowWindow()) << "removing a row keeps the pop-up open";
     EXPECT_EQ(nullptr, Row("anchor003"));
@@ -133,7 +133,7 @@ TEST_F(AnchorPopups, AddingAndCancellingTheCurrentAnchor) {
     EXPECT_TRUE(chatscreen::Shown(favourites(), chatscreen::kCancelFavourite));
     EXPECT_EQ(2, g_RoomState.favoriteAnchors["anchor001"]);
 
-    favourites().OnLButtonClk(chatscreen::Control(favourites(), chatscreen::kCancelFavourite).GetIDItem(), 0);
+    favourites().OnLButtonClk(chatscreen::Pictured(favourites(), chatscreen::kCancelFavourite).GetIDItem(), 0);
     EXPECT_TRUE(AddButton().IsShowWindow());
     rig.Timer(SelectFavorites::kTimer);
     EXPECT_EQ(nullptr, Row("anchor001"));
@@ -143,11 +143,11 @@ TEST_F(AnchorPopups, AddingAndCancellingTheCurrentAnchor) {
     favourites().OnLButtonClk(AddButton().GetIDItem(), 0);
     FavoritesAnchor* row = Row("anchor001");
     rig.commands.Clear();
-    row->OnLButtonClk(chatscreen::Control(*row, kEnter).GetIDItem(), 0);
+    row->OnLButtonClk(chatscreen::Pictured(*row, kEnter).GetIDItem(), 0);
     ASSERT_EQ((std::vector<uint32_t>{PanelCommand::AnchorSelect}), Codes());
     g_RoomState.favoriteAnchors.clear();
     rig.commands.Clear();
-    row->OnLButtonClk(chatscreen::Control(*row, kEnter).GetIDItem(), 0);
+    row->OnLButtonClk(chatscreen::Pictured(*row, kEnter).GetIDItem(), 0);
     EXPECT_TRUE(Codes().empty());
 }
 
@@ -201,12 +201,12 @@ TEST_F(AnchorPopups, AnchorCardShowsTheTablesAnchorAndOpensOnlyWebPages) {
         opened.clear();
         a.infoText = p.address;
         card.ShowWindow(1);
-        card.OnLButtonClk(chatscreen::Control(card, L"anchorfile_btn.png").GetIDItem(), 0);
+        card.OnLButtonClk(chatscreen::Pictured(card, L"anchorfile_btn.png").GetIDItem(), 0);
         EXPECT_FALSE(card.IsShowWindow());
         EXPECT_EQ(p.opened ? std::vector<std::wstring>{p.address} : std::vector<std::wstring>{}, opened);
     }
     card.ShowWindow(1);
-    card.OnLButtonClk(chatscreen::Control(card, L"Vip\\dis_family_ico_9.png").GetIDItem(), 0);
+    card.OnLButtonClk(chatscreen::Pictured(card, L"Vip\\dis_family_ico_9.png").GetIDItem(), 0);
     EXPECT_EQ((std::vector<uint32_t>{PanelCommand::FamilyPage}), Codes());
     EXPECT_FALSE(card.IsShowWindow());
 }
@@ -235,7 +235,7 @@ TEST_F(AnchorPopups, ChooserOffersType2ThenLiveThenRestAndFillsFreeSlots) {
     click(0);
     click(0);
     EXPECT_EQ(1u, g_RoomState.pkCandidates.size()) << "the same anchor fills one slot";
-    EXPECT_FALSE(chatscreen::Control(chooser, chatscreen::kConfirmPk).IsEnableWindow());
+    EXPECT_FALSE(chatscreen::Pictured(chooser, chatscreen::kConfirmPk).IsEnableWindow());
     click(1);
     click(2);
     EXPECT_EQ(L"Pic\\anchor_avatar_default.png", screen::PictureOf(SlotAvatar(chooser, 1))) << "no picture yet";
@@ -249,10 +249,10 @@ TEST_F(AnchorPopups, ChooserOffersType2ThenLiveThenRestAndFillsFreeSlots) {
     EXPECT_FALSE(SlotAvatar(chooser, 1).IsEnableWindow());
     click(1);
     EXPECT_EQ(3004, g_RoomState.pkCandidates[1].goodsId);
-    EXPECT_TRUE(chatscreen::Control(chooser, chatscreen::kConfirmPk).IsEnableWindow());
+    EXPECT_TRUE(chatscreen::Pictured(chooser, chatscreen::kConfirmPk).IsEnableWindow());
 
     rig.commands.Clear();
-    chooser.OnLButtonClk(chatscreen::Control(chooser, chatscreen::kConfirmPk).GetIDItem(), 0);
+    chooser.OnLButtonClk(chatscreen::Pictured(chooser, chatscreen::kConfirmPk).GetIDItem(), 0);
     EXPECT_FALSE(chooser.IsShowWindow());
     ASSERT_EQ((std::vector<uint32_t>{PanelCommand::PkStart}), Codes());
     PtInner::PKAnchorPrepareStart start;
@@ -339,11 +339,11 @@ TEST_F(AnchorPopups, StripFollowsTheContestForViewerAndAnchor) {
 
     rig.root->SetPKStarted(1);
     rig.commands.Clear();
-    strip.OnLButtonClk(chatscreen::Control(strip, kPause).GetIDItem(), 0);
+    strip.OnLButtonClk(chatscreen::Pictured(strip, kPause).GetIDItem(), 0);
     EXPECT_FALSE(on(kPause));
     rig.root->SetPKPaused(1);
-    strip.OnLButtonClk(chatscreen::Control(strip, kContinue).GetIDItem(), 0);
-    strip.OnLButtonClk(chatscreen::Control(strip, kFinish).GetIDItem(), 0);
+    strip.OnLButtonClk(chatscreen::Pictured(strip, kContinue).GetIDItem(), 0);
+    strip.OnLButtonClk(chatscreen::Pictured(strip, kFinish).GetIDItem(), 0);
     EXPECT_EQ((std::vector<uint32_t>{PanelCommand::PkPause, PanelCommand::PkContinue, PanelCommand::PkPrepareStop}),
               Codes());
 }

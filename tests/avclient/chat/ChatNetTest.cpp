@@ -303,13 +303,13 @@ TEST_F(ChatNet, FavouriteClicksStayInThePopupAndReachThePeerOnceAtItsClose) {
     ASSERT_TRUE(Until([&] { return popup.IsShowWindow() && popup.List().FindItem("anchor002"); }));
     // Adding the entered table's anchor and turning anchor002's notice off keep the pop-up open.
     Kite2DWindows* addButton = nullptr;
-    Locked([&] { addButton = &chatscreen::Control(popup, chatscreen::kAddFavourite); });
+    Locked([&] { addButton = &chatscreen::Pictured(popup, chatscreen::kAddFavourite); });
     ClickOn(*addButton);
     FavoritesAnchor* row = nullptr;
     Kite2DWindows* ticked = nullptr;
     Locked([&] {
         row = dynamic_cast<FavoritesAnchor*>(popup.List().FindItem("anchor002"));
-        if (row) ticked = &chatscreen::Control(*row, chatscreen::kNoticeOn);
+        if (row) ticked = &chatscreen::Pictured(*row, chatscreen::kNoticeOn);
     });
     ASSERT_NE(nullptr, row);
     ClickOn(*ticked);
@@ -347,7 +347,7 @@ TEST_F(ChatNet, FavouritesPkAndPaidSendersReachThePeer) {
         video().OnLButtonClk(screen::WithPicture(video(), L"favorites_btn.png")->GetIDItem(), 0);
         auto* row = dynamic_cast<FavoritesAnchor*>(popup.List().FindItem("anchor002"));
         ASSERT_NE(nullptr, row);
-        row->OnLButtonClk(chatscreen::Control(*row, chatscreen::kNoticeOn).GetIDItem(), 0);
+        row->OnLButtonClk(chatscreen::Pictured(*row, chatscreen::kNoticeOn).GetIDItem(), 0);
         popup.ShowWindow(0);
     });
     KQAVRoomCollectAnchorReq collect = Received<KQAVRoomCollectAnchorReq>(id::KQAVRoomCollectAnchorReq, collects + 1);
@@ -361,7 +361,7 @@ TEST_F(ChatNet, FavouritesPkAndPaidSendersReachThePeer) {
             cell->OnLButtonClk(chatscreen::AvatarOf(*cell).GetIDItem(), 0);
         }
         chooser.OnTimer(SelectPKAnchor::kTimer);
-        chooser.OnLButtonClk(chatscreen::Control(chooser, chatscreen::kConfirmPk).GetIDItem(), 0);
+        chooser.OnLButtonClk(chatscreen::Pictured(chooser, chatscreen::kConfirmPk).GetIDItem(), 0);
     });
     KQAVRoomPKStartReq start = Received<KQAVRoomPKStartReq>(id::KQAVRoomPKStartReq);
     ASSERT_EQ(2, start.users_size());

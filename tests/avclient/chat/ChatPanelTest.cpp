@@ -351,17 +351,17 @@ TEST_F(ChatPanel, AnchorRowButtonsBanGiftAndPrivate) {
     auto* row = LastRow<ChatMsgPublic>(chat().PublicList());
     row->OnActive(1);
     EXPECT_TRUE(Opened(*row, closed));
-    row->OnLButtonClk(chatscreen::Control(*row, chatscreen::kBanButton).GetIDItem(), 0);
+    row->OnLButtonClk(chatscreen::Pictured(*row, chatscreen::kBanButton).GetIDItem(), 0);
     std::vector<std::pair<uint32_t, std::string>> posted = rig.commands.Posted();
     ASSERT_EQ(1u, posted.size());
     EXPECT_EQ(PanelCommand::ChatBan, posted[0].first);
     PtInner::PlayerChatBanned ban;
     ASSERT_TRUE(ban.ParseFromString(posted[0].second));
     EXPECT_EQ("fan01", ban.username());
-    row->OnLButtonClk(chatscreen::Control(*row, chatscreen::kGiftButton).GetIDItem(), 0);
+    row->OnLButtonClk(chatscreen::Pictured(*row, chatscreen::kGiftButton).GetIDItem(), 0);
     EXPECT_EQ("fan01", g_RoomState.targetAccount);
     EXPECT_EQ(L"粉丝", g_RoomState.targetNickName);
-    row->OnLButtonClk(chatscreen::Control(*row, chatscreen::kPrivateButton).GetIDItem(), 0);
+    row->OnLButtonClk(chatscreen::Pictured(*row, chatscreen::kPrivateButton).GetIDItem(), 0);
     EXPECT_EQ("fan01", g_RoomState.privateTargetAccount);
     EXPECT_TRUE(ui().PrivateInput().IsShowWindow());
     EXPECT_EQ(std::wstring(L"粉丝"), ui().PrivateInput().GetHeader());
@@ -649,7 +649,7 @@ TEST_F(ChatPanel, PickersPlaceTheirGridsAndReportTheirChoice) {
     EXPECT_FALSE(small.IsShowWindow());
     EXPECT_EQ((Item{1, "FaceSmall\\4.png"}), PiecesOf(ui().PublicInput()).back());
 
-    ui().SizePicker().OnLButtonClk(chatscreen::Control(ui().SizePicker(), chatscreen::kMiddleSize).GetIDItem(), 0);
+    ui().SizePicker().OnLButtonClk(chatscreen::Pictured(ui().SizePicker(), chatscreen::kMiddleSize).GetIDItem(), 0);
     EXPECT_EQ(24, ui().PublicInput().GetTextHeight());
     EXPECT_EQ(24, ui().PrivateInput().GetTextHeight());
     EXPECT_EQ(1, g_RoomSettings.ChatTextHeight);

@@ -27,7 +27,7 @@ TEST(ChatSettings, PickedColourSizeAndDismissedHelpComeBackOnTheNextRun) {
         rig.root->ShowRoom(1, 0, 0, 0);
         const chatscreen::ChatOnScreen chat(*rig.root->Chat());
         chat.ColorPicker().OnLButtonClk(chatscreen::ColorCell(chat.ColorPicker(), 8).GetIDItem(), 0);
-        chat.SizePicker().OnLButtonClk(chatscreen::Control(chat.SizePicker(), chatscreen::kMiddleSize).GetIDItem(), 0);
+        chat.SizePicker().OnLButtonClk(chatscreen::Pictured(chat.SizePicker(), chatscreen::kMiddleSize).GetIDItem(), 0);
         rig.root->OpenAnchorList();
         rig.root->CloseAnchorList();
         ASSERT_EQ(1, settings.Save(state, *rig.root));

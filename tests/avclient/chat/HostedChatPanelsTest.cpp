@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   chat.AddPublicMsg("fan01", L"粉丝", 0, chat::BuildPicture("fan01", "", L"x"));
                                   auto* row = dynamic_cast<ChatMsgPublic*>(chat.PublicList().Items().back());
                                   EXPECT_NE(nullptr, row);
-                                  return UserRow{row, chatscreen::Control(*row, chatscreen::kBanButton).GetIDItem(),
-                                                 chatscreen::Control(*row, chatscreen::kPrivateButton).GetIDItem()};
+                                  return UserRow{row, chatscreen::Pictured(*row, chatscreen::kBanButton).GetIDItem(),
+                                                 chatscreen::Pictured(*row, chatscreen::kPrivateButton).GetIDItem()};
                               }},
                       RowCase{"ViewerRow",
                               [](HostedPanelRig& hosted) {

@@ -71,12 +71,12 @@ protected:
 };
 
 TEST_F(Senders, ChooserOpensBothSenders) {
-    rig.root->OnLButtonClk(chatscreen::Control(chat(), L"Btn\\chat_btn.png").GetIDItem(), 0);
+    rig.root->OnLButtonClk(chatscreen::Pictured(chat(), L"Btn\\chat_btn.png").GetIDItem(), 0);
     PopDialog_FlyServant& chooser = *screen::Find<PopDialog_FlyServant>(chat());
     ASSERT_TRUE(chooser.IsShowWindow());
-    chooser.OnLButtonClk(chatscreen::Control(chooser, L"Btn\\feiping_btn.png").GetIDItem(), 0);
+    chooser.OnLButtonClk(chatscreen::Pictured(chooser, L"Btn\\feiping_btn.png").GetIDItem(), 0);
     EXPECT_TRUE(fly().IsShowWindow());
-    chooser.OnLButtonClk(chatscreen::Control(chooser, L"Btn\\genban_btn.png").GetIDItem(), 0);
+    chooser.OnLButtonClk(chatscreen::Pictured(chooser, L"Btn\\genban_btn.png").GetIDItem(), 0);
     EXPECT_TRUE(servant().IsShowWindow());
 }
 

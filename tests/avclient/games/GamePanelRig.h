@@ -48,28 +48,19 @@ public:
     }
 };
 
-// The first window of kind T below `root` drawn with `picture`: a button and the picture marking it
-// often share one file, so the kind tells them apart.
-template <class T>
-T* FindWith(const Kite2DWindows& root, std::wstring_view picture) {
-    for (Kite2DWindows* w : screen::AllWithPicture(root, picture))
-        if (T* t = dynamic_cast<T*>(w)) return t;
-    return nullptr;
-}
-
 // The betting games' chip of 1,000, 5,000, 10,000 or 50,000 coins (i from 0).
 inline Kite2DButton* Chip(const Kite2DWindows& panel, int i) {
     static const wchar_t* const kChips[] = {L"Btn\\1000_btn.png", L"Btn\\5000_btn.png", L"Btn\\10000_btn.png",
                                             L"Btn\\50000_btn.png"};
-    return FindWith<Kite2DButton>(panel, kChips[i]);
+    return screen::FindPictured<Kite2DButton>(panel, kChips[i]);
 }
 
 // The auto-start and manual-start buttons of a game panel; the disabled one shows the mode in force.
 inline Kite2DButton* AutoStartButton(const Kite2DWindows& panel) {
-    return FindWith<Kite2DButton>(panel, L"Btn\\autostart.png");
+    return screen::FindPictured<Kite2DButton>(panel, L"Btn\\autostart.png");
 }
 inline Kite2DButton* ManualStartButton(const Kite2DWindows& panel) {
-    return FindWith<Kite2DButton>(panel, L"Btn\\manualstart.png");
+    return screen::FindPictured<Kite2DButton>(panel, L"Btn\\manualstart.png");
 }
 
 // A confirm tip's question (shown or not yet), and its confirm and cancel buttons.
@@ -78,9 +69,11 @@ inline std::wstring QuestionOf(const Kite2DWindows& tip) {
     return question ? screen::TextOf(*question) : std::wstring();
 }
 inline Kite2DButton* ConfirmOf(const Kite2DWindows& tip) {
-    return FindWith<Kite2DButton>(tip, L"current_small_btn.png");
+    return screen::FindPictured<Kite2DButton>(tip, L"current_small_btn.png");
 }
-inline Kite2DButton* CancelOf(const Kite2DWindows& tip) { return FindWith<Kite2DButton>(tip, L"cancel_small_btn.png"); }
+inline Kite2DButton* CancelOf(const Kite2DWindows& tip) {
+    return screen::FindPictured<Kite2DButton>(tip, L"cancel_small_btn.png");
+}
 
 // The texts one paint of the whole tree draws over `place` (shown or not), in drawing order.
 inline std::vector<std::wstring> TextsOver(const Kite2DWindows& place) {

@@ -27,7 +27,7 @@ protected:
     std::vector<std::wstring> ChooserNames() { return screen::VisibleTexts(Chooser()); }
     // A side's windows, found as the user finds them: side 0 is the left, 1 the right.
     Kite2DWindows* Frame(int side) {
-        return FindWith<Kite2DStatic>(Panel(), side == 0 ? L"user_bg_left.png" : L"user_bg_right.png");
+        return screen::FindPictured<Kite2DStatic>(Panel(), side == 0 ? L"user_bg_left.png" : L"user_bg_right.png");
     }
     Kite2DWindows* Choose(int side) { return FromLeft(screen::AllWithPicture(Panel(), L"selectuser_btn.png"), side); }
     Kite2DWindows* Avatar(int side) {
@@ -50,9 +50,9 @@ protected:
                 if (screen::SamePicture(drawn, L"starteam_" + std::to_wstring(i) + L".png")) stars.push_back(i);
         return stars;
     }
-    Kite2DButton* Start() { return FindWith<Kite2DButton>(Panel(), L"startgame_btn.png"); }
-    Kite2DButton* FingerButton(const wchar_t* picture) { return FindWith<Kite2DButton>(Panel(), picture); }
-    Kite2DStatic* FinalBoard() { return FindWith<Kite2DStatic>(Panel(), L"final_win_bg.png"); }
+    Kite2DButton* Start() { return screen::FindPictured<Kite2DButton>(Panel(), L"startgame_btn.png"); }
+    Kite2DButton* FingerButton(const wchar_t* picture) { return screen::FindPictured<Kite2DButton>(Panel(), picture); }
+    Kite2DStatic* FinalBoard() { return screen::FindPictured<Kite2DStatic>(Panel(), L"final_win_bg.png"); }
     bool Reads(std::wstring_view text) { return ::Reads(Panel(), text); }
 
     static constexpr const wchar_t* kFingerButtons[3] = {L"shitou_btn.png", L"jiandao_btn.png", L"bu_btn.png"};
@@ -115,11 +115,11 @@ TEST_F(PanelGameCQTest, APlayersMatchFingersResultsAndTheWinnersBoardForSixSecon
     EXPECT_EQ(PanelCommand::FingerGuessHook, posted[0].first);
     EXPECT_EQ(1u, GamePanelRig::Parsed<PtInner::GameCQHook>(posted[0].second).hooktype());
     for (const wchar_t* button : kFingerButtons) EXPECT_FALSE(FingerButton(button)->IsEnableWindow());
-    EXPECT_TRUE(FindWith<Kite2DStatic>(Panel(), L"shitou_btn_active.png")->IsShowWindow());
+    EXPECT_TRUE(screen::FindPictured<Kite2DStatic>(Panel(), L"shitou_btn_active.png")->IsShowWindow());
 
     // A draw: the winner is neither player; the fingers come back.
     rig.root->SetGameCQResult({"", {"甲", 2, 0}, {"乙", 2, 0}, 0, 0, 0}, 0);
-    Kite2DStatic* draw = FindWith<Kite2DStatic>(Panel(), L"pingju_ico.png");
+    Kite2DStatic* draw = screen::FindPictured<Kite2DStatic>(Panel(), L"pingju_ico.png");
     EXPECT_TRUE(draw->IsShowWindow());
     EXPECT_TRUE(Finger(0, L"jiandao_ico.png")->IsShowWindow());
     EXPECT_TRUE(FingerButton(kFingerButtons[0])->IsEnableWindow());

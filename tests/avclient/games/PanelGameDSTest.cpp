@@ -47,19 +47,19 @@ protected:
     };
     Side SideOf(const std::wstring& name) {
         PanelGameDS& p = Panel();
-        return {FindWith<Kite2DButton>(p, L"Btn\\" + name + L".png"),
-                FindWith<Kite2DStatic>(p, L"Animation\\" + name + L".png"),
-                FindWith<Kite2DStatic>(p, L"Pic\\" + name + L"_win.png"),
-                FindWith<Kite2DStatic>(p, L"Btn\\" + name + L".png")};
+        return {screen::FindPictured<Kite2DButton>(p, L"Btn\\" + name + L".png"),
+                screen::FindPictured<Kite2DStatic>(p, L"Animation\\" + name + L".png"),
+                screen::FindPictured<Kite2DStatic>(p, L"Pic\\" + name + L"_win.png"),
+                screen::FindPictured<Kite2DStatic>(p, L"Btn\\" + name + L".png")};
     }
     Side Odd() { return SideOf(L"dan_fron"); }
     Side Even() { return SideOf(L"shuang_fron"); }
-    Kite2DButton* Start() { return FindWith<Kite2DButton>(Panel(), L"startgame_btn.png"); }
-    Kite2DButton* Quit() { return FindWith<Kite2DButton>(Panel(), L"quitgame_btn.png"); }
-    Kite2DButton* FullBet() { return FindWith<Kite2DButton>(Panel(), L"yaman_btn.png"); }
+    Kite2DButton* Start() { return screen::FindPictured<Kite2DButton>(Panel(), L"startgame_btn.png"); }
+    Kite2DButton* Quit() { return screen::FindPictured<Kite2DButton>(Panel(), L"quitgame_btn.png"); }
+    Kite2DButton* FullBet() { return screen::FindPictured<Kite2DButton>(Panel(), L"yaman_btn.png"); }
     PanelGameDSAddFullTip* FullBetTip() { return screen::Find<PanelGameDSAddFullTip>(Panel()); }
     // The clock's face: the seconds left are written on it.
-    Kite2DStatic* ClockFace() { return FindWith<Kite2DStatic>(Panel(), L"clock_bg.png"); }
+    Kite2DStatic* ClockFace() { return screen::FindPictured<Kite2DStatic>(Panel(), L"clock_bg.png"); }
     // What the side's face reads: its players, then its sum.
     std::vector<std::wstring> Figures(const Side& side) { return TextsOver(*side.face); }
     bool Shows(std::wstring_view text) { return ShowsText(Panel(), text); }

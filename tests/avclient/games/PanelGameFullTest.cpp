@@ -18,8 +18,8 @@ protected:
     PanelGameBattery& TheBattery() { return *screen::Find<PanelGameBattery>(Panel()); }
     PanelGameInfo& Info() { return *screen::Find<PanelGameInfo>(Panel()); }
     PanelGameFullRule& Rules() { return *screen::Find<PanelGameFullRule>(Panel()); }
-    Kite2DStatic* Picture(const wchar_t* name) { return FindWith<Kite2DStatic>(Panel(), name); }
-    Kite2DButton* Button(const wchar_t* name) { return FindWith<Kite2DButton>(Panel(), name); }
+    Kite2DStatic* Picture(const wchar_t* name) { return screen::FindPictured<Kite2DStatic>(Panel(), name); }
+    Kite2DButton* Button(const wchar_t* name) { return screen::FindPictured<Kite2DButton>(Panel(), name); }
     // The battery's bars (fill or top pictures), lowest first, and how many of them show.
     std::vector<Kite2DWindows*> Bars(const wchar_t* picture) { return screen::AllWithPicture(TheBattery(), picture); }
     int BarsShown() {
@@ -66,9 +66,11 @@ TEST_P(Battery, FillsInTenStepsOfTheTarget) {
         EXPECT_EQ(i < f.bars, fills[i]->IsShowWindow()) << i;
         EXPECT_EQ(i < f.bars, tops[i]->IsShowWindow()) << i;
     }
-    EXPECT_EQ(f.bars == 10, FindWith<Kite2DStatic>(TheBattery(), L"battery_full_tip_pic.png")->IsShowWindow());
+    EXPECT_EQ(f.bars == 10,
+              screen::FindPictured<Kite2DStatic>(TheBattery(), L"battery_full_tip_pic.png")->IsShowWindow());
     // Short of full, the battery writes the amount gathered on its label.
-    EXPECT_EQ(f.bars != 10, FindWith<Kite2DStatic>(TheBattery(), L"battery_total_numb.png")->IsShowWindow());
+    EXPECT_EQ(f.bars != 10,
+              screen::FindPictured<Kite2DStatic>(TheBattery(), L"battery_total_numb.png")->IsShowWindow());
     if (f.gathered) {
         EXPECT_TRUE(Reads(TheBattery(), f.gathered));
     }

@@ -24,11 +24,11 @@ protected:
 
     PanelGameGopherbashAPI& Board() { return *screen::Find<PanelGameGopherbashAPI>(Panel()); }
     PanelGameGopherbashGameOver& Results() { return *screen::Find<PanelGameGopherbashGameOver>(Panel()); }
-    Kite2DButton* Button(const wchar_t* picture) { return FindWith<Kite2DButton>(Panel(), picture); }
+    Kite2DButton* Button(const wchar_t* picture) { return screen::FindPictured<Kite2DButton>(Panel(), picture); }
     bool Reads(std::wstring_view text) { return ::Reads(Panel(), text); }
     // How far the result list lies above its place: its background slides down into it.
     int SlideOffset() {
-        return FindWith<Kite2DStatic>(Results(), L"gameover_bg.png")->GetWindowRect().top -
+        return screen::FindPictured<Kite2DStatic>(Results(), L"gameover_bg.png")->GetWindowRect().top -
                Results().GetWindowRect().top;
     }
     // What each result row shows: its place badge, then the texts of its nick name, hits and prize.
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(PanelGameGopherbashTest, SignUpAndCancelSwapAndPostAndTheAnchorOpensTheSignUp) {
     rig.root->ShowGameGopherbash(0);
-    EXPECT_TRUE(FindWith<Kite2DStatic>(Panel(), kBanner)->IsShowWindow());
+    EXPECT_TRUE(screen::FindPictured<Kite2DStatic>(Panel(), kBanner)->IsShowWindow());
     EXPECT_TRUE(Reads(kWaiting));
     EXPECT_FALSE(Button(kStartSignUp)->IsShowWindow());
     rig.root->ShowGopherbashSignUpButton(1);
@@ -95,7 +95,7 @@ TEST_F(PanelGameGopherbashTest, TheBoardIsAttachedEvenWhenTheGameServerCannotBeR
     rig.root->EnterGopherbashGame("127.0.0.1", 1, 7, "G1");  // nothing listens there
     EXPECT_TRUE(Board().IsShowWindow());
     EXPECT_TRUE(DrawsBoard(Board()));
-    EXPECT_FALSE(FindWith<Kite2DStatic>(Panel(), kBanner)->IsShowWindow());
+    EXPECT_FALSE(screen::FindPictured<Kite2DStatic>(Panel(), kBanner)->IsShowWindow());
     EXPECT_FALSE(Button(kStartSignUp)->IsShowWindow());
     rig.Timer(10);  // the board gets the ticks
 

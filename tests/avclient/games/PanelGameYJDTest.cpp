@@ -50,7 +50,7 @@ protected:
     std::vector<std::wstring> StackTexts(int k) {
         static const wchar_t* const kStacks[] = {L"showcard_left_button.png", L"showcard_center_button.png",
                                                  L"showcard_right_button.png"};
-        return TextsOver(*FindWith<Kite2DStatic>(Panel(), kStacks[k]));
+        return TextsOver(*screen::FindPictured<Kite2DStatic>(Panel(), kStacks[k]));
     }
     // The card backs lying on the stacks, dealt or not, in the order of the cards.
     std::vector<Kite2DWindows*> CardBacks() { return screen::AllWithPicture(Panel(), L"Poker\\BG.png"); }
@@ -81,11 +81,11 @@ protected:
         }
         return loose;
     }
-    Kite2DButton* FullBet() { return FindWith<Kite2DButton>(Panel(), L"yaman_btn.png"); }
+    Kite2DButton* FullBet() { return screen::FindPictured<Kite2DButton>(Panel(), L"yaman_btn.png"); }
     PanelGameYJDTip* FullBetTip() { return screen::Find<PanelGameYJDTip>(Panel()); }
-    Kite2DButton* Start() { return FindWith<Kite2DButton>(Panel(), L"startgame_btn.png"); }
-    Kite2DButton* Quit() { return FindWith<Kite2DButton>(Panel(), L"quitgame_btn.png"); }
-    Kite2DStatic* ClockFace() { return FindWith<Kite2DStatic>(Panel(), L"clock_bg.png"); }
+    Kite2DButton* Start() { return screen::FindPictured<Kite2DButton>(Panel(), L"startgame_btn.png"); }
+    Kite2DButton* Quit() { return screen::FindPictured<Kite2DButton>(Panel(), L"quitgame_btn.png"); }
+    Kite2DStatic* ClockFace() { return screen::FindPictured<Kite2DStatic>(Panel(), L"clock_bg.png"); }
     bool Reads(std::wstring_view text) { return ::Reads(Panel(), text); }
 
     static constexpr const wchar_t* kWaiting = L"等待主播开启游戏";
@@ -180,7 +180,7 @@ TEST_F(PanelGameYJDTest, AResultShowsCardsPointsMarksAndTheAccountLine) {
     EXPECT_EQ(0, BacksShown());
     EXPECT_FALSE(ClockFace()->IsShowWindow());
     EXPECT_FALSE(Reads(L"60"));
-    EXPECT_TRUE(FindWith<Kite2DStatic>(p, L"9d_account_bg.png")->IsShowWindow());
+    EXPECT_TRUE(screen::FindPictured<Kite2DStatic>(p, L"9d_account_bg.png")->IsShowWindow());
     EXPECT_TRUE(Reads(L"返还金额:1000       输:500        赢:0        总计:-500"));
     EXPECT_FALSE(Chip(p, 0)->IsEnableWindow());
     EXPECT_FALSE(StackButton(0)->IsShowWindow());

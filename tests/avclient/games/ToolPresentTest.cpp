@@ -17,7 +17,7 @@ protected:
         tool = screen::Find<ToolPresent>(*rig.root);
         tool->ShowWindow(1);
     }
-    Kite2DButton* Button(const wchar_t* picture) { return FindWith<Kite2DButton>(*tool, picture); }
+    Kite2DButton* Button(const wchar_t* picture) { return screen::FindPictured<Kite2DButton>(*tool, picture); }
     KQWinPlayerList& Receivers() { return *screen::Find<KQWinPlayerList>(*tool); }
     std::vector<KQWinPlayerItem*> Rows() { return screen::All<KQWinPlayerItem>(Receivers()); }
     KQWinPlayerItem* Row(int i) { return Rows().at(static_cast<size_t>(i)); }

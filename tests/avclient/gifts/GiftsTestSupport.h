@@ -35,27 +35,15 @@
 
 namespace giftstest {
 
-inline void ClickAt(AVClientMainDlg& root, Kite2DPoint p) {
-    root.Delivery_MouseMove(p);
-    root.Delivery_LButtonDown(p);
-    root.Delivery_LButtonUp(p);
-}
-
-inline Kite2DPoint CentreOf(const Kite2DWindows& w) {
-    const Kite2DRect& r = w.GetWindowRect();
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
+using screen::CentreOf;
+using screen::ClickAt;
+using screen::Pictured;
 
 // Moves the pointer to the window's middle and clicks there.
 inline void Click(AVClientMainDlg& root, const Kite2DWindows& w) { ClickAt(root, CentreOf(w)); }
 
-// The control of kind T below `root` drawn with `picture` / showing `text`, as the user finds it;
-// the test stops with a failure when there is none.
-template <class T = Kite2DWindows>
-T& Pictured(const Kite2DWindows& root, std::wstring_view picture) {
-    if (T* found = dynamic_cast<T*>(screen::WithPicture(root, picture))) return *found;
-    throw std::runtime_error("nothing drawn with " + std::string(picture.begin(), picture.end()));
-}
+// The control of kind T below `root` showing `text`, as the user finds it; the test stops with a
+// failure when there is none.
 template <class T = Kite2DWindows>
 T& Showing(const Kite2DWindows& root, std::wstring_view text) {
     if (T* found = dynamic_cast<T*>(screen::WithText(root, text))) return *found;

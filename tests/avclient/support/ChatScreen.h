@@ -31,19 +31,11 @@ inline constexpr const wchar_t* kNoticeOff = L"Btn\\notice_checkbox_norml.png";
 inline constexpr const wchar_t* kAddFavourite = L"Btn\\add_collection_btn.png";
 inline constexpr const wchar_t* kCancelFavourite = L"Btn\\cancel_collection_btn.png";
 
-// The control below `root` drawn with `picture`, as a T; a missing one fails the test (gtest reports
-// the exception) instead of crashing it.
-template <class T = Kite2DWindows>
-T& Control(const Kite2DWindows& root, std::wstring_view picture) {
-    if (auto* found = dynamic_cast<T*>(screen::WithPicture(root, picture))) return *found;
-    std::string name;
-    WideToUtf8(std::wstring(picture), &name);
-    throw std::runtime_error("no control of the expected kind is drawn with " + name);
-}
+using screen::Pictured;
 
 // Whether the control drawn with `picture` is shown.
 inline bool Shown(const Kite2DWindows& root, std::wstring_view picture) {
-    return Control(root, picture).IsShowWindow();
+    return Pictured(root, picture).IsShowWindow();
 }
 
 // Whether any control below `root` drawn with `picture` is shown.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <stdexcept>
 
 namespace screen {
 
@@ -117,14 +118,26 @@ std::vector<std::wstring> VisibleTexts(const Kite2DWindows& root) {
     return out;
 }
 
+void ClickAt(Kite2DWindows& root, Kite2DPoint point) {
+    Kite2DRenderLock lock(&root);
+    root.Delivery_MouseMove(point);
+    root.Delivery_LButtonDown(point);
+    root.Delivery_LButtonUp(point);
+}
+
+Kite2DPoint CentreOf(const Kite2DWindows& window) {
+    const Kite2DRect& r = window.GetWindowRect();
+    return Kite2DPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
 void Click(const Kite2DWindows& target) {
-    Kite2DWindows* root = const_cast<Kite2DWindows&>(target).GetAncestor();
-    const Kite2DRect& r = target.GetWindowRect();
-    const Kite2DPoint point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    Kite2DRenderLock lock(root);
-    root->Delivery_MouseMove(point);
-    root->Delivery_LButtonDown(point);
-    root->Delivery_LButtonUp(point);
+    ClickAt(*const_cast<Kite2DWindows&>(target).GetAncestor(), CentreOf(target));
+}
+
+void NoneDrawnWith(std::wstring_view picture) {
+    std::string name;
+    WideToUtf8(std::wstring(picture), &name);
+    throw std::runtime_error("no control of the expected kind is drawn with " + name);
 }
 
 ScreenReader::ScreenReader(Kite2DWindows& root) {

@@ -45,11 +45,32 @@ Kite2DWindows* WithPicture(const Kite2DWindows& root, std::wstring_view picture)
 // Every window below `root` drawn with this picture, in tree order.
 std::vector<Kite2DWindows*> AllWithPicture(const Kite2DWindows& root, std::wstring_view picture);
 
+// The first window of kind T below `root` drawn with this picture (a button and the picture marking
+// it often share one file, so the kind tells them apart); nullptr when there is none.
+template <class T>
+T* FindPictured(const Kite2DWindows& root, std::wstring_view picture) {
+    for (Kite2DWindows* w : AllWithPicture(root, picture))
+        if (T* t = dynamic_cast<T*>(w)) return t;
+    return nullptr;
+}
+
+// The same, as the user finds it: a missing one stops the test with a failure (gtest reports the
+// exception) instead of crashing it.
+[[noreturn]] void NoneDrawnWith(std::wstring_view picture);
+template <class T = Kite2DWindows>
+T& Pictured(const Kite2DWindows& root, std::wstring_view picture) {
+    if (T* found = FindPictured<T>(root, picture)) return *found;
+    NoneDrawnWith(picture);
+}
+
 // The texts shown by the visible windows below `root`, in tree order, empty ones left out.
 std::vector<std::wstring> VisibleTexts(const Kite2DWindows& root);
 
-// A left click at the centre of `target`, delivered to the root of its tree as the window system
-// delivers it: the pointer moves there, goes down and comes up.
+// A left click at `point` of the tree whose root is `root`, delivered as the window system delivers
+// it: the pointer moves there, goes down and comes up.
+void ClickAt(Kite2DWindows& root, Kite2DPoint point);
+Kite2DPoint CentreOf(const Kite2DWindows& window);
+// A left click at the centre of `target`, delivered to the root of its tree.
 void Click(const Kite2DWindows& target);
 
 // What one paint of a tree drew: each picture by the name it was loaded by and each text, with the

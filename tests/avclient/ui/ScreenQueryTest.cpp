@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ TEST(ScreenQuery, FindsControlsByWhatTheyShowAndClicksThemWhereTheyAre) {
     ASSERT_NE(nullptr, start);
     EXPECT_EQ(start, screen::WithPicture(probe, L"Btn/startpk_btn.png"));
     EXPECT_EQ(nullptr, screen::WithPicture(probe, L"pk_btn.png"));
+    EXPECT_EQ(start, screen::FindPictured<Kite2DButton>(probe, L"startpk_btn.png"));
+    EXPECT_EQ(nullptr, screen::FindPictured<Kite2DStatic>(probe, L"startpk_btn.png"));
+    EXPECT_THROW(screen::Pictured<Kite2DStatic>(probe, L"startpk_btn.png"), std::runtime_error);
     ASSERT_NE(nullptr, screen::WithText(probe, L"12"));
     EXPECT_EQ((std::vector<std::wstring>{L"12"}), screen::VisibleTexts(probe));
     EXPECT_EQ(2u, screen::All<Kite2DStatic>(probe).size());
