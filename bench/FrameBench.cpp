@@ -265,6 +265,7 @@ double RoomPath(Writer& writer, size_t frames, bool hop) {
     std::unique_ptr<HopWindow> window = hop ? std::make_unique<HopWindow>(windowHop) : nullptr;
     Worker worker(queue, frames);
     WndNetClient net;
+    windowHop.SetConnection(net);  // as the room window sets it
     std::thread peer = writer.Serve(frames);
     const Clock::time_point start = Clock::now();
     int error = 0;

@@ -42,6 +42,7 @@ FrameClient::~FrameClient() {
 int FrameClient::Connect(const std::string& address, int port) {
     Close();
     ResetEvent(m_closing);  // before the connect: a failed one still lets reports through
+    m_closingNow.store(false, std::memory_order_release);
     int error = 0;
     const int socket = ConnectSocket(address, port, kConnectTimeoutMs, m_codes.connect, &error);
     if (socket < 0) {
@@ -66,6 +67,7 @@ int FrameClient::Connect(const std::string& address, int port) {
 }
 
 void FrameClient::Close() {
+    m_closingNow.store(true, std::memory_order_release);
     SetEvent(m_closing);
     if (m_receiver == std::this_thread::get_id()) {
         m_run = false;  // a callback closes its own connection: the thread leaves when it returns
@@ -215,7 +217,9 @@ int FrameClient::ReceiveLoop(int socket) {
             }
             return WSAGetLastError();
         }
-        if (!m_frames.Commit(static_cast<size_t>(count), deliver)) {
+        const bool framed = m_frames.Commit(static_cast<size_t>(count), deliver);
+        m_sink.OnBurstEnd();
+        if (!framed) {
             return m_codes.bodyTooLong;
         }
     }

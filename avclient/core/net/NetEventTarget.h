@@ -17,6 +17,8 @@ public:
     virtual void OnNetMessage(uint32_t id, std::string* body) = 0;
     // Once, when the connection ended on an error.
     virtual void OnNetDisconnect(int error) = 0;
+    // After the messages of one read from the socket.
+    virtual void OnNetBurstEnd() {}
     // On the closing thread, once a close has ended the receive thread: a target that holds
     // reports for another thread drops them.
     virtual void OnNetClosed() {}

@@ -14,42 +14,56 @@ void NetWindowHop::OnNetMessage(uint32_t id, std::string* body) {
     Append(Report{false, id, 0, body != nullptr ? std::move(*body) : std::string()});
 }
 
-void NetWindowHop::OnNetDisconnect(int error) { Append(Report{true, 0, error, std::string()}); }
+// The end comes after the connection's last read: nothing else will wake the window's thread.
+void NetWindowHop::OnNetDisconnect(int error) {
+    Append(Report{true, 0, error, std::string()});
+    OnNetBurstEnd();
+}
+
+void NetWindowHop::OnNetBurstEnd() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    WakeLocked();
+}
+
+void NetWindowHop::WakeLocked() {
+    if (m_posted || m_inbox.empty()) {
+        return;
+    }
+    if (PostMessageW(m_window, WM_NET_MESSAGE, 0, 0)) {
+        m_posted = true;
+    } else {
+        m_inbox.clear();  // no window to take them
+    }
+}
 
 void NetWindowHop::Append(Report report) {
     std::unique_lock<std::mutex> guard(m_lock);
     while (m_inbox.size() >= kMaxHeld) {
+        WakeLocked();  // a long read fills the inbox before its end
         guard.unlock();
-        const HANDLE events[2] = {m_room, m_closing};
-        const DWORD woken = WaitForMultipleObjects(m_closing != nullptr ? 2 : 1, events, FALSE, INFINITE);
+        const HANDLE events[2] = {m_room, m_net != nullptr ? m_net->ClosingEvent() : nullptr};
+        const DWORD woken = WaitForMultipleObjects(m_net != nullptr ? 2 : 1, events, FALSE, INFINITE);
         if (woken != WAIT_OBJECT_0) {
             return;  // closing: the report goes with the connection
         }
         guard.lock();
     }
     m_inbox.push_back(std::move(report));
-    if (m_inbox.size() > 1) {
-        return;  // the wake for the first one is on its way
-    }
-    if (!PostMessageW(m_window, WM_NET_MESSAGE, 0, 0)) {
-        m_inbox.clear();  // no window to take them
-    }
 }
 
 // The wake goes with the reports, so that the window's thread sees nothing waiting for it.
 void NetWindowHop::OnNetClosed() {
     ++m_closes;
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_inbox.empty()) {
+    if (m_posted) {
         RetractPostedMessagesW(m_window, WM_NET_MESSAGE);
-        m_inbox.clear();
+        m_posted = false;
     }
+    m_inbox.clear();
     SetEvent(m_room);
 }
 
-bool NetWindowHop::Closing() const {
-    return m_closing != nullptr && WaitForSingleObject(m_closing, 0) == WAIT_OBJECT_0;
-}
+bool NetWindowHop::Closing() const { return m_net != nullptr && m_net->Closing(); }
 
 bool NetWindowHop::Deliver(UINT message, WPARAM, LPARAM) {
     if (message != WM_NET_MESSAGE && message != WM_NET_DISCONNECT) {
@@ -70,6 +84,7 @@ void NetWindowHop::HandOver() {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         batch.swap(m_inbox);
+        m_posted = false;
     }
     SetEvent(m_room);
     for (Report& report : batch) {

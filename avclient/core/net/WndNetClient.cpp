@@ -103,6 +103,12 @@ void WndNetClient::OnEnd(int error) {
     }
 }
 
+void WndNetClient::OnBurstEnd() {
+    if (NetEventTarget* target = m_target) {
+        target->OnNetBurstEnd();
+    }
+}
+
 int WndNetClient::GetMacAddress(char* text, int size) {
     if (text == nullptr || size < 18) {
         return 0;

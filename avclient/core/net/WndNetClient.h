@@ -66,6 +66,7 @@ public:
     // Signalled from the start of NetClose until the next NetConnect: a target that hands reports
     // to another thread stops handing them over then, as that thread may be the one closing.
     HANDLE ClosingEvent() const { return m_client.ClosingEvent(); }
+    bool Closing() const { return m_client.Closing(); }
 
     // The first network adapter's address as "%02X-%02X-%02X-%02X-%02X-%02X"; 0 for a null text,
     // a size below 18, or no adapter.
@@ -83,6 +84,7 @@ public:
 private:
     void OnFrame(uint32_t id, std::string& body) override;
     void OnEnd(int error) override;
+    void OnBurstEnd() override;
 
     std::atomic<NetEventTarget*> m_target{nullptr};
     std::atomic<uint32_t> m_replyTimeoutMs{kDefaultReplyTimeoutMs};

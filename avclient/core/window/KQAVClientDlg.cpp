@@ -87,7 +87,7 @@ KQAVClientDlg::KQAVClientDlg(Environment environment)
       m_settings(m_env.programFolder, m_env.programBaseName),
       m_worker(RoomWorkerParts{m_env.state, m_env.root, m_session, m_queue, m_media, m_downloader, m_hall, m_settings,
                                m_commands, m_notifications}) {
-    m_netHop.SetClosingEvent(m_net.ClosingEvent());
+    m_netHop.SetConnection(m_net);
     m_session.RegisterNotifications(m_notifications);
     m_session.RegisterCommands(m_commands);
     m_games.Register(m_commands, m_notifications);

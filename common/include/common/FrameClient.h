@@ -25,6 +25,9 @@ public:
     virtual void OnFrame(uint32_t id, std::string& body) = 0;
     // Once, when the connection ended on an error (never after Close).
     virtual void OnEnd(int error) = 0;
+    // After the frames of one read from the socket: a sink that hands frames to another thread
+    // can wake it once for all of them.
+    virtual void OnBurstEnd() {}
 
 protected:
     ~FrameClientSink() = default;
@@ -76,6 +79,8 @@ public:
     // A manual-reset event, signalled from the start of a Close until the next Connect. A sink
     // whose report waits on another thread gives up on it: that thread may be the one closing.
     HANDLE ClosingEvent() const { return m_closing; }
+    // The same state as a flag, for a check on every report (no handle lookup, no lock).
+    bool Closing() const { return m_closingNow.load(std::memory_order_acquire); }
 
     // Ends the connection as if it had failed: reported with the `select` code.
     void Break();
@@ -110,6 +115,7 @@ private:
     FrameAssembler m_frames;  // the receive thread's, between connect and end
     int m_wakeFd = -1;        // eventfd: ends the receive thread's wait at once
     HANDLE m_closing;
+    std::atomic<bool> m_closingNow{false};  // set and cleared with m_closing
     std::atomic<bool> m_run{false};
     std::atomic<bool> m_broken{false};
     std::atomic<int> m_socket{-1};

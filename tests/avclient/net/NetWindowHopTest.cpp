@@ -8,10 +8,12 @@
 #include "ThreadNames.h"
 #include "peer/FramePeer.h"
 
+#include "platform/Win32Kernel.h"
 #include "platform/Win32Window.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -27,9 +29,15 @@ constexpr wchar_t kWindowClass[] = L"NetWindowHopTestWindow";
 // What reached the handlers; only the window's thread writes and reads it.
 class SeenReports : public NetEventTarget {
 public:
-    void OnNetMessage(uint32_t id, std::string*) override { ids.push_back(id); }
+    void OnNetMessage(uint32_t id, std::string*) override {
+        ids.push_back(id);
+        if (onMessage) {
+            onMessage();
+        }
+    }
     void OnNetDisconnect(int error) override { errors.push_back(error); }
 
+    std::function<void()> onMessage;
     std::vector<uint32_t> ids;
     std::vector<int> errors;
 };
@@ -62,7 +70,7 @@ protected:
         m_window = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_hop));
         m_hop.SetWindow(m_window);
-        m_hop.SetClosingEvent(m_net->ClosingEvent());
+        m_hop.SetConnection(*m_net);
         PumpPending();
     }
     ~NetWindowHopTest() override { DestroyWindow(m_window); }
@@ -140,6 +148,55 @@ TEST_F(NetWindowHopTest, TheNextConnectionDeliversAgain) {
     ASSERT_TRUE(AwaitPendingReport());
     PumpPending();
     EXPECT_EQ(std::vector<int>{WndNetClient::kErrClosedInHeader}, m_seen.errors);
+}
+
+// The frames of one read wake the window's thread once, after the last of them; the connection's
+// end wakes it by itself.
+TEST_F(NetWindowHopTest, OneReadsFramesComeInOneMessage) {
+    auto waiting = [] {
+        MSG message;
+        return PeekMessageW(&message, nullptr, WM_NET_MESSAGE, WM_NET_MESSAGE, PM_NOREMOVE) != FALSE;
+    };
+    for (uint32_t i = 0; i < 3; ++i) {
+        std::string body = "n";
+        m_hop.OnNetMessage(kNotice + i, &body);
+    }
+    EXPECT_FALSE(waiting()) << "woken before the read's end";
+    m_hop.OnNetBurstEnd();
+    m_hop.OnNetBurstEnd();
+    MSG message;
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_NET_MESSAGE, WM_NET_MESSAGE, PM_REMOVE));
+    EXPECT_FALSE(waiting()) << "a second wake for the same frames";
+    DispatchMessageW(&message);
+    EXPECT_EQ((std::vector<uint32_t>{kNotice, kNotice + 1, kNotice + 2}), m_seen.ids);
+
+    m_hop.OnNetDisconnect(WndNetClient::kErrSelect);
+    ASSERT_TRUE(waiting());
+    PumpPending();
+    EXPECT_EQ(std::vector<int>{WndNetClient::kErrSelect}, m_seen.errors);
+}
+
+// A handler that has another thread close the connection sees nothing more of it once the close
+// has begun, whether the rest came in its batch or later.
+TEST_F(NetWindowHopTest, ACloseBegunElsewhereDuringAHandOverDropsTheRest) {
+    ASSERT_NO_FATAL_FAILURE(Connect(0));
+    std::thread closer;
+    m_seen.onMessage = [this, &closer] {
+        m_seen.onMessage = nullptr;
+        closer = std::thread([this] { m_net->NetClose(); });
+        WaitForSingleObject(m_net->ClosingEvent(), INFINITE);  // begun, maybe not yet over
+    };
+    for (uint32_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(m_peer.Push(OutFrame::Make(kNotice + i, "n")));
+    }
+    while (!closer.joinable()) {
+        ASSERT_TRUE(AwaitPendingReport());
+        PumpPending();
+    }
+    closer.join();
+    PumpPending();
+    EXPECT_EQ(std::vector<uint32_t>{kNotice}, m_seen.ids);
+    EXPECT_TRUE(m_seen.errors.empty());
 }
 
 // Reports that come faster than the window's thread takes them, past what the hop holds, reach the
