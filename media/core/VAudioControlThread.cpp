@@ -7,18 +7,23 @@
 
 VAudioControlThread::~VAudioControlThread() { clear(); }
 
-void VAudioControlThread::addAudioPacket(std::unique_ptr<Packet> packet) {
+void VAudioControlThread::addAudioPacket(std::unique_ptr<Packet> packet, Time arrived) {
     VLocker guard(m_lock);
+    if (m_dropNext) {
+        m_dropNext = false;
+        VLOG_TRACE("VAudioControlThread::addAudioPacket", "audio a packet behind the stream, one dropped");
+        return;
+    }
     if (m_queue.size() >= kMaxPackets) {
         m_queue.pop_front();
         WriteLogLine(L"VAudioControlThread audio queue full, oldest packet dropped, size:%d", int(m_queue.size()));
     }
-    m_queue.push_back(std::move(packet));
+    m_queue.push_back({std::move(packet), arrived});
     catchUp();
     m_arrived.notify_all();
 }
 
-bool VAudioControlThread::awaitAudioPacket(std::chrono::milliseconds wait) {
+bool VAudioControlThread::awaitAudioPacket(std::chrono::microseconds wait) {
     std::unique_lock<VLock> guard(m_lock);
     return m_arrived.wait_for(guard, wait, [this] { return !m_queue.empty(); });
 }
@@ -29,37 +34,44 @@ void VAudioControlThread::catchUp() {
     if (queuedSpan() > kMaxBacklogMs) dropOldest();
 }
 
-// Called under the lock as the device takes a packet. A backlog below the bound that never
-// drains (what was left after a stall, since sound arrives as fast as it is played) is a delay
-// all the same: when a whole window of takes never saw the queue short, it goes too. A queue
-// that never ran empty at a take for kSlackWindows windows in a row holds a packet more than the
-// stream's unevenness needs (without it, it would still have had a packet at every request): the
-// oldest goes. Counting several windows keeps a stream that comes unevenly (a busy machine)
-// from losing a packet, and then a late one, every other second.
-void VAudioControlThread::trimSteadyBacklog() {
+// Called under the lock as the device takes a packet that was in hand `lead` before it asked
+// (less than nothing when the device waited for it). A backlog below the bound that never drains
+// (what was left after a stall, since sound arrives as fast as it is played) is a delay all the
+// same: when a whole window of takes never saw the queue short, it goes too. When every packet of
+// kSlackWindows windows in a row came leadForADrop or more ahead of its request, each would still
+// come within the device's wait a packet later: one packet goes. Counting several windows
+// keeps a stream that comes unevenly (a busy machine) from losing a packet, and then a late one,
+// every other second.
+void VAudioControlThread::trimSteadyBacklog(std::chrono::microseconds lead) {
     m_shortestSpan = std::min(m_shortestSpan, m_queue.empty() ? -1 : queuedSpan());
+    m_leastLead = std::min(m_leastLead, lead);
     if (++m_takesInWindow < kSteadyWindowTakes) return;
-    m_slackWindows = m_shortestSpan >= 0 ? m_slackWindows + 1 : 0;
+    m_slackWindows = m_leastLead >= leadForADrop(m_bufferMs) ? m_slackWindows + 1 : 0;
     if (m_shortestSpan > kSteadyBacklogMs) {
         dropOldest();
         m_slackWindows = 0;
     } else if (m_slackWindows >= kSlackWindows) {
-        m_queue.pop_front();
+        if (m_queue.empty()) {
+            m_dropNext = true;
+        } else {
+            m_queue.pop_front();
+            VLOG_TRACE("VAudioControlThread::trimSteadyBacklog", "audio a packet behind the stream, one dropped");
+        }
         m_slackWindows = 0;
-        VLOG_TRACE("VAudioControlThread::trimSteadyBacklog", "audio a packet behind the stream, one dropped");
     }
     m_takesInWindow = 0;
     m_shortestSpan = INT32_MAX;
+    m_leastLead = std::chrono::microseconds::max();
 }
 
 int32_t VAudioControlThread::queuedSpan() const {
-    return m_queue.empty() ? 0 : m_queue.back()->pts - m_queue.front()->pts;
+    return m_queue.empty() ? 0 : m_queue.back().packet->pts - m_queue.front().packet->pts;
 }
 
 void VAudioControlThread::dropOldest() {
-    int32_t newest = m_queue.back()->pts;
+    int32_t newest = m_queue.back().packet->pts;
     int dropped = 0;
-    while (m_queue.size() > 1 && newest - m_queue.front()->pts > kKeptBacklogMs) {
+    while (m_queue.size() > 1 && newest - m_queue.front().packet->pts > kKeptBacklogMs) {
         m_queue.pop_front();
         ++dropped;
     }
@@ -69,23 +81,28 @@ void VAudioControlThread::dropOldest() {
 void VAudioControlThread::setOutputDevice(int32_t latencyMs, int32_t bufferMs) {
     VLocker guard(m_lock);
     m_clock.setDevice(latencyMs, bufferMs);
+    m_bufferMs = bufferMs;
 }
 
-MString VAudioControlThread::takeAudioPacket() {
+MString VAudioControlThread::takeAudioPacket(Time asked) {
     std::unique_ptr<Packet> packet;
     bool wakeListener;
     {
         VLocker guard(m_lock);
-        if (m_queue.empty()) return MString();
-        packet = std::move(m_queue.front());
+        if (m_queue.empty()) {
+            m_slackWindows = 0;  // silence played: the stream is no packet ahead
+            return MString();
+        }
+        packet = std::move(m_queue.front().packet);
+        const auto lead = std::chrono::duration_cast<std::chrono::microseconds>(asked - m_queue.front().arrived);
         m_queue.pop_front();
         VAudioClock::Time now = std::chrono::steady_clock::now();
         bool stoodStill = m_clock.standsStill(now);
-        m_clock.taken(packet->pts, now);
+        m_clock.taken(packet->pts, std::min(asked, now));
         // The listener stores its time before it reads the clock, and the clock moves under the
         // lock before the time is read here: one side or the other sees the other's value.
         wakeListener = stoodStill || m_clock.at(now) >= m_awaitedClock.load();
-        trimSteadyBacklog();
+        trimSteadyBacklog(lead);
     }
     if (m_clockListener && wakeListener) m_clockListener->wake();
     return std::move(packet->data);
@@ -107,6 +124,7 @@ void VAudioControlThread::reset() {
     {
         VLocker guard(m_lock);
         m_clock.reset();
+        m_bufferMs = 0;
     }
     clear();
     VLOG_TRACE("VAudioControlThread::reset", "VAudioControlThread reset OK");
@@ -117,5 +135,7 @@ void VAudioControlThread::clear() {
     m_queue.clear();
     m_takesInWindow = 0;
     m_shortestSpan = INT32_MAX;
+    m_leastLead = std::chrono::microseconds::max();
     m_slackWindows = 0;
+    m_dropNext = false;
 }

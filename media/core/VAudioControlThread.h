@@ -25,11 +25,27 @@ public:
     static constexpr int32_t kKeptBacklogMs = 20;
     // A queue that spans more than kSteadyBacklogMs at every take for kSteadyWindowTakes takes
     // (about a second) is dropped the same way: every packet that stays queued is heard that
-    // much later, so no more than two may stay. One that merely never ran empty at a take in
-    // kSlackWindows such windows in a row loses its oldest packet.
+    // much later, so no more than two may stay. When every packet of kSlackWindows such windows in
+    // a row came leadForADrop or more ahead of the device's request, the stream is a packet further
+    // ahead of the device than its unevenness needs: one packet goes, and the packets after it
+    // still come within the device's wait.
     static constexpr int32_t kSteadyBacklogMs = 40;
     static constexpr int kSteadyWindowTakes = 40;
     static constexpr int kSlackWindows = 5;
+    static constexpr int32_t kOnTimeMs = 6;
+    // How long the device waits for a packet not yet come, in quarters of a packet. It asks when
+    // it holds all it may (two packets), so it plays on meanwhile, and what it still holds after
+    // the wait is the margin against a late packet: half a packet. Sound comes with the pictures it
+    // is interleaved with, unevenly; the wait lets the device's own buffer take that unevenness,
+    // where a shorter one kept packets waiting in the queue on top of a full device.
+    static constexpr int kDeviceWaitQuarters = 6;
+    // The least lead of every packet for a drop: a packet that came that far ahead comes a
+    // packet's length later after the drop, still kOnTimeMs inside the device's wait.
+    static constexpr std::chrono::microseconds leadForADrop(int32_t bufferMs) {
+        return std::chrono::microseconds(kOnTimeMs * 1000 - bufferMs * 1000 * (kDeviceWaitQuarters - 4) / 4);
+    }
+
+    using Time = VAudioClock::Time;
 
     ~VAudioControlThread() override;
 
@@ -38,13 +54,15 @@ public:
     void setClockListener(VThread* listener) { m_clockListener = listener; }
     // The listener's next time: a packet taken short of it does not wake the listener.
     void awaitClock(int32_t pts) { m_awaitedClock.store(pts); }
-    void addAudioPacket(std::unique_ptr<Packet> packet);
+    void addAudioPacket(std::unique_ptr<Packet> packet, Time arrived = std::chrono::steady_clock::now());
     // What the sound device holds between taking a packet and playing it, and a packet's length.
     void setOutputDevice(int32_t latencyMs, int32_t bufferMs);
-    // The oldest packet's samples, advancing the clock to its time; empty when none wait.
-    MString takeAudioPacket();
+    // The oldest packet's samples, advancing the clock to its time; empty when none wait. `asked`
+    // is when the device asked for it: what the device holds lies ahead of the packet from then on,
+    // however long the packet kept it waiting.
+    MString takeAudioPacket(Time asked = std::chrono::steady_clock::now());
     // Waits at most `wait` for a packet to take; false when none came.
-    bool awaitAudioPacket(std::chrono::milliseconds wait);
+    bool awaitAudioPacket(std::chrono::microseconds wait);
     // The time heard now; `standsStill` tells whether it moves only with the next packet taken.
     int32_t audioClock(bool* standsStill = nullptr);
     size_t queuedPackets();
@@ -52,18 +70,26 @@ public:
     void clear();
 
 private:
+    struct Queued {
+        std::unique_ptr<Packet> packet;
+        Time arrived;
+    };
+
     void catchUp();
-    void trimSteadyBacklog();
+    void trimSteadyBacklog(std::chrono::microseconds lead);
     int32_t queuedSpan() const;
     void dropOldest();
 
-    std::deque<std::unique_ptr<Packet>> m_queue;
+    std::deque<Queued> m_queue;
     VLock m_lock;
     std::condition_variable_any m_arrived;  // a packet was queued
     VAudioClock m_clock;                    // under the lock
     std::atomic<int32_t> m_awaitedClock{INT32_MIN};
-    int m_takesInWindow = 0;             // under the lock
-    int32_t m_shortestSpan = INT32_MAX;  // under the lock
-    int m_slackWindows = 0;              // under the lock: windows in a row the queue never ran empty
+    int m_takesInWindow = 0;                                                   // under the lock
+    int32_t m_shortestSpan = INT32_MAX;                                        // under the lock
+    int32_t m_bufferMs = 0;                                                    // under the lock
+    std::chrono::microseconds m_leastLead = std::chrono::microseconds::max();  // under the lock
+    int m_slackWindows = 0;   // under the lock: windows in a row every packet was in hand in time
+    bool m_dropNext = false;  // under the lock: the next packet to come goes
     VThread* m_clockListener = nullptr;
 };

@@ -16,11 +16,6 @@ std::atomic<bool> VAudioOutput::s_deviceFailed{false};
 
 namespace {
 
-// How long a request of the device waits for the next packet, in halves of a buffer: the device
-// still holds the buffers before it, so it does not run dry meanwhile. Waiting a whole buffer
-// left sound and pictures falling behind, and frames let go, on a busy machine.
-constexpr long kPacketWaitHalves = 1;
-
 void onSoundError(RtAudioError::Type type, const std::string& message) {
     VLOG_WARN("VAudioOutput::onSoundError", "sound output: %s", message.c_str());
     if (type != RtAudioError::WARNING && type != RtAudioError::DEBUG_WARNING) VAudioOutput::markDeviceFailed();
@@ -159,10 +154,14 @@ int VAudioOutput::outputCallback(void* output, void*, unsigned frames, double, u
 // A packet plays only when it is exactly one device buffer; anything else is silence, but it
 // still moves the audio clock. A device that asks before the next packet has come waits for it a
 // while: silence handed over early would sit in the device ahead of that packet, and of every
-// later one, as delay.
+// later one, as delay. The device holds at most all it may when it asks, so the packet is heard
+// no later than that after the request, however long it kept the device waiting (the audio clock
+// keeps the earliest such reading).
 void VAudioOutput::fill(uint8_t* output, unsigned frames) {
-    m_queue->awaitAudioPacket(std::chrono::milliseconds(long(frames) * 1000 * kPacketWaitHalves / 2 / m_sampleRate));
-    MString samples = m_queue->takeAudioPacket();
+    const auto asked = std::chrono::steady_clock::now();
+    m_queue->awaitAudioPacket(std::chrono::microseconds(long(frames) * 1'000'000 *
+                                                        VAudioControlThread::kDeviceWaitQuarters / 4 / m_sampleRate));
+    MString samples = m_queue->takeAudioPacket(asked);
     size_t bufferBytes = size_t(frames) * 2 * size_t(m_channels);
     if (samples.length() == bufferBytes) {
         std::memcpy(output, samples.data(), bufferBytes);

@@ -18,12 +18,11 @@ class VAudioOutput {
 public:
     // The device buffers the stream may hold: the latency asked of the sound server, its sink's
     // share included. Its default target of about two seconds would hold the sound that long.
-    // Every buffer the stream may hold is heard that much later, and the audio queue holds what
-    // the stream's unevenness needs on top (sound comes with the pictures it is interleaved with),
-    // where a player that hands the server each packet as it comes lets the server's buffer take
-    // that unevenness. Two hold 46 ms and cost what ffmpeg's playing costs with the same request;
-    // three held 23 ms more of every packet (the audio clock leaves them out, and moves on smoothly
-    // between the device's requests).
+    // Every buffer the stream may hold is heard that much later; the device's wait for a late
+    // packet (VAudioControlThread::kDeviceWaitQuarters) lets these buffers take the stream's
+    // unevenness rather than a queue on top of them. Two hold 46 ms and cost what ffmpeg's playing
+    // costs with the same request; three held 23 ms more of every packet (the audio clock leaves
+    // them out, and moves on smoothly between the device's requests).
     static constexpr unsigned kDeviceBuffers = 2;
 
     explicit VAudioOutput(VAudioControlThread* queue);

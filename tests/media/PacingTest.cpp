@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -272,27 +273,70 @@ TEST(AudioQueueTest, AThreePacketBacklogThatNeverDrainsGoesDownToTheNewest) {
     EXPECT_LE(queue.queuedPackets(), 2u);
 }
 
-// A queue that kept a packet in hand at every take of several windows holds one more than the
-// stream's unevenness needs: it goes one shorter. One that ran empty at a take keeps what it has.
-TEST(AudioQueueTest, AQueueThatNeverRanEmptyGoesOnePacketShorter) {
-    struct Case {
-        int skipAddAt;  // the take after which nothing is added, so the next one empties the queue
-        size_t kept;
-    };
-    const Case cases[] = {{-1, 1}, {9, 2}, {VAudioControlThread::kSteadyWindowTakes * 4 + 9, 2}};
-    for (const Case& c : cases) {
-        VAudioControlThread queue;
-        int32_t pts = 0;
-        for (; pts <= 23; pts += 23) queue.addAudioPacket(audio(pts));
-        const int takes = VAudioControlThread::kSteadyWindowTakes * VAudioControlThread::kSlackWindows;
-        for (int take = 0; take < takes; ++take) {
-            queue.takeAudioPacket();
-            const bool late = c.skipAddAt >= 0 && take == c.skipAddAt + 1;  // the skipped packet comes too
-            const int adds = take == c.skipAddAt ? 0 : late ? 2 : 1;
-            for (int added = 0; added < adds; ++added, pts += 23) queue.addAudioPacket(audio(pts));
+// Packets of 23 ms against a device that holds two and asks for one every 23 ms, over `windows`
+// windows of takes: packet k comes `leadUs(k)` before the request for it, or after it (below 0),
+// the device waiting for it as long as it does and playing silence when it comes later still.
+// Returns the packets the queue let go.
+int packetsDropped(int windows, const std::function<int64_t(int)>& leadUs) {
+    using std::chrono::microseconds;
+    VAudioControlThread queue;
+    queue.setOutputDevice(46, 23);
+    const int64_t waitUs = 23'000 * VAudioControlThread::kDeviceWaitQuarters / 4;
+    const VAudioClock::Time start = std::chrono::steady_clock::now();
+    auto askFor = [&](int k) { return start + microseconds(23'000 * k); };
+    auto arrival = [&](int k) { return askFor(k) - microseconds(leadUs(k)); };
+    const int takes = windows * VAudioControlThread::kSteadyWindowTakes + 2;  // a drop shows after the window
+    int added = 0, taken = 0;
+    for (int k = 0; k < takes; ++k) {
+        while (added <= takes && (arrival(added) <= askFor(k) || (added == k && -leadUs(k) <= waitUs))) {
+            queue.addAudioPacket(audio(23 * added), arrival(added));
+            ++added;
         }
-        EXPECT_EQ(queue.queuedPackets(), c.kept) << "nothing added after take " << c.skipAddAt;
+        if (!queue.takeAudioPacket(askFor(k)).isEmpty()) ++taken;
     }
+    return added - taken - int(queue.queuedPackets());
+}
+
+// A stream whose every packet of several windows in a row came in time to spare for the device's
+// request is a packet further ahead than its unevenness needs: one packet goes, whether it was
+// already queued or is still to come, and even when the device waited a little for every packet.
+// A packet that kept the device waiting long, or came too late for it, or packets only just in
+// time, keep every packet.
+TEST(AudioQueueTest, AStreamAheadOfTheDeviceGoesOnePacketShorter) {
+    struct Case {
+        const char* name;
+        int windows;
+        std::function<int64_t(int)> leadUs;
+        int dropped;
+    };
+    const int64_t least = VAudioControlThread::leadForADrop(23).count();
+    const int64_t waitUs = 23'000 * VAudioControlThread::kDeviceWaitQuarters / 4;
+    const int odd = VAudioControlThread::kSteadyWindowTakes * 2 + 20;  // in the third window
+    const int all = VAudioControlThread::kSlackWindows;
+    const Case cases[] = {
+        {"every packet 10 ms ahead", all, [](int) { return 10'000; }, 1},
+        {"every packet a packet and more ahead", all, [](int) { return 33'000; }, 1},
+        {"two at a time", all, [](int k) { return k % 2 ? 33'000 : 10'000; }, 1},
+        {"every packet just in time to spare", all, [&](int) { return least; }, 1},
+        {"a window short", all - 1, [](int) { return 10'000; }, 0},
+        {"every packet only just in time", all, [&](int) { return least - 1'000; }, 0},
+        {"one waited for long", all, [&](int k) { return k == odd ? least - 1'000 : 10'000; }, 0},
+        {"one too late", all, [&](int k) { return k == odd ? -waitUs - 5'000 : 10'000; }, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(packetsDropped(c.windows, c.leadUs), c.dropped) << c.name;
+}
+
+// The device holds what it may from the moment it asks: a packet it then waits for is heard that
+// much after the request, not after the moment it came.
+TEST(AudioQueueTest, APacketTheDeviceWaitedForIsHeardFromTheRequestOn) {
+    VAudioControlThread queue;
+    queue.setOutputDevice(46, 23);
+    const VAudioClock::Time asked = std::chrono::steady_clock::now() - std::chrono::milliseconds(15);
+    queue.addAudioPacket(audio(1000));
+    queue.takeAudioPacket(asked);
+    int32_t clock = queue.audioClock();
+    EXPECT_GE(clock, 1000 - 46 + 15);
+    EXPECT_LE(clock, 1000 + 23) << "the device plays no more than it holds";
 }
 
 // The device's request waits for a packet on its way rather than take silence in its place.
