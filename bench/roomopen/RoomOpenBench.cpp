@@ -15,11 +15,12 @@
 // total holds a wait of anywhere up to a second that depends only on where in that second the
 // click fell. Left to chance, three rounds gave medians 0.45 s apart on the same build. So the
 // rounds share the second out: each clicks at its own part of it after a key frame the reader saw
-// (round r of N at (r - 1/2) / N of a second, in a shuffled order), and there are nine by default,
-// which leaves the median within a twentieth of a second of the middle of that wait. Each round
-// starts everything afresh. With --busy N, N loops spin beside it, each pinned to a core of its own
-// (0..N-1), as a loaded machine. Prints each round's phases, their medians and the total beside its
-// goal (1.0 s idle, 2.0 s busy) with the load average. It measures; it asserts nothing.
+// (round r of N at (r - 1/2) / N of a second, in a shuffled order), and there are nine by default.
+// The key frames reach the reader only roughly a second apart, so the medians of three runs still
+// spread by about 0.2 s (0.52-0.73 s on one build). Each round starts everything afresh. With
+// --busy N, N loops spin beside it, each pinned to a core of its own (0..N-1), as a loaded machine.
+// Prints each round's phases, their medians and the total beside its goal (1.0 s idle, 2.0 s busy)
+// with the load average. It measures; it asserts nothing.
 //
 //   room_open_bench [--rounds N] [--busy N] [--product BIN]
 //
