@@ -45,13 +45,15 @@ int RunRoomClient() {
     platform::window::StartGtk();
     AVClientMainDlg panel;
     RightBottomTipDlg tip(g_clientState.wentLiveTips, panel, self.folder);
+    VidlinkLibrary media(panel);
+    // Made before the tip window, so that its packs open while the first window is made.
+    KQAVClientDlg room(KQAVClientDlg::Environment{g_clientState, panel, panel, media, self.folder, self.baseName,
+                                                  nullptr, [](int code) { ExitProcess(static_cast<UINT>(code)); }});
     const HWND tipHwnd = tip.Create();
     if (tipHwnd == nullptr) {
         return -1;
     }
-    VidlinkLibrary media(panel);
-    KQAVClientDlg room(KQAVClientDlg::Environment{g_clientState, panel, panel, media, self.folder, self.baseName,
-                                                  tipHwnd, [](int code) { ExitProcess(static_cast<UINT>(code)); }});
+    room.SetTipWindow(tipHwnd);
     const HWND hwnd = room.Create(0, 0, 1022, 736);
     if (hwnd == nullptr) {
         return -1;

@@ -7,14 +7,20 @@
 // player's own), and the pixels of the video display until the test pattern's bars are on screen.
 // A reader of the same stream, joined before the click, tells when each key frame left the server:
 // the first after the player's connection divides the wait for the stream from the way of its
-// first picture through the player and the room window.
+// first picture through the player and the room window. The room client's own logs (their lines
+// carry the millisecond) tell when its main began (the libraries loaded), when its window was set
+// up (it asks the hall for the room) and when its worker took the stream notice.
 //
-// The stream's key frames come once a second and the player shows nothing before one: each round
-// waits a random part of a second before its click, so that the rounds do not all draw the same
-// wait for the key frame (a fixed sequence otherwise clicks at about the same place between them).
-// Each round starts everything afresh. With --busy N, N loops spin beside it, each pinned to a core
-// of its own (0..N-1), as a loaded machine. Prints each round's phases, their medians and the total
-// beside its goal (1.0 s idle, 2.0 s busy) with the load average. It measures; it asserts nothing.
+// The stream's key frames come once a second and the player shows nothing before one, so a round's
+// total holds a wait of anywhere up to a second that depends only on where in that second the
+// click fell. Left to chance, three rounds gave medians 0.45 s apart on the same build. So the
+// rounds share the second out: each clicks at its own part of it after a key frame the reader saw
+// (round r of N at (r - 1/2) / N of a second, in a shuffled order), and there are nine by default.
+// The key frames reach the reader only roughly a second apart, so the medians of three runs still
+// spread by about 0.2 s (0.52-0.73 s on one build). Each round starts everything afresh. With
+// --busy N, N loops spin beside it, each pinned to a core of its own (0..N-1), as a loaded machine.
+// Prints each round's phases, their medians and the total beside its goal (1.0 s idle, 2.0 s busy)
+// with the load average. It measures; it asserts nothing.
 //
 //   room_open_bench [--rounds N] [--busy N] [--product BIN]
 //
@@ -34,11 +40,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -56,7 +64,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kHallTitle[] = "^澜果游戏平台$";
 constexpr char kRoomName[] = "ViRlo_GUEST0001";
-constexpr int kSettleSeconds = 2;  // the hall past its first paints after the login
+constexpr char kGuestLog[] = "GUEST0001.log";  // the room client's log for the guest's account
+constexpr int kSettleSeconds = 2;              // the hall past its first paints after the login
 constexpr auto kPollPeriod = std::chrono::milliseconds(4);
 constexpr auto kGiveUp = std::chrono::seconds(30);
 constexpr int kKeyFrameMs = 1000;  // the platform's test stream: a key frame every 15 frames at 15 a second
@@ -68,6 +77,56 @@ constexpr int kDisplayLeft = 184, kDisplayTop = 82, kDisplayWidth = 480, kDispla
 constexpr unsigned long kBars[] = {0x00FFFF, 0xFF00FF, 0x0000FF, 0xFFFF00, 0x00FF00};
 
 double Seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
+
+// A log of the product as text: UTF-16LE, one line each "YYYY/MM/DD hh:mm:ss:mmmm <thread> <text>"
+// in local time.
+std::u16string ReadProductLog(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::u16string text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        text.push_back(char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
+    }
+    if (!text.empty() && text.front() == u'\uFEFF') text.erase(0, 1);
+    return text;
+}
+
+// The moment of a product log line, on the steady clock, given the wall clock at a steady moment.
+std::optional<Clock::time_point> LineMoment(const std::u16string& line, Clock::time_point steady,
+                                            std::chrono::system_clock::time_point wall) {
+    std::string stamp;
+    for (const char16_t unit : line.substr(0, 24)) stamp.push_back(unit < 0x80 ? char(unit) : '?');
+    std::tm local{};
+    int milliseconds = 0;
+    if (std::sscanf(stamp.c_str(), "%d/%d/%d %d:%d:%d:%d", &local.tm_year, &local.tm_mon, &local.tm_mday,
+                    &local.tm_hour, &local.tm_min, &local.tm_sec, &milliseconds) != 7) {
+        return std::nullopt;
+    }
+    local.tm_year -= 1900;
+    local.tm_mon -= 1;
+    local.tm_isdst = -1;
+    const auto at =
+        std::chrono::system_clock::from_time_t(std::mktime(&local)) + std::chrono::milliseconds(milliseconds);
+    return steady + std::chrono::duration_cast<Clock::duration>(at - wall);
+}
+
+// The moment of the first line of the log that holds `part` (any line for an empty one) and was
+// written after `after`.
+std::optional<Clock::time_point> LogMoment(const std::filesystem::path& path, const std::u16string& part,
+                                           Clock::time_point after, std::chrono::system_clock::time_point afterWall) {
+    const std::u16string text = ReadProductLog(path);
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find(u'\n', start);
+        if (end == std::u16string::npos) end = text.size();
+        const std::u16string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.find(part) == std::u16string::npos) continue;
+        // Whole milliseconds: a line of the click's own millisecond counts as after it.
+        const auto at = LineMoment(line, after, afterWall);
+        if (at && *at > after - std::chrono::milliseconds(1)) return at;
+    }
+    return std::nullopt;
+}
 
 // The platform's log lines, each with the moment it arrived, read on a thread of their own so that
 // the platform never waits on a full pipe.
@@ -247,8 +306,18 @@ private:
 // The moments of one room opening; an empty one was not seen.
 struct Opening {
     Clock::time_point click;
-    std::optional<Clock::time_point> process, window, roomConnected, streamNotice, streamConnected, keyFrame, picture;
+    std::optional<Clock::time_point> process, main, hallAsked, window, roomConnected, streamNotice, noticeTaken,
+        streamConnected, keyFrame, picture;
 };
+
+// The room client's own moments, from its logs.
+void ReadClientLogs(const kqtest::ScratchProduct& product, std::chrono::system_clock::time_point clickWall,
+                    Opening* seen) {
+    const std::filesystem::path startLog = product.Bin() / "KQAVClient.log";
+    seen->main = LogMoment(startLog, u"", seen->click, clickWall);  // its first line comes first in main
+    seen->hallAsked = LogMoment(startLog, u"[**请求大厅]", seen->click, clickWall);
+    seen->noticeTaken = LogMoment(product.Bin() / kGuestLog, u"[通知]开启RTMP音视频流", seen->click, clickWall);
+}
 
 // The video button's click, then the programs watched until the first picture or `kGiveUp`.
 Opening WatchOpening(const std::string& display, const kqtest::ScratchProduct& product, TimedLog& log, int streamPort,
@@ -258,6 +327,7 @@ Opening WatchOpening(const std::string& display, const kqtest::ScratchProduct& p
     if (!screen.Open()) return seen;
     const int players = streamPort > 0 ? ConnectionsTo(streamPort) : 0;
     const size_t logFrom = log.Size();
+    const auto clickWall = std::chrono::system_clock::now();
     seen.click = Clock::now();  // xdotool's start: its own few milliseconds count against the hall
     std::thread click([&] {
         Click(display, kHallTitle, 450, 20);  // the video button
@@ -283,6 +353,7 @@ Opening WatchOpening(const std::string& display, const kqtest::ScratchProduct& p
     seen.roomConnected = log.Find("room#", logFrom);
     seen.streamNotice = log.Find("KQAVRoomStartRtmpNtf {", logFrom);
     if (seen.streamConnected) seen.keyFrame = keyFrames.FindAfter("K", *seen.streamConnected);
+    ReadClientLogs(product, clickWall, &seen);
     return seen;
 }
 
@@ -311,14 +382,24 @@ void EndBusyLoops(const std::vector<pid_t>& loops) {
     }
 }
 
-// A uniform draw over one key frame interval of the stream.
-std::chrono::milliseconds KeyFramePhase() {
-    static std::mt19937 draw{std::random_device{}()};
-    return std::chrono::milliseconds(std::uniform_int_distribution<int>(0, kKeyFrameMs - 1)(draw));
+// Where in the key frame interval each round clicks: round r of `rounds` at (r - 1/2) / rounds of
+// it, the rounds in a shuffled order.
+std::vector<std::chrono::milliseconds> KeyFramePhases(int rounds) {
+    std::vector<std::chrono::milliseconds> phases;
+    for (int r = 1; r <= rounds; ++r) phases.emplace_back((2 * r - 1) * kKeyFrameMs / (2 * rounds));
+    std::shuffle(phases.begin(), phases.end(), std::mt19937{std::random_device{}()});
+    return phases;
 }
 
-// One round: the platform with its stream and the hall afresh, the guest's entry, the click.
-std::optional<Opening> OneRound(const std::string& builtBin) {
+// Waits for the next key frame the reader sees, then for `phase`.
+void AwaitPhase(TimedLog& keyFrames, std::chrono::milliseconds phase) {
+    keyFrames.Await("K", keyFrames.Size(), std::chrono::milliseconds(3 * kKeyFrameMs));
+    std::this_thread::sleep_for(phase);
+}
+
+// One round: the platform with its stream and the hall afresh, the guest's entry, the click at
+// `phase` after a key frame.
+std::optional<Opening> OneRound(const std::string& builtBin, std::chrono::milliseconds phase) {
     kqtest::XvfbDisplay x("1280x1024x24");
     if (x.Name().empty()) {
         std::fprintf(stderr, "Xvfb did not start\n");
@@ -346,7 +427,8 @@ std::optional<Opening> OneRound(const std::string& builtBin) {
             kqtest::FindWindow(x.Name(), kHallTitle).empty()) {
             std::fprintf(stderr, "the hall did not log in\n");
         } else {
-            std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds) + KeyFramePhase());
+            std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
+            AwaitPhase(keyFrames, phase);
             opening = WatchOpening(x.Name(), product, log, streamPort, keyFrames);
         }
         kill(keyWatch.pid(), SIGTERM);
@@ -371,9 +453,12 @@ struct Moment {
 
 constexpr Moment kMoments[] = {
     {"process started (the hall's part)", &Opening::process},
-    {"window mapped (the program's start-up)", &Opening::window},
+    {"main began (the libraries loaded)", &Opening::main},
+    {"window set up (the hall asked for the room)", &Opening::hallAsked},
+    {"window mapped", &Opening::window},
     {"room connected", &Opening::roomConnected},
-    {"entry exchanged (the stream notice)", &Opening::streamNotice},
+    {"entry exchanged (the stream notice sent)", &Opening::streamNotice},
+    {"stream notice taken by the room client", &Opening::noticeTaken},
     {"player connected to the stream", &Opening::streamConnected},
     {"next key frame left the server", &Opening::keyFrame},
     {"first picture on screen", &Opening::picture},
@@ -393,7 +478,7 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = 3, busy = 0;
+    int rounds = 9, busy = 0;
     std::string builtBin = KQ_PRODUCT_BIN;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--product") == 0) builtBin = argv[i + 1];
@@ -412,15 +497,17 @@ int main(int argc, char** argv) {
         rounds, busy, builtBin.c_str(), LoadAverage());
     const std::vector<pid_t> loops = StartBusyLoops(busy);
     std::vector<std::vector<double>> since(std::size(kMoments));
+    const std::vector<std::chrono::milliseconds> phases = KeyFramePhases(rounds);
     int failed = 0;
     for (int round = 1; round <= rounds; ++round) {
-        const std::optional<Opening> opening = OneRound(builtBin);
+        const std::optional<Opening> opening = OneRound(builtBin, phases[size_t(round - 1)]);
         if (!opening || !opening->picture) {
             std::printf("round %d: no picture\n", round);
             ++failed;
             continue;
         }
-        std::printf("round %d, seconds after the click:", round);
+        std::printf("round %d, clicked %.3f s after a key frame; seconds after the click:", round,
+                    Seconds(phases[size_t(round - 1)]));
         for (size_t i = 0; i < std::size(kMoments); ++i) {
             const double at = SinceClick(*opening, kMoments[i]);
             if (at >= 0) since[i].push_back(at);
@@ -431,7 +518,7 @@ int main(int argc, char** argv) {
     EndBusyLoops(loops);
     std::printf("medians over the rounds, seconds after the click:\n");
     for (size_t i = 0; i < std::size(kMoments); ++i) {
-        std::printf("  %-42s %.3f\n", kMoments[i].name, Median(since[i]));
+        std::printf("  %-46s %.3f\n", kMoments[i].name, Median(since[i]));
     }
     const double total = Median(since.back());
     std::printf(

@@ -59,8 +59,13 @@ bool VPlaySession::refuseAddress(const std::string& url) {
 VPlaySession::VPlaySession(VVideoPlayer& player, VControlThread& control, const MString& url)
     : m_player(player), m_control(control), m_url(url.bytes().c_str()) {}
 
+// The player closes the sound output once the session is gone: its opening has ended by then.
+VPlaySession::~VPlaySession() { soundOutputOpened(); }
+
 bool VPlaySession::open() {
-    return openInput() && findStreams() && openDecoders() && setUpAudioConversion() && openSoundOutput();
+    if (!(openInput() && findStreams() && openDecoders() && setUpAudioConversion())) return false;
+    startOpeningSoundOutput();
+    return true;
 }
 
 void VPlaySession::armDeadline(int ms) {
@@ -188,19 +193,22 @@ bool VPlaySession::setUpAudioConversion() {
     return true;
 }
 
-bool VPlaySession::openSoundOutput() {
-    if (!m_player.openAudioOutput(m_channels, m_audio->sample_rate, m_bufferFrames)) {
-        VLOG_ERROR(kFunction, "init audio device error.");
-        return false;
-    }
-    return true;
+void VPlaySession::startOpeningSoundOutput() {
+    m_soundOpener = std::thread([this, sampleRate = m_audio->sample_rate] {
+        m_soundOpened = m_player.openAudioOutput(m_channels, sampleRate, m_bufferFrames);
+    });
 }
 
-void VPlaySession::play() {
+bool VPlaySession::soundOutputOpened() {
+    if (m_soundOpener.joinable()) m_soundOpener.join();
+    return m_soundOpened;
+}
+
+bool VPlaySession::play() {
     AVPacketGuard packet(av_packet_alloc());
     if (!packet) {
         VLOG_ERROR(kFunction, "can not allocate a packet");
-        return;
+        return soundOutputOpened();
     }
     int consecutiveErrors = 0;
     while (!m_player.isStopRequested() && !VAudioOutput::deviceFailed()) {
@@ -229,6 +237,11 @@ void VPlaySession::play() {
         WriteLogLine(L"device error, no output device");
         VLOG_TRACE(kFunction, "device error, no output device");
     }
+    if (!soundOutputOpened()) {
+        VLOG_ERROR(kFunction, "init audio device error.");
+        return false;
+    }
+    return true;
 }
 
 // End of stream, a stop, a time-out or a broken connection end the attempt; anything else is

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "MString.h"
 #include "VMediaHelpers.h"
@@ -13,6 +15,9 @@ class VVideoPlayer;
 class VPlaySession {
 public:
     VPlaySession(VVideoPlayer& player, VControlThread& control, const MString& url);
+    ~VPlaySession();
+    VPlaySession(const VPlaySession&) = delete;
+    VPlaySession& operator=(const VPlaySession&) = delete;
 
     // Only live addresses are played: a local file or a web address named by the service
     // would be read or requested in the user's name.
@@ -20,12 +25,15 @@ public:
     // Logs the refusal of an address that is not live; true when refused.
     static bool refuseAddress(const std::string& url);
 
-    // Opens the stream, the decoders, the conversions and the sound output; false after a
-    // log line when any of them fails.
+    // Opens the stream, the decoders and the conversions, and starts opening the sound output;
+    // false after a log line when any of them fails.
     bool open();
     // Reads and decodes until the stream ends, fails for good, the sound device fails or the
-    // player is stopped.
-    void play();
+    // player is stopped. The sound output opens meanwhile: the stream's key frame, which the
+    // server sends first, is on screen without waiting for the sound server's answers (the
+    // samples queue until the device takes them). False after a log line when the sound output
+    // could not be opened.
+    bool play();
 
 private:
     static constexpr int kMaxReadRetries = 10;
@@ -40,7 +48,9 @@ private:
     bool findStreams();
     bool openDecoders();
     bool setUpAudioConversion();
-    bool openSoundOutput();
+    void startOpeningSoundOutput();
+    // Waits for the sound output's opening; false when it failed.
+    bool soundOutputOpened();
     bool retryRead(int error, int consecutiveErrors) const;
     void decodeVideo(const AVPacket* packet);
     void decodeAudio(const AVPacket* packet);
@@ -65,4 +75,6 @@ private:
     AVFrameGuard m_samples;
     int m_channels = 0;
     int m_bufferFrames = 0;
+    std::thread m_soundOpener;
+    std::atomic<bool> m_soundOpened{false};
 };

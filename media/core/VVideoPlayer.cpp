@@ -86,8 +86,7 @@ int VVideoPlayer::service() {
     if (!m_controlThread) return -1;
     VPlaySession session(*this, *m_controlThread, m_url);
     if (!session.open()) return -1;
-    session.play();
-    return 0;
+    return session.play() ? 0 : -1;
 }
 
 bool VVideoPlayer::openAudioOutput(int channels, int sampleRate, int bufferFrames) {

@@ -1,8 +1,14 @@
 // Streams published by the ffmpeg command to nginx-rtmp, played through the exported class
 // with sound going to a PulseAudio null sink.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -13,6 +19,7 @@
 #include <vector>
 
 #include "MediaRig.h"
+#include "TempFolder.h"
 #include "Vidlink.h"
 
 namespace {
@@ -357,16 +364,32 @@ TEST(FacadeLogTest, FirstClientNamesTheLogAndStopWithoutPlaybackLogsBothLines) {
     EXPECT_NE(log.find("Vidlink_Impl::VRecvStop Success.\r\n", first), std::string::npos) << log;
 }
 
+// A small stream of its own, published and played, with this process's sound going to the sound
+// server at the given address.
+class PlayedWithSoundAt {
+public:
+    explicit PlayedWithSoundAt(const std::string& soundServer) { setenv("PULSE_SERVER", soundServer.c_str(), 1); }
+    bool start(const std::string& stream, int frameRate) {
+        if (!m_rtmp.start() || !m_publisher.start(m_rtmp.url(stream), 160, 120, frameRate)) return false;
+        m_client.VRecvStart(m_rtmp.url(stream).c_str());
+        return true;
+    }
+    RtmpServer& rtmp() { return m_rtmp; }
+    RecordingClient& client() { return m_client; }
+
+private:
+    RtmpServer m_rtmp;
+    Publisher m_publisher;
+    RecordingClient m_client;
+};
+
 // With the sound server stopped the pictures still reach the frame callback, each in turn: the
 // stream's own times pace them where the sound device would. The missing device is logged once.
 TEST(PlaybackWithoutSoundTest, ThePicturesPlayAtTheStreamsRateAndTheMissingDeviceIsLoggedOnce) {
-    setenv("PULSE_SERVER", "unix:/nonexistent/pulse/native", 1);
-    RtmpServer rtmp;
-    ASSERT_TRUE(rtmp.start());
-    Publisher publisher;
-    ASSERT_TRUE(publisher.start(rtmp.url("mute"), 160, 120, 30));
-    RecordingClient client;
-    client.VRecvStart(rtmp.url("mute").c_str());
+    PlayedWithSoundAt played("unix:/nonexistent/pulse/native");
+    ASSERT_TRUE(played.start("mute", 30));
+    RtmpServer& rtmp = played.rtmp();
+    RecordingClient& client = played.client();
     ASSERT_TRUE(client.waitForFrames(50));
     client.VRecvStop();
 
@@ -386,6 +409,89 @@ TEST(PlaybackWithoutSoundTest, ThePicturesPlayAtTheStreamsRateAndTheMissingDevic
     const size_t first = log.find("no audio output device");
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find("no audio output device", first + 1), std::string::npos) << log;
+}
+
+// A sound server that takes every connection and never answers: a client's opening hangs until
+// the server is released, which closes what it holds and leaves no server behind. It notes
+// whether a client gave up first.
+class StalledSoundServer {
+public:
+    StalledSoundServer() {
+        m_listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = (m_dir.Path() / "native").string();
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        m_ready = m_listener >= 0 && pipe2(m_wake, O_CLOEXEC) == 0 &&
+                  bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                  listen(m_listener, 8) == 0;
+        if (m_ready) m_thread = std::thread([this] { hold(); });
+        m_address = "unix:" + path;
+    }
+    ~StalledSoundServer() {
+        release();
+        if (!m_ready && m_listener >= 0) close(m_listener);  // else closed by the holding thread
+        for (const int end : m_wake) {
+            if (end >= 0) close(end);
+        }
+    }
+    StalledSoundServer(const StalledSoundServer&) = delete;
+    StalledSoundServer& operator=(const StalledSoundServer&) = delete;
+    bool ready() const { return m_ready; }
+    const std::string& address() const { return m_address; }
+    bool clientGaveUp() const { return m_clientGaveUp; }
+    // Closes every connection and the listener: a waiting client's opening fails at once, and so
+    // do later ones.
+    void release() {
+        if (!m_thread.joinable()) return;
+        const char wake = 1;
+        (void)!write(m_wake[1], &wake, 1);
+        m_thread.join();
+    }
+
+private:
+    void hold() {
+        std::vector<pollfd> watched{{m_wake[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
+        while (poll(watched.data(), watched.size(), -1) >= 0 && watched[0].revents == 0) {
+            if (watched[1].revents != 0) {
+                const int client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (client >= 0) watched.push_back({client, POLLIN, 0});
+            }
+            for (size_t i = 2; i < watched.size(); ++i) {
+                char bytes[4096];
+                if (watched[i].revents != 0 && read(watched[i].fd, bytes, sizeof bytes) <= 0) {
+                    m_clientGaveUp = true;
+                    watched[i].events = 0;
+                }
+            }
+        }
+        for (size_t i = 1; i < watched.size(); ++i) close(watched[i].fd);
+    }
+
+    TempFolder m_dir;
+    std::string m_address;
+    int m_listener = -1;
+    int m_wake[2] = {-1, -1};
+    bool m_ready = false;
+    std::atomic<bool> m_clientGaveUp{false};
+    std::thread m_thread;
+};
+
+// The sound device opens beside the stream's first picture: a sound server slow to answer does
+// not hold it back. (The pictures after it follow the sound's clock, which starts with the device.)
+TEST(PlaybackWithSlowSoundTest, PicturesComeWhileTheSoundDeviceIsStillOpening) {
+    StalledSoundServer sound;
+    ASSERT_TRUE(sound.ready());
+    PlayedWithSoundAt played(sound.address());
+    ASSERT_TRUE(played.start("slow", 20));
+    RecordingClient& client = played.client();
+    EXPECT_TRUE(client.waitForFrames(1));
+    EXPECT_FALSE(sound.clientGaveUp());
+    sound.release();
+    // Without an answer the device is given up for the silent stand-in, and the pictures go on.
+    const size_t seen = client.frames().size();
+    EXPECT_TRUE(client.waitForFrames(seen + 3));
+    client.VRecvStop();
 }
 
 }  // namespace

@@ -98,9 +98,15 @@ KQAVClientDlg::KQAVClientDlg(Environment environment)
         CloseTips();
         m_session.Selection().Room_AnchorSelect(body);
     });
+    m_packLoader = std::thread([this] {
+        for (const wchar_t* pack : kResourcePacks) {
+            LoadPack(m_device, m_env.programFolder + pack);
+        }
+    });
 }
 
 KQAVClientDlg::~KQAVClientDlg() {
+    AwaitPacks();
     m_worker.Stop();
     m_jackpot.Stop();
     m_downloader.Stop();
@@ -209,9 +215,7 @@ LRESULT KQAVClientDlg::OnCreate() {
         return -1;
     }
     DrawIntoWindow();
-    for (const wchar_t* pack : kResourcePacks) {
-        LoadPack(m_device, m_env.programFolder + pack);
-    }
+    AwaitPacks();
     m_env.tree.SetMasterHwnd(m_hwnd);
     root.SetMessageDispatch(this);
     m_env.tree.Create(nullptr, &m_device);
@@ -241,6 +245,12 @@ LRESULT KQAVClientDlg::OnCreate() {
     }
     SetTimer(m_hwnd, kTickTimer, 0, nullptr);
     return 0;
+}
+
+void KQAVClientDlg::AwaitPacks() {
+    if (m_packLoader.joinable()) {
+        m_packLoader.join();
+    }
 }
 
 void KQAVClientDlg::StartThreads() {

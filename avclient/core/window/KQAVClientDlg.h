@@ -29,6 +29,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 struct ClientState;
 class MediaLibrary;
@@ -49,16 +50,20 @@ public:
         MediaLibrary& media;
         std::wstring programFolder;  // ends with a separator
         std::wstring programBaseName;
-        HWND tipWindow = nullptr;
+        HWND tipWindow = nullptr;  // or given later with SetTipWindow, before Create
         // Ends the process; the room window's end is the program's end.
         std::function<void(int)> endProcess;
     };
 
+    // Starts opening the resource packs on a thread of their own: reading their directories
+    // overlaps the making of the program's first window (the platform's slowest), and the
+    // panels, made in Create, wait for them.
     explicit KQAVClientDlg(Environment environment);
     ~KQAVClientDlg() override;
     KQAVClientDlg(const KQAVClientDlg&) = delete;
     KQAVClientDlg& operator=(const KQAVClientDlg&) = delete;
 
+    void SetTipWindow(HWND tip) { m_env.tipWindow = tip; }
     // Creates the window (running its set-up); null on failure.
     HWND Create(int x, int y, int width, int height);
     HWND Handle() const { return m_hwnd; }
@@ -84,6 +89,7 @@ private:
     void OnDownloadDoneMessage(int type, const DownloadResult& result);
     void OnGetMinMaxInfo();
     void StartThreads();
+    void AwaitPacks();
     void CloseTips();
     void DrawIntoWindow();
     void Present(const unsigned char* pixels, int width, int height, int stride);
@@ -105,6 +111,8 @@ private:
     NotificationDispatch m_notifications;
     RoomWorker m_worker;
     Kite2DDevice m_device;
+    // Opens the packs into m_device, which nothing else touches until it is joined.
+    std::thread m_packLoader;
     // When each period is next delivered (by index in kTimerIds).
     std::chrono::steady_clock::time_point m_timerDue[std::size(kTimerIds)];
     int m_controlKey = 0;
