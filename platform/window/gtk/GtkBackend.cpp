@@ -106,12 +106,10 @@ RECT toRect(const GdkRectangle& r) { return RECT{r.x, r.y, r.x + r.width, r.y + 
 
 }  // namespace
 
-GtkBackend::GtkBackend() : m_threadId(GetCurrentThreadId()) {
-    m_blinkSource = g_timeout_add(GetCaretBlinkTime(), onBlink, this);
-}
+GtkBackend::GtkBackend() : m_threadId(GetCurrentThreadId()) {}
 
 GtkBackend::~GtkBackend() {
-    g_source_remove(m_blinkSource);
+    if (m_blinkSource) g_source_remove(m_blinkSource);
     for (auto& [hwnd, top] : m_tops) {
         dropScreen(top);
         gtk_widget_destroy(top->window);
@@ -181,6 +179,7 @@ void GtkBackend::destroy(HWND hwnd) {
     if (!top) return;
     if (m_pointerTop == top) m_pointerTop = nullptr;
     m_tops.erase(hwnd);
+    blinkWhileShown();
     g_signal_handlers_disconnect_by_data(top->im, top);
     gtk_im_context_set_client_window(top->im, nullptr);
     g_object_unref(top->im);
@@ -439,6 +438,7 @@ void GtkBackend::setCaret(HWND hwnd, const RECT& rect, bool visible) {
     top->caretVisible = visible;
     m_blinkOn = true;
     redrawCaret(top);
+    blinkWhileShown();
     GdkRectangle spot{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
     gtk_im_context_set_cursor_location(top->im, &spot);
 }
@@ -446,6 +446,17 @@ void GtkBackend::setCaret(HWND hwnd, const RECT& rect, bool visible) {
 void GtkBackend::redrawCaret(TopLevel* top) {
     const RECT& r = top->caret;
     if (top->caretVisible) gtk_widget_queue_draw_area(top->area, r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// The blink runs only while a caret shows: a program with none is not woken twice a second.
+void GtkBackend::blinkWhileShown() {
+    const bool shown = std::any_of(m_tops.begin(), m_tops.end(), [](const auto& t) { return t.second->caretVisible; });
+    if (shown && !m_blinkSource) {
+        m_blinkSource = g_timeout_add(GetCaretBlinkTime(), onBlink, this);
+    } else if (!shown && m_blinkSource) {
+        g_source_remove(m_blinkSource);
+        m_blinkSource = 0;
+    }
 }
 
 gboolean GtkBackend::onBlink(gpointer p) {

@@ -95,6 +95,7 @@ private:
     static void onPreeditEnd(GtkIMContext*, TopLevel* top);
     static gboolean onBlink(gpointer self);
     void redrawCaret(TopLevel* top);
+    void blinkWhileShown();
 
     DWORD m_threadId;
     std::map<HWND, TopLevel*> m_tops;

@@ -1,5 +1,6 @@
-// Under Xvfb: a present puts what the window's surface holds on the X window at once, with no turn
-// of the main loop in between, and only inside the presented rectangle.
+// Under Xvfb, on the GTK back end: a present puts what the window's surface holds on the X window
+// at once, with no turn of the main loop in between, and only inside the presented rectangle; the
+// caret's blink wakes the program only while a caret shows.
 #include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "Xvfb.h"
 #include "platform/Win32Gtk.h"
@@ -64,26 +66,48 @@ void Fill(HWND hwnd, uint32_t rgb) {
 
 }  // namespace
 
-TEST(Present, APresentedRectangleIsOnTheScreenAtOnceAndNothingBeyondIt) {
-    kqtest::XvfbDisplay xvfb;
-    ASSERT_FALSE(xvfb.Name().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", xvfb.Name().c_str(), 1);
-    ASSERT_TRUE(platform::window::StartGtk());
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = L"PresentTest";
-    ASSERT_NE(RegisterClassExW(&wc), 0);
-    HWND hwnd = CreateWindowExW(0, L"PresentTest", L"present", WS_POPUP | WS_VISIBLE, 10, 10, kWidth, kHeight, nullptr,
-                                nullptr, nullptr, nullptr);
+// One X server and one GTK for the program, as GTK binds to its first display.
+class OnX : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_xvfb = std::make_unique<kqtest::XvfbDisplay>();
+        setenv("DISPLAY", s_xvfb->Name().c_str(), 1);
+        s_started = !s_xvfb->Name().empty() && platform::window::StartGtk();
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = L"OnX";
+        RegisterClassExW(&wc);
+    }
+    static void TearDownTestSuite() { s_xvfb.reset(); }
+
+    void SetUp() override { ASSERT_TRUE(s_started) << "no X server or no GTK"; }
+
+    // A shown window of kWidth x kHeight, mapped and laid out.
+    static HWND ShownWindow(const char* title, GtkWidget** top) {
+        const std::wstring wide(title, title + std::strlen(title));
+        HWND hwnd = CreateWindowExW(0, L"OnX", wide.c_str(), WS_POPUP | WS_VISIBLE, 10, 10, kWidth, kHeight, nullptr,
+                                    nullptr, nullptr, nullptr);
+        *top = TopLevelTitled(title);
+        if (!hwnd || !*top) return nullptr;
+        const bool shown = PumpUntil([&] {
+            return gdk_window_is_viewable(gtk_widget_get_window(*top)) &&
+                   gtk_widget_get_allocated_width(*top) == kWidth && gtk_widget_get_allocated_height(*top) == kHeight;
+        });
+        return shown ? hwnd : nullptr;
+    }
+
+    static std::unique_ptr<kqtest::XvfbDisplay> s_xvfb;
+    static bool s_started;
+};
+
+std::unique_ptr<kqtest::XvfbDisplay> OnX::s_xvfb;
+bool OnX::s_started = false;
+
+TEST_F(OnX, APresentedRectangleIsOnTheScreenAtOnceAndNothingBeyondIt) {
+    GtkWidget* top = nullptr;
+    HWND hwnd = ShownWindow("present", &top);
     ASSERT_NE(hwnd, nullptr);
-    GtkWidget* top = TopLevelTitled("present");
-    ASSERT_NE(top, nullptr);
-    // Mapped and laid out at the size asked for.
-    ASSERT_TRUE(PumpUntil([&] {
-        return gdk_window_is_viewable(gtk_widget_get_window(top)) && gtk_widget_get_allocated_width(top) == kWidth &&
-               gtk_widget_get_allocated_height(top) == kHeight;
-    }));
 
     platform::window::WindowBackend* backend = platform::window::GetWindowBackend();
     Fill(hwnd, kRed);
@@ -114,4 +138,28 @@ TEST(Present, APresentedRectangleIsOnTheScreenAtOnceAndNothingBeyondIt) {
     }
     XDestroyImage(image);
     EXPECT_TRUE(DestroyWindow(hwnd));
+}
+
+TEST_F(OnX, TheCaretBlinksOnlyWhileOneShows) {
+    GtkWidget* top = nullptr;
+    HWND hwnd = ShownWindow("caret", &top);
+    ASSERT_NE(hwnd, nullptr);
+    // The blink is the back end's timed source.
+    auto blinking = [] {
+        return g_main_context_find_source_by_user_data(nullptr, platform::window::GetWindowBackend()) != nullptr;
+    };
+    EXPECT_FALSE(blinking()) << "a window without a caret";
+    ASSERT_TRUE(CreateCaret(hwnd, nullptr, 2, 16));
+    EXPECT_FALSE(blinking()) << "a caret made hidden";
+    ASSERT_TRUE(ShowCaret(hwnd));
+    EXPECT_TRUE(blinking());
+    ASSERT_TRUE(HideCaret(hwnd));
+    EXPECT_FALSE(blinking());
+    ASSERT_TRUE(ShowCaret(hwnd));
+    ASSERT_TRUE(DestroyCaret());
+    EXPECT_FALSE(blinking());
+    ASSERT_TRUE(CreateCaret(hwnd, nullptr, 2, 16));
+    ASSERT_TRUE(ShowCaret(hwnd));
+    EXPECT_TRUE(DestroyWindow(hwnd));
+    EXPECT_FALSE(blinking()) << "its window gone";
 }
