@@ -1,5 +1,6 @@
 #include "GtkBackend.h"
 
+#include <cairo-xlib.h>
 #include <gdk/gdkx.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "platform/Win32Text.h"
 #include "KeyMap.h"
+#include "ShmSurface.h"
 #include "platform/Win32Gtk.h"
 #include "platform/Win32Kernel.h"
 #include "platform/Win32Window.h"
@@ -104,13 +106,12 @@ RECT toRect(const GdkRectangle& r) { return RECT{r.x, r.y, r.x + r.width, r.y + 
 
 }  // namespace
 
-GtkBackend::GtkBackend() : m_threadId(GetCurrentThreadId()) {
-    m_blinkSource = g_timeout_add(GetCaretBlinkTime(), onBlink, this);
-}
+GtkBackend::GtkBackend() : m_threadId(GetCurrentThreadId()) {}
 
 GtkBackend::~GtkBackend() {
-    g_source_remove(m_blinkSource);
+    if (m_blinkSource) g_source_remove(m_blinkSource);
     for (auto& [hwnd, top] : m_tops) {
+        dropScreen(top);
         gtk_widget_destroy(top->window);
         g_object_unref(top->im);
         delete top;
@@ -178,9 +179,11 @@ void GtkBackend::destroy(HWND hwnd) {
     if (!top) return;
     if (m_pointerTop == top) m_pointerTop = nullptr;
     m_tops.erase(hwnd);
+    blinkWhileShown();
     g_signal_handlers_disconnect_by_data(top->im, top);
     gtk_im_context_set_client_window(top->im, nullptr);
     g_object_unref(top->im);
+    dropScreen(top);
     gtk_widget_destroy(top->window);
     for (GdkPixbuf* icon : top->icons) {
         if (icon) g_object_unref(icon);
@@ -252,10 +255,108 @@ void GtkBackend::activate(HWND hwnd) {
 }
 
 void GtkBackend::present(HWND hwnd, const RECT& dirty) {
-    if (TopLevel* top = find(hwnd)) {
-        gtk_widget_queue_draw_area(top->area, dirty.left, dirty.top, dirty.right - dirty.left,
-                                   dirty.bottom - dirty.top);
+    TopLevel* top = find(hwnd);
+    if (!top || presentNow(top, dirty)) return;
+    gtk_widget_queue_draw_area(top->area, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+}
+
+// The changed rectangle goes straight to the X window, now: GTK's own paint would first draw the
+// whole of it into a new X pixmap (its double buffer) and copy that. The window's surface already
+// holds the finished picture, so nothing would be gained by buffering it twice.
+bool GtkBackend::presentNow(TopLevel* top, const RECT& dirty) {
+    GdkWindow* area = gtk_widget_get_window(top->area);
+    GdkWindow* native = gtk_widget_get_window(top->window);
+    GtkAllocation laid;
+    gtk_widget_get_allocation(top->area, &laid);
+    // Until GTK has laid the area out, where it will be is not known; its own paint follows.
+    if (!area || !native || !GDK_IS_X11_WINDOW(native) || !gtk_widget_get_mapped(top->area) ||
+        !gdk_window_is_viewable(area) || laid.x < 0 || laid.y < 0)
+        return false;
+    const cairo_rectangle_int_t box{dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top};
+    if (box.width <= 0 || box.height <= 0) return true;
+    if (underWidget(top, box)) return false;  // GTK's paint keeps the widget on top
+    double x = 0;
+    double y = 0;
+    for (GdkWindow* w = area; w && w != native; w = gdk_window_get_parent(w))
+        gdk_window_coords_to_parent(w, x, y, &x, &y);
+    cairo_surface_t* surface = WindowSurface(top->hwnd);
+    const bool screenDepth = gdk_visual_get_depth(gdk_window_get_visual(native)) ==
+                             DefaultDepth(GDK_WINDOW_XDISPLAY(native), DefaultScreen(GDK_WINDOW_XDISPLAY(native)));
+    const bool shared = surface && screenDepth &&
+                        PutShmSurface(surface, GDK_WINDOW_XDISPLAY(native), GDK_WINDOW_XID(native), box,
+                                      static_cast<int>(x), static_cast<int>(y));
+    if (surface) cairo_surface_destroy(surface);
+    if (shared && !top->caretVisible) return true;
+    cairo_surface_t* screen = screenOf(top);
+    if (!screen) return shared;
+    cairo_t* cr = cairo_create(screen);
+    cairo_translate(cr, x, y);
+    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+    cairo_clip(cr);
+    if (shared) {
+        drawCaret(cr, top);
+    } else {
+        drawWindow(cr, top);
     }
+    cairo_destroy(cr);
+    cairo_surface_flush(screen);
+    gdk_display_flush(gdk_window_get_display(native));
+    return true;
+}
+
+// The window's surface in memory the X server shares, so that presenting copies nothing here. Only
+// on this thread: the display connection is not shared with others.
+cairo_surface_t* GtkBackend::createSurface(int width, int height) {
+    if (GetCurrentThreadId() != m_threadId) return nullptr;
+    GdkScreen* screen = gdk_screen_get_default();
+    GdkVisual* visual = gdk_screen_get_system_visual(screen);
+    if (!GDK_IS_X11_SCREEN(screen)) return nullptr;
+    return CreateShmSurface(GDK_SCREEN_XDISPLAY(screen), gdk_x11_visual_get_xvisual(visual),
+                            gdk_visual_get_depth(visual), width, height);
+}
+
+// One surface for the window's life, sized as the window is now.
+cairo_surface_t* GtkBackend::screenOf(TopLevel* top) {
+    GdkWindow* native = gtk_widget_get_window(top->window);
+    const int width = gdk_window_get_width(native);
+    const int height = gdk_window_get_height(native);
+    if (!top->screen) {
+        Visual* visual = gdk_x11_visual_get_xvisual(gdk_window_get_visual(native));
+        top->screen =
+            cairo_xlib_surface_create(GDK_WINDOW_XDISPLAY(native), GDK_WINDOW_XID(native), visual, width, height);
+    } else if (cairo_xlib_surface_get_width(top->screen) != width ||
+               cairo_xlib_surface_get_height(top->screen) != height) {
+        cairo_xlib_surface_set_size(top->screen, width, height);
+    }
+    return cairo_surface_status(top->screen) == CAIRO_STATUS_SUCCESS ? top->screen : nullptr;
+}
+
+// Before the X window goes: nothing may be drawn into it afterwards.
+void GtkBackend::dropScreen(TopLevel* top) {
+    if (!top->screen) return;
+    cairo_surface_finish(top->screen);
+    cairo_surface_destroy(top->screen);
+    top->screen = nullptr;
+}
+
+bool GtkBackend::underWidget(TopLevel* top, const cairo_rectangle_int_t& box) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(top->widgets));
+    bool under = false;
+    for (GList* c = children; c && !under; c = c->next) {
+        GtkWidget* widget = GTK_WIDGET(c->data);
+        if (!gtk_widget_get_visible(widget)) continue;
+        int x = 0;
+        int y = 0;
+        if (!gtk_widget_translate_coordinates(widget, top->area, 0, 0, &x, &y)) {
+            under = true;  // not placed yet: where it will show is not known
+            continue;
+        }
+        const cairo_rectangle_int_t place{x, y, gtk_widget_get_allocated_width(widget),
+                                          gtk_widget_get_allocated_height(widget)};
+        under = gdk_rectangle_intersect(&box, &place, nullptr);
+    }
+    g_list_free(children);
+    return under;
 }
 
 void GtkBackend::setCursor(HCURSOR cursor) {
@@ -337,6 +438,7 @@ void GtkBackend::setCaret(HWND hwnd, const RECT& rect, bool visible) {
     top->caretVisible = visible;
     m_blinkOn = true;
     redrawCaret(top);
+    blinkWhileShown();
     GdkRectangle spot{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
     gtk_im_context_set_cursor_location(top->im, &spot);
 }
@@ -344,6 +446,17 @@ void GtkBackend::setCaret(HWND hwnd, const RECT& rect, bool visible) {
 void GtkBackend::redrawCaret(TopLevel* top) {
     const RECT& r = top->caret;
     if (top->caretVisible) gtk_widget_queue_draw_area(top->area, r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// The blink runs only while a caret shows: a program with none is not woken twice a second.
+void GtkBackend::blinkWhileShown() {
+    const bool shown = std::any_of(m_tops.begin(), m_tops.end(), [](const auto& t) { return t.second->caretVisible; });
+    if (shown && !m_blinkSource) {
+        m_blinkSource = g_timeout_add(GetCaretBlinkTime(), onBlink, this);
+    } else if (!shown && m_blinkSource) {
+        g_source_remove(m_blinkSource);
+        m_blinkSource = 0;
+    }
 }
 
 gboolean GtkBackend::onBlink(gpointer p) {
@@ -354,22 +467,29 @@ gboolean GtkBackend::onBlink(gpointer p) {
 }
 
 gboolean GtkBackend::onDraw(GtkWidget*, cairo_t* cr, TopLevel* top) {
+    auto* self = static_cast<GtkBackend*>(GetWindowBackend());
+    return self->drawWindow(cr, top) ? TRUE : FALSE;
+}
+
+bool GtkBackend::drawWindow(cairo_t* cr, TopLevel* top) {
     cairo_surface_t* surface = WindowSurface(top->hwnd);
-    if (!surface) return FALSE;
+    if (!surface) return false;
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_paint(cr);
     cairo_surface_destroy(surface);
-    // The caret is drawn over the window, inverting what is under it, never into its surface.
-    auto* self = static_cast<GtkBackend*>(GetWindowBackend());
-    if (top->caretVisible && self->m_blinkOn) {
-        const RECT& r = top->caret;
-        cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-        cairo_fill(cr);
-    }
-    return TRUE;
+    drawCaret(cr, top);
+    return true;
+}
+
+// The caret is drawn over the window, inverting what is under it, never into its surface.
+void GtkBackend::drawCaret(cairo_t* cr, TopLevel* top) {
+    if (!top->caretVisible || !m_blinkOn) return;
+    const RECT& r = top->caret;
+    cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_fill(cr);
 }
 
 gboolean GtkBackend::onButton(GtkWidget* area, GdkEventButton* event, TopLevel* top) {

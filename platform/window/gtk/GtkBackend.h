@@ -2,6 +2,7 @@
 // The GTK 3 back end: each top-level window is a GtkWindow holding one drawing area that shows
 // the window's surface and feeds mouse, keys and input-method text to the layer.
 
+#include <cairo.h>
 #include <gtk/gtk.h>
 
 #include <map>
@@ -27,6 +28,7 @@ public:
     void setStyle(HWND hwnd, DWORD style, DWORD exStyle) override;
     void setTopmost(HWND hwnd, bool topmost) override;
     void activate(HWND hwnd) override;
+    cairo_surface_t* createSurface(int width, int height) override;
     void present(HWND hwnd, const RECT& dirty) override;
     void setCursor(HCURSOR cursor) override;
     void beginMove(HWND hwnd) override;
@@ -58,7 +60,8 @@ private:
         int lastY = -1;
         RECT caret{};
         bool caretVisible = false;
-        GdkPixbuf* icons[2] = {};  // ICON_SMALL, ICON_BIG
+        GdkPixbuf* icons[2] = {};           // ICON_SMALL, ICON_BIG
+        cairo_surface_t* screen = nullptr;  // the X window itself, drawn into by present
     };
     struct Press {
         int button = 0;
@@ -72,6 +75,12 @@ private:
     GdkMonitor* monitorAt(int index);
 
     static gboolean onDraw(GtkWidget*, cairo_t* cr, TopLevel* top);
+    bool drawWindow(cairo_t* cr, TopLevel* top);
+    void drawCaret(cairo_t* cr, TopLevel* top);
+    bool presentNow(TopLevel* top, const RECT& dirty);
+    cairo_surface_t* screenOf(TopLevel* top);
+    static bool underWidget(TopLevel* top, const cairo_rectangle_int_t& box);
+    static void dropScreen(TopLevel* top);
     static gboolean onButton(GtkWidget*, GdkEventButton* event, TopLevel* top);
     static gboolean onMotion(GtkWidget*, GdkEventMotion* event, TopLevel* top);
     static gboolean onScroll(GtkWidget*, GdkEventScroll* event, TopLevel* top);
@@ -86,6 +95,7 @@ private:
     static void onPreeditEnd(GtkIMContext*, TopLevel* top);
     static gboolean onBlink(gpointer self);
     void redrawCaret(TopLevel* top);
+    void blinkWhileShown();
 
     DWORD m_threadId;
     std::map<HWND, TopLevel*> m_tops;

@@ -252,8 +252,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         w->queue = MessageQueue::current();
         w->threadId = w->queue->threadId();
         if (topLevel) {
-            w->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max<LONG>(1, w->width()),
-                                                    std::max<LONG>(1, w->height()));
+            w->surface = Painter::newSurface(std::max<LONG>(1, w->width()), std::max<LONG>(1, w->height()));
         }
         hwnd = tree().add(std::move(w));
     }

@@ -179,6 +179,12 @@ void Painter::validate(Window* w, const RECT* rect) {
     }
 }
 
+cairo_surface_t* Painter::newSurface(int width, int height) {
+    WindowBackend* backend = tree().backend();
+    cairo_surface_t* made = backend ? backend->createSurface(width, height) : nullptr;
+    return made ? made : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+}
+
 void Painter::resizeSurface(Window* t) {
     int width = std::max<int>(1, t->width());
     int height = std::max<int>(1, t->height());
@@ -186,7 +192,7 @@ void Painter::resizeSurface(Window* t) {
         cairo_image_surface_get_height(t->surface) == height) {
         return;
     }
-    cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* fresh = newSurface(width, height);
     if (t->surface) {
         // Keep what was drawn until the repaint, so a resize does not flash.
         cairo_t* cr = cairo_create(fresh);

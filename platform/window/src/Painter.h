@@ -18,6 +18,8 @@ public:
     static void markFrame(Window* window);
     // A top-level window's client size changed: give it a surface of the new size.
     static void resizeSurface(Window* top);
+    // A top-level window's surface: the back end's where it makes one, else a plain image.
+    static cairo_surface_t* newSurface(int width, int height);
     // A child window's client rectangle, asked of it with WM_NCCALCSIZE (lock not held).
     static void recalcFrame(HWND hwnd);
 

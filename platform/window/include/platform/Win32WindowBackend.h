@@ -34,6 +34,9 @@ public:
     virtual void setStyle(HWND hwnd, DWORD style, DWORD exStyle) = 0;
     virtual void setTopmost(HWND hwnd, bool topmost) = 0;
     virtual void activate(HWND hwnd) = 0;
+    // A top-level window's surface (ARGB32 image) of that size that the back end shows without
+    // copying it; null for a plain one. Called on any thread, under the window tree's lock.
+    virtual cairo_surface_t* createSurface(int, int) { return nullptr; }
     // The rectangle (client coordinates of `hwnd`) of its surface changed; show it.
     virtual void present(HWND hwnd, const RECT& dirty) = 0;
     virtual void setCursor(HCURSOR cursor) = 0;
