@@ -61,14 +61,20 @@ int Screenshot::SpanNear(uint32_t rgb, int tolerance, int left, int top, int rig
     return first < 0 ? 0 : last - first + 1;
 }
 
-ProductPictures::ProductPictures() {
+ProductPictures::PinnedFonts::PinnedFonts() {
     // The fonts the client itself is pinned to (it keeps a setting it inherits, as this does).
     setenv("FONTCONFIG_FILE", KQ_PRODUCT_BIN "/fonts.conf", 0);
+}
+
+ProductPictures::ProductPictures() {
     m_device.System_Initialize(nullptr, 16, 16);
     for (const char* pack : kPacks) {
         const std::string path = std::string(KQ_PRODUCT_BIN) + "/Resources/" + pack + ".pk";
         m_device.Resource_LoadZIP(std::wstring(path.begin(), path.end()).c_str());
     }
+    // A first measure waits for fontconfig's thread to have read the environment, which the rig
+    // changes next.
+    m_device.Render_MeasureText(L"Ag", 12);
 }
 
 uint32_t ProductPictures::Pixel(const wchar_t* name, int x, int y) {

@@ -49,6 +49,13 @@ public:
     int TextWidth(const std::wstring& text, int height = 12);
 
 private:
+    // Pins the fonts before the device exists: its construction starts fontconfig on a thread of
+    // pango's own, which reads the setting whenever it gets to run.
+    struct PinnedFonts {
+        PinnedFonts();
+    };
+
+    PinnedFonts m_fonts;
     Kite2DDevice m_device;
 };
 
