@@ -178,6 +178,10 @@ void ChildProcess::kill(int signal) {
     }
 }
 
+void ChildProcess::signal(int signal) {
+    if (m_pid > 0) ::kill(m_pid, signal);
+}
+
 bool ChildProcess::readOutput(void* buffer, size_t bytes) {
     auto* at = static_cast<uint8_t*>(buffer);
     while (bytes > 0) {

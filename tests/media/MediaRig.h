@@ -26,6 +26,9 @@ public:
     // Waits for the program to end; its exit status and the CPU it used.
     bool waitWithUsage(int* status, struct rusage* usage);
     void kill(int signal);
+    // Sends the signal and nothing more: a thread blocked in readOutput() then sees the output
+    // end, while the pipe stays open until the program is reaped.
+    void signal(int signal);
     // Reads exactly `bytes` from the program's output pipe; false when it ends first.
     bool readOutput(void* buffer, size_t bytes);
     pid_t pid() const { return m_pid; }
@@ -128,8 +131,9 @@ public:
     bool start(const std::string& sink = "nullsink");
     // The next `ms` milliseconds of samples, interleaved.
     std::vector<int16_t> record(int ms);
-    // Ends the recording; a record() in progress returns empty.
-    void stop() { m_process.kill(9); }
+    // Ends the recording; a record() in progress returns empty. The recorder is reaped when it
+    // goes, after its reader: the pipe is not closed under a read.
+    void stop() { m_process.signal(9); }
 
 private:
     ChildProcess m_process;

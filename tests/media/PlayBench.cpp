@@ -454,8 +454,10 @@ int main(int argc, char** argv) {
     recording.join();
     ffmpegRecording.join();
     publisher.stop();
-    pictureReader.kill(9);
+    // Its reader sees the output end; the pipe is closed only once nobody reads it.
+    pictureReader.signal(9);
     pictures.join();
+    pictureReader.kill(9);
 
     double spanSeconds = msBetween(spanStart, spanEnd) / 1000;
     double syncSeconds = msBetween(spanEnd, checkpoints.back().second) / 1000;
