@@ -84,6 +84,25 @@ uint32_t PictureColour(const wchar_t* name) {
     return pictures.Colour(name);
 }
 
+// Where a patch of `colour` shows in the rectangle, searched in steps of `step` from the corner
+// (`fromX`, `fromY`) towards the other: a pixel of it with another `reach` pixels along the
+// diagonal, so that a click there lands on the picture and not on its rim. False when none shows.
+bool FindPatch(const Screenshot& s, uint32_t colour, int fromX, int fromY, int toX, int toY, int step, int reach,
+               int* x, int* y) {
+    const int dx = fromX <= toX ? step : -step, dy = fromY <= toY ? step : -step;
+    const int rx = dx > 0 ? reach : -reach, ry = dy > 0 ? reach : -reach;
+    for (int py = fromY; dy > 0 ? py < toY : py > toY; py += dy) {
+        for (int px = fromX; dx > 0 ? px < toX : px > toX; px += dx) {
+            if (s.Pixel(px, py) == colour && s.Pixel(px + rx, py + ry) == colour) {
+                *x = px + rx / 2;
+                *y = py + ry / 2;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Pixels that differ between two shots in the rectangle.
 int Changed(const Screenshot& a, const Screenshot& b, int left, int top, int right, int bottom) {
     int changed = 0;
@@ -129,12 +148,19 @@ protected:
         ASSERT_NE("", m_platform->awaitPart("kq_platform: hall started"));
     }
     void TearDown() override {
+        // A failed tour keeps the whole screen and its windows, top first, for what lay over the
+        // room, then the programs' own logs beside its shots (the scratch folder goes).
+        if (HasFailure()) {
+            kqtest::RunOn({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", "1280x1024", "-i",
+                           m_x.Name() + "+0,0", "-frames:v", "1", Shots() + "/screen.png"},
+                          m_x.Name());
+            kqtest::RunOn({"sh", "-c", "xwininfo -root -tree > '" + Shots() + "/windows.txt'"}, m_x.Name());
+        }
         if (m_console >= 0) {
             Console("quit");
             close(m_console);
         }
         if (m_platform) m_platform->wait();
-        // A failed tour keeps the programs' own logs beside its shots: the scratch folder goes.
         if (HasFailure()) {
             std::error_code ignored;
             for (const fs::directory_entry& file : fs::directory_iterator(m_product.Bin(), ignored)) {
@@ -352,16 +378,12 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     Console("redpacket BOB 500");
     ASSERT_NE("", Await("out 0x010E0124"));
     const uint32_t packet = PictureColour(L"RedPacket\\a_gift.png");
-    const Screenshot packets =
-        Step("red-packets", [&](const Screenshot& s) { return s.Count(packet, 0, 0, 660, 738) > 100; });
     // A button left of the chat panel, whose rows show the same picture.
     int grabX = -1, grabY = -1;
-    for (int y = 0; y < 738 && grabX < 0; y += 4) {
-        for (int x = 0; x < 660 && grabX < 0; x += 4) {
-            if (packets.Pixel(x, y) == packet && packets.Pixel(x + 8, y + 8) == packet) grabX = x + 4, grabY = y + 4;
-        }
-    }
-    ASSERT_GE(grabX, 0) << "no grab button shows";
+    const auto grabbable = [&](const Screenshot& s) {
+        return FindPatch(s, packet, 0, 0, 660, 738, 4, 8, &grabX, &grabY);
+    };
+    ASSERT_TRUE(grabbable(Step("red-packets", grabbable))) << "no grab button shows";
     ASSERT_EQ(0, Click(m_roomTitle, grabX, grabY));
     ASSERT_NE("", Await("KQAVRoomRedEnvelopsGrabReq {"));
     const std::string grabbed = Await("out 0x080E003C");
@@ -389,13 +411,16 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     ASSERT_EQ(0, Ask<KQAVRoomStartAVAck>(anchor.room, kqid::KQAVRoomStartAVReq, KQAVRoomStartAVReq()).result());
     ASSERT_NE("", Await("KQAVRoomStartRtmpNtf {rtmp_url: \"rtmp://127.0.0.1:1935/live/ANCHOR00" +
                         std::string(atTwo ? "2" : "1") + "\" is_anchor: false}"));
-    // The seats take clicks from their next second's tick after the anchor went live.
+    // The seats take clicks from their next second's tick after the anchor went live: a click
+    // before it does nothing, so one that opens nothing within a few seconds is made again.
     const Screenshot live = Step("anchor-live");
     const auto bidding = [&](const Screenshot& s) { return Changed(live, s, 280, 510, 490, 600) > 300; };
     bool opened = false;
     for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
         ASSERT_EQ(0, Click(m_roomTitle, kSeatX, kSeatY));
-        opened = bidding(Step("seat-bid", bidding));
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        opened = bidding(Step(
+            "seat-bid", [&](const Screenshot& s) { return bidding(s) || std::chrono::steady_clock::now() > giveUp; }));
     }
     ASSERT_TRUE(opened) << "the bid dialog opens over the seat";
     ASSERT_EQ(0, Click(m_roomTitle, kSeatTakeX, kSeatTakeY));
@@ -497,16 +522,10 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     const uint32_t mole = PictureColour(L"Molekins\\Pic\\dishu_ico.png");
     bool scored = false;
     for (int attempt = 0; attempt < 4 && !scored; ++attempt) {
-        const Screenshot board =
-            Step("mole-board", [&](const Screenshot& s) { return s.Count(mole, 0, 40, 621, 738) > 100; });
-        // The last mole up: the scripted players go for the first.
+        // The last mole up far enough to be hit: the scripted players go for the first.
         int hitX = -1, hitY = -1;
-        for (int y = 730; y > 40 && hitX < 0; y -= 3) {
-            for (int x = 610; x > 0 && hitX < 0; x -= 3) {
-                if (board.Pixel(x, y) == mole && board.Pixel(x - 6, y - 6) == mole) hitX = x - 3, hitY = y - 3;
-            }
-        }
-        ASSERT_GE(hitX, 0) << "no mole shows";
+        const auto up = [&](const Screenshot& s) { return FindPatch(s, mole, 610, 730, 0, 40, 3, 6, &hitX, &hitY); };
+        ASSERT_TRUE(up(Step("mole-board", up))) << "no mole shows";
         ASSERT_EQ(0, Click(m_roomTitle, hitX, hitY));
         scored = !Await("mole: 爱丽丝 hit hole").empty();
     }
