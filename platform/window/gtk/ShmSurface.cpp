@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <gdk/gdk.h>
 #include <glib.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -81,13 +82,9 @@ bool PutShmSurface(cairo_surface_t* surface, Display* display, Drawable drawable
                    int dx, int dy) {
     auto* shared = static_cast<Shared*>(cairo_surface_get_user_data(surface, &kSharedKey));
     if (!shared || shared->display != display) return false;
-    cairo_rectangle_int_t box = rect;
     const cairo_rectangle_int_t whole{0, 0, shared->image->width, shared->image->height};
-    cairo_region_t* inside = cairo_region_create_rectangle(&box);
-    cairo_region_intersect_rectangle(inside, &whole);
-    cairo_region_get_extents(inside, &box);
-    cairo_region_destroy(inside);
-    if (box.width <= 0 || box.height <= 0) return true;
+    cairo_rectangle_int_t box;
+    if (!gdk_rectangle_intersect(&rect, &whole, &box)) return true;
     cairo_surface_flush(surface);
     XShmPutImage(display, drawable, DefaultGC(display, DefaultScreen(display)), shared->image, box.x, box.y, box.x + dx,
                  box.y + dy, box.width, box.height, False);
