@@ -21,4 +21,13 @@ inline int Keys(const std::string& display, const std::vector<std::string>& what
     return kqtest::RunOn(args, display);
 }
 
+// Types `text` into the visible window whose title matches, the keyboard's focus moved to it first
+// and awaited, as a window manager gives it at a click: keys sent before the server moved the focus
+// would go to whatever held it.
+inline int TypeInto(const std::string& display, const std::string& title, const std::string& text) {
+    return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "windowfocus", "--sync",
+                          "%1", "type", "--delay", "30", text},
+                         display);
+}
+
 }  // namespace demo

@@ -82,7 +82,7 @@ TEST_P(DemoThroughTheHall, TheVideoButtonOpensTheRoomWithItsStreamAndClosingTheH
     ASSERT_NE("", login);
     if (visitor.member) {
         ASSERT_EQ(0, Click(kHallTitle, 150, 225));  // the password field; the account stands remembered
-        ASSERT_EQ(0, Keys({"type", "--delay", "30", "alice123"}));
+        ASSERT_EQ(0, demo::TypeInto(m_x.Name(), kHallTitle, "alice123"));
         ASSERT_EQ(0, Click(kHallTitle, 173, 305));  // log in
         const std::string request = platform.awaitPart("KQPUserLoginReq {");
         EXPECT_NE(std::string::npos, request.find("\"ALICE\"")) << request;

@@ -222,7 +222,7 @@ protected:
     // pointer and a shot reach only the one on top.
     int Raise(const std::string& title) {
         return kqtest::RunOn(
-            {"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "windowraise", "windowfocus"},
+            {"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "windowraise", "windowfocus", "--sync"},
             m_x.Name());
     }
     // A second room client signed in the developer's way as `account` (the hall allows one room
@@ -252,7 +252,7 @@ protected:
         const std::string login = kqtest::FindWindow(m_x.Name(), kHallTitle);
         ASSERT_NE("", login);
         ASSERT_EQ(0, Click(kHallTitle, 150, 225));
-        ASSERT_EQ(0, Keys({"type", "--delay", "30", m_password}));
+        ASSERT_EQ(0, demo::TypeInto(m_x.Name(), kHallTitle, m_password));
         ASSERT_EQ(0, kqtest::ShootWindow(m_x.Name(), kHallTitle, Shots() + "/0-login.png"));
         ASSERT_EQ(0, Click(kHallTitle, 173, 305));
         ASSERT_NE("", Await("out 0x0805100E"));
