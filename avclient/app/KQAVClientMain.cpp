@@ -54,11 +54,12 @@ int RunRoomClient() {
         return -1;
     }
     room.SetTipWindow(tipHwnd);
-    const HWND hwnd = room.Create(0, 0, 1022, 736);
+    // Made at the size the panels lay out (1024 x 738), so that the window is centred at that size
+    // while it is made, before it shows: a window manager may not move a window once it is shown.
+    const HWND hwnd = room.Create(0, 0, 1024, 738);
     if (hwnd == nullptr) {
         return -1;
     }
-    SetWindowPos(hwnd, nullptr, 0, 0, 1024, 738, SWP_NOMOVE | SWP_NOZORDER);
     if (panel.Video() && panel.Video()->Display()) media.ShowOn(*panel.Video()->Display());
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -13,6 +13,7 @@
 
 #include "platform/Win32WindowCairo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -221,6 +222,7 @@ LRESULT KQAVClientDlg::OnCreate() {
     m_env.tree.Create(nullptr, &m_device);
     root.ClearRoomState();
     SetWindowTextW(m_hwnd, state.caption.c_str());
+    CentreOnWorkArea();
     state.pkRunning = 0;
     if (state.developer) {
         if (AccountFitsPath(state.account)) {
@@ -302,6 +304,23 @@ void KQAVClientDlg::OnGetMinMaxInfo() {
     if (m_env.tipWindow != nullptr) {
         MoveWindow(m_env.tipWindow, work.right - kTipWidth, work.bottom - kTipHeight, kTipWidth, kTipHeight, TRUE);
     }
+}
+
+void KQAVClientDlg::CentreOnWorkArea() {
+    // Placed while still unmapped, so that a window manager takes the place as the program's own.
+    RECT window{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetWindowRect(m_hwnd, &window) ||
+        !GetMonitorInfoW(MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        return;
+    }
+    const RECT& work = monitor.rcWork;
+    const int width = window.right - window.left, height = window.bottom - window.top;
+    // A work area smaller than the window keeps its top-left corner (and so the title bar) on screen.
+    const int x = work.left + std::max(0, (work.right - work.left - width) / 2);
+    const int y = work.top + std::max(0, (work.bottom - work.top - height) / 2);
+    SetWindowPos(m_hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void KQAVClientDlg::DrawIntoWindow() {

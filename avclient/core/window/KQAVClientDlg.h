@@ -88,6 +88,7 @@ private:
     void OnKeyUp(unsigned key);
     void OnDownloadDoneMessage(int type, const DownloadResult& result);
     void OnGetMinMaxInfo();
+    void CentreOnWorkArea();
     void StartThreads();
     void AwaitPacks();
     void CloseTips();

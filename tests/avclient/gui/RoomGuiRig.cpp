@@ -191,6 +191,22 @@ bool RoomGuiRig::AwaitScreen(const std::string& shot, const std::function<bool(c
     return shown;
 }
 
+bool RoomGuiRig::WindowPlace(int* x, int* y) {
+    const std::filesystem::path answer = m_folder.Path() / "place.txt";
+    if (RunOnDisplay({"sh", "-c",
+                      "xdotool search --sync --onlyvisible --name \"$1\" getwindowgeometry --shell %1 > \"$2\"", "sh",
+                      "^" + Narrow(m_caption) + "$", answer.string()}) != 0) {
+        return false;
+    }
+    std::ifstream lines(answer);
+    bool haveX = false, haveY = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("X=", 0) == 0) haveX = (*x = std::stoi(line.substr(2)), true);
+        if (line.rfind("Y=", 0) == 0) haveY = (*y = std::stoi(line.substr(2)), true);
+    }
+    return haveX && haveY;
+}
+
 bool RoomGuiRig::MovePointer(int x, int y, const std::vector<std::string>& then) {
     std::vector<std::string> argv = {
         "xdotool",   "search",   "--sync", "--onlyvisible",   "--name",         "^" + Narrow(m_caption) + "$",

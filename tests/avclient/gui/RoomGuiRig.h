@@ -79,6 +79,9 @@ public:
     std::optional<Message> Received(uint32_t request, size_t nth = 1, std::chrono::milliseconds within = kStateWithin) {
         return ReceivedBy<Message>(Service(), request, nth, within);
     }
+    // Where the room window's top-left corner stands on the screen (1280 x 800); false when the
+    // window cannot be found.
+    bool WindowPlace(int* x, int* y);
     // A left click at a point of the room window.
     bool Click(int x, int y);
     // The pointer moved to a point of the room window, without a click.

@@ -106,6 +106,16 @@ TEST_F(RoomGui, LoadingPanelStaysWhileTheRoomWithholdsItsEntryReply) {
     EXPECT_TRUE(shown);
 }
 
+TEST_F(RoomGui, TheRoomWindowOpensCentredOnTheScreen) {
+    // The display (1280 x 800) has no window manager and no panel: the work area is the screen.
+    ASSERT_TRUE(rig.Start());
+    ASSERT_TRUE(rig.AwaitEntered());  // the window has its size by then
+    int x = -1, y = -1;
+    ASSERT_TRUE(rig.WindowPlace(&x, &y));
+    EXPECT_EQ((1280 - RoomGuiRig::kWidth) / 2, x);
+    EXPECT_EQ((800 - RoomGuiRig::kHeight) / 2, y);
+}
+
 TEST_F(RoomGui, RoomShowsTheTitleBarTheLiveStreamAndTheEmptyPanels) {
     LiveStream stream;
     ASSERT_TRUE(stream.Start("roomgui" + std::to_string(getpid())));
