@@ -999,7 +999,7 @@ SCENES = {
     ("transporttaxi", "auto_active_cover"): lambda pic, s, c: W.frame(pic, "normal", P.GOLD, 3, 10),
     ("transporttaxi", "auto_seat_cover"): lambda pic, s, c: _seat_held(pic),
     ("transporttaxi", "auto_seat_btn"): lambda pic, s, c: _park(pic, s),
-    ("transporttaxi", "occupy_seat_btn"): lambda pic, s, c: _park(pic, s),
+    ("transporttaxi", "occupy_seat_btn"): lambda pic, s, c: _car_select(pic, s),
     ("transporttaxi", "occupy_seat_bg"): lambda pic, s, c: W.surface(pic, "light", 8),
     ("transporttaxi", "auto_list_default_pic"): lambda pic, s, c: (W.surface(pic, "glass", 10),
                                                                   pic.text((0, 0, pic.w, pic.h), "还没有座驾停在这里", P.QUIET_LABEL, 15)),
@@ -1164,6 +1164,19 @@ def _park(pic, state):
     pic.rect((1, 1, w - 1, h - 1), 10, outline=P.GOLD if state in ("hover", "pressed") else P.PANEL_BORDER, width=2)
     pic.text((0, 8, w, 44), "P", P.GOLD if state != "disabled" else P.QUIET_LABEL, 30)
     pic.text((0, h - 26, w, h - 8), "抢车位" if state != "disabled" else "未开放", P.WHITE, 14)
+
+
+def _car_select(pic, state):
+    """The select button lies over the car's picture: clear in the middle, so the car shows, with
+    a band at its foot saying what a click does; hover and press ring it in gold."""
+    w, h = pic.w, pic.h
+    if state == "pressed":
+        pic.dy = 1
+    band = {"hover": P.shift_lightness(P.PANEL, 0.08), "pressed": P.shift_lightness(P.PANEL, -0.04)}.get(state, P.PANEL)
+    pic.rect((0, h - 24, w, h), 0, fill=band, alpha=220)
+    pic.text((0, h - 24, w, h), "看座位", P.WHITE, 13)
+    if state in ("hover", "pressed"):
+        W.frame(pic, state, P.GOLD, 3, 10)
 
 
 # --- animation strips: frames that move --------------------------------------------------

@@ -125,13 +125,18 @@ TEST_F(GiftsGui, TheCarParkShowsThreeCarsTheSelectedCarsSeatsAndTakesABid) {
     AddCar(&park, 9, "卡萝", 4, false, nullptr);
     Push(kqid::KQAVRoomMountsSofaStatNtf, park);
     const uint32_t car = PicturePixel(L"TransportTaxi\\301.png", 2, 2);
+    const uint32_t carMiddle = PicturePixel(L"TransportTaxi\\301.png", 83, 50);
     const uint32_t none = PicturePixel(L"TransportTaxi\\unselect_default_pic.png", 2, 2);
     ASSERT_TRUE(rig.Click(kCarListX, kCarListY));
     ASSERT_TRUE(rig.AwaitScreen("carpark-three-cars", [&](const Screenshot& screen) {
-        // The three car pictures side by side under their select buttons or, for the closed car,
-        // bare; the park's fill; the no-selection picture.
+        // The three car pictures side by side, the two open cars' seen through their select
+        // buttons and the closed car's bare; the park's fill; the no-selection picture.
+        for (int cell = 0; cell < 3; ++cell) {
+            if (screen.Pixel(kGridLeft + cell * kCellStep + 2, kGridTop + 2) != car ||
+                screen.Pixel(kGridLeft + cell * kCellStep + 83, kGridTop + 50) != carMiddle)
+                return false;
+        }
         return screen.Pixel(kFillX, kFillY) == kParkFill &&
-               screen.Pixel(kGridLeft + 2 * kCellStep + 2, kGridTop + 2) == car &&
                screen.Pixel(kParkLeft + 540 + 2, kParkTop + 100 + 2) == none;
     }));
 
