@@ -32,7 +32,9 @@ void MakeEditor(Kite2DRichEdit* e, Kite2DWindows* parent, int height, int chars,
     e->SetBgColor(0xffffffff);
     e->SetTextColor(0x8f000000);
     e->SetMaxLength(chars);
-    e->SetDefaultText(hint, 0x3f000000);
+    // A quarter-opaque black hint reads at under 2:1 on the white editor: the secondary text
+    // colour on light reads at 4.5:1 and more.
+    e->SetDefaultText(hint, 0xff6b5f7d);
 }
 
 constexpr const wchar_t* kMessageHint = L"输入聊天内容。。。";

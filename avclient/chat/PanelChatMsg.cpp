@@ -21,7 +21,9 @@ void MakeInput(Kite2DRichEdit* input, Kite2DWindows* parent, K2DCOLOR background
     input->SetBgColor(background);
     input->SetTextColor(0xFFFFFFFF);
     input->SetMaxLength(100);
-    input->SetDefaultText(hint, 0x3FFFFFFF);
+    // A hint at a quarter of white's opacity reads at no more than 2:1 on any background: the
+    // secondary text colour on dark reads at 4.5:1 and more, and still differs from typed white.
+    input->SetDefaultText(hint, 0xFFC9BEDD);
 }
 
 void MakeList(Kite2DListBox* list, Kite2DWindows* parent) {

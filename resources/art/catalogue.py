@@ -415,7 +415,8 @@ DESIGNS.update({
     ("pic", "chat_tab_inputframe"): scenes.input_frame,
     ("cj", "ani_coin_get"): lambda pic, state, ctx: (W.surface(pic, "panel", 12),
                                                      pic.glow((pic.w * 0.15, pic.h * 0.1, pic.w * 0.85, pic.h * 0.7), P.GOLD, 150),
-                                                     pic.emoji((pic.w * 0.25, pic.h * 0.15, pic.w * 0.75, pic.h * 0.6), "🪙")),
+                                                     pic.emoji((pic.w * 0.25, pic.h * 0.15, pic.w * 0.75, pic.h * 0.6), "🪙"),
+                                                     scenes.award_plates(pic)),
     ("cj", "progress_bg_animation"): lambda pic, state, ctx: (pic.rect((0, 0, pic.w, pic.h), 14, fill=(40, 30, 16)),
                                                               pic.glow((6, 6, pic.w - 6, pic.h - 6), P.GOLD, 160)),
 })

@@ -38,6 +38,25 @@ def bet_face(pic, state, word, colour):
     pic.highlight((2, 2, w - 2, h - 2), 12)
     pic.ellipse((w / 2 - 60, h * 0.62 - 60 + pic.dy, w / 2 + 60, h * 0.62 + 60 + pic.dy), fill=P.WHITE, alpha=40)
     pic.text((0, h * 0.62 - 60, w, h * 0.62 + 60), word, P.WHITE, 88)
+    # The side's bettor count and stake are written in dark ink between this card and the same
+    # picture as its button above: windows through both onto the light plates of the table behind.
+    for top in BET_FIGURE_ROWS:
+        pic.cut((BET_FIGURE_LEFT, top, w - 4, top + 26), 4)
+
+
+# Where the dice table writes a side's figures on its card (card coordinates): two rows of 20 px
+# from x = 49, with a margin round them. The side's background lies 12 px left and 7 px above the card.
+BET_FIGURE_LEFT = 44
+BET_FIGURE_ROWS = (37, 92)
+
+
+def bet_table(pic, state, ctx):
+    """Behind a side's card: the dark table, with the light plates its figures are read on."""
+    W.surface(pic, "glass", 14)
+    for top, label in zip(BET_FIGURE_ROWS, ("押注人数", "押注金额")):
+        box = (BET_FIGURE_LEFT + 12, top + 7, pic.w - 16, top + 33)
+        pic.rect(box, 4, fill=P.LIGHT)
+        pic.text((box[0], box[1], box[2] - 6, box[3]), label, P.TEXT_DARK_2, 12, align="right")
 
 
 def bet_glow(pic, colour):
@@ -880,7 +899,7 @@ SCENES = {
     ("pic", "9d_account_bg"): lambda pic, s, c: W.surface(pic, "light", 10),
     ("pic", "9dian_tip"): lambda pic, s, c: _game_banner(pic, "九点 · 押中点数最大的一堆"),
     ("pic", "clock_bg"): clock_face,
-    ("pic", "danshuang_select_bg"): lambda pic, s, c: W.surface(pic, "glass", 14),
+    ("pic", "danshuang_select_bg"): bet_table,
     ("pic", "dan_fron_win"): lambda pic, s, c: _win_glow(pic, "单"),
     ("pic", "shuang_fron_win"): lambda pic, s, c: _win_glow(pic, "双"),
     ("pic", "showcard_center_button"): lambda pic, s, c: stack_button(pic, "normal"),
@@ -978,7 +997,8 @@ SCENES = {
     ("gamecq", "final_win_bg"): lambda pic, s, c: (pic.rect((0, 0, pic.w, pic.h), 5, fill=(70, 48, 14)),
                                                   pic.rect((0, 0, pic.w, pic.h), 5, outline=P.GOLD, width=2),
                                                   pic.glow((60, 0, pic.w - 60, 110), P.GOLD, 90),
-                                                  pic.emoji((pic.w / 2 - 40, 14, pic.w / 2 + 40, 94), "🏆")),
+                                                  pic.emoji((pic.w / 2 - 40, 14, pic.w / 2 + 40, 94), "🏆"),
+                                                  _final_plates(pic)),
     ("gamecq", "top_tip"): lambda pic, s, c: _game_banner(pic, "猜拳 · 三局两胜"),
     ("gamecq", "user_bg_left"): player_frame(29), ("gamecq", "user_bg_right"): player_frame(25),
     ("gamecq", "user_list_bg"): glass(10),
@@ -1164,6 +1184,25 @@ def _park(pic, state):
     pic.rect((1, 1, w - 1, h - 1), 10, outline=P.GOLD if state in ("hover", "pressed") else P.PANEL_BORDER, width=2)
     pic.text((0, 8, w, 44), "P", P.GOLD if state != "disabled" else P.QUIET_LABEL, 30)
     pic.text((0, h - 26, w, h - 8), "抢车位" if state != "disabled" else "未开放", P.WHITE, 14)
+
+
+# Near black: the darkest plate a text can be given, for the Parts' mid-tone inks (a light plate
+# cannot reach 4.5:1 with them).
+INK_PLATE_DARK = (18, 12, 26)
+
+
+def _final_plates(pic):
+    """The finger-guessing final board writes the winner in green on a light plate and the prize
+    in grey-green on a near-black one."""
+    pic.rect((105, 134, 375, 164), 6, fill=P.LIGHT)
+    pic.rect((105, 204, 375, 232), 6, fill=INK_PLATE_DARK)
+
+
+def award_plates(pic):
+    """The own jackpot award lies over its whole pop-up and carries the plates its words are
+    read on: the prize place in red on near black, the unit and the amount in dark red on light."""
+    pic.rect((16, 235, pic.w - 36, 263), 6, fill=INK_PLATE_DARK)
+    pic.rect((16, 285, pic.w - 36, 343), 6, fill=P.LIGHT)
 
 
 def _car_select(pic, state):

@@ -94,17 +94,6 @@ void PaintAndShoot(HWND hwnd, const std::string& folder, const std::string& scen
     cairo_surface_destroy(surface);
 }
 
-namespace {
-
-double Linear(int channel) {
-    const double c = channel / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double Luminance(int r, int g, int b) { return 0.2126 * Linear(r) + 0.7152 * Linear(g) + 0.0722 * Linear(b); }
-
-}  // namespace
-
 double LowestContrastBehind(HWND child, COLORREF text) {
     const HWND top = GetAncestor(child, GA_ROOT);
     RECT place{};

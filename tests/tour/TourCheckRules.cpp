@@ -1,6 +1,7 @@
 #include "TourCheckRules.h"
 
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -52,6 +53,14 @@ bool LayoutCannotFit(const std::string& utf8) { return utf8 == "用户昵称用�
 void WriteList(const std::filesystem::path& file, const std::set<std::string>& lines) {
     std::ofstream out(file);
     for (const std::string& line : lines) out << line << '\n';
+}
+
+double Luminance(int r, int g, int b) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
 }
 
 }  // namespace kqtour

@@ -24,6 +24,9 @@ bool IsStretchedOnPurpose(const std::vector<std::regex>& stretched, const std::s
 // font); it is the seat code's to show no stand-in, not the font set-up's.
 bool LayoutCannotFit(const std::string& utf8);
 
+// The relative luminance (0 to 1) of an sRGB colour, as contrast ratios are reckoned from it.
+double Luminance(int r, int g, int b);
+
 void WriteList(const std::filesystem::path& file, const std::set<std::string>& lines);
 
 }  // namespace kqtour

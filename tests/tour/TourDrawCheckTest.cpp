@@ -5,6 +5,14 @@
 // game panels), plus the texts known to be long (seat tip, fly-screen sender, nine-points wait).
 // Both lists go to "checks/" of the tour; either one non-empty fails.
 //
+// Two more lists, read from the pixels: every text whose colour reaches less than 4.5:1 against
+// what lies behind it, and every text cut to its box with "…". What lies behind a text is the back
+// buffer as it was just before the text was drawn (the listener keeps a copy that follows every
+// heard draw), over the box its glyphs inked; a text reads when at most a tenth of that box falls
+// under the ratio (the rims of pictures and glyph gaps over a border do not make it unreadable).
+// The contrast list counts the room's states (the named scenes); what a hidden window shown alone
+// lies over is written beside it ("...-shown-alone.txt") without failing.
+//
 // Which pictures are scaled on purpose, from the drawing itself:
 // - repeated pictures (tiled fills) and pictures turned or zoomed by an animation (any rotation,
 //   or the same scale on both axes from an effect) are not checked;
@@ -29,6 +37,7 @@
 #include "games/PanelGameYJD.h"
 #include "games/ToolPresent.h"
 #include "gifts/CardBag.h"
+#include "gifts/HandselPanels.h"
 #include "gifts/MotoringDlg.h"
 #include "gifts/PlayerLists.h"
 #include "ui/NetConnectRetry.h"
@@ -38,6 +47,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pango/pangocairo.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -53,15 +65,139 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The contrast ratio (1 to 21) of `ink` (ARGB, laid over the pixel as it is drawn) with the
+// back-buffer pixel `back` (cairo's ARGB32, opaque).
+double Contrast(K2DCOLOR ink, uint32_t back) {
+    const int alpha = static_cast<int>(ink >> 24 & 0xFF);
+    const auto over = [&](int shift) {
+        return ((static_cast<int>(ink >> shift & 0xFF) * alpha) +
+                static_cast<int>(back >> shift & 0xFF) * (255 - alpha)) /
+               255;
+    };
+    const double text = kqtour::Luminance(over(16), over(8), over(0));
+    const double behind = kqtour::Luminance(back >> 16 & 0xFF, back >> 8 & 0xFF, back & 0xFF);
+    return (std::max(text, behind) + 0.05) / (std::min(text, behind) + 0.05);
+}
+
+// Reads the back buffer as it was before each text: a copy kept level with every heard draw.
+class BehindText {
+public:
+    ~BehindText() {
+        if (m_copy) cairo_surface_destroy(m_copy);
+    }
+    // A paint of `buffer` starts: the copy takes all of it.
+    void Start(cairo_surface_t* buffer) {
+        m_buffer = buffer;
+        cairo_surface_flush(buffer);
+        const int w = cairo_image_surface_get_width(buffer), h = cairo_image_surface_get_height(buffer);
+        if (!m_copy || cairo_image_surface_get_width(m_copy) != w || cairo_image_surface_get_height(m_copy) != h) {
+            if (m_copy) cairo_surface_destroy(m_copy);
+            m_copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        }
+        Follow(Kite2DRect(0, 0, w, h));
+    }
+    // The buffer changed within `rect`: the copy follows.
+    void Follow(Kite2DRect rect) {
+        if (!m_buffer || !Bound(&rect)) return;
+        cairo_surface_flush(m_buffer);
+        for (int y = rect.top; y < rect.bottom; ++y)
+            std::copy(Row(m_buffer, y) + rect.left, Row(m_buffer, y) + rect.right, Row(m_copy, y) + rect.left);
+        cairo_surface_mark_dirty(m_copy);
+    }
+    // The share (0 to 1) of the pixels behind the text drawn last in `area` that its colour
+    // contrasts with at under `ratio`: over the box of the pixels it changed, or over the whole
+    // area when it changed none (ink of the very colour behind it). -1 when the area shows nothing.
+    double ShareUnder(Kite2DRect area, K2DCOLOR ink, double ratio) {
+        if (!m_buffer || !Bound(&area)) return -1;
+        cairo_surface_flush(m_buffer);
+        Kite2DRect inked(area.right, area.bottom, area.left, area.top);
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                if (Row(m_buffer, y)[x] == Row(m_copy, y)[x]) continue;
+                inked.left = std::min(inked.left, x);
+                inked.top = std::min(inked.top, y);
+                inked.right = std::max(inked.right, x + 1);
+                inked.bottom = std::max(inked.bottom, y + 1);
+            }
+        }
+        const Kite2DRect box = inked.IsEmpty() ? area : inked;
+        int under = 0;
+        for (int y = box.top; y < box.bottom; ++y) {
+            for (int x = box.left; x < box.right; ++x) under += Contrast(ink, Row(m_copy, y)[x]) < ratio ? 1 : 0;
+        }
+        return static_cast<double>(under) / (box.Width() * box.Height());
+    }
+
+private:
+    static uint32_t* Row(cairo_surface_t* s, int y) {
+        return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
+                                           static_cast<size_t>(y) * cairo_image_surface_get_stride(s));
+    }
+    bool Bound(Kite2DRect* rect) const {
+        *rect = rect->Intersect(
+            Kite2DRect(0, 0, cairo_image_surface_get_width(m_copy), cairo_image_surface_get_height(m_copy)));
+        return !rect->IsEmpty();
+    }
+
+    cairo_surface_t* m_buffer = nullptr;
+    cairo_surface_t* m_copy = nullptr;
+};
+
+// Whether pango cut the text with "…" to the width it was given, laid out as it was drawn.
+class CutText {
+public:
+    CutText()
+        : m_context(pango_font_map_create_context(pango_cairo_font_map_get_default())),
+          m_layout(pango_layout_new(m_context)) {}
+    ~CutText() {
+        g_object_unref(m_layout);
+        g_object_unref(m_context);
+    }
+    bool Cut(const Kite2DDrawnText& t) {
+        if (!t.ellipsizeEnd || t.layoutWidth <= 0) return false;
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_antialias(options, t.antialias);
+        cairo_font_options_set_hint_metrics(options, t.hintMetrics);
+        pango_cairo_context_set_font_options(m_context, options);
+        cairo_font_options_destroy(options);
+        PangoFontDescription* font = pango_font_description_new();
+        pango_font_description_set_family(font, t.family.c_str());
+        pango_font_description_set_absolute_size(font, t.size * PANGO_SCALE);
+        pango_font_description_set_weight(font, t.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_layout_set_font_description(m_layout, font);
+        pango_font_description_free(font);
+        pango_layout_context_changed(m_layout);
+        pango_layout_set_single_paragraph_mode(m_layout, t.singleParagraph);
+        pango_layout_set_wrap(m_layout, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_ellipsize(m_layout, PANGO_ELLIPSIZE_END);
+        pango_layout_set_width(m_layout, t.layoutWidth * PANGO_SCALE);
+        pango_layout_set_text(m_layout, t.utf8.data(), static_cast<int>(t.utf8.size()));
+        return pango_layout_is_ellipsized(m_layout);
+    }
+
+private:
+    PangoContext* m_context;
+    PangoLayout* m_layout;
+};
+
 class FitCheck : public Kite2DDrawListener {
 public:
     explicit FitCheck(std::vector<std::regex> stretched) : m_stretched(std::move(stretched)) {}
     void SetScene(const std::string& scene) { m_scene = scene; }
+    // A paint into `buffer` starts.
+    void Start(cairo_surface_t* buffer) {
+        m_behind.Start(buffer);
+        m_drawn.clear();
+    }
 
-    void OnClear(const Kite2DRect&) override {}
-    void OnFill(const Kite2DRect&, const Kite2DRect&, K2DCOLOR) override {}
+    void OnClear(const Kite2DRect& clip) override { m_behind.Follow(clip); }
+    void OnFill(const Kite2DRect& clip, const Kite2DRect& rect, K2DCOLOR) override {
+        m_behind.Follow(clip.Intersect(rect));
+    }
 
     void OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& p) override {
+        m_behind.Follow(clip.Intersect(Extents(p)));
+        m_drawn.emplace_back(clip.Intersect(Extents(p)), p.name.empty() ? "a picture made in code" : p.name);
         if (p.name.empty() || p.extend == CAIRO_EXTEND_REPEAT || clip.IsEmpty()) return;
         const cairo_matrix_t& m = p.matrix;
         if (std::abs(m.xy) > 1e-6 || std::abs(m.yx) > 1e-6) return;  // turned by an animation
@@ -76,6 +212,32 @@ public:
     }
 
     void OnText(const Kite2DRect& clip, const Kite2DDrawnText& t) override {
+        // Where the text's lines lie: across the layout's width when pango placed them in it.
+        const int left = static_cast<int>(t.x);
+        const int width = t.layoutWidth > 0 ? t.layoutWidth : t.width;
+        const Kite2DRect lines = clip.Intersect(
+            Kite2DRect(left - 2, static_cast<int>(t.y) - 2, left + width + 4, static_cast<int>(t.y) + t.height + 2));
+        const bool blank = t.utf8.find_first_not_of(" \t\r\n") == std::string::npos;
+        if (!blank && !lines.IsEmpty()) {
+            const double under = m_behind.ShareUnder(lines, t.color, kReadableContrast);
+            if (under > kUnreadableShare) {
+                // A hidden window shown alone may lie over siblings it never meets in use: its
+                // lines are kept apart, to be read, not counted.
+                std::set<std::string>& list = m_scene.rfind("shown/", 0) == 0 ? m_dimShownAlone : m_dim;
+                std::ostringstream line;
+                line << m_scene << '\t' << t.utf8 << '\t' << std::hex << "colour 0x" << t.color << std::dec << ", "
+                     << std::lround(under * 100) << "% of what lies behind under 4.5:1, at " << lines.left << ','
+                     << lines.top << " on " << PictureUnder(lines);
+                list.insert(line.str());
+            }
+            if (m_cut.Cut(t)) {
+                std::ostringstream line;
+                line << m_scene << '\t' << t.utf8 << "\tcut to " << t.layoutWidth << "px at " << t.box.left << ','
+                     << t.box.top;
+                m_cutTexts.insert(line.str());
+            }
+        }
+        m_behind.Follow(lines);
         // A box of no size is a point to write at, not a box.
         if (t.box.Width() <= 0 || t.box.Height() <= 0 || t.utf8.empty() || clip.IsEmpty()) return;
         if (t.width <= t.box.Width() && t.height <= t.box.Height()) return;
@@ -93,11 +255,44 @@ public:
     const std::set<std::string>& Texts() const { return m_texts; }
     const std::set<std::string>& Pictures() const { return m_pictures; }
     const std::set<std::string>& Known() const { return m_known; }
+    const std::set<std::string>& Dim() const { return m_dim; }
+    const std::set<std::string>& DimShownAlone() const { return m_dimShownAlone; }
+    const std::set<std::string>& Cut() const { return m_cutTexts; }
 
 private:
+    static constexpr double kReadableContrast = 4.5;
+    static constexpr double kUnreadableShare = 0.1;
+
+    // The name of the picture drawn last under the middle of `area`.
+    std::string PictureUnder(const Kite2DRect& area) const {
+        const int x = (area.left + area.right) / 2, y = (area.top + area.bottom) / 2;
+        for (auto it = m_drawn.rbegin(); it != m_drawn.rend(); ++it) {
+            const Kite2DRect& r = it->first;
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return it->second;
+        }
+        return "no picture";
+    }
+
+    // The back-buffer rectangle a picture's fill can touch.
+    static Kite2DRect Extents(const Kite2DDrawnPicture& p) {
+        double x0 = p.x, y0 = p.y, x1 = p.x + p.width, y1 = p.y + p.height;
+        double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+        double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+        for (int i = 0; i < 4; ++i) {
+            double x = xs[i], y = ys[i];
+            cairo_matrix_transform_point(&p.matrix, &x, &y);
+            left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+        }
+        return Kite2DRect(static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1,
+                          static_cast<int>(std::ceil(right)) + 1, static_cast<int>(std::ceil(bottom)) + 1);
+    }
+
     std::vector<std::regex> m_stretched;
     std::string m_scene;
-    std::set<std::string> m_texts, m_pictures, m_known;
+    BehindText m_behind;
+    CutText m_cut;
+    std::vector<std::pair<Kite2DRect, std::string>> m_drawn;  // this paint's pictures, in order
+    std::set<std::string> m_texts, m_pictures, m_known, m_dim, m_dimShownAlone, m_cutTexts;
 };
 
 class TourDrawCheck : public ::testing::Test {
@@ -111,6 +306,7 @@ protected:
     void Paint(const std::string& scene) {
         m_check.SetScene(scene);
         m_rig.device.Render_InvalidateAll();
+        m_check.Start(m_rig.device.System_GetBackBuffer());
         m_rig.device.Render_SetDrawListener(&m_check);
         m_rig.PaintAndSample(0, 0);
         m_rig.device.Render_SetDrawListener(nullptr);
@@ -189,6 +385,19 @@ TEST_F(TourDrawCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
         {"disconnected", [&] { r.ShowNetDisconnect(0); }, [&] { screen::Find<NetDisconnect>(r)->ShowWindow(0); }},
         {"red-packet", [&] { r.ShowRedPacket(L"观众乙", 5, 5000, 60, 0); }, [] {}},
         {"red-diamond", [&] { r.ShowRedDiamondNotice("观众乙", "主播", 3); }, [] {}},
+        {"jackpot-own-win", [&] { r.ShowHandselWinning(L"观众甲", 1, 1010, 0); },
+         [&] { screen::Find<TAGHandselMyAward>(r)->ShowWindow(0); }},
+        {"game-finger-guessing-result",
+         [&] {
+             r.ShowGameCQ(0);
+             FingerGuessResult result;
+             result.winner = "观众乙";
+             result.player1 = {"观众乙", 1, 2};
+             result.player2 = {"观众丙", 2, 1};
+             result.over = 1;
+             r.SetGameCQResult(result, 0);
+         },
+         [&] { screen::Find<PanelGameCQ>(r)->ShowWindow(0); }},
     };
     for (const auto& scene : scenes) {
         scene.show();
@@ -202,11 +411,19 @@ TEST_F(TourDrawCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
     kqtour::WriteList(checks / "texts-out-of-box.txt", m_check.Texts());
     kqtour::WriteList(checks / "pictures-off-size.txt", m_check.Pictures());
     kqtour::WriteList(checks / "texts-the-layout-cannot-fit.txt", m_check.Known());
+    kqtour::WriteList(checks / "texts-under-4.5-contrast.txt", m_check.Dim());
+    kqtour::WriteList(checks / "texts-under-4.5-contrast-shown-alone.txt", m_check.DimShownAlone());
+    kqtour::WriteList(checks / "texts-cut-with-ellipsis.txt", m_check.Cut());
     kqtour::WriteIndex();
     EXPECT_TRUE(m_check.Texts().empty()) << m_check.Texts().size() << " texts out of their boxes, listed in "
                                          << (checks / "texts-out-of-box.txt");
     EXPECT_TRUE(m_check.Pictures().empty())
         << m_check.Pictures().size() << " pictures off their size, listed in " << (checks / "pictures-off-size.txt");
+    EXPECT_TRUE(m_check.Dim().empty()) << m_check.Dim().size()
+                                       << " texts under 4.5:1 against what lies behind, listed in "
+                                       << (checks / "texts-under-4.5-contrast.txt");
+    EXPECT_TRUE(m_check.Cut().empty()) << m_check.Cut().size() << " texts cut with an ellipsis, listed in "
+                                       << (checks / "texts-cut-with-ellipsis.txt");
 }
 
 }  // namespace
