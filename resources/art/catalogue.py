@@ -205,7 +205,7 @@ DESIGNS = {
     ("btn", "skinselect"): F(P.GOLD, 2, 6),
     ("btn", "arrowdown"): I("tri_down"), ("btn", "arrowup"): I("tri_up"),
     # guest and leave tips
-    ("btn", "signin_btn"): B("main", "立即登录"), ("btn", "later_btn"): B("quiet", "以后再说"),
+    ("btn", "signin_btn"): B("main", "立即登录"), ("btn", "later_btn"): B("quiet", "以后再说", surface="light"),
     ("btn", "vipenter"): B("main", "离开"), ("btn", "vipcancel"): B("quiet", "留下"),
     # share menu
     ("btn", "qq_btn"): SHARE((58, 142, 255), "QQ", "Q"), ("btn", "qzone_btn"): SHARE(P.WARNING, "空间", "空"),
@@ -280,8 +280,9 @@ DESIGNS = {
     ("card", "compound_btn"): B("main", "合成"), ("card", "getcard_btn"): B("main", "领取卡片", pill=True),
     ("motoring", "car_btn"): B("second", "我的座驾"), ("motoring", "set_auto_btn"): B("main", "设为座驾"),
     ("motoring", "cancel_auto_btn"): B("quiet", "取消座驾"),
-    ("transporttaxi", "auto_list_packup_btn"): B("quiet", "收起", icon="up"),
-    ("transporttaxi", "auto_list_spread_btn"): B("quiet", "展开", icon="down"),
+    # Over the room's panels or the video, whatever lies there: a surface of their own.
+    ("transporttaxi", "auto_list_packup_btn"): B("panel", "收起", icon="up"),
+    ("transporttaxi", "auto_list_spread_btn"): B("panel", "展开", icon="down"),
     ("transporttaxi", "occupy_btn"): B("gold", "抢占车位", pill=True),
     ("transporttaxi", "open_seat_btn"): B("good", "开启"), ("transporttaxi", "close_seat_btn"): B("quiet", "关闭"),
     ("paytable", "qiang_button"): B("gold", "抢座"), ("paytable", "gifttab_seat_btn"): T("座位"),

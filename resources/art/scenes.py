@@ -1012,7 +1012,7 @@ SCENES = {
     ("paytable", "expensiveseat_cover_pic"): seat_cover("expensive"),
     ("paytable", "a_expensiveseat_light"): lambda pic, s, c: pic.glow((0, 0, pic.w, pic.h), P.GOLD, 170),
     ("paytable", "gifttab_seatplace_btn"): seat_button("free"),
-    ("paytable", "grab_bg"): lambda pic, s, c: W.surface(pic, "light", 8),
+    ("paytable", "grab_bg"): lambda pic, s, c: _seat_bid_card(pic),
     ("paytable", "seat_info_pic"): seat_tip,
     ("paytable", "seat_place_shadow_bg"): glass(12),
     ("transporttaxi", "a_autoseat"): lambda pic, s, c: pic.glow((0, 0, pic.w, pic.h), P.GOLD, 160),
@@ -1203,6 +1203,14 @@ def award_plates(pic):
     read on: the prize place in red on near black, the unit and the amount in dark red on light."""
     pic.rect((16, 235, pic.w - 36, 263), 6, fill=INK_PLATE_DARK)
     pic.rect((16, 285, pic.w - 36, 343), 6, fill=P.LIGHT)
+
+
+def _seat_bid_card(pic):
+    """The seat's bid pop-up names its two figures: the least bid that takes the seat, written
+    at (158, 32), and the user's bid in the edit at (150, 61)."""
+    W.surface(pic, "light", 8)
+    pic.text((86, 32, 154, 50), "最低出价", P.TEXT_DARK_2, 12, align="left")
+    pic.text((86, 61, 146, 81), "我出价", P.TEXT_DARK_2, 12, align="left")
 
 
 def _car_select(pic, state):
