@@ -16,7 +16,7 @@ packages=(
   # tests and tools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils openssl unzip
-  nginx libnginx-mod-rtmp pulseaudio pulseaudio-utils ffmpeg
+  nginx libnginx-mod-rtmp pulseaudio pulseaudio-utils ffmpeg mpv
   python3 python3-pil python3-yaml
 )
 

@@ -476,6 +476,8 @@ int Kite2DDevice::Render_LineHeight(int size) {
     return height;
 }
 
+uint64_t Kite2DDevice::Render_TextLayoutsMade() const { return m_text->LayoutsMade(); }
+
 void Kite2DDevice::Render_SetClipping(const Kite2DRect* rect) {
     if (!m_cr) return;
     Kite2DRect whole(0, 0, System_GetWidth(), System_GetHeight());

@@ -15,41 +15,62 @@ Kite2DTextRenderer::Kite2DTextRenderer() {
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
     pango_cairo_context_set_font_options(m_context, options);
     cairo_font_options_destroy(options);
-    m_layout = pango_layout_new(m_context);
     m_font = pango_font_description_new();
     pango_font_description_set_family(m_font, kFamily);
 }
 
 Kite2DTextRenderer::~Kite2DTextRenderer() {
+    for (Kept& kept : m_kept) g_object_unref(kept.layout);
     pango_font_description_free(m_font);
-    g_object_unref(m_layout);
     g_object_unref(m_context);
 }
 
-void Kite2DTextRenderer::Prepare(const std::string& utf8, int size, int flags, int wrapWidth, unsigned format) {
+PangoLayout* Kite2DTextRenderer::Prepare(const std::string& utf8, int size, int flags, int wrapWidth, unsigned format) {
+    const bool single = (format & K2D_DT_SINGLELINE) != 0;
+    const bool ellipsis = (format & K2D_DT_END_ELLIPSIS) != 0 && wrapWidth > 0;
+    const PangoAlignment align = (format & K2D_DT_CENTER)  ? PANGO_ALIGN_CENTER
+                                 : (format & K2D_DT_RIGHT) ? PANGO_ALIGN_RIGHT
+                                                           : PANGO_ALIGN_LEFT;
+    const int width = wrapWidth > 0 ? wrapWidth : -1;
+    // Everything the layout depends on, then the text itself.
+    std::string key = std::to_string(size) + ',' + std::to_string(flags) + ',' + std::to_string(width) + ',' +
+                      (single ? '1' : '0') + (ellipsis ? '1' : '0') + std::to_string(static_cast<int>(align)) + ':';
+    key += utf8;
+    auto found = m_index.find(key);
+    if (found != m_index.end()) {
+        m_kept.splice(m_kept.begin(), m_kept, found->second);
+        return found->second->layout;
+    }
     if (size != m_size || flags != m_flags) {
         m_size = size;
         m_flags = flags;
         pango_font_description_set_absolute_size(m_font, (size > 0 ? size : 12) * PANGO_SCALE);
         pango_font_description_set_weight(m_font, (flags & 1) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-        pango_layout_set_font_description(m_layout, m_font);
     }
-    pango_layout_set_single_paragraph_mode(m_layout, (format & K2D_DT_SINGLELINE) != 0);
-    bool ellipsis = (format & K2D_DT_END_ELLIPSIS) != 0 && wrapWidth > 0;
-    pango_layout_set_ellipsize(m_layout, ellipsis ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
-    pango_layout_set_width(m_layout, wrapWidth > 0 ? wrapWidth * PANGO_SCALE : -1);
-    pango_layout_set_wrap(m_layout, PANGO_WRAP_WORD_CHAR);
-    PangoAlignment align = (format & K2D_DT_CENTER)  ? PANGO_ALIGN_CENTER
-                           : (format & K2D_DT_RIGHT) ? PANGO_ALIGN_RIGHT
-                                                     : PANGO_ALIGN_LEFT;
-    pango_layout_set_alignment(m_layout, align);
-    pango_layout_set_text(m_layout, utf8.data(), static_cast<int>(utf8.size()));
+    PangoLayout* layout = pango_layout_new(m_context);
+    pango_layout_set_font_description(layout, m_font);
+    pango_layout_set_single_paragraph_mode(layout, single);
+    pango_layout_set_ellipsize(layout, ellipsis ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
+    pango_layout_set_width(layout, width > 0 ? width * PANGO_SCALE : -1);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment(layout, align);
+    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    ++m_made;
+    if (m_kept.size() >= kMaxKept) {
+        m_index.erase(m_kept.back().key);
+        g_object_unref(m_kept.back().layout);
+        m_kept.pop_back();
+    }
+    m_kept.push_front(Kept{key, layout});
+    m_index.emplace(std::move(key), m_kept.begin());
+    return layout;
 }
 
 Kite2DPoint Kite2DTextRenderer::Measure(const std::string& utf8, int size, int flags, int wrapWidth) {
-    Prepare(utf8, size, flags, wrapWidth, wrapWidth > 0 ? static_cast<unsigned>(K2D_DT_WORDBREAK) : 0u);
+    PangoLayout* layout =
+        Prepare(utf8, size, flags, wrapWidth, wrapWidth > 0 ? static_cast<unsigned>(K2D_DT_WORDBREAK) : 0u);
     int w = 0, h = 0;
-    pango_layout_get_pixel_size(m_layout, &w, &h);
+    pango_layout_get_pixel_size(layout, &w, &h);
     return {w, h};
 }
 
@@ -62,9 +83,9 @@ int Kite2DTextRenderer::Draw(cairo_t* cr, const std::string& utf8, const Kite2DR
     bool wrap = (format & K2D_DT_WORDBREAK) && !(format & K2D_DT_SINGLELINE);
     bool ellipsis = (format & K2D_DT_END_ELLIPSIS) != 0;
     int boxWidth = rect.Width();
-    Prepare(utf8, size, flags, (wrap || ellipsis) ? boxWidth : -1, format);
+    PangoLayout* layout = Prepare(utf8, size, flags, (wrap || ellipsis) ? boxWidth : -1, format);
     int w = 0, h = 0;
-    pango_layout_get_pixel_size(m_layout, &w, &h);
+    pango_layout_get_pixel_size(layout, &w, &h);
     double x = rect.left;
     if (!wrap && !ellipsis) {
         if (format & K2D_DT_CENTER)
@@ -81,10 +102,10 @@ int Kite2DTextRenderer::Draw(cairo_t* cr, const std::string& utf8, const Kite2DR
     cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
                           ((color >> 24) & 0xFF) / 255.0);
     cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, m_layout);
+    pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
     if (drawn) {
-        Describe(utf8, x, y, color, drawn);
+        Describe(layout, utf8, x, y, color, drawn);
         drawn->box = rect;
         drawn->width = w;
         drawn->height = h;
@@ -92,20 +113,21 @@ int Kite2DTextRenderer::Draw(cairo_t* cr, const std::string& utf8, const Kite2DR
     return h;
 }
 
-void Kite2DTextRenderer::Describe(const std::string& utf8, double x, double y, K2DCOLOR color,
+void Kite2DTextRenderer::Describe(PangoLayout* layout, const std::string& utf8, double x, double y, K2DCOLOR color,
                                   Kite2DDrawnText* drawn) const {
+    const PangoFontDescription* font = pango_layout_get_font_description(layout);
     drawn->utf8 = utf8;
-    drawn->family = pango_font_description_get_family(m_font);
-    drawn->size = pango_font_description_get_size(m_font) / PANGO_SCALE;
-    drawn->bold = pango_font_description_get_weight(m_font) >= PANGO_WEIGHT_BOLD;
+    drawn->family = pango_font_description_get_family(font);
+    drawn->size = pango_font_description_get_size(font) / PANGO_SCALE;
+    drawn->bold = pango_font_description_get_weight(font) >= PANGO_WEIGHT_BOLD;
     const cairo_font_options_t* options = pango_cairo_context_get_font_options(m_context);
     drawn->antialias = cairo_font_options_get_antialias(options);
     drawn->hintMetrics = cairo_font_options_get_hint_metrics(options);
-    const int width = pango_layout_get_width(m_layout);
+    const int width = pango_layout_get_width(layout);
     drawn->layoutWidth = width < 0 ? -1 : width / PANGO_SCALE;
-    drawn->singleParagraph = pango_layout_get_single_paragraph_mode(m_layout);
-    drawn->ellipsizeEnd = pango_layout_get_ellipsize(m_layout) == PANGO_ELLIPSIZE_END;
-    const PangoAlignment align = pango_layout_get_alignment(m_layout);
+    drawn->singleParagraph = pango_layout_get_single_paragraph_mode(layout);
+    drawn->ellipsizeEnd = pango_layout_get_ellipsize(layout) == PANGO_ELLIPSIZE_END;
+    const PangoAlignment align = pango_layout_get_alignment(layout);
     drawn->alignment = align == PANGO_ALIGN_CENTER ? 1 : align == PANGO_ALIGN_RIGHT ? 2 : 0;
     drawn->x = x;
     drawn->y = y;

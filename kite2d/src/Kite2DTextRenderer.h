@@ -1,5 +1,6 @@
-// Pango text for the device: one layout reused for every measure and draw, so that a measured
-// text takes exactly the room it is later drawn in.
+// Pango text for the device: a measured text takes exactly the room it is later drawn in. Each text
+// is laid out once and kept, with the settings it was laid out with, so that a control repainted
+// with the same text (a button over a video, 25 times a second) only shows its glyphs again.
 #pragma once
 
 #include "kite2d/Kite2DDrawListener.h"
@@ -8,7 +9,9 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <list>
 #include <string>
+#include <unordered_map>
 
 namespace kite2d {
 
@@ -27,16 +30,29 @@ public:
              int flags, Kite2DDrawnText* drawn = nullptr);
     // Height of one line of text at that size.
     int LineHeight(int size, int flags);
+    // How many texts were laid out (not found among the kept ones) so far.
+    uint64_t LayoutsMade() const { return m_made; }
+
+    // The most layouts kept; the least recently used one goes first.
+    static constexpr size_t kMaxKept = 256;
 
 private:
-    void Prepare(const std::string& utf8, int size, int flags, int wrapWidth, unsigned format);
-    void Describe(const std::string& utf8, double x, double y, K2DCOLOR color, Kite2DDrawnText* drawn) const;
+    struct Kept {
+        std::string key;
+        PangoLayout* layout;
+    };
+    // The layout of that text with those settings, laid out now unless it is kept.
+    PangoLayout* Prepare(const std::string& utf8, int size, int flags, int wrapWidth, unsigned format);
+    void Describe(PangoLayout* layout, const std::string& utf8, double x, double y, K2DCOLOR color,
+                  Kite2DDrawnText* drawn) const;
 
     PangoContext* m_context;
-    PangoLayout* m_layout;
     PangoFontDescription* m_font;
     int m_size = -1;
     int m_flags = -1;
+    std::list<Kept> m_kept;  // most recently used first
+    std::unordered_map<std::string, std::list<Kept>::iterator> m_index;
+    uint64_t m_made = 0;
 };
 
 }  // namespace kite2d

@@ -429,6 +429,56 @@ TEST_F(DeviceTest, MeasuredTextMatchesWhereItIsDrawn) {
     }
 }
 
+// A text is laid out once and drawn from its layout again; every setting it is laid out with (the
+// text, size, weight, the width it wraps or ends at, the alignment) gives a layout of its own, so a
+// text drawn among many others comes out as on a device that never drew anything else.
+TEST_F(DeviceTest, TextsAreLaidOutOnceAndDrawnAsIfLaidOutAfresh) {
+    struct Case {
+        const wchar_t* text;
+        int size, flags;
+        unsigned format;
+        int width;  // of the box
+    } cases[] = {
+        {L"视频服务器没有响应", 16, 0, K2D_DT_LEFT | K2D_DT_SINGLELINE, 180},
+        {L"视频服务器没有响应", 16, 1, K2D_DT_LEFT | K2D_DT_SINGLELINE, 180},
+        {L"视频服务器没有响应", 20, 0, K2D_DT_LEFT | K2D_DT_SINGLELINE, 180},
+        {L"视频服务器没有响应", 16, 0, K2D_DT_CENTER | K2D_DT_WORDBREAK, 180},
+        {L"视频服务器没有响应", 16, 0, K2D_DT_CENTER | K2D_DT_WORDBREAK, 60},
+        {L"视频服务器没有响应", 16, 0, K2D_DT_RIGHT | K2D_DT_WORDBREAK, 60},
+        {L"视频服务器没有响应", 16, 0, K2D_DT_END_ELLIPSIS | K2D_DT_SINGLELINE, 60},
+        {L"视频服务器没有响", 16, 0, K2D_DT_LEFT, 180},
+    };
+    auto draw = [](Kite2DDevice& on, const Case& c) {
+        Clear(on, 0xFF000000);
+        on.Render_SetTextConfig(c.size, c.flags);
+        Kite2DRect box(10, 10, 10 + c.width, 110);
+        on.Render_Text(c.text, &box, c.format, 0xFFFFFFFF);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 200; ++x) pixels.push_back(PixelAt(on, x, y));
+        return pixels;
+    };
+    for (const Case& c : cases) draw(device, c);
+    const uint64_t made = device.Render_TextLayoutsMade();
+    EXPECT_EQ(std::size(cases), made) << "each case is a layout of its own";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Kite2DDevice fresh;
+        ASSERT_EQ(1, fresh.System_Initialize(nullptr, 200, 120));
+        EXPECT_EQ(draw(fresh, cases[i]), draw(device, cases[i])) << "case " << i;
+    }
+    EXPECT_EQ(made, device.Render_TextLayoutsMade()) << "drawn again from the layouts kept";
+    // Measuring a text drawn unwrapped takes its layout too.
+    Kite2DRect measure(0, 0, 0, 0);
+    device.Render_SetTextConfig(16, 0);
+    device.Render_Text(L"视频服务器没有响", &measure, K2D_DT_CALCRECT, 0);
+    EXPECT_EQ(made, device.Render_TextLayoutsMade());
+    // Texts from the network may all differ: only so many layouts are kept.
+    for (int i = 0; i < 300; ++i) device.Render_MeasureText(std::to_wstring(i), 16);
+    device.Render_SetTextConfig(16, 0);
+    draw(device, cases[0]);
+    EXPECT_EQ(made + 301, device.Render_TextLayoutsMade()) << "the oldest layout was let go";
+}
+
 TEST_F(DeviceTest, TextWrapsAtTheRectangleWidthWithWordBreak) {
     device.Render_SetTextConfig(16, 0);
     const wchar_t* text = L"确定要压满一百万游戏币么？确定要压满一百万游戏币么？";

@@ -145,6 +145,9 @@ public:
     // texts lay out a character at a time, and every chat row asks for the same characters.
     int Render_MeasureChar(wchar_t ch, int size);
     int Render_LineHeight(int size);
+    // How many texts were laid out so far: a text drawn or measured again with the same size, width
+    // and format reuses its layout.
+    uint64_t Render_TextLayoutsMade() const;
     void Render_GetClipping(Kite2DRect* rect) const { *rect = m_clip; }
     template <class R>
     void Render_GetClipping(R* rect) const {

@@ -48,6 +48,8 @@ public:
     StandInHall& Hall() { return *m_hall; }
     // The CPU seconds the client's running threads have used so far; -1 when it is gone.
     double ClientCpu() const { return m_client.cpuSoFar(); }
+    // The same of the client's X server, which shows (and, given shared memory, copies) its pictures.
+    double DisplayCpu() const { return m_xvfb.cpuSoFar(); }
     // Starts the display, the hall and the client, which visits the canned room's first anchor.
     bool Start();
     // True once the client has entered the room and its table (the room then shows).

@@ -9,8 +9,12 @@
 #include "ui/PanelVideo.h"
 #include "ui/VideoDisplayDlg.h"
 
+#include "kite2d/Kite2DDrawListener.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -82,6 +86,47 @@ TEST_F(RoomRepaintTest, AVideoFrameRepaintsTheVideoAndNotTheRestOfTheRoom) {
     // Nothing further was asked for: the next ticks paint nothing.
     EveryTimerOnce();
     EXPECT_FALSE(rig.device.Render_IsInvalid());
+}
+
+// Hears where each fill, picture and text of a paint lands.
+class WhereDrawn : public Kite2DDrawListener {
+public:
+    void OnClear(const Kite2DRect& clip) override { places.push_back(clip); }
+    void OnFill(const Kite2DRect&, const Kite2DRect& rect, K2DCOLOR) override { places.push_back(rect); }
+    void OnPicture(const Kite2DRect&, const Kite2DDrawnPicture& picture) override {
+        double x0 = picture.x, y0 = picture.y, x1 = picture.x + picture.width, y1 = picture.y + picture.height;
+        cairo_matrix_transform_point(&picture.matrix, &x0, &y0);
+        cairo_matrix_transform_point(&picture.matrix, &x1, &y1);
+        places.emplace_back(static_cast<int>(std::min(x0, x1)), static_cast<int>(std::min(y0, y1)),
+                            static_cast<int>(std::max(x0, x1)) + 1, static_cast<int>(std::max(y0, y1)) + 1);
+    }
+    void OnText(const Kite2DRect&, const Kite2DDrawnText& text) override {
+        places.push_back(text.box);
+        texts.push_back(text.utf8);
+    }
+    std::vector<Kite2DRect> places;
+    std::vector<std::string> texts;
+};
+
+// Frames with a status word: the line over the picture is repainted with each of them, its text
+// laid out only once, and nothing that does not reach into the picture is drawn.
+TEST_F(RoomRepaintTest, AVideoFrameRepaintsOnlyWhatOverlapsItAndLaysNoTextOutAgain) {
+    const Kite2DRect video = rig.root->Video()->Display()->GetWindowRect();
+    std::vector<char> frame(64 * 48 * 3, 0x40);
+    rig.root->UpdateVideoFrame(frame.data(), 64, 48, 1);
+    rig.PaintAndSample(0, 0);
+    const uint64_t laidOut = rig.device.Render_TextLayoutsMade();
+    WhereDrawn heard;
+    rig.device.Render_SetDrawListener(&heard);
+    for (int i = 0; i < 5; ++i) {
+        rig.root->UpdateVideoFrame(frame.data(), 64, 48, 1);
+        rig.PaintAndSample(0, 0);
+    }
+    rig.device.Render_SetDrawListener(nullptr);
+    EXPECT_EQ(laidOut, rig.device.Render_TextLayoutsMade());
+    EXPECT_EQ(5u, heard.texts.size()) << "the status line over each frame";
+    for (const Kite2DRect& place : heard.places)
+        EXPECT_FALSE(place.Intersect(video).IsEmpty()) << Describe(place) << " drawn for the video " << Describe(video);
 }
 
 // What the root operations keep without showing it: the panels read it on their timers, when
