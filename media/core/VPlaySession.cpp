@@ -63,7 +63,9 @@ VPlaySession::VPlaySession(VVideoPlayer& player, VControlThread& control, const 
 VPlaySession::~VPlaySession() { soundOutputOpened(); }
 
 bool VPlaySession::open() {
-    if (!(openInput() && findStreams() && openDecoders() && setUpAudioConversion())) return false;
+    if (!(openInput() && findStreams() && openDecoders())) return false;
+    if (!hasSound()) return true;
+    if (!setUpAudioConversion()) return false;
     startOpeningSoundOutput();
     return true;
 }
@@ -129,10 +131,8 @@ bool VPlaySession::findStreams() {
         VLOG_ERROR(kFunction, "%s no video channel", m_url.c_str());
         return false;
     }
-    if (m_audioIndex < 0) {
-        VLOG_ERROR(kFunction, "%s no audio channel", m_url.c_str());
-        return false;
-    }
+    // An anchor without a microphone publishes pictures alone: they play without sound.
+    if (m_audioIndex < 0) VLOG_ERROR(kFunction, "%s no audio channel", m_url.c_str());
     return true;
 }
 
@@ -142,8 +142,8 @@ bool VPlaySession::openDecoders() {
         VLOG_ERROR(kFunction, "%s video decoder can not be opened", m_url.c_str());
         return false;
     }
-    m_audio.reset(openStreamDecoder(m_input->streams[m_audioIndex]));
-    if (!m_audio) {
+    if (hasSound()) m_audio.reset(openStreamDecoder(m_input->streams[m_audioIndex]));
+    if (hasSound() && !m_audio) {
         VLOG_ERROR(kFunction, "find audio codec error");
         return false;
     }
@@ -237,7 +237,7 @@ bool VPlaySession::play() {
         WriteLogLine(L"device error, no output device");
         VLOG_TRACE(kFunction, "device error, no output device");
     }
-    if (!soundOutputOpened()) {
+    if (hasSound() && !soundOutputOpened()) {
         VLOG_ERROR(kFunction, "init audio device error.");
         return false;
     }
@@ -274,7 +274,21 @@ void VPlaySession::queuePicture(AVFrame* frame) {
     packet->pts = low32(frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts);
     packet->keyFrame = frame->key_frame != 0;
     av_frame_move_ref(packet->picture.get(), frame);
+    if (!hasSound()) paceWithoutSound(packet->pts);
     m_control.addVideoPacket(std::move(packet));
+}
+
+// Without sound the pictures keep to their own times: the clock runs with the wall clock from
+// the first picture's time. It never runs ahead of the stream: a picture that comes after its time
+// (a publisher slower than the wall clock, a late packet) starts it again from that picture, so
+// pictures are shown as they come rather than dropped as behind. A picture far ahead of it means
+// the stream's times jumped or a stall is over: the clock moves on to it.
+void VPlaySession::paceWithoutSound(int32_t pts) {
+    VAudioControlThread& clock = *m_control.audioControl();
+    const int64_t ahead = int64_t(pts) - clock.audioClock();
+    if (m_ownClockRuns && ahead >= 0 && ahead <= kOwnClockLeadMs) return;
+    clock.runClockFrom(pts);
+    m_ownClockRuns = true;
 }
 
 void VPlaySession::decodeAudio(const AVPacket* packet) {

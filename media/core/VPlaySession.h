@@ -10,8 +10,8 @@
 class VControlThread;
 class VVideoPlayer;
 
-// The FFmpeg side of one play attempt: the opened input, its two decoders and the
-// conversions to RGB24 pictures and 16-bit samples.
+// The FFmpeg side of one play attempt: the opened input, its two decoders (the video's alone for a
+// stream without sound) and the conversions to RGB24 pictures and 16-bit samples.
 class VPlaySession {
 public:
     VPlaySession(VVideoPlayer& player, VControlThread& control, const MString& url);
@@ -42,6 +42,11 @@ private:
     // these bounds. The frame rate is not needed, so it is not measured.
     static constexpr int64_t kAnalyseMicroseconds = 3'000'000;
     static constexpr int64_t kProbeBytes = 5'000'000;
+    // Without sound, how far ahead of the clock a picture may be before the clock moves to it.
+    static constexpr int64_t kOwnClockLeadMs = 1000;
+
+    bool hasSound() const { return m_audioIndex >= 0; }
+    void paceWithoutSound(int32_t pts);
 
     bool openInput();
     bool findStreamInfo();
@@ -77,4 +82,5 @@ private:
     int m_bufferFrames = 0;
     std::thread m_soundOpener;
     std::atomic<bool> m_soundOpened{false};
+    bool m_ownClockRuns = false;  // without sound: the clock follows the pictures' times
 };

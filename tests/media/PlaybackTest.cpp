@@ -111,6 +111,34 @@ TEST_F(PlaybackTest, FramesArriveInOrderAtTheStreamSize) {
     }
 }
 
+// Frames in order, each ahead of the one before, and nearly every one of them shown.
+void expectInStep(const std::vector<Frame>& frames) {
+    size_t skipped = 0;
+    for (size_t i = 1; i < frames.size(); ++i) {
+        int advance = (frames[i].number - frames[i - 1].number + 256) % 256;
+        EXPECT_GE(advance, 1) << "frame " << i;
+        EXPECT_LT(advance, 128) << "frame " << i;
+        skipped += size_t(std::max(advance - 1, 0));
+    }
+    EXPECT_LE(skipped, frames.size() / 4);
+}
+
+// An anchor without a microphone: the pictures play at the stream's own pace. What the first
+// look at the stream gathered comes at once and is skipped to the live picture; from then on,
+// played too fast or too slow, frames would fall behind the clock and be dropped, while in step
+// nearly every frame is shown, in order.
+TEST_F(PlaybackTest, AStreamWithoutSoundPlaysAtItsOwnPace) {
+    constexpr size_t kStartUp = 40;
+    Publisher videoOnly;
+    ASSERT_TRUE(videoOnly.start(m_rtmp.url("nosound"), 160, 120, 30, false));
+    EXPECT_EQ(m_client.VRecvStart(m_rtmp.url("nosound").c_str()), 1);
+    ASSERT_TRUE(m_client.waitForFrames(kStartUp + 100));
+    m_client.VRecvStop();
+    const std::vector<Frame> all = m_client.frames();
+    const std::vector<Frame> frames(all.begin() + kStartUp, all.end());
+    expectInStep(frames);
+}
+
 // Whether a library whose file name starts with `name` is mapped into this process.
 bool isLoaded(const std::string& name) {
     std::ifstream maps("/proc/self/maps");
@@ -396,14 +424,7 @@ TEST(PlaybackWithoutSoundTest, ThePicturesPlayAtTheStreamsRateAndTheMissingDevic
     const std::vector<Frame> frames = client.frames();
     // Played too fast, frames would pile up behind the clock and be dropped; too slow, likewise
     // behind the stream. In step, nearly every frame is shown, in order.
-    size_t skipped = 0;
-    for (size_t i = 1; i < frames.size(); ++i) {
-        int advance = (frames[i].number - frames[i - 1].number + 256) % 256;
-        EXPECT_GE(advance, 1) << "frame " << i;
-        EXPECT_LT(advance, 128) << "frame " << i;
-        skipped += size_t(std::max(advance - 1, 0));
-    }
-    EXPECT_LE(skipped, frames.size() / 4);
+    expectInStep(frames);
     std::string log = readLogAscii("Vidlink.log");
     EXPECT_NE(log.find("Vidlink_Impl::VRecvStart Addr:" + rtmp.url("mute")), std::string::npos) << log;
     const size_t first = log.find("no audio output device");
