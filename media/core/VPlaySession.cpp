@@ -147,10 +147,9 @@ bool VPlaySession::openDecoders() {
         VLOG_ERROR(kFunction, "find audio codec error");
         return false;
     }
-    if (!VRgbConverter::fits(m_video->width, m_video->height)) {
-        VLOG_ERROR(kFunction, "%s picture size %dx%d out of range", m_url.c_str(), m_video->width, m_video->height);
-        return false;
-    }
+    if (!showable(m_video->width, m_video->height)) return false;
+    // A stream may grow its pictures later on: the decoder refuses to make a larger one.
+    m_video->max_pixels = kMaxPicturePixels;
     if (!VRgbConverter::supports(m_video->width, m_video->height, m_video->pix_fmt)) {
         VLOG_ERROR(kFunction, "sws_getCachedContext failed");
         return false;
@@ -211,7 +210,7 @@ bool VPlaySession::play() {
         return soundOutputOpened();
     }
     int consecutiveErrors = 0;
-    while (!m_player.isStopRequested() && !VAudioOutput::deviceFailed()) {
+    while (!m_player.isStopRequested() && !VAudioOutput::deviceFailed() && !m_refused) {
         armDeadline(VVideoPlayer::kReadTimeoutMs);
         int result = av_read_frame(m_input.get(), packet.get());
         if (result < 0) {
@@ -241,7 +240,7 @@ bool VPlaySession::play() {
         VLOG_ERROR(kFunction, "init audio device error.");
         return false;
     }
-    return true;
+    return !m_refused;
 }
 
 // End of stream, a stop, a time-out or a broken connection end the attempt; anything else is
@@ -260,7 +259,25 @@ void VPlaySession::decodeVideo(const AVPacket* packet) {
             pictured = true;
         }
     }
-    if (!pictured) VLOG_ERROR(kFunction, "VVideoPlayer avcodec_decode_video2 error.");
+    if (pictured) return;
+    // Pictures that grew beyond the bound are refused by the decoder: the attempt ends.
+    if (!showable(m_video->width, m_video->height)) {
+        m_refused = true;
+        return;
+    }
+    VLOG_ERROR(kFunction, "VVideoPlayer avcodec_decode_video2 error.");
+}
+
+// The room shows a stream in its video area, some hundreds of pixels a side; a decoded picture
+// costs 1.5 bytes a pixel in every frame the decoder and the pacing queue hold. A picture beyond
+// a full-HD one is refused: a publisher cannot make every viewer hold gigabytes.
+bool VPlaySession::showable(int width, int height) const {
+    if (width > 0 && height > 0 && int64_t(width) * height <= kMaxPicturePixels) return true;
+    VLOG_ERROR(kFunction, "%s picture size %dx%d out of range", m_url.c_str(), width, height);
+    // What follows '?' may be a key of the address's owner: it stays out of the log.
+    WriteLogLine(L"stream refused: %S pictures of %dx%d (more than 1920 x 1088 pixels)",
+                 m_url.substr(0, m_url.find('?')).c_str(), width, height);
+    return false;
 }
 
 // The picture travels as decoded; the pacing thread converts it if and when it releases it.

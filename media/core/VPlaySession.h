@@ -14,6 +14,9 @@ class VVideoPlayer;
 // stream without sound) and the conversions to RGB24 pictures and 16-bit samples.
 class VPlaySession {
 public:
+    // The largest picture played, in pixels: a full-HD picture as H.264 codes it (1920 x 1088).
+    static constexpr int64_t kMaxPicturePixels = 1920 * 1088;
+
     VPlaySession(VVideoPlayer& player, VControlThread& control, const MString& url);
     ~VPlaySession();
     VPlaySession(const VPlaySession&) = delete;
@@ -46,6 +49,8 @@ private:
     static constexpr int64_t kOwnClockLeadMs = 1000;
 
     bool hasSound() const { return m_audioIndex >= 0; }
+    // False after a log line for a picture size that is not played.
+    bool showable(int width, int height) const;
     void paceWithoutSound(int32_t pts);
 
     bool openInput();
@@ -83,4 +88,5 @@ private:
     std::thread m_soundOpener;
     std::atomic<bool> m_soundOpened{false};
     bool m_ownClockRuns = false;  // without sound: the clock follows the pictures' times
+    bool m_refused = false;       // the pictures grew beyond kMaxPicturePixels: the attempt ends
 };

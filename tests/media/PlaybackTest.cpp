@@ -139,6 +139,38 @@ TEST_F(PlaybackTest, AStreamWithoutSoundPlaysAtItsOwnPace) {
     expectInStep(frames);
 }
 
+// A picture beyond a full-HD one (1920 x 1088 pixels) is not played: each viewer would hold
+// several times its size in decoded frames. The refusal is logged; pictures up to the bound,
+// either way up, play.
+TEST_F(PlaybackTest, PicturesBeyondFullHdAreRefusedAndLogged) {
+    struct Case {
+        int width, height;
+        bool plays;
+    } cases[] = {{1920, 1080, true}, {1088, 1920, true}, {2048, 1088, false}};
+    for (const Case& c : cases) {
+        const std::string stream = "size" + std::to_string(c.width) + "x" + std::to_string(c.height);
+        SCOPED_TRACE(stream);
+        Publisher publisher;
+        ASSERT_TRUE(publisher.start(m_rtmp.url(stream), c.width, c.height, 20, false));
+        RecordingClient client;
+        EXPECT_EQ(client.VRecvStart(m_rtmp.url(stream).c_str()), 1);
+        const std::string refusal = "stream refused: " + m_rtmp.url(stream) + " pictures of " +
+                                    std::to_string(c.width) + "x" + std::to_string(c.height);
+        if (c.plays) {
+            EXPECT_TRUE(client.waitForFrames(3));
+        } else {
+            // The log is the only witness of the refusal; it is read again until the line shows.
+            const auto limit = std::chrono::steady_clock::now() + kPatience;
+            while (readLogAscii("Vidlink.log").find(refusal) == std::string::npos &&
+                   std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_TRUE(client.frames().empty());
+        }
+        client.VRecvStop();
+        EXPECT_EQ(!c.plays, readLogAscii("Vidlink.log").find(refusal) != std::string::npos);
+    }
+}
+
 // Whether a library whose file name starts with `name` is mapped into this process.
 bool isLoaded(const std::string& name) {
     std::ifstream maps("/proc/self/maps");
