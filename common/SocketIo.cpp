@@ -37,16 +37,20 @@ int WaitSocketOrWake(int socket, SocketWaitFor what, int wakeFd, uint32_t timeou
 namespace {
 
 // A peer whose machine or network is gone answers nothing, not even a close: the probes end such
-// a connection at the socket within a minute of silence.
+// a connection at the socket within a minute of silence. Probes go only while nothing is in
+// flight; what was sent and is never acknowledged (a heart-beat, a chat line) would otherwise be
+// retransmitted for many minutes, so it ends the connection after the user time-out.
 void KeepAlive(int socket) {
     const int on = 1;
     const int idleSeconds = 30;
     const int probeEverySeconds = 10;
     const int probes = 3;
+    const unsigned unacknowledgedMs = 30000;
     setsockopt(socket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
     setsockopt(socket, IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds, sizeof idleSeconds);
     setsockopt(socket, IPPROTO_TCP, TCP_KEEPINTVL, &probeEverySeconds, sizeof probeEverySeconds);
     setsockopt(socket, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    setsockopt(socket, IPPROTO_TCP, TCP_USER_TIMEOUT, &unacknowledgedMs, sizeof unacknowledgedMs);
 }
 
 }  // namespace

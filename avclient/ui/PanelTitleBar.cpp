@@ -67,6 +67,15 @@ void PanelTitleBar::ShowFrameButtons() {
     const bool maximised = WindowMaximised();
     maximise->ShowWindow(maximised ? 0 : 1);
     restore->ShowWindow(maximised ? 1 : 0);
+    if (!close->HasBtnPic()) FrameTheWindow();
+}
+
+// A close whose picture is missing (a damaged pack) cannot be seen: the window manager's frame,
+// with the window's own close, stands in for it.
+void PanelTitleBar::FrameTheWindow() {
+    HWND window = static_cast<HWND>(m_owner->GetMasterHwnd());
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    if (window && (style & WS_CAPTION) != WS_CAPTION) SetWindowLongPtrW(window, GWL_STYLE, style | WS_CAPTION);
 }
 
 void PanelTitleBar::ShowAnchorListButton() {

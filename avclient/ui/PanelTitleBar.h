@@ -39,6 +39,7 @@ public:
 private:
     bool WindowMaximised();
     void ToggleMaximised();
+    void FrameTheWindow();
 
     Kite2DWindows* m_owner = nullptr;
     Kite2DRect m_band;

@@ -128,6 +128,12 @@ int VideoLiveStartDlg::FirstDisabled(Kite2DButton* const (&group)[4], int none) 
 }
 
 void VideoLiveStartDlg::StartLive() {
+    // Without a camera nothing could be published: the room would show the anchor live and every
+    // viewer would wait for a stream that never comes. The panel stays and says why.
+    if (g_RoomState.cameras.count(g_RoomSettings.CameraID) == 0) {
+        m_cameraName->SetText(L"无摄像头，不能开始直播");
+        return;
+    }
     ShowWindow(0);
     PtInner::LiveStart message;
     message.set_cameraid(g_RoomSettings.CameraID);

@@ -2,7 +2,14 @@
 
 #include "Kite2DText.h"
 
+#include "platform/PictureHeader.h"
+
+#include <glib.h>
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace kite2d {
 
@@ -12,6 +19,10 @@ namespace {
 voidpf ZCALLBACK OpenCloseOnExec(voidpf, const void* filename, int) {
     return filename ? std::fopen(static_cast<const char*>(filename), "rbe") : nullptr;
 }
+
+// Deflate makes at most about 1,032 bytes of each byte it reads: what an entry can hold at most.
+constexpr uint64_t kMostInflated = 1032;
+constexpr size_t kReadChunk = 64 << 10;
 
 }  // namespace
 
@@ -27,33 +38,71 @@ Kite2DPack* Kite2DPack::Open(const std::string& path) {
     if (!zip) return nullptr;
     Kite2DPack* pack = new Kite2DPack;
     pack->m_zip = zip;
+    pack->m_path = path;
+    std::error_code error;
+    pack->m_fileBytes = std::filesystem::file_size(path, error);
     for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
         // minizip terminates a name only when the buffer has room left after it, so a name that
         // does not fit with its terminator is a damaged entry.
         char name[kMaxNameBytes + 1] = {};
-        unz_file_info info;
-        if (unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
             info.size_filename > kMaxNameBytes ||
-            unzGetCurrentFileInfo(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK)
+            unzGetCurrentFileInfo64(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK)
             continue;
         Entry entry;
         if (unzGetFilePos(zip, &entry.pos) != UNZ_OK) continue;
-        entry.size = info.uncompressed_size;
-        pack->m_index.emplace(NameKey(std::string(name)), entry);
+        entry.size = info.uncompressed_size > kMaxEntryBytes ? kMaxEntryBytes + 1 : info.uncompressed_size;
+        entry.packedSize = info.compressed_size;
+        entry.method = info.compression_method;
+        entry.name = name;
+        pack->m_index.emplace(NameKey(entry.name), std::move(entry));
     }
     return pack;
 }
 
 bool Kite2DPack::Read(const std::string& key, std::vector<unsigned char>& out) {
+    out.clear();
     auto it = m_index.find(key);
-    if (it == m_index.end() || it->second.size > kMaxEntryBytes) return false;
-    if (unzGoToFilePos(m_zip, &it->second.pos) != UNZ_OK) return false;
-    if (unzOpenCurrentFile(m_zip) != UNZ_OK) return false;
-    out.resize(it->second.size);
-    int got = out.empty() ? 0 : unzReadCurrentFile(m_zip, out.data(), static_cast<unsigned>(out.size()));
+    if (it == m_index.end() || it->second.refused) return false;
+    Entry& entry = it->second;
+    const char* damage = ReadEntry(entry, out);
+    if (!damage) return true;
+    std::vector<unsigned char>().swap(out);
+    entry.refused = true;
+    g_log(platform::kPictureLogDomain, G_LOG_LEVEL_MESSAGE, "pack entry refused (%s: %s): %s", m_path.c_str(),
+          entry.name.c_str(), damage);
+    return false;
+}
+
+// What is read grows with the bytes the entry really holds, never to the size its header claims
+// at once: a header may claim megabytes over a few bytes of data, and the pack's own size bounds
+// what its data can give.
+const char* Kite2DPack::ReadEntry(Entry& entry, std::vector<unsigned char>& out) {
+    if (entry.size > kMaxEntryBytes) return "larger than 64 MiB";
+    if (entry.packedSize > m_fileBytes) return "its data would end past the end of the pack";
+    const uint64_t most = entry.method == Z_DEFLATED ? entry.packedSize * kMostInflated + 64 : entry.packedSize;
+    if (entry.size > most) return "it claims more than its data can hold";
+    if (unzGoToFilePos(m_zip, &entry.pos) != UNZ_OK || unzOpenCurrentFile(m_zip) != UNZ_OK)
+        return "its header can not be read";
+    if (unzGetCurrentFileZStreamPos64(m_zip) + entry.packedSize > m_fileBytes) {
+        unzCloseCurrentFile(m_zip);
+        return "its data would end past the end of the pack";
+    }
+    std::vector<unsigned char> chunk(std::min<size_t>(kReadChunk, entry.size));
+    int got = 0;
+    while (out.size() < entry.size) {
+        got = unzReadCurrentFile(m_zip, chunk.data(),
+                                 static_cast<unsigned>(std::min<size_t>(chunk.size(), entry.size - out.size())));
+        if (got <= 0) break;
+        out.insert(out.end(), chunk.begin(), chunk.begin() + got);
+    }
     // unzCloseCurrentFile checks the CRC once the whole entry has been read.
-    int crc = unzCloseCurrentFile(m_zip);
-    return got == static_cast<int>(out.size()) && crc == UNZ_OK;
+    const int crc = unzCloseCurrentFile(m_zip);
+    if (got < 0) return "its data can not be read";
+    if (out.size() < entry.size) return "its data ends early";
+    if (crc != UNZ_OK) return "its check sum does not match";
+    return nullptr;
 }
 
 std::vector<std::string> Kite2DPack::Keys() const {

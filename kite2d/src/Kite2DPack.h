@@ -3,6 +3,7 @@
 
 #include <minizip/unzip.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@ public:
     // Opens the ZIP and indexes its entries; nullptr when it is not a readable ZIP.
     static Kite2DPack* Open(const std::string& path);
     bool Contains(const std::string& key) const { return m_index.count(key) != 0; }
-    // Reads one entry by its NameKey; false when missing, damaged or larger than the limit.
+    // Reads one entry by its NameKey; false when missing, damaged or larger than the limit. A
+    // damaged entry is logged with the pack's and its own name the first time and refused from
+    // then on without being read again.
     bool Read(const std::string& key, std::vector<unsigned char>& out);
     std::vector<std::string> Keys() const;
 
@@ -27,9 +30,18 @@ private:
     struct Entry {
         unz_file_pos pos;
         unsigned long size;
+        uint64_t packedSize;
+        unsigned long method;
+        std::string name;  // as the pack spells it, for the log
+        bool refused = false;
     };
     Kite2DPack() = default;
+    // Null when read whole; else why the entry is damaged.
+    const char* ReadEntry(Entry& entry, std::vector<unsigned char>& out);
+
     unzFile m_zip = nullptr;
+    std::string m_path;
+    uint64_t m_fileBytes = 0;
     std::map<std::string, Entry> m_index;
 };
 

@@ -108,9 +108,24 @@ MString VAudioControlThread::takeAudioPacket(Time asked) {
     return std::move(packet->data);
 }
 
+void VAudioControlThread::runClockFrom(int32_t pts) {
+    {
+        VLocker guard(m_lock);
+        m_runsFree = true;
+        m_freeFromPts = pts;
+        m_freeSince = std::chrono::steady_clock::now();
+    }
+    if (m_clockListener) m_clockListener->wake();
+}
+
 int32_t VAudioControlThread::audioClock(bool* standsStill) {
     VLocker guard(m_lock);
     VAudioClock::Time now = std::chrono::steady_clock::now();
+    if (m_runsFree) {
+        if (standsStill) *standsStill = false;
+        return int32_t(uint32_t(m_freeFromPts) +
+                       uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_freeSince).count()));
+    }
     if (standsStill) *standsStill = m_clock.standsStill(now);
     return m_clock.at(now);
 }
@@ -125,6 +140,7 @@ void VAudioControlThread::reset() {
         VLocker guard(m_lock);
         m_clock.reset();
         m_bufferMs = 0;
+        m_runsFree = false;
     }
     clear();
     VLOG_TRACE("VAudioControlThread::reset", "VAudioControlThread reset OK");

@@ -63,6 +63,9 @@ public:
     MString takeAudioPacket(Time asked = std::chrono::steady_clock::now());
     // Waits at most `wait` for a packet to take; false when none came.
     bool awaitAudioPacket(std::chrono::microseconds wait);
+    // A stream without sound: from now on the clock is `pts` moving on with the wall clock, until
+    // the next reset; called again, it moves on from the new time.
+    void runClockFrom(int32_t pts);
     // The time heard now; `standsStill` tells whether it moves only with the next packet taken.
     int32_t audioClock(bool* standsStill = nullptr);
     size_t queuedPackets();
@@ -91,5 +94,8 @@ private:
     std::chrono::microseconds m_leastLead = std::chrono::microseconds::max();  // under the lock
     int m_slackWindows = 0;   // under the lock: windows in a row every packet was in hand in time
     bool m_dropNext = false;  // under the lock: the next packet to come goes
+    bool m_runsFree = false;  // under the lock: the clock runs from m_freeFromPts at m_freeSince
+    int32_t m_freeFromPts = 0;
+    Time m_freeSince{};
     VThread* m_clockListener = nullptr;
 };

@@ -63,7 +63,9 @@ VPlaySession::VPlaySession(VVideoPlayer& player, VControlThread& control, const 
 VPlaySession::~VPlaySession() { soundOutputOpened(); }
 
 bool VPlaySession::open() {
-    if (!(openInput() && findStreams() && openDecoders() && setUpAudioConversion())) return false;
+    if (!(openInput() && findStreams() && openDecoders())) return false;
+    if (!hasSound()) return true;
+    if (!setUpAudioConversion()) return false;
     startOpeningSoundOutput();
     return true;
 }
@@ -129,10 +131,8 @@ bool VPlaySession::findStreams() {
         VLOG_ERROR(kFunction, "%s no video channel", m_url.c_str());
         return false;
     }
-    if (m_audioIndex < 0) {
-        VLOG_ERROR(kFunction, "%s no audio channel", m_url.c_str());
-        return false;
-    }
+    // An anchor without a microphone publishes pictures alone: they play without sound.
+    if (m_audioIndex < 0) VLOG_ERROR(kFunction, "%s no audio channel", m_url.c_str());
     return true;
 }
 
@@ -142,15 +142,14 @@ bool VPlaySession::openDecoders() {
         VLOG_ERROR(kFunction, "%s video decoder can not be opened", m_url.c_str());
         return false;
     }
-    m_audio.reset(openStreamDecoder(m_input->streams[m_audioIndex]));
-    if (!m_audio) {
+    if (hasSound()) m_audio.reset(openStreamDecoder(m_input->streams[m_audioIndex]));
+    if (hasSound() && !m_audio) {
         VLOG_ERROR(kFunction, "find audio codec error");
         return false;
     }
-    if (!VRgbConverter::fits(m_video->width, m_video->height)) {
-        VLOG_ERROR(kFunction, "%s picture size %dx%d out of range", m_url.c_str(), m_video->width, m_video->height);
-        return false;
-    }
+    if (!showable(m_video->width, m_video->height)) return false;
+    // A stream may grow its pictures later on: the decoder refuses to make a larger one.
+    m_video->max_pixels = kMaxPicturePixels;
     if (!VRgbConverter::supports(m_video->width, m_video->height, m_video->pix_fmt)) {
         VLOG_ERROR(kFunction, "sws_getCachedContext failed");
         return false;
@@ -211,7 +210,7 @@ bool VPlaySession::play() {
         return soundOutputOpened();
     }
     int consecutiveErrors = 0;
-    while (!m_player.isStopRequested() && !VAudioOutput::deviceFailed()) {
+    while (!m_player.isStopRequested() && !VAudioOutput::deviceFailed() && !m_refused) {
         armDeadline(VVideoPlayer::kReadTimeoutMs);
         int result = av_read_frame(m_input.get(), packet.get());
         if (result < 0) {
@@ -237,11 +236,11 @@ bool VPlaySession::play() {
         WriteLogLine(L"device error, no output device");
         VLOG_TRACE(kFunction, "device error, no output device");
     }
-    if (!soundOutputOpened()) {
+    if (hasSound() && !soundOutputOpened()) {
         VLOG_ERROR(kFunction, "init audio device error.");
         return false;
     }
-    return true;
+    return !m_refused;
 }
 
 // End of stream, a stop, a time-out or a broken connection end the attempt; anything else is
@@ -260,7 +259,25 @@ void VPlaySession::decodeVideo(const AVPacket* packet) {
             pictured = true;
         }
     }
-    if (!pictured) VLOG_ERROR(kFunction, "VVideoPlayer avcodec_decode_video2 error.");
+    if (pictured) return;
+    // Pictures that grew beyond the bound are refused by the decoder: the attempt ends.
+    if (!showable(m_video->width, m_video->height)) {
+        m_refused = true;
+        return;
+    }
+    VLOG_ERROR(kFunction, "VVideoPlayer avcodec_decode_video2 error.");
+}
+
+// The room shows a stream in its video area, some hundreds of pixels a side; a decoded picture
+// costs 1.5 bytes a pixel in every frame the decoder and the pacing queue hold. A picture beyond
+// a full-HD one is refused: a publisher cannot make every viewer hold gigabytes.
+bool VPlaySession::showable(int width, int height) const {
+    if (width > 0 && height > 0 && int64_t(width) * height <= kMaxPicturePixels) return true;
+    VLOG_ERROR(kFunction, "%s picture size %dx%d out of range", m_url.c_str(), width, height);
+    // What follows '?' may be a key of the address's owner: it stays out of the log.
+    WriteLogLine(L"stream refused: %S pictures of %dx%d (more than 1920 x 1088 pixels)",
+                 m_url.substr(0, m_url.find('?')).c_str(), width, height);
+    return false;
 }
 
 // The picture travels as decoded; the pacing thread converts it if and when it releases it.
@@ -274,7 +291,21 @@ void VPlaySession::queuePicture(AVFrame* frame) {
     packet->pts = low32(frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts);
     packet->keyFrame = frame->key_frame != 0;
     av_frame_move_ref(packet->picture.get(), frame);
+    if (!hasSound()) paceWithoutSound(packet->pts);
     m_control.addVideoPacket(std::move(packet));
+}
+
+// Without sound the pictures keep to their own times: the clock runs with the wall clock from
+// the first picture's time. It never runs ahead of the stream: a picture that comes after its time
+// (a publisher slower than the wall clock, a late packet) starts it again from that picture, so
+// pictures are shown as they come rather than dropped as behind. A picture far ahead of it means
+// the stream's times jumped or a stall is over: the clock moves on to it.
+void VPlaySession::paceWithoutSound(int32_t pts) {
+    VAudioControlThread& clock = *m_control.audioControl();
+    const int64_t ahead = int64_t(pts) - clock.audioClock();
+    if (m_ownClockRuns && ahead >= 0 && ahead <= kOwnClockLeadMs) return;
+    clock.runClockFrom(pts);
+    m_ownClockRuns = true;
 }
 
 void VPlaySession::decodeAudio(const AVPacket* packet) {

@@ -10,10 +10,13 @@
 class VControlThread;
 class VVideoPlayer;
 
-// The FFmpeg side of one play attempt: the opened input, its two decoders and the
-// conversions to RGB24 pictures and 16-bit samples.
+// The FFmpeg side of one play attempt: the opened input, its two decoders (the video's alone for a
+// stream without sound) and the conversions to RGB24 pictures and 16-bit samples.
 class VPlaySession {
 public:
+    // The largest picture played, in pixels: a full-HD picture as H.264 codes it (1920 x 1088).
+    static constexpr int64_t kMaxPicturePixels = 1920 * 1088;
+
     VPlaySession(VVideoPlayer& player, VControlThread& control, const MString& url);
     ~VPlaySession();
     VPlaySession(const VPlaySession&) = delete;
@@ -42,6 +45,13 @@ private:
     // these bounds. The frame rate is not needed, so it is not measured.
     static constexpr int64_t kAnalyseMicroseconds = 3'000'000;
     static constexpr int64_t kProbeBytes = 5'000'000;
+    // Without sound, how far ahead of the clock a picture may be before the clock moves to it.
+    static constexpr int64_t kOwnClockLeadMs = 1000;
+
+    bool hasSound() const { return m_audioIndex >= 0; }
+    // False after a log line for a picture size that is not played.
+    bool showable(int width, int height) const;
+    void paceWithoutSound(int32_t pts);
 
     bool openInput();
     bool findStreamInfo();
@@ -77,4 +87,6 @@ private:
     int m_bufferFrames = 0;
     std::thread m_soundOpener;
     std::atomic<bool> m_soundOpened{false};
+    bool m_ownClockRuns = false;  // without sound: the clock follows the pictures' times
+    bool m_refused = false;       // the pictures grew beyond kMaxPicturePixels: the attempt ends
 };

@@ -358,7 +358,10 @@ TEST_F(NuNetClientTest, SequenceNumbersStartAtZeroAndRiseAcrossClients) {
         ::testing::ExitedWithCode(0), "");
 }
 
-// Every client of the room, jackpot and hall services connects through ConnectSocket.
+// Every client of the room, jackpot and hall services connects through ConnectSocket. A silent
+// peer is probed once the connection idles; one that stops acknowledging what was sent (a
+// heart-beat in flight, so no probe goes) ends the connection after 30 s, not after the many
+// minutes of retransmissions.
 TEST(ConnectSocketTest, TheConnectionProbesAPeerThatFallsSilent) {
     FramePeer peer;
     int error = 0;
@@ -368,7 +371,8 @@ TEST(ConnectSocketTest, TheConnectionProbesAPeerThatFallsSilent) {
         int level, name, value;
     };
     for (const Option& option : {Option{SOL_SOCKET, SO_KEEPALIVE, 1}, Option{IPPROTO_TCP, TCP_KEEPIDLE, 30},
-                                 Option{IPPROTO_TCP, TCP_KEEPINTVL, 10}, Option{IPPROTO_TCP, TCP_KEEPCNT, 3}}) {
+                                 Option{IPPROTO_TCP, TCP_KEEPINTVL, 10}, Option{IPPROTO_TCP, TCP_KEEPCNT, 3},
+                                 Option{IPPROTO_TCP, TCP_USER_TIMEOUT, 30000}}) {
         int value = 0;
         int size = sizeof value;
         ASSERT_EQ(0, getsockopt(socket, option.level, option.name, reinterpret_cast<char*>(&value), &size));

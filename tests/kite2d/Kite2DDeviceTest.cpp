@@ -3,6 +3,9 @@
 #include "PictureBombs.h"
 #include "kite2d/Kite2DSprite.h"
 
+#include "platform/PictureHeader.h"
+
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -239,6 +242,93 @@ TEST_F(DeviceTest, TruncatedOrDamagedPacksNeverYieldBrokenPictures) {
                 sprite->Release();
             }
         }
+    }
+}
+
+uint32_t Get32(const Bytes& b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+void Put32(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// The pack's log lines, kept while the object lives.
+class LoggedLines {
+public:
+    LoggedLines() {
+        m_handler = g_log_set_handler(
+            platform::kPictureLogDomain, G_LOG_LEVEL_MASK,
+            [](const gchar*, GLogLevelFlags, const gchar* line, gpointer lines) {
+                static_cast<std::vector<std::string>*>(lines)->push_back(line);
+            },
+            &m_lines);
+    }
+    ~LoggedLines() { g_log_remove_handler(platform::kPictureLogDomain, m_handler); }
+    const std::vector<std::string>& Lines() const { return m_lines; }
+
+private:
+    unsigned m_handler;
+    std::vector<std::string> m_lines;
+};
+
+// A pack whose second entry's headers lie: it is refused once, with one line naming the pack and
+// the entry, at a cost that its real bytes bound; the entries around it load.
+TEST_F(DeviceTest, ADamagedEntryIsRefusedOnceAndLoggedAtTheCostOfItsRealBytes) {
+    const std::string whole = dir.Narrow() + "whole.pk";
+    ASSERT_TRUE(WritePack(whole, {{"Btn\\a.png", FlatPng(40, 30, 0xFF00FF00)},
+                                  {"Btn\\b.png", FlatPng(20, 10, 0xFFFF0000)},
+                                  {"Btn\\c.png", FlatPng(20, 10, 0xFF0000FF)}}));
+    std::ifstream in(whole, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The second entry's central header, and its local header where that says.
+    size_t central = 0;
+    for (int n = 0; n < 2; ++n) central = std::string(bytes.begin(), bytes.end()).find("PK\1\2", central + 1);
+    ASSERT_NE(std::string::npos, central);
+    const size_t local = Get32(bytes, central + 42);
+    ASSERT_EQ(0x04034B50u, Get32(bytes, local));
+    constexpr uint32_t k64MiB = 64u << 20;
+    struct Case {
+        const char* what;
+        uint32_t packed, unpacked, localAt;  // 0: as written
+    } cases[] = {
+        {"claims 64 MiB over a few bytes", 0, k64MiB, 0},
+        {"claims 64 MiB packed and unpacked", k64MiB, k64MiB, 0},
+        {"claims a little more than it holds", 0, Get32(bytes, central + 24) + 100, 0},
+        {"its local header lies past the end", 0, 0, uint32_t(bytes.size() + 1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes damaged = bytes;
+        for (size_t sizes : {central + 20, local + 18}) {
+            if (c.packed) Put32(damaged, sizes, c.packed);
+            if (c.unpacked) Put32(damaged, sizes + 4, c.unpacked);
+        }
+        if (c.localAt) Put32(damaged, central + 42, c.localAt);
+        const std::string path = dir.Narrow() + "Btn.pk";
+        ASSERT_TRUE(WriteFile(path, damaged));
+        Kite2DDevice fresh;
+        ASSERT_EQ(1, fresh.System_Initialize(nullptr, 50, 50));
+        ASSERT_EQ(1, fresh.Resource_LoadZIP(std::wstring(path.begin(), path.end()).c_str()));
+        LoggedLines log;
+        const long long growth = picturetest::PeakGrowth([&] {
+            // Asked again and again, as every button with the picture does.
+            for (int i = 0; i < 3; ++i) {
+                Kite2DSprite* sprite = nullptr;
+                EXPECT_EQ(0, fresh.System_LoadSprite(L"Btn\\b.png", &sprite));
+                EXPECT_EQ(nullptr, fresh.Texture_Load(L"Btn\\b.png"));
+            }
+        });
+        EXPECT_LT(growth, 8 << 20);
+        ASSERT_EQ(1u, log.Lines().size());
+        EXPECT_NE(std::string::npos, log.Lines()[0].find(path)) << log.Lines()[0];
+        EXPECT_NE(std::string::npos, log.Lines()[0].find("Btn\\b.png")) << log.Lines()[0];
+        for (const wchar_t* name : {L"Btn\\a.png", L"Btn\\c.png"}) {
+            Kite2DSprite* sprite = nullptr;
+            EXPECT_EQ(1, fresh.System_LoadSprite(name, &sprite));
+            if (sprite) sprite->Release();
+        }
+        EXPECT_EQ(1u, log.Lines().size());
     }
 }
 

@@ -111,6 +111,66 @@ TEST_F(PlaybackTest, FramesArriveInOrderAtTheStreamSize) {
     }
 }
 
+// Frames in order, each ahead of the one before, and nearly every one of them shown.
+void expectInStep(const std::vector<Frame>& frames) {
+    size_t skipped = 0;
+    for (size_t i = 1; i < frames.size(); ++i) {
+        int advance = (frames[i].number - frames[i - 1].number + 256) % 256;
+        EXPECT_GE(advance, 1) << "frame " << i;
+        EXPECT_LT(advance, 128) << "frame " << i;
+        skipped += size_t(std::max(advance - 1, 0));
+    }
+    EXPECT_LE(skipped, frames.size() / 4);
+}
+
+// An anchor without a microphone: the pictures play at the stream's own pace. What the first
+// look at the stream gathered comes at once and is skipped to the live picture; from then on,
+// played too fast or too slow, frames would fall behind the clock and be dropped, while in step
+// nearly every frame is shown, in order.
+TEST_F(PlaybackTest, AStreamWithoutSoundPlaysAtItsOwnPace) {
+    constexpr size_t kStartUp = 40;
+    Publisher videoOnly;
+    ASSERT_TRUE(videoOnly.start(m_rtmp.url("nosound"), 160, 120, 30, false));
+    EXPECT_EQ(m_client.VRecvStart(m_rtmp.url("nosound").c_str()), 1);
+    ASSERT_TRUE(m_client.waitForFrames(kStartUp + 100));
+    m_client.VRecvStop();
+    const std::vector<Frame> all = m_client.frames();
+    const std::vector<Frame> frames(all.begin() + kStartUp, all.end());
+    expectInStep(frames);
+}
+
+// A picture beyond a full-HD one (1920 x 1088 pixels) is not played: each viewer would hold
+// several times its size in decoded frames. The refusal is logged; pictures up to the bound,
+// either way up, play.
+TEST_F(PlaybackTest, PicturesBeyondFullHdAreRefusedAndLogged) {
+    struct Case {
+        int width, height;
+        bool plays;
+    } cases[] = {{1920, 1080, true}, {1088, 1920, true}, {2048, 1088, false}};
+    for (const Case& c : cases) {
+        const std::string stream = "size" + std::to_string(c.width) + "x" + std::to_string(c.height);
+        SCOPED_TRACE(stream);
+        Publisher publisher;
+        ASSERT_TRUE(publisher.start(m_rtmp.url(stream), c.width, c.height, 20, false));
+        RecordingClient client;
+        EXPECT_EQ(client.VRecvStart(m_rtmp.url(stream).c_str()), 1);
+        const std::string refusal = "stream refused: " + m_rtmp.url(stream) + " pictures of " +
+                                    std::to_string(c.width) + "x" + std::to_string(c.height);
+        if (c.plays) {
+            EXPECT_TRUE(client.waitForFrames(3));
+        } else {
+            // The log is the only witness of the refusal; it is read again until the line shows.
+            const auto limit = std::chrono::steady_clock::now() + kPatience;
+            while (readLogAscii("Vidlink.log").find(refusal) == std::string::npos &&
+                   std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_TRUE(client.frames().empty());
+        }
+        client.VRecvStop();
+        EXPECT_EQ(!c.plays, readLogAscii("Vidlink.log").find(refusal) != std::string::npos);
+    }
+}
+
 // Whether a library whose file name starts with `name` is mapped into this process.
 bool isLoaded(const std::string& name) {
     std::ifstream maps("/proc/self/maps");
@@ -396,14 +456,7 @@ TEST(PlaybackWithoutSoundTest, ThePicturesPlayAtTheStreamsRateAndTheMissingDevic
     const std::vector<Frame> frames = client.frames();
     // Played too fast, frames would pile up behind the clock and be dropped; too slow, likewise
     // behind the stream. In step, nearly every frame is shown, in order.
-    size_t skipped = 0;
-    for (size_t i = 1; i < frames.size(); ++i) {
-        int advance = (frames[i].number - frames[i - 1].number + 256) % 256;
-        EXPECT_GE(advance, 1) << "frame " << i;
-        EXPECT_LT(advance, 128) << "frame " << i;
-        skipped += size_t(std::max(advance - 1, 0));
-    }
-    EXPECT_LE(skipped, frames.size() / 4);
+    expectInStep(frames);
     std::string log = readLogAscii("Vidlink.log");
     EXPECT_NE(log.find("Vidlink_Impl::VRecvStart Addr:" + rtmp.url("mute")), std::string::npos) << log;
     const size_t first = log.find("no audio output device");

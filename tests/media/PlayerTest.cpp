@@ -85,15 +85,22 @@ int64_t lagMs(const std::chrono::steady_clock::time_point& at, int32_t pts) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count() - pts;
 }
 
-TEST_F(PlayerTest, StreamWithoutAudioIsRefusedEveryTime) {
+// An anchor without a microphone publishes pictures alone. One attempt plays them, each after the
+// one before, paced by their own times (with nothing heard, the clock would otherwise hold every
+// picture after the first), and goes on without a failure.
+TEST_F(PlayerTest, AStreamWithoutSoundPlaysItsPicturesInOneAttempt) {
+    SoundServer sound;
+    ASSERT_TRUE(sound.start());
     RtmpServer rtmp;
     ASSERT_TRUE(rtmp.start());
     Publisher videoOnly;
-    ASSERT_TRUE(videoOnly.start(rtmp.url("silent"), 160, 120, 20, false));
+    ASSERT_TRUE(videoOnly.start(rtmp.url("silent"), 160, 120, 30, false));
     m_player.setUrl(rtmp.url("silent").c_str());
-    // The first look may be short; the second looks long enough to be sure.
-    EXPECT_EQ(m_player.service(), -1);
-    EXPECT_EQ(m_player.service(), -1);
+    ASSERT_TRUE(m_player.start());
+    ASSERT_TRUE(waitFor([this] { return m_frames >= 100; }));  // four seconds of the stream
+    std::lock_guard<std::mutex> guard(m_mutex);
+    EXPECT_TRUE(m_errors.empty()) << m_errors.front();
+    for (size_t i = 1; i < m_shown.size(); ++i) EXPECT_GT(m_shown[i].pts, m_shown[i - 1].pts) << "frame " << i;
 }
 
 // The server sends the audio at once but holds the video back until the publisher's next key

@@ -29,6 +29,8 @@ public:
     // The names the pictures were set by; empty where none is set.
     const std::wstring& GetBtnPicName() const { return m_states.NormalName(); }
     const std::wstring& GetBgPicName() const { return m_background.PicName(); }
+    // False while the normal picture is missing or damaged: the button then shows nothing of its own.
+    bool HasBtnPic() { return m_states.ShowsNormal(GetKite2DEV()); }
     void SetTextColor(K2DCOLOR color) { m_caption.SetColor(color); }
     void SetTextHeight(int pixels) { m_caption.SetHeight(pixels); }
 

@@ -13,6 +13,8 @@ public:
     void Set(const wchar_t* normal, const wchar_t* hover, const wchar_t* pressed);
     bool Empty() const { return m_normal.Empty() && m_hover.Empty() && m_pressed.Empty(); }
     const std::wstring& NormalName() const { return m_normal.Name(); }
+    // True when the normal picture loads: false for a name no pack holds whole.
+    bool ShowsNormal(Kite2DDevice* device) { return m_normal.Get(device) != nullptr; }
     void Paint(Kite2DDevice* device, const Kite2DRect& rect, bool enabled, bool hover, bool pressed);
 
 private:

@@ -32,14 +32,14 @@ cairo_status_t Append(void* closure, const unsigned char* data, unsigned int len
 
 }  // namespace
 
-RoomUiRig::RoomUiRig(bool create) {
+RoomUiRig::RoomUiRig(bool create, const std::string& packs) {
     (void)g_fontsPinned;
     g_RoomState = RoomState();
     g_RoomSettings = RoomSettings();
     roomui::SetProgramFolder(folder.Wide());
     device.System_Initialize(nullptr, kWidth, kHeight);
     for (const char* pack : kPacks) {
-        const std::string path = std::string(KQ_TEST_BIN) + "/Resources/" + pack + ".pk";
+        const std::string path = packs + "/" + pack + ".pk";
         device.Resource_LoadZIP(std::wstring(path.begin(), path.end()).c_str());
     }
     if (create) Create();

@@ -43,8 +43,9 @@ public:
     static constexpr int kWidth = 1024;
     static constexpr int kHeight = 738;
 
-    // Files the test puts below the program folder before the panels read them.
-    explicit RoomUiRig(bool create = true);
+    // Files the test puts below the program folder before the panels read them. The packs come
+    // from `packs` (the product's by default).
+    explicit RoomUiRig(bool create = true, const std::string& packs = KQ_TEST_BIN "/Resources");
     ~RoomUiRig();
 
     void Create();

@@ -7,8 +7,15 @@
 #include "platform/Win32Window.h"
 #include "platform/Win32WindowTypes.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,6 +83,43 @@ TEST_F(WindowButtons, CloseLeavesAtOnceOnlyInDeveloperMode) {
     rig.root->SetDeveloperMode(1);
     Click(screen::WithPicture(*rig.root, L"header_close.png"));
     EXPECT_EQ(2u, g_commands.size());
+}
+
+// A Btn.pk whose entries claim 64 MiB each over their few real bytes: the room's panels are made
+// all the same, and the close, whose picture is lost, falls back to the window's own close in
+// the window manager's frame. With the pack whole the room keeps drawing its own frame.
+TEST(DamagedButtonPack, TheRoomOpensAndTheWindowKeepsAClose) {
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged);
+        TempFolder packs;
+        for (const auto& entry : std::filesystem::directory_iterator(KQ_TEST_BIN "/Resources"))
+            if (entry.path().extension() == ".pk" && !(damaged && entry.path().filename() == "Btn.pk"))
+                std::filesystem::create_symlink(entry.path(), packs.Path() / entry.path().filename());
+        if (damaged) {
+            std::ifstream in(KQ_TEST_BIN "/Resources/Btn.pk", std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // Each entry's unpacked size, in its local header and in the index.
+            for (const auto& [signature, at] : {std::pair<std::string, size_t>{"PK\3\4", 22}, {"PK\1\2", 24}})
+                for (size_t header = bytes.find(signature); header != std::string::npos;
+                     header = bytes.find(signature, header + 4))
+                    for (int i = 0; i < 4; ++i) bytes[header + at + i] = static_cast<char>((64u << 20) >> (8 * i));
+            std::ofstream(packs.Path() / "Btn.pk", std::ios::binary) << bytes;
+        }
+        RoomUiRig rig(true, packs.Narrow());
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &DefWindowProcW;
+        windowClass.lpszClassName = L"RoomUiFramedWindow";
+        RegisterClassExW(&windowClass);
+        const HWND hwnd = CreateWindowExW(0, L"RoomUiFramedWindow", L"", WS_POPUP, 0, 0, 1024, 738, nullptr, nullptr,
+                                          nullptr, nullptr);
+        ASSERT_NE(nullptr, hwnd);
+        rig.root->SetMasterHwnd(hwnd);
+        rig.root->ShowRoom(0, 0, 0, 0);
+        EXPECT_EQ(damaged, (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION);
+        rig.root->SetMasterHwnd(nullptr);
+        DestroyWindow(hwnd);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ui/VideoLiveStartDlg.h"
 #include "ui/VolumeSet.h"
 #include "panel/RoomPanels.h"
+#include "kite2d/Kite2DStatic.h"
 
 #include "PtInner.pb.h"
 
@@ -351,6 +352,25 @@ TEST_F(VideoRoom, WithoutCamerasTheLineStaysAndTheChoiceFallsBack) {
     rig.root->ShowLiveStartDlg(1);
     EXPECT_EQ((std::vector<std::wstring>{L"无摄像头", L"无麦克风"}), screen::VisibleTexts(LiveStart()));
     EXPECT_EQ(0, g_RoomSettings.CameraID);
+}
+
+// Without a camera nothing could be published, so a click on the start posts nothing: the panel
+// stays and its camera line says, whole, why nothing starts. A camera found later starts as usual.
+TEST_F(VideoRoom, WithoutACameraTheStartSaysSoAndPostsNothing) {
+    rig.root->ShowLiveStartDlg(1);
+    screen::Click(LiveStartButton(L"startlive_btn.png"));
+    EXPECT_TRUE(rig.commands.Posted().empty());
+    EXPECT_TRUE(LiveStart().IsShowWindow());
+    const auto* line = dynamic_cast<const Kite2DStatic*>(screen::WithText(LiveStart(), L"无摄像头，不能开始直播"));
+    ASSERT_NE(nullptr, line);
+    EXPECT_TRUE(screen::ScreenReader(*rig.root).ShowsText(L"无摄像头，不能开始直播"));
+    const Kite2DPoint size = rig.device.Render_MeasureText(line->GetText(), line->GetTextHeight());
+    EXPECT_LE(size.x, line->GetWindowRect().Width()) << "the words are cut";
+
+    rig.root->AddCamera(0, L"cam0");
+    screen::Click(LiveStartButton(L"startlive_btn.png"));
+    EXPECT_EQ(0, PostedLiveStart(rig).cameraid());
+    EXPECT_FALSE(LiveStart().IsShowWindow());
 }
 
 TEST_F(VideoRoom, FinishButtonStopsTheLive) {
