@@ -258,6 +258,66 @@ TEST_F(HallGui, ARememberedAccountAndTheQuitDialog) {
     EXPECT_EQ(0, hall->wait());
 }
 
+// Two remembered accounts picked from the account field's drop list with the pointer: the login
+// sends the account picked last with its own remembered digest.
+TEST_F(HallGui, APickedRememberedAccountLogsInWithItsOwnPassword) {
+    const std::string alice(32, 'A'), anchor(32, 'B');
+    m_product.Write(kUserInfo, "<config><user id=\"ALICE\" key=\"" + alice +
+                                   "\" auto=\"0\" remember=\"1\" bosskey=\"0\" nodlg=\"0\" isnew=\"1\"/>"
+                                   "<user id=\"ANCHOR001\" key=\"" +
+                                   anchor +
+                                   "\" auto=\"0\" remember=\"1\" bosskey=\"0\" nodlg=\"0\" isnew=\"1\"/></config>");
+    const struct {
+        std::vector<int> rows;  // picked in turn
+        const char* account;
+        const std::string& digest;
+    } cases[] = {{{1}, "ANCHOR001", anchor}, {{1, 0}, "ALICE", alice}};
+    size_t logins = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        auto hall = StartHall();
+        const std::string login = kqtest::FindWindow(m_x.Name(), kHallTitle);
+        ASSERT_NE("", login);
+        ASSERT_NE(nullptr, m_peer.WaitForConnection(logins));
+        const Rect dialog = Geometry(login);
+        // The keyboard stays with the dialog, as under a window manager, while the pointer is
+        // over the drop list.
+        ASSERT_EQ(0, kqtest::RunOn({"xdotool", "windowfocus", "--sync", login}, m_x.Name()));
+        for (const int row : c.rows) {
+            ASSERT_EQ(0, Click(kHallTitle, 55 + 245 - 8, 175 + 13));  // the field's arrow
+            // The drop list: the hall's other visible window, two rows high.
+            std::string list;
+            for (int tries = 0; list.empty() && tries < 200; ++tries) {
+                kqtest::ChildProcess windows(
+                    {"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(hall->pid())},
+                    {"DISPLAY=" + m_x.Name()});
+                for (std::string window = windows.line(); !window.empty(); window = windows.line()) {
+                    if (window != login) {
+                        list = window;
+                    }
+                }
+            }
+            ASSERT_NE("", list) << "no drop list";
+            const Rect place = Geometry(list);
+            EXPECT_EQ(dialog.y + 175 + 27, place.y);
+            const int rowHeight = (place.height - 2) / 2;
+            ASSERT_EQ(0, kqtest::RunOn({"xdotool", "mousemove", "--window", list, "20",
+                                        std::to_string(1 + row * rowHeight + rowHeight / 2), "click", "1"},
+                                       m_x.Name()));
+            EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), list, false));
+        }
+        ASSERT_EQ(0, Click(kHallTitle, 173, 305));  // log in
+        const auto sent = m_peer.WaitFor(kLoginReq, ++logins);
+        ASSERT_TRUE(sent) << "no login was sent";
+        KQPHall2Client::KQPUserLoginReq request;
+        ASSERT_TRUE(request.ParseFromString(sent->body));
+        EXPECT_EQ(c.account, request.username());
+        EXPECT_EQ(c.digest, request.password());
+        kill(hall->pid(), SIGKILL);
+        hall->wait();
+    }
+}
+
 TEST_F(HallGui, ANewHallStartsWhileThePreviousHallsRoomClientRuns) {
     auto first = StartHall();
     ASSERT_NE("", kqtest::FindWindow(m_x.Name(), kHallTitle));
