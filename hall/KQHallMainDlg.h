@@ -16,6 +16,7 @@
 
 #include "platform/Win32AtlWindow.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -185,9 +186,11 @@ private:
     int m_gameRequest = 0;
     int m_hidden = 0;
     int m_loginCompleted = 0;
-    bool m_ended = false;  // the process end was asked for: no orderly exit after it
+    bool m_ended = false;   // the process end was asked for: no orderly exit after it
+    bool m_ending = false;  // a lost connection or a forced log-off shows its tip before the end
     std::wstring m_lastTip;
 
     std::mutex m_queueLock;
     std::vector<Queued> m_incoming;
+    std::deque<Queued> m_draining;  // UI thread only
 };
