@@ -14,6 +14,7 @@
 #include "common/UrlFileDownload.h"
 #include "common/Utilities.h"
 
+#include "platform/Win32Dialog.h"
 #include "platform/Win32Shell.h"
 
 #include <algorithm>
@@ -139,6 +140,15 @@ void KQHallMainDlg::OpenInBrowser(const std::wstring& address) {
     info.lpFile = address.c_str();
     info.nShow = SW_SHOW;
     ShellExecuteExW(&info);
+}
+
+bool KQHallMainDlg::PreTranslateMessage(MSG* message) {
+    const HWND settings = m_panels[static_cast<int>(HallPanel::SystemSettings)];
+    if (settings == nullptr || !::IsWindowVisible(settings) ||
+        (message->hwnd != settings && !::IsChild(settings, message->hwnd))) {
+        return false;
+    }
+    return ::IsDialogMessageW(settings, message) != FALSE;
 }
 
 // ---- set-up ----

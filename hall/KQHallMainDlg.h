@@ -92,6 +92,10 @@ public:
     void doBean2CoinReq(int64_t amount) override;
     void DoHallVisitorReq();
 
+    // The dialog keys of the modeless system settings, from the hall's message loop; true when
+    // the message was handled there.
+    bool PreTranslateMessage(MSG* message);
+
     KQLoginDlg* LoginDialog() const { return m_login.get(); }
     // The text of the last tip shown.
     const std::wstring& LastTip() const { return m_lastTip; }

@@ -318,6 +318,53 @@ TEST_F(HallGui, APickedRememberedAccountLogsInWithItsOwnPassword) {
     }
 }
 
+// The dialogs' keys as a user presses them: Escape closes the system settings; the exchange
+// dialog opens with the keyboard in its amount field and Enter confirms it; Enter confirms the
+// quit dialog, which then ends the hall.
+TEST_F(HallGui, EscapeAndEnterCloseAndConfirmTheHallsDialogs) {
+    const auto key = [this](const char* name) { return kqtest::RunOn({"xdotool", "key", name}, m_x.Name()); };
+    // There is no window manager to give a new window the keyboard: the test does it.
+    const auto focus = [this](const std::string& window) {
+        return kqtest::RunOn({"xdotool", "windowfocus", "--sync", window}, m_x.Name());
+    };
+    auto hall = StartHall();
+    const std::string main = LogIn("alice", "alice123");
+    ASSERT_NE("", main);
+
+    ASSERT_EQ(0, Click(kHallTitle, 1024 - 70 + 14, 11));  // the settings button, then system settings
+    ASSERT_NE("", kqtest::FindWindow(m_x.Name(), "^设置$"));
+    ASSERT_EQ(0, Click("^设置$", 41, 41 + 20));
+    const std::string settings = kqtest::FindWindow(m_x.Name(), "^系统设置$");
+    ASSERT_NE("", settings);
+    ASSERT_EQ(0, focus(settings));
+    ASSERT_EQ(0, key("Escape"));
+    EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), settings, false)) << "Escape left the system settings open";
+
+    ASSERT_EQ(0, Click(kHallTitle, 1 + 200 + 48, 40 + 105 + 12));  // the personal info's exchange button
+    const std::string exchange = kqtest::FindWindow(m_x.Name(), "^兑换游戏豆$");
+    ASSERT_NE("", exchange);
+    ASSERT_EQ(0, focus(exchange));
+    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "type", "--delay", "30", "120"}, m_x.Name()));
+    ASSERT_EQ(0, key("Return"));
+    const auto request = m_peer.WaitFor(kCoinToBeanReq);
+    ASSERT_TRUE(request) << "Enter did not confirm the exchange";
+    KQPHall2Client::KQPYXB2YXDReq exchanged;
+    ASSERT_TRUE(exchanged.ParseFromString(request->body));
+    EXPECT_EQ(120, exchanged.exchange_count()) << "the amount was not typed into the amount field";
+    EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), exchange, false));
+
+    ASSERT_EQ(0, Click(kHallTitle, 1004, 20));  // the main window's close button
+    const std::string question = kqtest::FindWindow(m_x.Name(), "^关闭提示$");
+    ASSERT_NE("", question);
+    ASSERT_EQ(0, focus(question));
+    ASSERT_EQ(0, key("Return"));  // quitting is preselected
+    if (!kqtest::AwaitViewable(m_x.Name(), main, false)) {
+        ADD_FAILURE() << "Enter did not confirm the quit dialog";
+        kill(hall->pid(), SIGKILL);
+    }
+    EXPECT_EQ(0, hall->wait());
+}
+
 TEST_F(HallGui, ANewHallStartsWhileThePreviousHallsRoomClientRuns) {
     auto first = StartHall();
     ASSERT_NE("", kqtest::FindWindow(m_x.Name(), kHallTitle));
