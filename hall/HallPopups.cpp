@@ -32,6 +32,10 @@ LRESULT KQAllTipDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     m_message.SetText(m_text.c_str(), 0x30262C);
     m_message.MoveWindow(35, 110, 545, 75);
     m_main.RegisterBossKeyWindow(m_hWnd);
+    if (m_aboveAll) {
+        SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ::SetForegroundWindow(m_hWnd);
+    }
     return 0;
 }
 

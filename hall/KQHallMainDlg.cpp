@@ -363,9 +363,14 @@ LRESULT KQHallMainDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
     return 0;
 }
 
-int KQHallMainDlg::ShowTip(const std::wstring& text) {
+int KQHallMainDlg::ShowTip(const std::wstring& text) { return ShowTip(text, false); }
+
+int KQHallMainDlg::ShowTip(const std::wstring& text, bool aboveAll) {
     KQAllTipDlg tip(*this);
     tip.SetText(text);
+    if (aboveAll) {
+        tip.SetAboveAll();
+    }
     m_lastTip = text;
     const HWND active = ::GetActiveWindow();
     return static_cast<int>(tip.DoModal(active != nullptr ? active : m_hWnd));
@@ -389,7 +394,7 @@ void KQHallMainDlg::OnLostConnection() {
     m_ending = true;
     SetConnectionFailed(1);
     m_state.Reset();
-    ShowTip(L"当前网络连接断开,请检查");
+    ShowTip(L"当前网络连接断开,请检查", true);
     SendToRoomClient(kHallKindEnd, EncodeEndRecord());
     EndAbruptly(loggedIn);
 }

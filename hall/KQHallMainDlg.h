@@ -148,6 +148,7 @@ private:
     void ToggleSettingsMenu();
     void OpenGameBox();
     void OnLostConnection();
+    int ShowTip(const std::wstring& text, bool aboveAll);
     void doHallForceOffLine(int reason);
     void EndAbruptly(int loggedInBefore);
     void SaveAccounts();

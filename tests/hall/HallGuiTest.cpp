@@ -365,6 +365,24 @@ TEST_F(HallGui, EscapeAndEnterCloseAndConfirmTheHallsDialogs) {
     EXPECT_EQ(0, hall->wait());
 }
 
+// The lost-connection tip asks the window manager to keep it above every window, the room
+// client's too, and Enter closes it; the hall then ends as it does by the tip's close button.
+TEST_F(HallGui, TheLostConnectionTipStaysOnTopAndClosesOnEnter) {
+    auto hall = StartHall();
+    ASSERT_NE("", LogIn("alice", "alice123"));
+    m_peer.WaitForConnection()->Close();
+    const std::string tip = kqtest::FindWindow(m_x.Name(), "^提示$");
+    ASSERT_NE("", tip);
+    kqtest::ChildProcess state({"xprop", "-id", tip, "_NET_WM_STATE"}, {"DISPLAY=" + m_x.Name()});
+    EXPECT_NE(std::string::npos, state.line().find("_NET_WM_STATE_ABOVE"));
+    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "windowfocus", "--sync", tip, "key", "Return"}, m_x.Name()));
+    if (!kqtest::AwaitViewable(m_x.Name(), tip, false)) {
+        ADD_FAILURE() << "Enter did not close the tip";
+        kill(hall->pid(), SIGKILL);
+    }
+    EXPECT_EQ(0, hall->wait());
+}
+
 TEST_F(HallGui, ANewHallStartsWhileThePreviousHallsRoomClientRuns) {
     auto first = StartHall();
     ASSERT_NE("", kqtest::FindWindow(m_x.Name(), kHallTitle));
