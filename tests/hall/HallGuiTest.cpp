@@ -11,6 +11,7 @@
 
 #include "platform/Win32Kernel.h"
 
+#include "LogFile.h"
 #include "WrittenFile.h"
 
 #include <gtest/gtest.h>
@@ -381,6 +382,32 @@ TEST_F(HallGui, TheLostConnectionTipStaysOnTopAndClosesOnEnter) {
         kill(hall->pid(), SIGKILL);
     }
     EXPECT_EQ(0, hall->wait());
+}
+
+// A skin list nested 10,000 deep and a remembered-accounts file past the size bound: the login
+// window still shows its pictures and logs in, and the log names each file once with why.
+TEST_F(HallGui, DamagedAndOversizedFilesLeaveAUsableLoginAndAreLogged) {
+    std::string nested;
+    for (int i = 0; i < 10000; ++i) {
+        nested += "<SkinList>";
+    }
+    m_product.Write("product/Bin/Resources/SkinConfig.xml", nested);
+    m_product.Write(kUserInfo, "<config><user id=\"" + std::string(2 << 20, 'A') + "\" remember=\"1\"/></config>");
+    auto hall = StartHall();
+    ASSERT_NE("", kqtest::FindWindow(m_x.Name(), kHallTitle));
+    const Screenshot login = Shoot(kHallTitle, "login-damaged-files");
+    EXPECT_GT(Drawn(login, 50, 285, 296, 325), 0) << "the login button has no picture";
+    ASSERT_NE("", LogIn("alice", "alice123"));
+    const std::string log = kqtest::ReadLogFile(m_product.Bin() / "hall.log");
+    for (const char* file : {"SkinConfig.xml", "userinfo.xml"}) {
+        size_t lines = 0;
+        for (size_t at = log.find(file); at != std::string::npos; at = log.find(file, at + 1)) {
+            ++lines;
+        }
+        EXPECT_EQ(1u, lines) << file << "\n" << log.substr(0, 2000);
+    }
+    kill(hall->pid(), SIGKILL);
+    hall->wait();
 }
 
 TEST_F(HallGui, ANewHallStartsWhileThePreviousHallsRoomClientRuns) {
