@@ -41,6 +41,9 @@ int RunHallDialog(HallGlobalState& state, const KQHallMainDlg::Environment& envi
     ShowWindow(hwnd, show);
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (main.PreTranslateMessage(&message)) {
+            continue;
+        }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

@@ -4,6 +4,7 @@
 
 #include "common/LogWriter.h"
 #include "common/Utilities.h"
+#include "common/XmlFile.h"
 
 #include "platform/Win32File.h"
 
@@ -19,7 +20,7 @@ std::string Attribute(const tinyxml2::XMLElement* element, const char* name) {
 }
 
 bool Load(tinyxml2::XMLDocument* document, const std::string& path) {
-    return document->LoadFile(path.c_str()) == tinyxml2::XML_SUCCESS;
+    return LoadXmlFile(path, document) == XmlFileResult::Loaded;
 }
 
 void ReadUser(const tinyxml2::XMLElement* user, RememberedAccount* entry) {
@@ -79,8 +80,9 @@ std::string HallResourcePath(const char* name) {
 
 int ReadMaintainNotice(const std::string& path, std::wstring* tips) {
     tinyxml2::XMLDocument document;
-    if (!Load(&document, path)) {
-        if (document.ErrorID() != tinyxml2::XML_ERROR_FILE_NOT_FOUND) {
+    const XmlFileResult loaded = LoadXmlFile(path, &document);
+    if (loaded != XmlFileResult::Loaded) {
+        if (loaded == XmlFileResult::Refused) {
             WriteLogLineTagged(L"doUpdateMaintain", __LINE__, L"read config error");
         }
         return 0;

@@ -32,6 +32,10 @@ LRESULT KQAllTipDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     m_message.SetText(m_text.c_str(), 0x30262C);
     m_message.MoveWindow(35, 110, 545, 75);
     m_main.RegisterBossKeyWindow(m_hWnd);
+    if (m_aboveAll) {
+        SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ::SetForegroundWindow(m_hWnd);
+    }
     return 0;
 }
 
@@ -41,9 +45,9 @@ LRESULT KQAllTipDlg::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
     return 0;
 }
 
-// Escape closes the tip as its close button does.
+// Enter and Escape close the tip as its close button, its only button, does.
 LRESULT KQAllTipDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
-    if (LOWORD(wParam) == IDCANCEL) {
+    if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
         return OnClose(WM_CLOSE, 0, 0, handled);
     }
     handled = FALSE;
@@ -84,6 +88,7 @@ LRESULT KQQuitDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
         button->SetParentBackground(1, back);
     }
     m_quit.SendMessage(BM_SETCHECK, BST_CHECKED);
+    SendMessage(DM_SETDEFID, kConfirmId);  // Enter confirms; the cancel button's id is IDOK's
     m_main.RegisterBossKeyWindow(m_hWnd);
     return 0;
 }

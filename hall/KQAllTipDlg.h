@@ -16,6 +16,9 @@ public:
 
     explicit KQAllTipDlg(KQHallMainDlg& main) : m_main(main) {}
     void SetText(const std::wstring& text) { m_text = text; }
+    // Opens above every window, the room client's too, and takes the keyboard: for a tip after
+    // which the hall ends.
+    void SetAboveAll() { m_aboveAll = true; }
 
     BEGIN_MSG_MAP(KQAllTipDlg)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
@@ -32,4 +35,5 @@ private:
     KQSkinDialog m_frame;
     KQSkinStatic m_message;
     std::wstring m_text;
+    bool m_aboveAll = false;
 };

@@ -38,12 +38,13 @@ int HallWinMain(int show) {
         MessageBoxW(nullptr, tips.c_str(), L"维护公告", MB_OK);
         return 0;
     }
+    // Opened before the skin list is read, so that a refused list is logged in it.
+    OpenLogFile("hall.log");
     ModulePathParts self{};
     SplitModulePath(&self);
     SkinManager::CreateInstance(nullptr);
     SkinManager::GetInstance()->SetResourcePath((std::wstring(self.folder) + L"Resources\\").c_str());
     SkinManager::GetInstance()->LoadSkinConfig(L"SkinConfig.xml");
-    OpenLogFile("hall.log");
     g_hallState.connected = 0;
     HallDownloadSink downloads;
     UrlFileDownload downloader(&downloads, std::wstring(self.folder) + L"Resources/");

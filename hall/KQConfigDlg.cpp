@@ -108,6 +108,7 @@ LRESULT KQSysConfigDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
         break;
     case kNoQuitDialogId: m_state.noQuitDialog = !m_state.noQuitDialog; break;
     case kBossKeyId: m_state.bossKey = !m_state.bossKey; break;
+    case IDCANCEL: return OnClose(WM_CLOSE, 0, 0, handled);  // Escape, as the close button
     default: handled = FALSE; break;
     }
     return 0;

@@ -93,8 +93,19 @@ LRESULT KQExchangeBean::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
         ::MoveWindow(place.hwnd, place.x, place.y, place.cx, place.cy, TRUE);
     }
     SelectDirection(true);
+    SendMessage(DM_SETDEFID, kConfirmId);
     m_host.RegisterBossKeyWindow(m_hWnd);
     return 0;  // the focus stays in the amount field
+}
+
+// The amount field hands Enter up as a character: it confirms, as the default button does.
+LRESULT KQExchangeBean::OnChar(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
+    if (wParam != 13) {
+        handled = FALSE;
+        return 0;
+    }
+    OnConfirm();
+    return 0;
 }
 
 // The selected direction shows its picture in place of its button.

@@ -41,6 +41,7 @@ public:
     MESSAGE_HANDLER(WM_CLOSE, OnClose)
     MESSAGE_HANDLER(WM_COMMAND, OnCommand)
     MESSAGE_HANDLER(WM_CTLCOLOREDIT, OnCtlColorEdit)
+    MESSAGE_HANDLER(WM_CHAR, OnChar)
     END_MSG_MAP()
 
 private:
@@ -48,6 +49,7 @@ private:
     LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnCtlColorEdit(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnChar(UINT, WPARAM, LPARAM, BOOL&);
     void SelectDirection(bool coinsToBeans);
     void OnConfirm();
     void End();

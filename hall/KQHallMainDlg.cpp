@@ -14,6 +14,7 @@
 #include "common/UrlFileDownload.h"
 #include "common/Utilities.h"
 
+#include "platform/Win32Dialog.h"
 #include "platform/Win32Shell.h"
 
 #include <algorithm>
@@ -139,6 +140,15 @@ void KQHallMainDlg::OpenInBrowser(const std::wstring& address) {
     info.lpFile = address.c_str();
     info.nShow = SW_SHOW;
     ShellExecuteExW(&info);
+}
+
+bool KQHallMainDlg::PreTranslateMessage(MSG* message) {
+    const HWND settings = m_panels[static_cast<int>(HallPanel::SystemSettings)];
+    if (settings == nullptr || !::IsWindowVisible(settings) ||
+        (message->hwnd != settings && !::IsChild(settings, message->hwnd))) {
+        return false;
+    }
+    return ::IsDialogMessageW(settings, message) != FALSE;
 }
 
 // ---- set-up ----
@@ -272,25 +282,24 @@ LRESULT KQHallMainDlg::OnTimer(UINT, WPARAM id, LPARAM, BOOL&) {
         }
         return 0;
     }
-    // Killed during the drain: a modal tip inside a handler never sees a drain start under it.
-    KillTimer(kDrainTimer);
     Drain();
-    if (!m_ended && IsWindow()) {
-        SetTimer(kDrainTimer, 50);
-    }
     return 0;
 }
 
+// The drain timer keeps running while a handler waits in a modal tip: the service is heard under
+// any tip or dialog. A drain that starts under a tip goes on with the same list, so the messages
+// are still handled in the order they arrived.
 void KQHallMainDlg::Drain() {
-    std::vector<Queued> drain;
     {
         std::lock_guard<std::mutex> guard(m_queueLock);
-        drain.swap(m_incoming);
-    }
-    for (const Queued& message : drain) {
-        if (m_ended) {
-            return;
+        for (Queued& message : m_incoming) {
+            m_draining.push_back(std::move(message));
         }
+        m_incoming.clear();
+    }
+    while (!m_draining.empty() && !m_ended) {
+        const Queued message = std::move(m_draining.front());
+        m_draining.pop_front();
         if (message.connectionLost) {
             OnLostConnection();
         } else {
@@ -354,9 +363,14 @@ LRESULT KQHallMainDlg::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
     return 0;
 }
 
-int KQHallMainDlg::ShowTip(const std::wstring& text) {
+int KQHallMainDlg::ShowTip(const std::wstring& text) { return ShowTip(text, false); }
+
+int KQHallMainDlg::ShowTip(const std::wstring& text, bool aboveAll) {
     KQAllTipDlg tip(*this);
     tip.SetText(text);
+    if (aboveAll) {
+        tip.SetAboveAll();
+    }
     m_lastTip = text;
     const HWND active = ::GetActiveWindow();
     return static_cast<int>(tip.DoModal(active != nullptr ? active : m_hWnd));
@@ -365,6 +379,9 @@ int KQHallMainDlg::ShowTip(const std::wstring& text) {
 // A loss matters once the login dialog has ended with a completed login, whatever later replies
 // did to the step counter, and only when the hall did not close the connection itself.
 void KQHallMainDlg::OnLostConnection() {
+    if (m_ending) {
+        return;  // the hall is already ending behind a tip
+    }
     int closedByHall = 0;
     {
         std::lock_guard<std::mutex> guard(m_queueLock);
@@ -374,14 +391,19 @@ void KQHallMainDlg::OnLostConnection() {
         return;
     }
     const int loggedIn = m_state.loggedIn;
+    m_ending = true;
     SetConnectionFailed(1);
     m_state.Reset();
-    ShowTip(L"当前网络连接断开,请检查");
+    ShowTip(L"当前网络连接断开,请检查", true);
     SendToRoomClient(kHallKindEnd, EncodeEndRecord());
     EndAbruptly(loggedIn);
 }
 
 void KQHallMainDlg::doHallForceOffLine(int reason) {
+    if (m_ending) {
+        return;
+    }
+    m_ending = true;
     SendToRoomClient(kHallKindEnd, EncodeEndRecord());
     WriteLogLine(L"[通知]强制用户下线 Reason:%d", reason);
     const wchar_t* text = reason == 1   ? L"账号异地登录,当前客户端退出!"

@@ -16,6 +16,7 @@
 
 #include "platform/Win32AtlWindow.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -91,6 +92,10 @@ public:
     void doBean2CoinReq(int64_t amount) override;
     void DoHallVisitorReq();
 
+    // The dialog keys of the modeless system settings, from the hall's message loop; true when
+    // the message was handled there.
+    bool PreTranslateMessage(MSG* message);
+
     KQLoginDlg* LoginDialog() const { return m_login.get(); }
     // The text of the last tip shown.
     const std::wstring& LastTip() const { return m_lastTip; }
@@ -143,6 +148,7 @@ private:
     void ToggleSettingsMenu();
     void OpenGameBox();
     void OnLostConnection();
+    int ShowTip(const std::wstring& text, bool aboveAll);
     void doHallForceOffLine(int reason);
     void EndAbruptly(int loggedInBefore);
     void SaveAccounts();
@@ -185,9 +191,11 @@ private:
     int m_gameRequest = 0;
     int m_hidden = 0;
     int m_loginCompleted = 0;
-    bool m_ended = false;  // the process end was asked for: no orderly exit after it
+    bool m_ended = false;   // the process end was asked for: no orderly exit after it
+    bool m_ending = false;  // a lost connection or a forced log-off shows its tip before the end
     std::wstring m_lastTip;
 
     std::mutex m_queueLock;
     std::vector<Queued> m_incoming;
+    std::deque<Queued> m_draining;  // UI thread only
 };

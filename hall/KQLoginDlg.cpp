@@ -6,6 +6,7 @@
 
 #include "common/LogWriter.h"
 #include "common/Utilities.h"
+#include "common/XmlFile.h"
 
 #include "platform/Win32Controls.h"
 #include "platform/Win32Shell.h"
@@ -434,7 +435,7 @@ void KQLoginDlg::OnRegisterButton() {
     ModulePathParts self{};
     SplitModulePath(&self);
     WideToAnsi(self.folder, &webNeed);
-    if (document.LoadFile((webNeed + "Resources/WebNeed.xml").c_str()) != tinyxml2::XML_SUCCESS) {
+    if (LoadXmlFile(webNeed + "Resources/WebNeed.xml", &document) != XmlFileResult::Loaded) {
         WriteLogLineTagged(L"KQLoginDlg::GetXmlNode", __LINE__, L"read config error");
     } else if (const tinyxml2::XMLElement* config = document.FirstChildElement("config")) {
         const tinyxml2::XMLElement* id = config->FirstChildElement("CompanyID");

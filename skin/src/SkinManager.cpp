@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/Utilities.h"
+#include "common/XmlFile.h"
 #include "platform/Win32Format.h"
 #include "platform/Win32Path.h"
 #include "platform/Win32Text.h"
@@ -14,6 +15,8 @@
 namespace {
 
 SkinManager* g_manager = nullptr;
+// The skin folder the installer lays out, named by the shipped skin list.
+constexpr wchar_t kShippedSkinFolder[] = L"Skin0\\";
 HINSTANCE g_module = nullptr;
 
 // The first child of `parent` named exactly `name`, as text; "" when missing.
@@ -52,7 +55,15 @@ int SkinManager::LoadSkinConfig(LPCWSTR fileName) {
     std::wstring path = m_resourcePath + (fileName ? fileName : L"");
     if (path.empty() || !FileExists(path.c_str())) return 0;
     tinyxml2::XMLDocument document;
-    if (document.LoadFile(platform::ResolvePath(std::wstring_view(path)).c_str()) != tinyxml2::XML_SUCCESS) return 0;
+    const XmlFileResult loaded = LoadXmlFile(platform::ResolvePath(std::wstring_view(path)), &document);
+    if (loaded == XmlFileResult::Refused && m_skins.empty()) {
+        // A damaged first list (logged by the loader) must not strip every window of its
+        // pictures: the skin the product ships in stands in for it.
+        m_skins.assign(1, SkinInfo{0, L"", m_resourcePath + kShippedSkinFolder});
+        m_currentSkin = 0;
+        return 0;
+    }
+    if (loaded != XmlFileResult::Loaded) return 0;
     m_skins.clear();
     m_currentSkin = 0;
     const tinyxml2::XMLElement* list = document.RootElement();

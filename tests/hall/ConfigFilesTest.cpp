@@ -2,14 +2,18 @@
 #include "HallConfigFiles.h"
 #include "HallGlobalState.h"
 
+#include "common/LogWriter.h"
 #include "common/Utilities.h"
+#include "common/XmlFile.h"
 
+#include "LogFile.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -114,6 +118,40 @@ protected:
         return digest;
     }
 };
+
+// A file larger than the bound (here one huge account name) or nested past the parser's depth is
+// not used: no remembered account, and one log line with the file's name and why.
+TEST_F(UserInfoTest, AnOversizedOrDeeplyNestedFileIsRefusedWithOneLogLine) {
+    setenv("KQ_LOG_FOLDER", m_folder.Narrow().c_str(), 1);
+    OpenLogFile("hall.log");
+    std::string nested = "<config><user id=\"ALICE\" remember=\"1\"/>";
+    for (int i = 0; i < 10000; ++i) {
+        nested += "<user>";
+    }
+    const struct {
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {"<config><user id=\"" + std::string(kMaxXmlFileBytes, 'A') + "\" remember=\"1\"/></config>", "1048576"},
+        {nested, "XML_ELEMENT_DEPTH_EXCEEDED"},
+    };
+    size_t lines = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        WriteAll(Path("userinfo.xml"), c.text);
+        const HallGlobalState state = Loaded();
+        EXPECT_EQ(0, state.rememberedCount);
+        EXPECT_EQ("", state.account);
+        const std::string log = kqtest::ReadLogFile(Path("hall.log"));
+        EXPECT_NE(std::string::npos, log.find(c.why)) << log.substr(0, 300);
+        size_t named = 0;
+        for (size_t at = log.find("userinfo.xml"); at != std::string::npos; at = log.find("userinfo.xml", at + 1)) {
+            ++named;
+        }
+        EXPECT_EQ(++lines, named);
+    }
+    unsetenv("KQ_LOG_FOLDER");
+}
 
 TEST_F(UserInfoTest, ARememberedAccountLoggedInAgainComesFirstOnce) {
     WriteAll(Path("userinfo.xml"),

@@ -11,6 +11,7 @@
 
 #include "platform/Win32Kernel.h"
 
+#include "LogFile.h"
 #include "WrittenFile.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +257,157 @@ TEST_F(HallGui, ARememberedAccountAndTheQuitDialog) {
     ASSERT_EQ(0, Click(kHallTitle, 1004, 20));
     ASSERT_EQ(0, Click("^关闭提示$", 92, 278));  // confirm, with quitting preselected
     EXPECT_EQ(0, hall->wait());
+}
+
+// Two remembered accounts picked from the account field's drop list with the pointer: the login
+// sends the account picked last with its own remembered digest.
+TEST_F(HallGui, APickedRememberedAccountLogsInWithItsOwnPassword) {
+    const std::string alice(32, 'A'), anchor(32, 'B');
+    m_product.Write(kUserInfo, "<config><user id=\"ALICE\" key=\"" + alice +
+                                   "\" auto=\"0\" remember=\"1\" bosskey=\"0\" nodlg=\"0\" isnew=\"1\"/>"
+                                   "<user id=\"ANCHOR001\" key=\"" +
+                                   anchor +
+                                   "\" auto=\"0\" remember=\"1\" bosskey=\"0\" nodlg=\"0\" isnew=\"1\"/></config>");
+    const struct {
+        std::vector<int> rows;  // picked in turn
+        const char* account;
+        const std::string& digest;
+    } cases[] = {{{1}, "ANCHOR001", anchor}, {{1, 0}, "ALICE", alice}};
+    size_t logins = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        auto hall = StartHall();
+        const std::string login = kqtest::FindWindow(m_x.Name(), kHallTitle);
+        ASSERT_NE("", login);
+        ASSERT_NE(nullptr, m_peer.WaitForConnection(logins));
+        const Rect dialog = Geometry(login);
+        // The keyboard stays with the dialog, as under a window manager, while the pointer is
+        // over the drop list.
+        ASSERT_EQ(0, kqtest::RunOn({"xdotool", "windowfocus", "--sync", login}, m_x.Name()));
+        for (const int row : c.rows) {
+            ASSERT_EQ(0, Click(kHallTitle, 55 + 245 - 8, 175 + 13));  // the field's arrow
+            // The drop list: the hall's other visible window, two rows high.
+            std::string list;
+            for (int tries = 0; list.empty() && tries < 200; ++tries) {
+                kqtest::ChildProcess windows(
+                    {"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(hall->pid())},
+                    {"DISPLAY=" + m_x.Name()});
+                for (std::string window = windows.line(); !window.empty(); window = windows.line()) {
+                    if (window != login) {
+                        list = window;
+                    }
+                }
+            }
+            ASSERT_NE("", list) << "no drop list";
+            const Rect place = Geometry(list);
+            EXPECT_EQ(dialog.y + 175 + 27, place.y);
+            const int rowHeight = (place.height - 2) / 2;
+            ASSERT_EQ(0, kqtest::RunOn({"xdotool", "mousemove", "--window", list, "20",
+                                        std::to_string(1 + row * rowHeight + rowHeight / 2), "click", "1"},
+                                       m_x.Name()));
+            EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), list, false));
+        }
+        ASSERT_EQ(0, Click(kHallTitle, 173, 305));  // log in
+        const auto sent = m_peer.WaitFor(kLoginReq, ++logins);
+        ASSERT_TRUE(sent) << "no login was sent";
+        KQPHall2Client::KQPUserLoginReq request;
+        ASSERT_TRUE(request.ParseFromString(sent->body));
+        EXPECT_EQ(c.account, request.username());
+        EXPECT_EQ(c.digest, request.password());
+        kill(hall->pid(), SIGKILL);
+        hall->wait();
+    }
+}
+
+// The dialogs' keys as a user presses them: Escape closes the system settings; the exchange
+// dialog opens with the keyboard in its amount field and Enter confirms it; Enter confirms the
+// quit dialog, which then ends the hall.
+TEST_F(HallGui, EscapeAndEnterCloseAndConfirmTheHallsDialogs) {
+    const auto key = [this](const char* name) { return kqtest::RunOn({"xdotool", "key", name}, m_x.Name()); };
+    // There is no window manager to give a new window the keyboard: the test does it.
+    const auto focus = [this](const std::string& window) {
+        return kqtest::RunOn({"xdotool", "windowfocus", "--sync", window}, m_x.Name());
+    };
+    auto hall = StartHall();
+    const std::string main = LogIn("alice", "alice123");
+    ASSERT_NE("", main);
+
+    ASSERT_EQ(0, Click(kHallTitle, 1024 - 70 + 14, 11));  // the settings button, then system settings
+    ASSERT_NE("", kqtest::FindWindow(m_x.Name(), "^设置$"));
+    ASSERT_EQ(0, Click("^设置$", 41, 41 + 20));
+    const std::string settings = kqtest::FindWindow(m_x.Name(), "^系统设置$");
+    ASSERT_NE("", settings);
+    ASSERT_EQ(0, focus(settings));
+    ASSERT_EQ(0, key("Escape"));
+    EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), settings, false)) << "Escape left the system settings open";
+
+    ASSERT_EQ(0, Click(kHallTitle, 1 + 200 + 48, 40 + 105 + 12));  // the personal info's exchange button
+    const std::string exchange = kqtest::FindWindow(m_x.Name(), "^兑换游戏豆$");
+    ASSERT_NE("", exchange);
+    ASSERT_EQ(0, focus(exchange));
+    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "type", "--delay", "30", "120"}, m_x.Name()));
+    ASSERT_EQ(0, key("Return"));
+    const auto request = m_peer.WaitFor(kCoinToBeanReq);
+    ASSERT_TRUE(request) << "Enter did not confirm the exchange";
+    KQPHall2Client::KQPYXB2YXDReq exchanged;
+    ASSERT_TRUE(exchanged.ParseFromString(request->body));
+    EXPECT_EQ(120, exchanged.exchange_count()) << "the amount was not typed into the amount field";
+    EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), exchange, false));
+
+    ASSERT_EQ(0, Click(kHallTitle, 1004, 20));  // the main window's close button
+    const std::string question = kqtest::FindWindow(m_x.Name(), "^关闭提示$");
+    ASSERT_NE("", question);
+    ASSERT_EQ(0, focus(question));
+    ASSERT_EQ(0, key("Return"));  // quitting is preselected
+    if (!kqtest::AwaitViewable(m_x.Name(), main, false)) {
+        ADD_FAILURE() << "Enter did not confirm the quit dialog";
+        kill(hall->pid(), SIGKILL);
+    }
+    EXPECT_EQ(0, hall->wait());
+}
+
+// The lost-connection tip asks the window manager to keep it above every window, the room
+// client's too, and Enter closes it; the hall then ends as it does by the tip's close button.
+TEST_F(HallGui, TheLostConnectionTipStaysOnTopAndClosesOnEnter) {
+    auto hall = StartHall();
+    ASSERT_NE("", LogIn("alice", "alice123"));
+    m_peer.WaitForConnection()->Close();
+    const std::string tip = kqtest::FindWindow(m_x.Name(), "^提示$");
+    ASSERT_NE("", tip);
+    kqtest::ChildProcess state({"xprop", "-id", tip, "_NET_WM_STATE"}, {"DISPLAY=" + m_x.Name()});
+    EXPECT_NE(std::string::npos, state.line().find("_NET_WM_STATE_ABOVE"));
+    ASSERT_EQ(0, kqtest::RunOn({"xdotool", "windowfocus", "--sync", tip, "key", "Return"}, m_x.Name()));
+    if (!kqtest::AwaitViewable(m_x.Name(), tip, false)) {
+        ADD_FAILURE() << "Enter did not close the tip";
+        kill(hall->pid(), SIGKILL);
+    }
+    EXPECT_EQ(0, hall->wait());
+}
+
+// A skin list nested 10,000 deep and a remembered-accounts file past the size bound: the login
+// window still shows its pictures and logs in, and the log names each file once with why.
+TEST_F(HallGui, DamagedAndOversizedFilesLeaveAUsableLoginAndAreLogged) {
+    std::string nested;
+    for (int i = 0; i < 10000; ++i) {
+        nested += "<SkinList>";
+    }
+    m_product.Write("product/Bin/Resources/SkinConfig.xml", nested);
+    m_product.Write(kUserInfo, "<config><user id=\"" + std::string(2 << 20, 'A') + "\" remember=\"1\"/></config>");
+    auto hall = StartHall();
+    ASSERT_NE("", kqtest::FindWindow(m_x.Name(), kHallTitle));
+    const Screenshot login = Shoot(kHallTitle, "login-damaged-files");
+    EXPECT_GT(Drawn(login, 50, 285, 296, 325), 0) << "the login button has no picture";
+    ASSERT_NE("", LogIn("alice", "alice123"));
+    const std::string log = kqtest::ReadLogFile(m_product.Bin() / "hall.log");
+    for (const char* file : {"SkinConfig.xml", "userinfo.xml"}) {
+        size_t lines = 0;
+        for (size_t at = log.find(file); at != std::string::npos; at = log.find(file, at + 1)) {
+            ++lines;
+        }
+        EXPECT_EQ(1u, lines) << file << "\n" << log.substr(0, 2000);
+    }
+    kill(hall->pid(), SIGKILL);
+    hall->wait();
 }
 
 TEST_F(HallGui, ANewHallStartsWhileThePreviousHallsRoomClientRuns) {

@@ -296,6 +296,34 @@ TEST_F(HallMainWindowTest, RefusedExchangesShowTheirTips) {
     }
 }
 
+// An exchange reply nobody asked for shows a modal tip; what the service sends while it is up is
+// still handled, in order, a second refusal's tip included, and the first tip stays up.
+TEST_F(HallMainWindowTest, TheServiceIsHeardWhileATipIsUp) {
+    m_rig.LogInCompletely();
+    m_rig.Peer().Push(OutFrame::Make(kCoinToBeanReq + kReplyOffset, ExchangeAck(true, -1, 0, 0)));
+    ASSERT_TRUE(m_rig.WaitUntil([] { return g_hallMainWindow->LastTip() == L"亲：兑换失败"; }));
+    const HWND first = m_rig.PopUp();
+    ASSERT_NE(nullptr, first);
+    m_rig.Peer().Push(OutFrame::Make(kBeanToCoinReq + kReplyOffset, ExchangeAck(false, 0, 33, 44)));
+    m_rig.Peer().Push(OutFrame::Make(kBroadcastNtf, BroadcastBody(0, "\xE5\x85\xAC\xE5\x91\x8A")));  // 公告
+    EXPECT_TRUE(m_rig.WaitUntil([this] {
+        return g_hallState.gameCoins == 33 && !m_rig.Panels().Calls().empty() &&
+               m_rig.Panels().Calls().back() == L"Notice 公告";
+    })) << "the drain stopped under the tip";
+    EXPECT_EQ(44, Read(&HallGlobalState::gameBeans));
+    m_rig.Peer().Push(OutFrame::Make(kCoinToBeanReq + kReplyOffset, ExchangeAck(true, -13, 0, 0)));
+    ASSERT_TRUE(m_rig.WaitUntil([] { return g_hallMainWindow->LastTip() == L"亲：视频或游戏中不能兑换哦"; }));
+    const HWND second = m_rig.PopUp();
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(IsWindowVisible(first));
+    for (const HWND tip : {second, first}) {
+        m_rig.OnUi([&] { PostMessageW(tip, WM_CLOSE, 0, 0); });
+        ASSERT_TRUE(m_rig.WaitUntil([&] { return !IsWindow(tip); }));
+    }
+    EXPECT_TRUE(m_rig.WaitUntil([] { return g_hallState.bossKeyWindows.empty(); }));
+    EXPECT_EQ(-1, m_rig.EndCode());
+}
+
 TEST_F(HallMainWindowTest, TheRoomAddressReplyStartsWhatItsTypeAsksFor) {
     TempFolder folder;
     const std::string record = folder.Narrow() + "started.txt";

@@ -1,9 +1,13 @@
 // The skin manager: the shipped skin list, shared pictures by name and by resource, a current id
 // naming no skin, malformed files, and the font face under two font configurations.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "LogFile.h"
 #include "SkinFixture.h"
+#include "common/LogWriter.h"
+#include "common/XmlFile.h"
 #include "platform/Win32Text.h"
 
 using namespace skintest;
@@ -128,6 +132,41 @@ TEST_F(Manager, SkinListsOfEveryShape) {
     EXPECT_EQ(manager().GetCurSkinID(), -2);
     EXPECT_EQ(manager().SetCurSkinID(9), 0);
     EXPECT_EQ(manager().SetCurSkinID(-2), 1);
+}
+
+// A damaged list read first (nested past the parser's depth, or larger than the bound) is logged
+// once with its name and why, and the shipped skin stands in: the windows keep their pictures.
+TEST_F(Manager, ADamagedFirstListIsLoggedOnceAndTheShippedSkinStandsIn) {
+    setenv("KQ_LOG_FOLDER", m_folder.Narrow().c_str(), 1);
+    OpenLogFile("skin.log");
+    skinPicture("rel.png", 1, 1, kGreen);
+    std::string nested;
+    for (int i = 0; i < 10000; ++i) nested += "<SkinList>";
+    const struct {
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {nested, "XML_ELEMENT_DEPTH_EXCEEDED"},
+        {"<SkinList>" + std::string(kMaxXmlFileBytes, ' ') + "</SkinList>", "1048597"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        SkinManager::DestroyInstance();
+        SkinManager::CreateInstance(nullptr);
+        manager().SetResourcePath(m_resources.c_str());
+        writeConfig(c.text);
+        EXPECT_EQ(manager().LoadSkinConfig(L"other.xml"), 0);
+        CImageEx* relative = manager().GetImage(L"rel.png");
+        EXPECT_NE(relative, nullptr);
+        manager().ReleaseImage(relative);
+        const std::string log = kqtest::ReadLogFile(m_folder.Path() / "skin.log");
+        EXPECT_NE(log.find(c.why), std::string::npos) << log;
+    }
+    const std::string log = kqtest::ReadLogFile(m_folder.Path() / "skin.log");
+    size_t lines = 0;
+    for (size_t at = log.find("other.xml"); at != std::string::npos; at = log.find("other.xml", at + 1)) ++lines;
+    EXPECT_EQ(lines, 2u) << log;
+    unsetenv("KQ_LOG_FOLDER");
 }
 
 TEST_F(Manager, FontsAreNewEachCallWithTheFaceTheConfigurationOffers) {

@@ -119,8 +119,9 @@ public:
         if (index >= 0 && valid(index)) {
             Notify(m_hwnd, CBN_SELENDOK);
             bool changed = index != m_selected;
-            closeList();
+            // The pick is the selection before CBN_CLOSEUP: its handlers read CB_GETCURSEL.
             select(index);
+            closeList();
             if (changed) Notify(m_hwnd, CBN_SELCHANGE);
         } else {
             Notify(m_hwnd, CBN_SELENDCANCEL);

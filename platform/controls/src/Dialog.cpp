@@ -27,7 +27,7 @@ struct DialogState {
     HFONT font = nullptr;
     bool ended = false;
     INT_PTR result = 0;
-    int defaultId = 0;  // set by DM_SETDEFID; 0: the first BS_DEFPUSHBUTTON
+    int defaultId = -1;  // set by DM_SETDEFID (0 is a control's id too); -1: the first BS_DEFPUSHBUTTON
 };
 
 constexpr const wchar_t* kDialogProperty = L"kq.dialog";
@@ -49,7 +49,7 @@ bool isPushButton(HWND hwnd) {
 }
 
 LRESULT defaultButtonId(HWND dialog, const DialogState* state) {
-    if (state && state->defaultId) return MAKELRESULT(state->defaultId, DC_HASDEFID);
+    if (state && state->defaultId >= 0) return MAKELRESULT(state->defaultId, DC_HASDEFID);
     for (HWND h = GetWindow(dialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
         if (hasClass(h, WC_BUTTONW) && buttonKind(h) == BS_DEFPUSHBUTTON) {
             return MAKELRESULT(GetDlgCtrlID(h), DC_HASDEFID);

@@ -161,9 +161,15 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_NCACTIVATE: return TRUE;
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) && !IsIconic(hwnd) && !InputRouter::instance().restoreFocus(hwnd)) SetFocus(hwnd);
+    case WM_ACTIVATE: {
+        // A control given the focus before the window was first activated (a dialog's set-up)
+        // keeps it.
+        HWND focus = GetFocus();
+        bool focusInside = focus && (focus == hwnd || IsChild(hwnd, focus));
+        if (LOWORD(wParam) && !IsIconic(hwnd) && !InputRouter::instance().restoreFocus(hwnd) && !focusInside)
+            SetFocus(hwnd);
         return 0;
+    }
     case WM_MOUSEACTIVATE: return 1;  // MA_ACTIVATE
     case WM_MOUSEWHEEL: {
         // Unhandled wheel turns go up to the parent.

@@ -1,0 +1,19 @@
+#pragma once
+// Reading the XML files the programs keep beside themselves (skin list, hall configuration,
+// remembered accounts, maintenance notice, WebNeed.xml) with bounds far above any real one: a
+// file larger than kMaxXmlFileBytes is refused before it is read, and the parser refuses
+// elements nested deeper than its own limit (100 levels; the files use 3).
+
+#include <string>
+
+namespace tinyxml2 {
+class XMLDocument;
+}
+
+inline constexpr long long kMaxXmlFileBytes = 1 << 20;
+
+enum class XmlFileResult { Loaded, Missing, Refused };
+
+// Loads `path` into `document`. A refused file (too large, not well-formed, nested too deep or
+// unreadable) is logged once with its name and why.
+XmlFileResult LoadXmlFile(const std::string& path, tinyxml2::XMLDocument* document);
