@@ -14,6 +14,12 @@ void VAudioControlThread::addAudioPacket(std::unique_ptr<Packet> packet, Time ar
         VLOG_TRACE("VAudioControlThread::addAudioPacket", "audio a packet behind the stream, one dropped");
         return;
     }
+    if (m_beforePicture) {
+        // Only sound that came with the pictures before it, not a stream whose times went astray.
+        const int32_t before = m_firstPicture - packet->pts;
+        if (before > 0 && before <= kMaxBacklogMs) return;
+        m_beforePicture = false;
+    }
     if (m_queue.size() >= kMaxPackets) {
         m_queue.pop_front();
         WriteLogLine(L"VAudioControlThread audio queue full, oldest packet dropped, size:%d", int(m_queue.size()));
@@ -62,6 +68,18 @@ void VAudioControlThread::trimSteadyBacklog(std::chrono::microseconds lead) {
     m_takesInWindow = 0;
     m_shortestSpan = INT32_MAX;
     m_leastLead = std::chrono::microseconds::max();
+}
+
+void VAudioControlThread::startWithPicture(int32_t pts) {
+    VLocker guard(m_lock);
+    int dropped = 0;
+    while (!m_queue.empty() && m_queue.front().packet->pts < pts) {
+        m_queue.pop_front();
+        ++dropped;
+    }
+    m_firstPicture = pts;
+    m_beforePicture = m_queue.empty();
+    VLOG_TRACE("VAudioControlThread::startWithPicture", "audio before the first picture, %d packets dropped", dropped);
 }
 
 int32_t VAudioControlThread::queuedSpan() const {
@@ -138,4 +156,5 @@ void VAudioControlThread::clear() {
     m_leastLead = std::chrono::microseconds::max();
     m_slackWindows = 0;
     m_dropNext = false;
+    m_beforePicture = false;
 }

@@ -63,6 +63,11 @@ public:
     MString takeAudioPacket(Time asked = std::chrono::steady_clock::now());
     // Waits at most `wait` for a packet to take; false when none came.
     bool awaitAudioPacket(std::chrono::microseconds wait);
+    // The first picture of an attempt, of that time, is on screen: the sound queued from before it
+    // (what the first look at the stream read while the server held the video back for its key
+    // frame) goes, and so does any such sound still to come. Kept, it would start the clock that far
+    // behind the picture, which would then stand until the clock came up to it.
+    void startWithPicture(int32_t pts);
     // The time heard now; `standsStill` tells whether it moves only with the next packet taken.
     int32_t audioClock(bool* standsStill = nullptr);
     size_t queuedPackets();
@@ -89,7 +94,9 @@ private:
     int32_t m_shortestSpan = INT32_MAX;                                        // under the lock
     int32_t m_bufferMs = 0;                                                    // under the lock
     std::chrono::microseconds m_leastLead = std::chrono::microseconds::max();  // under the lock
-    int m_slackWindows = 0;   // under the lock: windows in a row every packet was in hand in time
-    bool m_dropNext = false;  // under the lock: the next packet to come goes
+    int m_slackWindows = 0;        // under the lock: windows in a row every packet was in hand in time
+    bool m_dropNext = false;       // under the lock: the next packet to come goes
+    bool m_beforePicture = false;  // under the lock: packets older than m_firstPicture go as they come
+    int32_t m_firstPicture = 0;
     VThread* m_clockListener = nullptr;
 };
