@@ -7,26 +7,33 @@
 
 VAudioControlThread::~VAudioControlThread() { clear(); }
 
+// Only a device request that found the queue empty waits for a packet, and it is woken once the
+// lock is free: woken under it, it would wake only to wait for the lock at once.
 void VAudioControlThread::addAudioPacket(std::unique_ptr<Packet> packet, Time arrived) {
+    if (queue(std::move(packet), arrived)) m_arrived.notify_all();
+}
+
+bool VAudioControlThread::queue(std::unique_ptr<Packet> packet, Time arrived) {
     VLocker guard(m_lock);
     if (m_dropNext) {
         m_dropNext = false;
         VLOG_TRACE("VAudioControlThread::addAudioPacket", "audio a packet behind the stream, one dropped");
-        return;
+        return false;
     }
     if (m_beforePicture) {
         // Only sound that came with the pictures before it, not a stream whose times went astray.
         const int32_t before = m_firstPicture - packet->pts;
-        if (before > 0 && before <= kMaxBacklogMs) return;
+        if (before > 0 && before <= kMaxBacklogMs) return false;
         m_beforePicture = false;
     }
     if (m_queue.size() >= kMaxPackets) {
         m_queue.pop_front();
         WriteLogLine(L"VAudioControlThread audio queue full, oldest packet dropped, size:%d", int(m_queue.size()));
     }
+    const bool wasEmpty = m_queue.empty();
     m_queue.push_back({std::move(packet), arrived});
     catchUp();
-    m_arrived.notify_all();
+    return wasEmpty;
 }
 
 bool VAudioControlThread::awaitAudioPacket(std::chrono::microseconds wait) {

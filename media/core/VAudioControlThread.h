@@ -80,6 +80,7 @@ private:
         Time arrived;
     };
 
+    bool queue(std::unique_ptr<Packet> packet, Time arrived);  // true when the queue was empty
     void catchUp();
     void trimSteadyBacklog(std::chrono::microseconds lead);
     int32_t queuedSpan() const;
