@@ -86,7 +86,23 @@ void VAudioControlThread::startWithPicture(int32_t pts) {
     }
     m_firstPicture = pts;
     m_beforePicture = m_queue.empty();
+    m_bridging = !m_clock.started();
+    m_pictureShown = std::chrono::steady_clock::now();
     VLOG_TRACE("VAudioControlThread::startWithPicture", "audio before the first picture, %d packets dropped", dropped);
+}
+
+int32_t VAudioControlThread::bridgedClock(Time now) const {
+    return m_firstPicture +
+           int32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_pictureShown).count());
+}
+
+// Under the lock, as the device takes its first packet after the first picture, which the pictures
+// went on from with the wall clock: a packet is heard what the device holds after the request, so
+// the packets older than the pictures by then go; the newest stays, a little behind at worst.
+void VAudioControlThread::catchUpWithPictures(Time asked) {
+    m_bridging = false;
+    const int32_t due = bridgedClock(asked) + m_clock.latencyMs();
+    while (m_queue.size() > 1 && m_queue.front().packet->pts < due) m_queue.pop_front();
 }
 
 int32_t VAudioControlThread::queuedSpan() const {
@@ -118,6 +134,7 @@ MString VAudioControlThread::takeAudioPacket(Time asked) {
             m_slackWindows = 0;  // silence played: the stream is no packet ahead
             return MString();
         }
+        if (m_bridging) catchUpWithPictures(asked);
         packet = std::move(m_queue.front().packet);
         const auto lead = std::chrono::duration_cast<std::chrono::microseconds>(asked - m_queue.front().arrived);
         m_queue.pop_front();
@@ -136,6 +153,10 @@ MString VAudioControlThread::takeAudioPacket(Time asked) {
 int32_t VAudioControlThread::audioClock(bool* standsStill) {
     VLocker guard(m_lock);
     VAudioClock::Time now = std::chrono::steady_clock::now();
+    if (m_bridging) {
+        if (standsStill) *standsStill = false;
+        return bridgedClock(now);
+    }
     if (standsStill) *standsStill = m_clock.standsStill(now);
     return m_clock.at(now);
 }
@@ -164,4 +185,5 @@ void VAudioControlThread::clear() {
     m_slackWindows = 0;
     m_dropNext = false;
     m_beforePicture = false;
+    m_bridging = false;
 }

@@ -67,6 +67,9 @@ public:
     // (what the first look at the stream read while the server held the video back for its key
     // frame) goes, and so does any such sound still to come. Kept, it would start the clock that far
     // behind the picture, which would then stand until the clock came up to it.
+    // Until the device takes its first packet after that picture (a device still opening, slower on
+    // a busy machine), the clock moves on from the picture's time with the wall clock, and that
+    // first packet is the one heard in step with the pictures then, the older ones going.
     void startWithPicture(int32_t pts);
     // The time heard now; `standsStill` tells whether it moves only with the next packet taken.
     int32_t audioClock(bool* standsStill = nullptr);
@@ -84,6 +87,8 @@ private:
     void catchUp();
     void trimSteadyBacklog(std::chrono::microseconds lead);
     int32_t queuedSpan() const;
+    int32_t bridgedClock(Time now) const;
+    void catchUpWithPictures(Time asked);
     void dropOldest();
 
     std::deque<Queued> m_queue;
@@ -99,5 +104,7 @@ private:
     bool m_dropNext = false;       // under the lock: the next packet to come goes
     bool m_beforePicture = false;  // under the lock: packets older than m_firstPicture go as they come
     int32_t m_firstPicture = 0;
+    bool m_bridging = false;  // under the lock: the clock follows the wall clock from the first picture
+    Time m_pictureShown{};
     VThread* m_clockListener = nullptr;
 };

@@ -181,6 +181,7 @@ TEST_F(PacingTest, TheSoundFromBeforeTheFirstPictureGoesWhenItShows) {
     key->keyFrame = true;
     m_control.addVideoPacket(std::move(key));
     m_control.addVideoPacket(frame(1340));
+    const VAudioClock::Time asked = std::chrono::steady_clock::now();  // the device asks before it shows
     ASSERT_TRUE(m_control.start());
     waitForReleases(1);
 
@@ -189,7 +190,7 @@ TEST_F(PacingTest, TheSoundFromBeforeTheFirstPictureGoesWhenItShows) {
     EXPECT_EQ(sound.queuedPackets(), 0u);
     for (int32_t pts : {1310, 1290, 1356}) sound.addAudioPacket(audio(pts));
     EXPECT_EQ(sound.queuedPackets(), 3u) << "once sound after the picture has come, everything stays";
-    sound.takeAudioPacket();
+    sound.takeAudioPacket(asked);
     EXPECT_EQ(sound.audioClock(), 1310);
     sound.takeAudioPacket();
     sound.takeAudioPacket();
@@ -206,6 +207,26 @@ TEST_F(PacingTest, TheSoundFromBeforeTheFirstPictureGoesWhenItShows) {
     waitForReleases(3);
     sound.addAudioPacket(audio(100));
     EXPECT_EQ(sound.queuedPackets(), 1u);
+}
+
+// A sound device still opening takes nothing, and the clock would stand at the first picture: the
+// pictures go on with the wall clock from it instead, and the first packet the device takes is the
+// one in step with the pictures by then, the older ones going.
+TEST_F(PacingTest, PicturesGoOnFromTheFirstWhileTheSoundDeviceOpens) {
+    VAudioControlThread& sound = *m_control.audioControl();
+    m_control.addVideoPacket(frame(1300));
+    m_control.addVideoPacket(frame(1340));
+    ASSERT_TRUE(m_control.start());
+    waitForReleases(1);
+    for (int32_t pts = 1310; pts < 1700; pts += 23) sound.addAudioPacket(audio(pts));
+    std::vector<Release> released = waitForReleases(2);  // no packet taken
+    EXPECT_EQ(released[1].pts, 1340);
+    EXPECT_GE(released[1].clock, 1340);
+
+    sound.takeAudioPacket();
+    EXPECT_GE(sound.audioClock(), 1340) << "the sound from before the pictures on screen went";
+    EXPECT_GT(sound.queuedPackets(), 0u);
+    EXPECT_EQ(m_control.droppedFrames(), 0u);
 }
 
 // A full queue lets the oldest frame go that is not a key frame, never the one just decoded.
