@@ -20,6 +20,9 @@ public:
     // What the device holds between taking a packet and playing it, and the length of a packet:
     // with no packet taken, the device plays on for both.
     void setDevice(int32_t latencyMs, int32_t bufferMs);
+    int32_t latencyMs() const { return m_latencyMs; }
+    // Whether a packet has been taken since the last reset.
+    bool started() const { return m_started; }
     // A packet of that time was taken at `now`.
     void taken(int32_t pts, Time now);
     // The time heard at `now`; 0 before the first packet.

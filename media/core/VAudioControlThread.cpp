@@ -7,20 +7,33 @@
 
 VAudioControlThread::~VAudioControlThread() { clear(); }
 
+// Only a device request that found the queue empty waits for a packet, and it is woken once the
+// lock is free: woken under it, it would wake only to wait for the lock at once.
 void VAudioControlThread::addAudioPacket(std::unique_ptr<Packet> packet, Time arrived) {
+    if (queue(std::move(packet), arrived)) m_arrived.notify_all();
+}
+
+bool VAudioControlThread::queue(std::unique_ptr<Packet> packet, Time arrived) {
     VLocker guard(m_lock);
     if (m_dropNext) {
         m_dropNext = false;
         VLOG_TRACE("VAudioControlThread::addAudioPacket", "audio a packet behind the stream, one dropped");
-        return;
+        return false;
+    }
+    if (m_beforePicture) {
+        // Only sound that came with the pictures before it, not a stream whose times went astray.
+        const int32_t before = m_firstPicture - packet->pts;
+        if (before > 0 && before <= kMaxBacklogMs) return false;
+        m_beforePicture = false;
     }
     if (m_queue.size() >= kMaxPackets) {
         m_queue.pop_front();
         WriteLogLine(L"VAudioControlThread audio queue full, oldest packet dropped, size:%d", int(m_queue.size()));
     }
+    const bool wasEmpty = m_queue.empty();
     m_queue.push_back({std::move(packet), arrived});
     catchUp();
-    m_arrived.notify_all();
+    return wasEmpty;
 }
 
 bool VAudioControlThread::awaitAudioPacket(std::chrono::microseconds wait) {
@@ -64,6 +77,34 @@ void VAudioControlThread::trimSteadyBacklog(std::chrono::microseconds lead) {
     m_leastLead = std::chrono::microseconds::max();
 }
 
+void VAudioControlThread::startWithPicture(int32_t pts) {
+    VLocker guard(m_lock);
+    int dropped = 0;
+    while (!m_queue.empty() && m_queue.front().packet->pts < pts) {
+        m_queue.pop_front();
+        ++dropped;
+    }
+    m_firstPicture = pts;
+    m_beforePicture = m_queue.empty();
+    m_bridging = !m_clock.started();
+    m_pictureShown = std::chrono::steady_clock::now();
+    VLOG_TRACE("VAudioControlThread::startWithPicture", "audio before the first picture, %d packets dropped", dropped);
+}
+
+int32_t VAudioControlThread::bridgedClock(Time now) const {
+    return int32_t(uint32_t(m_firstPicture) +
+                   uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_pictureShown).count()));
+}
+
+// Under the lock, as the device takes its first packet after the first picture, which the pictures
+// went on from with the wall clock: a packet is heard what the device holds after the request, so
+// the packets older than the pictures by then go; the newest stays, a little behind at worst.
+void VAudioControlThread::catchUpWithPictures(Time asked) {
+    m_bridging = false;
+    const int32_t due = bridgedClock(asked) + m_clock.latencyMs();
+    while (m_queue.size() > 1 && m_queue.front().packet->pts < due) m_queue.pop_front();
+}
+
 int32_t VAudioControlThread::queuedSpan() const {
     return m_queue.empty() ? 0 : m_queue.back().packet->pts - m_queue.front().packet->pts;
 }
@@ -93,6 +134,7 @@ MString VAudioControlThread::takeAudioPacket(Time asked) {
             m_slackWindows = 0;  // silence played: the stream is no packet ahead
             return MString();
         }
+        if (m_bridging) catchUpWithPictures(asked);
         packet = std::move(m_queue.front().packet);
         const auto lead = std::chrono::duration_cast<std::chrono::microseconds>(asked - m_queue.front().arrived);
         m_queue.pop_front();
@@ -112,8 +154,8 @@ void VAudioControlThread::runClockFrom(int32_t pts) {
     {
         VLocker guard(m_lock);
         m_runsFree = true;
-        m_freeFromPts = pts;
-        m_freeSince = std::chrono::steady_clock::now();
+        m_firstPicture = pts;
+        m_pictureShown = std::chrono::steady_clock::now();
     }
     if (m_clockListener) m_clockListener->wake();
 }
@@ -121,10 +163,9 @@ void VAudioControlThread::runClockFrom(int32_t pts) {
 int32_t VAudioControlThread::audioClock(bool* standsStill) {
     VLocker guard(m_lock);
     VAudioClock::Time now = std::chrono::steady_clock::now();
-    if (m_runsFree) {
+    if (m_runsFree || m_bridging) {
         if (standsStill) *standsStill = false;
-        return int32_t(uint32_t(m_freeFromPts) +
-                       uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_freeSince).count()));
+        return bridgedClock(now);
     }
     if (standsStill) *standsStill = m_clock.standsStill(now);
     return m_clock.at(now);
@@ -154,4 +195,6 @@ void VAudioControlThread::clear() {
     m_leastLead = std::chrono::microseconds::max();
     m_slackWindows = 0;
     m_dropNext = false;
+    m_beforePicture = false;
+    m_bridging = false;
 }

@@ -66,6 +66,14 @@ public:
     // A stream without sound: from now on the clock is `pts` moving on with the wall clock, until
     // the next reset; called again, it moves on from the new time.
     void runClockFrom(int32_t pts);
+    // The first picture of an attempt, of that time, is on screen: the sound queued from before it
+    // (what the first look at the stream read while the server held the video back for its key
+    // frame) goes, and so does any such sound still to come. Kept, it would start the clock that far
+    // behind the picture, which would then stand until the clock came up to it.
+    // Until the device takes its first packet after that picture (a device still opening, slower on
+    // a busy machine), the clock moves on from the picture's time with the wall clock, and that
+    // first packet is the one heard in step with the pictures then, the older ones going.
+    void startWithPicture(int32_t pts);
     // The time heard now; `standsStill` tells whether it moves only with the next packet taken.
     int32_t audioClock(bool* standsStill = nullptr);
     size_t queuedPackets();
@@ -78,9 +86,12 @@ private:
         Time arrived;
     };
 
+    bool queue(std::unique_ptr<Packet> packet, Time arrived);  // true when the queue was empty
     void catchUp();
     void trimSteadyBacklog(std::chrono::microseconds lead);
     int32_t queuedSpan() const;
+    int32_t bridgedClock(Time now) const;
+    void catchUpWithPictures(Time asked);
     void dropOldest();
 
     std::deque<Queued> m_queue;
@@ -92,10 +103,12 @@ private:
     int32_t m_shortestSpan = INT32_MAX;                                        // under the lock
     int32_t m_bufferMs = 0;                                                    // under the lock
     std::chrono::microseconds m_leastLead = std::chrono::microseconds::max();  // under the lock
-    int m_slackWindows = 0;   // under the lock: windows in a row every packet was in hand in time
-    bool m_dropNext = false;  // under the lock: the next packet to come goes
-    bool m_runsFree = false;  // under the lock: the clock runs from m_freeFromPts at m_freeSince
-    int32_t m_freeFromPts = 0;
-    Time m_freeSince{};
+    int m_slackWindows = 0;        // under the lock: windows in a row every packet was in hand in time
+    bool m_dropNext = false;       // under the lock: the next packet to come goes
+    bool m_beforePicture = false;  // under the lock: packets older than m_firstPicture go as they come
+    int32_t m_firstPicture = 0;
+    bool m_bridging = false;  // under the lock: the clock follows the wall clock from the first picture
+    Time m_pictureShown{};
+    bool m_runsFree = false;  // under the lock: a stream without sound, the clock is the wall clock's
     VThread* m_clockListener = nullptr;
 };

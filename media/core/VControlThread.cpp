@@ -69,8 +69,9 @@ int VControlThread::run() {
         // live picture is not shown: showing it would only delay the frames after it.
         // The first picture of an attempt goes at once: a sound device just opened may take a
         // good part of a second before it asks for more than its first buffers, and the clock
-        // stands still meanwhile.
+        // stands still meanwhile. The sound from before it goes, so the clock starts with it.
         if (!m_shownAny.exchange(true)) {
+            m_audioControl->startWithPicture(batch.front()->pts);
             release(*batch.front());
             batch.pop_front();
         }

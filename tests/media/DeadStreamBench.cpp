@@ -2,6 +2,10 @@
 // player uses while it waits and retries, next to the ffmpeg command waiting on the same server
 // over the same span, and the attempts the player made. It measures; it asserts nothing.
 //
+// Neither side pays its program's start-up here: the player's libraries are loaded before the span,
+// and ffmpeg's span starts once its connection has reached the server, when it has loaded its
+// libraries, read its arguments and only waits.
+//
 //   media_dead_stream_bench [seconds]     (30 by default)
 #include <sys/resource.h>
 
@@ -53,6 +57,10 @@ int main(int argc, char** argv) {
     player.setErrorCallback(&countError, &failures);
     player.setUrl(url.c_str());
 
+    if (!server.acceptOne()) {
+        std::fprintf(stderr, "ffmpeg never reached the server\n");
+        return 1;
+    }
     const double ffmpegBefore = ffmpeg.cpuSoFar();
     const double before = selfCpu();
     const auto started = std::chrono::steady_clock::now();
@@ -67,6 +75,7 @@ int main(int argc, char** argv) {
     std::printf("dead stream, %.0f s against a server that accepts and never speaks\n", span);
     std::printf("  player CPU while waiting: %.2f %% of a core (%d failed attempts)\n", 100 * used / span,
                 failures.load());
-    std::printf("  ffmpeg command waiting:   %.2f %% of a core\n", 100 * ffmpegUsed / span);
+    std::printf("  ffmpeg command waiting:   %.2f %% of a core (from its connection on, its start-up left out)\n",
+                100 * ffmpegUsed / span);
     return 0;
 }

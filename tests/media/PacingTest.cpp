@@ -169,6 +169,66 @@ TEST_F(PacingTest, FramesFollowAClockMovedByAnotherThread) {
     EXPECT_EQ(m_control.droppedFrames(), 0u);
 }
 
+// A live server holds the video back until its next key frame while the sound comes at once: the
+// first look at the stream leaves sound of up to the backlog's bound queued from before the first
+// picture. That sound goes when the picture shows, and so does such sound still on its way, so the
+// clock starts with the picture and the next frame is due a frame later, not once the old sound has
+// played. Sound that comes after the picture, or far from it, stays.
+TEST_F(PacingTest, TheSoundFromBeforeTheFirstPictureGoesWhenItShows) {
+    VAudioControlThread& sound = *m_control.audioControl();
+    for (int32_t pts = 1000; pts < 1280; pts += 23) sound.addAudioPacket(audio(pts));
+    std::unique_ptr<Packet> key = frame(1300);
+    key->keyFrame = true;
+    m_control.addVideoPacket(std::move(key));
+    m_control.addVideoPacket(frame(1340));
+    const VAudioClock::Time asked = std::chrono::steady_clock::now();  // the device asks before it shows
+    ASSERT_TRUE(m_control.start());
+    waitForReleases(1);
+
+    EXPECT_EQ(sound.queuedPackets(), 0u);
+    sound.addAudioPacket(audio(1290));  // sound of the first picture's time, a little late
+    EXPECT_EQ(sound.queuedPackets(), 0u);
+    for (int32_t pts : {1310, 1290, 1356}) sound.addAudioPacket(audio(pts));
+    EXPECT_EQ(sound.queuedPackets(), 3u) << "once sound after the picture has come, everything stays";
+    sound.takeAudioPacket(asked);
+    EXPECT_EQ(sound.audioClock(), 1310);
+    sound.takeAudioPacket();
+    sound.takeAudioPacket();
+    std::vector<Release> released = waitForReleases(2);
+    EXPECT_EQ(released[1].pts, 1340);
+    EXPECT_EQ(m_control.droppedFrames(), 0u);
+
+    // A new attempt starts without the old picture's bound; sound far before a picture stays.
+    m_control.stop();
+    m_control.waitForExit();
+    m_control.reset();
+    m_control.addVideoPacket(frame(9000));
+    ASSERT_TRUE(m_control.start());
+    waitForReleases(3);
+    sound.addAudioPacket(audio(100));
+    EXPECT_EQ(sound.queuedPackets(), 1u);
+}
+
+// A sound device still opening takes nothing, and the clock would stand at the first picture: the
+// pictures go on with the wall clock from it instead, and the first packet the device takes is the
+// one in step with the pictures by then, the older ones going.
+TEST_F(PacingTest, PicturesGoOnFromTheFirstWhileTheSoundDeviceOpens) {
+    VAudioControlThread& sound = *m_control.audioControl();
+    m_control.addVideoPacket(frame(1300));
+    m_control.addVideoPacket(frame(1340));
+    ASSERT_TRUE(m_control.start());
+    waitForReleases(1);
+    for (int32_t pts = 1310; pts < 1700; pts += 23) sound.addAudioPacket(audio(pts));
+    std::vector<Release> released = waitForReleases(2);  // no packet taken
+    EXPECT_EQ(released[1].pts, 1340);
+    EXPECT_GE(released[1].clock, 1340);
+
+    sound.takeAudioPacket();
+    EXPECT_GE(sound.audioClock(), 1340) << "the sound from before the pictures on screen went";
+    EXPECT_GT(sound.queuedPackets(), 0u);
+    EXPECT_EQ(m_control.droppedFrames(), 0u);
+}
+
 // A full queue lets the oldest frame go that is not a key frame, never the one just decoded.
 TEST_F(PacingTest, AFullQueueDropsTheOldestFrames) {
     for (int32_t pts = 100; pts < 140; ++pts) {

@@ -26,7 +26,8 @@
 // player's frame callback requires, and ffmpeg doing the player's whole job (RGB24 pictures and
 // the sound played on the same sound server), all reading the stream together, each measured over
 // the same span of the same run, the first half after the warm-up; the sync and the sound's delay
-// over the second.
+// over the whole run after the warm-up (a run of 154 s gives 150 s of it). The monitors' recordings
+// kept for that are in the peak memory printed.
 #include <pthread.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -311,6 +312,23 @@ MissingFrames missingFrames(const std::vector<Shown>& shown) {
     return missing;
 }
 
+// The start as a viewer sees it: the longest a picture stayed on screen in the first seconds after
+// the first picture, and the most frames missing between two pictures shown one after the other.
+struct StartUp {
+    double longestFreezeMs = 0;
+    int64_t largestSkip = 0;
+};
+
+StartUp startUp(const std::vector<Shown>& shown) {
+    StartUp start;
+    for (size_t i = 1; i < shown.size() && shown[i - 1].at < shown.front().at + std::chrono::seconds(kSettleSeconds);
+         ++i) {
+        start.longestFreezeMs = std::max(start.longestFreezeMs, msBetween(shown[i - 1].at, shown[i].at));
+        start.largestSkip = std::max(start.largestSkip, shown[i].frame - shown[i - 1].frame - 1);
+    }
+    return start;
+}
+
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -417,11 +435,12 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_until(when);
     };
 
-    // Two spans after every reader has settled: the CPU, then the sync, from what the monitors
-    // recorded in the second.
+    // After every reader has settled: the CPU over the first half, the sync over the whole, from
+    // what the monitors recorded.
     Clock::time_point spanStart = started + std::chrono::seconds(kWarmUpSeconds);
     Clock::time_point spanEnd = spanStart + (checkpoints.back().second - spanStart) / 2;
     runUntil(spanStart);
+    recordingSwitches.keep.store(true);
     // The benchmark's reader of ffmpeg's pictures and the relays run in this process too: their CPU
     // is not the player's.
     auto benchCpu = [&] {
@@ -442,7 +461,6 @@ int main(int argc, char** argv) {
     size_t shownInSpan = player.count() - shown0;
     uint64_t droppedInSpan = control.droppedFrames() - dropped0;
 
-    recordingSwitches.keep.store(true);
     runUntil(checkpoints.back().second);
     std::map<std::string, Held> held = heldSound(dir.Path());
 
@@ -460,7 +478,7 @@ int main(int argc, char** argv) {
     pictureReader.kill(9);
 
     double spanSeconds = msBetween(spanStart, spanEnd) / 1000;
-    double syncSeconds = msBetween(spanEnd, checkpoints.back().second) / 1000;
+    double syncSeconds = msBetween(spanStart, checkpoints.back().second) / 1000;
     double decoded = double(shownInSpan + droppedInSpan);
     double perFrame = decoded > 0 ? playerCpu / decoded * 1000 : 0;
     double streamFrames = spanSeconds * kFps;  // what every reader decoded over the span
@@ -504,6 +522,13 @@ int main(int argc, char** argv) {
     // of by the player's pacing (behind the sound, or a full queue) or never left its decoder (lost
     // on the way or not decoded); ffmpeg's reader of the same server shows what the way lost.
     MissingFrames missing = missingFrames(player.shown), readerMissing = missingFrames(reader.shown);
+    StartUp playerStart = startUp(player.shown), readerStart = startUp(reader.shown);
+    std::printf(
+        "first %d s after the first picture: longest freeze player %.0f ms, ffmpeg passing frames\n"
+        "                            through %.0f ms (goal <= 150); most frames skipped at once player\n"
+        "                            %lld, ffmpeg %lld (goal 0)\n",
+        kSettleSeconds, playerStart.longestFreezeMs, readerStart.longestFreezeMs,
+        static_cast<long long>(playerStart.largestSkip), static_cast<long long>(readerStart.largestSkip));
     std::printf(
         "frames dropped              %lld of %zu in the first %d s after the first frame; afterwards\n"
         "                            %lld of %zu (%.2f %%; goal <= 1 %%): %llu let go of by the pacing, the\n"
@@ -518,7 +543,7 @@ int main(int argc, char** argv) {
     std::vector<double> absolute;
     for (double e : errors) absolute.push_back(std::abs(e));
     std::printf(
-        "picture minus sound         p50 %.0f ms, p95 |error| %.0f ms over %zu beeps of the last %.0f s  (goal\n"
+        "picture minus sound         p50 %.0f ms, p95 |error| %.0f ms over %zu beeps of %.0f s  (goal\n"
         "                            p95 <= 40; a null sink's monitor gets each step of sound as the sink renders\n"
         "                            it, up to one step, ~17 ms, before a device would play it)\n",
         percentile(errors, 0.5), percentile(absolute, 0.95), errors.size(), syncSeconds);
