@@ -244,7 +244,8 @@ void PanelVideo::OnAppBoxChoice(int choice) {
         case 5: m_host.ShowPopup(RoomPopup::HelpCQ); break;
         case 101: m_host.ShowPopup(RoomPopup::HelpFull); break;
         case -1:
-            m_host.ShowPopup(s.anchorLive && s.selfIsAnchor ? RoomPopup::RedPacketSetting : RoomPopup::RedPacketHelp);
+            // Anyone may make a red packet while the room's anchor is live.
+            m_host.ShowPopup(s.anchorLive ? RoomPopup::RedPacketSetting : RoomPopup::RedPacketHelp);
             break;
         default: break;
         }

@@ -424,7 +424,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AppBoxCase{"AnchorWhackAMoleGetsHelp", 1, 0, 0, 6, 0, RoomPopup::HelpGopherbash},
                       AppBoxCase{"ViewerDiceGetsHelp", 0, 0, 0, 3, 0, RoomPopup::HelpDS},
                       AppBoxCase{"AnchorDuringGameGetsHelp", 1, 1, 0, 4, 0, RoomPopup::HelpYJD},
-                      AppBoxCase{"ViewerRedPacketHelp", 0, 0, 1, -1, 0, RoomPopup::RedPacketHelp},
+                      AppBoxCase{"ViewerRedPacketHelpOffAir", 0, 0, 0, -1, 0, RoomPopup::RedPacketHelp},
+                      AppBoxCase{"ViewerRedPacketSettingWhileLive", 0, 0, 1, -1, 0, RoomPopup::RedPacketSetting},
                       AppBoxCase{"LiveRedPacketSetting", 1, 0, 1, -1, 0, RoomPopup::RedPacketSetting},
                       AppBoxCase{"CoinToolHelp", 1, 0, 0, 8001, 0, RoomPopup::HelpToolPresent}),
     [](const ::testing::TestParamInfo<AppBoxCase>& info) { return info.param.name; });
@@ -473,6 +474,21 @@ TEST(ToolbarPopups, AppBoxStaysOpenOnItsBackgroundAndReportsAButton) {
     EXPECT_FALSE(box->IsShowWindow());
     EXPECT_EQ(4, box->GetSelected());
     EXPECT_TRUE(rig.root->Popup(RoomPopup::HelpYJD)->IsShowWindow());  // a viewer gets the help
+}
+
+// A viewer in a room whose anchor is live makes a red packet: the app box's red-packet entry,
+// clicked as the pointer gives it, opens the setting; off the air it opens the rules.
+TEST(ToolbarPopups, AViewerReachesTheRedPacketSettingWhileTheAnchorIsLive) {
+    for (int live : {1, 0}) {
+        RoomUiRig rig;
+        g_RoomSettings.NewPlayerHelp = 1;  // the anchor-list help would cover the toolbar
+        rig.root->ShowRoom(0, 0, 0, 100);
+        rig.root->SetAnchorLive(live);
+        screen::Click(*screen::WithPicture(*rig.root, L"avapp_button.png"));
+        screen::Click(*screen::WithPicture(*screen::Find<SelectGameBox>(*rig.root), L"hongbao_app_btn.png"));
+        EXPECT_EQ(live == 1, rig.root->Popup(RoomPopup::RedPacketSetting)->IsShowWindow()) << live;
+        EXPECT_EQ(live == 0, rig.root->Popup(RoomPopup::RedPacketHelp)->IsShowWindow()) << live;
+    }
 }
 
 // A click on a toolbar pop-up's bare background, as the pointer gives it, is no choice: the app box
