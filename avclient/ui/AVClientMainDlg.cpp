@@ -114,7 +114,10 @@ void AVClientMainDlg::CreatePanels() {
     m_dice = c.Add<AniSonDice>(this, false);
     m_gameDS->SetCup(m_dice);
     m_helpAnchorPanel = c.Add<HelpAnchorDescribe>(this, false);
-    m_helpAnchorList = c.Add<HelpCurrentAnchor>(this, false);
+    // The anchor-list help lies over the top of the video picture, under the toolbar and every
+    // pop-up, menu and dialog of the room.
+    m_helpAnchorList = c.Add<HelpCurrentAnchor>(m_video, false);
+    m_video->KeepOverPicture(m_helpAnchorList);
     m_motoring = c.Add<AniMotoring>(this, false);
     m_newCard = c.Add<UserCardNewNtfDlg>(this, false);
     m_redDiamond = c.Add<RedDiamondNtfDlg>(this, false);

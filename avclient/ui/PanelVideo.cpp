@@ -105,6 +105,16 @@ void PanelVideo::LayoutControls() {
     }
 }
 
+void PanelVideo::KeepOverPicture(Kite2DWindows* overlay) {
+    const std::vector<Kite2DWindows*> children = GetChildren();
+    bool above = false;
+    for (Kite2DWindows* child : children) {
+        if (child == overlay) continue;
+        if (above) BringToTop(child);
+        if (child == m_display) above = true;
+    }
+}
+
 void PanelVideo::HideControls() {
     for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{
              m_backdrop, m_avatar, m_anchorInfo, m_level, m_name, m_display, m_liveStart, m_finish, m_volume,
