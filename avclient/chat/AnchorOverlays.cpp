@@ -2,6 +2,8 @@
 
 #include "panel/RoomState.h"
 
+#include <string>
+
 namespace {
 Kite2DPoint g_clickedCell;
 }  // namespace
@@ -32,25 +34,29 @@ int RequestWaiting::OnMoveWindow() {
 
 int HelpPicture::OnCreate() {
     Kite2DDialog::OnCreate();
-    // The picture lies over the video panel's toolbar: clicks on it reach the controls below,
-    // only its close button takes them.
-    SetMouseThrough(true);
+    // A click on the picture is its own: it closes the help, as its close button does.
+    SetOwnClicks(true);
     SetBgPic(m_pictureName);
     m_close.Create(this);
+    if (m_closeName) {
+        const std::wstring close(m_closeName);
+        m_close.SetBtnPic((close + L".png").c_str(), (close + L"_hover.png").c_str(), (close + L"_active.png").c_str());
+    }
     return 1;
 }
 
 int HelpPicture::OnMoveWindow() {
     const Kite2DRect& r = GetWindowRect();
+    // At the card's lower right: its upper right lies under the video panel's toolbar.
     if (m_right)
-        m_close.MoveWindow(r.right - 43, r.bottom - 146, 23, 23);
+        m_close.MoveWindow(r.right - 31, r.bottom - 31, 23, 23);
     else
         m_close.MoveWindow(r.left, r.bottom - 96, 23, 23);
     return 1;
 }
 
 int HelpPicture::OnLButtonClk(unsigned int id, intptr_t) {
-    if (id == m_close.GetIDItem()) CloseHelp();
+    if (id == m_close.GetIDItem() || id == GetIDItem()) CloseHelp();
     return 1;
 }
 

@@ -20,8 +20,8 @@ private:
     Kite2DStatic m_picture;
 };
 
-// A help picture with an invisible close button; closing it sets its bit in NewPlayerHelp. The
-// picture lets the pointer through to what lies below it.
+// A help picture with its close button; closing it sets its bit in NewPlayerHelp. A click
+// anywhere on the picture closes it too.
 class HelpPicture : public Kite2DDialog {
 public:
     int OnCreate() override;
@@ -30,11 +30,14 @@ public:
     void CloseHelp();
 
 protected:
-    HelpPicture(const wchar_t* picture, int bit, bool closeAtRight)
-        : m_pictureName(picture), m_bit(bit), m_right(closeAtRight) {}
+    // `close` names the close button's pictures without ".png" ("Pic\\x" for "Pic\\x.png",
+    // "Pic\\x_hover.png", "Pic\\x_active.png"); null leaves it an invisible click area.
+    HelpPicture(const wchar_t* picture, int bit, bool closeAtRight, const wchar_t* close = nullptr)
+        : m_pictureName(picture), m_closeName(close), m_bit(bit), m_right(closeAtRight) {}
 
 private:
     const wchar_t* m_pictureName;
+    const wchar_t* m_closeName;
     int m_bit;
     bool m_right;
     Kite2DButton m_close;
@@ -42,7 +45,7 @@ private:
 
 class HelpCurrentAnchor : public HelpPicture {
 public:
-    HelpCurrentAnchor() : HelpPicture(L"Pic\\cur_anchor_tip.png", 1, true) {}
+    HelpCurrentAnchor() : HelpPicture(L"Pic\\cur_anchor_tip.png", 1, true, L"Pic\\cur_anchor_tip_close") {}
     void ShowHelp();
 };
 

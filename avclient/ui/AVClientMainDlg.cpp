@@ -88,16 +88,17 @@ void AVClientMainDlg::CreatePanels() {
     m_loadingText = c.Text(this, L"资源加载中", 0x9F000000, 1, false);
     m_ranking = c.Add<TopPlayerListDlg>(this, false);
     m_players = c.Add<PlayerListDlg>(this, false, *this);
-    // A game panel that is up lies over the gauge and the result notice (and takes the clicks
-    // there), which lie over the rest of the room view.
+    // A game panel that is up lies over the jackpot's gauge, result notice and winner banner and
+    // over the red packets (and takes the clicks there), which lie over the rest of the room view.
     m_jackpot.gauge = c.Add<TAGHandselGrabState>(this, false);
     m_jackpot.result = c.Add<TAGHandselResult>(this, false);
-    CreateGamePanels();
+    m_jackpot.banner = c.Add<TAGHandselNotice>(this, false);
     for (int bank : {1, 0})
         for (int i = 0; i < kRedPacketBank; ++i) {
             m_redPackets[bank][i] = c.Add<RedPacket>(this, false, *this);
             m_redPackets[bank][i]->SetIndex(i);
         }
+    CreateGamePanels();
     CreateCoinTool();
     SetPopup(RoomPopup::HelpPK, c.Add<PKAnchorHelp>(this, false));
     CreateGameHelps();
@@ -105,7 +106,6 @@ void AVClientMainDlg::CreatePanels() {
     auto* redPacketSetting = c.Add<RedPacketSetting>(this, false, *this);
     SetPopup(RoomPopup::RedPacketSetting, redPacketSetting);
     m_jackpot.help = c.Add<TAGHandselHelp>(this, false);
-    m_jackpot.banner = c.Add<TAGHandselNotice>(this, false);
     m_jackpot.award = c.Add<TAGHandselMyAward>(this, false);
     m_payment = c.Add<PaymentExchange>(this, false);
     redPacketSetting->SetPayment(m_payment);
@@ -114,7 +114,10 @@ void AVClientMainDlg::CreatePanels() {
     m_dice = c.Add<AniSonDice>(this, false);
     m_gameDS->SetCup(m_dice);
     m_helpAnchorPanel = c.Add<HelpAnchorDescribe>(this, false);
-    m_helpAnchorList = c.Add<HelpCurrentAnchor>(this, false);
+    // The anchor-list help lies over the top of the video picture, under the toolbar and every
+    // pop-up, menu and dialog of the room.
+    m_helpAnchorList = c.Add<HelpCurrentAnchor>(m_video, false);
+    m_video->KeepOverPicture(m_helpAnchorList);
     m_motoring = c.Add<AniMotoring>(this, false);
     m_newCard = c.Add<UserCardNewNtfDlg>(this, false);
     m_redDiamond = c.Add<RedDiamondNtfDlg>(this, false);

@@ -105,6 +105,16 @@ void PanelVideo::LayoutControls() {
     }
 }
 
+void PanelVideo::KeepOverPicture(Kite2DWindows* overlay) {
+    const std::vector<Kite2DWindows*> children = GetChildren();
+    bool above = false;
+    for (Kite2DWindows* child : children) {
+        if (child == overlay) continue;
+        if (above) BringToTop(child);
+        if (child == m_display) above = true;
+    }
+}
+
 void PanelVideo::HideControls() {
     for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{
              m_backdrop, m_avatar, m_anchorInfo, m_level, m_name, m_display, m_liveStart, m_finish, m_volume,
@@ -244,7 +254,8 @@ void PanelVideo::OnAppBoxChoice(int choice) {
         case 5: m_host.ShowPopup(RoomPopup::HelpCQ); break;
         case 101: m_host.ShowPopup(RoomPopup::HelpFull); break;
         case -1:
-            m_host.ShowPopup(s.anchorLive && s.selfIsAnchor ? RoomPopup::RedPacketSetting : RoomPopup::RedPacketHelp);
+            // Anyone may make a red packet while the room's anchor is live.
+            m_host.ShowPopup(s.anchorLive ? RoomPopup::RedPacketSetting : RoomPopup::RedPacketHelp);
             break;
         default: break;
         }

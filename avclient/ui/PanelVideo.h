@@ -29,6 +29,9 @@ public:
     int OnMoveWindow() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
 
+    // Puts a child of the panel right over the video picture, under every control and pop-up of
+    // the panel (the anchor-list help, which every pop-up of the room lies above).
+    void KeepOverPicture(Kite2DWindows* overlay);
     void HideControls();
     void ShowControls(int selfIsAnchor);
     void LayoutControls();

@@ -127,11 +127,16 @@ int SelectSkin::OnMoveWindow() {
 }
 
 int SelectSkin::OnLButtonClk(unsigned int id, intptr_t param) {
-    for (int i = 0; i < kSkins; ++i) {
-        const bool chosen = m_skins[i]->GetIDItem() == id;
-        m_skins[i]->SetEnable(!chosen);
-        if (chosen) g_RoomSettings.SkinID = i;
+    int chosen = -1;
+    for (int i = 0; i < kSkins; ++i)
+        if (m_skins[i]->GetIDItem() == id) chosen = i;
+    // Only a skin button is a choice: a click anywhere else on the picker closes it, skin unchanged.
+    if (chosen < 0) {
+        ShowWindow(0);
+        return 1;
     }
+    for (int i = 0; i < kSkins; ++i) m_skins[i]->SetEnable(i != chosen);
+    g_RoomSettings.SkinID = chosen;
     Report(param);
     return 1;
 }

@@ -1,5 +1,7 @@
 #include "kite2d/Kite2DPopDialog.h"
 
+Kite2DPopDialog::Kite2DPopDialog() { SetOwnClicks(true); }
+
 Kite2DPopDialog::~Kite2DPopDialog() = default;
 
 int Kite2DPopDialog::OnTimer(unsigned int id) {

@@ -550,8 +550,10 @@ int Kite2DWindows::Delivery_LButtonUp(Kite2DPoint p) {
     int rc = target->OnLButtonUp(p);
     Kite2DWindows* pressed = in.pressedL;  // cleared if the handler destroyed it
     in.pressedL = nullptr;
-    if (pressed == target && HitTest(p) == target && target->m_parent)
-        target->m_parent->OnLButtonClk(target->m_id, ParamFromPoint(p));
+    if (pressed == target && HitTest(p) == target) {
+        Kite2DWindows* hears = target->m_ownClicks ? target : target->m_parent;
+        if (hears) hears->OnLButtonClk(target->m_id, ParamFromPoint(p));
+    }
     return rc;
 }
 

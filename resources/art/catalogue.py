@@ -150,6 +150,8 @@ def RADIO(checked, hover):
 DESIGNS = {
     # room title bar and window buttons
     ("btn", "header_close"): I("close", danger=True),
+    # the anchor-list help's close button, on the help's light card
+    ("pic", "cur_anchor_tip_close"): I("close", surface="light"),
     ("rbtip", "header_close"): I("close", danger=True),
     ("btn", "header_minimum"): I("minimise"), ("btn", "header_minimun"): I("minimise"),
     ("btn", "header_zoom"): I("maximise"),

@@ -175,6 +175,33 @@ TEST_F(ControlsTest, PopDialogHidesWhenTheActivationLeavesIt) {
     EXPECT_FALSE(pop.IsShowWindow());
 }
 
+// A pop-up's bare background is no choice for its parent: the pop-up hears that click itself;
+// a plain dialog's bare background still reports to the parent with the dialog's id.
+TEST_F(ControlsTest, APopDialogHearsClicksOnItsOwnBackground) {
+    struct HeardPop : Kite2DPopDialog {
+        int OnLButtonClk(unsigned int id, intptr_t) override {
+            heard.push_back(id);
+            return 1;
+        }
+        std::vector<unsigned int> heard;
+    } pop;
+    Kite2DDialog plain;
+    Kite2DButton button;
+    pop.Create(&panel);
+    pop.MoveWindow(50, 50, 100, 100);
+    button.Create(&pop);
+    button.MoveWindow(60, 60, 20, 20);
+    plain.Create(&panel);
+    plain.MoveWindow(200, 50, 100, 100);
+    pop.ShowWindow(1);
+    Click(140, 140);  // the pop-up's bare background
+    Click(65, 65);    // its button
+    EXPECT_EQ((std::vector<unsigned int>{pop.GetIDItem(), button.GetIDItem()}), pop.heard);
+    EXPECT_TRUE(panel.clicks.empty());
+    Click(250, 100);
+    EXPECT_EQ((std::vector<unsigned int>{plain.GetIDItem()}), panel.clicks);
+}
+
 TEST_F(ControlsTest, PopDialogStaysOpenUnderAPromptOpenedOverIt) {
     Kite2DPopDialog dialog, prompt;
     Kite2DButton close;

@@ -13,7 +13,9 @@
 // Input: the root routes the deliveries. Mouse input goes to the topmost window under the point
 // (or the window that captured the mouse with a button down); a left button released over the
 // window it was pressed on is a click, reported to the parent's OnLButtonClk with the window's id
-// and the point packed as (y << 16) | (x & 0xFFFF). OnLButtonClk, OnRButtonClk, OnEditChange,
+// and the point packed as (y << 16) | (x & 0xFFFF); a window that takes its own clicks
+// (SetOwnClicks: pop-up menus, whose bare background is no choice) hears a click on its own area
+// itself, with its own id. OnLButtonClk, OnRButtonClk, OnEditChange,
 // OnVScroll and OnHScroll pass on to the parent unless overridden. Keys and characters go to the
 // active window and up its parents until a handler returns non-zero. The wheel goes the same way
 // from the window under the pointer as last seen by Delivery_MouseMove (its point is passed on
@@ -130,6 +132,8 @@ public:
     Kite2DWindows* GetOwner() const { return m_owner; }
     // The window's own area takes no pointer input; its children still do.
     void SetMouseThrough(bool through) { m_mouseThrough = through; }
+    // A left click on the window's own area goes to its own OnLButtonClk instead of the parent's.
+    void SetOwnClicks(bool own) { m_ownClicks = own; }
 
     // Repainted at the next Delivery_Paint, at its old and its current place.
     void Invalidate();
@@ -248,6 +252,7 @@ private:
     bool m_clipChildren = false;
     bool m_part = false;
     bool m_mouseThrough = false;
+    bool m_ownClicks = false;
     bool m_opaque = false;
     Kite2DRect m_rect;
     Kite2DWindows* m_parent = nullptr;

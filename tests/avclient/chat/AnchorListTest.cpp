@@ -8,6 +8,9 @@
 #include "chat/CurrentAnchorDlg.h"
 #include "chat/EnterVIPTableDlg.h"
 #include "chat/SelectFavorites.h"
+#include "gifts/HandselPanels.h"
+#include "panel/RoomPanels.h"
+#include "ui/VideoLiveStartDlg.h"
 #include "ui/PanelVideo.h"
 #include "ui/ToolbarPopups.h"
 
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -244,8 +248,81 @@ TEST_F(AnchorList, TheListsHelpLetsClicksReachTheToolbarBelowIt) {
         EXPECT_EQ(apps[i], rig.root->HitTest(middle(under))) << i;
     }
     EXPECT_GT(covered, 0);
+    box.ShowWindow(0);
     // Its own close button still takes the click.
     clickAt(middle(chatscreen::ChildOf<Kite2DButton>(help, 0).GetWindowRect()));
+    EXPECT_FALSE(help.IsShowWindow());
+    EXPECT_EQ(1, g_RoomSettings.NewPlayerHelp);
+}
+
+Kite2DWindows* Shown(Kite2DWindows* popup) {
+    popup->ShowWindow(1);
+    return popup;
+}
+
+// While the list's help shows, every pop-up, menu and dialog of the room that meets it lies above
+// it; its close button is a picture the paint draws, and a click anywhere on it closes it.
+TEST_F(AnchorList, TheListsHelpLiesUnderEveryPopupAndAClickOnItClosesIt) {
+    g_RoomSettings.NewPlayerHelp = 0;
+    AVClientMainDlg& root = *rig.root;
+    HelpCurrentAnchor& help = *screen::Find<HelpCurrentAnchor>(root);
+    PanelVideo& video = *root.Video();
+    auto helpSeen = [&](Kite2DWindows* popup) {
+        const Kite2DRect overlap = popup->GetWindowRect().Intersect(help.GetWindowRect());
+        int seen = 0;
+        for (int x = overlap.left; x < overlap.right; x += 4)
+            for (int y = overlap.top; y < overlap.bottom; y += 4) {
+                const Kite2DWindows* hit = root.HitTest({x, y});
+                for (const Kite2DWindows* w = hit; w; w = w->GetParent()) seen += w == &help;
+            }
+        return overlap.IsEmpty() ? -1 : seen;
+    };
+    struct Case {
+        const char* name;
+        int selfIsAnchor;
+        std::function<Kite2DWindows*()> show;
+    } cases[] = {
+        {"app box", 0, [&] { return Shown(screen::Find<SelectGameBox>(video)); }},
+        {"share menu", 0, [&] { return Shown(screen::Find<SelectShare>(video)); }},
+        {"favourites", 0, [&] { return Shown(screen::Find<SelectFavorites>(video)); }},
+        {"live start", 1,
+         [&]() -> Kite2DWindows* {
+             root.ShowLiveStartDlg(1);
+             return screen::Find<VideoLiveStartDlg>(video);
+         }},
+        {"jackpot top three", 0,
+         [&]() -> Kite2DWindows* {
+             root.ShowHandselResult(L"甲", 1, 10, 0);
+             return screen::Find<TAGHandselResult>(root);
+         }},
+        {"red-packet setting", 0,
+         [&] {
+             root.ShowPopup(RoomPopup::RedPacketSetting);
+             return root.Popup(RoomPopup::RedPacketSetting);
+         }},
+        {"PK help", 0,
+         [&] {
+             root.ShowPopup(RoomPopup::HelpPK);
+             return root.Popup(RoomPopup::HelpPK);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root.ShowRoom(c.selfIsAnchor, 0, 0, 0);
+        ASSERT_TRUE(help.IsVisible());
+        Kite2DWindows* popup = c.show();
+        ASSERT_TRUE(popup->IsVisible());
+        EXPECT_EQ(0, helpSeen(popup));
+        popup->ShowWindow(0);
+    }
+
+    root.ShowRoom(0, 0, 0, 0);
+    ASSERT_TRUE(help.IsVisible());
+    EXPECT_TRUE(screen::ScreenReader(root).ShowsPicture(L"cur_anchor_tip_close.png"));
+    const Kite2DRect& card = help.GetWindowRect();
+    const Kite2DPoint onCard{card.left + 30, card.bottom - 20};
+    ASSERT_EQ(&help, root.HitTest(onCard));
+    screen::ClickAt(root, onCard);
     EXPECT_FALSE(help.IsShowWindow());
     EXPECT_EQ(1, g_RoomSettings.NewPlayerHelp);
 }

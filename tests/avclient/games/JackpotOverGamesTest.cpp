@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr int kRedPackets = 100;
+
 bool Inside(const Kite2DWindows* window, const Kite2DWindows* panel) {
     for (const Kite2DWindows* w = window; w; w = w->GetParent())
         if (w == panel) return true;
@@ -40,7 +42,7 @@ void PrintTo(const GameCase& c, std::ostream* out) { *out << c.name; }
 
 class JackpotOverGames : public testing::TestWithParam<GameCase> {};
 
-TEST_P(JackpotOverGames, TheGameLiesAboveTheGaugeAndTheResultNotice) {
+TEST_P(JackpotOverGames, TheGameLiesAboveTheJackpotAndTheRedPackets) {
     GamePanelRig rig(GetParam().gameType);
     AVClientMainDlg& root = *rig.root;
     const roomscreen::JackpotPanels jackpot = roomscreen::Jackpot(root);
@@ -49,12 +51,56 @@ TEST_P(JackpotOverGames, TheGameLiesAboveTheGaugeAndTheResultNotice) {
     const Kite2DRect& gameRect = game->GetWindowRect();
     root.SetHandselProgress(50, 50);
     root.ShowHandselResult(L"甲", 1, 1000, 0);
+    // Where the result notice lies beside the game, it is on top of the room.
+    const Kite2DRect& result = jackpot.result->GetWindowRect();
+    std::optional<Kite2DPoint> beside;
+    for (int x = result.left; x < result.right && !beside; x += 5)
+        if (!gameRect.Contains(x, result.top + 100)) beside = Kite2DPoint{x, result.top + 100};
+    ASSERT_TRUE(beside.has_value());
+    EXPECT_TRUE(Inside(root.HitTest(*beside), jackpot.result));
+
+    root.ShowHandselWinning(L"乙", 1, 1000, 0);
+    root.ShowRedPacket(L"丙", kRedPackets, 5000, 60, 0);
     ASSERT_TRUE(jackpot.gauge->IsShowWindow());
     ASSERT_TRUE(jackpot.result->IsShowWindow());
+    ASSERT_TRUE(jackpot.banner->IsShowWindow());
+    std::vector<Kite2DWindows*> widgets{jackpot.gauge, jackpot.result, jackpot.banner};
+    for (int i = 0; i < kRedPackets; ++i) widgets.push_back(&roomscreen::RedPacketButton(root, 0, i));
 
-    // Wherever either lies over the game, clicks reach the game.
+    // Nothing of theirs is drawn over what the game shows (its controls among it): where one of
+    // their pictures meets a picture of the game, it was drawn before that one.
+    struct Control {
+        std::wstring picture;
+        Kite2DRect at;
+    };
+    std::vector<Control> controls;
+    for (Kite2DWindows* w : screen::Tree(*game))
+        if (w != game && w->IsVisible() && !screen::PictureOf(*w).empty())
+            controls.push_back({screen::PictureOf(*w), w->GetWindowRect()});
+    ASSERT_FALSE(controls.empty());
+    std::vector<std::wstring> theirs;
+    for (Kite2DWindows* widget : widgets)
+        for (Kite2DWindows* w : screen::Tree(*widget))
+            if (!screen::PictureOf(*w).empty()) theirs.push_back(screen::PictureOf(*w));
+    const screen::ScreenReader reader(root);
+    const std::vector<screen::ScreenReader::Drawn>& drawn = reader.Pictures();
+    for (size_t k = 0; k < drawn.size(); ++k) {
+        bool isTheirs = false;
+        for (const std::wstring& name : theirs) isTheirs = isTheirs || screen::SamePicture(drawn[k].what, name);
+        if (!isTheirs) continue;
+        for (const Control& control : controls) {
+            if (drawn[k].at.Intersect(control.at).IsEmpty()) continue;
+            bool controlAfter = false;
+            for (size_t later = k + 1; later < drawn.size(); ++later)
+                controlAfter = controlAfter || (screen::SamePicture(drawn[later].what, control.picture) &&
+                                                !drawn[later].at.Intersect(control.at).IsEmpty());
+            EXPECT_TRUE(controlAfter) << "a jackpot or red-packet picture over a control of the game";
+        }
+    }
+
+    // Wherever one lies over the game, clicks reach the game.
     int overlapping = 0;
-    for (Kite2DWindows* widget : std::initializer_list<Kite2DWindows*>{jackpot.gauge, jackpot.result}) {
+    for (Kite2DWindows* widget : widgets) {
         const Kite2DRect overlap = widget->GetWindowRect().Intersect(gameRect);
         for (int x = overlap.left; x < overlap.right; x += 5)
             for (int y = overlap.top; y < overlap.bottom; y += 5) {
@@ -63,14 +109,6 @@ TEST_P(JackpotOverGames, TheGameLiesAboveTheGaugeAndTheResultNotice) {
             }
     }
     EXPECT_GT(overlapping, 0);
-
-    // Where the result notice lies beside the game, it is still on top.
-    const Kite2DRect& result = jackpot.result->GetWindowRect();
-    std::optional<Kite2DPoint> beside;
-    for (int x = result.left; x < result.right && !beside; x += 5)
-        if (!gameRect.Contains(x, result.top + 100)) beside = Kite2DPoint{x, result.top + 100};
-    ASSERT_TRUE(beside.has_value());
-    EXPECT_TRUE(Inside(root.HitTest(*beside), jackpot.result));
 
     // The gauge's pointer lies under the game too: with the game's own background opaque, turning
     // the pointer changes nothing inside the game.

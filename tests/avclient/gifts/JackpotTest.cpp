@@ -6,7 +6,12 @@
 
 #include "chat/ChatRows.h"
 #include "chat/PanelChatMsg.h"
+#include "chat/SelectFavorites.h"
 #include "gifts/HandselPanels.h"
+#include "gifts/PaySeats.h"
+#include "gifts/SeatPopups.h"
+
+#include "PtInner.pb.h"
 
 #include "common/Utilities.h"
 
@@ -114,6 +119,52 @@ TEST_F(Jackpot, TheFirstTopThreeAfterLogInOnlyFillsTheTexts) {
     EXPECT_TRUE(j().help->IsShowWindow());
     giftstest::Click(*rig.root, giftstest::Pictured(*j().help, L"caijin_info_close_btn.png"));
     EXPECT_FALSE(j().help->IsShowWindow());
+}
+
+// The top three come about once a minute, whatever the user is doing: they show without closing
+// the pop-up the user is in or losing what was typed there, and go at the next press elsewhere.
+TEST_F(Jackpot, TheTopThreeLeaveTheUsersOpenPopupAndTypedBidAlone) {
+    AVClientMainDlg& root = *rig.root;
+    auto topThree = [&] {
+        root.ShowHandselResult(L"新", 1, 10, 0);
+        ASSERT_TRUE(j().result->IsShowWindow());
+        for (unsigned id : {10u, 100u, 1000u}) rig.Timer(id);
+    };
+
+    // The favourites pop-up, opened from the video toolbar.
+    giftstest::Click(root, giftstest::Pictured(root, L"favorites_btn.png"));
+    SelectFavorites& favourites = *screen::Find<SelectFavorites>(root);
+    ASSERT_TRUE(favourites.IsShowWindow());
+    topThree();
+    EXPECT_TRUE(favourites.IsShowWindow());
+    EXPECT_TRUE(j().result->IsShowWindow());
+    // A press on the room's bare title band closes both.
+    screen::ClickAt(root, {20, 20});
+    rig.Timer(10);
+    EXPECT_FALSE(favourites.IsShowWindow());
+    EXPECT_FALSE(j().result->IsShowWindow());
+
+    // A bid being typed for the middle seat.
+    root.SetAnchorLive(1);
+    root.SetSelfCoins(1000);
+    rig.Timer(1000);  // the seats take clicks while the anchor is live
+    root.SetPaySeat(2, 1, 0, 100, L"甲");
+    PayTableKick& kick = *screen::Find<PayTableKick>(root);
+    giftstest::Click(root, screen::Find<PayTableBig>(root)->Seat(2));
+    ASSERT_TRUE(kick.IsShowWindow());
+    Kite2DLineEdit& bid = giftstest::BidEdit(kick);
+    giftstest::Click(root, bid);
+    root.Delivery_IMEChar(1);  // Ctrl+A: the minimum written there is replaced
+    for (wchar_t digit : std::wstring(L"150")) root.Delivery_IMEChar(digit);
+    ASSERT_EQ(std::wstring(L"150"), bid.GetText());
+    topThree();
+    EXPECT_TRUE(kick.IsShowWindow());
+    EXPECT_EQ(std::wstring(L"150"), bid.GetText());
+    rig.commands.Clear();
+    giftstest::Click(root, giftstest::TakeButton(kick));
+    const auto bids = giftstest::PostedAs<PtInner::PaySeatKick>(rig.commands);
+    ASSERT_EQ(1u, bids.size());
+    EXPECT_EQ(150, bids[0].second.value());
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <utility>
 
 namespace {
@@ -442,7 +444,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AppBoxCase{"AnchorWhackAMoleGetsHelp", 1, 0, 0, 6, 0, RoomPopup::HelpGopherbash},
                       AppBoxCase{"ViewerDiceGetsHelp", 0, 0, 0, 3, 0, RoomPopup::HelpDS},
                       AppBoxCase{"AnchorDuringGameGetsHelp", 1, 1, 0, 4, 0, RoomPopup::HelpYJD},
-                      AppBoxCase{"ViewerRedPacketHelp", 0, 0, 1, -1, 0, RoomPopup::RedPacketHelp},
+                      AppBoxCase{"ViewerRedPacketHelpOffAir", 0, 0, 0, -1, 0, RoomPopup::RedPacketHelp},
+                      AppBoxCase{"ViewerRedPacketSettingWhileLive", 0, 0, 1, -1, 0, RoomPopup::RedPacketSetting},
                       AppBoxCase{"LiveRedPacketSetting", 1, 0, 1, -1, 0, RoomPopup::RedPacketSetting},
                       AppBoxCase{"CoinToolHelp", 1, 0, 0, 8001, 0, RoomPopup::HelpToolPresent}),
     [](const ::testing::TestParamInfo<AppBoxCase>& info) { return info.param.name; });
@@ -492,5 +495,85 @@ TEST(ToolbarPopups, AppBoxStaysOpenOnItsBackgroundAndReportsAButton) {
     EXPECT_EQ(4, box->GetSelected());
     EXPECT_TRUE(rig.root->Popup(RoomPopup::HelpYJD)->IsShowWindow());  // a viewer gets the help
 }
+
+// A viewer in a room whose anchor is live makes a red packet: the app box's red-packet entry,
+// clicked as the pointer gives it, opens the setting; off the air it opens the rules.
+TEST(ToolbarPopups, AViewerReachesTheRedPacketSettingWhileTheAnchorIsLive) {
+    for (int live : {1, 0}) {
+        RoomUiRig rig;
+        g_RoomSettings.NewPlayerHelp = 1;  // the anchor-list help would cover the toolbar
+        rig.root->ShowRoom(0, 0, 0, 100);
+        rig.root->SetAnchorLive(live);
+        screen::Click(*screen::WithPicture(*rig.root, L"avapp_button.png"));
+        screen::Click(*screen::WithPicture(*screen::Find<SelectGameBox>(*rig.root), L"hongbao_app_btn.png"));
+        EXPECT_EQ(live == 1, rig.root->Popup(RoomPopup::RedPacketSetting)->IsShowWindow()) << live;
+        EXPECT_EQ(live == 0, rig.root->Popup(RoomPopup::RedPacketHelp)->IsShowWindow()) << live;
+    }
+}
+
+// A click on a toolbar pop-up's bare background, as the pointer gives it, is no choice: the app box
+// stays open and neither posts nor opens anything (not even the app chosen last), the share menu
+// and the skin picker close with nothing posted and the skin kept.
+struct BareClickCase {
+    const char* name;
+    int selfIsAnchor;
+    const wchar_t* opener;  // the button that opens the pop-up
+    std::function<Kite2DWindows*(AVClientMainDlg&)> popup;
+    int spotX, spotY;  // a spot of the pop-up without a button, from its top left
+    bool staysOpen;
+};
+
+void PrintTo(const BareClickCase& c, std::ostream* out) { *out << c.name; }
+
+class ToolbarPopupBareClick : public ::testing::TestWithParam<BareClickCase> {};
+
+TEST_P(ToolbarPopupBareClick, IsNoChoice) {
+    const BareClickCase& c = GetParam();
+    RoomUiRig rig;
+    g_RoomSettings.NewPlayerHelp = 1;  // the anchor-list help would cover the toolbar
+    rig.root->ShowRoom(c.selfIsAnchor, 0, 0, 100);
+    AVClientMainDlg& root = *rig.root;
+    SelectGameBox& box = *screen::Find<SelectGameBox>(root);
+    // First a real choice, as the user makes it: the dice (an anchor creates it, a viewer gets
+    // its help), so that a later report would repeat it.
+    screen::Click(*screen::WithPicture(root, L"avapp_button.png"));
+    ASSERT_TRUE(box.IsShowWindow());
+    screen::Click(*screen::WithPicture(box, L"dx_app_button.png"));
+    ASSERT_EQ(3, box.GetSelected());
+    root.Popup(RoomPopup::HelpDS)->ShowWindow(0);
+    rig.Timer(20);  // the toolbar's buttons come back once their pop-ups are gone
+    rig.commands.Clear();
+    g_RoomSettings.SkinID = 2;
+
+    screen::Click(*screen::WithPicture(root, c.opener));
+    Kite2DWindows* popup = c.popup(root);
+    ASSERT_TRUE(popup->IsShowWindow());
+    const Kite2DRect& r = popup->GetWindowRect();
+    const Kite2DPoint spot{r.left + c.spotX, r.top + c.spotY};
+    ASSERT_EQ(popup, root.HitTest(spot));
+    screen::ClickAt(root, spot);
+
+    EXPECT_EQ(c.staysOpen, popup->IsShowWindow());
+    EXPECT_TRUE(rig.commands.Posted().empty());
+    EXPECT_FALSE(root.Popup(RoomPopup::HelpDS)->IsShowWindow());
+    EXPECT_EQ(2, g_RoomSettings.SkinID);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Popups, ToolbarPopupBareClick,
+    ::testing::Values(
+        BareClickCase{"AppBoxOfAnAnchor", 1, L"avapp_button.png",
+                      [](AVClientMainDlg& root) -> Kite2DWindows* { return screen::Find<SelectGameBox>(root); }, 230,
+                      120, true},
+        BareClickCase{"AppBoxOfAViewer", 0, L"avapp_button.png",
+                      [](AVClientMainDlg& root) -> Kite2DWindows* { return screen::Find<SelectGameBox>(root); }, 230,
+                      120, true},
+        BareClickCase{"ShareMenu", 0, L"share_btn.png",
+                      [](AVClientMainDlg& root) -> Kite2DWindows* { return screen::Find<SelectShare>(root); }, 250, 75,
+                      false},
+        BareClickCase{"SkinPicker", 0, L"skin_normal.png",
+                      [](AVClientMainDlg& root) -> Kite2DWindows* { return screen::Find<SelectSkin>(root); }, 250, 350,
+                      false}),
+    [](const ::testing::TestParamInfo<BareClickCase>& info) { return info.param.name; });
 
 }  // namespace
