@@ -416,6 +416,21 @@ def game_box(pic, state, ctx):
     pic.text((300, 78, w - 20, 100), "选一款游戏，马上开玩", P.QUIET_LABEL, 13, align="left")
 
 
+def card_game_fields(pic, state, ctx):
+    """The card-game dialog below its caption: the stage with the words before the two fields'
+    numbers (base bet, least beans, players; the dialog writes the numbers from x 140 and x 420),
+    and each field's name above its start button."""
+    w, h = pic.w, pic.h
+    W.surface(pic, "stage", 0, 0, False)
+    top = 150  # the picture starts below the dialog's caption
+    rows = {140: (169, 191, 213), 420: (165, 189, 211)}
+    for x, ys in rows.items():
+        for word, y in zip(("底注", "最低游戏豆", "在线人数"), ys):
+            pic.text((x - 120, y - top, x - 8, y - top + 20), word, P.QUIET_LABEL, 14, align="right")
+    for word, left in (("新手场", 110), ("高级场", 388)):
+        pic.text((left, 84, left + 114, 96), word, P.WHITE, 12)
+
+
 AVATAR = (124, 92, 255)
 
 
@@ -858,7 +873,7 @@ SCENES = {
     ("sysmenu", "buy"): light_card("购买门票"),
     ("sysmenu", "texas"): hall_caption,
     ("sysmenu", "top_bg"): hall_caption,
-    ("sysmenu", "doudizhu_frame_bg"): plain("stage", 0),
+    ("sysmenu", "doudizhu_frame_bg"): card_game_fields,
     ("button", "sign_in_back"): sign_in_back,
     ("button", "notice"): notice_bar,
     ("edit", "password"): password_frame,

@@ -53,7 +53,10 @@ LRESULT KQInstallOnePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     HDC back = SetUpPage(SetupRgb(55, 52, 96), 40, kInstallClosePictures);
     SetUpPictureButton(&m_install, m_hWnd, kLicenceInstall, {46, 45, 44}, back, {137, 225, 244, 44});
     SetUpPictureButton(&m_chooseFolder, m_hWnd, kChooseFolder, {49, 48, 47}, back, {394, 311, 109, 32});
-    SetUpCheckBox(&m_agree, GetDlgItem(kAgreeBox), L"我已经阅读并同意", kAgreeColour, back, {19, 322, 130, 20});
+    // The boxes' words at their font size need more than the 130 pixels of the dialog's first
+    // layout (16 for the mark, about 14 a character): the agree box takes 140 and the link moves
+    // beside it, wide enough for its own words.
+    SetUpCheckBox(&m_agree, GetDlgItem(kAgreeBox), L"我已经阅读并同意", kAgreeColour, back, {19, 322, 140, 20});
     m_agree.SetCheck(BST_CHECKED);
     m_licence.Create(m_hWnd, 0, kLicenceLink);
     m_licence.SetParentBackground(1, back);
@@ -63,7 +66,7 @@ LRESULT KQInstallOnePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     m_licence.SetVisitedColor(kLinkColour);
     m_licence.SetURL(
         platform::ToWide(setup::Deployment(setup::DeploymentValue::ProductSite) + "/protocol.action").c_str());
-    m_licence.MoveWindow(150, 322, 170, 20);
+    m_licence.MoveWindow(160, 322, 200, 20);
     m_licence.SetText(L"<<澜果娱乐平台软件许可协议>>");
     return TRUE;
 }
@@ -112,7 +115,7 @@ LRESULT KQInstallTwoPage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     m_message.MoveWindow(150, 75, 130, 20);
     m_message.ShowWindow(SW_HIDE);
     SetUpCheckBox(&m_desktop, GetDlgItem(kDesktopBox), L"生成桌面快捷方式", SetupRgb(110, 107, 122), back,
-                  {20, 152, 130, 20});
+                  {20, 152, 170, 20});
     m_desktop.SetCheck(Installer().desktopShortcut ? BST_CHECKED : BST_UNCHECKED);
     return TRUE;
 }

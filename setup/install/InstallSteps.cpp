@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <tinyxml2.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "platform/Win32File.h"
@@ -18,6 +19,10 @@ namespace {
 using namespace setup;
 
 constexpr const char* kUpdaterName = "KQUpdate.exe";
+// The product's icon, which the build lays into the product folder for the launchers.
+constexpr const char* kIconName = "Bin/Resources/KQClientHall.png";
+// Where the desktop's menus file the product's launchers.
+constexpr const char* kLinkCategories = "Categories=AudioVideo;Video;Game;\n";
 constexpr const char* kReportPath = "/pc/clientstat!installstat.action";
 constexpr const char* kReportAgent = "ViRlo PostHttp";
 constexpr long kReportConnectSeconds = 20;
@@ -27,6 +32,15 @@ template <typename T>
 struct ComRelease {
     void operator()(T* object) const { object->Release(); }
 };
+
+// The desktop entry a link named "<name>.lnk" is saved as.
+void AppendToLinkEntry(const std::string& link, const char* line) {
+    const std::string entry = link.substr(0, link.rfind('.')) + ".desktop";
+    if (FILE* out = fopen(entry.c_str(), "ae")) {
+        fputs(line, out);
+        fclose(out);
+    }
+}
 
 // One link in `folder`. A link object that cannot be had ends the installer, as the closing steps
 // cannot go on without their links.
@@ -51,10 +65,13 @@ void SaveLink(const std::string& folder, const std::string& productFolder, const
     std::unique_ptr<IPersistFile, ComRelease<IPersistFile>> file(rawFile);
     link->SetPath(platform::ToWide(productFolder + target).c_str());
     link->SetWorkingDirectory(platform::ToWide(productFolder).c_str());
-    file->Save(platform::ToWide(folder + linkName).c_str(), TRUE);
+    link->SetIconLocation(platform::ToWide(productFolder + kIconName).c_str(), 0);
+    const bool saved = SUCCEEDED(file->Save(platform::ToWide(folder + linkName).c_str(), TRUE));
     file.reset();
     link.reset();
     CoUninitialize();
+    // A link has no menu category of its own; the saved entry's one group takes it at its end.
+    if (saved) AppendToLinkEntry(folder + linkName, kLinkCategories);
 }
 
 std::string SpecialFolder(int csidl) {

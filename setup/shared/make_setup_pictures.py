@@ -11,6 +11,12 @@ Table lines: "<id> <width>x<height> <look> [label]"; '#' starts a comment. Looks
   main:<state>     the page's one main action; second:<state> the others (normal, hover, pressed)
   close:<state>    the window's close button
   check:<state>    the check box, unticked (normal, hover) or ticked (checked, checked-hover)
+  page:licence     the licence page whole (its caption picture covers the page): the header with
+                   the label, the page's colour, and under the agreement row a black chip for the
+                   agree box's grey words (and the red they turn to) and a light one for the link
+  page:folder      the folder page whole: a short header with the label, the page's black, a light
+                   card under the folder row and the desktop box's grey words, and the black
+                   between header and card where the red refusal shows
 Usage: make_setup_pictures.py <table> <output folder> <stamp>
 """
 import os
@@ -72,10 +78,46 @@ def question(pic, title):
     pic.rect((24, 132, w - 24, 133), 0, fill=P.LIGHT_BORDER)  # between the words (to 120) and the answers (145)
 
 
+# The pages' own colours and the places of their words (client pixels), as the pages set them.
+LICENCE_COLOUR = (55, 52, 96)
+LICENCE_HEADER = 200
+# One strip under the agreement row, black under the agree box at (19, 322), 140 x 20, and light
+# from where the licence link starts, at (160, 322), 200 x 20.
+AGREEMENT_ROW = (12, 314, 368, 350)
+LINK_LEFT = 160
+FOLDER_HEADER = 70                   # above the refusal at (150, 75), 130 x 20, which reads on black
+FOLDER_CARD = (10, 96, 510, 352)     # the folder row at y 98 to 138, the desktop box at y 152
+
+
+def page(width, height, kind, label, seed):
+    """A page's caption picture that covers the whole page, with its header at the top."""
+    pic = canvas.Picture(width, height)
+    if kind == "licence":
+        head = LICENCE_HEADER
+        pic.rect((0, 0, width, height), 0, fill=LICENCE_COLOUR)
+        left, top, right, bottom = AGREEMENT_ROW
+        pic.rect(AGREEMENT_ROW, 6, fill=P.WHITE)
+        pic.rect((left, top, LINK_LEFT + 10, bottom), 6, fill=(0, 0, 0))
+        pic.rect((LINK_LEFT, top, LINK_LEFT + 10, bottom), 0, fill=P.WHITE)
+    elif kind == "folder":
+        head = FOLDER_HEADER
+        pic.rect((0, 0, width, height), 0, fill=(0, 0, 0))
+        pic.rect(FOLDER_CARD, 8, fill=P.LIGHT, outline=P.LIGHT_BORDER, width=1)
+    else:
+        sys.exit("unknown page %r" % kind)
+    image = pic.render()
+    top = canvas.Picture(width, head)
+    header(top, label, seed)
+    image.paste(top.render(), (0, 0))
+    return image
+
+
 def draw(width, height, look, label, seed):
     pic = canvas.Picture(width, height)
     kind, _, state = look.partition(":")
     W.current_key = "setup/%d" % seed  # a shade of its own for each picture
+    if kind == "page":
+        return page(width, height, state, label, seed)
     if kind == "header":
         header(pic, label, seed)
     elif kind == "question":

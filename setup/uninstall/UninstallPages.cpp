@@ -80,32 +80,40 @@ LRESULT KQUnInstallTwoPage::OnMoveBar(UINT, WPARAM hundredths, LPARAM, BOOL&) {
 }
 
 void KQUnInstallTwoPage::Delete() {
-    // Started from anywhere but a product folder, it removes nothing at all: the links and the
-    // entry belong to the installation it is no part of.
+    // Files go only below a product folder; the links and the entry go wherever it was started.
+    // What the web pages kept belongs to the installation the entry names, so it goes only with
+    // that installation's own folder.
     const std::string folder = OwnFolder();
     const bool product = IsProductFolder(folder);
+    const bool entryNamesThisFolder = product && SameFolder(UninstallEntryFolder(), folder);
+    bool removed = false;
     if (product) {
         WalkCounters counters;
         const auto progress = [this](float percent) { SendBarPosition(m_hWnd, percent); };
         WalkFolder(folder, true, &counters, progress);
         WalkFolder(folder, false, &counters, progress);
+        removed = counters.removed > 0;
     }
     SendBarPosition(m_hWnd, 100);
-    if (product) {
-        setup::HoldForTest("links");
-        RemoveShortcutsAndEntry();
-        RemoveWebStorage();
-    }
+    setup::HoldForTest("links");
+    removed |= RemoveShortcutsAndEntry();
+    if (entryNamesThisFolder) removed |= RemoveWebStorage();
+    Wizard().finish.SendMessage(kRemovalDoneMessage, removed ? 1 : 0, 0);
     ShowWindow(SW_HIDE);
     Wizard().finish.ShowWindow(SW_SHOW);
 }
 
 LRESULT KQUnInstallThreePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
-    // "卸载完成" only where something is removed; elsewhere the page says nothing was.
-    HDC back = SetUpPage(kBackground, IsProductFolder(OwnFolder()) ? kRemovedPicture : kNothingRemovedPicture,
-                         kUninstallClosePictures);
+    HDC back = SetUpPage(kBackground, kRemovedPicture, kUninstallClosePictures);
     SetUpPictureButton(&m_finish, m_hWnd, kFinish, {217, 216, 215}, back, {196, 280, 127, 44});
     return TRUE;
+}
+
+LRESULT KQUnInstallThreePage::OnRemovalDone(UINT, WPARAM anythingRemoved, LPARAM, BOOL&) {
+    // "卸载完成" when anything went; "未删除任何文件" only when nothing at all did.
+    m_skin.SetTitleImage(anythingRemoved ? kRemovedPicture : kNothingRemovedPicture, L"PNG");
+    Invalidate(FALSE);
+    return 0;
 }
 
 LRESULT KQUnInstallThreePage::OnCommand(UINT msg, WPARAM wParam, LPARAM, BOOL& handled) {

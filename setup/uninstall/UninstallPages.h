@@ -12,6 +12,7 @@ enum UninstallTemplates { kConfirmTemplate = 201, kRemovalTemplate = 213 };
 void RegisterUninstallTemplates();
 
 inline constexpr UINT kUninstallClosePictures[3] = {203, 204, 205};
+inline constexpr UINT kRemovalDoneMessage = WM_APP + 2;
 
 class KQUnInstallOnePage : public SetupPage<KQUnInstallOnePage> {
 public:
@@ -58,12 +59,15 @@ public:
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
     MESSAGE_HANDLER(WM_COMMAND, OnCommand)
     MESSAGE_HANDLER(WM_CLOSE, OnCommand)
+    MESSAGE_HANDLER(kRemovalDoneMessage, OnRemovalDone)
     CHAIN_MSG_MAP(SetupPage<KQUnInstallThreePage>)
     END_MSG_MAP()
 
 private:
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
+    // From the deletion thread, before the page shows: wParam non-zero when anything was removed.
+    LRESULT OnRemovalDone(UINT, WPARAM, LPARAM, BOOL&);
     // Deletes the program file, removes the then-empty product folder and ends.
     [[noreturn]] void OnFinish();
 

@@ -1,6 +1,10 @@
 #include "update/KQUpdateDlg.h"
 
+#include <sys/statvfs.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "platform/Win32Controls.h"
 #include "platform/Win32Dialog.h"
@@ -49,10 +53,26 @@ void CreateParentFolders(const std::string& folder) {
     }
 }
 
+// What the file system of `folder` (a product path below the current folder, perhaps not made
+// yet: its nearest existing folder counts) has free for the user.
+uint64_t FreeBytesFor(std::string folder) {
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    for (;;) {
+        struct statvfs info {};
+        if (statvfs(folder.empty() ? "." : folder.c_str(), &info) == 0) {
+            return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+        }
+        if (folder.empty()) return 0;
+        while (!folder.empty() && folder.back() == '/') folder.pop_back();
+        const size_t separator = folder.find_last_of('/');
+        folder = separator == std::string::npos ? std::string() : folder.substr(0, separator + 1);
+    }
+}
+
 }  // namespace
 
-KQUpdateDlg::KQUpdateDlg(std::vector<std::string> bases, Ends ends)
-    : m_bases(std::move(bases)), m_ends(std::move(ends)) {}
+KQUpdateDlg::KQUpdateDlg(std::vector<std::string> bases, Ends ends, uint64_t fileCeiling)
+    : m_bases(std::move(bases)), m_ends(std::move(ends)), m_fileCeiling(fileCeiling) {}
 
 KQUpdateDlg::~KQUpdateDlg() {
     if (m_worker) CloseHandle(m_worker);
@@ -125,15 +145,18 @@ void KQUpdateDlg::StartHallAndExit() {
     m_ends.deleteSelfAndExit();
 }
 
-bool KQUpdateDlg::Fetch(const std::string& url, const std::wstring& name, int64_t expectedLength,
-                        const std::function<bool(const char*, size_t)>& piece) {
+KQUpdateDlg::Fetched KQUpdateDlg::Fetch(const std::string& url, const std::wstring& name, int64_t expectedLength,
+                                        uint64_t cap, const std::function<bool(const char*, size_t)>& piece) {
     ShowFileProgress(name, 0);
     uint64_t received = 0;
     int shown = 0;
+    bool passedCap = false;
     const DownloadResult result = DownloadUrl(url, [&](const char* data, size_t size) {
-        // A file never grows past its listed length: a server cannot fill the disk through it.
-        if (expectedLength >= 0 && received + size > static_cast<uint64_t>(expectedLength)) {
+        // A server cannot fill the disk through a file: the transfer ends at the first byte past
+        // the cap, before that piece is written.
+        if (received + size > cap) {
             SetLabel(IDC_CURRENT_FILE, name + L" InternetReadFile Error:" + std::to_wstring(kErrorMoreData));
+            passedCap = true;
             return false;
         }
         if (!piece(data, size)) return false;
@@ -145,37 +168,50 @@ bool KQUpdateDlg::Fetch(const std::string& url, const std::wstring& name, int64_
         return true;
     });
     switch (result.kind) {
-    case DownloadResult::Kind::Done: SetLabel(IDC_FILE_PERCENT, Percent(100)); return true;
-    case DownloadResult::Kind::NoSession: SetLabel(IDC_CURRENT_FILE, name + L" InternetOpen Error!"); return false;
+    case DownloadResult::Kind::Done: SetLabel(IDC_FILE_PERCENT, Percent(100)); return Fetched::Done;
+    case DownloadResult::Kind::NoSession:
+        SetLabel(IDC_CURRENT_FILE, name + L" InternetOpen Error!");
+        return Fetched::Failed;
     case DownloadResult::Kind::OpenFailed:
         SetLabel(IDC_CURRENT_FILE, name + L" InternetOpenUrl Error:" + std::to_wstring(result.code));
-        return false;
+        return Fetched::Failed;
     case DownloadResult::Kind::ReadFailed:
         SetLabel(IDC_CURRENT_FILE, name + L" InternetReadFile Error:" + std::to_wstring(result.code));
-        return false;
-    case DownloadResult::Kind::Stopped: return false;  // the piece handler has said why
+        return Fetched::Failed;
+    case DownloadResult::Kind::Stopped:  // the piece handler has said why
+        return passedCap ? Fetched::Refused : Fetched::Failed;
     }
-    return false;
+    return Fetched::Failed;
 }
 
 int KQUpdateDlg::DownloadList(const std::string& url, std::string* text) {
     const std::wstring name = Wide(kListName);
     std::string received;
-    const bool fetched = Fetch(url, name, -1, [&](const char* data, size_t size) {
-        if (received.size() + size > kMaxListBytes) {
-            SetLabel(IDC_CURRENT_FILE, name + L" InternetReadFile Error:" + std::to_wstring(received.size() + size));
-            return false;
-        }
-        received.append(data, size);
-        return true;
-    });
+    const bool fetched = Fetch(url, name, -1, UINT64_MAX, [&](const char* data, size_t size) {
+                             if (received.size() + size > kMaxListBytes) {
+                                 SetLabel(IDC_CURRENT_FILE,
+                                          name + L" InternetReadFile Error:" + std::to_wstring(received.size() + size));
+                                 return false;
+                             }
+                             received.append(data, size);
+                             return true;
+                         }) == Fetched::Done;
     if (fetched) *text = std::move(received);
     return fetched ? 1 : 0;
 }
 
-int KQUpdateDlg::DownloadFile(const UpdateEntry& entry) {
+int KQUpdateDlg::DownloadFile(const UpdateEntry& entry) { return FetchFile(entry) == Fetched::Done ? 1 : 0; }
+
+KQUpdateDlg::Fetched KQUpdateDlg::FetchFile(const UpdateEntry& entry) {
     const std::wstring name = Wide(entry.name);
     const std::string target = entry.path + entry.name;
+    // The listed length is the most the file may bring, and never more than the ceiling.
+    const uint64_t cap = std::min(static_cast<uint64_t>(std::max<int64_t>(entry.length, 0)), m_fileCeiling);
+    if (cap > FreeBytesFor(entry.path)) {
+        ShowFileProgress(name, 0);
+        SetLabel(IDC_CURRENT_FILE, name + L" fopen Error!");
+        return Fetched::Refused;
+    }
     setup::StagedFile file;
     // Made when the answer turns out whole and 2xx, so a failed open leaves nothing behind.
     auto created = [&] {
@@ -185,16 +221,17 @@ int KQUpdateDlg::DownloadFile(const UpdateEntry& entry) {
         SetLabel(IDC_CURRENT_FILE, name + L" fopen Error!");
         return false;
     };
-    const bool fetched = Fetch(entry.url, name, entry.length, [&](const char* data, size_t size) {
+    const Fetched fetched = Fetch(entry.url, name, entry.length, cap, [&](const char* data, size_t size) {
         if (!created()) return false;
         if (file.Write(data, size)) return true;
         SetLabel(IDC_CURRENT_FILE, name + L" fopen Error!");
         return false;
     });
-    if (!fetched || !created()) return 0;
+    if (fetched != Fetched::Done) return fetched;
+    if (!created()) return Fetched::Failed;
     if (!file.Finish()) {
         SetLabel(IDC_CURRENT_FILE, name + L" fopen Error!");
-        return 0;
+        return Fetched::Failed;
     }
     uint64_t size = 0;
     uint32_t crc = 0;
@@ -203,13 +240,13 @@ int KQUpdateDlg::DownloadFile(const UpdateEntry& entry) {
     if (computed != entry.crc32) {
         // The bad copy is dropped; the file in place stays as it was.
         SetLabel(IDC_CURRENT_FILE, name + L":" + Wide(computed) + L":" + Wide(entry.crc32) + L" 文件CRC32校验失败!");
-        return 0;
+        return Fetched::Failed;
     }
     if (!file.Commit(NewFileMode(entry.name))) {
         SetLabel(IDC_CURRENT_FILE, name + L" fopen Error!");
-        return 0;
+        return Fetched::Failed;
     }
-    return 1;
+    return Fetched::Done;
 }
 
 void KQUpdateDlg::RunUpdate() {
@@ -241,8 +278,10 @@ void KQUpdateDlg::RunUpdate() {
     SetWindowTextW(m_hwnd, kUpdatingCaption);
     for (const UpdateEntry& entry : downloads) {
         SetWindowTextW(m_hwnd, Wide(entry.path + entry.name + ":" + entry.crc32).c_str());
-        // One more try; a file that fails twice ends the update with its failure on show.
-        if (!DownloadFile(entry) && !DownloadFile(entry)) return;
+        // One more try; a file that fails twice, or that is refused, ends the update with its
+        // failure on show.
+        const Fetched first = FetchFile(entry);
+        if (first == Fetched::Refused || (first == Fetched::Failed && FetchFile(entry) != Fetched::Done)) return;
         done += static_cast<uint64_t>(entry.length);
         ShowOverall(OverallPercent(done, total));
     }

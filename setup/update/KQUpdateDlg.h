@@ -4,6 +4,7 @@
 // from the local copy, then starts the hall. The worker changes the window only through window
 // calls, which the layer carries out on the dialog's thread.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,7 +20,12 @@ public:
         std::function<void()> deleteSelfAndExit;  // does not return in the program
     };
 
-    KQUpdateDlg(std::vector<std::string> bases, Ends ends);
+    // No file the update brings may be larger than this, whatever its list says: far above any
+    // file of the product, and a bound on what a server can make the updater write.
+    static constexpr uint64_t kFileCeiling = uint64_t{256} << 20;
+
+    // `fileCeiling` stands in for kFileCeiling where a test needs a smaller one.
+    KQUpdateDlg(std::vector<std::string> bases, Ends ends, uint64_t fileCeiling = kFileCeiling);
     ~KQUpdateDlg();
     KQUpdateDlg(const KQUpdateDlg&) = delete;
     KQUpdateDlg& operator=(const KQUpdateDlg&) = delete;
@@ -39,16 +45,21 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static DWORD UpdateThread(LPVOID self);
     void OnInitDialog();
-    // Opens the URL and hands the body to `piece`, showing the file percent of `expectedLength`;
-    // a body longer than a non-negative `expectedLength` is refused (-1: no length listed).
-    bool Fetch(const std::string& url, const std::wstring& name, int64_t expectedLength,
-               const std::function<bool(const char*, size_t)>& piece);
+    enum class Fetched { Done, Failed, Refused };
+    // Opens the URL and hands the body to `piece`, showing the file percent of `expectedLength`
+    // (-1: no length listed). A body longer than `cap` is stopped as soon as it passes it: Refused.
+    Fetched Fetch(const std::string& url, const std::wstring& name, int64_t expectedLength, uint64_t cap,
+                  const std::function<bool(const char*, size_t)>& piece);
+    // DownloadFile's work. Refused when the file could never fit (its cap is more than the target's
+    // file system has free) or its body passed the cap: fetching it again would only repeat that.
+    Fetched FetchFile(const UpdateEntry& entry);
     void ShowOverall(int percent);
     void StartHallAndExit();
     void SetLabel(int id, const std::wstring& text);
 
     const std::vector<std::string> m_bases;
     const Ends m_ends;
+    const uint64_t m_fileCeiling;
     HWND m_hwnd = nullptr;
     HANDLE m_worker = nullptr;
 };

@@ -105,28 +105,51 @@ TEST_F(InstallGuards, TheQuestionASecondInstallerAndRefusalsInstallNothing) {
 }
 
 // An uninstaller copied into a folder of another name, or started through a link named as the
-// product folder, deletes nothing (not even its own file, nor the links and the entry of the
-// installation it is no part of) and its last page says that nothing was removed.
-TEST_F(InstallGuards, AnUninstallerOutsideAProductFolderRemovesNothing) {
-    const kqtest::Screenshot nothingRemoved(fs::path(KQ_UNINSTALL_PICTURES) / "218.png");
-    ASSERT_TRUE(nothingRemoved.Valid());
-    const uint32_t nothingRemovedColour = nothingRemoved.Pixel(510, 190);
-    WriteBytes(m_home.Desktop() / "澜果视频秀.desktop", "the installation's link");
-    WriteBytes(m_home.EntryValues(), "[Values]\n");
+// product folder, deletes no file, but the links and the uninstall entry go and its last page is
+// the usual one. A copy in an empty folder named like the product's leaves the web data of the
+// installation the entry names. Only where nothing at all was there to remove does the last page
+// say so.
+TEST_F(InstallGuards, AnUninstallerOutsideTheEntrysFolderKeepsFilesAndWebData) {
+    const kqtest::Screenshot removedPage(fs::path(KQ_UNINSTALL_PICTURES) / "214.png");
+    const kqtest::Screenshot nothingRemovedPage(fs::path(KQ_UNINSTALL_PICTURES) / "218.png");
+    ASSERT_TRUE(removedPage.Valid() && nothingRemovedPage.Valid());
+    const uint32_t removedColour = removedPage.Pixel(510, 190);
+    const uint32_t nothingRemovedColour = nothingRemovedPage.Pixel(510, 190);
+    ASSERT_NE(removedColour, nothingRemovedColour);
+    const fs::path desktopLink = m_home.Desktop() / "澜果视频秀.desktop";
+    const fs::path webData = m_home.Root() / "config/Virlo_Entertainment/KQWebBrowser.exe/storage";
+    const fs::path webCache = m_home.Root() / "cache/Virlo_Entertainment/KQWebBrowser.exe/cache";
     const fs::path copies = m_home.Root() / "copies";
     const struct {
         const char* how;
         fs::path folder;
         fs::path started;
+        bool installed;     // the installation's link, entry and web data are there
+        bool productNamed;  // the folder's own files go
     } cases[] = {
-        {"a folder of another name", copies / "Uninstall", copies / "Uninstall/KQUnInstall.exe"},
+        {"a folder of another name", copies / "Uninstall", copies / "Uninstall/KQUnInstall.exe", true, false},
         {"a link named as the product folder", copies / "elsewhere",
-         copies / "links/Virlo_Entertainment/KQUnInstall.exe"},
+         copies / "links/Virlo_Entertainment/KQUnInstall.exe", true, false},
+        {"an empty folder named like the product's", copies / "Virlo_Entertainment",
+         copies / "Virlo_Entertainment/KQUnInstall.exe", true, true},
+        {"nothing installed, a folder of another name", copies / "Alone", copies / "Alone/KQUnInstall.exe", false,
+         false},
     };
     fs::create_directories(copies / "links");
     fs::create_directory_symlink(copies / "elsewhere", copies / "links/Virlo_Entertainment");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
+        if (!c.installed) {
+            fs::remove_all(m_home.Root() / "config/Virlo_Entertainment");
+            fs::remove_all(m_home.Root() / "cache/Virlo_Entertainment");
+        }
+        if (c.installed) {
+            WriteBytes(desktopLink, "the installation's link");
+            WriteBytes(m_home.EntryValues(),
+                       "[Values]\nUninstallString=" + (Product() / "KQUnInstall.exe").string() + "\n");
+            WriteBytes(webData, "the installation's pages");
+            WriteBytes(webCache, "the installation's cache");
+        }
         const fs::path program = c.folder / "KQUnInstall.exe";
         fs::create_directories(c.folder);
         fs::copy_file(fs::path(KQ_PRODUCT_FOLDER) / "KQUnInstall.exe", program);
@@ -136,17 +159,19 @@ TEST_F(InstallGuards, AnUninstallerOutsideAProductFolderRemovesNothing) {
             StartPastQuestion([&] { return StartProgram(c.started); }, "uninstall-foreign-confirm.png", &shot);
         ASSERT_TRUE(uninstaller);
         ASSERT_EQ(Click(22 + 97, 280 + 22), 0) << "the uninstall button";
-        const auto saysNothingRemoved = [&](const kqtest::Screenshot& s) {
-            return kqtest::Near(s.Pixel(510, 190), nothingRemovedColour, 2);
-        };
-        EXPECT_TRUE(ShootUntil(m_x.Name(), kPageTitle, "uninstall-foreign-finish.png", &shot, saysNothingRemoved))
-            << "the page that says nothing was removed";
+        const uint32_t finishColour = c.installed || c.productNamed ? removedColour : nothingRemovedColour;
+        EXPECT_TRUE(
+            ShootUntil(m_x.Name(), kPageTitle, "uninstall-foreign-finish.png", &shot,
+                       [&](const kqtest::Screenshot& s) { return kqtest::Near(s.Pixel(510, 190), finishColour, 2); }))
+            << (finishColour == removedColour ? "the usual finish page" : "the page that says nothing was removed");
         ASSERT_EQ(Click(196 + 63, 280 + 22), 0) << "the finish button";
         EXPECT_EQ(uninstaller(), 0);
         EXPECT_TRUE(ChildrenEndWithZero({m_x.Pid()})) << "whatever it started has ended";
-        EXPECT_TRUE(fs::exists(program)) << "its own file stays";
-        EXPECT_EQ(ReadBytes(c.folder / "kept.txt"), "kept");
-        EXPECT_TRUE(fs::exists(m_home.Desktop() / "澜果视频秀.desktop"));
-        EXPECT_TRUE(fs::exists(m_home.EntryValues()));
+        EXPECT_EQ(fs::exists(program), !c.productNamed) << "its own file goes with a product folder only";
+        EXPECT_EQ(fs::exists(c.folder / "kept.txt"), !c.productNamed);
+        EXPECT_FALSE(fs::exists(desktopLink)) << "the links go wherever it was started";
+        EXPECT_FALSE(fs::exists(m_home.EntryValues())) << "and so does the entry";
+        EXPECT_EQ(fs::exists(webData), c.installed) << "the installation's web data stays";
+        EXPECT_EQ(fs::exists(webCache), c.installed);
     }
 }

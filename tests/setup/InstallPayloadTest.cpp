@@ -326,6 +326,7 @@ TEST(InstallerPackage, TheStagedProductHoldsOnlyWhatTheBuildInstalls) {
         std::regex(R"(Bin/(fonts\.conf|config\.xml))"),
         std::regex(R"(Bin/Resources/[A-Za-z]+\.pk)"),
         std::regex(R"(Bin/Resources/(SkinConfig|hallconfig|maintain)\.xml)"),
+        std::regex(R"(Bin/Resources/KQClientHall\.png)"),
         std::regex(R"(Bin/Resources/Skin0/[A-Za-z0-9_/-]+\.png)"),
     };
     for (const std::string& name : names) {
@@ -334,9 +335,9 @@ TEST(InstallerPackage, TheStagedProductHoldsOnlyWhatTheBuildInstalls) {
         })) << name;
     }
     for (const char* needed :
-         {"KQUpdate.exe", "KQUnInstall.exe", "Bin/KQClientHall.exe", "Bin/KQAVClient.exe", "Bin/Kardo.exe",
-          "Bin/KQWebBrowser.exe", "Bin/libVidlink.so", "Bin/libKite2D.so", "Bin/libBunhop.so", "Bin/fonts.conf",
-          "Bin/Resources/SkinConfig.xml", "Bin/Resources/Btn.pk"}) {
+         {"KQUpdate.exe", "KQUnInstall.exe", "Bin/Resources/KQClientHall.png", "Bin/KQClientHall.exe",
+          "Bin/KQAVClient.exe", "Bin/Kardo.exe", "Bin/KQWebBrowser.exe", "Bin/libVidlink.so", "Bin/libKite2D.so",
+          "Bin/libBunhop.so", "Bin/fonts.conf", "Bin/Resources/SkinConfig.xml", "Bin/Resources/Btn.pk"}) {
         EXPECT_EQ(staged.count(needed), 1u) << needed;
     }
 

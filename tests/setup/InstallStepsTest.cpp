@@ -86,6 +86,13 @@ TEST(InstallLinks, LinksAndUninstallEntryPointAtTheProductFolder) {
         EXPECT_EQ(Line(updater, "Exec"), "Exec=\"" + product + "KQUpdate.exe\"");
         EXPECT_EQ(Line(updater, "Path"), "Path=" + product);
         EXPECT_EQ(Line(ReadBytes(links / "卸载澜果.desktop"), "Exec"), "Exec=\"" + product + "KQUnInstall.exe\"");
+        // The menus show the product's icon and file the launchers under its kind.
+        for (const char* link : {"澜果视频秀.desktop", "卸载澜果.desktop"}) {
+            const std::string entry = ReadBytes(links / link);
+            EXPECT_EQ(Line(entry, "Icon"), "Icon=" + product + "Bin/Resources/KQClientHall.png") << link;
+            EXPECT_EQ(Line(entry, "Categories"), "Categories=AudioVideo;Video;Game;") << link;
+            EXPECT_EQ(entry.find("[", 1), std::string::npos) << link << ": one group, the entry's own";
+        }
         EXPECT_EQ(fs::exists(fresh.Desktop() / "澜果视频秀.desktop"), desktop);
         if (desktop) {
             EXPECT_EQ(ReadBytes(fresh.Desktop() / "澜果视频秀.desktop"), updater);

@@ -77,12 +77,17 @@ TEST(UninstallWalk, RemovesTheLinksAndTheEntryTheInstallerMade) {
     WriteUninstallEntry(product);
     WriteBytes(home.Programs() / "other.desktop", "someone else's");
     ASSERT_TRUE(fs::exists(home.EntryValues()));
-    RemoveShortcutsAndEntry();
+    EXPECT_EQ(UninstallEntryFolder(), product.substr(0, product.size() - 1));
+    fs::create_directories(product + "Bin");
+    EXPECT_TRUE(SameFolder(UninstallEntryFolder(), product + "Bin/.."));
+    EXPECT_FALSE(SameFolder(UninstallEntryFolder(), (home.Root() / "copies/Virlo_Entertainment").string()));
+    EXPECT_TRUE(RemoveShortcutsAndEntry());
     EXPECT_FALSE(fs::exists(home.Desktop() / "澜果视频秀.desktop"));
     EXPECT_FALSE(fs::exists(home.Programs() / "Virlo_Entertainment"));
     EXPECT_FALSE(fs::exists(home.Root() / "config/kq-registry")) << "no empty chain of keys stays";
     EXPECT_EQ(ReadBytes(home.Programs() / "other.desktop"), "someone else's");
-    RemoveShortcutsAndEntry();  // nothing left: nothing happens
+    EXPECT_EQ(UninstallEntryFolder(), "");
+    EXPECT_FALSE(RemoveShortcutsAndEntry()) << "nothing left: nothing removed";
 }
 
 TEST(UninstallWalk, SelfDeletionLeavesNeitherTheFileNorTheFolder) {

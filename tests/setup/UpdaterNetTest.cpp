@@ -114,13 +114,13 @@ protected:
     std::string Base(const HttpPeer& peer, const std::string& path = "/ddz/") const { return peer.Url(path); }
 
     // Runs the dialog's worker to its end, handling the window calls it makes meanwhile.
-    Outcome Run(std::vector<std::string> bases) {
+    Outcome Run(std::vector<std::string> bases, uint64_t fileCeiling = KQUpdateDlg::kFileCeiling) {
         std::vector<std::string> ends;
         std::atomic<bool> over{false};
         auto record = [&](const char* what) {
             if (!over) ends.push_back(what);
         };
-        KQUpdateDlg dialog(std::move(bases), {[&] { record("hall"); }, [&] { record("exit"); }});
+        KQUpdateDlg dialog(std::move(bases), {[&] { record("hall"); }, [&] { record("exit"); }}, fileCeiling);
         HWND hwnd = dialog.Create();
         EXPECT_NE(hwnd, nullptr);
         if (!hwnd) return {};
@@ -328,6 +328,40 @@ TEST_F(UpdaterNet, FailuresStopWithTheirTextAndStartNothing) {
         EXPECT_EQ(outcome.currentFile.rfind(c.currentFile, 0), 0u) << platform::ToUtf8(outcome.currentFile);
         EXPECT_TRUE(ProductFiles().empty());
         EXPECT_FALSE(std::filesystem::exists(m_product.Path().parent_path() / "escaped.exe"));
+    }
+}
+
+// A server that sends more than the list declared, or a list that declares more than the updater
+// takes, is stopped at the first piece past the smaller of the listed length and the ceiling, and
+// the file is not asked for again; a file that could never fit on the target's file system is not
+// asked for at all.
+TEST_F(UpdaterNet, AFileStopsAtItsLengthOrTheCeilingAndIsFetchedOnce) {
+    constexpr uint64_t kCeiling = 1 << 20;
+    const std::string body(4 << 20, 'x');
+    const struct {
+        const char* what;
+        int64_t listed;
+        uint64_t ceiling;
+        size_t requests;
+        std::wstring currentFile;
+    } cases[] = {
+        {"a list declaring 10 GB, a body past the ceiling", int64_t{10} << 30, kCeiling, 1,
+         L"big.dll InternetReadFile Error:234"},
+        {"a body past its listed length", 12, kCeiling, 1, L"big.dll InternetReadFile Error:234"},
+        {"a length no file system has free", int64_t{1} << 62, UINT64_MAX, 0, L"big.dll fopen Error!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpPeer peer;
+        peer.Page("/ddz/update.xml",
+                  HttpResponse::Page(WriteUpdateList({"v1/", false, "", {{"Bin/", "big.dll", c.listed, CrcOf(body)}}}),
+                                     "text/xml"));
+        peer.Page("/ddz/v1/Bin/big.dll", HttpResponse::Page(body, "application/octet-stream"));
+        Outcome outcome = Run({peer.Url("/ddz/")}, c.ceiling);
+        EXPECT_EQ(RequestsFor(peer, "/ddz/v1/Bin/big.dll"), c.requests);
+        EXPECT_EQ(outcome.currentFile, c.currentFile);
+        EXPECT_TRUE(outcome.ends.empty()) << "no hall, and the dialog stays";
+        EXPECT_TRUE(ProductFiles().empty()) << "nothing staged stays";
     }
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -37,9 +38,84 @@ std::string GdiFitCheck::TableKey(const std::string& file) const {
     return key;
 }
 
-void GdiFitCheck::OnText(HDC, const platform::gdi::DrawnText& t) {
+namespace {
+
+double Linear(int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(int r, int g, int b) { return 0.2126 * Linear(r) + 0.7152 * Linear(g) + 0.0722 * Linear(b); }
+
+double Luminance(COLORREF c) { return Luminance(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// Where the laid-out text lies in its box, as DrawTextW places it.
+RECT TextPlace(const platform::gdi::DrawnText& t) {
+    const int boxWidth = t.box.right - t.box.left, boxHeight = t.box.bottom - t.box.top;
+    int left = t.box.left, top = t.box.top;
+    if (t.format & DT_CENTER) {
+        left += (boxWidth - t.width) / 2;
+    } else if (t.format & DT_RIGHT) {
+        left += boxWidth - t.width;
+    }
+    if (t.format & DT_SINGLELINE) {
+        if (t.format & DT_VCENTER) {
+            top += (boxHeight - t.height) / 2;
+        } else if (t.format & DT_BOTTOM) {
+            top += boxHeight - t.height;
+        }
+    }
+    return RECT{left, top, left + t.width, top + t.height};
+}
+
+// The contrast of `colour` with the pixels two pixels around `place`, pulled inside `box` where
+// the text fills it (21 when there are none): the words are drawn already, what surrounds them is
+// what they sit on. A tenth of the ring, its lowest, is left out: a glyph or an underline may
+// touch it.
+double ContrastAround(HDC dc, RECT place, const RECT& box, COLORREF colour) {
+    const RECT ring{std::max(place.left - 2, box.left), std::max(place.top - 2, box.top),
+                    std::min(place.right + 1, box.right - 1), std::min(place.bottom + 1, box.bottom - 1)};
+    std::vector<double> ratios;
+    auto take = [&](int x, int y) {
+        const COLORREF pixel = GetPixel(dc, x, y);
+        if (pixel != CLR_INVALID) ratios.push_back(ContrastRatio(pixel, colour));
+    };
+    for (int x = ring.left; x <= ring.right; ++x) {
+        take(x, ring.top);
+        take(x, ring.bottom);
+    }
+    for (int y = ring.top; y <= ring.bottom; ++y) {
+        take(ring.left, y);
+        take(ring.right, y);
+    }
+    if (ratios.empty()) return 21.0;
+    const auto tenth = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 10);
+    std::nth_element(ratios.begin(), tenth, ratios.end());
+    return *tenth;
+}
+
+}  // namespace
+
+double ContrastRatio(COLORREF a, COLORREF b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+void GdiFitCheck::OnText(HDC dc, const platform::gdi::DrawnText& t) {
     const int boxWidth = t.box.right - t.box.left, boxHeight = t.box.bottom - t.box.top;
     if (boxWidth <= 0 || boxHeight <= 0 || t.utf8.empty()) return;  // a point to write at, not a box
+    if (m_contrast && m_measuring) {
+        const COLORREF colour = GetTextColor(dc);
+        const double contrast = ContrastAround(dc, TextPlace(t), t.box, colour);
+        if (contrast < 4.5) {
+            std::lock_guard<std::mutex> hold(m_lock);
+            std::ostringstream line;
+            line.precision(2);
+            line << m_scene << '\t' << t.utf8 << "\tcolour " << std::hex << colour << std::dec << " at " << std::fixed
+                 << contrast << ":1 in box at " << t.box.left << ',' << t.box.top;
+            m_lowContrast.insert(line.str());
+        }
+    }
     if (t.width <= boxWidth && t.height <= boxHeight && !t.ellipsized) return;
     std::lock_guard<std::mutex> hold(m_lock);
     std::ostringstream line;
@@ -69,17 +145,67 @@ void GdiFitCheck::OnPicture(HDC, const platform::gdi::DrawnPicture& p) {
     m_pictures.insert(line.str());
 }
 
+namespace {
+
+// Writes one list into the tour's "checks/" and expects it empty.
+void WriteAndExpectEmptyList(const fs::path& file, const std::set<std::string>& lines, const char* what) {
+    WriteList(file, lines);
+    EXPECT_TRUE(lines.empty()) << lines.size() << " " << what << ", listed in " << file;
+}
+
+}  // namespace
+
 void GdiFitCheck::WriteAndExpectEmpty(const std::string& prefix) {
     std::lock_guard<std::mutex> hold(m_lock);
     const fs::path checks = fs::path(TourDir()) / "checks";
     fs::create_directories(checks);
-    WriteList(checks / (prefix + "texts-out-of-box.txt"), m_texts);
-    WriteList(checks / (prefix + "pictures-off-size.txt"), m_pictures);
+    WriteAndExpectEmptyList(checks / (prefix + "texts-out-of-box.txt"), m_texts, "texts out of their boxes");
+    WriteAndExpectEmptyList(checks / (prefix + "pictures-off-size.txt"), m_pictures, "pictures off their size");
     WriteList(checks / (prefix + "texts-the-layout-cannot-fit.txt"), m_known);
-    EXPECT_TRUE(m_texts.empty()) << m_texts.size() << " texts out of their boxes, listed in "
-                                 << (checks / (prefix + "texts-out-of-box.txt"));
-    EXPECT_TRUE(m_pictures.empty()) << m_pictures.size() << " pictures off their size, listed in "
-                                    << (checks / (prefix + "pictures-off-size.txt"));
+    if (!m_contrast) return;
+    WriteAndExpectEmptyList(checks / (prefix + "texts-low-contrast.txt"), m_lowContrast, "texts under 4.5:1");
+    WriteAndExpectEmptyList(checks / (prefix + "bars-unseen.txt"), m_unseenBars, "bars whose fill cannot be seen");
+}
+
+void GdiFitCheck::CheckBar(HWND child, double filledTo) {
+    const HWND top = GetAncestor(child, GA_ROOT);
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&place), 2);
+    cairo_surface_t* surface = platform::window::WindowSurface(top);
+    std::ostringstream line;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        line << m_scene << "\tbar at " << place.left << ',' << place.top;
+    }
+    if (!surface) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_unseenBars.insert(line.str() + ": not painted");
+        return;
+    }
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    auto pixel = [&](int x, int y) {
+        uint32_t value = 0;  // cairo's native-endian ARGB32
+        std::copy_n(data + y * stride + x * 4, 4, reinterpret_cast<unsigned char*>(&value));
+        return RGB(value >> 16 & 0xff, value >> 8 & 0xff, value & 0xff);
+    };
+    // The middle row, a quarter into the filled part and a quarter into the empty part.
+    const int width = place.right - place.left;
+    const int y = (place.top + place.bottom) / 2;
+    const int filledX = place.left + static_cast<int>(width * filledTo / 2);
+    const int emptyX = place.left + static_cast<int>(width * (1 + filledTo) / 2);
+    const bool inside = y >= 0 && y < cairo_image_surface_get_height(surface) && place.left >= 0 &&
+                        place.right <= cairo_image_surface_get_width(surface);
+    const double contrast = inside ? ContrastRatio(pixel(filledX, y), pixel(emptyX, y)) : 1.0;
+    cairo_surface_destroy(surface);
+    if (contrast < 3.0) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        line.precision(2);
+        line << ": filled and empty " << std::fixed << contrast << ":1 apart";
+        m_unseenBars.insert(line.str());
+    }
 }
 
 void PaintAndShoot(HWND hwnd, const std::string& folder, const std::string& scene) {

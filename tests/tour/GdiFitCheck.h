@@ -9,6 +9,7 @@
 
 #include "platform/GdiDrawListener.h"
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <regex>
@@ -27,13 +28,24 @@ public:
 
     // What the lines heard from now on are said to belong to.
     void SetScene(const std::string& scene);
+    // Also lists every text whose colour has less than 4.5:1 against what lies around its words
+    // (the pixels just outside the laid-out text, inside its box), and takes bars through
+    // CheckBar.
+    void CheckContrast() { m_contrast = true; }
+    // Texts are measured only while the whole window paints: a control's first paint, before its
+    // window has a background, is not what anyone sees.
+    void MeasureContrast(bool on) { m_measuring = on; }
+    // Lists the bar of the scene when its filled part and its empty part are less than 3:1 apart:
+    // `child` is shown at `filledTo` of its width (the caller has set it so and painted).
+    void CheckBar(HWND child, double filledTo);
 
     void OnText(HDC dc, const platform::gdi::DrawnText& text) override;
     void OnPicture(HDC dc, const platform::gdi::DrawnPicture& picture) override;
 
     // Writes "<prefix>texts-out-of-box.txt", "<prefix>pictures-off-size.txt" and
     // "<prefix>texts-the-layout-cannot-fit.txt" into the tour's "checks/" and fails the running
-    // test when either of the first two lists is not empty.
+    // test when either of the first two lists is not empty; with the contrast on, also
+    // "<prefix>texts-low-contrast.txt" and "<prefix>bars-unseen.txt", which must be empty too.
     void WriteAndExpectEmpty(const std::string& prefix);
 
 private:
@@ -43,8 +55,13 @@ private:
     const std::vector<std::string> m_roots;
     std::mutex m_lock;
     std::string m_scene;
-    std::set<std::string> m_texts, m_pictures, m_known;
+    std::set<std::string> m_texts, m_pictures, m_known, m_lowContrast, m_unseenBars;
+    bool m_contrast = false;
+    std::atomic<bool> m_measuring{false};
 };
+
+// The contrast ratio of two colours (1 to 21).
+double ContrastRatio(COLORREF a, COLORREF b);
 
 // Paints the top-level window whole (call it on the window's thread) and keeps it as the tour's
 // shot "<folder>/<scene>.png".

@@ -20,6 +20,7 @@ class TourSetupCheck : public ::testing::Test {
 protected:
     void SetUp() override {
         gditest::PinFonts();
+        m_check.CheckContrast();
         RegisterStandardControls();
         RegisterInstallTemplates();
         KQInstallTip::IDD = kFinishTemplate;
@@ -36,7 +37,7 @@ TEST_F(TourSetupCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
     InstallWizard& w = Wizard();
     kqtour::ShootSetupPage(m_check, "install-licence", [&] { return CreateSetupPage(&w.licence, true); });
     kqtour::ShootSetupPage(m_check, "install-folder", [&] { return CreateSetupPage(&w.folder, true); });
-    kqtour::ShootSetupPage(m_check, "install-progress", [&] { return CreateSetupPage(&w.progress, true); });
+    kqtour::ShootSetupProgress(m_check, "install-progress", [&] { return CreateSetupPage(&w.progress, true); });
     kqtour::ShootSetupPage(m_check, "install-finish", [&] { return CreateSetupPage(&w.finish, true); });
     kqtour::ShootSetupQuestion(m_check, "install-question",
                                {83,

@@ -18,6 +18,7 @@ class TourUninstallCheck : public ::testing::Test {
 protected:
     void SetUp() override {
         gditest::PinFonts();
+        m_check.CheckContrast();
         RegisterStandardControls();
         RegisterUninstallTemplates();
         KQInstallTip::IDD = kConfirmTemplate;
@@ -31,7 +32,7 @@ protected:
 TEST_F(TourUninstallCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
     UninstallWizard& w = Wizard();
     kqtour::ShootSetupPage(m_check, "uninstall-confirm", [&] { return CreateSetupPage(&w.confirm, true); });
-    kqtour::ShootSetupPage(m_check, "uninstall-progress", [&] { return CreateSetupPage(&w.progress, true); });
+    kqtour::ShootSetupProgress(m_check, "uninstall-progress", [&] { return CreateSetupPage(&w.progress, true); });
     // Started outside a product folder, the finish page says that nothing was removed.
     kqtour::ShootSetupPage(m_check, "uninstall-finish", [&] { return CreateSetupPage(&w.finish, true); });
     kqtour::ShootSetupQuestion(

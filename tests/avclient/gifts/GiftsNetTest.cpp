@@ -65,6 +65,15 @@ protected:
         // Viewers take seats only while the anchor is live; the stream itself is not what these
         // tests are about.
         Locked([] { g_RoomState.anchorLive = 1; });
+        // The seats take the anchor's state on the room's one-second tick: on a slow run a tick
+        // may have disabled them while the anchor was not live yet, and a click on a disabled
+        // seat is rightly lost. The next tick enables them.
+        ASSERT_TRUE(Until([&] {
+            PayTableBig& seats = *screen::Find<PayTableBig>(m_panel);
+            for (int i = 0; i < 5; ++i)
+                if (!seats.Seat(i).IsEnableWindow()) return false;
+            return true;
+        })) << "the seats follow the live anchor";
     }
     // Answers every `request` with `reply` and then a user count of the entered table that marks
     // the reply as handled: the worker takes notifications only after the exchange it runs. A
