@@ -9,8 +9,9 @@ namespace {
 
 // The jackpot speaks once every this many ticks of the room's chat.
 constexpr size_t kJackpotEveryTicks = 7;
-// The scripted anchor opens the next mini-game every this many ticks.
-constexpr size_t kGameEveryTicks = 50;
+// The scripted anchor opens the next mini-game once no round has run for this long: one game at a
+// time, and a pause between games for the room's other panels.
+constexpr int32_t kGamePauseSeconds = 150;
 constexpr int32_t kScriptedGames[] = {RoomGames::kDice, RoomGames::kNinePoints, RoomGames::kFingerGuess,
                                       RoomGames::kGiftAccu, RoomGames::kMole};
 
@@ -98,10 +99,12 @@ void Platform::Clock() {
 void Platform::Turn(size_t turn) {
     m_room.Chat(turn);
     if (m_scripted) m_room.Send(m_script.Turn(m_room.Play()));
-    if (m_scripted && turn % kGameEveryTicks == kGameEveryTicks / 2) {
+    if (m_scripted && m_room.Games().QuietSeconds() >= kGamePauseSeconds) {
         RoomAnswer opened;
-        m_room.Games().Play(kScriptedGames[(turn / kGameEveryTicks) % std::size(kScriptedGames)], &opened);
-        m_room.Send(opened);
+        if (m_room.Games().Play(kScriptedGames[m_scriptedGames % std::size(kScriptedGames)], &opened)) {
+            ++m_scriptedGames;
+            m_room.Send(opened);
+        }
     }
     if (turn % kJackpotEveryTicks == kJackpotEveryTicks - 1) {
         m_jackpot.Notify(turn / kJackpotEveryTicks);

@@ -75,7 +75,8 @@ private:
     kqexchange::ExchangeService m_exchange;
     const std::chrono::milliseconds m_tick;
     const bool m_scripted;
-    RoomScript m_script;  // the clock's alone
+    RoomScript m_script;         // the clock's alone
+    size_t m_scriptedGames = 0;  // the clock's alone: games the scripted anchor opened
     std::mutex m_mutex;
     std::condition_variable m_stop;
     bool m_stopping = false;

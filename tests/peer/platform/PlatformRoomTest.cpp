@@ -432,6 +432,53 @@ TEST(RoomGamesTest, EachMiniGameRunsARoundToItsResultWithScriptedPlayers) {
     EXPECT_TRUE(TickUntil(games, id::KQ9PointResultNtf, 2));
 }
 
+// One game at a time: while a round runs (a whack-a-mole round through its sign-up and its moles)
+// nothing opens another one, the console says so, and the quiet time counts from the round's end.
+TEST(RoomGamesTest, ARoundRunsToItsEndBeforeAnotherGameOpens) {
+    struct Case {
+        const char* console;
+        int32_t type;
+        uint32_t result;
+    };
+    for (const Case& c : {Case{"game mole", RoomGames::kMole, id::KQDishuResultNtf},
+                          Case{"game dice", RoomGames::kDice, id::KQDSResultNtf},
+                          Case{"game finger", RoomGames::kFingerGuess, id::KQFingerGuessResultNtf}}) {
+        AccountBook book;
+        RoomGames games(book);
+        RoomAnswer opened;
+        ASSERT_TRUE(games.Play(c.type, &opened)) << c.console;
+        EXPECT_TRUE(games.RoundRuns()) << c.console;
+        EXPECT_EQ(games.QuietSeconds(), 0) << c.console;
+        // Every second until the result: no other game cuts in.
+        bool ended = false;
+        for (int second = 0; second < 120 && !ended; ++second) {
+            RoomAnswer cutIn;
+            EXPECT_FALSE(games.Play(RoomGames::kNinePoints, &cutIn)) << c.console << " at " << second;
+            EXPECT_TRUE(cutIn.toAll.empty()) << c.console << " at " << second;
+            for (const kqpeer::OutFrame& frame : FramesOf(games.Tick())) ended |= frame.id == c.result;
+        }
+        ASSERT_TRUE(ended) << c.console;
+        if (c.type == RoomGames::kFingerGuess) {
+            // A match is several games: it is over once the status says no game runs.
+            for (int second = 0; second < 120 && games.RoundRuns(); ++second) games.Tick();
+        }
+        EXPECT_FALSE(games.RoundRuns()) << c.console;
+        games.Tick();
+        games.Tick();
+        EXPECT_EQ(games.QuietSeconds(), 2) << c.console;
+        RoomAnswer next;
+        EXPECT_TRUE(games.Play(RoomGames::kNinePoints, &next)) << c.console;
+    }
+}
+
+TEST_F(PlatformRoomTest, TheConsoleRefusesAGameWhileARoundRuns) {
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    EXPECT_EQ(RunConsoleCommand(m_platform, "game mole").text.rfind("sent ", 0), 0u);
+    ASSERT_TRUE(NextOf(alice.room, id::KQDishuRuleNtf));
+    EXPECT_EQ(RunConsoleCommand(m_platform, "game ninepoint").text.rfind("refused: a game round is running", 0), 0u);
+    EXPECT_EQ(RunConsoleCommand(m_platform, "game chess").text, kConsoleHelp);
+}
+
 TEST(RoomGamesTest, ADiceBetIsPaidOutByTheResult) {
     AccountBook book;
     RoomGames games(book);
