@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
     log.WriteTo(folder / "platform.log");
     if (!platform->WriteProductFiles(options->product)) {
         log.Line("kq_platform: cannot write the product files into " + options->product.string());
+        platform->RestoreProductFiles();
         return 1;
     }
     // The installed product's updater asks this base first (the build's default update servers).
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
     if (options->runHall) {
         if (!hall.Start(options->product)) {
             log.Line("kq_platform: cannot start " + (options->product / "KQClientHall.exe").string());
+            platform->RestoreProductFiles();
             return 1;
         }
         log.Line("kq_platform: hall started, pid " + std::to_string(hall.Pid()));
@@ -179,6 +181,9 @@ int main(int argc, char** argv) {
     const size_t ended = EndRoomClients(platform->Book().NamesHandedOut());
     if (ended != 0) {
         log.Line("kq_platform: ended " + std::to_string(ended) + " room client(s) left behind");
+    }
+    if (!platform->RestoreProductFiles()) {
+        log.Line("kq_platform: cannot restore the product files in " + options->product.string());
     }
     return 0;
 }

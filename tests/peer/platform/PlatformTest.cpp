@@ -369,6 +369,49 @@ TEST_F(PlatformTest, ItWritesTheProductFilesForItsPortsAndATakenPortStopsIt) {
     }
 }
 
+std::string Contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A second viewer through the developer sign-in finds the platform on whatever ports it was given,
+// and the product folder holds its own files again once the platform ends.
+TEST_F(PlatformTest, TheDeveloperSignInReachesThePlatformsPortsAndTheFilesAreRestoredAfter) {
+    const std::filesystem::path bin = m_folder.Path() / "Bin";
+    std::filesystem::create_directories(bin / "Resources");
+    std::filesystem::copy_file(KQ_DEVELOPER_ACCOUNTS, bin / "DeveloperAccounts.xml");
+    const std::string before = Contents(bin / "DeveloperAccounts.xml");
+    const std::string hallConfig = "<config><host ip=\"10.0.0.1\" port=\"1\"/></config>\n";
+    std::ofstream(bin / "Resources/hallconfig.xml") << hallConfig;
+
+    ASSERT_TRUE(m_platform.WriteProductFiles(bin));
+    ASSERT_TRUE(m_platform.WriteProductFiles(bin)) << "written twice, the first contents are kept";
+    DeveloperConfig config;
+    ASSERT_TRUE(ReadDeveloperConfig((bin / "DeveloperAccounts.xml").string(), &config));
+    DeveloperConfig shipped;
+    ASSERT_TRUE(ReadDeveloperConfig(KQ_DEVELOPER_ACCOUNTS, &shipped));
+    EXPECT_EQ(config.testHallPort, m_ports.hall);
+    EXPECT_EQ(config.testRoomPort, m_ports.room);
+    EXPECT_EQ(config.productionHallPort, shipped.productionHallPort);
+    EXPECT_EQ(config.accounts.size(), shipped.accounts.size());
+    RoomClientRig rig;
+    DeveloperSignIn signIn(rig.state, config, [](const std::wstring& text, const std::wstring&) {
+        ADD_FAILURE() << std::string(text.begin(), text.end());
+    });
+    signIn.Open();
+    ASSERT_EQ(signIn.ChooseAccount(config.accounts.front().buttonId), 1);
+    rig.Worker().Start();
+    EXPECT_TRUE(rig.panel.WaitFor("SetCurrentTable"));
+
+    ASSERT_TRUE(m_platform.RestoreProductFiles());
+    EXPECT_EQ(Contents(bin / "DeveloperAccounts.xml"), before);
+    EXPECT_EQ(Contents(bin / "Resources/hallconfig.xml"), hallConfig);
+    EXPECT_FALSE(std::filesystem::exists(bin / "Resources/maintain.xml")) << "it was not there before";
+    EXPECT_FALSE(std::filesystem::exists(bin / "config.xml"));
+}
+
 TEST_F(PlatformTest, TheWebServerShowsTheUpdateBaseOfTheProductFolder) {
     const std::filesystem::path product = m_folder.Path() / "product";
     std::filesystem::create_directories(product / "Bin");
