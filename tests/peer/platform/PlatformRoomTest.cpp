@@ -9,6 +9,7 @@
 
 #include "gopherbash/GameMessageIds.h"
 #include "gopherbash/KQPGame_Dartvole_Client.pb.h"
+#include "KQPGame_9Point.pb.h"
 #include "KQPGame_DanShuang.pb.h"
 #include "KQPGame_GiftAccu.pb.h"
 #include "KQPGame_FingerGuess.pb.h"
@@ -504,6 +505,46 @@ TEST(RoomGamesTest, ADiceBetIsPaidOutByTheResult) {
     ASSERT_EQ(dice.dice_point_size(), 2) << "the two dice the room client shows";
     const uint32_t sum = dice.dice_point(0) + dice.dice_point(1);
     EXPECT_EQ(book.Lookup("ALICE")->coins, sum % 2 == 1 ? 5300 : 4700) << sum;
+}
+
+// The bettor's summary reads returned, lost, won and total from the result: lost and won are the
+// sums of the stacks' changes, and must add up to the total, whichever way the cards fall.
+TEST(RoomGamesTest, ANinePointsBettorsResultAddsUp) {
+    std::set<int32_t> outcomes;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        AccountBook book;
+        RoomGames games(book, seed);
+        RoomAnswer opened;
+        ASSERT_TRUE(games.Play(RoomGames::kNinePoints, &opened));
+        KQGame_9point::KQ9PointBetReq bet;
+        bet.set_poker_index(seed % 3);
+        bet.set_coins(1000);
+        KQGame_9point::KQ9PointBetAck placed;
+        ASSERT_TRUE(
+            placed.ParseFromString(games.Handle("ALICE", false, id::KQ9PointBetReq, bet.SerializeAsString()).reply));
+        ASSERT_EQ(placed.result(), 0);
+        std::optional<kqpeer::OutFrame> own;
+        for (int i = 0; i < 30 && !own; ++i) {
+            for (const auto& [account, frame] : games.Tick().toAccount) {
+                if (account == "ALICE" && frame.id == id::KQ9PointResultNtf) own = frame;
+            }
+        }
+        ASSERT_TRUE(own) << seed;
+        KQGame_9point::KQ9PointResultNtf result;
+        ASSERT_TRUE(result.ParseFromString(own->body));
+        int64_t lost = 0, won = 0;
+        for (const auto& stack : result.points()) {
+            if (stack.is_banker()) continue;
+            (stack.change_coins() < 0 ? lost : won) += stack.change_coins();
+        }
+        EXPECT_EQ(lost + won, result.change_coins()) << seed;
+        EXPECT_EQ(static_cast<int64_t>(result.return_coins()),
+                  result.change_coins() < 0 ? 0 : 1000 + result.change_coins())
+            << seed;
+        EXPECT_EQ(result.left_coins(), 4000 + static_cast<int64_t>(result.return_coins())) << seed;
+        outcomes.insert(result.change_coins());
+    }
+    EXPECT_GE(outcomes.size(), 2u) << "the seeds give more than one outcome";
 }
 
 TEST(RoomGamesTest, AFingerGuessingMatchIsPlayedByTheNamedViewerAgainstAScriptedOne) {

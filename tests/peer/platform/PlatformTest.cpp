@@ -277,6 +277,24 @@ TEST_F(PlatformTest, TheRoomAdmitsOnlyTheIssuedCertificateAndHandedOutGuests) {
     EXPECT_TRUE(id::IsNotification(notice->id));
 }
 
+// The jackpot's result pop-up fills its first, second and third lines by each winner's place.
+TEST_F(PlatformTest, TheJackpotsTopThreeArriveWithTheirPlaces) {
+    TestClient jackpot(m_ports.jackpot);
+    KQPReturnsPrize2Client::KQPlayerEnterReq enter;
+    enter.set_username("ALICE");
+    ASSERT_EQ(Ask<KQPReturnsPrize2Client::KQPlayerEnterAck>(jackpot, id::KQPlayerEnterReq, enter).result(), 0);
+    std::optional<kqpeer::Frame> notice;
+    for (int i = 0; i < 10 && !(notice && notice->id == id::KQPTopThreeWinnerNtf); ++i) {
+        RunConsoleCommand(m_platform, "jackpot");
+        notice = NextOf(jackpot, id::KQPTopThreeWinnerNtf);
+    }
+    ASSERT_TRUE(notice);
+    KQPReturnsPrize2Client::KQPTopThreeWinnerNtf top;
+    ASSERT_TRUE(top.ParseFromString(notice->body));
+    ASSERT_EQ(top.winner_list_size(), 3);
+    for (int place = 1; place <= 3; ++place) EXPECT_EQ(top.winner_list(place - 1).type(), place);
+}
+
 TEST_F(PlatformTest, ConsoleCommandsReachEveryHallConnection) {
     TestClient member(m_ports.hall);
     TestClient stranger(m_ports.hall);

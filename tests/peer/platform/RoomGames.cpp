@@ -594,7 +594,15 @@ void RoomGames::EndRound(RoomAnswer* answer) {
         auto change = [&](uint32_t stack) {
             return stack == banker || points[stack] == points[banker] ? 0 : points[stack] > points[banker] ? 1 : -1;
         };
-        for (int i = 0; i < 3; ++i) common.mutable_points(i)->set_change_coins(change(static_cast<uint32_t>(i)) * 100);
+        // Each stack's change is what its stakes won or lost: the room's for those who did not bet,
+        // a bettor's own (on the one stack of the bet) in the bettor's notice, so that the
+        // summary's lost and won add up to its total.
+        int64_t staked[3] = {0, 0, 0};
+        for (const auto& [account, bet] : m_bets) staked[bet.side] += bet.coins;
+        for (int i = 0; i < 3; ++i) {
+            const int32_t sign = change(static_cast<uint32_t>(i));
+            common.mutable_points(i)->set_change_coins(static_cast<int32_t>(sign * staked[i]));
+        }
         common.set_return_coins(0);
         common.set_change_coins(0);
         common.set_left_coins(0);
@@ -602,6 +610,9 @@ void RoomGames::EndRound(RoomAnswer* answer) {
             const int32_t sign = change(static_cast<uint32_t>(bet.side));
             const int64_t back = sign < 0 ? 0 : static_cast<int64_t>(bet.coins) * (sign + 1);
             KQGame_9point::KQ9PointResultNtf own = common;
+            for (int i = 0; i < 3; ++i) {
+                own.mutable_points(i)->set_change_coins(i == bet.side ? sign * static_cast<int32_t>(bet.coins) : 0);
+            }
             own.set_return_coins(static_cast<uint32_t>(back));
             own.set_change_coins(sign * static_cast<int32_t>(bet.coins));
             own.set_left_coins(m_book.Credit(account, back));
