@@ -24,6 +24,9 @@ struct CannedViewer {
     const char* nickname;  // UTF-8
 };
 std::vector<CannedViewer> ScriptedViewers();
+// The one member whose garage stays empty: a car's owner is refused a car seat, so the car park's
+// seats need a viewer without a car.
+constexpr const char* kCarlessViewer = "FRANK";
 int32_t AnchorLevel(size_t index);
 int32_t AnchorFamily(size_t index);
 

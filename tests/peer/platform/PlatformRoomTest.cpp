@@ -169,6 +169,27 @@ TEST_F(PlatformRoomTest, APaidSeatGoesToWhoeverPaysTheMinimumOrMoreThanItsHolder
     }
 }
 
+// A car's owner is refused a car seat, so one account of the table has an empty garage: it takes a
+// seat on CAROL's car, whose seats are open, and CAROL is paid for it.
+TEST_F(PlatformRoomTest, AViewerWithoutACarTakesASeatOnCarolsCar) {
+    RoomMember frank(m_ports.hall, m_ports.room, kCarlessViewer, "frank123", "T1");
+    ASSERT_EQ(frank.entered.result(), 0);
+    KQAVRoomMountsListReq garage;
+    EXPECT_EQ(Ask<KQAVRoomMountsListAck>(frank.room, id::KQAVRoomMountsListReq, garage).infos_size(), 0);
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    EXPECT_EQ(Ask<KQAVRoomMountsListAck>(alice.room, id::KQAVRoomMountsListReq, garage).infos_size(), 1)
+        << "the garage row's own car";
+    const int64_t carol = CoinsOf("CAROL");
+    KQAVRoomMountsSofaKickoffReq seat;
+    seat.set_mounts_id(101);
+    seat.set_index(0);
+    seat.set_cost_coins(500);
+    const auto taken = Ask<KQAVRoomMountsSofaKickoffAck>(frank.room, id::KQAVRoomMountsSofaKickoffReq, seat);
+    EXPECT_EQ(taken.result(), 0);
+    EXPECT_EQ(CoinsOf(kCarlessViewer), 50000 - 500);
+    EXPECT_EQ(CoinsOf("CAROL"), carol + 500);
+}
+
 TEST_F(PlatformRoomTest, RedPacketsAreSplitAndGrabbedOnceEach) {
     RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
     RoomMember bob(m_ports.hall, m_ports.room, "BOB", "bob123", "T1");
