@@ -59,6 +59,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     return options;
 }
 
+constexpr const char* kStandInCamera = "lavfi:testsrc2=size=640x480:rate=15";
+
 std::filesystem::path OwnFolder() { return std::filesystem::canonical("/proc/self/exe").parent_path(); }
 
 void PrintStart(PlatformLog& log, const Platform& platform, const Options& options, const std::string& streamUrl) {
@@ -134,6 +136,9 @@ int main(int argc, char** argv) {
 
     HallRun hall;
     if (options->runHall) {
+        // The room clients the hall starts offer a generated picture as their last camera, so that
+        // an anchor can go live on a machine without one (unless the user named another).
+        setenv("KQ_STAND_IN_CAMERA", kStandInCamera, 0);
         if (!hall.Start(options->product)) {
             log.Line("kq_platform: cannot start " + (options->product / "KQClientHall.exe").string());
             platform->RestoreProductFiles();
