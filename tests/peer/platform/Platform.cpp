@@ -53,12 +53,20 @@ std::string WithTestPorts(const std::string& accounts, uint16_t hall, uint16_t r
     return found.prefix().str() + element + found.suffix().str();
 }
 
+// Written beside it and renamed over it: a name that links to another product's file (a test's
+// scratch product links to the build's) is replaced, never written through.
 bool WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out.flush());
+    std::filesystem::path written = path;
+    written += ".writing";
+    {
+        std::ofstream out(written, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) return false;
+    }
+    std::filesystem::rename(written, path, error);
+    return !error;
 }
 
 }  // namespace

@@ -399,7 +399,8 @@ std::string Contents(const std::filesystem::path& path) {
 TEST_F(PlatformTest, TheDeveloperSignInReachesThePlatformsPortsAndTheFilesAreRestoredAfter) {
     const std::filesystem::path bin = m_folder.Path() / "Bin";
     std::filesystem::create_directories(bin / "Resources");
-    std::filesystem::copy_file(KQ_DEVELOPER_ACCOUNTS, bin / "DeveloperAccounts.xml");
+    // Linked to the shipped file, as a test's scratch product links to the build's: never written through.
+    std::filesystem::create_symlink(KQ_DEVELOPER_ACCOUNTS, bin / "DeveloperAccounts.xml");
     const std::string before = Contents(bin / "DeveloperAccounts.xml");
     const std::string hallConfig = "<config><host ip=\"10.0.0.1\" port=\"1\"/></config>\n";
     std::ofstream(bin / "Resources/hallconfig.xml") << hallConfig;
@@ -410,6 +411,7 @@ TEST_F(PlatformTest, TheDeveloperSignInReachesThePlatformsPortsAndTheFilesAreRes
     ASSERT_TRUE(ReadDeveloperConfig((bin / "DeveloperAccounts.xml").string(), &config));
     DeveloperConfig shipped;
     ASSERT_TRUE(ReadDeveloperConfig(KQ_DEVELOPER_ACCOUNTS, &shipped));
+    EXPECT_EQ(Contents(KQ_DEVELOPER_ACCOUNTS), before) << "the linked file is left alone";
     EXPECT_EQ(config.testHallPort, m_ports.hall);
     EXPECT_EQ(config.testRoomPort, m_ports.room);
     EXPECT_EQ(config.productionHallPort, shipped.productionHallPort);
