@@ -10,6 +10,7 @@
 
 constexpr size_t kRecommendedAnchors = 10;
 constexpr size_t kPreviewAnchors = 5;
+constexpr size_t kVipTableNumber = 3;  // T3
 
 // The ten anchors, on duty, then the room's reception (anchor type 2, off duty); their accounts
 // are spelt as the hall sends a login's name, in upper case.

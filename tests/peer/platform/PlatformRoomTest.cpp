@@ -369,17 +369,19 @@ TEST_F(PlatformRoomTest, ConsoleCommandsReachTheRoom) {
 }
 
 TEST_F(PlatformRoomTest, OnlyTheAnchorsOnDutyAreOfferedAsPkOpponents) {
-    // The PK chooser offers every entry on duty that is no VIP room: here the ten anchors alone.
+    // The PK chooser offers every entry on duty that is no VIP room: here the anchors but T3's.
     RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123");
     KQAVRoomGetAnchorListReq ask;
     ask.set_pageno(1);
     ask.set_pagesize(30);
     const auto list = Ask<KQAVRoomGetAnchorListAck>(alice.room, id::KQAVRoomGetAnchorListReq, ask);
-    std::vector<std::string> offered;
+    std::vector<std::string> offered, vip;
     for (const KQAVAnchorBaseInfo& anchor : list.anchors()) {
         if (anchor.bcurrent() && anchor.anchortype() != 3) offered.push_back(anchor.username());
+        if (anchor.anchortype() == 3) vip.push_back(anchor.tableseq());
     }
-    ASSERT_EQ(offered.size(), kRecommendedAnchors);
+    ASSERT_EQ(offered.size(), kRecommendedAnchors - 1);
+    EXPECT_EQ(vip, std::vector<std::string>{"T3"}) << "the VIP room the list marks, whose first visit costs a ticket";
     for (const std::string& account : offered) EXPECT_EQ(m_platform.Book().Lookup(account)->userType, 1) << account;
 }
 
