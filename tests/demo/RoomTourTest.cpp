@@ -318,8 +318,8 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
         Step("anchor-list", [&](const Screenshot& s) { return Changed(room, s, 184, 40, 664, 440) > 500; });
     EXPECT_GT(Changed(room, list, 184, 40, 664, 440), 500) << "the anchor list shows";
     // Choosing another anchor (the first, or the second when she sits at the first's table) takes
-    // her to that table, and the room shows again.
-    ASSERT_EQ(0, Click(m_roomTitle, kFirstAnchorX + (atFirst ? kAnchorTileStep : 0), kFirstAnchorY));
+    // her to that table, and the room shows again. The list shows the VIP room (T3) first.
+    ASSERT_EQ(0, Click(m_roomTitle, kFirstAnchorX + (atFirst ? 2 : 1) * kAnchorTileStep, kFirstAnchorY));
     const std::string chosen = Await("KQAVRoomJoinTableExReq {");
     EXPECT_NE(std::string::npos, chosen.find(atFirst ? "\"T2\"" : "\"T1\"")) << chosen;
     ASSERT_NE("", Await("out 0x080E0052"));
@@ -533,6 +533,10 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     }
     EXPECT_TRUE(scored) << "a hit on a mole scores";
     Step("mole-hit");
+    // The round runs to its podium: no other game opens before it.
+    const std::string podium = Await("out 0x01240104", 45);
+    EXPECT_NE(std::string::npos, podium.find(R"(nickname: "\347\210\261\344\270\275\344\270\235")"))
+        << podium;  // 爱丽丝
 
     // Gift accumulation counts her gifts towards its target.
     Console("game giftaccu");
