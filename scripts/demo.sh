@@ -12,10 +12,18 @@
 # terminal, or at Ctrl+C; the platform's servers end with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)"
+# One dpkg-query over the whole list; the install script (and its sudo) runs only when one is missing.
+mapfile -t wanted < <(sed -n '/^packages=(/,/^)/p' scripts/install-deps.sh | sed -e '1d;$d' -e 's/#.*//' | tr -s ' ' '\n' | sed '/^$/d')
+installed=$(dpkg-query -W -f='${db:Status-Status} ${Package}\n' "${wanted[@]}" 2>/dev/null | sed -n "s/^installed //p" | sort -u | wc -l || true)
+if [[ "$installed" -ne "${#wanted[@]}" ]]; then
+  bash scripts/install-deps.sh
+fi
+# Configured once; later starts build only what the demo runs: the platform and the product folder.
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" --target kq_platform kq_product_folder
 if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
   echo "demo: no display; run it from a desktop session, or under xvfb-run -a" >&2
   exit 1

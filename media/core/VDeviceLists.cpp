@@ -1,14 +1,22 @@
 #include "VDeviceLists.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "VSoundApi.h"
 
 namespace {
 
 constexpr const char* kVideoDevices = "/sys/class/video4linux";
+// A development setting: "lavfi:<filter graph>" joins the camera list as a generated picture, so
+// that a machine without a camera (the development platform's demo) can go live. Never set for
+// an installed product.
+constexpr const char* kStandInSetting = "KQ_STAND_IN_CAMERA";
+constexpr const char* kStandInPrefix = "lavfi:";
 // Device names come from the kernel; longer than this is not a name.
 constexpr size_t kNameLimit = 255;
 
@@ -41,6 +49,11 @@ std::vector<VCameraInfo> BuildCameraList() {
         std::filesystem::path device = std::filesystem::path("/dev") / node.filename();
         if (std::filesystem::exists(device, error))
             cameras.push_back({MString(device.string()), readDeviceName(node / "name")});
+    }
+    if (const char* standIn = std::getenv(kStandInSetting);
+        standIn != nullptr && std::string(standIn).rfind(kStandInPrefix, 0) == 0 &&
+        std::strlen(standIn) > std::strlen(kStandInPrefix) && std::strlen(standIn) <= kNameLimit) {
+        cameras.push_back({MString(standIn), MString(standIn)});
     }
     return cameras;
 }

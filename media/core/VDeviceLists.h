@@ -11,7 +11,9 @@ struct VCameraInfo {
     MString name;
 };
 
-// The video capture devices in the order the system numbers them; empty when there are none.
+// The video capture devices in the order the system numbers them, then the stand-in camera that
+// $KQ_STAND_IN_CAMERA names ("lavfi:<filter graph>", a development setting) when it is set; empty
+// when there are none.
 std::vector<VCameraInfo> BuildCameraList();
 // Sound devices that can record, by device number, ascending.
 std::map<int, MString> BuildMicrophoneList();

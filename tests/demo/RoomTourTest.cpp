@@ -26,9 +26,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -316,8 +318,8 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
         Step("anchor-list", [&](const Screenshot& s) { return Changed(room, s, 184, 40, 664, 440) > 500; });
     EXPECT_GT(Changed(room, list, 184, 40, 664, 440), 500) << "the anchor list shows";
     // Choosing another anchor (the first, or the second when she sits at the first's table) takes
-    // her to that table, and the room shows again.
-    ASSERT_EQ(0, Click(m_roomTitle, kFirstAnchorX + (atFirst ? kAnchorTileStep : 0), kFirstAnchorY));
+    // her to that table, and the room shows again. The list shows the VIP room (T3) first.
+    ASSERT_EQ(0, Click(m_roomTitle, kFirstAnchorX + (atFirst ? 2 : 1) * kAnchorTileStep, kFirstAnchorY));
     const std::string chosen = Await("KQAVRoomJoinTableExReq {");
     EXPECT_NE(std::string::npos, chosen.find(atFirst ? "\"T2\"" : "\"T1\"")) << chosen;
     ASSERT_NE("", Await("out 0x080E0052"));
@@ -531,6 +533,10 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     }
     EXPECT_TRUE(scored) << "a hit on a mole scores";
     Step("mole-hit");
+    // The round runs to its podium: no other game opens before it.
+    const std::string podium = Await("out 0x01240104", 45);
+    EXPECT_NE(std::string::npos, podium.find(R"(nickname: "\347\210\261\344\270\275\344\270\235")"))
+        << podium;  // 爱丽丝
 
     // Gift accumulation counts her gifts towards its target.
     Console("game giftaccu");
@@ -559,6 +565,34 @@ constexpr int kAppButtonX = 644, kAppButtonY = 66;
 constexpr int kPkAppX = 404 + 10 + 20, kPkAppY = 82 + 10 + 30;
 constexpr int kPkCellX = 205 + 40, kPkCellY = 133 + 40, kPkCellStep = 105;
 constexpr int kPkConfirmX = 547 + 51, kPkConfirmY = 410 + 18;
+
+// The README's second viewer under a moved platform (the tour's free ports): the developer
+// sign-in, with the accounts file as the product ships it, finds the platform's hall and room and
+// opens the room; the file is as shipped again once the platform ends.
+TEST_F(RoomTour, ASecondViewerSignsInTheDevelopersWayOnThePlatformsPorts) {
+    const fs::path accounts = m_product.Bin() / "DeveloperAccounts.xml";
+    kqtest::ChildProcess viewer(
+        {(m_product.Bin() / "KQAVClient.exe").string(), "pqlanteromx"},
+        {"DISPLAY=" + m_x.Name(), "GDK_BACKEND=x11", "KQ_RUNTIME_DIR=" + m_product.Runtime().string()}, false);
+    ASSERT_EQ(0, Click("^Dialog$", kDeveloperButtonX, kDeveloperButtonY));  // Guest01
+    ASSERT_NE("", Await("KQAVRoomJoinTableExReq {", 20));
+    ASSERT_NE("", Await("out 0x080E0052"));
+    ASSERT_NE("", kqtest::FindWindow(m_x.Name(), kDeveloperRoomTitle)) << "the second viewer's room opens";
+    ASSERT_EQ(0, Raise(kDeveloperRoomTitle));
+    StepOf(kDeveloperRoomTitle, "second-viewer-room");
+
+    Console("quit");
+    close(m_console);
+    m_console = -1;
+    EXPECT_EQ(0, m_platform->wait());
+    m_platform.reset();  // waited for
+    std::ifstream now(accounts), shipped(fs::path(KQ_PRODUCT_BIN) / "DeveloperAccounts.xml");
+    std::stringstream nowText, shippedText;
+    nowText << now.rdbuf();
+    shippedText << shipped.rdbuf();
+    EXPECT_EQ(nowText.str(), shippedText.str());
+    EXPECT_NE(std::string::npos, nowText.str().find("hallport=\"20001\""));
+}
 
 class AnchorTour : public RoomTour {
 protected:

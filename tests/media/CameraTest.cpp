@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
@@ -71,6 +72,28 @@ TEST(CameraListTest, ListsTheVideoDevicesOnly) {
     for (int index : {-1, int(videoNodes()), int(videoNodes()) + 1})
         EXPECT_EQ(impl.GetCAMList(index, name), 0) << index;
     EXPECT_EQ(name[0], 'k') << "the buffer is left alone";
+}
+
+// The development setting puts the generated picture last in the list, by the name it opens with;
+// anything but a generated picture's name is ignored.
+TEST(CameraListTest, TheStandInSettingAddsTheGeneratedPictureLast) {
+    struct Case {
+        const char* setting;
+        bool listed;
+    };
+    for (const Case& c :
+         {Case{kStandInCamera, true}, Case{"lavfi:", false}, Case{"/dev/video0", false}, Case{"", false}}) {
+        ASSERT_EQ(setenv("KQ_STAND_IN_CAMERA", c.setting, 1), 0);
+        const std::vector<VCameraInfo> cameras = BuildCameraList();
+        EXPECT_EQ(cameras.size(), videoNodes() + (c.listed ? 1 : 0)) << c.setting;
+        Vidlink_Impl impl(nullptr);
+        char name[Vidlink_Impl::kNameBufferSize] = {};
+        EXPECT_EQ(impl.GetCAMList(int(videoNodes()), name), c.listed ? 1 : 0) << c.setting;
+        if (c.listed) {
+            EXPECT_STREQ(name, kStandInCamera);
+        }
+    }
+    unsetenv("KQ_STAND_IN_CAMERA");
 }
 
 TEST(CameraCaptureTest, StandInCameraDeliversPreviewFramesAtTheFrameInterval) {

@@ -74,6 +74,25 @@ TEST(HttpPeer, ServesFilesOfAFolderToHttp10And11Clients) {
     EXPECT_NE(png.head.find("Content-Length: 16\r\n"), std::string::npos);
 }
 
+// An update base names every file of the product, programs of over 64 MB among them.
+TEST(HttpPeer, ServesALargeFileWhole) {
+    TempFolder temp;
+    const std::filesystem::path big = temp.Path() / "root/Bin/big.so";
+    std::filesystem::create_directories(big.parent_path());
+    const uintmax_t size = (64u << 20) + 3;  // past 64 MB
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << "head";
+    }
+    std::filesystem::resize_file(big, size);
+    HttpPeer peer;
+    peer.ServeFolder(temp.Path() / "root");
+    const Answer a = Exchange(peer, "GET /Bin/big.so HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(a.body.size(), size);
+    EXPECT_EQ(a.body.substr(0, 4), "head");
+}
+
 TEST(HttpPeer, RecordsRequestsAndPostBodies) {
     HttpPeer peer;
     peer.Page("/report", HttpResponse::Page("thanks", "text/plain"));

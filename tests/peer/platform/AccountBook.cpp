@@ -29,6 +29,7 @@ std::string PasswordDigest(const std::string& password) {
 AccountBook::AccountBook(const std::vector<CannedAccount>& more)
     : m_accounts{{"ALICE", "alice123", PasswordDigest("alice123"), "爱丽丝", 5000, 800, true, false, 0, ""},
                  {"BOB", "bob123", PasswordDigest("bob123"), "鲍勃", 1234567, 0, false, false, 0, ""},
+                 {kCarlessViewer, "frank123", PasswordDigest("frank123"), "弗兰克", 50000, 0, false, false, 0, ""},
                  {"BANNED", "", "", "封号者", 0, 0, false, true, 0, ""}} {
     for (const CannedAnchor& anchor : PlatformAnchors()) {
         const bool reception = anchor.anchorType == 2;

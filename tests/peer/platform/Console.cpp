@@ -137,6 +137,9 @@ ConsoleReply RunConsoleCommand(Platform& platform, const std::string& line) {
             }
         }
         RoomAnswer answer;
+        if (name != "coins" && games.count(name) != 0 && platform.Room().Games().RoundRuns()) {
+            return {false, "refused: a game round is running; try again when it has ended"};
+        }
         if (name == "coins") {
             answer = platform.Room().Play().CoinGiving(PlatformAnchors().back().account);
         } else if (const auto game = games.find(name);

@@ -34,7 +34,7 @@ OutFrame TurnsNotice(size_t turn) {
         for (uint32_t place = 0; place < 3; ++place) {
             KQPTopThreeWinnerNtf::winner* winner = notice.add_winner_list();
             winner->set_nickname(names[place]);
-            winner->set_type(1);
+            winner->set_type(static_cast<int32_t>(place + 1));  // the place, 1 to 3
             winner->set_coins(30000 - place * 10000);
         }
         return OutFrame::Make(kqid::KQPTopThreeWinnerNtf, notice.SerializeAsString());

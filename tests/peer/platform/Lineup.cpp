@@ -15,8 +15,10 @@ std::string Numbered(const char* prefix, size_t number) {
 std::vector<CannedAnchor> PlatformAnchors() {
     std::vector<CannedAnchor> anchors;
     for (size_t i = 0; i < kRecommendedAnchors; ++i) {
+        // Table T3 is a VIP room: the anchor list marks it so, and a first visit asks for tickets.
+        const int32_t type = i + 1 == kVipTableNumber ? 3 : 1;
         anchors.push_back(
-            {Numbered("ANCHOR", i + 1), std::string("主播") + kNumerals[i], "T" + std::to_string(i + 1), 1, true});
+            {Numbered("ANCHOR", i + 1), std::string("主播") + kNumerals[i], "T" + std::to_string(i + 1), type, true});
     }
     // Off duty: the reception hosts a table, but neither the anchor list nor the PK chooser offers it.
     anchors.push_back({"RECEPT01", "招待", "T99", 2, false});

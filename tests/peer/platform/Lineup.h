@@ -10,6 +10,7 @@
 
 constexpr size_t kRecommendedAnchors = 10;
 constexpr size_t kPreviewAnchors = 5;
+constexpr size_t kVipTableNumber = 3;  // T3
 
 // The ten anchors, on duty, then the room's reception (anchor type 2, off duty); their accounts
 // are spelt as the hall sends a login's name, in upper case.
@@ -24,6 +25,9 @@ struct CannedViewer {
     const char* nickname;  // UTF-8
 };
 std::vector<CannedViewer> ScriptedViewers();
+// The one member whose garage stays empty: a car's owner is refused a car seat, so the car park's
+// seats need a viewer without a car.
+constexpr const char* kCarlessViewer = "FRANK";
 int32_t AnchorLevel(size_t index);
 int32_t AnchorFamily(size_t index);
 

@@ -4,13 +4,16 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <sstream>
 
 namespace {
 
 // The jackpot speaks once every this many ticks of the room's chat.
 constexpr size_t kJackpotEveryTicks = 7;
-// The scripted anchor opens the next mini-game every this many ticks.
-constexpr size_t kGameEveryTicks = 50;
+// The scripted anchor opens the next mini-game once no round has run for this long: one game at a
+// time, and a pause between games for the room's other panels.
+constexpr int32_t kGamePauseSeconds = 150;
 constexpr int32_t kScriptedGames[] = {RoomGames::kDice, RoomGames::kNinePoints, RoomGames::kFingerGuess,
                                       RoomGames::kGiftAccu, RoomGames::kMole};
 
@@ -24,12 +27,46 @@ std::vector<std::string> AccountNames(const AccountBook& book) {
     return names;
 }
 
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The developer sign-in's test hall and room moved to these ports on this machine; the rest of the
+// file (its accounts, the production hall) as it stands.
+std::string WithTestPorts(const std::string& accounts, uint16_t hall, uint16_t room) {
+    static const std::regex test(R"(<test\b[^>]*>)");
+    std::smatch found;
+    if (!std::regex_search(accounts, found, test)) return accounts;
+    std::string element = found.str();
+    const std::pair<const char*, std::string> values[] = {{"hall", "127.0.0.1"},
+                                                          {"hallport", std::to_string(hall)},
+                                                          {"room", "127.0.0.1"},
+                                                          {"roomport", std::to_string(room)}};
+    for (const auto& [name, value] : values) {
+        element = std::regex_replace(element, std::regex(std::string("\\b") + name + R"(="[^"]*")"),
+                                     std::string(name) + "=\"" + value + "\"");
+    }
+    return found.prefix().str() + element + found.suffix().str();
+}
+
+// Written beside it and renamed over it: a name that links to another product's file (a test's
+// scratch product links to the build's) is replaced, never written through.
 bool WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out.flush());
+    std::filesystem::path written = path;
+    written += ".writing";
+    {
+        std::ofstream out(written, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) return false;
+    }
+    std::filesystem::rename(written, path, error);
+    return !error;
 }
 
 }  // namespace
@@ -98,17 +135,19 @@ void Platform::Clock() {
 void Platform::Turn(size_t turn) {
     m_room.Chat(turn);
     if (m_scripted) m_room.Send(m_script.Turn(m_room.Play()));
-    if (m_scripted && turn % kGameEveryTicks == kGameEveryTicks / 2) {
+    if (m_scripted && m_room.Games().QuietSeconds() >= kGamePauseSeconds) {
         RoomAnswer opened;
-        m_room.Games().Play(kScriptedGames[(turn / kGameEveryTicks) % std::size(kScriptedGames)], &opened);
-        m_room.Send(opened);
+        if (m_room.Games().Play(kScriptedGames[m_scriptedGames % std::size(kScriptedGames)], &opened)) {
+            ++m_scriptedGames;
+            m_room.Send(opened);
+        }
     }
     if (turn % kJackpotEveryTicks == kJackpotEveryTicks - 1) {
         m_jackpot.Notify(turn / kJackpotEveryTicks);
     }
 }
 
-bool Platform::WriteProductFiles(const std::filesystem::path& bin) const {
+bool Platform::WriteProductFiles(const std::filesystem::path& bin) {
     const std::string web = m_web.Base();
     std::string config = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n";
     config += "  <host ip=\"127.0.0.1\" port=\"" + std::to_string(m_hall.Port()) + "\"/>\n";
@@ -124,8 +163,32 @@ bool Platform::WriteProductFiles(const std::filesystem::path& bin) const {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n  <handsel ipaddr=\"127.0.0.1\" port=\"" +
         std::to_string(m_jackpot.Port()) + "\"/>\n  <web server=\"" + web + "\" files=\"" + web +
         "/files\"/>\n</config>\n";
-    return WriteFile(bin / "Resources" / "hallconfig.xml", config) &&
-           WriteFile(bin / "Resources" / "maintain.xml", maintain) && WriteFile(bin / "config.xml", room);
+    std::vector<std::pair<std::filesystem::path, std::string>> files = {{bin / "Resources" / "hallconfig.xml", config},
+                                                                        {bin / "Resources" / "maintain.xml", maintain},
+                                                                        {bin / "config.xml", room}};
+    if (const std::optional<std::string> accounts = ReadFile(bin / "DeveloperAccounts.xml")) {
+        files.emplace_back(bin / "DeveloperAccounts.xml", WithTestPorts(*accounts, m_hall.Port(), m_room.Port()));
+    }
+    for (const auto& [path, text] : files) {
+        if (std::none_of(m_rewritten.begin(), m_rewritten.end(), [&](const auto& kept) { return kept.first == path; }))
+            m_rewritten.emplace_back(path, ReadFile(path));
+        if (!WriteFile(path, text)) return false;
+    }
+    return true;
+}
+
+bool Platform::RestoreProductFiles() {
+    bool restored = true;
+    for (const auto& [path, before] : m_rewritten) {
+        std::error_code error;
+        if (before) {
+            restored = WriteFile(path, *before) && restored;
+        } else {
+            std::filesystem::remove(path, error);
+        }
+    }
+    m_rewritten.clear();
+    return restored;
 }
 
 std::vector<std::string> Platform::AccountLines() const {

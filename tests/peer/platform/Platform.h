@@ -17,8 +17,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 struct PlatformPorts {
     uint16_t hall = 0;
@@ -51,8 +54,13 @@ public:
     // Until then the room announces no stream.
     void AnnounceStream(const std::string& url) { m_room.AnnounceStream(url); }
     // Writes "Resources/hallconfig.xml", "Resources/maintain.xml" and "config.xml" into the
-    // product's program folder; false when one cannot be written.
-    bool WriteProductFiles(const std::filesystem::path& bin) const;
+    // product's program folder, and the developer sign-in's test hall and room into its
+    // "DeveloperAccounts.xml" when there is one; false when one cannot be written. What they held
+    // before is kept for RestoreProductFiles.
+    bool WriteProductFiles(const std::filesystem::path& bin);
+    // Puts back what WriteProductFiles rewrote (and removes what it created); false when one
+    // cannot be written.
+    bool RestoreProductFiles();
     // The web server's /ddz/ becomes the update base of the product folder `product`, made with
     // the list tool; false with the reason when it could not be made.
     bool ServeUpdates(const std::filesystem::path& tool, const std::filesystem::path& product, std::string* why) {
@@ -75,9 +83,12 @@ private:
     kqexchange::ExchangeService m_exchange;
     const std::chrono::milliseconds m_tick;
     const bool m_scripted;
-    RoomScript m_script;  // the clock's alone
+    RoomScript m_script;         // the clock's alone
+    size_t m_scriptedGames = 0;  // the clock's alone: games the scripted anchor opened
     std::mutex m_mutex;
     std::condition_variable m_stop;
     bool m_stopping = false;
     std::thread m_clock;
+    // The product files written, each with what it held before (none: it did not exist).
+    std::vector<std::pair<std::filesystem::path, std::optional<std::string>>> m_rewritten;
 };

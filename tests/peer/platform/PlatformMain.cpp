@@ -59,6 +59,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     return options;
 }
 
+constexpr const char* kStandInCamera = "lavfi:testsrc2=size=640x480:rate=15";
+
 std::filesystem::path OwnFolder() { return std::filesystem::canonical("/proc/self/exe").parent_path(); }
 
 void PrintStart(PlatformLog& log, const Platform& platform, const Options& options, const std::string& streamUrl) {
@@ -108,6 +110,7 @@ int main(int argc, char** argv) {
     log.WriteTo(folder / "platform.log");
     if (!platform->WriteProductFiles(options->product)) {
         log.Line("kq_platform: cannot write the product files into " + options->product.string());
+        platform->RestoreProductFiles();
         return 1;
     }
     // The installed product's updater asks this base first (the build's default update servers).
@@ -133,8 +136,12 @@ int main(int argc, char** argv) {
 
     HallRun hall;
     if (options->runHall) {
+        // The room clients the hall starts offer a generated picture as their last camera, so that
+        // an anchor can go live on a machine without one (unless the user named another).
+        setenv("KQ_STAND_IN_CAMERA", kStandInCamera, 0);
         if (!hall.Start(options->product)) {
             log.Line("kq_platform: cannot start " + (options->product / "KQClientHall.exe").string());
+            platform->RestoreProductFiles();
             return 1;
         }
         log.Line("kq_platform: hall started, pid " + std::to_string(hall.Pid()));
@@ -179,6 +186,9 @@ int main(int argc, char** argv) {
     const size_t ended = EndRoomClients(platform->Book().NamesHandedOut());
     if (ended != 0) {
         log.Line("kq_platform: ended " + std::to_string(ended) + " room client(s) left behind");
+    }
+    if (!platform->RestoreProductFiles()) {
+        log.Line("kq_platform: cannot restore the product files in " + options->product.string());
     }
     return 0;
 }

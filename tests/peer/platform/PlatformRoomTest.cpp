@@ -9,6 +9,7 @@
 
 #include "gopherbash/GameMessageIds.h"
 #include "gopherbash/KQPGame_Dartvole_Client.pb.h"
+#include "KQPGame_9Point.pb.h"
 #include "KQPGame_DanShuang.pb.h"
 #include "KQPGame_GiftAccu.pb.h"
 #include "KQPGame_FingerGuess.pb.h"
@@ -166,6 +167,27 @@ TEST_F(PlatformRoomTest, APaidSeatGoesToWhoeverPaysTheMinimumOrMoreThanItsHolder
             EXPECT_EQ(taken->dst_nickname(), c.who == &alice ? "爱丽丝" : "鲍勃");
         }
     }
+}
+
+// A car's owner is refused a car seat, so one account of the table has an empty garage: it takes a
+// seat on CAROL's car, whose seats are open, and CAROL is paid for it.
+TEST_F(PlatformRoomTest, AViewerWithoutACarTakesASeatOnCarolsCar) {
+    RoomMember frank(m_ports.hall, m_ports.room, kCarlessViewer, "frank123", "T1");
+    ASSERT_EQ(frank.entered.result(), 0);
+    KQAVRoomMountsListReq garage;
+    EXPECT_EQ(Ask<KQAVRoomMountsListAck>(frank.room, id::KQAVRoomMountsListReq, garage).infos_size(), 0);
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    EXPECT_EQ(Ask<KQAVRoomMountsListAck>(alice.room, id::KQAVRoomMountsListReq, garage).infos_size(), 1)
+        << "the garage row's own car";
+    const int64_t carol = CoinsOf("CAROL");
+    KQAVRoomMountsSofaKickoffReq seat;
+    seat.set_mounts_id(101);
+    seat.set_index(0);
+    seat.set_cost_coins(500);
+    const auto taken = Ask<KQAVRoomMountsSofaKickoffAck>(frank.room, id::KQAVRoomMountsSofaKickoffReq, seat);
+    EXPECT_EQ(taken.result(), 0);
+    EXPECT_EQ(CoinsOf(kCarlessViewer), 50000 - 500);
+    EXPECT_EQ(CoinsOf("CAROL"), carol + 500);
 }
 
 TEST_F(PlatformRoomTest, RedPacketsAreSplitAndGrabbedOnceEach) {
@@ -347,17 +369,19 @@ TEST_F(PlatformRoomTest, ConsoleCommandsReachTheRoom) {
 }
 
 TEST_F(PlatformRoomTest, OnlyTheAnchorsOnDutyAreOfferedAsPkOpponents) {
-    // The PK chooser offers every entry on duty that is no VIP room: here the ten anchors alone.
+    // The PK chooser offers every entry on duty that is no VIP room: here the anchors but T3's.
     RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123");
     KQAVRoomGetAnchorListReq ask;
     ask.set_pageno(1);
     ask.set_pagesize(30);
     const auto list = Ask<KQAVRoomGetAnchorListAck>(alice.room, id::KQAVRoomGetAnchorListReq, ask);
-    std::vector<std::string> offered;
+    std::vector<std::string> offered, vip;
     for (const KQAVAnchorBaseInfo& anchor : list.anchors()) {
         if (anchor.bcurrent() && anchor.anchortype() != 3) offered.push_back(anchor.username());
+        if (anchor.anchortype() == 3) vip.push_back(anchor.tableseq());
     }
-    ASSERT_EQ(offered.size(), kRecommendedAnchors);
+    ASSERT_EQ(offered.size(), kRecommendedAnchors - 1);
+    EXPECT_EQ(vip, std::vector<std::string>{"T3"}) << "the VIP room the list marks, whose first visit costs a ticket";
     for (const std::string& account : offered) EXPECT_EQ(m_platform.Book().Lookup(account)->userType, 1) << account;
 }
 
@@ -432,6 +456,53 @@ TEST(RoomGamesTest, EachMiniGameRunsARoundToItsResultWithScriptedPlayers) {
     EXPECT_TRUE(TickUntil(games, id::KQ9PointResultNtf, 2));
 }
 
+// One game at a time: while a round runs (a whack-a-mole round through its sign-up and its moles)
+// nothing opens another one, the console says so, and the quiet time counts from the round's end.
+TEST(RoomGamesTest, ARoundRunsToItsEndBeforeAnotherGameOpens) {
+    struct Case {
+        const char* console;
+        int32_t type;
+        uint32_t result;
+    };
+    for (const Case& c : {Case{"game mole", RoomGames::kMole, id::KQDishuResultNtf},
+                          Case{"game dice", RoomGames::kDice, id::KQDSResultNtf},
+                          Case{"game finger", RoomGames::kFingerGuess, id::KQFingerGuessResultNtf}}) {
+        AccountBook book;
+        RoomGames games(book);
+        RoomAnswer opened;
+        ASSERT_TRUE(games.Play(c.type, &opened)) << c.console;
+        EXPECT_TRUE(games.RoundRuns()) << c.console;
+        EXPECT_EQ(games.QuietSeconds(), 0) << c.console;
+        // Every second until the result: no other game cuts in.
+        bool ended = false;
+        for (int second = 0; second < 120 && !ended; ++second) {
+            RoomAnswer cutIn;
+            EXPECT_FALSE(games.Play(RoomGames::kNinePoints, &cutIn)) << c.console << " at " << second;
+            EXPECT_TRUE(cutIn.toAll.empty()) << c.console << " at " << second;
+            for (const kqpeer::OutFrame& frame : FramesOf(games.Tick())) ended |= frame.id == c.result;
+        }
+        ASSERT_TRUE(ended) << c.console;
+        if (c.type == RoomGames::kFingerGuess) {
+            // A match is several games: it is over once the status says no game runs.
+            for (int second = 0; second < 120 && games.RoundRuns(); ++second) games.Tick();
+        }
+        EXPECT_FALSE(games.RoundRuns()) << c.console;
+        games.Tick();
+        games.Tick();
+        EXPECT_EQ(games.QuietSeconds(), 2) << c.console;
+        RoomAnswer next;
+        EXPECT_TRUE(games.Play(RoomGames::kNinePoints, &next)) << c.console;
+    }
+}
+
+TEST_F(PlatformRoomTest, TheConsoleRefusesAGameWhileARoundRuns) {
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    EXPECT_EQ(RunConsoleCommand(m_platform, "game mole").text.rfind("sent ", 0), 0u);
+    ASSERT_TRUE(NextOf(alice.room, id::KQDishuRuleNtf));
+    EXPECT_EQ(RunConsoleCommand(m_platform, "game ninepoint").text.rfind("refused: a game round is running", 0), 0u);
+    EXPECT_EQ(RunConsoleCommand(m_platform, "game chess").text, kConsoleHelp);
+}
+
 TEST(RoomGamesTest, ADiceBetIsPaidOutByTheResult) {
     AccountBook book;
     RoomGames games(book);
@@ -457,6 +528,46 @@ TEST(RoomGamesTest, ADiceBetIsPaidOutByTheResult) {
     ASSERT_EQ(dice.dice_point_size(), 2) << "the two dice the room client shows";
     const uint32_t sum = dice.dice_point(0) + dice.dice_point(1);
     EXPECT_EQ(book.Lookup("ALICE")->coins, sum % 2 == 1 ? 5300 : 4700) << sum;
+}
+
+// The bettor's summary reads returned, lost, won and total from the result: lost and won are the
+// sums of the stacks' changes, and must add up to the total, whichever way the cards fall.
+TEST(RoomGamesTest, ANinePointsBettorsResultAddsUp) {
+    std::set<int32_t> outcomes;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        AccountBook book;
+        RoomGames games(book, seed);
+        RoomAnswer opened;
+        ASSERT_TRUE(games.Play(RoomGames::kNinePoints, &opened));
+        KQGame_9point::KQ9PointBetReq bet;
+        bet.set_poker_index(seed % 3);
+        bet.set_coins(1000);
+        KQGame_9point::KQ9PointBetAck placed;
+        ASSERT_TRUE(
+            placed.ParseFromString(games.Handle("ALICE", false, id::KQ9PointBetReq, bet.SerializeAsString()).reply));
+        ASSERT_EQ(placed.result(), 0);
+        std::optional<kqpeer::OutFrame> own;
+        for (int i = 0; i < 30 && !own; ++i) {
+            for (const auto& [account, frame] : games.Tick().toAccount) {
+                if (account == "ALICE" && frame.id == id::KQ9PointResultNtf) own = frame;
+            }
+        }
+        ASSERT_TRUE(own) << seed;
+        KQGame_9point::KQ9PointResultNtf result;
+        ASSERT_TRUE(result.ParseFromString(own->body));
+        int64_t lost = 0, won = 0;
+        for (const auto& stack : result.points()) {
+            if (stack.is_banker()) continue;
+            (stack.change_coins() < 0 ? lost : won) += stack.change_coins();
+        }
+        EXPECT_EQ(lost + won, result.change_coins()) << seed;
+        EXPECT_EQ(static_cast<int64_t>(result.return_coins()),
+                  result.change_coins() < 0 ? 0 : 1000 + result.change_coins())
+            << seed;
+        EXPECT_EQ(result.left_coins(), 4000 + static_cast<int64_t>(result.return_coins())) << seed;
+        outcomes.insert(result.change_coins());
+    }
+    EXPECT_GE(outcomes.size(), 2u) << "the seeds give more than one outcome";
 }
 
 TEST(RoomGamesTest, AFingerGuessingMatchIsPlayedByTheNamedViewerAgainstAScriptedOne) {

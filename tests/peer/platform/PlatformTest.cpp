@@ -277,6 +277,24 @@ TEST_F(PlatformTest, TheRoomAdmitsOnlyTheIssuedCertificateAndHandedOutGuests) {
     EXPECT_TRUE(id::IsNotification(notice->id));
 }
 
+// The jackpot's result pop-up fills its first, second and third lines by each winner's place.
+TEST_F(PlatformTest, TheJackpotsTopThreeArriveWithTheirPlaces) {
+    TestClient jackpot(m_ports.jackpot);
+    KQPReturnsPrize2Client::KQPlayerEnterReq enter;
+    enter.set_username("ALICE");
+    ASSERT_EQ(Ask<KQPReturnsPrize2Client::KQPlayerEnterAck>(jackpot, id::KQPlayerEnterReq, enter).result(), 0);
+    std::optional<kqpeer::Frame> notice;
+    for (int i = 0; i < 10 && !(notice && notice->id == id::KQPTopThreeWinnerNtf); ++i) {
+        RunConsoleCommand(m_platform, "jackpot");
+        notice = NextOf(jackpot, id::KQPTopThreeWinnerNtf);
+    }
+    ASSERT_TRUE(notice);
+    KQPReturnsPrize2Client::KQPTopThreeWinnerNtf top;
+    ASSERT_TRUE(top.ParseFromString(notice->body));
+    ASSERT_EQ(top.winner_list_size(), 3);
+    for (int place = 1; place <= 3; ++place) EXPECT_EQ(top.winner_list(place - 1).type(), place);
+}
+
 TEST_F(PlatformTest, ConsoleCommandsReachEveryHallConnection) {
     TestClient member(m_ports.hall);
     TestClient stranger(m_ports.hall);
@@ -367,6 +385,51 @@ TEST_F(PlatformTest, ItWritesTheProductFilesForItsPortsAndATakenPortStopsIt) {
     } catch (const kqpeer::PortTaken& taken) {
         EXPECT_EQ(taken.Port(), m_ports.room);
     }
+}
+
+std::string Contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A second viewer through the developer sign-in finds the platform on whatever ports it was given,
+// and the product folder holds its own files again once the platform ends.
+TEST_F(PlatformTest, TheDeveloperSignInReachesThePlatformsPortsAndTheFilesAreRestoredAfter) {
+    const std::filesystem::path bin = m_folder.Path() / "Bin";
+    std::filesystem::create_directories(bin / "Resources");
+    // Linked to the shipped file, as a test's scratch product links to the build's: never written through.
+    std::filesystem::create_symlink(KQ_DEVELOPER_ACCOUNTS, bin / "DeveloperAccounts.xml");
+    const std::string before = Contents(bin / "DeveloperAccounts.xml");
+    const std::string hallConfig = "<config><host ip=\"10.0.0.1\" port=\"1\"/></config>\n";
+    std::ofstream(bin / "Resources/hallconfig.xml") << hallConfig;
+
+    ASSERT_TRUE(m_platform.WriteProductFiles(bin));
+    ASSERT_TRUE(m_platform.WriteProductFiles(bin)) << "written twice, the first contents are kept";
+    DeveloperConfig config;
+    ASSERT_TRUE(ReadDeveloperConfig((bin / "DeveloperAccounts.xml").string(), &config));
+    DeveloperConfig shipped;
+    ASSERT_TRUE(ReadDeveloperConfig(KQ_DEVELOPER_ACCOUNTS, &shipped));
+    EXPECT_EQ(Contents(KQ_DEVELOPER_ACCOUNTS), before) << "the linked file is left alone";
+    EXPECT_EQ(config.testHallPort, m_ports.hall);
+    EXPECT_EQ(config.testRoomPort, m_ports.room);
+    EXPECT_EQ(config.productionHallPort, shipped.productionHallPort);
+    EXPECT_EQ(config.accounts.size(), shipped.accounts.size());
+    RoomClientRig rig;
+    DeveloperSignIn signIn(rig.state, config, [](const std::wstring& text, const std::wstring&) {
+        ADD_FAILURE() << std::string(text.begin(), text.end());
+    });
+    signIn.Open();
+    ASSERT_EQ(signIn.ChooseAccount(config.accounts.front().buttonId), 1);
+    rig.Worker().Start();
+    EXPECT_TRUE(rig.panel.WaitFor("SetCurrentTable"));
+
+    ASSERT_TRUE(m_platform.RestoreProductFiles());
+    EXPECT_EQ(Contents(bin / "DeveloperAccounts.xml"), before);
+    EXPECT_EQ(Contents(bin / "Resources/hallconfig.xml"), hallConfig);
+    EXPECT_FALSE(std::filesystem::exists(bin / "Resources/maintain.xml")) << "it was not there before";
+    EXPECT_FALSE(std::filesystem::exists(bin / "config.xml"));
 }
 
 TEST_F(PlatformTest, TheWebServerShowsTheUpdateBaseOfTheProductFolder) {

@@ -80,6 +80,18 @@ int32_t RoomGames::Running() const {
     return m_open;
 }
 
+bool RoomGames::RoundRuns() const {
+    std::lock_guard lock(m_mutex);
+    return RoundRunsLocked();
+}
+
+bool RoomGames::RoundRunsLocked() const { return m_left > 0 || m_mole.Running(); }
+
+int32_t RoomGames::QuietSeconds() const {
+    std::lock_guard lock(m_mutex);
+    return m_quiet;
+}
+
 std::string RoomGames::Nickname(const std::string& account) const {
     const std::optional<CannedAccount> known = m_book.Lookup(account);
     return known ? known->nickname : account;
@@ -129,6 +141,7 @@ bool RoomGames::Play(int32_t type, RoomAnswer* answer, int32_t seconds, const st
     const std::optional<CannedAccount> known = player.empty() ? std::nullopt : m_book.Lookup(player);
     if (!player.empty() && (type != kFingerGuess || !known)) return false;
     std::lock_guard lock(m_mutex);
+    if (RoundRunsLocked()) return false;
     OpenLocked(type, answer);
     StartRoundLocked(type, answer, seconds, known ? known->name : "");
     return true;
@@ -136,6 +149,7 @@ bool RoomGames::Play(int32_t type, RoomAnswer* answer, int32_t seconds, const st
 
 void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t seconds, const std::string& player) {
     m_bets.clear();
+    m_quiet = 0;
     const int32_t round = seconds > 0 ? std::min(seconds, 600) : kRoundSeconds;
     switch (type) {
     case kDice: {
@@ -164,6 +178,8 @@ void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t secon
         break;
     }
     case kGiftAccu: {
+        // Ends when the gifts reach the target, or when its time is up.
+        m_left = seconds > 0 ? round : kAccuSeconds;
         m_accuTarget = kAccuRules[0].count;
         m_accu.clear();
         KQGame_GiftAccu::KQGiftAccuStartNtf start;
@@ -213,7 +229,7 @@ int32_t RoomGames::PlaceBetLocked(const std::string& account, int32_t side, uint
 
 // An anchor's start of a round of the open game, when none runs.
 RoomAnswer RoomGames::RoundRequest(const std::string& account, int32_t type, uint32_t requestId) {
-    if (!Works(account) || m_open != type || m_left > 0 || m_mole.Running())
+    if (!Works(account) || m_open != type || RoundRunsLocked())
         return RoomAnswer{Result(requestId, RoomPlay::kRefused)};
     RoomAnswer answer{Result(requestId, 0)};
     StartRoundLocked(type, &answer);
@@ -423,6 +439,7 @@ RoomAnswer RoomGames::AccuStart(const std::string& account, bool, const std::str
 RoomAnswer RoomGames::AccuStop(const std::string& account, bool, const std::string&) {
     if (!Works(account) || m_open != kGiftAccu) return RoomAnswer{Result(kqid::KQGiftAccuStopReq, RoomPlay::kRefused)};
     m_accuTarget = 0;
+    m_left = 0;
     RoomAnswer answer{Result(kqid::KQGiftAccuStopReq, 0)};
     AccuStatus(&answer);
     return answer;
@@ -453,6 +470,9 @@ void RoomGames::Gifted(const std::string& from, int32_t count, RoomAnswer* answe
     if (m_open != kGiftAccu || m_accuTarget == 0) return;
     m_accu[from] += count;
     AccuStatus(answer);
+    int64_t total = 0;
+    for (const auto& [giver, given] : m_accu) total += given;
+    if (total >= m_accuTarget) m_left = 0;  // reached: the round is over
 }
 
 // ---- whack-a-mole: the sign-up in the room ----
@@ -574,7 +594,15 @@ void RoomGames::EndRound(RoomAnswer* answer) {
         auto change = [&](uint32_t stack) {
             return stack == banker || points[stack] == points[banker] ? 0 : points[stack] > points[banker] ? 1 : -1;
         };
-        for (int i = 0; i < 3; ++i) common.mutable_points(i)->set_change_coins(change(static_cast<uint32_t>(i)) * 100);
+        // Each stack's change is what its stakes won or lost: the room's for those who did not bet,
+        // a bettor's own (on the one stack of the bet) in the bettor's notice, so that the
+        // summary's lost and won add up to its total.
+        int64_t staked[3] = {0, 0, 0};
+        for (const auto& [account, bet] : m_bets) staked[bet.side] += bet.coins;
+        for (int i = 0; i < 3; ++i) {
+            const int32_t sign = change(static_cast<uint32_t>(i));
+            common.mutable_points(i)->set_change_coins(static_cast<int32_t>(sign * staked[i]));
+        }
         common.set_return_coins(0);
         common.set_change_coins(0);
         common.set_left_coins(0);
@@ -582,6 +610,9 @@ void RoomGames::EndRound(RoomAnswer* answer) {
             const int32_t sign = change(static_cast<uint32_t>(bet.side));
             const int64_t back = sign < 0 ? 0 : static_cast<int64_t>(bet.coins) * (sign + 1);
             KQGame_9point::KQ9PointResultNtf own = common;
+            for (int i = 0; i < 3; ++i) {
+                own.mutable_points(i)->set_change_coins(i == bet.side ? sign * static_cast<int32_t>(bet.coins) : 0);
+            }
             own.set_return_coins(static_cast<uint32_t>(back));
             own.set_change_coins(sign * static_cast<int32_t>(bet.coins));
             own.set_left_coins(m_book.Credit(account, back));
@@ -592,6 +623,9 @@ void RoomGames::EndRound(RoomAnswer* answer) {
     } else if (m_open == kFingerGuess) {
         FingerResult(answer);
         return;
+    } else if (m_open == kGiftAccu) {
+        m_accuTarget = 0;  // time is up: the accumulation stops where it stands
+        AccuStatus(answer);
     } else if (m_open == kMole) {
         // The sign-up ends: the game starts on the game server for those who signed up.
         ++m_session;
@@ -628,6 +662,7 @@ RoomAnswer RoomGames::Tick() {
 
 RoomAnswer RoomGames::TickLocked(std::vector<Prize>* prizes) {
     RoomAnswer answer;
+    if (!RoundRunsLocked()) ++m_quiet;
     if (m_open == 0) return answer;
     // A mole round that the sign-up's end starts now counts down from the next second on.
     const bool moleRunning = m_mole.Running();

@@ -26,16 +26,23 @@ public:
     static constexpr int32_t kGiftAccu = 101;
     static constexpr int32_t kRoundSeconds = 20;
     static constexpr int32_t kSignupSeconds = 8;
+    static constexpr int32_t kAccuSeconds = 120;
     static constexpr uint32_t kBetLimit = 10000;
 
     explicit RoomGames(AccountBook& book, uint32_t seed = 3);
 
     static std::vector<uint32_t> Served();
     RoomAnswer Handle(const std::string& account, bool guest, uint32_t id, const std::string& body);
-    // Opens the game of `type` and starts a round of `seconds` (the sign-up's, for whack-a-mole), as
-    // the scripted anchor does; false for no such game. A finger-guessing match is played by
-    // `player` (a room client's account, say) against a scripted player, or by two scripted ones.
+    // Opens the game of `type` and starts a round of `seconds` (the sign-up's, for whack-a-mole; a
+    // gift accumulation's time to fill), as the scripted anchor does; false for no such game, and
+    // while a round runs (RoundRuns): one game at a time, each round to its end. A finger-guessing
+    // match is played by `player` (a room client's account, say) against a scripted player, or by
+    // two scripted ones.
     bool Play(int32_t type, RoomAnswer* answer, int32_t seconds = 0, const std::string& player = "");
+    // A round runs: bets are taken, a match is played, the moles are up, or the gifts accumulate.
+    bool RoundRuns() const;
+    // Whole seconds of the room's clock since the last round ended (or since the start).
+    int32_t QuietSeconds() const;
     // Gifts count towards a running gift accumulation.
     void Gifted(const std::string& from, int32_t count, RoomAnswer* answer);
     // Adds a prize to the account's goods; its count after it. Set before the clock runs.
@@ -88,6 +95,7 @@ private:
     void AccuStatus(RoomAnswer* answer) const;
     void MoleStatus(RoomAnswer* answer) const;
     void EndRound(RoomAnswer* answer);
+    bool RoundRunsLocked() const;
     RoomAnswer TickLocked(std::vector<Prize>* prizes);
     void ScriptedTurn(RoomAnswer* answer);
 
@@ -96,6 +104,7 @@ private:
     std::mt19937 m_random;
     int32_t m_open = 0;                 // the open game's type, 0 none
     int32_t m_left = 0;                 // seconds left of the round, 0 none running
+    int32_t m_quiet = 0;                // seconds since the last round ended
     std::map<std::string, Bet> m_bets;  // dice and nine points: by account
     // Finger guessing: the two players, their hands this game and their wins.
     std::string m_fingers[2];

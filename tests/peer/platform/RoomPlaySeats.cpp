@@ -122,7 +122,7 @@ RoomAnswer RoomPlay::OwnCars(const std::string& account, bool guest, const std::
         info->set_mounts_id(car.id);
         info->set_used(true);
     }
-    if (!guest && reply.infos_size() == 0 && m_book.Lookup(owner)) {
+    if (!guest && reply.infos_size() == 0 && m_book.Lookup(owner) && owner != kCarlessViewer) {
         // A member's first look at the garage finds one car, its default.
         const int32_t id = 200 + static_cast<int32_t>(m_cars.size());
         m_cars.push_back(Car{id, 1, 301, owner, false, std::vector<Holder>(kCarSeats)});

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "HttpCodec.h"
 #include "Listener.h"
@@ -14,7 +13,9 @@
 namespace kqpeer {
 namespace {
 
-constexpr uintmax_t kMaxServedFile = 64u << 20;
+// A file is served whole from memory; the largest a served folder holds (the product's programs
+// with their line tables) is far below this.
+constexpr uintmax_t kMaxServedFile = uintmax_t{1} << 30;
 
 enum class ReadResult { Ok, Malformed, Gone };
 
@@ -201,8 +202,9 @@ HttpResponse HttpPeer::FromFolder(const std::string& path) const {
         return HttpResponse::Status(404);
     }
     std::ifstream in(file, std::ios::binary);
-    if (!in) return HttpResponse::Status(404);
-    return HttpResponse::Page(std::string(std::istreambuf_iterator<char>(in), {}), ContentTypeFor(file.string()));
+    std::string body(static_cast<size_t>(std::filesystem::file_size(file, ec)), '\0');
+    if (ec || !in.read(body.data(), static_cast<std::streamsize>(body.size()))) return HttpResponse::Status(404);
+    return HttpResponse::Page(std::move(body), ContentTypeFor(file.string()));
 }
 
 }  // namespace kqpeer
