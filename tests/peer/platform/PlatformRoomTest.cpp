@@ -496,6 +496,57 @@ TEST(RoomGamesTest, AFingerGuessingMatchIsPlayedByTheNamedViewerAgainstAScripted
     EXPECT_TRUE(over);
 }
 
+TEST(RoomGamesTest, AFingerGuessingMatchEndsWithItsResultAndNoFurtherStatus) {
+    // Each game is announced with its number; the result that ends the match is the last word, as a
+    // status notice after it would show a game 0 and take the winner's icons away.
+    for (const char* player : {"", "alice"}) {
+        AccountBook book;
+        RoomGames games(book);
+        RoomAnswer opened;
+        ASSERT_TRUE(games.Play(RoomGames::kFingerGuess, &opened, 0, player));
+        std::vector<kqpeer::OutFrame> sent = opened.toAll;
+        KQPGame_FingerGuess::KQFingerGuessActionReq hand;
+        hand.set_action(2);
+        bool over = false;
+        for (int second = 0; second < 60 && !over; ++second) {
+            std::vector<kqpeer::OutFrame> frames = FramesOf(games.Tick());
+            if (*player != '\0') {
+                const RoomAnswer played =
+                    games.Handle("ALICE", false, id::KQFingerGuessActionReq, hand.SerializeAsString());
+                frames.insert(frames.end(), played.toAll.begin(), played.toAll.end());
+            }
+            for (const kqpeer::OutFrame& frame : frames) {
+                KQPGame_FingerGuess::KQFingerGuessResultNtf result;
+                if (frame.id == id::KQFingerGuessResultNtf && result.ParseFromString(frame.body))
+                    over = result.is_over();
+            }
+            sent.insert(sent.end(), frames.begin(), frames.end());
+        }
+        ASSERT_TRUE(over) << player;
+        for (int second = 0; second < 3; ++second) {
+            const std::vector<kqpeer::OutFrame> after = FramesOf(games.Tick());
+            sent.insert(sent.end(), after.begin(), after.end());
+        }
+        std::vector<int32_t> numbers;
+        size_t results = 0;
+        for (const kqpeer::OutFrame& frame : sent) {
+            KQPGame_FingerGuess::KQFingerGuessStatusNtf status;
+            if (frame.id == id::KQFingerGuessStatusNtf) {
+                ASSERT_TRUE(status.ParseFromString(frame.body));
+                EXPECT_EQ(status.status(), 1) << player;
+                EXPECT_GT(status.left_time(), 0) << player;
+                numbers.push_back(status.game_no());
+                EXPECT_EQ(results, numbers.size() - 1) << player << ": one game announced after each result";
+            }
+            results += frame.id == id::KQFingerGuessResultNtf;
+        }
+        ASSERT_FALSE(numbers.empty()) << player;
+        for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], static_cast<int32_t>(i) + 1) << player;
+        EXPECT_EQ(results, numbers.size()) << player;
+        EXPECT_EQ(sent.back().id, id::KQFingerGuessResultNtf) << player << ": the match's result comes last";
+    }
+}
+
 TEST(RoomGamesTest, MolePrizesJoinTheWinnersRoses) {
     AccountBook book;
     RoomPlay play(book, "http://127.0.0.1:1");

@@ -373,16 +373,16 @@ void RoomGames::FingerResult(RoomAnswer* answer) {
     result.set_winner_accu_coins(over && winner >= 0 ? 1000 : 0);
     answer->toAll.push_back(Framed(kqid::KQFingerGuessResultNtf, result));
     m_hands[0] = m_hands[1] = 0;
-    KQPGame_FingerGuess::KQFingerGuessStatusNtf status;
     if (over) {
+        // The result ends the match: a status notice would show a game 0 and clear the winner's icons.
         m_left = 0;
-        status.set_status(0);
-    } else {
-        m_left = kFingerSeconds;
-        status.set_status(1);
-        status.set_left_time(m_left);
-        status.set_game_no(++m_fingerGame);
+        return;
     }
+    m_left = kFingerSeconds;
+    KQPGame_FingerGuess::KQFingerGuessStatusNtf status;
+    status.set_status(1);
+    status.set_left_time(m_left);
+    status.set_game_no(++m_fingerGame);
     answer->toAll.push_back(Framed(kqid::KQFingerGuessStatusNtf, status));
 }
 
