@@ -598,9 +598,87 @@ TEST(RoomGamesTest, GiftsFillTheAccumulationAndItsTopGivers) {
     ASSERT_TRUE(status.ParseFromString(progress.toAll.back().body));
     EXPECT_EQ(status.curr_accu_count(), 100);
     EXPECT_EQ(status.accu_count(), 100);
-    EXPECT_EQ(status.status(), 2) << "reached";
+    EXPECT_EQ(status.status(), 1) << "reached, and still running: the success picture";
     ASSERT_EQ(status.topn_size(), 2);
     EXPECT_EQ(status.topn(0).nickname(), "爱丽丝");
+
+    // The anchor starts the next rule while the reached goal is shown: the new round runs on.
+    games.Tick();
+    KQGame_GiftAccu::KQGiftAccuStartReq next;
+    next.set_ruleid(2);
+    const RoomAnswer restarted = games.Handle("ANCHOR001", false, id::KQGiftAccuStartReq, next.SerializeAsString());
+    KQGame_GiftAccu::KQGiftAccuStartAck started;
+    ASSERT_TRUE(started.ParseFromString(restarted.reply));
+    ASSERT_EQ(started.result(), 0);
+    ASSERT_EQ(restarted.toAll.size(), 2u) << "the start and the status";
+    ASSERT_TRUE(status.ParseFromString(restarted.toAll.back().body));
+    EXPECT_EQ(status.status(), 1);
+    EXPECT_EQ(status.curr_accu_count(), 0);
+    EXPECT_EQ(status.accu_count(), 500);
+    EXPECT_FALSE(TickUntil(games, id::KQGiftAccuStatusNtf, 30)) << "not ended by the last round's goal";
+}
+
+// The status notices the room is sent, in order.
+std::vector<KQGame_GiftAccu::KQGiftAccuStatusNtf> AccuStatuses(const RoomAnswer& answer) {
+    std::vector<KQGame_GiftAccu::KQGiftAccuStatusNtf> statuses;
+    for (const kqpeer::OutFrame& frame : FramesOf(answer)) {
+        if (frame.id != id::KQGiftAccuStatusNtf) continue;
+        statuses.emplace_back();
+        EXPECT_TRUE(statuses.back().ParseFromString(frame.body));
+    }
+    return statuses;
+}
+
+TEST(RoomGamesTest, AGiftAccumulationRoundShowsItsReachedGoalBeforeItEnds) {
+    // The round ends (status 2, the idle picture) when the anchor stops it, or a while after the goal
+    // is reached; never at the gift that reaches it, whose notice alone shows the success picture.
+    struct Case {
+        const char* name;
+        int32_t gifts;  // the round's target is 100
+        bool anchorStops;
+    };
+    for (const Case& c :
+         {Case{"reached", 130, false}, Case{"reached, then stopped", 100, true}, Case{"stopped short", 40, true}}) {
+        AccountBook book;
+        RoomGames games(book);
+        RoomAnswer opened;
+        ASSERT_TRUE(games.Play(RoomGames::kGiftAccu, &opened));
+        RoomAnswer given;
+        games.Gifted("ALICE", c.gifts, &given);
+        std::vector<KQGame_GiftAccu::KQGiftAccuStatusNtf> statuses = AccuStatuses(given);
+        ASSERT_EQ(statuses.size(), 1u) << c.name;
+        EXPECT_EQ(statuses[0].status(), 1) << c.name;
+        EXPECT_EQ(statuses[0].curr_accu_count(), c.gifts) << c.name;
+        EXPECT_EQ(statuses[0].accu_count(), 100) << c.name;
+        // A tick of the clock does not end it yet.
+        EXPECT_TRUE(AccuStatuses(games.Tick()).empty()) << c.name;
+        RoomAnswer ended;
+        if (c.anchorStops) {
+            KQGame_GiftAccu::KQGiftAccuStopReq stop;
+            stop.set_ruleid(1);
+            KQGame_GiftAccu::KQGiftAccuStopAck refused;
+            ASSERT_TRUE(refused.ParseFromString(
+                games.Handle("ALICE", false, id::KQGiftAccuStopReq, stop.SerializeAsString()).reply));
+            EXPECT_NE(refused.result(), 0) << c.name << ": a viewer does not stop it";
+            ended = games.Handle("ANCHOR001", false, id::KQGiftAccuStopReq, stop.SerializeAsString());
+            KQGame_GiftAccu::KQGiftAccuStopAck stopped;
+            ASSERT_TRUE(stopped.ParseFromString(ended.reply));
+            EXPECT_EQ(stopped.result(), 0) << c.name;
+        } else {
+            const std::optional<kqpeer::OutFrame> end = TickUntil(games, id::KQGiftAccuStatusNtf, 30);
+            ASSERT_TRUE(end) << c.name << ": the goal is shown a while, then the round ends";
+            ended.toAll.push_back(*end);
+        }
+        statuses = AccuStatuses(ended);
+        ASSERT_EQ(statuses.size(), 1u) << c.name;
+        EXPECT_EQ(statuses[0].status(), 2) << c.name;
+        EXPECT_EQ(statuses[0].curr_accu_count(), c.gifts) << c.name;
+        // Ended once: gifts no longer count and the clock sends nothing more.
+        RoomAnswer late;
+        games.Gifted("BOB", 10, &late);
+        EXPECT_TRUE(AccuStatuses(late).empty()) << c.name;
+        EXPECT_FALSE(TickUntil(games, id::KQGiftAccuStatusNtf, 30)) << c.name;
+    }
 }
 
 TEST(RoomGamesTest, TheMoleGameServerAdmitsASignedUpPlayerWhoseHitsScore) {

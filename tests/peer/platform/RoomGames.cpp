@@ -23,6 +23,7 @@ namespace {
 constexpr const char* kScriptedPlayers[] = {"BOB", "CAROL", "DAVE"};
 constexpr int32_t kFingerSeconds = 5;
 constexpr int32_t kFingerWins = 2;
+constexpr int32_t kAccuShowSeconds = 10;  // a reached goal is shown this long before its round ends
 constexpr uint32_t kMoleFee = 100;
 constexpr int32_t kMolePrize = 3001;            // roses
 constexpr uint32_t kMolePrizes[] = {10, 5, 2};  // for places 1 to 3
@@ -166,6 +167,7 @@ void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t secon
     case kGiftAccu: {
         m_accuTarget = kAccuRules[0].count;
         m_accu.clear();
+        m_accuShown = 0;
         KQGame_GiftAccu::KQGiftAccuStartNtf start;
         start.set_accu_count(m_accuTarget);
         start.set_action(kAccuRules[0].action);
@@ -412,6 +414,7 @@ RoomAnswer RoomGames::AccuStart(const std::string& account, bool, const std::str
         return RoomAnswer{Result(kqid::KQGiftAccuStartReq, RoomPlay::kRefused)};
     m_accuTarget = rule->count;
     m_accu.clear();
+    m_accuShown = 0;
     KQGame_GiftAccu::KQGiftAccuStartNtf start;
     start.set_accu_count(rule->count);
     start.set_action(rule->action);
@@ -422,13 +425,22 @@ RoomAnswer RoomGames::AccuStart(const std::string& account, bool, const std::str
 
 RoomAnswer RoomGames::AccuStop(const std::string& account, bool, const std::string&) {
     if (!Works(account) || m_open != kGiftAccu) return RoomAnswer{Result(kqid::KQGiftAccuStopReq, RoomPlay::kRefused)};
-    m_accuTarget = 0;
     RoomAnswer answer{Result(kqid::KQGiftAccuStopReq, 0)};
-    AccuStatus(&answer);
+    AccuEnd(&answer);
     return answer;
 }
 
-void RoomGames::AccuStatus(RoomAnswer* answer) const {
+// The round ends, reached or not: status 2 returns every panel to its idle picture, and gifts no
+// longer count.
+void RoomGames::AccuEnd(RoomAnswer* answer) {
+    AccuStatus(answer, true);
+    m_accuTarget = 0;
+    m_accuShown = 0;
+}
+
+// A running round's progress is status 1, also once it reaches the target: that is the notice that
+// shows the success picture. Status 2 ends the round.
+void RoomGames::AccuStatus(RoomAnswer* answer, bool ended) const {
     int64_t total = 0;
     std::vector<std::pair<int64_t, std::string>> top;
     for (const auto& [giver, count] : m_accu) {
@@ -437,7 +449,7 @@ void RoomGames::AccuStatus(RoomAnswer* answer) const {
     }
     std::sort(top.rbegin(), top.rend());
     KQGame_GiftAccu::KQGiftAccuStatusNtf status;
-    status.set_status(m_accuTarget == 0 ? 0 : total >= m_accuTarget ? 2 : 1);
+    status.set_status(ended ? 2 : 1);
     status.set_curr_accu_count(total);
     status.set_accu_count(m_accuTarget);
     for (size_t i = 0; i < top.size() && i < 3; ++i) {
@@ -451,8 +463,12 @@ void RoomGames::AccuStatus(RoomAnswer* answer) const {
 void RoomGames::Gifted(const std::string& from, int32_t count, RoomAnswer* answer) {
     std::lock_guard lock(m_mutex);
     if (m_open != kGiftAccu || m_accuTarget == 0) return;
+    int64_t total = 0;
+    for (const auto& [giver, given] : m_accu) total += given;
     m_accu[from] += count;
     AccuStatus(answer);
+    // The goal is reached now: shown for a while, then the round ends unless the anchor ends it first.
+    if (total < m_accuTarget && total + count >= m_accuTarget) m_accuShown = kAccuShowSeconds;
 }
 
 // ---- whack-a-mole: the sign-up in the room ----
@@ -629,6 +645,7 @@ RoomAnswer RoomGames::Tick() {
 RoomAnswer RoomGames::TickLocked(std::vector<Prize>* prizes) {
     RoomAnswer answer;
     if (m_open == 0) return answer;
+    if (m_open == kGiftAccu && m_accuShown > 0 && --m_accuShown == 0) AccuEnd(&answer);
     // A mole round that the sign-up's end starts now counts down from the next second on.
     const bool moleRunning = m_mole.Running();
     if (m_left > 0) {
