@@ -168,6 +168,37 @@ TEST_F(PlatformRoomTest, APaidSeatGoesToWhoeverPaysTheMinimumOrMoreThanItsHolder
     }
 }
 
+TEST_F(PlatformRoomTest, EveryCarIsOfATypeItsCategoryOffersAndThatTheClientHasPicturesFor) {
+    // The client draws a car by its type id, from its pictures of types 1 to 40: the car park, the
+    // garage and the categories name the same types, and only such.
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    const auto park = alice.Await<KQAVRoomMountsSofaStatNtf>(id::KQAVRoomMountsSofaStatNtf, [](auto&) { return true; });
+    ASSERT_TRUE(park);
+    const auto kinds =
+        Ask<KQAVRoomMountsCategoryAck>(alice.room, id::KQAVRoomMountsCategoryReq, KQAVRoomMountsCategoryReq());
+    KQAVRoomMountsListReq own;
+    own.set_username("ALICE");
+    const auto garage = Ask<KQAVRoomMountsListAck>(alice.room, id::KQAVRoomMountsListReq, own);
+    std::map<int32_t, std::set<int32_t>> offered;
+    for (const auto& kind : kinds.types()) {
+        offered[kind.category_id()].insert(kind.mounts_type_ids().begin(), kind.mounts_type_ids().end());
+    }
+    ASSERT_EQ(offered.size(), 2u);
+    std::vector<std::tuple<std::string, int32_t, int32_t>> cars;  // where, category, type
+    for (const auto& [category, types] : offered) {
+        for (int32_t type : types) cars.emplace_back("category", category, type);
+    }
+    ASSERT_EQ(park->mounts_info_size(), 2) << "CAROL's and DAVE's";
+    for (const auto& car : park->mounts_info()) cars.emplace_back("park", car.category_id(), car.mounts_type_id());
+    ASSERT_EQ(garage.infos_size(), 1) << "her default car";
+    for (const auto& car : garage.infos()) cars.emplace_back("garage", car.category_id(), car.mounts_type_id());
+    for (const auto& [where, category, type] : cars) {
+        EXPECT_GE(type, 1) << where;
+        EXPECT_LE(type, 40) << where;
+        EXPECT_EQ(offered[category].count(type), 1u) << where << " " << category << " " << type;
+    }
+}
+
 TEST_F(PlatformRoomTest, RedPacketsAreSplitAndGrabbedOnceEach) {
     RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
     RoomMember bob(m_ports.hall, m_ports.room, "BOB", "bob123", "T1");
