@@ -190,6 +190,37 @@ TEST_F(PlatformRoomTest, AViewerWithoutACarTakesASeatOnCarolsCar) {
     EXPECT_EQ(CoinsOf("CAROL"), carol + 500);
 }
 
+TEST_F(PlatformRoomTest, EveryCarIsOfATypeItsCategoryOffersAndThatTheClientHasPicturesFor) {
+    // The client draws a car by its type id, from its pictures of types 1 to 40: the car park, the
+    // garage and the categories name the same types, and only such.
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    const auto park = alice.Await<KQAVRoomMountsSofaStatNtf>(id::KQAVRoomMountsSofaStatNtf, [](auto&) { return true; });
+    ASSERT_TRUE(park);
+    const auto kinds =
+        Ask<KQAVRoomMountsCategoryAck>(alice.room, id::KQAVRoomMountsCategoryReq, KQAVRoomMountsCategoryReq());
+    KQAVRoomMountsListReq own;
+    own.set_username("ALICE");
+    const auto garage = Ask<KQAVRoomMountsListAck>(alice.room, id::KQAVRoomMountsListReq, own);
+    std::map<int32_t, std::set<int32_t>> offered;
+    for (const auto& kind : kinds.types()) {
+        offered[kind.category_id()].insert(kind.mounts_type_ids().begin(), kind.mounts_type_ids().end());
+    }
+    ASSERT_EQ(offered.size(), 2u);
+    std::vector<std::tuple<std::string, int32_t, int32_t>> cars;  // where, category, type
+    for (const auto& [category, types] : offered) {
+        for (int32_t type : types) cars.emplace_back("category", category, type);
+    }
+    ASSERT_EQ(park->mounts_info_size(), 2) << "CAROL's and DAVE's";
+    for (const auto& car : park->mounts_info()) cars.emplace_back("park", car.category_id(), car.mounts_type_id());
+    ASSERT_EQ(garage.infos_size(), 1) << "her default car";
+    for (const auto& car : garage.infos()) cars.emplace_back("garage", car.category_id(), car.mounts_type_id());
+    for (const auto& [where, category, type] : cars) {
+        EXPECT_GE(type, 1) << where;
+        EXPECT_LE(type, 40) << where;
+        EXPECT_EQ(offered[category].count(type), 1u) << where << " " << category << " " << type;
+    }
+}
+
 TEST_F(PlatformRoomTest, RedPacketsAreSplitAndGrabbedOnceEach) {
     RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
     RoomMember bob(m_ports.hall, m_ports.room, "BOB", "bob123", "T1");
@@ -607,6 +638,57 @@ TEST(RoomGamesTest, AFingerGuessingMatchIsPlayedByTheNamedViewerAgainstAScripted
     EXPECT_TRUE(over);
 }
 
+TEST(RoomGamesTest, AFingerGuessingMatchEndsWithItsResultAndNoFurtherStatus) {
+    // Each game is announced with its number; the result that ends the match is the last word, as a
+    // status notice after it would show a game 0 and take the winner's icons away.
+    for (const char* player : {"", "alice"}) {
+        AccountBook book;
+        RoomGames games(book);
+        RoomAnswer opened;
+        ASSERT_TRUE(games.Play(RoomGames::kFingerGuess, &opened, 0, player));
+        std::vector<kqpeer::OutFrame> sent = opened.toAll;
+        KQPGame_FingerGuess::KQFingerGuessActionReq hand;
+        hand.set_action(2);
+        bool over = false;
+        for (int second = 0; second < 60 && !over; ++second) {
+            std::vector<kqpeer::OutFrame> frames = FramesOf(games.Tick());
+            if (*player != '\0') {
+                const RoomAnswer played =
+                    games.Handle("ALICE", false, id::KQFingerGuessActionReq, hand.SerializeAsString());
+                frames.insert(frames.end(), played.toAll.begin(), played.toAll.end());
+            }
+            for (const kqpeer::OutFrame& frame : frames) {
+                KQPGame_FingerGuess::KQFingerGuessResultNtf result;
+                if (frame.id == id::KQFingerGuessResultNtf && result.ParseFromString(frame.body))
+                    over = result.is_over();
+            }
+            sent.insert(sent.end(), frames.begin(), frames.end());
+        }
+        ASSERT_TRUE(over) << player;
+        for (int second = 0; second < 3; ++second) {
+            const std::vector<kqpeer::OutFrame> after = FramesOf(games.Tick());
+            sent.insert(sent.end(), after.begin(), after.end());
+        }
+        std::vector<int32_t> numbers;
+        size_t results = 0;
+        for (const kqpeer::OutFrame& frame : sent) {
+            KQPGame_FingerGuess::KQFingerGuessStatusNtf status;
+            if (frame.id == id::KQFingerGuessStatusNtf) {
+                ASSERT_TRUE(status.ParseFromString(frame.body));
+                EXPECT_EQ(status.status(), 1) << player;
+                EXPECT_GT(status.left_time(), 0) << player;
+                numbers.push_back(status.game_no());
+                EXPECT_EQ(results, numbers.size() - 1) << player << ": one game announced after each result";
+            }
+            results += frame.id == id::KQFingerGuessResultNtf;
+        }
+        ASSERT_FALSE(numbers.empty()) << player;
+        for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], static_cast<int32_t>(i) + 1) << player;
+        EXPECT_EQ(results, numbers.size()) << player;
+        EXPECT_EQ(sent.back().id, id::KQFingerGuessResultNtf) << player << ": the match's result comes last";
+    }
+}
+
 TEST(RoomGamesTest, MolePrizesJoinTheWinnersRoses) {
     AccountBook book;
     RoomPlay play(book, "http://127.0.0.1:1");
@@ -658,9 +740,87 @@ TEST(RoomGamesTest, GiftsFillTheAccumulationAndItsTopGivers) {
     ASSERT_TRUE(status.ParseFromString(progress.toAll.back().body));
     EXPECT_EQ(status.curr_accu_count(), 100);
     EXPECT_EQ(status.accu_count(), 100);
-    EXPECT_EQ(status.status(), 2) << "reached";
+    EXPECT_EQ(status.status(), 1) << "reached, and still running: the success picture";
     ASSERT_EQ(status.topn_size(), 2);
     EXPECT_EQ(status.topn(0).nickname(), "爱丽丝");
+
+    // The anchor starts the next rule while the reached goal is shown: the new round runs on.
+    games.Tick();
+    KQGame_GiftAccu::KQGiftAccuStartReq next;
+    next.set_ruleid(2);
+    const RoomAnswer restarted = games.Handle("ANCHOR001", false, id::KQGiftAccuStartReq, next.SerializeAsString());
+    KQGame_GiftAccu::KQGiftAccuStartAck started;
+    ASSERT_TRUE(started.ParseFromString(restarted.reply));
+    ASSERT_EQ(started.result(), 0);
+    ASSERT_EQ(restarted.toAll.size(), 2u) << "the start and the status";
+    ASSERT_TRUE(status.ParseFromString(restarted.toAll.back().body));
+    EXPECT_EQ(status.status(), 1);
+    EXPECT_EQ(status.curr_accu_count(), 0);
+    EXPECT_EQ(status.accu_count(), 500);
+    EXPECT_FALSE(TickUntil(games, id::KQGiftAccuStatusNtf, 30)) << "not ended by the last round's goal";
+}
+
+// The status notices the room is sent, in order.
+std::vector<KQGame_GiftAccu::KQGiftAccuStatusNtf> AccuStatuses(const RoomAnswer& answer) {
+    std::vector<KQGame_GiftAccu::KQGiftAccuStatusNtf> statuses;
+    for (const kqpeer::OutFrame& frame : FramesOf(answer)) {
+        if (frame.id != id::KQGiftAccuStatusNtf) continue;
+        statuses.emplace_back();
+        EXPECT_TRUE(statuses.back().ParseFromString(frame.body));
+    }
+    return statuses;
+}
+
+TEST(RoomGamesTest, AGiftAccumulationRoundShowsItsReachedGoalBeforeItEnds) {
+    // The round ends (status 2, the idle picture) when the anchor stops it, or a while after the goal
+    // is reached; never at the gift that reaches it, whose notice alone shows the success picture.
+    struct Case {
+        const char* name;
+        int32_t gifts;  // the round's target is 100
+        bool anchorStops;
+    };
+    for (const Case& c :
+         {Case{"reached", 130, false}, Case{"reached, then stopped", 100, true}, Case{"stopped short", 40, true}}) {
+        AccountBook book;
+        RoomGames games(book);
+        RoomAnswer opened;
+        ASSERT_TRUE(games.Play(RoomGames::kGiftAccu, &opened));
+        RoomAnswer given;
+        games.Gifted("ALICE", c.gifts, &given);
+        std::vector<KQGame_GiftAccu::KQGiftAccuStatusNtf> statuses = AccuStatuses(given);
+        ASSERT_EQ(statuses.size(), 1u) << c.name;
+        EXPECT_EQ(statuses[0].status(), 1) << c.name;
+        EXPECT_EQ(statuses[0].curr_accu_count(), c.gifts) << c.name;
+        EXPECT_EQ(statuses[0].accu_count(), 100) << c.name;
+        // A tick of the clock does not end it yet.
+        EXPECT_TRUE(AccuStatuses(games.Tick()).empty()) << c.name;
+        RoomAnswer ended;
+        if (c.anchorStops) {
+            KQGame_GiftAccu::KQGiftAccuStopReq stop;
+            stop.set_ruleid(1);
+            KQGame_GiftAccu::KQGiftAccuStopAck refused;
+            ASSERT_TRUE(refused.ParseFromString(
+                games.Handle("ALICE", false, id::KQGiftAccuStopReq, stop.SerializeAsString()).reply));
+            EXPECT_NE(refused.result(), 0) << c.name << ": a viewer does not stop it";
+            ended = games.Handle("ANCHOR001", false, id::KQGiftAccuStopReq, stop.SerializeAsString());
+            KQGame_GiftAccu::KQGiftAccuStopAck stopped;
+            ASSERT_TRUE(stopped.ParseFromString(ended.reply));
+            EXPECT_EQ(stopped.result(), 0) << c.name;
+        } else {
+            const std::optional<kqpeer::OutFrame> end = TickUntil(games, id::KQGiftAccuStatusNtf, 30);
+            ASSERT_TRUE(end) << c.name << ": the goal is shown a while, then the round ends";
+            ended.toAll.push_back(*end);
+        }
+        statuses = AccuStatuses(ended);
+        ASSERT_EQ(statuses.size(), 1u) << c.name;
+        EXPECT_EQ(statuses[0].status(), 2) << c.name;
+        EXPECT_EQ(statuses[0].curr_accu_count(), c.gifts) << c.name;
+        // Ended once: gifts no longer count and the clock sends nothing more.
+        RoomAnswer late;
+        games.Gifted("BOB", 10, &late);
+        EXPECT_TRUE(AccuStatuses(late).empty()) << c.name;
+        EXPECT_FALSE(TickUntil(games, id::KQGiftAccuStatusNtf, 30)) << c.name;
+    }
 }
 
 TEST(RoomGamesTest, TheMoleGameServerAdmitsASignedUpPlayerWhoseHitsScore) {

@@ -23,6 +23,7 @@ namespace {
 constexpr const char* kScriptedPlayers[] = {"BOB", "CAROL", "DAVE"};
 constexpr int32_t kFingerSeconds = 5;
 constexpr int32_t kFingerWins = 2;
+constexpr int32_t kAccuShowSeconds = 10;  // a reached goal is shown this long before its round ends
 constexpr uint32_t kMoleFee = 100;
 constexpr int32_t kMolePrize = 3001;            // roses
 constexpr uint32_t kMolePrizes[] = {10, 5, 2};  // for places 1 to 3
@@ -85,7 +86,7 @@ bool RoomGames::RoundRuns() const {
     return RoundRunsLocked();
 }
 
-bool RoomGames::RoundRunsLocked() const { return m_left > 0 || m_mole.Running(); }
+bool RoomGames::RoundRunsLocked() const { return m_left > 0 || m_mole.Running() || m_accuShown > 0; }
 
 int32_t RoomGames::QuietSeconds() const {
     std::lock_guard lock(m_mutex);
@@ -182,6 +183,7 @@ void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t secon
         m_left = seconds > 0 ? round : kAccuSeconds;
         m_accuTarget = kAccuRules[0].count;
         m_accu.clear();
+        m_accuShown = 0;
         KQGame_GiftAccu::KQGiftAccuStartNtf start;
         start.set_accu_count(m_accuTarget);
         start.set_action(kAccuRules[0].action);
@@ -389,16 +391,16 @@ void RoomGames::FingerResult(RoomAnswer* answer) {
     result.set_winner_accu_coins(over && winner >= 0 ? 1000 : 0);
     answer->toAll.push_back(Framed(kqid::KQFingerGuessResultNtf, result));
     m_hands[0] = m_hands[1] = 0;
-    KQPGame_FingerGuess::KQFingerGuessStatusNtf status;
     if (over) {
+        // The result ends the match: a status notice would show a game 0 and clear the winner's icons.
         m_left = 0;
-        status.set_status(0);
-    } else {
-        m_left = kFingerSeconds;
-        status.set_status(1);
-        status.set_left_time(m_left);
-        status.set_game_no(++m_fingerGame);
+        return;
     }
+    m_left = kFingerSeconds;
+    KQPGame_FingerGuess::KQFingerGuessStatusNtf status;
+    status.set_status(1);
+    status.set_left_time(m_left);
+    status.set_game_no(++m_fingerGame);
     answer->toAll.push_back(Framed(kqid::KQFingerGuessStatusNtf, status));
 }
 
@@ -428,6 +430,7 @@ RoomAnswer RoomGames::AccuStart(const std::string& account, bool, const std::str
         return RoomAnswer{Result(kqid::KQGiftAccuStartReq, RoomPlay::kRefused)};
     m_accuTarget = rule->count;
     m_accu.clear();
+    m_accuShown = 0;
     KQGame_GiftAccu::KQGiftAccuStartNtf start;
     start.set_accu_count(rule->count);
     start.set_action(rule->action);
@@ -438,14 +441,23 @@ RoomAnswer RoomGames::AccuStart(const std::string& account, bool, const std::str
 
 RoomAnswer RoomGames::AccuStop(const std::string& account, bool, const std::string&) {
     if (!Works(account) || m_open != kGiftAccu) return RoomAnswer{Result(kqid::KQGiftAccuStopReq, RoomPlay::kRefused)};
-    m_accuTarget = 0;
     m_left = 0;
     RoomAnswer answer{Result(kqid::KQGiftAccuStopReq, 0)};
-    AccuStatus(&answer);
+    AccuEnd(&answer);
     return answer;
 }
 
-void RoomGames::AccuStatus(RoomAnswer* answer) const {
+// The round ends, reached or not: status 2 returns every panel to its idle picture, and gifts no
+// longer count.
+void RoomGames::AccuEnd(RoomAnswer* answer) {
+    AccuStatus(answer, true);
+    m_accuTarget = 0;
+    m_accuShown = 0;
+}
+
+// A running round's progress is status 1, also once it reaches the target: that is the notice that
+// shows the success picture. Status 2 ends the round.
+void RoomGames::AccuStatus(RoomAnswer* answer, bool ended) const {
     int64_t total = 0;
     std::vector<std::pair<int64_t, std::string>> top;
     for (const auto& [giver, count] : m_accu) {
@@ -454,7 +466,7 @@ void RoomGames::AccuStatus(RoomAnswer* answer) const {
     }
     std::sort(top.rbegin(), top.rend());
     KQGame_GiftAccu::KQGiftAccuStatusNtf status;
-    status.set_status(m_accuTarget == 0 ? 0 : total >= m_accuTarget ? 2 : 1);
+    status.set_status(ended ? 2 : 1);
     status.set_curr_accu_count(total);
     status.set_accu_count(m_accuTarget);
     for (size_t i = 0; i < top.size() && i < 3; ++i) {
@@ -468,11 +480,15 @@ void RoomGames::AccuStatus(RoomAnswer* answer) const {
 void RoomGames::Gifted(const std::string& from, int32_t count, RoomAnswer* answer) {
     std::lock_guard lock(m_mutex);
     if (m_open != kGiftAccu || m_accuTarget == 0) return;
-    m_accu[from] += count;
-    AccuStatus(answer);
     int64_t total = 0;
     for (const auto& [giver, given] : m_accu) total += given;
-    if (total >= m_accuTarget) m_left = 0;  // reached: the round is over
+    m_accu[from] += count;
+    AccuStatus(answer);
+    // The goal is reached now: shown for a while, then the round ends unless the anchor ends it first.
+    if (total < m_accuTarget && total + count >= m_accuTarget) {
+        m_accuShown = kAccuShowSeconds;
+        m_left = 0;
+    }
 }
 
 // ---- whack-a-mole: the sign-up in the room ----
@@ -624,8 +640,7 @@ void RoomGames::EndRound(RoomAnswer* answer) {
         FingerResult(answer);
         return;
     } else if (m_open == kGiftAccu) {
-        m_accuTarget = 0;  // time is up: the accumulation stops where it stands
-        AccuStatus(answer);
+        AccuEnd(answer);  // time is up: the accumulation stops where it stands
     } else if (m_open == kMole) {
         // The sign-up ends: the game starts on the game server for those who signed up.
         ++m_session;
@@ -664,6 +679,7 @@ RoomAnswer RoomGames::TickLocked(std::vector<Prize>* prizes) {
     RoomAnswer answer;
     if (!RoundRunsLocked()) ++m_quiet;
     if (m_open == 0) return answer;
+    if (m_open == kGiftAccu && m_accuShown > 0 && --m_accuShown == 0) AccuEnd(&answer);
     // A mole round that the sign-up's end starts now counts down from the next second on.
     const bool moleRunning = m_mole.Running();
     if (m_left > 0) {

@@ -92,7 +92,8 @@ private:
     void NineStatus(RoomAnswer* answer) const;
     void FingerRound(RoomAnswer* answer);
     void FingerResult(RoomAnswer* answer);
-    void AccuStatus(RoomAnswer* answer) const;
+    void AccuStatus(RoomAnswer* answer, bool ended = false) const;
+    void AccuEnd(RoomAnswer* answer);
     void MoleStatus(RoomAnswer* answer) const;
     void EndRound(RoomAnswer* answer);
     bool RoundRunsLocked() const;
@@ -114,6 +115,7 @@ private:
     // Gift accumulation: target and progress, by giver.
     int64_t m_accuTarget = 0;
     std::map<std::string, int64_t> m_accu;
+    int32_t m_accuShown = 0;  // seconds a reached goal is still shown before its round ends, 0 none
     // Whack-a-mole: who signed up, and the sessions handed out.
     std::map<std::string, std::string> m_signedUp;
     uint32_t m_session = 0;

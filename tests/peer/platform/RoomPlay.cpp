@@ -34,8 +34,9 @@ RoomPlay::RoomPlay(AccountBook& book, std::string web, uint32_t seed)
     // Seat 0 is held from the start, so that the row shows a take-over.
     m_seats[0] = Holder{"BOB", "鲍勃", 300};
     // Every member owns one car; the scripted viewers' stand in the car park, one with open seats.
-    m_cars.push_back(Car{101, 1, 301, "CAROL", true, std::vector<Holder>(kCarSeats)});
-    m_cars.push_back(Car{102, 2, 302, "DAVE", false, std::vector<Holder>(kCarSeats)});
+    // A car's type is its category's, and names its pictures: the client has them for types 1 to 40.
+    m_cars.push_back(Car{101, 1, 1, "CAROL", true, std::vector<Holder>(kCarSeats)});
+    m_cars.push_back(Car{102, 2, 2, "DAVE", false, std::vector<Holder>(kCarSeats)});
 }
 
 const RoomHandlers<RoomPlay>& RoomPlay::Handlers() {

@@ -104,7 +104,7 @@ RoomAnswer RoomPlay::CarKinds(const std::string&, bool, const std::string&) {
         type->set_category_id(category);
         type->set_loads(kCarSeats);
         type->set_cost_coins(category == 1 ? 500 : 2000);
-        type->add_mounts_type_ids(category == 1 ? 301 : 302);
+        type->add_mounts_type_ids(category);  // the category's one car type
     }
     return RoomAnswer{reply.SerializeAsString()};
 }
@@ -125,10 +125,10 @@ RoomAnswer RoomPlay::OwnCars(const std::string& account, bool guest, const std::
     if (!guest && reply.infos_size() == 0 && m_book.Lookup(owner) && owner != kCarlessViewer) {
         // A member's first look at the garage finds one car, its default.
         const int32_t id = 200 + static_cast<int32_t>(m_cars.size());
-        m_cars.push_back(Car{id, 1, 301, owner, false, std::vector<Holder>(kCarSeats)});
+        m_cars.push_back(Car{id, 1, 1, owner, false, std::vector<Holder>(kCarSeats)});
         KQAVRoomMountsListAck::MountsInfo* info = reply.add_infos();
         info->set_category_id(1);
-        info->set_mounts_type_id(301);
+        info->set_mounts_type_id(1);
         info->set_mounts_id(id);
         info->set_used(true);
     }
