@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <sstream>
 #include <vector>
 
@@ -40,14 +39,7 @@ std::string GdiFitCheck::TableKey(const std::string& file) const {
 
 namespace {
 
-double Linear(int channel) {
-    const double c = channel / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double Luminance(int r, int g, int b) { return 0.2126 * Linear(r) + 0.7152 * Linear(g) + 0.0722 * Linear(b); }
-
-double Luminance(COLORREF c) { return Luminance(GetRValue(c), GetGValue(c), GetBValue(c)); }
+double Luminance(COLORREF c) { return kqtour::Luminance(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 // Where the laid-out text lies in its box, as DrawTextW places it.
 RECT TextPlace(const platform::gdi::DrawnText& t) {
@@ -237,13 +229,13 @@ double LowestContrastBehind(HWND child, COLORREF text) {
               right = std::min<int>(cairo_image_surface_get_width(surface), place.right);
     const int topRow = std::max<int>(0, place.top),
               bottom = std::min<int>(cairo_image_surface_get_height(surface), place.bottom);
-    const double ink = Luminance(GetRValue(text), GetGValue(text), GetBValue(text));
+    const double ink = Luminance(text);
     double lowest = right > left && bottom > topRow ? 21.0 : 1.0;  // nothing behind the child reads nothing
     for (int y = topRow; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
             uint32_t pixel = 0;  // cairo's native-endian ARGB32
             std::copy_n(data + y * stride + x * 4, 4, reinterpret_cast<unsigned char*>(&pixel));
-            const double back = Luminance(pixel >> 16 & 0xff, pixel >> 8 & 0xff, pixel & 0xff);
+            const double back = kqtour::Luminance(pixel >> 16 & 0xff, pixel >> 8 & 0xff, pixel & 0xff);
             lowest = std::min(lowest, (std::max(back, ink) + 0.05) / (std::min(back, ink) + 0.05));
         }
     }
