@@ -36,6 +36,10 @@ int PanelGameDS::OnCreate() {
     Kite2DDialog::OnCreate();
     SetBgColor(0x19000000);
     OwnedChildren& c = m_children;
+    // The clock comes first: on a panel no taller than the room's the start controls meet it, and
+    // they are drawn and clicked over it.
+    m_clockBg = c.Picture(this, L"Pic\\clock_bg.png", false);
+    m_clock = c.Text(this, L"888", 0xffffffff, 1, false);
     CreateSide(m_odd, {L"Btn\\dan_fron.png", L"Btn\\dan_fron_hover.png", L"Btn\\dan_fron_active.png",
                        L"Animation\\dan_fron.png", L"Pic\\dan_fron_win.png"});
     CreateSide(m_even, {L"Btn\\shuang_fron.png", L"Btn\\shuang_fron_hover.png", L"Btn\\shuang_fron_active.png",
@@ -50,8 +54,6 @@ int PanelGameDS::OnCreate() {
     games::CreateChips(c, this, m_chips);
     m_fullBet = c.Button(this, L"Btn\\yaman_btn.png", L"Btn\\yaman_btn_hover.png", L"Btn\\yaman_btn_active.png", false);
     m_fullAmount = c.Text(this, L"金额：XXX万", 0xa0ffffff, 1, false);
-    m_clockBg = c.Picture(this, L"Pic\\clock_bg.png", false);
-    m_clock = c.Text(this, L"888", 0xffffffff, 1, false);
     m_infoBg = c.Picture(this, L"Pic\\showinfro_bg.png", false);
     m_mySide = c.Text(this, L"我押：单或双", kOwnBetColor, 0, false);
     m_myBet = c.Text(this, L"累计押注：XXXXXXX", kOwnBetColor, 0, false);

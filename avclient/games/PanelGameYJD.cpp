@@ -38,6 +38,10 @@ int PanelGameYJD::OnCreate() {
     Kite2DDialog::OnCreate();
     SetBgColor(0x19000000);
     OwnedChildren& c = m_children;
+    // The clock comes first: on a panel no taller than the room's the start controls meet it, and
+    // they are drawn and clicked over it.
+    m_clockBg = c.Picture(this, L"Pic\\clock_bg.png", false);
+    m_clock = c.Text(this, L"888", 0xffffffff, 1, false);
     games::CreateChips(c, this, m_chips);
     m_fullBet = c.Button(this, L"Btn\\yaman_btn.png", L"Btn\\yaman_btn_hover.png", L"Btn\\yaman_btn_active.png", false);
     CreateStacks();
@@ -48,8 +52,6 @@ int PanelGameYJD::OnCreate() {
                       false);
     m_bottomBar = c.Add<Kite2DStatic>(this, false);
     m_bottomBar->SetBgColor(0x32000000);
-    m_clockBg = c.Picture(this, L"Pic\\clock_bg.png", false);
-    m_clock = c.Text(this, L"888", 0xffffffff, 1, false);
     m_tip = c.Add<PanelGameYJDTip>(this, false);
     m_tip->SetText(L"确定要压满10W游戏\n币么？");
     GetKite2DEV()->System_LoadSprite(L"Poker\\BG.png", &m_deck);

@@ -1,5 +1,6 @@
 #pragma once
-// Reminds a guest to sign up: "sign in" opens the registration page, "later" hides the reminder.
+// Reminds a guest to sign up: "sign in" opens the registration page, "later" (or Escape) hides the
+// reminder.
 
 #include "ui/ChoiceShade.h"
 
@@ -9,6 +10,8 @@ class RegisterGuestHelp : public ChoiceShade {
 public:
     explicit RegisterGuestHelp(PanelHost& host);
     int OnLButtonClk(unsigned int id, intptr_t param) override;
+    int OnShowWindow(int show) override;
+    int OnKeyDown(unsigned int key) override;
 
 private:
     PanelHost& m_host;

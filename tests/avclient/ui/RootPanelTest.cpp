@@ -490,6 +490,30 @@ TEST(RootPanelNotices, GuestSignInPostsTheSignUpCommand) {
     EXPECT_TRUE(rig.commands.Posted()[0].second.empty());
 }
 
+// A guest tried to chat: the prompt takes the keyboard from the chat input, Escape closes it as
+// "later" does (nothing posted), and the input has the keyboard again.
+TEST(RootPanelNotices, EscapeClosesTheGuestPromptAndGivesTheKeyboardBack) {
+    RoomUiRig rig;
+    rig.root->ShowRoom(0, 0, 0, 0);
+    PanelChatMsg& chat = *screen::Find<PanelChatMsg>(*rig.root);
+    Kite2DWindows* input = nullptr;  // the public input, the chat's first shown edit
+    for (Kite2DRichEdit* edit : screen::All<Kite2DRichEdit>(chat))
+        if (!input && edit->IsVisible()) input = edit;
+    ASSERT_NE(nullptr, input);
+    screen::Click(*input);
+    ASSERT_TRUE(input->IsActiveWindow());
+    rig.root->ShowRegisterGuestHelp(1);
+    RegisterGuestHelp* help = screen::Find<RegisterGuestHelp>(*rig.root);
+    ASSERT_TRUE(help->IsShowWindow());
+    rig.root->Delivery_KeyDown(0x0D);  // Return: not a key of the prompt's
+    EXPECT_TRUE(help->IsShowWindow());
+    rig.root->Delivery_KeyDown(0x1B);  // Escape
+    rig.root->Delivery_KeyUp(0x1B);
+    EXPECT_FALSE(help->IsShowWindow());
+    EXPECT_TRUE(rig.commands.Posted().empty());
+    EXPECT_TRUE(input->IsActiveWindow());
+}
+
 TEST(RootPanelNotices, CloseAsksBeforeLeavingOutsideDeveloperMode) {
     RoomUiRig rig;
     rig.root->OnLButtonClk(screen::WithPicture(*rig.root, L"header_close.png")->GetIDItem(), 0);
