@@ -1,6 +1,7 @@
 #include "shared/SetupFrame.h"
 #include "shared/SetupPage.h"
 
+#include "platform/Win32Dialog.h"
 #include "platform/Win32Kernel.h"
 
 namespace {
@@ -14,6 +15,36 @@ void CentreOnOwner(HWND window) {
     const int height = own.bottom - own.top;
     SetWindowPos(window, nullptr, around.left + (around.right - around.left - width) / 2,
                  around.top + (around.bottom - around.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+constexpr const wchar_t* kCancelProperty = L"kq.setup.cancel";  // the cancel's id + 1
+
+// The page's default button's id, or -1 when it names none.
+int DefaultId(HWND page) {
+    const LRESULT found = SendMessageW(page, DM_GETDEFID, 0, 0);
+    return HIWORD(found) == DC_HASDEFID ? LOWORD(found) : -1;
+}
+
+int CancelId(HWND page) { return static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(page, kCancelProperty))) - 1; }
+
+// The page's keys: Enter and Tab through the dialog manager where the page names a default
+// button, Escape as a click on the page's cancel. True when the key was taken.
+bool TakePageKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || !msg.hwnd) return false;
+    HWND page = GetAncestor(msg.hwnd, GA_ROOT);
+    if (!page) return false;
+    if (msg.wParam == VK_ESCAPE) {
+        const int cancel = CancelId(page);
+        if (cancel < 0) return false;
+        HWND control = GetDlgItem(page, cancel);
+        if (control && !IsWindowEnabled(control)) return true;
+        SendMessageW(page, WM_COMMAND, MAKEWPARAM(cancel, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+        return true;
+    }
+    if (msg.wParam != VK_RETURN && msg.wParam != VK_TAB) return false;
+    if (DefaultId(page) < 0) return false;
+    MSG key = msg;
+    return IsDialogMessageW(page, &key) != FALSE;
 }
 
 }  // namespace
@@ -32,10 +63,15 @@ HDC SetUpFrame(HWND window, KQSkinDialog* skin, const SetupFrameLook& look) {
 int RunSetupMessageLoop() {
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (TakePageKey(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
     return static_cast<int>(msg.wParam);
+}
+
+void NameCancelButton(HWND page, int id) {
+    SetPropW(page, kCancelProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(id) + 1));
 }
 
 void SetUpPictureButton(KQSkinButton* button, HWND parent, UINT id, const UINT (&pictures)[3], HDC back, RECT place) {

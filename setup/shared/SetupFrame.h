@@ -35,6 +35,9 @@ void MoveBar(CProgressDiy* bar, float percent);
 inline constexpr UINT kMoveBarMessage = WM_APP + 1;
 void SendBarPosition(HWND page, float percent);
 
+// Names the page's cancel button, which Escape then clicks; pages without one name none.
+void NameCancelButton(HWND page, int id);
+
 // The single-instance guard of the installer and the uninstaller: false, after the box
 // "当前已有相同安装程序运行!", when another copy holds `mutexName`.
 bool FirstSetupInstance(const wchar_t* mutexName);

@@ -35,5 +35,7 @@ HWND CreateSetupPage(T* page, bool shown) {
     return window;
 }
 
-// Runs the program's message loop; its result.
+// Runs the program's message loop; its result. Enter clicks the focused button or the page's default
+// button where the page names one (DM_SETDEFID), Escape the page's cancel where it names one
+// (NameCancelButton), Tab moves the focus; on a page that names neither, the keys go on as typed.
 int RunSetupMessageLoop();

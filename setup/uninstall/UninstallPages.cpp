@@ -44,6 +44,7 @@ LRESULT KQUnInstallOnePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     HDC back = SetUpPage(kBackground, 202, kUninstallClosePictures);
     SetUpPictureButton(&m_uninstall, m_hWnd, kUninstall, {211, 210, 209}, back, {22, 280, 195, 44});
     SetUpPictureButton(&m_cancel, m_hWnd, kCancel, {208, 208, 208}, back, {323, 280, 120, 40});
+    NameCancelButton(m_hWnd, kCancel);  // Escape cancels
     return TRUE;
 }
 
@@ -106,6 +107,7 @@ void KQUnInstallTwoPage::Delete() {
 LRESULT KQUnInstallThreePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     HDC back = SetUpPage(kBackground, kRemovedPicture, kUninstallClosePictures);
     SetUpPictureButton(&m_finish, m_hWnd, kFinish, {217, 216, 215}, back, {196, 280, 127, 44});
+    SendMessage(DM_SETDEFID, kFinish);  // Enter finishes
     return TRUE;
 }
 

@@ -175,3 +175,42 @@ TEST_F(InstallGuards, AnUninstallerOutsideTheEntrysFolderKeepsFilesAndWebData) {
         EXPECT_EQ(fs::exists(webCache), c.installed);
     }
 }
+
+// The uninstaller's keys: Escape on the first page is its cancel, which removes nothing; Enter on
+// the last page is its 完成. A folder of another name keeps the test's files out of its reach.
+TEST_F(InstallGuards, EscapeCancelsTheUninstallerAndEnterFinishesIt) {
+    const kqtest::Screenshot removedPage(fs::path(KQ_UNINSTALL_PICTURES) / "214.png");
+    ASSERT_TRUE(removedPage.Valid());
+    const fs::path program = m_home.Root() / "copies/Keys/KQUnInstall.exe";
+    fs::create_directories(program.parent_path());
+    fs::copy_file(fs::path(KQ_PRODUCT_FOLDER) / "KQUnInstall.exe", program);
+    WriteBytes(m_home.EntryValues(), "[Values]\nUninstallString=" + (Product() / "KQUnInstall.exe").string() + "\n");
+    const auto press = [this](const std::string& window, const char* key) {
+        return kqtest::RunOn({"xdotool", "windowfocus", "--sync", window, "key", key}, m_x.Name());
+    };
+    kqtest::Screenshot shot({});
+    {
+        const Ending uninstaller =
+            StartPastQuestion([&] { return StartProgram(program); }, "uninstall-keys-confirm.png", &shot);
+        ASSERT_TRUE(uninstaller);
+        const std::string page = kqtest::FindWindow(m_x.Name(), kPageTitle);
+        ASSERT_NE("", page);
+        ASSERT_EQ(press(page, "Escape"), 0);
+        ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), page, false)) << "Escape cancels";
+        EXPECT_EQ(uninstaller(), 0);
+        EXPECT_TRUE(fs::exists(m_home.EntryValues())) << "cancelled before anything went";
+    }
+    const Ending uninstaller =
+        StartPastQuestion([&] { return StartProgram(program); }, "uninstall-keys-confirm.png", &shot);
+    ASSERT_TRUE(uninstaller);
+    ASSERT_EQ(Click(22 + 97, 280 + 22), 0) << "the uninstall button";
+    ASSERT_TRUE(ShootUntil(
+        m_x.Name(), kPageTitle, "uninstall-keys-finish.png", &shot,
+        [&](const kqtest::Screenshot& s) { return kqtest::Near(s.Pixel(510, 190), removedPage.Pixel(510, 190), 2); }));
+    const std::string finish = kqtest::FindWindow(m_x.Name(), kPageTitle);
+    ASSERT_NE("", finish);
+    ASSERT_EQ(press(finish, "Return"), 0);
+    ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), finish, false)) << "Enter is 完成";
+    EXPECT_EQ(uninstaller(), 0);
+    EXPECT_FALSE(fs::exists(m_home.EntryValues()));
+}

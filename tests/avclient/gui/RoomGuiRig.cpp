@@ -1,6 +1,7 @@
 #include "RoomGuiRig.h"
 
 #include "KeyBinding.h"
+#include "PaintWatch.h"
 
 #include "common/HallRecords.h"
 
@@ -186,6 +187,32 @@ bool RoomGuiRig::AwaitScreen(const std::string& shot, const std::function<bool(c
         }
     }
     // The last grab stays either way: a failure is easiest read from the picture.
+    std::error_code ignored;
+    std::filesystem::copy_file(grab, kept, std::filesystem::copy_options::overwrite_existing, ignored);
+    return shown;
+}
+
+bool RoomGuiRig::AwaitPaintedScreen(const std::string& shot, const std::function<void()>& cause,
+                                    const std::function<bool(const Screenshot&)>& shows, std::chrono::seconds within) {
+    PaintWatch paints(m_display);
+    if (!paints.Valid()) return false;
+    const std::filesystem::path grab = m_folder.Path() / "grab.png";
+    const std::filesystem::path kept = std::filesystem::path(KQ_ROOMGUI_SHOTS) / (shot + ".png");
+    std::filesystem::create_directories(kept.parent_path());
+    const auto limit = std::chrono::steady_clock::now() + within;
+    cause();
+    bool shown = false;
+    while (!shown && m_client.alive() &&
+           paints.AwaitPaint(
+               std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now()))) {
+        HoldClient();
+        paints.Forget();
+        if (Grab(grab)) {
+            const Screenshot screen(grab);
+            shown = screen.Valid() && shows(screen);
+        }
+        ReleaseClient();
+    }
     std::error_code ignored;
     std::filesystem::copy_file(grab, kept, std::filesystem::copy_options::overwrite_existing, ignored);
     return shown;

@@ -66,6 +66,13 @@ public:
     // as "<shot>.png" in the tests' output folder. False when the state never showed.
     bool AwaitScreen(const std::string& shot, const std::function<bool(const Screenshot&)>& shows,
                      std::chrono::seconds within = kStateWithin);
+    // The same for a state that `cause` brings about and that shows only briefly (a notice the
+    // room hides again on its next tick): from before `cause` on, at each paint of the display the
+    // client is held while a grab reads what that paint drew, and let go again, so a grab slowed
+    // by a loaded machine still sees the state.
+    bool AwaitPaintedScreen(const std::string& shot, const std::function<void()>& cause,
+                            const std::function<bool(const Screenshot&)>& shows,
+                            std::chrono::seconds within = kStateWithin);
     // The nth request of that id `peer` received, parsed; none when it did not come in time or
     // does not parse.
     template <class Message>
