@@ -15,7 +15,7 @@ packages=(
   fonts-wqy-microhei fonts-noto-color-emoji fontconfig libfontconfig-dev
   # tests and tools
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils openssl unzip
+  xvfb xdotool x11-utils libxdamage-dev openssl unzip
   nginx libnginx-mod-rtmp pulseaudio pulseaudio-utils ffmpeg mpv
   python3 python3-pil python3-yaml
 )
