@@ -217,13 +217,13 @@ void ServeGiftsRoom(kqpeer::FramePeer& peer, const CannedRoom& room) {
         type->set_category_id(category);
         type->set_loads(4);
         type->set_cost_coins(500);
-        type->add_mounts_type_ids(category);  // the category's one car type, 1 or 2
+        type->add_mounts_type_ids(category == 1 ? 301 : 302);
     }
     Reply(peer, kqid::KQAVRoomMountsCategoryReq, categories, room);
     KQAVRoomMountsListAck cars = Empty<KQAVRoomMountsListAck>();
     KQAVRoomMountsListAck::MountsInfo* car = cars.add_infos();
     car->set_category_id(1);
-    car->set_mounts_type_id(1);
+    car->set_mounts_type_id(301);
     car->set_mounts_id(88);
     car->set_used(true);
     Reply(peer, kqid::KQAVRoomMountsListReq, cars, room);

@@ -46,7 +46,7 @@ void ServeCannedRoom(kqpeer::FramePeer& peer, const CannedRoom& room);
 // of the next level's 200,000, gifts a viewer may send
 // (the rose 3001, the timed gift 3333, the car gift 5001), held counts of the rose and the timed
 // gift, five open paid seats at a minimum of 100, two car categories with the own user's cars
-// (car 88 of type 1), and two card categories of three cards each (cards 1 to 6).
+// (car 88 of type 301), and two card categories of three cards each (cards 1 to 6).
 void ServeGiftsRoom(kqpeer::FramePeer& peer, const CannedRoom& room);
 
 // The notification of `count` red packets of 100 coins each from "鲍勃", alive for ten minutes.
