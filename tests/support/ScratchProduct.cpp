@@ -47,6 +47,8 @@ void ScratchProduct::Place(const fs::path& program, const fs::path& to) const {
 }
 
 void ScratchProduct::Write(const fs::path& relative, const std::string& text) const {
+    // A file shared with the built product by a link is replaced, never written through the link.
+    if (fs::is_symlink(Root() / relative)) fs::remove(Root() / relative);
     std::ofstream(Root() / relative, std::ios::binary | std::ios::trunc) << text;
 }
 
