@@ -5,6 +5,8 @@
 #include "kite2d/Kite2DLineEdit.h"
 #include "kite2d/Kite2DStatic.h"
 
+#include <string>
+
 namespace giftui {
 
 inline void MakeButton(Kite2DButton& button, Kite2DWindows* parent, const wchar_t* normal, const wchar_t* hover,
@@ -24,6 +26,12 @@ inline void MakeText(Kite2DStatic& label, Kite2DWindows* parent, const wchar_t* 
 inline void MakePicture(Kite2DStatic& label, Kite2DWindows* parent, const wchar_t* picture) {
     label.Create(parent);
     label.SetBgPic(picture);
+}
+
+// A seat holder's avatar: a file that is missing, empty or no picture (a server's error page) shows
+// the default avatar, so a held seat never looks like the open seat beneath it.
+inline void ShowAvatar(Kite2DStatic& avatar, const std::wstring& file) {
+    if (!avatar.SetBgPic(file.c_str())) avatar.SetBgPic(L"Pic\\avatar_default.png");
 }
 
 // A digits-only amount edit in black on its input picture.

@@ -110,7 +110,7 @@ void PayTableSeat::SetSeat(int state, int, int minimumBid, const std::wstring& n
     }
 }
 
-void PayTableSeat::SetAvatar(const std::wstring& file) { m_avatar.SetBgPic(file.c_str()); }
+void PayTableSeat::SetAvatar(const std::wstring& file) { giftui::ShowAvatar(m_avatar, file); }
 
 void PayTableSeat::Reset() {
     m_closed.ShowWindow(1);
@@ -264,7 +264,7 @@ void PayTableBigSeat::PlayUfo() {
 }
 
 void PayTableBigSeat::SetAvatar(const std::wstring& file) {
-    if (m_state == 1) m_avatar.SetBgPic(file.c_str());
+    if (m_state == 1) giftui::ShowAvatar(m_avatar, file);
 }
 
 void PayTableBigSeat::Lighten() {

@@ -10,6 +10,7 @@
 #include "PtInner.pb.h"
 #include "common/Utilities.h"
 #include "core/worker/PanelCommands.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,29 @@ TEST_F(PaySeats, TooltipHelpAndTheOwnSeatIndex) {
     g_RoomState.anchorLive = 0;
     rig.Timer(1000);
     EXPECT_FALSE(big().Seat(0).IsEnableWindow());
+}
+
+// A holder whose picture cannot be shown (none, or the error page a picture server sent instead)
+// keeps the default avatar: the open seat's picture beneath (the free seats' "免") never shows
+// through a held seat, on either table.
+TEST_F(PaySeats, AHolderWhosePictureDoesNotLoadShowsTheDefaultAvatar) {
+    TempFolder folder;
+    folder.Write("BOB.png", "<!DOCTYPE html><html><body><h1>no picture</h1></body></html>");
+    const std::wstring errorPage = (folder.Path() / "BOB.png").wstring();
+    auto showsDefault = [](const Kite2DWindows& seat) {
+        for (Kite2DWindows* avatar : screen::AllWithPicture(seat, L"avatar_default.png"))
+            if (avatar->IsShowWindow()) return true;
+        return false;
+    };
+    for (const std::wstring& file : {std::wstring(), errorPage}) {
+        SCOPED_TRACE(file.empty() ? "no file" : "an error page");
+        for (int index : {0, 2}) {
+            rig.root->SetPaySeat(index, 1, 60, 100, L"鲍勃");
+            rig.root->SetPaySeatAvatar(index, file);
+            EXPECT_TRUE(showsDefault(small().Seat(index))) << "small seat " << index;
+            EXPECT_TRUE(showsDefault(big().Seat(index))) << "big seat " << index;
+        }
+    }
 }
 
 }  // namespace

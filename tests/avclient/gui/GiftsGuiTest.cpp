@@ -356,14 +356,16 @@ TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
     EXPECT_EQ(2, request.index());
     EXPECT_EQ(100u, request.cost_coins());
 
-    // The service seats the own user there, under the own nickname: no seat opens the bid dialog
-    // any more.
+    // The service seats the own user there, under the own nickname and, while the own picture has
+    // not come, the default avatar: no seat opens the bid dialog any more.
     Push(kqid::KQAVRoomSofaKickoffExNtf, SeatKick(2, "", kOwnNickname));
     const int ownName = pictures.TextWidth(L"画面测试");
+    const uint32_t avatar = PicturePixel(L"Pic\\avatar_default.png", 25, 25);
     ASSERT_TRUE(rig.AwaitScreen("seat-own", [&](const Screenshot& screen) {
         const int ink =
             screen.SpanNear(0xFFFFFF, 80, kMiddleNameLeft, kMiddleNameTop, kMiddleNameRight, kMiddleNameBottom);
-        return !FindSpot(screen, take, &x, &y) && ink >= ownName - 4 && ink <= ownName + 1;
+        return !FindSpot(screen, take, &x, &y) && ink >= ownName - 4 && ink <= ownName + 1 &&
+               screen.Count(avatar, kMiddleAvatarX, kMiddleAvatarY, kMiddleAvatarX + 38, kMiddleAvatarY + 38) > 500;
     }));
     ASSERT_TRUE(rig.Click(kOtherSeatX, kOtherSeatY));
     ASSERT_TRUE(
@@ -373,7 +375,6 @@ TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
     // user off while both holders show, and seats take bids again. (The beam lies over part of
     // the middle seat's avatar.)
     const uint32_t ufo = PicturePixel(L"PayTable\\UFO_ico.png", 2, 2);
-    const uint32_t avatar = PicturePixel(L"Pic\\avatar_default.png", 25, 25);
     Push(kqid::KQAVRoomSofaKickoffExNtf, SeatKick(0, "", "卡萝"));
     Push(kqid::KQAVRoomSofaKickoffExNtf, SeatKick(2, kOwnNickname, "鲍勃"));
     EXPECT_TRUE(rig.AwaitScreen(
