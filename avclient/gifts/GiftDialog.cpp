@@ -12,6 +12,8 @@
 #include "panel/RoomPanels.h"
 #include "panel/RoomState.h"
 
+#include <algorithm>
+
 namespace {
 
 uint32_t SystemTick() { return GetTickCount(); }
@@ -53,7 +55,7 @@ int PopDialog_VirtualPropOpt::OnCreate() {
     giftui::MakeAmountEdit(m_numberEdit, this, 1, 7, L"Pic\\givenum_input.png", L"1");
     MakeButton(m_arrow, this, L"Btn\\arrowdown_normal.png", L"Btn\\arrowdown_highlight.png",
                L"Btn\\arrowdown_down.png");
-    MakeText(m_valueLabel, this, L"价值：", 0xff505050);
+    MakeText(m_valueLabel, this, L"价值：", 0xff505050, K2D_DT_SINGLELINE);
     giftui::MakePicture(m_coinIcon, this, L"Pic\\coin_little.png");
     MakeText(m_valueText, this, L"100000", 0xff505050);
     MakeText(m_message, this, L"游戏币不足", 0xfffa5050, 1);
@@ -82,9 +84,12 @@ int PopDialog_VirtualPropOpt::OnMoveWindow() {
     PlaceIn(m_quantityLabel, r, 76, 30, 40, 18);
     PlaceIn(m_numberEdit, r, 111, 28, 90, 21);
     PlaceIn(m_arrow, r, 182, 30, 17, 17);
-    PlaceIn(m_valueLabel, r, 76, 52, 32, 18);
-    PlaceIn(m_coinIcon, r, 110, 53, 15, 15);
-    PlaceIn(m_valueText, r, 126, 52, 160, 18);
+    // "价值：" keeps to one line: where the font draws it wider than its 32 pixels, the coin and the
+    // value move right by as much rather than the label wrapping under itself.
+    const int valueShift = std::max(0, m_valueLabel.GetWidthLimitHeight(m_valueLabel.GetTextHeight()) - 32);
+    PlaceIn(m_valueLabel, r, 76, 52, 32 + valueShift, 18);
+    PlaceIn(m_coinIcon, r, 110 + valueShift, 53, 15, 15);
+    PlaceIn(m_valueText, r, 126 + valueShift, 52, 160, 18);
     PlaceIn(m_message, r, 8, 38, width - 16, 18);
     PlaceIn(m_send, r, 172, 83, 59, 25);
     PlaceIn(m_confirm, r, 32, 66, 59, 25);

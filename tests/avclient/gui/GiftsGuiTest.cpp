@@ -13,12 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
+// Where the grabs awaited are kept.
+const std::filesystem::path kShots = KQ_ROOMGUI_SHOTS;
 // How long a request the program makes on a click may take to reach its peer.
 constexpr std::chrono::seconds kRequestWithin{30};
 
@@ -337,6 +340,13 @@ TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
     int x = -1, y = -1;
     ASSERT_TRUE(
         rig.AwaitScreen("gift-dialog", [&](const Screenshot& screen) { return FindSpot(screen, send, &x, &y); }));
+    {
+        // "价值：" stays on its line (from 52 to 70 of the dialog, whose send button stands at
+        // 172, 83): nothing of it wraps into the row beneath.
+        const Screenshot screen(kShots / "gift-dialog.png");
+        const int left = x - 2 - 172, top = y - 2 - 83;
+        EXPECT_EQ(0, screen.CountNear(0x505050, 60, left + 76, top + 70, left + 106, top + 82));
+    }
     ASSERT_TRUE(rig.Click(x, y));
     const auto sent = rig.Received<KQAVRoomGiftReq>(kqid::KQAVRoomGiftReq, 1, kRequestWithin);
     ASSERT_TRUE(sent);
