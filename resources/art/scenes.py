@@ -1035,7 +1035,7 @@ SCENES = {
     ("transporttaxi", "auto_seat_cover"): lambda pic, s, c: _seat_held(pic),
     ("transporttaxi", "auto_seat_btn"): lambda pic, s, c: _park(pic, s),
     ("transporttaxi", "occupy_seat_btn"): lambda pic, s, c: _car_select(pic, s),
-    ("transporttaxi", "occupy_seat_bg"): lambda pic, s, c: W.surface(pic, "light", 8),
+    ("transporttaxi", "occupy_seat_bg"): lambda pic, s, c: _car_seat_bid_card(pic),
     ("transporttaxi", "auto_list_default_pic"): lambda pic, s, c: (W.surface(pic, "glass", 10),
                                                                   pic.text((0, 0, pic.w, pic.h), "还没有座驾停在这里", P.QUIET_LABEL, 15)),
     ("transporttaxi", "unselect_default_pic"): lambda pic, s, c: (W.surface(pic, "glass", 10),
@@ -1226,6 +1226,14 @@ def _seat_bid_card(pic):
     W.surface(pic, "light", 8)
     pic.text((86, 32, 154, 50), "最低出价", P.TEXT_DARK_2, 12, align="left")
     pic.text((86, 61, 146, 81), "我出价", P.TEXT_DARK_2, 12, align="left")
+
+
+def _car_seat_bid_card(pic):
+    """The car seat's bid pop-up names its two figures as the seat's does: the least bid that takes
+    the seat, written at (90, 10), and the user's bid in the edit at (90, 33)."""
+    W.surface(pic, "light", 8)
+    pic.text((12, 10, 86, 28), "最低出价", P.TEXT_DARK_2, 12, align="left")
+    pic.text((12, 33, 86, 53), "我出价", P.TEXT_DARK_2, 12, align="left")
 
 
 def _car_select(pic, state):

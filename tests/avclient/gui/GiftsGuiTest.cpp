@@ -167,6 +167,16 @@ TEST_F(GiftsGui, TheCarParkShowsThreeCarsTheSelectedCarsSeatsAndTakesABid) {
     ASSERT_TRUE(rig.AwaitScreen("carpark-bid", [&](const Screenshot& screen) {
         return screen.Pixel(dialogLeft + 5, dialogTop + 60) == dialog;
     }));
+    {
+        // Its two figures are named to their left, as the paid seats' are: the least bid (at 90,
+        // 10) and the own bid in the edit (at 90, 33).
+        const Screenshot screen(kShots / "carpark-bid.png");
+        for (int top : {10, 33})
+            EXPECT_GT(
+                screen.CountNear(0x6B5F7D, 40, dialogLeft + 10, dialogTop + top, dialogLeft + 88, dialogTop + top + 18),
+                20)
+                << "a label at " << top;
+    }
     ASSERT_TRUE(rig.Click(dialogLeft + 195 - 185 + 87, dialogTop + 112 - 46 + 15));
     const auto bid = rig.Received<KQAVRoomMountsSofaKickoffReq>(kqid::KQAVRoomMountsSofaKickoffReq, 1, kRequestWithin);
     ASSERT_TRUE(bid);
