@@ -35,12 +35,45 @@ int TransportPark::OnCreate() {
     m_grid.SetItemSize(166, 150);
     m_grid.SetEdge(0, 0, 0, 0);
     for (TransportTaxiTable& panel : m_seatPanels) {
-        panel.SetReports({[this](const wchar_t* tip) { m_host.ShowTip(tip); },
+        panel.SetReports({[this, &panel](const wchar_t* tip) {
+                              m_host.ShowTip(tip);
+                              m_refusal.Show(panel.GetWindowRect(), GetWindowRect(), tip);
+                          },
                           [this](const TransportTaxiTable& seat) { OpenSeatBid(seat); }});
         panel.Create(this);
         panel.ShowWindow(0);
     }
+    m_refusal.Create(this);
+    m_refusal.ShowWindow(0);
     return 1;
+}
+
+int CarSeatRefusal::OnCreate() {
+    Kite2DPopDialog::OnCreate();
+    SetBgColor(0xE6000000);
+    EnableWindow(0);
+    giftui::MakeText(m_text, this, L"", 0xFFFFFFFF, K2D_DT_CENTER | K2D_DT_VCENTER | K2D_DT_SINGLELINE);
+    m_text.SetTextHeight(14);
+    return 1;
+}
+
+int CarSeatRefusal::OnPaint() {
+    Kite2DPopDialog::OnPaint();
+    GetKite2DEV()->Render_Box(GetWindowRect(), 0xFFFFFFFF);
+    return 1;
+}
+
+int CarSeatRefusal::OnMoveWindow() {
+    m_text.MoveWindow(GetWindowRect());
+    return 1;
+}
+
+void CarSeatRefusal::Show(const Kite2DRect& seat, const Kite2DRect& park, const wchar_t* text) {
+    m_text.SetText(text);
+    const int width = m_text.GetWidthLimitHeight(m_text.GetTextHeight()) + 16;
+    const int left = std::max(park.left, seat.right - width);
+    SetWindowPos(left, seat.top - 24, left + width, seat.top);
+    ShowWindow(1);
 }
 
 int TransportPark::OnPaint() {

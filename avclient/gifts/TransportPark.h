@@ -9,6 +9,7 @@
 #include "kite2d/Kite2DButton.h"
 #include "kite2d/Kite2DDialog.h"
 #include "kite2d/Kite2DListCtrl.h"
+#include "kite2d/Kite2DPopDialog.h"
 #include "kite2d/Kite2DStatic.h"
 
 #include <map>
@@ -30,6 +31,21 @@ struct CarSeats {
     int seatCount = 0;
     std::wstring ownerNickname;
     CarSeat seats[kSeats];
+};
+
+// A seat refused in another user's car, said over the seat that was clicked: the chat that gets the
+// same tip lies under the park. It takes no input, so the next click anywhere goes where it was
+// aimed and closes it.
+class CarSeatRefusal : public Kite2DPopDialog {
+public:
+    int OnCreate() override;
+    int OnPaint() override;
+    int OnMoveWindow() override;
+    // Right-aligned above `seat`, inside `park`.
+    void Show(const Kite2DRect& seat, const Kite2DRect& park, const wchar_t* text);
+
+private:
+    Kite2DStatic m_text;
 };
 
 class TransportPark : public Kite2DDialog {
@@ -76,4 +92,5 @@ private:
     Kite2DStatic m_noSelection;
     Kite2DListCtrl m_grid;
     TransportTaxiTable m_seatPanels[CarSeats::kSeats];
+    CarSeatRefusal m_refusal;
 };

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -310,7 +311,25 @@ TEST_F(CarPark, SeatClicksOpenTheBidDialogOnlyWhenAllowed) {
         Click(giftstest::SeatButton(panel(1)));
         EXPECT_EQ(c.opens, kick().IsShowWindow());
         if (c.tip) {
-            EXPECT_EQ(L"自己有座驾，不能坐到别人的座驾上了哦", giftstest::LastChatTip(*rig.root));
+            const wchar_t* refusal = L"自己有座驾，不能坐到别人的座驾上了哦";
+            EXPECT_EQ(refusal, giftstest::LastChatTip(*rig.root));
+            // The chat lies under the park: the refusal is said over the seat clicked as well,
+            // until the next click.
+            const Kite2DRect& area = park().GetWindowRect();
+            auto refusalDrawn = [&] {
+                const screen::ScreenReader shown(*rig.root);
+                for (const screen::ScreenReader::Drawn& text : shown.Texts())
+                    if (text.what == refusal && text.at.top >= area.top) return std::optional<Kite2DRect>(text.at);
+                return std::optional<Kite2DRect>();
+            };
+            const std::optional<Kite2DRect> said = refusalDrawn();
+            ASSERT_TRUE(said) << "the refusal shows only in the covered chat";
+            const Kite2DRect& seat = panel(1).GetWindowRect();
+            EXPECT_LE(said->bottom, seat.top);
+            EXPECT_GE(said->top, seat.top - 24);
+            EXPECT_GE(said->left, area.left);
+            screen::ClickAt(*rig.root, {area.left + 300, area.bottom - 20});
+            EXPECT_FALSE(refusalDrawn()) << "the next click closes it";
         } else {
             EXPECT_EQ(tipBefore, giftstest::LastChatTip(*rig.root));
         }

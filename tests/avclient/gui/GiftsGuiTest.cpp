@@ -143,10 +143,31 @@ TEST_F(GiftsGui, TheCarParkShowsThreeCarsTheSelectedCarsSeatsAndTakesABid) {
                screen.Pixel(kParkLeft + 540 + 2, kParkTop + 100 + 2) == none;
     }));
 
+    const uint32_t closed = PicturePixel(L"TransportTaxi\\auto_seat_btn_forbid.png", 57, 57);
+    // A seat of 鲍勃's car is refused, the own user owning a car: the refusal goes to the chat,
+    // which lies under the park, and is said over the seat clicked (here over the gap above the
+    // second row), until the next click.
+    ASSERT_TRUE(rig.Click(kGridLeft + kCellStep + 83, kGridTop + 40));
+    const Kite2DPoint refused = SeatPanel(4);
+    const int gap = (115 - 8) * (16 - 4);
+    auto gapFill = [&](const Screenshot& screen) {
+        return screen.Count(kParkFill, refused.x + 4, refused.y - 16, refused.x + 111, refused.y - 4);
+    };
+    ASSERT_TRUE(rig.AwaitScreen("carpark-other-car", [&](const Screenshot& screen) {
+        return screen.Pixel(refused.x + 57, refused.y + 100) != closed && gapFill(screen) == gap;
+    }));
+    ASSERT_TRUE(rig.Click(refused.x + 57, refused.y + 57));
+    ASSERT_TRUE(rig.AwaitScreen("carpark-refused", [&](const Screenshot& screen) {
+        return gapFill(screen) == 0 &&
+               screen.CountNear(0xFFFFFF, 40, refused.x + 4, refused.y - 22, refused.x + 111, refused.y - 2) > 40;
+    }));
+    ASSERT_TRUE(rig.Click(kFillX, kFillY));
+    ASSERT_TRUE(
+        rig.AwaitScreen("carpark-refusal-gone", [&](const Screenshot& screen) { return gapFill(screen) == gap; }));
+
     // The own car, three seats: seats 0 to 2 open, seat 1 held under its cover, 3 to 7 closed
     // pictures; the no-selection picture goes.
     ASSERT_TRUE(rig.Click(kGridLeft + 83, kGridTop + 40));
-    const uint32_t closed = PicturePixel(L"TransportTaxi\\auto_seat_btn_forbid.png", 57, 57);
     const uint32_t held = PicturePixel(L"TransportTaxi\\auto_seat_cover.png", 100, 100);
     ASSERT_TRUE(rig.AwaitScreen("carpark-selected", [&](const Screenshot& screen) {
         for (int i = 3; i < 8; ++i) {
