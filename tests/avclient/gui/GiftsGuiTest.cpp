@@ -198,6 +198,7 @@ TEST_F(GiftsGui, TheCarParkShowsThreeCarsTheSelectedCarsSeatsAndTakesABid) {
                 20)
                 << "a label at " << top;
     }
+    ASSERT_TRUE(rig.PointOutside());
     ASSERT_TRUE(rig.Click(dialogLeft + 195 - 185 + 87, dialogTop + 112 - 46 + 15));
     const auto bid = rig.Received<KQAVRoomMountsSofaKickoffReq>(kqid::KQAVRoomMountsSofaKickoffReq, 1, kRequestWithin);
     ASSERT_TRUE(bid);
@@ -378,6 +379,9 @@ TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
         const int left = x - 2 - 172, top = y - 2 - 83;
         EXPECT_EQ(0, screen.CountNear(0x505050, 60, left + 76, top + 70, left + 106, top + 82));
     }
+    // Each pop-up's button takes the click of a pointer that comes straight from outside the room
+    // window, with no move over the pop-up first.
+    ASSERT_TRUE(rig.PointOutside());
     ASSERT_TRUE(rig.Click(x, y));
     const auto sent = rig.Received<KQAVRoomGiftReq>(kqid::KQAVRoomGiftReq, 1, kRequestWithin);
     ASSERT_TRUE(sent);
@@ -390,6 +394,7 @@ TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
     ASSERT_TRUE(rig.Click(kMiddleSeatX, kMiddleSeatY));
     const uint32_t take = PicturePixel(L"PayTable\\qiang_button.png", 2, 2);
     ASSERT_TRUE(rig.AwaitScreen("seat-bid", [&](const Screenshot& screen) { return FindSpot(screen, take, &x, &y); }));
+    ASSERT_TRUE(rig.PointOutside());
     ASSERT_TRUE(rig.Click(x, y));
     const auto bid = rig.Received<KQAVRoomSofaKickoffExReq>(kqid::KQAVRoomSofaKickoffExReq, 1, kRequestWithin);
     ASSERT_TRUE(bid);

@@ -246,6 +246,13 @@ bool RoomGuiRig::Click(int x, int y) { return MovePointer(x, y, {"click", "1"});
 
 bool RoomGuiRig::Point(int x, int y) { return MovePointer(x, y, {}); }
 
+bool RoomGuiRig::PointOutside() {
+    int left = 0, top = 0;
+    if (!WindowPlace(&left, &top)) return false;
+    const int x = left >= 40 ? left - 20 : left + kWidth + 20;
+    return RunOnDisplay({"xdotool", "mousemove", std::to_string(x), std::to_string(top + kHeight / 2)}) == 0;
+}
+
 bool RoomGuiRig::DismissAnchorListHelp() {
     // The title bar's anchor-list button, (365, 0), 130 x 40, and its pair that closes the list.
     constexpr int kButtonX = 365 + 65, kButtonY = 20;

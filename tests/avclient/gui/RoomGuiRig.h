@@ -95,6 +95,9 @@ public:
     bool Click(int x, int y);
     // The pointer moved to a point of the room window, without a click.
     bool Point(int x, int y);
+    // The pointer moved onto the bare screen beside the room window (left of it, or right where
+    // the window leaves no room on its left), as when the user was working elsewhere.
+    bool PointOutside();
     // Opens and closes the anchor list from the title bar, which dismisses a new user's help of
     // the list (it lies over the video panel's toolbar) for good. False when the list never showed.
     bool DismissAnchorListHelp();
