@@ -6,17 +6,19 @@
 //   media_play_bench [seconds]     (20 by default; 600 gives the ten-minute delay curve)
 //
 // The sender's clock is in the picture: the publisher counts its frames in two grey digits and
-// sends in real time, so frame N left it N x 40 ms after it started. The same reading is taken
-// from an ffmpeg reader of the same stream, so the two delays compare directly; that reader passes
-// every frame on as it is decoded (`-fps_mode passthrough`), where ffmpeg's default would hold
-// frames back to keep a constant rate. The sound carries a beep at the time of every 25th frame,
-// its pitch telling which second it belongs to; the sound server's monitor tells when each beep
-// was played, and the shown frame of that second when it was shown. ffmpeg plays the same sound
-// to a second null sink of the same server, whose monitor tells when ffmpeg played each beep: the
-// two sound delays compare beep by beep. Both ask the sound server for the same buffer (the
-// player's device buffers; on ffmpeg's default of two seconds its stream would hold that much
-// sound before the monitor gets it). What each stream holds, as the server reports it, is printed
-// beside.
+// sends in real time, so frame N left it N x 40 ms after it started. The stream is encoded into a
+// file before the run and sent from it at its own times: an encoder working live takes over half a
+// core and falls behind real time on a busy machine, which the readers would show as delay. The
+// same reading is taken from an ffmpeg reader of the same stream, so the two delays compare
+// directly; that reader passes every frame on as it is decoded (`-fps_mode passthrough`), where
+// ffmpeg's default would hold frames back to keep a constant rate. The sound carries a beep at the
+// time of every 25th frame, its pitch telling which second it belongs to; the sound server's
+// monitor tells when each beep was played, and the shown frame of that second when it was shown.
+// ffmpeg plays the same sound to a second null sink of the same server, whose monitor tells when
+// ffmpeg played each beep: the two sound delays compare beep by beep. Both ask the sound server for
+// the same buffer (the player's device buffers; on ffmpeg's default of two seconds its stream would
+// hold that much sound before the monitor gets it). What each stream holds, as the server reports
+// it, is printed beside.
 //
 // The first picture: the player and that ffmpeg reader each read the stream through a loopback
 // relay that notes when the first key frame has passed into the reader's socket; the time from
@@ -364,6 +366,10 @@ int main(int argc, char** argv) {
     Timeline player, reader;
     Publisher publisher;
     publisher.setBeeps(true);
+    if (!publisher.prepare(kWidth, kHeight, seconds + 15)) {
+        std::fprintf(stderr, "the stream could not be encoded\n");
+        return 1;
+    }
     player.senderStart = reader.senderStart = Clock::now();
     // The sinks' monitors are recorded from before anyone plays: an idle null sink runs in steps of
     // two seconds, and one that holds such a step when a stream comes stalls the stream that long.
