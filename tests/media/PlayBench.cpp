@@ -3,7 +3,11 @@
 // delay from the sender's clock to the frame callback along the run, the frames dropped and how
 // far picture and sound are apart where the sound is played. It measures; it asserts nothing.
 //
-//   media_play_bench [seconds]     (20 by default; 600 gives the ten-minute delay curve)
+//   media_play_bench [seconds] [--busy N]
+//
+// 20 seconds by default; 600 gives the ten-minute delay curve, 154 the sync over 150 s. `--busy N`
+// keeps N cores busy beside the run (programs of their own that spin), as a machine that does
+// other work would be.
 //
 // The sender's clock is in the picture: the publisher counts its frames in two grey digits and
 // sends in real time, so frame N left it N x 40 ms after it started. The stream is encoded into a
@@ -43,6 +47,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -354,7 +359,13 @@ std::vector<std::string> ffmpegReading(const std::string& url, const std::vector
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seconds = argc > 1 ? std::max(kWarmUpSeconds + 4, std::atoi(argv[1])) : 20;
+    int seconds = 20, busy = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--busy" && i + 1 < argc)
+            busy = std::max(0, std::atoi(argv[++i]));
+        else
+            seconds = std::max(kWarmUpSeconds + 4, std::atoi(argv[i]));
+    }
     TempFolder dir;
     SoundServer sound;
     RtmpServer rtmp;
@@ -390,6 +401,12 @@ int main(int argc, char** argv) {
     if (probeStream(url, dir.Path()).empty()) {
         std::fprintf(stderr, "the stream never came up\n");
         return 1;
+    }
+
+    std::vector<std::unique_ptr<ChildProcess>> spinners;
+    for (int i = 0; i < busy; ++i) {
+        spinners.push_back(std::make_unique<ChildProcess>());
+        spinners.back()->start({"sh", "-c", "while :; do :; done"}, {}, "/dev/null");
     }
 
     // Everyone joins the stream together. ffmpeg never drops sound it is behind, where the player
@@ -470,6 +487,7 @@ int main(int argc, char** argv) {
     runUntil(checkpoints.back().second);
     std::map<std::string, Held> held = heldSound(dir.Path());
 
+    for (auto& spinner : spinners) spinner->kill(9);
     stopPlaying(videoPlayer, control);
     playingReader.kill(9);
     recordingSwitches.stop.store(true);
@@ -490,8 +508,8 @@ int main(int argc, char** argv) {
     double streamFrames = spanSeconds * kFps;  // what every reader decoded over the span
     std::printf(
         "span measured               %.1f s of a %d s run (%.0f frames of the stream); load average\n"
-        "                            %.1f at its start, %.1f at its end\n",
-        spanSeconds, seconds, streamFrames, load0, load1);
+        "                            %.1f at its start, %.1f at its end; %d cores kept busy beside\n",
+        spanSeconds, seconds, streamFrames, load0, load1, busy);
     std::printf("CPU per frame, player       %.3f ms (%zu frames shown, %llu dropped)\n", perFrame, shownInSpan,
                 static_cast<unsigned long long>(droppedInSpan));
     std::printf("CPU per frame, ffmpeg -f null           %.3f ms  (player's ratio %.2f, goal <= 1.10)\n",
