@@ -263,11 +263,13 @@ std::string Publisher::beepingTone() {
     return std::string("aevalsrc='0.125*sin(2*PI*t*") + beepAt + ")':s=44100";
 }
 
-bool Publisher::start(const std::string& url, int width, int height, int seconds, bool withAudio,
-                      int keyFrameInterval) {
-    std::string video = countingPictures(width, height);
-    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error",
-                                     "-re",    "-f",       "lavfi",        "-i",        video};
+// The sources and the encoders, the pictures paced in real time for a live stream (a file is
+// written as fast as it goes); the output is left to the caller.
+std::vector<std::string> Publisher::encoding(int width, int height, int seconds, bool withAudio, int keyFrameInterval,
+                                             bool live) const {
+    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error"};
+    if (live) argv.push_back("-re");
+    argv.insert(argv.end(), {"-f", "lavfi", "-i", countingPictures(width, height)});
     if (withAudio)
         argv.insert(argv.end(),
                     {"-f", "lavfi", "-i", m_beeps ? beepingTone() : "sine=frequency=440:sample_rate=44100"});
@@ -275,6 +277,27 @@ bool Publisher::start(const std::string& url, int width, int height, int seconds
                              "zerolatency", "-g", std::to_string(keyFrameInterval), "-keyint_min",
                              std::to_string(keyFrameInterval), "-pix_fmt", "yuv420p"});
     if (withAudio) argv.insert(argv.end(), {"-c:a", "aac", "-ac", "2", "-b:a", "96k"});
+    return argv;
+}
+
+bool Publisher::prepare(int width, int height, int seconds, bool withAudio, int keyFrameInterval) {
+    std::vector<std::string> argv = encoding(width, height, seconds, withAudio, keyFrameInterval, false);
+    std::filesystem::path file = m_dir.Path() / "stream.flv";
+    argv.insert(argv.end(), {"-y", "-f", "flv", file.string()});
+    if (runToEnd(argv, m_dir.Path() / "prepare.out") != 0) return false;
+    m_prepared = file;
+    return true;
+}
+
+bool Publisher::start(const std::string& url, int width, int height, int seconds, bool withAudio,
+                      int keyFrameInterval) {
+    std::vector<std::string> argv;
+    if (!m_prepared.empty()) {
+        argv = {"ffmpeg", "-nostdin", "-hide_banner",      "-loglevel", "error",
+                "-re",    "-i",       m_prepared.string(), "-c",        "copy"};
+    } else {
+        argv = encoding(width, height, seconds, withAudio, keyFrameInterval, true);
+    }
     argv.insert(argv.end(), {"-f", "flv", url});
     return m_process.start(argv, {}, m_dir.Path() / "ffmpeg.out");
 }

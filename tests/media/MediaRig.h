@@ -89,11 +89,21 @@ public:
     // A key frame every `keyFrameInterval` frames (25 frames a second).
     bool start(const std::string& url, int width, int height, int seconds, bool withAudio = true,
                int keyFrameInterval = 25);
+    // Encodes the stream start() would send into a file beforehand, as fast as it can; start()
+    // then sends that file in real time without encoding. A live encoder takes a large share of a
+    // core and falls behind real time on a busy machine, which then shows as the readers' delay
+    // and unevenness; the file, of the size and length prepared, is sent at its own times whatever
+    // the load.
+    bool prepare(int width, int height, int seconds, bool withAudio = true, int keyFrameInterval = 25);
     void stop() { m_process.kill(9); }
 
 private:
+    std::vector<std::string> encoding(int width, int height, int seconds, bool withAudio, int keyFrameInterval,
+                                      bool live) const;
+
     TempFolder m_dir;
     ChildProcess m_process;
+    std::filesystem::path m_prepared;  // the file start() sends, once prepare() made it
     static constexpr int kLowestBeepStep = 3;
     static constexpr double kBeepStepHz = 44100.0 / 110;
     static std::string beepingTone();

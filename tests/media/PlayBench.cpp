@@ -3,20 +3,26 @@
 // delay from the sender's clock to the frame callback along the run, the frames dropped and how
 // far picture and sound are apart where the sound is played. It measures; it asserts nothing.
 //
-//   media_play_bench [seconds]     (20 by default; 600 gives the ten-minute delay curve)
+//   media_play_bench [seconds] [--busy N]
+//
+// 20 seconds by default; 600 gives the ten-minute delay curve, 154 the sync over 150 s. `--busy N`
+// keeps N cores busy beside the run (programs of their own that spin), as a machine that does
+// other work would be.
 //
 // The sender's clock is in the picture: the publisher counts its frames in two grey digits and
-// sends in real time, so frame N left it N x 40 ms after it started. The same reading is taken
-// from an ffmpeg reader of the same stream, so the two delays compare directly; that reader passes
-// every frame on as it is decoded (`-fps_mode passthrough`), where ffmpeg's default would hold
-// frames back to keep a constant rate. The sound carries a beep at the time of every 25th frame,
-// its pitch telling which second it belongs to; the sound server's monitor tells when each beep
-// was played, and the shown frame of that second when it was shown. ffmpeg plays the same sound
-// to a second null sink of the same server, whose monitor tells when ffmpeg played each beep: the
-// two sound delays compare beep by beep. Both ask the sound server for the same buffer (the
-// player's device buffers; on ffmpeg's default of two seconds its stream would hold that much
-// sound before the monitor gets it). What each stream holds, as the server reports it, is printed
-// beside.
+// sends in real time, so frame N left it N x 40 ms after it started. The stream is encoded into a
+// file before the run and sent from it at its own times: an encoder working live takes over half a
+// core and falls behind real time on a busy machine, which the readers would show as delay. The
+// same reading is taken from an ffmpeg reader of the same stream, so the two delays compare
+// directly; that reader passes every frame on as it is decoded (`-fps_mode passthrough`), where
+// ffmpeg's default would hold frames back to keep a constant rate. The sound carries a beep at the
+// time of every 25th frame, its pitch telling which second it belongs to; the sound server's
+// monitor tells when each beep was played, and the shown frame of that second when it was shown.
+// ffmpeg plays the same sound to a second null sink of the same server, whose monitor tells when
+// ffmpeg played each beep: the two sound delays compare beep by beep. Both ask the sound server for
+// the same buffer (the player's device buffers; on ffmpeg's default of two seconds its stream would
+// hold that much sound before the monitor gets it). What each stream holds, as the server reports
+// it, is printed beside.
 //
 // The first picture: the player and that ffmpeg reader each read the stream through a loopback
 // relay that notes when the first key frame has passed into the reader's socket; the time from
@@ -41,6 +47,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -352,7 +359,13 @@ std::vector<std::string> ffmpegReading(const std::string& url, const std::vector
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seconds = argc > 1 ? std::max(kWarmUpSeconds + 4, std::atoi(argv[1])) : 20;
+    int seconds = 20, busy = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--busy" && i + 1 < argc)
+            busy = std::max(0, std::atoi(argv[++i]));
+        else
+            seconds = std::max(kWarmUpSeconds + 4, std::atoi(argv[i]));
+    }
     TempFolder dir;
     SoundServer sound;
     RtmpServer rtmp;
@@ -364,6 +377,10 @@ int main(int argc, char** argv) {
     Timeline player, reader;
     Publisher publisher;
     publisher.setBeeps(true);
+    if (!publisher.prepare(kWidth, kHeight, seconds + 15)) {
+        std::fprintf(stderr, "the stream could not be encoded\n");
+        return 1;
+    }
     player.senderStart = reader.senderStart = Clock::now();
     // The sinks' monitors are recorded from before anyone plays: an idle null sink runs in steps of
     // two seconds, and one that holds such a step when a stream comes stalls the stream that long.
@@ -384,6 +401,12 @@ int main(int argc, char** argv) {
     if (probeStream(url, dir.Path()).empty()) {
         std::fprintf(stderr, "the stream never came up\n");
         return 1;
+    }
+
+    std::vector<std::unique_ptr<ChildProcess>> spinners;
+    for (int i = 0; i < busy; ++i) {
+        spinners.push_back(std::make_unique<ChildProcess>());
+        spinners.back()->start({"sh", "-c", "while :; do :; done"}, {}, "/dev/null");
     }
 
     // Everyone joins the stream together. ffmpeg never drops sound it is behind, where the player
@@ -464,6 +487,7 @@ int main(int argc, char** argv) {
     runUntil(checkpoints.back().second);
     std::map<std::string, Held> held = heldSound(dir.Path());
 
+    for (auto& spinner : spinners) spinner->kill(9);
     stopPlaying(videoPlayer, control);
     playingReader.kill(9);
     recordingSwitches.stop.store(true);
@@ -484,8 +508,8 @@ int main(int argc, char** argv) {
     double streamFrames = spanSeconds * kFps;  // what every reader decoded over the span
     std::printf(
         "span measured               %.1f s of a %d s run (%.0f frames of the stream); load average\n"
-        "                            %.1f at its start, %.1f at its end\n",
-        spanSeconds, seconds, streamFrames, load0, load1);
+        "                            %.1f at its start, %.1f at its end; %d cores kept busy beside\n",
+        spanSeconds, seconds, streamFrames, load0, load1, busy);
     std::printf("CPU per frame, player       %.3f ms (%zu frames shown, %llu dropped)\n", perFrame, shownInSpan,
                 static_cast<unsigned long long>(droppedInSpan));
     std::printf("CPU per frame, ffmpeg -f null           %.3f ms  (player's ratio %.2f, goal <= 1.10)\n",
