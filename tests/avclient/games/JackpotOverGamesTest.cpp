@@ -1,6 +1,7 @@
-// The jackpot's gauge and result notice while a game panel is up, in the real root panel: the game
-// lies above them, so that the pointer reaches it where they overlap and the gauge's pointer is
-// drawn under it; elsewhere the result notice stays on top of the room.
+// The jackpot's gauge, notices and banner and the red packets while a game panel is up, in the real
+// root panel: the game lies above them, so that the pointer reaches it where they overlap and
+// nothing of theirs is drawn over it or seen through it; elsewhere the result notice stays on top
+// of the room.
 #include "GamePanelRig.h"
 #include "RoomScreen.h"
 
@@ -110,21 +111,24 @@ TEST_P(JackpotOverGames, TheGameLiesAboveTheJackpotAndTheRedPackets) {
     }
     EXPECT_GT(overlapping, 0);
 
-    // The gauge's pointer lies under the game too: with the game's own background opaque, turning
-    // the pointer changes nothing inside the game.
-    auto* panel = dynamic_cast<Kite2DDialog*>(game);
-    ASSERT_NE(nullptr, panel);
-    panel->SetBgColor(0xFF000000);
-    auto inside = [&] {
-        rig.device.Render_InvalidateAll();  // both whole paints, drawn alike
+    // Nor does anything of theirs show through the game's see-through background and the gaps of
+    // its pictures: inside the game the screen is the same with them up as with them put away,
+    // repainted where they were as after a whole paint. (The coin tool's rounded corners show what
+    // lies beneath them, as a pop-up's do.)
+    constexpr int kCorner = 8;
+    const auto inside = [&] {
         std::vector<uint32_t> pixels;
-        for (int x = gameRect.left; x < gameRect.right; x += 3)
-            for (int y = gameRect.top; y < gameRect.bottom; y += 3) pixels.push_back(rig.PaintAndSample(x, y));
+        for (int x = gameRect.left + kCorner; x < gameRect.right - kCorner; x += 3)
+            for (int y = gameRect.top + kCorner; y < gameRect.bottom - kCorner; y += 3)
+                pixels.push_back(rig.PaintAndSample(x, y));
         return pixels;
     };
-    const std::vector<uint32_t> before = inside();
-    root.SetHandselProgress(50, 10);
-    EXPECT_TRUE(before == inside());
+    rig.device.Render_InvalidateAll();
+    const std::vector<uint32_t> withThem = inside();
+    for (Kite2DWindows* widget : widgets) widget->ShowWindow(0);
+    EXPECT_TRUE(withThem == inside()) << "a jackpot or red-packet widget shows through the game";
+    rig.device.Render_InvalidateAll();
+    EXPECT_TRUE(withThem == inside()) << "a jackpot or red-packet widget shows through the game";
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, JackpotOverGames,
