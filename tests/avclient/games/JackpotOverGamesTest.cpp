@@ -12,6 +12,9 @@
 #include "games/PanelGameGopherbash.h"
 #include "games/PanelGameYJD.h"
 #include "games/ToolPresent.h"
+#include "ui/PanelVideo.h"
+
+#include "kite2d/Kite2DButton.h"
 
 #include <gtest/gtest.h>
 
@@ -163,5 +166,69 @@ INSTANTIATE_TEST_SUITE_P(Games, JackpotOverGames,
                                                       return screen::Find<ToolPresent>(root);
                                                   }}),
                          [](const testing::TestParamInfo<GameCase>& info) { return info.param.name; });
+
+// The gauge hangs over the corner of the video picture, and the video's toolbar and share menu lie
+// above it: in the room without a game (the toolbar's first buttons) and while a gift accumulation
+// runs (its share menu's first button), each button that meets it is drawn over it and clicked
+// where they meet.
+struct LayoutCase {
+    const char* name;
+    int gameRunning;
+    int gameType;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
+class JackpotGauge : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(JackpotGauge, LiesUnderTheVideosToolbarAndShareMenu) {
+    GamePanelRig rig(GetParam().gameType);
+    AVClientMainDlg& root = *rig.root;
+    root.ShowRoom(0, 0, GetParam().gameRunning, GetParam().gameType);
+    root.SetHandselProgress(50, 50);
+    Kite2DWindows* gauge = roomscreen::Jackpot(root).gauge;
+    ASSERT_TRUE(gauge->IsVisible());
+    auto* video = screen::Find<PanelVideo>(root);
+    rig.Click(screen::FindPictured<Kite2DButton>(*video, L"Btn\\share_btn.png"));
+    ASSERT_TRUE(screen::FindPictured<Kite2DButton>(*video, L"Btn\\qq_btn.png")->IsVisible()) << "the share menu opens";
+
+    std::vector<std::wstring> gaugePictures;
+    for (Kite2DWindows* w : screen::Tree(*gauge))
+        if (!screen::PictureOf(*w).empty()) gaugePictures.push_back(screen::PictureOf(*w));
+    const screen::ScreenReader reader(root);
+    const std::vector<screen::ScreenReader::Drawn>& drawn = reader.Pictures();
+    // The last picture drawn over `area` that `mine` says is its own; -1 when none.
+    const auto lastOver = [&](const Kite2DRect& area, const std::function<bool(const std::wstring&)>& mine) {
+        int last = -1;
+        for (size_t k = 0; k < drawn.size(); ++k)
+            if (!drawn[k].at.Intersect(area).IsEmpty() && mine(drawn[k].what)) last = static_cast<int>(k);
+        return last;
+    };
+    int met = 0;
+    for (Kite2DButton* button : screen::All<Kite2DButton>(*video)) {
+        const Kite2DRect overlap = button->GetWindowRect().Intersect(gauge->GetWindowRect());
+        if (!button->IsVisible() || overlap.IsEmpty()) continue;
+        ++met;
+        const std::wstring picture = screen::PictureOf(*button);
+        const int buttonAt =
+            lastOver(overlap, [&](const std::wstring& what) { return screen::SamePicture(what, picture); });
+        const int gaugeAt = lastOver(overlap, [&](const std::wstring& what) {
+            bool isGauge = false;
+            for (const std::wstring& name : gaugePictures) isGauge = isGauge || screen::SamePicture(what, name);
+            return isGauge;
+        });
+        EXPECT_GT(buttonAt, gaugeAt) << "the gauge is drawn over the video's button "
+                                     << testing::PrintToString(picture);
+        for (int x = overlap.left; x < overlap.right; x += 3)
+            for (int y = overlap.top; y < overlap.bottom; y += 3)
+                EXPECT_TRUE(Inside(root.HitTest({x, y}), button))
+                    << testing::PrintToString(picture) << " at " << x << ", " << y;
+    }
+    EXPECT_GT(met, 0) << "the gauge meets a button of the video";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, JackpotGauge,
+                         testing::Values(LayoutCase{"NoGame", 0, 0}, LayoutCase{"GiftAccumulation", 1, 101}),
+                         [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 }  // namespace
