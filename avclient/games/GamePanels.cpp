@@ -3,7 +3,24 @@
 #include "core/worker/PanelCommands.h"
 #include "panel/RoomPanels.h"
 
+#include "kite2d/Kite2DDevice.h"
+
 namespace games {
+
+int GamePanel::OnCreate() {
+    Kite2DDialog::OnCreate();
+    const auto* stage = dynamic_cast<const Kite2DDialog*>(GetParent());
+    SetOpaque(stage && stage->GetBgColor() >> 24 == 0xFF);
+    return 1;
+}
+
+int GamePanel::OnPaint() {
+    if (Kite2DWindows* stage = GetParent()) {
+        Kite2DClipScope clip(GetKite2DEV(), GetWindowRect());
+        stage->OnPaint();
+    }
+    return Kite2DDialog::OnPaint();
+}
 
 void PostGameQuit(PanelHost& host) { host.PostCommand(PanelCommand::GameDestroy); }
 

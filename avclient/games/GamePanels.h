@@ -6,10 +6,22 @@
 #include "panel/OwnedChildren.h"
 #include "panel/PanelHost.h"
 
+#include "kite2d/Kite2DDialog.h"
+
 #include <cstdint>
 #include <string>
 
 namespace games {
+
+// A game panel on the room's stage. Its own colour is see-through, but what it lets through is the
+// stage alone, as the room draws it there: the jackpot's gauge, notices and banner and the red
+// packets beneath the panel never show through its gaps and pictures. Over a stage of opaque
+// colour a repaint within the panel paints nothing beneath it.
+class GamePanel : public Kite2DDialog {
+public:
+    int OnCreate() override;
+    int OnPaint() override;
+};
 
 // Every quit or leave button: the room's destroy-game request; the panel changes nothing.
 void PostGameQuit(PanelHost& host);

@@ -103,7 +103,7 @@ void PanelGameCQ::CreateSide(Side& side, const wchar_t* frame) {
 }
 
 int PanelGameCQ::OnCreate() {
-    Kite2DDialog::OnCreate();
+    GamePanel::OnCreate();
     SetBgColor(0x32000000);
     OwnedChildren& c = m_children;
     m_start = c.Button(this, L"Btn\\startgame_btn.png", L"Btn\\startgame_btn_hover.png",

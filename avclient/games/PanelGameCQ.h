@@ -47,7 +47,7 @@ private:
     std::unique_ptr<Kite2DListBox> m_list;
 };
 
-class PanelGameCQ : public Kite2DDialog {
+class PanelGameCQ : public games::GamePanel {
 public:
     explicit PanelGameCQ(PanelHost& host) : m_host(host) {}
     // Sides of the chooser.

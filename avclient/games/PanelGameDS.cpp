@@ -33,7 +33,7 @@ void PanelGameDS::CreateSide(Side& side, const SideLook& look) {
 }
 
 int PanelGameDS::OnCreate() {
-    Kite2DDialog::OnCreate();
+    GamePanel::OnCreate();
     SetBgColor(0x19000000);
     OwnedChildren& c = m_children;
     // The clock comes first: on a panel no taller than the room's the start controls meet it, and

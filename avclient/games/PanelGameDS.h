@@ -9,7 +9,7 @@
 class AniSonDice;
 class PanelHost;
 
-class PanelGameDS : public Kite2DDialog {
+class PanelGameDS : public games::GamePanel {
 public:
     explicit PanelGameDS(PanelHost& host) : m_host(host) {}
     // The room's dice cup animation, which the rounds play.

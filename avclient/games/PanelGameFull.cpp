@@ -184,7 +184,7 @@ void PanelGameFullRule::ClearRules() {
 PanelGameFull::~PanelGameFull() = default;
 
 int PanelGameFull::OnCreate() {
-    Kite2DDialog::OnCreate();
+    GamePanel::OnCreate();
     SetBgColor(0x19000000);
     OwnedChildren& c = m_children;
     m_battery = c.Add<PanelGameBattery>(this, false);

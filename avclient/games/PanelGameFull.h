@@ -90,7 +90,7 @@ private:
     RowPost m_post;
 };
 
-class PanelGameFull : public Kite2DDialog {
+class PanelGameFull : public games::GamePanel {
 public:
     explicit PanelGameFull(PanelHost& host) : m_host(host) {}
     ~PanelGameFull() override;

@@ -200,7 +200,7 @@ void PanelGameGopherbashGameOver::AddResult(const GopherbashResult& result, cons
 PanelGameGopherbash::~PanelGameGopherbash() = default;
 
 int PanelGameGopherbash::OnCreate() {
-    Kite2DDialog::OnCreate();
+    GamePanel::OnCreate();
     SetBgColor(0x19000000);
     OwnedChildren& c = m_children;
     m_host = c.Add<PanelGameGopherbashAPI>(this, false);

@@ -71,7 +71,7 @@ private:
     std::unique_ptr<Kite2DListBox> m_list;
 };
 
-class PanelGameGopherbash : public Kite2DDialog {
+class PanelGameGopherbash : public games::GamePanel {
 public:
     explicit PanelGameGopherbash(PanelHost& room) : m_room(room) {}
     ~PanelGameGopherbash() override;

@@ -35,7 +35,7 @@ void PanelGameYJD::CreateStacks() {
 }
 
 int PanelGameYJD::OnCreate() {
-    Kite2DDialog::OnCreate();
+    GamePanel::OnCreate();
     SetBgColor(0x19000000);
     OwnedChildren& c = m_children;
     // The clock comes first: on a panel no taller than the room's the start controls meet it, and

@@ -12,7 +12,7 @@
 class Kite2DSprite;
 class PanelHost;
 
-class PanelGameYJD : public Kite2DDialog {
+class PanelGameYJD : public games::GamePanel {
 public:
     explicit PanelGameYJD(PanelHost& host) : m_host(host) {}
     static constexpr int kStacks = 3;

@@ -90,7 +90,6 @@ void AVClientMainDlg::CreatePanels() {
     m_players = c.Add<PlayerListDlg>(this, false, *this);
     // A game panel that is up lies over the jackpot's gauge, result notice and winner banner and
     // over the red packets (and takes the clicks there), which lie over the rest of the room view.
-    m_jackpot.gauge = c.Add<TAGHandselGrabState>(this, false);
     m_jackpot.result = c.Add<TAGHandselResult>(this, false);
     m_jackpot.banner = c.Add<TAGHandselNotice>(this, false);
     for (int bank : {1, 0})
@@ -118,6 +117,10 @@ void AVClientMainDlg::CreatePanels() {
     // pop-up, menu and dialog of the room.
     m_helpAnchorList = c.Add<HelpCurrentAnchor>(m_video, false);
     m_video->KeepOverPicture(m_helpAnchorList);
+    // The jackpot's gauge hangs over the video picture's corner too, under the video's toolbar and
+    // its menus, whose buttons it would cover.
+    m_jackpot.gauge = c.Add<TAGHandselGrabState>(m_video, false);
+    m_video->KeepOverPicture(m_jackpot.gauge);
     m_motoring = c.Add<AniMotoring>(this, false);
     m_newCard = c.Add<UserCardNewNtfDlg>(this, false);
     m_redDiamond = c.Add<RedDiamondNtfDlg>(this, false);

@@ -15,6 +15,8 @@
 
 #include "PtInner.pb.h"
 
+#include <algorithm>
+
 namespace {
 
 // How far from the finish-live button the pointer makes its picture show.
@@ -106,12 +108,13 @@ void PanelVideo::LayoutControls() {
 }
 
 void PanelVideo::KeepOverPicture(Kite2DWindows* overlay) {
+    m_overPicture.push_back(overlay);
+    // Every other child but the backdrop and the picture goes above the overlays, in its order: the
+    // toolbar's controls made before the picture too, which an overlay may reach.
     const std::vector<Kite2DWindows*> children = GetChildren();
-    bool above = false;
     for (Kite2DWindows* child : children) {
-        if (child == overlay) continue;
-        if (above) BringToTop(child);
-        if (child == m_display) above = true;
+        const bool over = std::find(m_overPicture.begin(), m_overPicture.end(), child) != m_overPicture.end();
+        if (!over && child != m_backdrop && child != m_display) BringToTop(child);
     }
 }
 

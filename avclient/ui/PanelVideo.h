@@ -7,6 +7,7 @@
 #include "kite2d/Kite2DDialog.h"
 
 #include <string>
+#include <vector>
 
 class PKAnchorDlg;
 class SelectAnchorInfo;
@@ -30,7 +31,8 @@ public:
     int OnLButtonClk(unsigned int id, intptr_t param) override;
 
     // Puts a child of the panel right over the video picture, under every control and pop-up of
-    // the panel (the anchor-list help, which every pop-up of the room lies above).
+    // the panel, the toolbar's too (the anchor-list help, which every pop-up of the room lies above,
+    // and the jackpot's gauge at the picture's corner); later overlays lie above earlier ones.
     void KeepOverPicture(Kite2DWindows* overlay);
     void HideControls();
     void ShowControls(int selfIsAnchor);
@@ -77,6 +79,7 @@ private:
     SelectPKAnchor* m_pkChooser = nullptr;
     SelectShare* m_share = nullptr;
     SelectFavorites* m_favourites = nullptr;
+    std::vector<Kite2DWindows*> m_overPicture;  // the overlays kept over the picture, in order
     std::wstring m_avatarFile;
     bool m_finishNear = true;
     OwnedChildren m_children;

@@ -353,8 +353,32 @@ TEST_F(TourDrawCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
     screen::Find<PopDialog_FlyScreen>(*m_rig.root)->ShowWindow(1);
     Shoot("fly-screen-sender");
     screen::Find<PopDialog_FlyScreen>(*m_rig.root)->ShowWindow(0);
-    // The room's dialogs, pop-ups and mini-games, each shown, shot and put away.
     AVClientMainDlg& r = *m_rig.root;
+    // The room laid out for a game: a round of odd/even dice with its stakes, then a round of nine
+    // points with the jackpot's gauge, top three and winner banner and a bank of red packets up.
+    r.ShowRoom(0, 0, 1, 3);
+    r.ShowGameDS(0);
+    r.SetGameDSStart(15, 100000, 1, 1000, 0);
+    r.SetGameDSStatus(1, 3, 12000, 2, 6000, 15);
+    Shoot("dice-stakes");
+    r.ShowRoom(0, 0, 1, 4);
+    r.ShowGameYJD(0);
+    r.SetGameYJDStart(15, 100000, {{1, 1000}}, 0);
+    r.SetGameYJDStatus(1, {{0, 3, 7000}, {1, 2, 3000}, {2, 1, 500}}, 15);
+    r.SetHandselProgress(50, 50);
+    r.ShowHandselResult(L"观众乙", 1, 1000, 0);
+    r.ShowHandselResult(L"观众丙", 2, 500, 0);
+    r.ShowHandselResult(L"观众丁", 3, 100, 0);
+    auto* banner = screen::Find<TAGHandselNotice>(r);
+    banner->AddNotice(L"观众乙", 1, 10000000);
+    banner->ShowWindow(1);
+    m_rig.Timer(100);  // the banner's first tick writes its text
+    r.ShowRedPacket(L"观众丙", 5, 5000, 60, 0);
+    Shoot("game-with-jackpot");
+    r.SetHandselProgress(0, 0);
+    r.ShowRoom(0, 0, 0, 0);
+    screen::Find<HelpCurrentAnchor>(r)->ShowWindow(0);
+    // The room's dialogs, pop-ups and mini-games, each shown, shot and put away.
     const struct {
         const char* scene;
         std::function<void()> show, hide;

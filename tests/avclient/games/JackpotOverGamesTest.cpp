@@ -1,6 +1,7 @@
-// The jackpot's gauge and result notice while a game panel is up, in the real root panel: the game
-// lies above them, so that the pointer reaches it where they overlap and the gauge's pointer is
-// drawn under it; elsewhere the result notice stays on top of the room.
+// The jackpot's gauge, notices and banner and the red packets while a game panel is up, in the real
+// root panel: the game lies above them, so that the pointer reaches it where they overlap and
+// nothing of theirs is drawn over it or seen through it; elsewhere the result notice stays on top
+// of the room.
 #include "GamePanelRig.h"
 #include "RoomScreen.h"
 
@@ -11,6 +12,9 @@
 #include "games/PanelGameGopherbash.h"
 #include "games/PanelGameYJD.h"
 #include "games/ToolPresent.h"
+#include "ui/PanelVideo.h"
+
+#include "kite2d/Kite2DButton.h"
 
 #include <gtest/gtest.h>
 
@@ -110,21 +114,24 @@ TEST_P(JackpotOverGames, TheGameLiesAboveTheJackpotAndTheRedPackets) {
     }
     EXPECT_GT(overlapping, 0);
 
-    // The gauge's pointer lies under the game too: with the game's own background opaque, turning
-    // the pointer changes nothing inside the game.
-    auto* panel = dynamic_cast<Kite2DDialog*>(game);
-    ASSERT_NE(nullptr, panel);
-    panel->SetBgColor(0xFF000000);
-    auto inside = [&] {
-        rig.device.Render_InvalidateAll();  // both whole paints, drawn alike
+    // Nor does anything of theirs show through the game's see-through background and the gaps of
+    // its pictures: inside the game the screen is the same with them up as with them put away,
+    // repainted where they were as after a whole paint. (The coin tool's rounded corners show what
+    // lies beneath them, as a pop-up's do.)
+    constexpr int kCorner = 8;
+    const auto inside = [&] {
         std::vector<uint32_t> pixels;
-        for (int x = gameRect.left; x < gameRect.right; x += 3)
-            for (int y = gameRect.top; y < gameRect.bottom; y += 3) pixels.push_back(rig.PaintAndSample(x, y));
+        for (int x = gameRect.left + kCorner; x < gameRect.right - kCorner; x += 3)
+            for (int y = gameRect.top + kCorner; y < gameRect.bottom - kCorner; y += 3)
+                pixels.push_back(rig.PaintAndSample(x, y));
         return pixels;
     };
-    const std::vector<uint32_t> before = inside();
-    root.SetHandselProgress(50, 10);
-    EXPECT_TRUE(before == inside());
+    rig.device.Render_InvalidateAll();
+    const std::vector<uint32_t> withThem = inside();
+    for (Kite2DWindows* widget : widgets) widget->ShowWindow(0);
+    EXPECT_TRUE(withThem == inside()) << "a jackpot or red-packet widget shows through the game";
+    rig.device.Render_InvalidateAll();
+    EXPECT_TRUE(withThem == inside()) << "a jackpot or red-packet widget shows through the game";
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, JackpotOverGames,
@@ -159,5 +166,69 @@ INSTANTIATE_TEST_SUITE_P(Games, JackpotOverGames,
                                                       return screen::Find<ToolPresent>(root);
                                                   }}),
                          [](const testing::TestParamInfo<GameCase>& info) { return info.param.name; });
+
+// The gauge hangs over the corner of the video picture, and the video's toolbar and share menu lie
+// above it: in the room without a game (the toolbar's first buttons) and while a gift accumulation
+// runs (its share menu's first button), each button that meets it is drawn over it and clicked
+// where they meet.
+struct LayoutCase {
+    const char* name;
+    int gameRunning;
+    int gameType;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
+class JackpotGauge : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(JackpotGauge, LiesUnderTheVideosToolbarAndShareMenu) {
+    GamePanelRig rig(GetParam().gameType);
+    AVClientMainDlg& root = *rig.root;
+    root.ShowRoom(0, 0, GetParam().gameRunning, GetParam().gameType);
+    root.SetHandselProgress(50, 50);
+    Kite2DWindows* gauge = roomscreen::Jackpot(root).gauge;
+    ASSERT_TRUE(gauge->IsVisible());
+    auto* video = screen::Find<PanelVideo>(root);
+    rig.Click(screen::FindPictured<Kite2DButton>(*video, L"Btn\\share_btn.png"));
+    ASSERT_TRUE(screen::FindPictured<Kite2DButton>(*video, L"Btn\\qq_btn.png")->IsVisible()) << "the share menu opens";
+
+    std::vector<std::wstring> gaugePictures;
+    for (Kite2DWindows* w : screen::Tree(*gauge))
+        if (!screen::PictureOf(*w).empty()) gaugePictures.push_back(screen::PictureOf(*w));
+    const screen::ScreenReader reader(root);
+    const std::vector<screen::ScreenReader::Drawn>& drawn = reader.Pictures();
+    // The last picture drawn over `area` that `mine` says is its own; -1 when none.
+    const auto lastOver = [&](const Kite2DRect& area, const std::function<bool(const std::wstring&)>& mine) {
+        int last = -1;
+        for (size_t k = 0; k < drawn.size(); ++k)
+            if (!drawn[k].at.Intersect(area).IsEmpty() && mine(drawn[k].what)) last = static_cast<int>(k);
+        return last;
+    };
+    int met = 0;
+    for (Kite2DButton* button : screen::All<Kite2DButton>(*video)) {
+        const Kite2DRect overlap = button->GetWindowRect().Intersect(gauge->GetWindowRect());
+        if (!button->IsVisible() || overlap.IsEmpty()) continue;
+        ++met;
+        const std::wstring picture = screen::PictureOf(*button);
+        const int buttonAt =
+            lastOver(overlap, [&](const std::wstring& what) { return screen::SamePicture(what, picture); });
+        const int gaugeAt = lastOver(overlap, [&](const std::wstring& what) {
+            bool isGauge = false;
+            for (const std::wstring& name : gaugePictures) isGauge = isGauge || screen::SamePicture(what, name);
+            return isGauge;
+        });
+        EXPECT_GT(buttonAt, gaugeAt) << "the gauge is drawn over the video's button "
+                                     << testing::PrintToString(picture);
+        for (int x = overlap.left; x < overlap.right; x += 3)
+            for (int y = overlap.top; y < overlap.bottom; y += 3)
+                EXPECT_TRUE(Inside(root.HitTest({x, y}), button))
+                    << testing::PrintToString(picture) << " at " << x << ", " << y;
+    }
+    EXPECT_GT(met, 0) << "the gauge meets a button of the video";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, JackpotGauge,
+                         testing::Values(LayoutCase{"NoGame", 0, 0}, LayoutCase{"GiftAccumulation", 1, 101}),
+                         [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 }  // namespace
