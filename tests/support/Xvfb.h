@@ -24,6 +24,18 @@ private:
     std::string m_name;
 };
 
+// A window manager (openbox, its stock settings: four desktops) on a display, managing once the
+// object is made; ended with it. Running() is false when it did not come within 20 s.
+class WindowManager {
+public:
+    explicit WindowManager(const std::string& display);
+    bool Running() const { return m_running; }
+
+private:
+    ChildProcess m_manager;
+    bool m_running = false;
+};
+
 // Runs a command against the display and returns its exit code. xdotool's --sync waits for ever
 // when the window never comes, so every command is bounded.
 int RunOn(std::vector<std::string> args, const std::string& display);
