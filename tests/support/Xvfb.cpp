@@ -14,7 +14,13 @@ XvfbDisplay::XvfbDisplay(const std::string& screen)
     // Xvfb writes the display's number once it accepts clients.
     std::string number = m_server.line();
     if (!number.empty()) m_name = ":" + number;
+    const char* manager = std::getenv("KQ_TEST_WINDOW_MANAGER");
+    if (!m_name.empty() && manager && std::string(manager) == "openbox") {
+        m_manager = std::make_unique<WindowManager>(m_name);
+    }
 }
+
+XvfbDisplay::~XvfbDisplay() = default;
 
 int RunOn(std::vector<std::string> args, const std::string& display) {
     args.insert(args.begin(), {"timeout", "20"});
