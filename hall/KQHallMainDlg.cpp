@@ -498,18 +498,26 @@ LRESULT KQHallMainDlg::OnHotKey(UINT, WPARAM, LPARAM, BOOL&) {
     if (m_state.bossKey != 1 || m_state.accountSwitch != 0) {
         return 0;
     }
+    // The next press shows exactly what this one hid: a registered window that was not shown stays so.
     if (m_hidden) {
         for (const HWND window : m_state.bossKeyWindows) {
-            ::ShowWindow(window, SW_SHOW);
+            if (std::find(m_bossHidden.begin(), m_bossHidden.end(), window) != m_bossHidden.end()) {
+                ::ShowWindow(window, SW_SHOW);
+            }
         }
+        m_bossHidden.clear();
         ShowWindow(SW_SHOW);
     } else {
         const HWND menu = m_panels[static_cast<int>(HallPanel::SettingsMenu)];
         if (menu != nullptr && ::IsWindowVisible(menu)) {
             ::ShowWindow(menu, SW_HIDE);
         }
+        m_bossHidden.clear();
         for (const HWND window : m_state.bossKeyWindows) {
-            ::ShowWindow(window, SW_HIDE);
+            if (::IsWindowVisible(window)) {
+                m_bossHidden.push_back(window);
+                ::ShowWindow(window, SW_HIDE);
+            }
         }
         ShowWindow(SW_HIDE);
     }

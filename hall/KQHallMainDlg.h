@@ -190,6 +190,7 @@ private:
     int m_setUpDone = 0;
     int m_gameRequest = 0;
     int m_hidden = 0;
+    std::vector<HWND> m_bossHidden;  // the boss-key windows the last press hid, which the next shows
     int m_loginCompleted = 0;
     bool m_ended = false;   // the process end was asked for: no orderly exit after it
     bool m_ending = false;  // a lost connection or a forced log-off shows its tip before the end

@@ -16,6 +16,7 @@ packages=(
   # tests and tools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils libxdamage-dev openssl unzip
+  openbox  # a window manager on the test display: the boss key and the setup pages under one
   nginx libnginx-mod-rtmp pulseaudio pulseaudio-utils ffmpeg mpv
   python3 python3-pil python3-yaml
 )

@@ -1,6 +1,7 @@
 #include "install/InstallPages.h"
 #include "install/InstallState.h"
 #include "install/InstallSteps.h"
+#include "platform/Win32Dialog.h"
 #include "platform/Win32Shell.h"
 #include "platform/Win32Text.h"
 #include "shared/ProductNames.h"
@@ -17,6 +18,7 @@ LRESULT KQInstallFourPage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     SetUpPictureButton(&m_startNow, m_hWnd, kStartNow, {73, 72, 71}, back, {25, 260, 225, 44});
     SetUpPictureButton(&m_finish, m_hWnd, kFinish, {76, 75, 74}, back, {365, 260, 127, 44});
     m_machineId = platform::shell::MachineUuid();
+    SendMessage(DM_SETDEFID, kFinish);  // Enter finishes, as on the uninstaller's last page
     return FALSE;
 }
 

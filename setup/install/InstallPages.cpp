@@ -68,6 +68,7 @@ LRESULT KQInstallOnePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
         platform::ToWide(setup::Deployment(setup::DeploymentValue::ProductSite) + "/protocol.action").c_str());
     m_licence.MoveWindow(160, 322, 200, 20);
     m_licence.SetText(L"<<澜果娱乐平台软件许可协议>>");
+    SendMessage(DM_SETDEFID, kLicenceInstall);  // Enter installs; the page has no cancel
     return TRUE;
 }
 
@@ -117,6 +118,8 @@ LRESULT KQInstallTwoPage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     SetUpCheckBox(&m_desktop, GetDlgItem(kDesktopBox), L"生成桌面快捷方式", SetupRgb(110, 107, 122), back,
                   {20, 152, 170, 20});
     m_desktop.SetCheck(Installer().desktopShortcut ? BST_CHECKED : BST_UNCHECKED);
+    SendMessage(DM_SETDEFID, kFolderInstall);  // Enter installs into the folder typed
+    NameCancelButton(m_hWnd, kBack);           // Escape leaves the page as 返回 does
     return TRUE;
 }
 

@@ -505,6 +505,17 @@ TEST_F(HallMainWindowTest, TheBossKeyHidesAndShowsAndTellsTheRoomClient) {
     m_rig.LogInCompletely();
     StandInRoomClient client(L"ViRlo_ALICE");
     const HWND main = m_rig.MainWindow();
+    // Two windows on the boss key's list: one shown, one the user had put away before the press.
+    HWND shown = nullptr;
+    HWND putAway = nullptr;
+    m_rig.OnUi([&] {
+        shown = CreateWindowExW(0, WC_STATICW, L"shown", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                                nullptr);
+        putAway =
+            CreateWindowExW(0, WC_STATICW, L"put away", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+        g_hallMainWindow->RegisterBossKeyWindow(shown);
+        g_hallMainWindow->RegisterBossKeyWindow(putAway);
+    });
     m_rig.OnUi([&] { SendMessageW(main, WM_HOTKEY, KQHallMainDlg::kBossKeyId, 0); });
     EXPECT_TRUE(client.Records().empty());  // the boss key is off
     m_rig.OnUi([&] {
@@ -513,9 +524,18 @@ TEST_F(HallMainWindowTest, TheBossKeyHidesAndShowsAndTellsTheRoomClient) {
     });
     ASSERT_TRUE(client.WaitRecords(1));
     EXPECT_FALSE(IsWindowVisible(main));
+    EXPECT_FALSE(IsWindowVisible(shown));
     m_rig.OnUi([&] { SendMessageW(main, WM_HOTKEY, KQHallMainDlg::kBossKeyId, 0); });
     ASSERT_TRUE(client.WaitRecords(2));
     EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_TRUE(IsWindowVisible(shown));
+    EXPECT_FALSE(IsWindowVisible(putAway)) << "the next press shows exactly what the first hid";
+    m_rig.OnUi([&] {
+        g_hallMainWindow->UnregisterBossKeyWindow(shown);
+        g_hallMainWindow->UnregisterBossKeyWindow(putAway);
+        DestroyWindow(shown);
+        DestroyWindow(putAway);
+    });
     const auto records = client.Records();
     for (int i = 0; i < 2; ++i) {
         int32_t show = -1;

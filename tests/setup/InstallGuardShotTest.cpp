@@ -214,3 +214,51 @@ TEST_F(InstallGuards, EscapeCancelsTheUninstallerAndEnterFinishesIt) {
     EXPECT_EQ(uninstaller(), 0);
     EXPECT_FALSE(fs::exists(m_home.EntryValues()));
 }
+
+// The installer's keys: Enter is the going-on button of each page (立即安装 on the licence page, 安装
+// on the folder page, 完成 on the last), Escape on the folder page its 返回. The pages' ids 1 and 2
+// are no OK and cancel here (choose folder, back, the licence link, browse), so the keys must reach
+// the buttons the pages name.
+TEST_F(InstallGuards, EnterGoesOnAndEscapeGoesBackOnTheInstallersPages) {
+    const auto press = [this](const std::string& window, const char* key) {
+        return kqtest::RunOn({"xdotool", "windowfocus", "--sync", window, "key", key}, m_x.Name());
+    };
+    Screenshot shot({});
+    const Ending installer = StartPastQuestion([this] { return StartInstaller(); }, "install-keys-licence.png", &shot);
+    ASSERT_TRUE(installer);
+    const std::string licence = kqtest::FindWindow(m_x.Name(), kPageTitle);
+    ASSERT_NE("", licence);
+    const int agreeBox[4] = {19, 322, 19 + 130, 322 + 20};
+    ASSERT_EQ(Click(19 + 10, 322 + 10), 0) << "the agree box, unticked";
+    ASSERT_EQ(press(licence, "Return"), 0);
+    EXPECT_TRUE(ShootUntil(m_x.Name(), kPageTitle, "install-keys-licence-red.png", &shot, [&](const Screenshot& s) {
+        return RedPixels(s, agreeBox[0], agreeBox[1], agreeBox[2], agreeBox[3]) > 20;
+    })) << "Enter is 立即安装, which asks for the agreement first";
+    ASSERT_EQ(Click(19 + 10, 322 + 10), 0) << "the agree box, ticked again";
+
+    ASSERT_EQ(Click(394 + 54, 311 + 16), 0) << "the choose-folder button";
+    ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), licence, false));
+    const std::string folder = kqtest::FindWindow(m_x.Name(), kPageTitle);
+    ASSERT_NE("", folder);
+    ASSERT_EQ(press(folder, "Escape"), 0);
+    ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), folder, false)) << "Escape is 返回";
+    ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), licence, true));
+    EXPECT_FALSE(fs::exists(Product()));
+
+    ASSERT_EQ(Click(394 + 54, 311 + 16), 0) << "the choose-folder button again";
+    ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), folder, true));
+    ASSERT_EQ(press(folder, "Return"), 0);
+    ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), folder, false)) << "Enter is 安装";
+    ASSERT_TRUE(m_statistics.WaitForRequest("/pc/clientstat!installstat.action", 1, std::chrono::seconds(120)))
+        << "the report follows the finish page";
+    // The progress page's bar stands full until it hides: an empty bar is the finish page.
+    ASSERT_TRUE(ShootUntil(m_x.Name(), kPageTitle, "install-keys-finish.png", &shot,
+                           [](const Screenshot& s) { return BarFill(s, kBarColour) == 0; }));
+    const std::string finish = kqtest::FindWindow(m_x.Name(), kPageTitle);
+    ASSERT_NE("", finish);
+    ASSERT_EQ(press(finish, "Return"), 0);
+    ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), finish, false)) << "Enter is 完成";
+    EXPECT_EQ(installer(), 0);
+    EXPECT_TRUE(fs::exists(Product() / "KQUpdate.exe"));
+    EXPECT_TRUE(fs::exists(m_home.EntryValues()));
+}

@@ -14,7 +14,13 @@ XvfbDisplay::XvfbDisplay(const std::string& screen)
     // Xvfb writes the display's number once it accepts clients.
     std::string number = m_server.line();
     if (!number.empty()) m_name = ":" + number;
+    const char* manager = std::getenv("KQ_TEST_WINDOW_MANAGER");
+    if (!m_name.empty() && manager && std::string(manager) == "openbox") {
+        m_manager = std::make_unique<WindowManager>(m_name);
+    }
 }
+
+XvfbDisplay::~XvfbDisplay() = default;
 
 int RunOn(std::vector<std::string> args, const std::string& display) {
     args.insert(args.begin(), {"timeout", "20"});
@@ -55,12 +61,45 @@ std::string IconSizes(const std::string& display, const std::string& window) {
 
 namespace {
 
+// The manager's own window, named on the root window once it manages the screen; 0 before.
+bool ManagerNamed(Display* x) {
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool named = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type, &format,
+                                          &count, &after, &data) == Success &&
+                       count == 1;
+    if (data) XFree(data);
+    return named;
+}
+
 // A window that is gone answers with an error, which only means it is not viewable.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 bool Viewable(Display* x, Window window) {
     XWindowAttributes attributes{};
     return XGetWindowAttributes(x, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+// Reads the display's events until one settles it (`settled` of it is true), for at most 20 s;
+// `already` when it was settled before. Whether it settled.
+bool AwaitEvent(Display* x, bool already, const std::function<bool(const XEvent&)>& settled) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (bool done = already; !done;) {
+        if (XPending(x) == 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
+            pollfd p{ConnectionNumber(x), POLLIN, 0};
+            if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+        }
+        XEvent event;
+        XNextEvent(x, &event);
+        done = settled(event);
+    }
+    return true;
 }
 
 }  // namespace
@@ -72,21 +111,23 @@ bool AwaitViewable(const std::string& display, const std::string& window, bool v
     const Window id = std::strtoul(window.c_str(), nullptr, 10);
     // Notices asked for before the state is read: a change in between is not missed.
     XSelectInput(x, id, StructureNotifyMask);
-    bool now = Viewable(x, id);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (now != viewable) {
-        if (XPending(x) == 0) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
-            pollfd p{ConnectionNumber(x), POLLIN, 0};
-            if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-        }
-        XEvent event;
-        XNextEvent(x, &event);
-        if (event.type == MapNotify || event.type == UnmapNotify || event.type == DestroyNotify) now = Viewable(x, id);
-    }
+    const bool reached = AwaitEvent(x, Viewable(x, id) == viewable, [&](const XEvent& event) {
+        return (event.type == MapNotify || event.type == UnmapNotify || event.type == DestroyNotify) &&
+               Viewable(x, id) == viewable;
+    });
     XCloseDisplay(x);
-    return now == viewable;
+    return reached;
+}
+
+WindowManager::WindowManager(const std::string& display)
+    : m_manager({"openbox", "--sm-disable"}, {"DISPLAY=" + display}, false) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return;
+    // Notices asked for before the property is read: its arrival in between is not missed.
+    XSelectInput(x, DefaultRootWindow(x), PropertyChangeMask);
+    m_running = AwaitEvent(x, ManagerNamed(x),
+                           [&](const XEvent& event) { return event.type == PropertyNotify && ManagerNamed(x); });
+    XCloseDisplay(x);
 }
 
 int ShootWindow(const std::string& display, const std::string& title, const std::string& png) {

@@ -2,6 +2,7 @@
 // A private X server for a test, and the commands the tests run against it.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,14 @@
 
 namespace kqtest {
 
-// Xvfb on a free display, ended with the object.
+class WindowManager;
+
+// Xvfb on a free display, ended with the object. With KQ_TEST_WINDOW_MANAGER=openbox in the
+// environment a window manager manages it too (to run any gui test once under one).
 class XvfbDisplay {
 public:
     explicit XvfbDisplay(const std::string& screen = "800x600x24");
+    ~XvfbDisplay();
 
     // ":N", or empty when the server did not start.
     const std::string& Name() const { return m_name; }
@@ -22,6 +27,19 @@ public:
 private:
     ChildProcess m_server;
     std::string m_name;
+    std::unique_ptr<WindowManager> m_manager;
+};
+
+// A window manager (openbox, its stock settings: four desktops) on a display, managing once the
+// object is made; ended with it. Running() is false when it did not come within 20 s.
+class WindowManager {
+public:
+    explicit WindowManager(const std::string& display);
+    bool Running() const { return m_running; }
+
+private:
+    ChildProcess m_manager;
+    bool m_running = false;
 };
 
 // Runs a command against the display and returns its exit code. xdotool's --sync waits for ever

@@ -1,6 +1,7 @@
 #include "GtkBackend.h"
 
 #include <cairo-xlib.h>
+#include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 
 #include <algorithm>
@@ -195,10 +196,68 @@ void GtkBackend::show(HWND hwnd, int command) {
     TopLevel* top = find(hwnd);
     if (!top) return;
     switch (command) {
-    case SW_HIDE: gtk_widget_hide(top->window); break;
+    case SW_HIDE:
+        keepStanding(top);
+        gtk_widget_hide(top->window);
+        break;
     case SW_MINIMIZE: gtk_window_iconify(GTK_WINDOW(top->window)); break;
-    case SW_RESTORE: gtk_window_deiconify(GTK_WINDOW(top->window)); break;
-    default: gtk_widget_show_all(top->window); break;
+    case SW_RESTORE:
+        top->hiddenMinimised = false;
+        gtk_window_deiconify(GTK_WINDOW(top->window));
+        break;
+    default: showStanding(top); break;
+    }
+}
+
+namespace {
+
+Atom desktopAtom(GdkWindow* native) {
+    return gdk_x11_get_xatom_by_name_for_display(gdk_window_get_display(native), "_NET_WM_DESKTOP");
+}
+
+}  // namespace
+
+void GtkBackend::keepStanding(TopLevel* top) {
+    GdkWindow* native = gtk_widget_get_window(top->window);
+    if (!gtk_widget_get_visible(top->window) || !native || !GDK_IS_X11_WINDOW(native)) return;
+    top->hiddenMinimised = (gdk_window_get_state(native) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    top->hiddenDesktop.reset();
+    Display* x = GDK_WINDOW_XDISPLAY(native);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    gdk_x11_display_error_trap_push(gdk_window_get_display(native));
+    if (XGetWindowProperty(x, GDK_WINDOW_XID(native), desktopAtom(native), 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count == 1) {
+        top->hiddenDesktop = *reinterpret_cast<long*>(data);
+    }
+    if (data) XFree(data);
+    gdk_x11_display_error_trap_pop_ignored(gdk_window_get_display(native));
+}
+
+// Shows the hidden window as it stood when hidden: minimised, and on its desktop. The desktop is
+// asked for once the window maps (the toolkit drops a desktop set before), and the window does not
+// take the keyboard there when that is not the desktop shown.
+void GtkBackend::showStanding(TopLevel* top) {
+    GtkWindow* window = GTK_WINDOW(top->window);
+    GdkWindow* native = gtk_widget_get_window(top->window);
+    std::optional<long> desktop;
+    if (!gtk_widget_get_visible(top->window) && native && GDK_IS_X11_WINDOW(native)) desktop = top->hiddenDesktop;
+    const bool elsewhere =
+        desktop && *desktop != 0xFFFFFFFFL &&
+        *desktop != static_cast<long>(gdk_x11_screen_get_current_desktop(gdk_window_get_screen(native)));
+    const bool focusOnMap = gtk_window_get_focus_on_map(window);
+    if (elsewhere) gtk_window_set_focus_on_map(window, FALSE);
+    if (!gtk_widget_get_visible(top->window) && top->hiddenMinimised) gtk_window_iconify(window);
+    top->hiddenMinimised = false;
+    top->hiddenDesktop.reset();
+    gtk_widget_show_all(top->window);
+    if (elsewhere) {
+        gdk_x11_window_move_to_desktop(native, static_cast<guint32>(*desktop));
+        gtk_window_set_focus_on_map(window, focusOnMap);
     }
 }
 
@@ -613,6 +672,9 @@ gboolean GtkBackend::onDelete(GtkWidget*, GdkEvent*, TopLevel* top) {
 }
 
 gboolean GtkBackend::onWindowState(GtkWidget*, GdkEventWindowState* event, TopLevel* top) {
+    // A window the program hid is neither minimised nor restored: it keeps its state for when it
+    // shows again.
+    if (event->new_window_state & GDK_WINDOW_STATE_WITHDRAWN) return FALSE;
     if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
         InputStateChanged(top->hwnd,
                           (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) ? SIZE_MINIMIZED : SIZE_RESTORED);

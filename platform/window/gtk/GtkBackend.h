@@ -62,6 +62,10 @@ private:
         bool caretVisible = false;
         GdkPixbuf* icons[2] = {};           // ICON_SMALL, ICON_BIG
         cairo_surface_t* screen = nullptr;  // the X window itself, drawn into by present
+        // How the window stood when it was last hidden, so that showing it brings it back so: minimised
+        // and on its desktop (the window manager forgets both when a window is withdrawn).
+        bool hiddenMinimised = false;
+        std::optional<long> hiddenDesktop;
     };
     struct Press {
         int button = 0;
@@ -71,6 +75,8 @@ private:
     };
 
     TopLevel* find(HWND hwnd);
+    static void keepStanding(TopLevel* top);
+    static void showStanding(TopLevel* top);
     void connectSignals(TopLevel* top);
     GdkMonitor* monitorAt(int index);
 
