@@ -33,7 +33,7 @@ TEST(UpdaterProgram, ClosingMidDownloadEndsAtOnceWithoutTheHall) {
     rig.Publish("/ddz/", {{"Bin/", "data.txt", "never arrives"}});
     rig.Hold("/ddz/v1/Bin/data.txt");
     rig.Start("KQUpdate.exe");
-    ASSERT_TRUE(rig.Peer().WaitForRequest("/ddz/v1/Bin/data.txt"));
+    ASSERT_TRUE(rig.Peer().WaitForRequest("/ddz/v1/Bin/data.txt", 1, UpdaterRig::kProgramWait));
     const std::wstring caption = L"Bin/data.txt:" + platform::ToWide(CrcOf("never arrives"));
     HWND dialog = FindWindowW(nullptr, caption.c_str());
     ASSERT_NE(dialog, nullptr);

@@ -26,6 +26,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 UpdaterRig::UpdaterRig() : m_released(m_release.get_future().share()) {
     AdoptOrphans();
+    for (pid_t child : Children()) m_before.insert(child);
     std::filesystem::create_directories(Product() / "Bin");
     // This process's window link shares the children's runtime folder, to find their windows. The
     // link keeps the folder it first saw, so every rig of the process uses that one.
@@ -35,7 +36,10 @@ UpdaterRig::UpdaterRig() : m_released(m_release.get_future().share()) {
     std::filesystem::copy_file(KQ_STUB_PATH, Product() / "Bin/KQClientHall.exe");
 }
 
-UpdaterRig::~UpdaterRig() { m_release.set_value(); }
+UpdaterRig::~UpdaterRig() {
+    m_release.set_value();
+    EndChildren(m_before);
+}
 
 std::string UpdaterRig::Record() const { return ReadFile(m_home.Path() / "record.txt"); }
 

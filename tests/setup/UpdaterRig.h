@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <set>
@@ -18,7 +19,13 @@
 class UpdaterRig {
 public:
     UpdaterRig();
-    ~UpdaterRig();  // lets held answers go
+    // Lets held answers go and ends what the rig started that is still running, so that a failed
+    // test leaves no updater behind holding the test runner's output open.
+    ~UpdaterRig();
+
+    // How long a started updater may take to ask for a file: it is a whole program that starts its
+    // copy first, slow under the sanitizers on a loaded machine.
+    static constexpr std::chrono::seconds kProgramWait{120};
 
     std::filesystem::path Product() const { return m_home.Path() / "Virlo_Entertainment"; }
     kqpeer::HttpPeer& Peer() { return m_peer; }
@@ -48,6 +55,7 @@ private:
     kqpeer::HttpPeer m_peer;
     std::promise<void> m_release;
     std::shared_future<void> m_released;
+    std::set<pid_t> m_before;  // this process's children when the rig was made (a display, say)
 };
 
 std::string CrcOf(const std::string& bytes);

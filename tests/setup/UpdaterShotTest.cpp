@@ -29,7 +29,7 @@ TEST(UpdaterShots, MidDownloadAndAfterAFailure) {
         rig.Publish("/ddz/", {{"Bin/", "first.dat", first}, {"Bin/", "second.dat", second}});
         rig.Hold("/ddz/v1/Bin/second.dat");
         rig.Start("KQUpdate.exe", x.Name());
-        ASSERT_TRUE(rig.Peer().WaitForRequest("/ddz/v1/Bin/second.dat"));
+        ASSERT_TRUE(rig.Peer().WaitForRequest("/ddz/v1/Bin/second.dat", 1, UpdaterRig::kProgramWait));
         const std::string caption = "Bin/second.dat:" + CrcOf(second);
         Screenshot shot({});
         ASSERT_TRUE(ShootUntil(x.Name(), "^Bin/second\\.dat:" + CrcOf(second) + "$", "updater-mid-download.png", &shot,
