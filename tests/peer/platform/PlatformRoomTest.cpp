@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <set>
 #include <tuple>
@@ -363,6 +365,65 @@ TEST_F(PlatformRoomTest, TheReceptionistGivesCoinsWithTheCoinGivingTool) {
     KQAVRoomDispatchFinishReq finish;
     finish.set_gametype(6);
     EXPECT_EQ(Ask<KQAVRoomDispatchFinishAck>(reception.room, id::KQAVRoomDispatchFinishReq, finish).result(), 0);
+}
+
+// Reads the member's frames up to the next head count of its table, keeping the viewer list it was
+// sent up to date on the way.
+std::optional<KQAVRoomTableCCUNtf> NextCount(TestClient& room, std::set<std::string>* listed) {
+    for (int i = 0; i < 500; ++i) {
+        const std::optional<kqpeer::Frame> frame = room.ReadFrame();
+        if (!frame) return std::nullopt;
+        if (frame->id == id::KQAVRoomUserListNtf) {
+            KQAVRoomUserListNtf list;
+            EXPECT_TRUE(list.ParseFromString(frame->body));
+            for (const auto& user : list.users()) {
+                if (list.type() == 1) listed->insert(user.username());
+                if (list.type() == 2) listed->erase(user.username());
+            }
+        } else if (frame->id == id::KQAVRoomTableCCUNtf) {
+            KQAVRoomTableCCUNtf count;
+            EXPECT_TRUE(count.ParseFromString(frame->body));
+            return count;
+        }
+    }
+    return std::nullopt;
+}
+
+// The count a client at a table is told is the length of the viewer list it is sent, scripted
+// viewers and members at other tables included, told again whenever someone comes or goes, and
+// always of its own table (the client shows any table's count as its own).
+TEST_F(PlatformRoomTest, TheViewerCountIsTheViewerListsLengthAsPeopleComeAndGo) {
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    std::set<std::string> listed;
+    RoomPlay& play = m_platform.Room().Play();
+    const auto comes = [&] { return m_platform.Room().Send(play.Arrive("CAROL")); };
+    const auto goes = [&] { return m_platform.Room().Send(play.Left("CAROL")); };
+    std::unique_ptr<RoomMember> bob;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::set<std::string> expected;
+    };
+    const Step steps[] = {
+        {"her table entry", [] {}, {"ALICE"}},
+        {"a scripted viewer comes", [&] { comes(); }, {"ALICE", "CAROL"}},
+        {"a member enters another table",
+         [&] { bob = std::make_unique<RoomMember>(m_ports.hall, m_ports.room, "BOB", "bob123", "T2"); },
+         {"ALICE", "BOB", "CAROL"}},
+        {"the scripted viewer goes", [&] { goes(); }, {"ALICE", "BOB"}},
+        {"the member's client closes", [&] { bob.reset(); }, {"ALICE"}},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        // The member's own entry sends its counts too; hers are the last of the step.
+        std::optional<KQAVRoomTableCCUNtf> count = NextCount(alice.room, &listed);
+        while (count && static_cast<size_t>(count->usercount()) != step.expected.size())
+            count = NextCount(alice.room, &listed);
+        ASSERT_TRUE(count) << step.what;
+        EXPECT_EQ(count->tableseq(), "T1") << step.what;
+        EXPECT_EQ(listed, step.expected) << step.what;
+        EXPECT_EQ(static_cast<size_t>(count->usercount()), listed.size()) << step.what;
+    }
 }
 
 TEST_F(PlatformRoomTest, ConsoleCommandsReachTheRoom) {
