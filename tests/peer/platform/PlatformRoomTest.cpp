@@ -426,6 +426,55 @@ TEST_F(PlatformRoomTest, TheViewerCountIsTheViewerListsLengthAsPeopleComeAndGo) 
     }
 }
 
+// An anchor's game is heard at the anchor's table; the scripted anchor's and the console's at the
+// tables of the anchors on duty. The reception's table hears neither, so the receptionist's
+// coin-giving tool opens (the room client offers it only outside a game) while a round runs.
+TEST_F(PlatformRoomTest, AGameIsHeardAtItsTablesAndTheReceptionistGivesCoinsMeanwhile) {
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    RoomMember reception(m_ports.hall, m_ports.room, "RECEPT01", kReceptionPassword, "T99");
+    RoomMember anchor(m_ports.hall, m_ports.room, "ANCHOR002", kAnchorPassword, "T2");
+    // Whether the member hears a game notice before the console's chat line that follows it.
+    const auto hearsGame = [&](TestClient& room, const std::string& marker) {
+        EXPECT_EQ(RunConsoleCommand(m_platform, "say BOB " + marker).text.rfind("sent ", 0), 0u);
+        for (int i = 0; i < 500; ++i) {
+            const std::optional<kqpeer::Frame> frame = room.ReadFrame();
+            if (!frame) break;
+            if (RoomGames::IsGameNotice(frame->id)) return true;
+            KQAVRoomPubChatNtf line;
+            if (frame->id == id::KQAVRoomPubChatNtf && line.ParseFromString(frame->body) &&
+                line.content().find(marker) != std::string::npos)
+                return false;
+        }
+        ADD_FAILURE() << "the marker " << marker << " never came";
+        return false;
+    };
+    KQAVRoomCreateGameReq create;
+    create.set_gametype(RoomGames::kDice);
+    ASSERT_EQ(Ask<KQAVRoomCreateGameAck>(anchor.room, id::KQAVRoomCreateGameReq, create).result(), 0);
+    EXPECT_TRUE(hearsGame(anchor.room, "one")) << "at the anchor's own table";
+    EXPECT_FALSE(hearsGame(alice.room, "two")) << "another anchor's table";
+    EXPECT_FALSE(hearsGame(reception.room, "three"));
+    ASSERT_EQ(Ask<KQAVRoomDestroyGameAck>(anchor.room, id::KQAVRoomDestroyGameReq, KQAVRoomDestroyGameReq()).result(),
+              0);
+    ASSERT_TRUE(NextOf(anchor.room, id::KQAVRoomDestroyGameNtf));
+
+    EXPECT_EQ(RunConsoleCommand(m_platform, "game dice 60").text.rfind("sent ", 0), 0u);
+    EXPECT_TRUE(hearsGame(alice.room, "four"));
+    EXPECT_TRUE(hearsGame(anchor.room, "five"));
+    EXPECT_FALSE(hearsGame(reception.room, "six"));
+    ASSERT_TRUE(m_platform.Room().Games().RoundRuns());
+    KQAVRoomGetDispatchListReq ask;
+    ask.set_gametype(RoomGames::kFingerGuess);
+    const auto receivers = Ask<KQAVRoomGetDispatchListAck>(reception.room, id::KQAVRoomGetDispatchListReq, ask);
+    ASSERT_EQ(receivers.result(), 0);
+    ASSERT_GT(receivers.infos_size(), 0);
+    KQAVRoomDoDispatchReq give;
+    give.set_id(receivers.infos(0).id());
+    EXPECT_EQ(Ask<KQAVRoomDoDispatchAck>(reception.room, id::KQAVRoomDoDispatchReq, give).result(), 0);
+    EXPECT_TRUE(alice.Await<KQAVRoomDoDispatchNtf>(id::KQAVRoomDoDispatchNtf, [](auto&) { return true; }))
+        << "a payout is told to the whole room";
+}
+
 TEST_F(PlatformRoomTest, ConsoleCommandsReachTheRoom) {
     RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
     struct Case {
