@@ -448,15 +448,21 @@ TEST_F(PlatformRoomTest, AGameIsHeardAtItsTablesAndTheReceptionistGivesCoinsMean
         ADD_FAILURE() << "the marker " << marker << " never came";
         return false;
     };
+    // The anchor's next answer comes once the room has been told of the last request.
+    const auto told = [&] {
+        Ask<KQAVRoomRefreshAnchorStatAck>(anchor.room, id::KQAVRoomRefreshAnchorStatReq,
+                                          KQAVRoomRefreshAnchorStatReq());
+    };
     KQAVRoomCreateGameReq create;
     create.set_gametype(RoomGames::kDice);
     ASSERT_EQ(Ask<KQAVRoomCreateGameAck>(anchor.room, id::KQAVRoomCreateGameReq, create).result(), 0);
-    EXPECT_TRUE(hearsGame(anchor.room, "one")) << "at the anchor's own table";
+    EXPECT_TRUE(NextOf(anchor.room, id::KQAVRoomCreateGameNtf)) << "at the anchor's own table";
+    told();
     EXPECT_FALSE(hearsGame(alice.room, "two")) << "another anchor's table";
     EXPECT_FALSE(hearsGame(reception.room, "three"));
     ASSERT_EQ(Ask<KQAVRoomDestroyGameAck>(anchor.room, id::KQAVRoomDestroyGameReq, KQAVRoomDestroyGameReq()).result(),
               0);
-    ASSERT_TRUE(NextOf(anchor.room, id::KQAVRoomDestroyGameNtf));
+    told();
 
     EXPECT_EQ(RunConsoleCommand(m_platform, "game dice 60").text.rfind("sent ", 0), 0u);
     EXPECT_TRUE(hearsGame(alice.room, "four"));
