@@ -82,6 +82,8 @@ constexpr int kChatLeft = 668;
 // The jackpot's top-three pop-up (439 x 321, centred, 150 from the top): its three place lines,
 // 180 x 25 from its right edge less 180, 168 from its top and 47 apart.
 constexpr int kResultLinesLeft = (1024 - 439) / 2 + 439 - 180, kResultLinesTop = 150 + 168, kResultLineStep = 47;
+// The viewer list's count text of a room without a game.
+constexpr int kCountLeft = 30, kCountTop = 255;
 // The video display of a room without a game.
 constexpr int kDisplayLeft = 184, kDisplayTop = 82, kDisplayRight = 664, kDisplayBottom = 440;
 // The developer sign-in's first account button: 50 x 14 dialog units at (7, 8), 6 x 13 pixels to
@@ -272,8 +274,8 @@ protected:
         ASSERT_NE("", Await("KQDishuSignupReq {"));
         const std::string signed_ = Await("out 0x08240002");
         EXPECT_NE(std::string::npos, signed_.find("result: 0")) << signed_;
-        ASSERT_NE("", Await("out 0x01240103"));  // the game server's address
-        ASSERT_NE("", Await("mole#"));           // her board connects
+        ASSERT_NE("", Await("out 0x01240103", seconds + 5));  // the game server's address, at the sign-up's end
+        ASSERT_NE("", Await("mole#"));                        // her board connects
     }
 
     // Logs in with the keyboard and the pointer and opens the room; the line of the room's first
@@ -737,6 +739,13 @@ TEST_F(RoomTour, TheCoinPayoutAndTheJackpotsTopThreeReadWithTheirNames) {
     LogInAndOpenRoom();
     ASSERT_NE("", Await("KQAVRoomJoinTableExReq {", 20));
     ASSERT_NE("", Await("out 0x080E0052"));
+    // BOB comes in and sits at another table: her viewer list holds both, and so does its count.
+    RoomMember bob(m_hallPort, m_roomPort, "BOB", "bob123", "T2");
+    ASSERT_TRUE(bob.joined);
+    const auto counted = [&](const Screenshot& s) {
+        return demo::ShowsText(s, L"观众2人", {12, 0xFFFFFF}, kCountLeft, kCountTop, kCountLeft + 140, kCountTop + 40);
+    };
+    EXPECT_TRUE(counted(Step("viewer-count", counted))) << "观众2人";
 
     // The payout's row in the chat (a system notice, white at 20 pixels) names her and the game
     // whose winners the tool pays.
@@ -748,7 +757,7 @@ TEST_F(RoomTour, TheCoinPayoutAndTheJackpotsTopThreeReadWithTheirNames) {
     };
     const Screenshot payout = Step("coin-payout", told);
     EXPECT_TRUE(told(payout)) << "the row names her and finger guessing";
-    EXPECT_FALSE(demo::ShowsText(payout, L"鲍勃在<猜拳>", row, kChatLeft, 40, 1024, 738)) << "read as it stands";
+    EXPECT_FALSE(demo::ShowsText(payout, L"卡罗在<猜拳>", row, kChatLeft, 40, 1024, 738)) << "read as it stands";
 
     // The jackpot's first top three after her log-in fills its places unseen; the next one shows
     // them. The console's jackpot notices take turns, a top three every third.
@@ -788,7 +797,7 @@ TEST_F(ScriptedRoomTour, AMoleRoundSignedUpForRunsToItsResult) {
     LogInAndOpenRoom();
     ASSERT_NE("", Await("KQAVRoomJoinTableExReq {", 20));
     ASSERT_NE("", Await("out 0x080E0052"));
-    SignUpForMoles(5);
+    SignUpForMoles(15);  // time to spare for the click on a loaded machine
     ASSERT_FALSE(HasFatalFailure());
     Step("mole-board");
     // Every line up to the podium: no game opens before it.
