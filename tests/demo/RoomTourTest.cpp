@@ -176,7 +176,13 @@ protected:
             Console("quit");
             close(m_console);
         }
-        if (m_platform) m_platform->wait();
+        if (m_platform) {
+            // Its output read to its end: a platform blocked writing its log to a full pipe would
+            // never see the quit, and the scripted viewers fill one in a minute.
+            while (!m_platform->line().empty()) {
+            }
+            m_platform->wait();
+        }
         if (HasFailure()) {
             std::error_code ignored;
             for (const fs::directory_entry& file : fs::directory_iterator(m_product.Bin(), ignored)) {
@@ -472,12 +478,12 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
                    s.Count(chipHover, kChipsLeft, kChipsTop, kChipsRight, kChipsBottom) >
                100;
     };
-    Console("game dice 7");
+    Console("game dice 15");  // the bet and its shot in the round, also on a loaded machine
     ASSERT_NE("", Await("out 0x01220101"));
     const Screenshot dice = Step("dice-open", chips);
     ASSERT_TRUE(chips(dice)) << "the chips show";
     const Screenshot diceStaked = PutChip(dice, kOddX, kOddY, "KQDSBetReq", "0x08220002", "dice-bet");
-    const std::string rolled = Await("out 0x01220103", 8);  // the round's clock, not an answer
+    const std::string rolled = Await("out 0x01220103", 20);  // the round's clock, not an answer
     ASSERT_NE("", rolled);
     int points = 0;
     for (size_t at = rolled.find("dice_point: "); at != std::string::npos; at = rolled.find("dice_point: ", at + 1))
@@ -492,7 +498,7 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     EXPECT_EQ(won, BalanceMoved(diceStaked, diceResult)) << "a won stake is paid back twice: " << rolled;
 
     // A round of nine points: a chip on the first stack; her own result tells what it paid back.
-    Console("game ninepoint 7");
+    Console("game ninepoint 15");
     ASSERT_NE("", Await("out 0x01230101"));
     // Its stacks take the dice's place (the chips open once a stack is chosen).
     const auto stacks = [&](const Screenshot& s) { return Changed(diceResult, s, 0, 40, 621, 600) > 2000; };
@@ -502,7 +508,7 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     // Hers tells her balance after the payout; the others' none.
     std::string own;
     for (int result = 0; result < 2 && own.empty(); ++result) {
-        const std::string line = Await("out 0x01230103", 8);  // the round's clock, not an answer
+        const std::string line = Await("out 0x01230103", 20);  // the round's clock, not an answer
         ASSERT_NE("", line);
         if (std::regex_search(line, std::regex("left_coins: [1-9]"))) own = line;
     }
@@ -541,7 +547,7 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
 
     // Whack-a-mole: she signs up in the room, the platform's game server takes her board, moles
     // come up, and a hit on one scores.
-    SignUpForMoles(3);
+    SignUpForMoles(15);
     ASSERT_FALSE(HasFatalFailure());
     const uint32_t mole = PictureColour(L"Molekins\\Pic\\dishu_ico.png");
     bool scored = false;
