@@ -645,8 +645,9 @@ TEST_F(AnchorTour, TheAnchorGoesLiveAndStartsPk) {
     Step("app-box");
     ASSERT_EQ(0, Click(m_roomTitle, kPkAppX, kPkAppY));
     const Screenshot chooser =
-        Step("pk-chooser", [&](const Screenshot& s) { return Changed(live, s, 184, 82, 664, 470) > 2000; });
-    EXPECT_GT(Changed(live, chooser, 184, 82, 664, 470), 2000) << "the PK chooser shows";
+        Step("pk-chooser", [&](const Screenshot& s) { return Changed(live, s, 184, 442, 664, 470) > 1000; });
+    // Seen below the video, which moves by itself: the chooser reaches over the gift bar's tabs.
+    EXPECT_GT(Changed(live, chooser, 184, 442, 664, 470), 1000) << "the PK chooser shows";
     ASSERT_EQ(0, Click(m_roomTitle, kPkCellX, kPkCellY));
     ASSERT_EQ(0, Click(m_roomTitle, kPkCellX + kPkCellStep, kPkCellY));
     Step("pk-chosen");
