@@ -10,6 +10,8 @@
 #include "PlatformClients.h"
 #include "ScratchProduct.h"
 #include "Screenshot.h"
+#include "MediaRig.h"
+#include "ScreenText.h"
 #include "Xvfb.h"
 #include "../avclient/gui/Screenshot.h"
 
@@ -28,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -74,6 +77,15 @@ constexpr int kFirstStackX = 35 + 82, kFirstStackY = 145 + 118;
 // Finger guessing: the rock of the three finger buttons (80 x 80 from ((621 - 358) / 2 + 35, 605)).
 constexpr int kRockLeft = 131 + 35, kRockTop = 738 - 133;
 constexpr int kRockX = kRockLeft + 40, kRockY = kRockTop + 40;
+// The chat panel of a room without a game, from its left edge to the window's right.
+constexpr int kChatLeft = 668;
+// The jackpot's top-three pop-up (439 x 321, centred, 150 from the top): its three place lines,
+// 180 x 25 from its right edge less 180, 168 from its top and 47 apart.
+constexpr int kResultLinesLeft = (1024 - 439) / 2 + 439 - 180, kResultLinesTop = 150 + 168, kResultLineStep = 47;
+// The viewer list's count text of a room without a game.
+constexpr int kCountLeft = 30, kCountTop = 255;
+// The video display of a room without a game.
+constexpr int kDisplayLeft = 184, kDisplayTop = 82, kDisplayRight = 664, kDisplayBottom = 440;
 // The developer sign-in's first account button: 50 x 14 dialog units at (7, 8), 6 x 13 pixels to
 // 4 x 8 units.
 constexpr int kDeveloperButtonX = (7 + 25) * 6 / 4, kDeveloperButtonY = (8 + 7) * 13 / 8;
@@ -117,8 +129,10 @@ int Changed(const Screenshot& a, const Screenshot& b, int left, int top, int rig
 class RoomTour : public testing::Test {
 protected:
     // `account` (lower case, as the hall remembers it) logs in with `password`.
-    explicit RoomTour(const char* account = "alice", const char* password = "alice123")
-        : m_account(account), m_password(password) {
+    // `flags`: the platform's own beyond its ports and product (no scripted viewers, no stream).
+    explicit RoomTour(const char* account = "alice", const char* password = "alice123",
+                      const char* flags = "--quiet --no-stream")
+        : m_account(account), m_password(password), m_flags(flags) {
         std::string upper = account;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         m_roomTitle = "^ViRlo_" + upper + "$";
@@ -136,9 +150,9 @@ protected:
         ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
         m_platform = std::make_unique<kqtest::ChildProcess>(
             std::vector<std::string>{"sh", "-c",
-                                     "exec '" + (m_product.Root() / "demo/kq_platform").string() +
-                                         "' --run-hall --quiet --no-stream --base-port 0 --product '" +
-                                         m_product.Bin().string() + "' < '" + fifo.string() + "'"},
+                                     "exec '" + (m_product.Root() / "demo/kq_platform").string() + "' --run-hall " +
+                                         m_flags + " --base-port 0 --product '" + m_product.Bin().string() + "' < '" +
+                                         fifo.string() + "'"},
             std::vector<std::string>{"DISPLAY=" + m_x.Name(), "GDK_BACKEND=x11",
                                      "KQ_RUNTIME_DIR=" + m_product.Runtime().string()});
         m_console = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
@@ -162,7 +176,13 @@ protected:
             Console("quit");
             close(m_console);
         }
-        if (m_platform) m_platform->wait();
+        if (m_platform) {
+            // Its output read to its end: a platform blocked writing its log to a full pipe would
+            // never see the quit, and the scripted viewers fill one in a minute.
+            while (!m_platform->line().empty()) {
+            }
+            m_platform->wait();
+        }
         if (HasFailure()) {
             std::error_code ignored;
             for (const fs::directory_entry& file : fs::directory_iterator(m_product.Bin(), ignored)) {
@@ -248,6 +268,22 @@ protected:
         return client;
     }
 
+    // A whack-a-mole round from the console with a sign-up of `seconds`: she signs up with the
+    // panel's button and her board reaches the platform's game server.
+    void SignUpForMoles(int seconds) {
+        Console("game mole " + std::to_string(seconds));
+        ASSERT_NE("", Await("out 0x01240101"));  // the rules with the sign-up
+        const uint32_t signUp = PictureColour(L"Btn\\userregist_btn.png");
+        const auto offered = [&](const Screenshot& s) { return s.Count(signUp, 220, 558, 400, 608) > 100; };
+        ASSERT_TRUE(offered(Step("mole-sign-up", offered))) << "the sign-up button shows";
+        ASSERT_EQ(0, Click(m_roomTitle, kSignUpX, kSignUpY));
+        ASSERT_NE("", Await("KQDishuSignupReq {"));
+        const std::string signed_ = Await("out 0x08240002");
+        EXPECT_NE(std::string::npos, signed_.find("result: 0")) << signed_;
+        ASSERT_NE("", Await("out 0x01240103", seconds + 5));  // the game server's address, at the sign-up's end
+        ASSERT_NE("", Await("mole#"));                        // her board connects
+    }
+
     // Logs in with the keyboard and the pointer and opens the room; the line of the room's first
     // table-state answer.
     void LogInAndOpenRoom() {
@@ -281,6 +317,7 @@ protected:
     static constexpr const char* kShots = KQ_DEMO_SHOTS "/tour";
     const char* m_account;
     const char* m_password;
+    std::string m_flags;
     std::string m_roomTitle;
     kqtest::XvfbDisplay m_x{"1280x1024x24"};
     kqtest::ScratchProduct m_product{KQ_PRODUCT_BIN};
@@ -441,12 +478,12 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
                    s.Count(chipHover, kChipsLeft, kChipsTop, kChipsRight, kChipsBottom) >
                100;
     };
-    Console("game dice 7");
+    Console("game dice 15");  // the bet and its shot in the round, also on a loaded machine
     ASSERT_NE("", Await("out 0x01220101"));
     const Screenshot dice = Step("dice-open", chips);
     ASSERT_TRUE(chips(dice)) << "the chips show";
     const Screenshot diceStaked = PutChip(dice, kOddX, kOddY, "KQDSBetReq", "0x08220002", "dice-bet");
-    const std::string rolled = Await("out 0x01220103", 8);  // the round's clock, not an answer
+    const std::string rolled = Await("out 0x01220103", 20);  // the round's clock, not an answer
     ASSERT_NE("", rolled);
     int points = 0;
     for (size_t at = rolled.find("dice_point: "); at != std::string::npos; at = rolled.find("dice_point: ", at + 1))
@@ -461,7 +498,7 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     EXPECT_EQ(won, BalanceMoved(diceStaked, diceResult)) << "a won stake is paid back twice: " << rolled;
 
     // A round of nine points: a chip on the first stack; her own result tells what it paid back.
-    Console("game ninepoint 7");
+    Console("game ninepoint 15");
     ASSERT_NE("", Await("out 0x01230101"));
     // Its stacks take the dice's place (the chips open once a stack is chosen).
     const auto stacks = [&](const Screenshot& s) { return Changed(diceResult, s, 0, 40, 621, 600) > 2000; };
@@ -471,7 +508,7 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     // Hers tells her balance after the payout; the others' none.
     std::string own;
     for (int result = 0; result < 2 && own.empty(); ++result) {
-        const std::string line = Await("out 0x01230103", 8);  // the round's clock, not an answer
+        const std::string line = Await("out 0x01230103", 20);  // the round's clock, not an answer
         ASSERT_NE("", line);
         if (std::regex_search(line, std::regex("left_coins: [1-9]"))) own = line;
     }
@@ -510,17 +547,8 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
 
     // Whack-a-mole: she signs up in the room, the platform's game server takes her board, moles
     // come up, and a hit on one scores.
-    Console("game mole 3");
-    ASSERT_NE("", Await("out 0x01240101"));  // the rules with the sign-up
-    const uint32_t signUp = PictureColour(L"Btn\\userregist_btn.png");
-    const auto offered = [&](const Screenshot& s) { return s.Count(signUp, 220, 558, 400, 608) > 100; };
-    EXPECT_TRUE(offered(Step("mole-sign-up", offered))) << "the sign-up button shows";
-    ASSERT_EQ(0, Click(m_roomTitle, kSignUpX, kSignUpY));
-    ASSERT_NE("", Await("KQDishuSignupReq {"));
-    const std::string signed_ = Await("out 0x08240002");
-    EXPECT_NE(std::string::npos, signed_.find("result: 0")) << signed_;
-    ASSERT_NE("", Await("out 0x01240103"));  // the game server's address
-    ASSERT_NE("", Await("mole#"));           // her board connects
+    SignUpForMoles(15);
+    ASSERT_FALSE(HasFatalFailure());
     const uint32_t mole = PictureColour(L"Molekins\\Pic\\dishu_ico.png");
     bool scored = false;
     for (int attempt = 0; attempt < 4 && !scored; ++attempt) {
@@ -617,8 +645,9 @@ TEST_F(AnchorTour, TheAnchorGoesLiveAndStartsPk) {
     Step("app-box");
     ASSERT_EQ(0, Click(m_roomTitle, kPkAppX, kPkAppY));
     const Screenshot chooser =
-        Step("pk-chooser", [&](const Screenshot& s) { return Changed(live, s, 184, 82, 664, 470) > 2000; });
-    EXPECT_GT(Changed(live, chooser, 184, 82, 664, 470), 2000) << "the PK chooser shows";
+        Step("pk-chooser", [&](const Screenshot& s) { return Changed(live, s, 184, 442, 664, 470) > 1000; });
+    // Seen below the video, which moves by itself: the chooser reaches over the gift bar's tabs.
+    EXPECT_GT(Changed(live, chooser, 184, 442, 664, 470), 1000) << "the PK chooser shows";
     ASSERT_EQ(0, Click(m_roomTitle, kPkCellX, kPkCellY));
     ASSERT_EQ(0, Click(m_roomTitle, kPkCellX + kPkCellStep, kPkCellY));
     Step("pk-chosen");
@@ -708,6 +737,168 @@ TEST_F(RoomTour, AViewerWritesToTheAnchorInPrivate) {
     ASSERT_TRUE(line.has_value()) << "the anchor gets the line";
     EXPECT_EQ("ALICE", line->from_username());
     Step("private-line");
+    CloseHall();
+}
+
+// The console's coin payout as the chat panel tells it, and the jackpot's top three in their
+// places: the names read on the screen as the platform sent them.
+TEST_F(RoomTour, TheCoinPayoutAndTheJackpotsTopThreeReadWithTheirNames) {
+    LogInAndOpenRoom();
+    ASSERT_NE("", Await("KQAVRoomJoinTableExReq {", 20));
+    ASSERT_NE("", Await("out 0x080E0052"));
+    // BOB comes in and sits at another table: her viewer list holds both, and so does its count.
+    RoomMember bob(m_hallPort, m_roomPort, "BOB", "bob123", "T2");
+    ASSERT_TRUE(bob.joined);
+    const auto counted = [&](const Screenshot& s) {
+        return demo::ShowsText(s, L"观众2人", {12, 0xFFFFFF}, kCountLeft, kCountTop, kCountLeft + 140, kCountTop + 40);
+    };
+    EXPECT_TRUE(counted(Step("viewer-count", counted))) << "观众2人";
+
+    // The payout's row in the chat (a system notice, white at 20 pixels) names her and the game
+    // whose winners the tool pays.
+    Console("game coins");
+    ASSERT_NE("", Await("KQAVRoomDoDispatchNtf {"));
+    const demo::TextLook row{20, 0xFFFFFF};
+    const auto told = [&](const Screenshot& s) {
+        return demo::ShowsText(s, L"爱丽丝在<猜拳>", row, kChatLeft, 40, 1024, 738);
+    };
+    const Screenshot payout = Step("coin-payout", told);
+    EXPECT_TRUE(told(payout)) << "the row names her and finger guessing";
+    EXPECT_FALSE(demo::ShowsText(payout, L"卡罗在<猜拳>", row, kChatLeft, 40, 1024, 738)) << "read as it stands";
+
+    // The jackpot's first top three after her log-in fills its places unseen; the next one shows
+    // them. The console's jackpot notices take turns, a top three every third.
+    int topThrees = 0;
+    for (int notice = 0; notice < 12 && topThrees < 2; ++notice) {
+        Console("jackpot");
+        bool topThree = false;
+        std::string line;
+        for (line = m_platform->line(); !line.empty() && line.find("jackpot connection(s)") == std::string::npos;
+             line = m_platform->line())
+            topThree |= line.find("out 0x01271010") != std::string::npos;
+        ASSERT_NE("", line);
+        if (line.find("sent to 1 ") != std::string::npos && topThree) ++topThrees;
+    }
+    ASSERT_EQ(2, topThrees);
+    const demo::TextLook place{12, 0xFFFFFF};
+    const auto placed = [&](const Screenshot& s, const wchar_t* name, int index) {
+        const int top = kResultLinesTop + kResultLineStep * index;
+        return demo::ShowsText(s, name, place, kResultLinesLeft, top, kResultLinesLeft + 180, top + 25);
+    };
+    const auto podium = [&](const Screenshot& s) {
+        return placed(s, L"鲍勃", 0) && placed(s, L"卡罗", 1) && placed(s, L"大卫", 2);
+    };
+    const Screenshot result = Step("jackpot-top-three", podium);
+    EXPECT_TRUE(podium(result)) << "places 1 to 3 read 鲍勃, 卡罗, 大卫";
+    EXPECT_FALSE(placed(result, L"又来", 1)) << "not the second place's placeholder";
+}
+
+// With the scripted viewers and the scripted anchor on, the whack-a-mole round she signed up for
+// runs through its moles to its podium: nothing opens another game meanwhile.
+class ScriptedRoomTour : public RoomTour {
+protected:
+    ScriptedRoomTour() : RoomTour("alice", "alice123", "--no-stream") {}
+};
+
+TEST_F(ScriptedRoomTour, AMoleRoundSignedUpForRunsToItsResult) {
+    LogInAndOpenRoom();
+    ASSERT_NE("", Await("KQAVRoomJoinTableExReq {", 20));
+    ASSERT_NE("", Await("out 0x080E0052"));
+    SignUpForMoles(15);  // time to spare for the click on a loaded machine
+    ASSERT_FALSE(HasFatalFailure());
+    Step("mole-board");
+    // Every line up to the podium: no game opens before it.
+    std::string podium;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (std::string line = m_platform->line(); !line.empty() && std::chrono::steady_clock::now() < deadline;
+         line = m_platform->line()) {
+        EXPECT_EQ(std::string::npos, line.find("out 0x010E010D")) << "a game opened during the round: " << line;
+        if (line.find("out 0x01240104") != std::string::npos) {
+            podium = line;
+            break;
+        }
+    }
+    EXPECT_NE(std::string::npos, podium.find(R"(nickname: "\347\210\261\344\270\275\344\270\235")"))
+        << podium;  // 爱丽丝
+    Step("mole-result");
+    CloseHall();
+}
+
+// ANCHOR001 goes live with the generated picture the platform offers the hall's room clients as a
+// camera; ALICE, a viewer in a room client of her own at his table, sees it move in her video.
+class LiveTour : public RoomTour {
+protected:
+    LiveTour() : RoomTour("anchor001", "anchor123", "--quiet") {}
+    void SetUp() override {
+        // Her room client plays the sound the pictures are paced by; the platform has its own.
+        const char* before = getenv("PULSE_SERVER");
+        m_pulseBefore = before ? std::optional<std::string>(before) : std::nullopt;
+        ASSERT_TRUE(m_sound.start());
+        RoomTour::SetUp();
+    }
+    void TearDown() override {
+        RoomTour::TearDown();
+        if (m_pulseBefore)
+            setenv("PULSE_SERVER", m_pulseBefore->c_str(), 1);
+        else
+            unsetenv("PULSE_SERVER");
+    }
+
+    SoundServer m_sound;
+    std::optional<std::string> m_pulseBefore;
+};
+
+// Whether the display shows the platform's own test pattern: its bars across the middle row.
+bool ShowsTestPattern(const Screenshot& s) {
+    constexpr uint32_t kBars[] = {0x00FFFF, 0xFF00FF, 0x0000FF, 0xFFFF00, 0x00FF00};
+    const int row = (kDisplayTop + kDisplayBottom) / 2, width = kDisplayRight - kDisplayLeft;
+    for (int bar = 0; bar < 5; ++bar) {
+        if (!kqtest::Near(s.Pixel(kDisplayLeft + width / 8 * (bar + 1) + width / 16, row), kBars[bar], 48))
+            return false;
+    }
+    return true;
+}
+
+TEST_F(LiveTour, TheAnchorGoesLiveWithTheStandInCameraAndAViewerSeesItMove) {
+    LogInAndOpenRoom();
+    ASSERT_NE("", Await("KQAVRoomJoinTableExReq {", 20));
+    Step("live-start-dialog", [](const Screenshot& s) { return s.Valid(); });
+    ASSERT_EQ(0, Click(m_roomTitle, kLiveStartX, kLiveStartY));
+    ASSERT_NE("", Await("KQAVRoomStartAVReq {"));
+    ASSERT_NE("", Await("live/ANCHOR001\" is_anchor: true"));
+    Step("anchor-live");
+
+    // ALICE opens a room client of her own and goes to his table, unless she was seated there.
+    const std::unique_ptr<kqtest::ChildProcess> alice = StartDeveloperClient("alice", "alice123");
+    const std::string seated = Await("KQAVRoomJoinTableExReq {", 20);
+    ASSERT_NE("", seated);
+    ASSERT_NE("", Await("out 0x080E0052"));
+    ASSERT_EQ(0, Raise(kDeveloperRoomTitle));
+    if (seated.find("\"T1\"") == std::string::npos) {
+        ASSERT_EQ(0, Click(kDeveloperRoomTitle, kAnchorListX, kAnchorListY));
+        StepOf(kDeveloperRoomTitle, "alice-anchor-list");
+        ASSERT_EQ(0, Click(kDeveloperRoomTitle, kFirstAnchorX + kAnchorTileStep, kFirstAnchorY));
+        const std::string chosen = Await("KQAVRoomJoinTableExReq {");
+        EXPECT_NE(std::string::npos, chosen.find("\"T1\"")) << chosen;
+    }
+    ASSERT_NE("", Await("live/ANCHOR001\" is_anchor: false", 10));
+
+    // His picture plays in her display: colourful, not the platform's pattern, and moving.
+    const auto picture = [&](const Screenshot& s) {
+        std::set<uint32_t> colours;
+        for (int y = kDisplayTop; y < kDisplayBottom; y += 6) {
+            for (int x = kDisplayLeft; x < kDisplayRight; x += 6) colours.insert(s.Pixel(x, y));
+        }
+        return colours.size() > 100 && !ShowsTestPattern(s);
+    };
+    Screenshot first = StepOf(kDeveloperRoomTitle, "alice-sees-anchor", picture);
+    for (int attempt = 0; attempt < 3 && !picture(first); ++attempt)
+        first = StepOf(kDeveloperRoomTitle, "alice-sees-anchor", picture);
+    ASSERT_TRUE(picture(first)) << "his picture shows in her display";
+    const auto moved = [&](const Screenshot& s) {
+        return picture(s) && Changed(first, s, kDisplayLeft, kDisplayTop, kDisplayRight, kDisplayBottom) > 200;
+    };
+    EXPECT_TRUE(moved(StepOf(kDeveloperRoomTitle, "alice-sees-it-move", moved))) << "and it moves";
     CloseHall();
 }
 

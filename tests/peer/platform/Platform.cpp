@@ -116,6 +116,8 @@ void Platform::Clock() {
     milliseconds sinceTurn{0};
     milliseconds sinceSecond{0};
     size_t turn = 0;
+    // The script's viewers who are in the room from the start are listed before they speak.
+    if (m_scripted) m_room.Send(m_script.Begin(m_room.Play()));
     std::unique_lock lock(m_mutex);
     while (!m_stop.wait_for(lock, step, [this] { return m_stopping; })) {
         sinceTurn += step;

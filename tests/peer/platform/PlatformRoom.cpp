@@ -6,6 +6,7 @@
 #include "kqprotocol/MessageIds.h"
 #include "KQPAVRoom.pb.h"
 
+#include <algorithm>
 #include <ctime>
 
 using namespace KQAVRProtocol;
@@ -116,18 +117,26 @@ void PlatformRoom::Serve(Service& service, Connection& connection, const Frame& 
     Send(answer);
 }
 
+// A game's notices reach the clients at its tables alone; what is told to an account by name
+// reaches it wherever it sits.
 size_t PlatformRoom::Send(const RoomAnswer& answer) {
     size_t sent = 0;
+    const std::vector<std::string> gameTables = m_games.Tables();
     for (size_t connection : m_connections.Known()) {
         const std::string account = m_connections.Of(connection).account;
-        for (const OutFrame& frame : answer.toAll) sent += m_peer.Push(frame, connection) ? 1 : 0;
+        const bool atGame =
+            std::find(gameTables.begin(), gameTables.end(), m_play.TableOf(account)) != gameTables.end();
+        const auto push = [&](const OutFrame& frame) {
+            return (atGame || !RoomGames::IsGameNotice(frame.id)) && m_peer.Push(frame, connection) ? 1 : 0;
+        };
+        for (const OutFrame& frame : answer.toAll) sent += push(frame);
         bool named = false;
         for (const auto& [to, frame] : answer.toAccount) {
             if (to != account) continue;
             named = true;
             sent += m_peer.Push(frame, connection) ? 1 : 0;
         }
-        for (const OutFrame& frame : answer.toRest) sent += named ? 0 : m_peer.Push(frame, connection) ? 1 : 0;
+        for (const OutFrame& frame : answer.toRest) sent += named ? 0 : push(frame);
     }
     return sent;
 }

@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <set>
 #include <tuple>
@@ -363,6 +365,120 @@ TEST_F(PlatformRoomTest, TheReceptionistGivesCoinsWithTheCoinGivingTool) {
     KQAVRoomDispatchFinishReq finish;
     finish.set_gametype(6);
     EXPECT_EQ(Ask<KQAVRoomDispatchFinishAck>(reception.room, id::KQAVRoomDispatchFinishReq, finish).result(), 0);
+}
+
+// Reads the member's frames up to the next head count of its table, keeping the viewer list it was
+// sent up to date on the way.
+std::optional<KQAVRoomTableCCUNtf> NextCount(TestClient& room, std::set<std::string>* listed) {
+    for (int i = 0; i < 500; ++i) {
+        const std::optional<kqpeer::Frame> frame = room.ReadFrame();
+        if (!frame) return std::nullopt;
+        if (frame->id == id::KQAVRoomUserListNtf) {
+            KQAVRoomUserListNtf list;
+            EXPECT_TRUE(list.ParseFromString(frame->body));
+            for (const auto& user : list.users()) {
+                if (list.type() == 1) listed->insert(user.username());
+                if (list.type() == 2) listed->erase(user.username());
+            }
+        } else if (frame->id == id::KQAVRoomTableCCUNtf) {
+            KQAVRoomTableCCUNtf count;
+            EXPECT_TRUE(count.ParseFromString(frame->body));
+            return count;
+        }
+    }
+    return std::nullopt;
+}
+
+// The count a client at a table is told is the length of the viewer list it is sent, scripted
+// viewers and members at other tables included, told again whenever someone comes or goes, and
+// always of its own table (the client shows any table's count as its own).
+TEST_F(PlatformRoomTest, TheViewerCountIsTheViewerListsLengthAsPeopleComeAndGo) {
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    std::set<std::string> listed;
+    RoomPlay& play = m_platform.Room().Play();
+    const auto comes = [&] { return m_platform.Room().Send(play.Arrive("CAROL")); };
+    const auto goes = [&] { return m_platform.Room().Send(play.Left("CAROL")); };
+    std::unique_ptr<RoomMember> bob;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::set<std::string> expected;
+    };
+    const Step steps[] = {
+        {"her table entry", [] {}, {"ALICE"}},
+        {"a scripted viewer comes", [&] { comes(); }, {"ALICE", "CAROL"}},
+        {"a member enters another table",
+         [&] { bob = std::make_unique<RoomMember>(m_ports.hall, m_ports.room, "BOB", "bob123", "T2"); },
+         {"ALICE", "BOB", "CAROL"}},
+        {"the scripted viewer goes", [&] { goes(); }, {"ALICE", "BOB"}},
+        {"the member's client closes", [&] { bob.reset(); }, {"ALICE"}},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        // The member's own entry sends its counts too; hers are the last of the step.
+        std::optional<KQAVRoomTableCCUNtf> count = NextCount(alice.room, &listed);
+        while (count && static_cast<size_t>(count->usercount()) != step.expected.size())
+            count = NextCount(alice.room, &listed);
+        ASSERT_TRUE(count) << step.what;
+        EXPECT_EQ(count->tableseq(), "T1") << step.what;
+        EXPECT_EQ(listed, step.expected) << step.what;
+        EXPECT_EQ(static_cast<size_t>(count->usercount()), listed.size()) << step.what;
+    }
+}
+
+// An anchor's game is heard at the anchor's table; the scripted anchor's and the console's at the
+// tables of the anchors on duty. The reception's table hears neither, so the receptionist's
+// coin-giving tool opens (the room client offers it only outside a game) while a round runs.
+TEST_F(PlatformRoomTest, AGameIsHeardAtItsTablesAndTheReceptionistGivesCoinsMeanwhile) {
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    RoomMember reception(m_ports.hall, m_ports.room, "RECEPT01", kReceptionPassword, "T99");
+    RoomMember anchor(m_ports.hall, m_ports.room, "ANCHOR002", kAnchorPassword, "T2");
+    // Whether the member hears a game notice before the console's chat line that follows it.
+    const auto hearsGame = [&](TestClient& room, const std::string& marker) {
+        EXPECT_EQ(RunConsoleCommand(m_platform, "say BOB " + marker).text.rfind("sent ", 0), 0u);
+        for (int i = 0; i < 500; ++i) {
+            const std::optional<kqpeer::Frame> frame = room.ReadFrame();
+            if (!frame) break;
+            if (RoomGames::IsGameNotice(frame->id)) return true;
+            KQAVRoomPubChatNtf line;
+            if (frame->id == id::KQAVRoomPubChatNtf && line.ParseFromString(frame->body) &&
+                line.content().find(marker) != std::string::npos)
+                return false;
+        }
+        ADD_FAILURE() << "the marker " << marker << " never came";
+        return false;
+    };
+    // The anchor's next answer comes once the room has been told of the last request.
+    const auto told = [&] {
+        Ask<KQAVRoomRefreshAnchorStatAck>(anchor.room, id::KQAVRoomRefreshAnchorStatReq,
+                                          KQAVRoomRefreshAnchorStatReq());
+    };
+    KQAVRoomCreateGameReq create;
+    create.set_gametype(RoomGames::kDice);
+    ASSERT_EQ(Ask<KQAVRoomCreateGameAck>(anchor.room, id::KQAVRoomCreateGameReq, create).result(), 0);
+    EXPECT_TRUE(NextOf(anchor.room, id::KQAVRoomCreateGameNtf)) << "at the anchor's own table";
+    told();
+    EXPECT_FALSE(hearsGame(alice.room, "two")) << "another anchor's table";
+    EXPECT_FALSE(hearsGame(reception.room, "three"));
+    ASSERT_EQ(Ask<KQAVRoomDestroyGameAck>(anchor.room, id::KQAVRoomDestroyGameReq, KQAVRoomDestroyGameReq()).result(),
+              0);
+    told();
+
+    EXPECT_EQ(RunConsoleCommand(m_platform, "game dice 60").text.rfind("sent ", 0), 0u);
+    EXPECT_TRUE(hearsGame(alice.room, "four"));
+    EXPECT_TRUE(hearsGame(anchor.room, "five"));
+    EXPECT_FALSE(hearsGame(reception.room, "six"));
+    ASSERT_TRUE(m_platform.Room().Games().RoundRuns());
+    KQAVRoomGetDispatchListReq ask;
+    ask.set_gametype(RoomGames::kFingerGuess);
+    const auto receivers = Ask<KQAVRoomGetDispatchListAck>(reception.room, id::KQAVRoomGetDispatchListReq, ask);
+    ASSERT_EQ(receivers.result(), 0);
+    ASSERT_GT(receivers.infos_size(), 0);
+    KQAVRoomDoDispatchReq give;
+    give.set_id(receivers.infos(0).id());
+    EXPECT_EQ(Ask<KQAVRoomDoDispatchAck>(reception.room, id::KQAVRoomDoDispatchReq, give).result(), 0);
+    EXPECT_TRUE(alice.Await<KQAVRoomDoDispatchNtf>(id::KQAVRoomDoDispatchNtf, [](auto&) { return true; }))
+        << "a payout is told to the whole room";
 }
 
 TEST_F(PlatformRoomTest, ConsoleCommandsReachTheRoom) {

@@ -81,6 +81,22 @@ int32_t RoomGames::Running() const {
     return m_open;
 }
 
+std::vector<std::string> RoomGames::Tables() const {
+    std::lock_guard lock(m_mutex);
+    return m_tables;
+}
+
+bool RoomGames::IsGameNotice(uint32_t id) {
+    switch (kqid::ServiceOf(id)) {
+    case kqid::kServiceDanShuang:
+    case kqid::kServiceNinePoint:
+    case kqid::kServiceDishu:
+    case kqid::kServiceGiftAccu:
+    case kqid::kServiceFingerGuess: return true;
+    default: return id == kqid::KQAVRoomCreateGameNtf || id == kqid::KQAVRoomDestroyGameNtf;
+    }
+}
+
 bool RoomGames::RoundRuns() const {
     std::lock_guard lock(m_mutex);
     return RoundRunsLocked();
@@ -123,6 +139,7 @@ RoomAnswer RoomGames::Create(const std::string& account, bool, const std::string
         return RoomAnswer{Result(kqid::KQAVRoomCreateGameReq, RoomPlay::kRefused)};
     }
     RoomAnswer answer{Result(kqid::KQAVRoomCreateGameReq, 0)};
+    m_tables = {account};
     OpenLocked(type, &answer);
     return answer;
 }
@@ -143,6 +160,10 @@ bool RoomGames::Play(int32_t type, RoomAnswer* answer, int32_t seconds, const st
     if (!player.empty() && (type != kFingerGuess || !known)) return false;
     std::lock_guard lock(m_mutex);
     if (RoundRunsLocked()) return false;
+    m_tables.clear();
+    for (const CannedAnchor& anchor : PlatformAnchors()) {
+        if (anchor.current) m_tables.push_back(anchor.account);
+    }
     OpenLocked(type, answer);
     StartRoundLocked(type, answer, seconds, known ? known->name : "");
     return true;

@@ -54,6 +54,12 @@ public:
     uint16_t MolePort() const { return m_mole.Port(); }
     void ObserveMoles(kqpeer::FrameObserver* observer, PlatformLog* log) { m_mole.Observe(observer, log); }
     int32_t Running() const;
+    // The tables (by their anchors' accounts) the open game is at, whose clients alone hear its
+    // notices: an anchor's game at the anchor's own table; the scripted anchor's and the console's
+    // at every table of an anchor on duty, so never at the reception's.
+    std::vector<std::string> Tables() const;
+    // Whether a room notice belongs to the games: heard only at the open game's tables.
+    static bool IsGameNotice(uint32_t id);
 
 private:
     struct Bet {
@@ -104,6 +110,7 @@ private:
     mutable std::mutex m_mutex;
     std::mt19937 m_random;
     int32_t m_open = 0;                 // the open game's type, 0 none
+    std::vector<std::string> m_tables;  // where it is open (or was last)
     int32_t m_left = 0;                 // seconds left of the round, 0 none running
     int32_t m_quiet = 0;                // seconds since the last round ended
     std::map<std::string, Bet> m_bets;  // dice and nine points: by account

@@ -81,6 +81,8 @@ public:
     // the cars in the room, and the anchor's stream when it is live.
     RoomAnswer Entered(const std::string& account, bool guest, const std::string& tableSeq);
     RoomAnswer Left(const std::string& account);
+    // The anchor whose table the account sits at; empty before its first table entry.
+    std::string TableOf(const std::string& account) const;
 
     // What the console and the room's script set off.
     RoomAnswer Gift(const std::string& from, const std::string& to, int32_t giftId, int32_t count);
@@ -217,6 +219,11 @@ private:
     kqpeer::OutFrame Ranking() const;
     kqpeer::OutFrame CarPark() const;
     kqpeer::OutFrame Viewers(int32_t type, const std::vector<std::string>& accounts) const;
+    // The head count of the anchor's table as the account at it hears it: everyone its viewer list
+    // shows (the room keeps one list for all its tables).
+    kqpeer::OutFrame Headcount(const std::string& anchor) const;
+    // Every client at a table hears the count again: someone came or went.
+    void Recount(RoomAnswer* answer) const;
     std::string StreamOf(const std::string& anchor) const;
 
     AccountBook& m_book;

@@ -110,13 +110,8 @@ RoomAnswer RoomPlay::JoinTable(const std::string& account, bool guest, const std
         stream.set_is_anchor(anchorAccount == account);
         answer.toAccount.emplace_back(account, Framed(kqid::KQAVRoomStartRtmpNtf, stream));
     }
-    // Everyone hears the table's new head count.
-    KQAVRoomTableCCUNtf count;
-    count.set_tableseq(request.tableseq());
-    count.set_usercount(static_cast<int32_t>(std::count_if(
-        m_accounts.begin(), m_accounts.end(), [&](const auto& a) { return a.second.table == anchorAccount; })));
-    answer.toAll.push_back(Framed(kqid::KQAVRoomTableCCUNtf, count));
     answer.toAccount.emplace_back(account, Viewers(1, m_present));
+    answer.toAccount.emplace_back(account, Headcount(anchorAccount));
     answer.toAccount.emplace_back(account, Ranking());
     answer.toAccount.emplace_back(account, CarPark());
     return answer;
@@ -233,6 +228,30 @@ OutFrame RoomPlay::Viewers(int32_t type, const std::vector<std::string>& account
     return Framed(kqid::KQAVRoomUserListNtf, list);
 }
 
+OutFrame RoomPlay::Headcount(const std::string& anchor) const {
+    KQAVRoomTableCCUNtf count;
+    for (const CannedAnchor& canned : PlatformAnchors()) {
+        if (canned.account == anchor) count.set_tableseq(canned.tableSeq);
+    }
+    count.set_usercount(static_cast<int32_t>(m_present.size()));
+    return Framed(kqid::KQAVRoomTableCCUNtf, count);
+}
+
+// Only to those at a table: the room client shows any table's count as its own.
+void RoomPlay::Recount(RoomAnswer* answer) const {
+    for (const std::string& account : m_present) {
+        const auto own = m_accounts.find(account);
+        if (own != m_accounts.end() && !own->second.table.empty())
+            answer->toAccount.emplace_back(account, Headcount(own->second.table));
+    }
+}
+
+std::string RoomPlay::TableOf(const std::string& account) const {
+    std::lock_guard lock(m_mutex);
+    const auto own = m_accounts.find(account);
+    return own != m_accounts.end() ? own->second.table : std::string();
+}
+
 OutFrame RoomPlay::Ranking() const {
     std::vector<std::pair<int64_t, std::string>> ranked;
     for (const auto& [account, state] : m_accounts) {
@@ -257,6 +276,7 @@ RoomAnswer RoomPlay::Entered(const std::string& account, bool, const std::string
     if (std::find(m_present.begin(), m_present.end(), account) == m_present.end()) {
         m_present.push_back(account);
         answer.toAll.push_back(Viewers(1, {account}));
+        Recount(&answer);
     }
     Of(account);
     return answer;
@@ -285,6 +305,7 @@ RoomAnswer RoomPlay::Left(const std::string& account) {
     if (found != m_present.end()) {
         m_present.erase(found);
         answer.toAll.push_back(Viewers(2, {account}));
+        Recount(&answer);
     }
     return answer;
 }

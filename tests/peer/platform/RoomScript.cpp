@@ -19,6 +19,16 @@ RoomScript::RoomScript(uint32_t seed) : m_random(seed), m_present{"BOB"} {
     for (const CannedViewer& viewer : ScriptedViewers()) m_away.push_back(viewer.account);
 }
 
+RoomAnswer RoomScript::Begin(RoomPlay& play) {
+    RoomAnswer answer;
+    for (const std::string& account : m_present) {
+        const RoomAnswer arrived = play.Arrive(account);
+        answer.toAll.insert(answer.toAll.end(), arrived.toAll.begin(), arrived.toAll.end());
+        answer.toAccount.insert(answer.toAccount.end(), arrived.toAccount.begin(), arrived.toAccount.end());
+    }
+    return answer;
+}
+
 std::string RoomScript::Anyone() { return m_present[m_random() % m_present.size()]; }
 
 RoomAnswer RoomScript::Turn(RoomPlay& play) {

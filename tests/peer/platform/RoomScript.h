@@ -13,6 +13,8 @@
 class RoomScript {
 public:
     explicit RoomScript(uint32_t seed = 1215);
+    // The viewers in the room from the start (BOB) come in, before the first turn.
+    RoomAnswer Begin(RoomPlay& play);
     // The turn's act, played on `play`; what it gives for the room's clients.
     RoomAnswer Turn(RoomPlay& play);
 
