@@ -6,8 +6,8 @@
 #include "Console.h"
 #include "DeveloperAccounts.h"
 #include "HallRun.h"
-#include "LiveStream.h"
 #include "Platform.h"
+#include "PlatformStream.h"
 
 #include "peer/PortTaken.h"
 
@@ -113,27 +113,13 @@ int main(int argc, char** argv) {
         platform->RestoreProductFiles();
         return 1;
     }
-    // The installed product's updater asks this base first (the build's default update servers).
-    std::string why;
-    if (platform->ServeUpdates(KQ_UPDATE_LIST_TOOL, options->product.parent_path(), &why)) {
-        log.Line("kq_platform: update base " + platform->WebBase() + "/ddz/ lists " +
-                 options->product.parent_path().string());
-    } else {
-        log.Line("kq_platform: no update base: " + why);
-    }
-    LiveStream stream;
-    std::string streamUrl;
+    // The hall starts as soon as its services listen and the product files name them; what only a
+    // room or the updater needs comes up beside it. The hall's programs find the sound server
+    // under a name given now, which points at the server once it is up.
+    PlatformStream stream;
     if (options->stream) {
-        log.Line("kq_platform: starting the test stream (nginx-rtmp, ffmpeg, a private sound server)");
-        if (stream.Start("live", folder)) {
-            streamUrl = stream.Url();
-            platform->AnnounceStream(streamUrl);
-        } else {
-            log.Line("kq_platform: the test stream did not start; the room shows no video");
-        }
+        stream.NameSoundServer();
     }
-    PrintStart(log, *platform, *options, streamUrl);
-
     HallRun hall;
     if (options->runHall) {
         // The room clients the hall starts offer a generated picture as their last camera, so that
@@ -144,6 +130,36 @@ int main(int argc, char** argv) {
             platform->RestoreProductFiles();
             return 1;
         }
+    }
+    // The installed product's updater asks this base first (the build's default update servers).
+    std::string why;
+    if (platform->ServeUpdates(KQ_UPDATE_LIST_TOOL, options->product.parent_path(), &why)) {
+        log.Line("kq_platform: update base " + platform->WebBase() + "/ddz/ lists " +
+                 options->product.parent_path().string());
+    } else {
+        log.Line("kq_platform: no update base: " + why);
+    }
+    std::string streamUrl;
+    if (options->stream) {
+        log.Line("kq_platform: starting the test stream (nginx-rtmp, ffmpeg, a private sound server)");
+        streamUrl = stream.StartServer("live");
+        if (streamUrl.empty()) {
+            log.Line("kq_platform: the test stream did not start; the room shows no video");
+        } else {
+            // Handed out from now on: a room opened before the pictures come waits for them.
+            platform->AnnounceStream(streamUrl);
+            stream.StartPublisher(folder, [&log, &platform](bool started) {
+                if (started) {
+                    log.Line("kq_platform: the test stream is on the air");
+                } else {
+                    platform->AnnounceStream("");
+                    log.Line("kq_platform: the test stream did not start; the room shows no video");
+                }
+            });
+        }
+    }
+    PrintStart(log, *platform, *options, streamUrl);
+    if (options->runHall) {
         log.Line("kq_platform: hall started, pid " + std::to_string(hall.Pid()));
     }
 
