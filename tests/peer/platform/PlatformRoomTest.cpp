@@ -339,6 +339,28 @@ TEST_F(PlatformRoomTest, AnAnchorGoesLiveAndRunsAPkThatViewersGiftsCount) {
         << "the countdown ends the contest";
 }
 
+TEST_F(PlatformRoomTest, AConsolePkRunsDownItsLengthAndEndsWithItsResult) {
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    // Two seconds: the first one runs, the last one is the ending countdown.
+    ASSERT_EQ(RunConsoleCommand(m_platform, "pk ANCHOR001 ANCHOR002 2").text.rfind("sent ", 0), 0u);
+    const auto running = alice.Await<KQAVRoomPKStatusNtf>(id::KQAVRoomPKStatusNtf, [](auto&) { return true; });
+    ASSERT_TRUE(running);
+    EXPECT_EQ(running->status(), 1);
+    RunConsoleCommand(m_platform, "gift BOB ANCHOR002 3001 2");
+    const auto ending =
+        alice.Await<KQAVRoomPKStatusNtf>(id::KQAVRoomPKStatusNtf, [](auto& n) { return n.status() != 1; });
+    ASSERT_TRUE(ending) << "the contest runs down to its ending countdown";
+    EXPECT_EQ(ending->status(), 3);
+    EXPECT_EQ(ending->left_seconds(), 1);
+    const auto over =
+        alice.Await<KQAVRoomPKStatusNtf>(id::KQAVRoomPKStatusNtf, [](auto& n) { return n.status() != 3; });
+    ASSERT_TRUE(over) << "and ends when its time is up";
+    EXPECT_EQ(over->status(), 4);
+    EXPECT_EQ(over->left_seconds(), 0);
+    ASSERT_EQ(over->users_size(), 2);
+    EXPECT_EQ(over->users(1).goodsval(), 2u) << "with the gifts counted";
+}
+
 TEST_F(PlatformRoomTest, TheReceptionistGivesCoinsWithTheCoinGivingTool) {
     RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T99");
     RoomMember reception(m_ports.hall, m_ports.room, "RECEPT01", kReceptionPassword, "T99");

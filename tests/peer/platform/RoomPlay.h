@@ -66,6 +66,7 @@ public:
     static constexpr int32_t kSeatMinimum = 100;
     static constexpr int32_t kPacketLifeSeconds = 60;
     static constexpr int32_t kVipTicket = 4001;
+    static constexpr int32_t kPkEnding = 60;  // the seconds of a contest's ending countdown
 
     // `web`: the pictures' server. `seed`: the packets' split, the same on every run.
     RoomPlay(AccountBook& book, std::string web, uint32_t seed = 20141215);
