@@ -660,6 +660,69 @@ TEST(RoomGamesTest, AFingerGuessingMatchIsPlayedByTheNamedViewerAgainstAScripted
     EXPECT_TRUE(over);
 }
 
+TEST_F(PlatformRoomTest, AFingerGuessingPlayerSeesTheSecondsRunAndHerHandInTimeCounts) {
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    ASSERT_EQ(RunConsoleCommand(m_platform, "game finger ALICE").text.rfind("sent ", 0), 0u);
+    const auto first = alice.Await<KQPGame_FingerGuess::KQFingerGuessStatusNtf>(id::KQFingerGuessStatusNtf,
+                                                                                [](auto&) { return true; });
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->game_no(), 1);
+    EXPECT_GE(first->left_time(), 10) << "time enough to see the game and choose";
+    const auto later = alice.Await<KQPGame_FingerGuess::KQFingerGuessStatusNtf>(id::KQFingerGuessStatusNtf,
+                                                                                [](auto&) { return true; });
+    ASSERT_TRUE(later) << "the countdown is told as it runs";
+    EXPECT_EQ(later->game_no(), 1);
+    EXPECT_EQ(later->left_time(), first->left_time() - 1);
+    KQPGame_FingerGuess::KQFingerGuessActionReq hand;
+    hand.set_action(3);
+    EXPECT_EQ(Ask<KQPGame_FingerGuess::KQFingerGuessActionAck>(alice.room, id::KQFingerGuessActionReq, hand).result(),
+              0);
+    const auto result = alice.Await<KQPGame_FingerGuess::KQFingerGuessResultNtf>(id::KQFingerGuessResultNtf,
+                                                                                 [](auto&) { return true; });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->player1().action(), 3) << "her own hand, not one made for her";
+}
+
+TEST(RoomGamesTest, TheFingerGuessingWinnersCoinsAreTheCoinsTheWinnerGets) {
+    // Matches until she has won one: the coins the result says she won are on her balance, and the
+    // room is told of the payout as the coin-giving tool tells it.
+    AccountBook book;
+    RoomGames games(book);
+    KQPGame_FingerGuess::KQFingerGuessActionReq hand;
+    bool won = false;
+    for (int match = 0; match < 20 && !won; ++match) {
+        RoomAnswer opened;
+        ASSERT_TRUE(games.Play(RoomGames::kFingerGuess, &opened, 0, "alice")) << match;
+        bool over = false;
+        for (int game = 0; game < 10 && !over; ++game) {
+            const int64_t before = book.Lookup("ALICE")->coins;
+            games.Tick();  // the scripted player shows its hand
+            hand.set_action(1 + (match + game) % 3);
+            const RoomAnswer played =
+                games.Handle("ALICE", false, id::KQFingerGuessActionReq, hand.SerializeAsString());
+            std::optional<KQAVRProtocol::KQAVRoomDoDispatchNtf> paid;
+            for (const kqpeer::OutFrame& frame : played.toAll) {
+                KQPGame_FingerGuess::KQFingerGuessResultNtf result;
+                if (frame.id == id::KQAVRoomDoDispatchNtf) paid.emplace().ParseFromString(frame.body);
+                if (frame.id != id::KQFingerGuessResultNtf || !result.ParseFromString(frame.body)) continue;
+                over = result.is_over();
+                const int64_t gained = book.Lookup("ALICE")->coins - before;
+                won = over && result.winner() == "爱丽丝";
+                EXPECT_EQ(gained, won ? result.winner_accu_coins() : 0) << match;
+                EXPECT_LE(result.winner_accu_coins(), result.max_accu_coins());
+                if (!won) continue;
+                EXPECT_GT(gained, 0);
+                ASSERT_TRUE(paid) << "the payout is told before the result";
+                EXPECT_EQ(paid->nickname(), "爱丽丝");
+                EXPECT_EQ(paid->coins(), gained);
+                EXPECT_EQ(paid->gametype(), RoomGames::kFingerGuess);
+            }
+        }
+        ASSERT_TRUE(over) << match;
+    }
+    EXPECT_TRUE(won);
+}
+
 TEST(RoomGamesTest, AFingerGuessingMatchEndsWithItsResultAndNoFurtherStatus) {
     // Each game is announced with its number; the result that ends the match is the last word, as a
     // status notice after it would show a game 0 and take the winner's icons away.
@@ -691,7 +754,7 @@ TEST(RoomGamesTest, AFingerGuessingMatchEndsWithItsResultAndNoFurtherStatus) {
             const std::vector<kqpeer::OutFrame> after = FramesOf(games.Tick());
             sent.insert(sent.end(), after.begin(), after.end());
         }
-        std::vector<int32_t> numbers;
+        int32_t lastGame = 0;
         size_t results = 0;
         for (const kqpeer::OutFrame& frame : sent) {
             KQPGame_FingerGuess::KQFingerGuessStatusNtf status;
@@ -699,15 +762,18 @@ TEST(RoomGamesTest, AFingerGuessingMatchEndsWithItsResultAndNoFurtherStatus) {
                 ASSERT_TRUE(status.ParseFromString(frame.body));
                 EXPECT_EQ(status.status(), 1) << player;
                 EXPECT_GT(status.left_time(), 0) << player;
-                numbers.push_back(status.game_no());
-                EXPECT_EQ(results, numbers.size() - 1) << player << ": one game announced after each result";
+                EXPECT_EQ(status.game_no(), static_cast<int32_t>(results) + 1)
+                    << player << ": the game after each result, its number told again as its seconds run";
+                lastGame = status.game_no();
             }
             results += frame.id == id::KQFingerGuessResultNtf;
         }
-        ASSERT_FALSE(numbers.empty()) << player;
-        for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], static_cast<int32_t>(i) + 1) << player;
-        EXPECT_EQ(results, numbers.size()) << player;
-        EXPECT_EQ(sent.back().id, id::KQFingerGuessResultNtf) << player << ": the match's result comes last";
+        EXPECT_GT(lastGame, 0) << player;
+        EXPECT_EQ(results, static_cast<size_t>(lastGame)) << player;
+        const auto finger = std::find_if(sent.rbegin(), sent.rend(), [](const kqpeer::OutFrame& frame) {
+            return id::ServiceOf(frame.id) == id::kServiceFingerGuess;
+        });
+        EXPECT_EQ(finger->id, id::KQFingerGuessResultNtf) << player << ": the match's result comes last";
     }
 }
 
