@@ -414,6 +414,16 @@ TEST_F(PlatformRoomTest, ConsoleCommandsReachTheRoom) {
         EXPECT_EQ(RunConsoleCommand(m_platform, wrong).text, kConsoleHelp) << wrong;
     }
     EXPECT_EQ(RunConsoleCommand(m_platform, "gift ALICE ANCHOR001 3005 100").text.rfind("refused", 0), 0u);
+    // A refused seat says why. BOB holds seat 3 for 200 coins from the cases above.
+    const std::pair<std::string, std::string> seats[] = {
+        {"seat BOB 3 300", "refused: BOB already holds seat 3"},
+        {"seat CAROL 3 200", "refused: seat 3 is held by BOB for 200 coins; a bid must be at least 201"},
+        {"seat CAROL 1 50", "refused: seat 1 is free and costs at least 100 coins"},
+        {"seat CAROL 5 500", "refused: the seats are 0 to 4"},
+        {"seat NOBODY 1 500", "refused: no account NOBODY"},
+        {"seat ALICE 1 900000", "refused: ALICE has " + std::to_string(CoinsOf("ALICE")) + " coins, fewer than 900000"},
+    };
+    for (const auto& [line, why] : seats) EXPECT_EQ(RunConsoleCommand(m_platform, line).text, why) << line;
     const std::string help = RunConsoleCommand(m_platform, "help").text;
     for (const char* command : {"broadcast", "offline", "field", "drop", "say", "fly", "gift", "redpacket", "giftbox",
                                 "seat", "pk", "game", "jackpot", "quit"}) {
