@@ -295,6 +295,14 @@ TEST_F(PlatformTest, TheJackpotsTopThreeArriveWithTheirPlaces) {
     for (int place = 1; place <= 3; ++place) EXPECT_EQ(top.winner_list(place - 1).type(), place);
 }
 
+TEST_F(PlatformTest, EveryAccountsAvatarIsAPictureAndNoOneElsesIsServed) {
+    for (const CannedAccount& account : m_platform.Book().Accounts()) {
+        EXPECT_EQ(HttpGet(m_ports.http, AvatarPath(account.name)).substr(0, 24), "HTTP/1.1 200 OK|\x89PNG\r\n\x1a\n")
+            << account.name;
+    }
+    EXPECT_EQ(HttpGet(m_ports.http, AvatarPath("NOBODY")).substr(0, 12), "HTTP/1.1 404");
+}
+
 TEST_F(PlatformTest, ConsoleCommandsReachEveryHallConnection) {
     TestClient member(m_ports.hall);
     TestClient stranger(m_ports.hall);
