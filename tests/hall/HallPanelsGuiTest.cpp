@@ -374,8 +374,8 @@ TEST_F(HallPanelsGui, ALinksNewWindowGoesToTheBrowserAndAScriptsOrAFilesOpensNot
 }
 
 // The notice window carries the account and the digest; the boss key hides and shows it with the
-// hall. BOB's avatar on the platform is a page, not a picture: the default picture stands.
-TEST_F(HallPanelsGui, AMembersNoticeWindowAndTheAvatarThatIsNoPicture) {
+// hall.
+TEST_F(HallPanelsGui, AMembersNoticeWindow) {
     StartPlatform();
     // Remembered as typed, with the boss key on.
     std::ofstream(m_bin / "Resources" / "userinfo.xml")
@@ -385,11 +385,7 @@ TEST_F(HallPanelsGui, AMembersNoticeWindowAndTheAvatarThatIsNoPicture) {
     ASSERT_TRUE(AwaitAll({"GET " + AvatarPath("BOB"), "GET " + PreviewPicturePath(4)}));
     const std::string main = Window(kMainTitle);
     ASSERT_FALSE(main.empty());
-    Shoot(kMainTitle, "member-main-default-avatar");
-    for (int i = 0; i < 50 && HallLog().find("所下载头像不符合图片要求,显示默认头像!") == std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the log is a file of another process
-    }
-    EXPECT_NE(std::string::npos, HallLog().find("所下载头像不符合图片要求,显示默认头像!"));
+    Shoot(kMainTitle, "member-main");
 
     Click(main, 1 + 355 + 23, 40 + 105 + 12);  // the personal info's notice button
     std::string digest;

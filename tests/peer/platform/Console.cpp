@@ -13,7 +13,7 @@ const char* const kConsoleHelp =
     "quit\n"
     "  broadcast <seconds> <text>        a system broadcast to every hall\n"
     "  offline <reason>                  forces every hall off (1 elsewhere, 2 barred, other maintenance)\n"
-    "  field <novice> <advanced>         the card-game field's players\n"
+    "  field <novice> <advanced>         the card-game field's players (shown in the hall's card-game dialog)\n"
     "  drop                              closes every hall connection\n"
     "  say <account> <text>              a chat line in the room\n"
     "  fly <account> <text>              a fly-screen line\n"
@@ -44,54 +44,55 @@ std::string Rest(std::istringstream& words) {
 
 std::string RoomSent(size_t frames) { return "sent " + std::to_string(frames) + " frame(s) to the room"; }
 
-// A room command's words, and whether they were all there.
-using RoomCommand = std::function<std::optional<RoomAnswer>(RoomPlay&, std::istringstream&)>;
+// A room command's answer from its words (none when words are missing); `why` may be given the
+// reason of a refusal.
+using RoomCommand = std::function<std::optional<RoomAnswer>(RoomPlay&, std::istringstream&, std::string* why)>;
 
 const std::map<std::string, RoomCommand>& RoomCommands() {
     static const std::map<std::string, RoomCommand> commands = {
         {"say",
-         [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
+         [](RoomPlay& play, std::istringstream& words, std::string*) -> std::optional<RoomAnswer> {
              std::string account;
              if (!(words >> account)) return std::nullopt;
              const std::string text = Rest(words);
              return text.empty() ? std::nullopt : std::optional(play.Line(account, text));
          }},
         {"fly",
-         [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
+         [](RoomPlay& play, std::istringstream& words, std::string*) -> std::optional<RoomAnswer> {
              std::string account;
              if (!(words >> account)) return std::nullopt;
              const std::string text = Rest(words);
              return text.empty() ? std::nullopt : std::optional(play.FlyScreen(account, text));
          }},
         {"gift",
-         [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
+         [](RoomPlay& play, std::istringstream& words, std::string*) -> std::optional<RoomAnswer> {
              std::string from, to;
              int32_t gift = 0, count = 0;
              if (!(words >> from >> to >> gift >> count)) return std::nullopt;
              return play.Gift(from, to, gift, count);
          }},
         {"redpacket",
-         [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
+         [](RoomPlay& play, std::istringstream& words, std::string*) -> std::optional<RoomAnswer> {
              std::string from;
              int32_t coins = 0;
              if (!(words >> from >> coins)) return std::nullopt;
              return play.RedPackets(from, coins);
          }},
         {"giftbox",
-         [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
+         [](RoomPlay& play, std::istringstream& words, std::string*) -> std::optional<RoomAnswer> {
              int32_t coins = 0;
              if (!(words >> coins)) return std::nullopt;
              return play.GiftBoxes(coins);
          }},
         {"seat",
-         [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
+         [](RoomPlay& play, std::istringstream& words, std::string* why) -> std::optional<RoomAnswer> {
              std::string account;
              int32_t index = 0, price = 0;
              if (!(words >> account >> index >> price)) return std::nullopt;
-             return play.Seat(account, index, price);
+             return play.Seat(account, index, price, why);
          }},
         {"pk",
-         [](RoomPlay& play, std::istringstream& words) -> std::optional<RoomAnswer> {
+         [](RoomPlay& play, std::istringstream& words, std::string*) -> std::optional<RoomAnswer> {
              std::string first, second;
              int32_t seconds = 0;
              if (!(words >> first >> second >> seconds)) return std::nullopt;
@@ -152,9 +153,11 @@ ConsoleReply RunConsoleCommand(Platform& platform, const std::string& line) {
         return {false, "sent to " + std::to_string(platform.Jackpot().NotifyNext()) + " jackpot connection(s)"};
     }
     if (const auto room = RoomCommands().find(command); room != RoomCommands().end()) {
-        const std::optional<RoomAnswer> answer = room->second(platform.Room().Play(), words);
+        std::string why;
+        const std::optional<RoomAnswer> answer = room->second(platform.Room().Play(), words, &why);
         if (!answer) return {false, kConsoleHelp};
-        if (answer->toAll.empty() && answer->toAccount.empty()) return {false, "refused: nothing changed in the room"};
+        if (answer->toAll.empty() && answer->toAccount.empty())
+            return {false, "refused: " + (why.empty() ? std::string("nothing changed in the room") : why)};
         return {false, RoomSent(platform.Room().Send(*answer))};
     }
     int32_t first = 0;
@@ -167,7 +170,8 @@ ConsoleReply RunConsoleCommand(Platform& platform, const std::string& line) {
     } else if (command == "offline" && words >> first) {
         return {false, Reached(hall.Offline(first))};
     } else if (command == "field" && words >> first >> second) {
-        return {false, Reached(hall.Field(first, second))};
+        return {false,
+                Reached(hall.Field(first, second)) + "; the hall's card-game dialog (game button, 斗地主) shows them"};
     }
     return {false, kConsoleHelp};
 }

@@ -4,19 +4,29 @@
 
 #include "platform/Win32Window.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
 extern char** environ;
 
-bool HallRun::Start(const std::filesystem::path& bin) {
+std::filesystem::path HallOutputFile() {
+    return std::filesystem::canonical("/proc/self/exe").parent_path() / "programs.log";
+}
+
+bool HallRun::Start(const std::filesystem::path& bin, const std::filesystem::path& output) {
     const std::string program = (bin / "KQClientHall.exe").string();
     const std::string folder = bin.parent_path().string();
+    const std::string outputFile = std::filesystem::absolute(output).string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);

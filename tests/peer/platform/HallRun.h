@@ -9,10 +9,15 @@
 #include <string>
 #include <vector>
 
+// Where the hall and the room clients it starts write their output: beside the platform's
+// program, out of the terminal where the console's commands are typed.
+std::filesystem::path HallOutputFile();
+
 class HallRun {
 public:
-    // False when the hall cannot be started.
-    bool Start(const std::filesystem::path& bin);
+    // False when the hall cannot be started. Its output (and its room clients') goes to `output`,
+    // written anew; it reads nothing from the platform's terminal.
+    bool Start(const std::filesystem::path& bin, const std::filesystem::path& output = HallOutputFile());
     pid_t Pid() const { return m_pid; }
     // True once the hall has ended (reaped); its exit status in `status`.
     bool Ended(int* status);

@@ -69,6 +69,8 @@ HallService::HallService(uint16_t port, AccountBook& book, PlatformLog& log, Hal
       m_where(std::move(where)),
       m_traffic(log, "hall",
                 {[this](size_t c) { m_connections.Opened(c); }, [this](size_t c) { m_connections.Gone(c); }}),
+      m_novicePlayers(kFieldLevels[0].players),
+      m_advancedPlayers(kFieldLevels[1].players),
       m_peer(port) {
     m_peer.Observe(&m_traffic);
     m_peer.OnAny(AnswerUnserved(log, "hall"));
@@ -107,6 +109,10 @@ void HallService::Login(Connection& connection, const Frame& frame) {
         m_connections.Identify(connection.Index(), Visitor{login.account.name, false});
     }
     ReplyTo(connection, frame.id, reply);
+    // The players online are told apart from the login, as they change: the card-game dialog
+    // shows the last ones told.
+    if (login.result == AccountBook::kLoggedIn)
+        connection.Send(OutFrame::Make(kqid::KQPFieldInfoUpdateNotify, FieldState()));
 }
 
 void HallService::Guest(Connection& connection, const Frame& frame) {
@@ -257,6 +263,12 @@ size_t HallService::Offline(int32_t reason) {
 }
 
 size_t HallService::Field(int32_t novicePlayers, int32_t advancedPlayers) {
+    m_novicePlayers = novicePlayers;
+    m_advancedPlayers = advancedPlayers;
+    return PushToLive(kqid::KQPFieldInfoUpdateNotify, FieldState());
+}
+
+std::string HallService::FieldState() const {
     KQPFieldInfoUpdateNotify notice;
     KQPFieldUpdateInfo* field = notice.add_fields();
     field->set_type(kCardGameField);
@@ -266,9 +278,9 @@ size_t HallService::Field(int32_t novicePlayers, int32_t advancedPlayers) {
         level->set_status(1);
         level->set_start_time(0);
         level->set_stop_time(0);
-        level->set_players(value.level == 0 ? novicePlayers : advancedPlayers);
+        level->set_players(value.level == 0 ? m_novicePlayers : m_advancedPlayers);
     }
-    return PushToLive(kqid::KQPFieldInfoUpdateNotify, notice.SerializeAsString());
+    return notice.SerializeAsString();
 }
 
 size_t HallService::Drop() {

@@ -9,6 +9,7 @@
 
 #include "peer/FramePeer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -47,10 +48,14 @@ private:
     void RoomAddress(Connection& connection, const Frame& request);
     void Exchange(Connection& connection, const Frame& request, bool coinsToBeans);
     size_t PushToLive(uint32_t id, const std::string& body);
+    std::string FieldState() const;
 
     AccountBook& m_book;
     const HallAddresses m_where;
     Connections m_connections;
     TrafficLog m_traffic;
+    // The card game's players online per level, told after each login and by the console.
+    std::atomic<int32_t> m_novicePlayers;
+    std::atomic<int32_t> m_advancedPlayers;
     kqpeer::FramePeer m_peer;  // last: its connections end before what they call into
 };

@@ -73,6 +73,9 @@ void PrintStart(PlatformLog& log, const Platform& platform, const Options& optio
     for (const std::string& line : platform.AccountLines()) {
         log.Line("kq_platform: " + line);
     }
+    if (options.runHall) {
+        log.Line("kq_platform: the hall and its room clients write their output to " + HallOutputFile().string());
+    }
     log.Line(std::string("kq_platform: ready; type a command (help lists them)") +
              (options.quiet ? "; quiet: no scripted viewers" : ""));
 }

@@ -341,6 +341,28 @@ TEST_F(PlatformRoomTest, AnAnchorGoesLiveAndRunsAPkThatViewersGiftsCount) {
         << "the countdown ends the contest";
 }
 
+TEST_F(PlatformRoomTest, AConsolePkRunsDownItsLengthAndEndsWithItsResult) {
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    // Two seconds: the first one runs, the last one is the ending countdown.
+    ASSERT_EQ(RunConsoleCommand(m_platform, "pk ANCHOR001 ANCHOR002 2").text.rfind("sent ", 0), 0u);
+    const auto running = alice.Await<KQAVRoomPKStatusNtf>(id::KQAVRoomPKStatusNtf, [](auto&) { return true; });
+    ASSERT_TRUE(running);
+    EXPECT_EQ(running->status(), 1);
+    RunConsoleCommand(m_platform, "gift BOB ANCHOR002 3001 2");
+    const auto ending =
+        alice.Await<KQAVRoomPKStatusNtf>(id::KQAVRoomPKStatusNtf, [](auto& n) { return n.status() != 1; });
+    ASSERT_TRUE(ending) << "the contest runs down to its ending countdown";
+    EXPECT_EQ(ending->status(), 3);
+    EXPECT_EQ(ending->left_seconds(), 1);
+    const auto over =
+        alice.Await<KQAVRoomPKStatusNtf>(id::KQAVRoomPKStatusNtf, [](auto& n) { return n.status() != 3; });
+    ASSERT_TRUE(over) << "and ends when its time is up";
+    EXPECT_EQ(over->status(), 4);
+    EXPECT_EQ(over->left_seconds(), 0);
+    ASSERT_EQ(over->users_size(), 2);
+    EXPECT_EQ(over->users(1).goodsval(), 2u) << "with the gifts counted";
+}
+
 TEST_F(PlatformRoomTest, TheReceptionistGivesCoinsWithTheCoinGivingTool) {
     RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T99");
     RoomMember reception(m_ports.hall, m_ports.room, "RECEPT01", kReceptionPassword, "T99");
@@ -508,6 +530,16 @@ TEST_F(PlatformRoomTest, ConsoleCommandsReachTheRoom) {
         EXPECT_EQ(RunConsoleCommand(m_platform, wrong).text, kConsoleHelp) << wrong;
     }
     EXPECT_EQ(RunConsoleCommand(m_platform, "gift ALICE ANCHOR001 3005 100").text.rfind("refused", 0), 0u);
+    // A refused seat says why. BOB holds seat 3 for 200 coins from the cases above.
+    const std::pair<std::string, std::string> seats[] = {
+        {"seat BOB 3 300", "refused: BOB already holds seat 3"},
+        {"seat CAROL 3 200", "refused: seat 3 is held by BOB for 200 coins; a bid must be at least 201"},
+        {"seat CAROL 1 50", "refused: seat 1 is free and costs at least 100 coins"},
+        {"seat CAROL 5 500", "refused: the seats are 0 to 4"},
+        {"seat NOBODY 1 500", "refused: no account NOBODY"},
+        {"seat ALICE 1 900000", "refused: ALICE has " + std::to_string(CoinsOf("ALICE")) + " coins, fewer than 900000"},
+    };
+    for (const auto& [line, why] : seats) EXPECT_EQ(RunConsoleCommand(m_platform, line).text, why) << line;
     const std::string help = RunConsoleCommand(m_platform, "help").text;
     for (const char* command : {"broadcast", "offline", "field", "drop", "say", "fly", "gift", "redpacket", "giftbox",
                                 "seat", "pk", "game", "jackpot", "quit"}) {
@@ -754,6 +786,69 @@ TEST(RoomGamesTest, AFingerGuessingMatchIsPlayedByTheNamedViewerAgainstAScripted
     EXPECT_TRUE(over);
 }
 
+TEST_F(PlatformRoomTest, AFingerGuessingPlayerSeesTheSecondsRunAndHerHandInTimeCounts) {
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    ASSERT_EQ(RunConsoleCommand(m_platform, "game finger ALICE").text.rfind("sent ", 0), 0u);
+    const auto first = alice.Await<KQPGame_FingerGuess::KQFingerGuessStatusNtf>(id::KQFingerGuessStatusNtf,
+                                                                                [](auto&) { return true; });
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->game_no(), 1);
+    EXPECT_GE(first->left_time(), 10) << "time enough to see the game and choose";
+    const auto later = alice.Await<KQPGame_FingerGuess::KQFingerGuessStatusNtf>(id::KQFingerGuessStatusNtf,
+                                                                                [](auto&) { return true; });
+    ASSERT_TRUE(later) << "the countdown is told as it runs";
+    EXPECT_EQ(later->game_no(), 1);
+    EXPECT_EQ(later->left_time(), first->left_time() - 1);
+    KQPGame_FingerGuess::KQFingerGuessActionReq hand;
+    hand.set_action(3);
+    EXPECT_EQ(Ask<KQPGame_FingerGuess::KQFingerGuessActionAck>(alice.room, id::KQFingerGuessActionReq, hand).result(),
+              0);
+    const auto result = alice.Await<KQPGame_FingerGuess::KQFingerGuessResultNtf>(id::KQFingerGuessResultNtf,
+                                                                                 [](auto&) { return true; });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->player1().action(), 3) << "her own hand, not one made for her";
+}
+
+TEST(RoomGamesTest, TheFingerGuessingWinnersCoinsAreTheCoinsTheWinnerGets) {
+    // Matches until she has won one: the coins the result says she won are on her balance, and the
+    // room is told of the payout as the coin-giving tool tells it.
+    AccountBook book;
+    RoomGames games(book);
+    KQPGame_FingerGuess::KQFingerGuessActionReq hand;
+    bool won = false;
+    for (int match = 0; match < 20 && !won; ++match) {
+        RoomAnswer opened;
+        ASSERT_TRUE(games.Play(RoomGames::kFingerGuess, &opened, 0, "alice")) << match;
+        bool over = false;
+        for (int game = 0; game < 10 && !over; ++game) {
+            const int64_t before = book.Lookup("ALICE")->coins;
+            games.Tick();  // the scripted player shows its hand
+            hand.set_action(1 + (match + game) % 3);
+            const RoomAnswer played =
+                games.Handle("ALICE", false, id::KQFingerGuessActionReq, hand.SerializeAsString());
+            std::optional<KQAVRProtocol::KQAVRoomDoDispatchNtf> paid;
+            for (const kqpeer::OutFrame& frame : played.toAll) {
+                KQPGame_FingerGuess::KQFingerGuessResultNtf result;
+                if (frame.id == id::KQAVRoomDoDispatchNtf) paid.emplace().ParseFromString(frame.body);
+                if (frame.id != id::KQFingerGuessResultNtf || !result.ParseFromString(frame.body)) continue;
+                over = result.is_over();
+                const int64_t gained = book.Lookup("ALICE")->coins - before;
+                won = over && result.winner() == "爱丽丝";
+                EXPECT_EQ(gained, won ? result.winner_accu_coins() : 0) << match;
+                EXPECT_LE(result.winner_accu_coins(), result.max_accu_coins());
+                if (!won) continue;
+                EXPECT_GT(gained, 0);
+                ASSERT_TRUE(paid) << "the payout is told before the result";
+                EXPECT_EQ(paid->nickname(), "爱丽丝");
+                EXPECT_EQ(paid->coins(), gained);
+                EXPECT_EQ(paid->gametype(), RoomGames::kFingerGuess);
+            }
+        }
+        ASSERT_TRUE(over) << match;
+    }
+    EXPECT_TRUE(won);
+}
+
 TEST(RoomGamesTest, AFingerGuessingMatchEndsWithItsResultAndNoFurtherStatus) {
     // Each game is announced with its number; the result that ends the match is the last word, as a
     // status notice after it would show a game 0 and take the winner's icons away.
@@ -785,7 +880,7 @@ TEST(RoomGamesTest, AFingerGuessingMatchEndsWithItsResultAndNoFurtherStatus) {
             const std::vector<kqpeer::OutFrame> after = FramesOf(games.Tick());
             sent.insert(sent.end(), after.begin(), after.end());
         }
-        std::vector<int32_t> numbers;
+        int32_t lastGame = 0;
         size_t results = 0;
         for (const kqpeer::OutFrame& frame : sent) {
             KQPGame_FingerGuess::KQFingerGuessStatusNtf status;
@@ -793,15 +888,18 @@ TEST(RoomGamesTest, AFingerGuessingMatchEndsWithItsResultAndNoFurtherStatus) {
                 ASSERT_TRUE(status.ParseFromString(frame.body));
                 EXPECT_EQ(status.status(), 1) << player;
                 EXPECT_GT(status.left_time(), 0) << player;
-                numbers.push_back(status.game_no());
-                EXPECT_EQ(results, numbers.size() - 1) << player << ": one game announced after each result";
+                EXPECT_EQ(status.game_no(), static_cast<int32_t>(results) + 1)
+                    << player << ": the game after each result, its number told again as its seconds run";
+                lastGame = status.game_no();
             }
             results += frame.id == id::KQFingerGuessResultNtf;
         }
-        ASSERT_FALSE(numbers.empty()) << player;
-        for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], static_cast<int32_t>(i) + 1) << player;
-        EXPECT_EQ(results, numbers.size()) << player;
-        EXPECT_EQ(sent.back().id, id::KQFingerGuessResultNtf) << player << ": the match's result comes last";
+        EXPECT_GT(lastGame, 0) << player;
+        EXPECT_EQ(results, static_cast<size_t>(lastGame)) << player;
+        const auto finger = std::find_if(sent.rbegin(), sent.rend(), [](const kqpeer::OutFrame& frame) {
+            return id::ServiceOf(frame.id) == id::kServiceFingerGuess;
+        });
+        EXPECT_EQ(finger->id, id::KQFingerGuessResultNtf) << player << ": the match's result comes last";
     }
 }
 

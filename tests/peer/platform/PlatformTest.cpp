@@ -295,10 +295,29 @@ TEST_F(PlatformTest, TheJackpotsTopThreeArriveWithTheirPlaces) {
     for (int place = 1; place <= 3; ++place) EXPECT_EQ(top.winner_list(place - 1).type(), place);
 }
 
+TEST_F(PlatformTest, EveryAccountsAvatarIsAPictureAndNoOneElsesIsServed) {
+    for (const CannedAccount& account : m_platform.Book().Accounts()) {
+        EXPECT_EQ(HttpGet(m_ports.http, AvatarPath(account.name)).substr(0, 24), "HTTP/1.1 200 OK|\x89PNG\r\n\x1a\n")
+            << account.name;
+    }
+    EXPECT_EQ(HttpGet(m_ports.http, AvatarPath("NOBODY")).substr(0, 12), "HTTP/1.1 404");
+}
+
 TEST_F(PlatformTest, ConsoleCommandsReachEveryHallConnection) {
     TestClient member(m_ports.hall);
     TestClient stranger(m_ports.hall);
     ASSERT_EQ(LogIn(member, "ALICE", "alice123").result(), 0);
+    // A member is told the card game's players online after the login, the console's last ones.
+    auto players = [](TestClient& client) {
+        const std::optional<kqpeer::Frame> frame = client.ReadFrame();
+        KQPFieldInfoUpdateNotify field;
+        if (!frame || frame->id != id::KQPFieldInfoUpdateNotify || !field.ParseFromString(frame->body) ||
+            field.fields_size() != 1 || field.fields(0).type() != 2 || field.fields(0).levels_size() != 2) {
+            return std::pair(-1, -1);
+        }
+        return std::pair(field.fields(0).levels(0).players(), field.fields(0).levels(1).players());
+    };
+    EXPECT_EQ(players(member), std::pair(36, 8));
     struct Case {
         const char* line;
         const char* reply;
@@ -306,7 +325,8 @@ TEST_F(PlatformTest, ConsoleCommandsReachEveryHallConnection) {
     };
     const Case cases[] = {
         {"broadcast 30 今晚 有 活动", "sent to 2 hall connection(s)", id::KQPBroadCastMsg},
-        {"field 12 3", "sent to 2 hall connection(s)", id::KQPFieldInfoUpdateNotify},
+        {"field 12 3", "sent to 2 hall connection(s); the hall's card-game dialog (game button, 斗地主) shows them",
+         id::KQPFieldInfoUpdateNotify},
         {"offline 3", "sent to 2 hall connection(s)", id::KQPForceOfflineNotify},
     };
     for (const Case& c : cases) {
@@ -325,10 +345,13 @@ TEST_F(PlatformTest, ConsoleCommandsReachEveryHallConnection) {
             }
         }
     }
+    TestClient later(m_ports.hall);
+    ASSERT_EQ(LogIn(later, "BOB", "bob123").result(), 0);
+    EXPECT_EQ(players(later), std::pair(12, 3)) << "the console's players stand for those who come later";
     for (const char* wrong : {"broadcast", "broadcast x text", "broadcast 5", "field 1", "offline", "dance"}) {
         EXPECT_EQ(RunConsoleCommand(m_platform, wrong).text.rfind("commands:", 0), 0u) << wrong;
     }
-    EXPECT_EQ(RunConsoleCommand(m_platform, "drop").text, "closed 2 hall connection(s)");
+    EXPECT_EQ(RunConsoleCommand(m_platform, "drop").text, "closed 3 hall connection(s)");
     EXPECT_EQ(member.ReadToEnd().end, TestClient::End::Fin);
     EXPECT_TRUE(RunConsoleCommand(m_platform, "quit").quit);
 }

@@ -21,7 +21,8 @@ using roomplay::Result;
 namespace {
 
 constexpr const char* kScriptedPlayers[] = {"BOB", "CAROL", "DAVE"};
-constexpr int32_t kFingerSeconds = 5;
+constexpr int32_t kFingerSeconds = 15;  // a hand's time: long enough to see the game and choose
+constexpr int32_t kFingerPrize = 1000;  // the coins the panel promises a match's winner
 constexpr int32_t kFingerWins = 2;
 constexpr int32_t kAccuShowSeconds = 10;  // a reached goal is shown this long before its round ends
 constexpr uint32_t kMoleFee = 100;
@@ -372,10 +373,16 @@ void RoomGames::FingerRound(RoomAnswer* answer) {
     answer->toAll.push_back(Framed(kqid::KQFingerGuessStartNtf, start));
     m_hands[0] = m_hands[1] = 0;
     m_left = kFingerSeconds;
+    ++m_fingerGame;
+    FingerStatus(answer);
+}
+
+// The game running and its seconds left, told each second so that everyone's countdown moves.
+void RoomGames::FingerStatus(RoomAnswer* answer) const {
     KQPGame_FingerGuess::KQFingerGuessStatusNtf status;
     status.set_status(1);
     status.set_left_time(m_left);
-    status.set_game_no(++m_fingerGame);
+    status.set_game_no(m_fingerGame);
     answer->toAll.push_back(Framed(kqid::KQFingerGuessStatusNtf, status));
 }
 
@@ -408,9 +415,21 @@ void RoomGames::FingerResult(RoomAnswer* answer) {
         player->set_action(m_hands[i]);
     }
     result.set_is_over(over);
-    result.set_max_accu_coins(1000);
-    result.set_winner_accu_coins(over && winner >= 0 ? 1000 : 0);
+    result.set_max_accu_coins(kFingerPrize);
+    // The match's winner is paid at once, as the receptionist's coin-giving tool pays: the room is
+    // told, and the winner's balance grows by what the result says was won.
+    const bool paid = over && winner >= 0;
+    if (paid) m_book.Credit(m_fingers[winner], kFingerPrize);
+    result.set_winner_accu_coins(paid ? kFingerPrize : 0);
+    if (paid) {
+        KQAVRProtocol::KQAVRoomDoDispatchNtf given;
+        given.set_nickname(Nickname(m_fingers[winner]));
+        given.set_coins(kFingerPrize);
+        given.set_gametype(kFingerGuess);
+        answer->toAll.push_back(Framed(kqid::KQAVRoomDoDispatchNtf, given));
+    }
     answer->toAll.push_back(Framed(kqid::KQFingerGuessResultNtf, result));
+
     m_hands[0] = m_hands[1] = 0;
     if (over) {
         // The result ends the match: a status notice would show a game 0 and clear the winner's icons.
@@ -418,11 +437,8 @@ void RoomGames::FingerResult(RoomAnswer* answer) {
         return;
     }
     m_left = kFingerSeconds;
-    KQPGame_FingerGuess::KQFingerGuessStatusNtf status;
-    status.set_status(1);
-    status.set_left_time(m_left);
-    status.set_game_no(++m_fingerGame);
-    answer->toAll.push_back(Framed(kqid::KQFingerGuessStatusNtf, status));
+    ++m_fingerGame;
+    FingerStatus(answer);
 }
 
 // ---- gift accumulation ----
@@ -711,6 +727,8 @@ RoomAnswer RoomGames::TickLocked(std::vector<Prize>* prizes) {
             DiceStatus(&answer);
         } else if (m_open == kNinePoints) {
             NineStatus(&answer);
+        } else if (m_open == kFingerGuess && m_left > 0) {  // not once the scripted hands ended the match
+            FingerStatus(&answer);
         }
     }
     if (m_open == kMole && moleRunning) {

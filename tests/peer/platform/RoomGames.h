@@ -96,6 +96,7 @@ private:
     int32_t PlaceBetLocked(const std::string& account, int32_t side, uint32_t coins, int64_t* left);
     void DiceStatus(RoomAnswer* answer) const;
     void NineStatus(RoomAnswer* answer) const;
+    void FingerStatus(RoomAnswer* answer) const;
     void FingerRound(RoomAnswer* answer);
     void FingerResult(RoomAnswer* answer);
     void AccuStatus(RoomAnswer* answer, bool ended = false) const;

@@ -356,7 +356,12 @@ RoomAnswer RoomPlay::Tick() {
         }
         drop = m_drops.erase(drop);
     }
-    if (m_pk.status == 3 && --m_pk.secondsLeft <= 0) {
+    // A contest given a length runs down; its last minute is the ending countdown, as when the
+    // anchor finishes it.
+    if (m_pk.status == 1 && m_pk.secondsLeft > 0 && --m_pk.secondsLeft <= kPkEnding) {
+        m_pk.status = 3;
+        answer.toAll.push_back(PkState());
+    } else if (m_pk.status == 3 && --m_pk.secondsLeft <= 0) {
         m_pk.status = 4;
         m_pk.secondsLeft = 0;
         answer.toAll.push_back(PkState());

@@ -66,6 +66,7 @@ public:
     static constexpr int32_t kSeatMinimum = 100;
     static constexpr int32_t kPacketLifeSeconds = 60;
     static constexpr int32_t kVipTicket = 4001;
+    static constexpr int32_t kPkEnding = 60;  // the seconds of a contest's ending countdown
 
     // `web`: the pictures' server. `seed`: the packets' split, the same on every run.
     RoomPlay(AccountBook& book, std::string web, uint32_t seed = 20141215);
@@ -88,7 +89,8 @@ public:
     RoomAnswer Gift(const std::string& from, const std::string& to, int32_t giftId, int32_t count);
     RoomAnswer RedPackets(const std::string& from, int32_t coins);
     RoomAnswer GiftBoxes(int32_t coins);
-    RoomAnswer Seat(const std::string& account, int32_t index, int32_t price);
+    // `why`: set to the reason when the seat is refused.
+    RoomAnswer Seat(const std::string& account, int32_t index, int32_t price, std::string* why = nullptr);
     RoomAnswer Pk(const std::string& first, const std::string& second, int32_t seconds);
     RoomAnswer Line(const std::string& account, const std::string& text);
     RoomAnswer FlyScreen(const std::string& account, const std::string& text);
@@ -198,7 +200,8 @@ private:
                     RoomAnswer* answer);
     RoomAnswer PacketsLocked(const std::string& from, int32_t coins, int32_t* result, int64_t* left);
     RoomAnswer GrabLocked(const std::string& account, bool box, int32_t index, std::string* reply);
-    RoomAnswer SeatLocked(const std::string& account, int32_t index, int32_t price, int32_t* result, int64_t* left);
+    RoomAnswer SeatLocked(const std::string& account, int32_t index, int32_t price, int32_t* result, int64_t* left,
+                          std::string* why = nullptr);
     // A seat of the row or of a car as the room lists it, priced `minimum` while free.
     template <typename Info>
     void FillSeat(Info* info, const Holder& holder, int32_t type, int32_t minimum) const;

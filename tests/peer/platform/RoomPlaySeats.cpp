@@ -55,28 +55,45 @@ RoomAnswer RoomPlay::Seats(const std::string&, bool, const std::string&) {
 }
 
 RoomAnswer RoomPlay::SeatLocked(const std::string& account, int32_t index, int32_t price, int32_t* result,
-                                int64_t* left) {
+                                int64_t* left, std::string* why) {
     RoomAnswer answer;
     *left = 0;
     m_book.Spend(account, 0, left);
     if (index < 0 || index >= kSeats) {
         *result = kRefused;
+        if (why) *why = "the seats are 0 to " + std::to_string(kSeats - 1);
         return answer;
     }
     KQAVRoomSofaKickoffExNtf taken;
     taken.set_index(index);
+    const Holder before = m_seats[index];
     *result = TakeHolder(m_seats[index], kSeatMinimum, account, price, left, &taken);
+    if (*result != 0 && why) {
+        const std::string seat = "seat " + std::to_string(index);
+        if (!m_book.Lookup(account)) {
+            *why = "no account " + account;
+        } else if (*result == kNotEnoughCoins) {
+            *why = account + " has " + std::to_string(*left) + " coins, fewer than " + std::to_string(price);
+        } else if (before.account == account) {
+            *why = account + " already holds " + seat;
+        } else if (before.account.empty()) {
+            *why = seat + " is free and costs at least " + std::to_string(kSeatMinimum) + " coins";
+        } else {
+            *why = seat + " is held by " + before.account + " for " + std::to_string(before.price) +
+                   " coins; a bid must be at least " + std::to_string(before.price + 1);
+        }
+    }
     if (*result != 0) return answer;
     Of(account).contribution += price;
     answer.toAll.push_back(Framed(kqid::KQAVRoomSofaKickoffExNtf, taken));
     return answer;
 }
 
-RoomAnswer RoomPlay::Seat(const std::string& account, int32_t index, int32_t price) {
+RoomAnswer RoomPlay::Seat(const std::string& account, int32_t index, int32_t price, std::string* why) {
     std::lock_guard lock(m_mutex);
     int32_t result = 0;
     int64_t left = 0;
-    return SeatLocked(account, index, price, &result, &left);
+    return SeatLocked(account, index, price, &result, &left, why);
 }
 
 RoomAnswer RoomPlay::TakeSeat(const std::string& account, bool guest, const std::string& body) {

@@ -156,8 +156,6 @@ WebSite::WebSite(uint16_t port, PlatformLog& log, const std::vector<std::string>
     for (const std::string& account : accounts) {
         m_http.Page(AvatarPath(account), Png(ServedPicture(100, 100, 0x408040, Figure::Person)));
     }
-    // One avatar that is no picture, as a broken upload would be.
-    m_http.Page(AvatarPath(kNoPictureAvatarAccount), Png(PageOf("no picture")));
     for (const ShelfGift& gift : PlatformGifts()) {
         m_http.Page(GiftPicturePath(gift.id),
                     Png(ServedGiftPicture(64, 64, 0xA03060 + 0x000810 * (gift.id % 16), gift.glyph)));

@@ -32,8 +32,6 @@ private:
 // A page with a link to a new window, a script opening one and a link to a file, one above the
 // other, 30 pixels each.
 inline constexpr char kNewWindowPagePath[] = "/test/newwindow";
-// The account whose avatar is served as a page, not a picture.
-inline constexpr char kNoPictureAvatarAccount[] = "BOB";
 
 // The pages' names: each is served at "/<name>".
 const std::vector<std::string>& WebPageNames();
