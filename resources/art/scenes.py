@@ -516,6 +516,16 @@ def headed_card(pic, surface, title, height=44, radius=10, left=P.MAIN_FROM, rig
         pic.text((0, message_y, w, message_y + 30), message, P.TEXT_DARK if surface == "light" else P.WHITE, 15)
 
 
+def red_packet_setting(pic):
+    """The make dialog: the amount field (132, 92, 171 x 30) is counted in units of 10,000 coins, so
+    the card names it, its unit and its range around the field."""
+    headed_card(pic, "light", "发红包", left=(214, 31, 60), right=P.MAIN_TO)
+    pic.text((16, 92, 124, 122), "红包金额", P.TEXT_DARK, 15, align="right")
+    pic.text((311, 92, pic.w - 12, 122), "万游戏币", P.TEXT_DARK, 15, align="left")
+    pic.text((20, 136, pic.w - 20, 160), "可填 10 至 100（万），10 即 100,000 游戏币", P.TEXT_DARK_2, 14)
+    pic.text((20, 164, pic.w - 20, 188), "游戏币满 10 万才可发红包", P.TEXT_DARK_2, 14)
+
+
 def help_card(title, lines, dark=True):
     """A game's how-to-play card (the picture is the whole content)."""
     def draw(pic, state, ctx):
@@ -976,8 +986,7 @@ SCENES = {
     ("transporttaxi", "autoio_pic"): chat_row_icon("🚗", "座驾"),
     ("cj", "caijin_chat_notice_pic"): chat_row_icon("💰", "彩金"),
     ("redpacket", "a_gift"): emoji_tile("🧧"),
-    ("redpacket", "hongbao_setting_bg"): lambda pic, s, c: headed_card(pic, "light", "发红包", left=(214, 31, 60),
-                                                                      right=P.MAIN_TO),
+    ("redpacket", "hongbao_setting_bg"): lambda pic, s, c: red_packet_setting(pic),
     ("pic", "battery_default_pic"): lambda pic, s, c: (W.surface(pic, "glass", 10),
                                                       pic.text((0, 0, pic.w, pic.h), "送礼为主播充能", P.QUIET_LABEL, 15)),
     ("pic", "battery_bgandshardow"): battery("shadow"), ("pic", "battery_fill"): battery("fill"),
