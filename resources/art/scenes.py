@@ -516,6 +516,15 @@ def headed_card(pic, surface, title, height=44, radius=10, left=P.MAIN_FROM, rig
         pic.text((0, message_y, w, message_y + 30), message, P.TEXT_DARK if surface == "light" else P.WHITE, 15)
 
 
+def live_setting(pic):
+    """The live-start panel: each row's name left of its controls (device lines from x 110 at y 64
+    and 102, quality at 138, frame rate at 165)."""
+    W.surface(pic, "panel", 10)
+    pic.text((16, 14, pic.w - 16, 44), "直播设置", P.WHITE, 16, align="left")
+    for top, label in ((64, "摄像头"), (102, "麦克风"), (138, "画质"), (165, "帧率")):
+        pic.text((16, top - 2, 104, top + 22), label, P.QUIET_LABEL, 14, align="left")
+
+
 def red_packet_setting(pic):
     """The make dialog: the amount field (132, 92, 171 x 30) is counted in units of 10,000 coins, so
     the card names it, its unit and its range around the field."""
@@ -954,7 +963,7 @@ SCENES = {
     ("pic", "anchor_selecting"): lambda pic, s, c: W.frame(pic, "normal", P.GOLD, 3, 49),
     ("pic", "anchor_upgrade_bg"): lambda pic, s, c: _upgrade(pic, "主播升级"),
     ("pic", "user_upgrade_bg"): lambda pic, s, c: _upgrade(pic, "恭喜升级"),
-    ("pic", "avsetting_bg_pic"): lambda pic, s, c: W.surface(pic, "panel", 10),
+    ("pic", "avsetting_bg_pic"): lambda pic, s, c: live_setting(pic),
     ("pic", "pk_setting_bg"): lambda pic, s, c: (W.surface(pic, "panel", 10),
                                                 pic.text((16, 6, 300, 36), "选择PK对手", P.WHITE, 16, align="left")),
     ("pic", "pkanchor_empty"): lambda pic, s, c: (pic.rect((1, 1, pic.w - 1, pic.h - 1), 8, fill=(48, 36, 66)),
