@@ -1177,10 +1177,12 @@ def _guest_tip(pic):
 
 
 def _vip_enter(pic):
+    # The crown keeps above the first text line (y 60) and the glow to the crown, so that the
+    # dialog's violet lines read on the plain stage.
     w, h = pic.w, pic.h
     W.surface(pic, "stage", 12)
-    pic.glow((0, 0, w, h * 0.7), P.GOLD, 110)
-    pic.emoji((w / 2 - 40, 16, w / 2 + 40, 96), "👑")
+    pic.glow((w / 2 - 60, 0, w / 2 + 60, 56), P.GOLD, 90)
+    pic.emoji((w / 2 - 22, 8, w / 2 + 22, 52), "👑")
 
 
 def _disconnected(pic):

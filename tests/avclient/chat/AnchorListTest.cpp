@@ -355,4 +355,20 @@ TEST_F(AnchorList, VipEntryPostsOnlyWithEnoughTickets) {
     }
 }
 
+// The entry's first line lies on the plain card, not under its crown: no gold in the line's place.
+TEST_F(AnchorList, VipEntryLinesLieClearOfTheCrown) {
+    Open();
+    rig.root->SetVIPRoomStatus("v1", 6001, 1, 3);
+    EnterVIPTableDlg& vip = *screen::Find<EnterVIPTableDlg>(page());
+    ASSERT_TRUE(vip.IsShowWindow());
+    const Kite2DRect line = screen::WithText(vip, L"您当前拥有1张VIP门票")->GetWindowRect();
+    int gold = 0;
+    for (int y = line.top; y < line.bottom; ++y)
+        for (int x = line.left; x < line.right; ++x) {
+            const uint32_t argb = rig.PaintAndSample(x, y);
+            gold += ((argb >> 16) & 0xFF) > 200 && ((argb >> 8) & 0xFF) > 140 && (argb & 0xFF) < 120;
+        }
+    EXPECT_EQ(0, gold);
+}
+
 }  // namespace
