@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -362,12 +363,10 @@ TEST_F(AnchorList, VipEntryLinesLieClearOfTheCrown) {
     EnterVIPTableDlg& vip = *screen::Find<EnterVIPTableDlg>(page());
     ASSERT_TRUE(vip.IsShowWindow());
     const Kite2DRect line = screen::WithText(vip, L"您当前拥有1张VIP门票")->GetWindowRect();
-    int gold = 0;
-    for (int y = line.top; y < line.bottom; ++y)
-        for (int x = line.left; x < line.right; ++x) {
-            const uint32_t argb = rig.PaintAndSample(x, y);
-            gold += ((argb >> 16) & 0xFF) > 200 && ((argb >> 8) & 0xFF) > 140 && (argb & 0xFF) < 120;
-        }
+    const auto pixels = rig.PaintAndRead(line);
+    const auto gold = std::count_if(pixels.begin(), pixels.end(), [](uint32_t argb) {
+        return ((argb >> 16) & 0xFF) > 200 && ((argb >> 8) & 0xFF) > 140 && (argb & 0xFF) < 120;
+    });
     EXPECT_EQ(0, gold);
 }
 

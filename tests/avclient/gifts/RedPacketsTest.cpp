@@ -160,13 +160,11 @@ TEST_F(RedPackets, TheMakeDialogNamesItsAmountItsUnitAndItsRange) {
     const Kite2DRect card = setting.GetWindowRect();
     // Dark ink (text on the light card) in a place of the card.
     const auto inkIn = [&](int left, int top, int right, int bottom) {
-        int ink = 0;
-        for (int y = card.top + top; y < card.top + bottom; ++y)
-            for (int x = card.left + left; x < card.left + right; ++x) {
-                const uint32_t argb = rig.PaintAndSample(x, y);
-                ink += ((argb >> 16) & 0xFF) < 0x80 && ((argb >> 8) & 0xFF) < 0x80 && (argb & 0xFF) < 0x80;
-            }
-        return ink;
+        const auto pixels =
+            rig.PaintAndRead(Kite2DRect(card.left + left, card.top + top, card.left + right, card.top + bottom));
+        return std::count_if(pixels.begin(), pixels.end(), [](uint32_t argb) {
+            return ((argb >> 16) & 0xFF) < 0x80 && ((argb >> 8) & 0xFF) < 0x80 && (argb & 0xFF) < 0x80;
+        });
     };
     struct Place {
         const char* what;
