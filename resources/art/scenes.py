@@ -525,6 +525,17 @@ def live_setting(pic):
         pic.text((16, top - 2, 104, top + 22), label, P.QUIET_LABEL, 14, align="left")
 
 
+def anchor_numbers(pic):
+    """The anchor card's statistics: the card's six numbers stand in two columns (x 70-170 popularity,
+    195-295 red diamonds) and three rows (y 37, 62, 93); the picture names both on a light surface,
+    where the numbers' grey reads."""
+    W.surface(pic, "light", 8, 0)
+    for left, title in ((70, "人气"), (195, "红钻")):
+        pic.text((left, 8, left + 100, 32), title, P.TEXT_DARK, 14)
+    for top, label in ((37, "本周"), (62, "本周排名"), (91, "上周排名")):
+        pic.text((6, top, 70, top + 18), label, P.TEXT_DARK_2, 12, align="left")
+
+
 def red_packet_setting(pic):
     """The make dialog: the amount field (132, 92, 171 x 30) is counted in units of 10,000 coins, so
     the card names it, its unit and its range around the field."""
@@ -928,7 +939,7 @@ SCENES = {
     ("pic", "default_bg"): lambda pic, s, c: pic.text((0, 0, pic.w, pic.h), "还没有收藏的主播", P.TEXT_DARK_2, 13),
     ("pic", "sendgift_info_bg"): glass(8),
     ("pic", "showinfro_bg"): glass(10),
-    ("pic", "shownumb_bg"): glass(10),
+    ("pic", "shownumb_bg"): lambda pic, s, c: anchor_numbers(pic),
     ("pic", "usernumb_bg"): lambda pic, s, c: W.surface(pic, "light", 8),
     ("pic", "9d_account_bg"): lambda pic, s, c: W.surface(pic, "light", 10),
     ("pic", "9dian_tip"): lambda pic, s, c: _game_banner(pic, "九点 · 押中点数最大的一堆"),
