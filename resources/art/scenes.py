@@ -536,6 +536,16 @@ def anchor_numbers(pic):
         pic.text((6, top, 70, top + 18), label, P.TEXT_DARK_2, 12, align="left")
 
 
+def inventory_cell(pic):
+    """An inventory cell: the count runs along its bottom 17 pixels from the left edge, so the
+    frame line closes above that band and the band is a plain darker strip."""
+    w, h = pic.w, pic.h
+    pic.rect((0, 0, w, h), 6, fill=(58, 42, 96))
+    pic.rect((0, 0, w, h - 17), 6, outline=P.SECOND, width=2)
+    pic.rect((0, h - 17, w, h), 6, fill=(36, 26, 60))
+    pic.rect((0, h - 17, w, h - 11), 0, fill=(36, 26, 60))
+
+
 def red_packet_setting(pic):
     """The make dialog: the amount field (132, 92, 171 x 30) is counted in units of 10,000 coins, so
     the card names it, its unit and its range around the field."""
@@ -963,8 +973,7 @@ SCENES = {
     ("pic", "lobby_logo"): lambda pic, s, c: _logo(pic),
     ("pic", "jiemulist_pic"): lambda pic, s, c: (W.surface(pic, "panel", 8), pic.emoji((30, 30, pic.w - 30, pic.h - 50), "📺"),
                                                  pic.text((0, pic.h - 44, pic.w, pic.h - 14), "暂无节目", P.QUIET_LABEL, 13)),
-    ("pic", "kucun_hoverframe"): lambda pic, s, c: (pic.rect((0, 0, pic.w, pic.h), 6, fill=(58, 42, 96)),
-                                                    pic.rect((0, 0, pic.w, pic.h), 6, outline=P.SECOND, width=2)),
+    ("pic", "kucun_hoverframe"): lambda pic, s, c: inventory_cell(pic),
     ("pic", "playertop_bg"): lambda pic, s, c: (pic.emoji((50, 20, pic.w - 50, 100), "🏆"),
                                                pic.text((0, 110, pic.w, 140), "还没有人上榜", P.QUIET_LABEL, 14)),
     ("pic", "playerlist_title"): lambda pic, s, c: icons.draw(pic, "users", (3, 3, pic.w - 3, pic.h - 3), P.WHITE),
