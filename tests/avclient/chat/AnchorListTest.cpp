@@ -370,4 +370,21 @@ TEST_F(AnchorList, VipEntryLinesLieClearOfTheCrown) {
     EXPECT_EQ(0, gold);
 }
 
+// An anchor enters with the live-start dialog up, which lies over the list's help: the help's close
+// button stays where that dialog leaves it uncovered, and a click on it closes the help.
+TEST_F(AnchorList, TheListsHelpCloseStaysClearOfTheLiveStartDialog) {
+    g_RoomSettings.NewPlayerHelp = 0;
+    rig.root->ShowRoom(1, 0, 0, 0);
+    rig.root->ShowLiveStartDlg(1);
+    HelpCurrentAnchor& help = *screen::Find<HelpCurrentAnchor>(*rig.root);
+    ASSERT_TRUE(help.IsShowWindow());
+    Kite2DWindows& close = *screen::WithPicture(help, L"Pic\\cur_anchor_tip_close.png");
+    const Kite2DPoint centre = screen::CentreOf(close);
+    EXPECT_EQ(&close, rig.root->HitTest(centre)) << "the close button is covered";
+    screen::ClickAt(*rig.root, centre);
+    EXPECT_FALSE(help.IsShowWindow());
+    rig.root->ShowRoom(1, 0, 0, 0);
+    EXPECT_FALSE(help.IsShowWindow());
+}
+
 }  // namespace
