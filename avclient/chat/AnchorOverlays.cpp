@@ -47,9 +47,10 @@ int HelpPicture::OnCreate() {
 
 int HelpPicture::OnMoveWindow() {
     const Kite2DRect& r = GetWindowRect();
-    // At the card's lower right: its upper right lies under the video panel's toolbar.
+    // At the card's right, below the video panel's toolbar (over the card's upper right) and above
+    // the live-start dialog (over its lower part), so that the close stays in sight with both up.
     if (m_right)
-        m_close.MoveWindow(r.right - 31, r.bottom - 31, 23, 23);
+        m_close.MoveWindow(r.right - 31, r.top + 72, 23, 23);
     else
         m_close.MoveWindow(r.left, r.bottom - 96, 23, 23);
     return 1;

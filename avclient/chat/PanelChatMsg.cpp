@@ -192,6 +192,12 @@ int PanelChatMsg::OnKeyDown(unsigned int key) {
 }
 
 void PanelChatMsg::ResetControls(int isAnchor) {
+    // The room lays itself out anew at the same table when a game opens or ends: the tab the user
+    // chose stays, so that a line meant for one person never goes to the whole room.
+    const bool samePlace = g_RoomState.currentTable == m_controlsTable && isAnchor == m_controlsForAnchor;
+    const bool keepPrivate = samePlace && !m_privateTab.IsEnableWindow();
+    m_controlsTable = g_RoomState.currentTable;
+    m_controlsForAnchor = isAnchor;
     for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{
              &m_background, &m_bottomBand, &m_publicList, &m_publicTab, &m_privateTab, &m_publicInput, &m_scrollOn,
              &m_smallFaceButton, &m_bigFaceButton, &m_publicSend})
@@ -203,6 +209,7 @@ void PanelChatMsg::ResetControls(int isAnchor) {
     m_flyButton.ShowWindow(isAnchor ? 0 : 1);
     for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{&m_colorButton, &m_sizeButton, &m_sizeIndicator})
         w->ShowWindow(isAnchor ? 1 : 0);
+    if (keepPrivate) ShowTab(true);
 }
 
 void PanelChatMsg::ShowTab(bool privateTab) {

@@ -132,4 +132,7 @@ private:
     std::unique_ptr<PopDialog_Servant> m_followerSender;
     int m_publicUnread = 0;
     int m_privateUnread = 0;
+    // The table and role the controls were last reset for.
+    std::string m_controlsTable;
+    int m_controlsForAnchor = -1;
 };

@@ -45,9 +45,11 @@ int VideoLiveStartDlg::OnCreate() {
     Kite2DDialog::OnCreate();
     SetBgPic(L"Pic\\avsetting_bg_pic.png");
     OwnedChildren& c = m_children;
-    m_cameraName = c.Text(this, L"无摄像头", 0xFF000000, 0);
+    // A device's name is the system's and may be long: it keeps to its 20-pixel line.
+    const unsigned oneLine = K2D_DT_LEFT | K2D_DT_VCENTER | K2D_DT_SINGLELINE | K2D_DT_END_ELLIPSIS;
+    m_cameraName = c.Text(this, L"无摄像头", 0xFF000000, oneLine);
     m_cameraName->SetBgColor(0xFFAD9B9B);
-    m_audioName = c.Text(this, L"无麦克风", 0xFF000000, 0);
+    m_audioName = c.Text(this, L"无麦克风", 0xFF000000, oneLine);
     m_audioName->SetBgColor(0xFFAD9B9B);
     m_cameraPrev = c.Button(this, L"Btn\\left_btn.png", L"Btn\\left_btn_hover.png", L"Btn\\left_btn_press.png");
     m_cameraNext = c.Button(this, L"Btn\\right_btn.png", L"Btn\\right_btn_hover.png", L"Btn\\right_btn_press.png");

@@ -208,7 +208,7 @@ DESIGNS = {
     ("btn", "arrowdown"): I("tri_down"), ("btn", "arrowup"): I("tri_up"),
     # guest and leave tips
     ("btn", "signin_btn"): B("main", "立即登录"), ("btn", "later_btn"): B("quiet", "以后再说", surface="light"),
-    ("btn", "vipenter"): B("main", "离开"), ("btn", "vipcancel"): B("quiet", "留下"),
+    ("btn", "vipenter"): B("main", "确定"), ("btn", "vipcancel"): B("second", "取消"),
     # share menu
     ("btn", "qq_btn"): SHARE((58, 142, 255), "QQ", "Q"), ("btn", "qzone_btn"): SHARE(P.WARNING, "空间", "空"),
     ("btn", "weibo_btn"): SHARE(P.BAD, "微博", "微"), ("btn", "tieba_btn"): SHARE((64, 120, 255), "贴吧", "贴"),

@@ -516,6 +516,46 @@ def headed_card(pic, surface, title, height=44, radius=10, left=P.MAIN_FROM, rig
         pic.text((0, message_y, w, message_y + 30), message, P.TEXT_DARK if surface == "light" else P.WHITE, 15)
 
 
+def live_setting(pic):
+    """The live-start panel: each row's name left of its controls (device lines from x 110 at y 64
+    and 102, quality at 138, frame rate at 165)."""
+    W.surface(pic, "panel", 10)
+    pic.text((16, 14, pic.w - 16, 44), "直播设置", P.WHITE, 16, align="left")
+    for top, label in ((64, "摄像头"), (102, "麦克风"), (138, "画质"), (165, "帧率")):
+        pic.text((16, top - 2, 104, top + 22), label, P.QUIET_LABEL, 14, align="left")
+
+
+def anchor_numbers(pic):
+    """The anchor card's statistics: the card's six numbers stand in two columns (x 70-170 popularity,
+    195-295 red diamonds) and three rows (y 37, 62, 93); the picture names both on a light surface,
+    where the numbers' grey reads."""
+    W.surface(pic, "light", 8, 0)
+    for left, title in ((70, "人气"), (195, "红钻")):
+        pic.text((left, 8, left + 100, 32), title, P.TEXT_DARK, 14)
+    for top, label in ((37, "本周"), (62, "本周排名"), (91, "上周排名")):
+        pic.text((6, top, 70, top + 18), label, P.TEXT_DARK_2, 12, align="left")
+
+
+def inventory_cell(pic):
+    """An inventory cell: the count runs along its bottom 17 pixels from the left edge, so the
+    frame line closes above that band and the band is a plain darker strip."""
+    w, h = pic.w, pic.h
+    pic.rect((0, 0, w, h), 6, fill=(58, 42, 96))
+    pic.rect((0, 0, w, h - 17), 6, outline=P.SECOND, width=2)
+    pic.rect((0, h - 17, w, h), 6, fill=(36, 26, 60))
+    pic.rect((0, h - 17, w, h - 11), 0, fill=(36, 26, 60))
+
+
+def red_packet_setting(pic):
+    """The make dialog: the amount field (132, 92, 171 x 30) is counted in units of 10,000 coins, so
+    the card names it, its unit and its range around the field."""
+    headed_card(pic, "light", "发红包", left=(214, 31, 60), right=P.MAIN_TO)
+    pic.text((16, 92, 124, 122), "红包金额", P.TEXT_DARK, 15, align="right")
+    pic.text((311, 92, pic.w - 12, 122), "万游戏币", P.TEXT_DARK, 15, align="left")
+    pic.text((20, 136, pic.w - 20, 160), "可填 10 至 100（万），10 即 100,000 游戏币", P.TEXT_DARK_2, 14)
+    pic.text((20, 164, pic.w - 20, 188), "游戏币满 10 万才可发红包", P.TEXT_DARK_2, 14)
+
+
 def help_card(title, lines, dark=True):
     """A game's how-to-play card (the picture is the whole content)."""
     def draw(pic, state, ctx):
@@ -909,7 +949,7 @@ SCENES = {
     ("pic", "default_bg"): lambda pic, s, c: pic.text((0, 0, pic.w, pic.h), "还没有收藏的主播", P.TEXT_DARK_2, 13),
     ("pic", "sendgift_info_bg"): glass(8),
     ("pic", "showinfro_bg"): glass(10),
-    ("pic", "shownumb_bg"): glass(10),
+    ("pic", "shownumb_bg"): lambda pic, s, c: anchor_numbers(pic),
     ("pic", "usernumb_bg"): lambda pic, s, c: W.surface(pic, "light", 8),
     ("pic", "9d_account_bg"): lambda pic, s, c: W.surface(pic, "light", 10),
     ("pic", "9dian_tip"): lambda pic, s, c: _game_banner(pic, "九点 · 押中点数最大的一堆"),
@@ -933,8 +973,7 @@ SCENES = {
     ("pic", "lobby_logo"): lambda pic, s, c: _logo(pic),
     ("pic", "jiemulist_pic"): lambda pic, s, c: (W.surface(pic, "panel", 8), pic.emoji((30, 30, pic.w - 30, pic.h - 50), "📺"),
                                                  pic.text((0, pic.h - 44, pic.w, pic.h - 14), "暂无节目", P.QUIET_LABEL, 13)),
-    ("pic", "kucun_hoverframe"): lambda pic, s, c: (pic.rect((0, 0, pic.w, pic.h), 6, fill=(58, 42, 96)),
-                                                    pic.rect((0, 0, pic.w, pic.h), 6, outline=P.SECOND, width=2)),
+    ("pic", "kucun_hoverframe"): lambda pic, s, c: inventory_cell(pic),
     ("pic", "playertop_bg"): lambda pic, s, c: (pic.emoji((50, 20, pic.w - 50, 100), "🏆"),
                                                pic.text((0, 110, pic.w, 140), "还没有人上榜", P.QUIET_LABEL, 14)),
     ("pic", "playerlist_title"): lambda pic, s, c: icons.draw(pic, "users", (3, 3, pic.w - 3, pic.h - 3), P.WHITE),
@@ -944,7 +983,7 @@ SCENES = {
     ("pic", "anchor_selecting"): lambda pic, s, c: W.frame(pic, "normal", P.GOLD, 3, 49),
     ("pic", "anchor_upgrade_bg"): lambda pic, s, c: _upgrade(pic, "主播升级"),
     ("pic", "user_upgrade_bg"): lambda pic, s, c: _upgrade(pic, "恭喜升级"),
-    ("pic", "avsetting_bg_pic"): lambda pic, s, c: W.surface(pic, "panel", 10),
+    ("pic", "avsetting_bg_pic"): lambda pic, s, c: live_setting(pic),
     ("pic", "pk_setting_bg"): lambda pic, s, c: (W.surface(pic, "panel", 10),
                                                 pic.text((16, 6, 300, 36), "选择PK对手", P.WHITE, 16, align="left")),
     ("pic", "pkanchor_empty"): lambda pic, s, c: (pic.rect((1, 1, pic.w - 1, pic.h - 1), 8, fill=(48, 36, 66)),
@@ -976,8 +1015,7 @@ SCENES = {
     ("transporttaxi", "autoio_pic"): chat_row_icon("🚗", "座驾"),
     ("cj", "caijin_chat_notice_pic"): chat_row_icon("💰", "彩金"),
     ("redpacket", "a_gift"): emoji_tile("🧧"),
-    ("redpacket", "hongbao_setting_bg"): lambda pic, s, c: headed_card(pic, "light", "发红包", left=(214, 31, 60),
-                                                                      right=P.MAIN_TO),
+    ("redpacket", "hongbao_setting_bg"): lambda pic, s, c: red_packet_setting(pic),
     ("pic", "battery_default_pic"): lambda pic, s, c: (W.surface(pic, "glass", 10),
                                                       pic.text((0, 0, pic.w, pic.h), "送礼为主播充能", P.QUIET_LABEL, 15)),
     ("pic", "battery_bgandshardow"): battery("shadow"), ("pic", "battery_fill"): battery("fill"),
@@ -1159,10 +1197,12 @@ def _guest_tip(pic):
 
 
 def _vip_enter(pic):
+    # The crown keeps above the first text line (y 60) and the glow to the crown, so that the
+    # dialog's violet lines read on the plain stage.
     w, h = pic.w, pic.h
     W.surface(pic, "stage", 12)
-    pic.glow((0, 0, w, h * 0.7), P.GOLD, 110)
-    pic.emoji((w / 2 - 40, 16, w / 2 + 40, 96), "👑")
+    pic.glow((w / 2 - 60, 0, w / 2 + 60, 56), P.GOLD, 90)
+    pic.emoji((w / 2 - 22, 8, w / 2 + 22, 52), "👑")
 
 
 def _disconnected(pic):

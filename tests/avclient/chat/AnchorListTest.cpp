@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -353,6 +354,37 @@ TEST_F(AnchorList, VipEntryPostsOnlyWithEnoughTickets) {
         EXPECT_EQ(6001, enter.ticketcostid());
         EXPECT_EQ(c.needed, enter.ticketcostnum());
     }
+}
+
+// The entry's first line lies on the plain card, not under its crown: no gold in the line's place.
+TEST_F(AnchorList, VipEntryLinesLieClearOfTheCrown) {
+    Open();
+    rig.root->SetVIPRoomStatus("v1", 6001, 1, 3);
+    EnterVIPTableDlg& vip = *screen::Find<EnterVIPTableDlg>(page());
+    ASSERT_TRUE(vip.IsShowWindow());
+    const Kite2DRect line = screen::WithText(vip, L"您当前拥有1张VIP门票")->GetWindowRect();
+    const auto pixels = rig.PaintAndRead(line);
+    const auto gold = std::count_if(pixels.begin(), pixels.end(), [](uint32_t argb) {
+        return ((argb >> 16) & 0xFF) > 200 && ((argb >> 8) & 0xFF) > 140 && (argb & 0xFF) < 120;
+    });
+    EXPECT_EQ(0, gold);
+}
+
+// An anchor enters with the live-start dialog up, which lies over the list's help: the help's close
+// button stays where that dialog leaves it uncovered, and a click on it closes the help.
+TEST_F(AnchorList, TheListsHelpCloseStaysClearOfTheLiveStartDialog) {
+    g_RoomSettings.NewPlayerHelp = 0;
+    rig.root->ShowRoom(1, 0, 0, 0);
+    rig.root->ShowLiveStartDlg(1);
+    HelpCurrentAnchor& help = *screen::Find<HelpCurrentAnchor>(*rig.root);
+    ASSERT_TRUE(help.IsShowWindow());
+    Kite2DWindows& close = *screen::WithPicture(help, L"Pic\\cur_anchor_tip_close.png");
+    const Kite2DPoint centre = screen::CentreOf(close);
+    EXPECT_EQ(&close, rig.root->HitTest(centre)) << "the close button is covered";
+    screen::ClickAt(*rig.root, centre);
+    EXPECT_FALSE(help.IsShowWindow());
+    rig.root->ShowRoom(1, 0, 0, 0);
+    EXPECT_FALSE(help.IsShowWindow());
 }
 
 }  // namespace

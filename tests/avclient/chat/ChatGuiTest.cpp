@@ -86,6 +86,15 @@ std::vector<Item> ItemsOf(const PtInner::ChatMsgContent& content) {
     return items;
 }
 
+// The items of the first private line the room service received; none when it did not come, or
+// did not go to the table's anchor.
+std::vector<Item> PrivateLineToTheAnchor(RoomGuiRig& rig) {
+    const auto sent = rig.Received<KQAVRProtocol::KQAVRoomPriChatReq>(id::KQAVRoomPriChatReq);
+    PtInner::ChatMsgContent content;
+    if (!sent || sent->touser() != "anchor001" || !content.ParseFromString(sent->content())) return {};
+    return ItemsOf(content);
+}
+
 TEST_F(ChatGui, ALineWithAnEmoticonTypedAndPickedReachesThePeerAndComesBackAsARow) {
     ASSERT_TRUE(Enter());
     ASSERT_TRUE(AwaitChat("chat-entered"));
@@ -242,12 +251,7 @@ TEST_F(ChatGui, PrivateTabShowsTheOwnLineAtOnceAndAReceivedOne) {
     ASSERT_TRUE(rig.Click(kInputX, kInputY));
     ASSERT_TRUE(rig.Type("主播好"));
     ASSERT_TRUE(rig.Key("Return"));
-    const auto sent = rig.Received<KQAVRProtocol::KQAVRoomPriChatReq>(id::KQAVRoomPriChatReq);
-    ASSERT_TRUE(sent.has_value());
-    EXPECT_EQ("anchor001", sent->touser());
-    PtInner::ChatMsgContent content;
-    ASSERT_TRUE(content.ParseFromString(sent->content()));
-    EXPECT_EQ((std::vector<Item>{{0, "主播好"}}), ItemsOf(content));
+    EXPECT_EQ((std::vector<Item>{{0, "主播好"}}), PrivateLineToTheAnchor(rig));
 
     // The own line is the private list's first row: 46 pixels from its top.
     const auto rowShows = [&](const Screenshot& screen, int row) {
@@ -273,6 +277,37 @@ TEST_F(ChatGui, PrivateTabShowsTheOwnLineAtOnceAndAReceivedOne) {
     Push(id::KQAVRoomPriChatNtf, received);
     EXPECT_TRUE(rig.AwaitScreen("chat-private",
                                 [&](const Screenshot& screen) { return rowShows(screen, 0) && rowShows(screen, 1); }));
+}
+
+// A game opening lays the room out anew with the chat panel narrower, 400 wide at the right: the
+// private tab the user chose stays chosen, and the next line still goes to the anchor alone.
+TEST_F(ChatGui, PrivateTabStaysChosenWhenAGameOpens) {
+    ASSERT_TRUE(Enter());
+    ASSERT_TRUE(AwaitChat("chat-private-game-entered"));
+    ASSERT_TRUE(rig.Click(kPrivateTabX, kToolRowY));
+    ASSERT_TRUE(rig.Click(kInputX, kInputY));
+    ASSERT_TRUE(rig.Type("悄悄话"));
+    KQAVRProtocol::KQAVRoomCreateGameNtf created;
+    created.set_gametype(3);
+    Push(id::KQAVRoomCreateGameNtf, created);
+    // The tabs in the game's layout: {R - 400 + 3, B - 77} and {R - 400 + 46, B - 77}, 43 x 22.
+    const int gameL = kChatR - 400, tabT = kChatB - 77;
+    const auto tabShows = [&](const Screenshot& screen, const wchar_t* name, int left) {
+        return PictureCount(screen, name, left, tabT, left + 43, tabT + 22) > 300;
+    };
+    ASSERT_TRUE(rig.AwaitScreen("chat-private-game", [&](const Screenshot& screen) {
+        return tabShows(screen, L"Btn\\allchat_normal.png", gameL + 3) ||
+               tabShows(screen, L"Btn\\allchat_down.png", gameL + 3);
+    }));
+    EXPECT_TRUE(rig.AwaitScreen("chat-private-game-tab", [&](const Screenshot& screen) {
+        return tabShows(screen, L"Btn\\privatechat_down.png", gameL + 46) &&
+               tabShows(screen, L"Btn\\allchat_normal.png", gameL + 3);
+    }));
+
+    ASSERT_TRUE(rig.Click(kChatR - 100, kInputY));
+    ASSERT_TRUE(rig.Key("Return"));
+    EXPECT_EQ((std::vector<Item>{{0, "悄悄话"}}), PrivateLineToTheAnchor(rig));
+    for (const auto& frame : rig.Service().Frames()) EXPECT_NE(id::KQAVRoomPubChatReq, frame.frame.id);
 }
 
 TEST_F(ChatGui, BigEmoticonPickerShowsGroupThreeInWideCells) {

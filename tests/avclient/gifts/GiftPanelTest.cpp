@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -340,6 +342,26 @@ TEST_F(GiftPanel, ClosingGivesTheGiftsBackToTheAnchor) {
     EXPECT_TRUE(opened.empty()) << "an empty address opens nothing";
     Click(giftstest::Pictured(prompt, L"header_close.png"));
     EXPECT_EQ("anchor001", g_RoomState.targetAccount);
+}
+
+// An inventory cell's count stands on the cell's bottom band from its left edge: the band carries
+// no frame line there, so the count's first digit is not drawn over one.
+TEST_F(GiftPanel, InventoryCountsStandClearOfTheCellFrame) {
+    AddProp(3001, 10, 27);
+    Click(Control(L"inventory_button.png"));
+    rig.Timer(300);
+    rig.Timer(1000);
+    Kite2DListCtrl& grid = *screen::Find<Kite2DListCtrl>(Inventory());
+    ASSERT_LE(1, grid.GetItemCount());
+    const Kite2DRect cell = grid.Items()[grid.GetItemCount() - 1]->GetWindowRect();
+    const auto band = rig.PaintAndRead(Kite2DRect(cell.left, cell.bottom - 17, cell.left + 3, cell.bottom - 3));
+    const uint32_t frame = 0x7C5CFF;  // the cells' violet frame line
+    EXPECT_EQ(0, std::count_if(band.begin(), band.end(), [&](uint32_t argb) {
+                  int off = 0;
+                  for (int shift : {16, 8, 0})
+                      off += std::abs(int((argb >> shift) & 0xFF) - int((frame >> shift) & 0xFF));
+                  return off < 90;
+              }));
 }
 
 TEST_F(GiftPanel, TabsPagesAndTheInventory) {

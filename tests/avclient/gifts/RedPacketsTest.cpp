@@ -152,6 +152,31 @@ TEST_F(RedPackets, TheMakeDialogKeepsTheAmountWithinItsBounds) {
     }
 }
 
+// The amount is counted in units of 10,000 coins: the card says so beside the field (what it is
+// left of it, the unit right of it) and gives the range below it, in ink a reader sees on the card.
+TEST_F(RedPackets, TheMakeDialogNamesItsAmountItsUnitAndItsRange) {
+    RedPacketSetting& setting = *static_cast<RedPacketSetting*>(rig.root->Popup(RoomPopup::RedPacketSetting));
+    rig.root->ShowCentred(&setting, 430, 335);
+    const Kite2DRect card = setting.GetWindowRect();
+    // Dark ink (text on the light card) in a place of the card.
+    const auto inkIn = [&](int left, int top, int right, int bottom) {
+        const auto pixels =
+            rig.PaintAndRead(Kite2DRect(card.left + left, card.top + top, card.left + right, card.top + bottom));
+        return std::count_if(pixels.begin(), pixels.end(), [](uint32_t argb) {
+            return ((argb >> 16) & 0xFF) < 0x80 && ((argb >> 8) & 0xFF) < 0x80 && (argb & 0xFF) < 0x80;
+        });
+    };
+    struct Place {
+        const char* what;
+        int left, top, right, bottom;
+    } places[] = {
+        {"what the amount is, left of the field", 16, 92, 128, 122},
+        {"its unit, right of the field", 307, 92, 426, 122},
+        {"its range, below the field", 20, 130, 410, 190},
+    };
+    for (const Place& p : places) EXPECT_GT(inkIn(p.left, p.top, p.right, p.bottom), 40) << p.what;
+}
+
 TEST_F(RedPackets, TheRedDiamondNoticeComesFor25AndGoesOnTheThreeSecondTick) {
     RedDiamondNtfDlg& notice = *screen::Find<RedDiamondNtfDlg>(*rig.root);
     rig.root->ShowRedDiamondNotice("\xe5\xb0\x8f\xe7\xba\xa2", "King", 24);

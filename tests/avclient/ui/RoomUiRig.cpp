@@ -66,6 +66,13 @@ uint32_t RoomUiRig::PaintAndSample(int x, int y) {
     return reinterpret_cast<const uint32_t*>(row)[x];
 }
 
+std::vector<uint32_t> RoomUiRig::PaintAndRead(const Kite2DRect& area) {
+    std::vector<uint32_t> pixels;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) pixels.push_back(PaintAndSample(x, y));
+    return pixels;
+}
+
 void RoomUiRig::Timer(unsigned id, int times) {
     for (int i = 0; i < times; ++i) root->Delivery_Timer(id);
 }

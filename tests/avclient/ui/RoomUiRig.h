@@ -53,6 +53,8 @@ public:
     void WriteProgramFile(const std::string& relative, const std::vector<unsigned char>& bytes);
     // Argb of the back buffer at a point after a full paint.
     uint32_t PaintAndSample(int x, int y);
+    // Argb of every pixel of an area of the back buffer after a full paint, row by row.
+    std::vector<uint32_t> PaintAndRead(const Kite2DRect& area);
     void Timer(unsigned id, int times = 1);
 
     Kite2DDevice device;

@@ -348,6 +348,26 @@ TEST_F(VideoRoom, LiveStartCyclesDevicesAndKeepsOneChoicePerGroup) {
     EXPECT_EQ(2, m.framerate());
 }
 
+// A device's name is the system's and may be longer than its line: it keeps to the line's one row
+// (20 pixels), clear of the microphone's row below it.
+TEST_F(VideoRoom, ALongCameraNameKeepsToItsLine) {
+    rig.root->AddCamera(0, L"lavfi:testsrc2=size=640x480:rate=15");
+    rig.root->ShowLiveStartDlg(1);
+    const auto* line =
+        dynamic_cast<const Kite2DStatic*>(screen::WithText(LiveStart(), L"1: lavfi:testsrc2=size=640x480:rate=15"));
+    ASSERT_NE(nullptr, line);
+    const Kite2DRect place = line->GetWindowRect();
+    const screen::ScreenReader reader(*rig.root);
+    int drawn = 0;
+    for (const auto& text : reader.Texts()) {
+        if (text.what.rfind(L"1: lavfi", 0) != 0) continue;
+        ++drawn;
+        EXPECT_GE(text.at.top, place.top);
+        EXPECT_LE(text.at.bottom, place.bottom) << "the name runs below its line";
+    }
+    EXPECT_EQ(1, drawn);
+}
+
 TEST_F(VideoRoom, WithoutCamerasTheLineStaysAndTheChoiceFallsBack) {
     rig.root->SetCameraID(4);
     rig.root->ShowLiveStartDlg(0);
