@@ -254,6 +254,7 @@ LRESULT KQAVClientDlg::OnCreate() {
     for (size_t i = 0; i < std::size(kTimerIds); ++i) {
         m_timerDue[i] = m_tickOrigin + std::chrono::milliseconds(kTimerIds[i]);
     }
+    m_paintOwed = true;
     ArmTick();
     return 0;
 }
@@ -319,6 +320,10 @@ void KQAVClientDlg::ArmTick() {
 
 void KQAVClientDlg::OnInvalid() {
     const auto now = std::chrono::steady_clock::now();
+    // The first paint is the tick's, a step after the window was made, as it always was.
+    if (m_lastPaint == std::chrono::steady_clock::time_point()) {
+        return;
+    }
     // The tick comes within a step and paints: the change waits no longer than when the tick
     // painted every step, and the thread wakes once for both.
     if (m_nextTick - now <= kTickStep) {
