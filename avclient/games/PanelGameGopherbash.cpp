@@ -86,6 +86,7 @@ int PanelGameGopherbashAPI::OnLButtonUp(Kite2DPoint point) {
 
 void PanelGameGopherbashAPI::SetGame(GopherbashAPI* game) {
     m_game = game;
+    SetShortTimers(m_game != nullptr);  // the board steps at every period delivered
     RECT rect = RectOf(GetWindowRect());
     if (m_game) m_game->DoMoveWindow(&rect);
     ShowWindow(1);
@@ -94,6 +95,7 @@ void PanelGameGopherbashAPI::SetGame(GopherbashAPI* game) {
 
 void PanelGameGopherbashAPI::ClearGame() {
     m_game = nullptr;
+    SetShortTimers(false);
     ShowWindow(0);
 }
 
@@ -167,6 +169,7 @@ int PanelGameGopherbashGameOver::OnMoveWindow() {
 
 int PanelGameGopherbashGameOver::OnShowWindow(int show) {
     Kite2DDialog::OnShowWindow(show);
+    SetShortTimers(show != 0);  // the board slides in at 10 ms
     if (show) {
         const Kite2DRect& r = GetWindowRect();
         m_offset = r.top - r.bottom;
@@ -180,10 +183,15 @@ int PanelGameGopherbashGameOver::OnShowWindow(int show) {
 
 int PanelGameGopherbashGameOver::OnTimer(unsigned int id) {
     Kite2DDialog::OnTimer(id);
-    if (id != 10 || m_offset >= 0) return 1;
-    m_offset -= m_offset / 20;
-    if (m_offset >= 0) m_offset = 0;
-    PlaceChildren();
+    if (id != 10) return 1;
+    const int before = m_offset;
+    if (m_offset < 0) {
+        m_offset -= m_offset / 20;
+        if (m_offset >= 0) m_offset = 0;
+        PlaceChildren();
+    }
+    // In place, or stopped short of it by less than a twentieth: the slide is over.
+    if (m_offset == before || m_offset == 0) SetShortTimers(false);
     return 1;
 }
 

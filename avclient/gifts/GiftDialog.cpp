@@ -121,6 +121,7 @@ void PopDialog_VirtualPropOpt::ShowConfirmState() { ShowLayout(Layout::Confirm);
 
 int PopDialog_VirtualPropOpt::OnShowWindow(int show) {
     Kite2DPopDialog::OnShowWindow(show);
+    SetShortTimers(show != 0);  // it looks for a lost activation at 20 ms
     if (show) ShowNormalState();
     return 1;
 }

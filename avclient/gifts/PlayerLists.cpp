@@ -179,6 +179,7 @@ int PlayerListItem::OnLButtonClk(unsigned int id, intptr_t) {
 // Docked or pop-up.
 
 int PlayerPanel::OnShowWindow(int show) {
+    SetShortTimers(show && m_autoHide);  // its own look-out for a click elsewhere runs at 10 ms
     if (!m_autoHide) {
         Kite2DDialog::OnShowWindow(show);
         SetBgPic(L"");
@@ -197,6 +198,7 @@ int PlayerPanel::OnActive(int active) {
 int PlayerPanel::OnTimer(unsigned int id) {
     Kite2DDialog::OnTimer(id);
     if (id == 10 && m_autoHide && IsShowWindow() && !IsActiveChild()) ShowWindow(0);
+    SetShortTimers(m_autoHide && IsShowWindow());  // made a pop-up, or docked, while it shows
     return 1;
 }
 

@@ -211,6 +211,8 @@ int PanelVideo::OnTimer(unsigned int id) {
         m_shareButton->SetEnable(!m_share->IsShowWindow());
         m_favButton->SetEnable(!m_favourites->IsShowWindow());
     }
+    // A button stays disabled while its pop-up shows; the 20 ms look gives it back once that closes.
+    SetShortTimers(m_appBox->IsShowWindow() || m_share->IsShowWindow() || m_favourites->IsShowWindow());
     return 1;
 }
 
@@ -226,6 +228,7 @@ int PanelVideo::OnLButtonClk(unsigned int id, intptr_t) {
     } else if (id == m_appButton->GetIDItem()) {
         m_appButton->SetEnable(0);
         m_appBox->ShowWindow(1);
+        SetShortTimers(true);
     } else if (id == m_appBox->GetIDItem()) {
         OnAppBoxChoice(m_appBox->GetSelected());
     } else if (id == m_viewerButton->GetIDItem()) {
@@ -235,9 +238,11 @@ int PanelVideo::OnLButtonClk(unsigned int id, intptr_t) {
     } else if (id == m_shareButton->GetIDItem()) {
         m_shareButton->SetEnable(0);
         m_share->ShowWindow(1);
+        SetShortTimers(true);
     } else if (id == m_favButton->GetIDItem()) {
         m_favButton->SetEnable(0);
         m_favourites->ShowWindow(1);
+        SetShortTimers(true);
     } else if (id == m_anchorInfo->GetIDItem() || id == m_avatar->GetIDItem()) {
         m_anchorCard->ShowWindow(1);
     } else if (id == m_familyIcon->GetIDItem()) {

@@ -99,7 +99,8 @@ LRESULT RightBottomTipDlg::OnCreate() {
     m_content.MoveWindow(0, 0, kWidth, kHeight);
     const LONG style = GetWindowLongW(m_hwnd, GWL_EXSTYLE);
     SetWindowLongW(m_hwnd, GWL_EXSTYLE, (style & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
-    for (unsigned id : kTimerIds) SetTimer(m_hwnd, id, id, nullptr);
+    // The paint tick runs only while the tip shows: hidden, it has nothing to show its paint on.
+    SetTimer(m_hwnd, 1000, 1000, nullptr);
     return 0;
 }
 
@@ -110,7 +111,14 @@ void RightBottomTipDlg::OnTimer(unsigned id) {
         SetTimer(m_hwnd, 0, 0, nullptr);
         return;
     }
-    if (id == 1000) ShowWindow(m_hwnd, m_content.CountDown(m_tips) ? SW_SHOWNORMAL : SW_HIDE);
+    if (id == 1000) {
+        const bool show = m_content.CountDown(m_tips);
+        ShowWindow(m_hwnd, show ? SW_SHOWNORMAL : SW_HIDE);
+        if (show)
+            SetTimer(m_hwnd, 0, 0, nullptr);
+        else
+            KillTimer(m_hwnd, 0);
+    }
     m_content.Delivery_Timer(id);
 }
 

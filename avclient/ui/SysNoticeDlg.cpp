@@ -21,6 +21,7 @@ int SysNoticeDlg::OnCreate() {
 
 int SysNoticeDlg::OnShowWindow(int show) {
     Kite2DDialog::OnShowWindow(show);
+    SetShortTimers(show != 0);  // the text scrolls at the paint tick while it shows
     if (!show) return 1;
     Kite2DDevice* device = GetKite2DEV();
     Kite2DTextConfigScope config(device, 26, 0);

@@ -9,10 +9,13 @@
 // too: the room presents through shared memory and mpv through its X output, so part of each one's
 // work is done by its server.
 //
-// Once the room shows the picture and every side has played a while, the CPU of each process is read
-// from the system over three spans one after another; each span prints every side's share of a core
-// and the ratios room/mpv and room/player, with and without the X servers, and the run ends with their
-// min/median/max and the load average, which says how far to trust a figure on a shared machine.
+// Before the stream, the room sits a few seconds with nothing to show: how often its window thread
+// wakes then (the voluntary switches of the thread) and its CPU are printed. Once the room shows the
+// picture and every side has played a while, the CPU of each process is read from the system over
+// three spans one after another; each span prints every side's share of a core, the room's window
+// thread's wake-ups a second, and the ratios room/mpv and room/player, with and without the X
+// servers, and the run ends with their min/median/max and the load average, which says how far to
+// trust a figure on a shared machine.
 // --busy runs four busy loops, each pinned to a core of its own, beside it all. It measures; it
 // asserts nothing. The last grab of the room's window stays as "roomlive.png" in the grabs' folder.
 //
@@ -49,6 +52,7 @@ namespace {
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int kWarmUpSeconds = 6;  // past the first pictures and the players' start
 constexpr int kSpans = 3;
+constexpr int kIdleSeconds = 5;  // the room before the stream
 // The room's video display in its window.
 constexpr int kDisplayLeft = 184, kDisplayTop = 82, kDisplayRight = 664, kDisplayBottom = 440;
 
@@ -98,6 +102,15 @@ double ThreadsCpu(pid_t pid) {
     return error ? -1 : seconds;
 }
 
+// How often the process's main thread (the room's window thread) went to sleep and woke again so
+// far: its voluntary context switches; -1 when it is gone.
+long WindowThreadWakeUps(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::atol(line.c_str() + line.find(':') + 1);
+    return -1;
+}
+
 // The display's middle differs from what it showed before the stream: the picture is there.
 bool ShowsPicture(const Screenshot& screen, uint32_t before) {
     int changed = 0;
@@ -109,6 +122,7 @@ bool ShowsPicture(const Screenshot& screen, uint32_t before) {
 // What each side used over one span, in shares of a core.
 struct Span {
     double room = 0, roomX = 0, mpv = 0, mpvX = 0, player = 0;
+    double wakeUps = 0;  // the room's window thread, a second
     double RoomAll() const { return room + roomX; }
     double MpvAll() const { return mpv + mpvX; }
 };
@@ -174,6 +188,18 @@ int main(int argc, char** argv) {
         before = screen.Pixel((kDisplayLeft + kDisplayRight) / 2, (kDisplayTop + kDisplayBottom) / 2);
         return true;
     });
+    {
+        const pid_t client = rig.ClientPid();
+        const double cpu0 = rig.ClientCpu();
+        const long wake0 = WindowThreadWakeUps(client);
+        const auto t0 = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));  // the span is the measurement
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::printf(
+            "the room before the stream, over %d s: its window thread wakes %.0f times a second, %.2f%% "
+            "of a core\n",
+            kIdleSeconds, (WindowThreadWakeUps(client) - wake0) / wall, 100.0 * (rig.ClientCpu() - cpu0) / wall);
+    }
     rig.Service().Push(LiveStartNotice(url));
     ChildProcess player;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -202,8 +228,8 @@ int main(int argc, char** argv) {
 
     std::printf("a %d x %d stream at 25 frames a second with sound, %d spans of %d s, %s\n", kWidth, kHeight, kSpans,
                 seconds, busy ? "four busy cores beside it" : "no load of its own");
-    std::printf("%-6s %8s %8s %8s %8s %8s | %9s %9s %9s %9s %6s\n", "span", "room", "room X", "mpv", "mpv X", "player",
-                "room/mpv", "(own)", "room/pl.", "(own)", "load");
+    std::printf("%-6s %8s %8s %8s %8s %8s %7s | %9s %9s %9s %9s %6s\n", "span", "room", "room X", "mpv", "mpv X",
+                "player", "wakes/s", "room/mpv", "(own)", "room/pl.", "(own)", "load");
     std::vector<Span> spans;
     std::vector<double> loads;
     bool allAlive = true;
@@ -213,6 +239,7 @@ int main(int argc, char** argv) {
         s->mpv = mpv.cpuSoFar();
         s->mpvX = ThreadsCpu(mpvDisplay.Pid());
         s->player = player.cpuSoFar();
+        s->wakeUps = static_cast<double>(WindowThreadWakeUps(rig.ClientPid()));
     };
     for (int i = 0; i < kSpans; ++i) {
         Span start, end;
@@ -225,12 +252,13 @@ int main(int argc, char** argv) {
             if (start.*side < 0 || end.*side < 0) allAlive = false;
             end.*side = 100.0 * (end.*side - start.*side) / wall;
         }
+        end.wakeUps = (end.wakeUps - start.wakeUps) / wall;
         spans.push_back(end);
         loads.push_back(LoadAverage());
         const Span& s = end;
-        std::printf("%-6d %7.2f%% %7.2f%% %7.2f%% %7.2f%% %7.2f%% | %9.2f %9.2f %9.2f %9.2f %6.1f\n", i + 1, s.room,
-                    s.roomX, s.mpv, s.mpvX, s.player, s.RoomAll() / s.MpvAll(), s.room / s.mpv, s.RoomAll() / s.player,
-                    s.room / s.player, loads.back());
+        std::printf("%-6d %7.2f%% %7.2f%% %7.2f%% %7.2f%% %7.2f%% %7.0f | %9.2f %9.2f %9.2f %9.2f %6.1f\n", i + 1,
+                    s.room, s.roomX, s.mpv, s.mpvX, s.player, s.wakeUps, s.RoomAll() / s.MpvAll(), s.room / s.mpv,
+                    s.RoomAll() / s.player, s.room / s.player, loads.back());
         std::fflush(stdout);
     }
     allAlive = allAlive && player.alive() && mpv.alive();
@@ -253,6 +281,7 @@ int main(int argc, char** argv) {
     print("room/mpv, the programs alone:", ratios([](const Span& s) { return s.room / s.mpv; }), "");
     print("room with its X server/player:", ratios([](const Span& s) { return s.RoomAll() / s.player; }), "");
     print("room alone/player:", ratios([](const Span& s) { return s.room / s.player; }), "");
+    print("room's window thread, wake-ups a second:", ratios([](const Span& s) { return s.wakeUps; }), "");
     const Spread loadSeen = SpreadOf(loads);
     std::printf("load average at the spans' ends: %.1f to %.1f\n", loadSeen.min, loadSeen.max);
 

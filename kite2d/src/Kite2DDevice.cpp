@@ -137,6 +137,10 @@ void Kite2DDevice::Render_InvalidateAll() { m_dirty->AddAll(); }
 
 bool Kite2DDevice::Render_IsInvalid() const { return !m_dirty->Empty(); }
 
+void Kite2DDevice::Render_SetInvalidListener(std::function<void()> listener) {
+    m_dirty->SetListener(std::move(listener));
+}
+
 Kite2DRect Kite2DDevice::Render_InvalidExtents() const { return m_dirty->Extents(); }
 
 void Kite2DDevice::ClipToFrame() const {

@@ -6,31 +6,61 @@ Kite2DDirtyRegion::Kite2DDirtyRegion() : m_region(cairo_region_create()) {}
 
 Kite2DDirtyRegion::~Kite2DDirtyRegion() { cairo_region_destroy(m_region); }
 
-void Kite2DDirtyRegion::SetBounds(int width, int height) {
+void Kite2DDirtyRegion::SetListener(std::function<void()> listener) {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_bounds = {0, 0, width, height};
-    cairo_region_destroy(m_region);
-    m_region = cairo_region_create_rectangle(&m_bounds);
+    m_listener = std::move(listener);
+}
+
+void Kite2DDirtyRegion::Tell(bool wasEmpty) {
+    std::function<void()> listener;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!wasEmpty || cairo_region_is_empty(m_region)) return;
+        listener = m_listener;
+    }
+    if (listener) listener();
+}
+
+void Kite2DDirtyRegion::SetBounds(int width, int height) {
+    bool wasEmpty = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        wasEmpty = cairo_region_is_empty(m_region);
+        m_bounds = {0, 0, width, height};
+        cairo_region_destroy(m_region);
+        m_region = cairo_region_create_rectangle(&m_bounds);
+    }
+    Tell(wasEmpty);
 }
 
 void Kite2DDirtyRegion::Add(const Kite2DRect& rect) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    Kite2DRect inside = rect.Intersect(Kite2DRect(0, 0, m_bounds.width, m_bounds.height));
-    if (inside.IsEmpty()) return;
-    cairo_rectangle_int_t r{inside.left, inside.top, inside.Width(), inside.Height()};
-    cairo_region_union_rectangle(m_region, &r);
-    if (cairo_region_num_rectangles(m_region) > kMaxRectangles) {
-        cairo_rectangle_int_t extents;
-        cairo_region_get_extents(m_region, &extents);
-        cairo_region_destroy(m_region);
-        m_region = cairo_region_create_rectangle(&extents);
+    bool wasEmpty = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        Kite2DRect inside = rect.Intersect(Kite2DRect(0, 0, m_bounds.width, m_bounds.height));
+        if (inside.IsEmpty()) return;
+        wasEmpty = cairo_region_is_empty(m_region);
+        cairo_rectangle_int_t r{inside.left, inside.top, inside.Width(), inside.Height()};
+        cairo_region_union_rectangle(m_region, &r);
+        if (cairo_region_num_rectangles(m_region) > kMaxRectangles) {
+            cairo_rectangle_int_t extents;
+            cairo_region_get_extents(m_region, &extents);
+            cairo_region_destroy(m_region);
+            m_region = cairo_region_create_rectangle(&extents);
+        }
     }
+    Tell(wasEmpty);
 }
 
 void Kite2DDirtyRegion::AddAll() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    cairo_region_destroy(m_region);
-    m_region = cairo_region_create_rectangle(&m_bounds);
+    bool wasEmpty = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        wasEmpty = cairo_region_is_empty(m_region);
+        cairo_region_destroy(m_region);
+        m_region = cairo_region_create_rectangle(&m_bounds);
+    }
+    Tell(wasEmpty);
 }
 
 bool Kite2DDirtyRegion::Empty() const {

@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <mutex>
 
 namespace kite2d {
@@ -18,6 +19,9 @@ public:
     Kite2DDirtyRegion(const Kite2DDirtyRegion&) = delete;
     Kite2DDirtyRegion& operator=(const Kite2DDirtyRegion&) = delete;
 
+    // Called, on the thread that made the change, each time the region stops being empty: the
+    // owner of the buffer may then paint without watching for changes. Not under the lock.
+    void SetListener(std::function<void()> listener);
     // A new buffer size; the whole buffer is then dirty.
     void SetBounds(int width, int height);
     void Add(const Kite2DRect& rect);
@@ -29,12 +33,16 @@ public:
     cairo_region_t* Take();
 
 private:
+    // Tells the listener when `wasEmpty` (taken under the lock) no longer holds.
+    void Tell(bool wasEmpty);
+
     // Many small rectangles make every later clip slower than painting a little more would.
     static constexpr int kMaxRectangles = 16;
 
     mutable std::mutex m_lock;
     cairo_region_t* m_region;
     cairo_rectangle_int_t m_bounds{0, 0, 0, 0};
+    std::function<void()> m_listener;
 };
 
 }  // namespace kite2d

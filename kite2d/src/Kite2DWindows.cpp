@@ -428,6 +428,18 @@ void Kite2DWindows::TimerTree(unsigned int id) {
     for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->TimerTree(id);
 }
 
+bool Kite2DWindows::WantsShortTimers() {
+    Kite2DWindows* root = GetAncestor();
+    Kite2DRenderLock lock(root);
+    InputState& in = root->Input();
+    if (in.timersAt != g_treeShape) {
+        in.timersAt = g_treeShape;
+        in.timers.clear();
+        root->CollectTimers(&in.timers);
+    }
+    return std::any_of(in.timers.begin(), in.timers.end(), [](Kite2DWindows* w) { return w->m_shortTimers; });
+}
+
 void Kite2DWindows::TimerRoot(unsigned int id) {
     InputState& in = Input();
     const uint64_t walk = ++g_timerWalks;

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace k2dtest;
 
@@ -334,6 +336,50 @@ TEST_F(RepaintTest, AWindowOutlivingItsDeviceIsDestroyedSafely) {
     child.MoveWindow(0, 0, 10, 10);
     panel.Delivery_Paint();
     orphanDevice.reset();  // the room window goes before the panels it showed
+}
+
+// An owner that paints on demand hears of the first change after each paint, from whichever thread
+// made it, and of none while the change waits to be painted.
+TEST_F(RepaintTest, TheOwnerHearsOfTheFirstChangeAfterEachPaint) {
+    std::atomic<int> told{0};
+    device.Render_SetInvalidListener([&] { ++told; });
+    root.Delivery_Paint();
+    EXPECT_EQ(0, told);
+    spy.Recolour(kGreen);
+    spy.Recolour(kBlue);
+    root.SetBgColor(kWhite);
+    EXPECT_EQ(1, told);
+    root.Delivery_Paint();
+    std::thread media([&] { spy.Recolour(kGreen); });  // a video frame comes from the media thread
+    media.join();
+    EXPECT_EQ(2, told);
+    root.Delivery_Paint();
+    EXPECT_EQ(kGreen, PixelAt(device, 210, 160));
+    // A place outside the buffer is no change; a new size makes all of it one.
+    device.Render_Invalidate(Kite2DRect(400, 400, 410, 410));
+    EXPECT_EQ(2, told);
+    ASSERT_EQ(1, device.System_Resize(320, 200));
+    EXPECT_EQ(3, told);
+}
+
+// Timers of the shortest periods are asked for by the windows that move at them, for as long as they
+// do; a window that goes takes its wish with it.
+TEST_F(RepaintTest, TheShortTimersAreWantedWhileSomeWindowOfTheTreeAsksForThem) {
+    struct Mover : Kite2DWindows {
+        int OnTimer(unsigned int) override { return 1; }
+    };
+    EXPECT_FALSE(root.WantsShortTimers());
+    auto mover = std::make_unique<Mover>();
+    mover->Create(&spy);
+    EXPECT_FALSE(root.WantsShortTimers());
+    mover->SetShortTimers(true);
+    EXPECT_TRUE(root.WantsShortTimers());
+    EXPECT_TRUE(spy.WantsShortTimers());  // asked of any window: the tree's answer
+    mover->SetShortTimers(false);
+    EXPECT_FALSE(root.WantsShortTimers());
+    mover->SetShortTimers(true);
+    mover.reset();
+    EXPECT_FALSE(root.WantsShortTimers());
 }
 
 TEST_F(RepaintTest, AWholeSceneStillRepaintsTheWholeBuffer) {

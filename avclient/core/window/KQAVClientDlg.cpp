@@ -23,6 +23,8 @@ namespace {
 
 // Hides the went-live tip window on the room window's thread.
 constexpr UINT kHideTipsMessage = WM_DOWNLOAD_DONE + 1;
+// A place of the window was marked for painting while none was.
+constexpr UINT kInvalidMessage = WM_DOWNLOAD_DONE + 2;
 
 constexpr wchar_t kWindowClass[] = L"KQAVClientDlgWindow";
 
@@ -36,6 +38,8 @@ constexpr const wchar_t* kResourcePacks[] = {
     L"Resources/Card.pk",       L"Resources/Motoring.pk",  L"Resources/Volume.pk"};
 
 constexpr UINT_PTR kTickTimer = 0;
+// The system's minimum timer period: the grid of the periods, and the least time between paints.
+constexpr std::chrono::milliseconds kTickStep{10};
 constexpr int kTipWidth = 275;
 constexpr int kTipHeight = 178;
 // A car-seat picture key: two numbers and a word, the word at most this long.
@@ -194,6 +198,7 @@ LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DOWNLOAD_DONE:
         OnDownloadDoneMessage(static_cast<int>(wParam), *reinterpret_cast<const DownloadResult*>(lParam));
         return 0;
+    case kInvalidMessage: OnInvalid(); return 0;
     case kHideTipsMessage:
         if (m_env.tipWindow != nullptr) {
             ShowWindow(m_env.tipWindow, SW_HIDE);
@@ -210,6 +215,10 @@ LRESULT KQAVClientDlg::OnCreate() {
     m_device.System_SetPresenter([this](const unsigned char* pixels, int width, int height, int stride) {
         Present(pixels, width, height, stride);
     });
+    // A change (a video frame from the media thread, a line from the worker, a click) is painted
+    // when it comes instead of at the next turn of a tick that would run whether or not there is
+    // anything to paint.
+    m_device.Render_SetInvalidListener([hwnd = m_hwnd] { PostMessageW(hwnd, kInvalidMessage, 0, 0); });
     if (!m_device.System_Initialize(m_hwnd)) {
         MessageBoxW(m_hwnd, L"初始化DirectX失败,请更新显卡驱动至最新版本!", L"Error", MB_OK);
         m_env.endProcess(0);
@@ -239,13 +248,14 @@ LRESULT KQAVClientDlg::OnCreate() {
         m_hall.Hall_InitInfoReq();
     }
     root.SetDeveloperMode(state.developer);
-    // One platform timer at the shortest period drives all fifteen: each wake-up costs the
-    // window thread a turn of its loop, so the periods share the paint tick's.
-    const auto now = std::chrono::steady_clock::now();
+    // One platform timer drives all fifteen periods: each wake-up costs the window thread a turn
+    // of its loop, so the periods keep to one grid and share their wake-ups.
+    m_tickOrigin = std::chrono::steady_clock::now();
     for (size_t i = 0; i < std::size(kTimerIds); ++i) {
-        m_timerDue[i] = now + std::chrono::milliseconds(kTimerIds[i]);
+        m_timerDue[i] = m_tickOrigin + std::chrono::milliseconds(kTimerIds[i]);
     }
-    SetTimer(m_hwnd, kTickTimer, 0, nullptr);
+    m_paintOwed = true;
+    ArmTick();
     return 0;
 }
 
@@ -270,15 +280,69 @@ void KQAVClientDlg::StartThreads() {
 void KQAVClientDlg::OnTick() {
     // Re-armed only after the work, so a slow paint delays the next tick instead of piling up.
     KillTimer(m_hwnd, kTickTimer);
-    m_env.tree.Delivery_Paint();
+    Paint();
     const auto now = std::chrono::steady_clock::now();
+    // The grid point this tick stands for: periods count from it, not from a late wake-up.
+    const auto step = m_tickOrigin + (now - m_tickOrigin) / kTickStep * kTickStep;
+    // The shortest periods only while a window moves at them: otherwise nothing waits for them
+    // and the thread sleeps until a longer one.
+    const bool shortTimers = m_env.tree.WantsShortTimers();
     for (size_t i = 0; i < std::size(kTimerIds); ++i) {
-        if (now >= m_timerDue[i]) {
-            m_timerDue[i] = now + std::chrono::milliseconds(kTimerIds[i]);
+        if (now < m_timerDue[i]) {
+            continue;
+        }
+        m_timerDue[i] = step + std::chrono::milliseconds(kTimerIds[i]);
+        if (shortTimers || kTimerIds[i] > Kite2DWindows::kShortTimer) {
             m_env.tree.Delivery_Timer(kTimerIds[i]);
         }
     }
-    SetTimer(m_hwnd, kTickTimer, 0, nullptr);
+    ArmTick();
+}
+
+void KQAVClientDlg::ArmTick() {
+    const auto now = std::chrono::steady_clock::now();
+    const bool shortTimers = m_env.tree.WantsShortTimers();
+    auto next = now + std::chrono::milliseconds(USER_TIMER_MAXIMUM);
+    for (size_t i = 0; i < std::size(kTimerIds); ++i) {
+        if (shortTimers || kTimerIds[i] > Kite2DWindows::kShortTimer) {
+            next = std::min(next, m_timerDue[i]);
+        }
+    }
+    if (m_paintOwed) {
+        next = std::min(next, m_lastPaint + kTickStep);
+    }
+    // The platform's timers wait at least its minimum period.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
+        std::max<std::chrono::steady_clock::duration>(next - now, kTickStep));
+    m_nextTick = now + wait;
+    SetTimer(m_hwnd, kTickTimer, static_cast<UINT>(wait.count()), nullptr);
+}
+
+void KQAVClientDlg::OnInvalid() {
+    const auto now = std::chrono::steady_clock::now();
+    // The first paint is the tick's, a step after the window was made, as it always was.
+    if (m_lastPaint == std::chrono::steady_clock::time_point()) {
+        return;
+    }
+    // The tick comes within a step and paints: the change waits no longer than when the tick
+    // painted every step, and the thread wakes once for both.
+    if (m_nextTick - now <= kTickStep) {
+        return;
+    }
+    // At most one paint per tick step, as when the tick alone painted: a burst of changes (a
+    // worker adding many lines) is painted once, by the tick, a step after the last paint.
+    if (now - m_lastPaint < kTickStep) {
+        m_paintOwed = true;
+        ArmTick();
+        return;
+    }
+    Paint();
+}
+
+void KQAVClientDlg::Paint() {
+    m_paintOwed = false;
+    m_lastPaint = std::chrono::steady_clock::now();
+    m_env.tree.Delivery_Paint();
 }
 
 void KQAVClientDlg::OnKeyDown(unsigned key) {

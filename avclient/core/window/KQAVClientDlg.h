@@ -84,6 +84,11 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnCreate();
     void OnTick();
+    // A place of the window was marked for painting (posted by the device, from any thread).
+    void OnInvalid();
+    void Paint();
+    // Sets the platform timer for the next period due (or the next paint the tick owes).
+    void ArmTick();
     void OnKeyDown(unsigned key);
     void OnKeyUp(unsigned key);
     void OnDownloadDoneMessage(int type, const DownloadResult& result);
@@ -114,8 +119,13 @@ private:
     Kite2DDevice m_device;
     // Opens the packs into m_device, which nothing else touches until it is joined.
     std::thread m_packLoader;
-    // When each period is next delivered (by index in kTimerIds).
+    // When each period is next delivered (by index in kTimerIds), on a grid of the shortest period
+    // from m_tickOrigin, so that periods due near each other come in one wake-up.
     std::chrono::steady_clock::time_point m_timerDue[std::size(kTimerIds)];
+    std::chrono::steady_clock::time_point m_tickOrigin;
+    std::chrono::steady_clock::time_point m_lastPaint;
+    std::chrono::steady_clock::time_point m_nextTick;  // when the platform timer is set to fire
+    bool m_paintOwed = false;  // a paint asked for too soon after the last one waits for the tick
     int m_controlKey = 0;
     bool m_threadsStarted = false;
 };

@@ -77,6 +77,9 @@ public:
     void Render_Invalidate(const Kite2DRect& rect);
     void Render_InvalidateAll();
     bool Render_IsInvalid() const;
+    // Called each time a place is marked while none was, on the thread that marked it (any): an
+    // owner that paints on demand wakes its painting thread there instead of looking at intervals.
+    void Render_SetInvalidListener(std::function<void()> listener);
     // The smallest rectangle holding every place marked since the last frame; empty when none is.
     Kite2DRect Render_InvalidExtents() const;
     cairo_surface_t* System_GetBackBuffer() const {

@@ -184,6 +184,15 @@ public:
     // Topmost shown, enabled window at the point within this subtree, or null.
     Kite2DWindows* HitTest(Kite2DPoint point);
 
+    // Timer periods of kShortTimer ms and less (the paint tick's 0, 10 and 20) keep the window
+    // owner's thread awake most: it delivers them only while some window of the tree asks for
+    // them, from when its look or work starts moving at them (a scrolling notice, a running game,
+    // a pop-up watching for a click elsewhere) until it stops. Longer periods are delivered always.
+    static constexpr unsigned int kShortTimer = 20;
+    void SetShortTimers(bool on) { m_shortTimers = on; }
+    // On the root, under the render lock: some window of the tree asks for the short periods.
+    bool WantsShortTimers();
+
 protected:
     // Children are painted and hit only inside this window (lists that scroll their rows).
     void SetClipChildren(bool clip) { m_clipChildren = clip; }
@@ -267,6 +276,7 @@ private:
     std::recursive_mutex m_lock;
     InputState* m_input = nullptr;  // root only
     uint64_t m_timerWalk = 0;       // the last timer walk that reached this window
+    bool m_shortTimers = false;
 };
 
 // RAII form of RenderLock/RenderUnLock on a window.

@@ -48,6 +48,7 @@ public:
     StandInHall& Hall() { return *m_hall; }
     // The CPU seconds the client's running threads have used so far; -1 when it is gone.
     double ClientCpu() const { return m_client.cpuSoFar(); }
+    pid_t ClientPid() const { return m_client.pid(); }
     // The same of the client's X server, which shows (and, given shared memory, copies) its pictures.
     double DisplayCpu() const { return m_xvfb.cpuSoFar(); }
     // Starts the display, the hall and the client, which visits the canned room's first anchor.

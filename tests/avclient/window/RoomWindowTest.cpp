@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -56,6 +57,11 @@ protected:
         return PumpUntil([&] { return m_panel.CountOf(name) >= nth; });
     }
 
+    size_t TicksOf(unsigned id) const {
+        const std::vector<std::string> ticks = m_panel.ArgsOf("OnTimer");
+        return static_cast<size_t>(std::count(ticks.begin(), ticks.end(), std::to_string(id)));
+    }
+
     void Send(UINT message, WPARAM wParam, LPARAM lParam = 0) {
         SendMessageW(m_dialog->Handle(), message, wParam, lParam);
     }
@@ -85,19 +91,35 @@ TEST_F(RoomWindowTest, AMemberStartsFromTheHallsBlockAndEntersTheRoomWithItsTime
     KQAVRProtocol::KQAVRoomEnterReq enter;
     ASSERT_TRUE(enter.ParseFromString(m_peer.Frames().front().frame.body));
     EXPECT_EQ("alice", enter.username());
-    // The short timers tick and are armed again after each tick.
-    for (const unsigned id : {0u, 10u, 20u, 30u, 50u, 100u, 200u, 300u, 500u}) {
-        ASSERT_TRUE(PumpUntil([&] {
-            size_t ticks = 0;
-            for (const std::string& args : m_panel.ArgsOf("OnTimer")) {
-                ticks += args == std::to_string(id) ? 1 : 0;
-            }
-            return ticks >= 2;
-        })) << id;
+    // The timers tick and are armed again after each tick.
+    for (const unsigned id : {30u, 50u, 100u, 200u, 300u, 500u}) {
+        ASSERT_TRUE(PumpUntil([&] { return TicksOf(id) >= 2; })) << id;
     }
     // The balance reaches the hall.
     ASSERT_TRUE(PumpUntil([&] { return hall.Records().size() >= 2; }));
     EXPECT_EQ(kHallKindCoinBalance, hall.Records()[1].kind);
+}
+
+// The paint tick and the 10 and 20 ms periods wake the window thread only while a panel moves at
+// them; the room otherwise sleeps from one longer period to the next.
+TEST_F(RoomWindowTest, TheShortestPeriodsTickOnlyWhileAPanelAsksForThem) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return TicksOf(30) >= 3; }));
+    EXPECT_EQ(0u, TicksOf(0) + TicksOf(10) + TicksOf(20));
+
+    m_panel.SetShortTimers(true);
+    for (const unsigned id : {0u, 10u, 20u}) {
+        ASSERT_TRUE(PumpUntil([&] { return TicksOf(id) >= 3; })) << id;
+    }
+    // Each is delivered once per period, as before: the 10 ms one about twice as often as the 20.
+    ASSERT_TRUE(PumpUntil([&] { return TicksOf(20) >= 10; }));
+    EXPECT_GE(TicksOf(10), TicksOf(20));
+
+    m_panel.SetShortTimers(false);
+    const size_t shortTicks = TicksOf(0) + TicksOf(10) + TicksOf(20);
+    const size_t longTicks = TicksOf(30);
+    ASSERT_TRUE(PumpUntil([&] { return TicksOf(30) >= longTicks + 3; }));
+    EXPECT_EQ(shortTicks, TicksOf(0) + TicksOf(10) + TicksOf(20));
 }
 
 TEST_F(RoomWindowTest, CtrlF1BreaksTheConnectionAndTheClientComesBackButF1AloneDoesNot) {
