@@ -79,6 +79,9 @@ void AVClientMainDlg::ShowRegisterGuestHelp(int show) {
 
 void AVClientMainDlg::ShowRoom(int ownTable, int secondFlag, int gameFlag, int gameType) {
     Locked({this}, [&] {
+        // Laying the room out anew hides every panel, which drops the keyboard; the control that had
+        // it (the chat input of a user typing when a game opens) gets it back once it shows again.
+        Kite2DWindows* keyboard = GetActiveWindow();
         RoomState& s = g_RoomState;
         s.gameRunning = gameFlag;
         s.gameKind = gameType;
@@ -131,6 +134,7 @@ void AVClientMainDlg::ShowRoom(int ownTable, int secondFlag, int gameFlag, int g
         if (m_jackpot.gauge->Rate() > 0) m_jackpot.gauge->ShowWindow(1);
         LayoutChildren();
         m_aniRendering->StopAll();
+        if (keyboard != nullptr && keyboard->IsVisible()) keyboard->ActiveWindow(1);
     });
 }
 

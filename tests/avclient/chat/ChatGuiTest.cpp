@@ -304,7 +304,7 @@ TEST_F(ChatGui, PrivateTabStaysChosenWhenAGameOpens) {
                tabShows(screen, L"Btn\\allchat_normal.png", gameL + 3);
     }));
 
-    ASSERT_TRUE(rig.Click(kChatR - 100, kInputY));
+    // The keyboard stayed with the line being typed: Enter sends it without a click first.
     ASSERT_TRUE(rig.Key("Return"));
     EXPECT_EQ((std::vector<Item>{{0, "悄悄话"}}), PrivateLineToTheAnchor(rig));
     for (const auto& frame : rig.Service().Frames()) EXPECT_NE(id::KQAVRoomPubChatReq, frame.frame.id);
