@@ -287,14 +287,14 @@ TEST_F(GiftsGui, TheGiftsReplyShowsInTheInventoryAndTheTitleAndAShortageSendsNot
 
     // The inventory holds seven roses until the reply comes. The dialog stays open after a send
     // and lies over the tabs.
-    const uint32_t cell = PicturePixel(L"Pic\\kucun_hoverframe.png", 55, 55);
+    const uint32_t cell = PicturePixel(L"Pic\\kucun_hoverframe.png", 30, 20);  // above the count's band
     std::vector<uint32_t> count, coins;
     ASSERT_TRUE(rig.Click(kDialogCloseX, kDialogCloseY));
     ASSERT_TRUE(rig.Click(kInventoryTabX, kTabsY));
     ASSERT_TRUE(rig.AwaitScreen("inventory-before", [&](const Screenshot& screen) {
         count = Patch(screen, kCountLeft, kCountTop, kCountRight, kCountBottom);
         coins = Patch(screen, kCoinsLeft, kCoinsTop, kCoinsRight, kCoinsBottom);
-        return screen.Count(cell, kCountLeft, 470, kCountRight, 470 + 60) > 1000 &&
+        return screen.Count(cell, kCountLeft, 470, kCountRight, 470 + 60) > 500 &&
                screen.SpanNear(0xFFFFFF, 80, kCountLeft, kCountTop, kCountRight, kCountBottom) > 0;
     }));
     KQAVRoomGiftAck reply;
