@@ -161,8 +161,16 @@ int RedDiamondNtfDlg::OnMoveWindow() {
     return 1;
 }
 
+int RedDiamondNtfDlg::OnShowWindow(int show) {
+    Kite2DDialog::OnShowWindow(show);
+    m_halfSecondsShown = 0;
+    return 1;
+}
+
 int RedDiamondNtfDlg::OnTimer(unsigned int id) {
-    if (id == 3000 && IsShowWindow()) ShowWindow(0);
+    // Up for three seconds from when it shows, counted on the half-second tick: gone on the next
+    // three-second tick instead, it could go the moment it came and never be seen.
+    if (id == 500 && IsShowWindow() && ++m_halfSecondsShown >= kHalfSecondsUp) ShowWindow(0);
     return 1;
 }
 

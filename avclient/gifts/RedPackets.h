@@ -73,11 +73,15 @@ public:
     int OnCreate() override;
     int OnTimer(unsigned int id) override;
     int OnMoveWindow() override;
+    int OnShowWindow(int show) override;
 
     // Both names as the service sends them, in UTF-8.
     void SetNotice(const std::string& giverUtf8, const std::string& receiverUtf8);
 
 private:
+    static constexpr int kHalfSecondsUp = 6;
+
     Kite2DButton m_background;
     Kite2DStatic m_giver, m_receiver;
+    int m_halfSecondsShown = 0;
 };

@@ -177,7 +177,7 @@ TEST_F(RedPackets, TheMakeDialogNamesItsAmountItsUnitAndItsRange) {
     for (const Place& p : places) EXPECT_GT(inkIn(p.left, p.top, p.right, p.bottom), 40) << p.what;
 }
 
-TEST_F(RedPackets, TheRedDiamondNoticeComesFor25AndGoesOnTheThreeSecondTick) {
+TEST_F(RedPackets, TheRedDiamondNoticeComesFor25AndStaysThreeSeconds) {
     RedDiamondNtfDlg& notice = *screen::Find<RedDiamondNtfDlg>(*rig.root);
     rig.root->ShowRedDiamondNotice("\xe5\xb0\x8f\xe7\xba\xa2", "King", 24);
     EXPECT_FALSE(notice.IsShowWindow());
@@ -185,7 +185,13 @@ TEST_F(RedPackets, TheRedDiamondNoticeComesFor25AndGoesOnTheThreeSecondTick) {
     ASSERT_TRUE(notice.IsShowWindow());
     EXPECT_TRUE(giftstest::ShowsLabel(notice, L"小红"));
     EXPECT_TRUE(giftstest::ShowsLabel(notice, L"送给<黑桃King>"));
+    // A three-second tick just after it showed does not take it away.
     rig.Timer(3000);
+    for (int halfSecond = 1; halfSecond < 6; ++halfSecond) {
+        rig.Timer(500);
+        ASSERT_TRUE(notice.IsShowWindow()) << halfSecond << " half seconds";
+    }
+    rig.Timer(500);
     EXPECT_FALSE(notice.IsShowWindow());
 }
 

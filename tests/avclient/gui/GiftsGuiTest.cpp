@@ -481,8 +481,7 @@ TEST_F(GiftsGui, ViewersRankingTheRedDiamondNoticeAndANewCardShow) {
     diamonds.set_from_nickname("鲍勃");
     diamonds.set_to_nickname("主播一");
     const uint32_t diamond = PicturePixel(L"Btn\\25_effect.png", 2, 2);
-    // The notice hides again on the room's next tick, which may come at once: it is caught at
-    // the paint that draws it.
+    // The notice is up for three seconds: it is caught at the paint that draws it.
     EXPECT_TRUE(rig.AwaitPaintedScreen(
         "red-diamond", [&] { Push(kqid::KQAVRoomDiamondGiftNtf, diamonds); },
         [&](const Screenshot& screen) { return screen.Count(diamond, 0, 0, screen.Width(), screen.Height()) > 2000; }));
