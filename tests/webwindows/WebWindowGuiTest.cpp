@@ -238,8 +238,10 @@ TEST_F(WebWindowGui, WithNothingListeningThePokerWindowOpensWithoutAPage) {
     }();
     const pid_t poker = StartPokerAt(std::to_string(port));
     ASSERT_FALSE(Find(kPokerTitle).empty());
-    const auto shot = ShotUntil("poker-no-page", kPokerTitle, [](const Surface&) { return true; });
-    EXPECT_EQ(shot->At(300, 3), PictureAt("SysMenu/texas.png", 300, 3));
+    // The window maps before its first paint: the shot waits for the painted title.
+    const uint32_t title = PictureAt("SysMenu/texas.png", 300, 3);
+    const auto shot = ShotUntil("poker-no-page", kPokerTitle, [&](const Surface& s) { return s.At(300, 3) == title; });
+    EXPECT_EQ(shot->At(300, 3), title);
     EXPECT_EQ(shot->At(475, 400), 0x032641u) << "no page: the background shows through";
     EXPECT_TRUE(m_http.Requests().empty());
     const std::vector<std::wstring> log = ReadLogTexts(m_rig.Bin() / "Vorozi.log");
