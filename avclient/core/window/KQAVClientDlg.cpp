@@ -74,6 +74,10 @@ bool ScanTaxiKey(const std::string& key, int* first, int* second, std::string* w
     return true;
 }
 
+// The shortest periods run only while a window moves at them: otherwise nothing waits for them
+// and the thread sleeps until a longer one.
+bool PeriodRuns(unsigned periodMs, bool shortTimers) { return shortTimers || periodMs > Kite2DWindows::kShortTimer; }
+
 }  // namespace
 
 KQAVClientDlg::KQAVClientDlg(Environment environment)
@@ -284,15 +288,13 @@ void KQAVClientDlg::OnTick() {
     const auto now = std::chrono::steady_clock::now();
     // The grid point this tick stands for: periods count from it, not from a late wake-up.
     const auto step = m_tickOrigin + (now - m_tickOrigin) / kTickStep * kTickStep;
-    // The shortest periods only while a window moves at them: otherwise nothing waits for them
-    // and the thread sleeps until a longer one.
     const bool shortTimers = m_env.tree.WantsShortTimers();
     for (size_t i = 0; i < std::size(kTimerIds); ++i) {
         if (now < m_timerDue[i]) {
             continue;
         }
         m_timerDue[i] = step + std::chrono::milliseconds(kTimerIds[i]);
-        if (shortTimers || kTimerIds[i] > Kite2DWindows::kShortTimer) {
+        if (PeriodRuns(kTimerIds[i], shortTimers)) {
             m_env.tree.Delivery_Timer(kTimerIds[i]);
         }
     }
@@ -304,7 +306,7 @@ void KQAVClientDlg::ArmTick() {
     const bool shortTimers = m_env.tree.WantsShortTimers();
     auto next = now + std::chrono::milliseconds(USER_TIMER_MAXIMUM);
     for (size_t i = 0; i < std::size(kTimerIds); ++i) {
-        if (shortTimers || kTimerIds[i] > Kite2DWindows::kShortTimer) {
+        if (PeriodRuns(kTimerIds[i], shortTimers)) {
             next = std::min(next, m_timerDue[i]);
         }
     }
