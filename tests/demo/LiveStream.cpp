@@ -3,42 +3,57 @@
 #include "kqprotocol/MessageIds.h"
 #include "KQPAVRoom.pb.h"
 
-#include <chrono>
-#include <thread>
+#include <vector>
 
 namespace {
 
-constexpr auto kPlayableWithin = std::chrono::seconds(60);
+constexpr int kWidth = 480;
+constexpr int kHeight = 360;
+
+// FFREPORT's file name, with the characters its option syntax gives a meaning escaped.
+std::string ReportValue(const std::filesystem::path& file) {
+    std::string escaped;
+    for (const char c : file.string()) {
+        if (c == ':' || c == '\\' || c == '\'') escaped += '\\';
+        escaped += c;
+    }
+    return "file=" + escaped + ":level=16";
+}
 
 }  // namespace
 
-bool LiveStream::Start(const std::string& name, const std::filesystem::path& logFolder) {
+bool LiveStream::Start(const std::string& name) {
     if (!m_rtmp.start() || !m_sound.start()) {
         return false;
     }
     m_url = m_rtmp.url(name);
-    const std::string pattern = "testsrc=size=" + std::to_string(kWidth) + "x" + std::to_string(kHeight) + ":rate=15";
-    const std::vector<std::string> argv = {
-        "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re",         "-f",
-        "lavfi",  "-i",       pattern,        "-f",        "lavfi", "-i",          "anullsrc=r=44100:cl=stereo",
-        "-c:v",   "libx264",  "-preset",      "ultrafast", "-tune", "zerolatency", "-g",
-        "15",     "-pix_fmt", "yuv420p",      "-c:a",      "aac",   "-ac",         "2",
-        "-b:a",   "64k",      "-f",           "flv",       m_url};
-    const std::filesystem::path output = logFolder.empty() ? m_dir.Path() / "publisher.out" : logFolder / "ffmpeg.log";
-    return m_publisher.start(argv, {}, output) && AwaitPlayable();
+    return StartTestPattern(m_publisher, m_url, m_dir.Path() / "publisher.out") && AwaitFirstPictures(m_publisher);
 }
 
-// A player that comes before the publisher fails at once, so the stream is probed until it
-// answers with its pictures.
-bool LiveStream::AwaitPlayable() {
-    const auto limit = std::chrono::steady_clock::now() + kPlayableWithin;
-    while (std::chrono::steady_clock::now() < limit && m_publisher.alive()) {
-        if (runToEnd({"timeout", "15", "ffprobe", "-v", "error", "-rw_timeout", "10000000", "-select_streams", "v",
-                      "-show_entries", "stream=codec_name", "-of", "csv=p=0", m_url},
-                     m_dir.Path() / "probe.out") == 0) {
+bool StartTestPattern(ChildProcess& publisher, const std::string& url, const std::filesystem::path& errors) {
+    const std::string pattern = "testsrc=size=" + std::to_string(kWidth) + "x" + std::to_string(kHeight) + ":rate=15";
+    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error"};
+    argv.insert(argv.end(), {"-progress", "pipe:1", "-stats_period", "86400"});
+    argv.insert(argv.end(), {"-re", "-f", "lavfi", "-i", pattern, "-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo"});
+    argv.insert(argv.end(),
+                {"-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-g", "15", "-pix_fmt", "yuv420p"});
+    argv.insert(argv.end(), {"-c:a", "aac", "-ac", "2", "-b:a", "64k", "-f", "flv", url});
+    return publisher.start(argv, {{"FFREPORT", ReportValue(errors)}}, {});
+}
+
+// ffmpeg tells its progress once, when its first pictures have gone out (and again after a day):
+// that line is the stream's start. A player that came before it would find no stream.
+bool AwaitFirstPictures(ChildProcess& publisher) {
+    std::string line;
+    char c = 0;
+    while (publisher.readOutput(&c, 1)) {
+        if (c != '\n') {
+            line += c;
+        } else if (line.rfind("progress=", 0) == 0) {
             return true;
+        } else {
+            line.clear();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return false;
 }

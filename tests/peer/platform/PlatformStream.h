@@ -39,7 +39,6 @@ public:
 private:
     bool Publish(const std::filesystem::path& log);
     bool StartSound();
-    bool AwaitFirstPictures();
 
     TempFolder m_dir;
     RtmpServer m_rtmp;
