@@ -55,21 +55,22 @@ void RoomUiRig::WriteProgramFile(const std::string& relative, const std::vector<
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-uint32_t RoomUiRig::PaintAndSample(int x, int y) {
+uint32_t RoomUiRig::PaintAndSample(int x, int y) { return PaintAndRead(Kite2DRect(x, y, x + 1, y + 1))[0]; }
+
+std::vector<uint32_t> RoomUiRig::PaintAndRead(const Kite2DRect& area) {
     // A paint as the room window's paint tick does it: only what changed since the last one is
-    // repainted, so every sample also checks that the change was reported.
+    // repainted, so every read also checks that the change was reported.
     Kite2DRenderLock lock(root.get());
     root->Delivery_Paint();
     cairo_surface_t* surface = device.System_GetBackBuffer();
     cairo_surface_flush(surface);
-    const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-    return reinterpret_cast<const uint32_t*>(row)[x];
-}
-
-std::vector<uint32_t> RoomUiRig::PaintAndRead(const Kite2DRect& area) {
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
     std::vector<uint32_t> pixels;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) pixels.push_back(PaintAndSample(x, y));
+    for (int y = area.top; y < area.bottom; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        pixels.insert(pixels.end(), row + area.left, row + area.right);
+    }
     return pixels;
 }
 
