@@ -88,10 +88,7 @@ double ContrastAround(HDC dc, RECT place, const RECT& box, COLORREF colour) {
 
 }  // namespace
 
-double ContrastRatio(COLORREF a, COLORREF b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+double ContrastRatio(COLORREF a, COLORREF b) { return LuminanceContrast(Luminance(a), Luminance(b)); }
 
 void GdiFitCheck::OnText(HDC dc, const platform::gdi::DrawnText& t) {
     const int boxWidth = t.box.right - t.box.left, boxHeight = t.box.bottom - t.box.top;
@@ -235,8 +232,7 @@ double LowestContrastBehind(HWND child, COLORREF text) {
         for (int x = left; x < right; ++x) {
             uint32_t pixel = 0;  // cairo's native-endian ARGB32
             std::copy_n(data + y * stride + x * 4, 4, reinterpret_cast<unsigned char*>(&pixel));
-            const double back = kqtour::Luminance(pixel >> 16 & 0xff, pixel >> 8 & 0xff, pixel & 0xff);
-            lowest = std::min(lowest, (std::max(back, ink) + 0.05) / (std::min(back, ink) + 0.05));
+            lowest = std::min(lowest, LuminanceContrast(LuminanceOfArgb(pixel), ink));
         }
     }
     cairo_surface_destroy(surface);

@@ -1,5 +1,6 @@
 #include "TourCheckRules.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -61,6 +62,12 @@ double Luminance(int r, int g, int b) {
         return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
     return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double LuminanceOfArgb(uint32_t argb) { return Luminance(argb >> 16 & 0xFF, argb >> 8 & 0xFF, argb & 0xFF); }
+
+double LuminanceContrast(double one, double other) {
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
 }
 
 }  // namespace kqtour

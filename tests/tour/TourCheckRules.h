@@ -3,6 +3,7 @@
 // keys them, the pictures made to be stretched, the texts no readable font can fit, and the lists'
 // files.
 
+#include <cstdint>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -26,6 +27,10 @@ bool LayoutCannotFit(const std::string& utf8);
 
 // The relative luminance (0 to 1) of an sRGB colour, as contrast ratios are reckoned from it.
 double Luminance(int r, int g, int b);
+// The same of a pixel as cairo and Kite2D hold it, 0xAARRGGBB (its alpha not looked at).
+double LuminanceOfArgb(uint32_t argb);
+// The contrast ratio (1 to 21) of two colours given by their relative luminances.
+double LuminanceContrast(double one, double other);
 
 void WriteList(const std::filesystem::path& file, const std::set<std::string>& lines);
 

@@ -75,8 +75,7 @@ double Contrast(K2DCOLOR ink, uint32_t back) {
                255;
     };
     const double text = kqtour::Luminance(over(16), over(8), over(0));
-    const double behind = kqtour::Luminance(back >> 16 & 0xFF, back >> 8 & 0xFF, back & 0xFF);
-    return (std::max(text, behind) + 0.05) / (std::min(text, behind) + 0.05);
+    return kqtour::LuminanceContrast(text, kqtour::LuminanceOfArgb(back));
 }
 
 // Reads the back buffer as it was before each text: a copy kept level with every heard draw.

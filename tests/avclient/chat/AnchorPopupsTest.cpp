@@ -3,6 +3,7 @@
 #include "ChatScreen.h"
 #include "RoomUiRig.h"
 #include "ScreenQuery.h"
+#include "TourCheckRules.h"
 
 #include "chat/PKAnchor.h"
 #include "chat/SelectAnchorInfo.h"
@@ -18,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -213,20 +213,8 @@ TEST_F(AnchorPopups, AnchorCardShowsTheTablesAnchorAndOpensOnlyWebPages) {
     EXPECT_FALSE(card.IsShowWindow());
 }
 
-// Relative luminance of an argb pixel, as contrast ratios take it.
-double Luminance(uint32_t argb) {
-    double sum = 0;
-    const double weights[3] = {0.2126, 0.7152, 0.0722};
-    for (int i = 0; i < 3; ++i) {
-        const double c = ((argb >> (16 - 8 * i)) & 0xFF) / 255.0;
-        sum += weights[i] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-    }
-    return sum;
-}
-
 double Contrast(uint32_t a, uint32_t b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return kqtour::LuminanceContrast(kqtour::LuminanceOfArgb(a), kqtour::LuminanceOfArgb(b));
 }
 
 // The card's six numbers are grey (5D5D5D): what lies behind them reads at 4.5:1 at least, and the
@@ -239,8 +227,9 @@ TEST_F(AnchorPopups, AnchorCardNamesItsNumbersAndTheyRead) {
     // Contrasting marks in a place of the card: pixels far from its lightest one.
     const auto marksIn = [&](int left, int top, int right, int bottom) {
         const auto pixels = rig.PaintAndRead(Kite2DRect(r.left + left, r.top + top, r.left + right, r.top + bottom));
-        const uint32_t lightest = *std::max_element(pixels.begin(), pixels.end(),
-                                                    [](uint32_t a, uint32_t b) { return Luminance(a) < Luminance(b); });
+        const uint32_t lightest = *std::max_element(pixels.begin(), pixels.end(), [](uint32_t a, uint32_t b) {
+            return kqtour::LuminanceOfArgb(a) < kqtour::LuminanceOfArgb(b);
+        });
         return std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) { return Contrast(p, lightest) > 3; });
     };
     EXPECT_GT(marksIn(80, 138, 305, 164), 40) << "the columns are not named";
