@@ -136,18 +136,6 @@ Spread SpreadOf(std::vector<double> values) {
     return {values.front(), values[values.size() / 2], values.back()};
 }
 
-// Four loops that spin, each pinned to a core of its own, as a machine that does more than this.
-class BusyCores {
-public:
-    explicit BusyCores(const std::filesystem::path& out) {
-        for (int core = 0; core < 4; ++core)
-            m_loops[core].start({"taskset", "-c", std::to_string(core), "sh", "-c", "while :; do :; done"}, {}, out);
-    }
-
-private:
-    ChildProcess m_loops[4];
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,7 +150,7 @@ int main(int argc, char** argv) {
     }
     TempFolder dir;
     std::unique_ptr<BusyCores> load;
-    if (busy) load = std::make_unique<BusyCores>(dir.Path() / "load.out");
+    if (busy) load = std::make_unique<BusyCores>(4, dir.Path() / "load.out");
     SoundServer sound;  // this process's, and its children's, from here on
     RtmpServer rtmp;
     if (!sound.start() || !rtmp.start()) {

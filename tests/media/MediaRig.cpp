@@ -256,6 +256,13 @@ bool SoundServer::start() {
 }
 
 // The 440 Hz tone at the sine source's level, the beep of each second in its place at its pitch.
+BusyCores::BusyCores(int count, const std::filesystem::path& out) {
+    for (int core = 0; core < count; ++core) {
+        m_loops.push_back(std::make_unique<ChildProcess>());
+        m_loops.back()->start({"taskset", "-c", std::to_string(core), "sh", "-c", "while :; do :; done"}, {}, out);
+    }
+}
+
 std::string Publisher::beepingTone() {
     char beepAt[160];
     std::snprintf(beepAt, sizeof beepAt, "if(lt(mod(t,1),%g),(%d+mod(floor(t),%d))*%.9g,440)", kBeepSeconds,

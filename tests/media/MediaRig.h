@@ -72,6 +72,16 @@ private:
     ChildProcess m_process;
 };
 
+// Loops that spin on cores 0 to count - 1, one pinned to each, as a machine that does more than the
+// work measured; ended with the object. Their output goes to `out`.
+class BusyCores {
+public:
+    BusyCores(int count, const std::filesystem::path& out);
+
+private:
+    std::vector<std::unique_ptr<ChildProcess>> m_loops;
+};
+
 // The ffmpeg command publishing countingPictures() of the given size, so frame numbers repeat
 // only after 256 frames. With it (unless left out) a 440 Hz tone in stereo.
 class Publisher {

@@ -6,8 +6,8 @@
 //   media_play_bench [seconds] [--busy N]
 //
 // 20 seconds by default; 600 gives the ten-minute delay curve, 154 the sync over 150 s. `--busy N`
-// keeps N cores busy beside the run (programs of their own that spin), as a machine that does
-// other work would be.
+// keeps N cores busy beside the run (programs of their own that spin, each pinned to a core), as a
+// machine that does other work would be.
 //
 // The sender's clock is in the picture: the publisher counts its frames in two grey digits and
 // sends in real time, so frame N left it N x 40 ms after it started. The stream is encoded into a
@@ -403,11 +403,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<std::unique_ptr<ChildProcess>> spinners;
-    for (int i = 0; i < busy; ++i) {
-        spinners.push_back(std::make_unique<ChildProcess>());
-        spinners.back()->start({"sh", "-c", "while :; do :; done"}, {}, "/dev/null");
-    }
+    auto spinners = std::make_unique<BusyCores>(busy, "/dev/null");
 
     // Everyone joins the stream together. ffmpeg never drops sound it is behind, where the player
     // drops what it is behind: it keeps nothing of what its first look at the stream read (started
@@ -487,7 +483,7 @@ int main(int argc, char** argv) {
     runUntil(checkpoints.back().second);
     std::map<std::string, Held> held = heldSound(dir.Path());
 
-    for (auto& spinner : spinners) spinner->kill(9);
+    spinners.reset();
     stopPlaying(videoPlayer, control);
     playingReader.kill(9);
     recordingSwitches.stop.store(true);

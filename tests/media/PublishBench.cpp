@@ -131,19 +131,6 @@ Run publishSideBySide(RtmpServer& rtmp, const std::string& tag, const TempFolder
     return run;
 }
 
-// Four busy loops, each pinned to a core of its own, as a machine that does more than publish.
-class BusyCores {
-public:
-    explicit BusyCores(const TempFolder& dir) {
-        for (int core = 0; core < 4; ++core)
-            m_loops[core].start({"taskset", "-c", std::to_string(core), "sh", "-c", "while :; do :; done"}, {},
-                                dir.Path() / "load.out");
-    }
-
-private:
-    ChildProcess m_loops[4];
-};
-
 void print(const char* machine, const Side& library, const Side& ffmpeg) {
     std::printf("%s:\n", machine);
     std::printf("  CPU per frame, publisher    %.3f ms over %d frames received by the server\n", library.perFrameMs(),
@@ -170,7 +157,7 @@ int main() {
     getrusage(RUSAGE_SELF, &self);
     Run busy;
     {
-        BusyCores load(dir);
+        BusyCores load(4, dir.Path() / "load.out");
         busy = publishSideBySide(rtmp, "busy", dir, startCost);
     }
 
