@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "KeyBinding.h"
 #include "Xvfb.h"
 #include "peer/HttpPeer.h"
 
@@ -36,9 +37,8 @@ TEST(BrowserGui, DialogControlsAndWebViewPostUnderXvfb) {
     ASSERT_EQ(RunOn({"xdotool", "windowfocus", "--sync", window}, display), 0);
     // A click into the edit takes the keyboard back from the web view.
     ASSERT_EQ(RunOn({"xdotool", "mousemove", "--window", window, "60", "23", "click", "1"}, display), 0);
-    // Each character outside the keyboard map is typed through a key xdotool maps for it; with
-    // the default 12 ms between them a loaded machine can take the second before its mapping.
-    ASSERT_EQ(RunOn({"xdotool", "type", "--delay", "100", "中文"}, display), 0);
+    ASSERT_TRUE(BindMissingCharacters(display, L"中文"));
+    ASSERT_EQ(RunOn({"xdotool", "type", "中文"}, display), 0);
     EXPECT_TRUE(demo.await("edit 中"));
     ASSERT_TRUE(demo.await("posted"));
     auto post = http.WaitForRequest("/submit");

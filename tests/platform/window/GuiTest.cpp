@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "KeyBinding.h"
 #include "Xvfb.h"
 
 using kqtest::ChildProcess;
@@ -26,6 +27,7 @@ TEST(Gui, MouseKeysChineseTextHotKeyAndMessageBoxUnderXvfb) {
     EXPECT_TRUE(demo.await("click 40 50")) << "the pad's own client coordinates";
 
     ASSERT_EQ(RunOn({"xdotool", "windowfocus", "--sync", window}, display), 0);
+    ASSERT_TRUE(BindMissingCharacters(display, L"a中文"));
     ASSERT_EQ(RunOn({"xdotool", "type", "a中文"}, display), 0);
     EXPECT_TRUE(demo.await("key 65"));
     EXPECT_TRUE(demo.await("char a"));
