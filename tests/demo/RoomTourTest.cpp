@@ -268,10 +268,10 @@ protected:
         return client;
     }
 
-    // A whack-a-mole round from the console with a sign-up of `seconds`: she signs up with the
-    // panel's button and her board reaches the platform's game server.
-    void SignUpForMoles(int seconds) {
-        Console("game mole " + std::to_string(seconds));
+    // A whack-a-mole round from the console with a sign-up of `seconds` (`still`: its moles stay up
+    // until hit): she signs up with the panel's button and her board reaches the game server.
+    void SignUpForMoles(int seconds, bool still) {
+        Console("game mole " + std::to_string(seconds) + (still ? " still" : ""));
         ASSERT_NE("", Await("out 0x01240101"));  // the rules with the sign-up
         const uint32_t signUp = PictureColour(L"Btn\\userregist_btn.png");
         const auto offered = [&](const Screenshot& s) { return s.Count(signUp, 220, 558, 400, 608) > 100; };
@@ -546,20 +546,16 @@ TEST_F(RoomTour, AViewerTriesTheRoomWithPointerAndKeyboard) {
     EXPECT_TRUE(finalBoard(Step("finger-guessing-result", finalBoard))) << "the match winner's board shows";
 
     // Whack-a-mole: she signs up in the room, the platform's game server takes her board, moles
-    // come up, and a hit on one scores.
-    SignUpForMoles(15);
+    // come up, and a hit on one scores. The moles stay up until hit, so the click lands on a
+    // loaded machine too.
+    SignUpForMoles(15, true);
     ASSERT_FALSE(HasFatalFailure());
     const uint32_t mole = PictureColour(L"Molekins\\Pic\\dishu_ico.png");
-    bool scored = false;
-    for (int attempt = 0; attempt < 4 && !scored; ++attempt) {
-        // The last mole up far enough to be hit: the scripted players go for the first.
-        int hitX = -1, hitY = -1;
-        const auto up = [&](const Screenshot& s) { return FindPatch(s, mole, 610, 730, 0, 40, 3, 6, &hitX, &hitY); };
-        ASSERT_TRUE(up(Step("mole-board", up))) << "no mole shows";
-        ASSERT_EQ(0, Click(m_roomTitle, hitX, hitY));
-        scored = !Await("mole: 爱丽丝 hit hole").empty();
-    }
-    EXPECT_TRUE(scored) << "a hit on a mole scores";
+    int hitX = -1, hitY = -1;
+    const auto up = [&](const Screenshot& s) { return FindPatch(s, mole, 610, 730, 0, 40, 3, 6, &hitX, &hitY); };
+    ASSERT_TRUE(up(Step("mole-board", up))) << "no mole shows";
+    ASSERT_EQ(0, Click(m_roomTitle, hitX, hitY));
+    EXPECT_NE("", Await("mole: 爱丽丝 hit hole")) << "a hit on a mole scores";
     Step("mole-hit");
     // The round runs to its podium: no other game opens before it.
     const std::string podium = Await("out 0x01240104", 45);
@@ -804,7 +800,7 @@ TEST_F(ScriptedRoomTour, AMoleRoundSignedUpForRunsToItsResult) {
     LogInAndOpenRoom();
     ASSERT_NE("", Await("KQAVRoomJoinTableExReq {", 20));
     ASSERT_NE("", Await("out 0x080E0052"));
-    SignUpForMoles(15);  // time to spare for the click on a loaded machine
+    SignUpForMoles(15, false);
     ASSERT_FALSE(HasFatalFailure());
     Step("mole-board");
     // Every line up to the podium: no game opens before it.

@@ -23,10 +23,11 @@ const char* const kConsoleHelp =
     "  giftbox <coins>                   the system's gift boxes\n"
     "  seat <account> <index> <price>    takes a paid seat (0-4) for a price\n"
     "  pk <anchor> <anchor> <seconds>    a PK contest of two anchors, roses counting\n"
-    "  game <dice|ninepoint|finger|giftaccu|mole|coins> [seconds] [player]\n"
+    "  game <dice|ninepoint|finger|giftaccu|mole|coins> [seconds] [player|still]\n"
     "                                    opens a mini-game and plays a round with scripted players;\n"
     "                                    finger guessing's first player may be named (ALICE, say)\n"
     "                                    (of 20 s, or the seconds given; whack-a-mole's sign-up 8 s)\n"
+    "                                    (mole still: the moles stay up until a room client hits them)\n"
     "                                    (coins: the receptionist's coin-giving tool for the room)\n"
     "  jackpot                           the jackpot's next notice\n"
     "  help                              this list\n"
@@ -128,10 +129,13 @@ ConsoleReply RunConsoleCommand(Platform& platform, const std::string& line) {
                                                              {"mole", RoomGames::kMole}};
         std::string name, player;
         int32_t seconds = 0;
+        bool still = false;
         words >> name;
         for (std::string word; words >> word;) {
-            if (!word.empty() &&
-                std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+            if (name == "mole" && word == "still") {
+                still = true;
+            } else if (!word.empty() &&
+                       std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
                 seconds = static_cast<int32_t>(std::min<size_t>(std::stoul(word.substr(0, 4)), 600));
             } else {
                 player = word;
@@ -144,7 +148,8 @@ ConsoleReply RunConsoleCommand(Platform& platform, const std::string& line) {
         if (name == "coins") {
             answer = platform.Room().Play().CoinGiving(PlatformAnchors().back().account);
         } else if (const auto game = games.find(name);
-                   game == games.end() || !platform.Room().Games().Play(game->second, &answer, seconds, player)) {
+                   game == games.end() ||
+                   !platform.Room().Games().Play(game->second, &answer, seconds, player, still)) {
             return {false, kConsoleHelp};
         }
         return {false, RoomSent(platform.Room().Send(answer))};

@@ -13,9 +13,10 @@ MoleGame::MoleGame(uint32_t seed) : m_random(seed) {
     m_peer.On(gopherbash::kHitReq, [this](kqpeer::PeerConnection& c, const kqpeer::Frame& f) { Hit(c, f); });
 }
 
-void MoleGame::Start(uint32_t session, const std::map<std::string, std::string>& players) {
+void MoleGame::Start(uint32_t session, const std::map<std::string, std::string>& players, bool still) {
     std::lock_guard lock(m_mutex);
     m_session = session;
+    m_still = still;
     m_status = 1;
     m_left = kCountdown;
     std::fill(m_moles.begin(), m_moles.end(), 0);
@@ -126,8 +127,9 @@ std::vector<MoleGame::Score> MoleGame::Tick() {
             ended = RankedLocked();
             m_status = 0;
         }
-        if (m_status == 2) {
-            // Four new moles a second.
+        const bool noneUp = std::find(m_moles.begin(), m_moles.end(), 1) == m_moles.end();
+        if (m_status == 2 && (!m_still || noneUp)) {
+            // Four new moles a second (a still round's once the last is hit).
             std::fill(m_moles.begin(), m_moles.end(), 0);
             for (int i = 0; i < 4; ++i) m_moles[m_random() % kHoles] = 1;
             dv::KQDVDartvoleRandListNtf list;

@@ -2,7 +2,8 @@
 // The whack-a-mole game server of the platform's room: speaks the plug-in's protocol on loopback.
 // A round admits the players the room signed up (by session and account), counts down, then
 // raises moles every second; a hit on a raised mole scores and is shown to every player; at the
-// end the board shows the podium and the game is over.
+// end the board shows the podium and the game is over. A still round keeps its moles up until they
+// are hit, and raises new ones only once none is left.
 
 #include "PlatformLog.h"
 
@@ -39,7 +40,7 @@ public:
     }
 
     // A new round for these players (account → nickname) under `session`.
-    void Start(uint32_t session, const std::map<std::string, std::string>& players);
+    void Start(uint32_t session, const std::map<std::string, std::string>& players, bool still = false);
     bool Running() const;
     // Once a second. The scores, by place, when the round ended with this tick.
     std::vector<Score> Tick();
@@ -60,6 +61,7 @@ private:
     uint32_t m_session = 0;
     int32_t m_status = 0;  // 1 counting down, 2 playing, 0 none
     int32_t m_left = 0;
+    bool m_still = false;
     std::vector<int32_t> m_moles = std::vector<int32_t>(kHoles, 0);
     std::map<std::string, Score> m_scores;   // by account
     std::map<size_t, std::string> m_boards;  // connection → account

@@ -1037,13 +1037,12 @@ TEST(RoomGamesTest, AGiftAccumulationRoundShowsItsReachedGoalBeforeItEnds) {
     }
 }
 
-TEST(RoomGamesTest, TheMoleGameServerAdmitsASignedUpPlayerWhoseHitsScore) {
-    AccountBook book;
-    RoomGames games(book);
+// ALICE signs up for a mole round; where its game server waits for her board, once the sign-up ends.
+KQRoom_Dishu::KQDishuStartNtf SignedUpForMoles(RoomGames& games, bool still = false) {
     RoomAnswer opened;
-    ASSERT_TRUE(games.Play(RoomGames::kMole, &opened));
+    EXPECT_TRUE(games.Play(RoomGames::kMole, &opened, 0, "", still));
     KQRoom_Dishu::KQDishuSignupAck signed_;
-    ASSERT_TRUE(signed_.ParseFromString(games.Handle("ALICE", false, id::KQDishuSignupReq, "").reply));
+    EXPECT_TRUE(signed_.ParseFromString(games.Handle("ALICE", false, id::KQDishuSignupReq, "").reply));
     EXPECT_EQ(signed_.result(), 0);
     EXPECT_EQ(signed_.leftcoins(), 4900);
     std::optional<kqpeer::OutFrame> start;
@@ -1052,28 +1051,41 @@ TEST(RoomGamesTest, TheMoleGameServerAdmitsASignedUpPlayerWhoseHitsScore) {
             if (account == "ALICE" && frame.id == id::KQDishuStartNtf) start = frame;
         }
     }
-    ASSERT_TRUE(start);
     KQRoom_Dishu::KQDishuStartNtf where;
-    ASSERT_TRUE(where.ParseFromString(start->body));
-    EXPECT_EQ(where.ipaddr(), "127.0.0.1");
-    EXPECT_EQ(where.port(), games.MolePort());
+    EXPECT_TRUE(start && where.ParseFromString(start->body));
+    return where;
+}
 
+// Her board, admitted to the session; empty when the server turned it away.
+std::unique_ptr<TestClient> AdmittedBoard(RoomGames& games, uint32_t session) {
     namespace dv = KQPGame_Dartvole_Client;
-    TestClient board(games.MolePort());
+    auto board = std::make_unique<TestClient>(games.MolePort());
     dv::KQDVGamePlayerAuthReq auth;
     auth.set_username("ALICE");
     auth.set_nickname("爱丽丝");
     auth.set_table_seq("T1");
-    auth.set_session_id(where.sessid() + 1);
+    auth.set_session_id(session);
     dv::KQDVGamePlayerAuthAck admitted;
-    ASSERT_TRUE(board.SendFrame(gopherbash::kAuthReq, auth.SerializeAsString()));
-    ASSERT_TRUE(admitted.ParseFromString(NextOf(board, gopherbash::kAuthAck)->body));
-    EXPECT_NE(admitted.result(), 0) << "another session's";
-    auth.set_session_id(where.sessid());
-    ASSERT_TRUE(board.SendFrame(gopherbash::kAuthReq, auth.SerializeAsString()));
-    ASSERT_TRUE(admitted.ParseFromString(NextOf(board, gopherbash::kAuthAck)->body));
-    EXPECT_EQ(admitted.result(), 0);
+    if (!board->SendFrame(gopherbash::kAuthReq, auth.SerializeAsString())) return nullptr;
+    const std::optional<kqpeer::Frame> reply = NextOf(*board, gopherbash::kAuthAck);
+    if (!reply || !admitted.ParseFromString(reply->body) || admitted.result() != 0) return nullptr;
     EXPECT_EQ(admitted.holemark_size(), MoleGame::kHoles);
+    return board;
+}
+
+TEST(RoomGamesTest, TheMoleGameServerAdmitsASignedUpPlayerWhoseHitsScore) {
+    AccountBook book;
+    RoomGames games(book);
+    const KQRoom_Dishu::KQDishuStartNtf where = SignedUpForMoles(games);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(where.ipaddr(), "127.0.0.1");
+    EXPECT_EQ(where.port(), games.MolePort());
+
+    namespace dv = KQPGame_Dartvole_Client;
+    EXPECT_FALSE(AdmittedBoard(games, where.sessid() + 1)) << "another session's";
+    const std::unique_ptr<TestClient> admitted = AdmittedBoard(games, where.sessid());
+    ASSERT_TRUE(admitted);
+    TestClient& board = *admitted;
 
     // Through the count-down to the first moles; a hit on one scores and is shown, a miss does not.
     games.Tick();
@@ -1107,6 +1119,39 @@ TEST(RoomGamesTest, TheMoleGameServerAdmitsASignedUpPlayerWhoseHitsScore) {
     EXPECT_TRUE(scored);
     EXPECT_GE(result.players_size(), 2) << "with the scripted players";
     EXPECT_TRUE(NextOf(board, gopherbash::kGameOverNtf)) << "the board ends with the podium";
+}
+
+// A still round: the moles stay where they came up, second after second, the scripted players
+// leave them alone, and her hit on one still scores.
+TEST(RoomGamesTest, AStillMoleRoundKeepsItsMolesUpUntilHit) {
+    namespace dv = KQPGame_Dartvole_Client;
+    AccountBook book;
+    RoomGames games(book, 11);
+    const KQRoom_Dishu::KQDishuStartNtf where = SignedUpForMoles(games, true);
+    ASSERT_FALSE(HasFailure());
+    const std::unique_ptr<TestClient> board = AdmittedBoard(games, where.sessid());
+    ASSERT_TRUE(board);
+    for (int second = 0; second < 3; ++second) games.Tick();  // the count-down
+    dv::KQDVDartvoleRandListNtf moles;
+    ASSERT_TRUE(moles.ParseFromString(NextOf(*board, gopherbash::kRandListNtf)->body));
+    int32_t up = 0;
+    for (int32_t hole = 1; hole <= MoleGame::kHoles; ++hole) up = moles.holemark(hole - 1) != 0 ? hole : up;
+    ASSERT_NE(up, 0);
+
+    for (int second = 0; second < 10; ++second) games.Tick();
+    dv::KQDVDartvoleHitReq hit;
+    hit.set_click_value(up);
+    ASSERT_TRUE(board->SendFrame(gopherbash::kHitReq, hit.SerializeAsString()));
+    // What the ten seconds sent comes before the answer: no new moles, and no one else's hit.
+    std::optional<kqpeer::Frame> frame;
+    while ((frame = board->ReadFrame()) && frame->id != gopherbash::kHitAck) {
+        EXPECT_NE(frame->id, gopherbash::kRandListNtf);
+        EXPECT_NE(frame->id, gopherbash::kHitNtf);
+    }
+    ASSERT_TRUE(frame);
+    dv::KQDVDartvoleHitAck hitReply;
+    ASSERT_TRUE(hitReply.ParseFromString(frame->body));
+    EXPECT_EQ(hitReply.result(), 0) << "the mole she saw is still up";
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ RoomAnswer RoomGames::Destroy(const std::string& account, bool, const std::strin
     return RoomAnswer{Result(kqid::KQAVRoomDestroyGameReq, 0), {Framed(kqid::KQAVRoomDestroyGameNtf, closed)}};
 }
 
-bool RoomGames::Play(int32_t type, RoomAnswer* answer, int32_t seconds, const std::string& player) {
+bool RoomGames::Play(int32_t type, RoomAnswer* answer, int32_t seconds, const std::string& player, bool stillMoles) {
     if (type != kDice && type != kNinePoints && type != kFingerGuess && type != kMole && type != kGiftAccu)
         return false;
     const std::optional<CannedAccount> known = player.empty() ? std::nullopt : m_book.Lookup(player);
@@ -166,11 +166,12 @@ bool RoomGames::Play(int32_t type, RoomAnswer* answer, int32_t seconds, const st
         if (anchor.current) m_tables.push_back(anchor.account);
     }
     OpenLocked(type, answer);
-    StartRoundLocked(type, answer, seconds, known ? known->name : "");
+    StartRoundLocked(type, answer, seconds, known ? known->name : "", stillMoles);
     return true;
 }
 
-void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t seconds, const std::string& player) {
+void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t seconds, const std::string& player,
+                                 bool stillMoles) {
     m_bets.clear();
     m_quiet = 0;
     const int32_t round = seconds > 0 ? std::min(seconds, 600) : kRoundSeconds;
@@ -216,6 +217,7 @@ void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t secon
     case kMole: {
         m_left = seconds > 0 ? std::min(seconds, 600) : kSignupSeconds;
         m_signedUp.clear();
+        m_stillMoles = stillMoles;
         KQRoom_Dishu::KQDishuRuleNtf rule;
         rule.set_signup_maxuser(8);
         rule.set_signup_coins(kMoleFee);
@@ -681,7 +683,7 @@ void RoomGames::EndRound(RoomAnswer* answer) {
     } else if (m_open == kMole) {
         // The sign-up ends: the game starts on the game server for those who signed up.
         ++m_session;
-        m_mole.Start(m_session, m_signedUp);
+        m_mole.Start(m_session, m_signedUp, m_stillMoles);
         for (const auto& [account, nickname] : m_signedUp) {
             KQRoom_Dishu::KQDishuStartNtf start;
             start.set_ipaddr("127.0.0.1");
@@ -733,7 +735,7 @@ RoomAnswer RoomGames::TickLocked(std::vector<Prize>* prizes) {
     }
     if (m_open == kMole && moleRunning) {
         for (const auto& [account, nickname] : m_signedUp) {
-            if (Scripted(account) && m_random() % 2 == 0) m_mole.ScriptedHit(account);
+            if (Scripted(account) && !m_stillMoles && m_random() % 2 == 0) m_mole.ScriptedHit(account);
         }
         const std::vector<MoleGame::Score> ended = m_mole.Tick();
         if (!ended.empty()) {

@@ -37,8 +37,10 @@ public:
     // gift accumulation's time to fill), as the scripted anchor does; false for no such game, and
     // while a round runs (RoundRuns): one game at a time, each round to its end. A finger-guessing
     // match is played by `player` (a room client's account, say) against a scripted player, or by
-    // two scripted ones.
-    bool Play(int32_t type, RoomAnswer* answer, int32_t seconds = 0, const std::string& player = "");
+    // two scripted ones. A still whack-a-mole round keeps its moles up until a room client's player
+    // hits them; the scripted players sign up but leave the moles alone.
+    bool Play(int32_t type, RoomAnswer* answer, int32_t seconds = 0, const std::string& player = "",
+              bool stillMoles = false);
     // A round runs: bets are taken, a match is played, the moles are up, or the gifts accumulate.
     bool RoundRuns() const;
     // Whole seconds of the room's clock since the last round ended (or since the start).
@@ -92,7 +94,8 @@ private:
     bool Works(const std::string& account) const;
     void OpenLocked(int32_t type, RoomAnswer* answer);
     RoomAnswer RoundRequest(const std::string& account, int32_t type, uint32_t requestId);
-    void StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t seconds = 0, const std::string& player = "");
+    void StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t seconds = 0, const std::string& player = "",
+                          bool stillMoles = false);
     int32_t PlaceBetLocked(const std::string& account, int32_t side, uint32_t coins, int64_t* left);
     void DiceStatus(RoomAnswer* answer) const;
     void NineStatus(RoomAnswer* answer) const;
@@ -127,6 +130,7 @@ private:
     // Whack-a-mole: who signed up, and the sessions handed out.
     std::map<std::string, std::string> m_signedUp;
     uint32_t m_session = 0;
+    bool m_stillMoles = false;
     MoleGame m_mole;
     PrizeGiver m_givePrize;
 };
