@@ -19,11 +19,16 @@ void onResponse(GtkDialog*, int response, Running* running) {
     PostThreadMessageW(running->thread, WM_NULL, 0, 0);  // wake the loop below
 }
 
+// Escape or the window's close button: GtkDialog answers GTK_RESPONSE_DELETE_EVENT and would then
+// destroy itself, under the caller that still reads and destroys it. The caller destroys it.
+gboolean keepOnDelete(GtkWidget*, GdkEvent*, Running*) { return TRUE; }
+
 }  // namespace
 
 int RunDialogModally(GtkDialog* dialog, HWND owner) {
     Running running{0, GetCurrentThreadId()};
     g_signal_connect(dialog, "response", G_CALLBACK(onResponse), &running);
+    g_signal_connect(dialog, "delete-event", G_CALLBACK(keepOnDelete), &running);
     bool ownerWasEnabled = owner && IsWindowEnabled(owner);
     if (ownerWasEnabled) EnableWindow(owner, FALSE);
     gtk_widget_show_all(GTK_WIDGET(dialog));

@@ -41,7 +41,9 @@ TEST(FolderDialogGui, ChooserIsAcceptedWithTypedFolderAndCancelledWithEscape) {
         {FOLDER_DEMO_PATH},
         {"DISPLAY=" + display, "HOME=" + home.Path().string(), "XDG_CONFIG_HOME=" + (home.Path() / ".config").string(),
          "XDG_DATA_HOME=" + (home.Path() / ".local/share").string(), "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1",
-         "FONTCONFIG_FILE=" KQ_FONTS_CONF});
+         "FONTCONFIG_FILE=" KQ_FONTS_CONF,
+         // A dialog used after GTK destroyed it warns first: that ends the demo.
+         "G_DEBUG=fatal-warnings"});
     ASSERT_TRUE(demo.await("ready"));
     const std::string title = "^请选择安装目录:$";
     std::string dialog = FindWindow(display, title);
@@ -56,9 +58,11 @@ TEST(FolderDialogGui, ChooserIsAcceptedWithTypedFolderAndCancelledWithEscape) {
 
     dialog = FocusWindow(display, title);
     ASSERT_FALSE(dialog.empty()) << "the folder dialog took no focus";
-    ASSERT_EQ(RunOn({"xdotool", "key", "--window", dialog, "ctrl+l"}, display), 0);
-    ASSERT_EQ(RunOn({"xdotool", "type", "--window", dialog, target.string() + "/"}, display), 0);
-    ASSERT_EQ(RunOn({"xdotool", "key", "--window", dialog, "Return"}, display), 0);
+    // Keys go to the focus, not to the window by name: the dialog goes away on the key's press,
+    // before its release, which would then be sent to a window that is no more.
+    ASSERT_EQ(RunOn({"xdotool", "key", "ctrl+l"}, display), 0);
+    ASSERT_EQ(RunOn({"xdotool", "type", target.string() + "/"}, display), 0);
+    ASSERT_EQ(RunOn({"xdotool", "key", "Return"}, display), 0);
     EXPECT_TRUE(demo.await("chosen " + target.string()));
     // The first dialog goes before the second is looked for, so the keys never reach a window
     // that is being destroyed.
@@ -66,7 +70,7 @@ TEST(FolderDialogGui, ChooserIsAcceptedWithTypedFolderAndCancelledWithEscape) {
 
     dialog = FocusWindow(display, title);
     ASSERT_FALSE(dialog.empty()) << "the second folder dialog did not appear";
-    ASSERT_EQ(RunOn({"xdotool", "key", "--window", dialog, "Escape"}, display), 0);
+    ASSERT_EQ(RunOn({"xdotool", "key", "Escape"}, display), 0);
     EXPECT_TRUE(demo.await("cancelled"));
     EXPECT_EQ(demo.wait(), 0);
 }

@@ -18,7 +18,9 @@ TEST(Gui, MouseKeysChineseTextHotKeyAndMessageBoxUnderXvfb) {
     const std::string& display = xvfb.Name();
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
 
-    ChildProcess demo({GUI_DEMO_PATH}, {"DISPLAY=" + display, "GTK_IM_MODULE=gtk-im-context-simple"});
+    // G_DEBUG: a box used after GTK destroyed it warns first, and that ends the demo.
+    ChildProcess demo({GUI_DEMO_PATH},
+                      {"DISPLAY=" + display, "GTK_IM_MODULE=gtk-im-context-simple", "G_DEBUG=fatal-warnings"});
     ASSERT_TRUE(demo.await("ready"));
     std::string window = kqtest::FindWindow(display, "^Window Layer Demo$");
     ASSERT_FALSE(window.empty());
