@@ -255,7 +255,6 @@ bool SoundServer::start() {
     return true;
 }
 
-// The 440 Hz tone at the sine source's level, the beep of each second in its place at its pitch.
 BusyCores::BusyCores(int count, const std::filesystem::path& out) {
     for (int core = 0; core < count; ++core) {
         m_loops.push_back(std::make_unique<ChildProcess>());
@@ -263,6 +262,7 @@ BusyCores::BusyCores(int count, const std::filesystem::path& out) {
     }
 }
 
+// The 440 Hz tone at the sine source's level, the beep of each second in its place at its pitch.
 std::string Publisher::beepingTone() {
     char beepAt[160];
     std::snprintf(beepAt, sizeof beepAt, "if(lt(mod(t,1),%g),(%d+mod(floor(t),%d))*%.9g,440)", kBeepSeconds,
