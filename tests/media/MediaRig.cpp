@@ -256,9 +256,13 @@ bool SoundServer::start() {
 }
 
 BusyCores::BusyCores(int count, const std::filesystem::path& out) {
-    for (int core = 0; core < count; ++core) {
+    // More loops than cores share them: taskset refuses a core the machine lacks, and the loop
+    // would not run at all.
+    const int cores = std::max(1u, std::thread::hardware_concurrency());
+    for (int loop = 0; loop < count; ++loop) {
         m_loops.push_back(std::make_unique<ChildProcess>());
-        m_loops.back()->start({"taskset", "-c", std::to_string(core), "sh", "-c", "while :; do :; done"}, {}, out);
+        m_loops.back()->start({"taskset", "-c", std::to_string(loop % cores), "sh", "-c", "while :; do :; done"}, {},
+                              out);
     }
 }
 

@@ -72,8 +72,9 @@ private:
     ChildProcess m_process;
 };
 
-// Loops that spin on cores 0 to count - 1, one pinned to each, as a machine that does more than the
-// work measured; ended with the object. Their output goes to `out`.
+// Loops that spin on cores 0 to count - 1, one pinned to each (more loops than cores start over
+// at core 0), as a machine that does more than the work measured; ended with the object. Their
+// output goes to `out`.
 class BusyCores {
 public:
     BusyCores(int count, const std::filesystem::path& out);
