@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -64,10 +65,19 @@ VPlaySession::~VPlaySession() { soundOutputOpened(); }
 
 bool VPlaySession::open() {
     if (!(openInput() && findStreams() && openDecoders())) return false;
-    if (!hasSound()) return true;
-    if (!setUpAudioConversion()) return false;
-    startOpeningSoundOutput();
+    if (hasSound() && !setUpAudioConversion()) leaveSoundOut();
+    if (hasSound()) startOpeningSoundOutput();
     return true;
+}
+
+// Sound the player cannot play does not keep the pictures from the screen: they play alone, paced
+// by their own times.
+void VPlaySession::leaveSoundOut() {
+    VLOG_ERROR(kFunction, "%s played without its sound", m_url.c_str());
+    m_audioIndex = -1;
+    m_resampler.reset();
+    m_samples.reset();
+    m_audio.reset();
 }
 
 void VPlaySession::armDeadline(int ms) {
@@ -145,7 +155,7 @@ bool VPlaySession::openDecoders() {
     if (hasSound()) m_audio.reset(openStreamDecoder(m_input->streams[m_audioIndex]));
     if (hasSound() && !m_audio) {
         VLOG_ERROR(kFunction, "find audio codec error");
-        return false;
+        leaveSoundOut();
     }
     if (!showable(m_video->width, m_video->height)) return false;
     // A stream may grow its pictures later on: the decoder refuses to make a larger one.
@@ -164,27 +174,30 @@ bool VPlaySession::openDecoders() {
 
 // Device buffers match the decoder's frames (AAC: 1,024 samples) so that every decoded frame
 // fills exactly one buffer; without a fixed frame size, 2,048 frames for mono, 1,024 for stereo.
+// Sound of more than two channels (5.1, say) is mixed down to stereo.
 bool VPlaySession::setUpAudioConversion() {
-    m_channels = m_audio->ch_layout.nb_channels;
-    int rate = m_audio->sample_rate;
-    if (m_channels < 1 || m_channels > 2 || rate < 8000 || rate > 192000) {
-        VLOG_ERROR(kFunction, "%s audio of %d channels at %d Hz not supported", m_url.c_str(), m_channels, rate);
+    const int decoded = m_audio->ch_layout.nb_channels;
+    const int rate = m_audio->sample_rate;
+    if (decoded < 1 || rate < 8000 || rate > 192000) {
+        VLOG_ERROR(kFunction, "%s audio of %d channels at %d Hz not supported", m_url.c_str(), decoded, rate);
         return false;
     }
+    m_channels = std::min(decoded, 2);
     m_bufferFrames =
         m_audio->frame_size > 0 && m_audio->frame_size <= 8192 ? m_audio->frame_size : (m_channels == 1 ? 2048 : 1024);
-    AVChannelLayout layout = layoutOf(m_audio->ch_layout);
+    AVChannelLayout input = layoutOf(m_audio->ch_layout);
+    AVChannelLayout output{};
+    av_channel_layout_default(&output, m_channels);
     SwrContext* resampler = nullptr;
-    int result = swr_alloc_set_opts2(&resampler, &layout, AV_SAMPLE_FMT_S16, rate, &layout, m_audio->sample_fmt, rate,
-                                     0, nullptr);
+    int result = swr_alloc_set_opts2(&resampler, &output, AV_SAMPLE_FMT_S16, rate, &input, m_audio->sample_fmt, rate, 0,
+                                     nullptr);
+    av_channel_layout_uninit(&input);
     m_resampler.reset(resampler);
     if (result < 0 || swr_init(resampler) < 0) {
         VLOG_ERROR(kFunction, "%s audio resampler can not be set up", m_url.c_str());
-        av_channel_layout_uninit(&layout);
         return false;
     }
-    m_samples.reset(allocAudioFrame(AV_SAMPLE_FMT_S16, layout.u.mask, rate, m_bufferFrames));
-    av_channel_layout_uninit(&layout);
+    m_samples.reset(allocAudioFrame(AV_SAMPLE_FMT_S16, output.u.mask, rate, m_bufferFrames));
     if (!m_samples) {
         VLOG_ERROR(kFunction, "can not allocate the audio output frame");
         return false;
@@ -323,8 +336,8 @@ void VPlaySession::decodeAudio(const AVPacket* packet) {
 
 // Only the samples converted now are queued, never what an earlier frame left in the buffer.
 void VPlaySession::queueSamples(const AVFrame* frame) {
-    if (frame->nb_samples <= 0 || frame->format != m_audio->sample_fmt || frame->ch_layout.nb_channels != m_channels ||
-        frame->sample_rate != m_audio->sample_rate)
+    if (frame->nb_samples <= 0 || frame->format != m_audio->sample_fmt ||
+        frame->ch_layout.nb_channels != m_audio->ch_layout.nb_channels || frame->sample_rate != m_audio->sample_rate)
         return;
     int converted = swr_convert(m_resampler.get(), m_samples->data, m_bufferFrames,
                                 const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);

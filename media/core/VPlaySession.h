@@ -58,6 +58,7 @@ private:
     bool findStreams();
     bool openDecoders();
     bool setUpAudioConversion();
+    void leaveSoundOut();
     void startOpeningSoundOutput();
     // Waits for the sound output's opening; false when it failed.
     bool soundOutputOpened();
@@ -83,7 +84,7 @@ private:
     SwrContextGuard m_resampler;
     AVFrameGuard m_decoded;
     AVFrameGuard m_samples;
-    int m_channels = 0;
+    int m_channels = 0;  // played: the decoded ones, at most two
     int m_bufferFrames = 0;
     std::thread m_soundOpener;
     std::atomic<bool> m_soundOpened{false};

@@ -287,7 +287,7 @@ std::vector<std::string> Publisher::encoding(int width, int height, int seconds,
     argv.insert(argv.end(), {"-t", std::to_string(seconds), "-c:v", "libx264", "-preset", "ultrafast", "-tune",
                              "zerolatency", "-g", std::to_string(keyFrameInterval), "-keyint_min",
                              std::to_string(keyFrameInterval), "-pix_fmt", "yuv420p"});
-    if (withAudio) argv.insert(argv.end(), {"-c:a", "aac", "-ac", "2", "-b:a", "96k"});
+    if (withAudio) argv.insert(argv.end(), {"-c:a", "aac", "-ac", std::to_string(m_channels), "-b:a", "96k"});
     return argv;
 }
 

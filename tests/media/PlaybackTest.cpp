@@ -348,6 +348,20 @@ TEST_F(PlaybackTest, VolumeScalesWhatIsPlayed) {
     for (int peak : silent) EXPECT_EQ(peak, 0);
 }
 
+// Sound of six channels (5.1) is mixed down to the two played: the pictures come and the tone, in
+// the centre channel, is heard.
+TEST_F(PlaybackTest, SixChannelSoundIsMixedDownBesideThePictures) {
+    Publisher publisher;
+    publisher.setChannels(6);
+    ASSERT_TRUE(publisher.start(m_rtmp.url("surround"), 160, 120, 30));
+    MonitorRecorder monitor;
+    ASSERT_TRUE(monitor.start());
+    m_client.SetVolume(100);  // the volume is the process's: another test may have turned it down
+    m_client.VRecvStart(m_rtmp.url("surround").c_str());
+    ASSERT_TRUE(m_client.waitForFrames(5));
+    EXPECT_EQ(settledPeaks(monitor, [](int peak) { return peak > 1000; }).size(), 4u);
+}
+
 TEST_F(PlaybackTest, StatusWordOfTheLastPublicationTravelsWithPlayedFrames) {
     // A camera that is not there: the word says so in every frame of the playback.
     EXPECT_EQ(m_client.VSendStart(m_rtmp.url("own").c_str(), "none", -1, 0, 0), 1);
