@@ -9,6 +9,7 @@
 #include "VAudioOutput.h"
 #include "VControlThread.h"
 #include "VLog.h"
+#include "VPictureBound.h"
 #include "VRgbConverter.h"
 #include "VVideoPlayer.h"
 #include "common/LogWriter.h"
@@ -159,7 +160,7 @@ bool VPlaySession::openDecoders() {
     }
     if (!showable(m_video->width, m_video->height)) return false;
     // A stream may grow its pictures later on: the decoder refuses to make a larger one.
-    m_video->max_pixels = kMaxPicturePixels;
+    m_video->max_pixels = VPictureBound::kMaxPixels;
     if (!VRgbConverter::supports(m_video->width, m_video->height, m_video->pix_fmt)) {
         VLOG_ERROR(kFunction, "sws_getCachedContext failed");
         return false;
@@ -281,11 +282,8 @@ void VPlaySession::decodeVideo(const AVPacket* packet) {
     VLOG_ERROR(kFunction, "VVideoPlayer avcodec_decode_video2 error.");
 }
 
-// The room shows a stream in its video area, some hundreds of pixels a side; a decoded picture
-// costs 1.5 bytes a pixel in every frame the decoder and the pacing queue hold. A picture beyond
-// a full-HD one is refused: a publisher cannot make every viewer hold gigabytes.
 bool VPlaySession::showable(int width, int height) const {
-    if (width > 0 && height > 0 && int64_t(width) * height <= kMaxPicturePixels) return true;
+    if (VPictureBound::fits(width, height)) return true;
     VLOG_ERROR(kFunction, "%s picture size %dx%d out of range", m_url.c_str(), width, height);
     // What follows '?' may be a key of the address's owner: it stays out of the log.
     WriteLogLine(L"stream refused: %S pictures of %dx%d (more than 1920 x 1088 pixels)",

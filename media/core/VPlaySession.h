@@ -14,9 +14,6 @@ class VVideoPlayer;
 // stream without sound) and the conversions to RGB24 pictures and 16-bit samples.
 class VPlaySession {
 public:
-    // The largest picture played, in pixels: a full-HD picture as H.264 codes it (1920 x 1088).
-    static constexpr int64_t kMaxPicturePixels = 1920 * 1088;
-
     VPlaySession(VVideoPlayer& player, VControlThread& control, const MString& url);
     ~VPlaySession();
     VPlaySession(const VPlaySession&) = delete;
@@ -89,5 +86,5 @@ private:
     std::thread m_soundOpener;
     std::atomic<bool> m_soundOpened{false};
     bool m_ownClockRuns = false;  // without sound: the clock follows the pictures' times
-    bool m_refused = false;       // the pictures grew beyond kMaxPicturePixels: the attempt ends
+    bool m_refused = false;       // the pictures grew beyond VPictureBound: the attempt ends
 };

@@ -280,7 +280,10 @@ std::vector<std::string> Publisher::encoding(int width, int height, int seconds,
                                              bool live) const {
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error"};
     if (live) argv.push_back("-re");
-    argv.insert(argv.end(), {"-f", "lavfi", "-i", countingPictures(width, height)});
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    argv.insert(argv.end(), {"-f", "lavfi", "-i",
+                             m_stillRate > 0 ? "color=c=gray:s=" + size + ":r=" + std::to_string(m_stillRate)
+                                             : countingPictures(width, height)});
     if (withAudio)
         argv.insert(argv.end(),
                     {"-f", "lavfi", "-i", m_beeps ? beepingTone() : "sine=frequency=440:sample_rate=44100"});

@@ -169,6 +169,24 @@ TEST_F(PlaybackTest, PicturesBeyondFullHdAreRefusedAndLogged) {
     }
 }
 
+// A picture within the bound's pixels plays whatever its shape: 16384 x 126, beyond any side limit
+// of 8192, comes at its own size and at the size asked for.
+TEST_F(PlaybackTest, AWidePictureWithinTheBoundsPixelsPlays) {
+    Publisher publisher;
+    publisher.setStill(25);
+    ASSERT_TRUE(publisher.start(m_rtmp.url("wide"), 16384, 126, 30, false));
+    EXPECT_EQ(m_client.VRecvStart(m_rtmp.url("wide").c_str()), 1);
+    ASSERT_TRUE(m_client.waitForFrames(3));
+    for (const Frame& f : m_client.frames()) {
+        EXPECT_EQ(f.width, 16384);
+        EXPECT_EQ(f.height, 126);
+        EXPECT_TRUE(f.grey);
+    }
+    EXPECT_EQ(m_client.SetVideoSize(96, 72), 1);
+    ASSERT_TRUE(m_client.waitFor([](const std::vector<Frame>& f) { return !f.empty() && f.back().width == 96; }));
+    EXPECT_TRUE(m_client.frames().back().status & VIDLINK_FRAME_BGRA);
+}
+
 // Whether a library whose file name starts with `name` is mapped into this process.
 bool isLoaded(const std::string& name) {
     std::ifstream maps("/proc/self/maps");
