@@ -65,7 +65,10 @@ VPlaySession::VPlaySession(VVideoPlayer& player, VControlThread& control, const 
 VPlaySession::~VPlaySession() { soundOutputOpened(); }
 
 bool VPlaySession::open() {
-    if (!(openInput() && findStreams() && openDecoders())) return false;
+    if (!(openInput() && findStreams() && openDecoders())) {
+        noteDeclaredRefusal();
+        return false;
+    }
     if (hasSound() && !setUpAudioConversion()) leaveSoundOut();
     if (hasSound()) startOpeningSoundOutput();
     return true;
@@ -112,10 +115,16 @@ bool VPlaySession::openInput() {
     // acknowledgement, a fifth of a second in all before the stream starts.
     av_dict_set(&options, "tcp_nodelay", "1", 0);
     armDeadline(VVideoPlayer::kOpenTimeoutMs);
-    // What RTMP carries is FLV: naming it saves the wait for enough bytes to guess the format.
-    int result = avformat_open_input(&context, m_url.c_str(), av_find_input_format("flv"), &options);
+    int result = m_connection.open(m_url, context->interrupt_callback, &options);
     av_dict_free(&options);
-    if (result < 0) {  // FFmpeg has freed the context
+    if (result >= 0) {
+        context->pb = m_connection.io();
+        // What RTMP carries is FLV: naming it saves the wait for enough bytes to guess the format.
+        result = avformat_open_input(&context, m_url.c_str(), av_find_input_format("flv"), nullptr);
+    } else {
+        avformat_free_context(context);
+    }
+    if (result < 0) {  // the context is freed, by FFmpeg or above
         char text[128];
         VLOG_ERROR(kFunction, "can not open %s(%s)", m_url.c_str(), ffErrorText(result, text, sizeof text));
         return false;
@@ -151,6 +160,7 @@ bool VPlaySession::openDecoders() {
     m_video.reset(openStreamDecoder(m_input->streams[m_videoIndex]));
     if (!m_video) {
         VLOG_ERROR(kFunction, "%s video decoder can not be opened", m_url.c_str());
+        m_refused = true;
         return false;
     }
     if (hasSound()) m_audio.reset(openStreamDecoder(m_input->streams[m_audioIndex]));
@@ -158,11 +168,12 @@ bool VPlaySession::openDecoders() {
         VLOG_ERROR(kFunction, "find audio codec error");
         leaveSoundOut();
     }
-    if (!showable(m_video->width, m_video->height)) return false;
+    if (!admitted(m_video->width, m_video->height)) return false;
     // A stream may grow its pictures later on: the decoder refuses to make a larger one.
     m_video->max_pixels = VPictureBound::kMaxPixels;
     if (!VRgbConverter::supports(m_video->width, m_video->height, m_video->pix_fmt)) {
         VLOG_ERROR(kFunction, "sws_getCachedContext failed");
+        m_refused = true;
         return false;
     }
     m_decoded.reset(av_frame_alloc());
@@ -250,6 +261,7 @@ bool VPlaySession::play() {
         WriteLogLine(L"device error, no output device");
         VLOG_TRACE(kFunction, "device error, no output device");
     }
+    noteDeclaredRefusal();
     if (hasSound() && !soundOutputOpened()) {
         VLOG_ERROR(kFunction, "init audio device error.");
         return false;
@@ -275,20 +287,23 @@ void VPlaySession::decodeVideo(const AVPacket* packet) {
     }
     if (pictured) return;
     // Pictures that grew beyond the bound are refused by the decoder: the attempt ends.
-    if (!showable(m_video->width, m_video->height)) {
-        m_refused = true;
-        return;
-    }
+    if (!admitted(m_video->width, m_video->height)) return;
     VLOG_ERROR(kFunction, "VVideoPlayer avcodec_decode_video2 error.");
 }
 
-bool VPlaySession::showable(int width, int height) const {
+bool VPlaySession::admitted(int width, int height) {
     if (VPictureBound::fits(width, height)) return true;
+    m_refused = true;
     VLOG_ERROR(kFunction, "%s picture size %dx%d out of range", m_url.c_str(), width, height);
     // What follows '?' may be a key of the address's owner: it stays out of the log.
     WriteLogLine(L"stream refused: %S pictures of %dx%d (more than 1920 x 1088 pixels)",
                  m_url.substr(0, m_url.find('?')).c_str(), width, height);
     return false;
+}
+
+void VPlaySession::noteDeclaredRefusal() {
+    const VFlvSizeWatch& watch = m_connection.watch();
+    if (watch.refused() && !m_refused) admitted(watch.declaredWidth(), watch.declaredHeight());
 }
 
 // The picture travels as decoded; the pacing thread converts it if and when it releases it.

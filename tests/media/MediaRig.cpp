@@ -307,8 +307,9 @@ bool Publisher::start(const std::string& url, int width, int height, int seconds
                       int keyFrameInterval) {
     std::vector<std::string> argv;
     if (!m_prepared.empty()) {
-        argv = {"ffmpeg", "-nostdin", "-hide_banner",      "-loglevel", "error",
-                "-re",    "-i",       m_prepared.string(), "-c",        "copy"};
+        argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re"};
+        if (m_looped) argv.insert(argv.end(), {"-stream_loop", "-1"});
+        argv.insert(argv.end(), {"-i", m_prepared.string(), "-c", "copy"});
     } else {
         argv = encoding(width, height, seconds, withAudio, keyFrameInterval, true);
     }

@@ -102,6 +102,8 @@ public:
     void setStill(int framesPerSecond) { m_stillRate = framesPerSecond; }
     // The sound's channels (2 unless set); the tone is in their centre.
     void setChannels(int channels) { m_channels = channels; }
+    // A prepared file is sent over and over, for as long as the publisher runs.
+    void setLooped(bool looped) { m_looped = looped; }
     // A key frame every `keyFrameInterval` frames (25 frames a second).
     bool start(const std::string& url, int width, int height, int seconds, bool withAudio = true,
                int keyFrameInterval = 25);
@@ -127,6 +129,7 @@ private:
     bool m_beeps = false;
     int m_stillRate = 0;
     int m_channels = 2;
+    bool m_looped = false;
 };
 
 // A TCP listener on loopback that takes connections and says nothing of its own accord.
