@@ -3,8 +3,9 @@
 #include "core/view/RoomTableView.h"
 #include "ui/VideoDisplayDlg.h"
 
-// The display takes the library's flag as its own.
+// The display takes the library's flags as its own.
 static_assert(VIDLINK_FRAME_BGRA == VideoDisplayDlg::kBgraFrame);
+static_assert(VIDLINK_STREAM_REFUSED == VideoDisplayDlg::kRefusedStream);
 
 VidlinkLibrary::~VidlinkLibrary() {
     if (m_display) m_display->SetSizeListener(nullptr);

@@ -25,6 +25,10 @@ public:
     static constexpr const wchar_t* kNoAnswerText = L"视频服务器没有响应,正在重试...";
     // A status bit of UpdateFrame: the pixels are blue, green, red, 255, already at the display's size.
     static constexpr unsigned int kBgraFrame = 0x10000;
+    // A status bit of UpdateFrame without pixels: the played stream cannot be shown (the media
+    // library refused it). kRefusedText then takes the place of the picture and of the wait.
+    static constexpr unsigned int kRefusedStream = 0x20000;
+    static constexpr const wchar_t* kRefusedText = L"该视频无法显示";
 
     ~VideoDisplayDlg() override;
     int OnCreate() override;
@@ -32,8 +36,9 @@ public:
     int OnTimer(unsigned int id) override;
     int OnMoveWindow() override;
 
-    // RGB24 rows top to bottom, or kBgraFrame ones; 0 when not created, without pixels, with a size
-    // out of bounds or with a kBgraFrame one other than the display's.
+    // RGB24 rows top to bottom, or kBgraFrame ones; 0 when not created, without pixels (unless the
+    // status says kRefusedStream), with a size out of bounds or with a kBgraFrame one other than
+    // the display's.
     int UpdateFrame(const unsigned char* pixels, int width, int height, unsigned int status);
     // Told the display's size now (once it has one) and at each move, so that frames can be made
     // at that size where they are decoded.
@@ -46,6 +51,7 @@ public:
 
 private:
     void ReleaseTexture();
+    int ShowRefused();
     void TellSize() const;
     Kite2DRect SpinnerBounds() const;
 

@@ -114,3 +114,11 @@ void VControlThread::release(const Packet& packet) {
     image->pts = packet.pts;
     m_frameCallback(image.release(), m_userData);  // the callee owns the image
 }
+
+void VControlThread::reportRefusedStream() {
+    VLocker guard(m_deliveryLock);
+    if (!m_frameCallback) return;
+    auto report = std::make_unique<VImage>();
+    report->refused = true;
+    m_frameCallback(report.release(), m_userData);
+}

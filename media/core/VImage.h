@@ -16,6 +16,9 @@ struct VImage {
     VPixels data;       // uninitialised when resized: fill all of it
     bool bgra = false;  // converted for an owner that asked for its display's size
     int32_t pts = 0;    // presentation time in the stream's time base, for whoever measures pacing
+
+    // No picture: a report that the played stream cannot be shown.
+    bool refused = false;
 };
 
 // Takes ownership of the image.

@@ -2,12 +2,14 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "VAudioOutput.h"
 #include "VControlThread.h"
 #include "VLog.h"
+#include "VPictureBound.h"
 #include "VRgbConverter.h"
 #include "VVideoPlayer.h"
 #include "common/LogWriter.h"
@@ -63,11 +65,23 @@ VPlaySession::VPlaySession(VVideoPlayer& player, VControlThread& control, const 
 VPlaySession::~VPlaySession() { soundOutputOpened(); }
 
 bool VPlaySession::open() {
-    if (!(openInput() && findStreams() && openDecoders())) return false;
-    if (!hasSound()) return true;
-    if (!setUpAudioConversion()) return false;
-    startOpeningSoundOutput();
+    if (!(openInput() && findStreams() && openDecoders())) {
+        noteDeclaredRefusal();
+        return false;
+    }
+    if (hasSound() && !setUpAudioConversion()) leaveSoundOut();
+    if (hasSound()) startOpeningSoundOutput();
     return true;
+}
+
+// Sound the player cannot play does not keep the pictures from the screen: they play alone, paced
+// by their own times.
+void VPlaySession::leaveSoundOut() {
+    VLOG_ERROR(kFunction, "%s played without its sound", m_url.c_str());
+    m_audioIndex = -1;
+    m_resampler.reset();
+    m_samples.reset();
+    m_audio.reset();
 }
 
 void VPlaySession::armDeadline(int ms) {
@@ -101,10 +115,16 @@ bool VPlaySession::openInput() {
     // acknowledgement, a fifth of a second in all before the stream starts.
     av_dict_set(&options, "tcp_nodelay", "1", 0);
     armDeadline(VVideoPlayer::kOpenTimeoutMs);
-    // What RTMP carries is FLV: naming it saves the wait for enough bytes to guess the format.
-    int result = avformat_open_input(&context, m_url.c_str(), av_find_input_format("flv"), &options);
+    int result = m_connection.open(m_url, context->interrupt_callback, &options);
     av_dict_free(&options);
-    if (result < 0) {  // FFmpeg has freed the context
+    if (result >= 0) {
+        context->pb = m_connection.io();
+        // What RTMP carries is FLV: naming it saves the wait for enough bytes to guess the format.
+        result = avformat_open_input(&context, m_url.c_str(), av_find_input_format("flv"), nullptr);
+    } else {
+        avformat_free_context(context);
+    }
+    if (result < 0) {  // the context is freed, by FFmpeg or above
         char text[128];
         VLOG_ERROR(kFunction, "can not open %s(%s)", m_url.c_str(), ffErrorText(result, text, sizeof text));
         return false;
@@ -140,18 +160,20 @@ bool VPlaySession::openDecoders() {
     m_video.reset(openStreamDecoder(m_input->streams[m_videoIndex]));
     if (!m_video) {
         VLOG_ERROR(kFunction, "%s video decoder can not be opened", m_url.c_str());
+        m_refused = true;
         return false;
     }
     if (hasSound()) m_audio.reset(openStreamDecoder(m_input->streams[m_audioIndex]));
     if (hasSound() && !m_audio) {
         VLOG_ERROR(kFunction, "find audio codec error");
-        return false;
+        leaveSoundOut();
     }
-    if (!showable(m_video->width, m_video->height)) return false;
+    if (!admitted(m_video->width, m_video->height)) return false;
     // A stream may grow its pictures later on: the decoder refuses to make a larger one.
-    m_video->max_pixels = kMaxPicturePixels;
+    m_video->max_pixels = VPictureBound::kMaxPixels;
     if (!VRgbConverter::supports(m_video->width, m_video->height, m_video->pix_fmt)) {
         VLOG_ERROR(kFunction, "sws_getCachedContext failed");
+        m_refused = true;
         return false;
     }
     m_decoded.reset(av_frame_alloc());
@@ -164,27 +186,30 @@ bool VPlaySession::openDecoders() {
 
 // Device buffers match the decoder's frames (AAC: 1,024 samples) so that every decoded frame
 // fills exactly one buffer; without a fixed frame size, 2,048 frames for mono, 1,024 for stereo.
+// Sound of more than two channels (5.1, say) is mixed down to stereo.
 bool VPlaySession::setUpAudioConversion() {
-    m_channels = m_audio->ch_layout.nb_channels;
-    int rate = m_audio->sample_rate;
-    if (m_channels < 1 || m_channels > 2 || rate < 8000 || rate > 192000) {
-        VLOG_ERROR(kFunction, "%s audio of %d channels at %d Hz not supported", m_url.c_str(), m_channels, rate);
+    const int decoded = m_audio->ch_layout.nb_channels;
+    const int rate = m_audio->sample_rate;
+    if (decoded < 1 || rate < 8000 || rate > 192000) {
+        VLOG_ERROR(kFunction, "%s audio of %d channels at %d Hz not supported", m_url.c_str(), decoded, rate);
         return false;
     }
+    m_channels = std::min(decoded, 2);
     m_bufferFrames =
         m_audio->frame_size > 0 && m_audio->frame_size <= 8192 ? m_audio->frame_size : (m_channels == 1 ? 2048 : 1024);
-    AVChannelLayout layout = layoutOf(m_audio->ch_layout);
+    AVChannelLayout input = layoutOf(m_audio->ch_layout);
+    AVChannelLayout output{};
+    av_channel_layout_default(&output, m_channels);
     SwrContext* resampler = nullptr;
-    int result = swr_alloc_set_opts2(&resampler, &layout, AV_SAMPLE_FMT_S16, rate, &layout, m_audio->sample_fmt, rate,
-                                     0, nullptr);
+    int result = swr_alloc_set_opts2(&resampler, &output, AV_SAMPLE_FMT_S16, rate, &input, m_audio->sample_fmt, rate, 0,
+                                     nullptr);
+    av_channel_layout_uninit(&input);
     m_resampler.reset(resampler);
     if (result < 0 || swr_init(resampler) < 0) {
         VLOG_ERROR(kFunction, "%s audio resampler can not be set up", m_url.c_str());
-        av_channel_layout_uninit(&layout);
         return false;
     }
-    m_samples.reset(allocAudioFrame(AV_SAMPLE_FMT_S16, layout.u.mask, rate, m_bufferFrames));
-    av_channel_layout_uninit(&layout);
+    m_samples.reset(allocAudioFrame(AV_SAMPLE_FMT_S16, output.u.mask, rate, m_bufferFrames));
     if (!m_samples) {
         VLOG_ERROR(kFunction, "can not allocate the audio output frame");
         return false;
@@ -236,6 +261,7 @@ bool VPlaySession::play() {
         WriteLogLine(L"device error, no output device");
         VLOG_TRACE(kFunction, "device error, no output device");
     }
+    noteDeclaredRefusal();
     if (hasSound() && !soundOutputOpened()) {
         VLOG_ERROR(kFunction, "init audio device error.");
         return false;
@@ -261,23 +287,23 @@ void VPlaySession::decodeVideo(const AVPacket* packet) {
     }
     if (pictured) return;
     // Pictures that grew beyond the bound are refused by the decoder: the attempt ends.
-    if (!showable(m_video->width, m_video->height)) {
-        m_refused = true;
-        return;
-    }
+    if (!admitted(m_video->width, m_video->height)) return;
     VLOG_ERROR(kFunction, "VVideoPlayer avcodec_decode_video2 error.");
 }
 
-// The room shows a stream in its video area, some hundreds of pixels a side; a decoded picture
-// costs 1.5 bytes a pixel in every frame the decoder and the pacing queue hold. A picture beyond
-// a full-HD one is refused: a publisher cannot make every viewer hold gigabytes.
-bool VPlaySession::showable(int width, int height) const {
-    if (width > 0 && height > 0 && int64_t(width) * height <= kMaxPicturePixels) return true;
+bool VPlaySession::admitted(int width, int height) {
+    if (VPictureBound::fits(width, height)) return true;
+    m_refused = true;
     VLOG_ERROR(kFunction, "%s picture size %dx%d out of range", m_url.c_str(), width, height);
     // What follows '?' may be a key of the address's owner: it stays out of the log.
     WriteLogLine(L"stream refused: %S pictures of %dx%d (more than 1920 x 1088 pixels)",
                  m_url.substr(0, m_url.find('?')).c_str(), width, height);
     return false;
+}
+
+void VPlaySession::noteDeclaredRefusal() {
+    const VFlvSizeWatch& watch = m_connection.watch();
+    if (watch.refused() && !m_refused) admitted(watch.declaredWidth(), watch.declaredHeight());
 }
 
 // The picture travels as decoded; the pacing thread converts it if and when it releases it.
@@ -323,8 +349,8 @@ void VPlaySession::decodeAudio(const AVPacket* packet) {
 
 // Only the samples converted now are queued, never what an earlier frame left in the buffer.
 void VPlaySession::queueSamples(const AVFrame* frame) {
-    if (frame->nb_samples <= 0 || frame->format != m_audio->sample_fmt || frame->ch_layout.nb_channels != m_channels ||
-        frame->sample_rate != m_audio->sample_rate)
+    if (frame->nb_samples <= 0 || frame->format != m_audio->sample_fmt ||
+        frame->ch_layout.nb_channels != m_audio->ch_layout.nb_channels || frame->sample_rate != m_audio->sample_rate)
         return;
     int converted = swr_convert(m_resampler.get(), m_samples->data, m_bufferFrames,
                                 const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);

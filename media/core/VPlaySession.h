@@ -6,6 +6,7 @@
 
 #include "MString.h"
 #include "VMediaHelpers.h"
+#include "VWatchedInput.h"
 
 class VControlThread;
 class VVideoPlayer;
@@ -14,9 +15,6 @@ class VVideoPlayer;
 // stream without sound) and the conversions to RGB24 pictures and 16-bit samples.
 class VPlaySession {
 public:
-    // The largest picture played, in pixels: a full-HD picture as H.264 codes it (1920 x 1088).
-    static constexpr int64_t kMaxPicturePixels = 1920 * 1088;
-
     VPlaySession(VVideoPlayer& player, VControlThread& control, const MString& url);
     ~VPlaySession();
     VPlaySession(const VPlaySession&) = delete;
@@ -37,6 +35,9 @@ public:
     // samples queue until the device takes them). False after a log line when the sound output
     // could not be opened.
     bool play();
+    // The stream cannot be shown, whatever the server does: its pictures are beyond VPictureBound
+    // (as declared or as decoded), its video has no decoder or its pictures no conversion.
+    bool refused() const { return m_refused; }
 
 private:
     static constexpr int kMaxReadRetries = 10;
@@ -49,8 +50,10 @@ private:
     static constexpr int64_t kOwnClockLeadMs = 1000;
 
     bool hasSound() const { return m_audioIndex >= 0; }
-    // False after a log line for a picture size that is not played.
-    bool showable(int width, int height) const;
+    // False, after a log line and with the stream refused, for a picture size that is not played.
+    bool admitted(int width, int height);
+    // The connection ended at a sequence header that declared pictures beyond the bound.
+    void noteDeclaredRefusal();
     void paceWithoutSound(int32_t pts);
 
     bool openInput();
@@ -58,6 +61,7 @@ private:
     bool findStreams();
     bool openDecoders();
     bool setUpAudioConversion();
+    void leaveSoundOut();
     void startOpeningSoundOutput();
     // Waits for the sound output's opening; false when it failed.
     bool soundOutputOpened();
@@ -75,6 +79,7 @@ private:
     const std::string m_url;
     std::chrono::steady_clock::time_point m_deadline;
 
+    VWatchedInput m_connection;  // read by m_input, so it goes after it
     AVFormatInputGuard m_input;
     int m_videoIndex = -1;
     int m_audioIndex = -1;
@@ -83,10 +88,10 @@ private:
     SwrContextGuard m_resampler;
     AVFrameGuard m_decoded;
     AVFrameGuard m_samples;
-    int m_channels = 0;
+    int m_channels = 0;  // played: the decoded ones, at most two
     int m_bufferFrames = 0;
     std::thread m_soundOpener;
     std::atomic<bool> m_soundOpened{false};
     bool m_ownClockRuns = false;  // without sound: the clock follows the pictures' times
-    bool m_refused = false;       // the pictures grew beyond kMaxPicturePixels: the attempt ends
+    bool m_refused = false;       // see refused(): the attempt ends
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "VLog.h"
+#include "VPictureBound.h"
 
 namespace {
 
@@ -11,10 +12,6 @@ bool knownFormat(AVPixelFormat format) {
 }
 
 }  // namespace
-
-bool VRgbConverter::fits(int width, int height) {
-    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide;
-}
 
 // Same size in and out: swscale then only converts the colours, with its fast unscaled path.
 // A format swscale does not know (none yet, for one) is refused here: swscale would abort.
@@ -54,12 +51,12 @@ bool VRgbConverter::supports(int width, int height, AVPixelFormat format) {
 }
 
 std::unique_ptr<VImage> VRgbConverter::convert(const AVFrame& picture) {
-    if (!fits(picture.width, picture.height)) return nullptr;
+    if (!VPictureBound::fits(picture.width, picture.height)) return nullptr;
     auto image = std::make_unique<VImage>();
     image->width = picture.width;
     image->height = picture.height;
     // The owner's display size, in the layout its display keeps pictures in.
-    image->bgra = m_request && m_request->get(kMaxPictureSide, &image->width, &image->height);
+    image->bgra = m_request && m_request->get(kMaxAskedSide, &image->width, &image->height);
     const AVFrame* source = &picture;
     if (image->width != picture.width || image->height != picture.height) {
         source = resized(picture, image->width, image->height);

@@ -12,20 +12,19 @@
 // format and the size asked for stays.
 class VRgbConverter {
 public:
-    static constexpr int kMaxPictureSide = 8192;
+    // The largest side of a size the owner asks for: its display's, not the stream's.
+    static constexpr int kMaxAskedSide = 8192;
     // Colours only: swscale's unscaled path, which ignores the filter.
     static constexpr int kScaleFilter = SWS_BICUBIC;
     // Bicubic for brightness, bilinear for the half-size colour planes: within a level or two per
     // channel of cairo's best filter, at about what bilinear costs.
     static constexpr int kResizeFilter = SWS_BICUBLIN;
 
-    // True for a picture size this converter takes.
-    static bool fits(int width, int height);
     // True when a scaler can be had for pictures of this size (one that fits) and format.
     static bool supports(int width, int height, AVPixelFormat format);
     // The size asked for, read at each picture; none by default.
     void setRequest(std::shared_ptr<const VFrameRequest> request) { m_request = std::move(request); }
-    // A new image of its own for the picture; null when the picture's size is out of range or
+    // A new image of its own for the picture; null when the picture is beyond VPictureBound or
     // no scaler can be had for it.
     std::unique_ptr<VImage> convert(const AVFrame& picture);
 

@@ -31,11 +31,14 @@ int VVideoPlayer::run() {
         while (!waitForWake(wakeCount())) {
         }
     }
-    // A server that never answers is asked again at a growing pause, not every second for ever.
-    int failures = 0;
+    // A server that never answers is asked again at a growing pause, not every second for ever;
+    // a stream that cannot be shown at a longer one.
+    int failures = 0, refusals = 0;
     while (!isStopRequested()) {
-        failures = attempt() ? 0 : failures + 1;
-        waitForStop(int(retryPause(failures).count()));
+        const Outcome outcome = attempt();
+        failures = outcome == Outcome::Failed ? failures + 1 : 0;
+        refusals = outcome == Outcome::Refused ? refusals + 1 : outcome == Outcome::Played ? 0 : refusals;
+        waitForStop(int((outcome == Outcome::Refused ? refusedPause(refusals) : retryPause(failures)).count()));
     }
     VLOG_TRACE("VVideoPlayer::run", "VVideoPlayerThread exit normally.");
     return 0;
@@ -47,8 +50,13 @@ std::chrono::milliseconds VVideoPlayer::retryPause(int failures) {
                                         std::chrono::milliseconds(kLongestRetryPauseMs));
 }
 
-bool VVideoPlayer::attempt() {
-    if (!m_controlThread) return false;
+std::chrono::milliseconds VVideoPlayer::refusedPause(int refusals) {
+    return GrowingPause(refusals, std::chrono::milliseconds(kRefusedPauseMs),
+                        std::chrono::milliseconds(kLongestRefusedPauseMs));
+}
+
+VVideoPlayer::Outcome VVideoPlayer::attempt() {
+    if (!m_controlThread) return Outcome::Failed;
     VAudioOutput::clearDeviceFailed();
     {
         std::lock_guard<std::mutex> guard(m_outputMutex);
@@ -56,6 +64,7 @@ bool VVideoPlayer::attempt() {
     }
     restartControlThread();
     int result;
+    m_refused = false;
     try {
         result = service();
     } catch (const std::bad_alloc&) {  // out of memory for a picture or a buffer: try again later
@@ -69,9 +78,14 @@ bool VVideoPlayer::attempt() {
         VLOG_TRACE("VVideoPlayer::run", "VVideoPlayer service exist normally.");
     }
     closeAudioOutput();
-    std::lock_guard<std::mutex> guard(m_outputMutex);
-    m_output.reset();
-    return result == 0;
+    {
+        std::lock_guard<std::mutex> guard(m_outputMutex);
+        m_output.reset();
+    }
+    if (result == 0) return Outcome::Played;
+    if (!m_refused) return Outcome::Failed;
+    m_controlThread->reportRefusedStream();
+    return Outcome::Refused;
 }
 
 // A new attempt starts with no held frames, no queued audio and the audio clock at 0.
@@ -85,8 +99,9 @@ void VVideoPlayer::restartControlThread() {
 int VVideoPlayer::service() {
     if (!m_controlThread) return -1;
     VPlaySession session(*this, *m_controlThread, m_url);
-    if (!session.open()) return -1;
-    return session.play() ? 0 : -1;
+    const bool played = session.open() && session.play();
+    m_refused = session.refused();
+    return played ? 0 : -1;
 }
 
 bool VVideoPlayer::openAudioOutput(int channels, int sampleRate, int bufferFrames) {

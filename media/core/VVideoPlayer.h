@@ -23,6 +23,12 @@ public:
     static constexpr int kLongestRetryPauseMs = 30000;
     // The pause after `failures` failed attempts in a row (0: the last one played).
     static std::chrono::milliseconds retryPause(int failures);
+    // A stream that cannot be shown stays so until its publisher starts it anew, which the room
+    // answers with a new playback: it is asked for again only at a long and growing pause.
+    static constexpr int kRefusedPauseMs = 30000;
+    static constexpr int kLongestRefusedPauseMs = 300000;
+    // The pause after `refusals` refused attempts in a row (from 1).
+    static std::chrono::milliseconds refusedPause(int refusals);
 
     VVideoPlayer();
     ~VVideoPlayer() override;
@@ -41,11 +47,13 @@ protected:
     int run() override;
 
 private:
-    bool attempt();  // true when the stream played
+    enum class Outcome { Played, Failed, Refused };
+    Outcome attempt();
     void restartControlThread();
 
     MString m_url;
     VControlThread* m_controlThread = nullptr;  // not owned
+    bool m_refused = false;                     // the last service() found the stream not showable
     std::mutex m_outputMutex;                   // guards m_output against the stopper
     std::unique_ptr<VAudioOutput> m_output;
 };

@@ -186,7 +186,11 @@ void ReportCameraError(const MString& text, void*) {
 void DeliverImage(VImage* image, void* impl) {
     std::unique_ptr<VImage> owned(image);
     if (!owned || !impl) return;
+    auto* owner = static_cast<Vidlink_Impl*>(impl);
+    if (owned->refused) {
+        owner->NotifyFrame(nullptr, 0, 0, int(Vidlink_Impl::status() | VIDLINK_STREAM_REFUSED));
+        return;
+    }
     const uint32_t status = Vidlink_Impl::status() | (owned->bgra ? VIDLINK_FRAME_BGRA : 0);
-    static_cast<Vidlink_Impl*>(impl)->NotifyFrame(reinterpret_cast<const char*>(owned->data.data()), owned->width,
-                                                  owned->height, int(status));
+    owner->NotifyFrame(reinterpret_cast<const char*>(owned->data.data()), owned->width, owned->height, int(status));
 }

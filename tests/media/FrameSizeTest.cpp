@@ -99,7 +99,7 @@ TEST(FrameSizeTest, WithoutAnAskedSizeFramesStayRgb24AtTheStreamsSize) {
     struct Case {
         int toWidth, toHeight;
     };
-    for (const Case& c : {Case{0, 0}, Case{0, 358}, Case{-480, 358}, Case{VRgbConverter::kMaxPictureSide + 1, 4}}) {
+    for (const Case& c : {Case{0, 0}, Case{0, 358}, Case{-480, 358}, Case{VRgbConverter::kMaxAskedSide + 1, 4}}) {
         request->set(c.toWidth, c.toHeight);
         std::unique_ptr<VImage> image = convert(converter, plain(64, 48, 200, 40, 90), 64, 48);
         ASSERT_TRUE(image);

@@ -280,14 +280,17 @@ std::vector<std::string> Publisher::encoding(int width, int height, int seconds,
                                              bool live) const {
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error"};
     if (live) argv.push_back("-re");
-    argv.insert(argv.end(), {"-f", "lavfi", "-i", countingPictures(width, height)});
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    argv.insert(argv.end(), {"-f", "lavfi", "-i",
+                             m_stillRate > 0 ? "color=c=gray:s=" + size + ":r=" + std::to_string(m_stillRate)
+                                             : countingPictures(width, height)});
     if (withAudio)
         argv.insert(argv.end(),
                     {"-f", "lavfi", "-i", m_beeps ? beepingTone() : "sine=frequency=440:sample_rate=44100"});
     argv.insert(argv.end(), {"-t", std::to_string(seconds), "-c:v", "libx264", "-preset", "ultrafast", "-tune",
                              "zerolatency", "-g", std::to_string(keyFrameInterval), "-keyint_min",
                              std::to_string(keyFrameInterval), "-pix_fmt", "yuv420p"});
-    if (withAudio) argv.insert(argv.end(), {"-c:a", "aac", "-ac", "2", "-b:a", "96k"});
+    if (withAudio) argv.insert(argv.end(), {"-c:a", "aac", "-ac", std::to_string(m_channels), "-b:a", "96k"});
     return argv;
 }
 
@@ -304,8 +307,9 @@ bool Publisher::start(const std::string& url, int width, int height, int seconds
                       int keyFrameInterval) {
     std::vector<std::string> argv;
     if (!m_prepared.empty()) {
-        argv = {"ffmpeg", "-nostdin", "-hide_banner",      "-loglevel", "error",
-                "-re",    "-i",       m_prepared.string(), "-c",        "copy"};
+        argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re"};
+        if (m_looped) argv.insert(argv.end(), {"-stream_loop", "-1"});
+        argv.insert(argv.end(), {"-i", m_prepared.string(), "-c", "copy"});
     } else {
         argv = encoding(width, height, seconds, withAudio, keyFrameInterval, true);
     }

@@ -97,6 +97,13 @@ public:
     // The pitch of the beep of second `second`, in Hz: a whole number of cycles in 1/110 s each, so
     // that a listener's 1/200 s windows at 44.1 kHz (220 samples) tell the pitches apart.
     static double beepPitch(int64_t second) { return double(kLowestBeepStep + second % kBeepPitches) * kBeepStepHz; }
+    // A still grey picture at this many frames a second in place of the counting pictures: cheap
+    // to make at any size. 0 (the default) gives the counting pictures.
+    void setStill(int framesPerSecond) { m_stillRate = framesPerSecond; }
+    // The sound's channels (2 unless set); the tone is in their centre.
+    void setChannels(int channels) { m_channels = channels; }
+    // A prepared file is sent over and over, for as long as the publisher runs.
+    void setLooped(bool looped) { m_looped = looped; }
     // A key frame every `keyFrameInterval` frames (25 frames a second).
     bool start(const std::string& url, int width, int height, int seconds, bool withAudio = true,
                int keyFrameInterval = 25);
@@ -120,6 +127,9 @@ private:
     static std::string beepingTone();
 
     bool m_beeps = false;
+    int m_stillRate = 0;
+    int m_channels = 2;
+    bool m_looped = false;
 };
 
 // A TCP listener on loopback that takes connections and says nothing of its own accord.

@@ -442,7 +442,7 @@ TEST(RgbConverterTest, ConvertsEachSizeAndRefusesPicturesOutOfRange) {
     // Widths of whole vector groups and others, with and without a whole number of pixel pairs;
     // sizes change from one picture to the next.
     for (const Case& c : {Case{640, 4, kRed}, Case{4, 2, kBlue}, Case{360, 4, kGrey}, Case{366, 3, kRed},
-                          Case{854, 4, kBlue}, Case{2, 2, kRed}, Case{33, 5, kGrey}}) {
+                          Case{854, 4, kBlue}, Case{2, 2, kRed}, Case{33, 5, kGrey}, Case{16384, 126, kBlue}}) {
         AVFrameGuard decoded = picture(c.width, c.height, c.colour.y, c.colour.u, c.colour.v);
         ASSERT_TRUE(decoded);
         std::unique_ptr<VImage> image = converter.convert(*decoded);
@@ -451,12 +451,11 @@ TEST(RgbConverterTest, ConvertsEachSizeAndRefusesPicturesOutOfRange) {
         EXPECT_EQ(image->height, c.height);
         expectAllPixels(*image, c.colour);
     }
-    AVFrameGuard tooWide(av_frame_alloc());
-    tooWide->width = VRgbConverter::kMaxPictureSide + 1;
-    tooWide->height = 2;
-    tooWide->format = AV_PIX_FMT_YUV420P;
-    EXPECT_FALSE(converter.convert(*tooWide));
-    EXPECT_FALSE(VRgbConverter::fits(0, 2));
+    AVFrameGuard tooLarge(av_frame_alloc());
+    tooLarge->width = 4096;
+    tooLarge->height = 2160;
+    tooLarge->format = AV_PIX_FMT_YUV420P;
+    EXPECT_FALSE(converter.convert(*tooLarge));
     EXPECT_TRUE(VRgbConverter::supports(640, 480, AV_PIX_FMT_YUV420P));
     EXPECT_FALSE(VRgbConverter::supports(640, 480, AV_PIX_FMT_NONE));   // not yet known to the decoder
     EXPECT_FALSE(VRgbConverter::supports(640, 480, AV_PIX_FMT_VAAPI));  // a picture in device memory

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -38,6 +39,12 @@ struct Frame {
 class RecordingClient : public Vidlink {
 public:
     int OnVideoFrame(const char* rgb24, int width, int height, int status) override {
+        if (!rgb24) {  // a report without a picture
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_reports.push_back({width, height, status});
+            m_changed.notify_all();
+            return 0;
+        }
         const auto* pixels = reinterpret_cast<const uint8_t*>(rgb24);
         const size_t pixelBytes = (status & VIDLINK_FRAME_BGRA) ? 4 : 3;
         // Touch the last byte too: the whole width * height * 3 (or 4) must be there.
@@ -64,11 +71,24 @@ public:
         std::lock_guard<std::mutex> guard(m_mutex);
         return m_frames;
     }
+    // Waits for the first report without a picture.
+    bool waitForReport() {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        return m_changed.wait_for(guard, kPatience, [&] { return !m_reports.empty(); });
+    }
+    struct Report {
+        int width, height, status;
+    };
+    std::vector<Report> reports() {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_reports;
+    }
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Frame> m_frames;
+    std::vector<Report> m_reports;
 };
 
 class PlaybackTest : public testing::Test {
@@ -167,6 +187,69 @@ TEST_F(PlaybackTest, PicturesBeyondFullHdAreRefusedAndLogged) {
         client.VRecvStop();
         EXPECT_EQ(!c.plays, readLogAscii("Vidlink.log").find(refusal) != std::string::npos);
     }
+}
+
+// A field of /proc/self/status in KiB (VmRSS, VmHWM), or -1.
+long statusKiB(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, field.size() + 1, field + ":") == 0) return std::stol(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
+// The peak of this process's resident memory starts again from what it holds now.
+bool resetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return bool(clear.flush());
+}
+
+// A stream whose sequence header declares pictures beyond the bound (an 8K stream here) is refused
+// there, before its key frame is read, let alone decoded: the player's memory hardly grows (a
+// decoded 8K picture alone is 50 MB). The owner is told with a report without pixels, and the
+// refusal is logged with the declared size; no frame comes.
+TEST_F(PlaybackTest, AnOversizedStreamIsRefusedAtItsDeclaredSizeAndReported) {
+    constexpr long kMostGrowthKiB = 24 * 1024;
+    Publisher publisher;
+    publisher.setStill(1);
+    publisher.setLooped(true);
+    ASSERT_TRUE(publisher.prepare(7680, 4320, 2, false, 1));
+    ASSERT_TRUE(publisher.start(m_rtmp.url("huge"), 7680, 4320, 2, false, 1));
+    ASSERT_TRUE(resetPeakMemory());
+    const long before = statusKiB("VmRSS");
+    EXPECT_EQ(m_client.VRecvStart(m_rtmp.url("huge").c_str()), 1);
+    ASSERT_TRUE(m_client.waitForReport());
+    const long growth = statusKiB("VmHWM") - before;
+    std::cout << "peak memory growth while refusing an 8K stream: " << growth << " KiB\n";
+    EXPECT_LT(growth, kMostGrowthKiB);
+    const auto report = m_client.reports().front();
+    EXPECT_EQ(report.width, 0);
+    EXPECT_EQ(report.height, 0);
+    EXPECT_EQ(report.status, VIDLINK_STREAM_REFUSED);
+    m_client.VRecvStop();
+    EXPECT_TRUE(m_client.frames().empty());
+    const std::string log = readLogAscii("Vidlink.log");
+    EXPECT_NE(log.find("stream refused: " + m_rtmp.url("huge") + " pictures of 7680x4320"), std::string::npos) << log;
+}
+
+// A picture within the bound's pixels plays whatever its shape: 16384 x 126, beyond any side limit
+// of 8192, comes at its own size and at the size asked for.
+TEST_F(PlaybackTest, AWidePictureWithinTheBoundsPixelsPlays) {
+    Publisher publisher;
+    publisher.setStill(25);
+    ASSERT_TRUE(publisher.start(m_rtmp.url("wide"), 16384, 126, 30, false));
+    EXPECT_EQ(m_client.VRecvStart(m_rtmp.url("wide").c_str()), 1);
+    ASSERT_TRUE(m_client.waitForFrames(3));
+    for (const Frame& f : m_client.frames()) {
+        EXPECT_EQ(f.width, 16384);
+        EXPECT_EQ(f.height, 126);
+        EXPECT_TRUE(f.grey);
+    }
+    EXPECT_EQ(m_client.SetVideoSize(96, 72), 1);
+    ASSERT_TRUE(m_client.waitFor([](const std::vector<Frame>& f) { return !f.empty() && f.back().width == 96; }));
+    EXPECT_TRUE(m_client.frames().back().status & VIDLINK_FRAME_BGRA);
+    EXPECT_TRUE(m_client.reports().empty());
 }
 
 // Whether a library whose file name starts with `name` is mapped into this process.
@@ -346,6 +429,21 @@ TEST_F(PlaybackTest, VolumeScalesWhatIsPlayed) {
     std::vector<int> silent = settledPeaks(monitor, [](int peak) { return peak == 0; });
     ASSERT_EQ(silent.size(), 4u);
     for (int peak : silent) EXPECT_EQ(peak, 0);
+}
+
+// Sound of six channels (5.1) is mixed down to the two played: the pictures come and the tone, in
+// the centre channel, is heard.
+TEST_F(PlaybackTest, SixChannelSoundIsMixedDownBesideThePictures) {
+    Publisher publisher;
+    publisher.setChannels(6);
+    ASSERT_TRUE(publisher.start(m_rtmp.url("surround"), 160, 120, 30));
+    MonitorRecorder monitor;
+    ASSERT_TRUE(monitor.start());
+    m_client.SetVolume(100);  // the volume is the process's: another test may have turned it down
+    m_client.VRecvStart(m_rtmp.url("surround").c_str());
+    ASSERT_TRUE(m_client.waitForFrames(5));
+    EXPECT_EQ(settledPeaks(monitor, [](int peak) { return peak > 1000; }).size(), 4u);
+    EXPECT_TRUE(m_client.reports().empty());
 }
 
 TEST_F(PlaybackTest, StatusWordOfTheLastPublicationTravelsWithPlayedFrames) {

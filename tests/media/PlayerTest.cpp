@@ -358,4 +358,16 @@ TEST(PlayerRetryTest, ThePauseGrowsWithTheFailuresUpToHalfAMinute) {
     for (const auto& [failures, pause] : cases) EXPECT_EQ(VVideoPlayer::retryPause(failures), pause) << failures;
 }
 
+// A stream that cannot be shown is asked for again after half a minute, then half as long again
+// each time, up to five minutes.
+TEST(PlayerRetryTest, ARefusedStreamIsAskedForAgainAtLongGrowingPauses) {
+    using std::chrono::milliseconds;
+    const std::pair<int, milliseconds> cases[] = {{1, milliseconds(30000)},
+                                                  {2, milliseconds(45000)},
+                                                  {6, milliseconds(227812)},
+                                                  {7, milliseconds(300000)},
+                                                  {100000, milliseconds(300000)}};
+    for (const auto& [refusals, pause] : cases) EXPECT_EQ(VVideoPlayer::refusedPause(refusals), pause) << refusals;
+}
+
 }  // namespace

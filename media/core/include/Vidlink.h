@@ -22,6 +22,10 @@ public:
     // One RGB24 frame (red, green, blue; rows top to bottom, width * 3 bytes each) and the
     // media status word. Runs on a library thread; `rgb24` is valid only during the call.
     // After SetVideoSize, frames marked VIDLINK_FRAME_BGRA in the status word are 32-bit pixels.
+    // A call without pixels (rgb24 null, width and height 0) and with VIDLINK_STREAM_REFUSED says
+    // that the played stream cannot be shown: its pictures are larger than the library plays, or
+    // of a kind it cannot decode. The library asks for such a stream again at a long pause; once it
+    // plays, its frames follow as usual.
     virtual int OnVideoFrame(const char* rgb24, int width, int height, int status) = 0;
 
     // The index-th camera's or microphone's name (UTF-8, with its zero) into `name`, which holds
@@ -66,4 +70,6 @@ enum VidlinkStatus {
     VIDLINK_CAMERA_ERROR = 0x002,
     VIDLINK_MICROPHONE_FAILED = 0x100,
     VIDLINK_FRAME_BGRA = 0x10000,  // this frame's pixels are 32-bit, at the size SetVideoSize asked for
+    // No frame (see OnVideoFrame): the played stream cannot be shown.
+    VIDLINK_STREAM_REFUSED = 0x20000,
 };

@@ -1,0 +1,57 @@
+#!/bin/sh
+# Writes the seeds of the FLV watch fuzz target into fuzz/corpus/flv-watch: streams libx264 made,
+# each up to the end of its H.264 sequence header (the rest is pictures, which the watch only
+# passes), and bare decoder configuration records. A seed's first byte picks the pieces the bytes
+# arrive in (see FlvWatchFuzzer.cpp).
+#   sh fuzz/media/make-flv-seeds.sh
+set -e
+root=$(cd "$(dirname "$0")/../.." && pwd)
+out=$root/fuzz/corpus/flv-watch
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+
+# encode <name> <size> <rate> <pixel format> <x264 options>: one picture to $work/<name>.flv. Raw
+# H.264 first, as AVC-Intra cannot give its headers apart from the pictures.
+encode() {
+  ffmpeg -v error -y -f lavfi -i "testsrc2=size=$2:rate=$3" -frames:v 1 -pix_fmt "$4" \
+    -c:v libx264 -preset ultrafast -x264-params "$5" "$work/$1.h264"
+  ffmpeg -v error -y -i "$work/$1.h264" -c copy -f flv "$work/$1.flv"
+}
+
+# seed <name> <first byte> <how> <bytes left off the end> <seed>: how is "stream" (the FLV bytes up
+# to and with the sequence header's tag), "record" (that header's record alone) or "whole".
+seed() {
+  python3 - "$work/$1.flv" "$out/$5" "$2" "$3" "${4:-0}" <<'PY'
+import sys
+flv, seed, first, how, cut = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], int(sys.argv[5])
+data = open(flv, 'rb').read()
+at = int.from_bytes(data[5:9], 'big') + 4
+while True:
+    kind, size = data[at] & 0x1F, int.from_bytes(data[at + 1:at + 4], 'big')
+    body = data[at + 11:at + 11 + size]
+    at += 11 + size + 4
+    if kind == 9 and body[0] & 0x0F == 7 and body[1] == 0:
+        break
+kept = {'stream': data[:at], 'record': body[5:], 'whole': data}[how]
+open(seed, 'wb').write(bytes([first]) + kept[:len(kept) - cut])
+PY
+}
+
+encode tiny 16x16 1 yuv420p ""
+encode qcif 176x144 1 yuv420p ""
+encode wide 16384x126 1 yuv420p ""
+encode 8k 7680x4320 1 yuv420p ""
+encode fields-422 322x182 1 yuv422p "interlaced=1"
+encode avc-intra 1280x720 50 yuv422p10le "avcintra-class=100"
+
+seed tiny 3 whole "" tiny-stream
+seed qcif 1 stream "" qcif-header
+seed qcif 0 stream 9 qcif-header-cut
+seed qcif 0 record "" qcif-record
+seed qcif 7 record 12 qcif-record-cut
+seed wide 17 stream "" wide-16384x126-header
+seed 8k 63 stream "" 8k-header
+seed fields-422 5 stream "" fields-422-header
+seed avc-intra 2 stream "" scaling-lists-header
+seed avc-intra 33 record "" scaling-lists-record

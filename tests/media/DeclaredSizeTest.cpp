@@ -1,0 +1,256 @@
+// The picture size a stream declares, read before anything of it is decoded: from the H.264
+// decoder configuration record, and from the FLV tags that carry it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "VAvcRecord.h"
+#include "VFlvSizeWatch.h"
+#include "VMediaHelpers.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The record for an SPS and a PPS (each without start code): version 1, profile, compatibility,
+// level, four-byte lengths, one SPS, one PPS.
+Bytes record(const Bytes& sps, const Bytes& pps) {
+    Bytes out = {1, sps[1], sps[2], sps[3], 0xFF, 0xE1, uint8_t(sps.size() >> 8), uint8_t(sps.size())};
+    out.insert(out.end(), sps.begin(), sps.end());
+    out.insert(out.end(), {1, uint8_t(pps.size() >> 8), uint8_t(pps.size())});
+    out.insert(out.end(), pps.begin(), pps.end());
+    return out;
+}
+
+// The record libx264 makes for pictures of that size and format, with its own further options.
+Bytes encoderRecord(int width, int height, AVPixelFormat format, const char* x264Params) {
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    if (!codec) return {};
+    AVCodecGuard encoder(avcodec_alloc_context3(codec));
+    encoder->width = width;
+    encoder->height = height;
+    encoder->pix_fmt = format;
+    encoder->time_base = {1, 25};
+    encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    av_opt_set(encoder->priv_data, "preset", "ultrafast", 0);
+    if (x264Params) av_opt_set(encoder->priv_data, "x264-params", x264Params, 0);
+    if (avcodec_open2(encoder.get(), codec, nullptr) < 0) return {};
+    // Annex B: 00 00 00 01 SPS 00 00 00 01 PPS.
+    const Bytes annexB(encoder->extradata, encoder->extradata + encoder->extradata_size);
+    std::vector<Bytes> units;
+    for (size_t i = 0; i + 3 <= annexB.size(); ++i) {
+        if (annexB[i] == 0 && annexB[i + 1] == 0 && annexB[i + 2] == 1) {
+            units.emplace_back();
+            i += 2;
+        } else if (!units.empty()) {
+            units.back().push_back(annexB[i]);
+        }
+    }
+    if (!units.empty()) units.back().insert(units.back().end(), annexB.end() - 2, annexB.end());
+    for (Bytes& unit : units) {  // the zero of a four-byte start code belongs to none
+        while (!unit.empty() && unit.back() == 0) unit.pop_back();
+    }
+    if (units.size() < 2) return {};
+    return record(units[0], units[1]);
+}
+
+// A baseline SPS of that many macroblocks, the picture cropped by `cropRight` and `cropBottom`
+// chroma samples, with emulation prevention where its bytes need it.
+Bytes handMadeSps(uint32_t widthInMacroblocks, uint32_t heightInMacroblocks, uint32_t cropRight = 0,
+                  uint32_t cropBottom = 0) {
+    std::vector<bool> bits;
+    const auto put = [&](uint32_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) bits.push_back((value >> i) & 1);
+    };
+    const auto ue = [&](uint32_t value) {
+        const uint64_t code = uint64_t(value) + 1;
+        int length = 0;
+        while ((code >> length) > 1) ++length;
+        put(0, length);
+        put(uint32_t(code), length + 1);
+    };
+    put(66, 8);  // baseline
+    put(0, 8);
+    put(40, 8);
+    ue(0);  // id
+    ue(0);  // frame number bits
+    ue(2);  // order type 2
+    ue(1);  // reference frames
+    put(0, 1);
+    ue(widthInMacroblocks - 1);
+    ue(heightInMacroblocks - 1);
+    put(1, 1);  // frames only
+    put(1, 1);  // direct 8x8
+    const bool crop = cropRight || cropBottom;
+    put(crop, 1);
+    if (crop) {
+        ue(0);
+        ue(cropRight);
+        ue(0);
+        ue(cropBottom);
+    }
+    put(0, 1);  // no VUI
+    put(1, 1);  // stop bit
+    while (bits.size() % 8) bits.push_back(false);
+    Bytes sps = {0x67};
+    int zeros = 0;
+    for (size_t i = 0; i < bits.size(); i += 8) {
+        uint8_t byte = 0;
+        for (size_t b = 0; b < 8; ++b) byte = uint8_t(byte << 1 | bits[i + b]);
+        if (zeros >= 2 && byte <= 3) {
+            sps.push_back(3);
+            zeros = 0;
+        }
+        sps.push_back(byte);
+        zeros = byte == 0 ? zeros + 1 : 0;
+    }
+    return sps;
+}
+
+TEST(AvcRecordTest, ThePictureSizeIsReadAsTheEncoderDeclaredIt) {
+    struct Case {
+        int width, height;
+        AVPixelFormat format;
+        const char* params;
+    } cases[] = {
+        {1920, 1080, AV_PIX_FMT_YUV420P, nullptr},               // cropped from 1088
+        {16384, 126, AV_PIX_FMT_YUV420P, nullptr},               // cropped from 128
+        {366, 203, AV_PIX_FMT_YUV444P, nullptr},                 // high 4:4:4: cropping in single pixels
+        {640, 480, AV_PIX_FMT_YUV420P, "interlaced=1"},          // fields: heights in pairs of rows
+        {320, 180, AV_PIX_FMT_YUV420P, "cqm=jvt"},               // scaling lists to step over
+        {322, 182, AV_PIX_FMT_YUV422P, "cqm=jvt:interlaced=1"},  // 4:2:2 fields
+        {98, 66, AV_PIX_FMT_GRAY8, nullptr},                     // no chroma
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + av_get_pix_fmt_name(c.format));
+        const Bytes avcc = encoderRecord(c.width, c.height, c.format, c.params);
+        ASSERT_FALSE(avcc.empty());
+        int width = 0, height = 0;
+        ASSERT_TRUE(VAvcRecord::pictureSize(avcc.data(), avcc.size(), &width, &height));
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+}
+
+TEST(AvcRecordTest, ARecordThatCannotBeReadGivesNoSize) {
+    const Bytes good = record(handMadeSps(40, 30), {0x68, 0xCE, 0x38, 0x80});
+    int width = 0, height = 0;
+    ASSERT_TRUE(VAvcRecord::pictureSize(good.data(), good.size(), &width, &height));
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    Bytes version2 = good, noSets = good, notAnSps = good, longerThanTheRecord = good;
+    version2[0] = 2;
+    noSets[5] = 0xE0;
+    notAnSps[8] = 0x68;
+    longerThanTheRecord[7] = 0xFF;
+    for (const Bytes& bad : {version2, noSets, notAnSps, longerThanTheRecord, Bytes(good.begin(), good.begin() + 12)}) {
+        EXPECT_FALSE(VAvcRecord::pictureSize(bad.data(), bad.size(), &width, &height));
+    }
+    EXPECT_FALSE(VAvcRecord::pictureSize(nullptr, 0, &width, &height));
+}
+
+// An FLV tag: type, body size, time, stream id, body, then the tag's size again.
+void appendTag(Bytes& flv, uint8_t type, const Bytes& body) {
+    const uint32_t size = uint32_t(body.size());
+    flv.insert(flv.end(), {type, uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size), 0, 0, 0, 0, 0, 0, 0});
+    flv.insert(flv.end(), body.begin(), body.end());
+    const uint32_t whole = size + 11;
+    flv.insert(flv.end(), {uint8_t(whole >> 24), uint8_t(whole >> 16), uint8_t(whole >> 8), uint8_t(whole)});
+}
+
+struct Stream {
+    Bytes bytes;
+    size_t headerEnd = 0;  // just past the sequence header's body
+};
+
+// What an RTMP client reads: the file header, the metadata, the sound's and the pictures' sequence
+// headers, then a key frame and more sound.
+Stream flvStream(const Bytes& avcc) {
+    Stream stream;
+    stream.bytes = {'F', 'L', 'V', 1, 5, 0, 0, 0, 9, 0, 0, 0, 0};
+    appendTag(stream.bytes, 18, Bytes(40, 0x02));
+    appendTag(stream.bytes, 8, {0xAF, 0, 0x12, 0x10});
+    Bytes header = {0x17, 0, 0, 0, 0};
+    header.insert(header.end(), avcc.begin(), avcc.end());
+    appendTag(stream.bytes, 9, header);
+    stream.headerEnd = stream.bytes.size() - 4;
+    Bytes keyFrame = {0x17, 1, 0, 0, 0};
+    keyFrame.resize(5000, 0x55);
+    appendTag(stream.bytes, 9, keyFrame);
+    appendTag(stream.bytes, 8, {0xAF, 1, 0x21, 0x00});
+    return stream;
+}
+
+// The stream's bytes in pieces of `piece` bytes; where feed() first said no, or the length.
+size_t refusedAt(VFlvSizeWatch& watch, const Bytes& bytes, size_t piece) {
+    for (size_t at = 0; at < bytes.size(); at += piece) {
+        const size_t length = std::min(piece, bytes.size() - at);
+        if (!watch.feed(bytes.data() + at, length)) return at + length;
+    }
+    return bytes.size();
+}
+
+// However the bytes arrive, a stream is refused in the piece that completes a sequence header of
+// pictures beyond the bound (never later: the key frame behind it is not handed on), and a stream
+// within the bound, whatever its shape, passes whole.
+TEST(FlvSizeWatchTest, AStreamIsRefusedAtItsSequenceHeaderOnlyWhenItsPicturesAreTooLarge) {
+    const Bytes pps = {0x68, 0xCE, 0x38, 0x80};
+    struct Case {
+        Bytes sps;
+        bool refused;
+        int width, height;
+    } cases[] = {
+        {handMadeSps(120, 68, 0, 4), false, 1920, 1080}, {handMadeSps(1024, 8, 0, 1), false, 16384, 126},
+        {handMadeSps(121, 68, 0, 4), true, 1936, 1080},  {handMadeSps(1000, 500), true, 16000, 8000},
+        {handMadeSps(480, 270), true, 7680, 4320},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const Stream stream = flvStream(record(c.sps, pps));
+        for (const size_t piece : {size_t(1), size_t(7), size_t(4096), stream.bytes.size()}) {
+            VFlvSizeWatch watch;
+            const size_t at = refusedAt(watch, stream.bytes, piece);
+            EXPECT_EQ(watch.refused(), c.refused) << piece;
+            if (!c.refused) {
+                EXPECT_EQ(at, stream.bytes.size()) << piece;
+                continue;
+            }
+            EXPECT_GE(at, stream.headerEnd) << piece;
+            EXPECT_LT(at - stream.headerEnd, piece) << piece;
+            EXPECT_EQ(watch.declaredWidth(), c.width);
+            EXPECT_EQ(watch.declaredHeight(), c.height);
+            EXPECT_FALSE(watch.feed(stream.bytes.data(), 1)) << "refused for good";
+        }
+    }
+}
+
+// A sequence header that cannot be read is refused (the decoder could not start from it either),
+// also one too long to be a real one; other codecs' pictures pass unread.
+TEST(FlvSizeWatchTest, AnUnreadableSequenceHeaderIsRefusedAndOtherCodecsPass) {
+    Bytes unreadable = record(handMadeSps(40, 30), {0x68, 0xCE, 0x38, 0x80});
+    unreadable[0] = 9;
+    Bytes tooLong = record(handMadeSps(40, 30), {0x68, 0xCE, 0x38, 0x80});
+    tooLong.resize(VFlvSizeWatch::kMaxSequenceHeader + 10, 0);
+    for (const Bytes& avcc : {unreadable, tooLong}) {
+        VFlvSizeWatch watch;
+        const Stream stream = flvStream(avcc);
+        EXPECT_FALSE(watch.feed(stream.bytes.data(), stream.bytes.size()));
+        EXPECT_EQ(watch.declaredWidth(), 0);
+    }
+    Stream vp6 = flvStream(record(handMadeSps(1000, 500), {0x68, 0xCE, 0x38, 0x80}));
+    for (size_t at = 13; at + 11 < vp6.bytes.size();) {  // every video tag becomes VP6
+        const size_t size = size_t(vp6.bytes[at + 1]) << 16 | size_t(vp6.bytes[at + 2]) << 8 | vp6.bytes[at + 3];
+        if (vp6.bytes[at] == 9) vp6.bytes[at + 11] = 0x14;
+        at += 11 + size + 4;
+    }
+    VFlvSizeWatch watch;
+    EXPECT_TRUE(watch.feed(vp6.bytes.data(), vp6.bytes.size()));
+}
+
+}  // namespace
