@@ -290,7 +290,7 @@ DESIGNS = {
     ("paytable", "qiang_button"): B("gold", "抢座"), ("paytable", "gifttab_seat_btn"): T("座位"),
     ("redpacket", "hongbao_close_btn"): I("close", danger=True),
     ("redpacket", "hongbao_setting_confirm_btn"): B("main", "发红包"),
-    ("redpacket", "hongbao_setting_cancel_btn"): B("quiet", "取消"),
+    ("redpacket", "hongbao_setting_cancel_btn"): B("quiet", "取消", surface="light"),
     ("redpacket", "gift_show_btn"): I(emoji="🎁"), ("redpacket", "hongbao_show_btn"): I(emoji="🧧"),
     ("gamegb", "caiquan_btn"): B("second", "猜拳"), ("gamegb", "fabi_btn"): B("gold", "发币", factor=0.66),
     ("gamegb", "finish_app_btn"): B("bad", "结束"), ("gamegb", "start_app_btn"): B("main", "开始发币", pill=True),
