@@ -94,6 +94,7 @@ int PanelChatMsg::OnCreate() {
     m_colorPicker->Create(this);
     m_flyChooser->Create(this);
     for (Kite2DWindows* child : GetChildren()) child->ShowWindow(0);
+    roomui::PassClicksThroughLabels(this);
     return 1;
 }
 

@@ -71,6 +71,7 @@ int AVClientMainDlg::OnCreate() {
     m_gifts->CreatePopups(this);
     m_chat->CreatePopups(this);
     CreateLatePanels();
+    roomui::PassClicksThroughLabels(this);
     return 1;
 }
 

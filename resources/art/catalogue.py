@@ -295,7 +295,7 @@ DESIGNS = {
     ("gamegb", "caiquan_btn"): B("second", "猜拳"), ("gamegb", "fabi_btn"): B("gold", "发币", factor=0.66),
     ("gamegb", "finish_app_btn"): B("bad", "结束"), ("gamegb", "start_app_btn"): B("main", "开始发币", pill=True),
     ("cj", "caijin_info_close_btn"): I("close", danger=True), ("cj", "close_caijintip_btn"): B("quiet", "关闭"),
-    ("cj", "progress_detail_btn"): B("gold", "查看彩金详情"),
+    ("cj", "progress_detail_btn"): lambda pic, state, ctx: scenes.jackpot_detail(pic, state),
     ("sysnotice", "bulletin_close_btn"): I("close"),
     ("volume", "vol_btn"): I("volume"), ("volume", "mute_btn"): I("mute"),
     ("gamecq", "selectuser_btn"): B("main", "选对手"),

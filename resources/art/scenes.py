@@ -1271,6 +1271,19 @@ def coin_tool(pic):
     pic.rect((14, 98, 226, 126), 4, fill=P.LIGHT)
 
 
+def jackpot_detail(pic, state):
+    """The jackpot's detail button carries the contribution percent, which the room writes in white
+    at the top of its left 160 pixels: a dark slot there, named below the figure, and the words on
+    a gold end beside it, clear of the figure."""
+    w, h = pic.w, pic.h
+    if state == "pressed":
+        pic.dy = 1
+    pic.rect((0, 0, w, h), 6, fill=W.own(P.for_state((40, 28, 6), state)), outline=P.GOLD, width=1)
+    pic.rect((124, 1, w - 1, h - 1), 5, fill=P.for_state(P.GOLD, state))
+    pic.text((16, 23, 144, h - 2), "彩金累积", P.QUIET_LABEL, 12)
+    pic.text((124, 0, w, h), "详情", P.GOLD_LABEL, 18)
+
+
 def _seat_bid_card(pic):
     """The seat's bid pop-up names its two figures: the least bid that takes the seat, written
     at (158, 32), and the user's bid in the edit at (150, 61)."""
