@@ -345,6 +345,7 @@ void AVClientMainDlg::OnTickTimer() {
     if (detail) --s.handselDetailTicks;
     m_handselDetail->ShowWindow(detail);
     m_handselPercent->ShowWindow(detail);
+    ShowWaitingResult();
 }
 
 int AVClientMainDlg::OnLButtonClk(unsigned int id, intptr_t param) {
