@@ -139,4 +139,31 @@ TEST(OwnPlaces, TheTopThreeWaitsForAGameThatLiesOverIt) {
     EXPECT_TRUE(screen::ScreenReader(root).ShowsPicture(L"CJ\\notice_end_bg.png"));
 }
 
+struct Layout {
+    const char* name;
+    int gameRunning, gameType;
+};
+
+void PrintTo(const Layout& l, std::ostream* out) { *out << l.name; }
+
+class GaugePlace : public testing::TestWithParam<Layout> {};
+
+// The gauge hangs at the video's top left corner, never over the middle of the video.
+TEST_P(GaugePlace, HangsAtTheVideosCorner) {
+    RoomUiRig rig;
+    AVClientMainDlg& root = *rig.root;
+    root.ShowRoom(0, 0, GetParam().gameRunning, GetParam().gameType);
+    root.SetHandselProgress(50, 50);
+    const Kite2DRect gauge = roomscreen::Jackpot(root).gauge->GetWindowRect();
+    const Kite2DRect video = screen::Find<PanelVideo>(root)->GetWindowRect();
+    EXPECT_LE(gauge.left, video.left);
+    EXPECT_LE(gauge.right, video.left + video.Width() / 3) << "over the video's middle";
+    EXPECT_GE(gauge.left, root.GetWindowRect().left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, GaugePlace,
+                         testing::Values(Layout{"NoGame", 0, 0}, Layout{"GiftAccumulation", 1, 101},
+                                         Layout{"OddEven", 1, 3}),
+                         [](const testing::TestParamInfo<Layout>& info) { return info.param.name; });
+
 }  // namespace
