@@ -189,13 +189,13 @@ DESIGNS = {
     # gifts panel
     ("btn", "gift_nav_virtual"): T(emoji="🎁"), ("btn", "auto_right_btn"): T("座驾"),
     ("btn", "inventory_button"): T(icon="box"),
-    ("btn", "giving_button"): B("main", "赠送"), ("btn", "giving_cancel_button"): B("quiet", "取消"),
+    ("btn", "giving_button"): B("main", "赠送"), ("btn", "giving_cancel_button"): B("quiet", "取消", surface="light"),
     ("btn", "giving_exchange"): B("second", "兑换"), ("btn", "giving_exchange_button"): B("second", "兑换"),
     ("btn", "giving_payment"): B("gold", "充值"), ("btn", "giving_payment_button"): B("gold", "充值"),
     ("btn", "popularity_gift_bg"): F(P.WARNING, 2, 6, 30),
     ("btn", "prop_wrap"): F(P.SECOND, 2, 6, 40),
     # favourites, anchors, lists
-    ("btn", "add_collection_btn"): B("main", "收藏"), ("btn", "cancel_collection_btn"): B("quiet", "取消收藏"),
+    ("btn", "add_collection_btn"): B("main", "收藏"), ("btn", "cancel_collection_btn"): B("quiet", "取消收藏", surface="light"),
     ("btn", "delete_collect_btn"): I("close", danger=True),
     ("btn", "enter_room_btn"): B("second", "进入"),
     ("btn", "notice_checkbox"): NOTICE_SWITCH,

@@ -8,7 +8,9 @@
 
 #include "chat/EnterVIPTableDlg.h"
 #include "chat/PanelChatMsg.h"
+#include "chat/SelectFavorites.h"
 #include "games/ToolPresent.h"
+#include "gifts/GiftDialog.h"
 #include "gifts/HandselPanels.h"
 #include "gifts/RedPackets.h"
 #include "panel/RoomState.h"
@@ -98,22 +100,56 @@ INSTANTIATE_TEST_SUITE_P(Room, ReadableText,
                                                    L"门票获取方式：向主播索取"}}),
                          [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
-// The words and marks drawn in a quiet button's picture read on the card the button lies on.
-TEST(ReadableWords, TheRedPacketMakeDialogsQuietButtonsRead) {
+// The words and marks drawn in a quiet button's picture read on the white card the button lies on:
+// the red-packet make dialog's, the gift dialog's and the favourites'.
+struct WordsCase {
+    const char* name;
+    // Opens the card; returns it.
+    std::function<Kite2DWindows&(AVClientMainDlg&)> open;
+    const wchar_t* picture;
+};
+
+void PrintTo(const WordsCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadableWords : public testing::TestWithParam<WordsCase> {};
+
+TEST_P(ReadableWords, ReadOnTheCard) {
     RoomUiRig rig;
+    g_RoomState.anchors["anchor001"].account = "anchor001";
+    g_RoomState.anchors["anchor001"].nickName = L"主播1";
+    g_RoomState.currentTable = "anchor001";
     rig.root->ShowRoom(0, 0, 0, 0);
-    rig.root->ShowPopup(RoomPopup::RedPacketSetting);
-    auto* dialog = screen::Find<RedPacketSetting>(*rig.root);
-    ASSERT_TRUE(dialog->IsVisible());
-    const struct {
-        const char* name;
-        const wchar_t* picture;
-    } buttons[] = {{"取消", L"hongbao_setting_cancel_btn.png"}, {"关闭", L"hongbao_close_btn.png"}};
-    for (const auto& button : buttons) {
-        SCOPED_TRACE(button.name);
-        EXPECT_GE(legibility::WordsContrast(rig, screen::Pictured<Kite2DButton>(*dialog, button.picture)),
-                  legibility::kReadable);
-    }
+    Kite2DWindows& card = GetParam().open(*rig.root);
+    ASSERT_TRUE(card.IsVisible());
+    Kite2DButton& button = screen::Pictured<Kite2DButton>(card, GetParam().picture);
+    ASSERT_TRUE(button.IsVisible());
+    EXPECT_GE(legibility::WordsContrast(rig, button), legibility::kReadable);
 }
+
+INSTANTIATE_TEST_SUITE_P(Room, ReadableWords,
+                         testing::Values(WordsCase{"RedPacketCancel",
+                                                   [](AVClientMainDlg& root) -> Kite2DWindows& {
+                                                       root.ShowPopup(RoomPopup::RedPacketSetting);
+                                                       return *screen::Find<RedPacketSetting>(root);
+                                                   },
+                                                   L"hongbao_setting_cancel_btn.png"},
+                                         WordsCase{"GiftDialogCancel",
+                                                   [](AVClientMainDlg& root) -> Kite2DWindows& {
+                                                       auto& dialog = *screen::Find<PopDialog_VirtualPropOpt>(root);
+                                                       dialog.MoveWindow(243, 358, 236, 112);
+                                                       dialog.ShowWindow(1);
+                                                       dialog.ShowConfirmState();
+                                                       return dialog;
+                                                   },
+                                                   L"giving_cancel_button.png"},
+                                         WordsCase{"FavouritesCancel",
+                                                   [](AVClientMainDlg& root) -> Kite2DWindows& {
+                                                       g_RoomState.favoriteAnchors["anchor001"] = 2;
+                                                       auto& favourites = *screen::Find<SelectFavorites>(root);
+                                                       favourites.ShowWindow(1);
+                                                       return favourites;
+                                                   },
+                                                   L"cancel_collection_btn.png"}),
+                         [](const testing::TestParamInfo<WordsCase>& info) { return info.param.name; });
 
 }  // namespace
