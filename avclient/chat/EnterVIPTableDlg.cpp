@@ -9,6 +9,9 @@ namespace {
 void Label(Kite2DStatic* label, Kite2DWindows* parent, const wchar_t* text) {
     label->Create(parent);
     label->SetTextColor(0xFF8977D5);
+    // This violet reaches 4.5:1 on black only, and only where its strokes are thick enough to be
+    // drawn in it.
+    label->SetTextHeight(14);
     label->SetText(text);
 }
 }  // namespace

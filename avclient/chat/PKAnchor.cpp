@@ -45,6 +45,7 @@ int PKAnchorDlg::OnCreate() {
             text->SetTextColor(0xFF84564D);
         }
     }
+    roomui::PassClicksThroughLabels(this);
     return 1;
 }
 

@@ -83,6 +83,7 @@ int PanelChatMsg::OnCreate() {
     m_tip.Create(this);
     m_tip.SetBgPic(L"Pic\\massagetip_bg.png");
     m_tipCount.Create(this);
+    m_tipCount.SetTextColor(0xFFFFFFFF);
     m_tipCount.SetTextAlign(1);
     m_tipCount.SetText(L"99+");
     m_bubble.Create(this);
@@ -93,6 +94,7 @@ int PanelChatMsg::OnCreate() {
     m_colorPicker->Create(this);
     m_flyChooser->Create(this);
     for (Kite2DWindows* child : GetChildren()) child->ShowWindow(0);
+    roomui::PassClicksThroughLabels(this);
     return 1;
 }
 

@@ -89,11 +89,6 @@ bool GameAutoStart::Tick(bool ready) {
     return due;
 }
 
-void PassClicksThroughStatics(Kite2DWindows* panel) {
-    for (Kite2DWindows* child : panel->GetChildren())
-        if (dynamic_cast<Kite2DStatic*>(child)) child->EnableWindow(0);
-}
-
 void ShowEnabled(Kite2DWindows* window, int on) {
     window->ShowWindow(on);
     window->EnableWindow(on);

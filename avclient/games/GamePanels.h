@@ -77,9 +77,6 @@ private:
     int m_countdown = -1;
 };
 
-// The panel's pictures and texts take no clicks: many lie over the buttons they mark.
-void PassClicksThroughStatics(Kite2DWindows* panel);
-
 // Shows and enables (or hides and disables) a control.
 void ShowEnabled(Kite2DWindows* window, int on);
 

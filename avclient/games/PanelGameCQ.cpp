@@ -142,7 +142,7 @@ int PanelGameCQ::OnCreate() {
     m_finalWinner = c.Text(this, L"", 0xFF52793F, 1, false);
     m_finalPrize = c.Text(this, L"", 0xFF6A857A, 1, false);
     m_chooser = c.Add<KQPlayerVisit>(this, false);
-    games::PassClicksThroughStatics(this);
+    roomui::PassClicksThroughLabels(this);
     return 1;
 }
 

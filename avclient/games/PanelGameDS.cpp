@@ -58,7 +58,7 @@ int PanelGameDS::OnCreate() {
     m_mySide = c.Text(this, L"我押：单或双", kOwnBetColor, 0, false);
     m_myBet = c.Text(this, L"累计押注：XXXXXXX", kOwnBetColor, 0, false);
     m_tip = c.Add<PanelGameDSAddFullTip>(this, false);
-    games::PassClicksThroughStatics(this);
+    roomui::PassClicksThroughLabels(this);
     return 1;
 }
 

@@ -199,7 +199,7 @@ int PanelGameFull::OnCreate() {
     m_leave = c.Button(this, L"Btn\\av_gameleave_btn.png", L"Btn\\av_gameleave_btn_hover.png",
                        L"Btn\\av_gameleave_btn_active.png", false);
     m_rules = c.Add<PanelGameFullRule>(this, false, PostsThrough(m_host));
-    games::PassClicksThroughStatics(this);
+    roomui::PassClicksThroughLabels(this);
     return 1;
 }
 

@@ -224,7 +224,7 @@ int PanelGameGopherbash::OnCreate() {
     m_cancel = c.Button(this, L"Btn\\cancel_apply_btn.png", L"Btn\\cancel_apply_btn_hover.png",
                         L"Btn\\cancel_apply_btn_active.png", false);
     m_results = c.Add<PanelGameGopherbashGameOver>(this, false);
-    games::PassClicksThroughStatics(this);
+    roomui::PassClicksThroughLabels(this);
     return 1;
 }
 

@@ -88,7 +88,7 @@ int PanelGameYJD::OnCreate() {
         s.own->SetTextHeight(18);
     }
     for (Stack& s : m_stacks) s.highlight = c.Picture(this, L"Animation\\yjd_animation.png", false);
-    games::PassClicksThroughStatics(this);
+    roomui::PassClicksThroughLabels(this);
     return 1;
 }
 

@@ -128,7 +128,7 @@ int ToolPresent::OnCreate() {
     m_list = c.Add<KQWinPlayerList>(this, true, PostsThrough(m_host));
     m_tip = c.Add<PanelTip>(this, false);
     m_tip->SetText(L"确定发完币了么?确定后\n下面的用户记录将被清空!");
-    games::PassClicksThroughStatics(this);
+    roomui::PassClicksThroughLabels(this);
     return 1;
 }
 

@@ -124,6 +124,7 @@ int UserCardNewNtfDlg::OnCreate() {
     m_picture.Create(this);
     giftui::MakeButton(m_getCard, this, L"Card\\getcard_btn.png", L"Card\\getcard_btn_hover.png",
                        L"Card\\getcard_btn_active.png");
+    roomui::PassClicksThroughLabels(this);
     return 1;
 }
 

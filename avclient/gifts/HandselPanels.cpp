@@ -209,6 +209,9 @@ int TAGHandselMyAward::OnCreate() {
     SetBgPic(L"CJ\\get_caijin_bg.png");
     giftui::MakePicture(m_coin, this, L"CJ\\ani_coin_get.png");
     giftui::MakeText(m_prize, this, L"一等彩金", 0xFFF42321, 1);
+    // This red reaches 4.5:1 on black only, and only where its strokes are thick enough to be drawn
+    // in it: the prize is the award's headline, in large type.
+    m_prize.SetTextHeight(24);
     giftui::MakeText(m_unit, this, L"游戏币", 0xFF8E1A20, 1);
     giftui::MakeText(m_amount, this, L"XX万", 0xFF8E1A20, 1);
     giftui::MakeButton(m_close, this, L"CJ\\close_caijintip_btn.png", L"CJ\\close_caijintip_btn_hover.png",

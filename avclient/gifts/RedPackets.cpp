@@ -150,6 +150,7 @@ int RedDiamondNtfDlg::OnCreate() {
     giftui::MakeText(m_receiver, this, L"送给<黑桃King>", 0xFFFFFFFF, 0);
     m_receiver.SetTextHeight(20);
     m_receiver.ShowWindow(0);
+    roomui::PassClicksThroughLabels(this);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "kite2d/Kite2DDevice.h"
 #include "kite2d/Kite2DProgressCtrl.h"
 #include "kite2d/Kite2DSprite.h"
+#include "kite2d/Kite2DStatic.h"
 #include "kite2d/Kite2DWindows.h"
 
 #include <algorithm>
@@ -50,6 +51,11 @@ void ShowLevelProgress(Kite2DProgressCtrl* bar, int64_t value, int64_t need) {
     bar->SetText((std::wstring(L"还差") + FormatMoney(std::max<int64_t>(0, need - value)) + L"升级").c_str());
     bar->SetRange(0, need);
     bar->SetPos(value);
+}
+
+void PassClicksThroughLabels(Kite2DWindows* panel) {
+    for (Kite2DWindows* child : panel->GetChildren())
+        if (dynamic_cast<Kite2DStatic*>(child)) child->SetMouseThrough(true);
 }
 
 void KeepActivation(Kite2DWindows* panel) {

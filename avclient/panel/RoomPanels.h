@@ -32,6 +32,10 @@ int Middle(const Kite2DRect& r);
 // pop-up it lies in does not take the hiding for a click elsewhere and close.
 void KeepActivation(Kite2DWindows* panel);
 
+// The panel's labels and pictures let the pointer through: many lie over the buttons they mark or
+// name, and a click there is the button's.
+void PassClicksThroughLabels(Kite2DWindows* panel);
+
 // Moves an animated sprite on by the device's frame time, starting it when it stands.
 void AdvanceSprite(Kite2DSprite* sprite, Kite2DDevice* device);
 

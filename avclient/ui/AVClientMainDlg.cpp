@@ -42,6 +42,8 @@
 #include "platform/Win32Window.h"
 #include "platform/Win32WindowTypes.h"
 
+#include <algorithm>
+
 AVClientMainDlg::AVClientMainDlg() { g_RoomState.inRoom = 0; }
 
 AVClientMainDlg::~AVClientMainDlg() = default;
@@ -71,6 +73,7 @@ int AVClientMainDlg::OnCreate() {
     m_gifts->CreatePopups(this);
     m_chat->CreatePopups(this);
     CreateLatePanels();
+    roomui::PassClicksThroughLabels(this);
     return 1;
 }
 
@@ -173,6 +176,9 @@ void AVClientMainDlg::PlaceVideoArea(const Kite2DRect& v) {
     m_jackpot.progress->SetWindowPos(v.left, v.top - 9, v.right, v.top - 1);
     m_handselDetail->MoveWindow((v.left + v.right - 196) / 2, v.top, 195, 43);
     m_handselPercent->MoveWindow((v.left + v.right - 196) / 2, v.top + 3, 160, 30);
+    // The gauge hangs at the video's top left corner, in every layout: where the room lays the
+    // video out without a game, and not over the middle of a wider video beside a game.
+    m_jackpot.gauge->MoveWindow(std::max(GetWindowRect().left, v.left - 4), v.top + 20, 124, 110);
 }
 
 void AVClientMainDlg::LayoutChildren() {
@@ -207,7 +213,6 @@ void AVClientMainDlg::LayoutChildren() {
         w->MoveWindow((left + right - width) / 2 - shift, y, width, height);
     };
     centreX(m_jackpot.help, 498, 418, top + 180);
-    centreX(m_jackpot.gauge, 124, 110, top + 70, 270);
     centreX(m_jackpot.banner, 389, 71, top + 80);
     centreX(m_jackpot.award, 356, 403, top + 150);
     centreX(m_jackpot.result, 439, 321, top + 150);
@@ -344,6 +349,7 @@ void AVClientMainDlg::OnTickTimer() {
     if (detail) --s.handselDetailTicks;
     m_handselDetail->ShowWindow(detail);
     m_handselPercent->ShowWindow(detail);
+    ShowWaitingResult();
 }
 
 int AVClientMainDlg::OnLButtonClk(unsigned int id, intptr_t param) {

@@ -142,6 +142,7 @@ private:
     void CreateLatePanels();
     void CreateSeatPopups();
     void PlaceVideoArea(const Kite2DRect& video);
+    void MakeWayForPK();
     void QueueLevelUp(const std::wstring& nickname, int level, int kind);
     // Shows a game panel: its children hidden, then set up by `setUp`.
     void ShowGamePanel(Kite2DWindows* panel, const std::function<void()>& setUp);
@@ -150,6 +151,10 @@ private:
     void CreateCoinTool();
     void OnCoinTimer();
     void OnTickTimer();
+    // Whether a game panel or the coin tool is up over most of `area`.
+    bool GameCovers(const Kite2DRect& area) const;
+    // Opens the top three once no game panel lies over its place.
+    void ShowWaitingResult();
 
     // The whack-a-mole plug-in's game, hosted by its panel; outlives the panels that reach it.
     GopherbashAPI m_gopherbash;
@@ -179,6 +184,8 @@ private:
     RedPacket* m_redPackets[2][kRedPacketBank] = {};
     RedDiamondNtfDlg* m_redDiamond = nullptr;
     Jackpot m_jackpot;
+    // A top three came while a game panel lay over its place: it opens when the panel goes.
+    bool m_resultWaiting = false;
     PlayerListDlg* m_players = nullptr;
     TopPlayerListDlg* m_ranking = nullptr;
     SelectUserInfo* m_userCard = nullptr;

@@ -2,6 +2,7 @@
 // and viewers; each passes its values to its panel under the render lock.
 #include "ui/AVClientMainDlg.h"
 
+#include "chat/AnchorOverlays.h"
 #include "chat/PanelChatMsg.h"
 #include "gifts/PanelPropPresent.h"
 #include "gifts/PaySeats.h"
@@ -223,12 +224,23 @@ void AVClientMainDlg::SetPaySeatAvatar(int seat, const std::wstring& file) {
     });
 }
 
+// The PK strip and the anchor-list help share the top of the video, each half see-through: while a
+// contest is reported the help makes way (it is not dismissed, and comes back with the next room
+// view).
+void AVClientMainDlg::MakeWayForPK() { m_helpAnchorList->ShowWindow(0); }
+
 void AVClientMainDlg::SetPKStarted(int anchorControl) {
-    Locked({m_video}, [&] { m_video->ShowPKStart(anchorControl); });
+    Locked({m_video}, [&] {
+        m_video->ShowPKStart(anchorControl);
+        MakeWayForPK();
+    });
 }
 
 void AVClientMainDlg::SetPKPaused(int anchorControl) {
-    Locked({m_video}, [&] { m_video->ShowPKPause(anchorControl); });
+    Locked({m_video}, [&] {
+        m_video->ShowPKPause(anchorControl);
+        MakeWayForPK();
+    });
 }
 
 void AVClientMainDlg::SetPKActor(int row, const std::wstring& nickname, const std::wstring& score) {
@@ -236,11 +248,17 @@ void AVClientMainDlg::SetPKActor(int row, const std::wstring& nickname, const st
 }
 
 void AVClientMainDlg::SetPKEndCountdown(int anchorControl, int seconds) {
-    Locked({m_video}, [&] { m_video->ShowPKStopCountdown(anchorControl, seconds); });
+    Locked({m_video}, [&] {
+        m_video->ShowPKStopCountdown(anchorControl, seconds);
+        MakeWayForPK();
+    });
 }
 
 void AVClientMainDlg::SetPKEnded(int anchorControl, int gameFlag) {
-    Locked({m_video}, [&] { m_video->ShowPKOver(anchorControl, gameFlag); });
+    Locked({m_video}, [&] {
+        m_video->ShowPKOver(anchorControl, gameFlag);
+        MakeWayForPK();
+    });
 }
 
 void AVClientMainDlg::ClearCurrentRanking() {

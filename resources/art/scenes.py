@@ -1055,7 +1055,7 @@ SCENES = {
     ("gamecq", "top_tip"): lambda pic, s, c: _game_banner(pic, "猜拳 · 三局两胜"),
     ("gamecq", "user_bg_left"): player_frame(29), ("gamecq", "user_bg_right"): player_frame(25),
     ("gamecq", "user_list_bg"): glass(10),
-    ("gamegb", "fadaoju_bg"): glass(10),
+    ("gamegb", "fadaoju_bg"): lambda pic, s, c: coin_tool(pic),
     # seats, cars, cards, jackpot
     ("paytable", "freeseat_pic"): seat("free"), ("paytable", "cheapseat_pic"): seat("cheap"),
     ("paytable", "expensiveseat_pic"): seat("expensive"),
@@ -1198,11 +1198,13 @@ def _guest_tip(pic):
 
 def _vip_enter(pic):
     # The crown keeps above the first text line (y 60) and the glow to the crown, so that the
-    # dialog's violet lines read on the plain stage.
+    # dialog's violet lines read on the plate under them.
     w, h = pic.w, pic.h
     W.surface(pic, "stage", 12)
     pic.glow((w / 2 - 60, 0, w / 2 + 60, 56), P.GOLD, 90)
     pic.emoji((w / 2 - 22, 8, w / 2 + 22, 52), "👑")
+    # The lines' violet reaches 4.5:1 on black only.
+    pic.rect((12, 56, w - 12, 166), 8, fill=INK_PLATE_DARK)
 
 
 def _disconnected(pic):
@@ -1241,9 +1243,9 @@ def _park(pic, state):
     pic.text((0, h - 26, w, h - 8), "抢车位" if state != "disabled" else "未开放", P.WHITE, 14)
 
 
-# Near black: the darkest plate a text can be given, for the Parts' mid-tone inks (a light plate
-# cannot reach 4.5:1 with them).
-INK_PLATE_DARK = (18, 12, 26)
+# Black: the darkest plate a text can be given, for the panels' mid-tone inks (a light plate cannot
+# reach 4.5:1 with them, and a near black leaves their thin strokes under it).
+INK_PLATE_DARK = (0, 0, 0)
 
 
 def _final_plates(pic):
@@ -1255,9 +1257,31 @@ def _final_plates(pic):
 
 def award_plates(pic):
     """The own jackpot award lies over its whole pop-up and carries the plates its words are
-    read on: the prize place in red on near black, the unit and the amount in dark red on light."""
-    pic.rect((16, 235, pic.w - 36, 263), 6, fill=INK_PLATE_DARK)
-    pic.rect((16, 285, pic.w - 36, 343), 6, fill=P.LIGHT)
+    read on: the prize place in red on black, under the whole of its large type (written from
+    240), the unit and the amount in dark red on light."""
+    pic.rect((16, 234, pic.w - 36, 278), 6, fill=INK_PLATE_DARK)
+    pic.rect((16, 284, pic.w - 36, 346), 6, fill=P.LIGHT)
+
+
+def coin_tool(pic):
+    """The coin-giving tool on glass: its receiver list (20, 160, 480 x 250) and the chosen
+    receiver (20, 102, 200 x 20) are written in dark brown, so each lies on a light card."""
+    W.surface(pic, "glass", 10, 0)
+    pic.rect((14, 154, 506, 416), 6, fill=P.LIGHT)
+    pic.rect((14, 98, 226, 126), 4, fill=P.LIGHT)
+
+
+def jackpot_detail(pic, state):
+    """The jackpot's detail button carries the contribution percent, which the room writes in white
+    at the top of its left 160 pixels: a dark slot there, named below the figure, and the words on
+    a gold end beside it, clear of the figure."""
+    w, h = pic.w, pic.h
+    if state == "pressed":
+        pic.dy = 1
+    pic.rect((0, 0, w, h), 6, fill=W.own(P.for_state((40, 28, 6), state)), outline=P.GOLD, width=1)
+    pic.rect((124, 1, w - 1, h - 1), 5, fill=P.for_state(P.GOLD, state))
+    pic.text((16, 23, 144, h - 2), "彩金累积", P.QUIET_LABEL, 12)
+    pic.text((124, 0, w, h), "详情", P.GOLD_LABEL, 18)
 
 
 def _seat_bid_card(pic):

@@ -1,7 +1,7 @@
 // The jackpot's gauge, notices and banner and the red packets while a game panel is up, in the real
 // root panel: the game lies above them, so that the pointer reaches it where they overlap and
 // nothing of theirs is drawn over it or seen through it; elsewhere the result notice stays on top
-// of the room.
+// of the room, and a game over most of it keeps it waiting.
 #include "GamePanelRig.h"
 #include "RoomScreen.h"
 
@@ -55,18 +55,24 @@ TEST_P(JackpotOverGames, TheGameLiesAboveTheJackpotAndTheRedPackets) {
     const Kite2DRect& gameRect = game->GetWindowRect();
     root.SetHandselProgress(50, 50);
     root.ShowHandselResult(L"甲", 1, 1000, 0);
-    // Where the result notice lies beside the game, it is on top of the room.
+    // A game over most of the result notice keeps it waiting (beside the game it would be an
+    // empty box); where a game lies over less of it, the rest is on top of the room.
     const Kite2DRect& result = jackpot.result->GetWindowRect();
-    std::optional<Kite2DPoint> beside;
-    for (int x = result.left; x < result.right && !beside; x += 5)
-        if (!gameRect.Contains(x, result.top + 100)) beside = Kite2DPoint{x, result.top + 100};
-    ASSERT_TRUE(beside.has_value());
-    EXPECT_TRUE(Inside(root.HitTest(*beside), jackpot.result));
+    const Kite2DRect covered = result.Intersect(gameRect);
+    const bool waits = 2 * covered.Width() * covered.Height() > result.Width() * result.Height();
+    EXPECT_EQ(!waits, jackpot.result->IsShowWindow());
+    if (!waits) {
+        std::optional<Kite2DPoint> beside;
+        for (int x = result.left; x < result.right && !beside; x += 5)
+            for (int y = result.top; y < result.bottom && !beside; y += 5)
+                if (!gameRect.Contains(x, y)) beside = Kite2DPoint{x, y};
+        ASSERT_TRUE(beside.has_value());
+        EXPECT_TRUE(Inside(root.HitTest(*beside), jackpot.result));
+    }
 
     root.ShowHandselWinning(L"乙", 1, 1000, 0);
     root.ShowRedPacket(L"丙", kRedPackets, 5000, 60, 0);
     ASSERT_TRUE(jackpot.gauge->IsShowWindow());
-    ASSERT_TRUE(jackpot.result->IsShowWindow());
     ASSERT_TRUE(jackpot.banner->IsShowWindow());
     std::vector<Kite2DWindows*> widgets{jackpot.gauge, jackpot.result, jackpot.banner};
     for (int i = 0; i < kRedPackets; ++i) widgets.push_back(&roomscreen::RedPacketButton(root, 0, i));

@@ -159,7 +159,7 @@ void ScreenReader::OnText(const Kite2DRect& clip, const Kite2DDrawnText& text) {
     const Kite2DRect box(static_cast<int>(text.x), static_cast<int>(text.y), static_cast<int>(text.x) + text.width,
                          static_cast<int>(text.y) + text.height);
     const Kite2DRect at = box.Intersect(clip);
-    if (!at.IsEmpty() && !text.utf8.empty()) m_texts.push_back({Wide(text.utf8), at});
+    if (!at.IsEmpty() && !text.utf8.empty()) m_texts.push_back({Wide(text.utf8), at, text.color});
 }
 
 std::vector<std::wstring> ScreenReader::PicturesIn(const Kite2DRect& area) const { return Within(m_pictures, area); }

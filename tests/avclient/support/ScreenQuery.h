@@ -80,6 +80,7 @@ public:
     struct Drawn {
         std::wstring what;
         Kite2DRect at;
+        K2DCOLOR color = 0;  // a text's colour
     };
 
     // Repaints the whole of `root`'s tree on its device and keeps what it drew.
