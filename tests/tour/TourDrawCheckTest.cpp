@@ -9,7 +9,10 @@
 // what lies behind it, and every text cut to its box with "…". What lies behind a text is the back
 // buffer as it was just before the text was drawn (the listener keeps a copy that follows every
 // heard draw), over the box its glyphs inked; a text reads when at most a tenth of that box falls
-// under the ratio (the rims of pictures and glyph gaps over a border do not make it unreadable).
+// under the ratio (the rims of pictures and glyph gaps over a border do not make it unreadable),
+// and its strokes as drawn reach the ratio too: the tenth strongest of the pixels it inked, each
+// against the pixel it covered (thin strokes blend into what lies below and read fainter than
+// their colour).
 // The contrast list counts the room's states (the named scenes); what a hidden window shown alone
 // lies over is written beside it ("...-shown-alone.txt") without failing.
 //
@@ -127,6 +130,28 @@ public:
         return static_cast<double>(under) / (box.Width() * box.Height());
     }
 
+    // The contrast the drawn strokes of the text drawn last in `area` reach against what lay
+    // there: the ratio that the strongest `share` of the pixels it inked reach, each against the
+    // pixel it covered (thin strokes blended into what lies below read as faintly as they are
+    // drawn, whatever colour they were asked for). 21 when it inked too few pixels to tell.
+    double InkedContrast(Kite2DRect area, double share) {
+        if (!m_buffer || !Bound(&area)) return 21;
+        cairo_surface_flush(m_buffer);
+        std::vector<double> inked;
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                const uint32_t now = Row(m_buffer, y)[x], before = Row(m_copy, y)[x];
+                if (now != before)
+                    inked.push_back(
+                        kqtour::LuminanceContrast(kqtour::LuminanceOfArgb(now), kqtour::LuminanceOfArgb(before)));
+            }
+        }
+        if (inked.size() < 8) return 21;
+        const size_t at = static_cast<size_t>(share * static_cast<double>(inked.size()));
+        std::nth_element(inked.begin(), inked.begin() + at, inked.end(), std::greater<double>());
+        return inked[at];
+    }
+
 private:
     static uint32_t* Row(cairo_surface_t* s, int y) {
         return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
@@ -219,14 +244,16 @@ public:
         const bool blank = t.utf8.find_first_not_of(" \t\r\n") == std::string::npos;
         if (!blank && !lines.IsEmpty()) {
             const double under = m_behind.ShareUnder(lines, t.color, kReadableContrast);
-            if (under > kUnreadableShare) {
+            const double strokes = m_behind.InkedContrast(lines, kStrokeShare);
+            if (under > kUnreadableShare || strokes < kReadableContrast) {
                 // A hidden window shown alone may lie over siblings it never meets in use: its
                 // lines are kept apart, to be read, not counted.
                 std::set<std::string>& list = m_scene.rfind("shown/", 0) == 0 ? m_dimShownAlone : m_dim;
                 std::ostringstream line;
                 line << m_scene << '\t' << t.utf8 << '\t' << std::hex << "colour 0x" << t.color << std::dec << ", "
-                     << std::lround(under * 100) << "% of what lies behind under 4.5:1, at " << lines.left << ','
-                     << lines.top << " on " << PictureUnder(lines);
+                     << std::lround(under * 100) << "% of what lies behind under 4.5:1, its strokes drawn at "
+                     << std::lround(strokes * 10) / 10.0 << ":1, at " << lines.left << ',' << lines.top << " on "
+                     << PictureUnder(lines);
                 list.insert(line.str());
             }
             if (m_cut.Cut(t)) {
@@ -261,6 +288,7 @@ public:
 private:
     static constexpr double kReadableContrast = 4.5;
     static constexpr double kUnreadableShare = 0.1;
+    static constexpr double kStrokeShare = 0.1;
 
     // The name of the picture drawn last under the middle of `area`.
     std::string PictureUnder(const Kite2DRect& area) const {
