@@ -44,9 +44,26 @@ std::vector<std::regex> StretchedOnPurpose() {
 }
 
 bool IsStretchedOnPurpose(const std::vector<std::regex>& stretched, const std::string& key) {
-    for (const std::regex& name : stretched)
-        if (std::regex_match(key, name)) return true;
+    return MatchesAny(stretched, key);
+}
+
+bool MatchesAny(const std::vector<std::regex>& patterns, const std::string& key) {
+    for (const std::regex& pattern : patterns)
+        if (std::regex_match(key, pattern)) return true;
     return false;
+}
+
+std::vector<std::regex> PicturesWithWords() {
+    std::vector<std::regex> names;
+    std::ifstream catalogue(KQ_TOUR_ART_CATALOGUE);
+    const std::regex entry(
+        R"re(\("([a-z0-9_]+)", "([a-z0-9_]+)"\): (?:[BT]\((?:"[a-z]+", )?"|I\([^)]*label=")[^"]+")re");
+    std::string line;
+    while (std::getline(catalogue, line)) {
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), entry); it != std::sregex_iterator(); ++it)
+            names.emplace_back((*it)[1].str() + "/" + (*it)[2].str() + "(_[a-z]+)?\\.png");
+    }
+    return names;
 }
 
 bool LayoutCannotFit(const std::string& utf8) { return utf8 == "用户昵称用户昵称用户昵称"; }
