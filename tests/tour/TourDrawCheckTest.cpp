@@ -386,6 +386,7 @@ std::vector<roomsweep::Allowed> AllowedPlacements() {
         {"SelectFontHeight", "drops from the chat's font button"},
         {"PopDialog_FlyScreen", "opens over the chat from its button"},
         {"PopDialog_Servant", "opens over the chat from its button"},
+        {"TransportPark", "the car park opens from the car-list button over the room's lower left"},
         {"TransportTaxiTableKick", "the car-seat bid opens beside its seat"},
         {"PayTableKick", "the seat bid opens beside its seat"},
         {"PaySeatRemind", "the seat reminder opens beside its seat"},
