@@ -123,53 +123,53 @@ void StartJackpot(AVClientMainDlg& r) {
 struct Game {
     const char* name;
     int kind;
-    std::function<void(AVClientMainDlg&, bool player)> betting, result;
+    std::function<void(AVClientMainDlg&, bool player, int anchor)> betting, result;
 };
 
 std::vector<Game> Games() {
     return {
         {"dice", kDice,
-         [](AVClientMainDlg& r, bool player) {
-             r.ShowGameDS(0);
-             r.SetGameDSStart(15, 100000, 1, 1000, 0);
+         [](AVClientMainDlg& r, bool player, int anchor) {
+             r.ShowGameDS(anchor);
+             r.SetGameDSStart(15, 100000, 1, 1000, anchor);
              r.SetGameDSStatus(1, 3, 12000, 2, 6000, 15);
              if (player) r.SetGameDSBet(1, 1000);
          },
-         [](AVClientMainDlg& r, bool player) {
-             r.ShowGameDS(0);
-             r.SetGameDSStart(15, 100000, 1, 1000, 0);
+         [](AVClientMainDlg& r, bool player, int anchor) {
+             r.ShowGameDS(anchor);
+             r.SetGameDSStart(15, 100000, 1, 1000, anchor);
              if (player) r.SetGameDSBet(1, 1000);
-             r.SetGameDSResult(3, 4, 0);
+             r.SetGameDSResult(3, 4, anchor);
          }},
         {"nine-points", kNinePoints,
-         [](AVClientMainDlg& r, bool player) {
-             r.ShowGameYJD(0);
-             r.SetGameYJDStart(15, 100000, {{1, 1000}}, 0);
+         [](AVClientMainDlg& r, bool player, int anchor) {
+             r.ShowGameYJD(anchor);
+             r.SetGameYJDStart(15, 100000, {{1, 1000}}, anchor);
              r.SetGameYJDStatus(1, {{0, 3, 7000}, {1, 2, 3000}, {2, 1, 500}}, 15);
              if (player) r.SetGameYJDBet(1, 1000, 4);
          },
-         [](AVClientMainDlg& r, bool player) {
-             r.ShowGameYJD(0);
-             r.SetGameYJDStart(15, 100000, {{1, 1000}}, 0);
+         [](AVClientMainDlg& r, bool player, int anchor) {
+             r.ShowGameYJD(anchor);
+             r.SetGameYJDStart(15, 100000, {{1, 1000}}, anchor);
              if (player) r.SetGameYJDBet(1, 1000, 4);
              NinePointResult result;
              result.stacks = {
                  {0, {1, 2, 3}, 6, 0, true}, {1, {4, 5}, 9, player ? 1000 : 0, false}, {2, {6, 7, 8}, 1, 0, false}};
              result.change = player ? 1000 : 0;
              result.left = 1234567;
-             r.SetGameYJDResult(result, 0);
+             r.SetGameYJDResult(result, anchor);
          }},
         {"finger-guessing", kFingerGuessing,
-         [](AVClientMainDlg& r, bool player) {
-             r.ShowGameCQ(0);
+         [](AVClientMainDlg& r, bool player, int anchor) {
+             r.ShowGameCQ(anchor);
              FingerGuessStart start;
              start.player1 = {player ? "观众甲" : "观众乙", "", 1};
              start.player2 = {"观众丙", "", 0};
-             r.SetGameCQStart(start, 0);
+             r.SetGameCQStart(start, anchor);
              r.SetGameCQStatus(1, 10, 1);
          },
-         [](AVClientMainDlg& r, bool player) {
-             r.ShowGameCQ(0);
+         [](AVClientMainDlg& r, bool player, int anchor) {
+             r.ShowGameCQ(anchor);
              FingerGuessResult result;
              result.winner = player ? "观众甲" : "观众乙";
              result.player1 = {player ? "观众甲" : "观众乙", 1, 2};
@@ -177,21 +177,21 @@ std::vector<Game> Games() {
              result.over = 1;
              result.maxCoins = 5000;
              result.winnerCoins = 5000;
-             r.SetGameCQResult(result, 0);
+             r.SetGameCQResult(result, anchor);
          }},
         {"gift-accumulation", kGiftAccumulation,
-         [](AVClientMainDlg& r, bool) {
-             r.ShowGameFull(0);
+         [](AVClientMainDlg& r, bool, int anchor) {
+             r.ShowGameFull(anchor);
              r.ClearGameFullRules();
              r.AddGameFullRule(1, 100, L"主播唱一首歌");
              r.AddGameFullRule(2, 500, L"主播跳一支舞");
-             r.SetGameFullStart(0, 500, L"主播跳一支舞");
-             r.SetGameFullStatus(0, 1, 120, 500);
+             r.SetGameFullStart(anchor, 500, L"主播跳一支舞");
+             r.SetGameFullStatus(anchor, 1, 120, 500);
          },
-         [](AVClientMainDlg& r, bool) {
-             r.ShowGameFull(0);
-             r.SetGameFullStart(0, 500, L"主播跳一支舞");
-             r.SetGameFullStatus(0, 2, 500, 500);
+         [](AVClientMainDlg& r, bool, int anchor) {
+             r.ShowGameFull(anchor);
+             r.SetGameFullStart(anchor, 500, L"主播跳一支舞");
+             r.SetGameFullStatus(anchor, 2, 500, 500);
          }},
     };
 }
@@ -411,20 +411,26 @@ void AddRoleStates(RoomUiRig& rig, const Role& role, std::vector<RoomState>* out
 
 void AddGameStates(RoomUiRig& rig, std::vector<RoomState>* out) {
     AVClientMainDlg& r = *rig.root;
+    // Who looks at the game: a viewer who bet, a viewer who did not, and the anchor hosting it.
+    const struct {
+        const char* who;
+        bool player;
+        int anchor;
+    } seats[] = {{"player", true, 0}, {"onlooker", false, 0}, {"anchor", false, 1}};
     for (const Game& game : Games()) {
-        for (const bool player : {true, false}) {
-            const std::string who = player ? "player" : "onlooker";
-            const int kind = game.kind;
-            out->push_back({std::string("game/") + game.name + "-betting-" + who,
-                            [&r, game, player, kind] {
-                                r.ShowRoom(0, 0, 1, kind);
-                                game.betting(r, player);
+        for (const auto& seat : seats) {
+            const bool player = seat.player;
+            const int anchor = seat.anchor, kind = game.kind;
+            out->push_back({std::string("game/") + game.name + "-betting-" + seat.who,
+                            [&r, game, player, anchor, kind] {
+                                r.ShowRoom(anchor, 0, 1, kind);
+                                game.betting(r, player, anchor);
                             },
                             ShowsAny<games::GamePanel>(r)});
-            out->push_back({std::string("game/") + game.name + "-result-" + who,
-                            [&r, game, player, kind] {
-                                r.ShowRoom(0, 0, 1, kind);
-                                game.result(r, player);
+            out->push_back({std::string("game/") + game.name + "-result-" + seat.who,
+                            [&r, game, player, anchor, kind] {
+                                r.ShowRoom(anchor, 0, 1, kind);
+                                game.result(r, player, anchor);
                             },
                             ShowsAny<games::GamePanel>(r)});
         }
@@ -435,7 +441,7 @@ void AddGameStates(RoomUiRig& rig, std::vector<RoomState>* out) {
         out->push_back({std::string("game/") + game.name + "-with-jackpot-and-red-packets",
                         [&rig, &r, game, kind] {
                             r.ShowRoom(0, 0, 1, kind);
-                            game.betting(r, true);
+                            game.betting(r, true, 0);
                             StartJackpot(r);
                             r.ShowHandselResult(L"观众戊", 1, 10, 0);
                             r.ShowRedPacket(L"观众丙", 5, 5000, 60, 0);
@@ -497,7 +503,7 @@ void AddGameStates(RoomUiRig& rig, std::vector<RoomState>* out) {
         out->push_back({std::string("game/") + game.name + "-red-packet-grabbed",
                         [&r, grab, game] {
                             r.ShowRoom(0, 0, 1, game.kind);
-                            game.betting(r, true);
+                            game.betting(r, true, 0);
                             grab();
                         },
                         ShowsAny<games::GamePanel>(r)});

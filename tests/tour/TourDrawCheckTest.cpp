@@ -395,6 +395,9 @@ std::vector<roomsweep::Allowed> AllowedPlacements() {
         allowed.push_back({popup.kind, "*", popup.where});
         allowed.push_back({popup.kind, "video", popup.where});
     }
+    // The animations play over the room, taking no clicks.
+    allowed.push_back({"AniSonDice", "*", "the dice roll plays over the room"});
+    allowed.push_back({"AniSonDice", "video", "the dice roll plays over the room"});
     // Over the video only: what the room shows across the picture itself.
     allowed.push_back({"SysNoticeDlg", "video", "the hall's bulletin scrolls across the video's top"});
     allowed.push_back({"FlyScreenDisp", "video", "fly-screen lines cross the video"});
