@@ -72,6 +72,11 @@ std::function<bool()> ShowsAny(AVClientMainDlg& r) {
     };
 }
 
+// A click where the user clicks the button drawn with this picture.
+void ClickPictured(AVClientMainDlg& r, std::wstring_view picture) {
+    screen::Click(screen::Pictured<Kite2DButton>(r, picture));
+}
+
 template <class T>
 void Open(AVClientMainDlg& r) {
     screen::Find<T>(r)->ShowWindow(1);
@@ -199,6 +204,7 @@ std::vector<Game> Games() {
 void AddRoleStates(RoomUiRig& rig, const Role& role, std::vector<RoomState>* out) {
     AVClientMainDlg& r = *rig.root;
     const auto room = [&r, role] {
+        r.ShowRequestWaiting(0);  // as the core ends each wait
         r.ShowRoom(role.anchor, role.receptionist, 0, 0);
         CloseBulletin(r);
     };
@@ -214,7 +220,7 @@ void AddRoleStates(RoomUiRig& rig, const Role& role, std::vector<RoomState>* out
         "room", [] {}, Shows<PanelChatMsg>(r));
     // The title bar and its pop-ups.
     add(
-        "skin-picker", [&r] { Open<SelectSkin>(r); }, Shows<SelectSkin>(r));
+        "skin-picker", [&r] { ClickPictured(r, L"skin_normal.png"); }, Shows<SelectSkin>(r));
     add(
         "anchor-list", [&rig] { OpenAnchorList(rig); }, Shows<CurrentAnchorDlg>(r));
     add(
@@ -251,24 +257,38 @@ void AddRoleStates(RoomUiRig& rig, const Role& role, std::vector<RoomState>* out
     add(
         "chat-private-with-public-count",
         [&rig, &r] {
-            screen::Find<PanelChatMsg>(r)->SwitchToPrivateChat();
+            ClickPictured(r, L"privatechat_normal.png");
             r.AddChatPublic("u2", L"观众乙", 0, Line("u2", "", L"大家好"));
             r.AddChatPublic("u4", L"观众丁", 0, Line("u4", "", L"主播好"));
             rig.Timer(PanelChatMsg::kUnreadTimer);
         },
         Shows<PanelChatMsg>(r));
     add(
-        "emoticons", [&r] { Open<SelectFaceSmall>(r); }, Shows<SelectFaceSmall>(r));
+        "emoticons", [&r] { ClickPictured(r, L"content_expression.png"); }, Shows<SelectFaceSmall>(r));
     add(
-        "big-emoticons", [&r] { Open<SelectFaceBig>(r); }, Shows<SelectFaceBig>(r));
-    add(
-        "font-colours", [&r] { Open<SelectFontColor>(r); }, Shows<SelectFontColor>(r));
-    add(
-        "font-sizes", [&r] { Open<SelectFontHeight>(r); }, Shows<SelectFontHeight>(r));
-    add(
-        "fly-screen-sender", [&r] { Open<PopDialog_FlyScreen>(r); }, Shows<PopDialog_FlyScreen>(r));
-    add(
-        "errand-sender", [&r] { Open<PopDialog_Servant>(r); }, Shows<PopDialog_Servant>(r));
+        "big-emoticons", [&r] { ClickPictured(r, L"magic_emotion_normal.png"); }, Shows<SelectFaceBig>(r));
+    // The font pickers are the hosts', the paid senders the viewers'.
+    if (role.anchor) {
+        add(
+            "font-colours", [&r] { ClickPictured(r, L"colour_normal.png"); }, Shows<SelectFontColor>(r));
+        add(
+            "font-sizes", [&r] { ClickPictured(r, L"arrowup_normal.png"); }, Shows<SelectFontHeight>(r));
+    } else {
+        add(
+            "fly-screen-sender",
+            [&r] {
+                ClickPictured(r, L"chat_btn.png");
+                ClickPictured(r, L"feiping_btn.png");
+            },
+            Shows<PopDialog_FlyScreen>(r));
+        add(
+            "errand-sender",
+            [&r] {
+                ClickPictured(r, L"chat_btn.png");
+                ClickPictured(r, L"genban_btn.png");
+            },
+            Shows<PopDialog_Servant>(r));
+    }
     add(
         "fly-screen", [&r] { r.AddFlyScreen(L"观众乙", "主播今晚唱得真好"); }, Shows<FlyScreenItem>(r));
     // The gift panel and what opens from it.
@@ -396,7 +416,7 @@ void AddRoleStates(RoomUiRig& rig, const Role& role, std::vector<RoomState>* out
         add(
             "live-start", [&r] { r.ShowLiveStartDlg(1); }, Shows<VideoLiveStartDlg>(r));
     add(
-        "leave-confirmation", [&r] { r.OnCloseClick(); }, Shows<LeaveClientDetention>(r));
+        "leave-confirmation", [&r] { ClickPictured(r, L"header_close.png"); }, Shows<LeaveClientDetention>(r));
     add(
         "request-waiting", [&r] { r.ShowRequestWaiting(1); }, Shows<RequestWaiting>(r));
     add(
