@@ -494,32 +494,32 @@ void AddGameStates(RoomUiRig& rig, std::vector<RoomState>* out) {
                     },
                     Shows<PanelGameGopherbashGameOver>(r)});
     // A red packet grabbed: what it drew goes with it.
-    // A red packet grabbed, in the room and over a game: what it drew goes with it, and nothing
-    // left behind stays on screen while the room runs on.
+    // A red packet grabbed, in the room and over a game in each layout: what it drew goes with
+    // it, and nothing left behind stays on screen while the room runs on.
+    const auto grab = [&rig, &r] {
+        r.ShowRedPacket(L"观众乙", 5, 5000, 60, 0);
+        rig.PaintAndSample(0, 0);
+        for (int i = 0; i < 5; ++i) {
+            RedPacket& packet = roomscreen::RedPacketButton(r, 0, i);
+            const Kite2DPoint at = screen::CentreOf(packet);
+            if (!Inside(r.HitTest(at), &packet)) continue;
+            screen::Click(packet);
+            // The pointer rests where the packet was: the window system tells the room what now
+            // lies under it.
+            r.Delivery_MouseMove(at);
+            break;
+        }
+        r.SetRedPacketGrabbed(1000, 2, 0);
+        rig.RunFor(16000);
+    };
+    out->push_back({"viewer/red-packet-grabbed",
+                    [&r, grab] {
+                        r.ShowRoom(0, 0, 0, 0);
+                        grab();
+                    },
+                    Shows<PanelChatMsg>(r)});
     for (const Game& game : Games()) {
-        if (game.kind != kNinePoints) continue;
-        const auto grab = [&rig, &r] {
-            r.ShowRedPacket(L"观众乙", 5, 5000, 60, 0);
-            rig.PaintAndSample(0, 0);
-            for (int i = 0; i < 5; ++i) {
-                RedPacket& packet = roomscreen::RedPacketButton(r, 0, i);
-                if (!Inside(r.HitTest(screen::CentreOf(packet)), &packet)) continue;
-                const Kite2DPoint at = screen::CentreOf(packet);
-                screen::Click(packet);
-                // The pointer rests where the packet was: the window system tells the room what
-                // now lies under it.
-                r.Delivery_MouseMove(at);
-                break;
-            }
-            r.SetRedPacketGrabbed(1000, 2, 0);
-            rig.RunFor(16000);
-        };
-        out->push_back({"viewer/red-packet-grabbed",
-                        [&r, grab] {
-                            r.ShowRoom(0, 0, 0, 0);
-                            grab();
-                        },
-                        Shows<PanelChatMsg>(r)});
+        if (game.kind != kNinePoints && game.kind != kGiftAccumulation) continue;
         out->push_back({std::string("game/") + game.name + "-red-packet-grabbed",
                         [&r, grab, game] {
                             r.ShowRoom(0, 0, 1, game.kind);
