@@ -199,7 +199,8 @@ void SweepCheck::Take(Kite2DRect area, Draw kind, const std::string& what, Trans
     if (!Bound(&area)) return;
     if (m_window) m_firstDraw.emplace(m_window, draw);
     cairo_surface_flush(m_buffer);
-    int item = -2;  // made at the first pixel the draw changes
+    int item = -2;     // made at the first pixel the draw changes
+    int ownItem = -1;  // the last item found to be this draw's own (pixels of one item lie together)
     for (int y = area.top; y < area.bottom; ++y) {
         uint32_t* now = RowOf(m_buffer, y);
         uint32_t* before = RowOf(m_copy, y);
@@ -207,11 +208,8 @@ void SweepCheck::Take(Kite2DRect area, Draw kind, const std::string& what, Trans
             if (now[x] == before[x]) continue;
             before[x] = now[x];
             Pixel& px = m_pixels[static_cast<size_t>(y) * m_width + x];
-            // A text over another text is unreadable wherever the two come from.
-            const bool own = px.item >= 0 && (Inside(m_window, m_items[px.item].owner) ||
-                                              (WidgetOf(m_window) == WidgetOf(m_items[px.item].owner) &&
-                                               !(kind == Draw::Text && m_items[px.item].text)));
-            if (px.item >= 0 && !own) {
+            if (px.item >= 0 && px.item != ownItem && Own(px.item, kind)) ownItem = px.item;
+            if (px.item >= 0 && px.item != ownItem) {
                 Harm& harm = m_harm[{px.item, m_window}];
                 ++harm.changed;
                 harm.inked += kind == Draw::Text && m_items[px.item].text ? 1 : 0;
@@ -255,6 +253,12 @@ void SweepCheck::OnText(const Kite2DRect& clip, const Kite2DDrawnText& t) {
     const Kite2DRect lines = clip.Intersect(
         Kite2DRect(left - 2, static_cast<int>(t.y) - 2, left + width + 4, static_cast<int>(t.y) + t.height + 2));
     Take(lines, Draw::Text, t.utf8, [](int, int) { return false; });
+}
+
+bool SweepCheck::Own(int item, Draw kind) const {
+    // A text over another text is unreadable wherever the two come from.
+    const Item& it = m_items[item];
+    return Inside(m_window, it.owner) || (WidgetOf(m_window) == WidgetOf(it.owner) && !(kind == Draw::Text && it.text));
 }
 
 const char* SweepCheck::AllowedReason(const Kite2DWindows& over, const Kite2DWindows& under, bool video) const {

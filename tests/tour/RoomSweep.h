@@ -107,6 +107,8 @@ private:
     template <class Translucent>
     void Take(Kite2DRect area, Draw kind, const std::string& what, Translucent translucent);
     bool Bound(Kite2DRect* rect) const;
+    // The current window's draw over `item` is its own: its owner's, or of the owner's widget.
+    bool Own(int item, Draw kind) const;
     // The item the current window's draws protect, -1 for none; a text makes one of its own.
     int ItemFor(Draw kind, const std::string& what);
     const char* AllowedReason(const Kite2DWindows& over, const Kite2DWindows& under, bool video) const;

@@ -1,6 +1,7 @@
 #include "TourCheckRules.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -74,10 +75,16 @@ void WriteList(const std::filesystem::path& file, const std::set<std::string>& l
 }
 
 double Luminance(int r, int g, int b) {
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
+    // Each channel's linear value, reckoned once: the checks ask for millions of pixels.
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> values{};
+        for (int channel = 0; channel < 256; ++channel) {
+            const double c = channel / 255.0;
+            values[channel] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return values;
+    }();
+    const auto linear = [](int channel) { return table[static_cast<size_t>(channel & 0xFF)]; };
     return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
 }
 
