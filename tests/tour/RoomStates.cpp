@@ -537,6 +537,8 @@ std::vector<RoomState> All(RoomUiRig& rig) {
     std::vector<char> frame(64 * 48 * 3);
     for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<char>(60 + (i / 3 % 64) * 2 + i % 3 * 20);
     rig.root->UpdateVideoFrame(frame.data(), 64, 48, 0);
+    // The service sends every paid seat on entry: free ones at their least bid.
+    for (int seat = 0; seat < 5; ++seat) rig.root->SetPaySeat(seat, 0, 0, 500, L"");
     std::vector<RoomState> states;
     for (const Role& role : kRoles) AddRoleStates(rig, role, &states);
     AddGameStates(rig, &states);
