@@ -296,7 +296,9 @@ void SweepCheck::Finish() {
         if (how.empty()) continue;
         const Kite2DPoint at = harm.points.front();
         std::ostringstream line;
-        line << m_scene << '\t' << PathOf(over) << ' ' << how << ": " << (item.text ? "text \"" : "")
+        const Kite2DRect& place = over.GetWindowRect();
+        line << m_scene << '\t' << PathOf(over) << " (" << place.left << ',' << place.top << ' ' << place.Width() << 'x'
+             << place.Height() << ") " << how << ": " << (item.text ? "text \"" : "")
              << (item.text ? item.what + "\"" : item.what) << " of " << PathOf(*item.owner) << " (" << harm.changed
              << " of its " << item.pixels << " px changed, " << harm.through << " half-transparent) at " << at.x << ','
              << at.y;

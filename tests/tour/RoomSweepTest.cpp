@@ -123,7 +123,7 @@ TEST_F(SweepRules, AHalfTransparentBarThroughATextIsListedUnlessItsPlaceIsGiven)
     roomsweep::SweepCheck check = Check();
     Sweep(check);
     ASSERT_EQ(1u, check.Over().size());
-    EXPECT_NE(std::string::npos, check.Over().begin()->find("sweeptest::Bar is drawn through it, half-transparent"))
+    EXPECT_NE(std::string::npos, check.Over().begin()->find("is drawn through it, half-transparent"))
         << *check.Over().begin();
 
     roomsweep::SweepCheck placed = Check({{"sweeptest::Bar", "*", "the bar's place is given"}});

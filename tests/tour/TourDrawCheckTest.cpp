@@ -395,6 +395,8 @@ std::vector<roomsweep::Allowed> AllowedPlacements() {
         allowed.push_back({popup.kind, "*", popup.where});
         allowed.push_back({popup.kind, "video", popup.where});
     }
+    // A game's layout puts the video's rectangle 2 px over the gift panel's top.
+    allowed.push_back({"PanelVideo", "PanelPropPresent", "the game layout overlaps the two by 2 px"});
     // The animations play over the room, taking no clicks.
     allowed.push_back({"AniSonDice", "*", "the dice roll plays over the room"});
     allowed.push_back({"AniSonDice", "video", "the dice roll plays over the room"});
