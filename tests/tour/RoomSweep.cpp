@@ -38,7 +38,8 @@ uint32_t* RowOf(cairo_surface_t* s, int y) {
                                        static_cast<size_t>(y) * cairo_image_surface_get_stride(s));
 }
 
-// The opacity (0 to 255) a picture draws with at a device pixel.
+// Whether a picture lets what lies below show through at a device pixel: its own alpha there,
+// faded by the draw, under the opaque level.
 class PictureOpacity {
 public:
     explicit PictureOpacity(const Kite2DDrawnPicture& p) : m_p(p), m_inverse(p.matrix) {
