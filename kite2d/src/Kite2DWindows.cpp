@@ -2,6 +2,7 @@
 
 #include "Kite2DDirtyRegion.h"
 #include "kite2d/Kite2DDevice.h"
+#include "kite2d/Kite2DDrawListener.h"
 
 #include <algorithm>
 #include <iterator>
@@ -376,6 +377,7 @@ void Kite2DWindows::PaintTree() {
     if (!m_device->m_cover && !m_painted.Intersect(m_device->FrameExtents()).IsEmpty()) {
         Kite2DRect clip;
         m_device->Render_GetClipping(&clip);
+        if (m_device->m_listener) m_device->m_listener->OnWindow(*this);
         OnPaint();
         Kite2DRect after;
         m_device->Render_GetClipping(&after);
@@ -414,6 +416,7 @@ void Kite2DWindows::PaintChildren() {
 
 void Kite2DWindows::PaintTopTree() {
     if (!m_shown) return;
+    if (m_device->m_listener) m_device->m_listener->OnWindow(*this);
     OnPaintTop();
     for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->PaintTopTree();
 }

@@ -1,6 +1,7 @@
 #include "TourCheckRules.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -44,9 +45,26 @@ std::vector<std::regex> StretchedOnPurpose() {
 }
 
 bool IsStretchedOnPurpose(const std::vector<std::regex>& stretched, const std::string& key) {
-    for (const std::regex& name : stretched)
-        if (std::regex_match(key, name)) return true;
+    return MatchesAny(stretched, key);
+}
+
+bool MatchesAny(const std::vector<std::regex>& patterns, const std::string& key) {
+    for (const std::regex& pattern : patterns)
+        if (std::regex_match(key, pattern)) return true;
     return false;
+}
+
+std::vector<std::regex> PicturesWithWords() {
+    std::vector<std::regex> names;
+    std::ifstream catalogue(KQ_TOUR_ART_CATALOGUE);
+    const std::regex entry(
+        R"re(\("([a-z0-9_]+)", "([a-z0-9_]+)"\): (?:[BT]\((?:"[a-z]+", )?"|I\([^)]*label=")[^"]+")re");
+    std::string line;
+    while (std::getline(catalogue, line)) {
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), entry); it != std::sregex_iterator(); ++it)
+            names.emplace_back((*it)[1].str() + "/" + (*it)[2].str() + "(_[a-z]+)?\\.png");
+    }
+    return names;
 }
 
 bool LayoutCannotFit(const std::string& utf8) { return utf8 == "用户昵称用户昵称用户昵称"; }
@@ -57,10 +75,16 @@ void WriteList(const std::filesystem::path& file, const std::set<std::string>& l
 }
 
 double Luminance(int r, int g, int b) {
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
+    // Each channel's linear value, reckoned once: the checks ask for millions of pixels.
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> values{};
+        for (int channel = 0; channel < 256; ++channel) {
+            const double c = channel / 255.0;
+            values[channel] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return values;
+    }();
+    const auto linear = [](int channel) { return table[static_cast<size_t>(channel & 0xFF)]; };
     return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
 }
 

@@ -20,6 +20,12 @@ std::string PictureKey(std::string name);
 std::vector<std::regex> StretchedOnPurpose();
 bool IsStretchedOnPurpose(const std::vector<std::regex>& stretched, const std::string& key);
 
+// The pictures the art catalogue draws words on (buttons and tabs given a label), as patterns over
+// keys: "redpacket/hongbao_setting_cancel_btn" matches that picture in each of its states.
+std::vector<std::regex> PicturesWithWords();
+// `key` matches one of the patterns.
+bool MatchesAny(const std::vector<std::regex>& patterns, const std::string& key);
+
 // Texts whose box no font of a readable size can hold: the paid seats' nickname label starts with
 // a twelve-character stand-in nickname in a box of 72 to 116 pixels (it would need a 6-pixel
 // font); it is the seat code's to show no stand-in, not the font set-up's.

@@ -9,7 +9,10 @@
 // what lies behind it, and every text cut to its box with "…". What lies behind a text is the back
 // buffer as it was just before the text was drawn (the listener keeps a copy that follows every
 // heard draw), over the box its glyphs inked; a text reads when at most a tenth of that box falls
-// under the ratio (the rims of pictures and glyph gaps over a border do not make it unreadable).
+// under the ratio (the rims of pictures and glyph gaps over a border do not make it unreadable),
+// and its strokes as drawn reach the ratio too: the tenth strongest of the pixels it inked, each
+// against the pixel it covered (thin strokes blend into what lies below and read fainter than
+// their colour).
 // The contrast list counts the room's states (the named scenes); what a hidden window shown alone
 // lies over is written beside it ("...-shown-alone.txt") without failing.
 //
@@ -21,6 +24,8 @@
 //   pictures.tsv says it is stretched or tiled ("stretched", "tiled", "nine-grid"): such pictures
 //   are made to be stretched.
 #include "RoomScreen.h"
+#include "RoomStates.h"
+#include "RoomSweep.h"
 #include "RoomUiRig.h"
 #include "ScreenQuery.h"
 #include "TourCheckRules.h"
@@ -43,6 +48,7 @@
 #include "ui/NetConnectRetry.h"
 #include "ui/NetDisconnect.h"
 #include "ui/ToolbarPopups.h"
+#include "common/Utilities.h"
 #include "kite2d/Kite2DDrawListener.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +133,28 @@ public:
         return static_cast<double>(under) / (box.Width() * box.Height());
     }
 
+    // The contrast the drawn strokes of the text drawn last in `area` reach against what lay
+    // there: the ratio that the strongest `share` of the pixels it inked reach, each against the
+    // pixel it covered (thin strokes blended into what lies below read as faintly as they are
+    // drawn, whatever colour they were asked for). 21 when it inked too few pixels to tell.
+    double InkedContrast(Kite2DRect area, double share) {
+        if (!m_buffer || !Bound(&area)) return 21;
+        cairo_surface_flush(m_buffer);
+        std::vector<double> inked;
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                const uint32_t now = Row(m_buffer, y)[x], before = Row(m_copy, y)[x];
+                if (now != before)
+                    inked.push_back(
+                        kqtour::LuminanceContrast(kqtour::LuminanceOfArgb(now), kqtour::LuminanceOfArgb(before)));
+            }
+        }
+        if (inked.size() < 8) return 21;
+        const size_t at = static_cast<size_t>(share * static_cast<double>(inked.size()));
+        std::nth_element(inked.begin(), inked.begin() + at, inked.end(), std::greater<double>());
+        return inked[at];
+    }
+
 private:
     static uint32_t* Row(cairo_surface_t* s, int y) {
         return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
@@ -195,8 +223,8 @@ public:
     }
 
     void OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& p) override {
-        m_behind.Follow(clip.Intersect(Extents(p)));
-        m_drawn.emplace_back(clip.Intersect(Extents(p)), p.name.empty() ? "a picture made in code" : p.name);
+        m_behind.Follow(clip.Intersect(roomsweep::Extents(p)));
+        m_drawn.emplace_back(clip.Intersect(roomsweep::Extents(p)), p.name.empty() ? "a picture made in code" : p.name);
         if (p.name.empty() || p.extend == CAIRO_EXTEND_REPEAT || clip.IsEmpty()) return;
         const cairo_matrix_t& m = p.matrix;
         if (std::abs(m.xy) > 1e-6 || std::abs(m.yx) > 1e-6) return;  // turned by an animation
@@ -219,14 +247,16 @@ public:
         const bool blank = t.utf8.find_first_not_of(" \t\r\n") == std::string::npos;
         if (!blank && !lines.IsEmpty()) {
             const double under = m_behind.ShareUnder(lines, t.color, kReadableContrast);
-            if (under > kUnreadableShare) {
+            const double strokes = m_behind.InkedContrast(lines, kStrokeShare);
+            if (under > kUnreadableShare || strokes < kReadableContrast) {
                 // A hidden window shown alone may lie over siblings it never meets in use: its
                 // lines are kept apart, to be read, not counted.
                 std::set<std::string>& list = m_scene.rfind("shown/", 0) == 0 ? m_dimShownAlone : m_dim;
                 std::ostringstream line;
                 line << m_scene << '\t' << t.utf8 << '\t' << std::hex << "colour 0x" << t.color << std::dec << ", "
-                     << std::lround(under * 100) << "% of what lies behind under 4.5:1, at " << lines.left << ','
-                     << lines.top << " on " << PictureUnder(lines);
+                     << std::lround(under * 100) << "% of what lies behind under 4.5:1, its strokes drawn at "
+                     << std::lround(strokes * 10) / 10.0 << ":1, at " << lines.left << ',' << lines.top << " on "
+                     << PictureUnder(lines);
                 list.insert(line.str());
             }
             if (m_cut.Cut(t)) {
@@ -261,6 +291,7 @@ public:
 private:
     static constexpr double kReadableContrast = 4.5;
     static constexpr double kUnreadableShare = 0.1;
+    static constexpr double kStrokeShare = 0.1;
 
     // The name of the picture drawn last under the middle of `area`.
     std::string PictureUnder(const Kite2DRect& area) const {
@@ -272,20 +303,6 @@ private:
         return "no picture";
     }
 
-    // The back-buffer rectangle a picture's fill can touch.
-    static Kite2DRect Extents(const Kite2DDrawnPicture& p) {
-        double x0 = p.x, y0 = p.y, x1 = p.x + p.width, y1 = p.y + p.height;
-        double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
-        double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
-        for (int i = 0; i < 4; ++i) {
-            double x = xs[i], y = ys[i];
-            cairo_matrix_transform_point(&p.matrix, &x, &y);
-            left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
-        }
-        return Kite2DRect(static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1,
-                          static_cast<int>(std::ceil(right)) + 1, static_cast<int>(std::ceil(bottom)) + 1);
-    }
-
     std::vector<std::regex> m_stretched;
     std::string m_scene;
     BehindText m_behind;
@@ -294,9 +311,118 @@ private:
     std::set<std::string> m_texts, m_pictures, m_known, m_dim, m_dimShownAlone, m_cutTexts;
 };
 
+// Hands each heard draw to both checks.
+class BothChecks : public Kite2DDrawListener {
+public:
+    BothChecks(Kite2DDrawListener& one, Kite2DDrawListener& other) : m_one(one), m_other(other) {}
+    void OnWindow(const Kite2DWindows& window) override {
+        m_one.OnWindow(window);
+        m_other.OnWindow(window);
+    }
+    void OnClear(const Kite2DRect& clip) override {
+        m_one.OnClear(clip);
+        m_other.OnClear(clip);
+    }
+    void OnFill(const Kite2DRect& clip, const Kite2DRect& rect, K2DCOLOR color) override {
+        m_one.OnFill(clip, rect, color);
+        m_other.OnFill(clip, rect, color);
+    }
+    void OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& picture) override {
+        m_one.OnPicture(clip, picture);
+        m_other.OnPicture(clip, picture);
+    }
+    void OnText(const Kite2DRect& clip, const Kite2DDrawnText& text) override {
+        m_one.OnText(clip, text);
+        m_other.OnText(clip, text);
+    }
+
+private:
+    Kite2DDrawListener& m_one;
+    Kite2DDrawListener& m_other;
+};
+
+// The placements the room's design gives one window over another's text or controls, or over the
+// middle of the video.
+std::vector<roomsweep::Allowed> AllowedPlacements() {
+    std::vector<roomsweep::Allowed> allowed;
+    // The modal shades dim the whole room under their question.
+    for (const char* shade : {"LeaveClientDetention", "RegisterGuestHelp", "NetConnectRetry", "RequestWaiting"}) {
+        allowed.push_back({shade, "*", "a shade dims the whole room under its question"});
+        allowed.push_back({shade, "video", "a shade dims the whole room under its question"});
+    }
+    // The pop-ups a user opens or the service pushes lie over the room where the room places them.
+    const struct {
+        const char* kind;
+        const char* where;
+    } popups[] = {
+        {"CurrentAnchorDlg", "drops from the title bar over the video"},
+        {"SelectAnchorInfo", "the anchor card opens over the video beside the list"},
+        {"SelectFavorites", "drops from the video's toolbar"},
+        {"EnterVIPTableDlg", "the VIP ticket card opens over the anchor list"},
+        {"HelpCurrentAnchor", "the new user's help card points at the anchor list over the video"},
+        {"TAGHandselHelp", "centred on the room"},
+        {"TAGHandselMyAward", "centred on the room"},
+        {"TAGHandselResult", "centred on the room"},
+        {"TAGHandselNotice", "the winner banner is centred over the video's top"},
+        {"UserCardBagDlg", "centred on the room"},
+        {"UserCardNewNtfDlg", "the new-card notice is centred on the room"},
+        {"MotoringDlg", "the garage is centred on the room"},
+        {"RedPacketSetting", "the make dialog is centred on the room"},
+        {"RedPacketHelp", "centred on the room"},
+        {"RedPacket", "grab buttons are scattered over the whole room window"},
+        {"RedDiamondNtfDlg", "the red-diamond notice is centred on the room"},
+        {"PaymentExchange", "the payment prompt opens over the dialog that asked for it"},
+        {"PopDialog_VirtualPropOpt", "the gift dialog opens above its gift cell"},
+        {"SelectPresentNum", "the count picker drops from the gift dialog"},
+        {"PropStorePack", "the prop store opens over the gift panel"},
+        {"SelectUserInfo", "the user card opens beside the name clicked"},
+        {"RichTip", "the seat tip lies beside the seat under the pointer"},
+        {"ToolPresent", "the coin tool is centred on the room"},
+        {"VideoLiveStartDlg", "the live-start dialog lies over the video"},
+        {"SelectSkin", "drops from the title bar"},
+        {"SelectFaceSmall", "drops from the chat's emoticon button"},
+        {"SelectFaceBig", "drops from the chat's emoticon button"},
+        {"SelectFontColor", "drops from the chat's font button"},
+        {"SelectFontHeight", "drops from the chat's font button"},
+        {"PopDialog_FlyScreen", "opens over the chat from its button"},
+        {"PopDialog_Servant", "opens over the chat from its button"},
+        {"TransportPark", "the car park opens from the car-list button over the room's lower left"},
+        {"TransportTaxiTableKick", "the car-seat bid opens beside its seat"},
+        {"PayTableKick", "the seat bid opens beside its seat"},
+        {"PaySeatRemind", "the seat reminder opens beside its seat"},
+    };
+    for (const auto& popup : popups) {
+        allowed.push_back({popup.kind, "*", popup.where});
+        allowed.push_back({popup.kind, "video", popup.where});
+    }
+    // A game's layout puts the video's rectangle 2 px over the gift panel's top.
+    allowed.push_back({"PanelVideo", "PanelPropPresent", "the game layout overlaps the two by 2 px"});
+    // The animations play over the room, taking no clicks.
+    allowed.push_back({"AniSonDice", "*", "the dice roll plays over the room"});
+    allowed.push_back({"AniSonDice", "video", "the dice roll plays over the room"});
+    // Over the video only: what the room shows across the picture itself.
+    allowed.push_back({"SysNoticeDlg", "video", "the hall's bulletin scrolls across the video's top"});
+    allowed.push_back({"FlyScreenDisp", "video", "fly-screen lines cross the video"});
+    allowed.push_back({"AniRendering", "video", "gift animations play over the room"});
+    allowed.push_back({"PKAnchorDlg", "video", "the PK strip lies along the video's top"});
+    return allowed;
+}
+
+// A button as the lists name it: its text, else its picture.
+std::string Describe(const Kite2DWindows& button) {
+    std::wstring shown = screen::TextOf(button);
+    if (shown.empty()) shown = screen::PictureOf(button);
+    std::string utf8;
+    WideToUtf8(shown, &utf8);
+    return "button \"" + utf8 + "\"";
+}
+
 class TourDrawCheck : public ::testing::Test {
 protected:
-    TourDrawCheck() : m_check(kqtour::StretchedOnPurpose()) {
+    TourDrawCheck()
+        : m_check(kqtour::StretchedOnPurpose()),
+          m_sweep(AllowedPlacements(), {"VideoDisplayDlg"}, Describe, kqtour::PicturesWithWords()),
+          m_both(m_check, m_sweep) {
         m_rig.root->SetSelfNickName(L"观众甲");
         m_rig.root->SetSelfCoins(1234567);
         m_rig.root->ShowRoom(0, 0, 0, 0);
@@ -311,14 +437,34 @@ protected:
         m_rig.device.Render_SetDrawListener(nullptr);
     }
 
+    // A state of the room swept: painted as the room's paint tick paints it (only what changed),
+    // then in full with both checks listening.
+    void Sweep(const std::string& scene) {
+        const std::vector<uint32_t> shown = m_rig.PaintAndRead(Kite2DRect(0, 0, RoomUiRig::kWidth, RoomUiRig::kHeight));
+        m_check.SetScene(scene);
+        m_rig.device.Render_InvalidateAll();
+        cairo_surface_t* buffer = m_rig.device.System_GetBackBuffer();
+        m_check.Start(buffer);
+        m_sweep.Start(scene, *m_rig.root, buffer);
+        m_rig.device.Render_SetDrawListener(&m_both);
+        m_rig.PaintAndSample(0, 0);
+        m_rig.device.Render_SetDrawListener(nullptr);
+        m_sweep.Finish();
+        m_sweep.CompareStale(shown);
+    }
+
     // A paint kept as a shot of the tour ("room-states/<scene>.png").
     void Shoot(const std::string& scene) {
         Paint(scene);
-        const fs::path folder = fs::path(kqtour::TourDir()) / "room-states";
-        fs::create_directories(folder);
+        Keep(scene);
+    }
+    // The last paint, kept as that shot.
+    void Keep(const std::string& scene) {
+        const fs::path file = fs::path(kqtour::TourDir()) / "room-states" / (scene + ".png");
+        fs::create_directories(file.parent_path());
         cairo_surface_t* surface = m_rig.device.System_GetBackBuffer();
         cairo_surface_flush(surface);
-        EXPECT_EQ(CAIRO_STATUS_SUCCESS, cairo_surface_write_to_png(surface, (folder / (scene + ".png")).c_str()));
+        EXPECT_EQ(CAIRO_STATUS_SUCCESS, cairo_surface_write_to_png(surface, file.c_str()));
     }
 
     // Every hidden window below `parent` whose parents all show, shown alone for one paint.
@@ -341,6 +487,8 @@ protected:
 
     RoomUiRig m_rig;
     FitCheck m_check;
+    roomsweep::SweepCheck m_sweep;
+    BothChecks m_both;
 };
 
 TEST_F(TourDrawCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
@@ -447,6 +595,57 @@ TEST_F(TourDrawCheck, EveryTextFitsItsBoxAndEveryPictureItsSize) {
                                        << (checks / "texts-under-4.5-contrast.txt");
     EXPECT_TRUE(m_check.Cut().empty()) << m_check.Cut().size() << " texts cut with an ellipsis, listed in "
                                        << (checks / "texts-cut-with-ellipsis.txt");
+}
+
+}  // namespace
+
+namespace {
+
+// Every state of the room, reached through its root panel, swept with three rules: every text
+// reads at 4.5:1 against what lies behind it, every shown enabled button takes the pointer on 90 %
+// of it, and no window is drawn over another's text or controls unless the room's design places
+// it there (nor leaves a stale paint behind). The states reached and the lists go to "checks/".
+// The states kept as shots ("room-states/<role>/<state>.png"), to show a change to them.
+const std::set<std::string> kShot = {"viewer/jackpot-award",
+                                     "viewer/coin-tool",
+                                     "viewer/jackpot-detail",
+                                     "game/dice-with-jackpot-and-red-packets",
+                                     "game/nine-points-with-jackpot-and-red-packets",
+                                     "viewer/red-packet-grabbed"};
+
+TEST_F(TourDrawCheck, EveryRoomStateReadsTakesItsClicksAndCoversNothing) {
+    std::set<std::string> reached, missed;
+    for (const roomstates::RoomState& state : roomstates::All(m_rig)) {
+        state.show();
+        (state.reached() ? reached : missed).insert(state.name);
+        Sweep(state.name);
+        if (kShot.count(state.name)) Keep(state.name);
+    }
+    const fs::path checks = fs::path(kqtour::TourDir()) / "checks";
+    fs::create_directories(checks);
+    kqtour::WriteList(checks / "room-states-reached.txt", reached);
+    kqtour::WriteList(checks / "room-states-not-reached.txt", missed);
+    kqtour::WriteList(checks / "room-sweep-contrast.txt", m_check.Dim());
+    kqtour::WriteList(checks / "room-sweep-contrast-in-pictures.txt", m_sweep.FaintPictures());
+    kqtour::WriteList(checks / "room-sweep-click-coverage.txt", m_sweep.Coverage());
+    kqtour::WriteList(checks / "room-sweep-drawn-over.txt", m_sweep.Over());
+    kqtour::WriteList(checks / "room-sweep-stale-paint.txt", m_sweep.Stale());
+    kqtour::WriteList(checks / "room-sweep-placements-allowed.txt", m_sweep.AllowedSeen());
+    EXPECT_TRUE(missed.empty()) << missed.size() << " room states not reached, listed in "
+                                << (checks / "room-states-not-reached.txt");
+    EXPECT_TRUE(m_check.Dim().empty()) << m_check.Dim().size() << " texts under 4.5:1, listed in "
+                                       << (checks / "room-sweep-contrast.txt");
+    EXPECT_TRUE(m_sweep.FaintPictures().empty())
+        << m_sweep.FaintPictures().size() << " buttons whose pictures draw under 4.5:1, listed in "
+        << (checks / "room-sweep-contrast-in-pictures.txt");
+    EXPECT_TRUE(m_sweep.Coverage().empty())
+        << m_sweep.Coverage().size() << " buttons taking under 90 % of their clicks, listed in "
+        << (checks / "room-sweep-click-coverage.txt");
+    EXPECT_TRUE(m_sweep.Over().empty()) << m_sweep.Over().size()
+                                        << " windows drawn over what is not their own, listed in "
+                                        << (checks / "room-sweep-drawn-over.txt");
+    EXPECT_TRUE(m_sweep.Stale().empty()) << m_sweep.Stale().size() << " stale paints, listed in "
+                                         << (checks / "room-sweep-stale-paint.txt");
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include <string>
 
+class Kite2DWindows;
+
 struct Kite2DDrawnPicture {
     cairo_surface_t* surface = nullptr;  // borrowed for the call; a listener that keeps it references it
     cairo_matrix_t matrix{};             // user space to the back buffer
@@ -50,4 +52,7 @@ public:
     virtual void OnFill(const Kite2DRect& clip, const Kite2DRect& rect, K2DCOLOR color) = 0;
     virtual void OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& picture) = 0;
     virtual void OnText(const Kite2DRect& clip, const Kite2DDrawnText& text) = 0;
+    // What is heard next is drawn by `window` (its own paint, or its paint over its children),
+    // until another window starts.
+    virtual void OnWindow(const Kite2DWindows& /*window*/) {}
 };

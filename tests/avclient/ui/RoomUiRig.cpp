@@ -78,6 +78,16 @@ void RoomUiRig::Timer(unsigned id, int times) {
     for (int i = 0; i < times; ++i) root->Delivery_Timer(id);
 }
 
+void RoomUiRig::RunFor(int milliseconds) {
+    static constexpr unsigned kPeriods[] = {0,   10,   20,   30,   50,   100,   200,  300,
+                                            500, 1000, 2000, 3000, 5000, 10000, 20000};
+    for (int t = 10; t <= milliseconds; t += 10) {
+        for (unsigned period : kPeriods)
+            if (period == 0 || t % static_cast<int>(period) == 0) root->Delivery_Timer(period);
+        if (t % 100 == 0) PaintAndSample(0, 0);
+    }
+}
+
 std::vector<unsigned char> MakeBmp(int width, int height, int bits, uint32_t (*colour)(int x, int y)) {
     // Sizes out of range still give a whole file, with the header saying what was asked.
     const int stride = (std::abs(width) * bits / 8 + 3) & ~3;

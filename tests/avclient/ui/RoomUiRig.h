@@ -56,6 +56,9 @@ public:
     // Argb of every pixel of an area of the back buffer after a full paint, row by row.
     std::vector<uint32_t> PaintAndRead(const Kite2DRect& area);
     void Timer(unsigned id, int times = 1);
+    // `milliseconds` of the room's life as its window runs it: every timer period the room uses
+    // delivered when due, in 10 ms steps, and a paint of what changed every 100 ms.
+    void RunFor(int milliseconds);
 
     Kite2DDevice device;
     KeptCommands commands;
