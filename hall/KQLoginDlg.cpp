@@ -133,7 +133,6 @@ void KQLoginDlg::SetUpControls() {
         AnsiToWide(m_state.remembered[i].account, &text);
         m_account.SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.c_str()));
     }
-    m_account.SetFocus();
 
     m_password.SetBkColor(0xFFFFFF);
     m_password.SetTextColor(0x603437);
@@ -144,7 +143,12 @@ void KQLoginDlg::SetUpControls() {
     m_password.SendMessage(EM_LIMITTEXT, 28);
     m_password.SendMessage(EM_SETPASSWORDCHAR, L'●');
     m_password.MoveWindow(55, 212, 245, 27);
-    m_password.SetFocus();
+    // The keyboard goes where the user types first: the account, unless one was remembered.
+    if (m_state.account.empty()) {
+        m_account.SetFocus();
+    } else {
+        m_password.SetFocus();
+    }
     if ((m_state.remember || m_state.autoLogin) && !m_state.account.empty()) {
         m_password.SetWindowText(kPlaceholder);
     }
