@@ -8,6 +8,8 @@
 #include "common/Utilities.h"
 #include "common/XmlFile.h"
 
+#include "skin/SkinPaint.h"
+
 #include "platform/Win32Controls.h"
 #include "platform/Win32Shell.h"
 
@@ -45,6 +47,14 @@ bool IsValidAccountText(const std::wstring& text) {
 }  // namespace
 
 // ---- the account combo ----
+
+CAutoCombo::~CAutoCombo() {
+    if (m_font != nullptr) {
+        DeleteObject(m_font);
+    }
+}
+
+void CAutoCombo::SetFont(int height) { skin::SetOwnedFont(m_hWnd, m_font, height); }
 
 LRESULT CAutoCombo::OnCtlColorEdit(UINT, WPARAM wParam, LPARAM, BOOL&) {
     SetTextColor(reinterpret_cast<HDC>(wParam), m_promptShown ? 0x909090 : 0x000000);
@@ -121,6 +131,7 @@ void KQLoginDlg::SetUpControls() {
     m_status.MoveWindow(50, 155, 253, 20);
 
     m_account.SubclassWindow(GetDlgItem(kAccountId));
+    m_account.SetFont(19);
     m_account.SendMessage(CB_LIMITTEXT, 18);
     m_account.MoveWindow(55, 175, 245, 27);
     if (!m_state.account.empty()) {

@@ -1,5 +1,6 @@
 // The login dialog as a new user and a returning one meet it on a private X display: where the
-// keyboard is when it opens. The shots stay in the build tree.
+// keyboard is when it opens, the account field's and its list's font. The shots stay in
+// the build tree.
 #include "HallOnDisplay.h"
 
 #include "KQPHall2Client.pb.h"
@@ -10,19 +11,59 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using kqtest::Screenshot;
 
 constexpr char kUserInfo[] = "product/Bin/Resources/userinfo.xml";
+// The account field, in client coordinates of the dialog.
+constexpr int kFieldLeft = 55, kFieldTop = 175, kFieldWidth = 245, kFieldHeight = 27;
 
 std::string User(const std::string& id, const std::string& key, int remember) {
     return "<user id=\"" + id + "\" key=\"" + key + "\" auto=\"0\" remember=\"" + std::to_string(remember) +
            "\" bosskey=\"0\" nodlg=\"0\" isnew=\"1\"/>";
+}
+
+// The commonest colour of the rectangle: the ground that text is drawn on.
+uint32_t Ground(const Screenshot& shot, int left, int top, int right, int bottom) {
+    std::map<uint32_t, int> counts;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            ++counts[shot.Pixel(x, y)];
+        }
+    }
+    return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+}
+
+// The tallest run of rows holding text in the rectangle: pixels well apart from the ground. Rows
+// inked nearly all across (a frame) end a run.
+int TallestTextRun(const Screenshot& shot, int left, int top, int right, int bottom) {
+    const uint32_t ground = Ground(shot, left, top, right, bottom);
+    const auto inked = [ground](uint32_t rgb) {
+        int apart = 0;
+        for (int shift : {0, 8, 16}) {
+            apart += std::abs(static_cast<int>((rgb >> shift) & 0xFF) - static_cast<int>((ground >> shift) & 0xFF));
+        }
+        return apart > 120;
+    };
+    int tallest = 0;
+    int run = 0;
+    for (int y = top; y < bottom; ++y) {
+        int count = 0;
+        for (int x = left; x < right; ++x) {
+            count += inked(shot.Pixel(x, y)) ? 1 : 0;
+        }
+        run = count > 0 && count < (right - left) * 4 / 5 ? run + 1 : 0;
+        tallest = std::max(tallest, run);
+    }
+    return tallest;
 }
 
 class LoginGui : public HallOnDisplay {
@@ -95,6 +136,45 @@ TEST_F(LoginGui, TheKeyboardStartsWhereTheUserTypesFirst) {
         kill(hall->pid(), SIGKILL);
         hall->wait();
     }
+}
+
+// The account field and its drop list in the dialog's 19-pixel face: the capitals of a
+// remembered account stand about 13 pixels high in both.
+TEST_F(LoginGui, TheAccountFieldAndItsListShowTheDialogsFont) {
+    m_product.Write(kUserInfo, "<config>" + User("ALICE", "", 0) + User("BOB", "", 0) + "</config>");
+    auto hall = StartHall();
+    const std::string login = OpenLogin(0);
+    ASSERT_NE("", login);
+    const auto shown = [](const Screenshot& shot) {
+        return TallestTextRun(shot, kFieldLeft + 3, kFieldTop + 1, kFieldLeft + kFieldWidth - kFieldHeight,
+                              kFieldTop + kFieldHeight - 1) > 0;
+    };
+    const Screenshot field = Shoot(kHallTitle, "login-account-font", shown);
+    EXPECT_GE(TallestTextRun(field, kFieldLeft + 3, kFieldTop + 1, kFieldLeft + kFieldWidth - kFieldHeight,
+                             kFieldTop + kFieldHeight - 1),
+              12)
+        << "ALICE in the account field";
+
+    ASSERT_EQ(0, Click(kHallTitle, kFieldLeft + kFieldWidth - 8, kFieldTop + 13));  // the arrow
+    // The list lies over the dialog below the field, framed: its rows end at its bottom frame, the
+    // first row below the field drawn all across after the top one.
+    const int listTop = kFieldTop + kFieldHeight;
+    const auto listBottom = [&](const Screenshot& shot) {
+        const uint32_t frame = shot.Pixel(kFieldLeft + kFieldWidth / 2, listTop);
+        for (int y = listTop + 2; y < listTop + 120; ++y) {
+            if (shot.Count(frame, kFieldLeft + 2, y, kFieldLeft + kFieldWidth - 2, y + 1) > kFieldWidth * 9 / 10) {
+                return y;
+            }
+        }
+        return 0;
+    };
+    const auto listed = [&](const Screenshot& shot) { return listBottom(shot) > 0; };
+    const Screenshot list = Shoot(kHallTitle, "login-account-list-font", listed);
+    ASSERT_TRUE(listed(list)) << "no drop list";
+    EXPECT_GE(TallestTextRun(list, kFieldLeft + 2, listTop + 1, kFieldLeft + kFieldWidth - 2, listBottom(list)), 12)
+        << "the accounts in the drop list";
+    kill(hall->pid(), SIGKILL);
+    hall->wait();
 }
 
 }  // namespace
