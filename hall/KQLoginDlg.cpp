@@ -30,8 +30,8 @@ constexpr int kGuestId = 265;
 constexpr int kForgotId = 249;
 constexpr wchar_t kPasswordPrompt[] = L"请输入您的密码";
 constexpr wchar_t kPlaceholder[] = L"______";
-// The link's colour: the dialog's own background colour would hide the status on it.
-constexpr COLORREF kStatusColour = 0x96797E;
+// Dark on the light form the status line lies on.
+constexpr COLORREF kStatusColour = 0x603437;
 constexpr int kLoginComplete = 6;
 
 bool IsValidAccountText(const std::wstring& text) {

@@ -1,6 +1,6 @@
 // The login dialog as a new user and a returning one meet it on a private X display: where the
-// keyboard is when it opens, the account field's and its list's font. The shots stay in
-// the build tree.
+// keyboard is when it opens, the account field's and its list's font and the status line and the
+// forgotten-password link against what lies under them. The shots stay in the build tree.
 #include "HallOnDisplay.h"
 
 #include "KQPHall2Client.pb.h"
@@ -12,6 +12,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -64,6 +65,32 @@ int TallestTextRun(const Screenshot& shot, int left, int top, int right, int bot
         tallest = std::max(tallest, run);
     }
     return tallest;
+}
+
+double Luminance(uint32_t rgb) {
+    const auto channel = [](uint32_t value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) + 0.0722 * channel(rgb & 0xFF);
+}
+
+double Contrast(uint32_t a, uint32_t b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of drawn text with its ground in the rectangle: the text is the colour that stands
+// out from the ground most.
+double TextContrast(const Screenshot& shot, int left, int top, int right, int bottom) {
+    const uint32_t ground = Ground(shot, left, top, right, bottom);
+    double most = 1;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            most = std::max(most, Contrast(shot.Pixel(x, y), ground));
+        }
+    }
+    return most;
 }
 
 class LoginGui : public HallOnDisplay {
@@ -173,6 +200,26 @@ TEST_F(LoginGui, TheAccountFieldAndItsListShowTheDialogsFont) {
     ASSERT_TRUE(listed(list)) << "no drop list";
     EXPECT_GE(TallestTextRun(list, kFieldLeft + 2, listTop + 1, kFieldLeft + kFieldWidth - 2, listBottom(list)), 12)
         << "the accounts in the drop list";
+    kill(hall->pid(), SIGKILL);
+    hall->wait();
+}
+
+// The status line and the forgotten-password link keep the colours they are given; what lies
+// under them lets them read, at 4.5:1 at least.
+TEST_F(LoginGui, TheStatusLineAndTheForgottenPasswordLinkRead) {
+    auto hall = StartHall();
+    ASSERT_NE("", kqtest::FindWindow(m_x.Name(), kHallTitle));
+    constexpr int kStatusLeft = 50, kStatusTop = 155, kStatusRight = 303, kStatusBottom = 175;
+    const Screenshot bare = Shoot(kHallTitle, "login-bare-status");
+    ASSERT_EQ(0, Click(kHallTitle, 173, 305));  // log in with both fields empty: a status shows
+    const auto said = [&](const Screenshot& shot) {
+        return TallestTextRun(shot, kStatusLeft, kStatusTop, kStatusRight, kStatusBottom) >
+               TallestTextRun(bare, kStatusLeft, kStatusTop, kStatusRight, kStatusBottom);
+    };
+    const Screenshot login = Shoot(kHallTitle, "login-status-and-link", said);
+    ASSERT_TRUE(said(login)) << "no status";
+    EXPECT_GE(TextContrast(login, kStatusLeft, kStatusTop, kStatusRight, kStatusBottom), 4.5) << "the status line";
+    EXPECT_GE(TextContrast(login, 250, 250, 296, 268), 4.5) << "the forgotten-password link";
     kill(hall->pid(), SIGKILL);
     hall->wait();
 }
