@@ -19,10 +19,6 @@ std::string Attribute(const tinyxml2::XMLElement* element, const char* name) {
     return value != nullptr ? value : "";
 }
 
-bool Load(tinyxml2::XMLDocument* document, const std::string& path) {
-    return LoadXmlFile(path, document) == XmlFileResult::Loaded;
-}
-
 void ReadUser(const tinyxml2::XMLElement* user, RememberedAccount* entry) {
     entry->account = Attribute(user, "id");
     entry->digest = Attribute(user, "key");
@@ -96,19 +92,22 @@ int ReadMaintainNotice(const std::string& path, std::wstring* tips) {
     return 1;
 }
 
-void LoadCommConfig(const std::string& path, HallGlobalState& state) {
+HallConfigRead LoadCommConfig(const std::string& path, HallGlobalState& state) {
     tinyxml2::XMLDocument document;
-    if (!Load(&document, path)) {
+    const XmlFileResult loaded = LoadXmlFile(path, &document);
+    if (loaded != XmlFileResult::Loaded) {
         WriteLogLineTagged(L"KQHallMainDlg::LoadCommConfig", __LINE__, L"read config error");
-        return;
+        return loaded == XmlFileResult::Missing ? HallConfigRead::Missing : HallConfigRead::Damaged;
     }
     const tinyxml2::XMLElement* config = document.FirstChildElement("config");
     const tinyxml2::XMLElement* host = config ? config->FirstChildElement("host") : nullptr;
     if (host == nullptr) {
-        return;
+        return HallConfigRead::Damaged;
     }
     state.serverAddress = Attribute(host, "ip");
     state.serverPort = Attribute(host, "port");
+    const HallConfigRead read =
+        state.serverAddress.empty() || state.serverPort.empty() ? HallConfigRead::Damaged : HallConfigRead::Read;
     struct Field {
         const char* element;
         const char* attribute;
@@ -138,16 +137,17 @@ void LoadCommConfig(const std::string& path, HallGlobalState& state) {
         const tinyxml2::XMLElement* element = host->NextSiblingElement(field.element);
         if (element == nullptr) {
             WriteLogLineTagged(L"KQHallMainDlg::LoadCommConfig", __LINE__, L"read config error");
-            return;
+            return read;
         }
         *field.value = Attribute(element, field.attribute);
     }
+    return read;
 }
 
 void LoadUserInfo(const std::string& path, HallGlobalState& state) {
     state.rememberedCount = 0;
     tinyxml2::XMLDocument document;
-    if (!Load(&document, path)) {
+    if (LoadXmlFile(path, &document) != XmlFileResult::Loaded) {
         return;
     }
     const tinyxml2::XMLElement* config = document.FirstChildElement("config");

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -93,6 +94,35 @@ TEST_F(ConfigFilesTest, HallConfigReadsEveryAddress) {
                                               "cl", "rl", "it", "ie",     "fb", "tr", "reg", "77"};
     for (int i = 0; i < kWebAddressCount; ++i) {
         EXPECT_EQ(expected[i], state.web[i]) << i;
+    }
+}
+
+// What the main window learns of the file: only a file naming the hall service's address and port
+// lets it connect; the rest is told apart for the login dialog's status line.
+TEST_F(ConfigFilesTest, HallConfigSaysWhetherItNamesTheService) {
+    const std::string path = Path("hallconfig.xml");
+    const struct {
+        const char* text;  // null: no file
+        HallConfigRead read;
+    } cases[] = {
+        {nullptr, HallConfigRead::Missing},
+        {"", HallConfigRead::Damaged},
+        {"<config><host ip=\"10.1.2.3\" port=\"20001\"/><kardohost ip=", HallConfigRead::Damaged},
+        {"<config/>", HallConfigRead::Damaged},
+        {"<other><host ip=\"10.1.2.3\" port=\"20001\"/></other>", HallConfigRead::Damaged},
+        {"<config><host ip=\"\" port=\"20001\"/></config>", HallConfigRead::Damaged},
+        {"<config><host ip=\"10.1.2.3\"/></config>", HallConfigRead::Damaged},
+        // Later elements missing: logged, but the service is known.
+        {"<config><host ip=\"10.1.2.3\" port=\"20001\"/></config>", HallConfigRead::Read},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(no file)");
+        std::remove(path.c_str());
+        if (c.text != nullptr) {
+            WriteAll(path, c.text);
+        }
+        HallGlobalState state;
+        EXPECT_EQ(c.read, LoadCommConfig(path, state));
     }
 }
 
