@@ -53,6 +53,22 @@ std::string CurrentKey(const HallGlobalState& state) {
     return digest;
 }
 
+// A refused file may still hold every remembered account, which a person can mend: it goes aside
+// as "<name>.bad" (in place of an older one) before the new file takes its name. False when it
+// could not be moved; the new file must not replace it then.
+bool KeepRefusedFile(const std::string& path) {
+    const std::string kept = path + ".bad";
+    if (!PathFileExistsA(path.c_str())) {
+        return true;  // gone since: nothing to keep
+    }
+    if (!MoveFileExA(path.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        WriteLogLine(L"损坏的文件无法另存,不覆盖:%S", path.c_str());
+        return false;
+    }
+    WriteLogLine(L"损坏的文件另存为:%S", kept.c_str());
+    return true;
+}
+
 // Written beside the file, then renamed over it, so a crash leaves the old file or the new one.
 void ReplacePrivateFile(const std::string& path, const std::string& text) {
     const std::string temporary = path + ".tmp";
@@ -147,7 +163,9 @@ HallConfigRead LoadCommConfig(const std::string& path, HallGlobalState& state) {
 void LoadUserInfo(const std::string& path, HallGlobalState& state) {
     state.rememberedCount = 0;
     tinyxml2::XMLDocument document;
-    if (LoadXmlFile(path, &document) != XmlFileResult::Loaded) {
+    const XmlFileResult loaded = LoadXmlFile(path, &document);
+    state.userInfoRefused = loaded == XmlFileResult::Refused;
+    if (loaded != XmlFileResult::Loaded) {
         return;
     }
     const tinyxml2::XMLElement* config = document.FirstChildElement("config");
@@ -181,6 +199,12 @@ void LoadUserInfo(const std::string& path, HallGlobalState& state) {
 void SaveUserInfo(const std::string& path, HallGlobalState& state) {
     if (state.loggedIn != 1) {
         return;
+    }
+    if (state.userInfoRefused) {
+        if (!KeepRefusedFile(path)) {
+            return;
+        }
+        state.userInfoRefused = 0;
     }
     WriteLogLine(L"strPwdMd5=========");
     state.isNew = 1;

@@ -183,6 +183,39 @@ TEST_F(UserInfoTest, AnOversizedOrDeeplyNestedFileIsRefusedWithOneLogLine) {
     unsetenv("KQ_LOG_FOLDER");
 }
 
+// A file cut short is refused, and the next login must not wipe the accounts it holds: the file
+// stays as it is until a login is saved, then goes aside as "userinfo.xml.bad" with a log line;
+// later saves leave that copy alone.
+TEST_F(UserInfoTest, ACutShortFileIsKeptAsBadWhenTheNextLoginIsSaved) {
+    setenv("KQ_LOG_FOLDER", m_folder.Narrow().c_str(), 1);
+    OpenLogFile("hall.log");
+    const std::string whole =
+        "<config><user id=\"BOB\" key=\"K1\" auto=\"0\" remember=\"1\" bosskey=\"0\" nodlg=\"1\" isnew=\"1\"/>"
+        "<user id=\"CAROL\" key=\"K2\" auto=\"0\" remember=\"1\" bosskey=\"0\" nodlg=\"0\" isnew=\"0\"/></config>";
+    const std::string cut = whole.substr(0, whole.size() - 30);
+    WriteAll(Path("userinfo.xml"), cut);
+
+    HallGlobalState refused = Loaded();
+    EXPECT_EQ(0, refused.rememberedCount);
+    Save(refused);  // no login: nothing is written, nothing moves
+    EXPECT_EQ(cut, ReadAll(Path("userinfo.xml")));
+    EXPECT_FALSE(std::ifstream(Path("userinfo.xml.bad")).good());
+
+    LogIn(refused, "ALICE", "alice123", 1);
+    Save(refused);
+    EXPECT_EQ(cut, ReadAll(Path("userinfo.xml.bad")));
+    HallGlobalState again = Loaded();
+    ASSERT_EQ(1, again.rememberedCount);
+    EXPECT_EQ("ALICE", again.account);
+    const std::string log = kqtest::ReadLogFile(Path("hall.log"));
+    EXPECT_NE(std::string::npos, log.find("userinfo.xml.bad")) << log;
+
+    LogIn(again, "ALICE", kRememberedPasswordPlaceholder, 1);
+    Save(again);
+    EXPECT_EQ(cut, ReadAll(Path("userinfo.xml.bad")));
+    unsetenv("KQ_LOG_FOLDER");
+}
+
 TEST_F(UserInfoTest, ARememberedAccountLoggedInAgainComesFirstOnce) {
     WriteAll(Path("userinfo.xml"),
              "<config><user id=\"BOB\" key=\"K1\" auto=\"0\" remember=\"1\" bosskey=\"0\" nodlg=\"1\" isnew=\"1\"/>"
