@@ -1,11 +1,14 @@
 // The login dialog as a new user and a returning one meet it on a private X display: where the
-// keyboard is when it opens, the account field's and its list's font and the status line and the
-// forgotten-password link against what lies under them. The shots stay in the build tree.
+// keyboard is when it opens, the account field's and its list's font, the status line and the
+// forgotten-password link against what lies under them, and a damaged skin picture named in the
+// log. The shots stay in the build tree.
 #include "HallOnDisplay.h"
 
 #include "KQPHall2Client.pb.h"
 
 #include "common/Utilities.h"
+
+#include "LogFile.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +223,32 @@ TEST_F(LoginGui, TheStatusLineAndTheForgottenPasswordLinkRead) {
     ASSERT_TRUE(said(login)) << "no status";
     EXPECT_GE(TextContrast(login, kStatusLeft, kStatusTop, kStatusRight, kStatusBottom), 4.5) << "the status line";
     EXPECT_GE(TextContrast(login, 250, 250, 296, 268), 4.5) << "the forgotten-password link";
+    kill(hall->pid(), SIGKILL);
+    hall->wait();
+}
+
+// A login button picture that does not decode leaves the button without its picture: the log
+// names the picture once, and the button still logs in.
+TEST_F(LoginGui, ADamagedSkinPictureIsNamedInTheLogOnce) {
+    // The skin folder is the built one, linked: this test's own copy takes its place.
+    const fs::path skin = m_product.Bin() / "Resources" / "Skin0";
+    const fs::path built = fs::read_symlink(skin);
+    fs::remove(skin);
+    fs::copy(built, skin, fs::copy_options::recursive);
+    const fs::path picture = skin / "Button" / "LoginBtn_01.png";
+    ASSERT_TRUE(fs::exists(picture));
+    fs::resize_file(picture, 60);  // its header and no pixels
+
+    auto hall = StartHall();
+    ASSERT_NE("", kqtest::FindWindow(m_x.Name(), kHallTitle));
+    Shoot(kHallTitle, "login-damaged-picture");
+    ASSERT_NE("", LogIn("alice", "alice123"));
+    const std::string log = kqtest::ReadLogFile(m_product.Bin() / "hall.log");
+    size_t lines = 0;
+    for (size_t at = log.find("LoginBtn_01.png"); at != std::string::npos; at = log.find("LoginBtn_01.png", at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(1u, lines) << log.substr(0, 2000);
     kill(hall->pid(), SIGKILL);
     hall->wait();
 }
