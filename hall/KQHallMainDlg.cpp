@@ -420,7 +420,7 @@ void KQHallMainDlg::doHallForceOffLine(int reason) {
     const int loggedIn = m_state.loggedIn;
     SetConnectionFailed(1);
     m_state.Reset();
-    ShowTip(text);
+    ShowTip(text, true);  // the hall ends behind it, so it comes over the room too
     EndAbruptly(loggedIn);
 }
 
