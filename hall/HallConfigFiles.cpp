@@ -19,10 +19,6 @@ std::string Attribute(const tinyxml2::XMLElement* element, const char* name) {
     return value != nullptr ? value : "";
 }
 
-bool Load(tinyxml2::XMLDocument* document, const std::string& path) {
-    return LoadXmlFile(path, document) == XmlFileResult::Loaded;
-}
-
 void ReadUser(const tinyxml2::XMLElement* user, RememberedAccount* entry) {
     entry->account = Attribute(user, "id");
     entry->digest = Attribute(user, "key");
@@ -55,6 +51,22 @@ std::string CurrentKey(const HallGlobalState& state) {
     std::string digest;
     Md5HexUpperNarrow(state.typedPassword, &digest);
     return digest;
+}
+
+// A refused file may still hold every remembered account, which a person can mend: it goes aside
+// as "<name>.bad" (in place of an older one) before the new file takes its name. False when it
+// could not be moved; the new file must not replace it then.
+bool KeepRefusedFile(const std::string& path) {
+    const std::string kept = path + ".bad";
+    if (!PathFileExistsA(path.c_str())) {
+        return true;  // gone since: nothing to keep
+    }
+    if (!MoveFileExA(path.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        WriteLogLine(L"损坏的文件无法另存,不覆盖:%S", path.c_str());
+        return false;
+    }
+    WriteLogLine(L"损坏的文件另存为:%S", kept.c_str());
+    return true;
 }
 
 // Written beside the file, then renamed over it, so a crash leaves the old file or the new one.
@@ -96,19 +108,22 @@ int ReadMaintainNotice(const std::string& path, std::wstring* tips) {
     return 1;
 }
 
-void LoadCommConfig(const std::string& path, HallGlobalState& state) {
+HallConfigRead LoadCommConfig(const std::string& path, HallGlobalState& state) {
     tinyxml2::XMLDocument document;
-    if (!Load(&document, path)) {
+    const XmlFileResult loaded = LoadXmlFile(path, &document);
+    if (loaded != XmlFileResult::Loaded) {
         WriteLogLineTagged(L"KQHallMainDlg::LoadCommConfig", __LINE__, L"read config error");
-        return;
+        return loaded == XmlFileResult::Missing ? HallConfigRead::Missing : HallConfigRead::Damaged;
     }
     const tinyxml2::XMLElement* config = document.FirstChildElement("config");
     const tinyxml2::XMLElement* host = config ? config->FirstChildElement("host") : nullptr;
     if (host == nullptr) {
-        return;
+        return HallConfigRead::Damaged;
     }
     state.serverAddress = Attribute(host, "ip");
     state.serverPort = Attribute(host, "port");
+    const HallConfigRead read =
+        state.serverAddress.empty() || state.serverPort.empty() ? HallConfigRead::Damaged : HallConfigRead::Read;
     struct Field {
         const char* element;
         const char* attribute;
@@ -138,16 +153,19 @@ void LoadCommConfig(const std::string& path, HallGlobalState& state) {
         const tinyxml2::XMLElement* element = host->NextSiblingElement(field.element);
         if (element == nullptr) {
             WriteLogLineTagged(L"KQHallMainDlg::LoadCommConfig", __LINE__, L"read config error");
-            return;
+            return read;
         }
         *field.value = Attribute(element, field.attribute);
     }
+    return read;
 }
 
 void LoadUserInfo(const std::string& path, HallGlobalState& state) {
     state.rememberedCount = 0;
     tinyxml2::XMLDocument document;
-    if (!Load(&document, path)) {
+    const XmlFileResult loaded = LoadXmlFile(path, &document);
+    state.userInfoRefused = loaded == XmlFileResult::Refused;
+    if (loaded != XmlFileResult::Loaded) {
         return;
     }
     const tinyxml2::XMLElement* config = document.FirstChildElement("config");
@@ -181,6 +199,12 @@ void LoadUserInfo(const std::string& path, HallGlobalState& state) {
 void SaveUserInfo(const std::string& path, HallGlobalState& state) {
     if (state.loggedIn != 1) {
         return;
+    }
+    if (state.userInfoRefused) {
+        if (!KeepRefusedFile(path)) {
+            return;
+        }
+        state.userInfoRefused = 0;
     }
     WriteLogLine(L"strPwdMd5=========");
     state.isNew = 1;

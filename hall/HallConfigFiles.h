@@ -13,9 +13,13 @@ std::string HallResourcePath(const char* name);
 // 1 when the `start` of config/maintain is exactly "true", with its `tips` in *tips; else 0.
 int ReadMaintainNotice(const std::string& path, std::wstring* tips);
 
+// What the reading of "hallconfig.xml" gave: the hall service is known only when Read.
+enum class HallConfigRead { Read, Missing, Damaged };
+
 // Reads host, then every further element as a sibling after host, stopping (with a log line) at
-// the first one missing; what was read before stays.
-void LoadCommConfig(const std::string& path, HallGlobalState& state);
+// the first one missing; what was read before stays. A file that names no hall service (refused,
+// without config or host, or a host without address or port) is Damaged.
+HallConfigRead LoadCommConfig(const std::string& path, HallGlobalState& state);
 
 // The current choices and account from the first user, and up to five remembered accounts.
 void LoadUserInfo(const std::string& path, HallGlobalState& state);

@@ -105,6 +105,7 @@ struct HallGlobalState {
     std::vector<HWND> bossKeyWindows;
     RememberedAccount remembered[kMaxRememberedAccounts];
     int32_t rememberedCount = 0;
+    int32_t userInfoRefused = 0;  // "userinfo.xml" was refused at its reading: the next save keeps it aside
     int32_t guest = 0;
 
     // Clears the login-related fields; configuration, account, digest and remembered accounts stay.

@@ -93,8 +93,16 @@ void KQHallMainDlg::OnHallDisconnect(int error) {
 
 // ---- operations ----
 
+// Without the service's address in the configuration there is nothing to connect to: the status
+// says why, and the attempt fails at once as a lost connection would.
 void KQHallMainDlg::ConnectHallServer() {
     m_state.loginStep = 0;
+    if (m_configRead != HallConfigRead::Read) {
+        SetStatus(m_configRead == HallConfigRead::Missing ? L"配置文件hallconfig.xml不存在"
+                                                          : L"配置文件hallconfig.xml已损坏");
+        SetConnectionFailed(1);
+        return;
+    }
     SetStatus(L"正在连接服务器...");
     WriteLogLine(L"连接服务器:%S %S", m_state.serverAddress.c_str(), m_state.serverPort.c_str());
     m_env.net.Connect(m_state.serverAddress, std::atoi(m_state.serverPort.c_str()));
@@ -156,7 +164,7 @@ bool KQHallMainDlg::PreTranslateMessage(MSG* message) {
 LRESULT KQHallMainDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     m_icons.Set(m_hWnd);
     SetWindowPos(nullptr, 0, 0, 1024, 738, SWP_NOMOVE | SWP_NOZORDER);
-    LoadCommConfig(m_env.configPath, m_state);
+    m_configRead = LoadCommConfig(m_env.configPath, m_state);
     LoadUserInfo(m_env.userInfoPath, m_state);
     BuildInterface();
     m_setUpDone = 1;
@@ -412,7 +420,7 @@ void KQHallMainDlg::doHallForceOffLine(int reason) {
     const int loggedIn = m_state.loggedIn;
     SetConnectionFailed(1);
     m_state.Reset();
-    ShowTip(text);
+    ShowTip(text, true);  // the hall ends behind it, so it comes over the room too
     EndAbruptly(loggedIn);
 }
 

@@ -5,6 +5,7 @@
 // key, the window-message link with the room client and the three exits (orderly, lost connection,
 // forced offline).
 
+#include "HallConfigFiles.h"
 #include "HallNetClient.h"
 #include "HallPanelHost.h"
 #include "HallPanels.h"
@@ -188,6 +189,7 @@ private:
     std::unique_ptr<KQLoginDlg> m_login;
     std::unique_ptr<KQGameBoxDlg> m_gameBox;  // the last box opened
     int m_setUpDone = 0;
+    HallConfigRead m_configRead = HallConfigRead::Read;
     int m_gameRequest = 0;
     int m_hidden = 0;
     std::vector<HWND> m_bossHidden;  // the boss-key windows the last press hid, which the next shows

@@ -8,6 +8,8 @@
 #include "common/Utilities.h"
 #include "common/XmlFile.h"
 
+#include "skin/SkinPaint.h"
+
 #include "platform/Win32Controls.h"
 #include "platform/Win32Shell.h"
 
@@ -28,8 +30,8 @@ constexpr int kGuestId = 265;
 constexpr int kForgotId = 249;
 constexpr wchar_t kPasswordPrompt[] = L"请输入您的密码";
 constexpr wchar_t kPlaceholder[] = L"______";
-// The link's colour: the dialog's own background colour would hide the status on it.
-constexpr COLORREF kStatusColour = 0x96797E;
+// Dark on the light form the status line lies on.
+constexpr COLORREF kStatusColour = 0x603437;
 constexpr int kLoginComplete = 6;
 
 bool IsValidAccountText(const std::wstring& text) {
@@ -45,6 +47,14 @@ bool IsValidAccountText(const std::wstring& text) {
 }  // namespace
 
 // ---- the account combo ----
+
+CAutoCombo::~CAutoCombo() {
+    if (m_font != nullptr) {
+        DeleteObject(m_font);
+    }
+}
+
+void CAutoCombo::SetFont(int height) { skin::SetOwnedFont(m_hWnd, m_font, height); }
 
 LRESULT CAutoCombo::OnCtlColorEdit(UINT, WPARAM wParam, LPARAM, BOOL&) {
     SetTextColor(reinterpret_cast<HDC>(wParam), m_promptShown ? 0x909090 : 0x000000);
@@ -121,6 +131,7 @@ void KQLoginDlg::SetUpControls() {
     m_status.MoveWindow(50, 155, 253, 20);
 
     m_account.SubclassWindow(GetDlgItem(kAccountId));
+    m_account.SetFont(19);
     m_account.SendMessage(CB_LIMITTEXT, 18);
     m_account.MoveWindow(55, 175, 245, 27);
     if (!m_state.account.empty()) {
@@ -133,7 +144,6 @@ void KQLoginDlg::SetUpControls() {
         AnsiToWide(m_state.remembered[i].account, &text);
         m_account.SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.c_str()));
     }
-    m_account.SetFocus();
 
     m_password.SetBkColor(0xFFFFFF);
     m_password.SetTextColor(0x603437);
@@ -144,7 +154,12 @@ void KQLoginDlg::SetUpControls() {
     m_password.SendMessage(EM_LIMITTEXT, 28);
     m_password.SendMessage(EM_SETPASSWORDCHAR, L'●');
     m_password.MoveWindow(55, 212, 245, 27);
-    m_password.SetFocus();
+    // The keyboard goes where the user types first: the account, unless one was remembered.
+    if (m_state.account.empty()) {
+        m_account.SetFocus();
+    } else {
+        m_password.SetFocus();
+    }
     if ((m_state.remember || m_state.autoLogin) && !m_state.account.empty()) {
         m_password.SetWindowText(kPlaceholder);
     }

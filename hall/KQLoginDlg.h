@@ -28,6 +28,10 @@ class CAutoCombo : public CWindowImpl<CAutoCombo> {
 public:
     static constexpr wchar_t kPrompt[] = L"请输入您的账号";
 
+    ~CAutoCombo() override;
+    // The field's and its drop list's font: weight 500, the given height.
+    void SetFont(int height);
+
     BEGIN_MSG_MAP(CAutoCombo)
     MESSAGE_HANDLER(WM_CTLCOLOREDIT, OnCtlColorEdit)
     MESSAGE_HANDLER(OCM_COMMAND, OnReflectedCommand)
@@ -38,6 +42,7 @@ private:
     LRESULT OnReflectedCommand(UINT, WPARAM, LPARAM, BOOL&);
 
     int m_promptShown = 1;
+    HFONT m_font = nullptr;
 };
 
 class KQLoginDlg : public CDialogImpl<KQLoginDlg> {

@@ -312,8 +312,8 @@ def login_background(pic, state, ctx):
     pic.text((w / 2 - 28, 36, w / 2 + 28, 92), "澜", P.WHITE, 30)
     pic.text((0, 98, w, 128), "澜果游戏平台", P.WHITE, 18)
     pic.rect((0, 150, w, h), 0, outline=P.LIGHT_BORDER, width=1)
-    # The forgotten-password link's colour (0x96797E) reads on a dark chip, not on the light form.
-    pic.rect((246, 247, 314, 271), 12, fill=(16, 10, 24))
+    # The forgotten-password link's mid-tone colour (0x96797E) reaches 4.5:1 only on black: its chip.
+    pic.rect((246, 247, 314, 271), 12, fill=(0, 0, 0))
 
 
 def quit_background(pic, state, ctx):

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/LogWriter.h"
 #include "common/Utilities.h"
 #include "common/XmlFile.h"
 #include "platform/Win32Format.h"
@@ -96,7 +97,11 @@ CImageEx* SkinManager::shared(const std::wstring& key, Load load) {
         return it->second.image.get();
     }
     auto image = std::make_unique<CImageEx>();
-    if (!load(*image)) return nullptr;  // nothing cached: the next request tries again
+    if (!load(*image)) {
+        // Nothing cached: the next request tries again, but the log names the picture only once.
+        if (m_unreadable.insert(key).second) WriteLogLine(L"图片未读取:%s", key.c_str());
+        return nullptr;
+    }
     CImageEx* picture = image.get();
     m_cache[key] = CacheEntry{std::move(image), 1};
     return picture;

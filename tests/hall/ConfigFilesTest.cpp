@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -96,6 +97,35 @@ TEST_F(ConfigFilesTest, HallConfigReadsEveryAddress) {
     }
 }
 
+// What the main window learns of the file: only a file naming the hall service's address and port
+// lets it connect; the rest is told apart for the login dialog's status line.
+TEST_F(ConfigFilesTest, HallConfigSaysWhetherItNamesTheService) {
+    const std::string path = Path("hallconfig.xml");
+    const struct {
+        const char* text;  // null: no file
+        HallConfigRead read;
+    } cases[] = {
+        {nullptr, HallConfigRead::Missing},
+        {"", HallConfigRead::Damaged},
+        {"<config><host ip=\"10.1.2.3\" port=\"20001\"/><kardohost ip=", HallConfigRead::Damaged},
+        {"<config/>", HallConfigRead::Damaged},
+        {"<other><host ip=\"10.1.2.3\" port=\"20001\"/></other>", HallConfigRead::Damaged},
+        {"<config><host ip=\"\" port=\"20001\"/></config>", HallConfigRead::Damaged},
+        {"<config><host ip=\"10.1.2.3\"/></config>", HallConfigRead::Damaged},
+        // Later elements missing: logged, but the service is known.
+        {"<config><host ip=\"10.1.2.3\" port=\"20001\"/></config>", HallConfigRead::Read},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(no file)");
+        std::remove(path.c_str());
+        if (c.text != nullptr) {
+            WriteAll(path, c.text);
+        }
+        HallGlobalState state;
+        EXPECT_EQ(c.read, LoadCommConfig(path, state));
+    }
+}
+
 class UserInfoTest : public ConfigFilesTest {
 protected:
     // Reads the file into a fresh state, as the main window does at its set-up.
@@ -150,6 +180,39 @@ TEST_F(UserInfoTest, AnOversizedOrDeeplyNestedFileIsRefusedWithOneLogLine) {
         }
         EXPECT_EQ(++lines, named);
     }
+    unsetenv("KQ_LOG_FOLDER");
+}
+
+// A file cut short is refused, and the next login must not wipe the accounts it holds: the file
+// stays as it is until a login is saved, then goes aside as "userinfo.xml.bad" with a log line;
+// later saves leave that copy alone.
+TEST_F(UserInfoTest, ACutShortFileIsKeptAsBadWhenTheNextLoginIsSaved) {
+    setenv("KQ_LOG_FOLDER", m_folder.Narrow().c_str(), 1);
+    OpenLogFile("hall.log");
+    const std::string whole =
+        "<config><user id=\"BOB\" key=\"K1\" auto=\"0\" remember=\"1\" bosskey=\"0\" nodlg=\"1\" isnew=\"1\"/>"
+        "<user id=\"CAROL\" key=\"K2\" auto=\"0\" remember=\"1\" bosskey=\"0\" nodlg=\"0\" isnew=\"0\"/></config>";
+    const std::string cut = whole.substr(0, whole.size() - 30);
+    WriteAll(Path("userinfo.xml"), cut);
+
+    HallGlobalState refused = Loaded();
+    EXPECT_EQ(0, refused.rememberedCount);
+    Save(refused);  // no login: nothing is written, nothing moves
+    EXPECT_EQ(cut, ReadAll(Path("userinfo.xml")));
+    EXPECT_FALSE(std::ifstream(Path("userinfo.xml.bad")).good());
+
+    LogIn(refused, "ALICE", "alice123", 1);
+    Save(refused);
+    EXPECT_EQ(cut, ReadAll(Path("userinfo.xml.bad")));
+    HallGlobalState again = Loaded();
+    ASSERT_EQ(1, again.rememberedCount);
+    EXPECT_EQ("ALICE", again.account);
+    const std::string log = kqtest::ReadLogFile(Path("hall.log"));
+    EXPECT_NE(std::string::npos, log.find("userinfo.xml.bad")) << log;
+
+    LogIn(again, "ALICE", kRememberedPasswordPlaceholder, 1);
+    Save(again);
+    EXPECT_EQ(cut, ReadAll(Path("userinfo.xml.bad")));
     unsetenv("KQ_LOG_FOLDER");
 }
 

@@ -384,6 +384,50 @@ TEST_F(HallGui, TheLostConnectionTipStaysOnTopAndClosesOnEnter) {
     EXPECT_EQ(0, hall->wait());
 }
 
+// Under a window manager the tips after which the hall ends (a lost connection, a forced log-off)
+// must take the keyboard themselves, from whatever window holds it: here another program's, as the
+// room client's window does while the user is in a room. Enter then closes them with no click before.
+TEST_F(HallGui, TheTipsBeforeTheHallEndsTakeTheKeyboardUnderAWindowManager) {
+    std::unique_ptr<kqtest::WindowManager> manager;
+    if (const char* running = std::getenv("KQ_TEST_WINDOW_MANAGER"); running == nullptr || *running == '\0') {
+        manager = std::make_unique<kqtest::WindowManager>(m_x.Name());
+        ASSERT_TRUE(manager->Running()) << "openbox did not start";
+    }
+    kqtest::ChildProcess other({"xmessage", "-title", "another program", "-center", "a window with the keyboard"},
+                               {"DISPLAY=" + m_x.Name()}, false);
+    const std::string window = kqtest::FindWindow(m_x.Name(), "^another program$");
+    ASSERT_NE("", window);
+    const struct {
+        const char* tip;
+        std::function<void(kqpeer::FramePeer&, size_t)> cue;
+    } cases[] = {
+        {"lost-connection", [](kqpeer::FramePeer& peer, size_t run) { peer.WaitForConnection(run)->Close(); }},
+        {"forced-log-off", [](kqpeer::FramePeer& peer,
+                              size_t run) { peer.Push(kqpeer::OutFrame::Make(kOfflineNtf, OfflineBody(1)), run); }},
+    };
+    size_t run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tip);
+        auto hall = StartHall();
+        ASSERT_NE("", LogIn("alice", "alice123"));
+        ASSERT_EQ(0, kqtest::RunOn({"xdotool", "windowactivate", "--sync", window}, m_x.Name()));
+        ASSERT_TRUE(kqtest::AwaitKeyboard(m_x.Name(), window));
+        c.cue(m_peer, run++);
+        const std::string tip = kqtest::FindWindow(m_x.Name(), "^提示$");
+        ASSERT_NE("", tip);
+        EXPECT_TRUE(kqtest::AwaitKeyboard(m_x.Name(), tip)) << "the tip did not take the keyboard";
+        Shoot("^提示$", std::string(c.tip) + "-tip-managed");
+        ASSERT_EQ(0, kqtest::RunOn({"xdotool", "key", "Return"}, m_x.Name()));
+        if (!kqtest::AwaitViewable(m_x.Name(), tip, false)) {
+            ADD_FAILURE() << "Enter did not close the tip";
+            kill(hall->pid(), SIGKILL);
+        }
+        EXPECT_EQ(0, hall->wait());
+    }
+    kill(other.pid(), SIGKILL);
+    other.wait();
+}
+
 // A skin list nested 10,000 deep and a remembered-accounts file past the size bound: the login
 // window still shows its pictures and logs in, and the log names each file once with why.
 TEST_F(HallGui, DamagedAndOversizedFilesLeaveAUsableLoginAndAreLogged) {

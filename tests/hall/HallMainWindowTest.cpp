@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -112,6 +113,38 @@ TEST_F(HallMainWindowTest, AGuestLogsInThroughVisitorFamilyRecommendedAndPreview
     EXPECT_EQ(1, Read(&HallGlobalState::guest));
     EXPECT_EQ(0, Read(&HallGlobalState::loggedIn));
     EXPECT_EQ(L"ViRlo_GUEST0001", Read(&HallGlobalState::roomClientCaption));
+}
+
+// A configuration that names no hall service: the status line says so at the start and at every
+// login or guest click, in place of a connection error code, and no connection is attempted.
+TEST(HallConfigStatusTest, ADamagedOrMissingConfigurationIsNamedInTheStatusLine) {
+    const struct {
+        const char* text;  // null: no file
+        std::wstring status;
+    } cases[] = {
+        {"", L"配置文件hallconfig.xml已损坏"},
+        {"<config><host ip=\"127.0.0.1\" po", L"配置文件hallconfig.xml已损坏"},
+        {"<config><kardohost ip=\"127.0.0.1\" port=\"1\"/></config>", L"配置文件hallconfig.xml已损坏"},
+        {nullptr, L"配置文件hallconfig.xml不存在"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(no file)");
+        HallRig rig;
+        std::remove(rig.ConfigPath().c_str());
+        if (c.text != nullptr) {
+            std::ofstream(rig.ConfigPath()) << c.text;
+        }
+        rig.Start();
+        const auto says = [&] {
+            return g_hallMainWindow != nullptr && g_hallMainWindow->ReadShared().status == c.status;
+        };
+        EXPECT_TRUE(rig.WaitUntil(says));
+        rig.TypeAndLogIn(L"alice", L"alice123");
+        EXPECT_TRUE(rig.WaitUntil(says));
+        rig.ClickGuest();
+        EXPECT_TRUE(rig.WaitUntil(says));
+        EXPECT_EQ(std::wstring::npos, rig.Log().find(L"连接服务器:")) << "a connection was attempted";
+    }
 }
 
 TEST_F(HallMainWindowTest, EmptyFieldsAndForeignCharactersAreRefusedInTheStatusLine) {

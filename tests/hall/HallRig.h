@@ -101,6 +101,8 @@ public:
     kqpeer::FramePeer& Peer() { return m_peer; }
     RecordingPanels& Panels() { return m_panels; }
     const std::string& UserInfoPath() const { return m_userInfo; }
+    // "hallconfig.xml", naming the scripted service until a test writes it again before Start().
+    const std::string& ConfigPath() const { return m_config; }
 
     // Starts the UI thread, which runs main windows one after another as the hall does.
     void Start();

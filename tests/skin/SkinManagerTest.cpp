@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "LogFile.h"
 #include "SkinFixture.h"
@@ -166,6 +167,28 @@ TEST_F(Manager, ADamagedFirstListIsLoggedOnceAndTheShippedSkinStandsIn) {
     size_t lines = 0;
     for (size_t at = log.find("other.xml"); at != std::string::npos; at = log.find("other.xml", at + 1)) ++lines;
     EXPECT_EQ(lines, 2u) << log;
+    unsetenv("KQ_LOG_FOLDER");
+}
+
+// A picture whose file does not decode (cut short after its header) or that is missing gives
+// no picture and one log line with its name, however often a control asks for it again.
+TEST_F(Manager, AnUnreadablePictureIsLoggedOnceByName) {
+    setenv("KQ_LOG_FOLDER", m_folder.Narrow().c_str(), 1);
+    OpenLogFile("skin.log");
+    std::vector<unsigned char> cut = PngBytes(4, 4, kRed);
+    cut.resize(40);  // its header and no pixels
+    std::filesystem::create_directories(m_folder.Path() / "Skin0" / "Button");
+    std::ofstream(m_folder.Path() / "Skin0" / "Button" / "cut_short.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
+    for (const wchar_t* name : {L"Button\\cut_short.png", L"Button\\not_there.png"}) {
+        for (int ask = 0; ask < 3; ++ask) EXPECT_EQ(manager().GetImage(name), nullptr);
+    }
+    const std::string log = kqtest::ReadLogFile(m_folder.Path() / "skin.log");
+    for (const char* name : {"Button\\cut_short.png", "Button\\not_there.png"}) {
+        size_t lines = 0;
+        for (size_t at = log.find(name); at != std::string::npos; at = log.find(name, at + 1)) ++lines;
+        EXPECT_EQ(lines, 1u) << name << "\n" << log;
+    }
     unsetenv("KQ_LOG_FOLDER");
 }
 

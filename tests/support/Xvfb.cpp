@@ -119,6 +119,39 @@ bool AwaitViewable(const std::string& display, const std::string& window, bool v
     return reached;
 }
 
+namespace {
+
+// Whether the input focus is the window or lies within it.
+bool HoldsKeyboard(Display* x, Window window) {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    while (focus != None && focus != PointerRoot && focus != window) {
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(x, focus, &root, &parent, &children, &count) == 0) return false;
+        if (children) XFree(children);
+        focus = parent == root ? None : parent;
+    }
+    return focus == window;
+}
+
+}  // namespace
+
+bool AwaitKeyboard(const std::string& display, const std::string& window) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    XSetErrorHandler(IgnoreError);
+    const Window id = std::strtoul(window.c_str(), nullptr, 10);
+    // Notices asked for before the focus is read: a change in between is not missed.
+    XSelectInput(x, id, FocusChangeMask);
+    const bool reached = AwaitEvent(x, HoldsKeyboard(x, id),
+                                    [&](const XEvent& event) { return event.type == FocusIn && HoldsKeyboard(x, id); });
+    XCloseDisplay(x);
+    return reached;
+}
+
 WindowManager::WindowManager(const std::string& display)
     : m_manager({"openbox", "--sm-disable"}, {"DISPLAY=" + display}, false) {
     Display* x = XOpenDisplay(display.c_str());

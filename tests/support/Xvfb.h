@@ -57,6 +57,10 @@ std::string IconSizes(const std::string& display, const std::string& window);
 // it is not (unmapped or gone); false when it does not come within 20 s.
 bool AwaitViewable(const std::string& display, const std::string& window, bool viewable);
 
+// Waits for the X server's word that the keyboard is in the window (or a window within it); false
+// when it does not come within 20 s.
+bool AwaitKeyboard(const std::string& display, const std::string& window);
+
 // Saves a PNG of the visible window whose title matches `title` (scripts/xvfb-shot.sh); its exit code.
 int ShootWindow(const std::string& display, const std::string& title, const std::string& png);
 

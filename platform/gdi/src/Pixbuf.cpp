@@ -2,6 +2,9 @@
 
 #include "platform/PictureHeader.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace platform::gdi {
 
 namespace {
@@ -12,6 +15,17 @@ unsigned char unpremultiplied(unsigned value, unsigned alpha) {
     return static_cast<unsigned char>(v > 255 ? 255 : v);
 }
 
+// The rows a loader has decoded so far, from the top one to the one below the last.
+struct FilledRows {
+    int top = INT_MAX;
+    int bottom = 0;
+};
+
+void noteFilledRows(GdkPixbufLoader*, int, int y, int, int height, FilledRows* filled) {
+    filled->top = std::min(filled->top, y);
+    filled->bottom = std::max(filled->bottom, y + height);
+}
+
 }  // namespace
 
 GdkPixbufLoader* DecodeCheckedPicture(const unsigned char* bytes, size_t size, const char* source) {
@@ -19,8 +33,20 @@ GdkPixbufLoader* DecodeCheckedPicture(const unsigned char* bytes, size_t size, c
     if (!platform::CheckPicture(bytes, size, source, &header)) return nullptr;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(platform::PictureFormatName(header.format), nullptr);
     if (!loader) return nullptr;
+    FilledRows filled;
+    g_signal_connect(loader, "area-updated", G_CALLBACK(noteFilledRows), &filled);
     bool ok = gdk_pixbuf_loader_write(loader, bytes, size, nullptr);
     ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
+    g_signal_handlers_disconnect_by_data(loader, &filled);
+    // The loaders of single pictures report no error for data cut short: they hand out the picture
+    // with its missing rows in a flat grey. A GIF's frames may cover parts of it only.
+    GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (pixbuf && header.format != platform::PictureFormat::Gif &&
+        (filled.top > 0 || filled.bottom < gdk_pixbuf_get_height(pixbuf))) {
+        g_log(platform::kPictureLogDomain, G_LOG_LEVEL_MESSAGE,
+              "picture refused (%s): its data ends before its last row", source);
+        ok = false;
+    }
     if (!ok) {
         g_object_unref(loader);
         return nullptr;

@@ -8,7 +8,7 @@ namespace platform::gdi {
 
 // Decodes bytes whose header passed the size check (platform/PictureHeader.h), with the loader of
 // the format the header names; nullptr when refused (one log line naming `source`) or when the
-// bytes do not decode. The caller unrefs the loader.
+// bytes do not decode, a single picture's to its last row. The caller unrefs the loader.
 GdkPixbufLoader* DecodeCheckedPicture(const unsigned char* bytes, size_t size, const char* source);
 // 8 bits a sample, RGB or RGBA, within the picture bounds.
 bool PixbufFits(GdkPixbuf* pixbuf);

@@ -170,6 +170,7 @@ void GtkBackend::connectSignals(TopLevel* top) {
     g_signal_connect(top->window, "configure-event", G_CALLBACK(onConfigure), top);
     g_signal_connect(top->window, "delete-event", G_CALLBACK(onDelete), top);
     g_signal_connect(top->window, "window-state-event", G_CALLBACK(onWindowState), top);
+    g_signal_connect(top->window, "map-event", G_CALLBACK(onMap), top);
     g_signal_connect(top->im, "commit", G_CALLBACK(onCommit), top);
     g_signal_connect(top->im, "preedit-start", G_CALLBACK(onPreeditStart), top);
     g_signal_connect(top->im, "preedit-end", G_CALLBACK(onPreeditEnd), top);
@@ -310,7 +311,41 @@ void GtkBackend::setTopmost(HWND hwnd, bool topmost) {
 }
 
 void GtkBackend::activate(HWND hwnd) {
-    if (TopLevel* top = find(hwnd)) gtk_window_present(GTK_WINDOW(top->window));
+    TopLevel* top = find(hwnd);
+    if (!top) return;
+    if (gtk_widget_get_mapped(top->window)) {
+        askForKeyboard(top);
+    } else {
+        top->keyboardOnMap = true;  // a window manager only hands the keyboard to a mapped window
+    }
+    gtk_window_present(GTK_WINDOW(top->window));
+}
+
+// A window manager that prevents focus stealing refuses a program's own request (and a new window)
+// when the window is owned by one that does not hold the keyboard, as when the user is in another
+// program's window. SetForegroundWindow is the program's word that the user must answer this window
+// now, so the request goes as a user's would (source 2, stamped with the server's time).
+void GtkBackend::askForKeyboard(TopLevel* top) {
+    GdkWindow* native = gtk_widget_get_window(top->window);
+    if (!native || !GDK_IS_X11_WINDOW(native)) return;
+    GdkDisplay* display = gdk_window_get_display(native);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = GDK_WINDOW_XID(native);
+    request.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_NET_ACTIVE_WINDOW");
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = 2;
+    request.xclient.data.l[1] = static_cast<long>(gdk_x11_get_server_time(native));
+    XSendEvent(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_screen_get_root_window(gdk_window_get_screen(native))),
+               False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+}
+
+gboolean GtkBackend::onMap(GtkWidget*, GdkEvent*, TopLevel* top) {
+    if (top->keyboardOnMap) {
+        top->keyboardOnMap = false;
+        askForKeyboard(top);
+    }
+    return FALSE;
 }
 
 void GtkBackend::present(HWND hwnd, const RECT& dirty) {

@@ -66,6 +66,7 @@ private:
         // and on its desktop (the window manager forgets both when a window is withdrawn).
         bool hiddenMinimised = false;
         std::optional<long> hiddenDesktop;
+        bool keyboardOnMap = false;  // activated before it was mapped
     };
     struct Press {
         int button = 0;
@@ -77,6 +78,8 @@ private:
     TopLevel* find(HWND hwnd);
     static void keepStanding(TopLevel* top);
     static void showStanding(TopLevel* top);
+    static void askForKeyboard(TopLevel* top);
+    static gboolean onMap(GtkWidget*, GdkEvent*, TopLevel* top);
     void connectSignals(TopLevel* top);
     GdkMonitor* monitorAt(int index);
 

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ public:
     int SetCurSkinID(int id);
     const std::vector<SkinInfo>& GetSkins() const { return m_skins; }
 
-    // Shared pictures; null when the name or resource cannot be loaded (nothing is cached then).
+    // Shared pictures; null when the name or resource cannot be loaded (nothing is cached then,
+    // and the first failure of each name is logged).
     CImageEx* GetImage(LPCWSTR fileName);
     CImageEx* GetImageRes(int id, LPCWSTR type);
     // Gives one reference back and nulls the caller's pointer; a picture the cache does not hold
@@ -56,6 +58,7 @@ private:
 
     std::vector<SkinInfo> m_skins;
     std::map<std::wstring, CacheEntry> m_cache;
+    std::set<std::wstring> m_unreadable;  // names already logged as not loaded
     std::vector<std::wstring> m_trueTypeFaces;
     std::wstring m_resourcePath;
     int m_currentSkin = 0;

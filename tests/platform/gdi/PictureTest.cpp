@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -116,6 +117,21 @@ TEST_F(Pictures, BrokenOrMissingPicturesFailAndKeepTheLoadedOne) {
 }
 
 // Each loader refuses from the header, before any pixel is made, with one log line per load.
+// A picture whose data ends before its last row (a file cut short) is refused, not handed out with
+// its missing rows in a flat grey.
+TEST_F(Pictures, APictureCutShortIsRefused) {
+    for (const char* type : {"png", "jpeg", "bmp"}) {
+        SCOPED_TRACE(type);
+        std::ifstream in(save((std::string("whole.") + type).c_str(), type, 64, 64), std::ios::binary);
+        const std::vector<unsigned char> whole{std::istreambuf_iterator<char>(in), {}};
+        CImage image;
+        EXPECT_EQ(image.Load(whole.data(), whole.size()), S_OK);
+        for (const size_t kept : {size_t{60}, whole.size() / 2}) {
+            EXPECT_EQ(CImage().Load(whole.data(), kept), E_FAIL) << kept << " of " << whole.size() << " bytes";
+        }
+    }
+}
+
 TEST_F(Pictures, BombsAreRefusedBeforeDecodingThroughEveryLoader) {
     struct Loader {
         const char* name;
