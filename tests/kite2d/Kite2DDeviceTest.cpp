@@ -1,11 +1,9 @@
+#include "DeflatedPack.h"
 #include "Kite2DTestSupport.h"
 #include "TempFolder.h"
 #include "PictureBombs.h"
 #include "kite2d/Kite2DSprite.h"
 
-#include "platform/PictureHeader.h"
-
-#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -254,25 +252,6 @@ void Put32(Bytes& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-// The pack's log lines, kept while the object lives.
-class LoggedLines {
-public:
-    LoggedLines() {
-        m_handler = g_log_set_handler(
-            platform::kPictureLogDomain, G_LOG_LEVEL_MASK,
-            [](const gchar*, GLogLevelFlags, const gchar* line, gpointer lines) {
-                static_cast<std::vector<std::string>*>(lines)->push_back(line);
-            },
-            &m_lines);
-    }
-    ~LoggedLines() { g_log_remove_handler(platform::kPictureLogDomain, m_handler); }
-    const std::vector<std::string>& Lines() const { return m_lines; }
-
-private:
-    unsigned m_handler;
-    std::vector<std::string> m_lines;
-};
-
 // Opens the pack at `path` on a fresh device and asks for its entry Btn\b.png again and again, as
 // every button with the picture does: it is refused once, with one line naming the pack and the
 // entry, and the entries Btn\a.png and Btn\c.png around it load. Gives the peak growth of memory
@@ -281,7 +260,7 @@ long long RefusedOnceAmongSound(const std::string& path) {
     Kite2DDevice fresh;
     EXPECT_EQ(1, fresh.System_Initialize(nullptr, 50, 50));
     EXPECT_EQ(1, fresh.Resource_LoadZIP(std::wstring(path.begin(), path.end()).c_str()));
-    LoggedLines log;
+    picturetest::RefusalLines log;
     const long long growth = picturetest::PeakGrowth([&] {
         for (int i = 0; i < 3; ++i) {
             Kite2DSprite* sprite = nullptr;
@@ -361,7 +340,7 @@ TEST_F(DeviceTest, AnEntryThatInflatesPastTheBoundIsRefusedOnceWithoutInflatingI
         huge.declaredSize = c.declares;
         const std::string path = dir.Narrow() + "Btn.pk";
         std::filesystem::remove(path);
-        ASSERT_TRUE(WritePack(
+        ASSERT_TRUE(WriteDeflatedPack(
             path, {{"Btn\\a.png", FlatPng(40, 30, 0xFF00FF00)}, {"Btn\\c.png", FlatPng(20, 10, 0xFF0000FF)}}, {huge}));
         EXPECT_LT(RefusedOnceAmongSound(path), c.mostGrowth);
     }

@@ -15,18 +15,8 @@ using Bytes = std::vector<unsigned char>;
 Bytes FlatPng(int width, int height, uint32_t argb);
 // A PNG strip of frames, frame i in colours[i].
 Bytes StripPng(int frameWidth, int height, const std::vector<uint32_t>& colours);
-// An entry of zero bytes as deflate packs it, and the unpacked size and check sum its headers
-// declare: the true ones unless the test changes them.
-struct DeflatedEntry {
-    std::string name;
-    Bytes deflated;
-    uint64_t declaredSize;
-    uint32_t crc;
-};
-DeflatedEntry DeflatedZeros(const std::string& name, uint64_t size);
-// A ZIP pack with the given entries, then the deflated ones stored as they are.
-bool WritePack(const std::string& path, const std::vector<std::pair<std::string, Bytes>>& entries,
-               const std::vector<DeflatedEntry>& deflated = {});
+// A ZIP pack with the given entries.
+bool WritePack(const std::string& path, const std::vector<std::pair<std::string, Bytes>>& entries);
 bool WriteFile(const std::string& path, const Bytes& bytes);
 
 // Pixel of the device's back buffer as 0xAARRGGBB (premultiplied as stored).
