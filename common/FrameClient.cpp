@@ -120,7 +120,9 @@ FrameClient::Sent FrameClient::Send(uint32_t id, const std::string& body, std::a
 FrameClient::Sent FrameClient::SendFrame(const std::string& frame) {
     std::lock_guard<std::mutex> guard(m_sendLock);
     const int socket = m_socket;
-    if (socket < 0) {
+    // A broken connection is over for its senders at once, though its thread has yet to close it:
+    // a frame sent now would go nowhere and never be answered.
+    if (socket < 0 || m_broken) {
         return Sent::NotConnected;
     }
     size_t sent = 0;

@@ -330,6 +330,7 @@ void PanelGameYJD::ChangeGameStatus(int, const std::vector<NinePointStackBets>& 
 
 void PanelGameYJD::SetMyBet(int stack, int stake, int betLeft) {
     const int k = StackIndex(stack);
+    m_stake[k] = stake;
     m_stacks[k].own->SetText(FormatW(L"我的:%d", stake).c_str());
     m_betLeft[k] = betLeft;
     if (betLeft == 0) {
@@ -339,6 +340,10 @@ void PanelGameYJD::SetMyBet(int stack, int stake, int betLeft) {
 }
 
 void PanelGameYJD::ShowResult(const NinePointResult& result, int anchorView) {
+    // The account line is the user's own: to one who staked nothing this round the stacks'
+    // figures are the room's, and he neither won nor lost any of them.
+    bool staked = false;
+    for (int stake : m_stake) staked = staked || stake > 0;
     ResetCards();
     ShowAll({m_clock, m_clockBg, m_banner}, 0);
     for (Stack& s : m_stacks) s.highlight->ShowWindow(0);
@@ -354,10 +359,10 @@ void PanelGameYJD::ShowResult(const NinePointResult& result, int anchorView) {
         if (stack.banker) {
             s.banker->ShowWindow(1);
         } else if (stack.change >= 1) {
-            m_winTotal += stack.change;
+            if (staked) m_winTotal += stack.change;
             s.win->ShowWindow(1);
         } else if (stack.change < 0) {
-            m_loseTotal += stack.change;
+            if (staked) m_loseTotal += stack.change;
             s.lose->ShowWindow(1);
         }
     }

@@ -45,6 +45,7 @@ void AVClientMainDlg::ShowGamePanel(Kite2DWindows* panel, const std::function<vo
         panel->AllChildShow(0);
         setUp();
         panel->ShowWindow(1);
+        ScatterRedPackets();
     });
 }
 

@@ -32,6 +32,7 @@
 #include "ui/NetDisconnect.h"
 #include "ui/NoticePopDlg.h"
 #include "ui/RegisterGuestHelp.h"
+#include "ui/ScatterArea.h"
 #include "ui/SysNoticeDlg.h"
 #include "panel/RoomPanels.h"
 #include "panel/RoomState.h"
@@ -43,6 +44,8 @@
 #include "platform/Win32WindowTypes.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 AVClientMainDlg::AVClientMainDlg() { g_RoomState.inRoom = 0; }
 
@@ -247,12 +250,19 @@ void AVClientMainDlg::LayoutChildren() {
 
 void AVClientMainDlg::ScatterRedPackets() {
     const Kite2DRect& R = GetWindowRect();
+    // An open game panel or the coin tool lies above the buttons: none falls where it would be
+    // hidden and its clicks taken.
+    std::vector<Kite2DRect> covers;
+    for (Kite2DWindows* game : std::initializer_list<Kite2DWindows*>{m_gameDS, m_gameYJD, m_gameGopherbash, m_gameFull,
+                                                                     m_gameCQ, m_toolPresent})
+        if (game->IsVisible()) covers.push_back(game->GetWindowRect());
+    constexpr int kSide = 50;
+    const ScatterArea area(Kite2DRect(R.left + 100, R.top + 100, R.right - 200, R.bottom - 200), kSide, covers);
     Kite2DDevice* device = GetKite2DEV();
     for (auto& bank : m_redPackets)
         for (RedPacket* button : bank) {
-            const int x = device->Random_Int(R.left + 100, R.right - 200);
-            const int y = device->Random_Int(R.top + 100, R.bottom - 200);
-            button->SetWindowPos(x, y, x + 50, y + 50);
+            const Kite2DPoint at = area.Pick(*device);
+            button->SetWindowPos(at.x, at.y, at.x + kSide, at.y + kSide);
         }
 }
 
@@ -286,6 +296,8 @@ void AVClientMainDlg::ShowPopup(RoomPopup popup) {
     if (popup == RoomPopup::RedPacketSetting) roomui::Centre(m_payment, GetWindowRect(), 236, 113);
     if (popup == RoomPopup::Garage || popup == RoomPopup::CardBag || popup == RoomPopup::ToolPresent)
         Popup(popup)->ShowWindow(1);
+    // Red packets that lie where the coin tool opens move out from under it.
+    if (popup == RoomPopup::ToolPresent) ScatterRedPackets();
 }
 
 void AVClientMainDlg::DropPlayerList(bool ranking, int right, int top) {

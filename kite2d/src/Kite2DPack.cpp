@@ -79,7 +79,7 @@ bool Kite2DPack::Read(const std::string& key, std::vector<unsigned char>& out) {
 // at once: a header may claim megabytes over a few bytes of data, and the pack's own size bounds
 // what its data can give.
 const char* Kite2DPack::ReadEntry(Entry& entry, std::vector<unsigned char>& out) {
-    if (entry.size > kMaxEntryBytes) return "larger than 64 MiB";
+    if (entry.size > kMaxEntryBytes) return "larger than 4 MiB";
     if (entry.packedSize > m_fileBytes) return "its data would end past the end of the pack";
     const uint64_t most = entry.method == Z_DEFLATED ? entry.packedSize * kMostInflated + 64 : entry.packedSize;
     if (entry.size > most) return "it claims more than its data can hold";

@@ -22,7 +22,10 @@ public:
     bool Read(const std::string& key, std::vector<unsigned char>& out);
     std::vector<std::string> Keys() const;
 
-    static constexpr unsigned long kMaxEntryBytes = 64u << 20;
+    // What an entry may inflate to: far above any picture the programs ship (the largest holds
+    // 116 KB), and low enough that a pack of entries at the bound still opens its window at once.
+    // A larger entry is refused by what it declares, before any of it is inflated.
+    static constexpr unsigned long kMaxEntryBytes = 4u << 20;
     // Longer entry names are damaged entries and left out of the index.
     static constexpr unsigned long kMaxNameBytes = 1023;
 

@@ -1,14 +1,13 @@
+#include "DeflatedPack.h"
 #include "Kite2DTestSupport.h"
 #include "TempFolder.h"
 #include "PictureBombs.h"
 #include "kite2d/Kite2DSprite.h"
 
-#include "platform/PictureHeader.h"
-
-#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -253,24 +252,33 @@ void Put32(Bytes& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-// The pack's log lines, kept while the object lives.
-class LoggedLines {
-public:
-    LoggedLines() {
-        m_handler = g_log_set_handler(
-            platform::kPictureLogDomain, G_LOG_LEVEL_MASK,
-            [](const gchar*, GLogLevelFlags, const gchar* line, gpointer lines) {
-                static_cast<std::vector<std::string>*>(lines)->push_back(line);
-            },
-            &m_lines);
+// Opens the pack at `path` on a fresh device and asks for its entry Btn\b.png again and again, as
+// every button with the picture does: it is refused once, with one line naming the pack and the
+// entry, and the entries Btn\a.png and Btn\c.png around it load. Gives the peak growth of memory
+// while it is asked for.
+long long RefusedOnceAmongSound(const std::string& path) {
+    Kite2DDevice fresh;
+    EXPECT_EQ(1, fresh.System_Initialize(nullptr, 50, 50));
+    EXPECT_EQ(1, fresh.Resource_LoadZIP(std::wstring(path.begin(), path.end()).c_str()));
+    picturetest::RefusalLines log;
+    const long long growth = picturetest::PeakGrowth([&] {
+        for (int i = 0; i < 3; ++i) {
+            Kite2DSprite* sprite = nullptr;
+            EXPECT_EQ(0, fresh.System_LoadSprite(L"Btn\\b.png", &sprite));
+            EXPECT_EQ(nullptr, fresh.Texture_Load(L"Btn\\b.png"));
+        }
+    });
+    EXPECT_EQ(1u, log.Lines().size());
+    for (const std::string& line : log.Lines())
+        EXPECT_EQ(0u, line.find("pack entry refused (" + path + ": Btn\\b.png)")) << line;
+    for (const wchar_t* name : {L"Btn\\a.png", L"Btn\\c.png"}) {
+        Kite2DSprite* sprite = nullptr;
+        EXPECT_EQ(1, fresh.System_LoadSprite(name, &sprite));
+        if (sprite) sprite->Release();
     }
-    ~LoggedLines() { g_log_remove_handler(platform::kPictureLogDomain, m_handler); }
-    const std::vector<std::string>& Lines() const { return m_lines; }
-
-private:
-    unsigned m_handler;
-    std::vector<std::string> m_lines;
-};
+    EXPECT_EQ(1u, log.Lines().size());
+    return growth;
+}
 
 // A pack whose second entry's headers lie: it is refused once, with one line naming the pack and
 // the entry, at a cost that its real bytes bound; the entries around it load.
@@ -307,28 +315,34 @@ TEST_F(DeviceTest, ADamagedEntryIsRefusedOnceAndLoggedAtTheCostOfItsRealBytes) {
         if (c.localAt) Put32(damaged, central + 42, c.localAt);
         const std::string path = dir.Narrow() + "Btn.pk";
         ASSERT_TRUE(WriteFile(path, damaged));
-        Kite2DDevice fresh;
-        ASSERT_EQ(1, fresh.System_Initialize(nullptr, 50, 50));
-        ASSERT_EQ(1, fresh.Resource_LoadZIP(std::wstring(path.begin(), path.end()).c_str()));
-        LoggedLines log;
-        const long long growth = picturetest::PeakGrowth([&] {
-            // Asked again and again, as every button with the picture does.
-            for (int i = 0; i < 3; ++i) {
-                Kite2DSprite* sprite = nullptr;
-                EXPECT_EQ(0, fresh.System_LoadSprite(L"Btn\\b.png", &sprite));
-                EXPECT_EQ(nullptr, fresh.Texture_Load(L"Btn\\b.png"));
-            }
-        });
-        EXPECT_LT(growth, 8 << 20);
-        ASSERT_EQ(1u, log.Lines().size());
-        EXPECT_NE(std::string::npos, log.Lines()[0].find(path)) << log.Lines()[0];
-        EXPECT_NE(std::string::npos, log.Lines()[0].find("Btn\\b.png")) << log.Lines()[0];
-        for (const wchar_t* name : {L"Btn\\a.png", L"Btn\\c.png"}) {
-            Kite2DSprite* sprite = nullptr;
-            EXPECT_EQ(1, fresh.System_LoadSprite(name, &sprite));
-            if (sprite) sprite->Release();
-        }
-        EXPECT_EQ(1u, log.Lines().size());
+        EXPECT_LT(RefusedOnceAmongSound(path), 8 << 20);
+    }
+}
+
+// Well-formed entries that inflate past the bound of an entry (4 MiB, far above the largest picture
+// shipped): one that says so is refused by what it declares, before any of it is inflated; one
+// that declares less is inflated no further than it declares. Each is refused once, with one line
+// naming the pack and the entry, and the entries around it load.
+TEST_F(DeviceTest, AnEntryThatInflatesPastTheBoundIsRefusedOnceWithoutInflatingIt) {
+    constexpr uint64_t kMiB = 1 << 20;
+    struct Case {
+        const char* what;
+        uint64_t holds, declares;
+        long long mostGrowth;
+    } cases[] = {
+        {"holds 64 MiB and says so", 64 * kMiB, 64 * kMiB, 2 * kMiB},
+        {"holds a little more than the bound and says so", 4 * kMiB + 1, 4 * kMiB + 1, 2 * kMiB},
+        {"holds 64 MiB and declares 1 MiB", 64 * kMiB, 1 * kMiB, 8 * kMiB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeflatedEntry huge = DeflatedZeros("Btn\\b.png", c.holds);
+        huge.declaredSize = c.declares;
+        const std::string path = dir.Narrow() + "Btn.pk";
+        std::filesystem::remove(path);
+        ASSERT_TRUE(WriteDeflatedPack(
+            path, {{"Btn\\a.png", FlatPng(40, 30, 0xFF00FF00)}, {"Btn\\c.png", FlatPng(20, 10, 0xFF0000FF)}}, {huge}));
+        EXPECT_LT(RefusedOnceAmongSound(path), c.mostGrowth);
     }
 }
 

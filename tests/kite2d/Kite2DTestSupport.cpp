@@ -1,7 +1,8 @@
 #include "Kite2DTestSupport.h"
 
+#include "DeflatedPack.h"
+
 #include <cairo.h>
-#include <minizip/zip.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,16 +50,7 @@ Bytes StripPng(int frameWidth, int height, const std::vector<uint32_t>& colours)
 Bytes FlatPng(int width, int height, uint32_t argb) { return StripPng(width, height, {argb}); }
 
 bool WritePack(const std::string& path, const std::vector<std::pair<std::string, Bytes>>& entries) {
-    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-    if (!zip) return false;
-    bool ok = true;
-    for (const auto& [name, bytes] : entries) {
-        ok = ok && zipOpenNewFileInZip64(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                         Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
-        ok = ok && zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
-        ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
-    }
-    return zipClose(zip, nullptr) == ZIP_OK && ok;
+    return WriteDeflatedPack(path, entries, {});
 }
 
 bool WriteFile(const std::string& path, const Bytes& bytes) {

@@ -61,6 +61,15 @@ int RoomWorker::ThreadWorkProc() {
             nextBeat = Clock::now() + m_timing.heartBeat;
             m_parts.session.HeartBeat().Room_HeartBeat();
         }
+        // A connection this side ended (a heart-beat the server left unanswered) is lost: what was
+        // queued meanwhile (a chat line written while the server hung) waits for the room to be
+        // back rather than fail on the dead connection, and the loss is reported before that.
+        if (m_parts.session.Connection().Broken()) {
+            if (m_parts.queue.WaitForDisconnect() == RoomQueue::Wake::Stop) {
+                return 0;
+            }
+            Reconnect();
+        }
     }
 }
 

@@ -56,8 +56,10 @@ public:
     void NetClose();
 
     // Breaks the connection as if it had failed: the receive thread leaves with kErrSelect and
-    // reports it to the target.
+    // reports it to the target. Nothing more is sent on it.
     void CloseSocket();
+    // From CloseSocket (or a send that broke off half-way) until the next NetConnect.
+    bool Broken() const { return m_client.Broken(); }
 
     // Ends a send-and-wait under way, and every later one, at once with kErrWaitFailed: the owner
     // is stopping. Any thread.

@@ -22,7 +22,24 @@ constexpr int kPublicChatWaitSeconds = 5;
 constexpr int kPrivateChatWaitSeconds = 1;
 constexpr uint32_t kBanSeconds = 1800;
 
+// A chat line as its writer sees it: its texts, each picture as a mark; empty when it does not parse.
+std::wstring LineText(const std::string& payload) {
+    PtInner::ChatMsgContent line;
+    if (!line.ParseFromString(payload)) {
+        return std::wstring();
+    }
+    std::wstring text;
+    for (const PtInner::ChatMsgItem& item : line.listmsg()) {
+        text += item.type() == 0 ? WideFromUtf8(item.content()) : L"[表情]";
+    }
+    return text;
+}
+
 }  // namespace
+
+// A line the service did not take is gone: its writer reads that in the chat, with the line, and may
+// send it again. It is not sent again unasked, as the service may have taken it after all.
+void RoomChat::ReportUnsent(const std::string& payload) { m_c.panel.AddChatNotice(L"消息未发出:" + LineText(payload)); }
 
 int RoomChat::Room_ChatPublicReq(const std::string& payload) {
     if (m_c.StopsGuest()) {
@@ -36,6 +53,7 @@ int RoomChat::Room_ChatPublicReq(const std::string& payload) {
     const ExchangeTexts texts{L"KQAVClientDlg::Room_ChatPublicReq", __LINE__, L"[请求]公共聊天",
                               L"公共聊天失败 Ret:%d"};
     if (m_c.exchange.Run(kqid::KQAVRoomPubChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
+        ReportUnsent(payload);
         return 0;
     }
     WriteLogLine(L"[应答]公共聊天");
@@ -59,6 +77,7 @@ int RoomChat::Room_ChatPrivateReq(const std::string& payload) {
     KQAVRoomPriChatAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_ChatPrivateReq", __LINE__, L"[请求]私聊", L"私聊失败 Ret:%d"};
     if (m_c.exchange.Run(kqid::KQAVRoomPriChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
+        ReportUnsent(payload);
         return 0;
     }
     WriteLogLine(L"[应答]私聊");

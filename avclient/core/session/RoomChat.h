@@ -23,5 +23,7 @@ public:
     void RegisterNotifications(NotificationDispatch& dispatch);
 
 private:
+    void ReportUnsent(const std::string& payload);
+
     RoomContext m_c;
 };

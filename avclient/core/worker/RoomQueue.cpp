@@ -64,6 +64,16 @@ RoomQueue::Wake RoomQueue::Wait(std::chrono::milliseconds timeout) {
     return Wake::Queued;
 }
 
+RoomQueue::Wake RoomQueue::WaitForDisconnect() {
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_signalled.wait(guard, [this] { return m_stopped || m_disconnected; });
+    if (m_stopped) {
+        return Wake::Stop;
+    }
+    m_disconnected = false;
+    return Wake::Disconnect;
+}
+
 void RoomQueue::TakeAll(std::vector<QueuedMessage>* batch) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (batch->empty()) {

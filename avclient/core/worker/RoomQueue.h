@@ -47,6 +47,9 @@ public:
     // Waits at most `timeout` for a wake-up; each signal wakes one wait (auto-reset). A lost
     // connection wins over queued items, so the reconnect is not held up by a busy queue.
     Wake Wait(std::chrono::milliseconds timeout);
+    // Waits for a lost connection's wake-up whatever is queued meanwhile: Wake::Disconnect, or
+    // Wake::Stop once the worker is to end.
+    Wake WaitForDisconnect();
 
     // Moves every waiting item, oldest first, to the end of `batch`. An empty batch trades its
     // storage for the queue's, so a busy queue allocates nothing per item but the item's body.

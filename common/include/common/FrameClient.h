@@ -82,7 +82,8 @@ public:
     // The same state as a flag, for a check on every report (no handle lookup, no lock).
     bool Closing() const { return m_closingNow.load(std::memory_order_acquire); }
 
-    // Ends the connection as if it had failed: reported with the `select` code.
+    // Ends the connection as if it had failed: reported with the `select` code. Nothing more is
+    // sent on it from the call on.
     void Break();
 
     // Ends a send-and-wait under way, and every later one, at once (as Waited::Lost with code 0):
@@ -90,6 +91,9 @@ public:
     void Abandon();
 
     bool Connected() const { return m_socket >= 0; }
+    // From Break() until the next Connect: the connection is over for this side, though its
+    // thread may not have ended and reported it yet.
+    bool Broken() const { return m_broken; }
 
     // Sends one frame numbered from `sequence` without waiting for an answer.
     Sent Send(uint32_t id, const std::string& body, std::atomic<uint32_t>& sequence);

@@ -49,6 +49,9 @@ std::string Md5Lower(const std::string& text) {
     return std::string(hex, 32);
 }
 
+// Pauses and spans alike run at a tenth of their length.
+constexpr double kTimeScale = 0.1;
+
 class RoomWorkerTest : public testing::Test {
 protected:
     // A viewer of anchor001's table, in the room and looping.
@@ -57,6 +60,18 @@ protected:
         m_rig.StartUp(m_peer.Port(), "alice", 0, "anchor001");
         m_rig.Worker().Start();
         ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, 5));
+    }
+
+    // The same with a beat every 50 ms and, once in the room, a reply wait of a second in place
+    // of 90; the panel's record starts there.
+    void EnterBeatingFast() {
+        m_rig.StartUp(m_peer.Port(), "alice", 0, "anchor001");
+        m_rig.Worker().SetTiming({std::chrono::milliseconds(50), kTimeScale});
+        m_rig.Worker().Start();
+        ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomJoinTableExReq));
+        ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, 7));
+        m_rig.net.SetReplyTimeout(1000);
+        m_rig.panel.Clear();
     }
 
     // Waits until connection `index` has entered the room and anchor001's table again.
@@ -228,9 +243,6 @@ struct Outage {
     std::vector<std::string> notices;
 };
 
-// Pauses and spans alike run at a tenth of their length.
-constexpr double kTimeScale = 0.1;
-
 // The connection notices the panel showed, in order, repeats folded.
 std::vector<std::string> ConnectionNotices(const RecordingPanel& panel) {
     std::vector<std::string> shown;
@@ -324,14 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RoomWorkerTest, AServiceThatStopsAnsweringIsLeftAndTheClientReturnsOnceItAnswersAgain) {
     ServeCannedRoom(m_peer, m_room);
-    m_rig.StartUp(m_peer.Port(), "alice", 0, "anchor001");
-    // A beat every 50 ms and, once in the room, a reply wait of a second in place of 90.
-    m_rig.Worker().SetTiming({std::chrono::milliseconds(50), kTimeScale});
-    m_rig.Worker().Start();
-    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomJoinTableExReq));
-    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, 7));
-    m_rig.net.SetReplyTimeout(1000);
-    m_rig.panel.Clear();
+    EnterBeatingFast();
 
     // The socket stays open; the unanswered beat ends the connection, and the re-entries that
     // follow get no answer either.
@@ -341,6 +346,37 @@ TEST_F(RoomWorkerTest, AServiceThatStopsAnsweringIsLeftAndTheClientReturnsOnceIt
     ASSERT_TRUE(m_rig.panel.WaitFor("ShowRoom", 1, std::chrono::seconds(30)));
     EXPECT_EQ((std::vector<std::string>{"retrying", "room"}), ConnectionNotices(m_rig.panel));
     EXPECT_EQ("T1", m_rig.state.currentTable);
+}
+
+// A chat line written while the service hangs (its host still takes the bytes, so the connection
+// looks alive) waits behind the heart-beat the service leaves unanswered. That ends the connection,
+// and the line goes out once, on the connection that brings the room back: not on the dead one,
+// where it was lost.
+TEST_F(RoomWorkerTest, ALineWrittenWhileTheServiceHangsGoesOutOnceTheRoomIsBack) {
+    ServeCannedRoom(m_peer, m_room);
+    m_peer.Answer(id::KQAVRoomPubChatReq,
+                  {OutFrame::ReplyTo(id::KQAVRoomPubChatReq, ResultOnly(id::KQAVRoomPubChatAck, 0))});
+    EnterBeatingFast();
+
+    m_peer.SetAnswering(false);
+    size_t beats = 0;
+    for (const uint32_t received : ReceivedIds(m_peer)) beats += received == id::KQAVRoomHeartBeatReq ? 1 : 0;
+    // The next beat waits in vain; the line is written behind it.
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, beats + 1));
+    m_rig.queue.PostCommand(PanelCommand::PublicChat, "a line");
+    ASSERT_TRUE(m_peer.WaitForConnection(1, std::chrono::seconds(30)));
+    m_peer.SetAnswering(true);
+    ASSERT_TRUE(m_rig.panel.WaitFor("ShowRoom", 1, std::chrono::seconds(30)));
+    const auto line = m_peer.WaitFor(id::KQAVRoomPubChatReq);
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(m_rig.panel.WaitFor("SetChatLimit"));
+    std::vector<size_t> sentOn;
+    for (const auto& received : m_peer.Frames()) {
+        if (received.frame.id == id::KQAVRoomPubChatReq) sentOn.push_back(received.connection);
+    }
+    ASSERT_EQ(1u, sentOn.size());
+    EXPECT_GE(sentOn[0], 1u) << "sent on the connection the hang ended";
+    EXPECT_EQ(0u, m_rig.panel.CountOf("AddChatNotice"));
 }
 
 TEST_F(RoomWorkerTest, TheWindowClosingEndsAReconnectPauseAtOnce) {

@@ -6,6 +6,7 @@
 #include "RoomScreen.h"
 
 #include "gifts/HandselPanels.h"
+#include "gifts/RedPackets.h"
 #include "games/PanelGameCQ.h"
 #include "games/PanelGameDS.h"
 #include "games/PanelGameFull.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -140,6 +142,59 @@ TEST_P(JackpotOverGames, TheGameLiesAboveTheJackpotAndTheRedPackets) {
     EXPECT_TRUE(withThem == inside()) << "a jackpot or red-packet widget shows through the game";
 }
 
+// Red packets fall only where they are seen and take their clicks: beside the open game, still at
+// random over the room's whole scatter range less what the game covers. Those that fell before the
+// game opened move out from under it.
+TEST_P(JackpotOverGames, RedPacketsFallBesideTheGameWhereTheyTakeTheirClicks) {
+    GamePanelRig rig(GetParam().gameType);
+    AVClientMainDlg& root = *rig.root;
+    for (int kind : {0, 1}) root.ShowRedPacket(L"丙", kRedPackets, 5000, 60, kind);
+    Kite2DWindows* game = GetParam().show(root);
+    ASSERT_TRUE(game->IsVisible());
+    const Kite2DRect& gameRect = game->GetWindowRect();
+    const Kite2DRect& R = root.GetWindowRect();
+    constexpr int kSide = 50;
+
+    // The corners a button may take: those of the scatter range whose button meets no game.
+    Kite2DRect free(R.right, R.bottom, R.left, R.top);
+    for (int x = R.left + 100; x <= R.right - 200; ++x)
+        for (int y = R.top + 100; y <= R.bottom - 200; ++y)
+            if (Kite2DRect(x, y, x + kSide, y + kSide).Intersect(gameRect).IsEmpty())
+                free = Kite2DRect(std::min(free.left, x), std::min(free.top, y), std::max(free.right, x),
+                                  std::max(free.bottom, y));
+    ASSERT_FALSE(free.IsEmpty());
+
+    Kite2DRect fell(R.right, R.bottom, R.left, R.top);
+    for (int scatter = 0; scatter < 40; ++scatter) {
+        if (scatter > 0) root.ShowRedPacket(L"丙", kRedPackets, 5000, 60, scatter % 2);
+        for (int bank : {0, 1})
+            for (int i = 0; i < kRedPackets; ++i) {
+                RedPacket& packet = roomscreen::RedPacketButton(root, bank, i);
+                ASSERT_TRUE(packet.IsVisible());
+                const Kite2DRect& r = packet.GetWindowRect();
+                ASSERT_TRUE(r.Intersect(gameRect).IsEmpty()) << bank << "/" << i << " under the game";
+                Kite2DWindows* hit = root.HitTest({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+                // Packets lie over each other: the one on top takes the click.
+                bool packetTakesIt = false;
+                for (Kite2DWindows* w = hit; w; w = w->GetParent())
+                    packetTakesIt = packetTakesIt || dynamic_cast<RedPacket*>(w) != nullptr;
+                ASSERT_TRUE(packetTakesIt) << bank << "/" << i << " at " << r.left << ", " << r.top;
+                fell = Kite2DRect(std::min(fell.left, r.left), std::min(fell.top, r.top), std::max(fell.right, r.left),
+                                  std::max(fell.bottom, r.top));
+            }
+    }
+    // Thousands of falls reach the free corners' edges, and never beyond.
+    constexpr int kNear = 10;
+    EXPECT_GE(fell.left, free.left);
+    EXPECT_LE(fell.left, free.left + kNear);
+    EXPECT_GE(fell.top, free.top);
+    EXPECT_LE(fell.top, free.top + kNear);
+    EXPECT_LE(fell.right, free.right);
+    EXPECT_GE(fell.right, free.right - kNear);
+    EXPECT_LE(fell.bottom, free.bottom);
+    EXPECT_GE(fell.bottom, free.bottom - kNear);
+}
+
 INSTANTIATE_TEST_SUITE_P(Games, JackpotOverGames,
                          testing::Values(GameCase{"NinePoints", 4,
                                                   [](AVClientMainDlg& root) {
@@ -168,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Games, JackpotOverGames,
                                                   }},
                                          GameCase{"CoinTool", 5,
                                                   [](AVClientMainDlg& root) -> Kite2DWindows* {
-                                                      screen::Find<ToolPresent>(root)->ShowWindow(1);
+                                                      root.ShowPopup(RoomPopup::ToolPresent);
                                                       return screen::Find<ToolPresent>(root);
                                                   }}),
                          [](const testing::TestParamInfo<GameCase>& info) { return info.param.name; });

@@ -29,9 +29,9 @@ std::vector<Bet> BetsOf(const std::vector<std::pair<uint32_t, std::string>>& pos
 class PanelGameYJDTest : public testing::Test {
 protected:
     PanelGameYJD& Panel() { return *screen::Find<PanelGameYJD>(*rig.root); }
-    void ViewerRound(int limit = 100000) {
+    void ViewerRound(int limit = 100000, const std::vector<NinePointStake>& stakes = {{1, 2000}, {7, 5}}) {
         rig.root->ShowGameYJD(0);
-        rig.root->SetGameYJDStart(60, limit, {{1, 2000}, {7, 5}}, 0);
+        rig.root->SetGameYJDStart(60, limit, stakes, 0);
         rig.TakePosted();
     }
 
@@ -195,6 +195,60 @@ TEST_F(PanelGameYJDTest, AResultShowsCardsPointsMarksAndTheAccountLine) {
     EXPECT_EQ((std::vector<int>{5}), FacesOn(0));
     EXPECT_TRUE(FacesOn(2).empty());
     EXPECT_TRUE(Reads(L"返还金额:1000       输:0        赢:100        总计:-500"));
+}
+
+// The account line is the viewer's own round: one who staked nothing is told he won and lost
+// nothing, though the stacks' marks show how the room's stakes fared; a stake placed during the
+// round counts as one the round started with.
+TEST_F(PanelGameYJDTest, TheAccountLineCountsOnlyWhatTheViewerStaked) {
+    struct Case {
+        const char* name;
+        std::vector<NinePointStake> atStart;
+        std::vector<Bet> placed;  // bet replies: stack and own stake
+        std::vector<NinePointStackResult> stacks;
+        uint32_t returned;
+        int change;
+        const wchar_t* account;
+    } cases[] = {
+        {"staked nothing",
+         {},
+         {},
+         {{0, {1}, 8, 500, false}, {1, {2}, 2, -300, false}, {2, {3}, 5, 0, true}},
+         0,
+         0,
+         L"返还金额:0       输:0        赢:0        总计:0"},
+        {"staked during the round",
+         {},
+         {{0, 5000}},
+         {{0, {1}, 8, 5000, false}, {1, {2}, 2, 0, false}, {2, {3}, 5, 0, true}},
+         10000,
+         5000,
+         L"返还金额:10000       输:0        赢:5000        总计:5000"},
+        {"staked before a reconnect",
+         {{1, 3000}},
+         {},
+         {{0, {1}, 8, 0, false}, {1, {2}, 2, -3000, false}, {2, {3}, 5, 0, true}},
+         0,
+         -3000,
+         L"返还金额:0       输:3000        赢:0        总计:-3000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewerRound(100000, c.atStart);
+        for (const Bet& bet : c.placed)
+            rig.root->SetGameYJDBet(static_cast<int>(bet.stack), static_cast<int>(bet.coins), 100000);
+        NinePointResult result;
+        result.stacks = c.stacks;
+        result.returned = c.returned;
+        result.change = c.change;
+        rig.root->SetGameYJDResult(result, 0);
+        EXPECT_TRUE(Reads(c.account)) << testing::PrintToString(screen::VisibleTexts(Panel()));
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(c.stacks[k].change > 0, Win(k)->IsShowWindow()) << k;
+            EXPECT_EQ(c.stacks[k].change < 0, Lose(k)->IsShowWindow()) << k;
+        }
+        EXPECT_TRUE(Banker(2)->IsShowWindow());
+    }
 }
 
 TEST_F(PanelGameYJDTest, TheAnchorStartsRoundsByHandAndOnTheSixthTickAfterAResult) {

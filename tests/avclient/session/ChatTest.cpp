@@ -121,4 +121,57 @@ TEST_F(ChatTest, AGuestIsRemindedToRegisterAndSendsNothing) {
     EXPECT_EQ(before, ReceivedIds(m_peer).size());
 }
 
+// A line the service did not take is told in the chat as not sent, with its text (its pictures
+// marked), so that its writer may send it again; it is not sent again unasked. The chat wait is
+// left as it was.
+TEST(ChatUnsentTest, ALineTheServiceRefusesOrNeverAnswersIsToldUnsentWithItsText) {
+    struct Case {
+        const char* name;
+        uint32_t request, reply;
+        int32_t result;  // the service's answer; -1: none
+        bool isPrivate;
+    } cases[] = {
+        {"refused", id::KQAVRoomPubChatReq, id::KQAVRoomPubChatAck, 1, false},
+        {"never answered", id::KQAVRoomPubChatReq, id::KQAVRoomPubChatAck, -1, false},
+        {"private, never answered", id::KQAVRoomPriChatReq, id::KQAVRoomPriChatAck, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FramePeer peer;
+        CannedRoom room;
+        RoomClientRig rig;
+        ServeCannedRoom(peer, room);
+        if (c.result >= 0) {
+            peer.Answer(c.request, {OutFrame::ReplyTo(c.request, ResultOnly(c.reply, c.result))});
+        }
+        rig.StartUp(peer.Port(), "alice");
+        // No beat of the worker's own falls in the test: the line is the only request that waits.
+        rig.Worker().SetTiming({std::chrono::hours(1), 1.0});
+        rig.Worker().Start();
+        ASSERT_TRUE(peer.WaitFor(id::KQAVRoomHeartBeatReq, 5));
+        rig.net.SetReplyTimeout(500);
+        rig.panel.Clear();
+
+        PtInner::ChatMsgContent line;
+        line.set_username_src("alice");
+        line.set_username_dst(c.isPrivate ? "anchor001" : "");
+        line.set_fontcolor("FF0000");
+        line.set_fontsize(12);
+        PtInner::ChatMsgItem* text = line.add_listmsg();
+        text->set_type(0);
+        text->set_content("你好");
+        PtInner::ChatMsgItem* face = line.add_listmsg();
+        face->set_type(1);
+        face->set_content("FaceSmall\\3.png");
+        rig.queue.PostCommand(c.isPrivate ? PanelCommand::PrivateChat : PanelCommand::PublicChat,
+                              line.SerializeAsString());
+        ASSERT_TRUE(rig.panel.WaitFor("AddChatNotice"));
+        EXPECT_EQ((std::vector<std::string>{"消息未发出:你好[表情]"}), rig.panel.ArgsOf("AddChatNotice"));
+        EXPECT_EQ(0u, rig.panel.CountOf("SetChatLimit"));
+        size_t sent = 0;
+        for (const uint32_t received : ReceivedIds(peer)) sent += received == c.request ? 1 : 0;
+        EXPECT_EQ(1u, sent);
+    }
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include "platform/Win32Window.h"
 #include "platform/Win32WindowTypes.h"
 
+#include "DeflatedPack.h"
+#include "PictureBombs.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -85,17 +87,20 @@ TEST_F(WindowButtons, CloseLeavesAtOnceOnlyInDeveloperMode) {
     EXPECT_EQ(2u, g_commands.size());
 }
 
-// A Btn.pk whose entries claim 64 MiB each over their few real bytes: the room's panels are made
-// all the same, and the close, whose picture is lost, falls back to the window's own close in
-// the window manager's frame. With the pack whole the room keeps drawing its own frame.
+// A Btn.pk whose entries claim 64 MiB each over their few real bytes, or hold 64 MiB each in
+// well-formed deflate streams: the room's panels are made all the same (none of those entries
+// inflated), and the close, whose picture is lost, falls back to the window's own close in the
+// window manager's frame. With the pack whole the room keeps drawing its own frame.
 TEST(DamagedButtonPack, TheRoomOpensAndTheWindowKeepsAClose) {
-    for (const bool damaged : {false, true}) {
-        SCOPED_TRACE(damaged);
+    enum class Damage { None, Claims, Holds };
+    for (const Damage damage : {Damage::None, Damage::Claims, Damage::Holds}) {
+        SCOPED_TRACE(static_cast<int>(damage));
+        const bool damaged = damage != Damage::None;
         TempFolder packs;
         for (const auto& entry : std::filesystem::directory_iterator(KQ_TEST_BIN "/Resources"))
             if (entry.path().extension() == ".pk" && !(damaged && entry.path().filename() == "Btn.pk"))
                 std::filesystem::create_symlink(entry.path(), packs.Path() / entry.path().filename());
-        if (damaged) {
+        if (damage == Damage::Claims) {
             std::ifstream in(KQ_TEST_BIN "/Resources/Btn.pk", std::ios::binary);
             std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             // Each entry's unpacked size, in its local header and in the index.
@@ -105,7 +110,22 @@ TEST(DamagedButtonPack, TheRoomOpensAndTheWindowKeepsAClose) {
                     for (int i = 0; i < 4; ++i) bytes[header + at + i] = static_cast<char>((64u << 20) >> (8 * i));
             std::ofstream(packs.Path() / "Btn.pk", std::ios::binary) << bytes;
         }
+        if (damage == Damage::Holds) {
+            const DeflatedEntry huge = DeflatedZeros("", 64u << 20);
+            std::vector<DeflatedEntry> entries;
+            for (const std::string& name : PackEntryNames(KQ_TEST_BIN "/Resources/Btn.pk")) {
+                entries.push_back(huge);
+                entries.back().name = name;
+            }
+            ASSERT_GT(entries.size(), 100u);
+            ASSERT_TRUE(WriteDeflatedPack((packs.Path() / "Btn.pk").string(), {}, entries));
+        }
+        picturetest::RefusalLines refusals;
         RoomUiRig rig(true, packs.Narrow());
+        // Every button picture asked for was refused by the pack, by what its entry declares,
+        // none once it had been inflated.
+        EXPECT_EQ(damaged, !refusals.Lines().empty());
+        for (const std::string& line : refusals.Lines()) EXPECT_EQ(0u, line.find("pack entry refused (")) << line;
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = &DefWindowProcW;

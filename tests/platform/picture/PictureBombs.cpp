@@ -112,7 +112,10 @@ long long PeakGrowth(const std::function<void()>& work) {
 RefusalLines::RefusalLines() {
     m_handler = g_log_set_handler(
         platform::kPictureLogDomain, G_LOG_LEVEL_MASK,
-        [](const gchar*, GLogLevelFlags, const gchar*, gpointer count) { ++*static_cast<int*>(count); }, &m_count);
+        [](const gchar*, GLogLevelFlags, const gchar* line, gpointer lines) {
+            static_cast<std::vector<std::string>*>(lines)->push_back(line);
+        },
+        &m_lines);
 }
 
 RefusalLines::~RefusalLines() { g_log_remove_handler(platform::kPictureLogDomain, m_handler); }

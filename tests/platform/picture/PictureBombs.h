@@ -24,16 +24,17 @@ std::vector<Bomb> AllBombs();
 // Bytes by which the peak resident memory rose above the resident memory before `work`.
 long long PeakGrowth(const std::function<void()>& work);
 
-// Counts the refusal lines the picture checker logs while it lives.
+// Keeps the refusal lines the picture checker and the packs log while it lives.
 class RefusalLines {
 public:
     RefusalLines();
     ~RefusalLines();
-    int Count() const { return m_count; }
+    int Count() const { return static_cast<int>(m_lines.size()); }
+    const std::vector<std::string>& Lines() const { return m_lines; }
 
 private:
     unsigned m_handler;
-    int m_count = 0;
+    std::vector<std::string> m_lines;
 };
 
 }  // namespace picturetest
