@@ -87,7 +87,8 @@ void VAudioControlThread::startWithPicture(int32_t pts) {
     m_firstPicture = pts;
     m_beforePicture = m_queue.empty();
     m_bridging = !devicePlays();
-    m_pictureShown = std::chrono::steady_clock::now();
+    m_wallFrom = pts;
+    m_wallSince = std::chrono::steady_clock::now();
     VLOG_TRACE("VAudioControlThread::startWithPicture", "audio before the first picture, %d packets dropped", dropped);
 }
 
@@ -95,8 +96,8 @@ void VAudioControlThread::startWithPicture(int32_t pts) {
 bool VAudioControlThread::devicePlays() const { return m_clock.started() && m_requests > m_requestsHeld; }
 
 int32_t VAudioControlThread::bridgedClock(Time now) const {
-    return int32_t(uint32_t(m_firstPicture) +
-                   uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_pictureShown).count()));
+    return int32_t(uint32_t(m_wallFrom) +
+                   uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_wallSince).count()));
 }
 
 // Under the lock, as the device's clock takes over from the pictures' at `at`: where it is behind
@@ -136,6 +137,14 @@ void VAudioControlThread::dropOldest() {
 
 void VAudioControlThread::setOutputDevice(int32_t latencyMs, int32_t bufferMs) {
     VLocker guard(m_lock);
+    // A device that takes over from another (from the stand-in, once a sound server is there) fills
+    // and waits as the first one did: the pictures go on from the time heard until it plays.
+    if (m_clock.started() && !m_bridging && !m_runsFree) {
+        const Time now = std::chrono::steady_clock::now();
+        m_wallFrom = m_clock.at(now);
+        m_wallSince = now;
+        m_bridging = true;
+    }
     m_clock.setDevice(latencyMs, bufferMs);
     m_bufferMs = bufferMs;
     m_requestsHeld = bufferMs > 0 ? latencyMs / bufferMs : 0;
@@ -181,8 +190,8 @@ void VAudioControlThread::runClockFrom(int32_t pts) {
     {
         VLocker guard(m_lock);
         m_runsFree = true;
-        m_firstPicture = pts;
-        m_pictureShown = std::chrono::steady_clock::now();
+        m_wallFrom = pts;
+        m_wallSince = std::chrono::steady_clock::now();
     }
     if (m_clockListener) m_clockListener->wake();
 }

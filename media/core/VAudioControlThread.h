@@ -61,7 +61,8 @@ public:
     void addAudioPacket(std::unique_ptr<Packet> packet, Time arrived = std::chrono::steady_clock::now());
     // What the sound device holds between taking a packet and playing it, and a packet's length. Set
     // before the device's first request: a device fills what it holds (latency / buffer requests at
-    // once) before it plays.
+    // once) before it plays. A device that takes over from another starts as the first one does
+    // (startWithPicture), from the time heard.
     void setOutputDevice(int32_t latencyMs, int32_t bufferMs);
     // The oldest packet's samples, advancing the clock to its time; empty when none wait. `asked`
     // is when the device asked for it: what the device holds lies ahead of the packet from then on,
@@ -123,9 +124,9 @@ private:
     bool m_dropNext = false;       // under the lock: the next packet to come goes
     bool m_beforePicture = false;  // under the lock: packets older than m_firstPicture go as they come
     int32_t m_firstPicture = 0;
-    bool m_bridging = false;  // under the lock: the clock follows the wall clock from the first picture
-                              // until the device plays
-    Time m_pictureShown{};
+    bool m_bridging = false;  // under the lock: the clock follows the wall clock until the device plays
+    int32_t m_wallFrom = 0;   // under the lock: the wall clock's time starts here (bridging, no sound)
+    Time m_wallSince{};
     int m_requestsHeld = 0;  // under the lock: the device's requests before it plays (what it holds)
     int m_requests = 0;      // under the lock: its requests since the reset, up to one beyond those
     bool m_easing = false;   // under the lock: the clock slows down to the device's from m_easedFrom

@@ -424,6 +424,26 @@ TEST(AudioQueueTest, TheClockGoesOnFromTheFirstPictureUntilTheDevicePlays) {
     EXPECT_FALSE(standsStill);
 }
 
+// A device that takes over from the stand-in (a sound server came back) fills and waits as the
+// first one does: the clock goes on from the time heard meanwhile.
+TEST(AudioQueueTest, TheClockGoesOnWhileADeviceTakingOverStarts) {
+    VAudioControlThread queue;
+    queue.setOutputDevice(0, 23);  // the stand-in
+    queue.startWithPicture(1000);
+    queue.addAudioPacket(audio(1000));
+    queue.takeAudioPacket();
+    const int32_t heard = queue.audioClock();
+    const VAudioClock::Time filled = std::chrono::steady_clock::now() - std::chrono::milliseconds(500);
+    queue.setOutputDevice(46, 23);
+    for (int32_t pts : {1023, 1046}) {
+        queue.addAudioPacket(audio(pts));
+        queue.takeAudioPacket(filled);
+    }
+    bool standsStill = true;
+    EXPECT_GE(queue.audioClock(&standsStill), heard);
+    EXPECT_FALSE(standsStill);
+}
+
 // The device's request waits for a packet on its way rather than take silence in its place.
 TEST(AudioQueueTest, AWaitForAPacketEndsWhenOneIsQueued) {
     VAudioControlThread queue;
