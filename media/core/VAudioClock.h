@@ -25,6 +25,8 @@ public:
     bool started() const { return m_started; }
     // A packet of that time was taken at `now`.
     void taken(int32_t pts, Time now);
+    // Forgets the packets taken, not the device: the next one sets the clock as the first did.
+    void restart() { m_started = false; }
     // The time heard at `now`; 0 before the first packet.
     int32_t at(Time now) const;
     // True when no packet has come for longer than the device's sound lasts: the clock moves again

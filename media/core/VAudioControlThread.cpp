@@ -86,21 +86,37 @@ void VAudioControlThread::startWithPicture(int32_t pts) {
     }
     m_firstPicture = pts;
     m_beforePicture = m_queue.empty();
-    m_bridging = !m_clock.started();
-    m_pictureShown = std::chrono::steady_clock::now();
+    m_bridging = !devicePlays();
+    m_wallFrom = pts;
+    m_wallSince = std::chrono::steady_clock::now();
     VLOG_TRACE("VAudioControlThread::startWithPicture", "audio before the first picture, %d packets dropped", dropped);
 }
 
+// Under the lock: the device has taken a packet beyond what it holds, so what it holds plays.
+bool VAudioControlThread::devicePlays() const { return m_clock.started() && m_requests > m_requestsHeld; }
+
 int32_t VAudioControlThread::bridgedClock(Time now) const {
-    return int32_t(uint32_t(m_firstPicture) +
-                   uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_pictureShown).count()));
+    return int32_t(uint32_t(m_wallFrom) +
+                   uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_wallSince).count()));
 }
 
-// Under the lock, as the device takes its first packet after the first picture, which the pictures
-// went on from with the wall clock: a packet is heard what the device holds after the request, so
-// the packets older than the pictures by then go; the newest stays, a little behind at worst.
-void VAudioControlThread::catchUpWithPictures(Time asked) {
-    m_bridging = false;
+// Under the lock, as the device's clock takes over from the pictures' at `at`: where it is behind
+// them, the clock slows down to it rather than step back.
+void VAudioControlThread::easeIntoDevice(Time at) {
+    m_easedFrom = bridgedClock(at);
+    m_easedSince = at;
+    m_easing = m_clock.at(at) < m_easedFrom;
+}
+
+int32_t VAudioControlThread::easedClock(Time now) const {
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_easedSince).count();
+    return int32_t(uint32_t(m_easedFrom) + uint32_t(since * kEasedQuarters / 4));
+}
+
+// Under the lock, as the device takes a packet while the pictures go on with the wall clock: a
+// packet is heard what the device holds after the request, so the packets older than the pictures
+// by then go; the newest stays, a little behind at worst.
+void VAudioControlThread::dropBehindPictures(Time asked) {
     const int32_t due = bridgedClock(asked) + m_clock.latencyMs();
     while (m_queue.size() > 1 && m_queue.front().packet->pts < due) m_queue.pop_front();
 }
@@ -121,8 +137,18 @@ void VAudioControlThread::dropOldest() {
 
 void VAudioControlThread::setOutputDevice(int32_t latencyMs, int32_t bufferMs) {
     VLocker guard(m_lock);
+    // A device that takes over from another (from the stand-in, once a sound server is there) fills
+    // and waits as the first one did: the pictures go on from the time heard until it plays.
+    if (m_clock.started() && !m_bridging && !m_runsFree) {
+        const Time now = std::chrono::steady_clock::now();
+        m_wallFrom = m_clock.at(now);
+        m_wallSince = now;
+        m_bridging = true;
+    }
     m_clock.setDevice(latencyMs, bufferMs);
     m_bufferMs = bufferMs;
+    m_requestsHeld = bufferMs > 0 ? latencyMs / bufferMs : 0;
+    m_requests = 0;
 }
 
 MString VAudioControlThread::takeAudioPacket(Time asked) {
@@ -130,17 +156,27 @@ MString VAudioControlThread::takeAudioPacket(Time asked) {
     bool wakeListener;
     {
         VLocker guard(m_lock);
+        // Silence handed over fills the device as a packet does.
+        if (m_requests <= m_requestsHeld) ++m_requests;
+        const bool plays = m_requests > m_requestsHeld;
         if (m_queue.empty()) {
             m_slackWindows = 0;  // silence played: the stream is no packet ahead
             return MString();
         }
-        if (m_bridging) catchUpWithPictures(asked);
+        if (m_bridging) dropBehindPictures(asked);
         packet = std::move(m_queue.front().packet);
         const auto lead = std::chrono::duration_cast<std::chrono::microseconds>(asked - m_queue.front().arrived);
         m_queue.pop_front();
         VAudioClock::Time now = std::chrono::steady_clock::now();
         bool stoodStill = m_clock.standsStill(now);
-        m_clock.taken(packet->pts, std::min(asked, now));
+        const VAudioClock::Time takenAt = std::min(asked, now);
+        const bool handOver = m_bridging && plays;
+        if (handOver) {
+            m_bridging = false;
+            m_clock.restart();
+        }
+        m_clock.taken(packet->pts, takenAt);
+        if (handOver) easeIntoDevice(takenAt);
         // The listener stores its time before it reads the clock, and the clock moves under the
         // lock before the time is read here: one side or the other sees the other's value.
         wakeListener = stoodStill || m_clock.at(now) >= m_awaitedClock.load();
@@ -154,8 +190,8 @@ void VAudioControlThread::runClockFrom(int32_t pts) {
     {
         VLocker guard(m_lock);
         m_runsFree = true;
-        m_firstPicture = pts;
-        m_pictureShown = std::chrono::steady_clock::now();
+        m_wallFrom = pts;
+        m_wallSince = std::chrono::steady_clock::now();
     }
     if (m_clockListener) m_clockListener->wake();
 }
@@ -167,8 +203,15 @@ int32_t VAudioControlThread::audioClock(bool* standsStill) {
         if (standsStill) *standsStill = false;
         return bridgedClock(now);
     }
-    if (standsStill) *standsStill = m_clock.standsStill(now);
-    return m_clock.at(now);
+    const bool stands = m_clock.standsStill(now);
+    const int32_t heard = m_clock.at(now);
+    if (standsStill) *standsStill = stands;
+    if (m_easing && !stands) {
+        const int32_t eased = easedClock(now);
+        if (heard < eased) return eased;
+        m_easing = false;
+    }
+    return heard;
 }
 
 size_t VAudioControlThread::queuedPackets() {
@@ -181,6 +224,8 @@ void VAudioControlThread::reset() {
         VLocker guard(m_lock);
         m_clock.reset();
         m_bufferMs = 0;
+        m_requestsHeld = 0;
+        m_requests = 0;
         m_runsFree = false;
     }
     clear();
@@ -197,4 +242,5 @@ void VAudioControlThread::clear() {
     m_dropNext = false;
     m_beforePicture = false;
     m_bridging = false;
+    m_easing = false;
 }

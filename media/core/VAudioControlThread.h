@@ -45,6 +45,10 @@ public:
         return std::chrono::microseconds(kOnTimeMs * 1000 - bufferMs * 1000 * (kDeviceWaitQuarters - 4) / 4);
     }
 
+    // The pace of the clock, in quarters of the wall clock's, while it slows down to a device's that
+    // took over behind the pictures: frames come a third further apart until the two meet.
+    static constexpr int kEasedQuarters = 3;
+
     using Time = VAudioClock::Time;
 
     ~VAudioControlThread() override;
@@ -55,7 +59,10 @@ public:
     // The listener's next time: a packet taken short of it does not wake the listener.
     void awaitClock(int32_t pts) { m_awaitedClock.store(pts); }
     void addAudioPacket(std::unique_ptr<Packet> packet, Time arrived = std::chrono::steady_clock::now());
-    // What the sound device holds between taking a packet and playing it, and a packet's length.
+    // What the sound device holds between taking a packet and playing it, and a packet's length. Set
+    // before the device's first request: a device fills what it holds (latency / buffer requests at
+    // once) before it plays. A device that takes over from another starts as the first one does
+    // (startWithPicture), from the time heard.
     void setOutputDevice(int32_t latencyMs, int32_t bufferMs);
     // The oldest packet's samples, advancing the clock to its time; empty when none wait. `asked`
     // is when the device asked for it: what the device holds lies ahead of the packet from then on,
@@ -70,9 +77,16 @@ public:
     // (what the first look at the stream read while the server held the video back for its key
     // frame) goes, and so does any such sound still to come. Kept, it would start the clock that far
     // behind the picture, which would then stand until the clock came up to it.
-    // Until the device takes its first packet after that picture (a device still opening, slower on
-    // a busy machine), the clock moves on from the picture's time with the wall clock, and that
-    // first packet is the one heard in step with the pictures then, the older ones going.
+    // Until the device plays, the clock moves on from the picture's time with the wall clock: a device
+    // still opening (slower on a busy machine) takes nothing, and one just opened takes what it holds
+    // at once and may then wait for the sound server to start its stream (an idle sink does so up to
+    // two seconds later); the pictures wait for neither. Each packet the device takes meanwhile is
+    // the one heard in step with the pictures if it plays at once, the older ones going. The first
+    // packet it takes beyond what it holds shows it plays: from then on the clock is the device's,
+    // which starts about where the pictures are (the sound it took was theirs), rather than where it
+    // stalled, which the pictures would stand for and then skip to. Where the device's is behind them
+    // (by what it holds at most, a stream bringing its sound a little later than its pictures), the
+    // clock slows down to it rather than step back.
     void startWithPicture(int32_t pts);
     // The time heard now; `standsStill` tells whether it moves only with the next packet taken.
     int32_t audioClock(bool* standsStill = nullptr);
@@ -90,8 +104,11 @@ private:
     void catchUp();
     void trimSteadyBacklog(std::chrono::microseconds lead);
     int32_t queuedSpan() const;
+    bool devicePlays() const;
     int32_t bridgedClock(Time now) const;
-    void catchUpWithPictures(Time asked);
+    void easeIntoDevice(Time at);
+    int32_t easedClock(Time now) const;
+    void dropBehindPictures(Time asked);
     void dropOldest();
 
     std::deque<Queued> m_queue;
@@ -107,8 +124,14 @@ private:
     bool m_dropNext = false;       // under the lock: the next packet to come goes
     bool m_beforePicture = false;  // under the lock: packets older than m_firstPicture go as they come
     int32_t m_firstPicture = 0;
-    bool m_bridging = false;  // under the lock: the clock follows the wall clock from the first picture
-    Time m_pictureShown{};
+    bool m_bridging = false;  // under the lock: the clock follows the wall clock until the device plays
+    int32_t m_wallFrom = 0;   // under the lock: the wall clock's time starts here (bridging, no sound)
+    Time m_wallSince{};
+    int m_requestsHeld = 0;  // under the lock: the device's requests before it plays (what it holds)
+    int m_requests = 0;      // under the lock: its requests since the reset, up to one beyond those
+    bool m_easing = false;   // under the lock: the clock slows down to the device's from m_easedFrom
+    int32_t m_easedFrom = 0;
+    Time m_easedSince{};
     bool m_runsFree = false;  // under the lock: a stream without sound, the clock is the wall clock's
     VThread* m_clockListener = nullptr;
 };

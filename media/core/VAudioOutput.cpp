@@ -108,8 +108,9 @@ bool VAudioOutput::openDevice() {
         unsigned frames = unsigned(bufferFrames);
         m_audio->openStream(&parameters, nullptr, RTAUDIO_SINT16, unsigned(sampleRate), &frames,
                             &VAudioOutput::outputCallback, this, &options, &onSoundError);
-        m_audio->startStream();
+        // The queue knows the device before its first request, which comes once the stream starts.
         m_queue->setOutputDevice(latencyMs(frames, sampleRate), int32_t(long(frames) * 1000 / sampleRate));
+        m_audio->startStream();
         return true;
     } catch (const RtAudioError& error) {
         error.printMessage();

@@ -22,7 +22,9 @@ public:
     // packet (VAudioControlThread::kDeviceWaitQuarters) lets these buffers take the stream's
     // unevenness rather than a queue on top of them. Two hold 46 ms and cost what ffmpeg's playing
     // costs with the same request; three held 23 ms more of every packet (the audio clock leaves
-    // them out, and moves on smoothly between the device's requests).
+    // them out, and moves on smoothly between the device's requests). Three cut the sound output's
+    // own cost, and the sound server's, to 0.6-0.8 of two's, but the whole player's to about 0.9,
+    // and kept the sound 24-45 ms behind ffmpeg's playing where two keep it 5-22 ms behind.
     static constexpr unsigned kDeviceBuffers = 2;
 
     explicit VAudioOutput(VAudioControlThread* queue);

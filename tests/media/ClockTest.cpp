@@ -186,6 +186,17 @@ TEST_F(AudioClockTest, ALateTakeNeverMovesItBackAGapSetsItAnew) {
     EXPECT_EQ(m_clock.at(at(60)), 100 - 46);
 }
 
+// A restart forgets the packets taken but not the device: the next packet sets the clock, however
+// far behind it is.
+TEST_F(AudioClockTest, ARestartLetsTheNextPacketSetIt) {
+    m_clock.taken(1000, at(0));
+    m_clock.restart();
+    EXPECT_TRUE(m_clock.standsStill(at(0)));
+    m_clock.taken(980, at(10));
+    EXPECT_EQ(m_clock.at(at(10)), 980 - 46);
+    EXPECT_EQ(m_clock.at(at(30)), 980 - 46 + 20);
+}
+
 // Stands in for a sound server's stream that holds `holdsUs` of sound, its sink's share included,
 // and plays it steadily from `start`: the sound library asks for a packet the moment the one
 // before it has gone in, that is when the server holds all it may ahead of the new one; a busy

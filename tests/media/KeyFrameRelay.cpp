@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -128,7 +130,8 @@ bool sendAll(int s, const char* data, size_t size) {
 
 }  // namespace
 
-KeyFrameRelay::KeyFrameRelay(uint16_t serverPort) : m_serverPort(serverPort) {
+KeyFrameRelay::KeyFrameRelay(uint16_t serverPort, std::chrono::milliseconds delay)
+    : m_serverPort(serverPort), m_delay(delay) {
     m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address = loopback(0);
     socklen_t size = sizeof address;
@@ -176,7 +179,8 @@ void KeyFrameRelay::run() {
     }
 }
 
-// Relays one reader's connection until either side ends it; false when the relay is to stop.
+// Relays one reader's connection until either side ends it; false when the relay is to stop. Each
+// block read is passed on once the delay has passed, in order.
 bool KeyFrameRelay::serve(int reader) {
     int server = loopbackSocket();
     sockaddr_in address = loopback(m_serverPort);
@@ -184,24 +188,45 @@ bool KeyFrameRelay::serve(int reader) {
         close(server);
         return true;
     }
+    struct Block {
+        Clock::time_point due;
+        std::string bytes;
+    };
+    const int sides[2] = {reader, server};
+    std::deque<Block> onTheWay[2];  // by the side the bytes came from
     ChunkReader chunks;
     std::vector<char> buffer(64 * 1024);
     for (;;) {
+        int timeoutMs = -1;
+        for (int from = 0; from < 2; ++from) {
+            std::deque<Block>& blocks = onTheWay[from];
+            for (; !blocks.empty() && blocks.front().due <= Clock::now(); blocks.pop_front()) {
+                const std::string& bytes = blocks.front().bytes;
+                if (!sendAll(sides[1 - from], bytes.data(), bytes.size())) {
+                    close(server);
+                    return true;
+                }
+                // Noted after the bytes went on: the key frame is then in the reader's socket.
+                if (from == 1 && m_keyFrameAt.load() == 0 && chunks.add(bytes.data(), bytes.size()))
+                    m_keyFrameAt.store(Clock::now().time_since_epoch().count());
+            }
+            if (blocks.empty()) continue;
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(blocks.front().due - Clock::now());
+            timeoutMs = std::max(0, timeoutMs < 0 ? int(wait.count()) : std::min(timeoutMs, int(wait.count())));
+        }
         pollfd waits[3] = {{reader, POLLIN, 0}, {server, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
-        if (poll(waits, 3, -1) < 0 || waits[2].revents != 0) {
+        if (poll(waits, 3, timeoutMs) < 0 || waits[2].revents != 0) {
             close(server);
             return false;
         }
         for (int from = 0; from < 2; ++from) {
             if (waits[from].revents == 0) continue;
-            ssize_t count = recv(waits[from].fd, buffer.data(), buffer.size(), 0);
-            if (count <= 0 || !sendAll(waits[1 - from].fd, buffer.data(), size_t(count))) {
+            ssize_t count = recv(sides[from], buffer.data(), buffer.size(), 0);
+            if (count <= 0) {
                 close(server);
                 return true;
             }
-            // Noted after the bytes went on: the key frame is then in the reader's socket.
-            if (from == 1 && m_keyFrameAt.load() == 0 && chunks.add(buffer.data(), size_t(count)))
-                m_keyFrameAt.store(Clock::now().time_since_epoch().count());
+            onTheWay[from].push_back({Clock::now() + m_delay, std::string(buffer.data(), size_t(count))});
         }
     }
 }

@@ -2,7 +2,8 @@
 // A loopback relay between an RTMP reader and nginx-rtmp that notes when the stream's first video
 // key frame has passed on to the reader: the moment the last byte of that message was written to
 // the reader's socket, as near to its arrival there as a measurement outside the reader can get.
-// Readers connect to url() in place of the server's address; several, one after another.
+// Readers connect to url() in place of the server's address; several, one after another. The relay
+// may hold every byte back a while each way, as a network between the reader and the server would.
 
 #include <atomic>
 #include <chrono>
@@ -15,7 +16,7 @@ class KeyFrameRelay {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit KeyFrameRelay(uint16_t serverPort);
+    explicit KeyFrameRelay(uint16_t serverPort, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     ~KeyFrameRelay();
     KeyFrameRelay(const KeyFrameRelay&) = delete;
     KeyFrameRelay& operator=(const KeyFrameRelay&) = delete;
@@ -32,6 +33,7 @@ private:
     bool serve(int reader);
 
     uint16_t m_serverPort;
+    Clock::duration m_delay;
     uint16_t m_port = 0;
     int m_listener = -1;
     int m_stop[2] = {-1, -1};

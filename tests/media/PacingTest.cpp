@@ -399,6 +399,51 @@ TEST(AudioQueueTest, APacketTheDeviceWaitedForIsHeardFromTheRequestOn) {
     EXPECT_LE(clock, 1000 + 23) << "the device plays no more than it holds";
 }
 
+// A device fills what it holds at once, and its sound server may start the stream a good while
+// later (an idle sink finishes its step first): the clock goes on with the wall clock from the first
+// picture meanwhile, where a device's own clock would stand. The first packet the device takes beyond
+// what it holds shows it plays; where its time is behind the pictures', the clock slows down to it
+// rather than step back.
+TEST(AudioQueueTest, TheClockGoesOnFromTheFirstPictureUntilTheDevicePlays) {
+    VAudioControlThread queue;
+    queue.setOutputDevice(46, 23);
+    queue.startWithPicture(1000);
+    queue.addAudioPacket(audio(1000));
+    // Taken long ago: a device's clock would stand by now, what it holds played out.
+    const VAudioClock::Time filled = std::chrono::steady_clock::now() - std::chrono::milliseconds(500);
+    queue.takeAudioPacket(filled);
+    queue.takeAudioPacket(filled);  // nothing had come: silence, held all the same
+    bool standsStill = true;
+    const int32_t pictures = queue.audioClock(&standsStill);
+    EXPECT_FALSE(standsStill);
+    EXPECT_GE(pictures, 1000);
+
+    queue.addAudioPacket(audio(1023));
+    queue.takeAudioPacket();  // heard 46 ms from now: its time is behind the pictures'
+    EXPECT_GE(queue.audioClock(&standsStill), pictures) << "a step back";
+    EXPECT_FALSE(standsStill);
+}
+
+// A device that takes over from the stand-in (a sound server came back) fills and waits as the
+// first one does: the clock goes on from the time heard meanwhile.
+TEST(AudioQueueTest, TheClockGoesOnWhileADeviceTakingOverStarts) {
+    VAudioControlThread queue;
+    queue.setOutputDevice(0, 23);  // the stand-in
+    queue.startWithPicture(1000);
+    queue.addAudioPacket(audio(1000));
+    queue.takeAudioPacket();
+    const int32_t heard = queue.audioClock();
+    const VAudioClock::Time filled = std::chrono::steady_clock::now() - std::chrono::milliseconds(500);
+    queue.setOutputDevice(46, 23);
+    for (int32_t pts : {1023, 1046}) {
+        queue.addAudioPacket(audio(pts));
+        queue.takeAudioPacket(filled);
+    }
+    bool standsStill = true;
+    EXPECT_GE(queue.audioClock(&standsStill), heard);
+    EXPECT_FALSE(standsStill);
+}
+
 // The device's request waits for a packet on its way rather than take silence in its place.
 TEST(AudioQueueTest, AWaitForAPacketEndsWhenOneIsQueued) {
     VAudioControlThread queue;

@@ -3,11 +3,18 @@
 // delay from the sender's clock to the frame callback along the run, the frames dropped and how
 // far picture and sound are apart where the sound is played. It measures; it asserts nothing.
 //
-//   media_play_bench [seconds] [--busy N]
+//   media_play_bench [seconds] [--busy N] [--joins N] [--network-delay MS]
 //
 // 20 seconds by default; 600 gives the ten-minute delay curve, 154 the sync over 150 s. `--busy N`
 // keeps N cores busy beside the run (programs of their own that spin, each pinned to a core), as a
-// machine that does other work would be.
+// machine that does other work would be. Every reader meets a network delay each way (25 ms by
+// default): its bytes pass a loopback relay that holds them back that long.
+//
+// Live joins come first (5 by default): a viewer's player joins the stream at a random moment of its
+// key-frame interval, as does an ffmpeg reader passing every frame through, and each plays until
+// the first seconds after its first picture are over; the sound server's sink is idle at every join,
+// as a viewer's is. Each join's first picture after its key frame, the longest pause and the frames
+// skipped in those seconds are printed, and their min, median and max.
 //
 // The sender's clock is in the picture: the publisher counts its frames in two grey digits and
 // sends in real time, so frame N left it N x 40 ms after it started. The stream is encoded into a
@@ -24,9 +31,9 @@
 // hold that much sound before the monitor gets it). What each stream holds, as the server reports
 // it, is printed beside.
 //
-// The first picture: the player and that ffmpeg reader each read the stream through a loopback
-// relay that notes when the first key frame has passed into the reader's socket; the time from
-// then to the first picture is each one's own.
+// The first picture: the player and that ffmpeg reader each read the stream through their relay,
+// which notes when the first key frame has passed into the reader's socket; the time from then to
+// the first picture is each one's own.
 //
 // CPU: the player against `ffmpeg -f null` (the goal), ffmpeg converting to RGB24 as the
 // player's frame callback requires, and ffmpeg doing the player's whole job (RGB24 pictures and
@@ -49,6 +56,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -67,6 +75,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kFps = 25;
 constexpr int kFrameMs = 1000 / kFps;
+constexpr int kKeyFrameMs = 1000;  // the publisher's key frame every 25 frames
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int kProbeSide = 32;  // the ffmpeg reader's pictures, enough for the digits
 constexpr int kWarmUpSeconds = 4;
@@ -97,12 +106,15 @@ double loadAverage() {
 }
 
 // The publisher's frame number from an RGB24 picture: the high digit in the top quarter, the low
-// one below. Numbers repeat after 256 frames; frames come in order, so the count goes on.
+// one below. Numbers repeat after 256 frames (about 10 s): the first is the latest frame of its
+// number the sender has made by `sent` (a reader is less than 10 s behind it); frames come in order,
+// so the count goes on.
 class FrameNumbers {
 public:
-    int64_t read(const uint8_t* rgb, int width, int height) {
+    int64_t read(const uint8_t* rgb, int width, int height, int64_t sent) {
         int number = frameNumberOf(rgb, width, height);
-        m_last = m_last < 0 ? number : m_last + ((number - m_last % 256) + 256) % 256;
+        m_last =
+            m_last < 0 ? sent - ((sent - number) % 256 + 256) % 256 : m_last + ((number - m_last % 256) + 256) % 256;
         return m_last;
     }
 
@@ -130,7 +142,7 @@ struct Timeline {
     void add(const uint8_t* rgb, int width, int height) {
         Clock::time_point now = Clock::now();
         std::lock_guard<std::mutex> guard(mutex);
-        int64_t frame = numbers.read(rgb, width, height);
+        int64_t frame = numbers.read(rgb, width, height, int64_t(msBetween(senderStart, now)) / kFrameMs);
         shown.push_back({now, frame, msBetween(senderStart, now) - double(frame * kFrameMs),
                          pacing ? pacing->droppedFrames() : 0, pacing ? pacing->audioControl()->queuedPackets() : 0});
         changed.notify_all();
@@ -324,14 +336,17 @@ MissingFrames missingFrames(const std::vector<Shown>& shown) {
 struct StartUp {
     double longestFreezeMs = 0;
     int64_t largestSkip = 0;
+    int64_t skipped = 0;  // all the frames missing between them
 };
 
 StartUp startUp(const std::vector<Shown>& shown) {
     StartUp start;
     for (size_t i = 1; i < shown.size() && shown[i - 1].at < shown.front().at + std::chrono::seconds(kSettleSeconds);
          ++i) {
+        const int64_t missing = std::max<int64_t>(0, shown[i].frame - shown[i - 1].frame - 1);
         start.longestFreezeMs = std::max(start.longestFreezeMs, msBetween(shown[i - 1].at, shown[i].at));
-        start.largestSkip = std::max(start.largestSkip, shown[i].frame - shown[i - 1].frame - 1);
+        start.largestSkip = std::max(start.largestSkip, missing);
+        start.skipped += missing;
     }
     return start;
 }
@@ -356,13 +371,140 @@ std::vector<std::string> ffmpegReading(const std::string& url, const std::vector
     return argv;
 }
 
+// The player as the room client runs it, its pictures going to a timeline.
+struct Playing {
+    VControlThread control;
+    VVideoPlayer player;
+
+    Playing(Timeline& timeline, const std::string& url) {
+        timeline.pacing = &control;
+        control.setFrameCallback(&onFrame, &timeline);
+        player.setControlThread(&control);
+        player.setUrl(url.c_str());
+    }
+    void start() {
+        control.start();
+        player.start();
+    }
+    void stop() { stopPlaying(player, control); }
+};
+
+// How the ffmpeg reader of the shown frames reads the stream: every frame passed on as decoded.
+std::vector<std::string> pictureReading(const std::string& url) {
+    return ffmpegReading(url, {"-map", "0:v", "-fps_mode", "passthrough", "-vf", "scale=32:32:flags=neighbor",
+                               "-pix_fmt", "rgb24", "-f", "rawvideo", "-flush_packets", "1", "pipe:1"});
+}
+
+// Waits until the pictures of the first seconds after the first have been shown, or the deadline.
+bool waitForStartUp(Timeline& timeline, Clock::time_point deadline) {
+    std::unique_lock<std::mutex> guard(timeline.mutex);
+    return timeline.changed.wait_until(guard, deadline, [&] {
+        return !timeline.shown.empty() &&
+               timeline.shown.back().at > timeline.shown.front().at + std::chrono::seconds(kSettleSeconds);
+    });
+}
+
+// One viewer's join of the live stream, the player's and ffmpeg's: when the first picture came after
+// the first key frame reached the reader's socket, and the start as StartUp tells it; a negative time
+// when no picture came.
+struct Join {
+    double firstPictureMs[2] = {-1, -1};  // player, ffmpeg
+    StartUp start[2];
+};
+
+double firstPictureAfter(const KeyFrameRelay& relay, Timeline& timeline) {
+    std::optional<Clock::time_point> keyFrame = relay.firstKeyFrame();
+    std::lock_guard<std::mutex> guard(timeline.mutex);
+    return keyFrame && !timeline.shown.empty() ? msBetween(*keyFrame, timeline.shown.front().at) : -1;
+}
+
+// The player and the ffmpeg reader of the shown frames join together, each through a relay that holds
+// the bytes back as a network would, and play until the first seconds after their first picture are
+// over. The sound server's sink has been idle since the join before: as a viewer's would be, it is
+// not kept running by a recorder (one that idles runs in steps of up to two seconds, and takes a
+// stream's sound only once its step is over).
+Join joinOnce(const std::string& url, uint16_t serverPort, std::chrono::milliseconds networkDelay,
+              Clock::time_point senderStart) {
+    KeyFrameRelay playerRelay(serverPort, networkDelay), readerRelay(serverPort, networkDelay);
+    Timeline player, reader;
+    player.senderStart = reader.senderStart = senderStart;
+    Playing playing(player, playerRelay.url(url));
+    ChildProcess pictureReader;
+    pictureReader.start(pictureReading(readerRelay.url(url)), {}, {});
+    std::thread pictures(readPictures, std::ref(pictureReader), std::ref(reader));
+    playing.start();
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    waitForStartUp(player, deadline);
+    waitForStartUp(reader, deadline);
+    playing.stop();
+    pictureReader.signal(9);
+    pictures.join();
+    pictureReader.kill(9);
+    Join join;
+    join.firstPictureMs[0] = firstPictureAfter(playerRelay, player);
+    join.firstPictureMs[1] = firstPictureAfter(readerRelay, reader);
+    join.start[0] = startUp(player.shown);
+    join.start[1] = startUp(reader.shown);
+    return join;
+}
+
+// `count` joins, each at a random moment of the key-frame interval; each one's line and the min,
+// median and max over them.
+void measureJoins(int count, const std::string& url, uint16_t serverPort, std::chrono::milliseconds networkDelay,
+                  Clock::time_point senderStart) {
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> moment(0, kKeyFrameMs - 1);
+    std::vector<Join> joins;
+    std::printf(
+        "live joins                  %d, each at a random moment of the %d ms key-frame interval, %lld ms of\n"
+        "                            network delay each way, the sink idle before each; first %d s after the\n"
+        "                            first picture (goals: first picture <= 500 ms, longest pause <= 150 ms,\n"
+        "                            no frame skipped)\n",
+        count, kKeyFrameMs, static_cast<long long>(networkDelay.count()), kSettleSeconds);
+    for (int i = 0; i < count; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+        joins.push_back(joinOnce(url, serverPort, networkDelay, senderStart));
+        const Join& join = joins.back();
+        std::printf(
+            "  join %d                    first picture player %.0f ms, ffmpeg %.0f ms; longest pause player\n"
+            "                            %.0f ms, ffmpeg %.0f ms; frames skipped player %lld, ffmpeg %lld\n",
+            i + 1, join.firstPictureMs[0], join.firstPictureMs[1], join.start[0].longestFreezeMs,
+            join.start[1].longestFreezeMs, static_cast<long long>(join.start[0].skipped),
+            static_cast<long long>(join.start[1].skipped));
+        std::fflush(stdout);
+    }
+    auto spread = [&](auto value) {
+        std::vector<double> values;
+        for (const Join& join : joins) values.push_back(double(value(join)));
+        std::sort(values.begin(), values.end());
+        char text[64];
+        std::snprintf(text, sizeof text, "%.0f/%.0f/%.0f", values.front(), values[values.size() / 2], values.back());
+        return std::string(text);
+    };
+    std::printf(
+        "  min/median/max            first picture player %s ms, ffmpeg %s ms; longest pause player\n"
+        "                            %s ms, ffmpeg %s ms; frames skipped player %s, ffmpeg %s\n",
+        spread([](const Join& j) { return j.firstPictureMs[0]; }).c_str(),
+        spread([](const Join& j) { return j.firstPictureMs[1]; }).c_str(),
+        spread([](const Join& j) { return j.start[0].longestFreezeMs; }).c_str(),
+        spread([](const Join& j) { return j.start[1].longestFreezeMs; }).c_str(),
+        spread([](const Join& j) { return j.start[0].skipped; }).c_str(),
+        spread([](const Join& j) { return j.start[1].skipped; }).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seconds = 20, busy = 0;
+    int seconds = 20, busy = 0, joins = 5;
+    std::chrono::milliseconds networkDelay(25);
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--busy" && i + 1 < argc)
+        const std::string option = argv[i];
+        if (option == "--busy" && i + 1 < argc)
             busy = std::max(0, std::atoi(argv[++i]));
+        else if (option == "--joins" && i + 1 < argc)
+            joins = std::max(0, std::atoi(argv[++i]));
+        else if (option == "--network-delay" && i + 1 < argc)
+            networkDelay = std::chrono::milliseconds(std::max(0, std::atoi(argv[++i])));
         else
             seconds = std::max(kWarmUpSeconds + 4, std::atoi(argv[i]));
     }
@@ -377,15 +519,26 @@ int main(int argc, char** argv) {
     Timeline player, reader;
     Publisher publisher;
     publisher.setBeeps(true);
-    if (!publisher.prepare(kWidth, kHeight, seconds + 15)) {
+    // Each join lasts its random moment, the first picture and the seconds after it, and the stops.
+    const int streamSeconds = seconds + 15 + joins * (kSettleSeconds + 4);
+    if (!publisher.prepare(kWidth, kHeight, streamSeconds)) {
         std::fprintf(stderr, "the stream could not be encoded\n");
         return 1;
     }
     player.senderStart = reader.senderStart = Clock::now();
-    // The sinks' monitors are recorded from before anyone plays: an idle null sink runs in steps of
-    // two seconds, and one that holds such a step when a stream comes stalls the stream that long.
-    // A recorder keeps each sink running in small steps (both playing streams ask for steps that
-    // small in any case).
+    publisher.start(url, kWidth, kHeight, streamSeconds);
+    if (probeStream(url, dir.Path()).empty()) {
+        std::fprintf(stderr, "the stream never came up\n");
+        return 1;
+    }
+
+    auto spinners = std::make_unique<BusyCores>(busy, "/dev/null");
+    if (joins > 0) measureJoins(joins, url, rtmp.port(), networkDelay, player.senderStart);
+
+    // The sinks' monitors are recorded from before anyone plays on: an idle null sink runs in steps
+    // of up to two seconds, and one that holds such a step when a stream comes stalls the stream that
+    // long. A recorder keeps each sink running in small steps once the step it met is over (both
+    // playing streams ask for steps that small in any case).
     MonitorRecorder monitor, ffmpegMonitor;
     Heard heard, ffmpegHeard;
     RecordingSwitches recordingSwitches;
@@ -396,14 +549,8 @@ int main(int argc, char** argv) {
     std::thread recording(recordMonitor, std::ref(monitor), std::ref(heard), std::cref(recordingSwitches));
     std::thread ffmpegRecording(recordMonitor, std::ref(ffmpegMonitor), std::ref(ffmpegHeard),
                                 std::cref(recordingSwitches));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     const long soundRequestMs = std::lround(double(VAudioOutput::kDeviceBuffers) * kAacFrame * 1000 / kSampleRate);
-    publisher.start(url, kWidth, kHeight, seconds + 15);
-    if (probeStream(url, dir.Path()).empty()) {
-        std::fprintf(stderr, "the stream never came up\n");
-        return 1;
-    }
-
-    auto spinners = std::make_unique<BusyCores>(busy, "/dev/null");
 
     // Everyone joins the stream together. ffmpeg never drops sound it is behind, where the player
     // drops what it is behind: it keeps nothing of what its first look at the stream read (started
@@ -411,8 +558,12 @@ int main(int argc, char** argv) {
     // the server for what the player's does: a total latency of the player's device buffers, the
     // sink's share included (the player's sound library asks for it that way, ffmpeg's output
     // through the sound library's setting).
+    // The readers whose times are compared with the player's (its pictures' delay, its sound's) meet
+    // the same network delay as the player.
+    KeyFrameRelay playerRelay(rtmp.port(), networkDelay), readerRelay(rtmp.port(), networkDelay),
+        playingRelay(rtmp.port(), networkDelay);
     ChildProcess playingReader;
-    playingReader.start(ffmpegReading(url,
+    playingReader.start(ffmpegReading(playingRelay.url(url),
                                       {"-filter_threads", "1", "-map", "0:v", "-pix_fmt", "rgb24", "-f", "null", "-",
                                        "-map", "0:a", "-f", "pulse", "-device", "ffmpegsink", "-buffer_duration",
                                        std::to_string(soundRequestMs), "ffmpeg"},
@@ -422,27 +573,16 @@ int main(int argc, char** argv) {
     nullReader.start(ffmpegReading(url, {"-filter_threads", "1", "-f", "null", "-"}), {}, dir.Path() / "null.out");
     rgbReader.start(ffmpegReading(url, {"-filter_threads", "1", "-pix_fmt", "rgb24", "-f", "null", "-"}), {},
                     dir.Path() / "rgb.out");
-    KeyFrameRelay playerRelay(rtmp.port()), readerRelay(rtmp.port());
-    pictureReader.start(ffmpegReading(readerRelay.url(url),
-                                      {"-map", "0:v", "-fps_mode", "passthrough", "-vf", "scale=32:32:flags=neighbor",
-                                       "-pix_fmt", "rgb24", "-f", "rawvideo", "-flush_packets", "1", "pipe:1"}),
-                        {}, {});
+    pictureReader.start(pictureReading(readerRelay.url(url)), {}, {});
     std::thread pictures(readPictures, std::ref(pictureReader), std::ref(reader));
 
-    VControlThread control;
-    VVideoPlayer videoPlayer;
-    player.pacing = &control;
-    control.setFrameCallback(&onFrame, &player);
-    videoPlayer.setControlThread(&control);
-    const std::string playerUrl = playerRelay.url(url);
-    videoPlayer.setUrl(playerUrl.c_str());
+    Playing playing(player, playerRelay.url(url));
     Clock::time_point started = Clock::now();
-    control.start();
-    videoPlayer.start();
+    playing.start();
 
     // The delay is read at fixed moments of the whole run, whatever else goes on meanwhile.
     std::vector<std::pair<int, Clock::time_point>> checkpoints;
-    for (int at : {10, 60, 300, 600})
+    for (int at : {10, 30, 60, 300, 600})
         if (at < seconds) checkpoints.push_back({at, started + std::chrono::seconds(at)});
     checkpoints.push_back({seconds, started + std::chrono::seconds(seconds)});
     std::vector<std::pair<double, double>> delays;
@@ -464,13 +604,13 @@ int main(int argc, char** argv) {
     // is not the player's.
     auto benchCpu = [&] {
         return threadCpu(pictures) + threadCpu(playerRelay.thread()) + threadCpu(readerRelay.thread()) +
-               threadCpu(recording) + threadCpu(ffmpegRecording);
+               threadCpu(playingRelay.thread()) + threadCpu(recording) + threadCpu(ffmpegRecording);
     };
     double load0 = loadAverage();
     double playerCpu0 = selfCpu() - benchCpu(), nullCpu0 = nullReader.cpuSoFar(), rgbCpu0 = rgbReader.cpuSoFar(),
            playingCpu0 = playingReader.cpuSoFar();
     size_t shown0 = player.count();
-    uint64_t dropped0 = control.droppedFrames();
+    uint64_t dropped0 = playing.control.droppedFrames();
     runUntil(spanEnd);
     double playerCpu = selfCpu() - benchCpu() - playerCpu0;
     double nullCpu = nullReader.cpuSoFar() - nullCpu0;
@@ -478,13 +618,13 @@ int main(int argc, char** argv) {
     double playingCpu = playingReader.cpuSoFar() - playingCpu0;
     double load1 = loadAverage();
     size_t shownInSpan = player.count() - shown0;
-    uint64_t droppedInSpan = control.droppedFrames() - dropped0;
+    uint64_t droppedInSpan = playing.control.droppedFrames() - dropped0;
 
     runUntil(checkpoints.back().second);
     std::map<std::string, Held> held = heldSound(dir.Path());
 
     spinners.reset();
-    stopPlaying(videoPlayer, control);
+    playing.stop();
     playingReader.kill(9);
     recordingSwitches.stop.store(true);
     monitor.stop();

@@ -35,6 +35,17 @@ protected:
     }
     void TearDown() override { stopPlaying(m_player, m_control); }
 
+    // Publishes `stream` live for a minute of 160 x 120 and plays it once a reader can.
+    void playLive(RtmpServer& rtmp, Publisher& publisher, const std::string& stream) {
+        ASSERT_TRUE(rtmp.start());
+        std::string url = rtmp.url(stream);
+        ASSERT_TRUE(publisher.start(url, 160, 120, 60));
+        TempFolder dir;
+        ASSERT_FALSE(probeStream(url, dir.Path()).empty());
+        m_player.setUrl(url.c_str());
+        ASSERT_TRUE(m_player.start());
+    }
+
     // Publishes `stream` for `seconds` of 160 x 120 and plays it until `frames` pictures came.
     void playUntil(RtmpServer& rtmp, Publisher& publisher, const std::string& stream, int seconds, int frames) {
         ASSERT_TRUE(rtmp.start());
@@ -77,6 +88,15 @@ protected:
         size_t errorsBefore;  // failures reported before this frame came
     };
     std::vector<Shown> m_shown;
+
+    // The frames missing between two shown one after the other, most at once, from the publisher's
+    // 25 frames a second (40 ms apart); under m_mutex.
+    int64_t mostFramesSkipped() const {
+        int64_t most = 0;
+        for (size_t i = 1; i < m_shown.size(); ++i)
+            most = std::max<int64_t>(most, (m_shown[i].pts - m_shown[i - 1].pts + 20) / 40 - 1);
+        return most;
+    }
 };
 
 // How far behind the stream a shown frame is, give or take a constant: the publisher sends in
@@ -153,14 +173,8 @@ TEST_F(PlayerTest, AStalledSoundOutputReturnsToItsNormalDelay) {
     SoundServer sound;
     ASSERT_TRUE(sound.start());
     RtmpServer rtmp;
-    ASSERT_TRUE(rtmp.start());
     Publisher publisher;
-    std::string url = rtmp.url("stall");
-    ASSERT_TRUE(publisher.start(url, 160, 120, 60));
-    TempFolder dir;
-    ASSERT_FALSE(probeStream(url, dir.Path()).empty());
-    m_player.setUrl(url.c_str());
-    ASSERT_TRUE(m_player.start());
+    ASSERT_NO_FATAL_FAILURE(playLive(rtmp, publisher, "stall"));
     ASSERT_TRUE(waitFor([this] { return m_frames >= kSettledFrames; }));
     int64_t normal = INT64_MAX;
     size_t beforeStall;
@@ -188,6 +202,33 @@ TEST_F(PlayerTest, AStalledSoundOutputReturnsToItsNormalDelay) {
             longestGapMs,
             std::chrono::duration_cast<std::chrono::milliseconds>(m_shown[i].at - m_shown[i - 1].at).count());
     EXPECT_GE(longestGapMs, 1000) << "the sink's stall did not hold the pictures";
+}
+
+// A sound server starts a new stream when its sink is ready: an idle one finishes the step it is
+// in (up to two seconds), a suspended one wakes first. The sound device takes what it holds at once
+// and then waits. A viewer joining a live stream sees its pictures go on meanwhile; once the sink
+// plays, the sound joins the pictures, without a jump ahead. Here the sink is held suspended until a
+// second of pictures has been shown.
+TEST_F(PlayerTest, PicturesGoOnUntilTheSoundServerPlaysAndNoneIsSkippedThen) {
+    constexpr int kWhileHeld = 25, kAfter = 50;
+    // A frame is skipped when the clock jumps past it. A start that stood for its sink and then
+    // jumped to the live picture skipped what the stall held back, 8 to 40 frames at once in a
+    // viewer's joins; a busy machine may let a frame or two go behind the clock now and then, never
+    // this many at once.
+    constexpr int64_t kMostSkipped = 4;
+    SoundServer sound;
+    ASSERT_TRUE(sound.start());
+    ASSERT_TRUE(suspendSink(true));
+    RtmpServer rtmp;
+    Publisher publisher;
+    ASSERT_NO_FATAL_FAILURE(playLive(rtmp, publisher, "join"));
+    const bool wentOn = waitFor([this] { return m_frames >= 1 + kWhileHeld; });
+    ASSERT_TRUE(suspendSink(false));
+    ASSERT_TRUE(wentOn) << "the pictures stood at " << m_frames << " while the sink held the sound";
+    ASSERT_TRUE(waitFor([this] { return m_frames >= 1 + kWhileHeld + kAfter; }));
+    std::lock_guard<std::mutex> guard(m_mutex);
+    EXPECT_LE(mostFramesSkipped(), kMostSkipped);
+    EXPECT_TRUE(m_errors.empty()) << m_errors.front();
 }
 
 TEST_F(PlayerTest, NothingListeningFailsTheAttempt) {
