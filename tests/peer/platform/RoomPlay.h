@@ -84,6 +84,9 @@ public:
     RoomAnswer Left(const std::string& account);
     // The anchor whose table the account sits at; empty before its first table entry.
     std::string TableOf(const std::string& account) const;
+    // The state of every table, the anchor list's view: all live but the reception's, each with
+    // the head count its viewers are told (the room keeps one viewer list for all its tables).
+    kqpeer::OutFrame TableStates() const;
 
     // What the console and the room's script set off.
     RoomAnswer Gift(const std::string& from, const std::string& to, int32_t giftId, int32_t count);
@@ -225,7 +228,8 @@ private:
     // The head count of the anchor's table as the account at it hears it: everyone its viewer list
     // shows (the room keeps one list for all its tables).
     kqpeer::OutFrame Headcount(const std::string& anchor) const;
-    // Every client at a table hears the count again: someone came or went.
+    kqpeer::OutFrame TableStatesLocked() const;
+    // Every client at a table hears the count again, and the tables' states: someone came or went.
     void Recount(RoomAnswer* answer) const;
     std::string StreamOf(const std::string& anchor) const;
 
