@@ -87,6 +87,7 @@ Platform::Platform(PlatformLog& log, PlatformPorts ports, const std::vector<Cann
       m_exchange(ports.exchange),
       m_tick(tick),
       m_scripted(scripted),
+      m_script(m_book),
       m_clock([this] { Clock(); }) {
     m_exchange.Peer().Observe(&m_exchangeTraffic);
     // The poker window's login page, on the platform's web server.

@@ -217,7 +217,8 @@ void PlatformRoom::Left(size_t connection) {
     }
 }
 
+// The canned line's speaker stays quiet while a user holds the account.
 size_t PlatformRoom::Chat(size_t turn) {
     const ChatLine& line = kChat[turn % (sizeof kChat / sizeof kChat[0])];
-    return Send(m_play.Line(line.account, line.text));
+    return m_book.InUse(line.account) ? 0 : Send(m_play.Line(line.account, line.text));
 }

@@ -78,4 +78,137 @@ TEST_F(PlatformScriptTest, TheAnchorListCountsTheViewersTheRoomLists) {
     counted(1, "the viewer goes");
 }
 
+// Whether a frame the room sent shows the account (by name or nickname) acting.
+bool ActsAs(const kqpeer::Frame& frame, const std::string& account, const std::string& nickname) {
+    switch (frame.id) {
+    case id::KQAVRoomPubChatNtf: {
+        KQAVRoomPubChatNtf line;
+        return line.ParseFromString(frame.body) && line.from_username() == account;
+    }
+    case id::KQAVRoomGiftNtf: {
+        KQAVRoomGiftNtf gift;
+        return gift.ParseFromString(frame.body) && gift.from_username() == account;
+    }
+    case id::KQAVRoomDoFeipingNtf: {
+        KQAVRoomDoFeipingNtf line;
+        return line.ParseFromString(frame.body) && line.from_nickname() == nickname;
+    }
+    case id::KQAVRoomRedEnvelopsGiveNtf: {
+        KQAVRoomRedEnvelopsGiveNtf packets;
+        return packets.ParseFromString(frame.body) && packets.nickname() == nickname;
+    }
+    case id::KQAVRoomSofaKickoffExNtf: {
+        KQAVRoomSofaKickoffExNtf seat;
+        return seat.ParseFromString(frame.body) && seat.dst_nickname() == nickname;
+    }
+    case id::KQFingerGuessStartNtf: {
+        KQPGame_FingerGuess::KQFingerGuessStartNtf start;
+        return start.ParseFromString(frame.body) &&
+               (start.player1().nickname() == nickname || start.player2().nickname() == nickname);
+    }
+    case id::KQDishuStatusNtf: {
+        KQRoom_Dishu::KQDishuStatusNtf status;
+        if (!status.ParseFromString(frame.body)) return false;
+        for (const auto& player : status.players()) {
+            if (player.nickname() == nickname) return true;
+        }
+        return false;
+    }
+    default: return false;
+    }
+}
+
+constexpr const char* kTheEnd = "the end";
+
+bool IsTheEnd(const kqpeer::Frame& frame) {
+    KQAVRoomPubChatNtf line;
+    return frame.id == id::KQAVRoomPubChatNtf && line.ParseFromString(frame.body) &&
+           line.content().find(kTheEnd) != std::string::npos;
+}
+
+// The frames a client reads up to the console's last line (its content wraps the text), or up to a
+// silence.
+std::vector<kqpeer::Frame> FramesUntilTheEnd(TestClient& client) {
+    std::vector<kqpeer::Frame> frames;
+    while ((frames.empty() || !IsTheEnd(frames.back())) && frames.size() < 1000000) {
+        std::optional<kqpeer::Frame> frame = client.ReadFrame();
+        if (!frame) break;
+        frames.push_back(std::move(*frame));
+    }
+    return frames;
+}
+
+// While a user holds BOB, through the hall alone or through a room client alone, the script's
+// viewers, its canned chat and the games' scripted players act without him: no line, gift,
+// fly-screen line, red packet, seat, bet, sign-up or finger-guessing hand of his, and his balance
+// stays as it was. The others play on.
+TEST_F(PlatformScriptTest, TheScriptLeavesAloneAnAccountAUserHolds) {
+    struct Case {
+        const char* how;
+        bool hall;
+    };
+    for (const Case& c : {Case{"through the hall", true}, Case{"through a room client", false}}) {
+        TempFolder folder;
+        PlatformLog log(folder.Path() / "platform.log", false);
+        Platform platform(log, PlatformPorts::FromBase(0), {}, std::chrono::hours(1));
+        const PlatformPorts ports = platform.Ports();
+        RoomMember alice(ports.hall, ports.room, "ALICE", "alice123", "T1");
+        // BOB's hall stays logged in, or his room client enters with a login whose hall has gone.
+        auto hall = std::make_unique<TestClient>(ports.hall);
+        const std::string certificate = LogIn(*hall, "BOB", "bob123").cert();
+        TestClient room(ports.room);
+        if (!c.hall) {
+            hall.reset();
+            KQAVRoomEnterReq enter;
+            enter.set_username("BOB");
+            enter.set_certstream(certificate);
+            ASSERT_EQ(Ask<KQAVRoomEnterAck>(room, id::KQAVRoomEnterReq, enter).result(), 0) << c.how;
+            KQAVRoomJoinTableExReq join;
+            join.set_tableseq("T1");
+            ASSERT_EQ(Ask<KQAVRoomJoinTableExAck>(room, id::KQAVRoomJoinTableExReq, join).result(), 0) << c.how;
+        }
+        const int64_t bobCoins = platform.Book().Lookup("BOB")->coins;
+        // Both clients read as the room plays, so that the room never waits for them.
+        std::vector<kqpeer::Frame> seen;
+        std::thread aliceReads([&] { seen = FramesUntilTheEnd(alice.room); });
+        std::thread bobReads([&] {
+            if (!c.hall) FramesUntilTheEnd(room);
+        });
+
+        PlatformRoom& platformRoom = platform.Room();
+        RoomScript script(platform.Book());
+        platformRoom.Send(script.Begin(platformRoom.Play()));
+        for (size_t turn = 0; turn < 400; ++turn) {
+            platformRoom.Chat(turn);
+            platformRoom.Send(script.Turn(platformRoom.Play()));
+        }
+        for (const char* game : {"game dice 3", "game ninepoint 3", "game finger", "game mole 3"}) {
+            EXPECT_EQ(RunConsoleCommand(platform, game).text.rfind("sent ", 0), 0u) << c.how << " " << game;
+            for (int second = 0; second < 200 && platformRoom.Games().RoundRuns(); ++second)
+                platformRoom.Send(platformRoom.Games().Tick());
+            EXPECT_FALSE(platformRoom.Games().RoundRuns()) << c.how << " " << game;
+        }
+        RunConsoleCommand(platform, std::string("say CAROL ") + kTheEnd);
+        aliceReads.join();
+        bobReads.join();
+
+        std::set<uint32_t> othersActed;
+        size_t bobActed = 0;
+        for (const kqpeer::Frame& frame : seen) {
+            if (ActsAs(frame, "BOB", "鲍勃")) ++bobActed;
+            for (const char* other : {"CAROL", "DAVE", "ERIN"}) {
+                if (ActsAs(frame, other, platform.Book().Lookup(other)->nickname)) othersActed.insert(frame.id);
+            }
+        }
+        const bool ended = !seen.empty() && IsTheEnd(seen.back());
+        ASSERT_TRUE(ended) << c.how;
+        EXPECT_EQ(bobActed, 0u) << c.how;
+        EXPECT_EQ(platform.Book().Lookup("BOB")->coins, bobCoins) << c.how << ": no bet, sign-up or gift of his";
+        for (uint32_t kind :
+             {id::KQAVRoomPubChatNtf, id::KQAVRoomGiftNtf, id::KQFingerGuessStartNtf, id::KQDishuStatusNtf}) {
+            EXPECT_EQ(othersActed.count(kind), 1u) << c.how << " " << std::hex << kind << ": the others play on";
+        }
+    }
+}
+
 }  // namespace
