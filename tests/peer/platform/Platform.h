@@ -6,6 +6,7 @@
 #include "AccountBook.h"
 #include "ExchangeService.h"
 #include "HallService.h"
+#include "JackpotDraw.h"
 #include "JackpotService.h"
 #include "PlatformLog.h"
 #include "PlatformRoom.h"
@@ -51,6 +52,9 @@ public:
     HallService& Hall() { return m_hall; }
     PlatformRoom& Room() { return m_room; }
     JackpotService& Jackpot() { return m_jackpot; }
+    // A jackpot win paid to `account` and told, outside the draws: the jackpot connections
+    // reached, none for no such account.
+    std::optional<size_t> AwardJackpot(const std::string& account);
     // Until then the room announces no stream.
     void AnnounceStream(const std::string& url) { m_room.AnnounceStream(url); }
     // Writes "Resources/hallconfig.xml", "Resources/maintain.xml" and "config.xml" into the
@@ -77,6 +81,7 @@ private:
     AccountBook m_book;
     WebSite m_web;
     PlatformRoom m_room;
+    JackpotDraw m_draw;
     JackpotService m_jackpot;
     HallService m_hall;
     TrafficLog m_exchangeTraffic;

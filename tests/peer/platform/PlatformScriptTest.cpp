@@ -211,4 +211,94 @@ TEST_F(PlatformScriptTest, TheScriptLeavesAloneAnAccountAUserHolds) {
     }
 }
 
+// A jackpot connection logged in as the account.
+struct JackpotClient {
+    JackpotClient(uint16_t port, const std::string& account) : connection(port) {
+        KQPlayerEnterReq enter;
+        enter.set_username(account);
+        EXPECT_EQ(Ask<KQPlayerEnterAck>(connection, id::KQPlayerEnterReq, enter).result(), 0);
+    }
+    // The nickname of the next notice's winner; empty for a notice of another kind.
+    std::string NextWinner() {
+        const std::optional<kqpeer::Frame> notice = connection.ReadFrame();
+        EXPECT_TRUE(notice);
+        KQPUserReturnsPrizeNtf win;
+        if (!notice || notice->id != id::KQPUserReturnsPrizeNtf) return "";
+        EXPECT_TRUE(win.ParseFromString(notice->body));
+        coins = win.coins();
+        return win.nickname();
+    }
+
+    TestClient connection;
+    uint32_t coins = 0;  // of the last win read
+};
+
+void SendRose(RoomMember& member) {
+    KQAVRoomGiftReq gift;
+    gift.set_to_username("ANCHOR001");
+    gift.set_to_nickname("主播一");
+    gift.set_giftid(3001);
+    gift.set_giftcount(1);
+    ASSERT_EQ(Ask<KQAVRoomGiftAck>(member.room, id::KQAVRoomGiftReq, gift).result(), 0);
+}
+
+// The jackpot's draws go to members who gave gifts since their last win, each account at most once
+// in ten draws, and every win told is paid: the winner's room hears the new balance, which is the
+// account's.
+TEST_F(PlatformScriptTest, AJackpotWinIsPaidAndTheSameAccountWinsAtALiveRoomsPace) {
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    RoomMember bob(m_ports.hall, m_ports.room, "BOB", "bob123", "T1");
+    JackpotClient aliceJackpot(m_ports.jackpot, "ALICE");
+    JackpotClient bobJackpot(m_ports.jackpot, "BOB");
+    struct Member {
+        RoomMember* member;
+        const char* account;
+        const char* nickname;
+    };
+    const Member members[] = {{&alice, "ALICE", "爱丽丝"}, {&bob, "BOB", "鲍勃"}};
+    std::vector<std::string> winners;
+    for (size_t draw = 0; draw < 14; ++draw) {
+        // Both give a rose before every draw but the first.
+        if (draw > 0) {
+            for (const Member& m : members) SendRose(*m.member);
+        }
+        std::map<std::string, int64_t> before;
+        for (const Member& m : members) before[m.account] = CoinsOf(m.account);
+        m_platform.Jackpot().Notify(3 * draw + 1);  // the turns of wins
+        const std::string winner = aliceJackpot.NextWinner();
+        EXPECT_EQ(bobJackpot.NextWinner(), winner) << "everyone hears of a win";
+        winners.push_back(winner);
+        for (const Member& m : members) {
+            if (winner != m.nickname) {
+                EXPECT_EQ(CoinsOf(m.account), before[m.account]) << draw << " " << m.account;
+                continue;
+            }
+            EXPECT_EQ(CoinsOf(m.account), before[m.account] + aliceJackpot.coins) << draw;
+            const auto paid =
+                m.member->Await<KQAVRoomCoinsAccuNtf>(id::KQAVRoomCoinsAccuNtf, [](auto&) { return true; });
+            ASSERT_TRUE(paid) << draw << ": the room tells the winner its balance";
+            EXPECT_EQ(static_cast<uint32_t>(paid->increcount()), aliceJackpot.coins) << draw;
+            EXPECT_EQ(paid->totalcount(), CoinsOf(m.account)) << draw;
+        }
+    }
+    // The first draw finds no gift; then each wins once, and again ten draws after its last win.
+    const std::vector<std::string> expected = {"", "爱丽丝", "鲍勃", "", "",       "",     "",
+                                               "", "",       "",     "", "爱丽丝", "鲍勃", ""};
+    EXPECT_EQ(winners, expected);
+}
+
+// The console pays the account it names, as a draw would.
+TEST_F(PlatformScriptTest, TheConsolePaysTheJackpotWinItTells) {
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    JackpotClient jackpot(m_ports.jackpot, "ALICE");
+    const int64_t before = CoinsOf("ALICE");
+    EXPECT_EQ(RunConsoleCommand(m_platform, "jackpot alice").text, "paid alice and told 1 jackpot connection(s)");
+    EXPECT_EQ(jackpot.NextWinner(), "爱丽丝");
+    EXPECT_EQ(CoinsOf("ALICE"), before + jackpot.coins);
+    const auto paid = alice.Await<KQAVRoomCoinsAccuNtf>(id::KQAVRoomCoinsAccuNtf, [](auto&) { return true; });
+    ASSERT_TRUE(paid);
+    EXPECT_EQ(paid->totalcount(), CoinsOf("ALICE"));
+    EXPECT_EQ(RunConsoleCommand(m_platform, "jackpot NOBODY").text, "refused: no account NOBODY");
+}
+
 }  // namespace

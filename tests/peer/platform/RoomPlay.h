@@ -109,6 +109,9 @@ public:
     RoomAnswer Tick();
 
     int64_t Contribution(const std::string& account);
+    // The members in the room (not guests), each with the coins it gave in gifts while the
+    // platform runs: whom the jackpot, which gifts fill, may draw.
+    std::vector<std::pair<std::string, int64_t>> Givers() const;
 
 private:
     struct Holder {
@@ -142,6 +145,7 @@ private:
     };
     struct Account {
         int64_t contribution = 0;
+        int64_t given = 0;                // in gifts, since the platform started
         std::map<int32_t, int32_t> held;  // goods id → count
         std::vector<std::pair<std::string, int32_t>> favourites;
         int32_t flyFree = 3;
