@@ -37,6 +37,10 @@ struct PlatformPorts {
 };
 
 constexpr uint16_t kDefaultBasePort = 20000;
+// The live test stream's RTMP server beside the platform: base +935, the last port a base moves;
+// base 0: a free port.
+constexpr uint16_t kStreamOffset = 935;
+constexpr uint16_t StreamPort(uint16_t base) { return base == 0 ? 0 : static_cast<uint16_t>(base + kStreamOffset); }
 
 class Platform {
 public:
