@@ -156,23 +156,23 @@ TEST_F(PlatformScriptTest, TheScriptLeavesAloneAnAccountAUserHolds) {
         // BOB's hall stays logged in, or his room client enters with a login whose hall has gone.
         auto hall = std::make_unique<TestClient>(ports.hall);
         const std::string certificate = LogIn(*hall, "BOB", "bob123").cert();
-        TestClient room(ports.room);
+        auto room = std::make_unique<TestClient>(ports.room);
         if (!c.hall) {
             hall.reset();
             KQAVRoomEnterReq enter;
             enter.set_username("BOB");
             enter.set_certstream(certificate);
-            ASSERT_EQ(Ask<KQAVRoomEnterAck>(room, id::KQAVRoomEnterReq, enter).result(), 0) << c.how;
+            ASSERT_EQ(Ask<KQAVRoomEnterAck>(*room, id::KQAVRoomEnterReq, enter).result(), 0) << c.how;
             KQAVRoomJoinTableExReq join;
             join.set_tableseq("T1");
-            ASSERT_EQ(Ask<KQAVRoomJoinTableExAck>(room, id::KQAVRoomJoinTableExReq, join).result(), 0) << c.how;
+            ASSERT_EQ(Ask<KQAVRoomJoinTableExAck>(*room, id::KQAVRoomJoinTableExReq, join).result(), 0) << c.how;
         }
         const int64_t bobCoins = platform.Book().Lookup("BOB")->coins;
         // Both clients read as the room plays, so that the room never waits for them.
         std::vector<kqpeer::Frame> seen;
         std::thread aliceReads([&] { seen = FramesUntilTheEnd(alice.room); });
         std::thread bobReads([&] {
-            if (!c.hall) FramesUntilTheEnd(room);
+            if (!c.hall) FramesUntilTheEnd(*room);
         });
 
         PlatformRoom& platformRoom = platform.Room();
@@ -208,6 +208,23 @@ TEST_F(PlatformScriptTest, TheScriptLeavesAloneAnAccountAUserHolds) {
              {id::KQAVRoomPubChatNtf, id::KQAVRoomGiftNtf, id::KQFingerGuessStartNtf, id::KQDishuStatusNtf}) {
             EXPECT_EQ(othersActed.count(kind), 1u) << c.how << " " << std::hex << kind << ": the others play on";
         }
+
+        // Once BOB's user has gone, the script's BOB is in the viewer list before he acts again.
+        room.reset();
+        hall.reset();
+        bool back = false;
+        for (int turn = 0; turn < 20 && !back; ++turn) {
+            platformRoom.Send(script.Turn(platformRoom.Play()));
+            RunConsoleCommand(platform, std::string("say CAROL ") + kTheEnd);
+            for (const kqpeer::Frame& frame : FramesUntilTheEnd(alice.room)) {
+                KQAVRoomUserListNtf list;
+                if (frame.id != id::KQAVRoomUserListNtf || !list.ParseFromString(frame.body)) continue;
+                for (const auto& user : list.users()) {
+                    if (user.username() == "BOB") back = list.type() == 1;
+                }
+            }
+        }
+        EXPECT_TRUE(back) << c.how;
     }
 }
 

@@ -84,6 +84,8 @@ public:
     RoomAnswer Left(const std::string& account);
     // The anchor whose table the account sits at; empty before its first table entry.
     std::string TableOf(const std::string& account) const;
+    // Whether the room's viewer list holds the account.
+    bool Listed(const std::string& account) const;
     // The state of every table, the anchor list's view: all live but the reception's, each with
     // the head count its viewers are told (the room keeps one viewer list for all its tables).
     kqpeer::OutFrame TableStates() const;

@@ -268,6 +268,11 @@ void RoomPlay::Recount(RoomAnswer* answer) const {
     }
 }
 
+bool RoomPlay::Listed(const std::string& account) const {
+    std::lock_guard lock(m_mutex);
+    return std::find(m_present.begin(), m_present.end(), account) != m_present.end();
+}
+
 std::string RoomPlay::TableOf(const std::string& account) const {
     std::lock_guard lock(m_mutex);
     const auto own = m_accounts.find(account);

@@ -46,6 +46,11 @@ std::string RoomScript::Free(const std::vector<std::string>& accounts, size_t fi
 }
 
 RoomAnswer RoomScript::Turn(RoomPlay& play) {
+    // A user who held one of the script's viewers took it out of the room when leaving: it comes
+    // back before it acts again, so that no one acts from outside the viewer list.
+    for (const std::string& account : m_present) {
+        if (!m_book.InUse(account) && !play.Listed(account)) return play.Arrive(account);
+    }
     const uint32_t roll = m_random() % 20;
     if (roll < 2 && !m_away.empty()) {
         const std::string who = Free(m_away);

@@ -2,7 +2,8 @@
 // The room's scripted viewers: on each turn of the platform's clock one of them comes or goes,
 // chats, sends a gift, writes a fly-screen line, takes a paid seat or now and then drops a red
 // packet. A fixed seed makes every run play the same script. An account a user holds (a hall
-// logged in as it, or a room client) is left alone: it neither comes, goes nor acts for the script.
+// logged in as it, or a room client) is left alone: it neither comes, goes nor acts for the script,
+// and once the user has gone it comes back into the room before it acts again.
 
 #include "RoomPlay.h"
 
