@@ -11,7 +11,7 @@ std::optional<JackpotWin> JackpotDraw::Draw() {
     for (const auto& [account, given] : m_room.Play().Givers()) {
         const auto won = m_won.find(account);
         const bool before = won != m_won.end();
-        if (given <= (before ? won->second.given : 0)) continue;  // no gift since its last win
+        if (given - (before ? won->second.given : 0) < kGivenToWin) continue;
         const size_t since = before ? m_draws - won->second.draw : m_draws + kDrawsBetweenWins;
         if (since < kDrawsBetweenWins || since <= longest) continue;
         winner = account;

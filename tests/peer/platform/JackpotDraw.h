@@ -1,9 +1,9 @@
 #pragma once
 // The jackpot's draws in the platform's room. Gifts fill the jackpot, so a draw goes to a member
-// in the room who gave gifts since its last win, and an account wins at most once in
-// kDrawsBetweenWins draws (about ten minutes at the platform's clock); the one longest without a
-// win goes first. A win is paid into the account's balance before it is told, and the account's
-// room clients hear the new balance as the room tells coins added.
+// in the room who gave at least kGivenToWin coins in gifts since its last win (a rose or two is not
+// enough), and an account wins at most once in kDrawsBetweenWins draws (about ten minutes at the
+// platform's clock); the one longest without a win goes first. A win is paid into the account's balance before it is
+// told, and the account's room clients hear the new balance as the room tells coins added.
 
 #include "AccountBook.h"
 #include "JackpotService.h"
@@ -18,6 +18,7 @@
 class JackpotDraw {
 public:
     static constexpr size_t kDrawsBetweenWins = 10;
+    static constexpr int64_t kGivenToWin = 1000;  // a ring's worth
 
     JackpotDraw(AccountBook& book, PlatformRoom& room) : m_book(book), m_room(room) {}
 

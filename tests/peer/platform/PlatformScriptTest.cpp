@@ -250,18 +250,18 @@ struct JackpotClient {
     uint32_t coins = 0;  // of the last win read
 };
 
-void SendRose(RoomMember& member) {
+void SendGift(RoomMember& member, int32_t giftId) {
     KQAVRoomGiftReq gift;
     gift.set_to_username("ANCHOR001");
     gift.set_to_nickname("主播一");
-    gift.set_giftid(3001);
+    gift.set_giftid(giftId);
     gift.set_giftcount(1);
     ASSERT_EQ(Ask<KQAVRoomGiftAck>(member.room, id::KQAVRoomGiftReq, gift).result(), 0);
 }
 
-// The jackpot's draws go to members who gave gifts since their last win, each account at most once
-// in ten draws, and every win told is paid: the winner's room hears the new balance, which is the
-// account's.
+// The jackpot's draws go to members who gave a ring's worth of gifts (not a rose) since their last
+// win, each account at most once in ten draws, and every win told is paid: the winner's room hears
+// the new balance, which is the account's.
 TEST_F(PlatformScriptTest, AJackpotWinIsPaidAndTheSameAccountWinsAtALiveRoomsPace) {
     RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
     RoomMember bob(m_ports.hall, m_ports.room, "BOB", "bob123", "T1");
@@ -275,9 +275,10 @@ TEST_F(PlatformScriptTest, AJackpotWinIsPaidAndTheSameAccountWinsAtALiveRoomsPac
     const Member members[] = {{&alice, "ALICE", "爱丽丝"}, {&bob, "BOB", "鲍勃"}};
     std::vector<std::string> winners;
     for (size_t draw = 0; draw < 14; ++draw) {
-        // Both give a rose before every draw but the first.
-        if (draw > 0) {
-            for (const Member& m : members) SendRose(*m.member);
+        // Both give a rose before every draw, and a ring before the second and the fourth.
+        for (const Member& m : members) {
+            SendGift(*m.member, 3001);
+            if (draw == 1 || draw == 3) SendGift(*m.member, 3004);
         }
         std::map<std::string, int64_t> before;
         for (const Member& m : members) before[m.account] = CoinsOf(m.account);
@@ -298,7 +299,7 @@ TEST_F(PlatformScriptTest, AJackpotWinIsPaidAndTheSameAccountWinsAtALiveRoomsPac
             EXPECT_EQ(paid->totalcount(), CoinsOf(m.account)) << draw;
         }
     }
-    // The first draw finds no gift; then each wins once, and again ten draws after its last win.
+    // A rose wins nothing; a ring lets each win once, and again ten draws after its last win.
     const std::vector<std::string> expected = {"", "爱丽丝", "鲍勃", "", "",       "",     "",
                                                "", "",       "",     "", "爱丽丝", "鲍勃", ""};
     EXPECT_EQ(winners, expected);
