@@ -40,9 +40,11 @@ private:
     int m_outputPipe = -1;
 };
 
-// nginx with the RTMP module on a free loopback port, in a folder of its own.
+// nginx with the RTMP module on a free loopback port (or the one given), in a folder of its own.
 class RtmpServer {
 public:
+    RtmpServer() = default;
+    explicit RtmpServer(uint16_t port) : m_port(port) {}
     bool start();
     // Ends the server the hard way, as a crash or a pulled cable would.
     void kill();

@@ -18,6 +18,15 @@ std::string Upper(std::string text) {
     return text;
 }
 
+void CountIn(std::map<std::string, int>* counts, const std::string& name) { ++(*counts)[name]; }
+
+void CountOut(std::map<std::string, int>* counts, const std::string& name) {
+    const auto found = counts->find(name);
+    if (found != counts->end() && --found->second <= 0) {
+        counts->erase(found);
+    }
+}
+
 }  // namespace
 
 std::string PasswordDigest(const std::string& password) {
@@ -137,15 +146,28 @@ bool AccountBook::AdmitGuest(const std::string& name) const {
 
 void AccountBook::EnterRoom(const std::string& name) {
     std::lock_guard lock(m_mutex);
-    ++m_inRoom[name];
+    CountIn(&m_inRoom, name);
 }
 
 void AccountBook::LeaveRoom(const std::string& name) {
     std::lock_guard lock(m_mutex);
-    const auto found = m_inRoom.find(name);
-    if (found != m_inRoom.end() && --found->second <= 0) {
-        m_inRoom.erase(found);
-    }
+    CountOut(&m_inRoom, name);
+}
+
+void AccountBook::SignIn(const std::string& name) {
+    std::lock_guard lock(m_mutex);
+    CountIn(&m_atHall, Upper(name));
+}
+
+void AccountBook::SignOut(const std::string& name) {
+    std::lock_guard lock(m_mutex);
+    CountOut(&m_atHall, Upper(name));
+}
+
+bool AccountBook::InUse(const std::string& name) const {
+    std::lock_guard lock(m_mutex);
+    const std::string upper = Upper(name);
+    return m_inRoom.count(upper) != 0 || m_atHall.count(upper) != 0;
 }
 
 bool AccountBook::InRoom(const std::string& name) const {

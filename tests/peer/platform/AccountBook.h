@@ -1,7 +1,7 @@
 #pragma once
 // The platform's canned accounts, shared by its hall and room services: who may log in with which
 // password, the certificate each login was given, the guests handed out, the balances that the
-// exchanges move, and who sits in the room (no exchange then).
+// exchanges move, who sits in the room (no exchange then) and whose hall is logged in.
 
 #include <cstdint>
 #include <map>
@@ -60,6 +60,12 @@ public:
     void EnterRoom(const std::string& name);
     void LeaveRoom(const std::string& name);
     bool InRoom(const std::string& name) const;
+    // A hall connection logged in as the account, and its end.
+    void SignIn(const std::string& name);
+    void SignOut(const std::string& name);
+    // A user holds the account: a hall is logged in as it or a client sits in the room as it. The
+    // platform's script then leaves it alone.
+    bool InUse(const std::string& name) const;
     // Coins into beans (or back) one for one. The result is kLoggedIn (0), kInRoom or
     // kExchangeRefused; the balances after it are written in either case.
     int32_t Exchange(const std::string& name, bool coinsToBeans, int64_t amount, int64_t* coins, int64_t* beans);
@@ -81,6 +87,7 @@ private:
     std::map<std::string, std::string> m_certificates;  // by account name, the last login's
     std::vector<std::string> m_guests;
     std::map<std::string, int> m_inRoom;  // connections in the room, by account name
+    std::map<std::string, int> m_atHall;  // hall connections logged in, by account name
     uint32_t m_certificatesIssued = 0;
 };
 

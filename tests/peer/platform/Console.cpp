@@ -29,7 +29,7 @@ const char* const kConsoleHelp =
     "                                    (of 20 s, or the seconds given; whack-a-mole's sign-up 8 s)\n"
     "                                    (mole still: the moles stay up until a room client hits them)\n"
     "                                    (coins: the receptionist's coin-giving tool for the room)\n"
-    "  jackpot                           the jackpot's next notice\n"
+    "  jackpot [account]                 the jackpot's next notice, or a win paid to the account\n"
     "  help                              this list\n"
     "  quit                              ends the platform";
 
@@ -155,7 +155,13 @@ ConsoleReply RunConsoleCommand(Platform& platform, const std::string& line) {
         return {false, RoomSent(platform.Room().Send(answer))};
     }
     if (command == "jackpot") {
-        return {false, "sent to " + std::to_string(platform.Jackpot().NotifyNext()) + " jackpot connection(s)"};
+        std::string account;
+        if (!(words >> account)) {
+            return {false, "sent to " + std::to_string(platform.Jackpot().NotifyNext()) + " jackpot connection(s)"};
+        }
+        const std::optional<size_t> reached = platform.AwardJackpot(account);
+        if (!reached) return {false, "refused: no account " + account};
+        return {false, "paid " + account + " and told " + std::to_string(*reached) + " jackpot connection(s)"};
     }
     if (const auto room = RoomCommands().find(command); room != RoomCommands().end()) {
         std::string why;

@@ -67,8 +67,7 @@ void AddCardGameField(KQPUserLoginAck* reply) {
 HallService::HallService(uint16_t port, AccountBook& book, PlatformLog& log, HallAddresses where)
     : m_book(book),
       m_where(std::move(where)),
-      m_traffic(log, "hall",
-                {[this](size_t c) { m_connections.Opened(c); }, [this](size_t c) { m_connections.Gone(c); }}),
+      m_traffic(log, "hall", {[this](size_t c) { m_connections.Opened(c); }, [this](size_t c) { Gone(c); }}),
       m_novicePlayers(kFieldLevels[0].players),
       m_advancedPlayers(kFieldLevels[1].players),
       m_peer(port) {
@@ -106,13 +105,25 @@ void HallService::Login(Connection& connection, const Frame& frame) {
         game->set_exp(340);
         game->set_level(3);
         AddCardGameField(&reply);
-        m_connections.Identify(connection.Index(), Visitor{login.account.name, false});
+        Identify(connection.Index(), Visitor{login.account.name, false});
     }
     ReplyTo(connection, frame.id, reply);
     // The players online are told apart from the login, as they change: the card-game dialog
     // shows the last ones told.
     if (login.result == AccountBook::kLoggedIn)
         connection.Send(OutFrame::Make(kqid::KQPFieldInfoUpdateNotify, FieldState()));
+}
+
+void HallService::Identify(size_t connection, const Visitor& visitor) {
+    const Visitor before = m_connections.Of(connection);
+    if (!before.guest && !before.account.empty()) m_book.SignOut(before.account);
+    if (!visitor.guest) m_book.SignIn(visitor.account);
+    m_connections.Identify(connection, visitor);
+}
+
+void HallService::Gone(size_t connection) {
+    const Visitor visitor = m_connections.Gone(connection);
+    if (!visitor.guest && !visitor.account.empty()) m_book.SignOut(visitor.account);
 }
 
 void HallService::Guest(Connection& connection, const Frame& frame) {
@@ -122,7 +133,7 @@ void HallService::Guest(Connection& connection, const Frame& frame) {
         return;
     }
     const AccountBook::Guest guest = m_book.NewGuest();
-    m_connections.Identify(connection.Index(), Visitor{guest.name, true});
+    Identify(connection.Index(), Visitor{guest.name, true});
     KQPGetVisitorInfoAck reply;
     reply.set_result(0);
     reply.set_username(guest.name);

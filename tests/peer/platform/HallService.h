@@ -40,6 +40,9 @@ private:
     using Frame = kqpeer::Frame;
 
     void Login(Connection& connection, const Frame& request);
+    // Who the connection is from now on; a member's account counts as signed in while it lasts.
+    void Identify(size_t connection, const Visitor& visitor);
+    void Gone(size_t connection);
     void Guest(Connection& connection, const Frame& request);
     void PropBag(Connection& connection, const Frame& request);
     void Families(Connection& connection, const Frame& request);

@@ -12,40 +12,40 @@ using kqpeer::OutFrame;
 
 namespace {
 
-OutFrame TurnsNotice(size_t turn) {
-    switch (turn % 3) {
-    case 0: {
-        KQPReturnsPrizeStatNtf notice;
-        notice.set_ratecontributions(5);
-        notice.set_ratereturnsprize(static_cast<uint32_t>(60 + turn % 30));
-        return OutFrame::Make(kqid::KQPReturnsPrizeStatNtf, notice.SerializeAsString());
+OutFrame Rates(size_t turn) {
+    KQPReturnsPrizeStatNtf notice;
+    notice.set_ratecontributions(5);
+    notice.set_ratereturnsprize(static_cast<uint32_t>(60 + turn % 30));
+    return OutFrame::Make(kqid::KQPReturnsPrizeStatNtf, notice.SerializeAsString());
+}
+
+// The period before the platform started, whose prizes the canned balances already hold.
+OutFrame TopThree() {
+    KQPTopThreeWinnerNtf notice;
+    const char* names[] = {"鲍勃", "卡罗", "大卫"};
+    for (uint32_t place = 0; place < 3; ++place) {
+        KQPTopThreeWinnerNtf::winner* winner = notice.add_winner_list();
+        winner->set_nickname(names[place]);
+        winner->set_type(static_cast<int32_t>(place + 1));  // the place, 1 to 3
+        winner->set_coins(30000 - place * 10000);
     }
-    case 1: {
-        KQPUserReturnsPrizeNtf notice;
-        notice.set_nickname("鲍勃");
-        notice.set_type(1);
-        notice.set_coins(static_cast<uint32_t>(1000 + turn * 10));
-        notice.set_timestamp(static_cast<int32_t>(std::time(nullptr)));
-        return OutFrame::Make(kqid::KQPUserReturnsPrizeNtf, notice.SerializeAsString());
-    }
-    default: {
-        KQPTopThreeWinnerNtf notice;
-        const char* names[] = {"鲍勃", "卡罗", "大卫"};
-        for (uint32_t place = 0; place < 3; ++place) {
-            KQPTopThreeWinnerNtf::winner* winner = notice.add_winner_list();
-            winner->set_nickname(names[place]);
-            winner->set_type(static_cast<int32_t>(place + 1));  // the place, 1 to 3
-            winner->set_coins(30000 - place * 10000);
-        }
-        return OutFrame::Make(kqid::KQPTopThreeWinnerNtf, notice.SerializeAsString());
-    }
-    }
+    return OutFrame::Make(kqid::KQPTopThreeWinnerNtf, notice.SerializeAsString());
+}
+
+OutFrame Won(const JackpotWin& win) {
+    KQPUserReturnsPrizeNtf notice;
+    notice.set_nickname(win.nickname);
+    notice.set_type(win.type);
+    notice.set_coins(static_cast<uint32_t>(win.coins));
+    notice.set_timestamp(static_cast<int32_t>(std::time(nullptr)));
+    return OutFrame::Make(kqid::KQPUserReturnsPrizeNtf, notice.SerializeAsString());
 }
 
 }  // namespace
 
-JackpotService::JackpotService(uint16_t port, PlatformLog& log)
-    : m_traffic(log, "jackpot",
+JackpotService::JackpotService(uint16_t port, PlatformLog& log, WinDraw draw)
+    : m_draw(std::move(draw)),
+      m_traffic(log, "jackpot",
                 {[this](size_t c) { m_connections.Opened(c); }, [this](size_t c) { m_connections.Gone(c); }}),
       m_peer(port) {
     m_peer.Observe(&m_traffic);
@@ -65,7 +65,19 @@ size_t JackpotService::NotifyNext() { return Notify(m_turn.load()); }
 
 size_t JackpotService::Notify(size_t turn) {
     m_turn = turn + 1;
-    const OutFrame notice = TurnsNotice(turn);
+    switch (turn % 3) {
+    case 0: return Push(Rates(turn));
+    case 1: {
+        const std::optional<JackpotWin> win = m_draw ? m_draw() : std::nullopt;
+        return Push(win ? Won(*win) : Rates(turn));
+    }
+    default: return Push(TopThree());
+    }
+}
+
+size_t JackpotService::Announce(const JackpotWin& win) { return Push(Won(win)); }
+
+size_t JackpotService::Push(const OutFrame& notice) {
     size_t reached = 0;
     for (size_t connection : m_connections.Known()) {
         reached += m_peer.Push(notice, connection) ? 1 : 0;

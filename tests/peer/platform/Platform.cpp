@@ -81,12 +81,14 @@ Platform::Platform(PlatformLog& log, PlatformPorts ports, const std::vector<Cann
       m_book(more),
       m_web(ports.http, log, AccountNames(m_book)),
       m_room(ports.room, m_book, log, m_web.Base()),
-      m_jackpot(ports.jackpot, log),
+      m_draw(m_book, m_room),
+      m_jackpot(ports.jackpot, log, [this] { return m_draw.Draw(); }),
       m_hall(ports.hall, m_book, log, HallAddresses{m_room.Port(), m_web.Base()}),
       m_exchangeTraffic(log, "exchange"),
       m_exchange(ports.exchange),
       m_tick(tick),
       m_scripted(scripted),
+      m_script(m_book),
       m_clock([this] { Clock(); }) {
     m_exchange.Peer().Observe(&m_exchangeTraffic);
     // The poker window's login page, on the platform's web server.
@@ -147,6 +149,11 @@ void Platform::Turn(size_t turn) {
     if (turn % kJackpotEveryTicks == kJackpotEveryTicks - 1) {
         m_jackpot.Notify(turn / kJackpotEveryTicks);
     }
+}
+
+std::optional<size_t> Platform::AwardJackpot(const std::string& account) {
+    const std::optional<JackpotWin> win = m_draw.Pay(account);
+    return win ? std::optional(m_jackpot.Announce(*win)) : std::nullopt;
 }
 
 bool Platform::WriteProductFiles(const std::filesystem::path& bin) {

@@ -6,6 +6,7 @@
 #include "AccountBook.h"
 #include "ExchangeService.h"
 #include "HallService.h"
+#include "JackpotDraw.h"
 #include "JackpotService.h"
 #include "PlatformLog.h"
 #include "PlatformRoom.h"
@@ -36,6 +37,10 @@ struct PlatformPorts {
 };
 
 constexpr uint16_t kDefaultBasePort = 20000;
+// The live test stream's RTMP server beside the platform: base +935, the last port a base moves;
+// base 0: a free port.
+constexpr uint16_t kStreamOffset = 935;
+constexpr uint16_t StreamPort(uint16_t base) { return base == 0 ? 0 : static_cast<uint16_t>(base + kStreamOffset); }
 
 class Platform {
 public:
@@ -51,6 +56,9 @@ public:
     HallService& Hall() { return m_hall; }
     PlatformRoom& Room() { return m_room; }
     JackpotService& Jackpot() { return m_jackpot; }
+    // A jackpot win paid to `account` and told, outside the draws: the jackpot connections
+    // reached, none for no such account.
+    std::optional<size_t> AwardJackpot(const std::string& account);
     // Until then the room announces no stream.
     void AnnounceStream(const std::string& url) { m_room.AnnounceStream(url); }
     // Writes "Resources/hallconfig.xml", "Resources/maintain.xml" and "config.xml" into the
@@ -77,6 +85,7 @@ private:
     AccountBook m_book;
     WebSite m_web;
     PlatformRoom m_room;
+    JackpotDraw m_draw;
     JackpotService m_jackpot;
     HallService m_hall;
     TrafficLog m_exchangeTraffic;

@@ -40,7 +40,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         if (argument == "--base-port" && i + 1 < argc) {
             char* end = nullptr;
             const long port = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || port < 0 || port > 65535 - 901) {
+            if (*end != '\0' || port < 0 || port > 65535 - kStreamOffset) {
                 return std::nullopt;
             }
             options.basePort = static_cast<uint16_t>(port);
@@ -109,6 +109,11 @@ int main(int argc, char** argv) {
         log.Line("kq_platform: port " + std::to_string(taken.Port()) + " is taken; is another platform running?");
         return 1;
     }
+    const uint16_t streamPort = StreamPort(options->basePort);
+    if (options->stream && !PlatformStream::PortFree(streamPort)) {
+        log.Line("kq_platform: port " + std::to_string(streamPort) + " is taken; is another platform running?");
+        return 1;
+    }
     // Taken only once the ports are had: a second platform leaves the first one's log alone.
     log.WriteTo(folder / "platform.log");
     if (!platform->WriteProductFiles(options->product)) {
@@ -119,7 +124,7 @@ int main(int argc, char** argv) {
     // The hall starts as soon as its services listen and the product files name them; what only a
     // room or the updater needs comes up beside it. The hall's programs find the sound server
     // under a name given now, which points at the server once it is up.
-    PlatformStream stream;
+    PlatformStream stream(streamPort);
     if (options->stream) {
         stream.NameSoundServer();
     }

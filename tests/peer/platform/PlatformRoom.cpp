@@ -50,21 +50,6 @@ bool TakeLine(kqpeer::PeerConnection& connection, const kqpeer::Frame& frame, co
 
 }  // namespace
 
-OutFrame TableStates(const std::vector<CannedAnchor>& anchors) {
-    KQAVRoomStatusNtf notice;
-    notice.set_total(static_cast<int32_t>(anchors.size()));
-    int32_t viewers = 90;
-    for (const CannedAnchor& anchor : anchors) {
-        KQAVRoomStatusNtf::TableStatus* table = notice.add_ccu();
-        table->set_tableseq(anchor.tableSeq);
-        table->set_usercount(viewers);
-        table->set_status(anchor.anchorType == 2 ? 0 : 1);
-        table->set_anchor_level(1);
-        viewers -= 7;
-    }
-    return OutFrame::Make(kqid::KQAVRoomStatusNtf, notice.SerializeAsString());
-}
-
 PlatformRoom::PlatformRoom(uint16_t port, AccountBook& book, PlatformLog& log, const std::string& web)
     : m_book(book),
       m_play(book, web),
@@ -83,7 +68,6 @@ PlatformRoom::PlatformRoom(uint16_t port, AccountBook& book, PlatformLog& log, c
     m_room.anchors = PlatformAnchors();
     for (size_t i = 0; i < kRecommendedAnchors; ++i) m_room.anchors[i].picture = web + RecommendedPicturePath(i);
     m_room.favourites = {{m_room.anchors[1].account, 2}};
-    m_room.followUps[kqid::KQAVRoomGetAnchorListReq] = {TableStates(m_room.anchors)};
     Script();
 }
 
@@ -96,6 +80,11 @@ void PlatformRoom::Script() {
         room = m_room;
     }
     ServeCannedRoom(m_peer, room);
+    // The tables' states follow the list, with the viewers counted as the room lists them now.
+    m_peer.On(kqid::KQAVRoomGetAnchorListReq, [this, list = AnchorListBody(room)](Connection& c, const Frame& f) {
+        c.Send(OutFrame::ReplyTo(f.id, list));
+        c.Send(m_play.TableStates());
+    });
     m_peer.On(kqid::KQAVRoomEnterReq, [this](Connection& c, const Frame& f) { EnterAsMember(c, f); });
     m_peer.On(kqid::KQAVRoomGuestEnterReq, [this](Connection& c, const Frame& f) { EnterAsGuest(c, f); });
     m_peer.On(kqid::KQAVRoomPubChatReq, [this](Connection& c, const Frame& f) { RelayPublic(c, f); });
@@ -228,7 +217,8 @@ void PlatformRoom::Left(size_t connection) {
     }
 }
 
+// The canned line's speaker stays quiet while a user holds the account.
 size_t PlatformRoom::Chat(size_t turn) {
     const ChatLine& line = kChat[turn % (sizeof kChat / sizeof kChat[0])];
-    return Send(m_play.Line(line.account, line.text));
+    return m_book.InUse(line.account) ? 0 : Send(m_play.Line(line.account, line.text));
 }

@@ -2,10 +2,10 @@
 // The platform's room service: the canned room, admitting a member only with the certificate the
 // hall service issued to it and a guest only by a name the hall service handed out. A viewer
 // started without an anchor is seated through the first table-state notification; every table
-// entry is followed by the live test stream's start (or the anchor's own once live); a chat line
-// now and then. Clients' chat lines are answered and sent on as the room service does; gifts,
-// seats, cars, packets, PK and the rest are played by RoomPlay, and a request of the list that
-// nothing here serves is answered with a failure result.
+// entry is followed by the live test stream's start (or the anchor's own once live), the anchor
+// list by the tables' states; a chat line now and then. Clients' chat lines are answered and sent
+// on as the room service does; gifts, seats, cars, packets, PK and the rest are played by
+// RoomPlay, and a request of the list that nothing here serves is answered with a failure result.
 
 #include "AccountBook.h"
 #include "Connections.h"
@@ -63,6 +63,3 @@ private:
     TrafficLog m_traffic;
     kqpeer::FramePeer m_peer;  // last: its connections end before what they call into
 };
-
-// The table-state notification of the room's anchors: all of them live but the reception.
-kqpeer::OutFrame TableStates(const std::vector<CannedAnchor>& anchors);

@@ -568,7 +568,7 @@ TEST_F(PlatformRoomTest, ScriptedViewersComeChatAndSendGiftsWithTheSameSeedEachR
     // Two rooms with the same script play the same turns.
     AccountBook books[2];
     RoomPlay first(books[0], "http://127.0.0.1:1"), second(books[1], "http://127.0.0.1:1");
-    RoomScript one, other;
+    RoomScript one(books[0]), other(books[1]);
     std::vector<uint32_t> played[2];
     std::set<uint32_t> kinds;
     for (int turn = 0; turn < 200; ++turn) {

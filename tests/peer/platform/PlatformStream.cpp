@@ -2,7 +2,10 @@
 
 #include "LiveStream.h"
 
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +28,21 @@ PlatformStream::~PlatformStream() {
 
 void PlatformStream::NameSoundServer() {
     setenv("PULSE_SERVER", ("unix:" + (m_dir.Path() / kSoundLink).string()).c_str(), 1);
+}
+
+bool PlatformStream::PortFree(uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    // As a server takes it: a port whose last connections are winding down is free.
+    const int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    const bool free = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd, 1) == 0;
+    close(fd);
+    return free;
 }
 
 std::string PlatformStream::StartServer(const std::string& name) {

@@ -10,6 +10,7 @@
 #include "TempFolder.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -18,7 +19,8 @@
 
 class PlatformStream {
 public:
-    PlatformStream() = default;
+    // The RTMP server on loopback `port`, 0 for a free one.
+    explicit PlatformStream(uint16_t port) : m_rtmp(port) {}
     ~PlatformStream();
     PlatformStream(const PlatformStream&) = delete;
     PlatformStream& operator=(const PlatformStream&) = delete;
@@ -27,6 +29,9 @@ public:
     // link in the stream's folder, made to point at the server once it is up. Called before any
     // thread starts: it changes the environment.
     void NameSoundServer();
+    // Whether a server could listen on the loopback port now: the RTMP server's start cannot tell
+    // its own server from another one on the port.
+    static bool PortFree(uint16_t port);
     // Starts the RTMP server and waits until it takes connections; the address of the stream
     // `name`, or empty when it did not start.
     std::string StartServer(const std::string& name);

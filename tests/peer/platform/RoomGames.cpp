@@ -29,6 +29,9 @@ constexpr uint32_t kMoleFee = 100;
 constexpr int32_t kMolePrize = 3001;            // roses
 constexpr uint32_t kMolePrizes[] = {10, 5, 2};  // for places 1 to 3
 
+// A finger-guessing match's opponents, in the order they are asked.
+constexpr const char* kScriptedOpponents[] = {"CAROL", "DAVE", "BOB"};
+
 bool Scripted(const std::string& account) {
     return std::find(std::begin(kScriptedPlayers), std::end(kScriptedPlayers), account) != std::end(kScriptedPlayers) ||
            account == "ERIN";
@@ -195,9 +198,10 @@ void RoomGames::StartRoundLocked(int32_t type, RoomAnswer* answer, int32_t secon
         break;
     }
     case kFingerGuess: {
-        const std::string first = player.empty() ? kScriptedPlayers[0] : player;
-        m_fingers[0] = first;
-        m_fingers[1] = first == kScriptedPlayers[1] ? kScriptedPlayers[2] : kScriptedPlayers[1];
+        // Scripted players no user holds, so a user's account is never played for; should users
+        // hold them all, a user's hand is awaited instead.
+        m_fingers[0] = player.empty() ? FreePlayer(kScriptedPlayers, "") : player;
+        m_fingers[1] = FreePlayer(kScriptedOpponents, m_fingers[0]);
         FingerRound(answer);
         break;
     }
@@ -579,12 +583,22 @@ void RoomGames::MoleStatus(RoomAnswer* answer) const {
 
 // ---- the clock ----
 
+bool RoomGames::Plays(const std::string& account) const { return Scripted(account) && !m_book.InUse(account); }
+
+template <size_t N>
+std::string RoomGames::FreePlayer(const char* const (&players)[N], const std::string& besides) const {
+    for (const char* player : players) {
+        if (player != besides && Plays(player)) return player;
+    }
+    return players[0] != besides ? players[0] : players[1];
+}
+
 void RoomGames::ScriptedTurn(RoomAnswer* answer) {
     switch (m_open) {
     case kDice:
     case kNinePoints:
         for (const char* player : kScriptedPlayers) {
-            if (m_bets.count(player) != 0 || m_random() % 3 != 0) continue;
+            if (!Plays(player) || m_bets.count(player) != 0 || m_random() % 3 != 0) continue;
             int64_t left = 0;
             const int32_t side =
                 m_open == kDice ? 1 + static_cast<int32_t>(m_random() % 2) : static_cast<int32_t>(m_random() % 3);
@@ -595,14 +609,14 @@ void RoomGames::ScriptedTurn(RoomAnswer* answer) {
         break;
     case kFingerGuess:
         for (int i = 0; i < 2; ++i) {
-            if (Scripted(m_fingers[i]) && m_hands[i] == 0) m_hands[i] = 1 + static_cast<int32_t>(m_random() % 3);
+            if (Plays(m_fingers[i]) && m_hands[i] == 0) m_hands[i] = 1 + static_cast<int32_t>(m_random() % 3);
         }
         if (m_hands[0] != 0 && m_hands[1] != 0) FingerResult(answer);
         break;
     case kMole:
         for (const char* player : kScriptedPlayers) {
             int64_t left = 0;
-            if (m_signedUp.count(player) == 0 && m_book.Spend(player, kMoleFee, &left)) {
+            if (Plays(player) && m_signedUp.count(player) == 0 && m_book.Spend(player, kMoleFee, &left)) {
                 m_signedUp[player] = Nickname(player);
                 MoleStatus(answer);
             }
@@ -735,7 +749,7 @@ RoomAnswer RoomGames::TickLocked(std::vector<Prize>* prizes) {
     }
     if (m_open == kMole && moleRunning) {
         for (const auto& [account, nickname] : m_signedUp) {
-            if (Scripted(account) && !m_stillMoles && m_random() % 2 == 0) m_mole.ScriptedHit(account);
+            if (Plays(account) && !m_stillMoles && m_random() % 2 == 0) m_mole.ScriptedHit(account);
         }
         const std::vector<MoleGame::Score> ended = m_mole.Tick();
         if (!ended.empty()) {

@@ -109,6 +109,11 @@ private:
     bool RoundRunsLocked() const;
     RoomAnswer TickLocked(std::vector<Prize>* prizes);
     void ScriptedTurn(RoomAnswer* answer);
+    // The script plays the account: one of its players, and no user holds it.
+    bool Plays(const std::string& account) const;
+    // The first of `players` the script plays other than `besides`; without one, the first other.
+    template <size_t N>
+    std::string FreePlayer(const char* const (&players)[N], const std::string& besides) const;
 
     AccountBook& m_book;
     mutable std::mutex m_mutex;

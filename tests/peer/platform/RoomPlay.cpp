@@ -124,6 +124,7 @@ int32_t RoomPlay::PriceOf(int32_t giftId) const {
 void RoomPlay::Contribute(const std::string& from, const std::string& to, int64_t coins, int32_t giftId, int32_t count,
                           RoomAnswer* answer) {
     Of(from).contribution += coins;
+    Of(from).given += coins;
     Of(to).contribution += coins;
     KQAVRoomGiftNtf gift;
     gift.set_from_username(from);
@@ -377,4 +378,15 @@ int32_t RoomPlay::Award(const std::string& account, int32_t goodsId, int32_t cou
 int64_t RoomPlay::Contribution(const std::string& account) {
     std::lock_guard lock(m_mutex);
     return Of(account).contribution;
+}
+
+std::vector<std::pair<std::string, int64_t>> RoomPlay::Givers() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::pair<std::string, int64_t>> givers;
+    for (const std::string& account : m_present) {
+        if (!m_book.Lookup(account)) continue;
+        const auto own = m_accounts.find(account);
+        givers.emplace_back(account, own != m_accounts.end() ? own->second.given : 0);
+    }
+    return givers;
 }

@@ -84,6 +84,11 @@ public:
     RoomAnswer Left(const std::string& account);
     // The anchor whose table the account sits at; empty before its first table entry.
     std::string TableOf(const std::string& account) const;
+    // Whether the room's viewer list holds the account.
+    bool Listed(const std::string& account) const;
+    // The state of every table, the anchor list's view: all live but the reception's, each with
+    // the head count its viewers are told (the room keeps one viewer list for all its tables).
+    kqpeer::OutFrame TableStates() const;
 
     // What the console and the room's script set off.
     RoomAnswer Gift(const std::string& from, const std::string& to, int32_t giftId, int32_t count);
@@ -106,6 +111,9 @@ public:
     RoomAnswer Tick();
 
     int64_t Contribution(const std::string& account);
+    // The members in the room (not guests), each with the coins it gave in gifts while the
+    // platform runs: whom the jackpot, which gifts fill, may draw.
+    std::vector<std::pair<std::string, int64_t>> Givers() const;
 
 private:
     struct Holder {
@@ -139,6 +147,7 @@ private:
     };
     struct Account {
         int64_t contribution = 0;
+        int64_t given = 0;                // in gifts, since the platform started
         std::map<int32_t, int32_t> held;  // goods id → count
         std::vector<std::pair<std::string, int32_t>> favourites;
         int32_t flyFree = 3;
@@ -225,7 +234,8 @@ private:
     // The head count of the anchor's table as the account at it hears it: everyone its viewer list
     // shows (the room keeps one list for all its tables).
     kqpeer::OutFrame Headcount(const std::string& anchor) const;
-    // Every client at a table hears the count again: someone came or went.
+    kqpeer::OutFrame TableStatesLocked() const;
+    // Every client at a table hears the count again, and the tables' states: someone came or went.
     void Recount(RoomAnswer* answer) const;
     std::string StreamOf(const std::string& anchor) const;
 

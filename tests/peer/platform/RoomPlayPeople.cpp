@@ -237,13 +237,40 @@ OutFrame RoomPlay::Headcount(const std::string& anchor) const {
     return Framed(kqid::KQAVRoomTableCCUNtf, count);
 }
 
-// Only to those at a table: the room client shows any table's count as its own.
+OutFrame RoomPlay::TableStates() const {
+    std::lock_guard lock(m_mutex);
+    return TableStatesLocked();
+}
+
+OutFrame RoomPlay::TableStatesLocked() const {
+    KQAVRoomStatusNtf notice;
+    const std::vector<CannedAnchor> anchors = PlatformAnchors();
+    notice.set_total(static_cast<int32_t>(anchors.size()));
+    for (const CannedAnchor& anchor : anchors) {
+        KQAVRoomStatusNtf::TableStatus* table = notice.add_ccu();
+        table->set_tableseq(anchor.tableSeq);
+        table->set_usercount(static_cast<int32_t>(m_present.size()));
+        table->set_status(anchor.anchorType == 2 ? 0 : 1);
+        table->set_anchor_level(1);
+    }
+    return Framed(kqid::KQAVRoomStatusNtf, notice);
+}
+
+// Only to those at a table: the room client shows any table's count as its own, and one who has
+// not yet had its anchor list would take the tables' states for the first ones, which seat it.
 void RoomPlay::Recount(RoomAnswer* answer) const {
+    const OutFrame states = TableStatesLocked();
     for (const std::string& account : m_present) {
         const auto own = m_accounts.find(account);
-        if (own != m_accounts.end() && !own->second.table.empty())
-            answer->toAccount.emplace_back(account, Headcount(own->second.table));
+        if (own == m_accounts.end() || own->second.table.empty()) continue;
+        answer->toAccount.emplace_back(account, Headcount(own->second.table));
+        answer->toAccount.emplace_back(account, states);
     }
+}
+
+bool RoomPlay::Listed(const std::string& account) const {
+    std::lock_guard lock(m_mutex);
+    return std::find(m_present.begin(), m_present.end(), account) != m_present.end();
 }
 
 std::string RoomPlay::TableOf(const std::string& account) const {

@@ -2,6 +2,8 @@
 
 #include "Lineup.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kLines[] = {"主播好美", "这首歌好听", "刷个礼物支持一下", "晚上好各位", "666", "求翻牌"};
@@ -13,15 +15,21 @@ const T& Pick(std::mt19937& random, const T (&items)[N]) {
     return items[random() % N];
 }
 
+void Move(const std::string& account, std::vector<std::string>* from, std::vector<std::string>* to) {
+    from->erase(std::find(from->begin(), from->end(), account));
+    to->push_back(account);
+}
+
 }  // namespace
 
-RoomScript::RoomScript(uint32_t seed) : m_random(seed), m_present{"BOB"} {
+RoomScript::RoomScript(const AccountBook& book, uint32_t seed) : m_book(book), m_random(seed), m_present{"BOB"} {
     for (const CannedViewer& viewer : ScriptedViewers()) m_away.push_back(viewer.account);
 }
 
 RoomAnswer RoomScript::Begin(RoomPlay& play) {
     RoomAnswer answer;
     for (const std::string& account : m_present) {
+        if (m_book.InUse(account)) continue;
         const RoomAnswer arrived = play.Arrive(account);
         answer.toAll.insert(answer.toAll.end(), arrived.toAll.begin(), arrived.toAll.end());
         answer.toAccount.insert(answer.toAccount.end(), arrived.toAccount.begin(), arrived.toAccount.end());
@@ -29,33 +37,45 @@ RoomAnswer RoomScript::Begin(RoomPlay& play) {
     return answer;
 }
 
-std::string RoomScript::Anyone() { return m_present[m_random() % m_present.size()]; }
+std::string RoomScript::Free(const std::vector<std::string>& accounts, size_t first) {
+    std::vector<std::string> free;
+    for (size_t i = first; i < accounts.size(); ++i) {
+        if (!m_book.InUse(accounts[i])) free.push_back(accounts[i]);
+    }
+    return free.empty() ? std::string() : free[m_random() % free.size()];
+}
 
 RoomAnswer RoomScript::Turn(RoomPlay& play) {
+    // A user who held one of the script's viewers took it out of the room when leaving: it comes
+    // back before it acts again, so that no one acts from outside the viewer list.
+    for (const std::string& account : m_present) {
+        if (!m_book.InUse(account) && !play.Listed(account)) return play.Arrive(account);
+    }
     const uint32_t roll = m_random() % 20;
     if (roll < 2 && !m_away.empty()) {
-        const size_t who = m_random() % m_away.size();
-        m_present.push_back(m_away[who]);
-        m_away.erase(m_away.begin() + static_cast<long>(who));
-        return play.Arrive(m_present.back());
+        const std::string who = Free(m_away);
+        if (who.empty()) return {};
+        Move(who, &m_away, &m_present);
+        return play.Arrive(who);
     }
     if (roll < 3 && m_present.size() > 1) {
-        const size_t who = 1 + m_random() % (m_present.size() - 1);  // BOB stays
-        m_away.push_back(m_present[who]);
-        m_present.erase(m_present.begin() + static_cast<long>(who));
-        return play.Left(m_away.back());
+        const std::string who = Free(m_present, 1);  // BOB stays
+        if (who.empty()) return {};
+        Move(who, &m_present, &m_away);
+        return play.Left(who);
     }
+    const std::string actor = Free(m_present);
+    if (actor.empty()) return {};
     const std::vector<CannedAnchor> anchors = PlatformAnchors();
     if (roll < 8) {
         const CannedAnchor& anchor = anchors[m_random() % 3];
-        return play.Gift(Anyone(), anchor.account, Pick(m_random, kCheapGifts),
-                         1 + static_cast<int32_t>(m_random() % 5));
+        return play.Gift(actor, anchor.account, Pick(m_random, kCheapGifts), 1 + static_cast<int32_t>(m_random() % 5));
     }
-    if (roll < 9) return play.FlyScreen(Anyone(), Pick(m_random, kFlyLines));
-    if (roll < 10 && m_random() % 3 == 0) return play.RedPackets(Anyone(), 500);
+    if (roll < 9) return play.FlyScreen(actor, Pick(m_random, kFlyLines));
+    if (roll < 10 && m_random() % 3 == 0) return play.RedPackets(actor, 500);
     if (roll < 11 && m_random() % 2 == 0) {
-        return play.Seat(Anyone(), static_cast<int32_t>(m_random() % RoomPlay::kSeats),
+        return play.Seat(actor, static_cast<int32_t>(m_random() % RoomPlay::kSeats),
                          400 + static_cast<int32_t>(m_random() % 200));
     }
-    return play.Line(Anyone(), Pick(m_random, kLines));
+    return play.Line(actor, Pick(m_random, kLines));
 }

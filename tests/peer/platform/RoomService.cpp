@@ -101,6 +101,8 @@ Reply Empty() {
 
 std::string MemberEnterBody(const CannedRoom& room) { return MemberEnter(room).SerializeAsString(); }
 
+std::string AnchorListBody(const CannedRoom& room) { return AnchorList(room).SerializeAsString(); }
+
 std::string ResultOnly(uint32_t replyId, int32_t result) {
     std::unique_ptr<google::protobuf::Message> reply = kqprotocol::NewMessageForId(replyId);
     const google::protobuf::FieldDescriptor* field = reply->GetDescriptor()->FindFieldByName("result");

@@ -55,6 +55,9 @@ kqpeer::OutFrame RedPacketsNotice(int count);
 // The body of the room-entry reply that admits `room`'s own user.
 std::string MemberEnterBody(const CannedRoom& room);
 
+// The body of the anchor-list reply: `room`'s anchors on one page.
+std::string AnchorListBody(const CannedRoom& room);
+
 // A reply body carrying only a result.
 std::string ResultOnly(uint32_t replyId, int32_t result);
 

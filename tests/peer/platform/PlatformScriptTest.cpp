@@ -1,0 +1,322 @@
+// What the platform tells its users holds at their own clients: a jackpot win is paid into the
+// winner's balance, wins come at a live room's pace, the script leaves the accounts users hold
+// alone, and the anchor list counts the viewers the room lists.
+#include "Console.h"
+#include "Platform.h"
+#include "PlatformClients.h"
+
+#include "KQPGame_9Point.pb.h"
+#include "KQPGame_DanShuang.pb.h"
+#include "KQPGame_FingerGuess.pb.h"
+#include "KQPPrize2Client.pb.h"
+#include "KQPRoom2Client_Dishu.pb.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace KQAVRProtocol;
+using namespace KQPReturnsPrize2Client;
+namespace id = kqid;
+
+// A platform whose clock turns only when the test says so (its room's seconds still run).
+class PlatformScriptTest : public testing::Test {
+protected:
+    PlatformScriptTest() : m_log(m_folder.Path() / "platform.log", false) {}
+
+    int64_t CoinsOf(const std::string& account) { return m_platform.Book().Lookup(account)->coins; }
+
+    TempFolder m_folder;
+    PlatformLog m_log;
+    Platform m_platform{m_log, PlatformPorts::FromBase(0), {}, std::chrono::hours(1)};
+    PlatformPorts m_ports = m_platform.Ports();
+};
+
+// The anchor list's viewer counts are the room's: the head count each member is told, which is the
+// length of the one viewer list the room keeps for all its tables, told again as people come and go.
+TEST_F(PlatformScriptTest, TheAnchorListCountsTheViewersTheRoomLists) {
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    const auto counted = [&](uint32_t expected, const char* when) {
+        std::optional<KQAVRoomTableCCUNtf> count;
+        std::optional<KQAVRoomStatusNtf> states;
+        // Both at the figure; the room's second ticks send other frames meanwhile.
+        for (int read = 0; !(count && states && static_cast<uint32_t>(count->usercount()) == expected &&
+                             states->ccu_size() > 0 && static_cast<uint32_t>(states->ccu(0).usercount()) == expected);
+             ++read) {
+            const std::optional<kqpeer::Frame> frame = alice.room.ReadFrame();
+            ASSERT_TRUE(frame && read < 100) << when;
+            if (frame->id == id::KQAVRoomTableCCUNtf) {
+                ASSERT_TRUE(count.emplace().ParseFromString(frame->body));
+            }
+            if (frame->id == id::KQAVRoomStatusNtf) {
+                ASSERT_TRUE(states.emplace().ParseFromString(frame->body));
+            }
+        }
+        ASSERT_GE(states->ccu_size(), 10) << when;
+        for (const auto& table : states->ccu()) {
+            EXPECT_EQ(static_cast<uint32_t>(table.usercount()), expected) << when << " " << table.tableseq();
+        }
+    };
+    KQAVRoomGetAnchorListReq list;
+    list.set_pageno(1);
+    list.set_pagesize(50);
+    ASSERT_TRUE(alice.room.SendFrame(id::KQAVRoomGetAnchorListReq, list.SerializeAsString()));
+    counted(1, "the anchor list");
+    RoomPlay& play = m_platform.Room().Play();
+    m_platform.Room().Send(play.Arrive("CAROL"));
+    counted(2, "a viewer comes");
+    m_platform.Room().Send(play.Left("CAROL"));
+    counted(1, "the viewer goes");
+}
+
+// Whether a frame the room sent shows the account (by name or nickname) acting.
+bool ActsAs(const kqpeer::Frame& frame, const std::string& account, const std::string& nickname) {
+    switch (frame.id) {
+    case id::KQAVRoomPubChatNtf: {
+        KQAVRoomPubChatNtf line;
+        return line.ParseFromString(frame.body) && line.from_username() == account;
+    }
+    case id::KQAVRoomGiftNtf: {
+        KQAVRoomGiftNtf gift;
+        return gift.ParseFromString(frame.body) && gift.from_username() == account;
+    }
+    case id::KQAVRoomDoFeipingNtf: {
+        KQAVRoomDoFeipingNtf line;
+        return line.ParseFromString(frame.body) && line.from_nickname() == nickname;
+    }
+    case id::KQAVRoomRedEnvelopsGiveNtf: {
+        KQAVRoomRedEnvelopsGiveNtf packets;
+        return packets.ParseFromString(frame.body) && packets.nickname() == nickname;
+    }
+    case id::KQAVRoomSofaKickoffExNtf: {
+        KQAVRoomSofaKickoffExNtf seat;
+        return seat.ParseFromString(frame.body) && seat.dst_nickname() == nickname;
+    }
+    case id::KQFingerGuessStartNtf: {
+        KQPGame_FingerGuess::KQFingerGuessStartNtf start;
+        return start.ParseFromString(frame.body) &&
+               (start.player1().nickname() == nickname || start.player2().nickname() == nickname);
+    }
+    case id::KQDishuStatusNtf: {
+        KQRoom_Dishu::KQDishuStatusNtf status;
+        if (!status.ParseFromString(frame.body)) return false;
+        for (const auto& player : status.players()) {
+            if (player.nickname() == nickname) return true;
+        }
+        return false;
+    }
+    default: return false;
+    }
+}
+
+constexpr const char* kTheEnd = "the end";
+
+bool IsTheEnd(const kqpeer::Frame& frame) {
+    KQAVRoomPubChatNtf line;
+    return frame.id == id::KQAVRoomPubChatNtf && line.ParseFromString(frame.body) &&
+           line.content().find(kTheEnd) != std::string::npos;
+}
+
+// The frames a client reads up to the console's last line (its content wraps the text), or up to a
+// silence.
+std::vector<kqpeer::Frame> FramesUntilTheEnd(TestClient& client) {
+    std::vector<kqpeer::Frame> frames;
+    while ((frames.empty() || !IsTheEnd(frames.back())) && frames.size() < 1000000) {
+        std::optional<kqpeer::Frame> frame = client.ReadFrame();
+        if (!frame) break;
+        frames.push_back(std::move(*frame));
+    }
+    return frames;
+}
+
+// While a user holds BOB, through the hall alone or through a room client alone, the script's
+// viewers, its canned chat and the games' scripted players act without him: no line, gift,
+// fly-screen line, red packet, seat, bet, sign-up or finger-guessing hand of his, and his balance
+// stays as it was. The others play on.
+TEST_F(PlatformScriptTest, TheScriptLeavesAloneAnAccountAUserHolds) {
+    struct Case {
+        const char* how;
+        bool hall;
+    };
+    for (const Case& c : {Case{"through the hall", true}, Case{"through a room client", false}}) {
+        TempFolder folder;
+        PlatformLog log(folder.Path() / "platform.log", false);
+        Platform platform(log, PlatformPorts::FromBase(0), {}, std::chrono::hours(1));
+        const PlatformPorts ports = platform.Ports();
+        RoomMember alice(ports.hall, ports.room, "ALICE", "alice123", "T1");
+        // BOB's hall stays logged in, or his room client enters with a login whose hall has gone.
+        auto hall = std::make_unique<TestClient>(ports.hall);
+        const std::string certificate = LogIn(*hall, "BOB", "bob123").cert();
+        auto room = std::make_unique<TestClient>(ports.room);
+        if (!c.hall) {
+            hall.reset();
+            KQAVRoomEnterReq enter;
+            enter.set_username("BOB");
+            enter.set_certstream(certificate);
+            ASSERT_EQ(Ask<KQAVRoomEnterAck>(*room, id::KQAVRoomEnterReq, enter).result(), 0) << c.how;
+            KQAVRoomJoinTableExReq join;
+            join.set_tableseq("T1");
+            ASSERT_EQ(Ask<KQAVRoomJoinTableExAck>(*room, id::KQAVRoomJoinTableExReq, join).result(), 0) << c.how;
+        }
+        const int64_t bobCoins = platform.Book().Lookup("BOB")->coins;
+        // Both clients read as the room plays, so that the room never waits for them.
+        std::vector<kqpeer::Frame> seen;
+        std::thread aliceReads([&] { seen = FramesUntilTheEnd(alice.room); });
+        std::thread bobReads([&] {
+            if (!c.hall) FramesUntilTheEnd(*room);
+        });
+
+        PlatformRoom& platformRoom = platform.Room();
+        RoomScript script(platform.Book());
+        platformRoom.Send(script.Begin(platformRoom.Play()));
+        for (size_t turn = 0; turn < 400; ++turn) {
+            platformRoom.Chat(turn);
+            platformRoom.Send(script.Turn(platformRoom.Play()));
+        }
+        for (const char* game : {"game dice 3", "game ninepoint 3", "game finger", "game mole 3"}) {
+            EXPECT_EQ(RunConsoleCommand(platform, game).text.rfind("sent ", 0), 0u) << c.how << " " << game;
+            for (int second = 0; second < 200 && platformRoom.Games().RoundRuns(); ++second)
+                platformRoom.Send(platformRoom.Games().Tick());
+            EXPECT_FALSE(platformRoom.Games().RoundRuns()) << c.how << " " << game;
+        }
+        RunConsoleCommand(platform, std::string("say CAROL ") + kTheEnd);
+        aliceReads.join();
+        bobReads.join();
+
+        std::set<uint32_t> othersActed;
+        size_t bobActed = 0;
+        for (const kqpeer::Frame& frame : seen) {
+            if (ActsAs(frame, "BOB", "鲍勃")) ++bobActed;
+            for (const char* other : {"CAROL", "DAVE", "ERIN"}) {
+                if (ActsAs(frame, other, platform.Book().Lookup(other)->nickname)) othersActed.insert(frame.id);
+            }
+        }
+        const bool ended = !seen.empty() && IsTheEnd(seen.back());
+        ASSERT_TRUE(ended) << c.how;
+        EXPECT_EQ(bobActed, 0u) << c.how;
+        EXPECT_EQ(platform.Book().Lookup("BOB")->coins, bobCoins) << c.how << ": no bet, sign-up or gift of his";
+        for (uint32_t kind :
+             {id::KQAVRoomPubChatNtf, id::KQAVRoomGiftNtf, id::KQFingerGuessStartNtf, id::KQDishuStatusNtf}) {
+            EXPECT_EQ(othersActed.count(kind), 1u) << c.how << " " << std::hex << kind << ": the others play on";
+        }
+
+        // Once BOB's user has gone, the script's BOB is in the viewer list before he acts again.
+        room.reset();
+        hall.reset();
+        bool back = false;
+        for (int turn = 0; turn < 20 && !back; ++turn) {
+            platformRoom.Send(script.Turn(platformRoom.Play()));
+            RunConsoleCommand(platform, std::string("say CAROL ") + kTheEnd);
+            for (const kqpeer::Frame& frame : FramesUntilTheEnd(alice.room)) {
+                KQAVRoomUserListNtf list;
+                if (frame.id != id::KQAVRoomUserListNtf || !list.ParseFromString(frame.body)) continue;
+                for (const auto& user : list.users()) {
+                    if (user.username() == "BOB") back = list.type() == 1;
+                }
+            }
+        }
+        EXPECT_TRUE(back) << c.how;
+    }
+}
+
+// A jackpot connection logged in as the account.
+struct JackpotClient {
+    JackpotClient(uint16_t port, const std::string& account) : connection(port) {
+        KQPlayerEnterReq enter;
+        enter.set_username(account);
+        EXPECT_EQ(Ask<KQPlayerEnterAck>(connection, id::KQPlayerEnterReq, enter).result(), 0);
+    }
+    // The nickname of the next notice's winner; empty for a notice of another kind.
+    std::string NextWinner() {
+        const std::optional<kqpeer::Frame> notice = connection.ReadFrame();
+        EXPECT_TRUE(notice);
+        KQPUserReturnsPrizeNtf win;
+        if (!notice || notice->id != id::KQPUserReturnsPrizeNtf) return "";
+        EXPECT_TRUE(win.ParseFromString(notice->body));
+        coins = win.coins();
+        return win.nickname();
+    }
+
+    TestClient connection;
+    uint32_t coins = 0;  // of the last win read
+};
+
+void SendGift(RoomMember& member, int32_t giftId) {
+    KQAVRoomGiftReq gift;
+    gift.set_to_username("ANCHOR001");
+    gift.set_to_nickname("主播一");
+    gift.set_giftid(giftId);
+    gift.set_giftcount(1);
+    ASSERT_EQ(Ask<KQAVRoomGiftAck>(member.room, id::KQAVRoomGiftReq, gift).result(), 0);
+}
+
+// The jackpot's draws go to members who gave a ring's worth of gifts (not a rose) since their last
+// win, each account at most once in ten draws, and every win told is paid: the winner's room hears
+// the new balance, which is the account's.
+TEST_F(PlatformScriptTest, AJackpotWinIsPaidAndTheSameAccountWinsAtALiveRoomsPace) {
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    RoomMember bob(m_ports.hall, m_ports.room, "BOB", "bob123", "T1");
+    JackpotClient aliceJackpot(m_ports.jackpot, "ALICE");
+    JackpotClient bobJackpot(m_ports.jackpot, "BOB");
+    struct Member {
+        RoomMember* member;
+        const char* account;
+        const char* nickname;
+    };
+    const Member members[] = {{&alice, "ALICE", "爱丽丝"}, {&bob, "BOB", "鲍勃"}};
+    std::vector<std::string> winners;
+    for (size_t draw = 0; draw < 14; ++draw) {
+        // Both give a rose before every draw, and a ring before the second and the fourth.
+        for (const Member& m : members) {
+            SendGift(*m.member, 3001);
+            if (draw == 1 || draw == 3) SendGift(*m.member, 3004);
+        }
+        std::map<std::string, int64_t> before;
+        for (const Member& m : members) before[m.account] = CoinsOf(m.account);
+        m_platform.Jackpot().Notify(3 * draw + 1);  // the turns of wins
+        const std::string winner = aliceJackpot.NextWinner();
+        EXPECT_EQ(bobJackpot.NextWinner(), winner) << "everyone hears of a win";
+        winners.push_back(winner);
+        for (const Member& m : members) {
+            if (winner != m.nickname) {
+                EXPECT_EQ(CoinsOf(m.account), before[m.account]) << draw << " " << m.account;
+                continue;
+            }
+            EXPECT_EQ(CoinsOf(m.account), before[m.account] + aliceJackpot.coins) << draw;
+            const auto paid =
+                m.member->Await<KQAVRoomCoinsAccuNtf>(id::KQAVRoomCoinsAccuNtf, [](auto&) { return true; });
+            ASSERT_TRUE(paid) << draw << ": the room tells the winner its balance";
+            EXPECT_EQ(static_cast<uint32_t>(paid->increcount()), aliceJackpot.coins) << draw;
+            EXPECT_EQ(paid->totalcount(), CoinsOf(m.account)) << draw;
+        }
+    }
+    // A rose wins nothing; a ring lets each win once, and again ten draws after its last win.
+    const std::vector<std::string> expected = {"", "爱丽丝", "鲍勃", "", "",       "",     "",
+                                               "", "",       "",     "", "爱丽丝", "鲍勃", ""};
+    EXPECT_EQ(winners, expected);
+}
+
+// The console pays the account it names, as a draw would.
+TEST_F(PlatformScriptTest, TheConsolePaysTheJackpotWinItTells) {
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    JackpotClient jackpot(m_ports.jackpot, "ALICE");
+    const int64_t before = CoinsOf("ALICE");
+    EXPECT_EQ(RunConsoleCommand(m_platform, "jackpot alice").text, "paid alice and told 1 jackpot connection(s)");
+    EXPECT_EQ(jackpot.NextWinner(), "爱丽丝");
+    EXPECT_EQ(CoinsOf("ALICE"), before + jackpot.coins);
+    const auto paid = alice.Await<KQAVRoomCoinsAccuNtf>(id::KQAVRoomCoinsAccuNtf, [](auto&) { return true; });
+    ASSERT_TRUE(paid);
+    EXPECT_EQ(paid->totalcount(), CoinsOf("ALICE"));
+    EXPECT_EQ(RunConsoleCommand(m_platform, "jackpot NOBODY").text, "refused: no account NOBODY");
+}
+
+}  // namespace
