@@ -249,41 +249,6 @@ int TAGHandselResult::OnCreate() {
     return 1;
 }
 
-namespace {
-
-// The pop-up or panel the active window belongs to: its outermost pop-up, else the root's child
-// that holds it. Both live as long as the room, unlike a row that a list may delete.
-Kite2DWindows* UserWindowOf(Kite2DWindows* active) {
-    Kite2DWindows* found = nullptr;
-    for (Kite2DWindows* w = active; w && w->GetParent(); w = w->GetParent())
-        if (dynamic_cast<Kite2DPopDialog*>(w) || !w->GetParent()->GetParent()) found = w;
-    return found;
-}
-
-}  // namespace
-
-// The result comes about once a minute, whatever the user is doing. While the user is in a pop-up
-// or dialog (a bid being typed, the favourites open) it shows without taking the activation, as
-// a prompt opened over that window, so nothing of the user's closes or loses what was typed; it
-// then goes at the user's next press elsewhere. Otherwise it takes the activation and goes when it
-// loses it. Never on a timer of its own.
-int TAGHandselResult::OnShowWindow(int show) {
-    m_userWindow = nullptr;
-    Kite2DWindows* active = show ? GetActiveWindow() : nullptr;
-    if (active && !IsActiveChild() && active->IsVisible()) m_userWindow = UserWindowOf(active);
-    if (!m_userWindow) return Kite2DPopDialog::OnShowWindow(show);
-    Kite2DDialog::OnShowWindow(show);
-    SetOwner(m_userWindow);
-    return 1;
-}
-
-int TAGHandselResult::OnTimer(unsigned int id) {
-    Kite2DDialog::OnTimer(id);
-    // Shown beside the user's window: the user's next press anywhere else puts it away.
-    if (m_userWindow && IsShowWindow() && !IsActiveChild() && !m_userWindow->HoldsActivation()) ShowWindow(0);
-    return 1;
-}
-
 int TAGHandselResult::OnMoveWindow() {
     const Kite2DRect& r = GetWindowRect();
     for (int i = 0; i < 3; ++i) m_lines[i].MoveWindow(r.right - 180, r.top + 168 + 47 * i, 180, 25);

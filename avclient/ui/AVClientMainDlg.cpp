@@ -42,6 +42,8 @@
 #include "platform/Win32Window.h"
 #include "platform/Win32WindowTypes.h"
 
+#include <initializer_list>
+
 AVClientMainDlg::AVClientMainDlg() { g_RoomState.inRoom = 0; }
 
 AVClientMainDlg::~AVClientMainDlg() = default;
@@ -71,7 +73,22 @@ int AVClientMainDlg::OnCreate() {
     m_gifts->CreatePopups(this);
     m_chat->CreatePopups(this);
     CreateLatePanels();
+    MarkPushedWindows();
     return 1;
+}
+
+void AVClientMainDlg::MarkPushedWindows() {
+    // Wins, notices and red packets come whatever the user is doing: a press on them leaves the
+    // user's dialog active and open, and they wait while they would lie over it.
+    for (Kite2DWindows* pushed : std::initializer_list<Kite2DWindows*>{
+             m_jackpot.award, m_jackpot.result, m_jackpot.banner, m_newCard, m_redDiamond, m_notice, m_bulletin})
+        pushed->SetPushed(true);
+    for (auto& bank : m_redPackets)
+        for (RedPacket* packet : bank) packet->SetPushed(true);
+    // The user's dialogs that are not pop-ups.
+    for (Kite2DWindows* dialog :
+         std::initializer_list<Kite2DWindows*>{m_cardBag, m_garage, m_park, m_anchorList, m_leave, m_guestHelp})
+        dialog->SetUserDialog(true);
 }
 
 void AVClientMainDlg::CreatePanels() {

@@ -148,6 +148,8 @@ private:
     void CreateGamePanels();
     void CreateGameHelps();
     void CreateCoinTool();
+    // What the services push at the user unasked, and the dialogs of the user's it keeps off.
+    void MarkPushedWindows();
     void OnCoinTimer();
     void OnTickTimer();
 
