@@ -214,6 +214,7 @@ int TAGHandselMyAward::OnCreate() {
     giftui::MakeButton(m_close, this, L"CJ\\close_caijintip_btn.png", L"CJ\\close_caijintip_btn_hover.png",
                        L"CJ\\close_caijintip_btn_active.png");
     m_coin.EnableWindow(0);
+    SetDialogKeys({&m_close}, {&m_close});
     return 1;
 }
 
@@ -246,6 +247,7 @@ int TAGHandselResult::OnCreate() {
     SetBgPic(L"CJ\\notice_end_bg.png");
     const wchar_t* placeholders[] = {L"春天", L"又来", L"一等奖"};
     for (int i = 0; i < 3; ++i) giftui::MakeText(m_lines[i], this, placeholders[i], 0xFFFFFFFF);
+    SetDialogKeys({}, {});
     return 1;
 }
 

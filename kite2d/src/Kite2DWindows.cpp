@@ -614,11 +614,13 @@ int Kite2DWindows::Delivery_LButtonUp(Kite2DPoint p) {
     int rc = target->OnLButtonUp(p);
     Kite2DWindows* pressed = in.pressedL;  // cleared if the handler destroyed it
     in.pressedL = nullptr;
-    if (pressed == target && HitTest(p) == target) {
-        Kite2DWindows* hears = target->m_ownClicks ? target : target->m_parent;
-        if (hears) hears->OnLButtonClk(target->m_id, ParamFromPoint(p));
-    }
+    if (pressed == target && HitTest(p) == target) ReportClick(target, p);
     return rc;
+}
+
+void Kite2DWindows::ReportClick(Kite2DWindows* window, Kite2DPoint point) {
+    Kite2DWindows* hears = window->m_ownClicks ? window : window->m_parent;
+    if (hears) hears->OnLButtonClk(window->m_id, ParamFromPoint(point));
 }
 
 void Kite2DWindows::DismissPushedPopups(Kite2DWindows* hit) {
@@ -626,6 +628,14 @@ void Kite2DWindows::DismissPushedPopups(Kite2DWindows* hit) {
     GetAncestor()->CollectPushing(&dialogs, &pushed);
     for (Kite2DWindows* w : pushed)
         if (w->m_goesOnPressOutside && w->IsVisible() && !w->Contains(hit)) w->ShowWindow(0);
+}
+
+Kite2DWindows* Kite2DWindows::TopPushedWithKeys() {
+    std::vector<Kite2DWindows*> dialogs, pushed;
+    GetAncestor()->CollectPushing(&dialogs, &pushed);
+    for (auto it = pushed.rbegin(); it != pushed.rend(); ++it)
+        if ((*it)->m_takesDialogKeys && (*it)->IsVisible()) return *it;
+    return nullptr;
 }
 
 int Kite2DWindows::Delivery_LButtonDblClk(Kite2DPoint p) {
@@ -674,7 +684,14 @@ int Kite2DWindows::Delivery_KeyDown(unsigned int key) {
     InputState& in = Input();
     if (key == K2D_VK_SHIFT) in.shift = true;
     if (key == K2D_VK_CONTROL) in.ctrl = true;
-    return Bubble(in.active, [&](Kite2DWindows* w) { return w->OnKeyDown(key); });
+    // A pushed window never holds the activation: Escape closes it unless a dialog of the user's
+    // holds the activation and takes the key itself, Enter confirms it when nothing took the key.
+    bool dialogActive = false;
+    for (Kite2DWindows* w = in.active; w && !dialogActive; w = w->m_parent) dialogActive = w->m_takesDialogKeys;
+    Kite2DWindows* pushed = key == K2D_VK_ESCAPE || key == K2D_VK_RETURN ? TopPushedWithKeys() : nullptr;
+    if (pushed && key == K2D_VK_ESCAPE && !dialogActive) return pushed->OnKeyDown(key);
+    if (Bubble(in.active, [&](Kite2DWindows* w) { return w->OnKeyDown(key); })) return 1;
+    return pushed && key == K2D_VK_RETURN && pushed->IsVisible() ? pushed->OnKeyDown(key) : 0;
 }
 
 int Kite2DWindows::Delivery_KeyUp(unsigned int key) {

@@ -285,6 +285,76 @@ TEST_F(ControlsTest, APushedWindowKeepsOffTheUsersDialogAndTakesNoActivation) {
     }
 }
 
+// Enter clicks the dialog's confirming button and Escape its cancelling one, as the pointer would,
+// from whatever is active inside the dialog; a pushed dialog, which never holds the activation,
+// hears Escape unless a dialog with keys holds it, and Enter that nothing else took.
+TEST_F(ControlsTest, DialogKeysConfirmAndCancelTheDialogTheyReach) {
+    Kite2DPopDialog dialog;
+    Kite2DLineEdit amount;
+    Kite2DButton send, confirm, cancel, close;
+    dialog.Create(&panel);
+    dialog.MoveWindow(20, 20, 150, 150);
+    amount.Create(&dialog);
+    amount.MoveWindow(30, 30, 80, 20);
+    for (Kite2DButton* b : {&send, &confirm, &cancel, &close}) b->Create(&dialog);
+    confirm.ShowWindow(0);  // shows only when the dialog asks a question
+    cancel.ShowWindow(0);
+    dialog.SetDialogKeys({&send, &confirm}, {&cancel, &close});
+    Kite2DDialog award;
+    Kite2DButton awardClose;
+    award.Create(&panel);
+    award.MoveWindow(250, 20, 100, 100);
+    awardClose.Create(&award);
+    award.SetPushed(true);
+    award.SetDialogKeys({&awardClose}, {&awardClose});
+    award.ShowWindow(0);
+    Kite2DPopDialog result;  // no buttons: the keys put it away
+    result.Create(&panel);
+    result.MoveWindow(250, 150, 100, 100);
+    result.SetPushed(true);
+    result.SetDialogKeys({}, {});
+    result.ShowWindow(0);
+    Kite2DLineEdit chat;  // a window that keeps every key it gets, as the chat input
+    chat.Create(&panel);
+    chat.MoveWindow(200, 260, 100, 20);
+
+    struct Case {
+        const char* what;
+        Kite2DWindows* active;  // where the key comes from; the dialog is open when inside it
+        bool question;          // the dialog shows confirm and cancel
+        bool awardOpen, resultOpen;
+        unsigned key;
+        Kite2DWindows* clicked;  // the button the key clicks, or null
+        bool resultAfter;
+    } cases[] = {
+        {"Enter in the amount sends", &amount, false, false, false, K2D_VK_RETURN, &send, false},
+        {"Enter on the question confirms", &amount, true, false, false, K2D_VK_RETURN, &confirm, false},
+        {"Escape from the dialog closes it", &dialog, false, false, false, K2D_VK_ESCAPE, &close, false},
+        {"Escape on the question cancels", &amount, true, false, false, K2D_VK_ESCAPE, &cancel, false},
+        {"Escape goes to the user's dialog first", &amount, false, true, true, K2D_VK_ESCAPE, &close, true},
+        {"Escape from the chat puts the result away", &chat, false, true, true, K2D_VK_ESCAPE, nullptr, false},
+        {"Escape from the chat closes the award", &chat, false, true, false, K2D_VK_ESCAPE, &awardClose, false},
+        {"Enter the chat keeps is not the award's", &chat, false, true, true, K2D_VK_RETURN, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialog.ShowWindow(c.active == &amount || c.active == &dialog);
+        confirm.ShowWindow(c.question);
+        cancel.ShowWindow(c.question);
+        send.ShowWindow(!c.question);
+        award.ShowWindow(c.awardOpen);
+        result.ShowWindow(c.resultOpen);
+        panel.SetWndActive(c.active);
+        panel.clicks.clear();
+        panel.Delivery_KeyDown(c.key);
+        if (c.clicked)
+            EXPECT_THAT(panel.clicks, ElementsAre(c.clicked->GetIDItem()));
+        else
+            EXPECT_TRUE(panel.clicks.empty());
+        EXPECT_EQ(c.resultAfter, result.IsShowWindow());
+    }
+}
+
 TEST_F(ControlsTest, PopDialogStaysOpenUnderAPromptOpenedOverIt) {
     Kite2DPopDialog dialog, prompt;
     Kite2DButton close;

@@ -17,7 +17,9 @@
 // (SetOwnClicks: pop-up menus, whose bare background is no choice) hears a click on its own area
 // itself, with its own id. OnLButtonClk, OnRButtonClk, OnEditChange,
 // OnVScroll and OnHScroll pass on to the parent unless overridden. Keys and characters go to the
-// active window and up its parents until a handler returns non-zero. The wheel goes the same way
+// active window and up its parents until a handler returns non-zero; Escape while no dialog with
+// keys holds the activation, and Enter that nobody took, go to the topmost pushed dialog with
+// keys instead (Kite2DDialog::SetDialogKeys). The wheel goes the same way
 // from the window under the pointer as last seen by Delivery_MouseMove (its point is passed on
 // unchanged: the room window gives screen coordinates there). A button press activates the
 // window under the pointer, unless it lies in a pushed one (SetPushed); activation changes call
@@ -234,6 +236,13 @@ protected:
     void PaintChildren();
     // Pushed, the window goes at the user's next press outside it (pop-ups).
     void SetGoesOnPressOutside(bool goes) { m_goesOnPressOutside = goes; }
+    // Enter and Escape go to the window even when it does not hold the activation, if it is pushed
+    // (see Delivery_KeyDown).
+    void SetTakesDialogKeys(bool takes) { m_takesDialogKeys = takes; }
+    bool IsTakingDialogKeys() const { return m_takesDialogKeys; }
+    // Reports a click on the window at the point as the pointer's click would: to the window
+    // itself when it takes its own clicks, else to its parent.
+    static void ReportClick(Kite2DWindows* window, Kite2DPoint point);
     // Unlinks a child without deleting it.
     void RemoveChild(Kite2DWindows* child);
     static Kite2DPoint PointFromParam(intptr_t param);
@@ -277,6 +286,8 @@ private:
     void CollectPushing(std::vector<Kite2DWindows*>* dialogs, std::vector<Kite2DWindows*>* pushed);
     // The left button went down on `hit`: pushed pop-ups outside it go.
     void DismissPushedPopups(Kite2DWindows* hit);
+    // The last drawn pushed window that takes the dialog keys, in paint order; or null.
+    Kite2DWindows* TopPushedWithKeys();
 
     unsigned int m_id;
     bool m_created = false;
@@ -291,6 +302,7 @@ private:
     bool m_userDialog = false;
     bool m_held = false;
     bool m_goesOnPressOutside = false;
+    bool m_takesDialogKeys = false;
     Kite2DRect m_rect;
     Kite2DWindows* m_parent = nullptr;
     Kite2DDevice* m_device = nullptr;
