@@ -363,6 +363,13 @@ void AVClientMainDlg::OnTickTimer() {
     m_handselPercent->ShowWindow(detail);
 }
 
+int AVClientMainDlg::OnLButtonDown(Kite2DPoint point) {
+    Kite2DDialog::OnLButtonDown(point);
+    // The window manager moves the window from here on and keeps the button's release.
+    if (m_titleBar.OnPress(point)) ReleaseCapture();
+    return 1;
+}
+
 int AVClientMainDlg::OnLButtonClk(unsigned int id, intptr_t param) {
     // The emoticon and quantity pickers are the root's children but report to their panels.
     m_chat->OnLButtonClk(id, param);

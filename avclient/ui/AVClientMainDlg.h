@@ -73,6 +73,7 @@ public:
     int OnTimer(unsigned int id) override;
     int OnShowWindow(int show) override;
     int OnMoveWindow() override;
+    int OnLButtonDown(Kite2DPoint point) override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
     void RenderLock() override;
     void RenderUnLock() override;
