@@ -28,6 +28,7 @@ int EnterVIPTableDlg::OnCreate() {
     m_cancel.SetBtnPic(L"Btn\\vipcancel_normal.png", L"Btn\\vipcancel_hover.png", L"Btn\\vipcancel_press.png");
     m_close.Create(this);
     m_close.SetBtnPic(L"Btn\\header_close.png", L"Btn\\header_close.png", L"Btn\\header_close.png");
+    SetDialogKeys({&m_enter}, {&m_cancel});
     return 1;
 }
 

@@ -70,6 +70,8 @@ int PopDialog_VirtualPropOpt::OnCreate() {
     MakeButton(m_exchange, this, L"Btn\\giving_exchange_button.png", L"Btn\\giving_exchange_hover.png",
                L"Btn\\giving_exchange_active.png");
     MakeButton(m_close, this, L"Btn\\header_close.png", L"Btn\\header_close.png", L"Btn\\header_close.png");
+    // Enter sends, or confirms a large gift; Escape answers the question, else closes as the close button.
+    SetDialogKeys({&m_send, &m_confirm}, {&m_cancel, &m_close});
     ShowNormalState();
     return 1;
 }

@@ -217,6 +217,7 @@ int TAGHandselMyAward::OnCreate() {
     giftui::MakeButton(m_close, this, L"CJ\\close_caijintip_btn.png", L"CJ\\close_caijintip_btn_hover.png",
                        L"CJ\\close_caijintip_btn_active.png");
     m_coin.EnableWindow(0);
+    SetDialogKeys({&m_close}, {&m_close});
     return 1;
 }
 
@@ -249,41 +250,7 @@ int TAGHandselResult::OnCreate() {
     SetBgPic(L"CJ\\notice_end_bg.png");
     const wchar_t* placeholders[] = {L"春天", L"又来", L"一等奖"};
     for (int i = 0; i < 3; ++i) giftui::MakeText(m_lines[i], this, placeholders[i], 0xFFFFFFFF);
-    return 1;
-}
-
-namespace {
-
-// The pop-up or panel the active window belongs to: its outermost pop-up, else the root's child
-// that holds it. Both live as long as the room, unlike a row that a list may delete.
-Kite2DWindows* UserWindowOf(Kite2DWindows* active) {
-    Kite2DWindows* found = nullptr;
-    for (Kite2DWindows* w = active; w && w->GetParent(); w = w->GetParent())
-        if (dynamic_cast<Kite2DPopDialog*>(w) || !w->GetParent()->GetParent()) found = w;
-    return found;
-}
-
-}  // namespace
-
-// The result comes about once a minute, whatever the user is doing. While the user is in a pop-up
-// or dialog (a bid being typed, the favourites open) it shows without taking the activation, as
-// a prompt opened over that window, so nothing of the user's closes or loses what was typed; it
-// then goes at the user's next press elsewhere. Otherwise it takes the activation and goes when it
-// loses it. Never on a timer of its own.
-int TAGHandselResult::OnShowWindow(int show) {
-    m_userWindow = nullptr;
-    Kite2DWindows* active = show ? GetActiveWindow() : nullptr;
-    if (active && !IsActiveChild() && active->IsVisible()) m_userWindow = UserWindowOf(active);
-    if (!m_userWindow) return Kite2DPopDialog::OnShowWindow(show);
-    Kite2DDialog::OnShowWindow(show);
-    SetOwner(m_userWindow);
-    return 1;
-}
-
-int TAGHandselResult::OnTimer(unsigned int id) {
-    Kite2DDialog::OnTimer(id);
-    // Shown beside the user's window: the user's next press anywhere else puts it away.
-    if (m_userWindow && IsShowWindow() && !IsActiveChild() && !m_userWindow->HoldsActivation()) ShowWindow(0);
+    SetDialogKeys({}, {});
     return 1;
 }
 

@@ -128,8 +128,6 @@ private:
 class TAGHandselResult : public Kite2DPopDialog {
 public:
     int OnCreate() override;
-    int OnTimer(unsigned int id) override;
-    int OnShowWindow(int show) override;
     int OnMoveWindow() override;
 
     void SetFirstWinner(const std::wstring& nickname) { m_lines[0].SetText(nickname.c_str()); }
@@ -138,6 +136,4 @@ public:
 
 private:
     Kite2DStatic m_lines[3];
-    // The window the user was in when the result came (it kept the activation), or null.
-    Kite2DWindows* m_userWindow = nullptr;
 };

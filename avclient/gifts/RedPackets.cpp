@@ -80,6 +80,7 @@ int RedPacketSetting::OnCreate() {
                        L"RedPacket\\hongbao_setting_cancel_btn_hover.png",
                        L"RedPacket\\hongbao_setting_cancel_btn_active.png");
     giftui::MakeAmountEdit(m_amount, this, 5, 3, L"RedPacket\\input_frame.png", L"10");
+    SetDialogKeys({&m_confirm}, {&m_cancel});
     return 1;
 }
 

@@ -51,6 +51,7 @@ int PayTableKick::OnCreate() {
     giftui::MakeAmountEdit(m_bid, this, 1, 7, L"Pic\\givenum_input.png", L"1");
     giftui::MakeButton(m_take, this, L"PayTable\\qiang_button.png", L"PayTable\\qiang_button_active.png",
                        L"PayTable\\qiang_button_hover.png");
+    SetDialogKeys({&m_take}, {&m_close});
     return 1;
 }
 

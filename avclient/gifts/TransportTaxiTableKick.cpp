@@ -17,6 +17,7 @@ int TransportTaxiTableKick::OnCreate() {
     giftui::MakeAmountEdit(m_bid, this, 1, 7, L"Pic\\givenum_input.png", L"1");
     giftui::MakeButton(m_take, this, L"TransportTaxi\\occupy_btn.png", L"TransportTaxi\\occupy_btn_hover.png",
                        L"TransportTaxi\\occupy_btn_active.png");
+    SetDialogKeys({&m_take}, {});  // no close button: Escape hides it
     return 1;
 }
 

@@ -77,7 +77,22 @@ int AVClientMainDlg::OnCreate() {
     m_chat->CreatePopups(this);
     CreateLatePanels();
     roomui::PassClicksThroughLabels(this);
+    MarkPushedWindows();
     return 1;
+}
+
+void AVClientMainDlg::MarkPushedWindows() {
+    // Wins, notices and red packets come whatever the user is doing: a press on them leaves the
+    // user's dialog active and open, and they wait while they would lie over it.
+    for (Kite2DWindows* pushed : std::initializer_list<Kite2DWindows*>{
+             m_jackpot.award, m_jackpot.result, m_jackpot.banner, m_newCard, m_redDiamond, m_notice, m_bulletin})
+        pushed->SetPushed(true);
+    for (auto& bank : m_redPackets)
+        for (RedPacket* packet : bank) packet->SetPushed(true);
+    // The user's dialogs that are not pop-ups.
+    for (Kite2DWindows* dialog :
+         std::initializer_list<Kite2DWindows*>{m_cardBag, m_garage, m_park, m_anchorList, m_leave, m_guestHelp})
+        dialog->SetUserDialog(true);
 }
 
 void AVClientMainDlg::CreatePanels() {
@@ -362,6 +377,13 @@ void AVClientMainDlg::OnTickTimer() {
     m_handselDetail->ShowWindow(detail);
     m_handselPercent->ShowWindow(detail);
     ShowWaitingResult();
+}
+
+int AVClientMainDlg::OnLButtonDown(Kite2DPoint point) {
+    Kite2DDialog::OnLButtonDown(point);
+    // The window manager moves the window from here on and keeps the button's release.
+    if (m_titleBar.OnPress(point)) ReleaseCapture();
+    return 1;
 }
 
 int AVClientMainDlg::OnLButtonClk(unsigned int id, intptr_t param) {

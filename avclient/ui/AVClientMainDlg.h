@@ -73,6 +73,7 @@ public:
     int OnTimer(unsigned int id) override;
     int OnShowWindow(int show) override;
     int OnMoveWindow() override;
+    int OnLButtonDown(Kite2DPoint point) override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
     void RenderLock() override;
     void RenderUnLock() override;
@@ -149,6 +150,8 @@ private:
     void CreateGamePanels();
     void CreateGameHelps();
     void CreateCoinTool();
+    // What the services push at the user unasked, and the dialogs of the user's it keeps off.
+    void MarkPushedWindows();
     void OnCoinTimer();
     void OnTickTimer();
     // Whether a game panel or the coin tool is up over most of `area`.

@@ -3,6 +3,8 @@
 #include "platform/Win32Window.h"
 #include "platform/Win32WindowTypes.h"
 
+#include <initializer_list>
+
 int PanelTitleBar::Create(Kite2DWindows* owner) {
     m_owner = owner;
     OwnedChildren& c = m_children;
@@ -26,6 +28,9 @@ int PanelTitleBar::Create(Kite2DWindows* owner) {
                               L"Btn\\header_anchor_down.png");
     anchorListUp = c.Button(owner, L"Btn\\header_anchor_up_normal.png", L"Btn\\header_anchor_up_hover.png",
                             L"Btn\\header_anchor_up_down.png", false);
+    // The band's pictures and texts are part of the ground the window is dragged by.
+    for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{logo, nickName, coinText, coinIcon, coinAnimation})
+        w->SetMouseThrough(true);
     return 1;
 }
 
@@ -113,6 +118,12 @@ int PanelTitleBar::OnClick(unsigned int id) {
         return 1;
     }
     return 0;
+}
+
+int PanelTitleBar::OnPress(Kite2DPoint point) {
+    if (!m_band.Contains(point.x, point.y) || WindowMaximised()) return 0;
+    SendMessageW(static_cast<HWND>(m_owner->GetMasterHwnd()), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+    return 1;
 }
 
 bool PanelTitleBar::WindowMaximised() { return IsZoomed(static_cast<HWND>(m_owner->GetMasterHwnd())) != 0; }

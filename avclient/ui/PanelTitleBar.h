@@ -20,6 +20,9 @@ public:
     void ShowCoinAnimation(int show);
     // 1 when the id was a window button (minimise, maximise, restore).
     int OnClick(unsigned int id);
+    // A press on the band's bare ground starts moving the window with the pointer, as a caption
+    // does, unless the window is maximised; 1 when it did.
+    int OnPress(Kite2DPoint point);
 
     Kite2DStatic* logo = nullptr;
     Kite2DStatic* nickName = nullptr;

@@ -211,8 +211,9 @@ int PanelVideo::OnTimer(unsigned int id) {
         m_shareButton->SetEnable(!m_share->IsShowWindow());
         m_favButton->SetEnable(!m_favourites->IsShowWindow());
     }
-    // A button stays disabled while its pop-up shows; the 20 ms look gives it back once that closes.
-    SetShortTimers(m_appBox->IsShowWindow() || m_share->IsShowWindow() || m_favourites->IsShowWindow());
+    // A button stays disabled while its pop-up shows; the 20 ms look gives it back once that closes,
+    // so the short periods run until it has.
+    SetShortTimers(!m_appButton->GetEnable() || !m_shareButton->GetEnable() || !m_favButton->GetEnable());
     return 1;
 }
 

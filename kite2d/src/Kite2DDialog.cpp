@@ -3,6 +3,7 @@
 #include "kite2d/Kite2DDevice.h"
 
 #include <algorithm>
+#include <utility>
 
 Kite2DDialog::~Kite2DDialog() = default;
 
@@ -13,6 +14,34 @@ int Kite2DDialog::OnPaint() {
     if (device && m_titleBarHeight > 0) {
         device->Render_Fill(rect.left, rect.top, rect.right, std::min(rect.top + m_titleBarHeight, rect.bottom),
                             m_titleBarColor);
+    }
+    return 1;
+}
+
+int Kite2DDialog::OnKeyDown(unsigned int key) {
+    Kite2DWindows::OnKeyDown(key);
+    if (key == K2D_VK_RETURN) return DialogKey(m_confirm);
+    if (key == K2D_VK_ESCAPE) return DialogKey(m_cancel);
+    return 0;
+}
+
+void Kite2DDialog::SetDialogKeys(std::vector<Kite2DWindows*> confirm, std::vector<Kite2DWindows*> cancel) {
+    m_confirm = std::move(confirm);
+    m_cancel = std::move(cancel);
+    SetTakesDialogKeys(true);
+}
+
+int Kite2DDialog::DialogKey(const std::vector<Kite2DWindows*>& buttons) {
+    if (!IsTakingDialogKeys()) return 0;
+    if (buttons.empty()) {
+        ShowWindow(0);
+        return 1;
+    }
+    for (Kite2DWindows* button : buttons) {
+        if (!button->IsVisible() || !button->IsEnableWindow()) continue;
+        const Kite2DRect& r = button->GetWindowRect();
+        ReportClick(button, Kite2DPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        return 1;
     }
     return 1;
 }

@@ -1,23 +1,27 @@
 #include "kite2d/Kite2DPopDialog.h"
 
-Kite2DPopDialog::Kite2DPopDialog() { SetOwnClicks(true); }
+Kite2DPopDialog::Kite2DPopDialog() {
+    SetOwnClicks(true);
+    SetGoesOnPressOutside(true);
+    SetUserDialog(true);
+}
 
 Kite2DPopDialog::~Kite2DPopDialog() = default;
 
 int Kite2DPopDialog::OnTimer(unsigned int id) {
     Kite2DDialog::OnTimer(id);
-    if (IsShowWindow() && !HoldsActivation()) ShowWindow(0);
+    if (IsShowWindow() && !IsPushed() && !HoldsActivation()) ShowWindow(0);
     return 1;
 }
 
 int Kite2DPopDialog::OnActive(int active) {
     Kite2DDialog::OnActive(active);
-    if (!active && IsShowWindow() && !HoldsActivation()) ShowWindow(0);
+    if (!active && IsShowWindow() && !IsPushed() && !HoldsActivation()) ShowWindow(0);
     return 1;
 }
 
 int Kite2DPopDialog::OnShowWindow(int show) {
     Kite2DDialog::OnShowWindow(show);
-    if (show && !IsActiveChild()) ActiveWindow(1);
+    if (show && !IsPushed() && !IsActiveChild()) ActiveWindow(1);
     return 1;
 }

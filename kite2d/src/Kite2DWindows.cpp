@@ -218,6 +218,7 @@ void Kite2DWindows::MoveWindow(const Kite2DRect& rect) {
     const bool moved = rect != m_rect;
     m_rect = rect;
     if (moved) Invalidate();
+    if (moved && m_shown && (m_pushed || m_userDialog)) UpdateHolds(m_pushed ? this : nullptr);
     OnMoveWindow();
 }
 
@@ -227,16 +228,18 @@ void Kite2DWindows::SetWindowPos(int left, int top, int right, int bottom) {
 
 bool Kite2DWindows::IsVisible() const {
     for (const Kite2DWindows* w = this; w; w = w->m_parent)
-        if (!w->m_shown) return false;
+        if (!w->Drawn()) return false;
     return true;
 }
 
 void Kite2DWindows::ShowWindow(int show) {
     bool shown = show != 0;
     if (shown == m_shown) return;
-    if (!shown) ForgetPainted();
+    if (!shown && !m_held) ForgetPainted();
     m_shown = shown;
+    m_held = false;
     if (shown) InvalidateTree();
+    if (m_pushed || m_userDialog) UpdateHolds(m_pushed ? this : nullptr);
     if (!shown) {
         InputState& in = Input();
         if (in.hover && Contains(in.hover)) SetHover(nullptr);
@@ -247,6 +250,52 @@ void Kite2DWindows::ShowWindow(int show) {
             ChangeActive(owner && owner->IsVisible() && !Contains(owner) ? owner : nullptr);
     }
     OnShowWindow(show ? 1 : 0);
+}
+
+void Kite2DWindows::SetPushed(bool pushed) {
+    m_pushed = pushed;
+    if (pushed) m_userDialog = false;
+    UpdateHolds(this);
+}
+
+void Kite2DWindows::SetUserDialog(bool user) {
+    m_userDialog = user && !m_pushed;
+    UpdateHolds();
+}
+
+void Kite2DWindows::CollectPushing(std::vector<Kite2DWindows*>* dialogs, std::vector<Kite2DWindows*>* pushed) {
+    if (!m_shown) return;
+    if (m_userDialog) dialogs->push_back(this);
+    if (m_pushed) pushed->push_back(this);
+    for (Kite2DWindows* child : m_children) child->CollectPushing(dialogs, pushed);
+}
+
+void Kite2DWindows::UpdateHolds(Kite2DWindows* only) {
+    if (!m_created) return;
+    std::vector<Kite2DWindows*> dialogs, pushed;
+    GetAncestor()->CollectPushing(&dialogs, &pushed);
+    for (Kite2DWindows* w : pushed) {
+        if (only && w != only) continue;
+        const bool under = std::any_of(dialogs.begin(), dialogs.end(), [&](Kite2DWindows* dialog) {
+            return !dialog->Contains(w) && !w->Contains(dialog) && !dialog->m_rect.Intersect(w->m_rect).IsEmpty();
+        });
+        w->SetHeld(under);
+    }
+}
+
+void Kite2DWindows::SetHeld(bool held) {
+    if (held == m_held) return;
+    if (held) {
+        ForgetPainted();
+        m_held = true;
+        InputState& in = Input();
+        if (in.hover && Contains(in.hover)) SetHover(nullptr);
+        if (in.capture && Contains(in.capture)) in.capture = nullptr;
+        if (in.pressedL && Contains(in.pressedL)) in.pressedL = nullptr;
+    } else {
+        m_held = false;
+        InvalidateTree();
+    }
 }
 
 void Kite2DWindows::AllChildShow(int show) {
@@ -359,7 +408,7 @@ intptr_t Kite2DWindows::ParamFromPoint(Kite2DPoint p) {
 }
 
 Kite2DWindows* Kite2DWindows::HitTest(Kite2DPoint p) {
-    if (!m_shown || !m_enabled) return nullptr;
+    if (!Drawn() || !m_enabled) return nullptr;
     if (!m_clipChildren || m_rect.Contains(p.x, p.y)) {
         for (size_t i = m_children.size(); i-- > 0;)
             if (Kite2DWindows* hit = m_children[i]->HitTest(p)) return hit;
@@ -368,7 +417,7 @@ Kite2DWindows* Kite2DWindows::HitTest(Kite2DPoint p) {
 }
 
 void Kite2DWindows::PaintTree() {
-    if (!m_shown) return;
+    if (!Drawn()) return;
     m_painted = VisibleBounds();
     if (m_device->m_cover == this) m_device->m_cover = nullptr;  // from here on, over the cover
     // A window wholly outside what this frame repaints would only draw where the frame is clipped
@@ -390,7 +439,7 @@ void Kite2DWindows::PaintTree() {
 }
 
 Kite2DWindows* Kite2DWindows::FindCover(const Kite2DRect& frame) {
-    if (!m_shown) return nullptr;
+    if (!Drawn()) return nullptr;
     Kite2DWindows* cover = nullptr;
     if (m_opaque) {
         Kite2DRect covered = m_rect;
@@ -415,7 +464,7 @@ void Kite2DWindows::PaintChildren() {
 }
 
 void Kite2DWindows::PaintTopTree() {
-    if (!m_shown) return;
+    if (!Drawn()) return;
     if (m_device->m_listener) m_device->m_listener->OnWindow(*this);
     OnPaintTop();
     for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->PaintTopTree();
@@ -535,9 +584,12 @@ Kite2DWindows* Kite2DWindows::PressLeft(Kite2DPoint p) {
     NotePointer(p);
     InvalidateAfterInput();
     Kite2DWindows* hit = HitTest(p);
-    if (!hit) return nullptr;
+    DismissPushedPopups(hit);
+    if (!hit || HitTest(p) != hit) return nullptr;
     SetHover(hit);
-    ChangeActive(hit);
+    bool pushed = false;
+    for (Kite2DWindows* w = hit; w && !pushed; w = w->m_parent) pushed = w->m_pushed;
+    if (!pushed) ChangeActive(hit);
     InputState& in = Input();
     // The activation handlers may have hidden or destroyed what was hit.
     if (HitTest(p) != hit) return nullptr;
@@ -565,11 +617,28 @@ int Kite2DWindows::Delivery_LButtonUp(Kite2DPoint p) {
     int rc = target->OnLButtonUp(p);
     Kite2DWindows* pressed = in.pressedL;  // cleared if the handler destroyed it
     in.pressedL = nullptr;
-    if (pressed == target && HitTest(p) == target) {
-        Kite2DWindows* hears = target->m_ownClicks ? target : target->m_parent;
-        if (hears) hears->OnLButtonClk(target->m_id, ParamFromPoint(p));
-    }
+    if (pressed == target && HitTest(p) == target) ReportClick(target, p);
     return rc;
+}
+
+void Kite2DWindows::ReportClick(Kite2DWindows* window, Kite2DPoint point) {
+    Kite2DWindows* hears = window->m_ownClicks ? window : window->m_parent;
+    if (hears) hears->OnLButtonClk(window->m_id, ParamFromPoint(point));
+}
+
+void Kite2DWindows::DismissPushedPopups(Kite2DWindows* hit) {
+    std::vector<Kite2DWindows*> dialogs, pushed;
+    GetAncestor()->CollectPushing(&dialogs, &pushed);
+    for (Kite2DWindows* w : pushed)
+        if (w->m_goesOnPressOutside && w->IsVisible() && !w->Contains(hit)) w->ShowWindow(0);
+}
+
+Kite2DWindows* Kite2DWindows::TopPushedWithKeys() {
+    std::vector<Kite2DWindows*> dialogs, pushed;
+    GetAncestor()->CollectPushing(&dialogs, &pushed);
+    for (auto it = pushed.rbegin(); it != pushed.rend(); ++it)
+        if ((*it)->m_takesDialogKeys && (*it)->IsVisible()) return *it;
+    return nullptr;
 }
 
 int Kite2DWindows::Delivery_LButtonDblClk(Kite2DPoint p) {
@@ -618,7 +687,14 @@ int Kite2DWindows::Delivery_KeyDown(unsigned int key) {
     InputState& in = Input();
     if (key == K2D_VK_SHIFT) in.shift = true;
     if (key == K2D_VK_CONTROL) in.ctrl = true;
-    return Bubble(in.active, [&](Kite2DWindows* w) { return w->OnKeyDown(key); });
+    // A pushed window never holds the activation: Escape closes it unless a dialog of the user's
+    // holds the activation and takes the key itself, Enter confirms it when nothing took the key.
+    bool dialogActive = false;
+    for (Kite2DWindows* w = in.active; w && !dialogActive; w = w->m_parent) dialogActive = w->m_takesDialogKeys;
+    Kite2DWindows* pushed = key == K2D_VK_ESCAPE || key == K2D_VK_RETURN ? TopPushedWithKeys() : nullptr;
+    if (pushed && key == K2D_VK_ESCAPE && !dialogActive) return pushed->OnKeyDown(key);
+    if (Bubble(in.active, [&](Kite2DWindows* w) { return w->OnKeyDown(key); })) return 1;
+    return pushed && key == K2D_VK_RETURN && pushed->IsVisible() ? pushed->OnKeyDown(key) : 0;
 }
 
 int Kite2DWindows::Delivery_KeyUp(unsigned int key) {

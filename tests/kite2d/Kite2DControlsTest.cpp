@@ -202,6 +202,159 @@ TEST_F(ControlsTest, APopDialogHearsClicksOnItsOwnBackground) {
     EXPECT_EQ((std::vector<unsigned int>{plain.GetIDItem()}), panel.clicks);
 }
 
+// What the service pushes at the user (a win, a notice) never costs the user's open dialog: a press
+// on it leaves the activation where it is, and while it would lie over the dialog it is held back,
+// neither drawn nor hit, until the dialog closes.
+TEST_F(ControlsTest, APushedWindowKeepsOffTheUsersDialogAndTakesNoActivation) {
+    struct Case {
+        const char* what;
+        bool popup;  // the pushed window is a pop-up
+        int left;    // where it shows: over the dialog, or beside it
+        bool heldBack;
+    } cases[] = {
+        {"a panel over the dialog", false, 70, true},
+        {"a pop-up over the dialog", true, 70, true},
+        {"a panel beside the dialog", false, 200, false},
+        {"a pop-up beside the dialog", true, 200, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Kite2DPopDialog dialog;  // the user's: an amount being typed, a button to send it
+        Kite2DLineEdit amount;
+        Kite2DButton send;
+        Kite2DDialog plain;
+        Kite2DPopDialog popup;
+        Kite2DDialog& pushed = c.popup ? popup : plain;
+        Kite2DButton close;
+        dialog.Create(&panel);
+        dialog.MoveWindow(50, 50, 120, 120);
+        amount.Create(&dialog);
+        amount.MoveWindow(60, 60, 80, 20);
+        send.Create(&dialog);
+        send.MoveWindow(100, 100, 40, 20);
+        pushed.Create(&panel);  // created later: it would lie above the dialog
+        pushed.SetBgColor(kGreen);
+        pushed.SetPushed(true);
+        pushed.ShowWindow(0);
+        pushed.MoveWindow(c.left, 70, 100, 100);
+        close.Create(&pushed);
+        close.MoveWindow(c.left + 80, 150, 20, 20);
+        Click(65, 65);
+        Type(L"12");
+        ASSERT_TRUE(amount.IsActiveWindow());
+        panel.clicks.clear();
+
+        pushed.ShowWindow(1);
+        EXPECT_TRUE(pushed.IsShowWindow());
+        EXPECT_EQ(c.heldBack, pushed.IsHeld());
+        panel.Delivery_Timer(10);
+        // The press aimed at the dialog's button reaches it, and the typed amount stays.
+        Click(110, 110);
+        EXPECT_THAT(panel.clicks, ElementsAre(send.GetIDItem()));
+        EXPECT_TRUE(dialog.IsShowWindow());
+        EXPECT_EQ(std::wstring(L"12"), amount.GetText());
+        // That press was outside a pop-up shown beside the dialog: it went. One held back waits.
+        EXPECT_EQ(!c.popup || c.heldBack, pushed.IsShowWindow());
+        pushed.ShowWindow(1);
+        // A press on the pushed window leaves the activation with the user's dialog.
+        amount.ActiveWindow(1);
+        if (!c.heldBack) {
+            panel.Delivery_Paint();
+            EXPECT_EQ(kGreen, PixelAt(device, c.left + 50, 120));
+            Click(c.left + 50, 120);
+            EXPECT_TRUE(amount.IsActiveWindow());
+            EXPECT_TRUE(dialog.IsShowWindow());
+            EXPECT_TRUE(pushed.IsShowWindow()) << "a press on it is no press outside it";
+        }
+        // Once the dialog closes, the pushed window shows where it was put, and takes its clicks.
+        dialog.ShowWindow(0);
+        EXPECT_FALSE(pushed.IsHeld());
+        panel.Delivery_Paint();
+        EXPECT_EQ(kGreen, PixelAt(device, c.left + 10, 110));
+        panel.clicks.clear();
+        Click(c.left + 85, 155);
+        ASSERT_FALSE(panel.clicks.empty());
+        EXPECT_EQ(close.GetIDItem(), panel.clicks.back());
+        // A user's dialog opened over it holds it back again.
+        dialog.ShowWindow(1);
+        EXPECT_EQ(c.heldBack, pushed.IsHeld());
+        dialog.ShowWindow(0);
+        // A pushed pop-up goes at the next press outside it; a pushed panel stays.
+        Click(300, 250);
+        EXPECT_EQ(!c.popup, pushed.IsShowWindow());
+    }
+}
+
+// Enter clicks the dialog's confirming button and Escape its cancelling one, as the pointer would,
+// from whatever is active inside the dialog; a pushed dialog, which never holds the activation,
+// hears Escape unless a dialog with keys holds it, and Enter that nothing else took.
+TEST_F(ControlsTest, DialogKeysConfirmAndCancelTheDialogTheyReach) {
+    Kite2DPopDialog dialog;
+    Kite2DLineEdit amount;
+    Kite2DButton send, confirm, cancel, close;
+    dialog.Create(&panel);
+    dialog.MoveWindow(20, 20, 150, 150);
+    amount.Create(&dialog);
+    amount.MoveWindow(30, 30, 80, 20);
+    for (Kite2DButton* b : {&send, &confirm, &cancel, &close}) b->Create(&dialog);
+    confirm.ShowWindow(0);  // shows only when the dialog asks a question
+    cancel.ShowWindow(0);
+    dialog.SetDialogKeys({&send, &confirm}, {&cancel, &close});
+    Kite2DDialog award;
+    Kite2DButton awardClose;
+    award.Create(&panel);
+    award.MoveWindow(250, 20, 100, 100);
+    awardClose.Create(&award);
+    award.SetPushed(true);
+    award.SetDialogKeys({&awardClose}, {&awardClose});
+    award.ShowWindow(0);
+    Kite2DPopDialog result;  // no buttons: the keys put it away
+    result.Create(&panel);
+    result.MoveWindow(250, 150, 100, 100);
+    result.SetPushed(true);
+    result.SetDialogKeys({}, {});
+    result.ShowWindow(0);
+    Kite2DLineEdit chat;  // a window that keeps every key it gets, as the chat input
+    chat.Create(&panel);
+    chat.MoveWindow(200, 260, 100, 20);
+
+    struct Case {
+        const char* what;
+        Kite2DWindows* active;  // where the key comes from; the dialog is open when inside it
+        bool question;          // the dialog shows confirm and cancel
+        bool awardOpen, resultOpen;
+        unsigned key;
+        Kite2DWindows* clicked;  // the button the key clicks, or null
+        bool resultAfter;
+    } cases[] = {
+        {"Enter in the amount sends", &amount, false, false, false, K2D_VK_RETURN, &send, false},
+        {"Enter on the question confirms", &amount, true, false, false, K2D_VK_RETURN, &confirm, false},
+        {"Escape from the dialog closes it", &dialog, false, false, false, K2D_VK_ESCAPE, &close, false},
+        {"Escape on the question cancels", &amount, true, false, false, K2D_VK_ESCAPE, &cancel, false},
+        {"Escape goes to the user's dialog first", &amount, false, true, true, K2D_VK_ESCAPE, &close, true},
+        {"Escape from the chat puts the result away", &chat, false, true, true, K2D_VK_ESCAPE, nullptr, false},
+        {"Escape from the chat closes the award", &chat, false, true, false, K2D_VK_ESCAPE, &awardClose, false},
+        {"Enter the chat keeps is not the award's", &chat, false, true, true, K2D_VK_RETURN, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialog.ShowWindow(c.active == &amount || c.active == &dialog);
+        confirm.ShowWindow(c.question);
+        cancel.ShowWindow(c.question);
+        send.ShowWindow(!c.question);
+        award.ShowWindow(c.awardOpen);
+        result.ShowWindow(c.resultOpen);
+        panel.SetWndActive(c.active);
+        panel.clicks.clear();
+        panel.Delivery_KeyDown(c.key);
+        if (c.clicked)
+            EXPECT_THAT(panel.clicks, ElementsAre(c.clicked->GetIDItem()));
+        else
+            EXPECT_TRUE(panel.clicks.empty());
+        EXPECT_EQ(c.resultAfter, result.IsShowWindow());
+    }
+}
+
 TEST_F(ControlsTest, PopDialogStaysOpenUnderAPromptOpenedOverIt) {
     Kite2DPopDialog dialog, prompt;
     Kite2DButton close;

@@ -5,10 +5,19 @@
 #include "kite2d/Kite2DPicture.h"
 #include "kite2d/Kite2DWindows.h"
 
+#include <vector>
+
 class Kite2DDialog : public Kite2DWindows {
 public:
     ~Kite2DDialog() override;
     int OnPaint() override;
+    int OnKeyDown(unsigned int key) override;
+
+    // The dialog keys: Enter clicks the first shown, enabled window of `confirm`, Escape the first
+    // of `cancel`, as the pointer would; an empty list makes the key hide the dialog. The keys come
+    // from the window holding the activation inside the dialog, or, for a pushed dialog, which
+    // never holds it, from the root (Kite2DWindows::Delivery_KeyDown).
+    void SetDialogKeys(std::vector<Kite2DWindows*> confirm, std::vector<Kite2DWindows*> cancel);
 
     void SetBgColor(K2DCOLOR color) { m_background.SetColor(color); }
     K2DCOLOR GetBgColor() const { return m_background.GetColor(); }
@@ -19,7 +28,11 @@ public:
     void SetTitleBarSystem(int on, int height, K2DCOLOR color);
 
 private:
+    // 1 when the key was one of the dialog's.
+    int DialogKey(const std::vector<Kite2DWindows*>& buttons);
+
     Kite2DBackground m_background{this};
+    std::vector<Kite2DWindows*> m_confirm, m_cancel;
     int m_titleBarHeight = 0;
     K2DCOLOR m_titleBarColor = 0;
 };

@@ -81,6 +81,7 @@ enum : unsigned {
     K2D_VK_RETURN = 0x0D,
     K2D_VK_SHIFT = 0x10,
     K2D_VK_CONTROL = 0x11,
+    K2D_VK_ESCAPE = 0x1B,
     K2D_VK_PRIOR = 0x21,
     K2D_VK_NEXT = 0x22,
     K2D_VK_END = 0x23,

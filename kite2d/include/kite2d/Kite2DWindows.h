@@ -17,14 +17,17 @@
 // (SetOwnClicks: pop-up menus, whose bare background is no choice) hears a click on its own area
 // itself, with its own id. OnLButtonClk, OnRButtonClk, OnEditChange,
 // OnVScroll and OnHScroll pass on to the parent unless overridden. Keys and characters go to the
-// active window and up its parents until a handler returns non-zero. The wheel goes the same way
+// active window and up its parents until a handler returns non-zero; Escape while no dialog with
+// keys holds the activation, and Enter that nobody took, go to the topmost pushed dialog with
+// keys instead (Kite2DDialog::SetDialogKeys). The wheel goes the same way
 // from the window under the pointer as last seen by Delivery_MouseMove (its point is passed on
 // unchanged: the room window gives screen coordinates there). A button press activates the
-// window under the pointer; activation changes call OnActive(0) on each window that stops holding
-// the active window (itself or within) and OnActive(1) on each that starts. Hiding the window that
-// holds the activation (or one around it) drops the activation, unless the window was opened over
-// another (SetOwner), which then gets it back. A window may let the pointer through
-// (SetMouseThrough): clicks on it reach what lies below, while its children still take them.
+// window under the pointer, unless it lies in a pushed one (SetPushed); activation changes call
+// OnActive(0) on each window that stops holding the active window (itself or within) and
+// OnActive(1) on each that starts. Hiding the window that holds the activation (or one around
+// it) drops the activation, unless the window was opened over another (SetOwner), which then gets
+// it back. A window may let the pointer through (SetMouseThrough): clicks on it reach what lies
+// below, while its children still take them.
 //
 // Repainting: Delivery_Paint repaints only the places invalidated since the last paint (where a
 // changed window was and where it is now), and nothing when none was. The tree's own changes
@@ -120,7 +123,7 @@ public:
     }
     void ShowWindow(int show);
     bool IsShowWindow() const { return m_shown; }
-    // Shown and every parent shown.
+    // Shown, not held back, and every parent the same.
     bool IsVisible() const;
     void AllChildShow(int show);
     void EnableWindow(int enable);
@@ -134,6 +137,17 @@ public:
     void SetMouseThrough(bool through) { m_mouseThrough = through; }
     // A left click on the window's own area goes to its own OnLButtonClk instead of the parent's.
     void SetOwnClicks(bool own) { m_ownClicks = own; }
+    // The service pushes the window at the user unasked (a win, a notice, a red packet). A press
+    // on it leaves the activation where it is; while it would lie over a dialog the user opened
+    // (SetUserDialog) it is held back, neither drawn nor hit though still shown, until that
+    // dialog closes or moves off it. A pushed pop-up goes at the user's next press outside it.
+    void SetPushed(bool pushed);
+    bool IsPushed() const { return m_pushed; }
+    // A dialog or pop-up the user opened to work in, which pushed windows keep off. Pop-ups are
+    // such dialogs unless pushed.
+    void SetUserDialog(bool user);
+    // Shown, but held back under a dialog of the user's.
+    bool IsHeld() const { return m_held; }
 
     // Repainted at the next Delivery_Paint, at its old and its current place.
     void Invalidate();
@@ -220,6 +234,15 @@ protected:
         if (changed) Invalidate();
     }
     void PaintChildren();
+    // Pushed, the window goes at the user's next press outside it (pop-ups).
+    void SetGoesOnPressOutside(bool goes) { m_goesOnPressOutside = goes; }
+    // Enter and Escape go to the window even when it does not hold the activation, if it is pushed
+    // (see Delivery_KeyDown).
+    void SetTakesDialogKeys(bool takes) { m_takesDialogKeys = takes; }
+    bool IsTakingDialogKeys() const { return m_takesDialogKeys; }
+    // Reports a click on the window at the point as the pointer's click would: to the window
+    // itself when it takes its own clicks, else to its parent.
+    static void ReportClick(Kite2DWindows* window, Kite2DPoint point);
     // Unlinks a child without deleting it.
     void RemoveChild(Kite2DWindows* child);
     static Kite2DPoint PointFromParam(intptr_t param);
@@ -253,6 +276,18 @@ private:
     static void InvalidateInput(Kite2DWindows* window);
     // A click or a key may change anything its handlers reach.
     void InvalidateAfterInput();
+    // Drawn and hit: shown and not held back.
+    bool Drawn() const { return m_shown && !m_held; }
+    // Holds back or lets show each shown pushed window of the tree, or only `only`, by the user's
+    // dialogs that show.
+    void UpdateHolds(Kite2DWindows* only = nullptr);
+    void SetHeld(bool held);
+    // Collects the tree's shown user dialogs and shown pushed windows.
+    void CollectPushing(std::vector<Kite2DWindows*>* dialogs, std::vector<Kite2DWindows*>* pushed);
+    // The left button went down on `hit`: pushed pop-ups outside it go.
+    void DismissPushedPopups(Kite2DWindows* hit);
+    // The last drawn pushed window that takes the dialog keys, in paint order; or null.
+    Kite2DWindows* TopPushedWithKeys();
 
     unsigned int m_id;
     bool m_created = false;
@@ -263,6 +298,11 @@ private:
     bool m_mouseThrough = false;
     bool m_ownClicks = false;
     bool m_opaque = false;
+    bool m_pushed = false;
+    bool m_userDialog = false;
+    bool m_held = false;
+    bool m_goesOnPressOutside = false;
+    bool m_takesDialogKeys = false;
     Kite2DRect m_rect;
     Kite2DWindows* m_parent = nullptr;
     Kite2DDevice* m_device = nullptr;

@@ -122,7 +122,8 @@ TEST_F(Jackpot, TheFirstTopThreeAfterLogInOnlyFillsTheTexts) {
 }
 
 // The top three come about once a minute, whatever the user is doing: they show without closing
-// the pop-up the user is in or losing what was typed there, and go at the next press elsewhere.
+// the pop-up the user is in or losing what was typed there, over it only once it closed, and go at
+// the next press elsewhere.
 TEST_F(Jackpot, TheTopThreeLeaveTheUsersOpenPopupAndTypedBidAlone) {
     AVClientMainDlg& root = *rig.root;
     auto topThree = [&] {
@@ -138,10 +139,13 @@ TEST_F(Jackpot, TheTopThreeLeaveTheUsersOpenPopupAndTypedBidAlone) {
     topThree();
     EXPECT_TRUE(favourites.IsShowWindow());
     EXPECT_TRUE(j().result->IsShowWindow());
-    // A press on the room's bare title band closes both.
+    // A press on the room's bare title band closes the favourites; the top three, which waited
+    // where they would lie over them, then show, and go at the next press.
     screen::ClickAt(root, {20, 20});
     rig.Timer(10);
     EXPECT_FALSE(favourites.IsShowWindow());
+    EXPECT_TRUE(j().result->IsVisible());
+    screen::ClickAt(root, {20, 20});
     EXPECT_FALSE(j().result->IsShowWindow());
 
     // A bid being typed for the middle seat.

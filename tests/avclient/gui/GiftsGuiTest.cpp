@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,7 @@ protected:
         CannedRoom room;
         room.account = rig.Account();
         room.nickname = kOwnNickname;
+        room.coins = ownCoins;
         ServeGiftsRoom(rig.Service(), room);
         KQAVRoomRedEnvelopsGrabAck lastGrab;
         lastGrab.set_result(0);
@@ -82,6 +85,8 @@ protected:
     }
 
     ProductPictures pictures;
+    // The own user's coins as the room reports them.
+    int64_t ownCoins = CannedRoom{}.coins;
     RoomGuiRig rig;
 };
 
@@ -677,6 +682,82 @@ TEST_F(JackpotGui, ProgressDetailsWinsAndTheTopThreeShow) {
     // The next top three opens its pop-up.
     TopThree("二");
     EXPECT_TRUE(rig.AwaitScreen("jackpot-result", [&](const Screenshot& screen) { return ShowsResult(screen); }));
+}
+
+// The jackpot pushes its award and its top three whatever the user is doing. Over the red-packet
+// make dialog they wait: the user's click on the dialog's confirm button, coming 0 to 300 ms after
+// the push, still reaches it and the red packet goes out; then the pushed window shows, and Escape
+// closes it.
+class PushedOverDialogGui : public JackpotGui {
+protected:
+    PushedOverDialogGui() { ownCoins = 1000000; }  // enough for a red packet
+    // Opens the make dialog through the video toolbar's app box (the toolbar's rightmost button;
+    // the box's red-packet choice at 110, 80 in it) and waits until it shows.
+    void OpenMakeDialog() {
+        ASSERT_TRUE(rig.Click(664 - 20, 50 + 16));
+        const uint32_t choice = pictures.Colour(L"Btn\\hongbao_app_btn.png");
+        constexpr int kChoiceLeft = 664 - 260 + 110, kChoiceTop = 50 + 32 + 80;
+        ASSERT_TRUE(rig.AwaitScreen("app-box", [&](const Screenshot& screen) {
+            return screen.Count(choice, kChoiceLeft, kChoiceTop, kChoiceLeft + 40, kChoiceTop + 60) > 100;
+        }));
+        ASSERT_TRUE(rig.Click(kChoiceLeft + 20, kChoiceTop + 30));
+        const uint32_t confirm = pictures.Colour(L"RedPacket\\hongbao_setting_confirm_btn.png");
+        ASSERT_TRUE(rig.AwaitScreen("make-dialog", [&](const Screenshot& screen) {
+            return screen.Count(confirm, kConfirmX - 42, kConfirmY - 15, kConfirmX + 43, kConfirmY + 16) > 500;
+        }));
+    }
+    // The make dialog (430 x 335) centred in the room window, its confirm button's middle.
+    static constexpr int kConfirmX = (RoomGuiRig::kWidth - 430) / 2 + 65 + 42;
+    static constexpr int kConfirmY = (RoomGuiRig::kHeight + 335) / 2 - 60 + 15;
+    bool ShowsAward(const Screenshot& screen) {
+        const uint32_t coin = PicturePixel(L"CJ\\ani_coin_get.png", 350, 395);
+        return screen.Count(coin, kAwardLeft, kAwardTop, kAwardRight, kAwardBottom) > 20000;
+    }
+};
+
+TEST_F(PushedOverDialogGui, AClickOnTheOpenDialogReachesItWhenAPushedWindowArrivesJustBefore) {
+    rig.Service().Push(LiveStartNotice("rtmp://127.0.0.1:9/nothing"));  // red packets are made while live
+    rig.Service().Answer(
+        kqid::KQAVRoomRedEnvelopsGiveReq,
+        {kqpeer::OutFrame::ReplyTo(kqid::KQAVRoomRedEnvelopsGiveReq, ResultOnly(kqid::KQAVRoomRedEnvelopsGiveAck, 0))});
+    // The first top three after the log-in only fills the texts; the gauge that follows on the
+    // same connection shows it was handled.
+    TopThree("零");
+    KQPReturnsPrize2Client::KQPReturnsPrizeStatNtf progress;
+    progress.set_ratecontributions(35);
+    progress.set_ratereturnsprize(20);
+    JackpotPush(kqid::KQPReturnsPrizeStatNtf, progress);
+    const uint32_t dial = PicturePixel(L"CJ\\caijin_progress_bg.png", 110, 100);
+    ASSERT_TRUE(rig.AwaitScreen("jackpot-up", [&](const Screenshot& screen) {
+        return screen.Count(dial, kGaugeLeft, kGaugeTop, kGaugeLeft + 124, kGaugeTop + 110) > 2000;
+    }));
+
+    struct Case {
+        bool award;  // the own award, else the top three
+        int offsetMs;
+    };
+    std::vector<Case> cases;
+    for (bool award : {true, false})
+        for (int offset : {0, 50, 100, 200, 300}) cases.push_back({award, offset});
+    size_t made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.award ? "award" : "top three") << " " << c.offsetMs << " ms before");
+        ASSERT_NO_FATAL_FAILURE(OpenMakeDialog());
+        if (c.award)
+            Win(kOwnNickname, 1, 1000);
+        else
+            TopThree("一");
+        // The push and the user's click race by this much, as they do in a room.
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.offsetMs));
+        ASSERT_TRUE(rig.Click(kConfirmX, kConfirmY));
+        const auto make =
+            rig.Received<KQAVRoomRedEnvelopsGiveReq>(kqid::KQAVRoomRedEnvelopsGiveReq, ++made, kRequestWithin);
+        ASSERT_TRUE(make) << "the click reached the dialog's confirm button";
+        const auto shows = [&](const Screenshot& screen) { return c.award ? ShowsAward(screen) : ShowsResult(screen); };
+        ASSERT_TRUE(rig.AwaitScreen("pushed-after-dialog", shows));
+        ASSERT_TRUE(rig.Key("Escape"));
+        ASSERT_TRUE(rig.AwaitScreen("pushed-closed", [&](const Screenshot& screen) { return !shows(screen); }));
+    }
 }
 
 }  // namespace

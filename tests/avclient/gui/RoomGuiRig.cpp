@@ -58,6 +58,7 @@ RoomGuiRig::~RoomGuiRig() {
     m_hall.reset();
     m_jackpot.reset();
     m_service.reset();
+    m_manager.reset();
     m_xvfb.kill(SIGTERM);
 }
 
@@ -111,6 +112,12 @@ bool RoomGuiRig::StartDisplay() {
 bool RoomGuiRig::Start() {
     if (!StartDisplay()) {
         return false;
+    }
+    if (m_managed) {
+        m_manager = std::make_unique<kqtest::WindowManager>(m_display);
+        if (!m_manager->Running()) {
+            return false;
+        }
     }
     HallStartupInfo member;
     member.account = m_tag;
@@ -245,6 +252,14 @@ bool RoomGuiRig::MovePointer(int x, int y, const std::vector<std::string>& then)
 bool RoomGuiRig::Click(int x, int y) { return MovePointer(x, y, {"click", "1"}); }
 
 bool RoomGuiRig::Point(int x, int y) { return MovePointer(x, y, {}); }
+
+bool RoomGuiRig::ButtonDown(int x, int y) { return MovePointer(x, y, {"mousedown", "1"}); }
+
+bool RoomGuiRig::PointerBy(int dx, int dy) {
+    return RunOnDisplay({"xdotool", "mousemove_relative", "--sync", "--", std::to_string(dx), std::to_string(dy)}) == 0;
+}
+
+bool RoomGuiRig::ButtonUp() { return RunOnDisplay({"xdotool", "mouseup", "1"}) == 0; }
 
 bool RoomGuiRig::PointOutside() {
     int left = 0, top = 0;

@@ -10,6 +10,7 @@
 #include "Screenshot.h"
 #include "StandInHall.h"
 #include "TempFolder.h"
+#include "Xvfb.h"
 
 #include "peer/FramePeer.h"
 
@@ -51,6 +52,9 @@ public:
     pid_t ClientPid() const { return m_client.pid(); }
     // The same of the client's X server, which shows (and, given shared memory, copies) its pictures.
     double DisplayCpu() const { return m_xvfb.cpuSoFar(); }
+    // A window manager (openbox) manages the display once Start has run, as on a desktop; asked
+    // for before Start.
+    void ManageWindows() { m_managed = true; }
     // Starts the display, the hall and the client, which visits the canned room's first anchor.
     bool Start();
     // True once the client has entered the room and its table (the room then shows).
@@ -96,6 +100,11 @@ public:
     bool Click(int x, int y);
     // The pointer moved to a point of the room window, without a click.
     bool Point(int x, int y);
+    // The left button pressed at a point of the room window; the pointer moved by (dx, dy) from
+    // where it is; the left button released where it is.
+    bool ButtonDown(int x, int y);
+    bool PointerBy(int dx, int dy);
+    bool ButtonUp();
     // The pointer moved onto the bare screen beside the room window (left of it, or right where
     // the window leaves no room on its left), as when the user was working elsewhere.
     bool PointOutside();
@@ -129,6 +138,8 @@ private:
     std::wstring m_caption;
     TempFolder m_folder;
     ChildProcess m_xvfb;
+    bool m_managed = false;
+    std::unique_ptr<kqtest::WindowManager> m_manager;
     std::unique_ptr<kqpeer::FramePeer> m_service;
     std::unique_ptr<kqpeer::FramePeer> m_jackpot;
     std::unique_ptr<StandInHall> m_hall;

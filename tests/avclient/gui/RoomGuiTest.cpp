@@ -272,4 +272,51 @@ TEST_F(RoomGui, SkinPickerChoiceRepaintsTheBackground) {
     EXPECT_TRUE(shown);
 }
 
+// Under a window manager the room window moves by its title band, as the skinned dialogs move by
+// their caption band; maximised, it stays where it is.
+TEST_F(RoomGui, DraggingTheTitleBandMovesTheWindowUnlessItIsMaximised) {
+    rig.ManageWindows();
+    ASSERT_TRUE(rig.Start());
+    ASSERT_TRUE(rig.AwaitEntered());
+    ASSERT_TRUE(rig.AwaitScreen("band-before", [&](const Screenshot& screen) { return ShowsSkin(screen, 0); }));
+    int x = -1, y = -1;
+    ASSERT_TRUE(rig.WindowPlace(&x, &y));
+    // The bare band between the logo and the anchor-list button; the move kept short of the
+    // screen's edges, which the window manager makes sticky.
+    constexpr int kBandX = 250, kBandY = kTitleBarHeight / 2;
+    constexpr int kDx = 50, kDy = 5;
+    ASSERT_TRUE(rig.ButtonDown(kBandX, kBandY));
+    ASSERT_TRUE(rig.PointerBy(kDx, kDy));
+    // The window manager takes the move over once the program asked it to, and follows the
+    // pointer from its next motion on: the pointer stirs until the window stands where the drag
+    // puts it, a bounded number of times.
+    int movedX = -1, movedY = -1;
+    bool moved = false;
+    for (int stir = 0; stir < 100 && !moved; ++stir) {
+        ASSERT_TRUE(rig.PointerBy(1, 0));
+        ASSERT_TRUE(rig.PointerBy(-1, 0));
+        moved = rig.WindowPlace(&movedX, &movedY) && movedX == x + kDx && movedY == y + kDy;
+    }
+    ASSERT_TRUE(rig.ButtonUp());
+    EXPECT_TRUE(moved) << "from " << x << ", " << y << " to " << movedX << ", " << movedY;
+
+    // Maximised (the title bar's maximise button), it fills the screen and a drag leaves it there.
+    ASSERT_TRUE(rig.Click(RoomGuiRig::kWidth - 46 + 12, 10));
+    constexpr int kFullWidth = 1280;
+    ASSERT_TRUE(
+        rig.AwaitScreen("band-maximised", [&](const Screenshot& screen) { return screen.Width() == kFullWidth; }));
+    ASSERT_TRUE(rig.WindowPlace(&x, &y));
+    ASSERT_TRUE(rig.ButtonDown(kBandX, kBandY));
+    ASSERT_TRUE(rig.PointerBy(kDx, kDy));
+    ASSERT_TRUE(rig.ButtonUp());
+    // The skin button clicked after the drag opens its picker: the drag was handled before it.
+    ASSERT_TRUE(rig.Click(kFullWidth - 90 + 7, 4 + 6));
+    ASSERT_TRUE(rig.AwaitScreen("band-maximised-dragged", [&](const Screenshot& screen) {
+        return screen.Pixel(kFullWidth - 261 + 200, kPickerTop + 5) == 0xF7F7F7;
+    }));
+    ASSERT_TRUE(rig.WindowPlace(&movedX, &movedY));
+    EXPECT_EQ(x, movedX);
+    EXPECT_EQ(y, movedY);
+}
+
 }  // namespace

@@ -555,6 +555,28 @@ TEST(ToolbarPopups, AViewerReachesTheRedPacketSettingWhileTheAnchorIsLive) {
     }
 }
 
+// A toolbar button stays disabled while its pop-up shows and comes back once it closed, however the
+// room's short periods fall: the window delivers them only while some window asks for them, and
+// the 10 ms one may come alone first.
+TEST(ToolbarPopups, TheAppButtonComesBackAfterAChoiceWhicheverShortPeriodComesFirst) {
+    for (unsigned first : {10u, 20u}) {
+        SCOPED_TRACE(first);
+        RoomUiRig rig;
+        g_RoomSettings.NewPlayerHelp = 1;  // the anchor-list help would cover the toolbar
+        rig.root->ShowRoom(0, 0, 0, 100);
+        rig.root->SetAnchorLive(1);
+        auto& app = static_cast<Kite2DButton&>(*screen::WithPicture(*rig.root, L"avapp_button.png"));
+        screen::Click(app);
+        EXPECT_FALSE(app.GetEnable());
+        screen::Click(*screen::WithPicture(*screen::Find<SelectGameBox>(*rig.root), L"hongbao_app_btn.png"));
+        rig.root->Popup(RoomPopup::RedPacketSetting)->ShowWindow(0);
+        // The window's tick: each short period only while some window still asks for them.
+        for (unsigned id : {first, 30u - first})
+            if (rig.root->WantsShortTimers()) rig.Timer(id);
+        EXPECT_TRUE(app.GetEnable());
+    }
+}
+
 // A click on a toolbar pop-up's bare background, as the pointer gives it, is no choice: the app box
 // stays open and neither posts nor opens anything (not even the app chosen last), the share menu
 // and the skin picker close with nothing posted and the skin kept.
