@@ -27,6 +27,7 @@ int SelectAnchorInfo::OnCreate() {
     m_level.SetBgPic(L"Vip\\a_level_0.png");
     m_nickName.Create(this);
     m_nickName.SetTextColor(0xFF5D5D5D);
+    m_nickName.SetTextHeight(14);
     m_nickName.SetText(L"我的昵称");
     m_anchorFile.Create(this);
     m_anchorFile.SetBtnPic(L"Btn\\anchorfile_btn.png", L"Btn\\anchorfile_btn_hover.png",

@@ -16,6 +16,7 @@ int SelectUserInfo::OnCreate() {
     giftui::MakePicture(m_level, this, L"Vip\\level_0.png");
     giftui::MakePicture(m_halo, this, L"Vip\\halo.png");
     giftui::MakeText(m_nickname, this, L"我的昵称", 0xFF5D5D5D);
+    m_nickname.SetTextHeight(14);
     giftui::MakePicture(m_coinIcon, this, L"Pic\\coin_little.png");
     giftui::MakeText(m_coins, this, L"1000", 0xFF5D5D5D);
     m_coins.SetTextHeight(18);
