@@ -71,8 +71,11 @@ bool TimedTitle(Kite2DStatic* title, const wchar_t* format, const std::wstring& 
     return true;
 }
 
+// Row titles are written at 14 px: their half-transparent white reads at 4.5:1 only in strokes
+// thicker than the 12-pixel default's.
 void Label(Kite2DStatic* label, Kite2DWindows* parent, K2DCOLOR color, unsigned align, const wchar_t* text) {
     label->Create(parent);
+    label->SetTextHeight(14);
     label->SetTextColor(color);
     label->SetTextAlign(align);
     label->SetText(text);
@@ -104,8 +107,11 @@ int InsetTextWidth(const Kite2DWindows& row) { return row.GetWindowRect().Width(
 constexpr const wchar_t* kRedPacketIcon = L"RedPacket\\hongbao_big_pic.png";
 constexpr const wchar_t* kGiftBoxIcon = L"RedPacket\\lihe_big.png";
 constexpr const wchar_t* kTaxiIcon = L"TransportTaxi\\autoio_pic.png";
-constexpr K2DCOLOR kNoticeRed = 0xDCE65959;
-constexpr K2DCOLOR kTaxiOrange = 0xFFFF8534;
+// The notice rows' fills: deep shades of their red and orange, so that their white words read at
+// 4.5:1 or more (the brighter shades gave 2.2:1 to 3.8:1).
+constexpr K2DCOLOR kNoticeRed = 0xDCBD1C1C;
+constexpr K2DCOLOR kTaxiOrange = 0xFFB34800;
+constexpr K2DCOLOR kPacketRed = 0xFFBD1818;
 
 }  // namespace
 
@@ -202,7 +208,7 @@ void ChatMsgAppNtf::SetRedPacketGrabResult(int64_t coins, int grabsLeft, int gif
     Fill(Now(), PacketIcon(giftBox),
          std::wstring(L"抢到价值") + FormatMoney(coins) + L"游戏币的" + (giftBox ? L"礼盒," : L"红包") + L"还剩" +
              Decimal(grabsLeft) + L"次机会,抓紧行动吧",
-         0xFFE63C3C);
+         kPacketRed);
 }
 
 void ChatMsgAppNtf::SetTaxiOpened(const std::wstring& nickname) {
@@ -228,7 +234,7 @@ void ChatMsgAppNtf::SetHandselWin(const std::wstring& nickname, int64_t coins, i
 ChatMsgCardNewNtf::ChatMsgCardNewNtf() : ChatMsgAppNtf(Style{90, 20, 70, 2, 60, 81, 85}) {}
 
 void ChatMsgCardNewNtf::SetCard(int cardId, const std::wstring& nickname) {
-    Fill(Now(), roomui::Pic(L"Card\\", cardId).c_str(), L"恭喜" + nickname + L"获得一张卡牌碎片", 0xFFE63C3C);
+    Fill(Now(), roomui::Pic(L"Card\\", cardId).c_str(), L"恭喜" + nickname + L"获得一张卡牌碎片", kPacketRed);
 }
 
 ChatMsgRedDiamondNtf::ChatMsgRedDiamondNtf() : ChatMsgAppNtf(Style{90, 33, 109, 12, 109, 57, 85}) {}
@@ -242,7 +248,7 @@ int ChatMsgRedDiamondNtf::OnCreate() {
 void ChatMsgRedDiamondNtf::SetDiamond(const std::string& nicknameUtf8, int diamonds) {
     std::wstring nickname;
     Utf8ToWide(nicknameUtf8, &nickname);
-    Fill(Now(), nullptr, L"恭喜<" + nickname + L">获得" + Decimal(diamonds) + L"颗红钻", 0xFFE63C3C);
+    Fill(Now(), nullptr, L"恭喜<" + nickname + L">获得" + Decimal(diamonds) + L"颗红钻", kPacketRed);
 }
 
 // Tip line.

@@ -160,7 +160,9 @@ int CurrentAnchorDlg::OnCreate() {
     m_search.SetBgColor(0xFFFFFFFF);
     m_search.SetMargin(5, 5, 5, 5);
     m_search.SetTextColor(0xFF000000);
-    m_search.SetDefaultText(L"搜索主播昵称", 0xFFB4B4B4);
+    // The light grey of the hint read at 1.9:1 on the edit's white: the secondary text colour of
+    // the light surfaces instead, the typed text stays black.
+    m_search.SetDefaultText(L"搜索主播昵称", 0xFF5A5068);
     m_searchButton.Create(this);
     m_searchButton.SetBtnPic(L"Btn\\search_btn.png", L"Btn\\search_btn_hover.png", L"Btn\\search_btn_active.png");
     m_total.Create(this);

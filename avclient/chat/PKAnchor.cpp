@@ -43,6 +43,7 @@ int PKAnchorDlg::OnCreate() {
         for (Kite2DStatic* text : {&m_names[i], &m_scores[i]}) {
             text->Create(this);
             text->SetTextColor(0xFF84564D);
+            text->SetTextHeight(14);
         }
     }
     roomui::PassClicksThroughLabels(this);

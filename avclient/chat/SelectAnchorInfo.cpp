@@ -18,13 +18,7 @@ const AnchorEntry* CurrentAnchor() {
 int SelectAnchorInfo::OnCreate() {
     Kite2DPopDialog::OnCreate();
     SetBgColor(0xFBFCFCFC);
-    m_progress.Create(this);
-    m_progress.SetTextAlign(1);
-    m_progress.SetBgColor(0xFFC7C1C1);
-    m_progress.SetBarColor(0xFFE0795D);
-    m_progress.SetTextColor(0xFFFAFAFA);
-    m_progress.SetText(L"还差88888888升级");
-    m_progress.SetPos(30);
+    roomui::CreateLevelProgress(&m_progress, this);
     m_frame.Create(this);
     m_frame.SetBgPic(L"Btn\\anchor_wrap.png");
     m_avatar.Create(this);
@@ -33,6 +27,7 @@ int SelectAnchorInfo::OnCreate() {
     m_level.SetBgPic(L"Vip\\a_level_0.png");
     m_nickName.Create(this);
     m_nickName.SetTextColor(0xFF5D5D5D);
+    m_nickName.SetTextHeight(14);
     m_nickName.SetText(L"我的昵称");
     m_anchorFile.Create(this);
     m_anchorFile.SetBtnPic(L"Btn\\anchorfile_btn.png", L"Btn\\anchorfile_btn_hover.png",

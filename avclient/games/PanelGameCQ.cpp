@@ -141,6 +141,8 @@ int PanelGameCQ::OnCreate() {
     m_final = c.Picture(this, L"GameCQ\\final_win_bg.png", false);
     m_finalWinner = c.Text(this, L"", 0xFF52793F, 1, false);
     m_finalPrize = c.Text(this, L"", 0xFF6A857A, 1, false);
+    m_finalWinner->SetTextHeight(16);
+    m_finalPrize->SetTextHeight(14);
     m_chooser = c.Add<KQPlayerVisit>(this, false);
     roomui::PassClicksThroughLabels(this);
     return 1;

@@ -23,6 +23,14 @@ inline void MakeText(Kite2DStatic& label, Kite2DWindows* parent, const wchar_t* 
     label.SetTextAlign(align);
 }
 
+// A refusal in the light-red colour of the gift dialogs, on a dark band across its line: on the
+// dialogs' white the red reads at 3.3:1 at best, on the stage's dark at 4.5:1 and more.
+inline void MakeRefusal(Kite2DStatic& label, Kite2DWindows* parent, const wchar_t* text) {
+    MakeText(label, parent, text, 0xfffa5050, 1);
+    label.SetBgColor(0xFF1A1226);
+    label.SetTextHeight(14);
+}
+
 inline void MakePicture(Kite2DStatic& label, Kite2DWindows* parent, const wchar_t* picture) {
     label.Create(parent);
     label.SetBgPic(picture);

@@ -58,7 +58,7 @@ int PopDialog_VirtualPropOpt::OnCreate() {
     MakeText(m_valueLabel, this, L"价值：", 0xff505050, K2D_DT_SINGLELINE);
     giftui::MakePicture(m_coinIcon, this, L"Pic\\coin_little.png");
     MakeText(m_valueText, this, L"100000", 0xff505050);
-    MakeText(m_message, this, L"游戏币不足", 0xfffa5050, 1);
+    giftui::MakeRefusal(m_message, this, L"游戏币不足");
     MakeButton(m_send, this, L"Btn\\giving_button.png", L"Btn\\giving_button_active.png",
                L"Btn\\giving_button_hover.png");
     MakeButton(m_confirm, this, L"Btn\\giving_button.png", L"Btn\\giving_button_active.png",
@@ -284,7 +284,7 @@ int PopDialog_VirtualPropOpt::SendGift(int goodsId, int number) {
 int PaymentExchange::OnCreate() {
     Kite2DPopDialog::OnCreate();
     SetBgColor(0xffffffff);
-    giftui::MakeText(m_message, this, L"亲，您游戏币或等级不够", 0xfffa5050, 1);
+    giftui::MakeRefusal(m_message, this, L"亲，您游戏币或等级不够");
     giftui::MakeButton(m_payment, this, L"Btn\\giving_payment_button.png", L"Btn\\giving_payment_hover.png",
                        L"Btn\\giving_payment_active.png");
     giftui::MakeButton(m_exchange, this, L"Btn\\giving_exchange_button.png", L"Btn\\giving_exchange_hover.png",

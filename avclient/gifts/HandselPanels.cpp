@@ -87,6 +87,8 @@ int TAGHandselHelp::OnCreate() {
                        L"CJ\\caijin_info_close_btn_active.png");
     giftui::MakeText(m_contribution, this, L"当前贡献值累积量：0%", 0xFFFF3333, 1);
     for (Kite2DStatic& place : m_places) giftui::MakeText(place, this, L"春天里的小田鸡", 0xFF8A6A54, 1);
+    for (Kite2DStatic& place : m_places) place.SetTextHeight(16);
+    m_contribution.SetTextHeight(16);
     return 1;
 }
 

@@ -11,17 +11,12 @@
 int SelectUserInfo::OnCreate() {
     Kite2DPopDialog::OnCreate();
     SetBgColor(0xFBFCFCFC);
-    m_progress.Create(this);
-    m_progress.SetTextAlign(1);
-    m_progress.SetBgColor(0xFFC7C1C1);
-    m_progress.SetBarColor(0xFFE0795D);
-    m_progress.SetTextColor(0xFFFAFAFA);
-    m_progress.SetText(L"还差88888888升级");
-    m_progress.SetPos(30);
+    roomui::CreateLevelProgress(&m_progress, this);
     giftui::MakePicture(m_avatar, this, L"Pic\\avatar_default.png");
     giftui::MakePicture(m_level, this, L"Vip\\level_0.png");
     giftui::MakePicture(m_halo, this, L"Vip\\halo.png");
     giftui::MakeText(m_nickname, this, L"我的昵称", 0xFF5D5D5D);
+    m_nickname.SetTextHeight(14);
     giftui::MakePicture(m_coinIcon, this, L"Pic\\coin_little.png");
     giftui::MakeText(m_coins, this, L"1000", 0xFF5D5D5D);
     m_coins.SetTextHeight(18);

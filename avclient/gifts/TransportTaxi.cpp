@@ -22,6 +22,7 @@ int TransportTaxi::OnCreate() {
     giftui::MakePicture(m_level, this, L"Vip\\level_0.png");
     giftui::MakePicture(m_halo, this, L"Vip\\halo.png");
     giftui::MakeText(m_nickname, this, L"我的昵称", 0xFF5D5D5D);
+    m_nickname.SetTextHeight(14);
     return 1;
 }
 

@@ -47,6 +47,16 @@ void AdvanceSprite(Kite2DSprite* sprite, Kite2DDevice* device) {
         sprite->Play();
 }
 
+void CreateLevelProgress(Kite2DProgressCtrl* bar, Kite2DWindows* parent) {
+    bar->Create(parent);
+    bar->SetTextAlign(1);
+    bar->SetBgColor(0xFF5E5766);
+    bar->SetBarColor(0xFFA8432A);
+    bar->SetTextColor(0xFFFAFAFA);
+    bar->SetText(L"还差88888888升级");
+    bar->SetPos(30);
+}
+
 void ShowLevelProgress(Kite2DProgressCtrl* bar, int64_t value, int64_t need) {
     bar->SetText((std::wstring(L"还差") + FormatMoney(std::max<int64_t>(0, need - value)) + L"升级").c_str());
     bar->SetRange(0, need);

@@ -20,6 +20,10 @@ void SetProgramFolder(const std::wstring& folder);
 // Decimal text of a number inside a picture name ("Vip\level_" + 12 + ".png").
 std::wstring Pic(const wchar_t* prefix, long long number, const wchar_t* suffix = L".png");
 
+// Creates a card's level bar with its placeholder text. Its track and bar are deep shades of grey
+// and coral under the near-white text, so that the text reads at 4.5:1 over both.
+void CreateLevelProgress(Kite2DProgressCtrl* bar, Kite2DWindows* parent);
+
 // A level bar at `value` of `need`, with the text "还差" + the money still missing + "升级"; past
 // the next level nothing is missing any more (0, the bar full).
 void ShowLevelProgress(Kite2DProgressCtrl* bar, int64_t value, int64_t need);

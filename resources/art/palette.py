@@ -13,8 +13,10 @@ PANEL = hex_rgb("241A33")
 PANEL_BORDER = hex_rgb("3A2A52")
 LIGHT = hex_rgb("FBF8FE")
 LIGHT_BORDER = hex_rgb("E3D9F0")
-MAIN_FROM = hex_rgb("FF3D7F")
-MAIN_TO = hex_rgb("FF7A59")
+# The main action's gradient in deep shades of its pink and coral: a white label reads at 4.5:1 or
+# more on every state of the control, hover (8 % lighter) included.
+MAIN_FROM = hex_rgb("BB154D")
+MAIN_TO = hex_rgb("B02E0E")
 SECOND = hex_rgb("7C5CFF")
 QUIET_LABEL = hex_rgb("C9BEDD")
 GOLD = hex_rgb("FFC53D")
@@ -33,10 +35,11 @@ GRASS = hex_rgb("4CAF50")
 # Fills of a control by role: (top colour, bottom colour, label colour).
 ROLES = {
     "main": (MAIN_FROM, MAIN_TO, WHITE),
-    "second": (hex_rgb("8F73FF"), SECOND, WHITE),
+    # Buttons with white labels take deeper shades of their hue, for the same 4.5:1 when hovered.
+    "second": (hex_rgb("5834E8"), hex_rgb("4B2AD0"), WHITE),
     "gold": (hex_rgb("FFD666"), GOLD, GOLD_LABEL),
     "good": (hex_rgb("45D987"), hex_rgb("25B864"), hex_rgb("0B2E1A")),
-    "bad": (hex_rgb("FF6B6D"), BAD, WHITE),
+    "bad": (hex_rgb("BF1518"), hex_rgb("A81215"), WHITE),
     "panel": (hex_rgb("2E2142"), PANEL, WHITE),
     "quiet": (None, None, QUIET_LABEL),
     "light": (WHITE, hex_rgb("F1ECF8"), TEXT_DARK),
@@ -52,6 +55,16 @@ def shift_lightness(rgb, amount):
     l = min(1.0, max(0.0, l + amount))
     r, g, b = colorsys.hls_to_rgb(h, l, s)
     return tuple(int(round(c * 255)) for c in (r, g, b))
+
+
+def deeper(rgb, ratio):
+    """The colour darkened in steps of half a percent of lightness until it stands `ratio` from
+    `rgb`: a shade that looks as soft on a deep fill as on a light one."""
+    for step in range(1, 201):
+        shade = shift_lightness(rgb, -step / 200.0)
+        if contrast(rgb, shade) >= ratio:
+            return shade
+    return shift_lightness(rgb, -1.0)
 
 
 def desaturate(rgb, keep):

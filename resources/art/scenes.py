@@ -504,14 +504,14 @@ def progress_piece(kind):
 
 
 def headed_card(pic, surface, title, height=44, radius=10, left=P.MAIN_FROM, right=P.SECOND, message=None,
-                message_y=70):
+                message_y=70, title_colour=P.WHITE):
     """A pop-up card with a coloured header band carrying its title, and an optional line below."""
     w = pic.w
     radius = min(radius, 6)
     W.surface(pic, surface, radius)
     pic.rect((0, 0, w, height), radius, fill=left)
     pic.rect((0, height - radius - 4, w, height), 0, fill=left)
-    pic.text((18, 0, w - 50, height), title, P.WHITE, 17 if height >= 44 else 16, align="left")
+    pic.text((18, 0, w - 50, height), title, title_colour, 17 if height >= 44 else 16, align="left")
     if message:
         pic.text((0, message_y, w, message_y + 30), message, P.TEXT_DARK if surface == "light" else P.WHITE, 15)
 
@@ -1092,8 +1092,7 @@ SCENES = {
                                                     pic.rect((5, 5, pic.w - 5, pic.h - 5), 4, outline=P.PANEL_BORDER, width=1.5),
                                                     icons.draw(pic, "lock", (pic.w / 2 - 14, pic.h / 2 - 14, pic.w / 2 + 14, pic.h / 2 + 14), P.QUIET_LABEL)),
     ("card", "get_card_bg"): lambda pic, s, c: (W.surface(pic, "panel", 14), pic.glow((20, 20, pic.w - 20, pic.h - 100), P.GOLD, 100)),
-    ("cj", "caijin_info_bg"): lambda pic, s, c: headed_card(pic, "panel", "彩金详情", height=48, radius=12,
-                                                           left=P.GOLD_DEEP, right=P.MAIN_TO),
+    ("cj", "caijin_info_bg"): lambda pic, s, c: jackpot_help(pic),
     ("cj", "caijin_progress_bg"): clock_face,
     ("cj", "caijin_progress_pointer"): pointer,
     ("cj", "notice_end_bg"): lambda pic, s, c: (W.surface(pic, "panel", 14), pic.glow((0, 0, pic.w, pic.h * 0.6), P.GOLD, 110),
@@ -1261,6 +1260,14 @@ def award_plates(pic):
     240), the unit and the amount in dark red on light."""
     pic.rect((16, 234, pic.w - 36, 278), 6, fill=INK_PLATE_DARK)
     pic.rect((16, 284, pic.w - 36, 346), 6, fill=P.LIGHT)
+
+
+def jackpot_help(pic):
+    """The jackpot's help card: the room writes the contribution in bright red across y 138-163,
+    read on a black band, and the top three in brown at y 370-389, read on the light card."""
+    headed_card(pic, "light", "彩金详情", height=48, radius=12, left=P.GOLD_DEEP, title_colour=P.GOLD_LABEL)
+    pic.rect((16, 132, pic.w - 16, 169), 6, fill=INK_PLATE_DARK)
+    pic.text((0, 336, pic.w, 362), "上期彩金前三名", P.TEXT_DARK_2, 14)
 
 
 def coin_tool(pic):

@@ -18,6 +18,10 @@ def own(colour):
     return tuple(max(0, min(255, c + d)) for c, d in zip(colour[:3], offsets))
 
 
+# How far a control's bottom edge stands from its fill: a shade, never a line of its own.
+BEVEL_CONTRAST = 1.15
+
+
 def radius_for(h):
     # A small corner keeps the fill plain a couple of pixels in from the picture's corner.
     return 4 if h <= 32 else 6
@@ -56,10 +60,10 @@ def _content(pic, box, state, label=None, icon=None, emoji=None, colour=P.WHITE,
 
 
 def _flat_body(pic, box, r, fill):
-    """A flat fill with a little depth: a darker bottom edge and the top highlight."""
+    """A flat fill with a little depth: a softly darker bottom edge and the top highlight."""
     x0, y0, x1, y1 = box
     fill = own(fill)
-    pic.rect((x0, y1 - 2 * r - 2, x1, y1), r, fill=P.shift_lightness(fill, -0.12))
+    pic.rect((x0, y1 - 2 * r - 2, x1, y1), r, fill=P.deeper(fill, BEVEL_CONTRAST))
     pic.rect((x0, y0, x1, y1 - 1.5), r, fill=fill)
     pic.highlight(box, r)
 

@@ -512,7 +512,7 @@ constexpr int kGarageLeft = (RoomGuiRig::kWidth - 860) / 2, kGarageTop = (RoomGu
 
 TEST_F(GiftsGui, TheUserCardOpensTheGarageWithTheDefaultCarAndTheCardBag) {
     // The progress bar's colour over three quarters of its width: 150,000 of 200,000.
-    constexpr uint32_t kBar = 0xE0795D;
+    constexpr uint32_t kBar = 0xA8432A;
     const int barLeft = kCardLeft + 100, barRight = RoomGuiRig::kWidth - 30, barY = kCardTop + 62;  // above its text
     ASSERT_TRUE(rig.Click(kAvatarX, kAvatarY));
     EXPECT_TRUE(rig.AwaitScreen("user-card", [&](const Screenshot& screen) {
