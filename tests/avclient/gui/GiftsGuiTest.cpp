@@ -577,7 +577,8 @@ TEST_F(GiftsGui, TheUserCardOpensTheGarageWithTheDefaultCarAndTheCardBag) {
 constexpr int kBarLeft = 184, kBarTop = 41, kBarRight = 664, kBarBottom = 49;
 constexpr int kGaugeLeft = 180, kGaugeTop = 70;
 constexpr int kBannerLeft = 317, kBannerTop = 80, kBannerRight = 317 + 389, kBannerBottom = 80 + 71;
-constexpr int kDetailLeft = 326, kDetailTop = 50, kPercentTop = 53, kPercentBottom = 83;
+// The percent's line ends above the detail picture's own caption, written under it in a light grey.
+constexpr int kDetailLeft = 326, kDetailTop = 50, kPercentTop = 53, kPercentBottom = 72;
 constexpr int kAwardLeft = 334, kAwardTop = 150, kAwardRight = 334 + 356, kAwardBottom = 150 + 403;
 // Where the top three's pop-up (292, 150)-(731, 471) shows beside the award.
 constexpr int kResultSpotLeft = 292, kResultSpotRight = 334, kResultTop = 150, kResultBottom = 471;
