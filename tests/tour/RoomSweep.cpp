@@ -265,6 +265,8 @@ bool SweepCheck::Own(int item, Draw kind) const {
 const char* SweepCheck::AllowedReason(const Kite2DWindows& over, const Kite2DWindows& under, bool video) const {
     for (const Allowed& a : m_allowed) {
         bool overMatches = false, underMatches = std::string(a.under) == (video ? "video" : "*");
+        // A root's plain button is told from the others by its name in the lists.
+        overMatches = dynamic_cast<const Kite2DButton*>(&over) && m_describe(over) == a.over;
         for (const Kite2DWindows* w = &over; w && !overMatches; w = w->GetParent()) overMatches = KindOf(*w) == a.over;
         for (const Kite2DWindows* w = &under; w && !underMatches; w = w->GetParent())
             underMatches = KindOf(*w) == a.under;

@@ -41,8 +41,8 @@ std::string KindOf(const Kite2DWindows& window);
 // The same after the panel or pop-up it belongs to ("PanelGameYJD > Kite2DButton").
 std::string PathOf(const Kite2DWindows& window);
 
-// A placement the room's design gives: `over` (a kind) drawn over `under` (a kind, "video", or "*"
-// for whatever is not the video).
+// A placement the room's design gives: `over` (a kind, or a button as the lists name it) drawn over
+// `under` (a kind, "video", or "*" for whatever is not the video).
 struct Allowed {
     const char* over;
     const char* under;

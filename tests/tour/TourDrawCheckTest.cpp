@@ -395,6 +395,10 @@ std::vector<roomsweep::Allowed> AllowedPlacements() {
         allowed.push_back({popup.kind, "*", popup.where});
         allowed.push_back({popup.kind, "video", popup.where});
     }
+    // The jackpot's detail button drops from the bar over the anchor bar's middle, the room name
+    // included, while the pointer rests on the bar.
+    allowed.push_back({"button \"CJ\\progress_detail_btn.png\"", "*",
+                       "the detail button drops from the jackpot bar while the pointer rests on it"});
     // A game's layout puts the video's rectangle 2 px over the gift panel's top.
     allowed.push_back({"PanelVideo", "PanelPropPresent", "the game layout overlaps the two by 2 px"});
     // The animations play over the room, taking no clicks.
