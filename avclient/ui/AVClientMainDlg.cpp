@@ -172,13 +172,20 @@ int AVClientMainDlg::OnMoveWindow() {
 }
 
 void AVClientMainDlg::PlaceVideoArea(const Kite2DRect& v) {
+    const Kite2DRect& room = GetWindowRect();
     m_video->SetWindowPos(v.left, v.top, v.right, v.bottom);
     m_jackpot.progress->SetWindowPos(v.left, v.top - 9, v.right, v.top - 1);
     m_handselDetail->MoveWindow((v.left + v.right - 196) / 2, v.top, 195, 43);
     m_handselPercent->MoveWindow((v.left + v.right - 196) / 2, v.top + 3, 160, 30);
     // The gauge hangs at the video's top left corner, in every layout: where the room lays the
     // video out without a game, and not over the middle of a wider video beside a game.
-    m_jackpot.gauge->MoveWindow(std::max(GetWindowRect().left, v.left - 4), v.top + 20, 124, 110);
+    m_jackpot.gauge->MoveWindow(std::max(room.left, v.left - 4), v.top + 20, 124, 110);
+    // The bulletin scrolls across the video's top, centred over the video rather than the room,
+    // whose middle lies at the chat column's edge; kept inside the room beside a narrower video.
+    constexpr int kBulletinWidth = 449;
+    const int bulletinLeft =
+        std::clamp((v.left + v.right - kBulletinWidth) / 2, room.left, room.right - kBulletinWidth);
+    m_bulletin->MoveWindow(bulletinLeft, room.top + 120, kBulletinWidth, 35);
 }
 
 void AVClientMainDlg::LayoutChildren() {
@@ -216,7 +223,6 @@ void AVClientMainDlg::LayoutChildren() {
     centreX(m_jackpot.banner, 389, 71, top + 80);
     centreX(m_jackpot.award, 356, 403, top + 150);
     centreX(m_jackpot.result, 439, 321, top + 150);
-    centreX(m_bulletin, 449, 35, top + 120);
 
     for (Kite2DWindows* game : std::initializer_list<Kite2DWindows*>{m_gameDS, m_gameYJD, m_gameGopherbash, m_gameCQ})
         game->SetWindowPos(left, top + 40, right - 403, bottom);
