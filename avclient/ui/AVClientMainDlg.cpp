@@ -380,6 +380,8 @@ int AVClientMainDlg::OnLButtonClk(unsigned int id, intptr_t param) {
         m_park->ShowWindow(1);
     else if (id == m_handselDetail->GetIDItem())
         m_jackpot.help->ShowWindow(1);
+    else if (id == m_bulletin->GetIDItem())
+        HelpComesBack();
     return 1;
 }
 

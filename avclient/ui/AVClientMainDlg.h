@@ -143,6 +143,7 @@ private:
     void CreateSeatPopups();
     void PlaceVideoArea(const Kite2DRect& video);
     void HelpMakesWay();
+    void HelpComesBack();
     void QueueLevelUp(const std::wstring& nickname, int level, int kind);
     // Shows a game panel: its children hidden, then set up by `setUp`.
     void ShowGamePanel(Kite2DWindows* panel, const std::function<void()>& setUp);

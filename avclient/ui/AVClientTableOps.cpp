@@ -226,8 +226,15 @@ void AVClientMainDlg::SetPaySeatAvatar(int seat, const std::wstring& file) {
 
 // The PK strip and the bulletin cross the top of the video where the anchor-list help lies, each
 // half see-through: while one of them shows the help makes way (it is not dismissed, and comes back
-// with the next room view).
+// with the next room view, or as the bulletin goes).
 void AVClientMainDlg::HelpMakesWay() { m_helpAnchorList->ShowWindow(0); }
+
+// The bulletin gone, the help is back where the room view shows it: in the room without a game, and
+// while no PK strip holds its place.
+void AVClientMainDlg::HelpComesBack() {
+    const RoomState& s = g_RoomState;
+    if (s.inRoom && !s.gameRunning && !m_video->ShowsPK()) m_helpAnchorList->ShowHelp();
+}
 
 void AVClientMainDlg::SetPKStarted(int anchorControl) {
     Locked({m_video}, [&] {

@@ -438,6 +438,15 @@ void AddRoleStates(RoomUiRig& rig, const Role& role, std::vector<RoomState>* out
         "reconnecting", [&r] { r.ShowNetConnectRetry(2); }, Shows<NetConnectRetry>(r));
     add(
         "system-notice", [&r] { r.ShowSystemNotice(30, L"系统通知：今晚八点有新主播开播"); }, Shows<SysNoticeDlg>(r));
+    // The help card makes way for the bulletin and is back once its user closes it.
+    add(
+        "help-card-after-system-notice",
+        [&r, newUser] {
+            newUser();
+            r.ShowSystemNotice(30, L"系统通知：今晚八点有新主播开播");
+            CloseBulletin(r);
+        },
+        [&r] { return Shows<HelpCurrentAnchor>(r)() && !Shows<SysNoticeDlg>(r)(); });
     add(
         "guest-help", [&r] { r.ShowRegisterGuestHelp(1); }, Shows<RegisterGuestHelp>(r));
     add(
