@@ -8,8 +8,8 @@
 //   that changes an item's pixels is a fault when it writes text over the text's ink, draws
 //   through it half-transparent, draws over it while the pointer still reaches it below, or hides
 //   part of it; one that hides the whole of it and takes the pointer there covers it, as a dialog
-//   over the room does. Over the middle of the video (its inner half) nothing is drawn but what
-//   the room's design puts there. Placements the design gives are allowed by (covering kind,
+//   over the room does. Over the middle of the video (the ellipse inscribed in its inner half)
+//   nothing is drawn but what the room's design puts there. Placements the design gives are allowed by (covering kind,
 //   covered kind, "video" or "*") with a reason.
 // - Click coverage. Every shown, enabled button takes the pointer, through the tree's own hit
 //   testing, on at least 90 % of a grid of points over the part of it that shows (a point hidden
