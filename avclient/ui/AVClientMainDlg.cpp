@@ -179,13 +179,15 @@ void AVClientMainDlg::PlaceVideoArea(const Kite2DRect& v) {
     m_handselPercent->MoveWindow((v.left + v.right - 196) / 2, v.top + 3, 160, 30);
     // The gauge hangs at the video's top left corner, in every layout: where the room lays the
     // video out without a game, and not over the middle of a wider video beside a game.
-    m_jackpot.gauge->MoveWindow(std::max(room.left, v.left - 4), v.top + 20, 124, 110);
-    // The bulletin scrolls across the video's top, centred over the video rather than the room,
-    // whose middle lies at the chat column's edge; kept inside the room beside a narrower video.
+    constexpr int kGaugeTop = 20, kGaugeHeight = 110;
+    m_jackpot.gauge->MoveWindow(std::max(room.left, v.left - 4), v.top + kGaugeTop, 124, kGaugeHeight);
+    // The bulletin scrolls across the video's upper part: centred over the video rather than the
+    // room, whose middle lies at the chat column's edge, and just below the gauge, whose dial it
+    // would cross at the video's top; kept inside the room beside a narrower video.
     constexpr int kBulletinWidth = 449;
     const int bulletinLeft =
         std::clamp((v.left + v.right - kBulletinWidth) / 2, room.left, room.right - kBulletinWidth);
-    m_bulletin->MoveWindow(bulletinLeft, room.top + 120, kBulletinWidth, 35);
+    m_bulletin->MoveWindow(bulletinLeft, v.top + kGaugeTop + kGaugeHeight + 5, kBulletinWidth, 35);
 }
 
 void AVClientMainDlg::LayoutChildren() {

@@ -405,7 +405,7 @@ std::vector<roomsweep::Allowed> AllowedPlacements() {
     allowed.push_back({"AniSonDice", "*", "the dice roll plays over the room"});
     allowed.push_back({"AniSonDice", "video", "the dice roll plays over the room"});
     // Over the video only: what the room shows across the picture itself.
-    allowed.push_back({"SysNoticeDlg", "video", "the hall's bulletin scrolls across the video's top"});
+    allowed.push_back({"SysNoticeDlg", "video", "the hall's bulletin scrolls across the video's upper part"});
     allowed.push_back({"FlyScreenDisp", "video", "fly-screen lines cross the video"});
     allowed.push_back({"AniRendering", "video", "gift animations play over the room"});
     allowed.push_back({"PKAnchorDlg", "video", "the PK strip lies along the video's top"});
@@ -611,6 +611,7 @@ namespace {
 // it there (nor leaves a stale paint behind). The states reached and the lists go to "checks/".
 // The states kept as shots ("room-states/<role>/<state>.png"), to show a change to them.
 const std::set<std::string> kShot = {"viewer/jackpot-award",
+                                     "viewer/system-notice",
                                      "viewer/coin-tool",
                                      "viewer/jackpot-detail",
                                      "game/dice-with-jackpot-and-red-packets",
