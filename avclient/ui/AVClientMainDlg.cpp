@@ -190,13 +190,22 @@ int AVClientMainDlg::OnMoveWindow() {
 }
 
 void AVClientMainDlg::PlaceVideoArea(const Kite2DRect& v) {
+    const Kite2DRect& room = GetWindowRect();
     m_video->SetWindowPos(v.left, v.top, v.right, v.bottom);
     m_jackpot.progress->SetWindowPos(v.left, v.top - 9, v.right, v.top - 1);
     m_handselDetail->MoveWindow((v.left + v.right - 196) / 2, v.top, 195, 43);
     m_handselPercent->MoveWindow((v.left + v.right - 196) / 2, v.top + 3, 160, 30);
     // The gauge hangs at the video's top left corner, in every layout: where the room lays the
     // video out without a game, and not over the middle of a wider video beside a game.
-    m_jackpot.gauge->MoveWindow(std::max(GetWindowRect().left, v.left - 4), v.top + 20, 124, 110);
+    constexpr int kGaugeTop = 20, kGaugeHeight = 110;
+    m_jackpot.gauge->MoveWindow(std::max(room.left, v.left - 4), v.top + kGaugeTop, 124, kGaugeHeight);
+    // The bulletin scrolls across the video's upper part: centred over the video rather than the
+    // room, whose middle lies at the chat column's edge, and just below the gauge, whose dial it
+    // would cross at the video's top; kept inside the room beside a narrower video.
+    constexpr int kBulletinWidth = 449;
+    const int bulletinLeft =
+        std::clamp((v.left + v.right - kBulletinWidth) / 2, room.left, room.right - kBulletinWidth);
+    m_bulletin->MoveWindow(bulletinLeft, v.top + kGaugeTop + kGaugeHeight + 5, kBulletinWidth, 35);
 }
 
 void AVClientMainDlg::LayoutChildren() {
@@ -234,7 +243,6 @@ void AVClientMainDlg::LayoutChildren() {
     centreX(m_jackpot.banner, 389, 71, top + 80);
     centreX(m_jackpot.award, 356, 403, top + 150);
     centreX(m_jackpot.result, 439, 321, top + 150);
-    centreX(m_bulletin, 449, 35, top + 120);
 
     for (Kite2DWindows* game : std::initializer_list<Kite2DWindows*>{m_gameDS, m_gameYJD, m_gameGopherbash, m_gameCQ})
         game->SetWindowPos(left, top + 40, right - 403, bottom);
@@ -408,6 +416,8 @@ int AVClientMainDlg::OnLButtonClk(unsigned int id, intptr_t param) {
         m_park->ShowWindow(1);
     else if (id == m_handselDetail->GetIDItem())
         m_jackpot.help->ShowWindow(1);
+    else if (id == m_bulletin->GetIDItem())
+        HelpComesBack();
     return 1;
 }
 

@@ -143,7 +143,8 @@ private:
     void CreateLatePanels();
     void CreateSeatPopups();
     void PlaceVideoArea(const Kite2DRect& video);
-    void MakeWayForPK();
+    void HelpMakesWay();
+    void HelpComesBack();
     void QueueLevelUp(const std::wstring& nickname, int level, int kind);
     // Shows a game panel: its children hidden, then set up by `setUp`.
     void ShowGamePanel(Kite2DWindows* panel, const std::function<void()>& setUp);

@@ -128,7 +128,10 @@ void AVClientMainDlg::ShowRoom(int ownTable, int secondFlag, int gameFlag, int g
         s.currentRanking.clear();
         m_ranking->ClearContributors();
         m_motoring->ShowWindow(1);
-        if (s.systemNoticeSeconds > 0) m_bulletin->ShowWindow(1);
+        if (s.systemNoticeSeconds > 0) {
+            m_bulletin->ShowWindow(1);
+            HelpMakesWay();
+        }
         m_carList->ShowWindow(1);
         m_jackpot.progress->ShowWindow(1);
         if (m_jackpot.gauge->Rate() > 0) m_jackpot.gauge->ShowWindow(1);
@@ -266,6 +269,7 @@ void AVClientMainDlg::ShowSystemNotice(int seconds, const std::wstring& text) {
         // Shown again so the new text is measured.
         m_bulletin->ShowWindow(0);
         m_bulletin->ShowWindow(1);
+        HelpMakesWay();
     });
 }
 

@@ -224,22 +224,29 @@ void AVClientMainDlg::SetPaySeatAvatar(int seat, const std::wstring& file) {
     });
 }
 
-// The PK strip and the anchor-list help share the top of the video, each half see-through: while a
-// contest is reported the help makes way (it is not dismissed, and comes back with the next room
-// view).
-void AVClientMainDlg::MakeWayForPK() { m_helpAnchorList->ShowWindow(0); }
+// The PK strip and the bulletin cross the top of the video where the anchor-list help lies, each
+// half see-through: while one of them shows the help makes way (it is not dismissed, and comes back
+// with the next room view, or as the bulletin goes).
+void AVClientMainDlg::HelpMakesWay() { m_helpAnchorList->ShowWindow(0); }
+
+// The bulletin gone, the help is back where the room view shows it: in the room without a game, and
+// while no PK strip holds its place.
+void AVClientMainDlg::HelpComesBack() {
+    const RoomState& s = g_RoomState;
+    if (s.inRoom && !s.gameRunning && !m_video->ShowsPK()) m_helpAnchorList->ShowHelp();
+}
 
 void AVClientMainDlg::SetPKStarted(int anchorControl) {
     Locked({m_video}, [&] {
         m_video->ShowPKStart(anchorControl);
-        MakeWayForPK();
+        HelpMakesWay();
     });
 }
 
 void AVClientMainDlg::SetPKPaused(int anchorControl) {
     Locked({m_video}, [&] {
         m_video->ShowPKPause(anchorControl);
-        MakeWayForPK();
+        HelpMakesWay();
     });
 }
 
@@ -250,14 +257,14 @@ void AVClientMainDlg::SetPKActor(int row, const std::wstring& nickname, const st
 void AVClientMainDlg::SetPKEndCountdown(int anchorControl, int seconds) {
     Locked({m_video}, [&] {
         m_video->ShowPKStopCountdown(anchorControl, seconds);
-        MakeWayForPK();
+        HelpMakesWay();
     });
 }
 
 void AVClientMainDlg::SetPKEnded(int anchorControl, int gameFlag) {
     Locked({m_video}, [&] {
         m_video->ShowPKOver(anchorControl, gameFlag);
-        MakeWayForPK();
+        HelpMakesWay();
     });
 }
 

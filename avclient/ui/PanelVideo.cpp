@@ -185,6 +185,8 @@ void PanelVideo::ShowPKOver(int first, int second) {
     m_appButton->ShowWindow(first && !second ? 1 : 0);
 }
 
+bool PanelVideo::ShowsPK() const { return m_pkDisplay->IsShowWindow(); }
+
 void PanelVideo::SetPKActor(int row, const std::wstring& nickname, const std::wstring& score) {
     m_pkDisplay->SetActor(row, nickname, score);
 }

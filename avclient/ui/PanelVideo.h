@@ -50,6 +50,7 @@ public:
     void ShowPKStopCountdown(int anchor, int seconds);
     void ShowPKOver(int first, int second);
     void SetPKActor(int row, const std::wstring& nickname, const std::wstring& score);
+    bool ShowsPK() const;
     void StopLive();
     void OnAppBoxChoice(int choice);
 

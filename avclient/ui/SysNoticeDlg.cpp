@@ -44,10 +44,10 @@ int SysNoticeDlg::OnTimer(unsigned int id) {
         if (--m_scroll < m_end) m_scroll = GetWindowRect().Width();
         if (IsShowWindow()) Invalidate();  // the text scrolls at every tick
     } else if (id == 1000) {
-        if (g_RoomState.systemNoticeSeconds <= 0)
-            ShowWindow(0);
-        else
+        if (g_RoomState.systemNoticeSeconds > 0)
             --g_RoomState.systemNoticeSeconds;
+        else if (IsShowWindow())
+            Go();
     }
     return 1;
 }
@@ -66,7 +66,12 @@ int SysNoticeDlg::OnPaint() {
 int SysNoticeDlg::OnLButtonClk(unsigned int id, intptr_t) {
     if (id == m_close->GetIDItem()) {
         g_RoomState.systemNoticeSeconds = 0;
-        ShowWindow(0);
+        Go();
     }
     return 1;
+}
+
+void SysNoticeDlg::Go() {
+    ShowWindow(0);
+    if (GetParent()) GetParent()->OnLButtonClk(GetIDItem(), 0);
 }

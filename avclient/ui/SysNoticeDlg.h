@@ -15,6 +15,10 @@ public:
     int OnLButtonClk(unsigned int id, intptr_t param) override;
 
 private:
+    // The bulletin goes, at its user's close or at the end of its seconds, and tells its parent,
+    // which gives back the place it took.
+    void Go();
+
     Kite2DButton* m_close = nullptr;
     int m_scroll = 0;
     int m_end = 0;

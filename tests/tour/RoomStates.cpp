@@ -32,6 +32,7 @@
 #include "gifts/RedPackets.h"
 #include "gifts/SelectUserInfo.h"
 #include "gifts/TransportPark.h"
+#include "panel/RoomState.h"
 #include "ui/LeaveClientDetention.h"
 #include "ui/NetConnectRetry.h"
 #include "ui/NetDisconnect.h"
@@ -395,15 +396,29 @@ void AddRoleStates(RoomUiRig& rig, const Role& role, std::vector<RoomState>* out
         r.SetPKActor(1, L"主播二号", L"800");
     };
     add("pk", pk, Shows<PKAnchorDlg>(r));
-    // The anchor list's help card, as a new user meets it, with a PK running.
+    // A PK reported while a new user's anchor-list help card is up: the card makes way for the
+    // strip without being dismissed, and the next room view after the PK brings it back.
+    const auto newUser = [&r, role] {
+        r.SetNewPlayerHelp(0);
+        r.ShowRoom(role.anchor, role.receptionist, 0, 0);
+    };
+    const auto helpOwed = [] { return (g_RoomSettings.NewPlayerHelp & 1) == 0; };
     add(
         "pk-with-help-card",
-        [&r, role, pk] {
-            r.SetNewPlayerHelp(0);
-            r.ShowRoom(role.anchor, role.receptionist, 0, 0);
+        [newUser, pk] {
+            newUser();
             pk();
         },
-        Shows<HelpCurrentAnchor>(r));
+        [&r, helpOwed] { return Shows<PKAnchorDlg>(r)() && !Shows<HelpCurrentAnchor>(r)() && helpOwed(); });
+    add(
+        "help-card-after-pk",
+        [&r, role, newUser, pk] {
+            newUser();
+            pk();
+            r.SetPKEnded(role.anchor, 1);
+            r.ShowRoom(role.anchor, role.receptionist, 0, 0);
+        },
+        [&r] { return Shows<HelpCurrentAnchor>(r)() && !Shows<PKAnchorDlg>(r)(); });
     add(
         "pk-with-jackpot-help",
         [&r, pk] {
@@ -423,6 +438,15 @@ void AddRoleStates(RoomUiRig& rig, const Role& role, std::vector<RoomState>* out
         "reconnecting", [&r] { r.ShowNetConnectRetry(2); }, Shows<NetConnectRetry>(r));
     add(
         "system-notice", [&r] { r.ShowSystemNotice(30, L"系统通知：今晚八点有新主播开播"); }, Shows<SysNoticeDlg>(r));
+    // The help card makes way for the bulletin and is back once its user closes it.
+    add(
+        "help-card-after-system-notice",
+        [&r, newUser] {
+            newUser();
+            r.ShowSystemNotice(30, L"系统通知：今晚八点有新主播开播");
+            CloseBulletin(r);
+        },
+        [&r] { return Shows<HelpCurrentAnchor>(r)() && !Shows<SysNoticeDlg>(r)(); });
     add(
         "guest-help", [&r] { r.ShowRegisterGuestHelp(1); }, Shows<RegisterGuestHelp>(r));
     add(

@@ -96,11 +96,15 @@ const Kite2DWindows* WidgetOf(const Kite2DWindows* window) {
     return window;
 }
 
-// The video's inner half, where what is drawn over it hides the picture.
+// The video's middle, where what is drawn over it hides the picture's subject: the ellipse inscribed
+// in its inner half. A window at a corner of a small video may reach into the inner half's corner
+// without covering the middle.
 bool InMiddle(const Kite2DWindows* video, int x, int y) {
     const Kite2DRect& r = video->GetWindowRect();
-    return 4 * (x - r.left) >= r.Width() && 4 * (r.right - x) > r.Width() && 4 * (y - r.top) >= r.Height() &&
-           4 * (r.bottom - y) > r.Height();
+    if (r.Width() < 4 || r.Height() < 4) return false;
+    const double dx = (x + 0.5 - (r.left + r.right) / 2.0) / (r.Width() / 4.0);
+    const double dy = (y + 0.5 - (r.top + r.bottom) / 2.0) / (r.Height() / 4.0);
+    return dx * dx + dy * dy <= 1;
 }
 
 }  // namespace
@@ -265,6 +269,8 @@ bool SweepCheck::Own(int item, Draw kind) const {
 const char* SweepCheck::AllowedReason(const Kite2DWindows& over, const Kite2DWindows& under, bool video) const {
     for (const Allowed& a : m_allowed) {
         bool overMatches = false, underMatches = std::string(a.under) == (video ? "video" : "*");
+        // A root's plain button is told from the others by its name in the lists.
+        overMatches = dynamic_cast<const Kite2DButton*>(&over) && m_describe(over) == a.over;
         for (const Kite2DWindows* w = &over; w && !overMatches; w = w->GetParent()) overMatches = KindOf(*w) == a.over;
         for (const Kite2DWindows* w = &under; w && !underMatches; w = w->GetParent())
             underMatches = KindOf(*w) == a.under;

@@ -8,8 +8,8 @@
 //   that changes an item's pixels is a fault when it writes text over the text's ink, draws
 //   through it half-transparent, draws over it while the pointer still reaches it below, or hides
 //   part of it; one that hides the whole of it and takes the pointer there covers it, as a dialog
-//   over the room does. Over the middle of the video (its inner half) nothing is drawn but what
-//   the room's design puts there. Placements the design gives are allowed by (covering kind,
+//   over the room does. Over the middle of the video (the ellipse inscribed in its inner half)
+//   nothing is drawn but what the room's design puts there. Placements the design gives are allowed by (covering kind,
 //   covered kind, "video" or "*") with a reason.
 // - Click coverage. Every shown, enabled button takes the pointer, through the tree's own hit
 //   testing, on at least 90 % of a grid of points over the part of it that shows (a point hidden
@@ -41,8 +41,8 @@ std::string KindOf(const Kite2DWindows& window);
 // The same after the panel or pop-up it belongs to ("PanelGameYJD > Kite2DButton").
 std::string PathOf(const Kite2DWindows& window);
 
-// A placement the room's design gives: `over` (a kind) drawn over `under` (a kind, "video", or "*"
-// for whatever is not the video).
+// A placement the room's design gives: `over` (a kind, or a button as the lists name it) drawn over
+// `under` (a kind, "video", or "*" for whatever is not the video).
 struct Allowed {
     const char* over;
     const char* under;

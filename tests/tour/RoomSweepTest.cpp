@@ -133,6 +133,29 @@ TEST_F(SweepRules, AHalfTransparentBarThroughATextIsListedUnlessItsPlaceIsGiven)
     EXPECT_NE(std::string::npos, placed.AllowedSeen().begin()->find("allowed: the bar's place is given"));
 }
 
+// The video, drawn as a flat picture.
+class Screen : public Kite2DStatic {};
+
+TEST_F(SweepRules, AWindowOverTheVideosMiddleIsListedOneAtItsCornerIsNot) {
+    Screen screen;
+    screen.Create(&root);
+    screen.SetBgColor(0xFF406080);
+    screen.MoveWindow(0, 0, 200, 160);  // its inner half: 50..150 x 40..120
+    Bar corner;
+    corner.Create(&root);
+    corner.SetBgColor(0xFFC0A000);
+    corner.MoveWindow(0, 0, 62, 52);  // into the inner half's corner by 12 px each way
+    Bar middle;
+    middle.Create(&root);
+    middle.SetBgColor(0xFFC0A000);
+    middle.MoveWindow(90, 70, 20, 20);
+    roomsweep::SweepCheck check({}, {"sweeptest::Screen"}, [](const Kite2DWindows&) { return "button"; }, {});
+    Sweep(check);
+    ASSERT_EQ(1u, check.Over().size());
+    EXPECT_NE(std::string::npos, check.Over().begin()->find("(90,70 20x20) is drawn over the middle of the video"))
+        << *check.Over().begin();
+}
+
 TEST_F(SweepRules, PaintAWindowLeftBehindWhenItHidIsStale) {
     Spill spill;
     spill.Create(&root);

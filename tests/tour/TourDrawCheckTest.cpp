@@ -395,13 +395,17 @@ std::vector<roomsweep::Allowed> AllowedPlacements() {
         allowed.push_back({popup.kind, "*", popup.where});
         allowed.push_back({popup.kind, "video", popup.where});
     }
+    // The jackpot's detail button drops from the bar over the anchor bar's middle, the room name
+    // included, while the pointer rests on the bar.
+    allowed.push_back({"button \"CJ\\progress_detail_btn.png\"", "*",
+                       "the detail button drops from the jackpot bar while the pointer rests on it"});
     // A game's layout puts the video's rectangle 2 px over the gift panel's top.
     allowed.push_back({"PanelVideo", "PanelPropPresent", "the game layout overlaps the two by 2 px"});
     // The animations play over the room, taking no clicks.
     allowed.push_back({"AniSonDice", "*", "the dice roll plays over the room"});
     allowed.push_back({"AniSonDice", "video", "the dice roll plays over the room"});
     // Over the video only: what the room shows across the picture itself.
-    allowed.push_back({"SysNoticeDlg", "video", "the hall's bulletin scrolls across the video's top"});
+    allowed.push_back({"SysNoticeDlg", "video", "the hall's bulletin scrolls across the video's upper part"});
     allowed.push_back({"FlyScreenDisp", "video", "fly-screen lines cross the video"});
     allowed.push_back({"AniRendering", "video", "gift animations play over the room"});
     allowed.push_back({"PKAnchorDlg", "video", "the PK strip lies along the video's top"});
@@ -607,6 +611,7 @@ namespace {
 // it there (nor leaves a stale paint behind). The states reached and the lists go to "checks/".
 // The states kept as shots ("room-states/<role>/<state>.png"), to show a change to them.
 const std::set<std::string> kShot = {"viewer/jackpot-award",
+                                     "viewer/system-notice",
                                      "viewer/coin-tool",
                                      "viewer/jackpot-detail",
                                      "game/dice-with-jackpot-and-red-packets",
