@@ -273,9 +273,9 @@ void AVClientMainDlg::LayoutChildren() {
 
 void AVClientMainDlg::ScatterRedPackets() {
     const Kite2DRect& R = GetWindowRect();
-    // An open game panel or the coin tool lies above the buttons: none falls where it would be
-    // hidden and its clicks taken.
-    std::vector<Kite2DRect> covers;
+    // An open game panel or the coin tool lies above the buttons, and a dialog of the user's would
+    // hold back a button under it: none falls where it would be hidden and its clicks taken.
+    std::vector<Kite2DRect> covers = UserDialogAreas();
     for (Kite2DWindows* game : std::initializer_list<Kite2DWindows*>{m_gameDS, m_gameYJD, m_gameGopherbash, m_gameFull,
                                                                      m_gameCQ, m_toolPresent})
         if (game->IsVisible()) covers.push_back(game->GetWindowRect());

@@ -270,6 +270,14 @@ void Kite2DWindows::CollectPushing(std::vector<Kite2DWindows*>* dialogs, std::ve
     for (Kite2DWindows* child : m_children) child->CollectPushing(dialogs, pushed);
 }
 
+std::vector<Kite2DRect> Kite2DWindows::UserDialogAreas() {
+    std::vector<Kite2DWindows*> dialogs, pushed;
+    GetAncestor()->CollectPushing(&dialogs, &pushed);
+    std::vector<Kite2DRect> areas;
+    for (Kite2DWindows* dialog : dialogs) areas.push_back(dialog->m_rect);
+    return areas;
+}
+
 void Kite2DWindows::UpdateHolds(Kite2DWindows* only) {
     if (!m_created) return;
     std::vector<Kite2DWindows*> dialogs, pushed;

@@ -148,6 +148,8 @@ public:
     void SetUserDialog(bool user);
     // Shown, but held back under a dialog of the user's.
     bool IsHeld() const { return m_held; }
+    // Where the user's shown dialogs lie, over the whole tree: what is pushed keeps off them.
+    std::vector<Kite2DRect> UserDialogAreas();
 
     // Repainted at the next Delivery_Paint, at its old and its current place.
     void Invalidate();
