@@ -141,8 +141,11 @@ void VAudioControlThread::setOutputDevice(int32_t latencyMs, int32_t bufferMs) {
     // and waits as the first one did: the pictures go on from the time heard until it plays.
     if (m_clock.started() && !m_bridging && !m_runsFree) {
         const Time now = std::chrono::steady_clock::now();
-        m_wallFrom = m_clock.at(now);
+        // From the time the pictures last went by: the eased clock while it is still ahead.
+        const int32_t heard = m_clock.at(now);
+        m_wallFrom = m_easing && heard < easedClock(now) ? easedClock(now) : heard;
         m_wallSince = now;
+        m_easing = false;
         m_bridging = true;
     }
     m_clock.setDevice(latencyMs, bufferMs);
