@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdlib>
@@ -110,8 +111,11 @@ TEST_P(RootLayout, RoomKindPlacesTheAreas) {
     EXPECT_TRUE(SameRect(screen::Find<PanelGameDS>(p)->GetWindowRect(), Kite2DRect(0, 40, 621, 738)));
     EXPECT_TRUE(
         SameRect(screen::WithPicture(*rig.root, L"header_close.png")->GetWindowRect(), Kite2DRect(1002, 0, 1024, 20)));
-    // The bulletin is centred at top + 120, the notice pop-up on the window.
-    EXPECT_TRUE(SameRect(screen::Find<SysNoticeDlg>(*rig.root)->GetWindowRect(), Kite2DRect(287, 120, 736, 155)));
+    // The bulletin is centred over the video inside the room, below the jackpot gauge (from the
+    // video's top + 20, 110 high); the notice pop-up is centred on the window.
+    const int bulletinLeft = std::clamp((v.left + v.right - 449) / 2, 0, 1024 - 449);
+    EXPECT_TRUE(SameRect(screen::Find<SysNoticeDlg>(*rig.root)->GetWindowRect(),
+                         Kite2DRect(bulletinLeft, v.top + 135, bulletinLeft + 449, v.top + 170)));
     EXPECT_TRUE(SameRect(screen::Find<NoticePopDlg>(*rig.root)->GetWindowRect(), Kite2DRect(412, 294, 612, 444)));
     for (int bank = 0; bank < 2; ++bank)
         for (int i = 0; i < AVClientMainDlg::kRedPacketBank; ++i) {
