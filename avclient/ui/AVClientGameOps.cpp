@@ -16,8 +16,6 @@
 #include "common/LogWriter.h"
 #include "common/Utilities.h"
 
-#include <initializer_list>
-
 void AVClientMainDlg::CreateGamePanels() {
     m_gameDS = m_children.Add<PanelGameDS>(this, false, *this);
     m_gameYJD = m_children.Add<PanelGameYJD>(this, false, *this);
@@ -267,9 +265,12 @@ void AVClientMainDlg::ShowHandselResult(const std::wstring& nickname, int type, 
     });
 }
 
+std::array<Kite2DWindows*, 6> AVClientMainDlg::GameLayers() const {
+    return {m_gameDS, m_gameYJD, m_gameGopherbash, m_gameCQ, m_gameFull, m_toolPresent};
+}
+
 bool AVClientMainDlg::GameCovers(const Kite2DRect& area) const {
-    for (const Kite2DWindows* game : std::initializer_list<const Kite2DWindows*>{m_gameDS, m_gameYJD, m_gameGopherbash,
-                                                                                 m_gameCQ, m_gameFull, m_toolPresent})
+    for (const Kite2DWindows* game : GameLayers())
         if (game->IsShowWindow()) {
             const Kite2DRect over = game->GetWindowRect().Intersect(area);
             if (!over.IsEmpty() && 2 * over.Width() * over.Height() > area.Width() * area.Height()) return true;

@@ -276,8 +276,7 @@ void AVClientMainDlg::ScatterRedPackets() {
     // An open game panel or the coin tool lies above the buttons, and a dialog of the user's would
     // hold back a button under it: none falls where it would be hidden and its clicks taken.
     std::vector<Kite2DRect> covers = UserDialogAreas();
-    for (Kite2DWindows* game : std::initializer_list<Kite2DWindows*>{m_gameDS, m_gameYJD, m_gameGopherbash, m_gameFull,
-                                                                     m_gameCQ, m_toolPresent})
+    for (Kite2DWindows* game : GameLayers())
         if (game->IsVisible()) covers.push_back(game->GetWindowRect());
     constexpr int kSide = 50;
     const ScatterArea area(Kite2DRect(R.left + 100, R.top + 100, R.right - 200, R.bottom - 200), kSide, covers);

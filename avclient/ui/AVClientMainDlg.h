@@ -14,6 +14,7 @@
 #include "gopherbash/GopherbashAPI.h"
 #include "kite2d/Kite2DDialog.h"
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -155,6 +156,8 @@ private:
     void MarkPushedWindows();
     void OnCoinTimer();
     void OnTickTimer();
+    // The game panels and the coin tool: what lies over the video's side while a game is up.
+    std::array<Kite2DWindows*, 6> GameLayers() const;
     // Whether a game panel or the coin tool is up over most of `area`.
     bool GameCovers(const Kite2DRect& area) const;
     // Opens the top three once no game panel lies over its place.
