@@ -9,9 +9,8 @@ namespace demo {
 
 // A left click at (x, y) of the visible window whose title matches, once it is there; the exit code.
 inline int Click(const std::string& display, const std::string& title, int x, int y) {
-    return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "mousemove", "--window",
-                          "%1", std::to_string(x), std::to_string(y), "click", "1"},
-                         display);
+    return kqtest::OnWindow(display, title,
+                            {"mousemove", "--window", "%1", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
 // xdotool with these words ("type", "--delay", "30", "text"; "key", "Return"); the exit code.
@@ -25,9 +24,7 @@ inline int Keys(const std::string& display, const std::vector<std::string>& what
 // and awaited, as a window manager gives it at a click: keys sent before the server moved the focus
 // would go to whatever held it.
 inline int TypeInto(const std::string& display, const std::string& title, const std::string& text) {
-    return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "windowfocus", "--sync",
-                          "%1", "type", "--delay", "30", text},
-                         display);
+    return kqtest::OnWindow(display, title, {"windowfocus", "--sync", "%1", "type", "--delay", "30", text});
 }
 
 }  // namespace demo

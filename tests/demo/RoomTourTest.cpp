@@ -162,6 +162,9 @@ protected:
         m_hallPort = static_cast<uint16_t>(std::stoi(ports.substr(hall)));
         m_roomPort = static_cast<uint16_t>(std::stoi(ports.substr(room)));
         ASSERT_NE("", m_platform->awaitPart("kq_platform: hall started"));
+        // The platform's word comes as the hall starts: its login window is awaited, so that it
+        // does not map over a window a tour opens and clicks before it.
+        ASSERT_NE("", kqtest::FindWindow(m_x.Name(), kHallTitle));
     }
     void TearDown() override {
         // A failed tour keeps the whole screen and its windows, top first, for what lay over the
@@ -243,9 +246,7 @@ protected:
     // Brings the window to the top with the keyboard's focus: two room windows overlap, and the
     // pointer and a shot reach only the one on top.
     int Raise(const std::string& title) {
-        return kqtest::RunOn(
-            {"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "windowraise", "windowfocus", "--sync"},
-            m_x.Name());
+        return kqtest::OnWindow(m_x.Name(), title, {"windowraise", "%1", "windowfocus", "--sync", "%1"});
     }
     // A second room client signed in the developer's way as `account` (the hall allows one room
     // client per machine): its accounts file names the account and the platform's ports.
@@ -301,8 +302,7 @@ protected:
     }
     // Closes the hall, which ends the platform's run.
     void CloseHall() {
-        ASSERT_EQ(
-            0, kqtest::RunOn({"xdotool", "search", "--onlyvisible", "--name", kHallTitle, "windowraise"}, m_x.Name()));
+        ASSERT_EQ(0, kqtest::OnWindow(m_x.Name(), kHallTitle, {"windowraise", "%1"}));
         ASSERT_EQ(0, Click(kHallTitle, 1004, 20));
         ASSERT_EQ(0, Click("^关闭提示$", 92, 278));
         ASSERT_NE("", m_platform->awaitPart("kq_platform: the hall ended"));

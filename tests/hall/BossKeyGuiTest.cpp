@@ -34,17 +34,16 @@ protected:
         ASSERT_NE("", m_platform->awaitPart("kq_platform: hall started"));
         const std::string login = kqtest::FindWindow(m_x.Name(), kHallTitle);
         ASSERT_NE("", login);
-        ASSERT_EQ(0, Run({"xdotool", "search", "--sync",    "--onlyvisible", "--name", kHallTitle, "windowactivate",
-                          "--sync",  "%1",     "mousemove", "--window",      "%1",     "150",      "225",
-                          "click",   "1",      "type",      "--delay",       "30",     "alice123"}));
-        ASSERT_EQ(0, Run({"xdotool", "search", "--sync", "--onlyvisible", "--name", kHallTitle, "mousemove", "--window",
-                          "%1", "173", "305", "click", "1"}));
+        ASSERT_EQ(0, kqtest::OnWindow(m_x.Name(), kHallTitle,
+                                      {"windowactivate", "--sync", "%1", "mousemove", "--window", "%1", "150", "225",
+                                       "click", "1", "type", "--delay", "30", "alice123"}));
+        ASSERT_EQ(0, kqtest::OnWindow(m_x.Name(), kHallTitle, {"mousemove", "--window", "%1", "173", "305", "click", "1"}));
         ASSERT_NE("", m_platform->awaitPart("out 0x0805100E"));  // the last reply of the login sequence
         ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), login, false));
         m_hall = kqtest::FindWindow(m_x.Name(), kHallTitle);
         ASSERT_NE("", m_hall);
-        ASSERT_EQ(0, Run({"xdotool", "search", "--sync", "--onlyvisible", "--name", kHallTitle, "mousemove", "--window",
-                          "%1", "450", "20", "click", "1"}));  // the video button
+        ASSERT_EQ(0, kqtest::OnWindow(m_x.Name(), kHallTitle,
+                                      {"mousemove", "--window", "%1", "450", "20", "click", "1"}));  // the video button
         m_room = kqtest::FindWindow(m_x.Name(), kRoomTitle);
         ASSERT_NE("", m_room);
         ASSERT_NE("", m_platform->awaitPart("out 0x080E0004"));  // the room answered the client

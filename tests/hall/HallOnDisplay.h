@@ -43,9 +43,8 @@ protected:
             false);
     }
     int Click(const std::string& title, int x, int y) {
-        return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "mousemove", "--window",
-                              "%1", std::to_string(x), std::to_string(y), "click", "1"},
-                             m_x.Name());
+        return kqtest::OnWindow(m_x.Name(), title,
+                                {"mousemove", "--window", "%1", std::to_string(x), std::to_string(y), "click", "1"});
     }
     // A message box answered with its default button.
     int Answer(const std::string& box) {

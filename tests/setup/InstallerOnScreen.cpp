@@ -35,9 +35,8 @@ void InstallerOnScreen::SetUp() {
 void InstallerOnScreen::TearDown() { EndChildren({m_x.Pid()}); }
 
 int InstallerOnScreen::ClickOn(const char* title, int left, int top) const {
-    return kqtest::RunOn({"xdotool", "search", "--sync", "--onlyvisible", "--name", title, "mousemove", "--window",
-                          "%1", std::to_string(left), std::to_string(top), "click", "1"},
-                         m_x.Name());
+    return kqtest::OnWindow(m_x.Name(), title,
+                            {"mousemove", "--window", "%1", std::to_string(left), std::to_string(top), "click", "1"});
 }
 
 Ending InstallerOnScreen::StartProgram(const fs::path& program) const {

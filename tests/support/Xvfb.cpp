@@ -46,6 +46,16 @@ std::string FindWindow(const std::string& display, const std::string& title) {
     }
 }
 
+int OnWindow(const std::string& display, const std::string& title, std::vector<std::string> actions) {
+    const std::string window = FindWindow(display, title);
+    if (window.empty()) return 1;
+    for (std::string& word : actions) {
+        if (word == "%1") word = window;
+    }
+    actions.insert(actions.begin(), "xdotool");
+    return RunOn(std::move(actions), display);
+}
+
 std::string IconSizes(const std::string& display, const std::string& window) {
     // Only the headings of the pictures, which xprop draws as lines of text (some of them empty).
     ChildProcess xprop(

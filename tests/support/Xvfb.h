@@ -49,6 +49,12 @@ int RunOn(std::vector<std::string> args, const std::string& display);
 // The id of the visible window whose title matches `title`, once it is there; empty after 20 s.
 std::string FindWindow(const std::string& display, const std::string& title);
 
+// xdotool's `actions` on the visible window whose title matches, once it is there: each "%1" among
+// them names it ({"mousemove", "--window", "%1", "10", "20", "click", "1"}). The window is found as
+// FindWindow finds it, so that another program's passing window does not end the search; the exit
+// code, 1 when no such window came.
+int OnWindow(const std::string& display, const std::string& title, std::vector<std::string> actions);
+
 // The sizes of the icons a window shows on its frame, as the window manager reads them:
 // "16 x 16;32 x 32;" for two.
 std::string IconSizes(const std::string& display, const std::string& window);

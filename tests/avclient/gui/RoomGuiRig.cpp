@@ -242,11 +242,9 @@ bool RoomGuiRig::WindowPlace(int* x, int* y) {
 }
 
 bool RoomGuiRig::MovePointer(int x, int y, const std::vector<std::string>& then) {
-    std::vector<std::string> argv = {
-        "xdotool",   "search",   "--sync", "--onlyvisible",   "--name",         "^" + Narrow(m_caption) + "$",
-        "mousemove", "--window", "%1",     std::to_string(x), std::to_string(y)};
-    argv.insert(argv.end(), then.begin(), then.end());
-    return RunOnDisplay(argv) == 0;
+    std::vector<std::string> actions = {"mousemove", "--window", "%1", std::to_string(x), std::to_string(y)};
+    actions.insert(actions.end(), then.begin(), then.end());
+    return kqtest::OnWindow(m_display, "^" + Narrow(m_caption) + "$", actions) == 0;
 }
 
 bool RoomGuiRig::Click(int x, int y) { return MovePointer(x, y, {"click", "1"}); }
@@ -297,8 +295,8 @@ bool RoomGuiRig::DismissAnchorListHelp() {
 bool RoomGuiRig::Type(const std::string& utf8) {
     // Bound first, so that xdotool remaps no key while the client may still be reading the last.
     if (!BindMissingCharacters(m_display, platform::ToWide(utf8))) return false;
-    return RunOnDisplay({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Narrow(m_caption) + "$",
-                         "windowfocus", "--sync", "%1", "type", "--delay", "40", utf8}) == 0;
+    return kqtest::OnWindow(m_display, "^" + Narrow(m_caption) + "$",
+                            {"windowfocus", "--sync", "%1", "type", "--delay", "40", utf8}) == 0;
 }
 
 void RoomGuiRig::Signal(int signal) {
@@ -307,8 +305,8 @@ void RoomGuiRig::Signal(int signal) {
 }
 
 bool RoomGuiRig::Key(const std::string& name) {
-    return RunOnDisplay({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + Narrow(m_caption) + "$",
-                         "windowfocus", "--sync", "%1", "key", name}) == 0;
+    return kqtest::OnWindow(m_display, "^" + Narrow(m_caption) + "$", {"windowfocus", "--sync", "%1", "key", name}) ==
+           0;
 }
 
 // Ends the client as the hall does; one that does not go in time is killed.
