@@ -192,13 +192,29 @@ struct Heard {
 struct RecordingSwitches {
     std::atomic<bool> keep{false};
     std::atomic<bool> stop{false};
+    // How many recorders have had their first samples: a sink's monitor sends them once the sink
+    // runs in small steps.
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+
+    void markRunning() {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++running;
+        changed.notify_all();
+    }
+    bool awaitRunning(int count, std::chrono::seconds within) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, within, [&] { return running >= count; });
+    }
 };
 
-void recordMonitor(MonitorRecorder& monitor, Heard& heard, const RecordingSwitches& switches) {
+void recordMonitor(MonitorRecorder& monitor, Heard& heard, RecordingSwitches& switches) {
     size_t recorded = 0;
     while (!switches.stop.load()) {
         std::vector<int16_t> samples = monitor.record(10);
         if (samples.empty()) return;
+        if (recorded == 0) switches.markRunning();
         Clock::time_point read = Clock::now();
         size_t count = samples.size() / MonitorRecorder::kChannels;
         recorded += count;
@@ -546,10 +562,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the sinks can not be recorded\n");
         return 1;
     }
-    std::thread recording(recordMonitor, std::ref(monitor), std::ref(heard), std::cref(recordingSwitches));
+    std::thread recording(recordMonitor, std::ref(monitor), std::ref(heard), std::ref(recordingSwitches));
     std::thread ffmpegRecording(recordMonitor, std::ref(ffmpegMonitor), std::ref(ffmpegHeard),
-                                std::cref(recordingSwitches));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+                                std::ref(recordingSwitches));
+    if (!recordingSwitches.awaitRunning(2, std::chrono::seconds(10))) {
+        std::fprintf(stderr, "the sinks' monitors sent nothing\n");
+        recordingSwitches.stop.store(true);
+        monitor.stop();
+        ffmpegMonitor.stop();
+        recording.join();
+        ffmpegRecording.join();
+        return 1;
+    }
     const long soundRequestMs = std::lround(double(VAudioOutput::kDeviceBuffers) * kAacFrame * 1000 / kSampleRate);
 
     // Everyone joins the stream together. ffmpeg never drops sound it is behind, where the player
