@@ -152,6 +152,7 @@ void AccountBook::EnterRoom(const std::string& name) {
 void AccountBook::LeaveRoom(const std::string& name) {
     std::lock_guard lock(m_mutex);
     CountOut(&m_inRoom, name);
+    m_released.notify_all();
 }
 
 void AccountBook::SignIn(const std::string& name) {
@@ -162,11 +163,21 @@ void AccountBook::SignIn(const std::string& name) {
 void AccountBook::SignOut(const std::string& name) {
     std::lock_guard lock(m_mutex);
     CountOut(&m_atHall, Upper(name));
+    m_released.notify_all();
 }
 
 bool AccountBook::InUse(const std::string& name) const {
     std::lock_guard lock(m_mutex);
+    return InUseLocked(Upper(name));
+}
+
+bool AccountBook::AwaitFree(const std::string& name, std::chrono::milliseconds within) const {
+    std::unique_lock lock(m_mutex);
     const std::string upper = Upper(name);
+    return m_released.wait_for(lock, within, [&] { return !InUseLocked(upper); });
+}
+
+bool AccountBook::InUseLocked(const std::string& upper) const {
     return m_inRoom.count(upper) != 0 || m_atHall.count(upper) != 0;
 }
 

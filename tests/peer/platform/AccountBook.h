@@ -3,6 +3,8 @@
 // password, the certificate each login was given, the guests handed out, the balances that the
 // exchanges move, who sits in the room (no exchange then) and whose hall is logged in.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -66,6 +68,8 @@ public:
     // A user holds the account: a hall is logged in as it or a client sits in the room as it. The
     // platform's script then leaves it alone.
     bool InUse(const std::string& name) const;
+    // Waits until no user holds the account, at most `within`; whether none does.
+    bool AwaitFree(const std::string& name, std::chrono::milliseconds within) const;
     // Coins into beans (or back) one for one. The result is kLoggedIn (0), kInRoom or
     // kExchangeRefused; the balances after it are written in either case.
     int32_t Exchange(const std::string& name, bool coinsToBeans, int64_t amount, int64_t* coins, int64_t* beans);
@@ -82,7 +86,10 @@ private:
     const CannedAccount* Find(const std::string& name) const;
     std::string NewCertificate();
 
+    bool InUseLocked(const std::string& upper) const;
+
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_released;  // a hall signed out or a client left the room
     std::vector<CannedAccount> m_accounts;
     std::map<std::string, std::string> m_certificates;  // by account name, the last login's
     std::vector<std::string> m_guests;

@@ -212,6 +212,7 @@ TEST_F(PlatformScriptTest, TheScriptLeavesAloneAnAccountAUserHolds) {
         // Once BOB's user has gone, the script's BOB is in the viewer list before he acts again.
         room.reset();
         hall.reset();
+        ASSERT_TRUE(platform.Book().AwaitFree("BOB", std::chrono::seconds(10))) << c.how << ": his connections end";
         bool back = false;
         for (int turn = 0; turn < 20 && !back; ++turn) {
             platformRoom.Send(script.Turn(platformRoom.Play()));
