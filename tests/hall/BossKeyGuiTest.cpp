@@ -37,7 +37,8 @@ protected:
         ASSERT_EQ(0, kqtest::OnWindow(m_x.Name(), kHallTitle,
                                       {"windowactivate", "--sync", "%1", "mousemove", "--window", "%1", "150", "225",
                                        "click", "1", "type", "--delay", "30", "alice123"}));
-        ASSERT_EQ(0, kqtest::OnWindow(m_x.Name(), kHallTitle, {"mousemove", "--window", "%1", "173", "305", "click", "1"}));
+        ASSERT_EQ(
+            0, kqtest::OnWindow(m_x.Name(), kHallTitle, {"mousemove", "--window", "%1", "173", "305", "click", "1"}));
         ASSERT_NE("", m_platform->awaitPart("out 0x0805100E"));  // the last reply of the login sequence
         ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), login, false));
         m_hall = kqtest::FindWindow(m_x.Name(), kHallTitle);
