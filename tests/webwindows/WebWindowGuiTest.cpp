@@ -88,11 +88,7 @@ protected:
             {"KQWebBrowser.exe", {HexArgument("user_1"), "-", HexArgument(url)}, HexArgument(kDigest), m_display});
     }
 
-    std::string Find(const std::string& title) {
-        ChildProcess search({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", title},
-                            {"DISPLAY=" + m_display});
-        return search.line();
-    }
+    std::string Find(const std::string& title) { return kqtest::FindWindow(m_display, title); }
 
     // Screenshots of the window until `ready` holds for one (the page paints on its own time);
     // the last one is kept as KQ_WEB_SHOTS/<name>.png.
