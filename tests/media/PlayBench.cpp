@@ -565,13 +565,16 @@ int main(int argc, char** argv) {
     std::thread recording(recordMonitor, std::ref(monitor), std::ref(heard), std::ref(recordingSwitches));
     std::thread ffmpegRecording(recordMonitor, std::ref(ffmpegMonitor), std::ref(ffmpegHeard),
                                 std::ref(recordingSwitches));
-    if (!recordingSwitches.awaitRunning(2, std::chrono::seconds(10))) {
-        std::fprintf(stderr, "the sinks' monitors sent nothing\n");
+    const auto stopRecording = [&] {
         recordingSwitches.stop.store(true);
         monitor.stop();
         ffmpegMonitor.stop();
         recording.join();
         ffmpegRecording.join();
+    };
+    if (!recordingSwitches.awaitRunning(2, std::chrono::seconds(10))) {
+        std::fprintf(stderr, "the sinks' monitors sent nothing\n");
+        stopRecording();
         return 1;
     }
     const long soundRequestMs = std::lround(double(VAudioOutput::kDeviceBuffers) * kAacFrame * 1000 / kSampleRate);
@@ -650,11 +653,7 @@ int main(int argc, char** argv) {
     spinners.reset();
     playing.stop();
     playingReader.kill(9);
-    recordingSwitches.stop.store(true);
-    monitor.stop();
-    ffmpegMonitor.stop();
-    recording.join();
-    ffmpegRecording.join();
+    stopRecording();
     publisher.stop();
     // Its reader sees the output end; the pipe is closed only once nobody reads it.
     pictureReader.signal(9);
