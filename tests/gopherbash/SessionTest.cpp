@@ -215,9 +215,10 @@ TEST(GameSession, NotificationsReachTheBoard) {
     EXPECT_GE(log.Find(L"[游戏状态ntf]gamestatus:[1],lefttime:[3],topsize:[2]"), 0);
 
     server.Push(GameServer::Moles(Marks({7, 8})));
-    ASSERT_TRUE(session.WaitFor([&] { return session.State().holes.count(7) == 1; }));
+    // The moles reach the board before their line is logged: the line is awaited.
+    ASSERT_TRUE(session.WaitFor([&] { return log.Find(L"[随机地洞ntf]holenums:[18], 0,0,0,0,0,0,1,1,0,") >= 0; }));
+    EXPECT_EQ(session.State().holes.count(7), 1u);
     EXPECT_EQ(session.State().holes.size(), 2u);
-    EXPECT_GE(log.Find(L"[随机地洞ntf]holenums:[18], 0,0,0,0,0,0,1,1,0,"), 0);
 
     server.Push(GameServer::Hit("乙", 8));
     ASSERT_TRUE(session.WaitFor([&] { return session.State().holes.at(8).up == 0; }));
