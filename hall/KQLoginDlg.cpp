@@ -95,6 +95,51 @@ LRESULT CAutoCombo::OnReflectedCommand(UINT, WPARAM wParam, LPARAM, BOOL& handle
     return 0;
 }
 
+// ---- the password field ----
+
+void CPasswordField::HoldRemembered(const wchar_t* placeholder) {
+    SetWindowText(placeholder);
+    m_holdsRemembered = 1;
+}
+
+void CPasswordField::DropPlaceholder() {
+    if (m_holdsRemembered) {
+        SetWindowText(L"");
+    }
+}
+
+LRESULT CPasswordField::OnChar(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
+    // Characters, Backspace, Ctrl+V and Ctrl+X change the text; Enter, Tab, Escape, Ctrl+A and
+    // Ctrl+C leave it as it is.
+    constexpr wchar_t kBackspace = 8, kPaste = 0x16, kCut = 0x18;
+    const auto c = static_cast<wchar_t>(wParam);
+    if (c >= 0x20 || c == kBackspace || c == kPaste || c == kCut) {
+        DropPlaceholder();
+    }
+    handled = FALSE;
+    return 0;
+}
+
+LRESULT CPasswordField::OnKeyDown(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
+    if (wParam == VK_DELETE) {
+        DropPlaceholder();
+    }
+    handled = FALSE;
+    return 0;
+}
+
+LRESULT CPasswordField::OnPaste(UINT, WPARAM, LPARAM, BOOL& handled) {
+    DropPlaceholder();
+    handled = FALSE;
+    return 0;
+}
+
+LRESULT CPasswordField::OnSetText(UINT, WPARAM, LPARAM, BOOL& handled) {
+    m_holdsRemembered = 0;  // whatever the program puts in now is no longer the placeholder
+    handled = FALSE;
+    return 0;
+}
+
 // ---- the dialog ----
 
 KQLoginDlg::KQLoginDlg(HallGlobalState& state, KQHallMainDlg& main) : m_state(state), m_main(main) {}
@@ -161,7 +206,7 @@ void KQLoginDlg::SetUpControls() {
         m_password.SetFocus();
     }
     if ((m_state.remember || m_state.autoLogin) && !m_state.account.empty()) {
-        m_password.SetWindowText(kPlaceholder);
+        m_password.HoldRemembered(kPlaceholder);
     }
 
     m_forgotPassword.Create(m_hWnd, 0, kForgotId);
@@ -415,7 +460,7 @@ LRESULT KQLoginDlg::OnAccountSelected(UINT, WPARAM wParam, LPARAM, BOOL&) {
     if (m_state.remember) {
         m_password.SetFocus();
         m_password.SendMessage(EM_SETPASSWORDCHAR, L'●');
-        m_password.SetWindowText(kPlaceholder);
+        m_password.HoldRemembered(kPlaceholder);
     } else {
         m_password.SetWindowText(L"");
     }

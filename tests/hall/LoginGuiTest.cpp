@@ -1,7 +1,7 @@
 // The login dialog as a new user and a returning one meet it on a private X display: where the
-// keyboard is when it opens, the account field's and its list's font, the status line and the
-// forgotten-password link against what lies under them, and a damaged skin picture named in the
-// log. The shots stay in the build tree.
+// keyboard is when it opens, a remembered password typed over, the account field's and its list's
+// font, the status line and the forgotten-password link against what lies under them, and a
+// damaged skin picture named in the log. The shots stay in the build tree.
 #include "HallOnDisplay.h"
 
 #include "KQPHall2Client.pb.h"
@@ -29,6 +29,22 @@ using kqtest::Screenshot;
 constexpr char kUserInfo[] = "product/Bin/Resources/userinfo.xml";
 // The account field, in client coordinates of the dialog.
 constexpr int kFieldLeft = 55, kFieldTop = 175, kFieldWidth = 245, kFieldHeight = 27;
+std::vector<std::string> Type(const char* text) { return {"type", "--delay", "30", text}; }
+
+std::string DigestOf(const std::string& password) {
+    std::string digest;
+    Md5HexUpperNarrow(password, &digest);
+    return digest;
+}
+
+// The scripted service admits the one password and refuses any other as a wrong password.
+void AdmitOnly(kqpeer::FramePeer& peer, const std::string& password) {
+    peer.On(kLoginReq, [digest = DigestOf(password)](kqpeer::PeerConnection& connection, const kqpeer::Frame& frame) {
+        KQPHall2Client::KQPUserLoginReq request;
+        const bool right = request.ParseFromString(frame.body) && request.password() == digest;
+        connection.Send(kqpeer::OutFrame::ReplyTo(kLoginReq, LoginAck(right ? 0 : 1)));
+    });
+}
 
 std::string User(const std::string& id, const std::string& key, int remember) {
     return "<user id=\"" + id + "\" key=\"" + key + "\" auto=\"0\" remember=\"" + std::to_string(remember) +
@@ -118,13 +134,7 @@ protected:
 // field under a remembered account. Only keys are pressed; the login sent says where they went.
 TEST_F(LoginGui, TheKeyboardStartsWhereTheUserTypesFirst) {
     const std::vector<std::string> tab{"key", "Tab"}, enter{"key", "Return"};
-    const auto type = [](const char* text) { return std::vector<std::string>{"type", "--delay", "30", text}; };
     const std::string stored(32, 'C');
-    const auto digestOf = [](const char* password) {
-        std::string digest;
-        Md5HexUpperNarrow(password, &digest);
-        return digest;
-    };
     const struct {
         const char* trace;
         std::string userInfo;  // empty: no file
@@ -132,12 +142,12 @@ TEST_F(LoginGui, TheKeyboardStartsWhereTheUserTypesFirst) {
         const char* account;
         std::string digest;
     } cases[] = {
-        {"new user", "", {type("alice"), tab, type("alice123"), enter}, "ALICE", digestOf("alice123")},
+        {"new user", "", {Type("alice"), tab, Type("alice123"), enter}, "ALICE", DigestOf("alice123")},
         {"remembered account",
          "<config>" + User("BOB", "", 0) + "</config>",
-         {type("bob123"), enter},
+         {Type("bob123"), enter},
          "BOB",
-         digestOf("bob123")},
+         DigestOf("bob123")},
         {"remembered password", "<config>" + User("CAROL", stored, 1) + "</config>", {enter}, "CAROL", stored},
     };
     size_t runs = 0, logins = 0;
@@ -163,6 +173,44 @@ TEST_F(LoginGui, TheKeyboardStartsWhereTheUserTypesFirst) {
             ADD_FAILURE() << "no login was sent";
             Shoot(kHallTitle, std::string("login-keys-") + c.account);
         }
+        kill(hall->pid(), SIGKILL);
+        hall->wait();
+    }
+}
+
+// A remembered password stands in its field as a placeholder, which the user types a new password
+// over: straight away, after a click into the field or after Backspace. The service admits only the
+// new password.
+TEST_F(LoginGui, ARememberedPasswordTypedOverLogsIn) {
+    AdmitOnly(m_peer, "carol456");
+    const std::vector<std::string> enter{"key", "Return"};
+    const std::vector<std::string> clickIn{"mousemove", "--window", "", "80", "225", "click", "1"};
+    const struct {
+        const char* trace;
+        std::vector<std::vector<std::string>> steps;  // "" in a step names the login dialog
+    } cases[] = {
+        {"keys", {Type("carol456"), enter}},
+        {"a click into the field, then keys", {clickIn, Type("carol456"), enter}},
+        {"Backspace, then keys", {{"key", "BackSpace"}, Type("carol456"), enter}},
+    };
+    size_t runs = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        m_product.Write(kUserInfo, "<config>" + User("CAROL", DigestOf("carol123"), 1) + "</config>");
+        auto hall = StartHall();
+        const std::string login = OpenLogin(runs);
+        ASSERT_NE("", login);
+        for (std::vector<std::string> step : c.steps) {
+            std::replace(step.begin(), step.end(), std::string(), login);
+            ASSERT_EQ(0, Xdotool(step));
+        }
+        const auto sent = m_peer.WaitFor(kLoginReq, ++runs);
+        ASSERT_TRUE(sent) << "no login was sent";
+        KQPHall2Client::KQPUserLoginReq request;
+        ASSERT_TRUE(request.ParseFromString(sent->body));
+        EXPECT_EQ("CAROL", request.username());
+        EXPECT_EQ(DigestOf("carol456"), request.password());
+        EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), login, false)) << "the login did not complete";
         kill(hall->pid(), SIGKILL);
         hall->wait();
     }
