@@ -1,7 +1,7 @@
 // The login dialog as a new user and a returning one meet it on a private X display: where the
 // keyboard is when it opens, a remembered password typed over, the account field's and its list's
-// font, the status line and the forgotten-password link against what lies under them, and a
-// damaged skin picture named in the log. The shots stay in the build tree.
+// font and place, the status line and the forgotten-password link against what lies under them, and
+// a damaged skin picture named in the log. The shots stay in the build tree.
 #include "HallOnDisplay.h"
 
 #include "KQPHall2Client.pb.h"
@@ -128,6 +128,15 @@ protected:
         EXPECT_EQ(0, Xdotool({"windowfocus", "--sync", login}));
         return login;
     }
+    // From the logged-in main window to a new login: the close button, then the quit dialog's
+    // switch of account confirmed; returns once the main window has gone.
+    void SwitchAccount(const std::string& main) {
+        ASSERT_EQ(0, Click(kHallTitle, 1004, 20));
+        ASSERT_NE("", kqtest::FindWindow(m_x.Name(), "^关闭提示$"));
+        ASSERT_EQ(0, Click("^关闭提示$", 55, 152));  // switch account
+        ASSERT_EQ(0, Click("^关闭提示$", 92, 278));  // confirm
+        ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), main, false));
+    }
 };
 
 // The keyboard is where a user types first: in the account field for a new user, in the password
@@ -251,6 +260,39 @@ TEST_F(LoginGui, TheAccountFieldAndItsListShowTheDialogsFont) {
     ASSERT_TRUE(listed(list)) << "no drop list";
     EXPECT_GE(TallestTextRun(list, kFieldLeft + 2, listTop + 1, kFieldLeft + kFieldWidth - 2, listBottom(list)), 12)
         << "the accounts in the drop list";
+    kill(hall->pid(), SIGKILL);
+    hall->wait();
+}
+
+// After each switch of account the drop list opens under the account field of the new login, under
+// a window manager that first reports a new window in the screen's corner.
+TEST_F(LoginGui, AfterASwitchOfAccountTheListOpensUnderItsField) {
+    ASSERT_TRUE(ManageDisplay()) << "openbox did not start";
+    auto hall = StartHall();
+    ASSERT_NE("", OpenLogin(0));
+    std::string main = LogIn("alice", "alice123");
+    ASSERT_NE("", main);
+    for (size_t round = 1; round <= 10; ++round) {
+        SCOPED_TRACE(round);
+        SwitchAccount(main);
+        const std::string login = OpenLogin(round);
+        ASSERT_NE("", login);
+        const Rect dialog = Geometry(m_x.Name(), login);
+        ASSERT_EQ(0, Click(kHallTitle, kFieldLeft + kFieldWidth - 8, kFieldTop + 13));  // the arrow
+        const std::string list = AwaitDropList(m_x.Name(), hall->pid(), login);
+        ASSERT_NE("", list) << "no drop list";
+        const Rect place = Geometry(m_x.Name(), list);
+        EXPECT_EQ(dialog.x + kFieldLeft, place.x);
+        EXPECT_EQ(dialog.y + kFieldTop + kFieldHeight, place.y);
+        if (round == 1) {
+            Shoot(kHallTitle, "login-account-list-after-switch");
+        }
+        // The remembered account picked, its password typed: the next round's main window.
+        ASSERT_EQ(0, Xdotool({"mousemove", "--window", list, "20", "12", "click", "1"}));
+        ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), list, false));
+        main = LogIn("", "alice123");
+        ASSERT_NE("", main);
+    }
     kill(hall->pid(), SIGKILL);
     hall->wait();
 }
