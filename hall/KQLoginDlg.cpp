@@ -153,6 +153,7 @@ LRESULT KQLoginDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
                  parent.top + (parent.bottom - parent.top - 422) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SetUpControls();
     SetChecked(m_autoLogin, m_state.autoLogin);
+    m_notice = UserInfoNotice(m_state);
     SetTimer(kTickTimer, 50);
     return 0;
 }
@@ -330,7 +331,8 @@ void KQLoginDlg::OnTimerTick() {
     if (shared.connectionFailed) {
         ForgetFailedAttempt();
     }
-    m_status.SetText(m_main.ReadShared().status.c_str(), kStatusColour);
+    const std::wstring status = m_main.ReadShared().status;
+    m_status.SetText(status.empty() ? m_notice.c_str() : status.c_str(), kStatusColour);
 }
 
 LRESULT KQLoginDlg::OnCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled) {
@@ -382,12 +384,14 @@ bool KQLoginDlg::EnsureConnection() {
 }
 
 void KQLoginDlg::OnLoginButton() {
+    m_notice.clear();  // from now on the status line follows the login
     EnsureConnection();
     m_state.loginPending = 1;
     m_guest.EnableWindow(FALSE);
 }
 
 void KQLoginDlg::OnGuestButton() {
+    m_notice.clear();
     const bool connected = EnsureConnection();
     m_login.ShowWindow(SW_HIDE);
     if (!connected) {

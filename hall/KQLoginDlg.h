@@ -125,4 +125,6 @@ private:
     KQSkinStatic m_status;
     WindowIcons m_icons;
     int m_guestPending = 0;  // the visitor request waits for the connection, as the login does
+    // Said in the status line while nothing else is, until the user first logs in or enters as a guest.
+    std::wstring m_notice;
 };

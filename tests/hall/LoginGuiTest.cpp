@@ -1,7 +1,8 @@
 // The login dialog as a new user and a returning one meet it on a private X display: where the
 // keyboard is when it opens, a remembered password typed over, the account field's and its list's
-// font and place, the status line and the forgotten-password link against what lies under them, and
-// a damaged skin picture named in the log. The shots stay in the build tree.
+// font and place, the status line and the forgotten-password link against what lies under them, a
+// refused file of remembered accounts said in the status line, and a damaged skin picture named
+// in the log. The shots stay in the build tree.
 #include "HallOnDisplay.h"
 
 #include "KQPHall2Client.pb.h"
@@ -29,6 +30,9 @@ using kqtest::Screenshot;
 constexpr char kUserInfo[] = "product/Bin/Resources/userinfo.xml";
 // The account field, in client coordinates of the dialog.
 constexpr int kFieldLeft = 55, kFieldTop = 175, kFieldWidth = 245, kFieldHeight = 27;
+// The status line, in client coordinates of the dialog.
+constexpr int kStatusLeft = 50, kStatusTop = 155, kStatusRight = 303, kStatusBottom = 175;
+
 std::vector<std::string> Type(const char* text) { return {"type", "--delay", "30", text}; }
 
 std::string DigestOf(const std::string& password) {
@@ -84,6 +88,20 @@ int TallestTextRun(const Screenshot& shot, int left, int top, int right, int bot
         tallest = std::max(tallest, run);
     }
     return tallest;
+}
+
+// The rightmost column of the rectangle holding text (pixels well apart from the ground); `left`
+// when none does.
+int RightmostText(const Screenshot& shot, int left, int top, int right, int bottom) {
+    const uint32_t ground = Ground(shot, left, top, right, bottom);
+    for (int x = right - 1; x >= left; --x) {
+        for (int y = top; y < bottom; ++y) {
+            if (!kqtest::Near(shot.Pixel(x, y), ground, 40)) {
+                return x;
+            }
+        }
+    }
+    return left;
 }
 
 double Luminance(uint32_t rgb) {
@@ -313,6 +331,32 @@ TEST_F(LoginGui, TheStatusLineAndTheForgottenPasswordLinkRead) {
     ASSERT_TRUE(said(login)) << "no status";
     EXPECT_GE(TextContrast(login, kStatusLeft, kStatusTop, kStatusRight, kStatusBottom), 4.5) << "the status line";
     EXPECT_GE(TextContrast(login, 250, 250, 296, 268), 4.5) << "the forgotten-password link";
+    kill(hall->pid(), SIGKILL);
+    hall->wait();
+}
+
+// A file of remembered accounts that is refused offers none: the status line says so while it
+// says nothing else. Once a login has set the file aside and written a new one, the next login
+// (after a switch of account) offers the account again and says nothing.
+TEST_F(LoginGui, RefusedRememberedAccountsAreSaidOnceInTheStatusLine) {
+    m_product.Write(kUserInfo, "<config>" + User("CAROL", DigestOf("carol123"), 1));  // cut short
+    auto hall = StartHall();
+    ASSERT_NE("", OpenLogin(0));
+    // The notice is longer than any progress text the line shows while connecting.
+    const auto noticed = [](const Screenshot& shot) {
+        return RightmostText(shot, kStatusLeft, kStatusTop, kStatusRight, kStatusBottom) > kStatusLeft + 160;
+    };
+    EXPECT_TRUE(noticed(Shoot(kHallTitle, "login-refused-accounts", noticed))) << "no notice";
+
+    const std::string main = LogIn("alice", "alice123");
+    ASSERT_NE("", main);
+    SwitchAccount(main);
+    ASSERT_NE("", OpenLogin(1));
+    const auto quiet = [](const Screenshot& shot) {
+        return RightmostText(shot, kStatusLeft, kStatusTop, kStatusRight, kStatusBottom) == kStatusLeft;
+    };
+    EXPECT_TRUE(quiet(Shoot(kHallTitle, "login-after-set-aside", quiet))) << "the notice came again";
+    EXPECT_TRUE(fs::exists(m_product.Root() / (std::string(kUserInfo) + ".bad")));
     kill(hall->pid(), SIGKILL);
     hall->wait();
 }
