@@ -18,8 +18,6 @@
 
 #include <signal.h>
 
-#include <cstdlib>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -34,32 +32,6 @@ constexpr char kUserInfo[] = "product/Bin/Resources/userinfo.xml";
 
 // The login dialog's status line, above the account field.
 constexpr int kStatusLeft = 50, kStatusTop = 155, kStatusRight = 303, kStatusBottom = 175;
-
-struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool Holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
-};
-
-// A window's place on the screen, as xdotool reads it.
-Rect Geometry(const std::string& display, const std::string& window) {
-    kqtest::ChildProcess geometry({"xdotool", "getwindowgeometry", "--shell", window}, {"DISPLAY=" + display});
-    Rect place;
-    for (std::string line = geometry.line(); !line.empty(); line = geometry.line()) {
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos) {
-            continue;
-        }
-        const std::string name = line.substr(0, equals);
-        const int value = std::atoi(line.c_str() + equals + 1);
-        for (auto [field, target] :
-             {std::pair{"X", &place.x}, {"Y", &place.y}, {"WIDTH", &place.width}, {"HEIGHT", &place.height}}) {
-            if (name == field) {
-                *target = value;
-            }
-        }
-    }
-    return place;
-}
 
 // Pixels unlike the rectangle's top-left one: drawn text or pictures over a flat fill.
 int Drawn(const Screenshot& shot, int left, int top, int right, int bottom) {
@@ -287,17 +259,7 @@ TEST_F(HallGui, APickedRememberedAccountLogsInWithItsOwnPassword) {
         for (const int row : c.rows) {
             ASSERT_EQ(0, Click(kHallTitle, 55 + 245 - 8, 175 + 13));  // the field's arrow
             // The drop list: the hall's other visible window, two rows high.
-            std::string list;
-            for (int tries = 0; list.empty() && tries < 200; ++tries) {
-                kqtest::ChildProcess windows(
-                    {"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(hall->pid())},
-                    {"DISPLAY=" + m_x.Name()});
-                for (std::string window = windows.line(); !window.empty(); window = windows.line()) {
-                    if (window != login) {
-                        list = window;
-                    }
-                }
-            }
+            const std::string list = AwaitDropList(m_x.Name(), hall->pid(), login);
             ASSERT_NE("", list) << "no drop list";
             const Rect place = Geometry(list);
             EXPECT_EQ(dialog.y + 175 + 27, place.y);
@@ -388,11 +350,7 @@ TEST_F(HallGui, TheLostConnectionTipStaysOnTopAndClosesOnEnter) {
 // must take the keyboard themselves, from whatever window holds it: here another program's, as the
 // room client's window does while the user is in a room. Enter then closes them with no click before.
 TEST_F(HallGui, TheTipsBeforeTheHallEndsTakeTheKeyboardUnderAWindowManager) {
-    std::unique_ptr<kqtest::WindowManager> manager;
-    if (const char* running = std::getenv("KQ_TEST_WINDOW_MANAGER"); running == nullptr || *running == '\0') {
-        manager = std::make_unique<kqtest::WindowManager>(m_x.Name());
-        ASSERT_TRUE(manager->Running()) << "openbox did not start";
-    }
+    ASSERT_TRUE(ManageDisplay()) << "openbox did not start";
     kqtest::ChildProcess other({"xmessage", "-title", "another program", "-center", "a window with the keyboard"},
                                {"DISPLAY=" + m_x.Name()}, false);
     const std::string window = kqtest::FindWindow(m_x.Name(), "^another program$");

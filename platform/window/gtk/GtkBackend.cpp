@@ -340,7 +340,17 @@ void GtkBackend::askForKeyboard(TopLevel* top) {
                False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
 }
 
-gboolean GtkBackend::onMap(GtkWidget*, GdkEvent*, TopLevel* top) {
+// A reparenting window manager may report a new window where it first stood in its frame (the
+// screen's corner) and then move the frame to the place asked without a further report: where the
+// window stands once mapped is what counts. A place not yet confirmed is left to its own report.
+gboolean GtkBackend::onMap(GtkWidget* window, GdkEvent*, TopLevel* top) {
+    if (!top->placing) {
+        GdkWindow* native = gtk_widget_get_window(window);
+        int x = 0;
+        int y = 0;
+        gdk_window_get_origin(native, &x, &y);
+        InputPlaced(top->hwnd, RECT{x, y, x + gdk_window_get_width(native), y + gdk_window_get_height(native)});
+    }
     if (top->keyboardOnMap) {
         top->keyboardOnMap = false;
         askForKeyboard(top);
