@@ -65,7 +65,9 @@ VPlaySession::VPlaySession(VVideoPlayer& player, VControlThread& control, const 
 VPlaySession::~VPlaySession() { soundOutputOpened(); }
 
 bool VPlaySession::open() {
-    if (!(openInput() && findStreams() && openDecoders())) {
+    // A stream the watch refused ends its look at the streams at that tag: what the look found
+    // then (no pictures, or none of a size) is not the stream.
+    if (!(openInput() && !noteDeclaredRefusal() && findStreams() && openDecoders())) {
         noteDeclaredRefusal();
         return false;
     }
@@ -157,7 +159,9 @@ bool VPlaySession::findStreams() {
 }
 
 bool VPlaySession::openDecoders() {
-    m_video.reset(openStreamDecoder(m_input->streams[m_videoIndex]));
+    // Held to the bound from its first packet: a stream may grow its pictures later on, and the
+    // decoder refuses to make a larger one.
+    m_video.reset(openStreamDecoder(m_input->streams[m_videoIndex], VPictureBound::kMaxPixels));
     if (!m_video) {
         VLOG_ERROR(kFunction, "%s video decoder can not be opened", m_url.c_str());
         m_refused = true;
@@ -169,8 +173,6 @@ bool VPlaySession::openDecoders() {
         leaveSoundOut();
     }
     if (!admitted(m_video->width, m_video->height)) return false;
-    // A stream may grow its pictures later on: the decoder refuses to make a larger one.
-    m_video->max_pixels = VPictureBound::kMaxPixels;
     if (!VRgbConverter::supports(m_video->width, m_video->height, m_video->pix_fmt)) {
         VLOG_ERROR(kFunction, "sws_getCachedContext failed");
         m_refused = true;
@@ -301,9 +303,10 @@ bool VPlaySession::admitted(int width, int height) {
     return false;
 }
 
-void VPlaySession::noteDeclaredRefusal() {
+bool VPlaySession::noteDeclaredRefusal() {
     const VFlvSizeWatch& watch = m_connection.watch();
     if (watch.refused() && !m_refused) admitted(watch.declaredWidth(), watch.declaredHeight());
+    return watch.refused();
 }
 
 // The picture travels as decoded; the pacing thread converts it if and when it releases it.

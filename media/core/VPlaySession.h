@@ -52,8 +52,9 @@ private:
     bool hasSound() const { return m_audioIndex >= 0; }
     // False, after a log line and with the stream refused, for a picture size that is not played.
     bool admitted(int width, int height);
-    // The connection ended at a sequence header that declared pictures beyond the bound.
-    void noteDeclaredRefusal();
+    // Whether the connection ended at a tag that declared pictures beyond the bound (logged once,
+    // with the stream refused).
+    bool noteDeclaredRefusal();
     void paceWithoutSound(int32_t pts);
 
     bool openInput();

@@ -106,6 +106,8 @@ public:
     void setChannels(int channels) { m_channels = channels; }
     // A prepared file is sent over and over, for as long as the publisher runs.
     void setLooped(bool looped) { m_looped = looped; }
+    // start() sends this FLV file, made by the caller, in place of what prepare() makes.
+    void setPrepared(const std::filesystem::path& file) { m_prepared = file; }
     // A key frame every `keyFrameInterval` frames (25 frames a second).
     bool start(const std::string& url, int width, int height, int seconds, bool withAudio = true,
                int keyFrameInterval = 25);

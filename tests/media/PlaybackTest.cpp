@@ -71,10 +71,10 @@ public:
         std::lock_guard<std::mutex> guard(m_mutex);
         return m_frames;
     }
-    // Waits for the first report without a picture.
-    bool waitForReport() {
+    // Waits for the first report without a picture, or for that many.
+    bool waitForReport(size_t count = 1) {
         std::unique_lock<std::mutex> guard(m_mutex);
-        return m_changed.wait_for(guard, kPatience, [&] { return !m_reports.empty(); });
+        return m_changed.wait_for(guard, kPatience, [&] { return m_reports.size() >= count; });
     }
     struct Report {
         int width, height, status;
@@ -231,6 +231,140 @@ TEST_F(PlaybackTest, AnOversizedStreamIsRefusedAtItsDeclaredSizeAndReported) {
     EXPECT_TRUE(m_client.frames().empty());
     const std::string log = readLogAscii("Vidlink.log");
     EXPECT_NE(log.find("stream refused: " + m_rtmp.url("huge") + " pictures of 7680x4320"), std::string::npos) << log;
+}
+
+// An FLV file's tags, in order.
+struct FlvTag {
+    uint8_t type;
+    uint32_t time;
+    std::string body;
+};
+
+std::vector<FlvTag> flvTags(const std::string& file) {
+    std::vector<FlvTag> tags;
+    const auto byte = [&](size_t at) { return uint32_t(uint8_t(file[at])); };
+    for (size_t at = 13; at + 11 <= file.size();) {
+        const size_t size = byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        if (at + 11 + size > file.size()) break;
+        tags.push_back({uint8_t(byte(at)), byte(at + 4) << 16 | byte(at + 5) << 8 | byte(at + 6) | byte(at + 7) << 24,
+                        file.substr(at + 11, size)});
+        at += 11 + size + 4;
+    }
+    return tags;
+}
+
+bool writeFlv(const std::filesystem::path& path, const std::vector<FlvTag>& tags) {
+    std::string file("FLV\x01\x01\x00\x00\x00\x09\x00\x00\x00\x00", 13);
+    const auto put = [&](uint32_t value, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i) file.push_back(char(value >> (8 * i)));
+    };
+    for (const FlvTag& tag : tags) {
+        file.push_back(char(tag.type));
+        put(uint32_t(tag.body.size()), 3);
+        put(tag.time & 0xFFFFFF, 3);
+        file.push_back(char(tag.time >> 24));
+        put(0, 3);
+        file += tag.body;
+        put(uint32_t(tag.body.size() + 11), 4);
+    }
+    std::ofstream out(path, std::ios::binary);
+    return bool(out << file);
+}
+
+// The NAL units of an H.264 stream in Annex B, start codes left out.
+std::vector<std::string> annexBUnits(const std::string& stream) {
+    std::vector<std::string> units;
+    size_t start = std::string::npos;
+    for (size_t at = 0; at + 3 <= stream.size(); ++at) {
+        if (stream.compare(at, 3, std::string("\0\0\1", 3)) != 0) continue;
+        if (start != std::string::npos) units.push_back(stream.substr(start, at - start));
+        start = at + 3;
+        at += 2;
+    }
+    if (start != std::string::npos) units.push_back(stream.substr(start));
+    for (std::string& unit : units) {  // the zero of a four-byte start code belongs to none
+        while (!unit.empty() && unit.back() == 0) unit.pop_back();
+    }
+    return units;
+}
+
+std::vector<std::string> grey(const std::string& size, const std::string& rate) {
+    return {"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", "color=c=gray:s=" + size + ":r=" + rate};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A stream that lies about its size: its sequence header declares 160 x 120 pictures, but each of
+// its key frames (ten a second) carries parameter sets of its own, of 7680 x 4320, and a picture
+// of that size.
+bool makeLyingStream(const std::filesystem::path& file, const std::filesystem::path& dir) {
+    const std::string small = (dir / "small.flv").string(), large = (dir / "large.h264").string();
+    const std::vector<std::string> x264 = {"-frames:v", "1",        "-c:v",    "libx264", "-preset",
+                                           "ultrafast", "-pix_fmt", "yuv420p", "-y"};
+    if (runToEnd(grey("160x120", "25") + x264 + std::vector<std::string>{"-f", "flv", small}, dir / "small.out") != 0 ||
+        runToEnd(grey("7680x4320", "1") + x264 + std::vector<std::string>{"-f", "h264", large}, dir / "large.out") != 0)
+        return false;
+    std::vector<FlvTag> tags;
+    for (const FlvTag& tag : flvTags(readFile(small))) {
+        if (tag.type == 9 && tag.body.size() > 5 && tag.body[1] == 0) tags.push_back({9, 0, tag.body});
+    }
+    std::string keyFrame("\x17\x01\x00\x00\x00", 5);
+    for (const std::string& unit : annexBUnits(readFile(large))) {
+        for (int i = 3; i >= 0; --i) keyFrame.push_back(char(unit.size() >> (8 * i)));
+        keyFrame += unit;
+    }
+    if (tags.size() != 1 || keyFrame.size() < 1000) return false;
+    for (uint32_t time = 0; time < 1000; time += 100) tags.push_back({9, time, keyFrame});
+    return writeFlv(file, tags);
+}
+
+// Sorenson H.263 pictures of 7680 x 4320, one a second; each says its size in its own header.
+bool makeSorensonStream(const std::filesystem::path& file, const std::filesystem::path& dir) {
+    return runToEnd(grey("7680x4320", "1") +
+                        std::vector<std::string>{"-t", "2", "-c:v", "flv1", "-y", "-f", "flv", file.string()},
+                    dir / "sorenson.out") == 0;
+}
+
+// Streams that declare small pictures, or none, and carry huge ones are refused in the tag that
+// carries one, before any decoder (the look at the streams before playing included) has it: the
+// player's memory grows by a few MB over several attempts, where each attempt made 8K pictures
+// (some 145 MB for the lying stream, 45 MB for Sorenson's). Each attempt is reported and logged.
+TEST_F(PlaybackTest, StreamsHidingHugePicturesAreRefusedBeforeAPictureIsMade) {
+    constexpr long kMostGrowthKiB = 24 * 1024;
+    constexpr size_t kAttempts = 3;
+    struct Case {
+        const char* stream;
+        bool (*make)(const std::filesystem::path&, const std::filesystem::path&);
+    } cases[] = {{"lying", makeLyingStream}, {"sorenson", makeSorensonStream}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stream);
+        TempFolder dir;
+        const std::filesystem::path file = dir.Path() / "stream.flv";
+        ASSERT_TRUE(c.make(file, dir.Path()));
+        Publisher publisher;
+        publisher.setPrepared(file);
+        publisher.setLooped(true);
+        const std::string url = m_rtmp.url(c.stream);
+        ASSERT_TRUE(publisher.start(url, 0, 0, 0, false));
+        RecordingClient client;
+        ASSERT_TRUE(resetPeakMemory());
+        const long before = statusKiB("VmRSS");
+        for (size_t attempt = 1; attempt <= kAttempts; ++attempt) {
+            EXPECT_EQ(client.VRecvStart(url.c_str()), 1);
+            ASSERT_TRUE(client.waitForReport(attempt)) << attempt;
+            client.VRecvStop();
+        }
+        const long peak = statusKiB("VmHWM") - before;
+        std::cout << c.stream << ": peak memory growth over " << kAttempts << " refusals: " << peak << " KiB\n";
+        EXPECT_LT(peak, kMostGrowthKiB);
+        for (const auto& report : client.reports()) EXPECT_EQ(report.status, VIDLINK_STREAM_REFUSED);
+        EXPECT_TRUE(client.frames().empty());
+        const std::string log = readLogAscii("Vidlink.log");
+        EXPECT_NE(log.find("stream refused: " + url + " pictures of 7680x4320"), std::string::npos) << log;
+    }
 }
 
 // A picture within the bound's pixels plays whatever its shape: 16384 x 126, beyond any side limit
