@@ -580,6 +580,26 @@ TEST_F(PlaybackTest, SixChannelSoundIsMixedDownBesideThePictures) {
     EXPECT_TRUE(m_client.reports().empty());
 }
 
+// An anchor without a camera publishes sound alone: it is heard, and the owner is told, with a
+// report without pixels, that the stream has no picture (rather than waiting for one until the
+// server is said not to answer).
+TEST_F(PlaybackTest, SoundAloneIsHeardAndSaidToHaveNoPicture) {
+    Publisher soundOnly;
+    soundOnly.setSoundOnly(true);
+    ASSERT_TRUE(soundOnly.start(m_rtmp.url("radio"), 0, 0, 60));
+    MonitorRecorder monitor;
+    ASSERT_TRUE(monitor.start());
+    m_client.SetVolume(100);  // the volume is the process's: another test may have turned it down
+    EXPECT_EQ(m_client.VRecvStart(m_rtmp.url("radio").c_str()), 1);
+    ASSERT_TRUE(m_client.waitForReport());
+    const auto report = m_client.reports().front();
+    EXPECT_EQ(report.width, 0);
+    EXPECT_EQ(report.height, 0);
+    EXPECT_EQ(report.status, VIDLINK_STREAM_NO_PICTURE);
+    EXPECT_EQ(settledPeaks(monitor, [](int peak) { return peak > 1000; }).size(), 4u) << "the tone is not heard";
+    EXPECT_TRUE(m_client.frames().empty());
+}
+
 TEST_F(PlaybackTest, StatusWordOfTheLastPublicationTravelsWithPlayedFrames) {
     // A camera that is not there: the word says so in every frame of the playback.
     EXPECT_EQ(m_client.VSendStart(m_rtmp.url("own").c_str(), "none", -1, 0, 0), 1);
