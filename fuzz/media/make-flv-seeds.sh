@@ -2,7 +2,7 @@
 # Writes the seeds of the FLV watch fuzz target into fuzz/corpus/flv-watch: streams libx264 made,
 # each up to the end of its H.264 sequence header, bare decoder configuration records, a stream
 # whose key frame carries parameter sets of its own behind a sequence header of another size, and
-# Sorenson H.263 streams, each picture of which says its size. A seed's first byte picks the pieces the bytes
+# Sorenson H.263 and screen video streams, each picture of which says its size. A seed's first byte picks the pieces the bytes
 # arrive in (see FlvWatchFuzzer.cpp).
 #   sh fuzz/media/make-flv-seeds.sh
 set -e
@@ -57,11 +57,12 @@ open(seed, 'wb').write(bytes([first]) + header[:end] + frames[start:start + 11 +
 PY
 }
 
-# sorenson <name> <size> <first byte> <bytes kept>: one Sorenson H.263 picture, its stream cut short.
-sorenson() {
-  ffmpeg -v error -y -f lavfi -i "color=c=gray:s=$2:r=1" -frames:v 1 -c:v flv1 -f flv "$work/$1.flv"
+# picture <name> <codec> <size> <first byte> <bytes kept>: one picture of an older codec whose
+# pictures each say their size (Sorenson H.263, screen video), its stream cut short.
+picture() {
+  ffmpeg -v error -y -f lavfi -i "color=c=gray:s=$3:r=1" -frames:v 1 -c:v "$2" -f flv "$work/$1.flv"
   python3 -c "import sys; d = open(sys.argv[1], 'rb').read(); open(sys.argv[2], 'wb').write(bytes([int(sys.argv[3])]) + d[:int(sys.argv[4])])" \
-    "$work/$1.flv" "$out/$1" "$3" "$4"
+    "$work/$1.flv" "$out/$1" "$4" "$5"
 }
 
 encode tiny 16x16 1 yuv420p ""
@@ -84,5 +85,7 @@ seed avc-intra 33 record "" scaling-lists-record
 encode 8k-in-frames 7680x4320 1 yuv420p "repeat-headers=1"
 lying 8k-in-frames 9 qcif 8k-in-frames 8k-key-frame-behind-qcif-header
 lying 8k-in-frames 1 qcif qcif qcif-key-frame
-sorenson sorenson-8k 7680x4320 11 200
-sorenson sorenson-cif 352x288 4 200
+picture sorenson-8k flv1 7680x4320 11 300
+picture sorenson-cif flv1 352x288 4 300
+picture screen-4094x4094 flashsv 4094x4094 6 300
+picture screen-640x480 flashsv 640x480 12 300

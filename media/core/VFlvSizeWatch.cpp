@@ -12,15 +12,21 @@ constexpr size_t kTagHeaderBytes = 11;  // type, body size, time, stream id
 constexpr size_t kTrailerBytes = 4;     // the tag's size again
 constexpr uint8_t kVideoTag = 9;
 constexpr uint8_t kSorensonCodec = 2;
+constexpr uint8_t kScreenCodec = 3;
+constexpr uint8_t kVp6Codec = 4;
+constexpr uint8_t kVp6AlphaCodec = 5;
+constexpr uint8_t kScreen2Codec = 6;
 constexpr uint8_t kAvcCodec = 7;
 constexpr uint8_t kSequenceHeader = 0;
 constexpr uint8_t kNalUnits = 1;
 constexpr uint8_t kParameterSetUnit = 7;
 // A video body starts with the frame type and codec, the AVC packet type and a composition time.
 constexpr size_t kVideoPrefixBytes = 5;
-// A Sorenson picture header up to its size: start code (17 bits), version (5), picture number (8),
-// size code (3) and at most two 16-bit sides.
-constexpr size_t kSorensonHeaderBytes = 9;
+// What a picture's size is read from, after the frame type and codec: a Sorenson picture header
+// (start code, version, picture number, size code and at most two 16-bit sides: 9 bytes), a
+// screen video header (4 bytes), or a VP6 key frame's header behind the crop byte and, with
+// alpha, the alpha's offset (at most 10 bytes).
+constexpr size_t kPictureHeaderBytes = 10;
 
 uint32_t bigEndian(const uint8_t* bytes, size_t count) {
     uint32_t value = 0;
@@ -50,6 +56,26 @@ bool sorensonPictureSize(const std::vector<uint8_t>& header, int* width, int* he
     } else {
         return false;
     }
+    return *width > 0 && *height > 0;
+}
+
+// Screen video gives its picture's sides in 12 bits each, behind 4 bits of block size.
+bool screenPictureSize(const std::vector<uint8_t>& header, int* width, int* height) {
+    if (header.size() < 4) return false;
+    *width = (header[0] & 0x0F) << 8 | header[1];
+    *height = (header[2] & 0x0F) << 8 | header[3];
+    return *width > 0 && *height > 0;
+}
+
+// A VP6 key frame gives its size in macroblock rows and columns; other frames keep the last size.
+bool vp6PictureSize(const std::vector<uint8_t>& header, size_t frameStart, int* width, int* height) {
+    if (header.size() < frameStart + 2) return false;
+    const uint8_t* frame = header.data() + frameStart;
+    const bool keyFrame = !(frame[0] & 0x80), separatedCoefficients = frame[0] & 1, filterHeader = frame[1] & 0x06;
+    const size_t sizeAt = frameStart + (separatedCoefficients || !filterHeader ? 4 : 2);
+    if (!keyFrame || (frame[1] & 1) || header.size() < sizeAt + 2) return false;  // interlaced ones are not decoded
+    *height = header[sizeAt] * 16;
+    *width = header[sizeAt + 1] * 16;
     return *width > 0 && *height > 0;
 }
 
@@ -87,10 +113,10 @@ void VFlvSizeWatch::videoBytes(const uint8_t* data, size_t size) {
             break;
         }
         case Video::SequenceHeader: keep(data, size, kMaxSequenceHeader); break;
-        case Video::Sorenson:
-            keep(data, size, kSorensonHeaderBytes);
-            if (m_unit.size() < kSorensonHeaderBytes) break;
-            sorensonHeaderDone();
+        case Video::PictureHeader:
+            keep(data, size, kPictureHeaderBytes);
+            if (m_unit.size() < kPictureHeaderBytes) break;
+            pictureHeaderDone();
             m_video = Video::Passed;
             break;
         case Video::NalLength: {
@@ -128,8 +154,9 @@ void VFlvSizeWatch::videoBytes(const uint8_t* data, size_t size) {
 // The prefix is read: what follows it is read or passed by the codec and packet type.
 void VFlvSizeWatch::prefixDone() {
     const uint8_t codec = m_held[0] & 0x0F;
-    if (codec == kSorensonCodec) {
-        m_video = Video::Sorenson;
+    if (codec == kSorensonCodec || codec == kScreenCodec || codec == kScreen2Codec || codec == kVp6Codec ||
+        codec == kVp6AlphaCodec) {
+        m_video = Video::PictureHeader;
     } else if (codec != kAvcCodec) {
         m_video = Video::Passed;
     } else if (m_held[1] == kSequenceHeader) {
@@ -229,15 +256,25 @@ void VFlvSizeWatch::bodyDone() {
     }
     // A parameter set cut short by the end of its tag cannot be read.
     case Video::ParameterSet: check(false, 0, 0); break;
-    case Video::Sorenson: sorensonHeaderDone(); break;
+    case Video::PictureHeader: pictureHeaderDone(); break;
     default: break;
     }
 }
 
-// A header that is none is refused by the decoder before it makes a picture.
-void VFlvSizeWatch::sorensonHeaderDone() {
+// A header that gives no size is refused by the decoder before it makes a picture, or keeps the
+// size of the last key frame.
+void VFlvSizeWatch::pictureHeaderDone() {
     int width = 0, height = 0;
-    if (sorensonPictureSize(m_unit, &width, &height)) check(true, width, height);
+    bool read = false;
+    switch (m_held[0] & 0x0F) {
+    case kSorensonCodec: read = sorensonPictureSize(m_unit, &width, &height); break;
+    case kScreenCodec:
+    case kScreen2Codec: read = screenPictureSize(m_unit, &width, &height); break;
+    case kVp6Codec: read = vp6PictureSize(m_unit, 1, &width, &height); break;
+    case kVp6AlphaCodec: read = vp6PictureSize(m_unit, 4, &width, &height); break;
+    default: break;
+    }
+    if (read) check(true, width, height);
 }
 
 void VFlvSizeWatch::check(bool read, int width, int height) {

@@ -6,11 +6,12 @@
 
 // Reads the FLV tags of a played stream as its bytes arrive, before the demuxer has them, for the
 // picture sizes the video declares: every H.264 sequence parameter set, in the sequence header
-// and in the frames themselves, and every Sorenson H.263 picture header. A stream whose pictures
+// and in the frames themselves, and the picture headers of the older codecs (Sorenson H.263,
+// screen video, VP6). A stream whose pictures
 // would not fit VPictureBound is refused in the tag that declares them, before that tag reaches
 // the demuxer: no decoder, the demuxer's look at the streams included, ever gets it. A parameter
 // set that cannot be read is refused too, as the decoder could not be held to a size from it;
-// other video codecs pass unread.
+// video FFmpeg does not decode passes unread.
 class VFlvSizeWatch {
 public:
     // A parameter set is a few dozen bytes, a sequence header a few hundred; longer is not read.
@@ -27,7 +28,7 @@ private:
     enum class Part { FileHeader, SkippedBytes, TagHeader, Body, Trailer };
     // Where a video tag's body is: its first bytes (frame type and codec, and for H.264 the packet
     // type and composition time), then what they lead to.
-    enum class Video { Prefix, SequenceHeader, NalLength, NalHeader, ParameterSet, NalRest, Sorenson, Passed };
+    enum class Video { Prefix, SequenceHeader, NalLength, NalHeader, ParameterSet, NalRest, PictureHeader, Passed };
 
     void videoBytes(const uint8_t* data, size_t size);
     void prefixDone();
@@ -38,7 +39,7 @@ private:
     void beginBody(size_t bodySize);
     void bodyDone();
     void parameterSetDone();
-    void sorensonHeaderDone();
+    void pictureHeaderDone();
     // Refuses the stream unless the size could be read and fits.
     void check(bool read, int width, int height);
 

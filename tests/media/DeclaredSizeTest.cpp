@@ -252,7 +252,7 @@ TEST(FlvSizeWatchTest, AStreamIsRefusedAtItsSequenceHeaderOnlyWhenItsPicturesAre
 }
 
 // A sequence header that cannot be read is refused (the decoder could not start from it either),
-// also one too long to be a real one; other codecs' pictures pass unread.
+// also one too long to be a real one; other codecs' pictures within the bound pass.
 TEST(FlvSizeWatchTest, AnUnreadableSequenceHeaderIsRefusedAndOtherCodecsPass) {
     Bytes unreadable = record(handMadeSps(40, 30), {0x68, 0xCE, 0x38, 0x80});
     unreadable[0] = 9;
@@ -347,22 +347,54 @@ Bytes sorensonFrame(uint32_t sizeCode, uint32_t width = 0, uint32_t height = 0, 
     return body;
 }
 
-// Every Sorenson picture carries its size: a stream is refused at the first beyond the bound, before
-// that picture is handed on. What is no picture header the decoder refuses itself.
-TEST(FlvSizeWatchTest, ASorensonPictureIsRefusedByTheSizeItsHeaderGives) {
+// A screen video picture: its block size and 12-bit sides.
+Bytes screenFrame(uint8_t codec, int width, int height) {
+    Bytes body = {uint8_t(0x10 | codec), uint8_t(0x30 | width >> 8), uint8_t(width), uint8_t(0x30 | height >> 8),
+                  uint8_t(height)};
+    body.resize(body.size() + 2000, 0x33);
+    return body;
+}
+
+// A VP6 frame behind its crop byte (and, with alpha, the alpha's offset): a key frame gives its size
+// in macroblock rows and columns, with the coefficients' offset before them when it has one.
+Bytes vp6Frame(bool alpha, int rows, int cols, bool keyFrame = true, bool coefficientOffset = false) {
+    Bytes body = {uint8_t(alpha ? 0x15 : 0x14), 0};
+    if (alpha) body.insert(body.end(), {0, 0x10, 0});
+    body.push_back(uint8_t((keyFrame ? 0 : 0x80) | 20 << 1 | (coefficientOffset ? 1 : 0)));
+    if (keyFrame) {
+        body.push_back(uint8_t(6 << 3 | 0x06));  // version, filter header
+        if (coefficientOffset) body.insert(body.end(), {0x01, 0x00});
+        body.insert(body.end(), {uint8_t(rows), uint8_t(cols), uint8_t(rows), uint8_t(cols)});
+    }
+    body.resize(body.size() + 2000, 0x33);
+    return body;
+}
+
+// Every picture of the older codecs carries its size in its header (VP6 in its key frames): a
+// stream is refused at the first beyond the bound, before that picture is handed on. What gives no
+// size the decoder refuses itself, or shows at the last key frame's size.
+TEST(FlvSizeWatchTest, APictureHeaderIsRefusedByTheSizeItGives) {
     struct Case {
         const char* name;
         Bytes frame;
         bool refused;
         int width, height;
     } cases[] = {
-        {"8K", sorensonFrame(1, 7680, 4320), true, 7680, 4320},
-        {"widest", sorensonFrame(1, 65535, 65535), true, 65535, 65535},
-        {"just past full HD", sorensonFrame(1, 1921, 1088), true, 1921, 1088},
-        {"full HD", sorensonFrame(1, 1920, 1088), false, 0, 0},
-        {"eight-bit sides", sorensonFrame(0, 255, 255), false, 0, 0},
-        {"CIF", sorensonFrame(2), false, 0, 0},
-        {"no start code", sorensonFrame(1, 7680, 4320, 3), false, 0, 0},
+        {"Sorenson 8K", sorensonFrame(1, 7680, 4320), true, 7680, 4320},
+        {"Sorenson widest", sorensonFrame(1, 65535, 65535), true, 65535, 65535},
+        {"Sorenson just past full HD", sorensonFrame(1, 1921, 1088), true, 1921, 1088},
+        {"Sorenson full HD", sorensonFrame(1, 1920, 1088), false, 0, 0},
+        {"Sorenson eight-bit sides", sorensonFrame(0, 255, 255), false, 0, 0},
+        {"Sorenson CIF", sorensonFrame(2), false, 0, 0},
+        {"Sorenson without start code", sorensonFrame(1, 7680, 4320, 3), false, 0, 0},
+        {"screen video 4095 x 4095", screenFrame(3, 4095, 4095), true, 4095, 4095},
+        {"screen video 2 of 2048 x 1088", screenFrame(6, 2048, 1088), true, 2048, 1088},
+        {"screen video 1024 x 768", screenFrame(3, 1024, 768), false, 0, 0},
+        {"VP6 4080 x 4080", vp6Frame(false, 255, 255), true, 4080, 4080},
+        {"VP6 with a coefficient offset", vp6Frame(false, 100, 200, true, true), true, 3200, 1600},
+        {"VP6 with alpha", vp6Frame(true, 136, 240), true, 3840, 2176},
+        {"VP6 640 x 480", vp6Frame(false, 30, 40), false, 0, 0},
+        {"VP6 between key frames", vp6Frame(false, 255, 255, false), false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
