@@ -177,11 +177,8 @@ TEST_F(PlaybackTest, PicturesBeyondFullHdAreRefusedAndLogged) {
         if (c.plays) {
             EXPECT_TRUE(client.waitForFrames(3));
         } else {
-            // The log is the only witness of the refusal; it is read again until the line shows.
-            const auto limit = std::chrono::steady_clock::now() + kPatience;
-            while (readLogAscii("Vidlink.log").find(refusal) == std::string::npos &&
-                   std::chrono::steady_clock::now() < limit)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // The owner is told of the refusal, after its log line.
+            EXPECT_TRUE(client.waitForReport());
             EXPECT_TRUE(client.frames().empty());
         }
         client.VRecvStop();
