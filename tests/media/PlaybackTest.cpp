@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <iostream>
 #include <mutex>
 #include <set>
@@ -595,6 +596,21 @@ TEST_F(PlaybackTest, SoundAloneIsHeardAndSaidToHaveNoPicture) {
     EXPECT_EQ(report.status, VIDLINK_STREAM_NO_PICTURE);
     EXPECT_EQ(settledPeaks(monitor, [](int peak) { return peak > 1000; }).size(), 4u) << "the tone is not heard";
     EXPECT_TRUE(m_client.frames().empty());
+}
+
+// An anchor who went live without a camera publishes again with one: the pictures that come on
+// the stream being played are shown, with no new start by the owner.
+TEST_F(PlaybackTest, PicturesThatJoinAStreamOfSoundAloneAreShown) {
+    const std::string url = m_rtmp.url("camera-later");
+    auto soundOnly = std::make_unique<Publisher>();
+    soundOnly->setSoundOnly(true);
+    ASSERT_TRUE(soundOnly->start(url, 0, 0, 60));
+    EXPECT_EQ(m_client.VRecvStart(url.c_str()), 1);
+    ASSERT_TRUE(m_client.waitForReport());
+    soundOnly.reset();  // its connection closes as the process ends
+    Publisher withCamera;
+    ASSERT_TRUE(withCamera.start(url, 160, 120, 60));
+    EXPECT_TRUE(m_client.waitForFrames(5));
 }
 
 TEST_F(PlaybackTest, StatusWordOfTheLastPublicationTravelsWithPlayedFrames) {
