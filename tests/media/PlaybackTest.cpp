@@ -28,6 +28,9 @@ namespace {
 
 // Generous bounds that only turn a hang into a failure; nothing here measures time.
 constexpr auto kPatience = std::chrono::seconds(20);
+// A publisher of pictures beyond full HD takes a while to start sending on a loaded machine;
+// meanwhile the player's attempts fail and come at growing pauses.
+constexpr auto kHugeStreamPatience = std::chrono::seconds(60);
 
 struct Frame {
     int width;
@@ -73,9 +76,9 @@ public:
         return m_frames;
     }
     // Waits for the first report without a picture, or for that many.
-    bool waitForReport(size_t count = 1) {
+    bool waitForReport(size_t count = 1, std::chrono::seconds patience = kPatience) {
         std::unique_lock<std::mutex> guard(m_mutex);
-        return m_changed.wait_for(guard, kPatience, [&] { return m_reports.size() >= count; });
+        return m_changed.wait_for(guard, patience, [&] { return m_reports.size() >= count; });
     }
     struct Report {
         int width, height, status;
@@ -179,7 +182,7 @@ TEST_F(PlaybackTest, PicturesBeyondFullHdAreRefusedAndLogged) {
             EXPECT_TRUE(client.waitForFrames(3));
         } else {
             // The owner is told of the refusal, after its log line.
-            EXPECT_TRUE(client.waitForReport());
+            EXPECT_TRUE(client.waitForReport(1, kHugeStreamPatience));
             EXPECT_TRUE(client.frames().empty());
         }
         client.VRecvStop();
@@ -217,7 +220,7 @@ TEST_F(PlaybackTest, AnOversizedStreamIsRefusedAtItsDeclaredSizeAndReported) {
     ASSERT_TRUE(resetPeakMemory());
     const long before = statusKiB("VmRSS");
     EXPECT_EQ(m_client.VRecvStart(m_rtmp.url("huge").c_str()), 1);
-    ASSERT_TRUE(m_client.waitForReport());
+    ASSERT_TRUE(m_client.waitForReport(1, kHugeStreamPatience));
     const long growth = statusKiB("VmHWM") - before;
     std::cout << "peak memory growth while refusing an 8K stream: " << growth << " KiB\n";
     EXPECT_LT(growth, kMostGrowthKiB);
@@ -352,7 +355,7 @@ TEST_F(PlaybackTest, StreamsHidingHugePicturesAreRefusedBeforeAPictureIsMade) {
         const long before = statusKiB("VmRSS");
         for (size_t attempt = 1; attempt <= kAttempts; ++attempt) {
             EXPECT_EQ(client.VRecvStart(url.c_str()), 1);
-            ASSERT_TRUE(client.waitForReport(attempt)) << attempt;
+            ASSERT_TRUE(client.waitForReport(attempt, kHugeStreamPatience)) << attempt;
             client.VRecvStop();
         }
         const long peak = statusKiB("VmHWM") - before;
