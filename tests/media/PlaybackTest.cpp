@@ -64,12 +64,13 @@ public:
     }
 
     // Waits until the frames seen so far satisfy `done`; false when that never happens.
-    bool waitFor(const std::function<bool(const std::vector<Frame>&)>& done) {
+    bool waitFor(const std::function<bool(const std::vector<Frame>&)>& done,
+                 std::chrono::seconds patience = kPatience) {
         std::unique_lock<std::mutex> guard(m_mutex);
-        return m_changed.wait_for(guard, kPatience, [&] { return done(m_frames); });
+        return m_changed.wait_for(guard, patience, [&] { return done(m_frames); });
     }
-    bool waitForFrames(size_t count) {
-        return waitFor([count](const std::vector<Frame>& f) { return f.size() >= count; });
+    bool waitForFrames(size_t count, std::chrono::seconds patience = kPatience) {
+        return waitFor([count](const std::vector<Frame>& f) { return f.size() >= count; }, patience);
     }
     std::vector<Frame> frames() {
         std::lock_guard<std::mutex> guard(m_mutex);
@@ -172,14 +173,17 @@ TEST_F(PlaybackTest, PicturesBeyondFullHdAreRefusedAndLogged) {
     for (const Case& c : cases) {
         const std::string stream = "size" + std::to_string(c.width) + "x" + std::to_string(c.height);
         SCOPED_TRACE(stream);
+        // Encoded beforehand: a live encoder of these sizes falls far behind on a loaded machine.
         Publisher publisher;
+        publisher.setStill(25);
+        ASSERT_TRUE(publisher.prepare(c.width, c.height, 20, false));
         ASSERT_TRUE(publisher.start(m_rtmp.url(stream), c.width, c.height, 20, false));
         RecordingClient client;
         EXPECT_EQ(client.VRecvStart(m_rtmp.url(stream).c_str()), 1);
         const std::string refusal = "stream refused: " + m_rtmp.url(stream) + " pictures of " +
                                     std::to_string(c.width) + "x" + std::to_string(c.height);
         if (c.plays) {
-            EXPECT_TRUE(client.waitForFrames(3));
+            EXPECT_TRUE(client.waitForFrames(3, kHugeStreamPatience));
         } else {
             // The owner is told of the refusal, after its log line.
             EXPECT_TRUE(client.waitForReport(1, kHugeStreamPatience));
