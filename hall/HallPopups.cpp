@@ -2,8 +2,8 @@
 #include "HallPopUp.h"
 
 #include "HallGlobalState.h"
+#include "HallPanelHost.h"
 #include "KQAllTipDlg.h"
-#include "KQHallMainDlg.h"
 #include "KQQuitDlg.h"
 
 void PlaceAsPopUp(HWND dialog, int width, int height) {
@@ -31,7 +31,7 @@ LRESULT KQAllTipDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     m_message.SetFont(nullptr, 20);
     m_message.SetText(m_text.c_str(), 0x30262C);
     m_message.MoveWindow(35, 110, 545, 75);
-    m_main.RegisterBossKeyWindow(m_hWnd);
+    m_host.RegisterBossKeyWindow(m_hWnd);
     if (m_aboveAll) {
         SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         ::SetForegroundWindow(m_hWnd);
@@ -40,7 +40,7 @@ LRESULT KQAllTipDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
 }
 
 LRESULT KQAllTipDlg::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
-    m_main.UnregisterBossKeyWindow(m_hWnd);
+    m_host.UnregisterBossKeyWindow(m_hWnd);
     EndDialog(1);
     return 0;
 }
@@ -89,12 +89,12 @@ LRESULT KQQuitDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     }
     m_quit.SendMessage(BM_SETCHECK, BST_CHECKED);
     SendMessage(DM_SETDEFID, kConfirmId);  // Enter confirms; the cancel button's id is IDOK's
-    m_main.RegisterBossKeyWindow(m_hWnd);
+    m_host.RegisterBossKeyWindow(m_hWnd);
     return 0;
 }
 
 void KQQuitDlg::End(int result) {
-    m_main.UnregisterBossKeyWindow(m_hWnd);
+    m_host.UnregisterBossKeyWindow(m_hWnd);
     EndDialog(result);
 }
 
