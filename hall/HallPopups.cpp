@@ -6,11 +6,31 @@
 #include "KQAllTipDlg.h"
 #include "KQQuitDlg.h"
 
+#include <algorithm>
+
+RECT KeepInWorkArea(const RECT& place, HWND near) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!::GetMonitorInfoW(::MonitorFromWindow(near, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        return place;
+    }
+    const RECT& work = monitor.rcWork;
+    const LONG width = place.right - place.left;
+    const LONG height = place.bottom - place.top;
+    // Too big for the work area, it shows its top left corner.
+    const LONG left = std::max(work.left, std::min(place.left, work.right - width));
+    const LONG top = std::max(work.top, std::min(place.top, work.bottom - height));
+    return RECT{left, top, left + width, top + height};
+}
+
 void PlaceAsPopUp(HWND dialog, int width, int height) {
-    RECT owner{};
-    ::GetWindowRect(::GetParent(dialog) != nullptr ? ::GetParent(dialog) : dialog, &owner);
-    ::SetWindowPos(dialog, nullptr, owner.left + (owner.right - owner.left - width) / 2,
-                   owner.top + (owner.bottom - owner.top - height) / 2, width, height, SWP_NOZORDER);
+    const HWND owner = ::GetParent(dialog) != nullptr ? ::GetParent(dialog) : dialog;
+    RECT around{};
+    ::GetWindowRect(owner, &around);
+    const LONG left = around.left + (around.right - around.left - width) / 2;
+    const LONG top = around.top + (around.bottom - around.top - height) / 2;
+    const RECT place = KeepInWorkArea(RECT{left, top, left + width, top + height}, owner);
+    ::SetWindowPos(dialog, nullptr, place.left, place.top, width, height, SWP_NOZORDER);
     const LONG_PTR style = ::GetWindowLongPtrW(dialog, GWL_EXSTYLE);
     ::SetWindowLongPtrW(dialog, GWL_EXSTYLE, (style & ~static_cast<LONG_PTR>(WS_EX_APPWINDOW)) | WS_EX_TOOLWINDOW);
 }

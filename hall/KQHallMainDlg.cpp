@@ -3,6 +3,7 @@
 #include "HallApp.h"
 #include "HallConfigFiles.h"
 #include "HallGlobalState.h"
+#include "HallPopUp.h"
 #include "KQAllTipDlg.h"
 #include "KQGameBoxDlg.h"
 #include "KQLoginDlg.h"
@@ -464,7 +465,8 @@ void KQHallMainDlg::ToggleSettingsMenu() {
     }
     POINT cursor{};
     GetCursorPos(&cursor);
-    ::SetWindowPos(menu, nullptr, cursor.x - 90, cursor.y, 82, 123, SWP_NOZORDER | SWP_SHOWWINDOW);
+    const RECT place = KeepInWorkArea(RECT{cursor.x - 90, cursor.y, cursor.x - 90 + 82, cursor.y + 123}, m_hWnd);
+    ::SetWindowPos(menu, nullptr, place.left, place.top, 82, 123, SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
 // Each press makes a new box; the previous one goes first.
