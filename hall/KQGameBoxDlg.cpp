@@ -30,6 +30,8 @@ bool KQGameBoxDlg::Open() {
         return false;
     }
     ShowWindow(SW_SHOW);
+    // Active from the start, so that a click anywhere else deactivates and closes it.
+    ::SetForegroundWindow(m_hWnd);
     return true;
 }
 
