@@ -72,6 +72,11 @@ protected:
     HallGui() : HallOnDisplay(KQ_HALL_SHOTS) {}
 
     Rect Geometry(const std::string& window) { return ::Geometry(m_x.Name(), window); }
+    // A window manager on the display, unless the tests run under one already (then none).
+    std::unique_ptr<kqtest::WindowManager> ManageDisplay() {
+        const char* running = std::getenv("KQ_TEST_WINDOW_MANAGER");
+        return running == nullptr || *running == '\0' ? std::make_unique<kqtest::WindowManager>(m_x.Name()) : nullptr;
+    }
 };
 
 TEST_F(HallGui, ASecondHallAndAMaintenanceNoticeAreRefusedWithTheirBoxes) {
@@ -388,11 +393,8 @@ TEST_F(HallGui, TheLostConnectionTipStaysOnTopAndClosesOnEnter) {
 // must take the keyboard themselves, from whatever window holds it: here another program's, as the
 // room client's window does while the user is in a room. Enter then closes them with no click before.
 TEST_F(HallGui, TheTipsBeforeTheHallEndsTakeTheKeyboardUnderAWindowManager) {
-    std::unique_ptr<kqtest::WindowManager> manager;
-    if (const char* running = std::getenv("KQ_TEST_WINDOW_MANAGER"); running == nullptr || *running == '\0') {
-        manager = std::make_unique<kqtest::WindowManager>(m_x.Name());
-        ASSERT_TRUE(manager->Running()) << "openbox did not start";
-    }
+    const auto manager = ManageDisplay();
+    ASSERT_TRUE(manager == nullptr || manager->Running()) << "openbox did not start";
     kqtest::ChildProcess other({"xmessage", "-title", "another program", "-center", "a window with the keyboard"},
                                {"DISPLAY=" + m_x.Name()}, false);
     const std::string window = kqtest::FindWindow(m_x.Name(), "^another program$");
@@ -426,6 +428,36 @@ TEST_F(HallGui, TheTipsBeforeTheHallEndsTakeTheKeyboardUnderAWindowManager) {
     }
     kill(other.pid(), SIGKILL);
     other.wait();
+}
+
+// Under a window manager, as a user meets them: Escape closes the open settings menu; 系统设置
+// chosen from it closes the menu and takes the keyboard, so Escape closes it in turn.
+TEST_F(HallGui, SystemSettingsFromTheMenuCloseTheMenuAndTakeTheKeys) {
+    const auto manager = ManageDisplay();
+    ASSERT_TRUE(manager == nullptr || manager->Running()) << "openbox did not start";
+    auto hall = StartHall();
+    ASSERT_NE("", LogIn("alice", "alice123"));
+    const auto key = [this](const char* name) { return kqtest::RunOn({"xdotool", "key", name}, m_x.Name()); };
+
+    ASSERT_EQ(0, Click(kHallTitle, 1024 - 70 + 14, 11));  // the settings button
+    const std::string menu = kqtest::FindWindow(m_x.Name(), "^设置$");
+    ASSERT_NE("", menu);
+    EXPECT_TRUE(kqtest::AwaitKeyboard(m_x.Name(), menu)) << "the open menu does not have the keys";
+    ASSERT_EQ(0, key("Escape"));
+    EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), menu, false)) << "Escape left the menu open";
+
+    ASSERT_EQ(0, Click(kHallTitle, 1024 - 70 + 14, 11));
+    ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), menu, true));
+    ASSERT_EQ(0, Click("^设置$", 41, 41 + 20));  // 系统设置
+    const std::string settings = kqtest::FindWindow(m_x.Name(), "^系统设置$");
+    ASSERT_NE("", settings);
+    EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), menu, false)) << "the menu stayed open";
+    EXPECT_TRUE(kqtest::AwaitKeyboard(m_x.Name(), settings)) << "the system settings did not take the keys";
+    Shoot("^系统设置$", "system-settings-from-the-menu");
+    ASSERT_EQ(0, key("Escape"));
+    EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), settings, false)) << "Escape left the system settings open";
+    kill(hall->pid(), SIGKILL);
+    hall->wait();
 }
 
 // A skin list nested 10,000 deep and a remembered-accounts file past the size bound: the login
