@@ -1,6 +1,7 @@
 #pragma once
 // What the hall's pop-up dialogs share in their set-up.
 
+#include "skin/SkinButton.h"
 #include "skin/SkinDialog.h"
 
 // Sized, centred on the owner (or parent) and kept inside the work area of its monitor, without a
@@ -11,3 +12,10 @@ void PlaceAsPopUp(HWND dialog, int width, int height);
 RECT KeepInWorkArea(const RECT& place, HWND near);
 // The frame's close button pictures "SysBtn\close_0_*.png".
 void SetPopUpCloseButton(KQSkinDialog& frame);
+// The frame of a pop-up with a caption picture: its colour, caption height, caption picture and
+// close pictures, attached to the dialog.
+void AttachPopUpFrame(KQSkinDialog& frame, HWND dialog, COLORREF colour, int captionHeight, LPCWSTR caption);
+// The confirm (id 0) and cancel (id 1) picture buttons over the frame's back buffer, 125 x 36 at
+// their places. Enter presses confirm: the cancel button's id is IDOK's.
+void MakeConfirmAndCancel(HWND dialog, HDC back, KQSkinButton& confirm, POINT confirmAt, KQSkinButton& cancel,
+                          POINT cancelAt);

@@ -6,6 +6,8 @@
 #include "KQAllTipDlg.h"
 #include "KQQuitDlg.h"
 
+#include "platform/Win32Dialog.h"
+
 #include <algorithm>
 
 RECT KeepInWorkArea(const RECT& place, HWND near) {
@@ -39,13 +41,32 @@ void SetPopUpCloseButton(KQSkinDialog& frame) {
     frame.SetCloseButtonImageFiles(L"SysBtn\\close_0_1.png", L"SysBtn\\close_0_2.png", L"SysBtn\\close_0_3.png");
 }
 
+void AttachPopUpFrame(KQSkinDialog& frame, HWND dialog, COLORREF colour, int captionHeight, LPCWSTR caption) {
+    frame.SetBkColor(colour);
+    frame.SetCaptionHeight(captionHeight);
+    frame.SetTitleImageFile(caption);
+    SetPopUpCloseButton(frame);
+    frame.SubclassWindow(dialog);
+}
+
+void MakeConfirmAndCancel(HWND dialog, HDC back, KQSkinButton& confirm, POINT confirmAt, KQSkinButton& cancel,
+                          POINT cancelAt) {
+    confirm.Create(dialog, 0, 0);
+    confirm.SetImageFiles(L"SysBtn\\button_01_03.png", L"SysBtn\\button_02_03.png", L"SysBtn\\button_03_03.png",
+                          L"SysBtn\\button_01_03.png");
+    cancel.Create(dialog, 0, 1);
+    cancel.SetImageFiles(L"SysBtn\\button_01_05.png", L"SysBtn\\button_02_05.png", L"SysBtn\\button_03_05.png",
+                         L"SysBtn\\button_01_05.png");
+    confirm.SetParentBackground(1, back);
+    cancel.SetParentBackground(1, back);
+    confirm.MoveWindow(confirmAt.x, confirmAt.y, 125, 36);
+    cancel.MoveWindow(cancelAt.x, cancelAt.y, 125, 36);
+    ::SendMessageW(dialog, DM_SETDEFID, 0, 0);
+}
+
 LRESULT KQAllTipDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     PlaceAsPopUp(m_hWnd, 410, 204);
-    m_frame.SetBkColor(0x000000);
-    m_frame.SetTitleImageFile(L"SysMenu\\tip.png");
-    m_frame.SetCaptionHeight(70);
-    SetPopUpCloseButton(m_frame);
-    m_frame.SubclassWindow(m_hWnd);
+    AttachPopUpFrame(m_frame, m_hWnd, 0x000000, 70, L"SysMenu\\tip.png");
     m_message.Create(m_hWnd, 0, 0);
     m_message.SetParentBackground(1, m_frame.GetMemDC());
     m_message.SetFont(nullptr, 20);
@@ -77,20 +98,9 @@ LRESULT KQAllTipDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
 LRESULT KQQuitDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     PlaceAsPopUp(m_hWnd, 332, 326);
     SetWindowText(L"关闭提示");
-    m_frame.SetBkColor(0x3C3A3B);
-    m_frame.SetCaptionHeight(68);
-    SetPopUpCloseButton(m_frame);
-    m_frame.SetTitleImageFile(L"SysMenu\\closewarn.png");
-    m_frame.SubclassWindow(m_hWnd);
+    AttachPopUpFrame(m_frame, m_hWnd, 0x3C3A3B, 68, L"SysMenu\\closewarn.png");
     const HDC back = m_frame.GetMemDC();
-    m_confirm.Create(m_hWnd, 0, kConfirmId);
-    m_confirm.SetImageFiles(L"SysBtn\\button_01_03.png", L"SysBtn\\button_02_03.png", L"SysBtn\\button_03_03.png",
-                            L"SysBtn\\button_01_03.png");
-    m_cancel.Create(m_hWnd, 0, kCancelId);
-    m_cancel.SetImageFiles(L"SysBtn\\button_01_05.png", L"SysBtn\\button_02_05.png", L"SysBtn\\button_03_05.png",
-                           L"SysBtn\\button_01_05.png");
-    m_confirm.MoveWindow(30, 260, 125, 36);
-    m_cancel.MoveWindow(185, 260, 125, 36);
+    MakeConfirmAndCancel(m_hWnd, back, m_confirm, POINT{30, 260}, m_cancel, POINT{185, 260});
     struct Option {
         KQSkinButton& button;
         int id;
@@ -104,11 +114,7 @@ LRESULT KQQuitDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
         option.button.SetParentBackground(1, back);
         option.button.MoveWindow(option.x, 140, 90, 24);
     }
-    for (KQSkinButton* button : {&m_confirm, &m_cancel}) {
-        button->SetParentBackground(1, back);
-    }
     m_quit.SendMessage(BM_SETCHECK, BST_CHECKED);
-    SendMessage(DM_SETDEFID, kConfirmId);  // Enter confirms; the cancel button's id is IDOK's
     m_host.RegisterBossKeyWindow(m_hWnd);
     return 0;
 }

@@ -64,11 +64,7 @@ LRESULT KQConfigDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
 
 LRESULT KQSysConfigDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     PlaceAsPopUp(m_hWnd, 338, 335);
-    m_frame.SetBkColor(0x3C3A3B);
-    m_frame.SetCaptionHeight(70);
-    m_frame.SetTitleImageFile(L"SysMenu\\sysset.png");
-    SetPopUpCloseButton(m_frame);
-    m_frame.SubclassWindow(m_hWnd);
+    AttachPopUpFrame(m_frame, m_hWnd, 0x3C3A3B, 70, L"SysMenu\\sysset.png");
     struct Box {
         int id;
         int y;

@@ -51,9 +51,7 @@ public:
     // then it is closed.
     void RunModal(const std::function<void()>& run, std::function<void(HWND)> onShown) {
         m_onShown = std::move(onShown);
-        m_host.onRegister = [this](HWND dialog) {
-            PostMessageW(m_prober, kLook, 0, reinterpret_cast<LPARAM>(dialog));
-        };
+        m_host.onRegister = [this](HWND dialog) { PostMessageW(m_prober, kLook, 0, reinterpret_cast<LPARAM>(dialog)); };
         run();
         m_host.onRegister = nullptr;
     }
