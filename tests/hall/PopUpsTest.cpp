@@ -1,17 +1,25 @@
 // The hall's pop-ups as they stand once shown, headless against a recording host: each a tool
 // window (no taskbar button) with the game box's thin border kept, each inside the work area
-// whatever the place of its owner.
+// whatever the place of its owner; and the price and gift pop-up's three layouts, read back from
+// what it draws.
 #include "PanelFixture.h"
 
 #include "KQAllTipDlg.h"
 #include "KQConfigDlg.h"
 #include "KQGameBoxDlg.h"
+#include "KQPopUpDlg.h"
 #include "KQQuitDlg.h"
 
+#include "platform/GdiDrawListener.h"
 #include "platform/Win32Dialog.h"
+#include "platform/Win32WindowCairo.h"
 
 #include "TestWindow.h"
 
+#include <cairo.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -116,6 +124,11 @@ TEST_F(PopUpTest, EveryPopUpIsAToolWindowInsideTheWorkAreaWhereverItsOwnerIs) {
              KQQuitDlg quit(state, host);
              return test.Modal([&] { quit.DoModal(owner); });
          }},
+        {"price and gift pop-up", false,
+         [](PopUpTest& test, HallGlobalState& state, RecordingHost& host, HWND owner) {
+             KQPopUpDlg popUp(state, host);
+             return test.Modal([&] { popUp.DoModal(owner); });
+         }},
         {"system settings", false,
          [](PopUpTest&, HallGlobalState& state, RecordingHost& host, HWND owner) {
              KQSysConfigDlg settings(state, host);
@@ -175,6 +188,154 @@ TEST_F(PopUpTest, APopUpThatFitsStaysCentredOnItsOwner) {
     const Seen seen = Modal([&] { tip.DoModal(m_parent); });
     EXPECT_EQ(200 + (1024 - 410) / 2, seen.place.left);
     EXPECT_EQ(100 + (738 - 204) / 2, seen.place.top);
+}
+
+// What the pop-up draws: its texts, each once, and the pictures of its frame and buttons.
+class Drawn : public platform::gdi::DrawListener {
+public:
+    Drawn() { platform::gdi::SetDrawListener(this); }
+    ~Drawn() override { platform::gdi::SetDrawListener(nullptr); }
+    void OnText(HDC, const platform::gdi::DrawnText& text) override {
+        if (std::find(texts.begin(), texts.end(), text.utf8) == texts.end()) {
+            texts.push_back(text.utf8);
+        }
+    }
+    void OnPicture(HDC, const platform::gdi::DrawnPicture& picture) override {
+        if (std::find(pictures.begin(), pictures.end(), picture.name) == pictures.end()) {
+            pictures.push_back(picture.name);
+        }
+    }
+    std::vector<std::string> texts;
+    std::vector<std::string> pictures;
+};
+
+bool Holds(const std::vector<std::string>& names, const std::string& part) {
+    return std::any_of(names.begin(), names.end(),
+                       [&part](const std::string& name) { return name.find(part) != std::string::npos; });
+}
+
+TEST_F(PopUpTest, ThePriceAndGiftPopUpDrawsEachOfItsThreeLayouts) {
+    m_state.gameCoins = 5000000000LL;  // beyond 32 bits: the count is worked out in 64 bits
+    const struct {
+        const char* name;
+        std::function<void(KQPopUpDlg&)> set;
+        std::vector<std::string> texts;
+        const char* caption;
+        int width, height;
+        bool buttons;
+        int endsWith;  // by its close button
+    } cases[] = {
+        {"ticket",
+         [](KQPopUpDlg& p) {
+             p.SetKind(KQPopUpDlg::kTicket);
+             p.SetLevel(3);
+             p.SetPrice(300);
+         },
+         {"3", "300游戏币", "16666666张"},
+         "buy.png",
+         346,
+         200,
+         true,
+         2},
+        {"ticket never priced",
+         [](KQPopUpDlg& p) { p.SetKind(KQPopUpDlg::kTicket); },
+         {"-1", "-1游戏币", "0张"},
+         "buy.png",
+         346,
+         200,
+         true,
+         2},
+        {"shortage",
+         [](KQPopUpDlg& p) {
+             p.SetKind(KQPopUpDlg::kShortage);
+             p.SetLevel(7);
+         },
+         {"购买第7关门票游戏币不足，请充值!"},
+         "tip.png",
+         410,
+         204,
+         false,
+         1},
+        {"free gift",
+         [](KQPopUpDlg& p) {
+             p.SetKind(2);
+             p.SetAmount(500);
+             p.SetChances(2);
+         },
+         {"恭喜!免费赠送您500游戏币.", "今天您还有2次免费赠送游戏币的机会!"},
+         "tip.png",
+         410,
+         204,
+         false,
+         1},
+        {"nothing set",
+         [](KQPopUpDlg&) {},
+         {"恭喜!免费赠送您-1游戏币.", "今天您还有-1次免费赠送游戏币的机会!"},
+         "tip.png",
+         410,
+         204,
+         false,
+         1},
+    };
+    const std::filesystem::path shots = KQ_HALL_POPUP_SHOTS;
+    std::filesystem::create_directories(shots);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KQPopUpDlg popUp(m_state, m_host);
+        c.set(popUp);
+        Drawn drawn;
+        Seen seen;
+        INT_PTR result = 0;
+        RunModal([&] { result = popUp.DoModal(m_parent); },
+                 [&](HWND dialog) {
+                     seen = Look(dialog);
+                     UpdateWindow(dialog);
+                     const std::string file = (shots / (std::string("pop-up-") + c.name + ".png")).string();
+                     cairo_surface_write_to_png(platform::window::WindowSurface(dialog), file.c_str());
+                     // Closed by its close button, at the right end of its caption.
+                     const LPARAM close = MAKELPARAM(seen.place.right - seen.place.left - 10, 10);
+                     SendMessageW(dialog, WM_LBUTTONDOWN, MK_LBUTTON, close);
+                     SendMessageW(dialog, WM_LBUTTONUP, 0, close);
+                 });
+        EXPECT_EQ(c.texts, drawn.texts);
+        EXPECT_TRUE(Holds(drawn.pictures, c.caption));
+        EXPECT_EQ(c.buttons, Holds(drawn.pictures, "button_01_03.png"));
+        EXPECT_EQ(c.buttons, Holds(drawn.pictures, "button_01_05.png"));
+        EXPECT_EQ(c.width, seen.place.right - seen.place.left);
+        EXPECT_EQ(c.height, seen.place.bottom - seen.place.top);
+        EXPECT_EQ(c.endsWith, result);
+        EXPECT_TRUE(m_host.bossKeyWindows.empty());
+    }
+}
+
+// The purchase's buttons and keys: confirm goes on, cancel and Escape cancel, Enter confirms.
+TEST_F(PopUpTest, ATicketPurchaseEndsByItsButtonsAndKeys) {
+    const struct {
+        const char* name;
+        int command;
+        int result;
+    } cases[] = {
+        {"confirm", KQPopUpDlg::kConfirmId, 1},
+        {"cancel", KQPopUpDlg::kCancelId, 2},
+        {"Escape", IDCANCEL, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KQPopUpDlg popUp(m_state, m_host);
+        popUp.SetKind(KQPopUpDlg::kTicket);
+        popUp.SetPrice(10);
+        m_host.onRegister = [&c](HWND dialog) { PostClick(dialog, c.command); };
+        EXPECT_EQ(c.result, popUp.DoModal(m_parent));
+        EXPECT_TRUE(m_host.bossKeyWindows.empty());
+    }
+    KQPopUpDlg popUp(m_state, m_host);
+    popUp.SetKind(KQPopUpDlg::kTicket);
+    m_host.onRegister = [](HWND dialog) {
+        EXPECT_EQ(MAKELRESULT(KQPopUpDlg::kConfirmId, DC_HASDEFID), SendMessageW(dialog, DM_GETDEFID, 0, 0));
+        PostClick(dialog, KQPopUpDlg::kConfirmId);
+    };
+    EXPECT_EQ(1, popUp.DoModal(m_parent));
+    m_host.onRegister = nullptr;
 }
 
 }  // namespace
