@@ -299,8 +299,9 @@ void GtkBackend::setStyle(HWND hwnd, DWORD style, DWORD exStyle) {
     gtk_window_set_decorated(GTK_WINDOW(top->window), (style & WS_CAPTION) == WS_CAPTION);
     bool noTaskbar = (exStyle & WS_EX_TOOLWINDOW) && !(exStyle & WS_EX_APPWINDOW);
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(top->window), noTaskbar);
-    // Drop lists, menus and tips float over the program and never take the keyboard from it.
-    bool floating = (style & WS_POPUP) && noTaskbar && (exStyle & WS_EX_TOPMOST);
+    // Drop lists, menus and tips float over the program and never take the keyboard from it. A
+    // dialog kept above all without a taskbar button (a tip the user must answer) still takes it.
+    bool floating = (exStyle & WS_EX_NOACTIVATE) != 0;
     gtk_window_set_accept_focus(GTK_WINDOW(top->window), !floating);
     gtk_window_set_focus_on_map(GTK_WINDOW(top->window), !floating);
     if (floating) gtk_window_set_type_hint(GTK_WINDOW(top->window), GDK_WINDOW_TYPE_HINT_POPUP_MENU);
