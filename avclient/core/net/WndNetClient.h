@@ -75,6 +75,7 @@ public:
     static int GetMacAddress(char* text, int size);
 
     void SetReplyTimeout(uint32_t milliseconds) { m_replyTimeoutMs = milliseconds; }
+    void SetConnectTimeout(uint32_t milliseconds) { m_client.SetConnectTimeout(milliseconds); }
 
     // Answers every send-and-wait in place of the server, for feeding the room's reply handlers
     // bodies that did not come from one: true with the reply, or false for a lost exchange
