@@ -5,6 +5,7 @@
 #include "core/net/HallReport.h"
 #include "core/media/MediaClient.h"
 #include "core/worker/NotificationDispatch.h"
+#include "core/worker/PanelCommands.h"
 #include "core/session/PictureQueue.h"
 #include "core/session/RoomSession.h"
 #include "core/view/RootPanel.h"
@@ -268,9 +269,20 @@ void RoomWorker::Reconnect() {
         state.disconnectError = error;
         // The retries go on behind the notice.
         if (m_failedAttempts == kAttemptsBeforeNotice) {
+            TellHeldLines();
             m_parts.panel.SetDisconnectError(error);
             m_parts.panel.ShowNetDisconnect(1);
         }
+    }
+}
+
+// Chat lines wait for the room while the client re-enters it; once the client gives up showing the
+// room, each waiting line is told unsent rather than wait, untold, for a room that may not come
+// back. A line told here is never sent.
+void RoomWorker::TellHeldLines() {
+    for (const QueuedMessage& line :
+         m_parts.queue.TakeCommands({PanelCommand::PublicChat, PanelCommand::PrivateChat})) {
+        m_parts.session.Chat().TellUnsent(line.body);
     }
 }
 

@@ -84,6 +84,17 @@ void RoomQueue::TakeAll(std::vector<QueuedMessage>* batch) {
     m_shared.clear();
 }
 
+std::vector<QueuedMessage> RoomQueue::TakeCommands(std::initializer_list<uint32_t> codes) {
+    auto kept = [codes](const QueuedMessage& item) {
+        return item.fromSocket != 0 || item.update || std::find(codes.begin(), codes.end(), item.id) == codes.end();
+    };
+    std::lock_guard<std::mutex> guard(m_lock);
+    const auto taken = std::stable_partition(m_shared.begin(), m_shared.end(), kept);
+    std::vector<QueuedMessage> commands(std::make_move_iterator(taken), std::make_move_iterator(m_shared.end()));
+    m_shared.erase(taken, m_shared.end());
+    return commands;
+}
+
 void RoomQueue::PurgeServerMessages() {
     std::lock_guard<std::mutex> guard(m_lock);
     std::erase_if(m_shared, [](const QueuedMessage& item) { return item.fromSocket != 0; });

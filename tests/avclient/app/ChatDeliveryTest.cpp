@@ -303,11 +303,12 @@ TEST_P(ChatDeliveryTest, EachLineEndsShownOrToldOnce) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Outages, ChatDeliveryTest,
-                         testing::Values(Case{"HungAnswersBeforeTheWaitEnds", Outage::Hung, Back::WhenTheLineArrives,
-                                              End::Shown, End::Shown},
-                                         Case{"HungUntilTheNotice", Outage::Hung, Back::AfterTheNotice, End::Told,
-                                              End::Told}),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Outages, ChatDeliveryTest,
+    testing::Values(Case{"RefusedUntilTheNotice", Outage::Refusing, Back::AfterTheNotice, End::None, End::Told},
+                    Case{"HungAnswersBeforeTheWaitEnds", Outage::Hung, Back::WhenTheLineArrives, End::Shown,
+                         End::Shown},
+                    Case{"HungUntilTheNotice", Outage::Hung, Back::AfterTheNotice, End::Told, End::Told}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
