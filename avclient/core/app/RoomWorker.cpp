@@ -58,14 +58,14 @@ int RoomWorker::ThreadWorkProc() {
             continue;
         }
         HandleBatch();
-        if (Clock::now() >= nextBeat) {
+        RoomConnection& connection = m_parts.session.Connection();
+        if (!connection.Lost() && Clock::now() >= nextBeat) {
             nextBeat = Clock::now() + m_timing.heartBeat;
             m_parts.session.HeartBeat().Room_HeartBeat();
         }
-        // A connection this side ended (a heart-beat the server left unanswered) is lost: what was
-        // queued meanwhile (a chat line written while the server hung) waits for the room to be
-        // back rather than fail on the dead connection, and the loss is reported before that.
-        if (m_parts.session.Connection().Broken()) {
+        // A lost connection (a request the server left unanswered ended it, or it failed under
+        // one) is reported before anything else is handled, and the re-entry follows.
+        if (connection.Lost()) {
             if (m_parts.queue.WaitForDisconnect() == RoomQueue::Wake::Stop) {
                 return 0;
             }
@@ -202,11 +202,17 @@ bool RoomWorker::EnterFirstTable() {
     return true;
 }
 
+// Panel commands that come after the connection was lost wait for the room to be back: a chat
+// line written while the request before it hung goes out once, on the connection that brings the
+// room back, rather than fail on the dead one.
 void RoomWorker::HandleBatch() {
     m_parts.queue.TakeAll(&m_batch);
-    for (const QueuedMessage& item : m_batch) {
+    std::vector<QueuedMessage> held;
+    for (QueuedMessage& item : m_batch) {
         if (item.update) {
             item.update(m_parts.state);
+        } else if (item.fromSocket == 0 && m_parts.session.Connection().Lost()) {
+            held.push_back(std::move(item));
         } else if (item.fromSocket == 0) {
             m_parts.commands.Dispatch(item.id, item.body);
         } else if (item.valid) {
@@ -217,6 +223,7 @@ void RoomWorker::HandleBatch() {
         ReportCoins();
     }
     m_batch.clear();
+    m_parts.queue.PutBack(std::move(held));
 }
 
 void RoomWorker::PurgeServerMessages() {

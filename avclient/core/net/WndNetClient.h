@@ -60,6 +60,8 @@ public:
     void CloseSocket();
     // From CloseSocket (or a send that broke off half-way) until the next NetConnect.
     bool Broken() const { return m_client.Broken(); }
+    // From a connect until the receive thread has ended the connection.
+    bool Connected() const { return m_client.Connected(); }
 
     // Ends a send-and-wait under way, and every later one, at once with kErrWaitFailed: the owner
     // is stopping. Any thread.

@@ -305,10 +305,13 @@ TEST_P(ChatDeliveryTest, EachLineEndsShownOrToldOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outages, ChatDeliveryTest,
-    testing::Values(Case{"RefusedUntilTheNotice", Outage::Refusing, Back::AfterTheNotice, End::None, End::Told},
+    testing::Values(Case{"RefusedWhileReEntering", Outage::Refusing, Back::AfterAFailedReEntry, End::None, End::Shown},
+                    Case{"RefusedUntilTheNotice", Outage::Refusing, Back::AfterTheNotice, End::None, End::Told},
                     Case{"HungAnswersBeforeTheWaitEnds", Outage::Hung, Back::WhenTheLineArrives, End::Shown,
                          End::Shown},
-                    Case{"HungUntilTheNotice", Outage::Hung, Back::AfterTheNotice, End::Told, End::Told}),
+                    Case{"HungAnswersAfterTheWaitEnded", Outage::Hung, Back::WhenTheLineIsTold, End::Told, End::Shown},
+                    Case{"HungUntilTheNotice", Outage::Hung, Back::AfterTheNotice, End::Told, End::Told},
+                    Case{"DeadPath", Outage::DeadPath, Back::AfterAFailedReEntry, End::Told, End::Shown}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
