@@ -1,6 +1,6 @@
 // What the platform tells its users holds at their own clients: a jackpot win is paid into the
-// winner's balance, wins come at a live room's pace, the script leaves the accounts users hold
-// alone, and the anchor list counts the viewers the room lists.
+// winner's balance, wins come at a live room's pace, a ban reaches the banned alone, the script
+// leaves the accounts users hold alone, and the anchor list counts the viewers the room lists.
 #include "Console.h"
 #include "Platform.h"
 #include "PlatformClients.h"
@@ -226,6 +226,47 @@ TEST_F(PlatformScriptTest, TheScriptLeavesAloneAnAccountAUserHolds) {
             }
         }
         EXPECT_TRUE(back) << c.how;
+    }
+}
+
+// A client takes every ban notice it hears as its own, so only the banned account's clients hear
+// one: not the anchor who gave it, not the others at its table or elsewhere. A viewer may not ban.
+TEST_F(PlatformScriptTest, ABanReachesOnlyTheBannedAccountsClients) {
+    RoomMember anchor(m_ports.hall, m_ports.room, "ANCHOR001", "anchor123", "T1");
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    RoomMember bob(m_ports.hall, m_ports.room, "BOB", "bob123", "T2");
+    const std::pair<RoomMember*, std::string> everyone[] = {{&anchor, "ANCHOR001"}, {&alice, "ALICE"}, {&bob, "BOB"}};
+    struct Case {
+        RoomMember* asks;
+        const char* banned;
+        int32_t result;
+    };
+    for (const Case& c :
+         {Case{&anchor, "ALICE", 0}, Case{&anchor, "BOB", 0}, Case{&alice, "BOB", RoomPlay::kNoRight}}) {
+        KQAVRoomChatCtrlReq ban;
+        ban.set_username(c.banned);
+        ban.set_seconds(1800);
+        EXPECT_EQ(Ask<KQAVRoomChatCtrlAck>(c.asks->room, id::KQAVRoomChatCtrlReq, ban).result(), c.result) << c.banned;
+        // Up to a line everyone hears after it, each hears the bans meant for it. The asker's own
+        // line: its connection's requests are served in turn, so the ban has gone out before it.
+        KQAVRoomPubChatReq end;
+        end.set_type(0);
+        end.set_faceid(0);
+        end.set_content(kTheEnd);
+        ASSERT_TRUE(c.asks->room.SendFrame(id::KQAVRoomPubChatReq, end.SerializeAsString()));
+        for (const auto& [member, account] : everyone) {
+            const std::vector<kqpeer::Frame> frames = FramesUntilTheEnd(member->room);
+            ASSERT_TRUE(!frames.empty() && IsTheEnd(frames.back())) << account;
+            using Heard = std::vector<std::pair<std::string, int32_t>>;
+            Heard heard;
+            for (const kqpeer::Frame& frame : frames) {
+                KQAVRoomChatCtrlNtf notice;
+                if (frame.id == id::KQAVRoomChatCtrlNtf && notice.ParseFromString(frame.body))
+                    heard.emplace_back(notice.username(), notice.seconds());
+            }
+            const Heard meant = c.result == 0 && account == c.banned ? Heard{{account, 1800}} : Heard{};
+            EXPECT_EQ(heard, meant) << c.banned << " banned, heard by " << account;
+        }
     }
 }
 
