@@ -2,12 +2,16 @@
 
 #include "panel/RoomPanels.h"
 
+#include <vector>
+
 int ChoiceShade::OnCreate() {
     Kite2DDialog::OnCreate();
     SetBgColor(0x8F000000);
     m_picture = m_children.Picture(this, m_look.picture);
     m_first = m_children.Button(this, m_look.first[0], m_look.first[1], m_look.first[2]);
     m_second = m_children.Button(this, m_look.second[0], m_look.second[1], m_look.second[2]);
+    SetDialogKeys(m_look.enterAnswers ? std::vector<Kite2DWindows*>{m_first} : std::vector<Kite2DWindows*>{},
+                  {m_second});
     return 1;
 }
 

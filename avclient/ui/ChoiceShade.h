@@ -12,6 +12,7 @@ struct ChoiceLook {
     const wchar_t* first[3];
     const wchar_t* second[3];
     int buttonWidth, buttonHeight, buttonDrop;
+    bool enterAnswers;  // Enter presses the first button; Escape always presses the second
 };
 
 class ChoiceShade : public Kite2DDialog {
@@ -20,7 +21,7 @@ public:
     int OnMoveWindow() override;
 
 protected:
-    explicit ChoiceShade(const ChoiceLook& look) : m_look(look) {}
+    explicit ChoiceShade(const ChoiceLook& look) : m_look(look) { SetUserDialog(true); }
     Kite2DButton* m_first = nullptr;
     Kite2DButton* m_second = nullptr;
 

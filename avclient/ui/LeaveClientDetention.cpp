@@ -12,7 +12,8 @@ const ChoiceLook kLeaveLook = {L"Pic\\leavetip.png",
                                {L"Btn\\vipcancel_normal.png", L"Btn\\vipcancel_hover.png", L"Btn\\vipcancel_press.png"},
                                125,
                                36,
-                               70};
+                               70,
+                               true};
 
 }  // namespace
 
