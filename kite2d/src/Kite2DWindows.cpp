@@ -124,9 +124,12 @@ int Kite2DWindows::Create(Kite2DWindows* parent, Kite2DDevice* device) {
 
 Kite2DRect Kite2DWindows::PaintBounds() { return m_rect; }
 
+// A dialog the user opened is cut by no window it hangs from: it shows whole, as far as the
+// device reaches, and so do its own children inside it.
 Kite2DRect Kite2DWindows::ParentsArea() const {
     Kite2DRect area(INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2);
-    for (Kite2DWindows* w = m_parent; w; w = w->m_parent) area = area.Intersect(w->PaintBounds());
+    for (const Kite2DWindows* w = this; w->m_parent && !w->m_userDialog; w = w->m_parent)
+        area = area.Intersect(w->m_parent->PaintBounds());
     return area;
 }
 
@@ -474,10 +477,9 @@ Kite2DWindows* Kite2DWindows::HitTest(Kite2DPoint p) {
     const std::vector<Kite2DWindows*> dialogs = DialogLayer();
     for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
         Kite2DWindows* dialog = *it;
-        // Its parents let the pointer through to it only inside them, and only while enabled.
+        // Its parents let the pointer through to it only while enabled; they do not cut it.
         bool reached = true;
-        for (Kite2DWindows* w = dialog->m_parent; reached && w != m_parent; w = w->m_parent)
-            reached = w->m_enabled && w->PaintBounds().Contains(p.x, p.y);
+        for (Kite2DWindows* w = dialog->m_parent; reached && w != m_parent; w = w->m_parent) reached = w->m_enabled;
         if (!reached) continue;
         if (Kite2DWindows* hit = dialog->HitTree(p, false)) return hit;
     }

@@ -11,7 +11,8 @@
 // Layers: the dialogs the user opened (SetUserDialog; pop-ups unless pushed) lie above every
 // other window of the tree, whatever their place in it: panels, game sprites and animations,
 // pushed windows and tooltips are drawn beneath them and hit only where no dialog lies. Among the
-// dialogs, the one shown last lies on top.
+// dialogs, the one shown last lies on top. A user dialog is not cut by the windows it hangs from:
+// it shows whole, and its own children only inside it.
 //
 // Ownership: the tree does not delete ordinary children (panels keep them as members or delete
 // them themselves); a window being destroyed unlinks itself from its parent and its children. List
