@@ -37,13 +37,8 @@ namespace {
 class DialogKeys : public ::testing::Test {
 protected:
     void SetUp() override {
-        RoomState& s = g_RoomState;
-        s.selfAccount = "viewer001";
-        s.selfNickName = L"我";
-        s.currentTable = "anchor001";
-        s.targetAccount = "anchor001";
-        s.targetNickName = L"主播一";
-        s.selfCoins = 10000000;
+        giftstest::ViewerAtTheAnchorsTable();
+        g_RoomState.targetNickName = L"主播一";
     }
     void Click(Kite2DWindows& w) { giftstest::Click(*rig.root, w); }
     // The room anew, with the anchor live: every dialog closed.

@@ -28,12 +28,7 @@ constexpr int kDice = 3, kWhackAMole = 6;
 class RoomLayers : public ::testing::Test {
 protected:
     void SetUp() override {
-        RoomState& s = g_RoomState;
-        s.selfAccount = "viewer001";
-        s.selfNickName = L"我";
-        s.currentTable = "anchor001";
-        s.targetAccount = "anchor001";
-        s.selfCoins = 10000000;
+        giftstest::ViewerAtTheAnchorsTable();
         rig.root->ShowRoom(0, 0, 0, 0);
     }
     AVClientMainDlg& r() { return *rig.root; }
