@@ -2,6 +2,7 @@
 // decoder configuration record, and from the FLV tags that carry it.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,28 @@ size_t refusedAt(VFlvSizeWatch& watch, const Bytes& bytes, size_t piece) {
     return bytes.size();
 }
 
+// Feeds the bytes to a new watch in pieces of each size: a stream within the bound passes whole;
+// one beyond it is refused for good with the sides it declared, and `where(at, piece)` checks
+// which piece it was refused in.
+template <class Where>
+void expectRefusalInPieces(const Bytes& bytes, std::initializer_list<size_t> pieces, bool refused, int width,
+                           int height, Where where) {
+    for (const size_t piece : pieces) {
+        SCOPED_TRACE("pieces of " + std::to_string(piece));
+        VFlvSizeWatch watch;
+        const size_t at = refusedAt(watch, bytes, piece);
+        EXPECT_EQ(watch.refused(), refused);
+        if (!refused) {
+            EXPECT_EQ(at, bytes.size());
+            continue;
+        }
+        where(at, piece);
+        EXPECT_EQ(watch.declaredWidth(), width);
+        EXPECT_EQ(watch.declaredHeight(), height);
+        EXPECT_FALSE(watch.feed(bytes.data(), 1)) << "refused for good";
+    }
+}
+
 // However the bytes arrive, a stream is refused in the piece that completes a sequence header of
 // pictures beyond the bound (never later: the key frame behind it is not handed on), and a stream
 // within the bound, whatever its shape, passes whole.
@@ -234,20 +257,11 @@ TEST(FlvSizeWatchTest, AStreamIsRefusedAtItsSequenceHeaderOnlyWhenItsPicturesAre
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         const Stream stream = flvStream(record(c.sps, pps));
-        for (const size_t piece : {size_t(1), size_t(7), size_t(4096), stream.bytes.size()}) {
-            VFlvSizeWatch watch;
-            const size_t at = refusedAt(watch, stream.bytes, piece);
-            EXPECT_EQ(watch.refused(), c.refused) << piece;
-            if (!c.refused) {
-                EXPECT_EQ(at, stream.bytes.size()) << piece;
-                continue;
-            }
-            EXPECT_GE(at, stream.headerEnd) << piece;
-            EXPECT_LT(at - stream.headerEnd, piece) << piece;
-            EXPECT_EQ(watch.declaredWidth(), c.width);
-            EXPECT_EQ(watch.declaredHeight(), c.height);
-            EXPECT_FALSE(watch.feed(stream.bytes.data(), 1)) << "refused for good";
-        }
+        expectRefusalInPieces(stream.bytes, {1, 7, 4096, stream.bytes.size()}, c.refused, c.width, c.height,
+                              [&](size_t at, size_t piece) {
+                                  EXPECT_GE(at, stream.headerEnd);
+                                  EXPECT_LT(at - stream.headerEnd, piece);
+                              });
     }
 }
 
@@ -304,20 +318,11 @@ TEST(FlvSizeWatchTest, AParameterSetInAKeyFrameIsReadAsTheSequenceHeaderIs) {
         Bytes frame = keyFrame(c.units, c.lengthSize);
         if (std::string(c.name) == "cut short by the tag's end") frame.resize(frame.size() - 3);
         const Stream stream = flvStream(record(handMadeSps(40, 30), pps, c.lengthSize), frame);
-        for (const size_t piece : {size_t(1), size_t(7), size_t(4096), stream.bytes.size()}) {
-            VFlvSizeWatch watch;
-            const size_t at = refusedAt(watch, stream.bytes, piece);
-            EXPECT_EQ(watch.refused(), c.refused) << piece;
-            if (!c.refused) {
-                EXPECT_EQ(at, stream.bytes.size()) << piece;
-                continue;
-            }
-            const size_t handedOn = at - std::min(piece, at);
-            EXPECT_GT(at, stream.headerEnd) << piece;
-            EXPECT_LT(handedOn, stream.frameEnd) << piece;
-            EXPECT_EQ(watch.declaredWidth(), c.width);
-            EXPECT_EQ(watch.declaredHeight(), c.height);
-        }
+        expectRefusalInPieces(stream.bytes, {1, 7, 4096, stream.bytes.size()}, c.refused, c.width, c.height,
+                              [&](size_t at, size_t piece) {
+                                  EXPECT_GT(at, stream.headerEnd);
+                                  EXPECT_LT(at - std::min(piece, at), stream.frameEnd);
+                              });
     }
 }
 
@@ -403,16 +408,10 @@ TEST(FlvSizeWatchTest, APictureHeaderIsRefusedByTheSizeItGives) {
         const size_t frameStart = bytes.size();
         appendTag(bytes, 9, c.frame);
         const size_t frameEnd = bytes.size() - 4;
-        for (const size_t piece : {size_t(1), size_t(5), bytes.size()}) {
-            VFlvSizeWatch watch;
-            const size_t at = refusedAt(watch, bytes, piece);
-            EXPECT_EQ(watch.refused(), c.refused) << piece;
-            if (!c.refused) continue;
-            EXPECT_GT(at, frameStart) << piece;
-            EXPECT_LT(at - std::min(piece, at), frameEnd) << piece;
-            EXPECT_EQ(watch.declaredWidth(), c.width);
-            EXPECT_EQ(watch.declaredHeight(), c.height);
-        }
+        expectRefusalInPieces(bytes, {1, 5, bytes.size()}, c.refused, c.width, c.height, [&](size_t at, size_t piece) {
+            EXPECT_GT(at, frameStart);
+            EXPECT_LT(at - std::min(piece, at), frameEnd);
+        });
     }
 }
 
