@@ -121,12 +121,15 @@ def SHARE(colour, word, letter):
             pic.dy = 1
         d = w - 14
         x0, y0 = 7, 3 + pic.dy
+        # The badge deep enough for its white letter; the name lies on the menu's white card.
         c = P.for_state(colour, state)
+        while P.contrast(P.WHITE, P.shift_lightness(c, 0.08)) < 4.5:
+            c = P.shift_lightness(c, -0.02)
         if state == "hover":
             pic.glow((0, 0, w, w), colour, alpha=90)
         pic.ellipse((x0, y0, x0 + d, y0 + d), top=P.shift_lightness(c, 0.08), bottom=P.shift_lightness(c, -0.06))
         pic.text((x0, y0 - pic.dy, x0 + d, y0 + d - pic.dy), letter, P.WHITE, int(d * 0.42))
-        pic.text((0, d + 5, w, h), word, P.WHITE if state != "normal" else P.QUIET_LABEL, 11)
+        pic.text((0, d + 5, w, h), word, P.TEXT_DARK, 11)
     return draw
 
 
@@ -296,7 +299,7 @@ DESIGNS = {
     ("gamegb", "finish_app_btn"): B("bad", "结束"), ("gamegb", "start_app_btn"): B("main", "开始发币", pill=True),
     ("cj", "caijin_info_close_btn"): I("close", danger=True), ("cj", "close_caijintip_btn"): B("quiet", "关闭"),
     ("cj", "progress_detail_btn"): lambda pic, state, ctx: scenes.jackpot_detail(pic, state),
-    ("sysnotice", "bulletin_close_btn"): I("close"),
+    ("sysnotice", "bulletin_close_btn"): I("close", surface="light"),
     ("volume", "vol_btn"): I("volume"), ("volume", "mute_btn"): I("mute"),
     ("gamecq", "selectuser_btn"): B("main", "选对手"),
 }

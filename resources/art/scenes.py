@@ -1106,8 +1106,9 @@ SCENES = {
     ("cj", "get_caijin_bg"): lambda pic, s, c: (W.surface(pic, "panel", 12), pic.glow((30, 20, pic.w - 30, pic.h * 0.7), P.GOLD, 140),
                                                pic.emoji((pic.w * 0.25, pic.h * 0.15, pic.w * 0.75, pic.h * 0.6), "💰")),
     ("rbtip", "subscribe_tip_bg"): lambda pic, s, c: headed_card(pic, "stage", "", height=40),
-    ("sysnotice", "bulletin_bg"): lambda pic, s, c: (pic.rect((0, 0, pic.w, pic.h), pic.h / 2.0, fill=(16, 10, 26), alpha=210),
-                                                    pic.rect((0.5, 0.5, pic.w - 0.5, pic.h - 0.5), pic.h / 2.0, outline=P.GOLD, width=1)),
+    # An opaque light pill: the bulletin's dark blue text scrolls over the video, whatever it shows.
+    ("sysnotice", "bulletin_bg"): lambda pic, s, c: (pic.rect((0, 0, pic.w, pic.h), pic.h / 2.0, fill=P.LIGHT),
+                                                    pic.rect((0.5, 0.5, pic.w - 0.5, pic.h - 0.5), pic.h / 2.0, outline=P.GOLD_DEEP, width=1)),
     ("scrollbar", "scrollbar_bkg"): scroll_part("track"),
     ("scrollbar", "scrollbar_bar"): scroll_part("thumb"),
     ("scrollbar", "scrollbar_arrowup"): scroll_part("up"),
