@@ -62,6 +62,9 @@ public:
     // While the presenter runs: the part of the back buffer the frame repainted (all of it after a
     // full repaint). The rest is as presented before, so a presenter need copy no more.
     Kite2DRect System_GetPresentRect() const { return FrameExtents(); }
+    // While a frame is drawn: the places it repaints (null: all of the buffer). Outside them the
+    // buffer keeps what an earlier frame drew.
+    const cairo_region_t* System_GetFrameRegion() const { return m_frame; }
     void* System_GetWindow() const { return m_window; }
     int System_GetWidth() const;
     int System_GetHeight() const;
