@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -35,7 +36,19 @@ constexpr double kMark = 1.25;
 constexpr int kLeastMarks = 30;
 
 // Texts whose two colours the room's design gives, and why they stand as they are.
-const std::vector<FixedColours> kFixed = {};
+const std::vector<FixedColours> kFixed = {
+    {"VideoDisplayDlg", 0xFFFF0000,
+     "the video display's status words are red on the black of the display; the design gives both"},
+    {"PropVirtualItem", 0xFFFFFFFF, "a gift cell's count badge is white on the badge's red; the design gives both"},
+    {"TransportTaxiTable", 0xFF5D6664,
+     "a car seat's holder name is grey on the car park's pale blue fill; the design gives both"},
+    {"TAGHandselHelp", 0xFF8A6A54,
+     "the jackpot help's top three are brown on the white under them, which is as far as any ground takes "
+     "that brown (4.9:1 by colour); its thin strokes fall just short"},
+    {"PKAnchorDlg", 0xFFCA6D54, "the PK strip's countdown is warm red on the strip's white; the design gives both"},
+};
+
+std::atomic<int> g_unjudged{0};
 
 uint32_t* RowOf(cairo_surface_t* s, int y) {
     return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
@@ -137,6 +150,21 @@ const char* ReadableDraw::FixedBy(K2DCOLOR colour) const {
     return nullptr;
 }
 
+void ReadableDraw::MarkRepainted(const Kite2DRect& area, std::vector<char>* repainted) const {
+    const cairo_region_t* frame = m_device.System_GetFrameRegion();
+    repainted->assign(static_cast<size_t>(area.Width()) * area.Height(), frame ? 0 : 1);
+    if (!frame) return;
+    for (int i = 0, n = cairo_region_num_rectangles(frame); i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(frame, i, &r);
+        const Kite2DRect part = area.Intersect(Kite2DRect(r.x, r.y, r.x + r.width, r.y + r.height));
+        for (int y = part.top; y < part.bottom; ++y)
+            std::fill_n(
+                repainted->begin() + static_cast<ptrdiff_t>(y - area.top) * area.Width() + (part.left - area.left),
+                part.Width(), 1);
+    }
+}
+
 bool ReadableDraw::Worded(const std::string& name) {
     static const std::vector<std::regex> worded = PicturesWithWords();
     auto found = m_worded.find(name);
@@ -146,7 +174,7 @@ bool ReadableDraw::Worded(const std::string& name) {
 
 void ReadableDraw::OnTextStart(const Kite2DRect& clip, const Kite2DDrawnText& t) {
     m_area = Kite2DRect();
-    if (t.utf8.find_first_not_of(" \t\r\n") == std::string::npos) return;
+    if (g_unjudged > 0 || t.utf8.find_first_not_of(" \t\r\n") == std::string::npos) return;
     cairo_surface_t* buffer = m_device.System_GetBackBuffer();
     if (!buffer) return;
     // Where the text's lines lie: across the layout's width when pango placed them in it.
@@ -155,8 +183,14 @@ void ReadableDraw::OnTextStart(const Kite2DRect& clip, const Kite2DDrawnText& t)
     m_area =
         clip.Intersect(Kite2DRect(left - 2, top - 2, left + width + 4, top + t.height + 2))
             .Intersect(Kite2DRect(0, 0, cairo_image_surface_get_width(buffer), cairo_image_surface_get_height(buffer)));
-    if (m_area.IsEmpty()) return;
+    // A text the clipping cuts to a sliver (a list's row scrolled nearly out, a repaint of a few
+    // rows) shows too little to judge; it is judged where it shows whole.
+    if (m_area.IsEmpty() || 2 * m_area.Height() < t.height) {
+        m_area = Kite2DRect();
+        return;
+    }
     cairo_surface_flush(buffer);
+    MarkRepainted(m_area, &m_repainted);
     m_behind.resize(static_cast<size_t>(m_area.Width()) * m_area.Height());
     for (int y = m_area.top; y < m_area.bottom; ++y)
         std::copy(RowOf(buffer, y) + m_area.left, RowOf(buffer, y) + m_area.right,
@@ -169,15 +203,16 @@ void ReadableDraw::OnText(const Kite2DRect&, const Kite2DDrawnText& t) {
     m_area = Kite2DRect();
     cairo_surface_t* buffer = m_device.System_GetBackBuffer();
     cairo_surface_flush(buffer);
-    const auto before = [&](int x, int y) {
-        return m_behind[static_cast<size_t>(y - area.top) * area.Width() + static_cast<size_t>(x - area.left)];
+    const auto at = [&](int x, int y) {
+        return static_cast<size_t>(y - area.top) * area.Width() + static_cast<size_t>(x - area.left);
     };
+    const auto before = [&](int x, int y) { return m_behind[at(x, y)]; };
     Kite2DRect inked(area.right, area.bottom, area.left, area.top);
     std::vector<double> strokes;
     for (int y = area.top; y < area.bottom; ++y) {
         const uint32_t* row = RowOf(buffer, y);
         for (int x = area.left; x < area.right; ++x) {
-            if (row[x] == before(x, y)) continue;
+            if (!m_repainted[at(x, y)] || row[x] == before(x, y)) continue;
             inked = Kite2DRect(std::min(inked.left, x), std::min(inked.top, y), std::max(inked.right, x + 1),
                                std::max(inked.bottom, y + 1));
             strokes.push_back(LuminanceContrast(LuminanceOfArgb(row[x]), LuminanceOfArgb(before(x, y))));
@@ -185,10 +220,15 @@ void ReadableDraw::OnText(const Kite2DRect&, const Kite2DDrawnText& t) {
     }
     // Ink of the very colour behind it changes nothing: then all of its place is behind it.
     const Kite2DRect box = inked.IsEmpty() ? area : inked;
-    int under = 0;
+    int under = 0, behind = 0;
     for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x) under += InkContrast(t.color, before(x, y)) < kReadable ? 1 : 0;
-    const double share = static_cast<double>(under) / (box.Width() * box.Height());
+        for (int x = box.left; x < box.right; ++x) {
+            if (!m_repainted[at(x, y)]) continue;
+            ++behind;
+            under += InkContrast(t.color, before(x, y)) < kReadable ? 1 : 0;
+        }
+    if (behind == 0) return;  // the frame repaints none of it
+    const double share = static_cast<double>(under) / behind;
     double drawn = 21;
     if (strokes.size() >= kLeastInked) {
         const size_t at = static_cast<size_t>(kStrokeShare * static_cast<double>(strokes.size()));
@@ -207,7 +247,7 @@ void ReadableDraw::OnText(const Kite2DRect&, const Kite2DDrawnText& t) {
 
 void ReadableDraw::OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& picture) {
     // A disabled button's words may fade: it offers nothing to read.
-    if (!m_window || !dynamic_cast<const Kite2DButton*>(m_window) || !m_window->IsEnableWindow() ||
+    if (g_unjudged > 0 || !m_window || !dynamic_cast<const Kite2DButton*>(m_window) || !m_window->IsEnableWindow() ||
         picture.name.empty() || !Worded(picture.name))
         return;
     cairo_surface_t* buffer = m_device.System_GetBackBuffer();
@@ -217,7 +257,9 @@ void ReadableDraw::OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& p
             .Intersect(Kite2DRect(0, 0, cairo_image_surface_get_width(buffer), cairo_image_surface_get_height(buffer)));
     if (area.IsEmpty()) return;
     cairo_surface_flush(buffer);
-    const double strongest = WordsContrast(buffer, area);
+    std::vector<char> repainted;
+    MarkRepainted(area, &repainted);
+    const double strongest = WordsContrast(buffer, area, repainted);
     if (strongest >= kReadable) return;
     std::ostringstream key, line;
     key << Drawer() << "\tthe words of " << picture.name;
@@ -226,14 +268,15 @@ void ReadableDraw::OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& p
     m_report(key.str(), line.str());
 }
 
-double WordsContrast(cairo_surface_t* buffer, const Kite2DRect& area) {
+double WordsContrast(cairo_surface_t* buffer, const Kite2DRect& area, const std::vector<char>& repainted) {
     // The surfaces: colours (to 3 bits a channel, so that a gentle gradient stays one or two) that
     // cover a good part of the picture as drawn, the card around it included. The words are the
-    // strokes on a surface that stand out from it: pixels with the surface close on both sides
-    // (the rim of a shape has it on one side only). Each surface's words read when the strongest of
-    // them reaches the ratio against it.
+    // strokes on a surface that stand out from it: pixels with the surface close on both sides and
+    // no other surface near (the rim of a shape has it on one side only, or a second surface
+    // beside). Each surface's words read when the strongest of them reaches the ratio against it.
     constexpr double kSurfaceShare = 0.1;
     constexpr int kNear = 3;
+    constexpr int kNone = 512;  // a pixel the frame does not repaint
     const int w = area.Width(), h = area.Height();
     std::vector<int> bucketOf(static_cast<size_t>(w) * h);
     std::array<int, 512> count{};
@@ -243,13 +286,14 @@ double WordsContrast(cairo_surface_t* buffer, const Kite2DRect& area) {
         for (int x = 0; x < w; ++x) {
             const uint32_t p = row[x];
             const int b = static_cast<int>((p >> 21 & 7) << 6 | (p >> 13 & 7) << 3 | (p >> 5 & 7));
-            bucketOf[static_cast<size_t>(y) * w + x] = b;
+            bucketOf[static_cast<size_t>(y) * w + x] = repainted[static_cast<size_t>(y) * w + x] ? b : kNone;
+            if (!repainted[static_cast<size_t>(y) * w + x]) continue;
             ++count[b];
             sum[b][0] += p >> 16 & 0xFF, sum[b][1] += p >> 8 & 0xFF, sum[b][2] += p & 0xFF;
         }
     }
-    std::array<double, 512> surfaceLuminance{};
-    std::array<bool, 512> surface{};
+    std::array<double, 513> surfaceLuminance{};
+    std::array<bool, 513> surface{};  // kNone stays false
     for (int b = 0; b < 512; ++b) {
         surface[b] = count[b] >= kSurfaceShare * w * h;
         if (surface[b])
@@ -273,18 +317,21 @@ double WordsContrast(cairo_surface_t* buffer, const Kite2DRect& area) {
     for (int y = 0; y < h; ++y) {
         const uint32_t* row = RowOf(buffer, area.top + y) + area.left;
         for (int x = 0; x < w; ++x) {
-            if (surface[at(x, y)]) continue;
+            if (surface[at(x, y)] || at(x, y) == kNone) continue;
             sides.clear();
+            int around = -1;  // the one surface met around, -2 when two differ
             for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
                 met(x, y, -dx, -dy, &one);
-                if (one.empty()) continue;
                 met(x, y, dx, dy, &other);
+                for (const std::vector<int>* way : {&one, &other})
+                    for (int b : *way) around = around == -1 || around == b ? b : -2;
                 for (int b : one)
                     if (std::find(other.begin(), other.end(), b) != other.end() &&
                         std::find(sides.begin(), sides.end(), b) == sides.end())
                         sides.push_back(b);
             }
-            if (sides.empty()) continue;
+            // Between two surfaces lies the rim of a shape, not a word.
+            if (sides.empty() || around == -2) continue;
             const double own = LuminanceOfArgb(row[x]);
             for (int b : sides) {
                 const double c = LuminanceContrast(own, surfaceLuminance[b]);
@@ -299,6 +346,9 @@ double WordsContrast(cairo_surface_t* buffer, const Kite2DRect& area) {
         if (marks[b] >= kLeastMarks) faintest = std::min(faintest, strongest[b]);
     return faintest;
 }
+
+Unjudged::Unjudged() { ++g_unjudged; }
+Unjudged::~Unjudged() { --g_unjudged; }
 
 void WatchEveryDevice(ReadableDraw::Report report) {
     Kite2DDevice::Render_WatchEveryDevice(

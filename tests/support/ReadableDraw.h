@@ -46,10 +46,11 @@ bool MatchesAny(const std::vector<std::regex>& patterns, const std::string& key)
 // The rectangle of the back buffer a picture's fill can touch.
 Kite2DRect PictureExtents(const Kite2DDrawnPicture& picture);
 
-// The words drawn in a picture, read from `area` of `buffer` where it was just drawn: the contrast
+// The words drawn in a picture, read from `area` of `buffer` where it was just drawn (the pixels
+// `repainted` marks, row by row): the contrast
 // the strongest of them reach against the surface they lie on, the faintest such of its surfaces
 // (21 when it shows no words).
-double WordsContrast(cairo_surface_t* buffer, const Kite2DRect& area);
+double WordsContrast(cairo_surface_t* buffer, const Kite2DRect& area, const std::vector<char>& repainted);
 
 // The class name of a window, as the lists print it ("TAGHandselHelp").
 std::string KindOf(const Kite2DWindows& window);
@@ -82,6 +83,8 @@ private:
     // The window drawing now and the panels around it, "PanelChatMsg > Kite2DStatic".
     std::string Drawer() const;
     const char* FixedBy(K2DCOLOR colour) const;
+    // Which pixels of `area` the frame being drawn repaints (the rest show an earlier frame's).
+    void MarkRepainted(const Kite2DRect& area, std::vector<char>* repainted) const;
 
     Kite2DDevice& m_device;
     Report m_report;
@@ -89,7 +92,18 @@ private:
     // What lay behind the text about to be drawn, over its lines' place.
     Kite2DRect m_area;
     std::vector<uint32_t> m_behind;
+    std::vector<char> m_repainted;
     std::unordered_map<std::string, bool> m_worded;  // picture name -> carries words
+};
+
+// While one lives, nothing any watch of the process hears is judged: for paints of what no user
+// meets (the tour's hidden windows shown alone over siblings they never lie over in use).
+class Unjudged {
+public:
+    Unjudged();
+    ~Unjudged();
+    Unjudged(const Unjudged&) = delete;
+    Unjudged& operator=(const Unjudged&) = delete;
 };
 
 // From now on every Kite2D device made in this process is watched, reporting to `report`.

@@ -468,7 +468,11 @@ protected:
             const std::string name = path + "/" + std::to_string(i);
             if (!child->IsShowWindow()) {
                 child->ShowWindow(1);
-                Paint("shown" + name);
+                {
+                    // Not a state of the room: the lines are kept apart below, not failed.
+                    const readable::Unjudged alone;
+                    Paint("shown" + name);
+                }
                 PaintEachHidden(child, name, depth + 1);
                 child->ShowWindow(0);
             } else {

@@ -56,7 +56,7 @@ void RoomGuiRig::ServeRoom(const std::function<void(CannedRoom&)>& change) {
 
 RoomGuiRig::~RoomGuiRig() {
     EndClient();
-    readable::FailForEachReported(m_folder.Path() / "readable.txt");
+    if (m_clientStarted) readable::FailForEachReported(m_folder.Path() / "readable.txt");
     m_hall.reset();
     m_jackpot.reset();
     m_service.reset();
@@ -134,6 +134,7 @@ bool RoomGuiRig::Start() {
         return false;
     }
     // The client writes its working files where it runs: in the test's own folder.
+    m_clientStarted = true;
     return m_client.start({"env", "-C", m_folder.Narrow(), readable::PreloadSetting(),
                            readable::ReportSetting(m_folder.Path() / "readable.txt"), client.string(),
                            Narrow(hallTitle), Narrow(m_caption), "0", kVisitAnchor},
