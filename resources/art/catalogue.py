@@ -280,8 +280,8 @@ DESIGNS = {
     ("button", "beantocoin_btn"): T("游戏豆换游戏币", surface="light", factor=0.42),
     ("sysmenu", "texas_close_btn"): I("close", danger=True),
     # cards, cars, seats, red packets
-    ("card", "card_car_help_btn"): B("quiet", "帮助"), ("card", "cardbag_btn"): B("second", "我的卡包"),
-    ("card", "cardbagframe_close_btn"): I("close", danger=True), ("motoring", "cardbagframe_close_btn"): I("close", danger=True),
+    ("card", "card_car_help_btn"): B("second", "帮助"), ("card", "cardbag_btn"): B("second", "我的卡包"),
+    ("card", "cardbagframe_close_btn"): I("close", danger=True, surface="light"), ("motoring", "cardbagframe_close_btn"): I("close", danger=True),
     ("card", "compound_btn"): B("main", "合成"), ("card", "getcard_btn"): B("main", "领取卡片", pill=True),
     ("motoring", "car_btn"): B("second", "我的座驾"), ("motoring", "set_auto_btn"): B("main", "设为座驾"),
     ("motoring", "cancel_auto_btn"): B("quiet", "取消座驾"),

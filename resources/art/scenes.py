@@ -992,7 +992,7 @@ SCENES = {
     ("pic", "pkanchor_over"): lambda pic, s, c: _status_pill(pic, "已结束", (120, 110, 140)),
     ("pic", "pkanchor_pause"): lambda pic, s, c: _status_pill(pic, "暂停中", P.WARNING),
     ("pic", "pkanchor_running"): lambda pic, s, c: _status_pill(pic, "进行中", P.GOOD),
-    ("pic", "pkanchor_stop_count"): lambda pic, s, c: _status_pill(pic, "计票中", BLUE),
+    ("pic", "pkanchor_stop_count"): lambda pic, s, c: _counting_pill(pic),
     ("pic", "gamepk_help"): help_card("PK 玩法", ["主播发起PK，选择对手", "观众送礼为喜欢的主播加票", "倒计时结束，票多者胜", "可暂停、继续或提前结束"]),
     ("pic", "game9d_help_"): help_card("九点 玩法", ["每局发三堆牌，每堆三张", "押你看好的一堆", "点数最大的一堆获胜", "押中按倍数返还游戏币"]),
     ("pic", "gameds_help"): help_card("单双 玩法", ["摇骰后押单或押双", "开盅点数定输赢", "押中返还双倍游戏币"]),
@@ -1087,7 +1087,8 @@ SCENES = {
     ("motoring", "car_default_pic_2"): lambda pic, s, c: car(pic, 1, True),
     ("motoring", "carframe_bg"): lambda pic, s, c: (W.surface(pic, "panel", 12), pic.text((20, 8, 300, 44), "座驾", P.WHITE, 18, align="left")),
     ("motoring", "current_car_cover"): lambda pic, s, c: W.frame(pic, "normal", P.GOLD, 3, 10),
-    ("card", "cardframe_bg"): lambda pic, s, c: (W.surface(pic, "panel", 12), pic.text((20, 8, 300, 44), "卡片收集", P.WHITE, 18, align="left")),
+    # A light card: the cards' counts are written in a dark violet below each card.
+    ("card", "cardframe_bg"): lambda pic, s, c: (W.surface(pic, "light", 12), pic.text((20, 8, 300, 44), "卡片收集", P.TEXT_DARK, 18, align="left")),
     ("card", "card_unget_cover"): lambda pic, s, c: (pic.rect((0, 0, pic.w, pic.h), 6, fill=(46, 36, 62)),
                                                     pic.rect((5, 5, pic.w - 5, pic.h - 5), 4, outline=P.PANEL_BORDER, width=1.5),
                                                     icons.draw(pic, "lock", (pic.w / 2 - 14, pic.h / 2 - 14, pic.w / 2 + 14, pic.h / 2 + 14), P.QUIET_LABEL)),
@@ -1153,6 +1154,14 @@ def _status_pill(pic, word, colour):
     w, h = pic.w, pic.h
     pic.rect((4, h / 2 - 13, w - 4, h / 2 + 13), 13, fill=colour)
     pic.text((4, h / 2 - 13, w - 4, h / 2 + 13), word, P.GOLD_LABEL if colour in (P.WARNING, P.GOLD) else P.WHITE, 14)
+
+
+def _counting_pill(pic):
+    # Drawn over the strip's countdown: an open ring, so the seconds show through it, with the word
+    # at its right end.
+    w, h = pic.w, pic.h
+    pic.rect((4, h / 2 - 13, w - 4, h / 2 + 13), 13, outline=BLUE, width=2)
+    pic.text((62, h / 2 - 13, w - 6, h / 2 + 13), "计票", P.TEXT_DARK, 10)
 
 
 def _waiting_mark(pic):
@@ -1268,6 +1277,8 @@ def jackpot_help(pic):
     read on a black band, and the top three in brown at y 370-389, read on the light card."""
     headed_card(pic, "light", "彩金详情", height=48, radius=12, left=P.GOLD_DEEP, title_colour=P.GOLD_LABEL)
     pic.rect((16, 132, pic.w - 16, 169), 6, fill=INK_PLATE_DARK)
+    # Pure white under the top three: their brown's thin strokes need all the light there is.
+    pic.rect((16, 364, pic.w - 16, 396), 6, fill=P.WHITE)
     pic.text((0, 336, pic.w, 362), "上期彩金前三名", P.TEXT_DARK_2, 14)
 
 

@@ -90,7 +90,11 @@ def button(pic, state, role="second", label=None, icon=None, emoji=None, pill=Fa
     elif role == "light":
         pic.rect(box, r, fill=P.for_state(top, state), outline=P.LIGHT_BORDER, width=1)
     else:
-        _flat_body(pic, box, r, P.for_state(top, state))
+        fill = P.for_state(top, state)
+        # A white label reads at 4.5:1 in every state: a hover too light for it is deepened.
+        while colour == P.WHITE and state != "disabled" and P.contrast(P.WHITE, fill) < 5.2:
+            fill = P.shift_lightness(fill, -0.02)
+        _flat_body(pic, box, r, fill)
     _content(pic, (box[0], box[1], box[2], box[3]), state, label, icon, emoji, colour, factor)
 
 
