@@ -46,6 +46,8 @@ const std::vector<FixedColours> kFixed = {
      "the jackpot help's top three are brown on the white under them, which is as far as any ground takes "
      "that brown (4.9:1 by colour); its thin strokes fall just short"},
     {"PKAnchorDlg", 0xFFCA6D54, "the PK strip's countdown is warm red on the strip's white; the design gives both"},
+    {"PKAnchorDlg", 0xFF84564D,
+     "the PK strip's names and scores are brown on the strip's see-through white; the design gives both"},
 };
 
 std::atomic<int> g_unjudged{0};
@@ -183,9 +185,9 @@ void ReadableDraw::OnTextStart(const Kite2DRect& clip, const Kite2DDrawnText& t)
     m_area =
         clip.Intersect(Kite2DRect(left - 2, top - 2, left + width + 4, top + t.height + 2))
             .Intersect(Kite2DRect(0, 0, cairo_image_surface_get_width(buffer), cairo_image_surface_get_height(buffer)));
-    // A text the clipping cuts to a sliver (a list's row scrolled nearly out, a repaint of a few
-    // rows) shows too little to judge; it is judged where it shows whole.
-    if (m_area.IsEmpty() || 2 * m_area.Height() < t.height) {
+    // A text the clipping cuts to a sliver (a list's row scrolled nearly out, a line flying in at
+    // an edge, a repaint of a few rows) shows too little to judge; it is judged where it shows whole.
+    if (m_area.IsEmpty() || 2 * m_area.Height() < t.height || m_area.Width() < t.size) {
         m_area = Kite2DRect();
         return;
     }
