@@ -984,8 +984,9 @@ SCENES = {
     ("pic", "anchor_upgrade_bg"): lambda pic, s, c: _upgrade(pic, "主播升级"),
     ("pic", "user_upgrade_bg"): lambda pic, s, c: _upgrade(pic, "恭喜升级"),
     ("pic", "avsetting_bg_pic"): lambda pic, s, c: live_setting(pic),
-    ("pic", "pk_setting_bg"): lambda pic, s, c: (W.surface(pic, "panel", 10),
-                                                pic.text((16, 6, 300, 36), "选择PK对手", P.WHITE, 16, align="left")),
+    # A light card: the chooser writes its anchors' names and the chosen slots' words in dark ink.
+    ("pic", "pk_setting_bg"): lambda pic, s, c: (W.surface(pic, "light", 10),
+                                                pic.text((16, 6, 300, 36), "选择PK对手", P.TEXT_DARK, 16, align="left")),
     ("pic", "pkanchor_empty"): lambda pic, s, c: (pic.rect((1, 1, pic.w - 1, pic.h - 1), 8, fill=(48, 36, 66)),
                                                  pic.rect((1, 1, pic.w - 1, pic.h - 1), 8, outline=P.QUIET_LABEL, width=1.5),
                                                  icons.draw(pic, "plus", (pic.w / 2 - 14, pic.h / 2 - 14, pic.w / 2 + 14, pic.h / 2 + 14), P.QUIET_LABEL)),
